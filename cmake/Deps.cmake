@@ -1,0 +1,18 @@
+# Debian packages the tree builds against.
+set(ANDROID_LIBDIR /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/android)
+find_library(ANDROID_LOG_LIB log PATHS ${ANDROID_LIBDIR} NO_DEFAULT_PATH REQUIRED)
+find_library(ANDROID_CUTILS_LIB cutils PATHS ${ANDROID_LIBDIR} NO_DEFAULT_PATH REQUIRED)
+find_library(JSONC_LIB json-c REQUIRED)
+find_library(JPEG_LIB jpeg REQUIRED)
+find_path(RAPIDJSON_INCLUDE rapidjson/document.h REQUIRED)
+find_path(JSONC_INCLUDE json-c/json.h REQUIRED)
+find_package(Threads REQUIRED)
+
+add_library(android_platform INTERFACE)
+target_include_directories(android_platform SYSTEM INTERFACE /usr/include/android)
+target_link_libraries(android_platform INTERFACE ${ANDROID_LOG_LIB} ${ANDROID_CUTILS_LIB})
+target_link_options(android_platform INTERFACE "-Wl,-rpath,${ANDROID_LIBDIR}")
+
+add_library(jsonc INTERFACE)
+target_include_directories(jsonc SYSTEM INTERFACE ${JSONC_INCLUDE} ${JSONC_INCLUDE}/json-c)
+target_link_libraries(jsonc INTERFACE ${JSONC_LIB})
