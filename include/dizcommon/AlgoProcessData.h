@@ -1,0 +1,270 @@
+// The record of one capture request as every capture algorithm sees it. The host creates,
+// fills and destroys it; steps read and write it in place and hang owned blocks on it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "dizcommon/DIZAlgoTypes.h"
+#include "dizcommon/DIZAttachedRecords.h"
+#include "dizcommon/DIZBufferInfo.h"
+#include "dizcommon/DIZKeyValue.h"
+#include "dizcommon/DIZLayout.h"
+#include "dizcommon/DIZResultRecords.h"
+
+struct SnapFaceInfo;     // capture face block (face information)
+struct camera_metadata;  // camera metadata (camera_metadata library)
+
+namespace android {
+
+class DIZParamsHolder;
+struct AlgoProcessData;
+
+// Vendor-tag name to tag id; the host's map, passed with a metadata pointer to every lookup.
+using DIZVendorTagMap = std::map<std::string, uint32_t>;
+
+// A 192-byte per-frame entry: plain data and its attributes.
+struct AlgoFrameExtInfo {
+    uint8_t data[168] = {};
+    params_list_t params;
+};
+
+// A 32-byte entry of the request's text list: a text and 8 bytes.
+struct AlgoStringEntry {
+    std::string text;
+    int64_t value = 0;
+};
+
+// A frame the host delivered early.
+struct PreSendFrameInfo {
+    void* imagePtr = nullptr;     // the frame's image
+    uint8_t reserved8[24] = {};
+    int32_t slotIndex = 0;        // dizInputBuff slot the frame replaces (0..23)
+    int32_t reserved36 = 0;
+};
+
+// Per-request release callback, run first by the destructor.
+using AlgoReleaseCallback = std::function<void(AlgoProcessData*)>;
+
+// "owned" = released by the record (host tracked allocator); "host" = host-owned.
+struct AlgoProcessData {
+    static constexpr int kMaxBuffers = 24;
+
+    // Header.
+    int32_t frameIndex = 0;       // index of the frame this record stands for
+    int32_t reserved4 = 0;
+    int64_t identity = 0;         // the request's identity (logs)
+    int64_t reserved16 = 0;
+    DIZCapMode capMode = DIZ_CAPMODE_REAR_NORMAL;  // capture mode
+    int32_t cameraId = 0;         // camera id; 1 selects front-camera assets
+    int32_t logicCameraId = 0;
+    int32_t physicCameraId = 0;
+    int32_t frameNum = 0;         // input frames in dizInputBuff; slot frameNum is the output
+    int32_t metaIndex = 0;        // frame whose metadata describes the request
+
+    // Slots: inputs 0..frameNum-1, the output at frameNum. Buffers in input slots are owned.
+    DIZBufferInfo dizInputBuff[kMaxBuffers];
+    std::vector<AlgoFrameExtInfo> frameExtInfos;
+    DIZBufferInfo dizJpegBuff;    // private copy of the request image; its imageBuffer is owned
+
+    // Per-frame pointers and metadata.
+    RawImage* pOutputRawImage = nullptr;           // RAW output image (new, tracked); owned
+    camera_metadata* staticMetadata = nullptr;     // host
+    camera_metadata* logicMeta[kMaxBuffers] = {};  // per slot, owned with the slot
+    camera_metadata* physicMeta[kMaxBuffers] = {}; // per slot, owned with the slot
+    int64_t reserved4272 = 0;
+    DIZVendorTagMap* vendorTagMap = nullptr;       // host
+
+    // Lists and small words.
+    std::vector<AlgoType> enabledAlgoList;   // algorithms enabled for the request
+    std::vector<image_info_t> imageInfoList; // images held for the application
+    int32_t reserved4336 = 0;
+    int32_t algoState = 0;                   // state word some algorithms set to 0 or 1
+    int64_t reserved4344 = 0;
+    int32_t reserved4352 = 0;
+    int32_t baseFrameIndex = 0;              // base frame chosen by the base-frame step
+    uint8_t flag4360 = 0;
+    slogan_info_v sloganInfo;                // the application's watermark slogans
+    rect_info_t cropRect;                    // the request's crop rectangle
+    rect_info_t refCropRect;                 // the application's crop of the reference frame
+    ProcessDataResult processDataResult;     // scene and preview results
+
+    uint8_t reserved5096[27336] = {};        // not read by the library
+    uint8_t reserved32432[400] = {};
+
+    // Owned blocks, hand-over data, result and watermark records, locks.
+    SnapFaceInfo* pSnapFaceInfo = nullptr;   // capture face block (new, tracked); owned
+    DIZParamsHolder* pParamsHolder = nullptr; // the request's parameters; owned, polymorphic
+    uint8_t algoWords32848[296] = {};        // words of the algorithm subsystems
+    void** pChainBlock33144 = nullptr;       // native block whose first word is another; both owned
+    int32_t reserved33152 = 0;
+    int32_t fbStageMode = 0;                 // face-beauty stage mode (1 or 4)
+    uint8_t faceWords33160[16] = {};         // face information / face beauty words
+    void* pAlgoInterface = nullptr;          // host's algorithm-interface object (post-process); host
+    uint8_t reserved33184[24] = {};
+    int64_t captureSequenceId = -1;          // -1 = unset
+    int32_t captureMfnrNum = 0;              // MFNR frame count of the capture
+    int32_t hdrDecisionIndex = -1;
+    void* pLocalHDRMeta = nullptr;           // local-HDR data block (turbo HDR, hybrid raw); owned
+    float reserved33232 = 1.0f;
+    uint8_t reserved33236[28] = {};
+    void* pBlock33264 = nullptr;             // block of two native buffers (at 0, 16); owned
+    void* pBlock33272 = nullptr;             // block of five native buffers (at 0..64); owned
+    void* filterLutData = nullptr;           // colour-filter look-up contents; owned native
+    int32_t filterLutSize = 0;               // bytes
+    int32_t reserved33292 = 0;
+    void* hwBuffer33296 = nullptr;           // owned hardware buffer
+    void* nativeBlock33304 = nullptr;        // owned native block
+    int32_t reserved33312 = 0;
+    int32_t reserved33316 = 0;
+    bool ownedArrayEngaged = false;          // ownedArray is in use
+    std::vector<uint8_t> ownedArray;         // owned array
+    uint8_t watermarkWords33352[112] = {};   // watermark words
+    AiWatermarkInfo aiWatermarkInfo;         // AI watermark record
+    std::vector<image_info_t> imageInfoList2;
+    void* spotlightImgo = nullptr;           // hybrid-raw spotlight image for bokeh; owned hardware buffer
+    uint8_t reserved33640[32] = {};
+    void* nativeBlock33672 = nullptr;        // owned native block
+    void* nativeBlock33680 = nullptr;        // owned native block
+    uint8_t reserved33688[24] = {};
+    std::vector<AlgoStringEntry> stringEntries;
+    std::shared_mutex dataMutex;             // reader/writer lock for the host; not taken here
+    void* nativeBlock33880 = nullptr;        // owned native blocks
+    void* nativeBlock33888 = nullptr;
+    void* nativeBlock33896 = nullptr;
+    uint8_t reserved33904[24] = {};
+    void* hwBuffer33928 = nullptr;           // owned hardware buffer
+    uint8_t reserved33936[144] = {};
+    int32_t reserved34080 = 0;
+    std::vector<PreSendFrameInfo> preSendFrameInfos;  // frames the host delivered early
+    void* pObject34112 = nullptr;            // owned object (new, tracked)
+    UltraHDRInfo* pSrcUltraHDRInfo = nullptr; // source image's Ultra HDR data; owned
+    UltraHDRInfo* pUltraHDRInfo = nullptr;   // output's Ultra HDR data; owned
+    SegResultInfo* pSegResult = nullptr;     // segmentation result block; owned
+    void* pObject34144 = nullptr;            // owned object (new, tracked)
+    void* nativeBlock34152 = nullptr;        // owned native block
+    int64_t reserved34160 = 0;
+    void* nativeBlock34168 = nullptr;        // owned native block
+    int64_t reserved34176 = 0;
+    void* nativeBlock34184 = nullptr;        // owned native block
+    int64_t reserved34192 = 0;
+    uint8_t reserved34200[496] = {};
+    int32_t reserved34696 = 0;
+    void* nativeBlock34704 = nullptr;        // owned native block
+    params_list_t nativeBlock34704Params;    // its attributes
+    int32_t previewDepthWidth = 0;           // preview depth map handed to the capture
+    int32_t previewDepthHeight = 0;
+    int32_t previewDepthSize = 0;            // bytes
+    void* previewDepthBuffer = nullptr;      // owned native block
+    params_list_t previewDepthParams;        // "depth_quant_scale", "depth_quant_offset"
+    std::mutex releaseCallbackMutex;         // guards releaseCallbacks
+    std::vector<AlgoReleaseCallback> releaseCallbacks;  // run first by the destructor
+    void* pObject34848 = nullptr;            // owned polymorphic object (new, tracked)
+
+    // Input slots start all zero; dizJpegBuff keeps -1 in qbcMode and hdrType; no slogan entry.
+    AlgoProcessData() {
+        for (DIZBufferInfo& slot : dizInputBuff) slot = DIZBufferInfo::zeroed();
+        sloganInfo.slogans.clear();
+    }
+};
+
+// Offsets that hold with any C++ library (only vectors before 4520).
+DIZ_CHECK_OFFSET(AlgoProcessData, identity, 8);
+DIZ_CHECK_OFFSET(AlgoProcessData, capMode, 24);
+DIZ_CHECK_OFFSET(AlgoProcessData, cameraId, 28);
+DIZ_CHECK_OFFSET(AlgoProcessData, logicCameraId, 32);
+DIZ_CHECK_OFFSET(AlgoProcessData, physicCameraId, 36);
+DIZ_CHECK_OFFSET(AlgoProcessData, frameNum, 40);
+DIZ_CHECK_OFFSET(AlgoProcessData, metaIndex, 44);
+DIZ_CHECK_OFFSET(AlgoProcessData, dizInputBuff, 48);
+DIZ_CHECK_OFFSET(AlgoProcessData, frameExtInfos, 3696);
+DIZ_CHECK_OFFSET(AlgoProcessData, dizJpegBuff, 3720);
+DIZ_CHECK_OFFSET(AlgoProcessData, pOutputRawImage, 3872);
+DIZ_CHECK_OFFSET(AlgoProcessData, staticMetadata, 3880);
+DIZ_CHECK_OFFSET(AlgoProcessData, logicMeta, 3888);
+DIZ_CHECK_OFFSET(AlgoProcessData, physicMeta, 4080);
+DIZ_CHECK_OFFSET(AlgoProcessData, reserved4272, 4272);
+DIZ_CHECK_OFFSET(AlgoProcessData, vendorTagMap, 4280);
+DIZ_CHECK_OFFSET(AlgoProcessData, enabledAlgoList, 4288);
+DIZ_CHECK_OFFSET(AlgoProcessData, imageInfoList, 4312);
+DIZ_CHECK_OFFSET(AlgoProcessData, reserved4336, 4336);
+DIZ_CHECK_OFFSET(AlgoProcessData, algoState, 4340);
+DIZ_CHECK_OFFSET(AlgoProcessData, reserved4344, 4344);
+DIZ_CHECK_OFFSET(AlgoProcessData, reserved4352, 4352);
+DIZ_CHECK_OFFSET(AlgoProcessData, baseFrameIndex, 4356);
+DIZ_CHECK_OFFSET(AlgoProcessData, flag4360, 4360);
+DIZ_CHECK_OFFSET(AlgoProcessData, sloganInfo, 4368);
+DIZ_CHECK_OFFSET(AlgoProcessData, cropRect, 4440);
+DIZ_CHECK_OFFSET(AlgoProcessData, refCropRect, 4480);
+DIZ_CHECK_OFFSET(AlgoProcessData, processDataResult, 4520);
+// Offsets that depend on libc++ container sizes.
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved5096, 5096);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved32432, 32432);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pSnapFaceInfo, 32832);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pParamsHolder, 32840);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, algoWords32848, 32848);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pChainBlock33144, 33144);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, fbStageMode, 33156);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pAlgoInterface, 33176);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, captureSequenceId, 33208);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, captureMfnrNum, 33216);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, hdrDecisionIndex, 33220);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pLocalHDRMeta, 33224);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved33232, 33232);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pBlock33264, 33264);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pBlock33272, 33272);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, filterLutData, 33280);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, filterLutSize, 33288);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, hwBuffer33296, 33296);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock33304, 33304);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved33312, 33312);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, ownedArrayEngaged, 33320);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, ownedArray, 33328);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, watermarkWords33352, 33352);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, aiWatermarkInfo, 33464);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, imageInfoList2, 33608);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, spotlightImgo, 33632);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock33672, 33672);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock33680, 33680);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, stringEntries, 33712);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, dataMutex, 33736);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock33880, 33880);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock33888, 33888);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock33896, 33896);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, hwBuffer33928, 33928);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34080, 34080);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, preSendFrameInfos, 34088);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pObject34112, 34112);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pSrcUltraHDRInfo, 34120);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pUltraHDRInfo, 34128);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pSegResult, 34136);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pObject34144, 34144);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34152, 34152);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34168, 34168);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34184, 34184);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34200, 34200);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34696, 34696);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704, 34704);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704Params, 34712);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, previewDepthWidth, 34736);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, previewDepthHeight, 34740);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, previewDepthSize, 34744);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, previewDepthBuffer, 34752);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, previewDepthParams, 34760);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, releaseCallbackMutex, 34784);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, releaseCallbacks, 34824);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pObject34848, 34848);
+DIZ_CHECK_HOST_SIZE(AlgoProcessData, 34856);
+DIZ_CHECK_HOST_SIZE(AlgoFrameExtInfo, 192);
+DIZ_CHECK_HOST_SIZE(AlgoStringEntry, 32);
+DIZ_CHECK_OFFSET(PreSendFrameInfo, slotIndex, 32);
+DIZ_CHECK_SIZE(PreSendFrameInfo, 40);
+DIZ_CHECK_HOST_SIZE(std::mutex, 40);
+DIZ_CHECK_HOST_SIZE(AlgoReleaseCallback, 48);
+
+}  // namespace android

@@ -1,0 +1,75 @@
+// One buffer slot of a capture request (input frame, output or private JPEG copy).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "dizcommon/DIZLayout.h"
+
+namespace android {
+
+// 152-byte slot. Buffers and handles are the host's hardware buffers; once in a request slot they
+// are the request's to release. Words marked host-filled are copied with the slot as they stand.
+// Slots are moved as whole records (copy, swap, reorder) together with their metadata pointers.
+struct DIZBufferInfo {
+    int32_t role = 0;              // frame's role in a multi-camera capture (0 wide, 2 ultra-wide, 3 tele)
+    int32_t reserved4 = 0;
+    void* imageBuffer = nullptr;   // frame's image buffer handle; null = empty slot
+    void* tdataBuffer = nullptr;   // frame's second (tuning data) buffer handle; may be null
+    void* auxBuffer = nullptr;     // third handle (an auxiliary image, e.g. a secondary camera's)
+    int32_t reserved32 = 0;        // host-filled
+    int32_t reserved36 = 0;
+    int64_t reserved40 = 0;        // host-filled
+    int32_t reserved48 = 0;        // host-filled
+    int32_t reserved52 = 0;
+    int64_t frameId = 0;           // frame id
+    int64_t timestamp = 0;         // frame timestamp
+    int64_t reserved72[3] = {};    // host-filled
+    int32_t reserved96 = 0;        // host-filled
+    int32_t reserved100[2] = {};   // host-filled
+    int32_t reserved108 = 0;       // host-filled
+    uint8_t extValueValid = 0;     // non-zero: extValue() holds a value
+    uint8_t reserved113[15] = {};  // host-filled
+    int32_t reserved128 = 0;       // host-filled
+    // A double stored at a 4-byte aligned place (slot offset 132): kept as bytes, read via memcpy.
+    uint8_t extValueBytes[8] = {};
+    int32_t qbcMode = -1;          // quad-Bayer mode, 6 = QBC frame
+    int32_t hdrType = -1;          // HDR type; 2 is passed over by the copy-group step
+    int32_t reserved148 = 0;
+
+    double extValue() const {
+        double v;
+        std::memcpy(&v, extValueBytes, sizeof(v));
+        return v;
+    }
+    void setExtValue(double v) { std::memcpy(extValueBytes, &v, sizeof(v)); }
+
+    // A slot with every word zero (qbcMode and hdrType included), as input slots are after reset.
+    static DIZBufferInfo zeroed() {
+        DIZBufferInfo slot;
+        slot.qbcMode = 0;
+        slot.hdrType = 0;
+        return slot;
+    }
+};
+
+DIZ_CHECK_OFFSET(DIZBufferInfo, imageBuffer, 8);
+DIZ_CHECK_OFFSET(DIZBufferInfo, tdataBuffer, 16);
+DIZ_CHECK_OFFSET(DIZBufferInfo, auxBuffer, 24);
+DIZ_CHECK_OFFSET(DIZBufferInfo, reserved32, 32);
+DIZ_CHECK_OFFSET(DIZBufferInfo, reserved40, 40);
+DIZ_CHECK_OFFSET(DIZBufferInfo, reserved48, 48);
+DIZ_CHECK_OFFSET(DIZBufferInfo, frameId, 56);
+DIZ_CHECK_OFFSET(DIZBufferInfo, timestamp, 64);
+DIZ_CHECK_OFFSET(DIZBufferInfo, reserved72, 72);
+DIZ_CHECK_OFFSET(DIZBufferInfo, reserved96, 96);
+DIZ_CHECK_OFFSET(DIZBufferInfo, reserved100, 100);
+DIZ_CHECK_OFFSET(DIZBufferInfo, reserved108, 108);
+DIZ_CHECK_OFFSET(DIZBufferInfo, extValueValid, 112);
+DIZ_CHECK_OFFSET(DIZBufferInfo, reserved128, 128);
+DIZ_CHECK_OFFSET(DIZBufferInfo, extValueBytes, 132);
+DIZ_CHECK_OFFSET(DIZBufferInfo, qbcMode, 140);
+DIZ_CHECK_OFFSET(DIZBufferInfo, hdrType, 144);
+DIZ_CHECK_SIZE(DIZBufferInfo, 152);
+
+}  // namespace android

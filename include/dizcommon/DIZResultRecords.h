@@ -1,0 +1,194 @@
+// Scene-analysis and preview-pipeline result records carried by the capture and preview records,
+// and the image entry of the request's image lists. Each record owns its lists and strings only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dizcommon/DIZKeyValue.h"
+#include "dizcommon/DIZLayout.h"
+
+// One classification result (filled by scene detection) with its attributes.
+struct classOutput {
+    int32_t result[2] = {};
+    params_list_t params;
+};
+
+// One detection result with its attributes.
+struct detectOutput {
+    int32_t result[8] = {};
+    params_list_t params;
+};
+
+// Scene output of the older generation.
+struct aiSceneOut {
+    int32_t header[4] = {};
+    classOutput classOut[2];
+    detectOutput detectOut[10];
+    params_list_t params;
+};
+
+// Older scene result (inside ASDPipelineResultOld).
+struct ASDResultDataOld {
+    int32_t sceneResult = 0;
+    int32_t reserved4 = 0;
+    aiSceneOut sceneOut;
+    int32_t hdrScope = 0;
+    int32_t hdrScopeAux = 2;
+    params_list_t params;
+};
+
+struct ASDPipelineResultOld {
+    ASDResultDataOld asdResult;
+    uint8_t flag = 0;
+    std::string text;
+    params_list_t params;
+};
+
+// Flag group shared by both result generations: 5 flag bytes, 9 value bytes, attributes.
+struct ResultFlagGroup {
+    uint8_t flags[5] = {};
+    uint8_t reserved5[3] = {};
+    uint8_t values[9] = {};
+    uint8_t reserved17[7] = {};
+    params_list_t params;
+};
+
+// Preview pipeline result (filled by the preview nodes and decisions).
+struct PreviewPipelineResult {
+    int32_t result = -1;
+    int32_t reserved4 = 0;  // not touched by reset or copy
+    int32_t state = 0;
+    int32_t stateAux = 2;
+    params_list_t params;
+    uint8_t data[16] = {};
+    params_list_t extraParams;
+};
+
+// Older result generation (inside callback_data_t).
+struct ProcessDataResultOld {
+    ASDPipelineResultOld asdPipelineResult;
+    ResultFlagGroup flagGroup;
+    PreviewPipelineResult previewResult;
+    params_list_t params;
+};
+
+// A 28-byte scene group of AiSceneOut: 16 bytes, then 12 bytes.
+struct AiSceneGroupA {
+    int32_t first[4] = {};
+    int32_t second[3] = {};
+};
+
+// A 28-byte scene group of AiSceneOut: 8 bytes, 4 bytes, then 16 bytes.
+struct AiSceneGroupB {
+    int32_t first[2] = {};
+    int32_t second = 0;
+    int32_t third[4] = {};
+};
+
+// Current scene output: plain data only.
+struct AiSceneOut {
+    int32_t outScene = 0;     // scene chosen for output
+    int32_t reserved4[3] = {};
+    int32_t aiScene = 0;      // detected scene
+    int32_t reserved20[7] = {};
+    AiSceneGroupA groupsA[3];
+    int32_t word132[2] = {};  // one 8-byte word at a 4-byte aligned place
+    AiSceneGroupB groupsB[6];
+    int32_t tail = 0;
+};
+
+// Current scene-detection result.
+struct ASDPipelineResult {
+    int64_t reserved0 = 0;  // not touched by reset or copy
+    int32_t sceneIcon = 0;
+    AiSceneOut sceneOut;
+    int32_t hdrScope = 0;
+    int32_t hdrScopeAux = 2;
+    params_list_t params;
+    uint8_t flag = 0;
+    std::string text;
+    params_list_t extraParams;
+};
+
+// Current result generation (inside the capture and preview records).
+struct ProcessDataResult {
+    int64_t reserved0 = 0;  // not touched by reset or copy
+    ASDPipelineResult asdPipelineResult;
+    ResultFlagGroup flagGroup;
+    PreviewPipelineResult previewResult;
+    params_list_t params;
+};
+
+// One image entry of a request's or preview frame's image list.
+struct image_info_t {
+    int64_t frameId = 0;
+    int64_t reserved8 = 0;
+    int32_t role = 0;
+    int32_t reserved20 = 0;
+    void* bufferPtr[3] = {};       // further buffer pointers of the image
+    void* imageBuffer = nullptr;   // the image's buffer handle
+    uint8_t reserved56[29] = {};
+    params_list_t params;          // attributes, owned
+};
+
+DIZ_CHECK_OFFSET(classOutput, params, 8);
+DIZ_CHECK_SIZE(classOutput, 32);
+DIZ_CHECK_OFFSET(detectOutput, params, 32);
+DIZ_CHECK_SIZE(detectOutput, 56);
+DIZ_CHECK_OFFSET(aiSceneOut, classOut, 16);
+DIZ_CHECK_OFFSET(aiSceneOut, classOut[1], 48);
+DIZ_CHECK_OFFSET(aiSceneOut, detectOut, 80);
+DIZ_CHECK_OFFSET(aiSceneOut, params, 640);
+DIZ_CHECK_SIZE(aiSceneOut, 664);
+DIZ_CHECK_OFFSET(ASDResultDataOld, sceneOut, 8);
+DIZ_CHECK_OFFSET(ASDResultDataOld, hdrScope, 672);
+DIZ_CHECK_OFFSET(ASDResultDataOld, params, 680);
+DIZ_CHECK_SIZE(ASDResultDataOld, 704);
+DIZ_CHECK_OFFSET(ASDPipelineResultOld, flag, 704);
+DIZ_CHECK_OFFSET(ASDPipelineResultOld, text, 712);
+DIZ_CHECK_HOST_OFFSET(ASDPipelineResultOld, params, 736);
+DIZ_CHECK_HOST_SIZE(ASDPipelineResultOld, 760);
+DIZ_CHECK_OFFSET(ResultFlagGroup, values, 8);
+DIZ_CHECK_OFFSET(ResultFlagGroup, params, 24);
+DIZ_CHECK_SIZE(ResultFlagGroup, 48);
+DIZ_CHECK_OFFSET(PreviewPipelineResult, state, 8);
+DIZ_CHECK_OFFSET(PreviewPipelineResult, params, 16);
+DIZ_CHECK_OFFSET(PreviewPipelineResult, data, 40);
+DIZ_CHECK_OFFSET(PreviewPipelineResult, extraParams, 56);
+DIZ_CHECK_SIZE(PreviewPipelineResult, 80);
+DIZ_CHECK_HOST_OFFSET(ProcessDataResultOld, flagGroup, 760);
+DIZ_CHECK_HOST_OFFSET(ProcessDataResultOld, previewResult, 808);
+DIZ_CHECK_HOST_OFFSET(ProcessDataResultOld, params, 888);
+DIZ_CHECK_HOST_SIZE(ProcessDataResultOld, 912);
+DIZ_CHECK_SIZE(AiSceneGroupA, 28);
+DIZ_CHECK_SIZE(AiSceneGroupB, 28);
+DIZ_CHECK_OFFSET(AiSceneOut, aiScene, 16);
+DIZ_CHECK_OFFSET(AiSceneOut, groupsA, 48);
+DIZ_CHECK_OFFSET(AiSceneOut, groupsA[1], 76);
+DIZ_CHECK_OFFSET(AiSceneOut, groupsA[2], 104);
+DIZ_CHECK_OFFSET(AiSceneOut, word132, 132);
+DIZ_CHECK_OFFSET(AiSceneOut, groupsB, 140);
+DIZ_CHECK_OFFSET(AiSceneOut, groupsB[5], 280);
+DIZ_CHECK_OFFSET(AiSceneOut, tail, 308);
+DIZ_CHECK_SIZE(AiSceneOut, 312);
+DIZ_CHECK_OFFSET(ASDPipelineResult, sceneIcon, 8);
+DIZ_CHECK_OFFSET(ASDPipelineResult, sceneOut, 12);
+DIZ_CHECK_OFFSET(ASDPipelineResult, hdrScope, 324);
+DIZ_CHECK_OFFSET(ASDPipelineResult, params, 336);
+DIZ_CHECK_OFFSET(ASDPipelineResult, flag, 360);
+DIZ_CHECK_OFFSET(ASDPipelineResult, text, 368);
+DIZ_CHECK_HOST_OFFSET(ASDPipelineResult, extraParams, 392);
+DIZ_CHECK_HOST_SIZE(ASDPipelineResult, 416);
+DIZ_CHECK_OFFSET(ProcessDataResult, asdPipelineResult, 8);
+DIZ_CHECK_HOST_OFFSET(ProcessDataResult, flagGroup, 424);
+DIZ_CHECK_HOST_OFFSET(ProcessDataResult, previewResult, 472);
+DIZ_CHECK_HOST_OFFSET(ProcessDataResult, params, 552);
+DIZ_CHECK_HOST_SIZE(ProcessDataResult, 576);
+DIZ_CHECK_OFFSET(image_info_t, role, 16);
+DIZ_CHECK_OFFSET(image_info_t, bufferPtr, 24);
+DIZ_CHECK_OFFSET(image_info_t, imageBuffer, 48);
+DIZ_CHECK_OFFSET(image_info_t, reserved56, 56);
+DIZ_CHECK_OFFSET(image_info_t, params, 88);
+DIZ_CHECK_SIZE(image_info_t, 112);

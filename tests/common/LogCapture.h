@@ -1,0 +1,54 @@
+// Captures system-log lines for a test's lifetime.
+#pragma once
+
+#include <android/log.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct LogLine {
+    int priority;
+    std::string tag;
+    std::string text;
+};
+
+class LogCapture {
+public:
+    LogCapture() {
+        std::lock_guard<std::mutex> lock(mutex());
+        lines().clear();
+        __android_log_set_minimum_priority(ANDROID_LOG_VERBOSE);
+        __android_log_set_logger(&LogCapture::sink);
+    }
+    ~LogCapture() { __android_log_set_logger(__android_log_stderr_logger); }
+
+    std::vector<LogLine> take() {
+        std::lock_guard<std::mutex> lock(mutex());
+        std::vector<LogLine> out;
+        out.swap(lines());
+        return out;
+    }
+    // Lines whose tag equals tag (or all lines when tag is empty).
+    std::vector<LogLine> withTag(const std::string& tag) {
+        std::vector<LogLine> out;
+        for (LogLine& l : take()) {
+            if (tag.empty() || l.tag == tag) out.push_back(l);
+        }
+        return out;
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<LogLine>& lines() {
+        static std::vector<LogLine> l;
+        return l;
+    }
+    static void sink(const struct __android_logger_data* data, const char* message) {
+        std::lock_guard<std::mutex> lock(mutex());
+        lines().push_back({data->priority, data->tag != nullptr ? data->tag : "", message});
+    }
+};

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "DIZFileSystem.h"
+#include "DIZInterfaceLog.h"
+#include "DIZJsonParser.h"
+#include "LogCapture.h"
+#include "dizandroid/PropertyTable.h"
+
+namespace {
+
+constexpr uint64_t kAll = 0x7FFFFFFFFFFFFFFFULL;
+
+TEST(LogParam, ParsesMaskTexts) {
+    struct Case {
+        const char* text;
+        uint64_t a, b;
+        const char* message;  // expected config message, or nullptr
+    } cases[] = {
+        {"0x", 0, 0, nullptr},
+        {" 0x 12 34 ", 0x1234, 0, nullptr},
+        {"0x8000000000000001", 1, 0, nullptr},
+        {"0x12340000000000000005", 5, 0x1234, nullptr},
+        {"0xffffffffffffffffffffffffffffffff", kAll, kAll, nullptr},
+        {"0x123456789012345678901234567890123", 0, 0, "The length of log control parameters is wrong! too long!"},
+        {"12", 0, 0, "The format of log control parameters is wrong! start with 0x!"},
+        {"0", 0, 0, "The format of log control parameters is wrong! start with 0x!"},
+        {"0x12zz", 0x12, 0, nullptr},
+        {"0xzz", 0, 0, nullptr},
+        {"\t0x\r\n4\n", 4, 0, nullptr},
+    };
+    LogCapture cap;
+    for (const Case& c : cases) {
+        uint64_t a = 99, b = 99;
+        DIZInterfaceLog::parseLogParam(c.text, b, a);
+        EXPECT_EQ(a, c.a) << c.text;
+        EXPECT_EQ(b, c.b) << c.text;
+        auto lines = cap.withTag("DIZ interface");
+        if (c.message == nullptr) {
+            EXPECT_TRUE(lines.empty()) << c.text;
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << c.text;
+            EXPECT_EQ(lines[0].text, c.message);
+        }
+    }
+}
+
+TEST(LogTags, TableHasTheTagsAndBits) {
+    unsigned n = 0;
+    const DIZLogModule* m = dizLogModules(&n);
+    EXPECT_EQ(n, 106u);
+    EXPECT_STREQ(diztag::ALGO_HDR.storedText, "DIZ_LOGALGO_HDR");
+    EXPECT_STREQ(diztag::ALGO_HDR.text(), "ALGO_HDR");
+    EXPECT_EQ(diztag::ALGO_BLURLESS.id, 0x4u);
+    EXPECT_EQ(diztag::ALGO_LAO.id, (1ULL << 63) | (1ULL << 38));
+    EXPECT_EQ(diztag::ALGO_REDEYE.id, 1ULL << 38);
+    for (unsigned i = 0; i < n; ++i) {
+        for (unsigned j = i + 1; j < n; ++j) {
+            EXPECT_NE(m[i].id, m[j].id) << m[i].text() << " " << m[j].text();
+        }
+    }
+}
+
+class LogInit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizandroid::clearProperties();
+        DIZJsonParser::clearJsonValues();
+        char tmpl[] = "/tmp/logrootXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+        savedRoot_ = dizfs::deviceRoot();
+        dizfs::setDeviceRoot(root_);
+        g_dizInterfaceLogInfo.outputSwitch = 1;
+    }
+    void TearDown() override {
+        dizfs::setDeviceRoot(savedRoot_);
+        dizandroid::clearProperties();
+        DIZJsonParser::clearJsonValues();
+        std::string cmd = "rm -rf '" + root_ + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+        DIZInterfaceLog::initLogInfo();
+    }
+    void writeParamFile(const std::string& text) {
+        dizfs::mkdir("/odm", 0777);
+        dizfs::mkdir("/odm/etc", 0777);
+        dizfs::mkdir("/odm/etc/camera", 0777);
+        FILE* f = dizfs::fopen("/odm/etc/camera/apscorelogparameter.txt", "w");
+        ASSERT_NE(f, nullptr);
+        fputs(text.c_str(), f);
+        fclose(f);
+    }
+    static uint64_t mask(int group, unsigned level) { return g_dizInterfaceLogInfo.mask[group][level]; }
+    std::string root_, savedRoot_;
+};
+
+TEST_F(LogInit, DefaultsKeepOnlyErrors) {
+    g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] = 5;
+    InitItfLogInfoFunc();
+    EXPECT_EQ(mask(0, DIZ_LOG_ERROR), kAll);
+    EXPECT_EQ(mask(1, DIZ_LOG_ERROR), kAll);
+    for (unsigned l = DIZ_LOG_WARN; l <= DIZ_LOG_VERBOSE; ++l) {
+        EXPECT_EQ(mask(0, l), 0u);
+        EXPECT_EQ(mask(1, l), 0u);
+    }
+    EXPECT_EQ(g_dizInterfaceLogInfo.traceSwitch, 0u);
+}
+
+TEST_F(LogInit, ForceLogOpensWarningAndInfo) {
+    dizandroid::setProperty("tavro.autotest.camera.debug.forcelog", "true");
+    LogCapture cap;
+    DIZInterfaceLog::initLogInfo();
+    EXPECT_EQ(mask(0, DIZ_LOG_INFO), kAll);
+    EXPECT_EQ(mask(1, DIZ_LOG_WARN), kAll);
+    EXPECT_EQ(mask(0, DIZ_LOG_DEBUG), 0u);
+    auto lines = cap.withTag("DIZ interface");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "force open info log");
+    EXPECT_EQ(lines[0].priority, ANDROID_LOG_ERROR);
+}
+
+TEST_F(LogInit, LaoSetsBit38AndTrace) {
+    dizandroid::setProperty("persist.sys.camera.lao.enable", "true");
+    DIZInterfaceLog::initLogInfo();
+    EXPECT_EQ(mask(0, DIZ_LOG_INFO), 1ULL << 38);
+    EXPECT_EQ(mask(1, DIZ_LOG_INFO), 1ULL << 38);
+    EXPECT_EQ(g_dizInterfaceLogInfo.traceSwitch, 1u);
+    EXPECT_TRUE(dizLogEnabled(DIZ_LOG_INFO, diztag::ALGO_LAO.id));
+    EXPECT_TRUE(dizLogEnabled(DIZ_LOG_INFO, diztag::ALGO_REDEYE.id));
+    EXPECT_FALSE(dizLogEnabled(DIZ_LOG_INFO, diztag::ALGO_HDR.id));
+}
+
+TEST_F(LogInit, ParameterFileSetsLevelsAndOverridesOrIn) {
+    dizandroid::setProperty("persist.camera.assert.panic", "true");
+    dizandroid::setProperty("persist.camera.diz.interface.debugMask", "0x10000000000000002");
+    writeParamFile("info 0x4\nno level here 0x8\n\ndebug 0x8000\nverbose=0x1\ninfo 0x1");
+    LogCapture cap;
+    DIZInterfaceLog::initLogInfo();
+    EXPECT_EQ(mask(0, DIZ_LOG_INFO), 0x1u);  // the later info line replaces the first
+    EXPECT_EQ(mask(1, DIZ_LOG_INFO), 0u);
+    EXPECT_EQ(mask(0, DIZ_LOG_DEBUG), 0x8002u);
+    EXPECT_EQ(mask(1, DIZ_LOG_DEBUG), 0x1u);
+    EXPECT_EQ(mask(0, DIZ_LOG_VERBOSE), 0x1u);
+    EXPECT_EQ(mask(0, DIZ_LOG_WARN), kAll);
+    EXPECT_EQ(g_dizInterfaceLogInfo.traceSwitch, 1u);
+    int wrongFormat = 0;
+    std::string debugOverride;
+    for (const LogLine& l : cap.take()) {
+        if (l.text == "The input format of log control parameters is wrong") ++wrongFormat;
+        if (l.tag == "DIZ interface override parameter debug :") debugOverride = l.text;
+    }
+    EXPECT_EQ(wrongFormat, 2);  // the line without a level word and the empty line
+    EXPECT_EQ(debugOverride, "value: 0x1 8002");
+}
+
+TEST_F(LogInit, ReleaseBuildWithMpFlagIgnoresPanic) {
+    dizandroid::setProperty("persist.sys.assert.panic", "true");
+    dizandroid::setProperty("ro.build.release_type", "true");
+    dizandroid::setProperty("ro.build.version.ota", "V1.0");
+    dizandroid::setProperty("ro.version.confidential", "false");
+    DIZInterfaceLog::initLogInfo();
+    EXPECT_EQ(mask(0, DIZ_LOG_INFO), 0u);
+
+    DIZJsonParser::setJsonValue("com.tavro.camera.disable.log.for.mpversion", "false");
+    DIZInterfaceLog::initLogInfo();
+    EXPECT_EQ(mask(0, DIZ_LOG_INFO), kAll);  // no parameter file: both levels stay open
+}
+
+TEST_F(LogInit, MissingParameterFileIsReported) {
+    dizandroid::setProperty("persist.sys.assert.panic", "true");
+    LogCapture cap;
+    DIZInterfaceLog::initLogInfo();
+    bool reported = false;
+    for (const LogLine& l : cap.withTag("DIZ interface")) {
+        reported |= l.text == "The file of log control parameters does not exist !";
+    }
+    EXPECT_TRUE(reported);
+}
+
+TEST(LogPrint, WritesTheLineFormatAndPriority) {
+    g_dizInterfaceLogInfo.outputSwitch = 1;
+    g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] = diztag::ALGO_HDR.id;
+    LogCapture cap;
+    int line = __LINE__ + 1;
+    DIZ_LOGI(ALGO_HDR, "value %d", 7);
+    DIZ_LOGI(ALGO_BOKEH, "not shown");
+    DIZInterfaceLog::logPrint(7, "level seven");
+    g_dizInterfaceLogInfo.outputSwitch = 0;
+    DIZ_LOGE(ALGO_HDR, "switched off");
+    g_dizInterfaceLogInfo.outputSwitch = 1;
+    g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] = 0;
+    auto lines = cap.withTag("DIZ_INTERFACE");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "[INFO][ ALGO_HDR ] test_interface_log.cpp: " + std::to_string(line) +
+                                 "  TestBody()  value 7");
+    EXPECT_EQ(lines[0].priority, ANDROID_LOG_INFO);
+    EXPECT_EQ(lines[1].priority, ANDROID_LOG_ERROR);
+}
+
+TEST(LogPrint, CutsLongMessages) {
+    g_dizInterfaceLogInfo.outputSwitch = 1;
+    LogCapture cap;
+    std::string big(3000, 'x');
+    DIZInterfaceLog::logPrint(2, "%s", big.c_str());
+    auto lines = cap.withTag("DIZ_INTERFACE");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text.size(), 1023u);
+}
+
+}  // namespace
