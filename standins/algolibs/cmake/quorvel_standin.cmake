@@ -1,0 +1,85 @@
+# quorvel_standin(<description.json>)
+# Generates and builds the stand-in library a description names, under its
+# exact file name, into ${QUORVEL_DEVICE_DIR}/odm/lib64/, and each of its
+# variants into ${CMAKE_BINARY_DIR}/standin-variants/<variant>/odm/lib64/.
+# Targets: standin_<file stem> and standin_<file stem>__<variant>, all
+# dependencies of quorvel_standins. Paths in "sources" and "include_dirs"
+# are relative to standins/algolibs/.
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(QUORVEL_STANDIN_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. CACHE INTERNAL "")
+set(QUORVEL_STANDIN_GEN ${CMAKE_CURRENT_LIST_DIR}/../gen/standin_gen.py CACHE INTERNAL "")
+
+if(NOT TARGET quorvel_standins)
+  add_custom_target(quorvel_standins)
+endif()
+
+function(_quorvel_standin_json_list json key out)
+  set(_items "")
+  string(JSON _n ERROR_VARIABLE _err LENGTH "${json}" ${key})
+  if(_err STREQUAL "NOTFOUND" AND _n GREATER 0)
+    math(EXPR _last "${_n} - 1")
+    foreach(_i RANGE ${_last})
+      string(JSON _item GET "${json}" ${key} ${_i})
+      list(APPEND _items ${QUORVEL_STANDIN_ROOT}/${_item})
+    endforeach()
+  endif()
+  set(${out} ${_items} PARENT_SCOPE)
+endfunction()
+
+function(_quorvel_standin_build target desc file variant outdir sources incs)
+  get_filename_component(_stem ${file} NAME_WE)
+  if(variant)
+    set(_gen ${CMAKE_BINARY_DIR}/standin-gen/${_stem}/${variant})
+    set(_varg --variant ${variant})
+  else()
+    set(_gen ${CMAKE_BINARY_DIR}/standin-gen/${_stem}/${_stem})
+    set(_varg "")
+  endif()
+  add_custom_command(OUTPUT ${_gen}.cpp ${_gen}.map
+    COMMAND ${Python3_EXECUTABLE} ${QUORVEL_STANDIN_GEN} ${desc} ${_varg} --cpp ${_gen}.cpp --map ${_gen}.map
+    DEPENDS ${desc} ${QUORVEL_STANDIN_GEN}
+    COMMENT "Generating stand-in ${file} ${variant}" VERBATIM)
+  add_library(${target} SHARED ${_gen}.cpp ${_gen}.map ${sources})
+  set_source_files_properties(${_gen}.map PROPERTIES HEADER_FILE_ONLY ON)
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX "" OUTPUT_NAME ${file}
+    LIBRARY_OUTPUT_DIRECTORY ${outdir}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    BUILD_RPATH "$ORIGIN"
+    LINK_DEPENDS ${_gen}.map)
+  target_include_directories(${target} PRIVATE ${incs})
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_link_libraries(${target} PRIVATE standin_rt)
+  target_link_options(${target} PRIVATE "-Wl,--version-script=${_gen}.map")
+  if(NOT QUORVEL_SANITIZE)
+    target_link_options(${target} PRIVATE "-Wl,--no-undefined")
+  endif()
+  add_dependencies(quorvel_standins ${target})
+endfunction()
+
+function(quorvel_standin desc)
+  get_filename_component(desc ${desc} ABSOLUTE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${desc})
+  file(READ ${desc} _json)
+  string(JSON _file ERROR_VARIABLE _err GET "${_json}" file)
+  if(NOT _err STREQUAL "NOTFOUND")
+    message(FATAL_ERROR "${desc}: no \"file\" (${_err})")
+  endif()
+  _quorvel_standin_json_list("${_json}" sources _sources)
+  _quorvel_standin_json_list("${_json}" include_dirs _incs)
+  get_filename_component(_stem ${_file} NAME_WE)
+  string(MAKE_C_IDENTIFIER ${_stem} _id)
+  _quorvel_standin_build(standin_${_id} ${desc} ${_file} "" ${QUORVEL_DEVICE_DIR}/odm/lib64
+    "${_sources}" "${_incs}")
+  string(JSON _nv ERROR_VARIABLE _err LENGTH "${_json}" variants)
+  if(_err STREQUAL "NOTFOUND" AND _nv GREATER 0)
+    math(EXPR _last "${_nv} - 1")
+    foreach(_i RANGE ${_last})
+      string(JSON _v GET "${_json}" variants ${_i} name)
+      string(MAKE_C_IDENTIFIER ${_v} _vid)
+      _quorvel_standin_build(standin_${_id}__${_vid} ${desc} ${_file} ${_v}
+        ${CMAKE_BINARY_DIR}/standin-variants/${_v}/odm/lib64 "${_sources}" "${_incs}")
+    endforeach()
+  endif()
+endfunction()
