@@ -1,0 +1,44 @@
+// The host's image format helpers: crop and scale of locked views and of plain image records,
+// and 2x2 binning of quad-Bayer raw frames. Every function returns 0 on success, -1 (with a log
+// line) on bad input; nothing is written on failure.
+#pragma once
+
+#include <cstdint>
+
+#include "DIZCommon.h"
+
+#ifndef DIZ_HAVE_APSRECT
+#define DIZ_HAVE_APSRECT 1
+// A rectangle in pixels.
+struct APSRECT {
+    uint32_t left = 0;
+    uint32_t top = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+#endif
+
+class DIZFormatConverter {
+public:
+    // Scales the region `roi` of src (null: the whole image) onto the whole of dst. Formats:
+    // 8-bit YUV 4:2:0 semi-planar (NV21, NV12/YCbCr_420_888, mixable: chroma goes U to U and V
+    // to V), P010 (54, 0x7FA30C0A) and the single-plane Y8, Y16, RGB_888 and RGBA_8888 (the same
+    // format on both sides). A region reaching past the source is cut to it. `nearest` picks
+    // nearest-neighbour sampling; otherwise bilinear. Equal sizes copy the region exactly.
+    static int scale(DizBufferPlanes& src, DizBufferPlanes& dst, const APSRECT* roi, bool nearest = false);
+    static int scale(DizBufferPlanes& src, DizBufferPlanes& dst, const APSRECT& roi, bool nearest = false);
+
+    // The same for plain image records (stride in bytes; a 4:2:0 image has its chroma plane right
+    // after height rows of luma). Bilinear.
+    static int scale(buffer_info_t* src, buffer_info_t* dst, const APSRECT* roi);
+    static int scale(buffer_info_t* src, buffer_info_t* dst, const APSRECT& roi);
+
+    // 2x2 binning of a quad-Bayer frame: each destination pixel is the rounded mean of the 2x2
+    // source block at (2x, 2y). dw and dh must be at most half the source size.
+    // MIPI RAW10 packed rows (4 pixels in 5 bytes), strides in bytes:
+    static int quad2binningRaw10(const void* src, void* dst, int sw, int sh, int sstride, int dw, int dh,
+                                 int dstride);
+    // 16-bit samples, strides in samples:
+    static int quad2binning(const void* src, void* dst, int sw, int sh, int sstride, int dw, int dh,
+                            int dstride);
+};

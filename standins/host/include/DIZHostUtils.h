@@ -1,0 +1,45 @@
+// Host predicates, name texts, platform switches and small text helpers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "DIZCommon.h"
+
+// Non-zero when debug system properties may be read; every such read is skipped
+// otherwise. Off by default.
+extern bool g_PropEnableFlag;
+
+namespace android {
+
+// True when the request enables the algorithm type (null request: false).
+bool isAlgoEnabled(AlgoProcessData* request, AlgoType type);
+
+// Printable names: "init", "uninit", "preprocess", "process", else "FUNC_<n>".
+std::string funcType2String(AlgoFuncType type);
+// "PT_<n>" for every process type.
+std::string processType2String(int type);
+// The sub-algorithm's short name ("hdr" for 1029); ids that share a short name get
+// "_<id>" added ("bokeh_1005"); ids without a name give "SUB_<n>". One text per id.
+std::string subAlgoType2String(SubAlgoType type);
+
+// Platform code: 1 Qualcomm (the default), 2 MediaTek.
+int getPlatform();
+void setPlatform(int platform);
+// The host's asynchronous multi-job switch; off by default.
+bool isAsyncProcessEnable();
+void setAsyncProcessEnable(bool enable);
+
+// Splits text at every delimiter into out (cleared first). Empty pieces are kept
+// ("a,,b" gives "a", "", "b"); an empty text gives no piece; an empty delimiter gives
+// the whole text as one piece.
+void splitString(const std::string& text, std::vector<std::string>& out, const std::string& delimiter);
+
+// Local time as "YYYYMMDD_HHMMSS_mmm" into buffer (at most size bytes, NUL included).
+void getFormatTime(char* buffer, int size = 128);
+
+// Normalises an EV value given in 1/6 EV steps: a value within 0.05 of a whole step is
+// snapped to it, the result is limited to +-24 steps (+-4 EV), NaN gives 0.
+float adjustEvValue(float ev);
+
+}  // namespace android

@@ -1,0 +1,73 @@
+// The host's JSON parameter store: tuning values by dotted key, global or per sensor.
+//
+// Parameter file shape (json-c):
+//   {
+//     "global":  { "com.tavro.diz.autoPipeline": 1, "com.tavro.diz.params.x": [0.5, 2.0] },
+//     "sensors": { "IMX766": { "RAWHDR_BAYER_PATTERN": 1 } },
+//     "com.tavro.diz.other": 3          <- any other top-level key is a global key too
+//   }
+//
+// Stored forms (what getJsonMetadata points at):
+//   integer          one int32 (low 32 bits of the JSON value), count 1
+//   floating point   one float32, count 1 (write 1.0, not 1, for a float key)
+//   boolean          one int32 0 or 1, count 1
+//   array            one 32-bit element per number; all float32 when any item is
+//                    floating point, else int32 (booleans 0/1); nested arrays are
+//                    flattened row by row; count = number of elements
+//   text             uint32 length, then the text and a NUL from byte 4; the block is
+//                    zero-padded to at least kTextBlockSize bytes; count = length + 1
+//   array of texts   uint32 number of texts (at most 32), then 32 slots of 128 bytes,
+//                    each text NUL-terminated and cut to 127 characters
+//                    (kTextBlockSize bytes); count = number of texts
+// Empty arrays, nulls, objects and mixed text/number arrays are not stored.
+//
+// A per-sensor lookup that finds no value in the sensor's section falls back to the
+// global section. Returned pointers stay valid until the key is replaced or removed,
+// or the store is cleared. All functions are thread-safe.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace DIZJsonParser {
+
+constexpr size_t kTextSlots = 32;
+constexpr size_t kTextSlotSize = 128;
+constexpr size_t kTextBlockSize = 4 + kTextSlots * kTextSlotSize;  // 4100
+
+// Device path of the parameter file loadDefaultFile reads.
+constexpr const char* kDefaultParamFile = "/odm/etc/camera/diz_json_params.json";
+
+// Looks a key up: sensorName "" for the global section. Found: *value points at the
+// first element and *count holds the element count, result 0. Absent: *value = nullptr,
+// *count = 0, result -1. Null out-parameters give -1.
+int getJsonMetadata(std::string key, const void** value, size_t* count, std::string sensorName);
+
+// Loads a parameter file (device path, mapped through the file-system layer) or a JSON
+// text and merges it into the store; later values replace earlier ones. A file that is
+// missing or malformed leaves the store unchanged and gives -1.
+int loadJsonFile(const char* path);
+int loadJsonString(const std::string& text);
+int loadDefaultFile();
+
+// Sets one key from a JSON value text ("3", "[1, 2]", "\"text\"", "true"); -1 when the
+// text does not parse or has no stored form.
+int setJsonValue(const std::string& key, const std::string& jsonValue,
+                 const std::string& sensorName = "");
+int setJsonInts(const std::string& key, const std::vector<int32_t>& values,
+                const std::string& sensorName = "");
+int setJsonFloats(const std::string& key, const std::vector<float>& values,
+                  const std::string& sensorName = "");
+int setJsonText(const std::string& key, const std::string& text,
+                const std::string& sensorName = "");
+// Removes one key; 0 when it was present, -1 otherwise.
+int removeJsonValue(const std::string& key, const std::string& sensorName = "");
+void clearJsonValues();
+
+// Number of getJsonMetadata calls since start or the last reset.
+size_t getLookupCount();
+void resetLookupCount();
+
+}  // namespace DIZJsonParser

@@ -1,0 +1,496 @@
+// Host image buffers: layouts, the store of live buffers and the camDizBuffer* calls.
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+
+#include "DIZBufferAccess.h"
+#include "DIZHostBufferImpl.h"
+#include "DIZMemTrace.h"
+#include "HostCoreLog.h"
+
+struct DizHostBuffer {
+    DizHostBufferLayout layout;
+    std::string name;
+    uint8_t* bytes = nullptr;
+    int locks = 0;
+    int totalLocks = 0;
+    int totalUnlocks = 0;
+    uint64_t lastUsage = 0;
+};
+
+namespace {
+
+constexpr uint64_t kMaxAllocBytes = 1ull << 31;
+
+struct Store {
+    std::mutex mutex;
+    std::unordered_set<const DizHostBuffer*> live;
+    DizHostLayoutConfig config;
+    size_t errors = 0;
+    int failNth = 0;
+    bool failAll = false;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+uint64_t alignUp(uint64_t v, uint64_t a) { return a <= 1 ? v : (v + a - 1) / a * a; }
+
+bool is420(uint32_t f) {
+    return f == DIZ_FMT_NV21 || f == DIZ_FMT_YCBCR_420_888 || f == DIZ_FMT_P010 || f == DIZ_FMT_P010_QC;
+}
+
+// Bytes per sample of a plane (0 for packed RAW10 and for the blob).
+uint32_t pixelBytes(uint32_t f) {
+    switch (f) {
+        case DIZ_FMT_NV21:
+        case DIZ_FMT_YCBCR_420_888:
+        case DIZ_FMT_Y8: return 1;
+        case DIZ_FMT_P010:
+        case DIZ_FMT_P010_QC:
+        case DIZ_FMT_RAW16:
+        case DIZ_FMT_Y16: return 2;
+        case DIZ_FMT_RGB_888: return 3;
+        case DIZ_FMT_RGBA_8888: return 4;
+        default: return 0;
+    }
+}
+
+bool knownFormat(uint32_t f) { return pixelBytes(f) != 0 || f == DIZ_FMT_RAW10 || f == DIZ_FMT_BLOB; }
+
+// Caller holds the store mutex.
+bool liveLocked(const void* buffer) {
+    return buffer != nullptr && store().live.count(static_cast<const DizHostBuffer*>(buffer)) != 0;
+}
+
+void countError() {
+    std::lock_guard<std::mutex> g(store().mutex);
+    ++store().errors;
+}
+
+void clearPlane(DizBufferPlane& p) {
+    p.data = nullptr;
+    p.scanline = p.rowStride = p.colStride = p.reserved20 = 0;
+}
+
+// Caller holds the store mutex; the buffer is live.
+bool lockFaultLocked() {
+    Store& s = store();
+    if (s.failAll) return true;
+    if (s.failNth > 0 && --s.failNth == 0) return true;
+    return false;
+}
+
+void fillView(const DizHostBuffer* b, DizBufferPlanes* v) {
+    const DizHostBufferLayout& l = b->layout;
+    v->format = l.format;
+    v->width = l.width;
+    v->height = l.height;
+    v->size = static_cast<uint32_t>(l.size);
+    v->planeCount = l.planeCount;
+    v->allocSize = static_cast<uint32_t>(l.allocSize);
+    for (DizBufferPlane& p : v->planes) clearPlane(p);
+    for (uint32_t i = 0; i < l.planeCount; ++i) {
+        const DizHostPlaneLayout& pl = l.planes[i];
+        DizBufferPlane& p = v->planes[i];
+        p.data = b->bytes + pl.offset;
+        p.rowStride = pl.rowStride;
+        p.scanline = pl.scanline;
+        p.colStride = pl.colStride;
+    }
+    if (is420(l.format)) {
+        // Second chroma sample of the interleaved plane: V of NV12/P010, U of NV21.
+        DizBufferPlane& p2 = v->planes[2];
+        const DizBufferPlane& p1 = v->planes[1];
+        p2.data = static_cast<uint8_t*>(p1.data) + pixelBytes(l.format);
+        p2.rowStride = p1.rowStride;
+        p2.colStride = p1.colStride;
+        p2.scanline = 0;
+    }
+}
+
+int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage) {
+    if (planes == nullptr) {
+        HOST_LOGE("camDizBufferLockPlanes: null plane view (buffer %p)", buffer);
+        countError();
+        return -1;
+    }
+    Store& s = store();
+    std::lock_guard<std::mutex> g(s.mutex);
+    if (!liveLocked(buffer)) {
+        clearPlane(planes->planes[0]);
+        HOST_LOGE("camDizBufferLockPlanes: unknown buffer %p", buffer);
+        ++s.errors;
+        return -1;
+    }
+    if (lockFaultLocked()) {
+        clearPlane(planes->planes[0]);
+        HOST_LOGE("camDizBufferLockPlanes: lock of buffer %p failed (injected)", buffer);
+        return -1;
+    }
+    auto* b = static_cast<DizHostBuffer*>(buffer);
+    fillView(b, planes);
+    ++b->locks;
+    ++b->totalLocks;
+    b->lastUsage = usage;
+    return 0;
+}
+
+int describe(void* buffer, DizBufferDesc* desc) {
+    if (desc == nullptr) {
+        HOST_LOGE("camDizBufferDesc: null description (buffer %p)", buffer);
+        countError();
+        return -1;
+    }
+    Store& s = store();
+    std::lock_guard<std::mutex> g(s.mutex);
+    if (!liveLocked(buffer)) {
+        HOST_LOGE("camDizBufferDesc: unknown buffer %p", buffer);
+        ++s.errors;
+        return -1;
+    }
+    const DizHostBufferLayout& l = static_cast<const DizHostBuffer*>(buffer)->layout;
+    desc->usage = l.usage;
+    desc->format = l.format;
+    desc->width = l.width;
+    desc->height = l.height;
+    desc->rowStride = l.planes[0].rowStride;
+    desc->sizeNoPadding = static_cast<uint32_t>(l.sizeNoPadding);
+    desc->allocSize = static_cast<uint32_t>(l.allocSize);
+    std::memset(desc->planeWords, 0, sizeof(desc->planeWords));
+    desc->planeWords[0] = l.planeCount;
+    for (uint32_t i = 0; i < l.planeCount; ++i) {
+        uint32_t* w = &desc->planeWords[1 + 4 * i];
+        w[0] = static_cast<uint32_t>(l.planes[i].offset);
+        w[1] = l.planes[i].rowStride;
+        w[2] = l.planes[i].scanline;
+        w[3] = l.planes[i].colStride;
+    }
+    return 0;
+}
+
+int lockBase(void* buffer, void** addr, uint64_t usage) {
+    if (addr == nullptr) {
+        HOST_LOGE("camDizBufferLock: null address out (buffer %p)", buffer);
+        countError();
+        return -1;
+    }
+    *addr = nullptr;
+    Store& s = store();
+    std::lock_guard<std::mutex> g(s.mutex);
+    if (!liveLocked(buffer)) {
+        HOST_LOGE("camDizBufferLock: unknown buffer %p", buffer);
+        ++s.errors;
+        return -1;
+    }
+    if (lockFaultLocked()) {
+        HOST_LOGE("camDizBufferLock: lock of buffer %p failed (injected)", buffer);
+        return -1;
+    }
+    auto* b = static_cast<DizHostBuffer*>(buffer);
+    *addr = b->bytes;
+    ++b->locks;
+    ++b->totalLocks;
+    b->lastUsage = usage;
+    return 0;
+}
+
+int unlock(void* buffer) {
+    Store& s = store();
+    std::lock_guard<std::mutex> g(s.mutex);
+    if (!liveLocked(buffer)) {
+        HOST_LOGE("camDizBufferUnlock: unknown buffer %p", buffer);
+        ++s.errors;
+        return -1;
+    }
+    auto* b = static_cast<DizHostBuffer*>(buffer);
+    if (b->locks <= 0) {
+        HOST_LOGE("camDizBufferUnlock: buffer %p is not locked", buffer);
+        ++s.errors;
+        return -1;
+    }
+    --b->locks;
+    ++b->totalUnlocks;
+    return 0;
+}
+
+template <typename Fn>
+auto withBuffer(const void* buffer, Fn fn, decltype(fn(nullptr)) fallback) -> decltype(fn(nullptr)) {
+    std::lock_guard<std::mutex> g(store().mutex);
+    if (!liveLocked(buffer)) return fallback;
+    return fn(static_cast<const DizHostBuffer*>(buffer));
+}
+
+}  // namespace
+
+// ---- Host calls ----
+
+int camDizBufferDesc(void* buffer, DizBufferDesc* desc, const params_list_t&) { return describe(buffer, desc); }
+int camDizBufferDesc(void* buffer, DizBufferDesc* desc, const params_list_t*) { return describe(buffer, desc); }
+int camDizBufferDesc(void* buffer, DizBufferDesc& desc, const params_list_t&) { return describe(buffer, &desc); }
+
+int camDizBufferLockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int, const params_list_t&) {
+    return lockPlanes(buffer, planes, usage);
+}
+int camDizBufferLockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int, const params_list_t*) {
+    return lockPlanes(buffer, planes, usage);
+}
+int camDizBufferLockPlanes(void* buffer, DizBufferPlanes& planes, uint64_t usage, int, const params_list_t&) {
+    return lockPlanes(buffer, &planes, usage);
+}
+int camDizBufferLockPlanes(void* buffer, DizBufferPlanes& planes, uint64_t usage, int, const params_list_t*) {
+    return lockPlanes(buffer, &planes, usage);
+}
+
+int camDizBufferLock(void* buffer, void** addr, uint64_t usage, int, const params_list_t&) {
+    return lockBase(buffer, addr, usage);
+}
+int camDizBufferLock(void* buffer, void** addr, uint64_t usage, int, const params_list_t*) {
+    return lockBase(buffer, addr, usage);
+}
+
+int camDizBufferUnlock(void* buffer, DizUnlockArg, const params_list_t&) { return unlock(buffer); }
+int camDizBufferUnlock(void* buffer, DizUnlockArg, const params_list_t*) { return unlock(buffer); }
+
+// ---- Store ----
+
+namespace dizhost {
+
+DizHostBuffer* bufferNew(const DizHostBufferSpec& spec) {
+    DizHostBufferLayout l;
+    if (!DizHostBuffers::computeLayout(spec, &l)) return nullptr;
+    void* mem = nullptr;
+    if (posix_memalign(&mem, 64, l.allocSize) != 0 || mem == nullptr) {
+        HOST_LOGE("buffer %ux%u format 0x%x: out of memory (%zu bytes)", spec.width, spec.height, spec.format,
+                  l.allocSize);
+        return nullptr;
+    }
+    std::memset(mem, 0, l.allocSize);
+    auto* b = new DizHostBuffer;
+    b->layout = l;
+    b->name = spec.name;
+    b->bytes = static_cast<uint8_t*>(mem);
+    std::lock_guard<std::mutex> g(store().mutex);
+    store().live.insert(b);
+    return b;
+}
+
+void bufferDelete(DizHostBuffer* buffer) {
+    {
+        Store& s = store();
+        std::lock_guard<std::mutex> g(s.mutex);
+        if (s.live.erase(buffer) == 0) {
+            HOST_LOGE("buffer %p: not a live buffer", static_cast<void*>(buffer));
+            ++s.errors;
+            return;
+        }
+        if (buffer->locks > 0) {
+            HOST_LOGE("buffer %p (%s) released while locked %d time(s)", static_cast<void*>(buffer),
+                      buffer->name.c_str(), buffer->locks);
+            ++s.errors;
+        }
+    }
+    std::free(buffer->bytes);
+    delete buffer;
+}
+
+size_t bufferAllocSize(const DizHostBuffer* buffer) {
+    return withBuffer(buffer, [](const DizHostBuffer* b) { return b->layout.allocSize; }, size_t{0});
+}
+
+}  // namespace dizhost
+
+// ---- Host side API ----
+
+namespace DizHostBuffers {
+
+void setDefaultLayout(const DizHostLayoutConfig& config) {
+    std::lock_guard<std::mutex> g(store().mutex);
+    store().config = config;
+}
+
+DizHostLayoutConfig defaultLayout() {
+    std::lock_guard<std::mutex> g(store().mutex);
+    return store().config;
+}
+
+bool computeLayout(const DizHostBufferSpec& spec, DizHostBufferLayout* out) {
+    if (out == nullptr) return false;
+    const uint32_t f = spec.format;
+    if (!knownFormat(f)) {
+        HOST_LOGE("buffer: unknown format 0x%x (%u)", f, f);
+        return false;
+    }
+    if (spec.width == 0 || spec.height == 0) {
+        HOST_LOGE("buffer: zero size %ux%u (format 0x%x)", spec.width, spec.height, f);
+        return false;
+    }
+    const DizHostLayoutConfig def = defaultLayout();
+    const uint64_t strideAlign = spec.strideAlign ? spec.strideAlign : def.strideAlign;
+    const uint64_t scanAlign = spec.scanlineAlign ? spec.scanlineAlign : def.scanlineAlign;
+    const uint64_t gap = spec.planeGap >= 0 ? static_cast<uint64_t>(spec.planeGap) : def.planeGap;
+    const uint64_t w = spec.width, h = spec.height;
+
+    DizHostBufferLayout l;
+    l.format = f;
+    l.width = spec.width;
+    l.height = spec.height;
+    l.usage = spec.usage;
+
+    uint64_t rowBytes = 0, rows = h, colStride = pixelBytes(f);
+    if (f == DIZ_FMT_BLOB) {
+        rowBytes = h <= 1 ? w : w * h * 3 / 2;
+        rows = 1;
+        colStride = 1;
+    } else if (f == DIZ_FMT_RAW10) {
+        rowBytes = (w + 3) / 4 * 5;  // whole groups of 4 pixels in 5 bytes
+        colStride = 0;
+    } else if (is420(f)) {
+        rowBytes = alignUp(w, 2) * colStride;  // the chroma row of an odd width is one sample wider
+    } else {
+        rowBytes = w * colStride;
+    }
+
+    uint64_t stride = 0, scanline = 0;
+    if (f == DIZ_FMT_BLOB) {
+        stride = rowBytes;
+        scanline = 1;
+    } else {
+        stride = spec.rowStride ? spec.rowStride : alignUp(rowBytes, strideAlign);
+        scanline = spec.scanline ? spec.scanline : alignUp(rows, scanAlign);
+        if (stride < rowBytes || scanline < rows) {
+            HOST_LOGE("buffer %ux%u format 0x%x: stride %llu or scanline %llu too small", spec.width, spec.height,
+                      f, static_cast<unsigned long long>(stride), static_cast<unsigned long long>(scanline));
+            return false;
+        }
+    }
+
+    DizHostPlaneLayout& y = l.planes[0];
+    y.offset = 0;
+    y.rowStride = static_cast<uint32_t>(stride);
+    y.scanline = static_cast<uint32_t>(scanline);
+    y.rowBytes = static_cast<uint32_t>(is420(f) ? w * colStride : rowBytes);
+    y.rows = static_cast<uint32_t>(rows);
+    y.colStride = static_cast<uint32_t>(colStride);
+    l.planeCount = 1;
+    uint64_t end = stride * scanline;
+    l.size = end;
+    l.sizeNoPadding = uint64_t{y.rowBytes} * y.rows;
+
+    if (is420(f)) {
+        DizHostPlaneLayout& c = l.planes[1];
+        c.offset = end + gap;
+        c.rowStride = static_cast<uint32_t>(stride);
+        c.scanline = static_cast<uint32_t>((scanline + 1) / 2);
+        c.rowBytes = static_cast<uint32_t>(rowBytes);
+        c.rows = static_cast<uint32_t>((h + 1) / 2);
+        c.colStride = static_cast<uint32_t>(colStride * 2);
+        l.planeCount = 2;
+        end = c.offset + uint64_t{c.rowStride} * c.scanline;
+        l.size += uint64_t{c.rowStride} * c.scanline;
+        l.sizeNoPadding += uint64_t{c.rowBytes} * c.rows;
+    }
+    if (end > kMaxAllocBytes) {
+        HOST_LOGE("buffer %ux%u format 0x%x: %llu bytes is too large", spec.width, spec.height, f,
+                  static_cast<unsigned long long>(end));
+        return false;
+    }
+    l.allocSize = end;
+    *out = l;
+    return true;
+}
+
+void* create(const DizHostBufferSpec& spec, const char* file, int line) {
+    void* out = nullptr;
+    if (dizhost::trackedAllocate(spec, &out, file, line) != 0) return nullptr;
+    return out;
+}
+
+bool isBuffer(const void* buffer) {
+    std::lock_guard<std::mutex> g(store().mutex);
+    return liveLocked(buffer);
+}
+
+bool layout(const void* buffer, DizHostBufferLayout* out) {
+    if (out == nullptr) return false;
+    return withBuffer(buffer, [out](const DizHostBuffer* b) { *out = b->layout; return true; }, false);
+}
+
+std::string name(const void* buffer) {
+    return withBuffer(buffer, [](const DizHostBuffer* b) { return b->name; }, std::string());
+}
+
+uint8_t* data(void* buffer) {
+    return withBuffer(buffer, [](const DizHostBuffer* b) { return b->bytes; }, static_cast<uint8_t*>(nullptr));
+}
+
+uint8_t* planeRow(void* buffer, int plane, uint32_t row) {
+    return withBuffer(buffer, [plane, row](const DizHostBuffer* b) -> uint8_t* {
+        const DizHostBufferLayout& l = b->layout;
+        if (plane < 0 || static_cast<uint32_t>(plane) >= l.planeCount || row >= l.planes[plane].scanline)
+            return nullptr;
+        return b->bytes + l.planes[plane].offset + size_t{row} * l.planes[plane].rowStride;
+    }, static_cast<uint8_t*>(nullptr));
+}
+
+bool write(void* buffer, size_t offset, const void* src, size_t size) {
+    if (src == nullptr && size != 0) return false;
+    return withBuffer(buffer, [=](const DizHostBuffer* b) {
+        if (offset > b->layout.allocSize || size > b->layout.allocSize - offset) return false;
+        if (size) std::memcpy(b->bytes + offset, src, size);
+        return true;
+    }, false);
+}
+
+bool read(const void* buffer, size_t offset, void* dst, size_t size) {
+    if (dst == nullptr && size != 0) return false;
+    return withBuffer(buffer, [=](const DizHostBuffer* b) {
+        if (offset > b->layout.allocSize || size > b->layout.allocSize - offset) return false;
+        if (size) std::memcpy(dst, b->bytes + offset, size);
+        return true;
+    }, false);
+}
+
+int lockCount(const void* buffer) {
+    return withBuffer(buffer, [](const DizHostBuffer* b) { return b->locks; }, -1);
+}
+int totalLocks(const void* buffer) {
+    return withBuffer(buffer, [](const DizHostBuffer* b) { return b->totalLocks; }, -1);
+}
+int totalUnlocks(const void* buffer) {
+    return withBuffer(buffer, [](const DizHostBuffer* b) { return b->totalUnlocks; }, -1);
+}
+uint64_t lastLockUsage(const void* buffer) {
+    return withBuffer(buffer, [](const DizHostBuffer* b) { return b->lastUsage; }, uint64_t{0});
+}
+
+size_t errorCount() {
+    std::lock_guard<std::mutex> g(store().mutex);
+    return store().errors;
+}
+
+void resetErrorCount() {
+    std::lock_guard<std::mutex> g(store().mutex);
+    store().errors = 0;
+}
+
+void failNthLock(int n) {
+    std::lock_guard<std::mutex> g(store().mutex);
+    store().failNth = n > 0 ? n : 0;
+}
+
+void failAllLocks(bool on) {
+    std::lock_guard<std::mutex> g(store().mutex);
+    store().failAll = on;
+}
+
+void clearLockFaults() {
+    std::lock_guard<std::mutex> g(store().mutex);
+    store().failNth = 0;
+    store().failAll = false;
+}
+
+}  // namespace DizHostBuffers

@@ -1,0 +1,283 @@
+// JSON parameter store behind DIZJsonParser::getJsonMetadata.
+#include "DIZJsonParser.h"
+
+#include <json.h>
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "DIZFileSystem.h"
+#include "HostCoreLog.h"
+
+namespace {
+
+// One stored value: 32-bit words (so numbers are aligned) and its element count.
+struct Block {
+    std::vector<uint32_t> words;
+    size_t count = 0;
+};
+
+using Section = std::map<std::string, Block>;
+using Sections = std::map<std::string, Section>;  // "" is the global section
+
+struct Store {
+    std::mutex lock;
+    Sections sections;
+    std::atomic<size_t> lookups{0};
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+// Numbers of a value, arrays flattened; false when something else is met.
+bool collectNumbers(json_object* v, std::vector<json_object*>& out, bool& anyDouble, int depth) {
+    switch (json_object_get_type(v)) {
+        case json_type_int:
+        case json_type_boolean:
+            out.push_back(v);
+            return true;
+        case json_type_double:
+            anyDouble = true;
+            out.push_back(v);
+            return true;
+        case json_type_array: {
+            if (depth > 8) return false;
+            size_t n = json_object_array_length(v);
+            for (size_t i = 0; i < n; ++i) {
+                if (!collectNumbers(json_object_array_get_idx(v, i), out, anyDouble, depth + 1)) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void makeText(Block& b, const char* text, size_t len) {
+    size_t bytes = 4 + len + 1;
+    if (bytes < DIZJsonParser::kTextBlockSize) bytes = DIZJsonParser::kTextBlockSize;
+    b.words.assign((bytes + 3) / 4, 0);
+    auto* p = reinterpret_cast<uint8_t*>(b.words.data());
+    uint32_t l = static_cast<uint32_t>(len);
+    std::memcpy(p, &l, 4);
+    std::memcpy(p + 4, text, len);
+    b.count = len + 1;
+}
+
+bool makeTextTable(Block& b, json_object* arr) {
+    size_t n = json_object_array_length(arr);
+    for (size_t i = 0; i < n; ++i) {
+        if (!json_object_is_type(json_object_array_get_idx(arr, i), json_type_string)) return false;
+    }
+    if (n > DIZJsonParser::kTextSlots) {
+        HOST_LOGW("json: text list of %zu items cut to %zu", n, DIZJsonParser::kTextSlots);
+        n = DIZJsonParser::kTextSlots;
+    }
+    b.words.assign(DIZJsonParser::kTextBlockSize / 4, 0);
+    auto* p = reinterpret_cast<uint8_t*>(b.words.data());
+    uint32_t num = static_cast<uint32_t>(n);
+    std::memcpy(p, &num, 4);
+    for (size_t i = 0; i < n; ++i) {
+        json_object* s = json_object_array_get_idx(arr, i);
+        size_t len = static_cast<size_t>(json_object_get_string_len(s));
+        if (len > DIZJsonParser::kTextSlotSize - 1) len = DIZJsonParser::kTextSlotSize - 1;
+        std::memcpy(p + 4 + i * DIZJsonParser::kTextSlotSize, json_object_get_string(s), len);
+    }
+    b.count = n;
+    return true;
+}
+
+// The stored form of one JSON value; false when it has none.
+bool convert(json_object* v, Block& b) {
+    if (v == nullptr) return false;
+    if (json_object_is_type(v, json_type_string)) {
+        makeText(b, json_object_get_string(v), static_cast<size_t>(json_object_get_string_len(v)));
+        return true;
+    }
+    if (json_object_is_type(v, json_type_array) && json_object_array_length(v) > 0 &&
+        json_object_is_type(json_object_array_get_idx(v, 0), json_type_string)) {
+        return makeTextTable(b, v);
+    }
+    std::vector<json_object*> items;
+    bool anyDouble = false;
+    if (!collectNumbers(v, items, anyDouble, 0) || items.empty()) return false;
+    b.words.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        uint32_t w;
+        if (anyDouble) {
+            float f = static_cast<float>(json_object_get_double(items[i]));
+            std::memcpy(&w, &f, 4);
+        } else if (json_object_is_type(items[i], json_type_boolean)) {
+            w = json_object_get_boolean(items[i]) ? 1u : 0u;
+        } else {
+            w = static_cast<uint32_t>(static_cast<uint64_t>(json_object_get_int64(items[i])));
+        }
+        b.words[i] = w;
+    }
+    b.count = items.size();
+    return true;
+}
+
+void addValue(Sections& out, const std::string& sensor, const char* key, json_object* v) {
+    Block b;
+    if (!convert(v, b)) {
+        HOST_LOGW("json: key %s (sensor '%s') has no stored form, skipped", key, sensor.c_str());
+        return;
+    }
+    out[sensor][key] = std::move(b);
+}
+
+void addObject(Sections& out, const std::string& sensor, json_object* obj) {
+    json_object_object_foreach(obj, key, val) { addValue(out, sensor, key, val); }
+}
+
+int mergeRoot(json_object* root, const char* what) {
+    if (root == nullptr) {
+        HOST_LOGE("json: %s does not parse", what);
+        return -1;
+    }
+    if (!json_object_is_type(root, json_type_object)) {
+        HOST_LOGE("json: %s is not an object", what);
+        json_object_put(root);
+        return -1;
+    }
+    Sections parsed;
+    json_object_object_foreach(root, key, val) {
+        if (std::strcmp(key, "global") == 0 && json_object_is_type(val, json_type_object)) {
+            addObject(parsed, "", val);
+        } else if (std::strcmp(key, "sensors") == 0 && json_object_is_type(val, json_type_object)) {
+            json_object_object_foreach(val, sensor, sval) {
+                if (json_object_is_type(sval, json_type_object)) {
+                    addObject(parsed, sensor, sval);
+                } else {
+                    HOST_LOGW("json: sensor section %s is not an object, skipped", sensor);
+                }
+            }
+        } else {
+            addValue(parsed, "", key, val);
+        }
+    }
+    json_object_put(root);
+    Store& s = store();
+    std::lock_guard<std::mutex> g(s.lock);
+    size_t n = 0;
+    for (auto& sec : parsed) {
+        for (auto& kv : sec.second) {
+            s.sections[sec.first][kv.first] = std::move(kv.second);
+            ++n;
+        }
+    }
+    HOST_LOGI("json: %s loaded, %zu values", what, n);
+    return 0;
+}
+
+int putBlock(const std::string& key, const std::string& sensor, Block&& b) {
+    if (key.empty()) return -1;
+    Store& s = store();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.sections[sensor][key] = std::move(b);
+    return 0;
+}
+
+}  // namespace
+
+namespace DIZJsonParser {
+
+int getJsonMetadata(std::string key, const void** value, size_t* count, std::string sensorName) {
+    Store& s = store();
+    s.lookups.fetch_add(1, std::memory_order_relaxed);
+    if (value == nullptr || count == nullptr) {
+        HOST_LOGE("json: getJsonMetadata(%s) with null output", key.c_str());
+        if (value != nullptr) *value = nullptr;
+        if (count != nullptr) *count = 0;
+        return -1;
+    }
+    *value = nullptr;
+    *count = 0;
+    std::lock_guard<std::mutex> g(s.lock);
+    const Block* found = nullptr;
+    auto lookIn = [&](const std::string& sec) {
+        auto it = s.sections.find(sec);
+        if (it == s.sections.end()) return;
+        auto kv = it->second.find(key);
+        if (kv != it->second.end()) found = &kv->second;
+    };
+    if (!sensorName.empty()) lookIn(sensorName);
+    if (found == nullptr) lookIn("");
+    if (found == nullptr) return -1;
+    *value = found->words.data();
+    *count = found->count;
+    return 0;
+}
+
+int loadJsonFile(const char* path) {
+    if (path == nullptr) return -1;
+    std::string what = std::string("file ") + path;
+    return mergeRoot(dizfs::jsonFromFile(path), what.c_str());
+}
+
+int loadJsonString(const std::string& text) { return mergeRoot(json_tokener_parse(text.c_str()), "text"); }
+
+int loadDefaultFile() { return loadJsonFile(kDefaultParamFile); }
+
+int setJsonValue(const std::string& key, const std::string& jsonValue, const std::string& sensorName) {
+    json_object* v = json_tokener_parse(jsonValue.c_str());
+    Block b;
+    bool ok = convert(v, b);
+    json_object_put(v);
+    if (!ok) {
+        HOST_LOGE("json: value '%s' for key %s has no stored form", jsonValue.c_str(), key.c_str());
+        return -1;
+    }
+    return putBlock(key, sensorName, std::move(b));
+}
+
+int setJsonInts(const std::string& key, const std::vector<int32_t>& values, const std::string& sensorName) {
+    if (values.empty()) return -1;
+    Block b;
+    b.words.resize(values.size());
+    std::memcpy(b.words.data(), values.data(), values.size() * 4);
+    b.count = values.size();
+    return putBlock(key, sensorName, std::move(b));
+}
+
+int setJsonFloats(const std::string& key, const std::vector<float>& values, const std::string& sensorName) {
+    if (values.empty()) return -1;
+    Block b;
+    b.words.resize(values.size());
+    std::memcpy(b.words.data(), values.data(), values.size() * 4);
+    b.count = values.size();
+    return putBlock(key, sensorName, std::move(b));
+}
+
+int setJsonText(const std::string& key, const std::string& text, const std::string& sensorName) {
+    Block b;
+    makeText(b, text.data(), text.size());
+    return putBlock(key, sensorName, std::move(b));
+}
+
+int removeJsonValue(const std::string& key, const std::string& sensorName) {
+    Store& s = store();
+    std::lock_guard<std::mutex> g(s.lock);
+    auto it = s.sections.find(sensorName);
+    if (it == s.sections.end()) return -1;
+    return it->second.erase(key) == 1 ? 0 : -1;
+}
+
+void clearJsonValues() {
+    Store& s = store();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.sections.clear();
+}
+
+size_t getLookupCount() { return store().lookups.load(std::memory_order_relaxed); }
+
+void resetLookupCount() { store().lookups.store(0, std::memory_order_relaxed); }
+
+}  // namespace DIZJsonParser

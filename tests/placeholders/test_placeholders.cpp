@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <set>
+#include <string>
+
+#include "log_capture.h"
+#include "placeholders/all.h"
+
+namespace {
+
+bool isCarried(const std::string& name) {
+    const auto names = quorvelPlaceholderNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void expectOneNotBuiltLine(LogCapture& log, const std::string& name) {
+    const auto lines = log.take();
+    ASSERT_EQ(lines.size(), 1u) << name;
+    EXPECT_EQ(lines[0].priority, ANDROID_LOG_ERROR) << name;
+    EXPECT_EQ(lines[0].tag, "DIZ_INTERFACE") << name;
+    EXPECT_EQ(lines[0].message, name + ": not built");
+}
+
+TEST(Placeholders, CountMatchesTheListOfCarriedNames) {
+    const int count = quorvelPlaceholderCount();
+    std::cout << "placeholders: " << count << std::endl;
+    const auto names = quorvelPlaceholderNames();
+    EXPECT_EQ(static_cast<size_t>(count), names.size());
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+    std::size_t total = 0;
+    quorvel::placeholders::entries(&total);
+    EXPECT_GT(count, 0);
+    EXPECT_LE(static_cast<size_t>(count), total);
+}
+
+TEST(Placeholders, EachReturnKindLogsOnceAndFails) {
+    static_assert(kPlaceholderStatus != 0, "a placeholder never reports success");
+    DIZCaptureAlgoTriggerMgr* manager = nullptr;
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"android::hdrProcess", [] { EXPECT_EQ(android::hdrProcess(nullptr), kPlaceholderStatus); }},
+        {"android::rawhdrGetInfoFunc",
+         [] {
+             android::AlgoInfoData info;
+             info.processTimeEstimate = 5;
+             EXPECT_EQ(android::rawhdrGetInfoFunc(&info), kPlaceholderStatus);
+             EXPECT_EQ(info.processTimeEstimate, 5);
+         }},
+        {"android::ipuWatermarkRegister",
+         [] { EXPECT_EQ(android::ipuWatermarkRegister(nullptr), kPlaceholderStatus); }},
+        {"android::doTavrvAridoSetSegResult",
+         [] { EXPECT_EQ(android::doTavrvAridoSetSegResult(nullptr, 2u), kPlaceholderStatus); }},
+        {"android::videoRetentionCaptureRegisterV1",
+         [] { EXPECT_EQ(android::videoRetentionCaptureRegisterV1(), kPlaceholderStatus); }},
+        {"android::facerestorev2::faceRestorePreProcess",
+         [] { EXPECT_EQ(android::facerestorev2::faceRestorePreProcess(nullptr), kPlaceholderStatus); }},
+        {"DizCaptureDecisionFactory::createClient",
+         [] { EXPECT_EQ(DizCaptureDecisionFactory::createClient(), nullptr); }},
+        {"DIZCaptureAlgoTriggerDecisionFactory::createClient",
+         [] { EXPECT_EQ(DIZCaptureAlgoTriggerDecisionFactory::createClient(), nullptr); }},
+        {"android::getBlurlessFunc",
+         [] {
+             const AlgoWrapper w = android::getBlurlessFunc();
+             EXPECT_EQ(w.algoType, DIZ_ALGO_NONE);
+             EXPECT_EQ(w.registerFunc, nullptr);
+             EXPECT_EQ(w.process, nullptr);
+             EXPECT_EQ(w.cancel, nullptr);
+         }},
+        {"DIZCaptureAlgoTriggerMgr::getInstance",
+         [&manager] {
+             manager = DIZCaptureAlgoTriggerMgr::getInstance();
+             ASSERT_NE(manager, nullptr);
+             EXPECT_EQ(manager->mCaptureAlgoTriggerDecision, nullptr);
+         }},
+        {"DIZCaptureAlgoTriggerMgr::removeReadyJob",
+         [&manager] {
+             ASSERT_NE(manager, nullptr);
+             manager->removeReadyJob(12);
+         }},
+        {"DIZAlgoVtest::runVtest", [] { DIZAlgoVtest::runVtest(nullptr, nullptr, "algo", 0); }},
+    };
+    LogCapture log;
+    for (const Case& c : cases) {
+        if (!isCarried(c.name)) {
+            std::cout << c.name << " is built; not checked" << std::endl;
+            continue;
+        }
+        c.call();
+        expectOneNotBuiltLine(log, c.name);
+    }
+}
+
+TEST(Placeholders, SingletonAccessorKeepsOneInstance) {
+    if (!isCarried("DIZCaptureAlgoTriggerMgr::getInstance")) {
+        GTEST_SKIP() << "trigger manager is built";
+    }
+    LogCapture log;
+    EXPECT_EQ(DIZCaptureAlgoTriggerMgr::getInstance(), DIZCaptureAlgoTriggerMgr::getInstance());
+    EXPECT_EQ(log.take().size(), 2u);
+}
+
+TEST(Placeholders, ClassPlaceholderConstructsAndItsMembersFail) {
+    if (!isCarried("android::VimoRectify::VimoRectify")) {
+        GTEST_SKIP() << "VimoRectify is built";
+    }
+    LogCapture log;
+    auto* rectify = new android::VimoRectify();
+    expectOneNotBuiltLine(log, "android::VimoRectify::VimoRectify");
+    EXPECT_EQ(rectify->arcFusionRectifyProcessShift(nullptr, rect_info_t{}), kPlaceholderStatus);
+    expectOneNotBuiltLine(log, "android::VimoRectify::arcFusionRectifyProcessShift");
+    delete rectify;  // through the virtual destructor; logs nothing
+    EXPECT_TRUE(log.take().empty());
+
+    android::VimoLandscapeRectify landscape;
+    expectOneNotBuiltLine(log, "android::VimoLandscapeRectify::VimoLandscapeRectify");
+    for (void* word : landscape.mData) {
+        EXPECT_EQ(word, nullptr);
+    }
+    EXPECT_EQ(landscape.arcRectifyProcess(nullptr, 1), kPlaceholderStatus);
+    expectOneNotBuiltLine(log, "android::VimoLandscapeRectify::arcRectifyProcess");
+}
+
+}  // namespace
