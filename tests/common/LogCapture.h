@@ -49,6 +49,6 @@ private:
     }
     static void sink(const struct __android_logger_data* data, const char* message) {
         std::lock_guard<std::mutex> lock(mutex());
-        lines().push_back({data->priority, data->tag != nullptr ? data->tag : "", message});
+        lines().push_back({data->priority, data->tag != nullptr ? data->tag : "", message != nullptr ? message : ""});
     }
 };

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "log_capture.h"
+#include "LogCapture.h"
 #include "placeholders/all.h"
 
 // A strong definition: replaces the placeholder of the same symbol at link time.

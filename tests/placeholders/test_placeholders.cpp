@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "log_capture.h"
+#include "LogCapture.h"
 #include "placeholders/all.h"
 
 namespace {
@@ -21,7 +21,7 @@ void expectOneNotBuiltLine(LogCapture& log, const std::string& name) {
     ASSERT_EQ(lines.size(), 1u) << name;
     EXPECT_EQ(lines[0].priority, ANDROID_LOG_ERROR) << name;
     EXPECT_EQ(lines[0].tag, "DIZ_INTERFACE") << name;
-    EXPECT_EQ(lines[0].message, name + ": not built");
+    EXPECT_EQ(lines[0].text, name + ": not built");
 }
 
 TEST(Placeholders, CountMatchesTheListOfCarriedNames) {
