@@ -1,1 +1,286 @@
-int main() { return 0; }
+// quorvel-sim: a command-line host. Loads libquorvel.so as the service does,
+// sets up what a scenario describes, calls the library's exports, and writes
+// the output images and a report.
+#include <json-c/json.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Frames.h"
+#include "HostRequest.h"
+#include "Library.h"
+#include "Scenario.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitBadInput = 1;
+constexpr int kExitLibrary = 2;
+
+struct Options {
+    std::string scenario;  // "" = built-in
+    std::string outDir = "sim-out";
+    std::string lib = std::string(QUORVEL_LIB_DIR) + "/libquorvel.so";
+};
+
+void usage(FILE* to) {
+    std::fprintf(to,
+                 "usage: quorvel-sim [SCENARIO.json] [--out DIR] [--lib PATH]\n"
+                 "  SCENARIO.json  scenario to run (default: the built-in sample)\n"
+                 "  --out DIR      output folder (default: ./sim-out)\n"
+                 "  --lib PATH     product library (default: %s/libquorvel.so)\n",
+                 QUORVEL_LIB_DIR);
+}
+
+// Returns -1 to go on, else the exit code.
+int parseArgs(int argc, char** argv, Options* o) {
+    bool haveScenario = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-h" || a == "--help") {
+            usage(stdout);
+            return kExitOk;
+        }
+        if (a == "--out" || a == "--lib") {
+            if (i + 1 >= argc || !*argv[i + 1]) {
+                std::fprintf(stderr, "quorvel-sim: %s needs a value\n", a.c_str());
+                return kExitBadInput;
+            }
+            (a == "--out" ? o->outDir : o->lib) = argv[++i];
+        } else if (a.rfind("--out=", 0) == 0 || a.rfind("--lib=", 0) == 0) {
+            (a[2] == 'o' ? o->outDir : o->lib) = a.substr(6);
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "quorvel-sim: unknown option %s\n", a.c_str());
+            usage(stderr);
+            return kExitBadInput;
+        } else if (haveScenario) {
+            std::fprintf(stderr, "quorvel-sim: more than one scenario given (%s)\n", a.c_str());
+            return kExitBadInput;
+        } else {
+            o->scenario = a;
+            haveScenario = true;
+        }
+    }
+    if (o->outDir.empty() || o->lib.empty()) {
+        std::fprintf(stderr, "quorvel-sim: empty --out or --lib\n");
+        return kExitBadInput;
+    }
+    return -1;
+}
+
+bool makeDirs(const std::string& path, std::string* error) {
+    std::string part;
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        part = path.substr(0, pos);
+        if (part.empty() || ::mkdir(part.c_str(), 0755) == 0 || errno == EEXIST) continue;
+        *error = "cannot create \"" + part + "\": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        *error = "\"" + path + "\" is not a folder";
+        return false;
+    }
+    return true;
+}
+
+bool isDir(const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& data, std::string* error) {
+    FILE* fp = std::fopen(path.c_str(), "wb");
+    if (!fp) {
+        *error = "cannot create \"" + path + "\": " + std::strerror(errno);
+        return false;
+    }
+    const bool ok = std::fwrite(data.data(), 1, data.size(), fp) == data.size();
+    if (std::fclose(fp) != 0 || !ok) {
+        *error = "cannot write \"" + path + "\": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void progress(size_t i, size_t n, const std::string& what) {
+    std::fprintf(stderr, "quorvel-sim: [%zu/%zu] %s\n", i, n, what.c_str());
+}
+
+const char* sourceName(sim::FrameSpec::Source s) {
+    switch (s) {
+        case sim::FrameSpec::Source::Generate: return "generate";
+        case sim::FrameSpec::Source::File: return "file";
+        case sim::FrameSpec::Source::Jpeg: return "jpeg";
+    }
+    return "?";
+}
+
+json_object* frameEntry(size_t i, const sim::FrameSpec& spec, const sim::Frame& f) {
+    json_object* o = json_object_new_object();
+    json_object_object_add(o, "index", json_object_new_int(int(i)));
+    json_object_object_add(o, "source", json_object_new_string(sourceName(spec.source)));
+    json_object_object_add(o, "format", json_object_new_string(sim::formatName(f.format)));
+    json_object_object_add(o, "width", json_object_new_int(f.width));
+    json_object_object_add(o, "height", json_object_new_int(f.height));
+    json_object_object_add(o, "stride", json_object_new_int(f.stride));
+    json_object_object_add(o, "bytes", json_object_new_int64(int64_t(f.data.size())));
+    if (spec.source == sim::FrameSpec::Source::Generate) {
+        json_object_object_add(o, "ev", json_object_new_double(spec.ev));
+        json_object_object_add(o, "pattern", json_object_new_string(spec.pattern.c_str()));
+    } else {
+        json_object_object_add(o, "path", json_object_new_string(spec.path.c_str()));
+    }
+    return o;
+}
+
+std::string fmtFrame(const sim::Frame& f) {
+    return std::string(sim::formatName(f.format)) + " " + std::to_string(f.width) + "x" + std::to_string(f.height);
+}
+
+int run(const Options& opt) {
+    using namespace sim;
+    Scenario s;
+    std::vector<Frame> frames;
+    try {
+        if (opt.scenario.empty()) {
+            s = parseScenario(kBuiltinScenario, "");
+            s.file.clear();
+        } else {
+            s = loadScenarioFile(opt.scenario);
+        }
+        if (s.name.empty()) s.name = "builtin";
+
+        // The device root the library maps device paths under.
+        std::string root = s.deviceRoot;
+        if (root.empty()) {
+            const char* env = std::getenv("QUORVEL_DEVICE_ROOT");
+            root = env && *env ? env : QUORVEL_DEVICE_DIR;
+        }
+        if (!isDir(root)) throw ScenarioError("device_root: \"" + root + "\" is not a folder");
+        s.deviceRoot = root;
+        ::setenv("QUORVEL_DEVICE_ROOT", root.c_str(), 1);
+
+        resolveMetadataTags(&s);
+        for (size_t i = 0; i < s.frames.size(); ++i) {
+            const FrameSpec& spec = s.frames[i];
+            const std::string where = "frames[" + std::to_string(i) + "]";
+            switch (spec.source) {
+                case FrameSpec::Source::Generate:
+                    frames.push_back(generateFrame(spec.format, spec.width, spec.height, spec.ev, spec.pattern));
+                    break;
+                case FrameSpec::Source::File: frames.push_back(loadRawFrame(spec, where)); break;
+                case FrameSpec::Source::Jpeg: frames.push_back(decodeJpegToNv21(spec.path, where)); break;
+            }
+            progress(i + 1, s.frames.size(), "frame " + fmtFrame(frames.back()) + " (" + sourceName(spec.source) + ")");
+        }
+        setHostProperties(s);
+        if (!s.jsonParams.empty()) loadHostJsonParams(s.jsonParams);
+    } catch (const ScenarioError& e) {
+        std::fprintf(stderr, "quorvel-sim: scenario %s: %s\n",
+                     opt.scenario.empty() ? "(built-in)" : opt.scenario.c_str(), e.what());
+        return kExitBadInput;
+    }
+
+    std::string error;
+    if (!makeDirs(opt.outDir, &error)) {
+        std::fprintf(stderr, "quorvel-sim: output folder: %s\n", error.c_str());
+        return kExitBadInput;
+    }
+
+    Library lib;
+    if (!lib.open(opt.lib, &error)) {
+        std::fprintf(stderr, "quorvel-sim: cannot load library %s: %s\n", opt.lib.c_str(), error.c_str());
+        return kExitLibrary;
+    }
+
+    HostRequest request;
+    try {
+        request.build(s, frames);
+    } catch (const ScenarioError& e) {
+        std::fprintf(stderr, "quorvel-sim: request: %s\n", e.what());
+        return kExitBadInput;
+    }
+
+    json_object* report = json_object_new_object();
+    json_object_object_add(report, "scenario", json_object_new_string(s.name.c_str()));
+    json_object_object_add(report, "scenario_file",
+                           json_object_new_string(s.file.empty() ? "(built-in)" : s.file.c_str()));
+    json_object_object_add(report, "library", json_object_new_string(lib.path().c_str()));
+    json_object_object_add(report, "device_root", json_object_new_string(s.deviceRoot.c_str()));
+    json_object* props = json_object_new_object();
+    for (const auto& [name, value] : s.properties) json_object_object_add(props, name.c_str(), json_object_new_string(value.c_str()));
+    json_object_object_add(report, "properties", props);
+    if (!s.jsonParams.empty()) json_object_object_add(report, "json_params", json_object_new_string(s.jsonParams.c_str()));
+
+    json_object* steps = json_object_new_array();
+    std::vector<std::string> stepLines;
+    for (size_t i = 0; i < s.steps.size(); ++i) {
+        std::string summary;
+        json_object_array_add(steps, runStep(lib, s.steps[i], &summary));
+        stepLines.push_back(s.steps[i] + ": " + summary);
+        progress(i + 1, s.steps.size(), "step " + stepLines.back());
+    }
+    json_object_object_add(report, "steps", steps);
+
+    json_object* frameList = json_object_new_array();
+    json_object* outputs = json_object_new_array();
+    int status = kExitOk;
+    // No algorithm runs yet: the outputs are the input frames.
+    for (size_t i = 0; i < frames.size(); ++i) {
+        json_object_array_add(frameList, frameEntry(i, s.frames[i], frames[i]));
+        char base[64];
+        std::snprintf(base, sizeof base, "output_%02zu", i);
+        const std::string raw = std::string(base) + "." + formatExtension(frames[i].format);
+        const std::string jpg = std::string(base) + ".jpg";
+        if (!writeFile(opt.outDir + "/" + raw, frames[i].data, &error) ||
+            !writeJpeg(frames[i], opt.outDir + "/" + jpg, 90, &error)) {
+            std::fprintf(stderr, "quorvel-sim: output: %s\n", error.c_str());
+            status = kExitBadInput;
+            break;
+        }
+        json_object* o = json_object_new_object();
+        json_object_object_add(o, "index", json_object_new_int(int(i)));
+        json_object_object_add(o, "raw", json_object_new_string(raw.c_str()));
+        json_object_object_add(o, "jpeg", json_object_new_string(jpg.c_str()));
+        json_object_object_add(o, "format", json_object_new_string(formatName(frames[i].format)));
+        json_object_object_add(o, "width", json_object_new_int(frames[i].width));
+        json_object_object_add(o, "height", json_object_new_int(frames[i].height));
+        json_object_object_add(o, "stride", json_object_new_int(frames[i].stride));
+        json_object_object_add(o, "bytes", json_object_new_int64(int64_t(frames[i].data.size())));
+        json_object_array_add(outputs, o);
+        progress(i + 1, frames.size(), "wrote " + raw + " and " + jpg);
+    }
+    json_object_object_add(report, "frames", frameList);
+    json_object_object_add(report, "outputs", outputs);
+    json_object_object_add(report, "request", request.describe());
+
+    const std::string reportPath = opt.outDir + "/report.json";
+    if (json_object_to_file_ext(reportPath.c_str(), report, JSON_C_TO_STRING_PRETTY | JSON_C_TO_STRING_NOSLASHESCAPE) != 0) {
+        std::fprintf(stderr, "quorvel-sim: cannot write %s: %s\n", reportPath.c_str(), json_util_get_last_err());
+        status = kExitBadInput;
+    }
+    json_object_put(report);
+
+    std::printf("scenario %s: %zu frame%s, library %s\n", s.name.c_str(), frames.size(),
+                frames.size() == 1 ? "" : "s", lib.path().c_str());
+    for (const std::string& line : stepLines) std::printf("  %s\n", line.c_str());
+    std::printf("outputs and report in %s\n", opt.outDir.c_str());
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    const int rc = parseArgs(argc, argv, &opt);
+    if (rc >= 0) return rc;
+    return run(opt);
+}

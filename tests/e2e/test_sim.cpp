@@ -1,0 +1,502 @@
+// quorvel-sim run as the user runs it: a subprocess, its exit status, its
+// report and its output files.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <json-c/json.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSim = QUORVEL_BINARY_DIR "/bin/quorvel-sim";
+const std::string kLib = QUORVEL_BINARY_DIR "/lib/libquorvel.so";
+const std::string kFixtures = QUORVEL_SOURCE_DIR "/tests/fixtures/sim";
+
+struct RunResult {
+    bool exited = false;
+    int code = -1;
+    int signal = 0;
+    std::string out, err;
+};
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeText(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string fnv1a(const std::string& bytes) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+struct JsonDeleter {
+    void operator()(json_object* o) const { json_object_put(o); }
+};
+using Json = std::unique_ptr<json_object, JsonDeleter>;
+
+json_object* get(json_object* o, const char* key) {
+    json_object* v = nullptr;
+    return json_object_object_get_ex(o, key, &v) ? v : nullptr;
+}
+
+std::string str(json_object* o, const char* key) {
+    json_object* v = get(o, key);
+    return v ? json_object_get_string(v) : "";
+}
+
+struct JpegInfo {
+    bool ok = false;
+    int width = 0, height = 0, components = 0;
+    std::string error;
+};
+
+struct JpegErr {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+void jpegFail(j_common_ptr c) {
+    std::longjmp(reinterpret_cast<JpegErr*>(c->err)->jump, 1);
+}
+
+// Decodes a whole JPEG file with libjpeg.
+JpegInfo decodeJpeg(const std::string& data) {
+    JpegInfo info;
+    std::vector<unsigned char> row;
+    jpeg_decompress_struct cinfo;
+    JpegErr err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        info.ok = false;
+        info.error = "libjpeg failed";
+        return info;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    row.resize(size_t(cinfo.output_width) * cinfo.output_components);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW r = row.data();
+        jpeg_read_scanlines(&cinfo, &r, 1);
+    }
+    info.width = int(cinfo.output_width);
+    info.height = int(cinfo.output_height);
+    info.components = cinfo.output_components;
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    info.ok = true;
+    return info;
+}
+
+// A small RGB JPEG of odd size.
+void writeRgbJpeg(const fs::path& p, int w, int h) {
+    FILE* fp = std::fopen(p.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, fp);
+    cinfo.image_width = JDIMENSION(w);
+    cinfo.image_height = JDIMENSION(h);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(size_t(w) * 3);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (int x = 0; x < w; ++x) {
+            row[size_t(x) * 3] = static_cast<unsigned char>(x * 7);
+            row[size_t(x) * 3 + 1] = static_cast<unsigned char>(cinfo.next_scanline * 11);
+            row[size_t(x) * 3 + 2] = 90;
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::fclose(fp);
+}
+
+class Sim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/quorvel-sim-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    RunResult run(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {kSim};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string outFile = (dir_ / "stdout.txt").string(), errFile = (dir_ / "stderr.txt").string();
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        RunResult r;
+        const int rc = posix_spawn(&pid, kSim.c_str(), &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        if (rc != 0) {
+            r.err = "posix_spawn failed";
+            return r;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.exited = WIFEXITED(status);
+        r.code = r.exited ? WEXITSTATUS(status) : -1;
+        r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        r.out = readText(outFile);
+        r.err = readText(errFile);
+        return r;
+    }
+
+    Json report(const fs::path& out) {
+        return Json(json_object_from_file((out / "report.json").c_str()));
+    }
+
+    fs::path dir_;
+};
+
+// Whether the built library has the export: the report must say the same.
+// The library stays loaded, as in the host (its registrations outlive a dlclose).
+bool libraryHas(const char* name) {
+    static void* h = dlopen(kLib.c_str(), RTLD_NOW);
+    return h && dlsym(h, name) != nullptr;
+}
+
+TEST_F(Sim, BuiltinScenarioRunsAndReportsEveryStep) {
+    const fs::path out = dir_ / "out";
+    const RunResult r = run({"--out", out.string()});
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("builtin-sample"), std::string::npos) << r.out;
+
+    Json rep = report(out);
+    ASSERT_TRUE(rep) << "report.json does not parse";
+    EXPECT_EQ(str(rep.get(), "scenario"), "builtin-sample");
+    EXPECT_EQ(str(rep.get(), "library"), kLib);
+    json_object* steps = get(rep.get(), "steps");
+    ASSERT_TRUE(steps && json_object_is_type(steps, json_type_array));
+    const char* expected[] = {"getAlgoWrapperList", "getIPUAlgoWrapperList", "InitItfLogInfoFunc"};
+    ASSERT_EQ(json_object_array_length(steps), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        json_object* s = json_object_array_get_idx(steps, i);
+        EXPECT_EQ(str(s, "step"), expected[i]);
+        EXPECT_EQ(str(s, "status"), libraryHas(expected[i]) ? "ok" : "missing") << expected[i];
+    }
+    json_object* wrappers = json_object_array_get_idx(steps, 0);
+    if (str(wrappers, "status") == "ok") {
+        EXPECT_EQ(json_object_get_int(get(wrappers, "result")), 95);
+        json_object* records = get(wrappers, "records");
+        ASSERT_TRUE(records);
+        ASSERT_EQ(json_object_array_length(records), 95u);
+        for (size_t i = 0; i < 95; ++i)
+            EXPECT_EQ(json_object_get_int(get(json_object_array_get_idx(records, i), "algoType")), int(i));
+    }
+    json_object* frames = get(rep.get(), "frames");
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(json_object_array_length(frames), 3u);
+    EXPECT_EQ(json_object_array_length(get(rep.get(), "outputs")), 3u);
+}
+
+// Two generated NV21 frames: raw outputs of the NV21 size, JPEGs that decode,
+// and the EV step doubling the flat scene's luma.
+TEST_F(Sim, GeneratedFramesBecomeRawAndJpegOutputs) {
+    const fs::path out = dir_ / "out";
+    const RunResult r = run({kFixtures + "/two_nv21.json", "--out", out.string()});
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json rep = report(out);
+    ASSERT_TRUE(rep);
+    EXPECT_EQ(str(rep.get(), "scenario"), "two-nv21");
+    json_object* outputs = get(rep.get(), "outputs");
+    ASSERT_TRUE(outputs);
+    ASSERT_EQ(json_object_array_length(outputs), 2u);
+    const uint8_t expectedLuma[2] = {46, 92};  // 0.18 and 0.36 of full scale
+    for (size_t i = 0; i < 2; ++i) {
+        json_object* o = json_object_array_get_idx(outputs, i);
+        const std::string raw = readText(out / str(o, "raw"));
+        ASSERT_EQ(raw.size(), 64u * 48u * 3u / 2u) << str(o, "raw");
+        EXPECT_EQ(uint8_t(raw[0]), expectedLuma[i]);
+        EXPECT_EQ(uint8_t(raw[64 * 48 - 1]), expectedLuma[i]);
+        EXPECT_EQ(uint8_t(raw[64 * 48]), 128);  // grey: neutral chroma
+        const JpegInfo j = decodeJpeg(readText(out / str(o, "jpeg")));
+        ASSERT_TRUE(j.ok) << str(o, "jpeg") << ": " << j.error;
+        EXPECT_EQ(j.width, 64);
+        EXPECT_EQ(j.height, 48);
+        EXPECT_EQ(j.components, 3);
+    }
+    json_object* steps = get(rep.get(), "steps");
+    ASSERT_EQ(json_object_array_length(steps), 2u);
+    EXPECT_EQ(str(json_object_array_get_idx(steps, 1), "step"), "InitItfLogInfoFunc");
+
+    // The request as the host filled it: inputs, then the output slot.
+    json_object* req = get(rep.get(), "request");
+    ASSERT_TRUE(req);
+    EXPECT_EQ(json_object_get_int(get(req, "frameNum")), 2);
+    EXPECT_EQ(json_object_get_int(get(req, "capMode")), 4);
+    EXPECT_STREQ(json_object_to_json_string_ext(get(req, "enabledAlgoList"), JSON_C_TO_STRING_PLAIN), "[23,74,4]");
+    EXPECT_EQ(json_object_get_int(get(req, "params")), 1);
+    json_object* slots = get(req, "slots");
+    ASSERT_EQ(json_object_array_length(slots), 3u);
+    EXPECT_EQ(str(json_object_array_get_idx(slots, 2), "role"), "output");
+    // Metadata per slot, read back from the blocks: a frame's entry replaces the common one,
+    // and the vendor name resolves through the host's registry.
+    auto values = [&](size_t slot) {
+        std::map<std::string, std::string> m;
+        json_object* list = get(json_object_array_get_idx(slots, slot), "metadata");
+        for (size_t i = 0; list && i < json_object_array_length(list); ++i) {
+            json_object* e = json_object_array_get_idx(list, i);
+            m[str(e, "tag")] = json_object_to_json_string_ext(get(e, "values"), JSON_C_TO_STRING_PLAIN);
+        }
+        return m;
+    };
+    const std::map<std::string, std::string> first = {{"android.sensor.sensitivity", "[400]"},
+                                                      {"com.tavro.sim.evIndex", "[0]"}};
+    const std::map<std::string, std::string> second = {{"android.sensor.sensitivity", "[400]"},
+                                                       {"android.sensor.exposureTime", "[20000000]"},
+                                                       {"com.tavro.sim.evIndex", "[1]"}};
+    EXPECT_EQ(values(0), first);
+    EXPECT_EQ(values(1), second);
+    // The host buffers hold the frames' pixels.
+    for (size_t i = 0; i < 2; ++i) {
+        json_object* buf = get(json_object_array_get_idx(slots, i), "buffer");
+        ASSERT_TRUE(buf);
+        EXPECT_EQ(json_object_get_int(get(buf, "format")), 17);
+        EXPECT_EQ(json_object_get_int(get(buf, "width")), 64);
+        EXPECT_EQ(str(buf, "fnv1a"), fnv1a(readText(out / str(json_object_array_get_idx(outputs, i), "raw"))));
+    }
+}
+
+// Frames read from a strided raw file and from an odd-sized JPEG.
+TEST_F(Sim, RawFileAndJpegFrames) {
+    const int w = 64, h = 32, stride = 80;
+    std::string raw(size_t(stride) * h * 3 / 2, '\0');
+    for (size_t i = 0; i < raw.size(); ++i) raw[i] = char(i * 31 % 251);
+    writeText(dir_ / "in.nv12", raw);
+    writeRgbJpeg(dir_ / "in.jpg", 33, 17);
+    writeText(dir_ / "s.json", R"({"frames": [
+        {"file": "in.nv12", "format": "NV12", "width": 64, "height": 32, "stride": 80},
+        {"jpeg": "in.jpg"}], "steps": []})");
+    const fs::path out = dir_ / "out";
+    const RunResult r = run({(dir_ / "s.json").string(), "--out", out.string()});
+    ASSERT_TRUE(r.exited) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json rep = report(out);
+    ASSERT_TRUE(rep);
+    EXPECT_EQ(str(rep.get(), "scenario"), "s");
+    json_object* outputs = get(rep.get(), "outputs");
+    ASSERT_EQ(json_object_array_length(outputs), 2u);
+    json_object* o0 = json_object_array_get_idx(outputs, 0);
+    EXPECT_EQ(readText(out / str(o0, "raw")), raw);
+    // The host buffer holds the rows without the file's row padding.
+    std::string tight;
+    for (int y = 0; y < h * 3 / 2; ++y) tight += raw.substr(size_t(y) * stride, size_t(w));
+    json_object* slot0 = json_object_array_get_idx(get(get(rep.get(), "request"), "slots"), 0);
+    EXPECT_EQ(str(get(slot0, "buffer"), "fnv1a"), fnv1a(tight));
+    EXPECT_EQ(json_object_get_int(get(get(slot0, "buffer"), "format")), 35);
+    EXPECT_EQ(decodeJpeg(readText(out / str(o0, "jpeg"))).width, w);
+    // The odd last column and row are dropped to fit NV21.
+    json_object* o1 = json_object_array_get_idx(outputs, 1);
+    EXPECT_EQ(json_object_get_int(get(o1, "width")), 32);
+    EXPECT_EQ(json_object_get_int(get(o1, "height")), 16);
+    EXPECT_EQ(str(o1, "format"), "NV21");
+    EXPECT_EQ(readText(out / str(o1, "raw")).size(), 32u * 16u * 3u / 2u);
+    const JpegInfo j = decodeJpeg(readText(out / str(o1, "jpeg")));
+    EXPECT_TRUE(j.ok);
+    EXPECT_EQ(j.width, 32);
+}
+
+TEST_F(Sim, MalformedScenariosFailWithAMessage) {
+    const std::string gen = R"({"generate": {"format": "NV21", "width": 64, "height": 48}})";
+    writeText(dir_ / "short.nv21", std::string(100, 'x'));
+    writeText(dir_ / "bad.jpg", "not a jpeg at all");
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"bad json", R"({"frames": [)", "invalid JSON"},
+        {"trailing text", R"({"frames": [)" + gen + R"(]} x)", "invalid JSON"},
+        {"not an object", R"([1, 2])", "must be an object"},
+        {"frames wrong type", R"({"frames": "x"})", "frames: must be an array"},
+        {"no frames", R"({"frames": []})", "at least one frame"},
+        {"unknown field", R"({"frames": [)" + gen + R"(], "framez": 1})", "framez: unknown field"},
+        {"capture mode text", R"({"capture_mode": "4", "frames": [)" + gen + "]}", "capture_mode: must be an integer"},
+        {"unknown step", R"({"frames": [)" + gen + R"(], "steps": ["runEverything"]})", "unknown step \"runEverything\""},
+        {"unknown algorithm", R"({"enabled_algos": ["diz_algo_nothing"], "frames": [)" + gen + "]}",
+         "unknown algorithm"},
+        {"algorithm out of range", R"({"enabled_algos": [95], "frames": [)" + gen + "]}", "enabled_algos[0]"},
+        {"unknown format",
+         R"({"frames": [{"generate": {"format": "YV12", "width": 64, "height": 48}}]})", "unknown format"},
+        {"odd geometry",
+         R"({"frames": [{"generate": {"format": "NV21", "width": 63, "height": 48}}]})", "even width"},
+        {"zero width",
+         R"({"frames": [{"generate": {"format": "NV21", "width": 0, "height": 48}}]})", "frames[0].generate.width"},
+        {"huge width",
+         R"({"frames": [{"generate": {"format": "NV21", "width": 4294967298, "height": 2}}]})", "width"},
+        {"frame size overflow",
+         R"({"frames": [{"generate": {"format": "P010", "width": 16384, "height": 16384}}]})", "exceeds the limit"},
+        {"stride below row",
+         R"({"frames": [{"file": "short.nv21", "format": "NV21", "width": 64, "height": 48, "stride": 32}]})",
+         "stride"},
+        {"stride overflow",
+         R"({"frames": [{"file": "short.nv21", "format": "NV21", "width": 64, "height": 48, "stride": 2147483647}]})",
+         "exceeds the limit"},
+        {"missing file",
+         R"({"frames": [{"file": "nowhere.nv21", "format": "NV21", "width": 64, "height": 48}]})", "cannot open"},
+        {"short file",
+         R"({"frames": [{"file": "short.nv21", "format": "NV21", "width": 64, "height": 48}]})", "needs 4608"},
+        {"missing jpeg", R"({"frames": [{"jpeg": "nowhere.jpg"}]})", "cannot open"},
+        {"broken jpeg", R"({"frames": [{"jpeg": "bad.jpg"}]})", "libjpeg"},
+        {"bad metadata type",
+         R"({"metadata": [{"tag": "android.sensor.sensitivity", "type": "int16", "values": [1]}], "frames": [)" + gen +
+             "]}",
+         "unknown type"},
+        {"metadata value type",
+         R"({"metadata": [{"tag": 1, "type": "int32", "values": ["x"]}], "frames": [)" + gen + "]}",
+         "metadata[0].values[0]: must be an integer"},
+        {"byte out of range",
+         R"({"metadata": [{"tag": 1, "type": "byte", "values": [256]}], "frames": [)" + gen + "]}", "values[0]"},
+        {"property not text", R"({"properties": {"a.b": 1}, "frames": [)" + gen + "]}", "properties.a.b"},
+        {"device root missing", R"({"device_root": "/nonexistent/root", "frames": [)" + gen + "]}", "device_root"},
+        {"two frame sources", R"({"frames": [{"jpeg": "bad.jpg", "file": "short.nv21"}]})", "exactly one of"},
+        {"unknown tag",
+         R"({"metadata": [{"tag": "android.sensor.nothing", "type": "int32", "values": [1]}], "frames": [)" + gen + "]}",
+         "unknown tag \"android.sensor.nothing\""},
+        {"unknown tag number",
+         R"({"metadata": [{"tag": "0x7fff0000", "type": "int32", "values": [1]}], "frames": [)" + gen + "]}",
+         "unknown tag 0x7fff0000"},
+        {"tag of another type",
+         R"({"frames": [{"generate": {"format": "NV21", "width": 64, "height": 48}, "metadata": [)"
+         R"({"tag": "android.sensor.sensitivity", "type": "float", "values": [1.5]}]}]})",
+         "frames[0].metadata[0].type: tag \"android.sensor.sensitivity\" holds int32"},
+        {"vendor tag without section",
+         R"({"metadata": [{"tag": "nosection", "type": "int32", "values": [1]}], "frames": [)" + gen + "]}",
+         "not a vendor tag name"},
+        {"property value too long",
+         R"({"properties": {"a.b": ")" + std::string(92, 'v') + R"("}, "frames": [)" + gen + "]}",
+         "value longer than 91"},
+        {"json params missing", R"({"json_params": "nowhere.json", "frames": [)" + gen + "]}", "json_params: cannot load"},
+        {"json params malformed", R"({"json_params": "bad.jpg", "frames": [)" + gen + "]}", "json_params: cannot load"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir_ / "bad.json";
+        writeText(file, c.text);
+        const RunResult r = run({file.string(), "--out", (dir_ / "out").string()});
+        ASSERT_TRUE(r.exited) << "killed by signal " << r.signal << "\n" << r.err;
+        EXPECT_NE(r.code, 0);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    }
+    // Too many frames for a request.
+    std::string many = R"({"frames": [)";
+    for (int i = 0; i < 24; ++i) many += (i ? "," : "") + gen;
+    writeText(dir_ / "many.json", many + "]}");
+    const RunResult r = run({(dir_ / "many.json").string(), "--out", (dir_ / "out").string()});
+    EXPECT_TRUE(r.exited);
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.err.find("at most 23"), std::string::npos) << r.err;
+}
+
+// The records as a library with a known table exports them.
+TEST_F(Sim, ReportsTheExportedRecords) {
+    const fs::path out = dir_ / "out";
+    const RunResult r = run({"--lib", FAKE_QUORVEL, "--out", out.string()});
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json rep = report(out);
+    ASSERT_TRUE(rep);
+    json_object* steps = get(rep.get(), "steps");
+    ASSERT_EQ(json_object_array_length(steps), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(str(json_object_array_get_idx(steps, i), "status"), "ok");
+
+    json_object* wrappers = json_object_array_get_idx(steps, 0);
+    EXPECT_EQ(json_object_get_int(get(wrappers, "result")), 95);
+    json_object* records = get(wrappers, "records");
+    ASSERT_EQ(json_object_array_length(records), 95u);
+    auto functions = [&](json_object* list, size_t i) {
+        return std::string(json_object_to_json_string_ext(get(json_object_array_get_idx(list, i), "functions"),
+                                                          JSON_C_TO_STRING_PLAIN));
+    };
+    EXPECT_EQ(functions(records, 0), "[]");
+    EXPECT_EQ(functions(records, 4), R"(["registerFunc","process","getInfo"])");
+    EXPECT_EQ(str(json_object_array_get_idx(records, 4), "name"), "diz_algo_hdr");
+    EXPECT_EQ(functions(records, 65), R"(["contextInit"])");
+    EXPECT_EQ(json_object_get_int(get(json_object_array_get_idx(records, 94), "algoType")), 94);
+
+    json_object* ipu = json_object_array_get_idx(steps, 1);
+    EXPECT_EQ(json_object_get_int(get(ipu, "result")), 2);
+    json_object* ipuRecords = get(ipu, "records");
+    ASSERT_EQ(json_object_array_length(ipuRecords), 2u);
+    EXPECT_EQ(json_object_get_int(get(json_object_array_get_idx(ipuRecords, 0), "algoType")), 15);
+    EXPECT_EQ(functions(ipuRecords, 1), R"(["registerFunc","process"])");
+    EXPECT_TRUE(json_object_get_boolean(get(json_object_array_get_idx(steps, 2), "called")));
+}
+
+TEST_F(Sim, CommandLineAndLibraryErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    } cases[] = {
+        {{"--lib", (dir_ / "libnothing.so").string()}, 2, "cannot load library"},
+        {{"--lib", kFixtures + "/two_nv21.json"}, 2, "cannot load library"},
+        {{"--lib", FAKE_QUORVEL_UNRESOLVED}, 2, "quorvelFakeUndefinedSymbol"},
+        {{"--bogus"}, 1, "unknown option"},
+        {{"--out"}, 1, "needs a value"},
+        {{"a.json", "b.json"}, 1, "more than one scenario"},
+        {{(dir_ / "absent.json").string()}, 1, "cannot open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> args = c.args;
+        if (c.code == 2) args.insert(args.end(), {"--out", (dir_ / "out").string()});
+        const RunResult r = run(args);
+        ASSERT_TRUE(r.exited) << "signal " << r.signal;
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,418 @@
+#include "Scenario.h"
+
+#include <json-c/json.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <set>
+
+#include "dizcommon/DIZAlgoTypes.h"
+
+namespace sim {
+
+const char* formatName(PixelFormat f) {
+    switch (f) {
+        case PixelFormat::NV21: return "NV21";
+        case PixelFormat::NV12: return "NV12";
+        case PixelFormat::P010: return "P010";
+        case PixelFormat::RAW16: return "RAW16";
+    }
+    return "?";
+}
+
+const char* formatExtension(PixelFormat f) {
+    switch (f) {
+        case PixelFormat::NV21: return "nv21";
+        case PixelFormat::NV12: return "nv12";
+        case PixelFormat::P010: return "p010";
+        case PixelFormat::RAW16: return "raw16";
+    }
+    return "raw";
+}
+
+int bytesPerSample(PixelFormat f) { return (f == PixelFormat::P010 || f == PixelFormat::RAW16) ? 2 : 1; }
+
+const char* metaTypeName(MetaType t) {
+    switch (t) {
+        case MetaType::Byte: return "byte";
+        case MetaType::Int32: return "int32";
+        case MetaType::Float: return "float";
+        case MetaType::Int64: return "int64";
+        case MetaType::Double: return "double";
+    }
+    return "?";
+}
+
+const std::vector<std::string>& knownSteps() {
+    static const std::vector<std::string> kSteps = {"getAlgoWrapperList", "getIPUAlgoWrapperList",
+                                                    "InitItfLogInfoFunc"};
+    return kSteps;
+}
+
+uint64_t frameBytes(PixelFormat f, int width, int height, int stride, const std::string& where) {
+    if (width <= 0 || height <= 0)
+        throw ScenarioError(where + ": width and height must be positive");
+    if (width > kMaxDimension || height > kMaxDimension)
+        throw ScenarioError(where + ": " + std::to_string(width) + "x" + std::to_string(height) +
+                            " exceeds the largest side of " + std::to_string(kMaxDimension));
+    if (width % 2 || height % 2)
+        throw ScenarioError(where + ": " + formatName(f) + " needs an even width and height, got " +
+                            std::to_string(width) + "x" + std::to_string(height));
+    const uint64_t minStride = uint64_t(width) * bytesPerSample(f);
+    const uint64_t rowBytes = stride ? uint64_t(stride) : minStride;
+    if (stride < 0 || rowBytes < minStride)
+        throw ScenarioError(where + ": stride " + std::to_string(stride) + " is below the row size " +
+                            std::to_string(minStride));
+    uint64_t rows = uint64_t(height);
+    if (f != PixelFormat::RAW16) rows += uint64_t(height) / 2;
+    uint64_t bytes = 0;
+    if (__builtin_mul_overflow(rowBytes, rows, &bytes) || bytes > kMaxFrameBytes)
+        throw ScenarioError(where + ": frame of " + std::to_string(rowBytes) + " x " + std::to_string(rows) +
+                            " bytes exceeds the limit of " + std::to_string(kMaxFrameBytes >> 20) + " MiB");
+    return bytes;
+}
+
+namespace {
+
+struct JsonDeleter {
+    void operator()(json_object* o) const { json_object_put(o); }
+};
+using JsonPtr = std::unique_ptr<json_object, JsonDeleter>;
+
+const char* typeName(json_object* v) { return json_type_to_name(json_object_get_type(v)); }
+
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+    throw ScenarioError(where + ": " + what);
+}
+
+std::string joinPath(const std::string& baseDir, const std::string& p) {
+    if (p.empty() || p[0] == '/' || baseDir.empty()) return p;
+    return baseDir + "/" + p;
+}
+
+json_object* expectType(json_object* v, json_type t, const std::string& where) {
+    if (json_object_get_type(v) != t)
+        fail(where, std::string("must be ") + ((t == json_type_object || t == json_type_array || t == json_type_int) ? "an " : "a ") + json_type_to_name(t) +
+                        ", got " + typeName(v));
+    return v;
+}
+
+std::string getString(json_object* v, const std::string& where) {
+    expectType(v, json_type_string, where);
+    return std::string(json_object_get_string(v), json_object_get_string_len(v));
+}
+
+std::string getNonEmptyString(json_object* v, const std::string& where) {
+    std::string s = getString(v, where);
+    if (s.empty()) fail(where, "must not be empty");
+    if (s.find('\0') != std::string::npos) fail(where, "must not hold a NUL character");
+    return s;
+}
+
+int64_t getInt(json_object* v, const std::string& where, int64_t lo, int64_t hi) {
+    if (json_object_get_type(v) != json_type_int) fail(where, std::string("must be an integer, got ") + typeName(v));
+    errno = 0;
+    const int64_t x = json_object_get_int64(v);
+    // json-c clamps numbers beyond int64; those are out of any range used here.
+    if (errno == ERANGE || x < lo || x > hi)
+        fail(where, "value " + std::string(json_object_to_json_string(v)) + " is outside " + std::to_string(lo) +
+                        ".." + std::to_string(hi));
+    return x;
+}
+
+double getNumber(json_object* v, const std::string& where) {
+    const json_type t = json_object_get_type(v);
+    if (t != json_type_int && t != json_type_double) fail(where, std::string("must be a number, got ") + typeName(v));
+    const double d = json_object_get_double(v);
+    if (!std::isfinite(d)) fail(where, "must be finite");
+    return d;
+}
+
+// Rejects keys outside the allowed set, to catch misspelt fields.
+void checkKeys(json_object* obj, const std::set<std::string>& allowed, const std::string& where) {
+    json_object_object_foreach(obj, key, val) {
+        (void)val;
+        if (!allowed.count(key)) {
+            std::string list;
+            for (const auto& k : allowed) list += (list.empty() ? "" : ", ") + k;
+            fail(where.empty() ? std::string(key) : where + "." + key, "unknown field (expected one of: " + list + ")");
+        }
+    }
+}
+
+json_object* field(json_object* obj, const char* key) {
+    json_object* v = nullptr;
+    return json_object_object_get_ex(obj, key, &v) ? v : nullptr;
+}
+
+json_object* requireField(json_object* obj, const char* key, const std::string& where) {
+    json_object* v = field(obj, key);
+    if (!v) fail(where, std::string("missing field \"") + key + "\"");
+    return v;
+}
+
+std::string sub(const std::string& where, const char* key) { return where.empty() ? key : where + "." + key; }
+std::string idx(const std::string& where, size_t i) { return where + "[" + std::to_string(i) + "]"; }
+
+PixelFormat parseFormat(json_object* v, const std::string& where) {
+    const std::string s = getString(v, where);
+    if (s == "NV21") return PixelFormat::NV21;
+    if (s == "NV12") return PixelFormat::NV12;
+    if (s == "P010") return PixelFormat::P010;
+    if (s == "RAW16") return PixelFormat::RAW16;
+    fail(where, "unknown format \"" + s + "\" (expected NV21, NV12, P010 or RAW16)");
+}
+
+bool knownPattern(const std::string& p) {
+    return p == "gradient" || p == "checker" || p == "bars" || p == "flat" || p == "noise";
+}
+
+int parseAlgo(json_object* v, const std::string& where, std::string* text) {
+    if (json_object_get_type(v) == json_type_int) return int(getInt(v, where, 0, DIZ_ALGO_MAX - 1));
+    const std::string s = getNonEmptyString(v, where);
+    *text = s;
+    for (const auto& [name, type] : dizAlgoTypeNames())
+        if (name == s || name == "diz_algo_" + s) return type;
+    fail(where, "unknown algorithm \"" + s + "\"");
+}
+
+MetaEntry parseMetaEntry(json_object* v, const std::string& where) {
+    expectType(v, json_type_object, where);
+    checkKeys(v, {"tag", "type", "values"}, where);
+    MetaEntry e;
+    json_object* tag = requireField(v, "tag", where);
+    if (json_object_get_type(tag) == json_type_int) {
+        e.tag = uint32_t(getInt(tag, sub(where, "tag"), 0, std::numeric_limits<uint32_t>::max()));
+        e.byNumber = true;
+    } else {
+        e.tagName = getNonEmptyString(tag, sub(where, "tag"));
+        // A number written as text ("0x80010000") counts as a number.
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long n = std::strtoull(e.tagName.c_str(), &end, 0);
+        if (std::isdigit(static_cast<unsigned char>(e.tagName[0])) && end && *end == '\0' && errno == 0) {
+            if (n > std::numeric_limits<uint32_t>::max()) fail(sub(where, "tag"), "tag number beyond 32 bits");
+            e.tag = uint32_t(n);
+            e.byNumber = true;
+            e.tagName.clear();
+        }
+    }
+    const std::string type = getString(requireField(v, "type", where), sub(where, "type"));
+    if (type == "byte") e.type = MetaType::Byte;
+    else if (type == "int32") e.type = MetaType::Int32;
+    else if (type == "float") e.type = MetaType::Float;
+    else if (type == "int64") e.type = MetaType::Int64;
+    else if (type == "double") e.type = MetaType::Double;
+    else fail(sub(where, "type"), "unknown type \"" + type + "\" (expected int32, float, byte, int64 or double)");
+
+    const std::string vw = sub(where, "values");
+    json_object* values = expectType(requireField(v, "values", where), json_type_array, vw);
+    const size_t n = json_object_array_length(values);
+    if (n == 0) fail(vw, "must hold at least one value");
+    for (size_t i = 0; i < n; ++i) {
+        json_object* x = json_object_array_get_idx(values, i);
+        const std::string w = idx(vw, i);
+        switch (e.type) {
+            case MetaType::Byte: e.ints.push_back(getInt(x, w, 0, 255)); break;
+            case MetaType::Int32:
+                e.ints.push_back(getInt(x, w, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+                break;
+            case MetaType::Int64:
+                e.ints.push_back(getInt(x, w, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()));
+                break;
+            case MetaType::Float: {
+                const double d = getNumber(x, w);
+                if (std::fabs(d) > std::numeric_limits<float>::max()) fail(w, "beyond the range of a float");
+                e.reals.push_back(d);
+                break;
+            }
+            case MetaType::Double: e.reals.push_back(getNumber(x, w)); break;
+        }
+    }
+    return e;
+}
+
+std::vector<MetaEntry> parseMetaList(json_object* v, const std::string& where) {
+    expectType(v, json_type_array, where);
+    std::vector<MetaEntry> out;
+    for (size_t i = 0; i < json_object_array_length(v); ++i)
+        out.push_back(parseMetaEntry(json_object_array_get_idx(v, i), idx(where, i)));
+    return out;
+}
+
+int getDimension(json_object* obj, const char* key, const std::string& where) {
+    return int(getInt(requireField(obj, key, where), sub(where, key), 1, kMaxDimension));
+}
+
+FrameSpec parseFrame(json_object* v, const std::string& where, const std::string& baseDir) {
+    expectType(v, json_type_object, where);
+    checkKeys(v, {"generate", "file", "jpeg", "format", "width", "height", "stride", "metadata"}, where);
+    FrameSpec f;
+    const int kinds = (field(v, "generate") != nullptr) + (field(v, "file") != nullptr) + (field(v, "jpeg") != nullptr);
+    if (kinds != 1) fail(where, "needs exactly one of \"generate\", \"file\" or \"jpeg\"");
+    if (json_object* g = field(v, "generate")) {
+        const std::string gw = sub(where, "generate");
+        expectType(g, json_type_object, gw);
+        checkKeys(g, {"format", "width", "height", "ev", "pattern"}, gw);
+        if (field(v, "format") || field(v, "width") || field(v, "height") || field(v, "stride"))
+            fail(where, "geometry of a generated frame goes inside \"generate\"");
+        f.source = FrameSpec::Source::Generate;
+        f.format = parseFormat(requireField(g, "format", gw), sub(gw, "format"));
+        f.width = getDimension(g, "width", gw);
+        f.height = getDimension(g, "height", gw);
+        if (json_object* ev = field(g, "ev")) {
+            f.ev = getNumber(ev, sub(gw, "ev"));
+            if (f.ev < -16 || f.ev > 16) fail(sub(gw, "ev"), "must lie within -16..16");
+        }
+        f.pattern = "gradient";
+        if (json_object* p = field(g, "pattern")) {
+            f.pattern = getString(p, sub(gw, "pattern"));
+            if (!knownPattern(f.pattern))
+                fail(sub(gw, "pattern"),
+                     "unknown pattern \"" + f.pattern + "\" (expected gradient, checker, bars, flat or noise)");
+        }
+        frameBytes(f.format, f.width, f.height, 0, gw);
+    } else if (json_object* file = field(v, "file")) {
+        f.source = FrameSpec::Source::File;
+        f.path = joinPath(baseDir, getNonEmptyString(file, sub(where, "file")));
+        f.format = parseFormat(requireField(v, "format", where), sub(where, "format"));
+        f.width = getDimension(v, "width", where);
+        f.height = getDimension(v, "height", where);
+        if (json_object* s = field(v, "stride"))
+            f.stride = int(getInt(s, sub(where, "stride"), 1, std::numeric_limits<int32_t>::max()));
+        frameBytes(f.format, f.width, f.height, f.stride, where);
+        if (!f.stride) f.stride = f.width * bytesPerSample(f.format);
+    } else {
+        f.source = FrameSpec::Source::Jpeg;
+        f.path = joinPath(baseDir, getNonEmptyString(field(v, "jpeg"), sub(where, "jpeg")));
+        if (field(v, "format") || field(v, "width") || field(v, "height") || field(v, "stride"))
+            fail(where, "a jpeg frame takes its geometry from the file (NV21)");
+        f.format = PixelFormat::NV21;
+    }
+    if (json_object* m = field(v, "metadata")) f.metadata = parseMetaList(m, sub(where, "metadata"));
+    return f;
+}
+
+JsonPtr parseJsonText(const std::string& text) {
+    std::unique_ptr<json_tokener, void (*)(json_tokener*)> tok(json_tokener_new(), json_tokener_free);
+    if (!tok) throw ScenarioError("out of memory");
+    if (text.size() > size_t(std::numeric_limits<int>::max())) throw ScenarioError("scenario too large");
+    JsonPtr root(json_tokener_parse_ex(tok.get(), text.data(), int(text.size())));
+    const json_tokener_error err = json_tokener_get_error(tok.get());
+    if (!root || err != json_tokener_success) {
+        const std::string why = err == json_tokener_continue ? "unexpected end of text" : json_tokener_error_desc(err);
+        // Report the line of the offset where parsing stopped.
+        const size_t off = std::min(text.size(), json_tokener_get_parse_end(tok.get()));
+        const size_t line = 1 + size_t(std::count(text.begin(), text.begin() + long(off), '\n'));
+        throw ScenarioError("invalid JSON near line " + std::to_string(line) + ": " + why);
+    }
+    for (size_t i = json_tokener_get_parse_end(tok.get()); i < text.size(); ++i)
+        if (!std::isspace(static_cast<unsigned char>(text[i])))
+            throw ScenarioError("invalid JSON: text after the end of the document");
+    return root;
+}
+
+}  // namespace
+
+Scenario parseScenario(const std::string& text, const std::string& baseDir) {
+    JsonPtr rootPtr = parseJsonText(text);
+    json_object* root = rootPtr.get();
+    expectType(root, json_type_object, "scenario");
+    checkKeys(root,
+              {"name", "description", "device_root", "properties", "json_params", "params", "capture_mode",
+               "enabled_algos",
+               "metadata", "frames", "steps"},
+              "");
+    Scenario s;
+    if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
+    if (json_object* v = field(root, "description")) getString(v, "description");
+    if (json_object* v = field(root, "device_root")) s.deviceRoot = joinPath(baseDir, getNonEmptyString(v, "device_root"));
+    for (const char* table : {"properties", "params"}) {
+        json_object* v = field(root, table);
+        if (!v) continue;
+        expectType(v, json_type_object, table);
+        auto& out = std::string(table) == "params" ? s.params : s.properties;
+        json_object_object_foreach(v, key, val) {
+            if (!*key) fail(table, "empty name");
+            out.emplace_back(key, getString(val, std::string(table) + "." + key));
+        }
+    }
+    if (json_object* v = field(root, "json_params")) s.jsonParams = joinPath(baseDir, getNonEmptyString(v, "json_params"));
+    if (json_object* v = field(root, "capture_mode"))
+        s.captureMode = int(getInt(v, "capture_mode", std::numeric_limits<int32_t>::min(),
+                                   std::numeric_limits<int32_t>::max()));
+    if (json_object* v = field(root, "enabled_algos")) {
+        expectType(v, json_type_array, "enabled_algos");
+        for (size_t i = 0; i < json_object_array_length(v); ++i) {
+            AlgoRef a;
+            a.type = parseAlgo(json_object_array_get_idx(v, i), idx("enabled_algos", i), &a.text);
+            s.enabledAlgos.push_back(a);
+        }
+    }
+    if (json_object* v = field(root, "metadata")) s.metadata = parseMetaList(v, "metadata");
+    json_object* frames = requireField(root, "frames", "scenario");
+    expectType(frames, json_type_array, "frames");
+    const size_t n = json_object_array_length(frames);
+    if (n == 0) fail("frames", "must hold at least one frame");
+    if (n > size_t(kMaxFrames)) fail("frames", std::to_string(n) + " frames, a request holds at most " + std::to_string(kMaxFrames));
+    for (size_t i = 0; i < n; ++i) s.frames.push_back(parseFrame(json_object_array_get_idx(frames, i), idx("frames", i), baseDir));
+    if (json_object* v = field(root, "steps")) {
+        expectType(v, json_type_array, "steps");
+        for (size_t i = 0; i < json_object_array_length(v); ++i) {
+            const std::string w = idx("steps", i);
+            const std::string step = getNonEmptyString(json_object_array_get_idx(v, i), w);
+            bool known = false;
+            for (const auto& k : knownSteps()) known = known || k == step;
+            if (!known) {
+                std::string list;
+                for (const auto& k : knownSteps()) list += (list.empty() ? "" : ", ") + k;
+                fail(w, "unknown step \"" + step + "\" (known: " + list + ")");
+            }
+            s.steps.push_back(step);
+        }
+    } else {
+        s.steps = knownSteps();
+    }
+    return s;
+}
+
+Scenario loadScenarioFile(const std::string& path) {
+    FILE* fp = std::fopen(path.c_str(), "rb");
+    if (!fp) throw ScenarioError(path + ": cannot open: " + std::strerror(errno));
+    std::string text;
+    char buf[65536];
+    size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, fp)) > 0) {
+        text.append(buf, got);
+        if (text.size() > (64u << 20)) {
+            std::fclose(fp);
+            throw ScenarioError(path + ": larger than 64 MiB, not a scenario");
+        }
+    }
+    const bool bad = std::ferror(fp);
+    std::fclose(fp);
+    if (bad) throw ScenarioError(path + ": read error");
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : (slash == 0 ? "/" : path.substr(0, slash));
+    try {
+        Scenario s = parseScenario(text, dir);
+        s.file = path;
+        if (s.name.empty()) {
+            std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+            const size_t dot = base.rfind('.');
+            s.name = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+        }
+        return s;
+    } catch (const ScenarioError& e) {
+        throw ScenarioError(path + ": " + e.what());
+    }
+}
+
+}  // namespace sim
