@@ -227,7 +227,9 @@ def source_text(rows, headers):
     ]
     ctor_refs = []
     for r in rows:
-        if r.kind in ("class", "virtual"):
+        # Virtual members get bodies too, so the class's vtable and type info exist;
+        # they are not counted (a virtual member has no plain address).
+        if r.kind == "class":
             continue
         log = f'    QUORVEL_NOT_BUILT("{r.name}");'
         if r.kind == "ctor":

@@ -1,14 +1,19 @@
 // The record of one preview or video frame as the preview decisions and nodes see it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZKeyValue.h"
 #include "dizcommon/DIZLayout.h"
+#include "dizcommon/DIZRecordRelease.h"
 #include "dizcommon/DIZResultRecords.h"
+#include "dizcommon/DIZVendorTagMap.h"
+
+struct camera_metadata;
 
 namespace android {
 
@@ -50,6 +55,22 @@ struct AlgoPreviewProcessData {
     int64_t reserved888 = 0;
     std::vector<std::string> strings896;
     params_list_t params920;
+
+    AlgoPreviewProcessData() { processDataResult.reset(); }
+
+    // A copy of other with its own parameter holder (the holder's clone) and, when the holder
+    // marks the slogan buffer as copied, its own copy of the slogan buffer. Null gives an empty
+    // record.
+    explicit AlgoPreviewProcessData(const AlgoPreviewProcessData* other);
+
+    AlgoPreviewProcessData(const AlgoPreviewProcessData&) = delete;
+    AlgoPreviewProcessData& operator=(const AlgoPreviewProcessData&) = delete;
+
+    // Releases the slogan buffer when owned, then the parameter holder.
+    ~AlgoPreviewProcessData();
+
+private:
+    void copySloganBuffer(const AlgoPreviewProcessData& other);
 };
 
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, identity, 8);
@@ -82,5 +103,91 @@ DIZ_CHECK_HOST_OFFSET(AlgoPreviewProcessData, reserved888, 888);
 DIZ_CHECK_HOST_OFFSET(AlgoPreviewProcessData, strings896, 896);
 DIZ_CHECK_HOST_OFFSET(AlgoPreviewProcessData, params920, 920);
 DIZ_CHECK_HOST_SIZE(AlgoPreviewProcessData, 944);
+
+inline AlgoPreviewProcessData::AlgoPreviewProcessData(const AlgoPreviewProcessData* other) : outputImages() {
+    processDataResult.reset();
+    if (other == nullptr) {
+        DIZREC_LOGE("AlgoPreviewProcessData copy from a null record: empty record");
+        outputImages.resize(1);
+        return;
+    }
+    frameNumber = other->frameNumber;
+    identity = other->identity;
+    streamKind = other->streamKind;
+    cameraId = other->cameraId;
+    logicCameraId = other->logicCameraId;
+    physicCameraId = other->physicCameraId;
+    extraImages = other->extraImages;
+    inputImages = other->inputImages;
+    outputImages = other->outputImages;
+    metadata = other->metadata;
+    vendorTagMap = other->vendorTagMap;
+    reserved120 = other->reserved120;
+    std::memcpy(reserved152, other->reserved152, sizeof(reserved152));
+    sloganBuffer = other->sloganBuffer;
+    params176 = other->params176;
+    reserved200 = other->reserved200;
+    outputBufferSupplier = other->outputBufferSupplier;
+    std::memcpy(reserved216, other->reserved216, sizeof(reserved216));
+    streamGeometry[0] = other->streamGeometry[0];
+    streamGeometry[1] = other->streamGeometry[1];
+    reserved248[0] = other->reserved248[0];
+    reserved248[1] = other->reserved248[1];
+    reserved260 = other->reserved260;
+    reserved264[1] = other->reserved264[1];
+    reserved280[0] = other->reserved280[0];
+    reserved280[1] = other->reserved280[1];
+    reserved288 = other->reserved288;
+    faceBeautyFlag = 0;
+    reserved264[0] = 0;
+    processDataResult = other->processDataResult;
+    reserved872 = other->reserved872;
+    pParamsHolder = other->pParamsHolder != nullptr ? other->pParamsHolder->clone() : nullptr;
+    reserved888 = other->reserved888;
+    strings896 = other->strings896;
+    params920 = other->params920;
+    copySloganBuffer(*other);
+}
+
+// The copy owns a slogan buffer of "slogan_buffer_size" bytes. At most the bytes the source
+// buffer really holds (as the memory trace knows it) are copied; the rest is zero. A buffer the
+// copy cannot own (size 0, unknown source size, failed allocation) is not released by the copy.
+inline void AlgoPreviewProcessData::copySloganBuffer(const AlgoPreviewProcessData& other) {
+    if (pParamsHolder == nullptr || sloganBuffer == nullptr) return;
+    if (!dizrec::getBool(pParamsHolder, "slogan_buffer_is_copied", false)) return;
+    const int32_t size = dizrec::getInt32(pParamsHolder, "slogan_buffer_size", 0);
+    if (size == 0) {
+        // The pointer stays shared: the source owns it, so this copy must not release it.
+        pParamsHolder->setValue("slogan_buffer_is_copied", "0");
+        return;
+    }
+    const size_t sourceSize = DIZMemTrace::allocationSize(other.sloganBuffer);
+    void* copy = nullptr;
+    if (size < 0) {
+        DIZREC_LOGE("slogan_buffer_size %d is negative: slogan not copied", size);
+    } else if (sourceSize == 0) {
+        DIZREC_LOGE("slogan buffer %p is not a tracked block, its size is unknown: slogan not copied",
+                    other.sloganBuffer);
+    } else if ((copy = DIZMemTrace::Native::malloc(static_cast<size_t>(size), DIZ_COMMON_FILE, 4442)) == nullptr) {
+        DIZREC_LOGE("slogan buffer copy of %d bytes failed", size);
+    } else {
+        const size_t n = std::min(static_cast<size_t>(size), sourceSize);
+        if (n < static_cast<size_t>(size)) {
+            DIZREC_LOGW("slogan_buffer_size %d exceeds the slogan buffer's %zu bytes: copy bounded", size,
+                        sourceSize);
+            std::memset(static_cast<uint8_t*>(copy) + n, 0, static_cast<size_t>(size) - n);
+        }
+        std::memcpy(copy, other.sloganBuffer, n);
+    }
+    sloganBuffer = copy;
+}
+
+inline AlgoPreviewProcessData::~AlgoPreviewProcessData() {
+    if (sloganBuffer != nullptr && pParamsHolder != nullptr &&
+        dizrec::getBool(pParamsHolder, "slogan_buffer_is_copied", false)) {
+        dizrec::freeNative(sloganBuffer, 4452);
+    }
+    if (pParamsHolder != nullptr) dizrec::deleteTracked(pParamsHolder, 4457);
+}
 
 }  // namespace android

@@ -15,7 +15,9 @@
 #include "dizcommon/DIZBufferInfo.h"
 #include "dizcommon/DIZKeyValue.h"
 #include "dizcommon/DIZLayout.h"
+#include "dizcommon/DIZRecordRelease.h"
 #include "dizcommon/DIZResultRecords.h"
+#include "dizcommon/DIZVendorTagMap.h"
 
 struct SnapFaceInfo;     // capture face block (face information)
 struct camera_metadata;  // camera metadata (camera_metadata library)
@@ -24,9 +26,6 @@ namespace android {
 
 class DIZParamsHolder;
 struct AlgoProcessData;
-
-// Vendor-tag name to tag id; the host's map, passed with a metadata pointer to every lookup.
-using DIZVendorTagMap = std::map<std::string, uint32_t>;
 
 // A 192-byte per-frame entry: plain data and its attributes.
 struct AlgoFrameExtInfo {
@@ -110,11 +109,11 @@ struct AlgoProcessData {
     int64_t captureSequenceId = -1;          // -1 = unset
     int32_t captureMfnrNum = 0;              // MFNR frame count of the capture
     int32_t hdrDecisionIndex = -1;
-    void* pLocalHDRMeta = nullptr;           // local-HDR data block (turbo HDR, hybrid raw); owned
+    LocalHDRData* pLocalHDRMeta = nullptr;   // local-HDR data block (turbo HDR, hybrid raw); owned
     float reserved33232 = 1.0f;
     uint8_t reserved33236[28] = {};
-    void* pBlock33264 = nullptr;             // block of two native buffers (at 0, 16); owned
-    void* pBlock33272 = nullptr;             // block of five native buffers (at 0..64); owned
+    DIZNativeBufferPair* pBlock33264 = nullptr; // block of two native buffers (new, tracked); owned
+    DIZNativeBufferSet* pBlock33272 = nullptr;  // block of five native buffers (new, tracked); owned
     void* filterLutData = nullptr;           // colour-filter look-up contents; owned native
     int32_t filterLutSize = 0;               // bytes
     int32_t reserved33292 = 0;
@@ -164,13 +163,39 @@ struct AlgoProcessData {
     params_list_t previewDepthParams;        // "depth_quant_scale", "depth_quant_offset"
     std::mutex releaseCallbackMutex;         // guards releaseCallbacks
     std::vector<AlgoReleaseCallback> releaseCallbacks;  // run first by the destructor
-    void* pObject34848 = nullptr;            // owned polymorphic object (new, tracked)
+    DIZRequestObject* pObject34848 = nullptr; // owned polymorphic object (new, tracked)
 
-    // Input slots start all zero; dizJpegBuff keeps -1 in qbcMode and hdrType; no slogan entry.
-    AlgoProcessData() {
-        for (DIZBufferInfo& slot : dizInputBuff) slot = DIZBufferInfo::zeroed();
-        sloganInfo.slogans.clear();
+    // Defaults, then reset(): input slots all zero, dizJpegBuff with -1 in qbcMode and hdrType,
+    // no slogan entry, no parameter holder.
+    AlgoProcessData() { reset(); }
+    AlgoProcessData(const AlgoProcessData&) = delete;
+    AlgoProcessData& operator=(const AlgoProcessData&) = delete;
+
+    // Back to the empty state. Owned blocks still attached are released first (as the
+    // destructor does), then every word is zeroed; refCropRect, preSendFrameInfos, the locks and
+    // releaseCallbacks are kept.
+    void reset();
+    // Releases what input slot index owns (buffers, metadata, the face block's frame block);
+    // an index outside 0..23 is ignored.
+    void releaseInputBuffer(int32_t index);
+    // Runs the release callbacks, then releases the slots and every owned block.
+    ~AlgoProcessData();
+
+    // Adds a callback that the destructor runs first.
+    void addReleaseCallback(AlgoReleaseCallback callback) {
+        std::lock_guard<std::mutex> lock(releaseCallbackMutex);
+        releaseCallbacks.push_back(std::move(callback));
     }
+
+private:
+    SnapFaceOwnedBlocks* faceBlocks() const;
+    void releaseSlots();
+    void releaseSlogans();
+    void releaseWatermarkElements();
+    void releaseLocalHdr();
+    void releaseSegResult();
+    void releaseKeyedBlocks();
+    void releaseOwnedBlocks();
 };
 
 // Offsets that hold with any C++ library (only vectors before 4520).
@@ -268,3 +293,5 @@ DIZ_CHECK_HOST_SIZE(std::mutex, 40);
 DIZ_CHECK_HOST_SIZE(AlgoReleaseCallback, 48);
 
 }  // namespace android
+
+#include "dizcommon/AlgoProcessData.inl"

@@ -9,6 +9,7 @@
 
 #include "dizcommon/DIZKeyValue.h"
 #include "dizcommon/DIZLayout.h"
+#include "dizcommon/DIZRecordRelease.h"
 
 // One slogan bitmap of the application's watermark.
 struct slogan_info_t {
@@ -69,6 +70,17 @@ struct AiWatermarkInfo {
     std::string text64;
     std::vector<AiWatermarkElement> elements;
     uint8_t reserved112[32] = {};
+
+    // Texts and elements dropped with their storage; reserved0 kept. Only each element's array
+    // goes with it: its buffers and tracked object are the request record's to release first.
+    void reset() {
+        std::string().swap(text8);
+        reserved32 = 0;
+        std::string().swap(text40);
+        std::string().swap(text64);
+        std::vector<AiWatermarkElement>().swap(elements);
+        for (uint8_t& b : reserved112) b = 0;
+    }
 };
 
 // Gain-map block of Ultra HDR data: three tracked objects.
@@ -89,6 +101,33 @@ struct UltraHDRInfo {
     int64_t reserved48 = 0;
     UltraHDRGainMap* pGainMap = nullptr;  // owned gain-map block
     void* pTracked64 = nullptr;      // owned tracked object
+
+    UltraHDRInfo() = default;
+    UltraHDRInfo(const UltraHDRInfo&) = delete;
+    UltraHDRInfo& operator=(const UltraHDRInfo&) = delete;
+
+    // Releases every owned member that is set.
+    ~UltraHDRInfo() {
+        dizrec::releaseHardware(hwBuffer0, 2889);
+        dizrec::releaseHardware(hwBuffer8, 2894);
+        dizrec::releaseHardware(p010Image, 2899);
+        dizrec::freeNative(nativeBlock24, 2904);
+        dizrec::freeNative(nativeBlock40, 2909);
+        dizrec::deleteTrackedRaw(pTracked64, 2914);
+        if (pGainMap == nullptr) return;
+        if (buffer_info_t*& image = pGainMap->pGainMapImage) {
+            dizrec::freeNative(image->data, 2921);
+            dizrec::deleteTracked(image, 2925);
+        }
+        if (pGainMap->pMetaBlock != nullptr) {
+            dizrec::freeNative(*pGainMap->pMetaBlock, 2931);
+            void* meta = pGainMap->pMetaBlock;
+            dizrec::deleteTrackedRaw(meta, 2935);
+            pGainMap->pMetaBlock = nullptr;
+        }
+        dizrec::deleteTrackedRaw(pGainMap->pExtra, 2940);
+        dizrec::deleteTracked(pGainMap, 2944);
+    }
 };
 
 // One mask pair of a segmentation list: two owned native blocks.
@@ -103,6 +142,16 @@ struct bokehSegInfo {
     int32_t count = 0;
     uint8_t reserved4[20] = {};
     std::vector<bokehSegEntry> entries;
+
+    // Frees both masks of every entry, then empties the list (its storage kept).
+    void release() {
+        for (bokehSegEntry& e : entries) {
+            dizrec::freeNative(e.block0, 2578);
+            dizrec::freeNative(e.block8, 2582);
+        }
+        count = 0;
+        entries.clear();
+    }
 };
 
 // One mask of the request's segmentation block: an owned native block and its words.
@@ -131,6 +180,103 @@ struct RawImage {
     int32_t stride = 0;           // bytes per row (width x 2)
     int32_t bytesPerPixel = 2;
     int32_t reserved36 = 0;
+
+    RawImage() = default;
+    RawImage(const RawImage&) = delete;
+    RawImage& operator=(const RawImage&) = delete;
+
+    // CPU address of the image; the buffer is locked on the first call only. Null when the
+    // buffer is missing or the lock failed.
+    void* getAddr() {
+        if (addr != nullptr || hwBuffer == nullptr) return addr;
+        dizrec::lockBuffer(hwBuffer, &addr, params_list_t(1));
+        return addr;
+    }
+
+    // Unlocks when locked, then drops the record's reference to the buffer.
+    ~RawImage() {
+        if (hwBuffer == nullptr) return;
+        if (addr != nullptr) {
+            dizrec::unlockBuffer(hwBuffer, params_list_t(1));
+            addr = nullptr;
+        }
+        dizrec::releaseHardware(hwBuffer, 3524);
+    }
+};
+
+// A 16-byte crop rectangle a step hangs on the request under "face_restore_crop_rect"
+// (made with new and entered in the memory trace).
+struct FaceRestoreCropRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Block of two native buffers (request offset 33264), made with new and tracked.
+struct DIZNativeBufferPair {
+    void* buffer0 = nullptr;  // owned native block
+    int64_t size0 = 0;
+    void* buffer1 = nullptr;  // owned native block
+    int64_t size1 = 0;
+};
+
+// Block of five native buffers (request offset 33272), made with new and tracked.
+struct DIZNativeBufferSet {
+    struct Entry {
+        void* buffer = nullptr;  // owned native block
+        int64_t size = 0;
+    };
+    Entry entries[5];
+};
+
+// A tracked object of the local-HDR record that owns one heap array (new[]).
+struct LocalHDRArrayObject {
+    int64_t size = 0;
+    uint8_t* array = nullptr;  // owned, new[]
+};
+
+// The request's local-HDR record (turbo HDR, hybrid raw): the owned members the request record
+// releases; the words between them belong to the writers.
+struct LocalHDRData {
+    uint8_t valid = 0;
+    uint8_t reserved1[7] = {};
+    void* nativeBlock8 = nullptr;
+    int64_t reserved16 = 0;
+    void* nativeBlock24 = nullptr;
+    void* nativeBlock32 = nullptr;
+    uint8_t reserved40[16] = {};
+    void* hwBuffer56 = nullptr;
+    void* hwBuffer64 = nullptr;
+    void* hwBuffer72 = nullptr;
+    uint8_t reserved80[16] = {};
+    params_list_t cropList;  // 48-byte entries
+    uint8_t reserved120[24] = {};
+    void* nativeBlock144 = nullptr;
+    void* nativeBlock152 = nullptr;
+    void* nativeBlock160 = nullptr;
+    uint8_t reserved168[16] = {};
+    void* nativeBlock184 = nullptr;
+    void* nativeBlock192 = nullptr;
+    void* nativeBlock200 = nullptr;
+    LocalHDRArrayObject* pArrayObject208 = nullptr;  // tracked
+    LocalHDRArrayObject* pArrayObject216 = nullptr;  // tracked
+};
+
+// Base of the polymorphic object a request owns at offset 34848.
+struct DIZRequestObject {
+    virtual ~DIZRequestObject() = default;
+};
+
+// The owned pointers of the capture face block (SnapFaceInfo, face information) from offset 27744.
+struct SnapFaceOwnedBlocks {
+    static constexpr size_t kOffset = 27744;
+    static constexpr int kFrameBlocks = 20;
+    void** pParallelBlock;          // native block whose first word is a native block
+    uint8_t reserved8[128];
+    void* frameBlocks[kFrameBlocks]; // per input slot, native blocks
+    void* pAttrBlock;               // 81976-byte face attribute block (new, tracked)
+    void* pBlock1200;               // 1200-byte block (new, tracked)
 };
 
 DIZ_CHECK_OFFSET(AiWatermarkElementData, params, 24);
@@ -164,6 +310,25 @@ DIZ_CHECK_OFFSET(SegResultInfo, bokehSeg, 144);
 DIZ_CHECK_OFFSET(SegResultInfo, bokehSeg[1], 192);
 DIZ_CHECK_OFFSET(SegResultInfo, bokehSeg[2], 240);
 DIZ_CHECK_SIZE(SegResultInfo, 288);
+DIZ_CHECK_SIZE(FaceRestoreCropRect, 16);
+DIZ_CHECK_OFFSET(DIZNativeBufferPair, buffer1, 16);
+DIZ_CHECK_OFFSET(DIZNativeBufferSet, entries[4].buffer, 64);
+DIZ_CHECK_OFFSET(LocalHDRArrayObject, array, 8);
+DIZ_CHECK_OFFSET(LocalHDRData, nativeBlock8, 8);
+DIZ_CHECK_OFFSET(LocalHDRData, nativeBlock24, 24);
+DIZ_CHECK_OFFSET(LocalHDRData, nativeBlock32, 32);
+DIZ_CHECK_OFFSET(LocalHDRData, hwBuffer56, 56);
+DIZ_CHECK_OFFSET(LocalHDRData, hwBuffer72, 72);
+DIZ_CHECK_OFFSET(LocalHDRData, cropList, 96);
+DIZ_CHECK_OFFSET(LocalHDRData, nativeBlock144, 144);
+DIZ_CHECK_OFFSET(LocalHDRData, nativeBlock160, 160);
+DIZ_CHECK_OFFSET(LocalHDRData, nativeBlock184, 184);
+DIZ_CHECK_OFFSET(LocalHDRData, nativeBlock200, 200);
+DIZ_CHECK_OFFSET(LocalHDRData, pArrayObject208, 208);
+DIZ_CHECK_OFFSET(LocalHDRData, pArrayObject216, 216);
+DIZ_CHECK_OFFSET(SnapFaceOwnedBlocks, frameBlocks, 27880 - SnapFaceOwnedBlocks::kOffset);
+DIZ_CHECK_OFFSET(SnapFaceOwnedBlocks, pAttrBlock, 28040 - SnapFaceOwnedBlocks::kOffset);
+DIZ_CHECK_OFFSET(SnapFaceOwnedBlocks, pBlock1200, 28048 - SnapFaceOwnedBlocks::kOffset);
 DIZ_CHECK_OFFSET(RawImage, addr, 8);
 DIZ_CHECK_OFFSET(RawImage, reserved16, 16);
 DIZ_CHECK_OFFSET(RawImage, width, 20);
@@ -187,3 +352,7 @@ DIZ_CHECK_OFFSET(buffer_info_t, height, 16);
 DIZ_CHECK_OFFSET(buffer_info_t, stride, 20);
 DIZ_CHECK_OFFSET(buffer_info_t, params, 24);
 DIZ_CHECK_SIZE(buffer_info_t, 48);
+
+// The host's buffer calls used by RawImage. That header includes the common header, so it comes
+// last; the calls resolve at the end of the translation unit (see dizrec::lockBuffer).
+#include "DIZBufferAccess.h"

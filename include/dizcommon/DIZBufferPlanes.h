@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "dizcommon/DIZKeyValue.h"
 #include "dizcommon/DIZLayout.h"
@@ -35,12 +36,47 @@ struct DizBufferPlanes {
     DizBufferPlane extraPlanes[kExtraPlaneNum];
     params_list_t params;                    // the buffer's attributes, owned
 
+    DizBufferPlanes() { reset(); }
+    DizBufferPlanes(const DizBufferPlanes&) = default;
+    DizBufferPlanes& operator=(const DizBufferPlanes&) = default;
+    DizBufferPlanes(DizBufferPlanes&& other) noexcept { *this = std::move(other); }
+
+    // Takes the other view's words and plane addresses; every list is moved (the old one here
+    // released first) and the other's lists are left empty.
+    DizBufferPlanes& operator=(DizBufferPlanes&& other) noexcept {
+        if (this == &other) return *this;
+        format = other.format;
+        width = other.width;
+        height = other.height;
+        size = other.size;
+        planeCount = other.planeCount;
+        for (int i = 0; i < kPlaneNum; ++i) movePlane(planes[i], other.planes[i]);
+        allocSize = other.allocSize;
+        for (int i = 0; i < 33; ++i) geometryWords[i] = other.geometryWords[i];
+        for (int i = 0; i < kExtraPlaneNum; ++i) movePlane(extraPlanes[i], other.extraPlanes[i]);
+        moveList(params, other.params);
+        return *this;
+    }
+
     // Clears the header words and the attribute list; the planes keep their content.
     void reset() {
         format = width = height = size = planeCount = 0;
         allocSize = 0;
         std::memset(geometryWords, 0, sizeof(geometryWords));
         params_list_t().swap(params);
+    }
+
+private:
+    static void moveList(params_list_t& to, params_list_t& from) {
+        params_list_t().swap(to);
+        to.swap(from);
+    }
+    static void movePlane(DizBufferPlane& to, DizBufferPlane& from) {
+        to.data = from.data;
+        to.scanline = from.scanline;
+        to.rowStride = from.rowStride;
+        to.colStride = from.colStride;
+        moveList(to.params, from.params);
     }
 };
 

@@ -37,6 +37,17 @@ struct ASDResultDataOld {
     int32_t hdrScope = 0;
     int32_t hdrScopeAux = 2;
     params_list_t params;
+
+    // Scene word, the head of sceneOut and the pair to defaults; the two lists cleared. The class
+    // and detection entries of sceneOut keep their content.
+    void reset() {
+        sceneResult = 0;
+        for (int32_t& w : sceneOut.header) w = 0;
+        sceneOut.params.clear();
+        hdrScope = 0;
+        hdrScopeAux = 2;
+        params.clear();
+    }
 };
 
 struct ASDPipelineResultOld {
@@ -53,6 +64,13 @@ struct ResultFlagGroup {
     uint8_t values[9] = {};
     uint8_t reserved17[7] = {};
     params_list_t params;
+
+    // Flags and values zeroed, list cleared (storage kept).
+    void reset() {
+        for (uint8_t& b : flags) b = 0;
+        for (uint8_t& b : values) b = 0;
+        params.clear();
+    }
 };
 
 // Preview pipeline result (filled by the preview nodes and decisions).
@@ -64,6 +82,16 @@ struct PreviewPipelineResult {
     params_list_t params;
     uint8_t data[16] = {};
     params_list_t extraParams;
+
+    // Defaults back, lists cleared (storage kept); reserved4 untouched.
+    void reset() {
+        result = -1;
+        state = 0;
+        stateAux = 2;
+        params.clear();
+        for (uint8_t& b : data) b = 0;
+        extraParams.clear();
+    }
 };
 
 // Older result generation (inside callback_data_t).
@@ -72,6 +100,16 @@ struct ProcessDataResultOld {
     ResultFlagGroup flagGroup;
     PreviewPipelineResult previewResult;
     params_list_t params;
+
+    void reset() {
+        asdPipelineResult.asdResult.reset();
+        asdPipelineResult.flag = 0;
+        asdPipelineResult.text.clear();
+        asdPipelineResult.params.clear();
+        flagGroup.reset();
+        previewResult.reset();
+        params.clear();
+    }
 };
 
 // A 28-byte scene group of AiSceneOut: 16 bytes, then 12 bytes.
@@ -97,6 +135,8 @@ struct AiSceneOut {
     int32_t word132[2] = {};  // one 8-byte word at a 4-byte aligned place
     AiSceneGroupB groupsB[6];
     int32_t tail = 0;
+
+    void reset() { *this = AiSceneOut(); }
 };
 
 // Current scene-detection result.
@@ -110,6 +150,18 @@ struct ASDPipelineResult {
     uint8_t flag = 0;
     std::string text;
     params_list_t extraParams;
+
+    // Everything but reserved0 back to its default; lists and text keep their storage.
+    void reset() {
+        sceneIcon = 0;
+        sceneOut.reset();
+        hdrScope = 0;
+        hdrScopeAux = 2;
+        params.clear();
+        flag = 0;
+        text.clear();
+        extraParams.clear();
+    }
 };
 
 // Current result generation (inside the capture and preview records).
@@ -119,6 +171,46 @@ struct ProcessDataResult {
     ResultFlagGroup flagGroup;
     PreviewPipelineResult previewResult;
     params_list_t params;
+
+    ProcessDataResult() = default;
+    ProcessDataResult(const ProcessDataResult&) = default;
+
+    void reset() {
+        asdPipelineResult.reset();
+        flagGroup.reset();
+        previewResult.reset();
+        params.clear();
+    }
+
+    // Copies the results. The two reserved words at the head (bytes 0 to 15) and the preview
+    // result's reserved word stay as they were.
+    ProcessDataResult& operator=(const ProcessDataResult& other) {
+        if (this == &other) return *this;
+        ASDPipelineResult& a = asdPipelineResult;
+        const ASDPipelineResult& oa = other.asdPipelineResult;
+        a.sceneIcon = oa.sceneIcon;
+        a.sceneOut = oa.sceneOut;
+        a.hdrScope = oa.hdrScope;
+        a.hdrScopeAux = oa.hdrScopeAux;
+        a.params = oa.params;
+        a.flag = oa.flag;
+        a.text = oa.text;
+        a.extraParams = oa.extraParams;
+        for (int i = 0; i < 5; ++i) flagGroup.flags[i] = other.flagGroup.flags[i];
+        for (int i = 0; i < 3; ++i) flagGroup.reserved5[i] = other.flagGroup.reserved5[i];
+        for (int i = 0; i < 9; ++i) flagGroup.values[i] = other.flagGroup.values[i];
+        flagGroup.params = other.flagGroup.params;
+        PreviewPipelineResult& p = previewResult;
+        const PreviewPipelineResult& op = other.previewResult;
+        p.result = op.result;
+        p.state = op.state;
+        p.stateAux = op.stateAux;
+        p.params = op.params;
+        for (int i = 0; i < 16; ++i) p.data[i] = op.data[i];
+        p.extraParams = op.extraParams;
+        params = other.params;
+        return *this;
+    }
 };
 
 // One image entry of a request's or preview frame's image list.

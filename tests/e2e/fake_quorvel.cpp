@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "DIZCommon.h"
+#include "dizcommon/DIZAlgoWrapper.h"
 
 namespace {
 int32_t entry(android::AlgoProcessData*) { return 0; }

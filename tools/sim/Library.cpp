@@ -37,6 +37,38 @@ using GetAlgoWrapperListFn = int (*)(void*, size_t);
 using GetIPUAlgoWrapperListFn = int (*)(std::vector<IPUAlgoWrapper>&);
 using InitItfLogInfoFn = void (*)();
 
+// The library's exported mask record: masks[group][level], output and trace switches.
+struct LogInfoRecord {
+    uint64_t mask[2][5];
+    uint64_t outputSwitch;
+    uint64_t traceSwitch;
+};
+
+std::string hex64(uint64_t v) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+// Adds the masks in force to the report entry and the summary.
+void reportLogMasks(const Library& lib, json_object* entry, std::string* summary) {
+    const auto* info = static_cast<const LogInfoRecord*>(lib.symbol("g_dizInterfaceLogInfo"));
+    if (!info) return;
+    static const char* const kLevels[] = {"error", "warning", "info", "debug", "verbose"};
+    json_object* masks = json_object_new_object();
+    for (int g = 0; g < 2; ++g) {
+        json_object* group = json_object_new_object();
+        for (int l = 0; l < 5; ++l) {
+            json_object_object_add(group, kLevels[l], json_object_new_string(hex64(info->mask[g][l]).c_str()));
+            *summary += std::string("\n    ") + (g == 0 ? "A " : "B ") + kLevels[l] + " " + hex64(info->mask[g][l]);
+        }
+        json_object_object_add(masks, g == 0 ? "groupA" : "groupB", group);
+    }
+    json_object_object_add(masks, "output", json_object_new_int64(int64_t(info->outputSwitch)));
+    json_object_object_add(masks, "trace", json_object_new_int64(int64_t(info->traceSwitch)));
+    json_object_object_add(entry, "logMasks", masks);
+}
+
 const char* algoName(int type) {
     for (const auto& [name, t] : dizAlgoTypeNames())
         if (t == type) return name.c_str();
@@ -88,18 +120,23 @@ json_object* runGetAlgoWrapperList(void* fn, json_object* entry, std::string* su
     // Only what fits the buffer was copied, whatever the count says.
     const int shown = count < 0 ? 0 : std::min<int>(count, int(table.size()));
     int withFunctions = 0;
+    std::string listing;
     for (int i = 0; i < shown; ++i) {
         json_object* r = algoEntry(table[size_t(i)].algoType);
         json_object_object_add(r, "index", json_object_new_int(i));
         json_object* fns = wrapperFunctions(table[size_t(i)]);
         if (json_object_array_length(fns)) ++withFunctions;
+        const char* name = algoName(table[size_t(i)].algoType);
+        listing += "\n    " + std::to_string(i) + " " + (name ? name : "-") + ":";
+        for (size_t k = 0; k < json_object_array_length(fns); ++k)
+            listing += std::string(" ") + json_object_get_string(json_object_array_get_idx(fns, k));
         json_object_object_add(r, "functions", fns);
         json_object_array_add(records, r);
     }
     json_object_object_add(entry, "records", records);
     if (count > int(table.size()))
         json_object_object_add(entry, "warning", json_object_new_string("count exceeds the 95-record table"));
-    *summary = std::to_string(count) + " records, " + std::to_string(withFunctions) + " with functions";
+    *summary = std::to_string(count) + " records, " + std::to_string(withFunctions) + " with functions" + listing;
     return entry;
 }
 
@@ -152,7 +189,8 @@ static json_object* runStepTimed(const Library& lib, const std::string& step, st
     if (step == "InitItfLogInfoFunc") {
         reinterpret_cast<InitItfLogInfoFn>(fn)();
         json_object_object_add(entry, "called", json_object_new_boolean(1));
-        *summary = "called";
+        *summary = "called; masks in force:";
+        reportLogMasks(lib, entry, summary);
         return entry;
     }
     // The scenario reader admits only known steps.

@@ -1,0 +1,186 @@
+// Work shared by the two algorithm-library adapters: the common capture parameters, the image
+// record operations, the timing statistics, dumps and library binding. Internal to the library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "DIZAlgoBaseParams.h"
+#include "DIZCommon.h"
+#include "DIZInterfaceLog.h"
+
+namespace android {
+namespace algobase {
+
+// Adapter status of a failed image copy or dump.
+constexpr int kImageOpFailed = 65535;
+
+// Host formats the adapters know.
+constexpr uint32_t kHostRgb888 = 3;
+constexpr uint32_t kHostNv21 = 17;
+constexpr uint32_t kHostRaw16 = 32;
+constexpr uint32_t kHostYuv420 = 35;
+constexpr uint32_t kHostP010 = 54;
+constexpr uint32_t kHostP010Verid = 0x7FA30C0A;
+constexpr uint32_t kHostY16 = 0x20363159;
+constexpr uint32_t kHostY8 = 0x20203859;
+
+// Running figures of one kind of call: count, minimum, maximum, mean and the sum of squared
+// differences from the mean (Welford), so nothing grows with the number of samples.
+struct TimeStats {
+    uint64_t count = 0;
+    double min = 0.0;
+    double max = 0.0;
+    double mean = 0.0;
+    double m2 = 0.0;
+
+    void reset() { *this = TimeStats(); }
+    void add(double ms);
+    double variance() const { return count == 0 ? 0.0 : m2 / static_cast<double>(count); }
+};
+
+// True when "cam.algo.diz.algobase.debug" asks for timing statistics.
+bool timingEnabled();
+// Adds one sample and logs the statistics line.
+void recordTime(const char* algoName, TimeStats& stats, double ms, int flag, const char* label);
+
+// Reads the request's JPEG orientation (getOrientation). Writes `stored` and `*out` when the
+// tag is there; 1 when the request or its metadata is missing.
+int readOrientation(const char* algoName, void* param, int32_t& stored, int32_t* out);
+
+// Fills the common capture parameters from a request (getAlgoBaseParameters).
+int fillBaseParameters(const char* algoName, void* param, ImageAlgoBaseParameters* base,
+                       int32_t& storedOrientation, std::string& sensorName);
+
+// Library format of a 16-bit raw buffer by the sensor's Bayer pattern (16 to 19).
+int32_t rawFormatForSensor(const char* algoName, const std::string& sensorName);
+
+// Dump-file suffix of a library format.
+void formatSuffix(const char* algoName, char* buffer, int format, int size);
+
+// One piece of a dump file.
+struct DumpPiece {
+    const void* data;
+    size_t size;
+};
+// Writes the pieces into path (created or truncated, mode 0660). 0, or 65535 after an error
+// line when the file cannot be opened or a write falls short.
+int writeDumpFile(const char* algoName, const char* path, const DumpPiece* pieces, size_t count);
+
+// Opens an algorithm library as the adapters do (RTLD_NOW | RTLD_NODELETE, device path mapped).
+void* openLibrary(const char* path);
+// The loader's last error text (never null).
+const char* loaderError();
+
+// Saturating conversions of computed values.
+int32_t clampToInt32(int64_t value);
+uint32_t truncToUnsigned(float value);
+int32_t truncToInt32(float value);
+
+// ---- Image record operations, the same for both generations' records ----
+
+template <class ImageT>
+int copyImageRecord(const char* algoName, ImageT* src, ImageT* dst) {
+    if (src == nullptr || dst == nullptr) {
+        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s  pImage %p pDstImage %p", algoName, static_cast<void*>(src),
+                 static_cast<void*>(dst));
+        return 1;
+    }
+    if (src == dst) return 0;
+    dst->imageWidth = src->imageWidth;
+    dst->imageHeight = src->imageHeight;
+    dst->numPlane = src->numPlane;
+    dst->imageSize = src->imageSize;
+    dst->imageBufferSize = src->imageBufferSize;
+    dst->bufferType = src->bufferType;
+    dst->orientation = src->orientation;
+    dst->format = src->format;
+    int planes = src->numPlane < 0 ? 0 : (src->numPlane > ImageT::kMaxPlanes ? ImageT::kMaxPlanes : src->numPlane);
+    for (int k = 0; k < planes; ++k) {
+        const typename ImageT::Plane& s = src->planes[k];
+        typename ImageT::Plane& d = dst->planes[k];
+        if (s.data == nullptr || d.data == nullptr) {
+            DIZ_LOGE(ALGO_ALGO_BASE, "%d image data:%p, dst image data:%p", k, static_cast<void*>(s.data),
+                     static_cast<void*>(d.data));
+            return kImageOpFailed;
+        }
+        // The destination's plane_size is what its plane holds.
+        const int32_t room = d.plane_size;
+        if (s.plane_size < 0 || s.plane_size > room) {
+            DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s plane %d of %d bytes does not fit the destination's %d bytes",
+                     algoName, k, s.plane_size, room);
+            return kImageOpFailed;
+        }
+        d.width = s.width;
+        d.height = s.height;
+        d.stride = s.stride;
+        d.scanline = s.scanline;
+        d.plane_size = s.plane_size;
+        d.fd = s.fd;
+        std::memmove(d.data, s.data, static_cast<size_t>(s.plane_size));
+    }
+    return 0;
+}
+
+template <class ImageT>
+int printImageRecord(const char* algoName, const ImageT* image) {
+    if (image == nullptr) {
+        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s image:%p", algoName, static_cast<const void*>(image));
+        return 1;
+    }
+    DIZ_LOGI(ALGO_ALGO_BASE, "algo: %s numPlane %d bt %d o %d image_info(%d %d %d %d) format %d", algoName,
+             image->numPlane, image->bufferType, image->orientation, image->imageWidth, image->imageHeight,
+             image->imageSize, image->imageBufferSize, image->format);
+    int planes = image->numPlane < 0 ? 0 : (image->numPlane > ImageT::kMaxPlanes ? ImageT::kMaxPlanes : image->numPlane);
+    for (int k = 0; k < planes; ++k) {
+        const typename ImageT::Plane& p = image->planes[k];
+        DIZ_LOGI(ALGO_ALGO_BASE, "algo: %s planes.[%d](w:%d h:%d stride:%d scanline:%d data:%p plane_size:%d)",
+                 algoName, k, p.width, p.height, p.stride, p.scanline, static_cast<void*>(p.data), p.plane_size);
+    }
+    return 0;
+}
+
+// Header of an image from a locked buffer (format and planes are written by the callers).
+template <class ImageT>
+void fillImageHeader(const DizBufferPlanes* planes, ImageT* image) {
+    image->bufferType = 1;
+    image->numPlane = static_cast<int32_t>(planes->planeCount > static_cast<uint32_t>(ImageT::kMaxPlanes)
+                                               ? ImageT::kMaxPlanes
+                                               : planes->planeCount);
+    image->imageWidth = clampToInt32(planes->width);
+    image->imageHeight = clampToInt32(planes->height);
+    image->imageSize = clampToInt32(static_cast<int64_t>(planes->width) * planes->height);
+    image->imageBufferSize = 0;
+}
+
+// Plane slot k from plane k of the view, with the given width and height.
+template <class PlaneT>
+void fillPlane(const DizBufferPlane& src, int32_t width, int32_t height, int fd, PlaneT* dst) {
+    dst->width = width;
+    dst->height = height;
+    dst->stride = clampToInt32(src.rowStride);
+    dst->scanline = clampToInt32(src.scanline);
+    dst->plane_size = clampToInt32(static_cast<int64_t>(src.rowStride) * src.scanline);
+    dst->fd = fd;
+    dst->data = static_cast<uint8_t*>(src.data);
+}
+
+// Luma plane and the interleaved chroma plane of half height.
+template <class ImageT>
+void fillTwoPlanes(const DizBufferPlanes* planes, ImageT* image, int fd) {
+    fillPlane(planes->planes[0], image->imageWidth, image->imageHeight, fd, &image->planes[0]);
+    fillPlane(planes->planes[1], image->imageWidth, image->imageHeight / 2, fd, &image->planes[1]);
+    image->imageBufferSize = clampToInt32(static_cast<int64_t>(image->planes[0].plane_size) +
+                                          image->planes[1].plane_size);
+}
+
+template <class ImageT>
+void fillOnePlane(const DizBufferPlanes* planes, ImageT* image, int fd) {
+    fillPlane(planes->planes[0], image->imageWidth, image->imageHeight, fd, &image->planes[0]);
+    image->imageBufferSize = image->planes[0].plane_size;
+}
+
+}  // namespace algobase
+}  // namespace android

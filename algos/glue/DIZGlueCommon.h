@@ -1,0 +1,131 @@
+// Shared pieces of the interface glue: version statics, forwarding to the chosen version,
+// and the probes that choose a version (library symbol, file, JSON value).
+//
+// A glue file keeps one plain version static per family (no lock, no atomic: only register
+// entries write it, and the host never registers one family from two threads at once).
+// Register entries call chooseVersion(); every other entry forwards with forward(), whose
+// chain ends in the family's default version, so an unset static reaches the default.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "DIZInterfaceLog.h"
+
+namespace android {
+namespace glue {
+
+// Value of a version static before the first choice (-1, -1.0).
+template <typename V>
+constexpr V kVersionUnset = static_cast<V>(-1);
+
+// Opening modes. Probes that only decide a version close the library again.
+constexpr int kProbeLazy = RTLD_LAZY;                         // ArcSoft version probes, superphoto
+constexpr int kProbeLazyNoDelete = RTLD_LAZY | RTLD_NODELETE;  // blurless, CFR, bokeh, QNN preload
+constexpr int kAdapterOpenMode = RTLD_NOW | RTLD_NODELETE;    // the two algorithm-library adapters
+static_assert(kProbeLazy == 1 && kProbeLazyNoDelete == 0x1001 && kAdapterOpenMode == 0x1002,
+              "opening modes must keep the device's values");
+
+enum class Choice {
+    Once,           // the rule runs only while the static is unset
+    EveryRegister,  // the rule runs at every register
+};
+
+// Register steps 1 and 2: applies the rule unless a once-family has already chosen. The rule
+// never fails the register: it returns the default or previous version on its own failures.
+template <typename V, typename Rule>
+V chooseVersion(V& version, Choice choice, Rule&& rule) {
+    if (choice == Choice::Once && version != kVersionUnset<V>) return version;
+    version = static_cast<V>(rule());
+    return version;
+}
+
+// An entry's target: the same argument as the entry, a signed 32-bit status.
+template <typename Arg>
+using Op = int32_t (*)(Arg);
+
+enum class Cmp { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
+
+// One comparison of a dispatch chain. A null op means the version has no such operation.
+template <typename V, typename Arg>
+struct Branch {
+    V value;
+    Op<Arg> op;
+    Cmp cmp = Cmp::Equal;
+};
+
+template <typename V>
+constexpr bool matches(Cmp cmp, V version, V value) {
+    switch (cmp) {
+        case Cmp::Equal: return version == value;
+        case Cmp::NotEqual: return version != value;
+        case Cmp::Less: return version < value;
+        case Cmp::LessEqual: return version <= value;
+        case Cmp::Greater: return version > value;
+        case Cmp::GreaterEqual: return version >= value;
+    }
+    return false;
+}
+
+template <typename T>
+struct NoDeduce {
+    using type = T;
+};
+
+// Forwarding entry: the first branch that matches the version, else the default version's
+// op; calls it with arg and returns its status unchanged. Where the chosen version has no
+// such operation nothing is called and `missing` is returned (0 unless the family says so).
+template <typename V, typename Arg>
+int32_t forward(V version, std::initializer_list<Branch<V, Arg>> chain,
+                typename NoDeduce<Op<Arg>>::type defaultOp, Arg arg, int32_t missing = 0) {
+    Op<Arg> op = defaultOp;
+    for (const Branch<V, Arg>& b : chain) {
+        if (matches(b.cmp, version, b.value)) {
+            op = b.op;
+            break;
+        }
+    }
+    return op != nullptr ? op(arg) : missing;
+}
+
+// A library opened to decide a version (mode kProbeLazy or kProbeLazyNoDelete), through the
+// file-system layer; closed when the probe ends. Failures are logged with the family's tag:
+// "loadlibrary: %s load failed reason = %s" and "loadlibrary: find %s failed".
+class LibraryProbe {
+public:
+    LibraryProbe(const DIZLogModule& tag, const char* path, int mode);
+    ~LibraryProbe();
+    LibraryProbe(const LibraryProbe&) = delete;
+    LibraryProbe& operator=(const LibraryProbe&) = delete;
+
+    bool isOpen() const { return mHandle != nullptr; }
+    // The symbol's address, or null (logged). Valid only while the probe is open, unless the
+    // library was opened with RTLD_NODELETE.
+    void* symbol(const char* name) const;
+    template <typename F>
+    F function(const char* name) const {
+        return reinterpret_cast<F>(symbol(name));
+    }
+    // Closes now (the destructor does it otherwise).
+    void close();
+
+private:
+    const DIZLogModule& mTag;
+    void* mHandle = nullptr;
+};
+
+// Symbol-present rule: opens the library, looks the symbol up, closes it. Logs the result at
+// info level and failures at error level.
+bool hasSymbol(const DIZLogModule& tag, const char* path, const char* symbol, int mode);
+
+// File-present rule: access(path, F_OK) on a device path.
+bool fileExists(const char* path);
+
+// JSON rule: the first 32-bit element of a global key. False (value untouched) when the key
+// is absent or has no element.
+bool jsonFirstInt(const char* key, int32_t* value);
+
+}  // namespace glue
+}  // namespace android

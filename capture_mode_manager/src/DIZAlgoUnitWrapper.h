@@ -1,0 +1,16 @@
+// Capture units: one factory per pipeline step (DIZAlgoUnits.def), entered at load into the
+// host's unit registry under (sub-algorithm name, function name), the first entry of a pair
+// staying; the sub-algorithm table is built right after. The library never calls a factory:
+// the host's pipeline constructor does.
+#pragma once
+
+#include "DIZCommon.h"
+
+namespace android {
+
+// Steps of the host library that two units run. Weak: a host without them leaves those units
+// a null step function.
+__attribute__((weak, visibility("default"))) int rtojGroupProcess(AlgoProcessData* data);
+__attribute__((weak, visibility("default"))) int jpegCodecGroupProcess(AlgoProcessData* data);
+
+}  // namespace android

@@ -1,0 +1,373 @@
+// First-generation adapter against its stand-in library.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "DIZAlgoBase.h"
+#include "algobase_test_util.h"
+#include "standin_algobase.h"
+
+using android::DIZAlgoBase;
+using namespace algobase_test;
+
+namespace {
+
+class ProbeV1 : public DIZAlgoBase {
+public:
+    using DIZAlgoBase::mAlgoApi;
+    using DIZAlgoBase::mAlgoHandle;
+    using DIZAlgoBase::mInitTimes;
+    using DIZAlgoBase::mLibHandle;
+    using DIZAlgoBase::mProcessTimes;
+    using DIZAlgoBase::mUninitTimes;
+
+    bool tableEmpty() const {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&mAlgoApi);
+        return std::all_of(p, p + sizeof(mAlgoApi), [](uint8_t b) { return b == 0; });
+    }
+};
+
+class AdapterV1 : public ::testing::Test {
+protected:
+    void SetUp() override { dizandroid::clearProperties(); }
+    void TearDown() override { dizandroid::clearProperties(); }
+
+    int calls(const std::string& symbol) {
+        int n = 0;
+        for (const std::string& l : journalLines(kNameV1)) n += l.rfind(symbol + "(", 0) == 0;
+        return n;
+    }
+
+    DeviceRoot root;
+    AdapterLog log;
+};
+
+TEST_F(AdapterV1, FailedLoadsHoldNothing) {
+    root.standins().writeControl(kNameV1, R"({"status": {"get_algo_api": 7}})");
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* variant;  // linked in place of the staged library
+        const char* line;
+    } cases[] = {
+        {nullptr, "algo", nullptr, "lib_path (nil) pAlgoName"},
+        {kLibV1, nullptr, nullptr, "pAlgoName (nil)"},
+        {"/odm/lib64/libdiz_standin_missing.so", "algo", nullptr, "failed reason = "},
+        {kLibV1, "algo", nullptr, "loadlibrary:find get_algo_api failed! status = 7"},
+        {kLibV1, "algo", "diz-algo-v1-notable", "loadlibrary:find get_algo_api is nullptr! reason = "},
+    };
+    for (const Case& c : cases) {
+        if (c.variant != nullptr) root.standins().useVariant(c.variant, "libdiz_standin_algo_v1.so");
+        ProbeV1 algo;
+        EXPECT_EQ(1, algo.loadAlgoAPI(c.path, c.name)) << c.line;
+        auto lines = log.take();
+        EXPECT_TRUE(AdapterLog::has(lines, c.line)) << c.line;
+        EXPECT_EQ(nullptr, algo.mLibHandle) << c.line;
+        EXPECT_TRUE(algo.tableEmpty()) << c.line;
+        EXPECT_EQ(0, algo.initAlgo(nullptr, 0)) << c.line;  // nothing bound: no library call
+        EXPECT_EQ(nullptr, algo.mAlgoHandle);
+        if (c.path != nullptr && std::string(c.path).find("missing") != std::string::npos)
+            EXPECT_TRUE(AdapterLog::has(lines, "cannot open shared object file"));  // the loader's text
+    }
+}
+
+TEST_F(AdapterV1, RunsTheLibraryWithItsHandle) {
+    ProbeV1 algo;
+    ASSERT_EQ(0, algo.loadAlgoAPI(kLibV1, "gainV1"));
+    ASSERT_EQ(0, algo.initAlgo(nullptr, 3));
+    ASSERT_NE(nullptr, algo.mAlgoHandle);
+    EXPECT_EQ(1, standin_handle_count(kNameV1));
+    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: gainV1 version:DizStandinAlgoV1 1.0.0"));
+    EXPECT_EQ(1, calls("setLogStatus"));
+
+    LockedBuffer in(DIZ_FMT_NV21, 64, 48, 80, 50);
+    LockedBuffer out(DIZ_FMT_NV21, 64, 48, 80, 50);
+    for (uint32_t y = 0; y < 48; ++y)
+        for (uint32_t x = 0; x < 64; ++x) in.row(0, y)[x] = static_cast<uint8_t>((x + 3 * y) % 120);
+    for (uint32_t y = 0; y < 24; ++y)
+        for (uint32_t x = 0; x < 64; ++x) in.row(1, y)[x] = static_cast<uint8_t>((7 * x + y) % 200);
+    DIZAlgoBase::Image inImage, outImage;
+    ASSERT_EQ(0, algo.prepareImage(in.planes(), &inImage, 0));
+    ASSERT_EQ(0, algo.prepareImage(out.planes(), &outImage, 0));
+
+    StandinAlgoParams params{2.0f};
+    EXPECT_EQ(0, algo.setParameters(&params, 0));
+    EXPECT_EQ(0, algo.processImage(&inImage, &outImage, nullptr, nullptr, android::TIME_PROCESS_1));
+    for (uint32_t y = 0; y < 48; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+            ASSERT_EQ(std::min(255, 2 * in.row(0, y)[x]), out.row(0, y)[x]) << x << "," << y;
+    for (uint32_t y = 0; y < 24; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+            ASSERT_EQ(std::min(255, 2 * in.row(1, y)[x]), out.row(1, y)[x]) << x << "," << y;
+    EXPECT_EQ(0, out.row(0, 0)[64]);  // row padding untouched
+
+    // Multi-frame: the rounded mean of two frames (the second all 9), times the gain 1.
+    LockedBuffer in2(DIZ_FMT_NV21, 64, 48, 80, 50);
+    for (uint32_t y = 0; y < 48; ++y) std::memset(in2.row(0, y), 9, 64);
+    for (uint32_t y = 0; y < 24; ++y) std::memset(in2.row(1, y), 9, 64);
+    auto multi = std::make_unique<DIZAlgoBase::MultInputImage>();
+    ASSERT_EQ(0, algo.prepareImage(in.planes(), &multi->images[0], 0));
+    ASSERT_EQ(0, algo.prepareImage(in2.planes(), &multi->images[1], 0));
+    multi->imageNum = 2;
+    params.gain = 1.0f;
+    EXPECT_EQ(0, algo.setParameters(&params, 0));
+    EXPECT_EQ(0, algo.multiProcess(multi.get(), &outImage, nullptr, nullptr, 2));
+    for (uint32_t y = 0; y < 48; ++y)
+        for (uint32_t x = 0; x < 64; ++x) ASSERT_EQ((in.row(0, y)[x] + 9 + 1) / 2, out.row(0, y)[x]);
+
+    EXPECT_EQ(1, algo.isAlgoSupportFormat(algov1::IMAGE_FORMAT_NV21));
+    EXPECT_EQ(0, algo.isAlgoSupportFormat(static_cast<algov1::IMAGE_FORMAT_TYPE>(39)));
+    EXPECT_EQ(0, algo.debugMode(1));
+    EXPECT_EQ(0, algo.starProcess(nullptr));
+    EXPECT_EQ(0, algo.stopProcess(nullptr));
+    EXPECT_EQ(0, algo.singleProcessImage(&outImage, nullptr, nullptr));
+    EXPECT_EQ(0, algo.getResultProcessImage(&outImage, nullptr));
+    EXPECT_EQ(0, algo.fatalErrorStatus(nullptr));
+    EXPECT_EQ(0, algo.dumpImageFromAlgo("/data/vendor/camera_dump", 1));
+    // A record the library refuses: its status comes back unchanged.
+    DIZAlgoBase::Image empty;
+    EXPECT_EQ(STANDIN_ALGO_BAD_PARAM, algo.processImage(&empty, &outImage, nullptr, nullptr));
+
+    EXPECT_EQ(0, algo.uninitAlog(nullptr));
+    EXPECT_EQ(nullptr, algo.mAlgoHandle);
+    EXPECT_EQ(0, standin_handle_count(kNameV1));
+    EXPECT_EQ(0, algo.unLoadAlgoApi());
+    EXPECT_EQ(nullptr, algo.mLibHandle);
+    // Every call above carried the live handle (the stand-in answers -1 to any other).
+    EXPECT_EQ(2, calls("processImage"));
+    EXPECT_EQ(1, calls("multiProcessImage"));
+}
+
+TEST_F(AdapterV1, LibraryFailuresComeBack) {
+    root.standins().writeControl(kNameV1, R"({"fail_init": -3, "fail_process": -5})");
+    ProbeV1 algo;
+    ASSERT_EQ(0, algo.loadAlgoAPI(kLibV1, "gainV1"));
+    EXPECT_EQ(1, algo.initAlgo(nullptr, 0));  // no handle made
+    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: gainV1 get the handle is nullptr"));
+    EXPECT_EQ(1, algo.processImage(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, calls("processImage"));
+
+    root.standins().writeControl(kNameV1, R"({"fail_process": -5})");
+    ASSERT_EQ(0, algo.initAlgo(nullptr, 0));
+    DIZAlgoBase::Image a, b;
+    EXPECT_EQ(-5, algo.processImage(&a, &b, nullptr, nullptr));
+    EXPECT_EQ(0, algo.uninitAlog(nullptr));
+    algo.unLoadAlgoApi();
+}
+
+TEST_F(AdapterV1, ForwardingNeedsAHandle) {
+    ProbeV1 algo;
+    ASSERT_EQ(0, algo.loadAlgoAPI(kLibV1, "gainV1"));
+    DIZAlgoBase::Image image;
+    DIZAlgoBase::MultInputImage* multi = nullptr;
+    for (int round = 0; round < 2; ++round) {  // before initAlgo, then after uninitAlog
+        EXPECT_EQ(1, algo.debugMode(1));
+        EXPECT_EQ(1, algo.starProcess(nullptr));
+        EXPECT_EQ(1, algo.stopProcess(nullptr));
+        EXPECT_EQ(1, algo.getResultProcessImage(&image, nullptr));
+        EXPECT_EQ(1, algo.setParameters(nullptr, 0));
+        EXPECT_EQ(1, algo.singleProcessImage(&image, nullptr, nullptr));
+        EXPECT_EQ(1, algo.processImage(&image, &image, nullptr, nullptr));
+        EXPECT_EQ(1, algo.multiProcess(multi, &image, nullptr, nullptr, 0));
+        EXPECT_EQ(0, algo.isAlgoSupportFormat(algov1::IMAGE_FORMAT_NV21));
+        EXPECT_EQ(1, algo.fatalErrorStatus(nullptr));
+        EXPECT_EQ(1, algo.dumpImageFromAlgo("/data/x", 0));
+        auto lines = log.take();
+        EXPECT_TRUE(AdapterLog::has(lines, "algo: gainV1 fatalErrorStatus 1"));
+        EXPECT_TRUE(AdapterLog::has(lines, "algo: gainV1 dumpImage 1"));
+        if (round == 0) {
+            ASSERT_EQ(0, algo.initAlgo(nullptr, 0));
+            ASSERT_EQ(0, algo.uninitAlog(nullptr));
+        }
+    }
+    // Only binding, init and release reached the library.
+    for (const std::string& l : journalLines(kNameV1)) {
+        std::string symbol = l.substr(0, l.find('('));
+        EXPECT_TRUE(symbol == "get_algo_api" || symbol == "setLogStatus" || symbol == "algoInitHandle" ||
+                    symbol == "get_version" || symbol == "releaseHandle")
+            << l;
+    }
+    // A release without a handle is answered with 0.
+    EXPECT_EQ(0, algo.uninitAlog(nullptr));
+    EXPECT_TRUE(AdapterLog::has(log.take(), "function: releaseHandle is nullptr"));
+}
+
+TEST_F(AdapterV1, InitEdges) {
+    ProbeV1 algo;
+    ASSERT_EQ(0, algo.loadAlgoAPI(kLibV1, "gainV1"));
+    ASSERT_EQ(0, algo.initAlgo(nullptr, 0));
+    void* first = algo.mAlgoHandle;
+    // A second init keeps the first handle and asks the library nothing.
+    EXPECT_EQ(0, algo.initAlgo(nullptr, 0));
+    EXPECT_EQ(first, algo.mAlgoHandle);
+    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: gainV1 function: algoInitHandle is nullptr"));
+    EXPECT_EQ(1, calls("algoInitHandle"));
+    EXPECT_EQ(1, standin_handle_count(kNameV1));
+    EXPECT_EQ(0, algo.uninitAlog(nullptr));
+
+    // A library that answers 0 but makes no handle.
+    auto real = algo.mAlgoApi.algoInitHandle;
+    algo.mAlgoApi.algoInitHandle = [](void**, void*) { return 0; };
+    EXPECT_EQ(1, algo.initAlgo(nullptr, 0));
+    algo.mAlgoApi.algoInitHandle = real;
+
+    // A second load while a handle is held is refused; after uninit it replaces the library.
+    ASSERT_EQ(0, algo.initAlgo(nullptr, 0));
+    EXPECT_EQ(1, algo.loadAlgoAPI(kLibV1, "gainV1"));
+    EXPECT_EQ(0, algo.uninitAlog(nullptr));
+    EXPECT_EQ(0, algo.loadAlgoAPI(kLibV1, "gainV1"));
+    EXPECT_NE(nullptr, algo.mLibHandle);
+    algo.unLoadAlgoApi();
+}
+
+TEST_F(AdapterV1, ProbesLibraries) {
+    EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI(nullptr, nullptr));
+    EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI("/odm/lib64/libdiz_standin_missing.so", nullptr));
+    EXPECT_TRUE(AdapterLog::has(log.take(), "loadlibrary: /odm/lib64/libdiz_standin_missing.so failed reason = "));
+    EXPECT_TRUE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, nullptr));
+    EXPECT_TRUE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, "get_algo_api"));
+    EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, "getAlgoAPI"));
+    EXPECT_TRUE(AdapterLog::has(log.take(), "loadlibrary:find getAlgoAPI failed! reason = "));
+    root.standins().writeControl(kNameV1, R"({"status": {"get_algo_api": 1}})");
+    EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, nullptr));
+    root.standins().useVariant("diz-algo-v1-notable", "libdiz_standin_algo_v1.so");
+    EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, nullptr));
+    EXPECT_TRUE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, "DizStandinAlgoV1_Version"));
+}
+
+TEST_F(AdapterV1, TimingStatisticsRunWithoutLists) {
+    ProbeV1 algo;
+    algo.calculateTimeVariance(4.0, android::TIME_FLAG_PROCESS, android::TIME_PROCESS_NONE);
+    EXPECT_EQ(0u, algo.mProcessTimes.count);  // switch unset
+
+    dizandroid::setProperty("cam.algo.diz.algobase.debug", "1");
+    log.take();
+    algo.calculateTimeVariance(3.0, android::TIME_FLAG_PROCESS, android::TIME_PROCESS_1);
+    auto lines = log.take();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("flag: 2, algo: Process time consuming: 3.000000 ms,                 minValue : 3.000000 ms, "
+              "maxValue : 3.000000 ms, average : 3.000000 ms, variance : 0.000000 ms",
+              lines[0]);
+    algo.calculateTimeVariance(5.0, android::TIME_FLAG_PROCESS, android::TIME_PROCESS_POST);
+    algo.calculateTimeVariance(10.0, android::TIME_FLAG_PROCESS, android::TIME_PROCESS_NONE);
+    lines = log.take();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_TRUE(AdapterLog::has({lines[0]}, "algo: PostProcess time"));
+    EXPECT_TRUE(AdapterLog::has({lines[1]}, "minValue : 3.000000 ms, maxValue : 10.000000 ms, average : "
+                                            "6.000000 ms, variance : 2.943920 ms"));
+    EXPECT_EQ(3u, algo.mProcessTimes.count);
+    EXPECT_NEAR(26.0 / 3.0, algo.mProcessTimes.variance(), 1e-9);
+
+    algo.calculateTimeVariance(1.0, static_cast<android::TimeFlag>(7), android::TIME_PROCESS_NONE);
+    EXPECT_TRUE(log.take().empty());
+    algo.calculateTimeVariance(1.0, android::TIME_FLAG_INIT, android::TIME_PROCESS_NONE);
+    algo.calculateTimeVariance(2.0, android::TIME_FLAG_UNINIT, android::TIME_PROCESS_NONE);
+    EXPECT_EQ(1u, algo.mInitTimes.count);
+    EXPECT_EQ(1u, algo.mUninitTimes.count);
+
+    // initAlgo and uninitAlog restart the process figures; the init figures last.
+    ASSERT_EQ(0, algo.loadAlgoAPI(kLibV1, "gainV1"));
+    ASSERT_EQ(0, algo.initAlgo(nullptr, 0));
+    EXPECT_EQ(0u, algo.mProcessTimes.count);
+    EXPECT_EQ(2u, algo.mInitTimes.count);
+    algo.uninitAlog(nullptr);
+    EXPECT_EQ(2u, algo.mUninitTimes.count);
+    algo.unLoadAlgoApi();
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(AdapterV1, DumpsWritePlaneByPlane) {
+    ProbeV1 algo;
+    ASSERT_EQ(0, algo.loadAlgoAPI(kLibV1, "gainV1"));
+    StandinRoot::mkdirs(root.path() + "/data/vendor/camera_dump");
+
+    // Two planes at separate addresses, each stride x scanline bytes.
+    std::vector<uint8_t> luma(80 * 50, 'Y'), chroma(80 * 25, 'C');
+    DIZAlgoBase::Image image;
+    image.imageWidth = 64;
+    image.imageHeight = 48;
+    image.numPlane = 2;
+    image.format = algov1::IMAGE_FORMAT_NV21;
+    image.planes[0] = {64, 48, 80, 50, 80 * 50, 0, luma.data()};
+    image.planes[1] = {64, 24, 80, 25, 80 * 25, 0, chroma.data()};
+    image.imageBufferSize = 80 * 75;
+    ASSERT_EQ(0, algo.dumpAlgoImage("/data/vendor/camera_dump", &image, 1, 3));
+    ASSERT_EQ(0, algo.dumpAlgoImage("/data/vendor/camera_dump", &image, 0, 3));
+    std::vector<std::string> names;
+    DIR* d = dizfs::opendir("/data/vendor/camera_dump");
+    ASSERT_NE(nullptr, d);
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(d);
+    ASSERT_EQ(2u, names.size());
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return a.find("_out") != std::string::npos && b.find("_out") == std::string::npos;
+    });
+    for (int i = 0; i < 2; ++i) {
+        const std::string tail = i == 0 ? "_gainV1_64x48_80x50_3_out.nv21" : "_gainV1_64x48_80x50_3_in.nv21";
+        ASSERT_GE(names[i].size(), tail.size() + 3);
+        EXPECT_EQ(0u, names[i].rfind("IMG", 0)) << names[i];
+        EXPECT_EQ(tail, names[i].substr(names[i].size() - tail.size())) << names[i];
+        const std::string path = root.path() + "/data/vendor/camera_dump/" + names[i];
+        EXPECT_EQ(std::string(80 * 50, 'Y') + std::string(80 * 25, 'C'), readAll(path));
+        struct stat st;
+        ASSERT_EQ(0, ::stat(path.c_str(), &st));
+        EXPECT_EQ(0u, st.st_mode & 0007u) << std::oct << st.st_mode;
+    }
+
+    // The image's buffer size bounds what is written.
+    StandinRoot::mkdirs(root.path() + "/data/vendor/camera_dump/bounded");
+    image.imageBufferSize = 80 * 50 + 10;
+    ASSERT_EQ(0, algo.dumpAlgoImage("/data/vendor/camera_dump/bounded", &image, 1, 0));
+    d = dizfs::opendir("/data/vendor/camera_dump/bounded");
+    ASSERT_NE(nullptr, d);
+    std::string bounded;
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') bounded = root.path() + "/data/vendor/camera_dump/bounded/" + e->d_name;
+    closedir(d);
+    EXPECT_EQ(std::string(80 * 50, 'Y') + std::string(10, 'C'), readAll(bounded));
+
+    const std::string raw = "/data/vendor/camera_dump/raw.bin";
+    ASSERT_EQ(0, algo.dumpBuffer(raw.c_str(), luma.data(), 4000));
+    // A shorter dump over an existing file leaves no old tail.
+    ASSERT_EQ(0, algo.dumpBuffer(raw.c_str(), chroma.data(), 10));
+    EXPECT_EQ(std::string(10, 'C'), readAll(root.path() + raw));
+
+    EXPECT_EQ(1, algo.dumpAlgoImage(nullptr, &image, 1, 0));
+    EXPECT_EQ(65535, algo.dumpBuffer("/data/vendor/no_such_dir/x.bin", luma.data(), 10));
+    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: gainV1 not find /data/vendor/no_such_dir/x.bin"));
+    EXPECT_EQ(65535, algo.dumpBuffer("/dev/full", luma.data(), 10));  // the write fails
+    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: gainV1 write of /dev/full failed: 0 of 10 bytes"));
+    EXPECT_EQ(65535, algo.dumpBuffer(raw.c_str(), nullptr, 10));
+    // A name longer than 127 characters would be cut: refused.
+    std::string deep = "/data/vendor/camera_dump/" + std::string(100, 'd');
+    EXPECT_EQ(65535, algo.dumpAlgoImage(deep.c_str(), &image, 1, 0));
+    algo.unLoadAlgoApi();
+}
+
+TEST(AdapterV1Layout, VirtualSlotOrder) {
+    EXPECT_EQ(2, vtableSlot(&DIZAlgoBase::loadAlgoAPI));
+    EXPECT_EQ(3, vtableSlot(&DIZAlgoBase::unLoadAlgoApi));
+    EXPECT_EQ(4, vtableSlot(&DIZAlgoBase::initAlgo));
+    EXPECT_EQ(5, vtableSlot(&DIZAlgoBase::uninitAlog));
+    EXPECT_EQ(9, vtableSlot(&DIZAlgoBase::getResultProcessImage));
+    EXPECT_EQ(10, vtableSlot(&DIZAlgoBase::getAlgoBaseParameters));
+    EXPECT_EQ(11, vtableSlot(&DIZAlgoBase::getOrientation));
+    EXPECT_EQ(14, vtableSlot(&DIZAlgoBase::processImage));
+    EXPECT_EQ(18, vtableSlot(&DIZAlgoBase::copyImage));
+    EXPECT_EQ(21, vtableSlot(&DIZAlgoBase::dumpBuffer));
+    EXPECT_EQ(24, vtableSlot(&DIZAlgoBase::prepareImage));
+    EXPECT_EQ(27, vtableSlot(&DIZAlgoBase::getSuffix));
+}
+
+}  // namespace

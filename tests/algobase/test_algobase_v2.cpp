@@ -1,0 +1,275 @@
+// Second-generation adapter against its stand-in library.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "DIZAlgoBase_V2.h"
+#include "algobase_test_util.h"
+#include "standin_algobase.h"
+
+using android::DIZAlgoBase_V2;
+using namespace algobase_test;
+
+namespace {
+
+class ProbeV2 : public DIZAlgoBase_V2 {
+public:
+    using DIZAlgoBase_V2::mAlgoApi;
+    using DIZAlgoBase_V2::mAlgoHandle;
+    using DIZAlgoBase_V2::mLibHandle;
+    using DIZAlgoBase_V2::mProcessTimes;
+    using DIZAlgoBase_V2::mVtestSwitch;
+
+    bool tableEmpty() const {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&mAlgoApi);
+        return std::all_of(p, p + sizeof(mAlgoApi), [](uint8_t b) { return b == 0; });
+    }
+};
+
+class AdapterV2 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+    }
+    void TearDown() override {
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+    }
+
+    std::vector<std::string> symbols() {
+        std::vector<std::string> out;
+        for (const std::string& l : journalLines(kNameV2)) out.push_back(l.substr(0, l.find('(')));
+        return out;
+    }
+    int calls(const std::string& symbol) {
+        auto s = symbols();
+        return static_cast<int>(std::count(s.begin(), s.end(), symbol));
+    }
+    // Self-test runs seen in the log (the harness, or its placeholder while it is not built).
+    static int vtestRuns(const std::vector<std::string>& lines) {
+        return AdapterLog::count(lines, "runVtest start") +
+               AdapterLog::count(lines, "DIZAlgoVtest::runVtest: not built");
+    }
+
+    DeviceRoot root;
+    AdapterLog log;
+};
+
+TEST_F(AdapterV2, FailedLoadsHoldNothing) {
+    root.standins().writeControl(kNameV2, R"({"status": {"getAlgoAPI": 4}})");
+    struct Case {
+        const char* path;
+        const char* variant;
+        const char* line;
+    } cases[] = {
+        {"/odm/lib64/libdiz_standin_missing.so", nullptr, "cannot open shared object file"},
+        {kLibV2, nullptr, "loadlibrary:find getAlgoAPI failed! status = 4"},
+        {kLibV2, "diz-algo-v2-notable", "loadlibrary:find getAlgoAPI is nullptr! reason = "},
+    };
+    for (const Case& c : cases) {
+        if (c.variant != nullptr) root.standins().useVariant(c.variant, "libdiz_standin_algo_v2.so");
+        ProbeV2 algo;
+        EXPECT_EQ(1, algo.loadAlgoAPI(c.path, "portrait"));
+        EXPECT_TRUE(AdapterLog::has(log.take(), c.line)) << c.line;
+        EXPECT_EQ(nullptr, algo.mLibHandle);
+        EXPECT_TRUE(algo.tableEmpty());
+        EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion(c.path));
+        EXPECT_FALSE(DIZAlgoBase_V2::isSupportAlgoAPI(c.path, nullptr));
+    }
+    EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion(nullptr));
+}
+
+TEST_F(AdapterV2, VersionQuery) {
+    EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion("/odm/lib64/libdiz_standin_missing.so"));
+    EXPECT_TRUE(AdapterLog::has(log.take(), ",but doesn't affect program operation"));
+    const char* version = DIZAlgoBase_V2::getVersion(kLibV2);
+    ASSERT_NE(nullptr, version);
+    EXPECT_STREQ("DizStandinAlgoV2 2.1.0", version);  // readable after the library was closed
+    root.standins().writeControl(kNameV2, R"({"version": "DizStandinAlgoV2 3.0.1"})");
+    EXPECT_STREQ("DizStandinAlgoV2 3.0.1", DIZAlgoBase_V2::getVersion(kLibV2));
+    EXPECT_TRUE(DIZAlgoBase_V2::isSupportAlgoAPI(kLibV2, nullptr));
+    EXPECT_TRUE(DIZAlgoBase_V2::isSupportAlgoAPI(kLibV2, "getAlgoAPI"));
+    EXPECT_FALSE(DIZAlgoBase_V2::isSupportAlgoAPI(kLibV2, "get_algo_api"));
+}
+
+TEST_F(AdapterV2, RunsTheLibraryOnAnInputList) {
+    ProbeV2 algo;
+    ASSERT_EQ(0, algo.loadAlgoAPI(kLibV2, "portrait"));
+    ASSERT_EQ(0, algo.initAlgo(nullptr, 2));
+    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: portrait version:DizStandinAlgoV2 2.1.0"));
+
+    LockedBuffer a(DIZ_FMT_NV21, 32, 16, 48, 18);
+    LockedBuffer b(DIZ_FMT_NV21, 32, 16, 48, 18);
+    LockedBuffer out(DIZ_FMT_NV21, 32, 16, 48, 18);
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 32; ++x) {
+            a.row(0, y)[x] = static_cast<uint8_t>(x + y);
+            b.row(0, y)[x] = static_cast<uint8_t>(3 * x);
+        }
+    for (uint32_t y = 0; y < 8; ++y) {
+        std::memset(a.row(1, y), 100, 32);
+        std::memset(b.row(1, y), 201, 32);
+    }
+    Image images[2];
+    Image outImage;
+    ASSERT_EQ(0, algo.prepareImage(a.planes(), &images[0], nullptr, 0));
+    ASSERT_EQ(0, algo.prepareImage(b.planes(), &images[1], nullptr, 0));
+    ASSERT_EQ(0, algo.prepareImage(out.planes(), &outImage, nullptr, 0));
+    InputImage input;
+    input.image = images;
+    input.imageNum = 2;
+
+    StandinAlgoParams params{1.5f};
+    EXPECT_EQ(0, algo.setParameters(&params));
+    StandinAlgoParams back{0.0f};
+    EXPECT_EQ(0, algo.getParameters(&back));
+    EXPECT_FLOAT_EQ(1.5f, back.gain);
+    int extra3 = 0;
+    EXPECT_EQ(0, algo.processImage(&input, &outImage, nullptr, nullptr, &extra3, android::TIME_PROCESS_4));
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 32; ++x) {
+            int mean = (a.row(0, y)[x] + b.row(0, y)[x] + 1) / 2;
+            ASSERT_EQ(std::min(255, static_cast<int>(std::floor(mean * 1.5 + 0.5))), out.row(0, y)[x]);
+        }
+    EXPECT_EQ(227, out.row(1, 0)[0]);  // mean of 100 and 201 is 151; 151 x 1.5 = 226.5 -> 227
+    EXPECT_STREQ("STANDIN_BAD_PARAM", algo.convertStatusToString(STANDIN_ALGO_BAD_PARAM));
+    algo.setLogLevel(4);
+    EXPECT_EQ(2, calls("setLogStatus"));  // initAlgo, then setLogLevel
+    // The library's own refusal comes back unchanged.
+    input.imageNum = 0;
+    EXPECT_EQ(STANDIN_ALGO_BAD_PARAM, algo.processImage(&input, &outImage, nullptr, nullptr, nullptr));
+
+    EXPECT_EQ(0, algo.uninitAlgo(nullptr));
+    EXPECT_EQ(0, standin_handle_count(kNameV2));
+    EXPECT_EQ(0, algo.unLoadAlgoAPI());
+    EXPECT_EQ(nullptr, algo.mLibHandle);
+}
+
+TEST_F(AdapterV2, SecondInitReleasesTheHeldHandle) {
+    ProbeV2 algo;
+    ASSERT_EQ(0, algo.loadAlgoAPI(kLibV2, "portrait"));
+    ASSERT_EQ(0, algo.initAlgo(nullptr, 0));
+    void* first = algo.mAlgoHandle;
+    ASSERT_EQ(0, algo.initAlgo(nullptr, 0));
+    EXPECT_NE(nullptr, algo.mAlgoHandle);
+    EXPECT_EQ(1, standin_handle_count(kNameV2));  // the first one was released
+    EXPECT_FALSE(standin_handle_valid(standin_lib_find(kNameV2), first));
+    std::vector<std::string> s = symbols();
+    auto firstInit = std::find(s.begin(), s.end(), "algoInitHandle");
+    auto release = std::find(s.begin(), s.end(), "releaseHandle");
+    auto secondInit = std::find(firstInit + 1, s.end(), "algoInitHandle");
+    EXPECT_TRUE(firstInit < release && release < secondInit);
+
+    // Without a release entry the second init is refused and the handle kept.
+    void* held = algo.mAlgoHandle;
+    auto releaseEntry = algo.mAlgoApi.releaseHandle;
+    algo.mAlgoApi.releaseHandle = nullptr;
+    EXPECT_EQ(1, algo.initAlgo(nullptr, 0));
+    EXPECT_EQ(held, algo.mAlgoHandle);
+    algo.mAlgoApi.releaseHandle = releaseEntry;
+    EXPECT_EQ(0, algo.uninitAlgo(nullptr));
+    EXPECT_EQ(0, standin_handle_count(kNameV2));
+
+    // A failed init (switch in the control file) leaves no handle: 1.
+    root.standins().writeControl(kNameV2, R"({"fail_init": -3})");
+    EXPECT_EQ(1, algo.initAlgo(nullptr, 0));
+    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: portrait get the handle is nullptr"));
+    algo.unLoadAlgoAPI();
+}
+
+TEST_F(AdapterV2, CallsBeforeInit) {
+    ProbeV2 algo;
+    ASSERT_EQ(0, algo.loadAlgoAPI(kLibV2, "portrait"));
+    log.take();
+    EXPECT_EQ(nullptr, algo.convertStatusToString(0));
+    algo.setLogLevel(1);
+    EXPECT_EQ(1, algo.setParameters(nullptr));
+    EXPECT_EQ(1, algo.getParameters(nullptr));
+    EXPECT_EQ(1, algo.processImage(nullptr, nullptr, nullptr, nullptr, nullptr));
+    auto lines = log.take();
+    EXPECT_TRUE(AdapterLog::has(lines, "function: statusToString"));
+    EXPECT_TRUE(AdapterLog::has(lines, "function: setLogLevel"));
+    EXPECT_EQ(std::vector<std::string>{"getAlgoAPI"}, symbols());
+    EXPECT_EQ(0, algo.uninitAlgo(nullptr));
+    algo.unLoadAlgoAPI();
+}
+
+TEST_F(AdapterV2, SelfTestSwitch) {
+    struct Case {
+        bool propsAllowed;
+        const char* value;
+        int32_t expected;
+    } cases[] = {{false, "1", 0}, {true, nullptr, 0}, {true, "0", 0}, {true, "1", 1}, {true, "3", 3}};
+    for (const Case& c : cases) {
+        dizandroid::clearProperties();
+        if (c.value != nullptr) dizandroid::setProperty("vendor.tavro.debug.algo.vtest", c.value);
+        g_PropEnableFlag = c.propsAllowed;
+        ProbeV2 algo;
+        EXPECT_EQ(c.expected, algo.mVtestSwitch) << c.value;
+    }
+
+    // Switched on, the self-test follows every processing call, also a failing one.
+    dizandroid::setProperty("vendor.tavro.debug.algo.vtest", "1");
+    g_PropEnableFlag = true;
+    ProbeV2 on;
+    ASSERT_EQ(0, on.loadAlgoAPI(kLibV2, "portrait"));
+    ASSERT_EQ(0, on.initAlgo(nullptr, 0));
+    g_PropEnableFlag = false;
+    root.standins().writeControl(kNameV2, R"({"fail_process": -5})");
+    log.take();
+    Image out;
+    InputImage in;
+    EXPECT_EQ(-5, on.processImage(&in, &out, nullptr, nullptr, nullptr));
+    EXPECT_EQ(-5, on.processImage(&in, &out, nullptr, nullptr, nullptr));
+    EXPECT_EQ(2, vtestRuns(log.take()));
+    on.uninitAlgo(nullptr);
+    on.unLoadAlgoAPI();
+
+    ProbeV2 off;
+    ASSERT_EQ(0, off.loadAlgoAPI(kLibV2, "portrait"));
+    ASSERT_EQ(0, off.initAlgo(nullptr, 0));
+    EXPECT_EQ(-5, off.processImage(&in, &out, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, vtestRuns(log.take()));
+    off.uninitAlgo(nullptr);
+    off.unLoadAlgoAPI();
+}
+
+TEST_F(AdapterV2, TimingLabels) {
+    dizandroid::setProperty("cam.algo.diz.algobase.debug", "1");
+    ProbeV2 algo;
+    log.take();
+    struct Case {
+        android::TimeProcessFlag flag;
+        const char* text;
+    } cases[] = {{android::TIME_PROCESS_1, "algo: PreProcess time"},
+                 {android::TIME_PROCESS_POST, "algo: PostProcess time"},
+                 {android::TIME_PROCESS_PROF, "algo: ProfProcess time"},
+                 {android::TIME_PROCESS_4, "algo: Process time"},
+                 {android::TIME_PROCESS_NONE, "algo:  time"}};
+    for (const Case& c : cases) {
+        algo.calculateTimeVariance(2.0, android::TIME_FLAG_PROCESS, c.flag);
+        auto lines = log.take();
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_TRUE(AdapterLog::has(lines, c.text)) << lines[0];
+    }
+    EXPECT_EQ(5u, algo.mProcessTimes.count);
+}
+
+TEST(AdapterV2Layout, VirtualSlotOrder) {
+    EXPECT_EQ(2, vtableSlot(&DIZAlgoBase_V2::loadAlgoAPI));
+    EXPECT_EQ(3, vtableSlot(&DIZAlgoBase_V2::unLoadAlgoAPI));
+    EXPECT_EQ(4, vtableSlot(&DIZAlgoBase_V2::initAlgo));
+    EXPECT_EQ(5, vtableSlot(&DIZAlgoBase_V2::uninitAlgo));
+    EXPECT_EQ(6, vtableSlot(&DIZAlgoBase_V2::getOrientation));
+    EXPECT_EQ(7, vtableSlot(&DIZAlgoBase_V2::setParameters));
+    EXPECT_EQ(9, vtableSlot(&DIZAlgoBase_V2::getAlgoBaseParameters));
+    EXPECT_EQ(10, vtableSlot(&DIZAlgoBase_V2::processImage));
+    EXPECT_EQ(14, vtableSlot(&DIZAlgoBase_V2::prepareImage));
+    EXPECT_EQ(16, vtableSlot(&DIZAlgoBase_V2::convertStatusToString));
+    EXPECT_EQ(19, vtableSlot(&DIZAlgoBase_V2::getSuffix));
+}
+
+}  // namespace

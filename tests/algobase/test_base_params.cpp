@@ -1,0 +1,348 @@
+// Common capture parameters built from camera metadata, through both adapters.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <system/camera_metadata.h>
+
+#include "DIZAlgoBase.h"
+#include "DIZAlgoBase_V2.h"
+#include "DIZMetadata.h"
+#include "algobase_test_util.h"
+
+using android::AlgoProcessData;
+using android::DIZMetadata;
+using android::DIZVendorTags;
+using namespace algobase_test;
+
+namespace {
+
+constexpr uint8_t kSentinelByte = 0x5A;
+
+template <class Adapter>
+class Probe : public Adapter {
+public:
+    using Adapter::mOrientation;
+};
+
+// A request whose frames carry metadata; the first input is an NV21 host buffer.
+class Request {
+public:
+    Request(uint32_t width = 4000, uint32_t height = 3000) : request_(std::make_unique<AlgoProcessData>()) {
+        for (const auto& t : std::vector<std::pair<const char*, int>>{{"com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE},
+                                                                     {"com.qti.chi.statsaec.AecLux", TYPE_FLOAT},
+                                                                     {"com.qti.stats_control.drc_gain", TYPE_FLOAT},
+                                                                     {"com.tavro.pf.colortemperature", TYPE_INT32},
+                                                                     {"com.tavro.isp.ccm.gains", TYPE_FLOAT}})
+            EXPECT_NE(0u, DIZVendorTags::registerTag(t.first, t.second)) << t.first;
+        DIZVendorTags::fillVendorTagMap(tags_);
+        request_->vendorTagMap = &tags_;
+        DizHostBufferSpec spec;
+        spec.format = DIZ_FMT_NV21;
+        spec.width = width;
+        spec.height = height;
+        buffer_ = DizHostBuffers::create(spec);
+        EXPECT_NE(nullptr, buffer_);
+        request_->dizInputBuff[0].imageBuffer = buffer_;
+    }
+    ~Request() {
+        // The test owns what it hung on the request.
+        for (camera_metadata*& m : request_->logicMeta) {
+            if (m != nullptr) free_camera_metadata(m);
+            m = nullptr;
+        }
+        request_->dizInputBuff[0].imageBuffer = nullptr;
+        request_->vendorTagMap = nullptr;
+        if (buffer_ != nullptr) DIZMemTrace::HardwareBuff::release(buffer_);
+    }
+
+    AlgoProcessData* get() { return request_.get(); }
+    camera_metadata* frame(int i) {
+        if (request_->logicMeta[i] == nullptr) request_->logicMeta[i] = allocate_camera_metadata(32, 16384);
+        return request_->logicMeta[i];
+    }
+    template <class T>
+    void add(int i, uint32_t tag, std::vector<T> values) {
+        EXPECT_EQ(0, DIZMetadata::setMetadata(frame(i), tag, values.data(), static_cast<int>(values.size())));
+    }
+    template <class T>
+    void addVendor(int i, const char* name, std::vector<T> values) {
+        EXPECT_EQ(0, DIZMetadata::setMetadata(frame(i), tags_, name, values.data(), static_cast<int>(values.size())))
+            << name;
+    }
+    void addBytes(int i, const char* name, const void* data, size_t size) {
+        EXPECT_EQ(0, DIZMetadata::setMetadata(frame(i), tags_, name, data, static_cast<int>(size))) << name;
+    }
+    void addFaces(int i, const PlatformFaceROIInfo& info, size_t size = sizeof(PlatformFaceROIInfo)) {
+        addBytes(i, "com.tavro.PlatformFaceROIInfoDIZ", &info, size);
+    }
+    // Every tag the parameters read, for frame i.
+    void fullFrame(int i, int ev, int cct, std::vector<float> wb, int iso, int boost, int64_t exposureNs, float lux,
+                   float drc) {
+        add<int32_t>(i, ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {ev});
+        addVendor<int32_t>(i, "com.tavro.pf.colortemperature", {cct});
+        add<float>(i, ANDROID_COLOR_CORRECTION_GAINS, wb);
+        add<int32_t>(i, ANDROID_SENSOR_SENSITIVITY, {iso});
+        add<int32_t>(i, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {boost});
+        add<int64_t>(i, ANDROID_SENSOR_EXPOSURE_TIME, {exposureNs});
+        addVendor<float>(i, "com.qti.chi.statsaec.AecLux", {lux});
+        addVendor<float>(i, "com.qti.stats_control.drc_gain", {drc});
+    }
+
+private:
+    std::unique_ptr<AlgoProcessData> request_;
+    android::DIZVendorTagMap tags_;
+    void* buffer_ = nullptr;
+};
+
+// A record as a caller leaves it: every byte a sentinel.
+std::unique_ptr<ImageAlgoBaseParameters> sentinelRecord() {
+    auto base = std::make_unique<ImageAlgoBaseParameters>();
+    std::memset(static_cast<void*>(base.get()), kSentinelByte, sizeof(*base));
+    return base;
+}
+
+template <class T>
+bool untouched(const T& field) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&field);
+    for (size_t i = 0; i < sizeof(T); ++i)
+        if (p[i] != kSentinelByte) return false;
+    return true;
+}
+
+bool frameUntouched(const ImageAlgoBaseFrameParam& f) { return untouched(f); }
+
+PlatformFaceROIInfo faceInfo(uint32_t count, int32_t fdW, int32_t fdH, int32_t orientation) {
+    PlatformFaceROIInfo info;
+    std::memset(&info, 0, sizeof(info));
+    info.faceNum = count;
+    info.fdDimensionW = fdW;
+    info.fdDimensionH = fdH;
+    info.orientation = orientation;
+    for (uint32_t k = 0; k < PlatformFaceROIInfo::kFaceSlots; ++k) info.faces[k] = {100 + k, 200, 50, 60, {}};
+    return info;
+}
+
+template <class Adapter>
+class BaseParams : public ::testing::Test {
+protected:
+    AdapterLog log;
+    Probe<Adapter> algo;
+};
+
+using Adapters = ::testing::Types<android::DIZAlgoBase, android::DIZAlgoBase_V2>;
+TYPED_TEST_SUITE(BaseParams, Adapters);
+
+TYPED_TEST(BaseParams, FillsEveryField) {
+    Request req;
+    req.get()->frameNum = 2;
+    req.add<int32_t>(0, ANDROID_JPEG_ORIENTATION, {90});
+    req.addBytes(0, "com.tavro.SensorName", "IMX766", 7);
+    PlatformFaceROIInfo info = faceInfo(2, 1000, 750, 270);
+    info.faces[1] = {0, 0, 1000, 750, {}};
+    req.addFaces(0, info);
+    req.fullFrame(0, -3, 5000, {2.0f, 2.0f, 2.0f, 3.0f}, 800, 200, 33333333, 123.5f, 1.25f);
+    req.add<float>(0, ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {64.5f, 65.0f, 66.0f, 67.0f});
+    req.addVendor<float>(0, "com.tavro.isp.ccm.gains", {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    req.fullFrame(1, 12, 4000, {1.8f, 1.0f, 1.0f, 2.0f}, 100, 50, 10000000, 0.0f, 2.0f);
+
+    auto base = sentinelRecord();
+    base->frames[1].fLuxIndex = 7.0f;
+    ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get()));
+
+    EXPECT_EQ(2, base->frameNum);
+    EXPECT_EQ(90, this->algo.mOrientation);
+    EXPECT_STREQ("IMX766", this->algo.getSensorName());
+    EXPECT_EQ(2, base->faces.face_num);
+    EXPECT_EQ(270, base->faces.orientation);
+    const int32_t face0[4] = {400, 800, 600, 1040};
+    const int32_t face1[4] = {0, 0, 4000, 3000};
+    EXPECT_EQ(0, std::memcmp(face0, base->faces.faceRect[0], sizeof(face0)));
+    EXPECT_EQ(0, std::memcmp(face1, base->faces.faceRect[1], sizeof(face1)));
+    EXPECT_TRUE(untouched(base->faces.faceRect[2]));
+
+    const ImageAlgoBaseFrameParam& f0 = base->frames[0];
+    EXPECT_EQ(-3, f0.ev);
+    EXPECT_FLOAT_EQ(5000.0f, f0.colorTemperature);
+    const float wb0[4] = {1.0f, 1.0f, 1.0f, 1.5f};
+    EXPECT_EQ(0, std::memcmp(wb0, f0.wbGain, sizeof(wb0)));
+    const float ccm0[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(0, std::memcmp(ccm0, f0.ccm, sizeof(ccm0)));
+    const float bl0[4] = {64.5f, 65.0f, 66.0f, 67.0f};
+    EXPECT_EQ(0, std::memcmp(bl0, f0.blackLevel, sizeof(bl0)));
+    EXPECT_FLOAT_EQ(8.0f, f0.sensorGain);
+    EXPECT_FLOAT_EQ(2.0f, f0.ispGain);
+    EXPECT_EQ(16, f0.totalGain);
+    EXPECT_EQ(33.333332f, f0.exposureTime);
+    EXPECT_FLOAT_EQ(123.5f, f0.fLuxIndex);
+    EXPECT_FLOAT_EQ(1.25f, f0.fDRCGain);
+    EXPECT_TRUE(untouched(f0.reserved8));
+
+    const ImageAlgoBaseFrameParam& f1 = base->frames[1];
+    EXPECT_EQ(12, f1.ev);
+    const float wb1[4] = {1.8f, 1.0f, 1.0f, 2.0f};
+    EXPECT_EQ(0, std::memcmp(wb1, f1.wbGain, sizeof(wb1)));
+    const float ccmDefault[9] = {1.40625f, -0.367188f, -0.039062f, -0.546875f, 1.507812f,
+                                 0.039062f, -0.382812f, -0.265625f, 1.648438f};
+    EXPECT_EQ(0, std::memcmp(ccmDefault, f1.ccm, sizeof(ccmDefault)));
+    for (float b : f1.blackLevel) EXPECT_EQ(64.0f, b);  // not 0x40 bytes
+    EXPECT_FLOAT_EQ(1.0f, f1.sensorGain);
+    EXPECT_FLOAT_EQ(1.0f, f1.ispGain);  // boost 50 is raised to 1.0
+    EXPECT_EQ(1, f1.totalGain);
+    EXPECT_FLOAT_EQ(10.0f, f1.exposureTime);
+    EXPECT_FLOAT_EQ(0.0f, f1.fLuxIndex);
+    EXPECT_TRUE(frameUntouched(base->frames[2]));
+    EXPECT_TRUE(untouched(base->reserved4));
+}
+
+TYPED_TEST(BaseParams, MissingTagsKeepValuesOrTakeDefaults) {
+    Request req;
+    req.get()->frameNum = 1;
+    req.frame(0);  // metadata without entries
+    this->algo.mOrientation = 180;
+    auto base = sentinelRecord();
+    base->frames[0].sensorGain = 3.0f;
+    this->log.take();
+    ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get()));
+    auto lines = this->log.take();
+    for (const char* line : {"get ANDROID_JPEG_ORIENTATION failed", "get SensorName failed",
+                             "get com.tavro.PlatformFaceROIInfoDIZ failed",
+                             "get ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION failed", "get ColorTemperature failed",
+                             "get isp.wbgain failed and use default wbGan", "get ccm.gain failed and use default data",
+                             "get ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL failed and use default data",
+                             "get ANDROID_SENSOR_SENSITIVITY failed",
+                             "get ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST failed and use default value",
+                             "get ANDROID_SENSOR_EXPOSURE_TIME failed", " get com.qti.chi.statsaec.AecLux failed",
+                             "get com.qti.stats_control.drc_gain failed"})
+        EXPECT_TRUE(AdapterLog::has(lines, line)) << line;
+    EXPECT_EQ(180, this->algo.mOrientation);
+    EXPECT_STREQ("", this->algo.getSensorName());
+    EXPECT_TRUE(untouched(base->faces));
+    const ImageAlgoBaseFrameParam& f = base->frames[0];
+    const float wb[4] = {1.586f, 1.0f, 1.0f, 2.125f};
+    EXPECT_EQ(0, std::memcmp(wb, f.wbGain, sizeof(wb)));
+    for (float b : f.blackLevel) EXPECT_EQ(64.0f, b);
+    EXPECT_FLOAT_EQ(1.0f, f.ispGain);
+    EXPECT_FLOAT_EQ(3.0f, f.sensorGain);
+    EXPECT_EQ(3, f.totalGain);
+    EXPECT_TRUE(untouched(f.ev));
+    EXPECT_TRUE(untouched(f.colorTemperature));
+    EXPECT_TRUE(untouched(f.exposureTime));
+    EXPECT_TRUE(untouched(f.fLuxIndex));
+    EXPECT_TRUE(untouched(f.fDRCGain));
+}
+
+TYPED_TEST(BaseParams, ShortEntriesAreSkipped) {
+    Request req;
+    req.get()->frameNum = 1;
+    req.add<float>(0, ANDROID_COLOR_CORRECTION_GAINS, {3.0f, 3.0f});
+    req.add<float>(0, ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {1.0f, 2.0f, 3.0f});
+    req.addVendor<float>(0, "com.tavro.isp.ccm.gains", {1, 2, 3, 4});
+    PlatformFaceROIInfo info = faceInfo(3, 1000, 750, 90);
+    req.addFaces(0, info, 11900);             // ends before the orientation
+    req.addBytes(0, "com.tavro.SensorName", "IMX9", 4);  // no terminator
+    auto base = sentinelRecord();
+    this->log.take();
+    ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get()));
+    auto lines = this->log.take();
+    EXPECT_TRUE(AdapterLog::has(lines, "holds 8 bytes, 16 needed: skipped"));
+    EXPECT_TRUE(AdapterLog::has(lines, "holds 12 bytes, 16 needed: skipped"));
+    EXPECT_TRUE(AdapterLog::has(lines, "com.tavro.isp.ccm.gains holds 16 bytes, 36 needed: skipped"));
+    EXPECT_TRUE(AdapterLog::has(lines, "com.tavro.PlatformFaceROIInfoDIZ holds 11900 bytes, 12072 needed: skipped"));
+    EXPECT_STREQ("IMX9", this->algo.getSensorName());
+    EXPECT_TRUE(untouched(base->faces));
+    const ImageAlgoBaseFrameParam& f = base->frames[0];
+    const float wb[4] = {1.586f, 1.0f, 1.0f, 2.125f};
+    EXPECT_EQ(0, std::memcmp(wb, f.wbGain, sizeof(wb)));
+    EXPECT_FLOAT_EQ(1.40625f, f.ccm[0]);
+    for (float b : f.blackLevel) EXPECT_EQ(64.0f, b);
+}
+
+TYPED_TEST(BaseParams, FrameCounts) {
+    struct Case {
+        int frameNum;
+        int nullFrame;  // slot left without metadata, or -1
+        int written;    // blocks expected written
+    } cases[] = {{0, -1, 0}, {3, 1, 3}, {25, -1, 20}};
+    for (const Case& c : cases) {
+        Request req(64, 48);
+        req.get()->frameNum = c.frameNum;
+        req.add<int32_t>(0, ANDROID_JPEG_ORIENTATION, {270});
+        req.addFaces(0, faceInfo(1, 0, 0, 0));
+        for (int i = 0; i < AlgoProcessData::kMaxBuffers; ++i)
+            if (i != c.nullFrame) req.add<int32_t>(i, ANDROID_SENSOR_SENSITIVITY, {100 * (i + 1)});
+        auto base = sentinelRecord();  // exactly the record's size: an overrun is caught
+        this->log.take();
+        ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get())) << c.frameNum;
+        EXPECT_EQ(c.frameNum, base->frameNum);
+        EXPECT_EQ(270, this->algo.mOrientation);
+        EXPECT_EQ(1, base->faces.face_num);
+        for (int i = 0; i < ImageAlgoBaseParameters::kMaxFrames; ++i) {
+            bool written = i < c.written && i != c.nullFrame;
+            EXPECT_EQ(!written, frameUntouched(base->frames[i])) << c.frameNum << " frame " << i;
+            if (written) EXPECT_FLOAT_EQ(static_cast<float>(i + 1), base->frames[i].sensorGain);
+            EXPECT_TRUE(untouched(base->frames[i].reserved8));
+            EXPECT_TRUE(untouched(base->frames[i].reserved1868));
+        }
+        if (c.nullFrame >= 0)
+            EXPECT_TRUE(AdapterLog::has(this->log.take(), "frame 1 has no metadata: skipped"));
+    }
+}
+
+TYPED_TEST(BaseParams, FaceScaling) {
+    struct Case {
+        const char* what;
+        uint32_t count;
+        int32_t fdW, fdH;
+        bool failLock;
+        int32_t faceNum;
+        int32_t rect[4];
+    } cases[] = {
+        {"scaled", 1, 1000, 750, false, 1, {400, 800, 600, 1040}},
+        {"seven faces", 7, 1000, 750, false, 5, {400, 800, 600, 1040}},
+        {"no detection width", 1, 0, 750, false, 1, {100, 200, 150, 260}},
+        {"image size unknown", 1, 1000, 750, true, 1, {100, 200, 150, 260}},
+    };
+    Request req;
+    req.get()->frameNum = 0;
+    for (const Case& c : cases) {
+        PlatformFaceROIInfo info = faceInfo(c.count, c.fdW, c.fdH, 0);
+        req.addFaces(0, info);
+        if (c.failLock) DizHostBuffers::failNthLock(1);
+        auto base = sentinelRecord();
+        ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get())) << c.what;
+        DizHostBuffers::clearLockFaults();
+        EXPECT_EQ(c.faceNum, base->faces.face_num) << c.what;
+        EXPECT_EQ(0, std::memcmp(c.rect, base->faces.faceRect[0], sizeof(c.rect))) << c.what;
+        for (int k = 1; k < c.faceNum; ++k) EXPECT_EQ(4 * (100 + k), base->faces.faceRect[k][0]) << c.what;
+        for (int k = c.faceNum; k < 5; ++k) EXPECT_TRUE(untouched(base->faces.faceRect[k])) << c.what;
+        EXPECT_EQ(0, DizHostBuffers::lockCount(req.get()->dizInputBuff[0].imageBuffer)) << c.what;
+    }
+}
+
+TYPED_TEST(BaseParams, MissingRequestParts) {
+    Request req(64, 48);
+    auto base = sentinelRecord();
+    int32_t orientation = 77;
+    EXPECT_EQ(1, this->algo.getAlgoBaseParameters(nullptr, base.get()));
+    EXPECT_EQ(1, this->algo.getAlgoBaseParameters(req.get(), nullptr));
+    EXPECT_EQ(1, this->algo.getAlgoBaseParameters(req.get(), base.get()));  // no metadata
+    EXPECT_EQ(1, this->algo.getOrientation(nullptr, orientation));
+    EXPECT_EQ(1, this->algo.getOrientation(req.get(), orientation));
+    req.frame(0);
+    EXPECT_EQ(0, this->algo.getOrientation(req.get(), orientation));  // tag missing
+    EXPECT_EQ(77, orientation);
+    req.add<int32_t>(0, ANDROID_JPEG_ORIENTATION, {180});
+    req.get()->metaIndex = 30;  // outside the 24 slots
+    EXPECT_EQ(1, this->algo.getOrientation(req.get(), orientation));
+    EXPECT_EQ(1, this->algo.getAlgoBaseParameters(req.get(), base.get()));
+    req.get()->metaIndex = 0;
+    EXPECT_EQ(0, this->algo.getOrientation(req.get(), orientation));
+    EXPECT_EQ(180, orientation);
+    EXPECT_EQ(180, this->algo.mOrientation);
+    EXPECT_TRUE(untouched(*base));
+}
+
+}  // namespace

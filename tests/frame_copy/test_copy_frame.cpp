@@ -1,0 +1,419 @@
+// Slot copies (legacy and copy record), the copy-frame step and the release step.
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "DIZCropUtils.h"
+#include "DIZFrameCopy.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMetadata.h"
+#include "LogCapture.h"
+#include "dizandroid/PropertyTable.h"
+#include "frame_copy_fixture.h"
+
+using namespace android;
+
+namespace {
+
+bool anyLineHas(const std::vector<LogLine>& lines, const std::string& text) {
+    for (const LogLine& l : lines)
+        if (l.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+class CopyFrame : public FrameCopyFixture {};
+
+}  // namespace
+
+TEST_F(CopyFrame, LegacyCopyRefusesBadSlotsAndCopiesNothing) {
+    struct Case {
+        const char* what;
+        int dst;
+        int src;
+        bool occupyDst;
+        bool emptySrc;
+    };
+    const Case cases[] = {
+        {"source above 23", 5, 24, false, false},
+        {"negative source", 5, -1, false, false},
+        {"destination above 23", 24, 1, false, false},
+        {"negative destination", -3, 1, false, false},
+        {"source is the destination", 1, 1, false, false},
+        {"empty source", 5, 3, false, true},
+        {"occupied destination", 2, 1, true, false},
+    };
+    putFrame(1, kNv21Frame, true);
+    putFrame(2, kNv21Frame, false);
+    void* occupying = slot(2).imageBuffer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t buffers = outstandingBuffers();
+        LogCapture log;
+        EXPECT_EQ(copyFrameLegacy(req().dizInputBuff, c.dst, c.src, 0, &req(), 0), kFrameCopyFailed);
+        EXPECT_EQ(outstandingBuffers(), buffers) << "nothing allocated";
+        EXPECT_FALSE(log.take().empty()) << "refusal is logged";
+    }
+    // The refused copy into an occupied slot left its tdata alone.
+    EXPECT_EQ(slot(2).imageBuffer, occupying);
+    EXPECT_EQ(slot(2).tdataBuffer, nullptr);
+    EXPECT_EQ(slot(5).imageBuffer, nullptr);
+}
+
+TEST_F(CopyFrame, PairedFeatureTypesTakeTdataFromEitherPairMember) {
+    struct Case {
+        const char* what;
+        int featureType;
+        bool tdataOn4;
+        bool tdataOn5;
+        int expectFrom;  // -1: no tdata copied
+    };
+    const Case cases[] = {
+        {"odd member first", 50, true, true, 5},
+        {"even member when the odd has none", 50, true, false, 4},
+        {"neither member", 79, false, false, -1},
+        {"other feature types use the source only", 0, false, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        putFrame(4, kNv21Frame, c.tdataOn4, false);
+        if (c.tdataOn5) putFrame(5, kNv21Frame, true, false);
+        ASSERT_EQ(copyFrameLegacy(req().dizInputBuff, 10, 4, c.featureType, &req(), 0), 0);
+        ASSERT_NE(slot(10).imageBuffer, nullptr);
+        EXPECT_EQ(slot(10).frameId, slot(4).frameId);
+        EXPECT_EQ(slot(10).role, slot(4).role);
+        if (c.expectFrom < 0) {
+            EXPECT_EQ(slot(10).tdataBuffer, nullptr);
+        } else {
+            ASSERT_NE(slot(10).tdataBuffer, nullptr);
+            EXPECT_TRUE(rowsEqual(slot(c.expectFrom).tdataBuffer, slot(10).tdataBuffer));
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CopyFrame, FailedAllocationOrLockLeavesNothingBehind) {
+    struct Case {
+        const char* what;
+        int failAllocation;  // n-th hardware allocation fails
+        int failLock;        // n-th lock fails (1 source, 2 destination)
+    };
+    const Case cases[] = {
+        {"image allocation", 1, 0},
+        {"source lock", 0, 1},
+        {"destination lock", 0, 2},
+    };
+    putFrame(0, kNv21Frame, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int locksBefore = DizHostBuffers::totalLocks(slot(0).imageBuffer);
+        if (c.failAllocation) DIZMemTrace::failNthAllocation(c.failAllocation, DIZMemTrace::Kind::HardwareBuff);
+        if (c.failLock) DizHostBuffers::failNthLock(c.failLock);
+        EXPECT_NE(copyFrameLegacy(req().dizInputBuff, 3, 0, 0, &req(), 0), 0);
+        EXPECT_EQ(slot(3).imageBuffer, nullptr);
+        EXPECT_EQ(slot(3).tdataBuffer, nullptr) << "no tdata without its image";
+        EXPECT_EQ(DizHostBuffers::lockCount(slot(0).imageBuffer), 0);
+        if (c.failAllocation) EXPECT_EQ(DizHostBuffers::totalLocks(slot(0).imageBuffer), locksBefore);
+        DIZMemTrace::clearFaults();
+        DizHostBuffers::clearLockFaults();
+    }
+    // The memory check of the fixture shows the failed copies released what they allocated.
+}
+
+TEST_F(CopyFrame, IsFormatRawByIndexAndFormat) {
+    putFrame(0, {"RAW10", DIZ_FMT_RAW10, 16, 8, 24, 8, 0}, false, false);
+    putFrame(1, {"RAW16", DIZ_FMT_RAW16, 16, 8, 32, 8, 0}, false, false);
+    putFrame(2, {"P010", DIZ_FMT_P010, 16, 8, 32, 8, 0}, false, false);
+    putFrame(3, kNv21Frame, false, false);
+    struct Case {
+        uint32_t index;
+        int expect;
+    };
+    for (Case c : {Case{0, 1}, Case{1, 1}, Case{2, 0}, Case{3, 0}, Case{4, -1}, Case{24, -1}, Case{0xFFFFFFFFu, -1}}) {
+        EXPECT_EQ(isFormatRaw(&req(), c.index), c.expect) << "slot " << c.index;
+    }
+    EXPECT_EQ(isFormatRaw(nullptr, 0), -1);
+}
+
+TEST_F(CopyFrame, QuadBayerRawIsBinnedOnceDecided) {
+    struct Case {
+        const char* what;
+        BufferGeometry geometry;
+        int callerKind;
+        int platform;
+        bool binned;
+    };
+    const Case cases[] = {
+        {"RAW16", {"RAW16", DIZ_FMT_RAW16, 32, 16, 80, 18, 0}, 0, 2, true},
+        {"RAW10", {"RAW10", DIZ_FMT_RAW10, 32, 16, 48, 16, 0}, 0, 2, true},
+        {"RAW16 group copy on platform 1", {"RAW16", DIZ_FMT_RAW16, 32, 16, 80, 18, 0}, 4, 1, true},
+        {"RAW16 group copy on platform 2", {"RAW16", DIZ_FMT_RAW16, 32, 16, 80, 18, 0}, 4, 2, false},
+        {"NV21 is never binned", kNv21Frame, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        params().setValue(DIZCropUtils::kQuadToBinningKey, "1");
+        setPlatform(c.platform);
+        putFrame(0, c.geometry, false, false);
+        ASSERT_EQ(copyFrameLegacy(req().dizInputBuff, 3, 0, 0, &req(), c.callerKind), 0);
+        ASSERT_NE(slot(3).imageBuffer, nullptr);
+        EXPECT_EQ(widthOf(slot(3).imageBuffer), c.binned ? c.geometry.width / 2 : c.geometry.width);
+        EXPECT_EQ(DizHostBuffers::name(slot(3).imageBuffer), c.binned ? "QBCCopy" : "normalCopy");
+        EXPECT_EQ(params().get<bool>("raw_remosaic_done", false), c.binned);
+        if (!c.binned) EXPECT_TRUE(rowsEqual(slot(0).imageBuffer, slot(3).imageBuffer));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CopyFrame, LegacyStepCopiesToFirstFreeSlotAndReleaseFreesOnlyTheCopy) {
+    req().frameNum = 3;
+    for (int i : {0, 1, 2, 3, 4, 6}) putFrame(i, kNv21Frame);  // 3 output, 4 and 6 other frames
+    params().set<int>("ref_frame_index", 1);
+    ASSERT_EQ(doCopyFrameItf(&req()), 0);
+    EXPECT_EQ(params().get<int>("rectify_index", -1), 5);
+    EXPECT_EQ(params().get<int>("copied_base_frame_index", -1), 5);
+    ASSERT_NE(slot(5).imageBuffer, nullptr);
+    EXPECT_TRUE(rowsEqual(slot(1).imageBuffer, slot(5).imageBuffer));
+    EXPECT_EQ(metaValue(req().logicMeta[5]), 101);
+    EXPECT_EQ(metaValue(req().physicMeta[5]), 201);
+    EXPECT_NE(req().logicMeta[5], req().logicMeta[1]) << "a copy, not the source's block";
+
+    void* copied = slot(5).imageBuffer;
+    void* next = slot(6).imageBuffer;
+    LogCapture log;
+    EXPECT_EQ(doReleaseCopyFrameItf(&req()), 0);
+    EXPECT_TRUE(anyLineHas(log.take(), "releaseIndex: [5 6]"));
+    EXPECT_EQ(slot(5).imageBuffer, nullptr);
+    EXPECT_EQ(req().logicMeta[5], nullptr);
+    EXPECT_FALSE(DIZMemTrace::isAllocated(copied));
+    EXPECT_EQ(slot(6).imageBuffer, next) << "the slot after the copy is not a copy";
+    EXPECT_TRUE(DIZMemTrace::isAllocated(next));
+    EXPECT_NE(req().logicMeta[6], nullptr);
+    EXPECT_FALSE(params().hasValue("rectify_index"));
+    EXPECT_FALSE(params().hasValue("copied_base_frame_index"));
+}
+
+TEST_F(CopyFrame, ReleaseFreesListedCopiesOnly) {
+    struct Case {
+        const char* what;
+        const char* key;  // null: key absent
+        bool copyFreed;
+    };
+    const Case cases[] = {
+        {"no key", nullptr, false},
+        {"the copy's slot", "5", true},
+        {"the slot before the copy", "4", true},
+        {"empty value reads frameNum (the output slot)", "", false},
+        {"an input slot", "0", false},
+        {"out of range", "40", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        req().frameNum = 3;
+        for (int i : {0, 1, 2, 3, 4}) putFrame(i, kNv21Frame);
+        ASSERT_EQ(doCopyFrameItf(&req()), 0);
+        ASSERT_NE(slot(5).imageBuffer, nullptr);
+        if (c.key == nullptr) {
+            params().removeValue("copied_base_frame_index");
+        } else {
+            params().setValue("copied_base_frame_index", c.key);
+        }
+        const size_t buffers = outstandingBuffers();
+        EXPECT_EQ(doReleaseCopyFrameItf(&req()), 0);
+        EXPECT_EQ(outstandingBuffers(), c.copyFreed ? buffers - 1 : buffers);
+        EXPECT_EQ(slot(5).imageBuffer == nullptr, c.copyFreed);
+        for (int i : {0, 1, 2, 3, 4}) EXPECT_NE(slot(i).imageBuffer, nullptr) << "slot " << i;
+        EXPECT_FALSE(params().hasValue("rectify_index"));
+        EXPECT_FALSE(params().hasValue("copied_base_frame_index"));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CopyFrame, StepEndsEarlyWithThePartsStatus) {
+    struct Case {
+        const char* what;
+        void (*setup)(FrameCopyFixture&);
+        int status;
+        const char* errorLine;  // null: no error expected
+    };
+    const Case cases[] = {
+        {"no mode manager",
+         [](FrameCopyFixture& f) { f.params().removeValue("apsmodemanager_ptr"); }, -1,
+         "mAlgoProcessData is null, identity=77"},
+        {"request unknown to the manager",
+         [](FrameCopyFixture& f) { f.manager.removeCapture(&f.req()); },
+         -1, "mAlgoProcessData is null, identity=77"},
+        {"pre-processing job",
+         [](FrameCopyFixture& f) {
+             f.params().set<int>("process_type" + std::to_string(gettid()), 2);
+             f.params().set<bool>("support_pre_processor10332", true);
+             f.params().set<int>("pre_proc_job_flag", 1);
+         },
+         0, nullptr},
+        {"debug switch at 0",
+         [](FrameCopyFixture&) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.camera.debug.capture.copyframe", "0");
+         },
+         0, "don not need copy frame"},
+        {"no free slot",
+         [](FrameCopyFixture& f) {
+             for (int i = 3; i < 24; ++i) f.putFrame(i, kNv21Frame, false, false);
+         },
+         0, "dstFrameIndex Out-of-bounds, bypass copy frame"},
+        {"reference frame above 23",
+         [](FrameCopyFixture& f) { f.params().set<int>("ref_frame_index", 30); }, -1,
+         "Out-of-bounds"},
+        {"depth base frame above 23",
+         [](FrameCopyFixture& f) { f.params().set<int>("depth_base_frame_index", 24); },
+         -1, "Out-of-bounds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        req().frameNum = 3;
+        for (int i : {0, 1, 2}) putFrame(i, kNv21Frame, false, false);
+        c.setup(*this);
+        const size_t buffers = outstandingBuffers();
+        LogCapture log;
+        EXPECT_EQ(doCopyFrameItf(&req()), c.status);
+        EXPECT_EQ(outstandingBuffers(), buffers) << "nothing copied";
+        const std::vector<LogLine> lines = log.take();
+        if (c.errorLine != nullptr) EXPECT_TRUE(anyLineHas(lines, c.errorLine));
+        g_PropEnableFlag = false;
+        dizandroid::setProperty("vendor.camera.debug.capture.copyframe", "");
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CopyFrame, PreProcessorKeyFalseDoesNotReadTheJobFlag) {
+    req().frameNum = 1;
+    putFrame(0, kNv21Frame);
+    params().set<int>("process_type" + std::to_string(gettid()), 2);
+    params().set<bool>("support_pre_processor10332", false);
+    params().set<int>("pre_proc_job_flag", 1);
+    EXPECT_EQ(doCopyFrameItf(&req()), 0);
+    EXPECT_NE(slot(1).imageBuffer, nullptr);
+}
+
+TEST_F(CopyFrame, NewMethodCopiesIntoTheCopyRecord) {
+    struct Case {
+        BufferGeometry geometry;
+        bool specificAlgoWritten;  // written unless the source is known not to be raw
+    };
+    for (const Case& c : {Case{kNv21Frame, false}, Case{{"RAW16", DIZ_FMT_RAW16, 32, 16, 80, 18, 0}, true}}) {
+        SCOPED_TRACE(c.geometry.name);
+        useNewMethod(true);
+        req().frameNum = 3;
+        putFrame(0, c.geometry, true);
+        putFrame(1, c.geometry);
+        params().set<int>("ref_frame_index", 2);  // empty: slot 0 is taken instead
+        slot(0).timestamp = 123456;
+        ASSERT_EQ(doCopyFrameItf(&req()), 0);
+        const DIZBufferInfo& out = copyRec().dizInputBuff[0];
+        ASSERT_NE(out.imageBuffer, nullptr);
+        EXPECT_TRUE(rowsEqual(slot(0).imageBuffer, out.imageBuffer));
+        ASSERT_NE(out.tdataBuffer, nullptr);
+        EXPECT_TRUE(rowsEqual(slot(0).tdataBuffer, out.tdataBuffer));
+        EXPECT_EQ(out.frameId, slot(0).frameId);
+        EXPECT_EQ(out.timestamp, 123456);
+        EXPECT_EQ(copyRec().frameNum, 1);
+        EXPECT_EQ(copyRec().metaIndex, 0);
+        EXPECT_EQ(copyRec().baseFrameIndex, 0);
+        EXPECT_EQ(metaValue(copyRec().logicMeta[0]), 100);
+        EXPECT_EQ(metaValue(copyRec().physicMeta[0]), 200);
+        EXPECT_TRUE(copyParams().get<bool>("copied_state", false));
+        EXPECT_EQ(copyParams().hasValue("specific_diz_process_algo"), c.specificAlgoWritten);
+        EXPECT_EQ(info->paralParamMgr->getCopyInfo(), 0);
+        EXPECT_EQ(slot(2).imageBuffer, nullptr) << "the request keeps its slots";
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CopyFrame, NewMethodRepeatedReleasesTheEarlierCopy) {
+    useNewMethod(true);
+    req().frameNum = 2;
+    putFrame(0, kNv21Frame, true);
+    ASSERT_EQ(doCopyFrameItf(&req()), 0);
+    const DIZMemTrace::Usage once = DIZMemTrace::outstanding();
+    ASSERT_EQ(doCopyFrameItf(&req()), 0);
+    EXPECT_NE(copyRec().dizInputBuff[0].imageBuffer, nullptr);
+    const DIZMemTrace::Usage twice = DIZMemTrace::outstanding();
+    EXPECT_EQ(twice.count, once.count) << "image, tdata and metadata of the first copy released";
+    EXPECT_EQ(twice.bytes, once.bytes);
+}
+
+TEST_F(CopyFrame, NewMethodWithoutSourceLeavesTheCopyRecordAlone) {
+    useNewMethod(true);
+    req().frameNum = 3;
+    putFrame(1, kNv21Frame, true);
+    params().set<int>("ref_frame_index", 2);
+    EXPECT_EQ(doCopyFrameItf(&req()), -1);
+    EXPECT_EQ(copyRec().dizInputBuff[0].imageBuffer, nullptr);
+    EXPECT_EQ(copyRec().dizInputBuff[0].tdataBuffer, nullptr);
+    EXPECT_EQ(copyRec().logicMeta[0], nullptr);
+    EXPECT_EQ(copyRec().frameNum, 0);
+}
+
+TEST_F(CopyFrame, BokehSlaveMovesToTheCopyRecordAndIsReleasedWithIt) {
+    useNewMethod(true);
+    req().frameNum = 5;
+    req().enabledAlgoList = {DIZ_ALGO_BOKEH};
+    for (int i = 0; i < 5; ++i) putFrame(i, kNv21Frame);
+    void* slave = slot(2).imageBuffer;
+    camera_metadata* slaveMeta = req().logicMeta[2];
+    ASSERT_EQ(doCopyFrameItf(&req()), 0);
+    EXPECT_EQ(copyRec().dizInputBuff[1].imageBuffer, slave);
+    EXPECT_EQ(copyRec().logicMeta[1], slaveMeta);
+    EXPECT_EQ(slot(2).imageBuffer, nullptr);
+    EXPECT_EQ(req().logicMeta[2], nullptr);
+    EXPECT_EQ(copyParams().get<int>("copied_base_frame_index", -1), 0);
+
+    void* copied = copyRec().dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(doReleaseCopyFrameItf(&copyRec()), 0);
+    EXPECT_FALSE(DIZMemTrace::isAllocated(copied));
+    EXPECT_FALSE(DIZMemTrace::isAllocated(slave));
+    EXPECT_EQ(copyRec().logicMeta[1], nullptr);
+    for (int i : {0, 1, 3, 4}) EXPECT_NE(slot(i).imageBuffer, nullptr);
+}
+
+TEST_F(CopyFrame, BokehSlaveOutsideTheSlotsIsNotMoved) {
+    useNewMethod(true);
+    req().frameNum = 2;
+    req().enabledAlgoList = {DIZ_ALGO_BOKEH};
+    putFrame(0, kNv21Frame);
+    putFrame(1, kNv21Frame);
+    for (int slaveIndex : {30, -2, 0}) {
+        SCOPED_TRACE(slaveIndex);
+        params().set<int>("slave_base_index", slaveIndex);
+        EXPECT_EQ(doCopyFrameItf(&req()), 0);
+        EXPECT_EQ(copyRec().dizInputBuff[1].imageBuffer, nullptr);
+        EXPECT_NE(slot(0).imageBuffer, nullptr);
+        EXPECT_NE(slot(1).imageBuffer, nullptr);
+    }
+}
+
+TEST_F(CopyFrame, TeleDownsizeNeedsWidthAndHeight) {
+    struct Case {
+        const char* json;
+        int width;  // -1: not written
+        int height;
+    };
+    for (const Case& c : {Case{"[1280, 960]", 1280, 960}, Case{"[1280]", -1, -1}}) {
+        SCOPED_TRACE(c.json);
+        req().frameNum = 1;
+        putFrame(0, kNv21Frame, false, false);
+        params().set<int>("operation_mode", 0x8010);
+        ASSERT_EQ(DIZJsonParser::setJsonValue("com.tavro.diz.params.bokeh.tele.downsize", c.json), 0);
+        EXPECT_EQ(doCopyFrameItf(&req()), 0);
+        EXPECT_EQ(params().get<int>("crop_width", -1), c.width);
+        EXPECT_EQ(params().get<int>("crop_height", -1), c.height);
+        TearDown();
+        SetUp();
+    }
+}

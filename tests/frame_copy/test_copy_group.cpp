@@ -1,0 +1,130 @@
+// The copy-group step: which frames are copied, where, and what happens at the slot limits.
+#include <vector>
+
+#include "DIZFrameCopy.h"
+#include "DIZJsonParser.h"
+#include "frame_copy_fixture.h"
+
+using namespace android;
+
+namespace {
+
+class CopyGroup : public FrameCopyFixture {
+public:
+    // Frames in slots 0 .. n-1, group photo on.
+    void frames(int n) {
+        req().frameNum = n;
+        for (int i = 0; i < n; ++i) putFrame(i, kNv21Frame);
+        params().set<bool>("group_photo_on_off", true);
+    }
+    // Slots start .. start + sources - 1 hold copies of the sources, in order, with their metadata.
+    void expectCopies(int start, const std::vector<int>& sources) {
+        EXPECT_EQ(params().get<int>("group_photo_start_index", -1), start);
+        EXPECT_EQ(params().get<int>("group_photo_end_index", -1), start + static_cast<int>(sources.size()));
+        for (size_t k = 0; k < sources.size(); ++k) {
+            const int dst = start + static_cast<int>(k);
+            SCOPED_TRACE("slot " + std::to_string(dst));
+            ASSERT_NE(slot(dst).imageBuffer, nullptr);
+            EXPECT_TRUE(rowsEqual(slot(sources[k]).imageBuffer, slot(dst).imageBuffer));
+            EXPECT_EQ(slot(dst).frameId, slot(sources[k]).frameId);
+            EXPECT_EQ(metaValue(req().logicMeta[dst]), 100 + sources[k]);
+            EXPECT_EQ(metaValue(req().physicMeta[dst]), 200 + sources[k]);
+        }
+        const int after = start + static_cast<int>(sources.size());
+        if (after < 24) EXPECT_EQ(slot(after).imageBuffer, nullptr);
+    }
+};
+
+}  // namespace
+
+TEST_F(CopyGroup, SelectsTheFramesFarthestFromTheReference) {
+    struct Case {
+        const char* what;
+        int maxSize;  // -1: JSON key absent (3)
+        int ref;
+        int featureType;
+        void (*setup)(CopyGroup&);
+        std::vector<int> selected;
+    };
+    const Case cases[] = {
+        {"farthest three, nearest dropped", -1, 0, 0, [](CopyGroup&) {}, {2, 3, 4}},
+        {"equal distance keeps the lower slot", 1, 2, 0,
+         [](CopyGroup& f) { f.params().setValue("thdr_ev_list", "[-2, 0, 0, 0, 2]"); }, {1}},
+        {"EV list from the second key when the first has none", -1, 0, 0,
+         [](CopyGroup& f) {
+             f.params().setValue("thdr_ev_list", "");
+             f.params().setValue("hr_ev_list", "[0, 0, 6, 0, 0]");
+         },
+         {1, 3, 4}},
+        {"HDR type 2 and QBC frames under feature type 77", -1, 0, 77,
+         [](CopyGroup& f) {
+             f.slot(2).hdrType = 2;
+             f.slot(4).qbcMode = 6;
+         },
+         {1, 3}},
+        {"QBC frames count under other feature types", -1, 0, 0, [](CopyGroup& f) { f.slot(4).qbcMode = 6; },
+         {2, 3, 4}},
+        {"merge HDR counts the MFNR frames", -1, 0, 0,
+         [](CopyGroup& f) {
+             f.req().enabledAlgoList = {DIZ_ALGO_MERGE_HDR};
+             f.req().captureMfnrNum = 3;
+         },
+         {1, 2}},
+        {"maximum below 1", 0, 0, 0, [](CopyGroup&) {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frames(5);
+        if (c.maxSize >= 0) DIZJsonParser::setJsonInts("com.tavro.diz.group.photo.maxsize", {c.maxSize});
+        params().set<int>("ref_frame_index", c.ref);
+        params().set<int>("capture_feature_type", c.featureType);
+        c.setup(*this);
+        ASSERT_EQ(runStepWithHangDetector(doCopyGroupItf, &req()), 0);
+        expectCopies(7, c.selected);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CopyGroup, StaysInsideTheSlots) {
+    struct Case {
+        int frameNum;
+        int start;
+        std::vector<int> selected;  // ref 0: the farthest frames first
+    };
+    for (const Case& c : {Case{21, 23, {20}}, Case{22, 24, {}}, Case{23, 25, {}}}) {
+        SCOPED_TRACE(c.frameNum);
+        frames(c.frameNum);
+        ASSERT_EQ(runStepWithHangDetector(doCopyGroupItf, &req()), 0);
+        EXPECT_EQ(params().get<int>("group_photo_start_index", -1), c.start);
+        if (!c.selected.empty()) expectCopies(c.start, c.selected);
+        EXPECT_EQ(params().get<int>("group_photo_end_index", -1), c.start + static_cast<int>(c.selected.size()));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CopyGroup, OccupiedDestinationKeepsItsFrameAndMetadata) {
+    frames(5);
+    putFrame(8, kNv21Frame);
+    void* occupant = slot(8).imageBuffer;
+    camera_metadata* occupantMeta = req().logicMeta[8];
+    ASSERT_EQ(runStepWithHangDetector(doCopyGroupItf, &req()), 0);
+    EXPECT_EQ(slot(8).imageBuffer, occupant);
+    EXPECT_EQ(req().logicMeta[8], occupantMeta);
+    EXPECT_EQ(metaValue(req().logicMeta[8]), 108);
+    EXPECT_TRUE(rowsEqual(slot(2).imageBuffer, slot(7).imageBuffer));
+    EXPECT_TRUE(rowsEqual(slot(4).imageBuffer, slot(9).imageBuffer));
+    EXPECT_EQ(metaValue(req().logicMeta[9]), 104);
+    EXPECT_EQ(params().get<int>("group_photo_end_index", -1), 10);
+}
+
+TEST_F(CopyGroup, SwitchedOffWritesNothing) {
+    frames(3);
+    params().set<bool>("group_photo_on_off", false);
+    const size_t buffers = outstandingBuffers();
+    EXPECT_EQ(doCopyGroupItf(&req()), 0);
+    EXPECT_EQ(outstandingBuffers(), buffers);
+    EXPECT_FALSE(params().hasValue("group_photo_start_index"));
+    EXPECT_FALSE(params().hasValue("group_photo_end_index"));
+}

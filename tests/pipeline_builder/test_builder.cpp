@@ -1,0 +1,316 @@
+// The builder's road: stage records in, host stages out.
+#include <android/log.h>
+#include <cutils/properties.h>
+
+#include <algorithm>
+
+#include "BuilderTestUtil.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "dizandroid/PropertyTable.h"
+
+using namespace buildertest;
+
+namespace {
+
+TEST_F(BuilderTest, FaceInformationIsPutBeforeFaceBeauty) {
+    struct Case {
+        std::vector<AlgoType> in;
+        int capMode;
+        std::vector<AlgoType> out;
+    } cases[] = {
+        {{DIZ_ALGO_HDR, DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_FACEBEAUTY}, 0,
+         {DIZ_ALGO_HDR, DIZ_ALGO_FACE_INFO, DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_FACEBEAUTY}},
+        // before the mode test
+        {{DIZ_ALGO_FACEBEAUTY}, 6, {DIZ_ALGO_FACE_INFO, DIZ_ALGO_FACEBEAUTY}},
+        {{DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_FACE_INFO}, 0, {DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_FACE_INFO}},
+        {{DIZ_ALGO_HDR}, 0, {DIZ_ALGO_HDR}},
+    };
+    for (const Case& c : cases) {
+        Request req(c.in, c.capMode);
+        Stages out;
+        builder.getPipelinesList(req.get(), &out);
+        EXPECT_EQ(req.data->enabledAlgoList, c.out);
+        const bool inserted = c.out.size() != c.in.size();
+        EXPECT_EQ(has(lines(), "add DIZ_ALGO_FACE_INFO flag before DIZ_ALGO_FACEBEAUTY", ANDROID_LOG_WARN), inserted);
+    }
+}
+
+TEST_F(BuilderTest, NonParallelModeGetsNoStage) {
+    FakeDecision decision;
+    decision.add("A");
+    builder.setDecisionHook(&decision);
+    Request req({}, 6);
+    Stages out{stage("old")};
+    builder.getPipelinesList(req.get(), &out);
+    ASSERT_EQ(names(out), std::vector<std::string>{"old"});
+    EXPECT_EQ(out[0].state, 0);
+    EXPECT_EQ(decision.calls, 0);
+    auto ls = lines();
+    EXPECT_TRUE(has(ls, "should not run here", ANDROID_LOG_ERROR));
+    EXPECT_FALSE(has(ls, "X"));
+}
+
+TEST_F(BuilderTest, RecordsBecomeHostStagesWithTheFittingHdr) {
+    struct Case {
+        std::vector<AlgoType> algos;
+        int hdr;  // 0: none enabled
+    } cases[] = {
+        {{DIZ_ALGO_MERGE_HDR, DIZ_ALGO_HDR}, 1057}, {{DIZ_ALGO_HDR}, 1029},
+        {{DIZ_ALGO_COUPLE_HDR, DIZ_ALGO_LOWLIGHT_HDR}, 1031}, {{DIZ_ALGO_COUPLE_HDR}, 1030},
+        {{}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hdr);
+        FakeDecision decision;
+        decision.add("A", {1032, 1020, 1032, 1019});
+        decision.add("B", {1032}, {"A"});
+        decision.add("C", {1019, 0, 1032}, {"A", "B"});  // after the end: not a step
+        builder.setDecisionHook(&decision);
+        Request req(c.algos);
+        const int64_t memBefore = DIZMemTrace::nativeMemTotal();
+        Stages out;
+        builder.getPipelinesList(req.get(), &out);
+
+        EXPECT_EQ(decision.recordArrayBytes, sizeof(ProcPipelineC) * 100);
+        EXPECT_TRUE(decision.recordArrayZeroed);
+        EXPECT_EQ(DIZMemTrace::nativeMemTotal(), memBefore);
+        ASSERT_EQ(names(out), (std::vector<std::string>{"A", "B", "C"}));
+        auto ls = lines();
+        if (c.hdr != 0) {
+            EXPECT_EQ(stepIds(out[0]), (std::vector<int>{c.hdr, 1020, c.hdr, 1019}));
+            EXPECT_EQ(stepIds(out[1]), std::vector<int>{c.hdr});
+        } else {
+            // Only the placeholders go; the steps after them stay.
+            EXPECT_EQ(stepIds(out[0]), (std::vector<int>{1020, 1019}));
+            EXPECT_TRUE(stepIds(out[1]).empty());
+            EXPECT_TRUE(has(ls, "do not match any hdr mode", ANDROID_LOG_ERROR));
+            EXPECT_TRUE(has(ls, "A: hdrUnion step 0 dropped", ANDROID_LOG_ERROR));
+        }
+        EXPECT_EQ(stepIds(out[2]), std::vector<int>{1019});
+        // C's dependency on A is implied by B.
+        EXPECT_EQ(out[2].dependency, std::vector<std::string>{"B"});
+        EXPECT_TRUE(has(ls, "remove C dependency A"));
+        EXPECT_EQ(out[0].state, 1);
+        EXPECT_EQ(out[1].state, 0);
+        EXPECT_TRUE(has(ls, "decision pipeline number 3"));
+        EXPECT_TRUE(has(ls, "capmode: 0, mProcPipelineV.size(): 3"));
+        EXPECT_TRUE(hasPrefix(ls, "[Parallel PipelineInfo] [2: 3] { 'pipelineName': 'C'"));
+        EXPECT_TRUE(has(ls, "X"));
+    }
+}
+
+TEST_F(BuilderTest, StageCountsAndRecordBoundsAreKept) {
+    struct Case {
+        int written;
+        int reported;
+        size_t kept;
+        const char* error;  // nullptr: none
+    } cases[] = {
+        {100, 150, 100, "decision reports 150 stages, only 100 fit: the rest are dropped"},
+        {2, -1, 0, nullptr},
+        {2, 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        FakeDecision decision;
+        for (int i = 0; i < c.written; ++i) decision.add("s" + std::to_string(i));
+        decision.reportedCount = c.reported;
+        builder.setDecisionHook(&decision);
+        Request req;
+        Stages out{stage("old")};
+        builder.getPipelinesList(req.get(), &out);
+        EXPECT_EQ(out.size(), c.kept + 1);
+        EXPECT_EQ(out[0].state, 1);  // the earlier stage takes part in the readiness pass
+        auto ls = lines();
+        if (c.error != nullptr) EXPECT_TRUE(has(ls, c.error, ANDROID_LOG_ERROR));
+        EXPECT_TRUE(has(ls, "X"));
+    }
+
+    // Names without a NUL and too many data entries stay inside the record.
+    FakeDecision decision;
+    ProcPipelineC& r = decision.add("", {}, {}, {0});
+    std::memset(r.pipelineName, 'n', sizeof(r.pipelineName));
+    std::memset(r.dependency[1], 'd', sizeof(r.dependency[1]));
+    r.dataDependency.dependencyNum = 30;
+    builder.setDecisionHook(&decision);
+    Request req;
+    Stages out;
+    builder.getPipelinesList(req.get(), &out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].pipelineName, std::string(63, 'n'));
+    EXPECT_EQ(out[0].dependency, std::vector<std::string>{std::string(63, 'd')});
+    EXPECT_EQ(out[0].dependencyNum, 24);
+    auto ls = lines();
+    EXPECT_TRUE(has(ls, "stage record 0: name has no NUL in 64 bytes, cut to 63", ANDROID_LOG_ERROR));
+    EXPECT_TRUE(has(ls, std::string(63, 'n') + "'s dependencyNum 30 out of 0..24, clamped", ANDROID_LOG_ERROR));
+}
+
+TEST_F(BuilderTest, ReadinessPass) {
+    struct Case {
+        std::vector<std::string> deps;
+        std::vector<int> counts;
+        int state;
+        int satisfying;
+        int stateAfter;
+    } cases[] = {
+        {{}, {0, 0}, 0, 2, 1},
+        {{"elsewhere"}, {0, 0}, 0, 2, 0},
+        {{}, {0, 3}, 0, 1, 0},
+        {{}, {}, 0, 0, 1},
+        {{}, {0}, 1, 0, 1},  // already ready: not counted again
+    };
+    for (const Case& c : cases) {
+        FakeDecision decision;
+        decision.add("S", {1019}, c.deps, c.counts, c.state);
+        builder.setDecisionHook(&decision);
+        Request req;
+        Stages out;
+        builder.getPipelinesList(req.get(), &out);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].satisfyingNum, c.satisfying);
+        EXPECT_EQ(out[0].state, c.stateAfter);
+        EXPECT_EQ(has(lines(), "S's is ready"), c.state == 0 && c.stateAfter == 1);
+    }
+}
+
+TEST_F(BuilderTest, CircularSetGivesNoStage) {
+    FakeDecision decision;
+    decision.add("A", {1019}, {"B"});
+    decision.add("B", {1019}, {"A"});
+    builder.setDecisionHook(&decision);
+    Request req;
+    Stages out{stage("old", {"x", "y"})};
+    builder.getPipelinesList(req.get(), &out);
+    ASSERT_EQ(names(out), std::vector<std::string>{"old"});
+    EXPECT_EQ(out[0].dependency, (std::vector<std::string>{"x", "y"}));
+    auto ls = lines();
+    EXPECT_TRUE(has(ls, "There is a circular dependency between A and B !!", ANDROID_LOG_ERROR));
+    EXPECT_TRUE(has(ls, "circular pipeline dependency: the 2 stages of this request are dropped", ANDROID_LOG_ERROR));
+    EXPECT_FALSE(hasPrefix(ls, "[Parallel PipelineInfo]"));
+}
+
+TEST_F(BuilderTest, AutoPipelineStagesStayAsTheDecisionBuiltThem) {
+    ASSERT_EQ(DIZJsonParser::setJsonInts("com.tavro.diz.autoPipeline", {1}), 0);
+    DIZProcPipeline autoBuilder;
+    DIZJsonParser::removeJsonValue("com.tavro.diz.autoPipeline");
+    ASSERT_EQ(autoBuilder.autoPipelineSwitch(), 1);
+    autoBuilder.setSubAlgoLookup(&fakeLookup);
+
+    FakeDecision decision;
+    decision.stages = {stage("A", {"B"}, {step(1032)}), stage("B", {}, {step(1029)}), stage("D", {"B"})};
+    autoBuilder.setDecisionHook(&decision);
+    Request req({DIZ_ALGO_HDR});
+    Stages out;
+    autoBuilder.getPipelinesList(req.get(), &out);
+    ASSERT_EQ(names(out), (std::vector<std::string>{"A", "B", "D"}));
+    EXPECT_EQ(stepIds(out[0]), std::vector<int>{1032});
+    EXPECT_EQ(out[1].nextPipeline, (std::vector<std::string>{"A", "D"}));
+    EXPECT_EQ(out[1].state, 1);
+    auto ls = lines();
+    EXPECT_TRUE(has(ls, "5.1"));
+    EXPECT_FALSE(has(ls, "5.0"));
+
+    EXPECT_EQ(builder.autoPipelineSwitch(), 0);  // key absent
+}
+
+TEST_F(BuilderTest, CheckRunsOnlyWhenSwitchedOn) {
+    struct Case {
+        bool propFlag;
+        const char* property;  // nullptr: unset
+        bool dangling;
+        const char* verdict;   // nullptr: no check
+    } cases[] = {
+        {false, "1", false, nullptr},
+        {true, nullptr, false, nullptr},
+        {true, "0", false, nullptr},
+        {true, "1", false, "checkPipelineInfo pass"},
+        {true, "1", true, "checkPipelineInfo no pass"},
+    };
+    const bool savedFlag = g_PropEnableFlag;
+    for (const Case& c : cases) {
+        g_PropEnableFlag = c.propFlag;
+        dizandroid::setProperty("vendor.camera.pipeline.checkPipelineSwitch", c.property ? c.property : "");
+        FakeDecision decision;
+        decision.add("A", {1019});
+        decision.add("B", {1020}, {"A", c.dangling ? "missing" : "A"});
+        builder.setDecisionHook(&decision);
+        Request req;
+        Stages out;
+        builder.getPipelinesList(req.get(), &out);
+        EXPECT_EQ(out.size(), 2u);
+        auto ls = lines();
+        const bool checked = hasPrefix(ls, "checkPipelineInfo");
+        EXPECT_EQ(checked, c.verdict != nullptr);
+        if (c.verdict != nullptr) EXPECT_TRUE(has(ls, c.verdict));
+        if (c.dangling) EXPECT_TRUE(has(ls, "B's pipeline dependency missing has not been executed", ANDROID_LOG_ERROR));
+    }
+    g_PropEnableFlag = savedFlag;
+    dizandroid::setProperty("vendor.camera.pipeline.checkPipelineSwitch", "");
+}
+
+TEST_F(BuilderTest, PipelineInstanceIsTheSingleton) {
+    DIZProcPipeline* p = getPipelineInstance();
+    EXPECT_TRUE(has(lines(), "get PipelineInstence", ANDROID_LOG_INFO));
+    EXPECT_EQ(p, DIZProcPipeline::getInstance());
+    EXPECT_FALSE(has(lines(), "get PipelineInstence"));
+
+    // The capture decision is not built yet: no stage, and a clear line.
+    Request req({DIZ_ALGO_HDR});
+    Stages out;
+    p->getPipelinesList(req.get(), &out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(has(lines(), "no capture decision, no stage", ANDROID_LOG_ERROR));
+
+    FakeDecision decision;
+    decision.add("A", {1032});
+    p->setDecisionHook(&decision);
+    p->getPipelinesList(req.get(), &out);
+    p->setDecisionHook(nullptr);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(stepIds(out[0]), std::vector<int>{1029});
+
+    // Null arguments are refused.
+    p->getPipelinesList(nullptr, &out);
+    p->getPipelinesList(req.get(), nullptr);
+    EXPECT_EQ(out.size(), 1u);
+}
+
+TEST_F(BuilderTest, CaptureFrameNumber) {
+    struct Case {
+        std::vector<AlgoType> algos;
+        const char* mixed;
+        const char* requestNum;
+        int frames;
+        int expected;
+    } cases[] = {
+        {{}, "1", "3", 5, 4},
+        {{}, nullptr, "3", 5, 3},
+        {{}, nullptr, nullptr, 5, 0},
+        {{DIZ_ALGO_BOKEH}, "1", "3", 5, 10},
+        {{DIZ_ALGO_FUSION}, nullptr, nullptr, 3, 6},
+        {{DIZ_ALGO_BOKEH, DIZ_ALGO_MOTION_BLUR}, nullptr, nullptr, 5, 5},
+        {{DIZ_ALGO_FUSION, DIZ_ALGO_MOTION_BLUR}, nullptr, nullptr, 5, 10},
+    };
+    for (const Case& c : cases) {
+        Request req(c.algos, 0, c.frames);
+        if (c.mixed) req.holder.setValue("previewdecision_request_mixed_format", c.mixed);
+        if (c.requestNum) req.holder.setValue("capture_request_num", c.requestNum);
+        EXPECT_EQ(builder.getCaptureFrameNum(req.get()), c.expected);
+    }
+}
+
+TEST(FrameDataCompareTest, OrdersByDescendingKey) {
+    android::DataFrame a{1, 5}, b{2, 3}, c{3, 5};
+    EXPECT_TRUE(frameDataCompare(a, b));
+    EXPECT_FALSE(frameDataCompare(b, a));
+    EXPECT_FALSE(frameDataCompare(a, a));
+    EXPECT_FALSE(frameDataCompare(a, c));
+    std::vector<android::DataFrame> v{b, a, {4, -1}, {5, 9}};
+    std::sort(v.begin(), v.end(), frameDataCompare);
+    std::vector<int> keys;
+    for (auto& f : v) keys.push_back(f.key);
+    EXPECT_EQ(keys, (std::vector<int>{9, 5, 3, -1}));
+}
+
+}  // namespace

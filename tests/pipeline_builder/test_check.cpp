@@ -1,0 +1,143 @@
+// Pipeline checks: play-through of stage, step and data dependencies.
+#include <android/log.h>
+
+#include <functional>
+#include <thread>
+
+#include "BuilderTestUtil.h"
+
+using namespace buildertest;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+ProcPipeline withData(ProcPipeline p, std::vector<int> counts) {
+    p.dependencyNum = static_cast<int32_t>(counts.size());
+    for (size_t i = 0; i < counts.size(); ++i) p.data[i].count = counts[i];
+    return p;
+}
+
+TEST_F(BuilderTest, CheckPlaysTheSetThrough) {
+    struct Case {
+        const char* what;
+        Stages in;
+        bool pass;
+        Names executed;        // executed stage names at the end
+        std::string errorLine; // "" when none is expected
+    } cases[] = {
+        {"empty", {}, true, {"endCaptureParallelProc"}, ""},
+        {"all ready", {stage("A", {}, {}, 1), stage("B", {"A"}, {}, 1)}, true, {"endCaptureParallelProc", "A", "B"}, ""},
+        {"found by restart", {stage("D", {"B"}), stage("B", {"A"}), stage("A", {}, {}, 1)}, true,
+         {"endCaptureParallelProc", "A", "B", "D"}, "D checkPipelineAlgoDependency no pass"},
+        {"only the capture end", {stage("A", {"endCaptureParallelProc"})}, true, {"endCaptureParallelProc", "A"}, ""},
+        {"dangling name", {stage("A", {}, {}, 1), stage("B", {"missing"}), stage("C", {"B"})}, false,
+         {"endCaptureParallelProc", "A"}, "B's pipeline dependency missing has not been executed"},
+        {"cycle", {stage("A", {"B"}), stage("B", {"A"})}, false, {"endCaptureParallelProc"},
+         "A's pipeline dependency B has not been executed"},
+        {"same name twice", {stage("A"), stage("A")}, false, {"endCaptureParallelProc"}, "the same pipelineName exists"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Stages before = c.in;
+        Request req;
+        DIZPipelineCheckState state;
+        EXPECT_EQ(builder.checkPipelineInfo(req.get(), &c.in, &state), c.pass);
+        EXPECT_EQ(state.executedPipelineName, c.executed);
+        EXPECT_EQ(names(c.in), names(before));  // the caller's stages are not changed
+        auto ls = lines();
+        if (!c.errorLine.empty()) EXPECT_TRUE(has(ls, c.errorLine, ANDROID_LOG_ERROR));
+        // Leftover stages are printed, except when the name test fails.
+        const bool printed = hasPrefix(ls, "[Parallel PipelineInfo]");
+        EXPECT_EQ(printed, !c.pass && c.errorLine != "the same pipelineName exists");
+        EXPECT_TRUE(has(ls, "start pipelineInfo check") == (c.errorLine != "the same pipelineName exists"));
+    }
+}
+
+TEST_F(BuilderTest, CheckFollowsStepDependenciesOfTheTable) {
+    // 1020 process 30 waits for 1019 process 0; ids without a row pass.
+    struct Case {
+        std::vector<algolistKeyValueS> steps;
+        bool pass;
+    } cases[] = {
+        {{step(1019), step(1020, ALGO_FUNC_PROCESS, 30)}, true},
+        {{step(1020, ALGO_FUNC_PROCESS, 30), step(1019)}, false},
+        {{step(1020, ALGO_FUNC_PROCESS, 31)}, true},
+        {{step(1020, ALGO_FUNC_UNINIT, 30)}, true},
+        {{step(1050), step(1020, ALGO_FUNC_PROCESS, 30)}, false},
+    };
+    for (const Case& c : cases) {
+        Stages in{stage("S", {}, c.steps)};
+        Request req;
+        DIZPipelineCheckState state;
+        EXPECT_EQ(builder.checkPipelineInfo(req.get(), &in, &state), c.pass);
+        auto ls = lines();
+        if (!c.pass) {
+            EXPECT_TRUE(has(ls, "algoDepencyList: faceinfo_process_PT_0", ANDROID_LOG_ERROR));
+            EXPECT_TRUE(has(ls, "S's pipeline algoUnit dependency check fail"));
+        }
+    }
+    // Steps of a ready stage count as executed for later stages.
+    Stages in{stage("A", {}, {step(1019)}, 1), stage("B", {"A"}, {step(1020, ALGO_FUNC_PROCESS, 30)})};
+    Request req;
+    DIZPipelineCheckState state;
+    EXPECT_TRUE(builder.checkPipelineInfo(req.get(), &in, &state));
+    ASSERT_EQ(state.executedAlgoUnitName.size(), 2u);
+    EXPECT_TRUE(state.executedAlgoUnitName[1].sameStep(step(1020, ALGO_FUNC_PROCESS, 30)));
+    auto ls = lines();
+    EXPECT_TRUE(has(ls, "found: faceinfo_process_PT_0", ANDROID_LOG_DEBUG));
+    EXPECT_TRUE(has(ls, "mExecutedAlgoUnitName faceinfo_process_PT_0"));
+}
+
+TEST_F(BuilderTest, CheckCountsDataAgainstTheCapturedFrames) {
+    struct Case {
+        std::vector<int> counts;
+        bool pass;
+        const char* line;
+    } cases[] = {
+        {{2, 3}, false, "pipelineDataCount: 5, frameNum: 4"},
+        {{2, 2}, true, "pipelineDataCount: 4, frameNum: 4"},
+        {{}, true, "pipelineDataCount: 0, frameNum: 4"},
+    };
+    for (const Case& c : cases) {
+        Stages in{withData(stage("S"), c.counts)};
+        Request req;
+        req.holder.setValue("capture_request_num", "4");
+        EXPECT_EQ(builder.checkPipelineInfo(req.get(), &in), c.pass);
+        EXPECT_TRUE(has(lines(), c.line, ANDROID_LOG_ERROR));
+    }
+    // More entries than data holds: only the 24 are read.
+    ProcPipeline big = withData(stage("S"), std::vector<int>(24, 1));
+    big.dependencyNum = 30;
+    Stages in{big};
+    Request req;
+    req.holder.setValue("capture_request_num", "24");
+    EXPECT_TRUE(builder.checkPipelineInfo(req.get(), &in));
+    auto ls = lines();
+    EXPECT_TRUE(has(ls, "pipelineDataCount: 24, frameNum: 24"));
+    EXPECT_TRUE(has(ls, "S's dependencyNum 30 out of 0..24, clamped", ANDROID_LOG_ERROR));
+}
+
+TEST_F(BuilderTest, ConcurrentChecksKeepTheirOwnLists) {
+    g_dizInterfaceLogInfo.outputSwitch = 0;  // thousands of lines otherwise
+    auto run = [this](const std::string& prefix, bool& ok) {
+        Stages in{stage(prefix + "A", {}, {step(1019)}, 1), stage(prefix + "B", {prefix + "A"}, {step(1020, 3, 30)}),
+                  stage(prefix + "C", {prefix + "B"})};
+        const Names expected{"endCaptureParallelProc", prefix + "A", prefix + "B", prefix + "C"};
+        for (int i = 0; i < 300 && ok; ++i) {
+            Request req;
+            DIZPipelineCheckState state;
+            ok = builder.checkPipelineInfo(req.get(), &in, &state) && state.executedPipelineName == expected &&
+                 state.executedAlgoUnitName.size() == 2;
+        }
+    };
+    bool ok1 = true, ok2 = true;
+    std::thread t1(run, "x", std::ref(ok1));
+    std::thread t2(run, "y", std::ref(ok2));
+    t1.join();
+    t2.join();
+    EXPECT_TRUE(ok1);
+    EXPECT_TRUE(ok2);
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+// The sub-algorithm table: invariants over all rows, the dependency scan, build and failure.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AllocFault.h"
+#include "DIZFrameCopy.h"
+#include "DIZHostUtils.h"
+#include "DIZSubAlgoTable.h"
+#include "placeholders/all.h"
+
+namespace android {
+__attribute__((weak)) int rtojGroupProcess(AlgoProcessData* data);
+__attribute__((weak)) int jpegCodecGroupProcess(AlgoProcessData* data);
+}  // namespace android
+
+namespace {
+
+using android::kSubAlgoRowCount;
+using android::SubAlgoInfo;
+using android::SubAlgoStep;
+using android::SubAlgoStepSlot;
+
+const SubAlgoInfo* table() {
+    const SubAlgoInfo* rows = android::subAlgoInfoTable();
+    EXPECT_NE(rows, nullptr);
+    return rows;
+}
+
+const char* funcName(int ft) {
+    static const char* const kNames[] = {"init", "uninit", "preprocess", "process"};
+    return ft >= 0 && ft < 4 ? kNames[ft] : "?";
+}
+
+std::string refsText(const std::vector<SubAlgoStep>& refs) {
+    std::string out;
+    for (const SubAlgoStep& s : refs) {
+        if (!out.empty()) out += ", ";
+        out += std::to_string(s.subAlgo) + " " + funcName(s.funcType) + " " + std::to_string(s.processType);
+    }
+    return out;
+}
+
+bool slotEmpty(const SubAlgoStepSlot& s) { return s.processType == 0 && s.dependencies.empty(); }
+
+TEST(SubAlgoTable, IdsAreUniqueCoverTheRangeAndKeepTableOrder) {
+    const SubAlgoInfo* rows = table();
+    ASSERT_NE(rows, nullptr);
+    std::set<int> ids;
+    for (int i = 0; i < kSubAlgoRowCount; ++i) EXPECT_TRUE(ids.insert(rows[i].subAlgo).second) << rows[i].subAlgo;
+    std::set<int> expected;
+    for (int id = 1001; id <= 1098; ++id) {
+        if (id != 1035 && id != 1041 && id != 1042 && id != 1078) expected.insert(id);
+    }
+    EXPECT_EQ(ids, expected);
+    // Positions (1-based rows) where table order departs from id order.
+    const std::map<int, int> positions = {{1, 1001},  {12, 1086}, {13, 1087}, {14, 1012}, {47, 1066},
+                                          {66, 1061}, {67, 1060}, {84, 1089}, {85, 1085}, {86, 1088},
+                                          {89, 1094}, {90, 1092}, {94, 1098}};
+    for (const auto& p : positions) EXPECT_EQ(rows[p.first - 1].subAlgo, p.second) << "row " << p.first;
+}
+
+TEST(SubAlgoTable, MainAlgorithmTypesAreValid) {
+    const SubAlgoInfo* rows = table();
+    ASSERT_NE(rows, nullptr);
+    std::map<int, int> perMain;
+    for (int i = 0; i < kSubAlgoRowCount; ++i) {
+        EXPECT_GE(rows[i].mainAlgo, 0) << rows[i].subAlgo;
+        EXPECT_LT(rows[i].mainAlgo, DIZ_ALGO_MAX) << rows[i].subAlgo;
+        ++perMain[rows[i].mainAlgo];
+    }
+    std::map<int, int> shared;
+    for (const auto& m : perMain) {
+        if (m.second > 1) shared.insert(m);
+    }
+    EXPECT_EQ(shared, (std::map<int, int>{{0, 17}, {2, 18}, {26, 3}, {48, 6}}));
+    EXPECT_EQ(perMain.size(), 54u);
+}
+
+TEST(SubAlgoTable, NamesAgreeWithTheHostNames) {
+    const SubAlgoInfo* rows = table();
+    ASSERT_NE(rows, nullptr);
+    std::map<std::string, int> perName;
+    std::set<std::string> hostNames;
+    const std::regex shape("[A-Za-z0-9_]{2,22}");
+    for (int i = 0; i < kSubAlgoRowCount; ++i) {
+        const SubAlgoInfo& r = rows[i];
+        EXPECT_TRUE(std::regex_match(r.algoName, shape)) << r.algoName;
+        ++perName[r.algoName];
+        const std::string host = android::subAlgoType2String(r.subAlgo);
+        EXPECT_TRUE(host == r.algoName || host == r.algoName + "_" + std::to_string(r.subAlgo))
+            << r.subAlgo << ": row " << r.algoName << ", host " << host;
+        hostNames.insert(host);
+    }
+    EXPECT_EQ(hostNames.size(), static_cast<size_t>(kSubAlgoRowCount));
+    EXPECT_EQ(perName["bokeh"], 15);
+    EXPECT_EQ(perName["singleportrait"], 5);
+}
+
+// Every step reference names a row that exists and a function that row has; no step waits
+// on itself; every slot's function exists; lists are exact allocations with the flag false.
+TEST(SubAlgoTable, StepsAndDependenciesAreConsistent) {
+    const SubAlgoInfo* rows = table();
+    ASSERT_NE(rows, nullptr);
+    int lists = 0, refs = 0, maxCount = 0;
+    for (int i = 0; i < kSubAlgoRowCount; ++i) {
+        const SubAlgoInfo& r = rows[i];
+        EXPECT_EQ(r.stepCount[ALGO_FUNC_INIT], 0) << r.subAlgo;
+        for (int ft = 0; ft < SubAlgoInfo::kFuncTypes; ++ft) {
+            const int count = r.stepCount[ft];
+            ASSERT_GE(count, 0);
+            ASSERT_LE(count, SubAlgoInfo::kMaxSlots);
+            maxCount = std::max(maxCount, count);
+            std::set<int> processTypes;
+            for (int s = 0; s < SubAlgoInfo::kMaxSlots; ++s) {
+                const SubAlgoStepSlot& slot = r.stepSlots[ft][s];
+                const bool counted = s < count;
+                if (!counted && slotEmpty(slot)) continue;
+                if (!counted) {
+                    EXPECT_TRUE(r.subAlgo == 1011 || r.subAlgo == 1086) << r.subAlgo << " slot " << s << " past count";
+                }
+                const std::string where = std::to_string(r.subAlgo) + " " + funcName(ft) + " slot " + std::to_string(s);
+                EXPECT_NE(r.func(ft), nullptr) << where << ": the row has no such function";
+                EXPECT_TRUE(processTypes.insert(slot.processType).second) << where << ": repeated process type";
+                EXPECT_EQ(slot.dependencies.capacity(), slot.dependencies.size()) << where;
+                if (!slot.dependencies.empty()) ++lists;
+                for (const SubAlgoStep& d : slot.dependencies) {
+                    ++refs;
+                    EXPECT_FALSE(d.flag) << where;
+                    EXPECT_FALSE(d.subAlgo == r.subAlgo && d.funcType == ft && d.processType == slot.processType)
+                        << where << " waits on itself";
+                    ASSERT_GE(d.funcType, 0) << where;
+                    ASSERT_LT(d.funcType, SubAlgoInfo::kFuncTypes) << where;
+                    const SubAlgoInfo* target = getSubAlgoInfoById(d.subAlgo);
+                    ASSERT_NE(target, nullptr) << where << " waits for unknown id " << d.subAlgo;
+                    EXPECT_NE(target->func(d.funcType), nullptr)
+                        << where << " waits for " << d.subAlgo << " " << funcName(d.funcType) << ", which has none";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(lists, 176);
+    EXPECT_EQ(refs, 196);
+    EXPECT_EQ(maxCount, 10);
+    EXPECT_EQ(getSubAlgoInfoById(static_cast<SubAlgoType>(1072))->stepCount[ALGO_FUNC_PROCESS], 10);
+}
+
+struct ScanCase {
+    int id;
+    AlgoFuncType funcType;
+    int processType;
+    int slots;  // counted slots with that process type
+    const char* refs;
+};
+
+TEST(SubAlgoTable, DependencyScanReadsCountedSlotsOnly) {
+    const ScanCase cases[] = {
+        {1001, ALGO_FUNC_UNINIT, 0, 1, "1001 process 0"},
+        {1001, ALGO_FUNC_PROCESS, 0, 1, "1001 init 0"},
+        {1011, ALGO_FUNC_PROCESS, 35, 0, ""},  // slot 1 lies past the count of 1
+        {1011, ALGO_FUNC_PROCESS, 34, 1, "1011 init 0"},
+        {1011, ALGO_FUNC_UNINIT, 0, 1, "1011 process 39"},
+        {1020, ALGO_FUNC_PROCESS, 30, 1, "1019 process 0"},
+        {1061, ALGO_FUNC_PROCESS, 0, 1, ""},
+        {1034, ALGO_FUNC_PROCESS, 0, 0, ""},
+        {1005, ALGO_FUNC_PROCESS, 5, 1, "1005 process 3, 1005 process 4"},
+        {1005, ALGO_FUNC_PROCESS, 6, 0, ""},
+        {1024, ALGO_FUNC_PROCESS, 2, 1, "1024 preprocess 0, 1024 process 1, 1025 process 0, 1026 process 0"},
+        {1086, ALGO_FUNC_PROCESS, 52, 0, ""},
+        {1003, ALGO_FUNC_PROCESS, 11, 0, ""},
+        {1049, ALGO_FUNC_PROCESS, 23, 1, "1050 init 18, 1052 init 19, 1049 process 22, 1051 init 20"},
+        {1072, ALGO_FUNC_PROCESS, 0, 1, "1072 init 0, 1072 preprocess 0"},
+        {1072, ALGO_FUNC_PROCESS, 76, 1, "1072 init 0, 1072 preprocess 0"},
+        {1076, ALGO_FUNC_PROCESS, 44, 1, "1076 init 0, 1076 process 43"},
+        {1093, ALGO_FUNC_PROCESS, 79, 1, "1093 process 78"},
+    };
+    for (const ScanCase& c : cases) {
+        const SubAlgoInfo* row = getSubAlgoInfoById(static_cast<SubAlgoType>(c.id));
+        ASSERT_NE(row, nullptr) << c.id;
+        int slots = 0;
+        for (int s = 0; s < row->countedSlots(c.funcType); ++s) slots += row->stepSlots[c.funcType][s].processType == c.processType;
+        EXPECT_EQ(slots, c.slots) << c.id << " " << funcName(c.funcType) << " " << c.processType;
+        EXPECT_EQ(refsText(row->stepDependencies(c.funcType, c.processType)), c.refs)
+            << c.id << " " << funcName(c.funcType) << " " << c.processType;
+    }
+}
+
+std::vector<int> processTypes(const SubAlgoInfo& r, AlgoFuncType ft, int slots) {
+    std::vector<int> out;
+    for (int s = 0; s < slots; ++s) out.push_back(r.stepSlots[ft][s].processType);
+    return out;
+}
+
+TEST(SubAlgoTable, SlotsKeepTheirStoredOrder) {
+    const SubAlgoInfo& r1093 = *getSubAlgoInfoById(static_cast<SubAlgoType>(1093));
+    EXPECT_EQ(processTypes(r1093, ALGO_FUNC_PROCESS, 4), (std::vector<int>{78, 81, 82, 79}));
+    EXPECT_EQ(processTypes(r1093, ALGO_FUNC_UNINIT, 4), (std::vector<int>{78, 79, 81, 82}));
+    // Filled past the count, exactly as stored.
+    const SubAlgoInfo& r1011 = *getSubAlgoInfoById(static_cast<SubAlgoType>(1011));
+    EXPECT_EQ(r1011.stepCount[ALGO_FUNC_PROCESS], 1);
+    EXPECT_EQ(processTypes(r1011, ALGO_FUNC_PROCESS, 8), (std::vector<int>{34, 35, 40, 36, 37, 38, 39, 0}));
+    EXPECT_EQ(refsText(r1011.stepSlots[ALGO_FUNC_PROCESS][6].dependencies),
+              "1011 process 36, 1011 process 35, 1011 process 40");
+    const SubAlgoInfo& r1086 = *getSubAlgoInfoById(static_cast<SubAlgoType>(1086));
+    EXPECT_EQ(r1086.stepCount[ALGO_FUNC_PROCESS], 3);
+    EXPECT_EQ(processTypes(r1086, ALGO_FUNC_PROCESS, 8), (std::vector<int>{46, 47, 49, 52, 45, 48, 50, 0}));
+}
+
+TEST(SubAlgoTable, RowsCarryTheirEntryFunctions) {
+    const SubAlgoInfo* rows = table();
+    ASSERT_NE(rows, nullptr);
+    const SubAlgoInfo& first = rows[0];
+    EXPECT_EQ(first.subAlgo, 1001);
+    EXPECT_EQ(first.mainAlgo, 16);
+    EXPECT_EQ(first.algoName, "rotateMirror");
+    EXPECT_EQ(first.pInit, &android::rotateMirrorRegister);
+    EXPECT_EQ(first.pUninit, &android::rotateMirrorUnregister);
+    EXPECT_EQ(first.pPreprocess, nullptr);
+    EXPECT_EQ(first.pProcess, &android::rotateMirrorProcess);
+    EXPECT_EQ(std::vector<int>(first.stepCount, first.stepCount + 4), (std::vector<int>{0, 1, 0, 1}));
+
+    const SubAlgoInfo& last = rows[kSubAlgoRowCount - 1];
+    EXPECT_EQ(last.subAlgo, 1098);
+    EXPECT_EQ(last.mainAlgo, 94);
+    EXPECT_EQ(last.algoName, "aiRectify");
+    EXPECT_EQ(last.pInit, &android::landscapeRectifyRegister);
+    EXPECT_EQ(last.pProcess, &android::landscapeRectifyProcess);
+
+    // "encode": the host's two codec steps only.
+    const SubAlgoInfo& encode = rows[48];
+    EXPECT_EQ(encode.algoName, "encode");
+    EXPECT_EQ(encode.pInit, nullptr);
+    EXPECT_EQ(encode.pUninit, nullptr);
+    EXPECT_EQ(encode.pPreprocess, &android::rtojGroupProcess);
+    EXPECT_EQ(encode.pProcess, &android::jpegCodecGroupProcess);
+
+    // Shared entry functions: 1005..1010 all four; 1011..1018 all but the preprocess one.
+    const SubAlgoInfo& r1005 = *getSubAlgoInfoById(static_cast<SubAlgoType>(1005));
+    for (int id = 1006; id <= 1010; ++id) {
+        const SubAlgoInfo& r = *getSubAlgoInfoById(static_cast<SubAlgoType>(id));
+        for (int ft = 0; ft < 4; ++ft) EXPECT_EQ(r.func(ft), r1005.func(ft)) << id;
+    }
+    const SubAlgoInfo& r1011 = *getSubAlgoInfoById(static_cast<SubAlgoType>(1011));
+    EXPECT_EQ(r1011.pPreprocess, &android::doTRBokehPreSendFrame);
+    for (int id = 1012; id <= 1018; ++id) {
+        const SubAlgoInfo& r = *getSubAlgoInfoById(static_cast<SubAlgoType>(id));
+        EXPECT_EQ(r.pInit, r1011.pInit) << id;
+        EXPECT_EQ(r.pUninit, r1011.pUninit) << id;
+        EXPECT_EQ(r.pPreprocess, nullptr) << id;
+        EXPECT_EQ(r.pProcess, r1011.pProcess) << id;
+    }
+    EXPECT_EQ(getSubAlgoInfoById(static_cast<SubAlgoType>(1033))->pPreprocess, &android::doCopyFrameItf);
+}
+
+TEST(SubAlgoTable, BuildIsIdempotentAndThreadSafe) {
+    std::vector<const SubAlgoInfo*> seen(8, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        threads.emplace_back([&seen, i] {
+            EXPECT_TRUE(android::buildSubAlgoInfoTable());
+            seen[i] = android::subAlgoInfoTable();
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (const SubAlgoInfo* p : seen) EXPECT_EQ(p, seen[0]);
+    EXPECT_EQ(getSubAlgoInfoById(static_cast<SubAlgoType>(1001)), &seen[0][0]);
+}
+
+bool allEmpty(const SubAlgoInfo* rows) {
+    for (int i = 0; i < kSubAlgoRowCount; ++i) {
+        const SubAlgoInfo& r = rows[i];
+        if (r.subAlgo != 0 || !r.algoName.empty() || r.pInit || r.pUninit || r.pPreprocess || r.pProcess) return false;
+        for (int ft = 0; ft < SubAlgoInfo::kFuncTypes; ++ft) {
+            if (r.stepCount[ft] != 0) return false;
+            for (const SubAlgoStepSlot& s : r.stepSlots[ft]) {
+                if (!slotEmpty(s) || s.dependencies.capacity() != 0) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Running out of memory part-way frees what was built and reports it; a later build succeeds.
+TEST(SubAlgoTable, OutOfMemoryLeavesNothingBuilt) {
+    std::unique_ptr<SubAlgoInfo[]> rows(new SubAlgoInfo[kSubAlgoRowCount]);
+    allocfault::resetCount();
+    ASSERT_TRUE(android::fillSubAlgoRows(rows.get()));
+    const long allocations = allocfault::count();
+    ASSERT_GE(allocations, 176);
+    for (long n : {1L, allocations / 2, allocations}) {
+        allocfault::failNth(n);
+        EXPECT_FALSE(android::fillSubAlgoRows(rows.get())) << "failing allocation " << n;
+        allocfault::failNth(0);
+        EXPECT_TRUE(allEmpty(rows.get())) << "failing allocation " << n;
+    }
+    ASSERT_TRUE(android::fillSubAlgoRows(rows.get()));
+    const SubAlgoInfo* global = table();
+    for (int i = 0; i < kSubAlgoRowCount; ++i) {
+        EXPECT_EQ(rows[i].subAlgo, global[i].subAlgo);
+        EXPECT_EQ(refsText(rows[i].stepSlots[ALGO_FUNC_PROCESS][0].dependencies),
+                  refsText(global[i].stepSlots[ALGO_FUNC_PROCESS][0].dependencies));
+    }
+    EXPECT_FALSE(android::fillSubAlgoRows(nullptr));
+}
+
+}  // namespace
