@@ -393,6 +393,7 @@ int writeDumpFile(const char* algoName, const char* path, const DumpPiece* piece
     size_t total = 0;
     size_t written = 0;
     bool ok = true;
+    int error = 0;
     for (size_t i = 0; i < count && ok; ++i) {
         const uint8_t* p = static_cast<const uint8_t*>(pieces[i].data);
         size_t left = pieces[i].size;
@@ -401,6 +402,7 @@ int writeDumpFile(const char* algoName, const char* path, const DumpPiece* piece
             ssize_t n = ::write(fd, p, left);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
+                error = n < 0 ? errno : ENOSPC;
                 ok = false;
                 break;
             }
@@ -409,10 +411,13 @@ int writeDumpFile(const char* algoName, const char* path, const DumpPiece* piece
             written += static_cast<size_t>(n);
         }
     }
-    if (::close(fd) != 0) ok = false;
+    if (::close(fd) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
     if (!ok) {
         DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s write of %s failed: %zu of %zu bytes (%s)", algoName, path, written,
-                 total, strerror(errno));
+                 total, strerror(error));
         return kImageOpFailed;
     }
     return 0;

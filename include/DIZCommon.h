@@ -5,6 +5,7 @@
 #include "dizcommon/DIZLayout.h"
 #include "dizcommon/DIZAlgoTypes.h"
 #include "dizcommon/DIZKeyValue.h"
+#include "dizcommon/DIZGeometry.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "dizcommon/DIZBufferInfo.h"
 #include "dizcommon/DIZAlgoWrapper.h"

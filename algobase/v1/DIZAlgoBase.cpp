@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -320,7 +321,8 @@ int DIZAlgoBase::dumpAlgoImage(const char* dir, Image* image, int isOutput, int 
     // Each plane from its own address, stride x scanline bytes, within the image's buffer size.
     algobase::DumpPiece pieces[Image::kMaxPlanes];
     size_t count = 0;
-    int64_t room = image->imageBufferSize > 0 ? image->imageBufferSize : 0;
+    // Without a buffer size the planes' own sizes bound the dump.
+    int64_t room = image->imageBufferSize > 0 ? image->imageBufferSize : INT64_MAX;
     int planes = image->numPlane < 0 ? 0 : (image->numPlane > Image::kMaxPlanes ? Image::kMaxPlanes : image->numPlane);
     for (int k = 0; k < planes && room > 0; ++k) {
         const Image::Plane& p = image->planes[k];

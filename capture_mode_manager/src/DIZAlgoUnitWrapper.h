@@ -5,12 +5,4 @@
 #pragma once
 
 #include "DIZCommon.h"
-
-namespace android {
-
-// Steps of the host library that two units run. Weak: a host without them leaves those units
-// a null step function.
-__attribute__((weak, visibility("default"))) int rtojGroupProcess(AlgoProcessData* data);
-__attribute__((weak, visibility("default"))) int jpegCodecGroupProcess(AlgoProcessData* data);
-
-}  // namespace android
+#include "DIZHostUtils.h"

@@ -90,7 +90,8 @@ void freeMeta(camera_metadata*& meta, int line) {
     meta = nullptr;
 }
 
-// What a slot owns: both buffers and both metadata entries.
+// What a slot owns: both buffers and both metadata entries (not the face block's per-frame
+// entry, which belongs to face information); used before a slot of the copy record is refilled.
 void releaseSlot(AlgoProcessData* data, int index) {
     if (data == nullptr || !validSlot(index)) return;
     releaseBuffer(data->dizInputBuff[index].imageBuffer, __LINE__);
@@ -740,7 +741,7 @@ int doReleaseCopyFrameItf(AlgoProcessData* data) {
         const int n = holder->getArray<int>(kCopiedFrameSlotsKey, copied, kSlots);
         for (long long slot : {first, first + 1}) {
             if (validSlot(slot) && std::find(copied, copied + n, static_cast<int>(slot)) != copied + n) {
-                releaseSlot(data, static_cast<int>(slot));
+                data->releaseInputBuffer(static_cast<int32_t>(slot));
             } else {
                 DIZ_LOGI(LOGIC, "slot %lld is not a copy, kept", slot);
             }

@@ -16,12 +16,6 @@
 
 namespace android {
 
-// Host steps of the "encode" row, and the host's main-algorithm names. Weak: the row keeps
-// whatever address the dynamic loader resolves (null while the host lacks them).
-__attribute__((weak, visibility("default"))) int rtojGroupProcess(AlgoProcessData* data);
-__attribute__((weak, visibility("default"))) int jpegCodecGroupProcess(AlgoProcessData* data);
-__attribute__((weak, visibility("default"))) std::string algoTypeToString(AlgoType type);
-
 namespace {
 
 constexpr AlgoFuncType kI = ALGO_FUNC_INIT;
@@ -318,13 +312,7 @@ void fillRow(SubAlgoInfo& row, const RowDef& def) {
     }
 }
 
-std::string mainAlgoName(AlgoType type) {
-    if (algoTypeToString != nullptr) return algoTypeToString(type);
-    for (const auto& entry : dizAlgoTypeNames()) {
-        if (entry.second == type) return entry.first;
-    }
-    return "algo_" + std::to_string(static_cast<int>(type));
-}
+std::string mainAlgoName(AlgoType type) { return algoTypeToString(type); }
 
 void* address(SubAlgoFunc f) { return reinterpret_cast<void*>(f); }
 

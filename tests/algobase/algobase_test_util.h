@@ -24,6 +24,12 @@ constexpr const char* kLibV2 = "/odm/lib64/libdiz_standin_algo_v2.so";
 constexpr const char* kNameV1 = "libdiz_standin_algo_v1";
 constexpr const char* kNameV2 = "libdiz_standin_algo_v2";
 
+// What the stand-ins take through setInitParameters, and their bad-argument status.
+struct GainParams {
+    float gain;  // output = round(input x gain)
+};
+constexpr int kLibBadParam = -2;
+
 // Adapter log lines at error, warning and info level, switched on for the test's life.
 class AdapterLog {
 public:

@@ -11,7 +11,6 @@
 
 #include "DIZAlgoBase.h"
 #include "algobase_test_util.h"
-#include "standin_algobase.h"
 
 using android::DIZAlgoBase;
 using namespace algobase_test;
@@ -53,17 +52,14 @@ TEST_F(AdapterV1, FailedLoadsHoldNothing) {
     struct Case {
         const char* path;
         const char* name;
-        const char* variant;  // linked in place of the staged library
         const char* line;
     } cases[] = {
-        {nullptr, "algo", nullptr, "lib_path (nil) pAlgoName"},
-        {kLibV1, nullptr, nullptr, "pAlgoName (nil)"},
-        {"/odm/lib64/libdiz_standin_missing.so", "algo", nullptr, "failed reason = "},
-        {kLibV1, "algo", nullptr, "loadlibrary:find get_algo_api failed! status = 7"},
-        {kLibV1, "algo", "diz-algo-v1-notable", "loadlibrary:find get_algo_api is nullptr! reason = "},
+        {nullptr, "algo", "lib_path (nil) pAlgoName"},
+        {kLibV1, nullptr, "pAlgoName (nil)"},
+        {"/odm/lib64/libdiz_standin_missing.so", "algo", "failed reason = "},
+        {kLibV1, "algo", "loadlibrary:find get_algo_api failed! status = 7"},
     };
     for (const Case& c : cases) {
-        if (c.variant != nullptr) root.standins().useVariant(c.variant, "libdiz_standin_algo_v1.so");
         ProbeV1 algo;
         EXPECT_EQ(1, algo.loadAlgoAPI(c.path, c.name)) << c.line;
         auto lines = log.take();
@@ -75,6 +71,19 @@ TEST_F(AdapterV1, FailedLoadsHoldNothing) {
         if (c.path != nullptr && std::string(c.path).find("missing") != std::string::npos)
             EXPECT_TRUE(AdapterLog::has(lines, "cannot open shared object file"));  // the loader's text
     }
+}
+
+// A loaded library stays mapped (RTLD_NODELETE) under its path: the variant is linked in
+// before anything in this root opened that path.
+TEST_F(AdapterV1, LibraryWithoutTheEntrySymbol) {
+    root.standins().useVariant("diz-algo-v1-notable", "libdiz_standin_algo_v1.so");
+    ProbeV1 algo;
+    EXPECT_EQ(1, algo.loadAlgoAPI(kLibV1, "algo"));
+    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: algo loadlibrary:find get_algo_api is nullptr! reason = "));
+    EXPECT_EQ(nullptr, algo.mLibHandle);
+    EXPECT_TRUE(algo.tableEmpty());
+    EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, nullptr));
+    EXPECT_TRUE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, "DizStandinAlgoV1_Version"));
 }
 
 TEST_F(AdapterV1, RunsTheLibraryWithItsHandle) {
@@ -96,7 +105,7 @@ TEST_F(AdapterV1, RunsTheLibraryWithItsHandle) {
     ASSERT_EQ(0, algo.prepareImage(in.planes(), &inImage, 0));
     ASSERT_EQ(0, algo.prepareImage(out.planes(), &outImage, 0));
 
-    StandinAlgoParams params{2.0f};
+    GainParams params{2.0f};
     EXPECT_EQ(0, algo.setParameters(&params, 0));
     EXPECT_EQ(0, algo.processImage(&inImage, &outImage, nullptr, nullptr, android::TIME_PROCESS_1));
     for (uint32_t y = 0; y < 48; ++y)
@@ -132,7 +141,7 @@ TEST_F(AdapterV1, RunsTheLibraryWithItsHandle) {
     EXPECT_EQ(0, algo.dumpImageFromAlgo("/data/vendor/camera_dump", 1));
     // A record the library refuses: its status comes back unchanged.
     DIZAlgoBase::Image empty;
-    EXPECT_EQ(STANDIN_ALGO_BAD_PARAM, algo.processImage(&empty, &outImage, nullptr, nullptr));
+    EXPECT_EQ(kLibBadParam, algo.processImage(&empty, &outImage, nullptr, nullptr));
 
     EXPECT_EQ(0, algo.uninitAlog(nullptr));
     EXPECT_EQ(nullptr, algo.mAlgoHandle);
@@ -236,9 +245,6 @@ TEST_F(AdapterV1, ProbesLibraries) {
     EXPECT_TRUE(AdapterLog::has(log.take(), "loadlibrary:find getAlgoAPI failed! reason = "));
     root.standins().writeControl(kNameV1, R"({"status": {"get_algo_api": 1}})");
     EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, nullptr));
-    root.standins().useVariant("diz-algo-v1-notable", "libdiz_standin_algo_v1.so");
-    EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, nullptr));
-    EXPECT_TRUE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, "DizStandinAlgoV1_Version"));
 }
 
 TEST_F(AdapterV1, TimingStatisticsRunWithoutLists) {

@@ -7,7 +7,6 @@
 
 #include "DIZAlgoBase_V2.h"
 #include "algobase_test_util.h"
-#include "standin_algobase.h"
 
 using android::DIZAlgoBase_V2;
 using namespace algobase_test;
@@ -59,18 +58,16 @@ protected:
 };
 
 TEST_F(AdapterV2, FailedLoadsHoldNothing) {
-    root.standins().writeControl(kNameV2, R"({"status": {"getAlgoAPI": 4}})");
     struct Case {
+        bool variant;  // the build without the entry symbol, linked in before any open of the path
         const char* path;
-        const char* variant;
         const char* line;
     } cases[] = {
-        {"/odm/lib64/libdiz_standin_missing.so", nullptr, "cannot open shared object file"},
-        {kLibV2, nullptr, "loadlibrary:find getAlgoAPI failed! status = 4"},
-        {kLibV2, "diz-algo-v2-notable", "loadlibrary:find getAlgoAPI is nullptr! reason = "},
+        {true, kLibV2, "loadlibrary:find getAlgoAPI is nullptr! reason = "},
+        {false, "/odm/lib64/libdiz_standin_missing.so", "cannot open shared object file"},
     };
     for (const Case& c : cases) {
-        if (c.variant != nullptr) root.standins().useVariant(c.variant, "libdiz_standin_algo_v2.so");
+        if (c.variant) root.standins().useVariant("diz-algo-v2-notable", "libdiz_standin_algo_v2.so");
         ProbeV2 algo;
         EXPECT_EQ(1, algo.loadAlgoAPI(c.path, "portrait"));
         EXPECT_TRUE(AdapterLog::has(log.take(), c.line)) << c.line;
@@ -80,6 +77,18 @@ TEST_F(AdapterV2, FailedLoadsHoldNothing) {
         EXPECT_FALSE(DIZAlgoBase_V2::isSupportAlgoAPI(c.path, nullptr));
     }
     EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion(nullptr));
+}
+
+TEST_F(AdapterV2, EntryThatFails) {
+    root.standins().writeControl(kNameV2, R"({"status": {"getAlgoAPI": 4}})");
+    ProbeV2 algo;
+    EXPECT_EQ(1, algo.loadAlgoAPI(kLibV2, "portrait"));
+    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: portrait loadlibrary:find getAlgoAPI failed! status = 4"));
+    EXPECT_EQ(nullptr, algo.mLibHandle);
+    EXPECT_TRUE(algo.tableEmpty());
+    EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion(kLibV2));
+    EXPECT_FALSE(DIZAlgoBase_V2::isSupportAlgoAPI(kLibV2, nullptr));
+    EXPECT_EQ(3, calls("getAlgoAPI"));  // opened, asked, closed again each time
 }
 
 TEST_F(AdapterV2, VersionQuery) {
@@ -122,9 +131,9 @@ TEST_F(AdapterV2, RunsTheLibraryOnAnInputList) {
     input.image = images;
     input.imageNum = 2;
 
-    StandinAlgoParams params{1.5f};
+    GainParams params{1.5f};
     EXPECT_EQ(0, algo.setParameters(&params));
-    StandinAlgoParams back{0.0f};
+    GainParams back{0.0f};
     EXPECT_EQ(0, algo.getParameters(&back));
     EXPECT_FLOAT_EQ(1.5f, back.gain);
     int extra3 = 0;
@@ -135,12 +144,12 @@ TEST_F(AdapterV2, RunsTheLibraryOnAnInputList) {
             ASSERT_EQ(std::min(255, static_cast<int>(std::floor(mean * 1.5 + 0.5))), out.row(0, y)[x]);
         }
     EXPECT_EQ(227, out.row(1, 0)[0]);  // mean of 100 and 201 is 151; 151 x 1.5 = 226.5 -> 227
-    EXPECT_STREQ("STANDIN_BAD_PARAM", algo.convertStatusToString(STANDIN_ALGO_BAD_PARAM));
+    EXPECT_STREQ("STANDIN_BAD_PARAM", algo.convertStatusToString(kLibBadParam));
     algo.setLogLevel(4);
     EXPECT_EQ(2, calls("setLogStatus"));  // initAlgo, then setLogLevel
     // The library's own refusal comes back unchanged.
     input.imageNum = 0;
-    EXPECT_EQ(STANDIN_ALGO_BAD_PARAM, algo.processImage(&input, &outImage, nullptr, nullptr, nullptr));
+    EXPECT_EQ(kLibBadParam, algo.processImage(&input, &outImage, nullptr, nullptr, nullptr));
 
     EXPECT_EQ(0, algo.uninitAlgo(nullptr));
     EXPECT_EQ(0, standin_handle_count(kNameV2));

@@ -18,7 +18,7 @@
 #include "DIZCommon.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
-#include "LogCapture.h"
+#include <android/log.h>
 
 namespace jobtest {
 
@@ -44,9 +44,27 @@ inline std::string ptrText(const void* p) {
     return buf;
 }
 
-// Collects every log line of the test; waits for lines to appear.
+struct LogLine {
+    int priority;
+    std::string text;
+};
+
+// Collects every log line of the test; waits for lines to appear. The logger is swapped
+// without holding the line mutex, which the sink takes under the log library's lock.
 class LogWatch {
 public:
+    LogWatch() {
+        __android_log_set_minimum_priority(ANDROID_LOG_VERBOSE);
+        __android_log_set_logger(&LogWatch::sink);
+    }
+    ~LogWatch() {
+        __android_log_set_logger(__android_log_stderr_logger);
+        std::lock_guard<std::mutex> g(mutex());
+        pending().clear();
+    }
+    LogWatch(const LogWatch&) = delete;
+    LogWatch& operator=(const LogWatch&) = delete;
+
     // Index of the next line to come.
     size_t mark() {
         drain();
@@ -80,6 +98,18 @@ public:
     }
 
 private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<LogLine>& pending() {
+        static std::vector<LogLine> l;
+        return l;
+    }
+    static void sink(const struct __android_logger_data* data, const char* message) {
+        std::lock_guard<std::mutex> g(mutex());
+        pending().push_back({data->priority, message != nullptr ? message : ""});
+    }
     static bool containsAll(const std::string& text, const std::vector<std::string>& needles) {
         for (const std::string& n : needles) {
             if (text.find(n) == std::string::npos) return false;
@@ -87,9 +117,10 @@ private:
         return true;
     }
     void drain() {
-        for (LogLine& l : capture_.take()) lines_.push_back(std::move(l));
+        std::lock_guard<std::mutex> g(mutex());
+        for (LogLine& l : pending()) lines_.push_back(std::move(l));
+        pending().clear();
     }
-    LogCapture capture_;
     std::vector<LogLine> lines_;
 };
 

@@ -58,10 +58,8 @@ protected:
         handle_ = dlopen(QUORVEL_BINARY_DIR "/lib/libquorvel.so", RTLD_NOW | RTLD_LOCAL);
         if (handle_ == nullptr) error_ = dlerror();
     }
-    static void TearDownTestSuite() {
-        if (handle_ != nullptr) dlclose(handle_);
-        handle_ = nullptr;
-    }
+    // The library stays loaded, as in the service: its load-time singletons live
+    // until the process ends.
     void SetUp() override { ASSERT_NE(handle_, nullptr) << error_; }
 
     static bool inLibrary(const void* p) {

@@ -23,7 +23,8 @@
 #include <cstdint>
 #include <string>
 
-#include "DIZCommon.h"
+#include "dizcommon/DIZBufferPlanes.h"
+#include "dizcommon/DIZKeyValue.h"
 
 struct DizHostBuffer;  // opaque
 

@@ -6,17 +6,8 @@
 #include <cstdint>
 
 #include "DIZCommon.h"
+#include "dizcommon/DIZGeometry.h"
 
-#ifndef DIZ_HAVE_APSRECT
-#define DIZ_HAVE_APSRECT 1
-// A rectangle in pixels.
-struct APSRECT {
-    uint32_t left = 0;
-    uint32_t top = 0;
-    uint32_t width = 0;
-    uint32_t height = 0;
-};
-#endif
 
 class DIZFormatConverter {
 public:

@@ -42,4 +42,12 @@ void getFormatTime(char* buffer, int size = 128);
 // snapped to it, the result is limited to +-24 steps (+-4 EV), NaN gives 0.
 float adjustEvValue(float ev);
 
+// The algorithm type's name ("diz_algo_hdr"), or "ALGO_<n>" for a type without one.
+std::string algoTypeToString(AlgoType type);
+
+// Host passes of the encode row: raw-to-JPEG and JPEG encode of a frame group.
+// The stand-in host records the call and succeeds.
+int rtojGroupProcess(AlgoProcessData* request);
+int jpegCodecGroupProcess(AlgoProcessData* request);
+
 }  // namespace android

@@ -10,6 +10,7 @@
 #include <sys/time.h>
 
 #include "DIZDataUtils.h"
+#include "HostCoreLog.h"
 
 bool g_PropEnableFlag = false;
 
@@ -135,3 +136,24 @@ std::string removeSubstrings(const std::string& text, const std::vector<std::str
 }
 
 }  // namespace DIZDataUtils
+
+namespace android {
+
+std::string algoTypeToString(AlgoType type) {
+    for (const auto& entry : dizAlgoTypeNames()) {
+        if (entry.second == type) return entry.first;
+    }
+    return "ALGO_" + std::to_string(static_cast<int>(type));
+}
+
+int rtojGroupProcess(AlgoProcessData* request) {
+    HOST_LOGI("rtojGroupProcess: request %p", static_cast<void*>(request));
+    return request != nullptr ? 0 : -1;
+}
+
+int jpegCodecGroupProcess(AlgoProcessData* request) {
+    HOST_LOGI("jpegCodecGroupProcess: request %p", static_cast<void*>(request));
+    return request != nullptr ? 0 : -1;
+}
+
+}  // namespace android

@@ -21,12 +21,12 @@ int behave_getParameters(void* h, void* params) {
     return 0;
 }
 
-int behave_processImage(void* h, StandinAlgoInputV2* in, StandinAlgoImageV2* out, void* extra1, void* extra2) {
+int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void* extra2) {
     (void)extra1;
     (void)extra2;
-    if (in == nullptr || in->images == nullptr || in->imageNum < 1 || in->imageNum > 20)
+    if (in == nullptr || in->image == nullptr || in->imageNum < 1 || in->imageNum > 20)
         return STANDIN_ALGO_BAD_PARAM;
-    const StandinAlgoImageV2* inputs[20];
-    for (uint32_t i = 0; i < in->imageNum; ++i) inputs[i] = &in->images[i];
+    const Image* inputs[20];
+    for (uint32_t i = 0; i < in->imageNum; ++i) inputs[i] = &in->image[i];
     return standin_algobase::meanGain(h, inputs, static_cast<int>(in->imageNum), out);
 }

@@ -1,16 +1,14 @@
 // Records of the stand-in algorithm libraries bound through the two adapter tables
 // (libdiz_standin_algo_v1.so: "get_algo_api"; libdiz_standin_algo_v2.so: "getAlgoAPI").
-// Written from the wire formats the adapters hand over; little-endian, LP64.
+// Written from the wire formats the adapters hand over (little-endian, LP64), under the
+// interface's own type names, so the entry and table functions have the types the adapters
+// call them with.
 #pragma once
 
-#include <stddef.h>
-#include <stdint.h>
+#include <cstddef>
+#include <cstdint>
 
-#ifdef __cplusplus
-extern "C" {
-#endif
-
-typedef struct StandinAlgoPlane {
+struct StandinAlgoPlane {
     int32_t width;
     int32_t height;
     int32_t stride;
@@ -18,7 +16,7 @@ typedef struct StandinAlgoPlane {
     int32_t plane_size;
     int32_t fd;
     uint8_t* data;
-} StandinAlgoPlane;
+};
 
 #define STANDIN_ALGO_IMAGE_HEADER \
     int32_t imageWidth;           \
@@ -31,54 +29,49 @@ typedef struct StandinAlgoPlane {
     int32_t format;               \
     StandinAlgoPlane planes[4];
 
-// First generation: 160 bytes.
-typedef struct StandinAlgoImageV1 {
+// First generation.
+namespace algov1 {
+enum IMAGE_FORMAT_TYPE : int32_t {};
+struct Image {  // 160 bytes
     STANDIN_ALGO_IMAGE_HEADER
-} StandinAlgoImageV1;
-
-// Second generation: 168 bytes.
-typedef struct StandinAlgoImageV2 {
-    STANDIN_ALGO_IMAGE_HEADER
-    uint8_t reserved[8];
-} StandinAlgoImageV2;
-
-typedef struct StandinAlgoMultInputV1 {
-    StandinAlgoImageV1 images[20];
+};
+struct MultInputImage {
+    Image images[20];
     int32_t imageNum;
     int32_t reserved;
-} StandinAlgoMultInputV1;
+};
+struct AlgoApiTable {
+    void* slots[16];
+};
+}  // namespace algov1
 
-typedef struct StandinAlgoInputV2 {
-    StandinAlgoImageV2* images;
+// Second generation.
+struct Image {  // 168 bytes
+    STANDIN_ALGO_IMAGE_HEADER
+    uint8_t reserved[8];
+};
+struct InputImage {
+    Image* image;
     uint32_t imageNum;
     uint32_t reserved;
-} StandinAlgoInputV2;
-
-// Tables are filled slot by slot by the generated entry symbols.
-typedef struct StandinAlgoApiV1 {
-    void* slots[16];
-} StandinAlgoApiV1;
-typedef struct StandinAlgoApiV2 {
+};
+struct AlgoApiTableV2 {
     void* slots[8];
-} StandinAlgoApiV2;
+};
 
 // The parameter block both libraries take through setInitParameters.
-typedef struct StandinAlgoParams {
+struct StandinAlgoParams {
     float gain;  // output = round(input x gain), clamped
-} StandinAlgoParams;
+};
 
 // Library status of a bad argument (null record, mismatched sizes, unknown format).
-#define STANDIN_ALGO_BAD_PARAM (-2)
-
-#ifdef __cplusplus
-}
+constexpr int STANDIN_ALGO_BAD_PARAM = -2;
 
 static_assert(sizeof(StandinAlgoPlane) == 32, "plane slot");
-static_assert(offsetof(StandinAlgoImageV1, planes) == 32, "planes");
-static_assert(sizeof(StandinAlgoImageV1) == 160, "first-generation image");
-static_assert(sizeof(StandinAlgoImageV2) == 168, "second-generation image");
-static_assert(offsetof(StandinAlgoMultInputV1, imageNum) == 3200, "image count");
-static_assert(sizeof(StandinAlgoMultInputV1) == 3208, "multi-frame input");
-static_assert(offsetof(StandinAlgoInputV2, imageNum) == 8, "image count");
-static_assert(sizeof(StandinAlgoApiV1) == 128 && sizeof(StandinAlgoApiV2) == 64, "tables");
-#endif
+static_assert(offsetof(algov1::Image, planes) == 32, "planes");
+static_assert(sizeof(algov1::Image) == 160, "first-generation image");
+static_assert(sizeof(Image) == 168, "second-generation image");
+static_assert(offsetof(algov1::MultInputImage, imageNum) == 3200, "image count");
+static_assert(sizeof(algov1::MultInputImage) == 3208, "multi-frame input");
+static_assert(offsetof(InputImage, imageNum) == 8 && sizeof(InputImage) == 16, "input list");
+static_assert(sizeof(algov1::AlgoApiTable) == 128 && sizeof(AlgoApiTableV2) == 64, "tables");

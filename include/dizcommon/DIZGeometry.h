@@ -1,0 +1,15 @@
+// Geometry shared with the host.
+#pragma once
+
+#include <cstdint>
+
+#include "dizcommon/DIZLayout.h"
+
+// A rectangle in pixels (crop regions, faces, regions of interest).
+struct APSRECT {
+    uint32_t left = 0;
+    uint32_t top = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+DIZ_CHECK_SIZE(APSRECT, 16);
