@@ -2,6 +2,8 @@
 // record operations, the timing statistics, dumps and library binding. Internal to the library.
 #pragma once
 
+#include <dlfcn.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -73,6 +75,41 @@ int writeDumpFile(const char* algoName, const char* path, const DumpPiece* piece
 void* openLibrary(const char* path);
 // The loader's last error text (never null).
 const char* loaderError();
+
+// Opens libPath and binds its entry table through entrySymbol (int entry(Table*)). The entry
+// fills a scratch table, so a failure leaves *table and *lib untouched: one error line, the
+// library closed again, and 1. 0 when bound.
+template <typename Table>
+int bindLibraryTable(const char* algoName, const char* libPath, const char* entrySymbol, void** lib,
+                     Table* table) {
+    dlerror();
+    void* handle = openLibrary(libPath);
+    if (handle == nullptr) {
+        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s loadlibrary: %s failed reason = %s", algoName, libPath, loaderError());
+        return 1;
+    }
+    DIZ_LOGI(ALGO_ALGO_BASE, "algo: %s loadlibrary:dlopen in %s sucessed", algoName, libPath);
+    dlerror();
+    using Entry = int (*)(Table*);
+    auto entry = reinterpret_cast<Entry>(dlsym(handle, entrySymbol));
+    if (entry == nullptr) {
+        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s loadlibrary:find %s is nullptr! reason = %s", algoName, entrySymbol,
+                 loaderError());
+        dlclose(handle);
+        return 1;
+    }
+    Table scratch;
+    std::memset(&scratch, 0, sizeof(scratch));
+    int status = entry(&scratch);
+    if (status != 0) {
+        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s loadlibrary:find %s failed! status = %d", algoName, entrySymbol, status);
+        dlclose(handle);
+        return 1;
+    }
+    *table = scratch;
+    *lib = handle;
+    return 0;
+}
 
 // Saturating conversions of computed values.
 int32_t clampToInt32(int64_t value);

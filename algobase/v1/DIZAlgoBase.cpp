@@ -54,35 +54,7 @@ int DIZAlgoBase::loadAlgoAPI(const char* libPath, const char* algoName) {
         unLoadAlgoApi();
     }
 
-    dlerror();
-    void* lib = algobase::openLibrary(libPath);
-    if (lib == nullptr) {
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s loadlibrary: %s failed reason = %s", mAlgoName, libPath,
-                 algobase::loaderError());
-        return 1;
-    }
-    DIZ_LOGI(ALGO_ALGO_BASE, "algo: %s loadlibrary:dlopen in %s sucessed", mAlgoName, libPath);
-
-    dlerror();
-    auto entry = reinterpret_cast<algov1::GetAlgoApiFunc>(dlsym(lib, kEntrySymbol));
-    if (entry == nullptr) {
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s loadlibrary:find %s is nullptr! reason = %s", mAlgoName, kEntrySymbol,
-                 algobase::loaderError());
-        dlclose(lib);
-        return 1;
-    }
-    // The library fills a scratch table: a failed entry leaves nothing half-bound.
-    AlgoApiTable table;
-    std::memset(&table, 0, sizeof(table));
-    int status = entry(&table);
-    if (status != 0) {
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s loadlibrary:find %s failed! status = %d", mAlgoName, kEntrySymbol, status);
-        dlclose(lib);
-        return 1;
-    }
-    mAlgoApi = table;
-    mLibHandle = lib;
-    return 0;
+    return algobase::bindLibraryTable(mAlgoName, libPath, kEntrySymbol, &mLibHandle, &mAlgoApi);
 }
 
 int DIZAlgoBase::unLoadAlgoApi() {

@@ -15,9 +15,12 @@ struct LogLine {
 
 class LogCapture {
 public:
+    // The logger is set outside the lock: the sink takes it under liblog's own lock.
     LogCapture() {
-        std::lock_guard<std::mutex> lock(mutex());
-        lines().clear();
+        {
+            std::lock_guard<std::mutex> lock(mutex());
+            lines().clear();
+        }
         __android_log_set_minimum_priority(ANDROID_LOG_VERBOSE);
         __android_log_set_logger(&LogCapture::sink);
     }
