@@ -51,6 +51,28 @@ struct AlgoRef {
     int type = 0;
 };
 
+// One step of a stage record: sub-algorithm id (or a probe id), function type, process type.
+struct StageStepSpec {
+    int sub = 0;
+    int funcType = 3;       // 0 init, 1 uninit, 2 preprocess, 3 process
+    int processType = 0;
+};
+
+// A capture pipeline stage as the capture decision writes it into a stage record.
+struct StageSpec {
+    std::string name;
+    int state = 0;
+    bool needCopy = false;
+    std::vector<StageStepSpec> steps;
+    std::vector<std::string> dependencies;
+};
+
+// The automatic road: units made from the library's registry for these names.
+struct AutoPipelineSpec {
+    std::vector<std::string> flags;
+    bool serial = true;     // each flag's stages also wait for the previous flag's stages
+};
+
 struct Scenario {
     std::string name;
     std::string file;           // "" for the built-in scenario
@@ -63,6 +85,12 @@ struct Scenario {
     std::vector<MetaEntry> metadata;  // every frame
     std::vector<FrameSpec> frames;
     std::vector<std::string> steps;
+    // At most one pipeline road: stage records, or the automatic constructor.
+    bool hasStages = false;
+    std::vector<StageSpec> stages;
+    bool hasAutoPipeline = false;
+    AutoPipelineSpec autoPipeline;
+    int threads = 4;        // pipeline worker threads
 };
 
 // Inputs a request holds (24 slots, the last input followed by the output),
@@ -70,6 +98,22 @@ struct Scenario {
 constexpr int kMaxFrames = 23;
 constexpr int kMaxDimension = 16384;
 constexpr uint64_t kMaxFrameBytes = 512ull << 20;
+
+// Probe steps: sub-algorithm ids the simulator serves itself (the library's ids end at 1098).
+constexpr int kProbeSubFirst = 9000;
+constexpr int kProbeSubLast = 9099;
+constexpr int kProbeSub = 9000;      // records what it sees
+constexpr int kProbeMeetSub = 9001;  // records, then waits for another meet probe (at most 2 s)
+constexpr int kMaxThreads = 64;
+
+// Limits of a stage record (at most 100 stages per capture).
+constexpr int kStageNameMax = 63;
+constexpr int kMaxStageSteps = 100;
+constexpr int kMaxStageDependencies = 100;
+constexpr int kMaxStages = 100;
+
+// "init", "uninit", "preprocess", "process"; "FUNC_<n>" otherwise.
+std::string funcTypeName(int funcType);
 
 // The steps the simulator knows, in their usual order.
 const std::vector<std::string>& knownSteps();
