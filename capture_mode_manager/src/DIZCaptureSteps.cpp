@@ -315,15 +315,14 @@ int sortFrame(AlgoProcessData* data) {
     }
 
     if (hdrOrder) {
-        if (ev[1] < ev[2]) std::swap(ev[1], ev[2]);
+        // Slots and items 1 and 2 are only ordered while both hold frames of the burst.
+        if (frames >= 3 && ev[1] < ev[2]) std::swap(ev[1], ev[2]);
         const bool homologousRawBeforeYuv = holder->get<bool>("homologous_raw_before_yuv", false);
         DIZ_LOGE(ALGO_HDR, "homologousRawBeforeYuv: %d", homologousRawBeforeYuv ? 1 : 0);
-        if (!homologousRawBeforeYuv) {
-            if (frames >= 3) {
-                swapSlots(data, 1, 2);
-            } else {
-                DIZ_LOGE(LOGIC, "frameNum %d: slots 1 and 2 not exchanged", frames);
-            }
+        if (frames < 3) {
+            DIZ_LOGE(LOGIC, "frameNum %d: frames 1 and 2 not ordered", frames);
+        } else if (!homologousRawBeforeYuv) {
+            swapSlots(data, 1, 2);
         }
         if (frames >= 4) {
             swapSlots(data, 1, frames - 1);

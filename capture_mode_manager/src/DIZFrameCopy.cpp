@@ -100,12 +100,15 @@ void releaseSlot(AlgoProcessData* data, int index) {
     freeMeta(data->physicMeta[index], __LINE__);
 }
 
-// Gives slot dst of `to` fresh copies of the metadata of slot src of `from`.
+// Gives slot dst of `to` fresh copies of the metadata of slot src of `from`; a source
+// without metadata leaves the slot without it.
 void copySlotMetadata(AlgoProcessData* to, int dst, AlgoProcessData* from, int src) {
     freeMeta(to->logicMeta[dst], __LINE__);
     freeMeta(to->physicMeta[dst], __LINE__);
-    to->logicMeta[dst] = DIZMetadata::copyMetadata(from->logicMeta[src]);
-    to->physicMeta[dst] = DIZMetadata::copyMetadata(from->physicMeta[src]);
+    camera_metadata* logic = from->logicMeta[src];
+    camera_metadata* physic = from->physicMeta[src];
+    to->logicMeta[dst] = logic != nullptr ? DIZMetadata::copyMetadata(logic) : nullptr;
+    to->physicMeta[dst] = physic != nullptr ? DIZMetadata::copyMetadata(physic) : nullptr;
 }
 
 // Where the tdata buffer of a copied frame comes from.

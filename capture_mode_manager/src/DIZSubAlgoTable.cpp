@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 
+#include "DIZCaptureSteps.h"
 #include "DIZFrameCopy.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"

@@ -30,7 +30,10 @@ protected:
         before = DIZMemTrace::outstanding();
         memErrors = DIZMemTrace::errorCount();
         request = std::make_unique<android::AlgoProcessData>();
+        // Entered in the memory trace as the host does; the record's teardown removes it.
         request->pParamsHolder = new android::DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder),
+                                                         __FILE__, __LINE__));
     }
 
     void TearDown() override {

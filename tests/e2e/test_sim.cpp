@@ -70,6 +70,11 @@ std::string str(json_object* o, const char* key) {
     return v ? json_object_get_string(v) : "";
 }
 
+int num(json_object* o, const char* key) { return json_object_get_int(get(o, key)); }
+double ms(json_object* o, const char* key) { return json_object_get_double(get(o, key)); }
+
+json_object* at(json_object* array, size_t i) { return json_object_array_get_idx(array, i); }
+
 struct JpegInfo {
     bool ok = false;
     int width = 0, height = 0, components = 0;
@@ -235,6 +240,14 @@ TEST_F(Sim, BuiltinScenarioRunsAndReportsEveryStep) {
     ASSERT_TRUE(frames);
     EXPECT_EQ(json_object_array_length(frames), 3u);
     EXPECT_EQ(json_object_array_length(get(rep.get(), "outputs")), 3u);
+    // Then the small stage pipeline.
+    json_object* pipe = get(rep.get(), "pipeline");
+    ASSERT_TRUE(pipe);
+    EXPECT_EQ(str(pipe, "road"), "stages");
+    json_object* stages = get(pipe, "stages");
+    ASSERT_EQ(json_object_array_length(stages), 3u);
+    EXPECT_EQ(str(at(stages, 0), "name"), "prepare");
+    EXPECT_NE(r.out.find("pipeline (stages): 3 stages"), std::string::npos) << r.out;
 }
 
 // Two generated NV21 frames: raw outputs of the NV21 size, JPEGs that decode,
@@ -347,6 +360,12 @@ TEST_F(Sim, RawFileAndJpegFrames) {
 
 TEST_F(Sim, MalformedScenariosFailWithAMessage) {
     const std::string gen = R"({"generate": {"format": "NV21", "width": 64, "height": 48}})";
+    auto withStages = [&](const std::string& fields) { return R"({"frames": [)" + gen + "], " + fields + "}"; };
+    auto repeat = [](const std::string& item, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += (i ? "," : "") + item;
+        return out;
+    };
     writeText(dir_ / "short.nv21", std::string(100, 'x'));
     writeText(dir_ / "bad.jpg", "not a jpeg at all");
     struct Case {
@@ -417,6 +436,53 @@ TEST_F(Sim, MalformedScenariosFailWithAMessage) {
          "value longer than 91"},
         {"json params missing", R"({"json_params": "nowhere.json", "frames": [)" + gen + "]}", "json_params: cannot load"},
         {"json params malformed", R"({"json_params": "bad.jpg", "frames": [)" + gen + "]}", "json_params: cannot load"},
+        // Stage records and the automatic road.
+        {"stages wrong type", withStages(R"("stages": {"name": "A"})"), "stages: must be an array"},
+        {"stages empty", withStages(R"("stages": [])"), "stages: must hold at least one stage"},
+        {"too many stages", withStages(R"("stages": [)" + repeat(R"({"name": "S"})", 101) + "]"),
+         "capture holds at most 100"},
+        {"stage without name", withStages(R"("stages": [{"steps": []}])"), "stages[0]: missing field \"name\""},
+        {"stage name too long", withStages(R"("stages": [{"name": ")" + std::string(64, 'n') + R"("}])"),
+         "stages[0].name: \"nnnn"},
+        {"dependency name too long",
+         withStages(R"("stages": [{"name": "A", "dependencies": [")" + std::string(64, 'd') + R"("]}])"),
+         "stages[0].dependencies[0]: "},
+        {"too many steps", withStages(R"("stages": [{"name": "A", "steps": [)" + repeat(R"({"sub": "probe"})", 101) + "]}]"),
+         "stages[0].steps: 101 steps"},
+        {"too many dependencies",
+         withStages(R"("stages": [{"name": "A", "dependencies": [)" + repeat(R"("X")", 101) + "]}]"),
+         "stages[0].dependencies: 101 names"},
+        {"unknown stage field", withStages(R"("stages": [{"name": "A", "deps": []}])"), "stages[0].deps: unknown field"},
+        {"needCopy not boolean", withStages(R"("stages": [{"name": "A", "needCopy": 1}])"),
+         "stages[0].needCopy: must be true or false"},
+        {"sub below the ids", withStages(R"("stages": [{"name": "A", "steps": [{"sub": 5}]}])"),
+         "stages[0].steps[0].sub: value 5 is outside"},
+        {"reserved probe id", withStages(R"("stages": [{"name": "A", "steps": [{"sub": 9005}]}])"),
+         "reserved for probes"},
+        {"unknown step kind", withStages(R"("stages": [{"name": "A", "steps": [{"sub": "hdr"}]}])"),
+         "stages[0].steps[0].sub: unknown step kind"},
+        {"step without sub", withStages(R"("stages": [{"name": "A", "steps": [{"func": "init"}]}])"),
+         "stages[0].steps[0]: missing field \"sub\""},
+        {"unknown function", withStages(R"("stages": [{"name": "A", "steps": [{"sub": 1001, "func": "run"}]}])"),
+         "stages[0].steps[0].func: unknown function"},
+        {"function out of range", withStages(R"("stages": [{"name": "A", "steps": [{"sub": 1001, "func": 4}]}])"),
+         "stages[0].steps[0].func: value 4"},
+        {"process type text",
+         withStages(R"("stages": [{"name": "A", "steps": [{"sub": "probe", "process_type": "1"}]}])"),
+         "stages[0].steps[0].process_type: must be an integer"},
+        {"process type beyond 32 bits",
+         withStages(R"("stages": [{"name": "A", "steps": [{"sub": "probe", "process_type": 2147483648}]}])"),
+         "process_type: value 2147483648"},
+        {"unknown step field", withStages(R"("stages": [{"name": "A", "steps": [{"sub": 1001, "pt": 1}]}])"),
+         "stages[0].steps[0].pt: unknown field"},
+        {"threads zero", withStages(R"("threads": 0, "stages": [{"name": "A"}])"), "threads: value 0 is outside 1..64"},
+        {"both roads",
+         withStages(R"("stages": [{"name": "A"}], "auto_pipeline": {"flags": ["diz_subalgo_post_process"]})"),
+         "not both"},
+        {"auto without flags", withStages(R"("auto_pipeline": {"flags": []})"), "auto_pipeline.flags: must name"},
+        {"auto flag not text", withStages(R"("auto_pipeline": {"flags": [3]})"), "auto_pipeline.flags[0]: must be a string"},
+        {"auto unknown field", withStages(R"("auto_pipeline": {"flags": ["x"], "order": 1})"),
+         "auto_pipeline.order: unknown field"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -472,6 +538,32 @@ TEST_F(Sim, ReportsTheExportedRecords) {
     EXPECT_EQ(json_object_get_int(get(json_object_array_get_idx(ipuRecords, 0), "algoType")), 15);
     EXPECT_EQ(functions(ipuRecords, 1), R"(["registerFunc","process"])");
     EXPECT_TRUE(json_object_get_boolean(get(json_object_array_get_idx(steps, 2), "called")));
+
+    // Without the row lookup and the trigger export, row steps fail and probes still run.
+    json_object* pipe = get(rep.get(), "pipeline");
+    ASSERT_TRUE(pipe);
+    EXPECT_EQ(str(pipe, "getSubAlgoInfoById"), "missing");
+    EXPECT_EQ(str(pipe, "getAlgoTriggerInstance"), "missing");
+    EXPECT_EQ(str(pipe, "result"), "step failed");
+    json_object* stages = get(pipe, "stages");
+    ASSERT_EQ(json_object_array_length(stages), 3u);
+    int rowSteps = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        json_object* list = get(at(stages, i), "steps");
+        for (size_t k = 0; k < json_object_array_length(list); ++k) {
+            json_object* st = at(list, k);
+            if (get(st, "probe")) {
+                EXPECT_EQ(num(st, "status"), 0);
+                EXPECT_EQ(str(get(st, "trigger"), "begin"), "skipped");
+            } else {
+                ++rowSteps;
+                EXPECT_EQ(num(st, "status"), -1);
+                EXPECT_EQ(str(st, "resolved"), "no getSubAlgoInfoById");
+                EXPECT_EQ(str(get(st, "trigger"), "begin"), "missing");
+            }
+        }
+    }
+    EXPECT_EQ(rowSteps, 2);
 }
 
 TEST_F(Sim, CommandLineAndLibraryErrors) {
@@ -496,6 +588,160 @@ TEST_F(Sim, CommandLineAndLibraryErrors) {
         ASSERT_TRUE(r.exited) << "signal " << r.signal;
         EXPECT_EQ(r.code, c.code) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// Stage A, then B and C, which wait only for A: each probe reads back its own process type
+// on its own thread, and B and C run on two workers after A.
+TEST_F(Sim, ThreeStagesRunInDependencyOrder) {
+    const fs::path out = dir_ / "out";
+    const RunResult r = run({kFixtures + "/three_stages.json", "--out", out.string()});
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json rep = report(out);
+    ASSERT_TRUE(rep);
+    json_object* pipe = get(rep.get(), "pipeline");
+    ASSERT_TRUE(pipe);
+    EXPECT_EQ(str(pipe, "road"), "stages");
+    EXPECT_EQ(num(pipe, "records"), 3);
+    EXPECT_EQ(num(pipe, "threads"), 4);
+    EXPECT_GE(num(pipe, "status"), 0);
+    json_object* stages = get(pipe, "stages");
+    ASSERT_EQ(json_object_array_length(stages), 3u);
+    std::map<std::string, json_object*> byName;
+    for (size_t i = 0; i < 3; ++i) byName[str(at(stages, i), "name")] = at(stages, i);
+    ASSERT_EQ(str(at(stages, 0), "name"), "A");
+    ASSERT_TRUE(byName.count("B") && byName.count("C"));
+    json_object *a = byName["A"], *b = byName["B"], *c = byName["C"];
+    EXPECT_NE(num(b, "thread"), num(c, "thread"));
+    for (json_object* later : {b, c}) {
+        EXPECT_GE(ms(later, "start_ms"), ms(a, "end_ms")) << str(later, "name");
+        EXPECT_LE(ms(later, "end_ms"), ms(pipe, "time_ms")) << str(later, "name");
+    }
+
+    // Every probe saw its own process type under its own thread's key.
+    const std::map<std::string, std::vector<int>> probeTypes = {{"A", {11}}, {"B", {22}}, {"C", {33, -5}}};
+    const bool hasTrigger = libraryHas("getAlgoTriggerInstance");
+    for (const auto& [name, types] : probeTypes) {
+        SCOPED_TRACE(name);
+        json_object* stage = byName[name];
+        json_object* steps = get(stage, "steps");
+        std::vector<int> seen;
+        for (size_t k = 0; k < json_object_array_length(steps); ++k) {
+            json_object* st = at(steps, k);
+            EXPECT_EQ(num(st, "index"), int(k));
+            EXPECT_EQ(num(st, "thread"), num(stage, "thread"));
+            json_object* probe = get(st, "probe");
+            if (!probe) {
+                // The library's post-process row, with the trigger around it.
+                EXPECT_EQ(num(st, "sub"), 1047);
+                EXPECT_EQ(str(st, "func"), "process");
+                if (libraryHas("getSubAlgoInfoById")) EXPECT_EQ(str(st, "row"), "postProcess");
+                EXPECT_EQ(str(get(st, "trigger"), "begin"), hasTrigger ? "called" : "missing");
+                EXPECT_EQ(str(get(st, "trigger"), "end"), hasTrigger ? "called" : "missing");
+                continue;
+            }
+            EXPECT_EQ(num(st, "status"), 0);
+            EXPECT_EQ(str(get(st, "trigger"), "begin"), "skipped");
+            EXPECT_TRUE(json_object_get_boolean(get(probe, "present")));
+            EXPECT_EQ(num(probe, "process_type"), num(st, "process_type"));
+            EXPECT_EQ(num(probe, "thread"), num(stage, "thread"));
+            EXPECT_EQ(str(probe, "key"), "process_type" + std::to_string(num(stage, "thread")));
+            if (get(probe, "met")) EXPECT_TRUE(json_object_get_boolean(get(probe, "met")));
+            seen.push_back(num(probe, "process_type"));
+        }
+        EXPECT_EQ(seen, types);
+    }
+    EXPECT_EQ(str(get(at(get(a, "steps"), 0), "probe"), "text"), "11");
+    EXPECT_EQ(str(at(get(a, "steps"), 0), "func"), "init");
+    EXPECT_NE(r.out.find("pipeline (stages): 3 stages on 4 threads"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("MISMATCH"), std::string::npos) << r.out;
+}
+
+// The automatic constructor on the units the library registered at load.
+TEST_F(Sim, AutomaticRoadRunsRotateMirrorThenPostProcess) {
+    const fs::path out = dir_ / "out";
+    const RunResult r = run({kFixtures + "/auto_rotate_post.json", "--out", out.string()});
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json rep = report(out);
+    ASSERT_TRUE(rep);
+    json_object* pipe = get(rep.get(), "pipeline");
+    ASSERT_TRUE(pipe);
+    EXPECT_EQ(str(pipe, "road"), "auto");
+    json_object* stages = get(pipe, "stages");
+    ASSERT_TRUE(stages);
+    const char* order[] = {"rotateMirrorRegister", "rotateMirrorProcess", "rotateMirrorUnregister", "postProcess"};
+    const char* funcs[] = {"init", "process", "uninit", "process"};
+    ASSERT_EQ(json_object_array_length(stages), 4u);
+    const bool hasTrigger = libraryHas("getAlgoTriggerInstance");
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(order[i]);
+        json_object* stage = at(stages, i);
+        EXPECT_EQ(str(stage, "name"), order[i]);
+        json_object* steps = get(stage, "steps");
+        ASSERT_EQ(json_object_array_length(steps), 1u);
+        json_object* st = at(steps, 0);
+        EXPECT_EQ(str(st, "function"), order[i]);
+        EXPECT_EQ(str(st, "func"), funcs[i]);
+        EXPECT_EQ(num(st, "process_type"), 0);
+        EXPECT_TRUE(get(st, "status"));
+        EXPECT_EQ(str(get(st, "trigger"), "begin"), hasTrigger ? "called" : "missing");
+        if (i > 0) EXPECT_GE(ms(stage, "start_ms"), ms(at(stages, i - 1), "end_ms"));
+    }
+    if (libraryHas("getSubAlgoInfoById")) {
+        EXPECT_EQ(num(at(get(at(stages, 0), "steps"), 0), "sub"), 1001);
+        EXPECT_EQ(num(at(get(at(stages, 3), "steps"), 0), "sub"), 1047);
+    }
+    json_object* flags = get(pipe, "flags");
+    ASSERT_EQ(json_object_array_length(flags), 2u);
+    EXPECT_EQ(str(at(flags, 1), "name"), "diz_subalgo_post_process");
+    EXPECT_EQ(json_object_array_length(get(at(flags, 0), "units")), 3u);
+}
+
+// Sets that cannot run end the run with a message and a non-zero status, not a hang.
+TEST_F(Sim, UnrunnableStageSetsExitNonZero) {
+    const std::string head = R"({"frames": [{"generate": {"format": "NV21", "width": 64, "height": 48}}], "steps": [], )";
+    struct Case {
+        const char* name;
+        std::string fields;
+        const char* message;
+        std::vector<std::string> badStages;
+    } cases[] = {
+        {"cycle",
+         R"("stages": [{"name": "A", "steps": [{"sub": "probe"}]},
+                       {"name": "B", "steps": [{"sub": "probe"}], "dependencies": ["A", "D"]},
+                       {"name": "C", "dependencies": ["B"]},
+                       {"name": "D", "dependencies": ["C"]}])",
+         "stages wait for each other", {"B", "C", "D"}},
+        {"self dependency", R"("stages": [{"name": "A", "dependencies": ["A"]}])", "stages wait for each other", {"A"}},
+        {"dangling dependency",
+         R"("stages": [{"name": "A"}, {"name": "B", "dependencies": ["A", "Z"]}])", "B waits for Z", {"B"}},
+        {"duplicate stage", R"("stages": [{"name": "A"}, {"name": "A"}])", "two stages named A", {"A"}},
+        {"auto without units", R"("auto_pipeline": {"flags": ["diz_subalgo_nothing"]})", "no unit registered", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir_ / "set.json";
+        const fs::path out = dir_ / "out";
+        writeText(file, head + c.fields + "}");
+        const RunResult r = run({file.string(), "--out", out.string()});
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        EXPECT_EQ(r.code, 3) << r.err;
+        EXPECT_NE(r.err.find("quorvel-sim: pipeline: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        Json rep = report(out);
+        ASSERT_TRUE(rep);
+        json_object* pipe = get(rep.get(), "pipeline");
+        ASSERT_TRUE(pipe);
+        EXPECT_NE(str(pipe, "error").find(c.message), std::string::npos);
+        EXPECT_EQ(json_object_array_length(get(pipe, "stages")), 0u);
+        if (!c.badStages.empty()) {
+            std::vector<std::string> bad;
+            json_object* list = get(pipe, "bad_stages");
+            for (size_t i = 0; list && i < json_object_array_length(list); ++i) bad.push_back(json_object_get_string(at(list, i)));
+            EXPECT_EQ(bad, c.badStages);
+        }
     }
 }
 

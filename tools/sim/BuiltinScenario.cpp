@@ -3,10 +3,10 @@
 namespace sim {
 
 // Runs when no scenario file is given: a three-frame EV bracket of the
-// gradient scene and every known step.
+// gradient scene, every known step, then a small stage pipeline.
 const char kBuiltinScenario[] = R"JSON({
   "name": "builtin-sample",
-  "description": "EV-bracketed NV21 burst of a synthetic scene; lists the library's exports",
+  "description": "EV-bracketed NV21 burst of a synthetic scene; lists the library's exports and runs three stages",
   "properties": {
     "vendor.debug.camera.diz.sim": "1"
   },
@@ -24,7 +24,15 @@ const char kBuiltinScenario[] = R"JSON({
     {"generate": {"format": "NV21", "width": 640, "height": 480, "ev": 2, "pattern": "gradient"},
      "metadata": [{"tag": "android.sensor.exposureTime", "type": "int64", "values": [80000000]}]}
   ],
-  "steps": ["getAlgoWrapperList", "getIPUAlgoWrapperList", "InitItfLogInfoFunc"]
+  "steps": ["getAlgoWrapperList", "getIPUAlgoWrapperList", "InitItfLogInfoFunc"],
+  "stages": [
+    {"name": "prepare", "state": 1, "dependencies": ["endCaptureParallelProc"],
+     "steps": [{"sub": "probe", "func": "init", "process_type": 1}]},
+    {"name": "rotate", "dependencies": ["prepare"],
+     "steps": [{"sub": 1001, "func": "init"}, {"sub": "probe", "process_type": 2}]},
+    {"name": "finish", "dependencies": ["prepare"],
+     "steps": [{"sub": "probe", "process_type": 3}, {"sub": 1047, "func": "process"}]}
+  ]
 }
 )JSON";
 

@@ -245,6 +245,8 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
     r->logicMeta[impl_->outputSlot] = clone_camera_metadata(r->logicMeta[0]);
 }
 
+android::AlgoProcessData* HostRequest::record() const { return impl_->request; }
+
 json_object* HostRequest::describe() const {
     json_object* o = json_object_new_object();
     const android::AlgoProcessData* r = impl_->request;

@@ -10,6 +10,9 @@
 #include "Scenario.h"
 
 struct json_object;
+namespace android {
+struct AlgoProcessData;
+}
 
 namespace sim {
 
@@ -36,6 +39,8 @@ public:
     void build(const Scenario& s, const std::vector<Frame>& frames);
     // What was filled, for the report.
     json_object* describe() const;
+    // The filled request (null before build).
+    android::AlgoProcessData* record() const;
 
 private:
     struct Impl;

@@ -50,6 +50,12 @@ const char* metaTypeName(MetaType t) {
     return "?";
 }
 
+std::string funcTypeName(int funcType) {
+    static const char* const kNames[] = {"init", "uninit", "preprocess", "process"};
+    if (funcType >= 0 && funcType < 4) return kNames[funcType];
+    return "FUNC_" + std::to_string(funcType);
+}
+
 const std::vector<std::string>& knownSteps() {
     static const std::vector<std::string> kSteps = {"getAlgoWrapperList", "getIPUAlgoWrapperList",
                                                     "InitItfLogInfoFunc"};
@@ -300,6 +306,99 @@ FrameSpec parseFrame(json_object* v, const std::string& where, const std::string
     return f;
 }
 
+bool getBool(json_object* v, const std::string& where) {
+    if (json_object_get_type(v) != json_type_boolean) fail(where, std::string("must be true or false, got ") + typeName(v));
+    return json_object_get_boolean(v) != 0;
+}
+
+// A stage name as a stage record holds it: 1..63 characters, no NUL.
+std::string getStageName(json_object* v, const std::string& where) {
+    std::string s = getNonEmptyString(v, where);
+    if (s.size() > size_t(kStageNameMax))
+        fail(where, "\"" + s.substr(0, 20) + "...\" is " + std::to_string(s.size()) +
+                        " characters; a stage record holds " + std::to_string(kStageNameMax) +
+                        " and would cut it");
+    return s;
+}
+
+StageStepSpec parseStageStep(json_object* v, const std::string& where) {
+    expectType(v, json_type_object, where);
+    checkKeys(v, {"sub", "func", "process_type"}, where);
+    StageStepSpec st;
+    json_object* subv = requireField(v, "sub", where);
+    const std::string sw = sub(where, "sub");
+    if (json_object_get_type(subv) == json_type_string) {
+        const std::string name = getString(subv, sw);
+        if (name == "probe") st.sub = kProbeSub;
+        else if (name == "probe_meet") st.sub = kProbeMeetSub;
+        else fail(sw, "unknown step kind \"" + name + "\" (a sub-algorithm id, \"probe\" or \"probe_meet\")");
+    } else {
+        // Ids below 1001 would end the record's step list.
+        st.sub = int(getInt(subv, sw, DIZ_SUB_ALGO_MIN, std::numeric_limits<int32_t>::max()));
+        if (st.sub >= kProbeSubFirst && st.sub <= kProbeSubLast && st.sub != kProbeSub && st.sub != kProbeMeetSub)
+            fail(sw, "id " + std::to_string(st.sub) + " is reserved for probes (9000 probe, 9001 probe_meet)");
+    }
+    if (json_object* f = field(v, "func")) {
+        const std::string fw = sub(where, "func");
+        if (json_object_get_type(f) == json_type_int) {
+            st.funcType = int(getInt(f, fw, 0, 3));
+        } else {
+            const std::string name = getString(f, fw);
+            st.funcType = -1;
+            for (int k = 0; k < 4; ++k)
+                if (funcTypeName(k) == name) st.funcType = k;
+            if (st.funcType < 0)
+                fail(fw, "unknown function \"" + name + "\" (expected init, uninit, preprocess, process or 0..3)");
+        }
+    }
+    if (json_object* pt = field(v, "process_type"))
+        st.processType = int(getInt(pt, sub(where, "process_type"), std::numeric_limits<int32_t>::min(),
+                                    std::numeric_limits<int32_t>::max()));
+    return st;
+}
+
+StageSpec parseStage(json_object* v, const std::string& where) {
+    expectType(v, json_type_object, where);
+    checkKeys(v, {"name", "state", "needCopy", "steps", "dependencies"}, where);
+    StageSpec st;
+    st.name = getStageName(requireField(v, "name", where), sub(where, "name"));
+    if (json_object* x = field(v, "state"))
+        st.state = int(getInt(x, sub(where, "state"), std::numeric_limits<int32_t>::min(),
+                              std::numeric_limits<int32_t>::max()));
+    if (json_object* x = field(v, "needCopy")) st.needCopy = getBool(x, sub(where, "needCopy"));
+    if (json_object* steps = field(v, "steps")) {
+        const std::string sw = sub(where, "steps");
+        expectType(steps, json_type_array, sw);
+        const size_t n = json_object_array_length(steps);
+        if (n > size_t(kMaxStageSteps))
+            fail(sw, std::to_string(n) + " steps; a stage record holds at most " + std::to_string(kMaxStageSteps));
+        for (size_t i = 0; i < n; ++i) st.steps.push_back(parseStageStep(json_object_array_get_idx(steps, i), idx(sw, i)));
+    }
+    if (json_object* deps = field(v, "dependencies")) {
+        const std::string dw = sub(where, "dependencies");
+        expectType(deps, json_type_array, dw);
+        const size_t n = json_object_array_length(deps);
+        if (n > size_t(kMaxStageDependencies))
+            fail(dw, std::to_string(n) + " names; a stage record holds at most " +
+                         std::to_string(kMaxStageDependencies));
+        for (size_t i = 0; i < n; ++i) st.dependencies.push_back(getStageName(json_object_array_get_idx(deps, i), idx(dw, i)));
+    }
+    return st;
+}
+
+AutoPipelineSpec parseAutoPipeline(json_object* v, const std::string& where) {
+    expectType(v, json_type_object, where);
+    checkKeys(v, {"flags", "serial"}, where);
+    AutoPipelineSpec a;
+    const std::string fw = sub(where, "flags");
+    json_object* flags = expectType(requireField(v, "flags", where), json_type_array, fw);
+    const size_t n = json_object_array_length(flags);
+    if (n == 0) fail(fw, "must name at least one sub-algorithm");
+    for (size_t i = 0; i < n; ++i) a.flags.push_back(getNonEmptyString(json_object_array_get_idx(flags, i), idx(fw, i)));
+    if (json_object* s = field(v, "serial")) a.serial = getBool(s, sub(where, "serial"));
+    return a;
+}
+
 JsonPtr parseJsonText(const std::string& text) {
     std::unique_ptr<json_tokener, void (*)(json_tokener*)> tok(json_tokener_new(), json_tokener_free);
     if (!tok) throw ScenarioError("out of memory");
@@ -328,7 +427,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     checkKeys(root,
               {"name", "description", "device_root", "properties", "json_params", "params", "capture_mode",
                "enabled_algos",
-               "metadata", "frames", "steps"},
+               "metadata", "frames", "steps", "stages", "auto_pipeline", "threads"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -380,6 +479,21 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     } else {
         s.steps = knownSteps();
     }
+    if (json_object* v = field(root, "stages")) {
+        expectType(v, json_type_array, "stages");
+        const size_t n = json_object_array_length(v);
+        if (n == 0) fail("stages", "must hold at least one stage");
+        if (n > size_t(kMaxStages))
+            fail("stages", std::to_string(n) + " stages; a capture holds at most " + std::to_string(kMaxStages));
+        for (size_t i = 0; i < n; ++i) s.stages.push_back(parseStage(json_object_array_get_idx(v, i), idx("stages", i)));
+        s.hasStages = true;
+    }
+    if (json_object* v = field(root, "auto_pipeline")) {
+        if (s.hasStages) fail("auto_pipeline", "a request takes one road: give \"stages\" or \"auto_pipeline\", not both");
+        s.autoPipeline = parseAutoPipeline(v, "auto_pipeline");
+        s.hasAutoPipeline = true;
+    }
+    if (json_object* v = field(root, "threads")) s.threads = int(getInt(v, "threads", 1, kMaxThreads));
     return s;
 }
 

@@ -14,6 +14,7 @@
 #include "Frames.h"
 #include "HostRequest.h"
 #include "Library.h"
+#include "Pipeline.h"
 #include "Scenario.h"
 
 namespace {
@@ -21,6 +22,7 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitBadInput = 1;
 constexpr int kExitLibrary = 2;
+constexpr int kExitPipeline = 3;
 
 struct Options {
     std::string scenario;  // "" = built-in
@@ -230,6 +232,12 @@ int run(const Options& opt) {
     }
     json_object_object_add(report, "steps", steps);
 
+    const PipelineOutcome pipe = runPipeline(lib, s, request.record());
+    if (pipe.report) {
+        json_object_object_add(report, "pipeline", pipe.report);
+        std::fprintf(stderr, "quorvel-sim: %s\n", pipe.lines.front().c_str());
+    }
+
     json_object* frameList = json_object_new_array();
     json_object* outputs = json_object_new_array();
     int status = kExitOk;
@@ -272,7 +280,12 @@ int run(const Options& opt) {
     std::printf("scenario %s: %zu frame%s, library %s\n", s.name.c_str(), frames.size(),
                 frames.size() == 1 ? "" : "s", lib.path().c_str());
     for (const std::string& line : stepLines) std::printf("  %s\n", line.c_str());
+    for (const std::string& line : pipe.lines) std::printf("%s\n", line.c_str());
     std::printf("outputs and report in %s\n", opt.outDir.c_str());
+    if (!pipe.runnable) {
+        std::fprintf(stderr, "quorvel-sim: pipeline: %s\n", pipe.error.c_str());
+        if (status == kExitOk) status = kExitPipeline;
+    }
     return status;
 }
 

@@ -1,0 +1,256 @@
+// Base-frame choice, burst cut after MFNR and burst ordering on a small NV21 burst.
+#include <optional>
+
+#include "steps_fixture.h"
+
+using namespace android;
+
+namespace {
+
+const std::vector<int> kEvs8 = {0, -6, -12, 6, 12, 18, -3, 3};
+
+// ---------------------------------------------------------------- base frame
+
+struct BaseFrameCase {
+    const char* name;
+    std::vector<float> sharpness;
+    int featureType;
+    std::optional<int> mfnr;
+    int expected;
+};
+void PrintTo(const BaseFrameCase& c, std::ostream* os) { *os << c.name; }
+
+class BaseFrame : public StepsFixture, public ::testing::WithParamInterface<BaseFrameCase> {};
+
+TEST_P(BaseFrame, ChoosesAndWritesTheBaseFrame) {
+    const BaseFrameCase& c = GetParam();
+    makeBurst(std::vector<int>(c.sharpness.size(), 0));
+    for (size_t i = 0; i < c.sharpness.size(); ++i) {
+        stepwords::setSlotSharpness(request->dizInputBuff[i], c.sharpness[i]);
+    }
+    params().set<int>("capture_feature_type", c.featureType);
+    if (c.mfnr) params().set<int>("capture_mfnr_num", *c.mfnr);
+    request->baseFrameIndex = 99;
+
+    EXPECT_EQ(doGetBaseFrameItf(request.get()), 0);
+    EXPECT_EQ(request->baseFrameIndex, c.expected);
+    EXPECT_EQ(params().get<int>("ref_frame_index", -100), c.expected);
+    EXPECT_EQ(countText(log.take(), "sharpness["), c.sharpness.size()) << "the scan logs every frame";
+}
+
+const std::vector<float> k8Sharp = {0.1f, 0.2f, 0.9f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BaseFrame,
+    ::testing::Values(
+        BaseFrameCase{"SharpestEarliestWins", {0.5f, 0.9f, 0.9f, 0.1f}, 0, std::nullopt, 1},
+        BaseFrameCase{"NoPositiveSharpness", {0.0f, -1.0f, 0.0f, -0.5f}, 0, std::nullopt, 0},
+        BaseFrameCase{"NoFrames", {}, 0, std::nullopt, 0},
+        BaseFrameCase{"Feature45UsesMfnr", k8Sharp, 45, 6, 5},
+        BaseFrameCase{"Feature47UsesMfnr", k8Sharp, 47, 6, 5},
+        BaseFrameCase{"OtherFeatureUsesSharpness", k8Sharp, 18, 6, 2},
+        // -1 and an index past the burst are clamped into it.
+        BaseFrameCase{"MfnrAbsentClampedToFirst", k8Sharp, 45, std::nullopt, 0},
+        BaseFrameCase{"MfnrPastBurstClampedToLast", k8Sharp, 47, 12, 7}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- burst cut
+
+struct AdjustCase {
+    const char* name;
+    int frames;
+    int mfnr;
+    int featureType;
+    std::vector<int> order;      // frames left, by slot
+    std::string evText;          // "" = the list is left as it was
+    bool refWritten;
+};
+void PrintTo(const AdjustCase& c, std::ostream* os) { *os << c.name; }
+
+class AdjustFrame : public StepsFixture, public ::testing::WithParamInterface<AdjustCase> {};
+
+TEST_P(AdjustFrame, KeepsTheFirstAndTheLateFrames) {
+    const AdjustCase& c = GetParam();
+    makeBurst(std::vector<int>(kEvs8.begin(), kEvs8.begin() + c.frames));
+    const std::string evBefore = params().getValue("input_ev_list:");
+    params().set<int>("capture_mfnr_num", c.mfnr);
+    params().set<int>("capture_feature_type", c.featureType);
+
+    EXPECT_EQ(adjustFrame(request.get()), 0);
+    EXPECT_EQ(slotOrder(), c.order);
+    EXPECT_EQ(params().getValue("input_ev_list:"), c.evText.empty() ? evBefore : c.evText);
+    EXPECT_EQ(params().hasValue("ref_frame_index"), c.refWritten);
+    if (c.refWritten) EXPECT_EQ(params().getValue("ref_frame_index"), "0");
+
+    // Every frame not left in the burst is released, and only those.
+    std::vector<int> expectReleased;
+    for (int f = 0; f < c.frames; ++f) {
+        if (std::find(c.order.begin(), c.order.end(), f) == c.order.end()) expectReleased.push_back(f);
+    }
+    EXPECT_EQ(releasedFrames(), expectReleased);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdjustFrame,
+    ::testing::Values(
+        AdjustCase{"EightFramesMfnr6", 8, 6, 0, {0, 6, 7}, "[0, -3, 3]", true},
+        AdjustCase{"Feature18UsesSix", 8, 4, 18, {0, 6, 7}, "[0, -3, 3]", true},
+        AdjustCase{"Feature19UsesSix", 8, 4, 19, {0, 6, 7}, "[0, -3, 3]", true},
+        AdjustCase{"NoLateFrames", 6, 6, 0, {0}, "[0]", true},
+        AdjustCase{"AlreadyCut", 5, 6, 0, {0, 1, 2, 3, 4}, "", false},
+        // A count below 1 cuts nothing.
+        AdjustCase{"MfnrZero", 8, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7}, "", false},
+        AdjustCase{"MfnrNegativeFeature18", 8, -2, 18, {0, 1, 2, 3, 4, 5, 6, 7}, "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- burst ordering
+
+struct SortCase {
+    const char* name;
+    int frames;
+    int mfnr;
+    int algo;
+    bool homologous;
+    std::vector<int> order;
+    std::string evText;
+};
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
+
+class SortFrame : public StepsFixture, public ::testing::WithParamInterface<SortCase> {};
+
+TEST_P(SortFrame, PutsTheBurstIntoSlotOrder) {
+    const SortCase& c = GetParam();
+    makeBurst(std::vector<int>(kEvs8.begin(), kEvs8.begin() + c.frames));
+    params().set<int>("capture_mfnr_num", c.mfnr);
+    params().set<int>("specific_diz_process_algo", c.algo);
+    params().set<bool>("homologous_raw_before_yuv", c.homologous);
+
+    EXPECT_EQ(sortFrame(request.get()), 0);
+    EXPECT_EQ(slotOrder(), c.order);
+    EXPECT_EQ(params().getValue("input_ev_list:"), c.evText);
+    std::vector<int> expectReleased;
+    for (int f = 0; f < c.frames; ++f) {
+        if (std::find(c.order.begin(), c.order.end(), f) == c.order.end()) expectReleased.push_back(f);
+    }
+    EXPECT_EQ(releasedFrames(), expectReleased);
+    // Every exchange stayed inside the slots (the buffer manager logs a refused one).
+    for (const LogLine& l : log.take()) EXPECT_EQ(l.text.find("swapBufferInfo"), std::string::npos) << l.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortFrame,
+    ::testing::Values(
+        // Trim: frames 1, 2 (moved to the tail) released; rotation 0,6,7,3,4,5 -> 0,3,7,4,5,6.
+        SortCase{"TrimMfnr6Algo5", 8, 6, 5, true, {0, 3, 7, 4, 5, 6}, "[0, 3, -3, 6, 12, 18]"},
+        SortCase{"TrimMfnr6Algo7", 8, 6, 7, true, {0, 3, 7, 4, 5, 6}, "[0, 3, -3, 6, 12, 18]"},
+        // Algorithm 4 releases from slot m - 1: frame 5 goes as well.
+        SortCase{"TrimMfnr6Algo4", 8, 6, 4, true, {0, 7, 3, 4, 6}, "[0, 3, -3, 6, 12]"},
+        SortCase{"TrimMfnr6Algo6", 8, 6, 6, true, {0, 7, 3, 4, 6}, "[0, 3, -3, 6, 12]"},
+        SortCase{"AlgoZeroOnlyWritesBack", 8, 6, 0, false, {0, 1, 2, 3, 4, 5, 6, 7},
+                 "[0, -6, -12, 6, 12, 18, -3, 3]"},
+        // No trim; slots 1 and 2 exchanged, then rotated; EV items 1 and 2 in descending order.
+        SortCase{"NoTrimSwapsSlots", 6, 6, 2, false, {0, 3, 1, 4, 5, 2}, "[0, -6, -12, 6, 12, 18]"},
+        SortCase{"UnsupportedAlgoStillOrders", 6, 6, 9, false, {0, 3, 1, 4, 5, 2}, "[0, -6, -12, 6, 12, 18]"},
+        SortCase{"HomologousKeepsSlots12", 4, 6, 1, true, {0, 2, 3, 1}, "[0, -6, -12, 6]"},
+        SortCase{"FourFramesRotate", 4, 6, 1, false, {0, 1, 3, 2}, "[0, -6, -12, 6]"},
+        // Too few frames left for the rotation (and for exchanging slots 1 and 2): kept.
+        SortCase{"TwoLeftAfterTrim", 3, 2, 5, false, {0, 2}, "[0, -12]"},
+        SortCase{"ThreeFramesNoRotation", 3, 6, 1, false, {0, 2, 1}, "[0, -6, -12]"},
+        // A count below 1 trims nothing; the HDR order still runs.
+        SortCase{"MfnrZeroNoTrim", 6, 0, 5, true, {0, 3, 2, 4, 5, 1}, "[0, -6, -12, 6, 12, 18]"},
+        // The reference frame in slot 0 is never released.
+        SortCase{"Mfnr1Algo4KeepsSlot0", 4, 1, 4, false, {0}, "[0]"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- early hand-back
+
+struct HandBack {
+    int calls = 0;
+    int code = -1;
+    size_t records = 0;
+    std::vector<void*> images;
+    void* arg = reinterpret_cast<void*>(1);
+};
+HandBack gHandBack;
+
+void recordHandBack(int code, std::vector<callback_data_t>& data, void* arg, std::vector<params_key_value_t>& kv) {
+    ++gHandBack.calls;
+    gHandBack.code = code;
+    gHandBack.records = data.size();
+    gHandBack.arg = arg;
+    EXPECT_TRUE(kv.empty());
+    gHandBack.images.clear();
+    if (!data.empty() && stepwords::callbackImageList(data[0]) != nullptr) {
+        for (const image_info_t& i : *stepwords::callbackImageList(data[0])) gHandBack.images.push_back(i.imageBuffer);
+    }
+}
+
+class SortHandBack : public StepsFixture, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(SortHandBack, HandsBackTheFirstImages) {
+    const auto [appImages, withCallback] = GetParam();
+    gHandBack = HandBack();
+    makeBurst(kEvs8);
+    std::vector<void*> handles;
+    for (int i = 0; i < appImages; ++i) {
+        image_info_t image;
+        image.imageBuffer = reinterpret_cast<void*>(static_cast<uintptr_t>(0x1000 + i));
+        request->imageInfoList.push_back(image);
+        handles.push_back(image.imageBuffer);
+    }
+    params().set<int>("capture_mfnr_num", 6);
+    params().set<int>("specific_diz_process_algo", 5);
+    params().set<bool>("homologous_raw_before_yuv", true);
+    if (withCallback) {
+        params().set<long>("jni_custom_data_callback_ptr", reinterpret_cast<long>(&recordHandBack));
+    }
+
+    EXPECT_EQ(sortFrame(request.get()), 0);
+    EXPECT_EQ(slotOrder(), (std::vector<int>{0, 3, 7, 4, 5, 6}));
+    if (!withCallback) {
+        EXPECT_EQ(gHandBack.calls, 0);
+        EXPECT_EQ(request->imageInfoList.size(), static_cast<size_t>(appImages));
+        return;
+    }
+    const size_t handed = std::min<size_t>(12, appImages);
+    EXPECT_EQ(gHandBack.calls, 1);
+    EXPECT_EQ(gHandBack.code, 7);
+    EXPECT_EQ(gHandBack.records, 1u);
+    EXPECT_EQ(gHandBack.arg, nullptr);
+    EXPECT_EQ(gHandBack.images, std::vector<void*>(handles.begin(), handles.begin() + handed));
+    ASSERT_EQ(request->imageInfoList.size(), appImages - handed);
+    for (size_t i = 0; i < request->imageInfoList.size(); ++i) {
+        EXPECT_EQ(request->imageInfoList[i].imageBuffer, handles[handed + i]);
+    }
+}
+
+// 14 images: 12 go back, 2 stay; 5 images (fewer than 2 x 6): all 5 go back.
+INSTANTIATE_TEST_SUITE_P(Cases, SortHandBack,
+                         ::testing::Values(std::make_tuple(14, true), std::make_tuple(5, true),
+                                           std::make_tuple(14, false)));
+
+// The three steps in pipeline order on one request: sort, base frame, then a second cut that
+// finds the burst already cut.
+TEST_F(StepsFixture, SortThenBaseFrameThenAdjust) {
+    makeBurst(kEvs8);
+    params().set<int>("capture_mfnr_num", 6);
+    params().set<int>("specific_diz_process_algo", 5);
+    params().set<bool>("homologous_raw_before_yuv", true);
+    EXPECT_EQ(sortFrame(request.get()), 0);
+    for (int s = 0; s < request->frameNum; ++s) stepwords::setSlotSharpness(request->dizInputBuff[s], 0.1f * s);
+    EXPECT_EQ(doGetBaseFrameItf(request.get()), 0);
+    EXPECT_EQ(request->baseFrameIndex, 5);
+    EXPECT_EQ(adjustFrame(request.get()), 0);  // frameNum 6 is not below 6: cut to frame 0 alone
+    EXPECT_EQ(slotOrder(), (std::vector<int>{0}));
+    EXPECT_EQ(params().getValue("input_ev_list:"), "[0]");
+    EXPECT_EQ(params().getValue("ref_frame_index"), "0");
+    EXPECT_EQ(releasedFrames(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(StepsFixture, BurstStepsTolerateAMissingRequest) {
+    for (auto step : {doGetBaseFrameItf, adjustFrame, sortFrame}) EXPECT_EQ(step(nullptr), 0);
+    AlgoProcessData bare;
+    for (auto step : {doGetBaseFrameItf, adjustFrame, sortFrame}) EXPECT_EQ(step(&bare), 0);
+}
+
+}  // namespace

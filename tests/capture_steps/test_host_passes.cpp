@@ -1,0 +1,192 @@
+// IPE, serial and post-process passes, the sleep step and the copy-group release step.
+#include <optional>
+
+#include "DIZHostPasses.h"
+#include "steps_fixture.h"
+
+using namespace android;
+
+namespace {
+
+class HostPasses : public StepsFixture {
+protected:
+    void SetUp() override {
+        StepsFixture::SetUp();
+        request->pAlgoInterface = &host;
+    }
+    std::vector<std::string> passes() const {
+        std::vector<std::string> names;
+        for (const Quorvel::Call& c : host.calls()) {
+            EXPECT_EQ(c.record, request.get());
+            names.push_back(c.pass);
+        }
+        return names;
+    }
+    Quorvel host;
+};
+
+// ---------------------------------------------------------------- IPE
+
+struct IpeCase {
+    const char* name;
+    std::optional<int> processType;  // under this thread's id
+    std::optional<int> sunset;
+    bool blurless;
+    int secondPass;
+    const char* ipeType;
+    const char* format;     // "" = not written
+    const char* roiCrop;    // "" = not written
+    bool passRuns;
+};
+void PrintTo(const IpeCase& c, std::ostream* os) { *os << c.name; }
+
+class Ipe : public HostPasses, public ::testing::WithParamInterface<IpeCase> {};
+
+TEST_P(Ipe, WritesTheParametersAndRunsThePass) {
+    const IpeCase& c = GetParam();
+    if (c.processType) params().set<int>(processTypeKey(), *c.processType);
+    if (c.sunset) params().set<int>("sunsetStatus", *c.sunset);
+    if (c.blurless) request->enabledAlgoList = {DIZ_ALGO_HDR, DIZ_ALGO_BLURLESS};
+    stepwords::setSecondIpePass(*request, c.secondPass);
+
+    EXPECT_EQ(ipeProcess(request.get()), 0);
+    EXPECT_EQ(params().getValue("ipe_type"), c.ipeType);
+    EXPECT_EQ(params().getValue("ipe_output_buffer_format"), c.format);
+    EXPECT_EQ(params().getValue("need_roi_crop"), c.roiCrop);
+    EXPECT_EQ(passes(), c.passRuns ? std::vector<std::string>{"ipeHWProcess"} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Ipe,
+    ::testing::Values(
+        IpeCase{"Type59Sunset", 59, 1, false, 0, "4", "17", "", true},
+        IpeCase{"Type59NoSunset", 59, 0, false, 0, "2", "17", "", true},
+        IpeCase{"Type59SunsetAbsent", 59, std::nullopt, false, 0, "2", "17", "", true},
+        IpeCase{"Type0", 0, 1, false, 0, "1", "", "", true},
+        IpeCase{"TypeAbsent", std::nullopt, std::nullopt, false, 0, "1", "", "", true},
+        IpeCase{"BlurlessWithoutSecondPassSkips", 59, 1, true, 0, "4", "17", "", false},
+        IpeCase{"BlurlessSecondPassCrops", 0, std::nullopt, true, 1, "1", "", "1", true},
+        IpeCase{"FlagWithoutBlurlessIgnored", 0, std::nullopt, false, 1, "1", "", "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HostPasses, IpeSeesOnlyItsOwnThreadsProcessType) {
+    params().set<int>(processTypeKey(gettid() + 1), 59);
+    EXPECT_EQ(ipeProcess(request.get()), 0);
+    EXPECT_EQ(params().getValue("ipe_type"), "1");
+    EXPECT_FALSE(params().hasValue("ipe_output_buffer_format"));
+}
+
+// ---------------------------------------------------------------- forwarding passes
+
+struct ForwardCase {
+    const char* name;
+    int (*step)(AlgoProcessData*);
+    const char* pass;
+};
+void PrintTo(const ForwardCase& c, std::ostream* os) { *os << c.name; }
+
+class Forward : public HostPasses, public ::testing::WithParamInterface<ForwardCase> {};
+
+TEST_P(Forward, CallsTheHostPassOnce) {
+    const ForwardCase& c = GetParam();
+    EXPECT_EQ(c.step(request.get()), 0);
+    EXPECT_EQ(passes(), std::vector<std::string>{c.pass});
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(countText(lines, std::string(c.name) + "()  E"), 1u);
+    EXPECT_EQ(countText(lines, std::string(c.name) + "()  X"), 1u);
+}
+
+// Without a host object (or a request) the step logs and still returns 0.
+TEST_P(Forward, ToleratesAMissingHostObject) {
+    const ForwardCase& c = GetParam();
+    request->pAlgoInterface = nullptr;
+    EXPECT_EQ(c.step(request.get()), 0);
+    EXPECT_EQ(countText(log.take(), "has no algorithm-interface object"), 1u);
+    EXPECT_EQ(c.step(nullptr), 0);
+    EXPECT_TRUE(host.calls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Forward,
+                         ::testing::Values(ForwardCase{"postProcess", postProcess, "postProcess"},
+                                           ForwardCase{"serialInit", serialInit, "init"},
+                                           ForwardCase{"serialProcess", serialProcess, "process"},
+                                           ForwardCase{"serialUninit", serialUninit, "uninit"},
+                                           ForwardCase{"ipeProcess", ipeProcess, "ipeHWProcess"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- sleep
+
+std::vector<long long> gSleeps;
+int recordSleep(useconds_t us) {
+    gSleeps.push_back(us);
+    return 0;
+}
+
+struct SleepCase {
+    const char* name;
+    std::optional<int> processType;
+    bool ownThread;
+    long long micros;  // total asked for
+};
+void PrintTo(const SleepCase& c, std::ostream* os) { *os << c.name; }
+
+class Sleep : public StepsFixture, public ::testing::WithParamInterface<SleepCase> {
+protected:
+    void SetUp() override {
+        StepsFixture::SetUp();
+        gSleeps.clear();
+        setStepSleepFunction(recordSleep);
+    }
+    void TearDown() override {
+        setStepSleepFunction(nullptr);
+        StepsFixture::TearDown();
+    }
+};
+
+TEST_P(Sleep, SleepsTheProcessTypeInMilliseconds) {
+    const SleepCase& c = GetParam();
+    if (c.processType) params().set<int>(processTypeKey(c.ownThread ? gettid() : gettid() + 1), *c.processType);
+    EXPECT_EQ(sleepItf(request.get()), 0);
+    long long total = 0;
+    for (long long us : gSleeps) {
+        EXPECT_GT(us, 0);
+        EXPECT_LE(us, 1000000) << "each call stays within useconds_t";
+        total += us;
+    }
+    EXPECT_EQ(total, c.micros);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Sleep,
+    ::testing::Values(SleepCase{"HundredMs", 100, true, 100000},
+                      SleepCase{"Zero", 0, true, 0},
+                      SleepCase{"Negative", -5, true, 0},
+                      SleepCase{"Absent", std::nullopt, true, 0},
+                      SleepCase{"OtherThread", 100, false, 0},
+                      // p x 1000 beyond 32 bits is computed in 64.
+                      SleepCase{"BeyondThirtyTwoBits", 3000000, true, 3000000000LL}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StepsFixture, SleepWithoutARequestReturnsAtOnce) {
+    setStepSleepFunction(recordSleep);
+    gSleeps.clear();
+    EXPECT_EQ(sleepItf(nullptr), 0);
+    EXPECT_TRUE(gSleeps.empty());
+    setStepSleepFunction(nullptr);
+}
+
+// ---------------------------------------------------------------- copy-group release
+
+TEST_F(StepsFixture, ReleaseCopyGroupTouchesNothing) {
+    makeBurst({0, -6, 6});
+    params().set<int>("group_photo_end_index", 5);
+    const std::string before = params().dumpValues();
+    EXPECT_EQ(doReleaseCopyGroupItf(request.get()), 0);
+    EXPECT_EQ(doReleaseCopyGroupItf(nullptr), 0);
+    EXPECT_EQ(request->frameNum, 3);
+    EXPECT_EQ(slotOrder(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(params().dumpValues(), before);
+    EXPECT_TRUE(releasedFrames().empty());
+}
+
+}  // namespace
