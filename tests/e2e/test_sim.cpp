@@ -598,6 +598,7 @@ TEST_F(Sim, ThreeStagesRunInDependencyOrder) {
     const RunResult r = run({kFixtures + "/three_stages.json", "--out", out.string()});
     ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
     ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
     Json rep = report(out);
     ASSERT_TRUE(rep);
     json_object* pipe = get(rep.get(), "pipeline");
@@ -664,6 +665,7 @@ TEST_F(Sim, AutomaticRoadRunsRotateMirrorThenPostProcess) {
     const RunResult r = run({kFixtures + "/auto_rotate_post.json", "--out", out.string()});
     ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
     ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
     Json rep = report(out);
     ASSERT_TRUE(rep);
     json_object* pipe = get(rep.get(), "pipeline");

@@ -110,6 +110,18 @@ int probeMeet(AlgoProcessData* request) {
     return rc != 0 ? rc : (met ? 0 : -1);
 }
 
+// The facade's class lives in the library, whose type information is not exported: the calls
+// go through its virtual table without a dynamic type check.
+__attribute__((no_sanitize("vptr"))) void triggerBegin(DIZCaptureAlgoTriggerInterface* t, ProcPipeline* p, int index,
+                                                       AlgoProcessData* request) {
+    t->subAlgoProcessBegin(p, index, request);
+}
+
+__attribute__((no_sanitize("vptr"))) void triggerEnd(DIZCaptureAlgoTriggerInterface* t, ProcPipeline* p, int index,
+                                                     AlgoProcessData* request) {
+    t->subAlgoProcessEnd(p, index, request);
+}
+
 // Sub-algorithm rows of the library, looked up once before the run (the runner reads them concurrently).
 struct Rows {
     GetSubAlgoInfoByIdFn lookup = nullptr;
@@ -321,7 +333,7 @@ PipelineOutcome runPipeline(const Library& lib, const Scenario& s, AlgoProcessDa
             if (isProbe(p->getAlgoUnitSubAlgoType(index)) && !p->getAlgoUnit(index)) {
                 o->triggerBegin = "skipped";
             } else if (trigger) {
-                trigger->subAlgoProcessBegin(p, index, req);
+                triggerBegin(trigger, p, index, req);
                 o->triggerBegin = "called";
             } else {
                 o->triggerBegin = "missing";
@@ -337,7 +349,7 @@ PipelineOutcome runPipeline(const Library& lib, const Scenario& s, AlgoProcessDa
             if (isProbe(p->getAlgoUnitSubAlgoType(index)) && !p->getAlgoUnit(index)) {
                 o->triggerEnd = "skipped";
             } else if (trigger) {
-                trigger->subAlgoProcessEnd(p, index, req);
+                triggerEnd(trigger, p, index, req);
                 o->triggerEnd = "called";
             } else {
                 o->triggerEnd = "missing";
@@ -364,8 +376,9 @@ PipelineOutcome runPipeline(const Library& lib, const Scenario& s, AlgoProcessDa
         outcome.lines.push_back("pipeline (" + road + "): not run, " + outcome.error);
     } else {
         char head[160];
-        std::snprintf(head, sizeof head, "pipeline (%s): %zu stages on %d threads, %s, %.3f ms", road.c_str(),
-                      result.stages.size(), s.threads, runStatusName(result.status), totalMs);
+        std::snprintf(head, sizeof head, "pipeline (%s): %zu stages on %d thread%s, %s, %.3f ms", road.c_str(),
+                      result.stages.size(), s.threads, s.threads == 1 ? "" : "s", runStatusName(result.status),
+                      totalMs);
         outcome.lines.push_back(head);
     }
 
