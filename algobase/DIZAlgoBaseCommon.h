@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -109,6 +110,45 @@ int bindLibraryTable(const char* algoName, const char* libPath, const char* entr
     *table = scratch;
     *lib = handle;
     return 0;
+}
+
+// The adapters' unload: closes the library; the table is kept while a handle is held (the
+// code stays mapped under RTLD_NODELETE, so the handle can still be released).
+template <typename Table>
+void unloadAlgoTable(const char* algoName, const void* algoHandle, void** lib, Table* table) {
+    if (*lib != nullptr) {
+        dlclose(*lib);
+        *lib = nullptr;
+    }
+    if (algoHandle != nullptr) {
+        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s library closed while handle %p is held", algoName, algoHandle);
+    } else {
+        std::memset(table, 0, sizeof(*table));
+    }
+}
+
+// The adapters' load: refuses while the library's handle is held (uninitName names the call
+// that releases it), records the algorithm name, closes a library still held, then binds.
+template <typename Table, size_t N>
+int loadAlgoTable(const char* libPath, const char* algoName, const char* entrySymbol, const char* uninitName,
+                  const void* algoHandle, char (&name)[N], void** lib, Table* table) {
+    if (libPath == nullptr || algoName == nullptr) {
+        DIZ_LOGE(ALGO_ALGO_BASE, "lib_path %p pAlgoName %p", static_cast<const void*>(libPath),
+                 static_cast<const void*>(algoName));
+        return 1;
+    }
+    if (algoHandle != nullptr) {
+        // The table belongs to the library that made the handle.
+        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s handle %p still held: %s before loading %s", name, algoHandle,
+                 uninitName, libPath);
+        return 1;
+    }
+    snprintf(name, N, "%s", algoName);
+    if (*lib != nullptr) {
+        DIZ_LOGI(ALGO_ALGO_BASE, "algo: %s closes the library it held before loading %s", name, libPath);
+        unloadAlgoTable(name, algoHandle, lib, table);
+    }
+    return bindLibraryTable(name, libPath, entrySymbol, lib, table);
 }
 
 // Saturating conversions of computed values.

@@ -37,37 +37,12 @@ DIZAlgoBase::DIZAlgoBase() {
 DIZAlgoBase::~DIZAlgoBase() = default;
 
 int DIZAlgoBase::loadAlgoAPI(const char* libPath, const char* algoName) {
-    if (libPath == nullptr || algoName == nullptr) {
-        DIZ_LOGE(ALGO_ALGO_BASE, "lib_path %p pAlgoName %p", static_cast<const void*>(libPath),
-                 static_cast<const void*>(algoName));
-        return 1;
-    }
-    if (mAlgoHandle != nullptr) {
-        // The table belongs to the library that made the handle.
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s handle %p still held: uninitAlog before loading %s", mAlgoName,
-                 mAlgoHandle, libPath);
-        return 1;
-    }
-    snprintf(mAlgoName, sizeof(mAlgoName), "%s", algoName);
-    if (mLibHandle != nullptr) {
-        DIZ_LOGI(ALGO_ALGO_BASE, "algo: %s closes the library it held before loading %s", mAlgoName, libPath);
-        unLoadAlgoApi();
-    }
-
-    return algobase::bindLibraryTable(mAlgoName, libPath, kEntrySymbol, &mLibHandle, &mAlgoApi);
+    return algobase::loadAlgoTable(libPath, algoName, kEntrySymbol, "uninitAlog", mAlgoHandle, mAlgoName, &mLibHandle,
+                                   &mAlgoApi);
 }
 
 int DIZAlgoBase::unLoadAlgoApi() {
-    if (mLibHandle != nullptr) {
-        dlclose(mLibHandle);
-        mLibHandle = nullptr;
-    }
-    if (mAlgoHandle != nullptr) {
-        // The code stays mapped (RTLD_NODELETE): keep the table so uninitAlog can still release.
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s library closed while handle %p is held", mAlgoName, mAlgoHandle);
-    } else {
-        std::memset(&mAlgoApi, 0, sizeof(mAlgoApi));
-    }
+    algobase::unloadAlgoTable(mAlgoName, mAlgoHandle, &mLibHandle, &mAlgoApi);
     return 0;
 }
 
