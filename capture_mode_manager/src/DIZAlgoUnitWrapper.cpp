@@ -6,6 +6,7 @@
 
 #include "DIZFrameCopy.h"
 #include "DIZPipelineConstructor.h"
+#include "DIZStepDispatch.h"
 #include "DIZSubAlgoTable.h"
 #include "placeholders/all.h"
 

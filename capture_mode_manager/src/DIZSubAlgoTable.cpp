@@ -13,6 +13,7 @@
 #include "DIZFrameCopy.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
+#include "DIZStepDispatch.h"
 #include "placeholders/all.h"
 
 namespace android {

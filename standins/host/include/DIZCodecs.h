@@ -1,0 +1,50 @@
+// Host source codecs (Ultra HDR and plain JPEG) and the hardware-buffer copy.
+//
+// The stand-in codecs do no encoding: each records the call in a journal and answers the
+// status set for it (0 by default). The copy is a real pixel copy of a host buffer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "DIZCommon.h"
+
+namespace android {
+
+class DIZUltraHdr {
+public:
+    // Gain-map JPEG source codec of a request: the status set for "jpegrSrcCodec".
+    static int jpegrSrcCodec(AlgoProcessData* request);
+};
+
+// Plain JPEG source codec of a request: the status set for "jpegSrcCodec".
+int jpegSrcCodec(AlgoProcessData* request);
+
+class DIZUtils {
+public:
+    // Copies src into dst, or into a new buffer of src's format and size when dst is null
+    // (made with DIZMemTrace::HardwareBuff::allocate, owned by the caller). Each plane is
+    // copied row by row, as much of each row as both sides hold. Returns the destination, or
+    // null for an unknown source, a destination of another format or a failed allocation.
+    // The flag is accepted and logged; the copy is the same either way.
+    static void* copyHardwareBuffer(void* src, void* dst, bool flag);
+};
+
+}  // namespace android
+
+// Test side of the codecs.
+namespace DizHostCodecs {
+
+struct Call {
+    std::string codec;            // "jpegrSrcCodec" or "jpegSrcCodec"
+    const void* request = nullptr;
+};
+
+std::vector<Call> calls();
+void clearCalls();
+// Status the codec answers from now on (0 restores success).
+void setStatus(const std::string& codec, int status);
+// Forgets the calls and every status set.
+void reset();
+
+}  // namespace DizHostCodecs

@@ -1,0 +1,221 @@
+// Process-type dispatch of the staged bokeh steps and the face-rectify step.
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "DIZStepDispatch.h"
+#include "dispatch_fixture.h"
+
+using namespace android;
+
+// Records the stage number the dual-portrait dispatcher passes, then runs the real stage.
+namespace {
+std::mutex gSegMutex;
+std::vector<uint32_t> gSegStages;
+}  // namespace
+
+extern "C" int __real__ZN7android24doTavrvAridoSetSegResultEPNS_15AlgoProcessDataEj(AlgoProcessData* data,
+                                                                                   uint32_t stage);
+extern "C" int __wrap__ZN7android24doTavrvAridoSetSegResultEPNS_15AlgoProcessDataEj(AlgoProcessData* data,
+                                                                                   uint32_t stage) {
+    {
+        std::lock_guard<std::mutex> lock(gSegMutex);
+        gSegStages.push_back(stage);
+    }
+    return __real__ZN7android24doTavrvAridoSetSegResultEPNS_15AlgoProcessDataEj(data, stage);
+}
+
+namespace {
+
+using Step = int (*)(AlgoProcessData*);
+
+struct Row {
+    int32_t type;
+    const char* stage;     // without "android::"
+    uint32_t segStage;     // doTavrvAridoSetSegResult's stage number, 0 for other stages
+};
+
+struct Dispatcher {
+    const char* name;
+    Step step;
+    std::vector<Row> rows;
+    std::vector<int32_t> unhandled;  // values that reach no stage
+};
+
+const std::vector<Dispatcher>& bokehDispatchers() {
+    static const std::vector<Dispatcher> kAll = {
+        {"dvAridoProcessItf", dvAridoProcessItf,
+         {{3, "dvAridoCalDepthMap", 0}, {4, "initBokehProcessParam", 0}, {5, "dvAridoDoeffect", 0},
+          {6, "hdrCopyMdOutputBuffer", 0}, {7, "bokehcopyMdOutputBuffer", 0}, {8, "bokehcopyHdrOutputBuffer", 0},
+          {9, "bokehCopyInputBufferToOutput", 0}, {10, "bokehCopyOutputBuffer", 0}},
+         {0, 1, 2, 11, 14, 34, -3}},
+        {"doMdProcessItf", doMdProcessItf,
+         {{11, "doMdInit", 0}, {12, "doMdProcess", 0}, {13, "doMdUinit", 0}},
+         {0, 10, 14, 3}},
+        {"dvAridoHdrProcessItf", dvAridoHdrProcessItf,
+         {{14, "dvAridoHdrInit", 0}, {15, "dvAridoHdrProcess", 0}, {16, "dvAridoHdrUinit", 0}},
+         {0, 13, 17, 11}},
+        {"doTRBokehProcessItf", doTRBokehProcessItf,
+         {{34, "checkAndInitTRBokeh", 0}, {35, "dvAridoTRProcess", 0}, {36, "calcTRBokehDepthMap", 0},
+          {37, "getBokehDepthMap", 0}, {38, "doTRBokehMatting", 0}, {39, "doTRBokehEffect", 0},
+          {40, "initTRBokehProcessParam", 0}, {41, "doTRBokehReset", 0}, {42, "doTRBokehSpotLightImageParal", 0}},
+         {0, 33, 43, 3, 45}},
+        {"doTavrvAridoProcessItf", doTavrvAridoProcessItf,
+         {{45, "doTavrvAridoCalDepthMap", 0}, {46, "checkInitProcess", 0}, {47, "initTavrvAridoProcessParam", 0},
+          {48, "doTavrvAridoDoeffect", 0}, {49, "doTavrvAridoCalDepthMapSetMaster", 0},
+          {50, "doTavrvAridoDoHairRefine", 0}, {51, "tavrvAridoCopyBeforeFBBuffer", 0},
+          {52, "doTavrvAridoCalDepthMapSetSlave", 0}, {53, "doTavrvAridoSetHRStageOneResult", 0},
+          {87, "doTavrvAridoSetSegResult", 1}, {88, "doTavrvAridoSetSegResult", 2},
+          {89, "doTavrvAridoSetSegResult", 3}},
+         {0, 44, 54, 70, 86, 90, 34}},
+    };
+    return kAll;
+}
+
+class StageDispatch : public DispatchFixture {
+protected:
+    void SetUp() override {
+        DispatchFixture::SetUp();
+        std::lock_guard<std::mutex> lock(gSegMutex);
+        gSegStages.clear();
+    }
+    std::vector<uint32_t> segStages() {
+        std::lock_guard<std::mutex> lock(gSegMutex);
+        return gSegStages;
+    }
+};
+
+TEST_F(StageDispatch, EachProcessTypeReachesItsStageAndAFailingStageStillYieldsZero) {
+    params().setValue("marker", "m");
+    for (const Dispatcher& d : bokehDispatchers()) {
+        for (const Row& row : d.rows) {
+            SCOPED_TRACE(std::string(d.name) + " type " + std::to_string(row.type));
+            params().set<int32_t>(processTypeKey(), row.type);
+            (void)log.take();
+            segStages();
+            // Every stage is still a placeholder, which fails: the dispatcher answers 0 anyway.
+            EXPECT_EQ(d.step(request.get()), 0);
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(stagesCalled(lines), std::vector<std::string>{std::string("android::") + row.stage});
+            EXPECT_EQ(count(lines, "get processType: " + processTypeKey() + ", " + std::to_string(row.type),
+                            ANDROID_LOG_INFO),
+                      1u);
+            EXPECT_EQ(count(lines, "paramholder:"), 0u);
+            EXPECT_EQ(count(lines, " returned -38", ANDROID_LOG_ERROR), 1u) << "the stage's failure is logged";
+        }
+    }
+    EXPECT_EQ(segStages(), (std::vector<uint32_t>{1, 2, 3}));
+}
+
+TEST_F(StageDispatch, UnhandledProcessTypesLogTheHolderAndAnswerMinusOne) {
+    params().setValue("marker", "m");
+    for (const Dispatcher& d : bokehDispatchers()) {
+        for (int32_t type : d.unhandled) {
+            SCOPED_TRACE(std::string(d.name) + " type " + std::to_string(type));
+            params().set<int32_t>(processTypeKey(), type);
+            const std::string dump = params().dumpValues();
+            (void)log.take();
+            EXPECT_EQ(d.step(request.get()), -1);
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_TRUE(stagesCalled(lines).empty());
+            EXPECT_EQ(count(lines,
+                            "get processType: " + processTypeKey() + ", " + std::to_string(type) +
+                                ", paramholder: " + dump,
+                            ANDROID_LOG_ERROR),
+                      1u);
+        }
+    }
+    EXPECT_TRUE(segStages().empty());
+}
+
+// The value is read only under the calling thread's own key; absent means 0.
+TEST_F(StageDispatch, AbsentOrForeignProcessTypeIsZero) {
+    for (const Dispatcher& d : bokehDispatchers()) {
+        SCOPED_TRACE(d.name);
+        params().removeValue(processTypeKey());
+        params().set<int32_t>(processTypeKey(gettid() + 1), d.rows.front().type);
+        (void)log.take();
+        EXPECT_EQ(d.step(request.get()), -1);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_TRUE(stagesCalled(lines).empty());
+        EXPECT_EQ(count(lines, "get processType: " + processTypeKey() + ", 0, paramholder:", ANDROID_LOG_ERROR), 1u);
+    }
+}
+
+TEST_F(StageDispatch, MissingRequestOrHolderReachesNoStage) {
+    EXPECT_EQ(dvAridoProcessItf(nullptr), -1);
+    EXPECT_EQ(doFaceRectifyProcessItf(nullptr), 0);
+    AlgoProcessData bare;
+    EXPECT_EQ(doTavrvAridoProcessItf(&bare), -1);
+    EXPECT_EQ(doFaceRectifyProcessItf(&bare), 0);
+    EXPECT_TRUE(stagesCalled(log.take()).empty());
+}
+
+// Steps of one request on several threads each find their own stage in the shared holder.
+TEST_F(StageDispatch, ConcurrentStepsEachFindTheirOwnStage) {
+    const std::vector<std::pair<int32_t, std::string>> jobs = {
+        {3, "android::dvAridoCalDepthMap"}, {5, "android::dvAridoDoeffect"},
+        {9, "android::bokehCopyInputBufferToOutput"}, {10, "android::bokehCopyOutputBuffer"}};
+    std::atomic<int> stored{0};
+    std::vector<int> results(jobs.size(), 99);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        threads.emplace_back([&, i] {
+            params().set<int32_t>(processTypeKey(), jobs[i].first);
+            ++stored;
+            while (stored.load() < static_cast<int>(jobs.size())) std::this_thread::yield();
+            results[i] = dvAridoProcessItf(request.get());
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(results, std::vector<int>(jobs.size(), 0));
+    std::vector<std::string> called = stagesCalled(log.take());
+    std::sort(called.begin(), called.end());
+    std::vector<std::string> expected;
+    for (const auto& j : jobs) expected.push_back(j.second);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(called, expected);
+}
+
+// ---------------------------------------------------------------- face rectify
+
+struct FaceRectifyCase {
+    const char* name;
+    std::optional<int32_t> type;
+    const char* stage;  // nullptr: none
+};
+void PrintTo(const FaceRectifyCase& c, std::ostream* os) { *os << c.name; }
+
+class FaceRectifyDispatch : public DispatchFixture, public ::testing::WithParamInterface<FaceRectifyCase> {};
+
+TEST_P(FaceRectifyDispatch, CallsTheStageOfTheTableAndAlwaysAnswersZero) {
+    const FaceRectifyCase& c = GetParam();
+    if (c.type) params().set<int32_t>(processTypeKey(), *c.type);
+    EXPECT_EQ(doFaceRectifyProcessItf(request.get()), 0);
+    const std::vector<LogLine> lines = log.take();
+    if (c.stage != nullptr) {
+        EXPECT_EQ(stagesCalled(lines), std::vector<std::string>{std::string("android::") + c.stage});
+        EXPECT_EQ(count(lines, " returned -38", ANDROID_LOG_ERROR), 1u);
+    } else {
+        EXPECT_TRUE(stagesCalled(lines).empty());
+        EXPECT_EQ(count(lines, "", ANDROID_LOG_ERROR), 0u) << "an unknown type is silent";
+    }
+    EXPECT_EQ(count(lines, "doFaceRectifyProcessItf()  E", ANDROID_LOG_INFO), 1u);
+    EXPECT_EQ(count(lines, "doFaceRectifyProcessItf()  X", ANDROID_LOG_INFO), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FaceRectifyDispatch,
+    ::testing::Values(FaceRectifyCase{"LineDetect", 1, "faceRectifyLineDetectProcessV3"},
+                      FaceRectifyCase{"Correction", 2, "faceRectifyProcessV3"},
+                      FaceRectifyCase{"Difference", 69, "faceRectifyProcessDiffV3"},
+                      FaceRectifyCase{"Remap", 70, "faceRectifyProcessRemapV3"},
+                      FaceRectifyCase{"Absent", std::nullopt, nullptr}, FaceRectifyCase{"Three", 3, nullptr},
+                      FaceRectifyCase{"SixtyEight", 68, nullptr}, FaceRectifyCase{"SeventyOne", 71, nullptr},
+                      FaceRectifyCase{"Negative", -1, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
