@@ -229,14 +229,14 @@ int adjustFrame(AlgoProcessData* data) {
         DIZ_LOGI(LOGIC, "X");
         return 0;
     }
-    if (mfnrNum < 1) {
-        DIZ_LOGE(LOGIC, "capture_mfnr_num %d: nothing to cut", mfnrNum);
-        DIZ_LOGI(LOGIC, "X");
-        return 0;
-    }
     const int featureType = holder->get<int>("capture_feature_type", 0);
     const int n = (featureType == 18 || featureType == 19) ? 6 : mfnrNum;
     DIZ_LOGI(ALGO_ISPDEVICE, "mfnrNum: %d", n);
+    if (n < 1) {
+        DIZ_LOGE(LOGIC, "capture_mfnr_num %d: nothing to cut", n);
+        DIZ_LOGI(LOGIC, "X");
+        return 0;
+    }
 
     const int frames = burstSize(data);
     int ev[kSlots];

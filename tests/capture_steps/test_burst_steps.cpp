@@ -98,9 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
         AdjustCase{"Feature19UsesSix", 8, 4, 19, {0, 6, 7}, "[0, -3, 3]", true},
         AdjustCase{"NoLateFrames", 6, 6, 0, {0}, "[0]", true},
         AdjustCase{"AlreadyCut", 5, 6, 0, {0, 1, 2, 3, 4}, "", false},
-        // A count below 1 cuts nothing.
+        // A count below 1 cuts nothing; features 18 and 19 always cut at six.
         AdjustCase{"MfnrZero", 8, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7}, "", false},
-        AdjustCase{"MfnrNegativeFeature18", 8, -2, 18, {0, 1, 2, 3, 4, 5, 6, 7}, "", false}),
+        AdjustCase{"MfnrNegativeFeature18", 8, -2, 18, {0, 6, 7}, "[0, -3, 3]", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- burst ordering
