@@ -170,6 +170,48 @@ TEST_F(LogInit, ReleaseBuildWithMpFlagIgnoresPanic) {
     EXPECT_EQ(mask(0, DIZ_LOG_INFO), kAll);  // no parameter file: both levels stay open
 }
 
+TEST_F(LogInit, ReleaseBuildNeedsAllThreeProperties) {
+    struct Case {
+        const char* releaseType;
+        const char* ota;
+        const char* confidential;
+        bool panicHonoured;
+    } cases[] = {
+        {"true", "V1.0", "false", false},
+        {"true", "V1.0-PRE", "false", true},
+        {"true", "", "false", true},
+        {"true", "V1.0", "", true},
+        {"true", "V1.0", "true", true},
+        {"false", "V1.0", "false", true},
+    };
+    for (const Case& c : cases) {
+        dizandroid::clearProperties();
+        dizandroid::setProperty("persist.camera.assert.panic", "true");
+        dizandroid::setProperty("ro.build.release_type", c.releaseType);
+        if (*c.ota != '\0') dizandroid::setProperty("ro.build.version.ota", c.ota);
+        if (*c.confidential != '\0') dizandroid::setProperty("ro.version.confidential", c.confidential);
+        DIZInterfaceLog::initLogInfo();
+        EXPECT_EQ(mask(1, DIZ_LOG_INFO), c.panicHonoured ? kAll : 0u)
+            << c.releaseType << " '" << c.ota << "' '" << c.confidential << "'";
+    }
+}
+
+TEST_F(LogInit, OutputSwitchOffSilencesOnlyLogPrint) {
+    dizandroid::setProperty("tavro.autotest.camera.debug.forcelog", "true");
+    dizandroid::setProperty("persist.tavro.diz.trace", "true");
+    g_dizInterfaceLogInfo.outputSwitch = 0;
+    LogCapture cap;
+    DIZInterfaceLog::initLogInfo();
+    EXPECT_EQ(g_dizInterfaceLogInfo.outputSwitch, 0u);  // the rebuild leaves it to the host
+    EXPECT_EQ(g_dizInterfaceLogInfo.traceSwitch, 1u);
+    DIZ_LOGI(ALGO_HDR, "not written");
+    g_dizInterfaceLogInfo.outputSwitch = 1;
+    std::vector<LogLine> lines = cap.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].tag, "DIZ interface");
+    EXPECT_EQ(lines[0].text, "force open info log");
+}
+
 TEST_F(LogInit, MissingParameterFileIsReported) {
     dizandroid::setProperty("persist.sys.assert.panic", "true");
     LogCapture cap;
