@@ -58,6 +58,7 @@ TEST_F(BuilderTest, RecordsBecomeHostStagesWithTheFittingHdr) {
         int hdr;  // 0: none enabled
     } cases[] = {
         {{DIZ_ALGO_MERGE_HDR, DIZ_ALGO_HDR}, 1057}, {{DIZ_ALGO_HDR}, 1029},
+        {{DIZ_ALGO_COUPLE_HDR, DIZ_ALGO_LOWLIGHT_HDR, DIZ_ALGO_HDR}, 1029},
         {{DIZ_ALGO_COUPLE_HDR, DIZ_ALGO_LOWLIGHT_HDR}, 1031}, {{DIZ_ALGO_COUPLE_HDR}, 1030},
         {{}, 0},
     };
