@@ -58,7 +58,18 @@ inline bool getBool(const DIZParamsHolder* holder, const char* key, bool default
     return parseInt64(text, defaultValue ? 1 : 0) != 0;
 }
 
-inline void* addressOf(int64_t value) { return reinterpret_cast<void*>(static_cast<uintptr_t>(value)); }
+// The address a decimal text names, written signed or unsigned (tagged heap addresses have the
+// top bit set); null when the text holds no number.
+inline void* parseAddress(const std::string& text) {
+    if (text.empty()) return nullptr;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const bool negative = text.find('-') != std::string::npos;
+    const uint64_t v = negative ? static_cast<uint64_t>(std::strtoll(begin, &end, 10)) : std::strtoull(begin, &end, 10);
+    if (end == begin || errno == ERANGE) return nullptr;
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(v));
+}
 
 // The block a parameter names (decimal address), when the memory trace holds it as a live
 // allocation of the kind. The key is removed either way, so a holder cloned from this one (which
@@ -66,10 +77,9 @@ inline void* addressOf(int64_t value) { return reinterpret_cast<void*>(static_ca
 // handed to a release. Null when nothing is to be released.
 inline void* takeKeyedBlock(DIZParamsHolder* holder, const char* key, DIZMemTrace::Kind kind) {
     if (holder == nullptr) return nullptr;
-    const int64_t value = getInt64(holder, key, 0);
-    if (value == 0) return nullptr;
+    void* block = parseAddress(holder->getValue(key));
+    if (block == nullptr) return nullptr;
     holder->removeValue(key);
-    void* block = addressOf(value);
     if (!DIZMemTrace::isAllocated(block, kind)) {
         DIZREC_LOGW("\"%s\" names %p, which is not a live tracked block: not released", key, block);
         return nullptr;
@@ -81,10 +91,9 @@ inline void* takeKeyedBlock(DIZParamsHolder* holder, const char* key, DIZMemTrac
 inline void* takeListedBlock(params_list_t& list, const char* key, DIZMemTrace::Kind kind) {
     for (params_key_value_t& kv : list) {
         if (kv.key != key) continue;
-        const int64_t value = parseInt64(kv.value, 0);
-        if (value == 0) return nullptr;
+        void* block = parseAddress(kv.value);
+        if (block == nullptr) return nullptr;
         kv.value = "0";
-        void* block = addressOf(value);
         if (!DIZMemTrace::isAllocated(block, kind)) {
             DIZREC_LOGW("list key \"%s\" names %p, which is not a live tracked block: not released", key, block);
             return nullptr;

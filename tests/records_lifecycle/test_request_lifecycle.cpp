@@ -415,3 +415,21 @@ TEST(ResultRecords, AssignmentSkipsTheReservedWordsAndCopiesTheRest) {
 }
 
 }  // namespace
+
+TEST(RequestParameters, BlockAddressesReadSignedOrUnsigned) {
+    struct Case {
+        const char* text;
+        uintptr_t address;
+    } cases[] = {
+        {"", 0},
+        {"abc", 0},
+        {"4096", 4096},
+        {"18446744073709551615", UINTPTR_MAX},  // an unsigned tagged address
+        {"-1", UINTPTR_MAX},                    // the same written signed
+        {"-5476377146882523136", uintptr_t(0xB400000000000000ULL)},
+        {"99999999999999999999", 0},  // out of range names nothing
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(android::dizrec::parseAddress(c.text)), c.address) << c.text;
+    }
+}
