@@ -376,6 +376,7 @@ int copyFrameLegacyStep(AlgoProcessData* data, DIZParamsHolder* holder) {
     }
     if (!validSlot(src)) {
         DIZ_LOGE(LOGIC, "srcFrameIndex %d Out-of-bounds, bypass copy frame", src);
+        logSlotsAfter(data);
         return kFrameCopyFailed;
     }
 
@@ -392,6 +393,7 @@ int copyFrameLegacyStep(AlgoProcessData* data, DIZParamsHolder* holder) {
     if (holder->get<int>("operation_mode", kOperationModeDefault) == kOperationModeTele) {
         applyTeleDownsize(holder);
     }
+    logSlotsAfter(data);
     return status;
 }
 
@@ -399,6 +401,7 @@ int copyFrameNewStep(AlgoProcessData* data, DIZParamsHolder* holder, DIZParalPar
     int src = std::max(holder->get<int>("ref_frame_index", 0), 0);
     if (!validSlot(src)) {
         DIZ_LOGE(LOGIC, "srcFrameIndex %d Out-of-bounds, bypass copy frame", src);
+        logSlotsAfter(data);
         return kFrameCopyFailed;
     }
     if (data->dizInputBuff[src].imageBuffer == nullptr && data->dizInputBuff[0].imageBuffer != nullptr) {
@@ -449,6 +452,7 @@ int copyFrameNewStep(AlgoProcessData* data, DIZParamsHolder* holder, DIZParalPar
         recordCopiedSlots(copyHolder, copied, true);
     }
     paramMgr->setCopyInfo(src);
+    logSlotsAfter(data);
     return status;
 }
 
@@ -715,10 +719,10 @@ int doCopyFrameItf(AlgoProcessData* data) {
         DIZ_LOGE(LOGIC, "no parallel parameter manager, identity=%lld", static_cast<long long>(data->identity));
         return kFrameCopyFailed;
     }
-    const int status = paramMgr->useNewCopyMethod() ? copyFrameNewStep(data, holder, paramMgr)
-                                                    : copyFrameLegacyStep(data, holder);
-    logSlotsAfter(data);
-    return status;
+    // Each method logs the slots itself: the debug switch and a full request end the legacy one
+    // without the listing.
+    return paramMgr->useNewCopyMethod() ? copyFrameNewStep(data, holder, paramMgr)
+                                        : copyFrameLegacyStep(data, holder);
 }
 
 int doCopyGroupItf(AlgoProcessData* data) {

@@ -7,6 +7,7 @@
 #include "DIZCropUtils.h"
 #include "DIZFrameCopy.h"
 #include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "LogCapture.h"
@@ -239,38 +240,39 @@ TEST_F(CopyFrame, StepEndsEarlyWithThePartsStatus) {
         void (*setup)(FrameCopyFixture&);
         int status;
         const char* errorLine;  // null: no error expected
+        bool slotLines;         // the "[after]" listing of the slots
     };
     const Case cases[] = {
         {"no mode manager",
          [](FrameCopyFixture& f) { f.params().removeValue("apsmodemanager_ptr"); }, -1,
-         "mAlgoProcessData is null, identity=77"},
+         "mAlgoProcessData is null, identity=77", false},
         {"request unknown to the manager",
          [](FrameCopyFixture& f) { f.manager.removeCapture(&f.req()); },
-         -1, "mAlgoProcessData is null, identity=77"},
+         -1, "mAlgoProcessData is null, identity=77", false},
         {"pre-processing job",
          [](FrameCopyFixture& f) {
              f.params().set<int>("process_type" + std::to_string(gettid()), 2);
              f.params().set<bool>("support_pre_processor10332", true);
              f.params().set<int>("pre_proc_job_flag", 1);
          },
-         0, nullptr},
+         0, nullptr, false},
         {"debug switch at 0",
          [](FrameCopyFixture&) {
              g_PropEnableFlag = true;
              dizandroid::setProperty("vendor.camera.debug.capture.copyframe", "0");
          },
-         0, "don not need copy frame"},
+         0, "don not need copy frame", false},
         {"no free slot",
          [](FrameCopyFixture& f) {
              for (int i = 3; i < 24; ++i) f.putFrame(i, kNv21Frame, false, false);
          },
-         0, "dstFrameIndex Out-of-bounds, bypass copy frame"},
+         0, "dstFrameIndex Out-of-bounds, bypass copy frame", false},
         {"reference frame above 23",
          [](FrameCopyFixture& f) { f.params().set<int>("ref_frame_index", 30); }, -1,
-         "Out-of-bounds"},
+         "Out-of-bounds", true},
         {"depth base frame above 23",
          [](FrameCopyFixture& f) { f.params().set<int>("depth_base_frame_index", 24); },
-         -1, "Out-of-bounds"},
+         -1, "Out-of-bounds", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -278,11 +280,17 @@ TEST_F(CopyFrame, StepEndsEarlyWithThePartsStatus) {
         for (int i : {0, 1, 2}) putFrame(i, kNv21Frame, false, false);
         c.setup(*this);
         const size_t buffers = outstandingBuffers();
+        const DIZInterfaceLogInfo savedMasks = g_dizInterfaceLogInfo;
+        g_dizInterfaceLogInfo.outputSwitch = 1;
+        for (auto& group : g_dizInterfaceLogInfo.mask)
+            for (uint64_t& m : group) m = ~0ULL;  // the slot listing is at info level
         LogCapture log;
         EXPECT_EQ(doCopyFrameItf(&req()), c.status);
+        g_dizInterfaceLogInfo = savedMasks;
         EXPECT_EQ(outstandingBuffers(), buffers) << "nothing copied";
         const std::vector<LogLine> lines = log.take();
         if (c.errorLine != nullptr) EXPECT_TRUE(anyLineHas(lines, c.errorLine));
+        EXPECT_EQ(anyLineHas(lines, "[after] 0/3"), c.slotLines);
         g_PropEnableFlag = false;
         dizandroid::setProperty("vendor.camera.debug.capture.copyframe", "");
         TearDown();
