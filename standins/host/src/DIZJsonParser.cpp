@@ -238,22 +238,28 @@ int setJsonValue(const std::string& key, const std::string& jsonValue, const std
     return putBlock(key, sensorName, std::move(b));
 }
 
-int setJsonInts(const std::string& key, const std::vector<int32_t>& values, const std::string& sensorName) {
+namespace {
+
+// Stores 32-bit elements (ints or floats) under a key.
+template <typename T>
+int putWords(const std::string& key, const std::vector<T>& values, const std::string& sensorName) {
+    static_assert(sizeof(T) == 4, "the store holds 32-bit elements");
     if (values.empty()) return -1;
     Block b;
     b.words.resize(values.size());
-    std::memcpy(b.words.data(), values.data(), values.size() * 4);
+    std::memcpy(b.words.data(), values.data(), values.size() * sizeof(T));
     b.count = values.size();
     return putBlock(key, sensorName, std::move(b));
 }
 
+}  // namespace
+
+int setJsonInts(const std::string& key, const std::vector<int32_t>& values, const std::string& sensorName) {
+    return putWords(key, values, sensorName);
+}
+
 int setJsonFloats(const std::string& key, const std::vector<float>& values, const std::string& sensorName) {
-    if (values.empty()) return -1;
-    Block b;
-    b.words.resize(values.size());
-    std::memcpy(b.words.data(), values.data(), values.size() * 4);
-    b.count = values.size();
-    return putBlock(key, sensorName, std::move(b));
+    return putWords(key, values, sensorName);
 }
 
 int setJsonText(const std::string& key, const std::string& text, const std::string& sensorName) {
