@@ -1,0 +1,15 @@
+#include "DizFeatureFactory.h"
+
+void* g_featureFactoryMaps[kFeatureSlotCount] = {nullptr, nullptr, nullptr, nullptr};
+
+bool setFeatureInstance(int slot, void* map) {
+    if (slot < 0 || slot >= kFeatureSlotCount) return false;
+    if (g_featureFactoryMaps[slot] != nullptr) return false;
+    g_featureFactoryMaps[slot] = map;
+    return true;
+}
+
+void* getFeatureInstance(int slot) {
+    if (slot < 0 || slot >= kFeatureSlotCount) return nullptr;
+    return g_featureFactoryMaps[slot];
+}

@@ -1,0 +1,3 @@
+#include "DizPreviewDecision.h"
+
+std::atomic<int32_t> DizPreviewDecision::mAlgoFlagCnt[DizPreviewDecision::kAlgoTypeCount] = {};
