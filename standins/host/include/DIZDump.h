@@ -1,6 +1,7 @@
 // Host dump folder and parameter-text dumps.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace android {
@@ -14,5 +15,21 @@ std::string getDumpPath();
 // the file cannot be written.
 int dumpParam(const std::string& suffix, const std::string& text, const std::string& folder = "");
 
+// Writes size bytes to the file name (a device path), truncating it, mode 0660. 0 on success,
+// -1 when data is null, the name empty, or the file cannot be written whole.
+int dumpImage(const char* name, const void* data, size_t size);
+
+// Makes the folder (a device path) and its missing parents, mode 0771. 0 when it exists
+// afterwards, -1 otherwise.
+int createDumpDirectory(const std::string& path);
+
+// The dump switch of the algorithms: mDumpEnable, or the property
+// "persist.vendor.camera.dizdump.enable" set to a non-zero number.
+extern bool mDumpEnable;
+bool isDumpPropEnable();
+
 }  // namespace DIZDump
+
+// The same folder creation, as a free function.
+int createDumpDirectory(const std::string& path);
 }  // namespace android

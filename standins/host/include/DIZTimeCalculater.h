@@ -31,4 +31,29 @@ private:
     int64_t mStartNs;
 };
 
+// Memory scope of the host: the change of the tracked native total over its life, logged when it
+// ends.
+class AutoMemCalculator {
+public:
+    explicit AutoMemCalculator(std::string name);
+    ~AutoMemCalculator();
+    AutoMemCalculator(const AutoMemCalculator&) = delete;
+    AutoMemCalculator& operator=(const AutoMemCalculator&) = delete;
+
+    // Bytes of tracked native memory and entered objects gained since construction.
+    int64_t getMemChange() const;
+
+private:
+    std::string mName;
+    int64_t mStartBytes;
+};
+
+// Milliseconds of the host's clock (monotonic unless replaced).
+int64_t getPresentTime();
+// The same clock as a 32-bit millisecond count through ms; returns 0.
+int getClockTimeMs(int& ms);
+// Replaces the millisecond clock of getPresentTime and getClockTimeMs (tests); nullptr restores it.
+using PresentTimeFn = int64_t (*)();
+void setPresentTimeClock(PresentTimeFn clock);
+
 }  // namespace android

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "DIZMemTrace.h"
 #include "HostCoreLog.h"
 
 namespace android {
@@ -20,6 +21,15 @@ std::atomic<AutoTimeCalculater::ClockFn> gClock{&steadyNs};
 
 int64_t nowNs() { return gClock.load()(); }
 
+int64_t steadyMs() { return steadyNs() / 1000000; }
+
+std::atomic<PresentTimeFn> gPresentClock{&steadyMs};
+
+int64_t trackedBytes() {
+    return static_cast<int64_t>(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).bytes) +
+           DIZMemTrace::nativeMemTotal();
+}
+
 }  // namespace
 
 AutoTimeCalculater::AutoTimeCalculater(std::string name, int arg1, int arg2)
@@ -34,5 +44,22 @@ int64_t AutoTimeCalculater::getAlgoProcTime() const { return (nowNs() - mStartNs
 int64_t AutoTimeCalculater::getAlgoProcTimeUs() const { return (nowNs() - mStartNs) / 1000; }
 
 void AutoTimeCalculater::setClock(ClockFn clock) { gClock.store(clock != nullptr ? clock : &steadyNs); }
+
+AutoMemCalculator::AutoMemCalculator(std::string name) : mName(std::move(name)), mStartBytes(trackedBytes()) {}
+
+AutoMemCalculator::~AutoMemCalculator() {
+    HOST_LOGD("mem: %s %lld bytes", mName.c_str(), static_cast<long long>(getMemChange()));
+}
+
+int64_t AutoMemCalculator::getMemChange() const { return trackedBytes() - mStartBytes; }
+
+int64_t getPresentTime() { return gPresentClock.load()(); }
+
+int getClockTimeMs(int& ms) {
+    ms = static_cast<int>(getPresentTime());
+    return 0;
+}
+
+void setPresentTimeClock(PresentTimeFn clock) { gPresentClock.store(clock != nullptr ? clock : &steadyMs); }
 
 }  // namespace android
