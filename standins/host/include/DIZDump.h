@@ -5,6 +5,7 @@
 #include <string>
 
 namespace android {
+class DIZAlgoError;
 namespace DIZDump {
 
 // The dump folder, "/data/vendor/camera_dump/" (ends in '/').
@@ -27,6 +28,12 @@ int createDumpDirectory(const std::string& path);
 // "persist.vendor.camera.dizdump.enable" set to a non-zero number.
 extern bool mDumpEnable;
 bool isDumpPropEnable();
+
+// Writes a failed run's record under <dump folder>algoerror/: one text file
+// "<time>_<algorithm>_<function>.txt" (algorithm, function, status, message, parameter text)
+// and one "<time>_<algorithm>_<index>_<width>x<height><name>.yuv" per image with
+// stride x height x 3/2 bytes. 0 when everything was written, -1 otherwise.
+int dumpAlgoError(const DIZAlgoError& error);
 
 }  // namespace DIZDump
 

@@ -45,6 +45,12 @@ float adjustEvValue(float ev);
 // The algorithm type's name ("diz_algo_hdr"), or "ALGO_<n>" for a type without one.
 std::string algoTypeToString(AlgoType type);
 
+// The sub-algorithm flag name of an algorithm name, the registry's outer key of its units:
+// "diz_algo_<x>" gives "diz_subalgo_<x>", except where the registry spells it otherwise
+// ("diz_algo_face_restore" gives "diz_subalgo_facerestore"). A name without the "diz_algo_"
+// prefix (or with nothing after it) gives "diz_subalgo_none".
+std::string algoFlagNameToSubAlgoFlagName(const std::string& algoName);
+
 // Host passes of the encode row: raw-to-JPEG and JPEG encode of a frame group.
 // The stand-in host records the call and succeeds.
 int rtojGroupProcess(AlgoProcessData* request);

@@ -146,6 +146,21 @@ std::string algoTypeToString(AlgoType type) {
     return "ALGO_" + std::to_string(static_cast<int>(type));
 }
 
+std::string algoFlagNameToSubAlgoFlagName(const std::string& algoName) {
+    static const std::map<std::string, std::string> kSpelledApart = {
+        {"diz_algo_face_restore", "diz_subalgo_facerestore"},
+        {"diz_algo_motion_blur", "diz_subalgo_motionBlur"},
+        {"diz_algo_copyframe_r2y", "diz_subalgo_raw2yuv"},
+    };
+    static const std::string kPrefix = "diz_algo_";
+    auto it = kSpelledApart.find(algoName);
+    if (it != kSpelledApart.end()) return it->second;
+    if (algoName.size() <= kPrefix.size() || algoName.compare(0, kPrefix.size(), kPrefix) != 0) {
+        return "diz_subalgo_none";
+    }
+    return "diz_subalgo_" + algoName.substr(kPrefix.size());
+}
+
 int rtojGroupProcess(AlgoProcessData* request) {
     HOST_LOGI("rtojGroupProcess: request %p", static_cast<void*>(request));
     return request != nullptr ? 0 : -1;
