@@ -8,7 +8,9 @@
         DIR/quorvel_placeholders.cpp  the weak definitions and the table of their addresses
     gen_placeholders.py --table placeholders/entries.tsv --list-headers   prints the header names
 
-The table format is described at the top of entries.tsv.
+The table format is described at the top of entries.tsv. With --wrapper-table
+algos/wrapper_table.tsv, every function that a wrapper or gallery-edit record names is
+exported too (the host resolves those by name), flagged "export" or not.
 """
 
 import argparse
@@ -324,12 +326,24 @@ def main():
     ap.add_argument("--table", required=True)
     ap.add_argument("--out")
     ap.add_argument("--list-headers", action="store_true")
+    ap.add_argument("--wrapper-table")
     args = ap.parse_args()
     try:
         rows = read_table(args.table)
     except (TableError, OSError) as e:
         print(f"gen_placeholders: {args.table}: {e}", file=sys.stderr)
         return 1
+    if args.wrapper_table:
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import gen_wrapper_table
+        try:
+            entries = gen_wrapper_table.entry_names(args.wrapper_table)
+        except (gen_wrapper_table.TableError, OSError, ValueError) as e:
+            print(f"gen_placeholders: {args.wrapper_table}: {e}", file=sys.stderr)
+            return 1
+        for r in rows:
+            if r.kind == "function" and r.name in entries:
+                r.flags.add("export")
     headers = header_names(rows)
     if args.list_headers:
         print(";".join(headers + ["all.h", "exports.txt"]))

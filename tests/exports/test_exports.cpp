@@ -1,4 +1,5 @@
-// The shared library exports exactly what its version script lists.
+// The shared library exports exactly what its version script lists, and the version script
+// the build generated lists every entry function of the wrapper records.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,7 +12,7 @@
 namespace {
 
 std::set<std::string> mapNames() {
-    std::ifstream in(QUORVEL_SOURCE_DIR "/quorvel.map");
+    std::ifstream in(QUORVEL_BINARY_DIR "/quorvel.map");
     std::stringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
@@ -55,6 +56,26 @@ TEST(Exports, DynamicSymbolsMatchTheVersionScript) {
     ASSERT_FALSE(exported.empty());
     for (const std::string& n : exported) EXPECT_TRUE(listed.count(n)) << "exported but not listed: " << n;
     for (const std::string& n : listed) EXPECT_TRUE(exported.count(n)) << "listed but not exported: " << n;
+}
+
+// "android::f(android::AlgoProcessData*)" as nm -C prints it under libc++.
+std::set<std::string> wrapperEntries() {
+    std::set<std::string> names;
+    auto add = [&names](std::string function, std::string params) {
+        params = params.substr(1, params.size() - 2);
+        params = std::regex_replace(params, std::regex(R"(\bstd::)"), "std::__1::");
+        names.insert("android::" + function + "(" + params + ")");
+    };
+#define WRAPPER_FUNCTION(function, parameters) add(#function, #parameters);
+#include "wrapper_expected.inc"
+    return names;
+}
+
+TEST(Exports, EveryEntryTheWrapperRecordsNameIsExported) {
+    const std::set<std::string> entries = wrapperEntries();
+    const std::set<std::string> exported = exportedNames();
+    ASSERT_GT(entries.size(), 300u);
+    for (const std::string& n : entries) EXPECT_TRUE(exported.count(n)) << "not exported: " << n;
 }
 
 }  // namespace
