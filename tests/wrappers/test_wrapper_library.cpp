@@ -30,7 +30,7 @@ std::string normalised(std::string text) {
 }
 
 std::set<std::string> versionScriptNames() {
-    std::ifstream in(QUORVEL_SOURCE_DIR "/quorvel.map");
+    std::ifstream in(QUORVEL_BINARY_DIR "/quorvel.map");  // as generated for the link
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string text = ss.str();
