@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include <log/log.h>
@@ -22,9 +23,12 @@ static_assert(PROPERTY_VALUE_MAX == 92, "value limit");
 namespace dizandroid {
 namespace {
 
+// Transparent comparator: a look-up by a plain name builds no key.
+using Values = std::map<std::string, std::string, std::less<>>;
+
 struct Table {
     std::mutex lock;
-    std::map<std::string, std::string> values;
+    Values values;
     bool seeded = false;
 };
 
@@ -42,7 +46,7 @@ std::string trim(const std::string& s) {
 }
 
 // Reads "name=value" lines into values; -1 when the file can't be opened.
-int readFile(const char* path, std::map<std::string, std::string>* values) {
+int readFile(const char* path, Values* values) {
     FILE* f = dizfs::fopen(path, "r");
     if (f == nullptr) {
         PROP_LOGE("can't open property file %s: %s", path, strerror(errno));
@@ -95,8 +99,8 @@ auto withTable(Fn fn) {
 // returns its length, or -1 when the property is absent.
 int lookup(const char* key, char* out) {
     if (key == nullptr) return -1;
-    return withTable([&](std::map<std::string, std::string>& v) {
-        auto it = v.find(key);
+    return withTable([&](Values& v) {
+        auto it = v.find(std::string_view(key));
         if (it == v.end()) return -1;
         size_t len = std::min<size_t>(it->second.size(), PROP_VALUE_MAX - 1);
         memcpy(out, it->second.data(), len);
@@ -119,7 +123,7 @@ int setChecked(const char* key, const char* value) {
         PROP_LOGE("property_set: value of %s is longer than %d", key, PROP_VALUE_MAX - 1);
         return -1;
     }
-    withTable([&](std::map<std::string, std::string>& v) {
+    withTable([&](Values& v) {
         v[key] = value;
         return 0;
     });
@@ -143,10 +147,10 @@ bool parseInt(const char* text, int64_t lo, int64_t hi, int64_t* out) {
 
 int loadPropertyFile(const char* path) {
     if (path == nullptr) return -1;
-    std::map<std::string, std::string> read;
+    Values read;
     int n = readFile(path, &read);
     if (n < 0) return n;
-    withTable([&](std::map<std::string, std::string>& v) {
+    withTable([&](Values& v) {
         for (auto& kv : read) v[kv.first] = kv.second;
         return 0;
     });
@@ -169,7 +173,7 @@ int reseedProperties() {
 
 bool setProperty(const std::string& name, const std::string& value) {
     if (name.empty()) return false;
-    withTable([&](std::map<std::string, std::string>& v) {
+    withTable([&](Values& v) {
         v[name] = value;
         return 0;
     });
@@ -177,7 +181,7 @@ bool setProperty(const std::string& name, const std::string& value) {
 }
 
 std::map<std::string, std::string> dumpProperties() {
-    return withTable([](std::map<std::string, std::string>& v) { return v; });
+    return withTable([](Values& v) { return std::map<std::string, std::string>(v.begin(), v.end()); });
 }
 
 }  // namespace dizandroid

@@ -20,6 +20,13 @@ int dumpParam(const std::string& suffix, const std::string& text, const std::str
 // -1 when data is null, the name empty, or the file cannot be written whole.
 int dumpImage(const char* name, const void* data, size_t size);
 
+// Fills a host buffer (a handle from HardwareBuff::allocate) from a raw image file: the
+// file's bytes are copied plane by plane, row by row (width x bytes per sample per luma row,
+// the same for the chroma rows), as far as the file reaches. path null: "<dump folder>
+// preview_input.yuv". 0 when the whole image was filled, -1 for an unknown buffer, a file that
+// cannot be read or one shorter than the image (what it held is copied).
+int loadDataFromFile(void* buffer, const char* path = nullptr);
+
 // Makes the folder (a device path) and its missing parents, mode 0771. 0 when it exists
 // afterwards, -1 otherwise.
 int createDumpDirectory(const std::string& path);

@@ -32,4 +32,10 @@ public:
     // 16-bit samples, strides in samples:
     static int quad2binning(const void* src, void* dst, int sw, int sh, int sstride, int dw, int dh,
                             int dstride);
+
+    // 10-bit P010 (samples in the high bits of 16-bit words, UV interleaved) to 8-bit NV21
+    // (VU interleaved): the high byte of each sample. Each image is one block: luma rows, then
+    // the chroma rows from stride x scanline bytes on. Strides in bytes; scanlines in rows.
+    static int p010MSB2NV21(const void* src, void* dst, int width, int height, int srcStride, int srcScanline,
+                            int dstStride, int dstScanline);
 };

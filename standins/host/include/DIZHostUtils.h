@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DIZCommon.h"
+#include "DIZPreviewHost.h"
 
 // Non-zero when debug system properties may be read; every such read is skipped
 // otherwise. Off by default.

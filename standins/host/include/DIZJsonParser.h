@@ -44,6 +44,8 @@ constexpr const char* kDefaultParamFile = "/odm/etc/camera/diz_json_params.json"
 // first element and *count holds the element count, result 0. Absent: *value = nullptr,
 // *count = 0, result -1. Null out-parameters give -1.
 int getJsonMetadata(std::string key, const void** value, size_t* count, std::string sensorName);
+// The same without building key texts (nothing is allocated); null texts find nothing.
+int getJsonMetadata(const char* key, const void** value, size_t* count, const char* sensorName);
 
 // Loads a parameter file (device path, mapped through the file-system layer) or a JSON
 // text and merges it into the store; later values replace earlier ones. A file that is
@@ -65,6 +67,17 @@ int setJsonText(const std::string& key, const std::string& text,
 // Removes one key; 0 when it was present, -1 otherwise.
 int removeJsonValue(const std::string& key, const std::string& sensorName = "");
 void clearJsonValues();
+
+// Zoom values of the host, read directly by the decisions; settable.
+// satUltraWideZoomRange: zoom range [low, high) of the ultra-wide camera (0.6, 1.0).
+// superNightRangeMaxZoomRatio: zoom from which a night capture drops the night scene (4.0;
+// a negative value switches the limit off). satSupernightFrameZoomRatio: zoom above which
+// that capture uses the zoom plan instead of MFNR (6.0).
+extern float satUltraWideZoomRange[2];
+extern float superNightRangeMaxZoomRatio;
+extern float satSupernightFrameZoomRatio;
+// Restores the three zoom values above.
+void resetZoomValues();
 
 // Number of getJsonMetadata calls since start or the last reset.
 size_t getLookupCount();

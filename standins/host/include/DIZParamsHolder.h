@@ -61,7 +61,7 @@ public:
 
 private:
     mutable std::mutex mLock;
-    std::map<std::string, std::string> mValues;
+    std::map<std::string, std::string, std::less<>> mValues;  // transparent: no key is built to look up
 };
 
 }  // namespace android

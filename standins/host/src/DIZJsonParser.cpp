@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "DIZFileSystem.h"
 #include "HostCoreLog.h"
@@ -19,8 +20,9 @@ struct Block {
     size_t count = 0;
 };
 
-using Section = std::map<std::string, Block>;
-using Sections = std::map<std::string, Section>;  // "" is the global section
+// Transparent comparators: look-ups by a plain text build no key.
+using Section = std::map<std::string, Block, std::less<>>;
+using Sections = std::map<std::string, Section, std::less<>>;  // "" is the global section
 
 struct Store {
     std::mutex lock;
@@ -189,27 +191,43 @@ int putBlock(const std::string& key, const std::string& sensor, Block&& b) {
 
 namespace DIZJsonParser {
 
+float satUltraWideZoomRange[2] = {0.6f, 1.0f};
+float superNightRangeMaxZoomRatio = 4.0f;
+float satSupernightFrameZoomRatio = 6.0f;
+
+void resetZoomValues() {
+    satUltraWideZoomRange[0] = 0.6f;
+    satUltraWideZoomRange[1] = 1.0f;
+    superNightRangeMaxZoomRatio = 4.0f;
+    satSupernightFrameZoomRatio = 6.0f;
+}
+
 int getJsonMetadata(std::string key, const void** value, size_t* count, std::string sensorName) {
+    return getJsonMetadata(key.c_str(), value, count, sensorName.c_str());
+}
+
+int getJsonMetadata(const char* key, const void** value, size_t* count, const char* sensorName) {
     Store& s = store();
     s.lookups.fetch_add(1, std::memory_order_relaxed);
-    if (value == nullptr || count == nullptr) {
-        HOST_LOGE("json: getJsonMetadata(%s) with null output", key.c_str());
+    if (value == nullptr || count == nullptr || key == nullptr) {
+        HOST_LOGE("json: getJsonMetadata(%s) with null argument", key != nullptr ? key : "(null)");
         if (value != nullptr) *value = nullptr;
         if (count != nullptr) *count = 0;
         return -1;
     }
     *value = nullptr;
     *count = 0;
+    const std::string_view sensor = sensorName != nullptr ? sensorName : "";
     std::lock_guard<std::mutex> g(s.lock);
     const Block* found = nullptr;
-    auto lookIn = [&](const std::string& sec) {
+    auto lookIn = [&](std::string_view sec) {
         auto it = s.sections.find(sec);
         if (it == s.sections.end()) return;
-        auto kv = it->second.find(key);
+        auto kv = it->second.find(std::string_view(key));
         if (kv != it->second.end()) found = &kv->second;
     };
-    if (!sensorName.empty()) lookIn(sensorName);
-    if (found == nullptr) lookIn("");
+    if (!sensor.empty()) lookIn(sensor);
+    if (found == nullptr) lookIn(std::string_view());
     if (found == nullptr) return -1;
     *value = found->words.data();
     *count = found->count;
