@@ -10,6 +10,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -42,6 +43,7 @@ constexpr uint32_t kFormatRaw16 = 32;
 constexpr uint32_t kFormatRaw10 = 37;
 constexpr int kOperationModeDefault = 0x8011;
 constexpr int kOperationModeTele = 0x8010;
+constexpr int kGroupCopyCaller = 4;  // callerKind of the copy-group tasks
 
 const char* const kFile = dizBaseName(__FILE__);
 
@@ -305,16 +307,24 @@ void applyTeleDownsize(DIZParamsHolder* holder) {
     holder->set<int>("crop_height", size[1]);
 }
 
-// Adds slots to the holder's list of copies.
-void recordCopiedSlots(DIZParamsHolder* holder, const std::vector<int>& slots, bool replace) {
+// The slots a holder lists as the library's (bit i: slot i).
+uint32_t librarySlots(DIZParamsHolder* holder) {
+    return holder != nullptr ? dizrec::parseSlotList(holder->getValue(kCopiedFrameSlotsKey)) : 0;
+}
+
+void setLibrarySlots(DIZParamsHolder* holder, uint32_t slots) {
+    if (holder != nullptr) holder->setValue(kCopiedFrameSlotsKey, dizrec::slotListText(slots));
+}
+
+constexpr uint32_t slotBit(int slot) { return 1u << slot; }
+
+// Changes a holder's list (read, change, write) as one step: group copies run in parallel.
+template <typename Change>
+void changeLibrarySlots(DIZParamsHolder* holder, Change change) {
+    static std::mutex lock;
     if (holder == nullptr) return;
-    int list[kSlots];
-    int n = replace ? 0 : holder->getArray<int>(kCopiedFrameSlotsKey, list, kSlots);
-    for (int slot : slots) {
-        if (n >= kSlots) break;
-        if (std::find(list, list + n, slot) == list + n) list[n++] = slot;
-    }
-    holder->setArray<int>(kCopiedFrameSlotsKey, list, n);
+    std::lock_guard<std::mutex> guard(lock);
+    setLibrarySlots(holder, change(librarySlots(holder)));
 }
 
 void logSlotsAfter(AlgoProcessData* data) {
@@ -385,7 +395,6 @@ int copyFrameLegacyStep(AlgoProcessData* data, DIZParamsHolder* holder) {
     const int status = copyFrameLegacy(data->dizInputBuff, dst, src, featureType, data, 0);
     if (status == 0 && data->dizInputBuff[dst].imageBuffer != nullptr) {
         copySlotMetadata(data, dst, data, src);
-        recordCopiedSlots(holder, {dst}, false);
     } else {
         DIZ_LOGE(LOGIC, "copy of frame %d to slot %d failed: %d, metadata not copied", src, dst, status);
     }
@@ -417,8 +426,9 @@ int copyFrameNewStep(AlgoProcessData* data, DIZParamsHolder* holder, DIZParalPar
         copy->baseFrameIndex = 0;
         DIZParamsHolder* copyHolder = copy->pParamsHolder;
         if (copyHolder != nullptr) copyHolder->set<bool>("copied_state", true);
-        std::vector<int> copied;
-        if (status == 0 && copy->dizInputBuff[0].imageBuffer != nullptr) copied.push_back(0);
+        const uint32_t before = librarySlots(copyHolder);
+        uint32_t copied = 0;
+        if (status == 0 && copy->dizInputBuff[0].imageBuffer != nullptr) copied |= slotBit(0);
 
         if (isAlgoEnabled(data, DIZ_ALGO_BOKEH)) {
             const long long slave = holder->hasValue("slave_base_index")
@@ -426,8 +436,16 @@ int copyFrameNewStep(AlgoProcessData* data, DIZParamsHolder* holder, DIZParalPar
                                         : static_cast<long long>(src) + data->frameNum / 2;
             DIZ_LOGI(LOGIC, "copy slave frame: %lld, %p", slave,
                      validSlot(slave) ? data->dizInputBuff[slave].imageBuffer : nullptr);
-            if (!validSlot(slave) || slave == src) {
-                DIZ_LOGE(LOGIC, "slave frame %lld is out of range or the base frame, not moved", slave);
+            // Only an input frame of the request can move: slots from frameNum on hold the host's
+            // output and frames the request does not own.
+            const bool input = slave >= 0 && slave < std::min(data->frameNum, kSlots);
+            const bool slotFree = copy->dizInputBuff[1].imageBuffer == nullptr || (before & slotBit(1)) != 0;
+            if (!input || slave == src) {
+                DIZ_LOGE(LOGIC, "slave frame %lld is not an input frame (0..%d) other than the base frame %d, "
+                         "not moved", slave, data->frameNum - 1, src);
+            } else if (!slotFree) {
+                DIZ_LOGE(LOGIC, "slot 1 of the copy record holds a frame the library did not put there, "
+                         "slave frame %lld not moved", slave);
             } else {
                 // The frame moves: the copy record owns it from now on.
                 releaseSlot(copy, 1);
@@ -437,7 +455,7 @@ int copyFrameNewStep(AlgoProcessData* data, DIZParamsHolder* holder, DIZParalPar
                 data->dizInputBuff[slave] = DIZBufferInfo::zeroed();
                 data->logicMeta[slave] = nullptr;
                 data->physicMeta[slave] = nullptr;
-                copied.push_back(1);
+                if (copy->dizInputBuff[1].imageBuffer != nullptr) copied |= slotBit(1);
             }
             if (copyHolder != nullptr) {
                 if (copyHolder->get<int>("operation_mode", kOperationModeDefault) == kOperationModeTele) {
@@ -449,7 +467,10 @@ int copyFrameNewStep(AlgoProcessData* data, DIZParamsHolder* holder, DIZParalPar
         if (isFormatRaw(data, static_cast<uint32_t>(src)) != 0 && copyHolder != nullptr) {
             copyHolder->set<int>("specific_diz_process_algo", 0);
         }
-        recordCopiedSlots(copyHolder, copied, true);
+        // A slave of an earlier call that stayed in slot 1 remains listed.
+        const bool slaveKept = (copied & slotBit(1)) == 0 && copy->dizInputBuff[1].imageBuffer != nullptr;
+        const uint32_t listed = copied | (slaveKept ? (before & slotBit(1)) : 0);
+        changeLibrarySlots(copyHolder, [listed](uint32_t) { return listed; });
     }
     paramMgr->setCopyInfo(src);
     logSlotsAfter(data);
@@ -458,7 +479,7 @@ int copyFrameNewStep(AlgoProcessData* data, DIZParamsHolder* holder, DIZParalPar
 
 // One frame of a group copy; runs on its own thread.
 int copyGroupFrame(AlgoProcessData* data, int dst, int src, int featureType) {
-    const int status = copyFrameLegacy(data->dizInputBuff, dst, src, featureType, data, 4);
+    const int status = copyFrameLegacy(data->dizInputBuff, dst, src, featureType, data, kGroupCopyCaller);
     if (status == 0 && data->dizInputBuff[dst].imageBuffer != nullptr) {
         copySlotMetadata(data, dst, data, src);
     }
@@ -556,6 +577,9 @@ void copyGroup(AlgoProcessData* data, DIZParamsHolder* holder) {
             DIZ_LOGE(LOGIC, "group copy of frame %d to slot %d failed: %d", task.src, task.dst, status);
         }
     }
+    // Listed even when empty: the request's destructor then frees the listed copies only, never a
+    // frame of the host inside the group range.
+    changeLibrarySlots(holder, [](uint32_t listed) { return listed; });
     holder->set<int>("group_photo_end_index", start + static_cast<int>(selection.size()));
 }
 
@@ -612,10 +636,14 @@ int copyFrameLegacy(DIZBufferInfo* slots, int dstIdx, int srcIdx, int featureTyp
     DIZ_LOGI(LOGIC, "copy imagebuffer[%d] to imagebuffer[%d]", srcIdx, dstIdx);
     dst.role = src.role;
     dst.frameId = src.frameId;
-    const int result = copyImageBuffer(src.imageBuffer, &dst.imageBuffer, data, callerKind == 4, kUsageRead,
+    const int result = copyImageBuffer(src.imageBuffer, &dst.imageBuffer, data, callerKind == kGroupCopyCaller, kUsageRead,
                                        kUsageWrite, srcIdx, dstIdx);
     if (result != 0 || dst.imageBuffer == nullptr) return result != 0 ? result : kFrameCopyFailed;
 
+    // The copy is the library's.
+    if (data != nullptr && slots == data->dizInputBuff) {
+        changeLibrarySlots(data->pParamsHolder, [dstIdx](uint32_t listed) { return listed | slotBit(dstIdx); });
+    }
     const int tdataIdx = tdataSourceSlot(slots, srcIdx, featureType);
     if (slots[tdataIdx].tdataBuffer == nullptr || dst.tdataBuffer != nullptr) return result;
     copyTdataBuffer(slots[tdataIdx].tdataBuffer, &dst.tdataBuffer, tdataIdx, dstIdx, kUsageWrite);
@@ -744,20 +772,25 @@ int doReleaseCopyFrameItf(AlgoProcessData* data) {
     DIZParamsHolder* holder = data->pParamsHolder;
     if (holder->hasValue("copied_base_frame_index")) {
         const long long first = holder->get<int>("copied_base_frame_index", data->frameNum);
-        int copied[kSlots];
-        const int n = holder->getArray<int>(kCopiedFrameSlotsKey, copied, kSlots);
+        // Group-photo copies stay for the group photo; the request's destructor frees them.
+        const int groupStart = holder->get<int>("group_photo_start_index", 0);
+        const int groupEnd = holder->get<int>("group_photo_end_index", 0);
+        const uint32_t listed = librarySlots(holder);
+        uint32_t released = 0;
         for (long long slot : {first, first + 1}) {
-            if (validSlot(slot) && std::find(copied, copied + n, static_cast<int>(slot)) != copied + n) {
+            const bool groupCopy = slot >= groupStart && slot < groupEnd;
+            if (validSlot(slot) && (listed & slotBit(static_cast<int>(slot))) != 0 && !groupCopy) {
                 data->releaseInputBuffer(static_cast<int32_t>(slot));
+                released |= slotBit(static_cast<int>(slot));
             } else {
-                DIZ_LOGI(LOGIC, "slot %lld is not a copy, kept", slot);
+                DIZ_LOGI(LOGIC, "slot %lld is not a copy of this step, kept", slot);
             }
         }
+        if (released != 0) changeLibrarySlots(holder, [released](uint32_t now) { return now & ~released; });
         DIZ_LOGE(LOGIC, "releaseIndex: [%lld %lld]", first, first + 1);
     }
     holder->removeValue("rectify_index");
     holder->removeValue("copied_base_frame_index");
-    holder->removeValue(kCopiedFrameSlotsKey);
     return 0;
 }
 

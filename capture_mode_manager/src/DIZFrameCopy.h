@@ -12,9 +12,10 @@ namespace android {
 // destination, failed allocation, lock or conversion).
 constexpr int32_t kFrameCopyFailed = -1;
 
-// Slots that the copy steps wrote into a holder's request ("[5]", "[0, 1]"); the release
-// step frees only slots listed here.
-constexpr const char* kCopiedFrameSlotsKey = "copied_frame_slots";
+// Slots that the library filled with its own copies in a holder's request ("[5]", "[0, 1]"):
+// every copy into the request's own slots and the moved bokeh slave are listed. The release step
+// frees only listed slots, the request's destructor what is still listed.
+constexpr const char* kCopiedFrameSlotsKey = dizrec::kLibrarySlotsKey;
 
 // Copies the pixels of a locked image into another locked image. Every destination plane
 // receives at most the rows and bytes per row that both images have for that plane, read
@@ -26,7 +27,9 @@ void copyBufferPlanes(DizBufferPlanes& src, DizBufferPlanes& dst);
 // role, frame id, a new image (binned 2x2 for quad-Bayer raw when the host asks) and the
 // frame's tdata buffer. callerKind: 0 copy-frame step, 4 copy-group task. Returns 0, the
 // allocation's status, or -1 (bad index, empty source, occupied destination, failed
-// lock/conversion). Nothing is left in the destination when the image copy fails.
+// lock/conversion). Nothing is left in the destination when the image copy fails. A copy into
+// the request's own slots is listed under kCopiedFrameSlotsKey (group tasks are listed by their
+// step once all have finished).
 int copyFrameLegacy(DIZBufferInfo* slots, int dstIdx, int srcIdx, int featureType,
                     AlgoProcessData* data, int callerKind);
 

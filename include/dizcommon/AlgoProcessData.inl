@@ -26,10 +26,19 @@ inline void AlgoProcessData::releaseInputBuffer(int32_t index) {
     }
 }
 
-// Input slots 0..frameNum-1, then the group-photo slots kept beyond frameNum.
+// Input slots 0..frameNum-1, then the slots the library filled beyond them: those its steps
+// listed, or, for a request without that list, the group-photo range.
 inline void AlgoProcessData::releaseSlots() {
     for (int32_t i = 0; i < frameNum && i < kMaxBuffers; ++i) releaseInputBuffer(i);
     if (pParamsHolder == nullptr) return;
+    if (pParamsHolder->hasValue(dizrec::kLibrarySlotsKey)) {
+        const uint32_t listed = dizrec::parseSlotList(pParamsHolder->getValue(dizrec::kLibrarySlotsKey));
+        pParamsHolder->removeValue(dizrec::kLibrarySlotsKey);
+        for (int32_t i = 0; i < kMaxBuffers; ++i) {
+            if (listed & (1u << i)) releaseInputBuffer(i);
+        }
+        return;
+    }
     int32_t start = dizrec::getInt32(pParamsHolder, "group_photo_start_index", frameNum);
     const int32_t end = dizrec::getInt32(pParamsHolder, "group_photo_end_index", frameNum);
     if (start >= end) return;

@@ -58,6 +58,46 @@ inline bool getBool(const DIZParamsHolder* holder, const char* key, bool default
     return parseInt64(text, defaultValue ? 1 : 0) != 0;
 }
 
+// Parameter key under which a request lists the slots the library filled with buffers of its own
+// (frame copies, group-photo copies, frames moved in): "[5, 6]". Whoever frees a listed slot takes
+// it off the list; the record's destructor frees what is still listed. A slot that is not listed
+// and lies at or beyond frameNum belongs to the host (its output and other frames).
+constexpr const char* kLibrarySlotsKey = "copied_frame_slots";
+constexpr int kSlotCount = 24;
+
+// The slots of a list text as a bit set (bit i: slot i). Items outside 0..23 and pieces that are
+// not numbers are ignored.
+inline uint32_t parseSlotList(const std::string& text) {
+    uint32_t slots = 0;
+    const char* p = text.c_str();
+    while (*p != '\0') {
+        if (*p == '-' || (*p >= '0' && *p <= '9')) {
+            char* end = nullptr;
+            const long v = std::strtol(p, &end, 10);
+            if (end == p) {
+                ++p;
+                continue;
+            }
+            if (v >= 0 && v < kSlotCount) slots |= 1u << v;
+            p = end;
+        } else {
+            ++p;
+        }
+    }
+    return slots;
+}
+
+// "[a, b, ...]" in slot order; "[]" for none.
+inline std::string slotListText(uint32_t slots) {
+    std::string text = "[";
+    for (int i = 0; i < kSlotCount; ++i) {
+        if ((slots & (1u << i)) == 0) continue;
+        if (text.size() > 1) text += ", ";
+        text += std::to_string(i);
+    }
+    return text + "]";
+}
+
 // The address a decimal text names, written signed or unsigned (tagged heap addresses have the
 // top bit set); null when the text holds no number.
 inline void* parseAddress(const std::string& text) {

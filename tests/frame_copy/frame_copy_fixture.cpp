@@ -91,6 +91,27 @@ int runStepWithHangDetector(int (*step)(AlgoProcessData*), AlgoProcessData* data
     return done.get();
 }
 
+namespace {
+
+// A parameter holder as the host makes one: entered in the memory trace, which the record's
+// destructor expects.
+DIZParamsHolder* newHolder() {
+    auto* holder = new DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(holder, sizeof(*holder), "frame_copy_fixture.cpp", __LINE__));
+    return holder;
+}
+
+// Allocation number of a live block of the memory trace, 0 when it is not live.
+uint64_t serialOf(const void* block) {
+    if (block == nullptr) return 0;
+    for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList()) {
+        if (a.ptr == block) return a.serial;
+    }
+    return 0;
+}
+
+}  // namespace
+
 void FrameCopyFixture::SetUp() {
     savedLayout = DizHostBuffers::defaultLayout();
     DizHostBuffers::setDefaultLayout({128, 32, 64});
@@ -103,31 +124,48 @@ void FrameCopyFixture::SetUp() {
     memErrors = DIZMemTrace::errorCount();
     bufferErrors = DizHostBuffers::errorCount();
 
+    mDestroyed = false;
+    mPlaced.clear();
     request = std::make_unique<AlgoProcessData>();
     request->identity = 77;
-    request->pParamsHolder = new DIZParamsHolder();
+    request->pParamsHolder = newHolder();
     copy = std::make_unique<AlgoProcessData>();
-    copy->pParamsHolder = new DIZParamsHolder();
+    copy->pParamsHolder = newHolder();
     info = manager.addCapture(request.get());
     info->paralParamMgr->setCopyProcData(copy.get());
     params().set<long long>("apsmodemanager_ptr", static_cast<long long>(reinterpret_cast<uintptr_t>(&manager)));
 }
 
-void FrameCopyFixture::TearDown() {
-    for (AlgoProcessData* record : {request.get(), copy.get()}) {
-        for (int i = 0; i < AlgoProcessData::kMaxBuffers; ++i) {
-            DIZBufferInfo& s = record->dizInputBuff[i];
-            if (s.imageBuffer != nullptr) DIZMemTrace::HardwareBuff::release(s.imageBuffer);
-            if (s.tdataBuffer != nullptr) DIZMemTrace::HardwareBuff::release(s.tdataBuffer);
-            DIZMemTrace::Native::free(record->logicMeta[i]);
-            DIZMemTrace::Native::free(record->physicMeta[i]);
-            s = DIZBufferInfo::zeroed();
-            record->logicMeta[i] = record->physicMeta[i] = nullptr;
-        }
-        delete record->pParamsHolder;
-        record->pParamsHolder = nullptr;
+void FrameCopyFixture::destroyRecords() {
+    if (mDestroyed) return;
+    mDestroyed = true;
+    mHostKept.clear();
+    for (const Placed& p : mPlaced) {
+        if (p.slot >= request->frameNum) mHostKept.push_back(p);
     }
     manager.removeCapture(request.get());
+    request.reset();
+    copy.reset();
+}
+
+void FrameCopyFixture::TearDown() {
+    destroyRecords();
+    for (const Placed& p : mHostKept) {
+        for (int k = 0; k < 4; ++k) {
+            if (p.blocks[k] == nullptr) continue;
+            if (serialOf(p.blocks[k]) != p.serials[k]) {
+                ADD_FAILURE() << "host block " << k << " of slot " << p.slot << " was released by the library";
+                continue;
+            }
+            if (k < 2) {
+                DIZMemTrace::HardwareBuff::release(p.blocks[k]);
+            } else {
+                DIZMemTrace::Native::free(p.blocks[k]);
+            }
+        }
+    }
+    mHostKept.clear();
+    mPlaced.clear();
     DIZMemTrace::Usage after = DIZMemTrace::outstanding();
     EXPECT_EQ(after.count, before.count) << DIZMemTrace::report();
     EXPECT_EQ(after.bytes, before.bytes);
@@ -151,4 +189,7 @@ void FrameCopyFixture::putFrame(int i, const BufferGeometry& g, bool tdata, bool
         request->logicMeta[i] = makeMeta(100 + i);
         request->physicMeta[i] = makeMeta(200 + i);
     }
+    Placed p{i, {slot(i).imageBuffer, slot(i).tdataBuffer, request->logicMeta[i], request->physicMeta[i]}, {}};
+    for (int k = 0; k < 4; ++k) p.serials[k] = serialOf(p.blocks[k]);
+    mPlaced.push_back(p);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DIZBufferAccess.h"
 #include "DIZCaptureModeManager.h"
@@ -39,15 +40,24 @@ uint32_t formatOf(void* buffer);
 
 // Destinations come from the host's default layout: 128-byte strides, 32-row scanlines and a
 // 64-byte plane gap, so a copy always crosses strides, scanlines and plane offsets.
+//
+// Teardown is the host's: both records are destroyed through their own destructors, then the
+// host releases, through its own handles, every buffer and metadata block it put at or beyond
+// the request's frameNum (its output and other frames, which the record does not own). The
+// memory trace must then be back where it started with no free of an unknown or freed block:
+// a copy nobody released shows as outstanding, a host block the library released shows as a
+// double free.
 class FrameCopyFixture : public ::testing::Test {
 public:
     void SetUp() override;
-    // Releases what both records hold, then checks that nothing is left in the memory trace
-    // and that no free or lock went wrong.
     void TearDown() override;
 
-    // An input frame in `slot` (with a tdata buffer and two metadata blocks when asked).
+    // A frame in `slot` (with a tdata buffer and two metadata blocks when asked). Slots at or
+    // beyond the request's frameNum at teardown stay the host's.
     void putFrame(int slot, const BufferGeometry& g, bool tdata = false, bool meta = true);
+    // Destroys the request record (and the copy record) now, as the host does at the end of a
+    // request; the checks run at teardown. Further calls do nothing.
+    void destroyRecords();
     void useNewMethod(bool on) { info->paralParamMgr->setUseNewCopyMethod(on); }
 
     android::AlgoProcessData& req() { return *request; }
@@ -65,6 +75,16 @@ public:
     size_t memErrors = 0;
     size_t bufferErrors = 0;
     DizHostLayoutConfig savedLayout;
+
+private:
+    struct Placed {
+        int slot;
+        void* blocks[4];     // image, tdata, logical and physical metadata (null when absent)
+        uint64_t serials[4];  // their allocation numbers in the memory trace
+    };
+    std::vector<Placed> mPlaced;  // frames the host put into the request
+    std::vector<Placed> mHostKept;  // those at or beyond frameNum, taken when the records go
+    bool mDestroyed = false;
 };
 
 // A common 4:2:0 frame for tests whose pixels do not matter.

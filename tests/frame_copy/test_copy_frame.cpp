@@ -234,7 +234,7 @@ TEST_F(CopyFrame, ReleaseFreesListedCopiesOnly) {
     }
 }
 
-TEST_F(CopyFrame, StepEndsEarlyWithThePartsStatus) {
+TEST_F(CopyFrame, StepEndsEarlyWithItsStatus) {
     struct Case {
         const char* what;
         void (*setup)(FrameCopyFixture&);
@@ -390,19 +390,76 @@ TEST_F(CopyFrame, BokehSlaveMovesToTheCopyRecordAndIsReleasedWithIt) {
     for (int i : {0, 1, 3, 4}) EXPECT_NE(slot(i).imageBuffer, nullptr);
 }
 
-TEST_F(CopyFrame, BokehSlaveOutsideTheSlotsIsNotMoved) {
-    useNewMethod(true);
-    req().frameNum = 2;
-    req().enabledAlgoList = {DIZ_ALGO_BOKEH};
-    putFrame(0, kNv21Frame);
-    putFrame(1, kNv21Frame);
-    for (int slaveIndex : {30, -2, 0}) {
-        SCOPED_TRACE(slaveIndex);
-        params().set<int>("slave_base_index", slaveIndex);
-        EXPECT_EQ(doCopyFrameItf(&req()), 0);
+TEST_F(CopyFrame, BokehSlaveMustBeAnotherInputSlot) {
+    struct Case {
+        const char* what;
+        int refIndex;
+        int slaveIndex;  // -1: key absent (the source plus frameNum / 2)
+    };
+    // frameNum 4: inputs in 0..3, the host's output in 4 and another frame of the host in 5.
+    const Case cases[] = {
+        {"base frame in the second half: source + 2 is the output slot", 2, -1},
+        {"base frame at the end: source + 2 is past the output", 3, -1},
+        {"slave named at the output slot", 0, 4},
+        {"slave named at a host frame beyond the output", 0, 5},
+        {"slave above 23", 0, 30},
+        {"negative slave", 0, -2},
+        {"slave equal to the source", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useNewMethod(true);
+        req().frameNum = 4;
+        req().enabledAlgoList = {DIZ_ALGO_BOKEH};
+        for (int i = 0; i < 6; ++i) putFrame(i, kNv21Frame);
+        void* output = slot(4).imageBuffer;
+        params().set<int>("ref_frame_index", c.refIndex);
+        if (c.slaveIndex != -1) params().set<int>("slave_base_index", c.slaveIndex);
+        LogCapture log;
+        // Twice: a slave wrongly taken by the first call would be released by the second.
+        for (int k = 0; k < 2; ++k) EXPECT_EQ(doCopyFrameItf(&req()), 0);
+        EXPECT_TRUE(anyLineHas(log.take(), "not moved"));
         EXPECT_EQ(copyRec().dizInputBuff[1].imageBuffer, nullptr);
-        EXPECT_NE(slot(0).imageBuffer, nullptr);
-        EXPECT_NE(slot(1).imageBuffer, nullptr);
+        EXPECT_EQ(slot(4).imageBuffer, output) << "the host's output stays in its slot";
+        for (int i = 0; i < 6; ++i) EXPECT_NE(slot(i).imageBuffer, nullptr) << "slot " << i;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CopyFrame, LegacySourceSlotRule) {
+    struct Case {
+        const char* what;
+        int depthIndex;  // -2: key absent
+        int refIndex;    // -2: key absent
+        std::vector<AlgoType> algos;
+        int source;
+    };
+    const Case cases[] = {
+        {"reference frame", -2, 2, {}, 2},
+        {"depth base frame before the reference", 1, 2, {}, 1},
+        {"negative depth base frame falls back to the reference", -1, 2, {}, 2},
+        {"no keys: slot 0", -2, -2, {}, 0},
+        {"negative reference raised to 0", -2, -3, {}, 0},
+        {"MFLL takes slot 0", -2, 2, {DIZ_ALGO_MFLL}, 0},
+        {"AINR takes slot 0 over the depth base frame", 1, 2, {DIZ_ALGO_AINR}, 0},
+        {"MFLL with bokeh keeps the reference", -2, 2, {DIZ_ALGO_MFLL, DIZ_ALGO_BOKEH}, 2},
+        {"AINR with bokeh keeps the depth base frame", 1, 2, {DIZ_ALGO_AINR, DIZ_ALGO_BOKEH}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        req().frameNum = 3;
+        req().enabledAlgoList = c.algos;
+        for (int i = 0; i < 3; ++i) putFrame(i, kNv21Frame);
+        if (c.depthIndex != -2) params().set<int>("depth_base_frame_index", c.depthIndex);
+        if (c.refIndex != -2) params().set<int>("ref_frame_index", c.refIndex);
+        ASSERT_EQ(doCopyFrameItf(&req()), 0);
+        ASSERT_NE(slot(3).imageBuffer, nullptr);
+        EXPECT_TRUE(rowsEqual(slot(c.source).imageBuffer, slot(3).imageBuffer));
+        EXPECT_EQ(slot(3).frameId, slot(c.source).frameId);
+        EXPECT_EQ(metaValue(req().logicMeta[3]), 100 + c.source);
+        TearDown();
+        SetUp();
     }
 }
 

@@ -1,0 +1,94 @@
+// Who frees a copied frame: the release step or the request's own destructor, whichever comes
+// first, exactly once; the host's frames beyond frameNum are never freed by the library.
+#include <string>
+
+#include "DIZFrameCopy.h"
+#include "frame_copy_fixture.h"
+
+using namespace android;
+
+namespace {
+
+class SlotOwnership : public FrameCopyFixture {};
+
+// frameNum 3: inputs in 0..2, and the host's output in slot 3 when asked.
+void burst(FrameCopyFixture& f, bool output) {
+    f.req().frameNum = 3;
+    for (int i = 0; i < 3; ++i) f.putFrame(i, kNv21Frame, true);
+    if (output) f.putFrame(3, kNv21Frame);
+    f.params().set<int>("ref_frame_index", 1);
+}
+
+}  // namespace
+
+TEST_F(SlotOwnership, CopiesAreFreedOnceByTheReleaseStepOrTheTeardown) {
+    struct Case {
+        const char* what;
+        bool output;          // the host's output buffer in slot frameNum
+        int copySteps;        // copy-frame steps run
+        int directCopyAfter;  // a copy made straight into copied_base_frame_index + this (0: none)
+        bool release;         // the release step runs before the teardown
+    };
+    const Case cases[] = {
+        {"copy at frameNum, released by the step", false, 1, 0, true},
+        {"copy at frameNum, left to the teardown", false, 1, 0, false},
+        {"copy at frameNum + 1 behind the host's output, released", true, 1, 0, true},
+        {"copy at frameNum + 1 behind the host's output, left to the teardown", true, 1, 0, false},
+        {"second copy in the slot after the first, released with it", false, 1, 1, true},
+        {"second copy in the slot after the first, left to the teardown", true, 1, 1, false},
+        {"copy step run twice: the release frees the later copy, the teardown the earlier", false, 2, 0, true},
+        {"a copy two slots on, which the release step does not name", false, 1, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        burst(*this, c.output);
+        for (int k = 0; k < c.copySteps; ++k) ASSERT_EQ(doCopyFrameItf(&req()), 0);
+        const int base = params().get<int>("copied_base_frame_index", -1);
+        ASSERT_EQ(base, (c.output ? 4 : 3) + c.copySteps - 1);
+        if (c.directCopyAfter > 0) {
+            ASSERT_EQ(copyFrameLegacy(req().dizInputBuff, base + c.directCopyAfter, 0, 0, &req(), 0), 0);
+        }
+        if (c.release) {
+            EXPECT_EQ(doReleaseCopyFrameItf(&req()), 0);
+            EXPECT_EQ(slot(base).imageBuffer, nullptr);
+            if (c.directCopyAfter == 1) EXPECT_EQ(slot(base + 1).imageBuffer, nullptr);
+        }
+        if (c.output) EXPECT_NE(slot(3).imageBuffer, nullptr) << "the host's output stays";
+        for (int i = 0; i < 3; ++i) EXPECT_NE(slot(i).imageBuffer, nullptr) << "input " << i;
+        // The fixture's teardown destroys the records and checks the memory trace.
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SlotOwnership, CopyRecordFreesItsCopyAndTheMovedSlaveWithoutTheReleaseStep) {
+    useNewMethod(true);
+    req().frameNum = 4;
+    req().enabledAlgoList = {DIZ_ALGO_BOKEH};
+    for (int i = 0; i < 4; ++i) putFrame(i, kNv21Frame, true);
+    ASSERT_EQ(doCopyFrameItf(&req()), 0);
+    ASSERT_NE(copyRec().dizInputBuff[0].imageBuffer, nullptr);
+    ASSERT_NE(copyRec().dizInputBuff[1].imageBuffer, nullptr) << "slave of slot 0 + 4 / 2";
+    EXPECT_EQ(slot(2).imageBuffer, nullptr);
+    // No release step: both records go through their destructors in the fixture's teardown.
+}
+
+TEST_F(SlotOwnership, GroupCopiesGoWithTheRequestAndAnOccupiedDestinationStaysTheHosts) {
+    req().frameNum = 4;
+    for (int i = 0; i < 4; ++i) putFrame(i, kNv21Frame);
+    putFrame(7, kNv21Frame);  // a frame of the host inside the group range
+    params().set<bool>("group_photo_on_off", true);
+    ASSERT_EQ(doCopyGroupItf(&req()), 0);
+    ASSERT_EQ(params().get<int>("group_photo_start_index", -1), 6);
+    ASSERT_EQ(params().get<int>("group_photo_end_index", -1), 9);
+    EXPECT_NE(slot(6).imageBuffer, nullptr);
+    EXPECT_NE(slot(8).imageBuffer, nullptr);
+    // A copy-frame step's release must leave the group copies to the group photo.
+    ASSERT_EQ(doCopyFrameItf(&req()), 0);
+    const int base = params().get<int>("copied_base_frame_index", -1);
+    ASSERT_EQ(base, 4);
+    params().set<int>("copied_base_frame_index", 5);  // names slot 6, the first group copy
+    EXPECT_EQ(doReleaseCopyFrameItf(&req()), 0);
+    EXPECT_NE(slot(6).imageBuffer, nullptr);
+    destroyRecords();
+}
