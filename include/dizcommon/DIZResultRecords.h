@@ -9,6 +9,8 @@
 #include "dizcommon/DIZKeyValue.h"
 #include "dizcommon/DIZLayout.h"
 
+struct camera_metadata;
+
 // One classification result (filled by scene detection) with its attributes.
 struct classOutput {
     int32_t result[2] = {};
@@ -217,11 +219,12 @@ struct ProcessDataResult {
 struct image_info_t {
     int64_t frameId = 0;
     int64_t reserved8 = 0;
-    int32_t role = 0;
+    int32_t role = 0;              // the image's type in a preview frame (19 analyse, 18 sub-view)
     int32_t reserved20 = 0;
     void* bufferPtr[3] = {};       // further buffer pointers of the image
     void* imageBuffer = nullptr;   // the image's buffer handle
-    uint8_t reserved56[29] = {};
+    camera_metadata* metadata = nullptr;  // the image's camera metadata (preview frames); host
+    uint8_t reserved64[21] = {};
     params_list_t params;          // attributes, owned
 };
 
@@ -281,6 +284,7 @@ DIZ_CHECK_HOST_SIZE(ProcessDataResult, 576);
 DIZ_CHECK_OFFSET(image_info_t, role, 16);
 DIZ_CHECK_OFFSET(image_info_t, bufferPtr, 24);
 DIZ_CHECK_OFFSET(image_info_t, imageBuffer, 48);
-DIZ_CHECK_OFFSET(image_info_t, reserved56, 56);
+DIZ_CHECK_OFFSET(image_info_t, metadata, 56);
+DIZ_CHECK_OFFSET(image_info_t, reserved64, 64);
 DIZ_CHECK_OFFSET(image_info_t, params, 88);
 DIZ_CHECK_SIZE(image_info_t, 112);

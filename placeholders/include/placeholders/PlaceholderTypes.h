@@ -14,6 +14,8 @@ struct Image;
 struct InputImage;
 
 namespace android {
+class DIZAlgoNode;
+struct DIZNodeCreateInfo;
 class IAPSDeferJobStatusCallback;
 struct AlgoCaptureProcessDataInfo;
 namespace pipeline {

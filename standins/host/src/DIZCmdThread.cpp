@@ -1,6 +1,8 @@
-// Priority and CPU binding of the calling thread.
+// Command threads: one worker with a task queue per object; priority and CPU binding of the
+// calling thread.
 #include "DIZCmdThread.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "HostCoreLog.h"
 
@@ -37,6 +40,91 @@ void record(const char* op, const char* valueFormat, int value) {
 }
 
 }  // namespace
+
+DIZCmdThread::DIZCmdThread(std::string name) : mName(std::move(name)) {
+    std::unique_lock<std::mutex> lock(mLock);
+    mThread = std::thread([this] { loop(); });
+    mIdle.wait(lock, [this] { return mTid != 0; });
+}
+
+DIZCmdThread::~DIZCmdThread() {
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mStop = true;
+    }
+    mWake.notify_all();
+    if (mThread.joinable()) mThread.join();
+}
+
+void DIZCmdThread::loop() {
+    pthread_setname_np(pthread_self(), mName.substr(0, 15).c_str());
+    std::unique_lock<std::mutex> lock(mLock);
+    mTid = static_cast<int>(currentTid());
+    mIdle.notify_all();
+    for (;;) {
+        mWake.wait(lock, [this] { return mStop || !mTasks.empty(); });
+        if (mTasks.empty()) break;  // stopping with nothing left
+        std::function<void()> task = std::move(mTasks.front());
+        mTasks.pop_front();
+        mRunning = true;
+        lock.unlock();
+        task();
+        lock.lock();
+        mRunning = false;
+        if (mTasks.empty()) mIdle.notify_all();
+    }
+}
+
+void DIZCmdThread::post(std::function<void()> task) {
+    if (!task) return;
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mTasks.push_back(std::move(task));
+    }
+    mWake.notify_one();
+}
+
+void DIZCmdThread::run(const std::function<void()>& task) {
+    if (!task) return;
+    if (isCurrentThread()) {
+        task();
+        return;
+    }
+    std::mutex doneLock;
+    std::condition_variable doneCv;
+    bool done = false;
+    post([&] {
+        task();
+        std::lock_guard<std::mutex> g(doneLock);
+        done = true;
+        doneCv.notify_all();
+    });
+    std::unique_lock<std::mutex> g(doneLock);
+    doneCv.wait(g, [&] { return done; });
+}
+
+void DIZCmdThread::waitIdle() {
+    if (isCurrentThread()) return;
+    std::unique_lock<std::mutex> lock(mLock);
+    mIdle.wait(lock, [this] { return mTasks.empty() && !mRunning; });
+}
+
+size_t DIZCmdThread::queueLength() const {
+    std::lock_guard<std::mutex> lock(mLock);
+    return mTasks.size();
+}
+
+bool DIZCmdThread::isBusy() const {
+    std::lock_guard<std::mutex> lock(mLock);
+    return mRunning;
+}
+
+bool DIZCmdThread::isCurrentThread() const { return std::this_thread::get_id() == mThread.get_id(); }
+
+int DIZCmdThread::threadId() const {
+    std::lock_guard<std::mutex> lock(mLock);
+    return mTid;
+}
 
 int DIZCmdThread::setPriority(int priority) {
     record("setPriority", "%d", priority);

@@ -1,0 +1,61 @@
+// The preview pipeline's hand-back calls, recorded per frame.
+#include "DIZAlgoPipeline.h"
+
+#include <utility>
+
+#include "HostCoreLog.h"
+
+namespace android {
+
+DIZAlgoPipeline::DIZAlgoPipeline(std::string name) : mName(std::move(name)) {}
+
+DIZAlgoPipeline::~DIZAlgoPipeline() = default;
+
+int DIZAlgoPipeline::deliverBuffer(DIZAlgoNode* node, AlgoPreviewProcessData* frame, int flag) {
+    if (frame == nullptr) {
+        HOST_LOGE("deliverBuffer: null frame (node %p)", static_cast<void*>(node));
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(mLock);
+    ++mMarks[frame].deliveries;
+    ++mTotalDeliveries;
+    HOST_LOGD("deliverBuffer: frame %d node %p flag %d", frame->frameNumber, static_cast<void*>(node), flag);
+    return 0;
+}
+
+int DIZAlgoPipeline::dropParams(AlgoPreviewProcessData* frame) {
+    if (frame == nullptr) {
+        HOST_LOGE("dropParams: null frame");
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(mLock);
+    mMarks[frame].dropped = true;
+    HOST_LOGD("dropParams: frame %d", frame->frameNumber);
+    return 0;
+}
+
+std::string DIZAlgoPipeline::getName() { return mName; }
+
+int DIZAlgoPipeline::deliveries(const AlgoPreviewProcessData* frame) const {
+    std::lock_guard<std::mutex> lock(mLock);
+    auto it = mMarks.find(frame);
+    return it == mMarks.end() ? 0 : it->second.deliveries;
+}
+
+bool DIZAlgoPipeline::wasDropped(const AlgoPreviewProcessData* frame) const {
+    std::lock_guard<std::mutex> lock(mLock);
+    auto it = mMarks.find(frame);
+    return it != mMarks.end() && it->second.dropped;
+}
+
+int DIZAlgoPipeline::totalDeliveries() const {
+    std::lock_guard<std::mutex> lock(mLock);
+    return mTotalDeliveries;
+}
+
+void DIZAlgoPipeline::forget(const AlgoPreviewProcessData* frame) {
+    std::lock_guard<std::mutex> lock(mLock);
+    mMarks.erase(frame);
+}
+
+}  // namespace android

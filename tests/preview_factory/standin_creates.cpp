@@ -1,0 +1,49 @@
+// Test creates of the node classes the factory reaches through placeholders: each makes a
+// RecordingNode the way a node class's create does (traced, null when init fails).
+#include "DIZNodeCreate.h"
+#include "placeholders/subsystem_18.h"
+#include "placeholders/subsystem_37.h"
+#include "placeholders/subsystem_38.h"
+#include "placeholders/subsystem_39.h"
+#include "standin_creates.h"
+
+namespace {
+
+android::DIZAlgoNode* record(const char* creator, android::DIZNodeCreateInfo* info) {
+    RecordingNode* node = android::createTrackedNode<RecordingNode>(info, __FILE__, __LINE__);
+    if (node != nullptr) {
+        node->creator = creator;
+        node->seen = *info;
+    }
+    return node;
+}
+
+}  // namespace
+
+namespace android {
+
+DIZAlgoNode* APSRTBNodeInterface::create(DIZNodeCreateInfo* info) { return record("APSRTBNodeInterface", info); }
+DIZAlgoNode* APSAIColorNode::create(DIZNodeCreateInfo* info) { return record("APSAIColorNode", info); }
+DIZAlgoNode* DIZVideoAIColorNode::create(DIZNodeCreateInfo* info) { return record("DIZVideoAIColorNode", info); }
+DIZAlgoNode* DIZPfNodeInterface::create(DIZNodeCreateInfo* info) { return record("DIZPfNodeInterface", info); }
+DIZAlgoNode* DIZFaceBeautyNode::create(DIZNodeCreateInfo* info) { return record("DIZFaceBeautyNode", info); }
+DIZAlgoNode* DIZWaterMarkNode::create(DIZNodeCreateInfo* info) { return record("DIZWaterMarkNode", info); }
+DIZAlgoNode* DIZAntibandingNode::create(DIZNodeCreateInfo* info) { return record("DIZAntibandingNode", info); }
+DIZAlgoNode* DIZFlowingWaterNode::create(DIZNodeCreateInfo* info) { return record("DIZFlowingWaterNode", info); }
+DIZAlgoNode* DIZEyeEnhanceNode::create(DIZNodeCreateInfo* info) { return record("DIZEyeEnhanceNode", info); }
+DIZAlgoNode* DIZNightVisionNode::create(DIZNodeCreateInfo* info) { return record("DIZNightVisionNode", info); }
+DIZAlgoNode* DIZAvatoonNode::create(DIZNodeCreateInfo* info) { return record("DIZAvatoonNode", info); }
+DIZAlgoNode* DIZStarburstNode::create(DIZNodeCreateInfo* info) { return record("DIZStarburstNode", info); }
+DIZAlgoNode* DIZEdgeFilterNode::create(DIZNodeCreateInfo* info) { return record("DIZEdgeFilterNode", info); }
+DIZAlgoNode* DIZLongExposureNode::create(DIZNodeCreateInfo* info) { return record("DIZLongExposureNode", info); }
+DIZAlgoNode* DIZSkinUniformityNode::create(DIZNodeCreateInfo* info) { return record("DIZSkinUniformityNode", info); }
+DIZAlgoNode* DIZRectifyNode::create(DIZNodeCreateInfo* info) { return record("DIZRectifyNode", info); }
+DIZAlgoNode* DIZCenterStageNode::create(DIZNodeCreateInfo* info) { return record("DIZCenterStageNode", info); }
+DIZAlgoNode* DIZAutoCompositionNode::create(DIZNodeCreateInfo* info) { return record("DIZAutoCompositionNode", info); }
+DIZAlgoNode* APSAICompositionNode::create(DIZNodeCreateInfo* info) { return record("APSAICompositionNode", info); }
+DIZAlgoNode* APSAIRectifyNode::create(DIZNodeCreateInfo* info) { return record("APSAIRectifyNode", info); }
+DIZAlgoNode* DIZFisheyeNode::create(DIZNodeCreateInfo* info) { return record("DIZFisheyeNode", info); }
+DIZAlgoNode* APSEISNode::create(DIZNodeCreateInfo* info) { return record("APSEISNode", info); }
+DIZAlgoNode* DIZSuperEISNode::create(DIZNodeCreateInfo* info) { return record("DIZSuperEISNode", info); }
+DIZAlgoNode* APSFRCNode::create(DIZNodeCreateInfo* info) { return record("APSFRCNode", info); }
+}  // namespace android
