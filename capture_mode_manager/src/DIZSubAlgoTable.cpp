@@ -14,6 +14,7 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZStepDispatch.h"
+#include "VimoWaterMark.h"
 #include "placeholders/all.h"
 
 namespace android {

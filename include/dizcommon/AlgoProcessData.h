@@ -117,14 +117,23 @@ struct AlgoProcessData {
     void* filterLutData = nullptr;           // colour-filter look-up contents; owned native
     int32_t filterLutSize = 0;               // bytes
     int32_t reserved33292 = 0;
-    void* hwBuffer33296 = nullptr;           // owned hardware buffer
+    // Watermark edit information (what an editor needs to take the watermark off again): the
+    // photo under slogan 0 turned to display orientation (owned hardware buffer), slogan 0 as PNG,
+    // its scale, size and place, the border colour choice and the colour-card colours.
+    void* watermarkOverlapImage = nullptr;
     void* nativeBlock33304 = nullptr;        // owned native block
     int32_t reserved33312 = 0;
     int32_t reserved33316 = 0;
-    bool ownedArrayEngaged = false;          // ownedArray is in use
-    std::vector<uint8_t> ownedArray;         // owned array
-    uint8_t watermarkWords33352[112] = {};   // watermark words
-    AiWatermarkInfo aiWatermarkInfo;         // AI watermark record
+    DIZBuffer watermarkSloganPng;            // slogan 0's bitmap as PNG (owned bytes)
+    float watermarkSloganScale = 0.0f;       // 1.0 once written
+    uint32_t watermarkSloganWidth = 0;
+    uint32_t watermarkSloganHeight = 0;
+    int32_t watermarkBorderX = 0;            // slogan 0's "watermark_border_x"
+    int32_t watermarkBorderY = 0;            // slogan 0's "watermark_border_Y"
+    float watermarkBorderColorScale = 0.0f;  // 1.0 once written
+    bool watermarkUseBlackBorder = false;    // the frame was filled black
+    char watermarkColorsInfo[87] = {};       // colour-card colours "#RRGGBB,#RRGGBB"; not terminated when full
+    AiMasterWatermarkInfo aiMasterWatermarkInfo;  // AI-master watermark elements
     std::vector<image_info_t> imageInfoList2;
     void* spotlightImgo = nullptr;           // hybrid-raw spotlight image for bokeh; owned hardware buffer
     uint8_t reserved33640[32] = {};
@@ -245,13 +254,19 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pBlock33264, 33264);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pBlock33272, 33272);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, filterLutData, 33280);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, filterLutSize, 33288);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, hwBuffer33296, 33296);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, watermarkOverlapImage, 33296);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock33304, 33304);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved33312, 33312);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, ownedArrayEngaged, 33320);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, ownedArray, 33328);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, watermarkWords33352, 33352);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, aiWatermarkInfo, 33464);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, watermarkSloganPng, 33320);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, watermarkSloganScale, 33352);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, watermarkSloganWidth, 33356);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, watermarkSloganHeight, 33360);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, watermarkBorderX, 33364);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, watermarkBorderY, 33368);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, watermarkBorderColorScale, 33372);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, watermarkUseBlackBorder, 33376);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, watermarkColorsInfo, 33377);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, aiMasterWatermarkInfo, 33464);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, imageInfoList2, 33608);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, spotlightImgo, 33632);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock33672, 33672);

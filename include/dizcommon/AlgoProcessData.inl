@@ -49,23 +49,26 @@ inline void AlgoProcessData::releaseSlots() {
 // Each slogan's bitmap and the blocks its list names.
 inline void AlgoProcessData::releaseSlogans() {
     for (slogan_info_t& slogan : sloganInfo.slogans) {
-        dizrec::freeNative(slogan.sloganAddr, 3883);
-        if (void* bmp = dizrec::takeListedBlock(slogan.params, "waterwarkbmpobj", DIZMemTrace::Kind::Native))
+        if (slogan.sloganAddr != 0) {
+            DIZMemTrace::Native::free(reinterpret_cast<void*>(static_cast<uintptr_t>(slogan.sloganAddr)),
+                                      DIZ_COMMON_FILE, 3883);
+            slogan.sloganAddr = 0;
+        }
+        if (void* bmp = dizrec::takeListedBlock(slogan.KV, "waterwarkbmpobj", DIZMemTrace::Kind::Native))
             DIZMemTrace::Native::free(bmp, DIZ_COMMON_FILE, 3888);
-        if (void* elems = dizrec::takeListedBlock(slogan.params, "watermark_elements", DIZMemTrace::Kind::Native))
+        if (void* elems = dizrec::takeListedBlock(slogan.KV, "watermark_elements", DIZMemTrace::Kind::Native))
             DIZMemTrace::Native::free(elems, DIZ_COMMON_FILE, 3892);
     }
 }
 
 inline void AlgoProcessData::releaseWatermarkElements() {
-    for (AiWatermarkElement& e : aiWatermarkInfo.elements) {
-        if (e.arrayEngaged) std::vector<uint8_t>().swap(e.ownedArray);
-        e.arrayEngaged = false;
+    for (AiMasterWatermarkElement& e : aiMasterWatermarkInfo.elementList) {
+        if (e.png.engaged) e.png.clear();
         dizrec::freeNative(e.nativeBlock, 4013);
-        dizrec::releaseHardware(e.hwBuffer, 4018);
-        if (e.pData != nullptr) {
-            dizrec::freeNative(e.pData->block, 4021);
-            dizrec::deleteTracked(e.pData, 4021);
+        dizrec::releaseHardware(e.overlapImage, 4018);
+        if (e.gainmapCrop != nullptr) {
+            dizrec::freeNative(e.gainmapCrop->data, 4021);
+            dizrec::deleteTracked(e.gainmapCrop, 4021);
         }
     }
 }
@@ -173,10 +176,9 @@ inline void AlgoProcessData::releaseOwnedBlocks() {
     }
     dizrec::freeNative(filterLutData, 3984);
     filterLutSize = 0;
-    dizrec::releaseHardware(hwBuffer33296, 3989);
+    dizrec::releaseHardware(watermarkOverlapImage, 3989);
     dizrec::freeNative(nativeBlock33304, 3994);
-    if (ownedArrayEngaged) std::vector<uint8_t>().swap(ownedArray);
-    ownedArrayEngaged = false;
+    if (watermarkSloganPng.engaged) watermarkSloganPng.clear();
     releaseWatermarkElements();
     dizrec::releaseHardware(spotlightImgo, 4027);
     releaseLocalHdr();
@@ -234,10 +236,10 @@ inline void AlgoProcessData::reset() {
     reserved4352 = 0;
     baseFrameIndex = 0;
     flag4360 = 0;
-    sloganInfo.backgroundWidth = sloganInfo.backgroundHeight = 0;
-    for (int32_t& w : sloganInfo.layoutWords) w = 0;
+    sloganInfo.bgWidth = sloganInfo.bgHeight = sloganInfo.bgType = 0;
+    sloganInfo.makeupX = sloganInfo.makeupY = 0;
     sloganInfo.slogans.clear();
-    params_list_t().swap(sloganInfo.params);
+    params_list_t().swap(sloganInfo.reserves);
     // 6, 7. Crop rectangle (refCropRect kept) and results.
     cropRect.left = cropRect.top = cropRect.right = cropRect.bottom = 0;
     params_list_t().swap(cropRect.params);
@@ -268,14 +270,18 @@ inline void AlgoProcessData::reset() {
     filterLutData = nullptr;
     filterLutSize = 0;
     reserved33292 = 0;
-    hwBuffer33296 = nullptr;
+    watermarkOverlapImage = nullptr;
     nativeBlock33304 = nullptr;
     reserved33312 = 0;
-    std::vector<uint8_t>().swap(ownedArray);
-    ownedArrayEngaged = false;
-    std::memset(watermarkWords33352, 0, sizeof(watermarkWords33352));
-    // 11. AI watermark record.
-    aiWatermarkInfo.reset();
+    watermarkSloganPng.clear();
+    watermarkSloganScale = 0.0f;
+    watermarkSloganWidth = watermarkSloganHeight = 0;
+    watermarkBorderX = watermarkBorderY = 0;
+    watermarkBorderColorScale = 0.0f;
+    watermarkUseBlackBorder = false;
+    std::memset(watermarkColorsInfo, 0, sizeof(watermarkColorsInfo));
+    // 11. AI-master watermark record.
+    aiMasterWatermarkInfo.reset();
     // 12. Second image list, text entries and the owned words after them.
     imageInfoList2.clear();
     stringEntries.clear();

@@ -4,30 +4,97 @@
 #pragma once
 
 #include <cstdint>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dizcommon/DIZKeyValue.h"
 #include "dizcommon/DIZLayout.h"
 #include "dizcommon/DIZRecordRelease.h"
 
-// One slogan bitmap of the application's watermark.
+// One slogan bitmap of the application's watermark. An entry with a zero refWidth,
+// sloganHeight or sloganWidth is skipped by every reader.
 struct slogan_info_t {
-    int32_t refWidth = 0;           // reference width the slogan was laid out for
-    int32_t sloganHeight = 0;       // bitmap height
-    int32_t sloganWidth = 0;        // bitmap width
+    uint32_t refWidth = 0;          // width of the reference image the slogan was laid out for
+    uint32_t sloganHeight = 0;      // bitmap height in pixels
+    uint32_t sloganWidth = 0;       // bitmap width in pixels
     int32_t reserved12 = 0;
-    void* sloganAddr = nullptr;     // bitmap; native block owned by the request record
-    params_list_t params;           // "waterwarkbmpobj", "watermark_elements": owned block addresses
+    // The slogan's pixels as a native block (0 while it is still an application bitmap): luma
+    // w x h, interleaved chroma V,U w x h/2, alpha w x h, every row w bytes. Owned by the
+    // request record; DIZDataUtils::releaseSloganParam gives it back earlier and clears it.
+    uint64_t sloganAddr = 0;
+    // "waterwarkbmpobj" (the application's RGBA bitmap, a block address in decimal),
+    // "watermark_border_x", "watermark_border_Y", "watermark_elements" and the AI-master keys.
+    params_list_t KV;
 };
 
-// The application's slogans. Built alone it holds one empty slogan entry.
+// The application's slogans of a request, and its layout values. Built alone it holds one
+// empty slogan entry (a request's reset leaves none). The record owns its two lists; the
+// blocks they name belong to the request record (see slogan_info_t::sloganAddr).
 struct slogan_info_v {
-    int32_t backgroundWidth = 0;
-    int32_t backgroundHeight = 0;
-    int32_t layoutWords[3] = {};    // layout words read by the watermark
-    std::vector<slogan_info_t> slogans = std::vector<slogan_info_t>(1);
-    params_list_t params;           // reserved values
+    uint32_t bgWidth = 0;           // canvas width; 0 = not set (the photo's width)
+    uint32_t bgHeight = 0;          // canvas height; 0 = not set
+    uint32_t bgType = 0;            // border background: 0 colour, 1 texture, 2 blurred photo, else plain
+    int32_t makeupX = 0;            // column of the photo's left edge in the canvas
+    int32_t makeupY = 0;            // row of the photo's top edge in the canvas
+    std::vector<slogan_info_t> slogans = std::vector<slogan_info_t>(1);  // in drawing order
+    params_list_t reserves;         // the application's further values (handles, sizes, texts)
+
+    slogan_info_v() = default;
+    slogan_info_v(const slogan_info_v&) = default;
+    // Takes the other block's lists; the other is left without slogans or reserves, so the
+    // blocks its slogans name are released through one record only.
+    slogan_info_v(slogan_info_v&& other) noexcept { *this = std::move(other); }
+
+    // Copies the five plain fields, then (unless other is this block) both lists element by
+    // element: afterwards both blocks name the same slogan pixels.
+    slogan_info_v& operator=(const slogan_info_v& other) {
+        copyPlain(other);
+        if (this != &other) {
+            slogans = other.slogans;
+            reserves = other.reserves;
+        }
+        return *this;
+    }
+
+    slogan_info_v& operator=(slogan_info_v&& other) noexcept {
+        copyPlain(other);
+        if (this != &other) {
+            slogans = std::move(other.slogans);
+            reserves = std::move(other.reserves);
+            other.slogans.clear();
+            other.reserves.clear();
+        }
+        return *this;
+    }
+
+    // Text form for the logs:
+    // "slogan: [{refWidth: 0, sloganHeight: 0, sloganWidth: 0, sloganAddr: 0, KV: k - v},], reserve value: [{key:k,value:v},]".
+    std::string toStr() const {
+        std::ostringstream out;
+        out << "slogan: [";
+        for (const slogan_info_t& s : slogans) {
+            out << "{refWidth: " << static_cast<int32_t>(s.refWidth)
+                << ", sloganHeight: " << static_cast<int32_t>(s.sloganHeight)
+                << ", sloganWidth: " << static_cast<int32_t>(s.sloganWidth) << ", sloganAddr: " << s.sloganAddr;
+            for (const params_key_value_t& kv : s.KV) out << ", KV: " << kv.key << " - " << kv.value;
+            out << "},";
+        }
+        out << "], reserve value: [";
+        for (const params_key_value_t& kv : reserves) out << "{key:" << kv.key << ",value:" << kv.value << "},";
+        out << "]";
+        return out.str();
+    }
+
+private:
+    void copyPlain(const slogan_info_v& other) {
+        bgWidth = other.bgWidth;
+        bgHeight = other.bgHeight;
+        bgType = other.bgType;
+        makeupX = other.makeupX;
+        makeupY = other.makeupY;
+    }
 };
 
 // Image record as the host's format converter takes it (gain-map image of Ultra HDR data).
@@ -42,46 +109,77 @@ struct buffer_info_t {
 
 namespace android {
 
-// A tracked object of an AI watermark element: an owned native block and attributes.
-struct AiWatermarkElementData {
-    void* block = nullptr;  // owned native block
-    uint8_t reserved8[16] = {};
-    params_list_t params;
+// A byte block the host fills (a PNG, for example): a flag that is non-zero while the block is
+// held, then the bytes (their count is the vector's size). 32 bytes.
+struct DIZBuffer {
+    bool engaged = false;
+    uint8_t reserved1[7] = {};
+    std::vector<uint8_t> bytes;
+
+    void assign(const uint8_t* data, size_t size) {
+        bytes.assign(data, data + size);
+        engaged = true;
+    }
+    void clear() {
+        std::vector<uint8_t>().swap(bytes);
+        engaged = false;
+    }
+    size_t size() const { return engaged ? bytes.size() : 0; }
 };
 
-// One AI watermark element (128 bytes); its buffers and tracked object are owned.
-struct AiWatermarkElement {
-    uint8_t reserved0[40] = {};
-    bool arrayEngaged = false;            // ownedArray is in use
-    std::vector<uint8_t> ownedArray;      // owned array
-    void* hwBuffer = nullptr;             // owned hardware buffer
-    void* nativeBlock = nullptr;          // owned native block
+// One slogan of an AI-master watermark as an editor needs it (128 bytes, made zeroed). Its
+// overlap crop, gain-map crop and native block are owned and released with the request.
+struct AiMasterWatermarkElement {
+    int32_t elementsNum = 0;              // "watermark_elements_num"
+    int32_t reserved4 = 0;
+    uint64_t elements = 0;                // "watermark_elements" (the application's block address)
+    int32_t elementsLen = 0;              // "watermark_elements_len"
+    int32_t reserved20 = 0;
+    float left = 0.0f;                    // the slogan rectangle in canvas pixels
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    DIZBuffer png;                        // the slogan bitmap as PNG; empty when not made
+    void* overlapImage = nullptr;         // crop of the photo under the slogan (hardware buffer); owned
+    void* nativeBlock = nullptr;          // owned native block (not written by the watermark)
     int64_t reserved88 = 0;
-    AiWatermarkElementData* pData = nullptr;  // owned tracked object
-    uint8_t reserved104[24] = {};
+    buffer_info_t* gainmapCrop = nullptr; // crop of the gain map (tracked record, its data a native block); owned
+    uint8_t reserved104[16] = {};
+    int16_t compositeA = -1;              // "watermark_overlay_composite_info" [a,b]; -1 when not given
+    int16_t compositeB = -1;
+    int32_t reserved124 = 0;
 };
 
-// The AI watermark record of a request.
-struct AiWatermarkInfo {
-    int64_t reserved0 = 0;                 // kept by reset
-    std::string text8;
-    int64_t reserved32 = 0;
-    std::string text40;
-    std::string text64;
-    std::vector<AiWatermarkElement> elements;
-    uint8_t reserved112[32] = {};
+// The AI-master watermark record of a request (read by the host, so its layout is fixed).
+struct AiMasterWatermarkInfo {
+    float scale = 0.0f;                    // 1.0 once written; kept by reset
+    int32_t reserved4 = 0;
+    std::string styleId;                   // "watermark_style_id"
+    int16_t backgroundType = 0;            // the slogan block's bgType
+    uint8_t reserved34[6] = {};
+    std::string backgroundColor;           // "watermark_background_color"
+    std::string backgroundPath;            // "watermark_background_path"
+    std::vector<AiMasterWatermarkElement> elementList;  // one entry per usable slogan
+    float imageDisplayRect[4] = {};        // left, top, right, bottom
+    float videoDisplayRect[4] = {};
 
-    // Texts and elements dropped with their storage; reserved0 kept. Only each element's array
-    // goes with it: its buffers and tracked object are the request record's to release first.
+    // Texts and elements dropped with their storage; scale kept. Only each element's PNG goes
+    // with it: its buffers and crop record are the request record's to release first.
     void reset() {
-        std::string().swap(text8);
-        reserved32 = 0;
-        std::string().swap(text40);
-        std::string().swap(text64);
-        std::vector<AiWatermarkElement>().swap(elements);
-        for (uint8_t& b : reserved112) b = 0;
+        std::string().swap(styleId);
+        backgroundType = 0;
+        for (uint8_t& b : reserved34) b = 0;
+        std::string().swap(backgroundColor);
+        std::string().swap(backgroundPath);
+        std::vector<AiMasterWatermarkElement>().swap(elementList);
+        for (float& v : imageDisplayRect) v = 0.0f;
+        for (float& v : videoDisplayRect) v = 0.0f;
     }
 };
+
+// The names the request record's layout tables use.
+using AiWatermarkElement = AiMasterWatermarkElement;
+using AiWatermarkInfo = AiMasterWatermarkInfo;
 
 // Gain-map block of Ultra HDR data: three tracked objects.
 struct UltraHDRGainMap {
@@ -246,12 +344,14 @@ struct LocalHDRData {
     void* nativeBlock24 = nullptr;
     void* nativeBlock32 = nullptr;
     uint8_t reserved40[16] = {};
-    void* hwBuffer56 = nullptr;
-    void* hwBuffer64 = nullptr;
+    void* hwBuffer56 = nullptr;  // the gain mask (Y8); the watermark uses hwBuffer64 instead when set
+    void* hwBuffer64 = nullptr;  // second gain mask
     void* hwBuffer72 = nullptr;
     uint8_t reserved80[16] = {};
     params_list_t cropList;  // 48-byte entries
-    uint8_t reserved120[24] = {};
+    int32_t maskWidth = 0;       // recorded size of the gain mask
+    int32_t maskHeight = 0;
+    uint8_t reserved128[16] = {};
     void* nativeBlock144 = nullptr;
     void* nativeBlock152 = nullptr;
     void* nativeBlock160 = nullptr;
@@ -279,20 +379,27 @@ struct SnapFaceOwnedBlocks {
     void* pBlock1200;               // 1200-byte block (new, tracked)
 };
 
-DIZ_CHECK_OFFSET(AiWatermarkElementData, params, 24);
-DIZ_CHECK_OFFSET(AiWatermarkElement, arrayEngaged, 40);
-DIZ_CHECK_OFFSET(AiWatermarkElement, ownedArray, 48);
-DIZ_CHECK_OFFSET(AiWatermarkElement, hwBuffer, 72);
-DIZ_CHECK_OFFSET(AiWatermarkElement, nativeBlock, 80);
-DIZ_CHECK_OFFSET(AiWatermarkElement, pData, 96);
-DIZ_CHECK_SIZE(AiWatermarkElement, 128);
-DIZ_CHECK_OFFSET(AiWatermarkInfo, text8, 8);
-DIZ_CHECK_HOST_OFFSET(AiWatermarkInfo, reserved32, 32);
-DIZ_CHECK_HOST_OFFSET(AiWatermarkInfo, text40, 40);
-DIZ_CHECK_HOST_OFFSET(AiWatermarkInfo, text64, 64);
-DIZ_CHECK_HOST_OFFSET(AiWatermarkInfo, elements, 88);
-DIZ_CHECK_HOST_OFFSET(AiWatermarkInfo, reserved112, 112);
-DIZ_CHECK_HOST_SIZE(AiWatermarkInfo, 144);
+DIZ_CHECK_OFFSET(DIZBuffer, bytes, 8);
+DIZ_CHECK_HOST_SIZE(DIZBuffer, 32);
+DIZ_CHECK_OFFSET(AiMasterWatermarkElement, elements, 8);
+DIZ_CHECK_OFFSET(AiMasterWatermarkElement, elementsLen, 16);
+DIZ_CHECK_OFFSET(AiMasterWatermarkElement, left, 24);
+DIZ_CHECK_OFFSET(AiMasterWatermarkElement, bottom, 36);
+DIZ_CHECK_OFFSET(AiMasterWatermarkElement, png, 40);
+DIZ_CHECK_HOST_OFFSET(AiMasterWatermarkElement, overlapImage, 72);
+DIZ_CHECK_HOST_OFFSET(AiMasterWatermarkElement, nativeBlock, 80);
+DIZ_CHECK_HOST_OFFSET(AiMasterWatermarkElement, gainmapCrop, 96);
+DIZ_CHECK_HOST_OFFSET(AiMasterWatermarkElement, compositeA, 120);
+DIZ_CHECK_HOST_OFFSET(AiMasterWatermarkElement, compositeB, 122);
+DIZ_CHECK_HOST_SIZE(AiMasterWatermarkElement, 128);
+DIZ_CHECK_OFFSET(AiMasterWatermarkInfo, styleId, 8);
+DIZ_CHECK_HOST_OFFSET(AiMasterWatermarkInfo, backgroundType, 32);
+DIZ_CHECK_HOST_OFFSET(AiMasterWatermarkInfo, backgroundColor, 40);
+DIZ_CHECK_HOST_OFFSET(AiMasterWatermarkInfo, backgroundPath, 64);
+DIZ_CHECK_HOST_OFFSET(AiMasterWatermarkInfo, elementList, 88);
+DIZ_CHECK_HOST_OFFSET(AiMasterWatermarkInfo, imageDisplayRect, 112);
+DIZ_CHECK_HOST_OFFSET(AiMasterWatermarkInfo, videoDisplayRect, 128);
+DIZ_CHECK_HOST_SIZE(AiMasterWatermarkInfo, 144);
 DIZ_CHECK_SIZE(UltraHDRGainMap, 24);
 DIZ_CHECK_OFFSET(UltraHDRInfo, p010Image, 16);
 DIZ_CHECK_OFFSET(UltraHDRInfo, nativeBlock24, 24);
@@ -320,6 +427,8 @@ DIZ_CHECK_OFFSET(LocalHDRData, nativeBlock32, 32);
 DIZ_CHECK_OFFSET(LocalHDRData, hwBuffer56, 56);
 DIZ_CHECK_OFFSET(LocalHDRData, hwBuffer72, 72);
 DIZ_CHECK_OFFSET(LocalHDRData, cropList, 96);
+DIZ_CHECK_OFFSET(LocalHDRData, maskWidth, 120);
+DIZ_CHECK_OFFSET(LocalHDRData, maskHeight, 124);
 DIZ_CHECK_OFFSET(LocalHDRData, nativeBlock144, 144);
 DIZ_CHECK_OFFSET(LocalHDRData, nativeBlock160, 160);
 DIZ_CHECK_OFFSET(LocalHDRData, nativeBlock184, 184);
@@ -340,11 +449,13 @@ DIZ_CHECK_SIZE(RawImage, 40);
 }  // namespace android
 
 DIZ_CHECK_OFFSET(slogan_info_t, sloganAddr, 16);
-DIZ_CHECK_OFFSET(slogan_info_t, params, 24);
+DIZ_CHECK_OFFSET(slogan_info_t, KV, 24);
 DIZ_CHECK_SIZE(slogan_info_t, 48);
-DIZ_CHECK_OFFSET(slogan_info_v, layoutWords, 8);
+DIZ_CHECK_OFFSET(slogan_info_v, bgType, 8);
+DIZ_CHECK_OFFSET(slogan_info_v, makeupX, 12);
+DIZ_CHECK_OFFSET(slogan_info_v, makeupY, 16);
 DIZ_CHECK_OFFSET(slogan_info_v, slogans, 24);
-DIZ_CHECK_OFFSET(slogan_info_v, params, 48);
+DIZ_CHECK_OFFSET(slogan_info_v, reserves, 48);
 DIZ_CHECK_SIZE(slogan_info_v, 72);
 DIZ_CHECK_OFFSET(buffer_info_t, format, 8);
 DIZ_CHECK_OFFSET(buffer_info_t, width, 12);

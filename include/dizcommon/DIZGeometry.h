@@ -13,3 +13,14 @@ struct APSRECT {
     uint32_t height = 0;
 };
 DIZ_CHECK_SIZE(APSRECT, 16);
+
+namespace android {
+// A rectangle in pixels as the host's crop helpers take it: left column, top row and size.
+struct RectangleCoordinate {
+    uint32_t x = 0;
+    uint32_t y = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+}  // namespace android
+DIZ_CHECK_SIZE(android::RectangleCoordinate, 16);

@@ -127,8 +127,8 @@ TEST(CommonHeaderCallbackData, Defaults) {
 TEST(CommonHeaderAttachedRecords, Defaults) {
     slogan_info_v alone;
     ASSERT_EQ(alone.slogans.size(), 1u) << "built alone it holds one empty slogan";
-    EXPECT_EQ(alone.slogans[0].sloganAddr, nullptr);
-    EXPECT_EQ(alone.slogans[0].refWidth, 0);
+    EXPECT_EQ(alone.slogans[0].sloganAddr, 0u);
+    EXPECT_EQ(alone.slogans[0].refWidth, 0u);
 
     android::RawImage raw;
     EXPECT_EQ(raw.bytesPerPixel, 2);

@@ -87,8 +87,8 @@ struct OwnedFill {
         r.pOutputRawImage = raw;
 
         slogan_info_t slogan;
-        slogan.sloganAddr = native();
-        slogan.params = {{"waterwarkbmpobj", addressText(native())}, {"watermark_elements", addressText(native())}};
+        slogan.sloganAddr = reinterpret_cast<uintptr_t>(native());
+        slogan.KV = {{"waterwarkbmpobj", addressText(native())}, {"watermark_elements", addressText(native())}};
         r.sloganInfo.slogans.push_back(slogan);
 
         auto* face = static_cast<uint8_t*>(trackedRaw(28056));
@@ -110,18 +110,18 @@ struct OwnedFill {
         for (auto& e : r.pBlock33272->entries) e.buffer = native();
         r.filterLutData = native(512);
         r.filterLutSize = 512;
-        r.hwBuffer33296 = hardware();
+        r.watermarkOverlapImage = hardware();
         r.nativeBlock33304 = native();
-        r.ownedArrayEngaged = true;
-        r.ownedArray.assign(32, 7);
+        const uint8_t png[32] = {7};
+        r.watermarkSloganPng.assign(png, sizeof(png));
 
-        android::AiWatermarkElement element;
-        element.hwBuffer = hardware();
+        android::AiMasterWatermarkElement element;
+        element.overlapImage = hardware();
         element.nativeBlock = native();
-        element.pData = tracked(new android::AiWatermarkElementData());
-        element.pData->block = native();
-        element.pData->params = {{"k", "v"}};
-        r.aiWatermarkInfo.elements.push_back(element);
+        element.gainmapCrop = tracked(new buffer_info_t());
+        element.gainmapCrop->data = native();
+        element.gainmapCrop->params = {{"k", "v"}};
+        r.aiMasterWatermarkInfo.elementList.push_back(element);
         r.spotlightImgo = hardware();
 
         auto* hdr = tracked(new android::LocalHDRData());
@@ -265,7 +265,7 @@ TEST_F(RequestLifecycle, ResetReleasesWhatItZeroes) {
     EXPECT_EQ(r->captureSequenceId, -1);
     EXPECT_EQ(r->dizJpegBuff.qbcMode, -1);
     EXPECT_TRUE(r->sloganInfo.slogans.empty());
-    EXPECT_TRUE(r->aiWatermarkInfo.elements.empty());
+    EXPECT_TRUE(r->aiMasterWatermarkInfo.elementList.empty());
     EXPECT_EQ(r->reserved4, 5) << "bytes 4 to 7 are kept";
     EXPECT_EQ(r->refCropRect.right, 3);
     EXPECT_EQ(r->refCropRect.params.size(), 1u);
@@ -290,7 +290,7 @@ TEST_F(RequestLifecycle, ClonedHolderSharingBlockKeysReleasesOnce) {
     first->pParamsHolder->setValue("hybridRawMetadata", addressText(notTracked));
     first->pParamsHolder->setValue("aicutparambmpobj", "0");
     slogan_info_t slogan;
-    slogan.params = {{"waterwarkbmpobj", addressText(native())}};
+    slogan.KV = {{"waterwarkbmpobj", addressText(native())}};
     first->sloganInfo.slogans.push_back(slogan);
 
     auto second = std::make_unique<AlgoProcessData>();
