@@ -57,8 +57,9 @@ DIZ_CHECK_OFFSET(ImageAlgoBaseParameters, faces.orientation, 37532);
 DIZ_CHECK_OFFSET(ImageAlgoBaseParameters, faces.face_num, 37536);
 DIZ_CHECK_SIZE(ImageAlgoBaseParameters, 37540);
 
-// The face information the host's camera stack writes under
-// "com.tavro.PlatformFaceROIInfoDIZ" (only the fields the adapters read are named).
+// The preview faces the host's camera stack writes under "com.tavro.PlatformFaceROIInfoDIZ" (and,
+// for the capture frame, "com.tavro.diz.capture.HalInputFaceROI"); 12072 bytes. Read by the
+// adapters, bokeh and face information. Rectangles are left, top, width, height.
 struct PlatformFaceROIInfo {
     struct Face {
         uint32_t left;
@@ -67,26 +68,45 @@ struct PlatformFaceROIInfo {
         uint32_t height;
         uint8_t reserved16[8];
     };
-    static constexpr int kFaceSlots = 11;
+    static constexpr int kFaceSlots = 11;     // platform-tag slots at faces
+    static constexpr int kMaxFaces = 10;      // faces the readers take
 
-    uint8_t reserved0[8];
-    uint32_t faceNum;               // faces detected
-    uint8_t reserved12[11456];
-    Face faces[kFaceSlots];         // in the face-detection frame
+    int64_t requestId;
+    uint32_t faceNum;                         // ROICount: faces detected
+    uint8_t reserved12[248];
+    Face captureFaces[kMaxFaces];             // capture tag: in pixels of the analysed frame
+    uint8_t reserved500[10952];
+    float previewScaleRatioW;
+    float previewScaleRatioH;
+    uint8_t reserved11460[8];
+    Face faces[kFaceSlots];                   // platform tag: in the face-detection frame
     uint8_t reserved11732[8];
-    int32_t fdDimensionW;           // face-detection frame width
-    int32_t fdDimensionH;           // face-detection frame height
-    uint8_t reserved11748[160];
+    int32_t fdDimensionW;                     // face-detection frame width
+    int32_t fdDimensionH;                     // face-detection frame height
+    int32_t age[kMaxFaces];
+    int32_t genderClass[kMaxFaces];
+    uint8_t reserved11828[80];
     int32_t orientation;
-    uint8_t reserved11912[160];
+    uint8_t reserved11912[40];
+    float roll[kMaxFaces];                    // degrees
+    uint8_t reserved11992[40];
+    int32_t genderScore[kMaxFaces];           // gender feature score
 };
 
 DIZ_CHECK_OFFSET(PlatformFaceROIInfo, faceNum, 8);
+DIZ_CHECK_OFFSET(PlatformFaceROIInfo, captureFaces, 260);
+DIZ_CHECK_OFFSET(PlatformFaceROIInfo, captureFaces[1], 260 + 24);
+DIZ_CHECK_OFFSET(PlatformFaceROIInfo, previewScaleRatioW, 11452);
+DIZ_CHECK_OFFSET(PlatformFaceROIInfo, previewScaleRatioH, 11456);
 DIZ_CHECK_OFFSET(PlatformFaceROIInfo, faces, 11468);
 DIZ_CHECK_OFFSET(PlatformFaceROIInfo, faces[1], 11468 + 24);
 DIZ_CHECK_OFFSET(PlatformFaceROIInfo, fdDimensionW, 11740);
 DIZ_CHECK_OFFSET(PlatformFaceROIInfo, fdDimensionH, 11744);
+DIZ_CHECK_OFFSET(PlatformFaceROIInfo, age, 11748);
+DIZ_CHECK_OFFSET(PlatformFaceROIInfo, genderClass, 11788);
 DIZ_CHECK_OFFSET(PlatformFaceROIInfo, orientation, 11908);
+DIZ_CHECK_OFFSET(PlatformFaceROIInfo, roll, 11952);
+DIZ_CHECK_OFFSET(PlatformFaceROIInfo, genderScore, 12032);
 DIZ_CHECK_SIZE(PlatformFaceROIInfo, 12072);
 
 namespace android {

@@ -13,13 +13,13 @@
 #include "dizcommon/DIZAlgoTypes.h"
 #include "dizcommon/DIZAttachedRecords.h"
 #include "dizcommon/DIZBufferInfo.h"
+#include "dizcommon/DIZFaceRecords.h"
 #include "dizcommon/DIZKeyValue.h"
 #include "dizcommon/DIZLayout.h"
 #include "dizcommon/DIZRecordRelease.h"
 #include "dizcommon/DIZResultRecords.h"
 #include "dizcommon/DIZVendorTagMap.h"
 
-struct SnapFaceInfo;     // capture face block (face information)
 struct camera_metadata;  // camera metadata (camera_metadata library)
 
 namespace android {
@@ -101,11 +101,17 @@ struct AlgoProcessData {
     DIZParamsHolder* pParamsHolder = nullptr; // the request's parameters; owned, polymorphic
     uint8_t algoWords32848[296] = {};        // words of the algorithm subsystems
     void** pChainBlock33144 = nullptr;       // native block whose first word is another; both owned
-    int32_t reserved33152 = 0;
+    int32_t faceInfoVersion = 0;             // face-information generation, written by its metadata step
     int32_t fbStageMode = 0;                 // face-beauty stage mode (1 or 4)
-    uint8_t faceWords33160[16] = {};         // face information / face beauty words
+    SkinMaskData* pFaceSkinMaskCopy = nullptr; // skin-mask copy face information made for this
+                                             // request (native record and plane); owned
+    uint8_t faceInfoDoneBySinglePortrait = 0; // set by single portrait once it ran face information
+    uint8_t faceWords33169[7] = {};          // face beauty words
     void* pAlgoInterface = nullptr;          // host's algorithm-interface object (post-process); host
-    uint8_t reserved33184[24] = {};
+    GroupPhotoInfo* pGroupPhotoInfo = nullptr;             // group-photo record; host
+    GroupPhotoDeviceInfo* pGroupPhotoDeviceInfo = nullptr; // its companion; host
+    std::mutex* pThreadManager = nullptr;    // lock serialising buffer mapping while single portrait
+                                             // schedules the request; null otherwise; host
     int64_t captureSequenceId = -1;          // -1 = unset
     int32_t captureMfnrNum = 0;              // MFNR frame count of the capture
     int32_t hdrDecisionIndex = -1;
@@ -197,7 +203,6 @@ struct AlgoProcessData {
     }
 
 private:
-    SnapFaceOwnedBlocks* faceBlocks() const;
     void releaseSlots();
     void releaseSlogans();
     void releaseWatermarkElements();
@@ -243,8 +248,14 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pSnapFaceInfo, 32832);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pParamsHolder, 32840);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, algoWords32848, 32848);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pChainBlock33144, 33144);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, faceInfoVersion, 33152);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, fbStageMode, 33156);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pFaceSkinMaskCopy, 33160);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, faceInfoDoneBySinglePortrait, 33168);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pAlgoInterface, 33176);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pGroupPhotoInfo, 33184);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pGroupPhotoDeviceInfo, 33192);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pThreadManager, 33200);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, captureSequenceId, 33208);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, captureMfnrNum, 33216);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, hdrDecisionIndex, 33220);

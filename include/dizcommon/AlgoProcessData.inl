@@ -7,13 +7,6 @@
 
 namespace android {
 
-inline SnapFaceOwnedBlocks* AlgoProcessData::faceBlocks() const {
-    if (pSnapFaceInfo == nullptr) return nullptr;
-    // SnapFaceInfo belongs to face information; only its owned pointers are touched here.
-    return reinterpret_cast<SnapFaceOwnedBlocks*>(reinterpret_cast<uint8_t*>(pSnapFaceInfo) +
-                                                  SnapFaceOwnedBlocks::kOffset);
-}
-
 inline void AlgoProcessData::releaseInputBuffer(int32_t index) {
     if (index < 0 || index >= kMaxBuffers) return;
     DIZBufferInfo& slot = dizInputBuff[index];
@@ -21,8 +14,8 @@ inline void AlgoProcessData::releaseInputBuffer(int32_t index) {
     dizrec::releaseHardware(slot.tdataBuffer, 4257);
     dizrec::freeNative(logicMeta[index], 4262);
     dizrec::freeNative(physicMeta[index], 4267);
-    if (SnapFaceOwnedBlocks* face = faceBlocks()) {
-        if (index < SnapFaceOwnedBlocks::kFrameBlocks) dizrec::freeNative(face->frameBlocks[index], 4272);
+    if (SnapFaceInfo* face = pSnapFaceInfo) {
+        if (index < SnapFaceInfo::kFrameBlocks) dizrec::freeNative(face->frameBlocks[index], 4272);
     }
 }
 
@@ -146,15 +139,23 @@ inline void AlgoProcessData::releaseOwnedBlocks() {
     if (pOutputRawImage != nullptr) dizrec::deleteTracked(pOutputRawImage, 3877);
     releaseSlogans();
 
-    if (SnapFaceOwnedBlocks* face = faceBlocks()) {
-        if (face->pParallelBlock != nullptr && dizrec::getBool(pParamsHolder, "is_diz_parallel_mode", false)) {
-            dizrec::freeNative(*face->pParallelBlock, 3901);
-            dizrec::freeNative(face->pParallelBlock, 3905);
-        }
+    // The skin-mask copy face information recorded on the request (never a mask the face block
+    // merely points at: the factory's own or hybrid raw's).
+    if (pFaceSkinMaskCopy != nullptr) {
+        if (pSnapFaceInfo != nullptr && pSnapFaceInfo->skinMaskData == pFaceSkinMaskCopy)
+            pSnapFaceInfo->skinMaskData = nullptr;
+        dizrec::freeNative(pFaceSkinMaskCopy->Y, 3901);
+        dizrec::freeNative(pFaceSkinMaskCopy, 3905);
+    }
+    if (SnapFaceInfo* face = pSnapFaceInfo) {
         // Frame blocks of slots that were not released with their slot go with the face block.
         for (void*& block : face->frameBlocks) dizrec::freeNative(block, 4272);
-        dizrec::deleteTrackedRaw(face->pAttrBlock, 3911);
-        dizrec::deleteTrackedRaw(face->pBlock1200, 3916);
+        void* group = face->groupSnapFaceFFdData;
+        dizrec::deleteTrackedRaw(group, 3911);
+        face->groupSnapFaceFFdData = nullptr;
+        void* groupAttr = face->groupSnapFaceAttrData;
+        dizrec::deleteTrackedRaw(groupAttr, 3916);
+        face->groupSnapFaceAttrData = nullptr;
         void* block = pSnapFaceInfo;
         dizrec::deleteTrackedRaw(block, 3919);
         pSnapFaceInfo = nullptr;
@@ -254,11 +255,15 @@ inline void AlgoProcessData::reset() {
     // 10. Algorithm words and owned block pointers.
     std::memset(algoWords32848, 0, sizeof(algoWords32848));
     pChainBlock33144 = nullptr;
-    reserved33152 = 0;
+    faceInfoVersion = 0;
     fbStageMode = 0;
-    std::memset(faceWords33160, 0, sizeof(faceWords33160));
+    pFaceSkinMaskCopy = nullptr;
+    faceInfoDoneBySinglePortrait = 0;
+    std::memset(faceWords33169, 0, sizeof(faceWords33169));
     pAlgoInterface = nullptr;
-    std::memset(reserved33184, 0, sizeof(reserved33184));
+    pGroupPhotoInfo = nullptr;
+    pGroupPhotoDeviceInfo = nullptr;
+    pThreadManager = nullptr;
     captureSequenceId = -1;
     captureMfnrNum = 0;
     hdrDecisionIndex = -1;

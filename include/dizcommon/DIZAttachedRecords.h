@@ -368,17 +368,6 @@ struct DIZRequestObject {
     virtual ~DIZRequestObject() = default;
 };
 
-// The owned pointers of the capture face block (SnapFaceInfo, face information) from offset 27744.
-struct SnapFaceOwnedBlocks {
-    static constexpr size_t kOffset = 27744;
-    static constexpr int kFrameBlocks = 20;
-    void** pParallelBlock;          // native block whose first word is a native block
-    uint8_t reserved8[128];
-    void* frameBlocks[kFrameBlocks]; // per input slot, native blocks
-    void* pAttrBlock;               // 81976-byte face attribute block (new, tracked)
-    void* pBlock1200;               // 1200-byte block (new, tracked)
-};
-
 DIZ_CHECK_OFFSET(DIZBuffer, bytes, 8);
 DIZ_CHECK_HOST_SIZE(DIZBuffer, 32);
 DIZ_CHECK_OFFSET(AiMasterWatermarkElement, elements, 8);
@@ -435,9 +424,6 @@ DIZ_CHECK_OFFSET(LocalHDRData, nativeBlock184, 184);
 DIZ_CHECK_OFFSET(LocalHDRData, nativeBlock200, 200);
 DIZ_CHECK_OFFSET(LocalHDRData, pArrayObject208, 208);
 DIZ_CHECK_OFFSET(LocalHDRData, pArrayObject216, 216);
-DIZ_CHECK_OFFSET(SnapFaceOwnedBlocks, frameBlocks, 27880 - SnapFaceOwnedBlocks::kOffset);
-DIZ_CHECK_OFFSET(SnapFaceOwnedBlocks, pAttrBlock, 28040 - SnapFaceOwnedBlocks::kOffset);
-DIZ_CHECK_OFFSET(SnapFaceOwnedBlocks, pBlock1200, 28048 - SnapFaceOwnedBlocks::kOffset);
 DIZ_CHECK_OFFSET(RawImage, addr, 8);
 DIZ_CHECK_OFFSET(RawImage, reserved16, 16);
 DIZ_CHECK_OFFSET(RawImage, width, 20);

@@ -91,15 +91,15 @@ struct OwnedFill {
         slogan.KV = {{"waterwarkbmpobj", addressText(native())}, {"watermark_elements", addressText(native())}};
         r.sloganInfo.slogans.push_back(slogan);
 
-        auto* face = static_cast<uint8_t*>(trackedRaw(28056));
-        auto* owned = reinterpret_cast<android::SnapFaceOwnedBlocks*>(face + android::SnapFaceOwnedBlocks::kOffset);
-        owned->pParallelBlock = static_cast<void**>(native(16));
-        *owned->pParallelBlock = native();
-        h->setValue("is_diz_parallel_mode", "1");
-        for (int i = 0; i < 3; ++i) owned->frameBlocks[i] = native();
-        owned->pAttrBlock = trackedRaw(81976);
-        owned->pBlock1200 = trackedRaw(1200);
-        r.pSnapFaceInfo = reinterpret_cast<SnapFaceInfo*>(face);
+        auto* face = static_cast<SnapFaceInfo*>(trackedRaw(sizeof(SnapFaceInfo)));
+        // The request's own mask copy goes; a mask the block merely points at stays (the host's).
+        r.pFaceSkinMaskCopy = static_cast<SkinMaskData*>(native(sizeof(SkinMaskData)));
+        r.pFaceSkinMaskCopy->Y = static_cast<uint8_t*>(native());
+        face->skinMaskData = r.pFaceSkinMaskCopy;
+        for (int i = 0; i < 3; ++i) face->frameBlocks[i] = native();
+        face->groupSnapFaceFFdData = static_cast<GroupSnapFaceFfdData*>(trackedRaw(81976));
+        face->groupSnapFaceAttrData = static_cast<GroupSnapFaceAttrData*>(trackedRaw(1200));
+        r.pSnapFaceInfo = face;
 
         r.hwBuffer33928 = hardware();
         h->setValue("face_restore_crop_rect", addressText(tracked(new android::FaceRestoreCropRect{1, 2, 3, 4})));
@@ -309,9 +309,9 @@ TEST_F(RequestLifecycle, ClonedHolderSharingBlockKeysReleasesOnce) {
 
 TEST_F(RequestLifecycle, ReleaseInputBufferReleasesOneSlotOnce) {
     auto r = std::make_unique<AlgoProcessData>();
-    auto* face = static_cast<uint8_t*>(trackedRaw(28056));
-    auto* owned = reinterpret_cast<android::SnapFaceOwnedBlocks*>(face + android::SnapFaceOwnedBlocks::kOffset);
-    r->pSnapFaceInfo = reinterpret_cast<SnapFaceInfo*>(face);
+    auto* face = static_cast<SnapFaceInfo*>(trackedRaw(sizeof(SnapFaceInfo)));
+    SnapFaceInfo* owned = face;
+    r->pSnapFaceInfo = face;
     for (int i : {1, 21}) {
         r->dizInputBuff[i].imageBuffer = hardware();
         r->dizInputBuff[i].tdataBuffer = hardware();

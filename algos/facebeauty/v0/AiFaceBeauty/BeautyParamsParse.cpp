@@ -1,0 +1,411 @@
+#include "BeautyParamsParse.h"
+
+#include <json.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "DIZFileSystem.h"
+#include "faceinfo/v0/utils/FaceDebugLog.h"
+
+namespace {
+
+const char* const kCapModeNames[] = {"commonMode", "videoMode", "portraitMode", "nightMode", "stickerMode",
+                                     "dualViewVideoMode"};
+const char* const kCameraNames[] = {"front", "back", "back_portrait", "wechat"};
+const char* const kStreamNames[] = {"preview", "snapshot"};
+
+const char* const kGroupNames[] = {"default_params",        "adjust_params",    "other_params",
+                                   "iso",                   "feature_flag",     "softenType_flag",
+                                   "whitenType_flag",       "skinwhiten_colortemperature_flag",
+                                   "aiDeblemishRatio_flag", "aiDeblemishFunction_flag"};
+constexpr int kParamTypeMax = 10;
+
+const char* const kDefaultKeys[kFbFeatures] = {
+    "Deblemish",  "ProtectTilak", "Depouch",     "PupilContrast", "PupilBright",   "EyeWhiten", "EyeSharpening",
+    "SkinSoften", "SkinWhiten",   "NeckSoften",  "HigherNose",    "NarrowNose",    "EnlargeEyes", "SlimFace",
+    "SmallFace",  "CheekBone",    "DragChin",    "Shadow",        "MakeUp",        "EyeBrown",  "LipsPink",
+    "TeethWhite", "SoftenSharp",  "EyeSharpenOwn", "Defolds",     "BeardSharp",    "UnifyColor", "AiMakeUp"};
+const char* const kAdjustKeys[12] = {"softenMin",  "softenMax",  "skinTypeT1", "skinTypeT2",
+                                     "skinTypeT3", "skinTypeT4", "whitenMin",  "whitenMax",
+                                     "skinLumaT1", "skinLumaT2", "skinLumaT3", "skinLumaT4"};
+const char* const kOtherKeys[5] = {"outdoorIsoThreshold", "outdoorFemaleBrightThreshold",
+                                   "outdoorMaleBrightThreshold", "genderFaceLumaRatioThreshold",
+                                   "genderIsoThreshold"};
+const char* const kIsoKeys[15] = {"IsoRange",     "Depouch",     "SkinSoften",  "NeckSoften",  "SoftenSharp",
+                                  "SkinWhiten",   "EyeWhiten",   "EyeSharpenOwn", "Shadow",    "MakeUp",
+                                  "LipsPink",     "soften_p1_x", "soften_p1_y", "soften_p2_x", "soften_p2_y"};
+const char* const kBackPortraitKeys[4] = {"ISO", "SkinSoften", "SkinWhiten", "SkinStyle"};
+
+constexpr int kDefaultMax = 28;
+constexpr int kAdjustMax = 12;
+constexpr int kOtherMax = 5;
+constexpr int kIsoGroupLimit = 17;   // this many members or more: the ISO group is refused
+constexpr int kBackPortraitMax = 5;
+
+template <typename T, size_t N>
+const char* nameAt(const T (&names)[N], int index) {
+    return index >= 0 && static_cast<size_t>(index) < N ? names[index] : "";
+}
+
+}  // namespace
+
+extern "C" DIZ_EXPORT int JsonGetObj(json_object* root, const char* path, json_object** out) {
+    if (out != nullptr) *out = nullptr;
+    if (root == nullptr || path == nullptr || out == nullptr) return 0;
+    char buf[256];
+    std::snprintf(buf, sizeof(buf), "%s", path);
+    json_object* node = root;
+    char* save = nullptr;
+    for (char* name = strtok_r(buf, ".", &save); name != nullptr; name = strtok_r(nullptr, ".", &save)) {
+        json_object* next = nullptr;
+        if (!json_object_is_type(node, json_type_object) || !json_object_object_get_ex(node, name, &next) ||
+            next == nullptr)
+            return 0;
+        node = next;
+    }
+    *out = node;
+    return 1;
+}
+
+extern "C" DIZ_EXPORT const char* JsonGetStr(json_object* root, const char* path) {
+    json_object* obj = nullptr;
+    if (!JsonGetObj(root, path, &obj)) return nullptr;
+    return json_object_get_string(obj);
+}
+
+extern "C" DIZ_EXPORT int JsonGetObjLength(json_object* root, const char* path) {
+    json_object* obj = nullptr;
+    if (!JsonGetObj(root, path, &obj) || !json_object_is_type(obj, json_type_object)) return 0;
+    return json_object_object_length(obj);
+}
+
+BeautyParamsParse::BeautyParamsParse(fileParseInfo_t* fileParseInfo, configParam_t* config)
+    : mLogTag(config != nullptr ? config->logTag : nullptr),
+      mLogLevel(config != nullptr ? config->logLevel : 0),
+      mOption(config != nullptr ? static_cast<uint8_t>(config->option) : 0) {
+    std::memset(&mFileParseInfo, 0, sizeof(mFileParseInfo));
+    std::memset(&mFbParamData, 0, sizeof(mFbParamData));
+    std::memset(mParamFilePath, 0, sizeof(mParamFilePath));
+    if (fileParseInfo == nullptr) {
+        log(1, "[%s][%d]: fileParseInfo_ptr is NULL!!!", __func__, __LINE__);
+        return;
+    }
+    mFileParseInfo = *fileParseInfo;
+    mFileParseInfo.fb_param_xml_path[sizeof(mFileParseInfo.fb_param_xml_path) - 1] = '\0';
+    mFileParseInfo.project_name[sizeof(mFileParseInfo.project_name) - 1] = '\0';
+    mFileParseInfo.sensor_name[sizeof(mFileParseInfo.sensor_name) - 1] = '\0';
+    log(2,
+        "[%s][%d]: construct BeautyParamsParse, fb_param_xml_path: %s, project_name: %s, sensor_name: %s, "
+        "capmode_type: %d, camera_type: %d, stream_type: %d, region_type: %d",
+        __func__, __LINE__, mFileParseInfo.fb_param_xml_path, mFileParseInfo.project_name,
+        mFileParseInfo.sensor_name, mFileParseInfo.capmode_type, mFileParseInfo.camera_type,
+        mFileParseInfo.stream_type, mFileParseInfo.region_type);
+}
+
+BeautyParamsParse::~BeautyParamsParse() { log(2, "[%s][%d]: destroy BeautyParamsParse", __func__, __LINE__); }
+
+void BeautyParamsParse::log(int level, const char* format, ...) const {
+    if (mLogLevel < level) return;
+    va_list args;
+    va_start(args, format);
+    faceinfo::logPrintV(mLogTag, level, format, args);
+    va_end(args);
+}
+
+int BeautyParamsParse::str2nums(const char* text, float* out, int maxCount) {
+    if (text == nullptr || out == nullptr) return 0;
+    int count = 0;
+    const char* p = text;
+    while (*p != '\0' && count < maxCount) {
+        const char* end = std::strchr(p, ',');
+        const size_t len = end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p);
+        if (len > 0) {
+            char field[64];
+            const size_t n = len < sizeof(field) - 1 ? len : sizeof(field) - 1;
+            std::memcpy(field, p, n);
+            field[n] = '\0';
+            out[count++] = static_cast<float>(std::strtod(field, nullptr));
+        }
+        if (end == nullptr) break;
+        p = end + 1;
+    }
+    return count;
+}
+
+int BeautyParamsParse::getFbFilePath() {
+    log(4, "[%s][%d]: paramsFileDir: %s, sensor_name: %s", __func__, __LINE__, mFileParseInfo.fb_param_xml_path,
+        mFileParseInfo.sensor_name);
+    if (dizfs::access(mFileParseInfo.fb_param_xml_path, F_OK) != 0) {
+        log(1, "[%s][%d]: access path '%s' failed!!!", __func__, __LINE__, mFileParseInfo.fb_param_xml_path);
+        return -3;
+    }
+    char path[256];
+    std::snprintf(path, sizeof(path), "%sfb_%s", mFileParseInfo.fb_param_xml_path, mFileParseInfo.sensor_name);
+    log(4, "[%s][%d]: paramFilePath: %s", __func__, __LINE__, path);
+    if (dizfs::access(path, F_OK) != 0) {
+        std::snprintf(path, sizeof(path), "%sfb_default", mFileParseInfo.fb_param_xml_path);
+        log(2, "[%s][%d]: paramFilePath not exist, using default paramFilePath: %s", __func__, __LINE__, path);
+    }
+    std::snprintf(mParamFilePath, sizeof(mParamFilePath), "%s", path);
+    log(2, "[%s][%d]: mParamFilePath: %s", __func__, __LINE__, mParamFilePath);
+    return 0;
+}
+
+int BeautyParamsParse::getValueInt(json_object* root, const char* key, int defaultValue) {
+    if (root == nullptr || key == nullptr) {
+        log(1, "[%s][%d]: jsonObjectPtr or tag is NULL: %p, %p", __func__, __LINE__, static_cast<void*>(root),
+            static_cast<const void*>(key));
+        return defaultValue;
+    }
+    json_object* v = nullptr;
+    if (!json_object_object_get_ex(root, key, &v) || v == nullptr) {
+        log(3, "[%s][%d]: json_object '%s' is null", __func__, __LINE__, key);
+        return defaultValue;
+    }
+    const int value = json_object_get_int(v);
+    log(4, "[%s][%d]: tag: %s, paramValue: %d", __func__, __LINE__, key, value);
+    return value;
+}
+
+void BeautyParamsParse::readList(json_object* group, const char* key, float* out, int maxCount) {
+    json_object* v = nullptr;
+    const char* text = nullptr;
+    if (group != nullptr && json_object_object_get_ex(group, key, &v) && v != nullptr) text = json_object_get_string(v);
+    if (text == nullptr) {
+        log(3, "[%s][%d]:  fb json str is null, return", "str2nums", __LINE__);
+        return;
+    }
+    str2nums(text, out, maxCount);
+}
+
+int BeautyParamsParse::readGroup(json_object* root, char* nodePath, const GroupSpec& spec, float* rows,
+                                 int rowStride) {
+    if (root == nullptr || nodePath == nullptr) {
+        log(1, spec.nullFormat, spec.reader, __LINE__, static_cast<void*>(root), static_cast<void*>(nodePath));
+        return -2;
+    }
+    json_object* group = nullptr;
+    JsonGetObj(root, nodePath, &group);
+    log(4, spec.lengthFormat, spec.reader, __LINE__, JsonGetObjLength(root, nodePath), spec.maxMembers);
+    for (int k = 0; k < spec.keyCount; ++k) {
+        log(4, "[%s][%d]: defaultParamName: %s", spec.reader, __LINE__, spec.keys[k]);
+        readList(group, spec.keys[k], rows + static_cast<ptrdiff_t>(k) * rowStride, spec.maxNumbers);
+    }
+    return 0;
+}
+
+int BeautyParamsParse::getDefaultParams(json_object* root, char* nodePath) {
+    static const GroupSpec spec{__func__, "[%s][%d]: jsonObjectPtr or nodePath is NULL: %p, %p",
+                                "[%s][%d]: defaultParamLength: %d, FB_PARAM_DEFAULT_MAX_LENGTH: %d", kDefaultKeys,
+                                kFbFeatures, 20, kDefaultMax};
+    return readGroup(root, nodePath, spec, &mFbParamData.defaultParams[0][0], 20);
+}
+
+int BeautyParamsParse::getAdjustParams(json_object* root, char* nodePath) {
+    static const GroupSpec spec{__func__, "[%s][%d]: jsonObjectPtr or nodePath is NULL: %p,%p",
+                                "[%s][%d]: adjustParamLength: %d, FB_PARAM_ADJUST_MAX_LENGTH: %d", kAdjustKeys, 12, 7,
+                                kAdjustMax};
+    return readGroup(root, nodePath, spec, &mFbParamData.adjustParams[0][0], 7);
+}
+
+int BeautyParamsParse::getOtherParams(json_object* root, char* nodePath) {
+    static const GroupSpec spec{__func__, "[%s][%d]: jsonObjectPtr or nodePath is NULL: %p,%p",
+                                "[%s][%d]: otherParamLength: %d, FB_PARAM_OTHER_MAX_LENGTH: %d", kOtherKeys, 5, 1,
+                                kOtherMax};
+    return readGroup(root, nodePath, spec, mFbParamData.otherParams, 1);
+}
+
+int BeautyParamsParse::getIsoParams(json_object* root, char* nodePath) {
+    static const GroupSpec spec{__func__, "[%s][%d]: jsonObjectPtr or nodePath is NULL: %p, %p",
+                                "[%s][%d]: isoParamLength: %d, FB_PARAM_ISO_MAX_LENGTH: %d", kIsoKeys, 15, 10,
+                                kIsoGroupLimit - 1};
+    const int length = root != nullptr && nodePath != nullptr ? JsonGetObjLength(root, nodePath) : 0;
+    if (length >= kIsoGroupLimit) {
+        log(1, "[%s][%d]: isoParamLength more than FB_PARAM_ADJUST_MAX_LENGTH: %d", __func__, __LINE__, length);
+        return -2;
+    }
+    // Numbers a key lacks read 1.0.
+    for (auto& row : mFbParamData.isoParams)
+        for (float& v : row) v = 1.0f;
+    return readGroup(root, nodePath, spec, &mFbParamData.isoParams[0][0], 10);
+}
+
+int BeautyParamsParse::getFlagData(json_object* root, char* nodePath, FlagData_t* flag) {
+    if (root == nullptr || nodePath == nullptr || flag == nullptr) {
+        log(1, "[%s][%d]: input param is NULL: %p, %p, %p", __func__, __LINE__, static_cast<void*>(root),
+            static_cast<void*>(nodePath), static_cast<void*>(flag));
+        return -2;
+    }
+    json_object* group = nullptr;
+    JsonGetObj(root, nodePath, &group);
+    json_object* v = nullptr;
+    flag->enable = group != nullptr && json_object_object_get_ex(group, "enable", &v) ? json_object_get_int(v) : 0;
+    flag->value = group != nullptr && json_object_object_get_ex(group, "value", &v) ? json_object_get_int(v) : 0;
+    return 0;
+}
+
+int BeautyParamsParse::parseParams(json_object* root) {
+    if (root == nullptr) {
+        log(1, "[%s][%d]: jsonObjectPtr: %p", __func__, __LINE__, static_cast<void*>(root));
+        return -2;
+    }
+    const char* mode = nameAt(kCapModeNames, mFileParseInfo.capmode_type);
+    const char* camera = nameAt(kCameraNames, mFileParseInfo.camera_type);
+    const char* stream = nameAt(kStreamNames, mFileParseInfo.stream_type);
+    const bool modeLevel = mFbParamData.modeParamFlag != 0;
+    char node[256];
+    if (modeLevel)
+        std::snprintf(node, sizeof(node), "%s.%s.%s", mode, camera, stream);
+    else
+        std::snprintf(node, sizeof(node), "%s.%s", camera, stream);
+    const int count = JsonGetObjLength(root, node);
+    log(4, "[%s][%d]: nodePath: %s, paramTypeLength: %d, PARAM_TYPE_MAX: %d", __func__, __LINE__, node, count,
+        kParamTypeMax);
+    if (count == 0) {
+        log(4, "[%s][%d]: %s params not exist, use commonMode params", __func__, __LINE__, mode);
+        mode = kCapModeNames[0];
+    }
+    FlagData_t* flags[] = {&mFbParamData.featureFlag,
+                           &mFbParamData.softenType_flag,
+                           &mFbParamData.whitenType_flag,
+                           &mFbParamData.skinwhiten_colortemperature_flag,
+                           &mFbParamData.aiDeblemishRatio_flag,
+                           &mFbParamData.aiDeblemishFunction_flag};
+    for (int g = 0; g < kParamTypeMax; ++g) {
+        char path[256];
+        if (modeLevel)
+            std::snprintf(path, sizeof(path), "%s.%s.%s.%s", mode, camera, stream, kGroupNames[g]);
+        else
+            std::snprintf(path, sizeof(path), "%s.%s.%s", camera, stream, kGroupNames[g]);
+        log(4, "[%s][%d]: nodePath: %s", __func__, __LINE__, path);
+        switch (g) {
+            case 0: getDefaultParams(root, path); break;
+            case 1: getAdjustParams(root, path); break;
+            case 2: getOtherParams(root, path); break;
+            case 3: getIsoParams(root, path); break;
+            default: getFlagData(root, path, flags[g - 4]); break;
+        }
+    }
+    return 0;
+}
+
+int BeautyParamsParse::parseBackPortraitParams(json_object* root) {
+    if (root == nullptr) {
+        log(1, "[%s][%d]: jsonObjectPtr: %p, is NULL!!!", __func__, __LINE__, static_cast<void*>(root));
+        return -2;
+    }
+    char node[256];
+    std::snprintf(node, sizeof(node), "%s.%s", nameAt(kCameraNames, mFileParseInfo.camera_type),
+                  nameAt(kStreamNames, mFileParseInfo.stream_type));
+    const int count = JsonGetObjLength(root, node);
+    if (count > kBackPortraitMax) {
+        log(1, "[%s][%d]: paramTypeLength more than BP_FB_PARAM_DEFAULT_MAX_LENGTH: %d", __func__, __LINE__, count);
+        return -2;
+    }
+    json_object* group = nullptr;
+    JsonGetObj(root, node, &group);
+    for (int k = 0; k < 4; ++k) {
+        log(4, "[%s][%d]: defaultParamName:%s", __func__, __LINE__, kBackPortraitKeys[k]);
+        readList(group, kBackPortraitKeys[k], mFbParamData.backPortraitParams[k], 10);
+    }
+    return 0;
+}
+
+int BeautyParamsParse::parseFbParams() {
+    json_object* root = dizfs::jsonFromFile(mParamFilePath);
+    if (root == nullptr) {
+        log(1, "[%s][%d]: json file open parse failed!!!", __func__, __LINE__);
+        return -1;
+    }
+    file_data_t& d = mFbParamData;
+    d.versionId = getValueInt(root, "facebeauty_version_id", 0);
+    d.platFormId = getValueInt(root, "facebeauty_platform", 0);
+    d.modeParamFlag = getValueInt(root, "support_mode_param_flag", 0);
+    d.video_allfeature_flag = getValueInt(root, "support_video_allfeature_flag", 0);
+    d.contourOptiFlag = getValueInt(root, "contour_optimize_flag", 0);
+    d.useAiDeblemishFlagIN = getValueInt(root, "use_aiDeblemishFlag_IN", 0);
+    d.useBeautyBodyLibIN = getValueInt(root, "use_beautyBodyLib_IN", 0);
+    d.gpuCacheFrameNum = getValueInt(root, "gpu_cache_frame_num", 2);
+    d.aiMakeUpVersion = getValueInt(root, "ai_make_up_version", 0);
+    d.faceInfoVersion = getValueInt(root, "face_info_version", 0);
+    d.faceInfoSdParallel = getValueInt(root, "face_info_sd_parallel", 0);
+    log(2,
+        "[%s][%d]: mFbParamData versionId: %d, platFormId: %d, mode_param_flag: %d, video_allfeature_flag: %d, "
+        "contourOptiFlag: %d, useAiDeblemishFlagIN: %d, useBeautyBodyLibIN: %d, cacheFrameNum: %d, "
+        "aiMakeUpVersion:%d, faceInfoVersion:%d, faceInfoSdParallel:%d",
+        __func__, __LINE__, d.versionId, d.platFormId, d.modeParamFlag, d.video_allfeature_flag, d.contourOptiFlag,
+        d.useAiDeblemishFlagIN, d.useBeautyBodyLibIN, d.gpuCacheFrameNum, d.aiMakeUpVersion, d.faceInfoVersion,
+        d.faceInfoSdParallel);
+    const int ret = mFileParseInfo.camera_type == 2 ? parseBackPortraitParams(root) : parseParams(root);
+    if (ret != 0) log(1, "[%s][%d]: parseParams failed!", __func__, __LINE__);
+    json_object_put(root);
+    return ret;
+}
+
+void BeautyParamsParse::convertBeautyParam(const file_data_t* d, FaceBeautyParamSet_t* set) const {
+    for (int s = 0; s < kFbFeatures; ++s) {
+        const float* col = d->defaultParams[s];
+        set->originFbParam.value[s] = col[0];
+        set->inputFbParamScale[s] = col[1];
+        for (int r = 0; r < 4; ++r) set->inputMappingCurve[r].value[s] = col[2 + r];
+        for (int r = 0; r < 3; ++r) set->countryRegionRatio[r][s] = col[6 + r];
+        for (int r = 0; r < 4; ++r) set->raceAdjustRatio[r][s] = col[9 + r];
+        for (int r = 0; r < 7; ++r) set->ageGenderRegionAdjustRatio[r][s] = col[13 + r];
+    }
+    for (int k = 0; k < 7; ++k) {
+        for (int c = 0; c < 2; ++c) {
+            const float(*rows)[7] = d->adjustParams + 6 * c;
+            set->attrAdjustCurve[k][c] = {rows[0][k], rows[1][k], rows[2][k], rows[3][k], rows[4][k], rows[5][k]};
+        }
+    }
+    const float* o = d->otherParams;
+    set->otherFbParam = {o[0], o[1], o[2], o[3], o[4]};
+    for (int j = 0; j < 10; ++j) {
+        set->bp_params[j] = {static_cast<int32_t>(d->backPortraitParams[0][j]),
+                             static_cast<int32_t>(d->backPortraitParams[1][j]),
+                             static_cast<int32_t>(d->backPortraitParams[2][j]),
+                             static_cast<int32_t>(d->backPortraitParams[3][j])};
+    }
+    for (int k = 0; k < 10; ++k) {
+        float* row = &set->isoAdjustRatio[k].iso;
+        for (int i = 0; i < 15; ++i) row[i] = d->isoParams[i][k];
+    }
+    set->versionId = d->versionId;
+    set->platFormId = d->platFormId;
+    set->video_allfeature_flag = d->video_allfeature_flag;
+    set->contourOptiFlag = d->contourOptiFlag;
+    set->gpuCacheFrameNum = d->gpuCacheFrameNum;
+    set->aiMakeUpVersion = d->aiMakeUpVersion;
+    set->featureFlag = d->featureFlag;
+    set->softenType_flag = d->softenType_flag;
+    set->whitenType_flag = d->whitenType_flag;
+    set->skinwhiten_colortemperature_flag = d->skinwhiten_colortemperature_flag;
+    set->aiDeblemishRatio_flag = d->aiDeblemishRatio_flag;
+    set->aiDeblemishFunction_flag = d->aiDeblemishFunction_flag;
+    set->useAiDeblemishFlagIN = d->useAiDeblemishFlagIN;
+    set->useBeautyBodyLibIN = d->useBeautyBodyLibIN;
+    set->faceInfoVersion = d->faceInfoVersion;
+    set->faceInfoSdParallel = d->faceInfoSdParallel;
+}
+
+int BeautyParamsParse::getFacebeautyParam(FaceBeautyParamSet_t* set) {
+    log(2, "[%s][%d]: E", __func__, __LINE__);
+    int ret = getFbFilePath();
+    if (ret != 0) {
+        log(1, "[%s][%d]: getFbFilePath failed!!! ret = %d", __func__, __LINE__, ret);
+        return -1;
+    }
+    std::memset(&mFbParamData, 0, sizeof(mFbParamData));
+    ret = parseFbParams();
+    if (ret != 0 || set == nullptr) {
+        log(1, "[%s][%d]: parse_fb_params failed!!! ret = %d", __func__, __LINE__, ret);
+        return -1;
+    }
+    convertBeautyParam(&mFbParamData, set);
+    log(2, "[%s][%d]: X", __func__, __LINE__);
+    return 0;
+}

@@ -1,0 +1,376 @@
+// The face SDK binding and the exported detection interface, against the stand-in SDK.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "DIZCommon.h"
+#include "DIZMemTrace.h"
+#include "FaceSdkBinding.h"
+#include "FaceSlotTable.h"
+#include "LogCapture.h"
+#include "VeridFaceDetect.h"
+#include "face_fixture.h"
+
+using namespace facetest;
+
+namespace {
+
+constexpr const char* kSdk = "libstface_fd_api";
+constexpr const char* kSdkFile = "libstface_fd_api.so";
+
+int bindWith(FaceRoot& root, int faceInfoVersion) {
+    root.fbDefault(faceInfoVersion, 0, 0, 0);
+    android::AlgoProcessData request;
+    return android::faceInfoLoadlib(&request);
+}
+
+img_info frameInfo(Frame& f, int32_t* orientation, int32_t format = VERID_PIX_FMT_NV21) {
+    img_info info{};
+    info.pixel_format = format;
+    info.planes[0] = f.luma();
+    info.planes[1] = f.chroma();
+    info.pitches[0] = info.pitches[1] = f.stride;
+    info.width = f.width;
+    info.height = f.height;
+    info.stride = f.stride;
+    info.scanline = f.scanline;
+    info.orientation = orientation;
+    return info;
+}
+
+struct Detector {
+    cv_handle_t handle = nullptr;
+    std::vector<FfdFace> faces = std::vector<FfdFace>(kVeridMaxFaces);
+    FfdResultWithFaceNum result{0, 0, nullptr};
+    fd_config_t config{};
+    Detector() {
+        FaceHandleInfo_t info{nullptr, 4, 0, 0.8f, 0, 0, 0};
+        EXPECT_EQ(VERID_face_create_detector(&handle, &info), 0);
+        reset();
+        config.detectSetting = 3;
+        config.minFaceSizePercent = 5;
+    }
+    ~Detector() { VERID_face_destroy_detector(handle, nullptr); }
+    void reset() {
+        std::memset(faces.data(), 0, faces.size() * sizeof(FfdFace));
+        result = {0, 0, faces.data()};
+    }
+};
+
+class FaceSdk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        android::faceInfoUnLoadlib();
+        standin_journal_clear(kSdk);
+    }
+    void TearDown() override { android::faceInfoUnLoadlib(); }
+    FaceRoot root;
+};
+
+struct BindRow {
+    const char* variant;  // "" staged, "-" no library
+    int faceInfoVersion;
+    int status;
+    bool detectEx;
+    const char* log;
+};
+
+TEST(FaceSdkBinding, RequiredSymbolsByFaceInfoVersion) {
+    const BindRow rows[] = {
+        {"", 0, 0, false, nullptr},
+        {"", 2, 0, true, nullptr},
+        {"stface-no-detect-ex", 3, 0, false, nullptr},
+        {"stface-no-detect-ex", 1, -3, false, "loadlibrary: find cv_face_detect_ex failed"},
+        {"stface-no-detect", 0, -3, false, "loadlibrary: find cv_face_detect failed"},
+        {"stface-no-mainface", 0, 0, false, "cv_face_detect_set_mainface_config failed, need st_face sdk version >= v1_5_24_7!"},
+        {"-", 0, -3, false, "loadlibrary: /odm/lib64/libstface_fd_api.so load failed reason = "},
+    };
+    for (const BindRow& row : rows) {
+        SCOPED_TRACE(std::string(row.variant) + " version " + std::to_string(row.faceInfoVersion));
+        FaceRoot root;
+        if (std::string(row.variant) == "-") root.removeLib(kSdkFile);
+        else if (*row.variant != '\0') root.useVariant(row.variant, kSdkFile);
+        LogCapture log;
+        EXPECT_EQ(bindWith(root, row.faceInfoVersion), row.status);
+        EXPECT_EQ(faceinfo::bindingValues(0).faceInfoVersion, row.faceInfoVersion);
+        ASSERT_NE(g_ai_face_detect_lib, nullptr);
+        EXPECT_EQ(g_ai_face_detect_lib->handle != nullptr, row.status == 0);
+        EXPECT_EQ(g_ai_face_detect_lib->cv_face_detect_ex != nullptr, row.detectEx);
+        if (row.log != nullptr) {
+            bool found = false;
+            for (const LogLine& l : log.take()) found = found || l.text.find(row.log) != std::string::npos;
+            EXPECT_TRUE(found) << row.log;
+        }
+        // A failed binding leaves no library in the table: unloading closes nothing twice.
+        EXPECT_EQ(android::faceInfoUnLoadlib(), 0);
+        EXPECT_EQ(g_ai_face_detect_lib, nullptr);
+    }
+}
+
+TEST_F(FaceSdk, SecondBindingKeepsTheFirstTable) {
+    ASSERT_EQ(bindWith(root, 0), 0);
+    FaceDetectLib* first = g_ai_face_detect_lib;
+    const auto before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native);
+    ASSERT_EQ(bindWith(root, 0), 0);
+    EXPECT_EQ(g_ai_face_detect_lib, first);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before.count);
+    // Values are read again at every binding: a file without the keys gives zeros.
+    ::remove(root.camera("fb_default").c_str());
+    android::AlgoProcessData request;
+    ASSERT_EQ(android::faceInfoLoadlib(&request), 0);
+    EXPECT_EQ(faceinfo::bindingValues(0).genderIsoThreshold, 0.0f);
+    EXPECT_EQ(android::faceInfoLoadlib(nullptr), -2);
+}
+
+TEST_F(FaceSdk, DetectionArgumentsAreCheckedInOrder) {
+    ASSERT_EQ(bindWith(root, 2), 0);
+    Detector d;
+    Frame frame(64, 48);
+    int32_t orientation = 0;
+    img_info info = frameInfo(frame, &orientation);
+    img_info small = info;
+    small.height = 39;
+    img_info edge = info;
+    edge.width = edge.height = 40;
+    struct Row {
+        const char* name;
+        cv_handle_t handle;
+        img_info* frame;
+        fd_config_t* config;
+        FfdResultWithFaceNum* result;
+        int detect;
+        int detectNew;
+    };
+    const Row rows[] = {
+        {"frame", d.handle, nullptr, nullptr, nullptr, -1, -1},
+        {"holder", d.handle, &info, &d.config, nullptr, -2, -2},
+        {"config", d.handle, &info, nullptr, &d.result, -4, 65281},
+        {"size", d.handle, &small, &d.config, &d.result, -3, -3},
+        {"handle", nullptr, &info, &d.config, &d.result, 65281, 65281},
+        {"40 x 40", d.handle, &edge, &d.config, &d.result, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(VERID_face_detect(r.handle, r.frame, r.config, r.result), r.detect);
+        EXPECT_EQ(veridFaceDetectNew(r.handle, r.frame, r.config, r.result), r.detectNew);
+    }
+    FaceDetectLib* bound = g_ai_face_detect_lib;
+    g_ai_face_detect_lib = nullptr;
+    EXPECT_EQ(VERID_face_detect(d.handle, &info, &d.config, &d.result), -5);
+    EXPECT_EQ(veridFaceDetectNew(d.handle, &info, &d.config, &d.result), -4);
+    EXPECT_EQ(VERID_face_detect_ex_set_mode(d.handle, 1), -1);
+    g_ai_face_detect_lib = bound;
+    // Without cv_face_detect_ex the new detection refuses instead of calling through null.
+    auto saved = g_ai_face_detect_lib->cv_face_detect_ex;
+    g_ai_face_detect_lib->cv_face_detect_ex = nullptr;
+    EXPECT_EQ(veridFaceDetectNew(d.handle, &info, &d.config, &d.result), -4);
+    g_ai_face_detect_lib->cv_face_detect_ex = saved;
+    char version[16] = {};
+    VERID_face_get_version(version);
+    EXPECT_STREQ(version, "1.5.24.7");
+    VERID_face_get_version(nullptr);
+}
+
+struct OrientRow {
+    int32_t degrees;
+    int32_t code;
+    android::DIZFaceRect rect;
+};
+
+TEST_F(FaceSdk, FacesAreStretchedByOrientationAndSlotsReordered) {
+    ASSERT_EQ(bindWith(root, 0), 0);
+    Detector d;
+    Frame frame(320, 240);
+    frame.face(100, 100, 200, 200);
+    // The occluder covers SDK grid points of the lower right quarter.
+    frame.occluder(160, 160, 200, 200);
+    const OrientRow rows[] = {
+        {0, 1, {95, 83, 205, 215}},
+        {90, 2, {83, 95, 215, 205}},
+        {180, 4, {95, 84, 205, 216}},
+        {270, 8, {84, 95, 216, 205}},
+        {45, 15, {100, 100, 200, 200}},
+    };
+    for (const OrientRow& row : rows) {
+        SCOPED_TRACE(row.degrees);
+        int32_t orientation = row.degrees;
+        img_info info = frameInfo(frame, &orientation);
+        d.reset();
+        std::memset(d.config.layoutCounts, 0, sizeof(d.config.layoutCounts));
+        ASSERT_EQ(VERID_face_detect(d.handle, &info, &d.config, &d.result), 0);
+        ASSERT_EQ(d.result.faceNum, 1);
+        const FfdFace& f = d.faces[0];
+        EXPECT_EQ(f.veridOrien, row.code);
+        EXPECT_EQ(f.left, row.rect.left);
+        EXPECT_EQ(f.top, row.rect.top);
+        EXPECT_EQ(f.right, row.rect.right);
+        EXPECT_EQ(f.bottom, row.rect.bottom);
+        EXPECT_EQ(d.config.layoutCounts[0], 294u);
+        EXPECT_EQ(d.config.layoutCounts[9], 28u);
+    }
+    // Slots follow the table: slot 82 holds SDK point 87 (row 5, column 2 of the grid).
+    const FfdFace& f = d.faces[0];
+    EXPECT_EQ(f.points[82].x, 100 + 3 * 100 / 18);
+    EXPECT_EQ(f.points[82].y, 100 + 6 * 100 / 18);
+    for (int slot = 0; slot < 296; ++slot) {
+        const int p = faceinfo::landmarkPointOfSlot(slot);
+        if (p < 0) {
+            EXPECT_EQ(f.points[slot].x, 0) << slot;
+            continue;
+        }
+        const int gx = 100 + (p % 17 + 1) * 100 / 18;
+        const int gy = 100 + (p / 17 + 1) * 100 / 18;
+        const bool noFlag = slot >= 71 && slot <= 81;
+        const bool occluded = !noFlag && gx >= 160 && gy >= 160;
+        EXPECT_EQ(f.points[slot].flag, occluded ? 1 : 0) << slot;
+    }
+    // Attribute points land in slots 406..511, flag 0.
+    EXPECT_EQ(f.points[406 + 12].x, 100 + 2 * 100 / 12);
+    EXPECT_EQ(f.points[406 + 12].y, 100 + 2 * 100 / 12);
+    EXPECT_EQ(f.points[511].flag, 0);
+    EXPECT_EQ(f.eye_dist, 33);
+    EXPECT_FLOAT_EQ(f.score, 0.99f);
+}
+
+TEST_F(FaceSdk, EdgesAreClippedToTheFrame) {
+    ASSERT_EQ(bindWith(root, 0), 0);
+    Detector d;
+    Frame frame(200, 160);
+    frame.face(150, 0, 200, 50);  // reaches the right and the top edge
+    int32_t orientation = 0;
+    img_info info = frameInfo(frame, &orientation);
+    ASSERT_EQ(VERID_face_detect(d.handle, &info, &d.config, &d.result), 0);
+    ASSERT_EQ(d.result.faceNum, 1);
+    EXPECT_EQ(d.faces[0].top, 0);
+    EXPECT_EQ(d.faces[0].right, 199);
+    // No face: the layout counts stay as they were.
+    Frame empty(200, 160);
+    img_info none = frameInfo(empty, &orientation);
+    std::memset(d.config.layoutCounts, 0, sizeof(d.config.layoutCounts));
+    d.reset();
+    EXPECT_EQ(VERID_face_detect(d.handle, &none, &d.config, &d.result), 0);
+    EXPECT_EQ(d.result.faceNum, 0);
+    EXPECT_EQ(d.config.layoutCounts[0], 0u);
+    // A null orientation reads as 0.
+    info.orientation = nullptr;
+    d.reset();
+    EXPECT_EQ(VERID_face_detect(d.handle, &info, &d.config, &d.result), 0);
+    EXPECT_EQ(d.faces[0].veridOrien, 1);
+}
+
+TEST_F(FaceSdk, SdkFaultsStayInsideTheThirtyRecords) {
+    ASSERT_EQ(bindWith(root, 0), 0);
+    Detector d;
+    Frame frame(160, 120);
+    frame.face(20, 20, 80, 80);
+    int32_t orientation = 0;
+    img_info info = frameInfo(frame, &orientation);
+    // Forty faces: thirty records, the count clamped, the SDK result released.
+    root.writeControl(kSdk, "{\"face_count\": 40}");
+    EXPECT_EQ(VERID_face_detect(d.handle, &info, &d.config, &d.result), 0);
+    EXPECT_EQ(d.result.faceNum, 30);
+    EXPECT_EQ(standin_counter_get(kSdk, "live_results"), 0);
+    // A failing SDK call that still returns faces: converted and counted, status -1.
+    root.writeControl(kSdk, "{\"detect_status\": -1, \"null_attr_points\": 1}");
+    d.reset();
+    EXPECT_EQ(VERID_face_detect(d.handle, &info, &d.config, &d.result), -1);
+    ASSERT_EQ(d.result.faceNum, 1);
+    // Records without attribute points leave the attribute slots empty.
+    EXPECT_EQ(d.faces[0].points[406].x, 0);
+    EXPECT_EQ(d.faces[0].left, 17);
+}
+
+TEST_F(FaceSdk, PreviewFacesReachTheSdkUnlessGroupPhoto) {
+    ASSERT_EQ(bindWith(root, 2), 0);
+    Detector d;
+    Frame frame(160, 120);
+    frame.face(20, 20, 80, 80);
+    int32_t orientation = 0;
+    img_info info = frameInfo(frame, &orientation);
+    cv_face_t pre[2] = {};
+    pre[0].rect[0] = 11;
+    pre[0].rect[2] = 44;
+    PreFaceBlock block{2, 0, pre};
+    d.config.preFaceBlock = &block;
+    standin_journal_clear(kSdk);
+    ASSERT_EQ(veridFaceDetectNew(d.handle, &info, &d.config, &d.result), 0);
+    d.config.groupPhotoFlag = 1;
+    d.config.detectSetting = 30;
+    d.config.minFaceSizePercent = 1;
+    ASSERT_EQ(veridFaceDetectNew(d.handle, &info, &d.config, &d.result), 0);
+    const auto lines = journal(kSdk);
+    EXPECT_EQ(countContaining(lines, "cv_face_detect_ex: setting 3, min face 6, format 3, width 160, height 120, "
+                                     "stride 160, orientation 1, preview 2"), 1);
+    EXPECT_EQ(countContaining(lines, "preview face 0 [11, 0, 44, 0]"), 1);
+    EXPECT_EQ(countContaining(lines, "cv_face_detect_ex: setting 30, min face 1, format 3, width 160, height 120, "
+                                     "stride 160, orientation 1, preview 0"), 1);
+}
+
+TEST_F(FaceSdk, DetectorConfigurationAndThreshold) {
+    ASSERT_EQ(bindWith(root, 0), 0);
+    struct Row {
+        float confidence;
+        uint8_t group;
+        const char* expect;
+    };
+    const Row rows[] = {{1.0f, 0, "config 1028"}, {1.01f, 0, "config 1028"}, {-0.1f, 1, "config 1152"}};
+    const char* thresholds[] = {"cv_face_detect_set_threshold(ptr, 1)", "cv_face_detect_set_threshold(ptr, 0.8)",
+                                "cv_face_detect_set_threshold(ptr, 0.8)"};
+    for (size_t i = 0; i < 3; ++i) {
+        standin_journal_clear(kSdk);
+        FaceHandleInfo_t info{nullptr, 4, 7, rows[i].confidence, 0, rows[i].group, 0};
+        cv_handle_t h = nullptr;
+        ASSERT_EQ(VERID_face_create_detector(&h, &info), 0);
+        EXPECT_EQ(info.FdSelect, rows[i].group ? 7 : 2);
+        const auto lines = journal(kSdk);
+        EXPECT_EQ(countContaining(lines, rows[i].expect), 1) << i;
+        EXPECT_EQ(countContaining(lines, thresholds[i]), 1) << i;
+        VERID_face_destroy_detector(h, nullptr);
+    }
+    cv_handle_t h = nullptr;
+    ASSERT_EQ(VERID_face_create_detector(&h, nullptr), 0);
+    VERID_face_destroy_detector(h, nullptr);
+    root.writeControl(kSdk, "{\"status\": {\"cv_face_create_detector\": -7}}");
+    h = nullptr;
+    EXPECT_EQ(VERID_face_create_detector(&h, nullptr), 65282);
+    EXPECT_EQ(VERID_face_detect_ex_set_mode(nullptr, 1), -1);
+    EXPECT_EQ(VERID_face_detect_set_mainface_config(nullptr, nullptr), -1);
+}
+
+TEST_F(FaceSdk, AttributesAreMeasuredOnTheFace) {
+    ASSERT_EQ(bindWith(root, 0), 0);
+    Detector d;
+    Frame frame(160, 120);
+    frame.face(20, 20, 80, 80);
+    int32_t orientation = 0;
+    img_info info = frameInfo(frame, &orientation);
+    ASSERT_EQ(VERID_face_detect(d.handle, &info, &d.config, &d.result), 0);
+    cv_handle_t attr = nullptr;
+    char model[] = "/odm/etc/camera/gasryuv_1.2_wp.model";
+    ASSERT_EQ(VERID_face_create_attribute_detector(&attr, model), 0);
+    root.writeControl(kSdk, "{\"attr0_age\": 31, \"attr1_age\": 57}");
+    int32_t out[32];
+    std::memset(out, 0x5A, sizeof(out));
+    ASSERT_EQ(VERID_face_attribute_detect(attr, &info, &d.faces[0], out), 0);
+    EXPECT_EQ(out[0], 31);
+    EXPECT_EQ(out[11], kMarker);
+    EXPECT_EQ(out[13], 128);
+    EXPECT_EQ(out[2], 0);
+    // Planes apart: the two-plane entry, with the chroma plane given.
+    Frame apart(160, 120);
+    apart.face(20, 20, 80, 80);
+    std::vector<uint8_t> chroma(160 * 60, 100);
+    img_info split = frameInfo(apart, &orientation);
+    split.planes[1] = chroma.data();
+    standin_journal_clear(kSdk);
+    ASSERT_EQ(VERID_face_attribute_detect(attr, &split, &d.faces[0], out), 0);
+    EXPECT_EQ(out[0], 57);
+    EXPECT_EQ(out[13], 100);
+    EXPECT_EQ(countContaining(journal(kSdk), "cv_face_attribute_detect_with_landmarks_nv21: call 1"), 1);
+    EXPECT_EQ(VERID_face_attribute_detect(attr, &split, nullptr, out), -1);
+    VERID_face_destroy_attribute_detector(attr);
+    EXPECT_EQ(DIZMemTrace::nativeMemTotal(), 0);
+}
+
+}  // namespace
