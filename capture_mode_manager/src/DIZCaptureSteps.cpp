@@ -301,9 +301,8 @@ int sortFrame(AlgoProcessData* data) {
             ++released;
         }
 
-        const long callbackAddr = holder->get<long>("jni_custom_data_callback_ptr", 0L);
-        if (callbackAddr != 0) {
-            handBackImages(data, reinterpret_cast<DIZDataCallback>(callbackAddr), mfnrNum);
+        if (void* callback = dizrec::readAddress(holder, "jni_custom_data_callback_ptr")) {
+            handBackImages(data, reinterpret_cast<DIZDataCallback>(callback), mfnrNum);
         }
         for (const image_info_t& image : data->imageInfoList) {
             DIZ_LOGI(LOGIC, "rest appInputImagebuff %p, %p %p %p", image.imageBuffer, image.bufferPtr[0],

@@ -282,9 +282,8 @@ size_t contiguousExtent(const DizBufferPlanes& v) {
 AlgoCaptureProcessDataInfo* captureInfo(AlgoProcessData* data) {
     DIZParamsHolder* holder = data->pParamsHolder;
     if (holder == nullptr) return nullptr;
-    const long long value = holder->get<long long>("apsmodemanager_ptr", 0);
-    if (value == 0) return nullptr;
-    auto* manager = reinterpret_cast<DIZCaptureModeManager*>(static_cast<uintptr_t>(value));
+    auto* manager = static_cast<DIZCaptureModeManager*>(dizrec::readAddress(holder, "apsmodemanager_ptr"));
+    if (manager == nullptr) return nullptr;
     AlgoCaptureProcessDataInfo* info = manager->getAlgoCaptureProcessDataInfo(data);
     if (info == nullptr || info->procData == nullptr) return nullptr;
     return info;

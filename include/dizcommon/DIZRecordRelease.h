@@ -99,16 +99,49 @@ inline std::string slotListText(uint32_t slots) {
 }
 
 // The address a decimal text names, written signed or unsigned (tagged heap addresses have the
-// top bit set); null when the text holds no number.
-inline void* parseAddress(const std::string& text) {
-    if (text.empty()) return nullptr;
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const bool negative = text.find('-') != std::string::npos;
-    const uint64_t v = negative ? static_cast<uint64_t>(std::strtoll(begin, &end, 10)) : std::strtoull(begin, &end, 10);
-    if (end == begin || errno == ERANGE) return nullptr;
+// top bit set), with blanks around it allowed. *valid tells whether the text is an address at
+// all: an empty text and "0" name none and are valid; text with anything but a sign and digits,
+// or a number outside 64 bits, is not an address and gives null.
+inline void* parseAddress(const std::string& text, bool* valid = nullptr) {
+    if (valid != nullptr) *valid = true;
+    size_t b = 0;
+    size_t e = text.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (b < e && blank(text[b])) ++b;
+    while (e > b && blank(text[e - 1])) --e;
+    if (b == e) return nullptr;
+    const bool negative = text[b] == '-';
+    size_t digits = b + ((negative || text[b] == '+') ? 1 : 0);
+    bool ok = digits < e;
+    for (size_t i = digits; ok && i < e; ++i) ok = text[i] >= '0' && text[i] <= '9';
+    uint64_t v = 0;
+    if (ok) {
+        const std::string number = text.substr(b, e - b);
+        const int savedErrno = errno;
+        errno = 0;
+        char* end = nullptr;
+        v = negative ? static_cast<uint64_t>(std::strtoll(number.c_str(), &end, 10))
+                     : std::strtoull(number.c_str(), &end, 10);
+        ok = errno != ERANGE && end == number.c_str() + number.size();
+        errno = savedErrno;
+    }
+    if (!ok) {
+        if (valid != nullptr) *valid = false;
+        return nullptr;
+    }
     return reinterpret_cast<void*>(static_cast<uintptr_t>(v));
+}
+
+// The address under a parameter key (the one reader for every object, callback and block address
+// a parameter names); null when absent or 0, and null with an error line when the value is not an
+// address, so it is never dereferenced or called.
+inline void* readAddress(const DIZParamsHolder* holder, const char* key) {
+    if (holder == nullptr) return nullptr;
+    const std::string text = holder->getValue(key);
+    bool valid = true;
+    void* address = parseAddress(text, &valid);
+    if (!valid) DIZREC_LOGE("\"%s\" holds \"%s\", which is not an address: ignored", key, text.c_str());
+    return address;
 }
 
 // The block a parameter names (decimal address), when the memory trace holds it as a live
@@ -117,7 +150,7 @@ inline void* parseAddress(const std::string& text) {
 // handed to a release. Null when nothing is to be released.
 inline void* takeKeyedBlock(DIZParamsHolder* holder, const char* key, DIZMemTrace::Kind kind) {
     if (holder == nullptr) return nullptr;
-    void* block = parseAddress(holder->getValue(key));
+    void* block = readAddress(holder, key);
     if (block == nullptr) return nullptr;
     holder->removeValue(key);
     if (!DIZMemTrace::isAllocated(block, kind)) {
@@ -131,7 +164,9 @@ inline void* takeKeyedBlock(DIZParamsHolder* holder, const char* key, DIZMemTrac
 inline void* takeListedBlock(params_list_t& list, const char* key, DIZMemTrace::Kind kind) {
     for (params_key_value_t& kv : list) {
         if (kv.key != key) continue;
-        void* block = parseAddress(kv.value);
+        bool valid = true;
+        void* block = parseAddress(kv.value, &valid);
+        if (!valid) DIZREC_LOGE("list key \"%s\" holds \"%s\", which is not an address: ignored", key, kv.value.c_str());
         if (block == nullptr) return nullptr;
         kv.value = "0";
         if (!DIZMemTrace::isAllocated(block, kind)) {

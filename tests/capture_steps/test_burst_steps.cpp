@@ -185,10 +185,16 @@ void recordHandBack(int code, std::vector<callback_data_t>& data, void* arg, std
     }
 }
 
-class SortHandBack : public StepsFixture, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+// How the callback's address is written: not at all, as decimal, or as text that is no address
+// (never called).
+enum class CallbackText { None, Decimal, NotANumber };
+
+class SortHandBack : public StepsFixture,
+                     public ::testing::WithParamInterface<std::tuple<int, CallbackText>> {};
 
 TEST_P(SortHandBack, HandsBackTheFirstImages) {
-    const auto [appImages, withCallback] = GetParam();
+    const auto [appImages, callbackText] = GetParam();
+    const bool withCallback = callbackText == CallbackText::Decimal;
     gHandBack = HandBack();
     makeBurst(kEvs8);
     std::vector<void*> handles;
@@ -201,8 +207,11 @@ TEST_P(SortHandBack, HandsBackTheFirstImages) {
     params().set<int>("capture_mfnr_num", 6);
     params().set<int>("specific_diz_process_algo", 5);
     params().set<bool>("homologous_raw_before_yuv", true);
-    if (withCallback) {
-        params().set<long>("jni_custom_data_callback_ptr", reinterpret_cast<long>(&recordHandBack));
+    const uint64_t address = reinterpret_cast<uintptr_t>(&recordHandBack);
+    switch (callbackText) {
+        case CallbackText::None: break;
+        case CallbackText::Decimal: params().setValue("jni_custom_data_callback_ptr", std::to_string(address)); break;
+        case CallbackText::NotANumber: params().setValue("jni_custom_data_callback_ptr", "12abc"); break;
     }
 
     EXPECT_EQ(sortFrame(request.get()), 0);
@@ -226,8 +235,10 @@ TEST_P(SortHandBack, HandsBackTheFirstImages) {
 
 // 14 images: 12 go back, 2 stay; 5 images (fewer than 2 x 6): all 5 go back.
 INSTANTIATE_TEST_SUITE_P(Cases, SortHandBack,
-                         ::testing::Values(std::make_tuple(14, true), std::make_tuple(5, true),
-                                           std::make_tuple(14, false)));
+                         ::testing::Values(std::make_tuple(14, CallbackText::Decimal),
+                                           std::make_tuple(5, CallbackText::Decimal),
+                                           std::make_tuple(14, CallbackText::None),
+                                           std::make_tuple(14, CallbackText::NotANumber)));
 
 // The three steps in pipeline order on one request: sort, base frame, then a second cut that
 // finds the burst already cut.

@@ -246,6 +246,9 @@ TEST_F(CopyFrame, StepEndsEarlyWithItsStatus) {
         {"no mode manager",
          [](FrameCopyFixture& f) { f.params().removeValue("apsmodemanager_ptr"); }, -1,
          "mAlgoProcessData is null, identity=77", false},
+        {"manager address that is not a number",
+         [](FrameCopyFixture& f) { f.params().setValue("apsmodemanager_ptr", "12abc"); }, -1,
+         "mAlgoProcessData is null, identity=77", false},
         {"request unknown to the manager",
          [](FrameCopyFixture& f) { f.manager.removeCapture(&f.req()); },
          -1, "mAlgoProcessData is null, identity=77", false},
@@ -293,6 +296,20 @@ TEST_F(CopyFrame, StepEndsEarlyWithItsStatus) {
         EXPECT_EQ(anyLineHas(lines, "[after] 0/3"), c.slotLines);
         g_PropEnableFlag = false;
         dizandroid::setProperty("vendor.camera.debug.capture.copyframe", "");
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CopyFrame, ManagerAddressIsReadAsDecimalText) {
+    const uint64_t address = reinterpret_cast<uintptr_t>(&manager);
+    for (const std::string& text : {std::to_string(address), "+" + std::to_string(address) + " "}) {
+        SCOPED_TRACE(text);
+        req().frameNum = 1;
+        putFrame(0, kNv21Frame);
+        params().setValue("apsmodemanager_ptr", text);
+        EXPECT_EQ(doCopyFrameItf(&req()), 0);
+        EXPECT_NE(slot(1).imageBuffer, nullptr);
         TearDown();
         SetUp();
     }

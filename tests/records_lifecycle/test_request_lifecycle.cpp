@@ -12,6 +12,7 @@
 #include "DIZCommon.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "LogCapture.h"
 
 namespace {
 
@@ -416,20 +417,45 @@ TEST(ResultRecords, AssignmentSkipsTheReservedWordsAndCopiesTheRest) {
 
 }  // namespace
 
-TEST(RequestParameters, BlockAddressesReadSignedOrUnsigned) {
+TEST(RequestParameters, AddressesReadSignedOrUnsignedAndTextIsRefused) {
     struct Case {
         const char* text;
         uintptr_t address;
+        bool errorLine;  // the text is not an address
     } cases[] = {
-        {"", 0},
-        {"abc", 0},
-        {"4096", 4096},
-        {"18446744073709551615", UINTPTR_MAX},  // an unsigned tagged address
-        {"-1", UINTPTR_MAX},                    // the same written signed
-        {"-5476377146882523136", uintptr_t(0xB400000000000000ULL)},
-        {"99999999999999999999", 0},  // out of range names nothing
+        {"", 0, false},
+        {"0", 0, false},
+        {"4096", 4096, false},
+        {" 4096\n", 4096, false},
+        {"+4096", 4096, false},
+        {"18446744073709551615", UINTPTR_MAX, false},  // an unsigned tagged address
+        {"-1", UINTPTR_MAX, false},                    // the same written signed
+        {"12699025049277960192", uintptr_t(0xB03C000000001000ULL), false},  // above 2^63
+        {"-5476377146882523136", uintptr_t(0xB400000000000000ULL), false},
+        {"9223372036854775808", uintptr_t(1) << 63, false},
+        {"-9223372036854775808", uintptr_t(1) << 63, false},
+        {"abc", 0, true},
+        {"12abc", 0, true},
+        {"0x1000", 0, true},
+        {"1-2", 0, true},
+        {"--1", 0, true},
+        {"4096 4096", 0, true},
+        {"99999999999999999999", 0, true},  // out of range names nothing
+        {"-9223372036854775809", 0, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(android::dizrec::parseAddress(c.text)), c.address) << c.text;
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(android::dizrec::parseAddress(c.text)), c.address);
+        DIZParamsHolder holder;
+        holder.setValue("some_object_ptr", c.text);
+        LogCapture log;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(android::dizrec::readAddress(&holder, "some_object_ptr")), c.address);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(lines.size(), c.errorLine ? 1u : 0u);
+        if (c.errorLine && !lines.empty()) {
+            EXPECT_EQ(lines[0].priority, ANDROID_LOG_ERROR);
+            EXPECT_NE(lines[0].text.find("some_object_ptr"), std::string::npos) << lines[0].text;
+        }
     }
+    EXPECT_EQ(android::dizrec::readAddress(nullptr, "some_object_ptr"), nullptr);
 }

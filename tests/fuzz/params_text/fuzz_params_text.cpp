@@ -1,11 +1,12 @@
 // The typed parameter readers: single values of every type, lists into a bounded array and
-// through the splitting helper, and the writers' text read back.
+// through the splitting helper, the writers' text read back, and addresses under a key.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "DIZCommon.h"
 #include "DIZDataUtilsTemplates.h"
 #include "DIZParamsAccess.h"
 #include "FuzzSupport.h"
@@ -67,6 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = room; i < room + 4; ++i) {
         if (f[i] != 7.0f) std::abort();
     }
+
+    // Addresses: text that is no address gives null; an address reads back from its unsigned form.
+    bool valid = true;
+    void* address = android::dizrec::parseAddress(text, &valid);
+    if (!valid && address != nullptr) std::abort();
+    if (address != nullptr &&
+        android::dizrec::parseAddress(std::to_string(reinterpret_cast<uintptr_t>(address))) != address) {
+        std::abort();
+    }
+    (void)android::dizrec::readAddress(&holder, "k");
 
     (void)DIZDataUtils::splitStrToTypeVec<int>(text);
     (void)DIZDataUtils::splitStrToTypeVec<float>(text);
