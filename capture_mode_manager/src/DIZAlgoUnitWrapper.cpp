@@ -8,6 +8,7 @@
 #include "DIZPipelineConstructor.h"
 #include "DIZStepDispatch.h"
 #include "DIZSubAlgoTable.h"
+#include "glue/DIZGlueEntries.h"
 #include "placeholders/all.h"
 
 namespace android {

@@ -44,7 +44,7 @@ TEST(Placeholders, EachReturnKindLogsOnceAndFails) {
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"android::hdrProcess", [] { EXPECT_EQ(android::hdrProcess(nullptr), kPlaceholderStatus); }},
+        {"android::picBestProcess", [] { EXPECT_EQ(android::picBestProcess(nullptr), kPlaceholderStatus); }},
         {"android::rawhdrGetInfoFunc",
          [] {
              android::AlgoInfoData info;
