@@ -1,7 +1,8 @@
 // HDR union: the first enabled variant in the order merge HDR, HDR, low-light HDR, couple HDR,
-// and the host's record of initialised sub-algorithms. The variants are placeholders here: the
-// one called is seen by its "not built" line.
+// and the host's record of initialised sub-algorithms. The variants' entries are wrapped at
+// link time (hdr_union_entries.txt): the one called is recorded and answers kPlaceholderStatus.
 #include "AlgoUnitStatusMgr.h"
+#include "GlueJournal.h"
 #include "dizcommon/SubAlgoInfo.h"
 #include "placeholders/QuorvelPlaceholders.h"
 #include "steps_fixture.h"
@@ -24,21 +25,22 @@ protected:
     void SetUp() override {
         StepsFixture::SetUp();
         AlgoUnitStatusMgr::getInstance()->clear();
+        gluetest::take();
+        for (const char* variant : {"mergeHdr", "hdr", "llhdr", "coupleHdr"})
+            for (const char* op : {"Register", "Process", "Unregister"})
+                gluetest::setStatus(std::string(variant) + op, kPlaceholderStatus);
     }
     void TearDown() override {
+        gluetest::clearStatuses();
         AlgoUnitStatusMgr::getInstance()->clear();
         StepsFixture::TearDown();
     }
 
-    // The placeholder entries called, in order.
+    // The variant entries called, in order.
     std::vector<std::string> calledEntries() {
         std::vector<std::string> called;
-        const std::string suffix = ": not built";
-        for (const LogLine& l : log.take()) {
-            if (l.text.size() > suffix.size() && l.text.compare(l.text.size() - suffix.size(), suffix.size(), suffix) == 0) {
-                called.push_back(l.text.substr(0, l.text.size() - suffix.size()));
-            }
-        }
+        for (const gluetest::Reached& r : gluetest::take()) called.push_back("android::" + r.name);
+        log.take();
         return called;
     }
 };
@@ -53,14 +55,14 @@ TEST_P(HdrUnion, RunsTheFirstEnabledVariant) {
             EXPECT_EQ(step(request.get()), -1);
             const std::vector<LogLine> lines = log.take();
             EXPECT_EQ(countText(lines, "do not match any hdr mode"), 1u);
-            EXPECT_EQ(countText(lines, "not built"), 0u);
+            EXPECT_TRUE(gluetest::take().empty());
         }
         EXPECT_TRUE(mgr->getAllInitStatus().empty());
         return;
     }
     const std::string prefix = std::string("android::") + c.variant;
 
-    // Init: the placeholder register fails, the init status is recorded all the same.
+    // Init: the register fails, the init status is recorded all the same.
     EXPECT_EQ(doHDRUnionInitItf(request.get()), kPlaceholderStatus);
     EXPECT_EQ(calledEntries(), std::vector<std::string>{prefix + "Register"});
     AlgoUnitStatusMgr::InitStatus status;
