@@ -3,10 +3,12 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "DIZFileSystem.h"
 #include "DIZJsonParser.h"
+#include "DIZThreadGroupUtil.h"
 
 namespace android {
 namespace glue {
@@ -67,13 +69,54 @@ bool hasSymbol(const DIZLogModule& tag, const char* path, const char* symbol, in
 bool fileExists(const char* path) { return path != nullptr && dizfs::access(path, F_OK) == 0; }
 
 bool jsonFirstInt(const char* key, int32_t* value) {
-    if (key == nullptr || value == nullptr) return false;
+    size_t count = 0;
+    int32_t first = 0;
+    if (!jsonFirstIntCount(key, &first, &count) || count == 0) return false;
+    *value = first;
+    return true;
+}
+
+bool jsonFirstIntCount(const char* key, int32_t* value, size_t* count) {
+    if (key == nullptr || value == nullptr || count == nullptr) return false;
+    const void* data = nullptr;
+    size_t n = 0;
+    DIZJsonParser::getJsonMetadata(key, &data, &n, "");
+    if (data == nullptr) return false;
+    *count = n;
+    if (n > 0) std::memcpy(value, data, sizeof(*value));
+    return true;
+}
+
+bool jsonText(const char* key, char* out, size_t outSize) {
+    if (key == nullptr || out == nullptr || outSize == 0) return false;
+    out[0] = '\0';
     const void* data = nullptr;
     size_t count = 0;
     DIZJsonParser::getJsonMetadata(key, &data, &count, "");
     if (data == nullptr || count == 0) return false;
-    std::memcpy(value, data, sizeof(*value));
+    uint32_t length = 0;
+    std::memcpy(&length, data, sizeof(length));
+    // The element count of a text is its length plus the NUL: never read past it.
+    if (length == 0 || length >= count) return false;
+    const size_t copy = std::min<size_t>(length, outSize - 1);
+    std::memcpy(out, static_cast<const char*>(data) + sizeof(length), copy);
+    out[copy] = '\0';
     return true;
+}
+
+void boostIfAsked(AlgoProcessData* data) {
+    if (param<bool>(data, "job_l1_boost", false)) {
+        DIZThreadGroupUtil::getInstance()->setThread2CamBgGroup(gettid(), 2);
+    }
+}
+
+std::string processTypeKey() { return "process_type" + std::to_string(gettid()); }
+
+int32_t processType(AlgoProcessData* data) { return param<int32_t>(data, processTypeKey(), 0); }
+
+std::string holderText(AlgoProcessData* data) {
+    if (data == nullptr || data->pParamsHolder == nullptr) return std::string();
+    return data->pParamsHolder->dumpValues();
 }
 
 }  // namespace glue

@@ -11,8 +11,11 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
+#include "DIZCommon.h"
 #include "DIZInterfaceLog.h"
+#include "DIZParamsAccess.h"
 
 namespace android {
 namespace glue {
@@ -126,6 +129,31 @@ bool fileExists(const char* path);
 // JSON rule: the first 32-bit element of a global key. False (value untouched) when the key
 // is absent or has no element.
 bool jsonFirstInt(const char* key, int32_t* value);
+
+// A request parameter, or the default when the request or its holder is missing.
+template <typename T>
+T param(AlgoProcessData* data, const std::string& key, T defaultValue) {
+    if (data == nullptr || data->pParamsHolder == nullptr) return defaultValue;
+    return data->pParamsHolder->get<T>(key, defaultValue);
+}
+
+// "job_l1_boost": the calling thread moves into the camera background group (controller 2).
+void boostIfAsked(AlgoProcessData* data);
+
+// The key under which the host stores a step's process type for the calling thread.
+std::string processTypeKey();
+// The step's process type (default 0).
+int32_t processType(AlgoProcessData* data);
+// The holder's text form, for error lines ("" without a holder).
+std::string holderText(AlgoProcessData* data);
+
+// The JSON value of a global key as its first 32-bit element and element count. False (both
+// untouched) when the key is absent.
+bool jsonFirstIntCount(const char* key, int32_t* value, size_t* count);
+
+// A text JSON value (the host stores its length first, the text from byte 4). False when the
+// key is absent or empty; the text is cut to fit out.
+bool jsonText(const char* key, char* out, size_t outSize);
 
 }  // namespace glue
 }  // namespace android
