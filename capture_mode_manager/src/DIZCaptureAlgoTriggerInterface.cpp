@@ -3,7 +3,9 @@
 #include <new>
 
 #include "DIZInterfaceLog.h"
-#include "placeholders/subsystem_04.h"
+#include "DIZCaptureAlgoTriggerDecision.h"
+#include "DIZCaptureAlgoTriggerMgr.h"
+#include "DIZMemTrace.h"
 
 namespace {
 
@@ -19,7 +21,13 @@ DIZCaptureAlgoTriggerInterface::DIZCaptureAlgoTriggerInterface() {
     DIZCaptureAlgoTriggerMgr* mgr = manager();
     DIZCaptureAlgoTriggerDecision* client = DIZCaptureAlgoTriggerDecisionFactory::createClient();
     if (client == nullptr) DIZ_LOGE(LOGIC, "capture trigger decision client is null");
-    if (mgr != nullptr) mgr->mCaptureAlgoTriggerDecision = client;
+    if (mgr == nullptr) return;
+    DIZCaptureAlgoTriggerDecision* previous = mgr->mCaptureAlgoTriggerDecision;
+    mgr->mCaptureAlgoTriggerDecision = client;
+    if (previous != nullptr && previous != client) {
+        DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(previous, dizBaseName(__FILE__), __LINE__));
+        delete previous;
+    }
 }
 
 DIZCaptureAlgoTriggerInterface::~DIZCaptureAlgoTriggerInterface() = default;

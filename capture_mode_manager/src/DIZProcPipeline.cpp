@@ -16,7 +16,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsAccess.h"
 #include "DIZCaptureModeManager.h"
-#include "placeholders/subsystem_04.h"
+#include "DizCaptureDecision.h"
 
 using android::AlgoProcessData;
 using android::algolistKeyValueS;

@@ -3,7 +3,7 @@
 
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
-#include "placeholders/all.h"
+#include "DizCaptureDecision.h"
 
 PreProcCaptureDecision& PreProcCaptureDecision::getInstance() {
     static PreProcCaptureDecision instance;

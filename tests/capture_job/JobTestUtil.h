@@ -18,6 +18,7 @@
 #include "DIZCommon.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
+#include "LogMasks.h"
 #include <android/log.h>
 
 namespace jobtest {
@@ -125,18 +126,7 @@ private:
 };
 
 // Enables every log mask for the test and restores the record afterwards.
-class LogsOn {
-public:
-    LogsOn() : saved_(g_dizInterfaceLogInfo) {
-        g_dizInterfaceLogInfo.outputSwitch = 1;
-        for (auto& group : g_dizInterfaceLogInfo.mask)
-            for (uint64_t& m : group) m = ~0ULL;
-    }
-    ~LogsOn() { g_dizInterfaceLogInfo = saved_; }
-
-private:
-    DIZInterfaceLogInfo saved_;
-};
+using LogsOn = LogMasksOn;
 
 inline AlgoNode step(const std::string& pipeline, int subAlgo, int funcType = ALGO_FUNC_PROCESS, int processType = 0) {
     AlgoNode n;

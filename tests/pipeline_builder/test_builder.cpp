@@ -256,12 +256,12 @@ TEST_F(BuilderTest, PipelineInstanceIsTheSingleton) {
     EXPECT_EQ(p, DIZProcPipeline::getInstance());
     EXPECT_FALSE(has(lines(), "get PipelineInstence"));
 
-    // The capture decision is not built yet: no stage, and a clear line.
+    // The generic rear-normal builder of the capture decision writes no stage.
     Request req({DIZ_ALGO_HDR});
     Stages out;
     p->getPipelinesList(req.get(), &out);
     EXPECT_TRUE(out.empty());
-    EXPECT_TRUE(has(lines(), "no capture decision, no stage", ANDROID_LOG_ERROR));
+    EXPECT_TRUE(has(lines(), "updatePipelines is blank", ANDROID_LOG_INFO));
 
     FakeDecision decision;
     decision.add("A", {1032});

@@ -38,7 +38,6 @@ TEST(Placeholders, CountMatchesTheListOfCarriedNames) {
 
 TEST(Placeholders, EachReturnKindLogsOnceAndFails) {
     static_assert(kPlaceholderStatus != 0, "a placeholder never reports success");
-    DIZCaptureAlgoTriggerMgr* manager = nullptr;
     struct Case {
         const char* name;
         std::function<void()> call;
@@ -60,10 +59,6 @@ TEST(Placeholders, EachReturnKindLogsOnceAndFails) {
          [] { EXPECT_EQ(android::videoRetentionCaptureRegisterV1(), kPlaceholderStatus); }},
         {"android::facerestorev2::faceRestorePreProcess",
          [] { EXPECT_EQ(android::facerestorev2::faceRestorePreProcess(nullptr), kPlaceholderStatus); }},
-        {"DizCaptureDecisionFactory::createClient",
-         [] { EXPECT_EQ(DizCaptureDecisionFactory::createClient(), nullptr); }},
-        {"DIZCaptureAlgoTriggerDecisionFactory::createClient",
-         [] { EXPECT_EQ(DIZCaptureAlgoTriggerDecisionFactory::createClient(), nullptr); }},
         {"android::getBlurlessFunc",
          [] {
              const AlgoWrapper w = android::getBlurlessFunc();
@@ -71,17 +66,6 @@ TEST(Placeholders, EachReturnKindLogsOnceAndFails) {
              EXPECT_EQ(w.registerFunc, nullptr);
              EXPECT_EQ(w.process, nullptr);
              EXPECT_EQ(w.cancel, nullptr);
-         }},
-        {"DIZCaptureAlgoTriggerMgr::getInstance",
-         [&manager] {
-             manager = DIZCaptureAlgoTriggerMgr::getInstance();
-             ASSERT_NE(manager, nullptr);
-             EXPECT_EQ(manager->mCaptureAlgoTriggerDecision, nullptr);
-         }},
-        {"DIZCaptureAlgoTriggerMgr::removeReadyJob",
-         [&manager] {
-             ASSERT_NE(manager, nullptr);
-             manager->removeReadyJob(12);
          }},
         {"DIZAlgoVtest::runVtest", [] { DIZAlgoVtest::runVtest(nullptr, nullptr, "algo", 0); }},
     };
@@ -94,15 +78,6 @@ TEST(Placeholders, EachReturnKindLogsOnceAndFails) {
         c.call();
         expectOneNotBuiltLine(log, c.name);
     }
-}
-
-TEST(Placeholders, SingletonAccessorKeepsOneInstance) {
-    if (!isCarried("DIZCaptureAlgoTriggerMgr::getInstance")) {
-        GTEST_SKIP() << "trigger manager is built";
-    }
-    LogCapture log;
-    EXPECT_EQ(DIZCaptureAlgoTriggerMgr::getInstance(), DIZCaptureAlgoTriggerMgr::getInstance());
-    EXPECT_EQ(log.take().size(), 2u);
 }
 
 TEST(Placeholders, ClassPlaceholderConstructsAndItsMembersFail) {

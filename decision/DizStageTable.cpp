@@ -1,0 +1,45 @@
+// Placement of constant stage tables.
+#include "DizStageTable.h"
+
+#include <cstring>
+
+#include "DIZInterfaceLog.h"
+#include "DizCapDecisionMode.h"
+
+namespace dizstage {
+
+void writeStage(const StageSpec& spec, ProcPipelineC& record, int frameNum) {
+    std::memset(static_cast<void*>(&record), 0, sizeof(record));
+    setName(record.pipelineName, spec.name);
+    record.state = spec.state;
+    int i = 0;
+    for (const StepSpec& s : spec.steps) {
+        if (i >= ProcPipelineC::kMaxSteps) break;
+        record.procAlgoList[i].subAlgo = static_cast<SubAlgoType>(s.sub);
+        record.procAlgoList[i].funcType = static_cast<AlgoFuncType>(s.func);
+        record.procAlgoList[i].processType = s.processType;
+        ++i;
+    }
+    int d = 0;
+    for (const char* dep : spec.deps) {
+        if (d >= ProcPipelineC::kMaxDependencies) break;
+        setName(record.dependency[d++], dep);
+    }
+    if (spec.data == kDataA || spec.data == kDataF) {
+        record.dataDependency.dependencyNum = 1;
+        record.dataDependency.data[0] = spec.data == kDataA ? android::pipeline::DataDependencyEntryC{2, 4, 1}
+                                                            : android::pipeline::DataDependencyEntryC{4, 4, frameNum};
+    }
+}
+
+bool placeTable(const TableSpec& spec, ProcPipelineC* pipelines, int& count, int frameNum) {
+    if (pipelines == nullptr || count < 0 || spec.size > static_cast<size_t>(ProcPipelineC::kMaxStages - count)) {
+        DIZ_LOGE(ALGO_CAPTUREDECISION, "stage list of %d cannot take a table of %zu stages", count, spec.size);
+        return false;
+    }
+    for (size_t i = 0; i < spec.size; ++i) writeStage(spec.rows[i], pipelines[count + static_cast<int>(i)], frameNum);
+    count += static_cast<int>(spec.size);
+    return true;
+}
+
+}  // namespace dizstage

@@ -1,0 +1,30 @@
+// Project 51203's capture decision and its rear-normal pipeline builder.
+#include "DizCapDecisionRearNormalProject.h"
+#include "DizCaptureDecision.h"
+#include "DizFeatureFactory.h"
+
+namespace {
+constexpr DizRearNormalProject kProject51203 = {"51203", false, true, true};
+}  // namespace
+
+class DizCapDecisionRearNormal51203 : public DizCapDecisionRearNormalProject {
+public:
+    DizCapDecisionRearNormal51203() : DizCapDecisionRearNormalProject(kProject51203) {}
+};
+
+class DizCaptureDecision51203 : public DizCaptureDecision {
+public:
+    DizCaptureDecision51203() {
+        constexpr int slot = kFeatureSlotCapDecisionMode;
+        static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearNormal51203>
+            sCapDecisionModeDizCapDecisionRearNormal51203DIZ_CAPMODE_REAR_NORMAL(slot, android::DIZ_CAPMODE_REAR_NORMAL);
+        static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearNormal51203>
+            sCapDecisionModeDizCapDecisionRearNormal51203DIZ_CAPMODE_AI_HIGH_PIXEL(slot, android::DIZ_CAPMODE_AI_HIGH_PIXEL);
+    }
+};
+
+DizCaptureDecision* objectCreator51203() { return dizTrackedNew<DizCaptureDecision51203>(dizBaseName(__FILE__), __LINE__); }
+
+namespace {
+const bool gRegistered51203 = DizCaptureDecisionFactory::registerProject("51203", objectCreator51203);
+}  // namespace

@@ -1,0 +1,32 @@
+// Project 51406's capture decision and its rear-normal pipeline builder.
+#include "DizCapDecisionRearNormalProject.h"
+#include "DizCaptureDecision.h"
+#include "DizFeatureFactory.h"
+
+namespace {
+constexpr DizRearNormalProject kProject51406 = {"51406", true, false, false};
+}  // namespace
+
+class DizCapDecisionRearNormal51406 : public DizCapDecisionRearNormalProject {
+public:
+    DizCapDecisionRearNormal51406() : DizCapDecisionRearNormalProject(kProject51406) {}
+};
+
+class DizCaptureDecision51406 : public DizCaptureDecision {
+public:
+    DizCaptureDecision51406() {
+        constexpr int slot = kFeatureSlotCapDecisionMode;
+        static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearNormal51406>
+            sCapDecisionModeDizCapDecisionRearNormal51406DIZ_CAPMODE_REAR_NORMAL(slot, android::DIZ_CAPMODE_REAR_NORMAL);
+        static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearNormal51406>
+            sCapDecisionModeDizCapDecisionRearNormal51406DIZ_CAPMODE_STREET_PARALLEL(slot, android::DIZ_CAPMODE_STREET_PARALLEL);
+        static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearNormal51406>
+            sCapDecisionModeDizCapDecisionRearNormal51406DIZ_CAPMODE_HIGH_PIC_SIZE(slot, android::DIZ_CAPMODE_HIGH_PIC_SIZE);
+    }
+};
+
+DizCaptureDecision* objectCreator51406() { return dizTrackedNew<DizCaptureDecision51406>(dizBaseName(__FILE__), __LINE__); }
+
+namespace {
+const bool gRegistered51406 = DizCaptureDecisionFactory::registerProject("51406", objectCreator51406);
+}  // namespace

@@ -1,0 +1,102 @@
+#include "RearNormalCases.h"
+
+#include "DIZJsonParser.h"
+#include "DizPreviewDecision.h"
+
+namespace dectest {
+
+DizCaptureDecision* projectDecision(const std::string& code) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.decision.override", "[\"" + code + "\"]");
+    return DizCaptureDecisionFactory::createClient();
+}
+
+bool RearResult::logged(const std::string& text, int priority) const {
+    for (const LogLine& l : lines)
+        if (l.text.find(text) != std::string::npos && (priority < 0 || l.priority == priority)) return true;
+    return false;
+}
+
+std::unique_ptr<RearResult> runRear(DizCaptureDecision& d, const RearCase& c) {
+    auto r = std::make_unique<RearResult>();
+    auto req = request(c.algos, c.capMode, c.frameNum);
+    if (c.burst) setParam(*req, "burst_shot", "1");
+    if (c.face) setParam(*req, "is_face_detected", "1");
+    if (c.group) {
+        setParam(*req, "group_photo_on_off", "1");
+        setParam(*req, "group_photo_support", "1");
+    }
+    DizPreviewDecision::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].store(c.inFlight);
+    LogCapture log;
+    r->count = d.captureDecision(req.get(), r->stages.data());
+    r->stages.count = r->count < 0 ? 0 : r->count;
+    r->lines = log.take();
+    DizPreviewDecision::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].store(0);
+    return r;
+}
+
+std::vector<AlgoType> everyRemovable() {
+    return {DIZ_ALGO_PF_V1,      DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_FACEBASE_RETOUCH, DIZ_ALGO_FACE_RESTORE,
+            DIZ_ALGO_PORTRAITREPAIR, DIZ_ALGO_TEXT_ENHANCE, DIZ_ALGO_AIMOON};
+}
+
+void expectMatrixInvariants(DizCaptureDecision& d, const std::set<int>& generic, const std::set<int>& missing) {
+    const std::vector<std::vector<AlgoType>> scenes = {
+        {},
+        {DIZ_ALGO_HYBRIDRAW},
+        {DIZ_ALGO_TURBO_HDR},
+        {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY},
+        {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_RECTIFY},
+        {DIZ_ALGO_MFNR},
+        {DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY},
+        {DIZ_ALGO_FACE_RECTIFY},
+        {DIZ_ALGO_TURBO_MOON, DIZ_ALGO_HYBRIDRAW},
+    };
+    std::vector<AlgoType> extras = everyRemovable();
+    for (AlgoType t : {DIZ_ALGO_CFR, DIZ_ALGO_WATERMARK, DIZ_ALGO_ROTATE_MIRROR, DIZ_ALGO_UPSCALE, DIZ_ALGO_FILTER,
+                       DIZ_ALGO_TILT_SHIFT, DIZ_ALGO_AI_DE_HAZY, DIZ_ALGO_AI_RECTIFY, DIZ_ALGO_SINGLE_BOKEH,
+                       DIZ_ALGO_AICUT, DIZ_ALGO_RECTIFY})
+        extras.push_back(t);
+    DIZJsonParser::setJsonFloats("com.tavro.diz.group.photo.version", {1.5f});
+    const DIZInterfaceLogInfo saved = g_dizInterfaceLogInfo;  // thousands of lists: no log lines
+    for (auto& group : g_dizInterfaceLogInfo.mask)
+        for (uint64_t& m : group) m = 0;
+    size_t runs = 0;
+    for (int mode : {0, 13, 28, 35}) {
+        for (const auto& scene : scenes) {
+            for (int bits = 0; bits < 64; ++bits) {
+                RearCase c;
+                c.capMode = mode;
+                c.algos = scene;
+                if (bits & 1) c.algos.insert(c.algos.end(), extras.begin(), extras.end());
+                c.burst = bits & 2;
+                c.group = bits & 4;
+                c.face = bits & 8;
+                c.frameNum = (bits & 16) ? 3 : 1;
+                c.inFlight = (bits & 32) ? 2 : 0;
+                auto r = runRear(d, c);
+                ++runs;
+                const std::string where = "mode " + std::to_string(mode) + " bits " + std::to_string(bits) + " scene " +
+                                          std::to_string(scene.empty() ? 0 : scene[0]);
+                if (missing.count(mode) != 0) {
+                    EXPECT_EQ(r->count, -1) << where;
+                    continue;
+                }
+                ASSERT_GE(r->count, 0) << where;
+                EXPECT_EQ(stageListProblem(r->stages.data(), r->count), "") << where;
+                if (generic.count(mode) != 0) {
+                    EXPECT_EQ(r->count, 0) << where;
+                } else {
+                    EXPECT_GT(r->count, 0) << where;
+                    const ProcPipelineC& last = r->stages.records[static_cast<size_t>(r->count - 1)];
+                    const bool serial = !c.burst && r->count == 3 && std::string(last.pipelineName) == "serialuninit";
+                    if (!serial) EXPECT_STREQ(last.pipelineName, "postprocess") << where;
+                }
+            }
+        }
+    }
+    g_dizInterfaceLogInfo = saved;
+    EXPECT_EQ(runs, 4u * 9u * 64u);
+    DIZJsonParser::removeJsonValue("com.tavro.diz.group.photo.version");
+}
+
+}  // namespace dectest

@@ -1,0 +1,45 @@
+// Rear-normal captures of a project's decision, shared by the per-project test binaries.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DecisionTestUtil.h"
+#include "DizCaptureDecision.h"
+
+namespace dectest {
+
+// The decision of the project named in the host's table (read once per process).
+DizCaptureDecision* projectDecision(const std::string& code);
+
+struct RearCase {
+    std::vector<AlgoType> algos;
+    int capMode = 0;
+    int frameNum = 1;
+    bool burst = false;
+    bool face = false;
+    bool group = false;  // group_photo_on_off and group_photo_support
+    int inFlight = 0;    // turbo-HDR captures counted in flight
+};
+
+struct RearResult {
+    int count = -1;
+    StageArray stages;
+    std::vector<LogLine> lines;
+    bool logged(const std::string& text, int priority = -1) const;
+};
+
+// Runs one capture through the stage-record road of the decision.
+std::unique_ptr<RearResult> runRear(DizCaptureDecision& d, const RearCase& c);
+
+// The algorithms whose stage groups a builder removes when they are off, plus the add-on ones.
+std::vector<AlgoType> everyRemovable();
+
+// Every combination of modes 0, 13, 28 and 35, scene algorithms, add-ons, burst, group, face,
+// frame number and in-flight count: each list keeps the invariants (stageListProblem).
+// Modes in generic answer with no stage, modes in missing have no builder (-1).
+void expectMatrixInvariants(DizCaptureDecision& d, const std::set<int>& generic, const std::set<int>& missing);
+
+}  // namespace dectest

@@ -1,0 +1,133 @@
+// The capture decision without a project: the generic builders, the entry, the project table
+// reader, the automatic road and the release of each call's builder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DecisionTestUtil.h"
+#include "DizCaptureDecision.h"
+
+using namespace dectest;
+using android::pipeline::ProcPipeline;
+
+namespace {
+
+class CaptureDecisionTest : public ::testing::Test {
+protected:
+    void SetUp() override { DIZJsonParser::clearJsonValues(); }
+    void TearDown() override { DIZJsonParser::clearJsonValues(); }
+
+    size_t count(const std::vector<LogLine>& lines, const std::string& text, int priority = -1) {
+        size_t n = 0;
+        for (const LogLine& l : lines) n += l.text.find(text) != std::string::npos && (priority < 0 || l.priority == priority);
+        return n;
+    }
+    LogsOn logsOn;
+    LogCapture log;
+};
+
+void releaseDecision(DizCaptureDecision* d) {
+    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(d, "test", __LINE__));
+    delete d;
+}
+
+TEST_F(CaptureDecisionTest, WithoutATableEveryCallAsksTheHostAndUsesTheGenericClass) {
+    for (int i = 0; i < 2; ++i) {
+        DIZJsonParser::resetLookupCount();
+        DizCaptureDecision* d = captureCreateClient();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(DIZJsonParser::getLookupCount(), 1u);
+        EXPECT_EQ(count(log.take(), "using default class: DizCaptureDecision"), 1u);
+        EXPECT_TRUE(DIZMemTrace::isAllocated(d, DIZMemTrace::Kind::Object));
+        releaseDecision(d);
+    }
+    // A code no project registered: the generic class, and the table is kept.
+    DIZJsonParser::setJsonValue("com.tavro.diz.decision.override", "[\"99999\"]");
+    DizCaptureDecision* d = captureCreateClient();
+    EXPECT_EQ(count(log.take(), "using default class: DizCaptureDecision"), 1u);
+    releaseDecision(d);
+    DIZJsonParser::resetLookupCount();
+    releaseDecision(captureCreateClient());
+    EXPECT_EQ(DIZJsonParser::getLookupCount(), 0u);
+}
+
+TEST(ProjectTable, CopiesOnlyWhatTheHostReportedAndTerminatesEveryEntry) {
+    std::vector<unsigned char> host(4100, 0);
+    const uint32_t zero = 0;
+    std::memcpy(host.data(), &zero, 4);
+    std::strcpy(reinterpret_cast<char*>(host.data()) + 4, "51203");
+    std::memset(host.data() + 4 + 128, 'x', 128);  // entry 1 without a NUL
+    DecisionProjectTable t;
+    dizCopyProjectTable(t, host.data(), 1);  // one entry reported: entry 1 stays zero
+    EXPECT_EQ(t.count, 0u);
+    EXPECT_STREQ(t.entries[0], "51203");
+    EXPECT_EQ(t.entries[1][0], '\0');
+    dizCopyProjectTable(t, host.data(), 2);
+    EXPECT_EQ(strnlen(t.entries[1], 128), 127u);
+    dizCopyProjectTable(t, host.data(), 1000);  // at most the 32 entries of the table
+    EXPECT_STREQ(t.entries[0], "51203");
+    dizCopyProjectTable(t, nullptr, 5);
+    EXPECT_EQ(t.entries[0][0], '\0');
+}
+
+TEST_F(CaptureDecisionTest, CaptureModesWithAndWithoutABuilder) {
+    DizCaptureDecision* d = captureCreateClient();
+    log.take();
+    StageArray a;
+    auto parallel = request({DIZ_ALGO_HDR}, 35);
+    EXPECT_EQ(d->captureDecision(parallel.get(), a.data()), 0);
+    EXPECT_EQ(count(log.take(), "updatePipelines is blank"), 1u);
+    EXPECT_TRUE(isZero(a.records[0]));
+
+    auto unknown = request({}, 6);
+    EXPECT_EQ(d->captureDecision(unknown.get(), a.data()), -1);
+    std::vector<android::pipeline::ProcPipeline> out;
+    EXPECT_EQ(d->captureDecision(unknown.get(), out), -1);
+    EXPECT_EQ(d->preProcessorCaptureDecision(unknown.get()), nullptr);
+    const auto lines = log.take();
+    EXPECT_EQ(count(lines, "No feature found for index:6", ANDROID_LOG_ERROR), 3u);
+    EXPECT_EQ(count(lines, "in nullptr!", ANDROID_LOG_ERROR), 3u);
+    EXPECT_EQ(d->preProcessorCaptureDecision(parallel.get()), nullptr);
+    releaseDecision(d);
+}
+
+TEST_F(CaptureDecisionTest, EachCallReleasesItsBuilderAndLogsOnlyRealAlgorithms) {
+    DizCaptureDecision* d = captureCreateClient();
+    StageArray a;
+    auto req = request({DIZ_ALGO_NONE, DIZ_ALGO_HDR, DIZ_ALGO_MAX}, 0);
+    const auto before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object);
+    log.take();
+    for (int i = 0; i < 3; ++i) d->captureDecision(req.get(), a.data());
+    const auto after = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object);
+    EXPECT_EQ(after.count, before.count);
+    const auto lines = log.take();
+    EXPECT_EQ(count(lines, "algoList for capture decision [1/3] 4: diz_algo_hdr"), 3u);
+    EXPECT_EQ(count(lines, "algoList for capture decision [0/3]"), 0u);
+    EXPECT_EQ(count(lines, "algoList for capture decision [2/3]"), 0u);
+    EXPECT_EQ(req->enabledAlgoList.size(), 3u);
+    releaseDecision(d);
+}
+
+TEST_F(CaptureDecisionTest, AutomaticRoadBuildsOneHostStagePerUnit) {
+    DizCaptureDecision* d = captureCreateClient();
+    auto req = request({DIZ_ALGO_HDR}, 1, 3);
+    std::vector<ProcPipeline> out;
+    log.take();
+    const int n = d->captureDecision(req.get(), out);
+    ASSERT_EQ(n, static_cast<int>(out.size()));
+    std::vector<std::string> names;
+    for (const ProcPipeline& p : out) names.push_back(p.pipelineName);
+    for (const char* unit : {"hdrRegister", "hdrProcess", "hdrUnregister", "postProcess"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), unit), names.end()) << unit;
+    }
+    const auto lines = log.take();
+    EXPECT_EQ(count(lines, "final subAlgoFlag  [0/2] : diz_subalgo_hdr  [1/2] : diz_subalgo_post_process"), 1u);
+    EXPECT_EQ(count(lines, "setFrameNum algoFuncName: hdrProcess, frameNum: 3"), 1u);
+    releaseDecision(d);
+}
+
+}  // namespace

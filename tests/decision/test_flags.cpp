@@ -1,0 +1,170 @@
+// Sub-algorithm flags of the automatic road, the generic bokeh builders' flag rules, and the
+// frame numbers given to the units.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DecisionTestUtil.h"
+#include "DizCapDecisionGeneric.h"
+#include "PipelineConstructor.h"
+
+using namespace dectest;
+using Names = std::vector<std::string>;
+
+namespace {
+
+class FlagsTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        android::setPlatform(1);
+        DIZJsonParser::clearJsonValues();
+    }
+    LogsOn logsOn;
+};
+
+TEST_F(FlagsTest, BaseRulesExpandFaceRectifyBokehAndIpe) {
+    struct Case {
+        std::vector<AlgoType> algos;
+        int featureType;
+        int platform;
+        Names flags;
+    } cases[] = {
+        {{DIZ_ALGO_FACE_RECTIFY}, 0, 1,
+         {"diz_subalgo_face_rectify_segment", "diz_subalgo_face_rectify_facedetect", "diz_subalgo_face_rectify",
+          "diz_subalgo_post_process"}},
+        {{DIZ_ALGO_BOKEH}, 26, 1, {"diz_subalgo_prebokeh", "diz_subalgo_bokehhdr", "diz_subalgo_bokeh", "diz_subalgo_post_process"}},
+        {{DIZ_ALGO_BOKEH}, 2, 1, {"diz_subalgo_prebokeh", "diz_subalgo_bokeh", "diz_subalgo_post_process"}},
+        {{DIZ_ALGO_TURBO_HDR}, 0, 1, {"diz_subalgo_turbo_hdr", "diz_subalgo_ipe", "diz_subalgo_post_process"}},
+        {{DIZ_ALGO_TURBO_HDR}, 0, 2, {"diz_subalgo_turbo_hdr", "diz_subalgo_post_process"}},
+        {{DIZ_ALGO_HDR, DIZ_ALGO_FACE_RESTORE}, 0, 1, {"diz_subalgo_hdr", "diz_subalgo_facerestore", "diz_subalgo_post_process"}},
+    };
+    for (const Case& c : cases) {
+        android::setPlatform(c.platform);
+        auto req = request(c.algos);
+        setParam(*req, "capture_feature_type", std::to_string(c.featureType));
+        DizCapDecisionMode mode;
+        mode.updateHDRFeatureType(req.get());
+        Names flags;
+        mode.convertAlgoFlagToSubAlgoFlag(flags, req.get());
+        EXPECT_EQ(flags, c.flags);
+    }
+    // Not from the main camera application: no bokeh HDR.
+    auto req = request({DIZ_ALGO_BOKEH});
+    setParam(*req, "capture_feature_type", "26");
+    setParam(*req, "is_from_main_menu_app", "0");
+    DizCapDecisionMode mode;
+    mode.updateHDRFeatureType(req.get());
+    Names flags;
+    mode.convertAlgoFlagToSubAlgoFlag(flags, req.get());
+    EXPECT_EQ(flags, (Names{"diz_subalgo_prebokeh", "diz_subalgo_bokeh", "diz_subalgo_post_process"}));
+}
+
+TEST_F(FlagsTest, BokehFeatureTypesOutsideTheFourAreRefused) {
+    LogCapture log;
+    DizCapDecisionMode mode;
+    mode.featureType = 3;
+    EXPECT_FALSE(mode.bokehFeatureTypeEnable(3));
+    bool line = false;
+    for (const LogLine& l : log.take()) line = line || l.text.find("bokeh do not supported this feature type!") != std::string::npos;
+    EXPECT_TRUE(line);
+    mode.featureType = 24;
+    EXPECT_TRUE(mode.bokehFeatureTypeEnable(24));
+    EXPECT_FALSE(mode.bokehFeatureTypeEnable(30));
+}
+
+TEST_F(FlagsTest, BokehClassesReorderTheFaceFlags) {
+    struct Case {
+        bool front;
+        int featureType;
+        int frameNum;
+        Names in;
+        Names out;
+    } cases[] = {
+        {false, 0, 1, {"diz_subalgo_face_info", "diz_subalgo_prebokeh", "diz_subalgo_bokeh", "diz_subalgo_face_beauty"},
+         {"diz_subalgo_prebokeh", "diz_subalgo_face_info", "diz_subalgo_face_beauty", "diz_subalgo_bokeh"}},
+        {false, 0, 1, {"diz_subalgo_face_info", "diz_subalgo_face_beauty", "diz_subalgo_hdr"}, {"diz_subalgo_hdr"}},
+        {true, 26, 4, {"diz_subalgo_single_portrait", "diz_subalgo_face_beauty"},
+         {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait_chdr", "diz_subalgo_single_portrait",
+          "diz_subalgo_face_info", "diz_subalgo_face_beauty_fb", "diz_subalgo_face_beauty_makeup"}},
+        {true, 26, 1, {"diz_subalgo_single_portrait"}, {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait"}},
+        {true, 0, 4, {"diz_subalgo_face_info", "diz_subalgo_single_portrait"},
+         {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait"}},
+    };
+    for (const Case& c : cases) {
+        auto req = request({}, c.front ? 3 : 2, c.frameNum);
+        DizCapDecisionRearBokeh rear;
+        DizCapDecisionFrontBokeh front;
+        DizCapDecisionMode& mode = c.front ? static_cast<DizCapDecisionMode&>(front) : rear;
+        mode.featureType = c.featureType;
+        Names flags = c.in;
+        mode.updateSubAlgoFlag(flags, req.get());
+        EXPECT_EQ(flags, c.out);
+    }
+}
+
+TEST_F(FlagsTest, FrontBokehBlackListsOneParallelUnitAndDropsDisabledBeauty) {
+    DizCapDecisionFrontBokeh front;
+    auto both = request({DIZ_ALGO_AINR, DIZ_ALGO_MFLL});
+    front.setBlackList(both.get());
+    auto* ruler = android::pipeline::PipelineRuler::getRuler();
+    const auto black = ruler->takeBlackList();
+    EXPECT_EQ(black, (std::set<std::string>{"ainrProcessParallel"}));
+    auto none = request({});
+    front.setBlackList(none.get());
+    EXPECT_TRUE(ruler->takeBlackList().empty());
+
+    LogCapture log;
+    Names flags = {"diz_subalgo_single_portrait"};
+    android::pipeline::PipelineConstructor pc(flags, none.get());
+    front.setRemoveAlgoName(&pc, none.get());
+    bool removed = false;
+    for (const LogLine& l : log.take()) removed = removed || l.text.find("remove doFacebeautyProcess") != std::string::npos;
+    EXPECT_TRUE(removed);
+}
+
+// Units of the flags with their frame numbers, after setDependencyFrameNum.
+std::vector<std::pair<std::string, int>> frameNumbers(AlgoProcessData& req, Names flags) {
+    android::pipeline::PipelineConstructor pc(flags, &req);
+    DizCapDecisionMode mode;
+    mode.setDependencyFrameNum(&pc, &req);
+    std::vector<std::pair<std::string, int>> out;
+    for (const std::string& f : flags)
+        for (auto& u : pc.getAlgoUnitSpListBySubAlgoName(f))
+            if (u->needFrameNum) out.emplace_back(u->algoFuncName, u->frameNum);
+    return out;
+}
+
+TEST_F(FlagsTest, FrameNumbersSplitBetweenTheMfnrUnitsAndTheRest) {
+    auto req = request({}, 0, 8);
+    req->captureMfnrNum = 6;
+    req->hdrDecisionIndex = 1;
+    const auto split = frameNumbers(*req, {"diz_subalgo_blurless", "diz_subalgo_hdr"});
+    ASSERT_EQ(split.size(), 2u);
+    for (const auto& u : split) EXPECT_EQ(u.second, u.first == "hdrProcess" ? 4 : 6) << u.first;
+    EXPECT_EQ(req->captureMfnrNum, 6);
+    EXPECT_EQ(android::pipeline::PipelineRuler::getRuler()->mRuleValue, 500);
+
+    // An MFNR count not below the frame count is cleared; every unit gets the frame count.
+    req->captureMfnrNum = 8;
+    for (const auto& u : frameNumbers(*req, {"diz_subalgo_blurless", "diz_subalgo_hdr"})) EXPECT_EQ(u.second, 8) << u.first;
+    EXPECT_EQ(req->captureMfnrNum, 0);
+
+    // A first flag that is no multi-frame noise reduction clears it too.
+    req->captureMfnrNum = 6;
+    for (const auto& u : frameNumbers(*req, {"diz_subalgo_hdr"})) EXPECT_EQ(u.second, 8) << u.first;
+    EXPECT_EQ(req->captureMfnrNum, 0);
+
+    // Group photo (version 1.5 and switched on) keeps the split.
+    DIZJsonParser::setJsonFloats("com.tavro.diz.group.photo.version", {1.5f});
+    setParam(*req, "group_photo_on_off", "1");
+    req->captureMfnrNum = 6;
+    req->hdrDecisionIndex = 0;
+    const auto group = frameNumbers(*req, {"diz_subalgo_hdr", "diz_subalgo_blurless"});
+    ASSERT_EQ(group.size(), 2u);
+    for (const auto& u : group) EXPECT_EQ(u.second, u.first == "hdrProcess" ? 6 : 3) << u.first;
+}
+
+}  // namespace

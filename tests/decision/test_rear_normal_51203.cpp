@@ -1,0 +1,152 @@
+// Project 51203's decision: its rear-normal builder, scenes, removals and the common tail.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "RearNormalCases.h"
+
+using namespace dectest;
+using Names = std::vector<std::string>;
+
+namespace {
+
+class Rear51203Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { decision = projectDecision("51203"); }
+    static DizCaptureDecision* decision;
+    LogsOn logsOn;
+    std::string fixture(const char* name) { return std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/decision/" + name; }
+    std::vector<AlgoType> with(std::vector<AlgoType> algos) {
+        auto all = everyRemovable();
+        algos.insert(algos.end(), all.begin(), all.end());
+        return algos;
+    }
+};
+DizCaptureDecision* Rear51203Test::decision = nullptr;
+
+TEST_F(Rear51203Test, ProjectTableIsReadOnceAndPicksTheProjectClass) {
+    ASSERT_NE(decision, nullptr);
+    LogCapture log;
+    DIZJsonParser::resetLookupCount();
+    DizCaptureDecision* again = captureCreateClient();
+    EXPECT_EQ(DIZJsonParser::getLookupCount(), 0u);
+    bool line = false;
+    for (const LogLine& l : log.take()) line = line || l.text.find("using class: DizCaptureDecision51203") != std::string::npos;
+    EXPECT_TRUE(line);
+    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(again, "test", __LINE__));
+    delete again;
+}
+
+TEST_F(Rear51203Test, WholeListsEqualTheirFixtures) {
+    struct Case {
+        const char* file;
+        RearCase c;
+    } cases[] = {
+        {"rear_normal_51203_turbohdr_watermark_cfr.txt", {with({DIZ_ALGO_TURBO_HDR, DIZ_ALGO_WATERMARK, DIZ_ALGO_CFR}), 0, 3}},
+        {"rear_normal_51203_single_facerectify_cfr.txt", {with({DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_CFR}), 28, 1, false, true}},
+    };
+    for (const Case& k : cases) {
+        auto r = runRear(*decision, k.c);
+        const auto expected = readStageFixture(fixture(k.file));
+        ASSERT_FALSE(expected.empty()) << k.file;
+        EXPECT_EQ(stageListDiff(expected, r->stages.data(), r->count), "") << k.file;
+        EXPECT_FALSE(r->logged("update pipeline error !")) << k.file;
+    }
+}
+
+TEST_F(Rear51203Test, EveryListOfTheMatrixKeepsTheInvariants) { expectMatrixInvariants(*decision, {35}, {13}); }
+
+TEST_F(Rear51203Test, SceneChoice) {
+    struct Case {
+        RearCase c;
+        const char* line;
+        const char* firstStage;
+    } cases[] = {
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}}, "turboHDR scene, fr scene1", "turboHDRinit"},
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, 0, 1, false, false, false, 2}, "turboHDR scene, fr2", "turboHDRinit"},
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_RECTIFY}}, "turboHDR scene, fr2", "turboHDRinit"},
+        {{{DIZ_ALGO_TURBO_HDR}}, "no face rectify", "turboHDRinit"},
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_MFNR}}, "turboHDR scene", "turboHDRinit"},
+        {{{DIZ_ALGO_MFNR}}, "offline MFNR scene", "MFNRInit"},
+        {{{DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_TURBO_HDR}}, "hybrid raw pipeline", "hybridrawinit"},
+        {{{DIZ_ALGO_TURBO_MOON}}, "normal and no faceRectify", "rectifyInit"},  // no turbo-moon scene here
+        {{{DIZ_ALGO_FACE_RECTIFY}, 0, 1, false, true}, "normal and faceRectify path", "rectifyInit"},
+        {{{DIZ_ALGO_HDR}, 0, 2}, "default serial path", "serialinit"},
+    };
+    for (const Case& k : cases) {
+        auto r = runRear(*decision, k.c);
+        EXPECT_TRUE(r->logged(k.line)) << k.line;
+        ASSERT_GT(r->count, 0) << k.line;
+        EXPECT_STREQ(r->stages.records[0].pipelineName, k.firstStage) << k.line;
+    }
+    // The copied-frame variant has no rectify stages.
+    auto copied = runRear(*decision, {with({DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY})});
+    EXPECT_EQ(copied->stages.find("rectifyModule"), nullptr);
+    EXPECT_NE(copied->stages.find("releaseCopyFrame"), nullptr);
+}
+
+TEST_F(Rear51203Test, SerialAndBurstPaths) {
+    auto serial = runRear(*decision, {{}, 0, 2});
+    ASSERT_EQ(serial->count, 3);
+    EXPECT_EQ(serial->stages.names(), (Names{"serialinit", "serialprocess", "serialuninit"}));
+    EXPECT_EQ(serial->stages.records[1].dataDependency.data[0].count, 2);
+    EXPECT_FALSE(serial->logged("update pipeline error !"));
+
+    // Burst: only the common tail; no wait for a mask stage the list does not hold.
+    auto burst = runRear(*decision, {{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_ROTATE_MIRROR}, 0, 3, true});
+    EXPECT_EQ(burst->stages.names(), (Names{"rotateMirror", "postprocess"}));
+    EXPECT_EQ(deps(*burst->stages.find("postprocess")), (Names{"endCaptureParallelProc", "rotateMirror"}));
+    EXPECT_FALSE(burst->logged("remove facebeauty"));
+    EXPECT_FALSE(burst->logged("remove faceinfo"));
+}
+
+TEST_F(Rear51203Test, RemovalsFollowTheDisabledAlgorithms) {
+    // Nothing optional on: face groups, enhancement groups and the face-beauty pre-process go.
+    auto bare = runRear(*decision, {{DIZ_ALGO_TURBO_HDR}});
+    for (const char* gone : {"faceBeautyInit", "faceBeautyPreprocess", "faceBeauty", "faceInfoModule", "teProcess",
+                             "AIMoonProcess", "facerestoreProcess", "faceBaseRetouchProcess"})
+        EXPECT_EQ(bare->stages.find(gone), nullptr) << gone;
+    EXPECT_NE(bare->stages.find("maskrefine"), nullptr);
+    EXPECT_EQ(deps(*bare->stages.find("postprocess")).back(), "maskrefine");
+    EXPECT_EQ(stageListProblem(bare->stages.data(), bare->count), "");
+
+    // Face restoration alone keeps the face information stages.
+    auto restore = runRear(*decision, {{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RESTORE}});
+    EXPECT_NE(restore->stages.find("faceInfoModule"), nullptr);
+    // The MFNR tables hold no AI-moon stages: its removals fail, the result is -1, the stages are used.
+    EXPECT_TRUE(restore->logged("remove AIMoonUninit pipeline failed !!!, ret: -1 ", ANDROID_LOG_ERROR));
+    EXPECT_TRUE(restore->logged("update pipeline error !", ANDROID_LOG_ERROR));
+    EXPECT_GT(restore->count, 0);
+    EXPECT_NE(restore->stages.find("cfrModule"), nullptr);  // always in the MFNR tables
+}
+
+TEST_F(Rear51203Test, GroupPhotoEditsTheTurboHdrAndMfnrScenes) {
+    struct Case {
+        float version;
+        bool support;
+        bool edited;
+    } versions[] = {{1.5f, true, true}, {1.49f, true, false}, {1.5f, false, false}};
+    for (const auto& v : versions) {
+        DIZJsonParser::setJsonFloats("com.tavro.diz.group.photo.version", {v.version});
+        auto req = request(with({DIZ_ALGO_TURBO_HDR, DIZ_ALGO_WATERMARK, DIZ_ALGO_CFR}));
+        setParam(*req, "group_photo_on_off", "1");
+        setParam(*req, "group_photo_support", v.support ? "1" : "0");
+        StageArray a;
+        a.count = decision->captureDecision(req.get(), a.data());
+        EXPECT_EQ(a.find("procGroupFrame") != nullptr, v.edited) << v.version;
+        if (!v.edited) continue;
+        const Names n = a.names();
+        auto at = [&](const char* s) { return std::find(n.begin(), n.end(), s) - n.begin(); };
+        EXPECT_EQ(at("procGroupFrame"), at("copyGroupFrame") + 1);
+        EXPECT_EQ(at("watermarkPreProcess"), at("procGroupFrame") + 1);
+        EXPECT_EQ(at("CfrInit"), at("watermarkPreProcess") + 1);
+        EXPECT_EQ(deps(*a.find("procGroupFrame")), (Names{"copyGroupFrame", "unpack", "faceInfoModule"}));
+        EXPECT_EQ(deps(*a.find("turboHDRProc")), (Names{"turboHDRinit", "unpack", "copyGroupFrame"}));
+        EXPECT_EQ(stageListProblem(a.data(), a.count), "");
+    }
+    DIZJsonParser::removeJsonValue("com.tavro.diz.group.photo.version");
+}
+
+}  // namespace

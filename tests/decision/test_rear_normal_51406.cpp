@@ -1,0 +1,66 @@
+// Project 51406's decision: the turbo-moon scene, its own dependency lists and capture modes.
+#include <gtest/gtest.h>
+
+#include "DIZJsonParser.h"
+#include "RearNormalCases.h"
+
+using namespace dectest;
+using Names = std::vector<std::string>;
+
+namespace {
+
+class Rear51406Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { decision = projectDecision("51406"); }
+    static DizCaptureDecision* decision;
+    LogsOn logsOn;
+    std::string fixture(const char* name) { return std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/decision/" + name; }
+};
+DizCaptureDecision* Rear51406Test::decision = nullptr;
+
+TEST_F(Rear51406Test, WholeListsEqualTheirFixtures) {
+    auto all = everyRemovable();
+    std::vector<AlgoType> raw = {DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_CFR};
+    raw.insert(raw.end(), all.begin(), all.end());
+    struct Case {
+        const char* file;
+        RearCase c;
+        bool error;
+    } cases[] = {
+        {"rear_normal_51406_hybridraw_cfr.txt", {raw, 35}, false},
+        {"rear_normal_51406_turbomoon_bare.txt", {{DIZ_ALGO_TURBO_MOON, DIZ_ALGO_HYBRIDRAW}, 13}, false},
+    };
+    for (const Case& k : cases) {
+        auto r = runRear(*decision, k.c);
+        EXPECT_EQ(stageListDiff(readStageFixture(fixture(k.file)), r->stages.data(), r->count), "") << k.file;
+        EXPECT_EQ(r->logged("update pipeline error !"), k.error) << k.file;
+    }
+}
+
+TEST_F(Rear51406Test, EveryListOfTheMatrixKeepsTheInvariants) { expectMatrixInvariants(*decision, {28}, {}); }
+
+TEST_F(Rear51406Test, TurboMoonComesFirstUnlessBurst) {
+    auto moon = runRear(*decision, {{DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_TURBO_MOON}});
+    EXPECT_TRUE(moon->logged("turbo moon pipeline"));
+    auto burst = runRear(*decision, {{DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_TURBO_MOON}, 0, 1, true});
+    EXPECT_TRUE(burst->logged("burst capture"));
+    EXPECT_EQ(burst->stages.names(), Names{"postprocess"});
+}
+
+TEST_F(Rear51406Test, RawScenesAndGroupRecordsDifferFromTheOtherProject) {
+    DIZJsonParser::setJsonFloats("com.tavro.diz.group.photo.version", {1.5f});
+    auto all = everyRemovable();
+    std::vector<AlgoType> algos = {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY};
+    algos.insert(algos.end(), all.begin(), all.end());
+    RearCase c{algos};
+    c.group = true;
+    auto r = runRear(*decision, c);
+    EXPECT_TRUE(r->logged("turboHDR scene, fr scene1"));
+    EXPECT_EQ(deps(*r->stages.find("facerestorePreProcess")), (Names{"facerestoreInit", "endCaptureParallelProc"}));
+    EXPECT_EQ(deps(*r->stages.find("procGroupFrame")), (Names{"copyGroupFrame", "raw2yuv", "unpack"}));
+    EXPECT_EQ(deps(*r->stages.find("copyGroupFrame")), (Names{"copyFrame", "endCaptureParallelProc"}));
+    EXPECT_EQ(stageListProblem(r->stages.data(), r->count), "");
+    DIZJsonParser::removeJsonValue("com.tavro.diz.group.photo.version");
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The stage-list operations of the capture pipeline builders.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DecisionTestUtil.h"
+#include "DizCapDecisionMode.h"
+
+using namespace dectest;
+using Names = std::vector<std::string>;
+
+namespace {
+
+class StageOpsTest : public ::testing::Test {
+protected:
+    LogsOn logsOn;
+    LogCapture log;
+    DizCapDecisionMode mode;
+    StageArray a;
+
+    bool logged(const std::string& text, int priority = -1) {
+        for (const LogLine& l : log.take())
+            if (l.text.find(text) != std::string::npos && (priority < 0 || l.priority == priority)) return true;
+        return false;
+    }
+};
+
+TEST_F(StageOpsTest, RemovedStageHandsItsDependenciesToItsDependants) {
+    a.add("A");
+    a.add("B");
+    a.add("X", {"A", "B"});
+    a.add("T", {"B", "X"});
+    a.add("maskrefine", {"X", "A"});
+    a.add("Z", {"T"});
+    ASSERT_EQ(mode.removePipeline("X", a.data(), a.count), 0);
+    EXPECT_EQ(a.count, 5);
+    EXPECT_EQ(a.names(), (Names{"A", "B", "T", "maskrefine", "Z"}));
+    EXPECT_EQ(deps(*a.find("T")), (Names{"B", "A"}));        // B once, then the inherited A
+    EXPECT_EQ(deps(*a.find("maskrefine")), (Names{"A"}));    // loses X, inherits nothing
+    EXPECT_EQ(deps(*a.find("Z")), (Names{"T"}));
+    EXPECT_TRUE(isZero(a.records[5]));                       // the vacated record is empty
+    // A stage without dependencies only leaves its dependants' lists.
+    ASSERT_EQ(mode.removePipeline("A", a.data(), a.count), 0);
+    EXPECT_EQ(deps(*a.find("T")), (Names{"B"}));
+    EXPECT_TRUE(deps(*a.find("maskrefine")).empty());
+}
+
+TEST_F(StageOpsTest, SecondRemovalOfTheSameStageFails) {
+    a.add("A");
+    a.add("B", {"A"});
+    ASSERT_EQ(mode.removePipeline("B", a.data(), a.count), 0);
+    log.take();
+    EXPECT_EQ(mode.removePipeline("B", a.data(), a.count), -1);
+    EXPECT_EQ(a.count, 1);
+    EXPECT_TRUE(logged("can't find pipeline: B", ANDROID_LOG_ERROR));
+    // An empty name never matches the empty records past the count.
+    EXPECT_EQ(mode.removePipeline("", a.data(), a.count), -1);
+    EXPECT_EQ(a.count, 1);
+}
+
+TEST_F(StageOpsTest, InheritedNamesStopAtTheLastDependencySlot) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 99; ++i) many.push_back("D" + std::to_string(i));
+    ProcPipelineC& x = a.add("X", {"P", "Q"});
+    (void)x;
+    std::vector<std::string> full = many;
+    full.push_back("X");  // 100 slots used, X last
+    ProcPipelineC& t = a.add("T");
+    for (size_t i = 0; i < full.size(); ++i) std::strncpy(t.dependency[i], full[i].c_str(), 63);
+    ASSERT_EQ(mode.removePipeline("X", a.data(), a.count), 0);
+    const Names d = deps(*a.find("T"));
+    ASSERT_EQ(d.size(), 100u);  // one slot freed, one name inherited, the other refused
+    EXPECT_EQ(d.back(), "P");
+    EXPECT_TRUE(logged("has no free dependency slot, Q not inherited", ANDROID_LOG_ERROR));
+}
+
+TEST_F(StageOpsTest, RemoveAlgoShiftsTheLaterSteps) {
+    a.add("S", {}, {1001, 1002, 1003});
+    EXPECT_EQ(mode.removeAlgo("S", 0, a.data(), a.count), 0);
+    const ProcPipelineC& s = *a.find("S");
+    EXPECT_EQ(s.procAlgoList[0].subAlgo, 1002);
+    EXPECT_EQ(s.procAlgoList[1].subAlgo, 1003);
+    EXPECT_EQ(s.procAlgoList[2].subAlgo, 0);
+    struct Case {
+        const char* name;
+        int index;
+        const char* line;
+    } cases[] = {{"S", 100, "algoIndex is invaild"}, {"S", -1, "algoIndex is invaild"}, {"none", 0, "can't find algo"}};
+    for (const Case& c : cases) {
+        log.take();
+        EXPECT_EQ(mode.removeAlgo(c.name, c.index, a.data(), a.count), -1) << c.index;
+        EXPECT_TRUE(logged(c.line)) << c.index;
+    }
+    EXPECT_EQ(a.count, 1);
+}
+
+TEST_F(StageOpsTest, DefiniteStageWaitsForTheCaptureAndEveryEarlierStage) {
+    ASSERT_TRUE(mode.addDefinitePipeline(a.data(), nullptr, a.count, static_cast<SubAlgoType>(1001)));
+    ++a.count;
+    const ProcPipelineC& first = a.records[0];
+    EXPECT_STREQ(first.pipelineName, "rotateMirror");
+    EXPECT_EQ(deps(first), (Names{"endCaptureParallelProc"}));
+    EXPECT_EQ(first.procAlgoList[0].funcType, ALGO_FUNC_INIT);
+    EXPECT_EQ(first.procAlgoList[1].funcType, ALGO_FUNC_PROCESS);
+    EXPECT_EQ(first.procAlgoList[2].funcType, ALGO_FUNC_UNINIT);
+    a.add("maskrefine");
+    a.add("jpegrSrcCodec");
+    ASSERT_TRUE(mode.addDefinitePipeline(a.data(), nullptr, a.count, static_cast<SubAlgoType>(1022)));
+    EXPECT_EQ(deps(a.records[3]), (Names{"endCaptureParallelProc", "rotateMirror", "maskrefine"}));
+    ASSERT_TRUE(mode.addDefinitePipeline(a.data(), nullptr, a.count, static_cast<SubAlgoType>(1002)));
+    EXPECT_EQ(deps(a.records[3]), (Names{"endCaptureParallelProc", "rotateMirror"}));
+}
+
+TEST_F(StageOpsTest, AppendsRefuseAFullList) {
+    for (int i = 0; i < 100; ++i) a.add("S" + std::to_string(i));
+    EXPECT_FALSE(mode.addDefinitePipeline(a.data(), nullptr, a.count, static_cast<SubAlgoType>(1001)));
+    auto req = request({DIZ_ALGO_ROTATE_MIRROR});
+    mode.addCommonPipelines(a.data(), req.get(), a.count);
+    EXPECT_EQ(a.count, 100);
+    EXPECT_TRUE(logged("postprocess not added", ANDROID_LOG_ERROR));
+    a.count = 98;
+    std::memset(static_cast<void*>(&a.records[98]), 0, 2 * sizeof(ProcPipelineC));
+    mode.addPreSendFramePipeline(a.data(), req.get(), a.count, 3, "dep", "S0", static_cast<SubAlgoType>(1064), false);
+    EXPECT_EQ(a.count, 98);
+    EXPECT_TRUE(deps(a.records[0]).empty());
+    EXPECT_TRUE(isZero(a.records[98]));
+}
+
+TEST_F(StageOpsTest, CommonTailFollowsTheEnabledAlgorithms) {
+    struct Case {
+        std::vector<AlgoType> algos;
+        std::vector<std::pair<std::string, std::string>> params;
+        Names tail;
+    } cases[] = {
+        {{}, {}, {"postprocess"}},
+        {{DIZ_ALGO_RECTIFY}, {}, {"postprocess"}},
+        {{DIZ_ALGO_RECTIFY}, {{"burst_shot", "1"}}, {"rectify", "postprocess"}},
+        {{DIZ_ALGO_FILTER}, {{"filter_enable", "0"}, {"blacksoft_enable", "0"}}, {"postprocess"}},
+        {{DIZ_ALGO_FILTER}, {{"filter_enable", "0"}}, {"filter", "postprocess"}},
+        {{DIZ_ALGO_AICUT, DIZ_ALGO_WATERMARK, DIZ_ALGO_UPSCALE, DIZ_ALGO_ROTATE_MIRROR, DIZ_ALGO_SINGLE_BOKEH,
+          DIZ_ALGO_AI_RECTIFY, DIZ_ALGO_AI_DE_HAZY, DIZ_ALGO_TILT_SHIFT},
+         {},
+         {"tiltshift", "aiDeHazy", "aiRectify", "singlebokeh", "rotateMirror", "upscale", "watermark", "aiCut",
+          "postprocess"}},
+    };
+    for (const Case& c : cases) {
+        a.clear();
+        auto req = request(c.algos);
+        for (const auto& p : c.params) setParam(*req, p.first, p.second);
+        mode.addCommonPipelines(a.data(), req.get(), a.count);
+        EXPECT_EQ(a.names(), c.tail);
+        // Each stage after the first waits for the one before it as well.
+        const ProcPipelineC& post = a.records[static_cast<size_t>(a.count - 1)];
+        if (a.count == 1) {
+            EXPECT_EQ(deps(post), (Names{"endCaptureParallelProc"}));
+        } else {
+            EXPECT_EQ(deps(post), (Names{"endCaptureParallelProc", a.names()[static_cast<size_t>(a.count - 2)]}));
+        }
+        EXPECT_EQ(stageListProblem(a.data(), a.count), "");
+    }
+}
+
+TEST_F(StageOpsTest, PreSendFramesFormAChainThatTheTargetWaitsFor) {
+    a.add("turboHDRProc", {"turboHDRinit"});
+    a.add("turboHDRinit");
+    auto req = request({});
+    mode.addPreSendFramePipeline(a.data(), req.get(), a.count, 3, "turboHDRinit", "turboHDRProc",
+                                 static_cast<SubAlgoType>(1064), true);
+    ASSERT_EQ(a.count, 5);
+    EXPECT_EQ(a.names(), (Names{"turboHDRProc", "turboHDRinit", "preUnpackAndSendFrame0", "preUnpackAndSendFrame1",
+                                "preUnpackAndSendFrame2"}));
+    EXPECT_EQ(deps(a.records[2]), (Names{"receivePreSendFrameNo0", "turboHDRinit"}));
+    EXPECT_EQ(deps(a.records[4]), (Names{"receivePreSendFrameNo2", "turboHDRinit", "preUnpackAndSendFrame1"}));
+    EXPECT_EQ(a.records[4].procAlgoList[0].subAlgo, 1085);
+    EXPECT_EQ(a.records[4].procAlgoList[1].funcType, ALGO_FUNC_PREPROCESS);
+    EXPECT_EQ(a.records[4].procAlgoList[1].processType, 3);
+    EXPECT_EQ(deps(a.records[0]), (Names{"turboHDRinit", "preUnpackAndSendFrame2"}));
+}
+
+TEST_F(StageOpsTest, InsertReplaceAndDependencyEdits) {
+    a.add("A");
+    a.add("B", {"A"});
+    ProcPipelineC n;
+    std::memset(static_cast<void*>(&n), 0, sizeof(n));
+    std::strcpy(n.pipelineName, "N");
+    ASSERT_TRUE(mode.insertPipeline(a.data(), "A", a.count, n));
+    EXPECT_EQ(a.names(), (Names{"A", "N", "B"}));
+    EXPECT_FALSE(mode.insertPipeline(a.data(), "missing", a.count, n));
+
+    std::strcpy(n.dependency[0], "A");
+    n.state = 1;
+    mode.updatePipeline(a.data(), a.count, n);
+    EXPECT_EQ(a.find("N")->state, 1);
+    EXPECT_EQ(deps(*a.find("N")), (Names{"A"}));
+
+    mode.addPipelineDep(a.data(), "A", "N", a.count);  // N itself is not given N
+    EXPECT_EQ(deps(*a.find("B")), (Names{"A", "N"}));
+    EXPECT_EQ(deps(*a.find("N")), (Names{"A"}));
+
+    android::pipeline::DataDependencyC data{};
+    data.dependencyNum = 1;
+    data.data[0] = {2, 4, 1};
+    mode.modifyDependency("B", a.data(), &data);
+    EXPECT_EQ(a.find("B")->dataDependency.data[0].count, 1);
+    EXPECT_EQ(stageListProblem(a.data(), a.count), "");
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// Project 51327's trigger decision: its modes replace the default ones for the whole process.
+#include <gtest/gtest.h>
+
+#include "DIZCaptureAlgoTriggerDecision.h"
+#include "DIZCaptureAlgoTriggerMode.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZTestLogs.h"
+
+namespace {
+
+size_t rowsOf(DIZCaptureAlgoTriggerDecision& d, AlgoType type, int capMode, std::vector<ActiveNode>* out = nullptr) {
+    DIZCaptureAlgoTriggerMode* mode = d.createCaptureAlgoTriggerMode(type);
+    if (mode == nullptr) return 999;
+    android::AlgoProcessData req;
+    req.capMode = static_cast<android::DIZCapMode>(capMode);
+    auto rows = mode->updateActiveNodesLock(&req);
+    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(mode, "test", __LINE__));
+    delete mode;
+    if (out != nullptr) *out = rows;
+    return rows.size();
+}
+
+TEST(Trigger51327, ProjectTableSelectsTheProjectModesForEveryLaterDecision) {
+    triglog::Logs logs;
+    DIZJsonParser::setJsonValue("com.tavro.diz.algo.trigger.decision.override", "[\"51327\"]");
+    DIZCaptureAlgoTriggerDecision* project = DIZCaptureAlgoTriggerDecisionFactory::createClient();
+    EXPECT_TRUE(logs.has("using class: DIZCaptureAlgoTriggerDecision51327"));
+    std::vector<ActiveNode> rows;
+    EXPECT_EQ(rowsOf(*project, DIZ_ALGO_TURBO_HDR, 1, &rows), 2u);  // the default project's has four
+    EXPECT_EQ(rowsOf(*project, DIZ_ALGO_HYBRIDRAW, 2, &rows), 4u);
+    EXPECT_STREQ(rows[0].pipelineName, "notifyNextJob");
+    EXPECT_EQ(rows[0].processType, 90);
+    EXPECT_STREQ(rows[3].pipelineName, "faceBeautyMorph");
+    EXPECT_EQ(rowsOf(*project, DIZ_ALGO_HYBRIDRAW, 3), 0u);
+    EXPECT_TRUE(logs.has("DizCaptureAlgoTriggerHr 51327"));
+    // The table stays read: no second question to the host; a default decision made afterwards
+    // keeps the project's modes.
+    DIZJsonParser::resetLookupCount();
+    DIZCaptureAlgoTriggerDecision* again = DIZCaptureAlgoTriggerDecisionFactory::createClient();
+    EXPECT_EQ(DIZJsonParser::getLookupCount(), 0u);
+    DIZCaptureAlgoTriggerDecision plain;
+    EXPECT_EQ(rowsOf(plain, DIZ_ALGO_TURBO_HDR, 1), 2u);
+    for (auto* d : {project, again}) {
+        DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(d, "test", __LINE__));
+        delete d;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// The capture trigger manager through the facade: ready jobs, executing jobs and their release,
+// the trigger decision's modes and their rows, the next deferred job.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DIZCaptureAlgoTriggerDecision.h"
+#include "DIZCaptureAlgoTriggerMode.h"
+#include "DIZMemTrace.h"
+#include "DIZTestLogs.h"
+#include "TriggerTestUtil.h"
+
+using namespace trigtest;
+
+namespace {
+
+class TriggerManagerTest : public ::testing::Test {
+protected:
+    DIZCaptureAlgoTriggerMgr* mgr() { return DIZCaptureAlgoTriggerMgr::getInstance(); }
+    DIZCaptureAlgoTriggerInterface* facade() { return DIZCaptureAlgoTriggerInterface::getInstance(); }
+    size_t objects() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count; }
+    triglog::Logs logs;
+    HostSetup host;
+};
+
+TEST_F(TriggerManagerTest, ReadyJobsTakeTheirKeysAndLeaveInOrder) {
+    facade()->addReadyJob({}, {});
+    ASSERT_EQ(mgr()->mReadyJobList.size(), 1u);
+    const DIZCaptureJob* plain = mgr()->mReadyJobList.back();
+    EXPECT_EQ(plain->identity, 0);
+    EXPECT_EQ(plain->seqId, -1);
+    EXPECT_EQ(plain->jobLevel, 5);
+    facade()->addReadyJob({{"identity", "7"},
+                           {"job_level", "1"},
+                           {"defer_job_seq_id", "9"},
+                           {"adjacent_last_job", "2"},
+                           {"Defer_job_trigger_by_id", "1"},
+                           {"defer_job_capture_mode", "1"},
+                           {"identity", "8"}},
+                          {DIZ_ALGO_HDR});
+    const DIZCaptureJob* keyed = mgr()->mReadyJobList.back();
+    EXPECT_EQ(keyed->identity, 8);
+    EXPECT_EQ(keyed->jobLevel, 1);
+    EXPECT_EQ(keyed->seqId, 9);
+    EXPECT_EQ(keyed->captureMode, 1);
+    EXPECT_FALSE(keyed->isLastAdjJob);
+    EXPECT_FALSE(keyed->isTriggerById);
+    EXPECT_EQ(keyed->algoTypeList, std::vector<AlgoType>{DIZ_ALGO_HDR});
+    facade()->addReadyJob({{"defer_job_seq_id", "9"}, {"identity", "10"}}, {});
+    facade()->removeReadyJob(9);  // the earlier of the two
+    ASSERT_EQ(mgr()->mReadyJobList.size(), 2u);
+    EXPECT_EQ(mgr()->mReadyJobList.back()->identity, 10);
+    facade()->removeReadyJob(12345);
+    EXPECT_TRUE(logs.has("not found readyJob, seqId=12345", ANDROID_LOG_ERROR));
+    facade()->clearReadyJob();
+    EXPECT_TRUE(mgr()->mReadyJobList.empty());
+}
+
+TEST_F(TriggerManagerTest, NextDeferredJobFollowsTheNewestReadyJob) {
+    struct Case {
+        std::vector<std::vector<AlgoType>> ready;  // oldest first
+        size_t notifies;
+        const char* line;
+    } cases[] = {
+        {{}, 1, nullptr},
+        {{{DIZ_ALGO_HDR}, {DIZ_ALGO_HYBRIDRAW}}, 1, "go to wake up next job"},
+        {{{DIZ_ALGO_TURBO_HDR}, {DIZ_ALGO_HDR}}, 0, "ready job algo not support, forbid start next job"},
+    };
+    AlgoProcessData req;
+    req.identity = 3;
+    for (const Case& c : cases) {
+        facade()->clearReadyJob();
+        android::DIZDeferJobHost::reset();
+        for (const auto& algos : c.ready) facade()->addReadyJob({}, algos);
+        logs.clear();
+        mgr()->doNextDeferJob(&req);
+        EXPECT_EQ(android::DIZDeferJobHost::notifyCount(), c.notifies);
+        if (c.line != nullptr) EXPECT_TRUE(logs.has(c.line)) << c.line;
+    }
+    // No callback object registered: nothing is called.
+    facade()->clearReadyJob();
+    facade()->setDeferJobRunningStatusCallback(nullptr, nullptr);
+    mgr()->doNextDeferJob(&req);
+    EXPECT_TRUE(logs.has("no defer job callback registered", ANDROID_LOG_ERROR));
+}
+
+TEST_F(TriggerManagerTest, EveryExecutingJobIsReleasedWithItsCapture) {
+    const size_t before = objects();
+    {
+        Capture turbo(100, {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_HYBRIDRAW});
+        Capture again(100, {DIZ_ALGO_TURBO_HDR});
+        Capture plain(101, {DIZ_ALGO_HDR});
+        turbo.add();
+        again.add();
+        EXPECT_TRUE(logs.has("had already added"));
+        plain.add();
+        EXPECT_TRUE(logs.has("captureAlgoTriggerMode is nullptr!", ANDROID_LOG_ERROR));
+        EXPECT_EQ(mgr()->mExecuteJobList.size(), 3u);
+        EXPECT_EQ(mgr()->mCaptureAlgoTriggerModeMap.size(), 1u);
+        plain.remove();
+        turbo.remove();
+        again.remove();
+        EXPECT_TRUE(mgr()->mExecuteJobList.empty());
+        EXPECT_TRUE(mgr()->mCaptureAlgoTriggerModeMap.empty());
+        logs.clear();
+        plain.remove();
+        EXPECT_TRUE(logs.has("not found executeJob, SeqId=101", ANDROID_LOG_ERROR));
+    }
+    EXPECT_EQ(objects(), before) << DIZMemTrace::report(DIZMemTrace::Kind::Object);
+}
+
+TEST_F(TriggerManagerTest, ReplacingTheDecisionReleasesThePreviousOne) {
+    const size_t before = objects();
+    DIZCaptureAlgoTriggerDecision* first = mgr()->createAlgoTriggerDecision();
+    DIZCaptureAlgoTriggerDecision* second = mgr()->createAlgoTriggerDecision();
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(mgr()->mCaptureAlgoTriggerDecision, second);
+    EXPECT_FALSE(DIZMemTrace::isAllocated(first));
+    EXPECT_EQ(objects(), before);
+}
+
+TEST_F(TriggerManagerTest, DefaultModesAndTheirRowsByCaptureMode) {
+    DIZCaptureAlgoTriggerDecision decision;
+    struct Case {
+        AlgoType type;
+        int capMode;
+        size_t rows;
+    } cases[] = {{DIZ_ALGO_TURBO_HDR, 0, 2}, {DIZ_ALGO_TURBO_HDR, 1, 4}, {DIZ_ALGO_TURBO_HDR, 2, 0},
+                 {DIZ_ALGO_TURBO_HDR, 4, 0}, {DIZ_ALGO_HYBRIDRAW, 0, 0}, {DIZ_ALGO_HYBRIDRAW, 2, 0}};
+    for (const Case& c : cases) {
+        DIZCaptureAlgoTriggerMode* mode = decision.createCaptureAlgoTriggerMode(c.type);
+        ASSERT_NE(mode, nullptr);
+        AlgoProcessData req;
+        req.capMode = static_cast<android::DIZCapMode>(c.capMode);
+        const auto rows = mode->updateActiveNodesLock(&req);
+        EXPECT_EQ(rows.size(), c.rows) << c.type << "/" << c.capMode;
+        if (c.rows == 4) {
+            EXPECT_STREQ(rows[2].pipelineName, "facerestorePreProcess");
+            EXPECT_EQ(rows[2].startWaitType, 1);
+            EXPECT_STREQ(rows[2].wakeUpByNodes.at(0).pipelineName, "facerestoreProcess");
+        }
+        DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(mode, "test", __LINE__));
+        delete mode;
+    }
+    logs.clear();
+    EXPECT_EQ(decision.createCaptureAlgoTriggerMode(DIZ_ALGO_HDR), nullptr);
+    EXPECT_TRUE(logs.has("No feature found for index:4", ANDROID_LOG_ERROR));
+}
+
+// A mode with rows given by the test.
+class ScriptedMode : public DIZCaptureAlgoTriggerMode {
+public:
+    std::vector<ActiveNode> rows;
+    std::vector<ActiveNode> updateActiveNodesLock(AlgoProcessData*) override { return rows; }
+};
+
+TEST_F(TriggerManagerTest, NodeSetUpMarksTheNamedStepsAndPrintsThePolicies) {
+    using namespace dizpolicy;
+    Capture c(200, {DIZ_ALGO_TURBO_HDR}, 0,
+              {{"A", {{1064, 0}, {1064, 3}, {1064, 1}}}, {"empty", {}}, {"B", {{1047, 3}}}, {"B", {{1047, 3}}}});
+    ScriptedMode mode;
+    mode.mJob = new DIZCaptureJob();
+    mode.rows = {row("A", 1064, 3, 0, 1, {ref("x", 1000, 3, 0), ref("y", 1001, 3, 0), ref("z", 2119, 3, 0), ref("w", 2120, 3, 0)},
+                     0, 0, {}),
+                 row("B", 1047, 3, 0, 0, {}, 2, 0, {}), row("missing", 1001, 3, 0, 0, {}, 3, 0, {})};
+    logs.clear();
+    mode.getAllPipelineNodes(&c.info);
+    ASSERT_EQ(mode.mJob->algoNodeList.size(), 5u);  // 3 + 0 + 1 + 1 steps
+    size_t active = 0;
+    for (const AlgoNode* n : mode.mJob->algoNodeList) active += n->policyActive;
+    EXPECT_EQ(active, 3u);  // A's process step and both B stages
+    EXPECT_EQ(mode.mJob->activeNodeList.size(), 3u);
+    const AlgoNode* a = mode.mJob->algoNodeList[1];
+    ASSERT_TRUE(a->policyActive);
+    ASSERT_EQ(a->wakeUpByNodeList.size(), 2u);  // ids 1000 and 2120 are dropped
+    EXPECT_EQ(a->wakeUpByNodeList[0].pipelineName, "y");
+    EXPECT_TRUE(logs.has("[Capture AlgoNodeInfo] [0: 3] { 'pipelineName': A,"));
+    EXPECT_TRUE(logs.has("'wakeUpByNodeList': { { 'pipelineName': y,"));
+    EXPECT_TRUE(logs.has(" }, { 'pipelineName': z,"));
+    delete mode.mJob;
+    mode.mJob = nullptr;
+
+    ScriptedMode none;
+    none.mJob = new DIZCaptureJob();
+    std::vector<AlgoNode> empty;
+    logs.clear();
+    none.printAlgoNodeInfoLock(empty);
+    EXPECT_EQ(logs.count("[Capture AlgoNodeInfo]"), 0u);
+    EXPECT_TRUE(logs.has("begin"));
+    EXPECT_TRUE(logs.has("end"));
+    delete none.mJob;
+    none.mJob = nullptr;
+}
+
+TEST_F(TriggerManagerTest, StepsWithoutAModeRunUnordered) {
+    Capture plain(300, {DIZ_ALGO_HDR});
+    plain.add();
+    logs.clear();
+    plain.run("postprocess");
+    EXPECT_EQ(logs.count("captureAlgoTriggerMode is nullptr!"), 2u);
+    plain.remove();
+}
+
+}  // namespace
