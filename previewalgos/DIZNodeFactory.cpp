@@ -6,6 +6,7 @@
 
 #include "DIZAlgoNode.h"
 #include "DIZInterfaceLog.h"
+#include "dummy/DIZDummyNode.h"
 #include "placeholders/subsystem_18.h"
 #include "placeholders/subsystem_37.h"
 #include "placeholders/subsystem_38.h"
@@ -100,6 +101,7 @@ bool createByType(int type, DIZNodeCreateInfo* info, DIZAlgoNode** node) {
         case DIZ_NODE_EIS:
         case DIZ_NODE_VIDEO_EIS: *node = APSEISNode::create(info); return true;
         case DIZ_NODE_RECTIFY: *node = DIZRectifyNode::create(info); return true;
+        case DIZ_NODE_DEFAULT: *node = DIZDummyNode::create(info); return true;
         case DIZ_NODE_SUPEREIS:
         case DIZ_NODE_VIDEO_SUPEREIS:
         case DIZ_NODE_HYPERLAPSE:

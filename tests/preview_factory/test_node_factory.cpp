@@ -10,6 +10,7 @@
 #include "DIZMemTrace.h"
 #include "DIZNodeFactory.h"
 #include "LogCapture.h"
+#include "dummy/DIZDummyNode.h"
 #include "NodeLogSwitch.h"
 #include "standin_creates.h"
 
@@ -150,6 +151,28 @@ TEST_F(NodeFactory, FailedInitGivesNullAndNothingTraced) {
     for (const NameCase& c : kNames) {
         if (c.creator == nullptr || c.creator == kOwn) continue;
         SCOPED_TRACE(c.name);
+        android::DIZAlgoNode::failNextInits(1);
+        EXPECT_EQ(createNode(c.name, &pipeline, &frame), nullptr);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before);
+    }
+}
+
+// The library's own node classes: made, traced, and null when the host's init fails.
+TEST_F(NodeFactory, OwnNamesGiveTheLibrarysNodes) {
+    struct Case {
+        const char* name;
+        bool (*isClass)(android::DIZAlgoNode*);
+    } const cases[] = {
+        {"preview_default", [](android::DIZAlgoNode* n) { return dynamic_cast<android::DIZDummyNode*>(n) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        android::DIZAlgoNode* node = createNode(c.name, &pipeline, &frame);
+        ASSERT_NE(node, nullptr);
+        EXPECT_TRUE(c.isClass(node));
+        EXPECT_EQ(node->getPipeline(), &pipeline);
+        EXPECT_TRUE(DIZMemTrace::isAllocated(node, DIZMemTrace::Kind::Object));
+        android::releaseAlgoNode(node);
         android::DIZAlgoNode::failNextInits(1);
         EXPECT_EQ(createNode(c.name, &pipeline, &frame), nullptr);
         EXPECT_EQ(DIZMemTrace::outstanding().count, before);
