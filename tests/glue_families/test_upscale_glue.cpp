@@ -1,0 +1,274 @@
+// Upscale glue: the generation probed once per process, and the reference-frame crop and
+// rescale with its gain map.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "DIZBufferAccess.h"
+#include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
+#include "GlueScenario.h"
+#include "LogCapture.h"
+#include "upscale/VimoUpscaleInterface.h"
+
+using gluetest::Fixture;
+using gluetest::Session;
+using gluetest::runRows;
+
+namespace {
+
+constexpr const char* kUpScale = "libUpScale.so";
+constexpr const char* kVDUpScale = "libVDUpScale.so";
+
+TEST(UpscaleGlue, FormatQueryOfEachLibraryChoosesOncePerProcess) {
+    auto all = [](Session& s) {
+        GLUE_CALL(s, upScaleRegister);
+        GLUE_CALL(s, upScaleProcess);
+        GLUE_INFO(s, upScaleGetInfoFunc);
+        GLUE_CALL(s, upScaleUnregister);
+    };
+    runRows({
+        {"in-house library wins even beside the Visidon one", {}, all,
+         {"upScaleRegister: upScaleRegisterV3 = 0", "upScaleProcess: upScaleProcessV3 = 0",
+          "upScaleGetInfoFunc: upScaleGetInfoFuncV3 = 0", "upScaleUnregister: upScaleUnregisterV3 = 0"}},
+        {"in-house library without its format query: V2", {.variants = {{"upscale-noformat", kUpScale}}}, all,
+         {"upScaleRegister: upScaleRegisterV2 = 0", "upScaleProcess: upScaleProcessV2 = 0",
+          "upScaleGetInfoFunc: upScaleGetInfoFuncV2 = 0", "upScaleUnregister: upScaleUnregisterV2 = 0"}},
+        {"no format query anywhere: V1",
+         {.absent = {kUpScale}, .variants = {{"vdupscale-noformat", kVDUpScale}}}, all,
+         {"upScaleRegister: upScaleRegisterV1 = 0", "upScaleProcess: upScaleProcessV1 = 0",
+          "upScaleGetInfoFunc: upScaleGetInfoFuncV1 = 0", "upScaleUnregister: upScaleUnregisterV1 = 0"}},
+        {"the first choice stays when a library appears later", {.absent = {kUpScale}},
+         [](Session& s) {
+             GLUE_CALL(s, upScaleRegister);
+             s.restoreLibrary(kUpScale);
+             GLUE_CALL(s, upScaleRegister);
+             s.note("gUpscaleVersion " + std::to_string(gUpscaleVersion));
+         },
+         {"upScaleRegister: upScaleRegisterV2 = 0", "upScaleRegister: upScaleRegisterV2 = 0", "gUpscaleVersion 2"}},
+        {"before any register: V1; the reference register and unregister do nothing", {},
+         [](Session& s) {
+             GLUE_CALL(s, upScaleProcess);
+             GLUE_CALL(s, upScaleRefRegister);
+             GLUE_CALL(s, upScaleRefUnregister);
+         },
+         {"upScaleProcess: upScaleProcessV1 = 0", "upScaleRefRegister: = 0", "upScaleRefUnregister: = 0"}},
+    });
+}
+
+// A request whose slot 0 holds an NV21 reference image with Y = x / 20 + y / 60 (clamped) and
+// whose output Ultra HDR data may hold an RGB gain map with R = x / 10, G = y / 10.
+class UpscaleRef : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedLog = g_dizInterfaceLogInfo;
+        g_dizInterfaceLogInfo.outputSwitch = 1;
+        for (unsigned level : {DIZ_LOG_ERROR, DIZ_LOG_INFO}) g_dizInterfaceLogInfo.mask[0][level] |= diztag::ALGO_UPSCALE.id;
+    }
+    void TearDown() override { g_dizInterfaceLogInfo = savedLog; }
+
+    // A new request; finish() destroys it and checks that nothing it held is left.
+    void begin() {
+        baseline = DIZMemTrace::outstanding();
+        request = std::make_unique<android::AlgoProcessData>();
+        request->pParamsHolder = new android::DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(
+            DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder), __FILE__, __LINE__));
+        log.take();
+    }
+    void finish() {
+        DIZMemTrace::clearFaults();
+        DizHostBuffers::clearLockFaults();
+        request.reset();
+        EXPECT_EQ(DIZMemTrace::outstanding().count, baseline.count) << DIZMemTrace::report();
+    }
+
+    void* reference(uint32_t width, uint32_t height) {
+        void* buffer = nullptr;
+        EXPECT_EQ(DIZMemTrace::HardwareBuff::allocate(width, height, 17, &buffer, 0x20003, __FILE__, __LINE__), 0);
+        for (uint32_t y = 0; y < height; ++y) {
+            uint8_t* row = DizHostBuffers::planeRow(buffer, 0, y);
+            for (uint32_t x = 0; x < width; ++x) row[x] = static_cast<uint8_t>(std::min(255u, x / 20 + y / 60));
+        }
+        request->dizInputBuff[0].imageBuffer = buffer;
+        request->frameNum = 1;  // slot 0 is released with the request
+        return buffer;
+    }
+
+    buffer_info_t* gainMap(uint32_t width, uint32_t height) {
+        auto* info = new android::UltraHDRInfo();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(info, sizeof(*info), __FILE__, __LINE__));
+        info->pGainMap = new android::UltraHDRGainMap();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(info->pGainMap, sizeof(android::UltraHDRGainMap), __FILE__, __LINE__));
+        auto* map = new buffer_info_t();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(map, sizeof(*map), __FILE__, __LINE__));
+        map->format = 3;
+        map->width = width;
+        map->height = height;
+        map->stride = 3 * width;
+        auto* px = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(size_t(height) * map->stride, __FILE__, __LINE__));
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                uint8_t* p = px + size_t(y) * map->stride + 3 * x;
+                p[0] = static_cast<uint8_t>(std::min(255u, x / 10));
+                p[1] = static_cast<uint8_t>(std::min(255u, y / 10));
+                p[2] = 7;
+            }
+        map->data = px;
+        info->pGainMap->pGainMapImage = map;
+        request->pUltraHDRInfo = info;
+        return map;
+    }
+
+    // Luma of the slot-0 image at (x, y).
+    int luma(uint32_t x, uint32_t y) { return DizHostBuffers::planeRow(request->dizInputBuff[0].imageBuffer, 0, y)[x]; }
+
+    DizHostBufferLayout layout() {
+        DizHostBufferLayout l;
+        EXPECT_TRUE(DizHostBuffers::layout(request->dizInputBuff[0].imageBuffer, &l));
+        return l;
+    }
+
+    android::DIZParamsHolder& params() { return *request->pParamsHolder; }
+    void ratios(const char* prefix, float l, float t, float r, float b) {
+        const std::string p(prefix);
+        params().set<float>(p + "_left_ratio", l);
+        params().set<float>(p + "_top_ratio", t);
+        params().set<float>(p + "_right_ratio", r);
+        params().set<float>(p + "_bottom_ratio", b);
+    }
+    void output(uint32_t w, uint32_t h) {
+        params().set<int32_t>("output_width", static_cast<int32_t>(w));
+        params().set<int32_t>("output_height", static_cast<int32_t>(h));
+    }
+    size_t logged(const std::string& text, int priority) {
+        size_t n = 0;
+        for (const LogLine& l : log.take())
+            if (l.text.find(text) != std::string::npos && l.priority == priority) ++n;
+        return n;
+    }
+
+    std::unique_ptr<android::AlgoProcessData> request;
+    LogCapture log;
+
+private:
+    DIZInterfaceLogInfo savedLog{};
+    DIZMemTrace::Usage baseline;
+};
+
+TEST_F(UpscaleRef, CompositionRatiosCropAndTheGainMapFollows) {
+    begin();
+    void* old = reference(4000, 3000);
+    buffer_info_t* oldMap = gainMap(2000, 1500);
+    output(1600, 1200);
+    ratios("composition_crop", 0.25f, 0.25f, 0.75f, 0.75f);
+    EXPECT_EQ(android::upScaleRefProcess(request.get()), 0);
+    EXPECT_EQ(logged("cropRect from app(1000, 750, 2000, 1500)", ANDROID_LOG_INFO), 1u);
+
+    EXPECT_FALSE(DizHostBuffers::isBuffer(old));
+    const DizHostBufferLayout out = layout();
+    EXPECT_EQ(out.width, 1600u);
+    EXPECT_EQ(out.height, 1200u);
+    EXPECT_EQ(out.format, 17u);
+    // Corners of the output come from the corners of the crop (1000, 750) .. (2999, 2249).
+    EXPECT_NEAR(luma(0, 0), 1000 / 20 + 750 / 60, 2);
+    EXPECT_NEAR(luma(1599, 0), 2999 / 20 + 750 / 60, 2);
+    EXPECT_NEAR(luma(0, 1199), 1000 / 20 + 2249 / 60, 2);
+
+    buffer_info_t* map = request->pUltraHDRInfo->pGainMap->pGainMapImage;
+    ASSERT_NE(map, oldMap);
+    EXPECT_FALSE(DIZMemTrace::isAllocated(oldMap));
+    EXPECT_EQ(map->format, 3u);
+    EXPECT_EQ(map->width, 800u);
+    EXPECT_EQ(map->height, 600u);
+    EXPECT_EQ(map->stride, 2400u);
+    EXPECT_EQ(DIZMemTrace::allocationSize(map->data), 600u * 2400u);
+    // Its half crop is (500, 375) .. (1499, 1124) of the old gain map.
+    const auto* px = static_cast<const uint8_t*>(map->data);
+    EXPECT_NEAR(px[0], 50, 1);
+    EXPECT_NEAR(px[1], 37, 1);
+    EXPECT_NEAR(px[599 * 2400 + 799 * 3], 149, 1);
+    EXPECT_NEAR(px[599 * 2400 + 799 * 3 + 1], 112, 1);
+    finish();
+}
+
+TEST_F(UpscaleRef, WhichCropRuns) {
+    struct Case {
+        const char* what;
+        uint32_t outWidth, outHeight;
+        rect_info_t app;
+        bool autoComposition;
+        float upscale[4];
+        float composition[4];
+        bool replaced;     // a new buffer took the reference's place
+        int corner;        // expected luma at (0, 0) of the result
+        const char* error; // an error line expected, or null
+    };
+    const Case cases[] = {
+        {"same size, nothing asked: untouched", 64, 48, {}, false, {}, {}, false, 0, nullptr},
+        {"same size, valid application rectangle", 64, 48, {40, 24, 60, 48}, false, {}, {}, true, 2, nullptr},
+        {"upscale ratios without auto composition are ignored", 32, 24, {}, false, {0.5f, 0.5f, 1, 1}, {}, true, 0,
+         nullptr},
+        {"upscale ratios with auto composition", 32, 24, {}, true, {0.5f, 0.5f, 1, 1}, {}, true, 1, nullptr},
+        {"ratio above 1: skipped, the application rectangle stays", 32, 24, {40, 0, 60, 24}, false, {},
+         {0.5f, 0.0f, 1.5f, 1.0f}, true, 2, "out of range, ratio crop skipped"},
+        {"far edge before the near one: skipped", 32, 24, {}, false, {}, {0.75f, 0.1f, 0.25f, 0.9f}, true, 0,
+         "out of range, ratio crop skipped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        begin();
+        void* old = reference(64, 48);
+        output(c.outWidth, c.outHeight);
+        request->refCropRect.left = c.app.left;
+        request->refCropRect.top = c.app.top;
+        request->refCropRect.right = c.app.right;
+        request->refCropRect.bottom = c.app.bottom;
+        params().set<bool>("auto_composition_enable", c.autoComposition);
+        ratios("upscale_crop", c.upscale[0], c.upscale[1], c.upscale[2], c.upscale[3]);
+        ratios("composition_crop", c.composition[0], c.composition[1], c.composition[2], c.composition[3]);
+        EXPECT_EQ(android::upScaleRefProcess(request.get()), 0);
+        EXPECT_EQ(request->dizInputBuff[0].imageBuffer != old, c.replaced);
+        EXPECT_EQ(layout().width, c.outWidth);
+        EXPECT_NEAR(luma(0, 0), c.corner, 1);
+        if (c.error != nullptr) EXPECT_EQ(logged(c.error, ANDROID_LOG_ERROR), 1u);
+        finish();
+    }
+}
+
+TEST_F(UpscaleRef, FailuresKeepTheReferenceAndReleaseWhatWasMade) {
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"output buffer allocation", [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); },
+         "allocation failed"},
+        {"lock of the reference", [] { DizHostBuffers::failNthLock(1); }, "lock failed"},
+        {"gain map allocation", [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); },
+         "gain map allocation of 16x12 failed, gain map kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        begin();
+        void* old = reference(64, 48);
+        buffer_info_t* oldMap = gainMap(32, 24);
+        output(32, 24);
+        c.fault();
+        EXPECT_EQ(android::upScaleRefProcess(request.get()), 0);
+        EXPECT_EQ(logged(c.error, ANDROID_LOG_ERROR), 1u);
+        EXPECT_EQ(request->pUltraHDRInfo->pGainMap->pGainMapImage, oldMap);
+        if (std::string(c.what) != "gain map allocation") EXPECT_EQ(request->dizInputBuff[0].imageBuffer, old);
+        EXPECT_EQ(DizHostBuffers::lockCount(request->dizInputBuff[0].imageBuffer), 0);
+        finish();
+    }
+    begin();
+    EXPECT_EQ(android::upScaleRefProcess(nullptr), 0);
+    EXPECT_EQ(android::upScaleRefProcess(request.get()), 0);  // no reference image
+    EXPECT_EQ(logged("no reference image", ANDROID_LOG_ERROR), 2u);
+    finish();
+}
+
+}  // namespace
