@@ -107,6 +107,17 @@ TEST_F(MemTraceTest, EnteredObjectsReportTheirSizeOnce) {
     EXPECT_EQ(mapDelete(&never, "a", 1), 0u);
     EXPECT_EQ(mapInsert(nullptr, 8, "a", 2), 0u);
     EXPECT_EQ(errorCount(), errorsBefore + 2);
+
+    // Entered twice: the second entry is refused and counts nothing, so one removal balances.
+    Node* twice = new Node;
+    nativeMemAdd(mapInsert(twice, sizeof(Node), "DIZCommon", 10));
+    nativeMemAdd(mapInsert(twice, sizeof(Node), "DIZCommon", 11));
+    EXPECT_EQ(errorCount(), errorsBefore + 3);
+    EXPECT_EQ(nativeMemTotal(), total + 40);
+    nativeMemDec(mapDelete(twice, "DIZCommon", 12));
+    EXPECT_EQ(nativeMemTotal(), total);
+    EXPECT_FALSE(isAllocated(twice));
+    delete twice;
 }
 
 TEST_F(MemTraceTest, InjectedFailuresGiveNull) {

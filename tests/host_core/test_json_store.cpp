@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "DIZJsonParser.h"
+#include "LogCapture.h"
 #include "host_core_env.h"
 
 namespace {
@@ -182,6 +184,60 @@ TEST_F(JsonStore, CountsLookupsAndSurvivesNullOutputs) {
     EXPECT_EQ(n, 0u);
     EXPECT_NE(DIZJsonParser::getJsonMetadata("a", &v, nullptr, ""), 0);
     EXPECT_EQ(DIZJsonParser::getLookupCount(), 4u);
+}
+
+TEST_F(JsonStore, ValueStaysValidWhenAnotherThreadReplacesTheKey) {
+    ASSERT_EQ(DIZJsonParser::setJsonInts("replaced", {1, 2, 3, 4}), 0);
+    const void* v = nullptr;
+    size_t n = 0;
+    ASSERT_EQ(DIZJsonParser::getJsonMetadata("replaced", &v, &n, ""), 0);
+    std::thread writer([] {
+        for (int i = 0; i < 50; ++i) DIZJsonParser::setJsonInts("replaced", std::vector<int32_t>(64 + i, i));
+        DIZJsonParser::removeJsonValue("replaced");
+        DIZJsonParser::clearJsonValues();
+    });
+    writer.join();
+    ASSERT_EQ(n, 4u);
+    std::vector<int32_t> seen(4);
+    std::memcpy(seen.data(), v, sizeof(int32_t) * 4);
+    EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 3, 4})) << "what the reader was handed is unchanged";
+}
+
+TEST_F(JsonStore, KeysOfKnownTypeAreConvertedAndMismatchesLogged) {
+    struct Case {
+        const char* key;
+        const char* json;
+        std::vector<uint32_t> stored;  // empty: refused
+        bool logged;                   // a mismatch (warning) or refusal (error) line
+    };
+    const Case cases[] = {
+        {"com.tavro.diz.group.photo.maxsize", "3", {3}, false},
+        {"com.tavro.diz.group.photo.maxsize", "3.0", {3}, true},
+        {"com.tavro.diz.group.photo.maxsize", "2.7", {2}, true},
+        {"com.tavro.diz.group.photo.maxsize", "true", {1}, false},
+        {"com.tavro.diz.group.photo.maxsize", "1e12", {0x7FFFFFFFu}, true},
+        {"com.tavro.diz.group.photo.maxsize", "\"3\"", {}, true},
+        {"com.tavro.diz.params.bokeh.tele.downsize", "[1280.0, 960]", {1280, 960}, true},
+        {"com.tavro.diz.autoPipeline", "[\"a\"]", {}, true},
+        {"com.tavro.diz.untyped", "3.0", {bitsOf(3.0f)}, false},  // no type known: as written
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.json);
+        DIZJsonParser::clearJsonValues();
+        LogCapture log;
+        const int rc = DIZJsonParser::setJsonValue(c.key, c.json);
+        EXPECT_EQ(rc, c.stored.empty() ? -1 : 0);
+        EXPECT_EQ(words(c.key), c.stored);
+        bool keyNamed = false;
+        for (const LogLine& l : log.take()) keyNamed = keyNamed || l.text.find(c.key) != std::string::npos;
+        EXPECT_EQ(keyNamed, c.logged);
+    }
+    // Typed C++ values follow the same table; a file is read through it too.
+    ASSERT_EQ(DIZJsonParser::setJsonFloats("com.tavro.diz.group.photo.maxsize", {4.0f}), 0);
+    EXPECT_EQ(words("com.tavro.diz.group.photo.maxsize"), std::vector<uint32_t>{4});
+    EXPECT_NE(DIZJsonParser::setJsonText("com.tavro.diz.group.photo.maxsize", "4"), 0);
+    ASSERT_EQ(DIZJsonParser::loadJsonString(R"({"global": {"com.tavro.diz.autoPipeline": 1.0}})"), 0);
+    EXPECT_EQ(words("com.tavro.diz.autoPipeline"), std::vector<uint32_t>{1});
 }
 
 TEST_F(JsonStore, ConcurrentReadersAndWriters) {

@@ -70,6 +70,19 @@ TEST_F(Metadata, VendorTagRegistry) {
     EXPECT_EQ(DIZVendorTags::registerTag("com.tavro.hostcore.test.Gains", TYPE_FLOAT), blob);
     EXPECT_EQ(DIZVendorTags::registerTag("com.tavro.hostcore.test.Gains", TYPE_INT32), 0u);
     for (const char* bad : {"nodot", ".lead", "trail.", ""}) EXPECT_EQ(DIZVendorTags::registerTag(bad, TYPE_BYTE), 0u) << bad;
+    EXPECT_EQ(DIZVendorTags::registerTag(std::string("com.tavro\0x.Name", 16), TYPE_BYTE), 0u) << "NUL inside";
+    // Names no lookup could find: a standard section (its lookups never reach the vendor tags),
+    // or a standard tag's own name.
+    for (const char* hidden : {"android.sensor.vendorGain", "android.sensor.sensitivity", "android.lens.info.extra",
+                               "android.control.aeMode"}) {
+        EXPECT_EQ(DIZVendorTags::registerTag(hidden, TYPE_INT32), 0u) << hidden;
+        EXPECT_NE(DIZVendorTags::findTag(hidden, nullptr), 0) << hidden;
+    }
+    const uint32_t lookalike = DIZVendorTags::registerTag("android.vendorlike.Gain", TYPE_INT32);
+    ASSERT_NE(lookalike, 0u) << "a section that is not a standard one";
+    uint32_t found = 0;
+    EXPECT_EQ(get_camera_metadata_tag_id_by_full_name("android.vendorlike.Gain", &found), OK);
+    EXPECT_EQ(found, lookalike);
     EXPECT_EQ(DIZVendorTags::registerTag("com.tavro.x.y", NUM_TYPES), 0u);
     EXPECT_EQ(get_camera_metadata_tag_type(blob), TYPE_FLOAT);
     uint32_t byName = 0;

@@ -21,9 +21,13 @@
 //                    (kTextBlockSize bytes); count = number of texts
 // Empty arrays, nulls, objects and mixed text/number arrays are not stored.
 //
+// Keys the library reads have a type (src/DIZJsonKeyTypes.def): a value written as another type
+// is converted to it with a warning, one that cannot be is refused with an error.
+//
 // A per-sensor lookup that finds no value in the sensor's section falls back to the
-// global section. Returned pointers stay valid until the key is replaced or removed,
-// or the store is cleared. All functions are thread-safe.
+// global section. The value a lookup points at stays valid, whatever other threads write, until
+// the same thread looks the same key up again and is handed another value (or the thread ends).
+// All functions are thread-safe.
 #pragma once
 
 #include <cstddef>

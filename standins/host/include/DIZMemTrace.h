@@ -36,7 +36,8 @@ int acquire(void* buffer, const char* file = nullptr, int line = 0);
 }  // namespace HardwareBuff
 
 // Enters an object made by its owner (new) with its size; returns the size, which the caller
-// hands to nativeMemAdd. Null gives 0.
+// hands to nativeMemAdd. Null gives 0; an object already entered is refused with an error and
+// gives 0 (it counts once).
 size_t mapInsert(void* ptr, size_t size, const char* file = nullptr, int line = 0);
 // Removes an entered object; returns its size (0 for a pointer never entered), which the caller
 // hands to nativeMemDec.

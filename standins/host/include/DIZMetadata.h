@@ -67,7 +67,8 @@ class DIZVendorTags {
 public:
     // Registers "section.name" with a TYPE_* type and returns its id; an already
     // registered name with the same type gives its id again. 0 on a bad name or type,
-    // or a name registered with another type.
+    // a name registered with another type, or a name no lookup would find (a standard
+    // section's, or a standard tag's own name).
     static uint32_t registerTag(const std::string& fullName, int type);
     // 0 and *tag when known, -1 otherwise.
     static int findTag(const std::string& fullName, uint32_t* tag);

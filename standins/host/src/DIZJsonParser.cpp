@@ -4,10 +4,14 @@
 #include <json.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "DIZFileSystem.h"
 #include "HostCoreLog.h"
@@ -20,9 +24,42 @@ struct Block {
     size_t count = 0;
 };
 
+// Shared: a reader keeps the block it was handed after a writer replaced the key.
+using BlockRef = std::shared_ptr<const Block>;
+
 // Transparent comparators: look-ups by a plain text build no key.
-using Section = std::map<std::string, Block, std::less<>>;
+using Section = std::map<std::string, BlockRef, std::less<>>;
 using Sections = std::map<std::string, Section, std::less<>>;  // "" is the global section
+
+enum class KeyType { Int, Float, Text };
+
+const char* typeName(KeyType t) {
+    switch (t) {
+        case KeyType::Int: return "integer";
+        case KeyType::Float: return "float";
+        default: return "text";
+    }
+}
+
+// The type a key is read as, or null for a key the library does not read by type.
+const KeyType* keyTypeOf(std::string_view key) {
+    static const std::map<std::string, KeyType, std::less<>> kTypes = {
+#define DIZ_JSON_KEY(name, type) {name, KeyType::type},
+#include "DIZJsonKeyTypes.def"
+#undef DIZ_JSON_KEY
+    };
+    auto it = kTypes.find(key);
+    return it == kTypes.end() ? nullptr : &it->second;
+}
+
+// A number as int32: truncated toward zero and clamped; *exact is false when that changed it.
+int32_t toInt32(double v, bool* exact) {
+    double t = std::isfinite(v) ? std::trunc(v) : 0.0;
+    if (t > INT32_MAX) t = INT32_MAX;
+    if (t < INT32_MIN) t = INT32_MIN;
+    *exact = t == v;
+    return static_cast<int32_t>(t);
+}
 
 struct Store {
     std::mutex lock;
@@ -95,8 +132,8 @@ bool makeTextTable(Block& b, json_object* arr) {
     return true;
 }
 
-// The stored form of one JSON value; false when it has none.
-bool convert(json_object* v, Block& b) {
+// The stored form of one JSON value as written; false when it has none.
+bool convertAsWritten(json_object* v, Block& b) {
     if (v == nullptr) return false;
     if (json_object_is_type(v, json_type_string)) {
         makeText(b, json_object_get_string(v), static_cast<size_t>(json_object_get_string_len(v)));
@@ -126,13 +163,74 @@ bool convert(json_object* v, Block& b) {
     return true;
 }
 
+bool isText(json_object* v) {
+    return json_object_is_type(v, json_type_string) ||
+           (json_object_is_type(v, json_type_array) && json_object_array_length(v) > 0 &&
+            json_object_is_type(json_object_array_get_idx(v, 0), json_type_string));
+}
+
+// The stored form of a value under a key of known type: numbers converted to the key's type
+// (*converted tells whether any was written as another type), text only under a text key.
+bool convertTyped(json_object* v, KeyType type, Block& b, bool* converted) {
+    *converted = false;
+    if (v == nullptr) return false;
+    if (type == KeyType::Text) return isText(v) && convertAsWritten(v, b);
+    if (isText(v)) return false;
+    std::vector<json_object*> items;
+    bool anyDouble = false;
+    if (!collectNumbers(v, items, anyDouble, 0) || items.empty()) return false;
+    b.words.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        json_object* item = items[i];
+        const bool boolean = json_object_is_type(item, json_type_boolean);
+        const bool isDouble = json_object_is_type(item, json_type_double);
+        uint32_t w;
+        if (type == KeyType::Int) {
+            int32_t n = json_object_get_boolean(item) ? 1 : 0;
+            if (!boolean) {
+                bool exact = true;
+                n = isDouble ? toInt32(json_object_get_double(item), &exact)
+                             : toInt32(static_cast<double>(json_object_get_int64(item)), &exact);
+                if (isDouble || !exact) *converted = true;
+            }
+            std::memcpy(&w, &n, 4);
+        } else {
+            const float f = static_cast<float>(json_object_get_double(item));  // booleans read 0 and 1
+            if (!isDouble) *converted = true;
+            std::memcpy(&w, &f, 4);
+        }
+        b.words[i] = w;
+    }
+    b.count = items.size();
+    return true;
+}
+
+// The stored form of one JSON value under a key; false (logged) when it has none.
+bool convert(json_object* v, const std::string& key, const std::string& sensor, Block& b) {
+    const KeyType* type = keyTypeOf(key);
+    if (type == nullptr) {
+        if (convertAsWritten(v, b)) return true;
+        HOST_LOGW("json: key %s (sensor '%s') has no stored form, skipped", key.c_str(), sensor.c_str());
+        return false;
+    }
+    bool converted = false;
+    const char* literal = v != nullptr ? json_object_to_json_string_ext(v, JSON_C_TO_STRING_PLAIN) : "null";
+    if (!convertTyped(v, *type, b, &converted)) {
+        HOST_LOGE("json: key %s (sensor '%s') takes %s values, %s refused", key.c_str(), sensor.c_str(),
+                  typeName(*type), literal);
+        return false;
+    }
+    if (converted) {
+        HOST_LOGW("json: key %s (sensor '%s') takes %s values, %s converted", key.c_str(), sensor.c_str(),
+                  typeName(*type), literal);
+    }
+    return true;
+}
+
 void addValue(Sections& out, const std::string& sensor, const char* key, json_object* v) {
     Block b;
-    if (!convert(v, b)) {
-        HOST_LOGW("json: key %s (sensor '%s') has no stored form, skipped", key, sensor.c_str());
-        return;
-    }
-    out[sensor][key] = std::move(b);
+    if (!convert(v, key, sensor, b)) return;
+    out[sensor][key] = std::make_shared<const Block>(std::move(b));
 }
 
 void addObject(Sections& out, const std::string& sensor, json_object* obj) {
@@ -181,10 +279,35 @@ int mergeRoot(json_object* root, const char* what) {
 
 int putBlock(const std::string& key, const std::string& sensor, Block&& b) {
     if (key.empty()) return -1;
+    BlockRef ref = std::make_shared<const Block>(std::move(b));
     Store& s = store();
     std::lock_guard<std::mutex> g(s.lock);
-    s.sections[sensor][key] = std::move(b);
+    s.sections[sensor][key] = std::move(ref);
     return 0;
+}
+
+// The blocks this thread was last handed, by (sensor, key): each stays alive until the same
+// thread looks the same key up again and is handed another block. Only a key this thread never
+// looked up before allocates.
+struct HandedKeyLess {
+    using is_transparent = void;
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+        return std::string_view(a.first) < std::string_view(b.first) ||
+               (std::string_view(a.first) == std::string_view(b.first) &&
+                std::string_view(a.second) < std::string_view(b.second));
+    }
+};
+
+void keepHandedOut(std::string_view sensor, std::string_view key, BlockRef&& block) {
+    thread_local std::map<std::pair<std::string, std::string>, BlockRef, HandedKeyLess> handed;
+    const std::pair<std::string_view, std::string_view> id(sensor, key);
+    auto it = handed.find(id);
+    if (it == handed.end()) {
+        handed.emplace(std::make_pair(std::string(sensor), std::string(key)), std::move(block));
+    } else if (it->second != block) {
+        it->second = std::move(block);
+    }
 }
 
 }  // namespace
@@ -218,19 +341,22 @@ int getJsonMetadata(const char* key, const void** value, size_t* count, const ch
     *value = nullptr;
     *count = 0;
     const std::string_view sensor = sensorName != nullptr ? sensorName : "";
-    std::lock_guard<std::mutex> g(s.lock);
-    const Block* found = nullptr;
-    auto lookIn = [&](std::string_view sec) {
-        auto it = s.sections.find(sec);
-        if (it == s.sections.end()) return;
-        auto kv = it->second.find(std::string_view(key));
-        if (kv != it->second.end()) found = &kv->second;
-    };
-    if (!sensor.empty()) lookIn(sensor);
-    if (found == nullptr) lookIn(std::string_view());
+    BlockRef found;
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        auto lookIn = [&](std::string_view sec) {
+            auto it = s.sections.find(sec);
+            if (it == s.sections.end()) return;
+            auto kv = it->second.find(std::string_view(key));
+            if (kv != it->second.end()) found = kv->second;
+        };
+        if (!sensor.empty()) lookIn(sensor);
+        if (found == nullptr) lookIn(std::string_view());
+    }
     if (found == nullptr) return -1;
     *value = found->words.data();
     *count = found->count;
+    keepHandedOut(sensor, key, std::move(found));
     return 0;
 }
 
@@ -247,7 +373,7 @@ int loadDefaultFile() { return loadJsonFile(kDefaultParamFile); }
 int setJsonValue(const std::string& key, const std::string& jsonValue, const std::string& sensorName) {
     json_object* v = json_tokener_parse(jsonValue.c_str());
     Block b;
-    bool ok = convert(v, b);
+    bool ok = convert(v, key, sensorName, b);
     json_object_put(v);
     if (!ok) {
         HOST_LOGE("json: value '%s' for key %s has no stored form", jsonValue.c_str(), key.c_str());
@@ -258,14 +384,36 @@ int setJsonValue(const std::string& key, const std::string& jsonValue, const std
 
 namespace {
 
-// Stores 32-bit elements (ints or floats) under a key.
+// Stores 32-bit elements (ints or floats) under a key, converted to the key's type when it has one.
 template <typename T>
 int putWords(const std::string& key, const std::vector<T>& values, const std::string& sensorName) {
     static_assert(sizeof(T) == 4, "the store holds 32-bit elements");
     if (values.empty()) return -1;
+    const KeyType written = std::is_floating_point_v<T> ? KeyType::Float : KeyType::Int;
+    const KeyType* type = keyTypeOf(key);
+    if (type != nullptr && *type == KeyType::Text) {
+        HOST_LOGE("json: key %s (sensor '%s') takes text values, %s values refused", key.c_str(), sensorName.c_str(),
+                  typeName(written));
+        return -1;
+    }
     Block b;
     b.words.resize(values.size());
-    std::memcpy(b.words.data(), values.data(), values.size() * sizeof(T));
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (type == nullptr || *type == written) {
+            std::memcpy(&b.words[i], &values[i], 4);
+        } else if (*type == KeyType::Int) {
+            bool exact = true;
+            const int32_t n = toInt32(static_cast<double>(values[i]), &exact);
+            std::memcpy(&b.words[i], &n, 4);
+        } else {
+            const float f = static_cast<float>(values[i]);
+            std::memcpy(&b.words[i], &f, 4);
+        }
+    }
+    if (type != nullptr && *type != written) {
+        HOST_LOGW("json: key %s (sensor '%s') takes %s values, %s values converted", key.c_str(), sensorName.c_str(),
+                  typeName(*type), typeName(written));
+    }
     b.count = values.size();
     return putBlock(key, sensorName, std::move(b));
 }
@@ -281,6 +429,12 @@ int setJsonFloats(const std::string& key, const std::vector<float>& values, cons
 }
 
 int setJsonText(const std::string& key, const std::string& text, const std::string& sensorName) {
+    const KeyType* type = keyTypeOf(key);
+    if (type != nullptr && *type != KeyType::Text) {
+        HOST_LOGE("json: key %s (sensor '%s') takes %s values, text \"%s\" refused", key.c_str(), sensorName.c_str(),
+                  typeName(*type), text.c_str());
+        return -1;
+    }
     Block b;
     makeText(b, text.data(), text.size());
     return putBlock(key, sensorName, std::move(b));

@@ -256,10 +256,11 @@ size_t mapInsert(void* ptr, size_t size, const char* file, int line) {
     std::lock_guard<std::mutex> g(t.mutex);
     auto it = t.live.find(ptr);
     if (it != t.live.end()) {
+        // Refused: the entry stays as it was and nothing is counted, so one removal balances.
         ++t.errors;
-        HOST_LOGE("mapInsert(%p) from %s:%d: already entered as %s from %s:%d", ptr, fileOr(file), line,
+        HOST_LOGE("mapInsert(%p) from %s:%d: already entered as %s from %s:%d, refused", ptr, fileOr(file), line,
                   kindName(it->second.kind), it->second.file.c_str(), it->second.line);
-        if (it->second.kind != Kind::Object) return 0;
+        return 0;
     }
     insertLocked(t, ptr, Kind::Object, size, file, line, nullptr);
     return size;

@@ -1,6 +1,7 @@
 // Camera metadata access of the host and its vendor-tag registry.
 #include "DIZMetadata.h"
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -31,9 +32,21 @@ public:
 
     uint32_t add(const std::string& fullName, int type) {
         size_t dot = fullName.rfind('.');
+        // A NUL inside the name would cut it short in every C lookup.
         if (dot == std::string::npos || dot == 0 || dot + 1 == fullName.size() || type < 0 ||
-            type >= NUM_TYPES) {
+            type >= NUM_TYPES || fullName.find('\0') != std::string::npos) {
             HOST_LOGE("vendor tag '%s' type %d rejected", fullName.c_str(), type);
+            return 0;
+        }
+        // A tag under a standard section is never looked for among the vendor tags, and a
+        // standard tag's name finds the standard tag.
+        const std::string section = fullName.substr(0, dot);
+        uint32_t standard = 0;
+        const bool standardName = get_camera_metadata_tag_id_by_full_name(fullName.c_str(), &standard) == OK &&
+                                  standard < CAMERA_METADATA_VENDOR_TAG_BOUNDARY;
+        if (standardName || isStandardSection(section)) {
+            HOST_LOGE("vendor tag '%s' rejected: %s", fullName.c_str(),
+                      standardName ? "it is a standard tag's name" : "its section is a standard section");
             return 0;
         }
         std::lock_guard<std::mutex> g(mLock);
@@ -46,7 +59,6 @@ public:
             }
             return it->second;
         }
-        std::string section = fullName.substr(0, dot);
         size_t s = 0;
         while (s < mSections.size() && mSections[s].name != section) ++s;
         if (s == mSections.size()) {
@@ -80,6 +92,14 @@ public:
         return mCount;
     }
 
+    static bool isStandardSection(const std::string& section) {
+        for (uint32_t s = 0; s < ANDROID_SECTION_COUNT; ++s) {
+            const char* name = get_camera_metadata_section_name(s << 16);
+            if (name != nullptr && section == name) return true;
+        }
+        return false;
+    }
+
     int install() { return set_camera_metadata_vendor_ops(&mOps); }
 
 private:
@@ -87,7 +107,10 @@ private:
         // The callbacks reach the registry through sSelf: the metadata library may call
         // them while this constructor is still running (from install).
         sSelf = this;
-        mOps.get_tag_count = [](const vendor_tag_ops_t*) { return static_cast<int>(sSelf->count()); };
+        // The metadata library sizes the tag list from the count, then has it filled: the count
+        // takes a copy of the list for the calling thread, and the fill writes exactly that copy,
+        // whatever is registered in between.
+        mOps.get_tag_count = [](const vendor_tag_ops_t*) { return static_cast<int>(sSelf->snapshot()); };
         mOps.get_all_tags = [](const vendor_tag_ops_t*, uint32_t* out) { sSelf->allTags(out); };
         mOps.get_section_name = [](const vendor_tag_ops_t*, uint32_t tag) { return sSelf->sectionName(tag); };
         mOps.get_tag_name = [](const vendor_tag_ops_t*, uint32_t tag) { return sSelf->tagName(tag); };
@@ -108,14 +131,33 @@ private:
         const TagInfo* t = infoLocked(tag);
         return t == nullptr ? -1 : t->type;
     }
-    void allTags(uint32_t* out) {
-        if (out == nullptr) return;
+    static std::vector<uint32_t>& threadSnapshot() {
+        thread_local std::vector<uint32_t> tags;
+        return tags;
+    }
+    // Copies every tag id for this thread; returns how many.
+    size_t snapshot() {
+        std::vector<uint32_t>& tags = threadSnapshot();
         std::lock_guard<std::mutex> g(mLock);
+        tags.clear();
+        tags.reserve(mCount);
         for (size_t s = 0; s < mSections.size(); ++s) {
             for (size_t i = 0; i < mSections[s].tags.size(); ++i) {
-                *out++ = ((0x8000u + static_cast<uint32_t>(s)) << 16) | static_cast<uint32_t>(i);
+                tags.push_back(((0x8000u + static_cast<uint32_t>(s)) << 16) | static_cast<uint32_t>(i));
             }
         }
+        return tags.size();
+    }
+    // Writes the tags this thread last counted; nothing (with an error line) when it counted none.
+    void allTags(uint32_t* out) {
+        if (out == nullptr) return;
+        std::vector<uint32_t>& tags = threadSnapshot();
+        if (tags.empty()) {
+            HOST_LOGE("vendor tags: list asked for without a count on this thread, nothing written");
+            return;
+        }
+        std::copy(tags.begin(), tags.end(), out);
+        tags.clear();
     }
     const char* sectionName(uint32_t tag) {
         std::lock_guard<std::mutex> g(mLock);
