@@ -1,0 +1,219 @@
+// Plane kernels shared by the mirror and rotation entry points.
+//
+// A plane is rows of units (1, 2 or 4 bytes: an 8-bit sample, a 16-bit sample or an 8-bit
+// pair, a pair of 16-bit samples); a unit always moves whole. Strides are in bytes, sizes in
+// units and rows. Full 16-byte blocks go through the vector unit; the right and bottom edges
+// are copied unit by unit, so no vector load or store crosses the end of a row. Nothing here
+// checks its arguments: the entry points do.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "NeonCompat.h"
+
+namespace rmkernel {
+
+template <int U>
+constexpr int kLanes = 16 / U;
+
+template <int U>
+inline void copyUnit(uint8_t* dst, const uint8_t* src) {
+    std::memcpy(dst, src, U);
+}
+
+template <int U>
+inline void swapUnit(uint8_t* a, uint8_t* b) {
+    uint8_t t[U];
+    std::memcpy(t, a, U);
+    std::memcpy(a, b, U);
+    std::memcpy(b, t, U);
+}
+
+template <int U>
+inline uint8x16_t zipLo(uint8x16_t a, uint8x16_t b) {
+    if constexpr (U == 1) {
+        return vzip1q_u8(a, b);
+    } else if constexpr (U == 2) {
+        return vreinterpretq_u8_u16(vzip1q_u16(vreinterpretq_u16_u8(a), vreinterpretq_u16_u8(b)));
+    } else {
+        return vreinterpretq_u8_u32(vzip1q_u32(vreinterpretq_u32_u8(a), vreinterpretq_u32_u8(b)));
+    }
+}
+
+template <int U>
+inline uint8x16_t zipHi(uint8x16_t a, uint8x16_t b) {
+    if constexpr (U == 1) {
+        return vzip2q_u8(a, b);
+    } else if constexpr (U == 2) {
+        return vreinterpretq_u8_u16(vzip2q_u16(vreinterpretq_u16_u8(a), vreinterpretq_u16_u8(b)));
+    } else {
+        return vreinterpretq_u8_u32(vzip2q_u32(vreinterpretq_u32_u8(a), vreinterpretq_u32_u8(b)));
+    }
+}
+
+// The units of one vector in reverse order.
+template <int U>
+inline uint8x16_t reverseUnits(uint8x16_t v) {
+    uint8x16_t r;
+    if constexpr (U == 1) {
+        r = vrev64q_u8(v);
+    } else if constexpr (U == 2) {
+        r = vreinterpretq_u8_u16(vrev64q_u16(vreinterpretq_u16_u8(v)));
+    } else {
+        r = vreinterpretq_u8_u32(vrev64q_u32(vreinterpretq_u32_u8(v)));
+    }
+    return vextq_u8(r, r, 8);
+}
+
+// Transposes an L x L block of units held as L rows: log2(L) rounds of interleaving row i
+// with row i + L/2.
+template <int U>
+inline void transpose(uint8x16_t* r) {
+    constexpr int L = kLanes<U>;
+    for (int round = 1; round < L; round <<= 1) {
+        uint8x16_t t[L];
+        for (int i = 0; i < L / 2; ++i) {
+            t[2 * i] = zipLo<U>(r[i], r[i + L / 2]);
+            t[2 * i + 1] = zipHi<U>(r[i], r[i + L / 2]);
+        }
+        for (int i = 0; i < L; ++i) r[i] = t[i];
+    }
+}
+
+inline const uint8_t* at(const uint8_t* base, ptrdiff_t stride, int row, int unit, int U) {
+    return base + stride * row + ptrdiff_t(unit) * U;
+}
+inline uint8_t* at(uint8_t* base, ptrdiff_t stride, int row, int unit, int U) {
+    return base + stride * row + ptrdiff_t(unit) * U;
+}
+
+// Clockwise quarter turn: unit (y, x) goes to row x, position extent - 1 - y.
+template <int U>
+void rotateCW(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int units, int rows,
+              int extent) {
+    constexpr int L = kLanes<U>;
+    int y0 = 0;
+    for (; y0 + L <= rows; y0 += L) {
+        int x0 = 0;
+        for (; x0 + L <= units; x0 += L) {
+            uint8x16_t r[L];
+            for (int k = 0; k < L; ++k) r[k] = vld1q_u8(at(src, srcStride, y0 + L - 1 - k, x0, U));
+            transpose<U>(r);
+            for (int j = 0; j < L; ++j) vst1q_u8(at(dst, dstStride, x0 + j, extent - L - y0, U), r[j]);
+        }
+        for (int y = y0; y < y0 + L; ++y) {
+            for (int x = x0; x < units; ++x) copyUnit<U>(at(dst, dstStride, x, extent - 1 - y, U), at(src, srcStride, y, x, U));
+        }
+    }
+    for (int y = y0; y < rows; ++y) {
+        for (int x = 0; x < units; ++x) copyUnit<U>(at(dst, dstStride, x, extent - 1 - y, U), at(src, srcStride, y, x, U));
+    }
+}
+
+// Counter-clockwise quarter turn: unit (y, x) goes to row extent - 1 - x, position y.
+template <int U>
+void rotateCCW(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int units, int rows,
+               int extent) {
+    constexpr int L = kLanes<U>;
+    int y0 = 0;
+    for (; y0 + L <= rows; y0 += L) {
+        int x0 = 0;
+        for (; x0 + L <= units; x0 += L) {
+            uint8x16_t r[L];
+            for (int k = 0; k < L; ++k) r[k] = vld1q_u8(at(src, srcStride, y0 + k, x0, U));
+            transpose<U>(r);
+            for (int j = 0; j < L; ++j) vst1q_u8(at(dst, dstStride, extent - 1 - x0 - j, y0, U), r[j]);
+        }
+        for (int y = y0; y < y0 + L; ++y) {
+            for (int x = x0; x < units; ++x) copyUnit<U>(at(dst, dstStride, extent - 1 - x, y, U), at(src, srcStride, y, x, U));
+        }
+    }
+    for (int y = y0; y < rows; ++y) {
+        for (int x = 0; x < units; ++x) copyUnit<U>(at(dst, dstStride, extent - 1 - x, y, U), at(src, srcStride, y, x, U));
+    }
+}
+
+// Half turn between buffers: unit (y, x) goes to row dstRows - 1 - y, position dstUnits - 1 - x.
+template <int U>
+void rotate180(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int units, int rows,
+               int dstUnits, int dstRows) {
+    constexpr int L = kLanes<U>;
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* s = src + srcStride * y;
+        uint8_t* d = dst + dstStride * (dstRows - 1 - y);
+        int x = 0;
+        for (; x + L <= units; x += L) {
+            vst1q_u8(d + ptrdiff_t(dstUnits - x - L) * U, reverseUnits<U>(vld1q_u8(s + ptrdiff_t(x) * U)));
+        }
+        for (; x < units; ++x) copyUnit<U>(d + ptrdiff_t(dstUnits - 1 - x) * U, s + ptrdiff_t(x) * U);
+    }
+}
+
+// Reverses the order of the first n units of a row in place; the middle unit of an odd count
+// stays.
+template <int U>
+void reverseRow(uint8_t* row, int n) {
+    constexpr int L = kLanes<U>;
+    const int half = n / 2;
+    int k = 0;
+    for (; k + L <= half; k += L) {
+        uint8_t* a = row + ptrdiff_t(k) * U;
+        uint8_t* b = row + ptrdiff_t(n - k - L) * U;
+        const uint8x16_t va = vld1q_u8(a);
+        const uint8x16_t vb = vld1q_u8(b);
+        vst1q_u8(a, reverseUnits<U>(vb));
+        vst1q_u8(b, reverseUnits<U>(va));
+    }
+    for (; k < half; ++k) swapUnit<U>(row + ptrdiff_t(k) * U, row + ptrdiff_t(n - 1 - k) * U);
+}
+
+// Exchanges two distinct rows of n units, each reversed: unit k of one goes to n - 1 - k of
+// the other.
+template <int U>
+void exchangeReversed(uint8_t* a, uint8_t* b, int n) {
+    constexpr int L = kLanes<U>;
+    int k = 0;
+    for (; k + L <= n; k += L) {
+        uint8_t* pa = a + ptrdiff_t(k) * U;
+        uint8_t* pb = b + ptrdiff_t(n - k - L) * U;
+        const uint8x16_t va = vld1q_u8(pa);
+        const uint8x16_t vb = vld1q_u8(pb);
+        vst1q_u8(pa, reverseUnits<U>(vb));
+        vst1q_u8(pb, reverseUnits<U>(va));
+    }
+    for (; k < n; ++k) swapUnit<U>(a + ptrdiff_t(k) * U, b + ptrdiff_t(n - 1 - k) * U);
+}
+
+// Half turn in place: rows i (first stride) and rows - 1 - i (second stride) exchange, each
+// reversed; the middle row of an odd count is reversed in place.
+template <int U>
+void rotate180InPlace(uint8_t* buf, ptrdiff_t topStride, ptrdiff_t bottomStride, int units, int rows) {
+    for (int i = 0; i < (rows + 1) / 2; ++i) {
+        uint8_t* a = buf + topStride * i;
+        if (i == rows - 1 - i) {
+            reverseRow<U>(a, units);
+        } else {
+            exchangeReversed<U>(a, buf + bottomStride * (rows - 1 - i), units);
+        }
+    }
+}
+
+// Exchanges the first n bytes of two rows.
+inline void swapBytes(uint8_t* a, uint8_t* b, int n) {
+    int k = 0;
+    for (; k + 16 <= n; k += 16) {
+        const uint8x16_t va = vld1q_u8(a + k);
+        const uint8x16_t vb = vld1q_u8(b + k);
+        vst1q_u8(a + k, vb);
+        vst1q_u8(b + k, va);
+    }
+    for (; k < n; ++k) {
+        const uint8_t t = a[k];
+        a[k] = b[k];
+        b[k] = t;
+    }
+}
+
+}  // namespace rmkernel
