@@ -154,20 +154,7 @@ void rotate180(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t 
 // Reverses the order of the first n units of a row in place; the middle unit of an odd count
 // stays.
 template <int U>
-void reverseRow(uint8_t* row, int n) {
-    constexpr int L = kLanes<U>;
-    const int half = n / 2;
-    int k = 0;
-    for (; k + L <= half; k += L) {
-        uint8_t* a = row + ptrdiff_t(k) * U;
-        uint8_t* b = row + ptrdiff_t(n - k - L) * U;
-        const uint8x16_t va = vld1q_u8(a);
-        const uint8x16_t vb = vld1q_u8(b);
-        vst1q_u8(a, reverseUnits<U>(vb));
-        vst1q_u8(b, reverseUnits<U>(va));
-    }
-    for (; k < half; ++k) swapUnit<U>(row + ptrdiff_t(k) * U, row + ptrdiff_t(n - 1 - k) * U);
-}
+void reverseRow(uint8_t* row, int n);
 
 // Exchanges two distinct rows of n units, each reversed: unit k of one goes to n - 1 - k of
 // the other.
@@ -184,6 +171,12 @@ void exchangeReversed(uint8_t* a, uint8_t* b, int n) {
         vst1q_u8(pb, reverseUnits<U>(va));
     }
     for (; k < n; ++k) swapUnit<U>(a + ptrdiff_t(k) * U, b + ptrdiff_t(n - 1 - k) * U);
+}
+
+template <int U>
+void reverseRow(uint8_t* row, int n) {
+    // The two halves exchange, each reversed.
+    exchangeReversed<U>(row, row + ptrdiff_t(n - n / 2) * U, n / 2);
 }
 
 // Half turn in place: rows i (first stride) and rows - 1 - i (second stride) exchange, each

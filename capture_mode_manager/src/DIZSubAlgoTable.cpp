@@ -15,6 +15,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZStepDispatch.h"
 #include "VimoWaterMark.h"
+#include "VimoRotateMirror.h"
 #include "glue/DIZGlueEntries.h"
 #include "placeholders/all.h"
 

@@ -16,6 +16,7 @@
 #include "dizcommon/DIZFaceRecords.h"
 #include "dizcommon/DIZKeyValue.h"
 #include "dizcommon/DIZLayout.h"
+#include "dizcommon/DIZOutputGeometry.h"
 #include "dizcommon/DIZRecordRelease.h"
 #include "dizcommon/DIZResultRecords.h"
 #include "dizcommon/DIZVendorTagMap.h"
@@ -93,7 +94,15 @@ struct AlgoProcessData {
     rect_info_t refCropRect;                 // the application's crop of the reference frame
     ProcessDataResult processDataResult;     // scene and preview results
 
-    uint8_t reserved5096[27336] = {};        // not read by the library
+    uint8_t reserved5096[27104] = {};        // not read by the library
+    // Output geometry (host-filled pointers; the records they point to are the host's).
+    camera_metadata* pExifMetadata = nullptr;    // EXIF metadata of the output; may be null
+    int32_t mirror = 0;                          // 1: the output was mirrored
+    int32_t reserved32212 = 0;
+    DIZSideImageInfo* pSideImage[2] = {};        // side images; may be null
+    DIZSrcCropRect srcCropRect;                  // upscale window on the unrotated source
+    DIZSourceImage* pSourceImage = nullptr;      // the unrotated source image; may be null
+    uint8_t reserved32264[168] = {};
     uint8_t reserved32432[400] = {};
 
     // Owned blocks, hand-over data, result and watermark records, locks.
@@ -243,6 +252,11 @@ DIZ_CHECK_OFFSET(AlgoProcessData, refCropRect, 4480);
 DIZ_CHECK_OFFSET(AlgoProcessData, processDataResult, 4520);
 // Offsets that depend on libc++ container sizes.
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved5096, 5096);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pExifMetadata, 32200);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, mirror, 32208);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pSideImage, 32216);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, srcCropRect, 32232);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pSourceImage, 32256);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved32432, 32432);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pSnapFaceInfo, 32832);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pParamsHolder, 32840);

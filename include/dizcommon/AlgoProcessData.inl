@@ -247,6 +247,12 @@ inline void AlgoProcessData::reset() {
     processDataResult.reset();
     // 8, 9. Reserved blocks, face block, parameter holder.
     std::memset(reserved5096, 0, sizeof(reserved5096));
+    pExifMetadata = nullptr;
+    mirror = reserved32212 = 0;
+    pSideImage[0] = pSideImage[1] = nullptr;
+    srcCropRect = DIZSrcCropRect();
+    pSourceImage = nullptr;
+    std::memset(reserved32264, 0, sizeof(reserved32264));
     std::memset(reserved32432, 0, sizeof(reserved32432));
     pSnapFaceInfo = nullptr;
     if (pParamsHolder != nullptr) {

@@ -748,3 +748,54 @@ TEST_F(Sim, UnrunnableStageSetsExitNonZero) {
 }
 
 }  // namespace
+
+// The rotate/mirror step on a full-size capture: the turned image replaces the input, the
+// orientation becomes 0 in the frame and EXIF metadata, and the keys say what was done.
+TEST_F(Sim, RotateMirrorTurnsA4000x3000CaptureByItsOrientation) {
+    const fs::path out = dir_ / "out";
+    const RunResult r = run({kFixtures + "/rotate_mirror_4000x3000.json", "--out", out.string()});
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json rep = report(out);
+    ASSERT_TRUE(rep);
+    json_object* request = get(rep.get(), "request");
+    json_object* slot0 = at(get(request, "slots"), 0);
+    json_object* buffer = get(slot0, "buffer");
+    EXPECT_EQ(str(buffer, "name"), "RMOut");
+    EXPECT_EQ(num(buffer, "width"), 3000);
+    EXPECT_EQ(num(buffer, "height"), 4000);
+    for (json_object* meta : {get(slot0, "metadata"), get(request, "exif")}) {
+        ASSERT_TRUE(meta);
+        json_object* e = at(meta, 0);
+        EXPECT_EQ(str(e, "tag"), "android.jpeg.orientation");
+        EXPECT_EQ(json_object_get_int(at(get(e, "values"), 0)), 0);
+    }
+    json_object* values = get(request, "paramValues");
+    EXPECT_EQ(str(values, "has_done_rotate_angle"), "90");
+    EXPECT_EQ(str(values, "output_width"), "3000");
+    EXPECT_EQ(str(values, "output_height"), "4000");
+    json_object* crop = get(request, "cropRect");
+    std::vector<int> rect;
+    for (size_t i = 0; i < 4; ++i) rect.push_back(json_object_get_int(at(crop, i)));
+    EXPECT_EQ(rect, (std::vector<int>{375, 500, 2625, 3500}));
+
+    // The result is the input turned a quarter turn clockwise, luma and V/U pairs.
+    const std::string in = readText(out / "output_00.nv21");
+    const std::string res = readText(out / "result_00.nv21");
+    const int w = 4000, h = 3000;
+    ASSERT_EQ(in.size(), size_t(w) * h * 3 / 2);
+    ASSERT_EQ(res.size(), in.size());
+    size_t bad = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) bad += res[size_t(x) * h + (h - 1 - y)] != in[size_t(y) * w + x];
+    }
+    const size_t ci = size_t(w) * h, co = size_t(h) * w;
+    for (int y = 0; y < h / 2; ++y) {
+        for (int k = 0; k < w / 2; ++k) {
+            for (int b = 0; b < 2; ++b) {
+                bad += res[co + size_t(k) * h + size_t(h / 2 - 1 - y) * 2 + b] != in[ci + size_t(y) * w + size_t(k) * 2 + b];
+            }
+        }
+    }
+    EXPECT_EQ(bad, 0u);
+}

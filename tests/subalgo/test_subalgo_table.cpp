@@ -11,6 +11,7 @@
 
 #include "AllocFault.h"
 #include "DIZFrameCopy.h"
+#include "VimoRotateMirror.h"
 #include "DIZHostUtils.h"
 #include "DIZSubAlgoTable.h"
 #include "placeholders/all.h"

@@ -80,6 +80,7 @@ json_object* describeHostBuffer(void* buffer) {
         json_object_object_add(o, "error", json_object_new_string("camDizBufferDesc failed"));
         return o;
     }
+    json_object_object_add(o, "name", json_object_new_string(DizHostBuffers::name(buffer).c_str()));
     json_object_object_add(o, "format", json_object_new_int64(desc.format));
     json_object_object_add(o, "width", json_object_new_int64(desc.width));
     json_object_object_add(o, "height", json_object_new_int64(desc.height));

@@ -1,4 +1,5 @@
 #include "HostRequest.h"
+#include "OutputGeometry.h"
 
 #include <json-c/json.h>
 
@@ -193,6 +194,8 @@ struct HostRequest::Impl {
             if (request->logicMeta[i]) free_camera_metadata(request->logicMeta[i]);
             request->logicMeta[i] = nullptr;
         }
+        if (request->pExifMetadata) free_camera_metadata(request->pExifMetadata);
+        request->pExifMetadata = nullptr;
         if (request->staticMetadata) free_camera_metadata(request->staticMetadata);
         request->staticMetadata = nullptr;
         delete request->pParamsHolder;
@@ -243,6 +246,7 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
     out.imageBuffer = makeHostBuffer(blank, "output");
     out.frameId = int64_t(frames.size());
     r->logicMeta[impl_->outputSlot] = clone_camera_metadata(r->logicMeta[0]);
+    applyOutputGeometry(s, r);
 }
 
 android::AlgoProcessData* HostRequest::record() const { return impl_->request; }
@@ -268,6 +272,8 @@ json_object* HostRequest::describe() const {
     json_object_object_add(o, "slots", slots);
     json_object_object_add(o, "vendorTags", json_object_new_int64(int64_t(impl_->vendorTags.size())));
     json_object_object_add(o, "params", json_object_new_int64(int64_t(r->pParamsHolder ? r->pParamsHolder->size() : 0)));
+    if (r->pExifMetadata) json_object_object_add(o, "exif", describeMetadata(r->pExifMetadata));
+    describeOutputGeometry(r, o);
     return o;
 }
 

@@ -1,4 +1,5 @@
 #include "Scenario.h"
+#include "OutputGeometry.h"
 
 #include <json-c/json.h>
 
@@ -427,7 +428,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     checkKeys(root,
               {"name", "description", "device_root", "properties", "json_params", "params", "capture_mode",
                "enabled_algos",
-               "metadata", "frames", "steps", "stages", "auto_pipeline", "threads"},
+               "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -456,6 +457,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
         }
     }
     if (json_object* v = field(root, "metadata")) s.metadata = parseMetaList(v, "metadata");
+    parseOutputGeometry(root, s);
     json_object* frames = requireField(root, "frames", "scenario");
     expectType(frames, json_type_array, "frames");
     const size_t n = json_object_array_length(frames);

@@ -83,6 +83,9 @@ struct Scenario {
     int captureMode = 0;
     std::vector<AlgoRef> enabledAlgos;
     std::vector<MetaEntry> metadata;  // every frame
+    bool exifMetadata = false;        // the request carries an EXIF block (a copy of frame 0's metadata)
+    bool hasCropRect = false;
+    int32_t cropRect[4] = {};         // the request's crop rectangle: left, top, right, bottom
     std::vector<FrameSpec> frames;
     std::vector<std::string> steps;
     // At most one pipeline road: stage records, or the automatic constructor.

@@ -13,6 +13,7 @@
 
 #include "Frames.h"
 #include "HostRequest.h"
+#include "OutputGeometry.h"
 #include "Library.h"
 #include "Pipeline.h"
 #include "Scenario.h"
@@ -268,6 +269,13 @@ int run(const Options& opt) {
     }
     json_object_object_add(report, "frames", frameList);
     json_object_object_add(report, "outputs", outputs);
+    if (status == kExitOk && pipe.report) {
+        if (json_object* result = writeFirstSlotResult(request.record(), opt.outDir, &error)) {
+            json_object_object_add(report, "result", result);
+        } else {
+            std::fprintf(stderr, "quorvel-sim: result: %s\n", error.c_str());
+        }
+    }
     json_object_object_add(report, "request", request.describe());
 
     const std::string reportPath = opt.outDir + "/report.json";

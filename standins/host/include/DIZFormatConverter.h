@@ -24,6 +24,12 @@ public:
     static int scale(buffer_info_t* src, buffer_info_t* dst, const APSRECT* roi);
     static int scale(buffer_info_t* src, buffer_info_t* dst, const APSRECT& roi);
 
+    // Turns a 4:2:0 semi-planar image (NV21, NV12/YCbCr_420_888, P010; the same format on both
+    // sides) upright by degrees (0, 90 clockwise, 180, 270) into dst, whose size must be the
+    // turned size, and mirrors the upright picture left to right when asked. Plane by plane
+    // through each view's own addresses and strides, one sample at a time.
+    static int rotateMirror(DizBufferPlanes& src, DizBufferPlanes& dst, int degrees, bool mirror);
+
     // 2x2 binning of a quad-Bayer frame: each destination pixel is the rounded mean of the 2x2
     // source block at (2x, 2y). dw and dh must be at most half the source size.
     // MIPI RAW10 packed rows (4 pixels in 5 bytes), strides in bytes:

@@ -1,0 +1,69 @@
+// The reference-frame path of the rotate/mirror step.
+#include "step_fixture.h"
+
+namespace {
+
+using android::rotateMirrorRefProcess;
+
+TEST_F(RotateMirrorStep, ReferencePathTurnsThroughTheHostAndMarksZeroDegrees) {
+    for (auto [degrees, mirror] : {std::pair{90, false}, std::pair{270, true}, std::pair{180, true}}) {
+        SCOPED_TRACE(std::to_string(degrees) + (mirror ? " mirrored" : ""));
+        SetUp();
+        makeFrame(DIZ_FMT_NV21, 144, 108, degrees, false);
+        params().set<bool>("mirror_enable", mirror);
+        params().set<int>("output_width", 144);
+        params().set<int>("output_height", 108);
+        request->refCropRect = {0, 0, 144, 108, {}};  // the whole frame
+        rmtest::Geometry g;
+        const std::vector<uint8_t> before = imageOf(input, &g);
+        const int code = degrees == 90 ? 1 : degrees == 180 ? 2 : 3;
+        EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
+        void* out = request->dizInputBuff[0].imageBuffer;
+        ASSERT_NE(out, input);
+        EXPECT_FALSE(DIZMemTrace::isAllocated(input));
+        rmtest::Geometry t;
+        EXPECT_EQ(rmtest::firstDiff(imageOf(out, &t), expectedPicture(before, g, code, mirror, t)), -1);
+        EXPECT_EQ(orientationOf(request->logicMeta[0]), 0);
+        const bool quarter = degrees != 180;
+        EXPECT_EQ(params().get<int>("output_width", 0), quarter ? 108 : 144);
+        EXPECT_EQ(request->refCropRect.right, quarter ? 108 : 144);
+        EXPECT_EQ(request->refCropRect.bottom, quarter ? 144 : 108);
+        EXPECT_TRUE(logged(log.take(), "set metadata: ANDROID_JPEG_ORIENTATION to 0 successed!"));
+        TearDown();
+    }
+}
+
+TEST_F(RotateMirrorStep, ReferencePathMirrorsWithoutATurnInPlace) {
+    makeFrame(DIZ_FMT_P010, 40, 30, 0, false);
+    params().set<bool>("mirror_enable", true);
+    rmtest::Geometry g;
+    const std::vector<uint8_t> before = imageOf(input, &g);
+    EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
+    EXPECT_EQ(imageOf(input, &g), expectedPicture(before, g, 0, true, g));
+    EXPECT_EQ(orientationOf(request->logicMeta[0]), 0);
+
+    params().set<bool>("mirror_enable", false);
+    const int locks = DizHostBuffers::totalLocks(input);
+    EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
+    EXPECT_EQ(DizHostBuffers::totalLocks(input), locks);
+}
+
+TEST_F(RotateMirrorStep, ReferencePathLeavesTheImageWhenABufferCannotBeHad) {
+    for (int fault = 0; fault < 3; ++fault) {
+        SetUp();
+        makeFrame(DIZ_FMT_NV21, 40, 30, 90, false);
+        if (fault == 0) DizHostBuffers::failNthLock(1);
+        if (fault == 1) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        if (fault == 2) DizHostBuffers::failNthLock(2);
+        rmtest::Geometry g;
+        const std::vector<uint8_t> before = imageOf(input, &g);
+        EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
+        EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input) << fault;
+        EXPECT_EQ(imageOf(input, &g), before);
+        EXPECT_EQ(orientationOf(request->logicMeta[0]), 90);
+        TearDown();
+    }
+}
+
+}  // namespace
