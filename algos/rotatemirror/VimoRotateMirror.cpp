@@ -274,9 +274,9 @@ void addImageBufferToApp(AlgoProcessData* data) {
     std::vector<callback_data_t> records(1);
     callback_data_t& cb = records[0];
     cb.imageInfo.imageBuffer = slot.imageBuffer;
-    // The two host words that travel with the handle follow it in the image record.
-    std::memcpy(cb.imageInfo.reserved56, &slot.reserved32, sizeof(slot.reserved32));
-    std::memcpy(cb.imageInfo.reserved56 + 8, &slot.reserved40, sizeof(slot.reserved40));
+    // The two host words that travel with the handle.
+    cb.imageInfo.reserved20 = slot.reserved32;
+    cb.imageInfo.reserved8 = slot.reserved40;
     cb.identity = data->identity;
     cb.cropRect = data->cropRect;
     DizBufferDesc desc;
