@@ -7,6 +7,7 @@
 #include <string>
 
 #include "LogCapture.h"
+#include "glue/DIZGlueEntries.h"
 #include "placeholders/all.h"
 
 namespace {

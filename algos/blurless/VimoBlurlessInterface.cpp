@@ -1,0 +1,139 @@
+#include "blurless/VimoBlurlessInterface.h"
+
+#include <cctype>
+
+#include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
+#include "glue/DIZGlueCommon.h"
+
+namespace android {
+
+namespace {
+
+constexpr const char* kBlurlessLibrary = "/odm/lib64/libVDBlurless.so";
+constexpr const char* kVersionSymbol = "VDBlurless_GetVersion";
+
+// Negative until the library's version has been read.
+float gBlurlessVersion = glue::kVersionUnset<float>;
+
+// The library record while the version is read (kept after a failed read for the next try).
+struct BlurlessLib {
+    const char* (*getVersion)();
+};
+BlurlessLib* g_diz_blurlesslib = nullptr;
+
+struct Ops {
+    int (*registerFn)(AlgoProcessData*);
+    int (*unregisterFn)(AlgoProcessData*);
+    int (*processFn)(AlgoProcessData*);
+    int (*cancelFn)(AlgoProcessData*);
+    int (*getInfoFn)(AlgoInfoData*);
+};
+
+const Ops kV1{doBlurlessRegister_v1, doBlurlessUnregister_v1, doBlurlessProcess_v1, doBlurlessCancel_v1,
+              doBlurlessGetInfoFunc_v1};
+const Ops kV2{doBlurlessRegister_v2, doBlurlessUnregister_v2, doBlurlessProcess_v2, doBlurlessCancel_v2,
+              doBlurlessGetInfoFunc_v2};
+const Ops kV4{doBlurlessRegister_v4, doBlurlessUnregister_v4, doBlurlessProcess_v4, doBlurlessCancel_v4,
+              doBlurlessGetInfoFunc_v4};
+const Ops kV5{doBlurlessRegister_v5, doBlurlessUnregister_v5, doBlurlessProcess_v5, doBlurlessCancel_v5,
+              doBlurlessGetInfoFunc_v5};
+const Ops kV6{doBlurlessRegister_v6, doBlurlessUnregister_v6, doBlurlessProcess_v6, doBlurlessCancel_v6,
+              doBlurlessGetInfoFunc_v6};
+
+// Number ranges of the versions; 2.0 or less, an unread version and NaN reach v1.
+const Ops& ops() {
+    const double v = gBlurlessVersion;
+    if (v >= 5.8) return kV6;
+    if (v > 5.0) return kV5;
+    if (v > 4.0) return kV4;
+    if (v > 3.0) return kV1;
+    if (v > 2.0) return kV2;
+    return kV1;
+}
+
+// Reads the library's version once per process; a failure leaves it unread, and the next
+// register or getBlurlessFunc tries again.
+void getVersion() {
+    if (gBlurlessVersion >= 0.0f) return;
+    DIZ_LOGI(ALGO_BLURLESS, " blurlessLoadlib init ");
+    if (g_diz_blurlesslib == nullptr) {
+        g_diz_blurlesslib = static_cast<BlurlessLib*>(DIZMemTrace::Native::malloc(sizeof(BlurlessLib), __FILE__, __LINE__));
+        if (g_diz_blurlesslib == nullptr) {
+            DIZ_LOGE(ALGO_BLURLESS, " g_diz_blurless_lib malloc fail!");
+            return;
+        }
+        *g_diz_blurlesslib = BlurlessLib{nullptr};
+    }
+    DIZ_LOGI(ALGO_BLURLESS, "E");
+    glue::LibraryProbe probe(diztag::ALGO_BLURLESS, kBlurlessLibrary, glue::kProbeLazyNoDelete);
+    if (!probe.isOpen()) return;
+    g_diz_blurlesslib->getVersion = probe.function<const char* (*)()>(kVersionSymbol);
+    if (g_diz_blurlesslib->getVersion == nullptr) return;
+    const char* text = g_diz_blurlesslib->getVersion();
+    if (text == nullptr) {
+        DIZ_LOGE(ALGO_BLURLESS, "%s gave no text", kVersionSymbol);
+        g_diz_blurlesslib->getVersion = nullptr;
+        return;
+    }
+    const float value = blurless::versionValue(text);
+    DIZ_LOGI(ALGO_BLURLESS, "the blurless version value is : %f", static_cast<double>(value));
+    gBlurlessVersion = value;
+    probe.close();
+    DIZMemTrace::Native::free(g_diz_blurlesslib, __FILE__, __LINE__);
+    g_diz_blurlesslib = nullptr;
+}
+
+}  // namespace
+
+namespace blurless {
+
+float versionValue(const std::string& text) {
+    size_t at = std::string::npos;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == 'v' && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
+            at = i + 1;
+            break;
+        }
+    }
+    if (at == std::string::npos) {
+        for (size_t i = 0; i < text.size() && at == std::string::npos; ++i)
+            if (std::isdigit(static_cast<unsigned char>(text[i]))) at = i;
+    }
+    if (at == std::string::npos) return 0.0f;
+    double major = 0.0;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) major = major * 10 + (text[at++] - '0');
+    double fraction = 0.0;
+    double scale = 0.1;
+    if (at + 1 < text.size() && text[at] == '.') {
+        for (++at; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at, scale /= 10)
+            fraction += (text[at] - '0') * scale;
+    }
+    return static_cast<float>(major + fraction);
+}
+
+}  // namespace blurless
+
+int blurlessRegister(AlgoProcessData* data) {
+    getVersion();
+    return ops().registerFn(data);
+}
+
+int blurlessUnregister(AlgoProcessData* data) { return ops().unregisterFn(data); }
+int blurlessProcess(AlgoProcessData* data) { return ops().processFn(data); }
+int blurlessCancel(AlgoProcessData* data) { return ops().cancelFn(data); }
+int blurlessGetInfoFunc(AlgoInfoData* info) { return ops().getInfoFn(info); }
+
+AlgoWrapper getBlurlessFunc() {
+    getVersion();
+    AlgoWrapper wrapper{};
+    wrapper.algoType = DIZ_ALGO_BLURLESS;
+    wrapper.registerFunc = blurlessRegister;
+    wrapper.unregister = blurlessUnregister;
+    wrapper.process = blurlessProcess;
+    wrapper.cancel = blurlessCancel;
+    wrapper.getInfo = blurlessGetInfoFunc;
+    return wrapper;
+}
+
+}  // namespace android
