@@ -396,6 +396,25 @@ TEST(CameraMetadata, ValidationRejectsDamage) {
         {"unknown tag", [&](auto& b) { word(b, e1) = ANDROID_JPEG_END; }},
         {"huge count", [&](auto& b) { word(b, e0 + 1) = 0x40000000; }},
         {"sorted flag out of order", [&](auto& b) { word(b, 2) = 1; }},
+        // Blocks the operations would corrupt: values placed after 12 bytes in use are misaligned,
+        // and deleting one of two entries that share bytes moves the other's offset below 0.
+        {"data in use not a multiple of 8", [&](auto& b) { word(b, 6) = 12; }},
+        {"two entries sharing data bytes",
+         [&](auto& b) {
+             word(b, e1) = ANDROID_SENSOR_EXPOSURE_TIME;
+             word(b, e1 + 1) = 1;
+             word(b, e1 + 2) = 0;
+             word(b, e1 + 3) = TYPE_INT64;
+         }},
+        {"an entry inside another's values",
+         [&](auto& b) {
+             word(b, 6) = 16;
+             word(b, e0 + 1) = 2;  // the timestamp now holds bytes 0..15
+             word(b, e1) = ANDROID_SENSOR_EXPOSURE_TIME;
+             word(b, e1 + 1) = 1;
+             word(b, e1 + 2) = 8;
+             word(b, e1 + 3) = TYPE_INT64;
+         }},
     };
     std::vector<uint32_t> good(size / 4);
     memcpy(good.data(), m.get(), size);

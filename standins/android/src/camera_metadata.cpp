@@ -324,7 +324,13 @@ int validate_camera_metadata_structure(const camera_metadata_t* m, const size_t*
                 m->entries_start, m->data_start);
         return ERROR;
     }
+    // Values are placed from data_count on: it must keep them aligned.
+    if (m->data_count % kAlign != 0) {
+        CM_LOGE("validate: %u data bytes in use, not a multiple of %zu", m->data_count, kAlign);
+        return ERROR;
+    }
     const Entry* es = entriesOf(m);
+    std::vector<std::pair<uint32_t, size_t>> ranges;  // values in the data area: offset, bytes
     for (uint32_t i = 0; i < m->entry_count; ++i) {
         const Entry& e = es[i];
         size_t bytes;
@@ -347,6 +353,15 @@ int validate_camera_metadata_structure(const camera_metadata_t* m, const size_t*
         }
         if ((m->flags & kFlagSorted) && i > 0 && es[i - 1].tag > e.tag) {
             CM_LOGE("validate: marked sorted but entry %u is out of order", i);
+            return ERROR;
+        }
+        if (bytes > 0) ranges.emplace_back(e.data.offset, bytes);
+    }
+    // Each entry owns its bytes: a delete or update moves the others by exactly them.
+    std::sort(ranges.begin(), ranges.end());
+    for (size_t i = 1; i < ranges.size(); ++i) {
+        if (uint64_t(ranges[i - 1].first) + ranges[i - 1].second > ranges[i].first) {
+            CM_LOGE("validate: entries share data bytes at %u", ranges[i].first);
             return ERROR;
         }
     }
