@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DIZExport.h"
 #include "dizcommon/DIZBufferPlanes.h"
 
 namespace android {
@@ -22,7 +23,7 @@ struct DIZAlgoErrorImage {
     std::string name;       // suffix of the dump file name ("" for none)
 };
 
-class DIZAlgoError {
+class DIZ_EXPORT DIZAlgoError {
 public:
     DIZAlgoError();
     ~DIZAlgoError();  // library

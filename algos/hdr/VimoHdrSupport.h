@@ -1,0 +1,31 @@
+// Support functions shared by the YUV HDR and low-light HDR captures of both versions.
+#pragma once
+
+#include <cstdint>
+
+#include "DIZCommon.h"
+#include "DIZExport.h"
+#include "hdr/VimoHdrRecords.h"
+
+namespace android {
+
+// Host pixel format to engine format: 17 NV21, 35 NV12; anything else NV21 with an error line.
+uint32_t formatVimoToHdr_v1(int format);
+// The same, and 54 or 0x7FA30C0A (P010) to ASVL_PAF_P010_LSB.
+uint32_t formatVimoToHdr(int format);
+// Writes width x height x 3/2 bytes of buffer to <dump path>hdrdump/<name>_<w>x<h>.yuv (v2: the
+// application's spdebug folder). Returns the bytes written, 0 when the file cannot be opened.
+int vimo_dump_v1(const void* buffer, int width, int height, const char* name);
+int vimo_dump_v2(const void* buffer, int width, int height, const char* name);
+// The scene type of the first row whose threshold is at most lux; 0 when none.
+DIZ_EXPORT int getSceneTypeByLux(hdr_array_lux_to_scenetype* table, int count, int lux);
+// Reads up to maxCount signed decimal numbers of text; returns the length of the text from the
+// start of the last number read (the whole length when none).
+DIZ_EXPORT int parseEV(int* out, const char* text, int maxCount);
+// Engine camera mode of a request: 0x500 for logical camera 2, else 0x200 for a front-normal
+// capture, else 0.
+DIZ_EXPORT int getCapMode(AlgoProcessData* pd);
+// The version-2 library's answer on a format; 0 while no such library is bound.
+DIZ_EXPORT int isHDRSupportFormat(int format);
+
+}  // namespace android

@@ -1,0 +1,229 @@
+// A run's capture values from the metadata, the ISO-zone tuning rows and the noise packs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "DIZFileSystem.h"
+#include "DIZJsonParser.h"
+#include "HdrTestUtil.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "hdr/VimoHdrMeta.h"
+#include "hdr/VimoHdrTuning.h"
+#include "standin_root.h"
+
+using namespace android;
+using namespace hdrtest;
+
+namespace {
+
+hdr_param_t readV1(Capture& c) {
+    hdr_param_t p;
+    p.width = c.width();
+    p.height = c.height();
+    getHDRAlgoMetaDataV1(&p, &c.pd());
+    return p;
+}
+
+TEST(HdrMetadata, ExposureIsoSceneAndSensor) {
+    Capture c({-2, 0, 2});
+    const hdr_param_t p = readV1(c);
+    EXPECT_EQ(p.iso, 1200);  // sensitivity 800 raised by a boost of 150
+    EXPECT_FLOAT_EQ(p.ispDgain, 1.5f);
+    EXPECT_FLOAT_EQ(p.luxIndex, 240.0f);
+    EXPECT_EQ(p.aiSceneID[0], 61);
+    EXPECT_STREQ(p.sensorName, kSensor);
+    EXPECT_EQ(p.m_EV[0], -2);
+    EXPECT_EQ(p.m_EV[2], 2);
+    EXPECT_EQ(p.faceNum, 0);  // no face block
+}
+
+TEST(HdrMetadata, FacesAreScaledIntoTheFrameAndBounded) {
+    struct Case {
+        int spaceW, spaceH;
+        int32_t count;
+        int faces;
+        uint32_t left;
+    } cases[] = {
+        {32, 24, kFacesGiven, 2, 20},  // scale 2
+        {0, 0, kFacesGiven, 2, 10},    // no coordinate space: unscaled
+        {32, 24, 40, 10, 20},  // a count past the block's ten faces is cut to ten
+        {32, 24, -5, 0, 0},
+    };
+    for (const Case& k : cases) {
+        Meta m = Meta::typical();
+        m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ",
+                           faceBlock({{10, 4, 6, 8, 100.0f}, {1, 1, 2, 2, 300.0f}}, k.spaceW, k.spaceH, k.count)});
+        Capture c({-2, 0, 2}, 64, 48, m);
+        const hdr_param_t p = readV1(c);
+        EXPECT_EQ(p.faceNum, k.faces) << k.count;
+        if (k.faces > 0) {
+            EXPECT_EQ(p.faceRect[0][0], k.left);
+            EXPECT_EQ(p.faceAngle[0], 100);
+        }
+    }
+    // A block shorter than its layout counts as absent.
+    Meta shortBlock = Meta::typical();
+    shortBlock.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(100, 1)});
+    Capture c({-2, 0, 2}, 64, 48, shortBlock);
+    EXPECT_EQ(readV1(c).faceNum, 0);
+}
+
+TEST(HdrMetadata, EvListsOfBothVersions) {
+    Capture ahead({-4, 4, 0});
+    ahead.param("capture_feature_type", "30");
+    const hdr_param_t p = readV1(ahead);
+    EXPECT_EQ(std::vector<int32_t>(p.m_EV, p.m_EV + 3), (std::vector<int32_t>{0, -4, 4}));
+
+    struct Case {
+        const char* list;
+        int frames;
+        std::vector<int32_t> ev;
+    } cases[] = {
+        {"[-2, 2, 0, 0]", 4, {-2, 2, 0, 0}},
+        {"[0, -4, 2, 2]", 4, {-2, -6, 0, 2}},
+        {"[]", 4, {0, 0, 0, 0}},  // nothing read: no reference, nothing converted
+    };
+    for (const Case& k : cases) {
+        Capture c({0, 0, 0, 0});
+        c.param("input_ev_list:", k.list);
+        hdr_param_v2_t v2;
+        v2.width = c.width();
+        v2.height = c.height();
+        getHDRAlgoMetaDataV2(&v2, &c.pd());
+        EXPECT_EQ(std::vector<int32_t>(v2.m_EV, v2.m_EV + 4), k.ev) << k.list;
+    }
+}
+
+class HdrTuningTest : public ::testing::Test {
+protected:
+    void SetUp() override { DIZJsonParser::clearJsonValues(); }
+    void TearDown() override { DIZJsonParser::clearJsonValues(); }
+    static std::vector<float> table(int rows, int rowLength, float needNcf = 1.0f, float declared = -1) {
+        std::vector<float> v = {needNcf, declared < 0 ? static_cast<float>(rows) : declared};
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < rowLength; ++c) v.push_back(static_cast<float>(c == 0 ? 1000 - 100 * r : 10 * r + c));
+        return v;
+    }
+};
+
+TEST_F(HdrTuningTest, RowsOfTenCarryContrastRowsOfNineDoNot) {
+    struct Case {
+        std::vector<float> values;
+        int rows;
+        bool contrast;
+        int result;
+        bool aligned = true;
+    } cases[] = {
+        {table(3, 10), 3, true, 0},
+        {table(3, 9), 3, false, 0},
+        {table(20, 10), 15, true, 0},                   // at most 15 rows
+        {table(3, 10, 1.0f, 9.0f), 3, false, 0, false},  // more rows declared than read: rows of 9, no more than read
+        {table(3, 10, 1.0f, 0.0f), 0, false, -1},        // no row
+    };
+    for (const Case& k : cases) {
+        DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr", k.values, kSensor);
+        arcsoft_hdr_sensor_param_t t;
+        int count = -1;
+        EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.hdr", kSensor, &t, count), k.result);
+        if (k.result != 0) continue;
+        EXPECT_EQ(count, k.rows);
+        EXPECT_EQ(hdrContrastValid(), k.contrast);
+        if (!k.aligned) continue;
+        EXPECT_EQ(t.rows[1][0], 900);
+        EXPECT_EQ(t.rows[1][9], k.contrast ? 19 : 0);
+        EXPECT_EQ(t.needNcf, 1);
+    }
+}
+
+TEST_F(HdrTuningTest, FaceSectionFallsBackAndRowsFollowTheIso) {
+    DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr", table(3, 10), kSensor);
+    arcsoft_hdr_sensor_param_t t;
+    int count = 0;
+    EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.hdr.face", kSensor, &t, count), 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.other", kSensor, &t, count), -1);
+
+    const arcsoft_hdr_sensor_param_t& builtIn = hdrBuiltInTuning();
+    struct Case {
+        int iso;
+        int row;
+    } cases[] = {{700, 6}, {-1, 0}, {6400, 0}, {0, 9}, {99999, 0}};
+    for (const Case& k : cases) EXPECT_EQ(hdrChooseIsoRow(builtIn, 15, k.iso), k.row) << k.iso;
+    EXPECT_EQ(builtIn.rows[6][0], 640);
+}
+
+TEST_F(HdrTuningTest, LuxTableNeedsExactlyTwelveValues) {
+    hdr_array_lux_to_scenetype rows[kHdrLuxRows];
+    hdrLoadLuxTable(kSensor, rows);
+    EXPECT_EQ(rows[0].lux, 550);
+    DIZJsonParser::setJsonInts("diz.params.snapshot.hdr.scenetype.lux.table", {900, 3, 800, 3, 700, 2, 600, 2, 500, 1, 400, 0},
+                               kSensor);
+    hdrLoadLuxTable(kSensor, rows);
+    EXPECT_EQ(rows[0].lux, 900);
+    DIZJsonParser::setJsonInts("diz.params.snapshot.hdr.scenetype.lux.table", {900, 3}, kSensor);
+    hdrLoadLuxTable(kSensor, rows);
+    EXPECT_EQ(rows[0].lux, 550);
+}
+
+class NoisePackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizfs::setDeviceRoot(root.root());
+        StandinRoot::mkdirs(root.root() + "/odm/etc/camera/ashdr");
+    }
+    void TearDown() override {
+        for (const char* f : {"ncf_pack_IMX_TEST.ncf", "ncf_pack.ncf", "ncf_pack_x.ncf"})
+            ::remove((root.root() + "/odm/etc/camera/ashdr/" + f).c_str());
+    }
+    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(root.root() + "/odm/etc/camera/ashdr/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // The fill byte of the chosen table (its entry index + 1), 0 for none.
+    int pick(const char* sensor, int w, int h, int iso, int64_t* needNcf = nullptr) {
+        HdrNoisePack pack;
+        int64_t need = 1;
+        const uint8_t* t = pack.choose(sensor, w, h, iso, need);
+        if (needNcf != nullptr) *needNcf = need;
+        return t != nullptr ? t[0] : 0;
+    }
+    const StandinRoot& root = hdrRoot();
+};
+
+TEST_F(NoisePackTest, TableByFrameSizeThenIso) {
+    write("ncf_pack_IMX_TEST.ncf", noisePack({{100, 64, 48}, {800, 64, 48}, {3200, 64, 48},
+                                             {100, 640, 480}, {800, 640, 480}, {3200, 640, 480}}));
+    struct Case {
+        int w, h, iso, entry;
+    } cases[] = {{64, 48, 1000, 2}, {64, 48, 50, 1}, {64, 48, 6400, 3}, {64, 48, 800, 2},
+                 {640, 480, 1000, 5}, {640, 480, 6400, 6},
+                 {32, 24, 1000, 2}};  // no such size: the whole pack by ISO
+    for (const Case& k : cases) EXPECT_EQ(pick(kSensor, k.w, k.h, k.iso), k.entry) << k.w << "x" << k.h << " " << k.iso;
+}
+
+TEST_F(NoisePackTest, DefaultPackAndUnusableNames) {
+    write("ncf_pack.ncf", noisePack({{100, 64, 48}, {400, 64, 48}}));
+    write("ncf_pack_x.ncf", noisePack({{100, 64, 48}}));
+    struct Case {
+        const char* sensor;
+        int entry;
+    } cases[] = {{"OTHER", 2}, {"../camera/ashdr/x", 2}, {"a/b", 2}, {"", 2}};
+    for (const Case& k : cases) EXPECT_EQ(pick(k.sensor, 64, 48, 500), k.entry) << k.sensor;
+    int64_t need = 1;
+    EXPECT_EQ(pick("OTHER", 64, 48, 0, &need), 0);  // ISO 0: only logcat.ncf is looked for
+    EXPECT_EQ(need, 0);
+}
+
+TEST_F(NoisePackTest, MissingOrShortPacksClearTheSwitch) {
+    int64_t need = 1;
+    EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
+    EXPECT_EQ(need, 0);
+    write("ncf_pack.ncf", std::vector<uint8_t>(300, 0));  // header and less than one entry
+    need = 1;
+    EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
+    EXPECT_EQ(need, 0);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// Support functions of the YUV HDR captures and the library's part of the error record.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DIZAlgoError.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "HdrTestUtil.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "hdr/VimoHdrSupport.h"
+#include "standin_root.h"
+
+using namespace android;
+
+namespace {
+
+TEST(HdrSupport, EngineFormats) {
+    struct Case {
+        int host;
+        uint32_t v1;
+        uint32_t v2;
+        bool v1Error;
+    } cases[] = {
+        {17, ASVL_PAF_NV21, ASVL_PAF_NV21, false},     {35, ASVL_PAF_NV12, ASVL_PAF_NV12, false},
+        {54, ASVL_PAF_NV21, ASVL_PAF_P010_LSB, true},  {0x7FA30C0A, ASVL_PAF_NV21, ASVL_PAF_P010_LSB, true},
+        {1, ASVL_PAF_NV21, ASVL_PAF_NV21, true},
+    };
+    LogMasksOn masks;
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(formatVimoToHdr_v1(c.host), c.v1) << c.host;
+        bool error = false;
+        for (const LogLine& l : log.take()) error = error || l.text.find("unknown format:") != std::string::npos;
+        EXPECT_EQ(error, c.v1Error) << c.host;
+        EXPECT_EQ(formatVimoToHdr(c.host), c.v2) << c.host;
+    }
+}
+
+TEST(HdrSupport, SceneTypeByLux) {
+    hdr_array_lux_to_scenetype table[] = {{550, 2}, {350, 2}, {300, 2}, {230, 1}, {190, 1}, {165, 0}};
+    struct Case {
+        int lux;
+        int count;
+        int scene;
+    } cases[] = {{240, 6, 1}, {100, 6, 0}, {600, 6, 2}, {165, 6, 0}, {240, 0, 0}, {240, -1, 0}};
+    for (const Case& c : cases) EXPECT_EQ(getSceneTypeByLux(table, c.count, c.lux), c.scene) << c.lux;
+    EXPECT_EQ(getSceneTypeByLux(nullptr, 6, 240), 0);
+}
+
+TEST(HdrSupport, ParseEv) {
+    struct Case {
+        const char* text;
+        int max;
+        std::vector<int> values;
+        int result;
+    } cases[] = {
+        {"ev:-2,0,2", 3, {-2, 0, 2}, 1},
+        {"ev:-2,0,2", 2, {-2, 0}, 3},
+        {"", 3, {}, 0},
+        {"abc", 3, {}, 3},
+        {"3-4,5", 3, {3, 5}, 1},   // 3 directly followed by -4 gives only 3
+        {"a - b 7", 3, {0, 7}, 1},  // a '-' without a digit gives 0
+        {"1,2", 0, {}, 3},
+    };
+    for (const Case& c : cases) {
+        int out[8] = {99, 99, 99, 99, 99, 99, 99, 99};
+        EXPECT_EQ(parseEV(out, c.text, c.max), c.result) << c.text;
+        for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(out[i], c.values[i]) << c.text << " [" << i << "]";
+        EXPECT_EQ(out[c.values.size()], 99) << c.text;
+    }
+}
+
+TEST(HdrSupport, CameraModeAndFormatTest) {
+    AlgoProcessData pd;
+    struct Case {
+        int logical;
+        int mode;
+        int expected;
+    } cases[] = {{2, 1, 0x500}, {0, 1, 0x200}, {0, 0, 0}, {1, 2, 0}};
+    for (const Case& c : cases) {
+        pd.logicCameraId = c.logical;
+        pd.capMode = static_cast<DIZCapMode>(c.mode);
+        EXPECT_EQ(getCapMode(&pd), c.expected);
+    }
+    EXPECT_EQ(getCapMode(nullptr), 0);
+    EXPECT_EQ(isHDRSupportFormat(17), 0);
+}
+
+TEST(HdrSupport, ErrorRecordParameterTextGrowsByLines) {
+    DIZAlgoError error;
+    error.setParameter("a");
+    error.setParameter("a");
+    EXPECT_EQ(error.mParameter, "a      \na      \n");
+}
+
+TEST(HdrSupport, FrameDumpWritesTheLumaAndChromaBytes) {
+    const StandinRoot& root = hdrtest::hdrRoot();
+    dizfs::setDeviceRoot(root.root());
+    ASSERT_EQ(DIZDump::createDumpDirectory(DIZDump::getDumpPath() + "hdrdump/"), 0);
+    std::vector<uint8_t> frame(64 * 48 * 3 / 2, 7);
+    EXPECT_EQ(vimo_dump_v1(frame.data(), 64, 48, "hdr_x_0"), 64 * 48 * 3 / 2);
+    std::ifstream in(root.root() + "/data/vendor/camera_dump/hdrdump/hdr_x_0_64x48.yuv", std::ios::binary | std::ios::ate);
+    EXPECT_EQ(static_cast<long>(in.tellg()), 64 * 48 * 3 / 2);
+    EXPECT_EQ(vimo_dump_v1(frame.data(), 64, 48, "missing/folder/x"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// HDR version 1 runs on the stand-in engine: the fusion delivered into the first frame, what the
+// engine is handed, the fallback frame, the failures, the library binding and the debug dumps.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <fstream>
+#include <set>
+
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "HdrTestUtil.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "dizandroid/PropertyTable.h"
+#include "hdr/VimoHdrInterface.h"
+#include "standin_root.h"
+
+using namespace android;
+using namespace hdrtest;
+
+namespace {
+
+class HdrV1Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizfs::setDeviceRoot(root.root());
+        DIZJsonParser::clearJsonValues();
+        // ISO rows 1000, 900, 800 with contrast.
+        DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr",
+                                     {1.0f, 3.0f, 1000, 11, 12, 13, 14, 15, 16, 17, 0, 19, 900, 21, 22, 23, 24, 25, 26, 27,
+                                      0, 29, 800, 31, 32, 33, 34, 35, 36, 37, 0, 39},
+                                     kSensor);
+        StandinRoot::mkdirs(root.root() + "/odm/etc/camera/ashdr");
+        const auto pack = noisePack({{100, 64, 48}, {800, 64, 48}, {3200, 64, 48}, {100, 640, 480}, {800, 640, 480}});
+        std::ofstream(root.root() + "/odm/etc/camera/ashdr/ncf_pack_IMX_TEST.ncf", std::ios::binary)
+            .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
+        clearJournal();
+    }
+    void TearDown() override {
+        hdrUnregister_v1(nullptr);
+        DIZJsonParser::clearJsonValues();
+        DIZDump::mDumpEnable = false;
+        g_PropEnableFlag = false;
+        root.removeControl(kEngineLib);
+        ::remove(root.lib64("libarcsoft_hdr_denoise_api.so").c_str());
+        EXPECT_EQ(0, symlink((std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64/libarcsoft_hdr_denoise_api.so").c_str(),
+                             root.lib64("libarcsoft_hdr_denoise_api.so").c_str()));
+        std::string rm = "rm -rf '" + root.root() + "/data/vendor/camera_dump'";
+        EXPECT_EQ(std::system(rm.c_str()), 0);
+    }
+    bool logged(LogCapture& log, const std::string& text) {
+        for (LogLine& l : log.take()) lines.push_back(std::move(l));
+        for (const LogLine& l : lines)
+            if (l.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<LogLine> lines;
+    int run(Capture& c) {
+        EXPECT_EQ(hdrRegister_v1(&c.pd()), 0);
+        const int status = hdrProcess_v1(&c.pd());
+        EXPECT_EQ(hdrUnregister_v1(&c.pd()), 0);
+        return status;
+    }
+    LogMasksOn masks;
+    const StandinRoot& root = hdrRoot();
+};
+
+Meta withFaces() {
+    Meta m = Meta::typical();
+    m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", faceBlock({{10, 4, 6, 8, 100.0f}, {1, 2, 3, 4, 350.0f}}, 32, 24)});
+    return m;
+}
+
+TEST_F(HdrV1Test, FusedFrameHasFewerClippedAndCrushedPixelsAndTheEngineSawTheTuning) {
+    Capture c({-2, 0, 2}, 64, 48, withFaces());
+    const auto under = c.luma(0), over = c.luma(2);
+    EXPECT_EQ(run(c), 0);
+    const auto fused = c.luma(0);
+    EXPECT_LT(countAtLeast(fused, 250), countAtLeast(over, 250));
+    EXPECT_LT(countAtMost(fused, 5), countAtMost(under, 5));
+    EXPECT_GT(countAtLeast(over, 250), 0);
+    EXPECT_GT(countAtMost(under, 5), 0);
+
+    EXPECT_TRUE(journalHas("engine cameraMode=0x0 denoise=1"));
+    EXPECT_TRUE(journalHas("process frames=3 format=2050 size=64x48 pitch=64"));
+    // ISO 1200 takes the first row (1000); scene label 61 is confident: scene type 1.
+    EXPECT_TRUE(journalHas("tuning tone=15 brightness=16 saturation=17 contrast=19 scene=1 sceneRatio=0 enableFD=0"));
+    EXPECT_TRUE(journalHas("denoise lumin=11 color=12 sharp=13 ring=14 type=0 needNcf=1"));
+    EXPECT_TRUE(journalHas("faces n=2 [20,8,32,24/2] [2,4,8,12/1]"));
+    char ncf[64];
+    snprintf(ncf, sizeof ncf, "ncf checksum=%08x", tableChecksum(2));  // the ISO-800 entry of 64x48
+    EXPECT_TRUE(journalHas(ncf)) << ncf;
+}
+
+TEST_F(HdrV1Test, EngineFailureDeliversTheFrameNearestEvZeroAndReturnsItsStatus) {
+    root.writeControl(kEngineLib, R"({"status": {"hdrApiProcess": 24}})");
+    Capture c({-2, 0, 2});
+    const auto evZero = c.luma(1);
+    DIZDump::mDumpEnable = true;
+    EXPECT_EQ(run(c), 24);
+    EXPECT_EQ(c.luma(0), evZero);
+    // The error record went to the host's dump with its parameter text.
+    DIR* d = opendir((root.root() + "/data/vendor/camera_dump/algoerror").c_str());
+    ASSERT_NE(d, nullptr);
+    std::string text;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() > 4 && n.substr(n.size() - 4) == ".txt") {
+            std::ifstream in(root.root() + "/data/vendor/camera_dump/algoerror/" + n);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    closedir(d);
+    EXPECT_NE(text.find("status: 24"), std::string::npos);
+    EXPECT_NE(text.find("SDK VersionArcSoft_HDR_Denoise_Standin_1.0"), std::string::npos);
+    EXPECT_NE(text.find("i32ToneLength  :15,"), std::string::npos);
+}
+
+TEST_F(HdrV1Test, RefusedRunsLeaveTheFramesAndReportAFailure) {
+    struct Case {
+        const char* name;
+        std::vector<double> evs;
+        const char* control;
+        int maxFrames;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"engine init fails", {-2, 0, 2}, R"({"fail_init": -3})", -1, -3, "hdrApiInit error:-3"},
+        {"too many frames", {-2, 0, 2, 2}, nullptr, 3, -1, "frameNum(should >= 3):4"},
+        {"two frames", {-2, 2}, nullptr, -1, -1, "param is NULL !!!"},
+    };
+    for (const Case& k : cases) {
+        if (k.control != nullptr) root.writeControl(kEngineLib, k.control); else root.removeControl(kEngineLib);
+        DIZJsonParser::removeJsonValue("com.tavro.diz.hdr.maxsupportedframe");
+        if (k.maxFrames > 0) DIZJsonParser::setJsonInts("com.tavro.diz.hdr.maxsupportedframe", {k.maxFrames});
+        Capture c(k.evs);
+        const auto before = c.luma(0);
+        LogCapture log;
+        lines.clear();
+        EXPECT_EQ(run(c), k.status) << k.name;
+        EXPECT_EQ(c.luma(0), before) << k.name;
+        EXPECT_TRUE(logged(log, k.line)) << k.name;
+        for (int i = 0; i < c.pd().frameNum; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0);
+    }
+}
+
+// Each case has a device root of its own: a library file once loaded stays loaded under its path.
+TEST_F(HdrV1Test, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsAgain) {
+    Capture c({-2, 0, 2});
+    LogCapture log;
+    {
+        StandinRoot absent;
+        dizfs::setDeviceRoot(absent.root());
+        const std::string lib = absent.lib64("libarcsoft_hdr_denoise_api.so");
+        ::remove(lib.c_str());
+        EXPECT_EQ(hdrRegister_v1(&c.pd()), -1);
+        EXPECT_TRUE(logged(log, "loadlibrary: /odm/lib64/libarcsoft_hdr_denoise_api.so load fileed reason = "));
+        EXPECT_EQ(hdrProcess_v1(&c.pd()), -1);  // nothing registered: no entry is called
+        ASSERT_EQ(0, symlink((std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64/libarcsoft_hdr_denoise_api.so").c_str(),
+                             lib.c_str()));
+        EXPECT_EQ(hdrRegister_v1(&c.pd()), 0);  // the failed load left no record behind
+        EXPECT_EQ(hdrUnregister_v1(&c.pd()), 0);
+    }
+    {
+        StandinRoot variant;
+        dizfs::setDeviceRoot(variant.root());
+        variant.useVariant("hdr-no-process", "libarcsoft_hdr_denoise_api.so");
+        EXPECT_EQ(hdrRegister_v1(&c.pd()), -1);
+        EXPECT_TRUE(logged(log, "loadlibrary: find hdrApiProcess failed!"));
+        EXPECT_TRUE(logged(log, "hdr_loadlib fail"));
+    }
+    setenv("QUORVEL_DEVICE_ROOT", root.root().c_str(), 1);
+    standin_rt_reset(root.root().c_str());
+    dizfs::setDeviceRoot(root.root());
+}
+
+TEST_F(HdrV1Test, AheadHdrMergesTheFirstFrameInPlaceOfTheThird) {
+    Capture c({0, 0, 2});
+    c.param("capture_feature_type", "30");
+    const auto first = c.luma(0), third = c.luma(2);
+    EXPECT_EQ(run(c), 0);
+    EXPECT_EQ(c.luma(0), first);  // three times the same frame
+    EXPECT_EQ(c.luma(2), third);  // the third frame's buffer is not used
+}
+
+TEST_F(HdrV1Test, TimeEstimateFollowsTheLastRun) {
+    AlgoInfoData info;
+    EXPECT_EQ(hdrGetInfoFunc_v1(nullptr), 0);
+    Capture c({-2, 0, 2});
+    EXPECT_EQ(run(c), 0);
+    EXPECT_EQ(hdrGetInfoFunc_v1(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 160);
+    EXPECT_GE(info.processTimeEstimate, 0);
+}
+
+TEST_F(HdrV1Test, DebugLevelDumpsTheFramesTheTextAndTheResult) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.ashdr.debug", "1");
+    Capture c({-2, 0, 2});
+    EXPECT_EQ(run(c), 0);
+    dizandroid::setProperty("persist.camera.ashdr.debug", "");
+    std::set<std::string> names;
+    if (DIR* d = opendir((root.root() + "/data/vendor/camera_dump/hdrdump").c_str())) {
+        while (dirent* e = readdir(d)) names.insert(e->d_name);
+        closedir(d);
+    }
+    int frames = 0, texts = 0, outputs = 0;
+    for (const std::string& n : names) {
+        frames += n.find("_iso1200_idx1") != std::string::npos;
+        texts += n.rfind("hdr_parmas_dump_", 0) == 0;
+        outputs += n.find("_out_64x48_iso0") != std::string::npos;
+    }
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(texts, 1);
+    EXPECT_EQ(outputs, 1);
+}
+
+TEST_F(HdrV1Test, SimulatedFramesAreReadNoFurtherThanTheFrame) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.ashdr.debug", "2");
+    StandinRoot::mkdirs(root.root() + "/data/vendor/camera_dump/hdrdump");
+    const std::string big(64 * 48 * 4, static_cast<char>(77));  // larger than a 64x48 frame
+    for (int i = 0; i < 3; ++i) std::ofstream(root.root() + "/data/vendor/camera_dump/hdrdump/hdrin" + std::to_string(i) + ".yuv") << big;
+    Capture c({-2, 0, 2});
+    EXPECT_EQ(run(c), 0);
+    dizandroid::setProperty("persist.camera.ashdr.debug", "");
+    const auto y = c.luma(0);
+    EXPECT_EQ(countAtLeast(y, 77) - countAtLeast(y, 78), static_cast<int>(y.size()));  // three flat frames fuse flat
+}
+
+}  // namespace
