@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "DIZFileSystem.h"
@@ -29,14 +30,19 @@ const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
 
-LibraryProbe::LibraryProbe(const DIZLogModule& tag, const char* path, int mode) : mTag(tag) {
+LibraryProbe::LibraryProbe(const DIZLogModule& tag, const char* path, int mode, const char* loadFailed) : mTag(tag) {
     if (path == nullptr) {
         GLUE_LOG(mTag, DIZ_LOG_ERROR, "ERROR", "loadlibrary: %s load failed reason = %s", "(null)", "no path");
         return;
     }
     mHandle = dizfs::dlopen(path, mode);
-    if (mHandle == nullptr) {
-        GLUE_LOG(mTag, DIZ_LOG_ERROR, "ERROR", "loadlibrary: %s load failed reason = %s", path, orEmpty(dlerror()));
+    if (mHandle == nullptr && dizLogEnabled(DIZ_LOG_ERROR, mTag.id)) {
+        char text[512];
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat-nonliteral"
+        std::snprintf(text, sizeof(text), loadFailed != nullptr ? loadFailed : kLoadFailed, path, orEmpty(dlerror()));
+#pragma clang diagnostic pop
+        GLUE_LOG(mTag, DIZ_LOG_ERROR, "ERROR", "%s", text);
     }
 }
 
@@ -48,11 +54,11 @@ void LibraryProbe::close() {
     mHandle = nullptr;
 }
 
-void* LibraryProbe::symbol(const char* name) const {
+void* LibraryProbe::symbol(const char* name, bool quiet) const {
     if (mHandle == nullptr || name == nullptr) return nullptr;
     dlerror();
     void* address = dlsym(mHandle, name);
-    if (address == nullptr) {
+    if (address == nullptr && !quiet) {
         GLUE_LOG(mTag, DIZ_LOG_ERROR, "ERROR", "loadlibrary: find %s failed", name);
     }
     return address;
@@ -102,6 +108,13 @@ bool jsonText(const char* key, char* out, size_t outSize) {
     std::memcpy(out, static_cast<const char*>(data) + sizeof(length), copy);
     out[copy] = '\0';
     return true;
+}
+
+int fillEstimate(AlgoInfoData* info, int32_t timeMs, int32_t memoryMb) {
+    if (info == nullptr) return 0;
+    info->processTimeEstimate = timeMs;
+    info->runTimeMemSize = memoryMb;
+    return 0;
 }
 
 void boostIfAsked(AlgoProcessData* data) {

@@ -98,15 +98,18 @@ int32_t forward(V version, std::initializer_list<Branch<V, Arg>> chain,
 // "loadlibrary: %s load failed reason = %s" and "loadlibrary: find %s failed".
 class LibraryProbe {
 public:
-    LibraryProbe(const DIZLogModule& tag, const char* path, int mode);
+    static constexpr const char* kLoadFailed = "loadlibrary: %s load failed reason = %s";
+
+    // loadFailed: the error line of a failed open, with the path and dlerror() (two %s).
+    LibraryProbe(const DIZLogModule& tag, const char* path, int mode, const char* loadFailed = kLoadFailed);
     ~LibraryProbe();
     LibraryProbe(const LibraryProbe&) = delete;
     LibraryProbe& operator=(const LibraryProbe&) = delete;
 
     bool isOpen() const { return mHandle != nullptr; }
-    // The symbol's address, or null (logged). Valid only while the probe is open, unless the
-    // library was opened with RTLD_NODELETE.
-    void* symbol(const char* name) const;
+    // The symbol's address, or null (logged unless quiet). Valid only while the probe is open,
+    // unless the library was opened with RTLD_NODELETE.
+    void* symbol(const char* name, bool quiet = false) const;
     template <typename F>
     F function(const char* name) const {
         return reinterpret_cast<F>(symbol(name));
@@ -129,6 +132,9 @@ bool fileExists(const char* path);
 // JSON rule: the first 32-bit element of a global key. False (value untouched) when the key
 // is absent or has no element.
 bool jsonFirstInt(const char* key, int32_t* value);
+
+// Fills a get-info record with a family's default estimate (for versions that report none).
+int fillEstimate(AlgoInfoData* info, int32_t timeMs, int32_t memoryMb);
 
 // A request parameter, or the default when the request or its holder is missing.
 template <typename T>

@@ -222,6 +222,8 @@ void runRows(const std::vector<Row>& rows) {
     }
 }
 
+std::string processTypeKey() { return "process_type" + std::to_string(gettid()); }
+
 void setMode(Session& s, int capMode, int cameraId) {
     s.request().capMode = static_cast<android::DIZCapMode>(capMode);
     s.request().cameraId = cameraId;

@@ -91,6 +91,9 @@ struct Row {
 // Runs every row in its own process and compares its lines.
 void runRows(const std::vector<Row>& rows);
 
+// The key of the calling thread's process type ("process_type<tid>").
+std::string processTypeKey();
+
 // Sets the request's capture mode and camera id.
 void setMode(Session& s, int capMode, int cameraId);
 

@@ -1,0 +1,159 @@
+// Bokeh glue: the probed generation, the staged kinds set by their init steps, the front
+// generation and the gallery-edit choice.
+#include <gtest/gtest.h>
+
+#include "DIZParamsAccess.h"
+#include "GlueScenario.h"
+#include "bokeh/VimvAridoInterface.h"
+
+using gluetest::Fixture;
+using gluetest::Session;
+using gluetest::runRows;
+
+namespace {
+
+constexpr const char* kRear = "libarcsoft_dualcam_bokeh_api.so";
+constexpr const char* kFront = "libarcsoft_dualcam_bokeh_frt_api.so";
+constexpr const char* kQnnKey = "com.tavro.diz.params.qnn.libpath";
+
+void rest(Session& s) {
+    GLUE_CALL(s, bokehProcess);
+    GLUE_CALL(s, bokehCancel);
+    GLUE_INFO(s, bokehGetInfoFunc);
+    GLUE_CALL(s, bokehReleaseResource);
+    GLUE_CALL(s, bokehUnregister);
+}
+
+void parallel(Session& s) { s.params().set<bool>("is_diz_parallel_mode", true); }
+
+TEST(BokehGlue, ProbeChoosesTheRearGeneration) {
+    runRows({
+        {"depth-size API, serial: generation 0", {},
+         [](Session& s) {
+             GLUE_CALL(s, bokehRegister);
+             rest(s);
+         },
+         {"bokehRegister: dvAridoRegister = 0", "bokehProcess: dvAridoProcess = 0", "bokehCancel: = 0",
+          "bokehGetInfoFunc: dvAridoGetInfoFunc = 0", "bokehReleaseResource: = 0",
+          "bokehUnregister: dvAridoUnregister = 0"}},
+        {"depth-size API, parallel: the parallel bokeh", {},
+         [](Session& s) {
+             parallel(s);
+             GLUE_CALL(s, bokehRegister);
+             rest(s);
+             s.note(std::to_string(s.logged("paral mode use bokehversion : 2")) + "x version line");
+         },
+         {"bokehRegister: dvAridoRegisterparal = 0", "bokehProcess: = 0", "bokehCancel: dvAridoCancel = 0",
+          "bokehGetInfoFunc: dvAridoGetInfoFunParal = 0", "bokehReleaseResource: = 0",
+          "bokehUnregister: dvAridoUinit = 0", "1x version line"}},
+        {"no depth-size API: generation 1 whatever the mode", {.variants = {{"bokeh-nodepth", kRear}}},
+         [](Session& s) {
+             parallel(s);
+             GLUE_CALL(s, bokehRegister);
+             rest(s);
+         },
+         {"bokehRegister: dvAridoRegisterV1 = 0", "bokehProcess: dvAridoProcessV1 = 0", "bokehCancel: = 0",
+          "bokehGetInfoFunc: dvAridoGetInfoFuncV1 = 0", "bokehReleaseResource: = 0",
+          "bokehUnregister: dvAridoUnregisterV1 = 0"}},
+        {"library absent: generation 0, probed again at the next register", {.absent = {kRear}},
+         [](Session& s) {
+             GLUE_CALL(s, bokehRegister);
+             GLUE_INFO(s, bokehGetInfoFunc);
+             s.restoreLibrary(kRear);
+             GLUE_CALL(s, bokehRegister);
+             GLUE_INFO(s, bokehGetInfoFunc);
+             s.note(std::to_string(s.logged("/odm/lib64/libarcsoft_dualcam_bokeh_api.so dlopen failed!! dlerror:",
+                                            ANDROID_LOG_ERROR)) + "x dlopen error");
+         },
+         {"bokehRegister: dvAridoRegister = 0", "bokehGetInfoFunc: = 0 [490 ms, 800 MB]",
+          "bokehRegister: dvAridoRegister = 0", "bokehGetInfoFunc: dvAridoGetInfoFunc = 0", "1x dlopen error"}},
+        {"QNN library that does not open: no probe", {.json = {{kQnnKey, "\"libQnnMissing.so\""}}},
+         [](Session& s) {
+             parallel(s);
+             GLUE_CALL(s, bokehRegister);
+             s.note(std::to_string(s.logged("loadlibrary: /odm/lib64/libQnnMissing.so load failed reason = ",
+                                            ANDROID_LOG_ERROR)) + "x QNN error");
+             s.setJson(kQnnKey, "\"libstandin_demo.so\"");
+             GLUE_CALL(s, bokehRegister);
+             s.note(std::to_string(s.logged("QNNPath /odm/lib64/libstandin_demo.so")) + "x QNN path");
+         },
+         {"bokehRegister: dvAridoRegister = 0", "1x QNN error", "bokehRegister: dvAridoRegisterparal = 0",
+          "1x QNN path"}},
+        {"before any register: process and unregister refused", {},
+         [](Session& s) {
+             rest(s);
+             s.note(std::to_string(s.logged("no bokeh registered", ANDROID_LOG_ERROR)) + "x refusals");
+         },
+         {"bokehProcess: = -1", "bokehCancel: = 0", "bokehGetInfoFunc: = 0 [490 ms, 800 MB]",
+          "bokehReleaseResource: = 0", "bokehUnregister: = -1", "2x refusals"}},
+    });
+}
+
+TEST(BokehGlue, StagedInitsRouteTheirOwnKind) {
+    runRows({
+        {"turbo-raw init: its own unregister, cancel and info; a later register probes", {},
+         [](Session& s) {
+             GLUE_CALL(s, turbvAridoRegister);
+             rest(s);
+             GLUE_CALL(s, bokehRegister);
+         },
+         {"turbvAridoRegister: doTRBokehRegister = 0", "bokehProcess: = 0", "bokehCancel: doTRBokehCancel = 0",
+          "bokehGetInfoFunc: doTRBokehGetInfoFun = 0", "bokehReleaseResource: = 0",
+          "bokehUnregister: doTRBokehUnregister = 0", "bokehRegister: dvAridoRegister = 0"}},
+        {"dual-portrait init", {.variants = {{"bokeh-nodepth", kRear}}},
+         [](Session& s) {
+             GLUE_CALL(s, tavrvAridoRegisterParal);
+             rest(s);
+             GLUE_CALL(s, bokehRegister);
+         },
+         {"tavrvAridoRegisterParal: doTavrvAridoRegisterparal = 0", "bokehProcess: = 0",
+          "bokehCancel: doTavrvAridoCancel = 0", "bokehGetInfoFunc: = 0 [490 ms, 800 MB]",
+          "bokehReleaseResource: doTavrvAridoReleaseResource = 0", "bokehUnregister: doTavrvAridoUinit = 0",
+          "bokehRegister: dvAridoRegisterV1 = 0"}},
+        {"parallel init whatever the probe found", {},
+         [](Session& s) {
+             GLUE_CALL(s, bokehRegisterParal);
+             GLUE_CALL(s, bokehCancel);
+             GLUE_CALL(s, bokehUnregister);
+             GLUE_CALL(s, bokehRegister);
+         },
+         {"bokehRegisterParal: dvAridoRegisterparal = 0", "bokehCancel: dvAridoCancel = 0",
+          "bokehUnregister: dvAridoUinit = 0", "bokehRegister: dvAridoRegister = 0"}},
+    });
+}
+
+TEST(BokehGlue, FrontGenerationAndGalleryEdit) {
+    auto front = [](Session& s) {
+        GLUE_CALL(s, frontBokehRegister);
+        GLUE_CALL(s, frontBokehProcess);
+        GLUE_INFO(s, frontBokehGetInfoFunc);
+        GLUE_CALL(s, frontBokehUnregister);
+    };
+    runRows({
+        {"front library with the depth-size API: generation 0", {}, front,
+         {"frontBokehRegister: doFrontBokehRegister = 0", "frontBokehProcess: doFrontBokehProcess = 0",
+          "frontBokehGetInfoFunc: doFrontBokehGetInfoFunc = 0", "frontBokehUnregister: doFrontBokehUnregister = 0"}},
+        {"without it: generation 1", {.variants = {{"bokeh-frt-nodepth", kFront}}}, front,
+         {"frontBokehRegister: doFrontBokehRegisterV1 = 0", "frontBokehProcess: doFrontBokehProcessV1 = 0",
+          "frontBokehGetInfoFunc: doFrontBokehGetInfoFuncV1 = 0",
+          "frontBokehUnregister: doFrontBokehUnregisterV1 = 0"}},
+        {"front library absent: generation 0", {.absent = {kFront}},
+         [](Session& s) { GLUE_CALL(s, frontBokehRegister); }, {"frontBokehRegister: doFrontBokehRegister = 0"}},
+        {"gallery edit by vbokeh_version", {},
+         [](Session& s) {
+             auto holder = std::make_shared<android::DIZParamsHolder>();
+             s.ipu("ipuBokehRegister", android::ipuBokehRegister, holder);
+             for (int version : {0, 1, 2}) {
+                 holder->set<int32_t>("vbokeh_version", version);
+                 s.ipu(("ipuBokehProcess(" + std::to_string(version) + ")").c_str(), android::ipuBokehProcess, holder);
+             }
+             s.ipu("ipuBokehUnregister", android::ipuBokehUnregister, holder);
+             s.ipu("ipuBokehProcess(null)", android::ipuBokehProcess, nullptr);
+         },
+         {"ipuBokehRegister: doIpuBokehRegister = 0", "ipuBokehProcess(0): doIpuBokehProcess = 0",
+          "ipuBokehProcess(1): doIpuTavrvAridoProcess = 0", "ipuBokehProcess(2): doIpuTavrvAridoProcess = 0",
+          "ipuBokehUnregister: doIpuTavrvAridoUnregister = 0", "ipuBokehProcess(null): doIpuBokehProcess = 0"}},
+    });
+}
+
+}  // namespace
