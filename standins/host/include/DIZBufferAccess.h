@@ -86,6 +86,12 @@ int camDizBufferUnlock(void* buffer, DizUnlockArg fence = DizUnlockArg(),
                        const params_list_t& attrs = params_list_t());
 int camDizBufferUnlock(void* buffer, DizUnlockArg fence, const params_list_t* attrs);
 
+// Bit 0 set when the buffer's layout is the one the library expects of its format, so it can be
+// used as is; clear when it must be re-laid out. The stand-in answers what
+// DizHostBuffers::setFormatSameAnswer set (1 by default), and 0 with an error line for a handle
+// that is not a live buffer.
+int camDizBufferCheckFormatSame(void* buffer);
+
 // ---- Host side: creation and inspection (simulator and tests) ----
 
 // Default alignment of buffers made by HardwareBuff::allocate.
@@ -168,5 +174,8 @@ void resetErrorCount();
 void failNthLock(int n);
 void failAllLocks(bool on);
 void clearLockFaults();
+
+// What camDizBufferCheckFormatSame answers for live buffers from now on.
+void setFormatSameAnswer(int answer);
 
 }  // namespace DizHostBuffers

@@ -12,3 +12,9 @@ public:
 
     static constexpr const char* kQuadToBinningKey = "host_quad_to_binning";
 };
+
+namespace android {
+// Copies the region rect of src into the top-left of dst (same format; for 4:2:0 formats the
+// region's corner is taken down to even). 0, or -1 when the region leaves src or dst is smaller.
+int doYuvCrop(const DizBufferPlanes& src, DizBufferPlanes& dst, const RectangleCoordinate& rect);
+}  // namespace android

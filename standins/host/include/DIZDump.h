@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+struct DizBufferPlanes;
+
 namespace android {
 class DIZAlgoError;
 namespace DIZDump {
@@ -19,6 +21,11 @@ int dumpParam(const std::string& suffix, const std::string& text, const std::str
 // Writes size bytes to the file name (a device path), truncating it, mode 0660. 0 on success,
 // -1 when data is null, the name empty, or the file cannot be written whole.
 int dumpImage(const char* name, const void* data, size_t size);
+
+// Writes the image rows of a locked view (luma, then chroma, each row's image bytes) to
+// "<dump folder>IMG<time stamp>_<prefix>_<index>_<width>x<height><suffix>.yuv". flag is not
+// used. 0, or -1 for a view without planes or a file that cannot be written.
+int dumpImage(DizBufferPlanes* planes, int index, int flag, const std::string& prefix, const std::string& suffix);
 
 // Fills a host buffer (a handle from HardwareBuff::allocate) from a raw image file: the
 // file's bytes are copied plane by plane, row by row (width x bytes per sample per luma row,

@@ -44,4 +44,24 @@ public:
     // the chroma rows from stride x scanline bytes on. Strides in bytes; scanlines in rows.
     static int p010MSB2NV21(const void* src, void* dst, int width, int height, int srcStride, int srcScanline,
                             int dstStride, int dstScanline);
+
+    // 8-bit 4:2:0 NV21 to P010 with 10-bit values in the low bits (value x 4, chroma V,U to U,V)
+    // and back (value / 4). Each image is given by its luma address, row stride in bytes and
+    // plane height in rows; its chroma plane starts right after those rows.
+    static int nv212LSB(void* dstY, const void* srcY, int width, int height, int dstStride, int dstScanline,
+                        int srcStride, int srcScanline);
+    static int p010LSB2NV21(const void* srcY, void* dstY, int width, int height, int srcStride, int srcScanline,
+                            int dstStride, int dstScanline);
+    // Nearest-neighbour resize of an 8-bit 4:2:0 image (NV21 or NV12) into an RGB_888 image,
+    // converted with the full-range BT.601 matrix in integers.
+    static int zozNV21Resize2RGB(DizBufferPlanes& src, DizBufferPlanes& rgb);
+    // RGB_888 to an 8-bit 4:2:0 image of the same size (chroma from the top-left pixel of each
+    // 2 x 2 block).
+    static int rgb2yuv420spNeon(DizBufferPlanes& rgb, DizBufferPlanes& yuv);
+    // Separable Gaussian blur (radius ceil(3 sigma), edges repeated) of an 8-bit 4:2:0 or Y8
+    // image into another of the same geometry; chroma with sigma / 2 on its half-size grid.
+    static int zozGaussFilterProcess(DizBufferPlanes& src, DizBufferPlanes& dst, double sigma);
+    // PNG of an image record (stride in bytes): bit depth 8 or 16, colour type 6 (RGBA) or 0
+    // (grey), compression level 8. The bytes replace out's.
+    static int rgba2png(const buffer_info_t& info, int bitDepth, int colorType, android::DIZBuffer* out);
 };

@@ -89,6 +89,9 @@ void failNthAllocation(int n, Kind kind = Kind::Any);
 // Fails every allocation of the kind until cleared.
 void failAllAllocations(bool on, Kind kind = Kind::Any);
 void clearFaults();
+// Fails every hardware-buffer allocation with this name until cleared (clearFaults also clears
+// it); an empty name cancels.
+void failAllocationsNamed(const std::string& name);
 
 // Clears the error counter and the nativeMem total; live allocations stay tracked.
 void resetCounters();

@@ -41,6 +41,7 @@ struct Tracker {
     int failNth = 0;
     Kind failNthKind = Kind::Any;
     bool failAll[2] = {false, false};
+    std::string failName;
 };
 
 Tracker& tracker() {
@@ -143,7 +144,7 @@ int hwAllocate(const DizHostBufferSpec& spec, void** out, const char* file, int 
     Tracker& t = tracker();
     {
         std::lock_guard<std::mutex> g(t.mutex);
-        if (faultLocked(t, Kind::HardwareBuff)) {
+        if (faultLocked(t, Kind::HardwareBuff) || (!t.failName.empty() && spec.name == t.failName)) {
             HOST_LOGE("HardwareBuff::allocate(%ux%u, 0x%x, %s) from %s:%d failed (injected)", spec.width,
                       spec.height, spec.format, spec.name.empty() ? "-" : spec.name.c_str(), fileOr(file), line);
             return -1;
@@ -388,6 +389,13 @@ void clearFaults() {
     std::lock_guard<std::mutex> g(t.mutex);
     t.failNth = 0;
     t.failAll[0] = t.failAll[1] = false;
+    t.failName.clear();
+}
+
+void failAllocationsNamed(const std::string& name) {
+    Tracker& t = tracker();
+    std::lock_guard<std::mutex> g(t.mutex);
+    t.failName = name;
 }
 
 void resetCounters() {

@@ -1,0 +1,72 @@
+// Small pieces every watermark step uses: gated debug properties, text readers that never
+// throw, slogan checks, and buffers that unlock and release themselves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "DIZCommon.h"
+
+namespace android {
+
+// Integer value of a debug system property, read only while the host's property switch is on;
+// 0 otherwise, and for an absent or non-numeric value.
+int wmDebugProperty(const char* name);
+// "vendor.tavro.debug.watermark": 1 prints images, 2 writes dumps.
+int wmDebugLevel();
+
+// Base-10 integer at the start of a text (leading blanks and a sign allowed); false, with out
+// untouched, when the text starts with no digit. Out-of-range values are clamped.
+bool wmParseInt64(const std::string& text, int64_t* out);
+// Floating-point text; false when the text starts with no number.
+bool wmParseFloat(const std::string& text, float* out);
+
+// First value of a key in a key/value list ("" when absent).
+const std::string* wmFind(const params_list_t& list, const char* key);
+// The key's integer value, def when absent or not a number.
+int64_t wmListInt(const params_list_t& list, const char* key, int64_t def = 0);
+
+// A slogan entry that every reader skips: a zero reference width or size.
+bool wmSloganEmpty(const slogan_info_t& s);
+// A slogan with pixels to draw: a non-zero "waterwarkbmpobj", else a non-zero sloganAddr.
+bool wmSloganUsable(const slogan_info_t& s);
+
+inline bool wmIsP010(uint32_t format) { return format == 54 || format == 0x7FA30C0A; }
+inline bool wmIs8bit(uint32_t format) { return format == 17 || format == 35; }
+
+// The converters that take one address per image need the chroma plane right after the luma
+// rows; false (with an error line) otherwise.
+bool wmChromaFollowsLuma(const DizBufferPlanes& p);
+
+// A host buffer locked for this code: either one it allocated (released at the end unless
+// handed over) or one it only locks (unlocked at the end).
+class WmBuffer {
+public:
+    WmBuffer() = default;
+    ~WmBuffer() { reset(); }
+    WmBuffer(const WmBuffer&) = delete;
+    WmBuffer& operator=(const WmBuffer&) = delete;
+
+    // Allocates w x h of the format (tracked, with the name) and locks it. 0, else non-zero
+    // with nothing held.
+    int allocate(uint32_t width, uint32_t height, uint32_t format, uint64_t usage, const char* name,
+                 uint64_t lockUsage = 0x33);
+    // Locks a buffer owned elsewhere. 0, else -1 with nothing held.
+    int lock(void* handle, uint64_t lockUsage = 0x33);
+    // Unlocks; releases the buffer when this object allocated it.
+    void reset();
+    // Unlocks and gives the allocated buffer to the caller.
+    void* handOver();
+
+    DizBufferPlanes& planes() { return planes_; }
+    void* handle() const { return handle_; }
+    bool held() const { return handle_ != nullptr; }
+
+private:
+    void* handle_ = nullptr;
+    bool owned_ = false;
+    bool locked_ = false;
+    DizBufferPlanes planes_;
+};
+
+}  // namespace android
