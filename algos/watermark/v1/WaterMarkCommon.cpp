@@ -3,9 +3,12 @@
 #include <cutils/properties.h>
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
@@ -63,6 +66,31 @@ bool wmSloganEmpty(const slogan_info_t& s) { return s.refWidth == 0 || s.sloganH
 bool wmSloganUsable(const slogan_info_t& s) {
     if (wmSloganEmpty(s)) return false;
     return wmListInt(s.KV, "waterwarkbmpobj") != 0 || s.sloganAddr != 0;
+}
+
+buffer_info_t* wmGainMap(AlgoProcessData* data) {
+    if (data == nullptr || data->pUltraHDRInfo == nullptr || data->pUltraHDRInfo->pGainMap == nullptr) return nullptr;
+    buffer_info_t* map = data->pUltraHDRInfo->pGainMap->pGainMapImage;
+    return map != nullptr && map->data != nullptr ? map : nullptr;
+}
+
+std::string wmDumpName(const char* format, ...) {
+    const std::string dir = DIZDump::getDumpPath() + "watermark/";
+    DIZDump::createDumpDirectory(dir);
+    char rest[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(rest, sizeof(rest), format, args);
+    va_end(args);
+    return dir + rest;
+}
+
+void wmDump(const std::string& name, const void* data, size_t size) { DIZDump::dumpImage(name.c_str(), data, size); }
+
+std::string wmTimeStamp() {
+    char stamp[128] = {};
+    getFormatTime(stamp, sizeof(stamp));
+    return stamp;
 }
 
 bool wmChromaFollowsLuma(const DizBufferPlanes& p) {

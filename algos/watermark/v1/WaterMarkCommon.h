@@ -31,6 +31,20 @@ bool wmSloganEmpty(const slogan_info_t& s);
 // A slogan with pixels to draw: a non-zero "waterwarkbmpobj", else a non-zero sloganAddr.
 bool wmSloganUsable(const slogan_info_t& s);
 
+// The request's Ultra HDR gain map (RGB, 3 bytes a pixel), or null when it has none.
+buffer_info_t* wmGainMap(AlgoProcessData* data);
+
+// A slogan's "watermark_border_x" and "watermark_border_Y".
+inline int32_t wmBorderX(const slogan_info_t& s) { return static_cast<int32_t>(wmListInt(s.KV, "watermark_border_x")); }
+inline int32_t wmBorderY(const slogan_info_t& s) { return static_cast<int32_t>(wmListInt(s.KV, "watermark_border_Y")); }
+
+// Dump file name under "<dump path>watermark/" (the folder is made when missing).
+std::string wmDumpName(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Writes bytes to a dump file name.
+void wmDump(const std::string& name, const void* data, size_t size);
+// The host time stamp of dump names.
+std::string wmTimeStamp();
+
 inline bool wmIsP010(uint32_t format) { return format == 54 || format == 0x7FA30C0A; }
 inline bool wmIs8bit(uint32_t format) { return format == 17 || format == 35; }
 

@@ -1,0 +1,168 @@
+// Colour cards: the selection library, the three card shapes, clipping and the edit text.
+#include <array>
+
+#include "VimoColorMarkSelector.h"
+#include "WaterMarkUtils.h"
+#include "wm_fixture.h"
+
+using namespace android;
+using wmtest::Image;
+using wmtest::WaterMarkTest;
+
+namespace {
+
+class ColorCard : public WaterMarkTest {
+protected:
+    watermarkColorCardParam_t card(int type, uint32_t x, uint32_t y, uint32_t radius, uint32_t distance, int count,
+                                   uint32_t blur = 0) {
+        watermarkColorCardParam_t c;
+        c.enable = true;
+        c.type = type;
+        c.x = x;
+        c.y = y;
+        c.radius = radius;
+        c.distance = distance;
+        c.count = count;
+        c.blurScope = blur;
+        return c;
+    }
+    // The YUV of an RGB colour as the card converts it.
+    static std::array<int, 3> yuvOf(float r, float g, float b) {
+        float c[1][4] = {{r, g, b, 0}};
+        int y[1][4] = {};
+        rgbColor2yuv(c, y, 1);
+        return {y[0][0], y[0][1], y[0][2]};
+    }
+    static void expectPixel(Image& img, uint32_t x, uint32_t y, const std::array<int, 3>& yuv, const char* what) {
+        EXPECT_EQ(yuv[0], img.at(0, x, y)) << what;
+        // NV21: V at the even byte of the pair.
+        EXPECT_EQ(yuv[2], img.at(1, x & ~1u, y / 2)) << what;
+        EXPECT_EQ(yuv[1], img.at(1, (x & ~1u) + 1, y / 2)) << what;
+    }
+};
+
+TEST_F(ColorCard, LibraryColoursOnDiscsAndAsEditText) {
+    root_.writeControl(wmtest::kColorLib, R"({"colors": "16 32 48 100;255 0 128 200"})");
+    params().setValue("watermark_edit_enable", "1");
+    Image photo(17, 40, 30), canvas(17, 160, 80);
+    photo.fillPattern();
+    request->sloganInfo.bgType = 7;
+    auto c = card(0, 101, 10, 8, 5, 2);
+    ASSERT_EQ(0, colorMarkProcess(c, canvas.planes(), photo.planes(), request.get(), 0, 0, 0));
+    EXPECT_EQ(102u, c.x) << "rounded up to even";
+    EXPECT_EQ(6u, c.distance);
+    EXPECT_EQ(70u, c.y) << "the bottom row";
+    // Sorted by lightness: pink first. Disc i starts at 102 + (6 + 16) i; centres on row 62.
+    expectPixel(canvas, 110, 62, yuvOf(255, 0, 128), "disc 0 centre");
+    expectPixel(canvas, 132, 62, yuvOf(16, 32, 48), "disc 1 centre");
+    EXPECT_STREQ("#FF0080,#102030", request->watermarkColorsInfo);
+    EXPECT_EQ(nullptr, gWaterMarkAlgoWrapper[kWaterMarkSelectorSlot]) << "the selector is gone with its call";
+    EXPECT_EQ(0, standin_handle_count(wmtest::kColorLib));
+    EXPECT_EQ(1u, journal(wmtest::kColorLib, "select image=40x30 fmt=5 colorNum=8").size());
+}
+
+TEST_F(ColorCard, DiscRowsAndRingEdgeBy10BitDepth) {
+    float colours[1][4] = {{200, 200, 200, 1}};
+    Image tall(17, 200, 1000);
+    auto c = card(0, 0, 20, 10, 0, 1);
+    drawColorcard(tall.planes(), c, colours);
+    EXPECT_NE(0, tall.at(0, 10, 960));
+    EXPECT_NE(0, tall.at(0, 10, 980));
+    EXPECT_EQ(0, tall.at(0, 10, 959));
+    EXPECT_EQ(0, tall.at(0, 10, 981));
+    EXPECT_EQ(yuvOf(200, 200, 200)[0], tall.at(0, 10, 970)) << "centred on row 970";
+    // A pixel exactly r + a from the centre: smoothed on P010 only.
+    for (uint32_t format : {17u, 54u}) {
+        Image img(format, 40, 40);
+        wmtest::fillFlat(img, 100, 128, 128);
+        float white[1][4] = {{255, 255, 255, 1}};
+        auto d = card(0, 10, 10, 3, 0, 1, 2);  // bottom row 30, centre (13, 27)
+        format == 17 ? drawColorcard(img.planes(), d, white) : drawP010Colorcard(img.planes(), d, white);
+        const bool p010 = format != 17;
+        if (!p010) EXPECT_EQ(100, img.at(0, 18, 27)) << "r + a away is left alone on 8 bits";
+        if (p010) EXPECT_NE(100, img.at(0, 18, 27)) << "and smoothed on 10 bits";
+    }
+}
+
+TEST_F(ColorCard, BlockCardWithTooFewColoursIsBlackWhereColoursAreMissing) {
+    Image img(17, 60, 40);
+    wmtest::fillFlat(img, 7, 7, 7);
+    float colours[8][4] = {{255, 0, 0, 9}, {9, 9, 9, 9}};
+    auto c = card(1, 0, 0, 10, 0, 1);  // 6 x 3 cells of 10, bottom row 40
+    drawColorcard(img.planes(), c, colours);
+    expectPixel(img, 2, 38, yuvOf(255, 0, 0), "bottom-left cell: colour 0");
+    expectPixel(img, 12, 26, yuvOf(255, 0, 0), "middle row, cell 1: colour 0");
+    expectPixel(img, 2, 12, yuvOf(0, 0, 0), "top-left cell: colour 1, past count");
+    auto zero = card(1, 0, 0, 10, 0, 0);
+    drawColorcard(img.planes(), zero, colours);
+    expectPixel(img, 2, 38, yuvOf(0, 0, 0), "count 0 still paints the block, black");
+}
+
+TEST_F(ColorCard, BarCapsAreRound) {
+    Image img(17, 100, 40);
+    wmtest::fillFlat(img, 7, 7, 7);
+    float colours[3][4] = {{250, 250, 250, 3}, {150, 150, 150, 2}, {50, 50, 50, 1}};
+    auto c = card(2, 0, 0, 10, 0, 3);  // segments at 0, 20, 40; bottom row 40
+    drawColorcard(img.planes(), c, colours);
+    EXPECT_EQ(7, img.at(0, 0, 21)) << "the left cap's corner stays";
+    EXPECT_EQ(yuvOf(150, 150, 150)[0], img.at(0, 20, 21)) << "a middle segment is square";
+    EXPECT_EQ(7, img.at(0, 60, 21)) << "the right cap's corner stays";
+    EXPECT_EQ(yuvOf(250, 250, 250)[0], img.at(0, 10, 30));
+}
+
+TEST_F(ColorCard, HostileCardsStayOnTheCanvas) {
+    struct Case {
+        int type, count;
+        uint32_t x, y, radius, distance, blur;
+    } cases[] = {
+        {0, 12, 0, 10, 3, 1, 2},                   // count above 8
+        {0, 2, 0, 5000, 10, 0, 3},                 // bottom row above the canvas
+        {0, 2, 90, 0, 30, 0, 4},                   // discs past the right and bottom edges
+        {2, 8, 4294967000u, 10, 4, 0, 2},          // x near the top of its range
+        {1, 3, 0, 0, 4000000000u, 0, 0},           // a block cell larger than any canvas
+        {0, 1, 0, 0, 4000000000u, 4000000000u, 4000000000u},
+    };
+    for (uint32_t format : {17u, 0x7FA30C0Au})
+        for (const Case& k : cases) {
+            Image img(format, 100, 40);
+            float colours[8][4] = {};
+            auto c = card(k.type, k.x, k.y, k.radius, k.distance, k.count, k.blur);
+            EXPECT_EQ(0, wmtest::isP010(format) ? drawP010Colorcard(img.planes(), c, colours)
+                                                : drawColorcard(img.planes(), c, colours));
+            EXPECT_LE(c.count, 8);
+        }
+}
+
+TEST_F(ColorCard, FailuresKeepTheCanvas) {
+    Image photo(17, 40, 30), canvas(17, 60, 40), p010(54, 40, 30);
+    canvas.fillPattern(3);
+    const std::string before = canvas.rowBytes(0, 39);
+    auto c = card(0, 0, 0, 4, 0, 2);
+    root_.writeControl(wmtest::kColorLib, R"({"fail_init": -2})");
+    EXPECT_EQ(1, colorMarkProcess(c, canvas.planes(), photo.planes(), request.get(), 0, 0, 0));
+    EXPECT_TRUE(has(lines(), "load or init fail, ret 1, callerType: 0"));
+    EXPECT_EQ(before, canvas.rowBytes(0, 39)) << "no background either";
+    EXPECT_EQ(nullptr, gWaterMarkAlgoWrapper[kWaterMarkSelectorSlot]);
+    root_.removeControl(wmtest::kColorLib);
+    EXPECT_EQ(-1, colorMarkProcess(c, canvas.planes(), photo.planes(), request.get(), 0, 0, 5));
+    Image raw(32, 40, 30);
+    EXPECT_EQ(0, colorMarkProcess(c, canvas.planes(), raw.planes(), request.get(), 0, 0, 0));
+    EXPECT_TRUE(has(lines(), "error , format: 32 not support"));
+    EXPECT_EQ(before, canvas.rowBytes(0, 39));
+}
+
+TEST_F(ColorCard, BandMeansWithoutScriptedColours) {
+    Image photo(17, 40, 40), canvas(17, 60, 60);
+    // Top half light grey, bottom half dark grey.
+    wmtest::fillFlat(photo, 200, 128, 128);
+    for (uint32_t y = 20; y < 40; ++y)
+        for (uint32_t x = 0; x < 40; ++x) photo.set(0, x, y, 50);
+    params().setValue("watermark_edit_enable", "1");
+    request->sloganInfo.bgType = 7;
+    auto c = card(0, 0, 0, 2, 2, 8);
+    ASSERT_EQ(0, colorMarkProcess(c, canvas.planes(), photo.planes(), request.get(), 0, 0, 0));
+    // Eight bands of four rows over the first 32: five of the light half, three of the dark one.
+    EXPECT_STREQ("#C8C8C8,#C8C8C8,#C8C8C8,#C8C8C8,#C8C8C8,#323232,#323232,#323232", request->watermarkColorsInfo);
+}
+
+}  // namespace

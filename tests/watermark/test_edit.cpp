@@ -1,0 +1,236 @@
+// Edit information: the overlap crop by orientation, the ordinary and AI-master extenders.
+#include <png.h>
+
+#include "DIZCropUtils.h"
+#include "DIZFormatConverter.h"
+#include "WaterMarkEdit.h"
+#include "wm_fixture.h"
+
+using namespace android;
+using wmtest::Image;
+using wmtest::WaterMarkTest;
+
+namespace {
+
+class Edit : public WaterMarkTest {
+protected:
+    void SetUp() override {
+        WaterMarkTest::SetUp();
+        photo = std::make_unique<Image>(17, 400, 300);
+        photo->fillPattern();
+    }
+    void TearDown() override {
+        photo.reset();
+        WaterMarkTest::TearDown();
+    }
+    std::unique_ptr<Image> photo;
+};
+
+// RGBA bytes a PNG holds.
+std::vector<uint8_t> decodePng(const DIZBuffer& png, uint32_t* w, uint32_t* h) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png.engaged || png_image_begin_read_from_memory(&image, png.bytes.data(), png.bytes.size()) == 0) return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr);
+    *w = image.width;
+    *h = image.height;
+    return rgba;
+}
+
+TEST_F(Edit, OverlapCropByOrientation) {
+    struct Case {
+        int orientation;
+        uint32_t bgW, bgH, sw, sh;
+        int bx, by, mx, my;
+        RectangleCoordinate rect;  // in photo pixels
+        uint32_t outW, outH;       // 0: no buffer
+        const char* line;
+    } cases[] = {
+        {0, 400, 340, 120, 40, 10, 30, 0, 0, {10, 270, 120, 30}, 120, 30, "crop rect in src img (10, 270, 120, 30)"},
+        {0, 400, 340, 120, 40, 10, 5, 0, 0, {10, 295, 120, 5}, 0, 0, "overlay size less than 16, something may be wrong!"},
+        {0, 400, 400, 120, 40, 10, 5, 0, 0, {0, 0, 0, 0}, 0, 0,
+         "watermark region 0 does not overlap with image thus does not need crop"},
+        {90, 300, 400, 100, 300, 50, 20, 0, 0, {80, 150, 300, 100}, 100, 300, "crop rect in src img (80, 150, 300, 100)"},
+        {180, 400, 340, 120, 40, 10, 5, 0, 40, {270, 5, 120, 40}, 120, 40, "crop rect in src img (270, 5, 120, 40)"},
+        {270, 300, 400, 100, 300, 50, 20, 0, 0, {20, 50, 300, 100}, 100, 300, "crop rect in src img (20, 50, 300, 100)"},
+    };
+    for (const Case& c : cases) {
+        slogan_info_v block;
+        block.bgWidth = c.bgW;
+        block.bgHeight = c.bgH;
+        block.makeupX = c.mx;
+        block.makeupY = c.my;
+        block.slogans = {wmtest::makeSlogan(c.sw, c.sh, c.bx, c.by, 0)};
+        void* out = nullptr;
+        RectangleCoordinate rect;
+        waterMarkWriteOverlapImage(photo->planes(), out, c.orientation, block, 0, 0, rect);
+        EXPECT_TRUE(has(lines(), c.line)) << c.line;
+        EXPECT_EQ(c.rect.x, rect.x) << c.line;
+        EXPECT_EQ(c.rect.y, rect.y) << c.line;
+        EXPECT_EQ(c.rect.width, rect.width) << c.line;
+        EXPECT_EQ(c.rect.height, rect.height) << c.line;
+        if (c.outW == 0) {
+            EXPECT_EQ(nullptr, out) << c.line;
+            continue;
+        }
+        ASSERT_NE(nullptr, out) << c.line;
+        Image got(out, true);
+        EXPECT_EQ(c.outW, got.width()) << c.line;
+        EXPECT_EQ(c.outH, got.height()) << c.line;
+        // The region of the photo, turned by the host's rotation.
+        Image region(17, rect.width, rect.height);
+        ASSERT_EQ(0, doYuvCrop(photo->planes(), region.planes(), rect));
+        Image want(17, c.outW, c.outH);
+        ASSERT_EQ(0, DIZFormatConverter::rotateMirror(region.planes(), want.planes(), c.orientation, false));
+        for (uint32_t y = 0; y < c.outH; ++y) ASSERT_EQ(want.rowBytes(0, y), got.rowBytes(0, y)) << c.line;
+        for (uint32_t y = 0; y < c.outH / 2; ++y) ASSERT_EQ(want.rowBytes(1, y), got.rowBytes(1, y)) << c.line;
+    }
+}
+
+TEST_F(Edit, OrdinaryExtenderWritesSloganZeroAsPngWithItsCrop) {
+    const uint64_t bitmap = wmtest::makeBitmap(120, 40);
+    request->sloganInfo.bgWidth = 400;
+    request->sloganInfo.bgHeight = 340;
+    request->sloganInfo.slogans = {wmtest::makeSlogan(120, 40, 10, 30, bitmap)};
+    waterMarkExtender(request.get(), photo->planes(), 0, 0);
+    EXPECT_EQ(1.0f, request->watermarkSloganScale);
+    EXPECT_EQ(120u, request->watermarkSloganWidth);
+    EXPECT_EQ(40u, request->watermarkSloganHeight);
+    EXPECT_EQ(10, request->watermarkBorderX);
+    EXPECT_EQ(30, request->watermarkBorderY);
+    uint32_t w = 0, h = 0;
+    const std::vector<uint8_t> rgba = decodePng(request->watermarkSloganPng, &w, &h);
+    ASSERT_EQ(120u, w);
+    ASSERT_EQ(40u, h);
+    EXPECT_EQ(0, std::memcmp(rgba.data(), reinterpret_cast<const void*>(uintptr_t(bitmap)), rgba.size()));
+    ASSERT_NE(nullptr, request->watermarkOverlapImage);
+    Image crop(request->watermarkOverlapImage);
+    EXPECT_EQ(30u, crop.height());
+    EXPECT_EQ(photo->rowBytes(0, 270, 10, 120), crop.rowBytes(0, 0));
+
+    // The brennick style keeps the PNG and sizes but makes no crop; no bitmap, nothing at all.
+    auto fresh = [&] {
+        request->reset();
+        request->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(DIZParamsHolder), __FILE__, __LINE__));
+        request->sloganInfo.bgWidth = 400;
+        request->sloganInfo.bgHeight = 340;
+    };
+    fresh();
+    params().setValue("watermark_brennick_enable", "1");
+    request->sloganInfo.slogans = {wmtest::makeSlogan(120, 40, 10, 30, wmtest::makeBitmap(120, 40))};
+    waterMarkExtender(request.get(), photo->planes(), 0, 0);
+    EXPECT_TRUE(request->watermarkSloganPng.engaged);
+    EXPECT_EQ(nullptr, request->watermarkOverlapImage);
+    fresh();
+    request->sloganInfo.slogans = {wmtest::makeSlogan(120, 40, 10, 30, 0)};
+    waterMarkExtender(request.get(), photo->planes(), 0, 0);
+    EXPECT_TRUE(has(lines(), "can't find in slogon strct:waterwarkbmpobj"));
+    EXPECT_FALSE(request->watermarkSloganPng.engaged);
+    EXPECT_EQ(0u, request->watermarkSloganWidth);
+    waterMarkBorderColorExtender(request.get(), true);
+    EXPECT_EQ(1.0f, request->watermarkBorderColorScale);
+    EXPECT_TRUE(request->watermarkUseBlackBorder);
+}
+
+TEST_F(Edit, AiMasterElementsWithDisplayRectsCompositeInfoAndGainMapCrop) {
+    params().setValue("ai_master_watermark_enable", "1");
+    params().setValue("watermark_style_id", "style_7");
+    params().setValue("watermark_background_color", "#102030");
+    params().setValue("watermark_background_path", "/sdcard/x.jpg");
+    params().setValue("watermark_image_display_rect", "[0,0,400,300]");
+    params().setValue("watermark_video_display_rect", "[1,2,3]");
+    params().setValue("ultra_hdr_enable", "true");
+    // A 100 x 75 RGB gain map with padded rows.
+    auto* info = new UltraHDRInfo();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(info, sizeof(UltraHDRInfo), __FILE__, __LINE__));
+    info->pGainMap = new UltraHDRGainMap();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(info->pGainMap, sizeof(UltraHDRGainMap), __FILE__, __LINE__));
+    auto* map = new buffer_info_t();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(map, sizeof(buffer_info_t), __FILE__, __LINE__));
+    map->width = 100;
+    map->height = 75;
+    map->stride = 320;
+    map->format = 3;
+    auto* px = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(320 * 75, __FILE__, __LINE__));
+    for (int i = 0; i < 320 * 75; ++i) px[i] = uint8_t(i * 7);
+    map->data = px;
+    info->pGainMap->pGainMapImage = map;
+    request->pUltraHDRInfo = info;
+    slogan_info_v& block = request->sloganInfo;
+    block.bgWidth = 400;
+    block.bgHeight = 340;
+    block.bgType = 2;
+    slogan_info_t overlay = wmtest::makeSlogan(120, 40, 10, 30, wmtest::makeBitmap(120, 40));
+    overlay.KV.push_back({"watermark_overlay_composite_info", "[3,7]"});
+    overlay.KV.push_back({"watermark_elements_num", "4"});
+    slogan_info_t border = wmtest::makeSlogan(60, 20, 300, 5, 0);
+    border.sloganAddr = 0;
+    slogan_info_t noBitmap = wmtest::makeSlogan(60, 20, 300, 100, 0);
+    noBitmap.sloganAddr = reinterpret_cast<uintptr_t>(DIZMemTrace::Native::malloc(60 * 20 * 5 / 2, __FILE__, __LINE__));
+    slogan_info_t empty;
+    block.slogans = {overlay, border, noBitmap, empty};
+    waterMarkExtender(request.get(), photo->planes(), 0, 0);
+    const auto logged = lines();
+    EXPECT_TRUE(has(logged, "watermark bitmap is null!"));
+    const AiMasterWatermarkInfo& ai = request->aiMasterWatermarkInfo;
+    EXPECT_EQ(1.0f, ai.scale);
+    EXPECT_EQ("style_7", ai.styleId);
+    EXPECT_EQ("#102030", ai.backgroundColor);
+    EXPECT_EQ(2, ai.backgroundType);
+    EXPECT_EQ(400.0f, ai.imageDisplayRect[2]);
+    EXPECT_EQ(0.0f, ai.videoDisplayRect[0]) << "three numbers fall back";
+    ASSERT_EQ(2u, ai.elementList.size()) << "the slogan without pixels and the empty one are skipped";
+    const AiMasterWatermarkElement& e = ai.elementList[0];
+    EXPECT_EQ(4, e.elementsNum);
+    EXPECT_EQ(10.0f, e.left);
+    EXPECT_EQ(270.0f, e.top);
+    EXPECT_EQ(130.0f, e.right);
+    EXPECT_EQ(310.0f, e.bottom);
+    EXPECT_EQ(3, e.compositeA);
+    EXPECT_EQ(7, e.compositeB);
+    EXPECT_TRUE(e.png.engaged);
+    EXPECT_NE(nullptr, e.overlapImage);
+    ASSERT_NE(nullptr, e.gainmapCrop);
+    // Crop (10, 270, 120, 30) scaled by 100/400: (2, 67, 30, 7), cut to the map's 75 rows.
+    EXPECT_TRUE(has(logged, "gainmapCropInfo (2 67 30 7)"));
+    EXPECT_EQ(30u, e.gainmapCrop->width);
+    EXPECT_EQ(7u, e.gainmapCrop->height);
+    EXPECT_EQ(90u, e.gainmapCrop->stride);
+    const auto* crop = static_cast<const uint8_t*>(e.gainmapCrop->data);
+    for (int k = 0; k < 7; ++k) ASSERT_EQ(0, std::memcmp(crop + k * 90, px + (67 + k) * 320 + 6, 90)) << k;
+    const AiMasterWatermarkElement& second = ai.elementList[1];
+    EXPECT_EQ(-1, second.compositeA) << "no composite info: no crop";
+    EXPECT_EQ(nullptr, second.overlapImage);
+    EXPECT_FALSE(second.png.engaged);
+}
+
+TEST_F(Edit, GainMapCropStaysOnTheMap) {
+    params().setValue("ai_master_watermark_enable", "1");
+    params().setValue("ultra_hdr_enable", "1");
+    auto* info = new UltraHDRInfo();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(info, sizeof(UltraHDRInfo), __FILE__, __LINE__));
+    info->pGainMap = new UltraHDRGainMap();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(info->pGainMap, sizeof(UltraHDRGainMap), __FILE__, __LINE__));
+    auto* map = new buffer_info_t();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(map, sizeof(buffer_info_t), __FILE__, __LINE__));
+    // A map of the photo's aspect is 100 x 75; one of 100 x 40 makes the width scale run off its bottom.
+    map->width = 100;
+    map->height = 40;
+    map->stride = 300;
+    map->data = DIZMemTrace::Native::calloc(1, 300 * 40, __FILE__, __LINE__);
+    info->pGainMap->pGainMapImage = map;
+    request->pUltraHDRInfo = info;
+    request->sloganInfo.bgWidth = 400;
+    request->sloganInfo.bgHeight = 340;
+    slogan_info_t s = wmtest::makeSlogan(120, 40, 10, 30, wmtest::makeBitmap(120, 40));
+    s.KV.push_back({"watermark_overlay_composite_info", "[1,2]"});
+    request->sloganInfo.slogans = {s};
+    waterMarkAIMasterExtender(request.get(), photo->planes(), 0, 0);
+    ASSERT_EQ(1u, request->aiMasterWatermarkInfo.elementList.size());
+    EXPECT_EQ(nullptr, request->aiMasterWatermarkInfo.elementList[0].gainmapCrop) << "rows 67.. lie below the map";
+}
+
+}  // namespace
