@@ -1,13 +1,40 @@
 // Host data helpers (the library adds its own templates to this scope).
 #pragma once
 
+#include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
+
+#include "DIZCommon.h"
 
 namespace DIZDataUtils {
 
 // The text with every occurrence of each listed substring removed, in list order
 // (empty substrings are ignored).
 std::string removeSubstrings(const std::string& text, const std::vector<std::string>& substrings);
+
+// Asks the camera application for the watermark of a request. list holds keys and values
+// alternating ("jpeg_width", "4000", ...). The future is fulfilled from another thread with the
+// application's slogan block, or broken when the application goes away. The stand-in's
+// application is scripted through DizWatermarkApp (DIZWatermarkApp.h).
+std::future<slogan_info_v> getWaterMarkFromApp(android::AlgoProcessData* request, std::vector<std::string> list,
+                                               bool wait);
+
+// Gives back what a slogan block's slogans hold (the pixel block at sloganAddr, the blocks named
+// by "waterwarkbmpobj" and "watermark_elements"), clearing each, so a block can be overwritten
+// and later torn down without a second release. Addresses that are not live tracked blocks are
+// logged and left alone.
+void releaseSloganParam(slogan_info_v& block);
+
+// Converts an application RGBA bitmap (data: a live native block of at least stride x height
+// bytes, stride >= 4 x width) into the slogan layout: luma w x h, chroma pairs V,U w x h/2
+// (from the top-left pixel of each 2 x 2 block), alpha w x h, rows w bytes. Integer BT.601
+// limited range:
+//   Y = ((66R + 129G + 25B + 128) >> 8) + 16
+//   U = ((-38R - 74G + 112B + 128) >> 8) + 128,  V = ((112R - 94G - 18B + 128) >> 8) + 128
+// Returns the new block's address (a tracked native block the request then owns), or 0 with an
+// error line for a bitmap that is not a live block of that size.
+uint64_t sloganBitmap2YUV(const buffer_info_t& bitmap);
 
 }  // namespace DIZDataUtils
