@@ -16,6 +16,7 @@
 #include "DIZStepDispatch.h"
 #include "VimoWaterMark.h"
 #include "VimoRotateMirror.h"
+#include "WaterMarkProcess.h"
 #include "glue/DIZGlueEntries.h"
 #include "placeholders/all.h"
 

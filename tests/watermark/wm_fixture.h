@@ -18,11 +18,14 @@
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
+#include "DIZMetadata.h"
 #include "DIZParamsAccess.h"
+#include "DIZWatermarkApp.h"
 #include "LogCapture.h"
 #include "VimoWaterMark.h"
 #include "dizandroid/PropertyTable.h"
 #include "standin_root.h"
+#include "system/camera_metadata.h"
 
 namespace wmtest {
 
@@ -73,7 +76,8 @@ public:
     void* handle() const { return handle_; }
     uint32_t width() const { return planes_.width; }
     uint32_t height() const { return planes_.height; }
-    uint32_t bpp() const { return isP010(planes_.format) ? 2 : 1; }
+    uint32_t bpp() const { return isP010(planes_.format) || planes_.format == 32 ? 2 : 1; }
+    bool hasChroma() const { return planes_.planes[1].data != nullptr && planes_.format != 32; }
 
     uint8_t* row(int plane, uint32_t y) {
         return static_cast<uint8_t*>(planes_.planes[plane].data) + uint64_t{y} * planes_.planes[plane].rowStride;
@@ -101,7 +105,7 @@ public:
         seed %= range;
         for (uint32_t y = 0; y < height(); ++y)
             for (uint32_t x = 0; x < width(); ++x) set(0, x, y, int((3 * x + 5 * y + seed) % range));
-        for (uint32_t y = 0; y < height() / 2; ++y)
+        for (uint32_t y = 0; hasChroma() && y < height() / 2; ++y)
             for (uint32_t x = 0; x < width() / 2 * 2; ++x) set(1, x, y, int((x + 7 * y + 3 * seed) % range));
     }
     // Image bytes of one row (no padding).
@@ -161,6 +165,78 @@ inline slogan_info_t makeSlogan(uint32_t w, uint32_t h, int bx, int by, uint64_t
     return s;
 }
 
+// The slogan's YUV of an RGBA pixel as the host converts bitmaps (integer BT.601 limited range).
+inline int sloganY(const uint8_t* p) { return ((66 * p[0] + 129 * p[1] + 25 * p[2] + 128) >> 8) + 16; }
+inline int sloganU(const uint8_t* p) { return ((-38 * p[0] - 74 * p[1] + 112 * p[2] + 128) >> 8) + 128; }
+inline int sloganV(const uint8_t* p) { return ((112 * p[0] - 94 * p[1] - 18 * p[2] + 128) >> 8) + 128; }
+inline int mixOf(int s, int d, int a) { return (a * s + (255 - a) * d + 127) / 255; }
+
+// What a picture must hold after slogans (RGBA w x h, rows 4w) are blended into it, one after
+// the other: per pixel luma, per 2x2 block chroma with the block's top-left alpha; everything
+// else as it was. Samples are 8-bit, or 10-bit for P010 (slogan values x 4).
+class ExpectedPicture {
+public:
+    explicit ExpectedPicture(Image& from)
+        : w_(int(from.width())), h_(int(from.height())), p010_(isP010(from.planes().format)),
+          uFirst_(from.planes().format != 17) {
+        for (int r = 0; r < h_; ++r)
+            for (int c = 0; c < w_; ++c) luma_.push_back(from.at(0, uint32_t(c), uint32_t(r)));
+        for (int r = 0; r < h_ / 2; ++r)
+            for (int c = 0; c < w_ / 2 * 2; ++c) chroma_.push_back(from.at(1, uint32_t(c), uint32_t(r)));
+    }
+    void blend(const uint8_t* rgba, int w, int h, int x, int y) {
+        const int scale = p010_ ? 4 : 1;
+        for (int r = std::max(y, 0); r < std::min(y + h, h_); ++r)
+            for (int c = std::max(x, 0); c < std::min(x + w, w_); ++c) {
+                const uint8_t* px = rgba + (size_t(r - y) * w + size_t(c - x)) * 4;
+                int& d = luma_[size_t(r) * w_ + c];
+                d = mixOf(sloganY(px) * scale, d, px[3]);
+            }
+        const int cw = w_ / 2 * 2;
+        for (int r = 0; r < h_ / 2; ++r)
+            for (int c = 0; c < w_ / 2; ++c) {
+                const int sx = 2 * c - x, sy = 2 * r - y, pair = sx / 2 * 2;
+                if (sx < 0 || sx >= w || sy < 0 || sy >= h || pair + 1 >= w) continue;
+                const uint8_t* at = rgba + (size_t(sy) * w + size_t(sx)) * 4;
+                const uint8_t* src = rgba + (size_t(sy / 2 * 2) * w + size_t(pair)) * 4;
+                int& u = chroma_[size_t(r) * cw + 2 * c + (uFirst_ ? 0 : 1)];
+                int& v = chroma_[size_t(r) * cw + 2 * c + (uFirst_ ? 1 : 0)];
+                u = mixOf(sloganU(src) * scale, u, at[3]);
+                v = mixOf(sloganV(src) * scale, v, at[3]);
+            }
+    }
+    // Every image sample of after equals the expectation (stops at the first difference).
+    void check(Image& after, const std::string& what) const {
+        ASSERT_EQ(uint32_t(w_), after.width()) << what;
+        ASSERT_EQ(uint32_t(h_), after.height()) << what;
+        for (int r = 0; r < h_; ++r)
+            for (int c = 0; c < w_; ++c)
+                ASSERT_EQ(luma_[size_t(r) * w_ + c], after.at(0, uint32_t(c), uint32_t(r))) << what << " luma " << c << "," << r;
+        const int cw = w_ / 2 * 2;
+        for (int r = 0; r < h_ / 2; ++r)
+            for (int c = 0; c < cw; ++c)
+                ASSERT_EQ(chroma_[size_t(r) * cw + c], after.at(1, uint32_t(c), uint32_t(r))) << what << " chroma " << c << "," << r;
+    }
+
+private:
+    int w_, h_;
+    bool p010_, uFirst_;
+    std::vector<int> luma_, chroma_;
+};
+
+// A copy of a buffer's image rows in an image of the same geometry.
+inline std::unique_ptr<Image> snapshot(void* handle) {
+    Image src(handle, false);
+    auto copy = std::make_unique<Image>(src.planes().format, src.width(), src.height());
+    for (uint32_t r = 0; r < src.height(); ++r) std::memcpy(copy->row(0, r), src.row(0, r), src.width() * src.bpp());
+    for (uint32_t r = 0; r < src.height() / 2; ++r)
+        std::memcpy(copy->row(1, r), src.row(1, r), src.width() / 2 * 2 * src.bpp());
+    return copy;
+}
+
+// Bytes of an RGBA bitmap block.
+inline const uint8_t* bitmapBytes(uint64_t bitmap) { return reinterpret_cast<const uint8_t*>(uintptr_t(bitmap)); }
+
 class WaterMarkTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -175,6 +251,7 @@ protected:
         dizandroid::clearProperties();
         DIZJsonParser::clearJsonValues();
         android::waterMarkResetForTest();
+        DizWatermarkApp::reset();
         before_ = DIZMemTrace::outstanding();
         memErrors_ = DIZMemTrace::errorCount();
         bufferErrors_ = DizHostBuffers::errorCount();
@@ -185,8 +262,10 @@ protected:
     }
 
     void TearDown() override {
+        DizWatermarkApp::reset();
         request.reset();
         android::waterMarkResetForTest();
+        DizHostBuffers::setFormatSameAnswer(1);
         DIZMemTrace::clearFaults();
         EXPECT_EQ(DIZMemTrace::outstanding().count, before_.count) << DIZMemTrace::report();
         EXPECT_EQ(DIZMemTrace::errorCount(), memErrors_) << "frees of unknown or freed blocks";
@@ -197,6 +276,70 @@ protected:
     }
 
     android::DIZParamsHolder& params() { return *request->pParamsHolder; }
+
+    // The photo in input slot 0 (owned by the request) with its metadata; a pattern fills it.
+    void* putPhoto(uint32_t format, uint32_t w, uint32_t h, int32_t orientation = 0, uint32_t stride = 0) {
+        DizHostBufferSpec spec;
+        spec.format = format;
+        spec.width = w;
+        spec.height = h;
+        spec.rowStride = stride;
+        void* b = DizHostBuffers::create(spec, __FILE__, __LINE__);
+        {
+            Image img(b, false);
+            img.fillPattern(7);
+        }
+        request->dizInputBuff[0].imageBuffer = b;
+        request->frameNum = 1;
+        camera_metadata_t* plain = allocate_camera_metadata(2, 16);
+        add_camera_metadata_entry(plain, ANDROID_JPEG_ORIENTATION, &orientation, 1);
+        request->logicMeta[0] = android::DIZMetadata::copyMetadata(plain);
+        free_camera_metadata(plain);
+        return b;
+    }
+    void* photo() const { return request->dizInputBuff[0].imageBuffer; }
+
+    // An Ultra HDR gain map (RGB) on the request, its bytes a pattern.
+    buffer_info_t* putGainMap(uint32_t w, uint32_t h, uint32_t stride = 0) {
+        if (stride == 0) stride = w * 3;
+        auto* info = new android::UltraHDRInfo();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(info, sizeof(android::UltraHDRInfo), __FILE__, __LINE__));
+        info->pGainMap = new android::UltraHDRGainMap();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(info->pGainMap, sizeof(android::UltraHDRGainMap), __FILE__, __LINE__));
+        auto* map = new buffer_info_t();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(map, sizeof(buffer_info_t), __FILE__, __LINE__));
+        map->width = w;
+        map->height = h;
+        map->stride = stride;
+        map->format = 3;
+        auto* px = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(size_t(stride) * h, __FILE__, __LINE__));
+        for (size_t i = 0; i < size_t(stride) * h; ++i) px[i] = uint8_t(1 + i % 251);
+        map->data = px;
+        info->pGainMap->pGainMapImage = map;
+        request->pUltraHDRInfo = info;
+        params().setValue("ultra_hdr_enable", "true");
+        return map;
+    }
+    buffer_info_t* gainMap() const { return request->pUltraHDRInfo->pGainMap->pGainMapImage; }
+
+    // A local-HDR mask (Y8) in the first (or second) slot of the request's local-HDR record.
+    void* putMask(uint32_t w, uint32_t h, bool secondSlot = false, uint32_t recordedW = 0, uint32_t recordedH = 0) {
+        auto* hdr = new android::LocalHDRData();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(hdr, sizeof(android::LocalHDRData), __FILE__, __LINE__));
+        hdr->valid = 1;
+        DizHostBufferSpec spec;
+        spec.format = DIZ_FMT_Y8;
+        spec.width = w;
+        spec.height = h;
+        void* b = DizHostBuffers::create(spec, __FILE__, __LINE__);
+        for (uint32_t r = 0; r < h; ++r)
+            for (uint32_t c = 0; c < w; ++c) DizHostBuffers::planeRow(b, 0, r)[c] = uint8_t(1 + (r * 3 + c) % 200);
+        (secondSlot ? hdr->hwBuffer64 : hdr->hwBuffer56) = b;
+        hdr->maskWidth = int32_t(recordedW ? recordedW : w);
+        hdr->maskHeight = int32_t(recordedH ? recordedH : h);
+        request->pLocalHDRMeta = hdr;
+        return b;
+    }
 
     // Messages logged since the last call.
     std::vector<std::string> lines() {

@@ -140,6 +140,11 @@ void WmBuffer::reset() {
     owned_ = locked_ = false;
 }
 
+void* WmBuffer::disown() {
+    owned_ = false;
+    return handle_;
+}
+
 void* WmBuffer::handOver() {
     void* h = handle_;
     if (locked_) camDizBufferUnlock(handle_, nullptr);

@@ -71,6 +71,8 @@ public:
     void reset();
     // Unlocks and gives the allocated buffer to the caller.
     void* handOver();
+    // Gives the allocated buffer to the caller but keeps it locked until reset.
+    void* disown();
 
     DizBufferPlanes& planes() { return planes_; }
     void* handle() const { return handle_; }

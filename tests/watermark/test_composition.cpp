@@ -1,0 +1,302 @@
+// Composition by the application: the request list, the answer taken over, the final picture
+// and the gain map exchanged; broken promises, refused answers; and the pre-process.
+#include <chrono>
+
+#include "DIZDataUtils.h"
+#include "WaterMarkProcess.h"
+#include "wm_fixture.h"
+
+using namespace android;
+using DizWatermarkApp::Answer;
+using wmtest::ExpectedPicture;
+using wmtest::Image;
+using wmtest::WaterMarkTest;
+
+namespace {
+
+class Composition : public WaterMarkTest {
+protected:
+    void SetUp() override {
+        WaterMarkTest::SetUp();
+        params().setValue("jni_custom_data_callback_ptr", "12345");
+        params().setValue("ai_master_watermark_rebuild", "1");
+        request->identity = 77;
+    }
+    static DizWatermarkApp::Slogan slogan(uint32_t w, uint32_t h, int bx, int by, int seed) {
+        DizWatermarkApp::Slogan s;
+        s.width = w;
+        s.height = h;
+        s.borderX = bx;
+        s.borderY = by;
+        const uint64_t bmp = wmtest::makeBitmap(w, h, seed);
+        s.rgba.assign(wmtest::bitmapBytes(bmp), wmtest::bitmapBytes(bmp) + size_t(w) * h * 4);
+        DIZMemTrace::Native::free(reinterpret_cast<void*>(uintptr_t(bmp)));
+        return s;
+    }
+    static std::string value(const std::vector<std::string>& list, const std::string& key) {
+        for (size_t i = 0; i + 1 < list.size(); i += 2)
+            if (list[i] == key) return list[i + 1];
+        return "<absent>";
+    }
+};
+
+TEST_F(Composition, AnswerSwapsInTheFinalPictureAndTheGainMap) {
+    void* input = putPhoto(17, 64, 48);
+    auto before = wmtest::snapshot(input);
+    putGainMap(16, 12);
+    params().setValue("watermark_iso", "100");
+    Answer a;
+    a.delayMs = 50;
+    a.bgWidth = 64;
+    a.bgHeight = 48;
+    a.slogans = {slogan(20, 10, 3, 4, 1)};
+    a.reserves = {{"watermark_border_x", "12"}, {"watermark.device.addr", "4096"}, {"watermark_style_id", "ai_7"}};
+    a.finalBuffer = DizWatermarkApp::FinalBuffer::Compose;
+    a.gainMap = DizWatermarkApp::GainMap::Return;
+    a.gainWidth = 20;
+    a.gainHeight = 16;
+    a.gainFill = 0x33;
+    DizWatermarkApp::push(a);
+    request->sloganInfo.slogans = {wmtest::makeSlogan(5, 5, 0, 0, wmtest::makeBitmap(5, 5))};
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(0, watermarkProcess(request.get()));
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(50));
+    const auto requests = DizWatermarkApp::requests();
+    ASSERT_EQ(1u, requests.size());
+    const auto& list = requests[0];
+    const std::vector<std::string> keys = {"jpeg_width", "jpeg_height", "identity", "watermark_iso",
+                                           "watermark_focalLength35Mm", "watermark_lens_aperture", "watermark_exposure_time",
+                                           "image_stage_type", "origin_image", "origin_image_format", "gain_map_width",
+                                           "gain_map_height", "gain_map", "gain_map_format"};
+    ASSERT_EQ(keys.size() * 2, list.size());
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], list[2 * i]);
+    EXPECT_EQ("64", value(list, "jpeg_width"));
+    EXPECT_EQ("77", value(list, "identity"));
+    EXPECT_EQ("100", value(list, "watermark_iso"));
+    EXPECT_EQ("3", value(list, "image_stage_type"));
+    EXPECT_EQ("17", value(list, "origin_image_format"));
+    EXPECT_EQ("16", value(list, "gain_map_width"));
+    EXPECT_EQ("12", value(list, "gain_map_height"));
+    EXPECT_EQ("3", value(list, "gain_map_format"));
+    // The application's picture replaced the photo.
+    EXPECT_NE(input, photo());
+    ExpectedPicture want(*before);
+    want.blend(a.slogans[0].rgba.data(), 20, 10, 3, 48 - 10 - 4);
+    Image final(photo(), false);
+    want.check(final, "the composed picture");
+    // The answer is the request's slogan block; the old block was given back once.
+    EXPECT_EQ(1u, DizWatermarkApp::releaseCalls());
+    EXPECT_EQ(1u, DizWatermarkApp::releasedBlocks()) << "the old slogan's bitmap";
+    ASSERT_EQ(1u, request->sloganInfo.slogans.size());
+    EXPECT_EQ(20u, request->sloganInfo.slogans[0].sloganWidth);
+    EXPECT_EQ("12", params().getValue("watermark_border_x"));
+    EXPECT_EQ("0", params().getValue("watermark_border_Y"));
+    EXPECT_EQ("4096", params().getValue("watermark.device.addr"));
+    EXPECT_EQ("ai_7", params().getValue("watermark_style_id"));
+    EXPECT_EQ("", params().getValue("watermark_background_path"));
+    EXPECT_EQ("1", params().getValue("watermark_edit_enable"));
+    EXPECT_EQ(1u, request->aiMasterWatermarkInfo.elementList.size());
+    // The returned gain map replaced the request's.
+    const buffer_info_t* map = gainMap();
+    EXPECT_EQ(20u, map->width);
+    EXPECT_EQ(16u, map->height);
+    EXPECT_EQ(60u, map->stride);
+    EXPECT_EQ(0x33, static_cast<const uint8_t*>(map->data)[60 * 16 - 1]);
+}
+
+TEST_F(Composition, BrokenPromiseAndRefusedAnswersKeepTheRequest) {
+    struct Case {
+        const char* what;
+        DizWatermarkApp::Delivery delivery;
+        DizWatermarkApp::FinalBuffer finalBuffer;
+        const char* line;
+    } cases[] = {
+        {"broken promise", DizWatermarkApp::Delivery::BreakPromise, DizWatermarkApp::FinalBuffer::None,
+         "the application gave no watermark"},
+        {"forged final buffer", DizWatermarkApp::Delivery::Answer, DizWatermarkApp::FinalBuffer::Forged,
+         "is not a buffer, refused"},
+        {"final buffer of half the size", DizWatermarkApp::Delivery::Answer, DizWatermarkApp::FinalBuffer::WrongSize,
+         "is 32x24 format 17, the output is 64x48 format 17: refused"},
+        {"raw final buffer", DizWatermarkApp::Delivery::Answer, DizWatermarkApp::FinalBuffer::WrongFormat, "refused"},
+    };
+    for (const Case& c : cases) {
+        request->sloganInfo.slogans.clear();
+        request->sloganInfo.bgWidth = 0;
+        if (request->pUltraHDRInfo == nullptr) putGainMap(16, 12);
+        void* input = request->dizInputBuff[0].imageBuffer ? photo() : putPhoto(17, 64, 48);
+        Answer a;
+        a.delivery = c.delivery;
+        a.delayMs = 5;
+        a.bgWidth = 99;
+        a.slogans = {slogan(8, 8, 0, 0, 3)};
+        a.finalBuffer = c.finalBuffer;
+        a.gainMap = DizWatermarkApp::GainMap::Return;
+        a.gainWidth = a.gainHeight = 8;
+        DizWatermarkApp::push(a);
+        const auto usage = DIZMemTrace::outstanding();
+        EXPECT_EQ(-1, watermarkProcess(request.get())) << c.what;
+        EXPECT_TRUE(has(lines(), c.line)) << c.what;
+        EXPECT_EQ(input, photo()) << c.what;
+        EXPECT_EQ(0u, request->sloganInfo.bgWidth) << c.what;
+        EXPECT_EQ(12u, gainMap()->height) << c.what;
+        EXPECT_EQ(usage.count, DIZMemTrace::outstanding().count) << c.what << ": nothing of the answer is left";
+    }
+}
+
+TEST_F(Composition, RequestListByCallerAndOutputSize) {
+    putPhoto(17, 64, 48);
+    putGainMap(16, 12);
+    params().setValue("output_width", "4096");
+    DizWatermarkApp::push(Answer());
+    ASSERT_EQ(0, doWatermarkProcessInAPP(request.get(), 2));
+    const auto list = DizWatermarkApp::requests().at(0);
+    EXPECT_EQ("4096", value(list, "jpeg_width"));
+    EXPECT_EQ("48", value(list, "jpeg_height"));
+    EXPECT_EQ("2", value(list, "image_stage_type"));
+    EXPECT_EQ("<absent>", value(list, "gain_map")) << "reference callers hand no gain map";
+    params().removeValue("jni_custom_data_callback_ptr");
+    EXPECT_EQ(-1, doWatermarkProcessInAPP(request.get(), 0));
+    EXPECT_TRUE(has(lines(), "dataCallback is null, so return"));
+}
+
+TEST_F(Composition, FinalBufferEqualToThePhotoAndPngBypass) {
+    void* input = putPhoto(35, 64, 48);
+    dizandroid::setProperty("persist.vendor.camera.png.bypass", "1");
+    g_PropEnableFlag = true;
+    Answer a;
+    a.reserves = {{"final_buffer", wmtest::decimal(reinterpret_cast<uintptr_t>(input))}};
+    DizWatermarkApp::push(a);
+    ASSERT_EQ(0, watermarkProcess(request.get()));
+    g_PropEnableFlag = false;
+    EXPECT_EQ(input, photo());
+    EXPECT_EQ("", params().getValue("watermark_edit_enable")) << "no edit information with the bypass";
+}
+
+TEST_F(Composition, ReLayoutCopiesThePhotoRowByRow) {
+    void* input = putPhoto(17, 64, 48, 0, 96);
+    auto before = wmtest::snapshot(input);
+    DizHostBuffers::setFormatSameAnswer(0);
+    DizWatermarkApp::push(Answer());
+    ASSERT_EQ(0, watermarkProcess(request.get()));
+    ASSERT_NE(input, photo());
+    Image copy(photo(), false);
+    ExpectedPicture(*before).check(copy, "re-laid out");
+    EXPECT_EQ("WMOut", DizHostBuffers::name(photo()));
+    DIZMemTrace::failAllocationsNamed("WMOut");
+    void* again = photo();
+    EXPECT_EQ(-1, watermarkProcess(request.get()));
+    EXPECT_TRUE(has(lines(), "WMOut"));
+    EXPECT_EQ(again, photo());
+    EXPECT_EQ(1u, DizWatermarkApp::requests().size()) << "no request without a photo to describe";
+}
+
+TEST_F(Composition, LocalHdrMaskOfAnotherSizeIsHandedAtTheRecordedSize) {
+    putPhoto(17, 64, 48);
+    void* mask = putMask(16, 12, false, 20, 14);
+    Answer a;
+    a.gainMap = DizWatermarkApp::GainMap::WrongFormat;  // a Y8 buffer: the mask format
+    a.gainWidth = 24;
+    a.gainHeight = 18;
+    DizWatermarkApp::push(a);
+    ASSERT_EQ(0, watermarkProcess(request.get()));
+    const auto list = DizWatermarkApp::requests().at(0);
+    EXPECT_EQ("20", value(list, "gain_map_width"));
+    EXPECT_EQ("538982489", value(list, "gain_map_format"));
+    EXPECT_EQ(24, request->pLocalHDRMeta->maskWidth) << "the application's mask is taken";
+    EXPECT_EQ(18, request->pLocalHDRMeta->maskHeight);
+    EXPECT_EQ("app_gain_map", DizHostBuffers::name(request->pLocalHDRMeta->hwBuffer56));
+    // A text style keeps the mask out of the exchange.
+    params().setValue("watermark_style_id", "my_text_style_2");
+    DizWatermarkApp::push(Answer());
+    ASSERT_EQ(0, watermarkProcess(request.get()));
+    EXPECT_EQ("<absent>", value(DizWatermarkApp::requests().at(1), "gain_map"));
+}
+
+TEST_F(Composition, ForgedGainMapIsIgnoredLoudly) {
+    putPhoto(17, 64, 48);
+    putGainMap(16, 12);
+    Answer a;
+    a.gainMap = DizWatermarkApp::GainMap::Forged;
+    DizWatermarkApp::push(a);
+    ASSERT_EQ(0, watermarkProcess(request.get()));
+    EXPECT_TRUE(has(lines(), "from the application is not a buffer, ignored"));
+    EXPECT_EQ(12u, gainMap()->height);
+}
+
+class PreProcess : public Composition {
+protected:
+    void SetUp() override {
+        Composition::SetUp();
+        params().setValue("full_bining_qbc_open", "1");
+        params().setValue("capture_feature_type", "75");
+        params().setValue("pref_output_width", "4000");
+        params().setValue("pref_output_height", "3000");
+        params().setValue("output_width", "8000");
+        params().setValue("output_height", "6000");
+        params().setValue("watermark_makeup_width", "4000");
+        params().setValue("watermark_border_x", "101");
+        params().setValue("watermark_border_Y", "3");
+    }
+};
+
+TEST_F(PreProcess, TimeOutScalesTheLayout) {
+    Answer never;
+    never.delivery = DizWatermarkApp::Delivery::Never;
+    DizWatermarkApp::push(never);
+    EXPECT_EQ(-1, watermarkPreProcess(request.get()));
+    EXPECT_TRUE(has(lines(), "retrieve WaterMark Param From App time out, above 200ms, still use old watermark"));
+    EXPECT_EQ("8000", params().getValue("watermark_makeup_width"));
+    EXPECT_EQ("202", params().getValue("watermark_border_x"));
+    EXPECT_EQ("6", params().getValue("watermark_border_Y"));
+    const auto list = DizWatermarkApp::requests().at(0);
+    EXPECT_EQ(14u, list.size());
+    EXPECT_EQ("8000", value(list, "jpeg_width"));
+    // Half the size: 3 x 0.5 + 0.5 truncates to 2.
+    params().setValue("output_width", "2000");
+    params().setValue("output_height", "1500");
+    params().setValue("watermark_border_x", "3");
+    DizWatermarkApp::push(never);
+    EXPECT_EQ(-1, watermarkPreProcess(request.get()));
+    EXPECT_EQ("2", params().getValue("watermark_border_x"));
+}
+
+TEST_F(PreProcess, WhenNothingIsAsked) {
+    struct Case {
+        const char* key;
+        const char* value;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"capture_feature_type", "74", 0, "isHighDefinitionMode:0, bIsDoRE:0, need not update"},
+        {"turboraw_resolution_enhance", "1", 0, "need not update"},
+        {"output_width", "4000", 0, "same size, need not update"},
+        {"output_height", "0", -1, "data error, originalOutputWidth:4000, originalOutputHeight:3000, newOutputWidth:8000, newOutputHeight:0"},
+        {"jni_custom_data_callback_ptr", "0", -1, "dataCallback is null, so return"},
+    };
+    for (const Case& c : cases) {
+        const std::string saved = params().getValue(c.key);
+        params().setValue(c.key, c.value);
+        if (std::string(c.key) == "output_width") params().setValue("output_height", "3000");
+        EXPECT_EQ(c.status, watermarkPreProcess(request.get())) << c.key;
+        EXPECT_TRUE(has(lines(), c.line)) << c.key;
+        params().setValue(c.key, saved);
+        params().setValue("output_height", "6000");
+    }
+    EXPECT_TRUE(DizWatermarkApp::requests().empty());
+}
+
+TEST_F(PreProcess, AnswerReplacesTheSlogans) {
+    request->sloganInfo.slogans = {wmtest::makeSlogan(5, 5, 0, 0, wmtest::makeBitmap(5, 5))};
+    Answer a;
+    a.slogans = {slogan(10, 10, 7, 7, 1), slogan(4, 4, 1, 1, 2)};
+    a.reserves = {{"watermark_border_x", "202"}, {"watermark.params.size", "99"}};
+    DizWatermarkApp::push(a);
+    ASSERT_EQ(0, watermarkPreProcess(request.get()));
+    EXPECT_EQ(2u, request->sloganInfo.slogans.size());
+    EXPECT_EQ("202", params().getValue("watermark_border_x"));
+    EXPECT_EQ("0", params().getValue("watermark_makeup_width"));
+    EXPECT_EQ("99", params().getValue("watermark.params.size"));
+    EXPECT_EQ(1u, DizWatermarkApp::releaseCalls());
+}
+
+}  // namespace

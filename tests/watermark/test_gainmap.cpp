@@ -1,0 +1,126 @@
+// The Ultra HDR gain map and the local-HDR mask follow the picture onto its canvas.
+#include "WaterMarkGainMap.h"
+#include "WaterMarkProcess.h"
+#include "wm_fixture.h"
+
+using namespace android;
+using wmtest::Image;
+using wmtest::WaterMarkTest;
+
+namespace {
+
+class GainMap : public WaterMarkTest {
+protected:
+    void SetUp() override {
+        WaterMarkTest::SetUp();
+        ASSERT_EQ(0, watermarkRegister(request.get()));
+        standin_journal_clear(wmtest::kWmLib);
+    }
+    // A 400 x 300 photo on a 400 x 340 canvas at (0, 0), framed plainly.
+    void canvasRequest() {
+        putPhoto(17, 400, 300);
+        params().setValue("watermark_makeup_enable", "1");
+        request->sloganInfo.bgWidth = 400;
+        request->sloganInfo.bgHeight = 340;
+    }
+};
+
+TEST_F(GainMap, UltraHdrMapGrowsWithZeroRowsAndTakesTheSloganAtTheOldScale) {
+    canvasRequest();
+    const buffer_info_t* old = putGainMap(100, 75, 304);
+    std::vector<uint8_t> oldRows;
+    for (uint32_t r = 0; r < 75; ++r) {
+        const auto* row = static_cast<const uint8_t*>(old->data) + r * 304;
+        oldRows.insert(oldRows.end(), row, row + 300);
+    }
+    // The slogan near the bottom of the photo (canvas rows 240..280), with composite info.
+    slogan_info_t s = wmtest::makeSlogan(40, 40, 20, 60, wmtest::makeBitmap(40, 40));
+    s.KV.push_back({"watermark_overlay_composite_info", "[1,2]"});
+    request->sloganInfo.slogans = {wmtest::makeSlogan(8, 8, 0, 0, 0), s};
+    ASSERT_EQ(0, watermarkProcess(request.get()));
+    const buffer_info_t* map = gainMap();
+    ASSERT_EQ(100u, map->width);
+    ASSERT_EQ(85u, map->height);
+    EXPECT_EQ(300u, map->stride);
+    const auto* px = static_cast<const uint8_t*>(map->data);
+    for (uint32_t r = 75; r < 85; ++r)
+        for (uint32_t c = 0; c < 300; ++c) ASSERT_EQ(0, px[r * 300 + c]) << "new rows are zero";
+    EXPECT_TRUE(has(lines(), "maskWidth: 100, maskHeight: 85, picOutWidth: 400, picOutHeight: 300, bgWidth: 400, bgHeight: 340, coordX:0, coordY:0"));
+    const auto calls = journal(wmtest::kWmLib, "slogan main=100x85 fmt=7");
+    ASSERT_EQ(1u, calls.size()) << "the overlapping slogan is drawn into the map";
+    EXPECT_NE(std::string::npos, calls[0].find("border=(5,15)")) << "20 and 60 at the scale 100/400, 75/300: " << calls[0];
+    // Rows the slogan does not reach keep the old bytes; the slogan's rows are blended.
+    for (uint32_t r = 0; r < 20; ++r) ASSERT_EQ(0, std::memcmp(px + r * 300, &oldRows[r * 300], 300)) << r;
+}
+
+TEST_F(GainMap, NoExtensionCases) {
+    struct Case {
+        uint32_t bgW, bgH, mapW, mapH, stride;
+        const char* line;
+    } cases[] = {
+        {400, 300, 100, 75, 0, "maskWidth: 100, maskHeight: 75"},       // canvas equals the picture
+        {400, 340, 100, 80, 0, "maskWidth: 100, maskHeight: 90"},       // 80 + 0 rows fit 90: extended
+        {200, 150, 100, 75, 0, "maskBgSize is smaller than original size, should not happen!"},
+        {400, 340, 100, 75, 200, "gain map of 400x300 picture cannot be described"},  // rows shorter than the pixels
+    };
+    for (const Case& c : cases) {
+        request->reset();
+        request->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(DIZParamsHolder), __FILE__, __LINE__));
+        putPhoto(17, 400, 300);
+        putGainMap(c.mapW, c.mapH, c.stride);
+        request->sloganInfo.bgWidth = c.bgW;
+        request->sloganInfo.bgHeight = c.bgH;
+        WaterMarkImage img{};
+        getUHDRGainmapInfo(request.get(), static_cast<VimoWaterMark*>(gWaterMarkAlgoWrapper[0]), img, 400, 300, 0);
+        EXPECT_TRUE(has(lines(), c.line)) << c.line;
+    }
+}
+
+TEST_F(GainMap, FailedExtensionKeepsTheMap) {
+    canvasRequest();
+    buffer_info_t* old = putGainMap(100, 75);
+    request->sloganInfo.slogans = {};
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    WaterMarkImage img{};
+    EXPECT_EQ(-1, getUHDRGainmapInfo(request.get(), static_cast<VimoWaterMark*>(gWaterMarkAlgoWrapper[0]), img, 400, 300, 0));
+    EXPECT_TRUE(has(lines(), "mask extended buffer malloc fail!"));
+    EXPECT_EQ(old, gainMap());
+    EXPECT_EQ(75u, gainMap()->height);
+}
+
+TEST_F(GainMap, LocalHdrMaskGainsAZeroMargin) {
+    for (bool second : {false, true}) {
+        request->reset();
+        request->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(DIZParamsHolder), __FILE__, __LINE__));
+        putPhoto(17, 400, 300);
+        params().setValue("ai_master_watermark_enable", "1");
+        request->sloganInfo.bgWidth = 400;
+        request->sloganInfo.bgHeight = 340;
+        request->sloganInfo.bgType = 7;
+        request->sloganInfo.makeupY = 40;
+        void* old = putMask(100, 75, second);
+        std::vector<std::string> oldRows;
+        for (uint32_t r = 0; r < 75; ++r) oldRows.emplace_back(reinterpret_cast<char*>(DizHostBuffers::planeRow(old, 0, r)), 100);
+        ASSERT_EQ(0, watermarkProcess(request.get()));
+        void* mask = second ? request->pLocalHDRMeta->hwBuffer64 : request->pLocalHDRMeta->hwBuffer56;
+        ASSERT_NE(old, mask);
+        EXPECT_EQ(100, request->pLocalHDRMeta->maskWidth);
+        EXPECT_EQ(85, request->pLocalHDRMeta->maskHeight);
+        Image m(mask, false);
+        EXPECT_EQ(85u, m.height());
+        for (uint32_t r = 0; r < 10; ++r) EXPECT_EQ(std::string(100, '\0'), m.rowBytes(0, r)) << "margin row " << r;
+        for (uint32_t r = 0; r < 75; ++r) ASSERT_EQ(oldRows[r], m.rowBytes(0, r + 10)) << r;
+    }
+}
+
+TEST_F(GainMap, NeitherMapNorMaskIsAWarning) {
+    canvasRequest();
+    params().setValue("ai_master_watermark_enable", "1");
+    request->sloganInfo.bgType = 7;
+    ASSERT_EQ(0, watermarkProcess(request.get()));
+    EXPECT_TRUE(has(lines(), "invalid uhdr/local-hdr info"));
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The capture process: slogans blended where they are placed, the canvas and its frame, the
+// first failure, refusals, and what stays with the request.
+#include "VimoWaterMark.h"
+#include "WaterMarkProcess.h"
+#include "wm_fixture.h"
+
+using namespace android;
+using wmtest::ExpectedPicture;
+using wmtest::Image;
+using wmtest::WaterMarkTest;
+
+namespace {
+
+class Process : public WaterMarkTest {
+protected:
+    void SetUp() override {
+        WaterMarkTest::SetUp();
+        ASSERT_EQ(0, watermarkRegister(request.get()));
+        standin_journal_clear(wmtest::kWmLib);
+    }
+    void fresh() {
+        request->reset();
+        request->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(DIZParamsHolder), __FILE__, __LINE__));
+        standin_journal_clear(wmtest::kWmLib);
+    }
+    uint64_t addSlogan(uint32_t w, uint32_t h, int bx, int by, int seed = 0) {
+        const uint64_t bmp = wmtest::makeBitmap(w, h, seed);
+        request->sloganInfo.slogans.push_back(wmtest::makeSlogan(w, h, bx, by, bmp));
+        return bmp;
+    }
+    std::vector<std::string> calls() { return journal(wmtest::kWmLib, "slogan "); }
+};
+
+TEST_F(Process, SlogansAreBlendedAtTheirPlaceInEveryFormat) {
+    struct Case {
+        uint32_t format;
+        int sloganFormat;
+    } cases[] = {{17, 5}, {35, 6}, {54, 5}, {0x7FA30C0A, 9}};
+    for (const Case& c : cases) {
+        fresh();
+        void* input = putPhoto(c.format, 64, 48, 0, c.format == 17 ? 80 : 0);
+        auto before = wmtest::snapshot(input);
+        const uint64_t a = addSlogan(20, 10, 3, 4, 1);
+        const uint64_t b = addSlogan(15, 12, 55, 40, 2);  // past the right edge and the top
+        slogan_info_t sizeless;
+        sizeless.refWidth = 1;
+        request->sloganInfo.slogans.push_back(sizeless);
+        request->sloganInfo.slogans.push_back(wmtest::makeSlogan(8, 8, 0, 0, 0));  // no pixels
+        ASSERT_EQ(0, watermarkProcess(request.get())) << c.format;
+        EXPECT_EQ(input, photo()) << "no canvas: the photo is drawn on";
+        const auto lines = calls();
+        ASSERT_EQ(2u, lines.size()) << c.format;
+        const std::string fmt = "fmt=" + std::to_string(c.sloganFormat) + " planes=3 border=(3,4) image=64x48";
+        EXPECT_NE(std::string::npos, lines[0].find(fmt)) << lines[0];
+        EXPECT_EQ(64u, request->sloganInfo.bgWidth) << "the canvas size defaults to the photo's";
+        ExpectedPicture want(*before);
+        want.blend(wmtest::bitmapBytes(a), 20, 10, 3, 48 - 10 - 4);
+        want.blend(wmtest::bitmapBytes(b), 15, 12, 55, 48 - 12 - 40);
+        Image after(photo(), false);
+        want.check(after, "format " + std::to_string(c.format));
+    }
+}
+
+TEST_F(Process, CanvasWithPolaroidFrameReplacesThePhoto) {
+    for (uint32_t format : {17u, 54u}) {
+        fresh();
+        void* input = putPhoto(format, 64, 48);
+        auto before = wmtest::snapshot(input);
+        params().setValue("watermark_makeup_enable", "1");
+        params().setValue("watermark_color_use_black_background", "1");
+        slogan_info_v& block = request->sloganInfo;
+        block.bgWidth = 72;
+        block.bgHeight = 60;
+        block.makeupX = 4;
+        block.makeupY = 2;
+        const uint64_t s = addSlogan(30, 8, 10, 1);
+        ASSERT_EQ(0, watermarkProcess(request.get()));
+        ASSERT_NE(input, photo());
+        Image canvas(photo(), false);
+        ASSERT_EQ(72u, canvas.width());
+        ASSERT_EQ(60u, canvas.height());
+        EXPECT_EQ(0, canvas.at(0, 0, 0)) << "a black frame";
+        EXPECT_EQ(wmtest::isP010(format) ? 512 : 128, canvas.at(1, 0, 0));
+        for (uint32_t r = 0; r < 48; ++r) ASSERT_EQ(before->rowBytes(0, r), canvas.rowBytes(0, r + 2, 4, 64)) << r;
+        // The expected canvas: black frame, the photo at (4, 2), the slogan at (10, 60 - 8 - 1).
+        Image frame(format, 72, 60);
+        wmtest::fillFlat(frame, 0, wmtest::isP010(format) ? 512 : 128, wmtest::isP010(format) ? 512 : 128);
+        for (uint32_t r = 0; r < 48; ++r) std::memcpy(frame.row(0, r + 2) + 4 * frame.bpp(), before->row(0, r), 64 * frame.bpp());
+        for (uint32_t r = 0; r < 24; ++r) std::memcpy(frame.row(1, r + 1) + 4 * frame.bpp(), before->row(1, r), 64 * frame.bpp());
+        ExpectedPicture want(frame);
+        want.blend(wmtest::bitmapBytes(s), 30, 8, 10, 51);
+        want.check(canvas, "canvas " + std::to_string(format));
+        const auto lines = calls();
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_NE(std::string::npos, lines[0].find("image=72x60")) << lines[0];
+    }
+}
+
+TEST_F(Process, CanvasDecisionAndOrientation) {
+    struct Case {
+        const char* makeup;
+        const char* aiMaster;
+        uint32_t bgW, bgH;
+        int orientation;
+        bool canvas;
+        uint32_t wantW, wantH;
+    } cases[] = {
+        {"1", nullptr, 64, 48, 0, false, 64, 48},   // a canvas the size of the photo is no canvas
+        {nullptr, nullptr, 80, 60, 0, false, 80, 60},  // larger, but neither makeup nor AI master
+        {nullptr, "1", 80, 60, 0, true, 80, 60},
+        {nullptr, nullptr, 0, 0, 90, false, 48, 64},   // unset: the photo's size turned
+    };
+    for (const Case& c : cases) {
+        fresh();
+        void* input = putPhoto(17, 64, 48, c.orientation);
+        if (c.makeup) params().setValue("watermark_makeup_enable", c.makeup);
+        if (c.aiMaster) params().setValue("ai_master_watermark_enable", c.aiMaster);
+        params().setValue("watermark_background_color", "#FF0080");
+        request->sloganInfo.bgWidth = c.bgW;
+        request->sloganInfo.bgHeight = c.bgH;
+        request->sloganInfo.bgType = 0;
+        ASSERT_EQ(0, watermarkProcess(request.get())) << c.bgW;
+        EXPECT_EQ(c.canvas, photo() != input) << c.bgW;
+        EXPECT_EQ(c.wantW, request->sloganInfo.bgWidth);
+        EXPECT_EQ(c.wantH, request->sloganInfo.bgHeight);
+    }
+    EXPECT_TRUE(has(lines(), "slogan bgSize [48, 64], orientation: 90"));
+}
+
+TEST_F(Process, FirstFailingSloganIsReportedAndTheRestDrawn) {
+    void* input = putPhoto(17, 64, 48);
+    auto before = wmtest::snapshot(input);
+    root_.writeControl(wmtest::kWmLib, R"({"fail_call": 1, "fail_call_status": -7})");
+    addSlogan(20, 10, 3, 4);
+    const uint64_t second = addSlogan(10, 10, 30, 20);
+    EXPECT_EQ(-7, watermarkProcess(request.get()));
+    EXPECT_TRUE(has(lines(), "singleTwoProcessImage ret -7!"));
+    ExpectedPicture want(*before);
+    want.blend(wmtest::bitmapBytes(second), 10, 10, 30, 48 - 10 - 20);
+    Image after(photo(), false);
+    want.check(after, "only the second slogan");
+}
+
+TEST_F(Process, RefusalsKeepThePhoto) {
+    struct Case {
+        const char* what;
+        uint32_t format, bgW, bgH;
+        const char* failName;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"canvas allocation", 17, 80, 60, "watermark_canvas", -1, "canvas 80x60 cannot be allocated, the photo is kept"},
+        {"canvas above twice the photo", 17, 60000, 60000, nullptr, -1, "canvas 60000x60000 is more than 2 times"},
+        {"photo outside the canvas", 17, 80, 50, nullptr, -1, "leaves the canvas"},
+        {"raw photo", 32, 80, 60, nullptr, -1, "format: 32 not support"},
+    };
+    for (const Case& c : cases) {
+        fresh();
+        void* input = putPhoto(c.format, 64, 48);
+        auto before = c.format == 17 ? wmtest::snapshot(input) : nullptr;
+        params().setValue("watermark_makeup_enable", "1");
+        request->sloganInfo.bgWidth = c.bgW;
+        request->sloganInfo.bgHeight = c.bgH;
+        request->sloganInfo.makeupY = 4;
+        addSlogan(10, 10, 0, 0);
+        if (c.failName) DIZMemTrace::failAllocationsNamed(c.failName);
+        EXPECT_EQ(c.status, watermarkProcess(request.get())) << c.what;
+        DIZMemTrace::clearFaults();
+        EXPECT_TRUE(has(lines(), c.line)) << c.what;
+        EXPECT_EQ(input, photo()) << c.what;
+        EXPECT_EQ(0, DizHostBuffers::lockCount(input)) << c.what;
+        EXPECT_TRUE(calls().empty()) << c.what;
+        if (before) {
+            Image after(photo(), false);
+            ExpectedPicture(*before).check(after, c.what);
+        }
+    }
+    fresh();
+    putPhoto(17, 64, 48);
+    EXPECT_EQ(-1, doWatermarkProcess(request.get(), 0, nullptr));
+    EXPECT_TRUE(has(lines(), "err: camWaterMark is null, callerType: 0"));
+    EXPECT_EQ(-1, watermarkRefProcess(request.get())) << "no reference adapter";
+}
+
+TEST_F(Process, ForgedBitmapIsRefusedByTheHost) {
+    putPhoto(17, 64, 48);
+    slogan_info_t forged = wmtest::makeSlogan(10, 10, 0, 0, 0);
+    int local[4] = {};
+    forged.KV[0].value = wmtest::decimal(reinterpret_cast<uintptr_t>(local));
+    request->sloganInfo.slogans = {forged};
+    addSlogan(10, 10, 20, 0);
+    EXPECT_EQ(-1, watermarkProcess(request.get()));
+    const auto got = lines();
+    EXPECT_TRUE(has(got, "slogan 0 has no pixels (its bitmap was not converted)"));
+    EXPECT_EQ(1u, calls().size()) << "the good slogan is drawn";
+    request->sloganInfo.slogans[0].KV[0].value = "0";  // not the request's to free
+}
+
+TEST_F(Process, MicroscopeVignetteOnEightBitOnly) {
+    for (uint32_t format : {17u, 54u}) {
+        fresh();
+        request->capMode = DIZCapMode(19);
+        void* input = putPhoto(format, 64, 48);
+        Image img(input, false);
+        const int corner = img.at(0, 0, 0), centre = img.at(0, 32, 24);
+        ASSERT_EQ(0, watermarkProcess(request.get()));
+        EXPECT_EQ(format == 17 ? 0 : corner, img.at(0, 0, 0)) << format;
+        EXPECT_EQ(centre, img.at(0, 32, 24));
+    }
+    EXPECT_TRUE(has(lines(), "microscope vignette is for 8-bit photos, format 54 left as it is"));
+}
+
+TEST_F(Process, EditInformationByCaller) {
+    params().setValue("watermark_edit_enable", "1");
+    putPhoto(17, 64, 48);
+    request->sloganInfo.slogans = {};
+    addSlogan(20, 20, 2, 2);
+    ASSERT_EQ(0, watermarkProcess(request.get()));
+    EXPECT_TRUE(request->watermarkSloganPng.engaged);
+    EXPECT_EQ(20u, request->watermarkSloganWidth);
+    EXPECT_NE(nullptr, request->watermarkOverlapImage);
+    EXPECT_EQ(1.0f, request->watermarkBorderColorScale);
+
+    fresh();
+    params().setValue("watermark_edit_enable", "1");
+    params().setValue("quick_jpeg_version", "2");
+    params().setValue("quick_jpeg_watermark_process_in_diz", "1");
+    ASSERT_EQ(0, watermarkRefRegister(request.get()));
+    putPhoto(17, 64, 48);
+    addSlogan(20, 20, 2, 2);
+    ASSERT_EQ(0, watermarkRefProcess(request.get()));
+    EXPECT_FALSE(request->watermarkSloganPng.engaged) << "the bitmap reference never writes edit information";
+    EXPECT_EQ(1u, calls().size());
+    EXPECT_EQ(0, watermarkRefUnregister(request.get()));
+}
+
+}  // namespace
