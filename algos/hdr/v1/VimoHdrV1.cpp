@@ -409,7 +409,7 @@ int hdrProcess_v1(AlgoProcessData* pd) {
     long versionStatus = 0;
     const char* versionText = "";
     if (lib.engine != nullptr) {
-        versionStatus = lib.hdrApiGetHDRVersion(lib.engine, &block);
+        versionStatus = lib.hdrApiGetHDRVersion(lib.engine, reinterpret_cast<void**>(&block));
         if (block.version != nullptr) {
             std::memcpy(&versionText, static_cast<const uint8_t*>(block.version) + 32, sizeof(versionText));
             if (versionText == nullptr) versionText = "";
@@ -495,7 +495,7 @@ int hdrProcess_v1(AlgoProcessData* pd) {
     block.engine = &engine;
     block.denoise = &denoise;
 
-    const long status = lib.hdrApiProcess(lib.engine, &run.input, &result, &block.engine);
+    const long status = lib.hdrApiProcess(lib.engine, &run.input, &result, reinterpret_cast<void**>(&block.engine));
     if (status != 0) {
         DIZAlgoError error;
         error.setAlgoError("diz_algo_hdr", "process", static_cast<int>(status),

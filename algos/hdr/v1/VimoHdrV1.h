@@ -12,11 +12,13 @@ namespace android {
 struct HdrLibV1 {
     void* handle = nullptr;  // set only when every function was bound
     void* engine = nullptr;  // the engine of the run in progress
-    long (*hdrApiInit)(void** engine, uint8_t denoise, int32_t cameraMode) = nullptr;
-    long (*hdrApiGetHDRVersion)(void* engine, HdrApiParams* block) = nullptr;
+    // The engine's C interface: records are passed as untyped addresses.
+    long (*hdrApiInit)(void** engine, unsigned char denoise, int cameraMode) = nullptr;
+    long (*hdrApiGetHDRVersion)(void* engine, void** block) = nullptr;  // the parameter block
     long (*hdrApiGetDenoiseVersion)(void* engine, void** version) = nullptr;
-    void (*hdrApiUninit)(void** engine) = nullptr;
-    long (*hdrApiProcess)(void* engine, HdrEngineInput* input, HdrOffscreen* result, HdrEngineParam** params) = nullptr;
+    long (*hdrApiUninit)(void** engine) = nullptr;
+    // (engine, HdrEngineInput*, HdrOffscreen* result, the block's second slot)
+    long (*hdrApiProcess)(void* engine, void* input, void* result, void** params) = nullptr;
     void* hdrApiParameterDetect = nullptr;
     void* hdrApiSetCallback = nullptr;
 };

@@ -82,8 +82,10 @@ long behave_hdrApiGetHDRVersion(void* handle, void** params) {
     return 0;
 }
 
-long behave_hdrApiProcess(void* handle, StandinHdrInput* input, StandinHdrOffscreen* result, void** params) {
+long behave_hdrApiProcess(void* handle, void* inputRecord, void* resultRecord, void** params) {
     const auto* state = static_cast<const EngineState*>(handle);
+    auto* input = static_cast<StandinHdrInput*>(inputRecord);
+    auto* result = static_cast<StandinHdrOffscreen*>(resultRecord);
     if (input == nullptr || result == nullptr || input->images == nullptr || input->count < 1) return kBadParam;
     const auto* engine = params != nullptr ? static_cast<const StandinHdrEngineParam*>(params[0]) : nullptr;
     const auto* denoise = params != nullptr ? static_cast<const StandinHdrDenoiseParam*>(params[1]) : nullptr;
