@@ -69,6 +69,15 @@ public:
     Base* CreateFeature() override { return new Derived(); }
 };
 
+// The registration under id in slot, or null; logs nothing and inserts nothing.
+template <typename Base>
+IFeatureRegister<Base>* FindRegistration(int slot, int id) {
+    FeatureMap<Base>* map = dizfeature::slotMap<Base>(slot);
+    if (map == nullptr) return nullptr;
+    auto it = map->find(id);
+    return it != map->end() ? it->second : nullptr;
+}
+
 // A new object of the class registered under id in slot, or null with an error line.
 // Never inserts an entry; an empty slot receives an empty map first.
 template <typename Base>

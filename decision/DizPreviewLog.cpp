@@ -1,0 +1,17 @@
+#include "DizPreviewLog.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+void dizpdLogFormat(unsigned level, const DIZLogModule& module, const char* file, int line, const char* func,
+                    const char* format, ...) {
+    static const char* const kWords[] = {"ERROR", "WARN", "INFO", "DEBUG", "VERBOSE"};
+    if (level > DIZ_LOG_VERBOSE) level = DIZ_LOG_VERBOSE;
+    char text[768];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(text, sizeof text, format, ap);
+    va_end(ap);
+    DIZInterfaceLog::logPrint(level > DIZ_LOG_DEBUG ? DIZ_LOG_DEBUG : level, "[%s][ %s ] %s: %d  %s()  %s",
+                              kWords[level], module.text(), dizBaseName(file), line, func, text);
+}

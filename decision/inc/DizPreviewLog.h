@@ -1,0 +1,15 @@
+// Log lines whose format comes from a table (the tuning keys, the metadata steps). The mask of
+// the module and level is tested before anything is formatted, as DIZ_LOG* do.
+#pragma once
+
+#include "DIZInterfaceLog.h"
+
+void dizpdLogFormat(unsigned level, const DIZLogModule& module, const char* file, int line, const char* func,
+                    const char* format, ...);
+
+// func: the name the line shows (the step that owns the table).
+#define DIZPD_LOG_TABLE(level, module, func, format, ...)                                                \
+    do {                                                                                                 \
+        if (dizLogEnabled((level), diztag::module.id))                                                   \
+            dizpdLogFormat((level), diztag::module, __FILE__, __LINE__, (func), (format), ##__VA_ARGS__); \
+    } while (0)

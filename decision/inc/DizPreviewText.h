@@ -1,0 +1,24 @@
+// Text helpers of the preview decision that build no strings of their own: parameters written
+// into a result list in place, and fixed-buffer texts for log lines.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "dizcommon/DIZKeyValue.h"
+
+namespace dizpdtext {
+
+// Sets key to value in the list: the first entry with the key gets the value (its text keeps
+// its capacity), else the pair is appended. hint is where the key is expected (the lists are
+// written in the same order every frame); returns the hint for the next key.
+size_t setParam(std::vector<params_key_value_t>& list, const char* key, const char* value, size_t hint = 0);
+size_t setParamInt(std::vector<params_key_value_t>& list, const char* key, int value, size_t hint = 0);
+
+// "[a, b, c]" into out (cut to size).
+void formatIntArray(char* out, size_t size, const int* values, int count);
+// Every name followed by one blank, into out (cut to size).
+void joinNames(char* out, size_t size, const std::vector<std::string>& names);
+
+}  // namespace dizpdtext

@@ -1,0 +1,353 @@
+// Capture-mode rules, family by family, on a digest set up by each case.
+#include <functional>
+
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DizPreviewDecision.h"
+#include "DizPreviewDecisionByCode.h"
+#include "DizPreviewStatics.h"
+#include "dizandroid/PropertyTable.h"
+#include "preview_fixture.h"
+
+namespace {
+
+class CapRules : public PreviewTest {
+protected:
+    void SetUp() override {
+        PreviewTest::SetUp();
+        md = DizMetadataDecision{};
+        md.inputParam.zoomRatio = 1.0f;
+        md.inputParam.paramsHolder = &frameParams;
+        md.parserMetadata.currentdrcGain = 1.0f;
+    }
+    DizMetadataDecision md;
+    DizMetadataDecision::TempResult& tr() { return md.tempResult; }
+    DizMetadataDecision::ParserMetadata& pm() { return md.parserMetadata; }
+    int scene() const { return md.tempResult.decisionSceneMode; }
+    int type() const { return md.finalResult.decisionFeatureType; }
+    int bracket() const { return md.tempResult.bracketMode; }
+};
+
+using Prep = std::function<void(DizMetadataDecision&)>;
+
+struct Expect {
+    int scene, type, bracket;
+};
+
+TEST_F(CapRules, BracketMode) {
+    struct Row {
+        const char* what;
+        Prep setup;
+        int bracket;
+    };
+    const std::vector<Row> rows = {
+        {"HDR wish at the bypass ISO, QBC at zoom 1",
+         [](DizMetadataDecision& m) {
+             m.parserMetadata.isHdrDetected = 1;
+             m.parserMetadata.isHDRmode = 1;
+             m.parserMetadata.isQBCHDRDetected = 1;
+             gDizPd.parse.sFwkDrcIso = 4000;
+         },
+         3},
+        {"above the bypass ISO: low light",
+         [](DizMetadataDecision& m) {
+             m.parserMetadata.isHdrDetected = 1;
+             m.parserMetadata.isHDRmode = 1;
+             gDizPd.parse.sFwkDrcIso = 4001;
+         },
+         4},
+        {"low light in capture mode 7",
+         [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 7;
+             gDizPd.parse.sFwkDrcIso = 4001;
+         },
+         0},
+        {"quick-shot HDR held by an AI scene of confidence 0.9001",
+         [](DizMetadataDecision& m) {
+             m.parserMetadata.isHdrDetected = 1;
+             m.parserMetadata.isHDRmode = 1;
+             m.parserMetadata.isQSMode = 1;
+             m.parserMetadata.currentexposuretime = 0.01f;
+             m.parserMetadata.aiSceneID[1] = 906;
+             m.parserMetadata.aiSceneConfidenceLevel[1] = 0.9001f;
+             gDizPd.parse.sFwkDrcIso = 100;
+         },
+         1},
+        {"confidence exactly 0.9 does not count",
+         [](DizMetadataDecision& m) {
+             m.parserMetadata.isHdrDetected = 1;
+             m.parserMetadata.isHDRmode = 1;
+             m.parserMetadata.isQSMode = 1;
+             m.parserMetadata.currentexposuretime = 0.01f;
+             m.parserMetadata.aiSceneID[1] = 906;
+             m.parserMetadata.aiSceneConfidenceLevel[1] = 0.9f;
+             gDizPd.parse.sFwkDrcIso = 100;
+         },
+         2},
+        {"motion",
+         [](DizMetadataDecision& m) {
+             m.parserMetadata.isMotionDetected = 1;
+             m.parserMetadata.currentexposuretime = 0.02f;
+             gDizPd.parse.sFwkDrcIso = 201;
+         },
+         1},
+        {"front face beauty: the static bracket",
+         [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 1;
+             m.inputParam.cameraId = 1;
+             m.inputParam.faceBeautyEnable = 1;
+             gDizPd.parse.sFwkDrcIso = 400;
+         },
+         15},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        r.setup(md);
+        DizCapMode rule;
+        rule.bracketModeDecision(md);
+        EXPECT_EQ(bracket(), r.bracket) << r.what;
+    }
+}
+
+TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
+    DizCapMode rule;
+    // Couple HDR at lux 330 without faces: scope threshold 4 between the two regions.
+    gDizPd.tuning.sEnableCoupleHDR = 1;
+    pm().isHDRmode = 1;
+    pm().aecLux = 330.0f;
+    pm().couple_hdr_EV_Minus = 0.0f;
+    for (const auto& [scope, needed] : std::vector<std::pair<int, bool>>{{4, true}, {3, false}}) {
+        pm().hdrScope = scope;
+        EXPECT_EQ(rule.isCoupleHdrNeeded(md), needed) << scope;
+    }
+    // The AEC's own HDR decision 0 in the HDR scene mode.
+    pm().aecHdrDecisionValid = 1;
+    pm().controlSceneMode = 18;
+    rule.hdrModeDecision(150, md);
+    EXPECT_EQ(scene(), 2);
+    EXPECT_EQ(type(), 2);
+    EXPECT_EQ(bracket(), 4);
+    // A forced sensor mask with a pipeline outside 0..2 sets no element.
+    md.finalResult.decisionFeatureType = 3;
+    pm().pipeline = 5;
+    pm().sensorMask[0] = 1;
+    rule.sensorMaskDecision(md);
+    EXPECT_EQ(md.finalResult.outSensorMask[0], 0);
+    // Zoom at the super-photo ratio itself.
+    md.inputParam.zoomRatio = 1.5f;
+    tr().zoomFeature = 3;
+    rule.zoomCaptureFeatureDecision(md);
+    EXPECT_EQ(tr().captureZoomType, 1);
+    EXPECT_EQ(tr().zoomFeature, 0);
+    // Night exposure by lux interval; a value already there stays.
+    for (const auto& [lux, time] : std::vector<std::pair<int, int>>{{255, 3250}, {250, 3000}, {600, 50000}}) {
+        md.superNight.nightTotalExpTime = 0;
+        gDizPd.parse.sFwkLuxIdx = lux;
+        rule.nightTotalExpTime(md);
+        EXPECT_EQ(md.superNight.nightTotalExpTime, time) << lux;
+    }
+    md.superNight.nightTotalExpTime = 1234;
+    rule.nightTotalExpTime(md);
+    EXPECT_EQ(md.superNight.nightTotalExpTime, 1234);
+}
+
+TEST_F(CapRules, RearSingleAndNight) {
+    struct Row {
+        const char* what;
+        Prep setup;
+        Expect want;
+    };
+    const std::vector<Row> single = {
+        {"mode 35, bracket 5", [](DizMetadataDecision& m) { m.inputParam.captureMode = 35; m.tempResult.bracketMode = 5; },
+         {15, 10, 5}},
+        {"mode 0, bracket 5: MFNR", [](DizMetadataDecision& m) { m.tempResult.bracketMode = 5; }, {2, 2, 5}},
+        {"mode 35, zoom 2", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 35;
+             m.tempResult.bracketMode = 5;
+             m.inputParam.zoomRatio = 2.0f;
+         },
+         {3, 6, 5}},
+        {"AI high pixel in low light", [](DizMetadataDecision& m) {
+             m.inputParam.paramsHolder->setValue("ai_high_pixel_enable", "1");
+             gDizPd.parse.sFwkLuxIdx = 300;
+         },
+         {7, 5, 20}},
+    };
+    for (const Row& r : single) {
+        SetUp();
+        resetDizPreviewStatics();
+        r.setup(md);
+        DizCapModeRearNormal rule;
+        rule.rearSingleCapmodeDecision(md);
+        EXPECT_EQ(scene(), r.want.scene) << r.what;
+        EXPECT_EQ(type(), r.want.type) << r.what;
+        EXPECT_EQ(bracket(), r.want.bracket) << r.what;
+        frameParams.removeValue("ai_high_pixel_enable");
+    }
+
+    struct NightRow {
+        int lux, thermal, drc;
+        Expect want;
+        int normal;
+    };
+    const std::vector<NightRow> night = {
+        {400, 19, 0, {15, 10, 5}, 0},   // hand-held from the lower bound
+        {450, -1, 0, {2, 2, 4}, 1},     // not hand-held: the fallback
+        {420, 20, 0, {2, 2, 0}, 1},     // too hot
+        {300, -1, 100, {2, 2, 0}, 1},   // bright, DRC at the trigger
+        {300, -1, 101, {2, 2, 0}, 0},   // bright and low-light HDR, then the HDR follow-up (MFNR here)
+    };
+    for (const NightRow& r : night) {
+        SetUp();
+        resetDizPreviewStatics();
+        md.inputParam.captureMode = 4;
+        gDizPd.parse.sFwkLuxIdx = r.lux;
+        gDizPd.parse.sFwkDrc = r.drc;
+        frameParams.setValue("thermal_level", std::to_string(r.thermal));
+        DizCapModeRearNight rule;
+        EXPECT_EQ(rule.superNightConfigDecision(md), 1);
+        EXPECT_EQ(scene(), r.want.scene) << r.lux << " " << r.thermal;
+        EXPECT_EQ(type(), r.want.type) << r.lux << " " << r.thermal;
+        EXPECT_EQ(bracket(), r.want.bracket) << r.lux << " " << r.thermal;
+        EXPECT_EQ(md.superNight.superNightNormal, r.normal) << r.lux << " " << r.thermal;
+    }
+    // The debug night plan 2 writes the frame count by name.
+    SetUp();
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "2");
+    DizCapModeRearNormal rule;
+    rule.superNightConfigDecision(md);
+    EXPECT_EQ(type(), 9);
+    EXPECT_EQ(md.finalResult.multiFrameCount, 9);
+    EXPECT_EQ(md.finalResult.metaIndex, 9);
+}
+
+TEST_F(CapRules, BokehSatAndFront) {
+    for (const auto& [lux, type] : std::vector<std::pair<int, int>>{{130, 1}, {131, 2}}) {
+        SetUp();
+        gDizPd.parse.sFwkDrc = 150;
+        md.inputParam.operationMode = 32785;
+        DizCapModeRearBokeh rule;
+        rule.swmfModeDecision(lux, md);
+        EXPECT_EQ(md.finalResult.decisionFeatureType, type) << lux;
+    }
+    SetUp();
+    md.inputParam.zoomRatio = 0.8f;
+    DizCapModeSatNormal sat;
+    sat.zoomCaptureFeatureDecision(md);
+    EXPECT_EQ(tr().captureZoomType, 3);  // base 0.66, threshold 0.792
+
+    // Front HDR: a gyro average of exactly 0.7 leaves the scope test to decide.
+    struct FrontRow {
+        const char* what;
+        float gyro;
+        int scope;
+        bool aec;
+        int ec, faces;
+        int scene;
+    };
+    const std::vector<FrontRow> front = {
+        {"gyro 0.7, scope at the threshold", 0.7f, 6, false, 0, 0, 1},
+        {"gyro above 0.7", 0.8f, 6, false, 0, 0, 2},
+        {"scope below, AEC decision trusted", 0.0f, 3, true, 0, 0, 1},
+        {"scope below", 0.0f, 3, false, 0, 0, 2},
+        {"compensation with faces", 0.0f, 6, false, 1, 1, 2},
+    };
+    for (const FrontRow& r : front) {
+        SetUp();
+        resetDizPreviewStatics();
+        for (float& g : gDizPd.rules.gyroWindow) g = r.gyro;
+        pm().gyroSqrCustom = r.gyro;
+        pm().hdrScope = r.scope;
+        gDizPd.tuning.sIsSupportAecHdrDecision = r.aec;
+        pm().exposureCompensation = r.ec;
+        if (r.faces != 0) pm().faceInfo.info.ROICount = static_cast<uint32_t>(r.faces);
+        DizCapModeFrontNormal rule;
+        rule.hdrModeDecision(0, md);
+        EXPECT_EQ(scene(), r.scene) << r.what;
+    }
+    SetUp();
+    md.inputParam.neonEnable = 1;
+    DizCapModeFrontBokeh portrait;
+    portrait.frontSingleCapmodeDecision(md);
+    EXPECT_EQ(scene(), 28);
+    EXPECT_EQ(bracket(), 13);
+    EXPECT_EQ(type(), 8);
+    SetUp();
+    gDizPd.parse.sFwkLuxIdx = 400;  // at the lower bound: not night
+    DizCapModeFrontNight frontNight;
+    frontNight.superNightConfigDecision(md);
+    EXPECT_NE(scene(), 17);
+    EXPECT_EQ(md.superNight.superNightLowLightHdr, 1);
+}
+
+// The turbo-raw remap by thermal level and burst count, and by memory.
+TEST_F(CapRules, CaptureRemap) {
+    struct Row {
+        const char* what;
+        int thermal, burst, mfnrBurst, platform, mode, turboInFlight;
+        int remapped, cause, scene, type;
+        int burstAfter;
+    };
+    const std::vector<Row> rows = {
+        {"thermal 10, 6 bursts: MFNR", 10, 6, 0, 2, 0, 0, 1, 1, 2, 3, 6},
+        {"platform 1", 10, 6, 0, 1, 0, 0, 1, 1, 9, 3, 6},
+        {"platform 1, 50 MFNR bursts: single frame", 10, 6, 50, 1, 0, 0, 1, 1, 0, 1, 6},
+        {"thermal 3 resets the bursts", 3, 20, 0, 1, 0, 0, 0, 0, 34, 0, 0},
+        {"thermal 12: limit -1", 12, 0, 0, 1, 0, 0, 1, 1, 9, 3, 0},
+        {"thermal 25 takes level 20's limit", 25, 0, 0, 1, 0, 0, 1, 1, 9, 3, 0},
+        {"night mode: memory and three turbo captures", -1, 30, 0, 1, 4, 3, 1, 2, 9, 3, 0},
+        {"night mode, two turbo captures", -1, 30, 0, 1, 4, 2, 0, 0, 34, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        android::setPlatform(r.platform);
+        frameParams.setValue("thermal_level", std::to_string(r.thermal));
+        frameParams.setValue("total_memory", "8000000000");
+        DizPreviewDecision::sBurstCaptureNums.store(r.burst);
+        DizPreviewDecision::sMFNRBurstCaptureNums.store(r.mfnrBurst);
+        DizPreviewDecision::sLastThermalLevel.store(r.thermal);
+        DizPreviewDecision::mAlgoFlagCnt[65].store(r.turboInFlight);
+        md.inputParam.captureMode = r.mode;
+        tr().decisionSceneMode = 34;
+        tr().sensorMode = 3;
+        DizCapMode rule;
+        rule.captureRemapDecision(md);
+        EXPECT_EQ(md.remapping.isRemapped, r.remapped) << r.what;
+        EXPECT_EQ(md.remapping.remapCause, r.cause) << r.what;
+        EXPECT_EQ(scene(), r.scene) << r.what;
+        EXPECT_EQ(type(), r.type) << r.what;
+        EXPECT_EQ(DizPreviewDecision::sBurstCaptureNums.load(), r.burstAfter) << r.what;
+        EXPECT_EQ(tr().sensorMode, r.remapped ? 2 : 3) << r.what;  // 2-DOL becomes 1-DOL when remapped
+    }
+}
+
+TEST_F(CapRules, TurboRawPlans) {
+    // 16 of the 20 gyro values above 0.01: not stable.
+    for (int i = 0; i < 20; ++i) gDizPd.parse.sGyroValues[i] = i < 16 ? 0.5f : 0.0f;
+    gDizPd.parse.sTurboRawNightLimiter = false;
+    gDizPd.parse.sNightModeTotalExpTime = 4100;
+    DizCapMode rule;
+    rule.turboRawModeDecision(md);
+    EXPECT_EQ(scene(), 34);
+    EXPECT_EQ(type(), 48);
+    EXPECT_EQ(bracket(), 28);
+    EXPECT_EQ(tr().turboRawScene, 2);
+    EXPECT_EQ(md.superNight.turboNightTotalExpTime, 4100);
+    EXPECT_EQ(md.remapping.isHdrFusion, 1);
+
+    // The 2-DOL debug: motion state 5 and scene 2 give the HDR plan.
+    SetUp();
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.turboraw.debug", "1");
+    dizandroid::setProperty("persist.camera.turboraw.motion.state.debug", "5");
+    dizandroid::setProperty("persist.camera.turboraw.scene.debug", "2");
+    rule.turboRaw2DolModeDecision(md);
+    EXPECT_EQ(bracket(), 25);
+    EXPECT_EQ(tr().aisState, 7);
+    EXPECT_EQ(type(), 50);
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// The algorithm-flag step, the scene-detection text, the application's switches and the scene
+// queries.
+#include <cstring>
+#include <functional>
+
+#include "DIZJsonParser.h"
+#include "DizPreviewStatics.h"
+#include "preview_fixture.h"
+
+namespace {
+
+class Flags : public PreviewTest {
+protected:
+    void SetUp() override {
+        PreviewTest::SetUp();
+        makeDecision(0);
+        d().inputParam.paramsHolder = &frameParams;
+        d().inputParam.zoomRatio = 1.0f;
+    }
+    DizMetadataDecision& d() { return decision->mDizDecision; }
+    // The flag step on the digest as set; the two lists it writes.
+    std::pair<std::vector<std::string>, std::vector<std::string>> flags(bool parallel = false) {
+        std::vector<std::string> all, burst;
+        decision->dizAlgoflagDecision(all, burst, parallel);
+        return {all, burst};
+    }
+    void faces(const std::vector<std::array<int32_t, 4>>& rects, int32_t w = 4000, int32_t h = 3000) {
+        const std::vector<uint8_t> b = faceBlock(rects, w, h, -1);
+        d().parserMetadata.faceInfo.assign(b.data(), b.size());
+    }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(Flags, SceneAndBokehTables) {
+    struct Row {
+        const char* what;
+        std::function<void(DizMetadataDecision&)> prep;
+        Names all;
+        Names burst;
+    };
+    const std::vector<Row> rows = {
+        {"video mode: the single candidate 0", [](DizMetadataDecision& m) { m.inputParam.captureMode = 9; }, {"diz_algo_none"}, {}},
+        {"rear bokeh, scene 35", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 2;
+             m.tempResult.decisionSceneMode = 35;
+         },
+         {"diz_algo_mfll", "diz_algo_bokeh", "diz_algo_couple_hdr"}, {}},
+        {"super photo with rectify and AISR", [](DizMetadataDecision& m) {
+             gDizPd.tuning.sRectifySuperphotoEnable = true;
+             gDizPd.settings.sIsAISRSupport = true;
+             gDizPd.settings.sAISRRatioRange[0] = 1.0f;
+             gDizPd.settings.sAISRRatioRange[1] = 3.0f;
+             gDizPd.rules.sIsAISRScene = true;
+             m.parserMetadata.pipeline = 2;
+             m.tempResult.decisionSceneMode = 3;
+         },
+         {"diz_algo_rectify", "diz_algo_superphoto", "diz_algo_ai_sr"}, {"diz_algo_rectify"}},
+        {"low-light HDR scene with merge HDR", [](DizMetadataDecision& m) {
+             gDizPd.tuning.sMergeHdrSupport = true;
+             m.tempResult.decisionSceneMode = 11;
+         },
+         {"diz_algo_merge_hdr"}, {}},
+        {"front, scene 2, a 30-pixel face with super-clear portrait", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 1;
+             m.inputParam.cameraId = 1;
+             m.inputParam.scpEnable = 1;
+             m.tempResult.decisionSceneMode = 2;
+         },
+         {"diz_algo_blurless", "diz_algo_scportrait", "diz_algo_ai_deblur"}, {}},
+        {"fusion: no rectify", [](DizMetadataDecision& m) {
+             m.parserMetadata.multiCameraCount = 2;
+             m.tempResult.zoomFeature = 2;
+             m.inputParam.physicCameraId = 2;
+         },
+         {"diz_algo_fusion"}, {}},
+        {"ultra-wide zoom in night mode: rectify", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 4;
+             m.inputParam.zoomRatio = 0.6f;
+             m.tempResult.decisionSceneMode = 15;
+         },
+         {"diz_algo_supernight", "diz_algo_rectify"}, {"diz_algo_rectify"}},
+        {"AI moon scene", [](DizMetadataDecision& m) {
+             gDizPd.settings.g_isSupportAIMoon = true;
+             m.parserMetadata.aiSceneValue = 29;
+             m.tempResult.decisionSceneMode = 9;
+         },
+         {"diz_algo_none", "diz_algo_aimoon"}, {}},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        r.prep(d());
+        if (r.what[0] == 'f' && r.what[1] == 'r') faces({{100, 100, 30, 30}});
+        const auto [all, burst] = flags();
+        EXPECT_EQ(all, r.all) << r.what;
+        EXPECT_EQ(burst, r.burst) << r.what;
+    }
+    SetUp();
+    resetDizPreviewStatics();
+    d().tempResult.decisionSceneMode = 3;
+    gDizPd.settings.sIsAISRSupport = true;
+    gDizPd.settings.sAISRRatioRange[1] = 2.0f;
+    gDizPd.rules.sIsAISRScene = true;
+    d().parserMetadata.pipeline = 2;
+    flags();
+    EXPECT_EQ(d().tempResult.bracketMode, 23);
+}
+
+TEST_F(Flags, ParallelBokehAndCandidatesNotEnabled) {
+    d().inputParam.captureMode = 2;
+    d().tempResult.decisionSceneMode = 4;
+    d().tempResult.bokehDecision = 4;
+    EXPECT_EQ(flags(true).first, (Names{"diz_algo_bokeh", "diz_algo_blurless", "diz_algo_couple_hdr"}));
+    makeDecision(0, {1, 2});  // couple HDR not enabled
+    d().inputParam.captureMode = 2;
+    d().tempResult.decisionSceneMode = 4;
+    d().tempResult.bokehDecision = 4;
+    log->take();
+    EXPECT_EQ(flags(true).first, (Names{"diz_algo_bokeh", "diz_algo_blurless"}));
+    bool assist = false;
+    for (const LogLine& l : log->take())
+        assist = assist || l.text.find("[dizAlgoFlagTestAssist]: [count:3] [algo: diz_algo_bokeh diz_algo_blurless diz_algo_couple_hdr ]") != std::string::npos;
+    EXPECT_TRUE(assist);
+}
+
+TEST_F(Flags, SceneDetectionText) {
+    const struct {
+        const char* key;
+        const char* value;
+        int bracket;
+    } rows[] = {{"one", "three", 0}, {"two", "", 17}, {"five", "", 0}, {"", "three", 0}};
+    for (const auto& r : rows) {
+        d().tempResult.bracketMode = 0;
+        EXPECT_EQ(decision->getStringValue("one;two;three;four", r.key), r.value) << r.key;
+        EXPECT_EQ(d().tempResult.bracketMode, r.bracket) << r.key;
+    }
+    for (int camera : {1, 0}) {
+        d().inputParam.cameraId = camera;
+        decision->dizResultDataParse("ASD_hdr_scene;x;0;");
+        EXPECT_EQ(d().parserMetadata.hdrScene, 0);
+        EXPECT_EQ(d().parserMetadata.isHdrDetected, camera == 1 ? 1 : 0);
+    }
+    // The holder is the second source; a key in neither leaves the HDR scene at 2.
+    frameParams.setValue("ASD_scene_icon", "12");
+    decision->dizResultDataParse("ASD_hdr_scope;x;");
+    EXPECT_EQ(d().parserMetadata.aiSceneValue, 12);
+    EXPECT_EQ(d().parserMetadata.hdrScene, 2);
+}
+
+TEST_F(Flags, ApplicationSwitches) {
+    d().tempResult.decisionSceneMode = 0;
+    const std::vector<std::pair<const char*, const char*>> all = {
+        {"facerectify_open", "1"}, {"singlebluralgo_name", "diz_algo_single_portrait"}, {"support_raw2yuv", "1"},
+        {"support_faceinfo", "1"}, {"facebaseretouch_enable", "true"}, {"face_beauty_enable", "1"},
+        {"face_restore_enable", "1"}, {"camera_id", "1"}, {"dered_eys", "1"}, {"videoblur_open", "1"},
+        {"videoretention_open", "1"}, {"filter_open", "1"}, {"capture_mode", "microscope"}, {"ai_de_hazy_enable", "1"},
+        {"ai_rectify_enable", "1"}, {"enhance_eys", "1"}, {"open_supertext", "1"}, {"starburst_enable", "1"},
+        {"capture_reprocess", "1"}, {"fisheye_enable", "1"}, {"tiltshift_open", "1"}, {"blur_value", "5"},
+        {"3dphoto_open", "1"}, {"mirror_open", "1"}, {"upscale_open", "1"}, {"watermark_enable", "1"},
+        {"ai_cut_enable", "1"}};
+    for (const auto& kv : all) frameParams.setValue(kv.first, kv.second);
+    faces({{10, 10, 100, 100}});  // at the edge: rectification is needed
+    std::vector<std::string> list = {"diz_algo_mask_refine"}, burst;
+    decision->appAlgoflagDecision(list, burst);
+    const Names want = {"diz_algo_face_rectify", "diz_algo_single_portrait", "diz_algo_raw2yuv", "diz_algo_face_info",
+                        "diz_algo_facebase_retouch", "diz_algo_face_beauty", "diz_algo_face_restore",
+                        "diz_algo_dered_eye", "diz_algo_video_blur", "diz_algo_video_retention",
+                        "diz_algo_filter_microscope", "diz_algo_ai_de_hazy", "diz_algo_ai_rectify",
+                        "diz_algo_eye_enhance", "diz_algo_super_text", "diz_algo_text_enhance", "diz_algo_starburst",
+                        "diz_algo_fisheye", "diz_algo_tilt_shift", "diz_algo_3d_photo", "diz_algo_rotate_mirror",
+                        "diz_algo_upscale", "diz_algo_watermark", "diz_algo_aicut", "diz_algo_mask_refine"};
+    EXPECT_EQ(list, want);  // all 24 candidates, the mask refinement moved last
+    EXPECT_EQ(burst, (Names{"diz_algo_rotate_mirror", "diz_algo_upscale", "diz_algo_watermark"}));
+
+    frameParams.setValue("capture_process_disable_algo_list", "diz_algo_watermark, diz_algo_upscale");
+    list.clear();
+    burst.clear();
+    decision->appAlgoflagDecision(list, burst);
+    EXPECT_EQ(burst, (Names{"diz_algo_rotate_mirror"}));
+    EXPECT_EQ(list.back(), "diz_algo_aicut");
+}
+
+TEST_F(Flags, FaceRectificationNeedAndMakeup) {
+    frameParams.setValue("facerectify_open", "1");
+    struct Row {
+        float focal;
+        std::array<int32_t, 4> rect;  // l, t, w, h in 4000 x 3000
+        bool need;
+    } rows[] = {
+        {0, {800, 600, 400, 400}, true},      // left at W / 5 exactly is not central
+        {0, {801, 601, 400, 400}, false},
+        {38, {0, 0, 10, 10}, false},           // a corner of the space: distance 2500, limit 2500.2
+        {38, {-10, -10, 10, 10}, true},        // a corner outside it
+    };
+    for (const Row& r : rows) {
+        gDizPd.parse.g_focusLenth35mm = r.focal;
+        faces({r.rect});
+        std::vector<std::string> list, burst;
+        decision->appAlgoflagDecision(list, burst);
+        EXPECT_EQ(!list.empty() && list[0] == "diz_algo_face_rectify", r.need) << r.focal << " " << r.rect[0];
+    }
+    // Makeup absent counts as makeup: face beauty with one face.
+    frameParams.removeValue("facerectify_open");
+    faces({{1000, 1000, 300, 300}});
+    std::vector<std::string> list, burst;
+    decision->appAlgoflagDecision(list, burst);
+    EXPECT_EQ(list, Names{"diz_algo_face_beauty"});
+    frameParams.setValue("makeup_type", "none");
+    list.clear();
+    decision->appAlgoflagDecision(list, burst);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(Flags, SceneQueries) {
+    DizMetadataDecision& m = d();
+    m.inputParam.captureMode = 9;
+    EXPECT_TRUE(decision->isSkipDIZ(false));
+    m.inputParam.captureMode = 0;
+    m.superNight.superNightScene = 2;
+    EXPECT_FALSE(decision->isSkipDIZ(true));
+    m.tempResult.decisionSceneMode = 34;
+    EXPECT_FALSE(decision->isHdrScene());
+    gDizPd.rules.sIsTurboRawHDRScene = 1;
+    EXPECT_TRUE(decision->isHdrScene());
+    m.tempResult.decisionSceneMode = 35;
+    EXPECT_FALSE(decision->isHdrScene());
+    // CFR: scene 15 never, scene 33 always.
+    m.parserMetadata.currentIso = 100;
+    m.parserMetadata.currentdrcGain = 2.0f;
+    m.tempResult.decisionSceneMode = 15;
+    EXPECT_FALSE(decision->isCFRScene());
+    m.parserMetadata.currentdrcGain = 1.0f;
+    m.tempResult.decisionSceneMode = 33;
+    EXPECT_TRUE(decision->isCFRScene());
+    m.tempResult.decisionSceneMode = 2;
+    EXPECT_FALSE(decision->isCFRScene());
+    m.parserMetadata.hdrScope = 151;
+    EXPECT_TRUE(decision->isCFRScene());
+}
+
+}  // namespace

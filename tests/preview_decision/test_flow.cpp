@@ -1,0 +1,162 @@
+// The per-frame flow around the rules: rejected frames, overrides, the request format, the
+// result parameters of a reused result record, the debug overrides and the timing switch.
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZParamsAccess.h"
+#include "dizandroid/PropertyTable.h"
+#include "preview_fixture.h"
+
+namespace {
+
+size_t linesWith(const std::vector<LogLine>& lines, const std::string& text) {
+    size_t n = 0;
+    for (const LogLine& l : lines) n += l.text.find(text) != std::string::npos;
+    return n;
+}
+
+TEST_F(PreviewTest, RejectedFramesLeaveTheResultUntouched) {
+    makeDecision(0);
+    result.mMultiFrameCount = 77;
+    result.mDizAlgoFlag = {"keep"};
+    result.resultVector = {{"k", "v"}};
+    log->take();
+    EXPECT_EQ(decision->handlerPreviewMetaArrived(result, nullptr, input), -1);
+    EXPECT_EQ(linesWith(log->take(), "handlerPreviewMetaArrived meta is null,so return"), 1u);
+    captureModeName = "night";  // maps to mode 4: not this decision's
+    EXPECT_EQ(frame(defaultScene()), -1);
+    EXPECT_EQ(linesWith(log->take(), "handlerPreviewMetaArrived, diz capture mode does not match"), 1u);
+    captureModeName = "no such mode";
+    EXPECT_EQ(frame(defaultScene()), -1);
+    EXPECT_EQ(result.mMultiFrameCount, 77);
+    EXPECT_EQ(result.mDizAlgoFlag, std::vector<std::string>{"keep"});
+    ASSERT_EQ(result.resultVector.size(), 1u);
+}
+
+TEST_F(PreviewTest, ReusedResultKeepsOneEntryPerParameter) {
+    makeDecision(0);
+    const FrameMeta meta = defaultScene();
+    ASSERT_EQ(frame(meta), 0);
+    const std::vector<params_key_value_t> first = result.resultVector;
+    ASSERT_EQ(first.size(), 19u);
+    const std::vector<std::string> keys = {"previewdecision_show_hdr_icon", "previewdecision_capture_intent",
+                                           "previewdecision_capture_interval", "previewdecision_quick_jpeg",
+                                           "previewdecision_sensor_mode", "algo_remapping_is_counter_reset",
+                                           "previewdecision_recording_capture"};
+    const std::vector<std::string> values = {"0", "-1", "500", "-1", "-1", "1", "0"};
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(param(keys[i]), values[i]) << keys[i];
+    EXPECT_EQ(count("previewdecision_sensor_mode_list"), 0);  // every entry -1
+
+    input.mRecordingCapture = 1;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(frame(meta), 0);
+    EXPECT_EQ(result.resultVector.size(), first.size());
+    for (const auto& kv : first) EXPECT_EQ(count(kv.key), 1) << kv.key;
+    EXPECT_EQ(param("previewdecision_recording_capture"), "1");
+    EXPECT_EQ(result.mDizAlgoFlag, std::vector<std::string>{"diz_algo_none"});
+}
+
+TEST_F(PreviewTest, FlowingWaterAndTestPatternOverrides) {
+    makeDecision(0);
+    input.mFlowingWaterEnable = 1;
+    ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(result.mDizAlgoFlag, std::vector<std::string>{"diz_algo_none"});
+    EXPECT_EQ(result.mDizDecisionFeatureType, 1);
+    EXPECT_EQ(result.mMultiFrameCount, 1);
+    EXPECT_EQ(result.mRequestFormat, 35);
+
+    input.mFlowingWaterEnable = 0;
+    FrameMeta meta = defaultScene();
+    meta.tag(ANDROID_SENSOR_TEST_PATTERN_MODE, {1});
+    for (int platform : {1, 2}) {
+        android::setPlatform(platform);
+        ASSERT_EQ(frame(meta), 0);
+        EXPECT_EQ(result.mDizDecisionSceneMode, platform == 2 ? 2 : 9);
+        EXPECT_EQ(result.mDizDecisionFeatureType, 3);
+        EXPECT_EQ(result.mDizBracketMode, 0);
+        EXPECT_EQ(result.mMetaIndex, 1);
+    }
+}
+
+// The debug properties replace the algorithm list, the exposure list and decision values; they
+// are read whatever the property switch says. The request format follows the first name.
+TEST_F(PreviewTest, DebugOverridesAndRequestFormat) {
+    makeDecision(0);
+    const FrameMeta meta = defaultScene();
+    const struct {
+        const char* algos;
+        std::vector<std::string> names;
+        int format;
+    } rows[] = {
+        {"[74, 1]", {"diz_algo_mfnr", "diz_algo_blurless"}, 32},
+        {"[23, 95, 1]", {"diz_algo_mfll"}, 34},
+        {"[4, 8]", {"diz_algo_hdr", "diz_algo_fusion"}, 35},
+        {"[4]", {"diz_algo_none"}, 35},  // no separator: nothing read, the list is emptied
+    };
+    for (const auto& r : rows) {
+        dizandroid::setProperty("tavro.diz.decision.algolist", r.algos);
+        ASSERT_EQ(frame(meta), 0);
+        EXPECT_EQ(result.mDizAlgoFlag, r.names) << r.algos;
+        EXPECT_EQ(result.mRequestFormat, r.format) << r.algos;
+    }
+    dizandroid::setProperty("tavro.diz.decision.algolist", "");
+    dizandroid::setProperty("tavro.diz.decision.evlist", "[-6, 0, 6]");
+    dizandroid::setProperty("tavro.diz.decision.others", "[3, 33, -1, 99, 4]");
+    ASSERT_EQ(frame(meta), 0);
+    EXPECT_EQ(result.mMultiFrameCount, 3);
+    EXPECT_EQ(result.mCaptureEVList[0], -6);
+    EXPECT_EQ(result.mCaptureEVList[2], 6);
+    EXPECT_EQ(result.mDizDecisionFeatureType, 3);
+    EXPECT_EQ(result.mDizDecisionSceneMode, 33);
+    EXPECT_EQ(result.mDizBracketMode, 0);  // 99 is out of bounds: the rules' value stays
+    EXPECT_EQ(result.mMFSRFrameCount, 4);
+    EXPECT_EQ(param("previewdecision_show_hdr_icon"), "1");  // scene 33 with the icon decision on
+}
+
+TEST_F(PreviewTest, TimingOfDebugMode4) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.vendor.camera.debugPreviewDecisionMode", "4");
+    makeDecision(0);
+    log->take();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(linesWith(log->take(), "[time stat] total time: "), 3u);
+    EXPECT_EQ(decision->mTimeCostStatistics->mProcCnt, 3u);
+    EXPECT_GT(decision->mTimeCostStatistics->mTotalCost, 0u);
+}
+
+TEST_F(PreviewTest, TuningParametersArePublishedEveryFrame) {
+    makeDecision(0, {3, 69});
+    DIZJsonParser::setJsonInts("IS_SUPPORT_2DOL", {1}, "IMX766");
+    ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(frameParams.getValue("is_support_2dol"), "1");
+    EXPECT_EQ(frameParams.getValue("is_remap_low_light"), "0");
+    EXPECT_EQ(frameParams.getValue("remap_low_light_th"), "6400");
+    EXPECT_EQ(frameParams.getValue("is_support_hybridraw"), "1");
+    input.mParamsHolder = nullptr;  // no holder: nothing to publish, the frame still plans
+    EXPECT_EQ(frame(defaultScene()), 0);
+}
+
+TEST_F(PreviewTest, PortraitHdrTypeOfTheVisualisation) {
+    makeDecision(2);
+    const struct {
+        int camera, type, frames;
+        std::vector<int32_t> mdhdr;  // the JSON value, empty: absent
+        int want;
+    } rows[] = {
+        {1, 2, 0, {}, 2}, {1, 8, 0, {}, 3}, {1, 24, 0, {}, 5}, {1, 33, 0, {}, 4}, {1, 9, 0, {}, 0},
+        {0, 0, 2, {}, 1}, {0, 0, 4, {}, 2}, {0, 0, 5, {}, 3}, {0, 0, 5, {1}, 6}, {0, 0, 5, {0}, 0}, {0, 0, 3, {}, 0},
+    };
+    for (const auto& r : rows) {
+        DIZJsonParser::clearJsonValues();
+        if (!r.mdhdr.empty()) DIZJsonParser::setJsonInts("com.tavro.mdhdr.enable", r.mdhdr);
+        decisionResult_info_t res;
+        res.mCameraId = r.camera;
+        res.mDizDecisionFeatureType = r.type;
+        res.mMultiFrameCount = r.frames;
+        EXPECT_EQ(decision->getPortraitHDRFeature(res), r.want) << r.camera << " " << r.type << " " << r.frames;
+    }
+    captureModeName = "portrait";
+    frameParams.setValue("algo_visualization_enable", "true");
+    ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(frameParams.getValue("algo_visualization_hdr_type"), "2");  // 4 frames of the bokeh plan
+}
+
+}  // namespace

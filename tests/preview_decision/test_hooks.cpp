@@ -1,0 +1,230 @@
+// Capture hooks (burst counters, captures in flight, the performance hint, early hand-over) and
+// the quick-shot rule with its switch to MFNR.
+#include <cstdio>
+#include <functional>
+
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZTunelo.h"
+#include "DizPreviewStatics.h"
+#include "dizandroid/PropertyTable.h"
+#include "preview_fixture.h"
+
+namespace {
+
+using D = DizPreviewDecision;
+
+class Hooks : public PreviewTest {
+protected:
+    void SetUp() override {
+        PreviewTest::SetUp();
+        makeDecision(0);
+        android::DIZTunelo::clearCalls();
+    }
+    void TearDown() override {
+        android::DIZTunelo::clearCalls();
+        PreviewTest::TearDown();
+    }
+    // A capture request with these algorithms and parameters.
+    std::unique_ptr<android::AlgoProcessData> capture(const std::vector<int>& algos,
+                                                      const std::map<std::string, std::string>& params) {
+        auto r = std::make_unique<android::AlgoProcessData>();
+        for (int a : algos) r->enabledAlgoList.push_back(static_cast<AlgoType>(a));
+        auto* h = new android::DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(*h), __FILE__, __LINE__));
+        for (const auto& kv : params) h->setValue(kv.first, kv.second);
+        r->pParamsHolder = h;
+        return r;
+    }
+    static std::vector<int> counters() {
+        return {D::sBurstCaptureNums.load(), D::sTotalBurstCaptureNums.load(), D::sTurboRawBurstCaptureNums.load(),
+                D::sMFNRBurstCaptureNums.load()};
+    }
+};
+
+TEST_F(Hooks, BeforeCaptureSequences) {
+    struct Step {
+        std::map<std::string, std::string> params;
+        std::vector<int> after;  // burst, total, turbo raw, MFNR
+    };
+    const std::vector<std::pair<const char*, std::vector<Step>>> sequences = {
+        {"three MFNR, then turbo raw",
+         {{{{"capture_feature_type", "3"}}, {0, 0, 0, 1}},
+          {{{"capture_feature_type", "3"}}, {0, 0, 0, 2}},
+          {{{"capture_feature_type", "3"}}, {0, 0, 0, 3}},
+          {{{"capture_feature_type", "48"}}, {1, 1, 1, 0}}}},
+        {"fusion by name counts; type 10 alone does not",
+         {{{{"capture_feature_type", "10"}}, {0, 0, 0, 0}},
+          {{{"capture_feature_type", "10"}, {"capture_algo_list", "diz_algo_hdr,diz_algo_fusion"}}, {1, 1, 1, 0}}}},
+        {"a deferred job moves the burst count only when forced",
+         {{{{"capture_feature_type", "48"}, {"capture_job_type", "1"}}, {0, 1, 1, 0}},
+          {{{"capture_feature_type", "48"}, {"capture_job_type", "1"}, {"vtest_force_defer_job", "true"}}, {1, 2, 2, 0}}}},
+        {"type 64 counts", {{{{"capture_feature_type", "64"}}, {1, 1, 1, 0}}}},
+    };
+    for (const auto& [what, steps] : sequences) {
+        resetDizPreviewStatics();
+        decision->mLastBurstIsMFNR = false;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            android::DIZParamsHolder p;
+            for (const auto& kv : steps[i].params) p.setValue(kv.first, kv.second);
+            EXPECT_EQ(decision->beforeCapture(&p), -1);
+            EXPECT_EQ(counters(), steps[i].after) << what << " step " << i;
+        }
+    }
+    EXPECT_EQ(decision->beforeCapture(nullptr), -1);
+    EXPECT_EQ(decision->updateAlgoRefs(nullptr), -1);
+}
+
+TEST_F(Hooks, CapturesInFlightAndTheHintInOrder) {
+    auto* client = new android::DIZTunelo("request");
+    char address[32];
+    std::snprintf(address, sizeof address, "%lld", static_cast<long long>(reinterpret_cast<intptr_t>(client)));
+    auto req = capture({65, 74, 65, 120, -3}, {{"decision_ptr", "1"}, {"vrms_ptr", address}});
+
+    const int64_t h = decision->beforeProcess(req.get());
+    EXPECT_GT(h, 0);
+    EXPECT_EQ(req->pParamsHolder->getValue("capture_request"), std::to_string(h));
+    log->take();
+    EXPECT_EQ(decision->afterCapture(req.get()), 0);
+    EXPECT_EQ(D::mAlgoFlagCnt[65].load(), 2);
+    EXPECT_EQ(D::mAlgoFlagCnt[74].load(), 1);
+    int skipped = 0;
+    for (const LogLine& l : log->take()) skipped += l.text.find("outside 0..94, not counted") != std::string::npos;
+    EXPECT_EQ(skipped, 2);
+    EXPECT_FALSE(req->pParamsHolder->hasValue("capture_request"));
+
+    // The flow hands the counts in flight to the host.
+    ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(result.mTurboHdrCaptureCnt, 2);
+    EXPECT_EQ(result.mMfnrCaptureCnt, 1);
+
+    // A property names the action; without the hint client a null client and handle -1 go out.
+    dizandroid::setProperty("persist.camera.diz.vrms.action.beforeProcess", "boost_capture");
+    decision->beforeProcess(req.get());
+    EXPECT_EQ(decision->afterProcess(req.get()), 0);
+    EXPECT_EQ(D::mAlgoFlagCnt[65].load(), 0);
+    EXPECT_EQ(D::mAlgoFlagCnt[74].load(), 0);
+    auto bare = capture({65}, {{"decision_ptr", "7"}});
+    dizandroid::setProperty("persist.camera.diz.vrms.action.beforeProcess", "");
+    EXPECT_EQ(decision->beforeProcess(bare.get()), -1);
+    decision->afterCapture(bare.get());
+    EXPECT_EQ(D::mAlgoFlagCnt[65].load(), 1);
+    decision->afterProcess(bare.get());
+    EXPECT_EQ(D::mAlgoFlagCnt[65].load(), 0);
+    // Without "decision_ptr" nothing is counted.
+    auto none = capture({65}, {});
+    decision->afterCapture(none.get());
+    EXPECT_EQ(D::mAlgoFlagCnt[65].load(), 0);
+
+    const auto calls = android::DIZTunelo::calls();
+    ASSERT_EQ(calls.size(), 7u);
+    const struct {
+        const char* op;
+        const android::DIZTunelo* client;
+        const char* name;
+        int64_t handle;
+    } want[] = {
+        {"apply", client, "", h},
+        {"release", client, "", h},
+        {"apply", client, "boost_capture", calls[2].handle},
+        {"release", client, "", calls[2].handle},
+        {"apply", nullptr, "", -1},
+        {"release", nullptr, "", -1},
+        {"release", nullptr, "", -1},
+    };
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].op, want[i].op) << i;
+        EXPECT_EQ(calls[i].client, want[i].client) << i;
+        EXPECT_EQ(calls[i].actionName, want[i].name) << i;
+        EXPECT_EQ(calls[i].handle, want[i].handle) << i;
+        if (calls[i].op == "apply") EXPECT_EQ(calls[i].durationMs, 8000) << i;
+    }
+    EXPECT_EQ(android::DIZTunelo::activeHints(), 0u);
+    delete client;
+}
+
+TEST_F(Hooks, EarlyHandOverOfMainImages) {
+    auto req = capture({65}, {{"input_ev_list:", "[-12, 0, 6]"}, {"exposure_composition_from_app", "1"}});
+    req->imageInfoList.resize(1);
+    req->capMode = android::DIZ_CAPMODE_REAR_NORMAL;
+    EXPECT_FALSE(decision->isPreSendFrame2Algo(req.get()));  // not supported
+    DIZJsonParser::setJsonInts("com.tavro.diz.preSendFrame.support", {1});
+    decision->onStartCapture(req.get());
+    const bool wants[] = {true, true, false};  // -12 < 1, 0 < 1, 6 is not
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(decision->isPreSendFrame2Algo(req.get()), wants[i]) << i;
+        EXPECT_EQ(req->pParamsHolder->getValue("cur_addmainimage_idx"), std::to_string(i));
+    }
+    req->imageInfoList[0].role = 5;  // a type the mode does not hand over: the index stays
+    EXPECT_FALSE(decision->isPreSendFrame2Algo(req.get()));
+    EXPECT_EQ(D::mCurAddMainImageIdx.load(), 2);
+    req->imageInfoList[0].role = 0;
+    D::mCurAddMainImageIdx.store(23);  // index 24 is past the list
+    EXPECT_FALSE(decision->isPreSendFrame2Algo(req.get()));
+    decision->onStartCapture(req.get());
+    EXPECT_EQ(D::mCurAddMainImageIdx.load(), -1);
+}
+
+// The quick-shot rule on a planned capture.
+TEST_F(Hooks, QuickShotAndSwitchToMfnr) {
+    struct Row {
+        const char* what;
+        int T, M, scene, turbo, frames, format, qs, thermal;
+        int64_t availMB, cacheMB;
+        bool forbidden, switched;
+    };
+    const std::vector<Row> rows = {
+        {"busy: T 4 with M 1, a night turbo plan stays", 4, 1, 34, 3, 8, 32, -1, -1, 5000, 0, false, false},
+        {"busy and over the limit", 4, 1, 34, 3, 8, 32, -1, -1, 5000, 1500, true, false},
+        {"busy turbo HDR plan: four-frame MFNR", 5, 0, 34, 1, 8, 32, -1, -1, 5000, 0, false, true},
+        {"not busy, raw 10-bit", 3, 0, 2, 0, 6, 37, 0, -1, 5000, 0, false, false},
+        {"little free memory lowers the limit", 3, 0, 2, 0, 6, 37, 0, -1, 4000, 1300, false, false},
+        {"hot: forbidden whenever over the limit", 3, 0, 2, 0, 6, 37, 0, 9, 4000, 1300, true, false},
+    };
+    for (const Row& r : rows) {
+        resetDizPreviewStatics();
+        decisionResult_info_t res;
+        res.mTurboHdrCaptureCnt = r.T;
+        res.mMfnrCaptureCnt = r.M;
+        res.mDizDecisionSceneMode = r.scene;
+        res.mTurboRwScene = r.turbo;
+        res.mMultiFrameCount = r.frames;
+        res.mRequestFormat = r.format;
+        res.mDizAlgoFlag = {"diz_algo_turbo_hdr", "diz_algo_mask_refine", "diz_algo_watermark"};
+        res.mCaptureEVList[3] = -38;
+        android::DIZParamsHolder p;
+        p.setValue("quick_shot_mode", std::to_string(r.qs));
+        p.setValue("thermal_level", std::to_string(r.thermal));
+        p.setValue("diz_cache_memory", std::to_string(r.cacheMB << 20));
+        android::decisionInput_info_t in;
+        in.mParamsHolder = &p;
+        in.mAvailableMemory = r.availMB << 20;
+        decision->thresholdTempHigh = 8;
+        decision->updateQuickShotParams(in, res);
+        std::string forbidden;
+        for (const auto& kv : res.resultVector)
+            if (kv.key == "previewdecision_capture_forbidden") forbidden = kv.value;
+        EXPECT_EQ(forbidden, r.forbidden ? "true" : "false") << r.what;
+        EXPECT_EQ(res.mDizDecisionFeatureType == 3, r.switched) << r.what;
+        if (r.switched) {
+            EXPECT_EQ(res.mDizAlgoFlag, (std::vector<std::string>{"diz_algo_mfnr", "diz_algo_none", "diz_algo_watermark"}));
+            EXPECT_EQ(res.mMultiFrameCount, 4);
+            EXPECT_EQ(res.mRequestFormat, 32);
+            EXPECT_EQ(res.mCaptureEVList[3], 0);
+        }
+    }
+    // The memory a busy plan needs, and the capture modes counted as other modes.
+    decisionResult_info_t res;
+    android::decisionInput_info_t in;
+    res.mTurboRwScene = 3;
+    res.mMultiFrameCount = 8;
+    EXPECT_EQ(decision->getMfnrReqMem(in, res), 256);
+    res.mTurboRwScene = 1;
+    EXPECT_EQ(decision->getMfnrReqMem(in, res), 24);
+    for (const auto& [mode, other] : std::vector<std::pair<int, bool>>{{0, false}, {13, false}, {28, false}, {6, true}, {29, true}, {-1, true}}) {
+        decision->mDizDecision.inputParam.captureMode = mode;
+        EXPECT_EQ(decision->isOtherMode(in, res), other) << mode;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// The metadata parse: a fully populated and an empty frame against reviewed digests, the
+// steps' own rules, and entries that hold less than a step reads.
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <fstream>
+#include <sstream>
+
+#include "digest_text.h"
+#include "preview_fixture.h"
+
+namespace {
+
+class MetaParse : public PreviewTest {
+protected:
+    void SetUp() override {
+        PreviewTest::SetUp();
+        makeDecision(0);
+    }
+    // Only the parse of one frame (after the per-frame reset and the tuning dispatch).
+    const DizMetadataDecision& parse(const FrameMeta& meta) {
+        camera_metadata* m = meta.build();
+        decision->dizDecisionInitParams(result, input);
+        decision->dizSeneorJsondataParse(m);
+        decision->dizPreviewMetadataParse(m);
+        free_camera_metadata(m);
+        return decision->mDizDecision;
+    }
+    const DizMetadataDecision::ParserMetadata& pm() const { return decision->mDizDecision.parserMetadata; }
+};
+
+int32_t floatBits(float f) {
+    int32_t v;
+    std::memcpy(&v, &f, 4);
+    return v;
+}
+
+FrameMeta fullFrame() {
+    FrameMeta m;
+    m.text("com.tavro.SensorName", "IMX766")
+        .i32("com.tavro.facebeauty.level", {3})
+        .text("com.tavro.diz.result.data",
+              "ASD_scene_icon;1;8;ASD_hdr_scope;1;20;ASD_hdr_scene;1;0;ASD_capture_scene;1;16;star_video_enable;1;1;")
+        .i32("com.tavro.auto.hdr.enable", {1})
+        .f32("com.qti.stats_control.drc_gain", {1.25f})
+        .f32("com.qti.stats_control.dark_boost_gain", {1.5f})
+        .f32("com.qti.stats_control.aec_long_gain", {2.0f})
+        .f32("com.qti.stats_control.aec_short_gain", {1.75f})
+        .f32("com.tavro.rawhdr.isp.luxindex", {300.5f})
+        .f32("com.tavro.rawhdr.aperture.fNumber", {1.8f})
+        .f32("com.tavro.aec.faceLumaRatio", {-0.5f})
+        .f32("com.qti.stats_control.aec_3hdr_ratio", {4.0f})
+        .f32("com.qti.chi.statsaec.AecLux", {339.6f})
+        .i32("com.qti.stats_control.is_flash_snapshot", {0})
+        .i32("com.qti.stats_control.motion_detected", {1})
+        .i32("com.qti.stats_control.aec_hdr_decision", {1, 1, 1, 0, -12, 6, -24, 12})
+        .i32("com.tavro.night.shake.state", {2})
+        .i32("com.qti.stats_control.exLowLightShot", {1})
+        .i32("com.tavro.faceblur.enable", {1})
+        .i32("com.tavro.filter.mode", {4})
+        .i32("com.tavro.diz.sat.snapshot.multicamera.number", {2})
+        .i32("com.qti.stats_control.hdr_detected", {1})
+        .f32("com.qti.stats_control.hdr_EV_Plus", {6.5f})
+        .f32("com.qti.stats_control.hdr_EV_Minus", {-18.0f})
+        .i32("com.qti.stats_control.couple_hdr_detected", {1})
+        .f32("com.qti.stats_control.couple_hdr_EV_Minus", {-9.0f})
+        .i32("com.qti.stats_control.night_detected", {1})
+        .i64("com.tavro.sensor.night.exposureTime", {0})
+        .i32("com.tavro.sensor.night.sensitivity", {800})
+        .f32("com.qti.stats_control.night_EV_Zero", {-3.0f})
+        .f32("com.qti.stats_control.night_EV_Plus_Hand", {4.0f})
+        .f32("com.qti.stats_control.night_EV_Plus_Tripod", {8.0f})
+        .i64("com.tavro.count.down.estimator", {1500000000})
+        .i64("com.tavro.count.down.estimator.nightmode", {4200000000})
+        .f32("com.qti.stats_control.night_EV_Minus", {-20.0f})
+        .i32("com.qti.stats_control.is_BackLit_Face", {1})
+        .tag(ANDROID_CONTROL_SCENE_MODE, {0})
+        .tag(ANDROID_FLASH_MODE, {2})
+        .f32("com.marvoss.camera.AverageGyroscopeValue", {0.12f})
+        .f32("com.tavro.gyroSqrCutom", {0.3f})
+        .tag(ANDROID_JPEG_ORIENTATION, {90})
+        .tag(ANDROID_SENSOR_SENSITIVITY, {100})
+        .tag(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {150})
+        .tag(ANDROID_SENSOR_EXPOSURE_TIME, {20000000})
+        .tag(ANDROID_CONTROL_CAPTURE_INTENT, {1})
+        .tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {-2})
+        .i32("com.qti.stats_control.aec_face_num", {2})
+        .f32("com.qti.stats_control.aec_face_max_size", {0.2f})
+        .bytes("org.quic.camera2.oemfdresults.OEMFDResults", faceBlock({{100, 200, 40, 50}, {900, 700, 60, 60}}, 4000, 3000, 2))
+        .text("com.tavro.ChromatixName", "imx766_wide_chromatix")
+        .tag(ANDROID_CONTROL_AE_MODE, {3})
+        .tag(ANDROID_CONTROL_AE_STATE, {4})
+        .i32("com.tavro.diz.sat.snapshot.master.pipeline", {2})
+        .i32("com.tavro.diz.sat.preview.sensors.mask", {1, 0, 1})
+        .i32("com.qti.stats_control.qbc_hdr_detected", {1})
+        .i32("com.qti.stats_control.adrcBracket_detected", {1})
+        .i32("com.qti.stats_control.isSIDNeeded", {1})
+        .i32("com.tavro.sceneClassifyLabelID", {10, 904, 3})
+        .f32("com.tavro.sceneClassifyConfidenceLevel", {0.95f, 0.5f, 0.1f})
+        .i32("com.tavro.IsMacroMode", {1})
+        .i32("com.tavro.video.rectify.flag", {1})
+        .f32("com.tavro.underExpRatio", {0.25f})
+        .i32("com.tavro.af.mw.info", {3})
+        .i32("com.tavro.aec.dol.state", {2})
+        .i32("com.tavro.zoom.state", {1})
+        .f32("com.tavro.gyro.data", {0.1f, -0.7f, 0.2f})
+        .tagF(ANDROID_LENS_FOCUS_DISTANCE, 2.0f)
+        .i64("com.tavro.sensor.exposureTime", {33000000})
+        .tag(ANDROID_SENSOR_TEST_PATTERN_MODE, {0})
+        .bytes("com.tavro.is.low.memory", {1})
+        .i32("com.tavro.DolIsStaggerState", {1})
+        .f32("com.tavro.awb.colorsensor.dataIR", {0.75f})
+        .i32("com.tavro.sensor.properties.info", {2, floatBits(26.0f)});
+    return m;
+}
+
+void expectGolden(const std::string& text, const char* file) {
+    const std::string path = std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/preview/" + file;
+    if (std::getenv("QUORVEL_UPDATE_GOLDEN") != nullptr) std::ofstream(path) << text;
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(text, ss.str()) << "golden " << path;
+}
+
+TEST_F(MetaParse, FullAndSparseFramesGiveTheReviewedDigests) {
+    expectGolden(digestText(parse(fullFrame())), "digest_full.txt");
+    resetDizPreviewStatics();
+    expectGolden(digestText(parse(FrameMeta())), "digest_sparse.txt");
+}
+
+// Step rules with one entry (or none) each.
+TEST_F(MetaParse, StepRules) {
+    struct Row {
+        const char* name;
+        FrameMeta meta;
+        std::function<void(const DizMetadataDecision&)> check;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"count-down below two seconds is raised", FrameMeta().i64("com.tavro.count.down.estimator", {1500000000}),
+                    [](const DizMetadataDecision& md) {
+                        EXPECT_EQ(md.superNight.nightTotalExpTime, 2000);
+                        EXPECT_EQ(gDizPd.parse.sNightTripodModeTotalExpTime, 1500);
+                        EXPECT_EQ(gDizPd.parse.sNightModeTotalExpTime, 1500);  // night-mode entry absent
+                    }});
+    rows.push_back({"count-down below one millisecond is not", FrameMeta().i64("com.tavro.count.down.estimator", {999999}),
+                    [](const DizMetadataDecision& md) { EXPECT_EQ(md.superNight.nightTotalExpTime, 0); }});
+    rows.push_back({"HDR scene mode", FrameMeta().i32("com.tavro.auto.hdr.enable", {0}).tag(ANDROID_CONTROL_SCENE_MODE, {18}),
+                    [](const DizMetadataDecision& md) { EXPECT_EQ(md.parserMetadata.isHDRmode, 2); }});
+    rows.push_back({"auto HDR 2 is no HDR mode", FrameMeta().i32("com.tavro.auto.hdr.enable", {2}).tag(ANDROID_CONTROL_SCENE_MODE, {0}),
+                    [](const DizMetadataDecision& md) { EXPECT_EQ(md.parserMetadata.isHDRmode, 0); }});
+    rows.push_back({"HDR detected at the default scope", FrameMeta().i32("com.qti.stats_control.hdr_detected", {1}),
+                    [](const DizMetadataDecision& md) {
+                        EXPECT_EQ(md.parserMetadata.isHdrDetected, 0);
+                        EXPECT_EQ(md.parserMetadata.isHALHdrDetect, 1);
+                    }});
+    rows.push_back({"sensor mask of zeros keeps the last mask",
+                    FrameMeta().i32("com.tavro.diz.sat.preview.sensors.mask", {0, 0, 0}),
+                    [](const DizMetadataDecision& md) { EXPECT_EQ(md.parserMetadata.sensorMask[2], 1); }});
+    rows.push_back({"focus distance 2 diopters", FrameMeta().tagF(ANDROID_LENS_FOCUS_DISTANCE, 2.0f),
+                    [](const DizMetadataDecision& md) { EXPECT_EQ(md.parserMetadata.focusDistCM, 50); }});
+    rows.push_back({"post-raw boost 150", FrameMeta().tag(ANDROID_SENSOR_SENSITIVITY, {100}).tag(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {150}),
+                    [](const DizMetadataDecision& md) {
+                        EXPECT_FLOAT_EQ(md.parserMetadata.currentIspGain, 1.5f);
+                        EXPECT_EQ(md.parserMetadata.currentIso, 150);
+                    }});
+    rows.push_back({"chromatix name cut to 63", FrameMeta().text("com.tavro.ChromatixName", std::string(70, 'c')),
+                    [](const DizMetadataDecision& md) { EXPECT_EQ(std::string(md.parserMetadata.chromatixName), std::string(63, 'c')); }});
+    rows.push_back({"capture intent 2 keeps the preview's compensation and stagger state",
+                    FrameMeta().tag(ANDROID_CONTROL_CAPTURE_INTENT, {2}).tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {5})
+                        .i32("com.tavro.DolIsStaggerState", {0}),
+                    [](const DizMetadataDecision& md) {
+                        EXPECT_EQ(md.parserMetadata.exposureCompensation, 3);
+                        EXPECT_EQ(gDizPd.parse.g_DolIsStaggerState, 1);
+                    }});
+    // Entries shorter than a step reads: what is there is taken, the rest keeps its reset value.
+    rows.push_back({"AEC HDR decision of three words", FrameMeta().i32("com.qti.stats_control.aec_hdr_decision", {1, 1, 2}),
+                    [](const DizMetadataDecision& md) {
+                        EXPECT_EQ(md.parserMetadata.aecHdrDecision, 2);
+                        EXPECT_EQ(md.parserMetadata.aecHdrEvList[0], 0);
+                    }});
+    rows.push_back({"face block of 12 bytes, sensor properties of one word",
+                    FrameMeta().bytes("com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 25, 0, 0, 0})
+                        .i32("com.tavro.sensor.properties.info", {2}),
+                    [](const DizMetadataDecision& md) {
+                        EXPECT_EQ(md.parserMetadata.faceInfo.rawFaceNum(), 25);
+                        EXPECT_EQ(md.parserMetadata.faceNum(), 10);  // the block holds 10 rectangles
+                        EXPECT_EQ(gDizPd.parse.g_focusLenth35mm, 0.0f);
+                    }});
+    rows.push_back({"text without its NUL", FrameMeta().bytes("com.tavro.diz.result.data", {'A', 'S', 'D'}),
+                    [](const DizMetadataDecision& md) { EXPECT_EQ(md.parserMetadata.hdrScene, 2); }});
+    for (auto& r : rows) {
+        resetDizPreviewStatics();
+        gDizPd.parse.sLastSensorMask[2] = 1;
+        gDizPd.parse.sExposureCompensation = 3;
+        gDizPd.parse.g_DolIsStaggerState = 1;
+        SCOPED_TRACE(r.name);
+        r.check(parse(r.meta));
+    }
+}
+
+TEST_F(MetaParse, PipelineIndexHysteresisAndGyroWindow) {
+    const struct {
+        int pipeline;  // -1: entry absent
+        int index;
+    } pipes[] = {{7, -1}, {0, 2}, {1, 0}, {2, 3}, {7, 3}, {-1, 3}};  // absent: the last pipeline (7)
+    for (const auto& p : pipes) {
+        FrameMeta m;
+        if (p.pipeline >= 0) m.i32("com.tavro.diz.sat.snapshot.master.pipeline", {p.pipeline});
+        EXPECT_EQ(parse(m).parserMetadata.pipelineIndex, p.index) << p.pipeline;
+    }
+    makeDecision(2, allAlgos(), {{"operation_mode", "32784"}});
+    EXPECT_EQ(parse(FrameMeta()).parserMetadata.pipeline, 2);  // bokeh without the entry
+
+    // Lux-index limiter: on at 340, held up to 350, off above it.
+    resetDizPreviewStatics();
+    const struct {
+        float lux;
+        bool on;
+    } lux[] = {{341, false}, {340, true}, {350, true}, {351, false}, {345, false}};
+    for (const auto& l : lux) {
+        parse(FrameMeta().f32("com.qti.chi.statsaec.AecLux", {l.lux}));
+        EXPECT_EQ(gDizPd.parse.sTurboRawNightLimiter, l.on) << l.lux;
+    }
+    resetDizPreviewStatics();
+    for (int i = 0; i < 21; ++i) parse(FrameMeta().f32("com.tavro.gyro.data", {0.0f, 0.5f, 0.0f}));
+    EXPECT_EQ(gDizPd.parse.sGyroValuesIndex, 21);
+    for (float g : gDizPd.parse.sGyroValues) EXPECT_FLOAT_EQ(g, 0.5f);
+    parse(FrameMeta());  // no gyro entry: slot 1 after the wrap gets 1.0
+    EXPECT_FLOAT_EQ(gDizPd.parse.sGyroValues[1], 1.0f);
+    EXPECT_FLOAT_EQ(gDizPd.parse.sGyroValues[2], 0.5f);
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+// Multi-frame rules: frame counts and exposure lists, including counts beyond the tables.
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "DizPreviewDecisionByCode.h"
+#include "DizPreviewStatics.h"
+#include "dizandroid/PropertyTable.h"
+#include "preview_fixture.h"
+
+namespace {
+
+class MultiFrame : public PreviewTest {
+protected:
+    void SetUp() override {
+        PreviewTest::SetUp();
+        md = DizMetadataDecision{};
+        md.inputParam.paramsHolder = &frameParams;
+        for (int& e : ev) e = 0;
+    }
+    DizMetadataDecision md;
+    int ev[20];
+    std::vector<int> list(int n) const { return std::vector<int>(ev, ev + n); }
+};
+
+using Prep = std::function<void(DizMetadataDecision&)>;
+
+TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
+    DizMultiFeature base;
+    const diz_array_iso_t table[] = {{8000, 7}, {4000, 6}, {80, 0}};
+    EXPECT_EQ(base.getNumInputByIso(table, 3, 79), 0);
+    EXPECT_EQ(base.getNumInputByIso(table, 3, 80), 0);
+    EXPECT_EQ(base.getNumInputByIso(table, 3, 8000), 7);
+    EXPECT_EQ(base.getNumInputByIso(table, 0, 8000), 0);
+
+    struct Row {
+        const char* what;
+        std::function<DizMultiFeature*()> make;
+        Prep prep;
+        int frames;
+        int bracket;  // -1: not checked
+    };
+    auto common = [] { return new DizMultiFeatureCommon(); };
+    auto blur = [] { return new DizMultiFeatureBlur(); };
+    auto hdr = [] { return new DizMultiFeatureHdr(); };
+    auto night = [] { return new DizMultiFeatureNight(); };
+    const std::vector<Row> rows = {
+        {"MFSR at ISO 2500, DRC 700 (entry 28)", common,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 9;
+             m.inputParam.offlineMfnr = 1;
+             gDizPd.parse.sFwkShortIso = 2500;
+             gDizPd.parse.sFwkDrc = 700;
+         },
+         8, -1},
+        {"MFSR with the ADRC bracket", common,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 9;
+             m.inputParam.offlineMfnr = 1;
+             m.parserMetadata.isADRCBracketDetected = 1;
+             gDizPd.parse.sFwkShortIso = 2500;
+             gDizPd.parse.sFwkDrc = 700;
+         },
+         9, -1},
+        {"blur on the front camera", blur, [](DizMetadataDecision& m) { m.inputParam.cameraId = 1; }, 4, -1},
+        {"blur, three front faces: the best picture", blur,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.inputParam.captureMode = 1;
+             m.parserMetadata.faceInfo.info.ROICount = 3;
+             m.finalResult.decisionFeatureType = 2;
+         },
+         6, -1},
+        {"blur, AIS state 6 with motion", blur,
+         [](DizMetadataDecision& m) {
+             m.tempResult.aisState = 6;
+             m.inputParam.paramsHolder->setValue("asd_motion_state", "1");
+         },
+         4, -1},
+        {"ultra HDR, hdrEVMinus -30", hdr,
+         [](DizMetadataDecision& m) {
+             gDizPd.tuning.sHdrVersion = 7;
+             m.tempResult.decisionSceneMode = 1;
+             m.parserMetadata.hdrEVMinus = -30.0f;
+         },
+         6, 22},
+        {"ultra HDR, hdrEVMinus -29", hdr,
+         [](DizMetadataDecision& m) {
+             gDizPd.tuning.sHdrVersion = 7;
+             m.tempResult.decisionSceneMode = 1;
+             m.parserMetadata.hdrEVMinus = -29.0f;
+         },
+         5, 21},
+        {"MD-HDR scene with type 47", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 33;
+             m.finalResult.decisionFeatureType = 47;
+         },
+         3, -1},  // the HDR count; MFSR gives 4 (checked below)
+        {"turbo raw 48, limiter off", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 34;
+             m.finalResult.decisionFeatureType = 48;
+         },
+         8, -1},
+        {"turbo raw 48, limiter on, HDR at lux 200", hdr,
+         [](DizMetadataDecision& m) {
+             gDizPd.parse.sTurboRawNightLimiter = true;
+             m.tempResult.decisionSceneMode = 34;
+             m.finalResult.decisionFeatureType = 48;
+             m.parserMetadata.aecLux = 199.6f;
+             m.parserMetadata.isHdrDetected = 1;
+             m.parserMetadata.isHDRmode = 1;
+             m.parserMetadata.hdrEVMinus = -35.0f;
+         },
+         9, -1},
+        {"2-DOL, three streams in a bright scene", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 34;
+             m.finalResult.decisionFeatureType = 50;
+             m.parserMetadata.aecLux = 300.0f;
+             m.inputParam.paramsHolder->setValue("2dol_capture_stream_number", "3");
+         },
+         4, -1},
+        {"star mode", night, [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 29; }, 15, -1},
+        {"portrait night", night, [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 17; }, 8, -1},
+        {"AI night at ISO 11519", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 18;
+             m.parserMetadata.currentIso = 11519;
+         },
+         8, -1},
+        {"AI night at ISO 11520", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 18;
+             m.parserMetadata.currentIso = 11520;
+         },
+         10, -1},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        frameParams.removeValue("asd_motion_state");
+        frameParams.removeValue("2dol_capture_stream_number");
+        r.prep(md);
+        std::unique_ptr<DizMultiFeature> rule(r.make());
+        rule->multiframeConfigDecision(md);
+        EXPECT_EQ(md.finalResult.multiFrameCount, r.frames) << r.what;
+        if (r.bracket >= 0) EXPECT_EQ(md.tempResult.bracketMode, r.bracket) << r.what;
+        if (std::string(r.what).find("type 47") != std::string::npos) EXPECT_EQ(md.finalResult.mfsrFrameCount, 4);
+        if (std::string(r.what).find("lux 200") != std::string::npos) {
+            EXPECT_EQ(md.finalResult.preCollectFrameCount, 6);
+            EXPECT_EQ(md.finalResult.metaIndex, 8);
+        }
+        if (std::string(r.what).find("three streams") != std::string::npos) EXPECT_EQ(md.finalResult.turboRawZslFrameCount, 4);
+    }
+}
+
+TEST_F(MultiFrame, ExposureLists) {
+    struct Row {
+        const char* what;
+        std::function<DizMultiFeature*()> make;
+        Prep prep;
+        std::vector<int> list;  // leading entries
+        int entry19;            // -99: not checked
+    };
+    auto plainRule = [] { return new DizMultiFeatureBlur(); };
+    auto common = [] { return new DizMultiFeatureCommon(); };
+    auto hdr = [] { return new DizMultiFeatureHdr(); };
+    auto night = [] { return new DizMultiFeatureNight(); };
+    const std::vector<Row> rows = {
+        {"blur adds ec to all 20", plainRule, [](DizMetadataDecision& m) { m.parserMetadata.exposureCompensation = 3; },
+         std::vector<int>(20, 3), -99},
+        {"common with raw SR: zeros whatever ec", common,
+         [](DizMetadataDecision& m) {
+             m.inputParam.rawSREnable = 1;
+             m.parserMetadata.exposureCompensation = 3;
+         },
+         std::vector<int>(20, 0), -99},
+        {"group shot: entry 3 only, no ec", common,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 26;
+             m.parserMetadata.hdrEVMinus = -17.9f;
+             m.parserMetadata.exposureCompensation = 2;
+         },
+         {0, 0, 0, -17, 0}, -99},
+        {"ultra HDR 6 frames with ec -10", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 33;
+             m.finalResult.multiFrameCount = 6;
+             m.parserMetadata.hdrEVMinus = -40.0f;
+             m.parserMetadata.hdrEVPlus = 12.0f;
+             m.parserMetadata.exposureCompensation = -10;
+         },
+         {-10, -34, -34, -42, -22, -1}, -10},
+        {"low-light HDR, night EV -18", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 11;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.nightEVMinus = -18.0f;
+         },
+         {0, -12, 0, -18, 0}, -99},
+        {"low-light HDR, night EV -8 (rear)", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 11;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.nightEVMinus = -8.0f;
+         },
+         {0, -2, 0, -8, 0}, -99},
+        {"bokeh low-light HDR, night EV -8", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 13;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.nightEVMinus = -8.0f;
+         },
+         {0, -4, 0, -8, 0}, -99},
+        {"low-light HDR with ADRC", hdr,
+         [](DizMetadataDecision& m) {
+             gDizPd.tuning.sEnableLlHdrAdrc = 1;
+             gDizPd.parse.sFwkLuxIdx = 300;
+             m.tempResult.decisionSceneMode = 11;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.hdrScope = 30;
+             m.parserMetadata.nightEVMinus = -30.0f;
+         },
+         {2, -11, 2, -22, 2}, -99},
+        {"turbo raw 48, limiter off, 8 frames: no ec", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 34;
+             m.finalResult.decisionFeatureType = 48;
+             m.finalResult.multiFrameCount = 8;
+             m.parserMetadata.exposureCompensation = 4;
+         },
+         {0, 0, 0, -38, -19, 0, 0, 0}, 4},
+        {"the AEC's five entries for 9 frames", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 1;
+             m.finalResult.multiFrameCount = 9;
+             m.parserMetadata.aecHdrDecisionValid = 1;
+             m.parserMetadata.aecHdrEnable = 1;
+             for (int i = 0; i < 5; ++i) m.parserMetadata.aecHdrEvList[i] = -6 * i;
+         },
+         {0, -6, -12, -18, -24, 0, 0, 0, 0}, 0},
+        {"super night SE, equal EVs, 4 frames", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 31;
+             m.finalResult.decisionFeatureType = 35;
+             m.finalResult.multiFrameCount = 4;
+             m.parserMetadata.nightEVMinus = -6.0f;
+             m.parserMetadata.nightEVZero = -6.0f;
+         },
+         {-24, -12, 0, 0}, -99},
+        {"hand-held night of 10 frames: the 8 entries, then ec", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 15;
+             m.finalResult.decisionFeatureType = 10;
+             m.finalResult.multiFrameCount = 10;
+             m.parserMetadata.exposureCompensation = 1;
+         },
+         {-31, -15, 1, 1, 1, 1, 1, 1, 1, 1, 0}, -99},
+        {"AI night at ISO 3200, 7 frames", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 18;
+             m.finalResult.multiFrameCount = 7;
+             m.parserMetadata.currentIso = 3200;
+         },
+         {0, 0, 0, 0, -12, -24, 0}, -99},
+        {"rear night scene 17: ec everywhere", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 17;
+             m.parserMetadata.exposureCompensation = 2;
+         },
+         std::vector<int>(20, 2), -99},
+        {"a forced count of 25 stays within the list", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 15;
+             m.finalResult.decisionFeatureType = 9;
+             m.finalResult.multiFrameCount = 25;
+         },
+         {-36, -30, -24, -18, -12, -6, 0, 6, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, -99},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        log->take();
+        r.prep(md);
+        std::unique_ptr<DizMultiFeature> rule(r.make());
+        rule->aeConfigDecision(ev, 20, md);
+        EXPECT_EQ(list(static_cast<int>(r.list.size())), r.list) << r.what;
+        if (r.entry19 != -99) EXPECT_EQ(ev[19], r.entry19) << r.what;
+    }
+}
+
+TEST_F(MultiFrame, UltraHdrClampsAreWrittenBack) {
+    md.tempResult.decisionSceneMode = 33;
+    md.finalResult.multiFrameCount = 6;
+    md.parserMetadata.hdrEVMinus = -40.0f;
+    md.parserMetadata.hdrEVPlus = 12.0f;
+    DizMultiFeatureHdr rule;
+    rule.aeConfigDecision(ev, 20, md);
+    EXPECT_FLOAT_EQ(md.parserMetadata.hdrEVMinus, -36.0f);
+    EXPECT_FLOAT_EQ(md.parserMetadata.hdrEVPlus, 9.0f);
+    EXPECT_EQ(list(6), (std::vector<int>{0, -24, -24, -36, -12, 9}));
+}
+
+}  // namespace

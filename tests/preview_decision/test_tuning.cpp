@@ -1,0 +1,233 @@
+// The per-sensor tuning loader: loads on a sensor change only, what each kind of key does when
+// present and when the new sensor lacks it, and the global settings init reads.
+#include <cstring>
+
+#include "DIZJsonParser.h"
+#include "DizPreviewStatics.h"
+#include "preview_fixture.h"
+
+namespace {
+
+class Tuning : public PreviewTest {
+protected:
+    void SetUp() override {
+        PreviewTest::SetUp();
+        ASSERT_EQ(DIZJsonParser::loadJsonFile(QUORVEL_SOURCE_DIR "/tests/fixtures/preview/tuning_two_sensors.json"), 0);
+    }
+    // One frame of the sensor (none: no name entry); the JSON look-ups it made.
+    size_t frameOf(const char* sensor) {
+        FrameMeta m = defaultScene();
+        if (sensor != nullptr) {
+            m.text("com.tavro.SensorName", sensor);
+        } else {
+            m = FrameMeta().f32("com.qti.chi.statsaec.AecLux", {150.0f});
+        }
+        const size_t before = DIZJsonParser::getLookupCount();
+        EXPECT_EQ(frame(m), 0);
+        return DIZJsonParser::getLookupCount() - before;
+    }
+};
+
+TEST_F(Tuning, LoadsOnSensorChangesOnlyAndKeepsOrResetsWhatTheNewSensorLacks) {
+    makeDecision(0);
+    const DizPreviewTuning& t = gDizPd.tuning;
+    // 86 keys, the in-sensor zoom ratio and the remap levels; the first frame also makes the
+    // capture-mode rule object, which reads its two capability flags.
+    EXPECT_EQ(frameOf("IMX766"), 88u + 2u);
+    EXPECT_EQ(frameOf("IMX766"), 0u);
+
+    // Values of the full sensor, one key of each kind.
+    EXPECT_EQ(t.sNightSceneLuxIndexNightMin, 390);
+    EXPECT_TRUE(t.sEnableCFRSupport);
+    EXPECT_FLOAT_EQ(t.sTurboRawSubLowExpEVThresh, -28.0f);
+    EXPECT_EQ(t.sCoupleHdrTrigger[8], 7);
+    EXPECT_EQ(t.g_fusionTriggerThreshInt[4], 14000);
+    EXPECT_FLOAT_EQ(t.g_fusionTriggerThreshFloat[1], 0.7f);
+    EXPECT_EQ(t.sNormalNightLuxIndexStart, 330);  // the delay switch; the motion switch needs motion capture
+    EXPECT_EQ(t.sNormalNightLuxIndexEnd, 345);
+    EXPECT_EQ(t.sIsPortraitModeTurboNightEnable, 0);  // only in the bokeh capture modes
+    EXPECT_EQ(t.sIsTHDRSupportMotionScene[0], 0);
+    EXPECT_EQ(t.sIsTHDRSupportMotionScene[1], 1);  // elements the value lacks are 1
+    EXPECT_FLOAT_EQ(t.sIZoomTriggerRatioRange[2], 2.1f);
+    EXPECT_FLOAT_EQ(t.sIZoomTriggerRatioRange[4], 2.0f);  // an odd last value is no pair
+    EXPECT_EQ(t.InsensorZoomTrigger[2], 1500);             // two values serve both halves
+    EXPECT_EQ(t.InsensorZoomTrigger[3], 330);
+    EXPECT_EQ(t.sHdrVersion, 7);
+    EXPECT_FLOAT_EQ(t.sAISParameters[15], 50.0f);
+    EXPECT_FLOAT_EQ(t.sInsensorZoomRatio, 2.5f);
+    EXPECT_EQ(t.sRemapLowTempLevel, 3);
+    EXPECT_TRUE(decision->mIsSupport2Dol);
+    EXPECT_EQ(decision->mIsoThreshold, 3200);
+
+    // The sparse sensor: kept keys keep the full sensor's values, the others go back.
+    EXPECT_EQ(frameOf("OV64B"), 88u);
+    EXPECT_EQ(t.sRearLowlightMfnrIso, 3000);
+    EXPECT_EQ(t.sLowlightBypassHdrIso, 3000);  // absent: the sensor's low-light MFNR ISO
+    EXPECT_EQ(t.HDR_ULTRA_EV_STEP, 4);
+    EXPECT_EQ(t.InsensorZoomTrigger[2], 1200);
+    EXPECT_EQ(t.InsensorZoomTrigger[3], 330);  // three values: the fourth stays
+    EXPECT_EQ(t.sNightSceneLuxIndexNightMin, 390);  // kept
+    EXPECT_EQ(t.sCoupleHdrTrigger[8], 7);           // kept
+    EXPECT_FALSE(t.sIsSupportMFNR);                 // reset
+    EXPECT_EQ(t.DELAY_SHOW_OR_HIND_HDR_ICON, 5);    // reset
+    EXPECT_EQ(t.g_fusionTriggerThreshInt[1], 20);   // its own absent values
+    EXPECT_FLOAT_EQ(t.g_fusionTriggerThreshFloat[0], 3.0f);
+    EXPECT_EQ(t.sHdrVersion, 7);                    // kept
+    EXPECT_FLOAT_EQ(t.sInsensorZoomRatio, 2.0f);
+    EXPECT_FALSE(decision->mIsSupport2Dol);
+    EXPECT_FALSE(decision->mRemapLowLight);
+    EXPECT_EQ(decision->mIsoThreshold, 6400);
+    EXPECT_EQ(frameParams.getValue("remap_low_light_th"), "6400");
+
+    EXPECT_EQ(frameOf("IMX766"), 88u);
+    EXPECT_TRUE(t.sIsSupportMFNR);
+    // A frame without the name clears the loaded sensor: the next frame loads again.
+    EXPECT_EQ(frameOf(nullptr), 0u);
+    EXPECT_EQ(frameOf("IMX766"), 88u);
+    // A new init loads again too.
+    decision->init(request.get(), android::DIZ_CAPMODE_REAR_NORMAL, vendorTags);
+    EXPECT_EQ(frameOf("IMX766"), 88u);
+}
+
+TEST_F(Tuning, PortraitTurboNightAndMotionSwitchFollowTheDecision) {
+    makeDecision(2, allAlgos(), {{"motion_capture_enable", "1"}});
+    frameOf("IMX766");
+    EXPECT_EQ(gDizPd.tuning.sIsPortraitModeTurboNightEnable, 1);
+    EXPECT_EQ(gDizPd.tuning.sNormalNightLuxIndexStart, 320);  // the portrait row follows the motion row
+    EXPECT_EQ(gDizPd.tuning.sNormalNightLuxIndexEnd, 330);
+}
+
+TEST_F(Tuning, MergeHdrVersionWithOneValueLogsWhatIsThere) {
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonInts("MERGE_HDR_VERSION_SUPPORT", {5}, "IMX766");
+    makeDecision(0);
+    log->take();
+    frameOf("IMX766");
+    EXPECT_EQ(gDizPd.tuning.sHdrVersion, 5);
+    bool one = false, two = false;
+    for (const LogLine& l : log->take()) {
+        one = one || l.text.find("getHDRAlgoMetaData, hdr ver:5") != std::string::npos;
+        two = two || l.text.find("chdr ver") != std::string::npos;
+    }
+    EXPECT_TRUE(one);
+    EXPECT_FALSE(two);
+}
+
+// Global settings of init, key by key.
+class InitSettings : public PreviewTest {};
+
+TEST_F(InitSettings, DefaultsWithoutAnyKey) {
+    makeDecision(0);
+    const DizPreviewSettings& s = gDizPd.settings;
+    EXPECT_EQ(decision->switchNewQuickShot, 0);
+    EXPECT_EQ(std::vector<int>(decision->quickShotThreshold, decision->quickShotThreshold + 5),
+              (std::vector<int>{5, 5, 2100, 3800, 3500}));
+    EXPECT_EQ(decision->thresholdTempHigh, 0);
+    EXPECT_EQ(s.sAvailMemSizeTrigger[0], 4403);
+    EXPECT_EQ(s.sAvailMemSizeTrigger[1], 2560);
+    EXPECT_FALSE(s.sIsAISRSupport);
+    EXPECT_FALSE(s.sIsOfflineMFNRSupport);
+    EXPECT_EQ(decision->mDizDecision.inputParam.operationMode, 32785);
+    EXPECT_EQ(decision->mDizDecision.inputParam.isFromMainMenuApp, 1);
+    EXPECT_EQ(DizPreviewDecision::sLastThermalLevel.load(), -1);
+}
+
+TEST_F(InitSettings, KeysOneByOne) {
+    struct Row {
+        const char* what;
+        std::vector<std::pair<const char*, std::vector<int32_t>>> keys;
+        std::vector<int> algos;
+        std::function<void(DizPreviewDecision&)> check;
+    };
+    const std::vector<int> all = allAlgos();
+    const std::vector<Row> rows = {
+        {"quick shot with one value", {{"com.tavro.diz.params.quickshot.threshold", {4}}}, all,
+         [](DizPreviewDecision& d) {
+             EXPECT_EQ(d.switchNewQuickShot, 1);
+             EXPECT_EQ(d.quickShotThreshold[0], 4);
+             EXPECT_EQ(d.quickShotThreshold[2], 2100);
+             EXPECT_EQ(d.thresholdTempHigh, 8);
+         }},
+        {"remap level", {{"com.tavro.diz.capture.remapThreshold.level", {3, 6}}}, all,
+         [](DizPreviewDecision& d) { EXPECT_EQ(d.thresholdTempHigh, 6); }},
+        {"night thermal limit of another version",
+         {{"com.tavro.diz.params.supernight.version", {5}}, {"com.tavro.diz.params.supernight.thermallevel", {15}}}, all,
+         [](DizPreviewDecision&) { EXPECT_EQ(gDizPd.settings.sNightThermalLevelUpperLimit, 20); }},
+        {"night thermal limit of version 7",
+         {{"com.tavro.diz.params.supernight.version", {7}}, {"com.tavro.diz.params.supernight.thermallevel", {15}}}, all,
+         [](DizPreviewDecision&) { EXPECT_EQ(gDizPd.settings.sNightThermalLevelUpperLimit, 15); }},
+        {"burst limits: 23 values are refused", {{"com.tavro.diz.params.turboraw.thermallevel", std::vector<int32_t>(23, 1)}},
+         all, [](DizPreviewDecision&) { EXPECT_EQ(gDizPd.settings.sBurstThermalThreshold[0], 15); }},
+        {"burst limits: the first values", {{"com.tavro.diz.params.turboraw.thermallevel", {2, 3}}}, all,
+         [](DizPreviewDecision&) {
+             EXPECT_EQ(gDizPd.settings.sBurstThermalThreshold[1], 3);
+             EXPECT_EQ(gDizPd.settings.sBurstThermalThreshold[2], 15);
+         }},
+        {"offline MFNR without the MFNR algorithm", {{"com.tavro.params.offline.mfnr.support", {1}}}, {0, 1, 4},
+         [](DizPreviewDecision&) { EXPECT_FALSE(gDizPd.settings.sIsOfflineMFNRSupport); }},
+        {"offline MFNR", {{"com.tavro.params.offline.mfnr.support", {1}}}, {0, 74},
+         [](DizPreviewDecision&) { EXPECT_TRUE(gDizPd.settings.sIsOfflineMFNRSupport); }},
+        {"AISR range", {{"com.tavro.params.aisr", {1, 0, 250, 20, 0, 60}}}, all,
+         [](DizPreviewDecision&) {
+             EXPECT_TRUE(gDizPd.settings.sIsAISRSupport);
+             EXPECT_EQ(gDizPd.settings.sAISRLuxTrigger, 250);
+             EXPECT_FLOAT_EQ(gDizPd.settings.sAISRRatioRange[0], 2.0f);
+             EXPECT_FLOAT_EQ(gDizPd.settings.sAISRRatioRange[1], 6.0f);
+         }},
+        {"AISR with three values stays off", {{"com.tavro.params.aisr", {1, 0, 250}}}, all,
+         [](DizPreviewDecision&) { EXPECT_FALSE(gDizPd.settings.sIsAISRSupport); }},
+        {"available memory with one value", {{"com.tavro.diz.params.availmemory.trigger", {3000}}}, all,
+         [](DizPreviewDecision&) {
+             EXPECT_EQ(gDizPd.settings.sAvailMemSizeTrigger[0], 3000);
+             EXPECT_EQ(gDizPd.settings.sAvailMemSizeTrigger[1], 2560);
+         }},
+        {"turbo raw tripod", {{"com.tavro.diz.support.TurboRawTripod", {0x100}}}, all,
+         [](DizPreviewDecision&) { EXPECT_FALSE(gDizPd.settings.g_IsSupportTurboRawTripod); }},  // lowest byte
+        {"turbo raw needs the main app and turbo HDR", {}, {0, 1},
+         [](DizPreviewDecision&) { EXPECT_FALSE(gDizPd.settings.sIsSupportTurboRaw); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        resetDizPreviewStatics();
+        DIZJsonParser::clearJsonValues();
+        for (const auto& k : r.keys) DIZJsonParser::setJsonInts(k.first, k.second);
+        makeDecision(0, r.algos);
+        r.check(*decision);
+    }
+}
+
+TEST_F(InitSettings, RequestFacts) {
+    makeDecision(0, allAlgos(), {{"thermal_level", "7"}, {"total_memory", "8000000000"}, {"10bits_enable", "1"}});
+    EXPECT_EQ(DizPreviewDecision::sLastThermalLevel.load(), 7);
+    EXPECT_EQ(gDizPd.settings.sTotalMemory, 8000000000LL);
+    EXPECT_EQ(decision->mDizDecision.inputParam.tenBitsEnable, 1);
+    EXPECT_EQ(gDizPd.settings.g_turboRawCntCounterReset, 1);
+
+    // The sensor's pixel array: width / height, and a height of 0 keeps the ratio.
+    for (const auto& [w, h, ratio] : std::vector<std::tuple<int, int, float>>{{4000, 3000, 4000.0f / 3000.0f}, {4000, 0, 1.333f}}) {
+        resetDizPreviewStatics();
+        camera_metadata* s = allocate_camera_metadata(4, 64);
+        const int32_t size[2] = {w, h};
+        add_camera_metadata_entry(s, ANDROID_SENSOR_INFO_PIXEL_ARRAY_SIZE, size, 2);
+        request->staticMetadata = s;
+        decision->init(request.get(), android::DIZ_CAPMODE_REAR_NORMAL, vendorTags);
+        EXPECT_FLOAT_EQ(gDizPd.settings.g_sensorScaleRatio, ratio) << h;
+        request->staticMetadata = nullptr;
+        free_camera_metadata(s);
+    }
+
+    // A null request changes nothing; an empty tag map is logged and init goes on.
+    log->take();
+    decision->init(nullptr, android::DIZ_CAPMODE_REAR_NORMAL, vendorTags);
+    std::map<std::string, unsigned> none;
+    decision->init(request.get(), android::DIZ_CAPMODE_REAR_NORMAL, none);
+    int nullLine = 0, emptyLine = 0;
+    for (const LogLine& l : log->take()) {
+        nullLine += l.text.find("DizPreviewDecision::params is null") != std::string::npos;
+        emptyLine += l.text.find("input vendorTAG is NULL") != std::string::npos;
+    }
+    EXPECT_EQ(nullLine, 1);
+    EXPECT_EQ(emptyLine, 1);
+}
+
+}  // namespace
