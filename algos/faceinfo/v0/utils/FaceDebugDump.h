@@ -1,0 +1,24 @@
+// Frame files of the face debug tools: saving a frame, dumping a frame as the debug command asks,
+// and replacing the input by the offline frame "/data/fbdump/int.yuv". Messages go to the system
+// log under "debug_info".
+#pragma once
+
+#include <cstdint>
+
+#include "DIZExport.h"
+#include "faceinfo/v0/ffd/VeridFaceTypes.h"
+#include "facebeauty/v0/AiFaceBeauty/FbCommand.h"
+
+extern "C" {
+// Writes width x height x 3 / 2 bytes of data to path (a device path), replacing the file.
+DIZ_EXPORT void saveDumpData_FD(const void* data, const char* path, int32_t width, int32_t height);
+// When the command's mode is at least 1: copies the frame's luma and chroma planes into one buffer
+// and saves it under the name formed from format with (command dump time, stride, scanline, width,
+// height, value).
+DIZ_EXPORT void fbdump_FD(img_info* frame, FbCommand* command, uint64_t value, const char* format);
+}
+
+// When the command's mode is 2: gives the frame the command's offline size, reads
+// "/data/fbdump/int.yuv" (a short file leaves zeros) into *buffer (tracked; the caller owns it; a
+// buffer too small for the size is replaced) and points the frame's planes at it.
+DIZ_EXPORT void replaceOfflineData_FD(img_info* frame, FbCommand* command, unsigned char** buffer);

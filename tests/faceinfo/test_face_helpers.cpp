@@ -1,0 +1,200 @@
+// The face debug helpers: drawing, text, frame files, logger and country region.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "DIZMemTrace.h"
+#include "LogCapture.h"
+#include "face_fixture.h"
+#include "faceinfo/v0/ffd/TzFaceInfo.h"
+#include "faceinfo/v0/utils/CountryRegion.h"
+#include "faceinfo/v0/utils/FaceDebugDraw.h"
+#include "faceinfo/v0/utils/FaceDebugDump.h"
+#include "faceinfo/v0/utils/FaceDebugLog.h"
+#include "faceinfo/v0/utils/FaceFont.h"
+
+using namespace facetest;
+
+namespace {
+
+fd_image_t target(Frame& f) {
+    fd_image_t img{};
+    img.stride = f.stride;
+    img.scanline = f.scanline;
+    img.luma = f.luma();
+    img.chroma = f.chroma();
+    return img;
+}
+
+int painted(Frame& f, uint8_t colour) {
+    int n = 0;
+    for (int i = 0; i < f.stride * f.scanline; ++i) n += f.luma()[i] == colour ? 1 : 0;
+    return n;
+}
+
+TEST(FaceHelpers, RectanglesAndPointsInBlocks) {
+    Frame f(32, 24);
+    fd_image_t img = target(f);
+    // (3, 3)-(9, 9) is drawn over the aligned (0, 0)-(8, 8); width 8 paints every block.
+    drawRect_FD(&img, {3, 3, 9, 9}, 8, 255, 10, 20);
+    EXPECT_EQ(painted(f, 255), 64);
+    EXPECT_EQ(f.luma()[7 * 32 + 7], 255);
+    EXPECT_EQ(f.luma()[8 * 32 + 8], kBackground);
+    EXPECT_EQ(f.chroma()[0], 10);
+    EXPECT_EQ(f.chroma()[1], 20);
+    // The frame's own edges are inside; one more column is refused whole.
+    Frame g(32, 24);
+    fd_image_t img2 = target(g);
+    LogCapture log;
+    drawRect_FD(&img2, {0, 0, 33, 24}, 2, 255, 0, 0);
+    EXPECT_EQ(painted(g, 255), 0);
+    const auto lines = log.withTag("debug_info");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].text, "[drawRect_FD][29]: rect out of image!");
+    drawRect_FD(&img2, {0, 0, 32, 24}, 2, 255, 0, 0);
+    EXPECT_GT(painted(g, 255), 0);
+    // A point reaching left of the frame is refused; at (3, 3) size 6 blocks cover 0..7.
+    Frame p(32, 24);
+    fd_image_t img3 = target(p);
+    drawPoint_FD(&img3, {0, 0}, 6, 255, 0, 0);
+    EXPECT_EQ(painted(p, 255), 0);
+    drawPoint_FD(&img3, {3, 3}, 6, 255, 0, 0);
+    EXPECT_EQ(painted(p, 255), 64);
+    // A square at the last rows never writes past either plane.
+    Frame q(16, 8);
+    fd_image_t img4 = target(q);
+    drawPoint_FD(&img4, {14, 6}, 4, 255, 1, 2);
+    EXPECT_EQ(q.data.size(), 16u * 8 * 3 / 2);
+}
+
+TEST(FaceHelpers, TextIsClippedAndUnknownBytesAreBlank) {
+    constexpr int w = 40, h = 20;
+    std::vector<uint8_t> plane(w * h + 8, 7);
+    // Cut at the right edge, nothing written past the plane.
+    printString_FD("HELLO", 1, 0, plane.data(), 24, 0, w, h);
+    EXPECT_EQ(plane[w * h], 7);
+    EXPECT_EQ(plane[3 * w + 39], 0);  // inside the third character's box
+    // Beyond the width: nothing.
+    std::vector<uint8_t> before = plane;
+    printString_FD("A", 1, 0, plane.data(), w, 0, w, h);
+    EXPECT_EQ(plane, before);
+    // Negative x: the columns left of 0 are not written (no wrap into the previous row).
+    std::vector<uint8_t> neg(w * h, 7);
+    printString_FD("AB", 1, 0, neg.data(), -4, 2, w, h);
+    EXPECT_EQ(neg[2 * w - 4], 7);
+    EXPECT_EQ(neg[2 * w + 0], 0);
+    // A byte without a glyph draws the blank box.
+    std::vector<uint8_t> blank(w * h, 7);
+    const char high[] = {static_cast<char>(0xC8), 0};
+    printString_FD(high, 1, 0, blank.data(), 0, 0, w, h);
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 8; ++c) EXPECT_EQ(blank[r * w + c], 0);
+    // Mirrored from x = 16: three characters at 16, 8 and 0, each the bit-reversed glyph.
+    std::vector<uint8_t> mir(w * h, 7);
+    printStringMirror_FD("LLLL", 1, 0, mir.data(), 16, 0, w, h);
+    const uint8_t* glyph = faceinfo::fontGlyph('L');
+    for (int x0 : {16, 8, 0})
+        for (int r = 0; r < 16; ++r)
+            for (int c = 0; c < 8; ++c) EXPECT_EQ(mir[r * w + x0 + c], ((glyph[r] >> (7 - c)) & 1) ? 1 : 0);
+    EXPECT_EQ(mir[24], 7);
+}
+
+TEST(FaceHelpers, FrameFilesAndOfflineInput) {
+    FaceRoot root;
+    StandinRoot::mkdirs(root.root() + "/data/vendor/camera_dump");
+    std::vector<uint8_t> data(64, 3);
+    saveDumpData_FD(data.data(), "/data/vendor/camera_dump/five.yuv", 5, 3);
+    struct stat st;
+    ASSERT_EQ(stat((root.root() + "/data/vendor/camera_dump/five.yuv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 22);
+
+    Frame f(8, 4);
+    int32_t orientation = 0;
+    img_info info{};
+    info.planes[0] = f.luma();
+    info.planes[1] = f.chroma();
+    info.width = info.stride = 8;
+    info.height = info.scanline = 4;
+    info.orientation = &orientation;
+    FbCommand cmd{};
+    cmd.mode = 1;
+    cmd.dump_time = 77;
+    fbdump_FD(&info, &cmd, 5, "/data/vendor/camera_dump/IMG%llu_%dx%d_%dx%d_%llu.yuv");
+    ASSERT_EQ(stat((root.root() + "/data/vendor/camera_dump/IMG77_8x4_8x4_5.yuv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 48);
+
+    // Offline input: no file leaves the planes and creates none; a short file gives zeros after
+    // its bytes; a buffer made for a smaller size is replaced.
+    cmd.mode = 2;
+    cmd.offlineWidth = 16;
+    cmd.offlineHeight = 8;
+    unsigned char* buffer = static_cast<unsigned char*>(DIZMemTrace::Native::malloc(48, "test", 1));
+    replaceOfflineData_FD(&info, &cmd, &buffer);
+    EXPECT_EQ(info.planes[0], f.luma());
+    EXPECT_NE(stat((root.root() + "/data/fbdump/int.yuv").c_str(), &st), 0);
+    EXPECT_EQ(DIZMemTrace::allocationSize(buffer), 16u * 8 * 3 / 2);
+    StandinRoot::mkdirs(root.root() + "/data/fbdump");
+    root.write(root.root() + "/data/fbdump/int.yuv", "abc");
+    replaceOfflineData_FD(&info, &cmd, &buffer);
+    EXPECT_EQ(info.planes[0], buffer);
+    EXPECT_EQ(info.planes[1], buffer + 128);
+    EXPECT_EQ(info.stride, 16);
+    EXPECT_EQ(buffer[2], 'c');
+    EXPECT_EQ(buffer[3], 0);
+    DIZMemTrace::Native::free(buffer, "test", 2);
+}
+
+TEST(FaceHelpers, LoggerLevelsAndCountryRegion) {
+    LogCapture log;
+    cameraLogFd::logPrint("t", LOG_LEVEL_OFF, "%s", "nothing");
+    cameraLogFd::logPrintV1("t", LOG_LEVEL_ERROR, "%s", std::string(2000, 'x').c_str());
+    cameraLog::logPrint("t", LOG_LEVEL_VERBOSE, "four");
+    auto lines = log.withTag("t");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].priority, ANDROID_LOG_ERROR);
+    EXPECT_EQ(lines[0].text.size(), 1023u);
+    EXPECT_EQ(lines[1].priority, ANDROID_LOG_VERBOSE);
+
+    struct Row {
+        const char* region;
+        const char* language;
+        int32_t expect;
+    };
+    const Row rows[] = {{"USA", "en-US", 2}, {"IN", "hi-IN", 1}, {"CN", "zh-CN", 0}, {"CN", "ru-RU", 2},
+                        {"IN", "ru-RU", 2},  {"GB", "en", 2},    {nullptr, "x", 0}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(getCountryRegionFD("1.0", r.region, r.language), r.expect) << (r.region ? r.region : "null");
+        EXPECT_EQ(getCountryRegionFDV1("1.0", r.region, r.language), r.expect);
+    }
+    EXPECT_FALSE(log.withTag("faceinfo_debug_info").empty());
+}
+
+TEST(FaceHelpers, ImageObjectBuffersAndExif) {
+    EXPECT_FALSE(TzFaceInfo(nullptr).valid());
+    FaceInfoParam_t param{};
+    param.debugLevel = 4;
+    param.isGroupPhoto = 1;
+    TzFaceInfo f(&param);
+    ASSERT_TRUE(f.valid());
+    EXPECT_EQ(f.mFfdResultWithFaceNum->faces, f.mFfdResult);
+    EXPECT_EQ(f.mSkinMask->width, 640);
+    EXPECT_EQ(f.mSkinMask->scanline, 480);
+    EXPECT_EQ(f.getExifData()->faceNum, 0);
+    f.mFfdResultWithFaceNum->faceNum = 2;
+    f.mAttrResult[kFaceAttrSlots + kAttrBrown] = 9;
+    f.mAttrResult[kFaceAttrSlots + kAttrSkinType] = 4;
+    EXPECT_EQ(f.getExifData()->faceNum, 2);
+    EXPECT_EQ(f.getExifData()->faces[1].brown, 9);
+    EXPECT_EQ(f.getExifData()->faces[1].skinType, 4);
+    f.updateImageDataAndParameter(nullptr, &param, nullptr);
+    EXPECT_EQ(f.mImageData, nullptr);
+    // One failed buffer: the object says it cannot be used.
+    DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);
+    TzFaceInfo broken(&param);
+    DIZMemTrace::clearFaults();
+    EXPECT_FALSE(broken.valid());
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// Skin and body detection on both adapters, against the stand-in body-detection libraries.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
+#include "LogCapture.h"
+#include "dizandroid/PropertyTable.h"
+#include "face_fixture.h"
+#include "faceinfo/v0/skindetect/SkinDetect.h"
+
+using namespace facetest;
+
+namespace {
+
+constexpr const char* kV1 = "libtz-ai-beauty-body-detection";
+constexpr const char* kV2 = "libTZAlgoCamAIBeautyBodyDetection";
+constexpr const char* kIn = "libtz-ai-beauty-body-detection-in";
+
+class SkinDetect : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        root.write(root.camera("fb_model/beauty_body.bin"), "MODELDATA");
+        root.write(root.camera("fb_model/beauty_body_indian.dla"), "INDIAN");
+        root.fbDefault(0, 0, 0, 0);
+        param.debugLevel = 4;
+    }
+    void TearDown() override {
+        android::skinDetectUnregister();
+        g_PropEnableFlag = false;
+        dizandroid::clearProperties();
+    }
+    // A 320 x 240 frame: a face marker and a body region.
+    void frameWithFace(int32_t format) {
+        frame.face(0, 0, 160, 120);
+        frame.fill(160, 120, 320, 240, kBody);
+        info = {};
+        info.pixel_format = format;
+        info.planes[0] = frame.luma();
+        info.planes[1] = frame.chroma();
+        info.pitches[0] = info.pitches[1] = frame.stride;
+        info.width = frame.width;
+        info.height = frame.height;
+        info.stride = frame.stride;
+        info.scanline = frame.scanline;
+        info.orientation = &orientation;
+        face.mImageData = &info;
+    }
+    FaceRoot root;
+    FaceInfoParam_t param{};
+    Frame frame{320, 240};
+    int32_t orientation = 90;
+    img_info info{};
+    TzFaceInfo face{&param};
+};
+
+TEST_F(SkinDetect, NewerLibraryChoosesTheSecondImplementation) {
+    ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
+    EXPECT_EQ(gSkinDetectVersion, 2);
+    const auto lines = journal(kV2);
+    EXPECT_EQ(countContaining(lines, "algoInitHandle: model /odm/etc/camera/fb_model/beauty_body.bin size 9 "
+                                     "first 0x4d libDir null cache /data/data/com.tavro.camera/fb_cache/"
+                                     "body_detect config /odm/etc/camera/BodySeg.json versionId 12"),
+              1);
+    frameWithFace(VERID_PIX_FMT_NV12);
+    ASSERT_EQ(android::skinDetectProcess(&face), 0);
+    const uint8_t* mask = face.mSkinMask->Y;
+    EXPECT_EQ(mask[0], 1);                   // face marker
+    EXPECT_EQ(mask[479 * 640 + 639], 2);     // body
+    EXPECT_EQ(mask[10 * 640 + 600], 0);      // background
+    EXPECT_EQ(countContaining(journal(kV2), "input 320x240 format 6 orientation 90 planes 2"), 1);
+    // A second registration refuses and keeps the first detector.
+    EXPECT_EQ(android::skinDetectRegister(nullptr), -1);
+    EXPECT_EQ(android::skinDetectProcess(&face), 0);
+    EXPECT_EQ(android::skinDetectUnregister(), 0);
+    EXPECT_EQ(android::skinDetectProcess(&face), -1);
+}
+
+TEST_F(SkinDetect, FormatCodesOfEachImplementation) {
+    struct Row {
+        int32_t pixelFormat;
+        int v1;
+        int v2;
+    };
+    const Row rows[] = {{VERID_PIX_FMT_NV12, 6, 6}, {VERID_PIX_FMT_NV21, 5, 5}, {VERID_PIX_FMT_P010, 6, 9},
+                        {VERID_PIX_FMT_P010YCBCR, 6, 9}};
+    frameWithFace(VERID_PIX_FMT_NV21);
+    ASSERT_EQ(android::skinDetectRegisterV1(nullptr), 0);
+    ASSERT_EQ(android::skinDetectRegisterV2(nullptr), 0);
+    for (const Row& r : rows) {
+        info.pixel_format = r.pixelFormat;
+        standin_journal_clear(kV1);
+        standin_journal_clear(kV2);
+        android::skinDetectProcessV1(&face);
+        android::skinDetectProcessV2(&face);
+        EXPECT_EQ(countContaining(journal(kV1), "format " + std::to_string(r.v1) + " orientation"), 1) << r.pixelFormat;
+        EXPECT_EQ(countContaining(journal(kV2), "format " + std::to_string(r.v2) + " orientation"), 1) << r.pixelFormat;
+    }
+    android::skinDetectUnregisterV1();
+    android::skinDetectUnregisterV2();
+}
+
+TEST_F(SkinDetect, OlderLibraryAndTheIndianChoice) {
+    root.useVariant("body-v2-notable", "libTZAlgoCamAIBeautyBodyDetection.so");
+    ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
+    EXPECT_EQ(gSkinDetectVersion, 1);
+    EXPECT_EQ(countContaining(journal(kV1), "beauty_body.bin"), 1);
+    android::skinDetectUnregister();
+    // A country region with the Indian flag takes the Indian model and library.
+    dizandroid::setProperty("persist.sys.tavro.region", "IN");
+    root.write(root.camera("fb_default"), R"({"facebeauty_version_id": 4, "use_beautyBodyLib_IN": 1})");
+    ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
+    EXPECT_EQ(countContaining(journal(kIn), "beauty_body_indian.dla size 6"), 1);
+    EXPECT_EQ(countContaining(journal(kIn), "versionId 4"), 1);
+}
+
+TEST_F(SkinDetect, FailedRegistrationsHoldNothing) {
+    // Library init fails: the status comes back and no half-made detector stays.
+    root.writeControl(kV2, R"({"fail_init": -9})");
+    EXPECT_NE(android::skinDetectRegister(nullptr), 0);
+    frameWithFace(VERID_PIX_FMT_NV21);
+    EXPECT_EQ(android::skinDetectProcess(&face), -1);
+    root.removeControl(kV2);
+    EXPECT_EQ(android::skinDetectRegister(nullptr), 0);
+    android::skinDetectUnregister();
+    // Model missing or empty.
+    ::remove(root.camera("fb_model/beauty_body.bin").c_str());
+    LogCapture log;
+    EXPECT_EQ(android::skinDetectRegister(nullptr), -1);
+    root.write(root.camera("fb_model/beauty_body.bin"), "");
+    EXPECT_EQ(android::skinDetectRegister(nullptr), -1);
+    int messages = 0;
+    for (const LogLine& l : log.take()) {
+        messages += l.text.find("fopen '/odm/etc/camera/fb_model/beauty_body.bin' failed!!!") != std::string::npos;
+        messages += l.text.find("read file failed! modelPath: /odm/etc/camera/fb_model/beauty_body.bin, fileSize: 0") !=
+                    std::string::npos;
+    }
+    EXPECT_EQ(messages, 2);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, 0u);
+}
+
+TEST_F(SkinDetect, ProcessFailureAndMaskDump) {
+    ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
+    frameWithFace(VERID_PIX_FMT_NV21);
+    root.writeControl(kV2, R"({"fail_process": -4})");
+    face.mSkinMask->stride = 1;
+    EXPECT_EQ(android::skinDetectProcess(&face), -4);
+    EXPECT_EQ(face.mSkinMask->stride, 640);  // the geometry is copied back all the same
+    root.removeControl(kV2);
+    // The dump carries the mask times 40; the mask itself keeps the library's values.
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.tavro.skindetect.dump", "1");
+    FaceInfoDebug_t debug{};
+    debug.dumpFlag = 2;
+    std::snprintf(debug.simulationName, sizeof(debug.simulationName), "SIMU");
+    face.mFaceInfoDebugPtr = &debug;
+    StandinRoot::mkdirs(root.root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/fbdump");
+    ASSERT_EQ(android::skinDetectProcess(&face), 0);
+    EXPECT_EQ(face.mSkinMask->Y[0], 1);
+    std::ifstream dump(root.root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/fbdump/SIMU_640x480_640x480.gray",
+                       std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(dump)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 640u * 480);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 40);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[640 * 480 - 1]), 80);
+}
+
+TEST_F(SkinDetect, ModelCacheIsCopiedOnceThroughTheDeviceRoot) {
+    StandinRoot::mkdirs(root.camera("fb_cache/body_detect"));
+    root.write(root.camera("fb_cache/body_detect/a.bin"), "shipped");
+    ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
+    android::skinDetectUnregister();
+    const std::string copy = root.root() + "/data/data/com.tavro.camera/fb_cache/body_detect/a.bin";
+    std::ifstream in(copy);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "shipped");
+    // An existing cache is never overwritten.
+    root.write(copy, "device");
+    root.write(root.camera("fb_cache/body_detect/a.bin"), "newer");
+    ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
+    std::ifstream again(copy);
+    again >> text;
+    EXPECT_EQ(text, "device");
+}
+
+}  // namespace
