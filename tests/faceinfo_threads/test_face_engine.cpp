@@ -1,0 +1,219 @@
+// The generation-0 engine: SDK handles with their init threads, the strategies of every mask and
+// the parallel skin thread, against the stand-in SDK and body-detection libraries.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "DIZMemTrace.h"
+#include "face_fixture.h"
+#include "faceinfo/v0/FaceInfoFactory.h"
+#include "faceinfo/v0/ffd/FaceSdkBinding.h"
+
+using namespace facetest;
+
+namespace {
+
+constexpr const char* kSdk = "libstface_fd_api";
+constexpr const char* kSkin = "libTZAlgoCamAIBeautyBodyDetection";
+
+class FaceEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        android::faceInfoUnLoadlib();
+        root.write(root.camera("fb_model/beauty_body.bin"), "MODEL");
+        frame.face(20, 20, 100, 100);
+        frame.face(200, 60, 280, 140);
+        frame.fill(0, 200, 320, 240, kBody);
+    }
+    void TearDown() override { android::faceInfoUnLoadlib(); }
+
+    void bind(int faceInfoVersion) {
+        root.fbDefault(faceInfoVersion, 0, 0, 0);
+        android::AlgoProcessData request;
+        ASSERT_EQ(android::faceInfoLoadlib(&request), 0);
+    }
+
+    std::unique_ptr<FaceInfoFactory> factory(int mode, uint8_t group = 0, int32_t gallery = 0) {
+        FaceInfoParam_t p{};
+        p.modelPath = "/odm/etc/camera/";
+        p.faceInfoMode = mode;
+        p.debugLevel = 4;
+        p.isGroupPhoto = group;
+        p.isGallery = gallery;
+        return std::make_unique<FaceInfoFactory>(&p);
+    }
+
+    void run(FaceInfoFactory& f, int32_t detectExMode = -1) {
+        capture = {};
+        capture.width = capture.stride = frame.width;
+        capture.height = capture.scanline = frame.height;
+        capture.preFaceNum = 1;
+        capture.preFaceArray = preFaces;
+        capture.preGender = preGender;
+        info = {};
+        info.pixel_format = VERID_PIX_FMT_NV21;
+        info.planes[0] = frame.luma();
+        info.planes[1] = frame.chroma();
+        info.pitches[0] = info.pitches[1] = frame.stride;
+        info.width = info.stride = frame.width;
+        info.height = info.scanline = frame.height;
+        info.orientation = &orientation;
+        debug = {};
+        debug.detectExMode = detectExMode;
+        f.doProcess(&info, &capture, &debug);
+    }
+
+    FaceRoot root;
+    Frame frame{320, 240};
+    int32_t orientation = 0;
+    cv_face_t preFaces[10] = {};
+    int32_t preGender[10] = {};
+    FaceInfoParam_t capture{};
+    img_info info{};
+    FaceInfoDebug_t debug{};
+};
+
+struct ModeRow {
+    int mode;
+    bool strategy;
+    const char* detect;   // SDK detection entry journalled
+    int skinCalls;        // body-detection process calls
+    bool skinThread;      // on "SdProcessThread"
+};
+
+TEST_F(FaceEngine, EveryMaskRunsItsStagesAndJoinsItsThreads) {
+    const ModeRow rows[] = {
+        {1, true, "cv_face_detect: setting", 0, false},   {3, true, "cv_face_detect: setting", 0, false},
+        {7, true, "cv_face_detect: setting", 1, false},   {18, true, "cv_face_detect_ex: setting", 0, false},
+        {22, true, "cv_face_detect_ex: setting", 1, false}, {26, true, "cv_face_detect_ex: setting", 1, true},
+        {0, false, nullptr, 0, false},              {2, false, nullptr, 0, false},
+        {11, false, nullptr, 0, false},
+    };
+    bind(2);
+    for (const ModeRow& r : rows) {
+        SCOPED_TRACE(r.mode);
+        standin_journal_clear(kSdk);
+        standin_journal_clear(kSkin);
+        {
+            auto f = factory(r.mode);
+            ASSERT_EQ(f->strategy() != nullptr, r.strategy);
+            run(*f);
+            if (!r.strategy) {
+                EXPECT_EQ(f->getFaceNum(), 0);
+                EXPECT_EQ(f->getFfdResult(), nullptr);
+                continue;
+            }
+            ASSERT_EQ(f->getFaceNum(), 2);
+            EXPECT_EQ(f->getFfdResult()[1].left, 196);
+            const int32_t* attr = f->getAttrResult();
+            EXPECT_EQ(attr[(r.mode & 2) ? kAttrSkinLuma : 0], (r.mode & 2) ? kMarker : 0);
+            EXPECT_EQ(attr[kFaceAttrSlots + kAttrAge], (r.mode & 2) ? 25 : 0);
+            EXPECT_EQ(f->getExifData()->faceNum, 2);
+            const SkinMaskData* mask = f->getSkinMask();
+            EXPECT_EQ(mask->Y[479 * 640], r.skinCalls ? 2 : 0);
+            EXPECT_EQ(mask->Y[(60 * 480 / 240) * 640 + 40 * 640 / 320], r.skinCalls ? 1 : 0);
+        }
+        const auto sdk = journal(kSdk);
+        EXPECT_EQ(countContaining(sdk, r.detect), 1);
+        EXPECT_EQ(countContaining(sdk, "cv_face_create_detector: config 1028, model null, thread StSnapShotFace"), 1);
+        EXPECT_EQ(countContaining(sdk, "thread StSnapShotFaceA"), (r.mode & 2) ? 1 : 0);
+        EXPECT_EQ(countContaining(sdk, "cv_face_destroy_detector("), 1);
+        const auto skin = journal(kSkin);
+        EXPECT_EQ(countContaining(skin, "thread SdInitThread"), (r.mode & 12) ? 1 : 0);
+        EXPECT_EQ(countContaining(skin, "processImage: input"), r.skinCalls);
+        EXPECT_EQ(countContaining(skin, "thread SdProcessThread"), r.skinThread ? 1 : 0);
+        EXPECT_EQ(countContaining(skin, "releaseHandle("), (r.mode & 12) ? 1 : 0);
+    }
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, 0u);
+}
+
+TEST_F(FaceEngine, HybridMaskAndNoFaceSkipTheSerialSkinStage) {
+    bind(2);
+    for (int mode : {7, 22, 26}) {
+        SCOPED_TRACE(mode);
+        standin_journal_clear(kSkin);
+        auto f = factory(mode);
+        f->setSkinMaskFlag(true);
+        run(*f);
+        EXPECT_EQ(f->getFaceNum(), 2);
+        EXPECT_EQ(countContaining(journal(kSkin), "processImage: input"), 0);
+        EXPECT_EQ(f->getSkinMask()->Y[479 * 640], 0);
+    }
+    Frame empty(320, 240);
+    std::swap(frame, empty);
+    for (int mode : {7, 22, 26}) {
+        SCOPED_TRACE(mode);
+        standin_journal_clear(kSkin);
+        auto f = factory(mode);
+        run(*f);
+        EXPECT_EQ(f->getFaceNum(), 0);
+        EXPECT_EQ(f->getAttrResult()[kAttrAge], 0);
+        EXPECT_EQ(countContaining(journal(kSkin), "processImage: input"), mode == 26 ? 1 : 0);
+    }
+}
+
+TEST_F(FaceEngine, NewDetectorModesPreviewFacesAndGroupPhoto) {
+    bind(2);
+    preFaces[0].rect[0] = 21;
+    struct Row {
+        int32_t debugMode;
+        int32_t mode;
+    };
+    const Row modes[] = {{-1, 1}, {3, 1}, {100, 1}, {0, 0}, {1, 1}, {2, 2}};
+    auto f = factory(18);
+    for (const Row& m : modes) {
+        standin_journal_clear(kSdk);
+        run(*f, m.debugMode);
+        const auto sdk = journal(kSdk);
+        EXPECT_EQ(countContaining(sdk, "cv_face_detect_ex_set_mode(ptr, " + std::to_string(m.mode) + ")"), 1)
+            << m.debugMode;
+        EXPECT_EQ(countContaining(sdk, "setting 3, min face 12,"), 1);
+        EXPECT_EQ(countContaining(sdk, "preview 1"), 1);
+        EXPECT_EQ(countContaining(sdk, "preview face 0 [21, 0, 0, 0]"), 1);
+        EXPECT_EQ(countContaining(sdk, "cv_face_detect_set_mainface_config: enabled 1, score 0.1, area 0.8, centre 0.1"),
+                  1);
+    }
+    // Group photo: the group setting pair, no preview faces, the group detector configuration.
+    standin_journal_clear(kSdk);
+    auto g = factory(18, 1);
+    run(*g);
+    const auto sdk = journal(kSdk);
+    EXPECT_EQ(countContaining(sdk, "cv_face_create_detector: config 1152"), 1);
+    EXPECT_EQ(countContaining(sdk, "setting 30, min face 2,"), 1);
+    EXPECT_EQ(countContaining(sdk, "preview 0"), 1);
+}
+
+TEST_F(FaceEngine, GalleryInitIsSynchronousAndEarlyDestructionJoins) {
+    bind(0);
+    standin_journal_clear(kSdk);
+    {
+        auto f = factory(3, 0, 1);
+        // The gallery detector is made on the calling thread, before the factory returns.
+        EXPECT_EQ(countContaining(journal(kSdk), "cv_face_create_detector: config 1028, model null, thread faceinfo_thr"),
+                  1);
+    }
+    // A factory destroyed right after construction, while its slow init threads still run.
+    root.writeControl(kSdk, R"({"sleep_ms": {"cv_face_create_detector": 80, "cv_face_create_attribute_detector": 80}})");
+    root.writeControl(kSkin, R"({"sleep_ms": {"algoInitHandle": 80}})");
+    standin_journal_clear(kSdk);
+    for (int mode : {3, 7}) factory(mode).reset();
+    const auto sdk = journal(kSdk);
+    EXPECT_EQ(countContaining(sdk, "cv_face_destroy_detector("), 2);
+    EXPECT_EQ(countContaining(sdk, "cv_face_destroy_attribute_detector("), 2);
+    EXPECT_EQ(standin_handle_count(kSdk), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, 0u);
+}
+
+TEST_F(FaceEngine, IncompleteBuffersGiveNoStrategy) {
+    bind(0);
+    // The second tracked block of the image object (the face records) cannot be had.
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+    auto f = factory(3);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(f->strategy(), nullptr);
+    run(*f);
+    EXPECT_EQ(f->getFaceNum(), 0);
+    EXPECT_EQ(f->getFfdResult(), nullptr);
+}
+
+}  // namespace
