@@ -11,6 +11,12 @@ public:
     static bool isNeedQuadToBinning(android::AlgoProcessData* data);
 
     static constexpr const char* kQuadToBinningKey = "host_quad_to_binning";
+
+    // The real zoom of a rear selfie capture. The stand-in host answers the float under
+    // kRearRealZoomKey in the request's parameter holder, 1.0 when absent (or for a null request).
+    static float getRearRealZoomRatio(android::AlgoProcessData* data, int reserved);
+
+    static constexpr const char* kRearRealZoomKey = "host_rear_real_zoom_ratio";
 };
 
 namespace android {

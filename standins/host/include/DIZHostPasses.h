@@ -19,6 +19,11 @@ public:
     // and the per-frame entries, so each slot holds the frame the other held. frameNum is not
     // touched. 0, or -1 (logged) for a null request or an index outside 0..23.
     int swapBufferInfo(AlgoProcessData* request, int a, int b);
+
+    // The locked plane view of a buffer, as camDizBufferLockPlanes fills it, with the lock ended at
+    // once (the view stays valid for the buffer's life here). 0, or -1 (logged) as the lock call.
+    static int getLockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence);
+    static int getLockPlanes(void* buffer, DizBufferPlanes& planes, uint64_t usage, int fence);
 };
 
 // The host's algorithm-interface object; the request points to it (pAlgoInterface).

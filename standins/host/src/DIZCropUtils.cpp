@@ -15,3 +15,12 @@ bool DIZCropUtils::isNeedQuadToBinning(android::AlgoProcessData* data) {
     const long n = std::strtol(v.c_str(), &end, 10);
     return end != v.c_str() && *end == '\0' && n != 0;
 }
+
+float DIZCropUtils::getRearRealZoomRatio(android::AlgoProcessData* data, int reserved) {
+    (void)reserved;
+    if (data == nullptr || data->pParamsHolder == nullptr) return 1.0f;
+    const std::string v = data->pParamsHolder->getValue(kRearRealZoomKey);
+    char* end = nullptr;
+    const float zoom = std::strtof(v.c_str(), &end);
+    return end != v.c_str() ? zoom : 1.0f;
+}

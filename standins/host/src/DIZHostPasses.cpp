@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "DIZBufferAccess.h"
 #include "HostCoreLog.h"
 
 namespace android {
@@ -27,6 +28,20 @@ int DIZBufferManager::swapBufferInfo(AlgoProcessData* request, int a, int b) {
         std::swap(ext[a], ext[b]);
     }
     return 0;
+}
+
+int DIZBufferManager::getLockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence) {
+    if (planes == nullptr) {
+        HOST_LOGE("buffer manager: getLockPlanes(%p) without a view", buffer);
+        return -1;
+    }
+    const int status = camDizBufferLockPlanes(buffer, planes, usage, fence);
+    if (status != 0) return status;
+    return camDizBufferUnlock(buffer, -1);
+}
+
+int DIZBufferManager::getLockPlanes(void* buffer, DizBufferPlanes& planes, uint64_t usage, int fence) {
+    return getLockPlanes(buffer, &planes, usage, fence);
 }
 
 int Quorvel::record(const char* pass, const void* arg) {

@@ -60,6 +60,12 @@ void FaceHandle::joinThread() {
     mThreadRunning = false;
 }
 
+FaceHandle* FaceHandle::threadStart(void* data, const char* name) {
+    nameThread(name);
+    if (data == nullptr) FD_LOGE(faceHandleCallbackLevel(), "face detect handle is null, data:%p", data);
+    return static_cast<FaceHandle*>(data);
+}
+
 bool FaceHandle::startThread(void* (*entry)(void*)) {
     joinThread();
     if (pthread_create(&mThread, nullptr, entry, this) != 0) return false;
@@ -82,13 +88,7 @@ FaceDetectHandle::FaceDetectHandle(FaceHandleInfo_t* info) : FaceHandle(info) {
 FaceDetectHandle::~FaceDetectHandle() { gCallbackLevel = kDefaultCallbackLevel; }
 
 void* FaceDetectHandle::initFdHandleThreadCallBack(void* data) {
-    nameThread("StSnapShotFaceDetactInit");
-    auto* handle = static_cast<FaceDetectHandle*>(data);
-    if (handle == nullptr) {
-        FD_LOGE(faceHandleCallbackLevel(), "face detect handle is null, data:%p", data);
-        return nullptr;
-    }
-    handle->initFaceHandleThread(handle->mFaceHandleInfo);
+    if (FaceHandle* h = threadStart(data, "StSnapShotFaceDetactInit")) h->initWithOwnRecord();
     return nullptr;
 }
 
@@ -141,12 +141,16 @@ int FaceDetectHandle::detect(TzFaceInfo* f) {
     fd_config_t config{};
     config.detectSetting = 3;
     config.minFaceSizePercent = 5;
+    return runDetection(f, &config, false);
+}
+
+int FaceDetectHandle::runDetection(TzFaceInfo* f, fd_config_t* config, bool withPreviewFaces) {
     const int64_t start = nowMs();
     int status;
     {
-        DIZTraceScope trace("face_detect");
-        status = faceinfo::veridFaceDetect(mFaceHandle, f->mImageData, &config, f->mFfdResultWithFaceNum,
-                                           kFaceInfoMaxFaces, false);
+        DIZTraceScope trace(withPreviewFaces ? "veridFaceDetectNew" : "face_detect");
+        status = faceinfo::veridFaceDetect(mFaceHandle, f->mImageData, config, f->mFfdResultWithFaceNum,
+                                           kFaceInfoMaxFaces, withPreviewFaces);
     }
     if (status != 0) {
         FD_LOGE(mDebugLevel, "failed to run VERID_face_detect !!!\n");
@@ -196,18 +200,7 @@ int FaceDetectNewHandle::detect(TzFaceInfo* f) {
     std::memset(f->mFfdResult, 0, static_cast<size_t>(f->mFfdResultSize));
     FD_LOGE(mDebugLevel, "faceInfo->mFfdResultSize = %d", f->mFfdResultSize);
     *f->mFfdResultWithFaceNum = {0, 0, f->mFfdResult};
-    const int64_t start = nowMs();
-    {
-        DIZTraceScope trace("veridFaceDetectNew");
-        status = faceinfo::veridFaceDetect(mFaceHandle, f->mImageData, &config, f->mFfdResultWithFaceNum,
-                                           kFaceInfoMaxFaces, true);
-    }
-    if (status != 0) {
-        FD_LOGE(mDebugLevel, "failed to run VERID_face_detect !!!\n");
-        return status;
-    }
-    FD_LOGD(mDebugLevel, "Face Detect process time = %lld ms", static_cast<long long>(nowMs() - start));
-    return 0;
+    return runDetection(f, &config, true);
 }
 
 // ---- FaceAttrHandle ----
@@ -218,13 +211,7 @@ FaceAttrHandle::FaceAttrHandle(FaceHandleInfo_t* info) : FaceHandle(info) {
 }
 
 void* FaceAttrHandle::initAttrHandleThreadCallBack(void* data) {
-    nameThread("StSnapShotFaceAttrInitThread");
-    auto* handle = static_cast<FaceAttrHandle*>(data);
-    if (handle == nullptr) {
-        FD_LOGE(faceHandleCallbackLevel(), "face detect handle is null, data:%p", data);
-        return nullptr;
-    }
-    handle->initFaceHandleThread(handle->mFaceHandleInfo);
+    if (FaceHandle* h = threadStart(data, "StSnapShotFaceAttrInitThread")) h->initWithOwnRecord();
     return nullptr;
 }
 
@@ -306,24 +293,16 @@ SkinDetectHandle::SkinDetectHandle(FaceHandleInfo_t* info) : FaceHandle(info) {
 }
 
 void* SkinDetectHandle::initSdHandleThreadCallBack(void* data) {
-    nameThread("SdInitThread");
-    auto* handle = static_cast<SkinDetectHandle*>(data);
-    if (handle == nullptr) {
-        FD_LOGE(faceHandleCallbackLevel(), "face detect handle is null, data:%p", data);
-        return nullptr;
-    }
+    FaceHandle* h = threadStart(data, "SdInitThread");
+    if (h == nullptr) return nullptr;
     DIZTraceScope trace("SdHandleInit");
-    handle->initFaceHandleThread(handle->mFaceHandleInfo);
+    h->initWithOwnRecord();
     return nullptr;
 }
 
 void* SkinDetectHandle::processSdHandleThreadCallBack(void* data) {
-    nameThread("SdProcessThread");
-    auto* handle = static_cast<SkinDetectHandle*>(data);
-    if (handle == nullptr) {
-        FD_LOGE(faceHandleCallbackLevel(), "face detect handle is null, data:%p", data);
-        return nullptr;
-    }
+    auto* handle = static_cast<SkinDetectHandle*>(threadStart(data, "SdProcessThread"));
+    if (handle == nullptr) return nullptr;
     DIZTraceScope trace("SdProcess");
     const int64_t start = nowMs();
     android::skinDetectProcess(handle->mRunning);

@@ -26,11 +26,15 @@ public:
     // Joins the thread in the slot, if one runs.
     void joinThread();
     bool hasDetector() const { return mFaceHandle != nullptr; }
+    // initFaceHandleThread with the handle's own settings (the thread entries' work).
+    int initWithOwnRecord() { return initFaceHandleThread(mFaceHandleInfo); }
     const FaceHandleInfo_t* handleInfo() const { return mFaceHandleInfo; }
 
 protected:
     // Starts entry(this) in the slot; false (logged by the caller) when it cannot.
     bool startThread(void* (*entry)(void*));
+    // The start of a thread entry: names the thread; the handle, or null (logged).
+    static FaceHandle* threadStart(void* data, const char* name);
 
     int32_t mDebugLevel;
     FaceHandleInfo_t* mFaceHandleInfo;  // owned copy
@@ -56,6 +60,8 @@ public:
 
 protected:
     int initDetector(FaceHandleInfo_t* info, bool logAsNew);
+    // The detection call with its timing and failure lines.
+    int runDetection(TzFaceInfo* faceInfo, fd_config_t* config, bool withPreviewFaces);
 };
 
 class FaceDetectNewHandle : public FaceDetectHandle {

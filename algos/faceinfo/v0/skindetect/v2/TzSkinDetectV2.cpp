@@ -3,6 +3,7 @@
 
 #include "DIZDump.h"
 #include "DIZHostUtils.h"
+#include "SceneDump.h"
 #include "faceinfo/v0/skindetect/SkinDetect.h"
 #include "faceinfo/v0/skindetect/SkinDetectFlow.h"
 
@@ -16,6 +17,9 @@ public:
 };
 
 TzSkinDetectV2* gTzSkinDetect = nullptr;
+
+// Records of the library calls, kept when a call fails.
+SceneDump gSceneDump("/sdcard/Android/data/com.tavro.camera/algodebug");
 
 int32_t formatOf(const TzFaceInfo* f) {
     if (f == nullptr || f->mImageData == nullptr) return 0;
@@ -51,8 +55,18 @@ void dumpMask(const TzFaceInfo* f, const Image* out) {
 
 int skinDetectRegisterV2(FaceHandleInfo_t* info) {
     (void)info;
-    return faceinfo::registerSkinDetector(gTzSkinDetect, faceinfo::kSkinLibraryV2,
-                                          [](const faceinfo::SkinModel&) {}, [](int) {});
+    return faceinfo::registerSkinDetector(
+        gTzSkinDetect, faceinfo::kSkinLibraryV2,
+        [](const faceinfo::SkinModel& model) {
+            gSceneDump.dumpData(&model.init, sizeof(model.init), "SkinDetect__algoInitHandle__param");
+            gSceneDump.dumpData(&model.config, sizeof(model.config), "SkinDetect__algoInitHandle__param_config");
+        },
+        [](int status) {
+            if (status != 0)
+                gSceneDump.renameDumpSuffix("initFailed");
+            else
+                gSceneDump.eraseDump();
+        });
 }
 
 int skinDetectProcessV2(TzFaceInfo* f) {
@@ -63,7 +77,19 @@ int skinDetectProcessV2(TzFaceInfo* f) {
             InputImage list;
             list.image = in;
             list.imageNum = 1;
-            return object->processImage(&list, out, nullptr, nullptr, nullptr, TIME_PROCESS_NONE);
+            gSceneDump.dumpData(&list, sizeof(list), "SkinDetect__processImage__pInputImage");
+            gSceneDump.dumpData(in, sizeof(*in), "SkinDetect__processImage__pInputImage_image");
+            const Image::Plane& p0 = in->planes[0];
+            if (p0.data != nullptr && p0.stride > 0 && p0.scanline > 0)
+                gSceneDump.dumpData(p0.data, static_cast<size_t>(p0.stride) * p0.scanline * 3 / 2,
+                                    "SkinDetect__processImage__pInputImage_image_planes0_data");
+            gSceneDump.dumpData(out, sizeof(*out), "SkinDetect__processImage__pOutImage");
+            const int status = object->processImage(&list, out, nullptr, nullptr, nullptr, TIME_PROCESS_NONE);
+            if (status != 0)
+                gSceneDump.renameDumpSuffix("processFailed");
+            else
+                gSceneDump.eraseDump();
+            return status;
         },
         [f](Image* out) { dumpMask(f, out); });
 }

@@ -1,0 +1,221 @@
+// Face-information input from metadata: values, the three preview-face sources and their choice,
+// the gender rule, the front zoom and the rear-selfie mirror, both generations.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "DIZCropUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZParamsAccess.h"
+#include "face_request.h"
+#include "faceinfo/FaceInfoCommon.h"
+#include "faceinfo/FaceInfoMetadata.h"
+#include "faceinfo/v0/ffd/FaceSdkBinding.h"
+
+using namespace facetest;
+
+namespace {
+
+// A request of W x H with the metadata face information reads.
+struct Meta {
+    explicit Meta(uint32_t w = 4000, uint32_t h = 3000) : request(1, w, h) {
+        planes.width = w;
+        planes.height = h;
+        std::memset(faces, 0, sizeof(faces));
+        std::memset(facesV1, 0, sizeof(facesV1));
+        param.preFaceInfo = faces;
+        param.preGender = gender;
+        paramV1.preFaceInfo = facesV1;
+        paramV1.preGender = genderV1;
+    }
+    int run() { return android::getAlgoMetaData(&param, request.get(), &planes); }
+    int runV1() { return android::getAlgoMetaDataV1(&paramV1, request.get(), &planes); }
+    // "face_data" of at least 1001 characters: count, boxes, face-detection size, class and score.
+    void faceData(int count, int fdW, int fdH, std::vector<std::array<int, 4>> boxes, int cls = 0, int score = 0) {
+        std::vector<int> v(1717, 0);
+        v[1] = count;
+        v[1711] = fdW;
+        v[1712] = fdH;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            for (int k = 0; k < 4; ++k) v[1695 + 4 * i + k] = boxes[i][k];
+            v[8 + i] = cls;
+            v[1687 + i] = score;
+            v[4 + i] = 30 + static_cast<int>(i);
+        }
+        request.params().setArray<int>("face_data", v.data(), static_cast<int>(v.size()));
+    }
+    FaceRequest request;
+    DizBufferPlanes planes;
+    android::faceInfo_processParam_t param{};
+    faceinfov1::faceInfo_processParam_t paramV1{};
+    cv_face_t faces[10];
+    int32_t gender[10] = {};
+    faceinfov1::vega_face_t facesV1[10];
+    int32_t genderV1[10] = {};
+};
+
+TEST(FaceMetadata, ValuesFromTheMetadata) {
+    Meta m;
+    m.request.add<int32_t>(ANDROID_JPEG_ORIENTATION, {90});
+    m.request.add<int32_t>(ANDROID_SENSOR_SENSITIVITY, {800});
+    m.request.add<int32_t>(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {150});
+    m.request.addVendor<int32_t>("com.tavro.facebeauty.level", {3});
+    m.request.addVendor<int32_t>("com.tavro.pf.colortemperature", {5100});
+    m.request.addVendor<float>("com.tavro.aec.faceLumaRatio", {0.75f});
+    m.request.set("zoom_ratio", "1.5");
+    m.request.get()->cameraId = 1;
+    faceinfo::bindingValues(0).faceInfoVersion = 2;
+    ASSERT_EQ(m.run(), 0);
+    EXPECT_EQ(m.param.orientation, 90);
+    EXPECT_EQ(m.param.iso, 1200);
+    EXPECT_EQ(m.param.faceBeautyLevel, 3);
+    EXPECT_EQ(m.param.colorTemperature, 5100);
+    EXPECT_FLOAT_EQ(m.param.faceLumaRatio, 0.75f);
+    EXPECT_EQ(m.param.cameraId, 1);
+    EXPECT_EQ(m.param.zoomRatio, 150);
+    EXPECT_EQ(m.request.get()->faceInfoVersion, 2);
+    // Without the boost tag the ISO is the sensitivity; without metadata -2.
+    Meta n;
+    n.request.add<int32_t>(ANDROID_SENSOR_SENSITIVITY, {800});
+    ASSERT_EQ(n.run(), 0);
+    EXPECT_EQ(n.param.iso, 800);
+    DIZMemTrace::Native::free(n.request.get()->logicMeta[0]);
+    n.request.get()->logicMeta[0] = nullptr;
+    EXPECT_EQ(n.run(), -2);
+    faceinfo::bindingValues(0).faceInfoVersion = 0;
+}
+
+TEST(FaceMetadata, GenderRule) {
+    struct Row {
+        int cls, score, value;
+    };
+    const Row rows[] = {{1, 80, 80}, {1, 30, 100}, {0, 30, 30}, {0, 0, 0}, {1, 0, 100}, {0, 60, 0}, {1, -5, 100}};
+    for (const Row& r : rows) EXPECT_EQ(faceinfo::previewGender(r.cls, r.score), r.value) << r.cls << "/" << r.score;
+}
+
+TEST(FaceMetadata, PlatformAndCaptureTags) {
+    Meta m;
+    PlatformFaceROIInfo platform = platformFaces(12, 640, 480);
+    for (int i = 0; i < 11; ++i) platform.faces[i] = {100, 48, 50, 24, {}};
+    platform.genderClass[0] = 1;
+    platform.genderScore[0] = 80;
+    m.request.addFaceTag("com.tavro.PlatformFaceROIInfoDIZ", platform);
+    ASSERT_EQ(m.run(), 0);
+    EXPECT_EQ(m.param.preFaceNum, 10);
+    EXPECT_EQ(m.faces[0].rect[0], 625);
+    EXPECT_EQ(m.faces[0].rect[2], 937);
+    EXPECT_EQ(m.faces[0].rect[1], 300);
+    EXPECT_EQ(m.faces[0].rect[3], 450);
+    EXPECT_EQ(m.gender[0], 80);
+    EXPECT_EQ(faceinfo::previewGenderAvailable(0), 1);
+    // Generation 1 keeps the float rectangle.
+    ASSERT_EQ(m.runV1(), 0);
+    EXPECT_FLOAT_EQ(m.facesV1[0].left, 625.0f);
+    EXPECT_FLOAT_EQ(m.facesV1[0].right, 937.5f);
+    EXPECT_FLOAT_EQ(m.facesV1[0].genderProbability, 0.8f);
+
+    // A capture tag with no face wins over the platform faces.
+    PlatformFaceROIInfo capture = platformFaces(0, 0, 0);
+    m.request.addFaceTag("com.tavro.diz.capture.HalInputFaceROI", capture);
+    ASSERT_EQ(m.run(), 0);
+    EXPECT_EQ(m.param.preFaceNum, 0);
+    m.request.set("video_snapshot", "true");
+    ASSERT_EQ(m.run(), 0);
+    EXPECT_EQ(m.param.preFaceNum, 10);
+
+    // No face-detection size: the platform faces are dropped; a tag shorter than the record is not read.
+    Meta z;
+    z.request.addFaceTag("com.tavro.PlatformFaceROIInfoDIZ", platformFaces(3, 0, 480));
+    ASSERT_EQ(z.run(), 0);
+    EXPECT_EQ(z.param.preFaceNum, 0);
+    Meta s;
+    PlatformFaceROIInfo shortTag = platformFaces(2, 640, 480);
+    s.request.addFaceTag("com.tavro.PlatformFaceROIInfoDIZ", shortTag, 11900);
+    ASSERT_EQ(s.run(), 0);
+    EXPECT_EQ(s.param.preFaceNum, 0);
+}
+
+TEST(FaceMetadata, FaceDataLengthDecides) {
+    struct Row {
+        size_t length;   // text length asked for
+        int faces;       // preview faces taken
+        uint8_t available;
+    };
+    const Row rows[] = {{999, 1, 1}, {1000, 1, 0}, {1001, 2, 1}};
+    for (const Row& r : rows) {
+        Meta m;
+        PlatformFaceROIInfo platform = platformFaces(1, 4000, 3000);
+        platform.faces[0] = {10, 10, 10, 10, {}};
+        m.request.addFaceTag("com.tavro.PlatformFaceROIInfoDIZ", platform);
+        m.faceData(2, 1000, 750, {{{100, 100, 50, 50}}, {{400, 300, 100, 100}}}, 1, 70);
+        std::string text = m.request.params().getValue("face_data");
+        ASSERT_GE(text.size(), 1001u);
+        // Shorter rows cut the text to their length (it is not parsed below 1001 characters).
+        if (r.length < 1001) m.request.set("face_data", text.substr(0, r.length));
+        ASSERT_EQ(m.run(), 0);
+        EXPECT_EQ(m.param.preFaceNum, r.faces) << r.length;
+        EXPECT_EQ(faceinfo::previewGenderAvailable(0), r.available) << r.length;
+        if (r.faces == 2) {
+            EXPECT_EQ(m.faces[1].rect[0], 1600);
+            EXPECT_EQ(m.faces[1].rect[2], 2000);
+            EXPECT_EQ(m.gender[1], 70);
+        }
+    }
+    // A face of zero coordinates, or a face-detection width under 101, falls back to the tags.
+    Meta m;
+    m.faceData(1, 100, 75, {{{10, 10, 10, 10}}});
+    ASSERT_EQ(m.run(), 0);
+    EXPECT_EQ(faceinfo::previewGenderAvailable(0), 0);
+}
+
+TEST(FaceMetadata, RearSelfieMirrorAndFrontZoom) {
+    Meta m(1000, 800);
+    DIZJsonParser::setJsonValue("com.tavro.rear.self.mirror", "[1]");
+    m.request.set("rearSelfMode", "1");
+    m.request.set(DIZCropUtils::kRearRealZoomKey, "2.0");
+    m.faceData(1, 1000, 800, {{{100, 200, 100, 40}}});
+    ASSERT_EQ(m.run(), 0);
+    ASSERT_EQ(m.param.preFaceNum, 1);
+    // X = 1000 - (100 + 100) = 800: left (800 - 500) / 2 + 500 = 650, top (200 - 400) / 2 + 400 = 300,
+    // right 100 / 2 + 650 = 700, bottom 100 / 2 + 300 = 350 (the width gives the bottom).
+    EXPECT_EQ(m.faces[0].rect[0], 650);
+    EXPECT_EQ(m.faces[0].rect[1], 300);
+    EXPECT_EQ(m.faces[0].rect[2], 700);
+    EXPECT_EQ(m.faces[0].rect[3], 350);
+    DIZJsonParser::clearJsonValues();
+
+    DizBufferPlanes planes;
+    planes.width = 1000;
+    planes.height = 800;
+    cv_face_t f[1] = {};
+    f[0].rect[0] = 300;
+    f[0].rect[1] = 100;
+    f[0].rect[2] = 900;
+    f[0].rect[3] = 500;
+    EXPECT_EQ(android::faceInfoFrontZoom(f, 1, 2.0f, &planes), 0);
+    EXPECT_EQ(f[0].rect[0], 100);
+    EXPECT_EQ(f[0].rect[2], 999);
+    EXPECT_EQ(f[0].rect[1], 0);
+    EXPECT_EQ(f[0].rect[3], 600);
+    int v = 300;
+    EXPECT_EQ(android::centerTransformValueForZoom(v, 500, 2.0f), 400);
+
+    struct Row {
+        const char* zoom;
+        const char* cropStage;
+        bool zoomed;
+    };
+    for (const Row& r : {Row{"1.0009", "0", false}, Row{"1.001", "0", true}, Row{"2", "16", false}}) {
+        Meta z(1000, 800);
+        z.request.get()->cameraId = 1;
+        z.request.set("zoom_ratio", r.zoom);
+        z.request.set("crop_stage", r.cropStage);
+        PlatformFaceROIInfo platform = platformFaces(1, 1000, 800);
+        platform.faces[0] = {300, 100, 600, 400, {}};
+        z.request.addFaceTag("com.tavro.PlatformFaceROIInfoDIZ", platform);
+        ASSERT_EQ(z.run(), 0);
+        EXPECT_EQ(z.faces[0].rect[0] != 300, r.zoomed) << r.zoom;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// Registration of face information: binding, the face-information mode, the debug switches, the
+// register-time settings and the info report, both generations.
+#include <gtest/gtest.h>
+
+#include "DIZCmdThread.h"
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "DIZJsonParser.h"
+#include "LogCapture.h"
+#include "dizandroid/PropertyTable.h"
+#include "face_request.h"
+#include "faceinfo/FaceInfoCommon.h"
+#include "faceinfo/FaceInfoEntries.h"
+#include "faceinfo/v0/ffd/FaceSdkBinding.h"
+
+using namespace facetest;
+
+namespace {
+
+bool logged(const std::vector<LogLine>& lines, const std::string& text) {
+    for (const LogLine& l : lines)
+        if (l.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+bool endsWith(const std::vector<LogLine>& lines, const std::string& text) {
+    for (const LogLine& l : lines)
+        if (l.text.size() >= text.size() && l.text.compare(l.text.size() - text.size(), text.size(), text) == 0)
+            return true;
+    return false;
+}
+
+class FaceRegistration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] = ~0ULL;
+        g_dizInterfaceLogInfo.mask[1][DIZ_LOG_INFO] = ~0ULL;
+        root.write(root.camera("fb_model/beauty_body.bin"), "MODEL");
+        DIZJsonParser::clearJsonValues();
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+    }
+    void TearDown() override {
+        android::faceInfoUnregisterV0(nullptr);
+        android::faceInfoUnregisterV1(nullptr);
+        faceinfo::resetStatics(0);
+        faceinfo::resetStatics(1);
+        g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] = 0;
+        g_dizInterfaceLogInfo.mask[1][DIZ_LOG_INFO] = 0;
+        DIZJsonParser::clearJsonValues();
+        g_PropEnableFlag = false;
+    }
+    int32_t modeV0() {
+        auto* h = faceinfo::handleV0();
+        return h != nullptr && h->faceInfoFactoryPtr->strategy() != nullptr ? h->faceInfoFactoryPtr->strategy()->mask()
+                                                                              : -1;
+    }
+    FaceRoot root;
+};
+
+struct ModeRow {
+    int version;
+    int skin;      // feature flag bit 30
+    int parallel;  // "face_info_sd_parallel"
+    int mode;      // logged
+    int strategy;  // generation 0's strategy mask
+    int modeV1;
+};
+
+TEST_F(FaceRegistration, ModeFromTheFaceBeautyFile) {
+    const ModeRow rows[] = {
+        {0, 0, 0, 3, 3, 3},    {0, 1, 0, 7, 7, 7},    {0, 1, 1, 11, 7, 11}, {1, 0, 1, 18, 18, 3},
+        {2, 1, 0, 22, 22, 7},  {2, 1, 1, 26, 26, 11}, {3, 1, 0, 7, 7, 7},
+    };
+    for (const ModeRow& r : rows) {
+        SCOPED_TRACE(std::to_string(r.version) + "/" + std::to_string(r.skin) + "/" + std::to_string(r.parallel));
+        root.fbDefault(r.version, r.parallel, 1, r.skin ? (1 << 30) : (1 << 29));
+        FaceRequest request;
+        LogCapture log;
+        ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
+        EXPECT_TRUE(logged(log.take(), "init featureFlag: {1, " + std::to_string(r.skin ? (1 << 30) : (1 << 29)) +
+                                           "}, faceInfoMode: " + std::to_string(r.mode) + ", countryRegion: 0"));
+        EXPECT_EQ(modeV0(), r.strategy);
+        android::faceInfoUnregisterV0(request.get());
+        EXPECT_EQ(faceinfo::handleV0(), nullptr);
+        EXPECT_EQ(g_ai_face_detect_lib, nullptr);
+        // Generation 1 takes only the skin bits.
+        ASSERT_EQ(android::faceInfoRegisterV1(request.get()), 0);
+        EXPECT_TRUE(logged(log.take(), "faceInfoMode: " + std::to_string(r.modeV1) + ", countryRegion: 0, isGroupPhoto: 0"));
+        EXPECT_TRUE(faceinfo::handleV1()->faceInfoFactoryPtr->hasStrategy());
+        android::faceInfoUnregisterV1(request.get());
+    }
+    // No file: every value 0, mode 3.
+    ::remove(root.camera("fb_default").c_str());
+    FaceRequest request;
+    ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
+    EXPECT_EQ(modeV0(), 3);
+    EXPECT_EQ(faceinfo::bindingValues(0).genderIsoThreshold, 0.0f);
+}
+
+TEST_F(FaceRegistration, FailuresAndASecondRegister) {
+    root.fbDefault(0, 0, 0, 0);
+    const size_t objects = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count;
+    FaceRequest request;
+    const size_t withRequest = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count;
+    EXPECT_EQ(android::faceInfoRegisterV0(nullptr), -2);
+    ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
+    faceinfo::FaceInfoHandle* first = faceinfo::handleV0();
+    LogCapture log;
+    EXPECT_EQ(android::faceInfoRegisterV0(request.get()), -1);
+    EXPECT_TRUE(logged(log.take(), "g_faceInfoHandle is not null, needn't init"));
+    EXPECT_EQ(faceinfo::handleV0(), first);
+    EXPECT_EQ(android::faceInfoUnregisterV0(request.get()), 0);
+    EXPECT_EQ(android::faceInfo_uninit(), -1);
+    // Debug without a handle reports instead of writing through null.
+    EXPECT_EQ(android::faceInfo_debug(), -1);
+    EXPECT_EQ(android::faceInfoDebugV1(), -1);
+    // Missing library, missing symbol, version 2 without the extended detection.
+    struct Row {
+        const char* variant;
+        int version;
+    };
+    for (const Row& row : {Row{"-", 0}, Row{"stface-no-detect", 0}, Row{"stface-no-detect-ex", 2}}) {
+        FaceRoot other;
+        other.fbDefault(row.version, 0, 0, 0);
+        if (std::string(row.variant) == "-") other.removeLib("libstface_fd_api.so");
+        else other.useVariant(row.variant, "libstface_fd_api.so");
+        FaceRequest req;
+        EXPECT_EQ(android::faceInfoRegisterV0(req.get()), -3) << row.variant;
+        EXPECT_EQ(faceinfo::handleV0(), nullptr);
+        android::faceInfoUnregisterV0(req.get());
+    }
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, withRequest);
+    request.r.reset();
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, objects);
+}
+
+TEST_F(FaceRegistration, DebugSwitchFile) {
+    root.fbDefault(2, 0, 0, 0);
+    FaceRequest request;
+    ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
+    FaceInfoDebug_t& d = faceinfo::handleV0()->faceInfoDebug;
+    struct Row {
+        const char* text;
+        int status;
+        int fbdump, dumpFlag, snapOut, orientation, exMode;
+    };
+    const Row rows[] = {
+        {nullptr, -1, 0, 0, 0, 0, -1},
+        {"header only\n", 0, 0, 0, 0, 0, -1},
+        {"x\nFaceInfoParams:\na\n1\nb\n2\nc\n0\nd\n0\ne\n4\nf\n90\ng\n0\nh\n0\ni\n2\n", 0, 1, 2, 4, 90, 2},
+        {"FaceInfoParams:\na\n1\nb\n1\nc\n0\nd\n0\ne\n0\nf\n0\ng\n0\nh\n0\ni\n5\n", 0, 1, 1, 0, 0, -1},
+        {"FaceInfoParams:\na\n3\nFbParams:\nmode\n7\n", 0, 3, 0, 0, 0, -1},
+    };
+    for (const Row& r : rows) {
+        if (r.text != nullptr) root.write(root.camera("config/fbparam.txt"), r.text);
+        else ::remove(root.camera("config/fbparam.txt").c_str());
+        d.snapOutFlag = 9;
+        EXPECT_EQ(android::faceInfo_debug(), r.status);
+        EXPECT_EQ(d.fbdumpMode, r.fbdump);
+        EXPECT_EQ(d.dumpFlag, r.dumpFlag);
+        EXPECT_EQ(d.snapOutFlag, r.snapOut);
+        EXPECT_EQ(d.detectExMode, r.exMode);
+        if (r.status == 0) {
+            EXPECT_EQ(d.deviceOrientation, r.orientation);
+            EXPECT_NE(d.currentTime[0], '\0');
+        }
+    }
+}
+
+TEST_F(FaceRegistration, RegisterSettingsAndInfoReport) {
+    root.fbDefault(0, 0, 0, 0);
+    FaceRequest request;
+    const int cores = android::DIZCmdThread::getCpuCores();
+    ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
+    faceinfo::ModuleStatics& s = faceinfo::statics(0);
+    EXPECT_EQ(s.lastCpuMask, cores);
+    EXPECT_EQ(s.bindCpuMask, cores);
+    EXPECT_EQ(s.groupFaceNum, 30);
+    android::faceInfoUnregisterV0(request.get());
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.faceInfo.bindCpuMask", "3");
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.faceInfo.groupfacenum", "50");
+    ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
+    EXPECT_EQ(s.bindCpuMask, 3);
+    EXPECT_EQ(s.groupFaceNum, 30);  // the group records hold 30
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.faceInfo.groupfacenum", "5");
+    android::faceInfoUnregisterV0(request.get());
+    ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
+    EXPECT_EQ(s.groupFaceNum, 5);
+
+    android::AlgoInfoData info{};
+    info.width = 4000;
+    info.height = 3000;
+    EXPECT_EQ(android::faceInfoGetInfoFuncV0(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 240);
+    EXPECT_EQ(info.runTimeMemSize, 114);
+    s.lastProcessTimeUs = 100000;
+    info.width = 5000;
+    info.height = 4000;
+    info.runTimeMemSize = 7;
+    EXPECT_EQ(android::faceInfoGetInfoFuncV0(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 170);
+    EXPECT_EQ(info.runTimeMemSize, 7);
+    info.width = 70000;
+    info.height = 70000;  // wraps a 32-bit product
+    EXPECT_EQ(android::faceInfoGetInfoFuncV0(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 7);
+    EXPECT_EQ(android::faceInfoGetInfoFuncV0(nullptr), 0);
+}
+
+TEST_F(FaceRegistration, SdkLogSwitch) {
+    root.fbDefault(0, 0, 0, 0);
+    root.useVariant("stface-no-open-log", "libstface_fd_api.so");
+    FaceRequest request;
+    for (const char* value : {"True", "true"}) {
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("vendor.tavro.faceinfo.openlog", value);
+        LogCapture log;
+        ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
+        EXPECT_EQ(endsWith(log.take(), "loadlibrary: find cv_face_open_log failed"), std::string(value) == "true");
+        android::faceInfoUnregisterV0(request.get());
+    }
+}
+
+TEST_F(FaceRegistration, VegaBindingAndItsLogSwitch) {
+    root.fbDefault(0, 1, 1, 1 << 30);
+    root.write(root.camera("config/fbparam.txt"), "FaceInfoParams:\nfbdumpMode\n1\n");
+    FaceRequest request;
+    standin_journal_clear("libvega_common");
+    ASSERT_EQ(android::faceInfoRegisterV1(request.get()), 0);
+    ASSERT_NE(g_vega_common_detect_lib, nullptr);
+    EXPECT_NE(g_vega_common_detect_lib->handle, nullptr);
+    for (void* entry : g_vega_common_detect_lib->entries) EXPECT_NE(entry, nullptr);
+    EXPECT_EQ(countContaining(journal("libvega_common"), "vega_common_set_debug(1)"), 1);
+    EXPECT_TRUE(faceinfo::handleV1()->faceInfoFactoryPtr->hasStrategy());
+    android::faceInfoUnregisterV1(request.get());
+    EXPECT_EQ(g_vega_common_detect_lib, nullptr);
+    // Every symbol is optional: a missing one is named and left null.
+    FaceRoot other;
+    other.fbDefault(0, 0, 0, 0);
+    other.write(other.camera("config/fbparam.txt"), "FaceInfoParams:\nfbdumpMode\n1\n");
+    other.useVariant("vega-no-set-debug", "libvega_common.so");
+    LogCapture log;
+    ASSERT_EQ(android::faceInfoRegisterV1(request.get()), 0);
+    const auto lines = log.take();
+    EXPECT_TRUE(logged(lines, "Loading vega_common_set_debug error"));
+    EXPECT_TRUE(logged(lines, "loadlibrary: find vg_common_open_log failed"));
+    EXPECT_EQ(g_vega_common_detect_lib->entries[1], nullptr);
+}
+
+}  // namespace
