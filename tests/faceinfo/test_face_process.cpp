@@ -1,0 +1,322 @@
+// The face-information process: a capture request from register to unregister, against the
+// stand-in SDK and body-detection libraries, with the face block, group record and skin mask the
+// stand-ins' geometry predicts.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "LogCapture.h"
+#include "dizandroid/PropertyTable.h"
+#include "face_request.h"
+#include "faceinfo/FaceInfoCommon.h"
+#include "faceinfo/FaceInfoEntries.h"
+#include "faceinfo/v0/ffd/FaceSlotTable.h"
+
+using namespace facetest;
+
+namespace {
+
+constexpr const char* kSdk = "libstface_fd_api";
+constexpr const char* kSkin = "libTZAlgoCamAIBeautyBodyDetection";
+
+class FaceProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root.write(root.camera("fb_model/beauty_body.bin"), "MODEL");
+        root.fbDefault(0, 0, 1, 1 << 30);  // mode 7: serial skin detection
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        standin_journal_clear(kSdk);
+        standin_journal_clear(kSkin);
+    }
+    void TearDown() override {
+        android::faceInfoUnregisterV0(nullptr);
+        android::faceInfoUnregisterV1(nullptr);
+        faceinfo::resetStatics(0);
+        faceinfo::resetStatics(1);
+        g_PropEnableFlag = false;
+        dizandroid::clearProperties();
+    }
+    // Two faces, the second with an occluder over its lower right quarter.
+    void twoFaces(FaceRequest& r) {
+        r.face(0, 40, 40, 120, 120);
+        r.face(0, 180, 60, 260, 140);
+        r.fill(0, 220, 100, 260, 140, kOccluder);
+    }
+    FaceRoot root;
+};
+
+TEST_F(FaceProcess, RearCaptureWithTwoFacesOneOccluded) {
+    FaceRequest r;
+    twoFaces(r);
+    ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+    ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+    const SnapFaceInfo& b = r.block();
+    ASSERT_EQ(b.snapFaceFFdData.faceNum, 2);
+    // The SDK boxes (40, 40, 120, 120) and (180, 60, 260, 140), stretched upward by the chin point.
+    const android::DIZFaceRect expect[2] = {{36, 26, 124, 132}, {176, 46, 264, 152}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(b.snapFaceFFdData.rect[i].left, expect[i].left) << i;
+        EXPECT_EQ(b.snapFaceFFdData.rect[i].top, expect[i].top) << i;
+        EXPECT_EQ(b.snapFaceFFdData.rect[i].right, expect[i].right) << i;
+        EXPECT_EQ(b.snapFaceFFdData.rect[i].bottom, expect[i].bottom) << i;
+        EXPECT_FLOAT_EQ(b.snapFaceFFdData.score[i], 0.99f);
+    }
+    // Slot 82 holds SDK point 87 (column 2, row 5 of the grid); slots 71..81 carry no flag.
+    EXPECT_EQ(b.snapFaceFFdData.landmarks[0].x[82], 40 + 3 * 80 / 18);
+    EXPECT_EQ(b.snapFaceFFdData.landmarks[0].y[82], 40 + 6 * 80 / 18);
+    int occluded[2] = {0, 0};
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < kFaceLandmarkSlots; ++k) occluded[i] += b.snapFaceFFdData.landmarks[i].flag[k];
+    EXPECT_EQ(occluded[0], 0);
+    EXPECT_GT(occluded[1], 20);
+    EXPECT_EQ(b.snapFaceFFdData.landmarks[1].flag[295], 1);  // point 284 at (237, 135)
+    for (int k = 71; k <= 81; ++k) EXPECT_EQ(b.snapFaceFFdData.landmarks[1].flag[k], 0);
+    // Attributes in block order; the second face's box takes in the occluder.
+    EXPECT_EQ(b.snapFaceAttrData.age[0], 25);
+    EXPECT_EQ(b.snapFaceAttrData.gender[1], 90);
+    EXPECT_EQ(b.snapFaceAttrData.skinLuma[0], kMarker);
+    EXPECT_LT(b.snapFaceAttrData.skinLuma[1], kMarker);
+    EXPECT_EQ(b.snapFaceAttrData.skin_u[0], 128);
+    EXPECT_EQ(b.snapFaceAttrData.skinType[0], 2);
+    EXPECT_EQ(b.snapFaceAttrData.yellow[0], 70);
+    EXPECT_EQ(b.snapFaceAttrData.brown[1], 5);
+    // The factory's own mask, sampled from the frame: 1 on the faces.
+    ASSERT_NE(b.skinMaskData, nullptr);
+    EXPECT_EQ(b.skinMaskData, faceinfo::handleV0()->faceInfoFactoryPtr->getSkinMask());
+    EXPECT_EQ(b.skinMaskData->Y[(80 * 2) * 640 + 80 * 2], 1);
+    EXPECT_EQ(b.skinMaskData->Y[(200 * 2) * 640 + 20 * 2], 0);
+    EXPECT_EQ(r.params().getValue("faceinfo_process_done"), "1");
+    EXPECT_EQ(r.get()->faceInfoVersion, 0);
+    android::AlgoInfoData info{};
+    EXPECT_EQ(android::faceInfoGetInfoFuncV0(&info), 0);
+    EXPECT_GE(info.processTimeEstimate, 240);
+}
+
+TEST_F(FaceProcess, SkipsRefusalsAndDynamicBypass) {
+    FaceRequest r(2);
+    twoFaces(r);
+    ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+    SnapFaceInfo& b = r.block();
+    b.snapFaceFFdData.faceNum = 7;  // a value no run writes
+    r.get()->faceInfoDoneBySinglePortrait = 1;
+    EXPECT_EQ(android::faceInfoProcessV0(r.get()), 0);
+    EXPECT_EQ(r.get()->faceInfoDoneBySinglePortrait, 0);
+    EXPECT_EQ(countContaining(journal(kSdk), "cv_face_detect: setting"), 0);
+    // Frame indexes beyond the slots or the input frames are refused, the block untouched.
+    r.set("is_diz_parallel_mode", "true");
+    for (const char* index : {"30", "2", "-1"}) {
+        r.set("copied_base_frame_index", index);
+        EXPECT_EQ(android::faceInfoProcessV0(r.get()), -1) << index;
+    }
+    // Parallel and dynamic with faces present and the reference frame unchanged: bypass.
+    r.set("faceinfo_dynamic_process", "true");
+    r.set("copied_base_frame_index", "1");
+    EXPECT_EQ(android::faceInfoProcessV0(r.get()), 0);
+    EXPECT_EQ(b.snapFaceFFdData.faceNum, 7);
+    EXPECT_EQ(r.params().getValue("faceinfo_process_done"), "");
+    // Changed: slot 0 is analysed.
+    r.set("ref_frame_changed_flag", "true");
+    EXPECT_EQ(android::faceInfoProcessV0(r.get()), 0);
+    EXPECT_EQ(b.snapFaceFFdData.faceNum, 2);
+    // A RAW16 frame: 0, nothing written.
+    FaceRequest raw(1, 64, 48, DIZ_FMT_RAW16);
+    raw.block().snapFaceFFdData.faceNum = 7;
+    EXPECT_EQ(android::faceInfoProcessV0(raw.get()), 0);
+    EXPECT_EQ(raw.block().snapFaceFFdData.faceNum, 7);
+    // No face block: refused.
+    FaceRequest none;
+    void* block = none.get()->pSnapFaceInfo;
+    android::dizrec::deleteTrackedRaw(block, 1);
+    none.get()->pSnapFaceInfo = nullptr;
+    EXPECT_EQ(android::faceInfoProcessV0(none.get()), -1);
+}
+
+TEST_F(FaceProcess, SkinMaskOwnership) {
+    size_t native = 0;
+    {
+        FaceRequest r;
+        twoFaces(r);
+        ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+        native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        // Parallel: a copy of the factory's mask, recorded on the request.
+        r.set("is_diz_parallel_mode", "1");
+        ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+        const SkinMaskData* own = faceinfo::handleV0()->faceInfoFactoryPtr->getSkinMask();
+        SkinMaskData* copy = r.block().skinMaskData;
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, own);
+        EXPECT_EQ(copy, r.get()->pFaceSkinMaskCopy);
+        EXPECT_EQ(std::memcmp(copy->Y, own->Y, 640 * 480), 0);
+        // A second run replaces the copy, and a changed parameter does not decide what is freed.
+        ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+        r.set("is_diz_parallel_mode", "0");
+    }
+    // The request's metadata and preview blocks and its mask copy are gone with it.
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native - 1);
+    // Non-parallel: the factory's mask, never freed with the request.
+    FaceRequest shared;
+    twoFaces(shared);
+    ASSERT_EQ(android::faceInfoProcessV0(shared.get()), 0);
+    EXPECT_EQ(shared.block().skinMaskData, faceinfo::handleV0()->faceInfoFactoryPtr->getSkinMask());
+    EXPECT_EQ(shared.get()->pFaceSkinMaskCopy, nullptr);
+    // A hybrid-raw mask stays and the skin stage does not run.
+    FaceRequest hybrid;
+    twoFaces(hybrid);
+    SkinMaskData preset{};
+    hybrid.block().skinMaskData = &preset;
+    hybrid.block().useHybridrawSkinMask = 1;
+    standin_journal_clear(kSkin);
+    ASSERT_EQ(android::faceInfoProcessV0(hybrid.get()), 0);
+    EXPECT_EQ(hybrid.block().skinMaskData, &preset);
+    EXPECT_EQ(countContaining(journal(kSkin), "processImage: input"), 0);
+    hybrid.block().skinMaskData = nullptr;
+    // A copy that cannot be had leaves no half record in the block (a factory without skin
+    // detection keeps the empty mask it is given).
+    android::faceInfoUnregisterV0(nullptr);
+    root.fbDefault(0, 0, 0, 0);
+    FaceRequest failing;
+    ASSERT_EQ(android::faceInfoRegisterV0(failing.get()), 0);
+    twoFaces(failing);
+    failing.set("is_diz_parallel_mode", "1");
+    faceinfo::handleV0()->faceInfoFactoryPtr->getSkinMask()->width = 0;
+    EXPECT_EQ(android::faceInfoProcessV0(failing.get()), -1);
+    EXPECT_EQ(failing.block().skinMaskData, nullptr);
+    EXPECT_EQ(failing.get()->pFaceSkinMaskCopy, nullptr);
+}
+
+TEST_F(FaceProcess, GroupPhotoViewsRecordAndDump) {
+    root.fbDefault(2, 0, 1, 1 << 30);  // the new detector: group settings
+    FaceRequest r(1, 640, 480);
+    // Five faces in scan order; areas 40x40, 100x100, 60x60, 80x80, 20x20 (the last under the
+    // minimum size of a normal capture but kept in group mode).
+    r.face(0, 10, 10, 50, 50);
+    r.face(0, 100, 20, 200, 120);
+    r.face(0, 300, 40, 360, 100);
+    r.face(0, 400, 200, 480, 280);
+    r.face(0, 500, 400, 520, 420);
+    r.set("group_photo_on_off", "1");
+    r.set("picture_title", "IMG_0001");
+    r.get()->enabledAlgoList = {static_cast<AlgoType>(67)};
+    ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+    StandinRoot::mkdirs(root.root() + "/data/vendor/camera_dump/faceinfo");
+    ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+    const SnapFaceInfo& b = r.block();
+    ASSERT_NE(b.groupSnapFaceFFdData, nullptr);
+    ASSERT_EQ(b.groupSnapFaceFFdData->faceNum, 5);
+    EXPECT_EQ(b.groupSnapFaceFFdData->rect[1].left, 95);  // detector order kept: (100, 20, 200, 120)
+    ASSERT_EQ(b.snapFaceFFdData.faceNum, 3);
+    // The main view holds the three largest, largest first, with every member of their entries.
+    EXPECT_EQ(b.snapFaceFFdData.rect[0].left, b.groupSnapFaceFFdData->rect[1].left);
+    EXPECT_EQ(b.snapFaceFFdData.rect[1].left, b.groupSnapFaceFFdData->rect[3].left);
+    EXPECT_EQ(b.snapFaceFFdData.rect[2].left, b.groupSnapFaceFFdData->rect[2].left);
+    EXPECT_EQ(b.snapFaceAttrData.skinLuma[2], b.groupSnapFaceAttrData->skinLuma[2]);
+    EXPECT_FLOAT_EQ(b.snapFaceFFdData.score[0], 0.99f);
+    // The group record: five faces, restoration marks on the three largest, no dump without the switch.
+    EXPECT_EQ(r.group.faceNum, 5);
+    EXPECT_EQ(r.group.landmarkNum, 296);
+    EXPECT_EQ(r.group.facesEntered, 1);
+    EXPECT_FLOAT_EQ(r.group.version, 1.0f);
+    const uint8_t marks[5] = {0, 1, 1, 1, 0};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(r.group.restoreMark[i], marks[i]) << i;
+    const std::string dump = root.root() + "/data/vendor/camera_dump/faceinfo/GroupInfo_IMG_0001.bin";
+    struct stat st;
+    EXPECT_NE(stat(dump.c_str(), &st), 0);
+    dizandroid::setProperty("persist.vendor.tavro.GroupInfo.dump", "1");
+    ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+    EXPECT_NE(stat(dump.c_str(), &st), 0);  // the property switch is still off
+    g_PropEnableFlag = true;
+    ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+    ASSERT_EQ(stat(dump.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 81232);
+    std::ifstream in(dump, std::ios::binary);
+    android::GroupPhotoInfo fromFile;
+    in.read(reinterpret_cast<char*>(&fromFile), sizeof(fromFile));
+    EXPECT_EQ(std::memcmp(&fromFile, &r.group, sizeof(fromFile)), 0);
+    // A title that would leave the dump folder names no file.
+    r.set("picture_title", "../../evil");
+    ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+    EXPECT_NE(stat((root.root() + "/data/vendor/camera_dump/evil.bin").c_str(), &st), 0);
+    EXPECT_NE(stat((root.root() + "/data/vendor/GroupInfo_../../evil.bin").c_str(), &st), 0);
+}
+
+TEST_F(FaceProcess, PreviewGendersUnderTheVersionTwoConditions) {
+    root.fbDefault(2, 0, 0, 0);
+    struct Row {
+        int preview;     // platform faces
+        float lumaRatio;
+        int iso;
+        bool used;
+    };
+    const Row rows[] = {{2, 0.9f, 100, true}, {3, 0.9f, 100, false}, {2, 0.5f, 100, false}, {2, 0.9f, 3000, false}};
+    for (const Row& row : rows) {
+        FaceRequest r;
+        twoFaces(r);
+        PlatformFaceROIInfo platform = platformFaces(static_cast<uint32_t>(row.preview), 320, 240);
+        for (int i = 0; i < row.preview; ++i) {
+            platform.faces[i] = {static_cast<uint32_t>(40 + 100 * i), 40, 80, 80, {}};
+            platform.genderClass[i] = 0;
+            platform.genderScore[i] = 33;
+        }
+        r.addFaceTag("com.tavro.PlatformFaceROIInfoDIZ", platform);
+        r.addVendor<float>("com.tavro.aec.faceLumaRatio", {row.lumaRatio});
+        r.add<int32_t>(ANDROID_SENSOR_SENSITIVITY, {row.iso});
+        ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+        ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+        EXPECT_EQ(r.block().snapFaceAttrData.gender[0], row.used ? 33 : 90) << row.preview << " " << row.iso;
+        android::faceInfoUnregisterV0(r.get());
+    }
+}
+
+TEST_F(FaceProcess, FortyFacesAndTenBitInput) {
+    FaceRequest r;
+    twoFaces(r);
+    ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+    root.writeControl(kSdk, R"({"face_count": 40})");
+    ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+    EXPECT_EQ(faceinfo::handleV0()->faceInfoFactoryPtr->getFaceNum(), 30);
+    EXPECT_EQ(r.block().snapFaceFFdData.faceNum, 10);
+    root.removeControl(kSdk);
+    // P010 with the values in the low bits: analysed on a same-size NV21 copy, released afterwards.
+    FaceRequest p010(1, 320, 240, DIZ_FMT_P010);
+    void* buffer = p010.get()->dizInputBuff[0].imageBuffer;
+    DizHostBufferLayout layout;
+    ASSERT_TRUE(DizHostBuffers::layout(buffer, &layout));
+    for (uint32_t y = 0; y < 240; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(buffer, 0, y));
+        for (uint32_t x = 0; x < 320; ++x) row[x] = (x >= 40 && x < 120 && y >= 40 && y < 120 ? kMarker : kBackground) << 2;
+    }
+    for (uint32_t y = 0; y < layout.planes[1].rows; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(buffer, 1, y));
+        for (uint32_t x = 0; x < layout.planes[1].rowBytes / 2; ++x) row[x] = 128 << 2;
+    }
+    const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    ASSERT_EQ(android::faceInfoProcessV0(p010.get()), 0);
+    EXPECT_EQ(p010.block().snapFaceFFdData.faceNum, 1);
+    EXPECT_EQ(p010.block().snapFaceAttrData.skinLuma[0], kMarker);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers);
+}
+
+TEST_F(FaceProcess, VegaGenerationFillsTheGroupView) {
+    FaceRequest r;
+    twoFaces(r);
+    ASSERT_EQ(android::faceInfoRegisterV1(r.get()), 0);
+    ASSERT_EQ(android::faceInfoProcessV1(r.get()), 0);
+    const SnapFaceInfo& b = r.block();
+    ASSERT_NE(b.groupSnapFaceFFdData, nullptr);
+    EXPECT_EQ(b.groupSnapFaceFFdData->faceNum, 0);
+    EXPECT_EQ(b.snapFaceFFdData.faceNum, 0);
+    EXPECT_EQ(b.skinMaskData, faceinfo::handleV1()->faceInfoFactoryPtr->getSkinMask());
+    EXPECT_EQ(r.params().getValue("faceinfo_process_done"), "");
+    EXPECT_EQ(r.group.faceNum, 0);
+    // The forced detection of a gallery request stays with that request.
+    r.set("input_is_gallery", "1");
+    ASSERT_EQ(android::faceInfoProcessV1(r.get()), 0);
+    EXPECT_EQ(faceinfo::handleV1()->faceInfoDebug.detectExMode, -1);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// The group-photo record: rotation, mirror, front-zoom crop and output scale of landmarks,
+// rectangles and the focus rectangle.
+#include <gtest/gtest.h>
+
+#include "DIZJsonParser.h"
+#include "face_request.h"
+#include "faceinfo/FaceGroupPhoto.h"
+
+using namespace facetest;
+
+namespace {
+
+struct Case {
+    const char* name;
+    int W, H, orientation, camera;
+    const char* zoom;
+    const char* mirror;
+    const char* outW;
+    const char* outH;
+    android::DIZFaceRect face;
+    int px, py;                 // landmark slot 0
+    int32_t rect[4];            // expected rectangle
+    int32_t point[2];           // expected slot 0
+};
+
+TEST(GroupPhoto, GeometryRows) {
+    const Case cases[] = {
+        {"rotate 90", 4000, 3000, 90, 0, "1", "0", nullptr, nullptr, {100, 200, 300, 400}, 50, 60,
+         {3000 - 400, 100, 3000 - 200, 300}, {3000 - 60, 50}},
+        {"front zoom 2", 4000, 3000, 0, 1, "2", "0", nullptr, nullptr, {1000, 750, 1400, 1050}, 1000, 750,
+         {0, 0, 800, 600}, {0, 0}},
+        {"point outside the crop", 4000, 3000, 0, 1, "2", "0", nullptr, nullptr, {100, 100, 900, 700}, 999, 800,
+         {0, 0, 0, 0}, {-1, -1}},
+        {"mirror", 1000, 800, 0, 0, "1", "1", nullptr, nullptr, {100, 50, 300, 250}, 10, 20, {700, 50, 900, 250},
+         {990, 20}},
+        {"output twice as wide", 1000, 800, 0, 0, "1", "0", "2000", "800", {100, 50, 300, 250}, 10, 20,
+         {200, 50, 600, 250}, {20, 20}},
+        {"output narrower", 1000, 800, 0, 0, "1", "0", "900", "800", {100, 50, 300, 250}, 10, 20, {0, 50, 0, 250},
+         {0, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaceRequest r(1, 64, 48);
+        r.get()->cameraId = c.camera;
+        r.set("zoom_ratio", c.zoom);
+        r.set("mirror_enable", c.mirror);
+        if (c.outW != nullptr) r.set("output_width", c.outW);
+        if (c.outH != nullptr) r.set("output_height", c.outH);
+        std::vector<FfdFace> faces(1);
+        std::memset(faces.data(), 0, sizeof(FfdFace));
+        faces[0].left = c.face.left;
+        faces[0].top = c.face.top;
+        faces[0].right = c.face.right;
+        faces[0].bottom = c.face.bottom;
+        faces[0].points[0] = {c.px, c.py, 1, {}};
+        faces[0].ID = 4;
+        int32_t attrs[32] = {};
+        attrs[kAttrAge] = 33;
+        std::vector<std::pair<int, int>> ranked = {{0, 1}};
+        android::faceInfo_processParam_t param{};
+        param.orientation = c.orientation;
+        android::fillGroupPhotoInfo(r.get(), faces.data(), attrs, ranked, c.W, c.H, 1, &param);
+        const android::GroupPhotoInfo& g = r.group;
+        EXPECT_EQ(g.faceNum, 1);
+        EXPECT_EQ(g.id[0], 4);
+        EXPECT_EQ(g.age[0], 33);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(g.rect[0][k], c.rect[k]) << k;
+        EXPECT_EQ(g.landmarks[0].x[0], c.point[0]);
+        EXPECT_EQ(g.landmarks[0].y[0], c.point[1]);
+        EXPECT_EQ(g.landmarks[0].flag[0], 1);
+        EXPECT_EQ(g.restoreMark[0], 0);  // neither face restoration nor portrait repair enabled
+    }
+}
+
+TEST(GroupPhoto, FocusRectangleDeviceRecordAndPreferredOutput) {
+    FaceRequest r(1, 64, 48);
+    r.addVendor<int32_t>("com.tavro.af.focus.roi", {0, 400, 300, 800, 500});
+    // An AF space smaller than the frame gives ratio 0: the rectangle stays in AF pixels.
+    r.addVendor<int32_t>("com.tavro.af.rect.roi", {1000, 750});
+    DIZJsonParser::setJsonValue("com.tavro.diz.group.photo.version", "1.5");
+    r.set("capture_feature_type", "77");
+    r.set("full_bining_qbc_open", "true");
+    r.set("pref_output_width", "8000");
+    r.set("pref_output_height", "6000");
+    r.get()->cameraId = 1;
+    std::vector<FfdFace> faces(1);
+    std::memset(faces.data(), 0, sizeof(FfdFace));
+    int32_t attrs[32] = {};
+    std::vector<std::pair<int, int>> ranked = {{0, 0}};
+    faceinfov1::faceInfo_processParam_t param{};
+    android::fillGroupPhotoInfoV1(r.get(), faces.data(), attrs, ranked, 4000, 3000, 1, &param);
+    EXPECT_EQ(r.group.focusRect[0], 800);
+    EXPECT_EQ(r.group.focusRect[1], 600);
+    EXPECT_EQ(r.group.focusRect[2], 800);
+    EXPECT_EQ(r.group.focusRect[3], 400);
+    EXPECT_FLOAT_EQ(r.group.version, 1.5f);
+    EXPECT_FLOAT_EQ(r.device.version, 1.5f);
+    EXPECT_EQ(r.device.isFront, 1);
+    DIZJsonParser::clearJsonValues();
+    // Without a group record nothing is written and nothing breaks.
+    r.get()->pGroupPhotoInfo = nullptr;
+    android::fillGroupPhotoInfo(r.get(), faces.data(), attrs, ranked, 4000, 3000, 1, nullptr);
+    EXPECT_TRUE(faceinfo::safeDumpName("IMG_20240101"));
+    EXPECT_FALSE(faceinfo::safeDumpName("a/b"));
+    EXPECT_FALSE(faceinfo::safeDumpName(".."));
+    EXPECT_FALSE(faceinfo::safeDumpName(""));
+}
+
+}  // namespace
