@@ -144,8 +144,15 @@ struct SnapFaceAttrDataN {
     int32_t brown[N];
 
     // Member k (0..9) as an array, in record order.
-    int32_t* member(int k) { return age + N * k; }
-    const int32_t* member(int k) const { return age + N * k; }
+    int32_t* member(int k) { return this->*kMemberArrays[k]; }
+    const int32_t* member(int k) const { return this->*kMemberArrays[k]; }
+
+private:
+    static constexpr int32_t (SnapFaceAttrDataN::*kMemberArrays[kMembers])[N] = {
+        &SnapFaceAttrDataN::age,      &SnapFaceAttrDataN::gender, &SnapFaceAttrDataN::skinLuma,
+        &SnapFaceAttrDataN::skin_u,   &SnapFaceAttrDataN::skin_v, &SnapFaceAttrDataN::skinType,
+        &SnapFaceAttrDataN::yellow,   &SnapFaceAttrDataN::black,  &SnapFaceAttrDataN::white,
+        &SnapFaceAttrDataN::brown};
 };
 
 // Source slot of each attribute member, in record order.

@@ -106,7 +106,7 @@ struct cv_face_landmarks_t {
     uint8_t reserved20[36];
 };
 
-struct cv_mainface_config_t {
+struct FaceMainfaceConfig {
     int32_t enabled;
     float detect_score_weight;
     float rect_area_weight;

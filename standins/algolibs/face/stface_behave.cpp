@@ -207,7 +207,7 @@ int behave_cv_face_detect_ex_set_mode(cv_handle_t handle, int32_t mode) {
     return 0;
 }
 
-int behave_cv_face_detect_set_mainface_config(cv_handle_t handle, const cv_mainface_config_t* cfg) {
+int behave_cv_face_detect_set_mainface_config(cv_handle_t handle, const FaceMainfaceConfig* cfg) {
     (void)handle;
     if (cfg == nullptr) return -1;
     standin_journal(standin_self(), "cv_face_detect_set_mainface_config: enabled %d, score %g, area %g, centre %g",
