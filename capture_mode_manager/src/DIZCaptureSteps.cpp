@@ -204,12 +204,12 @@ int doGetBaseFrameItf(AlgoProcessData* data) {
 
     const int mfnrNum = holder->get<int>("capture_mfnr_num", 0);
     const int featureType = holder->get<int>("capture_feature_type", 0);
-    int base = (featureType == 45 || featureType == 47) ? mfnrNum - 1 : best;
+    // In 64 bits: the count comes from the host and may be any 32-bit value.
+    const long long wanted = (featureType == 45 || featureType == 47) ? static_cast<long long>(mfnrNum) - 1 : best;
     const int last = std::max(frames - 1, 0);
-    if (base < 0 || base > last) {
-        DIZ_LOGE(LOGIC, "base frame %d is outside the burst of %d frame(s), using %d", base, frames,
-                 std::clamp(base, 0, last));
-        base = std::clamp(base, 0, last);
+    const int base = static_cast<int>(std::clamp<long long>(wanted, 0, last));
+    if (wanted != base) {
+        DIZ_LOGE(LOGIC, "base frame %lld is outside the burst of %d frame(s), using %d", wanted, frames, base);
     }
 
     holder->set<int>("ref_frame_index", base);

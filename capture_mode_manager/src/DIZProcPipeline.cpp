@@ -284,9 +284,14 @@ int32_t DIZProcPipeline::getCaptureFrameNum(AlgoProcessData* request) {
     const bool mixedFormat = holder != nullptr ? holder->get<bool>(kMixedFormatKey, false) : false;
     const int32_t requestNum = holder != nullptr ? holder->get<int32_t>(kCaptureRequestNumKey, 0) : 0;
     const bool bokeh = android::isAlgoEnabled(request, DIZ_ALGO_BOKEH);
-    if (!bokeh && !android::isAlgoEnabled(request, DIZ_ALGO_FUSION)) return requestNum + (mixedFormat ? 1 : 0);
-    if (bokeh && android::isAlgoEnabled(request, DIZ_ALGO_MOTION_BLUR)) return request->frameNum;
-    return request->frameNum * 2;
+    // Counted in 64 bits and held within 32: the counts come from the host.
+    int64_t frames = int64_t(request->frameNum) * 2;
+    if (!bokeh && !android::isAlgoEnabled(request, DIZ_ALGO_FUSION)) {
+        frames = int64_t(requestNum) + (mixedFormat ? 1 : 0);
+    } else if (bokeh && android::isAlgoEnabled(request, DIZ_ALGO_MOTION_BLUR)) {
+        frames = request->frameNum;
+    }
+    return static_cast<int32_t>(std::clamp<int64_t>(frames, INT32_MIN, INT32_MAX));
 }
 
 // ------------------------------------------------------------------ dependency reduction

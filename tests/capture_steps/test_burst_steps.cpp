@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         BaseFrameCase{"OtherFeatureUsesSharpness", k8Sharp, 18, 6, 2},
         // -1 and an index past the burst are clamped into it.
         BaseFrameCase{"MfnrAbsentClampedToFirst", k8Sharp, 45, std::nullopt, 0},
-        BaseFrameCase{"MfnrPastBurstClampedToLast", k8Sharp, 47, 12, 7}),
+        BaseFrameCase{"MfnrPastBurstClampedToLast", k8Sharp, 47, 12, 7},
+        // mfnr - 1 is taken in 64 bits: the lowest count cannot wrap to the top.
+        BaseFrameCase{"MfnrAtIntMinClampedToFirst", k8Sharp, 45, INT32_MIN, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- burst cut

@@ -152,6 +152,28 @@ void writeRgbJpeg(const fs::path& p, int w, int h) {
     std::fclose(fp);
 }
 
+// A JPEG of 64x48 whose start-of-frame marker claims another size; cut `keep` bytes into its
+// scan data when keep is not 0 (a damaged stream with whole headers).
+void writeDamagedJpeg(const fs::path& p, int claimedWidth, int claimedHeight, size_t keep) {
+    const fs::path source = p.string() + ".src";
+    writeRgbJpeg(source, 64, 48);
+    std::string bytes = readText(source);
+    fs::remove(source);
+    const size_t sof = bytes.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    bytes[sof + 5] = char(claimedHeight >> 8);
+    bytes[sof + 6] = char(claimedHeight & 0xFF);
+    bytes[sof + 7] = char(claimedWidth >> 8);
+    bytes[sof + 8] = char(claimedWidth & 0xFF);
+    if (keep != 0) {
+        const size_t sos = bytes.find("\xFF\xDA");
+        ASSERT_NE(sos, std::string::npos);
+        const size_t scan = sos + 2 + ((size_t(uint8_t(bytes[sos + 2])) << 8) | uint8_t(bytes[sos + 3]));
+        bytes.resize(scan + keep);
+    }
+    writeText(p, bytes);
+}
+
 class Sim : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -368,6 +390,8 @@ TEST_F(Sim, MalformedScenariosFailWithAMessage) {
     };
     writeText(dir_ / "short.nv21", std::string(100, 'x'));
     writeText(dir_ / "bad.jpg", "not a jpeg at all");
+    writeDamagedJpeg(dir_ / "huge.jpg", 14353, 13494, 0);
+    writeDamagedJpeg(dir_ / "cut.jpg", 64, 48, 40);
     struct Case {
         const char* name;
         std::string text;
@@ -406,6 +430,9 @@ TEST_F(Sim, MalformedScenariosFailWithAMessage) {
          R"({"frames": [{"file": "short.nv21", "format": "NV21", "width": 64, "height": 48}]})", "needs 4608"},
         {"missing jpeg", R"({"frames": [{"jpeg": "nowhere.jpg"}]})", "cannot open"},
         {"broken jpeg", R"({"frames": [{"jpeg": "bad.jpg"}]})", "libjpeg"},
+        {"jpeg larger than its file", R"({"frames": [{"jpeg": "huge.jpg"}]})",
+         "JPEG of 14353x13494 in a file of"},
+        {"damaged jpeg", R"({"frames": [{"jpeg": "cut.jpg"}]})", "damaged JPEG data"},
         {"bad metadata type",
          R"({"metadata": [{"tag": "android.sensor.sensitivity", "type": "int16", "values": [1]}], "frames": [)" + gen +
              "]}",

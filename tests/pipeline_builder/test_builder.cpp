@@ -292,6 +292,9 @@ TEST_F(BuilderTest, CaptureFrameNumber) {
         {{DIZ_ALGO_FUSION}, nullptr, nullptr, 3, 6},
         {{DIZ_ALGO_BOKEH, DIZ_ALGO_MOTION_BLUR}, nullptr, nullptr, 5, 5},
         {{DIZ_ALGO_FUSION, DIZ_ALGO_MOTION_BLUR}, nullptr, nullptr, 5, 10},
+        // Counts at the top of 32 bits stay there rather than wrapping.
+        {{}, "1", "2147483647", 5, INT32_MAX},
+        {{DIZ_ALGO_FUSION}, nullptr, nullptr, 1 << 30, INT32_MAX},
     };
     for (const Case& c : cases) {
         Request req(c.algos, 0, c.frames);

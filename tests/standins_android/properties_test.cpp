@@ -97,6 +97,36 @@ protected:
     void SetUp() override { dizandroid::clearProperties(); }
 };
 
+// Lines of any length, the last one with or without its newline (511 and 1022 characters are
+// exactly one and two reads of a 512-byte line buffer).
+TEST_F(DizProperties, LinesOfAnyLengthAreRead) {
+    for (size_t length : {510u, 511u, 512u, 1022u, 1533u, 5000u}) {
+        for (bool newline : {false, true}) {
+            SCOPED_TRACE(std::to_string(length) + (newline ? " with newline" : " without newline"));
+            dizandroid::clearProperties();
+            const std::string value(length - std::strlen("vendor.tail="), 'x');
+            const std::string middle(length, 'm');
+            FILE* f = fopen((gSeed.root + "/data/local/lines.txt").c_str(), "w");
+            fprintf(f, "vendor.first=1\nvendor.middle=%s\nvendor.tail=%s%s", middle.c_str(), value.c_str(),
+                    newline ? "\n" : "");
+            fclose(f);
+            EXPECT_EQ(dizandroid::loadPropertyFile("/data/local/lines.txt"), 3);
+            auto all = dizandroid::dumpProperties();
+            EXPECT_EQ(all["vendor.tail"], value);
+            EXPECT_EQ(all["vendor.middle"], middle);
+        }
+    }
+    // A NUL byte ends a line's text: the value is read up to it.
+    dizandroid::clearProperties();
+    FILE* f = fopen((gSeed.root + "/data/local/lines.txt").c_str(), "w");
+    fwrite("vendor.nul=ab\0cd\nvendor.after=1\n", 1, 31, f);
+    fclose(f);
+    EXPECT_EQ(dizandroid::loadPropertyFile("/data/local/lines.txt"), 2);
+    EXPECT_EQ(get("vendor.nul"), "ab");
+    EXPECT_EQ(dizandroid::dumpProperties()["vendor.nul"], "ab");
+    ::remove((gSeed.root + "/data/local/lines.txt").c_str());
+}
+
 TEST_F(DizProperties, GetDefaultsAndTruncation) {
     const std::string v91(PROPERTY_VALUE_MAX - 1, 'x');
     ASSERT_TRUE(dizandroid::setProperty("a.long", kLong150));

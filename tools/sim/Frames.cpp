@@ -149,6 +149,7 @@ struct JpegError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool damaged = false;  // stopped at a warning about the data
 };
 
 void onJpegError(j_common_ptr cinfo) {
@@ -157,7 +158,20 @@ void onJpegError(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
-void onJpegMessage(j_common_ptr, int) {}  // warnings of damaged data stay quiet
+// Level -1 is libjpeg's warning about damaged data (a premature end, extraneous bytes, a bad
+// Huffman code): decoding stops there rather than running on invented pixels. Other levels are
+// trace messages and stay quiet.
+void onJpegMessage(j_common_ptr cinfo, int level) {
+    if (level != -1) return;
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    err->damaged = true;
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// Pixels a JPEG file can hold at most: every 8x8 block of a scan takes at least one bit of coded
+// data, so 64 pixels per bit.
+constexpr uint64_t kJpegPixelsPerByte = 512;
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>* out, std::string* error) {
     FILE* fp = std::fopen(path.c_str(), "rb");
@@ -190,7 +204,7 @@ bool decodeJpeg(const std::vector<uint8_t>& file, Frame* f, std::vector<uint8_t>
     err.mgr.emit_message = onJpegMessage;
     err.message[0] = '\0';
     if (setjmp(err.jump)) {
-        *error = std::string("libjpeg: ") + err.message;
+        *error = std::string(err.damaged ? "damaged JPEG data, decoding stopped: " : "libjpeg: ") + err.message;
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -204,6 +218,14 @@ bool decodeJpeg(const std::vector<uint8_t>& file, Frame* f, std::vector<uint8_t>
     if (w < 2 || h < 2 || w > kMaxDimension || h > kMaxDimension) {
         *error = "JPEG of " + std::to_string(cinfo.image_width) + "x" + std::to_string(cinfo.image_height) +
                  " is outside 2.." + std::to_string(kMaxDimension) + " per side";
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    const uint64_t pixels = uint64_t(cinfo.image_width) * cinfo.image_height;
+    if (pixels > uint64_t(file.size()) * kJpegPixelsPerByte) {
+        *error = "JPEG of " + std::to_string(cinfo.image_width) + "x" + std::to_string(cinfo.image_height) +
+                 " in a file of " + std::to_string(file.size()) + " bytes: the file can hold at most " +
+                 std::to_string(uint64_t(file.size()) * kJpegPixelsPerByte) + " pixels";
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -254,7 +276,7 @@ bool encodeJpeg(FILE* out, const Frame& fr, int quality, std::vector<uint8_t>* r
     JpegError err;
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = onJpegError;
-    err.mgr.emit_message = onJpegMessage;
+    err.mgr.emit_message = [](j_common_ptr, int) {};  // the encoder's own notes stay quiet
     err.message[0] = '\0';
     if (setjmp(err.jump)) {
         *error = std::string("libjpeg: ") + err.message;

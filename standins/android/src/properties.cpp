@@ -54,12 +54,19 @@ int readFile(const char* path, Values* values) {
     }
     int n = 0;
     int lineNo = 0;
-    std::string line;
-    char buf[512];
-    while (fgets(buf, sizeof(buf), f) != nullptr) {
-        line += buf;
-        if (!line.empty() && line.back() != '\n' && !feof(f)) continue;  // long line
+    char* buf = nullptr;
+    size_t cap = 0;
+    ssize_t got;
+    // Whole lines of any length; the last one may lack its newline.
+    while ((got = getline(&buf, &cap, f)) >= 0) {
+        std::string line(buf, static_cast<size_t>(got));
         ++lineNo;
+        // Property texts hold no NUL: one ends the line's text.
+        const size_t nul = line.find('\0');
+        if (nul != std::string::npos) {
+            PROP_LOGE("%s:%d: NUL byte in the line, the text after it ignored", path, lineNo);
+            line.resize(nul);
+        }
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
         std::string text = trim(line);
         if (!text.empty() && text[0] != '#') {
@@ -72,8 +79,8 @@ int readFile(const char* path, Values* values) {
                 ++n;
             }
         }
-        line.clear();
     }
+    free(buf);
     fclose(f);
     return n;
 }

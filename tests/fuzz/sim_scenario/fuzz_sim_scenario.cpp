@@ -1,0 +1,37 @@
+// The simulator's scenario reader: any text as a scenario. It is accepted within the limits the
+// reader states, or refused with a message naming the field.
+#include <cstdlib>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "Scenario.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::quietLogs();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    try {
+        const sim::Scenario s = sim::parseScenario(text, "/nonexistent-base");
+        if (s.frames.empty() || s.frames.size() > static_cast<size_t>(sim::kMaxFrames)) std::abort();
+        if (s.threads < 1 || s.threads > sim::kMaxThreads) std::abort();
+        if (s.hasStages && s.hasAutoPipeline) std::abort();
+        if (s.stages.size() > static_cast<size_t>(sim::kMaxStages)) std::abort();
+        for (const sim::StageSpec& st : s.stages) {
+            if (st.name.empty() || st.name.size() > static_cast<size_t>(sim::kStageNameMax)) std::abort();
+            if (st.steps.size() > static_cast<size_t>(sim::kMaxStageSteps)) std::abort();
+            if (st.dependencies.size() > static_cast<size_t>(sim::kMaxStageDependencies)) std::abort();
+        }
+        for (const sim::FrameSpec& f : s.frames) {
+            if (f.source == sim::FrameSpec::Source::Generate &&
+                sim::frameBytes(f.format, f.width, f.height, f.stride, "frame") > sim::kMaxFrameBytes) {
+                std::abort();
+            }
+        }
+    } catch (const sim::ScenarioError& e) {
+        if (e.what()[0] == '\0') std::abort();
+    }
+    return 0;
+}
