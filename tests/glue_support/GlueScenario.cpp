@@ -70,7 +70,15 @@ Session::Session(const Fixture& fixture) {
     }
     for (const auto& [lib, text] : fixture.versions)
         writeFile(root_ + "/standin/" + lib + ".json", "{\"version\": \"" + text + "\"}");
-    for (const auto& [path, text] : fixture.files) writeFile(dizfs::devicePath(path), text);
+    for (const auto& [lib, json] : fixture.controls) writeFile(root_ + "/standin/" + lib + ".json", json);
+    for (const auto& [path, text] : fixture.files) {
+        const std::string mapped = dizfs::devicePath(path);
+        if (mapped.compare(0, root_.size(), root_) != 0) {
+            std::fprintf(stderr, "fixture file %s is not a device path\n", path.c_str());
+            std::abort();
+        }
+        writeFile(mapped, text);
+    }
 
     DIZJsonParser::clearJsonValues();
     for (const auto& [key, value] : fixture.json) setJson(key, value);

@@ -25,6 +25,7 @@ struct Fixture {
     std::vector<std::string> absent;  // library files removed from /odm/lib64
     Pairs variants;                   // (variant, library file): the variant build in its place
     Pairs versions;                   // (stand-in name, text) its version symbols report
+    Pairs controls;                   // (stand-in name, control file JSON text)
     Pairs json;                       // (key, JSON value text) in the host's JSON store
     Pairs files;                      // (device path, content) written before the body runs
     Pairs properties;                 // system properties

@@ -11,6 +11,7 @@
 
 #include "AllocFault.h"
 #include "DIZFrameCopy.h"
+#include "glue/DIZGlueEntries.h"
 #include "VimoRotateMirror.h"
 #include "DIZHostUtils.h"
 #include "DIZSubAlgoTable.h"

@@ -1,0 +1,28 @@
+// Implementation objects that a glue family creates per path: entered in the host's memory
+// trace when made, removed before they are deleted.
+#pragma once
+
+#include <new>
+
+#include "DIZMemTrace.h"
+
+namespace android {
+namespace glue {
+
+template <typename T>
+T* newTracked(const char* file, int line) {
+    T* object = new (std::nothrow) T();
+    if (object != nullptr) DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(object, sizeof(T), file, line));
+    return object;
+}
+
+template <typename T>
+void deleteTracked(T*& object, const char* file, int line) {
+    if (object == nullptr) return;
+    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(object, file, line));
+    delete object;
+    object = nullptr;
+}
+
+}  // namespace glue
+}  // namespace android

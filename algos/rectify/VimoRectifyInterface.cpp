@@ -1,0 +1,132 @@
+#include "rectify/VimoRectifyInterface.h"
+
+#include <cstring>
+
+#include "DIZInterfaceLog.h"
+#include "DIZJsonParser.h"
+#include "glue/DIZGlueCommon.h"
+
+namespace android {
+
+RectifyConfig gRectifyConfig;
+
+namespace {
+
+constexpr const char* kConfigKey = "com.tavro.diz.params.rectify";
+constexpr size_t kConfigCount = 8;
+
+// One path's objects: at most one exists, of the class its register chose.
+struct Path {
+    VimoDCShot* dcShot = nullptr;
+    VimoRectify* arc = nullptr;
+};
+Path gCapture;    // gRectifyDCShot, gRectifyArc
+Path gReference;  // gRefRectifyDCShot, gRefRectifyArc
+
+// Refreshes the block from an eight-element JSON value; any other value changes nothing.
+void getRectifyVersion() {
+    const void* value = nullptr;
+    size_t count = 0;
+    DIZJsonParser::getJsonMetadata(kConfigKey, &value, &count, "");
+    if (value == nullptr || count != kConfigCount) return;
+    std::memcpy(&gRectifyConfig, value, sizeof(gRectifyConfig));
+    const RectifyConfig& c = gRectifyConfig;
+    DIZ_LOGI(ALGO_RECTIFY,
+             "satCameraId: %d, ultraWideCameraId: %d, caliDataLen: %d, estimateTime: %d, runTimeMemSize: %d, "
+             "useArcForPreview: %d, useArcForCapture: %d",
+             c.satCameraId, c.ultraWideCameraId, c.caliDataLen, c.estimateTime, c.runTimeMemSize, c.useArcForPreview,
+             c.useArcForCapture);
+}
+
+// Unregisters and deletes whatever object the path holds; the first failure is returned.
+int releasePath(Path& path, AlgoProcessData* data) {
+    int ret = 0;
+    if (path.dcShot != nullptr) {
+        ret = path.dcShot->tavroRectifyUnregister(data);
+        delete path.dcShot;
+        path.dcShot = nullptr;
+    }
+    if (path.arc != nullptr) {
+        const int arcRet = path.arc->arcRectifyUnregister(data);
+        if (ret == 0) ret = arcRet;
+        delete path.arc;
+        path.arc = nullptr;
+    }
+    return ret;
+}
+
+// A second register on a path releases the first object before creating the new one.
+int registerPath(Path& path, AlgoProcessData* data) {
+    if (path.dcShot != nullptr || path.arc != nullptr) {
+        DIZ_LOGE(ALGO_RECTIFY, "rectify registered again before its unregister, the old object is released");
+        releasePath(path, data);
+    }
+    if (gRectifyConfig.useArcForCapture == 0) {
+        path.dcShot = new VimoDCShot();
+        return path.dcShot->tavroRectifyRegister(data);
+    }
+    path.arc = new VimoRectify();
+    return path.arc->arcRectifyRegister(data);
+}
+
+// The object the path registered, whatever the block says now.
+int processPath(Path& path, AlgoProcessData* data) {
+    if (path.arc != nullptr) return path.arc->arcRectifyProcess(data);
+    if (path.dcShot != nullptr) return path.dcShot->tavroRectifyProcess(data);
+    return 0;
+}
+
+bool quickJpegV2(AlgoProcessData* data) { return glue::param<int32_t>(data, "quick_jpeg_version", 1) == 2; }
+
+}  // namespace
+
+int RectifyRegister(AlgoProcessData* data) {
+    getRectifyVersion();
+    return registerPath(gCapture, data);
+}
+
+// The host does not act on the unregister's status: 0, a failure is logged.
+int RectifyUnregister(AlgoProcessData* data) {
+    const int ret = releasePath(gCapture, data);
+    if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "rectify unregister failed: %d", ret);
+    return 0;
+}
+
+int RectifyProcess(AlgoProcessData* data) { return processPath(gCapture, data); }
+
+int RectifyGetInfoFunc(AlgoInfoData* info) {
+    if (gCapture.arc != nullptr) return gCapture.arc->arcRectifyGetInfoFunc(info);
+    if (gCapture.dcShot != nullptr) return gCapture.dcShot->tavroRectifyGetInfoFunc(info);
+    return 0;
+}
+
+int rectifyRefRegister(AlgoProcessData* data) {
+    if (data == nullptr || !quickJpegV2(data)) return 0;
+    getRectifyVersion();
+    return registerPath(gReference, data);
+}
+
+int rectifyRefUnregister(AlgoProcessData* data) {
+    const int ret = releasePath(gReference, data);
+    if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "reference rectify unregister failed: %d", ret);
+    return 0;
+}
+
+// The reference path answers 0; a failed process is logged.
+int rectifyRefProcess(AlgoProcessData* data) {
+    if (data == nullptr || !quickJpegV2(data)) return 0;
+    const int ret = processPath(gReference, data);
+    if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "reference rectify failed: %d", ret);
+    return 0;
+}
+
+int FusionRectifyProcess(AlgoProcessData* data) {
+    return gCapture.arc != nullptr ? gCapture.arc->arcRectifyProcess(data) : 0;
+}
+
+int FusionRectifyProcessShift(AlgoProcessData* data, rect_info_t rect) {
+    if (gCapture.arc == nullptr) return 0;
+    return gCapture.arc->arcFusionRectifyProcessShift(data, rect);
+}
+
+}  // namespace android

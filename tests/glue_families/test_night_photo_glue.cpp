@@ -1,0 +1,197 @@
+// Super night, front night, superphoto, CFR and perfectly-clear glue: versions chosen once per
+// process from JSON values, ArcSoft code bases, version texts and library probes.
+#include <gtest/gtest.h>
+
+#include "GlueScenario.h"
+#include "cfr/VimoCfrInterface.h"
+#include "frontnight/VimoFrontNightInterface.h"
+#include "perfectlyclear/VimoPerfectlyClearInterface.h"
+#include "superphoto/VimoSuperphotoInterface.h"
+#include "supernight/VimoSuperNightInterface.h"
+
+using gluetest::Fixture;
+using gluetest::Session;
+using gluetest::runRows;
+
+namespace {
+
+constexpr const char* kSnKey = "com.tavro.diz.params.supernight.version";
+constexpr const char* kFrontKey = "com.tavro.diz.params.front.supernight.version";
+constexpr const char* kFromLibKey = "com.tavro.diz.front.supernight.GetVersion.from.lib";
+constexpr const char* kQnnKey = "com.tavro.diz.params.qnn.libpath";
+
+Fixture codeBase(const char* lib, int value, gluetest::Pairs json = {}) {
+    Fixture f;
+    f.controls = {{lib, "{\"code_base\": " + std::to_string(value) + "}"}};
+    f.json = std::move(json);
+    return f;
+}
+
+std::string reg(const char* entry, const std::string& target) { return std::string(entry) + ": " + target + " = 0"; }
+
+TEST(SuperNightGlue, JsonVersionElseLibraryCodeBase) {
+    auto sn = [](Session& s) { GLUE_CALL(s, superNightRegister); };
+    const char* lib = "libarcsoft_super_night_raw";
+    runRows({
+        {"code base 7: V7", codeBase(lib, 7), sn, {reg("superNightRegister", "superNightRegisterV7")}},
+        {"code base 6 alone: V3", codeBase(lib, 6), sn, {reg("superNightRegister", "superNightRegisterV3")}},
+        {"code base 2: V1", codeBase(lib, 2), sn, {reg("superNightRegister", "superNightRegisterV1")}},
+        {"JSON 6: V6 without asking the library", codeBase(lib, 2, {{kSnKey, "6"}}),
+         [](Session& s) {
+             GLUE_CALL(s, superNightRegister);
+             s.note(std::to_string(s.standinCalls("libarcsoft_super_night_raw", "ARC_SN_GetVersion")) + " asks");
+         },
+         {reg("superNightRegister", "superNightRegisterV6"), "0 asks"}},
+        {"JSON 5 is no version: the library decides", codeBase(lib, 3, {{kSnKey, "5"}}), sn,
+         {reg("superNightRegister", "superNightRegisterV3")}},
+        {"no record: V1", {.controls = {{"libarcsoft_super_night_raw", "{\"null_record\": 1}"}}}, sn,
+         {reg("superNightRegister", "superNightRegisterV1")}},
+        {"version function missing: V1 for the process",
+         {.variants = {{"supernight-noversion", "libarcsoft_super_night_raw.so"}}},
+         [](Session& s) {
+             GLUE_CALL(s, superNightRegister);
+             GLUE_CALL(s, superNightProcess);
+             s.note(std::to_string(s.logged("loadlibrary: find ARC_SN_GetVersion failed")) + "x symbol error");
+         },
+         {reg("superNightRegister", "superNightRegisterV1"), "superNightProcess: superNightProcessV1 = 0",
+          "1x symbol error"}},
+        {"before any register: V1; cancel answers 0", {},
+         [](Session& s) {
+             GLUE_INFO(s, superNightGetInfo);
+             GLUE_CALL(s, superNightCancel);
+         },
+         {"superNightGetInfo: superNightGetInfoV1 = 0", "superNightCancel: = 0"}},
+        {"chosen once; the QNN runtime preloaded", codeBase(lib, 7, {{kQnnKey, "\"libstandin_demo.so\""}}),
+         [](Session& s) {
+             GLUE_CALL(s, superNightRegister);
+             s.setJson(kSnKey, "3");
+             GLUE_CALL(s, superNightRegister);
+             GLUE_CALL(s, superNightUnregister);
+             s.note(std::to_string(s.logged("QNNPath /odm/lib64/libstandin_demo.so")) + "x QNN line");
+         },
+         {reg("superNightRegister", "superNightRegisterV7"), reg("superNightRegister", "superNightRegisterV7"),
+          "superNightUnregister: superNightUnregisterV7 = 0", "1x QNN line"}},
+    });
+}
+
+TEST(FrontNightGlue, JsonVersionsUnlessTheLibraryIsAsked) {
+    auto fn = [](Session& s) { GLUE_CALL(s, frontNightRegister); };
+    const char* lib = "libarcsoft_portrait_super_night_raw";
+    runRows({
+        {"no JSON, code base 7: V7", codeBase(lib, 7), fn, {reg("frontNightRegister", "frontNightRegisterV7")}},
+        {"code base 6: V3", codeBase(lib, 6), fn, {reg("frontNightRegister", "frontNightRegisterV3")}},
+        {"code base 2: V1", codeBase(lib, 2), fn, {reg("frontNightRegister", "frontNightRegisterV1")}},
+        {"rear JSON 7: V7", codeBase(lib, 2, {{kSnKey, "7"}}), fn, {reg("frontNightRegister", "frontNightRegisterV7")}},
+        {"rear JSON 6 is not enough: the library decides", codeBase(lib, 2, {{kSnKey, "6"}}), fn,
+         {reg("frontNightRegister", "frontNightRegisterV1")}},
+        {"front JSON 3", codeBase(lib, 7, {{kSnKey, "6"}, {kFrontKey, "3"}}), fn,
+         {reg("frontNightRegister", "frontNightRegisterV3")}},
+        {"asked to use the library: the JSON versions are ignored",
+         codeBase(lib, 6, {{kFromLibKey, "1"}, {kSnKey, "7"}, {kFrontKey, "7"}}), fn,
+         {reg("frontNightRegister", "frontNightRegisterV3")}},
+        {"library absent: V1; cancel 0", {.absent = {"libarcsoft_portrait_super_night_raw.so"}},
+         [](Session& s) {
+             GLUE_CALL(s, frontNightRegister);
+             GLUE_CALL(s, frontNightCancel);
+             GLUE_INFO(s, frontNightGetInfo);
+         },
+         {reg("frontNightRegister", "frontNightRegisterV1"), "frontNightCancel: = 0",
+          "frontNightGetInfo: frontNightGetInfoV1 = 0"}},
+    });
+}
+
+TEST(SuperphotoGlue, CodeBaseAfterTheV) {
+    struct Case {
+        const char* text;
+        int value;
+    };
+    for (const Case& c : {Case{"VDSuperPhoto_v3.1.0", 3}, Case{"VDSuperPhoto_v2.9", 2}, Case{"v10.2", 10},
+                          Case{"v.3", 0}, Case{"3.1", 0}, Case{"", 0}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(getVersionValue(c.text), c.value);
+    }
+    auto text = [](const char* t) { return Fixture{.versions = {{"libVDSuperPhotoAPI", t}}}; };
+    auto sp = [](Session& s) {
+        GLUE_CALL(s, superphotoRegister);
+        GLUE_CALL(s, superphotoProcess);
+    };
+    runRows({
+        {"code base 3: V3", text("VDSuperPhoto_v3.1.0"), sp,
+         {reg("superphotoRegister", "superphotoRegisterV3"), "superphotoProcess: superphotoProcessV3 = 0"}},
+        {"code base 2: V2", text("VDSuperPhoto_v2.9"), sp,
+         {reg("superphotoRegister", "superphotoRegisterV2"), "superphotoProcess: superphotoProcessV2 = 0"}},
+        {"two-digit code base: V3", text("VDSuperPhoto_v10.2"), sp,
+         {reg("superphotoRegister", "superphotoRegisterV3"), "superphotoProcess: superphotoProcessV3 = 0"}},
+        {"library absent: V2 for the process", {.absent = {"libVDSuperPhotoAPI.so"}},
+         [](Session& s) {
+             GLUE_CALL(s, superphotoRegister);
+             s.restoreLibrary("libVDSuperPhotoAPI.so");
+             GLUE_CALL(s, superphotoRegister);
+             s.note("gVersion " + std::to_string(gVersion));
+         },
+         {reg("superphotoRegister", "superphotoRegisterV2"), reg("superphotoRegister", "superphotoRegisterV2"),
+          "gVersion 1"}},
+        {"no text: V2", {.controls = {{"libVDSuperPhotoAPI", "{\"status\": {\"VDSuperPhoto_GetVersion\": 0}}"}}},
+         sp, {reg("superphotoRegister", "superphotoRegisterV2"), "superphotoProcess: superphotoProcessV2 = 0"}},
+        {"before any register: V2; cancel 0", {},
+         [](Session& s) {
+             GLUE_INFO(s, superphotoGetInfoFunc);
+             GLUE_CALL(s, superphotoCancel);
+         },
+         {"superphotoGetInfoFunc: superphotoGetInfoFuncV2 = 0", "superphotoCancel: = 0"}},
+    });
+}
+
+TEST(CfrAndPerfectlyClearGlue, CapabilityProbes) {
+    runRows({
+        {"CFR with pre-runs: generation 1", {},
+         [](Session& s) {
+             GLUE_CALL(s, cfrRegister);
+             GLUE_CALL(s, cfrProcess);
+             GLUE_INFO(s, cfrGetInfo);
+             GLUE_CALL(s, cfrUnregister);
+         },
+         {"cfrRegister: doCfrRegisterV1 = 0", "cfrProcess: doCfrProcessV1 = 0", "cfrGetInfo: doCfrGetInfoV1 = 0",
+          "cfrUnregister: doCfrUnregisterV1 = 0"}},
+        {"CFR without pre-runs: generation 0, no further probe", {.variants = {{"cfr-noprerun", "libalCFR.so"}}},
+         [](Session& s) {
+             GLUE_CALL(s, cfrRegister);
+             GLUE_CALL(s, cfrRegister);
+         },
+         {"cfrRegister: doCfrRegister = 0", "cfrRegister: doCfrRegister = 0"}},
+        {"CFR library missing at the first register, present at the second", {.absent = {"libalCFR.so"}},
+         [](Session& s) {
+             GLUE_CALL(s, cfrProcess);
+             GLUE_CALL(s, cfrRegister);
+             s.note(std::to_string(s.logged("/odm/lib64/libalCFR.so dlopen failed!! dlerror:", ANDROID_LOG_ERROR)) +
+                    "x error");
+             s.restoreLibrary("libalCFR.so");
+             GLUE_CALL(s, cfrRegister);
+         },
+         {"cfrProcess: doCfrProcess = 0", "cfrRegister: doCfrRegister = 0", "1x error",
+          "cfrRegister: doCfrRegisterV1 = 0"}},
+        {"PerfectColor with the algorithm API: V2", {},
+         [](Session& s) {
+             GLUE_CALL(s, perfectlyClearRegister);
+             GLUE_INFO(s, perfectlyClearGetInfoFunc);
+             GLUE_CALL(s, perfectlyClearCancel);
+         },
+         {"perfectlyClearRegister: perfectlyClearRegisterV2 = 0",
+          "perfectlyClearGetInfoFunc: perfectlyClearGetInfoFuncV2 = 0", "perfectlyClearCancel: = 0"}},
+        {"API that fails: V1 for the process, even once the library works",
+         {.controls = {{"libPerfectColor", "{\"status\": {\"get_algo_api\": 3}}"}}},
+         [](Session& s) {
+             GLUE_CALL(s, perfectlyClearRegister);
+             s.note("gPerfectlyClearAIVersion " + std::to_string(gPerfectlyClearAIVersion));
+             std::remove((s.root() + "/standin/libPerfectColor.json").c_str());
+             GLUE_CALL(s, perfectlyClearRegister);
+             GLUE_CALL(s, perfectlyClearUnregister);
+         },
+         {"perfectlyClearRegister: pfRegister_V1 = 0", "gPerfectlyClearAIVersion 0",
+          "perfectlyClearRegister: pfRegister_V1 = 0", "perfectlyClearUnregister: pfUnregister_V1 = 0"}},
+        {"before any register: V1", {},
+         [](Session& s) { GLUE_CALL(s, perfectlyClearProcess); }, {"perfectlyClearProcess: pfProcess_V1 = 0"}},
+    });
+}
+
+}  // namespace

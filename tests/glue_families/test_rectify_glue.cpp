@@ -1,0 +1,297 @@
+// Rectify, face rectify, face restore, AI dehaze and landscape rectify glue: the probed or
+// configured implementation, and the objects kept per path.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "GlueScenario.h"
+#include "aidehazy/VimoAIDeHazyInterface.h"
+#include "facerectify/VimoFaceRectifyInterface.h"
+#include "facerestore/VimoFaceRestoreInterface.h"
+#include "landscaperectify/VimoLandscapeRectifyInterface.h"
+#include "rectify/VimoRectifyInterface.h"
+
+using gluetest::Fixture;
+using gluetest::Session;
+using gluetest::runRows;
+
+namespace {
+
+constexpr const char* kFdc = "libFaceDistortionCorrection.so";
+constexpr const char* kRectifyKey = "com.tavro.diz.params.rectify";
+
+TEST(FaceRectifyGlue, ProbeKeepsRegisterProcessAndUnregisterOnOneVersion) {
+    auto all = [](Session& s) {
+        GLUE_CALL(s, faceRectifyRegister);
+        GLUE_CALL(s, faceRectifyProcess);
+        GLUE_INFO(s, faceRectifyGetInfoFunc);
+        GLUE_CALL(s, faceRectifyUnregister);
+    };
+    runRows({
+        {"first-generation algorithm API: V2", {}, all,
+         {"faceRectifyRegister: faceRectifyRegisterV2 faceRectifyRegisterLite = 0",
+          "faceRectifyProcess: faceRectifyProcessV2 = 0", "faceRectifyGetInfoFunc: faceRectifyGetInfoFuncV2 = 0",
+          "faceRectifyUnregister: faceRectifyUnregisterV2 faceRectifyUnregisterLite = 0"}},
+        {"second-generation API only: V3 throughout", {.variants = {{"fdc-second-generation-only", kFdc}}}, all,
+         {"faceRectifyRegister: faceRectifyRegisterV3 faceRectifyRegisterLite = 0",
+          "faceRectifyProcess: faceRectifyProcessV3 = 0", "faceRectifyGetInfoFunc: = 0 [50 ms, 210 MB]",
+          "faceRectifyUnregister: faceRectifyUnRegisterV3 faceRectifyUnregisterLite = 0"}},
+        {"neither API: V1", {.variants = {{"fdc-own-functions-only", kFdc}}}, all,
+         {"faceRectifyRegister: faceRectifyRegisterV1 faceRectifyRegisterLite = 0",
+          "faceRectifyProcess: faceRectifyProcessV1 = 0", "faceRectifyGetInfoFunc: faceRectifyGetInfoFuncV1 = 0",
+          "faceRectifyUnregister: faceRectifyUnregisterV1 faceRectifyUnregisterLite = 0"}},
+        {"library absent: V1; the lite result is the register's", {.absent = {kFdc},
+                                                                   .statuses = {{"faceRectifyRegisterV1", -2},
+                                                                                {"faceRectifyRegisterLite", 4}}},
+         [](Session& s) {
+             GLUE_CALL(s, faceRectifyRegister);
+             s.note(std::to_string(s.logged("register of version 0 failed: -2", ANDROID_LOG_ERROR)) + "x error");
+         },
+         {"faceRectifyRegister: faceRectifyRegisterV1 faceRectifyRegisterLite = 4", "1x error"}},
+        {"process type 12: only the lite correction", {},
+         [](Session& s) {
+             GLUE_CALL(s, faceRectifyRegister);
+             s.params().set<int32_t>("process_type", 12);
+             GLUE_CALL(s, faceRectifyProcess);
+         },
+         {"faceRectifyRegister: faceRectifyRegisterV2 faceRectifyRegisterLite = 0",
+          "faceRectifyProcess: faceRectifyProcessLite = 0"}},
+        {"multi-angle switch from the first JSON element", {.json = {{"com.tavro.params.facerectify", "[1, 5, 6]"}}},
+         [](Session& s) {
+             GLUE_CALL(s, faceRectifyRegister);
+             s.note("gMultiAngleParam " + std::to_string(android::gMultiAngleParam));
+             s.removeJson("com.tavro.params.facerectify");
+             GLUE_CALL(s, faceRectifyRegister);
+             s.note("gMultiAngleParam " + std::to_string(android::gMultiAngleParam) + ", gIsFaceRectifyAI " +
+                    std::to_string(gIsFaceRectifyAI));
+         },
+         {"faceRectifyRegister: faceRectifyRegisterV2 faceRectifyRegisterLite = 0", "gMultiAngleParam 1",
+          "faceRectifyRegister: faceRectifyRegisterV2 faceRectifyRegisterLite = 0",
+          "gMultiAngleParam 1, gIsFaceRectifyAI 1"}},
+        {"lite, bitmap and staged entries", {},
+         [](Session& s) {
+             GLUE_CALL(s, faceRectifyLiteInit);
+             GLUE_CALL(s, faceRectifyLiteProcess);
+             GLUE_CALL(s, faceRectifyLiteUninit);
+             GLUE_CALL(s, faceRectifyRegister4BitMap);
+             GLUE_CALL(s, faceRectifyUnregister4BitMap);
+             GLUE_CALL(s, faceRectifyReleaseResource);
+             GLUE_CALL(s, faceRectifyPreProcess);
+             GLUE_CALL(s, faceRectifyLineDetectProcess);
+             GLUE_CALL(s, faceRectifyFaceDetectRegister);
+             GLUE_CALL(s, faceRectifySegmentProcess);
+             GLUE_CALL(s, faceRectifyCancel);
+         },
+         {"faceRectifyLiteInit: faceRectifyRegisterLite = 0", "faceRectifyLiteProcess: faceRectifyRefProcessLite = 0",
+          "faceRectifyLiteUninit: faceRectifyUnregisterLite = 0", "faceRectifyRegister4BitMap: = 0",
+          "faceRectifyUnregister4BitMap: faceRectifyUnregisterLite = 0",
+          "faceRectifyReleaseResource: faceRectifyReleaseResourceV3 = 0",
+          "faceRectifyPreProcess: faceRectifyPreProcessV3 = 0",
+          "faceRectifyLineDetectProcess: faceRectifyLineDetectProcessV3 = 0",
+          "faceRectifyFaceDetectRegister: faceRectifyFaceDetectRegisterV3 = 0",
+          "faceRectifySegmentProcess: faceRectifySegmentProcessV3 = 0", "faceRectifyCancel: = 0"}},
+    });
+}
+
+TEST(FaceRestoreGlue, MajorVersionOfTheLibraryText) {
+    struct Case {
+        const char* text;
+        int major;
+    };
+    for (const Case& c : {Case{"4.2.0", 4}, Case{"2.9", 2}, Case{"10.2", 10}, Case{"3", 3}, Case{"x3", -1},
+                          Case{"", -1}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(android::facerestore::majorVersion(c.text), c.major);
+    }
+    EXPECT_EQ(android::facerestore::majorVersion(nullptr), -1);
+    auto text = [](const char* t) { return Fixture{.versions = {{"libTZAlgoCamFaceRestore", t}}}; };
+    auto all = [](Session& s) {
+        GLUE_CALL(s, faceRestoreRegister);
+        GLUE_CALL(s, faceRestorePreProcess);
+        GLUE_INFO(s, faceRestoreGetInfoFunc);
+    };
+    const std::vector<std::string> v1{"faceRestoreRegister: facerestorev1::faceRestoreRegisterV1 = 0",
+                                      "faceRestorePreProcess: = 0",
+                                      "faceRestoreGetInfoFunc: facerestorev1::faceRestoreGetInfoFuncV1 = 0"};
+    const std::vector<std::string> v2{"faceRestoreRegister: facerestorev2::faceRestoreRegisterV2 = 0",
+                                      "faceRestorePreProcess: facerestorev2::faceRestorePreProcess = 0",
+                                      "faceRestoreGetInfoFunc: = 0 [100 ms, 200 MB]"};
+    runRows({
+        {"text beginning with 4: version 2", text("4.2.0"), all, v2},
+        {"text beginning with 2: version 1", text("2.9.1"), all, v1},
+        {"two-digit major: version 2", text("10.0.1"), all, v2},
+        {"no library: version 1", {.absent = {"libTZAlgoCamFaceRestore.so"}}, all, v1},
+        {"before any register: version 2", {},
+         [](Session& s) {
+             GLUE_CALL(s, faceRestoreUnregister);
+             GLUE_CALL(s, faceRestoreProcess);
+             GLUE_CALL(s, faceRestorePreProcess);
+         },
+         {"faceRestoreUnregister: facerestorev2::faceRestoreUnregisterV2 = 0",
+          "faceRestoreProcess: facerestorev2::faceRestoreProcessV2 = 0",
+          "faceRestorePreProcess: facerestorev2::faceRestorePreProcess = 0"}},
+    });
+}
+
+// The object a member call reached, among those alive together: #1, #2, ... (a deleted
+// object's address may come back, so a line after a re-register names no object).
+struct Objects {
+    std::vector<const void*> seen;
+    std::string name(const void* self) {
+        for (size_t i = 0; i < seen.size(); ++i)
+            if (seen[i] == self) return "#" + std::to_string(i + 1);
+        seen.push_back(self);
+        return "#" + std::to_string(seen.size());
+    }
+};
+
+void memberCall(Session& s, Objects& objects, const char* label, int (*entry)(android::AlgoProcessData*)) {
+    s.takeReached();
+    const int ret = entry(&s.request());
+    std::string line = std::string(label) + ":";
+    for (const gluetest::Reached& r : s.takeReached()) line += " " + r.name + objects.name(r.self);
+    s.note(line + " = " + std::to_string(ret));
+}
+
+#define MEMBER_CALL(s, objects, entry) memberCall(s, objects, #entry, android::entry)
+
+TEST(RectifyGlue, OneObjectPerPathOfTheClassItsRegisterChose) {
+    runRows({
+        {"default block: the ArcSoft class; fusion entries reach it", {},
+         [](Session& s) {
+             Objects o;
+             MEMBER_CALL(s, o, RectifyRegister);
+             MEMBER_CALL(s, o, RectifyProcess);
+             MEMBER_CALL(s, o, FusionRectifyProcess);
+             s.takeReached();
+             rect_info_t rect;
+             rect.left = 3;
+             android::FusionRectifyProcessShift(&s.request(), rect);
+             s.note(std::to_string(s.takeReached().size()) + " shift call");
+             MEMBER_CALL(s, o, RectifyUnregister);
+             MEMBER_CALL(s, o, RectifyProcess);
+         },
+         {"RectifyRegister: VimoRectify::arcRectifyRegister#1 = 0", "RectifyProcess: VimoRectify::arcRectifyProcess#1 = 0",
+          "FusionRectifyProcess: VimoRectify::arcRectifyProcess#1 = 0", "1 shift call",
+          "RectifyUnregister: VimoRectify::arcRectifyUnregister#1 = 0", "RectifyProcess: = 0"}},
+        {"eighth element 0: the in-house class; fusion entries do nothing",
+         {.json = {{kRectifyKey, "[7, 2, -1, 3441, 50, 210, 1, 0]"}}},
+         [](Session& s) {
+             Objects o;
+             MEMBER_CALL(s, o, RectifyRegister);
+             MEMBER_CALL(s, o, FusionRectifyProcess);
+             MEMBER_CALL(s, o, RectifyProcess);
+             s.note("useArcForCapture " + std::to_string(android::gRectifyConfig.useArcForCapture));
+         },
+         {"RectifyRegister: VimoDCShot::tavroRectifyRegister#1 = 0", "FusionRectifyProcess: = 0",
+          "RectifyProcess: VimoDCShot::tavroRectifyProcess#1 = 0", "useArcForCapture 0"}},
+        {"a block of 7 or 9 elements changes nothing",
+         {.json = {{kRectifyKey, "[7, 2, -1, 3441, 50, 210, 0]"}}},
+         [](Session& s) {
+             Objects o;
+             MEMBER_CALL(s, o, RectifyRegister);
+             s.setJson(kRectifyKey, "[7, 2, -1, 3441, 50, 210, 1, 0, 9]");
+             GLUE_CALL(s, RectifyRegister);
+             s.note(std::to_string(s.logged("the old object is released", ANDROID_LOG_ERROR)) + "x release");
+         },
+         {"RectifyRegister: VimoRectify::arcRectifyRegister#1 = 0",
+          "RectifyRegister: VimoRectify::arcRectifyUnregister VimoRectify::arcRectifyRegister = 0", "1x release"}},
+        {"a reference register that changed the block: capture keeps its own object",
+         {.json = {{kRectifyKey, "[7, 2, -1, 3441, 50, 210, 1, 1]"}}},
+         [](Session& s) {
+             Objects o;
+             MEMBER_CALL(s, o, RectifyRegister);
+             s.setJson(kRectifyKey, "[7, 2, -1, 3441, 50, 210, 1, 0]");
+             s.params().set<int32_t>("quick_jpeg_version", 2);
+             MEMBER_CALL(s, o, rectifyRefRegister);
+             MEMBER_CALL(s, o, RectifyProcess);
+             MEMBER_CALL(s, o, rectifyRefProcess);
+             MEMBER_CALL(s, o, rectifyRefUnregister);
+             MEMBER_CALL(s, o, RectifyUnregister);
+         },
+         {"RectifyRegister: VimoRectify::arcRectifyRegister#1 = 0",
+          "rectifyRefRegister: VimoDCShot::tavroRectifyRegister#2 = 0",
+          "RectifyProcess: VimoRectify::arcRectifyProcess#1 = 0",
+          "rectifyRefProcess: VimoDCShot::tavroRectifyProcess#2 = 0",
+          "rectifyRefUnregister: VimoDCShot::tavroRectifyUnregister#2 = 0",
+          "RectifyUnregister: VimoRectify::arcRectifyUnregister#1 = 0"}},
+        {"reference path only for quick JPEG version 2; failures answer 0",
+         {.statuses = {{"VimoRectify::arcRectifyProcess", -3}, {"VimoRectify::arcRectifyUnregister", -4}}},
+         [](Session& s) {
+             Objects o;
+             MEMBER_CALL(s, o, rectifyRefRegister);
+             s.params().set<int32_t>("quick_jpeg_version", 3);
+             MEMBER_CALL(s, o, rectifyRefRegister);
+             s.params().set<int32_t>("quick_jpeg_version", 2);
+             MEMBER_CALL(s, o, rectifyRefRegister);
+             MEMBER_CALL(s, o, rectifyRefProcess);
+             MEMBER_CALL(s, o, rectifyRefUnregister);
+             MEMBER_CALL(s, o, RectifyUnregister);
+             s.note(std::to_string(s.logged("reference rectify failed: -3", ANDROID_LOG_ERROR)) + "x error");
+         },
+         {"rectifyRefRegister: = 0", "rectifyRefRegister: = 0", "rectifyRefRegister: VimoRectify::arcRectifyRegister#1 = 0",
+          "rectifyRefProcess: VimoRectify::arcRectifyProcess#1 = 0",
+          "rectifyRefUnregister: VimoRectify::arcRectifyUnregister#1 = 0", "RectifyUnregister: = 0", "1x error"}},
+    });
+}
+
+TEST(DehazeAndLandscapeGlue, ObjectsPerPath) {
+    runRows({
+        {"dehaze before and after register", {},
+         [](Session& s) {
+             Objects o;
+             MEMBER_CALL(s, o, aiDeHazyProcess);
+             GLUE_INFO(s, aiDeHazyGetInfo);
+             MEMBER_CALL(s, o, aiDeHazyRegister);
+             GLUE_INFO(s, aiDeHazyGetInfo);
+             MEMBER_CALL(s, o, aiDeHazyProcess);
+             MEMBER_CALL(s, o, aiDeHazyRefProcess);
+             MEMBER_CALL(s, o, aiDeHazyRefRegister);
+             MEMBER_CALL(s, o, aiDeHazyRefProcess);
+             GLUE_CALL(s, aiDeHazyRegister);
+             GLUE_CALL(s, aiDeHazyUnregister);
+             GLUE_CALL(s, aiDeHazyUnregister);
+             MEMBER_CALL(s, o, aiDeHazyRefUnregister);
+             s.note(std::to_string(s.logged("DIZ AIDehazyCap Arc")) + "x probe line");
+         },
+         {"aiDeHazyProcess: = -1", "aiDeHazyGetInfo: = -1", "aiDeHazyRegister: VimoArcAIDeHaze::aiDeHazyRegisterArc#1 = 0",
+          "aiDeHazyGetInfo: = 0 [100 ms, 200 MB]", "aiDeHazyProcess: VimoArcAIDeHaze::aiDeHazyProcessArc#1 = 0",
+          "aiDeHazyRefProcess: = -1", "aiDeHazyRefRegister: VimoArcAIDeHaze::aiDeHazyRegisterArc#2 = 0",
+          "aiDeHazyRefProcess: VimoArcAIDeHaze::aiDeHazyProcessArc#2 = 0",
+          "aiDeHazyRegister: VimoArcAIDeHaze::aiDeHazyUnregisterArc VimoArcAIDeHaze::aiDeHazyRegisterArc = 0",
+          "aiDeHazyUnregister: VimoArcAIDeHaze::aiDeHazyUnregisterArc = 0", "aiDeHazyUnregister: = 0",
+          "aiDeHazyRefUnregister: VimoArcAIDeHaze::aiDeHazyUnregisterArc#2 = 0", "1x probe line"}},
+        {"dehaze library absent: logged only", {.absent = {"libarcsoft_dehaze.so"}},
+         [](Session& s) {
+             Objects o;
+             MEMBER_CALL(s, o, aiDeHazyRefRegister);
+             s.note(std::to_string(s.logged("DIZ AIDehazyCap Fenwix")) + "x probe line");
+             auto holder = std::make_shared<android::DIZParamsHolder>();
+             s.ipu("ipuArcDeHazyProcess", android::ipuArcDeHazyProcess, holder);
+         },
+         {"aiDeHazyRefRegister: VimoArcAIDeHaze::aiDeHazyRegisterArc#1 = 0", "1x probe line",
+          "ipuArcDeHazyProcess: doIPUArcDeHazyProcess = 0"}},
+        {"landscape rectify", {},
+         [](Session& s) {
+             Objects o;
+             MEMBER_CALL(s, o, landscapeRectifyProcess);
+             MEMBER_CALL(s, o, landscapeRectifyRegister);
+             MEMBER_CALL(s, o, landscapeRectifyRefProcess);
+             MEMBER_CALL(s, o, landscapeRectifyProcess);
+             MEMBER_CALL(s, o, landscapeRectifyRefRegister);
+             MEMBER_CALL(s, o, landscapeRectifyRefProcess);
+             GLUE_INFO(s, landscapeRectifyGetInfo);
+             MEMBER_CALL(s, o, landscapeRectifyRefUnregister);
+             MEMBER_CALL(s, o, landscapeRectifyUnregister);
+         },
+         {"landscapeRectifyProcess: = 0", "landscapeRectifyRegister: VimoLandscapeRectify::arcRectifyRegister#1 = 0",
+          "landscapeRectifyRefProcess: = 0", "landscapeRectifyProcess: VimoLandscapeRectify::arcRectifyProcess#1 = 0",
+          "landscapeRectifyRefRegister: VimoLandscapeRectify::arcRectifyRegister#2 = 0",
+          "landscapeRectifyRefProcess: VimoLandscapeRectify::arcRectifyProcess#2 = 0",
+          "landscapeRectifyGetInfo: = 0 [100 ms, 200 MB]",
+          "landscapeRectifyRefUnregister: VimoLandscapeRectify::arcRectifyUnregister#2 = 0",
+          "landscapeRectifyUnregister: VimoLandscapeRectify::arcRectifyUnregister#1 = 0"}},
+    });
+}
+
+}  // namespace
