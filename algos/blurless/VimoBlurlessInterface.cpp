@@ -1,5 +1,6 @@
 #include "blurless/VimoBlurlessInterface.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "DIZInterfaceLog.h"
@@ -101,8 +102,11 @@ float versionValue(const std::string& text) {
             if (std::isdigit(static_cast<unsigned char>(text[i]))) at = i;
     }
     if (at == std::string::npos) return 0.0f;
+    // Majors beyond kMaxMajor are all the newest interface: the value is capped there.
+    constexpr double kMaxMajor = 1e6;
     double major = 0.0;
-    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) major = major * 10 + (text[at++] - '0');
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
+        major = std::min(kMaxMajor, major * 10 + (text[at] - '0'));
     double fraction = 0.0;
     double scale = 0.1;
     if (at + 1 < text.size() && text[at] == '.') {

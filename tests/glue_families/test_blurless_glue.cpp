@@ -21,6 +21,7 @@ TEST(BlurlessGlue, VersionTextsReadAsMajorDotMinor) {
     for (const Case& c : {Case{"VDBlurless v5.8.0 (2024)", 5.8f}, Case{"v5.08 (x)", 5.08f}, Case{"v5.81 (x)", 5.81f},
                           Case{"v5.0 (x)", 5.0f}, Case{"v10.2 (x)", 10.2f}, Case{"VDBlurless_v12.1.3", 12.1f},
                           Case{"v3 (x)", 3.0f}, Case{"v5.8", 5.8f}, Case{"5.9", 5.9f}, Case{"version x", 0.0f},
+                          Case{"v99999999999999999999999999999999999999999999.1", 1e6f + 0.1f},
                           Case{"", 0.0f}}) {
         SCOPED_TRACE(c.text);
         EXPECT_FLOAT_EQ(android::blurless::versionValue(c.text), c.value);
