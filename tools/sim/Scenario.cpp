@@ -178,7 +178,7 @@ PixelFormat parseFormat(json_object* v, const std::string& where) {
 }
 
 bool knownPattern(const std::string& p) {
-    return p == "gradient" || p == "checker" || p == "bars" || p == "flat" || p == "noise";
+    return p == "gradient" || p == "checker" || p == "bars" || p == "flat" || p == "noise" || p == "faces";
 }
 
 int parseAlgo(json_object* v, const std::string& where, std::string* text) {
@@ -267,7 +267,7 @@ FrameSpec parseFrame(json_object* v, const std::string& where, const std::string
     if (json_object* g = field(v, "generate")) {
         const std::string gw = sub(where, "generate");
         expectType(g, json_type_object, gw);
-        checkKeys(g, {"format", "width", "height", "ev", "pattern"}, gw);
+        checkKeys(g, {"format", "width", "height", "ev", "pattern", "faces", "occluders", "bodies"}, gw);
         if (field(v, "format") || field(v, "width") || field(v, "height") || field(v, "stride"))
             fail(where, "geometry of a generated frame goes inside \"generate\"");
         f.source = FrameSpec::Source::Generate;
@@ -283,8 +283,9 @@ FrameSpec parseFrame(json_object* v, const std::string& where, const std::string
             f.pattern = getString(p, sub(gw, "pattern"));
             if (!knownPattern(f.pattern))
                 fail(sub(gw, "pattern"),
-                     "unknown pattern \"" + f.pattern + "\" (expected gradient, checker, bars, flat or noise)");
+                     "unknown pattern \"" + f.pattern + "\" (expected gradient, checker, bars, flat, noise or faces)");
         }
+        parseFacePattern(g, gw, f.pattern, f.format != PixelFormat::RAW16, &f.facePattern);
         frameBytes(f.format, f.width, f.height, 0, gw);
     } else if (json_object* file = field(v, "file")) {
         f.source = FrameSpec::Source::File;
@@ -428,7 +429,8 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     checkKeys(root,
               {"name", "description", "device_root", "properties", "json_params", "params", "capture_mode",
                "enabled_algos",
-               "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect"},
+               "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
+               "face_info"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -457,6 +459,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
         }
     }
     if (json_object* v = field(root, "metadata")) s.metadata = parseMetaList(v, "metadata");
+    parseFaceInfoSection(root, baseDir, &s);
     parseOutputGeometry(root, s);
     json_object* frames = requireField(root, "frames", "scenario");
     expectType(frames, json_type_array, "frames");

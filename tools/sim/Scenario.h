@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "FaceInfoSpec.h"
+
 namespace sim {
 
 // Any problem with the scenario; the text names the offending field.
@@ -42,6 +44,7 @@ struct FrameSpec {
     int stride = 0;             // bytes per row; 0 for generated and decoded frames
     double ev = 0.0;
     std::string pattern;        // generated frames
+    FacePatternSpec facePattern;  // pattern "faces"
     std::string path;           // file and jpeg frames, resolved against the scenario folder
     std::vector<MetaEntry> metadata;  // this frame only, after the common entries
 };
@@ -94,6 +97,7 @@ struct Scenario {
     bool hasAutoPipeline = false;
     AutoPipelineSpec autoPipeline;
     int threads = 4;        // pipeline worker threads
+    FaceInfoSpec faceInfo;  // the "face_info" section
 };
 
 // Inputs a request holds (24 slots, the last input followed by the output),

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FaceInfoRun.h"
 #include "Frames.h"
 #include "HostRequest.h"
 #include "OutputGeometry.h"
@@ -178,6 +179,7 @@ int run(const Options& opt) {
             switch (spec.source) {
                 case FrameSpec::Source::Generate:
                     frames.push_back(generateFrame(spec.format, spec.width, spec.height, spec.ev, spec.pattern));
+                    if (spec.pattern == "faces") drawFacePattern(spec.facePattern, &frames.back());
                     break;
                 case FrameSpec::Source::File: frames.push_back(loadRawFrame(spec, where)); break;
                 case FrameSpec::Source::Jpeg: frames.push_back(decodeJpegToNv21(spec.path, where)); break;
@@ -205,8 +207,10 @@ int run(const Options& opt) {
     }
 
     HostRequest request;
+    FaceInfoRun faceInfo;
     try {
         request.build(s, frames);
+        faceInfo.prepare(s, frames, request.record());
     } catch (const ScenarioError& e) {
         std::fprintf(stderr, "quorvel-sim: request: %s\n", e.what());
         return kExitBadInput;
@@ -232,6 +236,10 @@ int run(const Options& opt) {
         progress(i + 1, s.steps.size(), "step " + stepLines.back());
     }
     json_object_object_add(report, "steps", steps);
+    const size_t genericSteps = stepLines.size();
+    faceInfo.runSteps(lib, &stepLines);
+    for (size_t i = genericSteps; i < stepLines.size(); ++i)
+        progress(i - genericSteps + 1, stepLines.size() - genericSteps, "face step " + stepLines[i]);
 
     const PipelineOutcome pipe = runPipeline(lib, s, request.record());
     if (pipe.report) {
@@ -277,6 +285,7 @@ int run(const Options& opt) {
         }
     }
     json_object_object_add(report, "request", request.describe());
+    if (json_object* face = faceInfo.report(opt.outDir, s.deviceRoot)) json_object_object_add(report, "face_info", face);
 
     const std::string reportPath = opt.outDir + "/report.json";
     if (json_object_to_file_ext(reportPath.c_str(), report, JSON_C_TO_STRING_PRETTY | JSON_C_TO_STRING_NOSLASHESCAPE) != 0) {

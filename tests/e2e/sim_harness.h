@@ -1,0 +1,124 @@
+// Running quorvel-sim as the user runs it: a subprocess in a temporary folder, its exit status,
+// its output and its report.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <json-c/json.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace simtest {
+
+namespace fs = std::filesystem;
+
+const std::string kSim = QUORVEL_BINARY_DIR "/bin/quorvel-sim";
+const std::string kLib = QUORVEL_BINARY_DIR "/lib/libquorvel.so";
+const std::string kFixtures = QUORVEL_SOURCE_DIR "/tests/fixtures/sim";
+
+struct RunResult {
+    bool exited = false;
+    int code = -1;
+    int signal = 0;
+    std::string out, err;
+};
+
+inline std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void writeText(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+inline std::string fnv1a(const std::string& bytes) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+struct JsonDeleter {
+    void operator()(json_object* o) const { json_object_put(o); }
+};
+using Json = std::unique_ptr<json_object, JsonDeleter>;
+
+inline json_object* get(json_object* o, const char* key) {
+    json_object* v = nullptr;
+    return json_object_object_get_ex(o, key, &v) ? v : nullptr;
+}
+
+inline std::string str(json_object* o, const char* key) {
+    json_object* v = get(o, key);
+    return v ? json_object_get_string(v) : "";
+}
+
+inline int num(json_object* o, const char* key) { return json_object_get_int(get(o, key)); }
+inline double ms(json_object* o, const char* key) { return json_object_get_double(get(o, key)); }
+
+inline json_object* at(json_object* array, size_t i) { return json_object_array_get_idx(array, i); }
+
+class Sim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/quorvel-sim-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    RunResult run(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {kSim};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string outFile = (dir_ / "stdout.txt").string(), errFile = (dir_ / "stderr.txt").string();
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        RunResult r;
+        const int rc = posix_spawn(&pid, kSim.c_str(), &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        if (rc != 0) {
+            r.err = "posix_spawn failed";
+            return r;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.exited = WIFEXITED(status);
+        r.code = r.exited ? WEXITSTATUS(status) : -1;
+        r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        r.out = readText(outFile);
+        r.err = readText(errFile);
+        return r;
+    }
+
+    Json report(const fs::path& out) {
+        return Json(json_object_from_file((out / "report.json").c_str()));
+    }
+
+    fs::path dir_;
+};
+
+}  // namespace simtest
