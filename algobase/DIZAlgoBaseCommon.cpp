@@ -284,8 +284,7 @@ int readOrientation(const char* algoName, void* param, int32_t& stored, int32_t*
     AlgoProcessData* request = static_cast<AlgoProcessData*>(param);
     camera_metadata* meta = requestMetadata(request);
     if (meta == nullptr) {
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s metaAddr = %p (metaIndex %d)", algoName, static_cast<void*>(meta),
-                 request->metaIndex);
+        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s metaAddr = %p", algoName, static_cast<void*>(meta));
         return 1;
     }
     orientationFrom(algoName, meta, stored, out);
@@ -301,8 +300,7 @@ int fillBaseParameters(const char* algoName, void* param, ImageAlgoBaseParameter
     AlgoProcessData* request = static_cast<AlgoProcessData*>(param);
     camera_metadata* meta = requestMetadata(request);
     if (meta == nullptr) {
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s metaAddr %p (metaIndex %d)", algoName, static_cast<void*>(meta),
-                 request->metaIndex);
+        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s metaAddr %p", algoName, static_cast<void*>(meta));
         return 1;
     }
     DIZVendorTagMap* tags = request->vendorTagMap;

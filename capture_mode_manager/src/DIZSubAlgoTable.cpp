@@ -33,7 +33,7 @@ constexpr AlgoFuncType kP = ALGO_FUNC_PROCESS;
 enum StepsKind : int {
     kStandard,  // uninit slot 0 waits for own process 0; process slot 0 waits for own init 0
     kNone,      // no slot
-    kListed,    // the slots of kSlots with the row's id
+    kListed,    // the slots of kListedSlots with the row's id
 };
 
 struct RowDef {
@@ -160,7 +160,7 @@ const RowDef kRows[kSubAlgoRowCount] = {
 };
 
 // Slots of the listed rows, by row, function type and slot. Slots may lie past their count.
-const SlotDef kSlots[] = {
+const SlotDef kListedSlots[] = {
     {1003, kP, 0, 12, {{1003, kP, 11}}},
     {1003, kP, 1, 13, {{1003, kP, 12}}},
     {1004, kP, 0, 15, {{1004, kP, 14}}},
@@ -312,7 +312,7 @@ void fillRow(SubAlgoInfo& row, const RowDef& def) {
         setSlot(row, kU, 0, 0, ownProcess);
         setSlot(row, kP, 0, 0, ownInit);
     } else if (def.steps == kListed) {
-        for (const SlotDef& s : kSlots) {
+        for (const SlotDef& s : kListedSlots) {
             if (s.id == def.id) setSlot(row, s.funcType, s.slot, s.processType, s.refs);
         }
     }

@@ -322,6 +322,52 @@ TYPED_TEST(BaseParams, FaceScaling) {
     }
 }
 
+// The request's metadata is the one at metaIndex; the frames keep their own.
+TYPED_TEST(BaseParams, RequestMetadataIsTheOneAtMetaIndex) {
+    Request req;
+    req.get()->frameNum = 2;
+    req.get()->metaIndex = 1;
+    req.add<int32_t>(0, ANDROID_JPEG_ORIENTATION, {90});
+    req.addBytes(0, "com.tavro.SensorName", "IMX766", 7);
+    req.addFaces(0, faceInfo(1, 1000, 750, 0));
+    req.fullFrame(0, -3, 5000, {2.0f, 2.0f, 2.0f, 3.0f}, 800, 200, 33333333, 123.5f, 1.25f);
+    req.add<int32_t>(1, ANDROID_JPEG_ORIENTATION, {270});
+    req.addBytes(1, "com.tavro.SensorName", "OV50", 5);
+    req.addFaces(1, faceInfo(3, 1000, 750, 180));
+    req.fullFrame(1, 12, 4000, {1.8f, 1.0f, 1.0f, 2.0f}, 100, 50, 10000000, 0.0f, 2.0f);
+
+    auto base = sentinelRecord();
+    ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get()));
+    EXPECT_EQ(270, this->algo.mOrientation);
+    EXPECT_STREQ("OV50", this->algo.getSensorName());
+    EXPECT_EQ(3, base->faces.face_num);
+    EXPECT_EQ(180, base->faces.orientation);
+    EXPECT_EQ(-3, base->frames[0].ev);
+    EXPECT_EQ(12, base->frames[1].ev);
+    int32_t orientation = 0;
+    EXPECT_EQ(0, this->algo.getOrientation(req.get(), orientation));
+    EXPECT_EQ(270, orientation);
+}
+
+// Without the request's metadata, one error line each, as the host's logs expect them.
+TYPED_TEST(BaseParams, MissingMetadataLinesAreExact) {
+    Request req(64, 48);
+    req.get()->metaIndex = 1;
+    req.add<int32_t>(0, ANDROID_JPEG_ORIENTATION, {90});  // frame 0 only: metaIndex 1 has none
+    auto base = sentinelRecord();
+    int32_t orientation = 77;
+    this->log.take();
+    EXPECT_EQ(1, this->algo.getOrientation(req.get(), orientation));
+    EXPECT_EQ(1, this->algo.getAlgoBaseParameters(req.get(), base.get()));
+    char orientationLine[64];
+    char paramsLine[64];
+    snprintf(orientationLine, sizeof(orientationLine), "algo: %s metaAddr = %p", "", static_cast<void*>(nullptr));
+    snprintf(paramsLine, sizeof(paramsLine), "algo: %s metaAddr %p", "", static_cast<void*>(nullptr));
+    EXPECT_EQ(this->log.take(), (std::vector<std::string>{orientationLine, paramsLine}));
+    EXPECT_EQ(77, orientation);
+    EXPECT_TRUE(untouched(*base));
+}
+
 TYPED_TEST(BaseParams, MissingRequestParts) {
     Request req(64, 48);
     auto base = sentinelRecord();

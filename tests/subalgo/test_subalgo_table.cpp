@@ -68,6 +68,83 @@ TEST(SubAlgoTable, IdsAreUniqueCoverTheRangeAndKeepTableOrder) {
     for (const auto& p : positions) EXPECT_EQ(rows[p.first - 1].subAlgo, p.second) << "row " << p.first;
 }
 
+// Every row in table order with its name and main algorithm: the host reads rows by position.
+TEST(SubAlgoTable, RowsInTableOrder) {
+    struct Row {
+        int id;
+        const char* name;
+        int mainAlgo;
+    };
+    const Row kRows[] = {
+        {1001, "rotateMirror", 16}, {1002, "upscale", 19}, {1003, "MD", 2}, {1004, "bokehHdr", 2},
+        {1005, "bokeh", 2}, {1006, "bokeh", 2}, {1007, "bokeh", 2}, {1008, "bokeh", 2}, {1009, "bokeh", 2},
+        {1010, "bokeh", 2}, {1011, "TRBokeh", 2}, {1086, "bokeh", 2}, {1087, "bokeh", 2}, {1012, "bokeh", 2},
+        {1013, "bokeh", 2}, {1014, "bokeh", 2}, {1015, "bokeh", 2}, {1016, "bokeh", 2}, {1017, "bokeh", 2},
+        {1018, "bokeh", 2}, {1019, "faceinfo", 31}, {1071, "facebaseretouch", 68}, {1020, "facebeauty", 15},
+        {1070, "facerestore", 67}, {1021, "filter", 17}, {1022, "watermark", 14}, {1023, "pickbest", 41},
+        {1024, "facerectify", 26}, {1025, "facerectify_seg", 26}, {1026, "facerectify_facedetect", 26},
+        {1027, "rectify", 10}, {1028, "CFR", 45}, {1029, "hdr", 4}, {1030, "chdr", 37}, {1031, "llhdr", 5},
+        {1032, "hdrUnion", 0}, {1033, "copyframe", 0}, {1034, "copyGroup", 0}, {1095, "notify", 0},
+        {1036, "getbaseframe", 0}, {1037, "blurless", 1}, {1038, "superphoto", 12}, {1084, "starmode", 49},
+        {1039, "yuvsr", 13}, {1040, "adjustframe", 0}, {1062, "sortframe", 0}, {1066, "textEnhance", 62},
+        {1043, "r2y", 0}, {1044, "encode", 0}, {1067, "motionBlur", 36}, {1045, "AIDebulur", 44},
+        {1046, "sleep", 0}, {1047, "postProcess", 0}, {1048, "serialproc", 0}, {1049, "singleportrait", 48},
+        {1050, "singleportrait", 48}, {1051, "singleportrait", 48}, {1052, "singleportrait", 48},
+        {1053, "singleportrait", 48}, {1054, "chdr_sp", 48}, {1055, "pf_v1", 27}, {1056, "portraitrepair", 60},
+        {1057, "mhdr", 59}, {1058, "supernight", 11}, {1059, "frontnight", 24}, {1061, "2ipe", 0},
+        {1060, "iceAinr", 55}, {1063, "fusion", 8}, {1064, "turboHDR", 65}, {1068, "skinuniformity", 61},
+        {1065, "tiltshift", 47}, {1069, "singlebokeh", 43}, {1072, "hybridraw", 69}, {1073, "aimoon", 63},
+        {1074, "skybeautyengine", 70}, {1075, "swpngencode", 71}, {1076, "maskrefine", 72}, {1077, "aiCut", 73},
+        {1079, "MFNR", 74}, {1080, "basictone", 78}, {1081, "raw_sr", 57}, {1082, "snse", 53},
+        {1083, "turboMoon", 81}, {1089, "edof", 85}, {1085, "unpackMipiRaw", 0}, {1088, "hdrtransform", 84},
+        {1090, "copyUhdrP010", 0}, {1091, "jpegrSrcCodec", 0}, {1094, "jpegSrcCodec", 0}, {1092, "segment", 86},
+        {1093, "fbHdrConvert", 87}, {1096, "deflare", 91}, {1097, "aiDeHazy", 93}, {1098, "aiRectify", 94}
+    };
+    static_assert(sizeof(kRows) / sizeof(kRows[0]) == kSubAlgoRowCount, "one line per row");
+    const SubAlgoInfo* rows = table();
+    ASSERT_NE(rows, nullptr);
+    for (int i = 0; i < kSubAlgoRowCount; ++i) {
+        SCOPED_TRACE("row " + std::to_string(i + 1));
+        EXPECT_EQ(rows[i].subAlgo, kRows[i].id);
+        EXPECT_EQ(rows[i].algoName, kRows[i].name);
+        EXPECT_EQ(rows[i].mainAlgo, kRows[i].mainAlgo);
+    }
+}
+
+// Apart from 0, no process type serves two sub-algorithms, and the values used are a fixed set
+// (the dispatchers of several rows read the value to choose their step).
+TEST(SubAlgoTable, ProcessTypesBelongToOneRowAndFormTheKnownSet) {
+    const SubAlgoInfo* rows = table();
+    ASSERT_NE(rows, nullptr);
+    std::map<int, int> owner;  // process type -> sub-algorithm
+    std::set<int> used;
+    for (int i = 0; i < kSubAlgoRowCount; ++i) {
+        const SubAlgoInfo& r = rows[i];
+        for (int ft = 0; ft < SubAlgoInfo::kFuncTypes; ++ft) {
+            for (int k = 0; k < SubAlgoInfo::kMaxSlots; ++k) {
+                const SubAlgoStepSlot& slot = r.stepSlots[ft][k];
+                if (k >= r.stepCount[ft] && slotEmpty(slot)) continue;
+                // The slot's own step, then the steps it waits for (of their own rows).
+                std::vector<std::pair<int, int>> steps{{r.subAlgo, slot.processType}};
+                for (const SubAlgoStep& d : slot.dependencies) steps.emplace_back(d.subAlgo, d.processType);
+                for (auto [sub, type] : steps) {
+                    used.insert(type);
+                    if (type == 0) continue;
+                    auto [it, inserted] = owner.emplace(type, sub);
+                    EXPECT_TRUE(inserted || it->second == sub)
+                        << "process type " << type << " in rows " << it->second << " and " << sub;
+                }
+            }
+        }
+    }
+    std::set<int> expected;
+    for (auto [lo, hi] : std::vector<std::pair<int, int>>{{0, 5},   {11, 20}, {22, 27}, {30, 40}, {43, 50},
+                                                           {52, 52}, {64, 68}, {73, 79}, {81, 84}}) {
+        for (int v = lo; v <= hi; ++v) expected.insert(v);
+    }
+    EXPECT_EQ(used, expected);
+}
+
 TEST(SubAlgoTable, MainAlgorithmTypesAreValid) {
     const SubAlgoInfo* rows = table();
     ASSERT_NE(rows, nullptr);

@@ -65,6 +65,18 @@ TEST(LogTags, TableHasTheTagsAndBits) {
     }
 }
 
+// The record as the library left it at load, before any test ran.
+const DIZInterfaceLogInfo kAtLoad = g_dizInterfaceLogInfo;
+
+TEST(LogRecord, LoadTimeValues) {
+    for (int group = 0; group < 2; ++group) {
+        EXPECT_EQ(kAtLoad.mask[group][DIZ_LOG_ERROR], kAll) << "group " << group;
+        for (unsigned l = DIZ_LOG_WARN; l <= DIZ_LOG_VERBOSE; ++l) EXPECT_EQ(kAtLoad.mask[group][l], 0u) << l;
+    }
+    EXPECT_EQ(kAtLoad.outputSwitch, 1u);
+    EXPECT_EQ(kAtLoad.traceSwitch, 0u);
+}
+
 class LogInit : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -121,6 +133,53 @@ TEST_F(LogInit, ForceLogOpensWarningAndInfo) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "force open info log");
     EXPECT_EQ(lines[0].priority, ANDROID_LOG_ERROR);
+}
+
+// Panic properties win over the forced log, which wins over LAO; a release build with the MP
+// flag ignores panic only.
+TEST_F(LogInit, PanicOverForceLogOverLao) {
+    enum Path { kDefaults, kParameterFile, kForceLog, kLao };
+    struct Case {
+        const char* what;
+        bool panic, forceLog, lao, releaseWithMpFlag;
+        Path path;
+    };
+    const Case cases[] = {
+        {"all three", true, true, true, false, kParameterFile},
+        {"panic and LAO", true, false, true, false, kParameterFile},
+        {"forced log and LAO", false, true, true, false, kForceLog},
+        {"LAO alone", false, false, true, false, kLao},
+        {"release build: panic gives way to the forced log", true, true, true, true, kForceLog},
+        {"release build: panic gives way to LAO", true, false, true, true, kLao},
+        {"release build, panic alone", true, false, false, true, kDefaults},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dizandroid::clearProperties();
+        if (c.panic) dizandroid::setProperty("persist.sys.assert.panic", "true");
+        if (c.forceLog) dizandroid::setProperty("tavro.autotest.camera.debug.forcelog", "true");
+        if (c.lao) dizandroid::setProperty("persist.sys.camera.lao.enable", "true");
+        if (c.releaseWithMpFlag) {
+            dizandroid::setProperty("ro.build.release_type", "true");
+            dizandroid::setProperty("ro.build.version.ota", "V1.0");
+            dizandroid::setProperty("ro.version.confidential", "false");
+        }
+        LogCapture cap;
+        DIZInterfaceLog::initLogInfo();
+        bool fileLine = false, forceLine = false, laoLine = false;
+        for (const LogLine& l : cap.withTag("DIZ interface")) {
+            fileLine |= l.text == "The file of log control parameters does not exist !";
+            forceLine |= l.text == "force open info log";
+            laoLine |= l.text == "LAO open info log";
+        }
+        EXPECT_EQ(fileLine, c.path == kParameterFile);
+        EXPECT_EQ(forceLine, c.path == kForceLog);
+        EXPECT_EQ(laoLine, c.path == kLao);
+        const uint64_t info = c.path == kLao ? 1ULL << 38 : (c.path == kDefaults ? 0 : kAll);
+        EXPECT_EQ(mask(0, DIZ_LOG_INFO), info);
+        EXPECT_EQ(mask(1, DIZ_LOG_WARN), c.path == kParameterFile || c.path == kForceLog ? kAll : 0u);
+        EXPECT_EQ(g_dizInterfaceLogInfo.traceSwitch, c.path == kParameterFile || c.path == kLao ? 1u : 0u);
+    }
 }
 
 TEST_F(LogInit, LaoSetsBit38AndTrace) {
@@ -241,6 +300,28 @@ TEST(LogPrint, WritesTheLineFormatAndPriority) {
                                  "  TestBody()  value 7");
     EXPECT_EQ(lines[0].priority, ANDROID_LOG_INFO);
     EXPECT_EQ(lines[1].priority, ANDROID_LOG_ERROR);
+}
+
+// Verbose lines are tested against the verbose masks and written at debug priority.
+TEST(LogPrint, VerboseLinesUseTheVerboseMask) {
+    const DIZInterfaceLogInfo saved = g_dizInterfaceLogInfo;
+    g_dizInterfaceLogInfo.outputSwitch = 1;
+    for (auto& group : g_dizInterfaceLogInfo.mask)
+        for (uint64_t& m : group) m = 0;
+    LogCapture cap;
+    g_dizInterfaceLogInfo.mask[0][DIZ_LOG_DEBUG] = diztag::ALGO_HDR.id;
+    DIZ_LOGV(ALGO_HDR, "under the debug mask only");
+    g_dizInterfaceLogInfo.mask[0][DIZ_LOG_DEBUG] = 0;
+    g_dizInterfaceLogInfo.mask[1][DIZ_LOG_VERBOSE] = diztag::ALGO_TURBO_HDR.id;
+    int line = __LINE__ + 1;
+    DIZ_LOGV(ALGO_TURBO_HDR, "verbose %d", 3);
+    DIZ_LOGV(ALGO_HDR, "other tag");
+    g_dizInterfaceLogInfo = saved;
+    auto lines = cap.withTag("DIZ_INTERFACE");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "[VERBOSE][ ALGO_TURBO_HDR ] test_interface_log.cpp: " + std::to_string(line) +
+                                 "  TestBody()  verbose 3");
+    EXPECT_EQ(lines[0].priority, ANDROID_LOG_DEBUG);
 }
 
 TEST(LogPrint, CutsLongMessages) {
