@@ -34,9 +34,7 @@ int64_t getVersion(const char* library, const char* symbol) {
     return codeBase;
 }
 
-}  // namespace
-
-void preloadNightQnn() {
+void getVersion() {
     char name[128];
     if (!jsonText(kQnnKey, name, sizeof(name))) {
         DIZ_LOGI(ALGO_SUPER_NIGHT, "'com.tavro.diz.params.qnn.libpath' not config, load default libs");
@@ -48,9 +46,7 @@ void preloadNightQnn() {
     LibraryProbe qnn(diztag::ALGO_SUPER_NIGHT, path, kProbeLazyNoDelete);
 }
 
-int64_t arcCodeBase(const char* library, const char* symbol) { return getVersion(library, symbol); }
-
-bool readNightVersion(const char* key, int32_t* value) {
+bool getVersion(const char* key, int32_t* value) {
     if (!jsonFirstInt(key, value)) {
         DIZ_LOGI(ALGO_SUPER_NIGHT, "'%s' not config, use default api", key);
         return false;
@@ -58,6 +54,14 @@ bool readNightVersion(const char* key, int32_t* value) {
     DIZ_LOGI(ALGO_SUPER_NIGHT, "gDizSupernightVersion %d ", *value);
     return true;
 }
+
+}  // namespace
+
+void preloadNightQnn() { getVersion(); }
+
+int64_t arcCodeBase(const char* library, const char* symbol) { return getVersion(library, symbol); }
+
+bool readNightVersion(const char* key, int32_t* value) { return getVersion(key, value); }
 
 }  // namespace glue
 }  // namespace android

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GlueScenario.h"
+#include "LogCapture.h"
 #include "cfr/VimoCfrInterface.h"
 #include "frontnight/VimoFrontNightInterface.h"
 #include "perfectlyclear/VimoPerfectlyClearInterface.h"
@@ -101,6 +102,7 @@ TEST(FrontNightGlue, JsonVersionsUnlessTheLibraryIsAsked) {
 }
 
 TEST(SuperphotoGlue, CodeBaseAfterTheV) {
+    LogCapture quiet;  // the parser's error lines
     struct Case {
         const char* text;
         int value;
