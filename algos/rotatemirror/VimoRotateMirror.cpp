@@ -26,6 +26,7 @@
 #include "DIZValueText.h"
 #include "NeonImageMirror.h"
 #include "NeonImageRotate.h"
+#include "DIZStepInputs.h"
 
 namespace android {
 
@@ -45,32 +46,9 @@ constexpr uint64_t kUsageWrite = 48;       // software write often
 constexpr uint64_t kUsageRMOut = 0x20003;  // camera write, software read often
 constexpr int kNoMask = 255;
 
-const params_list_t& oneEmptyEntry() {
-    static const params_list_t list(1);
-    return list;
-}
-
-// A decimal debug property; unset, empty or unreadable (or properties switched off) gives def.
-int propertyInt(const char* name, int def) {
-    if (!g_PropEnableFlag) return def;
-    char value[PROPERTY_VALUE_MAX] = {0};
-    property_get(name, value, "");
-    if (value[0] == '\0') return def;
-    char* end = nullptr;
-    const long v = std::strtol(value, &end, 10);
-    return end == value ? def : static_cast<int>(v);
-}
-
-// The 32-bit values of a global JSON key, or null.
-const int32_t* jsonInts(const char* key, size_t* count) {
-    const void* data = nullptr;
-    *count = 0;
-    if (DIZJsonParser::getJsonMetadata(key, &data, count, "") != 0 || data == nullptr) {
-        *count = 0;
-        return nullptr;
-    }
-    return static_cast<const int32_t*>(data);
-}
+using stepinput::jsonInts;
+using stepinput::oneEmptyEntry;
+using stepinput::propertyInt;
 
 bool isP010(uint32_t format) { return format == kFmtP010 || format == kFmtP010Vendor; }
 

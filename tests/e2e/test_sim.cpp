@@ -716,3 +716,68 @@ TEST_F(Sim, RotateMirrorTurnsA4000x3000CaptureByItsOrientation) {
     }
     EXPECT_EQ(bad, 0u);
 }
+
+// The upscale glue picks generation 3, 2 or 1 by the symbols the device's libraries export, once
+// per process (each run is its own process), and the chosen generation scales the frame with its
+// stand-in library; a library failure comes back as the step's status with the frame unchanged.
+TEST_F(Sim, UpscaleGlueChoosesTheGenerationByTheLibrariesPresent) {
+    const fs::path staged = QUORVEL_DEVICE_DIR;
+    const fs::path variants = fs::path(QUORVEL_BINARY_DIR) / "standin-variants";
+    struct Row {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> replace;  // library -> variant ("" removes it)
+        const char* control;   // control file of the library that scales, or ""
+        const char* journal;   // the library whose journal shows the scale
+        int status;
+        int width;
+    };
+    const Row rows[] = {
+        {"generation 3", {}, "", "libUpScale", 0, 800},
+        {"generation 2", {{"libUpScale.so", "upscale-noformat"}}, "", "libVDUpScale", 0, 800},
+        {"generation 1", {{"libUpScale.so", ""}, {"libVDUpScale.so", "vdupscale-v1"}}, "", "libVDUpScale", 0, 800},
+        {"library failure", {}, R"({"fail_process": -5})", "libUpScale", -5, 400},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path root = dir_ / ("root" + std::to_string(n));
+        const fs::path out = dir_ / ("out" + std::to_string(n++));
+        fs::create_directories(root / "odm" / "lib64");
+        fs::create_directories(root / "standin");
+        for (const auto& e : fs::directory_iterator(staged)) {
+            const fs::path name = e.path().filename();
+            if (name != "odm" && name != "standin") fs::create_directory_symlink(e.path(), root / name);
+        }
+        for (const auto& e : fs::directory_iterator(staged / "odm")) {
+            if (e.path().filename() != "lib64") fs::create_directory_symlink(e.path(), root / "odm" / e.path().filename());
+        }
+        for (const auto& e : fs::directory_iterator(staged / "odm" / "lib64")) {
+            fs::create_symlink(e.path(), root / "odm" / "lib64" / e.path().filename());
+        }
+        for (const auto& [lib, variant] : row.replace) {
+            fs::remove(root / "odm" / "lib64" / lib);
+            if (!variant.empty()) fs::create_symlink(variants / variant / "odm" / "lib64" / lib, root / "odm" / "lib64" / lib);
+        }
+        if (row.control[0] != '\0') writeText(root / "standin" / (std::string(row.journal) + ".json"), row.control);
+        const fs::path scenario = dir_ / ("upscale" + std::to_string(n) + ".json");
+        writeText(scenario, R"({"name": "upscale-glue", "device_root": ")" + root.string() + R"(",
+            "params": {"output_width": "800", "output_height": "600", "crop_stage": "1", "crop_type": "1"},
+            "frames": [{"generate": {"format": "NV21", "width": 400, "height": 300}}],
+            "steps": [],
+            "stages": [{"name": "upscale", "steps": [{"sub": 1002, "func": "init"}, {"sub": 1002, "func": "process"},
+                                                     {"sub": 1002, "func": "uninit"}]}]})");
+        const RunResult r = run({scenario.string(), "--out", out.string()});
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
+        Json rep = report(out);
+        ASSERT_TRUE(rep);
+        json_object* steps = get(at(get(get(rep.get(), "pipeline"), "stages"), 0), "steps");
+        EXPECT_EQ(num(at(steps, 0), "status"), 0);
+        EXPECT_EQ(num(at(steps, 1), "status"), row.status);
+        EXPECT_EQ(num(get(rep.get(), "result"), "width"), row.width);
+        const std::string journal = readText(root / "standin" / "journal" / (std::string(row.journal) + ".log"));
+        // The scale line (the failing call stops before scaling, after its call line).
+        const char* seen = row.status == 0 ? "out 800x600 stride 800 window 0,0,400,300" : "UpScaleImage(";
+        EXPECT_NE(journal.find(seen), std::string::npos) << journal;
+    }
+}

@@ -92,6 +92,11 @@ int camDizBufferUnlock(void* buffer, DizUnlockArg fence, const params_list_t* at
 // that is not a live buffer.
 int camDizBufferCheckFormatSame(void* buffer);
 
+// A file descriptor of the buffer's memory, for libraries that map it themselves; -1 for an
+// unknown handle. The stand-in gives a number per live buffer that names no open file.
+int camDizBufferGetFd(void* buffer, const params_list_t& attrs = params_list_t());
+int camDizBufferGetFd(void* buffer, const params_list_t* attrs);
+
 // ---- Host side: creation and inspection (simulator and tests) ----
 
 // Default alignment of buffers made by HardwareBuff::allocate.

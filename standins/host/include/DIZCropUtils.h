@@ -17,10 +17,36 @@ public:
     static float getRearRealZoomRatio(android::AlgoProcessData* data, int reserved);
 
     static constexpr const char* kRearRealZoomKey = "host_rear_real_zoom_ratio";
+
+    // Crop regions and sizes of the current capture. The stand-in host answers from the
+    // request's parameter holder (keys below; regions as "[left, top, width, height]"); an
+    // absent key gives a zero region, false, or the default stated.
+    // The zoom crop region of a frame (kCropRegionKey).
+    static void getCropRegion(android::AlgoProcessData* data, APSRECT& region, int frameIndex, bool scaled);
+    // The crop region of a rear-camera selfie (kRearSelfCropRegionKey).
+    static void getRearSelfCropRegion(android::AlgoProcessData* data, APSRECT& region);
+    // The ultra-wide output size of the current size mode (kUWOutputSizeKey, "[width, height]");
+    // false (width and height untouched) when the size mode has none.
+    static bool getUWOutputBySizeMode(android::AlgoProcessData* data, int& width, int& height);
+    // Whether the turbo-raw edge crop is done by the upscale step (kTurboRawEdgeCropKey).
+    static bool isSupportTurboRawEgdeCropByUpscale(android::AlgoProcessData* data);
+
+    static constexpr const char* kCropRegionKey = "host_crop_region";
+    static constexpr const char* kRearSelfCropRegionKey = "host_rear_self_crop_region";
+    static constexpr const char* kUWOutputSizeKey = "host_uw_output_size";
+    static constexpr const char* kTurboRawEdgeCropKey = "host_turbo_raw_edge_crop_by_upscale";
 };
 
 namespace android {
 // Copies the region rect of src into the top-left of dst (same format; for 4:2:0 formats the
 // region's corner is taken down to even). 0, or -1 when the region leaves src or dst is smaller.
 int doYuvCrop(const DizBufferPlanes& src, DizBufferPlanes& dst, const RectangleCoordinate& rect);
+
+// The crop type of the request (stand-in: kCropTypeKey, default 0).
+int getCropType(AlgoProcessData* data);
+// Records the crop stage for a crop type: writes "crop_stage" (stand-in: the value of
+// kCropStageKey when set, otherwise the type itself).
+void setCropStage(AlgoProcessData* data, int type);
+constexpr const char* kCropTypeKey = "host_crop_type";
+constexpr const char* kCropStageKey = "host_crop_stage";
 }  // namespace android

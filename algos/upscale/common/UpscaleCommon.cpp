@@ -1,0 +1,260 @@
+#include "UpscaleCommon.h"
+
+#include <cutils/properties.h>
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+#include "DIZBufferAccess.h"
+#include "DIZCropUtils.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsAccess.h"
+
+namespace android {
+namespace upscale {
+
+void* requestInput(AlgoProcessData* data, DizBufferDesc* desc) {
+    if (data == nullptr || data->pParamsHolder == nullptr) {
+        DIZ_LOGE(ALGO_UPSCALE, "no request or no parameter holder, nothing done");
+        return nullptr;
+    }
+    void* input = data->dizInputBuff[0].imageBuffer;
+    if (camDizBufferDesc(input, desc, oneEmptyEntry()) != 0) {
+        DIZ_LOGE(ALGO_UPSCALE, "first input frame has no buffer, nothing done");
+        return nullptr;
+    }
+    return input;
+}
+
+void cropStageAndType(AlgoProcessData* data, const Ratios& ratios, int* stage, int* type, bool hostType) {
+    DIZParamsHolder& p = *data->pParamsHolder;
+    if (ratios.any()) {
+        p.setValue("crop_type", "4");
+        p.setValue("crop_stage", "16");
+    }
+    *stage = p.get<int>("crop_stage", 0);
+    *type = p.get<int>("crop_type", 0);
+    if (*stage == 0 || *type == 0) {
+        const int t = getCropType(data);
+        setCropStage(data, t);
+        *stage = p.get<int>("crop_stage", 0);
+        if (hostType) *type = t;
+    }
+}
+
+Ratios readRatios(DIZParamsHolder& p) {
+    Ratios r;
+    r.left = p.get<float>("upscale_crop_left_ratio", 0.0f);
+    r.top = p.get<float>("upscale_crop_top_ratio", 0.0f);
+    r.right = p.get<float>("upscale_crop_right_ratio", 0.0f);
+    r.bottom = p.get<float>("upscale_crop_bottom_ratio", 0.0f);
+    return r;
+}
+
+void ratioWindow(const Ratios& r, uint32_t w, uint32_t h, int32_t* left, int32_t* top, int32_t* right,
+                 int32_t* bottom) {
+    auto edge = [](float ratio, uint32_t size) {
+        const float v = ratio * float(size);
+        return std::isfinite(v) && std::fabs(v) < 2.0e9f ? int32_t(v) : 0;
+    };
+    *left = edge(r.left, w);
+    *top = edge(r.top, h);
+    *right = edge(r.right, w);
+    *bottom = edge(r.bottom, h);
+}
+
+double zoomRatio(DIZParamsHolder& p) {
+    const double z = p.get<double>("zoom_ratio", 1.0);
+    if (!(z >= 1.0) || !std::isfinite(z)) {
+        DIZ_LOGE(ALGO_UPSCALE, "zoom_ratio %f is not a zoom, 1.0 used", z);
+        return 1.0;
+    }
+    return z;
+}
+
+bool windowInside(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width, int32_t height) {
+    return left < right && left >= 0 && top >= 0 && top < bottom && right <= width && bottom <= height;
+}
+
+int32_t roundDiv(int32_t a, int32_t b) {
+    if (b == 0) return 0;
+    int64_t h = b / 2;
+    if ((a < 0) != (b < 0)) h = -h;
+    return int32_t((int64_t(a) + h) / b);
+}
+
+namespace {
+
+// A decimal number without exceptions; false for anything else.
+bool decimal(const std::string& text, long long* out) {
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str()) return false;
+    *out = v;
+    return true;
+}
+
+bool carriesBitmap(const slogan_info_t& s) {
+    for (const params_key_value_t& kv : s.KV) {
+        if (kv.key == "waterwarkbmpobj") {
+            long long v = 0;
+            if (decimal(kv.value, &v) && v != 0) return true;
+            break;
+        }
+    }
+    return s.sloganAddr != 0;
+}
+
+}  // namespace
+
+bool pictureSizeRegion(AlgoProcessData* data, int32_t width, int32_t height, PictureSize& size, int32_t region[4]) {
+    bool found = false;
+    for (const slogan_info_t& s : data->sloganInfo.slogans) {
+        if (s.refWidth != 0 && s.sloganHeight != 0 && s.sloganWidth != 0 && carriesBitmap(s)) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) return false;
+    int pw = size.width, ph = size.height;
+    if (!DIZCropUtils::getUWOutputBySizeMode(data, pw, ph) || pw < 1 || ph < 1) return false;
+    if (width < height) std::swap(pw, ph);
+    size.width = pw;
+    size.height = ph;
+    const int64_t a = int64_t(ph) * width, b = int64_t(pw) * height;
+    if (a <= b) {
+        const int32_t h = int32_t((a + pw / 2) / pw);
+        region[0] = 0;
+        region[1] = (height - h) >> 1;
+        region[2] = width;
+        region[3] = h;
+    } else {
+        const int32_t w = int32_t((b + ph / 2) / ph);
+        region[0] = (width - w) >> 1;
+        region[1] = 0;
+        region[2] = w;
+        region[3] = height;
+    }
+    return true;
+}
+
+bool makeOutput(uint32_t width, uint32_t height, uint32_t format, void** handle, DizBufferPlanes* planes) {
+    *handle = nullptr;
+    if (width == 0 || height == 0 ||
+        DIZMemTrace::HardwareBuff::allocate(width, height, format, handle, kUsageOutput, __FILE__, __LINE__) != 0 ||
+        *handle == nullptr) {
+        DIZ_LOGE(ALGO_UPSCALE, "output buffer %ux%u format 0x%x cannot be allocated", width, height, format);
+        *handle = nullptr;
+        return false;
+    }
+    if (camDizBufferLockPlanes(*handle, planes, kUsageOutputLock, -1, oneEmptyEntry()) == -1) {
+        DIZ_LOGE(ALGO_UPSCALE, "output buffer %ux%u cannot be locked", width, height);
+        DIZMemTrace::HardwareBuff::release(*handle, __FILE__, __LINE__);
+        *handle = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void finishOutput(AlgoProcessData* data, void* input, void* output, int status) {
+    camDizBufferUnlock(input, 0, oneEmptyEntry());
+    if (output != nullptr) camDizBufferUnlock(output, 0, oneEmptyEntry());
+    if (status != 0) {
+        DIZ_LOGE(ALGO_UPSCALE, "Upscale failed !");
+        if (output != nullptr) DIZMemTrace::HardwareBuff::release(output, __FILE__, __LINE__);
+        return;
+    }
+    DIZ_LOGI(ALGO_UPSCALE, "upscale success");
+    DIZMemTrace::HardwareBuff::release(input, __FILE__, __LINE__);
+    data->dizInputBuff[0].imageBuffer = output;
+}
+
+void dumpImage(const DizBufferPlanes& planes, const char* suffix) {
+    char stamp[64];
+    getFormatTime(stamp, sizeof(stamp));
+    char name[256];
+    snprintf(name, sizeof(name), "%sIMG%s_%ux%u_%s.yuv", DIZDump::getDumpPath().c_str(), stamp,
+             planes.planes[0].rowStride, planes.planes[0].scanline, suffix);
+    const size_t size = planes.allocSize != 0 ? planes.allocSize : planes.size;
+    if (DIZDump::dumpImage(name, planes.planes[0].data, size) != 0) DIZ_LOGE(ALGO_UPSCALE, "dump of %s failed", name);
+}
+
+int32_t memoryMb(double bytesPerPixel, int32_t width, int32_t height) {
+    const double bytes = bytesPerPixel * double(int64_t(width) * int64_t(height));
+    return int32_t(int64_t(bytes) >> 20);
+}
+
+int32_t meanEstimate(int32_t estimate, int64_t last) {
+    return int32_t((int64_t(estimate) + int32_t(uint32_t(uint64_t(last)))) / 2);
+}
+
+void* bindLibrary(const char* path, const char* openError, const char* const* names, const char* const* logNames,
+                  void** slots, int count) {
+    void* h = dizfs::dlopen(path, kLoadFlags);
+    if (h == nullptr) {
+        DIZ_LOGE(ALGO_UPSCALE, "%s", openError);
+        return nullptr;
+    }
+    for (int i = 0; i < count; ++i) {
+        slots[i] = dlsym(h, names[i]);
+        if (slots[i] == nullptr) {
+            DIZ_LOGE(ALGO_UPSCALE, "loadlibrary: find %s failed", logNames[i]);
+            dlclose(h);
+            return nullptr;
+        }
+    }
+    return h;
+}
+
+void* trackedZeroedBlock(size_t size) {
+    void* p = DIZMemTrace::Native::malloc(size, __FILE__, __LINE__);
+    if (p != nullptr) std::memset(p, 0, size);
+    return p;
+}
+
+void releaseLibraryRecord(void*& record, void* handle) {
+    if (record == nullptr) return;
+    if (handle != nullptr) dlclose(handle);
+    DIZMemTrace::Native::free(record, __FILE__, __LINE__);
+    record = nullptr;
+}
+
+void jsonSwitch(const char* key, int32_t* value, const char* name) {
+    size_t count = 0;
+    if (const int32_t* v = jsonInts(key, &count)) {
+        *value = v[0];
+        DIZ_LOGI(ALGO_UPSCALE, "%s %d", name, v[0]);
+    }
+}
+
+void fillInfo(AlgoInfoData* info, int32_t* estimate, int64_t last, int32_t memPixelLimit, double bytesPerPixel) {
+    *estimate = meanEstimate(*estimate, last);
+    info->processTimeEstimate = *estimate;
+    if (int64_t(info->width) * info->height < memPixelLimit) {
+        info->runTimeMemSize = memoryMb(bytesPerPixel, info->width, info->height);
+    }
+}
+
+int unregisterWith(int (*unload)()) {
+    DIZ_LOGI(ALGO_UPSCALE, "E");
+    unload();
+    DIZ_LOGI(ALGO_UPSCALE, "X");
+    return 0;
+}
+
+void logVersion(const char* (*getVersion)()) {
+    if (getVersion == nullptr || !dizLogEnabled(DIZ_LOG_INFO, diztag::ALGO_UPSCALE.id)) return;
+    const char* v = getVersion();
+    DIZ_LOGI(ALGO_UPSCALE, "UpScale_GetVersion:%s", v != nullptr ? v : "(null)");
+}
+
+}  // namespace upscale
+}  // namespace android

@@ -1,0 +1,135 @@
+// Pieces the three crop-and-upscale generations share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "DIZCommon.h"
+#include "DIZInterfaceLog.h"
+#include "DIZStepInputs.h"
+#include "UpscaleRecords.h"
+
+namespace android {
+class DIZParamsHolder;
+
+namespace upscale {
+
+constexpr uint32_t kFmtNV21 = 0x11;
+constexpr uint32_t kFmtYCbCr420 = 0x23;
+constexpr uint32_t kFmtP010 = 0x36;
+constexpr uint32_t kFmtP010Vendor = 0x7FA30C0A;
+constexpr uint64_t kUsageInputLock = 0x33;
+constexpr uint64_t kUsageOutput = 0x20003;
+constexpr uint64_t kUsageOutputLock = 0x30;
+constexpr int kLoadFlags = 0x1001;  // lazy binding, no delete
+
+inline bool isP010(uint32_t format) { return format == kFmtP010 || format == kFmtP010Vendor; }
+
+using stepinput::jsonInts;
+using stepinput::oneEmptyEntry;
+using stepinput::propertyInt;
+
+// The first input frame's buffer and its description, or null (logged) when the request has no
+// parameter holder or no buffer.
+void* requestInput(AlgoProcessData* data, DizBufferDesc* desc);
+
+// The four "upscale_crop_*_ratio" values.
+struct Ratios {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool any() const { return left != 0 || top != 0 || right != 0 || bottom != 0; }
+};
+Ratios readRatios(DIZParamsHolder& p);
+// The request's crop stage and type: ratios make them 16 and 4; a stage or type of 0 asks the
+// host for the crop type and records its stage (the host's type then replaces *type when
+// hostType is set).
+void cropStageAndType(AlgoProcessData* data, const Ratios& ratios, int* stage, int* type, bool hostType);
+
+// Window edges from the ratios on a w x h image, each product truncated toward zero.
+void ratioWindow(const Ratios& r, uint32_t w, uint32_t h, int32_t* left, int32_t* top, int32_t* right,
+                 int32_t* bottom);
+
+// "zoom_ratio" as a usable zoom: below 1, or not a number, gives 1 (logged), so the centred
+// window always lies inside the image.
+double zoomRatio(DIZParamsHolder& p);
+
+// left < right <= width, top < bottom <= height, left and top not negative.
+bool windowInside(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width, int32_t height);
+
+// Nearest-integer division, halves away from zero; a zero divisor gives 0.
+int32_t roundDiv(int32_t a, int32_t b);
+
+// The ultra-wide picture size and the input region of matching aspect, when a complete
+// slogan record carries a bitmap and the host has an ultra-wide size for the size mode.
+// Returns false (size and region untouched) otherwise. Region as left, top, width, height.
+bool pictureSizeRegion(AlgoProcessData* data, int32_t width, int32_t height, PictureSize& size, int32_t region[4]);
+
+// Allocates the output buffer (tracked, usage 0x20003) and locks it for writing; false (with
+// nothing left allocated or locked) on failure.
+bool makeOutput(uint32_t width, uint32_t height, uint32_t format, void** handle, DizBufferPlanes* planes);
+
+// Unlocks the input and output; on status 0 the output replaces the first input frame's buffer
+// (the old one released), otherwise the output is released.
+void finishOutput(AlgoProcessData* data, void* input, void* output, int status);
+
+// An image dump under the host's dump folder (bounded name, replaced when present).
+void dumpImage(const DizBufferPlanes& planes, const char* suffix);
+
+// Memory estimate in megabytes: bytesPerPixel x w x h >> 20, in 64 bits.
+int32_t memoryMb(double bytesPerPixel, int32_t width, int32_t height);
+
+// The mean estimate of get-info: (estimate + low 32 bits of last) / 2.
+int32_t meanEstimate(int32_t estimate, int64_t last);
+
+// Opens a library (lazy binding, no delete) and binds the names in order into slots. On a
+// failure logs openError or "loadlibrary: find <logName> failed", closes it and returns null;
+// slots bound before the missing one keep their addresses.
+void* bindLibrary(const char* path, const char* openError, const char* const* names, const char* const* logNames,
+                  void** slots, int count);
+
+// A zeroed block of tracked native memory, or null.
+void* trackedZeroedBlock(size_t size);
+
+// The library record of a generation: allocated (tracked, zeroed) when missing, and loaded when
+// it holds no library (also after an earlier failed load). 0, or 1 after the error lines.
+template <typename Lib>
+int ensureLibrary(Lib*& record, const char* mallocError, int (*load)()) {
+    if (record == nullptr) {
+        record = static_cast<Lib*>(trackedZeroedBlock(sizeof(Lib)));
+        if (record == nullptr) {
+            DIZ_LOGE(ALGO_UPSCALE, "%s", mallocError);
+            return 1;
+        }
+    }
+    if (record->handle == nullptr && load() != 0) {
+        DIZ_LOGE(ALGO_UPSCALE, "upScaleRegister fail!");
+        return 1;
+    }
+    return 0;
+}
+// Closes the record's library and gives the record back; the record pointer becomes null.
+void releaseLibraryRecord(void*& record, void* handle);
+
+// A switch from the first value of a JSON key, logged as "<name> <value>"; untouched when absent.
+void jsonSwitch(const char* key, int32_t* value, const char* name);
+
+// Get-info of a generation: the mean estimate, and the memory figure below the pixel limit.
+void fillInfo(AlgoInfoData* info, int32_t* estimate, int64_t last, int32_t memPixelLimit, double bytesPerPixel);
+
+// Unregister of a generation: "E", the unload, "X".
+int unregisterWith(int (*unload)());
+
+// Closes and frees a generation's library record.
+template <typename Lib>
+void unloadLibrary(Lib*& record) {
+    if (record == nullptr) return;
+    void* block = record;
+    releaseLibraryRecord(block, record->handle);
+    record = nullptr;
+}
+
+// The version line of a bound library (only while info logging is on).
+void logVersion(const char* (*getVersion)());
+
+}  // namespace upscale
+}  // namespace android

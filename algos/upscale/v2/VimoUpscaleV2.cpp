@@ -1,0 +1,428 @@
+// Crop and upscale, second generation: binding, tuning, get-info, the two process paths and
+// the crop geometry.
+#include "VimoUpscaleV2.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "DIZBufferAccess.h"
+#include "DIZCropUtils.h"
+#include "DIZDump.h"
+#include "DIZFormatConverter.h"
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "DIZParamsAccess.h"
+#include "DIZTimeCalculater.h"
+#include "DIZValueText.h"
+#include "UpscaleCommon.h"
+
+namespace android {
+
+UpScaleV2Lib* g_diz_upscalev2_lib = nullptr;
+int32_t g_upscalev2_params[7] = {250, 50, 4, 1600, 16777216, 8000, 6000};
+int32_t g_upscalev2_ultrawide_params[10] = {-1, 250, 50, 4, 1600, 16777216, 8000, 6000, -1, -1};
+int32_t g_upscalev2_front_params[8] = {-1, 250, 50, 4, 1600, 16777216, 8000, 6000};
+int32_t g_upscalev2_tele_params[8] = {-1, 250, 50, 4, 1600, 16777216, 8000, 6000};
+int32_t g_upscalev2_frontzoomsupport = 0;
+int32_t g_upscalev2_estimate_time = 250;
+int64_t g_upscalev2_last_time = 250;
+
+namespace {
+
+using namespace upscale;
+
+bool takeSet(const char* key, int32_t* values, size_t n, bool exact, int estimateIndex) {
+    size_t count = 0;
+    const int32_t* v = jsonInts(key, &count);
+    if (v == nullptr || count == 0 || (exact && count != n)) {
+        DIZ_LOGW(ALGO_UPSCALE, "get %s failed", key);
+        return false;
+    }
+    std::copy(v, v + std::min(count, n), values);
+    DIZ_LOGI(ALGO_UPSCALE, "estimateTime: %d, runTimeMemSize: %d", values[estimateIndex], values[estimateIndex + 1]);
+    g_upscalev2_estimate_time = values[estimateIndex];
+    g_upscalev2_last_time = values[estimateIndex];
+    return true;
+}
+
+void fillImage(_VDYUVMultiPlaneImage& img, const DizBufferPlanes& p, int32_t format) {
+    img = _VDYUVMultiPlaneImage();
+    img.format = format;
+    img.width = int32_t(p.width);
+    img.height = int32_t(p.height);
+    img.yColumnStride = int32_t(p.planes[0].scanline);
+    img.y = static_cast<uint8_t*>(p.planes[0].data);
+    auto* c = static_cast<uint8_t*>(p.planes[1].data);
+    if (format == 17) {
+        img.yPixelStride = 2;
+        img.yRowStride = int32_t(p.planes[0].rowStride >> 1);
+        img.cbPixelStride = img.crPixelStride = 4;
+        img.cbRowStride = int32_t(p.planes[1].rowStride >> 1);
+        img.crRowStride = int32_t(p.planes[2].rowStride >> 1);
+        img.cb = c;
+        img.cr = c != nullptr ? c + 2 : nullptr;
+        return;
+    }
+    img.yPixelStride = int32_t(p.planes[0].colStride);
+    img.yRowStride = int32_t(p.planes[0].rowStride);
+    img.cbPixelStride = int32_t(p.planes[1].colStride);
+    img.cbRowStride = int32_t(p.planes[1].rowStride);
+    img.crPixelStride = int32_t(p.planes[2].colStride);
+    img.crRowStride = int32_t(p.planes[2].rowStride);
+    if (format == 8) {
+        img.cb = c != nullptr ? c + 1 : nullptr;
+        img.cr = c;
+    } else {
+        img.cb = c;
+        img.cr = static_cast<uint8_t*>(p.planes[2].data);
+    }
+}
+
+_VDUpScaleRuntimeParams runtimeParams(const AlgoProcessData* data, uint32_t outW, bool p010) {
+    _VDUpScaleRuntimeParams r;
+    const int32_t id = data->logicCameraId;
+    const int32_t* set = g_upscalev2_params;
+    bool ultraWide = false;
+    if ((!p010 && data->capMode == 14) || id == g_upscalev2_ultrawide_params[0]) {
+        set = g_upscalev2_ultrawide_params;
+        ultraWide = true;
+    } else if (id == g_upscalev2_front_params[0]) {
+        set = g_upscalev2_front_params;
+    } else if (id == g_upscalev2_tele_params[0]) {
+        set = g_upscalev2_tele_params;
+    }
+    const int o = set == g_upscalev2_params ? 0 : 1;
+    r.numberOfProcessingThreads = set[2 + o];
+    const int32_t w = int32_t(outW);
+    bool sharpen = w == set[5 + o] || w == set[6 + o];
+    if (ultraWide && !p010) sharpen = sharpen || w == set[8] || w == set[9];
+    r.sharpen = sharpen ? float(set[3 + o]) / 1000.0f : 0.0f;
+    return r;
+}
+
+int processV2(AlgoProcessData* data, bool p010) {
+    DIZTraceScope trace(p010 ? "upScaleProcessP010" : "upScaleProcess");
+    DIZ_LOGI(ALGO_UPSCALE, "E");
+    const int64_t start = getPresentTime();
+    DizBufferDesc desc;
+    void* const input = requestInput(data, &desc);
+    if (input == nullptr) return 1;
+    DIZParamsHolder& p = *data->pParamsHolder;
+    const uint32_t W = desc.width, H = desc.height;
+    uint32_t outW = p.get<unsigned int>("output_width", W), outH = p.get<unsigned int>("output_height", H);
+    const bool chdr = p.get<bool>("chdr_crop_enable", false);
+    const bool extension = !p010 && p.get<bool>("is_from_camera_extension", false);
+    if (p010) {
+        DIZ_LOGI(ALGO_LAO, "input img WxH: %ux%u, Stride: %u outputWidth %d x outputHeight %d", W, H, desc.rowStride,
+                 int(outW), int(outH));
+    } else {
+        DIZ_LOGI(ALGO_UPSCALE, "input img WxH: %ux%u, Stride: %u outputWidth %d x outputHeight %d", W, H,
+                 desc.rowStride, int(outW), int(outH));
+    }
+    PictureSize size{int32_t(W), int32_t(H)};
+    _VDRect pictureRoi;
+    updatePictureSize(data, desc, size, pictureRoi);
+    const bool sizeChanged = size.width != int32_t(W) || size.height != int32_t(H);
+    if (sizeChanged) {
+        outW = uint32_t(size.width);
+        outH = uint32_t(size.height);
+    }
+    const Ratios ratios = readRatios(p);
+    const double zoom = p.get<double>("zoom_ratio", 1.0);
+    int stage = 0, type = 0;
+    cropStageAndType(data, ratios, &stage, &type, false);
+    if (p010) {
+        DIZ_LOGI(ALGO_LAO, "zoomRatio = %f, cropStage = %d", zoom, stage);
+    } else {
+        DIZ_LOGI(ALGO_UPSCALE, "zoomRatio = %f, cropStage = %d", zoom, stage);
+    }
+    bool frontZoom = g_upscalev2_frontzoomsupport == 1 &&
+                     (data->capMode == 1 || (data->capMode == 9 && data->cameraId == 1));
+    if (frontZoom) DIZ_LOGI(ALGO_UPSCALE, "front zoom enable");
+    if (!p010 && extension && data->capMode == 1) {
+        stage = 1;
+        frontZoom = false;
+    } else if (!p010 && p.get<bool>("is_capture_bypass_crop", false)) {
+        DIZ_LOGI(ALGO_UPSCALE, "APP do not need crop");
+        stage = 0;
+    } else if (stage == 16 && !frontZoom && data->capMode == 1) {
+        DIZ_LOGI(ALGO_UPSCALE, "unsupported crop stage");
+        stage = 0;
+    } else if (frontZoom && stage != 1) {
+        if (data->capMode == 1) {
+            stage = 16;
+        } else if (sizeChanged) {
+            DIZ_LOGI(ALGO_UPSCALE, "uw output need upscale");
+            stage = 16;
+        }
+    } else if (sizeChanged) {
+        DIZ_LOGI(ALGO_UPSCALE, "uw output need upscale");
+        stage = 16;
+    }
+    if (!p010) DIZ_LOGI(ALGO_UPSCALE, "final crop stage %d", stage);
+    const bool needDownScale = !p010 && p.get<bool>("is_from_camera_extension", false) && (outW < W || outH < H);
+    const bool doCrop = chdr || stage == 16;
+    bool run = true;
+    if (doCrop) {
+        if (outW == 0 || outH == 0) {
+            outW = W;
+            outH = H;
+        }
+    } else if (outW == 0 || outH == 0) {
+        run = false;
+    } else if (p010) {
+        run = outW != W || outH != H || frontZoom;
+    } else {
+        run = (outW > W && outH > H) || needDownScale;
+    }
+    if (!run) {
+        DIZ_LOGI(ALGO_UPSCALE, "Process do not need upscale");
+        if (!p010) g_upscalev2_last_time = 1;
+        return 0;
+    }
+    int32_t libFormat = 17;
+    if (!p010) {
+        if (desc.format == kFmtNV21) {
+            libFormat = 8;
+        } else if (desc.format == kFmtYCbCr420) {
+            libFormat = 9;
+        } else {
+            DIZ_LOGI(ALGO_UPSCALE, "Format not support: %d", int(desc.format));
+            return 0;
+        }
+        DIZ_LOGI(ALGO_UPSCALE, "Upscale process img inputFormat: %d", libFormat);
+    }
+    DizBufferPlanes in;
+    if (camDizBufferLockPlanes(input, &in, 51, -1, oneEmptyEntry()) == -1) {
+        DIZ_LOGE(ALGO_UPSCALE, "input buffer cannot be locked, frame left as it was");
+        return 1;
+    }
+    _VDYUVMultiPlaneImage inImg, outImg;
+    fillImage(inImg, in, libFormat);
+    void* output = nullptr;
+    DizBufferPlanes out;
+    if (!makeOutput(outW, outH, in.format, &output, &out)) {
+        camDizBufferUnlock(input, 0, oneEmptyEntry());
+        return 1;
+    }
+    fillImage(outImg, out, libFormat);
+    DIZ_LOGI(ALGO_UPSCALE,
+             "in(w %d *h %d yPixelStride %d yRowStride %d yColumnStride %d cbPixelStride %d cbRowStride %d "
+             "crPixelStride %d crRowStride %d y %p, cb %p cr %p)out(w %d *h %d yPixelStride %d yRowStride %d "
+             "yColumnStride %d cbPixelStride %d cbRowStride %d crPixelStride %d crRowStride %d  y %p, cb %p cr %p)",
+             inImg.width, inImg.height, inImg.yPixelStride, inImg.yRowStride, inImg.yColumnStride, inImg.cbPixelStride,
+             inImg.cbRowStride, inImg.crPixelStride, inImg.crRowStride, static_cast<void*>(inImg.y),
+             static_cast<void*>(inImg.cb), static_cast<void*>(inImg.cr), outImg.width, outImg.height,
+             outImg.yPixelStride, outImg.yRowStride, outImg.yColumnStride, outImg.cbPixelStride, outImg.cbRowStride,
+             outImg.crPixelStride, outImg.crRowStride, static_cast<void*>(outImg.y), static_cast<void*>(outImg.cb),
+             static_cast<void*>(outImg.cr));
+    const _VDUpScaleRuntimeParams params = runtimeParams(data, outW, p010);
+    DIZ_LOGI(ALGO_UPSCALE,
+             "scaleRuntimeParam: noiseReductionStrength %f,colorNoiseReductionStrength %f,sharpen %3.2f,"
+             "numberOfProcessingThreads %d",
+             double(params.noiseReductionStrength), double(params.colorNoiseReductionStrength), double(params.sharpen),
+             params.numberOfProcessingThreads);
+    const bool dump = propertyInt("persist.camera.swmf.debug", 0) >= 1;
+    if (dump) dumpImage(in, "upscale_before");
+
+    const UpScaleV2Lib* lib = g_diz_upscalev2_lib;
+    const bool bound =
+        lib != nullptr && lib->handle != nullptr && lib->scaleImage != nullptr && lib->scaleImageFromROI != nullptr;
+    auto whole = [&]() -> int {
+        if (!bound) {
+            DIZ_LOGE(ALGO_UPSCALE, "g_diz_upscalev2_lib is NULL, cannot process upscale");
+            return 1;
+        }
+        return lib->scaleImage(&inImg, &outImg, params);
+    };
+    auto window = [&](_VDRect w) -> int {
+        if (!bound) return whole();
+        const _VDRect c = {std::max(0, w.left), std::max(0, w.top), std::min(int32_t(in.width), w.right),
+                           std::min(int32_t(in.height), w.bottom)};
+        if (!windowInside(c.left, c.top, c.right, c.bottom, int32_t(in.width), int32_t(in.height))) {
+            DIZ_LOGE(ALGO_UPSCALE, "window (%d, %d, %d, %d) is empty on the %ux%u input, the whole image is scaled",
+                     w.left, w.top, w.right, w.bottom, in.width, in.height);
+            return whole();
+        }
+        return lib->scaleImageFromROI(&inImg, &outImg, c, params);
+    };
+    int status = 0;
+    if (needDownScale) {
+        APSRECT roi{0, 0, in.width, in.height};
+        const int ret = DIZFormatConverter::scale(in, out, roi, false);
+        DIZ_LOGI(ALGO_UPSCALE,
+                 "downscale for extension, ret: %d, roi.left: %d, roi.top: %d, roi.width: %d, roi.height: %d", ret,
+                 int(roi.left), int(roi.top), int(roi.width), int(roi.height));
+        status = ret == 0 ? 0 : 1;
+    } else if (sizeChanged) {
+        DIZ_LOGI(ALGO_UPSCALE, "cropRect in upscale(%d, %d, %d, %d)", pictureRoi.left, pictureRoi.right, pictureRoi.top,
+                 pictureRoi.bottom);
+        status = window(pictureRoi);
+    } else if (!doCrop) {
+        status = whole();
+    } else if (type == 4 || stage != 16) {
+        _VDRect w{data->cropRect.left, data->cropRect.top, data->cropRect.right, data->cropRect.bottom};
+        DIZ_LOGI(ALGO_UPSCALE, "cropRect in upscale(%d, %d, %d, %d)", w.left, w.right, w.top, w.bottom);
+        if (ratios.any()) {
+            ratioWindow(ratios, in.width, in.height, &w.left, &w.top, &w.right, &w.bottom);
+            DIZ_LOGI(ALGO_UPSCALE, "cropRect in upscale(%d, %d, %d, %d) by ParamsHolder. ", w.left, w.right, w.top,
+                     w.bottom);
+        }
+        status = window(w);
+    } else {
+        _VDRect w;
+        getCropInfoV2(data, in, w);
+        status = window(w);
+    }
+    if (!p010 && sizeChanged && W != 0 && H != 0) {
+        slogan_info_v& s = data->sloganInfo;
+        s.bgWidth = ((s.bgWidth * outW / W) + 1) & ~1u;
+        s.bgHeight = ((s.bgHeight * outH / H) + 1) & ~1u;
+    }
+    if (dump) {
+        dumpImage(out, "upscale_after");
+        dumpVDUpScaleProcessParameters(&inImg, &outImg, const_cast<_VDUpScaleRuntimeParams*>(&params), chdr, data,
+                                       status);
+    }
+    finishOutput(data, input, output, status);
+    g_upscalev2_last_time = getPresentTime() - start;
+    DIZ_LOGI(ALGO_UPSCALE, "upScale process_time %lld ms", static_cast<long long>(g_upscalev2_last_time));
+    DIZ_LOGI(ALGO_UPSCALE, "X");
+    return status;
+}
+
+}  // namespace
+
+int upScaleLoadlibV2() {
+    DIZ_LOGI(ALGO_UPSCALE, "E");
+    UpScaleV2Lib* lib = g_diz_upscalev2_lib;
+    if (lib == nullptr) {
+        DIZ_LOGE(ALGO_UPSCALE, "g_diz_upscalev2_lib is null !");
+        return 0;
+    }
+    static const char* const kNames[] = {"VDUpScale_ScaleImage", "VDUpScale_ScaleImageFromROI", "VDUpScale_GetVersion"};
+    static const char* const kLogNames[] = {"VDUpScale_ScaleImage", "UpScale_ScaleImageFromROI", "VDUpScale_GetVersion"};
+    void* slots[3] = {};
+    lib->handle = bindLibrary("/odm/lib64/libVDUpScale.so", "open libVDUpScale.so fail!", kNames, kLogNames, slots, 3);
+    lib->scaleImage = reinterpret_cast<VDScaleImageV2Fn>(slots[0]);
+    lib->scaleImageFromROI = reinterpret_cast<VDScaleImageFromROIV2Fn>(slots[1]);
+    lib->getVersion = reinterpret_cast<VDGetVersionFn>(slots[2]);
+    if (lib->handle == nullptr) return 1;
+    logVersion(lib->getVersion);
+    DIZ_LOGI(ALGO_UPSCALE, "X");
+    return 0;
+}
+
+int upScaleUnLoadlibV2() {
+    DIZ_LOGI(ALGO_UPSCALE, "E");
+    unloadLibrary(g_diz_upscalev2_lib);
+    DIZ_LOGI(ALGO_UPSCALE, "X");
+    return 0;
+}
+
+int upScaleRegisterV2(AlgoProcessData* data) {
+    DIZTraceScope trace("upScaleRegisterV2");
+    DIZ_LOGI(ALGO_UPSCALE, "E");
+    if (data == nullptr) return -1;
+    AutoMemCalculator mem("upscaleV2");
+    if (ensureLibrary(g_diz_upscalev2_lib, "g_diz_upscalev2_lib malloc fail!", upScaleLoadlibV2) != 0) return 1;
+    takeSet("com.tavro.diz.params.upscale", g_upscalev2_params, 7, true, 0);
+    takeSet("com.tavro.diz.params.ultrawide.upscale", g_upscalev2_ultrawide_params, 10, false, 1);
+    takeSet("com.tavro.diz.params.front.upscale", g_upscalev2_front_params, 8, true, 1);
+    takeSet("com.tavro.diz.params.tele.upscale", g_upscalev2_tele_params, 8, true, 1);
+    jsonSwitch("com.tavro.diz.upscale.frontzoomsupport", &g_upscalev2_frontzoomsupport, "frontzoomsupport");
+    DIZ_LOGI(ALGO_UPSCALE, "X");
+    return 0;
+}
+
+int upScaleUnregisterV2(AlgoProcessData*) {
+    DIZTraceScope trace("upScaleUnregisterV2");
+    return unregisterWith(upScaleUnLoadlibV2);
+}
+
+int upScaleGetInfoFuncV2(AlgoInfoData* info) {
+    if (info == nullptr) return 0;
+    fillInfo(info, &g_upscalev2_estimate_time, g_upscalev2_last_time, g_upscalev2_params[4], 19.5);
+    return 0;
+}
+
+int upScaleProcessV2(AlgoProcessData* data) {
+    if (data != nullptr) {
+        DizBufferDesc desc;
+        if (camDizBufferDesc(data->dizInputBuff[0].imageBuffer, &desc, oneEmptyEntry()) == 0 && isP010(desc.format)) {
+            return upScaleProcessP010V2(data);
+        }
+    }
+    return processV2(data, false);
+}
+
+int upScaleProcessP010V2(AlgoProcessData* data) { return processV2(data, true); }
+
+void getCropInfoV2(void* request, DizBufferPlanes planes, _VDRect& rect) {
+    auto* data = static_cast<AlgoProcessData*>(request);
+    if (data == nullptr || data->pParamsHolder == nullptr) return;
+    const float zoom = float(zoomRatio(*data->pParamsHolder));
+    const double W = planes.width, H = planes.height;
+    const double cw = W / zoom, ch = H / zoom;
+    rect.left = int32_t((W - cw) * 0.5) & ~1;
+    rect.top = int32_t((H - ch) * 0.5) & ~1;
+    rect.right = int32_t(cw + rect.left);
+    rect.bottom = int32_t(ch + rect.top);
+    if (data->pParamsHolder->get<int>("rearSelfMode", 0) == 1) {
+        APSRECT region;
+        DIZCropUtils::getRearSelfCropRegion(data, region);
+        rect.left = int32_t(region.left);
+        rect.top = int32_t(region.top);
+        rect.right = rect.left + int32_t(region.width);
+        rect.bottom = rect.top + int32_t(region.height);
+    }
+    DIZ_LOGI(ALGO_UPSCALE, "input: width_%d, height_%d. CropRegion: left_%d, top_%d, right_%d, bottom_%d. zoomRation:%f",
+             int(W), int(H), rect.left, rect.top, rect.right, rect.bottom, double(zoom));
+}
+
+void updatePictureSize(void* request, const DizBufferDesc& desc, PictureSize& size, _VDRect& roi) {
+    auto* data = static_cast<AlgoProcessData*>(request);
+    const int32_t W = int32_t(desc.width), H = int32_t(desc.height);
+    int32_t region[4];
+    if (data != nullptr && pictureSizeRegion(data, W, H, size, region)) {
+        roi = {region[0], region[1], region[0] + region[2], region[1] + region[3]};
+    }
+    DIZ_LOGI(ALGO_LAO, "input WxH: %d x %d, output WxH: %d x %d Roi(%d %d %d %d)", W, H, size.width, size.height,
+             roi.left, roi.top, roi.right, roi.bottom);
+}
+
+void evaluateCropSize(const _VDRect& source, const _VDRect& target, _VDRect& out) {
+    const int32_t sw = source.right, sh = source.bottom, tw = target.right, th = target.bottom;
+    if (int64_t(th) * sw > int64_t(tw) * sh) {
+        const int32_t w = roundDiv(tw * sh, th);
+        out = {(sw - w) >> 1, 0, w, sh};
+    } else {
+        const int32_t h = roundDiv(th * sw, tw);
+        out = {0, (sh - h) >> 1, sw, h};
+    }
+}
+
+void dumpVDUpScaleProcessParameters(_VDYUVMultiPlaneImage* in, _VDYUVMultiPlaneImage* out,
+                                    _VDUpScaleRuntimeParams* params, bool chdrCropEnable, AlgoProcessData* data,
+                                    _VDErrorType result) {
+    if (in == nullptr || out == nullptr || params == nullptr || data == nullptr) return;
+    std::string text = "VDUpScale:\nAlgo Ret:" + std::to_string(result) + ",\n";
+    const int32_t ints[] = {in->width, in->height, in->yRowStride, in->yColumnStride,
+                            out->width, out->height, out->yRowStride, out->yColumnStride};
+    const char* const intNames[] = {"Inputwidth", "Inputheight", "InputyRowStride", "InputyColumnStride",
+                                    "Outputwidth", "Outputheight", "OutputyRowStride", "OutputyColumnStride"};
+    for (size_t i = 0; i < 8; ++i) DIZDump::printfParams(text, intNames[i], &ints[i], 1);
+    DIZDump::printfParams(text, "noiseReductionStrength", &params->noiseReductionStrength, 1);
+    DIZDump::printfParams(text, "colorNoiseReductionStrength", &params->colorNoiseReductionStrength, 1);
+    DIZDump::printfParams(text, "sharpen", &params->sharpen, 1);
+    DIZDump::printfParams(text, "cHDRCropEnable", &chdrCropEnable, 1);
+    const int32_t crop[] = {data->cropRect.left, data->cropRect.top, data->cropRect.right, data->cropRect.bottom};
+    const char* const cropNames[] = {"cropRectleft", "cropRecttop", "cropRectright", "cropRectbottom"};
+    for (size_t i = 0; i < 4; ++i) DIZDump::printfParams(text, cropNames[i], &crop[i], 1);
+    if (DIZDump::dumpParam("_upscale_v2_para_output.txt", text, "") != 0) {
+        DIZ_LOGE(ALGO_UPSCALE, "parameter dump failed");
+    }
+}
+
+}  // namespace android

@@ -1,0 +1,186 @@
+// Crop and upscale, first generation, with the stand-in Visidon library (older interface).
+#include "VimoUpscale.h"
+#include "upscale_fixture.h"
+
+namespace {
+
+using namespace android;
+
+class UpscaleV1 : public UpscaleRequest {
+public:
+    void SetUp() override {
+        UpscaleRequest::SetUp();
+        root->useVariant("vdupscale-v1", "libVDUpScale.so");
+        const int32_t defaults[7] = {250, 50, 4, 1600, 16777216, 8000, 6000};
+        std::copy(defaults, defaults + 7, g_upscale_params);
+        g_upscale_frontzoomsupport = g_upscale_preventdownscale = g_upscale_outputWidthHpic = 0;
+        g_upscale_estimate_time = 250;
+        g_upscale_last_time = 250;
+    }
+    void TearDown() override {
+        upScaleUnregisterV1(nullptr);
+        UpscaleRequest::TearDown();
+    }
+};
+
+struct Row {
+    const char* what;
+    uint32_t format;
+    uint32_t w, h;
+    std::vector<std::pair<const char*, const char*>> params;
+    int capMode;
+    std::vector<std::pair<const char*, int32_t>> switches;
+    int status;
+    uint32_t outW, outH;  // 0: frame unchanged
+    const char* journal;
+};
+
+class UpscaleV1Rows : public UpscaleV1, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(UpscaleV1Rows, CropAndScaleAsTheRowSays) {
+    const Row& r = GetParam();
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.upscale", {250, 50, 4, 1600, 16777216, 800, 600});
+    for (const auto& [k, v] : r.switches) DIZJsonParser::setJsonInts(k, {v});
+    ASSERT_EQ(upScaleRegisterV1(request.get()), 0);
+    makeFrame(r.format, r.w, r.h);
+    request->capMode = DIZCapMode(r.capMode);
+    request->cropRect = {20, 10, 220, 160, {}};
+    for (const auto& [k, v] : r.params) params().setValue(k, v);
+    EXPECT_EQ(upScaleProcessV1(request.get()), r.status);
+    const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
+    if (r.outW == 0) {
+        EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
+        EXPECT_TRUE(calls.empty());
+    } else {
+        EXPECT_EQ(frameSize(), std::make_pair(r.outW, r.outH));
+    }
+    if (r.journal[0] != '\0') {
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_NE(calls[0].find(r.journal), std::string::npos) << calls[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UpscaleV1Rows,
+    ::testing::Values(
+        Row{"no_op", DIZ_FMT_NV21, 400, 300, {{"crop_stage", "1"}, {"crop_type", "1"}}, 0, {}, 0, 0, 0, ""},
+        Row{"enlargement_sharpened", DIZ_FMT_NV21, 400, 300,
+            {{"output_width", "800"}, {"output_height", "600"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, {}, 0,
+            800, 600, "window 0,0,400,300 sharpen 1.60 threads 4"},
+        Row{"chdr_crop_to_input_size", DIZ_FMT_NV21, 400, 300,
+            {{"chdr_crop_enable", "1"}, {"output_width", "0"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, {}, 0, 400,
+            300, "window 20,10,220,160"},
+        Row{"output_width_0_without_crop", DIZ_FMT_NV21, 400, 300,
+            {{"output_width", "0"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, {}, 0, 0, 0, ""},
+        Row{"front_zoom", DIZ_FMT_NV21, 400, 300, {{"crop_stage", "2"}, {"crop_type", "1"}, {"zoom_ratio", "2"}}, 1,
+            {{"com.tavro.diz.upscale.frontzoomsupport", 1}}, 0, 400, 300, "window 100,74,300,224"},
+        Row{"prevent_downscale_smaller", DIZ_FMT_NV21, 400, 300,
+            {{"output_width", "300"}, {"output_height", "200"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0,
+            {{"com.tavro.diz.upscale.preventdownscale", 1}}, 0, 0, 0, ""},
+        Row{"smaller_output_scaled", DIZ_FMT_NV21, 400, 300,
+            {{"output_width", "300"}, {"output_height", "200"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, {}, 0,
+            300, 200, "window 0,0,400,300"},
+        Row{"aspect_flip_needs_crop", DIZ_FMT_NV21, 300, 400,
+            {{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "16"}, {"crop_type", "1"}}, 1, {}, 0,
+            400, 300, "window 0,0,300,400"},
+        Row{"same_aspect_no_crop", DIZ_FMT_NV21, 400, 300,
+            {{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "16"}, {"crop_type", "1"}}, 1, {}, 0, 0,
+            0, ""},
+        Row{"ratio_window", DIZ_FMT_YCBCR_420_888, 400, 300,
+            {{"upscale_crop_left_ratio", "0.25"}, {"upscale_crop_top_ratio", "0.25"},
+             {"upscale_crop_right_ratio", "0.75"}, {"upscale_crop_bottom_ratio", "0.75"}},
+            0, {}, 0, 400, 300, "format 9 in 400x300 stride 400 out 400x300 stride 400 window 100,75,300,225"},
+        Row{"p010", DIZ_FMT_P010, 200, 150, {{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "1"},
+                                              {"crop_type", "1"}},
+            0, {}, 0, 400, 300, "format 17 in 200x150 stride 400 out 400x300 stride 800"},
+        Row{"unsupported_format", DIZ_FMT_RAW16, 200, 150, {{"output_width", "400"}, {"output_height", "300"}}, 0, {},
+            0, 0, 0, ""}),
+    [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.what); });
+
+TEST_F(UpscaleV1, FacesTakeTheFaceSharpenStrength) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.upscale", {250, 50, 4, 1600, 16777216, 800, 600});
+    DIZJsonParser::setJsonInts("com.tavro.diz.upscale.facesharpen", {2500});
+    ASSERT_EQ(upScaleRegisterV1(request.get()), 0);
+    makeFrame(DIZ_FMT_NV21, 400, 300);
+    const uint32_t tag = DIZVendorTags::registerTag("com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE);
+    ASSERT_NE(tag, 0u);
+    DIZVendorTags::fillVendorTagMap(tags);
+    request->vendorTagMap = &tags;
+    camera_metadata_t* plain = allocate_camera_metadata(2, 64);
+    uint8_t blob[16] = {};
+    blob[8] = 2;  // two faces
+    add_camera_metadata_entry(plain, tag, blob, sizeof(blob));
+    request->logicMeta[0] = DIZMetadata::copyMetadata(plain);
+    free_camera_metadata(plain);
+    params().setValue("output_width", "800");
+    params().setValue("output_height", "600");
+    EXPECT_EQ(upScaleProcessV1(request.get()), 0);
+    const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find("sharpen 2.50"), std::string::npos) << calls[0];
+    EXPECT_EQ(journal("libVDUpScale", "runtime cpu mask -1").size(), 1u);
+}
+
+TEST_F(UpscaleV1, GetInfoRegisterAndAMissingLibrary) {
+    AlgoInfoData info;
+    info.width = 4000;
+    info.height = 3000;
+    upScaleGetInfoFuncV1(&info);
+    EXPECT_EQ(info.runTimeMemSize, 572);
+    info.width = 8000;
+    info.height = 6000;
+    info.runTimeMemSize = 3;
+    upScaleGetInfoFuncV1(&info);
+    EXPECT_EQ(info.runTimeMemSize, 3);
+
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.upscale", {1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(upScaleRegisterV1(request.get()), 0);
+    EXPECT_TRUE(logged("get com.tavro.diz.params.upscale failed"));
+    EXPECT_EQ(g_upscale_params[0], 250);
+    makeFrame(DIZ_FMT_NV21, 200, 150);
+    EXPECT_EQ(upScaleProcessV1(request.get()), 0);  // nothing to do
+    g_upscale_estimate_time = 250;
+    upScaleGetInfoFuncV1(&info);
+    EXPECT_EQ(info.processTimeEstimate, 125);
+    upScaleGetInfoFuncV1(&info);
+    EXPECT_EQ(info.processTimeEstimate, 63);
+    upScaleUnregisterV1(nullptr);
+    EXPECT_EQ(g_diz_upscale_lib, nullptr);
+
+    root.reset();
+    root = std::make_unique<StandinRoot>();
+    dizfs::setDeviceRoot(root->root());
+    root->useVariant("vdupscale-v1-noroi", "libVDUpScale.so");
+    EXPECT_EQ(upScaleRegisterV1(request.get()), 1);
+    EXPECT_TRUE(logged("loadlibrary: find UpScale_ScaleImageFromROI failed"));
+    params().setValue("output_width", "400");
+    params().setValue("output_height", "300");
+    EXPECT_EQ(upScaleProcessV1(request.get()), 1);
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
+    EXPECT_TRUE(logged("g_diz_upscale_lib is NULL, cannot process upscale"));
+}
+
+TEST(UpscaleV1Geometry, ZoomWindowAndCropSizes) {
+    AlgoProcessData data;
+    data.pParamsHolder = new DIZParamsHolder();
+    data.cropRect = {1, 2, 3, 4, {}};
+    DizBufferPlanes planes;
+    planes.width = 4000;
+    planes.height = 3000;
+    _VDRect r;
+    data.pParamsHolder->setValue("zoom_ratio", "3.0");
+    getCropInfo(&data, planes, r);
+    EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{1332, 1000, 2665, 2000}));
+    data.pParamsHolder->setValue("crop_width", "3000");
+    data.pParamsHolder->setValue("crop_height", "3000");
+    getCropInfo(&data, planes, r);
+    EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{1, 2, 3, 4}));
+    data.pParamsHolder->setValue("crop_height", "4000");
+    data.pParamsHolder->setValue("zoom_ratio", "1.0");
+    getCropInfo(&data, planes, r);
+    EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{0, 0, 4000, 3000}));
+    delete data.pParamsHolder;
+    data.pParamsHolder = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// Crop and upscale, second generation, with the stand-in Visidon library (newer interface).
+#include "VimoUpscaleV2.h"
+#include "upscale_fixture.h"
+
+namespace {
+
+using namespace android;
+
+const std::vector<int32_t> kDefaults = {250, 50, 4, 1600, 16777216, 8000, 6000};
+const std::vector<int32_t> kCameraDefaults = {-1, 250, 50, 4, 1600, 16777216, 8000, 6000};
+
+class UpscaleV2 : public UpscaleRequest {
+public:
+    void SetUp() override {
+        UpscaleRequest::SetUp();
+        std::copy(kDefaults.begin(), kDefaults.end(), g_upscalev2_params);
+        std::copy(kCameraDefaults.begin(), kCameraDefaults.end(), g_upscalev2_front_params);
+        std::copy(kCameraDefaults.begin(), kCameraDefaults.end(), g_upscalev2_tele_params);
+        std::copy(kCameraDefaults.begin(), kCameraDefaults.end(), g_upscalev2_ultrawide_params);
+        g_upscalev2_ultrawide_params[8] = g_upscalev2_ultrawide_params[9] = -1;
+        g_upscalev2_frontzoomsupport = 0;
+        g_upscalev2_estimate_time = 250;
+        g_upscalev2_last_time = 250;
+    }
+    void TearDown() override {
+        upScaleUnregisterV2(nullptr);
+        UpscaleRequest::TearDown();
+    }
+};
+
+struct Row {
+    const char* what;
+    uint32_t format;
+    std::vector<std::pair<const char*, const char*>> params;
+    int capMode;
+    int32_t frontZoom;
+    uint32_t outW, outH;  // 0: frame unchanged
+    const char* journal;
+};
+
+class UpscaleV2Rows : public UpscaleV2, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(UpscaleV2Rows, CropAndScaleAsTheRowSays) {
+    const Row& r = GetParam();
+    // Sharpen sizes of 800 and 600 stand for the device's 8000 and 6000.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.upscale", {250, 50, 4, 1600, 16777216, 800, 600});
+    DIZJsonParser::setJsonInts("com.tavro.diz.upscale.frontzoomsupport", {r.frontZoom});
+    ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
+    makeFrame(r.format, 400, 300);
+    request->capMode = DIZCapMode(r.capMode);
+    for (const auto& [k, v] : r.params) params().setValue(k, v);
+    EXPECT_EQ(upScaleProcessV2(request.get()), 0);
+    const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
+    if (r.outW == 0) {
+        EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
+        EXPECT_TRUE(calls.empty());
+    } else {
+        EXPECT_EQ(frameSize(), std::make_pair(r.outW, r.outH));
+        EXPECT_FALSE(DIZMemTrace::isAllocated(input));
+    }
+    if (r.journal[0] != '\0') {
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_NE(calls[0].find(r.journal), std::string::npos) << calls[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UpscaleV2Rows,
+    ::testing::Values(
+        Row{"enlargement", DIZ_FMT_NV21, {{"output_width", "800"}, {"output_height", "600"}, {"crop_stage", "1"},
+                                          {"crop_type", "1"}},
+            0, 0, 800, 600, "format 8 in 400x300 stride 400 out 800x600 stride 800 window 0,0,400,300 sharpen 1.60 threads 4"},
+        Row{"smaller_output_8bit", DIZ_FMT_NV21, {{"output_width", "300"}, {"output_height", "200"}, {"crop_stage", "1"},
+                                                  {"crop_type", "1"}},
+            0, 0, 0, 0, ""},
+        Row{"smaller_output_p010", DIZ_FMT_P010, {{"output_width", "300"}, {"output_height", "200"}, {"crop_stage", "1"},
+                                                  {"crop_type", "1"}},
+            0, 0, 300, 200, "format 17 in 400x300 stride 800 out 300x200 stride 600"},
+        Row{"ratio_window", DIZ_FMT_NV21, {{"upscale_crop_left_ratio", "0.1"}, {"upscale_crop_top_ratio", "0.1"},
+                                           {"upscale_crop_right_ratio", "0.9"}, {"upscale_crop_bottom_ratio", "0.9"}},
+            0, 0, 400, 300, "window 40,30,360,270"},
+        Row{"zoom_window", DIZ_FMT_NV21, {{"crop_stage", "16"}, {"crop_type", "1"}, {"zoom_ratio", "2.0"}}, 0, 0, 400,
+            300, "window 100,74,300,224"},
+        Row{"bypass_crop", DIZ_FMT_NV21, {{"crop_stage", "16"}, {"crop_type", "1"}, {"is_capture_bypass_crop", "1"}}, 0,
+            0, 0, 0, ""},
+        Row{"front_zoom_mode_1", DIZ_FMT_NV21, {{"crop_type", "1"}}, 1, 1, 400, 300, "window 0,0,400,300"},
+        Row{"mode_1_without_front_zoom", DIZ_FMT_NV21, {{"crop_stage", "16"}, {"crop_type", "1"}}, 1, 0, 0, 0, ""},
+        Row{"unsupported_format", DIZ_FMT_RAW16, {{"output_width", "800"}, {"output_height", "600"}}, 0, 0, 0, 0, ""}),
+    [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.what); });
+
+TEST_F(UpscaleV2, ExtensionDownscaleAndLibraryFailure) {
+    ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
+    makeFrame(DIZ_FMT_NV21, 400, 300);
+    for (const auto& [k, v] : std::vector<std::pair<const char*, const char*>>{
+             {"is_from_camera_extension", "1"}, {"output_width", "300"}, {"output_height", "200"},
+             {"crop_stage", "1"}, {"crop_type", "1"}}) {
+        params().setValue(k, v);
+    }
+    EXPECT_EQ(upScaleProcessV2(request.get()), 0);
+    EXPECT_EQ(frameSize(), std::make_pair(300u, 200u));
+    EXPECT_TRUE(journal("libVDUpScale", "scale ").empty());
+
+    root->writeControl("libVDUpScale", R"({"fail_process": 7})");
+    params().setValue("is_from_camera_extension", "0");
+    params().setValue("output_width", "600");
+    params().setValue("output_height", "400");
+    void* before = request->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(upScaleProcessV2(request.get()), 7);
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, before);
+}
+
+TEST_F(UpscaleV2, RegisterTakesTheParameterSetsAndGetInfoFollows) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.upscale", {1, 2, 3, 4, 5, 6});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.ultrawide.upscale", {3, 100, 20});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.front.upscale", {5, 120, 1, 2, 3, 4, 5, 6});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.tele.upscale", {6, 140, 1, 2, 3, 4, 5, 6});
+    ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
+    EXPECT_EQ(std::vector<int32_t>(g_upscalev2_params, g_upscalev2_params + 7), kDefaults);
+    EXPECT_EQ(g_upscalev2_ultrawide_params[0], 3);
+    EXPECT_EQ(g_upscalev2_ultrawide_params[2], 20);
+    EXPECT_EQ(g_upscalev2_ultrawide_params[3], 4);
+    EXPECT_EQ(g_upscalev2_estimate_time, 140);
+    EXPECT_TRUE(logged("get com.tavro.diz.params.upscale failed"));
+    g_upscalev2_estimate_time = 250;
+    g_upscalev2_last_time = 91;
+    AlgoInfoData info;
+    info.width = 4000;
+    info.height = 3000;
+    upScaleGetInfoFuncV2(&info);
+    EXPECT_EQ(info.processTimeEstimate, 170);
+    EXPECT_EQ(info.runTimeMemSize, 223);
+    info.width = info.height = 4096;
+    info.runTimeMemSize = 5;
+    upScaleGetInfoFuncV2(&info);
+    EXPECT_EQ(info.runTimeMemSize, 5);
+    upScaleUnregisterV2(nullptr);
+
+    root.reset();
+    root = std::make_unique<StandinRoot>();
+    dizfs::setDeviceRoot(root->root());
+    root->useVariant("vdupscale-noversion", "libVDUpScale.so");
+    EXPECT_EQ(upScaleRegisterV2(request.get()), 1);
+    EXPECT_TRUE(logged("loadlibrary: find VDUpScale_GetVersion failed"));
+    makeFrame(DIZ_FMT_NV21, 200, 150);
+    params().setValue("output_width", "400");
+    params().setValue("output_height", "300");
+    EXPECT_EQ(upScaleProcessV2(request.get()), 1);
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
+}
+
+TEST(UpscaleV2Geometry, ZoomWindowAndAspectFit) {
+    AlgoProcessData data;
+    data.pParamsHolder = new DIZParamsHolder();
+    DizBufferPlanes planes;
+    planes.width = 4000;
+    planes.height = 3000;
+    _VDRect r;
+    for (auto [zoom, want] : {std::pair{"1.0", std::vector<int>{0, 0, 4000, 3000}},
+                              std::pair{"2.0", std::vector<int>{1000, 750, 3000, 2250}},
+                              std::pair{"3.0", std::vector<int>{1332, 1000, 2665, 2000}}}) {
+        data.pParamsHolder->setValue("zoom_ratio", zoom);
+        getCropInfoV2(&data, planes, r);
+        EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), want) << zoom;
+    }
+    evaluateCropSize({0, 0, 4000, 3000}, {0, 0, 16, 9}, r);
+    EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{0, 375, 4000, 2250}));
+    delete data.pParamsHolder;
+    data.pParamsHolder = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// Crop and upscale, third generation, with the stand-in maker's library.
+#include "VimoUpscaleV3.h"
+#include "upscale_fixture.h"
+
+namespace {
+
+using namespace android;
+
+class UpscaleV3 : public UpscaleRequest {
+public:
+    void SetUp() override {
+        UpscaleRequest::SetUp();
+        g_upscalev3_frontzoomsupport = 0;
+        g_upscalev3_portraitratiosupport = 0;
+        g_upscalev3_estimate_time = 250;
+        g_upscalev3_last_time = 250;
+    }
+    void TearDown() override {
+        upScaleUnregisterV3(nullptr);
+        UpscaleRequest::TearDown();
+    }
+    void setAll(const std::vector<std::pair<const char*, const char*>>& kv) {
+        for (const auto& [k, v] : kv) params().setValue(k, v);
+    }
+};
+
+struct Row {
+    const char* what;
+    uint32_t format;
+    uint32_t w, h;
+    std::vector<std::pair<const char*, const char*>> params;
+    int capMode;
+    int status;
+    uint32_t outW, outH;   // 0: frame unchanged
+    const char* journal;   // expected in the library's scale line ("" for no call)
+};
+
+class UpscaleV3Rows : public UpscaleV3, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(UpscaleV3Rows, CropAndScaleAsTheRowSays) {
+    const Row& r = GetParam();
+    ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
+    makeFrame(r.format, r.w, r.h);
+    request->capMode = DIZCapMode(r.capMode);
+    setAll(r.params);
+    EXPECT_EQ(upScaleProcessV3(request.get()), r.status);
+    const auto size = frameSize();
+    const std::vector<std::string> calls = journal("libUpScale", "scale ");
+    if (r.outW == 0) {
+        EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
+        EXPECT_TRUE(calls.empty());
+    } else {
+        EXPECT_NE(request->dizInputBuff[0].imageBuffer, input);
+        EXPECT_FALSE(DIZMemTrace::isAllocated(input));
+        EXPECT_EQ(size, std::make_pair(r.outW, r.outH));
+    }
+    if (r.journal[0] != '\0') {
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_NE(calls[0].find(r.journal), std::string::npos) << calls[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UpscaleV3Rows,
+    ::testing::Values(
+        Row{"same_size_no_crop", DIZ_FMT_NV21, 400, 300,
+            {{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, 0, 0, 0, ""},
+        Row{"one_dimension_larger", DIZ_FMT_NV21, 400, 300,
+            {{"output_width", "800"}, {"output_height", "300"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, 0, 0, 0, ""},
+        Row{"enlargement_8000x6000", DIZ_FMT_NV21, 4000, 3000,
+            {{"output_width", "8000"}, {"output_height", "6000"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, 0, 8000,
+            6000, "window 0,0,4000,3000 method 1 threads 4 sharpen 1"},
+        Row{"ratio_window", DIZ_FMT_NV21, 400, 300,
+            {{"upscale_crop_left_ratio", "0.25"}, {"upscale_crop_top_ratio", "0.25"},
+             {"upscale_crop_right_ratio", "0.75"}, {"upscale_crop_bottom_ratio", "0.75"}},
+            0, 0, 400, 300, "window 100,75,300,225 method 1 threads 4 sharpen 0"},
+        Row{"ratio_window_mode_1_without_front_zoom", DIZ_FMT_NV21, 400, 300,
+            {{"upscale_crop_left_ratio", "0.25"}, {"upscale_crop_top_ratio", "0.25"},
+             {"upscale_crop_right_ratio", "0.75"}, {"upscale_crop_bottom_ratio", "0.75"}},
+            1, 0, 0, 0, ""},
+        Row{"zoom_window", DIZ_FMT_NV21, 400, 300,
+            {{"crop_stage", "16"}, {"crop_type", "1"}, {"zoom_ratio", "2.0"}}, 0, 0, 400, 300,
+            "window 100,74,300,224"},
+        Row{"zoom_below_one_is_one", DIZ_FMT_NV21, 400, 300,
+            {{"crop_stage", "16"}, {"crop_type", "1"}, {"zoom_ratio", "0.5"}}, 0, 0, 400, 300, "window 0,0,400,300"},
+        Row{"extension_force_upscale", DIZ_FMT_NV21, 400, 300,
+            {{"is_from_camera_extension", "1"}, {"crop_stage", "1"}, {"crop_type", "1"}, {"output_format", "35"},
+             {"output_width", "600"}, {"output_height", "300"}},
+            0, 0, 600, 300, "window 0,0,400,300"},
+        Row{"bypass_crop_in_mode_2", DIZ_FMT_NV21, 400, 300,
+            {{"is_capture_bypass_crop", "1"}, {"crop_stage", "16"}, {"crop_type", "1"}}, 2, 0, 0, 0, ""},
+        Row{"p010", DIZ_FMT_P010, 200, 150,
+            {{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "1"}, {"crop_type", "1"},
+             {"is_capture_bypass_crop", "1"}},
+            0, 0, 400, 300, "format 18 depth 10 in 200x150 stride 400"},
+        Row{"unsupported_format", DIZ_FMT_RAW16, 200, 150,
+            {{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, 0, 0, 0,
+            ""}),
+    [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.what); });
+
+TEST_F(UpscaleV3, TurboRawEdgeCropRescalesTheRequestsCropAndUsesTwoThreads) {
+    _Rect w{0, 0, 0, 0};
+    _UpScaleRuntimeParams rp;
+    rp.numThreads = 4;
+    request->cropRect = {500, 375, 3500, 2625, {}};
+    adjustCropRect(request.get(), 2000, 1500, w, rp);
+    EXPECT_EQ((std::vector<int>{w.left, w.top, w.right, w.bottom}), (std::vector<int>{250, 186, 1750, 1310}));
+    EXPECT_EQ(rp.numThreads, 2);
+
+    ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
+    makeFrame(DIZ_FMT_NV21, 200, 150);
+    setAll({{"crop_stage", "16"}, {"crop_type", "1"}, {DIZCropUtils::kTurboRawEdgeCropKey, "1"}});
+    EXPECT_EQ(upScaleProcessV3(request.get()), 0);
+    const std::vector<std::string> calls = journal("libUpScale", "scale ");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find("window 24,18,174,130 method 1 threads 2"), std::string::npos) << calls[0];
+}
+
+TEST_F(UpscaleV3, AWindowOfTheOutputSizeIsCopiedExactly) {
+    ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
+    makeFrame(DIZ_FMT_NV21, 400, 300);
+    setAll({{"upscale_crop_left_ratio", "0.25"}, {"upscale_crop_top_ratio", "0.25"},
+            {"upscale_crop_right_ratio", "0.75"}, {"upscale_crop_bottom_ratio", "0.75"},
+            {"output_width", "200"}, {"output_height", "150"}});
+    // A copy of the input to compare with: the step releases the original.
+    DizHostBufferSpec spec{DIZ_FMT_NV21, 400, 300};
+    void* copy = DizHostBuffers::create(spec, __FILE__, __LINE__);
+    DizHostBufferLayout l;
+    DizHostBuffers::layout(input, &l);
+    std::memcpy(DizHostBuffers::data(copy), DizHostBuffers::data(input), l.allocSize);
+    ASSERT_EQ(upScaleProcessV3(request.get()), 0);
+    EXPECT_EQ(params().getValue("crop_type"), "4");
+    EXPECT_EQ(params().getValue("crop_stage"), "16");
+    void* out = request->dizInputBuff[0].imageBuffer;
+    size_t bad = 0;
+    for (uint32_t y = 0; y < 150; ++y) {
+        for (uint32_t x = 0; x < 200; ++x) bad += sample(out, 0, y, x, false) != sample(copy, 0, y + 75, x + 100, false);
+    }
+    for (uint32_t y = 0; y < 75; ++y) {
+        for (uint32_t i = 0; i < 200; ++i) bad += sample(out, 1, y, i, false) != sample(copy, 1, y + 37, i + 100, false);
+    }
+    EXPECT_EQ(bad, 0u);
+    DIZMemTrace::HardwareBuff::release(copy, __FILE__, __LINE__);
+}
+
+TEST_F(UpscaleV3, LibraryFailureReturnsItsStatusAndKeepsTheFrame) {
+    root->writeControl("libUpScale", R"({"fail_process": -5})");
+    ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
+    makeFrame(DIZ_FMT_NV21, 400, 300);
+    DizHostBufferSpec spec{DIZ_FMT_NV21, 400, 300};
+    source = DizHostBuffers::create(spec, __FILE__, __LINE__);
+    android::DIZSourceImage src{source};
+    request->pSourceImage = &src;
+    setAll({{"crop_stage", "16"}, {"crop_type", "1"}, {"zoom_ratio", "2"}});
+    EXPECT_EQ(upScaleProcessV3(request.get()), -5);
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
+    EXPECT_EQ(request->srcCropRect.right, 0);
+    EXPECT_FALSE(params().hasValue("upscale_cropped"));
+    EXPECT_TRUE(logged("Upscale failed !"));
+    request->pSourceImage = nullptr;
+}
+
+TEST_F(UpscaleV3, SourceCropRecordMapsTheWindowBackThroughTheTurn) {
+    ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
+    makeFrame(DIZ_FMT_NV21, 300, 400);  // turned by the rotate step from 400 x 300
+    DizHostBufferSpec spec{DIZ_FMT_NV21, 400, 300};
+    source = DizHostBuffers::create(spec, __FILE__, __LINE__);
+    android::DIZSourceImage src{source};
+    request->pSourceImage = &src;
+    request->enabledAlgoList = {DIZ_ALGO_FILTER};
+    request->cropRect = {10, 20, 110, 170, {}};
+    setAll({{"chdr_crop_enable", "1"}, {"crop_stage", "1"}, {"crop_type", "4"}, {"has_done_rotate_angle", "90"},
+            {"has_done_mirror", "1"}});
+    ASSERT_EQ(upScaleProcessV3(request.get()), 0);
+    const DIZSrcCropRect& s = request->srcCropRect;
+    // 90: (t, sh - r, b, sh - l), then the vertical flip of a mirror.
+    EXPECT_EQ((std::vector<int>{s.left, s.top, s.right, s.bottom}), (std::vector<int>{20, 10, 170, 110}));
+    EXPECT_EQ(params().getValue("upscale_cropped"), "1");
+    request->pSourceImage = nullptr;
+}
+
+TEST_F(UpscaleV3, ExtensionDownscaleUsesTheHostConverter) {
+    ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
+    makeFrame(DIZ_FMT_NV21, 400, 300);
+    setAll({{"is_from_camera_extension", "1"}, {"output_width", "200"}, {"output_height", "150"},
+            {"crop_stage", "1"}, {"crop_type", "1"}});
+    EXPECT_EQ(upScaleProcessV3(request.get()), 0);
+    EXPECT_EQ(frameSize(), std::make_pair(200u, 150u));
+    EXPECT_TRUE(journal("libUpScale", "scale ").empty());
+    EXPECT_TRUE(logged("downscale for extension, ret: 0"));
+}
+
+TEST_F(UpscaleV3, AllocationOrLockFailuresLeaveTheFrame) {
+    ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
+    for (int fault = 0; fault < 3; ++fault) {
+        makeFrame(DIZ_FMT_NV21, 200, 150);
+        setAll({{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "1"}, {"crop_type", "1"}});
+        if (fault == 0) DizHostBuffers::failNthLock(1);
+        if (fault == 1) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        if (fault == 2) DizHostBuffers::failNthLock(2);
+        EXPECT_EQ(upScaleProcessV3(request.get()), 1) << fault;
+        EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
+        EXPECT_EQ(DizHostBuffers::lockCount(input), 0);
+        request->releaseInputBuffer(0);
+    }
+}
+
+TEST_F(UpscaleV3, RegisterReadsTheArraysAndRetriesAFailedLoad) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.upscale", {100, 60, 3});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.front.upscale", {5, 1, 2, 3, 4, 5, 6});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.tele.upscale", {7, 90, 1, 2, 3, 4, 5, 6});
+    ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
+    EXPECT_EQ(g_upscalev3_params[0], 100);
+    EXPECT_EQ(g_upscalev3_params[2], 3);
+    EXPECT_EQ(g_upscalev3_params[3], 1600);
+    EXPECT_EQ(g_upscalev3_front_params[0], -1);
+    EXPECT_EQ(g_upscalev3_tele_params[0], 7);
+    EXPECT_EQ(g_upscalev3_estimate_time, 90);
+    EXPECT_TRUE(logged("get com.tavro.diz.params.front.upscale failed"));
+    android::AlgoInfoData info;
+    info.width = 4000;
+    info.height = 3000;
+    g_upscalev3_last_time = 1;
+    g_upscalev3_estimate_time = 250;
+    upScaleGetInfoFuncV3(&info);
+    EXPECT_EQ(info.processTimeEstimate, 125);
+    EXPECT_EQ(info.runTimeMemSize, 223);
+    info.width = info.height = 4096;
+    info.runTimeMemSize = 9;
+    upScaleGetInfoFuncV3(&info);
+    EXPECT_EQ(info.runTimeMemSize, 9);
+    upScaleUnregisterV3(nullptr);
+    for (size_t i = 0; i < 9; ++i) g_upscalev3_params[i] = std::vector<int32_t>{250, 50, 4, 1600, 16777216, 8000, 6000, 1, 0}[i];
+    for (size_t i = 0; i < 8; ++i) g_upscalev3_tele_params[i] = std::vector<int32_t>{-1, 250, 50, 4, 1600, 16777216, 8000, 6000}[i];
+
+    // A fresh root: the loader knows the staged library under the old path.
+    root.reset();
+    root = std::make_unique<StandinRoot>();
+    dizfs::setDeviceRoot(root->root());
+    root->useVariant("upscale-noversion", "libUpScale.so");
+    EXPECT_EQ(upScaleRegisterV3(request.get()), 1);
+    EXPECT_TRUE(logged("loadlibrary: find UpScale_GetVersion failed"));
+    ASSERT_NE(g_diz_upscalev3_lib, nullptr);
+    EXPECT_EQ(g_diz_upscalev3_lib->handle, nullptr);
+    makeFrame(DIZ_FMT_NV21, 200, 150);
+    setAll({{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "1"}, {"crop_type", "1"}});
+    EXPECT_EQ(upScaleProcessV3(request.get()), 1);
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
+    EXPECT_TRUE(logged("g_diz_upscalev3_lib is NULL, cannot process upscale"));
+}
+
+TEST(UpscaleV3Windows, MappingsOfTheRows) {
+    _Rect out;
+    evaluateCropSize({0, 0, 4000, 3000}, {0, 0, 16, 9}, out);
+    EXPECT_EQ((std::vector<int>{out.left, out.top, out.right, out.bottom}), (std::vector<int>{0, 375, 4000, 2250}));
+    evaluateCropSize({0, 0, 4000, 3000}, {0, 0, 1, 1}, out);
+    EXPECT_EQ((std::vector<int>{out.left, out.top, out.right, out.bottom}), (std::vector<int>{500, 0, 3000, 3000}));
+    EXPECT_TRUE(checkCropRectValid({0, 0, 4000, 3000}, 4000, 3000));
+    for (const _Rect& bad : {_Rect{0, 0, 4001, 3000}, _Rect{10, 0, 10, 3000}, _Rect{-2, 0, 100, 100}}) {
+        EXPECT_FALSE(checkCropRectValid(bad, 4000, 3000));
+    }
+    auto v = [](const _Rect& r) { return std::vector<int>{r.left, r.top, r.right, r.bottom}; };
+    EXPECT_EQ(v(rect2SrcRectV3(90, 0, {100, 200, 1100, 1700}, 4000, 3000)), (std::vector<int>{200, 1900, 1700, 2900}));
+    EXPECT_EQ(v(rect2SrcRectV3(90, 1, {100, 200, 1100, 1700}, 4000, 3000)), (std::vector<int>{200, 100, 1700, 1100}));
+    EXPECT_EQ(v(rect2SrcRectV3(0, 1, {100, 0, 1100, 500}, 4000, 3000)), (std::vector<int>{2900, 0, 3900, 500}));
+    EXPECT_EQ(v(rect2SrcRectV3(45, 0, {1, 2, 3, 4}, 4000, 3000)), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(UpscaleV3, PictureSizeFollowsTheUltraWideOutputWhenASloganBitmapIsPresent) {
+    request->sloganInfo.slogans.assign(1, slogan_info_t());
+    request->sloganInfo.slogans[0].refWidth = 1;
+    request->sloganInfo.slogans[0].sloganHeight = 1;
+    request->sloganInfo.slogans[0].sloganWidth = 1;
+    request->sloganInfo.slogans[0].KV = {{"waterwarkbmpobj", "x12"}};  // not a number: no bitmap
+    params().setValue(DIZCropUtils::kUWOutputSizeKey, "[4000, 2250]");
+    DizBufferDesc desc;
+    desc.width = 3000;
+    desc.height = 4000;
+    PictureSize size{3000, 4000};
+    _Rect roi;
+    updatePictureSize(request.get(), desc, size, roi);
+    EXPECT_EQ(size.width, 3000);
+    request->sloganInfo.slogans[0].KV = {{"waterwarkbmpobj", "12"}};
+    updatePictureSize(request.get(), desc, size, roi);
+    EXPECT_EQ(size.width, 2250);
+    EXPECT_EQ(size.height, 4000);
+    EXPECT_EQ((std::vector<int>{roi.left, roi.top, roi.right, roi.bottom}), (std::vector<int>{375, 0, 2625, 4000}));
+    request->sloganInfo.slogans[0].KV.clear();
+}
+
+}  // namespace
