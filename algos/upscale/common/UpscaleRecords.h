@@ -6,7 +6,7 @@
 #include "DIZExport.h"
 #include "dizcommon/DIZLayout.h"
 
-namespace android {
+// The library records live at global scope, as the libraries declare them.
 
 // The Visidon library's image (generations 1 and 2).
 struct _VDYUVMultiPlaneImage {
@@ -65,10 +65,30 @@ struct _Rect {
 
 using _ErrorType = int32_t;
 
+// The newer Visidon interface's runtime record (16 bytes) and the older one's (20 bytes), both
+// passed by value.
+struct _VDUpScaleRuntimeParams {
+    float noiseReductionStrength = 0;
+    float colorNoiseReductionStrength = 0;
+    float sharpen = 0;
+    int32_t numberOfProcessingThreads = 0;
+};
+struct _VDUpScaleRuntimeParamsV1 {
+    float noiseReductionStrength = 0;
+    float colorNoiseReductionStrength = 0;
+    float sharpen = 0;
+    int32_t numberOfProcessingThreads = 0;
+    int32_t activeCPUMask = -1;
+};
+
+namespace android {
+
 struct PictureSize {
     int32_t width = 0;
     int32_t height = 0;
 };
+
+}  // namespace android
 
 DIZ_CHECK_OFFSET(_VDYUVMultiPlaneImage, y, 40);
 DIZ_CHECK_SIZE(_VDYUVMultiPlaneImage, 64);
@@ -78,5 +98,5 @@ DIZ_CHECK_OFFSET(_YUVMultiPlaneImage, plane, 48);
 DIZ_CHECK_OFFSET(_YUVMultiPlaneImage, fd, 72);
 DIZ_CHECK_SIZE(_YUVMultiPlaneImage, 88);
 DIZ_CHECK_SIZE(_UpScaleRuntimeParams, 12);
-
-}  // namespace android
+DIZ_CHECK_SIZE(_VDUpScaleRuntimeParams, 16);
+DIZ_CHECK_SIZE(_VDUpScaleRuntimeParamsV1, 20);

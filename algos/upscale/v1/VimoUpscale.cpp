@@ -28,7 +28,6 @@ int64_t g_upscale_last_time = 250;
 namespace {
 
 using namespace upscale;
-using upscale_v1::_VDUpScaleRuntimeParams;
 
 int32_t libraryFormat(uint32_t hostFormat) {
     switch (hostFormat) {
@@ -249,7 +248,7 @@ int upScaleProcessV1(AlgoProcessData* data) {
     _VDYUVMultiPlaneImage inImg, outImg;
     fillImage(inImg, in, libFormat);
     fillImage(outImg, out, libFormat);
-    _VDUpScaleRuntimeParams params;
+    _VDUpScaleRuntimeParamsV1 params;
     params.sharpen = sharpenFor(data, outW, outH);
     params.numberOfProcessingThreads = g_upscale_params[2];
     DIZ_LOGI(ALGO_UPSCALE,

@@ -8,22 +8,10 @@
 #include "UpscaleRecords.h"
 
 namespace android {
-namespace upscale_v1 {
-// The older interface's runtime record (20 bytes, passed by value).
-struct _VDUpScaleRuntimeParams {
-    float noiseReductionStrength = 0;
-    float colorNoiseReductionStrength = 0;
-    float sharpen = 0;
-    int32_t numberOfProcessingThreads = 0;
-    int32_t activeCPUMask = -1;
-};
-DIZ_CHECK_SIZE(_VDUpScaleRuntimeParams, 20);
-}  // namespace upscale_v1
-
 using VDScaleImageV1Fn = _VDErrorType (*)(const _VDYUVMultiPlaneImage*, _VDYUVMultiPlaneImage*,
-                                          upscale_v1::_VDUpScaleRuntimeParams);
+                                          _VDUpScaleRuntimeParamsV1);
 using VDScaleImageFromROIV1Fn = _VDErrorType (*)(const _VDYUVMultiPlaneImage*, _VDYUVMultiPlaneImage*, _VDRect,
-                                                 upscale_v1::_VDUpScaleRuntimeParams);
+                                                 _VDUpScaleRuntimeParamsV1);
 
 struct UpScaleLib {
     void* handle;

@@ -9,15 +9,6 @@
 
 namespace android {
 
-// The newer interface's runtime record (16 bytes, passed by value).
-struct _VDUpScaleRuntimeParams {
-    float noiseReductionStrength = 0;
-    float colorNoiseReductionStrength = 0;
-    float sharpen = 0;
-    int32_t numberOfProcessingThreads = 0;
-};
-DIZ_CHECK_SIZE(_VDUpScaleRuntimeParams, 16);
-
 using VDScaleImageV2Fn = _VDErrorType (*)(const _VDYUVMultiPlaneImage*, _VDYUVMultiPlaneImage*, _VDUpScaleRuntimeParams);
 using VDScaleImageFromROIV2Fn = _VDErrorType (*)(const _VDYUVMultiPlaneImage*, _VDYUVMultiPlaneImage*, _VDRect,
                                                  _VDUpScaleRuntimeParams);
