@@ -67,18 +67,25 @@ inline uint8x16_t reverseUnits(uint8x16_t v) {
     return vextq_u8(r, r, 8);
 }
 
-// Transposes an L x L block of units held as L rows: log2(L) rounds of interleaving row i
-// with row i + L/2.
+#define RMKERNEL_UNROLL _Pragma("GCC unroll 16")
+
+// Rows of a block: 8 rows of 16 bytes for bytes and 16-bit units (8 x 16 bytes, 8 x 8 units), 4
+// rows for 32-bit units (4 x 4). Eight vectors fit the vector registers of every target.
+template <int U>
+constexpr int kRows = kLanes<U> < 8 ? kLanes<U> : 8;
+
+// Transposes an R x L block held as R rows: log2(R) rounds interleave row i with row i + R/2.
+// Afterwards vector j holds the block's columns P*j .. P*j + P-1 (P = L / R), each R units.
 template <int U>
 inline void transpose(uint8x16_t* r) {
-    constexpr int L = kLanes<U>;
-    for (int round = 1; round < L; round <<= 1) {
-        uint8x16_t t[L];
-        for (int i = 0; i < L / 2; ++i) {
-            t[2 * i] = zipLo<U>(r[i], r[i + L / 2]);
-            t[2 * i + 1] = zipHi<U>(r[i], r[i + L / 2]);
+    constexpr int R = kRows<U>;
+    RMKERNEL_UNROLL for (int round = 1; round < R; round <<= 1) {
+        uint8x16_t t[R];
+        RMKERNEL_UNROLL for (int i = 0; i < R / 2; ++i) {
+            t[2 * i] = zipLo<U>(r[i], r[i + R / 2]);
+            t[2 * i + 1] = zipHi<U>(r[i], r[i + R / 2]);
         }
-        for (int i = 0; i < L; ++i) r[i] = t[i];
+        RMKERNEL_UNROLL for (int i = 0; i < R; ++i) r[i] = t[i];
     }
 }
 
@@ -89,50 +96,70 @@ inline uint8_t* at(uint8_t* base, ptrdiff_t stride, int row, int unit, int U) {
     return base + stride * row + ptrdiff_t(unit) * U;
 }
 
-// Clockwise quarter turn: unit (y, x) goes to row x, position extent - 1 - y.
+// Stores column c of a transposed block (R units) at p.
 template <int U>
-void rotateCW(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int units, int rows,
-              int extent) {
-    constexpr int L = kLanes<U>;
-    int y0 = 0;
-    for (; y0 + L <= rows; y0 += L) {
-        int x0 = 0;
-        for (; x0 + L <= units; x0 += L) {
-            uint8x16_t r[L];
-            for (int k = 0; k < L; ++k) r[k] = vld1q_u8(at(src, srcStride, y0 + L - 1 - k, x0, U));
-            transpose<U>(r);
-            for (int j = 0; j < L; ++j) vst1q_u8(at(dst, dstStride, x0 + j, extent - L - y0, U), r[j]);
-        }
-        for (int y = y0; y < y0 + L; ++y) {
-            for (int x = x0; x < units; ++x) copyUnit<U>(at(dst, dstStride, x, extent - 1 - y, U), at(src, srcStride, y, x, U));
-        }
-    }
-    for (int y = y0; y < rows; ++y) {
-        for (int x = 0; x < units; ++x) copyUnit<U>(at(dst, dstStride, x, extent - 1 - y, U), at(src, srcStride, y, x, U));
+inline void storeColumn(uint8_t* p, const uint8x16_t* r, int c) {
+    constexpr int P = kLanes<U> / kRows<U>;
+    if constexpr (P == 2) {
+        vst1_u8(p, (c & 1) ? vget_high_u8(r[c >> 1]) : vget_low_u8(r[c >> 1]));
+    } else {
+        vst1q_u8(p, r[c]);
     }
 }
 
-// Counter-clockwise quarter turn: unit (y, x) goes to row extent - 1 - x, position y.
+// Square tiles of this many units keep the rows a tile reads and writes in the cache.
+constexpr int kTile = 256;
+
+// Quarter turns: unit (y, x) goes to row x, position extent - 1 - y (clockwise) or to row
+// extent - 1 - x, position y (counter-clockwise). Full blocks in tiles, then the right and bottom
+// strips unit by unit.
+template <int U, bool CW>
+void rotateQuarter(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int units, int rows,
+                   int extent) {
+    constexpr int R = kRows<U>, L = kLanes<U>;
+    const int fullRows = rows - rows % R, fullUnits = units - units % L;
+    for (int ty = 0; ty < fullRows; ty += kTile) {
+        const int yEnd = ty + kTile < fullRows ? ty + kTile : fullRows;
+        for (int tx = 0; tx < fullUnits; tx += kTile) {
+            const int xEnd = tx + kTile < fullUnits ? tx + kTile : fullUnits;
+            for (int y0 = ty; y0 < yEnd; y0 += R) {
+                for (int x0 = tx; x0 < xEnd; x0 += L) {
+                    uint8x16_t r[R];
+                    RMKERNEL_UNROLL for (int k = 0; k < R; ++k) {
+                        r[k] = vld1q_u8(at(src, srcStride, CW ? y0 + R - 1 - k : y0 + k, x0, U));
+                    }
+                    transpose<U>(r);
+                    RMKERNEL_UNROLL for (int c = 0; c < L; ++c) {
+                        uint8_t* p = CW ? at(dst, dstStride, x0 + c, extent - R - y0, U)
+                                        : at(dst, dstStride, extent - 1 - x0 - c, y0, U);
+                        storeColumn<U>(p, r, c);
+                    }
+                }
+            }
+        }
+    }
+    auto one = [&](int y, int x) {
+        uint8_t* p = CW ? at(dst, dstStride, x, extent - 1 - y, U) : at(dst, dstStride, extent - 1 - x, y, U);
+        copyUnit<U>(p, at(src, srcStride, y, x, U));
+    };
+    for (int y = 0; y < fullRows; ++y) {
+        for (int x = fullUnits; x < units; ++x) one(y, x);
+    }
+    for (int y = fullRows; y < rows; ++y) {
+        for (int x = 0; x < units; ++x) one(y, x);
+    }
+}
+
+template <int U>
+void rotateCW(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int units, int rows,
+              int extent) {
+    rotateQuarter<U, true>(src, srcStride, dst, dstStride, units, rows, extent);
+}
+
 template <int U>
 void rotateCCW(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int units, int rows,
                int extent) {
-    constexpr int L = kLanes<U>;
-    int y0 = 0;
-    for (; y0 + L <= rows; y0 += L) {
-        int x0 = 0;
-        for (; x0 + L <= units; x0 += L) {
-            uint8x16_t r[L];
-            for (int k = 0; k < L; ++k) r[k] = vld1q_u8(at(src, srcStride, y0 + k, x0, U));
-            transpose<U>(r);
-            for (int j = 0; j < L; ++j) vst1q_u8(at(dst, dstStride, extent - 1 - x0 - j, y0, U), r[j]);
-        }
-        for (int y = y0; y < y0 + L; ++y) {
-            for (int x = x0; x < units; ++x) copyUnit<U>(at(dst, dstStride, extent - 1 - x, y, U), at(src, srcStride, y, x, U));
-        }
-    }
-    for (int y = y0; y < rows; ++y) {
-        for (int x = 0; x < units; ++x) copyUnit<U>(at(dst, dstStride, extent - 1 - x, y, U), at(src, srcStride, y, x, U));
-    }
+    rotateQuarter<U, false>(src, srcStride, dst, dstStride, units, rows, extent);
 }
 
 // Half turn between buffers: unit (y, x) goes to row dstRows - 1 - y, position dstUnits - 1 - x.
