@@ -16,6 +16,7 @@
 #include "DIZJsonValue.h"
 #include "DIZMetadata.h"
 #include "DIZParamsAccess.h"
+#include "FaceInfoCommon.h"
 
 namespace faceinfo {
 
@@ -65,7 +66,7 @@ void rotatePoint(const Geometry& g, int32_t x, int32_t y, int32_t* X, int32_t* Y
 // A rectangle edge in the crop window: 0 before it, the window's length beyond it.
 int32_t cropEdge(const Axis& a, int32_t v, float z) {
     if (v < a.offset) return 0;
-    return static_cast<int32_t>(static_cast<float>(v > a.end() ? a.length : v - a.offset) * z);
+    return saturatedInt(static_cast<float>(v > a.end() ? a.length : v - a.offset) * z);
 }
 
 void mapLandmarks(const Geometry& g, const FfdFace& face, FaceLandmarks* out) {
@@ -79,8 +80,8 @@ void mapLandmarks(const Geometry& g, const FfdFace& face, FaceLandmarks* out) {
             if (X < g.horizontal.offset || Y < g.vertical.offset || X > g.horizontal.end() || Y > g.vertical.end()) {
                 X = Y = -1;
             } else {
-                X = static_cast<int32_t>(static_cast<float>(X - g.horizontal.offset) * g.z);
-                Y = static_cast<int32_t>(static_cast<float>(Y - g.vertical.offset) * g.z);
+                X = saturatedInt(static_cast<float>(X - g.horizontal.offset) * g.z);
+                Y = saturatedInt(static_cast<float>(Y - g.vertical.offset) * g.z);
             }
         }
         out->x[k] = X * g.sA;
@@ -132,8 +133,8 @@ void mapFocus(const Geometry& g, int32_t rect[4]) {
     if (g.crop) {
         x = cropEdge(g.horizontal, x, g.z);
         y = cropEdge(g.vertical, y, g.z);
-        w = static_cast<int32_t>(static_cast<float>(std::min(w, g.horizontal.length)) * g.z);
-        h = static_cast<int32_t>(static_cast<float>(std::min(h, g.vertical.length)) * g.z);
+        w = saturatedInt(static_cast<float>(std::min(w, g.horizontal.length)) * g.z);
+        h = saturatedInt(static_cast<float>(std::min(h, g.vertical.length)) * g.z);
     }
     rect[0] = x * g.sA;
     rect[2] = w * g.sA;
@@ -300,10 +301,10 @@ void readFocus(android::AlgoProcessData* R, android::GroupPhotoInfo* info, int W
         DIZ_LOGE(ALGO_FACEINFO, "get focus params fail");
     }
     if (rW != 0.0f && rH != 0.0f) {
-        rect[0] = static_cast<int32_t>(static_cast<float>(rect[0]) / rW);
-        rect[2] = static_cast<int32_t>(static_cast<float>(rect[2]) / rW);
-        rect[1] = static_cast<int32_t>(static_cast<float>(rect[1]) / rH);
-        rect[3] = static_cast<int32_t>(static_cast<float>(rect[3]) / rH);
+        rect[0] = saturatedInt(static_cast<float>(rect[0]) / rW);
+        rect[2] = saturatedInt(static_cast<float>(rect[2]) / rW);
+        rect[1] = saturatedInt(static_cast<float>(rect[1]) / rH);
+        rect[3] = saturatedInt(static_cast<float>(rect[3]) / rH);
     }
     DIZ_LOGI(ALGO_FACEINFO, "origin focus rect:[%d, %d, %d, %d],sensorCropRatio:[%f,%f]", rect[0], rect[1], rect[2],
              rect[3], static_cast<double>(rW), static_cast<double>(rH));

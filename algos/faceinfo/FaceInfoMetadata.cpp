@@ -2,7 +2,9 @@
 
 #include <system/camera_metadata_tags.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -41,7 +43,7 @@ struct Gen0 {
         f.rect[2] = r;
         f.rect[3] = b;
     }
-    static Coord sum(const Face& f) { return f.rect[0] + f.rect[1] + f.rect[2] + f.rect[3]; }
+    static int64_t sum(const Face& f) { return int64_t{f.rect[0]} + f.rect[1] + f.rect[2] + f.rect[3]; }
     static int32_t left(const Face& f) { return f.rect[0]; }
     static int32_t right(const Face& f) { return f.rect[2]; }
     static int32_t top(const Face& f) { return f.rect[1]; }
@@ -71,7 +73,10 @@ struct Gen1 {
 
 template <class G>
 typename G::Coord cvt(float v) {
-    return static_cast<typename G::Coord>(v);
+    if constexpr (std::is_same<typename G::Coord, float>::value)
+        return v;
+    else
+        return saturatedInt(v);
 }
 
 template <class G>
@@ -122,8 +127,8 @@ void rearSelfie(typename G::Coord& l, typename G::Coord& t, typename G::Coord& r
     const C halfW = std::is_same<C, float>::value ? static_cast<C>(W * 0.5f) : static_cast<C>(W / 2);
     const C halfH = std::is_same<C, float>::value ? static_cast<C>(H * 0.5f) : static_cast<C>(H / 2);
     const C X = cvt<G>(static_cast<float>(W) - (wScaled + static_cast<float>(l)));
-    l = cvt<G>(static_cast<float>(X - halfW) / z + static_cast<float>(halfW));
-    t = cvt<G>(static_cast<float>(t - halfH) / z + static_cast<float>(halfH));
+    l = cvt<G>((static_cast<float>(X) - static_cast<float>(halfW)) / z + static_cast<float>(halfW));
+    t = cvt<G>((static_cast<float>(t) - static_cast<float>(halfH)) / z + static_cast<float>(halfH));
     r = cvt<G>(wScaled / z + static_cast<float>(l));
     b = cvt<G>(wScaled / z + static_cast<float>(t));
 }
@@ -141,7 +146,7 @@ void frontZoomRects(Face* faces, int count, float zoom, DizBufferPlanes* planes,
             Coord* v = edges(faces[i], e);
             const bool horizontal = e == 0 || e == 2;
             const float limit = horizontal ? W : H;
-            float out = static_cast<float>(static_cast<int32_t>((static_cast<float>(*v) - (horizontal ? offX : offY)) * zoom));
+            float out = static_cast<float>(saturatedInt((static_cast<float>(*v) - (horizontal ? offX : offY)) * zoom));
             if (out < 0) out = 0;
             if (out >= limit) out = limit - 1;
             *v = static_cast<Coord>(out);
@@ -241,7 +246,7 @@ int readMetaData(Param* param, android::AlgoProcessData* R, DizBufferPlanes* pla
     int32_t agesB[kPreviewFaces] = {};
     param->cameraId = R->cameraId;
     const float zoom = static_cast<float>(holder != nullptr ? holder->get<double>("zoom_ratio", 1.0) : 1.0);
-    param->zoomRatio = static_cast<int32_t>(zoom * 100);
+    param->zoomRatio = saturatedInt(zoom * 100);
     const bool frontZoomOn = R->cameraId == 1 && static_cast<double>(zoom) > 1.001 &&
                              (holder != nullptr ? holder->get<int>("crop_stage", 0) : 0) != 16;
 
@@ -428,10 +433,12 @@ int readMetaData(Param* param, android::AlgoProcessData* R, DizBufferPlanes* pla
 
 int32_t previewGender(int32_t genderClass, int32_t score) {
     const uint32_t f = static_cast<uint32_t>(score);
-    if (f == 0) return 100 * genderClass;
     if (f >= 1 && f <= 50 && genderClass == 0) return score;
     if (f >= 51 && f <= 100 && genderClass == 1) return score;
-    return 100 * genderClass;
+    // 100 x class, held within int32 for a class the host wrote out of range.
+    const int64_t byClass = int64_t{100} * genderClass;
+    return static_cast<int32_t>(std::clamp<int64_t>(byClass, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 uint8_t previewGenderAvailable(int generation) { return gPreGenderAvailable[generation == 1 ? 1 : 0]; }
@@ -465,7 +472,8 @@ int faceInfoFrontZoomV1(faceinfov1::vega_face_t* faces, int count, float zoom, D
 }
 
 int& centerTransformValueForZoom(int& value, int centre, float zoom) {
-    value = static_cast<int>(static_cast<float>(value - centre) / zoom + static_cast<float>(centre));
+    value = faceinfo::saturatedInt((static_cast<float>(value) - static_cast<float>(centre)) / zoom +
+                                   static_cast<float>(centre));
     return value;
 }
 

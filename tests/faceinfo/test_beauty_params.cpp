@@ -1,7 +1,10 @@
 // The face-beauty parameter reader: file choice, node rules, number lists and conversion.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <string>
 
 #include "face_fixture.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyParamsParse.h"
@@ -115,6 +118,16 @@ TEST(BeautyParamsParse, FailuresLeaveTheSetUntouched) {
     fileParseInfo_t missing = choice("", 1, 0);
     std::snprintf(missing.fb_param_xml_path, sizeof(missing.fb_param_xml_path), "/odm/etc/nowhere/");
     EXPECT_EQ(parse(missing, &set), -1);
+    // A folder whose file names would not fit the path: refused, never the file the cut name
+    // happens to give ("fb").
+    const std::string longFolder(236, 'f');
+    ASSERT_EQ(::mkdir(root.camera(longFolder).c_str(), 0755), 0);
+    root.write(root.camera(longFolder + "/fb"), R"({"back": {"snapshot": {"ISO": "800"}}})");
+    fileParseInfo_t deep = choice("imx", 1, 0);
+    std::snprintf(deep.fb_param_xml_path, sizeof(deep.fb_param_xml_path), "/odm/etc/camera/%s/", longFolder.c_str());
+    std::memset(&set, 0x33, sizeof(set));
+    EXPECT_EQ(parse(deep, &set), -1);
+    EXPECT_EQ(set.versionId, 0x33333333);
     BeautyParamsParse none(nullptr, nullptr);
     EXPECT_EQ(none.getFacebeautyParam(&set), -1);
 }

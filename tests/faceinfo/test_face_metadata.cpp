@@ -89,7 +89,10 @@ TEST(FaceMetadata, GenderRule) {
     struct Row {
         int cls, score, value;
     };
-    const Row rows[] = {{1, 80, 80}, {1, 30, 100}, {0, 30, 30}, {0, 0, 0}, {1, 0, 100}, {0, 60, 0}, {1, -5, 100}};
+    // A class the host wrote out of range keeps 100 x class within int32.
+    const Row rows[] = {{1, 80, 80}, {1, 30, 100},       {0, 30, 30},           {0, 0, 0},
+                        {1, 0, 100}, {0, 60, 0},         {1, -5, 100},          {INT32_MAX, 0, INT32_MAX},
+                        {INT32_MIN, 7, INT32_MIN}};
     for (const Row& r : rows) EXPECT_EQ(faceinfo::previewGender(r.cls, r.score), r.value) << r.cls << "/" << r.score;
 }
 
@@ -199,6 +202,11 @@ TEST(FaceMetadata, RearSelfieMirrorAndFrontZoom) {
     EXPECT_EQ(f[0].rect[3], 600);
     int v = 300;
     EXPECT_EQ(android::centerTransformValueForZoom(v, 500, 2.0f), 400);
+    // Beyond int32 the value saturates (a zoom of 0 or a huge distance).
+    v = INT32_MAX;
+    EXPECT_EQ(android::centerTransformValueForZoom(v, -INT32_MAX, 1e-30f), INT32_MAX);
+    v = 10;
+    EXPECT_EQ(android::centerTransformValueForZoom(v, 500, 0.0f), INT32_MIN);
 
     struct Row {
         const char* zoom;

@@ -259,6 +259,46 @@ TEST_F(FaceSdk, EdgesAreClippedToTheFrame) {
     EXPECT_EQ(d.faces[0].veridOrien, 1);
 }
 
+// Planes apart: the SDK gets one contiguous copy (luma, then chroma), released after the call;
+// without a chroma plane the copy's chroma part is zero; no copy without a geometry.
+TEST_F(FaceSdk, SplitPlanesAreDetectedOnAContiguousCopy) {
+    ASSERT_EQ(bindWith(root, 0), 0);
+    Detector d;
+    Frame frame(160, 120);
+    frame.face(20, 20, 80, 80);
+    std::vector<uint8_t> chroma(160 * 60, 100);
+    int32_t orientation = 0;
+    img_info split = frameInfo(frame, &orientation);
+    split.planes[1] = chroma.data();
+    EXPECT_FALSE(faceinfo::contiguous(&split));
+    uint8_t* merged = faceinfo::mergedImage(&split);
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(std::memcmp(merged, frame.luma(), size_t(frame.stride) * frame.scanline), 0);
+    EXPECT_EQ(std::memcmp(merged + size_t(frame.stride) * frame.scanline, chroma.data(), chroma.size()), 0);
+    DIZMemTrace::Native::free(merged, __FILE__, __LINE__);
+    split.planes[1] = nullptr;
+    merged = faceinfo::mergedImage(&split);
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged[size_t(frame.stride) * frame.scanline * 3 / 2 - 1], 0);
+    DIZMemTrace::Native::free(merged, __FILE__, __LINE__);
+    img_info none = split;
+    none.stride = 0;
+    EXPECT_EQ(faceinfo::mergedImage(&none), nullptr);
+    // The same face as from the frame's own contiguous planes.
+    img_info whole = frameInfo(frame, &orientation);
+    ASSERT_EQ(VERID_face_detect(d.handle, &whole, &d.config, &d.result), 0);
+    const FfdFace expected = d.faces[0];
+    d.reset();
+    split.planes[1] = chroma.data();
+    ASSERT_EQ(VERID_face_detect(d.handle, &split, &d.config, &d.result), 0);
+    ASSERT_EQ(d.result.faceNum, 1);
+    EXPECT_EQ(d.faces[0].left, expected.left);
+    EXPECT_EQ(d.faces[0].top, expected.top);
+    EXPECT_EQ(d.faces[0].right, expected.right);
+    EXPECT_EQ(d.faces[0].bottom, expected.bottom);
+    EXPECT_EQ(DIZMemTrace::nativeMemTotal(), 0);
+}
+
 TEST_F(FaceSdk, SdkFaultsStayInsideTheThirtyRecords) {
     ASSERT_EQ(bindWith(root, 0), 0);
     Detector d;

@@ -29,7 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 sim::frameBytes(f.format, f.width, f.height, f.stride, "frame") > sim::kMaxFrameBytes) {
                 std::abort();
             }
+            const sim::FacePatternSpec& p = f.facePattern;
+            const bool boxes = !p.faces.empty() || !p.occluders.empty() || !p.bodies.empty();
+            if (boxes && (f.pattern != "faces" || f.format == sim::PixelFormat::RAW16)) std::abort();
+            for (const auto* list : {&p.faces, &p.occluders, &p.bodies})
+                for (const sim::FaceBox& b : *list)
+                    if (b.left < 0 || b.top < 0 || b.right <= b.left || b.bottom <= b.top) std::abort();
         }
+        if (s.faceInfo.requests < 1 || s.faceInfo.requests > sim::kMaxFaceRequests) std::abort();
+        for (const sim::ByteTagSpec& t : s.faceInfo.byteTags)
+            if (t.bytes < 1 || t.bytes > sim::kMaxByteTagBytes) std::abort();
     } catch (const sim::ScenarioError& e) {
         if (e.what()[0] == '\0') std::abort();
     }

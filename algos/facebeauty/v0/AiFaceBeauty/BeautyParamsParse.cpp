@@ -144,10 +144,19 @@ int BeautyParamsParse::getFbFilePath() {
         return -3;
     }
     char path[256];
-    std::snprintf(path, sizeof(path), "%sfb_%s", mFileParseInfo.fb_param_xml_path, mFileParseInfo.sensor_name);
+    // A path that does not fit would name another file: refused.
+    if (std::snprintf(path, sizeof(path), "%sfb_%s", mFileParseInfo.fb_param_xml_path, mFileParseInfo.sensor_name) >=
+        static_cast<int>(sizeof(path))) {
+        log(1, "[%s][%d]: parameter file path too long", __func__, __LINE__);
+        return -3;
+    }
     log(4, "[%s][%d]: paramFilePath: %s", __func__, __LINE__, path);
     if (dizfs::access(path, F_OK) != 0) {
-        std::snprintf(path, sizeof(path), "%sfb_default", mFileParseInfo.fb_param_xml_path);
+        if (std::snprintf(path, sizeof(path), "%sfb_default", mFileParseInfo.fb_param_xml_path) >=
+            static_cast<int>(sizeof(path))) {
+            log(1, "[%s][%d]: parameter file path too long", __func__, __LINE__);
+            return -3;
+        }
         log(2, "[%s][%d]: paramFilePath not exist, using default paramFilePath: %s", __func__, __LINE__, path);
     }
     std::snprintf(mParamFilePath, sizeof(mParamFilePath), "%s", path);

@@ -24,7 +24,7 @@ int64_t nowMs() { return android::getPresentTime(); }
 // Names the calling thread; the system keeps 15 characters and refuses longer names whole.
 void nameThread(const char* name) {
     char shortName[16];
-    std::snprintf(shortName, sizeof(shortName), "%s", name);
+    std::snprintf(shortName, sizeof(shortName), "%.15s", name);
     pthread_setname_np(pthread_self(), shortName);
 }
 

@@ -72,25 +72,6 @@ void adjustRect(FfdFace* r, int32_t code, int32_t l, int32_t t, int32_t rt, int3
     r->bottom = bottom;
 }
 
-bool contiguous(const img_info* frame) {
-    return frame->planes[1] == frame->planes[0] + static_cast<ptrdiff_t>(frame->stride) * frame->scanline;
-}
-
-// A contiguous copy (luma, then chroma right after it) of a frame whose planes are apart; null
-// when it cannot be made.
-uint8_t* mergedImage(const img_info* frame) {
-    const double bytes = static_cast<double>(frame->stride) * frame->scanline * 1.5;
-    const size_t size = bytes > 0 ? static_cast<size_t>(bytes) : 0;
-    if (size == 0) return nullptr;
-    auto* image = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(size, __FILE__, __LINE__));
-    if (image == nullptr) return nullptr;
-    std::memset(image, 0, size);
-    const size_t luma = static_cast<size_t>(frame->stride) * frame->scanline;
-    std::memcpy(image, frame->planes[0], luma);
-    if (frame->planes[1] != nullptr) std::memcpy(image + luma, frame->planes[1], luma / 2);
-    return image;
-}
-
 // An optional SDK entry taking the detector: -1 for a null handle, a missing table or an unbound
 // entry, else the SDK's status.
 template <typename Fn, typename Arg>
@@ -114,6 +95,25 @@ int callOptionalEntry(cv_handle_t handle, Fn FaceDetectLib::*entry, const char* 
 }  // namespace
 
 namespace faceinfo {
+
+bool contiguous(const img_info* frame) {
+    return frame->planes[1] == frame->planes[0] + static_cast<ptrdiff_t>(frame->stride) * frame->scanline;
+}
+
+uint8_t* mergedImage(const img_info* frame) {
+    if (frame->stride <= 0 || frame->scanline <= 0) return nullptr;
+    const size_t luma = static_cast<size_t>(frame->stride) * static_cast<size_t>(frame->scanline);
+    const size_t chroma = luma / 2;
+    auto* image = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(luma + chroma, __FILE__, __LINE__));
+    if (image == nullptr) return nullptr;
+    std::memcpy(image, frame->planes[0], luma);
+    // No chroma plane: the chroma part stays zero.
+    if (frame->planes[1] != nullptr)
+        std::memcpy(image + luma, frame->planes[1], chroma);
+    else
+        std::memset(image + luma, 0, chroma);
+    return image;
+}
 
 int32_t veridOrientationCode(int32_t degrees) {
     switch (degrees) {
@@ -351,7 +351,7 @@ int VERID_face_attribute_detect(cv_handle_t handle, img_info* frame, FfdFace* fa
         std::memset(&landmarks, 0, sizeof(landmarks));
         landmarks.points = points;
         landmarks.count = kFfdAttrPoints;
-        if (contiguous(frame))
+        if (faceinfo::contiguous(frame))
             status = lib->cv_face_attribute_detect_with_landmarks(handle, frame->planes[0], frame->pixel_format,
                                                                   frame->stride, frame->scanline, frame->stride,
                                                                   &landmarks, out1, out2);

@@ -38,6 +38,13 @@ namespace faceinfo {
 int veridFaceDetect(cv_handle_t handle, img_info* frame, fd_config_t* config, FfdResultWithFaceNum* result,
                     int capacity, bool withPreviewFaces);
 
+// Whether the chroma plane follows the luma plane right after stride x scanline bytes.
+bool contiguous(const img_info* frame);
+// A contiguous copy (luma, then chroma right after it; stride x scanline x 1.5 bytes from
+// DIZMemTrace::Native, the caller frees it) of a frame whose planes are apart; null when it
+// cannot be made.
+uint8_t* mergedImage(const img_info* frame);
+
 // Detector orientation code of an orientation in degrees: 0 -> 1, 90 -> 2, 180 -> 4, 270 -> 8, else 15.
 int32_t veridOrientationCode(int32_t degrees);
 // Converts one SDK face (already detected with the given code) into a face record of a
