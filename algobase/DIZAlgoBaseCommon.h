@@ -13,6 +13,7 @@
 #include "DIZAlgoBaseParams.h"
 #include "DIZCommon.h"
 #include "DIZInterfaceLog.h"
+#include "DIZTimeCalculater.h"
 
 namespace android {
 namespace algobase {
@@ -149,6 +150,120 @@ int loadAlgoTable(const char* libPath, const char* algoName, const char* entrySy
         unloadAlgoTable(name, algoHandle, lib, table);
     }
     return bindLibraryTable(name, libPath, entrySymbol, lib, table);
+}
+
+// ---- The library calls both adapters make alike ----
+
+// Runs one call into the library under the host's timer named timerName; its status, with the
+// milliseconds it took in *ms.
+template <class Call>
+int timedCall(const char* timerName, double* ms, Call call) {
+    AutoTimeCalculater timer(timerName, 0, 0);
+    const int status = call();
+    *ms = static_cast<double>(timer.getAlgoProcTime());
+    return status;
+}
+
+// Where the shared call bodies put an adapter's timing samples: its calculateTimeVariance.
+template <class Adapter>
+auto timeRecorder(Adapter* adapter) {
+    return [adapter](double ms, TimeFlag flag, TimeProcessFlag processFlag) {
+        adapter->calculateTimeVariance(ms, flag, processFlag);
+    };
+}
+
+// How an adapter answers an init while it holds a handle: keep the held one and answer 0, or
+// release it first so that the new one does not leak it.
+enum class HeldHandle { Keep, Release };
+
+// The init of both adapters over their entry table (algoInitHandle, releaseHandle, setLogStatus,
+// get_version): the library's log level, the timed init, its version line. record(ms, flag,
+// processFlag) takes the timing sample.
+template <class Table, class Record>
+int initAlgoHandle(const char* algoName, const char* timerName, HeldHandle held, Table& api, void*& handle,
+                   TimeStats& processTimes, void* param, int logLevel, Record record) {
+    DIZ_LOGI(ALGO_ALGO_BASE, "E");
+    processTimes.reset();
+    if (api.algoInitHandle == nullptr || (handle != nullptr && held == HeldHandle::Keep)) {
+        // A held handle is kept: the library is not asked for a second one.
+        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s function: algoInitHandle is nullptr", algoName);
+        DIZ_LOGI(ALGO_ALGO_BASE, "X");
+        return 0;
+    }
+    if (handle != nullptr) {
+        if (api.releaseHandle == nullptr) {
+            DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s handle %p held and no releaseHandle: refusing a second init",
+                     algoName, handle);
+            return 1;
+        }
+        const int released = api.releaseHandle(handle, nullptr);
+        if (released != 0) {
+            DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s release of the held handle %p failed: %d", algoName, handle, released);
+            return released;
+        }
+        DIZ_LOGI(ALGO_ALGO_BASE, "algo: %s released the held handle %p before a new init", algoName, handle);
+        handle = nullptr;
+    }
+    if (api.setLogStatus != nullptr) {
+        api.setLogStatus(logLevel);
+    } else {
+        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s function: setLogStatus is nullptr", algoName);
+    }
+    double ms = 0.0;
+    const int status = timedCall(timerName, &ms, [&] { return api.algoInitHandle(&handle, param); });
+    record(ms, TIME_FLAG_INIT, TIME_PROCESS_NONE);
+    if (api.get_version != nullptr) {
+        if (dizLogEnabled(DIZ_LOG_INFO, diztag::ALGO_ALGO_BASE.id)) {
+            const char* version = api.get_version();
+            DIZ_LOGI(ALGO_ALGO_BASE, "algo: %s version:%s", algoName, version != nullptr ? version : "(null)");
+        }
+    } else {
+        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s function: get_version is nullptr", algoName);
+    }
+    if (handle == nullptr) {
+        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s get the handle is nullptr", algoName);
+        return 1;
+    }
+    DIZ_LOGI(ALGO_ALGO_BASE, "X");
+    return status;
+}
+
+// The uninit of both adapters: the timed release of the handle (0 when there is none to release).
+template <class Table, class Record>
+int uninitAlgoHandle(const char* algoName, const char* timerName, bool edgeLines, Table& api, void*& handle,
+                     TimeStats& processTimes, void* param, Record record) {
+    if (edgeLines) DIZ_LOGI(ALGO_ALGO_BASE, "E");
+    processTimes.reset();
+    int status = 0;
+    if (handle != nullptr && api.releaseHandle != nullptr) {
+        double ms = 0.0;
+        status = timedCall(timerName, &ms, [&] { return api.releaseHandle(handle, param); });
+        record(ms, TIME_FLAG_UNINIT, TIME_PROCESS_NONE);
+        handle = nullptr;
+    } else {
+        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s function: releaseHandle is nullptr", algoName);
+    }
+    if (edgeLines) DIZ_LOGI(ALGO_ALGO_BASE, "X");
+    return status;
+}
+
+// A process call of the library under the handle: the "E" and "X" lines, the timed call and its
+// sample; 1 with an error line when the handle or the entry (named entryName) is missing.
+template <class Entry, class Record, class Call>
+int processAlgoCall(const char* algoName, const char* timerName, const char* entryName, void* handle, Entry entry,
+                    TimeProcessFlag flag, Record record, Call call) {
+    DIZ_LOGI(ALGO_ALGO_BASE, "E");
+    if (handle == nullptr || entry == nullptr) {
+        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s handle %p %s %p", algoName, handle, entryName,
+                 reinterpret_cast<void*>(entry));
+        DIZ_LOGI(ALGO_ALGO_BASE, "X");
+        return 1;
+    }
+    double ms = 0.0;
+    const int status = timedCall(timerName, &ms, call);
+    record(ms, TIME_FLAG_PROCESS, flag);
+    DIZ_LOGI(ALGO_ALGO_BASE, "X");
+    return status;
 }
 
 // Saturating conversions of computed values.

@@ -12,6 +12,7 @@
 
 #include "DIZFileSystem.h"
 #include "DIZJsonParser.h"
+#include "DIZJsonValue.h"
 
 DIZInterfaceLogInfo g_dizInterfaceLogInfo = {
     {{kDizLogAllBits, 0, 0, 0, 0}, {kDizLogAllBits, 0, 0, 0, 0}}, 1, 0};
@@ -42,16 +43,6 @@ std::string propertyText(const char* name) {
     char buf[PROPERTY_VALUE_MAX] = {0};
     property_get(name, buf, "");
     return buf;
-}
-
-bool jsonBool(const char* key, bool def) {
-    const void* value = nullptr;
-    size_t count = 0;
-    DIZJsonParser::getJsonMetadata(key, &value, &count, "");
-    if (value == nullptr || count == 0) return def;
-    int32_t v;
-    memcpy(&v, value, sizeof(v));
-    return v != 0;
 }
 
 // Unsigned hexadecimal up to the first non-hex character; bit 63 cleared.
@@ -138,7 +129,7 @@ void DIZInterfaceLog::initLogInfo() {
     bool releaseType = propertyIsTrue("ro.build.release_type");
     std::string ota = propertyText("ro.build.version.ota");
     std::string confidential = propertyText("ro.version.confidential");
-    bool disableForMp = jsonBool("com.tavro.camera.disable.log.for.mpversion", true);
+    bool disableForMp = DIZJsonParser::getJsonValue<bool>("com.tavro.camera.disable.log.for.mpversion", true);
 
     bool release = releaseType && !ota.empty() && ota.find("PRE") == std::string::npos &&
                    confidential == "false";

@@ -48,60 +48,14 @@ int DIZAlgoBase::unLoadAlgoApi() {
 
 int DIZAlgoBase::initAlgo(void* param, int logLevel) {
     DIZTraceScope trace("DIZAlgoBase::initAlgo");
-    DIZ_LOGI(ALGO_ALGO_BASE, "E");
-    mProcessTimes.reset();
-    if (mAlgoApi.algoInitHandle == nullptr || mAlgoHandle != nullptr) {
-        // A held handle is kept: the library is not asked for a second one.
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s function: algoInitHandle is nullptr", mAlgoName);
-        DIZ_LOGI(ALGO_ALGO_BASE, "X");
-        return 0;
-    }
-    if (mAlgoApi.setLogStatus != nullptr) {
-        mAlgoApi.setLogStatus(logLevel);
-    } else {
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s function: setLogStatus is nullptr", mAlgoName);
-    }
-    int status;
-    double ms;
-    {
-        AutoTimeCalculater timer("DIZAlgoBase::initAlgo", 0, 0);
-        status = mAlgoApi.algoInitHandle(&mAlgoHandle, param);
-        ms = static_cast<double>(timer.getAlgoProcTime());
-    }
-    calculateTimeVariance(ms, TIME_FLAG_INIT, TIME_PROCESS_NONE);
-    if (mAlgoApi.get_version != nullptr) {
-        if (dizLogEnabled(DIZ_LOG_INFO, diztag::ALGO_ALGO_BASE.id)) {
-            const char* version = mAlgoApi.get_version();
-            DIZ_LOGI(ALGO_ALGO_BASE, "algo: %s version:%s", mAlgoName, version != nullptr ? version : "(null)");
-        }
-    } else {
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s function: get_version is nullptr", mAlgoName);
-    }
-    if (mAlgoHandle == nullptr) {
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s get the handle is nullptr", mAlgoName);
-        return 1;
-    }
-    DIZ_LOGI(ALGO_ALGO_BASE, "X");
-    return status;
+    return algobase::initAlgoHandle(mAlgoName, "DIZAlgoBase::initAlgo", algobase::HeldHandle::Keep, mAlgoApi,
+                                    mAlgoHandle, mProcessTimes, param, logLevel, algobase::timeRecorder(this));
 }
 
 int DIZAlgoBase::uninitAlog(void* param) {
     DIZTraceScope trace("DIZAlgoBase::uninitAlog");
-    mProcessTimes.reset();
-    if (mAlgoHandle != nullptr && mAlgoApi.releaseHandle != nullptr) {
-        int status;
-        double ms;
-        {
-            AutoTimeCalculater timer("DIZAlgoBase::uninitAlog", 0, 0);
-            status = mAlgoApi.releaseHandle(mAlgoHandle, param);
-            ms = static_cast<double>(timer.getAlgoProcTime());
-        }
-        calculateTimeVariance(ms, TIME_FLAG_UNINIT, TIME_PROCESS_NONE);
-        mAlgoHandle = nullptr;
-        return status;
-    }
-    DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s function: releaseHandle is nullptr", mAlgoName);
-    return 0;
+    return algobase::uninitAlgoHandle(mAlgoName, "DIZAlgoBase::uninitAlog", false, mAlgoApi, mAlgoHandle,
+                                      mProcessTimes, param, algobase::timeRecorder(this));
 }
 
 int DIZAlgoBase::debugMode(int mode) {
@@ -129,20 +83,9 @@ int DIZAlgoBase::stopProcess(void* arg) {
 }
 
 int DIZAlgoBase::getResultProcessImage(Image* image, void* arg) {
-    if (mAlgoHandle == nullptr || mAlgoApi.getProcessImageResult == nullptr) {
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s handle %p getProcessImageResult %p", mAlgoName, mAlgoHandle,
-                 reinterpret_cast<void*>(mAlgoApi.getProcessImageResult));
-        return 1;
-    }
-    int status;
-    double ms;
-    {
-        AutoTimeCalculater timer("DIZAlgoBase::getResultProcessImage", 0, 0);
-        status = mAlgoApi.getProcessImageResult(mAlgoHandle, image, arg);
-        ms = static_cast<double>(timer.getAlgoProcTime());
-    }
-    calculateTimeVariance(ms, TIME_FLAG_PROCESS, TIME_PROCESS_NONE);
-    return status;
+    return algobase::processAlgoCall(mAlgoName, "DIZAlgoBase::getResultProcessImage", "getProcessImageResult",
+                                     mAlgoHandle, mAlgoApi.getProcessImageResult, TIME_PROCESS_NONE, algobase::timeRecorder(this),
+                                     [&] { return mAlgoApi.getProcessImageResult(mAlgoHandle, image, arg); });
 }
 
 int DIZAlgoBase::getAlgoBaseParameters(void* param, ImageAlgoBaseParameters* pBaseParam) {
@@ -163,40 +106,16 @@ int DIZAlgoBase::setParameters(void* params, int value) {
 
 int DIZAlgoBase::singleProcessImage(Image* image, void* extra1, void* extra2) {
     DIZTraceScope trace("DIZAlgoBase::singleProcessImage");
-    if (mAlgoHandle == nullptr || mAlgoApi.singleProcessImage == nullptr) {
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s handle %p singleProcessImage %p", mAlgoName, mAlgoHandle,
-                 reinterpret_cast<void*>(mAlgoApi.singleProcessImage));
-        return 1;
-    }
-    int status;
-    double ms;
-    {
-        AutoTimeCalculater timer("DIZAlgoBase::singleProcessImage", 0, 0);
-        status = mAlgoApi.singleProcessImage(mAlgoHandle, image, extra1, extra2);
-        ms = static_cast<double>(timer.getAlgoProcTime());
-    }
-    calculateTimeVariance(ms, TIME_FLAG_PROCESS, TIME_PROCESS_NONE);
-    return status;
+    return algobase::processAlgoCall(mAlgoName, "DIZAlgoBase::singleProcessImage", "singleProcessImage",
+                                     mAlgoHandle, mAlgoApi.singleProcessImage, TIME_PROCESS_NONE, algobase::timeRecorder(this),
+                                     [&] { return mAlgoApi.singleProcessImage(mAlgoHandle, image, extra1, extra2); });
 }
 
 int DIZAlgoBase::processImage(Image* in, Image* out, void* extra1, void* extra2, TimeProcessFlag flag) {
     DIZTraceScope trace("DIZAlgoBase::processImage");
-    if (mAlgoHandle == nullptr || mAlgoApi.processImage == nullptr) {
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s handle %p processImage %p", mAlgoName, mAlgoHandle,
-                 reinterpret_cast<void*>(mAlgoApi.processImage));
-        return 1;
-    }
-    DIZ_LOGI(ALGO_ALGO_BASE, "E");
-    int status;
-    double ms;
-    {
-        AutoTimeCalculater timer("DIZAlgoBase::processImage", 0, 0);
-        status = mAlgoApi.processImage(mAlgoHandle, in, out, extra1, extra2);
-        ms = static_cast<double>(timer.getAlgoProcTime());
-    }
-    calculateTimeVariance(ms, TIME_FLAG_PROCESS, flag);
-    DIZ_LOGI(ALGO_ALGO_BASE, "X");
-    return status;
+    return algobase::processAlgoCall(mAlgoName, "DIZAlgoBase::processImage", "processImage", mAlgoHandle,
+                                     mAlgoApi.processImage, flag, algobase::timeRecorder(this),
+                                     [&] { return mAlgoApi.processImage(mAlgoHandle, in, out, extra1, extra2); });
 }
 
 int DIZAlgoBase::multiProcess(MultInputImage* in, Image* out, void* extra1, void* extra2, int n) {

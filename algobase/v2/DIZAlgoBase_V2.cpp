@@ -91,78 +91,14 @@ int DIZAlgoBase_V2::unLoadAlgoAPI() {
 
 int DIZAlgoBase_V2::initAlgo(void* param, int logLevel) {
     DIZTraceScope trace("DIZAlgoBase_V2::initAlgo");
-    DIZ_LOGI(ALGO_ALGO_BASE, "E");
-    mProcessTimes.reset();
-    if (mAlgoApi.algoInitHandle == nullptr) {
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s function: algoInitHandle is nullptr", mAlgoName);
-        DIZ_LOGI(ALGO_ALGO_BASE, "X");
-        return 0;
-    }
-    if (mAlgoHandle != nullptr) {
-        // A new handle replaces the held one: release it first so it does not leak.
-        if (mAlgoApi.releaseHandle == nullptr) {
-            DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s handle %p held and no releaseHandle: refusing a second init",
-                     mAlgoName, mAlgoHandle);
-            return 1;
-        }
-        int released = mAlgoApi.releaseHandle(mAlgoHandle, nullptr);
-        if (released != 0) {
-            DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s release of the held handle %p failed: %d", mAlgoName, mAlgoHandle,
-                     released);
-            return released;
-        }
-        DIZ_LOGI(ALGO_ALGO_BASE, "algo: %s released the held handle %p before a new init", mAlgoName, mAlgoHandle);
-        mAlgoHandle = nullptr;
-    }
-    if (mAlgoApi.setLogStatus != nullptr) {
-        mAlgoApi.setLogStatus(logLevel);
-    } else {
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s function: setLogStatus is nullptr", mAlgoName);
-    }
-    int status;
-    double ms;
-    {
-        AutoTimeCalculater timer("DIZAlgoBase::initAlgo", 0, 0);
-        status = mAlgoApi.algoInitHandle(&mAlgoHandle, param);
-        ms = static_cast<double>(timer.getAlgoProcTime());
-    }
-    calculateTimeVariance(ms, TIME_FLAG_INIT, TIME_PROCESS_NONE);
-    if (mAlgoApi.get_version != nullptr) {
-        if (dizLogEnabled(DIZ_LOG_INFO, diztag::ALGO_ALGO_BASE.id)) {
-            const char* version = mAlgoApi.get_version();
-            DIZ_LOGI(ALGO_ALGO_BASE, "algo: %s version:%s", mAlgoName, version != nullptr ? version : "(null)");
-        }
-    } else {
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s function: get_version is nullptr", mAlgoName);
-    }
-    if (mAlgoHandle == nullptr) {
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s get the handle is nullptr", mAlgoName);
-        return 1;
-    }
-    DIZ_LOGI(ALGO_ALGO_BASE, "X");
-    return status;
+    return algobase::initAlgoHandle(mAlgoName, "DIZAlgoBase::initAlgo", algobase::HeldHandle::Release, mAlgoApi,
+                                    mAlgoHandle, mProcessTimes, param, logLevel, algobase::timeRecorder(this));
 }
 
 int DIZAlgoBase_V2::uninitAlgo(void* param) {
     DIZTraceScope trace("DIZAlgoBase_V2::uninitAlgo");
-    DIZ_LOGI(ALGO_ALGO_BASE, "E");
-    mProcessTimes.reset();
-    if (mAlgoHandle != nullptr && mAlgoApi.releaseHandle != nullptr) {
-        int status;
-        double ms;
-        {
-            AutoTimeCalculater timer("DIZAlgoBase::uninitAlgo", 0, 0);
-            status = mAlgoApi.releaseHandle(mAlgoHandle, param);
-            ms = static_cast<double>(timer.getAlgoProcTime());
-        }
-        calculateTimeVariance(ms, TIME_FLAG_UNINIT, TIME_PROCESS_NONE);
-        mAlgoHandle = nullptr;
-        DIZ_LOGI(ALGO_ALGO_BASE, "X");
-        return status;
-    }
-    DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s function: releaseHandle is nullptr", mAlgoName);
-    DIZ_LOGI(ALGO_ALGO_BASE, "X");
-    return 0;
+    return algobase::uninitAlgoHandle(mAlgoName, "DIZAlgoBase::uninitAlgo", true, mAlgoApi, mAlgoHandle,
+                                      mProcessTimes, param, algobase::timeRecorder(this));
 }
 
 int DIZAlgoBase_V2::getOrientation(void* param, ImageOrientation& orientation) {
@@ -191,25 +127,13 @@ int DIZAlgoBase_V2::getAlgoBaseParameters(void* param, ImageAlgoBaseParameters* 
 int DIZAlgoBase_V2::processImage(InputImage* in, Image* out, void* extra1, void* extra2, void* extra3,
                                  TimeProcessFlag flag) {
     (void)extra3;
-    DIZ_LOGI(ALGO_ALGO_BASE, "E");
     DIZTraceScope trace("DIZAlgoBase_V2::processImage");
-    if (mAlgoHandle == nullptr || mAlgoApi.processImage == nullptr) {
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s handle %p processImage %p", mAlgoName, mAlgoHandle,
-                 reinterpret_cast<void*>(mAlgoApi.processImage));
-        DIZ_LOGI(ALGO_ALGO_BASE, "X");
-        return 1;
-    }
-    int status;
-    double ms;
-    {
-        AutoTimeCalculater timer("DIZAlgoBase::processImage", 0, 0);
-        status = mAlgoApi.processImage(mAlgoHandle, in, out, extra1, extra2);
-        if (mVtestSwitch >= 1) DIZAlgoVtest::runVtest(in, out, mAlgoName, 0);
-        ms = static_cast<double>(timer.getAlgoProcTime());
-    }
-    calculateTimeVariance(ms, TIME_FLAG_PROCESS, flag);
-    DIZ_LOGI(ALGO_ALGO_BASE, "X");
-    return status;
+    return algobase::processAlgoCall(mAlgoName, "DIZAlgoBase::processImage", "processImage", mAlgoHandle,
+                                     mAlgoApi.processImage, flag, algobase::timeRecorder(this), [&] {
+                                         const int status = mAlgoApi.processImage(mAlgoHandle, in, out, extra1, extra2);
+                                         if (mVtestSwitch >= 1) DIZAlgoVtest::runVtest(in, out, mAlgoName, 0);
+                                         return status;
+                                     });
 }
 
 int DIZAlgoBase_V2::copyImage(Image* src, Image* dst) { return algobase::copyImageRecord(mAlgoName, src, dst); }

@@ -134,6 +134,15 @@ Quorvel* hostObject(AlgoProcessData* data, const char* step) {
 
 std::string processTypeKey() { return "process_type" + std::to_string(gettid()); }
 
+// Hands the request to one operation of the host's algorithm-interface object, in a trace
+// section and a timing scope of the step's name (the step logs its own "E" and "X").
+template <class Op>
+void forwardToHost(AlgoProcessData* data, const char* step, Op op) {
+    DIZTraceScope trace(step);
+    AutoTimeCalculater timer(step, 20, 0);
+    if (Quorvel* q = hostObject(data, step)) op(*q, data);
+}
+
 }  // namespace
 
 void setStepSleepFunction(DIZStepSleepFn fn) { gSleepFn.store(fn); }
@@ -253,7 +262,8 @@ int adjustFrame(AlgoProcessData* data) {
     }
 
     holder->set<int>("ref_frame_index", 0);
-    data->frameNum = swapped + 1;
+    // Frame 0 and the swapped ones stay; an empty burst stays empty (slot 0 is then the output).
+    data->frameNum = frames > 0 ? swapped + 1 : 0;
     holder->setArray<int>(kEvListKey, ev, data->frameNum);
     DIZ_LOGI(LOGIC, "X");
     return 0;
@@ -374,37 +384,29 @@ int ipeProcess(AlgoProcessData* data) {
 }
 
 int postProcess(AlgoProcessData* data) {
-    DIZTraceScope trace("postProcess");
-    AutoTimeCalculater timer("postProcess", 20, 0);
     DIZ_LOGI(LOGIC, "E");
-    if (Quorvel* q = hostObject(data, "postProcess")) q->postProcess(data);
+    forwardToHost(data, "postProcess", [](Quorvel& q, AlgoProcessData* d) { q.postProcess(d); });
     DIZ_LOGI(LOGIC, "X");
     return 0;
 }
 
 int serialInit(AlgoProcessData* data) {
-    DIZTraceScope trace("serialInit");
-    AutoTimeCalculater timer("serialInit", 20, 0);
     DIZ_LOGI(LOGIC, "E");
-    if (Quorvel* q = hostObject(data, "serialInit")) q->init(data);
+    forwardToHost(data, "serialInit", [](Quorvel& q, AlgoProcessData* d) { q.init(d); });
     DIZ_LOGI(LOGIC, "X");
     return 0;
 }
 
 int serialProcess(AlgoProcessData* data) {
-    DIZTraceScope trace("serialProcess");
-    AutoTimeCalculater timer("serialProcess", 20, 0);
     DIZ_LOGI(LOGIC, "E");
-    if (Quorvel* q = hostObject(data, "serialProcess")) q->process(data);
+    forwardToHost(data, "serialProcess", [](Quorvel& q, AlgoProcessData* d) { q.process(d); });
     DIZ_LOGI(LOGIC, "X");
     return 0;
 }
 
 int serialUninit(AlgoProcessData* data) {
-    DIZTraceScope trace("serialUninit");
-    AutoTimeCalculater timer("serialUninit", 20, 0);
     DIZ_LOGI(LOGIC, "E");
-    if (Quorvel* q = hostObject(data, "serialUninit")) q->uninit(data);
+    forwardToHost(data, "serialUninit", [](Quorvel& q, AlgoProcessData* d) { q.uninit(d); });
     DIZ_LOGI(LOGIC, "X");
     return 0;
 }

@@ -105,6 +105,24 @@ INSTANTIATE_TEST_SUITE_P(
         AdjustCase{"MfnrNegativeFeature18", 8, -2, 18, {0, 6, 7}, "[0, -3, 3]", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// No frames: the cut leaves none, so the host's output in slot 0 does not become an input that
+// the request would release.
+TEST_F(StepsFixture, CutOfAnEmptyBurstLeavesNoFrames) {
+    makeBurst({});
+    void* output = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, DIZ_FMT_NV21, &output, 0, "output", __FILE__, __LINE__), 0);
+    request->dizInputBuff[0].imageBuffer = output;
+    for (int featureType : {0, 18}) {
+        params().set<int>("capture_mfnr_num", 0);
+        params().set<int>("capture_feature_type", featureType);
+        EXPECT_EQ(adjustFrame(request.get()), 0);
+        EXPECT_EQ(request->frameNum, 0) << "feature type " << featureType;
+    }
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, output);
+    request->dizInputBuff[0].imageBuffer = nullptr;
+    DIZMemTrace::HardwareBuff::release(output);
+}
+
 // ---------------------------------------------------------------- burst ordering
 
 struct SortCase {

@@ -5,15 +5,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace fuzz {
 
-// Log lines are still formatted, but go nowhere: a target's output stays libFuzzer's own.
+// Log lines are still formatted, but go nowhere (unless FUZZ_LOGS is set): a target's output
+// stays libFuzzer's own. Every target that includes this header is quiet from load on.
 inline void quietLogs() {
+    if (std::getenv("FUZZ_LOGS") != nullptr) return;
     __android_log_set_logger([](const struct __android_logger_data*, const char*) {});
 }
+inline const bool kLogsQuiet = (quietLogs(), true);
 
 // Reads the input front to back: fixed-size values, then texts; past the end it yields zeros
 // and empty texts.

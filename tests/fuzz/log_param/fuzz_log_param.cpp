@@ -6,11 +6,6 @@
 #include "DIZInterfaceLog.h"
 #include "FuzzSupport.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::quietLogs();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);  // stops at the first NUL
     uint64_t groupB = 1, groupA = 1;

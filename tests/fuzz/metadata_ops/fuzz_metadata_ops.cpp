@@ -4,11 +4,6 @@
 #include "FuzzSupport.h"
 #include "MetadataOps.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::quietLogs();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     const size_t entries = in.byte() % 32;

@@ -34,11 +34,6 @@ void readList(DIZParamsHolder& holder, const std::string& key, int room) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::quietLogs();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     const int room = in.range(0, 32);

@@ -11,11 +11,6 @@
 #include "MemoryFile.h"
 #include "dizandroid/PropertyTable.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::quietLogs();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::MemoryFile file("props");
     const std::string& path = file.hold(data, size);

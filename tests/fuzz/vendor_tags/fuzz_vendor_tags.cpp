@@ -44,7 +44,6 @@ void check(const std::string& name, int type) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::quietLogs();
     DIZVendorTags::install();
     return 0;
 }
