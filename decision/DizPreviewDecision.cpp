@@ -20,7 +20,7 @@ std::atomic<int32_t> DizPreviewDecision::mCurAddMainImageIdx{-1};
 std::atomic<int32_t> DizPreviewDecision::sLastThermalLevel{-1};
 std::atomic<int32_t> DizPreviewDecision::sLastTime{0};
 
-DizPreviewDecision::DizPreviewDecision() {
+DizPreviewDecision::DizPreviewDecision() : mStatics(&gDizPd) {
     for (uint32_t& id : mTagIds) id = kNoTag;
     mSpareNames.reserve(64);
     char value[PROPERTY_VALUE_MAX] = {};

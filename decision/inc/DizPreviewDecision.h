@@ -130,6 +130,10 @@ public:
     // rewritten without new strings.
     std::vector<std::string> mSpareNames;
 
+    // The process-wide values the frames read and write (triggers, tuning), for a host that
+    // reports them without linking the library.
+    const DizPreviewStatics* mStatics;
+
 private:
     // The multi-frame rule object of each scene mode, made on first use and made again when
     // a later registration took the mode's place (the rule objects hold no state). Scene modes

@@ -400,6 +400,15 @@ TEST_F(Sim, MalformedScenariosFailWithAMessage) {
         {"auto flag not text", withStages(R"("auto_pipeline": {"flags": [3]})"), "auto_pipeline.flags[0]: must be a string"},
         {"auto unknown field", withStages(R"("auto_pipeline": {"flags": ["x"], "order": 1})"),
          "auto_pipeline.order: unknown field"},
+        {"preview with frames", withStages(R"("preview": {"frames": 2})"), "not both"},
+        {"preview keyframe field", R"({"preview": {"frames": 5, "keyframes": [{"fram": 1}]}})",
+         "preview.keyframes[0].fram: unknown field"},
+        {"preview ramp from its own frame", R"({"preview": {"frames": 5, "keyframes": [{"frame": 2, "ramp_from": 2}]}})",
+         "preview.keyframes[0].ramp_from: value 2 is outside 0..1"},
+        {"preview input field", R"({"preview": {"frames": 5, "keyframes": [{"input": {"zoom": 2}}]}})",
+         "preview.keyframes[0].input.zoom: not an input record field"},
+        {"preview keyframes out of order", R"({"preview": {"frames": 5, "keyframes": [{"frame": 3}, {"frame": 1}]}})",
+         "preview.keyframes[1].frame: keyframes must come in frame order"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -779,5 +788,103 @@ TEST_F(Sim, UpscaleGlueChoosesTheGenerationByTheLibrariesPresent) {
         // The scale line (the failing call stops before scaling, after its call line).
         const char* seen = row.status == 0 ? "out 800x600 stride 800 window 0,0,400,300" : "UpScaleImage(";
         EXPECT_NE(journal.find(seen), std::string::npos) << journal;
+    }
+}
+
+// The preview road over 300 frames: every change of the decision's plan, its parameters and
+// its digest against the reviewed record, and the points the record must show.
+TEST_F(Sim, PreviewDayToNightAndBackMatchesTheReviewedRecord) {
+    const fs::path out = dir_ / "out";
+    const RunResult r = run({kFixtures + "/preview/day_night_300.json", "--out", out.string()});
+    ASSERT_TRUE(r.exited) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    Json rep = report(out);
+    json_object* preview = get(rep.get(), "preview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(str(preview, "class"), "18DizPreviewDecision");
+    EXPECT_EQ(num(preview, "frames"), 300);
+    EXPECT_EQ(num(preview, "rejected"), 2);
+    EXPECT_EQ(num(preview, "tuning_loads"), 2);
+
+    std::vector<Json> lines;
+    std::istringstream in(readText(out / "preview.jsonl"));
+    for (std::string line; std::getline(in, line);) lines.emplace_back(json_tokener_parse(line.c_str()));
+    ASSERT_EQ(lines.size(), 300u);
+    auto text = [](json_object* o) { return std::string(json_object_to_json_string_ext(o, JSON_C_TO_STRING_PLAIN)); };
+    auto digest = [&](size_t f) { return get(lines[f].get(), "digest"); };
+    auto result = [&](size_t f) { return get(lines[f].get(), "result"); };
+    auto trigger = [&](size_t f, const char* name) { return json_object_get_boolean(get(get(digest(f), "triggers"), name)) != 0; };
+
+    // The change record: each frame's values that differ from the frame before.
+    static const char* const kTracked[] = {"rc", "result", "resultVector", "holder"};
+    static const char* const kDigest[] = {"sensorName", "faceCnt", "faceNum", "triggers", "tuningLoad"};
+    std::map<std::string, std::string> last;
+    std::string record;
+    for (size_t f = 0; f < lines.size(); ++f) {
+        std::map<std::string, std::string> now;
+        for (const char* k : kTracked) now[k] = text(get(lines[f].get(), k));
+        for (const char* k : kDigest) now[k] = text(get(digest(f), k));
+        std::string changes;
+        for (const auto& [k, v] : now)
+            if (last[k] != v) changes += "  " + k + " " + v + "\n";
+        if (!changes.empty()) {
+            char head[96];
+            std::snprintf(head, sizeof head, "frame %zu (lux index %d, DRC-ISO %d, zoom %.2f)\n", f,
+                          num(digest(f), "fwkLuxIdx"), num(digest(f), "fwkDrcIso"), ms(digest(f), "zoomRatio"));
+            record += head + changes;
+        }
+        last = now;
+    }
+    const std::string golden = kFixtures + "/preview/day_night_300.golden";
+    if (std::getenv("QUORVEL_UPDATE_GOLDEN") != nullptr) writeText(golden, record);
+    EXPECT_EQ(record, readText(golden));
+
+    // Tuning loads on the first frame and the sensor switch only.
+    for (size_t f = 0; f < lines.size(); ++f)
+        EXPECT_EQ(json_object_get_boolean(get(digest(f), "tuningLoad")) != 0, f == 0 || f == 150) << f;
+    // The night limiter leaves above 350 and comes back at 340; the in-sensor zoom triggers
+    // leave above 1600 (DRC-ISO) and 350 (lux index) and come back at 1300 and 320.
+    struct Edge {
+        const char* trigger;
+        const char* value;
+        size_t off, on;
+        int offAbove, onAtMost;
+    } edges[] = {
+        {"turboRawNightLimiter", "fwkLuxIdx", 127, 192, 350, 340},
+        {"izoomDrcIso", "fwkDrcIso", 132, 193, 1600, 1300},
+        {"izoomLuxIdx", "fwkLuxIdx", 127, 196, 350, 320},
+    };
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(e.trigger);
+        EXPECT_TRUE(trigger(e.off - 1, e.trigger));
+        EXPECT_LE(num(digest(e.off - 1), e.value), e.offAbove);
+        EXPECT_FALSE(trigger(e.off, e.trigger));
+        EXPECT_GT(num(digest(e.off), e.value), e.offAbove);
+        EXPECT_FALSE(trigger(e.on - 1, e.trigger));
+        EXPECT_GT(num(digest(e.on - 1), e.value), e.onAtMost);
+        EXPECT_TRUE(trigger(e.on, e.trigger));
+        EXPECT_LE(num(digest(e.on), e.value), e.onAtMost);
+    }
+    // The sensor's test pattern asks for the platform's MFNR (type 3) without bracketing.
+    for (size_t f = 185; f <= 190; ++f) {
+        EXPECT_EQ(num(result(f), "mDizDecisionFeatureType"), 3) << f;
+        EXPECT_EQ(num(result(f), "mDizBracketMode"), 0) << f;
+    }
+    EXPECT_NE(num(result(184), "mDizDecisionFeatureType"), 3);
+    EXPECT_NE(num(result(191), "mDizDecisionFeatureType"), 3);
+    // Turbo-HDR captures in flight: 240 (10 frames), 244 (12 frames).
+    for (size_t f = 235; f < 260; ++f) {
+        const int expected = (f >= 240 && f < 250) + (f >= 244 && f < 256);
+        EXPECT_EQ(num(result(f), "mTurboHdrCaptureCnt"), expected) << f;
+    }
+    // One result record for every frame: its parameter list keeps its entries; a frame without
+    // metadata or of another capture mode gets -1 and leaves the record as it was.
+    for (size_t f = 1; f < lines.size(); ++f)
+        EXPECT_EQ(num(lines[f].get(), "resultVectorSize"), num(lines[0].get(), "resultVectorSize")) << f;
+    for (size_t f : {270u, 280u}) {
+        EXPECT_EQ(num(lines[f].get(), "rc"), -1) << f;
+        EXPECT_EQ(text(result(f)), text(result(f - 1))) << f;
+        EXPECT_EQ(text(get(lines[f].get(), "resultVector")), text(get(lines[f - 1].get(), "resultVector"))) << f;
     }
 }

@@ -80,6 +80,10 @@ void resolveEntry(MetaEntry* e, const std::string& where) {
 
 }  // namespace
 
+void resolveMetaEntries(std::vector<MetaEntry>* entries, const std::string& where) {
+    for (size_t i = 0; i < entries->size(); ++i) resolveEntry(&(*entries)[i], where + "[" + std::to_string(i) + "]");
+}
+
 void resolveMetadataTags(Scenario* s) {
     for (size_t i = 0; i < s->metadata.size(); ++i) resolveEntry(&s->metadata[i], "metadata[" + std::to_string(i) + "]");
     for (size_t f = 0; f < s->frames.size(); ++f)
@@ -180,6 +184,10 @@ json_object* describeMetadata(const camera_metadata* m) {
 }
 
 }  // namespace
+
+camera_metadata* buildMetaBlock(const std::vector<const MetaEntry*>& entries, const std::string& where) {
+    return buildMetadata(entries, where);
+}
 
 struct HostRequest::Impl {
     android::AlgoProcessData* request = nullptr;

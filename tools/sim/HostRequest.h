@@ -10,6 +10,7 @@
 #include "Scenario.h"
 
 struct json_object;
+struct camera_metadata;
 namespace android {
 struct AlgoProcessData;
 }
@@ -26,6 +27,12 @@ void loadHostJsonParams(const std::string& path);
 // Resolves every metadata tag name (standard or vendor) and checks its type;
 // throws ScenarioError naming the entry.
 void resolveMetadataTags(Scenario* s);
+// The same for one list; where names the list ("preview.keyframes[2].metadata").
+void resolveMetaEntries(std::vector<MetaEntry>* entries, const std::string& where);
+
+// A metadata block holding the entries (a later entry of a tag replaces an earlier one), with
+// room for what the library writes back; the caller frees it. Throws ScenarioError.
+camera_metadata* buildMetaBlock(const std::vector<const MetaEntry*>& entries, const std::string& where);
 
 class HostRequest {
 public:

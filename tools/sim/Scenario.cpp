@@ -1,5 +1,7 @@
 #include "Scenario.h"
 #include "OutputGeometry.h"
+#include "Preview.h"
+#include "ScenarioJson.h"
 
 #include <json-c/json.h>
 
@@ -93,6 +95,10 @@ struct JsonDeleter {
 };
 using JsonPtr = std::unique_ptr<json_object, JsonDeleter>;
 
+}  // namespace
+
+namespace sj {
+
 const char* typeName(json_object* v) { return json_type_to_name(json_object_get_type(v)); }
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) {
@@ -167,6 +173,17 @@ json_object* requireField(json_object* obj, const char* key, const std::string& 
 
 std::string sub(const std::string& where, const char* key) { return where.empty() ? key : where + "." + key; }
 std::string idx(const std::string& where, size_t i) { return where + "[" + std::to_string(i) + "]"; }
+
+bool getBool(json_object* v, const std::string& where) {
+    if (json_object_get_type(v) != json_type_boolean) fail(where, std::string("must be true or false, got ") + typeName(v));
+    return json_object_get_boolean(v) != 0;
+}
+
+}  // namespace sj
+
+namespace {
+
+using namespace sj;
 
 PixelFormat parseFormat(json_object* v, const std::string& where) {
     const std::string s = getString(v, where);
@@ -308,11 +325,6 @@ FrameSpec parseFrame(json_object* v, const std::string& where, const std::string
     return f;
 }
 
-bool getBool(json_object* v, const std::string& where) {
-    if (json_object_get_type(v) != json_type_boolean) fail(where, std::string("must be true or false, got ") + typeName(v));
-    return json_object_get_boolean(v) != 0;
-}
-
 // A stage name as a stage record holds it: 1..63 characters, no NUL.
 std::string getStageName(json_object* v, const std::string& where) {
     std::string s = getNonEmptyString(v, where);
@@ -430,7 +442,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
               {"name", "description", "device_root", "properties", "json_params", "params", "capture_mode",
                "enabled_algos",
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
-               "face_info"},
+               "face_info", "preview"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -461,6 +473,14 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     if (json_object* v = field(root, "metadata")) s.metadata = parseMetaList(v, "metadata");
     parseFaceInfoSection(root, baseDir, &s);
     parseOutputGeometry(root, s);
+    if (json_object* v = field(root, "preview")) {
+        for (const char* other : {"frames", "steps", "stages", "auto_pipeline", "face_info"}) {
+            if (field(root, other))
+                fail(other, "a preview scenario runs the preview road only: give \"preview\" or \"" + std::string(other) + "\", not both");
+        }
+        s.preview = std::make_shared<PreviewSpec>(parsePreview(v, "preview"));
+        return s;
+    }
     json_object* frames = requireField(root, "frames", "scenario");
     expectType(frames, json_type_array, "frames");
     const size_t n = json_object_array_length(frames);
@@ -501,6 +521,8 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     if (json_object* v = field(root, "threads")) s.threads = int(getInt(v, "threads", 1, kMaxThreads));
     return s;
 }
+
+std::vector<MetaEntry> parseMetaEntries(json_object* v, const std::string& where) { return parseMetaList(v, where); }
 
 Scenario loadScenarioFile(const std::string& path) {
     FILE* fp = std::fopen(path.c_str(), "rb");

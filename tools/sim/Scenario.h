@@ -2,12 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "FaceInfoSpec.h"
+
+struct json_object;
 
 namespace sim {
 
@@ -76,6 +79,8 @@ struct AutoPipelineSpec {
     bool serial = true;     // each flag's stages also wait for the previous flag's stages
 };
 
+struct PreviewSpec;  // the preview road (Preview.h)
+
 struct Scenario {
     std::string name;
     std::string file;           // "" for the built-in scenario
@@ -98,6 +103,8 @@ struct Scenario {
     AutoPipelineSpec autoPipeline;
     int threads = 4;        // pipeline worker threads
     FaceInfoSpec faceInfo;  // the "face_info" section
+    // The preview road: set when the scenario has a "preview" object (and then no frames).
+    std::shared_ptr<PreviewSpec> preview;
 };
 
 // Inputs a request holds (24 slots, the last input followed by the output),
@@ -124,6 +131,10 @@ std::string funcTypeName(int funcType);
 
 // The steps the simulator knows, in their usual order.
 const std::vector<std::string>& knownSteps();
+
+// Parses a list of metadata entries ({"tag", "type", "values"}); throws ScenarioError naming
+// the entry.
+std::vector<MetaEntry> parseMetaEntries(json_object* v, const std::string& where);
 
 // Parses and validates a scenario text. baseDir resolves relative paths.
 Scenario parseScenario(const std::string& text, const std::string& baseDir);

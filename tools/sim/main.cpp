@@ -17,6 +17,7 @@
 #include "OutputGeometry.h"
 #include "Library.h"
 #include "Pipeline.h"
+#include "Preview.h"
 #include "Scenario.h"
 
 namespace {
@@ -149,6 +150,38 @@ std::string fmtFrame(const sim::Frame& f) {
     return std::string(sim::formatName(f.format)) + " " + std::to_string(f.width) + "x" + std::to_string(f.height);
 }
 
+// The preview road: the decision's lines and a report naming them.
+int runPreviewScenario(const sim::Library& lib, const sim::Scenario& s, const Options& opt) {
+    std::string error;
+    json_object* preview = sim::runPreview(lib, s, opt.outDir, &error);
+    if (preview == nullptr) {
+        std::fprintf(stderr, "quorvel-sim: preview: %s\n", error.c_str());
+        return kExitLibrary;
+    }
+    json_object* report = json_object_new_object();
+    json_object_object_add(report, "scenario", json_object_new_string(s.name.c_str()));
+    json_object_object_add(report, "scenario_file", json_object_new_string(s.file.empty() ? "(built-in)" : s.file.c_str()));
+    json_object_object_add(report, "library", json_object_new_string(lib.path().c_str()));
+    json_object_object_add(report, "device_root", json_object_new_string(s.deviceRoot.c_str()));
+    if (!s.jsonParams.empty()) json_object_object_add(report, "json_params", json_object_new_string(s.jsonParams.c_str()));
+    json_object_object_add(report, "preview", json_object_get(preview));
+    const std::string reportPath = opt.outDir + "/report.json";
+    int status = kExitOk;
+    if (json_object_to_file_ext(reportPath.c_str(), report, JSON_C_TO_STRING_PRETTY | JSON_C_TO_STRING_NOSLASHESCAPE) != 0) {
+        std::fprintf(stderr, "quorvel-sim: cannot write %s: %s\n", reportPath.c_str(), json_util_get_last_err());
+        status = kExitBadInput;
+    }
+    json_object* get = nullptr;
+    auto num = [&](const char* key) { return json_object_object_get_ex(preview, key, &get) ? json_object_get_int(get) : 0; };
+    std::printf("scenario %s: preview, %d frame%s (%d rejected, %d tuning load%s), library %s\n", s.name.c_str(),
+                num("frames"), num("frames") == 1 ? "" : "s", num("rejected"), num("tuning_loads"),
+                num("tuning_loads") == 1 ? "" : "s", lib.path().c_str());
+    std::printf("lines and report in %s\n", opt.outDir.c_str());
+    json_object_put(preview);
+    json_object_put(report);
+    return status;
+}
+
 int run(const Options& opt) {
     using namespace sim;
     Scenario s;
@@ -173,6 +206,7 @@ int run(const Options& opt) {
         ::setenv("QUORVEL_DEVICE_ROOT", root.c_str(), 1);
 
         resolveMetadataTags(&s);
+        if (s.preview) resolvePreviewTags(s.preview.get());
         for (size_t i = 0; i < s.frames.size(); ++i) {
             const FrameSpec& spec = s.frames[i];
             const std::string where = "frames[" + std::to_string(i) + "]";
@@ -205,6 +239,8 @@ int run(const Options& opt) {
         std::fprintf(stderr, "quorvel-sim: cannot load library %s: %s\n", opt.lib.c_str(), error.c_str());
         return kExitLibrary;
     }
+
+    if (s.preview) return runPreviewScenario(lib, s, opt);
 
     HostRequest request;
     FaceInfoRun faceInfo;
