@@ -243,8 +243,8 @@ void addImageBufferToApp(AlgoProcessData* data) {
         return;
     }
     DIZParamsHolder& p = *data->pParamsHolder;
-    const long address = p.get<long>("jni_custom_data_callback_ptr", 0);
-    if (address == 0) {
+    void* callback = dizrec::readAddress(&p, "jni_custom_data_callback_ptr");
+    if (callback == nullptr) {
         DIZ_LOGE(ALGO_ROTATEMIRROR, "dataCallback function is null!");
         return;
     }
@@ -266,7 +266,7 @@ void addImageBufferToApp(AlgoProcessData* data) {
     std::vector<void*> buffers;
     cb.reserved3136 = int64_t(reinterpret_cast<intptr_t>(&buffers));
     std::vector<params_key_value_t> params;
-    reinterpret_cast<DIZDataCallback>(static_cast<intptr_t>(address))(0, records, nullptr, params);
+    reinterpret_cast<DIZDataCallback>(callback)(0, records, nullptr, params);
 }
 
 int rotateMirrorProcess(AlgoProcessData* data) {

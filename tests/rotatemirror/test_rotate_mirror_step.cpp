@@ -288,6 +288,13 @@ TEST_F(RotateMirrorStep, HandsTheTurnedImageToTheApplicationInModeTwentyOne) {
     EXPECT_EQ(size[0], 40);  // height, then width of the turned image
     EXPECT_EQ(size[1], 30);
     gHanded.clear();
+
+    // A value that is not an address is never called.
+    params().setValue("jni_custom_data_callback_ptr", "12abc");
+    log.take();
+    rotateMirrorProcess(request.get());
+    EXPECT_TRUE(gHanded.empty());
+    EXPECT_TRUE(logged(log.take(), "dataCallback function is null!"));
 }
 
 }  // namespace

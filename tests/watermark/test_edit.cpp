@@ -129,6 +129,15 @@ TEST_F(Edit, OrdinaryExtenderWritesSloganZeroAsPngWithItsCrop) {
     waterMarkExtender(request.get(), photo->planes(), 0, 0);
     EXPECT_TRUE(has(lines(), "can't find in slogon strct:waterwarkbmpobj"));
     EXPECT_FALSE(request->watermarkSloganPng.engaged);
+    // A bitmap value that is not an address is never read.
+    fresh();
+    request->sloganInfo.slogans = {wmtest::makeSlogan(120, 40, 10, 30, 0)};
+    for (params_key_value_t& kv : request->sloganInfo.slogans[0].KV) {
+        if (kv.key == "waterwarkbmpobj") kv.value = "12abc";
+    }
+    waterMarkExtender(request.get(), photo->planes(), 0, 0);
+    EXPECT_TRUE(has(lines(), "can't find in slogon strct:waterwarkbmpobj"));
+    EXPECT_FALSE(request->watermarkSloganPng.engaged);
     EXPECT_EQ(0u, request->watermarkSloganWidth);
     waterMarkBorderColorExtender(request.get(), true);
     EXPECT_EQ(1.0f, request->watermarkBorderColorScale);

@@ -61,11 +61,20 @@ int64_t wmListInt(const params_list_t& list, const char* key, int64_t def) {
     return v;
 }
 
+void* wmListAddress(const params_list_t& list, const char* key) {
+    const std::string* text = wmFind(list, key);
+    if (text == nullptr) return nullptr;
+    bool valid = true;
+    void* address = dizrec::parseAddress(*text, &valid);
+    if (!valid) DIZ_LOGE(ALGO_WATERMARK, "%s holds \"%s\", which is not an address: ignored", key, text->c_str());
+    return address;
+}
+
 bool wmSloganEmpty(const slogan_info_t& s) { return s.refWidth == 0 || s.sloganHeight == 0 || s.sloganWidth == 0; }
 
 bool wmSloganUsable(const slogan_info_t& s) {
     if (wmSloganEmpty(s)) return false;
-    return wmListInt(s.KV, "waterwarkbmpobj") != 0 || s.sloganAddr != 0;
+    return wmListAddress(s.KV, "waterwarkbmpobj") != nullptr || s.sloganAddr != 0;
 }
 
 buffer_info_t* wmGainMap(AlgoProcessData* data) {

@@ -25,6 +25,9 @@ bool wmParseFloat(const std::string& text, float* out);
 const std::string* wmFind(const params_list_t& list, const char* key);
 // The key's integer value, def when absent or not a number.
 int64_t wmListInt(const params_list_t& list, const char* key, int64_t def = 0);
+// The address the key's value names (decimal, signed or unsigned); null when absent or 0, and null
+// with an error line when the value is not an address.
+void* wmListAddress(const params_list_t& list, const char* key);
 
 // A slogan entry that every reader skips: a zero reference width or size.
 bool wmSloganEmpty(const slogan_info_t& s);

@@ -87,7 +87,7 @@ bool finalBufferFits(void* handle, uint32_t photoFormat, uint32_t outW, uint32_t
 }
 
 void* reserveHandle(const params_list_t& reserves, const char* key) {
-    return reinterpret_cast<void*>(static_cast<intptr_t>(wmListInt(reserves, key)));
+    return wmListAddress(reserves, key);
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ int doWatermarkProcessInAPP(AlgoProcessData* data, int callerType) {
     DIZ_LOGI(ALGO_WATERMARK, "doWatermarkProcessInAPP start! callerType=%d", callerType);
     if (data == nullptr || data->pParamsHolder == nullptr) return -1;
     DIZParamsHolder* h = data->pParamsHolder;
-    if (h->get<long>("jni_custom_data_callback_ptr", 0) == 0) {
+    if (dizrec::readAddress(h, "jni_custom_data_callback_ptr") == nullptr) {
         DIZ_LOGE(ALGO_WATERMARK, "dataCallback is null, so return");
         return -1;
     }
@@ -170,7 +170,7 @@ int doWatermarkProcessInAPP(AlgoProcessData* data, int callerType) {
 int watermarkPreProcess(AlgoProcessData* data) {
     if (data == nullptr || data->pParamsHolder == nullptr) return -1;
     DIZParamsHolder* h = data->pParamsHolder;
-    if (h->get<long>("jni_custom_data_callback_ptr", 0) == 0) {
+    if (dizrec::readAddress(h, "jni_custom_data_callback_ptr") == nullptr) {
         DIZ_LOGE(ALGO_WATERMARK, "dataCallback is null, so return");
         return -1;
     }

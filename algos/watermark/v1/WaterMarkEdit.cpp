@@ -179,7 +179,8 @@ void waterMarkExtender(AlgoProcessData* data, const DizBufferPlanes& photo, int 
     }
     DIZ_LOGI(ALGO_WATERMARK, "E");
     slogan_info_v& block = data->sloganInfo;
-    const uint64_t bitmap = block.slogans.empty() ? 0 : uint64_t(wmListInt(block.slogans[0].KV, "waterwarkbmpobj"));
+    const uint64_t bitmap =
+        block.slogans.empty() ? 0 : reinterpret_cast<uintptr_t>(wmListAddress(block.slogans[0].KV, "waterwarkbmpobj"));
     if (bitmap == 0) {
         DIZ_LOGE(ALGO_WATERMARK, "can't find in slogon strct:%s", "waterwarkbmpobj");
         DIZ_LOGI(ALGO_WATERMARK, "X");
@@ -235,7 +236,7 @@ void waterMarkAIMasterExtender(AlgoProcessData* data, const DizBufferPlanes& pho
         e.right = float(bx + s.sloganWidth);
         e.bottom = float(int64_t(block.bgHeight) - by);
         if (img[2] > e.left && img[3] > e.top && img[0] < e.right && img[1] < e.bottom) {
-            const uint64_t bitmap = uint64_t(wmListInt(s.KV, "waterwarkbmpobj"));
+            const uint64_t bitmap = reinterpret_cast<uintptr_t>(wmListAddress(s.KV, "waterwarkbmpobj"));
             if (bitmap == 0)
                 DIZ_LOGE(ALGO_WATERMARK, "watermark bitmap is null!");
             else

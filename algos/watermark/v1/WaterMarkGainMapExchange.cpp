@@ -108,7 +108,7 @@ void dropGainMapHandOver(const GainMapHandOver& handed) {
 }
 
 void takeGainMapFromApp(AlgoProcessData* data, const GainMapHandOver& handed, const params_list_t& reserves) {
-    void* answer = reinterpret_cast<void*>(static_cast<intptr_t>(wmListInt(reserves, "gain_map")));
+    void* answer = wmListAddress(reserves, "gain_map");
     if (uhdrApplies(data)) {
         if (handed.handed != nullptr && handed.handed != answer) dropGainMapHandOver(handed);
         DizBufferDesc desc;

@@ -64,7 +64,7 @@ WaterMarkImage sloganImage(const slogan_info_t& s, uint32_t photoFormat) {
 void convertBitmaps(slogan_info_v& block) {
     for (slogan_info_t& s : block.slogans) {
         if (wmSloganEmpty(s) || s.sloganAddr != 0) continue;
-        const uint64_t bitmap = uint64_t(wmListInt(s.KV, "waterwarkbmpobj"));
+        const uint64_t bitmap = reinterpret_cast<uintptr_t>(wmListAddress(s.KV, "waterwarkbmpobj"));
         if (bitmap == 0) continue;
         buffer_info_t info;
         info.data = reinterpret_cast<void*>(static_cast<uintptr_t>(bitmap));
