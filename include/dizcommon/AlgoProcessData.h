@@ -48,6 +48,15 @@ struct PreSendFrameInfo {
     int32_t reserved36 = 0;
 };
 
+// A best-frame selection: whether a best frame was found and the slots chosen, in order.
+struct PicBestProcResult {
+    static constexpr int kMaxSelected = 24;
+    int32_t picBestProcessFlag = 0;  // 0 none, 1 a best frame was found, 2 the step ran without a result
+    int32_t selectNum = 0;           // entries of selectedFrames in use
+    int32_t selectedFrames[kMaxSelected] = {};  // slot positions
+};
+DIZ_CHECK_SIZE(PicBestProcResult, 104);
+
 // Per-request release callback, run first by the destructor.
 using AlgoReleaseCallback = std::function<void(AlgoProcessData*)>;
 
@@ -108,7 +117,13 @@ struct AlgoProcessData {
     // Owned blocks, hand-over data, result and watermark records, locks.
     SnapFaceInfo* pSnapFaceInfo = nullptr;   // capture face block (new, tracked); owned
     DIZParamsHolder* pParamsHolder = nullptr; // the request's parameters; owned, polymorphic
-    uint8_t algoWords32848[296] = {};        // words of the algorithm subsystems
+    // Words of the algorithm subsystems (32848..33143), behind the accessors below.
+    int32_t twoIpeBlurlessEn = 0;            // "2IPEBlurlessEn": 1 hands blurless' result to a second
+                                             // IPE pass (written by blurless, read by the host)
+    PicBestProcResult picBest;               // best-frame selection held in the request
+    int32_t reserved32956 = 0;
+    PicBestProcResult* pPicBestProcResult = nullptr;  // the best-frame step's result record; host
+    uint8_t algoWords32968[176] = {};
     void** pChainBlock33144 = nullptr;       // native block whose first word is another; both owned
     int32_t faceInfoVersion = 0;             // face-information generation, written by its metadata step
     int32_t fbStageMode = 0;                 // face-beauty stage mode (1 or 4)
@@ -205,6 +220,16 @@ struct AlgoProcessData {
     // Runs the release callbacks, then releases the slots and every owned block.
     ~AlgoProcessData();
 
+    // The second-IPE flag "2IPEBlurlessEn".
+    int32_t get2IPEBlurlessEn() const { return twoIpeBlurlessEn; }
+    void set2IPEBlurlessEn(int32_t value) { twoIpeBlurlessEn = value; }
+    // The best-frame selection as the request holds it, and the best-frame step's own record
+    // (null while that step has not run).
+    const PicBestProcResult& picBestSelection() const { return picBest; }
+    PicBestProcResult& picBestSelection() { return picBest; }
+    const PicBestProcResult* picBestProcResult() const { return pPicBestProcResult; }
+    void setPicBestProcResult(PicBestProcResult* result) { pPicBestProcResult = result; }
+
     // Adds a callback that the destructor runs first.
     void addReleaseCallback(AlgoReleaseCallback callback) {
         std::lock_guard<std::mutex> lock(releaseCallbackMutex);
@@ -260,7 +285,10 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pSourceImage, 32256);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved32432, 32432);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pSnapFaceInfo, 32832);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pParamsHolder, 32840);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, algoWords32848, 32848);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, twoIpeBlurlessEn, 32848);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, picBest, 32852);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pPicBestProcResult, 32960);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, algoWords32968, 32968);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pChainBlock33144, 33144);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, faceInfoVersion, 33152);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, fbStageMode, 33156);

@@ -259,7 +259,11 @@ inline void AlgoProcessData::reset() {
         dizrec::deleteTracked(pParamsHolder, 3798);
     }
     // 10. Algorithm words and owned block pointers.
-    std::memset(algoWords32848, 0, sizeof(algoWords32848));
+    twoIpeBlurlessEn = 0;
+    picBest = PicBestProcResult();
+    reserved32956 = 0;
+    pPicBestProcResult = nullptr;
+    std::memset(algoWords32968, 0, sizeof(algoWords32968));
     pChainBlock33144 = nullptr;
     faceInfoVersion = 0;
     fbStageMode = 0;

@@ -177,6 +177,7 @@ class Library:
         self.hot = bool(d.get("hot", False))
         symbols = list(d.get("symbols", []))
         omit = set()
+        added = []
         self.variant = None
         if variant:
             found = [v for v in d.get("variants", []) if v.get("name") == variant]
@@ -186,7 +187,7 @@ class Library:
             self.variant = variant
             self.version = v.get("version", self.version)
             omit = set(v.get("omit", []))
-            symbols += v.get("add", [])
+            added = v.get("add", [])
         self.funcs = [Func(s, self, self.file) for s in symbols]
         names = [f.name for f in self.funcs]
         dup = {n for n in names if names.count(n) > 1}
@@ -204,6 +205,13 @@ class Library:
                 raise DescError("variant %s omits %s, which is not optional" % (variant, n))
         self.omit = omit
         self.funcs = [f for f in self.funcs if f.name not in omit]
+        # A variant's own symbols come after the omission, so it may replace an omitted
+        # symbol with another signature or behaviour.
+        self.funcs += [Func(s, self, self.file) for s in added]
+        names = [f.name for f in self.funcs]
+        dup = {n for n in names if names.count(n) > 1}
+        if dup:
+            raise DescError("variant %s describes symbols twice: %s" % (variant, ", ".join(sorted(dup))))
 
     def exports(self):
         return [f.name for f in self.funcs]

@@ -1,0 +1,228 @@
+// Blurless registration: the dispatcher's version number picks the version from the library's
+// text, each version binds its entry points (and nothing when one is missing), loads again after
+// a failed load, reports its estimates, and reads its start-up values.
+#include <gtest/gtest.h>
+
+#include "DIZMemTrace.h"
+#include "GlueScenario.h"
+#include "blurless/VimoBlurlessInterface.h"
+#include "blurless/common/BlurlessVersions.h"
+
+using gluetest::Fixture;
+using gluetest::Session;
+using gluetest::runRows;
+
+namespace {
+
+constexpr const char* kLib = "libVDBlurless";
+constexpr const char* kFile = "libVDBlurless.so";
+
+// The version whose context is registered now.
+std::string registered() {
+    using namespace android;
+    std::string out;
+    if (g_diz_blurless_lib != nullptr) out += " v1";
+    if (g_diz_blurless_lib_v2 != nullptr) out += " v2";
+    if (g_diz_blurless_lib_v4 != nullptr) out += " v4";
+    if (g_diz_blurless_lib_v5 != nullptr) out += " v5";
+    if (g_diz_blurless_lib_v6 != nullptr) out += " v6";
+    return out.empty() ? "none" : out.substr(1);
+}
+
+// A build of the stand-in (empty: the staged one, version 6) reporting text.
+Fixture build(const char* variant, const char* text) {
+    Fixture f;
+    if (*variant != '\0') f.variants = {{variant, kFile}};
+    f.versions = {{kLib, text}};
+    return f;
+}
+
+size_t nativeOutstanding() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count; }
+
+TEST(BlurlessRegister, TheLibraryTextPicksTheVersionFromRegisterToUnregister) {
+    auto body = [](Session& s) {
+        const size_t before = nativeOutstanding();
+        GLUE_CALL(s, blurlessRegister);
+        s.note("registered " + registered());
+        GLUE_INFO(s, blurlessGetInfoFunc);
+        GLUE_CALL(s, blurlessCancel);
+        GLUE_CALL(s, blurlessUnregister);
+        s.note("after unregister " + registered() + ", " + std::to_string(nativeOutstanding() - before) + " blocks");
+    };
+    auto row = [&](const char* what, const char* variant, const char* text, const char* version) {
+        return gluetest::Row{what, build(variant, text), body,
+                             {"blurlessRegister: = 0", std::string("registered ") + version,
+                              "blurlessGetInfoFunc: = 0 [" + std::string(std::string(version) == "v6" ? "510" : "255") +
+                                  " ms, 0 MB]",
+                              "blurlessCancel: = 0", "blurlessUnregister: = 0", "after unregister none, 0 blocks"}};
+    };
+    runRows({
+        row("1.0", "blurless-v1", "VDBlurless v1.0(2019-01-10)", "v1"),
+        row("2.5", "blurless-v2", "VDBlurless v2.5(2020-03-02)", "v2"),
+        row("3.5", "blurless-v1", "VDBlurless v3.5(2020-11-30)", "v1"),
+        row("4.5", "blurless-v4", "VDBlurless v4.5(2021-06-21)", "v4"),
+        row("5.0", "blurless-v4", "VDBlurless v5.0(2022-01-04)", "v4"),
+        row("5.5", "blurless-v5", "VDBlurless v5.5(2022-09-15)", "v5"),
+        row("5.8", "", "VDBlurless v5.8(2023-05-02)", "v6"),
+        row("6.1", "", "VDBlurless v6.1(2024-02-19)", "v6"),
+    });
+}
+
+// Each version's register on a build that lacks one entry: the "find" line, -1, nothing bound.
+TEST(BlurlessRegister, AMissingSymbolFailsWithNothingBound) {
+    using namespace android;
+    struct Case {
+        const char* variant;
+        int (*reg)(AlgoProcessData*);
+        int (*unreg)(AlgoProcessData*);
+        const char* line;
+        std::function<std::string()> bound;  // "handle+entries" still set, or "none"
+    };
+    auto entries = [](const void* p, size_t bytes) {
+        const auto* words = static_cast<void* const*>(p);
+        size_t set = 0;
+        for (size_t i = 0; i < bytes / sizeof(void*); ++i) set += words[i] != nullptr;
+        return std::to_string(set);
+    };
+    const std::vector<Case> cases = {
+        {"blurless-v1-no-process", doBlurlessRegister_v1, doBlurlessUnregister_v1,
+         "loadlibrary: find VDBlurless_Process failed",
+         [&] { return g_diz_blurless_lib ? entries(g_diz_blurless_lib, sizeof(blurless_lib_t)) : "freed"; }},
+        {"blurless-v2-no-rear-planar", doBlurlessRegister_v2, doBlurlessUnregister_v2,
+         "loadlibrary: find VDblurless_ProcessRear_YUVPlanar failed",
+         [&] { return g_diz_blurless_lib_v2 ? entries(g_diz_blurless_lib_v2, sizeof(blurless_lib_v2_t)) : "freed"; }},
+        {"blurless-v2-first-shape", doBlurlessRegister_v2, doBlurlessUnregister_v2,
+         "loadlibrary: find VDInitializeBlurlessWithCores failed",
+         [&] { return g_diz_blurless_lib_v2 ? entries(g_diz_blurless_lib_v2, sizeof(blurless_lib_v2_t)) : "freed"; }},
+        {"blurless-v4-no-faces", doBlurlessRegister_v4, doBlurlessUnregister_v4,
+         "loadlibrary: find VDBlurlessEngine_SetImageFaces failed",
+         [&] { return g_diz_blurless_lib_v4 ? entries(g_diz_blurless_lib_v4, sizeof(void*) * 17) : "freed"; }},
+        {"blurless-v5-no-tonemap", doBlurlessRegister_v5, doBlurlessUnregister_v5,
+         "loadlibrary: find VDBlurlessEngine__GetTonemapedImage failed",
+         [&] { return g_diz_blurless_lib_v5 ? entries(g_diz_blurless_lib_v5, sizeof(void*) * 17) : "freed"; }},
+        {"blurless-v6-no-error-string", doBlurlessRegister_v6, doBlurlessUnregister_v6,
+         "loadlibrary: find VDBlurless_ErrorString failed",
+         [&] { return g_diz_blurless_lib_v6 ? entries(g_diz_blurless_lib_v6, sizeof(void*) * 17) : "freed"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        Fixture f;
+        f.variants = {{c.variant, kFile}};
+        const auto lines = gluetest::runIsolated(f, [&](Session& s) {
+            s.note("register " + std::to_string(c.reg(&s.request())));
+            s.note(std::to_string(s.logged(c.line, ANDROID_LOG_ERROR)) + " find line");
+            s.note("set " + c.bound());
+            const size_t held = nativeOutstanding();
+            c.unreg(&s.request());
+            s.note(std::to_string(held - nativeOutstanding()) + " block freed by unregister");
+        });
+        const bool v6 = std::string(c.variant).find("v6") != std::string::npos;
+        EXPECT_EQ(lines, (std::vector<std::string>{"register -1", "1 find line", v6 ? "set freed" : "set 0",
+                                                   v6 ? "0 block freed by unregister" : "1 block freed by unregister"}));
+    }
+}
+
+TEST(BlurlessRegister, AFailedLoadLoadsAgainAndALoadedLibraryIsKept) {
+    using namespace android;
+    struct Case {
+        const char* variant;
+        int (*reg)(AlgoProcessData*);
+        std::function<const void*()> handle;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"blurless-v1", doBlurlessRegister_v1, [] { return g_diz_blurless_lib ? g_diz_blurless_lib->handle : nullptr; }},
+             {"blurless-v2", doBlurlessRegister_v2,
+              [] { return g_diz_blurless_lib_v2 ? g_diz_blurless_lib_v2->handle : nullptr; }},
+             {"blurless-v4", doBlurlessRegister_v4,
+              [] { return g_diz_blurless_lib_v4 ? g_diz_blurless_lib_v4->handle : nullptr; }},
+             {"blurless-v5", doBlurlessRegister_v5,
+              [] { return g_diz_blurless_lib_v5 ? g_diz_blurless_lib_v5->handle : nullptr; }},
+             {"", doBlurlessRegister_v6, [] { return g_diz_blurless_lib_v6 ? g_diz_blurless_lib_v6->handle : nullptr; }},
+         }) {
+        SCOPED_TRACE(c.variant);
+        Fixture f;
+        f.absent = {kFile};
+        const auto lines = gluetest::runIsolated(f, [&](Session& s) {
+            s.note("missing: " + std::to_string(c.reg(&s.request())));
+            s.note(std::to_string(s.logged("loadlibrary: /odm/lib64/libVDBlurless.so load failed reason = ")) +
+                   " load error");
+            if (*c.variant != '\0') {
+                ::symlink((std::string(QUORVEL_BINARY_DIR) + "/standin-variants/" + c.variant + "/odm/lib64/" + kFile).c_str(),
+                          (s.root() + "/odm/lib64/" + kFile).c_str());
+            } else {
+                s.restoreLibrary(kFile);
+            }
+            s.note(std::string("restored: ") + std::to_string(c.reg(&s.request())) + (c.handle() ? " loaded" : " not loaded"));
+            s.removeLibrary(kFile);
+            s.note("removed again: " + std::to_string(c.reg(&s.request())) + (c.handle() ? " loaded" : " not loaded"));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{"missing: -1", "1 load error", "restored: 0 loaded",
+                                                   "removed again: 0 loaded"}));
+    }
+}
+
+TEST(BlurlessRegister, GetInfoHalvesTheEstimateAndReportsTheBurstMemory) {
+    using namespace android;
+    struct Version {
+        const char* name;
+        int (*info)(AlgoInfoData*);
+        bool anySize;
+    };
+    for (const Version& v : std::vector<Version>{{"v1", doBlurlessGetInfoFunc_v1, false},
+                                                 {"v2", doBlurlessGetInfoFunc_v2, false},
+                                                 {"v4", doBlurlessGetInfoFunc_v4, true},
+                                                 {"v5", doBlurlessGetInfoFunc_v5, false}}) {
+        SCOPED_TRACE(v.name);
+        const auto lines = gluetest::runIsolated({}, [&](Session& s) {
+            std::string times;
+            for (int i = 0; i < 10; ++i) {
+                AlgoInfoData info{4000, 3000, 6, 0, 0};
+                v.info(&info);
+                times += std::to_string(info.processTimeEstimate) + " ";
+                if (i == 0) s.note("4000x3000x6: " + std::to_string(info.runTimeMemSize) + " MB");
+            }
+            s.note(times);
+            AlgoInfoData big{4096, 4096, 6, 0, -7};
+            v.info(&big);
+            s.note("4096x4096x6: " + std::to_string(big.runTimeMemSize) + " MB");
+            s.note("null: " + std::to_string(v.info(nullptr)));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{"4000x3000x6: 68 MB", "255 127 63 31 15 7 3 1 0 0 ",
+                                                   v.anySize ? "4096x4096x6: 96 MB" : "4096x4096x6: -7 MB", "null: 0"}));
+    }
+    // Version 6 follows the measured process time, 510 ms before any process.
+    AlgoInfoData info{1920, 1080, 5, 0, 0};
+    EXPECT_EQ(doBlurlessGetInfoFunc_v6(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 510);
+    EXPECT_EQ(info.runTimeMemSize, 10);
+}
+
+TEST(BlurlessRegister, EngineValuesComeFromJsonAtTheFirstRegister) {
+    using namespace android;
+    const auto lines = gluetest::runIsolated({}, [](Session& s) {
+        s.setJson("com.tavro.diz.params.blurless.engine", "[2, 0, 1, 10, 20, 30, 40, 50, 60, 70]");
+        s.setJson("com.tavro.diz.aheadhdr.need.inverse", "257");
+        doBlurlessRegister_v4(&s.request());
+        const BlurlessEngineParams& e4 = blurless::state_v4().engine;
+        s.note("v4 " + std::to_string(e4.numberOfCores) + " " + std::to_string(e4.enableHexagonHVX) + " " +
+               std::to_string(e4.enableVPU) + " " + std::to_string(e4.dspTimeout) + " " +
+               std::to_string(e4.processMode) + " " + std::to_string(e4.cpuCoresMask) + " inverse " +
+               std::to_string(blurless::state_v4().aheadHdrNeedInverse));
+        s.setJson("com.tavro.diz.params.blurless.engine", "[3, 0, 1]");
+        doBlurlessRegister_v6(&s.request());
+        const BlurlessEngineSettings& e6 = blurless::state_v6().engineV6;
+        s.note("v6 " + std::to_string(e6.numberOfCores) + " " + std::to_string(e6.enableHexagonHVX) + " " +
+               std::to_string(e6.enableVPU) + " " + std::to_string(e6.enableGPU) + " " +
+               std::to_string(e6.dspTimeout) + " " + std::to_string(e6.initOption) + " " +
+               std::to_string(e6.cpuCoresMask));
+        // Registered already: nothing is read again.
+        s.setJson("com.tavro.diz.params.blurless.engine", "[9]");
+        doBlurlessRegister_v6(&s.request());
+        s.note("again " + std::to_string(blurless::state_v6().engineV6.numberOfCores));
+        doBlurlessUnregister_v4(&s.request());
+        doBlurlessUnregister_v6(&s.request());
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"v4 2 0 1 10 20 30 inverse 1", "v6 3 0 1 0 1000 1 255", "again 3"}));
+}
+
+}  // namespace
