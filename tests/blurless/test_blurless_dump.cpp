@@ -1,0 +1,148 @@
+// Blurless debug dumps: image files of each version's name form and size, the parameter summary
+// and the listing handed to the host.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "GlueScenario.h"
+#include "blurless/common/BlurlessDump.h"
+#include "blurless/common/BlurlessMeta.h"
+
+using namespace android;
+
+namespace {
+
+// Files of a device folder: name and size, and their mode.
+struct File {
+    std::string name;
+    off_t size;
+    mode_t mode;
+};
+std::vector<File> files(const std::string& deviceFolder) {
+    std::vector<File> out;
+    const std::string dir = dizfs::devicePath(deviceFolder);
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.') continue;
+            struct stat st {};
+            stat((dir + "/" + e->d_name).c_str(), &st);
+            out.push_back({e->d_name, st.st_size, st.st_mode & 0777});
+        }
+        closedir(d);
+    }
+    return out;
+}
+
+std::string read(const std::string& deviceFolder, const File& f) {
+    std::ifstream in(dizfs::devicePath(deviceFolder) + "/" + f.name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void clear(const std::string& deviceFolder) {
+    for (const File& f : files(deviceFolder)) ::remove((dizfs::devicePath(deviceFolder) + "/" + f.name).c_str());
+}
+
+// One private device root for the process: the host maps device paths under the root it saw first.
+gluetest::Session& root() {
+    static gluetest::Session session({});
+    clear(DIZDump::getDumpPath());
+    clear(kBlurlessV4DumpFolder);
+    return session;
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(BlurlessDump, ImageDumpsOfEachVersion) {
+    root();
+    const int w = 4096, h = 3072;
+    std::vector<uint8_t> luma(static_cast<size_t>(w) * h, 7), chroma(static_cast<size_t>(w) * h / 2, 9);
+    EXPECT_EQ(diz_dump_v5(luma.data(), chroma.data(), 3, w, h, "blurless_in3"), 18874368);
+    EXPECT_EQ(diz_dump_v4(luma.data(), chroma.data(), 15, 64, 48, "output"), 64 * 48 * 3 / 2);
+    EXPECT_EQ(diz_dump(luma.data(), chroma.data(), 0, 64, 48, "blurless_in0"), 64 * 48 * 3 / 2);
+    EXPECT_EQ(diz_dump_v6(luma.data(), chroma.data(), 1, 64, 48, "blurless_in1"), 64 * 48 * 3 / 2);
+    EXPECT_EQ(diz_dump_v6(nullptr, chroma.data(), 1, 64, 48, "blurless_in1"), 0);
+
+    const std::vector<File> dumps = files(DIZDump::getDumpPath());
+    ASSERT_EQ(dumps.size(), 3u);
+    int matched = 0;
+    for (const File& f : dumps) {
+        EXPECT_EQ(f.mode, 0660u) << f.name;
+        if (endsWith(f.name, "_id3_4096x3072_blurless_in3.yuv")) {
+            EXPECT_EQ(f.size, 18874368) << f.name;
+            EXPECT_NE(f.name.find("_group"), std::string::npos);
+            ++matched;
+        } else if (f.name.rfind("group", 0) == 0 && endsWith(f.name, "_blurless_in0.yuv")) {
+            EXPECT_NE(f.name.find("_id0_64x48_t"), std::string::npos) << f.name;  // version 1
+            ++matched;
+        } else if (f.name.rfind("IMG", 0) == 0 && endsWith(f.name, "_id1_64x48_blurless_in1.yuv")) {
+            ++matched;  // version 6
+        }
+    }
+    EXPECT_EQ(matched, 3);
+    const std::vector<File> v4 = files(kBlurlessV4DumpFolder);
+    ASSERT_EQ(v4.size(), 1u);
+    EXPECT_TRUE(endsWith(v4[0].name, "_id15_64x48_output.yuv")) << v4[0].name;
+}
+
+TEST(BlurlessDump, ParameterSummaryAndListing) {
+    root();
+    vd_blurless_param_t p{};
+    p.isMDHdr = 1;
+    p.bracketMode = 2;
+    p.frameInfo.CapExposureTime = 60000000;
+    p.frameInfo.adrc_gain = 1.5f;
+    for (int i = 0; i < 17 * 13; ++i) p.lensShadingMap[1][i] = static_cast<float>(i);
+    lsc_height = 13;
+    VDBlurlessProcessParameters_v5_s v5{};
+    v5.isoValue = 400;
+    v5.effectiveFrames = 8;
+    v5.luminanceNoiseReduction[0] = 1.25f;
+    EXPECT_EQ(diz_dump_para_v5(v5, 4, 0, &p), 0);
+    const std::vector<File> dumps = files(DIZDump::getDumpPath());
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(endsWith(dumps[0].name, "_para_output.txt"));
+    const std::string text = read(DIZDump::getDumpPath(), dumps[0]);
+    EXPECT_EQ(text.rfind("VDBlurless_GetVersion:\nAlgo Ret:0\nUse Frame:4\nnoiseReduction:1.25 0.00", 0), 0u) << text;
+    for (const char* line : {"\npreviewISO=400,\nbrightening=0.000000,\n", "\neffectiveFrames=8,\n",
+                             "\nkeepFOV=0,isMDHdr:1\nbracketMode=2,\nAE:drc,dark,CapExpo=1.50, 0.00, 60000000\n",
+                             "\nprocessMode=0\n\nnLscChannelLength:221\nlsc_width:17\nlsc_height:13\n\n",
+                             " =======LSC Table Gr=======\n0.000000, 1.000000, ", "16.000000, \n17.000000, "}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+    size_t tables = 0;
+    for (size_t at = 0; (at = text.find("=======LSC Table", at)) != std::string::npos; ++at) ++tables;
+    EXPECT_EQ(tables, 4u);
+
+    const std::string listing = blurlessParameterListing_v5(v5, 4, 0, p);
+    EXPECT_EQ(listing.rfind("VDBlurless_GetVersion:\nAlgo Ret:0,\nUse Frame:4,\nluminanceNoiseReduction:1.25 0 0 0 0 0 0 0 0 0,\n", 0), 0u)
+        << listing;
+    for (const char* line : {"\nisoValue:400,\n", "\nisMDHdr:1,\n", "\nCapExposureTime:60000000,\n",
+                             "\nbrightnessNoiseReductionAdjustments:0 0 0"}) {
+        EXPECT_NE(listing.find(line), std::string::npos) << line;
+    }
+    VDBlurlessProcessParameters_v4_s v4{};
+    v4.picBestProcFlag = 2;
+    const std::string l4 = blurlessParameterListing_v4(v4, 3, -1, p);
+    EXPECT_NE(l4.find("\nprocessMode:0,\npicBestProcFlag:2,\nisMDHdr:1,\nbracketMode:2,\nadrc_gain:1.5,\n"), std::string::npos) << l4;
+    VDBlurlessProcessParameters_v6_s v6{};
+    v6.saveFilteringWeightMask = 1;
+    const std::string l6 = blurlessParameterListing_v6(v6, 3, 0, p);
+    EXPECT_NE(l6.find("\nsaveFilteringWeightMask:1,\nisMDHdr:1,\nbracketMode:2,\nCapExposureTime:60000000,\n"), std::string::npos) << l6;
+    EXPECT_EQ(l6.find("adrc_gain"), std::string::npos);
+
+    dumpVDBlurlessProcessParameters_v6(v6, 3, 0, &p);
+    size_t listed = 0;
+    for (const File& f : files(DIZDump::getDumpPath())) listed += endsWith(f.name, "_blurless_v6_para_output.txt");
+    EXPECT_EQ(listed, 1u);
+}
+
+}  // namespace

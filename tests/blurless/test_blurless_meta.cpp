@@ -1,0 +1,234 @@
+// Blurless request metadata: the values each version reads, the faces it prepares for the
+// library, and the second-IPE decision.
+#include <gtest/gtest.h>
+
+#include "BlurlessTestSupport.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "blurless/common/BlurlessMeta.h"
+#include "dizandroid/PropertyTable.h"
+#include "system/camera_metadata_tags.h"
+
+using namespace android;
+using namespace blurlesstest;
+
+namespace {
+
+// Frames of 16 x 16 with the sensor name and the given entries.
+std::unique_ptr<Burst> burst(std::vector<Entry> common, int frames = 1, int mode = 0) {
+    std::vector<FrameSpec> specs(static_cast<size_t>(frames));
+    for (FrameSpec& f : specs) f.pixels = pattern(16, 16, false);
+    common.insert(common.begin(), sensorName(kSensor));
+    auto b = std::make_unique<Burst>(std::move(specs), DIZ_FMT_NV21, std::move(common));
+    b->pd().capMode = static_cast<DIZCapMode>(mode);
+    return b;
+}
+
+vd_blurless_param_t sized(int w, int h) {
+    vd_blurless_param_t p{};
+    p.frameInfo.inputWidth = w;
+    p.frameInfo.inputHeight = h;
+    return p;
+}
+
+TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
+    auto b = burst({vendorFloat("com.qti.stats_control.aec_long_gain", 2.555f), vendorInt("com.tavro.BracketMode", 11),
+                    vendorFloat("com.qti.stats_control.aec_3hdr_ratio", 1.5f),
+                    vendorInt64("com.qti.stats_control.ais_safe_exposure_time", (7LL << 32) | 60000000),
+                    vendorFloat("com.qti.stats_control.drc_gain", 2.0f), stdByte(ANDROID_FLASH_MODE, 2),
+                    stdInt64(ANDROID_SENSOR_EXPOSURE_TIME, 40000000)});
+    vd_blurless_param_t p1{};
+    getAlgoMetaData(&p1, &b->pd());
+    EXPECT_EQ(p1.frameInfo.iso_value, 256);
+    EXPECT_EQ(p1.bracketMode, 11);
+    EXPECT_STREQ(p1.frameInfo.sensorName, "IMX_BLUR");
+    EXPECT_FLOAT_EQ(p1.expTime, 0.04f);
+    EXPECT_FLOAT_EQ(p1.gyroSqr, std::numeric_limits<float>::max());
+    EXPECT_EQ(p1.frameInfo.flash_mode, 2);
+    EXPECT_EQ(p1.frameInfo.openId, 0);
+    EXPECT_EQ(p1.frameInfo.mask, 2);
+    vd_blurless_param_t p2{};
+    getAlgoMetaData_v2(&p2, &b->pd());
+    EXPECT_EQ(p2.bracketMode, 0);  // version 2 reads no bracketing mode
+    vd_blurless_param_t p4 = sized(64, 48);
+    BlurlessFaces faces{};
+    getAlgoMetaData_v4(&p4, &b->pd(), faces);
+    EXPECT_EQ(p4.frameInfo.CapExposureTime, 60000000);
+    EXPECT_FLOAT_EQ(p4.frameInfo.adrc_gain, 2.0f);
+    EXPECT_FLOAT_EQ(p4.frameInfo.dark_boost_gain, 1.0f);
+    EXPECT_FLOAT_EQ(p4.frameInfo.aec_3hdr_ratio, 1.5f);
+
+    auto missing = burst({});
+    vd_blurless_param_t p{};
+    getAlgoMetaData_v4(&p, &missing->pd(), faces);
+    EXPECT_EQ(p.frameInfo.iso_value, 100);  // no gain
+    missing->pd().staticMetadata = nullptr;
+    vd_blurless_param_t untouched{};
+    getAlgoMetaData_v4(&untouched, &missing->pd(), faces);
+    EXPECT_EQ(untouched.frameInfo.iso_value, 0);
+}
+
+TEST(BlurlessMeta, FacesScaledIntoTheImageAndClipped) {
+    struct Case {
+        const char* what;
+        std::vector<FaceRect> faces;
+        int fdW, fdH;
+        int32_t count;
+        std::vector<std::vector<int32_t>> expected;
+    };
+    const std::vector<Case> cases = {
+        {"640x480 faces on 4000x3000, the full-width one dropped",
+         {{16, 16, 32, 32}, {0, 0, 640, 48}, {100, 100, 64, 48}}, 640, 480, -1,
+         {{100, 100, 200, 200}, {625, 625, 400, 300}}},
+        {"a face past the right edge is clipped", {{600, 400, 80, 40}}, 640, 480, -1, {{3750, 2500, 250, 250}}},
+        {"seven faces: five considered", std::vector<FaceRect>(7, FaceRect{1, 1, 2, 2}), 640, 480, -1,
+         std::vector<std::vector<int32_t>>(5, {6, 6, 12, 12})},
+        {"no detection size: unscaled", {{10, 20, 30, 40}}, 0, 0, -1, {{10, 20, 30, 40}}},
+        {"a count without faces", {}, 640, 480, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto b = burst({vendorBytes("com.tavro.PlatformFaceROIInfoDIZ", faceRecord(c.faces, c.fdW, c.fdH, 90, c.count))});
+        vd_blurless_param_t p = sized(4000, 3000);
+        BlurlessFaces faces{};
+        getAlgoMetaData_v5(&p, &b->pd(), 1, faces, 0);
+        ASSERT_EQ(faces.faceCount, static_cast<int>(c.expected.size()));
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(std::vector<int32_t>(faces.faceRects[i], faces.faceRects[i] + 4), c.expected[i]) << i;
+        EXPECT_EQ(p.frameInfo.hasFace, c.expected.empty() ? 0 : 1);
+        EXPECT_EQ(p.frameInfo.mask, c.expected.empty() ? 2 : 1);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(faces.faceOrientation, 90);
+        }
+    }
+}
+
+TEST(BlurlessMeta, SensorIsoLensShadingAndBaseFrameOfVersion5) {
+    struct Iso {
+        int s, boost, mode, expected;
+    };
+    for (const Iso& c : std::vector<Iso>{{400, 200, 7, 800}, {400, 200, 1, 800}, {123, 150, 1, 184}, {123, 150, 7, 200}}) {
+        auto b = burst({stdInt(ANDROID_SENSOR_SENSITIVITY, c.s), stdInt(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, c.boost)},
+                       1, c.mode);
+        vd_blurless_param_t p = sized(64, 48);
+        BlurlessFaces faces{};
+        getAlgoMetaData_v5(&p, &b->pd(), 1, faces, 0);
+        EXPECT_EQ(p.sensorIso, c.expected) << c.s << " " << c.boost << " mode " << c.mode;
+    }
+    struct Lsc {
+        size_t values;
+        int length, rows;
+    };
+    for (const Lsc& c : std::vector<Lsc>{{884, 221, 13}, {900, 225, 13}, {8000, 1024, 60}}) {
+        std::vector<float> map(c.values);
+        for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<float>(i);
+        auto b = burst({stdFloats(ANDROID_STATISTICS_LENS_SHADING_MAP, map)});
+        vd_blurless_param_t p = sized(64, 48);
+        BlurlessFaces faces{};
+        getAlgoMetaData_v5(&p, &b->pd(), 1, faces, 0);
+        EXPECT_EQ(p.i32LSChannelLength[3], c.length);
+        EXPECT_EQ(lsc_height, c.rows);
+        EXPECT_FLOAT_EQ(p.lensShadingMap[2][5], 22.0f);  // value 4 x 5 + 2
+        EXPECT_FLOAT_EQ(p.lensShadingMap[3][c.length - 1], static_cast<float>(4 * (c.length - 1) + 3));
+    }
+    // The base frame chosen upstream comes from the last frame handed over.
+    std::vector<FrameSpec> frames(3);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        frames[i].pixels = pattern(16, 16, false);
+        frames[i].meta = {vendorInt("com.tavro.hybridHDR.blurlessBaseFrame", 40 + static_cast<int>(i))};
+    }
+    Burst three(std::move(frames), DIZ_FMT_NV21, {});
+    vd_blurless_param_t p = sized(16, 16);
+    BlurlessFaces faces{};
+    getAlgoMetaData_v5(&p, &three.pd(), 3, faces, 1);
+    EXPECT_EQ(p.blurlessBaseFrame, 41);
+}
+
+TEST(BlurlessMeta, MultiExposureModesAndKeepFov) {
+    DIZJsonParser::setJsonValue("IS_NEWBLURLESSLIB_SUPPORTKEEPFOV", "1", kSensor);
+    for (int mode : {2, 21, 22, 5}) {
+        auto b = burst({vendorInt("com.tavro.BracketMode", mode)});
+        vd_blurless_param_t p4 = sized(64, 48), p5 = sized(64, 48);
+        BlurlessFaces faces{};
+        getAlgoMetaData_v4(&p4, &b->pd(), faces);
+        getAlgoMetaData_v5(&p5, &b->pd(), 1, faces, 0);
+        EXPECT_EQ(p4.isMDHdr, mode == 2 ? 1 : 0) << mode;
+        EXPECT_EQ(p4.keepFovEnable, mode == 2 ? 1 : 0) << mode;
+        EXPECT_EQ(p5.isMDHdr, mode != 5 ? 1 : 0) << mode;
+        EXPECT_EQ(p5.keepFovEnable, mode != 5 ? 1 : 0) << mode;
+    }
+    DIZJsonParser::removeJsonValue("IS_NEWBLURLESSLIB_SUPPORTKEEPFOV", kSensor);
+}
+
+TEST(BlurlessMeta, Version6FacesPerFrameClearedEveryRequest) {
+    std::vector<FrameSpec> frames(3);
+    for (FrameSpec& f : frames) f.pixels = pattern(16, 16, false);
+    frames[1].meta = {vendorBytes("com.tavro.PlatformFaceROIInfoDIZ",
+                                  faceRecord({{100, 100, 64, 48}, {0, 0, 640, 10}, {1, 1, 1, 1}}, 640, 480, 270))};
+    Burst withFaces(std::move(frames), DIZ_FMT_NV21, {vendorFloat("com.qti.stats_control.aec_long_gain", 1.234f)});
+    BlurlessFrameFaces blocks[kBlurlessFaceFrames] = {};
+    vd_blurless_param_t p = sized(4000, 3000);
+    getAlgoMetaData_v6(&p, &withFaces.pd(), 3, blocks);
+    EXPECT_EQ(blocks[0].count, 0);
+    ASSERT_EQ(blocks[1].count, 2);  // the face whose right edge reaches 4000 is dropped
+    EXPECT_EQ(std::vector<int32_t>(blocks[1].rects[0], blocks[1].rects[0] + 4), (std::vector<int32_t>{625, 625, 1025, 925}));
+    EXPECT_EQ(blocks[1].orientation, 270);
+    EXPECT_EQ(p.frameInfo.hasFace, 0);  // the last frame read has none
+    EXPECT_EQ(p.frameInfo.iso_value, 123);
+
+    // The next request's frames carry no face record: no earlier face reaches the library.
+    auto none = burst({}, 3);
+    vd_blurless_param_t q = sized(4000, 3000);
+    getAlgoMetaData_v6(&q, &none->pd(), 3, blocks);
+    EXPECT_EQ(blocks[1].count, 0);
+
+    // Eleven frames: the request's tags are read all the same.
+    auto eleven = burst({vendorFloat("com.qti.stats_control.aec_long_gain", 3.0f)}, 11);
+    vd_blurless_param_t r = sized(64, 48);
+    getAlgoMetaData_v6(&r, &eleven->pd(), 11, blocks);
+    EXPECT_EQ(r.frameInfo.iso_value, 300);
+    EXPECT_STREQ(r.frameInfo.sensorName, "IMX_BLUR");
+}
+
+TEST(BlurlessMeta, SecondIpeDecision) {
+    struct Case {
+        const char* what;
+        int version, mode, master, logicCamera, json, bracket, ais;
+        bool md, nullParam, prop;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"master 1, switch 2, motion", 4, 0, 1, 0, 2, 11, 0, false, false, false, 1},
+        {"the same with multi-exposure", 4, 0, 1, 0, 2, 11, 0, true, false, false, 0},
+        {"mode 16 whatever the switch", 4, 16, 1, 0, 0, 0, 0, false, false, false, 1},
+        {"no master pipeline, logical camera 2", 4, 0, -1, 2, 1, 0, 0, false, false, false, 0},
+        {"no master pipeline, logical camera 0", 4, 0, -1, 0, 1, 0, 0, false, false, false, 1},
+        {"v5 switch 2, AIS 6", 5, 0, 1, 0, 2, 11, 6, false, false, false, 0},
+        {"v5 switch 2, AIS 2, no motion", 5, 1, 1, 0, 2, 0, 2, false, false, false, 1},
+        {"v6 switch 2, no AIS, no motion", 6, 0, 1, 0, 2, 0, 0, false, false, false, 0},
+        {"the property forces it", 4, 2, 1, 0, 0, 0, 0, false, false, true, 1},
+        {"a null record on an eligible mode", 4, 0, 1, 0, 1, 0, 0, false, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AlgoProcessData pd;
+        pd.capMode = static_cast<DIZCapMode>(c.mode);
+        pd.logicCameraId = c.logicCamera;
+        vd_blurless_param_t p{};
+        p.jsonEnable2IPE = c.json;
+        p.bracketMode = c.bracket;
+        p.aisState = c.ais;
+        p.isMDHdr = c.md ? 1 : 0;
+        dizandroid::setProperty("persist.vendor.camera.need2ipe", c.prop ? "1" : "0");
+        const bool saved = g_PropEnableFlag;
+        g_PropEnableFlag = c.prop;
+        void (*decide)(vd_blurless_param_t*, AlgoProcessData*, int) =
+            c.version == 4 ? set2IPEenable_v4 : (c.version == 5 ? set2IPEenable_v5 : set2IPEenable_v6);
+        decide(c.nullParam ? nullptr : &p, &pd, c.master);
+        g_PropEnableFlag = saved;
+        EXPECT_EQ(pd.get2IPEBlurlessEn(), c.expected);
+    }
+    dizandroid::setProperty("persist.vendor.camera.need2ipe", "0");
+}
+
+}  // namespace

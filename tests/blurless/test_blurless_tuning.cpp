@@ -1,0 +1,336 @@
+// Blurless tuning: JSON tables converted per layout, the built-in tables, the tuning key of each
+// version and the zone chosen for a capture's ISO.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+#include "DIZJsonParser.h"
+#include "blurless/common/BlurlessTuning.h"
+#include "blurless/common/BlurlessVersions.h"
+
+using namespace android;
+
+namespace {
+
+constexpr const char* kSensor = "IMX_BLUR";
+const std::string kBase = kBlurlessTuningKey;
+
+// A JSON table: the row count, then rows of `width` values: frames, scene, iso, then value v
+// repeated, with overrides at given positions.
+std::string table(float count, const std::vector<std::vector<float>>& rows) {
+    std::ostringstream out;
+    out << "[" << count;
+    for (const auto& r : rows)
+        for (float v : r) out << ", " << v;
+    out << "]";
+    return out.str();
+}
+std::vector<float> row(int iso, int width, float fill = 1.0f, std::vector<std::pair<int, float>> at = {}) {
+    std::vector<float> r(static_cast<size_t>(width), fill);
+    r[0] = 0;
+    r[1] = 0;
+    r[2] = static_cast<float>(iso);
+    for (auto [i, v] : at) r[static_cast<size_t>(i)] = v;
+    return r;
+}
+
+struct Store {
+    Store() { DIZJsonParser::clearJsonValues(); }
+    ~Store() { DIZJsonParser::clearJsonValues(); }
+    void set(const std::string& key, const std::string& value) {
+        ASSERT_EQ(DIZJsonParser::setJsonValue(key, value, kSensor), 0) << key;
+    }
+};
+
+TEST(BlurlessTuning, JsonRowsConvertPerLayout) {
+    Store store;
+    // frames -1.5, scene -1, iso 400, brightening 0.5 (position 33), baseFrame position 39 (middle layout).
+    store.set(kBase, table(2.9f, {row(100, 46, 0.25f, {{0, -1.5f}, {1, -1}, {33, 0.5f}, {39, 2.9f}}), row(400, 46)}));
+    blurless_params_framecnt_v4 v4[15] = {};
+    int count = 0;
+    ASSERT_EQ(parseJsonParams_v4(kBase, kSensor, v4, count), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(v4[0].frames, -1);
+    EXPECT_EQ(v4[0].scene, 0u);
+    EXPECT_EQ(v4[0].cfg.brightening, 0);
+    EXPECT_EQ(v4[0].cfg.baseFrame, 2);
+    EXPECT_FLOAT_EQ(v4[0].cfg.lnr[0], 0.25f);
+    EXPECT_EQ(v4[1].iso, 400);
+    blurless_params_framecnt_v5 v5[15] = {};
+    ASSERT_EQ(parseJsonParams_v5(kBase, kSensor, v5, count), 0);
+    EXPECT_FLOAT_EQ(v5[0].cfg.brightening, 0.5f);
+
+    // Early layout: the runtime words at the tail; version 6: 57 values with the mask switch.
+    store.set(kBase, table(1, {row(800, 46, 3.0f, {{45, 50}})}));
+    blurless_params_framecnt v1[15] = {};
+    ASSERT_EQ(parseJsonParams(kBase, kSensor, v1, count), 0);
+    EXPECT_EQ(v1[0].cfg.runtimeField176, 50);
+    EXPECT_EQ(v1[0].cfg.runtimeField144, 3);
+    store.set(kBase, table(1, {row(800, 57, 0.5f, {{55, 0.75f}, {56, 1}})}));
+    blurless_params_framecnt_v6 v6[15] = {};
+    ASSERT_EQ(parseJsonParams_v6(kBase, kSensor, v6, &count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_FLOAT_EQ(v6[0].cfg.lowFrequencyNoiseReduction[9], 0.75f);
+    EXPECT_EQ(v6[0].cfg.saveFilteringWeightMask, 1);
+    EXPECT_EQ(v6[0].cfg.effectiveFrames, 0);  // 0.5 truncated
+
+    EXPECT_EQ(parseJsonParams_v4(kBase + ".face", kSensor, v4, count), -1);
+}
+
+TEST(BlurlessTuning, OutOfRangeCountsAndValuesAreHeld) {
+    Store store;
+    // A count of 20 reads the 15 rows the image holds; a huge iso saturates.
+    std::vector<std::vector<float>> rows;
+    for (int i = 0; i < 15; ++i) rows.push_back(row(100 * (i + 1), 46));
+    rows[14][2] = 3e12f;
+    store.set(kBase, table(20, rows));
+    blurless_params_framecnt_v4 v4[15] = {};
+    int count = 0;
+    ASSERT_EQ(parseJsonParams_v4(kBase, kSensor, v4, count), 0);
+    EXPECT_EQ(count, 15);
+    EXPECT_EQ(v4[14].iso, std::numeric_limits<int32_t>::max());
+    store.set(kBase, table(-3, {row(100, 46)}));
+    ASSERT_EQ(parseJsonParams_v4(kBase, kSensor, v4, count), 0);
+    EXPECT_EQ(count, 0);
+
+    // The conversion alone: NaN integers are 0, a count beyond 15 converts 15 rows.
+    JsonParamsBlurless image{};
+    image.isoZoneNumber = 99;
+    image.rows[0][2] = std::nanf("");
+    image.rows[14][2] = 7;
+    blurless_params_framecnt rows15[15] = {};
+    EXPECT_EQ(populateJsonToDIZData(image, rows15), 0);
+    EXPECT_EQ(rows15[0].iso, 0);
+    EXPECT_EQ(rows15[14].iso, 7);
+}
+
+TEST(BlurlessTuning, BuiltInTables) {
+    const blurless_params_framecnt* early = blurlessBuiltinTable();
+    EXPECT_EQ(early[0].iso, 100);
+    EXPECT_EQ(early[9].iso, 12000);
+    EXPECT_FLOAT_EQ(early[6].cfg.lnr[0], 4.2f);
+    EXPECT_EQ(early[8].cfg.movingObjectNoiseRemoval, 5);
+    EXPECT_EQ(early[0].cfg.baseFrame, -1);
+    EXPECT_EQ(early[0].cfg.runtimeField164, 6);
+    EXPECT_EQ(early[0].cfg.runtimeField176, 50);
+
+    const blurless_params_framecnt_v4* middle = blurlessBuiltinTable_v4();
+    const blurless_params_framecnt_v6* v6 = blurlessBuiltinTable_v6();
+    for (int i = 0; i < kBlurlessBuiltinRows_v4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(middle[i].frames, 0);
+        EXPECT_EQ(v6[i].iso, middle[i].iso);
+        EXPECT_EQ(v6[i].cfg.deghostingStrength, middle[i].cfg.deghostingStrength);
+        EXPECT_FLOAT_EQ(v6[i].cfg.chromaNoiseReduction[9], middle[i].cfg.cnr[9]);
+        EXPECT_FLOAT_EQ(v6[i].cfg.lowFrequencyNoiseReduction[4], 1.0f);
+        EXPECT_EQ(v6[i].cfg.saveFilteringWeightMask, 1);
+    }
+    EXPECT_EQ(middle[10].iso, 12000);
+    EXPECT_EQ(middle[4].cfg.deghostingStrength, 69);
+    EXPECT_EQ(middle[4].cfg.effectiveFrames, 4);
+    EXPECT_FLOAT_EQ(blurlessBuiltinTable_v5()[6].cfg.inputBrightnessThreshold, 0.25f);
+
+    EXPECT_FLOAT_EQ(blurlessFrontDefault().sharpen[2], 1.1f);
+    EXPECT_EQ(blurlessFrontDefault().inputSharpnessThreshold, 15);
+    EXPECT_EQ(blurlessFrontDefault_v4().effectiveFrames, 6);
+    EXPECT_EQ(blurlessFrontDefault_v6().effectiveFrames, 6);
+    EXPECT_EQ(blurlessFrontDefault_v6().deghostingStrength, 70);
+}
+
+struct ZoneCase {
+    const char* what;
+    std::vector<int> isos;  // rows of the base key's table; empty: no key
+    bool rowsless;          // the key holds a count of 0
+    int iso;
+    bool front;
+    int index;              // expected
+    int tableIso;           // the chosen row's iso, 0 for the built-in front settings, -1 built-in rear
+};
+
+TEST(BlurlessTuning, TheZoneOfTheIso) {
+    const std::vector<ZoneCase> cases = {
+        {"rear between rows", {100, 400, 800}, false, 500, false, 1, 400},
+        {"rear above the last", {100, 400, 800}, false, 900, false, 2, 800},
+        {"rear below the first: the incoming index", {100, 400, 800}, false, 50, false, 0, 100},
+        {"rear table without rows: built-in", {}, true, 500, false, 0, -1},
+        {"rear without a table: built-in row 0", {}, false, 5000, false, 0, -1},
+        {"front: the first row not above", {100, 400, 800}, false, 500, true, 0, 100},
+        {"front finds no zone: front default", {200, 400}, false, 150, true, 0, 0},
+        {"front without a table below 100: front default", {}, false, 99, true, 0, 0},
+        {"front without a table: front default", {}, false, 100, true, 0, 0},
+    };
+    for (const ZoneCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store store;
+        std::vector<std::vector<float>> rows;
+        for (int iso : c.isos) rows.push_back(row(iso, 46, static_cast<float>(iso) / 100.0f));
+        if (!rows.empty() || c.rowsless) store.set(kBase, table(static_cast<float>(rows.size()), rows.empty() ? std::vector<std::vector<float>>{row(1, 46)} : rows));
+        vd_blurless_param_t p{};
+        std::snprintf(p.frameInfo.sensorName, sizeof(p.frameInfo.sensorName), "%s", kSensor);
+        engine_cfg_v4_t cfg{};
+        int index = 0;
+        if (c.front) {
+            dizBlurlessProcessFrontCamera_v4(&p, cfg, c.iso, 0, 0, &index, 0);
+        } else {
+            dizBlurlessProcessRear_v4(&p, cfg, blurlessBuiltinTable_v4(), c.iso, kBlurlessBuiltinRows_v4, 4, &index, 0);
+        }
+        EXPECT_EQ(index, c.index);
+        if (c.tableIso > 0) {
+            EXPECT_FLOAT_EQ(cfg.lnr[0], static_cast<float>(c.tableIso) / 100.0f);
+        } else if (c.tableIso == 0) {
+            EXPECT_EQ(cfg.effectiveFrames, 6);  // the front default
+        } else {
+            EXPECT_EQ(cfg.deghostingStrength, 70);  // built-in row 0
+            EXPECT_EQ(cfg.inputSharpnessThreshold, 20);
+        }
+    }
+}
+
+// Which key each version reads for a capture: the table under it marks its rows with its lnr.
+TEST(BlurlessTuning, TheKeyOfEachVersion) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> keys;  // keys holding a table
+        int version;
+        bool front;
+        uint8_t hasFace, flash, isMDHdr;
+        int bracket, capMode, aisState, motion, distinguish, izoom;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"v1 face and motion", {".face.motion", ".face", ""}, 1, false, 1, 0, 0, 11, 0, 0, 0, 0, 0, ".face.motion"},
+        {"v1 face and motion without that key", {".face", ""}, 1, false, 1, 0, 0, 11, 0, 0, 0, 0, 0, ".face"},
+        {"v2 face", {".face", ""}, 2, false, 1, 0, 0, 11, 0, 0, 0, 0, 0, ".face"},
+        {"v4 face without a table: the base key", {""}, 4, false, 1, 0, 0, 0, 0, 0, 0, 0, 0, ""},
+        {"v4 motion", {".motion", ".face", ""}, 4, false, 1, 0, 0, 1, 0, 0, 1, 0, 0, ".motion"},
+        {"v4 night without distinguish", {".night.face", ".face", ""}, 4, false, 1, 0, 0, 0, 4, 0, 0, 0, 0, ".face"},
+        {"v4 night with distinguish", {".night.face", ".face", ""}, 4, false, 1, 0, 0, 0, 4, 0, 0, 1, 0, ".night.face"},
+        {"v4 multi-exposure", {".mdhdr", ""}, 4, false, 0, 0, 1, 2, 0, 0, 0, 0, 0, ".mdhdr"},
+        {"v5 ainr before face", {".ainr", ".face", ""}, 5, false, 1, 0, 0, 0, 0, 3, 0, 0, 0, ".ainr"},
+        {"v5 multi-exposure with a face", {".mdhdr.face", ".face", ""}, 5, false, 1, 0, 1, 21, 0, 0, 0, 0, 0, ".mdhdr.face"},
+        {"v6 izoom", {".izoom", ""}, 6, false, 0, 0, 0, 12, 0, 0, 0, 0, 1, ".izoom"},
+        {"v6 ainr even with night and faces", {".ainr", ".night.face", ""}, 6, false, 1, 0, 0, 0, 4, 5, 0, 1, 0, ".ainr"},
+        {"v4 front torch before motion", {".torch", ".motion", ""}, 4, true, 0, 2, 0, 1, 0, 0, 1, 0, 0, ".torch"},
+        {"v5 front multi-exposure", {".mdhdr", ""}, 5, true, 0, 0, 1, 2, 0, 0, 0, 0, 0, ".mdhdr"},
+        {"v6 front night", {".night", ""}, 6, true, 0, 0, 0, 0, 5, 0, 0, 1, 0, ".night"},
+        {"v1 front torch", {".torch", ""}, 1, true, 0, 2, 0, 0, 0, 0, 0, 0, 0, ".torch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store store;
+        std::map<std::string, float> marks;
+        float mark = 1;
+        for (const char* k : c.keys) {
+            marks[k] = mark;
+            store.set(kBase + k, table(1, {row(100, c.version == 6 ? 57 : 46, mark)}));
+            mark += 1;
+        }
+        vd_blurless_param_t p{};
+        std::snprintf(p.frameInfo.sensorName, sizeof(p.frameInfo.sensorName), "%s", kSensor);
+        p.frameInfo.hasFace = c.hasFace;
+        p.frameInfo.flash_mode = c.flash;
+        p.frameInfo.capMode = c.capMode;
+        p.isMDHdr = c.isMDHdr;
+        p.bracketMode = c.bracket;
+        p.aisState = c.aisState;
+        blurless::state_v4().blurlessDistinguish = static_cast<uint8_t>(c.distinguish);
+        blurless::state_v6().blurlessDistinguish = static_cast<uint8_t>(c.distinguish);
+        gVdSupportIzoom_v6 = static_cast<uint8_t>(c.izoom);
+        int index = 0;
+        float got = -1;
+        switch (c.version) {
+            case 1:
+            case 2: {
+                engine_cfg_t cfg{};
+                if (c.front) {
+                    (c.version == 1 ? dizBlurlessProcessFrontCamera : dizBlurlessProcessFrontCamera_v2)(
+                        p.frameInfo.sensorName, c.flash, cfg, 400, 0, 0, &index);
+                } else {
+                    (c.version == 1 ? dizBlurlessProcessRear : dizBlurlessProcessRear_v2)(&p, cfg, blurlessBuiltinTable(),
+                                                                                          400, 10, 4, &index);
+                }
+                got = cfg.lnr[0];
+                break;
+            }
+            case 4: {
+                engine_cfg_v4_t cfg{};
+                if (c.front) dizBlurlessProcessFrontCamera_v4(&p, cfg, 400, 0, 0, &index, c.motion);
+                else dizBlurlessProcessRear_v4(&p, cfg, blurlessBuiltinTable_v4(), 400, 11, 4, &index, c.motion);
+                got = cfg.lnr[0];
+                break;
+            }
+            case 5: {
+                engine_cfg_v5_t cfg{};
+                if (c.front) dizBlurlessProcessFrontCamera_v5(&p, cfg, 400, 0, 0, &index, c.motion);
+                else dizBlurlessProcessRear_v5(&p, cfg, blurlessBuiltinTable_v5(), 400, 11, 4, &index, c.motion);
+                got = cfg.lnr[0];
+                break;
+            }
+            default: {
+                engine_cfg_v6_t cfg{};
+                if (c.front) dizBlurlessProcessFrontCamera_v6(&p, cfg, 400, 0, 0, &index, c.motion);
+                else dizBlurlessProcessRear_v6(&p, cfg, blurlessBuiltinTable_v6(), 400, 11, 4, &index, c.motion);
+                got = cfg.luminanceNoiseReduction[0];
+                break;
+            }
+        }
+        EXPECT_FLOAT_EQ(got, marks[c.expected]);
+    }
+    blurless::state_v4().blurlessDistinguish = 0;
+    blurless::state_v6().blurlessDistinguish = 0;
+    gVdSupportIzoom_v6 = 0;
+}
+
+TEST(BlurlessTuning, CustomKeysPerSensor) {
+    Store store;
+    vd_blurless_param_t p{};
+    std::snprintf(p.frameInfo.sensorName, sizeof(p.frameInfo.sensorName), "%s", kSensor);
+    store.set("ENABLE_BLURLESS_2IPE", "2");
+    store.set("MODIFY_BLURLESS_SIMULATE", "3");
+    store.set("VD_SUPPORT_IZOOM_PARAM", "257");
+    store.set("LOCAL_CONTRAST_SIGMA", "2.5");
+    getCustomJasonPara_v6(&p);
+    EXPECT_EQ(p.jsonEnable2IPE, 2);
+    EXPECT_FLOAT_EQ(p.modifyBlurlessSimulate, 3.0f);
+    EXPECT_EQ(p.isNewBluressSupportKeepFov, 0);
+    EXPECT_FLOAT_EQ(p.movingPixelsRatioRejectionThreshold, 0.3f);
+    EXPECT_EQ(p.localContrastEnhance, 0);
+    EXPECT_FLOAT_EQ(p.localContrastSigma, 2.5f);
+    EXPECT_EQ(gVdSupportIzoom_v6, 1);
+    // The next request, for a sensor without the keys, does not inherit the izoom choice.
+    vd_blurless_param_t other{};
+    std::snprintf(other.frameInfo.sensorName, sizeof(other.frameInfo.sensorName), "OTHER");
+    DIZJsonParser::removeJsonValue("VD_SUPPORT_IZOOM_PARAM", kSensor);
+    getCustomJasonPara_v6(&other);
+    EXPECT_EQ(gVdSupportIzoom_v6, 0);
+    EXPECT_FLOAT_EQ(other.modifyBlurlessSimulate, 0.0f);
+    getCustomJasonPara(nullptr);  // logged, nothing read
+}
+
+TEST(BlurlessTuning, BrightnessGainTables) {
+    struct Case {
+        float ratio;
+        int n;
+        float first, last;  // out[0] and out[n - 1]
+    };
+    for (const Case& c : std::vector<Case>{{3.5f, 64, 2.0f, 0.5f}, {3.0f, 16, 1.8f, 1.6f}, {2.5f, 8, 1.8f, 1.8f},
+                                           {1.5f, 64, 1.5f, 1.0f}, {1.3f, 64, 1.0f, 1.0f},
+                                           {std::nanf(""), 64, 1.0f, 1.0f}}) {
+        SCOPED_TRACE(c.ratio);
+        float out[66];
+        std::fill(std::begin(out), std::end(out), -1.0f);
+        getBrightnessAdj_v4(out, c.ratio, c.n);
+        EXPECT_FLOAT_EQ(out[0], c.first);
+        EXPECT_FLOAT_EQ(out[c.n - 1], c.last);
+        EXPECT_FLOAT_EQ(out[c.n], -1.0f);
+    }
+    float out[66];
+    std::fill(std::begin(out), std::end(out), -1.0f);
+    getBrightnessAdj_v6(out, 2.5f, 100);  // at most the table's 64
+    EXPECT_FLOAT_EQ(out[63], 0.7f);
+    EXPECT_FLOAT_EQ(out[64], -1.0f);
+}
+
+}  // namespace
