@@ -152,14 +152,15 @@ TEST_F(Sim, BuiltinScenarioRunsAndReportsEveryStep) {
     ASSERT_TRUE(frames);
     EXPECT_EQ(json_object_array_length(frames), 3u);
     EXPECT_EQ(json_object_array_length(get(rep.get(), "outputs")), 3u);
-    // Then the small stage pipeline.
-    json_object* pipe = get(rep.get(), "pipeline");
-    ASSERT_TRUE(pipe);
-    EXPECT_EQ(str(pipe, "road"), "stages");
-    json_object* stages = get(pipe, "stages");
-    ASSERT_EQ(json_object_array_length(stages), 3u);
-    EXPECT_EQ(str(at(stages, 0), "name"), "prepare");
-    EXPECT_NE(r.out.find("pipeline (stages): 3 stages"), std::string::npos) << r.out;
+    // Then one capture of the decision road, whose result is written beside the inputs.
+    json_object* captures = get(get(rep.get(), "decision"), "captures");
+    ASSERT_TRUE(captures);
+    ASSERT_EQ(json_object_array_length(captures), 1u);
+    json_object* result = get(at(captures, 0), "result");
+    ASSERT_TRUE(result) << str(at(captures, 0), "result_error");
+    EXPECT_TRUE(decodeJpeg(readText(out / str(result, "jpeg"))).ok);
+    EXPECT_EQ(readText(out / str(result, "raw")).size(), 640u * 480u * 3u / 2u);
+    EXPECT_NE(r.out.find("decision capture 1:"), std::string::npos) << r.out;
 }
 
 // Two generated NV21 frames: raw outputs of the NV21 size, JPEGs that decode,
@@ -434,7 +435,7 @@ TEST_F(Sim, MalformedScenariosFailWithAMessage) {
 // The records as a library with a known table exports them.
 TEST_F(Sim, ReportsTheExportedRecords) {
     const fs::path out = dir_ / "out";
-    const RunResult r = run({"--lib", FAKE_QUORVEL, "--out", out.string()});
+    const RunResult r = run({kFixtures + "/stage_probes.json", "--lib", FAKE_QUORVEL, "--out", out.string()});
     ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
     ASSERT_EQ(r.code, 0) << r.err;
     Json rep = report(out);

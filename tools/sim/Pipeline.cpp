@@ -21,6 +21,7 @@
 #include "PipelineConstructor.h"
 #include "PipelineRunner.h"
 #include "ProcPipeline.h"
+#include "SubAlgoNames.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/ProcPipelineC.h"
 #include "dizcommon/SubAlgoInfo.h"
@@ -32,7 +33,6 @@ using android::AlgoProcessData;
 using android::SubAlgoInfo;
 using android::pipeline::ProcPipeline;
 using android::pipeline::ProcPipelineC;
-using GetSubAlgoInfoByIdFn = SubAlgoInfo* (*)(SubAlgoType);
 using GetAlgoTriggerInstanceFn = DIZCaptureAlgoTriggerInterface* (*)();
 using Clock = std::chrono::steady_clock;
 
@@ -139,22 +139,6 @@ struct Rows {
         return it == byId.end() ? nullptr : it->second;
     }
 };
-
-// "diz_subalgo_rotate_mirror" and the row name "rotateMirror" compare as "rotatemirror".
-std::string foldName(const std::string& name) {
-    std::string n = name.rfind("diz_subalgo_", 0) == 0 ? name.substr(12) : name;
-    std::string out;
-    for (char c : n)
-        if (c != '_') out += char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::map<std::string, int> gRowIdByName;  // folded row name -> id; 0 when several rows share it
-
-int resolveSubAlgoName(const std::string& name) {
-    auto it = gRowIdByName.find(foldName(name));
-    return it == gRowIdByName.end() ? 0 : it->second;
-}
 
 json_object* msValue(double ms) {
     char text[32];
@@ -278,13 +262,8 @@ PipelineOutcome runPipeline(const Library& lib, const Scenario& s, AlgoProcessDa
                 if (!isProbe(step.sub)) rows.get(step.sub);
     } else {
         // Unit stages name their sub-algorithm; map it to the row id for the report.
-        gRowIdByName.clear();
-        for (int id = DIZ_SUB_ALGO_MIN; rows.lookup && id <= DIZ_SUB_ALGO_MAX; ++id) {
-            const SubAlgoInfo* row = rows.get(id);
-            if (!row) continue;
-            auto ins = gRowIdByName.emplace(foldName(row->algoName), id);
-            if (!ins.second) ins.first->second = 0;
-        }
+        for (int id = DIZ_SUB_ALGO_MIN; rows.lookup && id <= DIZ_SUB_ALGO_MAX; ++id) rows.get(id);
+        indexSubAlgoNames(rows.lookup);
         ProcPipeline::setSubAlgoNameResolver(resolveSubAlgoName);
         AutoBuild built = buildAutoStages(s.autoPipeline, request);
         ProcPipeline::setSubAlgoNameResolver(nullptr);

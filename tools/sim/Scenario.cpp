@@ -1,4 +1,6 @@
 #include "Scenario.h"
+
+#include "DecisionRoad.h"
 #include "OutputGeometry.h"
 #include "Preview.h"
 #include "ScenarioJson.h"
@@ -442,7 +444,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
               {"name", "description", "device_root", "properties", "json_params", "params", "capture_mode",
                "enabled_algos",
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
-               "face_info", "preview"},
+               "face_info", "preview", "decision"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -519,6 +521,10 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
         s.hasAutoPipeline = true;
     }
     if (json_object* v = field(root, "threads")) s.threads = int(getInt(v, "threads", 1, kMaxThreads));
+    if (json_object* v = field(root, "decision")) {
+        if (s.hasStages || s.hasAutoPipeline) fail("decision", "a request takes one road: \"decision\", \"stages\" or \"auto_pipeline\"");
+        parseDecisionRoad(v, &s);
+    }
     return s;
 }
 

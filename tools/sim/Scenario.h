@@ -80,6 +80,17 @@ struct AutoPipelineSpec {
 };
 
 struct PreviewSpec;  // the preview road (Preview.h)
+// The decision road (DecisionRoad.h): captures built by the library's capture decision.
+struct DecisionSpec {
+    int captures = 1;             // requests made from the scenario, identities and sequence ids 1, 2, ...
+    bool overlap = false;         // captures run at once (their jobs added in order first)
+    bool async = false;           // the host's asynchronous multi-job switch
+    int cameraId = 0;             // the requests' camera id
+    std::string answer = "1";     // the host's answer to the next-deferred-job question: "1", "0", "none", "empty"
+    std::vector<std::vector<int>> readyJobs;  // deferred jobs announced first, by their algorithms
+    int stepDelayMs = 0;          // simulated work per step
+    bool removeAfterAll = false;  // overlapping captures leave only when all have run
+};
 
 struct Scenario {
     std::string name;
@@ -105,6 +116,8 @@ struct Scenario {
     FaceInfoSpec faceInfo;  // the "face_info" section
     // The preview road: set when the scenario has a "preview" object (and then no frames).
     std::shared_ptr<PreviewSpec> preview;
+    bool hasDecision = false;  // the decision road, in place of "stages" and "auto_pipeline"
+    DecisionSpec decision;
 };
 
 // Inputs a request holds (24 slots, the last input followed by the output),

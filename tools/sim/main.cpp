@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DecisionRoad.h"
 #include "FaceInfoRun.h"
 #include "Frames.h"
 #include "HostRequest.h"
@@ -282,6 +283,8 @@ int run(const Options& opt) {
         json_object_object_add(report, "pipeline", pipe.report);
         std::fprintf(stderr, "quorvel-sim: %s\n", pipe.lines.front().c_str());
     }
+    const DecisionOutcome decision = runDecisionRoad(lib, s, frames, opt.outDir);
+    if (decision.report) json_object_object_add(report, "decision", decision.report);
 
     json_object* frameList = json_object_new_array();
     json_object* outputs = json_object_new_array();
@@ -334,9 +337,14 @@ int run(const Options& opt) {
                 frames.size() == 1 ? "" : "s", lib.path().c_str());
     for (const std::string& line : stepLines) std::printf("  %s\n", line.c_str());
     for (const std::string& line : pipe.lines) std::printf("%s\n", line.c_str());
+    for (const std::string& line : decision.lines) std::printf("%s\n", line.c_str());
     std::printf("outputs and report in %s\n", opt.outDir.c_str());
     if (!pipe.runnable) {
         std::fprintf(stderr, "quorvel-sim: pipeline: %s\n", pipe.error.c_str());
+        if (status == kExitOk) status = kExitPipeline;
+    }
+    if (!decision.ok) {
+        std::fprintf(stderr, "quorvel-sim: %s\n", decision.error.c_str());
         if (status == kExitOk) status = kExitPipeline;
     }
     return status;

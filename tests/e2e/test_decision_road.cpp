@@ -1,0 +1,238 @@
+// quorvel-sim's decision road: captures built by the library's capture decision and run with the
+// trigger around their steps; the HDR capture of camera 1 through the automatic road, the glue
+// and the stand-in engine; overlapping turbo-HDR captures of project 51203.
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+
+#include "sim_harness.h"
+
+using namespace simtest;
+
+namespace {
+
+const std::string kDevice = QUORVEL_DEVICE_DIR;
+
+// A private device root: the staged libraries and camera files linked in.
+class DeviceRoot {
+public:
+    explicit DeviceRoot(const fs::path& dir) : root_(dir / "device") {
+        for (const char* sub : {"odm/lib64", "odm/etc/camera", "data/vendor/camera_dump", "standin"})
+            fs::create_directories(root_ / sub);
+        for (const char* sub : {"odm/lib64", "odm/etc/camera"})
+            for (const auto& e : fs::directory_iterator(kDevice + "/" + sub))
+                fs::create_symlink(e.path(), root_ / sub / e.path().filename());
+    }
+    const fs::path& path() const { return root_; }
+    void removeLibrary(const std::string& file) { fs::remove(root_ / "odm/lib64" / file); }
+    void useVariant(const std::string& variant, const std::string& file) {
+        removeLibrary(file);
+        fs::create_symlink(fs::path(QUORVEL_BINARY_DIR) / "standin-variants" / variant / "odm/lib64" / file,
+                           root_ / "odm/lib64" / file);
+    }
+    void control(const std::string& lib, const std::string& text) { writeText(root_ / "standin" / (lib + ".json"), text); }
+    std::string journal(const std::string& lib) const { return readText(root_ / "standin/journal" / (lib + ".log")); }
+
+private:
+    fs::path root_;
+};
+
+// The 12072-byte platform face block with one face (10, 4, 6 x 8 at 90 degrees) in a 32 x 24 space.
+std::string faceBlockValues() {
+    std::vector<uint8_t> b(12072, 0);
+    const int32_t count = 1, space[2] = {32, 24};
+    const uint32_t rect[4] = {10, 4, 6, 8};
+    const float angle = 90.0f;
+    std::memcpy(&b[8], &count, 4);
+    std::memcpy(&b[11468], rect, sizeof(rect));
+    std::memcpy(&b[11740], space, sizeof(space));
+    std::memcpy(&b[11952], &angle, 4);
+    std::string out;
+    for (size_t i = 0; i < b.size(); ++i) out += (i ? "," : "") + std::to_string(b[i]);
+    return out;
+}
+
+uint32_t tableChecksum(uint8_t fill) {
+    uint32_t h = 2166136261u;
+    for (int i = 0; i < 4096; ++i) h = (h ^ fill) * 16777619u;
+    return h;
+}
+
+std::vector<std::string> deps(json_object* stage) {
+    std::vector<std::string> out;
+    json_object* list = get(stage, "dependencies");
+    for (size_t i = 0; list && i < json_object_array_length(list); ++i) out.emplace_back(json_object_get_string(at(list, i)));
+    return out;
+}
+
+std::string lumaOf(const std::string& nv21, int w, int h) { return nv21.substr(0, size_t(w) * h); }
+int countAtLeast(const std::string& y, int v) {
+    int n = 0;
+    for (unsigned char c : y) n += c >= v;
+    return n;
+}
+int countAtMost(const std::string& y, int v) {
+    int n = 0;
+    for (unsigned char c : y) n += c <= v;
+    return n;
+}
+
+class DecisionRoad : public Sim {
+protected:
+    // Writes the scenario (the device root filled in) and runs it.
+    RunResult runScenario(const std::string& body) {
+        const fs::path file = dir_ / "scenario.json";
+        writeText(file, "{\"device_root\": \"" + device->path().string() + "\", " + body + "}");
+        return run({file.string(), "--out", (dir_ / "out").string()});
+    }
+    json_object* capture(Json& rep, size_t i) { return at(get(get(rep.get(), "decision"), "captures"), i); }
+    json_object* stage(json_object* cap, const std::string& name) {
+        json_object* stages = get(cap, "stages");
+        for (size_t i = 0; i < json_object_array_length(stages); ++i)
+            if (str(at(stages, i), "name") == name) return at(stages, i);
+        ADD_FAILURE() << "no stage " << name;
+        return nullptr;
+    }
+    json_object* step(json_object* cap, const std::string& name) { return at(get(stage(cap, name), "steps"), 0); }
+
+    void SetUp() override {
+        Sim::SetUp();
+        device = std::make_unique<DeviceRoot>(dir_);
+    }
+    std::unique_ptr<DeviceRoot> device;
+};
+
+const std::string kHdrCapture = R"(
+  "json_params": "/odm/etc/camera/sim_hdr_params.json",
+  "capture_mode": 1,
+  "enabled_algos": ["diz_algo_hdr"],
+  "params": {"input_ev_list:": "[-2, 0, 2]"},
+  "steps": [],
+  "decision": {"camera_id": 1},
+  "frames": [
+    {"generate": {"format": "NV21", "width": 64, "height": 48, "ev": -2, "pattern": "gradient"}},
+    {"generate": {"format": "NV21", "width": 64, "height": 48, "ev": 0, "pattern": "gradient"}},
+    {"generate": {"format": "NV21", "width": 64, "height": 48, "ev": 2, "pattern": "gradient"}}
+  ],
+  "metadata": [
+    {"tag": "android.sensor.sensitivity", "type": "int32", "values": [800]},
+    {"tag": "android.control.postRawSensitivityBoost", "type": "int32", "values": [150]},
+    {"tag": "com.tavro.SensorName", "type": "byte", "values": [83, 73, 77, 95, 83, 69, 78, 83, 79, 82, 0]},
+    {"tag": "com.tavro.sceneClassifyLabelID", "type": "int32", "values": [61, 0, 0]},
+    {"tag": "com.tavro.sceneClassifyConfidenceLevel", "type": "float", "values": [0.95, 0.0, 0.0]},
+    {"tag": "com.tavro.PlatformFaceROIInfoDIZ", "type": "byte", "values": [)";
+
+std::string hdrScenario() { return kHdrCapture + faceBlockValues() + "]}]"; }
+
+TEST_F(DecisionRoad, HdrCaptureOfCameraOneFusesTheBurstIntoTheFirstSlot) {
+    const RunResult r = runScenario(hdrScenario());
+    ASSERT_TRUE(r.exited) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json rep = report(dir_ / "out");
+    ASSERT_TRUE(rep);
+    json_object* cap = capture(rep, 0);
+    for (const char* unit : {"hdrRegister", "hdrProcess", "hdrUnregister", "postProcess"})
+        EXPECT_EQ(num(step(cap, unit), "status"), 0) << unit;
+    const std::string fused = lumaOf(readText(dir_ / "out" / str(get(cap, "result"), "raw")), 64, 48);
+    const std::string under = lumaOf(readText(dir_ / "out/output_00.nv21"), 64, 48);
+    const std::string over = lumaOf(readText(dir_ / "out/output_02.nv21"), 64, 48);
+    EXPECT_LT(countAtLeast(fused, 250), countAtLeast(over, 250));
+    EXPECT_LT(countAtMost(fused, 5), countAtMost(under, 5));
+
+    // ISO 1200 takes the row of 1000; the scene label gives type 1; the face is scaled by 2 and
+    // turned to orientation 2; the ISO-800 table of the 64x48 entries.
+    const std::string journal = device->journal("libarcsoft_hdr_denoise_api");
+    EXPECT_NE(journal.find("tuning tone=15 brightness=16 saturation=17 contrast=19 scene=1"), std::string::npos) << journal;
+    EXPECT_NE(journal.find("faces n=1 [20,8,32,24/2]"), std::string::npos) << journal;
+    char ncf[64];
+    std::snprintf(ncf, sizeof ncf, "ncf checksum=%08x", tableChecksum(2));
+    EXPECT_NE(journal.find(ncf), std::string::npos) << journal;
+}
+
+TEST_F(DecisionRoad, EngineFailureLeavesTheEvZeroFrameAndItsStatus) {
+    device->control("libarcsoft_hdr_denoise_api", R"({"status": {"hdrApiProcess": 24}})");
+    const RunResult r = runScenario(hdrScenario());
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json rep = report(dir_ / "out");
+    json_object* cap = capture(rep, 0);
+    EXPECT_EQ(num(step(cap, "hdrProcess"), "status"), 24);
+    EXPECT_EQ(readText(dir_ / "out" / str(get(cap, "result"), "raw")), readText(dir_ / "out/output_01.nv21"));
+}
+
+TEST_F(DecisionRoad, MissingEngineLibraryOrSymbolFailsRegister) {
+    struct Case {
+        const char* name;
+        std::function<void(DeviceRoot&)> prepare;
+        const char* line;
+    } cases[] = {
+        {"no library", [](DeviceRoot& d) { d.removeLibrary("libarcsoft_hdr_denoise_api.so"); },
+         "loadlibrary: /odm/lib64/libarcsoft_hdr_denoise_api.so load fileed reason = "},
+        {"no init", [](DeviceRoot& d) { d.useVariant("hdr-no-init", "libarcsoft_hdr_denoise_api.so"); },
+         "loadlibrary: find hdrApiInit failed!"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_ / "out");
+        device = std::make_unique<DeviceRoot>(dir_ / c.name);
+        c.prepare(*device);
+        const RunResult r = runScenario(hdrScenario());
+        ASSERT_EQ(r.code, 0) << c.name << r.err;
+        Json rep = report(dir_ / "out");
+        EXPECT_EQ(num(step(capture(rep, 0), "hdrRegister"), "status"), -1) << c.name;
+        EXPECT_NE(r.err.find(c.line), std::string::npos) << c.name;
+    }
+}
+
+// Rear-normal turbo-HDR captures of project 51203 on the stage-record road.
+std::string turboScenario(const std::string& decision, const std::string& jobType = "1") {
+    return R"("json_params": "params.json", "capture_mode": 0, "enabled_algos": ["diz_algo_turbo_hdr"], "steps": [],
+              "params": {"capture_job_type": ")" + jobType + R"("},
+              "frames": [{"generate": {"format": "NV21", "width": 64, "height": 48}}],
+              "decision": )" + decision;
+}
+
+class TurboHdrRoad : public DecisionRoad {
+protected:
+    void SetUp() override {
+        DecisionRoad::SetUp();
+        writeText(dir_ / "params.json",
+                  R"({"global": {"com.tavro.diz.autoPipeline": 0, "com.tavro.diz.decision.override": ["51203"]}})");
+    }
+};
+
+TEST_F(TurboHdrRoad, SecondCapturePausesAfterItsTurboHdrStepUntilTheFirstsPostProcessEnds) {
+    const RunResult r = runScenario(turboScenario(R"({"captures": 2, "overlap": true, "async": true, "step_delay_ms": 15})"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json rep = report(dir_ / "out");
+    json_object* first = capture(rep, 0);
+    json_object* second = capture(rep, 1);
+    const double firstPost = ms(step(first, "postprocess"), "end_ms");
+    const double secondTurbo = ms(step(second, "turboHDRProc"), "released_ms");
+    EXPECT_GE(secondTurbo, firstPost);
+    EXPECT_LT(ms(step(second, "turboHDRProc"), "end_ms"), firstPost);  // it did wait
+    // The stage list of the project's builder, ending with the common tail.
+    EXPECT_EQ(deps(stage(first, "postprocess")).back(), "maskrefine");
+}
+
+TEST_F(TurboHdrRoad, NextDeferredJobOnlyWhenTheHostAllowsIt) {
+    struct Case {
+        const char* decision;
+        const char* jobType;
+        int notifies;
+    } cases[] = {
+        {R"({"async": true, "answer": "1"})", "1", 1},
+        {R"({"async": true, "answer": "0"})", "1", 0},
+        {R"({"async": true, "answer": "none"})", "1", 0},
+        {R"({"async": true, "answer": "1"})", "2", 0},
+        {R"({"async": true, "answer": "1", "captures": 2, "overlap": true, "remove": "after_all"})", "1", 0},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_ / "out");
+        const RunResult r = runScenario(turboScenario(c.decision, c.jobType));
+        ASSERT_EQ(r.code, 0) << c.decision << r.err;
+        Json rep = report(dir_ / "out");
+        EXPECT_EQ(num(get(get(rep.get(), "decision"), "defer"), "notifies"), c.notifies) << c.decision << " " << c.jobType;
+    }
+}
+
+}  // namespace
