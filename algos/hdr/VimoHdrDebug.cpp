@@ -1,5 +1,6 @@
 // Debug overrides and text dumps of the YUV HDR runs.
 #include "hdr/VimoHdrDebug.h"
+#include "hdr/VimoHdrSupport.h"
 
 #include <cutils/properties.h>
 #include <fcntl.h>
@@ -163,9 +164,9 @@ std::string hdrParamDumpText(const HdrDumpView& v) {
     line(out, "lux                  : %f", static_cast<double>(p.luxIndex));
     line(out, "hdrscop              : %d", p.hdrScope);
     line(out, "faceLumaRatio        : %f", static_cast<double>(p.faceLumaRatio));
-    line(out, "fwkShortIsoFront     : %d", static_cast<int>(p.drcGain * p.aecShortGain * 100 + 0.5f));
-    line(out, "fwkShortIsoRear      : %d", static_cast<int>(p.aecShortGain * 100 + 0.5f));
-    line(out, "fwkDrc               : %d", static_cast<int>(p.drcGain * p.darkBoostGain * 100 + 0.5f));
+    line(out, "fwkShortIsoFront     : %d", hdrToInt32(p.drcGain * p.aecShortGain * 100 + 0.5f));
+    line(out, "fwkShortIsoRear      : %d", hdrToInt32(p.aecShortGain * 100 + 0.5f));
+    line(out, "fwkDrc               : %d", hdrToInt32(p.drcGain * p.darkBoostGain * 100 + 0.5f));
     line(out, "currentBv            : %d", p.currentBv);
     line(out, "currentOeRatio       : %d", p.currentOeRatio);
     line(out, "aishutExistMotion    : %d", p.aishutExistMotion);

@@ -1,6 +1,9 @@
 // Capture metadata of the YUV HDR runs.
 #include "hdr/VimoHdrMeta.h"
+#include "hdr/VimoHdrSupport.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include <system/camera_metadata_tags.h>
@@ -78,10 +81,10 @@ void readFaces(Param* param, const MetaSource& src) {
     for (int i = 0; i < count; ++i) {
         uint32_t rect[4];
         std::memcpy(rect, b + 11468 + 24 * i, sizeof(rect));
-        for (int k = 0; k < 4; ++k) param->faceRect[i][k] = static_cast<uint32_t>(static_cast<float>(rect[k]) * scale);
+        for (int k = 0; k < 4; ++k) param->faceRect[i][k] = hdrToUint32(static_cast<float>(rect[k]) * scale);
         float angle = 0;
         std::memcpy(&angle, b + 11952 + 4 * i, 4);
-        param->faceAngle[i] = static_cast<int32_t>(angle);
+        param->faceAngle[i] = hdrToInt32(angle);
         DIZ_LOGI(ALGO_HDR, "getHDRAlgoMetaData faceInfo.resultROI[%d].faceRect.left _%d ,top %d width %d height %d", i,
                  param->faceRect[i][0], param->faceRect[i][1], param->faceRect[i][2], param->faceRect[i][3]);
     }
@@ -118,7 +121,7 @@ void readExposure(Param* param, const MetaSource& src, bool warn) {
                    "getHDRAlgoMetaData roiAdjustRatio is null", warn);
     float gain = 0;
     if (readFirst(src, "com.qti.stats_control.aec_long_gain", gain)) {
-        param->iso = static_cast<int32_t>(gain * 100 + 0.5f);
+        param->iso = hdrToInt32(gain * 100 + 0.5f);
         DIZ_LOGI(ALGO_HDR, "getHDRAlgoMetaData preview_iso_%d", param->iso);
     } else {
         DIZ_LOGE(ALGO_HDR, "getHDRAlgoMetaData aec_long_gain is null");
@@ -140,7 +143,7 @@ void readScopeAndIso(int32_t& hdrScope, int32_t& iso, float& ispDgain, const Met
         int32_t boost = 0;
         std::memcpy(&boost, p, 4);
         ispDgain = static_cast<float>(boost) / 100.0f;
-        iso = static_cast<int32_t>(ispDgain * static_cast<float>(iso));
+        iso = hdrToInt32(ispDgain * static_cast<float>(iso));
         DIZ_LOGI(ALGO_HDR, "getHDRAlgoMetaData preview_isp_dgain:%f", static_cast<double>(ispDgain));
         DIZ_LOGI(ALGO_HDR, "getHDRAlgoMetaData total_iso:%d", iso);
     } else {
@@ -265,7 +268,8 @@ void getHDRAlgoMetaDataV2(hdr_param_v2_t* param, void* procData) {
     if (read > 0) {
         const int32_t ref = param->m_EV[read - 1];
         for (int i = 0; i < pd->frameNum - 1 && i < read; ++i) {
-            param->m_EV[i] -= ref;
+            const int64_t offset = static_cast<int64_t>(param->m_EV[i]) - ref;  // held to the record's range
+            param->m_EV[i] = static_cast<int32_t>(offset > INT32_MAX ? INT32_MAX : (offset < INT32_MIN ? INT32_MIN : offset));
             DIZ_LOGI(ALGO_HDR, "OFFSET ptrParam->m_EV[%d]: %d, tempEV0: %d, frameNum: %d;", i, param->m_EV[i], ref,
                      pd->frameNum);
         }

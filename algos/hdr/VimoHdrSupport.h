@@ -28,4 +28,18 @@ DIZ_EXPORT int getCapMode(AlgoProcessData* pd);
 // The version-2 library's answer on a format; 0 while no such library is bound.
 DIZ_EXPORT int isHDRSupportFormat(int format);
 
+// Float values from metadata or tuning as integers, truncated toward zero and held to the
+// integer's range (NaN gives 0).
+inline int32_t hdrToInt32(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0f) return INT32_MAX;
+    if (v <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+inline uint32_t hdrToUint32(float v) {
+    if (!(v >= 0.0f)) return 0;
+    if (v >= 4294967295.0f) return UINT32_MAX;
+    return static_cast<uint32_t>(v);
+}
+
 }  // namespace android

@@ -1,5 +1,6 @@
 // Tuning tables and noise-calibration packs of the YUV HDR runs.
 #include "hdr/VimoHdrTuning.h"
+#include "hdr/VimoHdrSupport.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,19 +20,8 @@ bool gContrastValid = false;
 constexpr hdr_array_lux_to_scenetype kDefaultLux[kHdrLuxRows] = {{550, 2}, {350, 2}, {300, 2},
                                                                   {230, 1}, {190, 1}, {165, 0}};
 
-int32_t truncated(float v) {
-    if (!(v == v)) return 0;  // NaN
-    if (v >= 2147483647.0f) return INT32_MAX;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 // The scene type column is taken as unsigned.
-int32_t truncatedUnsigned(float v) {
-    if (!(v >= 0.0f)) return 0;
-    if (v >= 4294967295.0f) return static_cast<int32_t>(UINT32_MAX);
-    return static_cast<int32_t>(static_cast<uint32_t>(v));
-}
+int32_t truncatedUnsigned(float v) { return static_cast<int32_t>(hdrToUint32(v)); }
 
 // The raw values of section (or its form without ".face") for the sensor; count 0 when none.
 bool lookUp(const char* section, const char* sensor, const float*& data, size_t& count, bool v1) {
@@ -67,7 +57,7 @@ bool lookUp(const char* section, const char* sensor, const float*& data, size_t&
 // header holds no usable row count.
 int usableRows(const float* values, size_t count, int rowLength) {
     if (count < 2) return 0;
-    const int32_t declared = truncated(values[1]);
+    const int32_t declared = hdrToInt32(values[1]);
     const int32_t available = static_cast<int32_t>((count - 2) / static_cast<size_t>(rowLength));
     int rows = declared < available ? declared : available;
     if (rows > kHdrIsoRows) rows = kHdrIsoRows;
@@ -78,14 +68,14 @@ int usableRows(const float* values, size_t count, int rowLength) {
 }
 
 void fillRows(const float* values, int rows, int rowLength, arcsoft_hdr_sensor_param_t* table) {
-    table->needNcf = truncated(values[0]) != 0 ? 1 : 0;
+    table->needNcf = hdrToInt32(values[0]) != 0 ? 1 : 0;
     for (int r = 0; r < rows; ++r) {
         const float* v = values + 2 + r * rowLength;
         for (int c = 0; c < 10; ++c) {
             if (c >= rowLength) {
                 table->rows[r][c] = 0;
             } else {
-                table->rows[r][c] = c == 8 ? truncatedUnsigned(v[c]) : truncated(v[c]);
+                table->rows[r][c] = c == 8 ? truncatedUnsigned(v[c]) : hdrToInt32(v[c]);
             }
         }
         const int32_t* row = table->rows[r];

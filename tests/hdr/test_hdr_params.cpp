@@ -1,6 +1,8 @@
 // A run's capture values from the metadata, the ISO-zone tuning rows and the noise packs.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -12,6 +14,7 @@
 #include "hdr/VimoHdrMeta.h"
 #include "hdr/VimoHdrTuning.h"
 #include "standin_root.h"
+#include "system/camera_metadata_tags.h"
 
 using namespace android;
 using namespace hdrtest;
@@ -70,6 +73,21 @@ TEST(HdrMetadata, FacesAreScaledIntoTheFrameAndBounded) {
     EXPECT_EQ(readV1(c).faceNum, 0);
 }
 
+// Products of metadata values past the integer range are held to it; a NaN angle is 0.
+TEST(HdrMetadata, ValuesPastTheIntegerRangeAreHeldToIt) {
+    Meta m = Meta::typical();
+    m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", faceBlock({{0xFFFFFFF0u, 4, 6, 8, NAN}}, 32, 24)});
+    for (auto& s : m.standard)
+        if (s.first == ANDROID_SENSOR_SENSITIVITY) s.second = INT32_MAX;  // raised by the boost of 150
+    Capture c({-2, 0, 2}, 64, 48, m);
+    const hdr_param_t p = readV1(c);
+    ASSERT_EQ(p.faceNum, 1);
+    EXPECT_EQ(p.faceRect[0][0], UINT32_MAX);
+    EXPECT_EQ(p.faceRect[0][1], 8u);
+    EXPECT_EQ(p.faceAngle[0], 0);
+    EXPECT_EQ(p.iso, INT32_MAX);
+}
+
 TEST(HdrMetadata, EvListsOfBothVersions) {
     Capture ahead({-4, 4, 0});
     ahead.param("capture_feature_type", "30");
@@ -84,6 +102,8 @@ TEST(HdrMetadata, EvListsOfBothVersions) {
         {"[-2, 2, 0, 0]", 4, {-2, 2, 0, 0}},
         {"[0, -4, 2, 2]", 4, {-2, -6, 0, 2}},
         {"[]", 4, {0, 0, 0, 0}},  // nothing read: no reference, nothing converted
+        {"[-2147483648, 2147483647, 0, 1]", 4, {INT32_MIN, 2147483646, -1, 1}},  // offsets held to the range
+        {"[2147483647, 0, 0, -1]", 4, {INT32_MAX, 1, 1, -1}},
     };
     for (const Case& k : cases) {
         Capture c({0, 0, 0, 0});

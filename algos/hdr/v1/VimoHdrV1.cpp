@@ -373,11 +373,11 @@ int hdrProcess_v1(AlgoProcessData* pd) {
     denoise.needNcf = tuning.needNcf;
 
     if (gSettings.luxSceneType) {
-        engine.i32SceneType = getSceneTypeByLux(luxTable, kHdrLuxRows, static_cast<int>(param.luxIndex));
+        engine.i32SceneType = getSceneTypeByLux(luxTable, kHdrLuxRows, hdrToInt32(param.luxIndex));
         DIZ_LOGD(ALGO_HDR, "luxindex: %f, use scenetype: %d", static_cast<double>(param.luxIndex), engine.i32SceneType);
     }
     DIZ_LOGI(ALGO_LAO, "sensor_name:%s, iso:%d, iso index:%d, lux: %f, lux index: %d, nfc:%ld", param.sensorName, param.iso,
-             row, static_cast<double>(param.luxIndex), static_cast<int>(param.luxIndex), static_cast<long>(denoise.needNcf));
+             row, static_cast<double>(param.luxIndex), hdrToInt32(param.luxIndex), static_cast<long>(denoise.needNcf));
 
     engine.i32SceneRatio = 0;
     engine.i32EnableFD = cameraMode == kFaceModeFront ? 1 : 0;
