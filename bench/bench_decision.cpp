@@ -1,0 +1,77 @@
+// The capture decision of one request: project 51203's rear-normal builder for a turbo-HDR
+// capture with watermark and colour retouch, on the stage-record road (into the caller's zeroed
+// 100 records, the zeroing outside the timing) and on the automatic road (host pipelines).
+#include <android/log.h>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "DIZInterfaceLog.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "DizCaptureDecision.h"
+#include "dizcommon/AlgoProcessData.h"
+
+namespace {
+
+using android::AlgoProcessData;
+using android::pipeline::ProcPipeline;
+using android::pipeline::ProcPipelineC;
+
+DizCaptureDecision* decision51203() {
+    static DizCaptureDecision* d = [] {
+        for (auto& group : g_dizInterfaceLogInfo.mask)  // the service's usual switches: no log lines
+            for (uint64_t& m : group) m = 0;
+        __android_log_set_logger([](const struct __android_logger_data*, const char*) {});  // nor the host's
+        DIZJsonParser::setJsonValue("com.tavro.diz.decision.override", "[\"51203\"]");
+        return DizCaptureDecisionFactory::createClient();
+    }();
+    return d;
+}
+
+std::unique_ptr<AlgoProcessData> turboHdrRequest() {
+    auto r = std::make_unique<AlgoProcessData>();
+    r->enabledAlgoList = {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_WATERMARK, DIZ_ALGO_CFR, DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_AIMOON};
+    r->capMode = static_cast<android::DIZCapMode>(0);
+    r->frameNum = 3;
+    r->pParamsHolder = new android::DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(android::DIZParamsHolder), "bench", __LINE__));
+    r->pParamsHolder->setValue("is_face_detected", "1");
+    return r;
+}
+
+void BM_Decision51203TurboHdrRecords(benchmark::State& state) {
+    DizCaptureDecision* d = decision51203();
+    auto request = turboHdrRequest();
+    std::vector<ProcPipelineC> records(ProcPipelineC::kMaxStages);
+    int count = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memset(static_cast<void*>(records.data()), 0, records.size() * sizeof(ProcPipelineC));
+        state.ResumeTiming();
+        count = d->captureDecision(request.get(), records.data());
+        benchmark::DoNotOptimize(records.data());
+    }
+    if (count <= 0) state.SkipWithError("no stages");
+    state.counters["stages"] = count;
+}
+BENCHMARK(BM_Decision51203TurboHdrRecords)->Unit(benchmark::kMicrosecond);
+
+void BM_Decision51203TurboHdrPipelines(benchmark::State& state) {
+    DizCaptureDecision* d = decision51203();
+    auto request = turboHdrRequest();
+    int count = 0;
+    for (auto _ : state) {
+        std::vector<ProcPipeline> pipelines;
+        count = d->captureDecision(request.get(), pipelines);
+        benchmark::DoNotOptimize(pipelines.data());
+    }
+    if (count <= 0) state.SkipWithError("no stages");
+    state.counters["stages"] = count;
+}
+BENCHMARK(BM_Decision51203TurboHdrPipelines)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
