@@ -23,13 +23,14 @@ android::DIZParamsHolder* holderOf(android::AlgoProcessData* data) { return data
 
 // The request's hint client: only a live client of the host at the address the parameter holds.
 android::DIZTunelo* tuneloOf(android::DIZParamsHolder* h) {
-    return android::DIZTunelo::fromAddress(param<long long>(h, "vrms_ptr", 0));
+    return android::DIZTunelo::fromAddress(
+        static_cast<int64_t>(reinterpret_cast<intptr_t>(android::dizrec::readAddress(h, "vrms_ptr"))));
 }
 
 // Counts the capture's algorithms up (+1) or down (-1), then ends its hint.
 void countAlgorithms(android::AlgoProcessData* data, int delta) {
     android::DIZParamsHolder* h = holderOf(data);
-    if (param<long long>(h, "decision_ptr", 0) == 0) return;
+    if (android::dizrec::readAddress(h, "decision_ptr") == nullptr) return;
     for (AlgoType type : data->enabledAlgoList) {
         if (type < 0 || type >= DizPreviewDecision::kAlgoTypeCount) {
             DIZ_LOGW(ALGO_PREVIEWDECISION, "algorithm type %d outside 0..94, not counted", static_cast<int>(type));

@@ -368,7 +368,7 @@ TYPED_TEST(BaseParams, MissingMetadataLinesAreExact) {
     EXPECT_TRUE(untouched(*base));
 }
 
-TYPED_TEST(BaseParams, MissingRequestParts) {
+TYPED_TEST(BaseParams, MissingRequestFieldsOrMetadata) {
     Request req(64, 48);
     auto base = sentinelRecord();
     int32_t orientation = 77;

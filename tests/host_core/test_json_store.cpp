@@ -219,6 +219,13 @@ TEST_F(JsonStore, KeysOfKnownTypeAreConvertedAndMismatchesLogged) {
         {"com.tavro.diz.group.photo.maxsize", "\"3\"", {}, true},
         {"com.tavro.diz.params.bokeh.tele.downsize", "[1280.0, 960]", {1280, 960}, true},
         {"com.tavro.diz.autoPipeline", "[\"a\"]", {}, true},
+        {"com.tavro.diz.group.photo.version", "2", {bitsOf(2.0f)}, true},
+        {"diz.params.snapshot.hdr", "[6400, 0.5]", {bitsOf(6400.0f), bitsOf(0.5f)}, true},
+        {"com.tavro.diz.support.normal.night", "1.0", {1}, true},
+        // A text key takes texts only: a number would hand its readers a block shorter than a text's.
+        {"com.tavro.diz.decision.override", "[\"51203\"]", {1}, false},
+        {"com.tavro.diz.decision.override", "5", {}, true},
+        {"com.tavro.diz.algo.trigger.decision.override", "[1, 2]", {}, true},
         {"com.tavro.diz.untyped", "3.0", {bitsOf(3.0f)}, false},  // no type known: as written
     };
     for (const Case& c : cases) {
@@ -238,6 +245,12 @@ TEST_F(JsonStore, KeysOfKnownTypeAreConvertedAndMismatchesLogged) {
     EXPECT_NE(DIZJsonParser::setJsonText("com.tavro.diz.group.photo.maxsize", "4"), 0);
     ASSERT_EQ(DIZJsonParser::loadJsonString(R"({"global": {"com.tavro.diz.autoPipeline": 1.0}})"), 0);
     EXPECT_EQ(words("com.tavro.diz.autoPipeline"), std::vector<uint32_t>{1});
+    EXPECT_NE(DIZJsonParser::setJsonInts("com.tavro.diz.decision.override", {5}), 0);
+    ASSERT_EQ(DIZJsonParser::loadJsonString(R"({"com.tavro.diz.decision.override": 5})"), 0);
+    EXPECT_TRUE(words("com.tavro.diz.decision.override").empty());
+    // Tests may still store raw words under any key.
+    ASSERT_EQ(DIZJsonParser::setJsonRawWords("com.tavro.diz.decision.override", {40, 0x41}), 0);
+    EXPECT_EQ(words("com.tavro.diz.decision.override"), (std::vector<uint32_t>{40, 0x41}));
 }
 
 TEST_F(JsonStore, ConcurrentReadersAndWriters) {

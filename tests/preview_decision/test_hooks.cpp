@@ -143,6 +143,34 @@ TEST_F(Hooks, CapturesInFlightAndTheHintInOrder) {
     delete client;
 }
 
+TEST_F(Hooks, HintClientAddressIsReadWithTheAddressReader) {
+    auto* client = new android::DIZTunelo("request");
+    const std::string address = std::to_string(reinterpret_cast<uintptr_t>(client));
+    const struct {
+        std::string text;
+        const android::DIZTunelo* client;
+    } cases[] = {
+        {address, client},
+        {" +" + address + " ", client},
+        {address + "x", nullptr},  // not an address: no client, whatever its digits
+        {"client", nullptr},
+        {"0", nullptr},
+    };
+    for (const auto& c : cases) {
+        android::DIZTunelo::clearCalls();
+        auto req = capture({65}, {{"decision_ptr", "1"}, {"vrms_ptr", c.text}});
+        decision->beforeProcess(req.get());
+        decision->afterCapture(req.get());
+        decision->afterProcess(req.get());
+        const auto calls = android::DIZTunelo::calls();
+        ASSERT_EQ(calls.size(), 3u) << c.text;
+        EXPECT_EQ(calls[0].client, c.client) << c.text;
+        EXPECT_EQ(calls[1].client, c.client) << c.text;
+    }
+    EXPECT_EQ(android::DIZTunelo::activeHints(), 0u);
+    delete client;
+}
+
 TEST_F(Hooks, EarlyHandOverOfMainImages) {
     auto req = capture({65}, {{"input_ev_list:", "[-12, 0, 6]"}, {"exposure_composition_from_app", "1"}});
     req->imageInfoList.resize(1);

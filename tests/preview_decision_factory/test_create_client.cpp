@@ -97,7 +97,7 @@ void rawTable(uint32_t count, const std::vector<std::pair<int, std::string>>& en
     auto* bytes = reinterpret_cast<uint8_t*>(words.data());
     std::memcpy(bytes, &count, 4);
     for (const auto& e : entries) std::memcpy(bytes + 4 + 128 * e.first, e.second.data(), e.second.size());
-    DIZJsonParser::setJsonInts("com.tavro.diz.decision.override", words);
+    DIZJsonParser::setJsonRawWords("com.tavro.diz.decision.override", words);
 }
 
 class CreateClient : public ::testing::Test {
@@ -165,13 +165,17 @@ TEST_F(CreateClient, SiblingIsOpenedOnceAndItsCreatorServes) {
 }
 
 TEST_F(CreateClient, WithoutATableNoAttempt) {
-    EXPECT_EXIT(runCase(true, [] {},
-                        [](Library& l) {
-                            std::vector<std::string> lines;
-                            for (int mode : {0, 1, 4}) l.expect(l.classFor(mode, &lines) == "default", "default class");
-                            l.expect(!anyLine(lines, "load zivErezaviVaridadaZev.so"), "no sibling attempt");
-                        }),
-                ::testing::ExitedWithCode(0), "");
+    // No key, or a number under it (a parameter file's mistake: no table either).
+    for (const char* json : {"", "5", "[51203, 0]"}) {
+        SCOPED_TRACE(json);
+        EXPECT_EXIT(runCase(true, [json] { if (*json != '\0') textTable(json); },
+                            [](Library& l) {
+                                std::vector<std::string> lines;
+                                for (int mode : {0, 1, 4}) l.expect(l.classFor(mode, &lines) == "default", "default class");
+                                l.expect(!anyLine(lines, "load zivErezaviVaridadaZev.so"), "no sibling attempt");
+                            }),
+                    ::testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace

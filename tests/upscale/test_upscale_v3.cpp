@@ -271,15 +271,23 @@ TEST_F(UpscaleV3, PictureSizeFollowsTheUltraWideOutputWhenASloganBitmapIsPresent
     request->sloganInfo.slogans[0].refWidth = 1;
     request->sloganInfo.slogans[0].sloganHeight = 1;
     request->sloganInfo.slogans[0].sloganWidth = 1;
-    request->sloganInfo.slogans[0].KV = {{"waterwarkbmpobj", "x12"}};  // not a number: no bitmap
     params().setValue(DIZCropUtils::kUWOutputSizeKey, "[4000, 2250]");
     DizBufferDesc desc;
     desc.width = 3000;
     desc.height = 4000;
     PictureSize size{3000, 4000};
     _Rect roi;
+    // Text that is no address, or address 0: no bitmap.
+    for (const char* text : {"x12", "12abc", "0", ""}) {
+        request->sloganInfo.slogans[0].KV = {{"waterwarkbmpobj", text}};
+        updatePictureSize(request.get(), desc, size, roi);
+        EXPECT_EQ(size.width, 3000) << text;
+    }
+    // A tagged address written unsigned (above 2^63) is an address too.
+    request->sloganInfo.slogans[0].KV = {{"waterwarkbmpobj", "12970367082113679360"}};
     updatePictureSize(request.get(), desc, size, roi);
-    EXPECT_EQ(size.width, 3000);
+    EXPECT_EQ(size.width, 2250);
+    size = PictureSize{3000, 4000};
     request->sloganInfo.slogans[0].KV = {{"waterwarkbmpobj", "12"}};
     updatePictureSize(request.get(), desc, size, roi);
     EXPECT_EQ(size.width, 2250);

@@ -93,20 +93,15 @@ int32_t roundDiv(int32_t a, int32_t b) {
 
 namespace {
 
-// A decimal number without exceptions; false for anything else.
-bool decimal(const std::string& text, long long* out) {
-    char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (end == text.c_str()) return false;
-    *out = v;
-    return true;
-}
-
+// The slogan's bitmap object, an address written signed or unsigned; text is no bitmap.
 bool carriesBitmap(const slogan_info_t& s) {
     for (const params_key_value_t& kv : s.KV) {
         if (kv.key == "waterwarkbmpobj") {
-            long long v = 0;
-            if (decimal(kv.value, &v) && v != 0) return true;
+            bool valid = true;
+            if (dizrec::parseAddress(kv.value, &valid) != nullptr) return true;
+            if (!valid) {
+                DIZ_LOGE(ALGO_UPSCALE, "waterwarkbmpobj holds \"%s\", which is not an address: ignored", kv.value.c_str());
+            }
             break;
         }
     }

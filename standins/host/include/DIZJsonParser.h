@@ -68,6 +68,10 @@ int setJsonFloats(const std::string& key, const std::vector<float>& values,
                   const std::string& sensorName = "");
 int setJsonText(const std::string& key, const std::string& text,
                 const std::string& sensorName = "");
+// Stores 32-bit words exactly as given, whatever the key's type (nothing converted or refused):
+// for tests that hand a reader a block no parameter file can make. -1 for no words.
+int setJsonRawWords(const std::string& key, const std::vector<int32_t>& words,
+                    const std::string& sensorName = "");
 // Removes one key; 0 when it was present, -1 otherwise.
 int removeJsonValue(const std::string& key, const std::string& sensorName = "");
 void clearJsonValues();

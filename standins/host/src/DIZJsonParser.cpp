@@ -428,6 +428,15 @@ int setJsonFloats(const std::string& key, const std::vector<float>& values, cons
     return putWords(key, values, sensorName);
 }
 
+int setJsonRawWords(const std::string& key, const std::vector<int32_t>& words, const std::string& sensorName) {
+    if (words.empty()) return -1;
+    Block b;
+    b.words.resize(words.size());
+    std::memcpy(b.words.data(), words.data(), words.size() * 4);
+    b.count = words.size();
+    return putBlock(key, sensorName, std::move(b));
+}
+
 int setJsonText(const std::string& key, const std::string& text, const std::string& sensorName) {
     const KeyType* type = keyTypeOf(key);
     if (type != nullptr && *type != KeyType::Text) {
