@@ -69,13 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         json_object_put(root);
     }
-    // The whole input as one value under an integer key, an untyped key and a text key.
-    for (const char* key : {"com.tavro.diz.group.photo.maxsize", "com.tavro.diz.fuzz.untyped"}) {
+    // The whole input as one value under an integer key, a float key, an untyped key and a text key.
+    for (const char* key : {"com.tavro.diz.group.photo.maxsize", "com.tavro.diz.group.photo.version",
+                            "com.tavro.diz.fuzz.untyped"}) {
         if (DIZJsonParser::setJsonValue(key, text) == 0) {
             json_object* value = json_tokener_parse(text.c_str());
             readBack(key, value, "");
             json_object_put(value);
         }
+    }
+    // Under a text key only a text form is stored: its readers may read the whole text block.
+    if (DIZJsonParser::setJsonValue("com.tavro.diz.decision.override", text) == 0) {
+        const void* block = nullptr;
+        size_t count = 0;
+        if (DIZJsonParser::getJsonMetadata("com.tavro.diz.decision.override", &block, &count, "") != 0) std::abort();
+        std::vector<uint8_t> whole(static_cast<const uint8_t*>(block),
+                                   static_cast<const uint8_t*>(block) + DIZJsonParser::kTextBlockSize);
     }
     DIZJsonParser::setJsonText("com.tavro.diz.fuzz.text", text);
     return 0;
