@@ -402,6 +402,7 @@ TEST_F(Sim, MalformedScenariosFailWithAMessage) {
         {"auto unknown field", withStages(R"("auto_pipeline": {"flags": ["x"], "order": 1})"),
          "auto_pipeline.order: unknown field"},
         {"preview with frames", withStages(R"("preview": {"frames": 2})"), "not both"},
+        {"preview with decision", R"({"preview": {"frames": 2}, "decision": {}})", "decision: a preview scenario"},
         {"preview keyframe field", R"({"preview": {"frames": 5, "keyframes": [{"fram": 1}]}})",
          "preview.keyframes[0].fram: unknown field"},
         {"preview ramp from its own frame", R"({"preview": {"frames": 5, "keyframes": [{"frame": 2, "ramp_from": 2}]}})",

@@ -476,7 +476,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     parseFaceInfoSection(root, baseDir, &s);
     parseOutputGeometry(root, s);
     if (json_object* v = field(root, "preview")) {
-        for (const char* other : {"frames", "steps", "stages", "auto_pipeline", "face_info"}) {
+        for (const char* other : {"frames", "steps", "stages", "auto_pipeline", "face_info", "decision"}) {
             if (field(root, other))
                 fail(other, "a preview scenario runs the preview road only: give \"preview\" or \"" + std::string(other) + "\", not both");
         }
