@@ -134,6 +134,9 @@ TEST_F(DecisionRoad, HdrCaptureOfCameraOneFusesTheBurstIntoTheFirstSlot) {
     json_object* cap = capture(rep, 0);
     for (const char* unit : {"hdrRegister", "hdrProcess", "hdrUnregister", "postProcess"})
         EXPECT_EQ(num(step(cap, unit), "status"), 0) << unit;
+    json_object* passes = get(cap, "host_passes");
+    ASSERT_EQ(json_object_array_length(passes), 1u);
+    EXPECT_EQ(std::string(json_object_get_string(at(passes, 0))), "postProcess");
     const std::string fused = lumaOf(readText(dir_ / "out" / str(get(cap, "result"), "raw")), 64, 48);
     const std::string under = lumaOf(readText(dir_ / "out/output_00.nv21"), 64, 48);
     const std::string over = lumaOf(readText(dir_ / "out/output_02.nv21"), 64, 48);

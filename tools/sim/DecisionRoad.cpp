@@ -12,6 +12,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZCaptureAlgoTriggerInterface.h"
 #include "DIZCaptureModeManager.h"
+#include "DIZHostPasses.h"
 #include "DIZHostUtils.h"
 #include "DIZProcPipeline.h"
 #include "HostRequest.h"
@@ -83,6 +84,7 @@ struct StepTimes {
 
 struct Capture {
     HostRequest request;
+    android::Quorvel host;  // the request's algorithm-interface object (post-process, IPE and serial passes)
     android::AlgoCaptureProcessDataInfo info;
     std::map<const ProcPipeline*, std::vector<StepTimes>> times;
     android::pipeline::PipelineRunResult result;
@@ -238,6 +240,9 @@ json_object* describe(const Capture& c) {
         json_object_array_add(stages, st);
     }
     json_object_object_add(o, "stages", stages);
+    json_object* passes = json_object_new_array();
+    for (const android::Quorvel::Call& call : c.host.calls()) json_object_array_add(passes, json_object_new_string(call.pass.c_str()));
+    json_object_object_add(o, "host_passes", passes);
     return o;
 }
 
@@ -347,6 +352,7 @@ DecisionOutcome runDecisionRoad(const Library& lib, const Scenario& s, const std
         r->identity = k + 1;
         r->captureSequenceId = k + 1;
         r->cameraId = spec.cameraId;
+        r->pAlgoInterface = &c->host;
         c->info.procData = r;
         stagesOf(builder, r, &c->info.pipelines);
         captures.push_back(std::move(c));
