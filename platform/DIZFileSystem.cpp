@@ -86,14 +86,42 @@ bool readFile(const char* path, std::string* out) {
     return ok;
 }
 
+namespace {
+
+// A stand-in library that journals how it is loaded exports these hooks; vendor libraries do not,
+// and on a device (no device root) they are never looked up.
+constexpr const char* kOpenedHook = "standin_loader_opened";
+constexpr const char* kLookupHook = "standin_loader_lookup";
+
+void* noteOpened(void* handle, int mode) {
+    if (handle != nullptr && !deviceRoot().empty()) {
+        using Hook = void (*)(int);
+        if (auto hook = reinterpret_cast<Hook>(::dlsym(handle, kOpenedHook))) hook(mode);
+    }
+    return handle;
+}
+
+}  // namespace
+
 void* dlopen(const char* path, int mode) {
     if ((mode & (RTLD_LAZY | RTLD_NOW)) == 0) mode |= RTLD_NOW;
     if (path == nullptr) return ::dlopen(nullptr, mode);
     if (strchr(path, '/') == nullptr && !deviceRoot().empty()) {
         std::string inOdm = devicePath((std::string("/odm/lib64/") + path).c_str());
-        if (::access(inOdm.c_str(), F_OK) == 0) return ::dlopen(inOdm.c_str(), mode);
+        if (::access(inOdm.c_str(), F_OK) == 0) return noteOpened(::dlopen(inOdm.c_str(), mode), mode);
     }
-    return ::dlopen(devicePath(path).c_str(), mode);
+    return noteOpened(::dlopen(devicePath(path).c_str(), mode), mode);
+}
+
+void* dlsym(void* handle, const char* name) {
+    using Hook = void (*)(const char*, int);
+    // The hook is looked up first, so that dlerror() still tells about the symbol itself.
+    Hook hook = handle != nullptr && name != nullptr && !deviceRoot().empty()
+                    ? reinterpret_cast<Hook>(::dlsym(handle, kLookupHook))
+                    : nullptr;
+    void* symbol = ::dlsym(handle, name);
+    if (hook != nullptr) hook(name, symbol != nullptr ? 1 : 0);
+    return symbol;
 }
 
 }  // namespace dizfs

@@ -46,4 +46,8 @@ bool readFile(const char* path, std::string* out);
 // RTLD_NOW gets RTLD_NOW (accepted by bionic, refused by glibc).
 void* dlopen(const char* path, int mode);
 
+// dlsym. With a device root set, a stand-in library that exports the loader hooks hears of its
+// opens (with the mode) and of every symbol looked up in it through this call (found or not).
+void* dlsym(void* handle, const char* name);
+
 }  // namespace dizfs

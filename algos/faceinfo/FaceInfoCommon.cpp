@@ -1,10 +1,7 @@
 #include "FaceInfoCommon.h"
 
-#include <time.h>
-
 #include <cstdlib>
 #include <cstring>
-#include <map>
 
 #include "DIZCmdThread.h"
 #include "DIZFileSystem.h"
@@ -21,48 +18,6 @@ ModuleStatics& slot(int generation) {
     return gens[generation == 1 ? 1 : 0];
 }
 
-std::mutex& tableMutex() {
-    static std::mutex m;
-    return m;
-}
-
-std::map<std::string, int32_t>& intTable() {
-    static std::map<std::string, int32_t> table = {
-        {"default_isGallry", 0},           {"default_algo_initType", 0},
-        {"default_algo_processType", 0},   {"default_capMode", 1},
-        {"default_cameraID", 1},           {"default_logicCameraID", 1},
-        {"default_fbStrategy", 0},         {"default_iso", 1000},
-        {"default_cct", 4500},             {"default_orientation", 0},
-        {"default_faceBeauty_level", 1},   {"default_aiMakeup_state", 0},
-        {"default_faceBeauty_type", 0},    {"default_faceLuma", 0},
-        {"default_falsh_state", 0},        {"default_funtion_type", 0},
-        {"default_parallel_model", 1},     {"default_group_photo", 0},
-        {"default_faceinfo_serial_process", 0}, {"default_copied_baseFrameId", 0},
-        {"default_deferJob_L1Boost_enable", 0}, {"default_jpegFrom_3rdAPP", 0},
-        {"default_picture_mirror", 0},     {"default_10bit_enable", 0},
-        {"default_UHDR_enable", 0},        {"default_rear_self_mode", 0},
-        {"default_flash_state", 0},        {"default_stride_need_align", 0},
-        {"default_FB_index", 0},           {"default_FB_enable", 1},
-        {"default_support_maskup", 0},     {"default_makeup_value", 0},
-        {"default_makeup_type", 1},
-    };
-    return table;
-}
-
-std::map<std::string, float>& floatTable() {
-    static std::map<std::string, float> table = {{"default_faceLuma_ratio", 1.0f}, {"default_zoomRation", 1.0f}};
-    return table;
-}
-
-bool jsonInt(const char* key, int32_t* out) {
-    const void* value = nullptr;
-    size_t count = 0;
-    DIZJsonParser::getJsonMetadata(key, &value, &count, "");
-    if (value == nullptr || count == 0) return false;
-    std::memcpy(out, value, sizeof(*out));
-    return true;
-}
-
 }  // namespace
 
 ModuleStatics& statics(int generation) { return slot(generation); }
@@ -76,16 +31,6 @@ void resetStatics(int generation) {
     s.lastProcessTimeUs = 480;
     s.lastCameraId = s.lastGroupPhoto = -1;
     s.preGenderAvailable = 0;
-}
-
-int32_t defaultInt(const std::string& name) {
-    std::lock_guard<std::mutex> lock(tableMutex());
-    return intTable()[name];
-}
-
-float defaultFloat(const std::string& name) {
-    std::lock_guard<std::mutex> lock(tableMutex());
-    return floatTable()[name];
 }
 
 int readSwitchValues(FILE* file, int32_t values[kSwitchValues]) {
@@ -146,7 +91,7 @@ int loadDebugSwitches(FaceInfoDebug_t* debug) {
 void readRegisterSettings(ModuleStatics& s, const char* groupFailText) {
     s.lastCpuMask = android::DIZCmdThread::getCpuCores();
     int32_t mask = 0;
-    if (jsonInt("com.tavro.diz.params.faceInfo.bindCpuMask", &mask)) {
+    if (jsonFirstInt("com.tavro.diz.params.faceInfo.bindCpuMask", &mask)) {
         s.bindCpuMask = mask;
         DIZ_LOGI(ALGO_FACEINFO, "faceinfo lastCpuMask: 0x%x bindCpuMask : 0x%x", s.lastCpuMask, s.bindCpuMask);
     } else {
@@ -154,7 +99,7 @@ void readRegisterSettings(ModuleStatics& s, const char* groupFailText) {
         DIZ_LOGI(ALGO_FACEINFO, "get faceinfo bindCpuMask param failed, use default param");
     }
     int32_t faces = 0;
-    if (jsonInt("com.tavro.diz.params.faceInfo.groupfacenum", &faces)) {
+    if (jsonFirstInt("com.tavro.diz.params.faceInfo.groupfacenum", &faces)) {
         // The group records hold 30 faces.
         if (faces < 0 || faces > kGroupMaxFaces) {
             DIZ_LOGE(ALGO_FACEINFO, "faceinfo group face num %d outside 0..%d, held", faces, kGroupMaxFaces);
@@ -183,18 +128,7 @@ int32_t faceInfoModeV1(int32_t sdParallel, int32_t featureEnable, int32_t featur
 int fillInfoReport(android::AlgoInfoData* info, ModuleStatics& s) {
     if (info == nullptr) return 0;
     std::lock_guard<std::recursive_mutex> lock(s.entryMutex);
-    s.processTimeEstimate = (s.processTimeEstimate + static_cast<int32_t>(s.lastProcessTimeUs / 1000)) / 2;
-    info->processTimeEstimate = s.processTimeEstimate;
-    // In 64 bits: a 32-bit product can wrap past the limit.
-    const int64_t pixels = static_cast<int64_t>(info->width) * info->height;
-    if (pixels >= 0 && pixels <= 16777215) info->runTimeMemSize = static_cast<int32_t>((pixels * 10) >> 20);
-    return 0;
-}
-
-uint64_t monotonicUs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint64_t>(ts.tv_sec) * 1000000ULL + static_cast<uint64_t>(ts.tv_nsec) / 1000ULL;
+    return reportInfo(info, &s.processTimeEstimate, s.lastProcessTimeUs);
 }
 
 }  // namespace faceinfo

@@ -1,5 +1,5 @@
 // What the two face-information generations share: the module statics of each generation, the
-// default-value tables, the debug switch file, the register-time settings (CPU masks, group face
+// debug switch file, the register-time settings (CPU masks, group face
 // count), the face-information mode, and the info report.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DIZCommon.h"
+#include "FaceShared.h"
 #include "faceinfo/v0/ffd/TzFaceInfo.h"
 
 namespace faceinfo {
@@ -46,11 +47,6 @@ ModuleStatics& statics(int generation);
 // Back to the values at library load (tests).
 void resetStatics(int generation);
 
-// The default-value tables: the default of a request key by its "default_" name. A name a table
-// lacks is added with 0 and gives 0.
-int32_t defaultInt(const std::string& name);
-float defaultFloat(const std::string& name);
-
 // The debug switch file "/odm/etc/camera/config/fbparam.txt".
 constexpr const char* kSwitchFile = "/odm/etc/camera/config/fbparam.txt";
 constexpr int kSwitchValues = 9;
@@ -74,8 +70,5 @@ int32_t faceInfoModeV1(int32_t sdParallel, int32_t featureEnable, int32_t featur
 
 // The info report: the running time estimate and, up to 16,777,215 pixels, the memory estimate.
 int fillInfoReport(android::AlgoInfoData* info, ModuleStatics& s);
-
-// Monotonic clock in microseconds.
-uint64_t monotonicUs();
 
 }  // namespace faceinfo

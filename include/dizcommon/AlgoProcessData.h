@@ -130,7 +130,9 @@ struct AlgoProcessData {
     SkinMaskData* pFaceSkinMaskCopy = nullptr; // skin-mask copy face information made for this
                                              // request (native record and plane); owned
     uint8_t faceInfoDoneBySinglePortrait = 0; // set by single portrait once it ran face information
-    uint8_t faceWords33169[7] = {};          // face beauty words
+    uint8_t faceBeautyDoneBySinglePortrait = 0; // set by single portrait once it ran face beauty
+    uint8_t faceWords33170[2] = {};
+    int32_t faceBeautyVersion = 0;           // "face_beauty_version", written by face beauty's metadata step
     void* pAlgoInterface = nullptr;          // host's algorithm-interface object (post-process); host
     GroupPhotoInfo* pGroupPhotoInfo = nullptr;             // group-photo record; host
     GroupPhotoDeviceInfo* pGroupPhotoDeviceInfo = nullptr; // its companion; host
@@ -294,6 +296,8 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, faceInfoVersion, 33152);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, fbStageMode, 33156);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pFaceSkinMaskCopy, 33160);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, faceInfoDoneBySinglePortrait, 33168);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, faceBeautyDoneBySinglePortrait, 33169);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, faceBeautyVersion, 33172);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pAlgoInterface, 33176);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pGroupPhotoInfo, 33184);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pGroupPhotoDeviceInfo, 33192);

@@ -269,7 +269,9 @@ inline void AlgoProcessData::reset() {
     fbStageMode = 0;
     pFaceSkinMaskCopy = nullptr;
     faceInfoDoneBySinglePortrait = 0;
-    std::memset(faceWords33169, 0, sizeof(faceWords33169));
+    faceBeautyDoneBySinglePortrait = 0;
+    std::memset(faceWords33170, 0, sizeof(faceWords33170));
+    faceBeautyVersion = 0;
     pAlgoInterface = nullptr;
     pGroupPhotoInfo = nullptr;
     pGroupPhotoDeviceInfo = nullptr;

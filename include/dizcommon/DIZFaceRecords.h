@@ -58,6 +58,9 @@ struct FfdFace {
     FfdPoint points[kFfdPointSlots];
 };
 
+// The face record as the face-beauty code names it.
+using FaceFfdResult = FfdFace;
+
 // The result holder of a detection: count and the caller's array of face records.
 struct FfdResultWithFaceNum {
     int32_t faceNum;
@@ -78,6 +81,23 @@ enum FaceAttrSlot : int {
     kAttrBlack = 21,
     kAttrWhite = 22,
     kAttrBrown = 23,
+};
+
+// The same attribute record with its words named (128 bytes); the unnamed words are 0.
+struct FaceAttrResult {
+    int32_t age;            // years
+    int32_t gender;         // gender score x 100
+    int32_t reserved2[9];
+    int32_t skinLuma;
+    int32_t skinType;
+    int32_t skin_u;
+    int32_t skin_v;
+    int32_t reserved15[5];
+    int32_t yellow;         // race scores x 100
+    int32_t black;
+    int32_t white;
+    int32_t brown;
+    int32_t reserved24[8];
 };
 
 // The EXIF attribute block of a detection (964 bytes).
@@ -248,6 +268,16 @@ DIZ_CHECK_OFFSET(FfdFace, points, 44);
 DIZ_CHECK_OFFSET(FfdFace, points[kFfdAttrPointFirst], 44 + 406 * 12);
 DIZ_CHECK_SIZE(FfdFace, 6188);
 DIZ_CHECK_OFFSET(FfdResultWithFaceNum, faces, 8);
+DIZ_CHECK_OFFSET(FaceAttrResult, gender, 4 * kAttrGender);
+DIZ_CHECK_OFFSET(FaceAttrResult, skinLuma, 4 * kAttrSkinLuma);
+DIZ_CHECK_OFFSET(FaceAttrResult, skinType, 4 * kAttrSkinType);
+DIZ_CHECK_OFFSET(FaceAttrResult, skin_u, 4 * kAttrSkinU);
+DIZ_CHECK_OFFSET(FaceAttrResult, skin_v, 4 * kAttrSkinV);
+DIZ_CHECK_OFFSET(FaceAttrResult, yellow, 4 * kAttrYellow);
+DIZ_CHECK_OFFSET(FaceAttrResult, black, 4 * kAttrBlack);
+DIZ_CHECK_OFFSET(FaceAttrResult, white, 4 * kAttrWhite);
+DIZ_CHECK_OFFSET(FaceAttrResult, brown, 4 * kAttrBrown);
+DIZ_CHECK_SIZE(FaceAttrResult, 4 * kFaceAttrSlots);
 DIZ_CHECK_SIZE(FfdResultWithFaceNum, 16);
 DIZ_CHECK_OFFSET(FaceExifData, faces, 4);
 DIZ_CHECK_SIZE(FaceExifData, 964);

@@ -175,6 +175,7 @@ class Library:
         self.int_types = d.get("int_types", [])
         self.ptr_types = d.get("ptr_types", [])
         self.hot = bool(d.get("hot", False))
+        self.loader_journal = bool(d.get("loader_journal", False))
         symbols = list(d.get("symbols", []))
         omit = set()
         added = []
@@ -214,7 +215,12 @@ class Library:
             raise DescError("variant %s describes symbols twice: %s" % (variant, ", ".join(sorted(dup))))
 
     def exports(self):
-        return [f.name for f in self.funcs]
+        names = [f.name for f in self.funcs]
+        return names + list(LOADER_HOOKS) if self.loader_journal else names
+
+
+# Hooks the product's file-system layer calls on a library it opened or looked a symbol up in.
+LOADER_HOOKS = ("standin_loader_opened", "standin_loader_lookup")
 
 
 def cstr(text):
@@ -371,6 +377,15 @@ def generate(lib, desc_path):
     for f in lib.funcs:
         w('extern "C" __attribute__((visibility("default"))) %s %s(%s) {' % (f.ret, f.name, f.params()))
         out.extend(body(f, lib, SLOT))
+        w("}")
+        w("")
+    if lib.loader_journal:
+        w('extern "C" __attribute__((visibility("default"))) void standin_loader_opened(int mode) {')
+        w('    standin_journal(standin_self(), "dlopen(mode=%d)", mode);')
+        w("}")
+        w("")
+        w('extern "C" __attribute__((visibility("default"))) void standin_loader_lookup(const char* name, int found) {')
+        w('    standin_journal(standin_self(), "dlsym(%s) %s", standin_str(name), found ? "found" : "missing");')
         w("}")
         w("")
     return "\n".join(out)

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "FaceBeautyRecords.h"
+
 // Which parameter file and node a parse reads.
 struct fileParseInfo_t {
     char fb_param_xml_path[256];  // folder, ending in "/"
@@ -14,14 +16,6 @@ struct fileParseInfo_t {
     int32_t stream_type;          // 0 preview, 1 snapshot
     int32_t region_type;          // country region (only logged)
     int32_t capmode_type;         // 0 commonMode .. 5 dualViewVideoMode
-};
-
-// Log configuration handed to the face-beauty objects: lines of level L are written only while
-// logLevel >= L (1 error, 2 info, 3 debug, 4 verbose; 0 silent).
-struct configParam_t {
-    const char* logTag;
-    int32_t logLevel;
-    int32_t option;  // the objects keep its first byte
 };
 
 struct FlagData_t {

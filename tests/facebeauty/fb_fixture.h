@@ -1,0 +1,44 @@
+// Shared pieces of the face-beauty suites: a private device root with the staged stand-ins and
+// the parameter-file fixtures, log capture with every mask on, and journal helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DIZFileSystem.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "face_fixture.h"
+#include "standin_root.h"
+
+namespace fbtest {
+
+// The parameter-file fixtures of the tree.
+inline std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/facebeauty/" + name);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A private device root (face information's, with the camera folders).
+class FbRoot : public facetest::FaceRoot {
+public:
+    void writeCamera(const std::string& file, const std::string& text) const { write(camera(file), text); }
+};
+
+using facetest::countContaining;
+using facetest::journal;
+
+inline int countLogged(const std::vector<LogLine>& lines, const std::string& text, int priority = -1) {
+    int n = 0;
+    for (const LogLine& l : lines)
+        n += l.text.find(text) != std::string::npos && (priority < 0 || l.priority == priority) ? 1 : 0;
+    return n;
+}
+
+}  // namespace fbtest

@@ -1,0 +1,45 @@
+// The header readers of the parameter files, by name: the value, or -1 with the output untouched.
+#include "facebeauty/v0/AiFaceBeauty/FbParamHeaders.h"
+#include "fb_fixture.h"
+
+namespace {
+
+TEST(FbParamHeaders, ValueOrMinusOneWithTheOutputUntouched) {
+    fbtest::FbRoot root;
+    root.writeCamera("fb_full", R"({"facebeauty_version_id": 12, "facebeauty_platform": 3,
+        "facebeauty_algo_lib_flag": 5, "wechat": {"wechat_platform": 1}})");
+    root.writeCamera("fb_empty", R"({"front": {}, "wechat": {}})");
+    root.writeCamera("fb_bad", "{\"facebeauty_version_id\": ");
+    using Reader = int (*)(char*, int*);
+    struct Row {
+        const char* name;
+        Reader read;
+        int value;
+        const char* missingLine;
+    };
+    const Row rows[] = {{"getFbVersionID", getFbVersionID, 12, "json_object is null !!!"},
+                        {"getFbPlatform", getFbPlatform, 3, "json_object is null !!!"},
+                        {"getFbAlgoLibFlag", getFbAlgoLibFlag, 5, "json_object 'facebeauty_algo_lib_flag' is null !!!"},
+                        {"getWechatPlatform", getWechatPlatform, 1, "json_object is null !!!"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        char full[] = "/odm/etc/camera/fb_full";
+        char empty[] = "/odm/etc/camera/fb_empty";
+        char bad[] = "/odm/etc/camera/fb_bad";
+        char none[] = "/odm/etc/camera/fb_none";
+        int out = -77;
+        EXPECT_EQ(r.read(full, &out), 0);
+        EXPECT_EQ(out, r.value);
+        out = -77;
+        LogCapture log;
+        EXPECT_EQ(r.read(empty, &out), -1);
+        EXPECT_EQ(fbtest::countLogged(log.take(), r.missingLine, ANDROID_LOG_ERROR), 1);
+        EXPECT_EQ(r.read(bad, &out), -1);
+        EXPECT_EQ(r.read(none, &out), -1);
+        EXPECT_EQ(fbtest::countLogged(log.take(), "open parse failed!!!", ANDROID_LOG_ERROR), 2);
+        EXPECT_EQ(r.read(nullptr, &out), -1);
+        EXPECT_EQ(out, -77);
+    }
+}
+
+}  // namespace
