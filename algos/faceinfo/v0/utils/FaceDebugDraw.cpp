@@ -7,9 +7,8 @@
 #define FD_DEBUG(fn, line, fmt, ...) \
     __android_log_print(ANDROID_LOG_DEBUG, "debug_info", "[%s][%d]: " fmt, fn, line, ##__VA_ARGS__)
 
-namespace {
+namespace faceinfo {
 
-// Paints the 2 x 2 block at (x, y); bytes at or past the plane ends are skipped.
 void paintBlock(const fd_image_t* img, int32_t x, int32_t y, int32_t cy, int32_t cu, int32_t cv) {
     const int64_t lumaSize = static_cast<int64_t>(img->stride) * img->scanline;
     const int64_t chromaSize = lumaSize / 2;
@@ -23,6 +22,10 @@ void paintBlock(const fd_image_t* img, int32_t x, int32_t y, int32_t cy, int32_t
     if (c >= 0 && c < chromaSize) img->chroma[c] = static_cast<uint8_t>(cu);
     if (c + 1 >= 0 && c + 1 < chromaSize) img->chroma[c + 1] = static_cast<uint8_t>(cv);
 }
+
+}  // namespace faceinfo
+
+namespace {
 
 int32_t alignDown4(int32_t v) { return v & ~3; }
 
@@ -58,38 +61,11 @@ void drawText(const char* text, uint8_t fg, uint8_t bg, uint8_t* plane, int32_t 
 extern "C" {
 
 void drawRect_FD(fd_image_t* img, fd_rect_t rect, int32_t lineWidth, int32_t cy, int32_t cu, int32_t cv) {
-    if (img == nullptr) return;
-    if (rect.left < 0 || rect.top < 0 || rect.bottom > img->scanline || rect.right > img->stride) {
-        FD_DEBUG("drawRect_FD", 29, "rect out of image!");
-        FD_DEBUG("drawRect_FD", 30,
-                 "rect.top = %d, rect.bottom = %d, rect.left = %d, rect.right = %d, stride = %d, scanline = %d",
-                 rect.top, rect.bottom, rect.left, rect.right, img->stride, img->scanline);
-        return;
-    }
-    if (img->luma == nullptr || img->chroma == nullptr) return;
-    const int32_t t0 = alignDown4(rect.top), b0 = alignDown4(rect.bottom);
-    const int32_t l0 = alignDown4(rect.left), r0 = alignDown4(rect.right);
-    if (t0 >= b0) return;
-    for (int32_t y = t0; y < b0; y += 2) {
-        for (int32_t x = l0; x < r0; x += 2) {
-            if (y < t0 + lineWidth || y > b0 - lineWidth || x < l0 + lineWidth || x > r0 - lineWidth)
-                paintBlock(img, x, y, cy, cu, cv);
-        }
-    }
+    faceinfo::drawRectAt({"drawRect_FD", 29, 30}, img, rect, lineWidth, cy, cu, cv);
 }
 
 void drawPoint_FD(fd_image_t* img, fd_point_t p, int32_t size, int32_t cy, int32_t cu, int32_t cv) {
-    if (img == nullptr) return;
-    const int32_t h = size / 2;
-    if (p.y - h < 0 || p.x - h < 0 || p.y + h > img->scanline || p.x + h > img->stride) {
-        FD_DEBUG("drawPoint_FD", 63, "point out of image!");
-        FD_DEBUG("drawPoint_FD", 64, "point.y = %d, point.x = %d, stride = %d, scanline = %d", p.y, p.x, img->stride,
-                 img->scanline);
-        return;
-    }
-    if (img->luma == nullptr || img->chroma == nullptr) return;
-    for (int32_t y = alignDown4(p.y - h); y <= p.y + h; y += 2)
-        for (int32_t x = alignDown4(p.x - h); x <= p.x + h; x += 2) paintBlock(img, x, y, cy, cu, cv);
+    faceinfo::drawPointAt({"drawPoint_FD", 63, 64}, img, p, size, cy, cu, cv);
 }
 
 void show_char_FD(uint8_t fg, uint8_t bg, uint8_t* plane, const uint8_t* glyph, int32_t x, int32_t y, int32_t width,
@@ -109,3 +85,44 @@ void printStringMirror_FD(const char* text, uint8_t fg, uint8_t bg, uint8_t* pla
 }
 
 }  // extern "C"
+
+namespace faceinfo {
+
+void drawRectAt(const DrawSite& site, fd_image_t* img, fd_rect_t rect, int32_t lineWidth, int32_t cy, int32_t cu,
+                int32_t cv) {
+    if (img == nullptr) return;
+    if (rect.left < 0 || rect.top < 0 || rect.bottom > img->scanline || rect.right > img->stride) {
+        FD_DEBUG(site.function, site.line, "rect out of image!");
+        FD_DEBUG(site.function, site.detailLine,
+                 "rect.top = %d, rect.bottom = %d, rect.left = %d, rect.right = %d, stride = %d, scanline = %d",
+                 rect.top, rect.bottom, rect.left, rect.right, img->stride, img->scanline);
+        return;
+    }
+    if (img->luma == nullptr || img->chroma == nullptr) return;
+    const int32_t t0 = alignDown4(rect.top), b0 = alignDown4(rect.bottom);
+    const int32_t l0 = alignDown4(rect.left), r0 = alignDown4(rect.right);
+    if (t0 >= b0) return;
+    for (int32_t y = t0; y < b0; y += 2) {
+        for (int32_t x = l0; x < r0; x += 2) {
+            if (y < t0 + lineWidth || y > b0 - lineWidth || x < l0 + lineWidth || x > r0 - lineWidth)
+                paintBlock(img, x, y, cy, cu, cv);
+        }
+    }
+}
+
+void drawPointAt(const DrawSite& site, fd_image_t* img, fd_point_t p, int32_t size, int32_t cy, int32_t cu,
+                 int32_t cv) {
+    if (img == nullptr) return;
+    const int32_t h = size / 2;
+    if (p.y - h < 0 || p.x - h < 0 || p.y + h > img->scanline || p.x + h > img->stride) {
+        FD_DEBUG(site.function, site.line, "point out of image!");
+        FD_DEBUG(site.function, site.detailLine, "point.y = %d, point.x = %d, stride = %d, scanline = %d", p.y, p.x,
+                 img->stride, img->scanline);
+        return;
+    }
+    if (img->luma == nullptr || img->chroma == nullptr) return;
+    for (int32_t y = alignDown4(p.y - h); y <= p.y + h; y += 2)
+        for (int32_t x = alignDown4(p.x - h); x <= p.x + h; x += 2) paintBlock(img, x, y, cy, cu, cv);
+}
+
+}  // namespace faceinfo

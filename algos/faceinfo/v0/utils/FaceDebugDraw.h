@@ -46,3 +46,22 @@ DIZ_EXPORT void printString_FD(const char* text, uint8_t fg, uint8_t bg, uint8_t
 DIZ_EXPORT void printStringMirror_FD(const char* text, uint8_t fg, uint8_t bg, uint8_t* plane, int32_t x, int32_t y,
                                      int32_t width, int32_t height);
 }
+
+namespace faceinfo {
+
+// Where a drawing refusal is logged: the function name and the lines of its two messages.
+struct DrawSite {
+    const char* function;
+    int line;
+    int detailLine;
+};
+// The bodies of drawRect_FD and drawPoint_FD, logging as the given site; colour y, then the two
+// chroma bytes in memory order.
+void drawRectAt(const DrawSite& site, fd_image_t* image, fd_rect_t rect, int32_t lineWidth, int32_t y, int32_t c0,
+                int32_t c1);
+void drawPointAt(const DrawSite& site, fd_image_t* image, fd_point_t point, int32_t size, int32_t y, int32_t c0,
+                 int32_t c1);
+// Paints the 2 x 2 block at (x, y); bytes at or past the plane ends are skipped.
+void paintBlock(const fd_image_t* image, int32_t x, int32_t y, int32_t cy, int32_t c0, int32_t c1);
+
+}  // namespace faceinfo

@@ -14,20 +14,87 @@
 #define FD_ERROR(fn, line, fmt, ...) \
     __android_log_print(ANDROID_LOG_ERROR, "debug_info", "[%s][%d]: " fmt, fn, line, ##__VA_ARGS__)
 
-extern "C" {
+namespace faceinfo {
 
-void saveDumpData_FD(const void* data, const char* path, int32_t width, int32_t height) {
+void saveFrameAt(const char* fn, int openFailPriority, const void* data, const char* path, int32_t width,
+                 int32_t height) {
     if (data == nullptr || path == nullptr) return;
     FILE* f = dizfs::fopen(path, "w+");
-    FD_DEBUG("saveDumpData_FD", 142, "%s", path);
+    FD_DEBUG(fn, 142, "%s", path);
     if (f == nullptr) {
-        FD_ERROR("saveDumpData_FD", 145, "open fail errno = %d reason = %s \n", errno, strerror(errno));
+        __android_log_print(openFailPriority, "debug_info", "[%s][%d]: open fail errno = %d reason = %s \n", fn, 145,
+                            errno, strerror(errno));
         return;
     }
     const int64_t bytes = static_cast<int64_t>(width) * height * 3 / 2;
     const size_t written = bytes > 0 ? fwrite(data, static_cast<size_t>(bytes), 1, f) : 0;
-    FD_DEBUG("saveDumpData_FD", 149, "nums: %zu", written);
+    FD_DEBUG(fn, 149, "nums: %zu", written);
     fclose(f);
+}
+
+bool dumpPlanesAt(const char* fn, int openFailPriority, const uint8_t* luma, const uint8_t* chroma, int32_t stride,
+                  int32_t scanline, const char* name) {
+    const int64_t n = static_cast<int64_t>(stride) * scanline;
+    uint8_t* buffer = n < 1 || luma == nullptr
+                          ? nullptr
+                          : static_cast<uint8_t*>(DIZMemTrace::Native::malloc(static_cast<size_t>(n * 3 / 2), __FILE__,
+                                                                              __LINE__));
+    if (buffer == nullptr) {
+        FD_ERROR(fn, 168, "pBuffer is null!!!");
+        return false;
+    }
+    std::memcpy(buffer, luma, static_cast<size_t>(n));
+    if (chroma != nullptr)
+        std::memcpy(buffer + n, chroma, static_cast<size_t>(n / 2));
+    else
+        std::memset(buffer + n, 0, static_cast<size_t>(n / 2));
+    saveFrameAt(fn, openFailPriority, buffer, name, stride, scanline);
+    DIZMemTrace::Native::free(buffer, __FILE__, __LINE__);
+    return true;
+}
+
+int64_t readOfflineFrame(const OfflineTexts& t, const char* path, int32_t width, int32_t height,
+                         unsigned char** buffer) {
+    const char* fn = t.function;
+    const int64_t n = static_cast<int64_t>(width) * height;
+    const size_t bytes = n > 0 ? static_cast<size_t>(n * 3 / 2) : 0;
+    // A buffer made for a smaller frame is not reused.
+    if (*buffer != nullptr && DIZMemTrace::allocationSize(*buffer) < bytes) {
+        DIZMemTrace::Native::free(*buffer, __FILE__, __LINE__);
+        *buffer = nullptr;
+    }
+    if (*buffer == nullptr) {
+        FD_DEBUG(fn, 190, "%s", t.noBuffer);
+        if (bytes > 1) *buffer = static_cast<unsigned char*>(DIZMemTrace::Native::malloc(bytes, __FILE__, __LINE__));
+        if (*buffer == nullptr) {
+            __android_log_print(t.allocFailedPriority, "debug_info", "[%s][%d]: %s", fn, 194, t.allocFailed);
+            return -1;
+        }
+    }
+    FILE* f = dizfs::fopen(path, "rb");
+    if (f == nullptr) {
+        if (t.openFailed != nullptr) FD_DEBUG(fn, 199, "%s", t.openFailed);
+        return -1;
+    }
+    auto* temp = static_cast<unsigned char*>(DIZMemTrace::Native::calloc(bytes, 1, __FILE__, __LINE__));
+    if (temp == nullptr) {
+        FD_ERROR(fn, 204, "alloc fail");
+        fclose(f);
+        return -1;
+    }
+    const size_t got = fread(temp, 1, bytes, f);
+    std::memcpy(*buffer, temp, bytes);
+    DIZMemTrace::Native::free(temp, __FILE__, __LINE__);
+    fclose(f);
+    return static_cast<int64_t>(got);
+}
+
+}  // namespace faceinfo
+
+extern "C" {
+
+void saveDumpData_FD(const void* data, const char* path, int32_t width, int32_t height) {
+    faceinfo::saveFrameAt("saveDumpData_FD", ANDROID_LOG_ERROR, data, path, width, height);
 }
 
 void fbdump_FD(img_info* frame, FbCommand* command, uint64_t value, const char* format) {
@@ -36,25 +103,11 @@ void fbdump_FD(img_info* frame, FbCommand* command, uint64_t value, const char* 
         return;
     }
     if (command->mode < 1 || format == nullptr) return;
-    const int64_t n = static_cast<int64_t>(frame->stride) * frame->scanline;
-    uint8_t* buffer = n < 1 || frame->planes[0] == nullptr
-                          ? nullptr
-                          : static_cast<uint8_t*>(DIZMemTrace::Native::malloc(static_cast<size_t>(n * 3 / 2), __FILE__,
-                                                                              __LINE__));
-    if (buffer == nullptr) {
-        FD_ERROR("fbdump_FD", 168, "pBuffer is null!!!");
-        return;
-    }
-    std::memcpy(buffer, frame->planes[0], static_cast<size_t>(n));
-    if (frame->planes[1] != nullptr)
-        std::memcpy(buffer + n, frame->planes[1], static_cast<size_t>(n / 2));
-    else
-        std::memset(buffer + n, 0, static_cast<size_t>(n / 2));
     char name[256];
     std::snprintf(name, sizeof(name), format, static_cast<unsigned long long>(command->dump_time), frame->stride,
                   frame->scanline, frame->width, frame->height, static_cast<unsigned long long>(value));
-    saveDumpData_FD(buffer, name, frame->stride, frame->scanline);
-    DIZMemTrace::Native::free(buffer, __FILE__, __LINE__);
+    faceinfo::dumpPlanesAt("fbdump_FD", ANDROID_LOG_ERROR, frame->planes[0], frame->planes[1], frame->stride,
+                           frame->scanline, name);
 }
 
 }  // extern "C"
@@ -64,35 +117,12 @@ void replaceOfflineData_FD(img_info* frame, FbCommand* command, unsigned char** 
     frame->width = frame->stride = command->offlineWidth;
     frame->height = frame->scanline = command->offlineHeight;
     frame->pitches[0] = frame->pitches[1] = command->offlineWidth;
-    const int64_t n = static_cast<int64_t>(frame->stride) * frame->scanline;
-    const size_t bytes = n > 0 ? static_cast<size_t>(n * 3 / 2) : 0;
-    // A buffer made for a smaller command is not reused.
-    if (*buffer != nullptr && DIZMemTrace::allocationSize(*buffer) < bytes) {
-        DIZMemTrace::Native::free(*buffer, __FILE__, __LINE__);
-        *buffer = nullptr;
-    }
-    if (*buffer == nullptr) {
-        FD_DEBUG("replaceOfflineData_FD", 190, "*simualtionY is null ,fb malloc");
-        if (bytes > 0) *buffer = static_cast<unsigned char*>(DIZMemTrace::Native::malloc(bytes, __FILE__, __LINE__));
-        if (*buffer == nullptr) {
-            FD_ERROR("replaceOfflineData_FD", 194, "simualtionY is null!");
-            return;
-        }
-    }
     const char* path = "/data/fbdump/int.yuv";
-    FILE* f = dizfs::fopen(path, "rb");
-    if (f == nullptr) return;
-    auto* temp = static_cast<unsigned char*>(DIZMemTrace::Native::calloc(bytes, 1, __FILE__, __LINE__));
-    if (temp == nullptr) {
-        FD_ERROR("replaceOfflineData_FD", 204, "alloc fail");
-        fclose(f);
-        return;
-    }
-    const size_t got = fread(temp, 1, bytes, f);
-    std::memcpy(*buffer, temp, bytes);
+    static const faceinfo::OfflineTexts kTexts{"replaceOfflineData_FD", "*simualtionY is null ,fb malloc",
+                                               "simualtionY is null!", ANDROID_LOG_ERROR, nullptr};
+    const int64_t got = faceinfo::readOfflineFrame(kTexts, path, frame->stride, frame->scanline, buffer);
+    if (got < 0) return;
     frame->planes[0] = *buffer;
-    frame->planes[1] = *buffer + n;
-    DIZMemTrace::Native::free(temp, __FILE__, __LINE__);
+    frame->planes[1] = *buffer + static_cast<int64_t>(frame->stride) * frame->scanline;
     FD_DEBUG("replaceOfflineData_FD", 214, "read dump: %s, lengthyuv: %d", path, static_cast<int>(got));
-    fclose(f);
 }

@@ -22,3 +22,31 @@ DIZ_EXPORT void fbdump_FD(img_info* frame, FbCommand* command, uint64_t value, c
 // "/data/fbdump/int.yuv" (a short file leaves zeros) into *buffer (tracked; the caller owns it; a
 // buffer too small for the size is replaced) and points the frame's planes at it.
 DIZ_EXPORT void replaceOfflineData_FD(img_info* frame, FbCommand* command, unsigned char** buffer);
+
+namespace faceinfo {
+
+// The bodies the face-information and face-beauty dump helpers share, logging under "debug_info"
+// as the function fn.
+// Writes width x height x 3 / 2 bytes of data to path (device path), replacing the file; a file
+// that cannot be opened is logged at openFailPriority.
+void saveFrameAt(const char* fn, int openFailPriority, const void* data, const char* path, int32_t width,
+                 int32_t height);
+// Copies stride x scanline luma bytes, then half as many chroma bytes (zeros without a chroma
+// plane), into one tracked buffer and saves it under name; false when there is nothing to copy or
+// no buffer.
+bool dumpPlanesAt(const char* fn, int openFailPriority, const uint8_t* luma, const uint8_t* chroma, int32_t stride,
+                  int32_t scanline, const char* name);
+// Reads an offline frame of width x height (NV21/NV12) from path into *buffer, which the caller
+// owns (tracked): made when null, replaced when it is smaller than the frame. A short file leaves
+// zeros. The bytes read, or -1 (no buffer, no file), logged with the caller's texts.
+struct OfflineTexts {
+    const char* function;
+    const char* noBuffer;       // debug, before the buffer is made
+    const char* allocFailed;
+    int allocFailedPriority;
+    const char* openFailed;     // debug; null: not logged
+};
+int64_t readOfflineFrame(const OfflineTexts& texts, const char* path, int32_t width, int32_t height,
+                         unsigned char** buffer);
+
+}  // namespace faceinfo

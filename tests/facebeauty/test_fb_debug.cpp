@@ -1,0 +1,79 @@
+// The face-beauty debug command from the debug switch file, and the default table lookups.
+#include "facebeauty/v0/AiFaceBeauty/FbDebugCommand.h"
+#include "faceinfo/FaceShared.h"
+#include "fb_fixture.h"
+
+namespace {
+
+// The record as a reset leaves it, with the fields the file sets changed by the caller.
+FbCommand resetRecord() {
+    FbCommand c{};
+    c.debugSwitch = c.arcFbEnable = c.aiDIZFbEnable = c.vdDIZFbEnable = 1;
+    return c;
+}
+
+void expectSame(const FbCommand& got, const FbCommand& want) {
+    FbCommand a = got, b = want;
+    a.dump_time = b.dump_time = 0;
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+}
+
+TEST(FbDebugCommand, SwitchFileFillsTheRecordAndTheDebugLevel) {
+    FbCommand both = resetRecord();
+    both.arcFbEnable = 0;
+    both.valueB = 8;
+    both.valueA = 9;
+    both.simulate = 1;
+    both.offlineWidth = 1280;
+    both.offlineHeight = 960;
+    both.fbparamFileExisted = 1;
+    both.countryRegion = 2;
+    both.human_type = 5;
+    both.raceType = 2;
+    for (int i = 0; i < 10; ++i) both.simulatedLevel[i] = 100 + i;
+    for (int i = 11; i < 23; ++i) both.simulatedLevel[i] = 100 + i - 1;
+    FbCommand twenty = both;
+    for (int i = 2; i < 23; ++i) twenty.simulatedLevel[i] = 0;  // values 20..39 are missing
+    twenty.simulatedLevel[0] = 100;
+    twenty.simulatedLevel[1] = 101;
+    struct Row {
+        const char* name;
+        const char* fixture;  // null: no file
+        int result;
+        int level;            // the debug level afterwards (set to 2 first)
+        FbCommand want;
+    };
+    const Row rows[] = {
+        {"no file", nullptr, -13, 2, resetRecord()},
+        {"both sections", "fbparam_both.txt", 0, 3, both},
+        {"face information only", "fbparam_faceinfo_only.txt", 0, 2, resetRecord()},
+        {"20 pairs", "fbparam_20_pairs.txt", 0, 3, twenty},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        fbtest::FbRoot root;
+        if (r.fixture != nullptr) root.write(root.camera("config/fbparam.txt"), fbtest::fixture(r.fixture));
+        facebeauty::setDebugLevel(2);
+        FbCommand c;
+        std::memset(&c, 0x5A, sizeof c);
+        const uint64_t before = faceinfo::monotonicUs();
+        EXPECT_EQ(android::faceBeauty_debug(&c), r.result);
+        EXPECT_EQ(facebeauty::debugLevel(), r.level);
+        EXPECT_GE(c.dump_time, before);
+        expectSame(c, r.want);
+    }
+    facebeauty::setDebugLevel(2);
+}
+
+TEST(FbDefaults, GalleryDefaultsByName) {
+    EXPECT_EQ(faceinfo::defaultInt("default_faceBeauty_level"), 1);
+    EXPECT_EQ(faceinfo::defaultInt("default_faceBeautyLevel"), 0);
+    EXPECT_EQ(faceinfo::defaultInt("default_iso"), 1000);
+    EXPECT_EQ(faceinfo::defaultInt("default_cct"), 4500);
+    EXPECT_FLOAT_EQ(faceinfo::defaultFloat("default_faceLuma_ratio"), 1.0f);
+    EXPECT_FLOAT_EQ(faceinfo::defaultFloat("default_faceLumaRatio"), 0.0f);
+    EXPECT_EQ(faceinfo::defaultText("default_sensorName"), "marshfront");
+    EXPECT_EQ(faceinfo::defaultText("default_sensor"), "");
+}
+
+}  // namespace
