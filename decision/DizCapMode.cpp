@@ -230,7 +230,7 @@ void DizCapMode::hdrModeDecision(int luxIdx, DizMetadataDecision& md) {
     if (pm.aecHdrDecisionValid != 0) {
         hdrModeDecisionAec(md);
     } else {
-        const int longIso = static_cast<int>(pm.currentdrcGain * pm.darkBoostGain * static_cast<float>(pm.currentIso) + 0.5f);
+        const int longIso = dizpd::toInt(pm.currentdrcGain * pm.darkBoostGain * static_cast<float>(pm.currentIso) + 0.5f);
         const bool faces = pm.faceCnt > 0;
         int luxTrigger = faces ? t.LLHDR_ALL_TH[2] : t.LLHDR_ALL_TH[0];
         const int isoTrigger = faces ? t.LLHDR_ALL_TH[3] : t.LLHDR_ALL_TH[1];
@@ -312,11 +312,11 @@ bool DizCapMode::isCoupleHdrNeeded(DizMetadataDecision& md) {
         evThreshold = c[2];
     } else {
         const float w = (static_cast<float>(c[3]) - lux) / 40.0f;
-        scope = static_cast<int>(w * static_cast<float>(faces ? c[7] : c[0]) + (1.0f - w) * static_cast<float>(faces ? c[8] : c[4]));
-        drcThreshold = static_cast<int>(w * static_cast<float>(c[1]) + (1.0f - w) * static_cast<float>(c[5]));
-        evThreshold = static_cast<int>(w * static_cast<float>(c[2]) + (1.0f - w) * static_cast<float>(c[6]));
+        scope = dizpd::toInt(w * static_cast<float>(faces ? c[7] : c[0]) + (1.0f - w) * static_cast<float>(faces ? c[8] : c[4]));
+        drcThreshold = dizpd::toInt(w * static_cast<float>(c[1]) + (1.0f - w) * static_cast<float>(c[5]));
+        evThreshold = dizpd::toInt(w * static_cast<float>(c[2]) + (1.0f - w) * static_cast<float>(c[6]));
     }
-    const int drcValue = static_cast<int>(pm.currentdrcGain * 100.0f);
+    const int drcValue = dizpd::toInt(pm.currentdrcGain * 100.0f);
     bool needed;
     if (t.sHdrVersion == 7 && t.sHdrDetectedUsed) {
         needed = pm.hdrScope >= scope && pm.isHdrDetected != 0 && pm.isHDRmode != 0;
@@ -365,20 +365,20 @@ void DizCapMode::aisStateDecision(DizMetadataDecision& md) {
     int& ais = md.tempResult.aisState;
     const int sod = pm.sodInfo;
     if (ft == 5 || md.tempResult.decisionSceneMode == 7 || md.tempResult.bracketMode == 4 ||
-        md.superNight.superNightScene != 0 || pm.focusDistCM > static_cast<int>(P[11])) {
+        md.superNight.superNightScene != 0 || pm.focusDistCM > dizpd::toInt(P[11])) {
         ais = 0;
-    } else if (P[7] < pm.currentdrcGain && pm.hdrScope > static_cast<int>(P[8]) && P[10] > pm.maxGyro &&
-               moving < static_cast<int>(P[9])) {
+    } else if (P[7] < pm.currentdrcGain && pm.hdrScope > dizpd::toInt(P[8]) && P[10] > pm.maxGyro &&
+               moving < dizpd::toInt(P[9])) {
         ais = 0;
-    } else if ((dct == 1 || dct == 2) && static_cast<int>(P[5]) == 1 && pm.isPfEnable == 0 &&
+    } else if ((dct == 1 || dct == 2) && dizpd::toInt(P[5]) == 1 && pm.isPfEnable == 0 &&
                (sod == 2 || sod == 3 || sod == 6 || sod == 7)) {
         ais = motion > 0 ? 5 : 4;
-    } else if ((dctAinr == 1 || dctAinr == 2) && static_cast<int>(P[4]) == 1 && pm.isPfEnable == 0 &&
+    } else if ((dctAinr == 1 || dctAinr == 2) && dizpd::toInt(P[4]) == 1 && pm.isPfEnable == 0 &&
                (motion == 1 || (motion == 2 && bracket <= 10))) {
         ais = (dctAinr == 2 || P[6] * static_cast<float>(totalMem) < static_cast<float>(runtimeMem)) ? 6 : 3;
-    } else if (bracket == 1 && static_cast<int>(P[3]) == 1) {
+    } else if (bracket == 1 && dizpd::toInt(P[3]) == 1) {
         ais = 1;
-    } else if (bracket == 11 && static_cast<int>(P[3]) == 1) {
+    } else if (bracket == 11 && dizpd::toInt(P[3]) == 1) {
         ais = 2;
     } else {
         ais = 0;

@@ -558,7 +558,7 @@ void DizCapModeSatNormal::satCapmodeDecision(DizMetadataDecision& md) {
     DizMetadataDecision::ParserMetadata& pm = md.parserMetadata;
     DizMetadataDecision::TempResult& tr = md.tempResult;
     const DizMetadataDecision::InputParam& in = md.inputParam;
-    const int lux = static_cast<int>(pm.aecLux + 0.5f);
+    const int lux = dizpd::toInt(pm.aecLux + 0.5f);
     const bool hdrBracket = tr.bracketMode == 2 || tr.bracketMode == 22;
     int unused = 0;
     debugProperty("persist.camera.debug.fusion.enable", unused);

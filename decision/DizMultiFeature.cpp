@@ -134,10 +134,10 @@ void DizMultiFeatureBlur::getBlurlessNumInput(DizMetadataDecision& md) {
     const int motion = h != nullptr ? h->get<int>("asd_motion_state", -1) : -1;
     const float* P = t.sAISParameters;
     switch (md.tempResult.aisState) {
-        case 4: case 5: n = static_cast<int>(P[2]); break;
-        case 3: n = static_cast<int>(motion == 1 ? P[0] : P[1]); break;
+        case 4: case 5: n = dizpd::toInt(P[2]); break;
+        case 3: n = dizpd::toInt(motion == 1 ? P[0] : P[1]); break;
         case 6:
-            n = static_cast<int>(motion == 1 ? P[0] : P[1]);
+            n = dizpd::toInt(motion == 1 ? P[0] : P[1]);
             n = n < 7 ? 4 : n - 2;
             break;
         default: break;
@@ -223,7 +223,7 @@ void DizMultiFeatureHdr::getTurboRawNumInput(DizMetadataDecision& md) {
     const DizPreviewTuning& t = gDizPd.tuning;
     DizMetadataDecision::ParserMetadata& pm = md.parserMetadata;
     DizMetadataDecision::FinalResult& fr = md.finalResult;
-    const int lux = static_cast<int>(pm.aecLux + 0.5f);
+    const int lux = dizpd::toInt(pm.aecLux + 0.5f);
     const int m = md.inputParam.captureMode;
     int hdrEnable = 0;
     if (pm.isHdrDetected != 0) hdrEnable = (pm.isHDRmode == 1 || static_cast<unsigned>(m) > 1) ? 1 : 0;

@@ -78,16 +78,16 @@ void lowLightList(int* ev, int count, const DizMetadataDecision::ParserMetadata&
     } else if (e <= -18.0f) {
         list[1] = deep;
     } else if (e < -8.0f) {
-        list[1] = static_cast<int>(e + 6.0f);
+        list[1] = dizpd::toInt(e + 6.0f);
     } else if (pm.isHDRmode == 2) {
         DIZ_LOGV(ALGO_PREVIEWDECISION, "[LLHDR] Force HDR in narrow dynamic range scene, force using [0, -3, 0, -6, 0] EV");
         forced = true;
         list[1] = -3;
         list[3] = -6;
     } else {
-        list[1] = static_cast<int>(e * 0.5f);
+        list[1] = dizpd::toInt(e * 0.5f);
     }
-    if (!forced) list[3] = lowev1 != 0 ? lowev1 : static_cast<int>(e);
+    if (!forced) list[3] = lowev1 != 0 ? lowev1 : dizpd::toInt(e);
     const int n = count < 5 ? count : 5;
     for (int i = 0; i < n; ++i) ev[i] = list[i];
 }
@@ -104,8 +104,8 @@ bool turboLimiter() {
 // is an HDR list.
 bool turboDynamicList(int* ev, int n, const DizMetadataDecision& md) {
     const int z = clampCount(md.finalResult.turboRawZslFrameCount, n);
-    const int hm = static_cast<int>(md.parserMetadata.hdrEVMinus);
-    const int hh = static_cast<int>(md.parserMetadata.hdrEVMinus * 0.5f);
+    const int hm = dizpd::toInt(md.parserMetadata.hdrEVMinus);
+    const int hh = dizpd::toInt(md.parserMetadata.hdrEVMinus * 0.5f);
     for (int i = 0; i < z; ++i) ev[i] = 0;
     int* rest = ev + z;
     switch (n - z) {
@@ -126,9 +126,9 @@ void ultraClamp(DizMetadataDecision& md, int& p, int& m, int& y) {
     const float x = pm.hdrEVMinus <= static_cast<float>(t.HDR_ULTRA_EVMINUS_VALUE_RANGE[1])
                         ? pm.hdrEVMinus + static_cast<float>(2 * t.HDR_ULTRA_EV_STEP)
                         : pm.hdrEVMinus * 0.5f;
-    p = static_cast<int>(pm.hdrEVPlus);
-    m = static_cast<int>(pm.hdrEVMinus);
-    y = static_cast<int>(x);
+    p = dizpd::toInt(pm.hdrEVPlus);
+    m = dizpd::toInt(pm.hdrEVMinus);
+    y = dizpd::toInt(x);
 }
 
 void ultraClampList(int* ev, int n) {
@@ -172,7 +172,7 @@ void DizMultiFeatureCommon::groupShotAEDecision(int* evList, int count, DizMetad
     const int c = clampCount(count);
     for (int i = 0; i < c; ++i) evList[i] = 0;
     if (c > 3) {
-        evList[3] = static_cast<int>(md.parserMetadata.hdrEVMinus);
+        evList[3] = dizpd::toInt(md.parserMetadata.hdrEVMinus);
         DIZ_LOGI(ALGO_PREVIEWDECISION, "[groupShot] Still EV[%d] = %d", 3, evList[3]);
     }
 }
@@ -210,13 +210,13 @@ void DizMultiFeatureHdr::rearHdrAEDecision(int* ev, int count, DizMetadataDecisi
     if (ft == 30) {
         const float e = pm.isHDRmode == 0 ? -8.0f : clampf(pm.nightEVMinus, -20.0f, -8.0f);
         pm.nightEVMinus = e;
-        const int list[5] = {static_cast<int>(e), 0, 0, 0, 0};
+        const int list[5] = {dizpd::toInt(e), 0, 0, 0, 0};
         setList(ev, clampCount(count), list);
     } else if (s == 34) {
         int& flag = gDizPd.rules.sIsTurboRawHDRScene;
         flag = 0;
-        const int hm = static_cast<int>(pm.hdrEVMinus);
-        const int hh = static_cast<int>(pm.hdrEVMinus * 0.5f);
+        const int hm = dizpd::toInt(pm.hdrEVMinus);
+        const int hh = dizpd::toInt(pm.hdrEVMinus * 0.5f);
         const bool stagger = gDizPd.parse.g_DolIsStaggerState == 1;
         if (ft == 48 || (ft == 49 && stagger)) {
             if (turboLimiter() || (md.inputParam.captureMode == 2 && t.sIsPortraitModeTurboNightEnable == 0)) {
@@ -274,13 +274,13 @@ void DizMultiFeatureHdr::rearHdrAEDecision(int* ev, int count, DizMetadataDecisi
                 }
             }
         } else if (n == 3) {
-            const int list[3] = {0, static_cast<int>(pm.hdrEVMinus), static_cast<int>(pm.hdrEVPlus)};
+            const int list[3] = {0, dizpd::toInt(pm.hdrEVMinus), dizpd::toInt(pm.hdrEVPlus)};
             setList(ev, n, list);
             DIZ_LOGI(ALGO_PREVIEWDECISION, "[HDR] Still HDR EV[%d, %d, %d], hdrscope:%d", ev[0], ev[1], ev[2], pm.hdrScope);
         } else if (n == 4) {
             pm.hdrEVPlus = clampf(pm.hdrEVPlus, static_cast<float>(t.HDREVvalue[1]), static_cast<float>(t.HDREVvalue[0]));
             pm.hdrEVMinus = std::max(pm.hdrEVMinus, -30.0f);
-            const int m = static_cast<int>(pm.hdrEVMinus), p = static_cast<int>(pm.hdrEVPlus);
+            const int m = dizpd::toInt(pm.hdrEVMinus), p = dizpd::toInt(pm.hdrEVPlus);
             const int list[4] = {0, m, p, m};
             setList(ev, n, list);
             DIZ_LOGI(ALGO_PREVIEWDECISION, "[HDRv4.0] Still HDR EV[%d, %d, %d, %d], hdrscope:%d", ev[0], ev[1], ev[2], ev[3],
@@ -319,24 +319,24 @@ void DizMultiFeatureHdr::rearLLHdrAEDecision(int* ev, int count, DizMetadataDeci
         const int b = face ? (pm.faceLumaRatio < 0.7f ? 2 : (pm.faceLumaRatio < 0.95f ? 1 : 0))
                            : (gDizPd.parse.sFwkLuxIdx < 240 ? 3 : 2);
         list[0] = list[2] = list[4] = b;
-        list[3] = std::min(static_cast<int>(r * pm.nightEVMinus), -8);
+        list[3] = std::min(dizpd::toInt(r * pm.nightEVMinus), -8);
         list[1] = -(std::abs(list[3]) / 2);
         DIZ_LOGV(ALGO_PREVIEWDECISION, "[LLHDR] clampRatio:%f, hdr scope :%d, ev:[%d, %d, %d, %d, %d]",
                  static_cast<double>(r), pm.hdrScope, list[0], list[1], list[2], list[3], list[4]);
     } else {
         const float e = pm.nightEVMinus;
         if (e <= -18.0f) {
-            list[1] = static_cast<int>(static_cast<double>(e) * 0.67);
+            list[1] = dizpd::toInt(static_cast<double>(e) * 0.67);
         } else if (e <= -8.0f) {
-            list[1] = static_cast<int>(e + 6.0f);
+            list[1] = dizpd::toInt(e + 6.0f);
         } else if (pm.isHDRmode == 2) {
             DIZ_LOGV(ALGO_PREVIEWDECISION, "[LLHDR] Force HDR in narrow dynamic range scene, force using [0, -3, 0, -6, 0] EV");
             list[1] = -3;
             list[3] = -6;
         } else {
-            list[1] = static_cast<int>(e * 0.5f);
+            list[1] = dizpd::toInt(e * 0.5f);
         }
-        if (!(e > -8.0f && pm.isHDRmode == 2)) list[3] = static_cast<int>(e);
+        if (!(e > -8.0f && pm.isHDRmode == 2)) list[3] = dizpd::toInt(e);
     }
     setList(ev, c, list);
     addEc(ev, n, ecOf(md));
@@ -375,14 +375,14 @@ void DizMultiFeatureHdr::rearBokehHdrAEDecision(int* ev, int count, DizMetadataD
             }
         }
     } else if (s == 13 && neon == 0) {
-        lowLightList(ev, c, pm, static_cast<int>(static_cast<double>(pm.nightEVMinus) * 0.67), lowev0, lowev1);
+        lowLightList(ev, c, pm, dizpd::toInt(static_cast<double>(pm.nightEVMinus) * 0.67), lowev0, lowev1);
         for (int i = 0; i < 5 && i < c; ++i) DIZ_LOGI(ALGO_PREVIEWDECISION, "[BokehLLHDR] Still HDR night EV[%d] = %d", i, ev[i]);
     } else if (c > 1) {
         ev[0] = 0;
         if (pm.isHDRmode == 2) {
-            ev[1] = pm.hdrEVMinus >= -6.0f ? -6 : static_cast<int>(pm.hdrEVMinus - 1.0f);
+            ev[1] = pm.hdrEVMinus >= -6.0f ? -6 : dizpd::toInt(pm.hdrEVMinus - 1.0f);
         } else {
-            ev[1] = static_cast<int>(pm.hdrEVMinus);
+            ev[1] = dizpd::toInt(pm.hdrEVMinus);
         }
         DIZ_LOGV(ALGO_PREVIEWDECISION, "[BokehHDR] Still HDR EV[%d] = %d", 1, ev[1]);
     }
@@ -414,7 +414,7 @@ void DizMultiFeatureHdr::rearMFNRCHDRAEDecision(int* ev, int count, DizMetadataD
     const int c = clampCount(count);
     if (c > 1) {
         ev[0] = 0;
-        ev[1] = pm.couple_hdr_EV_Minus < 0 ? static_cast<int>(pm.couple_hdr_EV_Minus) : static_cast<int>(pm.nightEVMinus);
+        ev[1] = pm.couple_hdr_EV_Minus < 0 ? dizpd::toInt(pm.couple_hdr_EV_Minus) : dizpd::toInt(pm.nightEVMinus);
     }
     const int n = frames(md, count);
     addEc(ev, n, ecOf(md));
@@ -424,7 +424,7 @@ void DizMultiFeatureHdr::rearMFNRCHDRAEDecision(int* ev, int count, DizMetadataD
 
 void DizMultiFeatureHdr::rearMFNRHDRAEDecision(int* ev, int count, DizMetadataDecision& md) {
     const DizMetadataDecision::ParserMetadata& pm = md.parserMetadata;
-    const int list[3] = {0, static_cast<int>(pm.hdrEVMinus), static_cast<int>(pm.hdrEVPlus)};
+    const int list[3] = {0, dizpd::toInt(pm.hdrEVMinus), dizpd::toInt(pm.hdrEVPlus)};
     setList(ev, clampCount(count), list);
     const int n = frames(md, count);
     addEc(ev, n, ecOf(md));
@@ -447,10 +447,10 @@ void DizMultiFeatureHdr::frontHdrQCFAAEDecision(int* ev, int count, DizMetadataD
         const float e = pm.isHDRmode == 0 ? -24.0f : clampf(pm.nightEVMinus, -32.0f, -24.0f);
         pm.nightEVMinus = e;
         if (n == 5) {
-            const int list[5] = {static_cast<int>(e), 0, 0, 0, 0};
+            const int list[5] = {dizpd::toInt(e), 0, 0, 0, 0};
             setList(ev, n, list);
         } else if (n == 2) {
-            const int list[2] = {0, static_cast<int>(e)};
+            const int list[2] = {0, dizpd::toInt(e)};
             setList(ev, n, list);
         }
         for (int i = 0; i < n; ++i) DIZ_LOGV(ALGO_PREVIEWDECISION, "[SINGLE PORTRAIT HDR] Still HDR EV[%d] = %d", i, ev[i]);
@@ -473,8 +473,8 @@ void DizMultiFeatureHdr::frontHdrQCFAAEDecision(int* ev, int count, DizMetadataD
         if (n == 5) setList(ev, n, l5);
         if (n == 6) setList(ev, n, l6);
     } else if (!gDizPd.rules.sIsNeedPicBest) {
-        const int h = static_cast<int>((2.0f * pm.hdrEVMinus) / 3.0f);
-        const int m = static_cast<int>(pm.hdrEVMinus);
+        const int h = dizpd::toInt((2.0f * pm.hdrEVMinus) / 3.0f);
+        const int m = dizpd::toInt(pm.hdrEVMinus);
         const int l3[3] = {h, 0, m};
         const int l5[5] = {-3, 0, -18, -27, -36};
         const int l6[6] = {h, 0, m, 0, 0, 0};
@@ -531,7 +531,7 @@ void DizMultiFeatureNight::superNightAEDecision(int* ev, int count, DizMetadataD
         for (int i = 0; i < n; ++i) ev[i] = ec;
     } else if (ft == 9) {
         for (int i = 0; i < n; ++i) {
-            ev[i] = static_cast<int>((i < 9 ? NIGHT_TRIPOD_EV_LIST[i] : 0.0f) + static_cast<float>(ec));
+            ev[i] = dizpd::toInt((i < 9 ? NIGHT_TRIPOD_EV_LIST[i] : 0.0f) + static_cast<float>(ec));
             DIZ_LOGV(ALGO_PREVIEWDECISION, "[SN] Still super night tripod EV[%d] = %d", i, ev[i]);
         }
     } else if (pm.isNightProMode != 0 && s == 15) {
@@ -554,8 +554,8 @@ void DizMultiFeatureNight::superNightAEDecision(int* ev, int count, DizMetadataD
             if (n > 0) ev[0] = ec - 24;
             if (n > 1) ev[1] = ec - 12;
         } else {
-            const int e = pm.nightEVMinus < -30.0f ? -30 : (pm.nightEVMinus > -4.0f ? -4 : static_cast<int>(pm.nightEVMinus));
-            const int zero = static_cast<int>(pm.nightEVZero);
+            const int e = pm.nightEVMinus < -30.0f ? -30 : (pm.nightEVMinus > -4.0f ? -4 : dizpd::toInt(pm.nightEVMinus));
+            const int zero = dizpd::toInt(pm.nightEVZero);
             for (int i = 2; i < n; ++i) ev[i] = ec + zero;
             if (n > 0) ev[0] = e + ec;
             if (n > 1) ev[1] = ec + (e + zero) / 2;
@@ -567,8 +567,8 @@ void DizMultiFeatureNight::superNightAEDecision(int* ev, int count, DizMetadataD
             DIZ_LOGV(ALGO_PREVIEWDECISION, "[SN] Still portrait night EV[%d] = %d, aecLux:%f", i, ev[i],
                      static_cast<double>(pm.aecLux));
     } else if (md.superNight.superNightMode == 1 && md.superNight.superNightLowLightHdr == 1) {
-        const int h = static_cast<int>((2.0f * pm.hdrEVMinus) / 3.0f);
-        const int m = static_cast<int>(pm.hdrEVMinus);
+        const int h = dizpd::toInt((2.0f * pm.hdrEVMinus) / 3.0f);
+        const int m = dizpd::toInt(pm.hdrEVMinus);
         const bool chdr = ft == 30;
         const int l3[3] = {h, 0, m};
         const int l5[5] = {-3, 0, -18, -27, -36};

@@ -8,6 +8,7 @@
 
 #include <system/camera_metadata_tags.h>
 
+#include "DizPreviewAccess.h"
 #include "DizPreviewDecision.h"
 #include "DizPreviewLog.h"
 #include "DizPreviewTags.h"
@@ -77,7 +78,7 @@ bool first(const Entry& e, T& out) {
     return true;
 }
 
-int32_t truncToInt(float v) { return static_cast<int32_t>(v); }
+int32_t truncToInt(float v) { return dizpd::toInt(v); }
 
 // Step 2: the scene-detection text.
 void resultData(Ctx& c, const Entry& e) {

@@ -1,5 +1,6 @@
-// Small readers the preview rules share: request parameters of a holder that may be null, and
-// integer system properties (debug ones only while the host lets them be read).
+// Small readers the preview rules share: request parameters of a holder that may be null,
+// integer system properties (debug ones only while the host lets them be read), and a bounded
+// float-to-int conversion.
 #pragma once
 
 #include "DIZParamsAccess.h"
@@ -17,6 +18,15 @@ T param(android::DIZParamsHolder* holder, const char* key, T def) {
 template <typename T>
 T param(const DizMetadataDecision& md, const char* key, T def) {
     return param<T>(md.inputParam.paramsHolder, key, def);
+}
+
+// A value derived from frame metadata truncated toward zero, as a cast does, but saturated at
+// the int range (NaN gives 0): metadata floats may hold anything.
+inline int toInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
 }
 
 // A property set to a non-empty value, read as a decimal integer into out.

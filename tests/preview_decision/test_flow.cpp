@@ -1,5 +1,7 @@
 // The per-frame flow around the rules: rejected frames, overrides, the request format, the
 // result parameters of a reused result record, the debug overrides and the timing switch.
+#include <cmath>
+
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZParamsAccess.h"
@@ -78,6 +80,26 @@ TEST_F(PreviewTest, FlowingWaterAndTestPatternOverrides) {
 
 // The debug properties replace the algorithm list, the exposure list and decision values; they
 // are read whatever the property switch says. The request format follows the first name.
+// Metadata values beyond what the rules' integers hold (exposure values, gains, lux) still give
+// a decision in every capture mode: conversions saturate instead of overflowing.
+TEST_F(PreviewTest, FramesWithValuesBeyondTheIntRangeStillDecide) {
+    for (int mode = 0; mode <= 5; ++mode) {
+        SCOPED_TRACE(mode);
+        makeDecision(mode);
+        FrameMeta m = defaultScene();
+        m.f32("com.qti.chi.statsaec.AecLux", {3e9f})
+            .f32("com.qti.stats_control.drc_gain", {1e30f})
+            .f32("com.qti.stats_control.hdr_EV_Minus", {-1e30f})
+            .f32("com.qti.stats_control.hdr_EV_Plus", {INFINITY})
+            .f32("com.qti.stats_control.night_EV_Minus", {-INFINITY})
+            .f32("com.qti.stats_control.night_EV_Zero", {NAN})
+            .i32("com.qti.stats_control.hdr_detected", {1})
+            .i32("com.qti.stats_control.night_detected", {1});
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(frame(m), 0);
+        EXPECT_FALSE(result.mDizAlgoFlag.empty());
+    }
+}
+
 TEST_F(PreviewTest, DebugOverridesAndRequestFormat) {
     makeDecision(0);
     const FrameMeta meta = defaultScene();

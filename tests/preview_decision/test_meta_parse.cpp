@@ -1,5 +1,6 @@
 // The metadata parse: a fully populated and an empty frame against reviewed digests, the
 // steps' own rules, and entries that hold less than a step reads.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -102,6 +103,12 @@ TEST_F(MetaParse, StepRules) {
                         EXPECT_EQ(md.parserMetadata.faceInfo.rawFaceNum(), 25);
                         EXPECT_EQ(md.parserMetadata.faceNum(), 10);  // the block holds 10 rectangles
                         EXPECT_EQ(gDizPd.parse.g_focusLenth35mm, 0.0f);
+                    }});
+    rows.push_back({"lux index beyond the int range saturates, a NaN gain gives 0",
+                    FrameMeta().f32("com.qti.chi.statsaec.AecLux", {1e20f}).f32("com.qti.stats_control.drc_gain", {NAN}),
+                    [](const DizMetadataDecision& md) {
+                        EXPECT_EQ(md.tempResult.fwkLuxIdx, 2147483647);
+                        EXPECT_EQ(md.tempResult.fwkDrcIso, 0);
                     }});
     rows.push_back({"text without its NUL", FrameMeta().bytes("com.tavro.diz.result.data", {'A', 'S', 'D'}),
                     [](const DizMetadataDecision& md) { EXPECT_EQ(md.parserMetadata.hdrScene, 2); }});
