@@ -24,6 +24,7 @@ struct SceneCase {
     std::function<void(FrameMeta&, PreviewTest&)> setup;  // after defaultScene()
     Plan plan;
     std::function<void()> prepare = [] {};  // before the decision is made (global JSON)
+    std::function<void(const decisionResult_info_t&)> more = [](const decisionResult_info_t&) {};  // further fields
 };
 
 class Scenes : public PreviewTest, public ::testing::WithParamInterface<SceneCase> {
@@ -51,22 +52,29 @@ TEST_P(Scenes, PlanOfTheNextCapture) {
     c.setup(meta, static_cast<PreviewTest&>(*this));
     ASSERT_EQ(frame(meta), 0);
     expectPlan(result, c.plan, c.name);
+    c.more(result);
 }
 
 const SceneCase kCases[] = {
     {"rear normal", 0, [](FrameMeta&, PreviewTest&) {}, {2, 2, 0, 3, {"diz_algo_blurless"}, {0, 0, 0}, 35}},
     {"physical camera 2", 0,
      [](FrameMeta&, PreviewTest& t) { static_cast<Scenes&>(t).in().mPhysicCameraId = 2; },
-     {2, 2, 0, 3, {"diz_algo_blurless", "diz_algo_rectify"}, {0}, 35}},
+     {2, 2, 0, 3, {"diz_algo_blurless", "diz_algo_rectify"}, {0}, 35}, [] {},
+     [](const decisionResult_info_t& r) { EXPECT_EQ(r.mDizBurstAlgoFlag, std::vector<std::string>{"diz_algo_rectify"}); }},
     {"tuning MFNR and offline MFNR", 0, [](FrameMeta&, PreviewTest&) {}, {9, 3, 0, 5, {"diz_algo_mfnr"}, {0}, 32},
      [] {
          DIZJsonParser::setJsonInts("MFNR_SUPPORT", {1}, "IMX766");
          DIZJsonParser::setJsonInts("com.tavro.params.offline.mfnr.support", {1});
-     }},
+     },
+     [](const decisionResult_info_t& r) { EXPECT_EQ(r.mMFSRFrameCount, 5); }},
     {"zoom 2.0", 0, [](FrameMeta&, PreviewTest& t) { static_cast<Scenes&>(t).in().mZoomRatio = 2.0f; },
      {3, 6, 0, 8, {"diz_algo_superphoto"}, {0}, 35}},
     {"rear night, lux index 420", 4, [](FrameMeta& m, PreviewTest&) { m.f32("com.qti.chi.statsaec.AecLux", {420.0f}); },
-     {15, 10, 5, 8, {"diz_algo_supernight"}, {-32, -16, 0, 0, 0, 0, 0, 0}, 32}},
+     {15, 10, 5, 8, {"diz_algo_supernight"}, {-32, -16, 0, 0, 0, 0, 0, 0}, 32}, [] {},
+     [](const decisionResult_info_t& r) {
+         EXPECT_EQ(r.mNightTotalExpTime, 34500);
+         EXPECT_EQ(r.mMetaIndex, 3);
+     }},
     {"rear bokeh", 2, [](FrameMeta&, PreviewTest&) {}, {4, 2, 0, 4, {"diz_algo_bokeh"}, {0}, 35}},
     {"rear bokeh, parallel mode", 2,
      [](FrameMeta&, PreviewTest& t) { static_cast<Scenes&>(t).holder().setValue("is_diz_parallel_mode", "1"); },
