@@ -36,8 +36,9 @@ void setUnless(int32_t& field, const char* name, int sentinel) {
     if (v != sentinel) field = v;
 }
 
-void line(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void line(std::string& out, const char* format, ...) {
+}  // namespace
+
+void hdrLine(std::string& out, const char* format, ...) {
     char buf[256];
     va_list args;
     va_start(args, format);
@@ -47,7 +48,6 @@ void line(std::string& out, const char* format, ...) {
     out += '\n';
 }
 
-}  // namespace
 
 int hdrDebugInt(const char* name, int def) {
     if (!g_PropEnableFlag) return def;
@@ -135,67 +135,118 @@ std::string hdrTimeText() {
     return out;
 }
 
+void hdrAppendFaceDump(std::string& out, const HdrFaceInfo* f) {
+    hdrLine(out, "========== Face Info Start ==========");
+    const int faces = f != nullptr ? (f->nFace < 0 ? 0 : (f->nFace > kHdrMaxFaces ? kHdrMaxFaces : f->nFace)) : 0;
+    hdrLine(out, "nFace               : %d", f != nullptr ? f->nFace : 0);
+    for (int i = 0; i < faces; ++i) {
+        hdrLine(out, "rcFace[%d].left      : %d", i, f->rcFace[i].left);
+        hdrLine(out, "rcFace[%d].top       : %d", i, f->rcFace[i].top);
+        hdrLine(out, "rcFace[%d].right     : %d", i, f->rcFace[i].right);
+        hdrLine(out, "rcFace[%d].bottom    : %d", i, f->rcFace[i].bottom);
+        hdrLine(out, "lFaceOrient[%d]      : %d", i, f->lFaceOrient[i]);
+    }
+    hdrLine(out, "========== Face Info End ==========");
+    out += '\n';
+}
+
+void hdrAppendDenoiseDump(std::string& out, int iso, const HdrDenoiseParam& d, const char* version) {
+    hdrLine(out, "iso                  : %d", iso);
+    hdrLine(out, "i32RingNoiseLevel    : %d", d.i32RingNoiseLevel);
+    hdrLine(out, "i32SharpLevel        : %d", d.i32SharpLevel);
+    hdrLine(out, "i32ColorDenoiseLevel : %d", d.i32ColorDenoiseLevel);
+    hdrLine(out, "i32LuminDenoiseLevel : %d", d.i32LuminDenoiseLevel);
+    hdrLine(out, "DenoiserType         : %d", d.DenoiserType);
+    hdrLine(out, "needNcf              : %ld", static_cast<long>(d.needNcf));
+    hdrLine(out, "========== Denoise Parameters End ==========");
+    out += '\n';
+    out += "SDK Version : ";
+    out += version != nullptr ? version : "";
+}
+
+std::string hdrErrorTextHead(const char* version, const HdrFaceInfo* f, const char* indexLabel) {
+    using DIZDump::printfParams;
+    std::string out = "SDK Version";
+    out += version != nullptr ? version : "";
+    out += '\n';
+    hdrLine(out, "========== Face Info Start ==========");
+    const int faces = f != nullptr ? (f->nFace < 0 ? 0 : (f->nFace > kHdrMaxFaces ? kHdrMaxFaces : f->nFace)) : 0;
+    for (int i = 0; i < faces; ++i) {
+        const HdrFaceRect& r = f->rcFace[i];
+        printfParams(out, indexLabel, &i, 1);
+        printfParams(out, "rcFace.left  ", &r.left, 1);
+        printfParams(out, "rcFace.top   ", &r.top, 1);
+        printfParams(out, "rcFace.right ", &r.right, 1);
+        printfParams(out, "rcFace.bottom", &r.bottom, 1);
+        printfParams(out, "lFaceOrient  ", &f->lFaceOrient[i], 1);
+    }
+    hdrLine(out, "========== Face Info End ==========");
+    out += '\n';
+    hdrLine(out, "========== LLHDR Parameters Start ==========");
+    hdrLine(out, "========== HDR Parameters Start ==========");
+    return out;
+}
+
+void hdrAppendErrorDenoise(std::string& out, int iso, const HdrDenoiseParam& d, bool enableDenoiseLine) {
+    using DIZDump::printfParams;
+    hdrLine(out, "========== HDR Parameters End ==========");
+    hdrLine(out, "========== Denoise Parameters Start ==========");
+    if (enableDenoiseLine) {
+        const int enabled = 1;
+        printfParams(out, "bEnableDenoise      ", &enabled, 1);
+    }
+    printfParams(out, "iso                 ", &iso, 1);
+    printfParams(out, "i32RingNoiseLevel   ", &d.i32RingNoiseLevel, 1);
+    printfParams(out, "i32SharpLevel       ", &d.i32SharpLevel, 1);
+    printfParams(out, "i32ColorDenoiseLevel", &d.i32ColorDenoiseLevel, 1);
+    printfParams(out, "i32LuminDenoiseLevel", &d.i32LuminDenoiseLevel, 1);
+    printfParams(out, "DenoiserType        ", &d.DenoiserType, 1);
+    const long needNcf = static_cast<long>(d.needNcf);
+    printfParams(out, "needNcf             ", &needNcf, 1);
+    hdrLine(out, "========== Denoise Parameters End ==========");
+    out += '\n';
+}
+
 std::string hdrParamDumpText(const HdrDumpView& v) {
     std::string out;
     const hdr_param_t& p = *v.param;
     const HdrEngineParam& e = *v.engine;
     const HdrDenoiseParam& d = *v.denoise;
-    line(out, "========== Face Info Start ==========");
-    const int faces = v.faces != nullptr ? (v.faces->nFace < 0 ? 0 : (v.faces->nFace > kHdrMaxFaces ? kHdrMaxFaces : v.faces->nFace)) : 0;
-    line(out, "nFace               : %d", v.faces != nullptr ? v.faces->nFace : 0);
-    for (int i = 0; i < faces; ++i) {
-        line(out, "rcFace[%d].left      : %d", i, v.faces->rcFace[i].left);
-        line(out, "rcFace[%d].top       : %d", i, v.faces->rcFace[i].top);
-        line(out, "rcFace[%d].right     : %d", i, v.faces->rcFace[i].right);
-        line(out, "rcFace[%d].bottom    : %d", i, v.faces->rcFace[i].bottom);
-        line(out, "lFaceOrient[%d]      : %d", i, v.faces->lFaceOrient[i]);
-    }
-    line(out, "========== Face Info End ==========");
-    out += '\n';
-    line(out, "========== HDR Parameters Start ==========");
-    line(out, "i32ToneLength        : %d", e.i32ToneLength);
-    line(out, "i32Contrast          : %d", e.i32Contrast);
-    line(out, "i32Brightness        : %d", e.i32Brightness);
-    line(out, "i32Saturation        : %d", e.i32Saturation);
-    line(out, "i32EnableFD          : %d", e.i32EnableFD);
-    line(out, "i32SceneType         : %d", e.i32SceneType);
-    line(out, "i32SceneRatio        : %d", e.i32SceneRatio);
-    line(out, "cameraMode           : %d", v.cameraMode);
-    line(out, "lux                  : %f", static_cast<double>(p.luxIndex));
-    line(out, "hdrscop              : %d", p.hdrScope);
-    line(out, "faceLumaRatio        : %f", static_cast<double>(p.faceLumaRatio));
-    line(out, "fwkShortIsoFront     : %d", hdrToInt32(p.drcGain * p.aecShortGain * 100 + 0.5f));
-    line(out, "fwkShortIsoRear      : %d", hdrToInt32(p.aecShortGain * 100 + 0.5f));
-    line(out, "fwkDrc               : %d", hdrToInt32(p.drcGain * p.darkBoostGain * 100 + 0.5f));
-    line(out, "currentBv            : %d", p.currentBv);
-    line(out, "currentOeRatio       : %d", p.currentOeRatio);
-    line(out, "aishutExistMotion    : %d", p.aishutExistMotion);
-    line(out, "b2d                  : %d", p.b2d);
-    line(out, "currentOeLtm         : %d", p.currentOeLtm);
-    line(out, "aeBTY                : %d", p.aeBTY);
-    line(out, "aeAlgoTarget         : %d", p.aeAlgoTarget);
+    hdrAppendFaceDump(out, v.faces);
+    hdrLine(out, "========== HDR Parameters Start ==========");
+    hdrLine(out, "i32ToneLength        : %d", e.i32ToneLength);
+    hdrLine(out, "i32Contrast          : %d", e.i32Contrast);
+    hdrLine(out, "i32Brightness        : %d", e.i32Brightness);
+    hdrLine(out, "i32Saturation        : %d", e.i32Saturation);
+    hdrLine(out, "i32EnableFD          : %d", e.i32EnableFD);
+    hdrLine(out, "i32SceneType         : %d", e.i32SceneType);
+    hdrLine(out, "i32SceneRatio        : %d", e.i32SceneRatio);
+    hdrLine(out, "cameraMode           : %d", v.cameraMode);
+    hdrLine(out, "lux                  : %f", static_cast<double>(p.luxIndex));
+    hdrLine(out, "hdrscop              : %d", p.hdrScope);
+    hdrLine(out, "faceLumaRatio        : %f", static_cast<double>(p.faceLumaRatio));
+    hdrLine(out, "fwkShortIsoFront     : %d", hdrToInt32(p.drcGain * p.aecShortGain * 100 + 0.5f));
+    hdrLine(out, "fwkShortIsoRear      : %d", hdrToInt32(p.aecShortGain * 100 + 0.5f));
+    hdrLine(out, "fwkDrc               : %d", hdrToInt32(p.drcGain * p.darkBoostGain * 100 + 0.5f));
+    hdrLine(out, "currentBv            : %d", p.currentBv);
+    hdrLine(out, "currentOeRatio       : %d", p.currentOeRatio);
+    hdrLine(out, "aishutExistMotion    : %d", p.aishutExistMotion);
+    hdrLine(out, "b2d                  : %d", p.b2d);
+    hdrLine(out, "currentOeLtm         : %d", p.currentOeLtm);
+    hdrLine(out, "aeBTY                : %d", p.aeBTY);
+    hdrLine(out, "aeAlgoTarget         : %d", p.aeAlgoTarget);
     int newDrcGain = 0;
     if (p.aeAlgoTarget == -1) {
         newDrcGain = -(p.aeBTY * 100);
     } else if (p.aeAlgoTarget != 0) {
         newDrcGain = p.aeBTY * 100 / p.aeAlgoTarget;
     }
-    line(out, "newDrcGain           : %d", newDrcGain);
-    for (int i = 0; i < 5; ++i) line(out, "EV[%d]                : %d", i, p.m_EV[i]);
-    line(out, "========== HDR Parameters End ==========");
+    hdrLine(out, "newDrcGain           : %d", newDrcGain);
+    for (int i = 0; i < 5; ++i) hdrLine(out, "EV[%d]                : %d", i, p.m_EV[i]);
+    hdrLine(out, "========== HDR Parameters End ==========");
     out += '\n';
-    line(out, "========== Denoise Parameters Start ==========");
-    line(out, "iso                  : %d", p.iso);
-    line(out, "i32RingNoiseLevel    : %d", d.i32RingNoiseLevel);
-    line(out, "i32SharpLevel        : %d", d.i32SharpLevel);
-    line(out, "i32ColorDenoiseLevel : %d", d.i32ColorDenoiseLevel);
-    line(out, "i32LuminDenoiseLevel : %d", d.i32LuminDenoiseLevel);
-    line(out, "DenoiserType         : %d", d.DenoiserType);
-    line(out, "needNcf              : %ld", static_cast<long>(d.needNcf));
-    line(out, "========== Denoise Parameters End ==========");
-    out += '\n';
-    out += "SDK Version : ";
-    out += v.version != nullptr ? v.version : "";
+    hdrLine(out, "========== Denoise Parameters Start ==========");
+    hdrAppendDenoiseDump(out, p.iso, d, v.version);
     return out;
 }
 
@@ -215,24 +266,7 @@ int hdrWriteParamDump(const HdrDumpView& view, const std::string& timeText) {
 
 std::string hdrErrorParameterText(const HdrDumpView& v) {
     using DIZDump::printfParams;
-    std::string out = "SDK Version";
-    out += v.version != nullptr ? v.version : "";
-    out += '\n';
-    line(out, "========== Face Info Start ==========");
-    const int faces = v.faces != nullptr ? (v.faces->nFace < 0 ? 0 : (v.faces->nFace > kHdrMaxFaces ? kHdrMaxFaces : v.faces->nFace)) : 0;
-    for (int i = 0; i < faces; ++i) {
-        const HdrFaceRect& r = v.faces->rcFace[i];
-        printfParams(out, "face count   ", &i, 1);
-        printfParams(out, "rcFace.left  ", &r.left, 1);
-        printfParams(out, "rcFace.top   ", &r.top, 1);
-        printfParams(out, "rcFace.right ", &r.right, 1);
-        printfParams(out, "rcFace.bottom", &r.bottom, 1);
-        printfParams(out, "lFaceOrient  ", &v.faces->lFaceOrient[i], 1);
-    }
-    line(out, "========== Face Info End ==========");
-    out += '\n';
-    line(out, "========== LLHDR Parameters Start ==========");
-    line(out, "========== HDR Parameters Start ==========");
+    std::string out = hdrErrorTextHead(v.version, v.faces, "face count   ");
     const HdrEngineParam& e = *v.engine;
     printfParams(out, "i32ToneLength  ", &e.i32ToneLength, 1);
     printfParams(out, "i32Contrast    ", &e.i32Contrast, 1);
@@ -247,19 +281,7 @@ std::string hdrErrorParameterText(const HdrDumpView& v) {
     const char* evLabels[] = {"EV[0]          ", "EV[1]          ", "EV[2]          ", "EV[3]          ",
                               "EV[4]          "};
     for (int i = 0; i < 5; ++i) printfParams(out, evLabels[i], &v.param->m_EV[i], 1);
-    line(out, "========== HDR Parameters End ==========");
-    line(out, "========== Denoise Parameters Start ==========");
-    const HdrDenoiseParam& d = *v.denoise;
-    printfParams(out, "iso                 ", &v.param->iso, 1);
-    printfParams(out, "i32RingNoiseLevel   ", &d.i32RingNoiseLevel, 1);
-    printfParams(out, "i32SharpLevel       ", &d.i32SharpLevel, 1);
-    printfParams(out, "i32ColorDenoiseLevel", &d.i32ColorDenoiseLevel, 1);
-    printfParams(out, "i32LuminDenoiseLevel", &d.i32LuminDenoiseLevel, 1);
-    printfParams(out, "DenoiserType        ", &d.DenoiserType, 1);
-    const long needNcf = static_cast<long>(d.needNcf);
-    printfParams(out, "needNcf             ", &needNcf, 1);
-    line(out, "========== Denoise Parameters End ==========");
-    out += '\n';
+    hdrAppendErrorDenoise(out, v.param->iso, *v.denoise, false);
     return out;
 }
 

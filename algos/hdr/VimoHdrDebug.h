@@ -44,6 +44,17 @@ struct HdrDumpView {
     int cameraMode = 0;
     const char* version = "";
 };
+// Pieces of the text dumps both versions write: the face block; the denoise lines from the ISO
+// on, the end marker and the engine's version; the error record's head (version, faces with
+// indexLabel before each face's index, the two start lines) and its denoise section (after the
+// HDR values).
+void hdrAppendFaceDump(std::string& out, const HdrFaceInfo* faces);
+void hdrAppendDenoiseDump(std::string& out, int iso, const HdrDenoiseParam& denoise, const char* version);
+std::string hdrErrorTextHead(const char* version, const HdrFaceInfo* faces, const char* indexLabel);
+void hdrAppendErrorDenoise(std::string& out, int iso, const HdrDenoiseParam& denoise, bool enableDenoiseLine);
+// A text line (printf format) with its newline.
+void hdrLine(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // The parameter text dump of a run (file "<dump path>hdrdump/hdr_parmas_dump_<time>.txt").
 int hdrWriteParamDump(const HdrDumpView& view, const std::string& timeText);
 std::string hdrParamDumpText(const HdrDumpView& view);

@@ -285,13 +285,11 @@ void hdrset2IPEenable_v2(hdr_param_v2_t* param, AlgoProcessData* pd) {
     size_t count = 0;
     DIZJsonParser::getJsonMetadata("ENABLE_HDR_2IPE", &value, &count, param->sensorName);
     if (value != nullptr && count != 0) {
-        int32_t v = 0;
-        std::memcpy(&v, value, sizeof(v));
-        param->ipe2Enable = static_cast<uint8_t>(v);
+        std::memcpy(&pd->need2IPE, value, sizeof(pd->need2IPE));
     } else {
         DIZ_LOGI(ALGO_HDR, "ENABLE_HDR_2IPE not find, hdr+2ipe is disabled");
     }
-    DIZ_LOGI(ALGO_LAO, "2IPEhdrEn:%d capMode=%d logicCameraId=%d", param->ipe2Enable, static_cast<int>(pd->capMode),
+    DIZ_LOGI(ALGO_LAO, "2IPEhdrEn:%d capMode=%d logicCameraId=%d", pd->need2IPE, static_cast<int>(pd->capMode),
              pd->logicCameraId);
 }
 

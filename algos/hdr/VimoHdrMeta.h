@@ -11,7 +11,8 @@ constexpr int kPlatformFaceBlockBytes = 12072;
 
 void getHDRAlgoMetaDataV1(hdr_param_t* param, void* procData);
 void getHDRAlgoMetaDataV2(hdr_param_v2_t* param, void* procData);
-// The per-sensor switch "ENABLE_HDR_2IPE" into the record's 2-IPE byte.
+// The per-sensor switch "ENABLE_HDR_2IPE" into the request's 2-IPE field (left as it is when
+// the key is absent).
 void hdrset2IPEenable_v2(hdr_param_v2_t* param, AlgoProcessData* pd);
 
 }  // namespace android

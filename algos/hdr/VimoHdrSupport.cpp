@@ -15,6 +15,7 @@
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
 #include "DIZCaptureModeManager.h"
+#include "hdr/v2/VimoHdrV2.h"
 
 namespace android {
 
@@ -138,10 +139,36 @@ int getCapMode(AlgoProcessData* pd) {
     return pd->capMode == DIZ_CAPMODE_FRONT_NORMAL ? 0x200 : 0;
 }
 
+const char* hdrVersionText(const void* record) {
+    const char* text = nullptr;
+    if (record != nullptr) std::memcpy(&text, static_cast<const uint8_t*>(record) + 32, sizeof(text));
+    return text != nullptr ? text : "";
+}
+
+int hdrFaceOrientation(int angle) {
+    if (angle < 0) angle = 360;  // negative angles count as large
+    if (angle <= 45 || angle >= 316) return 1;
+    if (angle <= 135) return 2;
+    if (angle <= 225) return 4;
+    return 3;
+}
+
+int hdrLabelSceneType(const int32_t* ids, const float* levels, const int (&results)[3], int current) {
+    const int l0 = ids[0], l1 = ids[1];
+    const bool c0 = levels[0] > 0.9f, c1 = levels[1] > 0.9f;
+    if ((l0 == 43 && c0) || (l1 == 43 && c1)) {
+        const bool other42 = (l0 == 43 && c0) ? (l1 == 42 && c1) : (l0 == 42 && c0);
+        return other42 ? current : results[0];
+    }
+    if ((l0 == 61 && c0) || (l1 == 61 && c1)) return results[1];
+    if ((l0 == 44 && c0) || (l1 == 44 && c1)) return results[2];
+    return current;
+}
+
 int isHDRSupportFormat(int format) {
     // The version-2 load binds no format-test entry.
-    DIZ_LOGI(ALGO_HDR, "no format test bound for format %d", format);
-    return 0;
+    if (g_diz_hdr_lib_v2 == nullptr || g_diz_hdr_lib_v2->isSupportFormat == nullptr) return 0;
+    return g_diz_hdr_lib_v2->isSupportFormat(format);
 }
 
 void DIZAlgoError::setParameter(std::string text) {

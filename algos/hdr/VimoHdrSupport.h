@@ -42,4 +42,33 @@ inline uint32_t hdrToUint32(float v) {
     return static_cast<uint32_t>(v);
 }
 
+// The text of an engine's version record (the pointer-sized word at offset 32); "" for none.
+const char* hdrVersionText(const void* record);
+
+// Engine orientation code of a face angle in degrees: 1 up to 45 and from 316 (negative angles
+// count as large), 2 up to 135, 4 up to 225, else 3.
+int hdrFaceOrientation(int angle);
+
+// Scene type from the first two AI scene labels, a label counting when its confidence is above
+// 0.9: label 43 (unless the other label is 42) gives results[0], else 61 gives results[1], else
+// 44 gives results[2]; otherwise current.
+int hdrLabelSceneType(const int32_t* ids, const float* levels, const int (&results)[3], int current);
+
+// The engine face record of a run's faces (at most 10): rectangles from left, top, width and
+// height, orientations from the angles. rects and orients hold kHdrMaxFaces entries.
+template <typename Param>
+void hdrBuildFaceInfo(const Param& p, HdrFaceInfo& faces, HdrFaceRect* rects, int32_t* orients) {
+    faces.rcFace = rects;
+    faces.lFaceOrient = orients;
+    const int n = p.faceNum < 0 ? 0 : (p.faceNum > kHdrMaxFaces ? kHdrMaxFaces : p.faceNum);
+    for (int i = 0; i < n; ++i) {
+        rects[i].left = static_cast<int32_t>(p.faceRect[i][0]);
+        rects[i].top = static_cast<int32_t>(p.faceRect[i][1]);
+        rects[i].right = static_cast<int32_t>(p.faceRect[i][0] + p.faceRect[i][2]);
+        rects[i].bottom = static_cast<int32_t>(p.faceRect[i][1] + p.faceRect[i][3]);
+        orients[i] = hdrFaceOrientation(p.faceAngle[i]);
+    }
+    faces.nFace = n;
+}
+
 }  // namespace android

@@ -320,4 +320,15 @@ const uint8_t* HdrNoisePack::choose(const char* sensor, int width, int height, i
     return mBuffer + kHeaderBytes + pick * kEntryBytes + 12;
 }
 
+int hdrLoadTuningRow(const char* section, const char* sensor, int iso, bool v2, arcsoft_hdr_sensor_param_t& table) {
+    int rows = 0;
+    const int read = v2 ? parseJsonParams_v2(section, sensor, &table, rows) : parseJsonParams_v1(section, sensor, &table, rows);
+    if (read != 0) {
+        DIZ_LOGI(ALGO_HDR, "get %s failed, use default param, paramArraySize: %d", section, kHdrIsoRows);
+        table = hdrBuiltInTuning();
+        rows = kHdrIsoRows;
+    }
+    return hdrChooseIsoRow(table, rows, iso);
+}
+
 }  // namespace android

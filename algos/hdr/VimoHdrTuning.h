@@ -40,6 +40,27 @@ const arcsoft_hdr_sensor_param_t& hdrBuiltInTuning();
 // The first of count rows whose ISO threshold is at most iso; row 0 when none.
 int hdrChooseIsoRow(const arcsoft_hdr_sensor_param_t& table, int count, int iso);
 
+// The run's tuning: the section's table for the sensor (version 1 or 2 reader), or the built-in
+// table after the run's error line. Returns the row for iso (hdrChooseIsoRow).
+int hdrLoadTuningRow(const char* section, const char* sensor, int iso, bool v2, arcsoft_hdr_sensor_param_t& table);
+
+// A tuning row into the engine and denoise records (both engine layouts name the fields alike).
+template <typename Engine>
+void hdrApplyTuningRow(const arcsoft_hdr_sensor_param_t& table, int row, Engine& engine, HdrDenoiseParam& denoise) {
+    const int32_t* r = table.rows[row];
+    denoise.i32LuminDenoiseLevel = r[1];
+    denoise.i32ColorDenoiseLevel = r[2];
+    denoise.i32SharpLevel = r[3];
+    denoise.i32RingNoiseLevel = r[4];
+    engine.i32ToneLength = r[5];
+    engine.i32Brightness = r[6];
+    engine.i32Saturation = r[7];
+    engine.i32SceneType = r[8];
+    engine.i32Contrast = r[9];
+    denoise.DenoiserType = 0;
+    denoise.needNcf = table.needNcf;
+}
+
 // The sensor's lux table (exactly 12 integers under the key), else the default six pairs.
 constexpr int kHdrLuxRows = 6;
 void hdrLoadLuxTable(const char* sensor, hdr_array_lux_to_scenetype (&rows)[kHdrLuxRows]);

@@ -123,7 +123,9 @@ struct AlgoProcessData {
     PicBestProcResult picBest;               // best-frame selection held in the request
     int32_t reserved32956 = 0;
     PicBestProcResult* pPicBestProcResult = nullptr;  // the best-frame step's result record; host
-    uint8_t algoWords32968[176] = {};
+    uint8_t algoWords32968[172] = {};
+    int32_t need2IPE = 0;                    // 1: the processed frame goes through the platform's second
+                                             // image-processing pass (written by the HDR runs)
     void** pChainBlock33144 = nullptr;       // native block whose first word is another; both owned
     int32_t faceInfoVersion = 0;             // face-information generation, written by its metadata step
     int32_t fbStageMode = 0;                 // face-beauty stage mode (1 or 4)
@@ -291,6 +293,7 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, twoIpeBlurlessEn, 32848);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, picBest, 32852);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pPicBestProcResult, 32960);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, algoWords32968, 32968);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, need2IPE, 33140);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pChainBlock33144, 33144);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, faceInfoVersion, 33152);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, fbStageMode, 33156);

@@ -264,6 +264,7 @@ inline void AlgoProcessData::reset() {
     reserved32956 = 0;
     pPicBestProcResult = nullptr;
     std::memset(algoWords32968, 0, sizeof(algoWords32968));
+    need2IPE = 0;
     pChainBlock33144 = nullptr;
     faceInfoVersion = 0;
     fbStageMode = 0;

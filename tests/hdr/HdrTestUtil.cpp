@@ -70,8 +70,8 @@ android::DIZVendorTagMap& vendorMap() {
 
 }  // namespace
 
-Capture::Capture(std::vector<double> evs, int width, int height, const Meta& meta)
-    : pd_(std::make_unique<AlgoProcessData>()), width_(width), height_(height) {
+Capture::Capture(std::vector<double> evs, int width, int height, const Meta& meta, uint32_t format)
+    : pd_(std::make_unique<AlgoProcessData>()), width_(width), height_(height), p010_(format == DIZ_FMT_P010) {
     AlgoProcessData& pd = *pd_;
     pd.identity = 1;
     pd.cameraId = 1;
@@ -81,18 +81,27 @@ Capture::Capture(std::vector<double> evs, int width, int height, const Meta& met
     std::string evText = "[";
     for (size_t i = 0; i < evs.size(); ++i) {
         void* buffer = nullptr;
-        EXPECT_EQ(DIZMemTrace::HardwareBuff::allocate(width, height, DIZ_FMT_NV21, &buffer, 0x20003, "test", __LINE__), 0);
+        EXPECT_EQ(DIZMemTrace::HardwareBuff::allocate(width, height, format, &buffer, 0x20003, "test", __LINE__), 0);
         const double gain = std::pow(2.0, evs[i]);
+        // 8-bit values, or 10-bit values in the high bits of 16-bit samples.
+        auto put = [this](uint8_t* row, int x, double v8) {
+            if (!p010_) {
+                row[x] = static_cast<uint8_t>(v8);
+                return;
+            }
+            const uint16_t v = static_cast<uint16_t>(std::lround(v8 * 1023.0 / 255.0) << 6);
+            std::memcpy(row + 2 * x, &v, 2);
+        };
         for (int y = 0; y < height; ++y) {
             uint8_t* row = DizHostBuffers::planeRow(buffer, 0, static_cast<uint32_t>(y));
             for (int x = 0; x < width; ++x) {
                 const double v = std::round(sceneLuma(x, width) * gain);
-                row[x] = static_cast<uint8_t>(v > 255 ? 255 : v);
+                put(row, x, v > 255 ? 255 : v);
             }
         }
         for (int y = 0; y < height / 2; ++y) {
             uint8_t* row = DizHostBuffers::planeRow(buffer, 1, static_cast<uint32_t>(y));
-            for (int x = 0; x < width; ++x) row[x] = static_cast<uint8_t>(128 + ((x / 2 + y) % 9) - 4);
+            for (int x = 0; x < width; ++x) put(row, x, 128 + ((x / 2 + y) % 9) - 4);
         }
         pd.dizInputBuff[i].imageBuffer = buffer;
         pd.dizInputBuff[i].frameId = 10 + static_cast<int64_t>(i);
@@ -111,7 +120,11 @@ std::vector<uint8_t> Capture::luma(int slot) {
     void* buffer = pd_->dizInputBuff[slot].imageBuffer;
     for (int y = 0; y < height_; ++y) {
         const uint8_t* row = DizHostBuffers::planeRow(buffer, 0, static_cast<uint32_t>(y));
-        out.insert(out.end(), row, row + width_);
+        if (!p010_) {
+            out.insert(out.end(), row, row + width_);
+            continue;
+        }
+        for (int x = 0; x < width_; ++x) out.push_back(row[2 * x + 1]);
     }
     return out;
 }
@@ -154,24 +167,24 @@ uint32_t tableChecksum(uint8_t fill) {
     return h;
 }
 
-std::vector<std::string> journal() {
+std::vector<std::string> journal(const char* lib) {
     std::vector<std::string> out;
-    const size_t n = standin_journal_count(kEngineLib);
+    const size_t n = standin_journal_count(lib);
     char buf[1024];
     for (size_t i = 0; i < n; ++i) {
-        standin_journal_line(kEngineLib, i, buf, sizeof(buf));
+        standin_journal_line(lib, i, buf, sizeof(buf));
         out.emplace_back(buf);
     }
     return out;
 }
 
-bool journalHas(const std::string& text) {
-    for (const std::string& l : journal())
+bool journalHas(const std::string& text, const char* lib) {
+    for (const std::string& l : journal(lib))
         if (l.find(text) != std::string::npos) return true;
     return false;
 }
 
-void clearJournal() { standin_journal_clear(kEngineLib); }
+void clearJournal(const char* lib) { standin_journal_clear(lib); }
 
 }  // namespace hdrtest
 

@@ -49,10 +49,13 @@ struct Meta {
 
 class Capture {
 public:
-    // frames NV21 buffers at the given EVs (frame ids 10, 11, ...), metadata on every frame.
-    Capture(std::vector<double> evs, int width = 64, int height = 48, const Meta& meta = Meta::typical());
+    // frames NV21 buffers at the given EVs (frame ids 10, 11, ...), metadata on every frame;
+    // camera id 1. A P010 capture holds the same scene in 10-bit samples.
+    Capture(std::vector<double> evs, int width = 64, int height = 48, const Meta& meta = Meta::typical(),
+            uint32_t format = 17);
     AlgoProcessData& pd() { return *pd_; }
     void param(const std::string& key, const std::string& value);
+    // Luma rows of the slot's buffer (P010: the high byte of each sample).
     std::vector<uint8_t> luma(int slot);
     std::vector<uint8_t> chroma(int slot);
     int width() const { return width_; }
@@ -61,6 +64,7 @@ public:
 private:
     std::unique_ptr<AlgoProcessData> pd_;
     int width_, height_;
+    bool p010_;
 };
 
 int countAtLeast(const std::vector<uint8_t>& plane, int value);
@@ -73,9 +77,9 @@ uint32_t tableChecksum(uint8_t fill);  // FNV-1a of a 4096-byte table of one byt
 // The process's device root: the staged libraries linked in, set before the host maps a path.
 const StandinRoot& hdrRoot();
 
-// Lines of the engine stand-in's journal since the last clear.
-std::vector<std::string> journal();
-bool journalHas(const std::string& text);
-void clearJournal();
+// Lines of an engine stand-in's journal since the last clear.
+std::vector<std::string> journal(const char* lib = kEngineLib);
+bool journalHas(const std::string& text, const char* lib = kEngineLib);
+void clearJournal(const char* lib = kEngineLib);
 
 }  // namespace hdrtest

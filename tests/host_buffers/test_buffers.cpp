@@ -1,5 +1,7 @@
 // Host image buffers: plane views of each format with padded strides, lock counting, errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
@@ -239,6 +241,38 @@ TEST(BufferRelease, ReleasingALockedBufferIsAnError) {
     EXPECT_EQ(camDizBufferUnlock(handle, nullptr, kAttrs), -1);
     DizBufferDesc desc;
     EXPECT_EQ(camDizBufferDesc(handle, &desc), -1);
+}
+
+// The descriptor is the buffer's memory: what is written through one side is read on the other,
+// from offset 0, and each live buffer has its own.
+TEST(BufferDescriptor, NamesTheBuffersOwnBytes) {
+    Buffer a(spec(DIZ_FMT_NV21, 64, 48, 128)), b(spec(DIZ_FMT_RAW16, 8, 8));
+    const int fd = camDizBufferGetFd(a.handle, kAttrs);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(camDizBufferGetFd(a.handle, &kAttrs), fd);
+    EXPECT_NE(camDizBufferGetFd(b.handle), fd);
+    DizHostBufferLayout l;
+    ASSERT_TRUE(DizHostBuffers::layout(a.handle, &l));
+    struct stat st {};
+    ASSERT_EQ(fstat(fd, &st), 0);
+    EXPECT_EQ(static_cast<size_t>(st.st_size), l.allocSize);
+
+    DizBufferPlanes view;
+    ASSERT_EQ(camDizBufferLockPlanes(a.handle, view, 3, -1, kAttrs), 0);
+    static_cast<uint8_t*>(view.planes[1].data)[5] = 0xA5;
+    uint8_t got = 0;
+    ASSERT_EQ(pread(fd, &got, 1, static_cast<off_t>(l.planes[1].offset + 5)), 1);
+    EXPECT_EQ(got, 0xA5);
+    const uint8_t put = 0x3C;
+    ASSERT_EQ(pwrite(fd, &put, 1, 7), 1);
+    EXPECT_EQ(static_cast<uint8_t*>(view.planes[0].data)[7], 0x3C);
+    EXPECT_EQ(camDizBufferUnlock(a.handle, 0, kAttrs), 0);
+}
+
+TEST(BufferDescriptor, UnknownHandleHasNone) {
+    int local = 0;
+    EXPECT_EQ(camDizBufferGetFd(&local, kAttrs), -1);
+    EXPECT_EQ(camDizBufferGetFd(nullptr, kAttrs), -1);
 }
 
 }  // namespace

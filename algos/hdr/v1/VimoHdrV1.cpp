@@ -25,6 +25,7 @@
 #include "hdr/VimoHdrInterface.h"
 #include "hdr/VimoHdrMeta.h"
 #include "hdr/VimoHdrSupport.h"
+#include "hdr/VimoHdrSymbols.h"
 #include "hdr/VimoHdrTuning.h"
 #include "mpbase.h"
 
@@ -86,32 +87,13 @@ void freeRecord() {
     g_diz_hdr_lib = nullptr;
 }
 
-int orientation(int angle) {
-    if (angle < 0) angle = 360;  // negative angles count as large
-    if (angle <= 45 || angle >= 316) return 1;
-    if (angle <= 135) return 2;
-    if (angle <= 225) return 4;
-    return 3;
-}
-
-bool confident(float level) { return level > 0.9f; }
-
 // Scene type from the exposure list and the AI scene labels.
 void applySceneRules(const hdr_param_t& p, HdrEngineParam& engine) {
     if (p.m_EV[0] < 0 && p.m_EV[0] == p.m_EV[2]) {
         engine.i32SceneType = 5;
         return;
     }
-    const int l0 = p.aiSceneID[0], l1 = p.aiSceneID[1];
-    const bool c0 = confident(p.aiSceneConfidenceLevel[0]), c1 = confident(p.aiSceneConfidenceLevel[1]);
-    if ((l0 == 43 && c0) || (l1 == 43 && c1)) {
-        const bool other42 = (l0 == 43 && c0) ? (l1 == 42 && c1) : (l0 == 42 && c0);
-        if (!other42) engine.i32SceneType = 6;
-    } else if ((l0 == 61 && c0) || (l1 == 61 && c1)) {
-        engine.i32SceneType = 1;
-    } else if ((l0 == 44 && c0) || (l1 == 44 && c1)) {
-        engine.i32SceneType = 2;
-    }
+    engine.i32SceneType = hdrLabelSceneType(p.aiSceneID, p.aiSceneConfidenceLevel, {6, 1, 2}, engine.i32SceneType);
 }
 
 // Everything a run holds until its end.
@@ -146,33 +128,18 @@ int hdrLoadlib_v1() {
         DIZ_LOGE(ALGO_HDR, "g_diz_hdr_lib hdr not register.");
         return -1;
     }
-    void* handle = dizfs::dlopen(kLibrary, RTLD_LAZY | RTLD_NODELETE);
-    if (handle == nullptr) {
-        const char* reason = dlerror();
-        DIZ_LOGE(ALGO_HDR, "loadlibrary: %s load fileed reason = %s", kLibrary, reason != nullptr ? reason : "");
-        return -1;
-    }
     HdrLibV1& lib = *g_diz_hdr_lib;
-    struct Binding {
-        const char* name;
-        void** slot;
-    } bindings[] = {
-        {"hdrApiInit", reinterpret_cast<void**>(&lib.hdrApiInit)},
-        {"hdrApiGetHDRVersion", reinterpret_cast<void**>(&lib.hdrApiGetHDRVersion)},
-        {"hdrApiGetDenoiseVersion", reinterpret_cast<void**>(&lib.hdrApiGetDenoiseVersion)},
-        {"hdrApiUninit", reinterpret_cast<void**>(&lib.hdrApiUninit)},
-        {"hdrApiProcess", reinterpret_cast<void**>(&lib.hdrApiProcess)},
-        {"hdrApiParameterDetect", reinterpret_cast<void**>(&lib.hdrApiParameterDetect)},
-        {"hdrApiSetCallback", reinterpret_cast<void**>(&lib.hdrApiSetCallback)},
+    const HdrSymbol symbols[] = {
+        {"hdrApiInit", hdrSlot(lib.hdrApiInit)},
+        {"hdrApiGetHDRVersion", hdrSlot(lib.hdrApiGetHDRVersion)},
+        {"hdrApiGetDenoiseVersion", hdrSlot(lib.hdrApiGetDenoiseVersion)},
+        {"hdrApiUninit", hdrSlot(lib.hdrApiUninit)},
+        {"hdrApiProcess", hdrSlot(lib.hdrApiProcess)},
+        {"hdrApiParameterDetect", &lib.hdrApiParameterDetect},
+        {"hdrApiSetCallback", &lib.hdrApiSetCallback},
     };
-    for (const Binding& b : bindings) {
-        *b.slot = dlsym(handle, b.name);
-        if (*b.slot == nullptr) {
-            DIZ_LOGE(ALGO_HDR, "loadlibrary: find %s failed!", b.name);
-            dlclose(handle);
-            return -1;
-        }
-    }
+    void* handle = hdrOpenLibrary(kLibrary, "", symbols, static_cast<int>(sizeof(symbols) / sizeof(symbols[0])));
+    if (handle == nullptr) return -1;
     lib.handle = handle;
     DIZ_LOGI(ALGO_HDR, "hdr_v1_loadlib out");
     return 0;
@@ -352,25 +319,8 @@ int hdrProcess_v1(AlgoProcessData* pd) {
     DIZ_LOGI(ALGO_HDR, "position %d, cameraMode:%x", param.position, cameraMode);
 
     arcsoft_hdr_sensor_param_t tuning;
-    int rows = 0;
-    if (parseJsonParams_v1(section.c_str(), param.sensorName, &tuning, rows) != 0) {
-        DIZ_LOGI(ALGO_HDR, "get %s failed, use default param, paramArraySize: %d", section.c_str(), kHdrIsoRows);
-        tuning = hdrBuiltInTuning();
-        rows = kHdrIsoRows;
-    }
-    const int row = hdrChooseIsoRow(tuning, rows, param.iso);
-    const int32_t* r = tuning.rows[row];
-    denoise.i32LuminDenoiseLevel = r[1];
-    denoise.i32ColorDenoiseLevel = r[2];
-    denoise.i32SharpLevel = r[3];
-    denoise.i32RingNoiseLevel = r[4];
-    engine.i32ToneLength = r[5];
-    engine.i32Brightness = r[6];
-    engine.i32Saturation = r[7];
-    engine.i32SceneType = r[8];
-    engine.i32Contrast = r[9];
-    denoise.DenoiserType = 0;
-    denoise.needNcf = tuning.needNcf;
+    const int row = hdrLoadTuningRow(section.c_str(), param.sensorName, param.iso, false, tuning);
+    hdrApplyTuningRow(tuning, row, engine, denoise);
 
     if (gSettings.luxSceneType) {
         engine.i32SceneType = getSceneTypeByLux(luxTable, kHdrLuxRows, hdrToInt32(param.luxIndex));
@@ -381,17 +331,7 @@ int hdrProcess_v1(AlgoProcessData* pd) {
 
     engine.i32SceneRatio = 0;
     engine.i32EnableFD = cameraMode == kFaceModeFront ? 1 : 0;
-    faceInfo.rcFace = faceRects;
-    faceInfo.lFaceOrient = faceOrient;
-    const int faces = param.faceNum < 0 ? 0 : (param.faceNum > kHdrMaxFaces ? kHdrMaxFaces : param.faceNum);
-    for (int i = 0; i < faces; ++i) {
-        faceRects[i].left = static_cast<int32_t>(param.faceRect[i][0]);
-        faceRects[i].top = static_cast<int32_t>(param.faceRect[i][1]);
-        faceRects[i].right = static_cast<int32_t>(param.faceRect[i][0] + param.faceRect[i][2]);
-        faceRects[i].bottom = static_cast<int32_t>(param.faceRect[i][1] + param.faceRect[i][3]);
-        faceOrient[i] = orientation(param.faceAngle[i]);
-    }
-    faceInfo.nFace = faces;
+    hdrBuildFaceInfo(param, faceInfo, faceRects, faceOrient);
     if ((debug & kHdrDebugSimulate) != 0) hdrApplyFaceProperties(faceInfo);
     engine.pFaceInfo = &faceInfo;
 
@@ -410,10 +350,7 @@ int hdrProcess_v1(AlgoProcessData* pd) {
     const char* versionText = "";
     if (lib.engine != nullptr) {
         versionStatus = lib.hdrApiGetHDRVersion(lib.engine, reinterpret_cast<void**>(&block));
-        if (block.version != nullptr) {
-            std::memcpy(&versionText, static_cast<const uint8_t*>(block.version) + 32, sizeof(versionText));
-            if (versionText == nullptr) versionText = "";
-        }
+        versionText = hdrVersionText(block.version);
         DIZ_LOGI(ALGO_HDR, "hdrApiGetVersion: %s", versionText);
     }
     if (denoise.needNcf == 1) {

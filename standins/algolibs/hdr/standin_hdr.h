@@ -51,6 +51,26 @@ typedef struct StandinHdrDenoiseParam {
     const uint8_t* ncfTable;  // 4096 bytes
 } StandinHdrDenoiseParam;
 
+// Version-4 engine records: the tuning with the ISO threshold in front, and the input with the
+// frames' exposure values and buffer descriptors.
+typedef struct StandinHdrV4EngineParam {
+    int32_t zero, isoThreshold, toneLength, brightness, saturation, enableFD;
+    StandinHdrFaceInfo* faces;
+    int32_t sceneType, sceneRatio, contrast, reserved;
+} StandinHdrV4EngineParam;
+
+enum { STANDIN_HDR_V4_FRAMES = 4 };
+
+typedef struct StandinHdrV4Input {
+    int32_t count;
+    int32_t reserved;
+    StandinHdrOffscreen* images;
+    float ev[STANDIN_HDR_V4_FRAMES];
+    int32_t fd[STANDIN_HDR_V4_FRAMES];
+    int32_t outputFd;
+    int32_t reserved2;
+} StandinHdrV4Input;
+
 // The version record hdrApiGetHDRVersion hands back: its text at offset 32.
 typedef struct StandinHdrVersion {
     int32_t major, minor, build, reserved[5];

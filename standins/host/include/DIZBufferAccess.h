@@ -93,7 +93,9 @@ int camDizBufferUnlock(void* buffer, DizUnlockArg fence, const params_list_t* at
 int camDizBufferCheckFormatSame(void* buffer);
 
 // A file descriptor of the buffer's memory, for libraries that map it themselves; -1 for an
-// unknown handle. The stand-in gives a number per live buffer that names no open file.
+// unknown handle. It is the memory file (memfd) that holds the buffer's bytes from offset 0, of
+// allocSize bytes; it belongs to the buffer (do not close it) and is closed when the buffer is
+// freed.
 int camDizBufferGetFd(void* buffer, const params_list_t& attrs = params_list_t());
 int camDizBufferGetFd(void* buffer, const params_list_t* attrs);
 

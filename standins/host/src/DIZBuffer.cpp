@@ -1,8 +1,23 @@
 // Host image buffers: layouts, the store of live buffers and the camDizBuffer* calls.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DIZ_HOST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define DIZ_HOST_ASAN 1
+#endif
+#ifdef DIZ_HOST_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "DIZBufferAccess.h"
 #include "DIZHostBufferImpl.h"
@@ -13,6 +28,9 @@ struct DizHostBuffer {
     DizHostBufferLayout layout;
     std::string name;
     uint8_t* bytes = nullptr;
+    int fd = -1;                // memory file holding the bytes (-1: plain heap memory)
+    uint8_t* mapping = nullptr; // guard page, the bytes' pages, guard page
+    size_t mappingBytes = 0;
     int locks = 0;
     int totalLocks = 0;
     int totalUnlocks = 0;
@@ -259,20 +277,77 @@ int camDizBufferUnlock(void* buffer, DizUnlockArg, const params_list_t*) { retur
 
 namespace dizhost {
 
+namespace {
+
+// The bytes in a memory file (zero-filled), mapped between two inaccessible pages, so the
+// buffer has a real descriptor as a device buffer does and a stray access just outside it
+// faults; under AddressSanitizer the rest of the last page is poisoned too.
+bool mapMemoryFile(DizHostBuffer* b, size_t size) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t dataBytes = (size + page - 1) / page * page;
+    const int fd = memfd_create("dizhost-buffer", MFD_CLOEXEC);
+    if (fd < 0) return false;
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        ::close(fd);
+        return false;
+    }
+    const size_t total = dataBytes + 2 * page;
+    void* base = mmap(nullptr, total, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) {
+        ::close(fd);
+        return false;
+    }
+    void* data = mmap(static_cast<uint8_t*>(base) + page, dataBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0);
+    if (data == MAP_FAILED) {
+        munmap(base, total);
+        ::close(fd);
+        return false;
+    }
+#ifdef DIZ_HOST_ASAN
+    ASAN_POISON_MEMORY_REGION(static_cast<uint8_t*>(data) + size, dataBytes - size);
+#endif
+    b->fd = fd;
+    b->mapping = static_cast<uint8_t*>(base);
+    b->mappingBytes = total;
+    b->bytes = static_cast<uint8_t*>(data);
+    return true;
+}
+
+void freeBytes(DizHostBuffer* b) {
+    if (b->fd < 0) {
+        std::free(b->bytes);
+        return;
+    }
+#ifdef DIZ_HOST_ASAN
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    ASAN_UNPOISON_MEMORY_REGION(b->mapping + page, b->mappingBytes - 2 * page);
+#endif
+    munmap(b->mapping, b->mappingBytes);
+    ::close(b->fd);
+}
+
+}  // namespace
+
 DizHostBuffer* bufferNew(const DizHostBufferSpec& spec) {
     DizHostBufferLayout l;
     if (!DizHostBuffers::computeLayout(spec, &l)) return nullptr;
-    void* mem = nullptr;
-    if (posix_memalign(&mem, 64, l.allocSize) != 0 || mem == nullptr) {
-        HOST_LOGE("buffer %ux%u format 0x%x: out of memory (%zu bytes)", spec.width, spec.height, spec.format,
-                  l.allocSize);
-        return nullptr;
-    }
-    std::memset(mem, 0, l.allocSize);
     auto* b = new DizHostBuffer;
+    if (!mapMemoryFile(b, l.allocSize)) {
+        // Plain memory, without a descriptor.
+        void* mem = nullptr;
+        if (posix_memalign(&mem, 64, l.allocSize) != 0 || mem == nullptr) {
+            HOST_LOGE("buffer %ux%u format 0x%x: out of memory (%zu bytes)", spec.width, spec.height, spec.format,
+                      l.allocSize);
+            delete b;
+            return nullptr;
+        }
+        std::memset(mem, 0, l.allocSize);
+        HOST_LOGE("buffer %ux%u format 0x%x: no memory file, the buffer has no descriptor", spec.width, spec.height,
+                  spec.format);
+        b->bytes = static_cast<uint8_t*>(mem);
+    }
     b->layout = l;
     b->name = spec.name;
-    b->bytes = static_cast<uint8_t*>(mem);
     std::lock_guard<std::mutex> g(store().mutex);
     store().live.insert(b);
     return b;
@@ -293,8 +368,12 @@ void bufferDelete(DizHostBuffer* buffer) {
             ++s.errors;
         }
     }
-    std::free(buffer->bytes);
+    freeBytes(buffer);
     delete buffer;
+}
+
+int bufferFd(const DizHostBuffer* buffer) {
+    return withBuffer(buffer, [](const DizHostBuffer* b) { return b->fd; }, -1);
 }
 
 size_t bufferAllocSize(const DizHostBuffer* buffer) {

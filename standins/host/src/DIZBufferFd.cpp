@@ -1,23 +1,16 @@
-// The stand-in's file descriptors of host buffers.
-#include <cstdint>
-#include <map>
-#include <mutex>
-
+// File descriptors of host buffers: the memory file that holds the buffer's bytes.
 #include "DIZBufferAccess.h"
+#include "DIZHostBufferImpl.h"
 #include "HostCoreLog.h"
 
 int camDizBufferGetFd(void* buffer, const params_list_t&) {
-    static std::mutex lock;
-    static std::map<const void*, int> numbers;
-    static int next = 1000;
     if (!DizHostBuffers::isBuffer(buffer)) {
         HOST_LOGE("camDizBufferGetFd: %p is not a live buffer", buffer);
         return -1;
     }
-    std::lock_guard<std::mutex> g(lock);
-    auto it = numbers.find(buffer);
-    if (it == numbers.end()) it = numbers.emplace(buffer, next++).first;
-    return it->second;
+    const int fd = dizhost::bufferFd(static_cast<const DizHostBuffer*>(buffer));
+    if (fd < 0) HOST_LOGE("camDizBufferGetFd: buffer %p has no descriptor", buffer);
+    return fd;
 }
 
 int camDizBufferGetFd(void* buffer, const params_list_t* attrs) {

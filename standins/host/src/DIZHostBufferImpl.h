@@ -10,6 +10,8 @@ namespace dizhost {
 DizHostBuffer* bufferNew(const DizHostBufferSpec& spec);
 // Frees a buffer made by bufferNew; logs an error when it is still locked.
 void bufferDelete(DizHostBuffer* buffer);
+// The memory file holding a buffer's bytes (owned by the buffer), -1 when unknown or none.
+int bufferFd(const DizHostBuffer* buffer);
 // Bytes allocated for a buffer (0 when unknown).
 size_t bufferAllocSize(const DizHostBuffer* buffer);
 

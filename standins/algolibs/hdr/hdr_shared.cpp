@@ -1,0 +1,55 @@
+// What the HDR-and-denoise engine stand-ins share.
+#include "hdr_shared.h"
+
+#include <cstdio>
+#include <string>
+
+#include "standin_rt.h"
+
+namespace {
+constexpr int kMaxFaces = 10;
+}
+
+uint32_t standin_hdr_checksum(const uint8_t* data, size_t size) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
+    return h;
+}
+
+void standin_hdr_journal_faces(const StandinHdrFaceInfo* f) {
+    std::string faces = "faces n=" + std::to_string(f != nullptr ? f->count : -1);
+    if (f != nullptr && f->rects != nullptr && f->orientations != nullptr) {
+        const int n = f->count < 0 ? 0 : (f->count > kMaxFaces ? kMaxFaces : f->count);
+        for (int i = 0; i < n; ++i) {
+            char item[96];
+            snprintf(item, sizeof item, " [%d,%d,%d,%d/%d]", f->rects[i].left, f->rects[i].top, f->rects[i].right,
+                     f->rects[i].bottom, f->orientations[i]);
+            faces += item;
+        }
+    }
+    standin_journal(standin_self(), "%s", faces.c_str());
+}
+
+void standin_hdr_journal_denoise(const StandinHdrDenoiseParam* d) {
+    if (d == nullptr) return;
+    standin_lib* lib = standin_self();
+    standin_journal(lib, "denoise lumin=%d color=%d sharp=%d ring=%d type=%d needNcf=%lld", d->luminDenoiseLevel,
+                    d->colorDenoiseLevel, d->sharpLevel, d->ringNoiseLevel, d->denoiserType,
+                    static_cast<long long>(d->needNcf));
+    if (d->ncfTable != nullptr) {
+        standin_journal(lib, "ncf checksum=%08x", standin_hdr_checksum(d->ncfTable, 4096));
+    } else {
+        standin_journal(lib, "ncf none");
+    }
+}
+
+StandinHdrVersion* standin_hdr_version_record(int major) {
+    static StandinHdrVersion version = {0, 0, 0, {0, 0, 0, 0, 0}, nullptr};
+    version.major = major;
+    version.text = standin_version(standin_self());
+    return &version;
+}
+
+int standin_hdr_same_geometry(const StandinHdrOffscreen* a, const StandinHdrOffscreen* b) {
+    return a->format == b->format && a->width == b->width && a->height == b->height;
+}

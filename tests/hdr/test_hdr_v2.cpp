@@ -1,0 +1,402 @@
+// HDR version 2 runs on the version-4 stand-in engine: the fusion delivered in a new first-slot
+// buffer or by exchanging buffers, the records the engine is handed (exposure values, descriptors,
+// tuning), the mixed-format order, the engine kept across runs, and the failures.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+
+#include "DIZBufferAccess.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "HdrTestUtil.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "dizandroid/PropertyTable.h"
+#include "hdr/VimoHdrInterface.h"
+#include "hdr/VimoHdrSupport.h"
+#include "hdr/v2/VimoHdrV2.h"
+#include "standin_root.h"
+#include "standin_rt.h"
+
+using namespace android;
+using namespace hdrtest;
+
+namespace {
+
+constexpr const char* kV4Lib = "libarcsoft_hdr_denoise_api_v4";
+constexpr const char* kV4File = "libarcsoft_hdr_denoise_api_v4.so";
+
+class HdrV2Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizfs::setDeviceRoot(root.root());
+        DIZJsonParser::clearJsonValues();
+        // ISO rows 1000, 900, 800 with contrast.
+        DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr",
+                                     {1.0f, 3.0f, 1000, 11, 12, 13, 14, 15, 16, 17, 0, 19, 900, 21, 22, 23, 24, 25, 26, 27,
+                                      0, 29, 800, 31, 32, 33, 34, 35, 36, 37, 0, 39},
+                                     kSensor);
+        reuse(0);
+        StandinRoot::mkdirs(root.root() + "/odm/etc/camera/ashdr");
+        const auto pack = noisePack({{100, 64, 48}, {800, 64, 48}, {3200, 64, 48}});
+        std::ofstream(root.root() + "/odm/etc/camera/ashdr/ncf_pack_IMX_TEST.ncf", std::ios::binary)
+            .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
+        clearJournal(kV4Lib);
+    }
+    void TearDown() override {
+        hdrUnregister_v2(nullptr);
+        DIZJsonParser::clearJsonValues();
+        DIZDump::mDumpEnable = false;
+        g_PropEnableFlag = false;
+        root.removeControl(kV4Lib);
+        EXPECT_EQ(standin_handle_count(kV4Lib), 0);
+        EXPECT_EQ(std::system(("rm -rf '" + root.root() + "/sdcard' '" + root.root() + "/data/vendor/camera_dump'").c_str()), 0);
+    }
+    bool logged(LogCapture& log, const std::string& text) {
+        for (LogLine& l : log.take()) lines.push_back(std::move(l));
+        for (const LogLine& l : lines)
+            if (l.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+    int run(Capture& c) {
+        EXPECT_EQ(hdrRegister_v2(&c.pd()), 0);
+        const int status = hdrProcess_v2(&c.pd());
+        EXPECT_EQ(hdrUnregister_v2(&c.pd()), 0);
+        return status;
+    }
+    static Capture capture(uint32_t format = 17) {
+        Capture c({-2, 0, 2, 0}, 64, 48, Meta::typical(), format);
+        c.pd().cameraId = 0;
+        return c;
+    }
+    static void reuse(int flag) { DIZJsonParser::setJsonInts("com.tavro.diz.params.hdr.v2", {270, 160, flag}); }
+    std::vector<LogLine> lines;
+    LogMasksOn masks;
+    const StandinRoot& root = hdrRoot();
+};
+
+TEST_F(HdrV2Test, FourFramesFuseIntoANewFirstBufferForEachFormat) {
+    struct Case {
+        uint32_t format;
+        uint32_t outFormat;  // platform 1, camera 0
+        unsigned engineFormat;
+    } cases[] = {{DIZ_FMT_NV21, DIZ_FMT_YCBCR_420_888, 2050}, {DIZ_FMT_P010, DIZ_FMT_P010, 3842}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.format);
+        clearJournal(kV4Lib);
+        Capture c = capture(k.format);
+        void* old = c.pd().dizInputBuff[0].imageBuffer;
+        const auto under = c.luma(0), over = c.luma(2);
+        int fds[4];
+        for (int i = 0; i < 4; ++i) fds[i] = camDizBufferGetFd(c.pd().dizInputBuff[i].imageBuffer);
+        EXPECT_EQ(run(c), 0);
+        void* now = c.pd().dizInputBuff[0].imageBuffer;
+        EXPECT_NE(now, old);
+        EXPECT_FALSE(DIZMemTrace::isAllocated(old));
+        DizHostBufferLayout l;
+        ASSERT_TRUE(DizHostBuffers::layout(now, &l));
+        EXPECT_EQ(l.format, k.outFormat);
+        const auto fused = c.luma(0);
+        EXPECT_LT(countAtLeast(fused, 250), countAtLeast(over, 250));
+        EXPECT_LT(countAtMost(fused, 5), countAtMost(under, 5));
+        EXPECT_GT(countAtLeast(over, 250), 0);
+        EXPECT_GT(countAtMost(under, 5), 0);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0);
+
+        // EVs relative to the last one, the fourth taking the first's; every descriptor names its frame.
+        EXPECT_TRUE(journalHas("engine #", kV4Lib));
+        EXPECT_TRUE(journalHas("cameraMode=0x0 denoise=1 inputMode=3", kV4Lib));
+        EXPECT_TRUE(journalHas("frames=4 format=" + std::to_string(k.engineFormat) + " size=64x48", kV4Lib));
+        EXPECT_TRUE(journalHas("ev -2 0 2 -2", kV4Lib));
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(journalHas("fd[" + std::to_string(i) + "] " + std::to_string(fds[i]) + " ok", kV4Lib)) << i;
+        }
+        EXPECT_TRUE(journalHas("output fd " + std::to_string(camDizBufferGetFd(now)) + " ok", kV4Lib));
+        // ISO 1200: the first row (1000), its threshold in front; label 61 gives scene type 1.
+        EXPECT_TRUE(journalHas("tuning zero=0 iso=1000 tone=15 brightness=16 saturation=17 contrast=19 scene=1", kV4Lib));
+        EXPECT_TRUE(journalHas("denoise lumin=11 color=12 sharp=13 ring=14 type=0 needNcf=1", kV4Lib));
+        char ncf[64];
+        snprintf(ncf, sizeof ncf, "ncf checksum=%08x", tableChecksum(2));  // the ISO-800 entry
+        EXPECT_TRUE(journalHas(ncf, kV4Lib)) << ncf;
+    }
+}
+
+TEST_F(HdrV2Test, BufferReuseExchangesTheFirstAndLastBuffers) {
+    reuse(1);
+    Capture c = capture();
+    void* first = c.pd().dizInputBuff[0].imageBuffer;
+    void* last = c.pd().dizInputBuff[3].imageBuffer;
+    const auto over = c.luma(2);
+    EXPECT_EQ(run(c), 0);
+    EXPECT_EQ(c.pd().dizInputBuff[0].imageBuffer, last);
+    EXPECT_EQ(c.pd().dizInputBuff[3].imageBuffer, first);
+    EXPECT_LT(countAtLeast(c.luma(0), 250), countAtLeast(over, 250));
+    EXPECT_TRUE(journalHas("output fd " + std::to_string(camDizBufferGetFd(last)) + " ok", kV4Lib));
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, 4u);
+}
+
+TEST_F(HdrV2Test, MixedFormatRequestsReachTheEngineReordered) {
+    struct Case {
+        const char* name;
+        bool mixed, parallel;
+        int jsonEnable;  // -1: key absent
+        int order[4];
+    } cases[] = {
+        {"mixed, parallel", true, true, -1, {0, 2, 3, 1}},
+        {"mixed, enabled by JSON", true, false, 1, {0, 2, 3, 1}},
+        {"mixed, JSON off", true, false, 0, {0, 1, 2, 3}},
+        {"not mixed", false, true, 1, {0, 1, 2, 3}},
+    };
+    reuse(1);  // the slots keep their buffers until delivery
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        clearJournal(kV4Lib);
+        DIZJsonParser::removeJsonValue("com.tavro.diz.params.hdrv4.enable");
+        if (k.jsonEnable >= 0) DIZJsonParser::setJsonInts("com.tavro.diz.params.hdrv4.enable", {k.jsonEnable});
+        Capture c = capture();
+        c.param("previewdecision_request_mixed_format", k.mixed ? "true" : "false");
+        c.param("is_diz_parallel_mode", k.parallel ? "true" : "false");
+        int fds[4];
+        for (int i = 0; i < 4; ++i) fds[i] = camDizBufferGetFd(c.pd().dizInputBuff[i].imageBuffer);
+        EXPECT_EQ(run(c), 0);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(journalHas("fd[" + std::to_string(i) + "] " + std::to_string(fds[k.order[i]]) + " ok", kV4Lib))
+                << i;
+        }
+    }
+}
+
+TEST_F(HdrV2Test, EngineFailureDeliversTheFirstFrameAndItsStatus) {
+    for (int flag : {0, 1}) {
+        SCOPED_TRACE(flag);
+        reuse(flag);
+        root.writeControl(kV4Lib, R"({"status": {"hdrApiProcess": 135}})");
+        Capture c = capture();
+        const auto firstPixels = c.luma(0);
+        LogCapture log;
+        lines.clear();
+        DIZDump::mDumpEnable = true;
+        EXPECT_EQ(run(c), 135);
+        DIZDump::mDumpEnable = false;
+        EXPECT_EQ(c.luma(0), firstPixels);
+        EXPECT_TRUE(logged(log, "hdr process error 135,"));
+    }
+    // The error record reached the host's dump with version 2's parameter text.
+    std::string text;
+    if (DIR* d = opendir((root.root() + "/data/vendor/camera_dump/algoerror").c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n.size() > 4 && n.substr(n.size() - 4) == ".txt") {
+                std::ifstream in(root.root() + "/data/vendor/camera_dump/algoerror/" + n);
+                text.assign(std::istreambuf_iterator<char>(in), {});
+            }
+        }
+        closedir(d);
+    }
+    EXPECT_NE(text.find("status: 135"), std::string::npos);
+    EXPECT_NE(text.find("inputMode     :3"), std::string::npos);
+    EXPECT_NE(text.find("bEnableDenoise      :1"), std::string::npos);
+}
+
+TEST_F(HdrV2Test, RefusedRunsLeaveTheRequestAndReportAFailure) {
+    struct Case {
+        const char* name;
+        std::vector<double> evs;
+        bool debugAllowed;
+        const char* open;  // "vendor.tavro.hdr.open"
+        int status;
+        const char* line;
+    } cases[] = {
+        {"three frames", {-2, 0, 2}, false, "", -1, "frameNum:3, param:"},
+        {"switched off", {-2, 0, 2, 0}, true, "0", -1, "tets no to hdrProcess"},
+        {"switch ignored without debug", {-2, 0, 2, 0}, false, "0", 0, "hdr_v2_register out"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        g_PropEnableFlag = k.debugAllowed;
+        dizandroid::setProperty("vendor.tavro.hdr.open", k.open);
+        Capture c(k.evs);
+        c.pd().cameraId = 0;
+        void* first = c.pd().dizInputBuff[0].imageBuffer;
+        LogCapture log;
+        lines.clear();
+        EXPECT_EQ(run(c), k.status);
+        EXPECT_TRUE(logged(log, k.line));
+        if (k.status != 0) EXPECT_EQ(c.pd().dizInputBuff[0].imageBuffer, first);
+    }
+    dizandroid::setProperty("vendor.tavro.hdr.open", "");
+}
+
+TEST_F(HdrV2Test, MoreThanFourFramesMergeTheFirstFourAndUnlockAll) {
+    Capture c({-2, 0, 2, 0, 1});
+    c.pd().cameraId = 0;
+    LogCapture log;
+    EXPECT_EQ(run(c), 0);
+    EXPECT_TRUE(logged(log, "5 input frames, the first 4 are merged"));
+    EXPECT_TRUE(journalHas("frames=4 ", kV4Lib));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0) << i;
+}
+
+TEST_F(HdrV2Test, EngineLivesFromRegisterToUnregisterAndAFailedInitIsRetriedByTheRun) {
+    Capture c = capture();
+    EXPECT_EQ(hdrRegister_v2(&c.pd()), 0);
+    EXPECT_EQ(hdrRegister_v2(&c.pd()), 0);  // a second register keeps the engine
+    EXPECT_EQ(hdrProcess_v2(&c.pd()), 0);
+    EXPECT_EQ(hdrProcess_v2(&c.pd()), 0);
+    int inits = 0;
+    for (const std::string& l : journal(kV4Lib)) inits += l.rfind("engine #", 0) == 0;
+    EXPECT_EQ(inits, 1);
+    EXPECT_EQ(standin_handle_count(kV4Lib), 1);
+    EXPECT_EQ(hdrUnregister_v2(&c.pd()), 0);
+    EXPECT_EQ(standin_handle_count(kV4Lib), 0);
+
+    root.writeControl(kV4Lib, R"({"fail_init": -3})");
+    LogCapture log;
+    EXPECT_EQ(hdrRegister_v2(&c.pd()), 0);  // register still succeeds
+    EXPECT_TRUE(logged(log, "hdrApiInit error: -3"));
+    void* first = c.pd().dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(hdrProcess_v2(&c.pd()), -1);  // no engine: nothing reaches hdrApiProcess
+    EXPECT_EQ(c.pd().dizInputBuff[0].imageBuffer, first);
+    root.removeControl(kV4Lib);
+    clearJournal(kV4Lib);
+    EXPECT_EQ(hdrProcess_v2(&c.pd()), 0);
+    EXPECT_TRUE(journalHas("engine #", kV4Lib));
+    EXPECT_EQ(hdrUnregister_v2(&c.pd()), 0);
+}
+
+TEST_F(HdrV2Test, AllocationFailuresFailTheRunAndKeepTheFirstBuffer) {
+    struct Case {
+        const char* name;
+        bool output;  // the output buffer, else the image list
+    } cases[] = {{"output buffer", true}, {"image list", false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Capture c = capture();
+        void* first = c.pd().dizInputBuff[0].imageBuffer;
+        const auto pixels = c.luma(0);
+        EXPECT_EQ(hdrRegister_v2(&c.pd()), 0);
+        LogCapture log;
+        lines.clear();
+        if (k.output) {
+            DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        } else {
+            root.writeControl("libmpbase", R"({"fail_alloc_min": 256})");
+            standin_control_reload("libmpbase");
+        }
+        EXPECT_EQ(hdrProcess_v2(&c.pd()), -1);
+        DIZMemTrace::clearFaults();
+        root.removeControl("libmpbase");
+        standin_control_reload("libmpbase");
+        EXPECT_TRUE(logged(log, k.output ? "outputBuffer error, DIZ_MEM_HARDWARE_ALLOCATE failed"
+                                         : "hdrInput.pInputImages malloc failed!"));
+        EXPECT_EQ(c.pd().dizInputBuff[0].imageBuffer, first);
+        EXPECT_EQ(c.luma(0), pixels);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0);
+        EXPECT_EQ(hdrUnregister_v2(&c.pd()), 0);
+    }
+}
+
+TEST_F(HdrV2Test, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsAgain) {
+    Capture c = capture();
+    LogCapture log;
+    {
+        StandinRoot absent;
+        dizfs::setDeviceRoot(absent.root());
+        const std::string lib = absent.lib64(kV4File);
+        ::remove(lib.c_str());
+        EXPECT_EQ(hdrRegister_v2(&c.pd()), -1);
+        EXPECT_TRUE(logged(log, "loadlibrary: /odm/lib64/libarcsoft_hdr_denoise_api_v4.so load fileed reason = "));
+        EXPECT_EQ(hdrProcess_v2(&c.pd()), -1);
+        ASSERT_EQ(0, symlink((std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64/" + kV4File).c_str(), lib.c_str()));
+        EXPECT_EQ(hdrRegister_v2(&c.pd()), 0);
+        EXPECT_EQ(hdrUnregister_v2(&c.pd()), 0);
+    }
+    const struct {
+        const char* variant;
+        const char* symbol;
+    } variants[] = {{"hdr-v4-noinit", "hdrApiInit"},           {"hdr-v4-noversion", "hdrApiGetHDRVersion"},
+                    {"hdr-v4-nodenoiseversion", "hdrApiGetDenoiseVersion"}, {"hdr-v4-nouninit", "hdrApiUninit"},
+                    {"hdr-v4-noprocess", "hdrApiProcess"},     {"hdr-v4-nocallback", "hdrApiSetCallback"}};
+    for (const auto& v : variants) {
+        StandinRoot variant;
+        dizfs::setDeviceRoot(variant.root());
+        variant.useVariant(v.variant, kV4File);
+        lines.clear();
+        EXPECT_EQ(hdrRegister_v2(&c.pd()), -1) << v.variant;
+        EXPECT_TRUE(logged(log, std::string("loadlibrary: find ") + v.symbol + " failed!")) << v.variant;
+        EXPECT_TRUE(logged(log, "hdr_loadlib fail")) << v.variant;
+    }
+    setenv("QUORVEL_DEVICE_ROOT", root.root().c_str(), 1);
+    standin_rt_reset(root.root().c_str());
+    dizfs::setDeviceRoot(root.root());
+}
+
+TEST_F(HdrV2Test, ZoomCaptureWithFacesTakesTheZoomSectionWithoutFaces) {
+    DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr.zoomhdr",
+                                 {0.0f, 1.0f, 0, 41, 42, 43, 44, 45, 46, 47, 0, 49}, kSensor);
+    Meta m = Meta::typical();
+    m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", faceBlock({{10, 4, 6, 8, 100.0f}}, 64, 48)});
+    Capture c({-2, 0, 2, 0}, 64, 48, m);
+    c.pd().cameraId = 0;
+    c.param("capture_feature_type", "57");
+    LogCapture log;
+    EXPECT_EQ(run(c), 0);
+    EXPECT_TRUE(logged(log, "get json param diz.params.snapshot.hdr.zoomhdr.face failed, try to get no face params"));
+    EXPECT_TRUE(journalHas("tuning zero=0 iso=0 tone=45 brightness=46 saturation=47 contrast=49", kV4Lib));
+    EXPECT_TRUE(journalHas("faces n=1 [10,4,16,12/2]", kV4Lib));
+    EXPECT_TRUE(journalHas("ncf none", kV4Lib));
+}
+
+TEST_F(HdrV2Test, SecondIpeSwitchAndTimeEstimate) {
+    DIZJsonParser::setJsonInts("ENABLE_HDR_2IPE", {1}, kSensor);
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.hdr.v2", {300, 222, 0});
+    Capture c = capture();
+    EXPECT_EQ(run(c), 0);
+    EXPECT_EQ(c.pd().need2IPE, 1);
+    AlgoInfoData info;
+    EXPECT_EQ(hdrGetInfoFunc_v2(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 222);
+    EXPECT_GE(info.processTimeEstimate, 0);
+    EXPECT_EQ(hdrGetInfoFunc_v2(nullptr), 0);
+    EXPECT_EQ(isHDRSupportFormat(17), 0);
+}
+
+TEST_F(HdrV2Test, DebugLevelDumpsFramesTextAndResultUnderTheApplicationFolder) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.ashdr.debug", "1");
+    Capture c = capture();
+    EXPECT_EQ(run(c), 0);
+    dizandroid::setProperty("persist.camera.ashdr.debug", "");
+    const std::string folder = root.root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/hdrdump";
+    std::set<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) names.insert(e->d_name);
+        closedir(d);
+    }
+    int frames = 0, outputs = 0;
+    std::string text;
+    for (const std::string& n : names) {
+        frames += n.find("_64x48_iso1200_idx1") != std::string::npos;
+        outputs += n.find("_out_64x48_iso0_64x48.yuv") != std::string::npos;
+        if (n.rfind("hdr_parmas_dump_", 0) == 0) {
+            std::ifstream in(folder + "/" + n);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(outputs, 1);
+    EXPECT_NE(text.find("inputMode            : 3\n"), std::string::npos);
+    EXPECT_NE(text.find("EV[3]                : -2\n"), std::string::npos);
+    EXPECT_NE(text.find("bEnableDenoise       : 1\niso                  : 1200\n"), std::string::npos);
+    EXPECT_NE(text.find("SDK Version : ArcSoft HDR denoise v4 stand-in 4.0.0"), std::string::npos);
+}
+
+}  // namespace
