@@ -164,24 +164,29 @@ void hdrAppendDenoiseDump(std::string& out, int iso, const HdrDenoiseParam& d, c
     out += version != nullptr ? version : "";
 }
 
-std::string hdrErrorTextHead(const char* version, const HdrFaceInfo* f, const char* indexLabel) {
+void hdrAppendErrorFaces(std::string& out, const HdrFaceInfo* f, const char* const (&labels)[6]) {
     using DIZDump::printfParams;
+    const int faces = f != nullptr ? (f->nFace < 0 ? 0 : (f->nFace > kHdrMaxFaces ? kHdrMaxFaces : f->nFace)) : 0;
+    for (int i = 0; i < faces; ++i) {
+        const HdrFaceRect& r = f->rcFace[i];
+        printfParams(out, labels[0], &i, 1);
+        printfParams(out, labels[1], &r.left, 1);
+        printfParams(out, labels[2], &r.top, 1);
+        printfParams(out, labels[3], &r.right, 1);
+        printfParams(out, labels[4], &r.bottom, 1);
+        printfParams(out, labels[5], &f->lFaceOrient[i], 1);
+    }
+    hdrLine(out, "========== Face Info End ==========");
+    out += '\n';
+}
+
+std::string hdrErrorTextHead(const char* version, const HdrFaceInfo* f, const char* indexLabel) {
     std::string out = "SDK Version";
     out += version != nullptr ? version : "";
     out += '\n';
     hdrLine(out, "========== Face Info Start ==========");
-    const int faces = f != nullptr ? (f->nFace < 0 ? 0 : (f->nFace > kHdrMaxFaces ? kHdrMaxFaces : f->nFace)) : 0;
-    for (int i = 0; i < faces; ++i) {
-        const HdrFaceRect& r = f->rcFace[i];
-        printfParams(out, indexLabel, &i, 1);
-        printfParams(out, "rcFace.left  ", &r.left, 1);
-        printfParams(out, "rcFace.top   ", &r.top, 1);
-        printfParams(out, "rcFace.right ", &r.right, 1);
-        printfParams(out, "rcFace.bottom", &r.bottom, 1);
-        printfParams(out, "lFaceOrient  ", &f->lFaceOrient[i], 1);
-    }
-    hdrLine(out, "========== Face Info End ==========");
-    out += '\n';
+    const char* const labels[6] = {indexLabel, "rcFace.left  ", "rcFace.top   ", "rcFace.right ", "rcFace.bottom", "lFaceOrient  "};
+    hdrAppendErrorFaces(out, f, labels);
     hdrLine(out, "========== LLHDR Parameters Start ==========");
     hdrLine(out, "========== HDR Parameters Start ==========");
     return out;

@@ -51,6 +51,9 @@ struct HdrDumpView {
 void hdrAppendFaceDump(std::string& out, const HdrFaceInfo* faces);
 void hdrAppendDenoiseDump(std::string& out, int iso, const HdrDenoiseParam& denoise, const char* version);
 std::string hdrErrorTextHead(const char* version, const HdrFaceInfo* faces, const char* indexLabel);
+// The error record's face lines (labels of the index, left, top, right, bottom, orientation) and
+// the face end marker with its empty line.
+void hdrAppendErrorFaces(std::string& out, const HdrFaceInfo* faces, const char* const (&labels)[6]);
 void hdrAppendErrorDenoise(std::string& out, int iso, const HdrDenoiseParam& denoise, bool enableDenoiseLine);
 // A text line (printf format) with its newline.
 void hdrLine(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -17,74 +17,20 @@ namespace android {
 
 namespace {
 
-// The reference frame's metadata and the request's vendor-tag map.
-struct MetaSource {
-    camera_metadata* meta = nullptr;
-    DIZVendorTagMap* tags = nullptr;
-
-    explicit MetaSource(AlgoProcessData* pd) {
-        if (pd == nullptr) return;
-        const int index = pd->metaIndex >= 0 && pd->metaIndex < AlgoProcessData::kMaxBuffers ? pd->metaIndex : 0;
-        meta = pd->logicMeta[index];
-        tags = pd->vendorTagMap;
-    }
-    // The tag's values, or null when absent or holding fewer than minCount values.
-    const void* named(const char* name, size_t minCount = 1, size_t* count = nullptr) const {
-        void* data = nullptr;
-        size_t n = 0;
-        if (meta == nullptr || tags == nullptr || DIZMetadata::getMetadata(meta, tags, name, &data, &n) != 0) return nullptr;
-        if (count != nullptr) *count = n;
-        return n >= minCount ? data : nullptr;
-    }
-    const void* standard(int tag, size_t minCount = 1) const {
-        void* data = nullptr;
-        size_t n = 0;
-        if (meta == nullptr || DIZMetadata::getMetadata(meta, tag, &data, &n) != 0) return nullptr;
-        return n >= minCount ? data : nullptr;
-    }
-};
-
-template <typename T>
-bool readFirst(const MetaSource& src, const char* name, T& out) {
-    const void* p = src.named(name);
-    if (p == nullptr) return false;
-    std::memcpy(&out, p, sizeof(T));
-    return true;
-}
-
 // The platform face block: faces (at most 10), scaled into the frame.
 template <typename Param>
-void readFaces(Param* param, const MetaSource& src) {
+void readFaces(Param* param, const HdrMetaSource& src) {
     const void* block = src.named("com.tavro.PlatformFaceROIInfoDIZ", kPlatformFaceBlockBytes);
     DIZ_LOGI(ALGO_HDR, "getHDRAlgoMetaData %p %lu", block, static_cast<unsigned long>(kPlatformFaceBlockBytes));
     if (block == nullptr) {
         DIZ_LOGE(ALGO_HDR, "com.tavro.PlatformFaceROIInfoDIZ is null");
         return;
     }
-    const auto* b = static_cast<const uint8_t*>(block);
-    int32_t count = 0, spaceW = 0, spaceH = 0;
-    std::memcpy(&count, b + 8, 4);
-    std::memcpy(&spaceW, b + 11740, 4);
-    std::memcpy(&spaceH, b + 11744, 4);
     float scale = 1.0f;
-    if (spaceW != 0 && spaceH != 0) {
-        const float sw = static_cast<float>(param->width) / static_cast<float>(spaceW);
-        const float sh = static_cast<float>(param->height) / static_cast<float>(spaceH);
-        scale = sw > sh ? sw : sh;
-    }
-    DIZ_LOGI(ALGO_HDR, "yuv hdr face_num _%d scale:%.4f", count, static_cast<double>(scale));
-    if (count < 0 || count > kHdrMaxFaces) {
-        DIZ_LOGW(ALGO_HDR, "face count %d out of 0..%d, clamped", count, kHdrMaxFaces);
-        count = count < 0 ? 0 : kHdrMaxFaces;
-    }
-    param->faceNum = count;
-    for (int i = 0; i < count; ++i) {
-        uint32_t rect[4];
-        std::memcpy(rect, b + 11468 + 24 * i, sizeof(rect));
-        for (int k = 0; k < 4; ++k) param->faceRect[i][k] = hdrToUint32(static_cast<float>(rect[k]) * scale);
-        float angle = 0;
-        std::memcpy(&angle, b + 11952 + 4 * i, 4);
-        param->faceAngle[i] = hdrToInt32(angle);
+    int32_t declared = 0;
+    param->faceNum = hdrDecodeFaceBlock(block, param->width, param->height, param->faceRect, param->faceAngle, &scale, &declared);
+    DIZ_LOGI(ALGO_HDR, "yuv hdr face_num _%d scale:%.4f", declared, static_cast<double>(scale));
+    for (int i = 0; i < param->faceNum; ++i) {
         DIZ_LOGI(ALGO_HDR, "getHDRAlgoMetaData faceInfo.resultROI[%d].faceRect.left _%d ,top %d width %d height %d", i,
                  param->faceRect[i][0], param->faceRect[i][1], param->faceRect[i][2], param->faceRect[i][3]);
     }
@@ -93,7 +39,7 @@ void readFaces(Param* param, const MetaSource& src) {
 // A float tag with its found and missing lines (the missing line at error or warning level).
 #define HDR_READ_FLOAT(src, name, out, found, missing, warn)            \
     do {                                                               \
-        if (readFirst(src, name, out)) {                               \
+        if (hdrReadFirst(src, name, out)) {                               \
             DIZ_LOGI(ALGO_HDR, found, static_cast<double>(out));       \
         } else if (warn) {                                             \
             DIZ_LOGW(ALGO_HDR, "%s", missing);                         \
@@ -105,7 +51,7 @@ void readFaces(Param* param, const MetaSource& src) {
 // A tag's first value; both lines at info level, under the found and the missing tag.
 #define HDR_READ_I32(src, name, out, found, missing, foundTag, missingTag) \
     do {                                                                   \
-        if (readFirst(src, name, out)) {                                   \
+        if (hdrReadFirst(src, name, out)) {                                   \
             DIZ_LOGI(foundTag, found, out);                                \
         } else {                                                           \
             DIZ_LOGI(missingTag, "%s", missing);                           \
@@ -114,13 +60,13 @@ void readFaces(Param* param, const MetaSource& src) {
 
 // Exposure, lux, scope, sensitivity and boost: the values both versions read alike.
 template <typename Param>
-void readExposure(Param* param, const MetaSource& src, bool warn) {
+void readExposure(Param* param, const HdrMetaSource& src, bool warn) {
     HDR_READ_FLOAT(src, "com.qti.stats_control.aec_3hdr_ratio", param->aec3hdrRatio,
                    "getHDRAlgoMetaData aec_3hdr_ratio __%2.4f", "getHDRAlgoMetaData aec_3hdr_ratio is null", warn);
     HDR_READ_FLOAT(src, "com.tavro.aec.roiAdjustRatio", param->roiAdjustRatio, "getHDRAlgoMetaData roiAdjustRatio __%2.4f",
                    "getHDRAlgoMetaData roiAdjustRatio is null", warn);
     float gain = 0;
-    if (readFirst(src, "com.qti.stats_control.aec_long_gain", gain)) {
+    if (hdrReadFirst(src, "com.qti.stats_control.aec_long_gain", gain)) {
         param->iso = hdrToInt32(gain * 100 + 0.5f);
         DIZ_LOGI(ALGO_HDR, "getHDRAlgoMetaData preview_iso_%d", param->iso);
     } else {
@@ -130,7 +76,7 @@ void readExposure(Param* param, const MetaSource& src, bool warn) {
                    "getHDRAlgoMetaData luxindex is null", false);
 }
 
-void readScopeAndIso(int32_t& hdrScope, int32_t& iso, float& ispDgain, const MetaSource& src, AlgoProcessData* pd) {
+void readScopeAndIso(int32_t& hdrScope, int32_t& iso, float& ispDgain, const HdrMetaSource& src, AlgoProcessData* pd) {
     hdrScope = pd->processDataResult.asdPipelineResult.hdrScope;
     DIZ_LOGI(ALGO_LAO, "hdr.scope %d", hdrScope);
     if (const void* p = src.standard(ANDROID_SENSOR_SENSITIVITY)) {
@@ -152,7 +98,7 @@ void readScopeAndIso(int32_t& hdrScope, int32_t& iso, float& ispDgain, const Met
 }
 
 // Scene labels and confidences: up to n values of each tag.
-void readScene(int32_t* ids, float* levels, int n, const MetaSource& src, bool warn) {
+void readScene(int32_t* ids, float* levels, int n, const HdrMetaSource& src, bool warn) {
     size_t count = 0;
     if (const void* p = src.named("com.tavro.sceneClassifyLabelID", 1, &count)) {
         std::memcpy(ids, p, sizeof(int32_t) * (count < static_cast<size_t>(n) ? count : static_cast<size_t>(n)));
@@ -173,14 +119,10 @@ void readScene(int32_t* ids, float* levels, int n, const MetaSource& src, bool w
     }
 }
 
-void readPositionAndSensor(int32_t& position, char (&sensor)[128], const MetaSource& src, AlgoProcessData* pd) {
-    position = src.named("com.tavro.InputMetadataOpticalZoomDIZ") != nullptr ? pd->dizInputBuff[0].role : pd->logicCameraId;
+void readPositionAndSensor(int32_t& position, char (&sensor)[128], const HdrMetaSource& src, AlgoProcessData* pd) {
+    position = hdrCameraPosition(src, pd);
     DIZ_LOGI(ALGO_HDR, "getHDRAlgoMetaData position:%d", position);
-    size_t count = 0;
-    if (const void* p = src.named("com.tavro.SensorName", 1, &count)) {
-        const size_t n = strnlen(static_cast<const char*>(p), count < sizeof(sensor) - 1 ? count : sizeof(sensor) - 1);
-        std::memcpy(sensor, p, n);
-        sensor[n] = '\0';
+    if (hdrReadText(src, "com.tavro.SensorName", sensor, sizeof(sensor))) {
         DIZ_LOGI(ALGO_HDR, "getHDRAlgoMetaData sensorName: %s", sensor);
     } else {
         DIZ_LOGE(ALGO_HDR, "getHDRAlgoMetaData SensorName is null");
@@ -195,13 +137,88 @@ int readEvList(int32_t* ev, int maxValues, AlgoProcessData* pd) {
 
 }  // namespace
 
+HdrMetaSource::HdrMetaSource(AlgoProcessData* pd) {
+    if (pd == nullptr) return;
+    const int index = pd->metaIndex >= 0 && pd->metaIndex < AlgoProcessData::kMaxBuffers ? pd->metaIndex : 0;
+    meta = pd->logicMeta[index];
+    tags = pd->vendorTagMap;
+}
+
+const void* HdrMetaSource::named(const char* name, size_t minCount, size_t* count) const {
+    void* data = nullptr;
+    size_t n = 0;
+    if (meta == nullptr || tags == nullptr || DIZMetadata::getMetadata(meta, tags, name, &data, &n) != 0) return nullptr;
+    if (count != nullptr) *count = n;
+    return n >= minCount ? data : nullptr;
+}
+
+const void* HdrMetaSource::standard(int tag, size_t minCount) const {
+    void* data = nullptr;
+    size_t n = 0;
+    if (meta == nullptr || DIZMetadata::getMetadata(meta, tag, &data, &n) != 0) return nullptr;
+    return n >= minCount ? data : nullptr;
+}
+
+bool hdrJsonFirstInt(const char* key, const char* sensor, int32_t& out) {
+    const void* value = nullptr;
+    size_t count = 0;
+    DIZJsonParser::getJsonMetadata(key, &value, &count, sensor != nullptr ? sensor : "");
+    if (value == nullptr || count == 0) return false;
+    std::memcpy(&out, value, sizeof(out));
+    return true;
+}
+
+int hdrCameraPosition(const HdrMetaSource& src, AlgoProcessData* pd) {
+    return src.named("com.tavro.InputMetadataOpticalZoomDIZ") != nullptr ? pd->dizInputBuff[0].role : pd->logicCameraId;
+}
+
+bool hdrReadText(const HdrMetaSource& src, const char* tag, char* out, size_t size) {
+    size_t count = 0;
+    const void* p = src.named(tag, 1, &count);
+    if (p == nullptr || size == 0) return false;
+    const size_t n = strnlen(static_cast<const char*>(p), count < size - 1 ? count : size - 1);
+    std::memcpy(out, p, n);
+    out[n] = '\0';
+    return true;
+}
+
+int hdrDecodeFaceBlock(const void* block, int width, int height, uint32_t (*rects)[4], int32_t* angles, float* scale,
+                       int32_t* declared) {
+    const auto* b = static_cast<const uint8_t*>(block);
+    int32_t count = 0, spaceW = 0, spaceH = 0;
+    std::memcpy(&count, b + 8, 4);
+    std::memcpy(&spaceW, b + 11740, 4);
+    std::memcpy(&spaceH, b + 11744, 4);
+    float s = 1.0f;
+    if (spaceW != 0 && spaceH != 0) {
+        const float sw = static_cast<float>(width) / static_cast<float>(spaceW);
+        const float sh = static_cast<float>(height) / static_cast<float>(spaceH);
+        s = sw > sh ? sw : sh;
+    }
+    if (scale != nullptr) *scale = s;
+    if (declared != nullptr) *declared = count;
+    if (count < 0 || count > kHdrMaxFaces) {
+        DIZ_LOGW(ALGO_HDR, "face count %d out of 0..%d, clamped", count, kHdrMaxFaces);
+        count = count < 0 ? 0 : kHdrMaxFaces;
+    }
+    for (int i = 0; i < count; ++i) {
+        uint32_t rect[4];
+        std::memcpy(rect, b + 11468 + 24 * i, sizeof(rect));
+        for (int k = 0; k < 4; ++k) rects[i][k] = hdrToUint32(static_cast<float>(rect[k]) * s);
+        float angle = 0;
+        std::memcpy(&angle, b + 11952 + 4 * i, 4);
+        angles[i] = hdrToInt32(angle);
+    }
+    return count;
+}
+
 void getHDRAlgoMetaDataV1(hdr_param_t* param, void* procData) {
     auto* pd = static_cast<AlgoProcessData*>(procData);
     if (param == nullptr || pd == nullptr) {
         DIZ_LOGE(ALGO_HDR, "getHDRAlgoMetaDataV1: record %p, request %p", static_cast<void*>(param), procData);
         return;
     }
-    const MetaSource src(pd);
+    const HdrMetaSource src(pd);
     const int n = readEvList(param->m_EV, kHdrV1MaxEv, pd);
     const int featureType = pd->pParamsHolder != nullptr ? pd->pParamsHolder->get<int>("capture_feature_type", 0) : 0;
     if (n == 3 && featureType == 30 && param->m_EV[2] == 0) {
@@ -217,7 +234,7 @@ void getHDRAlgoMetaDataV1(hdr_param_t* param, void* procData) {
 
     readFaces(param, src);
     readExposure(param, src, false);
-    if (readFirst(src, "com.tavro.aec.faceLumaRatio", param->faceLumaRatio)) {
+    if (hdrReadFirst(src, "com.tavro.aec.faceLumaRatio", param->faceLumaRatio)) {
         DIZ_LOGI(ALGO_HDR, "getHDRAlgoMetaData faceLumaRatio %f", static_cast<double>(param->faceLumaRatio));
     } else {
         DIZ_LOGI(ALGO_HDR, "getHDRAlgoMetaData faceLumaRatio is null");
@@ -256,7 +273,7 @@ void getHDRAlgoMetaDataV2(hdr_param_v2_t* param, void* procData) {
         DIZ_LOGE(ALGO_HDR, "getHDRAlgoMetaDataV2: record %p, request %p", static_cast<void*>(param), procData);
         return;
     }
-    const MetaSource src(pd);
+    const HdrMetaSource src(pd);
     readFaces(param, src);
     readExposure(param, src, true);
     readScopeAndIso(param->hdrScope, param->iso, param->ispDgain, src, pd);
@@ -281,12 +298,7 @@ void getHDRAlgoMetaDataV2(hdr_param_v2_t* param, void* procData) {
 
 void hdrset2IPEenable_v2(hdr_param_v2_t* param, AlgoProcessData* pd) {
     if (param == nullptr || pd == nullptr) return;
-    const void* value = nullptr;
-    size_t count = 0;
-    DIZJsonParser::getJsonMetadata("ENABLE_HDR_2IPE", &value, &count, param->sensorName);
-    if (value != nullptr && count != 0) {
-        std::memcpy(&pd->need2IPE, value, sizeof(pd->need2IPE));
-    } else {
+    if (!hdrJsonFirstInt("ENABLE_HDR_2IPE", param->sensorName, pd->need2IPE)) {
         DIZ_LOGI(ALGO_HDR, "ENABLE_HDR_2IPE not find, hdr+2ipe is disabled");
     }
     DIZ_LOGI(ALGO_LAO, "2IPEhdrEn:%d capMode=%d logicCameraId=%d", pd->need2IPE, static_cast<int>(pd->capMode),

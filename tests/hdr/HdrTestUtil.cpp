@@ -44,9 +44,7 @@ Meta Meta::typical() {
     return m;
 }
 
-namespace {
-
-camera_metadata* buildMeta(const Meta& m) {
+camera_metadata* buildMetadata(const Meta& m) {
     camera_metadata* meta = allocate_camera_metadata(32, 32 * 1024);
     auto add = [&](const std::string& name, int type, const void* data, size_t count) {
         const uint32_t tag = android::DIZVendorTags::registerTag(name, type);
@@ -57,18 +55,21 @@ camera_metadata* buildMeta(const Meta& m) {
     for (const auto& e : m.floats) add(e.first, TYPE_FLOAT, e.second.data(), e.second.size());
     for (const auto& e : m.ints) add(e.first, TYPE_INT32, e.second.data(), e.second.size());
     for (const auto& e : m.standard) EXPECT_EQ(add_camera_metadata_entry(meta, e.first, &e.second, 1), 0);
+    for (const auto& e : m.standardFloats)
+        EXPECT_EQ(add_camera_metadata_entry(meta, e.first, e.second.data(), e.second.size()), 0);
+    for (const auto& e : m.standardInt64) EXPECT_EQ(add_camera_metadata_entry(meta, e.first, &e.second, 1), 0);
+    for (const auto& e : m.standardRationals)
+        EXPECT_EQ(add_camera_metadata_entry(meta, e.first, e.second.data(), e.second.size() / 2), 0);
     camera_metadata* copy = android::DIZMetadata::copyMetadata(meta);  // owned by the request's slot
     free_camera_metadata(meta);
     return copy;
 }
 
-android::DIZVendorTagMap& vendorMap() {
+android::DIZVendorTagMap& vendorTagMap() {
     static android::DIZVendorTagMap map;
     android::DIZVendorTags::fillVendorTagMap(map);
     return map;
 }
-
-}  // namespace
 
 Capture::Capture(std::vector<double> evs, int width, int height, const Meta& meta, uint32_t format)
     : pd_(std::make_unique<AlgoProcessData>()), width_(width), height_(height), p010_(format == DIZ_FMT_P010) {
@@ -105,11 +106,11 @@ Capture::Capture(std::vector<double> evs, int width, int height, const Meta& met
         }
         pd.dizInputBuff[i].imageBuffer = buffer;
         pd.dizInputBuff[i].frameId = 10 + static_cast<int64_t>(i);
-        pd.logicMeta[i] = buildMeta(meta);
+        pd.logicMeta[i] = buildMetadata(meta);
         if (i != 0) evText += ", ";
         evText += std::to_string(static_cast<int>(evs[i]));
     }
-    pd.vendorTagMap = &vendorMap();
+    pd.vendorTagMap = &vendorTagMap();
     param("input_ev_list:", evText + "]");
 }
 

@@ -15,6 +15,7 @@
 #include "dizcommon/AlgoProcessData.h"
 
 class StandinRoot;
+struct camera_metadata;
 
 namespace hdrtest {
 
@@ -44,8 +45,16 @@ struct Meta {
     std::vector<std::pair<std::string, std::vector<float>>> floats;    // vendor float tags
     std::vector<std::pair<std::string, std::vector<int32_t>>> ints;    // vendor int32 tags
     std::vector<std::pair<uint32_t, int32_t>> standard;                // standard int32 tags
+    std::vector<std::pair<uint32_t, std::vector<float>>> standardFloats;
+    std::vector<std::pair<uint32_t, int64_t>> standardInt64;
+    std::vector<std::pair<uint32_t, std::vector<int32_t>>> standardRationals;  // numerator, denominator pairs
     static Meta typical();  // sensor name, ISO gain, lux, scene labels
 };
+
+// A frame's metadata (owned by the request slot it is stored in) and the vendor-tag map of the
+// requests.
+camera_metadata* buildMetadata(const Meta& meta);
+android::DIZVendorTagMap& vendorTagMap();
 
 class Capture {
 public:

@@ -8,7 +8,7 @@
 #include "placeholders/all.h"
 
 // A strong definition: replaces the placeholder of the same symbol at link time.
-int android::rawhdrProcess(android::AlgoProcessData*) {
+int android::dvAridoProcess(android::AlgoProcessData*) {
     return 7;
 }
 
@@ -26,24 +26,24 @@ TEST(PlaceholderReplace, StrongDefinitionReplacesItsPlaceholderOnly) {
     std::size_t total = 0;
     const quorvel::placeholders::Entry* table = quorvel::placeholders::entries(&total);
     int replaced = 0;
-    bool rawhdrProcessReplaced = false;
+    bool processReplaced = false;
     for (std::size_t i = 0; i < total; ++i) {
         if (!quorvel::placeholders::isCarried(table[i])) {
             ++replaced;
-            rawhdrProcessReplaced |= std::string(table[i].name) == "android::rawhdrProcess";
+            processReplaced |= std::string(table[i].name) == "android::dvAridoProcess";
         }
     }
-    EXPECT_TRUE(rawhdrProcessReplaced);
+    EXPECT_TRUE(processReplaced);
     EXPECT_EQ(count, static_cast<int>(total) - replaced);
-    EXPECT_FALSE(listed("android::rawhdrProcess"));
+    EXPECT_FALSE(listed("android::dvAridoProcess"));
 
     LogCapture log;
-    EXPECT_EQ(android::rawhdrProcess(nullptr), 7);
+    EXPECT_EQ(android::dvAridoProcess(nullptr), 7);
     EXPECT_TRUE(log.take().empty());
 
     // Its neighbours keep their placeholders.
-    ASSERT_TRUE(listed("android::rawhdrRegister"));
-    EXPECT_EQ(android::rawhdrRegister(nullptr), kPlaceholderStatus);
+    ASSERT_TRUE(listed("android::dvAridoRegister"));
+    EXPECT_EQ(android::dvAridoRegister(nullptr), kPlaceholderStatus);
     EXPECT_EQ(log.take().size(), 1u);
 }
 

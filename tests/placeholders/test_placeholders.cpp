@@ -45,11 +45,11 @@ TEST(Placeholders, EachReturnKindLogsOnceAndFails) {
     };
     const Case cases[] = {
         {"android::picBestProcess", [] { EXPECT_EQ(android::picBestProcess(nullptr), kPlaceholderStatus); }},
-        {"android::rawhdrGetInfoFunc",
+        {"android::dvAridoGetInfoFunc",
          [] {
              android::AlgoInfoData info;
              info.processTimeEstimate = 5;
-             EXPECT_EQ(android::rawhdrGetInfoFunc(&info), kPlaceholderStatus);
+             EXPECT_EQ(android::dvAridoGetInfoFunc(&info), kPlaceholderStatus);
              EXPECT_EQ(info.processTimeEstimate, 5);
          }},
         {"android::ipuWatermarkRegister",

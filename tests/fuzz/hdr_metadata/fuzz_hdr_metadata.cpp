@@ -1,6 +1,7 @@
 // The HDR capture values read from a request: the reference frame's metadata (face block, gains,
 // lux, scene labels, sensor name, ISO and boost, with any counts and values), the exposure list
-// and feature type texts, the metadata index, for both record versions.
+// and feature type texts, the metadata index, for both record versions; the low-light and raw HDR
+// capture values of the same request.
 #include <system/camera_metadata.h>
 #include <system/camera_metadata_tags.h>
 
@@ -17,6 +18,8 @@
 #include "FuzzSupport.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "hdr/VimoHdrMeta.h"
+#include "llhdr/LlhdrMeta.h"
+#include "rawhdr/VimoRawHdrParams.h"
 
 using namespace android;
 
@@ -128,6 +131,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (faces < 0 || faces > 10) std::abort();
     if (strnlen(v1.sensorName, sizeof v1.sensorName) >= sizeof v1.sensorName) std::abort();
     if (std::strcmp(v1.sensorName, v2.sensorName) != 0 || v1.iso != v2.iso) std::abort();
+    // The low-light and raw HDR readers of the same request (the first frame's metadata, and
+    // each frame's for raw HDR), with the colour values raw HDR reads.
+    if (in.flag() && pd->logicMeta[0] == nullptr) pd->logicMeta[0] = DIZMetadata::copyMetadata(pd->logicMeta[slot]);
+    llhdr_param_t ll;
+    ll.width = width;
+    ll.height = height;
+    getLLHDRAlgoMetaDataV2(&ll, pd.get());
+    if (ll.face_data.num_faces < 0 || ll.face_data.num_faces > kLlhdrMaxFaces) std::abort();
+    if (strnlen(ll.sensorName, sizeof ll.sensorName) >= sizeof ll.sensorName) std::abort();
+    DizBufferDesc desc;
+    desc.width = static_cast<uint32_t>(width);
+    desc.height = static_cast<uint32_t>(height);
+    rawhdr_param_t raw;
+    getRawHDRAlgoMetaData(&raw, pd.get(), desc);
+    if (raw.face_num < 0 || raw.face_num > kRawHdrMaxFaces || raw.ccmCount > kRawHdrCcmEntries) std::abort();
+    if (strnlen(raw.sensorName, sizeof raw.sensorName) >= sizeof raw.sensorName) std::abort();
+    VDBayerHDRParameters_s engine{};
+    getrawhdrVDParam(engine, width, height, pd->logicCameraId);
+    if (engine.face_cnt < 0 || engine.face_cnt > kRawHdrMaxFaces) std::abort();
     if (slot >= pd->frameNum) pd->releaseInputBuffer(slot);  // the request frees its frames' slots only
     return 0;
 }

@@ -1,6 +1,6 @@
 // The HDR tuning readers: the per-sensor ISO-zone values (versions 1 and 2, with and without the
 // ".face" section), the lux table, and a noise-calibration pack file of any content chosen for a
-// frame size and ISO.
+// frame size and ISO; the same values as the low-light HDR intensity rows.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include "DIZJsonParser.h"
 #include "FuzzSupport.h"
 #include "hdr/VimoHdrTuning.h"
+#include "llhdr/LlhdrParams.h"
 
 using namespace android;
 
@@ -67,6 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                         : parseJsonParams_v2("diz.params.snapshot.hdr.face", kSensor, &table, count);
         checkRows(table, status, count);
     }
+    // The same values as the low-light intensity rows.
+    if (!tuning.empty()) {
+        DIZJsonParser::setJsonFloats(face ? "diz.params.snapshot.llhdr.face" : "diz.params.snapshot.llhdr", tuning, kSensor);
+    }
+    arcsoft_llhdr_param_t llhdr;
+    int llhdrRows = -1;
+    if (parseJsonParamsLLHDR_v1("diz.params.snapshot.llhdr.face", kSensor, &llhdr, llhdrRows) == 0 &&
+        (llhdrRows < 0 || llhdrRows > kLlhdrTuningRows)) {
+        std::abort();
+    }
+    if (llhdrChooseRow(llhdr, llhdrRows, in.take<int32_t>()) >= kLlhdrTuningRows) std::abort();
     // The lux table: twelve integers, or the default.
     const size_t luxValues = in.byte() % 16;
     std::vector<int32_t> lux;

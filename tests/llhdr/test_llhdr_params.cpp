@@ -1,0 +1,186 @@
+// Low-light HDR: the tuning table from the JSON store and the capture values from the request.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "DIZJsonParser.h"
+#include "HdrTestUtil.h"
+#include "LlhdrTestUtil.h"
+#include "LogMasks.h"
+#include "llhdr/LlhdrMeta.h"
+#include "llhdr/LlhdrParams.h"
+#include "system/camera_metadata_tags.h"
+
+using namespace android;
+using namespace hdrtest;
+using llhdrtest::Logged;
+
+namespace {
+
+constexpr const char* kKey = "diz.params.snapshot.llhdr";
+
+class LlhdrTuning : public ::testing::Test {
+protected:
+    void SetUp() override { DIZJsonParser::clearJsonValues(); }
+    void TearDown() override { DIZJsonParser::clearJsonValues(); }
+    LogMasksOn masks;
+};
+
+TEST_F(LlhdrTuning, RowsOfTheArrayWithinTheTableAndTheValuesRead) {
+    struct Case {
+        const char* name;
+        std::vector<float> values;
+        int rows;
+        std::vector<int32_t> row0, row1;
+    } cases[] = {
+        {"two rows", {2, 3200, 30, 0, 50, 50, 60, 40, 100, 8, 0, 60, 35, 50, 20}, 2, {3200, 30, 0, 50, 50, 60, 40},
+         {100, 8, 0, 60, 35, 50, 20}},
+        {"truncated toward zero", {1, 800.7f, 29.9f, -1.5f, 0, 0, 0, 0}, 1, {800, 29, -1, 0, 0, 0, 0}, {}},
+        {"declared past the values", {12, 3200, 1, 2, 3, 4, 5, 6, 100, 7, 8, 9, 10, 11, 12, 5}, 2, {3200, 1, 2, 3, 4, 5, 6},
+         {100, 7, 8, 9, 10, 11, 12}},
+        {"declared past the table", std::vector<float>(71, 20.0f), 10, {20, 20, 20, 20, 20, 20, 20}, {20, 20, 20, 20, 20, 20, 20}},
+        {"negative count", {-3, 1, 2, 3, 4, 5, 6, 7}, 0, {}, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DIZJsonParser::setJsonFloats(kKey, k.values, kSensor);
+        arcsoft_llhdr_param_t table;
+        int rows = -1;
+        ASSERT_EQ(parseJsonParamsLLHDR_v1(kKey, kSensor, &table, rows), 0);
+        EXPECT_EQ(rows, k.rows);
+        if (!k.row0.empty()) EXPECT_EQ(std::vector<int32_t>(table.rows[0], table.rows[0] + 7), k.row0);
+        if (!k.row1.empty()) EXPECT_EQ(std::vector<int32_t>(table.rows[1], table.rows[1] + 7), k.row1);
+        int rowsV2 = -1;
+        arcsoft_llhdr_param_t tableV2;
+        ASSERT_EQ(parseJsonParamsLLHDR_v2(kKey, kSensor, &tableV2, rowsV2), 0);
+        EXPECT_EQ(rowsV2, k.rows);
+    }
+}
+
+TEST_F(LlhdrTuning, FaceKeyFallsBackToTheKeyWithoutFacesAndAMissingKeyFails) {
+    DIZJsonParser::setJsonFloats(kKey, {1, 0, 1, 2, 3, 4, 5, 6}, kSensor);
+    arcsoft_llhdr_param_t table;
+    int rows = 0;
+    Logged log;
+    EXPECT_EQ(parseJsonParamsLLHDR_v1("diz.params.snapshot.llhdr.face", kSensor, &table, rows), 0);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(table.rows[0][6], 6);
+    EXPECT_TRUE(log.has("get json param diz.params.snapshot.llhdr.face failed, try to get no face params"));
+
+    arcsoft_llhdr_param_t untouched;
+    untouched.rows[0][0] = 99;
+    rows = 42;
+    EXPECT_EQ(parseJsonParamsLLHDR_v1("diz.params.snapshot.bokehllhdr", kSensor, &untouched, rows), -1);
+    EXPECT_EQ(parseJsonParamsLLHDR_v1("diz.params.snapshot.bokehllhdr.face", kSensor, &untouched, rows), -1);
+    EXPECT_EQ(rows, 42);
+    EXPECT_EQ(untouched.rows[0][0], 99);
+    EXPECT_TRUE(log.has("get json param diz.params.snapshot.bokehllhdr failed, use default params"));
+}
+
+TEST_F(LlhdrTuning, RowChoiceByIso) {
+    arcsoft_llhdr_param_t t;
+    t.rows[0][0] = 3200;
+    t.rows[1][0] = 100;
+    struct Case {
+        const arcsoft_llhdr_param_t& table;
+        int rows, iso, row;
+    } cases[] = {
+        {t, 2, 1500, 1}, {t, 2, 50, 0}, {t, 2, 3200, 0}, {t, 0, 5000, 0},
+        {llhdrBuiltInTuning(), 10, 1000, 3},  // the ISO-800 row
+        {llhdrBuiltInTuning(), 10, 200, 5},
+    };
+    for (const Case& k : cases) EXPECT_EQ(llhdrChooseRow(k.table, k.rows, k.iso), k.row) << k.iso;
+}
+
+llhdr_param_t read(Capture& c, bool v2 = false) {
+    llhdr_param_t p;
+    p.width = c.width();
+    p.height = c.height();
+    if (v2) {
+        getLLHDRAlgoMetaDataV2(&p, &c.pd());
+    } else {
+        getLLHDRAlgoMetaData_v1(&p, &c.pd());
+    }
+    return p;
+}
+
+TEST(LlhdrMetadata, IsoGainsScopeLuxAndSensor) {
+    Meta m = Meta::typical();
+    m.floats.push_back({"com.qti.stats_control.drc_gain", {2.5f}});
+    m.ints.push_back({"com.tavro.rawhdr.hdr.scope", {7}});
+    m.bytes[0] = {"com.tavro.SensorName", std::vector<uint8_t>(40, 'S')};  // not terminated: cut to 31
+    Capture c({0, 0, 0, 0, 0}, 64, 48, m);
+    const llhdr_param_t p = read(c);
+    EXPECT_EQ(p.iso, 1200);
+    EXPECT_FLOAT_EQ(p.ispGain, 1.5f);
+    EXPECT_FLOAT_EQ(p.drcGain, 2.5f);
+    EXPECT_EQ(p.hdrScope, 7);
+    EXPECT_FLOAT_EQ(p.luxIndex, 240.0f);
+    EXPECT_EQ(std::string(p.sensorName), std::string(31, 'S'));
+
+    Meta bare;  // no boost, no lux index: the AEC lux instead
+    bare.standard.push_back({ANDROID_SENSOR_SENSITIVITY, 640});
+    bare.floats.push_back({"com.qti.chi.statsaec.AecLux", {55.0f}});
+    Capture d({0, 0, 0, 0, 0}, 64, 48, bare);
+    const llhdr_param_t q = read(d);
+    EXPECT_EQ(q.iso, 640);
+    EXPECT_FLOAT_EQ(q.ispGain, 0.0f);
+    EXPECT_FLOAT_EQ(q.luxIndex, 55.0f);
+}
+
+TEST(LlhdrMetadata, ExposureValuesRelativeToTheFirst) {
+    struct Case {
+        std::vector<double> evs;
+        int32_t origin;
+        std::vector<int32_t> ev;
+    } cases[] = {
+        {{-4, 0, -4, 0, -4}, -4, {0, 4, 0, 4, 0, 4, 4, 4}},
+        {{0, 4, 0, 4, 0}, 0, {0, 4, 0, 4, 0, 0, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        Capture c(k.evs);
+        const llhdr_param_t p = read(c);
+        EXPECT_EQ(p.originEv0Value, k.origin);
+        EXPECT_EQ(std::vector<int32_t>(p.m_EV, p.m_EV + 8), k.ev);
+    }
+}
+
+TEST(LlhdrMetadata, FacesScaledAndBoundedToTen) {
+    struct Case {
+        int spaceW, spaceH;
+        int32_t count;
+        int faces;
+        uint32_t left;
+    } cases[] = {{32, 24, kFacesGiven, 2, 20}, {0, 0, kFacesGiven, 2, 10}, {32, 24, 40, 10, 20}};
+    for (const Case& k : cases) {
+        Meta m = Meta::typical();
+        m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ",
+                           faceBlock({{10, 4, 6, 8, 100.0f}, {1, 1, 2, 2, 300.0f}}, k.spaceW, k.spaceH, k.count)});
+        Capture c({0, 0, 0, 0, 0}, 64, 48, m);
+        const llhdr_param_t p = read(c);
+        EXPECT_EQ(p.face_data.num_faces, k.faces);
+        EXPECT_EQ(p.face_data.faces[0].rect[0], k.left);
+        EXPECT_EQ(p.face_data.faces[1].angle, 300);
+    }
+}
+
+TEST(LlhdrMetadata, SecondIpeSwitchOfTheSecondVersion) {
+    LogMasksOn masks;
+    DIZJsonParser::clearJsonValues();
+    Capture c({0, 0, 0, 0, 0});
+    c.pd().need2IPE = 5;
+    Logged log;
+    read(c, true);
+    EXPECT_EQ(c.pd().need2IPE, 5);  // no key: left as it is
+    EXPECT_TRUE(log.has("ENABLE_LLHDR_2IPE not find, llhdr+2ipe is disabled"));
+    DIZJsonParser::setJsonInts("ENABLE_LLHDR_2IPE", {1}, kSensor);
+    read(c, true);
+    EXPECT_EQ(c.pd().need2IPE, 1);
+    c.pd().need2IPE = 0;
+    read(c, false);  // the first version has no switch
+    EXPECT_EQ(c.pd().need2IPE, 0);
+    DIZJsonParser::clearJsonValues();
+}
+
+}  // namespace

@@ -1,0 +1,467 @@
+// Raw Bayer HDR: the capture record from the frames' metadata, the engine parameters the run
+// sets over the engine's defaults, the parameter dump, and runs on the stand-in engine (the merge
+// delivered in a new first-slot buffer with the crop rectangle, and every failure path).
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "HdrTestUtil.h"
+#include "LlhdrTestUtil.h"
+#include "LogMasks.h"
+#include "dizandroid/PropertyTable.h"
+#include "rawhdr/VimoRawHdr.h"
+#include "rawhdr/VimoRawHdrParams.h"
+#include "standin_root.h"
+#include "standin_rt.h"
+#include "system/camera_metadata_tags.h"
+
+using namespace android;
+using namespace hdrtest;
+using llhdrtest::Logged;
+
+namespace {
+
+constexpr const char* kLib = "libVDBayerHDR";
+constexpr const char* kFile = "libVDBayerHDR.so";
+constexpr int kW = 64, kH = 48;
+constexpr int kWhite = 1023;
+
+// Scene radiance of a cell at EV 0: a ramp across the width, shaded by the RGGB mosaic.
+double scene(int x, int y) {
+    static const double cfa[4] = {1.0, 0.8, 0.8, 0.5};
+    return (4.0 + 1000.0 * x / (kW - 1)) * cfa[(y % 2) * 2 + (x % 2)];
+}
+
+struct Frame {
+    double ev = 0;
+    int64_t exposure = 10000000;  // ns
+    int32_t sensitivity = 100;
+    int32_t boost = -1;  // -1: no tag
+};
+
+// A RAW16 request of 10-bit mosaics, each frame with its own metadata; camera id 0.
+class RawCapture {
+public:
+    explicit RawCapture(const std::vector<Frame>& frames, Meta common = Meta(), uint32_t format = DIZ_FMT_RAW16)
+        : pd_(std::make_unique<AlgoProcessData>()) {
+        AlgoProcessData& pd = *pd_;
+        pd.frameNum = static_cast<int32_t>(frames.size());
+        pd.pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(pd.pParamsHolder, sizeof(DIZParamsHolder), "test", __LINE__));
+        std::string evs = "[";
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const Frame& f = frames[i];
+            void* buffer = nullptr;
+            EXPECT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, format, &buffer, 0x20003, "test", __LINE__), 0);
+            if (format == DIZ_FMT_RAW16) {
+                for (int y = 0; y < kH; ++y) {
+                    auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(buffer, 0, static_cast<uint32_t>(y)));
+                    for (int x = 0; x < kW; ++x) {
+                        const double v = std::round(scene(x, y) * std::pow(2.0, f.ev));
+                        row[x] = static_cast<uint16_t>(v > kWhite ? kWhite : v);
+                    }
+                }
+            }
+            Meta m = common;
+            m.standard.push_back({ANDROID_SENSOR_SENSITIVITY, f.sensitivity});
+            if (f.boost >= 0) m.standard.push_back({ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, f.boost});
+            m.standardInt64.push_back({ANDROID_SENSOR_EXPOSURE_TIME, f.exposure});
+            pd.dizInputBuff[i].imageBuffer = buffer;
+            pd.dizInputBuff[i].frameId = 20 + static_cast<int64_t>(i);
+            pd.logicMeta[i] = buildMetadata(m);
+            evs += (i != 0 ? ", " : "") + std::to_string(static_cast<int>(f.ev));
+        }
+        pd.vendorTagMap = &vendorTagMap();
+        pd.pParamsHolder->setValue("input_ev_list:", evs + "]");
+    }
+    AlgoProcessData& pd() { return *pd_; }
+    std::vector<uint16_t> cells(int slot) const {
+        std::vector<uint16_t> out;
+        for (int y = 0; y < kH; ++y) {
+            const auto* row =
+                reinterpret_cast<const uint16_t*>(DizHostBuffers::planeRow(pd_->dizInputBuff[slot].imageBuffer, 0, static_cast<uint32_t>(y)));
+            out.insert(out.end(), row, row + kW);
+        }
+        return out;
+    }
+
+private:
+    std::unique_ptr<AlgoProcessData> pd_;
+};
+
+int clippedCells(const std::vector<uint16_t>& c) {
+    int n = 0;
+    for (uint16_t v : c) n += v >= kWhite;
+    return n;
+}
+
+// Ratio of the brightest to the darkest scene radiance held in codes 8 .. white - 1.
+double dynamicRange(const std::vector<uint16_t>& c) {
+    double lo = 1e9, hi = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const uint16_t v = c[static_cast<size_t>(y * kW + x)];
+            if (v < 8 || v >= kWhite) continue;
+            lo = std::min(lo, scene(x, y));
+            hi = std::max(hi, scene(x, y));
+        }
+    }
+    return hi > 0 ? hi / lo : 0;
+}
+
+class RawHdrTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizfs::setDeviceRoot(root.root());
+        DIZJsonParser::clearJsonValues();
+        clearJournal(kLib);
+        rawhdrCaptureRecord() = rawhdr_param_t();
+        bayerpattern = 1;
+    }
+    void TearDown() override {
+        rawhdrUnregister(nullptr);
+        DIZJsonParser::clearJsonValues();
+        DIZMemTrace::clearFaults();
+        DizHostBuffers::clearLockFaults();
+        g_PropEnableFlag = false;
+        root.removeControl(kLib);
+        EXPECT_EQ(standin_handle_count(kLib), 0);
+        EXPECT_EQ(std::system(("rm -rf '" + root.root() + "/data/vendor/camera_dump'").c_str()), 0);
+    }
+    static int run(RawCapture& c) {
+        EXPECT_EQ(rawhdrRegister(&c.pd()), 0);
+        const int status = rawhdrProcess(&c.pd());
+        EXPECT_EQ(rawhdrUnregister(&c.pd()), 0);
+        return status;
+    }
+    static void expectUnlocked(RawCapture& c) {
+        for (int i = 0; i < c.pd().frameNum; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0) << i;
+    }
+    LogMasksOn masks;
+    const StandinRoot& root = hdrRoot();
+};
+
+TEST_F(RawHdrTest, TwoExposuresMergeIntoANewFirstBufferWithTheCropRectangle) {
+    RawCapture c({{0, 10000000}, {2, 40000000}});
+    void* old = c.pd().dizInputBuff[0].imageBuffer;
+    const auto shortFrame = c.cells(0), longFrame = c.cells(1);
+    Logged log;
+    EXPECT_EQ(run(c), 0);
+    void* now = c.pd().dizInputBuff[0].imageBuffer;
+    ASSERT_NE(now, old);
+    EXPECT_FALSE(DIZMemTrace::isAllocated(old));
+    const auto fused = c.cells(0);
+    EXPECT_GT(clippedCells(longFrame), 0);
+    EXPECT_LT(clippedCells(fused), clippedCells(longFrame));
+    EXPECT_GT(dynamicRange(fused), dynamicRange(shortFrame));
+    EXPECT_GT(dynamicRange(fused), dynamicRange(longFrame));
+    const rect_info_t& crop = c.pd().cropRect;
+    EXPECT_EQ((std::vector<int>{crop.left, crop.top, crop.right, crop.bottom}), (std::vector<int>{4, 4, 60, 44}));
+    EXPECT_TRUE(log.has("cropRect: <4, 4, 60, 44>"));
+    expectUnlocked(c);
+    EXPECT_EQ(DizHostBuffers::lockCount(now), 0);
+
+    // The values the run sets over the engine's defaults; the frames' gains, exposures and EVs.
+    EXPECT_TRUE(journalHas("params pattern=1 cols=64 rows=48 extraPadCols=16 reserved10=23130 totalFrames=2 "
+                           "impulseNoiseRemoval=0 useFullRGBWarping=1 faceMode=0 localContrastStretching=0 hilightBoost=0 "
+                           "shadowBoost=0 brightening=50 targetBrightness=50 saturationPenalty=20 aeTarget=0 "
+                           "noiseRemoval=15 cropBorders=0 face_cnt=0 processingMode=0",
+                           kLib));
+    EXPECT_TRUE(journalHas("ccm 1.345703 -0.333984 -0.011719 -0.271484 1.306641 -0.035156 0.035156 -0.763672 1.728516", kLib));
+    EXPECT_TRUE(journalHas("frame 0 levels=0x0fff0000 gain=1 exposure=10000000 ev=0", kLib));
+    EXPECT_TRUE(journalHas("frame 1 levels=0x0fff0000 gain=1 exposure=40000000 ev=2", kLib));
+}
+
+TEST_F(RawHdrTest, FrameCountsAddTheFirstTwoFramesAndLockEveryFrame) {
+    struct Case {
+        int frames, added;
+    } cases[] = {{1, 1}, {5, 2}, {7, 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.frames);
+        clearJournal(kLib);
+        std::vector<Frame> frames;
+        for (int i = 0; i < k.frames; ++i) frames.push_back({static_cast<double>(i % 3), 10000000LL << (i % 3), 100 + i, 100});
+        RawCapture c(frames);
+        EXPECT_EQ(run(c), 0);
+        int added = 0;
+        for (const std::string& l : journal(kLib)) added += l.rfind("frame ", 0) == 0;
+        EXPECT_EQ(added, k.added);
+        EXPECT_TRUE(journalHas("totalFrames=" + std::to_string(k.frames) + " ", kLib));
+        for (int i = 0; i < k.frames; ++i) EXPECT_EQ(DizHostBuffers::totalLocks(c.pd().dizInputBuff[i].imageBuffer), 1) << i;
+        expectUnlocked(c);
+        // The per-frame values stay within the record's five frames.
+        const int last = std::min(k.frames, 5) - 1;
+        EXPECT_FLOAT_EQ(rawhdrCaptureRecord().fSensorGain[last], static_cast<float>(100 + last) / 100.0f);
+    }
+}
+
+TEST_F(RawHdrTest, FailuresKeepTheFirstBufferAndUndoEverything) {
+    struct Case {
+        const char* name;
+        const char* control;  // stand-in control file
+        int allocFault, lockFault;
+        int status;
+        bool crop;  // the crop rectangle is written (zeros from a failed engine)
+        const char* line;
+    } cases[] = {
+        {"init fails", R"({"fail_init": -3})", 0, 0, -1, false, "raw_hdr_init failed"},
+        {"frame refused", R"({"status": {"VDBayerHDRAddFrame": 3}})", 0, 0, -1, false, "rawhdr_addframe failed"},
+        {"engine fails", R"({"fail_process": -5})", 0, 0, -5, true, "process done, outputBuffer: "},
+        {"no output buffer", "", 1, 0, -1, false, "output buffer 64x48 cannot be allocated"},
+        {"input lock fails", "", 0, 2, -1, false, "input frame 1 ("},
+        {"output lock fails", "", 0, 3, -1, false, "output buffer 0 ("},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        clearJournal(kLib);
+        if (*k.control != '\0') root.writeControl(kLib, k.control);
+        RawCapture c({{0, 10000000}, {2, 40000000}});
+        c.pd().cropRect.left = 77;
+        void* first = c.pd().dizInputBuff[0].imageBuffer;
+        const auto pixels = c.cells(0);
+        const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        Logged log;
+        ASSERT_EQ(rawhdrRegister(&c.pd()), 0);
+        if (k.allocFault != 0) DIZMemTrace::failNthAllocation(k.allocFault, DIZMemTrace::Kind::HardwareBuff);
+        if (k.lockFault != 0) DizHostBuffers::failNthLock(k.lockFault);
+        EXPECT_EQ(rawhdrProcess(&c.pd()), k.status);
+        DIZMemTrace::clearFaults();
+        DizHostBuffers::clearLockFaults();
+        EXPECT_EQ(rawhdrUnregister(&c.pd()), 0);
+        root.removeControl(kLib);
+        EXPECT_TRUE(log.has(k.line));
+        EXPECT_EQ(c.pd().dizInputBuff[0].imageBuffer, first);
+        EXPECT_EQ(c.cells(0), pixels);
+        EXPECT_EQ(c.pd().cropRect.left, k.crop ? 0 : 77);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers);
+        EXPECT_EQ(standin_handle_count(kLib), 0);
+        expectUnlocked(c);
+    }
+}
+
+TEST_F(RawHdrTest, RefusedRequestsLeaveTheRequestUntouched) {
+    Logged log;
+    EXPECT_EQ(rawhdrProcess(nullptr), -1);
+    EXPECT_TRUE(log.has("rawhdrProcess: param NULL error!"));
+    RawCapture c({{0}, {2}});
+    EXPECT_EQ(rawhdrProcess(&c.pd()), -1);  // never registered
+    EXPECT_TRUE(log.has("rawhdrProcess: library not loaded"));
+    RawCapture yuv({{0}, {2}}, Meta(), DIZ_FMT_NV21);
+    void* first = yuv.pd().dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(run(yuv), -1);
+    EXPECT_TRUE(log.has("rawhdrProcess: input format is not RAW, error!"));
+    EXPECT_EQ(yuv.pd().dizInputBuff[0].imageBuffer, first);
+    EXPECT_EQ(DizHostBuffers::totalLocks(first), 0);
+    EXPECT_FALSE(journalHas("engine #", kLib));
+}
+
+TEST_F(RawHdrTest, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsAgain) {
+    RawCapture c({{0}, {2}});
+    Logged log;
+    {
+        StandinRoot absent;
+        dizfs::setDeviceRoot(absent.root());
+        const std::string lib = absent.lib64(kFile);
+        ::remove(lib.c_str());
+        EXPECT_EQ(rawhdrRegister(&c.pd()), -1);
+        EXPECT_TRUE(log.has("RAW hdr dlopen failed"));
+        EXPECT_TRUE(log.has("raw_hdr_loadlib fail"));
+        EXPECT_EQ(rawhdrProcess(&c.pd()), -1);
+        ASSERT_EQ(0, symlink((std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64/" + kFile).c_str(), lib.c_str()));
+        EXPECT_EQ(rawhdrRegister(&c.pd()), 0);
+        EXPECT_TRUE(log.has("rawhdrRegister verInfo=VDBayerHDR stand-in 2.4.0"));
+        EXPECT_EQ(rawhdrRegister(&c.pd()), 0);  // loaded: nothing reloads
+        EXPECT_EQ(rawhdrUnregister(&c.pd()), 0);
+    }
+    const struct {
+        const char* variant;
+        const char* symbol;
+    } variants[] = {{"rawhdr-noversion", "VDBayerHDRVersion"},   {"rawhdr-nodefaults", "VDBayerHDRGetDefaultParameters"},
+                    {"rawhdr-noinit", "VDBayerHDRInitialize"},   {"rawhdr-noaddframe", "VDBayerHDRAddFrame"},
+                    {"rawhdr-noprocess", "VDBayerHDRProcess"},   {"rawhdr-norelease", "VDBayerHDRRelease"}};
+    for (const auto& v : variants) {
+        StandinRoot variant;
+        dizfs::setDeviceRoot(variant.root());
+        variant.useVariant(v.variant, kFile);
+        EXPECT_EQ(rawhdrRegister(&c.pd()), -1) << v.variant;
+        EXPECT_TRUE(log.has(std::string("raw loadlibrary: find ") + v.symbol + " failed!")) << v.variant;
+        EXPECT_EQ(rawhdrProcess(&c.pd()), -1) << v.variant;
+    }
+    setenv("QUORVEL_DEVICE_ROOT", root.root().c_str(), 1);
+    standin_rt_reset(root.root().c_str());
+    dizfs::setDeviceRoot(root.root());
+}
+
+TEST_F(RawHdrTest, TimeEstimateHalvesOnEveryCall) {
+    AlgoInfoData info;
+    std::vector<int> seen;
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(rawhdrGetInfoFunc(&info), 0);
+        seen.push_back(info.processTimeEstimate);
+        EXPECT_EQ(info.runTimeMemSize, 160);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{235, 117, 58, 29, 14, 7, 3, 1, 0, 0}));
+    EXPECT_EQ(rawhdrGetInfoFunc(nullptr), 0);
+}
+
+TEST_F(RawHdrTest, DumpSwitchSixteenWritesTheParameterText) {
+    const struct {
+        bool allowed;
+        const char* value;
+        bool written;
+    } cases[] = {{true, "16", true}, {true, "15", false}, {false, "16", false}};
+    const std::string folder = root.root() + "/data/vendor/camera_dump/";
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.value);
+        StandinRoot::mkdirs(folder);  // the host's dump folder
+        g_PropEnableFlag = k.allowed;
+        dizandroid::setProperty("vendor.tavro.enable.dump.flag", k.value);
+        Meta m;
+        m.floats.push_back({"com.tavro.rawhdr.isp.luxindex", {321.5f}});
+        RawCapture c({{0, 10000000, 200}, {2, 40000000, 300, 150}}, m);
+        EXPECT_EQ(run(c), 0);
+        std::string text;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string n = e->d_name;
+                if (n.rfind("IMG", 0) == 0 && n.find("_hdr_VD_all_softArgs.txt") != std::string::npos) {
+                    std::ifstream in(folder + n);
+                    text.assign(std::istreambuf_iterator<char>(in), {});
+                }
+            }
+            closedir(d);
+        }
+        EXPECT_EQ(!text.empty(), k.written);
+        if (!k.written) continue;
+        EXPECT_EQ(text.rfind("rawhdr version:VDBayerHDR stand-in 2.4.0RAW HDR Algorithm\ninputFrameNum:2\n", 0), 0u) << text;
+        for (const char* line : {"LuxIndex:321.500000\n", "fISPGain[0]:1.000000\nfISPGain[1]:1.500000\n",
+                                 "fSensorGain[0]:2.000000\nfSensorGain[1]:3.000000\n",
+                                 "fShutter[0]:10000000\nfShutter[1]:40000000\n", "EV[0]:0\nEV[1]:2\n",
+                                 "BlackLevel[3]:0\ni32BrightLevel:4095\n", "extraPadCols:16\nface_cnt:0\nfaceMode:0\n",
+                                 "totalFrames:2\nuseFullRGBWarping:1\nprocessingMode:0\nrows:48\ncols:64\n"}) {
+            EXPECT_NE(text.find(line), std::string::npos) << line;
+        }
+        EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+    }
+    dizandroid::setProperty("vendor.tavro.enable.dump.flag", "");
+}
+
+// The capture record from metadata and tuning.
+TEST_F(RawHdrTest, CaptureRecordDefaultsAndPersistentValues) {
+    DizBufferDesc desc;
+    desc.width = kW;
+    desc.height = kH;
+    rawhdr_param_t& r = rawhdrCaptureRecord();
+    {
+        RawCapture bare({{0}, {2}});  // nothing but the per-frame sensitivity and exposure
+        getRawHDRAlgoMetaData(&r, &bare.pd(), desc);
+        EXPECT_EQ(r.preview_iso, 100);
+        EXPECT_FLOAT_EQ(r.fISPGain[0], 1.0f);
+        EXPECT_FLOAT_EQ(r.fISPGain[1], 1.0f);
+        EXPECT_EQ(bayerpattern, 1);
+        EXPECT_FLOAT_EQ(r.CCMGain[0], 1.40625f);
+        EXPECT_FLOAT_EQ(r.CCMGain[8], 1.648438f);
+        EXPECT_EQ(r.ccmCount, 0);
+    }
+    struct Gain {
+        float gain;
+        int iso;
+    } gains[] = {{2.0f, 200}, {1.235f, 124}, {0.999f, 100}};
+    for (const Gain& g : gains) {
+        Meta m;
+        m.floats.push_back({"com.qti.stats_control.aec_long_gain", {g.gain}});
+        RawCapture c({{0}}, m);
+        getRawHDRAlgoMetaData(&r, &c.pd(), desc);
+        EXPECT_EQ(r.preview_iso, g.iso) << g.gain;
+    }
+    // A nine-entry transform, then a run without one: matrix A, the count stays.
+    Meta withMatrix;
+    std::vector<int32_t> rationals;  // 1/2, 2/2, ... 11/2: more than the matrix holds
+    for (int i = 1; i <= 11; ++i) rationals.insert(rationals.end(), {i, 2});
+    withMatrix.standardRationals.push_back({ANDROID_COLOR_CORRECTION_TRANSFORM, rationals});
+    withMatrix.standardFloats.push_back({ANDROID_COLOR_CORRECTION_GAINS, {2.0f, 1.0f, 1.1f, 1.5f}});
+    withMatrix.ints.push_back({"com.tavro.rawhdr.hdr.scope", {6}});
+    RawCapture m1({{-2}, {0}, {2}}, withMatrix);
+    r.m_EV[3] = 33;
+    r.m_EV[4] = 44;
+    getRawHDRAlgoMetaData(&r, &m1.pd(), desc);
+    EXPECT_EQ(r.ccmCount, 9);  // no more than the matrix holds
+    EXPECT_FLOAT_EQ(r.CCMGain[8], 4.5f);
+    EXPECT_EQ((std::vector<int32_t>(r.m_EV, r.m_EV + 5)), (std::vector<int32_t>{-2, 0, 2, 33, 44}));
+    EXPECT_EQ(r.hdr_scope, 6);
+    VDBayerHDRParameters_s p{};
+    getrawhdrVDParam(p, kW, kH, 0);
+    EXPECT_EQ((std::vector<float>(p.wbGain, p.wbGain + 3)), (std::vector<float>{2.0f, 1.0f, 1.5f}));
+    EXPECT_FLOAT_EQ(p.ccm[0], 0.5f);
+    RawCapture m2({{0}});
+    getRawHDRAlgoMetaData(&r, &m2.pd(), desc);
+    EXPECT_EQ(r.ccmCount, 9);
+    EXPECT_FLOAT_EQ(r.CCMGain[0], 1.40625f);
+    EXPECT_FLOAT_EQ(r.m_fWbGain[3], 1.5f);  // kept from the last run that had it
+
+    DIZJsonParser::setJsonInts("RAWHDR_BAYER_PATTERN", {5});
+    getRawHDRAlgoMetaData(&r, &m2.pd(), desc);
+    EXPECT_EQ(bayerpattern, 5);
+    getrawhdrVDParam(p, kW, kH, 0);
+    EXPECT_EQ(p.pattern, 0);  // only 1, 2 and 3 reach the engine
+}
+
+TEST_F(RawHdrTest, FacesScaledClampedAndRotatedByCamera) {
+    struct Case {
+        const char* name;
+        int refW, refH;
+        int32_t count;
+        int cameraId;
+        int32_t orientation;
+        int faces;
+        std::vector<int32_t> first;  // left, top, right, bottom of face 0
+        int rotation, faceMode, noise;
+    } cases[] = {
+        {"scaled, camera 0", 32, 24, kFacesGiven, 0, 2, 2, {20, 8, 32, 24}, 2, 0, 15},
+        {"unscaled, camera 1", 0, 24, kFacesGiven, 1, 2, 2, {10, 4, 16, 12}, 8, 2, 0},
+        {"clamped past the image", 8, 8, kFacesGiven, 0, 8, 2, {63, 24, 63, 47}, 8, 0, 15},
+        {"eleven faces", 64, 48, 11, 1, 3, 10, {10, 4, 16, 12}, 2, 2, 0},
+        {"no faces, camera 1", 64, 48, 0, 1, 1, 0, {}, 0, 0, 0},
+    };
+    DizBufferDesc desc;
+    desc.width = kW;
+    desc.height = kH;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        rawhdrCaptureRecord() = rawhdr_param_t();
+        std::vector<uint8_t> block = faceBlock({{10, 4, 6, 8, 0}, {50, 40, 30, 30, 0}}, k.refW, k.refH, k.count);
+        std::memcpy(&block[11908], &k.orientation, 4);
+        Meta m;
+        m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", block});
+        RawCapture c({{0}}, m);
+        c.pd().cameraId = k.cameraId;
+        rawhdr_mOpenid = k.cameraId;
+        getRawHDRAlgoMetaData(&rawhdrCaptureRecord(), &c.pd(), desc);
+        VDBayerHDRParameters_s p{};
+        p.noiseRemoval = 15;
+        p.faceMode = 5;
+        getrawhdrVDParam(p, kW, kH, k.cameraId);
+        EXPECT_EQ(p.face_cnt, k.faces);
+        EXPECT_EQ(p.faceMode, k.faceMode);
+        EXPECT_EQ(p.noiseRemoval, k.noise);
+        if (k.faces == 0) continue;
+        EXPECT_EQ((std::vector<int32_t>{p.faces[0].left, p.faces[0].top, p.faces[0].right, p.faces[0].bottom}), k.first);
+        EXPECT_EQ(p.rotation[0], k.rotation);
+        EXPECT_EQ(p.rotation[k.faces - 1], k.rotation);
+    }
+}
+
+}  // namespace
