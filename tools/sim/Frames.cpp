@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <sys/stat.h>
 
 namespace sim {
@@ -66,6 +67,26 @@ uint8_t to8(double v) { return uint8_t(std::lround(clamp01(v) * 255.0)); }
 unsigned to10(double v) { return unsigned(std::lround(clamp01(v) * 1023.0)); }
 
 }  // namespace
+
+void addNoise(Frame* f, double sigma, uint32_t seed) {
+    if (sigma <= 0) return;
+    std::mt19937 gen(seed);
+    const bool wide = f->format == PixelFormat::P010 || f->format == PixelFormat::RAW16;
+    std::normal_distribution<double> noise(0.0, wide ? 4 * sigma : sigma);
+    for (int y = 0; y < f->height; ++y) {
+        uint8_t* row = f->data.data() + size_t(y) * f->stride;
+        for (int x = 0; x < f->width; ++x) {
+            if (!wide) {
+                row[x] = uint8_t(std::clamp<long>(std::lround(row[x] + noise(gen)), 0, 255));
+                continue;
+            }
+            // 10-bit values: RAW16 in the low bits, P010 in the high bits.
+            const int shift = f->format == PixelFormat::P010 ? 6 : 0;
+            const long v = long(get16(row + 2 * x) >> shift);
+            put16(row + 2 * x, unsigned(std::clamp<long>(std::lround(v + noise(gen)), 0, 1023)) << shift);
+        }
+    }
+}
 
 Frame generateFrame(PixelFormat format, int width, int height, double ev, const std::string& pattern) {
     Frame f;

@@ -23,6 +23,9 @@ struct Frame {
 // The synthetic scene with brightness scaled by 2^ev (clamped). Patterns:
 // gradient, checker, bars, flat, noise. RAW16 is an RGGB mosaic of 10-bit values.
 Frame generateFrame(PixelFormat format, int width, int height, double ev, const std::string& pattern);
+// Adds Gaussian noise of sigma (8-bit code values; 10-bit samples get four times as much) to
+// every luma or Bayer sample, clamped, from a generator seeded with seed.
+void addNoise(Frame* frame, double sigma, uint32_t seed);
 
 // Reads a raw frame of the given geometry; throws ScenarioError naming `where`.
 Frame loadRawFrame(const FrameSpec& spec, const std::string& where);

@@ -286,7 +286,7 @@ FrameSpec parseFrame(json_object* v, const std::string& where, const std::string
     if (json_object* g = field(v, "generate")) {
         const std::string gw = sub(where, "generate");
         expectType(g, json_type_object, gw);
-        checkKeys(g, {"format", "width", "height", "ev", "pattern", "faces", "occluders", "bodies"}, gw);
+        checkKeys(g, {"format", "width", "height", "ev", "pattern", "faces", "occluders", "bodies", "noise", "seed"}, gw);
         if (field(v, "format") || field(v, "width") || field(v, "height") || field(v, "stride"))
             fail(where, "geometry of a generated frame goes inside \"generate\"");
         f.source = FrameSpec::Source::Generate;
@@ -297,6 +297,12 @@ FrameSpec parseFrame(json_object* v, const std::string& where, const std::string
             f.ev = getNumber(ev, sub(gw, "ev"));
             if (f.ev < -16 || f.ev > 16) fail(sub(gw, "ev"), "must lie within -16..16");
         }
+        if (json_object* n = field(g, "noise")) {
+            f.noise = getNumber(n, sub(gw, "noise"));
+            if (!(f.noise >= 0 && f.noise <= 255)) fail(sub(gw, "noise"), "must lie within 0..255");
+        }
+        f.seed = kFrameSeedUnset;
+        if (json_object* n = field(g, "seed")) f.seed = uint32_t(getInt(n, sub(gw, "seed"), 0, 0xFFFFFFFFll));
         f.pattern = "gradient";
         if (json_object* p = field(g, "pattern")) {
             f.pattern = getString(p, sub(gw, "pattern"));
@@ -444,7 +450,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
               {"name", "description", "device_root", "properties", "json_params", "params", "capture_mode",
                "enabled_algos",
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
-               "face_info", "preview", "decision"},
+               "face_info", "preview", "decision", "wrapper"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -521,6 +527,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
         s.hasAutoPipeline = true;
     }
     if (json_object* v = field(root, "threads")) s.threads = int(getInt(v, "threads", 1, kMaxThreads));
+    if (json_object* v = field(root, "wrapper")) parseWrapperStep(v, &s.wrapper);
     if (json_object* v = field(root, "decision")) {
         if (s.hasStages || s.hasAutoPipeline) fail("decision", "a request takes one road: \"decision\", \"stages\" or \"auto_pipeline\"");
         parseDecisionRoad(v, &s);

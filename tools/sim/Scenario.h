@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FaceInfoSpec.h"
+#include "WrapperStep.h"
 
 struct json_object;
 
@@ -47,6 +48,8 @@ struct FrameSpec {
     int stride = 0;             // bytes per row; 0 for generated and decoded frames
     double ev = 0.0;
     std::string pattern;        // generated frames
+    double noise = 0.0;         // generated frames: sigma of added Gaussian noise, 8-bit code values
+    uint32_t seed = 0;          // its seed (kFrameSeedUnset: the frame's index)
     FacePatternSpec facePattern;  // pattern "faces"
     std::string path;           // file and jpeg frames, resolved against the scenario folder
     std::vector<MetaEntry> metadata;  // this frame only, after the common entries
@@ -118,11 +121,13 @@ struct Scenario {
     std::shared_ptr<PreviewSpec> preview;
     bool hasDecision = false;  // the decision road, in place of "stages" and "auto_pipeline"
     DecisionSpec decision;
+    WrapperSpec wrapper;  // the "wrapper" section
 };
 
 // Inputs a request holds (24 slots, the last input followed by the output),
 // and limits that keep a frame in memory.
 constexpr int kMaxFrames = 23;
+constexpr uint32_t kFrameSeedUnset = 0xFFFFFFFFu;  // a generated frame's seed: its index
 constexpr int kMaxDimension = 16384;
 constexpr uint64_t kMaxFrameBytes = 512ull << 20;
 

@@ -215,6 +215,7 @@ int run(const Options& opt) {
                 case FrameSpec::Source::Generate:
                     frames.push_back(generateFrame(spec.format, spec.width, spec.height, spec.ev, spec.pattern));
                     if (spec.pattern == "faces") drawFacePattern(spec.facePattern, &frames.back());
+                    addNoise(&frames.back(), spec.noise, spec.seed == kFrameSeedUnset ? uint32_t(i) : spec.seed);
                     break;
                 case FrameSpec::Source::File: frames.push_back(loadRawFrame(spec, where)); break;
                 case FrameSpec::Source::Jpeg: frames.push_back(decodeJpegToNv21(spec.path, where)); break;
@@ -277,6 +278,8 @@ int run(const Options& opt) {
     faceInfo.runSteps(lib, &stepLines);
     for (size_t i = genericSteps; i < stepLines.size(); ++i)
         progress(i - genericSteps + 1, stepLines.size() - genericSteps, "face step " + stepLines[i]);
+    json_object* wrapper = runWrapperStep(lib, s.wrapper, request.record(), &stepLines);
+    if (wrapper) json_object_object_add(report, "wrapper", wrapper);
 
     const PipelineOutcome pipe = runPipeline(lib, s, request.record());
     if (pipe.report) {
@@ -316,7 +319,7 @@ int run(const Options& opt) {
     }
     json_object_object_add(report, "frames", frameList);
     json_object_object_add(report, "outputs", outputs);
-    if (status == kExitOk && pipe.report) {
+    if (status == kExitOk && (pipe.report || wrapper)) {
         if (json_object* result = writeFirstSlotResult(request.record(), opt.outDir, &error)) {
             json_object_object_add(report, "result", result);
         } else {

@@ -1,0 +1,117 @@
+// quorvel-sim's wrapper step on the HDR records: raw Bayer HDR (row 6, no sub-algorithm row) and
+// low-light HDR driven as the host drives a wrapper record, on a device root of the test's own.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim_harness.h"
+
+using namespace simtest;
+
+namespace {
+
+class HdrSim : public Sim {
+protected:
+    fs::path makeRoot() {
+        const fs::path root = dir_ / "root";
+        fs::create_directories(root / "odm/lib64");
+        for (const auto& e : fs::directory_iterator(fs::path(QUORVEL_DEVICE_DIR) / "odm/lib64"))
+            fs::create_symlink(e.path(), root / "odm/lib64" / e.path().filename());
+        return root;
+    }
+    Json runOk(const std::string& text) {
+        writeText(dir_ / "s.json", text);
+        const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
+        EXPECT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+        return report(dir_ / "out");
+    }
+    // 16-bit samples (RAW16) or luma bytes (NV21) of an output file.
+    static std::vector<int> samples(const fs::path& file, bool wide, size_t count) {
+        const std::string bytes = readText(file);
+        std::vector<int> out;
+        for (size_t i = 0; i < count && (wide ? 2 * i + 1 : i) < bytes.size(); ++i) {
+            out.push_back(wide ? (static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8)
+                               : static_cast<uint8_t>(bytes[i]));
+        }
+        return out;
+    }
+};
+
+TEST_F(HdrSim, RawHdrThroughTheWrapperRecordReplacesTheFirstBuffer) {
+    const fs::path root = makeRoot();
+    auto frame = [](int ev, long exposure, int seed) {
+        return R"({"generate": {"format": "RAW16", "width": 320, "height": 240, "ev": )" + std::to_string(ev) +
+               R"(, "noise": 1, "seed": )" + std::to_string(seed) +
+               R"(}, "metadata": [{"tag": "android.sensor.exposureTime", "type": "int64", "values": [)" +
+               std::to_string(exposure) + "]}]}";
+    };
+    const Json r = runOk(R"({"device_root": ")" + root.string() + R"(",
+        "metadata": [{"tag": "android.sensor.sensitivity", "type": "int32", "values": [100]}],
+        "frames": [)" + frame(0, 10000000, 7) + ", " + frame(2, 40000000, 8) + R"(],
+        "params": {"input_ev_list:": "[0, 2]"}, "steps": [], "wrapper": {"algo": "raw_hdr"}})");
+    json_object* w = get(r.get(), "wrapper");
+    ASSERT_NE(w, nullptr);
+    json_object* calls = get(w, "calls");
+    ASSERT_EQ(json_object_array_length(calls), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(num(at(calls, i), "status"), 0) << i;
+    EXPECT_EQ(num(at(calls, 2), "runTimeMemSize"), 160);
+    EXPECT_NE(str(get(w, "slot0_before"), "handle"), str(get(w, "slot0_after"), "handle"));
+    EXPECT_NE(str(get(w, "slot0_before"), "fnv1a"), str(get(w, "slot0_after"), "fnv1a"));
+    EXPECT_EQ(num(get(w, "slot0_after"), "format"), 32);
+    json_object* crop = get(w, "crop_rect");
+    EXPECT_EQ((std::vector<int>{json_object_get_int(at(crop, 0)), json_object_get_int(at(crop, 1)),
+                                json_object_get_int(at(crop, 2)), json_object_get_int(at(crop, 3))}),
+              (std::vector<int>{4, 4, 316, 236}));
+    // Fewer clipped cells than the long frame.
+    const size_t cells = 320 * 240;
+    const auto fused = samples(dir_ / "out/result_00.raw16", true, cells);
+    const auto longFrame = samples(dir_ / "out/output_01.raw16", true, cells);
+    ASSERT_EQ(fused.size(), cells);
+    const auto clipped = [](const std::vector<int>& v) { return std::count_if(v.begin(), v.end(), [](int c) { return c >= 1023; }); };
+    EXPECT_GT(clipped(longFrame), 0);
+    EXPECT_LT(clipped(fused), clipped(longFrame));
+    // The engine parameters the run set over the engine's defaults.
+    const std::string journal = readText(root / "standin/journal/libVDBayerHDR.log");
+    EXPECT_NE(journal.find("brightening=50 targetBrightness=50 saturationPenalty=20 aeTarget=0"), std::string::npos) << journal;
+    EXPECT_NE(journal.find("frame 1 levels=0x0fff0000 gain=1 exposure=40000000 ev=2"), std::string::npos);
+}
+
+TEST_F(HdrSim, LowLightHdrThroughTheWrapperRecordBrightensTheFirstFrameInPlace) {
+    const fs::path root = makeRoot();
+    std::string frames;
+    for (int i = 0; i < 6; ++i) {
+        frames += std::string(i ? ", " : "") + R"({"generate": {"format": "NV21", "width": 320, "height": 240, "ev": -1, "pattern": "flat", "noise": 4, "seed": )" +
+                  std::to_string(100 + i) + "}}";
+    }
+    const Json r = runOk(R"({"device_root": ")" + root.string() + R"(",
+        "metadata": [{"tag": "android.sensor.sensitivity", "type": "int32", "values": [800]},
+                     {"tag": "com.qti.stats_control.drc_gain", "type": "float", "values": [2.0]}],
+        "frames": [)" + frames + R"(], "params": {"input_ev_list:": "[0, 0, 0, 0, 0, 0]"}, "steps": [],
+        "wrapper": {"algo": "lowlight_hdr"}})");
+    json_object* w = get(r.get(), "wrapper");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(num(at(get(w, "calls"), 1), "status"), 0);
+    EXPECT_EQ(str(get(w, "slot0_before"), "handle"), str(get(w, "slot0_after"), "handle"));
+    const size_t pixels = 320 * 240;
+    const auto one = samples(dir_ / "out/output_00.nv21", false, pixels);
+    const auto merged = samples(dir_ / "out/result_00.nv21", false, pixels);
+    ASSERT_EQ(merged.size(), pixels);
+    auto stats = [](const std::vector<int>& v) {
+        double mean = 0, var = 0;
+        for (int x : v) mean += x;
+        mean /= static_cast<double>(v.size());
+        for (int x : v) var += (x - mean) * (x - mean);
+        return std::make_pair(mean, std::sqrt(var / static_cast<double>(v.size())));
+    };
+    const auto [m1, s1] = stats(one);
+    const auto [m6, s6] = stats(merged);
+    EXPECT_NEAR(m6, 2.0 * m1, 2.0);  // the DRC gain; no ISP gain without the boost
+    EXPECT_NEAR(s6, 2.0 * s1 / std::sqrt(6.0), 0.3 * s6);
+    EXPECT_NE(readText(root / "standin/journal/libarcsoft_low_light_hdr.log").find("images=6 "), std::string::npos);
+}
+
+}  // namespace

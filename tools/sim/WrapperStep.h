@@ -1,0 +1,32 @@
+// The wrapper step: one record of the library's algorithm-wrapper table driven as the host drives
+// it (register, process, get-info, unregister) on the scenario's request, with slot 0's buffer
+// before and after and the request's crop rectangle.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct json_object;
+namespace android {
+struct AlgoProcessData;
+}
+
+namespace sim {
+
+class Library;
+
+struct WrapperSpec {
+    bool present = false;
+    int algo = 0;                    // the record's algorithm type
+    std::vector<std::string> calls;  // "register", "process", "get_info", "unregister"
+};
+
+// The scenario's "wrapper" object: {"algo": number or name, "calls": [...]} (calls default to all
+// four, in that order). Throws ScenarioError naming the field.
+void parseWrapperStep(json_object* value, WrapperSpec* spec);
+// Runs the calls on the request; the report's "wrapper" object (null without the section). One
+// line per call goes to *lines.
+json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android::AlgoProcessData* request,
+                            std::vector<std::string>* lines);
+
+}  // namespace sim
