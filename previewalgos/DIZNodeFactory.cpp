@@ -6,6 +6,7 @@
 
 #include "DIZAlgoNode.h"
 #include "DIZInterfaceLog.h"
+#include "asd/APSASDNode.h"
 #include "dummy/DIZDummyNode.h"
 #include "placeholders/subsystem_18.h"
 #include "placeholders/subsystem_37.h"
@@ -98,6 +99,7 @@ bool createByType(int type, DIZNodeCreateInfo* info, DIZAlgoNode** node) {
         case DIZ_NODE_SAT:
         case DIZ_NODE_OFFLINE_IPE: *node = nullptr; return true;
         case DIZ_NODE_RTB: *node = APSRTBNodeInterface::create(info); return true;
+        case DIZ_NODE_ASD: *node = APSASDNode::create(info); return true;
         case DIZ_NODE_EIS:
         case DIZ_NODE_VIDEO_EIS: *node = APSEISNode::create(info); return true;
         case DIZ_NODE_RECTIFY: *node = DIZRectifyNode::create(info); return true;

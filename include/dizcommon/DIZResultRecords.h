@@ -114,29 +114,32 @@ struct ProcessDataResultOld {
     }
 };
 
-// A 28-byte scene group of AiSceneOut: 16 bytes, then 12 bytes.
-struct AiSceneGroupA {
-    int32_t first[4] = {};
-    int32_t second[3] = {};
+// One class output of the scene detection: the scene type and its precision.
+struct AiSceneClass {
+    int32_t cls = 0;
+    float precision = 0.0f;
 };
 
-// A 28-byte scene group of AiSceneOut: 8 bytes, 4 bytes, then 16 bytes.
-struct AiSceneGroupB {
-    int32_t first[2] = {};
-    int32_t second = 0;
-    int32_t third[4] = {};
+// One detection of the scene detection: score, scene type, box (ymin, xmin, ymax, xmax), area.
+struct AiSceneDetection {
+    float score = 0.0f;
+    int32_t cls = 0;
+    float coordinate[4] = {};
+    float area = 0.0f;
 };
 
-// Current scene output: plain data only.
+// Current scene output: plain data only. clsOut[0].cls is the detected scene (the record's
+// fifth word), clsOut[0].precision its confidence.
 struct AiSceneOut {
+    static constexpr int kClassNum = 2;
+    static constexpr int kDetectNum = 10;
+
     int32_t outScene = 0;     // scene chosen for output
-    int32_t reserved4[3] = {};
-    int32_t aiScene = 0;      // detected scene
-    int32_t reserved20[7] = {};
-    AiSceneGroupA groupsA[3];
-    int32_t word132[2] = {};  // one 8-byte word at a 4-byte aligned place
-    AiSceneGroupB groupsB[6];
-    int32_t tail = 0;
+    int32_t clsNum = 0;
+    int32_t detNum = 0;
+    int32_t portraitNum = 0;
+    AiSceneClass clsOut[kClassNum];
+    AiSceneDetection detOut[kDetectNum];
 
     void reset() { *this = AiSceneOut(); }
 };
@@ -257,16 +260,11 @@ DIZ_CHECK_HOST_OFFSET(ProcessDataResultOld, flagGroup, 760);
 DIZ_CHECK_HOST_OFFSET(ProcessDataResultOld, previewResult, 808);
 DIZ_CHECK_HOST_OFFSET(ProcessDataResultOld, params, 888);
 DIZ_CHECK_HOST_SIZE(ProcessDataResultOld, 912);
-DIZ_CHECK_SIZE(AiSceneGroupA, 28);
-DIZ_CHECK_SIZE(AiSceneGroupB, 28);
-DIZ_CHECK_OFFSET(AiSceneOut, aiScene, 16);
-DIZ_CHECK_OFFSET(AiSceneOut, groupsA, 48);
-DIZ_CHECK_OFFSET(AiSceneOut, groupsA[1], 76);
-DIZ_CHECK_OFFSET(AiSceneOut, groupsA[2], 104);
-DIZ_CHECK_OFFSET(AiSceneOut, word132, 132);
-DIZ_CHECK_OFFSET(AiSceneOut, groupsB, 140);
-DIZ_CHECK_OFFSET(AiSceneOut, groupsB[5], 280);
-DIZ_CHECK_OFFSET(AiSceneOut, tail, 308);
+DIZ_CHECK_SIZE(AiSceneDetection, 28);
+DIZ_CHECK_OFFSET(AiSceneOut, clsNum, 4);
+DIZ_CHECK_OFFSET(AiSceneOut, clsOut, 16);
+DIZ_CHECK_OFFSET(AiSceneOut, detOut, 32);
+DIZ_CHECK_OFFSET(AiSceneOut, detOut[9], 284);
 DIZ_CHECK_SIZE(AiSceneOut, 312);
 DIZ_CHECK_OFFSET(ASDPipelineResult, sceneIcon, 8);
 DIZ_CHECK_OFFSET(ASDPipelineResult, sceneOut, 12);

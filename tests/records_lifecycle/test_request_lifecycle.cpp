@@ -366,8 +366,8 @@ TEST(ResultRecords, AssignmentSkipsTheReservedWordsAndCopiesTheRest) {
     src.asdPipelineResult.reserved0 = 12;
     src.previewResult.reserved4 = 13;
     src.asdPipelineResult.sceneIcon = 7;
-    src.asdPipelineResult.sceneOut.aiScene = 5;
-    src.asdPipelineResult.sceneOut.tail = 6;
+    src.asdPipelineResult.sceneOut.clsOut[0].cls = 5;
+    src.asdPipelineResult.sceneOut.detOut[9].area = 6;
     src.asdPipelineResult.hdrScope = 3;
     src.asdPipelineResult.text = "scene text long enough to live on the heap";
     src.asdPipelineResult.params = {{"a", "1"}};
@@ -388,8 +388,8 @@ TEST(ResultRecords, AssignmentSkipsTheReservedWordsAndCopiesTheRest) {
     EXPECT_EQ(dst.asdPipelineResult.reserved0, 22);
     EXPECT_EQ(dst.previewResult.reserved4, 23);
     EXPECT_EQ(dst.asdPipelineResult.sceneIcon, 7);
-    EXPECT_EQ(dst.asdPipelineResult.sceneOut.aiScene, 5);
-    EXPECT_EQ(dst.asdPipelineResult.sceneOut.tail, 6);
+    EXPECT_EQ(dst.asdPipelineResult.sceneOut.clsOut[0].cls, 5);
+    EXPECT_EQ(dst.asdPipelineResult.sceneOut.detOut[9].area, 6);
     EXPECT_EQ(dst.asdPipelineResult.hdrScope, 3);
     EXPECT_EQ(dst.flagGroup.flags[4], 1);
     EXPECT_EQ(dst.flagGroup.values[8], 2);
@@ -409,7 +409,7 @@ TEST(ResultRecords, AssignmentSkipsTheReservedWordsAndCopiesTheRest) {
     dst.reset();
     EXPECT_EQ(dst.previewResult.result, -1);
     EXPECT_EQ(dst.asdPipelineResult.hdrScopeAux, 2);
-    EXPECT_EQ(dst.asdPipelineResult.sceneOut.aiScene, 0);
+    EXPECT_EQ(dst.asdPipelineResult.sceneOut.clsOut[0].cls, 0);
     EXPECT_TRUE(dst.params.empty());
     EXPECT_GE(dst.params.capacity(), 1u);
     EXPECT_EQ(dst.reserved0, 21);

@@ -101,6 +101,16 @@ STANDIN_API double standin_control_double(standin_lib* lib, const char* key, dou
 STANDIN_API int standin_control_string(standin_lib* lib, const char* key, char* buf, size_t len);
 // Deep copy of a value (release with json_object_put), or NULL.
 STANDIN_API struct json_object* standin_control_copy(standin_lib* lib, const char* key);
+// Arrays in the control file (scripted results, one element per call): the length of the array
+// under key (-1 when absent or not an array), and a number or text of element index (the last
+// element when index is past the end). field names a member of an element that is an object;
+// NULL takes the element itself.
+STANDIN_API int standin_control_array_len(standin_lib* lib, const char* key);
+STANDIN_API double standin_control_item_double(standin_lib* lib, const char* key, int index, const char* field,
+                                               double def);
+// Copies the text; returns its length, or -1 when absent.
+STANDIN_API int standin_control_item_string(standin_lib* lib, const char* key, int index, const char* field,
+                                            char* buf, size_t len);
 // Re-reads the control file now (hot libraries otherwise wait up to 100 ms).
 STANDIN_API void standin_control_reload(const char* lib);
 

@@ -521,6 +521,61 @@ json_object* standin_control_copy(standin_lib* lib, const char* key) {
     return copy;
 }
 
+namespace {
+
+// Element index (clamped to the last) of the array under key, then its field; null when absent.
+// Called with lib->m held.
+json_object* controlItem(standin_lib* lib, const char* key, int index, const char* field) {
+    json_object* v = nullptr;
+    if (lib->ctl.root == nullptr || !json_object_object_get_ex(lib->ctl.root, key, &v) ||
+        !json_object_is_type(v, json_type_array))
+        return nullptr;
+    const size_t n = json_object_array_length(v);
+    if (n == 0) return nullptr;
+    const size_t i = index < 0 ? 0 : (static_cast<size_t>(index) < n ? static_cast<size_t>(index) : n - 1);
+    json_object* item = json_object_array_get_idx(v, i);
+    if (field == nullptr) return item;
+    json_object* member = nullptr;
+    if (!json_object_is_type(item, json_type_object) || !json_object_object_get_ex(item, field, &member)) return nullptr;
+    return member;
+}
+
+}  // namespace
+
+int standin_control_array_len(standin_lib* lib, const char* key) {
+    if (lib == nullptr || key == nullptr) return -1;
+    refresh(lib, false);
+    std::lock_guard<std::mutex> lock(lib->m);
+    json_object* v = nullptr;
+    if (lib->ctl.root == nullptr || !json_object_object_get_ex(lib->ctl.root, key, &v) ||
+        !json_object_is_type(v, json_type_array))
+        return -1;
+    return static_cast<int>(json_object_array_length(v));
+}
+
+double standin_control_item_double(standin_lib* lib, const char* key, int index, const char* field, double def) {
+    if (lib == nullptr || key == nullptr) return def;
+    refresh(lib, false);
+    std::lock_guard<std::mutex> lock(lib->m);
+    json_object* v = controlItem(lib, key, index, field);
+    if (v == nullptr || (!json_object_is_type(v, json_type_int) && !json_object_is_type(v, json_type_double) &&
+                         !json_object_is_type(v, json_type_boolean)))
+        return def;
+    return json_object_get_double(v);
+}
+
+int standin_control_item_string(standin_lib* lib, const char* key, int index, const char* field, char* buf,
+                                size_t len) {
+    if (lib == nullptr || key == nullptr) return -1;
+    refresh(lib, false);
+    std::lock_guard<std::mutex> lock(lib->m);
+    json_object* v = controlItem(lib, key, index, field);
+    if (v == nullptr || !json_object_is_type(v, json_type_string)) return -1;
+    const char* text = json_object_get_string(v);
+    if (buf != nullptr && len > 0) snprintf(buf, len, "%s", text);
+    return static_cast<int>(strlen(text));
+}
+
 void standin_control_reload(const char* name) {
     standin_lib* lib = findLib(name);
     if (lib == nullptr) return;

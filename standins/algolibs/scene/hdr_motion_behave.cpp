@@ -1,0 +1,109 @@
+// Behaviour of libHDRDetection.so (HDR scope from the near-white and near-black shares of the
+// central region, over-exposure ratio from luma >= 250) and libTAVROMotionDetection.so (16 x 16
+// blocks whose mean luma moved past a threshold since the previous frame).
+#include <vector>
+
+#include "scene_px.h"
+#include "standin_scene.h"
+
+namespace {
+
+constexpr int kBad = -2;
+
+struct HdrDetector {
+    HDRInitParam init{};
+    HDRFrameDesc frame{};
+    bool haveFrame = false;
+};
+
+struct MotionDetector {
+    MotionInitParam init{};
+    std::vector<uint8_t> previous;
+    std::vector<uint8_t> current;
+    bool haveFrame = false;
+};
+
+}  // namespace
+
+// ---- libHDRDetection.so ----
+
+int behave_HDRDetection_Initialize(HDRInitParam* params, void** handle) {
+    if (params == nullptr || handle == nullptr) return kBad;
+    standin_journal(standin_self(), "init word0=%d generation=%d interval=%d", params->one, params->generationFlag,
+                    params->hdrInterval);
+    return scenepx::makeHandle<HdrDetector>(*params, handle);
+}
+
+int behave_HDRDetection_AddFrame(HDRFrameDesc* desc, void* handle) {
+    HdrDetector* d = scenepx::stateOf<HdrDetector>(handle);
+    if (desc == nullptr || d == nullptr || desc->image == nullptr) return kBad;
+    scenepx::journalFrame("frame", desc->formatCode, desc->width, desc->height, desc->stride[0], desc->scanline,
+                          desc->image, desc->chroma1, desc->chroma2);
+    d->frame = *desc;
+    d->haveFrame = true;
+    return 0;
+}
+
+int behave_HDRDetection_Process(HDRInput* in, HDROutput* out, void* handle) {
+    HdrDetector* d = scenepx::stateOf<HdrDetector>(handle);
+    if (in == nullptr || out == nullptr || d == nullptr || !d->haveFrame) return kBad;
+    if (scenepx::idle()) return 0;
+    const HDRFrameDesc& f = d->frame;
+    const scenepx::Exposure e =
+        scenepx::centreExposure(scenepx::lumaOf(f.formatCode, f.image, f.width, f.height, f.stride[0]));
+    out->scope = scenepx::hdrScope(e);
+    out->overExposureRatio = float(e.over);
+    return 0;
+}
+
+int behave_HDRDetection_Release(void* handle) { return scenepx::freeHandle<HdrDetector>(handle); }
+
+// ---- libTAVROMotionDetection.so ----
+
+int behave_MotionDetection_GetDefaultInitParameters(MotionInitParam* params) {
+    if (params == nullptr) return kBad;
+    *params = MotionInitParam{};
+    params->motionInterval = 1;
+    params->formatCode = 10;
+    params->blockThreshold = 24;
+    return 0;
+}
+
+int behave_MotionDetection_Initialize(MotionInitParam* params, void** handle) {
+    if (params == nullptr || handle == nullptr) return kBad;
+    standin_journal(standin_self(), "init interval=%d fmt=%d", params->motionInterval, params->formatCode);
+    return scenepx::makeHandle<MotionDetector>(*params, handle);
+}
+
+int behave_MotionDetection_GetDefaultProcessParameters(MotionProcessParam* params, void* handle) {
+    (void)handle;
+    if (params == nullptr) return kBad;
+    *params = MotionProcessParam{};
+    params->one = 1;
+    params->factor4 = 2.0f;
+    params->factor24 = 3.0f;
+    return 0;
+}
+
+int behave_MotionDetection_AddFrame(MotionFrameDesc* desc, void* handle) {
+    MotionDetector* d = scenepx::stateOf<MotionDetector>(handle);
+    if (desc == nullptr || d == nullptr || desc->image == nullptr) return kBad;
+    scenepx::journalFrame("frame", desc->formatCode, desc->width, desc->height, desc->stride[0], 0, desc->image,
+                          desc->chroma1, desc->chroma2);
+    if (scenepx::idle()) return 0;
+    d->previous.swap(d->current);
+    d->current =
+        scenepx::blockMeans(scenepx::lumaOf(desc->formatCode, desc->image, desc->width, desc->height, desc->stride[0]));
+    d->haveFrame = true;
+    return 0;
+}
+
+int behave_MotionDetection_Process(MotionProcessParam* params, MotionOutput* out, void* handle) {
+    MotionDetector* d = scenepx::stateOf<MotionDetector>(handle);
+    if (params == nullptr || out == nullptr || d == nullptr) return kBad;
+    const int threshold = int(standin_control_int(standin_self(), "block_threshold", d->init.blockThreshold));
+    out->movingObjects = d->haveFrame ? scenepx::movedBlocks(d->previous, d->current, threshold) : 0;
+    return 0;
+}
+
+int behave_MotionDetection_Release(void* handle) { return scenepx::freeHandle<MotionDetector>(handle); }

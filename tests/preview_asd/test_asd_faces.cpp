@@ -1,0 +1,170 @@
+// The scene node's preview faces and group photos, and the AI scene calls on the preview and
+// sub-view buffers.
+#include "asd_fixture.h"
+
+namespace {
+
+android::PreviewGroupInfo groupOf(int32_t cameraId, int w, int h, int fdW, int fdH,
+                                  const std::vector<std::array<int, 4>>& rects) {
+    android::PreviewGroupInfo g{};
+    g.cameraId = cameraId;
+    g.width = w;
+    g.height = h;
+    g.faces.fdWidth = fdW;
+    g.faces.fdHeight = fdH;
+    g.faces.faceNum = int(rects.size());
+    for (size_t i = 0; i < rects.size(); ++i) {
+        g.faces.faces[i].id = int(i) + 1;
+        g.faces.faces[i].left = rects[i][0];
+        g.faces.faces[i].top = rects[i][1];
+        g.faces.faces[i].width = rects[i][2];
+        g.faces.faces[i].height = rects[i][3];
+    }
+    return g;
+}
+
+TEST_F(AsdFixture, FrontFacesOutsideTheZoomedViewAreDropped) {
+    struct Case {
+        const char* what;
+        int32_t cameraId;
+        const char* zoom;
+        int fdW;
+        std::vector<std::array<int, 4>> rects;
+        std::vector<int> keptIds;
+    } const cases[] = {
+        {"zoom 2.0", 1, "2.0", 1000, {{100, 200, 100, 100}, {240, 200, 20, 100}}, {2}},
+        {"rear camera", 0, "2.0", 1000, {{100, 200, 100, 100}, {240, 200, 20, 100}}, {1, 2}},
+        {"zoom 0 is 1.0", 1, "0", 1000, {{0, 0, 10, 10}, {990, 740, 10, 10}}, {1, 2}},
+        {"no detection size", 1, "2.0", 0, {{1000, 750, 10, 10}}, {1}},
+        {"only the second", 1, "2.0", 1000, {{0, 0, 10, 10}, {250, 190, 20, 20}, {900, 700, 10, 10}}, {2}},
+    };
+    auto f = frame(0, grey);
+    start(*f);
+    for (const Case& c : cases) {
+        f->setParam("zoom_ratio", c.zoom);
+        f->data.cameraId = c.cameraId;
+        android::PreviewGroupInfo g = groupOf(c.cameraId, 4000, 3000, c.fdW, c.fdW * 3 / 4, c.rects);
+        node->groupFaceFilter(&f->data, &g);
+        std::vector<int> ids;
+        for (int i = 0; i < g.faces.faceNum; ++i) ids.push_back(g.faces.faces[i].id);
+        EXPECT_EQ(ids, c.keptIds) << c.what;
+    }
+}
+
+TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.group.photo.enable", "[1, 1]");
+    struct Case {
+        int faces;
+        bool withTag;
+        const char* enable;
+        const char* reason;
+    } const cases[] = {{4, true, "1", "3"}, {3, true, "0", "2"}, {0, false, "0", "4294967295"}};
+    for (const Case& c : cases) {
+        auto f0 = frame(0, grey, 400, 300);
+        f0->data.streamKind = 1;
+        f0->data.cameraId = 1;
+        f0->setParam("is_from_system_camera", "true");
+        start(*f0);
+        run(*f0);
+        EXPECT_TRUE(probe().inited());
+        auto f = frame(1, grey, 400, 300);
+        f->data.streamKind = 1;
+        f->data.cameraId = 1;
+        f->setParam("zoom_ratio", "2.0");
+        if (c.withTag) {
+            // Face-detection space 1000 x 750; the last face lies outside the zoomed view.
+            std::vector<android::FaceROIData> rects;
+            for (int i = 0; i < c.faces - 1; ++i) rects.push_back({uint32_t(i + 1), 0, uint32_t(300 + 100 * i), 300, 50, 50});
+            rects.push_back({9, 0, 10, 10, 20, 20});
+            addFaces(*f, rects, 1000, 750);
+        }
+        f->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.1f, 0.2f, 0.3f});
+        EXPECT_EQ(run(*f).status, 0);
+        EXPECT_EQ(value(*f, "group_photo_enable"), c.enable) << c.faces;
+        EXPECT_EQ(value(*f, "group_photo_reason"), c.reason) << c.faces;
+        EXPECT_FALSE(f->result("asd_scene_value"));  // capture mode 1: group photos only
+        stop();
+    }
+    const auto journal = NodeTestRoot::journal("libTZAlgoCamGroupClassifier");
+    EXPECT_NE(std::find(journal.begin(), journal.end(),
+                        "group camera=1 400x300 faces=3 fd=1000x750 gyro=0.1,0.2,0.3 magnitude=0"),
+              journal.end());
+}
+
+TEST_F(AsdFixture, FaceRecordsAreReadWithinTheirSize) {
+    auto f = frame(0, grey);
+    start(*f);
+    android::GPFaceInfo faces{};
+    std::vector<uint8_t> shortRecord(12000, 1);
+    f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", shortRecord.data(), shortRecord.size());
+    EXPECT_EQ(node->getPreviewFaceInfo(&f->data, faces), -1);
+    android::PlatformFaceROIInfo record;
+    record.ROICount = 50;
+    record.faces[9].id = 10;
+    f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &record, sizeof(record));
+    // Two supplement entries for ten faces: only two are taken.
+    std::vector<android::FaceInfoSupplement> supplement(2);
+    supplement[1].id = 77;
+    supplement[1].yaw = 30;
+    f->setTagBytes(0, "com.tavro.faceInfoSupplement", supplement.data(), sizeof(android::FaceInfoSupplement) * 2);
+    ASSERT_EQ(node->getPreviewFaceInfo(&f->data, faces), 0);
+    EXPECT_EQ(faces.faceNum, 10);
+    EXPECT_EQ(faces.faces[9].id, 10);
+    EXPECT_EQ(faces.faces[1].id, 77);
+    EXPECT_FLOAT_EQ(faces.faces[1].yaw, 30.0f);
+}
+
+TEST_F(AsdFixture, SceneImageDescriptorsByFormat) {
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    for (uint32_t format : {uint32_t(DIZ_FMT_NV21), uint32_t(DIZ_FMT_P010)}) {
+        standin_journal_clear("libaisd");
+        auto f0 = frame(0, grey, 64, 48, format);
+        start(*f0);
+        run(*f0);
+        auto f = frame(1, grey, 64, 48, format);
+        f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{270});
+        run(*f);
+        const auto journal = NodeTestRoot::journal("libaisd");
+        const std::string want = format == DIZ_FMT_NV21
+                                     ? "segcls 64x48 stride=64 scanline=48 orientation=2 handshake=0 macro=0 chroma=+3071/+3072"
+                                     : "segcls2 64x48 stride=64 scanline=48 orientation=2 handshake=0 macro=0 chroma=+6144/+6144";
+        EXPECT_NE(std::find(journal.begin(), journal.end(), want), journal.end()) << format;
+        if (format == DIZ_FMT_P010) EXPECT_NE(std::find(journal.begin(), journal.end(), "segcls mode=2"), journal.end());
+        stop();
+    }
+}
+
+// The full field-of-view library is loaded by the first frame with a sub-view image, once per
+// stream even when it cannot be initialised, and closed at the stream's end.
+TEST_F(AsdFixture, SubViewLibraryOncePerStream) {
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    root->writeControl("libaisd_fullfov", "{\"scenes\": [{\"cls\": 15, \"names\": \"sunset\"}]}");
+    for (bool usable : {true, false}) {
+        if (!usable) root->useVariant("aisd-fullfov-noinit", "libaisd_fullfov.so");
+        standin_journal_clear("libaisd_fullfov");
+        log.take();
+        for (int stream = 0; stream < 2; ++stream) {
+            auto f0 = frame(0, grey);
+            if (stream == 0) start(*f0);
+            run(*f0);
+            for (int i = 1; i <= 3; ++i) {
+                auto f = frame(i, grey);
+                f->addInput(DIZ_FMT_NV21, 32, 24, 18);
+                run(*f);
+                if (usable) EXPECT_EQ(probe().subResult().curr_scnRes.clsOut[0].cls, 15);
+            }
+            EXPECT_EQ(probe().subInited(), usable);
+            driver->stopStream(&f0->data);
+            driver->startStream(&f0->data);
+        }
+        stop();
+        const auto lines = log.take();
+        EXPECT_EQ(NodeLogSwitch::count(lines, "ASD init load ASDlib failed because load library find AISceneInit failed"),
+                  usable ? 0u : 2u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneInit"), usable ? 2u : 0u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneExecSegCls"), usable ? 6u : 0u);
+    }
+    root->restore("libaisd_fullfov.so");
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+// Scene results over frames: the icon's switch thresholds and re-publication, the saved block,
+// the filters of the library versions, the HDR-scene smoothing and overrides, debug output.
+#include <sys/stat.h>
+
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+
+#include "asd_fixture.h"
+
+namespace {
+
+std::string entry(int cls) { return "{\"cls\": " + std::to_string(cls) + "}"; }
+
+// The index of the first frame that published `icon`, -1 when none did.
+int firstWith(const std::vector<int>& icons, int icon) {
+    for (size_t i = 0; i < icons.size(); ++i)
+        if (icons[i] == icon) return int(i);
+    return -1;
+}
+
+TEST_F(AsdFixture, IconSwitchesAtItsThresholdAndIsRepublishedEveryThirtyFrames) {
+    // 8 frames of Portrait, then Bluesky: 7 frames from icon 0, 15 from icon 16.
+    script("[" + repeat(entry(16), 8) + ", " + repeat(entry(2), 60) + "]");
+    const std::vector<int> icons = runIcons(68);
+    EXPECT_EQ(firstWith(icons, 16), 7);
+    EXPECT_EQ(firstWith(icons, 2), 8 + 15);
+    std::vector<int> published;
+    for (size_t i = 0; i < flags.size(); ++i)
+        if (flags[i]) published.push_back(int(i));
+    EXPECT_EQ(published, (std::vector<int>{7, 23, 53}));
+}
+
+TEST_F(AsdFixture, WhileTheIconHoldsTheSavedBlockIsPublished) {
+    script("[" + repeat("{\"cls\": 2, \"precision\": 0.6}", 10) + ", " + entry(15) + "]");
+    runIcons(11);
+    EXPECT_EQ(outs[9].outScene, 2);
+    EXPECT_EQ(outs[10].outScene, 2);  // the icon held, the block is the saved one
+    EXPECT_EQ(outs[10].clsOut[0].cls, 2);
+    EXPECT_FLOAT_EQ(outs[10].clsOut[0].precision, 0.6f);
+}
+
+TEST_F(AsdFixture, IntervalAndImmediateUpdatesChangeTheThreshold) {
+    struct Case {
+        const char* skip;  // "frame_skip_cnt"
+        const char* immediately;
+        int firstTwo;
+    } const cases[] = {{"-1", nullptr, 0}, {"0", "[36]", 1}, {"0", "[2, 3]", 3}, {"1", nullptr, 3}};
+    for (const Case& c : cases) {
+        DIZJsonParser::clearJsonValues();
+        if (c.immediately != nullptr) DIZJsonParser::setJsonValue("com.tavro.asd.scene.update.immediately", c.immediately);
+        script("[" + repeat(entry(2), 10) + "]");
+        auto f0 = frame(0, grey);
+        f0->setParam("frame_skip_cnt", c.skip);
+        start(*f0);
+        EXPECT_EQ(firstWith(runIcons(10), 2), c.firstTwo) << c.skip << " " << (c.immediately ? c.immediately : "");
+        stop();
+    }
+}
+
+TEST_F(AsdFixture, PublishedBlockTakesTheFilteredLibraryResult) {
+    // A scripted result with more detections and classes than the record holds.
+    script("[{\"cls\": 15, \"cls1\": 2, \"cls_num\": 3, \"det\": 4, \"score\": 0.7, \"det_num\": 12, \"portrait_num\": 11}]");
+    runIcons(8);
+    const android::ai_scene_result_t& r = probe().result().curr_scnRes;
+    EXPECT_EQ(r.clsNum, 3);
+    EXPECT_EQ(r.clsOut[1].cls, 2);
+    EXPECT_EQ(r.detNum, 10);
+    EXPECT_EQ(r.portraitNum, 10);
+    EXPECT_EQ(outs[7].outScene, 4);  // this library version takes the detection's type
+    EXPECT_EQ(outs[7].detNum, 10);
+}
+
+TEST_F(AsdFixture, HdrSceneIsSmoothedThenOverridden) {
+    struct Case {
+        const char* what;
+        std::function<void(PreviewTestFrame&)> prepare;
+        int expected;  // curHDRScene of frame 12
+    } const cases[] = {
+        {"smoothed", {}, 0},
+        {"long shot (one raw decision)", [](PreviewTestFrame& f) {
+             f.setTag(0, "com.tavro.longshot.enable", std::vector<int32_t>{1});
+         }, 0},
+        {"low light gain", [](PreviewTestFrame& f) { f.setTag(0, "com.qti.stats_control.aec_short_gain", std::vector<float>{50.0f}); }, 2},
+        {"motion frames",
+         [](PreviewTestFrame& f) { f.setTag(0, "com.tavro.motion_detected_frames", std::vector<int32_t>{13}); }, 2},
+        {"platform says no", [](PreviewTestFrame& f) {
+             f.setTag(0, "com.qti.stats_control.aec_hdr_decision", std::vector<int32_t>{1, 0, 0});
+         }, 2},
+    };
+    for (const Case& c : cases) {
+        auto f0 = frame(0, brightOverDark);
+        start(*f0);
+        run(*f0);
+        std::vector<int> scenes;
+        for (int i = 0; i < 13; ++i) {
+            auto f = frame(1 + i, brightOverDark);
+            if (c.prepare && i == 12) c.prepare(*f);
+            run(*f);
+            scenes.push_back(f->data.processDataResult.asdPipelineResult.hdrScopeAux);
+        }
+        EXPECT_EQ(scenes[9], 2) << c.what;  // nine HDR frames: not yet
+        EXPECT_EQ(scenes[10], 0) << c.what;
+        EXPECT_EQ(scenes[12], c.expected) << c.what;
+        stop();
+    }
+    // Without smoothing the raw decision is published: long shot makes it no HDR scene.
+    DIZJsonParser::setJsonValue("com.tavro.asd.hdrfilter.enable", "0");
+    for (int longShot : {0, 1}) {
+        auto f0 = frame(0, brightOverDark);
+        start(*f0);
+        run(*f0);
+        auto f = frame(1, brightOverDark);
+        f->setTag(0, "com.tavro.longshot.enable", std::vector<int32_t>{longShot});
+        run(*f);
+        EXPECT_EQ(f->data.processDataResult.asdPipelineResult.hdrScopeAux, longShot ? 2 : 0);
+        stop();
+    }
+    // The platform's decision can also switch HDR on at once.
+    auto f0 = frame(0, grey);
+    start(*f0);
+    run(*f0);
+    auto f = frame(1, grey);
+    f->setTag(0, "com.qti.stats_control.aec_hdr_decision", std::vector<int32_t>{1, 1, 0});
+    run(*f);
+    EXPECT_EQ(f->data.processDataResult.asdPipelineResult.hdrScopeAux, 0);
+}
+
+TEST_F(AsdFixture, MoonlikeSceneNeedsASteadyDevice) {
+    auto f = frame(0, grey);
+    start(*f);
+    auto p = probe();
+    struct Case {
+        float sample;
+        int count;
+        int icon, expected;
+    } const cases[] = {{0.05f, 0, 15, 30}, {0.05f, 7, 29, 29}, {0.5f, 3, 15, 15}, {0.05f, 1000001, 12, 30}};
+    for (const Case& c : cases) {
+        std::fill(p.gyroHistory(), p.gyroHistory() + android::APSASDNode::kGyroRing, c.sample);
+        p.gyroCount() = c.count;  // positions before the count wrap within the ring
+        int icon = c.icon;
+        node->keepMoonlikeScene(&icon);
+        EXPECT_EQ(icon, c.expected) << c.sample << " " << c.count;
+    }
+    // One shaky sample within the last fifteen keeps the icon.
+    std::fill(p.gyroHistory(), p.gyroHistory() + android::APSASDNode::kGyroRing, 0.05f);
+    p.gyroHistory()[5] = 0.5f;
+    p.gyroCount() = 10;
+    int icon = 3;
+    node->keepMoonlikeScene(&icon);
+    EXPECT_EQ(icon, 3);
+}
+
+TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
+    struct Case {
+        int bodyCase;  // -1: no tag
+        int objects;   // object count byte (more than ten entries are never read)
+        int expected;
+    } const cases[] = {{10, 0, 100}, {3, 0, 15}, {-1, 0, 15}, {10, 255, 100}};
+    for (const Case& c : cases) {
+        auto f = frame(0, grey);
+        f->setParam("ai_enhancement_preset_asd_enable", "true");
+        if (c.bodyCase >= 0) f->setTag(0, "com.tavro.aec.isbigbacklightcase", std::vector<int32_t>{c.bodyCase});
+        android::CommonMultiObjects objects{};
+        objects.objectNum = uint8_t(c.objects);
+        f->setTagBytes(0, "com.tavro.multiobjects.objectinfo", &objects, sizeof(objects));
+        start(*f);
+        android::ai_scene_result_t in{};
+        in.clsOut[0] = {15, 0.9f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneData(&in, &out, 1.0f, &f->data);
+        EXPECT_EQ(out.clsOut[0].cls, c.expected) << c.bodyCase << " " << c.objects;
+        stop();
+    }
+}
+
+TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
+    struct Case {
+        const char* what;
+        int faces;
+        int iso;
+        float lux;
+        float zoom;
+        int cls0, cls1;
+        int want0, want1;
+    } const cases[] = {
+        {"one face", 1, 100, 300, 1, 2, 0, 16, 16},
+        {"three faces", 3, 100, 300, 1, 2, 0, 17, 17},
+        {"no face, portrait", 0, 100, 300, 1, 16, 17, 0, 0},
+        {"high zoom keeps text", 0, 100, 300, 8, 4, 2, 4, 0},
+        {"grass at high iso", 0, 4000, 300, 1, 8, 0, 0, 0},
+        {"indoor in bright light", 0, 400, 600, 1, 9, 0, 0, 0},
+        {"class 1 moves up", 0, 400, 300, 1, 0, 2, 2, 0},
+        {"backlight in low light", 0, 400, 401, 1, 19, 0, 0, 0},
+    };
+    auto f = frame(0, grey);
+    start(*f);
+    auto p = probe();
+    p.setStatics();
+    for (const Case& c : cases) {
+        p.param().face_num = c.faces;
+        p.param().iso_value = c.iso;
+        p.param().luxIndex = c.lux;
+        p.param().orientation = 90;
+        android::ai_scene_result_t in{};
+        in.clsNum = 2;
+        in.clsOut[0] = {c.cls0, 0.7f};
+        in.clsOut[1] = {c.cls1, 0.6f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneData(&in, &out, c.zoom, &f->data);
+        EXPECT_EQ(out.clsOut[0].cls, c.want0) << c.what;
+        EXPECT_EQ(out.clsOut[1].cls, c.want1) << c.what;
+    }
+}
+
+TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
+    struct Case {
+        int faces;
+        int det;
+        int want;
+    } const cases[] = {{0, 16, 0}, {0, 17, 0}, {1, 0, 16}, {3, 5, 17}, {0, 7, 7}, {1, 7, 16}};
+    auto f = frame(0, grey);
+    start(*f);
+    auto p = probe();
+    p.setStatics();
+    for (const Case& c : cases) {
+        p.param().face_num = c.faces;
+        p.param().orientation = 90;
+        android::ai_scene_result_t in{};
+        in.detNum = 1;
+        in.detOut[0].cls = c.det;
+        in.detOut[0].score = 0.8f;
+        android::ai_scene_result_t out{};
+        node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
+        EXPECT_EQ(out.detOut[0].cls, c.want) << c.faces << " faces, detection " << c.det;
+    }
+}
+
+TEST_F(AsdFixture, HighIsoBacklightIconAndDebugOverrides) {
+    script("[" + repeat(entry(19), 10) + "]");
+    runIcons(9, [](PreviewTestFrame& f) { f.setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{6301}); });
+    EXPECT_EQ(outs[8].outScene, 19);
+    auto f = frame(200, grey);
+    f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
+    f->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{6301});
+    run(*f);
+    EXPECT_EQ(f->data.processDataResult.asdPipelineResult.sceneIcon, 0);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("cam.diz.asd.asdicon", "5");
+    dizandroid::setProperty("cam.diz.asd.clsout", "7");
+    auto g = frame(201, grey);
+    run(*g);
+    EXPECT_EQ(g->data.processDataResult.asdPipelineResult.sceneIcon, 5);
+    EXPECT_EQ(g->data.processDataResult.asdPipelineResult.sceneOut.outScene, 5);
+    EXPECT_EQ(g->data.processDataResult.asdPipelineResult.sceneOut.clsOut[0].cls, 7);
+}
+
+TEST_F(AsdFixture, ClassNamesAndTextProportionKeys) {
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    script("[{\"cls\": 4, \"names\": \"text,sky\", \"text\": 0.25}]");
+    runIcons(8);
+    auto f = frame(300, grey);
+    f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
+    run(*f);
+    EXPECT_EQ(value(*f, "ASD_result_cls_names"), "text,sky");
+    EXPECT_EQ(value(*f, "ASD_scene_text_seg_proportion"), "0.250000");
+}
+
+TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.diz.asd.printInfo", "1");
+    dizandroid::setProperty("vendor.diz.asd.dumpParams", "1");
+    dizandroid::setProperty("cam.diz.asd.show.allscene", "1");
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    script("[{\"cls\": 2, \"precision\": 0.5, \"det\": 4, \"score\": 0.75, \"pure_color\": 8, \"names\": \"sky\"}]");
+    auto f0 = frame(0, brightOverDark);
+    start(*f0);
+    run(*f0);
+    auto f = frame(12, brightOverDark);
+    f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
+    run(*f);
+    EXPECT_EQ(f->data.processDataResult.asdPipelineResult.text,
+              "hdrscope: 100 hdrscene: 1 aiclass: [2, 0] hdrth: 20\nshake: 0, moving_object: 0, drcGain: 0.000000\n"
+              "gyroSqrt: 0.000000\ngyroX: 0.000000, gyroY: 0.000000, gyroZ: 0.000000\naecLux: 0.000000"
+              "\nnon Macro & non Moire scene P_C_Unknown focusDistance: 0.000000 prev orient: 90 exp: 0 iso: 0"
+              "\nclsNum: 0 Bluesky, score: 0.500000 "
+              "\ndetNum: 0cls Text, score: 0.750000 (x, y, xMax, yMax): (0.200000, 0.100000, 0.700000, 0.600000) "
+              "area: 0.250000");
+    // The parameter file of frame 12 in the dump folder.
+    const std::string folder = root->path() + "/data/vendor/camera_dump/params";
+    std::string name;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name).find("_idx_12.txt") != std::string::npos) name = e->d_name;
+        closedir(d);
+    }
+    ASSERT_EQ(name.size(), std::string("IMG20240305070809_idx_12.txt").size()) << name;
+    struct stat st {};
+    ASSERT_EQ(stat((folder + "/" + name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    std::ifstream in(folder + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "Idx: 12\nhdrscope: 100\nshake: 0\nmoving_object: 0\niso: 0\nluxIndex: 0.000000\ndrcGain: 0.000000\n"
+              "faceNum: 0\n");
+    const auto overlay = android::DIZAlgoVisual::extensionVector();
+    ASSERT_EQ(overlay.size(), 2u);
+    EXPECT_EQ(overlay[0].key, "aiScenes");
+    EXPECT_EQ(overlay[0].value, "");  // the class names come with a published icon
+    EXPECT_EQ(overlay[1].key, "textProportion");
+}
+
+}  // namespace

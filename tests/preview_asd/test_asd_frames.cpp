@@ -1,0 +1,351 @@
+// The scene node over frames: first-frame initialisation, HDR and moving bits and their rules,
+// drops, bypass, library failures, a second stream.
+#include "asd_fixture.h"
+
+namespace {
+
+using android::DIZFrameFate;
+
+// A dark frame with a bright square at (x, y).
+PreviewTestFrame::Painter square(int x0, int y0, int size) {
+    return [=](int x, int y) { return uint8_t(x >= x0 && x < x0 + size && y >= y0 && y < y0 + size ? 230 : 40); };
+}
+
+TEST_F(AsdFixture, FirstProcessedFrameOnlyInitialises) {
+    auto f0 = frame(0, brightOverDark);
+    start(*f0);
+    EXPECT_FALSE(probe().inited());
+    EXPECT_EQ(run(*f0).status, 0);
+    EXPECT_TRUE(probe().inited());
+    EXPECT_EQ(probe().generation(), 3);
+    EXPECT_EQ(probe().initMask(), 17);
+    EXPECT_FALSE(f0->result("asd_scene_value"));
+    EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Process"), 0u);
+    auto f1 = frame(1, brightOverDark);
+    EXPECT_EQ(run(*f1).fate, DIZFrameFate::Forwarded);
+    EXPECT_EQ(value(*f1, "asd_scene_value"), "1");
+    EXPECT_EQ(value(*f1, "asd_moving_object"), "0");
+    EXPECT_EQ(value(*f1, "MOTION_STATE"), "0");
+    EXPECT_EQ(value(*f1, "asd_over_exposure_ratio"), "0.500000");
+    EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Process"), 1u);
+    auto f2 = frame(2, grey);
+    run(*f2);
+    EXPECT_EQ(value(*f2, "asd_scene_value"), "0");
+}
+
+// Scope 100 against the sensor's thresholds: the face threshold with a face, 20 for a zero.
+TEST_F(AsdFixture, HdrThresholdsOfTheFramesSensor) {
+    struct Case {
+        float threshold, faceThreshold;
+        int faces;
+        const char* sceneValue;
+        int used;
+    } const cases[] = {
+        {100, 200, 0, "1", 100}, {101, 50, 0, "0", 101}, {20, 101, 1, "0", 101},
+        {20, 100, 1, "1", 100},  {0, 0, 0, "1", 20},
+    };
+    for (const Case& c : cases) {
+        DIZJsonParser::clearJsonValues();
+        sensorRows({"imx766"}, {{c.threshold, c.faceThreshold, 0, 0, 1600, 0.9f, 0.9f, 0, 0, 0, 0, 1.0f}});
+        auto f0 = frame(0, brightOverDark);
+        start(*f0);
+        run(*f0);
+        auto f1 = frame(1, brightOverDark);
+        f1->setText(0, "com.tavro.SensorName", "imx766");
+        if (c.faces > 0) addFaces(*f1, {{1, 0, 10, 10, 8, 8}});
+        run(*f1);
+        EXPECT_EQ(value(*f1, "asd_scene_value"), c.sceneValue) << c.threshold << "/" << c.faceThreshold;
+        EXPECT_EQ(probe().work().hdr_threshold, c.used);
+        stop();
+    }
+}
+
+TEST_F(AsdFixture, HighIsoRowAndFaceLumaCorrection) {
+    // Row: 30/60 below ISO 800, 70/90 above; face-luma limit 0.5 ratio 0.4 (low ISO).
+    sensorRows({"imx766"}, {{30, 60, 70, 90, 800, 0, 0, 0.5f, 0.4f, 0.5f, 0.2f, 2.0f}});
+    struct Case {
+        int iso;
+        float faceLuma;
+        int threshold, faceThreshold;
+    } const cases[] = {{400, 0, 30, 60}, {1600, 0, 70, 90}, {400, 0.25f, 30, 50}, {1600, 0.25f, 70, 85}};
+    for (const Case& c : cases) {
+        auto f0 = frame(0, grey);
+        start(*f0);
+        run(*f0);
+        auto f1 = frame(1, grey);
+        f1->setText(0, "com.tavro.SensorName", "imx766");
+        f1->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{c.iso});
+        f1->setTag(0, "com.tavro.aec.faceLumaRatio", std::vector<float>{c.faceLuma});
+        run(*f1);
+        EXPECT_EQ(probe().table()->vd_hdr_threshold, c.threshold) << c.iso << " " << c.faceLuma;
+        EXPECT_EQ(probe().table()->vd_hdr_threshold_face, c.faceThreshold) << c.iso << " " << c.faceLuma;
+        EXPECT_FLOAT_EQ(probe().table()->asd_focus_distance_threshold, 2.0f);
+        stop();
+    }
+}
+
+// A sensor not listed, or listed past the thirteen rows, takes the defaults.
+TEST_F(AsdFixture, UnlistedSensorsTakeTheDefaults) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 15; ++i) names.push_back("s" + std::to_string(i));
+    sensorRows(names, {{1, 2, 3, 4, 1600, 0, 0, 0, 0, 0, 0, 5.0f}});
+    for (const char* sensor : {"unknown", "s14", "s13"}) {
+        auto f0 = frame(0, grey);
+        start(*f0);
+        run(*f0);
+        auto f1 = frame(1, grey);
+        f1->setText(0, "com.tavro.SensorName", sensor);
+        run(*f1);
+        EXPECT_EQ(probe().table()->vd_hdr_threshold, 20) << sensor;
+        EXPECT_EQ(probe().table()->vd_hdr_threshold_face, 110) << sensor;
+        EXPECT_FLOAT_EQ(probe().table()->asd_focus_distance_threshold, 5.0f) << sensor;
+        stop();
+    }
+}
+
+// The 900 rule on the own motion library: a large square that jumps moves many blocks; the
+// vote keeps the moving bit while two of the last three frames had it.
+TEST_F(AsdFixture, MovingSquareAndTheMovingVote) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.hdr.montion.detect.bypass", "1");  // posture/motion with HDR
+    const auto painters = {square(0, 0, 480), square(640, 400, 480), square(0, 0, 480), square(0, 0, 480),
+                           square(0, 0, 480), square(0, 0, 480)};
+    const char* raw[] = {nullptr, "2", "2", "0", "0", "0"};
+    const bool voted[] = {false, true, true, true, true, false};
+    int i = 0;
+    for (const auto& paint : painters) {
+        auto f = frame(i, paint, 1280, 960);
+        if (i == 0) {
+            start(*f);
+            run(*f);  // initialises only
+        }
+        run(*f);
+        if (raw[i] != nullptr) {
+            EXPECT_EQ(value(*f, "asd_scene_value"), raw[i]) << i;
+            EXPECT_EQ((probe().result().scene & 2) != 0, voted[i]) << i;
+        }
+        if (i == 1) EXPECT_GT(std::stoi(value(*f, "asd_moving_object")), 900);
+        ++i;
+    }
+}
+
+// With the posture generation flag the gyro rule decides the motion state instead.
+TEST_F(AsdFixture, NewLibraryFlagGivesTheMotionState) {
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[1.0, 1.0, 1.0]");
+    auto f0 = frame(0, square(0, 0, 160), 640, 480);
+    start(*f0);
+    run(*f0);
+    auto f1 = frame(1, square(0, 0, 160), 640, 480);
+    run(*f1);
+    auto f2 = frame(2, square(320, 240, 160), 640, 480);
+    f2->setAndroidTag(0, ANDROID_SENSOR_EXPOSURE_TIME, std::vector<int64_t>{30000000});
+    f2->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.01f, -0.02f, 0.01f});
+    run(*f2);
+    EXPECT_GT(std::stoi(value(*f2, "asd_moving_object")), 0);
+    EXPECT_EQ(value(*f2, "MOTION_STATE"), "1");
+    EXPECT_EQ(probe().motionThreshold(), 35);  // low light, steady: base 35, factor switch off
+}
+
+TEST_F(AsdFixture, GyroRuleByExposureAndShake) {
+    struct Case {
+        float t, g;
+        int m;
+        float enable, factor;
+        int threshold, state;
+    } const cases[] = {
+        {0.03f, 0.2f, 51, 0, 1, 50, 1},    // the documented case
+        {0.03f, 0.2f, 50, 0, 1, -1, 0},    // at the limit: no local motion
+        {0.01f, 0.01f, 16, 0, 1, 15, 2},   // daytime, steady
+        {0.06f, 0.6f, 0, 0, 1, -1, 1},     // very dark global motion
+        {0.1f, 0.6f, 0, 0, 1, -1, 0},      // too long for a state
+        {0.03f, 0.2f, 51, 1, 2, -1, 0},    // factor 2 doubles the base
+        {0.04f, 0.4f, 101, 0, 1, 100, 1},  // dark, last column
+    };
+    auto f = frame(0, grey);
+    start(*f);
+    auto p = probe();
+    for (const Case& c : cases) {
+        android::updateAsdFileStatics([&](android::ASDFileStatics& s) {
+            s.movingObjParams[0] = c.enable;
+            for (int i = 1; i < 5; ++i) s.movingObjParams[i] = c.factor;
+        });
+        p.setStatics();
+        p.param().exposureTime = c.t;
+        p.maxGyro() = c.g;
+        p.work().moving_objects = c.m;
+        p.node->getASDProcessUtilData();
+        p.work().moving_objects = c.m;
+        p.runGyroRule();
+        EXPECT_EQ(p.motionThreshold(), c.threshold) << c.t << " " << c.g << " " << c.m;
+        // state stays from the last case unless motion is found
+        if (c.threshold >= 0 || c.g > 0.55f) EXPECT_EQ(p.motionState(), c.state) << c.t << " " << c.g;
+    }
+}
+
+TEST_F(AsdFixture, DroppedAndPassedFrames) {
+    auto f0 = frame(0, grey);
+    start(*f0);
+    run(*f0);
+    probe().lastIcon() = 12;
+    struct Case {
+        const char* what;
+        std::function<void(PreviewTestFrame&)> prepare;
+        int status;
+        DIZFrameFate fate;
+        bool keys;
+    } const cases[] = {
+        {"skip draw", [](PreviewTestFrame& f) { f.setTag(0, "com.tavro.preview.skip.draw.frame", std::vector<int32_t>{1}); },
+         -1024, DIZFrameFate::Dropped, false},
+        {"sub-view only", [](PreviewTestFrame& f) { f.data.inputImages[0].role = 18; }, -1024, DIZFrameFate::Dropped,
+         false},
+        {"super night", [](PreviewTestFrame& f) { f.setParam("is_in_super_night_capture_process", "1"); }, 0,
+         DIZFrameFate::Forwarded, false},
+        {"bypass property",
+         [](PreviewTestFrame&) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.camera.asd.bypass", "1");
+         },
+         0, DIZFrameFate::Forwarded, false},
+        {"no input image", [](PreviewTestFrame& f) { f.data.inputImages.clear(); }, 0, DIZFrameFate::Skipped, false},
+        {"failed lock", [](PreviewTestFrame&) { DizHostBuffers::failNthLock(1); }, 0, DIZFrameFate::Forwarded, false},
+        {"plain", [](PreviewTestFrame&) {}, 0, DIZFrameFate::Forwarded, true},
+    };
+    for (const Case& c : cases) {
+        auto f = frame(1, grey);
+        c.prepare(*f);
+        const size_t errors = DizHostBuffers::errorCount();
+        const auto r = run(*f);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.fate, c.fate) << c.what;
+        EXPECT_EQ(f->result("asd_scene_value"), c.keys) << c.what;
+        EXPECT_EQ(DizHostBuffers::errorCount(), errors) << c.what;
+        if (c.status == -1024 && c.fate == DIZFrameFate::Dropped && std::string(c.what) == "sub-view only")
+            EXPECT_EQ(f->data.processDataResult.asdPipelineResult.sceneIcon, 12);
+        DizHostBuffers::clearLockFaults();
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+    }
+}
+
+// With the zoom and feature rule on, feature types decide which detectors run.
+TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.hdr.montion.detect.bypass", "1");
+    struct Case {
+        const char* feature;
+        size_t hdrCalls, motionCalls;
+        const char* sceneValue;
+    } const cases[] = {{"73", 0, 0, "0"}, {"49", 0, 1, "0"}, {"0", 1, 1, "1"}};
+    for (const Case& c : cases) {
+        auto f0 = frame(0, brightOverDark);
+        start(*f0);
+        run(*f0);
+        for (const char* lib : kLibs) standin_journal_clear(lib);
+        auto f1 = frame(1, brightOverDark);
+        f1->setParam("capture_feature_type", c.feature);
+        f1->setParam("zoom_ratio", "2.0");
+        run(*f1);
+        EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Process"), c.hdrCalls) << c.feature;
+        EXPECT_EQ(NodeTestRoot::countCalls("libTAVROMotionDetection", "MotionDetection_Process"), c.motionCalls)
+            << c.feature;
+        EXPECT_EQ(value(*f1, "asd_scene_value"), c.sceneValue) << c.feature;
+        EXPECT_EQ(value(*f1, "asd_moving_object"), "0");
+        stop();
+    }
+}
+
+// The front camera's first frames are analysed but not published.
+TEST_F(AsdFixture, FrontCameraFirstFramesAreNotPublished) {
+    for (int index : {1, 16, 17}) {
+        auto f0 = frame(0, grey);
+        start(*f0);
+        run(*f0);
+        auto f = frame(index, grey);
+        f->setAndroidTag(-1, ANDROID_LENS_FACING, std::vector<uint8_t>{0});
+        run(*f);
+        EXPECT_TRUE(f->result("asd_scene_value"));
+        EXPECT_EQ(f->result("ASD_result_cls_names"), index > 16) << index;
+        stop();
+    }
+}
+
+TEST_F(AsdFixture, SecondStreamAfterUninit) {
+    for (bool supportUninit : {false, true}) {
+        SCOPED_TRACE(supportUninit);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonValue("com.tavro.asd.uninit.support", supportUninit ? "1" : "0");
+        for (const char* lib : kLibs) standin_journal_clear(lib);
+        auto f0 = frame(0, brightOverDark);
+        start(*f0);
+        for (int stream = 0; stream < 2; ++stream) {
+            if (stream == 1) {
+                driver->stopStream(&f0->data);
+                driver->startStream(&f0->data);
+            }
+            run(*f0);
+            auto f1 = frame(1, brightOverDark);
+            run(*f1);
+            EXPECT_EQ(value(*f1, "asd_scene_value"), "1") << "stream " << stream;
+        }
+        EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Initialize"), 2u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Release"), 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libaisd", "AISceneInit"), supportUninit ? 2u : 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libaisd", "AISceneUnInit"), supportUninit ? 1u : 0u);
+        stop();
+        EXPECT_EQ(NodeTestRoot::countCalls("libaisd", "AISceneUnInit"), supportUninit ? 2u : 1u);
+    }
+}
+
+// A library that does not load, or fails its initialisation: its lines once, frames pass, no
+// detector runs and nothing uninitialised is released.
+TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        std::function<void()> undo;
+        const char* line;
+        const char* lib;
+        const char* neverCalled;
+    } const cases[] = {
+        {"scene library missing", [&] { root->removeLibrary("libaisd.so"); }, [&] { root->restore("libaisd.so"); },
+         "ASD init load ASDlib failed because of dlopen error = ", "libaisd", "AISceneExecute"},
+        {"scene symbol missing", [&] { root->useVariant("aisd-noexecute", "libaisd.so"); },
+         [&] { root->restore("libaisd.so"); }, "ASD init load ASDlib failed because load library find AISceneExecute failed",
+         "libaisd", "AISceneInit"},
+        {"HDR init fails", [&] { root->writeControl("libHDRDetection", "{\"fail_init\": -3}"); },
+         [&] { root->clearControls(); }, "asd init HDRDetectInit failed", "libHDRDetection", "HDRDetection_Release"},
+        {"perception missing", [&] { root->removeLibrary("libai_perception_scene_detect.so"); },
+         [&] { root->restore("libai_perception_scene_detect.so"); }, "load  aiPerceptionLib failed because of dlopen error = ",
+         "libai_perception_scene_detect", "AIPerceptionSceneDetectInit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        for (const char* lib : kLibs) standin_journal_clear(lib);
+        log.take();
+        auto f0 = frame(0, brightOverDark);
+        start(*f0);
+        for (int i = 0; i < 4; ++i) {
+            auto f = frame(i, brightOverDark);
+            EXPECT_EQ(run(*f).fate, DIZFrameFate::Forwarded);
+        }
+        stop();
+        c.undo();
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), c.line), 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls(c.lib, c.neverCalled), 0u);
+    }
+}
+
+TEST_F(AsdFixture, PerceptionKeysWhenAsked) {
+    root->writeControl("libai_perception_scene_detect", "{\"type\": 7, \"score\": 0.75}");
+    auto f0 = frame(0, grey);
+    start(*f0);
+    run(*f0);
+    for (bool asked : {false, true}) {
+        auto f = frame(1, grey);
+        if (asked) f->setParam("ai_perception_detect_enable", "true");
+        run(*f);
+        EXPECT_EQ(value(*f, "AI_perception_type"), asked ? "7" : "(absent)");
+        EXPECT_EQ(value(*f, "AI_perception_score"), asked ? "0.750000" : "(absent)");
+    }
+}
+
+}  // namespace
