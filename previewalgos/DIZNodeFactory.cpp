@@ -8,6 +8,7 @@
 #include "DIZInterfaceLog.h"
 #include "asd/APSASDNode.h"
 #include "dummy/DIZDummyNode.h"
+#include "fad/APSFADNode.h"
 #include "placeholders/subsystem_18.h"
 #include "placeholders/subsystem_37.h"
 #include "placeholders/subsystem_38.h"
@@ -112,6 +113,7 @@ bool createByType(int type, DIZNodeCreateInfo* info, DIZAlgoNode** node) {
         case DIZ_NODE_FB: *node = DIZFaceBeautyNode::create(info); return true;
         case DIZ_NODE_WATERMARK_ON_INPUT:
         case DIZ_NODE_WATERMARK_ON_OUTPUT: *node = DIZWaterMarkNode::create(info); return true;
+        case DIZ_NODE_FAD: *node = APSFADNode::create(info); return true;
         case DIZ_NODE_AICOLOR: *node = APSAIColorNode::create(info); return true;
         case DIZ_NODE_ANTIBANDING:
         case DIZ_NODE_VIDEO_ANTIBANDING: *node = DIZAntibandingNode::create(info); return true;

@@ -10,7 +10,9 @@
 #include "DIZMemTrace.h"
 #include "DIZNodeFactory.h"
 #include "LogCapture.h"
+#include "asd/APSASDNode.h"
 #include "dummy/DIZDummyNode.h"
+#include "fad/APSFADNode.h"
 #include "NodeLogSwitch.h"
 #include "standin_creates.h"
 
@@ -164,6 +166,8 @@ TEST_F(NodeFactory, OwnNamesGiveTheLibrarysNodes) {
         bool (*isClass)(android::DIZAlgoNode*);
     } const cases[] = {
         {"preview_default", [](android::DIZAlgoNode* n) { return dynamic_cast<android::DIZDummyNode*>(n) != nullptr; }},
+        {"preview_asd", [](android::DIZAlgoNode* n) { return dynamic_cast<android::APSASDNode*>(n) != nullptr; }},
+        {"preview_fad", [](android::DIZAlgoNode* n) { return dynamic_cast<android::APSFADNode*>(n) != nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,53 @@
+// Face rectangle conversions and the key-point overlay.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fad/APSFADGeometry.h"
+
+namespace {
+
+using android::DizDimension;
+
+bool same(const APSRECT& a, const APSRECT& b) {
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
+}
+
+TEST(FadGeometry, RectanglesBetweenCurrentAndReference) {
+    const DizDimension any{10, 10};
+    const DizDimension second{2000, 1000};
+    const APSRECT crop{100, 50, 1000, 500};
+    const APSRECT roi{200, 100, 400, 200};
+    EXPECT_TRUE(same(android::ConvertROIFromCurrentToReference(&any, &second, &crop, &roi), {200, 100, 200, 100}));
+    const APSRECT ref{200, 100, 200, 100};
+    EXPECT_TRUE(same(android::ConvertROIFromReferenceToCurrent(&any, &second, &crop, &ref), {200, 100, 400, 200}));
+    EXPECT_TRUE(same(android::ConvertROIFromCurrentToReference(&any, &second, &crop, nullptr), {1, 1, 1, 1}));
+    const APSRECT flat{100, 50, 1000, 0};
+    EXPECT_TRUE(same(android::ConvertROIFromCurrentToReference(&any, &second, &flat, &roi), roi));
+    // A roi starting before the crop: its offset is 0, not a wrapped-around number.
+    const APSRECT before{50, 10, 100, 100};
+    EXPECT_TRUE(same(android::ConvertROIFromReferenceToCurrent(&any, &second, &crop, &before), {0, 0, 200, 200}));
+}
+
+TEST(FadGeometry, KeyPointPlusSignsStayInsideThePlane) {
+    std::vector<uint8_t> luma(8 * 6, 0);
+    android::CVFaceROIInformation roi{};
+    roi.landmarks[0].x[0] = 0;
+    roi.landmarks[0].y[0] = 2;
+    for (int k = 1; k < 137; ++k) {
+        roi.landmarks[0].x[k] = 100;  // outside: skipped
+        roi.landmarks[0].y[k] = 100;
+    }
+    int32_t colour = 0x1FF;
+    android::fadDrawKeyPoints(luma.data(), 8, 6, &roi, 1, &colour);
+    EXPECT_EQ(luma[2 * 8 + 0], 0xFF);
+    EXPECT_EQ(luma[2 * 8 + 2], 0xFF);
+    EXPECT_EQ(luma[1 * 8 + 7], 0xFF);  // x - 1 of row 2 is the end of row 1
+    EXPECT_EQ(luma[4 * 8 + 0], 0xFF);
+    int marked = 0;
+    for (uint8_t v : luma) marked += v != 0;
+    EXPECT_EQ(marked, 9);
+    android::fadDrawKeyPoints(luma.data(), 8, 6, nullptr, 1, &colour);
+}
+
+}  // namespace

@@ -1,0 +1,321 @@
+// The face attribute node as the host and the face beauty node drive it: the published record
+// equals one built from the drawn faces, a configured number of frames late; ages and genders
+// after the attribute pass; the front camera's lip colour; a bounded queue; failures.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "DIZAlgoPipeline.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZNodeDriver.h"
+#include "DIZNodeFactory.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
+#include "NodeTestRoot.h"
+#include "PreviewTestFrame.h"
+#include "dizandroid/PropertyTable.h"
+#include "fad/APSFADNode.h"
+
+namespace {
+
+using android::face_data_app_new_t;
+
+struct Square {
+    int x, y, size;
+};
+
+constexpr uint32_t kW = 128;
+constexpr uint32_t kH = 64;
+
+// The face SDK stand-in's outline: 137 points clockwise from the top left corner.
+void outline(const Square& s, face_data_app_new_t::Points& p) {
+    const float w = float(s.size - 1);
+    const float h = float(s.size - 1);
+    const float perimeter = 2.0f * (w + h);
+    for (int k = 0; k < 137; ++k) {
+        float d = perimeter * float(k) / 137.0f;
+        float x = float(s.x);
+        float y = float(s.y);
+        if (d < w) {
+            x += d;
+        } else if ((d -= w) < h) {
+            x += w;
+            y += d;
+        } else if ((d -= h) < w) {
+            x += w - d;
+            y += h;
+        } else {
+            y += h - (d - w);
+        }
+        p.x[k] = int32_t(x);
+        p.y[k] = int32_t(y);
+    }
+}
+
+class FadNode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = &NodeTestRoot::get();
+        root->clearControls();
+        before = DIZMemTrace::outstanding().count;
+        DIZJsonParser::clearJsonValues();
+        dizandroid::clearProperties();
+        standin_journal_clear("libcvface_api");
+    }
+    void TearDown() override {
+        stop();
+        root->clearControls();
+        DIZJsonParser::clearJsonValues();
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    }
+    std::unique_ptr<PreviewTestFrame> frame(int index, const std::vector<Square>& faces, int32_t cameraId = 0) {
+        auto f = std::make_unique<PreviewTestFrame>(index);
+        f->data.cameraId = cameraId;
+        f->addInput(DIZ_FMT_NV21, kW, kH, 0, [&faces](int x, int y) {
+            for (const Square& s : faces)
+                if (x >= s.x && x < s.x + s.size && y >= s.y && y < s.y + s.size) return uint8_t(220);
+            return uint8_t(30);
+        });
+        f->addOutput(DIZ_FMT_NV21, kW, kH);
+        f->setTag(0, "com.tavro.facebeauty.level", std::vector<int32_t>{3});
+        f->setTag(0, "com.tavro.pf.colortemperature", std::vector<int32_t>{5000});
+        f->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{400});
+        f->setAndroidTag(0, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, std::vector<int32_t>{150});
+        return f;
+    }
+    void start(PreviewTestFrame& f) {
+        node = createNode("preview_fad", &pipeline, &f.data);
+        ASSERT_NE(node, nullptr);
+        driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
+        driver->startStream(&f.data);
+    }
+    // Runs frames until the engine is ready (the init thread's work), at most a second.
+    void waitReady(PreviewTestFrame& f) {
+        for (int i = 0; i < 200 && !node->getEnable(&f.data); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(node->getEnable(&f.data));
+        driver->runFrame(&f.data);  // the first accepted frame after doInit is refused
+    }
+    void stop() {
+        if (node == nullptr) return;
+        android::AlgoPreviewProcessData empty;
+        driver->stopStream(&empty);
+        driver.reset();
+        android::releaseAlgoNode(node);
+        node = nullptr;
+    }
+    // What the face beauty node reads after fillFaceData: the tag's record, or false.
+    static bool published(PreviewTestFrame& f, face_data_app_new_t* out) {
+        void* data = nullptr;
+        size_t count = 0;
+        if (android::DIZMetadata::getMetadata(f.data.inputImages[0].metadata, f.tags(), "com.tavro.fb.face.info", &data,
+                                              &count) != 0 ||
+            count != 1717)
+            return false;
+        std::memcpy(out, data, sizeof(*out));
+        return true;
+    }
+
+    NodeTestRoot* root = nullptr;
+    size_t before = 0;
+    android::DIZAlgoPipeline pipeline;
+    android::DIZAlgoNode* node = nullptr;
+    std::unique_ptr<android::DIZNodeDriver> driver;
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+};
+
+TEST_F(FadNode, PublishedRecordMatchesTheDrawnFacesCachedNumFramesLate) {
+    root->writeControl("libcvface_api", "{\"faces\": [{\"yaw\": 10.5, \"pitch\": -3.25, \"roll\": 2.0}]}");
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.fad", "3");
+    dizandroid::setProperty("vendor.tavro.camera.attri.enable", "0");
+    g_PropEnableFlag = true;  // no attribute thread: ages stay 0 here
+    const std::vector<Square> faces = {{16, 16, 24}, {64, 20, 20}};
+    auto f0 = frame(0, faces);
+    start(*f0);
+    EXPECT_EQ(android::APSFADNode::cachedNum(), 3);
+    waitReady(*f0);
+    face_data_app_new_t expected{};
+    expected.versionId = 6;
+    expected.face_num = 2;
+    expected.fixedWord = -1;
+    expected.points_count = 137;
+    outline(faces[0], expected.ffd_data[0]);
+    outline(faces[1], expected.ffd_data[1]);
+    expected.yaw[0] = 10500;
+    expected.pitch[0] = -3250;
+    expected.roll[0] = 2000;
+    expected.yaw[1] = 10500;  // the script repeats its last entry
+    expected.pitch[1] = -3250;
+    expected.roll[1] = 2000;
+    expected.iso = 600;
+    int firstPublished = -1;
+    for (int i = 1; i <= 10; ++i) {
+        auto f = frame(i, faces);
+        f->setTag(0, "com.tavro.pf.colortemperature", std::vector<int32_t>{5000 + i});  // marks the frame
+        const auto r = driver->runFrame(&f->data);
+        EXPECT_EQ(r.fate, android::DIZFrameFate::Delivered) << i;
+        const int answer = android::APSFADNode::fillFaceData(&f->data);
+        face_data_app_new_t got{};
+        if (!published(*f, &got)) {
+            EXPECT_EQ(answer, -22) << i;
+            continue;
+        }
+        EXPECT_EQ(answer, 0);
+        if (firstPublished < 0) firstPublished = i;
+        expected.colorTemperature = 5000 + i - 3;  // three frames late
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof(got)), 0) << "frame " << i;
+    }
+    // Frame 4 is the first with a result three frames older and a newer one after it.
+    EXPECT_EQ(firstPublished, 4);
+    g_PropEnableFlag = false;
+}
+
+TEST_F(FadNode, AgesAndGendersAfterTheAttributePass) {
+    root->writeControl("libcvface_api", "{\"faces\": [{\"age\": 31.7, \"gender\": 1}]}");
+    auto f0 = frame(0, {{16, 16, 24}});
+    start(*f0);
+    waitReady(*f0);
+    int age = 0;
+    int gender = 0;
+    for (int i = 1; i < 200 && age == 0; ++i) {
+        auto f = frame(i, {{16, 16, 24}});
+        driver->runFrame(&f->data);
+        android::APSFADNode::fillFaceData(&f->data);
+        face_data_app_new_t got{};
+        if (published(*f, &got)) {
+            age = got.age[0];
+            gender = got.gender[0];
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(age, 31);
+    EXPECT_EQ(gender, 100);
+}
+
+TEST_F(FadNode, FrontCameraLipColourFromTheDrawnColour) {
+    dizandroid::setProperty("vendor.tavro.camera.attri.enable", "0");
+    g_PropEnableFlag = true;
+    auto f0 = frame(0, {{16, 16, 24}}, 1);
+    start(*f0);
+    waitReady(*f0);
+    face_data_app_new_t got{};
+    bool have = false;
+    for (int i = 1; i <= 6 && !have; ++i) {
+        auto f = frame(i, {{16, 16, 24}}, 1);
+        // V then U, interleaved: V 170, U 100 everywhere.
+        void* buffer = f->data.inputImages[0].imageBuffer;
+        for (uint32_t y = 0; y < kH / 2; ++y) {
+            uint8_t* row = DizHostBuffers::planeRow(buffer, 1, y);
+            for (uint32_t x = 0; x < kW; x += 2) {
+                row[x] = 170;
+                row[x + 1] = 100;
+            }
+        }
+        driver->runFrame(&f->data);
+        android::APSFADNode::fillFaceData(&f->data);
+        have = published(*f, &got);
+    }
+    ASSERT_TRUE(have);
+    // Y 220, U 100, V 170: R 277, G 200, B 171, so H 16, S 38, V 108.
+    EXPECT_EQ(got.lip_HSV[0][0], 16);
+    EXPECT_EQ(got.lip_HSV[0][1], 38);
+    EXPECT_EQ(got.lip_HSV[0][2], 108);
+    EXPECT_EQ(got.lip_HSV[1][0], 0);
+    g_PropEnableFlag = false;
+}
+
+TEST_F(FadNode, QueueStaysBoundedWithoutAConsumer) {
+    auto f0 = frame(0, {{16, 16, 24}});
+    start(*f0);
+    waitReady(*f0);
+    for (int i = 1; i <= 40; ++i) {
+        auto f = frame(i, {{16, 16, 24}});
+        driver->runFrame(&f->data);
+        EXPECT_LE(android::APSFADNode::queueSize(), android::APSFADNode::queueLimit());
+    }
+    EXPECT_EQ(android::APSFADNode::queueLimit(), 6u);  // cached number 2, and four more
+}
+
+TEST_F(FadNode, LifecycleOneNodeAtATime) {
+    auto f0 = frame(0, {});
+    start(*f0);
+    EXPECT_EQ(createNode("preview_fad", &pipeline, &f0->data), nullptr);
+    EXPECT_EQ(driver->startStream(&f0->data), 0);  // a second doInit does nothing
+    waitReady(*f0);
+    EXPECT_EQ(android::APSFADNode::cachedNum(), 2);
+    stop();
+    auto f1 = frame(1, {});
+    f1->data.inputImages[0].metadata = nullptr;
+    start(*f1);
+    EXPECT_FALSE(node->tryProcess(&f1->data));
+}
+
+TEST_F(FadNode, LibraryFailuresEndReadyWithoutFaces) {
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        const char* line;
+        int status;
+    } const cases[] = {
+        {"missing", [&] { root->removeLibrary("libcvface_api.so"); }, "Error opening /odm/lib64/libcvface_api.so", -1},
+        {"no log switch", [&] { root->useVariant("cvface-nolog", "libcvface_api.so"); }, "dlsym cv_face_open_log failed",
+         -1},
+        {"no reset (optional)", [&] { root->useVariant("cvface-noreset", "libcvface_api.so"); },
+         "dlsym cv_face_reset_tracker failed", 0},
+    };
+    for (const Case& c : cases) {
+        c.setUp();
+        log.take();
+        auto f0 = frame(0, {{16, 16, 24}});
+        start(*f0);
+        waitReady(*f0);
+        auto f = frame(1, {{16, 16, 24}});
+        const auto r = driver->runFrame(&f->data);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        stop();
+        root->restore("libcvface_api.so");
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), c.line), 1u) << c.what;
+    }
+}
+
+// A buffer below the preview size's stride and scanline is not tracked.
+TEST_F(FadNode, SmallerBufferIsNotTracked) {
+    auto f0 = std::make_unique<PreviewTestFrame>(0);
+    f0->data.streamGeometry[0] = 200;  // stride and scanline of this preview: 256 x 64
+    f0->data.streamGeometry[1] = 60;
+    start(*f0);
+    waitReady(*f0);
+    auto f = frame(1, {{16, 16, 24}});
+    EXPECT_EQ(driver->runFrame(&f->data).status, 0);
+    EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_track("), 0u);
+}
+
+// The beauty node reads results on its own thread while frames are processed.
+TEST_F(FadNode, ConsumerOnItsOwnThread) {
+    auto f0 = frame(0, {{16, 16, 24}});
+    start(*f0);
+    waitReady(*f0);
+    std::atomic<bool> done{false};
+    std::atomic<int> written{0};
+    std::thread beauty([&] {
+        for (int i = 100; !done.load(); ++i) {
+            auto f = frame(i, {});
+            if (android::APSFADNode::fillFaceData(&f->data) == 0) ++written;
+        }
+    });
+    for (int i = 1; i <= 30; ++i) {
+        auto f = frame(i, {{16, 16, 24}});
+        driver->runFrame(&f->data);
+    }
+    done.store(true);
+    beauty.join();
+    SUCCEED() << written.load();
+}
+
+}  // namespace
