@@ -99,15 +99,17 @@ int behave_AISceneUnInit(void) {
 
 int behave_AISceneSetFramNum(int frames) { return frames >= 0 ? 0 : kBad; }
 
-int behave_AISceneExecute(AISceneImage* image, SceneResult_t* result) {
-    return execute(image, result, nullptr, "execute");
+int behave_AISceneExecute(void* image, void* result) {
+    return execute(static_cast<AISceneImage*>(image), static_cast<SceneResult_t*>(result), nullptr, "execute");
 }
 
-int behave_AISceneExecSegCls(AISceneImage* image, SceneResult_t* result, SegclsResult_t* seg) {
-    return execute(image, result, seg, "segcls");
+int behave_AISceneExecSegCls(void* image, void* result, void* seg) {
+    return execute(static_cast<AISceneImage*>(image), static_cast<SceneResult_t*>(result),
+                   static_cast<SegclsResult_t*>(seg), "segcls");
 }
 
-int behave_AISceneExecSegClsV2(AISceneImage* image, SceneResult_t* result, SegclsResult_t* seg, int mode) {
+int behave_AISceneExecSegClsV2(void* image, void* result, void* seg, int mode) {
     standin_journal(standin_self(), "segcls mode=%d", mode);
-    return execute(image, result, seg, "segcls2");
+    return execute(static_cast<AISceneImage*>(image), static_cast<SceneResult_t*>(result),
+                   static_cast<SegclsResult_t*>(seg), "segcls2");
 }

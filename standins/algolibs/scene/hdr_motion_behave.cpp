@@ -27,14 +27,16 @@ struct MotionDetector {
 
 // ---- libHDRDetection.so ----
 
-int behave_HDRDetection_Initialize(HDRInitParam* params, void** handle) {
+int behave_HDRDetection_Initialize(void* block, void** handle) {
+    auto* params = static_cast<HDRInitParam*>(block);
     if (params == nullptr || handle == nullptr) return kBad;
     standin_journal(standin_self(), "init word0=%d generation=%d interval=%d", params->one, params->generationFlag,
                     params->hdrInterval);
     return scenepx::makeHandle<HdrDetector>(*params, handle);
 }
 
-int behave_HDRDetection_AddFrame(HDRFrameDesc* desc, void* handle) {
+int behave_HDRDetection_AddFrame(void* block, void* handle) {
+    auto* desc = static_cast<HDRFrameDesc*>(block);
     HdrDetector* d = scenepx::stateOf<HdrDetector>(handle);
     if (desc == nullptr || d == nullptr || desc->image == nullptr) return kBad;
     scenepx::journalFrame("frame", desc->formatCode, desc->width, desc->height, desc->stride[0], desc->scanline,
@@ -44,7 +46,9 @@ int behave_HDRDetection_AddFrame(HDRFrameDesc* desc, void* handle) {
     return 0;
 }
 
-int behave_HDRDetection_Process(HDRInput* in, HDROutput* out, void* handle) {
+int behave_HDRDetection_Process(void* input, void* output, void* handle) {
+    auto* in = static_cast<HDRInput*>(input);
+    auto* out = static_cast<HDROutput*>(output);
     HdrDetector* d = scenepx::stateOf<HdrDetector>(handle);
     if (in == nullptr || out == nullptr || d == nullptr || !d->haveFrame) return kBad;
     if (scenepx::idle()) return 0;
@@ -60,7 +64,8 @@ int behave_HDRDetection_Release(void* handle) { return scenepx::freeHandle<HdrDe
 
 // ---- libTAVROMotionDetection.so ----
 
-int behave_MotionDetection_GetDefaultInitParameters(MotionInitParam* params) {
+int behave_MotionDetection_GetDefaultInitParameters(void* block) {
+    auto* params = static_cast<MotionInitParam*>(block);
     if (params == nullptr) return kBad;
     *params = MotionInitParam{};
     params->motionInterval = 1;
@@ -69,13 +74,15 @@ int behave_MotionDetection_GetDefaultInitParameters(MotionInitParam* params) {
     return 0;
 }
 
-int behave_MotionDetection_Initialize(MotionInitParam* params, void** handle) {
+int behave_MotionDetection_Initialize(void* block, void** handle) {
+    auto* params = static_cast<MotionInitParam*>(block);
     if (params == nullptr || handle == nullptr) return kBad;
     standin_journal(standin_self(), "init interval=%d fmt=%d", params->motionInterval, params->formatCode);
     return scenepx::makeHandle<MotionDetector>(*params, handle);
 }
 
-int behave_MotionDetection_GetDefaultProcessParameters(MotionProcessParam* params, void* handle) {
+int behave_MotionDetection_GetDefaultProcessParameters(void* block, void* handle) {
+    auto* params = static_cast<MotionProcessParam*>(block);
     (void)handle;
     if (params == nullptr) return kBad;
     *params = MotionProcessParam{};
@@ -85,7 +92,8 @@ int behave_MotionDetection_GetDefaultProcessParameters(MotionProcessParam* param
     return 0;
 }
 
-int behave_MotionDetection_AddFrame(MotionFrameDesc* desc, void* handle) {
+int behave_MotionDetection_AddFrame(void* block, void* handle) {
+    auto* desc = static_cast<MotionFrameDesc*>(block);
     MotionDetector* d = scenepx::stateOf<MotionDetector>(handle);
     if (desc == nullptr || d == nullptr || desc->image == nullptr) return kBad;
     scenepx::journalFrame("frame", desc->formatCode, desc->width, desc->height, desc->stride[0], 0, desc->image,
@@ -98,7 +106,9 @@ int behave_MotionDetection_AddFrame(MotionFrameDesc* desc, void* handle) {
     return 0;
 }
 
-int behave_MotionDetection_Process(MotionProcessParam* params, MotionOutput* out, void* handle) {
+int behave_MotionDetection_Process(void* block, void* output, void* handle) {
+    auto* params = static_cast<MotionProcessParam*>(block);
+    auto* out = static_cast<MotionOutput*>(output);
     MotionDetector* d = scenepx::stateOf<MotionDetector>(handle);
     if (params == nullptr || out == nullptr || d == nullptr) return kBad;
     const int threshold = int(standin_control_int(standin_self(), "block_threshold", d->init.blockThreshold));

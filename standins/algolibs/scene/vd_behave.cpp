@@ -68,7 +68,8 @@ int behave_VDPostureDetectionAPI_release(void) {
     return 0;
 }
 
-int behave_VDPostureDetectionAPI_getPosture(const unsigned char* image, VDWorkRecord* work) {
+int behave_VDPostureDetectionAPI_getPosture(const unsigned char* image, void* record) {
+    auto* work = static_cast<VDWorkRecord*>(record);
     std::lock_guard<std::mutex> lock(gLock);
     if (image == nullptr || work == nullptr || gStride <= 0) return kBad;
     if (!scenepx::idle()) gPosture.addFrame(firstLuma(image));
@@ -76,10 +77,11 @@ int behave_VDPostureDetectionAPI_getPosture(const unsigned char* image, VDWorkRe
     return gPosture.shake;
 }
 
-int behave_VDPostureDetectionAPI_getPostureAndHDRScore(const unsigned char* image, VDWorkRecord* work, int iso,
+int behave_VDPostureDetectionAPI_getPostureAndHDRScore(const unsigned char* image, void* record, int iso,
                                                        int faceNum, int* hdrScope, float* under, float* over) {
     (void)iso;
     (void)faceNum;
+    auto* work = static_cast<VDWorkRecord*>(record);
     std::lock_guard<std::mutex> lock(gLock);
     if (image == nullptr || work == nullptr || hdrScope == nullptr || under == nullptr || over == nullptr ||
         gStride <= 0)
@@ -110,7 +112,8 @@ int behave_VDPostureDetectionAPI_getHDRScore(const unsigned char* image, int iso
 
 int behave_VDPostureDetectionAPI_setHDRAnalysisFrameSkip(int skip) { return skip >= 0 ? 0 : kBad; }
 
-int behave_VDPostureDetectionGetDefaultInitParameters(int width, int height, VDInitParam* params) {
+int behave_VDPostureDetectionGetDefaultInitParameters(int width, int height, void* block) {
+    auto* params = static_cast<VDInitParam*>(block);
     if (params == nullptr || width <= 0 || height <= 0) return kBad;
     *params = VDInitParam{};
     params->width = width;
@@ -121,14 +124,16 @@ int behave_VDPostureDetectionGetDefaultInitParameters(int width, int height, VDI
     return 0;
 }
 
-int behave_VDPostureDetectionInitialize(VDInitParam* params, void** handle) {
+int behave_VDPostureDetectionInitialize(void* block, void** handle) {
+    auto* params = static_cast<VDInitParam*>(block);
     if (params == nullptr || handle == nullptr) return kBad;
     standin_journal(standin_self(), "init %dx%d hdrInterval=%d motionInterval=%d fmt=%d", params->width,
                     params->height, params->hdrInterval, params->motionInterval, params->formatCode);
     return scenepx::makeHandle<Detector>(*params, handle);
 }
 
-int behave_VDPostureDetectionGetDefaultProcessParameters(VDProcessParam* params, void* handle) {
+int behave_VDPostureDetectionGetDefaultProcessParameters(void* block, void* handle) {
+    auto* params = static_cast<VDProcessParam*>(block);
     (void)handle;
     if (params == nullptr) return kBad;
     *params = VDProcessParam{};
@@ -140,7 +145,8 @@ int behave_VDPostureDetectionGetDefaultProcessParameters(VDProcessParam* params,
     return 0;
 }
 
-int behave_VDPostureDetectionAddFrame(VDFrameDesc* desc, void* handle) {
+int behave_VDPostureDetectionAddFrame(void* block, void* handle) {
+    auto* desc = static_cast<VDFrameDesc*>(block);
     Detector* d = detectorOf(handle);
     if (desc == nullptr || d == nullptr || desc->image == nullptr) return kBad;
     scenepx::journalFrame("frame", desc->formatCode, desc->width, desc->height, desc->stride[0], 0, desc->image,
@@ -150,7 +156,9 @@ int behave_VDPostureDetectionAddFrame(VDFrameDesc* desc, void* handle) {
     return 0;
 }
 
-int behave_VDPostureDetectionProcess(VDProcessParam* params, VDOutput* out, void* handle) {
+int behave_VDPostureDetectionProcess(void* block, void* result, void* handle) {
+    auto* params = static_cast<VDProcessParam*>(block);
+    auto* out = static_cast<VDOutput*>(result);
     Detector* d = detectorOf(handle);
     if (params == nullptr || out == nullptr || d == nullptr || !d->haveFrame) return kBad;
     standin_journal(standin_self(), "process posture=%d hdr=%d roi=%d,%d,%d,%d", params->postureSwitch,

@@ -1,28 +1,11 @@
-// Behaviour of libai_perception_scene_detect.so (the model file must exist; type and score
-// from the control file's "type" and "score") and libTZAlgoCamGroupClassifier.so (a group
-// photo at "group_faces", default 3, or more faces; the reason is the face count).
-#include <unistd.h>
-
+// Behaviour of libTZAlgoCamGroupClassifier.so: a group photo at "group_faces" (default 3) or
+// more faces; the reason is the face count.
+#include "standin_algobase.h"
 #include "standin_rt.h"
 #include "standin_scene.h"
 
 namespace {
 constexpr int kBad = -2;
-}
-
-bool behave_AIPerceptionSceneDetectInit(const char* model, const char* libDir, int flag) {
-    (void)libDir;
-    (void)flag;
-    return model != nullptr && standin_access(model, R_OK) == 0;
-}
-
-bool behave_AIPerceptionSceneDetectExecute(PerceptionInput* in, PerceptionResult* out) {
-    if (in == nullptr || out == nullptr || in->image == nullptr) return false;
-    standin_journal(standin_self(), "execute fmt=%d %dx%d stride=%d scanline=%d orientation=%d", in->formatCode,
-                    in->width, in->height, in->stride, in->scanline, in->orientation);
-    out->type = int32_t(standin_control_int(standin_self(), "type", 0));
-    out->score = float(standin_control_double(standin_self(), "score", 0.5));
-    return standin_control_int(standin_self(), "execute_ok", 1) != 0;
 }
 
 int behave_groupSetInitParameters(void* handle, void* params) {
@@ -32,7 +15,7 @@ int behave_groupSetInitParameters(void* handle, void* params) {
     return 0;
 }
 
-int behave_groupProcessImage(void* handle, void* in, void* out, void* extra1, void* extra2) {
+int behave_groupProcessImage(void* handle, InputImage* in, Image* out, void* extra1, void* extra2) {
     (void)handle;
     (void)in;
     (void)out;
