@@ -9,6 +9,7 @@
 #include "asd/APSASDNode.h"
 #include "dummy/DIZDummyNode.h"
 #include "fad/APSFADNode.h"
+#include "lsd/APSLSDNode.h"
 #include "placeholders/subsystem_18.h"
 #include "placeholders/subsystem_37.h"
 #include "placeholders/subsystem_38.h"
@@ -113,6 +114,7 @@ bool createByType(int type, DIZNodeCreateInfo* info, DIZAlgoNode** node) {
         case DIZ_NODE_FB: *node = DIZFaceBeautyNode::create(info); return true;
         case DIZ_NODE_WATERMARK_ON_INPUT:
         case DIZ_NODE_WATERMARK_ON_OUTPUT: *node = DIZWaterMarkNode::create(info); return true;
+        case DIZ_NODE_LSD: *node = APSLSDNode::create(info); return true;
         case DIZ_NODE_FAD: *node = APSFADNode::create(info); return true;
         case DIZ_NODE_AICOLOR: *node = APSAIColorNode::create(info); return true;
         case DIZ_NODE_ANTIBANDING:

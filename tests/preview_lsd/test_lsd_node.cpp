@@ -1,0 +1,212 @@
+// The lens stain node: counting to the start, the dirty and clean verdicts, the image it
+// analyses, the focus rule, a camera change, and no engine after a verdict.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "DIZAlgoPipeline.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZNodeDriver.h"
+#include "DIZNodeFactory.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
+#include "NodeTestRoot.h"
+#include "PreviewTestFrame.h"
+
+namespace {
+
+using android::DIZFrameFate;
+
+uint8_t flat(int, int) { return 90; }                               // no contrast: dirty
+uint8_t bars(int x, int) { return uint8_t((x / 4) % 2 ? 200 : 20); }  // contrast: clean
+
+class LsdNode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = &NodeTestRoot::get();
+        root->clearControls();
+        before = DIZMemTrace::outstanding().count;
+        DIZJsonParser::clearJsonValues();
+        standin_journal_clear("libarcsoft_lensstaindetection");
+    }
+    void TearDown() override {
+        stop();
+        last.reset();
+        DIZJsonParser::clearJsonValues();
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    }
+    std::unique_ptr<PreviewTestFrame> frame(int index, PreviewTestFrame::Painter paint, int32_t physic = 0) {
+        auto f = std::make_unique<PreviewTestFrame>(index);
+        f->data.physicCameraId = physic;
+        f->addInput(DIZ_FMT_NV21, 32, 24, 0, paint);
+        f->setAndroidTag(0, ANDROID_CONTROL_AF_STATE, std::vector<uint8_t>{ANDROID_CONTROL_AF_STATE_PASSIVE_FOCUSED});
+        f->data.outputImages.clear();
+        return f;
+    }
+    void start(const char* skip = "0") {
+        auto f = frame(0, flat);
+        f->setParam("frame_skip_cnt", skip);
+        node = createNode("preview_lsd", &pipeline, &f->data);
+        ASSERT_NE(node, nullptr);
+        driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
+        driver->startStream(&f->data);
+    }
+    void stop() {
+        if (node == nullptr) return;
+        android::AlgoPreviewProcessData empty;
+        driver->stopStream(&empty);
+        driver.reset();
+        android::releaseAlgoNode(node);
+        node = nullptr;
+    }
+    // Offers frames until the node takes one (the engine is up); the number offered.
+    int offerUntilTaken(PreviewTestFrame::Painter paint, int32_t physic = 0) {
+        for (int i = 1; i <= 400; ++i) {
+            auto f = frame(i, paint, physic);
+            const auto r = driver->runFrame(&f->data);
+            if (r.accepted) {
+                last = std::move(f);
+                return i;
+            }
+            if (r.fate == DIZFrameFate::Refused && i > 100) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return -1;
+    }
+    // Analyses frames until the verdict (the node is no longer enabled); the number analysed,
+    // counting the first taken frame; verdict holds the last frame's word.
+    int analyseToVerdict(PreviewTestFrame::Painter paint, std::string* verdict, int32_t physic = 0) {
+        int analysed = 1;
+        std::string v;
+        last->result("x");
+        for (const auto& p : last->data.processDataResult.asdPipelineResult.extraParams)
+            if (p.key == "LSD_is_dirty") v = p.value;
+        for (int i = 0; i < 200 && driver->records().back().enabled; ++i) {
+            auto f = frame(1000 + i, paint, physic);
+            const auto r = driver->runFrame(&f->data);
+            if (!r.processed) break;
+            ++analysed;
+            EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+            for (const auto& p : f->data.processDataResult.asdPipelineResult.extraParams)
+                if (p.key == "LSD_is_dirty") v = p.value;
+            if (!node->getEnable(&f->data)) break;
+        }
+        *verdict = v;
+        return analysed;
+    }
+
+    NodeTestRoot* root = nullptr;
+    size_t before = 0;
+    android::DIZAlgoPipeline pipeline;
+    android::DIZAlgoNode* node = nullptr;
+    std::unique_ptr<android::DIZNodeDriver> driver;
+    std::unique_ptr<PreviewTestFrame> last;
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+};
+
+TEST_F(LsdNode, StartsAfterItsFramesAndGivesAVerdict) {
+    struct Case {
+        const char* skip;
+        PreviewTestFrame::Painter paint;
+        int startsAt;  // offered frames before the init thread starts
+        int analysed;
+        const char* word;
+    } const cases[] = {{"0", flat, 60, 10, "1"}, {"0", bars, 60, 60, "0"}, {"1", flat, 30, 5, "1"}, {"1", bars, 30, 30, "0"}};
+    for (const Case& c : cases) {
+        start(c.skip);
+        const int taken = offerUntilTaken(c.paint);
+        EXPECT_GT(taken, c.startsAt) << c.skip;
+        EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init"), 1u);
+        std::string word;
+        EXPECT_EQ(analyseToVerdict(c.paint, &word), c.analysed) << c.skip;
+        EXPECT_EQ(word, c.word) << c.skip;
+        EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Uninit"), 1u);
+        // The run is over: no new engine for it, whatever is offered.
+        for (int i = 0; i < 80; ++i) {
+            auto f = frame(2000 + i, c.paint);
+            EXPECT_FALSE(driver->runFrame(&f->data).processed);
+        }
+        EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init"), 1u);
+        stop();
+        standin_journal_clear("libarcsoft_lensstaindetection");
+    }
+}
+
+TEST_F(LsdNode, ANewCameraStartsAFreshRun) {
+    start();
+    offerUntilTaken(flat);
+    std::string word;
+    analyseToVerdict(flat, &word);
+    EXPECT_EQ(word, "1");
+    // The other camera sees a clean lens: its first frames are not taken as dirty.
+    ASSERT_GT(offerUntilTaken(bars, 2), 0);
+    EXPECT_EQ(analyseToVerdict(bars, &word, 2), 60);
+    EXPECT_EQ(word, "0");
+}
+
+TEST_F(LsdNode, FocusDecidesTheWordOfAPlainImage) {
+    struct Case {
+        bool focused;
+        bool afIgnore;
+        const char* word;
+    } const cases[] = {{false, false, "0"}, {true, false, "1"}, {false, true, "1"}};
+    for (const Case& c : cases) {
+        DIZJsonParser::clearJsonValues();
+        if (c.afIgnore) DIZJsonParser::setJsonValue("com.tavro.diz.params.lsd.af.ignore", "1");
+        DIZJsonParser::setJsonValue("com.tavro.diz.params.lsd", "[5.0, 0.8, 1.0, 60.0]");  // one dirty frame ends it
+        start();
+        for (int i = 1; i <= 400; ++i) {
+            auto f = frame(i, flat);
+            f->setAndroidTag(0, ANDROID_CONTROL_AF_STATE,
+                             std::vector<uint8_t>{uint8_t(c.focused ? ANDROID_CONTROL_AF_STATE_PASSIVE_FOCUSED : 0)});
+            const auto r = driver->runFrame(&f->data);
+            if (!r.processed) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                continue;
+            }
+            std::string word = "(none)";
+            for (const auto& p : f->data.processDataResult.asdPipelineResult.extraParams)
+                if (p.key == "LSD_is_dirty") word = p.value;
+            EXPECT_EQ(word, c.word) << c.focused << c.afIgnore;
+            break;
+        }
+        stop();
+    }
+}
+
+TEST_F(LsdNode, WithTwoImagesTheCamerasOneIsAnalysed) {
+    start();
+    auto probe = [&](int i) {
+        auto f = frame(i, flat);
+        f->data.cameraId = 1;  // front: the image of type 1
+        f->addInput(DIZ_FMT_NV21, 48, 32, 1, bars);
+        return f;
+    };
+    for (int i = 1; i <= 400; ++i) {
+        auto f = probe(i);
+        if (driver->runFrame(&f->data).processed) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const auto journal = NodeTestRoot::journal("libarcsoft_lensstaindetection");
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.back().rfind("process fmt=0x802 48x32", 0), 0u) << journal.back();
+}
+
+TEST_F(LsdNode, SwitchesAndParameters) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.lsd", "[5.0, 0.8, 10.0]");
+    start();
+    for (const auto& [key, value] : {std::pair{"lsd_enable", "false"}, {"long_exposure_capture_enable", "true"}}) {
+        auto f = frame(1, flat);
+        f->setParam(key, value);
+        EXPECT_FALSE(node->getEnable(&f->data)) << key;
+    }
+    offerUntilTaken(flat);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "get com.tavro.diz.params.lsd failed"), 1u);
+    std::string word;
+    EXPECT_EQ(analyseToVerdict(flat, &word), 10);  // the defaults stay
+}
+
+}  // namespace
