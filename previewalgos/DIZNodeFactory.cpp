@@ -9,6 +9,7 @@
 #include "asd/APSASDNode.h"
 #include "dummy/DIZDummyNode.h"
 #include "fad/APSFADNode.h"
+#include "gesture/DIZGestureNode.h"
 #include "lsd/APSLSDNode.h"
 #include "placeholders/subsystem_18.h"
 #include "placeholders/subsystem_37.h"
@@ -127,6 +128,7 @@ bool createByType(int type, DIZNodeCreateInfo* info, DIZAlgoNode** node) {
         case DIZ_NODE_STARBURST: *node = DIZStarburstNode::create(info); return true;
         case DIZ_NODE_EDGE_FILTER: *node = DIZEdgeFilterNode::create(info); return true;
         case DIZ_NODE_LONG_EXPOSURE: *node = DIZLongExposureNode::create(info); return true;
+        case DIZ_NODE_GESTURE: *node = DIZGestureNode::create(info); return true;
         // The fisheye node is made like every other: traced, and null when its init fails.
         case DIZ_NODE_FISHEYE: *node = DIZFisheyeNode::create(info); return true;
         case DIZ_NODE_SKIN_UNIFORMITY: *node = DIZSkinUniformityNode::create(info); return true;

@@ -13,6 +13,7 @@
 #include "asd/APSASDNode.h"
 #include "dummy/DIZDummyNode.h"
 #include "fad/APSFADNode.h"
+#include "gesture/DIZGestureNode.h"
 #include "lsd/APSLSDNode.h"
 #include "NodeLogSwitch.h"
 #include "standin_creates.h"
@@ -170,6 +171,7 @@ TEST_F(NodeFactory, OwnNamesGiveTheLibrarysNodes) {
         {"preview_asd", [](android::DIZAlgoNode* n) { return dynamic_cast<android::APSASDNode*>(n) != nullptr; }},
         {"preview_fad", [](android::DIZAlgoNode* n) { return dynamic_cast<android::APSFADNode*>(n) != nullptr; }},
         {"preview_lsd", [](android::DIZAlgoNode* n) { return dynamic_cast<android::APSLSDNode*>(n) != nullptr; }},
+        {"preview_gesture", [](android::DIZAlgoNode* n) { return dynamic_cast<android::DIZGestureNode*>(n) != nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
