@@ -18,6 +18,10 @@ struct SceneState {
     std::mutex lock;
     bool inited = false;
     int calls = 0;
+};
+
+// The records a result points at stay valid until the calling thread's next call.
+struct SceneRecords {
     SceneClassOut cls[4] = {};
     SceneDetectOut det[12] = {};
     SceneClsList clsList = {};
@@ -27,6 +31,7 @@ struct SceneState {
 };
 
 SceneState gState;
+thread_local SceneRecords tRecords;
 
 double item(int index, const char* field, double def) {
     return standin_control_item_double(standin_self(), "scenes", index, field, def);
@@ -43,39 +48,43 @@ void journalImage(const AISceneImage* img, const char* call) {
 int execute(const AISceneImage* img, SceneResult_t* result, SegclsResult_t* seg, const char* call) {
     if (img == nullptr || result == nullptr || img->image == nullptr) return kBad;
     journalImage(img, call);
-    std::lock_guard<std::mutex> lock(gState.lock);
-    if (!gState.inited) return kBad;
-    const int k = gState.calls++;
+    int k = 0;
+    {
+        std::lock_guard<std::mutex> lock(gState.lock);
+        if (!gState.inited) return kBad;
+        k = gState.calls++;
+    }
+    SceneRecords& r = tRecords;
     const bool scripted = standin_control_array_len(standin_self(), "scenes") > 0;
     std::memset(result, 0, sizeof(*result));
     result->microspur = uint8_t(item(k, "microspur", 0));
     result->moire = uint8_t(item(k, "moire", 0));
     result->pureColor = int32_t(item(k, "pure_color", 0));
-    SceneClassOut* c = gState.cls;
+    SceneClassOut* c = r.cls;
     c[0] = {int32_t(item(k, "cls", 0)), float(item(k, "precision", 0.9))};
     c[1] = {int32_t(item(k, "cls1", 0)), float(item(k, "precision1", 0.0))};
-    gState.clsList = {int32_t(item(k, "cls_num", c[1].cls != 0 ? 2 : 1)), 0, c};
+    r.clsList = {int32_t(item(k, "cls_num", c[1].cls != 0 ? 2 : 1)), 0, c};
     const int detCls = int(item(k, "det", -1));
-    for (int i = 0; i < 12; ++i) gState.det[i] = {float(item(k, "score", 0.9)), detCls < 0 ? 0 : detCls, {0.1f, 0.2f, 0.6f, 0.7f}, 0.25f};
-    gState.detList = {int32_t(item(k, "det_num", detCls < 0 ? 0 : 1)), int32_t(item(k, "portrait_num", 0)), gState.det};
+    for (int i = 0; i < 12; ++i) r.det[i] = {float(item(k, "score", 0.9)), detCls < 0 ? 0 : detCls, {0.1f, 0.2f, 0.6f, 0.7f}, 0.25f};
+    r.detList = {int32_t(item(k, "det_num", detCls < 0 ? 0 : 1)), int32_t(item(k, "portrait_num", 0)), r.det};
     if (!scripted || item(k, "lists", 1) != 0) {
-        result->scnCls = &gState.clsList;
-        result->scnDet = &gState.detList;
+        result->scnCls = &r.clsList;
+        result->scnDet = &r.detList;
     }
     if (seg != nullptr) {
         std::memset(seg, 0, sizeof(*seg));
         char text[256] = {};
         if (standin_control_item_string(standin_self(), "scenes", k, "names", text, sizeof(text)) >= 0) {
-            std::memset(gState.names, 0, sizeof(gState.names));
-            std::memcpy(gState.names + 16, text, std::strlen(text));
-            seg->names = gState.names;
+            std::memset(r.names, 0, sizeof(r.names));
+            std::memcpy(r.names + 16, text, std::strlen(text));
+            seg->names = r.names;
         }
         const double textShare = item(k, "text", -1);
         if (textShare >= 0) {
-            std::memset(gState.proportions, 0, sizeof(gState.proportions));
+            std::memset(r.proportions, 0, sizeof(r.proportions));
             const float v = float(textShare);
-            std::memcpy(gState.proportions + 16 + 4 * 4, &v, sizeof(v));  // scene type 4: text
-            seg->proportions = gState.proportions;
+            std::memcpy(r.proportions + 16 + 4 * 4, &v, sizeof(v));  // scene type 4: text
+            seg->proportions = r.proportions;
         }
     }
     return 0;
