@@ -107,7 +107,7 @@ public:
     int calcuLipColor(DizBufferPlanes& planes, CVFaceROIInformation* roi, int32_t* out);
 
     // The face beauty node's read of the latest result: writes "com.tavro.fb.face.info".
-    static int fillFaceData(AlgoPreviewProcessData* frame);
+    DIZ_EXPORT static int fillFaceData(AlgoPreviewProcessData* frame);
 
     // Results kept at most: the lag and a few more.
     static size_t queueLimit();

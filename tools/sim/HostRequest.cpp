@@ -94,35 +94,6 @@ void resolveMetadataTags(Scenario* s) {
 
 namespace {
 
-// Values in the tag's C type.
-std::vector<uint8_t> packValues(const MetaEntry& e) {
-    std::vector<uint8_t> out;
-    auto append = [&out](const void* p, size_t n) {
-        const auto* b = static_cast<const uint8_t*>(p);
-        out.insert(out.end(), b, b + n);
-    };
-    for (int64_t v : e.ints) {
-        if (e.type == MetaType::Byte) {
-            const uint8_t x = uint8_t(v);
-            append(&x, 1);
-        } else if (e.type == MetaType::Int32) {
-            const int32_t x = int32_t(v);
-            append(&x, 4);
-        } else {
-            append(&v, 8);
-        }
-    }
-    for (double v : e.reals) {
-        if (e.type == MetaType::Float) {
-            const float x = float(v);
-            append(&x, 4);
-        } else {
-            append(&v, 8);
-        }
-    }
-    return out;
-}
-
 // Spare room for what the library writes back into the frame's metadata.
 constexpr size_t kSpareEntries = 64;
 constexpr size_t kSpareData = 4096;
@@ -157,12 +128,44 @@ std::string tagLabel(uint32_t tag) {
     return std::string(section) + "." + name;
 }
 
-// Entries as stored in the block: tag name, type and up to 16 values.
-json_object* describeMetadata(const camera_metadata* m) {
+
+}  // namespace
+
+// Values in the tag's C type.
+std::vector<uint8_t> packValues(const MetaEntry& e) {
+    std::vector<uint8_t> out;
+    auto append = [&out](const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    for (int64_t v : e.ints) {
+        if (e.type == MetaType::Byte) {
+            const uint8_t x = uint8_t(v);
+            append(&x, 1);
+        } else if (e.type == MetaType::Int32) {
+            const int32_t x = int32_t(v);
+            append(&x, 4);
+        } else {
+            append(&v, 8);
+        }
+    }
+    for (double v : e.reals) {
+        if (e.type == MetaType::Float) {
+            const float x = float(v);
+            append(&x, 4);
+        } else {
+            append(&v, 8);
+        }
+    }
+    return out;
+}
+
+json_object* describeMetadata(const camera_metadata* m, const std::set<uint32_t>* skip) {
     json_object* list = json_object_new_array();
     for (size_t i = 0; m && i < get_camera_metadata_entry_count(m); ++i) {
         camera_metadata_ro_entry_t e{};
         if (get_camera_metadata_ro_entry(m, i, &e) != OK) continue;
+        if (skip != nullptr && skip->count(e.tag) != 0) continue;
         json_object* o = json_object_new_object();
         json_object_object_add(o, "tag", json_object_new_string(tagLabel(e.tag).c_str()));
         json_object_object_add(o, "type", json_object_new_string(e.type < NUM_TYPES ? camera_metadata_type_names[e.type] : "?"));
@@ -182,8 +185,6 @@ json_object* describeMetadata(const camera_metadata* m) {
     }
     return list;
 }
-
-}  // namespace
 
 camera_metadata* buildMetaBlock(const std::vector<const MetaEntry*>& entries, const std::string& where) {
     return buildMetadata(entries, where);

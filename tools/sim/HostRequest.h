@@ -2,7 +2,9 @@
 // request record with its image buffers and metadata.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,11 @@ void resolveMetaEntries(std::vector<MetaEntry>* entries, const std::string& wher
 // A metadata block holding the entries (a later entry of a tag replaces an earlier one), with
 // room for what the library writes back; the caller frees it. Throws ScenarioError.
 camera_metadata* buildMetaBlock(const std::vector<const MetaEntry*>& entries, const std::string& where);
+
+// An entry's values in the block's byte form.
+std::vector<uint8_t> packValues(const MetaEntry& e);
+// Entries as stored in a block (tag name, type, up to 16 values), skipping the tags in *skip.
+json_object* describeMetadata(const camera_metadata* m, const std::set<uint32_t>* skip = nullptr);
 
 class HostRequest {
 public:

@@ -1,6 +1,7 @@
 #include "Scenario.h"
 
 #include "DecisionRoad.h"
+#include "NodeRoad.h"
 #include "OutputGeometry.h"
 #include "Preview.h"
 #include "ScenarioJson.h"
@@ -450,7 +451,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
               {"name", "description", "device_root", "properties", "json_params", "params", "capture_mode",
                "enabled_algos",
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
-               "face_info", "preview", "decision", "wrapper"},
+               "face_info", "preview", "decision", "wrapper", "node_road"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -481,6 +482,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     if (json_object* v = field(root, "metadata")) s.metadata = parseMetaList(v, "metadata");
     parseFaceInfoSection(root, baseDir, &s);
     parseOutputGeometry(root, s);
+    parseNodeRoad(root, s);
     if (json_object* v = field(root, "preview")) {
         for (const char* other : {"frames", "steps", "stages", "auto_pipeline", "face_info", "decision"}) {
             if (field(root, other))

@@ -122,6 +122,7 @@ struct Scenario {
     bool hasDecision = false;  // the decision road, in place of "stages" and "auto_pipeline"
     DecisionSpec decision;
     WrapperSpec wrapper;  // the "wrapper" section
+    std::string nodeRoadJson;  // the node road as given ("" when none; NodeRoad.cpp reads it)
 };
 
 // Inputs a request holds (24 slots, the last input followed by the output),

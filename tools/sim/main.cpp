@@ -15,6 +15,7 @@
 #include "FaceInfoRun.h"
 #include "Frames.h"
 #include "HostRequest.h"
+#include "NodeRoad.h"
 #include "OutputGeometry.h"
 #include "Library.h"
 #include "Pipeline.h"
@@ -289,6 +290,15 @@ int run(const Options& opt) {
     const DecisionOutcome decision = runDecisionRoad(lib, s, frames, opt.outDir);
     if (decision.report) json_object_object_add(report, "decision", decision.report);
 
+    std::vector<std::string> nodeLines;
+    try {
+        if (json_object* nodes = runNodeRoad(lib, s, &nodeLines)) json_object_object_add(report, "node_road", nodes);
+    } catch (const ScenarioError& e) {
+        std::fprintf(stderr, "quorvel-sim: scenario: %s\n", e.what());
+        json_object_put(report);
+        return kExitBadInput;
+    }
+
     json_object* frameList = json_object_new_array();
     json_object* outputs = json_object_new_array();
     int status = kExitOk;
@@ -341,6 +351,7 @@ int run(const Options& opt) {
     for (const std::string& line : stepLines) std::printf("  %s\n", line.c_str());
     for (const std::string& line : pipe.lines) std::printf("%s\n", line.c_str());
     for (const std::string& line : decision.lines) std::printf("%s\n", line.c_str());
+    for (const std::string& line : nodeLines) std::printf("%s\n", line.c_str());
     std::printf("outputs and report in %s\n", opt.outDir.c_str());
     if (!pipe.runnable) {
         std::fprintf(stderr, "quorvel-sim: pipeline: %s\n", pipe.error.c_str());

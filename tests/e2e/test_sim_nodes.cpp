@@ -1,0 +1,296 @@
+// quorvel-sim's node road: preview nodes made with createNode and driven over generated frames,
+// on a device root of the test's own (the staged stand-ins linked in, some taken away or
+// replaced by a variant build, the run's own control and journal files).
+#include <map>
+#include <sstream>
+
+#include "sim_harness.h"
+
+using namespace simtest;
+
+namespace {
+
+class NodeSim : public Sim {
+protected:
+    void SetUp() override {
+        Sim::SetUp();
+        root_ = dir_ / "root";
+        for (const char* d : {"odm/lib64", "standin", "data/vendor/camera_dump", "mnt/vendor/persist/camera"})
+            fs::create_directories(root_ / d);
+        for (const auto& e : fs::directory_iterator(fs::path(QUORVEL_DEVICE_DIR) / "odm/lib64"))
+            fs::create_symlink(e.path(), root_ / "odm/lib64" / e.path().filename());
+        fs::create_directory_symlink(fs::path(QUORVEL_DEVICE_DIR) / "odm/etc", root_ / "odm/etc");
+    }
+    void removeLibrary(const std::string& file) { fs::remove(root_ / "odm/lib64" / file); }
+    void useVariant(const std::string& variant, const std::string& file) {
+        removeLibrary(file);
+        fs::create_symlink(fs::path(QUORVEL_BINARY_DIR) / "standin-variants" / variant / "odm/lib64" / file,
+                           root_ / "odm/lib64" / file);
+    }
+    // Runs a scenario of the given top-level fields (device root added) and its node road.
+    RunResult runRoad(const std::string& fields, const std::string& road) {
+        writeText(dir_ / "road.json", "{\"name\": \"road\", \"device_root\": \"root\", \"steps\": [], " + fields +
+                                          (fields.empty() ? "" : ", ") +
+                                          "\"frames\": [{\"generate\": {\"format\": \"NV21\", \"width\": 64, "
+                                          "\"height\": 48}}], \"node_road\": " + road + "}");
+        return run({(dir_ / "road.json").string(), "--out", (dir_ / "out").string()});
+    }
+    Json roadReport() {
+        Json rep = report(dir_ / "out");
+        json_object* road = rep ? get(rep.get(), "node_road") : nullptr;
+        return Json(road != nullptr ? json_object_get(road) : nullptr);
+    }
+    // Frame i of stream s: the node's record (first node) and its result keys.
+    static json_object* frameOf(json_object* road, size_t s, size_t i) {
+        return at(get(at(get(road, "streams"), s), "frames"), i);
+    }
+    static std::string key(json_object* frame, const char* name) {
+        json_object* v = get(get(frame, "keys"), name);
+        return v != nullptr ? json_object_get_string(v) : "(absent)";
+    }
+    static std::string fate(json_object* frame, size_t node = 0) { return str(at(get(frame, "nodes"), node), "fate"); }
+    // The calls of a stand-in's journal, without their sequence numbers and arguments.
+    std::map<std::string, int> calls(const std::string& lib) {
+        std::map<std::string, int> out;
+        std::istringstream in(readText(root_ / "standin/journal" / (lib + ".log")));
+        std::string line;
+        while (std::getline(in, line)) {
+            const size_t start = line.find(' ') + 1;
+            ++out[line.substr(start, line.find_first_of("( ", start) - start)];
+        }
+        return out;
+    }
+    static size_t count(const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+
+    fs::path root_;
+};
+
+const char* const kSceneMeta = R"("metadata": [
+    {"tag": "com.tavro.ai.scene.app.enable", "type": "int32", "values": [1]},
+    {"tag": "android.lens.facing", "type": "byte", "values": [1]}])";
+
+// The scene node takes the generation the device root's libraries allow (one process each, as
+// the libraries stay loaded): HDR bit from a bright-over-dark picture after the initialising
+// frame, in two streams.
+TEST_F(NodeSim, SceneNodeFollowsTheDeviceRootsGeneration) {
+    struct Case {
+        int generation;
+        std::vector<std::string> removed;
+        bool postureV2;
+        const char* lib;        // the generation's detector library
+        const char* initCall;   // its initialisation, once per stream
+        const char* frameCall;  // its call per analysed frame
+    } const cases[] = {
+        {3, {}, false, "libHDRDetection", "HDRDetection_Initialize", "HDRDetection_Process"},
+        {2, {"libTAVROMotionDetection.so"}, false, "libHDRDetection", "HDRDetection_Initialize", "HDRDetection_Process"},
+        {1, {"libTAVROMotionDetection.so", "libHDRDetection.so"}, true, "libVDPostureDetection",
+         "VDPostureDetectionInitialize", "VDPostureDetectionProcess"},
+        {0, {"libTAVROMotionDetection.so", "libHDRDetection.so"}, false, "libVDPostureDetection",
+         "VDPostureDetectionAPI_initialize_hdrdetector", "VDPostureDetectionAPI_getHDRScore"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.generation);
+        TearDown();
+        SetUp();
+        for (const std::string& lib : c.removed) removeLibrary(lib);
+        if (c.postureV2) useVariant("vd-v2", "libVDPostureDetection.so");
+        writeText(dir_ / "params.json", c.postureV2 ? R"({"com.tavro.asd.libv2.params": [1, 1, 1.0]})" : "{}");
+        const RunResult r = runRoad(R"("json_params": "params.json")",
+                                    std::string(R"({"nodes": ["preview_asd"], "frames": 3, "streams": 2,
+                                        "width": 640, "height": 480, "picture": {"pattern": "bright_over_dark"}, )") +
+                                        kSceneMeta + "}");
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find("node road stream 1: 3 frames, 1 node(s)"), std::string::npos) << r.out;
+        Json road = roadReport();
+        ASSERT_TRUE(road);
+        EXPECT_TRUE(json_object_get_boolean(get(at(get(road.get(), "nodes"), 0), "created")));
+        for (size_t s = 0; s < 2; ++s) {
+            EXPECT_EQ(key(frameOf(road.get(), s, 0), "asd_scene_value"), "(absent)") << s;
+            for (size_t i = 1; i < 3; ++i) {
+                EXPECT_EQ(fate(frameOf(road.get(), s, i)), "forwarded");
+                EXPECT_EQ(std::stoi(key(frameOf(road.get(), s, i), "asd_scene_value")) & 1, 1) << s << "/" << i;
+            }
+        }
+        std::map<std::string, int> made = calls(c.lib);
+        EXPECT_EQ(made[c.initCall], 2);
+        EXPECT_EQ(made[c.frameCall], 4);
+        const bool motion = c.generation == 3, hdr = c.generation >= 2;
+        EXPECT_EQ(fs::exists(root_ / "standin/journal/libTAVROMotionDetection.log"), motion);
+        EXPECT_EQ(fs::exists(root_ / "standin/journal/libHDRDetection.log"), hdr);
+        EXPECT_EQ(fs::exists(root_ / "standin/journal/libVDPostureDetection.log"), !hdr);
+    }
+}
+
+// Frames the scene node drops or passes: a skip-draw frame and a frame of the sub-view type
+// are dropped (-1024); the bypass property and capture mode 12 pass every frame untouched.
+TEST_F(NodeSim, SceneFramesDroppedOrPassed) {
+    struct Case {
+        const char* name;
+        std::string fields, extra;
+        const char* fates[4];
+        int statuses[4];
+        bool keys[4];
+    } const cases[] = {
+        {"per frame", "",
+         R"("per_frame": [{"index": 1, "metadata": [{"tag": "com.tavro.preview.skip.draw.frame", "type": "int32", "values": [1]}]},
+                          {"index": 2, "image_type": 18}],)",
+         {"forwarded", "dropped", "dropped", "forwarded"}, {0, -1024, -1024, 0}, {false, false, false, true}},
+        {"bypass property", R"("properties": {"vendor.camera.asd.bypass": "1"})", R"("debug_properties": true,)",
+         {"forwarded", "forwarded", "forwarded", "forwarded"}, {0, 0, 0, 0}, {false, false, false, false}},
+        {"capture mode 12", "", R"("capture_mode": 12,)",
+         {"skipped", "skipped", "skipped", "skipped"}, {0, 0, 0, 0}, {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = runRoad(c.fields, R"({"nodes": ["preview_asd"], "frames": 4, "width": 320, "height": 240,
+            "picture": {"pattern": "bright_over_dark"}, )" + c.extra + kSceneMeta + "}");
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
+        Json road = roadReport();
+        ASSERT_TRUE(road);
+        for (size_t i = 0; i < 4; ++i) {
+            json_object* f = frameOf(road.get(), 0, i);
+            EXPECT_EQ(fate(f), c.fates[i]) << i;
+            EXPECT_EQ(num(at(get(f, "nodes"), 0), "status"), c.statuses[i]) << i;
+            EXPECT_EQ(key(f, "asd_scene_value") != "(absent)", c.keys[i]) << i;
+        }
+    }
+}
+
+// A front group at zoom 2.0: the classifier sees only the faces inside the zoomed view and the
+// frame gets the group keys; without the classifier its load is tried once per stream.
+TEST_F(NodeSim, GroupPhotoKeysAndAMissingClassifier) {
+    writeText(dir_ / "params.json", R"({"com.tavro.diz.group.photo.enable": [1, 1]})");
+    const std::string road = R"({"nodes": ["preview_asd"], "frames": 3, "streams": 2, "width": 400, "height": 300,
+        "capture_mode": 1, "camera_id": 1, "params": {"is_from_system_camera": "true", "zoom_ratio": "2.0"},
+        "face_record": {"fd": [1000, 750], "faces": [[1, 300, 300, 50, 50], [2, 400, 300, 50, 50],
+                                                      [3, 500, 300, 50, 50], [9, 10, 10, 20, 20]]},
+        "metadata": [{"tag": "com.tavro.ai.scene.app.enable", "type": "int32", "values": [1]},
+                     {"tag": "com.tavro.gyro.data", "type": "float", "values": [0.1, 0.2, 0.3]},
+                     {"tag": "android.lens.facing", "type": "byte", "values": [0]}]})";
+    for (bool classifier : {true, false}) {
+        SCOPED_TRACE(classifier);
+        TearDown();
+        SetUp();
+        writeText(dir_ / "params.json", R"({"com.tavro.diz.group.photo.enable": [1, 1]})");
+        if (!classifier) removeLibrary("libTZAlgoCamGroupClassifier.so");
+        const RunResult r = runRoad(R"("json_params": "params.json")", road);
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
+        Json rep = roadReport();
+        ASSERT_TRUE(rep);
+        for (size_t s = 0; s < 2; ++s) {
+            json_object* f = frameOf(rep.get(), s, 2);
+            EXPECT_EQ(fate(f), "forwarded");
+            EXPECT_EQ(key(f, "group_photo_enable"), classifier ? "1" : "(absent)");
+            EXPECT_EQ(key(f, "group_photo_reason"), classifier ? "3" : "(absent)");
+            EXPECT_EQ(key(f, "asd_scene_value"), "(absent)");  // capture mode 1: group photos only
+        }
+        EXPECT_EQ(count(r.err, "dlopen libTZAlgoCamGroupClassifier.so failed"), classifier ? 0u : 2u) << r.err;
+        if (classifier) {
+            EXPECT_EQ(count(readText(root_ / "standin/journal/libTZAlgoCamGroupClassifier.log"),
+                            "group camera=1 400x300 faces=3 fd=1000x750 gyro=0.1,0.2,0.3"),
+                      4u);
+        }
+    }
+}
+
+// The face attribute node's record reaches the beauty consumer two frames late, with the
+// attributes after the attribute pass; the face record tag is written into the image's block.
+TEST_F(NodeSim, FaceRecordsReachTheConsumer) {
+    const RunResult r = runRoad("", R"({"nodes": ["preview_fad"], "frames": 8, "width": 640, "height": 480,
+        "consumer": true, "picture": {"pattern": "faces", "faces": [[100, 100, 120], [400, 200, 80]]},
+        "controls": {"libcvface_api": {"faces": [{"age": 41, "gender": 1}, {"age": 20, "gender": 0}]}},
+        "metadata": [{"tag": "android.lens.facing", "type": "byte", "values": [1]},
+                     {"tag": "com.tavro.facebeauty.level", "type": "int32", "values": [1]}]})");
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json road = roadReport();
+    ASSERT_TRUE(road);
+    EXPECT_EQ(fate(frameOf(road.get(), 0, 0)), "refused");  // the engine's init thread runs
+    for (size_t i = 1; i < 8; ++i) EXPECT_EQ(fate(frameOf(road.get(), 0, i)), "delivered") << i;
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(num(get(frameOf(road.get(), 0, i), "face_info"), "answer"), -22) << i;
+    json_object* last = frameOf(road.get(), 0, 7);
+    json_object* face = get(last, "face_info");
+    EXPECT_EQ(num(face, "answer"), 0);
+    EXPECT_EQ(num(face, "face_num"), 2);
+    EXPECT_EQ(num(face, "age0"), 41);
+    EXPECT_EQ(num(face, "gender0"), 100);  // class x 100
+    bool tagged = false;
+    json_object* tags = get(last, "image_tags");
+    for (size_t i = 0; i < json_object_array_length(tags); ++i) tagged |= str(at(tags, i), "tag") == "com.tavro.fb.face.info";
+    EXPECT_TRUE(tagged) << json_object_to_json_string(tags);
+}
+
+// The gesture node exchanges entries until its init thread has the detector, then writes the
+// scripted gesture on 10-bit frames; the lens stain node starts after sixty frames; the
+// pass-through node copies with its debug copy type.
+TEST_F(NodeSim, GestureLensStainAndPassThroughRoads) {
+    const RunResult r = runRoad(R"("properties": {"vendor.diz.algo.dummy.copytype": "1"})",
+                                R"({"nodes": ["preview_gesture", "preview_lsd", "preview_default"], "frames": 62,
+        "format": "P010", "width": 640, "height": 480, "debug_properties": true, "params": {"gesture_enable": "1"},
+        "picture": {"pattern": "hands", "hands": [[200, 200]]},
+        "controls": {"libeffect_custom": {"actions": [3]}},
+        "metadata": [{"tag": "android.lens.facing", "type": "byte", "values": [1]}]})");
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json road = roadReport();
+    ASSERT_TRUE(road);
+    json_object* nodes = get(road.get(), "nodes");
+    ASSERT_EQ(json_object_array_length(nodes), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(json_object_get_boolean(get(at(nodes, i), "created")));
+    EXPECT_EQ(fate(frameOf(road.get(), 0, 0), 0), "exchanged");
+    EXPECT_EQ(key(frameOf(road.get(), 0, 0), "GESTURE_TYPE"), "(absent)");
+    EXPECT_EQ(key(frameOf(road.get(), 0, 61), "GESTURE_TYPE"), "3");
+    EXPECT_EQ(fate(frameOf(road.get(), 0, 59), 1), "refused");
+    EXPECT_EQ(fate(frameOf(road.get(), 0, 60), 1), "delivered");
+    for (size_t i : {0u, 61u}) EXPECT_EQ(fate(frameOf(road.get(), 0, i), 2), "forwarded") << i;
+}
+
+TEST_F(NodeSim, MalformedRoadsAreRefused) {
+    struct Case {
+        const char* name;
+        std::string fields, road;
+        const char* message;
+    } const cases[] = {
+        {"unknown field", "", R"({"nodes": ["preview_asd"], "speed": 1})", "node_road.speed: unknown field"},
+        {"no nodes", "", R"({"frames": 2})", "node_road.nodes: needs a list"},
+        {"node not text", "", R"({"nodes": [3]})", "node_road.nodes: node names are texts"},
+        {"format", "", R"({"nodes": ["preview_asd"], "format": "RGB"})", "node_road.format: NV21 or P010"},
+        {"pattern", "", R"({"nodes": ["preview_asd"], "picture": {"pattern": "stars"}})", "unknown pattern"},
+        {"hand tuple", "", R"({"nodes": ["preview_asd"], "picture": {"hands": [[1]]}})", "each entry has 2 integers"},
+        {"eleven faces", "",
+         R"({"nodes": ["preview_asd"], "face_record": {"faces": [[1,0,0,1,1],[1,0,0,1,1],[1,0,0,1,1],[1,0,0,1,1],
+             [1,0,0,1,1],[1,0,0,1,1],[1,0,0,1,1],[1,0,0,1,1],[1,0,0,1,1],[1,0,0,1,1],[1,0,0,1,1]]}})",
+         "at most 10 faces"},
+        {"per-frame field", "", R"({"nodes": ["preview_asd"], "per_frame": [{"index": 1, "zoom": 2}]})",
+         "per_frame[0].zoom: unknown field"},
+        {"per-frame tag type", "",
+         R"({"nodes": ["preview_asd"], "per_frame": [{"index": 1, "metadata": [{"tag": "android.lens.facing", "type": "int32", "values": [1]}]}]})",
+         "per_frame[0].metadata"},
+        {"parameter not text", "", R"({"nodes": ["preview_asd"], "params": {"zoom_ratio": 2}})",
+         "node_road.params.zoom_ratio: must be a text"},
+        {"control name", "", R"({"nodes": ["preview_asd"], "controls": {"../x": {}}})", "is not a library name"},
+        {"frames", "", R"({"nodes": ["preview_asd"], "frames": 0})", "node_road.frames: out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = runRoad(c.fields, c.road);
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    // Control files only go into the scenario's own device root.
+    writeText(dir_ / "own.json", R"({"frames": [{"generate": {"format": "NV21", "width": 64, "height": 48}}],
+        "node_road": {"nodes": ["preview_asd"], "controls": {"libaisd": {}}}})");
+    const RunResult r = run({(dir_ / "own.json").string(), "--out", (dir_ / "out").string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("node_road.controls: needs the scenario's own device_root"), std::string::npos) << r.err;
+}
+
+}  // namespace
