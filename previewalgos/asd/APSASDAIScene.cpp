@@ -5,6 +5,7 @@
 #include <string>
 
 #include "APSASDNode.h"
+#include "APSASDTexts.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZNodeUtils.h"
@@ -15,7 +16,7 @@ namespace android {
 
 namespace {
 
-constexpr int kTextMax = 255;
+using asdtext::kClassTextMax;
 
 bool isP010(uint32_t format) { return format == 54 || format == 0x7FA30C0A; }
 
@@ -143,7 +144,7 @@ void APSASDNode::doAISceneDetect(AlgoPreviewProcessData* frame, DizBufferPlanes&
     m_pASDResult->mainSeg = mainSeg;
     m_pASDResult->subSeg = subSeg;
     const char* names = mainSeg.names != nullptr ? reinterpret_cast<const char*>(mainSeg.names + 16) : "";
-    DIZ_LOGD(ALGO_ASD, "scnClsnames :%.*s", kTextMax, names);
+    DIZ_LOGD(ALGO_ASD, "scnClsnames :%.*s", kClassTextMax, names);
 }
 
 void APSASDNode::doSubAISceneDetect(AlgoPreviewProcessData* frame, int orientationCode, SegclsResult_t& seg) {
@@ -164,7 +165,7 @@ void APSASDNode::doSubAISceneDetect(AlgoPreviewProcessData* frame, int orientati
     sub.AISceneExecSegCls(&image, &result, &seg);
     if (result.scnCls != nullptr && result.scnDet != nullptr) copySceneResult(result, m_pSubASDResult->curr_scnRes, true);
     const char* names = seg.names != nullptr ? reinterpret_cast<const char*>(seg.names + 16) : "";
-    DIZ_LOGD(ALGO_ASD, "scnClsnamesSub :%.*s", kTextMax, names);
+    DIZ_LOGD(ALGO_ASD, "scnClsnamesSub :%.*s", kClassTextMax, names);
     lock.unlock();
 }
 

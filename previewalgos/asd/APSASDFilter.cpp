@@ -8,6 +8,7 @@
 #include <string>
 
 #include "APSASDNode.h"
+#include "APSASDTexts.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
@@ -18,8 +19,6 @@ namespace android {
 
 namespace {
 
-constexpr int kTextMax = 255;
-
 int divide(int a, int b) { return b == 0 ? 0 : a / b; }
 
 bool oneOf(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
@@ -28,13 +27,6 @@ void clearClass(ClassOutput_t& c) { c = {0, 0.0f}; }
 void clearDetection(DetectOutput_t& d) {
     d.score = 0.0f;
     d.cls = 0;
-}
-
-// The class-name text of a segmentation result, bounded; "" when there is none.
-std::string segText(const SegclsResult_t& seg) {
-    if (seg.names == nullptr) return "";
-    const char* text = reinterpret_cast<const char*>(seg.names + 16);
-    return std::string(text, strnlen(text, kTextMax));
 }
 
 // The first/second face width ratio between the two limits of a two-person group.
@@ -347,9 +339,9 @@ int APSASDNode::setAISceneData(asd_result_data_t& result, AlgoPreviewProcessData
     const int resultCls0 = result.curr_scnRes.clsOut[0].cls;
     std::string names;
     if (result.subSeg.names != nullptr && (resultCls0 == 14 || resultCls0 == 15)) {
-        names = segText(result.subSeg);
+        names = asdtext::segText(result.subSeg);
     } else {
-        names = segText(result.mainSeg);
+        names = asdtext::segText(result.mainSeg);
     }
     DIZ_LOGE(ALGO_ASD, "clsOut:%d, scnClsnames: %s, SubASDResult:%d", resultCls0, names.c_str(), subCls0);
 

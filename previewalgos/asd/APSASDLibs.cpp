@@ -9,6 +9,7 @@
 #include <string>
 
 #include "APSASDNode.h"
+#include "APSASDTexts.h"
 #include "DIZAlgoBase_V2.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
@@ -29,7 +30,7 @@ constexpr const char* kAisdLib = "/odm/lib64/libaisd.so";
 constexpr const char* kAisdFullFovLib = "/odm/lib64/libaisd_fullfov.so";
 constexpr const char* kPerceptionLib = "/odm/lib64/libai_perception_scene_detect.so";
 constexpr const char* kGroupLib = "/odm/lib64/libTZAlgoCamGroupClassifier.so";
-constexpr int kVersionTextMax = 31;
+using asdtext::kVersionTextMax;
 
 const char* loaderError() {
     const char* e = dlerror();
@@ -69,18 +70,6 @@ int formatCode(int32_t format) {
         case 0x7FA30C0A: return 17;
         default: return -1;
     }
-}
-
-// The leading number of a version text cut at its first '_' (0 without one).
-int versionNumber(const char* text) {
-    if (text == nullptr) return 0;
-    char cut[kVersionTextMax + 1] = {};
-    std::strncpy(cut, text, kVersionTextMax);
-    char* underscore = std::strchr(cut, '_');
-    if (underscore != nullptr) *underscore = '\0';
-    char* end = nullptr;
-    const long n = std::strtol(cut, &end, 10);
-    return end == cut ? 0 : int(n);
 }
 
 bool exists(const char* path) { return dizfs::access(path, F_OK) == 0; }
@@ -525,7 +514,7 @@ int APSASDNode::doASDInit(AlgoPreviewProcessData* frame) {
             m_pASDLibInfo->aisd = m_aisdLib;
             m_pASDLibInfo->init_mask |= 16;
             const char* text = m_aisdLib.AISceneGetVersion();
-            const int number = versionNumber(text);
+            const int number = asdtext::versionNumber(text);
             aiSceneVersion = number > 2 ? 2 : (number == 2 ? 1 : 0);
             DIZ_LOGI(ALGO_ASD, "AI_SCENE_VERSION: %.*s, aiSceneVersion: %d", kVersionTextMax, text != nullptr ? text : "",
                      aiSceneVersion);
