@@ -1,0 +1,218 @@
+// Benchmarks of the preview nodes' per-frame work over idle stand-in libraries (they answer
+// without reading pixels, so the node's own work is measured): the scene node's doProcess, the
+// face attribute node's doProcess and its result hand-off, the 10-bit to NV21 conversion the
+// gesture node runs. Each reports the operator new calls per frame ("allocs").
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "DIZAlgoPipeline.h"
+#include "DIZFormatConverter.h"
+#include "DIZInterfaceLog.h"
+#include "DIZNodeDriver.h"
+#include "DIZNodeFactory.h"
+#include "NodeTestRoot.h"
+#include "PreviewTestFrame.h"
+#include "fad/APSFADNode.h"
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}
+
+void* operator new(size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+// The private device root with idle, unjournalled scene stand-ins and an unjournalled face
+// SDK; library logs off.
+void quietRoot() {
+    static const bool done = [] {
+        g_dizInterfaceLogInfo.outputSwitch = 0;
+        NodeTestRoot& root = NodeTestRoot::get();
+        for (const char* lib : {"libVDPostureDetection", "libHDRDetection", "libTAVROMotionDetection", "libaisd",
+                                "libaisd_fullfov", "libai_perception_scene_detect", "libTZAlgoCamGroupClassifier"})
+            root.writeControl(lib, "{\"idle\": true, \"journal\": false}");
+        root.writeControl("libcvface_api", "{\"journal\": false}");  // its tracker finds the drawn faces
+        return true;
+    }();
+    (void)done;
+}
+
+// Allocations per iteration since `start`.
+void reportAllocations(benchmark::State& state, uint64_t start) {
+    state.counters["allocs"] =
+        benchmark::Counter(double(gAllocations.load() - start), benchmark::Counter::kAvgIterations);
+}
+
+std::unique_ptr<PreviewTestFrame> sceneFrame(uint32_t w, uint32_t h, uint32_t format) {
+    auto f = std::make_unique<PreviewTestFrame>(1);
+    f->addInput(format, w, h, 19, [h](int, int y) { return uint8_t(y < int(h) / 2 ? 250 : 10); });
+    f->addOutput(format, w, h);
+    f->setTag(0, "com.tavro.ai.scene.app.enable", std::vector<int32_t>{1});
+    f->setAndroidTag(-1, ANDROID_LENS_FACING, std::vector<uint8_t>{1});
+    return f;
+}
+
+// Arguments: width, height, 1 for P010.
+void BM_SceneNodeProcess(benchmark::State& state) {
+    quietRoot();
+    const uint32_t w = uint32_t(state.range(0)), h = uint32_t(state.range(1));
+    auto f = sceneFrame(w, h, state.range(2) != 0 ? DIZ_FMT_P010 : DIZ_FMT_NV21);
+    android::DIZAlgoPipeline pipeline;
+    android::DIZAlgoNode* node = createNode("preview_asd", &pipeline, &f->data);
+    if (node == nullptr) {
+        state.SkipWithError("no scene node");
+        return;
+    }
+    {
+        android::DIZNodeDriver driver(node, &pipeline);
+        driver.startStream(&f->data);
+        driver.runFrame(&f->data);  // the first processed frame initialises the libraries
+        const uint64_t start = gAllocations.load();
+        int32_t index = 2;
+        for (auto _ : state) {
+            f->data.frameNumber = index++;
+            f->data.params176.clear();
+            benchmark::DoNotOptimize(node->doProcess(&f->data));
+        }
+        reportAllocations(state, start);
+        if (!f->result("asd_scene_value")) state.SkipWithError("the frames were not analysed");
+        driver.stopStream(&f->data);
+    }
+    android::releaseAlgoNode(node);
+}
+BENCHMARK(BM_SceneNodeProcess)
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({4000, 3000, 0})
+    ->Args({4000, 3000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+constexpr uint32_t kFaceW = 1280, kFaceH = 960;  // the preview stride and scanline (64-aligned) fit
+
+// A face attribute node whose engine is ready, over a frame with n drawn faces.
+struct FadBench {
+    explicit FadBench(int faces) : frame(std::make_unique<PreviewTestFrame>(0)) {
+        quietRoot();
+        frame->addInput(DIZ_FMT_NV21, kFaceW, kFaceH, 0, [faces](int x, int y) {
+            for (int i = 0; i < faces; ++i) {
+                const int x0 = 100 + 280 * i, y0 = 200;
+                if (x >= x0 && x < x0 + 160 && y >= y0 && y < y0 + 160) return uint8_t(220);
+            }
+            return uint8_t(30);
+        });
+        frame->addOutput(DIZ_FMT_NV21, kFaceW, kFaceH);
+        frame->setTag(0, "com.tavro.facebeauty.level", std::vector<int32_t>{3});
+        node = createNode("preview_fad", &pipeline, &frame->data);
+        if (node == nullptr) return;
+        driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
+        driver->startStream(&frame->data);
+        for (int i = 0; i < 400 && !node->getEnable(&frame->data); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        driver->runFrame(&frame->data);
+    }
+    ~FadBench() {
+        if (node == nullptr) return;
+        driver->stopStream(&frame->data);
+        driver.reset();
+        android::releaseAlgoNode(node);
+    }
+    bool ready() { return node != nullptr && node->getEnable(&frame->data); }
+
+    std::unique_ptr<PreviewTestFrame> frame;
+    android::DIZAlgoPipeline pipeline;
+    android::DIZAlgoNode* node = nullptr;
+    std::unique_ptr<android::DIZNodeDriver> driver;
+};
+
+// Argument: faces drawn.
+void BM_FaceAttributeProcess(benchmark::State& state) {
+    FadBench b(int(state.range(0)));
+    if (!b.ready()) {
+        state.SkipWithError("face engine not ready");
+        return;
+    }
+    const uint64_t start = gAllocations.load();
+    int32_t index = 1;
+    for (auto _ : state) {
+        b.frame->data.frameNumber = index++;
+        benchmark::DoNotOptimize(b.node->doProcess(&b.frame->data));
+    }
+    reportAllocations(state, start);
+    if (android::APSFADNode::queueSize() == 0) state.SkipWithError("no face results");
+}
+BENCHMARK(BM_FaceAttributeProcess)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// The consumer's read. Argument 0: after each processed frame, with the result of the frame
+// the lag (two frames) back in the queue. Argument 1: the node has stalled with no more results
+// than the lag, so each read waits for it (four 5 ms naps) and then republishes the last one.
+void BM_FillFaceData(benchmark::State& state) {
+    FadBench b(1);
+    if (!b.ready()) {
+        state.SkipWithError("face engine not ready");
+        return;
+    }
+    const bool stalled = state.range(0) != 0;
+    android::AlgoPreviewProcessData& d = b.frame->data;
+    for (int32_t i = 1; i <= 3; ++i) {
+        d.frameNumber = i;
+        b.node->doProcess(&d);
+    }
+    d.frameNumber = 4;  // takes frame 2's result and keeps frames 2 and 3
+    android::APSFADNode::fillFaceData(&d);
+    if (android::APSFADNode::queueSize() != 2) {
+        state.SkipWithError("unexpected queue");
+        return;
+    }
+    int32_t index = 4;
+    int answer = 0;
+    for (auto _ : state) {
+        if (stalled) {
+            d.frameNumber = 5;
+        } else {
+            state.PauseTiming();
+            d.frameNumber = index++;
+            b.node->doProcess(&d);
+            state.ResumeTiming();
+        }
+        answer = android::APSFADNode::fillFaceData(&d);
+    }
+    if (answer != 0) state.SkipWithError("the consumer was not served");
+}
+BENCHMARK(BM_FillFaceData)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The gesture node's conversion of a 10-bit frame to NV21 (64-aligned strides).
+void BM_P010ToNv21(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    const int stride = (w + 63) / 64 * 64, scanline = (h + 63) / 64 * 64;
+    std::vector<uint8_t> src(size_t(stride) * 2 * scanline * 3 / 2, 0x40), dst(size_t(stride) * scanline * 3 / 2);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DIZFormatConverter::p010MSB2NV21(src.data(), dst.data(), w, h, stride * 2,
+                                                                          scanline, stride, scanline));
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * w * h * 3);
+}
+BENCHMARK(BM_P010ToNv21)->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
