@@ -507,8 +507,12 @@ void getTimeFormat(char* out) {
     const time_t now = time(nullptr);
     struct tm local {};
     if (localtime_r(&now, &local) == nullptr) return;
-    snprintf(out, 15, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-             local.tm_min, local.tm_sec);
+    // Fourteen digits and the NUL (a year past 9999 is cut to its first digits).
+    char text[64];
+    snprintf(text, sizeof(text), "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+             local.tm_hour, local.tm_min, local.tm_sec);
+    std::memcpy(out, text, 14);
+    out[14] = '\0';
 }
 
 }  // namespace android
