@@ -223,6 +223,25 @@ TEST_F(CapRules, RearSingleAndNight) {
     EXPECT_EQ(md.finalResult.metaIndex, 9);
 }
 
+// The default sensor mode of the SAT capture mode goes to the list entry of the current pipeline,
+// and only while that pipeline is known (0 to 4): before any pipeline is seen it is -1.
+TEST_F(CapRules, DefaultSensorModeWritesOnlyAKnownPipelinesEntry) {
+    for (int pipelineIndex : {-1, 0, 4, 5}) {
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.settings.mDefaultSensorMode = {6};
+        md.inputParam.captureMode = 12;
+        pm().pipelineIndex = pipelineIndex;
+        DizCapModeSatNormal rule;
+        rule.satCapmodeDecision(md);
+        EXPECT_EQ(tr().sensorMode, 6) << pipelineIndex;
+        for (int i = 0; i < 8; ++i) {
+            const bool written = i == pipelineIndex && pipelineIndex <= 4;
+            EXPECT_EQ(tr().sensorModeList[i], written ? 6 : -1) << pipelineIndex << " entry " << i;
+        }
+    }
+}
+
 TEST_F(CapRules, BokehSatAndFront) {
     for (const auto& [lux, type] : std::vector<std::pair<int, int>>{{130, 1}, {131, 2}}) {
         SetUp();
