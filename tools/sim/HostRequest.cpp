@@ -11,6 +11,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "HostBuffers.h"
+#include "Watermark.h"
 #include "dizandroid/PropertyTable.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "sys/system_properties.h"
@@ -256,6 +257,7 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
     out.frameId = int64_t(frames.size());
     r->logicMeta[impl_->outputSlot] = clone_camera_metadata(r->logicMeta[0]);
     applyOutputGeometry(s, r);
+    applyWatermark(s, r);
 }
 
 android::AlgoProcessData* HostRequest::record() const { return impl_->request; }

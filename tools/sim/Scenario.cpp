@@ -5,6 +5,7 @@
 #include "OutputGeometry.h"
 #include "Preview.h"
 #include "ScenarioJson.h"
+#include "Watermark.h"
 
 #include <json-c/json.h>
 
@@ -451,7 +452,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
               {"name", "description", "device_root", "properties", "json_params", "params", "capture_mode",
                "enabled_algos",
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
-               "face_info", "preview", "decision", "wrapper", "node_road"},
+               "face_info", "preview", "decision", "wrapper", "node_road", "watermark"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -484,13 +485,14 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     parseOutputGeometry(root, s);
     parseNodeRoad(root, s);
     if (json_object* v = field(root, "preview")) {
-        for (const char* other : {"frames", "steps", "stages", "auto_pipeline", "face_info", "decision"}) {
+        for (const char* other : {"frames", "steps", "stages", "auto_pipeline", "face_info", "decision", "watermark"}) {
             if (field(root, other))
                 fail(other, "a preview scenario runs the preview road only: give \"preview\" or \"" + std::string(other) + "\", not both");
         }
         s.preview = std::make_shared<PreviewSpec>(parsePreview(v, "preview"));
         return s;
     }
+    parseWatermark(root, s);
     json_object* frames = requireField(root, "frames", "scenario");
     expectType(frames, json_type_array, "frames");
     const size_t n = json_object_array_length(frames);

@@ -108,6 +108,7 @@ struct Scenario {
     bool exifMetadata = false;        // the request carries an EXIF block (a copy of frame 0's metadata)
     bool hasCropRect = false;
     int32_t cropRect[4] = {};         // the request's crop rectangle: left, top, right, bottom
+    std::string watermark;            // the "watermark" section as JSON text (Watermark.cpp)
     std::vector<FrameSpec> frames;
     std::vector<std::string> steps;
     // At most one pipeline road: stage records, or the automatic constructor.

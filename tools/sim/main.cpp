@@ -21,6 +21,7 @@
 #include "Pipeline.h"
 #include "Preview.h"
 #include "Scenario.h"
+#include "Watermark.h"
 
 namespace {
 
@@ -336,6 +337,8 @@ int run(const Options& opt) {
             std::fprintf(stderr, "quorvel-sim: result: %s\n", error.c_str());
         }
     }
+    if (json_object* wm = writeWatermarkOutputs(s, request.record(), opt.outDir, &error))
+        json_object_object_add(report, "watermark", wm);
     json_object_object_add(report, "request", request.describe());
     if (json_object* face = faceInfo.report(opt.outDir, s.deviceRoot)) json_object_object_add(report, "face_info", face);
 
