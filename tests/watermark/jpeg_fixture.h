@@ -1,13 +1,15 @@
 // JPEG textures made at test time with libjpeg, and TurboJPEG's planar decode as the oracle.
 #pragma once
 
-#include <jpeglib.h>
-#include <turbojpeg.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <jpeglib.h>
+#include <turbojpeg.h>
 
 namespace wmtest {
 

@@ -63,17 +63,6 @@ uint32_t cropUsage(uint32_t format) {
 
 int16_t toShort(int64_t v) { return static_cast<int16_t>(std::min<int64_t>(std::max<int64_t>(v, INT16_MIN), INT16_MAX)); }
 
-// "[a,b]" into two integers; false unless exactly two parts are numbers.
-bool parseComposite(const std::string& text, int16_t* a, int16_t* b) {
-    std::vector<std::string> parts;
-    splitString(text.substr(1), parts, ",");
-    int64_t x = 0, y = 0;
-    if (parts.size() != 2 || !wmParseInt64(parts[0], &x) || !wmParseInt64(parts[1], &y)) return false;
-    *a = toShort(x);
-    *b = toShort(y);
-    return true;
-}
-
 // Copy of the gain map under a crop of the photo, scaled by map width / photo width.
 buffer_info_t* cropGainMap(const buffer_info_t& map, const RectangleCoordinate& rect, uint32_t photoWidth,
                            int debugLevel) {
@@ -106,6 +95,17 @@ buffer_info_t* cropGainMap(const buffer_info_t& map, const RectangleCoordinate& 
 }
 
 }  // namespace
+
+bool wmParseComposite(const std::string& text, int16_t* a, int16_t* b) {
+    if (text.empty()) return false;
+    std::vector<std::string> parts;
+    splitString(text.substr(1), parts, ",");
+    int64_t x = 0, y = 0;
+    if (parts.size() != 2 || !wmParseInt64(parts[0], &x) || !wmParseInt64(parts[1], &y)) return false;
+    *a = toShort(x);
+    *b = toShort(y);
+    return true;
+}
 
 bool wmParseRect(const std::string& text, float out[4]) {
     if (text.size() < 2) return false;
@@ -246,7 +246,7 @@ void waterMarkAIMasterExtender(AlgoProcessData* data, const DizBufferPlanes& pho
         }
         const std::string* composite = wmFind(s.KV, "watermark_overlay_composite_info");
         if (composite != nullptr && !composite->empty()) {
-            parseComposite(*composite, &e.compositeA, &e.compositeB);
+            wmParseComposite(*composite, &e.compositeA, &e.compositeB);
             RectangleCoordinate rect;
             waterMarkWriteOverlapImage(photo, e.overlapImage, orientation, block, debugLevel, int(i), rect);
             if (map != nullptr && rect.width > 0 && rect.height > 0)

@@ -21,5 +21,8 @@ void waterMarkBorderColorExtender(AlgoProcessData* data, bool blackBorder);
 
 // "[left,top,right,bottom]" into four floats; false unless exactly four numbers are found.
 bool wmParseRect(const std::string& text, float out[4]);
+// "[a,b]" into two 16-bit numbers (limited to their range); false, a and b untouched, unless
+// exactly two numbers are found.
+bool wmParseComposite(const std::string& text, int16_t* a, int16_t* b);
 
 }  // namespace android
