@@ -96,16 +96,10 @@ void fillYUVBufferColor(DizBufferPlanes planes, YuvColor color) {
         const uint32_t cstride = planes.planes[1].rowStride & ~1u;
         if (stride < 2 * w) return;
         const uint16_t y10 = static_cast<uint16_t>(static_cast<float>(Y) * 1023.0f / 255.0f);
-        for (uint32_t r = 0; r < h; ++r) {
-            uint8_t* row = luma + uint64_t{r} * stride;
-            for (uint32_t x = 0; x < w; ++x) std::memcpy(row + 2 * x, &y10, 2);
-        }
+        wmFillRows16(luma, stride, h, w, &y10, 1);
         if (chroma == nullptr || h < 2 || cstride < 2 * (w / 2 * 2)) return;
         const uint16_t pair[2] = {static_cast<uint16_t>(U * 4), static_cast<uint16_t>(V * 4)};
-        for (uint32_t r = 0; r < h / 2; ++r) {
-            uint8_t* row = chroma + uint64_t{r} * cstride;
-            for (uint32_t x = 0; x < w / 2; ++x) std::memcpy(row + 4 * x, pair, 4);
-        }
+        wmFillRows16(chroma, cstride, h / 2, w / 2 * 2, pair, 2);
         return;
     }
     std::memset(luma, Y, uint64_t{planes.planes[0].rowStride} * planes.planes[0].scanline);

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "DIZBufferAccess.h"
 #include "DIZDump.h"
@@ -100,6 +101,13 @@ std::string wmTimeStamp() {
     char stamp[128] = {};
     getFormatTime(stamp, sizeof(stamp));
     return stamp;
+}
+
+void wmFillRows16(uint8_t* base, uint64_t stride, uint32_t rows, uint32_t samples, const uint16_t* pattern,
+                  uint32_t period) {
+    if (base == nullptr || rows == 0 || samples == 0 || period == 0) return;
+    for (uint32_t i = 0; i < samples; ++i) std::memcpy(base + 2 * i, &pattern[i % period], 2);
+    for (uint32_t r = 1; r < rows; ++r) std::memcpy(base + r * stride, base, size_t(samples) * 2);
 }
 
 bool wmChromaFollowsLuma(const DizBufferPlanes& p) {

@@ -48,6 +48,11 @@ void wmDump(const std::string& name, const void* data, size_t size);
 // The host time stamp of dump names.
 std::string wmTimeStamp();
 
+// Fills rows of 16-bit samples with a repeating pattern of `period` samples (1 for a luma
+// value, 2 for a chroma pair): the first row sample by sample, the others copied from it.
+void wmFillRows16(uint8_t* base, uint64_t stride, uint32_t rows, uint32_t samples, const uint16_t* pattern,
+                  uint32_t period);
+
 inline bool wmIsP010(uint32_t format) { return format == 54 || format == 0x7FA30C0A; }
 inline bool wmIs8bit(uint32_t format) { return format == 17 || format == 35; }
 

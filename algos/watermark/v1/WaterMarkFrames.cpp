@@ -18,10 +18,6 @@ uint8_t* rowOf(const DizBufferPlanes& p, int plane, uint64_t r, uint32_t stride)
     return static_cast<uint8_t*>(p.planes[plane].data) + r * stride;
 }
 
-void fill16(uint8_t* row, uint32_t samples, uint16_t value) {
-    for (uint32_t i = 0; i < samples; ++i) std::memcpy(row + 2 * i, &value, 2);
-}
-
 // Size and placement checks shared by the frame fills; the first error line is the one of
 // the calling function.
 bool photoFits(const DizBufferPlanes& photo, const DizBufferPlanes& canvas, int64_t x, int64_t y, const char* canvasName) {
@@ -112,9 +108,9 @@ int watermarkPolaroidProcessP010(DizBufferPlanes& photo, DizBufferPlanes& canvas
     }
     const uint32_t stride = canvas.planes[0].rowStride & ~1u;
     const uint32_t cstride = canvas.planes[1].rowStride & ~1u;
-    for (uint32_t r = 0; r < canvas.height; ++r) fill16(rowOf(canvas, 0, r, stride), canvas.width, black ? 0 : 1023);
-    if (canvas.height >= 2)
-        for (uint32_t r = 0; r < canvas.height / 2; ++r) fill16(rowOf(canvas, 1, r, cstride), canvas.width / 2 * 2, 512);
+    const uint16_t border = black ? 0 : 1023, neutral = 512;
+    wmFillRows16(rowOf(canvas, 0, 0, stride), stride, canvas.height, canvas.width, &border, 1);
+    if (canvas.height >= 2) wmFillRows16(rowOf(canvas, 1, 0, cstride), cstride, canvas.height / 2, canvas.width / 2 * 2, &neutral, 1);
     pastePhoto(photo, canvas, x, y, 2);
     return 0;
 }

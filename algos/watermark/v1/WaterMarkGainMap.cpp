@@ -113,7 +113,7 @@ int getUHDRGainmapInfo(AlgoProcessData* data, VimoWaterMark* adapter, WaterMarkI
         if (!extendGainMap(data->pUltraHDRInfo->pGainMap, e, dump, callerType)) return -1;
         map = data->pUltraHDRInfo->pGainMap->pGainMapImage;
     }
-    std::memset(&out, 0, sizeof(out));
+    out = WaterMarkImage{};
     int32_t orientation = 0;
     adapter->getOrientation(data, orientation);
     out.orientation = orientation;
