@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "DIZDump.h"
+#include "WaterMarkProcess.h"
 #include "wm_fixture.h"
 
 using namespace android;
@@ -95,7 +96,10 @@ TEST_F(Entries, GetInfoReportsTheConfiguredCost) {
         EXPECT_EQ(120, info.processTimeEstimate);
         EXPECT_EQ(300, info.runTimeMemSize);
     }
-    setWaterMarkMakeupUsed(true);
+    // After a capture with makeup the estimate adds the canvas memory.
+    putPhoto(17, 64, 48);
+    params().setValue("watermark_makeup_enable", "1");
+    ASSERT_EQ(0, watermarkProcess(request.get()));
     EXPECT_EQ(0, watermarkGetInfoFunc(&info));
     EXPECT_EQ(1100, info.runTimeMemSize);
     EXPECT_EQ(11, info.width) << "sizes are not written";

@@ -22,13 +22,11 @@ TEST(WaterMarkLibrary, DizAlgoFuncEntryWritesTypeAndFourEntriesOnly) {
     EXPECT_EQ(14, type) << "the type word is written as 64 bits";
     const char* names[] = {"_ZN7android17watermarkRegisterEPNS_15AlgoProcessDataE",
                            "_ZN7android19watermarkUnregisterEPNS_15AlgoProcessDataE",
-                           "_ZN7android20watermarkGetInfoFuncEPNS_12AlgoInfoDataE"};
+                           "_ZN7android20watermarkGetInfoFuncEPNS_12AlgoInfoDataE",
+                           "_ZN7android16watermarkProcessEPNS_15AlgoProcessDataE"};
     const size_t offsets[] = {offsetof(AlgoWrapper, registerFunc), offsetof(AlgoWrapper, unregister),
                               offsetof(AlgoWrapper, getInfo), offsetof(AlgoWrapper, process)};
-    void* process = nullptr;
-    std::memcpy(&process, raw + offsetof(AlgoWrapper, process), sizeof(process));
-    EXPECT_NE(nullptr, process);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         void* field = nullptr;
         std::memcpy(&field, raw + offsets[i], sizeof(field));
         Dl_info info{};

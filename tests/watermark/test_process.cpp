@@ -183,6 +183,43 @@ TEST_F(Process, RefusalsKeepThePhoto) {
     EXPECT_EQ(-1, watermarkRefProcess(request.get())) << "no reference adapter";
 }
 
+// Allocations that fail by name anywhere on the way: the capture goes on or stops with a line,
+// and nothing stays allocated or locked.
+TEST_F(Process, FailedNamedAllocationsLeaveNothingBehind) {
+    struct Case {
+        const char* name;
+        const char* setup;  // "blur", "uhdr", "mask", "app-uhdr", "app-mask"
+        int status;
+    } cases[] = {{"DOWNSCALE1", "blur", 0}, {"GAUSSIAN", "blur", 0}, {"RGB_DOWNSCALE", "blur", 0},
+                 {"BgGainMap", "mask", 0},  {"gainmap", "app-uhdr", 0}, {"tempgainmap", "app-mask", 0},
+                 {"WMOut", "app-uhdr", -1}};
+    for (const Case& c : cases) {
+        fresh();
+        void* input = putPhoto(17, 64, 48);
+        const std::string setup = c.setup;
+        request->sloganInfo.bgWidth = 64;
+        request->sloganInfo.bgHeight = 60;
+        params().setValue("ai_master_watermark_enable", "1");
+        if (setup == "blur") request->sloganInfo.bgType = 2;
+        if (setup == "uhdr" || setup == "app-uhdr") putGainMap(16, 12);
+        if (setup == "mask" || setup == "app-mask") putMask(16, 12, false, 20, 15);
+        if (setup.rfind("app", 0) == 0) {
+            params().setValue("ai_master_watermark_rebuild", "1");
+            params().setValue("jni_custom_data_callback_ptr", "1");
+            DizWatermarkApp::push(DizWatermarkApp::Answer());
+            if (c.status != 0) DizHostBuffers::setFormatSameAnswer(0);
+        }
+        addSlogan(10, 10, 0, 0);
+        DIZMemTrace::failAllocationsNamed(c.name);
+        EXPECT_EQ(c.status, watermarkProcess(request.get())) << c.name;
+        DIZMemTrace::clearFaults();
+        DizHostBuffers::setFormatSameAnswer(1);
+        EXPECT_TRUE(has(lines(), std::string("allocate ") + c.name)) << c.name;
+        EXPECT_EQ(0, DizHostBuffers::lockCount(photo())) << c.name;
+        if (c.status != 0) EXPECT_EQ(input, photo()) << c.name;
+    }
+}
+
 TEST_F(Process, ForgedBitmapIsRefusedByTheHost) {
     putPhoto(17, 64, 48);
     slogan_info_t forged = wmtest::makeSlogan(10, 10, 0, 0, 0);
