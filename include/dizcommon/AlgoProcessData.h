@@ -151,9 +151,12 @@ struct AlgoProcessData {
     void* filterLutData = nullptr;           // colour-filter look-up contents; owned native
     int32_t filterLutSize = 0;               // bytes
     int32_t reserved33292 = 0;
-    // Watermark edit information (what an editor needs to take the watermark off again): the
-    // photo under slogan 0 turned to display orientation (owned hardware buffer), slogan 0 as PNG,
-    // its scale, size and place, the border colour choice and the colour-card colours.
+    // Watermark edit information (what an editor needs to take the watermark off again), read by
+    // the host: the photo under slogan 0 turned to display orientation (owned hardware buffer,
+    // 33296), slogan 0 as PNG (33320: flag, then the bytes), its scale (33352), width and height
+    // (33356, 33360), border x and Y (33364, 33368), the border colour scale (33372) and black
+    // choice (33376), the colour-card colours as text (33377..33463), and the AI-master record
+    // (33464).
     void* watermarkOverlapImage = nullptr;
     void* nativeBlock33304 = nullptr;        // owned native block
     int32_t reserved33312 = 0;

@@ -77,7 +77,7 @@ TEST_F(GainMap, NoExtensionCases) {
     }
 }
 
-TEST_F(GainMap, FailedExtensionKeepsTheMap) {
+TEST_F(GainMap, FailedExtensionKeepsTheMapAndDrawsNothingIntoIt) {
     canvasRequest();
     buffer_info_t* old = putGainMap(100, 75);
     request->sloganInfo.slogans = {};
@@ -87,6 +87,15 @@ TEST_F(GainMap, FailedExtensionKeepsTheMap) {
     EXPECT_TRUE(has(lines(), "mask extended buffer malloc fail!"));
     EXPECT_EQ(old, gainMap());
     EXPECT_EQ(75u, gainMap()->height);
+    // The same through the mask step: the library is not handed an empty map.
+    slogan_info_t s = wmtest::makeSlogan(40, 40, 20, 60, wmtest::makeBitmap(40, 40));
+    s.KV.push_back({"watermark_overlay_composite_info", "[1,2]"});
+    s.sloganAddr = 0;
+    request->sloganInfo.slogans = {s};
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    watermarkMaskProcess(request.get(), static_cast<VimoWaterMark*>(gWaterMarkAlgoWrapper[0]), 400, 300, 0);
+    EXPECT_TRUE(has(lines(), "gain map not described, slogans are not drawn into it"));
+    EXPECT_TRUE(journal(wmtest::kWmLib, "slogan ").empty());
 }
 
 TEST_F(GainMap, LocalHdrMaskGainsAZeroMargin) {

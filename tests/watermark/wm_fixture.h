@@ -43,13 +43,15 @@ inline bool isP010(uint32_t f) { return f == 54 || f == 0x7FA30C0A; }
 // A host buffer locked for the test's pixel access; released at the end.
 class Image {
 public:
-    Image(uint32_t format, uint32_t width, uint32_t height, uint32_t stride = 0, uint32_t scanline = 0) {
+    Image(uint32_t format, uint32_t width, uint32_t height, uint32_t stride = 0, uint32_t scanline = 0,
+          int64_t planeGap = -1) {
         DizHostBufferSpec spec;
         spec.format = format;
         spec.width = width;
         spec.height = height;
         spec.rowStride = stride;
         spec.scanline = scanline;
+        spec.planeGap = planeGap;
         handle_ = DizHostBuffers::create(spec, __FILE__, __LINE__);
         if (handle_ == nullptr || camDizBufferLockPlanes(handle_, &planes_, 0x33, -1) != 0) ADD_FAILURE() << "image";
     }
