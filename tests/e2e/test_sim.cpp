@@ -411,6 +411,11 @@ TEST_F(Sim, MalformedScenariosFailWithAMessage) {
          "preview.keyframes[0].input.zoom: not an input record field"},
         {"preview keyframes out of order", R"({"preview": {"frames": 5, "keyframes": [{"frame": 3}, {"frame": 1}]}})",
          "preview.keyframes[1].frame: keyframes must come in frame order"},
+        {"preview with a watermark", R"({"preview": {"frames": 2}, "watermark": {}})", "not both"},
+        {"watermark slogan without height", withStages(R"("watermark": {"slogans": [{"width": 5}]})"),
+         "watermark.slogans[0]: needs width and height"},
+        {"watermark reserve not text", withStages(R"("watermark": {"app": [{"reserves": {"a": 1}}]})"),
+         "watermark.app[0].reserves.a: must be a string"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

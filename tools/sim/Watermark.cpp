@@ -12,6 +12,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZWatermarkApp.h"
+#include "ScenarioJson.h"
 
 namespace sim {
 
@@ -22,35 +23,21 @@ struct JsonDeleter {
 };
 using JsonPtr = std::unique_ptr<json_object, JsonDeleter>;
 
-[[noreturn]] void fail(const std::string& where, const std::string& what) { throw ScenarioError(where + ": " + what); }
+using sj::fail;
 
 void onlyKeys(json_object* o, const std::set<std::string>& keys, const std::string& where) {
-    if (!json_object_is_type(o, json_type_object)) fail(where, "must be an object");
-    json_object_object_foreach(o, key, value) {
-        (void)value;
-        if (!keys.count(key)) fail(where + "." + key, "unknown field");
-    }
-}
-
-json_object* member(json_object* o, const char* key) {
-    json_object* v = nullptr;
-    return json_object_object_get_ex(o, key, &v) ? v : nullptr;
+    sj::expectType(o, json_type_object, where);
+    sj::checkKeys(o, keys, where);
 }
 
 int64_t integer(json_object* o, const char* key, int64_t def, int64_t lo, int64_t hi, const std::string& where) {
-    json_object* v = member(o, key);
-    if (v == nullptr) return def;
-    if (!json_object_is_type(v, json_type_int)) fail(where + "." + key, "must be an integer");
-    const int64_t x = json_object_get_int64(v);
-    if (x < lo || x > hi) fail(where + "." + key, "value " + std::to_string(x) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
-    return x;
+    json_object* v = sj::field(o, key);
+    return v == nullptr ? def : sj::getInt(v, sj::sub(where, key), lo, hi);
 }
 
 std::string text(json_object* o, const char* key, const std::string& def, const std::string& where) {
-    json_object* v = member(o, key);
-    if (v == nullptr) return def;
-    if (!json_object_is_type(v, json_type_string)) fail(where + "." + key, "must be a text");
-    return json_object_get_string(v);
+    json_object* v = sj::field(o, key);
+    return v == nullptr ? def : sj::getString(v, sj::sub(where, key));
 }
 
 std::string choice(json_object* o, const char* key, const std::string& def, const std::set<std::string>& allowed,
@@ -74,7 +61,7 @@ SloganSpec sloganOf(json_object* o, const std::string& where) {
     SloganSpec s;
     s.width = uint32_t(integer(o, "width", 0, 1, kMaxSide, where));
     s.height = uint32_t(integer(o, "height", 0, 1, kMaxSide, where));
-    if (member(o, "width") == nullptr || member(o, "height") == nullptr) fail(where, "needs width and height");
+    if (sj::field(o, "width") == nullptr || sj::field(o, "height") == nullptr) fail(where, "needs width and height");
     s.borderX = int32_t(integer(o, "border_x", 0, -kMaxSide, kMaxSide, where));
     s.borderY = int32_t(integer(o, "border_y", 0, -kMaxSide, kMaxSide, where));
     s.refWidth = uint32_t(integer(o, "ref_width", 4000, 0, kMaxSide, where));
@@ -86,9 +73,9 @@ SloganSpec sloganOf(json_object* o, const std::string& where) {
 
 std::vector<SloganSpec> slogansOf(json_object* o, const std::string& where) {
     std::vector<SloganSpec> out;
-    json_object* list = member(o, "slogans");
+    json_object* list = sj::field(o, "slogans");
     if (list == nullptr) return out;
-    if (!json_object_is_type(list, json_type_array)) fail(where + ".slogans", "must be an array");
+    sj::expectType(list, json_type_array, where + ".slogans");
     for (size_t i = 0; i < json_object_array_length(list); ++i)
         out.push_back(sloganOf(json_object_array_get_idx(list, i), where + ".slogans[" + std::to_string(i) + "]"));
     return out;
@@ -149,11 +136,10 @@ DizWatermarkApp::Answer answerOf(json_object* o, const std::string& where) {
         if (!s.composite.empty()) t.extraKV.push_back({"watermark_overlay_composite_info", s.composite});
         a.slogans.push_back(t);
     }
-    if (json_object* res = member(o, "reserves")) {
-        if (!json_object_is_type(res, json_type_object)) fail(where + ".reserves", "must be an object");
+    if (json_object* res = sj::field(o, "reserves")) {
+        sj::expectType(res, json_type_object, where + ".reserves");
         json_object_object_foreach(res, key, value) {
-            if (!json_object_is_type(value, json_type_string)) fail(where + ".reserves." + key, "must be a text");
-            a.reserves.push_back({key, json_object_get_string(value)});
+            a.reserves.push_back({key, sj::getString(value, where + ".reserves." + key)});
         }
     }
     const std::string f = choice(o, "final_buffer", "none", {"none", "compose", "forged", "small", "raw"}, where);
@@ -233,7 +219,7 @@ json_object* floats(const float* v, int n) {
 }  // namespace
 
 void parseWatermark(json_object* root, Scenario& s) {
-    json_object* w = member(root, "watermark");
+    json_object* w = sj::field(root, "watermark");
     if (w == nullptr) return;
     const std::string where = "watermark";
     onlyKeys(w, {"photo_format", "bg_width", "bg_height", "bg_type", "makeup_x", "makeup_y", "slogans", "gain_map", "mask",
@@ -245,10 +231,10 @@ void parseWatermark(json_object* root, Scenario& s) {
     for (const char* k : {"makeup_x", "makeup_y"}) integer(w, k, 0, -kMaxSide, kMaxSide, where);
     slogansOf(w, where);
     uint32_t a, b;
-    if (json_object* g = member(w, "gain_map")) sizeOf(g, where + ".gain_map", &a, &b);
-    if (json_object* m = member(w, "mask")) sizeOf(m, where + ".mask", &a, &b);
-    if (json_object* app = member(w, "app")) {
-        if (!json_object_is_type(app, json_type_array)) fail(where + ".app", "must be an array");
+    if (json_object* g = sj::field(w, "gain_map")) sizeOf(g, where + ".gain_map", &a, &b);
+    if (json_object* m = sj::field(w, "mask")) sizeOf(m, where + ".mask", &a, &b);
+    if (json_object* app = sj::field(w, "app")) {
+        sj::expectType(app, json_type_array, where + ".app");
         for (size_t i = 0; i < json_object_array_length(app); ++i)
             answerOf(json_object_array_get_idx(app, i), where + ".app[" + std::to_string(i) + "]");
     }
@@ -298,7 +284,7 @@ void applyWatermark(const Scenario& s, android::AlgoProcessData* r) {
         sloganBitmaps().push_back(std::move(rgba));
     }
     uint32_t gw = 0, gh = 0;
-    if (json_object* g = member(w.get(), "gain_map")) {
+    if (json_object* g = sj::field(w.get(), "gain_map")) {
         sizeOf(g, where + ".gain_map", &gw, &gh);
         auto* info = tracked(new android::UltraHDRInfo());
         info->pGainMap = tracked(new android::UltraHDRGainMap());
@@ -315,7 +301,7 @@ void applyWatermark(const Scenario& s, android::AlgoProcessData* r) {
         r->pUltraHDRInfo = info;
         if (r->pParamsHolder != nullptr) r->pParamsHolder->setValue("ultra_hdr_enable", "true");
     }
-    if (json_object* m = member(w.get(), "mask")) {
+    if (json_object* m = sj::field(w.get(), "mask")) {
         sizeOf(m, where + ".mask", &gw, &gh);
         auto* hdr = tracked(new android::LocalHDRData());
         hdr->valid = 1;
@@ -331,7 +317,7 @@ void applyWatermark(const Scenario& s, android::AlgoProcessData* r) {
         r->pLocalHDRMeta = hdr;
     }
     DizWatermarkApp::reset();
-    if (json_object* app = member(w.get(), "app"))
+    if (json_object* app = sj::field(w.get(), "app"))
         for (size_t i = 0; i < json_object_array_length(app); ++i)
             DizWatermarkApp::push(answerOf(json_object_array_get_idx(app, i), where + ".app[" + std::to_string(i) + "]"));
 }
