@@ -1,5 +1,6 @@
-// quorvel-sim's wrapper step on the HDR records: raw Bayer HDR (row 6, no sub-algorithm row) and
-// low-light HDR driven as the host drives a wrapper record, on a device root of the test's own.
+// quorvel-sim's wrapper step on the HDR records: raw Bayer HDR (row 6, no sub-algorithm row), HDR
+// version 2 and low-light HDR driven as the host drives a wrapper record, on a device root of the
+// test's own.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -78,6 +79,50 @@ TEST_F(HdrSim, RawHdrThroughTheWrapperRecordReplacesTheFirstBuffer) {
     const std::string journal = readText(root / "standin/journal/libVDBayerHDR.log");
     EXPECT_NE(journal.find("brightening=50 targetBrightness=50 saturationPenalty=20 aeTarget=0"), std::string::npos) << journal;
     EXPECT_NE(journal.find("frame 1 levels=0x0fff0000 gain=1 exposure=40000000 ev=2"), std::string::npos);
+}
+
+TEST_F(HdrSim, HdrVersionTwoFusesFourBracketedFramesIntoANewFirstBuffer) {
+    const struct {
+        const char* format;
+        bool wide;
+        int clip, crush;  // highlight and shadow limits in the format's code values
+    } cases[] = {{"NV21", false, 250, 5}, {"P010", true, 1000, 20}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.format);
+        const fs::path root = makeRoot();
+        std::string frames;
+        for (int ev : {-2, 0, 2, 0}) {
+            frames += std::string(frames.empty() ? "" : ", ") + R"({"generate": {"format": ")" + k.format +
+                      R"(", "width": 320, "height": 240, "ev": )" + std::to_string(ev) + "}}";
+        }
+        const Json r = runOk(R"({"device_root": ")" + root.string() + R"(",
+            "metadata": [{"tag": "android.sensor.sensitivity", "type": "int32", "values": [800]}],
+            "frames": [)" + frames + R"(], "params": {"input_ev_list:": "[-2, 0, 2, 0]"}, "steps": [],
+            "wrapper": {"algo": "hdr"}})");
+        json_object* w = get(r.get(), "wrapper");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(num(at(get(w, "calls"), 1), "status"), 0);
+        EXPECT_NE(str(get(w, "slot0_before"), "handle"), str(get(w, "slot0_after"), "handle"));
+        const size_t pixels = 320 * 240;
+        const std::string ext = std::string(".") + (k.wide ? "p010" : "nv21");
+        auto luma = [&](const fs::path& file) {
+            auto v = samples(file, k.wide, pixels);
+            if (k.wide)
+                for (int& x : v) x >>= 6;  // 10-bit values in the high bits
+            return v;
+        };
+        const auto dark = luma(dir_ / ("out/output_00" + ext)), bright = luma(dir_ / ("out/output_02" + ext));
+        const auto fused = luma(dir_ / "out" / str(get(r.get(), "result"), "raw"));
+        ASSERT_EQ(fused.size(), pixels);
+        const auto atLeast = [](const std::vector<int>& v, int t) { return std::count_if(v.begin(), v.end(), [t](int c) { return c >= t; }); };
+        const auto atMost = [](const std::vector<int>& v, int t) { return std::count_if(v.begin(), v.end(), [t](int c) { return c <= t; }); };
+        EXPECT_GT(atLeast(bright, k.clip), 0);
+        EXPECT_LT(atLeast(fused, k.clip), atLeast(bright, k.clip));
+        EXPECT_LT(atMost(fused, k.crush), atMost(dark, k.crush));
+        std::error_code ec;
+        fs::remove_all(dir_ / "out", ec);
+        fs::remove_all(root, ec);
+    }
 }
 
 TEST_F(HdrSim, LowLightHdrThroughTheWrapperRecordBrightensTheFirstFrameInPlace) {
