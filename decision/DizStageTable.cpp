@@ -25,11 +25,18 @@ void writeStage(const StageSpec& spec, ProcPipelineC& record, int frameNum) {
         if (d >= ProcPipelineC::kMaxDependencies) break;
         setName(record.dependency[d++], dep);
     }
-    if (spec.data == kDataA || spec.data == kDataF) {
-        record.dataDependency.dependencyNum = 1;
-        record.dataDependency.data[0] = spec.data == kDataA ? android::pipeline::DataDependencyEntryC{2, 4, 1}
-                                                            : android::pipeline::DataDependencyEntryC{4, 4, frameNum};
+    int dataType = 2;
+    int entryCount = 0;
+    switch (spec.data) {
+        case kDataA: entryCount = 1; break;
+        case kDataB: entryCount = 5; break;
+        case kDataC: entryCount = 2; break;
+        case kDataD: entryCount = 4; break;
+        case kDataF: dataType = 4; entryCount = frameNum; break;
+        default: return;
     }
+    record.dataDependency.dependencyNum = 1;
+    record.dataDependency.data[0] = android::pipeline::DataDependencyEntryC{dataType, 4, entryCount};
 }
 
 bool placeTable(const TableSpec& spec, ProcPipelineC* pipelines, int& count, int frameNum) {

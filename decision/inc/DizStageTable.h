@@ -21,8 +21,9 @@ struct StepSpec {
     int16_t processType = 0;  // the step's process type (#n)
 };
 
-// Data letters: A = one entry (2, 4, 1); F = one entry (4, 4, the request's frame number).
-enum : char { kNoData = 0, kDataA = 'A', kDataF = 'F' };
+// Data letters, each one entry (data type, EV type, count): A = (2, 4, 1), B = (2, 4, 5),
+// C = (2, 4, 2), D = (2, 4, 4), F = (4, 4, the request's frame number).
+enum : char { kNoData = 0, kDataA = 'A', kDataB = 'B', kDataC = 'C', kDataD = 'D', kDataF = 'F' };
 
 struct StageSpec {
     const char* name;

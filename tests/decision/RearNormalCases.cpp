@@ -30,6 +30,7 @@ std::unique_ptr<RearResult> runRear(DizCaptureDecision& d, const RearCase& c) {
     r->count = d.captureDecision(req.get(), r->stages.data());
     r->stages.count = r->count < 0 ? 0 : r->count;
     r->lines = log.take();
+    r->params = req->pParamsHolder->dumpValues();
     DizPreviewDecision::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].store(0);
     return r;
 }
@@ -39,8 +40,9 @@ std::vector<AlgoType> everyRemovable() {
             DIZ_ALGO_PORTRAITREPAIR, DIZ_ALGO_TEXT_ENHANCE, DIZ_ALGO_AIMOON};
 }
 
-void expectMatrixInvariants(DizCaptureDecision& d, const std::set<int>& generic, const std::set<int>& missing) {
-    const std::vector<std::vector<AlgoType>> scenes = {
+void expectMatrixInvariants(DizCaptureDecision& d, const std::set<int>& generic, const std::set<int>& missing,
+                            const std::vector<int>& modes, bool everyScene) {
+    std::vector<std::vector<AlgoType>> scenes = {
         {},
         {DIZ_ALGO_HYBRIDRAW},
         {DIZ_ALGO_TURBO_HDR},
@@ -51,6 +53,14 @@ void expectMatrixInvariants(DizCaptureDecision& d, const std::set<int>& generic,
         {DIZ_ALGO_FACE_RECTIFY},
         {DIZ_ALGO_TURBO_MOON, DIZ_ALGO_HYBRIDRAW},
     };
+    if (everyScene) {
+        scenes.push_back({DIZ_ALGO_MERGE_HDR});
+        scenes.push_back({DIZ_ALGO_MERGE_HDR, DIZ_ALGO_TURBO_HDR});
+        scenes.push_back({DIZ_ALGO_PORTRAIT_SUPERNIGHT, DIZ_ALGO_MFNR});
+        scenes.push_back({DIZ_ALGO_EDOF});
+        scenes.push_back({DIZ_ALGO_EDOF, DIZ_ALGO_MFNR});
+        scenes.push_back({DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY});
+    }
     std::vector<AlgoType> extras = everyRemovable();
     for (AlgoType t : {DIZ_ALGO_CFR, DIZ_ALGO_WATERMARK, DIZ_ALGO_ROTATE_MIRROR, DIZ_ALGO_UPSCALE, DIZ_ALGO_FILTER,
                        DIZ_ALGO_TILT_SHIFT, DIZ_ALGO_AI_DE_HAZY, DIZ_ALGO_AI_RECTIFY, DIZ_ALGO_SINGLE_BOKEH,
@@ -61,7 +71,7 @@ void expectMatrixInvariants(DizCaptureDecision& d, const std::set<int>& generic,
     for (auto& group : g_dizInterfaceLogInfo.mask)
         for (uint64_t& m : group) m = 0;
     size_t runs = 0;
-    for (int mode : {0, 13, 28, 35}) {
+    for (int mode : modes) {
         for (const auto& scene : scenes) {
             for (int bits = 0; bits < 64; ++bits) {
                 RearCase c;
@@ -88,14 +98,14 @@ void expectMatrixInvariants(DizCaptureDecision& d, const std::set<int>& generic,
                 } else {
                     EXPECT_GT(r->count, 0) << where;
                     const ProcPipelineC& last = r->stages.records[static_cast<size_t>(r->count - 1)];
-                    const bool serial = !c.burst && r->count == 3 && std::string(last.pipelineName) == "serialuninit";
+                    const bool serial = r->count == 3 && std::string(last.pipelineName) == "serialuninit";
                     if (!serial) EXPECT_STREQ(last.pipelineName, "postprocess") << where;
                 }
             }
         }
     }
     g_dizInterfaceLogInfo = saved;
-    EXPECT_EQ(runs, 4u * 9u * 64u);
+    EXPECT_EQ(runs, modes.size() * scenes.size() * 64u);
     DIZJsonParser::removeJsonValue("com.tavro.diz.group.photo.version");
 }
 

@@ -28,6 +28,7 @@ struct RearResult {
     int count = -1;
     StageArray stages;
     std::vector<LogLine> lines;
+    std::string params;  // the request's parameters after the call ("key=value;" in key order)
     bool logged(const std::string& text, int priority = -1) const;
 };
 
@@ -40,6 +41,9 @@ std::vector<AlgoType> everyRemovable();
 // Every combination of modes 0, 13, 28 and 35, scene algorithms, add-ons, burst, group, face,
 // frame number and in-flight count: each list keeps the invariants (stageListProblem).
 // Modes in generic answer with no stage, modes in missing have no builder (-1).
-void expectMatrixInvariants(DizCaptureDecision& d, const std::set<int>& generic, const std::set<int>& missing);
+// With everyScene, also the front and night scene algorithms (merge HDR, portrait super night,
+// EDOF and their pairs with the rear ones).
+void expectMatrixInvariants(DizCaptureDecision& d, const std::set<int>& generic, const std::set<int>& missing,
+                            const std::vector<int>& modes = {0, 13, 28, 35}, bool everyScene = false);
 
 }  // namespace dectest

@@ -56,7 +56,9 @@ TEST_F(Rear51203Test, WholeListsEqualTheirFixtures) {
     }
 }
 
-TEST_F(Rear51203Test, EveryListOfTheMatrixKeepsTheInvariants) { expectMatrixInvariants(*decision, {35}, {13}); }
+TEST_F(Rear51203Test, EveryListOfTheMatrixKeepsTheInvariants) {
+    expectMatrixInvariants(*decision, {35}, {13}, {0, 1, 13, 28, 35}, true);
+}
 
 TEST_F(Rear51203Test, SceneChoice) {
     struct Case {
@@ -146,6 +148,59 @@ TEST_F(Rear51203Test, GroupPhotoEditsTheTurboHdrAndMfnrScenes) {
         EXPECT_EQ(deps(*a.find("turboHDRProc")), (Names{"turboHDRinit", "unpack", "copyGroupFrame"}));
         EXPECT_EQ(stageListProblem(a.data(), a.count), "");
     }
+    DIZJsonParser::removeJsonValue("com.tavro.diz.group.photo.version");
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kFront = 1;
+
+TEST_F(Rear51203Test, FrontNormalListEqualsItsFixture) {
+    auto r = runRear(*decision, {{DIZ_ALGO_MERGE_HDR}, kFront, 1, false, true});
+    const auto expected = readStageFixture(fixture("front_normal_51203_mergehdr_faces_nobeauty.txt"));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(stageListDiff(expected, r->stages.data(), r->count), "");
+    EXPECT_TRUE(r->logged("only hdr"));
+    EXPECT_FALSE(r->logged("update pipeline error !"));
+    EXPECT_FALSE(r->logged("pipeline failed !!!"));
+}
+
+// Front scenes, the face-info rule inside the face-beauty one, the group switch and the serial path.
+TEST_F(Rear51203Test, FrontNormalScenesAndRemovals) {
+    DIZJsonParser::setJsonFloats("com.tavro.diz.group.photo.version", {1.5f});
+    struct Case {
+        RearCase c;
+        const char* line;
+        int count;  // before the common tail; -1: not checked
+        std::vector<std::string> gone;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {{{DIZ_ALGO_MERGE_HDR, DIZ_ALGO_FACEBEAUTY}, kFront}, "only hdr", 17, {}, {"facebeautyProcess", "faceinfoProcess"}},
+        {{{DIZ_ALGO_PORTRAIT_SUPERNIGHT, DIZ_ALGO_FACEBASE_RETOUCH}, kFront}, "before remove and add common pipelineNum: 23", -1,
+         {"facebeautyInit", "facebeautyProcess"}, {"faceinfoProcess", "faceinfoInit"}},
+        {{{DIZ_ALGO_MFNR, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACEBEAUTY}, kFront}, "offline mfnr scene", 24, {}, {"faceBeauty"}},
+        {{{DIZ_ALGO_TURBO_HDR}, kFront, 3, true}, "turboHDR scene", 27, {}, {"faceBeauty", "faceInfoModule"}},
+        {{{DIZ_ALGO_FACE_RESTORE}, kFront}, "1 frame", 21, {"facebeautyInit"}, {"faceinfoInit"}},
+        {{{}, kFront, 2}, "default serial path", 3, {}, {"serialprocess"}},
+        // Group photo with the support switch: the MFNR pair waits for faceInfoModule.
+        {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACEBEAUTY}, kFront, 1, false, false, true}, "offline mfnr scene", 26, {}, {"procGroupFrame"}},
+    };
+    for (const Case& k : cases) {
+        auto r = runRear(*decision, k.c);
+        EXPECT_TRUE(r->logged(k.line)) << k.line;
+        if (k.count >= 0) EXPECT_TRUE(r->logged("algo pipelineNum: " + std::to_string(k.count))) << k.line;
+        for (const auto& n : k.gone) EXPECT_EQ(r->stages.find(n), nullptr) << k.line << " " << n;
+        for (const auto& n : k.kept) EXPECT_NE(r->stages.find(n), nullptr) << k.line << " " << n;
+        EXPECT_FALSE(r->logged("update pipeline error !")) << k.line;
+        EXPECT_EQ(stageListProblem(r->stages.data(), r->count), "") << k.line;
+    }
+    auto group = runRear(*decision, {{DIZ_ALGO_MFNR, DIZ_ALGO_FACEBEAUTY}, kFront, 1, false, false, true});
+    EXPECT_EQ(deps(*group->stages.find("procGroupFrame")), (Names{"copyGroupFrame", "faceInfoModule"}));
+    // facerestorePreProcess of the turbo-HDR table waits for unpack in 51203.
+    auto turbo = runRear(*decision, {{DIZ_ALGO_TURBO_HDR}, kFront});
+    EXPECT_EQ(deps(*turbo->stages.find("facerestorePreProcess")), (Names{"facerestoreInit", "unpack", "endCaptureParallelProc"}));
     DIZJsonParser::removeJsonValue("com.tavro.diz.group.photo.version");
 }
 

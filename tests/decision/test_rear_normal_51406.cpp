@@ -37,7 +37,9 @@ TEST_F(Rear51406Test, WholeListsEqualTheirFixtures) {
     }
 }
 
-TEST_F(Rear51406Test, EveryListOfTheMatrixKeepsTheInvariants) { expectMatrixInvariants(*decision, {28}, {}); }
+TEST_F(Rear51406Test, EveryListOfTheMatrixKeepsTheInvariants) {
+    expectMatrixInvariants(*decision, {28}, {}, {0, 1, 13, 28, 35}, true);
+}
 
 TEST_F(Rear51406Test, TurboMoonComesFirstUnlessBurst) {
     auto moon = runRear(*decision, {{DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_TURBO_MOON}});
@@ -64,3 +66,19 @@ TEST_F(Rear51406Test, RawScenesAndGroupRecordsDifferFromTheOtherProject) {
 }
 
 }  // namespace
+
+// The front-normal builder: 51203's turbo-HDR table with facerestorePreProcess not waiting for
+// unpack, and a group pair without faceInfoModule.
+TEST_F(Rear51406Test, FrontNormalDifferences) {
+    DIZJsonParser::setJsonFloats("com.tavro.diz.group.photo.version", {1.5f});
+    auto turbo = runRear(*decision, {{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RESTORE}, 1, 1, false, false, true});
+    const ProcPipelineC* pre = turbo->stages.find("facerestorePreProcess");
+    ASSERT_NE(pre, nullptr);
+    EXPECT_EQ(deps(*pre), (std::vector<std::string>{"facerestoreInit", "endCaptureParallelProc"}));
+    const ProcPipelineC* proc = turbo->stages.find("procGroupFrame");
+    ASSERT_NE(proc, nullptr);
+    EXPECT_EQ(deps(*proc), (std::vector<std::string>{"copyGroupFrame", "unpack"}));
+    EXPECT_TRUE(turbo->logged("DizCapDecisionFrontNormal 51406"));
+    EXPECT_EQ(stageListProblem(turbo->stages.data(), turbo->count), "");
+    DIZJsonParser::removeJsonValue("com.tavro.diz.group.photo.version");
+}

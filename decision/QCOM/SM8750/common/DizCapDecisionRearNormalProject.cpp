@@ -1,4 +1,4 @@
-// The rear-normal pipeline builder of projects 51203 and 51406.
+// The rear-normal pipeline builder of projects 51203, 51406 and 52813.
 #include "DizCapDecisionRearNormalProject.h"
 
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "DIZJsonValue.h"
 #include "DizPreviewDecision.h"
 #include "DizRearNormalTables.h"
+#include "DizStageGroups.h"
 
 using android::AlgoProcessData;
 using namespace dizrearnormal;
@@ -18,43 +19,11 @@ namespace {
 
 bool enabled(AlgoProcessData* pd, AlgoType type) { return android::isAlgoEnabled(pd, type); }
 
-// Replaces the scene's records of the group records' names and appends the pair.
-void applyGroupEdits(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& count, GroupKind kind,
-                     bool waitsFaceInfo) {
-    const GroupRecords records = groupRecords(kind);
-    ProcPipelineC record;
-    for (size_t i = 0; i < records.replace.size; ++i) {
-        writeStage(records.replace.rows[i], record, 0);
-        mode.updatePipeline(pipelines, count, record);
-    }
-    const int first = count;
-    if (!placeTable(records.pair, pipelines, count, 0)) return;
-    if (!waitsFaceInfo) {
-        ProcPipelineC& proc = pipelines[first + 1];
-        const int last = firstEmptyDependency(proc) - 1;
-        if (last >= 0 && std::strcmp(proc.dependency[last], "faceInfoModule") == 0) {
-            std::memset(proc.dependency[last], 0, sizeof(proc.dependency[last]));
-        }
-    }
-}
+constexpr const char* kFdcFusion = "fb_fdc_fusion_process";
 
-// facerestorePreProcess waits for facerestoreInit and the end of the capture only.
-void dropRestoreUnpack(ProcPipelineC* pipelines, int count) {
-    const int index = findStage(pipelines, count, "facerestorePreProcess");
-    if (index < 0) return;
-    ProcPipelineC& r = pipelines[index];
-    for (int d = 0; d < ProcPipelineC::kMaxDependencies; ++d) {
-        if (std::strcmp(r.dependency[d], "unpack") != 0) continue;
-        std::memmove(r.dependency[d], r.dependency[d + 1],
-                     static_cast<size_t>(ProcPipelineC::kMaxDependencies - 1 - d) * ProcPipelineC::kNameLen);
-        std::memset(r.dependency[ProcPipelineC::kMaxDependencies - 1], 0, ProcPipelineC::kNameLen);
-        return;
-    }
-}
-
-void placeCfr(AlgoProcessData* pd, ProcPipelineC* pipelines, int& count, Cfr addon, bool logWhenPlaced) {
+void placeCfr(AlgoProcessData* pd, ProcPipelineC* pipelines, int& count, Cfr addon, bool logWhenPlaced, bool own52813) {
     if (!enabled(pd, DIZ_ALGO_CFR)) return;
-    if (placeTable(cfrTable(addon), pipelines, count, 0) && logWhenPlaced) {
+    if (placeTable(own52813 ? cfrTable52813(addon) : cfrTable(addon), pipelines, count, 0) && logWhenPlaced) {
         DIZ_LOGI(ALGO_CAPTUREDECISION, "algo pipelineNum: %d", count);
     }
 }
@@ -76,12 +45,9 @@ int DizCapDecisionRearNormalProject::updatePipelines(AlgoProcessData* pd, ProcPi
     if (dizLogEnabled(DIZ_LOG_INFO, diztag::ALGO_CAPTUREDECISION.id)) {
         DIZ_LOGI(ALGO_CAPTUREDECISION, "feature type:%d, framenum: %d", paramInt(pd, "capture_feature_type", 0), pd->frameNum);
     }
-    bool group = false;
-    if (paramBool(pd, "group_photo_on_off", false) && paramInt(pd, "group_photo_support", 0) != 0) {
-        const float version = DIZJsonParser::getJsonValue<float>("com.tavro.diz.group.photo.version", 1.0f, "");
-        DIZ_LOGI(ALGO_CAPTUREDECISION, "feature group_photo version %f", static_cast<double>(version));
-        group = version >= 1.5f;
-    }
+    const bool own = mProject.own52813Rules;
+    const bool group = groupPhotoOn(pd, !own);
+    auto tableOf = [&](Scene s) { return own ? sceneTable52813(s) : sceneTable(s); };
 
     count = 0;
     if (burst) {
@@ -90,41 +56,49 @@ int DizCapDecisionRearNormalProject::updatePipelines(AlgoProcessData* pd, ProcPi
         DIZ_LOGI(ALGO_CAPTUREDECISION, "turbo moon pipeline");
         placeTable(sceneTable(Scene::TurboMoon), pipelines, count, pd->frameNum);
         logCount(count);
-        placeCfr(pd, pipelines, count, Cfr::TurboMoon, true);
+        placeCfr(pd, pipelines, count, Cfr::TurboMoon, true, own);
     } else if (enabled(pd, DIZ_ALGO_HYBRIDRAW)) {
         DIZ_LOGI(ALGO_CAPTUREDECISION, "hybrid raw pipeline");
-        placeTable(sceneTable(Scene::HybridRaw), pipelines, count, pd->frameNum);
-        if (!mProject.restorePreWaitsUnpack) dropRestoreUnpack(pipelines, count);
+        placeTable(tableOf(Scene::HybridRaw), pipelines, count, pd->frameNum);
+        if (!mProject.restorePreWaitsUnpack) dropDependency(pipelines, count, "facerestorePreProcess", "unpack");
         logCount(count);
-        placeCfr(pd, pipelines, count, Cfr::HybridRaw, true);
+        placeCfr(pd, pipelines, count, Cfr::HybridRaw, true, own);
     } else if (enabled(pd, DIZ_ALGO_TURBO_HDR)) {
         DIZ_LOGI(ALGO_CAPTUREDECISION, "turboHDR scene");
         Scene scene = Scene::TurboHdr;
         GroupKind kind = GroupKind::TurboHdr;
         const bool faceRectify = enabled(pd, DIZ_ALGO_FACE_RECTIFY);
-        if (faceRectify && DizPreviewDecision::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].load() < 2 && !enabled(pd, DIZ_ALGO_RECTIFY)) {
+        if (faceRectify && !own && DizPreviewDecision::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].load() < 2 && !enabled(pd, DIZ_ALGO_RECTIFY)) {
             DIZ_LOGI(ALGO_CAPTUREDECISION, "turboHDR scene, fr scene1");
             scene = Scene::TurboHdrFrCopied;
             kind = GroupKind::TurboHdrCopied;
         } else if (faceRectify) {
+            if (own) setRequestFlag(pd, kFdcFusion);
             DIZ_LOGI(ALGO_CAPTUREDECISION, "turboHDR scene, fr2");
             scene = Scene::TurboHdrFr;
         } else {
             DIZ_LOGE(ALGO_CAPTUREDECISION, "no face rectify");
         }
-        placeTable(sceneTable(scene), pipelines, count, pd->frameNum);
-        if (!mProject.restorePreWaitsUnpack) dropRestoreUnpack(pipelines, count);
+        placeTable(own ? sceneTable52813(scene) : sceneTable(scene), pipelines, count, pd->frameNum);
+        if (!mProject.restorePreWaitsUnpack) dropDependency(pipelines, count, "facerestorePreProcess", "unpack");
         if (group) applyGroupEdits(*this, pipelines, count, kind, mProject.groupWaitsFaceInfo);
         if (enabled(pd, DIZ_ALGO_WATERMARK)) placeTable(watermarkTable(), pipelines, count, pd->frameNum);
         logCount(count);
-        placeCfr(pd, pipelines, count, Cfr::TurboHdr, false);
-        logCount(count);
+        if (!own) {
+            placeCfr(pd, pipelines, count, Cfr::TurboHdr, false, own);
+            logCount(count);
+        }
     } else if (enabled(pd, DIZ_ALGO_MFNR)) {
         DIZ_LOGI(ALGO_CAPTUREDECISION, "offline MFNR scene");
-        const Scene scene = enabled(pd, DIZ_ALGO_FACE_RECTIFY) ? Scene::MfnrFr : Scene::Mfnr;
-        placeTable(sceneTable(scene), pipelines, count, pd->frameNum);
+        const bool faceRectify = enabled(pd, DIZ_ALGO_FACE_RECTIFY);
+        if (faceRectify && own) setRequestFlag(pd, kFdcFusion);
+        placeTable(tableOf(faceRectify ? Scene::MfnrFr : Scene::Mfnr), pipelines, count, pd->frameNum);
         if (group) applyGroupEdits(*this, pipelines, count, GroupKind::Mfnr, mProject.groupWaitsFaceInfo);
         logCount(count);
+    } else if (own && enabled(pd, DIZ_ALGO_EDOF)) {
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "edof pipeline");
+        placeTable(tableOf(Scene::Edof), pipelines, count, pd->frameNum);
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "algo DIZ_ALGO_EDOF pipelineNum: %d", count);
     } else if (pd->frameNum != 1) {
         DIZ_LOGI(ALGO_CAPTUREDECISION, "default serial path");
         placeTable(serialTable(), pipelines, count, pd->frameNum);
@@ -133,15 +107,18 @@ int DizCapDecisionRearNormalProject::updatePipelines(AlgoProcessData* pd, ProcPi
         return 0;
     } else if (faceDetected && enabled(pd, DIZ_ALGO_FACE_RECTIFY)) {
         DIZ_LOGI(ALGO_CAPTUREDECISION, "normal and faceRectify path");
-        placeTable(sceneTable(Scene::SingleFrHead), pipelines, count, pd->frameNum);
-        logCount(count);
-        placeTable(sceneTable(Scene::SingleFrTail), pipelines, count, pd->frameNum);
-        placeCfr(pd, pipelines, count, Cfr::Single, false);
+        if (own) setRequestFlag(pd, kFdcFusion);
+        placeTable(tableOf(Scene::SingleFrHead), pipelines, count, pd->frameNum);
+        if (!own) {
+            logCount(count);
+            placeTable(sceneTable(Scene::SingleFrTail), pipelines, count, pd->frameNum);
+        }
+        placeCfr(pd, pipelines, count, Cfr::Single, false, own);
         logCount(count);
     } else {
         DIZ_LOGI(ALGO_CAPTUREDECISION, "normal and no faceRectify");
-        placeTable(sceneTable(Scene::Single), pipelines, count, pd->frameNum);
-        placeCfr(pd, pipelines, count, Cfr::Single, false);
+        placeTable(tableOf(Scene::Single), pipelines, count, pd->frameNum);
+        placeCfr(pd, pipelines, count, Cfr::Single, false, own);
         logCount(count);
     }
 
@@ -149,13 +126,7 @@ int DizCapDecisionRearNormalProject::updatePipelines(AlgoProcessData* pd, ProcPi
     const int result = removeDisabledGroups(pd, pipelines, count, burst, group);
     addCommonPipelines(pipelines, pd, count);
     // postprocess also waits for the mask refinement, when the list has it.
-    if ((enabled(pd, DIZ_ALGO_TURBO_HDR) || enabled(pd, DIZ_ALGO_HYBRIDRAW)) && count > 0) {
-        if (findStage(pipelines, count, "maskrefine") >= 0) {
-            std::memcpy(pipelines[count - 1].dependency[2], "maskrefine", sizeof("maskrefine"));
-        } else {
-            DIZ_LOGI(ALGO_CAPTUREDECISION, "no maskrefine stage, postprocess does not wait for it");
-        }
-    }
+    if (enabled(pd, DIZ_ALGO_TURBO_HDR) || enabled(pd, DIZ_ALGO_HYBRIDRAW)) waitForStageInSlot2(pipelines, count, "maskrefine");
     DIZ_LOGI(ALGO_CAPTUREDECISION, "total pipelineNum: %d", count);
     return result;
 }
@@ -165,6 +136,16 @@ int DizCapDecisionRearNormalProject::removeDisabledGroups(AlgoProcessData* pd, P
     const std::vector<AlgoType>* algos = &pd->enabledAlgoList;
     int result = 0;
     auto removeAll = [&](const char* line, std::initializer_list<const char*> stages) {
+        if (mProject.own52813Rules) {
+            // A group the scene never held is no failure.
+            bool held = false;
+            for (const char* stage : stages) held = held || findStage(pipelines, count, stage) >= 0;
+            if (!held) {
+                DIZ_LOGI(ALGO_CAPTUREDECISION, "%s: no stage of the group in this scene", line);
+                result = 0;
+                return;
+            }
+        }
         DIZ_LOGI(ALGO_CAPTUREDECISION, "%s", line);
         for (const char* stage : stages) {
             result = removePipeline(stage, pipelines, count);
@@ -176,7 +157,7 @@ int DizCapDecisionRearNormalProject::removeDisabledGroups(AlgoProcessData* pd, P
         return !burst && !on;
     };
 
-    if (disabled(DIZ_ALGO_PF_V1)) removeAll("remove pf_v1", {"pfV1Init", "pfV1Process", "pfV1Uninit"});
+    if (!mProject.own52813Rules && disabled(DIZ_ALGO_PF_V1)) removeAll("remove pf_v1", {"pfV1Init", "pfV1Process", "pfV1Uninit"});
     if (disabled(DIZ_ALGO_FACEBEAUTY)) {
         // The pre-process stage some scenes carry goes with the group (no line when absent).
         if (findStage(pipelines, count, "faceBeautyPreprocess") >= 0) removePipeline("faceBeautyPreprocess", pipelines, count);
@@ -188,7 +169,9 @@ int DizCapDecisionRearNormalProject::removeDisabledGroups(AlgoProcessData* pd, P
     if (disabled(DIZ_ALGO_FACE_RESTORE)) {
         removeAll("remove facerestore", {"facerestoreInit", "facerestorePreProcess", "facerestoreProcess", "facerestoreUninit"});
     }
-    bool faceUser = algoEnable(DIZ_ALGO_FACEBEAUTY, algos) || algoEnable(DIZ_ALGO_FACEBASE_RETOUCH, algos);
+    bool faceUser = algoEnable(DIZ_ALGO_FACEBEAUTY, algos) ||
+                    (mProject.own52813Rules && algoEnable(DIZ_ALGO_FACE_RECTIFY, algos)) ||
+                    algoEnable(DIZ_ALGO_FACEBASE_RETOUCH, algos);
     if (!faceUser) faceUser = algoEnable(DIZ_ALGO_FACE_RESTORE, algos) || burst || group;
     if (!faceUser) removeAll("remove faceinfo", {"faceinfoinit", "faceInfoModule", "faceInfoUninit"});
     if (disabled(DIZ_ALGO_PORTRAITREPAIR)) {

@@ -403,6 +403,7 @@ TableSpec sceneTable(Scene scene) {
         case Scene::SingleFrTail: return table(kSingleFrTail);
         case Scene::Single: return table(kSingle);
         case Scene::TurboMoon: return table(kTurboMoon);
+        case Scene::Edof: break;  // 52813 only
     }
     return {nullptr, 0};
 }

@@ -16,12 +16,19 @@ enum class Scene {
     SingleFrTail,      // the other 32
     Single,            // 28
     TurboMoon,         // 12 (51406)
+    Edof,              // 3 (52813)
 };
 dizstage::TableSpec sceneTable(Scene scene);
+// Project 52813's own tables (hybrid raw 30, turbo HDR with face rectify 41, without 35, MFNR
+// with face rectify 38, without 35, EDOF 3, single frame with face rectify 32 as SingleFrHead,
+// without 25); null for scenes it lacks.
+dizstage::TableSpec sceneTable52813(Scene scene);
 
 // The CFR add-on placed after a scene.
 enum class Cfr { HybridRaw, TurboHdr, Single, TurboMoon };
 dizstage::TableSpec cfrTable(Cfr addon);
+// 52813: after hybrid raw and after either single-frame table (its turbo-HDR tables carry CFR).
+dizstage::TableSpec cfrTable52813(Cfr addon);
 
 // The default serial path (3 stages, F = frame number) and the watermark add-on (1 stage).
 dizstage::TableSpec serialTable();
@@ -36,4 +43,12 @@ struct GroupRecords {
 };
 GroupRecords groupRecords(GroupKind kind);
 
+}  // namespace dizrearnormal
+
+class DizCapDecisionMode;
+namespace dizrearnormal {
+// Replaces the scene's records named as the group records and appends the pair; without
+// waitsFaceInfo procGroupFrame drops its trailing faceInfoModule.
+void applyGroupEdits(DizCapDecisionMode& mode, dizstage::ProcPipelineC* pipelines, int& count, GroupKind kind,
+                     bool waitsFaceInfo);
 }  // namespace dizrearnormal

@@ -1,15 +1,22 @@
-// Project 51203's capture decision and its rear-normal pipeline builder.
+// Project 51203's capture decision, its rear-normal and front-normal pipeline builders.
+#include "DizCapDecisionFrontNormalProject.h"
 #include "DizCapDecisionRearNormalProject.h"
 #include "DizCaptureDecision.h"
 #include "DizFeatureFactory.h"
 
 namespace {
 constexpr DizRearNormalProject kProject51203 = {"51203", false, true, true};
+constexpr DizFrontNormalProject kFrontProject51203 = {"51203", true, true, false};
 }  // namespace
 
 class DizCapDecisionRearNormal51203 : public DizCapDecisionRearNormalProject {
 public:
     DizCapDecisionRearNormal51203() : DizCapDecisionRearNormalProject(kProject51203) {}
+};
+
+class DizCapDecisionFrontNormal51203 : public DizCapDecisionFrontNormalProject {
+public:
+    DizCapDecisionFrontNormal51203() : DizCapDecisionFrontNormalProject(kFrontProject51203) {}
 };
 
 class DizCaptureDecision51203 : public DizCaptureDecision {
@@ -18,6 +25,8 @@ public:
         constexpr int slot = kFeatureSlotCapDecisionMode;
         static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearNormal51203>
             sCapDecisionModeDizCapDecisionRearNormal51203DIZ_CAPMODE_REAR_NORMAL(slot, android::DIZ_CAPMODE_REAR_NORMAL);
+        static FeatureRegister<DizCapDecisionMode, DizCapDecisionFrontNormal51203>
+            sCapDecisionModeDizCapDecisionFrontNormal51203DIZ_CAPMODE_FRONT_NORMAL(slot, android::DIZ_CAPMODE_FRONT_NORMAL);
         static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearNormal51203>
             sCapDecisionModeDizCapDecisionRearNormal51203DIZ_CAPMODE_AI_HIGH_PIXEL(slot, android::DIZ_CAPMODE_AI_HIGH_PIXEL);
     }

@@ -1,15 +1,22 @@
-// Project 51406's capture decision and its rear-normal pipeline builder.
+// Project 51406's capture decision, its rear-normal and front-normal pipeline builders.
+#include "DizCapDecisionFrontNormalProject.h"
 #include "DizCapDecisionRearNormalProject.h"
 #include "DizCaptureDecision.h"
 #include "DizFeatureFactory.h"
 
 namespace {
 constexpr DizRearNormalProject kProject51406 = {"51406", true, false, false};
+constexpr DizFrontNormalProject kFrontProject51406 = {"51406", false, false, false};
 }  // namespace
 
 class DizCapDecisionRearNormal51406 : public DizCapDecisionRearNormalProject {
 public:
     DizCapDecisionRearNormal51406() : DizCapDecisionRearNormalProject(kProject51406) {}
+};
+
+class DizCapDecisionFrontNormal51406 : public DizCapDecisionFrontNormalProject {
+public:
+    DizCapDecisionFrontNormal51406() : DizCapDecisionFrontNormalProject(kFrontProject51406) {}
 };
 
 class DizCaptureDecision51406 : public DizCaptureDecision {
@@ -18,6 +25,8 @@ public:
         constexpr int slot = kFeatureSlotCapDecisionMode;
         static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearNormal51406>
             sCapDecisionModeDizCapDecisionRearNormal51406DIZ_CAPMODE_REAR_NORMAL(slot, android::DIZ_CAPMODE_REAR_NORMAL);
+        static FeatureRegister<DizCapDecisionMode, DizCapDecisionFrontNormal51406>
+            sCapDecisionModeDizCapDecisionFrontNormal51406DIZ_CAPMODE_FRONT_NORMAL(slot, android::DIZ_CAPMODE_FRONT_NORMAL);
         static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearNormal51406>
             sCapDecisionModeDizCapDecisionRearNormal51406DIZ_CAPMODE_STREET_PARALLEL(slot, android::DIZ_CAPMODE_STREET_PARALLEL);
         static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearNormal51406>

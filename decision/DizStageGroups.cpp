@@ -1,0 +1,110 @@
+// Edits the project builders share.
+#include "DizStageGroups.h"
+
+#include <cstring>
+
+#include "DIZInterfaceLog.h"
+#include "DIZJsonValue.h"
+#include "DIZParamsHolder.h"
+#include "DizRearNormalTables.h"
+
+namespace dizstage {
+
+int removeGroup(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& count, const char* line,
+                std::initializer_list<Spellings> stages) {
+    DIZ_LOGI(ALGO_CAPTUREDECISION, "%s", line);
+    bool held = false;
+    for (const Spellings& s : stages)
+        for (const char* name : s) held = held || findStage(pipelines, count, name) >= 0;
+    if (!held) {
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "%s: no stage of the group in this scene", line);
+        return 0;
+    }
+    int result = 0;
+    for (const Spellings& s : stages) {
+        bool found = false;
+        for (const char* name : s) {
+            while (findStage(pipelines, count, name) >= 0) {
+                found = true;
+                if (mode.removePipeline(name, pipelines, count) != 0) break;
+            }
+        }
+        if (!found) {
+            result = -1;
+            DIZ_LOGE(ALGO_CAPTUREDECISION, "remove %s pipeline failed !!!, ret: %d ", *s.begin(), result);
+        }
+    }
+    return result;
+}
+
+void waitForStageInSlot2(ProcPipelineC* pipelines, int count, const char* stage) {
+    if (pipelines == nullptr || count <= 0) return;
+    if (findStage(pipelines, count, stage) < 0) {
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "no %s stage, postprocess does not wait for it", stage);
+        return;
+    }
+    const size_t len = std::strlen(stage) + 1;
+    if (len <= sizeof(pipelines[count - 1].dependency[2])) std::memcpy(pipelines[count - 1].dependency[2], stage, len);
+}
+
+bool dropDependency(ProcPipelineC* pipelines, int count, const char* stage, const char* dep) {
+    const int index = findStage(pipelines, count, stage);
+    if (index < 0) return false;
+    ProcPipelineC& r = pipelines[index];
+    for (int d = 0; d < ProcPipelineC::kMaxDependencies; ++d) {
+        if (std::strncmp(r.dependency[d], dep, ProcPipelineC::kNameLen) != 0) continue;
+        std::memmove(r.dependency[d], r.dependency[d + 1],
+                     static_cast<size_t>(ProcPipelineC::kMaxDependencies - 1 - d) * ProcPipelineC::kNameLen);
+        std::memset(r.dependency[ProcPipelineC::kMaxDependencies - 1], 0, ProcPipelineC::kNameLen);
+        return true;
+    }
+    return false;
+}
+
+void setRequestFlag(android::AlgoProcessData* pd, const char* key) {
+    if (pd == nullptr || pd->pParamsHolder == nullptr) return;
+    pd->pParamsHolder->set<bool>(key, true);
+}
+
+bool groupPhotoOn(android::AlgoProcessData* pd, bool needSupport) {
+    if (pd == nullptr || pd->pParamsHolder == nullptr) return false;
+    if (!pd->pParamsHolder->get<bool>("group_photo_on_off", false)) return false;
+    if (needSupport && pd->pParamsHolder->get<int>("group_photo_support", 0) == 0) return false;
+    const float version = DIZJsonParser::getJsonValue<float>("com.tavro.diz.group.photo.version", 1.0f, "");
+    DIZ_LOGI(ALGO_CAPTUREDECISION, "feature group_photo version %f", static_cast<double>(version));
+    return version >= 1.5f;
+}
+
+}  // namespace dizstage
+
+namespace dizrearnormal {
+
+void applyGroupEdits(DizCapDecisionMode& mode, dizstage::ProcPipelineC* pipelines, int& count, GroupKind kind,
+                     bool waitsFaceInfo) {
+    using namespace dizstage;
+    const GroupRecords records = groupRecords(kind);
+    ProcPipelineC record;
+    for (size_t i = 0; i < records.replace.size; ++i) {
+        writeStage(records.replace.rows[i], record, 0);
+        mode.updatePipeline(pipelines, count, record);
+    }
+    const int first = count;
+    if (!placeTable(records.pair, pipelines, count, 0)) return;
+    if (!waitsFaceInfo) {
+        ProcPipelineC& proc = pipelines[first + 1];
+        const int last = firstEmptyDependency(proc) - 1;
+        if (last >= 0 && std::strcmp(proc.dependency[last], "faceInfoModule") == 0) {
+            std::memset(proc.dependency[last], 0, sizeof(proc.dependency[last]));
+        }
+    }
+}
+
+}  // namespace dizrearnormal
+
+namespace dizstage {
+
+void removeIfPresent(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& count, const char* name) {
+    if (findStage(pipelines, count, name) >= 0) mode.removePipeline(name, pipelines, count);
+}
+
+}  // namespace dizstage

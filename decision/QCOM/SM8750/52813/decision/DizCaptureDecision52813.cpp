@@ -1,0 +1,44 @@
+// Project 52813's capture decision: its rear-normal, front-normal and night pipeline builders.
+#include "DizCapDecisionFrontNormalProject.h"
+#include "DizCapDecisionNight52813.h"
+#include "DizCapDecisionRearNormalProject.h"
+#include "DizCaptureDecision.h"
+#include "DizFeatureFactory.h"
+
+namespace {
+constexpr DizRearNormalProject kRearProject52813 = {"52813", false, true, false, true};
+constexpr DizFrontNormalProject kFrontProject52813 = {"52813", true, false, true};
+}  // namespace
+
+class DizCapDecisionRearNormal52813 : public DizCapDecisionRearNormalProject {
+public:
+    DizCapDecisionRearNormal52813() : DizCapDecisionRearNormalProject(kRearProject52813) {}
+};
+
+class DizCapDecisionFrontNormal52813 : public DizCapDecisionFrontNormalProject {
+public:
+    DizCapDecisionFrontNormal52813() : DizCapDecisionFrontNormalProject(kFrontProject52813) {}
+};
+
+class DizCaptureDecision52813 : public DizCaptureDecision {
+public:
+    DizCaptureDecision52813() {
+        constexpr int slot = kFeatureSlotCapDecisionMode;
+        static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearNormal52813>
+            sCapDecisionModeDizCapDecisionRearNormal52813DIZ_CAPMODE_REAR_NORMAL(slot, android::DIZ_CAPMODE_REAR_NORMAL);
+        static FeatureRegister<DizCapDecisionMode, DizCapDecisionFrontNormal52813>
+            sCapDecisionModeDizCapDecisionFrontNormal52813DIZ_CAPMODE_FRONT_NORMAL(slot, android::DIZ_CAPMODE_FRONT_NORMAL);
+        static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearNormal52813>
+            sCapDecisionModeDizCapDecisionRearNormal52813DIZ_CAPMODE_AI_HIGH_PIXEL(slot, android::DIZ_CAPMODE_AI_HIGH_PIXEL);
+        static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearNight52813>
+            sCapDecisionModeDizCapDecisionRearNight52813DIZ_CAPMODE_REAR_NIGHT(slot, android::DIZ_CAPMODE_REAR_NIGHT);
+        static FeatureRegister<DizCapDecisionMode, DizCapDecisionFrontNight52813>
+            sCapDecisionModeDizCapDecisionFrontNight52813DIZ_CAPMODE_FRONT_NIGHT(slot, android::DIZ_CAPMODE_FRONT_NIGHT);
+    }
+};
+
+DizCaptureDecision* objectCreator52813() { return dizTrackedNew<DizCaptureDecision52813>(dizBaseName(__FILE__), __LINE__); }
+
+namespace {
+const bool gRegistered52813 = DizCaptureDecisionFactory::registerProject("52813", objectCreator52813);
+}  // namespace

@@ -1,0 +1,40 @@
+// Edits the project builders share: removal of a disabled algorithm's stage group under every
+// spelling the scene tables use, the dependency the final stage gains on a mask stage, one
+// dropped dependency, and the request parameters a builder writes.
+#pragma once
+
+#include <initializer_list>
+
+#include "DizCapDecisionMode.h"
+
+namespace dizstage {
+
+// One stage of a group: the names the tables give it.
+using Spellings = std::initializer_list<const char*>;
+
+// Logs line, then removes every listed stage under each spelling present. Returns 0 when the
+// group is gone or the list never held any of its stages; -1 (an ERROR line per stage) when
+// the list holds part of the group but a stage of it under none of its spellings.
+int removeGroup(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& count, const char* line,
+                std::initializer_list<Spellings> stages);
+
+// The last record (postprocess) also waits for stage, in dependency slot 2, when the list holds
+// that stage; otherwise it is left as it is (a wait on an absent stage never ends).
+void waitForStageInSlot2(ProcPipelineC* pipelines, int count, const char* stage);
+
+// Removes dependency dep of the first stage named stage (later slots move up); false if absent.
+bool dropDependency(ProcPipelineC* pipelines, int count, const char* stage, const char* dep);
+
+// Writes the bool request parameter key = true.
+void setRequestFlag(android::AlgoProcessData* pd, const char* key);
+
+// Reads the group-photo switch: the request's group_photo_on_off (and, when needSupport,
+// group_photo_support != 0) and the global version, group = version >= 1.5.
+bool groupPhotoOn(android::AlgoProcessData* pd, bool needSupport);
+
+}  // namespace dizstage
+
+namespace dizstage {
+// Removes the stage when the list holds it (no line otherwise).
+void removeIfPresent(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& count, const char* name);
+}  // namespace dizstage

@@ -1,0 +1,176 @@
+// Project 52813's decision: rear normal, front normal, rear night and front night builders.
+#include <gtest/gtest.h>
+
+#include "DIZJsonParser.h"
+#include "RearNormalCases.h"
+
+using namespace dectest;
+
+namespace {
+
+constexpr int kRear = 0, kFront = 1, kRearNight = 4, kFrontNight = 5;
+
+class Project52813Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { decision = projectDecision("52813"); }
+    static DizCaptureDecision* decision;
+    LogsOn logsOn;
+    void SetUp() override { DIZJsonParser::setJsonFloats("com.tavro.diz.group.photo.version", {1.5f}); }
+    void TearDown() override { DIZJsonParser::removeJsonValue("com.tavro.diz.group.photo.version"); }
+    static std::string fixture(const char* name) {
+        return std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/decision/" + name;
+    }
+    static std::vector<AlgoType> with(std::vector<AlgoType> algos) {
+        for (AlgoType t : everyRemovable()) algos.push_back(t);
+        return algos;
+    }
+    static bool fdcFusion(const RearResult& r) { return r.params.find("fb_fdc_fusion_process=1;") != std::string::npos; }
+};
+DizCaptureDecision* Project52813Test::decision = nullptr;
+
+TEST_F(Project52813Test, WholeListsEqualTheirFixtures) {
+    struct Case {
+        const char* file;
+        RearCase c;
+    } cases[] = {
+        {"rear_normal_52813_turbohdr_fr_group_watermark.txt",
+         {with({DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_WATERMARK}), kRear, 3, false, false, true}},
+        {"front_night_52813_single_fr.txt",
+         {{DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_FACEBASE_RETOUCH, DIZ_ALGO_FACE_RESTORE}, kFrontNight}},
+        {"rear_night_52813_turbohdr_fr.txt", {with({DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}), kRearNight, 3}},
+    };
+    for (const Case& k : cases) {
+        ASSERT_NE(decision, nullptr);
+        auto r = runRear(*decision, k.c);
+        const auto expected = readStageFixture(fixture(k.file));
+        ASSERT_FALSE(expected.empty()) << k.file;
+        EXPECT_EQ(stageListDiff(expected, r->stages.data(), r->count), "") << k.file;
+        EXPECT_FALSE(r->logged("update pipeline error !")) << k.file;
+        EXPECT_TRUE(fdcFusion(*r)) << k.file;
+    }
+}
+
+TEST_F(Project52813Test, EveryListOfTheMatrixKeepsTheInvariants) {
+    expectMatrixInvariants(*decision, {35}, {13}, {kRear, kFront, kRearNight, kFrontNight, 13, 28, 35}, true);
+}
+
+// Scene choice, counts before the common tail, the parameter written and the result.
+TEST_F(Project52813Test, SceneChoice) {
+    struct Case {
+        RearCase c;
+        const char* line;
+        const char* firstStage;
+        bool fusion;
+        int result;  // 0, or -1 for "update pipeline error !"
+    } cases[] = {
+        // Rear normal: no copied-frame scene even with one capture in flight; EDOF after MFNR.
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, kRear}, "turboHDR scene, fr2", "turboHDRinit", true, 0},
+        {{{DIZ_ALGO_TURBO_HDR}, kRear}, "no face rectify", "turboHDRinit", false, 0},
+        {{{DIZ_ALGO_EDOF, DIZ_ALGO_MFNR}, kRear}, "offline MFNR scene", "MFNRInit", false, 0},
+        {{{DIZ_ALGO_EDOF}, kRear}, "edof pipeline", "edofinit", false, 0},
+        {{{DIZ_ALGO_EDOF}, kRear, 2}, "edof pipeline", "edofinit", false, 0},
+        {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, kRear}, "offline MFNR scene", "MFNRInit", true, 0},
+        {{{DIZ_ALGO_FACE_RECTIFY}, kRear, 1, false, true}, "normal and faceRectify path", "rectifyInit", true, 0},
+        {{{DIZ_ALGO_HYBRIDRAW}, 28}, "hybrid raw pipeline", "hybridrawinit", false, 0},
+        // Front normal: merge HDR first; the single frame asks the request's list for face rectify.
+        {{{DIZ_ALGO_MERGE_HDR, DIZ_ALGO_TURBO_HDR}, kFront}, "only hdr", "hdr", false, 0},
+        {{{DIZ_ALGO_PORTRAIT_SUPERNIGHT, DIZ_ALGO_MFNR}, kFront}, "DizCapDecisionFrontNormal 52813", "fR_facedetectInit", false, 0},
+        {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, kFront}, "offline mfnr scene", nullptr, true, 0},
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, kFront}, "turboHDR scene", nullptr, true, 0},
+        {{{DIZ_ALGO_FACE_RECTIFY}, kFront}, "1 frame", nullptr, true, 0},
+        {{{}, kFront, 3}, "default serial path", "serialinit", false, 0},
+        // Rear night: burst places nothing; hybrid raw before turbo HDR.
+        {{{DIZ_ALGO_TURBO_HDR}, kRearNight, 1, true}, "burst capture", "postprocess", false, 0},
+        {{{DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_TURBO_HDR}, kRearNight}, "hybrid raw pipeline", "hybridrawinit", false, 0},
+        {{{DIZ_ALGO_TURBO_HDR}, kRearNight}, "no face rectify", "turboHDRinit", false, 0},
+        {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, kRearNight}, "offline MFNR scene", "MFNRInit", true, 0},
+        {{{DIZ_ALGO_FACE_RECTIFY}, kRearNight, 1, false, false}, "normal and no faceRectify", nullptr, false, 0},
+        {{{}, kRearNight, 2}, "default serial path", "serialinit", false, 0},
+        // Front night: MFNR before turbo HDR, with frame number 1 too.
+        {{{DIZ_ALGO_MFNR, DIZ_ALGO_TURBO_HDR}, kFrontNight}, "offline mfnr scene", nullptr, false, 0},
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, kFrontNight}, "turboHDR scene", nullptr, true, 0},
+    };
+    for (const Case& k : cases) {
+        auto r = runRear(*decision, k.c);
+        EXPECT_TRUE(r->logged(k.line)) << k.line;
+        if (k.firstStage != nullptr) {
+            ASSERT_GT(r->count, 0) << k.line;
+            EXPECT_STREQ(r->stages.records[0].pipelineName, k.firstStage) << k.line;
+        }
+        EXPECT_EQ(fdcFusion(*r), k.fusion) << k.line;
+        EXPECT_EQ(r->logged("update pipeline error !"), k.result != 0) << k.line;
+        EXPECT_EQ(stageListProblem(r->stages.data(), r->count), "") << k.line;
+    }
+}
+
+// Disabled algorithms lose their stages under every spelling; a group the scene never held is
+// no failure; postprocess waits for maskrefine only when the list has it.
+TEST_F(Project52813Test, RemovalsAndTheMaskDependency) {
+    struct Case {
+        RearCase c;
+        std::vector<std::string> gone;
+        std::vector<std::string> kept;
+        bool maskWait;
+    } cases[] = {
+        // Front single frame, face beauty and face info off: facebeauty* and faceinfo* go.
+        {{{}, kFront}, {"facebeautyInit", "facebeautyProcess", "facebeautyUninit", "faceinfoInit", "faceInfoModule", "faceinfoUninit"}, {"fR_init"}, false},
+        // Group photo keeps face info in the front scenes.
+        {{{}, kFront, 1, false, false, true}, {"facebeautyProcess"}, {"faceinfoInit", "faceInfoModule"}, false},
+        // Merge HDR chosen with turbo HDR on: no mask stage, so no dangling wait.
+        {{{DIZ_ALGO_MERGE_HDR, DIZ_ALGO_TURBO_HDR}, kFront}, {"facebeautyInit", "faceinfoProcess"}, {"hdr"}, false},
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACEBEAUTY}, kFront}, {}, {"faceBeauty", "faceInfoModule"}, true},
+        // Front night single frame with face rectify: face beauty goes, face info stays.
+        {{{DIZ_ALGO_FACE_RECTIFY}, kFrontNight}, {"facebeautyInit", "facebeautyProcess"}, {"faceinfoInit"}, false},
+        // Rear night turbo HDR, face beauty off: its pre-process stage goes with it.
+        {{{DIZ_ALGO_TURBO_HDR}, kRearNight}, {"faceBeautyPreprocess", "faceBeauty", "faceInfoModule"}, {"turboHDRProc"}, true},
+        // Rear normal turbo HDR, face beauty off.
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, kRear}, {"faceBeauty", "faceBeautyInit"}, {"faceInfoModule", "fRProcessRemap"}, true},
+    };
+    for (const Case& k : cases) {
+        auto r = runRear(*decision, k.c);
+        const std::string where = std::to_string(k.c.capMode) + " " + (k.gone.empty() ? "" : k.gone[0]);
+        for (const auto& n : k.gone) EXPECT_EQ(r->stages.find(n), nullptr) << where << " " << n;
+        for (const auto& n : k.kept) EXPECT_NE(r->stages.find(n), nullptr) << where << " " << n;
+        ASSERT_GT(r->count, 0) << where;
+        const ProcPipelineC& last = r->stages.records[static_cast<size_t>(r->count - 1)];
+        EXPECT_STREQ(last.pipelineName, "postprocess") << where;
+        EXPECT_EQ(std::string(last.dependency[2]) == "maskrefine", k.maskWait) << where;
+        EXPECT_FALSE(r->logged("update pipeline error !")) << where;
+        EXPECT_FALSE(r->logged("pipeline failed !!!")) << where;
+        EXPECT_EQ(stageListProblem(r->stages.data(), r->count), "") << where;
+    }
+}
+
+TEST_F(Project52813Test, FrontNormalSingleFrameReleasesTheSegmenterOnce) {
+    auto r = runRear(*decision, {{DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_FACEBEAUTY}, kFront});
+    const ProcPipelineC* un = r->stages.find("fRUninit");
+    ASSERT_NE(un, nullptr);
+    int segUninits = 0;
+    for (const auto& s : un->procAlgoList) segUninits += s.subAlgo == 1025 && s.funcType == ALGO_FUNC_UNINIT;
+    EXPECT_EQ(segUninits, 1);
+}
+
+TEST_F(Project52813Test, GroupPhotoNeedsNoSupportSwitchAndVersion15) {
+    struct Case {
+        float version;
+        bool group;
+    } cases[] = {{1.5f, true}, {1.49f, false}};
+    for (const Case& k : cases) {
+        DIZJsonParser::setJsonFloats("com.tavro.diz.group.photo.version", {k.version});
+        for (int mode : {kRear, kFront}) {
+            auto req = RearCase{{DIZ_ALGO_MFNR}, mode};
+            auto base = runRear(*decision, req);
+            req.group = true;
+            auto r = runRear(*decision, req);
+            EXPECT_EQ(r->stages.find("copyGroupFrame") != nullptr, k.group) << mode << " " << k.version;
+            if (!k.group) continue;
+            const ProcPipelineC* proc = r->stages.find("procGroupFrame");
+            ASSERT_NE(proc, nullptr);
+            EXPECT_EQ(deps(*proc), std::vector<std::string>{"copyGroupFrame"});
+            EXPECT_EQ(deps(*r->stages.find("MFNRProc")),
+                      (std::vector<std::string>{"endCaptureParallelProc", "copyGroupFrame", "MFNRInit"}));
+        }
+    }
+}
+
+}  // namespace
