@@ -74,4 +74,50 @@ void BM_Decision51203TurboHdrPipelines(benchmark::State& state) {
 }
 BENCHMARK(BM_Decision51203TurboHdrPipelines)->Unit(benchmark::kMicrosecond);
 
+
+
+// Project 52813's largest lists. Its decision registers its classes over 51203's (the maps are
+// process-wide), so these run after the 51203 benchmarks above.
+DizCaptureDecision* decision52813() {
+    static DizCaptureDecision* d = [] {
+        decision51203();  // the log switches
+        DizCaptureDecisionFactory::sDecisionProjects = {};
+        DIZJsonParser::setJsonValue("com.tavro.diz.decision.override", "[\"52813\"]");
+        return DizCaptureDecisionFactory::createClient();
+    }();
+    return d;
+}
+
+void BM_Decision52813Records(benchmark::State& state) {
+    DizCaptureDecision* d = decision52813();
+    auto request = turboHdrRequest();
+    const bool bokeh = state.range(0) == 1;
+    if (bokeh) {
+        request->capMode = static_cast<android::DIZCapMode>(2);
+        request->enabledAlgoList = {DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_FACEBEAUTY,
+                                    DIZ_ALGO_FACEBASE_RETOUCH, DIZ_ALGO_FACE_RESTORE, DIZ_ALGO_MASK_REFINE,
+                                    DIZ_ALGO_PORTRAITREPAIR, DIZ_ALGO_WATERMARK};
+        DIZJsonParser::setJsonInts("com.tavro.diz.turbvarido.support", {1});
+    } else {
+        request->enabledAlgoList = {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_WATERMARK, DIZ_ALGO_FACEBEAUTY,
+                                    DIZ_ALGO_FACEBASE_RETOUCH, DIZ_ALGO_FACE_RESTORE, DIZ_ALGO_PORTRAITREPAIR,
+                                    DIZ_ALGO_TEXT_ENHANCE, DIZ_ALGO_AIMOON};
+        request->pParamsHolder->setValue("group_photo_on_off", "1");
+        DIZJsonParser::setJsonFloats("com.tavro.diz.group.photo.version", {1.5f});
+    }
+    std::vector<ProcPipelineC> records(ProcPipelineC::kMaxStages);
+    int count = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memset(static_cast<void*>(records.data()), 0, records.size() * sizeof(ProcPipelineC));
+        state.ResumeTiming();
+        count = d->captureDecision(request.get(), records.data());
+        benchmark::DoNotOptimize(records.data());
+    }
+    DIZJsonParser::removeJsonValue(bokeh ? "com.tavro.diz.turbvarido.support" : "com.tavro.diz.group.photo.version");
+    if (count <= 0) state.SkipWithError("no stages");
+    state.counters["stages"] = count;
+}
+// 0: rear normal turbo HDR with face rectify, group photo and watermark; 1: rear turbo bokeh with face rectify.
+BENCHMARK(BM_Decision52813Records)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 }  // namespace

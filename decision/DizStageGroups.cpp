@@ -61,6 +61,13 @@ bool dropDependency(ProcPipelineC* pipelines, int count, const char* stage, cons
     return false;
 }
 
+bool badBuilderArguments(android::AlgoProcessData* pd, const ProcPipelineC* pipelines) {
+    if (pd != nullptr && pipelines != nullptr) return false;
+    DIZ_LOGE(ALGO_CAPTUREDECISION, "request %p or stage array %p is null", static_cast<void*>(pd),
+             static_cast<const void*>(pipelines));
+    return true;
+}
+
 void setRequestFlag(android::AlgoProcessData* pd, const char* key) {
     if (pd == nullptr || pd->pParamsHolder == nullptr) return;
     pd->pParamsHolder->set<bool>(key, true);

@@ -25,6 +25,9 @@ void waitForStageInSlot2(ProcPipelineC* pipelines, int count, const char* stage)
 // Removes dependency dep of the first stage named stage (later slots move up); false if absent.
 bool dropDependency(ProcPipelineC* pipelines, int count, const char* stage, const char* dep);
 
+// True (with an error line) when the request or the stage array is null.
+bool badBuilderArguments(android::AlgoProcessData* pd, const ProcPipelineC* pipelines);
+
 // Writes the bool request parameter key = true.
 void setRequestFlag(android::AlgoProcessData* pd, const char* key);
 

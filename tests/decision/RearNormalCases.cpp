@@ -1,6 +1,8 @@
 #include "RearNormalCases.h"
 
 #include "DIZJsonParser.h"
+#include "DizCapDecisionMode.h"
+#include "DizFeatureFactory.h"
 #include "DizPreviewDecision.h"
 
 namespace dectest {
@@ -25,12 +27,16 @@ std::unique_ptr<RearResult> runRear(DizCaptureDecision& d, const RearCase& c) {
         setParam(*req, "group_photo_on_off", "1");
         setParam(*req, "group_photo_support", "1");
     }
+    if (c.featureType != 0) setParam(*req, "capture_feature_type", std::to_string(c.featureType));
+    if (c.rawScene != 0) setParam(*req, "turbo_raw_sence", std::to_string(c.rawScene));
+    if (c.turboBokeh) DIZJsonParser::setJsonInts("com.tavro.diz.turbvarido.support", {1});
     DizPreviewDecision::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].store(c.inFlight);
     LogCapture log;
     r->count = d.captureDecision(req.get(), r->stages.data());
     r->stages.count = r->count < 0 ? 0 : r->count;
     r->lines = log.take();
     r->params = req->pParamsHolder->dumpValues();
+    if (c.turboBokeh) DIZJsonParser::removeJsonValue("com.tavro.diz.turbvarido.support");
     DizPreviewDecision::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].store(0);
     return r;
 }
@@ -60,6 +66,10 @@ void expectMatrixInvariants(DizCaptureDecision& d, const std::set<int>& generic,
         scenes.push_back({DIZ_ALGO_EDOF});
         scenes.push_back({DIZ_ALGO_EDOF, DIZ_ALGO_MFNR});
         scenes.push_back({DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY});
+        scenes.push_back({DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_MASK_REFINE});
+        scenes.push_back({DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY});
+        scenes.push_back({DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY});
+        scenes.push_back({DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR});
     }
     std::vector<AlgoType> extras = everyRemovable();
     for (AlgoType t : {DIZ_ALGO_CFR, DIZ_ALGO_WATERMARK, DIZ_ALGO_ROTATE_MIRROR, DIZ_ALGO_UPSCALE, DIZ_ALGO_FILTER,
@@ -83,6 +93,8 @@ void expectMatrixInvariants(DizCaptureDecision& d, const std::set<int>& generic,
                 c.face = bits & 8;
                 c.frameNum = (bits & 16) ? 3 : 1;
                 c.inFlight = (bits & 32) ? 2 : 0;
+                c.featureType = (bits & 32) ? 26 : 2;
+                c.turboBokeh = everyScene && (bits & 4);
                 auto r = runRear(d, c);
                 ++runs;
                 const std::string where = "mode " + std::to_string(mode) + " bits " + std::to_string(bits) + " scene " +
@@ -107,6 +119,47 @@ void expectMatrixInvariants(DizCaptureDecision& d, const std::set<int>& generic,
     g_dizInterfaceLogInfo = saved;
     EXPECT_EQ(runs, modes.size() * scenes.size() * 64u);
     DIZJsonParser::removeJsonValue("com.tavro.diz.group.photo.version");
+}
+
+}  // namespace dectest
+
+namespace dectest {
+
+void expectBokehFlagRules() {
+    using Names = std::vector<std::string>;
+    struct Case {
+        int mode;
+        std::vector<AlgoType> algos;
+        Names flags;
+    } cases[] = {
+        {2, {DIZ_ALGO_FACE_INFO, DIZ_ALGO_BOKEH, DIZ_ALGO_FACEBEAUTY},
+         {"diz_subalgo_face_info", "diz_subalgo_prebokeh", "diz_subalgo_face_beauty_withoutmorph", "diz_subalgo_bokeh",
+          "diz_subalgo_face_beauty_morph", "diz_subalgo_post_process"}},
+        {2, {DIZ_ALGO_BOKEH, DIZ_ALGO_PORTRAITREPAIR, DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_RAW2YUV},
+         {"diz_subalgo_face_info", "diz_subalgo_prebokeh", "diz_subalgo_portraitrepair",
+          "diz_subalgo_face_beauty_withoutmorph", "diz_subalgo_bokeh", "diz_subalgo_face_beauty_morph",
+          "diz_subalgo_post_process"}},
+        // No bokeh flag: both passes and portrait repair go, face info moves to the end.
+        {2, {DIZ_ALGO_FACE_INFO, DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_PORTRAITREPAIR}, {"diz_subalgo_face_info", "diz_subalgo_post_process"}},
+        {2, {DIZ_ALGO_FACE_INFO, DIZ_ALGO_BOKEH}, {"diz_subalgo_face_info", "diz_subalgo_prebokeh", "diz_subalgo_bokeh", "diz_subalgo_post_process"}},
+        {3, {DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_FACE_INFO},
+         {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait", "diz_subalgo_face_info",
+          "diz_subalgo_face_beauty_fb", "diz_subalgo_face_beauty_makeup", "diz_subalgo_post_process"}},
+        {3, {DIZ_ALGO_FACE_INFO, DIZ_ALGO_SINGLE_PORTRAIT},
+         {"diz_subalgo_face_info", "diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait", "diz_subalgo_post_process"}},
+        {3, {DIZ_ALGO_FACE_INFO, DIZ_ALGO_FACEBEAUTY}, {"diz_subalgo_post_process"}},
+    };
+    for (const Case& c : cases) {
+        DizCapDecisionMode* mode = GetFactory<DizCapDecisionMode>(kFeatureSlotCapDecisionMode, c.mode);
+        ASSERT_NE(mode, nullptr);
+        auto req = request(c.algos, c.mode);
+        setParam(*req, "capture_feature_type", "2");
+        mode->updateHDRFeatureType(req.get());
+        Names flags;
+        mode->convertAlgoFlagToSubAlgoFlag(flags, req.get());
+        EXPECT_EQ(flags, c.flags) << c.mode << " " << c.algos.size();
+        delete mode;
+    }
 }
 
 }  // namespace dectest

@@ -22,6 +22,9 @@ struct RearCase {
     bool face = false;
     bool group = false;  // group_photo_on_off and group_photo_support
     int inFlight = 0;    // turbo-HDR captures counted in flight
+    int featureType = 0;      // capture_feature_type
+    bool turboBokeh = false;  // turbo-bokeh support [1] in the host's JSON
+    int rawScene = 0;         // turbo_raw_sence
 };
 
 struct RearResult {
@@ -46,4 +49,10 @@ std::vector<AlgoType> everyRemovable();
 void expectMatrixInvariants(DizCaptureDecision& d, const std::set<int>& generic, const std::set<int>& missing,
                             const std::vector<int>& modes = {0, 13, 28, 35}, bool everyScene = false);
 
+}  // namespace dectest
+
+namespace dectest {
+// The rear and front bokeh classes registered by the project decision (modes 2 and 3) turn
+// face, portrait-repair, raw-to-YUV and portrait algorithms into the same flag lists for every project.
+void expectBokehFlagRules();
 }  // namespace dectest

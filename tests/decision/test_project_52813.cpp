@@ -51,7 +51,7 @@ TEST_F(Project52813Test, WholeListsEqualTheirFixtures) {
 }
 
 TEST_F(Project52813Test, EveryListOfTheMatrixKeepsTheInvariants) {
-    expectMatrixInvariants(*decision, {35}, {13}, {kRear, kFront, kRearNight, kFrontNight, 13, 28, 35}, true);
+    expectMatrixInvariants(*decision, {35}, {13}, {kRear, kFront, 2, 3, kRearNight, kFrontNight, 13, 28, 35}, true);
 }
 
 // Scene choice, counts before the common tail, the parameter written and the result.
@@ -170,6 +170,80 @@ TEST_F(Project52813Test, GroupPhotoNeedsNoSupportSwitchAndVersion15) {
             EXPECT_EQ(deps(*r->stages.find("MFNRProc")),
                       (std::vector<std::string>{"endCaptureParallelProc", "copyGroupFrame", "MFNRInit"}));
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Project52813Test, BokehFlagRules) { expectBokehFlagRules(); }
+
+TEST_F(Project52813Test, BokehListsEqualTheirFixtures) {
+    const std::vector<AlgoType> faces = {DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_FACEBASE_RETOUCH, DIZ_ALGO_FACE_RESTORE};
+    auto withFaces = [&](std::vector<AlgoType> algos) {
+        algos.insert(algos.end(), faces.begin(), faces.end());
+        return algos;
+    };
+    RearCase rear{withFaces({DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_MASK_REFINE,
+                             DIZ_ALGO_PORTRAITREPAIR}),
+                  2};
+    rear.turboBokeh = true;
+    RearCase front{withFaces({DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}), 3};
+    struct Case {
+        const char* file;
+        RearCase c;
+        const char* param;
+    } cases[] = {
+        {"rear_bokeh_52813_turbobokeh_fr.txt", rear, "faceinfo_serial_process=1;"},
+        {"front_bokeh_52813_turbohdr_fr.txt", front, "src_mask_need_distoration=0;"},
+    };
+    for (const Case& k : cases) {
+        auto r = runRear(*decision, k.c);
+        const auto expected = readStageFixture(fixture(k.file));
+        ASSERT_FALSE(expected.empty()) << k.file;
+        EXPECT_EQ(stageListDiff(expected, r->stages.data(), r->count), "") << k.file;
+        EXPECT_FALSE(r->logged("update pipeline error !")) << k.file;
+        EXPECT_TRUE(fdcFusion(*r)) << k.file;
+        EXPECT_NE(r->params.find(k.param), std::string::npos) << k.file << " " << r->params;
+    }
+}
+
+// Scene choice of both bokeh builders and the mended removals.
+TEST_F(Project52813Test, BokehScenesAndRemovals) {
+    struct Case {
+        RearCase c;
+        const char* line;
+        int count;  // "algo pipelineNum" / "pipelineNum"
+        std::vector<std::string> gone;
+        std::vector<std::string> kept;
+    } cases[] = {
+        // Rear: no support value: turbo HDR; the mask stages go without mask refine.
+        {{{DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACEBEAUTY}, 2}, "turboHDR scene", 26,
+         {"maskDvArido", "maskAfterBokeh"}, {"facebeautyinit"}},
+        {{{DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, 2}, "MFNR scene", 34,
+         {"facebeautyinit", "faceBeautyPreprocess", "facebeautyWithoutMorph", "facebeautyMorph"}, {"faceinfoproc"}},
+        {{{DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR}, 2}, "MFNR scene", 24, {"faceinfoinit", "faceinfoproc"}, {}},
+        {{{DIZ_ALGO_BOKEH}, 2, 1, false, false, false, 0, 26}, "bokeh chdr, frameNum : 1", 20, {"facebeautyInit"}, {}},
+        {{{}, 2}, "defalut bokeh path ,frameNum: 1", 20, {"portraitrepair"}, {}},
+        // Front: the face-rectify tables hold one stage with both passes; it goes with face beauty off.
+        {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, 3}, "turbo hdr scene", 36, {"facebeauty"},
+         {"facebeautyinit", "faceinfoproc"}},
+        {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR}, 3}, "offline MFNR scene", 26, {"facebeautyWithoutMorph"}, {"facebeautyinit"}},
+        {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR, DIZ_ALGO_TURBO_HDR}, 3, 1, false, false, false, 0, 26}, "hdr scene", 27, {}, {}},
+        {{{DIZ_ALGO_TURBO_HDR}, 3}, "none hdr scene", -25, {}, {"faceinfoproc"}},
+    };
+    for (const Case& k : cases) {
+        auto r = runRear(*decision, k.c);
+        EXPECT_TRUE(r->logged(k.line)) << k.line;
+        const std::string countLine = k.count < 0 ? "] pipelineNum: " + std::to_string(-k.count)
+                                                  : "algo pipelineNum: " + std::to_string(k.count);
+        EXPECT_TRUE(r->logged(k.count < 0 ? "pipelineNum: " + std::to_string(-k.count) : countLine)) << k.line;
+        for (const auto& n : k.gone) EXPECT_EQ(r->stages.find(n), nullptr) << k.line << " " << n;
+        for (const auto& n : k.kept) EXPECT_NE(r->stages.find(n), nullptr) << k.line << " " << n;
+        EXPECT_FALSE(r->logged("update pipeline error !")) << k.line;
+        EXPECT_FALSE(r->logged("failed !!!")) << k.line;
+        EXPECT_EQ(stageListProblem(r->stages.data(), r->count), "") << k.line;  // no wait on a removed mask
     }
 }
 

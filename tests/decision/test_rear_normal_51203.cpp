@@ -5,6 +5,7 @@
 
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
+#include "DizCapDecisionMode.h"
 #include "RearNormalCases.h"
 
 using namespace dectest;
@@ -57,7 +58,7 @@ TEST_F(Rear51203Test, WholeListsEqualTheirFixtures) {
 }
 
 TEST_F(Rear51203Test, EveryListOfTheMatrixKeepsTheInvariants) {
-    expectMatrixInvariants(*decision, {35}, {13}, {0, 1, 13, 28, 35}, true);
+    expectMatrixInvariants(*decision, {35}, {13}, {0, 1, 2, 3, 13, 28, 35}, true);
 }
 
 TEST_F(Rear51203Test, SceneChoice) {
@@ -202,6 +203,31 @@ TEST_F(Rear51203Test, FrontNormalScenesAndRemovals) {
     auto turbo = runRear(*decision, {{DIZ_ALGO_TURBO_HDR}, kFront});
     EXPECT_EQ(deps(*turbo->stages.find("facerestorePreProcess")), (Names{"facerestoreInit", "unpack", "endCaptureParallelProc"}));
     DIZJsonParser::removeJsonValue("com.tavro.diz.group.photo.version");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Rear51203Test, BokehFlagRules) { expectBokehFlagRules(); }
+
+int stepCountOf(const RearResult& r, const char* name) {
+    const ProcPipelineC* p = r.stages.find(name);
+    return p == nullptr ? -1 : dizstage::stepCount(*p);
+}
+
+TEST_F(Rear51203Test, FrontBokehEmptiesTheStepsOfDisabledFaceAlgorithms) {
+    auto r = runRear(*decision, {{}, 3});
+    const auto expected = readStageFixture(fixture("front_bokeh_51203_none_nobeauty.txt"));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(stageListDiff(expected, r->stages.data(), r->count), "");
+    EXPECT_TRUE(r->logged("none hdr scene"));
+    EXPECT_FALSE(r->logged("update pipeline error !"));  // no base-frame stage to look for
+    EXPECT_FALSE(r->logged("failed !!!"));
+    // Face restore keeps face information.
+    auto restore = runRear(*decision, {{DIZ_ALGO_FACE_RESTORE}, 3});
+    EXPECT_EQ(stepCountOf(*restore, "faceinfoproc"), 1);
+    EXPECT_EQ(stepCountOf(*restore, "facebeautyproc"), 0);
 }
 
 }  // namespace

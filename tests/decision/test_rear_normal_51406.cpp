@@ -38,7 +38,7 @@ TEST_F(Rear51406Test, WholeListsEqualTheirFixtures) {
 }
 
 TEST_F(Rear51406Test, EveryListOfTheMatrixKeepsTheInvariants) {
-    expectMatrixInvariants(*decision, {28}, {}, {0, 1, 13, 28, 35}, true);
+    expectMatrixInvariants(*decision, {28}, {}, {0, 1, 2, 3, 13, 28, 35}, true);
 }
 
 TEST_F(Rear51406Test, TurboMoonComesFirstUnlessBurst) {
@@ -81,4 +81,30 @@ TEST_F(Rear51406Test, FrontNormalDifferences) {
     EXPECT_TRUE(turbo->logged("DizCapDecisionFrontNormal 51406"));
     EXPECT_EQ(stageListProblem(turbo->stages.data(), turbo->count), "");
     DIZJsonParser::removeJsonValue("com.tavro.diz.group.photo.version");
+}
+
+TEST_F(Rear51406Test, BokehFlagRules) { expectBokehFlagRules(); }
+
+TEST_F(Rear51406Test, RearBokehListsAreEditsOf51203) {
+    auto mfnr = runRear(*decision, {{DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR, DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_FACEBASE_RETOUCH,
+                                     DIZ_ALGO_FACE_RESTORE, DIZ_ALGO_MASK_REFINE, DIZ_ALGO_PORTRAITREPAIR},
+                                    2});
+    const auto expected = readStageFixture(std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/decision/rear_bokeh_51406_mfnr.txt");
+    ASSERT_EQ(expected.size(), 25u);
+    EXPECT_EQ(stageListDiff(expected, mfnr->stages.data(), mfnr->count), "");
+    EXPECT_FALSE(mfnr->logged("update pipeline error !"));
+
+    RearCase turbo{{DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_MASK_REFINE}, 2};
+    turbo.turboBokeh = true;
+    auto r = runRear(*decision, turbo);
+    EXPECT_TRUE(r->logged("algo pipelineNum: 27"));
+    EXPECT_EQ(r->stages.find("jpegSrcCodec"), nullptr);
+    EXPECT_EQ(r->stages.find("bokekdospotlight"), nullptr);
+    EXPECT_EQ(deps(*r->stages.find("unpack")), (std::vector<std::string>{"copyFrame"}));
+    EXPECT_EQ(r->stages.find("faceinfoinit")->state, 0);
+    EXPECT_NE(r->params.find("faceinfo_serial_process=1;"), std::string::npos);
+    EXPECT_EQ(stageListProblem(r->stages.data(), r->count), "");
+    // The second support word decides for raw scenes 2 and 3; it defaults to 0.
+    turbo.rawScene = 2;
+    EXPECT_TRUE(runRear(*decision, turbo)->logged("algo pipelineNum: 25"));
 }

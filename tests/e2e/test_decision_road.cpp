@@ -239,3 +239,45 @@ TEST_F(TurboHdrRoad, NextDeferredJobOnlyWhenTheHostAllowsIt) {
 }
 
 }  // namespace
+
+// Project 52813's rear turbo bokeh with face rectify, from request to report: the stage list of
+// the project's builder runs to its end (the steps of later subsystems answer as placeholders),
+// and the report shows the parameters the builder wrote.
+TEST_F(DecisionRoad, Project52813RearBokehRunsFromRequestToReport) {
+    writeText(dir_ / "params.json",
+              R"({"global": {"com.tavro.diz.autoPipeline": 0, "com.tavro.diz.decision.override": ["52813"],
+                             "com.tavro.diz.turbvarido.support": [1]}})");
+    const RunResult r = runScenario(
+        R"("json_params": "params.json", "capture_mode": 2,
+           "enabled_algos": ["diz_algo_bokeh", "diz_algo_turbo_hdr", "diz_algo_face_rectify", "diz_algo_face_beauty",
+                             "diz_algo_mask_refine"],
+           "steps": [], "frames": [{"generate": {"format": "NV21", "width": 64, "height": 48}}],
+           "decision": {"async": true})");
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json rep = report(dir_ / "out");
+    json_object* cap = capture(rep, 0);
+    EXPECT_GE(num(cap, "status"), 0);
+    EXPECT_EQ(deps(stage(cap, "postprocess")).back(), "maskAfterBokeh");
+    ASSERT_NE(stage(cap, "fRProcessRemap"), nullptr);
+    json_object* written = get(cap, "builder_params");
+    EXPECT_EQ(str(written, "fb_fdc_fusion_process"), "1");
+    EXPECT_EQ(str(written, "faceinfo_serial_process"), "1");
+}
+
+// Two overlapping front-normal turbo-HDR captures of project 51203 with the default trigger
+// project: capture 2's face-restore pre-process begins only after capture 1's face restore ended.
+TEST_F(TurboHdrRoad, FrontNormalFaceRestoreOfTheSecondCaptureWaitsForTheFirst) {
+    const RunResult r = runScenario(
+        R"("json_params": "params.json", "capture_mode": 1,
+           "enabled_algos": ["diz_algo_turbo_hdr", "diz_algo_face_restore", "diz_algo_face_beauty"], "steps": [],
+           "params": {"capture_job_type": "1"},
+           "frames": [{"generate": {"format": "NV21", "width": 64, "height": 48}}],
+           "decision": {"captures": 2, "overlap": true, "async": true, "step_delay_ms": 15})");
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json rep = report(dir_ / "out");
+    json_object* first = capture(rep, 0);
+    json_object* second = capture(rep, 1);
+    ASSERT_NE(stage(first, "facerestoreProcess"), nullptr);
+    EXPECT_GE(ms(step(second, "facerestorePreProcess"), "start_ms"), ms(step(first, "facerestoreProcess"), "end_ms"));
+    EXPECT_EQ(deps(stage(first, "postprocess")).back(), "maskrefine");
+}

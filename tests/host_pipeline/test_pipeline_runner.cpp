@@ -225,3 +225,27 @@ TEST_F(PipelineRunnerTest, UnrunnableSetsAreReportedWithoutRunning) {
 }
 
 }  // namespace
+
+// A stage whose only step was taken out runs no step and finishes at once; its dependants
+// still wait for it, and a dangling name is still refused.
+TEST_F(PipelineRunnerTest, StageWithoutStepsFinishesAtOnce) {
+    ProcPipelineC record;
+    std::memset(static_cast<void*>(&record), 0, sizeof(record));
+    std::strcpy(record.pipelineName, "emptied");
+    std::vector<ProcPipeline> set = {
+        ProcPipeline(record),
+        stage("D", {mkStep(1004, ALGO_FUNC_PROCESS, 0)}, {"emptied"}),
+    };
+    ASSERT_TRUE(set[0].procAlgoList.empty());
+    PipelineRunner runner(2);
+    runner.setStepResolver(resolve);
+    PipelineRunResult r = runner.run(&set, request.get());
+    EXPECT_EQ(r.status, PIPELINE_RUN_OK);
+    ASSERT_EQ(r.stages.size(), 2u);
+    EXPECT_EQ(r.stages[0].name, "emptied");
+    EXPECT_TRUE(r.stages[0].steps.empty());
+    EXPECT_EQ(r.stages[1].name, "D");
+    EXPECT_EQ(log.order, std::vector<std::string>{"D"});
+    set[1].dependency.push_back("ghost");
+    EXPECT_EQ(runner.run(&set, request.get()).status, PIPELINE_RUN_MISSING_DEPENDENCY);
+}

@@ -243,6 +243,15 @@ json_object* describe(const Capture& c) {
     json_object* passes = json_object_new_array();
     for (const android::Quorvel::Call& call : c.host.calls()) json_object_array_add(passes, json_object_new_string(call.pass.c_str()));
     json_object_object_add(o, "host_passes", passes);
+    // Parameters the builders write into the request.
+    json_object* written = json_object_new_object();
+    if (r->pParamsHolder != nullptr) {
+        for (const char* key : {"fb_fdc_fusion_process", "faceinfo_serial_process", "src_mask_need_distoration"}) {
+            if (r->pParamsHolder->hasValue(key))
+                json_object_object_add(written, key, json_object_new_string(r->pParamsHolder->getValue(key).c_str()));
+        }
+    }
+    json_object_object_add(o, "builder_params", written);
     return o;
 }
 

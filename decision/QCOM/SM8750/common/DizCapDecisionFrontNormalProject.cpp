@@ -28,11 +28,7 @@ int dizRemoveFaceInfo(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& c
 
 int DizCapDecisionFrontNormalProject::updatePipelines(AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) {
     DIZ_LOGI(ALGO_CAPTUREDECISION, "DizCapDecisionFrontNormal %s", mProject.code);
-    if (pd == nullptr || pipelines == nullptr) {
-        DIZ_LOGE(ALGO_CAPTUREDECISION, "request %p or stage array %p is null", static_cast<void*>(pd),
-                 static_cast<void*>(pipelines));
-        return -1;
-    }
+    if (badBuilderArguments(pd, pipelines)) return -1;
     updateHDRFeatureType(pd);
     const std::vector<AlgoType>* algos = &pd->enabledAlgoList;
     const bool own = mProject.own52813Rules;

@@ -34,11 +34,7 @@ void logCount(int count) { DIZ_LOGI(ALGO_CAPTUREDECISION, "algo pipelineNum: %d"
 
 int DizCapDecisionRearNormalProject::updatePipelines(AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) {
     DIZ_LOGI(ALGO_CAPTUREDECISION, "DizCapDecisionRearNormal %s", mProject.code);
-    if (pd == nullptr || pipelines == nullptr) {
-        DIZ_LOGE(ALGO_CAPTUREDECISION, "request %p or stage array %p is null", static_cast<void*>(pd),
-                 static_cast<void*>(pipelines));
-        return -1;
-    }
+    if (badBuilderArguments(pd, pipelines)) return -1;
     updateHDRFeatureType(pd);
     const bool burst = paramBool(pd, "burst_shot", false);
     const bool faceDetected = paramBool(pd, "is_face_detected", false);

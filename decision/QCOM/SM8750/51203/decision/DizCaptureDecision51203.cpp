@@ -1,4 +1,5 @@
-// Project 51203's capture decision, its rear-normal and front-normal pipeline builders.
+// Project 51203's capture decision, its rear-normal, front-normal and bokeh pipeline builders.
+#include "DizCapDecisionBokehProject.h"
 #include "DizCapDecisionFrontNormalProject.h"
 #include "DizCapDecisionRearNormalProject.h"
 #include "DizCaptureDecision.h"
@@ -7,7 +8,18 @@
 namespace {
 constexpr DizRearNormalProject kProject51203 = {"51203", false, true, true};
 constexpr DizFrontNormalProject kFrontProject51203 = {"51203", true, true, false};
+constexpr DizBokehProject kBokehProject51203 = {"51203", DizBokehProjectKind::P51203};
 }  // namespace
+
+class DizCapDecisionRearBokeh51203 : public DizCapDecisionRearBokehProject {
+public:
+    DizCapDecisionRearBokeh51203() : DizCapDecisionRearBokehProject(kBokehProject51203) {}
+};
+
+class DizCapDecisionFrontBokeh51203 : public DizCapDecisionFrontBokehProject {
+public:
+    DizCapDecisionFrontBokeh51203() : DizCapDecisionFrontBokehProject(kBokehProject51203) {}
+};
 
 class DizCapDecisionRearNormal51203 : public DizCapDecisionRearNormalProject {
 public:
@@ -27,6 +39,10 @@ public:
             sCapDecisionModeDizCapDecisionRearNormal51203DIZ_CAPMODE_REAR_NORMAL(slot, android::DIZ_CAPMODE_REAR_NORMAL);
         static FeatureRegister<DizCapDecisionMode, DizCapDecisionFrontNormal51203>
             sCapDecisionModeDizCapDecisionFrontNormal51203DIZ_CAPMODE_FRONT_NORMAL(slot, android::DIZ_CAPMODE_FRONT_NORMAL);
+        static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearBokeh51203>
+            sCapDecisionModeDizCapDecisionRearBokeh51203DIZ_CAPMODE_REAR_BOKEH(slot, android::DIZ_CAPMODE_REAR_BOKEH);
+        static FeatureRegister<DizCapDecisionMode, DizCapDecisionFrontBokeh51203>
+            sCapDecisionModeDizCapDecisionFrontBokeh51203DIZ_CAPMODE_FRONT_BOKEH(slot, android::DIZ_CAPMODE_FRONT_BOKEH);
         static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearNormal51203>
             sCapDecisionModeDizCapDecisionRearNormal51203DIZ_CAPMODE_AI_HIGH_PIXEL(slot, android::DIZ_CAPMODE_AI_HIGH_PIXEL);
     }

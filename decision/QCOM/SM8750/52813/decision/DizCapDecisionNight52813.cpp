@@ -17,12 +17,6 @@ namespace {
 
 constexpr const char* kFdcFusion = "fb_fdc_fusion_process";
 
-bool badArguments(AlgoProcessData* pd, ProcPipelineC* pipelines) {
-    if (pd != nullptr && pipelines != nullptr) return false;
-    DIZ_LOGE(ALGO_CAPTUREDECISION, "request %p or stage array %p is null", static_cast<void*>(pd), static_cast<void*>(pipelines));
-    return true;
-}
-
 void placeSerial(AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) {
     DIZ_LOGI(ALGO_CAPTUREDECISION, "default serial path");
     placeTable(dizrearnormal::serialTable(), pipelines, count, pd->frameNum);
@@ -33,7 +27,7 @@ void placeSerial(AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) {
 }  // namespace
 
 int DizCapDecisionFrontNight52813::updatePipelines(AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) {
-    if (badArguments(pd, pipelines)) return -1;
+    if (badBuilderArguments(pd, pipelines)) return -1;
     updateHDRFeatureType(pd);
     const std::vector<AlgoType>* algos = &pd->enabledAlgoList;
     const bool burst = paramBool(pd, "burst_shot", false);
@@ -74,7 +68,7 @@ int DizCapDecisionFrontNight52813::updatePipelines(AlgoProcessData* pd, ProcPipe
 
 int DizCapDecisionRearNight52813::updatePipelines(AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) {
     DIZ_LOGI(ALGO_CAPTUREDECISION, "DizCapDecisionRearNight 52813");
-    if (badArguments(pd, pipelines)) return -1;
+    if (badBuilderArguments(pd, pipelines)) return -1;
     updateHDRFeatureType(pd);
     const std::vector<AlgoType>* algos = &pd->enabledAlgoList;
     const bool burst = paramBool(pd, "burst_shot", false);

@@ -1,0 +1,283 @@
+// The bokeh pipeline builders of projects 51203, 51406 and 52813.
+#include "DizCapDecisionBokehProject.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "DIZJsonParser.h"
+#include "DIZParamsHolder.h"
+#include "DizBokehTables.h"
+#include "DizStageGroups.h"
+#include <cutils/properties.h>
+
+using android::AlgoProcessData;
+using namespace dizstage;
+using dizbokeh::BokehScene;
+
+namespace {
+
+constexpr const char* E = "endCaptureParallelProc";
+constexpr const char* kFdcFusion = "fb_fdc_fusion_process";
+
+bool on(AlgoProcessData* pd, AlgoType type) { return android::isAlgoEnabled(pd, type); }
+
+// The turbo-bokeh word: the JSON support pair (one or two ints) picked by turbo_raw_sence, and
+// the property switch (1 unless the debug property says otherwise).
+bool turboBokehAllowed(AlgoProcessData* pd) {
+    int support[2] = {0, 0};
+    const void* value = nullptr;
+    size_t size = 0;
+    DIZJsonParser::getJsonMetadata("com.tavro.diz.turbvarido.support", &value, &size, "");
+    if (value != nullptr && (size == 1 || size == 2)) std::memcpy(support, value, size * sizeof(int32_t));
+    const int scene = pd->pParamsHolder != nullptr ? pd->pParamsHolder->get<int>("turbo_raw_sence", 0) : 0;
+    int enable = 1;
+    char prop[PROPERTY_VALUE_MAX] = {};
+    if (g_PropEnableFlag && property_get("persist.vendor.tavro.turbvarido.enable", prop, nullptr) > 0) {
+        enable = static_cast<int>(std::strtol(prop, nullptr, 10));
+    }
+    const int word = (scene == 2 || scene == 3) ? support[1] : support[0];
+    return enable != 0 && word != 0;
+}
+
+// Replaces the dependencies of the first stage named name; a state < 0 keeps the state.
+void setDependencies(ProcPipelineC* pipelines, int count, const char* name, std::initializer_list<const char*> deps,
+                     int state = -1) {
+    const int index = findStage(pipelines, count, name);
+    if (index < 0) return;
+    ProcPipelineC& r = pipelines[index];
+    std::memset(r.dependency, 0, sizeof(r.dependency));
+    int d = 0;
+    for (const char* dep : deps) setName(r.dependency[d++], dep);
+    if (state >= 0) r.state = state;
+}
+
+// Takes a table row out without re-linking (a row the project's table does not have).
+void eraseRow(ProcPipelineC* pipelines, int& count, const char* name) {
+    const int index = findStage(pipelines, count, name);
+    if (index < 0) return;
+    std::memmove(static_cast<void*>(&pipelines[index]), &pipelines[index + 1],
+                 static_cast<size_t>(count - 1 - index) * sizeof(ProcPipelineC));
+    --count;
+    std::memset(static_cast<void*>(&pipelines[count]), 0, sizeof(ProcPipelineC));
+}
+
+// 51406's turbo-bokeh table is 51203's with two rows fewer and five records changed.
+void edit51406TurboBokeh(ProcPipelineC* pipelines, int& count) {
+    eraseRow(pipelines, count, "jpegSrcCodec");
+    eraseRow(pipelines, count, "bokekdospotlight");
+    setDependencies(pipelines, count, "unpack", {"copyFrame"});
+    setDependencies(pipelines, count, "offlineIPEProc", {"TRBokehProcess"});
+    setDependencies(pipelines, count, "faceinfoinit", {}, 0);
+    setDependencies(pipelines, count, "faceinfoproc", {"doTRBokehMatting"});
+    setDependencies(pipelines, count, "facerestorePreProcess", {"facerestoreInit", E});
+}
+
+// Empties step 0 of every listed stage the list holds.
+int emptyFirstSteps(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& count, const char* line,
+                    std::initializer_list<const char*> names) {
+    DIZ_LOGI(ALGO_CAPTUREDECISION, "%s", line);
+    int result = 0;
+    for (const char* name : names) {
+        if (findStage(pipelines, count, name) < 0) continue;
+        result = mode.removeAlgo(name, 0, pipelines, count);
+        if (result == -1) DIZ_LOGE(ALGO_CAPTUREDECISION, "remove %s algo failed !!!, ret: %d ", name, result);
+    }
+    return result;
+}
+
+void removeFromList(std::vector<std::string>& list, const char* name) {
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (*it == name) {
+            list.erase(it);
+            return;
+        }
+    }
+}
+
+std::vector<std::string>::iterator firstOf(std::vector<std::string>& list, const char* name) {
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (*it == name) return it;
+    return list.end();
+}
+
+bool holds(const std::vector<std::string>& list, const char* name) {
+    for (const auto& s : list)
+        if (s == name) return true;
+    return false;
+}
+
+}  // namespace
+
+int DizCapDecisionRearBokehProject::updatePipelines(AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) {
+    DIZ_LOGI(ALGO_CAPTUREDECISION, "DizCapDecisionRearBokeh %s", mProject.code);
+    if (badBuilderArguments(pd, pipelines)) return -1;
+    const bool own = mProject.kind == DizBokehProjectKind::P52813;
+    const bool turboBokeh = turboBokehAllowed(pd);
+    updateHDRFeatureType(pd);
+    const std::vector<AlgoType>* algos = &pd->enabledAlgoList;
+    const bool bokeh = algoEnable(DIZ_ALGO_BOKEH, algos);
+    const bool faceRectify = own && on(pd, DIZ_ALGO_FACE_RECTIFY);
+    auto place = [&](BokehScene s) {
+        placeTable(own ? dizbokeh::rearBokehTable52813(s) : dizbokeh::rearBokehTable(s), pipelines, count, pd->frameNum);
+    };
+
+    count = 0;
+    if (turboBokeh && on(pd, DIZ_ALGO_TURBO_HDR) && bokeh) {
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "turboHDR scene");
+        setRequestFlag(pd, "faceinfo_serial_process");
+        if (faceRectify) setRequestFlag(pd, kFdcFusion);
+        place(faceRectify ? BokehScene::TurboBokehFr : BokehScene::TurboBokeh);
+        if (mProject.kind == DizBokehProjectKind::P51406) edit51406TurboBokeh(pipelines, count);
+    } else if (bokeh && bokehFeatureTypeEnable(26) && paramBool(pd, "is_from_main_menu_app", true)) {
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "bokeh chdr, frameNum : %d", pd->frameNum);
+        place(BokehScene::BokehHdr);
+    } else if (on(pd, DIZ_ALGO_TURBO_HDR) && bokeh) {
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "turboHDR scene");
+        place(BokehScene::TurboHdr);
+        if (mProject.kind == DizBokehProjectKind::P51406) dropDependency(pipelines, count, "facerestorePreProcess", "unpack");
+    } else if (on(pd, DIZ_ALGO_MFNR) && bokeh) {
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "MFNR scene");
+        if (faceRectify) setRequestFlag(pd, kFdcFusion);
+        place(faceRectify ? BokehScene::MfnrFr : BokehScene::Mfnr);
+        if (mProject.kind == DizBokehProjectKind::P51406) eraseRow(pipelines, count, "jpegSrcCodec");
+    } else {
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "defalut bokeh path ,frameNum: %d", pd->frameNum);
+        place(BokehScene::Default);
+    }
+    DIZ_LOGI(ALGO_CAPTUREDECISION, "algo pipelineNum: %d", count);
+    addCommonPipelines(pipelines, pd, count);
+    if (on(pd, DIZ_ALGO_TURBO_HDR)) waitForStageInSlot2(pipelines, count, own ? "maskAfterBokeh" : "maskrefine");
+
+    int result = 0;
+    if (!(own && algoEnable(DIZ_ALGO_FACE_RECTIFY, algos)) && !algoEnable(DIZ_ALGO_FACEBEAUTY, algos) &&
+        !algoEnable(DIZ_ALGO_FACEBASE_RETOUCH, algos) && !algoEnable(DIZ_ALGO_FACE_RESTORE, algos)) {
+        result = removeGroup(*this, pipelines, count, "remove faceinfo", {{"faceinfoinit"}, {"faceinfoproc"}});
+    }
+    if (!algoEnable(DIZ_ALGO_MASK_REFINE, algos)) {
+        result = removeGroup(*this, pipelines, count, "remove maskRefine", {{"maskrefine", "maskDvArido", "maskAfterBokeh"}});
+    }
+    if (!algoEnable(DIZ_ALGO_FACEBEAUTY, algos)) {
+        removeIfPresent(*this, pipelines, count, "faceBeautyPreprocess");
+        result = removeGroup(*this, pipelines, count, "remove facebeauty",
+                             {{"facebeautyInit", "facebeautyinit"},
+                              {"facebeautyWithoutMorph", "facebeautyMorph", "faceBeauty"},
+                              {"facebeautyunit"}});
+    }
+    if (!algoEnable(DIZ_ALGO_FACEBASE_RETOUCH, algos)) {
+        result = removeGroup(*this, pipelines, count, "remove facebaseretouch",
+                             {{"faceBaseRetouchInit"}, {"faceBaseRetouchProcess"}, {"faceBaseRetouchUninit"}});
+    }
+    if (!algoEnable(DIZ_ALGO_PORTRAITREPAIR, algos)) {
+        result = removeGroup(*this, pipelines, count, "remove portraitrepair",
+                             {{"portraitrepairinit"}, {"portraitrepair"}, {"portraitrepairUninit"}});
+    }
+    DIZ_LOGI(ALGO_CAPTUREDECISION, "total pipelineNum: %d", count);
+    return result;
+}
+
+int DizCapDecisionFrontBokehProject::updatePipelines(AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) {
+    DIZ_LOGI(ALGO_CAPTUREDECISION, "DizCapDecisionFrontBokeh %s", mProject.code);
+    if (badBuilderArguments(pd, pipelines)) return -1;
+    const bool own = mProject.kind == DizBokehProjectKind::P52813;
+    updateHDRFeatureType(pd);
+    DIZ_LOGI(ALGO_CAPTUREDECISION, "front bokeh frame num: %d, faceDetected: %d", pd->frameNum,
+             paramBool(pd, "is_face_detected", false) ? 1 : 0);
+    const std::vector<AlgoType>* algos = &pd->enabledAlgoList;
+    const bool portrait = algoEnable(DIZ_ALGO_SINGLE_PORTRAIT, algos);
+    const bool faceRectify = own && on(pd, DIZ_ALGO_FACE_RECTIFY);
+    auto place = [&](BokehScene s) {
+        placeTable(own ? dizbokeh::frontBokehTable52813(s) : dizbokeh::frontBokehTable(s), pipelines, count, pd->frameNum);
+    };
+
+    count = 0;
+    if (portrait && bokehFeatureTypeEnable(26) && paramBool(pd, "is_from_main_menu_app", true)) {
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "hdr scene");
+        place(BokehScene::BokehHdr);
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "algo pipelineNum: %d", count);
+    } else if (on(pd, DIZ_ALGO_TURBO_HDR) && portrait) {
+        if (own) {
+            if (pd->pParamsHolder != nullptr) pd->pParamsHolder->set<bool>("src_mask_need_distoration", false);
+            DIZ_LOGI(ALGO_CAPTUREDECISION, "turbo hdr scene, KEY_SRC_MASK_NEED_DISTORATION:%d",
+                     paramBool(pd, "src_mask_need_distoration", true) ? 1 : 0);
+            if (faceRectify) setRequestFlag(pd, kFdcFusion);
+        } else {
+            DIZ_LOGI(ALGO_CAPTUREDECISION, "turbo hdr scene");
+        }
+        place(faceRectify ? BokehScene::TurboHdrFr : BokehScene::TurboHdr);
+        if (mProject.kind == DizBokehProjectKind::P51406) dropDependency(pipelines, count, "facerestorePreProcess", "unpack");
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "algo pipelineNum: %d", count);
+    } else if (on(pd, DIZ_ALGO_MFNR) && portrait) {
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "offline MFNR scene");
+        if (faceRectify) setRequestFlag(pd, kFdcFusion);
+        place(faceRectify ? BokehScene::MfnrFr : BokehScene::Mfnr);
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "algo pipelineNum: %d", count);
+    } else {
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "none hdr scene");
+        place(BokehScene::Default);
+        DIZ_LOGI(ALGO_CAPTUREDECISION, "pipelineNum: %d", count);
+    }
+    addCommonPipelines(pipelines, pd, count);
+    if (own && on(pd, DIZ_ALGO_TURBO_HDR)) waitForStageInSlot2(pipelines, count, "maskAfterBokeh");
+    DIZ_LOGI(ALGO_CAPTUREDECISION, "total pipelineNum: %d", count);
+
+    int result = 0;
+    if (!algoEnable(DIZ_ALGO_FACEBEAUTY, algos)) {
+        // Both passes go with their stage; init, pre-process and uninit lose their step.
+        for (const char* pass : {"facebeautyWithoutMorph", "facebeautyMorph", "facebeauty"})
+            removeIfPresent(*this, pipelines, count, pass);
+        result = emptyFirstSteps(*this, pipelines, count, "remove facebeauty",
+                                 {"facebeautyinit", "faceBeautyPreprocess", "facebeautyproc", "makeup", "facebeautyuninit"});
+    }
+    if (!(own && algoEnable(DIZ_ALGO_FACE_RECTIFY, algos)) && !algoEnable(DIZ_ALGO_FACEBEAUTY, algos) &&
+        !algoEnable(DIZ_ALGO_FACEBASE_RETOUCH, algos) && !algoEnable(DIZ_ALGO_FACE_RESTORE, algos)) {
+        result = emptyFirstSteps(*this, pipelines, count, "remove faceinfo", {"faceinfoinit", "faceinfoproc", "faceinfouninit"});
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- flag rules of the automatic road
+
+void DizCapDecisionRearBokehProject::convertAlgoFlagToSubAlgoFlagExt(std::string flag, std::vector<std::string>& list,
+                                                                     AlgoProcessData* pd) {
+    if (flag == "diz_subalgo_raw2yuv") removeFromList(list, "diz_subalgo_raw2yuv");
+    if (flag == "diz_subalgo_face_beauty") {
+        list.emplace_back("diz_subalgo_face_beauty_withoutmorph");
+        list.emplace_back("diz_subalgo_face_beauty_morph");
+        removeFromList(list, "diz_subalgo_face_beauty");
+    }
+    DizCapDecisionMode::convertAlgoFlagToSubAlgoFlagExt(flag, list, pd);
+}
+
+void DizCapDecisionRearBokehProject::updateSubAlgoFlag(std::vector<std::string>& list, AlgoProcessData* /*pd*/) {
+    if (list.empty() || !holds(list, "diz_subalgo_face_beauty_withoutmorph")) return;
+    removeFromList(list, "diz_subalgo_face_beauty_morph");
+    removeFromList(list, "diz_subalgo_face_beauty_withoutmorph");
+    removeFromList(list, "diz_subalgo_face_info");
+    list.insert(firstOf(list, "diz_subalgo_prebokeh"), "diz_subalgo_face_info");
+    if (!holds(list, "diz_subalgo_portraitrepair")) {
+        auto bokeh = firstOf(list, "diz_subalgo_bokeh");
+        if (bokeh != list.end()) list.insert(bokeh, "diz_subalgo_face_beauty_withoutmorph");
+    } else {
+        removeFromList(list, "diz_subalgo_portraitrepair");
+        auto bokeh = firstOf(list, "diz_subalgo_bokeh");
+        if (bokeh != list.end()) list.insert(bokeh, {"diz_subalgo_portraitrepair", "diz_subalgo_face_beauty_withoutmorph"});
+    }
+    auto bokeh = firstOf(list, "diz_subalgo_bokeh");
+    if (bokeh != list.end()) list.insert(bokeh + 1, "diz_subalgo_face_beauty_morph");
+}
+
+void DizCapDecisionFrontBokehProject::updateSubAlgoFlag(std::vector<std::string>& list, AlgoProcessData* /*pd*/) {
+    const bool faceBeauty = holds(list, "diz_subalgo_face_beauty");
+    if (!list.empty() && holds(list, "diz_subalgo_single_portrait")) {
+        list.insert(firstOf(list, "diz_subalgo_single_portrait"), "diz_subalgo_pre_single_portrait");
+    }
+    if (!faceBeauty) return;
+    removeFromList(list, "diz_subalgo_face_info");
+    removeFromList(list, "diz_subalgo_face_beauty");
+    auto portrait = firstOf(list, "diz_subalgo_single_portrait");
+    if (portrait != list.end()) {
+        list.insert(portrait + 1, {"diz_subalgo_face_info", "diz_subalgo_face_beauty_fb", "diz_subalgo_face_beauty_makeup"});
+    }
+}
