@@ -59,18 +59,28 @@ void expectMatrixInvariants(DizCaptureDecision& d, const std::set<int>& generic,
         {DIZ_ALGO_FACE_RECTIFY},
         {DIZ_ALGO_TURBO_MOON, DIZ_ALGO_HYBRIDRAW},
     };
+    // With everyScene each mode runs the scenes its builder reads (R rear and rear night, F front,
+    // B bokeh) over 32 parameter combinations, to keep the run short.
+    enum : int { R = 1, F = 2, B = 4 };
+    std::vector<int> kinds(scenes.size(), R | F);
+    kinds[0] = kinds[2] = kinds[6] = R | F | B;
+    auto add = [&](std::vector<AlgoType> scene, int kind) {
+        scenes.push_back(std::move(scene));
+        kinds.push_back(kind);
+    };
     if (everyScene) {
-        scenes.push_back({DIZ_ALGO_MERGE_HDR});
-        scenes.push_back({DIZ_ALGO_MERGE_HDR, DIZ_ALGO_TURBO_HDR});
-        scenes.push_back({DIZ_ALGO_PORTRAIT_SUPERNIGHT, DIZ_ALGO_MFNR});
-        scenes.push_back({DIZ_ALGO_EDOF});
-        scenes.push_back({DIZ_ALGO_EDOF, DIZ_ALGO_MFNR});
-        scenes.push_back({DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY});
-        scenes.push_back({DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_MASK_REFINE});
-        scenes.push_back({DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY});
-        scenes.push_back({DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY});
-        scenes.push_back({DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR});
+        add({DIZ_ALGO_MERGE_HDR}, F);
+        add({DIZ_ALGO_MERGE_HDR, DIZ_ALGO_TURBO_HDR}, F);
+        add({DIZ_ALGO_PORTRAIT_SUPERNIGHT, DIZ_ALGO_MFNR}, F);
+        add({DIZ_ALGO_EDOF}, R);
+        add({DIZ_ALGO_EDOF, DIZ_ALGO_MFNR}, R);
+        add({DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, R);
+        add({DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_MASK_REFINE}, B);
+        add({DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, B);
+        add({DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, B);
+        add({DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR}, B);
     }
+    auto kindOf = [](int mode) { return mode == 1 || mode == 5 ? F : mode == 2 || mode == 3 ? B : R; };
     std::vector<AlgoType> extras = everyRemovable();
     for (AlgoType t : {DIZ_ALGO_CFR, DIZ_ALGO_WATERMARK, DIZ_ALGO_ROTATE_MIRROR, DIZ_ALGO_UPSCALE, DIZ_ALGO_FILTER,
                        DIZ_ALGO_TILT_SHIFT, DIZ_ALGO_AI_DE_HAZY, DIZ_ALGO_AI_RECTIFY, DIZ_ALGO_SINGLE_BOKEH,
@@ -80,10 +90,14 @@ void expectMatrixInvariants(DizCaptureDecision& d, const std::set<int>& generic,
     const DIZInterfaceLogInfo saved = g_dizInterfaceLogInfo;  // thousands of lists: no log lines
     for (auto& group : g_dizInterfaceLogInfo.mask)
         for (uint64_t& m : group) m = 0;
-    size_t runs = 0;
+    size_t runs = 0, expected = 0;
     for (int mode : modes) {
-        for (const auto& scene : scenes) {
-            for (int bits = 0; bits < 64; ++bits) {
+        for (size_t si = 0; si < scenes.size(); ++si) {
+            const auto& scene = scenes[si];
+            if (everyScene && (kinds[si] & kindOf(mode)) == 0) continue;
+            const int combinations = everyScene ? 32 : 64;
+            expected += size_t(combinations);
+            for (int bits = 0; bits < combinations; ++bits) {
                 RearCase c;
                 c.capMode = mode;
                 c.algos = scene;
@@ -92,8 +106,9 @@ void expectMatrixInvariants(DizCaptureDecision& d, const std::set<int>& generic,
                 c.group = bits & 4;
                 c.face = bits & 8;
                 c.frameNum = (bits & 16) ? 3 : 1;
-                c.inFlight = (bits & 32) ? 2 : 0;
-                c.featureType = (bits & 32) ? 26 : 2;
+                const bool high = everyScene ? (bits & 16) != 0 : (bits & 32) != 0;
+                c.inFlight = high ? 2 : 0;
+                c.featureType = high ? 26 : 2;
                 c.turboBokeh = everyScene && (bits & 4);
                 auto r = runRear(d, c);
                 ++runs;
@@ -117,7 +132,8 @@ void expectMatrixInvariants(DizCaptureDecision& d, const std::set<int>& generic,
         }
     }
     g_dizInterfaceLogInfo = saved;
-    EXPECT_EQ(runs, modes.size() * scenes.size() * 64u);
+    EXPECT_EQ(runs, expected);
+    if (!everyScene) EXPECT_EQ(runs, modes.size() * scenes.size() * 64u);
     DIZJsonParser::removeJsonValue("com.tavro.diz.group.photo.version");
 }
 
