@@ -3,15 +3,16 @@
 #pragma once
 
 #include <new>
+#include <utility>
 
 #include "DIZMemTrace.h"
 
 namespace android {
 namespace glue {
 
-template <typename T>
-T* newTracked(const char* file, int line) {
-    T* object = new (std::nothrow) T();
+template <typename T, typename... Args>
+T* newTracked(const char* file, int line, Args&&... args) {
+    T* object = new (std::nothrow) T(std::forward<Args>(args)...);
     if (object != nullptr) DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(object, sizeof(T), file, line));
     return object;
 }

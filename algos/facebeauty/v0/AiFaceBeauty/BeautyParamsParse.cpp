@@ -8,50 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "BeautyParamsNames.h"
 #include "DIZFileSystem.h"
 #include "faceinfo/v0/utils/FaceDebugLog.h"
 
-namespace {
-
-const char* const kCapModeNames[] = {"commonMode", "videoMode", "portraitMode", "nightMode", "stickerMode",
-                                     "dualViewVideoMode"};
-const char* const kCameraNames[] = {"front", "back", "back_portrait", "wechat"};
-const char* const kStreamNames[] = {"preview", "snapshot"};
-
-const char* const kGroupNames[] = {"default_params",        "adjust_params",    "other_params",
-                                   "iso",                   "feature_flag",     "softenType_flag",
-                                   "whitenType_flag",       "skinwhiten_colortemperature_flag",
-                                   "aiDeblemishRatio_flag", "aiDeblemishFunction_flag"};
-constexpr int kParamTypeMax = 10;
-
-const char* const kDefaultKeys[kFbFeatures] = {
-    "Deblemish",  "ProtectTilak", "Depouch",     "PupilContrast", "PupilBright",   "EyeWhiten", "EyeSharpening",
-    "SkinSoften", "SkinWhiten",   "NeckSoften",  "HigherNose",    "NarrowNose",    "EnlargeEyes", "SlimFace",
-    "SmallFace",  "CheekBone",    "DragChin",    "Shadow",        "MakeUp",        "EyeBrown",  "LipsPink",
-    "TeethWhite", "SoftenSharp",  "EyeSharpenOwn", "Defolds",     "BeardSharp",    "UnifyColor", "AiMakeUp"};
-const char* const kAdjustKeys[12] = {"softenMin",  "softenMax",  "skinTypeT1", "skinTypeT2",
-                                     "skinTypeT3", "skinTypeT4", "whitenMin",  "whitenMax",
-                                     "skinLumaT1", "skinLumaT2", "skinLumaT3", "skinLumaT4"};
-const char* const kOtherKeys[5] = {"outdoorIsoThreshold", "outdoorFemaleBrightThreshold",
-                                   "outdoorMaleBrightThreshold", "genderFaceLumaRatioThreshold",
-                                   "genderIsoThreshold"};
-const char* const kIsoKeys[15] = {"IsoRange",     "Depouch",     "SkinSoften",  "NeckSoften",  "SoftenSharp",
-                                  "SkinWhiten",   "EyeWhiten",   "EyeSharpenOwn", "Shadow",    "MakeUp",
-                                  "LipsPink",     "soften_p1_x", "soften_p1_y", "soften_p2_x", "soften_p2_y"};
-const char* const kBackPortraitKeys[4] = {"ISO", "SkinSoften", "SkinWhiten", "SkinStyle"};
-
-constexpr int kDefaultMax = 28;
-constexpr int kAdjustMax = 12;
-constexpr int kOtherMax = 5;
-constexpr int kIsoGroupLimit = 17;   // this many members or more: the ISO group is refused
-constexpr int kBackPortraitMax = 5;
-
-template <typename T, size_t N>
-const char* nameAt(const T (&names)[N], int index) {
-    return index >= 0 && static_cast<size_t>(index) < N ? names[index] : "";
-}
-
-}  // namespace
+using namespace fbparse;
 
 extern "C" DIZ_EXPORT int JsonGetObj(json_object* root, const char* path, json_object** out) {
     if (out != nullptr) *out = nullptr;
@@ -89,6 +50,8 @@ BeautyParamsParse::BeautyParamsParse(fileParseInfo_t* fileParseInfo, configParam
       mOption(config != nullptr ? static_cast<uint8_t>(config->option) : 0) {
     std::memset(&mFileParseInfo, 0, sizeof(mFileParseInfo));
     std::memset(&mFbParamData, 0, sizeof(mFbParamData));
+    std::memset(&mCpuPfbParamData, 0, sizeof(mCpuPfbParamData));
+    std::memset(&mWechatData, 0, sizeof(mWechatData));
     std::memset(mParamFilePath, 0, sizeof(mParamFilePath));
     if (fileParseInfo == nullptr) {
         log(1, "[%s][%d]: fileParseInfo_ptr is NULL!!!", __func__, __LINE__);
@@ -284,6 +247,7 @@ int BeautyParamsParse::parseParams(json_object* root) {
                            &mFbParamData.skinwhiten_colortemperature_flag,
                            &mFbParamData.aiDeblemishRatio_flag,
                            &mFbParamData.aiDeblemishFunction_flag};
+    int result = 0;
     for (int g = 0; g < kParamTypeMax; ++g) {
         char path[256];
         if (modeLevel)
@@ -295,11 +259,12 @@ int BeautyParamsParse::parseParams(json_object* root) {
             case 0: getDefaultParams(root, path); break;
             case 1: getAdjustParams(root, path); break;
             case 2: getOtherParams(root, path); break;
-            case 3: getIsoParams(root, path); break;
+            // A refused ISO group would zero every ISO-corrected strength: the parse fails.
+            case 3: result = getIsoParams(root, path); break;
             default: getFlagData(root, path, flags[g - 4]); break;
         }
     }
-    return 0;
+    return result;
 }
 
 int BeautyParamsParse::parseBackPortraitParams(json_object* root) {
@@ -325,11 +290,8 @@ int BeautyParamsParse::parseBackPortraitParams(json_object* root) {
 }
 
 int BeautyParamsParse::parseFbParams() {
-    json_object* root = dizfs::jsonFromFile(mParamFilePath);
-    if (root == nullptr) {
-        log(1, "[%s][%d]: json file open parse failed!!!", __func__, __LINE__);
-        return -1;
-    }
+    json_object* root = openDocument(__func__);
+    if (root == nullptr) return -1;
     file_data_t& d = mFbParamData;
     d.versionId = getValueInt(root, "facebeauty_version_id", 0);
     d.platFormId = getValueInt(root, "facebeauty_platform", 0);
@@ -356,15 +318,7 @@ int BeautyParamsParse::parseFbParams() {
 }
 
 void BeautyParamsParse::convertBeautyParam(const file_data_t* d, FaceBeautyParamSet_t* set) const {
-    for (int s = 0; s < kFbFeatures; ++s) {
-        const float* col = d->defaultParams[s];
-        set->originFbParam.value[s] = col[0];
-        set->inputFbParamScale[s] = col[1];
-        for (int r = 0; r < 4; ++r) set->inputMappingCurve[r].value[s] = col[2 + r];
-        for (int r = 0; r < 3; ++r) set->countryRegionRatio[r][s] = col[6 + r];
-        for (int r = 0; r < 4; ++r) set->raceAdjustRatio[r][s] = col[9 + r];
-        for (int r = 0; r < 7; ++r) set->ageGenderRegionAdjustRatio[r][s] = col[13 + r];
-    }
+    for (int s = 0; s < kFbFeatures; ++s) storeFeatureColumns(set, s, d->defaultParams[s]);
     for (int k = 0; k < 7; ++k) {
         for (int c = 0; c < 2; ++c) {
             const float(*rows)[7] = d->adjustParams + 6 * c;
@@ -373,16 +327,14 @@ void BeautyParamsParse::convertBeautyParam(const file_data_t* d, FaceBeautyParam
     }
     const float* o = d->otherParams;
     set->otherFbParam = {o[0], o[1], o[2], o[3], o[4]};
-    for (int j = 0; j < 10; ++j) {
+    // Only the back-portrait node holds these rows: other cameras keep the caller's.
+    for (int j = 0; j < 10 && mFileParseInfo.camera_type == 2; ++j) {
         set->bp_params[j] = {static_cast<int32_t>(d->backPortraitParams[0][j]),
                              static_cast<int32_t>(d->backPortraitParams[1][j]),
                              static_cast<int32_t>(d->backPortraitParams[2][j]),
                              static_cast<int32_t>(d->backPortraitParams[3][j])};
     }
-    for (int k = 0; k < 10; ++k) {
-        float* row = &set->isoAdjustRatio[k].iso;
-        for (int i = 0; i < 15; ++i) row[i] = d->isoParams[i][k];
-    }
+    storeIsoRows(set, d->isoParams);
     set->versionId = d->versionId;
     set->platFormId = d->platFormId;
     set->video_allfeature_flag = d->video_allfeature_flag;
@@ -401,20 +353,43 @@ void BeautyParamsParse::convertBeautyParam(const file_data_t* d, FaceBeautyParam
     set->faceInfoSdParallel = d->faceInfoSdParallel;
 }
 
-int BeautyParamsParse::getFacebeautyParam(FaceBeautyParamSet_t* set) {
-    log(2, "[%s][%d]: E", __func__, __LINE__);
+json_object* BeautyParamsParse::openDocument(const char* operation) {
+    json_object* root = dizfs::jsonFromFile(mParamFilePath);
+    if (root == nullptr) log(1, "[%s][%d]: json file open parse failed!!!", operation, __LINE__);
+    return root;
+}
+
+template <typename Record, typename Convert>
+int BeautyParamsParse::getWith(const char* operation, Record* record, int (BeautyParamsParse::*parse)(),
+                               bool haveSet, Convert convert) {
+    log(2, "[%s][%d]: E", operation, __LINE__);
     int ret = getFbFilePath();
     if (ret != 0) {
-        log(1, "[%s][%d]: getFbFilePath failed!!! ret = %d", __func__, __LINE__, ret);
+        log(1, "[%s][%d]: getFbFilePath failed!!! ret = %d", operation, __LINE__, ret);
         return -1;
     }
-    std::memset(&mFbParamData, 0, sizeof(mFbParamData));
-    ret = parseFbParams();
-    if (ret != 0 || set == nullptr) {
-        log(1, "[%s][%d]: parse_fb_params failed!!! ret = %d", __func__, __LINE__, ret);
+    std::memset(record, 0, sizeof(*record));
+    ret = (this->*parse)();
+    if (ret != 0 || !haveSet) {
+        log(1, "[%s][%d]: parse_fb_params failed!!! ret = %d", operation, __LINE__, ret);
         return -1;
     }
-    convertBeautyParam(&mFbParamData, set);
-    log(2, "[%s][%d]: X", __func__, __LINE__);
+    convert();
+    log(2, "[%s][%d]: X", operation, __LINE__);
     return 0;
+}
+
+int BeautyParamsParse::getFacebeautyParam(FaceBeautyParamSet_t* set) {
+    return getWith(__func__, &mFbParamData, &BeautyParamsParse::parseFbParams, set != nullptr,
+                   [&] { convertBeautyParam(&mFbParamData, set); });
+}
+
+int BeautyParamsParse::getPreFaceBeautyParam(FaceBeautyParamSet_t* set) {
+    return getWith(__func__, &mCpuPfbParamData, &BeautyParamsParse::parseCpuPfbParams, set != nullptr,
+                   [&] { convertPfbParam(&mCpuPfbParamData, set); });
+}
+
+int BeautyParamsParse::getPreFaceBeautyParam3rd(FaceBeautyParamSet3rd* set) {
+    return getWith(__func__, &mWechatData, &BeautyParamsParse::parseCpuPfbParams3rd, set != nullptr,
+                   [&] { convertPfbParam3rd(&mWechatData, set); });
 }

@@ -1,6 +1,7 @@
 // Reader of the face-beauty JSON parameter files ("fb_<sensor>", else "fb_default", in the folder
 // the caller names): one object per parse. Used by face beauty, face information and skin
-// detection; the capture parse is here, the preview and other-app parses come with face beauty.
+// detection: the capture parse here, the preview and other-app parses in BeautyParamsPreview.cpp,
+// the printing in BeautyParamsPrint.cpp.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +26,18 @@ public:
     BeautyParamsParse& operator=(const BeautyParamsParse&) = delete;
 
     // Locates and parses the capture file and converts it into the set: 0, or -1 with the set
-    // untouched (folder or file missing, not JSON, a back-portrait node of more than 5 keys).
+    // untouched (folder or file missing, not JSON, a back-portrait node of more than 5 keys, an
+    // "iso" group of 17 or more keys).
     int getFacebeautyParam(FaceBeautyParamSet_t* set);
+    // The preview parse: only SkinSoften, SkinWhiten and SoftenSharp of every column, the ISO rows
+    // (zero), versionId, platFormId and the flag pairs are written. 0 or -1 (set untouched).
+    int getPreFaceBeautyParam(FaceBeautyParamSet_t* set);
+    // The other-application parse: 0 or -1 (set untouched; also when the camera object or its
+    // stream node is missing).
+    int getPreFaceBeautyParam3rd(FaceBeautyParamSet3rd* set);
+    // Log the set at level 4.
+    void printBeautyParam(const FaceBeautyParamSet_t* set) const;
+    void printBeautyParam3rd(const FaceBeautyParamSet3rd* set) const;
 
     // The file the last parse chose ("" before).
     const char* paramFilePath() const { return mParamFilePath; }
@@ -64,7 +75,41 @@ private:
         int32_t faceInfoSdParallel;
     };
 
+    // Parse record of the preview file.
+    struct pfb_file_data_t {
+        float defaultParams[3][20];  // SkinSoften, SkinWhiten, SoftenSharp
+        float isoParams[15][10];
+        int32_t versionId;
+        int32_t platFormId;
+        FlagData_t featureFlag;
+        int32_t modeParamFlag;
+        FlagData_t softenType_flag;
+        FlagData_t whitenType_flag;
+        FlagData_t skinwhiten_colortemperature_flag;
+        FlagData_t aiDeblemishRatio_flag;
+        FlagData_t aiDeblemishFunction_flag;
+    };
+    // Parse record of the other-application file.
+    struct PfbWechatFileData {
+        float params[kFb3rdFeatures][11];
+        int32_t wechatPlatformId;
+    };
+
     int getFbFilePath();
+    // The steps every get operation shares: choose the file, clear the record, parse, and on
+    // success let convert write the caller's set. 0 or -1.
+    template <typename Record, typename Convert>
+    int getWith(const char* operation, Record* record, int (BeautyParamsParse::*parse)(), bool haveSet,
+                Convert convert);
+    // The chosen file as a document, or null (logged) when it cannot be read as JSON.
+    json_object* openDocument(const char* operation);
+    int parseCpuPfbParams();
+    int parseCpuParams(json_object* root);
+    void convertPfbParam(const pfb_file_data_t* data, FaceBeautyParamSet_t* set) const;
+    int parseCpuPfbParams3rd();
+    int getFaceBeautyPlatFormId3rd(json_object* root);
+    int parseCpuParams3rd(json_object* root);
+    void convertPfbParam3rd(const PfbWechatFileData* data, FaceBeautyParamSet3rd* set) const;
     int parseFbParams();
     int parseParams(json_object* root);
     int parseBackPortraitParams(json_object* root);
@@ -92,6 +137,8 @@ private:
 
     fileParseInfo_t mFileParseInfo;
     file_data_t mFbParamData;
+    pfb_file_data_t mCpuPfbParamData;
+    PfbWechatFileData mWechatData;
     char mParamFilePath[256];
     const char* mLogTag;
     int32_t mLogLevel;

@@ -103,3 +103,17 @@ struct FaceBeautyParamSet_t {
     int32_t faceInfoVersion;
     int32_t faceInfoSdParallel;
 };
+
+// The other-application set: eleven features in the order depouch, skinSoften, skinWhiten,
+// narrowNose, enlargeEyes, slimFace, smallFace, cheekBone, dragChin, shadow, makeUp.
+constexpr int kFb3rdFeatures = 11;
+enum Fb3rdSlot : int { kFb3rdSkinSoften = 1, kFb3rdSkinWhiten = 2 };
+
+struct FaceBeautyParamSet3rd {
+    float originFbParam[kFb3rdFeatures];
+    float inputFbParamScale[kFb3rdFeatures];
+    float GenderAdjustRatio[2][kFb3rdFeatures];
+    float countryRegionRatio[3][kFb3rdFeatures];
+    float inputMappingCurve[4][kFb3rdFeatures];  // x1, y1, x2, y2
+    int32_t wechatPlatformId;
+};

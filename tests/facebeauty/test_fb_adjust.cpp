@@ -1,0 +1,437 @@
+// The parameter adjustment: rule mechanisms and curves, ISO rows, requested and simulated levels,
+// the rear-portrait rule, the per-face pass with its adjusters, the skin table and the other-app
+// mapping, each as a table of the cases that tell the rules apart.
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "DIZMemTrace.h"
+#include "facebeauty/v0/AiFaceBeauty/FbDefaultSets.h"
+#include "facebeauty/v0/AiFaceBeauty/ParamAdjust.h"
+#include "facebeauty/v0/AiFaceBeauty/ParamAdjustFactory.h"
+#include "fb_fixture.h"
+
+namespace {
+
+configParam_t gConfig{"facebeauty_debug", 4, 0};
+// The handle's objects log errors and info only.
+configParam_t gQuiet{"facebeauty_debug", 2, 0};
+
+TEST(FbRules, CurvesAndRatios) {
+    FaceInfoAnalyse face;
+    FaceBeautyConfigParam_t cfg{};
+    struct Row {
+        const char* name;
+        std::unique_ptr<UpdateParamsDecrator> rule;
+        std::vector<KeyPonit_t> points;
+        float in, out;
+    };
+    auto def = [] { return std::make_unique<UpdateParamsDecratorByDefaultAdjust>(&gConfig); };
+    auto pose = [] { return std::make_unique<UpdateParamsDecratorByFacePose>(&gConfig); };
+    auto map = [] { return std::make_unique<UpdateParamsByInputMappingCurve>(&gConfig); };
+    const std::vector<KeyPonit_t> soften{{0, 0.6f}, {80, 1.0f}, {100, 1.0f}};
+    const std::vector<KeyPonit_t> yaw{{0, 1.0f}, {35, 0.0f}};
+    const std::vector<KeyPonit_t> mapping{{0, 0}, {30, 40}, {100, 70}};
+    const std::vector<KeyPonit_t> identity{{0, 0}, {30, 30}, {100, 100}};
+    Row rows[] = {
+        {"default 0", def(), soften, 0, 0.6f},           {"default 40", def(), soften, 40, 0.8f},
+        {"default 79.9", def(), soften, 79.9f, 0.995f},  {"default 80", def(), soften, 80, 1.0f},
+        {"default 150", def(), soften, 150, 1.0f},       {"one point", def(), {{5, 0.3f}}, 50, 0.3f},
+        {"pose -10", pose(), yaw, -10, 1.0f},            {"pose 7", pose(), yaw, 7, 0.8f},
+        {"pose 14", pose(), yaw, 14, 0.6f},              {"pose 35", pose(), yaw, 35, 0.0f},
+        {"map 20", map(), mapping, 20, 20.0f * 40 / 30}, {"map 30", map(), mapping, 30, 40},
+        {"map 100", map(), mapping, 100, 70},            {"map 120", map(), mapping, 120, 120},
+        {"map 0", map(), mapping, 0, 0},                 {"map identity", map(), identity, 55, 55},
+        {"map 45.5 truncates", map(), mapping, 45.5f, 40 + 15 * (30.0f / 70)},
+    };
+    for (Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        float v = r.in;
+        r.rule->updateParamByCurve(&v, &face, &cfg, r.points.data(), static_cast<int>(r.points.size()));
+        EXPECT_NEAR(v, r.out, 1e-5);
+    }
+
+    // Attribute curves skip outside their inputs and have no end clamp.
+    struct Attr {
+        int skinType, luma;
+        float out;
+    };
+    KeyPonit_t attrCurve[3] = {{0, 10}, {50, 20}, {100, 30}};
+    for (const Attr& a : {Attr{101, 0, 7}, Attr{-5, 0, 7}, Attr{50, 0, 20}, Attr{0, -1, 7}, Attr{0, 200, 7},
+                          Attr{0, 25, 15}}) {
+        int attrs[kFaceAttrSlots] = {};
+        attrs[kAttrSkinType] = a.skinType;
+        attrs[kAttrSkinLuma] = a.luma;
+        FaceFfdResult record{};
+        FaceInfoAnalyse f;
+        f.process(&record, attrs, 10, 10, kRegion0, kStreamCapture, kFaceLandmarkSlots);
+        float v = 7;
+        if (a.luma == 0)
+            UpdateParamsDecratorBySkinType(&gConfig).updateParamByCurve(&v, &f, &cfg, attrCurve, 3);
+        else
+            UpdateParamsDecratorBySkinLuma(&gConfig).updateParamByCurve(&v, &f, &cfg, attrCurve, 3);
+        EXPECT_FLOAT_EQ(v, a.out) << a.skinType << " " << a.luma;
+    }
+
+    // Ratio 0 under a true condition zeroes; a 0 strength stays 0 without a line; a false
+    // condition still writes its line.
+    LogCapture logs;
+    cfg.isVideoMode = true;
+    float v = 40;
+    UpdateParamsDecratorByVideoMode video(&gConfig);
+    video.updateParamByRatio(&v, &face, &cfg, 0.0f);
+    EXPECT_EQ(v, 0.0f);
+    UpdateParamsDecratorByFlashOn flash(&gConfig);
+    flash.updateParamByRatio(&v, &face, &cfg, 0.5f);
+    EXPECT_EQ(fbtest::countLogged(logs.withTag(""), "flash on adjust"), 0);
+    v = 40;
+    flash.updateParamByRatio(&v, &face, &cfg, 0.5f);
+    EXPECT_EQ(v, 40.0f);
+    EXPECT_EQ(fbtest::countLogged(logs.withTag(""), "flash on adjust: 40.00"), 1);
+    UpdateParamsDecratorByRace race(&gConfig);
+    race.updateParamByRatio(&v, &face, &cfg, 0.5f);
+    EXPECT_EQ(v, 40.0f);
+    EXPECT_EQ(fbtest::countLogged(logs.withTag(""), "no race info!"), 1);
+    def()->updateParamByCurve(&v, &face, &cfg, attrCurve, 0);
+    EXPECT_EQ(fbtest::countLogged(logs.withTag(""), "curve need two points or more!"), 1);
+}
+
+TEST(FbRules, IsoRowsOfTheBuiltInSet) {
+    FaceBeautyParamSet_t set;
+    facebeauty::fillDefaultParamSet(&set);
+    for (const auto& [iso, row] : {std::pair<int, int>{7000, 1}, {8000, 1}, {8001, 0}, {100, 9}, {200, 9}, {0, 0},
+                                   {-5, 0}}) {
+        EXPECT_EQ(facebeauty::bpRowForIso(set, iso), row) << iso;
+        EXPECT_EQ(facebeauty::isoRowForIso(set, iso), row) << iso;
+    }
+}
+
+// A beauty handle's parameter object and factory over the sample file, and one request.
+class FbAdjust : public ::testing::Test {
+public:
+    void SetUp() override {
+        root_ = std::make_unique<fbtest::FbRoot>();
+        root_->writeCamera("fb_default", fbtest::fixture("fb_default"));
+        reset();
+    }
+    // A new handle and request over the same files.
+    void reset() {
+        factory_.reset();
+        param_.reset();
+        cfg_ = {};
+        app_ = {};
+        std::fill(std::begin(levels_), std::end(levels_), 40);
+        cfg_.isFrontCamera = true;
+        cfg_.versionId = 12;
+        cfg_.logTag = gQuiet.logTag;
+        cfg_.logLevel = gQuiet.logLevel;
+        cfg_.skinLutDecisionMode = 1;
+        param_ = std::make_unique<FaceBeautyParam>(&gQuiet);
+        factory_ = std::make_unique<ParamAdjustFactory>(&cfg_);
+        fileParseInfo_t file{};
+        std::snprintf(file.fb_param_xml_path, sizeof file.fb_param_xml_path, "/odm/etc/camera/");
+        file.stream_type = 1;
+        factory_->getParamFromFile(param_.get(), &file);
+        std::memset(&command_, 0, sizeof command_);
+        param_->fbCommand = &command_;
+        app_.appBeautyParam = levels_;
+        app_.appBeautyParamCount = 8;
+        app_.makeupValue = 30;
+        for (Face& f : faces_) f = Face();
+    }
+    void TearDown() override {
+        factory_.reset();
+        param_.reset();
+    }
+    struct Face {
+        FaceFfdResult record{};
+        int attrs[kFaceAttrSlots] = {};
+        Face() {
+            record = {};
+            record.left = record.top = 1000;
+            record.right = record.bottom = 2000;
+            for (int k = 0; k < kFaceLandmarkSlots; ++k) record.points[k] = {1000 + k, 1500, 0, {}};
+            attrs[kAttrAge] = 30;
+            attrs[kAttrGender] = 20;
+            attrs[kAttrSkinType] = 40;
+            attrs[kAttrYellow] = 90;
+        }
+    };
+    // Runs the request over n faces; the first face's final strengths.
+    const FaceBeautyParam_t& run(int n = 1) {
+        for (int i = 0; i < kFbMaxFaces; ++i) analyses_[i] = FaceInfoAnalyse();
+        if (n == 0) {
+            analyses_[0].setFaceNum(0);
+            analyses_[0].setIso(cfg_.iso);
+        }
+        for (int i = 0; i < n; ++i) {
+            analyses_[i].setLogTraceInfo(&gQuiet);
+            analyses_[i].setFaceNum(n);
+            analyses_[i].setIso(cfg_.iso);
+            analyses_[i].process(&faces_[i].record, faces_[i].attrs, 4000, 3000, kRegion0, kStreamCapture,
+                                 kFaceLandmarkSlots);
+        }
+        factory_->updateOriginParam(param_.get(), &app_, analyses_, &cfg_);
+        factory_->adjustParameters(param_.get(), analyses_, &cfg_);
+        return param_->faceParams[0];
+    }
+    float value(int slot) { return run().value[slot]; }
+
+    std::unique_ptr<fbtest::FbRoot> root_;
+    LogMasksOn masks_;
+    FaceBeautyConfigParam_t cfg_{};
+    std::unique_ptr<FaceBeautyParam> param_;
+    std::unique_ptr<ParamAdjustFactory> factory_;
+    FbCommand command_;
+    int32_t levels_[8] = {40, 40, 40, 40, 40, 40, 40, 40};
+    AppFaceBeautyParam_t app_{};
+    Face faces_[kFbMaxFaces];
+    FaceInfoAnalyse analyses_[kFbMaxFaces];
+};
+
+TEST_F(FbAdjust, RequestedLevelsAndTheZeroRequestRule) {
+    const FaceBeautyParam_t& front = run();
+    EXPECT_FLOAT_EQ(front.value[kFbEnlargeEyes], 40);
+    const FaceBeautyParamSubset_t& rec = param_->faceSubsets[0];
+    EXPECT_FLOAT_EQ(rec.originFbParam.value[kFbLipsPink], 40);  // level 6
+    EXPECT_FLOAT_EQ(rec.originFbParam.value[kFbSkinWhiten], 30);
+    cfg_.isFrontCamera = false;
+    run();
+    EXPECT_FLOAT_EQ(rec.originFbParam.value[kFbSkinSoften], 40);
+    EXPECT_FLOAT_EQ(rec.originFbParam.value[kFbEnlargeEyes], 30);  // rear keeps the set's value
+
+    struct Row {
+        int32_t levels[8];
+        int supportMakeup;
+        bool zeroed;
+    };
+    app_.makeupValue = 25;
+    cfg_.isFrontCamera = true;
+    for (const Row& r : {Row{{0, 0, 0, 0, 0, 0, 5, 5}, 1, true}, Row{{0, 0, 0, 0, 0, 0, 5, 5}, 0, false},
+                         Row{{0, 0, 0, 0, 0, 0, 0, 0}, 0, true}, Row{{0, 0, 0, 1, 0, 0, 0, 0}, 1, false}}) {
+        std::memcpy(levels_, r.levels, sizeof levels_);
+        app_.supportMakeup = r.supportMakeup;
+        run();
+        SCOPED_TRACE(r.supportMakeup);
+        EXPECT_EQ(rec.originFbParam.value[kFbSkinWhiten] == 0, r.zeroed);
+        EXPECT_EQ(rec.originFbParam.value[kFbShadow] == 0, r.zeroed || r.levels[7] == 0);
+        EXPECT_FLOAT_EQ(rec.originFbParam.value[kFbAiMakeUp], 25);
+        EXPECT_FLOAT_EQ(rec.originFbParam.value[kFbDeblemish], 70);
+    }
+    // Seven levels: none applied.
+    app_.appBeautyParamCount = 7;
+    levels_[0] = 90;
+    run();
+    EXPECT_FLOAT_EQ(rec.originFbParam.value[kFbSkinSoften], 30);
+}
+
+TEST_F(FbAdjust, SimulationRecordAndRowOverrides) {
+    command_.simulate = 1;
+    for (int k = 0; k < 23; ++k) command_.simulatedLevel[k] = 10 + k;
+    command_.fbparamFileExisted = 1;
+    command_.human_type = 6;
+    command_.raceType = 3;
+    command_.countryRegion = 7;  // out of range: the last row
+    run();
+    const FaceBeautyParamSubset_t& rec = param_->faceSubsets[0];
+    const int slotOf[23] = {0, 2, 1, 3, 4, 5, -1, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 17, 19, 20, 21};
+    for (int k = 0; k < 23; ++k)
+        if (slotOf[k] >= 0) EXPECT_FLOAT_EQ(rec.originFbParam.value[slotOf[k]], 10.0f + k) << k;
+    EXPECT_EQ(rec.bp_params.skinSoften, 18);
+    EXPECT_EQ(rec.bp_params.skinWhiten, 19);
+    const FaceBeautyParamSet_t& set = *param_->paramSet;
+    EXPECT_EQ(0, std::memcmp(rec.ageGenderRegionAdjustRatio, set.ageGenderRegionAdjustRatio[6], sizeof(float) * 28));
+    EXPECT_EQ(0, std::memcmp(rec.raceAdjustRatio, set.raceAdjustRatio[3], sizeof(float) * 28));
+    EXPECT_EQ(0, std::memcmp(rec.countryRegionRatio, set.countryRegionRatio[2], sizeof(float) * 28));
+    EXPECT_EQ(analyses_[0].getHumanType(), 6);
+}
+
+TEST_F(FbAdjust, RearPortraitLevelZeroTakesOnlyTheIsoRow) {
+    cfg_.isFrontCamera = false;
+    cfg_.isPortraitMode = true;
+    cfg_.ParamLevel = 0;
+    cfg_.iso = 7000;
+    const FaceBeautyParam_t& out = run();
+    EXPECT_FLOAT_EQ(out.value[kFbSkinSoften], 30);
+    EXPECT_FLOAT_EQ(out.value[kFbSkinWhiten], 0);
+    EXPECT_FLOAT_EQ(out.value[kFbDeblemish], 0);
+    EXPECT_EQ(out.skinLutType, 0);
+    cfg_.ParamLevel = 1;
+    EXPECT_FLOAT_EQ(value(kFbDeblemish), 70);
+}
+
+TEST_F(FbAdjust, AdjustersByFaceAndRequest) {
+    command_.fbparamFileExisted = 1;  // human type 2, race 0, region 0 for every row
+    command_.human_type = 2;
+    const FaceBeautyParam_t base = run();
+    struct Row {
+        const char* name;
+        std::function<void(FbAdjust&)> change;
+        std::vector<std::pair<int, float>> factors;  // slot, final / base
+    };
+    const int ageSlots[] = {kFbSkinWhiten, kFbLipsPink, kFbShadow, kFbMakeUp, kFbAiMakeUp};
+    auto each = [&](float f) {
+        std::vector<std::pair<int, float>> v;
+        for (int s : ageSlots) v.push_back({s, f});
+        return v;
+    };
+    const Row rows[] = {
+        {"age 9", [](FbAdjust& t) { t.faces_[0].attrs[kAttrAge] = 9; }, each(0)},
+        {"age 14", [](FbAdjust& t) { t.faces_[0].attrs[kAttrAge] = 14; }, each(0.5f)},
+        {"gender 60", [](FbAdjust& t) { t.faces_[0].attrs[kAttrGender] = 60; },
+         {{kFbShadow, 0.3f}, {kFbMakeUp, 0.3f}, {kFbAiMakeUp, 1}, {kFbSkinWhiten, 1}}},
+        {"yaw 14", [](FbAdjust& t) { t.faces_[0].record.yaw = 14; }, {{kFbShadow, 0.6f}, {kFbMakeUp, 1}}},
+        {"yaw 14 and pitch 24", [](FbAdjust& t) { t.faces_[0].record.yaw = 14; t.faces_[0].record.pitch = 24; },
+         {{kFbShadow, 0.36f}, {kFbMakeUp, 0}, {kFbEnlargeEyes, 0}, {kFbDeblemish, 1}}},
+        {"rear flash", [](FbAdjust& t) { t.cfg_.flashStatus = true; t.cfg_.isFrontCamera = false; },
+         {{kFbPupilContrast, 0}, {kFbPupilBright, 0}, {kFbEyeSharpening, 0}, {kFbDeblemish, 1}}},
+        {"front flash", [](FbAdjust& t) { t.cfg_.flashStatus = true; }, {{kFbEnlargeEyes, 1}, {kFbEyeWhiten, 1}}},
+        {"video", [](FbAdjust& t) { t.cfg_.isVideoMode = true; },
+         {{kFbSkinSoften, 1}, {kFbSkinWhiten, 1}, {kFbEnlargeEyes, 0}, {kFbDeblemish, 0}, {kFbDepouch, 0}}},
+        {"video, all features", [](FbAdjust& t) { t.cfg_.isVideoMode = true; t.cfg_.video_allfeature_flag = 1; },
+         {{kFbEnlargeEyes, 1}, {kFbDeblemish, 1}}},
+        {"eyes closed", [](FbAdjust& t) { t.faces_[0].record.points[137] = t.faces_[0].record.points[125]; },
+         {{kFbEnlargeEyes, 0}, {kFbEyeWhiten, 0}, {kFbPupilContrast, 0}, {kFbShadow, 1}}},
+        {"eyes covered",
+         [](FbAdjust& t) { for (int k = 125; k < 136; ++k) t.faces_[0].record.points[k].flag = 1; },
+         {{kFbEnlargeEyes, 0}, {kFbEyeWhiten, 0}, {kFbPupilContrast, 1}, {kFbShadow, 0}}},
+        {"small face", [](FbAdjust& t) { t.faces_[0].record.right = 1100; },
+         {{kFbSkinSoften, 0.25f}, {kFbSkinWhiten, 1}, {kFbDeblemish, 0}, {kFbEnlargeEyes, 0}}},
+        {"skin type 10", [](FbAdjust& t) { t.faces_[0].attrs[kAttrSkinType] = 10; }, {{kFbSkinSoften, 0.9f}}},
+        {"skin luma 70", [](FbAdjust& t) { t.faces_[0].attrs[kAttrSkinLuma] = 70; }, {{kFbSkinWhiten, 0.5f}}},
+        {"skin luma 120", [](FbAdjust& t) { t.faces_[0].attrs[kAttrSkinLuma] = 120; }, {{kFbSkinWhiten, 1}}},
+        {"lip saturation 0.5", [](FbAdjust& t) { t.cfg_.lip_HSV[0][1] = 50; }, {{kFbLipsPink, 1.05f}}},
+        {"lip saturation, version 11", [](FbAdjust& t) { t.cfg_.lip_HSV[0][1] = 50; t.cfg_.versionId = 11; },
+         {{kFbLipsPink, 1}}},
+        {"beauty off", [](FbAdjust& t) { t.param_->faceBeautyEnable = 0; t.app_.makeupValue = 30; },
+         {{kFbSkinSoften, 0}, {kFbDeblemish, 0}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        reset();
+        command_.fbparamFileExisted = 1;
+        command_.human_type = 2;
+        r.change(*this);
+        const FaceBeautyParam_t out = run();
+        for (const auto& [slot, factor] : r.factors) {
+            SCOPED_TRACE(slot);
+            ASSERT_NE(base.value[slot], 0.0f);
+            EXPECT_NEAR(out.value[slot], base.value[slot] * factor, 1e-3);
+        }
+    }
+    // With beauty off AI make-up still passes the chain and its adjuster.
+    reset();
+    param_->faceBeautyEnable = 0;
+    app_.makeupValue = 30;
+    EXPECT_FLOAT_EQ(value(kFbAiMakeUp), 30);
+}
+
+TEST_F(FbAdjust, ColourTemperatureWhiteningAndTheSkinTable) {
+    command_.fbparamFileExisted = 1;  // human type 2 whatever the gender
+    command_.human_type = 2;
+    cfg_.skinwhiten_colortemperature_flag = {1, 50304500};
+    struct Row {
+        int gender, kelvin;
+        float whiten;
+    };
+    for (const Row& r : {Row{20, 4500, 22}, Row{20, 4499, 25}, Row{49, 6000, 22}, Row{60, 6000, 30}}) {
+        faces_[0].attrs[kAttrGender] = r.gender;
+        cfg_.colorTemperature = r.kelvin;
+        EXPECT_FLOAT_EQ(value(kFbSkinWhiten), r.whiten) << r.gender << " " << r.kelvin;
+    }
+    cfg_.skinwhiten_colortemperature_flag = {};
+    struct Lut {
+        float ratio;
+        int kelvin;
+        int version;
+        bool front;
+        FlagData_t whitenType;
+        int lut;  // after the previous row
+    };
+    const Lut rows[] = {{0.3f, 5000, 12, true, {0, 0}, 1}, {0.5f, 5000, 12, true, {0, 0}, 2},
+                        {0.5f, 3000, 12, true, {0, 0}, 3}, {0.5f, 4000, 12, true, {0, 0}, 0},
+                        {0.3f, 4000, 11, true, {0, 0}, 0}, {0.3f, 4000, 12, false, {0, 0}, 0},
+                        {0.3f, 4000, 12, true, {1, 2}, 0}, {0.3f, 4000, 12, true, {1, 1}, 1},
+                        {0.0f, 0, 12, true, {0, 0}, 0}};
+    for (const Lut& r : rows) {
+        cfg_.faceLumaRatio = r.ratio;
+        cfg_.colorTemperature = r.kelvin;
+        cfg_.versionId = r.version;
+        cfg_.isFrontCamera = r.front;
+        cfg_.whitenType_flag = r.whitenType;
+        EXPECT_EQ(run(2).skinLutType, r.lut) << r.ratio << " " << r.kelvin << " " << r.version;
+        EXPECT_EQ(param_->faceParams[1].skinLutType, r.lut);
+    }
+    // No face: only SkinSoften, SkinWhiten, SoftenSharp and UnifyColor pass, the last table stays.
+    cfg_.faceLumaRatio = 0.3f;
+    run(1);
+    const FaceBeautyParam_t& none = run(0);
+    EXPECT_EQ(none.skinLutType, 1);
+    EXPECT_FLOAT_EQ(none.value[kFbSkinSoften], 40);
+    EXPECT_FLOAT_EQ(none.value[kFbDeblemish], 70);
+    EXPECT_FLOAT_EQ(param_->faceParams[1].value[kFbSkinSoften], 0);
+}
+
+TEST_F(FbAdjust, DepouchDefoldsAndLipFactorsAtTheirLimits) {
+    ParamAdjust adjust(&gQuiet);
+    run();
+    struct Row {
+        const char* name;
+        float in, soften, out;
+    };
+    for (const Row& r : {Row{"depouch", 50, 40, 40}, Row{"defolds", 50, 40, 35}, Row{"depouch soften 0", 50, 0, 30},
+                         Row{"defolds soften 90", 50, 90, 50}}) {
+        float v = r.in;
+        if (r.name[1] == 'e' && r.name[2] == 'p')
+            adjust.adjustDepouch(param_->faceSubsets, &v, 0, analyses_, &cfg_, r.soften);
+        else
+            adjust.adjustDefolds(param_->faceSubsets, &v, 0, analyses_, &cfg_, r.soften);
+        EXPECT_NEAR(v, r.out, 1e-4) << r.name;
+    }
+    cfg_.lip_HSV[0][1] = 50;
+    float lips = 100;
+    adjust.adjustLipPink(param_->faceSubsets, &lips, 0, analyses_, &cfg_);
+    EXPECT_FLOAT_EQ(lips, 100);
+}
+
+TEST_F(FbAdjust, OtherAppMapping) {
+    fileParseInfo_t file{};
+    std::snprintf(file.fb_param_xml_path, sizeof file.fb_param_xml_path, "/odm/etc/camera/");
+    file.camera_type = 3;
+    file.stream_type = 1;
+    factory_->getParamFromFile3rd(param_.get(), &file);
+    struct Row {
+        float soften, whiten, softenOut, whitenOut;
+        int region;
+    };
+    for (const Row& r : {Row{20, 20, 20.0f * 40 / 30, 20.0f * 10 / 30, 0}, Row{100, 100, 70, 30, 0},
+                         Row{0, 0, 0, 0, 0}, Row{20, 20, 20.0f * 40 / 30 * 0.5f, 20.0f * 10 / 30 * 0.5f, 2}}) {
+        FaceBeautyParam_t record{};
+        record.value[kFbSkinSoften] = r.soften;
+        record.value[kFbSkinWhiten] = r.whiten;
+        param_->countryRegion = r.region;
+        updateParameters3rd(param_.get(), &record);
+        EXPECT_NEAR(record.value[kFbSkinSoften], r.softenOut, 1e-3) << r.soften;
+        EXPECT_NEAR(record.value[kFbSkinWhiten], r.whitenOut, 1e-3) << r.whiten;
+    }
+}
+
+TEST(FbParamObject, OwnedRecordsAreTrackedAndReleased) {
+    const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count;
+    {
+        FaceBeautyParam param(&gConfig);
+        FaceBeautyConfigParam_t cfg{};
+        ParamAdjustFactory factory(&cfg);
+        EXPECT_NE(factory.strategy(), nullptr);
+        EXPECT_EQ(param.faceBeautyEnable, 1);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, before + 5);
+    }
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, before);
+    FaceBeautyParam none(nullptr);
+    EXPECT_EQ(none.paramSet, nullptr);
+    ParamAdjustFactory noFactory(nullptr);
+    EXPECT_EQ(noFactory.strategy(), nullptr);
+    noFactory.adjustParameters(&none, nullptr, nullptr);  // logged, no crash
+}
+
+}  // namespace

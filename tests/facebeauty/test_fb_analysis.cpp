@@ -1,0 +1,196 @@
+// Face analysis: cover flags and region ratios from occluded landmark points, closed eyes, small
+// faces, pose, race and human type, and the preview hysteresis.
+#include <cstring>
+#include <memory>
+
+#include "facebeauty/v0/AiFaceBeauty/FaceInfoAnalyse.h"
+#include "fb_fixture.h"
+
+namespace {
+
+// A 1000 x 1000 face in a 4000 x 3000 image with open eyes, every point inside the image.
+struct Face {
+    FaceFfdResult record;
+    int attrs[kFaceAttrSlots];
+    Face() {
+        std::memset(&record, 0, sizeof record);
+        std::memset(attrs, 0, sizeof attrs);
+        record.left = 1000;
+        record.top = 1000;
+        record.right = 2000;
+        record.bottom = 2000;
+        for (int k = 0; k < kFaceLandmarkSlots; ++k) record.points[k] = {1000 + k, 1500, 0, {}};
+        eye(125, 137, 131, 143, 100, 40);
+        eye(149, 161, 155, 167, 100, 40);
+        attrs[kAttrAge] = 30;
+        attrs[kAttrGender] = 30;
+        attrs[kAttrYellow] = 90;
+    }
+    // Corners a, b (width w apart) and lids c, d (opening h apart).
+    void eye(int a, int b, int c, int d, int w, int h) {
+        FfdPoint* p = record.points;
+        p[a].x = 1300;
+        p[b].x = 1300 + w;
+        p[a].y = p[b].y = 1300;
+        p[c].x = p[d].x = 1300 + w / 2;
+        p[c].y = 1300;
+        p[d].y = 1300 + h;
+    }
+    void occlude(int first, int count) {
+        for (int k = first; k < first + count; ++k) record.points[k].flag = 1;
+    }
+    std::unique_ptr<FaceInfoAnalyse> analyse(int width = 4000, int height = 3000, CountryRegion_t region = kRegion0,
+                                             StreamType stream = kStreamCapture) {
+        auto a = std::make_unique<FaceInfoAnalyse>();
+        configParam_t config{"facebeauty_debug", 4, 0};
+        a->setLogTraceInfo(&config);
+        a->process(&record, attrs, width, height, region, stream, kFaceLandmarkSlots);
+        return a;
+    }
+};
+
+TEST(FbAnalysis, CoverFlagsAndRegionRatios) {
+    struct Row {
+        const char* name;
+        int first, count;
+        bool eye, face, mouth, nose;
+        float leftBrow, leftEye, mouthRatio, full;
+    };
+    const Row rows[] = {
+        {"none", 0, 0, false, false, false, false, 1, 1, 1, 1},
+        {"eleven eye points", 125, 11, true, false, false, false, 1, 0, 1, 1},
+        {"ten eye points", 125, 10, false, false, false, false, 1, 0, 1, 1},
+        {"nine contour points", 0, 9, false, true, false, false, 1, 1, 1, 1},
+        {"eight contour points", 0, 8, false, false, false, false, 1, 1, 1, 1},
+        {"four brow points", 71, 4, false, false, false, false, 0, 1, 1, 1},
+        {"three brow points", 71, 3, false, false, false, false, 1, 1, 1, 1},
+        {"eight mouth points", 194, 8, false, false, true, false, 1, 1, 0, 1},
+        {"eight nose points", 186, 8, false, false, false, true, 1, 1, 1, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Face f;
+        f.occlude(r.first, r.count);
+        const auto a = f.analyse();
+        EXPECT_EQ(a->isEyeCover(), r.eye);
+        EXPECT_EQ(a->isFaceCover(), r.face);
+        EXPECT_EQ(a->isMouthCover(), r.mouth);
+        EXPECT_EQ(a->isNoseCover(), r.nose);
+        const RegionRatioInfo ratios = a->getRegionRatioInfo();
+        EXPECT_EQ(ratios.leftEyebrownRatio, r.leftBrow);
+        EXPECT_EQ(ratios.leftEyeRatio, r.leftEye);
+        EXPECT_EQ(ratios.mouthRatio, r.mouthRatio);
+        EXPECT_EQ(ratios.fullFaceRatio, r.full);
+        EXPECT_EQ(a->getFaceShape(), 2);
+        EXPECT_FALSE(a->isEyeClose());
+    }
+    // Occluded points outside the image never count.
+    Face outside;
+    outside.occlude(125, 11);
+    for (int k = 125; k < 136; ++k) outside.record.points[k].x = 4000;
+    EXPECT_FALSE(outside.analyse()->isEyeCover());
+}
+
+TEST(FbAnalysis, EyesAreaPoseRaceAndHumanType) {
+    {
+        Face f;
+        f.eye(125, 137, 131, 143, 100, 20);  // ratio 0.04: this eye clears the right pupil
+        const auto a = f.analyse();
+        EXPECT_TRUE(a->isEyeClose());
+        EXPECT_EQ(a->getRegionRatioInfo().rightPupilRatio, 0.0f);
+        EXPECT_EQ(a->getRegionRatioInfo().leftPupilRatio, 1.0f);
+        Face g;
+        g.eye(149, 161, 155, 167, 0, 40);  // zero width: closed, both pupils 0
+        const auto b = g.analyse();
+        EXPECT_TRUE(b->isEyeClose());
+        EXPECT_EQ(b->getRegionRatioInfo().leftPupilRatio, 0.0f);
+    }
+    struct Area {
+        int w, h, imageW, imageH;
+        bool small;
+        float ratio;
+    };
+    for (const Area& r : {Area{1000, 1000, 4000, 3000, false, 1.0f}, Area{100, 200, 4000, 3000, true, 0.0f}, Area{1000, 400, 4000, 3000, false, 1.0f},
+                          Area{300, 300, 3600, 2400, false, 0.5f}, Area{200, 200, 4000, 3000, false, 0.0f},
+                          Area{0, 300, 3600, 2400, true, 0.0f}}) {
+        SCOPED_TRACE(r.w);
+        Face f;
+        f.record.right = f.record.left + r.w;
+        f.record.bottom = f.record.top + r.h;
+        const auto a = f.analyse(r.imageW, r.imageH);
+        EXPECT_EQ(a->isSmallFace(), r.small);
+        EXPECT_FLOAT_EQ(a->getSmallFaceRatio(), r.ratio);
+    }
+    struct Pose {
+        float yaw, pitch;
+        bool big;
+    };
+    for (const Pose& r : {Pose{-40, 0, true}, Pose{35, 0, false}, Pose{0, 24, true}, Pose{0, -20, false},
+                          Pose{0, -21, true}}) {
+        Face f;
+        f.record.yaw = r.yaw;
+        f.record.pitch = r.pitch;
+        const auto a = f.analyse();
+        EXPECT_EQ(a->isBigDegree(), r.big) << r.yaw << " " << r.pitch;
+        EXPECT_FLOAT_EQ(a->getYaw(), std::fabs(r.yaw));
+    }
+    struct Race {
+        int s[4];
+        bool known;
+        int race;
+    };
+    for (const Race& r : {Race{{10, 20, 80, 80}, true, 2}, Race{{60, 50, 40, 30}, true, 0},
+                          Race{{-1, 200, 300, 101}, false, 0}, Race{{-5, 10, 75, 0}, true, 2}}) {
+        Face f;
+        std::memcpy(&f.attrs[kAttrYellow], r.s, sizeof r.s);
+        const auto a = f.analyse();
+        EXPECT_EQ(a->hasRaceInfo(), r.known) << r.s[0];
+        EXPECT_EQ(a->getRaceInfo(), r.race) << r.s[0];
+    }
+    struct Human {
+        int age, gender, race;
+        CountryRegion_t region;
+        int type;
+    };
+    for (const Human& r : {Human{60, 51, 90, kRegion0, 1}, Human{60, 50, 90, kRegion0, 0}, Human{5, 70, 90, kRegion0, 4},
+                           Human{0, 70, 90, kRegion0, 4}, Human{30, 70, 90, kRegion0, 3},
+                           Human{30, 30, 90, kRegion0, 2}}) {
+        Face f;
+        f.attrs[kAttrAge] = r.age;
+        f.attrs[kAttrGender] = r.gender;
+        EXPECT_EQ(f.analyse(4000, 3000, r.region)->getHumanType(), r.type) << r.age << " " << r.gender;
+    }
+    // Region 2 with race 2 (white): 5 for gender 50 or less, 6 above.
+    for (const auto& [gender, type] : {std::pair<int, int>{30, 5}, {70, 6}}) {
+        Face f;
+        f.attrs[kAttrYellow] = 0;
+        f.attrs[kAttrWhite] = 90;
+        f.attrs[kAttrGender] = gender;
+        EXPECT_EQ(f.analyse(4000, 3000, kRegion2)->getHumanType(), type);
+    }
+    // Missing records change nothing.
+    FaceInfoAnalyse none;
+    none.process(nullptr, nullptr, 10, 10, kRegion0, kStreamCapture, 296);
+    EXPECT_EQ(none.getFrame_count(), 0u);
+    EXPECT_EQ(none.getHumanType(), 2);
+}
+
+TEST(FbAnalysis, PreviewAdoptsAChangedCoverOnTheTenthFrame) {
+    Face f;
+    FaceInfoAnalyse a;
+    f.occlude(186, 2);  // 2 nose points: fullFaceRatio 1 on the first frame
+    a.process(&f.record, f.attrs, 4000, 3000, kRegion0, kStreamPreview, kFaceLandmarkSlots);
+    EXPECT_FLOAT_EQ(a.getRegionRatioInfo().fullFaceRatio, 1.0f);
+    EXPECT_FALSE(a.isEyeCover());
+    f.occlude(181, 9);
+    f.occlude(125, 11);
+    for (int frame = 1; frame <= 10; ++frame) {
+        a.process(&f.record, f.attrs, 4000, 3000, kRegion0, kStreamPreview, kFaceLandmarkSlots);
+        EXPECT_EQ(a.isEyeCover(), frame == 10) << frame;
+        if (frame == 1) EXPECT_FLOAT_EQ(a.getRegionRatioInfo().fullFaceRatio, 0.85f);
+    }
+    EXPECT_EQ(a.getHumanType(), 2);
+    EXPECT_EQ(a.getAge(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The parameter files: the sample file equals the built-in set table by table, the file choice,
+// the node fallback, the failures that keep the caller's set, the preview and other-app parses and
+// the number lists.
+#include <cstring>
+
+#include "facebeauty/v0/AiFaceBeauty/BeautyParamsParse.h"
+#include "facebeauty/v0/AiFaceBeauty/FaceBeautyParam.h"
+#include "facebeauty/v0/AiFaceBeauty/FbDefaultSets.h"
+#include "fb_fixture.h"
+
+namespace {
+
+using fbtest::FbRoot;
+
+// Text with the first occurrence of from replaced by to.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+fileParseInfo_t info(const char* sensor, int camera, int stream = 1, int capmode = 0) {
+    fileParseInfo_t f;
+    std::memset(&f, 0, sizeof f);
+    std::snprintf(f.fb_param_xml_path, sizeof f.fb_param_xml_path, "/odm/etc/camera/");
+    std::snprintf(f.sensor_name, sizeof f.sensor_name, "%s", sensor);
+    f.camera_type = camera;
+    f.stream_type = stream;
+    f.capmode_type = capmode;
+    return f;
+}
+
+// The set a handle holds after its parse: the built-in set, then the file.
+struct Parsed {
+    int result;
+    FaceBeautyParamSet_t set;
+};
+Parsed parse(const fileParseInfo_t& f, int level = 2) {
+    Parsed p{};
+    facebeauty::fillDefaultParamSet(&p.set);
+    fileParseInfo_t copy = f;
+    configParam_t config{"facebeauty_debug", level, 0};
+    BeautyParamsParse parser(&copy, &config);
+    p.result = parser.getFacebeautyParam(&p.set);
+    parser.printBeautyParam(&p.set);
+    return p;
+}
+
+FaceBeautyParamSet_t defaults() {
+    FaceBeautyParamSet_t d;
+    facebeauty::fillDefaultParamSet(&d);
+    return d;
+}
+
+#define EXPECT_SAME_TABLE(a, b, field) EXPECT_EQ(0, std::memcmp(&(a).field, &(b).field, sizeof((a).field))) << #field
+
+void expectSameSet(const FaceBeautyParamSet_t& a, const FaceBeautyParamSet_t& b) {
+    EXPECT_SAME_TABLE(a, b, originFbParam);
+    EXPECT_SAME_TABLE(a, b, inputFbParamScale);
+    EXPECT_SAME_TABLE(a, b, raceAdjustRatio);
+    EXPECT_SAME_TABLE(a, b, ageGenderRegionAdjustRatio);
+    EXPECT_SAME_TABLE(a, b, attrAdjustCurve);
+    EXPECT_SAME_TABLE(a, b, otherFbParam);
+    EXPECT_SAME_TABLE(a, b, bp_params);
+    EXPECT_SAME_TABLE(a, b, countryRegionRatio);
+    EXPECT_SAME_TABLE(a, b, inputMappingCurve);
+    EXPECT_SAME_TABLE(a, b, isoAdjustRatio);
+    EXPECT_EQ(0, std::memcmp(&a.versionId, &b.versionId,
+                             sizeof(FaceBeautyParamSet_t) - offsetof(FaceBeautyParamSet_t, versionId)))
+        << "header words and flags";
+}
+
+TEST(FbParams, SampleFileEqualsTheBuiltInSetOnEveryCameraNode) {
+    FbRoot root;
+    root.writeCamera("fb_default", fbtest::fixture("fb_default"));
+    const FaceBeautyParamSet_t d = defaults();
+    for (int camera : {0, 1}) {
+        SCOPED_TRACE(camera);
+        const Parsed p = parse(info("", camera), 4);
+        ASSERT_EQ(p.result, 0);
+        expectSameSet(p.set, d);
+    }
+    // Spot values of the built-in set the tables above rely on.
+    EXPECT_FLOAT_EQ(d.ageGenderRegionAdjustRatio[4][kFbMakeUp], 0.2f);
+    EXPECT_FLOAT_EQ(d.inputMappingCurve[3].value[kFbShadow], 80.0f);
+    EXPECT_EQ(d.bp_params[1].skinSoften, 30);
+    EXPECT_FLOAT_EQ(d.isoAdjustRatio[9].iso, 0.0f);
+}
+
+TEST(FbParams, FileChoiceFallbackAndFailuresThatKeepTheSet) {
+    FbRoot root;
+    const std::string sample = fbtest::fixture("fb_default");
+    root.writeCamera("fb_default", sample);
+    root.writeCamera("fb_imx586", replaced(sample, "\"facebeauty_version_id\": 12", "\"facebeauty_version_id\": 10"));
+    EXPECT_EQ(parse(info("imx586", 0)).set.versionId, 10);
+    EXPECT_EQ(parse(info("imx999", 0)).set.versionId, 12);
+
+    // Mode level on: a mode without its node reads "commonMode"; without the flag no fallback.
+    const std::string modeFile = "{\"support_mode_param_flag\": 1, \"commonMode\": {\"front\": {\"snapshot\": "
+                                 "{\"default_params\": {\"SkinSoften\": \"40\"}}}}}";
+    root.writeCamera("fb_modes", modeFile);
+    Parsed p = parse(info("modes", 0, 1, 2));
+    ASSERT_EQ(p.result, 0);
+    EXPECT_FLOAT_EQ(p.set.originFbParam.value[kFbSkinSoften], 40.0f);
+    EXPECT_FLOAT_EQ(p.set.inputFbParamScale[kFbSkinSoften], 0.0f);  // a short list leaves 0
+    EXPECT_FLOAT_EQ(p.set.isoAdjustRatio[3].iso, 1.0f);              // no "iso" group: 1.0
+    EXPECT_EQ(p.set.gpuCacheFrameNum, 2);
+    root.writeCamera("fb_nomode", replaced(modeFile, "\"support_mode_param_flag\": 1", "\"x\": 1"));
+    p = parse(info("nomode", 0, 1, 2));
+    EXPECT_FLOAT_EQ(p.set.originFbParam.value[kFbSkinSoften], 0.0f);
+
+    // Back portrait: only bp_params and the header words carry file values; 25.9 is 25.
+    root.writeCamera("fb_bp", replaced(sample, "\"SkinSoften\": \"25,30", "\"SkinSoften\": \"25.9,30"));
+    p = parse(info("bp", 2));
+    ASSERT_EQ(p.result, 0);
+    EXPECT_EQ(p.set.bp_params[0].skinSoften, 25);
+    EXPECT_EQ(p.set.bp_params[0].skinStyle, 50);
+    EXPECT_FLOAT_EQ(p.set.originFbParam.value[kFbDeblemish], 0.0f);
+
+    struct Failing {
+        const char* name;
+        std::string text;
+        int camera;
+    };
+    const Failing failing[] = {
+        {"malformed", "{\"facebeauty_version_id\": 12, \"front\": ", 0},
+        {"bp6", replaced(sample, "\"SkinStyle\": \"50,50", "\"A\": \"1\", \"B\": \"2\", \"SkinStyle\": \"50,50"), 2},
+        // Seventeen ISO keys would zero every ISO-corrected strength: refused as a whole.
+        {"iso17", replaced(sample, "\"IsoRange\":", "\"x1\": \"1\", \"x2\": \"2\", \"IsoRange\":"), 0},
+    };
+    const FaceBeautyParamSet_t d = defaults();
+    for (const Failing& f : failing) {
+        SCOPED_TRACE(f.name);
+        root.writeCamera(std::string("fb_") + f.name, f.text);
+        p = parse(info(f.name, f.camera));
+        EXPECT_EQ(p.result, -1);
+        expectSameSet(p.set, d);
+    }
+    // No folder: -1 and the set untouched.
+    fileParseInfo_t missing = info("", 0);
+    std::snprintf(missing.fb_param_xml_path, sizeof missing.fb_param_xml_path, "/odm/etc/none/");
+    p = parse(missing);
+    EXPECT_EQ(p.result, -1);
+    expectSameSet(p.set, d);
+}
+
+TEST(FbParams, PreviewAndOtherAppParses) {
+    FbRoot root;
+    const std::string sample = fbtest::fixture("fb_default");
+    root.writeCamera("fb_default", sample);
+    configParam_t config{"facebeauty_debug", 4, 0};
+
+    // Preview: only the three CPU features, ISO rows 0, the other fields the caller's.
+    FaceBeautyParamSet_t set;
+    std::memset(&set, 0x11, sizeof set);
+    fileParseInfo_t f = info("", 0, 0);
+    {
+        BeautyParamsParse parser(&f, &config);
+        ASSERT_EQ(parser.getPreFaceBeautyParam(&set), 0);
+    }
+    EXPECT_FLOAT_EQ(set.originFbParam.value[kFbSkinSoften], 30.0f);
+    EXPECT_FLOAT_EQ(set.ageGenderRegionAdjustRatio[1][kFbSkinSoften], 0.4f);
+    EXPECT_FLOAT_EQ(set.isoAdjustRatio[0].iso, 0.0f);
+    EXPECT_EQ(set.versionId, 12);
+    FaceBeautyParamSet_t marked;
+    std::memset(&marked, 0x11, sizeof marked);
+    EXPECT_EQ(0, std::memcmp(&set.originFbParam.value[kFbDeblemish], &marked.originFbParam.value[kFbDeblemish], 4));
+
+    // Other app: the sample's "wechat" object equals the built-in other-app set.
+    FaceBeautyParamSet3rd third{}, builtIn{};
+    facebeauty::fillDefaultParamSet3rd(&builtIn);
+    f = info("", 3);
+    {
+        BeautyParamsParse parser(&f, &config);
+        ASSERT_EQ(parser.getPreFaceBeautyParam3rd(&third), 0);
+        parser.printBeautyParam3rd(&third);
+    }
+    EXPECT_EQ(0, std::memcmp(&third, &builtIn, sizeof third));
+    // A file without the camera's object: -1, set untouched.
+    root.writeCamera("fb_nowechat", replaced(sample, "\"wechat\":", "\"other\":"));
+    FaceBeautyParamSet3rd untouched = builtIn;
+    f = info("nowechat", 3);
+    BeautyParamsParse parser(&f, &config);
+    EXPECT_EQ(parser.getPreFaceBeautyParam3rd(&untouched), -1);
+    EXPECT_EQ(0, std::memcmp(&untouched, &builtIn, sizeof untouched));
+}
+
+TEST(FbParams, NumberLists) {
+    struct Row {
+        const char* text;
+        int max;
+        std::vector<float> values;
+    };
+    const Row rows[] = {{"70,1,50,40", 20, {70, 1, 50, 40}}, {"1,,2", 20, {1, 2}},  {"30abc", 20, {30}},
+                        {"abc", 20, {0}},                    {" 5, 6", 20, {5, 6}}, {"300,5", 1, {300}},
+                        {"", 20, {}},                        {",,,", 20, {}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        float out[24];
+        std::fill(std::begin(out), std::end(out), -1.0f);
+        ASSERT_EQ(BeautyParamsParse::str2nums(r.text, out, r.max), static_cast<int>(r.values.size()));
+        for (size_t i = 0; i < r.values.size(); ++i) EXPECT_FLOAT_EQ(out[i], r.values[i]);
+        EXPECT_FLOAT_EQ(out[r.values.size()], -1.0f);
+    }
+    std::string many;
+    for (int i = 0; i < 25; ++i) many += std::to_string(i) + ",";
+    float out[25] = {};
+    EXPECT_EQ(BeautyParamsParse::str2nums(many.c_str(), out, 20), 20);
+    EXPECT_FLOAT_EQ(out[20], 0.0f);
+}
+
+}  // namespace

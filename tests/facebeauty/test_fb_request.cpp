@@ -1,0 +1,94 @@
+// One capture request end to end: the faces quorvel-sim's face information finds in a drawn frame
+// (one of them with its eyes covered), then the request metadata, analysis and adjustment; and a
+// request without a face.
+#include <json.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "fb_adjust_run.h"
+#include "sim_harness.h"
+
+namespace {
+
+using namespace simtest;
+
+std::string fixtureText(const std::string& name) {
+    std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/facebeauty/" + name);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class FbRequest : public Sim {
+protected:
+    fs::path makeRoot() {
+        const fs::path root = dir_ / "root";
+        fs::create_directories(root / "odm/lib64");
+        fs::create_directories(root / "odm/etc/camera/fb_model");
+        for (const auto& e : fs::directory_iterator(fs::path(QUORVEL_DEVICE_DIR) / "odm/lib64"))
+            fs::create_symlink(e.path(), root / "odm/lib64" / e.path().filename());
+        writeText(root / "odm/etc/camera/fb_model/beauty_body.bin", "MODEL");
+        writeText(root / "odm/etc/camera/fb_default", fixtureText("fb_default"));
+        return root;
+    }
+    Json adjust(const fs::path& root, const std::string& request, const std::string& block) {
+        return Json(json_tokener_parse(fbadjust::run(root.string(), request, block).c_str()));
+    }
+};
+
+double param(json_object* face, const char* name) { return ms(get(face, "params"), name); }
+
+TEST_F(FbRequest, EyesCoveredOnOneOfTwoDrawnFaces) {
+    const fs::path root = makeRoot();
+    // Rows 8 and 9 of the stand-in's landmark grid are eye points: a band over them on face 2.
+    writeText(dir_ / "s.json", R"({"name": "fb", "device_root": ")" + root.string() + R"(",
+        "frames": [{"generate": {"format": "NV21", "width": 640, "height": 480, "pattern": "faces",
+            "faces": [[40, 40, 300, 300], [340, 40, 600, 300]], "occluders": [[340, 160, 600, 192]]}}],
+        "steps": ["InitItfLogInfoFunc"], "face_info": {}})");
+    const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json rep = report(dir_ / "out");
+    json_object* request = at(get(get(rep.get(), "face_info"), "requests"), 0);
+    ASSERT_TRUE(request);
+    const fs::path block = dir_ / "out" / str(request, "block_file");
+
+    Json out = adjust(root, R"({"facing": "front", "width": 640, "height": 480,
+        "params": {"custom_beauty_param": "[40, 40, 40, 40, 40, 40, 40, 40]", "face_beauty_enable": "1"},
+        "vendor_int": {"com.tavro.facebeauty.level": [2]}, "int_tags": {"sensitivity": [800]}})",
+                      block.string());
+    ASSERT_TRUE(out) << fbadjust::run(root.string(), "{}", block.string());
+    EXPECT_EQ(num(out.get(), "face_num"), 2);
+    EXPECT_EQ(num(get(out.get(), "meta"), "iso"), 800);
+    json_object* faces = get(out.get(), "faces");
+    json_object* clear = at(faces, 0);
+    json_object* covered = at(faces, 1);
+    EXPECT_EQ(num(get(clear, "analysis"), "eyeCover"), 0);
+    EXPECT_EQ(num(get(covered, "analysis"), "eyeCover"), 1);
+    EXPECT_GT(num(covered, "occluded_points"), 10);
+    EXPECT_GT(param(clear, "EnlargeEyes"), 0);
+    EXPECT_GT(param(clear, "EyeWhiten"), 0);
+    EXPECT_EQ(param(covered, "EnlargeEyes"), 0);
+    EXPECT_EQ(param(covered, "EyeWhiten"), 0);
+    EXPECT_EQ(param(covered, "Shadow"), 0);
+    EXPECT_EQ(param(covered, "SkinSoften"), param(clear, "SkinSoften"));
+}
+
+TEST_F(FbRequest, NoFaceAndBadInput) {
+    const fs::path root = makeRoot();
+    Json out = adjust(root, R"({"facing": "rear", "params": {"custom_beauty_param": "[40, 0, 0, 0, 0, 0, 0, 0]",
+        "face_beauty_enable": "1"}, "int_tags": {"sensitivity": [100]}})", "");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(num(out.get(), "face_num"), 0);
+    json_object* face = at(get(out.get(), "faces"), 0);
+    EXPECT_EQ(ms(get(face, "params"), "SkinSoften"), 40);
+    EXPECT_EQ(ms(get(face, "params"), "Deblemish"), 70);
+    EXPECT_EQ(json_object_get_int(at(get(get(face, "working"), "isoAdjustRatio"), 0)), 0);  // ISO 100: the 0 row
+    writeText(dir_ / "short.bin", "abc");
+    Json bad = adjust(root, "{}", (dir_ / "short.bin").string());
+    EXPECT_EQ(str(bad.get(), "error"), "face block of 3 bytes");
+    Json notJson = adjust(root, "[1]", "");
+    EXPECT_NE(str(notJson.get(), "error"), "");
+}
+
+}  // namespace
