@@ -452,7 +452,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
               {"name", "description", "device_root", "properties", "json_params", "params", "capture_mode",
                "enabled_algos",
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
-               "face_info", "preview", "decision", "wrapper", "node_road", "watermark"},
+               "face_info", "preview", "decision", "wrapper", "node_road", "watermark", "face_beauty"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -482,6 +482,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     }
     if (json_object* v = field(root, "metadata")) s.metadata = parseMetaList(v, "metadata");
     parseFaceInfoSection(root, baseDir, &s);
+    parseFaceBeautySection(root, &s);
     parseOutputGeometry(root, s);
     parseNodeRoad(root, s);
     if (json_object* v = field(root, "preview")) {

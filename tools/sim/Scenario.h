@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "FaceBeautySpec.h"
 #include "FaceInfoSpec.h"
 #include "WrapperStep.h"
 
@@ -118,6 +119,7 @@ struct Scenario {
     AutoPipelineSpec autoPipeline;
     int threads = 4;        // pipeline worker threads
     FaceInfoSpec faceInfo;  // the "face_info" section
+    FaceBeautySpec faceBeauty;  // the "face_beauty" section
     // The preview road: set when the scenario has a "preview" object (and then no frames).
     std::shared_ptr<PreviewSpec> preview;
     bool hasDecision = false;  // the decision road, in place of "stages" and "auto_pipeline"

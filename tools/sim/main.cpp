@@ -278,8 +278,10 @@ int run(const Options& opt) {
     json_object_object_add(report, "steps", steps);
     const size_t genericSteps = stepLines.size();
     faceInfo.runSteps(lib, &stepLines);
+    json_object* faceBeauty = runFaceBeautySteps(s.faceBeauty, lib, request.record(), &stepLines);
     for (size_t i = genericSteps; i < stepLines.size(); ++i)
         progress(i - genericSteps + 1, stepLines.size() - genericSteps, "face step " + stepLines[i]);
+    if (faceBeauty != nullptr) json_object_object_add(report, "face_beauty", faceBeauty);
     json_object* wrapper = runWrapperStep(lib, s.wrapper, request.record(), &stepLines);
     if (wrapper) json_object_object_add(report, "wrapper", wrapper);
 
