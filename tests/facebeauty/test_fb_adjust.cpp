@@ -244,6 +244,7 @@ TEST_F(FbAdjust, SimulationRecordAndRowOverrides) {
     EXPECT_EQ(0, std::memcmp(rec.raceAdjustRatio, set.raceAdjustRatio[3], sizeof(float) * 28));
     EXPECT_EQ(0, std::memcmp(rec.countryRegionRatio, set.countryRegionRatio[2], sizeof(float) * 28));
     EXPECT_EQ(analyses_[0].getHumanType(), 6);
+    EXPECT_EQ(analyses_[0].getCountryRegion(), 2);  // the file said 7
 }
 
 TEST_F(FbAdjust, RearPortraitLevelZeroTakesOnlyTheIsoRow) {

@@ -195,9 +195,10 @@ void ParamAdjustFactory::buildRecord(FaceBeautyParam* param, AppFaceBeautyParam_
         rec.bp_params.skinWhiten = command->simulatedLevel[9];
     }
     if (withFace && command != nullptr && command->fbparamFileExisted == 1) {
-        face->setCountryRegion(static_cast<CountryRegion_t>(command->countryRegion));
-        face->setRaceInfo(static_cast<RaceType_t>(command->raceType));
-        face->setHumanType(static_cast<HumanType_t>(command->human_type));
+        // The file's values, held to the rows the set has.
+        face->setCountryRegion(static_cast<CountryRegion_t>(clampIndex(command->countryRegion, 2)));
+        face->setRaceInfo(static_cast<RaceType_t>(clampIndex(command->raceType, 3)));
+        face->setHumanType(static_cast<HumanType_t>(clampIndex(command->human_type, 6)));
     }
     std::memcpy(rec.inputFbParamScale, set.inputFbParamScale, sizeof(rec.inputFbParamScale));
     std::memcpy(rec.inputMappingCurve, set.inputMappingCurve, sizeof(rec.inputMappingCurve));
