@@ -329,10 +329,8 @@ void BeautyParamsParse::convertBeautyParam(const file_data_t* d, FaceBeautyParam
     set->otherFbParam = {o[0], o[1], o[2], o[3], o[4]};
     // Only the back-portrait node holds these rows: other cameras keep the caller's.
     for (int j = 0; j < 10 && mFileParseInfo.camera_type == 2; ++j) {
-        set->bp_params[j] = {static_cast<int32_t>(d->backPortraitParams[0][j]),
-                             static_cast<int32_t>(d->backPortraitParams[1][j]),
-                             static_cast<int32_t>(d->backPortraitParams[2][j]),
-                             static_cast<int32_t>(d->backPortraitParams[3][j])};
+        set->bp_params[j] = {fbTruncate(d->backPortraitParams[0][j]), fbTruncate(d->backPortraitParams[1][j]),
+                             fbTruncate(d->backPortraitParams[2][j]), fbTruncate(d->backPortraitParams[3][j])};
     }
     storeIsoRows(set, d->isoParams);
     set->versionId = d->versionId;

@@ -25,6 +25,15 @@ struct FlagData_t {
 
 constexpr int kFbFeatures = 28;
 
+// A float truncated toward zero to an int32; values a file may hold beyond the range give the
+// nearest end, NaN gives 0.
+inline int32_t fbTruncate(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483520.0f) return INT32_MAX;
+    if (v <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
 // The final strengths of one face: 28 features in slot order, then the skin look-up table.
 struct FaceBeautyParam_t {
     float value[kFbFeatures];

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -25,8 +26,9 @@ constexpr Range kRightPupil{276, 294};
 
 // Squared distance of two points, as a float of the exact integer.
 float dist2(const FfdPoint& a, const FfdPoint& b) {
-    const int64_t dx = static_cast<int64_t>(a.x) - b.x;
-    const int64_t dy = static_cast<int64_t>(a.y) - b.y;
+    // Exact for every coordinate a frame can have; the far ends of int32 cannot overflow.
+    const double dx = static_cast<double>(a.x) - b.x;
+    const double dy = static_cast<double>(a.y) - b.y;
     return static_cast<float>(dx * dx + dy * dy);
 }
 
@@ -39,6 +41,9 @@ float smallFaceRatio(int width, int height, int faceWidth, int faceHeight) {
     if (r > 11.0f) return (r - 13.0f) * -0.5f;
     return 1.0f;
 }
+
+// A difference of two block coordinates, held within int32.
+int span32(int64_t v) { return static_cast<int>(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v)); }
 
 float clamp01(double v) { return static_cast<float>(v < 0 ? 0 : (v > 1 ? 1 : v)); }
 
@@ -172,8 +177,8 @@ void FaceInfoAnalyse::computeEyeClose() {
 
 void FaceInfoAnalyse::computeFaceArea() {
     if (mFaceRecord == nullptr) return;
-    const int faceWidth = face()->right - face()->left;
-    const int faceHeight = face()->bottom - face()->top;
+    const int faceWidth = span32(static_cast<int64_t>(face()->right) - face()->left);
+    const int faceHeight = span32(static_cast<int64_t>(face()->bottom) - face()->top);
     mSmallFaceRatio = smallFaceRatio(mWidth, mHeight, faceWidth, faceHeight);
     log(3, "[%s][%d]: mSmallFace faceWidth:%d, faceHeight:%d", __func__, __LINE__, faceWidth, faceHeight);
     if (faceWidth < 150 || faceHeight < 180) mSmallFace = 1;
@@ -321,7 +326,7 @@ void FaceInfoAnalyse::computePreviewNewFaceArea() {
     auto span = [](const FfdPoint& a, const FfdPoint& b) {
         const double dx = std::fabs(static_cast<double>(a.x) - b.x);
         const double dy = std::fabs(static_cast<double>(a.y) - b.y);
-        return static_cast<int>(dx > dy ? dx : dy);
+        return span32(static_cast<int64_t>(dx > dy ? dx : dy));
     };
     mSmallFaceRatio = smallFaceRatio(mWidth, mHeight, span(p[36], p[0]), span(p[18], p[52]));
 }

@@ -80,7 +80,7 @@ void ParamAdjust::adjustSkinWhiten(Subset* subsets, float* value, int i, FaceInf
              face->getAge());
     const FbAttrAdjustCurve& c = subsets[i].attrAdjustCurve[1];
     const float v = *value;
-    const int t2 = static_cast<int>(c.paramT2), t3 = static_cast<int>(c.paramT3), t4 = static_cast<int>(c.paramT4);
+    const int t2 = fbTruncate(c.paramT2), t3 = fbTruncate(c.paramT3), t4 = fbTruncate(c.paramT4);
     if (!(t2 == t3 && t3 == t4)) {
         KeyPonit_t points[6] = {{0, v * c.maxParamRatio}, {c.paramT1, v * c.maxParamRatio}, {c.paramT2, v},
                                 {c.paramT3, v},           {c.paramT4, v * c.minParamRatio}, {100, v * c.minParamRatio}};

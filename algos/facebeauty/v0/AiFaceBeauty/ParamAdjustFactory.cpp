@@ -269,7 +269,7 @@ void updateParameters3rd(FaceBeautyParam* param, FaceBeautyParam_t* record) {
         const float x1 = set.inputMappingCurve[0][f], y1 = set.inputMappingCurve[1][f];
         const float x2 = set.inputMappingCurve[2][f], y2 = set.inputMappingCurve[3][f];
         if (v != 0.0f && x1 != 0.0f && y1 != 0.0f && !(y1 == x1 && y2 == x2)) {
-            const float x = static_cast<float>(static_cast<int>(v));
+            const float x = static_cast<float>(fbTruncate(v));
             float xs = 0, ys = 0, xe = 0, ye = 0;
             bool segment = true;
             if (x <= x1) {

@@ -118,7 +118,7 @@ void UpdateParamsDecrator::updateParamByCurve(float* value, FaceInfoAnalyse* fac
     switch (mKind) {
         case FbRuleKind::DefaultAdjust:
         case FbRuleKind::FacePose:
-            x = static_cast<float>(static_cast<int>(*value));
+            x = static_cast<float>(fbTruncate(*value));
             strict = clamps = true;
             break;
         case FbRuleKind::Iso:
@@ -139,7 +139,7 @@ void UpdateParamsDecrator::updateParamByCurve(float* value, FaceInfoAnalyse* fac
         case FbRuleKind::InputMappingCurve:
             if (*value == 0.0f || count < 2 || points[1].x == 0.0f || points[1].y == 0.0f) return;
             if (count > 2 && points[1].y == points[1].x && points[2].y == points[2].x) return;
-            x = static_cast<float>(static_cast<int>(*value));
+            x = static_cast<float>(fbTruncate(*value));
             line = "[%s][%d]: mapping curve input adjust: %f";
             break;
         default:
