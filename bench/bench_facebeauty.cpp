@@ -1,6 +1,7 @@
 // Face beauty's parameter work per capture: the analysis and adjustment of one request with four
 // faces, and the parse of a full parameter file.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
