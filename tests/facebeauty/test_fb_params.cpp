@@ -2,6 +2,7 @@
 // the node fallback, the failures that keep the caller's set, the preview and other-app parses and
 // the number lists.
 #include <cstring>
+#include <filesystem>
 
 #include "facebeauty/v0/AiFaceBeauty/BeautyParamsParse.h"
 #include "facebeauty/v0/AiFaceBeauty/FaceBeautyParam.h"
@@ -11,6 +12,7 @@
 namespace {
 
 using fbtest::FbRoot;
+namespace fs = std::filesystem;
 
 // Text with the first occurrence of from replaced by to.
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -95,6 +97,11 @@ TEST(FbParams, FileChoiceFallbackAndFailuresThatKeepTheSet) {
     root.writeCamera("fb_imx586", replaced(sample, "\"facebeauty_version_id\": 12", "\"facebeauty_version_id\": 10"));
     EXPECT_EQ(parse(info("imx586", 0)).set.versionId, 10);
     EXPECT_EQ(parse(info("imx999", 0)).set.versionId, 12);
+    // A sensor name that leaves the folder is refused: fb_default is read.
+    fs::create_directories(root.camera("fb_sub"));
+    root.write(root.camera("fb_sub/x"), replaced(sample, "\"facebeauty_version_id\": 12", "\"facebeauty_version_id\": 9"));
+    root.write(root.camera("fb_up"), replaced(sample, "\"facebeauty_version_id\": 12", "\"facebeauty_version_id\": 8"));
+    for (const char* sensor : {"sub/x", "../camera/fb_up"}) EXPECT_EQ(parse(info(sensor, 0)).set.versionId, 12) << sensor;
 
     // Mode level on: a mode without its node reads "commonMode"; without the flag no fallback.
     const std::string modeFile = "{\"support_mode_param_flag\": 1, \"commonMode\": {\"front\": {\"snapshot\": "

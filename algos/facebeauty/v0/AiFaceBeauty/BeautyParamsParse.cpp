@@ -107,14 +107,18 @@ int BeautyParamsParse::getFbFilePath() {
         return -3;
     }
     char path[256];
+    // The sensor name comes from the request: one that could leave the folder names no file.
+    const char* sensor = mFileParseInfo.sensor_name;
+    const bool safeName = std::strchr(sensor, '/') == nullptr && std::strstr(sensor, "..") == nullptr;
+    if (!safeName) log(1, "[%s][%d]: sensor name '%s' refused, using fb_default", __func__, __LINE__, sensor);
     // A path that does not fit would name another file: refused.
-    if (std::snprintf(path, sizeof(path), "%sfb_%s", mFileParseInfo.fb_param_xml_path, mFileParseInfo.sensor_name) >=
-        static_cast<int>(sizeof(path))) {
+    if (safeName && std::snprintf(path, sizeof(path), "%sfb_%s", mFileParseInfo.fb_param_xml_path, sensor) >=
+                        static_cast<int>(sizeof(path))) {
         log(1, "[%s][%d]: parameter file path too long", __func__, __LINE__);
         return -3;
     }
-    log(4, "[%s][%d]: paramFilePath: %s", __func__, __LINE__, path);
-    if (dizfs::access(path, F_OK) != 0) {
+    if (safeName) log(4, "[%s][%d]: paramFilePath: %s", __func__, __LINE__, path);
+    if (!safeName || dizfs::access(path, F_OK) != 0) {
         if (std::snprintf(path, sizeof(path), "%sfb_default", mFileParseInfo.fb_param_xml_path) >=
             static_cast<int>(sizeof(path))) {
             log(1, "[%s][%d]: parameter file path too long", __func__, __LINE__);
