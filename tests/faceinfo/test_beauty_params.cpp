@@ -112,9 +112,10 @@ TEST(BeautyParamsParse, FailuresLeaveTheSetUntouched) {
     ASSERT_EQ(parse(choice("", 2, 0), &set), 0);
     EXPECT_EQ(set.bp_params[0].skinSoften, 25);
     EXPECT_EQ(set.bp_params[0].iso, 800);
-    // Seventeen ISO members: the rows stay 0.
-    ASSERT_EQ(parse(choice("", 1, 0), &set), 0);
-    EXPECT_FLOAT_EQ(set.isoAdjustRatio[0].iso, 0.0f);
+    // Seventeen ISO members would zero every ISO ratio: the parse fails and the set stays.
+    const FaceBeautyParamSet_t before = set;
+    EXPECT_EQ(parse(choice("", 1, 0), &set), -1);
+    EXPECT_EQ(0, std::memcmp(&before, &set, sizeof(set)));
     fileParseInfo_t missing = choice("", 1, 0);
     std::snprintf(missing.fb_param_xml_path, sizeof(missing.fb_param_xml_path), "/odm/etc/nowhere/");
     EXPECT_EQ(parse(missing, &set), -1);
