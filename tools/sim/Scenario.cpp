@@ -486,7 +486,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     parseOutputGeometry(root, s);
     parseNodeRoad(root, s);
     if (json_object* v = field(root, "preview")) {
-        for (const char* other : {"frames", "steps", "stages", "auto_pipeline", "face_info", "decision", "watermark"}) {
+        for (const char* other : {"frames", "steps", "stages", "auto_pipeline", "face_info", "decision", "watermark", "face_beauty"}) {
             if (field(root, other))
                 fail(other, "a preview scenario runs the preview road only: give \"preview\" or \"" + std::string(other) + "\", not both");
         }
