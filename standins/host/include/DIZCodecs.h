@@ -28,6 +28,9 @@ public:
     // null for an unknown source, a destination of another format or a failed allocation.
     // The flag is accepted and logged; the copy is the same either way.
     static void* copyHardwareBuffer(void* src, void* dst, bool flag);
+    // True when the request is a master-mode high-resolution capture: the stand-in answers what
+    // DizHostAnswers::setMasterModeHighResolution set (false by default), whatever the request.
+    static bool isMasterModeHighResolution(AlgoProcessData* request);
 };
 
 }  // namespace android

@@ -57,4 +57,16 @@ std::string algoFlagNameToSubAlgoFlagName(const std::string& algoName);
 int rtojGroupProcess(AlgoProcessData* request);
 int jpegCodecGroupProcess(AlgoProcessData* request);
 
+// A /proc/meminfo figure ("MemAvailable", in kB as the system reports it). The stand-in answers
+// the value set with DizHostAnswers::setSystemMemInfo, -1 for a field never set.
+long getSystemMemInfo(std::string field);
+
 }  // namespace android
+
+// Test side of the host's answers.
+namespace DizHostAnswers {
+void setSystemMemInfo(const std::string& field, long value);
+void setMasterModeHighResolution(bool yes);
+// Forgets every value set.
+void reset();
+}  // namespace DizHostAnswers

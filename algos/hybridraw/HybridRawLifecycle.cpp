@@ -1,0 +1,103 @@
+#include "hybridraw/HybridRawLifecycle.h"
+
+#include <cutils/properties.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "DIZCmdThread.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+
+namespace android {
+namespace hybridraw {
+
+size_t readJsonInts(const char* key, int32_t* out, size_t max) {
+    const void* value = nullptr;
+    size_t count = 0;
+    DIZJsonParser::getJsonMetadata(key, &value, &count, "");
+    if (value == nullptr) return 0;
+    std::memcpy(out, value, (count < max ? count : max) * sizeof(int32_t));
+    return count;
+}
+
+bool initBypassed() {
+    if (!g_PropEnableFlag) return false;
+    char value[PROPERTY_VALUE_MAX] = {};
+    property_get("vendor.camera.hybridraw.init.bypass", value, "0");
+    return std::strtol(value, nullptr, 10) != 0;
+}
+
+int64_t totalMemoryOf(AlgoProcessData* data) {
+    if (data == nullptr || data->pParamsHolder == nullptr) return 0;
+    return data->pParamsHolder->get<long long>("total_memory", 0LL);
+}
+
+void readRawParam(ObjectConfig& config) {
+    int32_t values[3] = {};
+    if (readJsonInts("com.tavro.hybrid.raw.param", values, 3) == 3) {
+        config.runtimeMemSize = values[0];
+        config.processTime = values[1];
+        config.minMemory = values[2];
+        DIZ_LOGI(ALGO_HYBRIDRAW, "get runtime memory size %dM, process time %dms, minMemory %dG",
+                 config.runtimeMemSize, config.processTime, config.minMemory);
+    } else {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "com.tavro.hybrid.raw.param is null");
+    }
+}
+
+void readThreadPriority(int32_t& threadPriority) {
+    int32_t value = 0;
+    if (readJsonInts("com.tavro.diz.hybridraw.thread.priority", &value, 1) >= 1) {
+        threadPriority = value;
+        DIZ_LOGI(ALGO_HYBRIDRAW, "hybridrawThreadPriority:%d", threadPriority);
+    } else {
+        threadPriority = 0;
+        DIZ_LOGE(ALGO_HYBRIDRAW, "com.tavro.diz.hybridraw.thread.priority is null");
+    }
+}
+
+int applyThreadPriority(const void* object, int32_t threadPriority, bool raise) {
+    if (object == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "gHybridRawObj is null");
+        return -1;
+    }
+    if (threadPriority != 0) {
+        const int priority = raise ? threadPriority : 0;
+        DIZCmdThread::setPriority(priority);
+        DIZ_LOGI(ALGO_HYBRIDRAW, "setPriority:%d", priority);
+    }
+    return 0;
+}
+
+void reportInfo(AlgoInfoData* info, const ObjectConfig* config, const int32_t* memoryMb) {
+    if (info == nullptr) return;
+    if (config == nullptr) {
+        info->processTimeEstimate = 1000;
+        info->runTimeMemSize = 800;
+    } else {
+        info->processTimeEstimate = config->processTime;
+        if (memoryMb != nullptr) {
+            info->runTimeMemSize = *memoryMb;
+        } else {
+            // Two bytes per pixel of every frame, in MB; 64-bit so large bursts do not wrap.
+            const int64_t mb = (static_cast<int64_t>(info->width) * info->height * info->count) >> 19;
+            info->runTimeMemSize = static_cast<int32_t>(mb > INT32_MAX ? INT32_MAX : (mb < INT32_MIN ? INT32_MIN : mb));
+        }
+    }
+    DIZ_LOGI(ALGO_HYBRIDRAW, "set runTimeMemSize: %dM, processTimeEstimate: %dms", info->runTimeMemSize,
+             info->processTimeEstimate);
+}
+
+void trackObject(void* object, size_t bytes, const char* file, int line) {
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(object, bytes, file, line));
+}
+
+void untrackObject(void* object, const char* file, int line) {
+    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(object, file, line));
+}
+
+}  // namespace hybridraw
+}  // namespace android

@@ -1,0 +1,39 @@
+// Hybrid raw, first version: the process-wide algorithm object over the library adapter, its
+// registration, initialisation, estimates and thread priority. One mutex (hybridRawLock) guards
+// the object and its flags; register, unregister, init and uninit take it, and so must every run
+// of the capture flow. Cancel and the library's callbacks never take it.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "DIZAlgoBase_V2.h"
+#include "hybridraw/HybridRawLifecycle.h"
+#include "hybridraw/HybridRawRecords.h"
+#include "hybridraw/VimoHybridRawInterface.h"
+
+namespace android {
+
+class VimoHybridRaw : public DIZAlgoBase_V2 {
+public:
+    hybridraw::ObjectConfig config;
+    int32_t threadPriority = 0;  // worker thread's priority during a run; 0 leaves it alone
+};
+
+namespace hybridraw1 {
+// The memory map's size of the object.
+constexpr size_t kObjectBytes = 488;
+extern VimoHybridRaw* gHybridRawObj;
+}  // namespace hybridraw1
+
+std::recursive_mutex& hybridRawLock();
+
+int hybridRawInit();
+int hybridRawUninit();
+int hybridRawSetThreadPriority();
+int hybridRawReleaseThreadPriority();
+
+// The library's event callback of a first-version run (filled by the capture flow).
+void HRAlgoCallback(int type, void* user);
+
+}  // namespace android

@@ -1,0 +1,65 @@
+// Hybrid raw, second version: the process-wide algorithm object with the inner-scheduling base,
+// registration, initialisation by the capture's algorithm type, the model-switch check, the
+// estimates, the thread priority and the SD-to-GAN decision. One mutex (hybridRawLockV2) guards
+// the object, its flags, gLastInitAlgoType and the SD-to-GAN counters; register, unregister, the
+// model-switch check, init and uninit take it, and so must the pre-process and every run.
+// Cancel and the library's callbacks never take it.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "DIZAlgoBase_V2.h"
+#include "hybridraw/HybridRawLifecycle.h"
+#include "hybridraw/HybridRawRecords.h"
+#include "hybridraw/VimoHybridRawInterface.h"
+
+namespace android {
+
+// The inner-scheduling hooks of the second and staged algorithm objects.
+class InnerSchedInterface {
+public:
+    virtual int applyInnerSchedQMV(void* param, int event) = 0;
+    virtual int cancelInnerSchedQMV(void* param, int event) = 0;
+    virtual ~InnerSchedInterface() = default;
+};
+
+class VimoHybridRaw2 : public DIZAlgoBase_V2, public InnerSchedInterface {
+public:
+    ~VimoHybridRaw2() override = default;
+    // Scheduling hints around a run (filled with the hint support; 0 until then).
+    int applyInnerSchedQMV(void* param, int event) override;
+    int cancelInnerSchedQMV(void* param, int event) override;
+
+    hybridraw::ObjectConfig config;
+    int32_t isInnerTuneloEnable = 0;  // scheduling hints off
+    int32_t durTuneloTimeout = 1000;  // ms handed with each hint
+    int32_t threadPriority = 0;
+};
+
+namespace hybridraw2 {
+constexpr size_t kObjectBytes = 504;
+extern VimoHybridRaw2* gHybridRawObj;
+extern int32_t gLastInitAlgoType;  // type of the last initialisation attempt; kept over unregister
+extern int32_t gLastL0TimeMs;
+extern int32_t gL0L1Count;
+}  // namespace hybridraw2
+
+std::recursive_mutex& hybridRawLockV2();
+
+int hybridRawInitV2(AlgoProcessData* data);
+int hybridRawUninitV2();
+int hybridrawParseConfig(AlgoProcessData* data);
+int hybridrawGetInitType(AlgoProcessData* data);
+// "HYBRIDRAW_RAW_ALGORITHM_TYPE_..." of a type; every unknown value is PICK_FRAME.
+const char* hybridRawAlgoTypeName(int type);
+int hyrbidrawGetSwitchSDToGANInfo(AlgoProcessData* data, int isOpenSD);
+int hybridRawSetThreadPriorityV2();
+int hybridRawReleaseThreadPriorityV2();
+
+// The library's event and process callbacks of second-version runs (filled by the hint and
+// cancel support).
+void HRAlgoCallbackV2(int type, void* user);
+int hybridProcessCallback(void* user);
+
+}  // namespace android

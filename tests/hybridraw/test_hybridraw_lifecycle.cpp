@@ -1,0 +1,441 @@
+// Hybrid raw versions 1 and 2 through the glue (algorithm type 69) on the stand-in library:
+// early initialisation and the init record the library receives, register and unregister
+// cycles, the model-switch check, estimates, thread priority, the SD-to-GAN counters, and the
+// failures of loading and initialising. Each row runs in a child process of its own.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "DIZAlgoEntries.h"
+#include "DIZCmdThread.h"
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
+#include "DIZTimeCalculater.h"
+#include "GlueScenario.h"
+#include "HybridRawBytes.h"
+#include "hybridraw/v1/VimoHybridRaw.h"
+#include "hybridraw/v2/VimoHybridRawV2.h"
+#include "standin_rt.h"
+
+using gluetest::Fixture;
+using gluetest::Row;
+using gluetest::runRows;
+using gluetest::Session;
+
+namespace {
+
+constexpr const char* kLib = "libTZAlgoCamHybridRaw";
+constexpr long long kLarge = 10000000001LL;
+constexpr long long kSmall = 10000000000LL;
+
+Fixture version(int v) {
+    Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", std::to_string(v)}};
+    return f;
+}
+
+void request(Session& s, int capMode, long long totalMemory) {
+    s.request().capMode = static_cast<android::DIZCapMode>(capMode);
+    s.params().setValue("total_memory", std::to_string(totalMemory));
+}
+
+// The stand-in's journal lines for symbol, in order.
+std::vector<std::string> journal(const char* symbol) {
+    std::vector<std::string> out;
+    char buf[512];
+    for (size_t i = 0; standin_journal_line(kLib, i, buf, sizeof(buf)) >= 0; ++i) {
+        if (std::strncmp(buf, symbol, std::strlen(symbol)) == 0) out.emplace_back(buf);
+    }
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += (out.empty() ? "" : " | ") + l;
+    return out.empty() ? "none" : out;
+}
+
+hrtest::Bytes savedInit(Session& s) {
+    std::ifstream in(s.root() + "/standin/libTZAlgoCamHybridRaw.init", std::ios::binary);
+    return hrtest::Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+size_t objects() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count; }
+
+// The object of the version registered now: "none", "loaded" or "inited".
+std::string state(int v) {
+    using namespace android;
+    const bool exists = v == 2 ? hybridraw2::gHybridRawObj != nullptr : hybridraw1::gHybridRawObj != nullptr;
+    if (!exists) return "none";
+    const bool inited =
+        v == 2 ? hybridraw2::gHybridRawObj->config.isInited : hybridraw1::gHybridRawObj->config.isInited;
+    return inited ? "inited" : "loaded";
+}
+
+TEST(HybridRawLifecycle, RegisterInitialisesAtOnceOnlyAboveTenGigabytes) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int version;
+        int capMode;
+        bool master;
+        long long memory;
+        int type;  // -1: no initialisation
+    };
+    const Case cases[] = {
+        {"v1 large", 1, 0, false, kLarge, 0},       {"v1 exactly 10^10", 1, 0, false, kSmall, -1},
+        {"v2 rear normal", 2, 0, false, kLarge, 1}, {"v2 master", 2, 33, false, kLarge, 2},
+        {"v2 master high", 2, 33, true, kLarge, 5}, {"v2 front", 2, 1, false, kLarge, 0},
+        {"v2 exactly 10^10", 2, 0, false, kSmall, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = gluetest::runIsolated(version(c.version), [&](Session& s) {
+            DizHostAnswers::setMasterModeHighResolution(c.master);
+            request(s, c.capMode, c.memory);
+            s.note("register " + std::to_string(hybridRawRegisterItf(&s.request())) + ", " + state(c.version));
+            s.note("inits " + joined(journal("init type")));
+            s.note("log " + joined(journal("setLogStatus")));
+            const void* events = c.version == 2 ? reinterpret_cast<const void*>(&HRAlgoCallbackV2)
+                                                : reinterpret_cast<const void*>(&HRAlgoCallback);
+            const void* process = c.version == 2 ? reinterpret_cast<const void*>(&hybridProcessCallback) : nullptr;
+            const hrtest::Bytes saved = savedInit(s);
+            s.note(saved.empty() ? "no record"
+                                 : (saved == hrtest::initRecord(c.type, events, process) ? "record as expected"
+                                                                                          : "record differs"));
+            hybridRawUnregisterItf(&s.request());
+            s.note("after unregister " + state(c.version) + ", " + std::to_string(objects()) + " objects");
+        });
+        const std::string ptrs = c.version == 2 ? "ptr process=ptr" : "ptr process=null";
+        if (c.type < 0) {
+            EXPECT_EQ(lines, (std::vector<std::string>{"register 0, loaded", "inits none", "log none", "no record",
+                                                       "after unregister none, 1 objects"}));
+        } else {
+            EXPECT_EQ(lines, (std::vector<std::string>{"register 0, inited",
+                                                       "inits init type=" + std::to_string(c.type) + " event=" + ptrs,
+                                                       "log setLogStatus(31)", "record as expected",
+                                                       "after unregister none, 1 objects"}));
+        }
+    }
+}
+
+// A second register keeps the object and refreshes its configuration; unregister and register
+// load the library again, and the type of the last initialisation outlives the object.
+TEST(HybridRawLifecycle, RegisterTwiceKeepsTheObjectAndUnregisterLetsTheNextOneLoadAgain) {
+    using namespace android;
+    for (int v : {1, 2}) {
+        SCOPED_TRACE(v);
+        Fixture f = version(v);
+        f.json.push_back({"com.tavro.hybrid.raw.param", "[900, 1500, 12]"});
+        const auto lines = gluetest::runIsolated(f, [&](Session& s) {
+            request(s, 33, kLarge);
+            hybridRawRegisterItf(&s.request());
+            const void* first = v == 2 ? static_cast<void*>(hybridraw2::gHybridRawObj)
+                                       : static_cast<void*>(hybridraw1::gHybridRawObj);
+            s.setJson("com.tavro.hybrid.raw.param", "[700, 2500, 6]");
+            const int again = hybridRawRegisterItf(&s.request());
+            const void* second = v == 2 ? static_cast<void*>(hybridraw2::gHybridRawObj)
+                                        : static_cast<void*>(hybridraw1::gHybridRawObj);
+            AlgoInfoData info;
+            hybridRawGetInfoItf(&info);
+            s.note("second register " + std::to_string(again) + (first == second ? ", same object" : ", new object") +
+                   ", " + std::to_string(info.processTimeEstimate) + " ms");
+            s.note(std::to_string(s.logged("gHybridRawObj is not null", ANDROID_LOG_ERROR)) + " not-null line");
+            hybridRawUnregisterItf(&s.request());
+            request(s, 0, kSmall);
+            s.note("register " + std::to_string(hybridRawRegisterItf(&s.request())) + ", " + state(v));
+            s.note("loads " + std::to_string(s.standinCalls(kLib, "getAlgoAPI")) + ", last type " +
+                   std::to_string(hybridraw2::gLastInitAlgoType));
+            hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{"second register -1, same object, 2500 ms", "1 not-null line",
+                                                   "register 0, loaded",
+                                                   std::string("loads 2, last type ") + (v == 2 ? "2" : "0")}));
+    }
+}
+
+TEST(HybridRawLifecycle, ModelSwitchCheckReinitialisesOnlyWhenTheTypeChanges) {
+    using namespace android;
+    struct Step {
+        int capMode;
+        long long memory;
+    };
+    auto row = [](const char* what, bool registered, std::vector<Step> steps, bool master,
+                  std::vector<std::string> expected) {
+        Fixture f = version(2);
+        f.json.push_back({"com.tavro.hybrid.raw.param", "[900, 1500, 12]"});
+        return Row{what, f,
+                   [=](Session& s) {
+                       DizHostAnswers::setMasterModeHighResolution(master);
+                       if (registered) {
+                           request(s, steps.front().capMode, kLarge);
+                           hybridRawRegisterItf(&s.request());
+                       }
+                       for (const Step& st : steps) {
+                           standin_journal_clear(kLib);
+                           request(s, st.capMode, st.memory);
+                           const int r = hybridRawCheckSwithModelItf(&s.request());
+                           std::string calls;
+                           for (const char* sym : {"getAlgoAPI", "algoInitHandle", "releaseHandle"})
+                               calls += " " + std::string(sym) + "=" + std::to_string(s.standinCalls(kLib, sym));
+                           s.note("check " + std::to_string(st.capMode) + ": " + std::to_string(r) + calls + ", " +
+                                  state(2) + ", type " + std::to_string(hybridraw2::gLastInitAlgoType));
+                       }
+                       AlgoInfoData info;
+                       hybridRawGetInfoItf(&info);
+                       s.note("estimate " + std::to_string(info.processTimeEstimate) + " ms");
+                       hybridRawUnregisterItf(&s.request());
+                   },
+                   expected};
+    };
+    runRows({
+        row("same type twice", true, {{0, kLarge}, {0, kLarge}}, false,
+            {"check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1",
+             "check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1", "estimate 1500 ms"}),
+        row("rear normal then master", true, {{0, kLarge}, {33, kLarge}}, false,
+            {"check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1",
+             "check 33: 0 getAlgoAPI=0 algoInitHandle=1 releaseHandle=1, inited, type 2", "estimate 1500 ms"}),
+        row("rear normal then master high resolution", true, {{0, kLarge}, {33, kLarge}}, true,
+            {"check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1",
+             "check 33: 0 getAlgoAPI=0 algoInitHandle=1 releaseHandle=1, inited, type 5", "estimate 1500 ms"}),
+        row("small memory leaves the library alone", true, {{0, kSmall}, {33, kSmall}}, false,
+            {"check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1",
+             "check 33: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1", "estimate 1500 ms"}),
+        row("no object: loaded with its defaults", false, {{33, kLarge}}, false,
+            {"check 33: 0 getAlgoAPI=1 algoInitHandle=0 releaseHandle=0, loaded, type 0", "estimate 1000 ms"}),
+    });
+}
+
+TEST(HybridRawLifecycle, GetInfoReportsTheObjectsEstimates) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int version;
+        bool registered;
+        int width, height, count;
+        const char* memsize;  // "com.tavro.diz.hybridhdr.runtime.memsize", or null
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"v1 4000x3000x6", 1, true, 4000, 3000, 6, nullptr, "2500 ms, 137 MB"},
+        {"v2 4000x3000x6", 2, true, 4000, 3000, 6, nullptr, "2500 ms, 137 MB"},
+        {"v2 configured memory", 2, true, 4000, 3000, 6, "[1800]", "2500 ms, 1800 MB"},
+        {"v1 past 32 bits", 1, true, 12000, 9000, 20, nullptr, "2500 ms, 4119 MB"},
+        {"v1 without object", 1, false, 4000, 3000, 6, nullptr, "1000 ms, 800 MB"},
+        {"v2 without object", 2, false, 4000, 3000, 6, "[1800]", "1000 ms, 800 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f = version(c.version);
+        f.json.push_back({"com.tavro.hybrid.raw.param", "[900, 2500, 12]"});
+        if (c.memsize != nullptr) f.json.push_back({"com.tavro.diz.hybridhdr.runtime.memsize", c.memsize});
+        const auto lines = gluetest::runIsolated(f, [&](Session& s) {
+            request(s, 0, kSmall);
+            if (c.registered) hybridRawRegisterItf(&s.request());
+            AlgoInfoData info;
+            info.width = c.width;
+            info.height = c.height;
+            info.count = c.count;
+            const int r = hybridRawGetInfoItf(&info);
+            s.note(std::to_string(r) + ": " + std::to_string(info.processTimeEstimate) + " ms, " +
+                   std::to_string(info.runTimeMemSize) + " MB");
+            s.note("null record " + std::to_string(hybridRawGetInfoItf(nullptr)));
+            hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{"0: " + c.expected, "null record 0"}));
+    }
+}
+
+// Loading and initialising failures: the status and line, no object left, and the next
+// register (on a working library) succeeds.
+TEST(HybridRawLifecycle, FailedLoadsAndInitsLeaveNoObjectAndTheNextRegisterWorks) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int version;
+        std::function<void(Fixture&)> setup;
+        long long memory;
+        std::string result;
+        const char* line;
+    };
+    auto control = [](const char* json) { return [json](Fixture& f) { f.controls = {{kLib, json}}; }; };
+    const std::vector<Case> cases = {
+        {"missing library", 1, [](Fixture& f) { f.absent = {"libTZAlgoCamHybridRaw.so"}; }, kSmall, "1",
+         "loadAlgoAPI failed: 1"},
+        {"no getAlgoAPI", 2, [](Fixture& f) { f.variants = {{"hybridraw-notable", "libTZAlgoCamHybridRaw.so"}}; },
+         kSmall, "1", "loadAlgoAPI failed: 1"},
+        {"refusing getAlgoAPI", 1, control("{\"status\": {\"getAlgoAPI\": -4}}"), kSmall, "1",
+         "loadAlgoAPI failed: 1"},
+                // The adapter answers 1 for an init that gave no handle.
+        {"v1 failed init", 1, control("{\"fail_init\": -3}"), kLarge, "1", "initAlgo failed: 1"},
+        {"v2 failed init", 2, control("{\"fail_init\": -3}"), kLarge, "1", "initAlgo failed: 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f = version(c.version);
+        c.setup(f);
+        const auto lines = gluetest::runIsolated(f, [&](Session& s) {
+            request(s, 0, c.memory);
+            const int r = hybridRawRegisterItf(&s.request());
+            s.note(std::to_string(r) + ", " + state(c.version) + ", " + std::to_string(objects()) + " objects");
+            s.note(std::to_string(s.logged(c.line, ANDROID_LOG_ERROR)) + " line");
+            // The adapter keeps a library it opened mapped, so a build without the entry stays in
+            // place for this process; the other rows go on with the working library.
+            if (!f.variants.empty()) return;
+            s.restoreLibrary("libTZAlgoCamHybridRaw.so");
+            ::remove((s.root() + "/standin/libTZAlgoCamHybridRaw.json").c_str());
+            standin_control_reload(kLib);
+            s.note("next " + std::to_string(hybridRawRegisterItf(&s.request())) + ", " + state(c.version));
+            hybridRawUnregisterItf(&s.request());
+        });
+        std::vector<std::string> want{c.result + ", none, 1 objects", "1 line"};
+        if (f.variants.empty()) want.push_back(c.memory == kLarge ? "next 0, inited" : "next 0, loaded");
+        EXPECT_EQ(lines, want);
+    }
+}
+
+TEST(HybridRawLifecycle, TheInitBypassPropertyRefuses) {
+    using namespace android;
+    for (int v : {1, 2}) {
+        SCOPED_TRACE(v);
+        Fixture f = version(v);
+        f.propEnable = true;
+        f.properties = {{"vendor.camera.hybridraw.init.bypass", "1"}};
+        const auto lines = gluetest::runIsolated(f, [&](Session& s) {
+            request(s, 0, kLarge);
+            s.note("register " + std::to_string(hybridRawRegisterItf(&s.request())) + ", " + state(v));
+            s.note(std::to_string(s.logged("hybridRawinit bypass", ANDROID_LOG_ERROR)) + " bypass line");
+            if (v == 2) s.note("check " + std::to_string(hybridRawCheckSwithModelItf(&s.request())));
+            if (v == 1) s.note("init " + std::to_string(hybridRawInit()));
+            hybridRawUnregisterItf(&s.request());
+        });
+        // Version 1 has loaded the library before its initialisation refuses.
+        if (v == 1)
+            EXPECT_EQ(lines, (std::vector<std::string>{"register -1, loaded", "1 bypass line", "init -1"}));
+        else
+            EXPECT_EQ(lines, (std::vector<std::string>{"register -1, none", "1 bypass line", "check -1"}));
+    }
+}
+
+// Start-up configuration: only complete values are taken.
+TEST(HybridRawLifecycle, ConfigurationKeysAreTakenOnlyWithTheirCount) {
+    using namespace android;
+    struct Case {
+        const char* key;
+        const char* value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"com.tavro.hybrid.raw.param", "[900, 1500]", "800 1000 8 prio 0 vrms 0/1000"},
+        {"com.tavro.hybrid.raw.param", "[900, 1500, 12, 4]", "800 1000 8 prio 0 vrms 0/1000"},
+        {"com.tavro.hybrid.raw.param", "[900, 1500, 12]", "900 1500 12 prio 0 vrms 0/1000"},
+        {"com.tavro.diz.hybridraw.thread.priority", "[-4, 3]", "800 1000 8 prio -4 vrms 0/1000"},
+        {"com.tavro.diz.inner.hybridraw.vrms.params", "[1, 600]", "800 1000 8 prio 0 vrms 1/600"},
+        {"com.tavro.diz.inner.hybridraw.vrms.params", "[1]", "800 1000 8 prio 0 vrms 1/1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        Fixture f = version(2);
+        f.json.push_back({c.key, c.value});
+        const auto lines = gluetest::runIsolated(f, [&](Session& s) {
+            request(s, 0, kSmall);
+            hybridRawRegisterItf(&s.request());
+            const VimoHybridRaw2& o = *hybridraw2::gHybridRawObj;
+            s.note(std::to_string(o.config.runtimeMemSize) + " " + std::to_string(o.config.processTime) + " " +
+                   std::to_string(o.config.minMemory) + " prio " + std::to_string(o.threadPriority) + " vrms " +
+                   std::to_string(o.isInnerTuneloEnable) + "/" + std::to_string(o.durTuneloTimeout));
+            hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
+    }
+}
+
+TEST(HybridRawLifecycle, ThreadPriorityIsRaisedAndRestoredOnlyWhenConfigured) {
+    using namespace android;
+    struct Case {
+        int version;
+        const char* priority;  // JSON, or null
+        std::string calls;
+    };
+    const Case cases[] = {
+        {1, "[-2]", "setPriority(-2) setPriority(0)"},
+        {2, "[-2]", "setPriority(-2) setPriority(0)"},
+        {2, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        Fixture f = version(c.version);
+        if (c.priority != nullptr) f.json.push_back({"com.tavro.diz.hybridraw.thread.priority", c.priority});
+        const auto lines = gluetest::runIsolated(f, [&](Session& s) {
+            const int before = c.version == 2 ? hybridRawSetThreadPriorityV2() : hybridRawSetThreadPriority();
+            request(s, 0, kSmall);
+            hybridRawRegisterItf(&s.request());
+            DIZCmdThread::clearJournal();
+            const int raised = c.version == 2 ? hybridRawSetThreadPriorityV2() : hybridRawSetThreadPriority();
+            const int restored = c.version == 2 ? hybridRawReleaseThreadPriorityV2() : hybridRawReleaseThreadPriority();
+            std::string calls;
+            for (const std::string& l : DIZCmdThread::journal())
+                if (l.rfind("setPriority", 0) == 0) calls += (calls.empty() ? "" : " ") + l.substr(0, l.find(' '));
+            s.note(std::to_string(before) + " " + std::to_string(raised) + " " + std::to_string(restored) + " [" +
+                   calls + "]");
+            hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{"-1 0 0 [" + c.calls + "]"}));
+    }
+}
+
+// The SD-to-GAN decision over a sequence of captures: (job level, SD on, clock ms) each, with
+// parameters (1, 2, 10000, 5000) and 4000 kB available.
+TEST(HybridRawLifecycle, SdToGanCountsSdCapturesWithinTheTimeWindow) {
+    using namespace android;
+    struct Capture {
+        int jobLevel;
+        int sd;
+        int64_t clock;
+    };
+    struct Case {
+        const char* what;
+        const char* params;
+        long memory;
+        std::vector<Capture> captures;
+        std::string expected;  // "<answer>:<count>" per capture
+    };
+    static int64_t gNow = 0;
+    const std::vector<Case> cases = {
+        {"three at level 1 switch on the third", "[1, 2, 10000, 5000]", 4000,
+         {{1, 1, 100}, {1, 1, 200}, {1, 1, 300}}, "0:1 0:2 1:3"},
+        {"enough memory: no switch", "[1, 2, 10000, 5000]", 6000, {{1, 1, 100}, {1, 1, 200}, {1, 1, 300}},
+         "0:1 0:2 0:3"},
+        {"level 2 and negative levels do not count", "[1, 2, 10000, 5000]", 4000,
+         {{2, 1, 100}, {-1, 1, 200}, {1, 0, 300}}, "0:0 0:0 0:0"},
+        {"a level-0 capture after the window resets first", "[1, 2, 10000, 5000]", 4000,
+         {{0, 1, 1000}, {0, 1, 2000}, {0, 1, 12001}, {0, 1, 13000}}, "0:1 0:2 0:1 0:2"},
+        {"within the window it adds", "[1, 2, 10000, 5000]", 4000,
+         {{0, 1, 1000}, {0, 1, 2000}, {0, 1, 11000}}, "0:1 0:2 1:3"},
+        {"disabled", "[0, 2, 10000, 5000]", 4000, {{1, 1, 100}, {1, 1, 200}, {1, 1, 300}}, "0:0 0:0 0:0"},
+        {"three values", "[1, 2, 10000]", 4000, {{1, 1, 100}}, "0:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f = version(2);
+        f.json.push_back({"com.tavro.diz.hr.switch.sdtogan.params", c.params});
+        const auto lines = gluetest::runIsolated(f, [&](Session& s) {
+            DizHostAnswers::setSystemMemInfo("MemAvailable", c.memory);
+            setPresentTimeClock([] { return gNow; });
+            std::string out;
+            for (const Capture& cap : c.captures) {
+                gNow = cap.clock;
+                s.params().setValue("job_level", std::to_string(cap.jobLevel));
+                const int r = hyrbidrawGetSwitchSDToGANInfo(&s.request(), cap.sd);
+                out += (out.empty() ? "" : " ") + std::to_string(r) + ":" + std::to_string(hybridraw2::gL0L1Count);
+            }
+            s.note(out);
+            s.note("null " + std::to_string(hyrbidrawGetSwitchSDToGANInfo(nullptr, 1)));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expected, "null 0"}));
+    }
+}
+
+}  // namespace
