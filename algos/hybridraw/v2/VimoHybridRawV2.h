@@ -63,3 +63,20 @@ void HRAlgoCallbackV2(int type, void* user);
 int hybridProcessCallback(void* user);
 
 }  // namespace android
+
+namespace android {
+
+// Capture mode code of the library for a request (0 without one).
+int hybridrawGetCaptureMode(AlgoProcessData* data);
+// Bracket code of a decision bracket mode ("decision_bracket_mode").
+int hybridRawGetBracketMode(int decisionBracketMode);
+// Bracket code of professional RAW captures.
+int hybridRawGetBracketModeProf(AlgoProcessData* data, int bracketMode);
+// Raw format code the library supports: 11 to 14 and 27 to 38 as they are, any other 11.
+int hybridRawGetImgFormat(int rawFormat);
+// The sensor's 10X QBC P010 output size ("HYBRID_RAW_10X_QBC_DEFAULT_ASPECT_SIZE", at least two
+// values) into width and height; 0 when frame 0 names its sensor (the sizes untouched without
+// the JSON value), -1 for a null request or no sensor name.
+int hybridrawGet10XQBCConfig(AlgoProcessData* data, int& width, int& height);
+
+}  // namespace android
