@@ -3,6 +3,7 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZTimeCalculater.h"
+#include "hybridraw/HybridRawTuning.h"
 
 namespace android {
 
@@ -10,6 +11,8 @@ using namespace hybridraw;
 
 namespace hybridraw1 {
 VimoHybridRaw* gHybridRawObj = nullptr;
+HybridRawProcess_InputParams gProcessParams{};
+HybridRawSensorInfoV1 gSensorInfo{};
 }  // namespace hybridraw1
 
 using hybridraw1::gHybridRawObj;
@@ -75,6 +78,30 @@ int hybridRawSetThreadPriority() {
 int hybridRawReleaseThreadPriority() {
     std::lock_guard<std::recursive_mutex> lock(hybridRawLock());
     return applyThreadPriority(gHybridRawObj, false);
+}
+
+int hybridRawGetSensorJsonData(AlgoProcessData* data) {
+    if (data == nullptr || data->logicMeta[0] == nullptr || data->staticMetadata == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "metaAddr _%p staticMetadata:%p, meta is NULL, return",
+                 data != nullptr ? static_cast<void*>(data->logicMeta[0]) : nullptr,
+                 data != nullptr ? static_cast<void*>(data->staticMetadata) : nullptr);
+        return -1;
+    }
+    SensorTuning t;
+    t.nightBayerPattern = hybridraw1::gSensorInfo.nightBayerPattern;
+    readSensorSwitches(t, false);
+    static const int kNightFeatures[] = {56};
+    chooseRawType(data, kNightFeatures, 1, t);
+    HybridRawSensorInfoV1& info = hybridraw1::gSensorInfo;
+    info.lscEnable = t.lscEnable;
+    info.blackLevelIsDynamic = t.blackLevelIsDynamic;
+    info.ocrTextAreaRatio = t.ocrTextAreaRatio;
+    info.baseRatio[0] = t.baseRatio[0];
+    info.baseRatio[1] = t.baseRatio[1];
+    info.nightBayerPattern = t.nightBayerPattern;
+    hybridraw1::gProcessParams.raw_format = t.rawType;
+    hybridraw1::gProcessParams.sensorInfo = t.sensorInfo;
+    return 0;
 }
 
 }  // namespace android

@@ -24,6 +24,9 @@ namespace hybridraw1 {
 // The memory map's size of the object.
 constexpr size_t kObjectBytes = 488;
 extern VimoHybridRaw* gHybridRawObj;
+// The run's process record and capture values; one capture at a time.
+extern HybridRawProcess_InputParams gProcessParams;
+extern HybridRawSensorInfoV1 gSensorInfo;
 }  // namespace hybridraw1
 
 std::recursive_mutex& hybridRawLock();
@@ -32,6 +35,10 @@ int hybridRawInit();
 int hybridRawUninit();
 int hybridRawSetThreadPriority();
 int hybridRawReleaseThreadPriority();
+
+// The sensor's tuning for a capture: the raw type and role into the process record, the rest
+// into the capture values. -1 without request, frame 0 metadata or static metadata.
+int hybridRawGetSensorJsonData(AlgoProcessData* data);
 
 // The library's event callback of a first-version run (filled by the capture flow).
 void HRAlgoCallback(int type, void* user);

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "DIZAlgoBase_V2.h"
+#include "DIZAlgoBaseParams.h"
 #include "hybridraw/HybridRawLifecycle.h"
 #include "hybridraw/HybridRawRecords.h"
 #include "hybridraw/VimoHybridRawInterface.h"
@@ -43,6 +44,15 @@ extern VimoHybridRaw2* gHybridRawObj;
 extern int32_t gLastInitAlgoType;  // type of the last initialisation attempt; kept over unregister
 extern int32_t gLastL0TimeMs;
 extern int32_t gL0L1Count;
+// The run's process record, capture values, tone-mapping words (turnONTMC, turnONTMCEV,
+// eVFixAE), IPE gamma (input side, then output side) and face block; one capture at a time.
+extern HybridRawProcess_InputParamsV2 gProcessParams;
+extern HybridRawSensorInfo gSensorInfo;
+extern int32_t gTurnONTMC;
+extern int32_t gTurnONTMCEV;
+extern float gEVFixAE;
+extern uint16_t gIpeGamma[2][kHybridRawGammaEntries];
+extern PlatformFaceROIInfo gFaceBlock;
 }  // namespace hybridraw2
 
 std::recursive_mutex& hybridRawLockV2();
@@ -56,6 +66,13 @@ const char* hybridRawAlgoTypeName(int type);
 int hyrbidrawGetSwitchSDToGANInfo(AlgoProcessData* data, int isOpenSD);
 int hybridRawSetThreadPriorityV2();
 int hybridRawReleaseThreadPriorityV2();
+
+// The current sensor name from frame 0's "com.tavro.SensorName" (also into the capture values,
+// at most 31 characters); 0, or -1 when frame 0 has none.
+int getSensorName(AlgoProcessData* data);
+// The sensor's tuning for a capture into the capture values, the tone-mapping words and the IPE
+// gamma. -1 without request or static metadata.
+int hybridRawGetSensorJsonDataV2(AlgoProcessData* data);
 
 // The library's event and process callbacks of second-version runs (filled by the hint and
 // cancel support).

@@ -1,0 +1,46 @@
+// The capturing sensor's tuning as versions 1 and 2 read it once per capture: the per-sensor
+// JSON switches and ratios, and the raw type chosen from the sensor's Bayer pattern.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "DIZCommon.h"
+
+namespace android {
+namespace hybridraw {
+
+struct SensorTuning {
+    int32_t lscEnable = 0;
+    int32_t cameraMode = 0;
+    int32_t sensorIdMode = 0;
+    int32_t modelIdMode = 0;
+    int32_t blackLevelIsDynamic = 1;
+    int32_t sensorInfo = 2;  // role type
+    int32_t ocrTextAreaRatio = 30;
+    float baseRatio[2] = {2.7f, 5.4f};
+    int32_t rawType = 14;
+    int32_t nightBayerPattern = 0;  // only ever set
+};
+
+// The process-wide name per-sensor JSON look-ups use ("none" until a frame names its sensor);
+// an owned copy, so it outlives the metadata it came from.
+const std::string& currentSensorName();
+void setCurrentSensorName(const char* name, size_t maxBytes);
+
+// The first count values of a per-sensor JSON key (count 0 when absent): 32-bit words.
+const void* sensorJson(const char* key, size_t* count);
+
+// Lens shading, black-level switch, role type, text-area ratio and base ratios; with modes
+// also the camera, sensor-id and model-id modes.
+void readSensorSwitches(SensorTuning& tuning, bool modes);
+
+// The raw type of the capture: the pattern index through the ordinary or, under the night
+// condition ("SENSOR_BAYER_PATTERN_TYPE" 1 and a night feature type), the night table, then
+// the static metadata's colour filter arrangement when "USE_ANDROID_SENSOR_COLOR_FILTER" is 1.
+// The first version keeps 14 for index 1 (the same code).
+void chooseRawType(AlgoProcessData* data, const int* nightFeatures, size_t nightCount, SensorTuning& tuning);
+
+}  // namespace hybridraw
+}  // namespace android
