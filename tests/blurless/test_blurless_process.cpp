@@ -1,0 +1,445 @@
+// Blurless process of every version on the stand-in's builds, each chosen by the dispatcher from
+// the build's version text and run in its own process: the fused frame, the records the library
+// was given, the frames chosen and kept, the failures that keep the inputs, the core binding.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+
+#include "BlurlessTestSupport.h"
+#include "DIZBufferAccess.h"
+#include "DIZCmdThread.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZRefFrameSelector.h"
+#include "GlueScenario.h"
+#include "blurless/VimoBlurlessInterface.h"
+#include "blurless/common/BlurlessTuning.h"
+#include "blurless/common/BlurlessVersions.h"
+#include "iceainr/VimoIceAinr.h"
+
+using namespace blurlesstest;
+using gluetest::Fixture;
+using gluetest::Session;
+
+namespace {
+
+constexpr int kW = 64, kH = 48;
+
+Fixture versionFixture(int version, std::vector<std::pair<std::string, std::string>> controls = {}) {
+    Fixture f;
+    const Build b = buildOf(version);
+    if (*b.variant != '\0') f.variants = {{b.variant, kFile}};
+    f.versions = {{kLib, b.text}};
+    f.controls = std::move(controls);
+    return f;
+}
+
+size_t buffersOutstanding() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count; }
+
+// Runs body between the dispatcher's register and unregister.
+std::vector<std::string> inVersion(int version, const std::function<void(Session&)>& body,
+                                   std::vector<std::pair<std::string, std::string>> controls = {}) {
+    return gluetest::runIsolated(versionFixture(version, std::move(controls)), [&](Session& s) {
+        if (android::blurlessRegister(&s.request()) != 0) s.note("register failed");
+        clearJournal();
+        body(s);
+        android::blurlessUnregister(&s.request());
+    });
+}
+
+int32_t word(const std::vector<uint8_t>& bytes, size_t i) {
+    int32_t v = 0;
+    if (bytes.size() >= 4 * (i + 1)) std::memcpy(&v, &bytes[4 * i], 4);
+    return v;
+}
+float fword(const std::vector<uint8_t>& bytes, size_t i) {
+    float v = 0;
+    if (bytes.size() >= 4 * (i + 1)) std::memcpy(&v, &bytes[4 * i], 4);
+    return v;
+}
+
+std::string wordsText(const std::vector<uint8_t>& bytes, size_t from, size_t n) {
+    std::string out;
+    for (size_t i = from; i < from + n; ++i) out += (i > from ? " " : "") + std::to_string(word(bytes, i));
+    return out;
+}
+
+TEST(BlurlessProcess, EachVersionFusesTheBurstAndDropsTheBlurredFrame) {
+    struct Case {
+        int version;
+        uint32_t format;
+        std::string init;      // init record words
+        std::string steps;     // words 0, 3, 4, 5 of the first image record
+        int slot;              // where the result lands
+        int strength;          // the frame counts byte, -1: not written
+    };
+    const std::vector<Case> cases = {
+        {1, DIZ_FMT_NV21, "11 64 48 0 0 5 1 2000 8", "11 1 2 2", 0, -1},
+        {2, DIZ_FMT_NV21, "9 64 48 0 0 5 1000", "", 0, -1},
+        {4, DIZ_FMT_NV21, "11 4 1 0 1000", "11 1 2 2", 0, 0x54},
+        {4, DIZ_FMT_P010_QC, "18 4 1 0 1000", "18 2 4 4", 0, 0x54},
+        {5, DIZ_FMT_NV21, "11 4 1 0 1000", "11 1 2 2", 0, 0x54},
+        {5, DIZ_FMT_P010_QC, "18 4 1 0 1000", "18 2 4 4", 0, 0x54},
+        {6, DIZ_FMT_NV21, "11 4 1 0 0 1000 1", "11 1 2 2", 0, 0x54},
+        {6, DIZ_FMT_P010_QC, "18 4 1 0 0 1000 1", "18 2 4 4", 0, 0x54},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("v" + std::to_string(c.version) + " format " + std::to_string(c.format));
+        const auto lines = inVersion(c.version, [&](Session& s) {
+            const bool wide = c.format != DIZ_FMT_NV21;
+            const std::vector<Pixels> inputs = texturedFrames(5, kW, kH, wide, 2);
+            const size_t before = buffersOutstanding();
+            {
+                auto burst = texturedBurst(5, kW, kH, c.format, 2);
+                const int ret = android::blurlessProcess(&burst->pd());
+                int used = 0;
+                const Pixels expected = fusion(inputs, &used);
+                const Pixels got = burst->read(c.slot);
+                s.note("ret " + std::to_string(ret) + " used " + std::to_string(used));
+                s.note(got.y == expected.y && got.uv == expected.uv ? "result is the rule" : "result differs");
+                const Pixels clean = pattern(kW, kH, wide);
+                bool nearest = true;
+                for (const Pixels& in : inputs) nearest = nearest && distance(got, clean) < distance(in, clean);
+                s.note(nearest ? "nearer than every input" : "not nearer");
+                const double energy = sharpness(got) / sharpness(clean);
+                s.note(std::fabs(energy - 1.0) <= 0.10 ? "energy within 10%" : "energy " + std::to_string(energy));
+                const auto init = records("init");
+                s.note(init.empty() ? "no init" : wordsText(init[0], 0, init[0].size() / 4));
+                const auto image = records("image[0]");
+                if (!image.empty())
+                    s.note(std::to_string(word(image[0], 0)) + " " + wordsText(image[0], 3, 3));
+                s.note("strength " + std::to_string(burst->noiseReductionStrength(0)));
+                s.note("frames " + std::to_string(burst->pd().frameNum));
+            }
+            s.note(std::to_string(buffersOutstanding() - before) + " buffers left");
+        });
+        std::vector<std::string> expected = {"ret 0 used 4", "result is the rule", "nearer than every input",
+                                             "energy within 10%", c.init};
+        if (!c.steps.empty()) expected.push_back(c.steps);
+        expected.push_back("strength " + std::to_string(c.strength));
+        expected.push_back("frames 5");
+        expected.push_back("0 buffers left");
+        EXPECT_EQ(lines, expected);
+    }
+}
+
+// The library record: the base frame, the effective frames and the tuning row the ISO picks from
+// the sensor's table (rows at ISO 100, 400 and 800 whose values are ISO / 100).
+TEST(BlurlessProcess, TheParameterRecordCarriesTheChosenRow) {
+    struct Case {
+        int version;
+        std::vector<Entry> extra;
+        std::string ref;  // "ref_frame_index", "" for none
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {4, {}, "", "base -1 effective 10 lnr 4.0"},
+        {4, {vendorInt("com.tavro.BracketMode", 1)}, "2", "base 2 effective 4 lnr 4.0"},
+        {5, {}, "3", "base 3 effective 8 lnr 4.0"},
+        {6, {}, "", "base -1 effective 8 lnr 4.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("v" + std::to_string(c.version));
+        const auto lines = inVersion(c.version, [&](Session& s) {
+            const int width = c.version == 6 ? 57 : 46;
+            std::string table = "[3";
+            for (int iso : {100, 400, 800}) {
+                for (int i = 0; i < width; ++i)
+                    table += ", " + std::to_string(i == 2 ? iso : (i < 2 ? 0 : iso / 100));
+            }
+            table += "]";
+            for (const char* key : {"", ".motion"})
+                DIZJsonParser::setJsonValue(std::string(android::kBlurlessTuningKey) + key, table, kSensor);
+            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2, c.extra);
+            if (!c.ref.empty()) burst->param("ref_frame_index", c.ref);
+            android::blurlessProcess(&burst->pd());
+            const auto params = records("params");
+            if (params.empty()) return s.note("no params");
+            const std::vector<uint8_t>& b = params[0];
+            const size_t baseAt = (c.version == 4 ? offsetof(android::VDBlurlessProcessParameters_v4_s, baseFrame)
+                                                  : offsetof(android::VDBlurlessProcessParameters_v5_s, baseFrame)) / 4;
+            const size_t effectiveAt = (c.version == 4 ? offsetof(android::VDBlurlessProcessParameters_v4_s, effectiveFrames)
+                                                       : offsetof(android::VDBlurlessProcessParameters_v5_s, effectiveFrames)) / 4;
+            char text[96];
+            std::snprintf(text, sizeof(text), "base %d effective %d lnr %.1f", word(b, baseAt), word(b, effectiveAt),
+                          static_cast<double>(fword(b, 0)));
+            s.note(text);
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
+    }
+}
+
+// Which frames reach the library: the selection in its order, the frames of the first role.
+TEST(BlurlessProcess, SelectionAndRolesChooseTheFrames) {
+    struct Case {
+        const char* what;
+        int version;
+        int frames;
+        std::vector<int32_t> roles;  // empty: all 1
+        std::vector<int> selection;  // empty: none
+        std::string handed;          // slots of the image records, in order
+    };
+    const std::vector<Case> cases = {
+        {"v5 selection", 5, 6, {}, {0, 5, 4, 3}, "0 5 4 3"},
+        {"v6 selection", 6, 6, {}, {0, 5, 4, 3}, "0 5 4 3"},
+        {"v4 selection in the request", 4, 6, {}, {0, 5, 4, 3}, "0 5 4 3"},
+        {"v4 selection past the frames", 4, 6, {}, {0, 9, 4, -1, 2}, "0 4 2"},
+        {"v6 roles", 6, 4, {1, 1, 2, 1}, {}, "0 1"},
+        {"v1 roles", 1, 4, {1, 1, 2, 1}, {}, "0 1"},
+        {"v2 roles", 2, 4, {1, 1, 2, 1}, {}, "fused 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = inVersion(c.version, [&](Session& s) {
+            std::vector<FrameSpec> frames;
+            for (Pixels& p : texturedFrames(c.frames, kW, kH, false, -1)) {
+                FrameSpec f;
+                f.pixels = std::move(p);
+                f.role = c.roles.empty() ? 1 : c.roles[frames.size()];
+                frames.push_back(std::move(f));
+            }
+            Burst burst(std::move(frames), DIZ_FMT_NV21,
+                        {sensorName(kSensor), vendorFloat("com.qti.stats_control.aec_long_gain", 4.0f)});
+            android::PicBestProcResult pick;
+            if (!c.selection.empty()) {
+                pick.picBestProcessFlag = 2;
+                pick.selectNum = static_cast<int32_t>(c.selection.size());
+                for (size_t i = 0; i < c.selection.size(); ++i) pick.selectedFrames[i] = c.selection[i];
+                if (c.version == 4) {
+                    burst.pd().picBestSelection() = pick;
+                } else {
+                    burst.pd().setPicBestProcResult(&pick);
+                }
+            }
+            std::vector<uintptr_t> lumas;
+            for (int slot = 0; slot < c.frames; ++slot) lumas.push_back(reinterpret_cast<uintptr_t>(burst.lumaAddress(slot)));
+            android::blurlessProcess(&burst.pd());
+            burst.pd().setPicBestProcResult(nullptr);
+            std::string handed;
+            for (int i = 0;; ++i) {
+                const auto image = records("image[" + std::to_string(i) + "]");
+                if (image.empty()) break;
+                uintptr_t luma = 0;
+                std::memcpy(&luma, &image[0][48], sizeof(luma));
+                for (int slot = 0; slot < c.frames; ++slot)
+                    if (lumas[static_cast<size_t>(slot)] == luma) handed += (i ? " " : "") + std::to_string(slot);
+            }
+            for (const std::string& line : journal())
+                if (line.find("fused frames=") != std::string::npos && handed.empty())
+                    handed = "fused " + line.substr(line.find('=') + 1, 1);
+            s.note(handed);
+            int locked = 0;
+            for (int slot = 0; slot < burst.pd().frameNum; ++slot) locked += DizHostBuffers::lockCount(burst.pd().dizInputBuff[slot].imageBuffer);
+            s.note(std::to_string(locked) + " locked");
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{c.handed, "0 locked"}));
+    }
+}
+
+// Failures before or inside the engine keep every input frame and leave nothing behind.
+TEST(BlurlessProcess, FailuresKeepTheInputs) {
+    struct Case {
+        const char* what;
+        int version;
+        std::vector<std::pair<std::string, std::string>> controls;
+        bool failAllocation;
+        int frames;
+        int ret;
+    };
+    const std::string failInit = R"({"fail_init": -3})";
+    const std::string failProcess = R"({"fail_process": -5})";
+    const std::string noFrames = R"({"used_frames": 0})";
+    const std::vector<Case> cases = {
+        {"v1 allocation", 1, {}, true, 5, -1},
+        {"v1 init", 1, {{kLib, failInit}}, false, 5, -3},
+        {"v1 process", 1, {{kLib, failProcess}}, false, 5, -5},
+        {"v2 no frame used", 2, {{kLib, noFrames}}, false, 5, -1},
+        {"v4 allocation", 4, {}, true, 5, 0},
+        {"v4 init", 4, {{kLib, failInit}}, false, 5, -3},
+        {"v4 process", 4, {{kLib, failProcess}}, false, 5, 0},
+        {"v5 three frames", 5, {}, false, 3, -1},
+        {"v5 init", 5, {{kLib, failInit}}, false, 5, -3},
+        {"v6 process", 6, {{kLib, failProcess}}, false, 5, 0},
+        {"v6 no frame used", 6, {{kLib, noFrames}}, false, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = inVersion(c.version, [&](Session& s) {
+            const std::vector<Pixels> inputs = texturedFrames(c.frames, kW, kH, false, 2);
+            const size_t before = buffersOutstanding();
+            {
+                auto burst = texturedBurst(c.frames, kW, kH, DIZ_FMT_NV21, 2);
+                std::vector<void*> handles;
+                for (int i = 0; i < c.frames; ++i) handles.push_back(burst->pd().dizInputBuff[i].imageBuffer);
+                if (c.failAllocation) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
+                s.note("ret " + std::to_string(android::blurlessProcess(&burst->pd())));
+                DIZMemTrace::clearFaults();
+                bool kept = burst->pd().frameNum == c.frames;
+                for (int i = 0; i < c.frames && kept; ++i) {
+                    const Pixels now = burst->read(i);
+                    kept = burst->pd().dizInputBuff[i].imageBuffer == handles[static_cast<size_t>(i)] &&
+                           now.y == inputs[static_cast<size_t>(i)].y && now.uv == inputs[static_cast<size_t>(i)].uv;
+                }
+                s.note(kept ? "inputs kept" : "inputs changed");
+            }
+            s.note(std::to_string(buffersOutstanding() - before) + " buffers left");
+        }, c.controls);
+        EXPECT_EQ(lines, (std::vector<std::string>{"ret " + std::to_string(c.ret), "inputs kept", "0 buffers left"}));
+    }
+}
+
+// "ais_state" 3 to 6: process mode 2, only frame 0 goes on; 3 and 6 hand the weight mask over.
+TEST(BlurlessProcess, AisStateKeepsOneFrameAndHandsTheMaskOver) {
+    struct Case {
+        int version, ais;
+        bool withObject;
+        std::string mask;
+    };
+    const std::vector<Case> cases = {
+        {5, 4, true, "no mask"},
+        {5, 3, true, "mask 16x12 of the rule"},
+        {6, 3, true, "mask 16x12 of the rule"},
+        {6, 6, false, "no object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("v" + std::to_string(c.version) + " ais " + std::to_string(c.ais));
+        const auto lines = inVersion(c.version, [&](Session& s) {
+            if (c.withObject) android::gIceAinrObj = new android::VimoIceAinr();
+            const std::vector<Pixels> inputs = texturedFrames(5, kW, kH, false, 2);
+            const size_t before = buffersOutstanding();
+            {
+                auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);
+                burst->param("ais_state", std::to_string(c.ais));
+                s.note("ret " + std::to_string(android::blurlessProcess(&burst->pd())));
+                const auto params = records("params");
+                s.note("mode " + std::to_string(params.empty() ? -1 : word(params[0], (c.version == 5 ? offsetof(android::VDBlurlessProcessParameters_v5_s, processMode)
+                                                                          : offsetof(android::VDBlurlessProcessParameters_v6_s, processMode)) / 4)));
+                s.note("frames " + std::to_string(burst->pd().frameNum));
+                s.note(burst->read(0).y == fusion(inputs).y ? "frame 0 fused" : "frame 0 not fused");
+            }
+            android::VimoIceAinr* obj = android::gIceAinrObj;
+            if (obj == nullptr) {
+                s.note("no object");
+            } else if (obj->maskBuffer == nullptr) {
+                s.note("no mask");
+            } else {
+                const std::vector<uint8_t> rule = weightMask(inputs);
+                const bool same = std::memcmp(rule.data(), obj->maskBuffer, rule.size()) == 0;
+                s.note("mask " + std::to_string(obj->maskWidth) + "x" + std::to_string(obj->maskHeight) +
+                       (same ? " of the rule" : " differs"));
+            }
+            delete android::gIceAinrObj;
+            android::gIceAinrObj = nullptr;
+            s.note(std::to_string(buffersOutstanding() - before) + " buffers left");
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{"ret 0", "mode 2", "frames 1", "frame 0 fused", c.mask,
+                                                   "0 buffers left"}));
+    }
+}
+
+// A mask larger than the frame is held to it; a failed mask request fails the run.
+TEST(BlurlessProcess, MaskIsHeldToTheFrameAndItsFailureFailsTheRun) {
+    struct Case {
+        std::string control;
+        std::string expected;
+    };
+    for (const Case& c : std::vector<Case>{{R"({"mask_width": 1000, "mask_height": 1000})", "mask 64x48, frame 0 fused"},
+                                           {R"({"mask_width": 0})", "no mask, frame 0 kept"}}) {
+        SCOPED_TRACE(c.control);
+        const auto lines = inVersion(6, [&](Session& s) {
+            android::gIceAinrObj = new android::VimoIceAinr();
+            const std::vector<Pixels> inputs = texturedFrames(5, kW, kH, false, 2);
+            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);
+            burst->param("ais_state", "3");
+            android::blurlessProcess(&burst->pd());
+            android::VimoIceAinr* obj = android::gIceAinrObj;
+            const std::string mask = obj->maskBuffer == nullptr
+                                         ? "no mask"
+                                         : "mask " + std::to_string(obj->maskWidth) + "x" + std::to_string(obj->maskHeight);
+            s.note(mask + (burst->read(0).y == fusion(inputs).y ? ", frame 0 fused" : ", frame 0 kept"));
+            delete android::gIceAinrObj;
+            android::gIceAinrObj = nullptr;
+        }, {{kLib, c.control}});
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
+    }
+}
+
+// The thread is bound to the engine's cores only when they differ from the registering thread's,
+// and is bound back after every run, early returns too.
+TEST(BlurlessProcess, CoreBindingIsUndoneAfterEveryRun) {
+    struct Case {
+        int version;
+        int frames;
+        const char* engine;  // JSON engine key, "" for none
+        int binds;
+    };
+    for (const Case& c : std::vector<Case>{{4, 5, "[4, 1, 0, 1000, 0, 1]", 2},
+                                           {5, 3, "[4, 1, 0, 1000, 0, 1]", 2},
+                                           {6, 5, "[4, 1, 0, 0, 1000, 0, 1, 1]", 2},
+                                           {2, 5, "", 0}}) {
+        SCOPED_TRACE("v" + std::to_string(c.version));
+        Fixture f = versionFixture(c.version);
+        if (*c.engine != '\0') f.json = {{"com.tavro.diz.params.blurless.engine", c.engine}};
+        const auto lines = gluetest::runIsolated(f, [&](Session& s) {
+            android::DIZCmdThread::bindCpuCores(0x3);
+            android::blurlessRegister(&s.request());
+            const int before = android::DIZCmdThread::getCpuCores();
+            android::DIZCmdThread::clearJournal();
+            auto burst = texturedBurst(c.frames, kW, kH, DIZ_FMT_NV21, 2);
+            android::blurlessProcess(&burst->pd());
+            int binds = 0;
+            for (const std::string& line : android::DIZCmdThread::journal())
+                binds += line.rfind("bindCpuCores", 0) == 0 ? 1 : 0;
+            s.note(std::to_string(binds) + " binds");
+            s.note(android::DIZCmdThread::getCpuCores() == before ? "affinity restored" : "affinity changed");
+            android::blurlessUnregister(&s.request());
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{std::to_string(c.binds) + " binds", "affinity restored"}));
+    }
+}
+
+// Version 4's best-frame prelude with a base index of 4 or more.
+TEST(BlurlessProcess, Version4PreludeResetsTheBaseIndex) {
+    struct Case {
+        const char* what;
+        int flag;
+        std::string ref;
+        bool selector;
+        std::string refAfter;
+        int frames;
+    };
+    for (const Case& c : std::vector<Case>{{"a best frame", 1, "6", false, "0", 6},
+                                           {"the selector's choice on four frames", 2, "5", true, "2", 4},
+                                           {"a base below 4", 2, "3", true, "3", 6},
+                                           {"a stale selector address", 2, "5", false, "5", 6}}) {
+        SCOPED_TRACE(c.what);
+        const auto lines = inVersion(4, [&](Session& s) {
+            const size_t before = buffersOutstanding();
+            {
+                auto burst = texturedBurst(6, kW, kH, DIZ_FMT_NV21, -1);
+                android::DIZRefFrameSelector selector(2);
+                burst->param("ref_frame_index", c.ref);
+                burst->param("reference_frame_selector_ptr", c.selector ? selector.addressText() : "12345");
+                android::PicBestProcResult& pick = burst->pd().picBestSelection();
+                pick.picBestProcessFlag = c.flag;
+                pick.selectNum = 4;
+                for (int i = 0; i < 4; ++i) pick.selectedFrames[i] = i;
+                android::blurlessProcess(&burst->pd());
+                const auto params = records("params");
+                s.note("ref " + burst->pd().pParamsHolder->getValue("ref_frame_index") + " frames " +
+                       std::to_string(burst->pd().frameNum));
+                s.note("base " + std::to_string(params.empty() ? -99 : word(params[0], offsetof(android::VDBlurlessProcessParameters_v4_s, baseFrame) / 4)));
+            }
+            s.note(std::to_string(buffersOutstanding() - before) + " buffers left");
+        });
+        const std::string base = c.flag == 1 ? "0" : c.refAfter;
+        EXPECT_EQ(lines, (std::vector<std::string>{"ref " + c.refAfter + " frames " + std::to_string(c.frames),
+                                                   "base " + base, "0 buffers left"}));
+    }
+}
+
+}  // namespace
