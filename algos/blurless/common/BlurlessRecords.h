@@ -423,48 +423,50 @@ constexpr int kBlurlessFaceFrames = 10;
 
 using BlurlessCallback = void (*)(int baseFrame);
 
+// The library's entries are C functions that take their records by untyped address; the
+// pointers below have exactly those types.
 struct blurless_lib_t {  // version 1
     void* handle;
-    int (*VDInitializeBlurless)(blurless_init_param_v1_t* init, void** engine);
-    int (*VDBlurless_Process)(blurless_image_t* inputs, int count, blurless_image_t* output,
-                              blurless_runtime_param_t* params, void* reserved, void* engine);
+    int (*VDInitializeBlurless)(void* init, void** engine);  // blurless_init_param_v1_t
+    int (*VDBlurless_Process)(void* inputs, int count, void* output, void* params, void* reserved,
+                              void* engine);  // blurless_image_t, blurless_runtime_param_t
     int (*VDReleaseBlurless)(void** engine);
-    int (*VDBlurless_GetSharpness)(blurless_image_t* image, float* sharpness);
+    int (*VDBlurless_GetSharpness)(void* image, float* sharpness);
     const char* (*VDBlurless_GetVersion)();
 };
 
 struct blurless_lib_v2_t {
     void* handle;
-    int (*VDInitializeBlurless)(blurless_init_param_v2_t* init, void** engine);
-    int (*VDBlurless_Process)(blurless_image_t* inputs, int count, blurless_image_t* output, void* params,
-                              void* reserved, void* engine);
-    int (*VDInitializeBlurlessWithCores)(blurless_init_param_v2_t* init, int cores, int* useHexagonDsp, void** engine);
-    int (*VDBlurless_ProcessFront_YUVPlanar)(uint8_t** y, uint8_t** uv, uint8_t* outY, uint8_t* outUV,
-                                             blurless_planar_param_t* params, void* reserved, int flag, void* engine);
-    int (*VDBlurless_ProcessRear_YUVPlanar)(uint8_t** y, uint8_t** uv, uint8_t* outY, uint8_t* outUV,
-                                            blurless_planar_param_t* params, void* reserved, int flag, void* engine);
+    int (*VDInitializeBlurless)(void* init, void** engine);  // blurless_init_param_v2_t
+    int (*VDBlurless_Process)(void* inputs, int count, void* output, void* params, void* reserved, void* engine);
+    int (*VDInitializeBlurlessWithCores)(void* init, int cores, int* useHexagonDsp, void** engine);
+    int (*VDBlurless_ProcessFront_YUVPlanar)(unsigned char** y, unsigned char** uv, unsigned char* outY,
+                                             unsigned char* outUV, void* params, void* reserved, int flag,
+                                             void* engine);  // blurless_planar_param_t
+    int (*VDBlurless_ProcessRear_YUVPlanar)(unsigned char** y, unsigned char** uv, unsigned char* outY,
+                                            unsigned char* outUV, void* params, void* reserved, int flag, void* engine);
     int (*VDReleaseBlurless)(void** engine);
-    int (*VDBlurless_GetSharpness)(blurless_image_t* image, float* sharpness);
+    int (*VDBlurless_GetSharpness)(void* image, float* sharpness);
     const char* (*VDBlurless_GetVersion)();
 };
 
-// The engine entries versions 4, 5 and 6 share (the process record differs).
-template <typename Init, typename Params>
+// The engine entries versions 4, 5 and 6 share; init is blurless_init_param_t (versions 4, 5) or
+// BlurlessInitParams (6), images and the mask are blurless_image_t, params the version's
+// VDBlurlessProcessParameters_s, rects int32_t[count][4].
 struct BlurlessEngineApi {
-    using Status = int (*)(void*);
-    int (*VDBlurless_Initialize)(Init* init, void** engine);
-    Status VDBlurless_GetDefaultInitParameters;
-    int (*VDBlurlessEngine_SetImages)(void* engine, int count, blurless_image_t* inputs, blurless_image_t* output);
+    int (*VDBlurless_Initialize)(void* init, void** engine);
+    int (*VDBlurless_GetDefaultInitParameters)(void* init);
+    int (*VDBlurlessEngine_SetImages)(void* engine, int count, void* inputs, void* output);
     int (*VDBlurlessEngine_SetImageExposureType)(void* engine, int frame, int type);
-    int (*VDBlurlessEngine_SetImageFaces)(void* engine, int frame, int count, int32_t (*rects)[4]);
-    Status VDBlurlessEngine_GetSharpnessAndBrightness;
-    Status VDBlurlessEngine_GetDefaultProcessParametersForFrontCamera;
-    Status VDBlurlessEngine_GetDefaultProcessParametersForRearCamera;
-    Status VDBlurlessEngine_GetDefaultProcessParametersForDualCamera;
-    int (*VDBlurlessEngine_GetFilteringWeightMask)(void* engine, blurless_image_t* mask);
-    Status VDBlurlessEngine_GetHighDynamicRangeImage;
-    Status VDBlurlessEngine_GetTonemapedImage;
-    int (*VDBlurlessEngine_Process)(void* engine, Params* params, BlurlessCallback callback, int* usedFrames);
+    int (*VDBlurlessEngine_SetImageFaces)(void* engine, int frame, int count, void* rects);
+    int (*VDBlurlessEngine_GetSharpnessAndBrightness)(void* engine);
+    int (*VDBlurlessEngine_GetDefaultProcessParametersForFrontCamera)(void* params);
+    int (*VDBlurlessEngine_GetDefaultProcessParametersForRearCamera)(void* params);
+    int (*VDBlurlessEngine_GetDefaultProcessParametersForDualCamera)(void* params);
+    int (*VDBlurlessEngine_GetFilteringWeightMask)(void* engine, void* mask);
+    int (*VDBlurlessEngine_GetHighDynamicRangeImage)(void* engine);
+    int (*VDBlurlessEngine_GetTonemapedImage)(void* engine);
+    int (*VDBlurlessEngine_Process)(void* engine, void* params, BlurlessCallback callback, int* usedFrames);
     int (*VDBlurlessEngine_Release)(void* engine);
     const char* (*VDBlurless_ErrorString)(int status);
     const char* (*VDBlurless_GetVersion)();
@@ -472,20 +474,19 @@ struct BlurlessEngineApi {
 
 struct blurless_lib_v4_t {
     void* handle;
-    BlurlessEngineApi<blurless_init_param_t, VDBlurlessProcessParameters_v4_s> api;  // no exposure type,
-                                                                                     // mask, HDR or tone map
+    BlurlessEngineApi api;  // no exposure type, mask, HDR or tone map
     BlurlessFaces faces;
 };
 
 struct blurless_lib_v5_t {
     void* handle;
-    BlurlessEngineApi<blurless_init_param_t, VDBlurlessProcessParameters_v5_s> api;
+    BlurlessEngineApi api;
     BlurlessFaces faces;
 };
 
 struct diz_blurless_lib_t {  // version 6
     void* handle;
-    BlurlessEngineApi<BlurlessInitParams, VDBlurlessProcessParameters_v6_s> api;
+    BlurlessEngineApi api;
     BlurlessFrameFaces faces[kBlurlessFaceFrames];
 };
 
