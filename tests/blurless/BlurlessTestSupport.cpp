@@ -353,6 +353,26 @@ std::vector<uint8_t> weightMask(const std::vector<Pixels>& frames) {
     return mask;
 }
 
+Pixels rawPixels(const std::string& bytes, int width, int height, bool wide) {
+    Pixels p;
+    p.width = width;
+    p.height = height;
+    p.wide = wide;
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height), b = wide ? 2 : 1;
+    if (bytes.size() < n * 3 / 2 * b) return p;
+    p.y.resize(n);
+    p.uv.resize(n / 2);
+    const auto* src = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (wide) {
+        std::memcpy(p.y.data(), src, n * 2);
+        std::memcpy(p.uv.data(), src + n * 2, n);
+    } else {
+        for (size_t i = 0; i < n; ++i) p.y[i] = src[i];
+        for (size_t i = 0; i < n / 2; ++i) p.uv[i] = src[n + i];
+    }
+    return p;
+}
+
 uint64_t distance(const Pixels& a, const Pixels& b) {
     uint64_t d = 0;
     for (size_t i = 0; i < a.y.size() && i < b.y.size(); ++i) d += static_cast<uint64_t>(std::abs(a.y[i] - b.y[i]));

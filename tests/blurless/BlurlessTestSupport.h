@@ -107,6 +107,8 @@ double sharpness(const Pixels& p);
 Pixels fusion(const std::vector<Pixels>& frames, int* used = nullptr, int* sharpest = nullptr);
 // The weight mask: per 4 x 4 block the spread of the kept frames' block means (16-bit >> 2).
 std::vector<uint8_t> weightMask(const std::vector<Pixels>& frames);
+// A frame from the bytes of a raw file (luma rows, then chroma rows, no padding); empty when short.
+Pixels rawPixels(const std::string& bytes, int width, int height, bool wide);
 // Sum of absolute sample differences (luma and chroma).
 uint64_t distance(const Pixels& a, const Pixels& b);
 

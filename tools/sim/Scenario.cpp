@@ -199,7 +199,8 @@ PixelFormat parseFormat(json_object* v, const std::string& where) {
 }
 
 bool knownPattern(const std::string& p) {
-    return p == "gradient" || p == "checker" || p == "bars" || p == "flat" || p == "noise" || p == "faces";
+    return p == "gradient" || p == "checker" || p == "bars" || p == "flat" || p == "noise" || p == "faces" ||
+           p == kTexturedPattern;
 }
 
 int parseAlgo(json_object* v, const std::string& where, std::string* text) {
@@ -288,7 +289,7 @@ FrameSpec parseFrame(json_object* v, const std::string& where, const std::string
     if (json_object* g = field(v, "generate")) {
         const std::string gw = sub(where, "generate");
         expectType(g, json_type_object, gw);
-        checkKeys(g, {"format", "width", "height", "ev", "pattern", "faces", "occluders", "bodies", "noise", "seed"}, gw);
+        checkKeys(g, {"format", "width", "height", "ev", "pattern", "faces", "occluders", "bodies", "noise", "seed", "blur"}, gw);
         if (field(v, "format") || field(v, "width") || field(v, "height") || field(v, "stride"))
             fail(where, "geometry of a generated frame goes inside \"generate\"");
         f.source = FrameSpec::Source::Generate;
@@ -310,9 +311,10 @@ FrameSpec parseFrame(json_object* v, const std::string& where, const std::string
             f.pattern = getString(p, sub(gw, "pattern"));
             if (!knownPattern(f.pattern))
                 fail(sub(gw, "pattern"),
-                     "unknown pattern \"" + f.pattern + "\" (expected gradient, checker, bars, flat, noise or faces)");
+                     "unknown pattern \"" + f.pattern + "\" (expected gradient, checker, bars, flat, noise, faces or textured)");
         }
         parseFacePattern(g, gw, f.pattern, f.format != PixelFormat::RAW16, &f.facePattern);
+        if (f.pattern == kTexturedPattern) parseBurstPattern(g, gw, &f.burst);
         frameBytes(f.format, f.width, f.height, 0, gw);
     } else if (json_object* file = field(v, "file")) {
         f.source = FrameSpec::Source::File;
@@ -452,7 +454,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
               {"name", "description", "device_root", "properties", "json_params", "params", "capture_mode",
                "enabled_algos",
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
-               "face_info", "preview", "decision", "wrapper", "node_road", "watermark", "face_beauty"},
+               "face_info", "preview", "decision", "wrapper", "node_road", "watermark", "face_beauty", "blurless"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -486,7 +488,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     parseOutputGeometry(root, s);
     parseNodeRoad(root, s);
     if (json_object* v = field(root, "preview")) {
-        for (const char* other : {"frames", "steps", "stages", "auto_pipeline", "face_info", "decision", "watermark", "face_beauty"}) {
+        for (const char* other : {"frames", "steps", "stages", "auto_pipeline", "face_info", "decision", "watermark", "face_beauty", "blurless"}) {
             if (field(root, other))
                 fail(other, "a preview scenario runs the preview road only: give \"preview\" or \"" + std::string(other) + "\", not both");
         }
@@ -500,6 +502,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     if (n == 0) fail("frames", "must hold at least one frame");
     if (n > size_t(kMaxFrames)) fail("frames", std::to_string(n) + " frames, a request holds at most " + std::to_string(kMaxFrames));
     for (size_t i = 0; i < n; ++i) s.frames.push_back(parseFrame(json_object_array_get_idx(frames, i), idx("frames", i), baseDir));
+    parseBlurlessSection(root, &s);
     if (json_object* v = field(root, "steps")) {
         expectType(v, json_type_array, "steps");
         for (size_t i = 0; i < json_object_array_length(v); ++i) {

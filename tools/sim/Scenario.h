@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FaceBeautySpec.h"
+#include "BlurlessBurst.h"
 #include "FaceInfoSpec.h"
 #include "WrapperStep.h"
 
@@ -52,6 +53,7 @@ struct FrameSpec {
     double noise = 0.0;         // generated frames: sigma of added Gaussian noise, 8-bit code values
     uint32_t seed = 0;          // its seed (kFrameSeedUnset: the frame's index)
     FacePatternSpec facePattern;  // pattern "faces"
+    BurstPatternSpec burst;       // pattern "textured"
     std::string path;           // file and jpeg frames, resolved against the scenario folder
     std::vector<MetaEntry> metadata;  // this frame only, after the common entries
 };
@@ -120,6 +122,7 @@ struct Scenario {
     int threads = 4;        // pipeline worker threads
     FaceInfoSpec faceInfo;  // the "face_info" section
     FaceBeautySpec faceBeauty;  // the "face_beauty" section
+    BlurlessSpec blurless;  // the "blurless" section
     // The preview road: set when the scenario has a "preview" object (and then no frames).
     std::shared_ptr<PreviewSpec> preview;
     bool hasDecision = false;  // the decision road, in place of "stages" and "auto_pipeline"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BlurlessBurst.h"
 #include "DecisionRoad.h"
 #include "FaceInfoRun.h"
 #include "Frames.h"
@@ -215,9 +216,12 @@ int run(const Options& opt) {
             const std::string where = "frames[" + std::to_string(i) + "]";
             switch (spec.source) {
                 case FrameSpec::Source::Generate:
-                    frames.push_back(generateFrame(spec.format, spec.width, spec.height, spec.ev, spec.pattern));
+                    frames.push_back(spec.pattern == kTexturedPattern
+                                         ? generateTexturedFrame(spec.format, spec.width, spec.height)
+                                         : generateFrame(spec.format, spec.width, spec.height, spec.ev, spec.pattern));
                     if (spec.pattern == "faces") drawFacePattern(spec.facePattern, &frames.back());
                     addNoise(&frames.back(), spec.noise, spec.seed == kFrameSeedUnset ? uint32_t(i) : spec.seed);
+                    if (spec.pattern == kTexturedPattern) blurLuma(&frames.back(), spec.burst.blur);
                     break;
                 case FrameSpec::Source::File: frames.push_back(loadRawFrame(spec, where)); break;
                 case FrameSpec::Source::Jpeg: frames.push_back(decodeJpegToNv21(spec.path, where)); break;
@@ -248,9 +252,11 @@ int run(const Options& opt) {
 
     HostRequest request;
     FaceInfoRun faceInfo;
+    BlurlessRun blurless;
     try {
         request.build(s, frames);
         faceInfo.prepare(s, frames, request.record());
+        blurless.prepare(s, request.record());
     } catch (const ScenarioError& e) {
         std::fprintf(stderr, "quorvel-sim: request: %s\n", e.what());
         return kExitBadInput;
@@ -284,6 +290,7 @@ int run(const Options& opt) {
     if (faceBeauty != nullptr) json_object_object_add(report, "face_beauty", faceBeauty);
     json_object* wrapper = runWrapperStep(lib, s.wrapper, request.record(), &stepLines);
     if (wrapper) json_object_object_add(report, "wrapper", wrapper);
+    blurless.runSteps(lib, &stepLines);
 
     const PipelineOutcome pipe = runPipeline(lib, s, request.record());
     if (pipe.report) {
@@ -343,6 +350,7 @@ int run(const Options& opt) {
         json_object_object_add(report, "watermark", wm);
     json_object_object_add(report, "request", request.describe());
     if (json_object* face = faceInfo.report(opt.outDir, s.deviceRoot)) json_object_object_add(report, "face_info", face);
+    if (json_object* burst = blurless.report(s, opt.outDir)) json_object_object_add(report, "blurless", burst);
 
     const std::string reportPath = opt.outDir + "/report.json";
     if (json_object_to_file_ext(reportPath.c_str(), report, JSON_C_TO_STRING_PRETTY | JSON_C_TO_STRING_NOSLASHESCAPE) != 0) {

@@ -92,11 +92,14 @@ std::vector<blurless_image_t> EarlyRun::images() {
     return out;
 }
 
+// The output's own row strides: its buffer (format 35) can be laid out apart from the frames'.
 blurless_image_t EarlyRun::outputImage() {
     const blurlessFrameInfo& f = mRecord->frameInfo;
     int32_t steps[3];
     fixedSteps(false, steps);
-    const int32_t strides[3] = {f.stride, f.stride, f.stride};
+    const DizBufferPlanes& v = mOutput.view();
+    const int32_t strides[3] = {static_cast<int32_t>(v.planes[0].rowStride), static_cast<int32_t>(v.planes[1].rowStride),
+                                static_cast<int32_t>(v.planes[1].rowStride)};
     return imageRecord(kBlurlessFormat8Bit, f.inputWidth, f.inputHeight, steps, strides, outputLuma(), outputChroma(),
                        outputChroma() + 1);
 }

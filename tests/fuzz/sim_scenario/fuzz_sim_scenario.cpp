@@ -13,6 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (s.frames.empty() || s.frames.size() > static_cast<size_t>(sim::kMaxFrames)) std::abort();
         if (s.threads < 1 || s.threads > sim::kMaxThreads) std::abort();
         if (s.hasStages && s.hasAutoPipeline) std::abort();
+        const sim::BlurlessSpec& b = s.blurless;
+        if (b.roles.size() > s.frames.size() || b.frameIds.size() > s.frames.size() || b.selected.size() > 24) std::abort();
+        for (const sim::FaceRecordSpec& r : b.faceRecords)
+            if (r.frame < 0 || size_t(r.frame) >= s.frames.size() || r.faces.size() > 10) std::abort();
         if (s.stages.size() > static_cast<size_t>(sim::kMaxStages)) std::abort();
         for (const sim::StageSpec& st : s.stages) {
             if (st.name.empty() || st.name.size() > static_cast<size_t>(sim::kStageNameMax)) std::abort();
