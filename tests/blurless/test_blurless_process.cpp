@@ -1,23 +1,30 @@
 // Blurless process of every version on the stand-in's builds, each chosen by the dispatcher from
 // the build's version text and run in its own process: the fused frame, the records the library
 // was given, the frames chosen and kept, the failures that keep the inputs, the core binding.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <filesystem>
+#include <set>
 
 #include "BlurlessTestSupport.h"
 #include "DIZBufferAccess.h"
 #include "DIZCmdThread.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZRefFrameSelector.h"
 #include "GlueScenario.h"
 #include "blurless/VimoBlurlessInterface.h"
+#include "blurless/common/BlurlessDump.h"
 #include "blurless/common/BlurlessTuning.h"
+#include "dizandroid/PropertyTable.h"
 #include "blurless/common/BlurlessVersions.h"
 #include "iceainr/VimoIceAinr.h"
 
@@ -439,6 +446,110 @@ TEST(BlurlessProcess, Version4PreludeResetsTheBaseIndex) {
         const std::string base = c.flag == 1 ? "0" : c.refAfter;
         EXPECT_EQ(lines, (std::vector<std::string>{"ref " + c.refAfter + " frames " + std::to_string(c.frames),
                                                    "base " + base, "0 buffers left"}));
+    }
+}
+
+// Version 4's output format for an NV21 burst: on platform 1 YCbCr 4:2:0 for camera 0, or when
+// "com.tavro.diz.params.blurless.forceNV12" is 1 and the scanline a multiple of 64; NV21 otherwise.
+TEST(BlurlessProcess, Version4OutputFormatFollowsThePlatformRule) {
+    struct Case {
+        int platform, camera, height;
+        bool force;
+        uint32_t format;
+    };
+    for (const Case& c : std::vector<Case>{{1, 0, 48, false, 35},
+                                           {1, 1, 48, false, 17},
+                                           {1, 1, 48, true, 17},
+                                           {1, 1, 64, true, 35},
+                                           {2, 0, 48, false, 17}}) {
+        SCOPED_TRACE("platform " + std::to_string(c.platform) + " camera " + std::to_string(c.camera) + " height " +
+                     std::to_string(c.height));
+        const auto lines = inVersion(4, [&](Session& s) {
+            android::setPlatform(c.platform);
+            if (c.force) DIZJsonParser::setJsonValue("com.tavro.diz.params.blurless.forceNV12", "[1]", "");
+            auto burst = texturedBurst(5, kW, c.height, DIZ_FMT_NV21, 2);
+            burst->pd().cameraId = c.camera;
+            const int ret = android::blurlessProcess(&burst->pd());
+            DizBufferDesc desc;
+            camDizBufferDesc(burst->pd().dizInputBuff[0].imageBuffer, &desc);
+            s.note("ret " + std::to_string(ret) + " format " + std::to_string(desc.format));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{"ret 0 format " + std::to_string(c.format)}));
+    }
+}
+
+// Names of the files in a device folder.
+std::vector<std::string> dumped(const std::string& deviceFolder) {
+    std::vector<std::string> out;
+    if (DIR* d = opendir(dizfs::devicePath(deviceFolder).c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') out.push_back(e->d_name);
+        closedir(d);
+    }
+    return out;
+}
+
+// The debug word: bit 0 dumps the frames handed over, the output and the parameters; bit 1 the
+// debug overrides, whose properties are read only while the host allows it.
+TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
+    struct Case {
+        int version;
+        const char* word;
+        bool hostAllows;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {1, "1", true, "5 inputs 1 output"},
+        {1, "1", false, "0 inputs 0 output"},
+        {4, "1", false, "5 inputs 1 output effective 10"},
+        {5, "2", false, "0 inputs 0 output effective 8 lce 4 lcs 2.0"},
+        {6, "2", true, "0 inputs 0 output effective 3 lce 4 lcs 2.0"},
+        {6, "3", false, "5 inputs 1 output effective 8 lce 4 lcs 2.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("v" + std::to_string(c.version) + " word " + c.word);
+        const auto lines = inVersion(c.version, [&](Session& s) {
+            dizandroid::setProperty("persist.camera.swmf.debug", c.word);
+            dizandroid::setProperty("persist.camera.swmf.debug.ef", "3");
+            g_PropEnableFlag = c.hostAllows;
+            // The host library keeps the device root it saw first, so the folders are made here, as
+            // a device has them; only what this run adds is counted.
+            const std::vector<std::string> folders = {android::DIZDump::getDumpPath(), android::kBlurlessV4DumpFolder};
+            std::set<std::string> before;
+            for (const std::string& folder : folders) {
+                std::error_code ec;
+                std::filesystem::create_directories(dizfs::devicePath(folder), ec);
+                for (const std::string& name : dumped(folder)) before.insert(folder + name);
+            }
+            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);
+            android::blurlessProcess(&burst->pd());
+            g_PropEnableFlag = false;
+            int inputs = 0, outputs = 0;
+            for (const std::string& folder : folders) {
+                for (const std::string& name : dumped(folder)) {
+                    if (before.count(folder + name) != 0) continue;
+                    inputs += name.find("_blurless_in") != std::string::npos;
+                    outputs += name.find("_output.yuv") != std::string::npos;
+                }
+            }
+            std::string line = std::to_string(inputs) + " inputs " + std::to_string(outputs) + " output";
+            const auto params = records("params");
+            if (c.version != 1 && !params.empty()) {
+                const std::vector<uint8_t>& b = params[0];
+                const size_t effective = (c.version == 4 ? offsetof(android::VDBlurlessProcessParameters_v4_s, effectiveFrames)
+                                                         : offsetof(android::VDBlurlessProcessParameters_v5_s, effectiveFrames)) / 4;
+                line += " effective " + std::to_string(word(b, effective));
+                if (c.version != 4) {
+                    const size_t lce = (c.version == 5 ? offsetof(android::VDBlurlessProcessParameters_v5_s, localContrastEnhance)
+                                                       : offsetof(android::VDBlurlessProcessParameters_v6_s, localContrastEnhance)) / 4;
+                    char text[48];
+                    std::snprintf(text, sizeof(text), " lce %d lcs %.1f", word(b, lce), static_cast<double>(fword(b, lce + 1)));
+                    line += text;
+                }
+            }
+            s.note(line);
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
     }
 }
 
