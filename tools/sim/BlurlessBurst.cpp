@@ -194,8 +194,9 @@ Frame generateTexturedFrame(PixelFormat format, int width, int height) {
     const int scale = wide ? 4 : 1;
     f.stride = width * bytes;
     f.data.assign(size_t(f.stride) * size_t(height + height / 2), 0);
+    // P010 holds the 10-bit values in the high bits.
     auto put = [&](size_t offset, int v) {
-        const uint16_t s = uint16_t(v);
+        const uint16_t s = uint16_t(wide ? v << 6 : v);
         std::memcpy(&f.data[offset], &s, size_t(bytes));
     };
     // The waves separate into a column and a row factor.
@@ -227,7 +228,7 @@ void blurLuma(Frame* f, int r) {
         for (int x = 0; x < width; ++x) {
             uint16_t v = 0;
             std::memcpy(&v, at(x, y), bytes);
-            luma[size_t(y) * w + size_t(x)] = v;
+            luma[size_t(y) * w + size_t(x)] = wide ? v >> 6 : v;
         }
     // The sum over the window's rows of its row sums, over the samples inside the frame.
     std::vector<int> across(luma.size());
@@ -247,7 +248,7 @@ void blurLuma(Frame* f, int r) {
         for (int y = 0; y <= r && y < height; ++y) sum += across[size_t(y) * w + size_t(x)];
         for (int y = 0; y < height; ++y) {
             const int ny = std::min(y + r, height - 1) - std::max(y - r, 0) + 1;
-            const uint16_t v = uint16_t(sum / (nx * ny));
+            const uint16_t v = uint16_t(wide ? (sum / (nx * ny)) << 6 : sum / (nx * ny));
             std::memcpy(at(x, y), &v, bytes);
             if (y + r + 1 < height) sum += across[size_t(y + r + 1) * w + size_t(x)];
             if (y - r >= 0) sum -= across[size_t(y - r) * w + size_t(x)];

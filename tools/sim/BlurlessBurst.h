@@ -57,7 +57,7 @@ constexpr const char* kTexturedPattern = "textured";
 void parseBurstPattern(json_object* generate, const std::string& where, BurstPatternSpec* out);
 // Reads the "blurless" section; the face records join their frames' metadata.
 void parseBlurlessSection(json_object* root, Scenario* s);
-// The noiseless scene (NV21, NV12 or P010).
+// The noiseless scene (NV21, NV12 or P010, whose 10-bit values lie in the high bits).
 Frame generateTexturedFrame(PixelFormat format, int width, int height);
 // Box blur of luma: each sample the integer mean of the samples of its window inside the frame.
 void blurLuma(Frame* frame, int radius);
