@@ -1,6 +1,7 @@
 #include "rectify/VimoRectifyInterface.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
@@ -76,37 +77,48 @@ int processPath(Path& path, AlgoProcessData* data) {
     return 0;
 }
 
+// Overlapping captures share the paths.
+std::mutex gPathMutex;
+
 bool quickJpegV2(AlgoProcessData* data) { return glue::param<int32_t>(data, "quick_jpeg_version", 1) == 2; }
 
 }  // namespace
 
 int RectifyRegister(AlgoProcessData* data) {
+    std::lock_guard<std::mutex> lock(gPathMutex);
     getRectifyVersion();
     return registerPath(gCapture, data);
 }
 
 // The host does not act on the unregister's status: 0, a failure is logged.
 int RectifyUnregister(AlgoProcessData* data) {
+    std::lock_guard<std::mutex> lock(gPathMutex);
     const int ret = releasePath(gCapture, data);
     if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "rectify unregister failed: %d", ret);
     return 0;
 }
 
-int RectifyProcess(AlgoProcessData* data) { return processPath(gCapture, data); }
+int RectifyProcess(AlgoProcessData* data) {
+    std::lock_guard<std::mutex> lock(gPathMutex);
+    return processPath(gCapture, data);
+}
 
 int RectifyGetInfoFunc(AlgoInfoData* info) {
+    std::lock_guard<std::mutex> lock(gPathMutex);
     if (gCapture.arc != nullptr) return gCapture.arc->arcRectifyGetInfoFunc(info);
     if (gCapture.dcShot != nullptr) return gCapture.dcShot->tavroRectifyGetInfoFunc(info);
     return 0;
 }
 
 int rectifyRefRegister(AlgoProcessData* data) {
+    std::lock_guard<std::mutex> lock(gPathMutex);
     if (data == nullptr || !quickJpegV2(data)) return 0;
     getRectifyVersion();
     return registerPath(gReference, data);
 }
 
 int rectifyRefUnregister(AlgoProcessData* data) {
+    std::lock_guard<std::mutex> lock(gPathMutex);
     const int ret = releasePath(gReference, data);
     if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "reference rectify unregister failed: %d", ret);
     return 0;
@@ -115,6 +127,7 @@ int rectifyRefUnregister(AlgoProcessData* data) {
 // The reference path answers 0; a failed process is logged.
 int rectifyRefProcess(AlgoProcessData* data) {
     if (data == nullptr || !quickJpegV2(data)) return 0;
+    std::lock_guard<std::mutex> lock(gPathMutex);
     const int ret = processPath(gReference, data);
     if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "reference rectify failed: %d", ret);
     return 0;
