@@ -2,6 +2,7 @@
 
 #include <cutils/properties.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -82,9 +83,10 @@ void reportInfo(AlgoInfoData* info, const ObjectConfig* config, const int32_t* m
         if (memoryMb != nullptr) {
             info->runTimeMemSize = *memoryMb;
         } else {
-            // Two bytes per pixel of every frame, in MB; 64-bit so large bursts do not wrap.
-            const int64_t mb = (static_cast<int64_t>(info->width) * info->height * info->count) >> 19;
-            info->runTimeMemSize = static_cast<int32_t>(mb > INT32_MAX ? INT32_MAX : (mb < INT32_MIN ? INT32_MIN : mb));
+            // Two bytes per pixel of every frame, in MB; worked in double so no product can wrap.
+            const double mb = static_cast<double>(info->width) * info->height * info->count / 524288.0;
+            info->runTimeMemSize =
+                mb >= INT32_MAX ? INT32_MAX : (mb <= INT32_MIN ? INT32_MIN : static_cast<int32_t>(std::floor(mb)));
         }
     }
     DIZ_LOGI(ALGO_HYBRIDRAW, "set runTimeMemSize: %dM, processTimeEstimate: %dms", info->runTimeMemSize,

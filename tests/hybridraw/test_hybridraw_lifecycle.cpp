@@ -4,6 +4,7 @@
 // failures of loading and initialising. Each row runs in a child process of its own.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -223,6 +224,9 @@ TEST(HybridRawLifecycle, GetInfoReportsTheObjectsEstimates) {
         {"v2 4000x3000x6", 2, true, 4000, 3000, 6, nullptr, "2500 ms, 137 MB"},
         {"v2 configured memory", 2, true, 4000, 3000, 6, "[1800]", "2500 ms, 1800 MB"},
         {"v1 past 32 bits", 1, true, 12000, 9000, 20, nullptr, "2500 ms, 4119 MB"},
+        {"v2 past 64 bits", 2, true, INT32_MAX, INT32_MAX, INT32_MAX, nullptr, "2500 ms, 2147483647 MB"},
+        {"v2 negative past 64 bits", 2, true, INT32_MIN, INT32_MAX, INT32_MAX, nullptr,
+         "2500 ms, -2147483648 MB"},
         {"v1 without object", 1, false, 4000, 3000, 6, nullptr, "1000 ms, 800 MB"},
         {"v2 without object", 2, false, 4000, 3000, 6, "[1800]", "1000 ms, 800 MB"},
     };

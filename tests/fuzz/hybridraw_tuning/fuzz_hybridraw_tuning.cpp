@@ -87,11 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     getSensorName(&request);
     if (hybridraw::currentSensorName().size() > 40) std::abort();
     if (hybridraw2::gSensorInfo.sensorName[31] != '\0') std::abort();
-    hybridRawGetSensorJsonDataV2(&request);
+    const int v2 = hybridRawGetSensorJsonDataV2(&request);
     hybridRawGetSensorJsonData(&request);
     const HybridRawSensorInfo& s = hybridraw2::gSensorInfo;
-    if (s.ocrTextAreaRatio < 0 || s.ocrTextAreaRatio > 100 || s.sensorInfo < 0 || s.sensorInfo > 4) std::abort();
-    if (s.rawType < 11 || s.rawType > 38) std::abort();
+    // Without static metadata the version-2 reader stops before writing the sensor record.
+    if (v2 == 0) {
+        if (s.ocrTextAreaRatio < 0 || s.ocrTextAreaRatio > 100 || s.sensorInfo < 0 || s.sensorInfo > 4) std::abort();
+        if (s.rawType < 11 || s.rawType > 38) std::abort();
+    }
     int w = 0, h = 0;
     hybridrawGet10XQBCConfig(&request, w, h);
     hybridrawGetCaptureMode(&request);
