@@ -107,6 +107,10 @@ int64_t DizPreviewDecision::beforeProcess(android::AlgoProcessData* data) {
 }
 
 bool DizPreviewDecision::isPreSendFrame2Algo(android::AlgoProcessData* data) {
+    return dizpd::preSendFrameDecision(data, mCurAddMainImageIdx);
+}
+
+bool dizpd::preSendFrameDecision(android::AlgoProcessData* data, std::atomic<int32_t>& idx) {
     int support = 0;
     char value[PROPERTY_VALUE_MAX] = {};
     if (g_PropEnableFlag && property_get("vendor.tavro.preSendFrame.support", value, nullptr) > 0) {
@@ -132,7 +136,7 @@ bool DizPreviewDecision::isPreSendFrame2Algo(android::AlgoProcessData* data) {
     const bool typeOk = mode == 3 ? k == 1 : (mode == 2 ? k == 0 : ((k >= 0 && k <= 3) || k == 8));
     if (!typeOk) return false;
 
-    const int i = mCurAddMainImageIdx.fetch_add(1, std::memory_order_acq_rel) + 1;
+    const int i = idx.fetch_add(1, std::memory_order_acq_rel) + 1;
     if (h != nullptr) {
         char text[16];
         std::snprintf(text, sizeof text, "%d", i);

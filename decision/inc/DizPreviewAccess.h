@@ -3,8 +3,15 @@
 // float-to-int conversion.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "DIZParamsAccess.h"
 #include "DizMetadataDecision.h"
+
+namespace android {
+struct AlgoProcessData;
+}
 
 namespace dizpd {
 
@@ -35,5 +42,10 @@ bool intProperty(const char* name, int& out);
 bool debugProperty(const char* name, int& out);
 // The property's integer, or unset when it is not set.
 int intPropertyOr(const char* name, int unset);
+
+// Whether the request's frame goes to the algorithm early (turbo HDR main images): the support
+// switch, the scene, the frame's place in the capture, then its EV against the total; the index
+// of the main images handed over is counted in idx.
+bool preSendFrameDecision(android::AlgoProcessData* data, std::atomic<int32_t>& idx);
 
 }  // namespace dizpd

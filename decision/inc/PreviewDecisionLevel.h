@@ -3,7 +3,9 @@
 // parameter file into four process-wide tables, and the enumeration look-ups built on them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -12,8 +14,9 @@
 
 struct json_object;
 
-// Set by the decision object; 1 turns the parse logs and table prints on.
-extern int g_debugPreviewDecisionJsonTreeMode;
+// Set by the decision object; 1 turns the parse logs and table prints on. Atomic: the capture
+// hooks change it from capture threads.
+extern std::atomic<int> g_debugPreviewDecisionJsonTreeMode;
 
 // Start values (not a value of the type) and array markers of a definition's pairs.
 constexpr int32_t kDizParamIntStart = -999;
@@ -40,11 +43,50 @@ struct JsonParamResult {
 
 using DizParamResultMap = std::unordered_map<std::string, JsonParamResult>;
 
+// Allowed values of an integer parameter: none (any value), a closed interval of plain numbers
+// (each stands for itself), or a table from the written value (a number or a name's hash) to
+// the number stored.
+struct DizIntAllowed {
+    enum class Kind { Any, Interval, Table };
+    Kind kind = Kind::Any;
+    int32_t low = 0;
+    int32_t high = 0;
+    std::unordered_map<int32_t, int32_t> table;
+
+    bool empty() const { return kind == Kind::Any; }
+    // The number stored for a written value; false when the value is not allowed.
+    bool lookup(int32_t written, int32_t& stored) const;
+    // A written value that stores number (linear); false when none does.
+    bool findWritten(int32_t number, int32_t& written) const;
+    size_t size() const;
+};
+
+using DizIntResultMap = std::unordered_map<std::string, std::pair<int32_t, DizIntAllowed>>;
+using DizFloatResultMap = std::unordered_map<std::string, std::pair<float, std::set<float>>>;
+using DizStrResultMap = std::unordered_map<std::string, std::pair<std::string, std::set<std::string>>>;
+using DizIntArrResultMap = std::unordered_map<std::string, std::pair<std::vector<int32_t>, DizIntAllowed>>;
+using DizFloatArrResultMap = std::unordered_map<std::string, std::pair<std::vector<float>, std::set<float>>>;
+using DizStrArrResultMap =
+    std::unordered_map<std::string, std::pair<std::vector<std::string>, std::set<std::string>>>;
+
 class PreviewDecisionLevel {
 public:
     // Loads the parameter file when the four section tables are all empty.
     PreviewDecisionLevel();
     virtual ~PreviewDecisionLevel() = default;
+
+    // This record's parameters by value type (filled by the level classes and the results).
+    DizIntResultMap intResultMap;
+    DizFloatResultMap floatResultMap;
+    DizStrResultMap strResultMap;
+    DizIntArrResultMap intArrResultMap;
+    DizFloatArrResultMap floatArrResultMap;
+    DizStrArrResultMap strArrResultMap;
+
+    // Lays every definition of a section table into this record's tables with its default.
+    void initStructVal(const DizParamResultMap& table, const char* levelName);
+    // Six "key-value: <level>-<table> <n>: <text>" lines of this record.
+    void logTables(const char* levelName) const;
 
     static constexpr const char* kParamFilePath = "/odm/etc/camera/config/tavro_preview_decision_params.json";
 
@@ -89,4 +131,13 @@ public:
     static bool isEnumParamByKey(const std::string& name, int32_t raw, int32_t& target);
     // Debug text of a table: [name(int-n-float-n-string-n), ...] in name order.
     static std::stringstream jsonParamMap2stringstream(const DizParamResultMap& table);
+    // Record table texts: "name: value, " per entry; arrays as "name: (a, b, )".
+    static std::stringstream printIntParamForDebug(const DizIntResultMap& table);
+    template <typename Table>
+    static std::stringstream printParamForDebug(const Table& table);
+    static std::stringstream printIntArrParamForDebug(const DizIntArrResultMap& table);
+    template <typename Table>
+    static std::stringstream printArrParamForDebug(const Table& table);
+    // "<level>: [name:value, ..., name:[a, b, ], ]" with numbers in fixed notation.
+    std::string paramValText(const char* levelName) const;
 };

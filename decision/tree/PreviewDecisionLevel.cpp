@@ -15,7 +15,7 @@
 #include "DIZInterfaceLog.h"
 #include "DizPreviewLog.h"
 
-int g_debugPreviewDecisionJsonTreeMode = 0;
+std::atomic<int> g_debugPreviewDecisionJsonTreeMode{0};
 
 DizParamResultMap PreviewDecisionLevel::multiAlgoResultMap;
 DizParamResultMap PreviewDecisionLevel::algoParamResultMap;

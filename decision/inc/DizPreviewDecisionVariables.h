@@ -1,0 +1,121 @@
+// The variables of the decision-tree preview decision: six typed tables of named values with a
+// life-cycle tag each, the table of computed variables, and the shared record CommonParam.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "dizcommon/DIZDecisionRecords.h"
+
+// When an entry is dropped: 0 at every frame start, 1 at every init, 2 when the sensor changes,
+// 3 only when all tables are cleared.
+using KeyValueVariableLifeCycle = int32_t;
+
+// A typed table. Dropped entries keep their storage (a later insert of the name reuses it), so
+// that a warm frame enters its variables without allocating.
+template <typename T>
+class DizVarTable {
+public:
+    struct Entry {
+        T value{};
+        int32_t lifeCycle = 0;
+        bool live = false;
+    };
+
+    void set(const std::string& key, const T& value, int32_t lifeCycle) {
+        Entry& e = mMap[key];
+        if (!e.live) ++mLive;
+        e.value = value;
+        e.lifeCycle = lifeCycle;
+        e.live = true;
+    }
+    const Entry* find(const std::string& key) const {
+        if (mLive == 0) return nullptr;
+        auto it = mMap.find(key);
+        return it != mMap.end() && it->second.live ? &it->second : nullptr;
+    }
+    bool empty() const { return mLive == 0; }
+    size_t size() const { return mLive; }
+    void dropLifeCycle(int32_t lifeCycle) {
+        if (mLive == 0) return;
+        for (auto& kv : mMap) {
+            if (kv.second.live && kv.second.lifeCycle == lifeCycle) {
+                kv.second.live = false;
+                --mLive;
+            }
+        }
+    }
+    void clear() {
+        mMap.clear();
+        mLive = 0;
+    }
+    template <typename F>
+    void forEach(F f) const {
+        for (const auto& kv : mMap)
+            if (kv.second.live) f(kv.first, kv.second);
+    }
+
+private:
+    std::unordered_map<std::string, Entry> mMap;
+    size_t mLive = 0;
+};
+
+// A computed variable: the function that enters it (and the others it computes) and its name.
+struct ComplexParams {
+    using Func = void (*)(const android::decisionInput_info_t&, const void*);
+    Func func = nullptr;
+    std::string name;
+};
+using DizComplexParamsTable = std::unordered_map<std::string, std::pair<ComplexParams, int>>;
+
+// Members of the common result block, by index.
+enum DizCommonSlot : int {
+    kCpIsShowHDRIcon = 0,
+    kCpDecisionCaptureIntent = 1,
+    kCpDecisionCaptureSurface = 2,
+    kCpSupportQuickJpeg = 3,
+    kCpCaptureInterval = 4,
+    kCpAisState = 5,
+    kCpRemapType = 6,
+    kCpOriginalType = 7,
+    kCpIsRemapped = 8,
+    kCpRemapCause = 9,
+    kCpCaptureTurboRawCnt = 10,
+    kCpCaptureMFNRCnt = 11,
+    kCpTurboRawCntCounterReset = 12,
+    kCpMotionScene = 13,
+    kCpIsHdrFusion = 14,
+    kCpIsStable = 15,
+    kCpSensorMode = 16,
+    kCpCameraMode = 17,
+    kCpThermalDisableMask = 18,
+    kCpLastSensorMode = 21,  // eight entries, one per physical camera
+    kCpZslFrameCnt = 29,
+    kCpNightSeTrigger = 30,
+    kCpIsSwitchToMfnr = 31,
+    kCpIsPortraitFallback = 32,
+    kCpIsPortraitPreFallback = 33,
+    kCpBlockSize = 34,
+};
+
+struct CommonParam {
+    CommonParam();
+    std::map<std::string, unsigned> vendorTagMap;
+    std::vector<int32_t> algoList;
+    int32_t block[kCpBlockSize];
+    int32_t sensorMask[4] = {};
+    std::string sensorName;
+    bool turboRawNightLimiter = false;
+    int32_t turboRawCntCounterResetVar = 0;
+
+    int32_t& operator[](DizCommonSlot s) { return block[s]; }
+    int32_t operator[](DizCommonSlot s) const { return block[s]; }
+    // lastSensorMode of a physical camera; null outside 0..7.
+    int32_t* lastSensorMode(int physicalId) {
+        return physicalId >= 0 && physicalId < 8 ? &block[kCpLastSensorMode + physicalId] : nullptr;
+    }
+};

@@ -1,0 +1,346 @@
+// Variable tables of the decision tree: look-ups (running a computed variable on first use),
+// life-cycle sweeps, the variable and constant sides of comparisons, and the table dump.
+#include <sstream>
+
+#include "DIZInterfaceLog.h"
+#include "DIZParamsAccess.h"
+#include "DizAlgoTraversal.h"
+#include "DizPreviewDecisionTables.h"
+#include "DizPreviewDecisionTree.h"
+#include "TimeCostStatistics.h"
+
+namespace {
+
+bool debugMode(int m) { return g_debugPreviewDecisionJsonTreeMode == m; }
+
+template <typename T>
+DizVarTable<T>& tableOf();
+template <>
+DizVarTable<bool>& tableOf<bool>() { return DizPreviewDecisionTree::mBoolVar; }
+template <>
+DizVarTable<int32_t>& tableOf<int32_t>() { return DizPreviewDecisionTree::mInt32Var; }
+template <>
+DizVarTable<int64_t>& tableOf<int64_t>() { return DizPreviewDecisionTree::mInt64Var; }
+template <>
+DizVarTable<float>& tableOf<float>() { return DizPreviewDecisionTree::mFloatVar; }
+template <>
+DizVarTable<double>& tableOf<double>() { return DizPreviewDecisionTree::mDoubleVar; }
+template <>
+DizVarTable<std::string>& tableOf<std::string>() { return DizPreviewDecisionTree::mStringVar; }
+
+template <typename T>
+const char* typeName();
+template <>
+const char* typeName<bool>() { return "B"; }
+template <>
+const char* typeName<int32_t>() { return "I32"; }
+template <>
+const char* typeName<int64_t>() { return "I64"; }
+template <>
+const char* typeName<float>() { return "F"; }
+template <>
+const char* typeName<double>() { return "D"; }
+template <>
+const char* typeName<std::string>() { return "S"; }
+
+// A default value text read as the type; anything that is not a number reads as 0.
+template <typename T>
+T defaultOf(const std::string& text) {
+    T v{};
+    if constexpr (std::is_same_v<T, bool>) {
+        v = text == "true";
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (android::paramtext::parseFloating(text, v) == android::paramtext::ReadStatus::Invalid) v = 0;
+    } else {
+        if (android::paramtext::parseInteger(text, v) == android::paramtext::ReadStatus::Invalid) v = 0;
+    }
+    return v;
+}
+
+template <typename T>
+void setMember(ConditionVal& v, const T& x) {
+    if constexpr (std::is_same_v<T, bool>) v.boolVal = x;
+    if constexpr (std::is_same_v<T, int32_t>) v.int32Val = x;
+    if constexpr (std::is_same_v<T, int64_t>) v.int64Val = x;
+    if constexpr (std::is_same_v<T, float>) v.floatVal = x;
+    if constexpr (std::is_same_v<T, double>) v.doubleVal = x;
+    if constexpr (std::is_same_v<T, std::string>) v.stringVal = x;
+}
+
+const std::string kSourceMeta = "meta";
+const std::string kSourceTavroMeta = "tavroMeta";
+const std::string kSourceParams = "paramsHolder";
+
+}  // namespace
+
+void DizPreviewDecisionTree::insertKeyValuePairTable(const std::string& key, const std::string& value,
+                                                     const int& lifeCycle) {
+    mStringVar.set(key, value, lifeCycle);
+}
+
+void DizPreviewDecisionTree::insertKeyValuePairTable(const std::string& key, const ComplexParams& params,
+                                                     const int& flag) {
+    mComplexParams[key] = {params, flag};
+}
+
+template <typename T>
+bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const std::string& key, T& out,
+                                                               const android::decisionInput_info_t& input,
+                                                               const void* metadata) {
+    if (key.empty()) {
+        if (debugMode(1) || std::is_same_v<T, std::string>)
+            DIZ_LOGE(ALGO_PREVIEWDECISION, "key : %s is null, please check!!!", key.c_str());
+        return false;
+    }
+    DizVarTable<T>& table = tableOf<T>();
+    const auto* e = table.find(key);
+    // A miss runs the computed variable of the name, also while the table is empty.
+    if (e == nullptr && findValueByKeyInComplexParamsTable(key, input, metadata)) e = table.find(key);
+    if (e != nullptr) out = e->value;
+    if (debugMode(1))
+        DIZ_LOGI(ALGO_PREVIEWDECISION, "ret: %d, [key: %s, type: %s]", e != nullptr ? 1 : 0, key.c_str(),
+                 typeName<T>());
+    return e != nullptr;
+}
+
+template <typename T>
+bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const std::string& key, T& out) {
+    if (key.empty()) {
+        DIZ_LOGE(ALGO_PREVIEWDECISION, "key is null, please check!!!");
+        return false;
+    }
+    const auto* e = tableOf<T>().find(key);
+    if (e == nullptr) {
+        if (debugMode(1)) DIZ_LOGW(ALGO_PREVIEWDECISION, "unsupported type from %s, please check!!!", key.c_str());
+        return false;
+    }
+    out = e->value;
+    if (debugMode(1)) DIZ_LOGI(ALGO_PREVIEWDECISION, "ret: %d, [key: %s, type: %s]", 1, key.c_str(), typeName<T>());
+    return true;
+}
+
+#define DIZ_LOOKUPS(T)                                                                                            \
+    template bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<T>(                                  \
+        const std::string&, T&, const android::decisionInput_info_t&, const void*);                              \
+    template bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<T>(const std::string&, T&);
+DIZ_LOOKUPS(bool)
+DIZ_LOOKUPS(int32_t)
+DIZ_LOOKUPS(int64_t)
+DIZ_LOOKUPS(float)
+DIZ_LOOKUPS(double)
+DIZ_LOOKUPS(std::string)
+#undef DIZ_LOOKUPS
+
+bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const std::string& key, ConditionVal* out) {
+    if (out == nullptr) return false;
+    bool found = false;
+    auto take = [&](auto& table, ConditionValType type) {
+        if (found) return;
+        const auto* e = table.find(key);
+        if (e == nullptr) return;
+        out->type = type;
+        setMember(*out, e->value);
+        found = true;
+    };
+    take(mInt32Var, CONDITION_VAL_INT32);
+    take(mInt64Var, CONDITION_VAL_INT64);
+    take(mBoolVar, CONDITION_VAL_BOOL);
+    take(mFloatVar, CONDITION_VAL_FLOAT);
+    take(mDoubleVar, CONDITION_VAL_DOUBLE);
+    take(mStringVar, CONDITION_VAL_STRING);
+    if (debugMode(1))
+        DIZ_LOGI(ALGO_PREVIEWDECISION, "ret: %d, [key: %s, conditionVal type: %s, conditionVal: %s]", found ? 1 : 0,
+                 key.c_str(), conditionTypeLetters(out->type), out->getConditionValStr().c_str());
+    return found;
+}
+
+bool DizPreviewDecisionTree::findValueByKeyInComplexParamsTable(const std::string& key,
+                                                               const android::decisionInput_info_t& input,
+                                                               const void* metadata) {
+    if (key.empty() || mComplexParams.empty()) {
+        DIZ_LOGE(ALGO_PREVIEWDECISION, "key or complex params table is null, please check!!!");
+        return false;
+    }
+    if (notNeedFindComplexParams.load(std::memory_order_acquire)) {
+        DIZ_LOGI(ALGO_PREVIEWDECISION, "%s notNeedFind", key.c_str());
+        return false;
+    }
+    auto it = mComplexParams.find(key);
+    if (it == mComplexParams.end()) {
+        if (debugMode(1))
+            DIZ_LOGI(ALGO_PREVIEWDECISION, "%s not found in complex parameter table, parsing operation not required",
+                     key.c_str());
+        return false;
+    }
+    if (it->second.second == 0) {
+        it->second.second = 1;
+        if (it->second.first.func != nullptr) it->second.first.func(input, metadata);
+    }
+    if (debugMode(1))
+        DIZ_LOGI(ALGO_PREVIEWDECISION, "find %s in the complex parameter table, and successfully execute %s",
+                 key.c_str(), it->second.first.name.c_str());
+    return true;
+}
+
+void DizPreviewDecisionTree::clearAllValueInKeyValuePairTable() {
+    mBoolVar.clear();
+    mInt32Var.clear();
+    mInt64Var.clear();
+    mFloatVar.clear();
+    mDoubleVar.clear();
+    mStringVar.clear();
+    mComplexParams.clear();
+}
+
+void DizPreviewDecisionTree::clearValueInKeyValuePairTableFlag(const KeyValueVariableLifeCycle& lifeCycle) {
+    mBoolVar.dropLifeCycle(lifeCycle);
+    mInt32Var.dropLifeCycle(lifeCycle);
+    mInt64Var.dropLifeCycle(lifeCycle);
+    mFloatVar.dropLifeCycle(lifeCycle);
+    mDoubleVar.dropLifeCycle(lifeCycle);
+    mStringVar.dropLifeCycle(lifeCycle);
+}
+
+void DizPreviewDecisionTree::clearValueInKeyValuePairTableFlag(DizComplexParamsTable* table) {
+    if (table == nullptr) return;
+    for (auto& kv : *table)
+        if (kv.second.second == 1) kv.second.second = 0;
+}
+
+template <typename T>
+bool DizPreviewDecisionTree::getParseVarTyped(const android::decisionInput_info_t& input, const void* metadata,
+                                              const DizFieldParts& parts, T& value, const char* typeText) {
+    const bool timed = debugMode(4);
+    const uint64_t t0 = timed ? TimeCostStatistics::getTimeMicro() : 0;
+    if (parts[4].empty() || parts[1].empty()) return false;
+    const std::string& name = parts[1];
+    bool ret = findValueByKeyInKeyValuePairTable<T>(name, value, input, metadata);
+    if (!ret) {
+        value = defaultOf<T>(parts[2]);
+        const std::string& source = parts[0];
+        if (source == kSourceMeta) {
+            const auto& tags = dizpdtables::androidTagNameMap();
+            auto it = tags.find(name);
+            if (it == tags.end()) {
+                if (debugMode(1))
+                    DIZ_LOGE(ALGO_PREVIEWDECISION, "%s not configured in the CameraMetadata table, cannot be parsed",
+                             parts[4].c_str());
+            } else {
+                ret = getMetaData<T>(metadata, static_cast<uint32_t>(it->second), value);
+            }
+        } else if (source == kSourceTavroMeta) {
+            ret = getTavroMetaData<T>(metadata, name.c_str(), value);
+        } else if (source == kSourceParams) {
+            if (input.mParamsHolder != nullptr) value = input.mParamsHolder->get<T>(name, value);
+            ret = true;
+        }
+        tableOf<T>().set(name, value, 0);
+    }
+    if (debugMode(1)) {
+        ConditionVal shown;
+        shown.type = static_cast<ConditionValType>(ConditionVal::str2ConditionValType(typeText));
+        setMember(shown, value);
+        DIZ_LOGI(ALGO_PREVIEWDECISION, "get [name: %s, resData: %s, dataType: %s, source from %s] %s",
+                 parts[4].c_str(), shown.getConditionValStr().c_str(), parts[3].c_str(),
+                 parts[0].empty() ? "key-value" : parts[0].c_str(), ret ? "true" : "false");
+    }
+    if (timed)
+        DIZ_LOGI(ALGO_PREVIEWDECISION, "[time stat]: %llu us parse %s",
+                 static_cast<unsigned long long>(TimeCostStatistics::getTimeMicro() - t0), parts[4].c_str());
+    return ret;
+}
+
+template bool DizPreviewDecisionTree::getParseVarTyped<float>(const android::decisionInput_info_t&, const void*,
+                                                              const DizFieldParts&, float&, const char*);
+
+bool DizPreviewDecisionTree::getParseVar(const android::decisionInput_info_t& input, const void* metadata,
+                                         const DizFieldParts& parts, ConditionVal& value) {
+    switch (value.type) {
+        case CONDITION_VAL_INT32: return getParseVarTyped(input, metadata, parts, value.int32Val, "int32");
+        case CONDITION_VAL_INT64: return getParseVarTyped(input, metadata, parts, value.int64Val, "int64");
+        case CONDITION_VAL_FLOAT: return getParseVarTyped(input, metadata, parts, value.floatVal, "float");
+        case CONDITION_VAL_DOUBLE: return getParseVarTyped(input, metadata, parts, value.doubleVal, "double");
+        case CONDITION_VAL_BOOL: return getParseVarTyped(input, metadata, parts, value.boolVal, "bool");
+        case CONDITION_VAL_STRING: return getParseVar(input, metadata, parts, value.stringVal);
+        default: return false;
+    }
+}
+
+bool DizPreviewDecisionTree::getParseVar(const android::decisionInput_info_t& input, const void* metadata,
+                                         const DizFieldParts& parts, std::string& value) {
+    const bool timed = debugMode(4);
+    const uint64_t t0 = timed ? TimeCostStatistics::getTimeMicro() : 0;
+    const std::string& name = parts[1];
+    bool ret = findValueByKeyInKeyValuePairTable<std::string>(name, value, input, metadata);
+    if (!ret) {
+        if (parts[0] == kSourceParams) {
+            value = input.mParamsHolder != nullptr ? input.mParamsHolder->getValue(name) : std::string();
+            ret = true;
+        } else {
+            value = parts[2];
+        }
+        if (!name.empty()) mStringVar.set(name, value, 0);
+    }
+    if (debugMode(1))
+        DIZ_LOGI(ALGO_PREVIEWDECISION, "get [name: %s, type: string, resData: %s, source from %s] %s", parts[4].c_str(),
+                 value.c_str(), parts[0].empty() ? "key-value" : parts[0].c_str(), ret ? "true" : "false");
+    if (timed)
+        DIZ_LOGI(ALGO_PREVIEWDECISION, "[time stat]: %llu us parse %s",
+                 static_cast<unsigned long long>(TimeCostStatistics::getTimeMicro() - t0), parts[4].c_str());
+    return ret;
+}
+
+bool DizPreviewDecisionTree::getParseConstants(const android::decisionInput_info_t& input, const void* metadata,
+                                               ConditionVal* constant) {
+    const bool timed = debugMode(4);
+    const uint64_t t0 = timed ? TimeCostStatistics::getTimeMicro() : 0;
+    if (constant == nullptr || constant->type != CONDITION_VAL_STRING) return false;
+    const std::string text = constant->stringVal;
+    if (mAlgoTraversal->isActive() && findValueByKeyInKeyValuePairTable(text, constant)) return true;
+    bool ret = false;
+    if (findValueByKeyInComplexParamsTable(text, input, metadata)) {
+        ConditionVal found = *constant;
+        if (findValueByKeyInKeyValuePairTable(text, &found)) {
+            *constant = found;
+            ret = true;
+            if (debugMode(1))
+                DIZ_LOGI(ALGO_PREVIEWDECISION, "[%s] requires secondary parsing, after parsing, [type: %s value: %s]",
+                         text.c_str(), conditionTypeLetters(constant->type), constant->getConditionValStr().c_str());
+        } else {
+            DIZ_LOGE(ALGO_PREVIEWDECISION,
+                     "after exec the parsing function of %s, no valid value is obtained; By default, it is parsed "
+                     "according to the string type",
+                     text.c_str());
+        }
+    }
+    if (!ret && debugMode(1))
+        DIZ_LOGI(ALGO_PREVIEWDECISION, "%s do not require secondary parsing, [type: %s value: %s]", text.c_str(),
+                 conditionTypeLetters(constant->type), constant->getConditionValStr().c_str());
+    if (timed)
+        DIZ_LOGI(ALGO_PREVIEWDECISION, "[time stat]: %llu us parse %s",
+                 static_cast<unsigned long long>(TimeCostStatistics::getTimeMicro() - t0), text.c_str());
+    return ret;
+}
+
+void DizPreviewDecisionTree::debugAllKeyValuePairTable(const std::string& title) {
+    if (!dizLogEnabled(DIZ_LOG_INFO, diztag::ALGO_PREVIEWDECISION.id)) return;
+    auto dump = [&](const auto& table, const char* label) {
+        std::stringstream ss;
+        table.forEach([&](const std::string& name, const auto& e) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(e.value)>, bool>)
+                ss << name << "|" << e.lifeCycle << ":" << (e.value ? 1 : 0) << ", ";
+            else
+                ss << name << "|" << e.lifeCycle << ":" << e.value << ", ";
+        });
+        DIZ_LOGI(ALGO_PREVIEWDECISION, "%s %s: %s,", title.c_str(), label, ss.str().c_str());
+    };
+    dump(mBoolVar, "[boolVar]");
+    dump(mInt32Var, "[int32Val]");
+    dump(mInt64Var, "[int64Var]");
+    dump(mFloatVar, "[floatVar]");
+    dump(mDoubleVar, "[doubleVar]");
+    dump(mStringVar, "[stringVar]");
+    std::stringstream ss;
+    for (const auto& kv : mComplexParams) ss << kv.first << "|" << kv.second.second << ":" << kv.second.first.name << ", ";
+    DIZ_LOGI(ALGO_PREVIEWDECISION, "%s %s: %s,", title.c_str(), "[complexParams]", ss.str().c_str());
+}

@@ -1,0 +1,261 @@
+// The configuration's parsed form: the sample as a reviewed text, level records laid from
+// definitions, result values taken or refused, dynamic EV texts, and plan lists.
+#include <gtest/gtest.h>
+#include <json.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "DIZMemTrace.h"
+#include "DizPreviewDecisionJson.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "TreeRig.h"
+
+namespace {
+
+using L = PreviewDecisionLevel;
+using J = DizPreviewDecisionJson;
+
+int32_t h(const char* s) { return static_cast<int32_t>(L::bkdrHash(s, 0)); }
+
+// Definitions of one section, read into the multi-algorithm table.
+void defineMulti(const std::string& elements) {
+    L::clearParamTables();
+    const std::string doc = "{\"algoResult\": [" + elements + "]}";
+    json_object* root = json_tokener_parse(doc.c_str());
+    ASSERT_NE(root, nullptr) << doc;
+    L::parseParamResultJson(root, "algoResult", L::multiAlgoResultMap);
+    json_object_put(root);
+}
+
+json_object* parse(const std::string& text) {
+    json_object* o = json_tokener_parse(text.c_str());
+    EXPECT_NE(o, nullptr) << text;
+    return o;
+}
+
+class TreeConfig : public ::testing::Test {
+protected:
+    void SetUp() override {
+        L::clearParamTables();
+        multiAlgoResMapIndex.clear();
+    }
+    void TearDown() override {
+        L::clearParamTables();
+        multiAlgoResMapIndex.clear();
+    }
+};
+
+TEST_F(TreeConfig, SamplePrintsReviewedGolden) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    const DizPreviewDecisionJson* p = DizPreviewDecisionTreeInstance::getInstance().parser();
+    ASSERT_NE(p, nullptr);
+    std::ifstream golden(treeFixture("config_sample.golden"));
+    std::stringstream want;
+    want << golden.rdbuf();
+    EXPECT_EQ(p->printTree(), want.str());
+    EXPECT_EQ(rig.decision->mMultiAlgoHeadNode, p->mAllJsonNodes[0]);
+    EXPECT_EQ(rig.decision->mSingleAlgoHeadNode, p->mAllJsonNodes[6]);
+}
+
+struct AllowedCase {
+    const char* what;
+    const char* range;   // "valueRange" (and "enumIntValueRange") members
+    const char* kind;    // Any, Interval or Table
+    std::vector<std::pair<int32_t, int32_t>> accepted;  // written -> stored
+    std::vector<int32_t> refused;
+};
+
+class TreeAllowed : public TreeConfig, public ::testing::WithParamInterface<AllowedCase> {};
+
+TEST_P(TreeAllowed, IntegerAllowedValues) {
+    const AllowedCase& c = GetParam();
+    defineMulti(std::string("{\"paramName\": \"p\", \"valueType\": \"int\", \"dataType\": \"value\", \"initValue\": 0, ") +
+                c.range + "}");
+    MultiAlgoLevel level;
+    ASSERT_EQ(level.intResultMap.count("p"), 1u);
+    const DizIntAllowed& a = level.intResultMap.at("p").second;
+    const char* kinds[] = {"Any", "Interval", "Table"};
+    EXPECT_STREQ(kinds[static_cast<int>(a.kind)], c.kind);
+    for (const auto& e : c.accepted) {
+        int32_t stored = -1;
+        EXPECT_TRUE(a.lookup(e.first, stored)) << e.first;
+        EXPECT_EQ(stored, e.second) << e.first;
+    }
+    for (int32_t r : c.refused) {
+        int32_t stored = -1;
+        EXPECT_FALSE(a.lookup(r, stored)) << r;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, TreeAllowed,
+    ::testing::Values(
+        AllowedCase{"no range", "\"x\": 0", "Any", {{-5, -5}, {7, 7}}, {}},
+        AllowedCase{"interval", "\"valueRange\": [1, 5]", "Interval", {{1, 1}, {3, 3}, {5, 5}}, {0, 6}},
+        AllowedCase{"huge interval kept as bounds", "\"valueRange\": [0, 1000000]", "Interval",
+                    {{0, 0}, {1000000, 1000000}}, {-1, 1000001}},
+        AllowedCase{"descending pair", "\"valueRange\": [5, 1]", "Table", {{5, 5}, {1, 1}}, {3}},
+        AllowedCase{"three numbers", "\"valueRange\": [1, 5, 9]", "Table", {{9, 9}}, {2}},
+        AllowedCase{"names", "\"valueRange\": [\"low\", \"mid\", \"high\"]", "Table",
+                    {{h("low"), 0}, {h("mid"), 1}, {h("high"), 2}}, {0}},
+        AllowedCase{"names with numbers", "\"valueRange\": [\"low\", \"mid\", \"high\"], \"enumIntValueRange\": [4, 8, 16]",
+                    "Table", {{h("mid"), 8}}, {1}},
+        AllowedCase{"two names stay names", "\"valueRange\": [\"off\", \"on\"]", "Table",
+                    {{h("off"), 0}, {h("on"), 1}}, {0, 1}},
+        AllowedCase{"short names read as numbers", "\"valueRange\": [\"on\", \"off\", \"auto\"]", "Table",
+                    {{0, 0}, {2, 2}}, {h("on")}}),
+    [](const ::testing::TestParamInfo<AllowedCase>& i) {
+        std::string n = i.param.what;
+        for (char& c : n)
+            if (c == ' ') c = '_';
+        return n;
+    });
+
+TEST_F(TreeConfig, DefinitionKindsLandInTheirTables) {
+    defineMulti(R"({"paramName": "fa", "valueType": "float", "dataType": "array", "valueRange": [0.5, 1.5]},
+                   {"paramName": "captureEVList", "valueType": "mixture", "dataType": "array"},
+                   {"paramName": "evs", "valueType": "mixture", "dataType": "array"},
+                   {"paramName": "sa", "valueType": "string", "dataType": "array", "valueRange": ["x", "y"]},
+                   {"paramName": "s", "valueType": "string", "dataType": "value", "initValue": "t"})");
+    MultiAlgoLevel level;
+    EXPECT_EQ(level.floatArrResultMap.count("fa"), 1u);
+    EXPECT_EQ(level.floatResultMap.count("fa"), 0u);
+    EXPECT_EQ(level.intArrResultMap.count("captureEVList"), 1u);
+    EXPECT_EQ(level.strArrResultMap.count("captureDynamicEVList"), 1u);
+    EXPECT_EQ(level.intArrResultMap.count("evs") + level.strArrResultMap.count("evs"), 0u);
+    EXPECT_EQ(level.strArrResultMap.count("sa"), 1u);
+    EXPECT_EQ(level.strResultMap.at("s").first, "t");
+}
+
+TEST_F(TreeConfig, ResultValuesTakenOrRefused) {
+    defineMulti(R"({"paramName": "mapped", "valueType": "int", "dataType": "value",
+                    "valueRange": ["aaa", "bbb", "ccc"], "enumIntValueRange": [10, 20, 30]},
+                   {"paramName": "free", "valueType": "int", "dataType": "value", "initValue": 0},
+                   {"paramName": "f", "valueType": "float", "dataType": "value", "valueRange": [0.5, 1.0]},
+                   {"paramName": "list", "valueType": "int", "dataType": "array", "valueRange": [1, 3]},
+                   {"paramName": "fl", "valueType": "float", "dataType": "array", "valueRange": [0.5, 1.5]})");
+    LogMasksOn masks;
+    LogCapture cap;
+    J parser;
+    DecisionResult r;
+    json_object* obj =
+        parse(R"({"mapped": "bbb", "free": "a", "f": 0.75, "list": [2, 7, 3], "fl": [1.5, 0.5], "extra": 1})");
+    parser.parseDecisionResultJso(&r, DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, obj);
+    json_object_put(obj);
+    const MultiAlgoLevel& m = r.multiAlgoLevel;
+    EXPECT_EQ(m.intResultMap.at("mapped").first, 20);
+    EXPECT_EQ(m.intResultMap.at("free").first, 97);
+    EXPECT_NE(m.floatResultMap.at("f").first, 0.75f);
+    EXPECT_EQ(m.intArrResultMap.at("list").first, (std::vector<int32_t>{2}));
+    EXPECT_EQ(m.floatArrResultMap.at("fl").first, (std::vector<float>{1.5f, 0.5f}));
+    ASSERT_EQ(multiAlgoResMapIndex.size(), 1u);
+    const ParamKeyVec& k = multiAlgoResMapIndex[0].second;
+    // Refused values leave their names out of the index.
+    EXPECT_EQ(k.floatKeyVec.size(), 0u);
+    EXPECT_EQ(k.intArrKeyVec.size(), 0u);
+    EXPECT_EQ(k.floatArrKeyVec, (std::vector<std::string>{"fl"}));
+    bool refusedLine = false;
+    for (const LogLine& l : cap.take())
+        refusedLine = refusedLine || l.text.find("error json value! unsupport, paramName:list") != std::string::npos;
+    EXPECT_TRUE(refusedLine);
+}
+
+struct EvCase {
+    const char* text;
+    bool valid;
+    int32_t low, high;
+    const char* variable;
+    bool clamps;
+};
+
+class TreeDynamicEv : public ::testing::TestWithParam<EvCase> {};
+
+TEST_P(TreeDynamicEv, Parses) {
+    const EvCase& c = GetParam();
+    DynamicEvList e;
+    J::parseDynamicEvList(c.text, &e);
+    EXPECT_EQ(e.isValid, c.valid);
+    if (!c.valid) return;
+    EXPECT_EQ(e.range, std::make_pair(c.low, c.high));
+    EXPECT_EQ(e.fieldParts[1], c.variable);
+    EXPECT_EQ(e.truncateFunc != nullptr, c.clamps);
+    if (e.truncateFunc != nullptr) {
+        EXPECT_EQ(e.truncateFunc(c.low - 5, e.range), c.low);
+        EXPECT_EQ(e.truncateFunc(c.high + 5, e.range), c.high);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TreeDynamicEv,
+                         ::testing::Values(EvCase{"2+{hdrScope:[0,12]}", true, 0, 12, "hdrScope", true},
+                                           EvCase{"{a->b->0->float:(5,10]}*2", true, 5, 10, "b", true},
+                                           EvCase{"{x:< -3, 4>}", true, -3, 4, "x", false},
+                                           EvCase{"{x[0,1]}", false, 0, 0, "", false},
+                                           EvCase{"{x:[a,1]}", false, 0, 0, "", false},
+                                           EvCase{"}x:[0,1]{", false, 0, 0, "", false},
+                                           EvCase{"", false, 0, 0, "", false}));
+
+TEST_F(TreeConfig, CaptureEvListPairsNumbersWithDynamicEntries) {
+    L::clearParamTables();
+    json_object* defs = parse(R"({"algoParamsResult": [
+        {"paramName": "captureEVList", "valueType": "mixture", "dataType": "array"},
+        {"paramName": "multiFrameCnt", "valueType": "int", "dataType": "value", "initValue": 1}]})");
+    L::parseParamResultJson(defs, "algoParamsResult", L::algoParamResultMap);
+    json_object_put(defs);
+    J parser;
+    DecisionResult r;
+    json_object* obj = parse(R"({"captureEVList": ["{x:[0,4]}", 0, 1.5, -6]})");
+    parser.parseDecisionResultJso(&r, DIZ_PREVIEW_DECISION_TYPE_ALGO_PARAMS, obj);
+    json_object_put(obj);
+    const AlgoParamsLevel& a = r.algoParamsLevel;
+    EXPECT_EQ(a.intArrResultMap.at("captureEVList").first, (std::vector<int32_t>{0, 0, -6}));
+    ASSERT_EQ(a.dynamicEvLists.size(), 3u);
+    EXPECT_TRUE(a.dynamicEvLists[0].isValid);
+    EXPECT_FALSE(a.dynamicEvLists[1].isValid);
+    algoParamResMapIndex.clear();
+}
+
+TEST_F(TreeConfig, PlanListHeadCountsPlans) {
+    defineMulti(R"({"paramName": "sceneMode", "valueType": "int", "dataType": "value", "initValue": 0})");
+    J parser;
+    auto* head = new DecisionConditionResultNode();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(head, sizeof(*head), __FILE__, __LINE__));
+    json_object* plans = parse(R"([{"planCondition": {"eq0": ["a", 1]}, "planResult": {"sceneMode": 2}},
+                                   {"planResult": {"sceneMode": 3}}, {"planCondition": {"gt0": ["b", 2.5]}}])");
+    parser.parseDefaultResultPlan(plans, DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, &head);
+    json_object_put(plans);
+    EXPECT_EQ(head->planNum, 3u);
+    const DecisionConditionResultNode* p1 = head->next;
+    ASSERT_NE(p1, nullptr);
+    EXPECT_EQ(J::printCondition(p1->planCondition), "eq(a, I32 1)");
+    EXPECT_EQ(p1->planResult.multiAlgoLevel.intResultMap.at("sceneMode").first, 2);
+    EXPECT_EQ(p1->next->planCondition, nullptr);
+    EXPECT_EQ(J::printCondition(p1->next->next->planCondition), "gt(b, F 2.500000)");
+    std::vector<DecisionConditionResultNode*> all{head};
+    J::freeResultPlan(&all);
+    EXPECT_TRUE(all.empty());
+}
+
+struct SplitCase {
+    const char* field;
+    std::array<const char*, 4> parts;
+};
+
+class TreeFieldSplit : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(TreeFieldSplit, Parts) {
+    const DizFieldParts p = J::getArrayStrBySplitField(GetParam().field);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(p[i], GetParam().parts[i]) << i;
+    EXPECT_EQ(p[4], std::string(p[1].empty() ? "" : GetParam().field));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, TreeFieldSplit,
+                         ::testing::Values(SplitCase{"cameraId", {"", "cameraId", "", ""}},
+                                           SplitCase{"meta->ANDROID_FLASH_MODE", {"meta", "ANDROID_FLASH_MODE", "", ""}},
+                                           SplitCase{"p->v->3", {"p", "v", "3", ""}},
+                                           SplitCase{"p->v->3->int64", {"p", "v", "3", "int64"}},
+                                           SplitCase{"a->b->c->d->e", {"", "", "", ""}},
+                                           SplitCase{"x-", {"", "x-", "", ""}}));
+
+}  // namespace

@@ -1,0 +1,216 @@
+// Evaluation: comparisons by operator and type, groups with short-circuits, the condition text,
+// variable sources and computed variables, expressions of the EV lists, and the MFSR table.
+#include <gtest/gtest.h>
+#include <json.h>
+
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "TreeRig.h"
+
+namespace {
+
+using J = DizPreviewDecisionJson;
+using T = DizPreviewDecisionTree;
+
+// A condition tree from its JSON text, freed with the holder.
+struct Cond {
+    explicit Cond(const char* text) {
+        ConditionData d;
+        d.nodeType = 2;
+        root = new ConditionTreeNode(d, nullptr);
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(root, sizeof(ConditionTreeNode), __FILE__, __LINE__));
+        json_object* o = json_tokener_parse(text);
+        EXPECT_NE(o, nullptr) << text;
+        J::constructConditionTree(o, &root);
+        json_object_put(o);
+    }
+    ~Cond() { J::freeConditionTree(&root); }
+    ConditionTreeNode* root;
+};
+
+class TreeEval : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DIZJsonParser::clearJsonValues();
+        rig = std::make_unique<TreeRig>("params_sample.json", "config_sample.json");
+        rig->init(android::DIZ_CAPMODE_REAR_NORMAL, {});
+        rig->frame(defaultScene());
+        T::mInt32Var.set("i", 5, 0);
+        T::mInt64Var.set("l", 1LL << 40, 0);
+        T::mFloatVar.set("f", 2.5f, 0);
+        T::mDoubleVar.set("d", 0.25, 0);
+        T::mBoolVar.set("b", true, 0);
+        T::mStringVar.set("s", "abc", 0);
+    }
+    bool eval(const char* text, std::string* out = nullptr) {
+        Cond c(text);
+        char buf[1024] = {};
+        charArrayPtrAddress t;
+        t.reset(buf, sizeof buf);
+        const bool r = rig->decision->handleCondition(rig->input, nullptr, c.root->firstChild, &t);
+        if (out != nullptr) *out = buf;
+        return r;
+    }
+    std::unique_ptr<TreeRig> rig;
+};
+
+struct OpCase {
+    const char* condition;
+    bool expected;
+};
+
+class TreeOps : public TreeEval, public ::testing::WithParamInterface<OpCase> {};
+
+TEST_P(TreeOps, Answer) { EXPECT_EQ(eval(GetParam().condition), GetParam().expected) << GetParam().condition; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Comparisons, TreeOps,
+    ::testing::Values(OpCase{R"({"eq": ["i", 5]})", true}, OpCase{R"({"not_eq": ["i", 5]})", false},
+                      OpCase{R"({"gt": ["i", 4]})", true}, OpCase{R"({"lt": ["i", 4]})", false},
+                      OpCase{R"({"egt": ["i", 5]})", true}, OpCase{R"({"elt": ["i", 4]})", false},
+                      OpCase{R"({"egt": ["l", 1099511627776, "int64"]})", true},
+                      OpCase{R"({"gt": ["f", 2.0]})", true}, OpCase{R"({"lt": ["d", 0.5, "double"]})", true},
+                      OpCase{R"({"eq": ["f", 2.5]})", false},  // floats only order
+                      OpCase{R"({"egt": ["f", 2.0]})", false},
+                      OpCase{R"({"eq": ["b", true]})", true}, OpCase{R"({"gt": ["b", false]})", false},
+                      OpCase{R"({"eq": ["s", "abc"]})", true}, OpCase{R"({"eq": ["s", "abcd"]})", false},
+                      OpCase{R"({"ne": ["i", 5]})", false},
+                      // The enumeration value name of a condition parameter compares as its number.
+                      OpCase{R"({"eq": ["captureMode", "rear_normal"]})", true},
+                      // A computed variable named by the constant takes its place.
+                      OpCase{R"({"eq": ["nightTripodModeTotalExpTime", 1000]})", true},
+                      OpCase{R"({"lt": ["i", "nightTripodModeTotalExpTime"]})", true},
+                      // Sources: parameters and metadata with their defaults.
+                      OpCase{R"({"eq": ["paramsHolder->absent_key->7->int32", 7]})", true},
+                      OpCase{R"({"eq": ["meta->ANDROID_CONTROL_AE_STATE->9->int32", 9]})", true},
+                      OpCase{R"({"eq": ["meta->NOT_A_TAG->3->int32", 3]})", true},
+                      // Malformed comparisons answer false.
+                      OpCase{R"({"eq": ["i"]})", false}, OpCase{R"({"eq": [5, 0]})", false},
+                      OpCase{R"({"egt": ["missing", {}]})", false},
+                      OpCase{R"({"eq": ["i", 5], "eq1": ["i", 5]})", false},
+                      // Groups.
+                      OpCase{R"({"and": {"eq": ["i", 5], "gt": ["f", 1.0]}})", true},
+                      OpCase{R"({"and": {"eq": ["i", 4], "gt": ["f", 1.0]}})", false},
+                      OpCase{R"({"or": {"eq": ["i", 4], "gt": ["f", 1.0]}})", true},
+                      OpCase{R"({"or": {"eq": ["i", 4], "gt": ["f", 3.0]}})", false},
+                      OpCase{R"({"not": {"eq": ["i", 5]}})", false},
+                      OpCase{R"({"not": {"eq": ["i", 5], "eq1": ["i", 4]}})", true},
+                      OpCase{R"({"and": {}})", false},
+                      OpCase{R"({"and": {"or": {"eq": ["i", 1], "eq1": ["s", "abc"]}, "not": {"eq": ["b", false]}}})",
+                             true}));
+
+TEST_F(TreeEval, AndStopsAtTheFirstFalseChild) {
+    std::string text;
+    EXPECT_FALSE(eval(R"({"and": {"eq": ["i", 4], "eq1": ["paramsHolder->never_read->1->int32", 1]}})", &text));
+    int v = 0;
+    EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<int32_t>("never_read", v));
+    EXPECT_EQ(text, "(false<i-I32:5==4>)");
+    // With the simulation dump on, every child is evaluated and written; the answer stays.
+    rig->decision->mIsNeedDumpSimulationParameters = 1;
+    EXPECT_FALSE(eval(R"({"and": {"eq": ["i", 4], "eq1": ["paramsHolder->never_read->1->int32", 1]}})", &text));
+    EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<int32_t>("never_read", v));
+    EXPECT_EQ(text, "(false<i-I32:5==4>&&true<paramsHolder->never_read->1->int32-I32:1==1>)");
+    rig->decision->mIsNeedDumpSimulationParameters = 0;
+}
+
+TEST_F(TreeEval, TypeMismatchAndUnknownOperatorAreLogged) {
+    LogMasksOn masks;
+    LogCapture cap;
+    EXPECT_FALSE(eval(R"({"egt": ["f", 2.0]})"));
+    EXPECT_FALSE(eval(R"({"ne": ["i", 5]})"));
+    EXPECT_FALSE(eval(R"({"eq": ["i"]})"));
+    std::string all;
+    for (const LogLine& l : cap.take()) all += l.text + "\n";
+    EXPECT_NE(all.find("[f-F] does not support [egt] operation"), std::string::npos);
+    EXPECT_NE(all.find("The [ne] logical operator is currently not supported, please adapt"), std::string::npos);
+    EXPECT_NE(all.find("condition eq has no variable to compare, answered false"), std::string::npos);
+}
+
+TEST_F(TreeEval, TextThatDoesNotFitLeavesTheAnswer) {
+    Cond c(R"({"eq": ["paramsHolder->a_rather_long_parameter_name_that_fills_the_buffer->1->int32", 1]})");
+    char buf[40] = {};
+    charArrayPtrAddress t;
+    t.reset(buf, sizeof buf);
+    EXPECT_TRUE(rig->decision->handleCondition(rig->input, nullptr, c.root->firstChild, &t));
+    // The field text is dropped whole; the shorter value piece behind it still fits.
+    EXPECT_STREQ(buf, "true<-I32:1==1>");
+}
+
+TEST_F(TreeEval, ComputedVariablesOfAnEmptyTableAreReached) {
+    T::mDoubleVar.clear();
+    T::mFloatVar.clear();
+    float drc = -1.0f;
+    EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<float>("currentdrcGain", drc, rig->input, nullptr));
+    EXPECT_EQ(drc, 0.0f);
+}
+
+TEST_F(TreeEval, DefaultTextsNeverThrow) {
+    EXPECT_TRUE(eval(R"({"eq": ["paramsHolder->x1->abc->int32", 0]})"));
+    EXPECT_TRUE(eval(R"({"eq": ["meta->ANDROID_FLASH_MODE->99999999999999999999->int64", 9223372036854775807]})"));
+    EXPECT_TRUE(eval(R"({"lt": ["meta->ANDROID_LENS_FOCUS_DISTANCE->zz->float", 1.0]})"));
+}
+
+struct ExprCase {
+    const char* text;
+    bool ok;
+    int32_t value;
+};
+
+class TreeExpr : public ::testing::TestWithParam<ExprCase> {};
+
+TEST_P(TreeExpr, Value) {
+    int32_t v = 12345;
+    EXPECT_EQ(T::evaluateExpression(GetParam().text, v), GetParam().ok) << GetParam().text;
+    EXPECT_EQ(v, GetParam().ok ? GetParam().value : 12345) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TreeExpr,
+    ::testing::Values(ExprCase{"2+3*4", true, 14}, ExprCase{"(2+3)*4", true, 20}, ExprCase{"8/3", true, 2},
+                      ExprCase{"7-2-1", true, 4}, ExprCase{"5/0", true, 0}, ExprCase{"-3+2", true, -1},
+                      ExprCase{"2*-3", true, -3}, ExprCase{" 6 + 2 ", true, 8}, ExprCase{"", true, 0},
+                      ExprCase{"2147483647+1", true, INT32_MIN},
+                      ExprCase{"2+a", false, 0}, ExprCase{"((2", false, 0}, ExprCase{"2)", false, 0},
+                      ExprCase{"99999999999", false, 0},
+                      ExprCase{"1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1", true, 25}));
+
+TEST(TreeExprText, PostfixOfTheShuntingYard) {
+    std::vector<std::string> tokens;
+    std::string text;
+    T::infix2postfix("(1+2)*3-4/2", &tokens, &text);
+    EXPECT_EQ(text, "1 2 + 3 * 4 2 / - ");
+    EXPECT_EQ(tokens.size(), 9u);
+    EXPECT_EQ(T::calculate(2, 7, "-"), 5);
+    EXPECT_EQ(T::calculate(-1, INT32_MIN, "/"), INT32_MIN);
+    EXPECT_TRUE(T::isArithmetic("*"));
+    EXPECT_FALSE(T::isArithmetic("**"));
+}
+
+TEST_F(TreeEval, MfsrTableCells) {
+    const std::array<int, 100> table = {12, 100, 400, 800, 1, 4, 6, 8, 3, 6, 8, 10};
+    const std::tuple<int, int, int> cases[] = {{500, 2, 6}, {50, 0, 4}, {900, 5, 10}};
+    for (const auto& [iso, drc, want] : cases) {
+        T::mInt32Var.set("fwkShortIso", iso, 0);
+        T::mInt32Var.set("fwkDrc", drc, 0);
+        EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, table), want) << iso << " " << drc;
+    }
+    // Tables the walk cannot place a cell in give no count.
+    EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, std::array<int, 100>{0}), 0);
+    EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, std::array<int, 100>{4, 5, 6, 7}), 0);
+    std::array<int, 100> big{};
+    big[0] = 1000;
+    EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, big), 0);
+}
+
+TEST(TreeText, StringValueField) {
+    const std::string text = "ASD_scene_icon;a;5;ASD_hdr_scope;b;12;tail";
+    EXPECT_EQ(T::getStringValue(text, "ASD_scene_icon"), 5);
+    EXPECT_EQ(T::getStringValue(text, "ASD_hdr_scope"), 12);
+    EXPECT_EQ(T::getStringValue(text, "tail"), 0);  // a key in the last field has no value field
+    EXPECT_EQ(T::getStringValue(text, "missing"), 0);
+    EXPECT_EQ(T::getStringValue("", ""), 0);
+}
+
+}  // namespace

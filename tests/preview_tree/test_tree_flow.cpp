@@ -1,0 +1,144 @@
+// The per-frame decision on the sample configuration, made through createClient: which levels a
+// frame chooses, what they write into the result record and parameters, and the refusals of
+// configurations the walk could not decide.
+#include <gtest/gtest.h>
+
+#include "DIZJsonParser.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "TreeRig.h"
+
+namespace {
+
+using android::DIZ_CAPMODE_REAR_NORMAL;
+
+const std::vector<AlgoType> kAllAlgos = {DIZ_ALGO_HDR, DIZ_ALGO_MERGE_HDR, DIZ_ALGO_MFNR, DIZ_ALGO_WATERMARK,
+                                         DIZ_ALGO_RECTIFY};
+
+FrameMeta hdrScene(float evMinus, float drc) {
+    FrameMeta m = defaultScene();
+    m.i32("com.qti.stats_control.hdr_detected", {1})
+        .f32("com.qti.stats_control.hdr_EV_Minus", {evMinus})
+        .f32("com.qti.stats_control.drc_gain", {drc})
+        .text("com.tavro.diz.result.data", "ASD_scene_icon;x;3;ASD_hdr_scope;y;30;ASD_hdr_scene;z;1;");
+    return m;
+}
+
+std::vector<std::string> names(std::initializer_list<const char*> l) { return {l.begin(), l.end()}; }
+
+class TreeFlow : public ::testing::Test {
+protected:
+    void SetUp() override { DIZJsonParser::clearJsonValues(); }
+    void TearDown() override { DIZJsonParser::clearJsonValues(); }
+};
+
+TEST_F(TreeFlow, HdrNodeWithPlanAndDynamicEvs) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    const decisionResult_info_t& r =
+        rig.frame(hdrScene(-12.0f, 2.5f), {{"merge_hdr_enable", "1"}, {"watermark_enable", "1"}});
+    EXPECT_EQ(r.mDizAlgoFlag, names({"diz_algo_hdr", "diz_algo_merge_hdr", "diz_algo_watermark"}));
+    EXPECT_EQ(r.mDizBurstAlgoFlag, names({"diz_algo_watermark"}));
+    EXPECT_EQ(r.mDizDecisionSceneMode, 1);
+    EXPECT_EQ(r.mDizDecisionFeatureType, 4);
+    EXPECT_EQ(r.mMultiFrameCount, 3);
+    // 0, the vendor EV clamped into [-36, -6], and 6 plus the DRC gain truncated.
+    EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 4), (std::vector<int>{0, -12, 8, 0}));
+    EXPECT_FALSE(r.mIsMfnrSelected);
+    EXPECT_EQ(resultParam(r, "previewdecision_trigger_night_se"), "0");
+    EXPECT_EQ(r.resultVector.back().key, "previewdecision_exposure_time_from_app");
+    EXPECT_EQ(r.resultVector.back().value, "-1");
+}
+
+TEST_F(TreeFlow, DynamicEvClampedAndPlanNotTaken) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    const decisionResult_info_t& r = rig.frame(hdrScene(-2.0f, 9.0f));
+    EXPECT_EQ(r.mDizAlgoFlag, names({"diz_algo_hdr"}));
+    EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{0, -6, 12}));
+}
+
+TEST_F(TreeFlow, PlainNodeRoutesComputedNightTime) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    FrameMeta m = defaultScene();
+    m.i64("com.tavro.count.down.estimator", {1500000000}).i64("com.tavro.count.down.estimator.nightmode", {2400000000});
+    const decisionResult_info_t& r = rig.frame(m);
+    EXPECT_EQ(r.mDizAlgoFlag, names({"diz_algo_mfnr"}));
+    EXPECT_TRUE(r.mIsMfnrSelected);
+    EXPECT_EQ(r.mDizDecisionSceneMode, 9);
+    EXPECT_EQ(r.mMultiFrameCount, 6);
+    EXPECT_EQ(r.mNightTotalExpTime, 2400);
+}
+
+TEST_F(TreeFlow, FrontPrerequisiteAndDisabledAlgorithms) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(android::DIZ_CAPMODE_FRONT_NORMAL, {DIZ_ALGO_WATERMARK});
+    rig.input.mCameraId = 1;
+    const decisionResult_info_t& r = rig.frame(hdrScene(-12.0f, 1.0f), {{"watermark_enable", "1"}});
+    // The rear prerequisite fails on the capture mode; the front one leads to the plain node,
+    // whose MFNR the request does not enable.
+    EXPECT_EQ(r.mDizAlgoFlag, names({"diz_algo_watermark"}));
+    EXPECT_FALSE(r.mIsMfnrSelected);
+    EXPECT_EQ(r.mDizDecisionSceneMode, 9);
+}
+
+TEST_F(TreeFlow, LevelsAreDroppedEveryFrame) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    rig.frame(hdrScene(-12.0f, 1.0f), {{"merge_hdr_enable", "1"}});
+    bool mergeHdr = false;
+    EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>("diz_algo_merge_hdr", mergeHdr));
+    const decisionResult_info_t& r = rig.frame(defaultScene());
+    EXPECT_EQ(r.mDizAlgoFlag, names({"diz_algo_mfnr"}));
+    EXPECT_FALSE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>("diz_algo_merge_hdr", mergeHdr));
+}
+
+struct RefusedCase {
+    const char* what;
+    const char* params;
+    const char* config;
+    const char* line;
+};
+
+class TreeRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(TreeRefused, NoHeadsAndTheLine) {
+    LogMasksOn masks;
+    LogCapture cap;
+    TreeRig rig(GetParam().params, GetParam().config);
+    EXPECT_EQ(rig.decision->mMultiAlgoHeadNode, nullptr);
+    EXPECT_EQ(rig.decision->mSingleAlgoHeadNode, nullptr);
+    bool found = false;
+    for (const LogLine& l : cap.take()) found = found || l.text.find(GetParam().line) != std::string::npos;
+    EXPECT_TRUE(found) << GetParam().line;
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    const decisionResult_info_t& r = rig.frame(defaultScene());
+    EXPECT_TRUE(r.mDizAlgoFlag.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configs, TreeRefused,
+    ::testing::Values(
+        RefusedCase{"next loop", "params_sample.json", "config_next_loop.json",
+                    "mode a is reached again through nextMode/childMode links"},
+        RefusedCase{"child loop", "params_sample.json", "config_child_loop.json",
+                    "is reached again through nextMode/childMode links"},
+        RefusedCase{"two top-level terms", "params_sample.json", "config_two_terms.json",
+                    "condition of hdr has 2 top-level terms, only one is allowed"},
+        RefusedCase{"group word", "params_sample.json", "config_group_word.json",
+                    "condition of hdr has the unknown group word adn"},
+        RefusedCase{"repeated mode", "params_sample.json", "config_repeated_mode.json",
+                    "all mode num is not equal to all json node num"},
+        RefusedCase{"missing list", "params_sample.json", "config_missing_list.json",
+                    "read preview decision json failed, please check again!!!"},
+        RefusedCase{"member type", "params_misfit.json", "config_sample.json",
+                    "result param captureEVList (int) can't be written into mCaptureEVList"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& i) {
+        std::string n = i.param.what;
+        for (char& c : n)
+            if (c == ' ' || c == '-') c = '_';
+        return n;
+    });
+
+}  // namespace
