@@ -6,20 +6,13 @@
 #include "DIZMetadata.h"
 #include "DizPreviewDecisionFactory.h"
 
-namespace {
-
-void* makeTree() { return static_cast<DizPreviewDecisionBase*>(new DizPreviewDecisionTree()); }
-
-}  // namespace
-
 TreeRig::TreeRig(const std::string& params, const std::string& config) {
     DizPreviewDecisionTree::resetProcessState();
     DizPreviewDecisionTree::reloadConfiguration(treeFixture(params).c_str(), treeFixture(config).c_str());
-    android::DizPreviewDecisionFactory::registerCreator("tree", &makeTree);
-    DIZJsonParser::setJsonValue("com.tavro.diz.decision.override", "[\"tree\"]");
+    // The project table names the class's own code for every capture mode.
     android::DizPreviewDecisionFactory::sDecisionProjects = {};
     android::DizPreviewDecisionFactory::sDecisionProjects.count = 1;
-    std::snprintf(android::DizPreviewDecisionFactory::sDecisionProjects.entries[0], 128, "tree");
+    std::snprintf(android::DizPreviewDecisionFactory::sDecisionProjects.entries[0], 128, "Tree");
     auto* base = static_cast<DizPreviewDecisionBase*>(createClient(android::DIZ_CAPMODE_REAR_NORMAL));
     decision = dynamic_cast<DizPreviewDecisionTree*>(base);
     EXPECT_NE(decision, nullptr);
