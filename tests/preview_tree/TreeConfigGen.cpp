@@ -82,7 +82,9 @@ std::string singleNode(int i, bool last) {
                                  "{\"eq0\": [\"diz_algo_fusion\", true]}"};
     std::string s = "      {\"mode\": \"s" + n(i) + "\"";
     if (!last) s += ", \"nextMode\": \"s" + n(i + 1) + "\"";
-    s += ", \"condition\": " + std::string(conds[i % 4]);
+    // Past the first four, each node waits for a request parameter of its own.
+    const std::string own = "{\"eq0\": [\"paramsHolder->single_" + n(i) + "->0->int32\", 1]}";
+    s += ", \"condition\": " + (i < 4 ? std::string(conds[i]) : own);
     return s + ", \"singleAlgoResult\": [{\"defaultResult\": {\"algoList\": [" + q(names[i % 4]) + "]}}]}";
 }
 

@@ -19,6 +19,7 @@
 #include "DizPreviewDecision.h"
 #include "HostRequest.h"
 #include "Library.h"
+#include "PreviewTree.h"
 #include "ScenarioJson.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "system/camera_metadata.h"
@@ -519,6 +520,7 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
         json_object_object_add(line, "resultVectorSize", json_object_new_int(int(result.resultVector.size())));
         json_object_object_add(line, "holder", holderObject(holder));
         json_object_object_add(line, "digest", digestObject(rule, load, loads));
+        if (json_object* tree = treeObject(decision, result)) json_object_object_add(line, "tree", tree);
         std::fprintf(out, "%s\n", json_object_to_json_string_ext(line, JSON_C_TO_STRING_PLAIN | JSON_C_TO_STRING_NOSLASHESCAPE));
         json_object_put(line);
     }
