@@ -1,6 +1,7 @@
 #include "TreeRig.h"
 
-#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
@@ -8,14 +9,18 @@
 
 TreeRig::TreeRig(const std::string& params, const std::string& config) {
     DizPreviewDecisionTree::resetProcessState();
-    DizPreviewDecisionTree::reloadConfiguration(treeFixture(params).c_str(), treeFixture(config).c_str());
+    auto path = [](const std::string& name) { return name.find('/') == std::string::npos ? treeFixture(name) : name; };
+    DizPreviewDecisionTree::reloadConfiguration(path(params).c_str(), path(config).c_str());
     // The project table names the class's own code for every capture mode.
     android::DizPreviewDecisionFactory::sDecisionProjects = {};
     android::DizPreviewDecisionFactory::sDecisionProjects.count = 1;
     std::snprintf(android::DizPreviewDecisionFactory::sDecisionProjects.entries[0], 128, "Tree");
     auto* base = static_cast<DizPreviewDecisionBase*>(createClient(android::DIZ_CAPMODE_REAR_NORMAL));
     decision = dynamic_cast<DizPreviewDecisionTree*>(base);
-    EXPECT_NE(decision, nullptr);
+    if (decision == nullptr) {
+        std::fprintf(stderr, "TreeRig: createClient made no decision-tree decision\n");
+        std::abort();
+    }
     registerPreviewTags();
     android::DIZVendorTags::fillVendorTagMap(mTags);
 }

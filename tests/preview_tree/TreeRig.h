@@ -25,7 +25,7 @@ inline std::string treeFixture(const std::string& name) {
 
 class TreeRig {
 public:
-    // Reads the two files (fixture names) and makes a decision through the factory.
+    // Reads the two files (fixture names, or paths) and makes a decision through the factory.
     TreeRig(const std::string& params, const std::string& config);
     ~TreeRig();
     TreeRig(const TreeRig&) = delete;

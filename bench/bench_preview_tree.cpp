@@ -1,0 +1,148 @@
+// The decision-tree preview decision on generated configurations of 10, 100 and 500 nodes: one
+// preview frame per iteration on a warm object (with the heap allocations each frame makes and
+// the median and 99th percentile of its four phases: parameters, multi-algorithm walk,
+// single-algorithm walk, result application), and the load of the configuration (time and
+// resident memory it adds).
+#include <benchmark/benchmark.h>
+#include <system/camera_metadata.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AllocFault.h"
+#include "DIZJsonParser.h"
+#include "TreeConfigGen.h"
+#include "TreeRig.h"
+
+namespace {
+
+constexpr int kWarmFrames = 64;
+
+const std::vector<AlgoType> kAlgos = {DIZ_ALGO_HDR,       DIZ_ALGO_MFNR,    DIZ_ALGO_MERGE_HDR, DIZ_ALGO_SUPERNIGHT,
+                                      DIZ_ALGO_TURBO_HDR, DIZ_ALGO_AINR,    DIZ_ALGO_FUSION,    DIZ_ALGO_RECTIFY,
+                                      DIZ_ALGO_WATERMARK, DIZ_ALGO_UPSCALE, DIZ_ALGO_ROTATE_MIRROR};
+
+std::string configFile(int nodes) {
+    const std::string path = "/tmp/quorvel_bench_tree_" + std::to_string(nodes) + ".json";
+    std::ofstream(path) << makeTreeConfig(nodes);
+    return path;
+}
+
+const std::string kParams = QUORVEL_SOURCE_DIR "/tests/fixtures/preview_tree/params_realistic.json";
+
+// A frame in the middle of a chain: HDR detected, scope 40, ISO 800.
+FrameMeta scene() {
+    FrameMeta m = defaultScene();
+    m.i32("com.qti.stats_control.hdr_detected", {1})
+        .f32("com.qti.stats_control.hdr_EV_Minus", {-18.0f})
+        .tag(ANDROID_SENSOR_SENSITIVITY, {800})
+        .text("com.tavro.diz.result.data", "ASD_scene_icon;a;1;ASD_hdr_scope;b;40;ASD_hdr_scene;c;1;");
+    return m;
+}
+
+uint64_t nowNs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return uint64_t(t.tv_sec) * 1000000000u + uint64_t(t.tv_nsec);
+}
+
+long residentKb() {
+    long pages = 0;
+    long rss = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &rss) != 2) rss = 0;
+        std::fclose(f);
+    }
+    return rss * 4;
+}
+
+double percentile(std::vector<uint64_t>& v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return double(v[std::min(v.size() - 1, size_t(p * double(v.size())))]) / 1000.0;
+}
+
+struct Frame {
+    TreeRig rig;
+    camera_metadata* meta;
+    android::DIZParamsHolder holder;
+    explicit Frame(int nodes) : rig(kParams, configFile(nodes)), meta(scene().build()) {
+        DIZJsonParser::clearJsonValues();
+        rig.init(android::DIZ_CAPMODE_REAR_NORMAL, kAlgos);
+        holder.setValue("watermark_enable", "1");
+        rig.input.mParamsHolder = &holder;
+        rig.input.mTotalMemory = 12LL << 30;
+    }
+    ~Frame() { free_camera_metadata(meta); }
+    void run() {
+        rig.result.resultVector.clear();
+        rig.decision->handlerPreviewMetaArrived(rig.result, meta, rig.input);
+    }
+};
+
+void BM_TreeFrame(benchmark::State& state) {
+    Frame f(int(state.range(0)));
+    for (int i = 0; i < kWarmFrames; ++i) f.run();
+    const long before = allocfault::count();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        f.run();
+        benchmark::DoNotOptimize(f.rig.result.mMultiFrameCount);
+        ++frames;
+    }
+    state.counters["allocs/frame"] = double(allocfault::count() - before) / double(frames);
+    state.counters["levels"] = double(f.rig.decision->mAllDecisionResult.multiAlgoLevelList.size() +
+                                      f.rig.decision->mAllDecisionResult.algoParamsLevelList.size() +
+                                      f.rig.decision->mAllDecisionResult.singleAlgoLevelList.size());
+}
+BENCHMARK(BM_TreeFrame)->Arg(10)->Arg(100)->Arg(500)->ArgName("nodes")->Unit(benchmark::kMicrosecond);
+
+// The frame's four phases, timed one by one as the frame runs them.
+void BM_TreePhases(benchmark::State& state) {
+    Frame f(int(state.range(0)));
+    DizPreviewDecisionTree& d = *f.rig.decision;
+    for (int i = 0; i < kWarmFrames; ++i) f.run();
+    std::vector<uint64_t> phase[4];
+    for (auto& p : phase) p.reserve(1 << 20);
+    for (auto _ : state) {
+        f.rig.result.resultVector.clear();
+        const uint64_t t0 = nowNs();
+        d.initParams(f.rig.input, f.rig.result, f.meta);
+        const uint64_t t1 = nowNs();
+        d.traverseRunAlgo(f.rig.input, f.rig.result, f.meta, d.mMultiAlgoHeadNode);
+        const uint64_t t2 = nowNs();
+        d.traverseRunAlgo(f.rig.input, f.rig.result, f.meta, d.mSingleAlgoHeadNode);
+        const uint64_t t3 = nowNs();
+        d.updateCommonParam(f.rig.input, f.rig.result, f.meta);
+        const uint64_t t4 = nowNs();
+        if (phase[0].size() < phase[0].capacity()) {
+            phase[0].push_back(t1 - t0);
+            phase[1].push_back(t2 - t1);
+            phase[2].push_back(t3 - t2);
+            phase[3].push_back(t4 - t3);
+        }
+    }
+    const char* names[] = {"params", "multiAlgo", "singleAlgo", "update"};
+    for (int i = 0; i < 4; ++i) {
+        state.counters[std::string(names[i]) + "_p50_us"] = percentile(phase[i], 0.5);
+        state.counters[std::string(names[i]) + "_p99_us"] = percentile(phase[i], 0.99);
+    }
+}
+BENCHMARK(BM_TreePhases)->Arg(10)->Arg(100)->Arg(500)->ArgName("nodes")->Unit(benchmark::kMicrosecond);
+
+// Both files read, checked and linked again; the resident memory the parsed configuration adds.
+void BM_TreeLoad(benchmark::State& state) {
+    const std::string config = configFile(int(state.range(0)));
+    DizPreviewDecisionTree::reloadConfiguration(kParams.c_str(), "/nonexistent");
+    const long base = residentKb();
+    for (auto _ : state) DizPreviewDecisionTree::reloadConfiguration(kParams.c_str(), config.c_str());
+    state.counters["resident_kb"] = double(residentKb() - base);
+    state.counters["nodes"] = double(DizPreviewDecisionTreeInstance::getInstance().parser()->mAllJsonNodes.size());
+}
+BENCHMARK(BM_TreeLoad)->Arg(10)->Arg(100)->Arg(500)->ArgName("nodes")->Unit(benchmark::kMillisecond);
+
+}  // namespace
