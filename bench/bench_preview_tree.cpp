@@ -2,9 +2,10 @@
 // preview frame per iteration on a warm object (with the heap allocations each frame makes and
 // the median and 99th percentile of its four phases: parameters, multi-algorithm walk,
 // single-algorithm walk, result application), and the load of the configuration (time and
-// resident memory it adds).
+// the heap it holds).
 #include <benchmark/benchmark.h>
 #include <system/camera_metadata.h>
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -50,15 +51,8 @@ uint64_t nowNs() {
     return uint64_t(t.tv_sec) * 1000000000u + uint64_t(t.tv_nsec);
 }
 
-long residentKb() {
-    long pages = 0;
-    long rss = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &rss) != 2) rss = 0;
-        std::fclose(f);
-    }
-    return rss * 4;
-}
+// Heap bytes in use (the parsed configuration lives on the heap).
+double heapKb() { return double(mallinfo2().uordblks) / 1024.0; }
 
 double percentile(std::vector<uint64_t>& v, double p) {
     if (v.empty()) return 0.0;
@@ -134,13 +128,13 @@ void BM_TreePhases(benchmark::State& state) {
 }
 BENCHMARK(BM_TreePhases)->Arg(10)->Arg(100)->Arg(500)->ArgName("nodes")->Unit(benchmark::kMicrosecond);
 
-// Both files read, checked and linked again; the resident memory the parsed configuration adds.
+// Both files read, checked and linked again; the heap the parsed configuration holds.
 void BM_TreeLoad(benchmark::State& state) {
     const std::string config = configFile(int(state.range(0)));
     DizPreviewDecisionTree::reloadConfiguration(kParams.c_str(), "/nonexistent");
-    const long base = residentKb();
+    const double base = heapKb();
     for (auto _ : state) DizPreviewDecisionTree::reloadConfiguration(kParams.c_str(), config.c_str());
-    state.counters["resident_kb"] = double(residentKb() - base);
+    state.counters["heap_kb"] = heapKb() - base;
     state.counters["nodes"] = double(DizPreviewDecisionTreeInstance::getInstance().parser()->mAllJsonNodes.size());
 }
 BENCHMARK(BM_TreeLoad)->Arg(10)->Arg(100)->Arg(500)->ArgName("nodes")->Unit(benchmark::kMillisecond);

@@ -278,6 +278,8 @@ public:
     static std::atomic<int32_t> mCurAddMainImageIdx;
     // The int variable captureMode as the last init or frame entered it, for the capture threads.
     static std::atomic<int32_t> sCaptureModeCopy;
+    // Changes whenever the vendor-tag map or the configuration is replaced (cached tag ids drop).
+    static std::atomic<uint32_t> sVendorTagGeneration;
 
 private:
     bool textWanted() const;

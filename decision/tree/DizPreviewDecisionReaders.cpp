@@ -1,6 +1,8 @@
 // Readers of the frame's Android and vendor tags and of the sensor and global tuning. Every read
 // copies no more than the entry holds; a missing value leaves the caller's default.
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
@@ -18,13 +20,47 @@ const void* firstValue(void* data, size_t count, size_t elementSize, size_t byte
     return data != nullptr && count * elementSize >= bytes ? data : nullptr;
 }
 
-const void* vendorValue(const void* meta, const char* name, size_t bytes, size_t* total = nullptr) {
+// Tag ids of vendor names as the vendor-tag map of init gives them, kept by the name's address
+// (the names are literals and configuration texts) and checked against the name itself, so that
+// a frame finds its tags without building key texts.
+struct TagId {
+    std::string name;
+    int64_t id;
+};
+std::unordered_map<const char*, TagId> gTagIds;
+uint32_t gTagGeneration = 0;
+
+int64_t vendorTagId(const char* name) {
+    const uint32_t g = DizPreviewDecisionTree::sVendorTagGeneration.load(std::memory_order_relaxed);
+    if (g != gTagGeneration) {
+        gTagIds.clear();
+        gTagGeneration = g;
+    }
+    auto it = gTagIds.find(name);
+    if (it != gTagIds.end() && it->second.name == name) return it->second.id;
+    const auto& tags = DizPreviewDecisionTree::mCommonParam.vendorTagMap;
+    auto m = tags.find(name);
+    const int64_t id = m != tags.end() ? static_cast<int64_t>(m->second) : -1;
+    gTagIds[name] = TagId{name, id};
+    return id;
+}
+
+// A vendor entry by name: its data, element count and element size (data null when absent).
+void* vendorEntry(const void* meta, const char* name, size_t* n, size_t* es) {
+    *n = 0;
+    *es = 0;
     if (meta == nullptr || name == nullptr) return nullptr;
+    const int64_t id = vendorTagId(name);
+    if (id < 0) return nullptr;
     void* data = nullptr;
+    android::DIZMetadata::getMetadata(metaOf(meta), static_cast<int>(id), &data, n, es);
+    return data;
+}
+
+const void* vendorValue(const void* meta, const char* name, size_t bytes, size_t* total = nullptr) {
     size_t n = 0;
     size_t es = 0;
-    android::DIZMetadata::getMetadata(metaOf(meta), DizPreviewDecisionTree::mCommonParam.vendorTagMap, name, &data, &n,
-                                      &es);
+    void* data = vendorEntry(meta, name, &n, &es);
     if (total != nullptr) *total = data != nullptr ? n * es : 0;
     return firstValue(data, n, es, bytes);
 }
@@ -129,14 +165,10 @@ bool DizPreviewDecisionTree::getTavroMetaData(const void* meta, const char* name
 }
 
 bool DizPreviewDecisionTree::getTavroMetaData(const void* meta, const char* name, int* out, int capacity, int* count) {
-    size_t total = 0;
-    void* data = nullptr;
-    if (meta != nullptr && name != nullptr) {
-        size_t n = 0;
-        size_t es = 0;
-        android::DIZMetadata::getMetadata(metaOf(meta), mCommonParam.vendorTagMap, name, &data, &n, &es);
-        total = data != nullptr ? n * es : 0;
-    }
+    size_t n = 0;
+    size_t es = 0;
+    void* data = vendorEntry(meta, name, &n, &es);
+    const size_t total = data != nullptr ? n * es : 0;
     int copied = 0;
     if (data != nullptr && out != nullptr && capacity > 0) {
         const size_t n = std::min(total / sizeof(int32_t), static_cast<size_t>(capacity));

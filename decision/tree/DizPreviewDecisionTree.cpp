@@ -40,6 +40,7 @@ std::atomic<int32_t> DizPreviewDecisionTree::mQuickShotNumWithFullQBC{0};
 std::atomic<int32_t> DizPreviewDecisionTree::mLastThermalLevel{-1};
 std::atomic<int32_t> DizPreviewDecisionTree::mCurAddMainImageIdx{-1};
 std::atomic<int32_t> DizPreviewDecisionTree::sCaptureModeCopy{0};
+std::atomic<uint32_t> DizPreviewDecisionTree::sVendorTagGeneration{0};
 
 CommonParam::CommonParam() {
     for (int32_t& v : block) v = 0;
@@ -141,6 +142,7 @@ void DizPreviewDecisionTree::init(android::AlgoProcessData* data, android::DIZCa
         DIZ_LOGE(ALGO_PREVIEWDECISION, "input vendorTAG is NULL");
     else
         mCommonParam.vendorTagMap.insert(vendorTags.begin(), vendorTags.end());
+    sVendorTagGeneration.fetch_add(1);
     if (data != nullptr)
         for (AlgoType t : data->enabledAlgoList) mCommonParam.algoList.push_back(t);
     mBurstCaptureNums.store(0);
@@ -359,12 +361,14 @@ bool DizPreviewDecisionTree::isPreSendFrame2Algo(android::AlgoProcessData* data)
 }
 
 void DizPreviewDecisionTree::reloadConfiguration(const char* paramPath, const char* configPath) {
+    sVendorTagGeneration.fetch_add(1);
     DizPreviewDecisionTreeInstance::reload(paramPath, configPath);
 }
 
 void DizPreviewDecisionTree::resetProcessState() {
     clearAllValueInKeyValuePairTable();
     mCommonParam = CommonParam();
+    sVendorTagGeneration.fetch_add(1);
     for (auto* c : {&mBurstCaptureNums, &mTurboRawBurstCaptureNums, &mRawMaxMultiFrameCacheCaptureNums,
                     &mMFNRBurstCaptureNums, &mExposureCompensation, &mQuickShotNumWithFullQBC, &sCaptureModeCopy})
         c->store(0);
