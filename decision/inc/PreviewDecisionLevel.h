@@ -86,7 +86,7 @@ public:
     // Lays every definition of a section table into this record's tables with its default.
     void initStructVal(const DizParamResultMap& table, const char* levelName);
     // Six "key-value: <level>-<table> <n>: <text>" lines of this record.
-    void logTables(const char* levelName) const;
+    void printDecisionParamsForDebug(const char* levelName) const;
 
     static constexpr const char* kParamFilePath = "/odm/etc/camera/config/tavro_preview_decision_params.json";
 
@@ -140,4 +140,6 @@ public:
     static std::stringstream printArrParamForDebug(const Table& table);
     // "<level>: [name:value, ..., name:[a, b, ], ]" with numbers in fixed notation.
     std::string paramValText(const char* levelName) const;
+    // Logs paramValText at info level.
+    void printParamValForDebug(const char* levelName) const;
 };

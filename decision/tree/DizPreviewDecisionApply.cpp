@@ -177,9 +177,9 @@ void applyLevels(DizPreviewDecisionTree& d, const std::vector<Level*>& levels, c
     for (size_t i = 0; i < levels.size(); ++i) {
         const Level& level = *levels[i];
         if (level.keys == nullptr) continue;
-        if (debugMode1()) level.logTables(levelName);
+        if (debugMode1()) level.printDecisionParamsForDebug(levelName);
         applyLevel(d, level, i == 0, input, result, metadata);
-        if (debugMode1()) level.logTables(levelName);
+        if (debugMode1()) level.printDecisionParamsForDebug(levelName);
     }
 }
 

@@ -46,7 +46,7 @@ void publishLevels(const std::vector<Level*>& levels, DizPreviewDecisionTree& d,
             auto it = level->intArrResultMap.find(n);
             if (it != level->intArrResultMap.end()) d.insertAlgoListCache(it->second);
         }
-        if (debugMode() == 1) level->logTables(levelName);
+        if (debugMode() == 1) level->printDecisionParamsForDebug(levelName);
     }
 }
 
@@ -164,7 +164,7 @@ void applyNode(DizPreviewDecisionTree& d, DIZPreviewDecisionType kind, PreviewDe
     if (kind != DIZ_PREVIEW_DECISION_TYPE_SINGLE_ALGO && !node->resultPlans.empty())
         d.handlePlanConditions(&d.mAllDecisionResult, node->resultPlans, kind, input, metadata);
     publishLevels(levels, d, levelName);
-    if (debugMode() == 1) DIZ_LOGI(ALGO_PREVIEWDECISION, "%s", own.paramValText(levelName).c_str());
+    if (debugMode() == 1) own.printParamValForDebug(levelName);
     if (debugMode() == 4)
         DIZ_LOGI(ALGO_PREVIEWDECISION, "[time stat]: %llu us", static_cast<unsigned long long>(stamp(true) - t));
 }

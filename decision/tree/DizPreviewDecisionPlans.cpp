@@ -52,7 +52,7 @@ bool readBound(const std::string& text, int32_t& out) {
 
 template <typename Level>
 void printLevel(const Level& level, const char* name) {
-    if (debugMode1()) level.logTables(name);
+    if (debugMode1()) level.printDecisionParamsForDebug(name);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ void PreviewDecisionLevel::initStructVal(const DizParamResultMap& table, const c
             strResultMap[n] = {d.strParam.first, setOf(d.strParam.second)};
         }
     }
-    if (g_debugPreviewDecisionJsonTreeMode == 1) logTables(levelName);
+    if (g_debugPreviewDecisionJsonTreeMode == 1) printDecisionParamsForDebug(levelName);
 }
 
 std::stringstream PreviewDecisionLevel::printIntParamForDebug(const DizIntResultMap& table) {
@@ -154,7 +154,7 @@ template std::stringstream PreviewDecisionLevel::printParamForDebug(const DizStr
 template std::stringstream PreviewDecisionLevel::printArrParamForDebug(const DizFloatArrResultMap&);
 template std::stringstream PreviewDecisionLevel::printArrParamForDebug(const DizStrArrResultMap&);
 
-void PreviewDecisionLevel::logTables(const char* levelName) const {
+void PreviewDecisionLevel::printDecisionParamsForDebug(const char* levelName) const {
     if (!dizLogEnabled(DIZ_LOG_INFO, diztag::ALGO_PREVIEWDECISION.id)) return;
     const std::pair<const char*, std::pair<size_t, std::string>> lines[] = {
         {"intResultMap", {intResultMap.size(), printIntParamForDebug(intResultMap).str()}},
@@ -201,4 +201,9 @@ std::string PreviewDecisionLevel::paramValText(const char* levelName) const {
     appendArrays(out, strArrResultMap);
     out += "]";
     return out;
+}
+
+void PreviewDecisionLevel::printParamValForDebug(const char* levelName) const {
+    const std::string text = paramValText(levelName);
+    DIZ_LOGI(ALGO_PREVIEWDECISION, "%s", text.c_str());
 }
