@@ -1,5 +1,7 @@
 #include "hybridraw/VimoHybridRawInterface.h"
 
+#include <atomic>
+
 #include "DIZInterfaceLog.h"
 #include "DIZTimeCalculater.h"
 #include "glue/DIZGlueCommon.h"
@@ -10,11 +12,14 @@ namespace {
 
 constexpr const char* kSupportKey = "com.tavro.diz.hybridraw.support.version";
 
-// 2 version 2, 3 version 3, any other value version 1.
-int32_t g_HybridRawVersion = 1;
+// 2 version 2, 3 version 3, any other value version 1. Both words are changed by any host
+// thread, so they are atomic (same size as before).
+std::atomic<int32_t> g_HybridRawVersion{1};
 // The version the last register chose, kept until its unregister: the check and the release
 // re-read the JSON value, and must not move the rest of the request to another version.
-int32_t gRegisteredVersion = -1;
+std::atomic<int32_t> gRegisteredVersion{-1};
+static_assert(sizeof(g_HybridRawVersion) == sizeof(int32_t) && sizeof(gRegisteredVersion) == sizeof(int32_t),
+              "version words stay 32-bit");
 
 int32_t hybridRawSupportVersion() {
     int32_t value = 1;
@@ -25,12 +30,18 @@ int32_t hybridRawSupportVersion() {
     return value;
 }
 
-void rereadVersion() {
-    g_HybridRawVersion = hybridRawSupportVersion();
-    DIZ_LOGI(ALGO_HYBRIDRAW, "gHybridRawVersion: %d", g_HybridRawVersion);
+// The version just read; callers route by this value, not by a second read of the word.
+int32_t rereadVersion() {
+    const int32_t version = hybridRawSupportVersion();
+    g_HybridRawVersion.store(version);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "gHybridRawVersion: %d", version);
+    return version;
 }
 
-int32_t activeVersion() { return gRegisteredVersion != -1 ? gRegisteredVersion : g_HybridRawVersion; }
+int32_t activeVersion() {
+    const int32_t registered = gRegisteredVersion.load();
+    return registered != -1 ? registered : g_HybridRawVersion.load();
+}
 
 // Version 3 as one call: the stages in pipeline order. A failing stage stops the processing
 // stages; the uninit stages of what was initialised still run; the first failure is returned.
@@ -81,31 +92,30 @@ const AllStage kAllStages[] = {
 }  // namespace
 
 int hybridRawRegisterItf(AlgoProcessData* data) {
-    rereadVersion();
-    gRegisteredVersion = g_HybridRawVersion;
-    if (g_HybridRawVersion == 2) return hybridRawRegisterV2(data);
-    if (g_HybridRawVersion == 3) return hybridRawRegisterV3(data);
+    const int32_t version = rereadVersion();
+    gRegisteredVersion.store(version);
+    if (version == 2) return hybridRawRegisterV2(data);
+    if (version == 3) return hybridRawRegisterV3(data);
     return hybridRawRegister(data);
 }
 
 int hybridRawUnregisterItf(AlgoProcessData* data) {
     const int32_t version = activeVersion();
-    gRegisteredVersion = -1;
+    gRegisteredVersion.store(-1);
     if (version == 2) return hybridRawUnregisterV2(data);
     if (version == 3) return hybridRawUnregisterV3(data);
     return hybridRawUnregister(data);
 }
 
 int hybridRawCheckSwithModelItf(AlgoProcessData* data) {
-    rereadVersion();
-    if (g_HybridRawVersion == 2) return hybridRawCheckSwitchModelV2(data);
-    if (g_HybridRawVersion == 3) return hybridRawCheckSwitchModelV3(data);
+    const int32_t version = rereadVersion();
+    if (version == 2) return hybridRawCheckSwitchModelV2(data);
+    if (version == 3) return hybridRawCheckSwitchModelV3(data);
     return 0;
 }
 
 int hybridRawReleaseResource(AlgoProcessData* data) {
-    rereadVersion();
-    return g_HybridRawVersion == 3 ? hybridRawReleaseResourceV3(data) : 0;
+    return rereadVersion() == 3 ? hybridRawReleaseResourceV3(data) : 0;
 }
 
 int hybridRawCancelItf(AlgoProcessData* data) {

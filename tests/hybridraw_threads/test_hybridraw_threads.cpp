@@ -12,6 +12,7 @@
 #include "GlueScenario.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
+#include "hybridraw/VimoHybridRawInterface.h"
 
 namespace {
 
@@ -61,6 +62,43 @@ TEST(HybridRawThreads, ConcurrentLifecycleCallsKeepOneConsistentObject) {
         EXPECT_EQ(hybridraw2::gHybridRawObj, nullptr);
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, before + 1);  // the session's holder
     }
+}
+
+// The glue's version words are read and written by every entry; calls from several threads
+// while another thread flips the JSON support version are no data race (tsan) and always land in
+// version 1 or 2.
+TEST(HybridRawThreads, GlueVersionChoiceUnderConcurrentEntries) {
+    using namespace android;
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "[2]"}};
+    gluetest::Session s(f);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            AlgoProcessData request;
+            request.pParamsHolder = new DIZParamsHolder();
+            for (int i = 0; i < 20; ++i) {
+                if (t == 0) s.setJson("com.tavro.diz.hybridraw.support.version", i % 2 == 0 ? "[1]" : "[2]");
+                const int r = hybridRawRegisterItf(&request);
+                if (r != 0 && r != -1) ++failures;
+                if (hybridRawCheckSwithModelItf(&request) < -1) ++failures;
+                AlgoInfoData info;
+                hybridRawGetInfoItf(&info);
+                if (info.processTimeEstimate != 1000) ++failures;
+                if (hybridRawReleaseResource(&request) != 0) ++failures;
+                hybridRawUnregisterItf(&request);
+            }
+            delete request.pParamsHolder;
+            request.pParamsHolder = nullptr;
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    hybridRawUnregister(&s.request());
+    hybridRawUnregisterV2(&s.request());
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(hybridraw1::gHybridRawObj, nullptr);
+    EXPECT_EQ(hybridraw2::gHybridRawObj, nullptr);
 }
 
 }  // namespace
