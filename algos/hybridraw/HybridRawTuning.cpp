@@ -44,6 +44,23 @@ void setCurrentSensorName(const char* name, size_t maxBytes) {
     sensorNameText().assign(name, strnlen(name, maxBytes));
 }
 
+bool takeSensorName(AlgoProcessData* data, camera_metadata* meta, char* out) {
+    void* name = nullptr;
+    size_t count = 0;
+    if (data != nullptr && meta != nullptr)
+        DIZMetadata::getMetadata(meta, data->vendorTagMap, "com.tavro.SensorName", &name, &count);
+    if (name == nullptr || count == 0) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "com.tavro.SensorName is NULL");
+        return false;
+    }
+    setCurrentSensorName(static_cast<const char*>(name), count);
+    const std::string& sensor = currentSensorName();
+    std::memset(out, 0, 32);
+    std::memcpy(out, sensor.c_str(), sensor.size() < 31 ? sensor.size() : 31);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "com.tavro.SensorName: %s", sensor.c_str());
+    return true;
+}
+
 const void* sensorJson(const char* key, size_t* count) {
     const void* value = nullptr;
     *count = 0;

@@ -8,6 +8,8 @@
 
 #include "DIZCommon.h"
 
+struct camera_metadata;
+
 namespace android {
 namespace hybridraw {
 
@@ -28,6 +30,10 @@ struct SensorTuning {
 // an owned copy, so it outlives the metadata it came from.
 const std::string& currentSensorName();
 void setCurrentSensorName(const char* name, size_t maxBytes);
+
+// A frame's "com.tavro.SensorName" as the current sensor name and into out (at most 31
+// characters, terminated); false (logged) when the frame has none.
+bool takeSensorName(AlgoProcessData* data, camera_metadata* meta, char* out);
 
 // The first count values of a per-sensor JSON key (count 0 when absent): 32-bit words.
 const void* sensorJson(const char* key, size_t* count);

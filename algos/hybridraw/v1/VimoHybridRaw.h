@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "DIZAlgoBase_V2.h"
+#include "DIZAlgoBaseParams.h"
 #include "hybridraw/HybridRawLifecycle.h"
 #include "hybridraw/HybridRawRecords.h"
 #include "hybridraw/VimoHybridRawInterface.h"
@@ -27,6 +28,9 @@ extern VimoHybridRaw* gHybridRawObj;
 // The run's process record and capture values; one capture at a time.
 extern HybridRawProcess_InputParams gProcessParams;
 extern HybridRawSensorInfoV1 gSensorInfo;
+// Beside the capture values: the lens-shading row count and the face block of frame 0.
+extern int32_t gLscRows;
+extern PlatformFaceROIInfo gFaceBlock;
 }  // namespace hybridraw1
 
 std::recursive_mutex& hybridRawLock();
@@ -39,6 +43,13 @@ int hybridRawReleaseThreadPriority();
 // The sensor's tuning for a capture: the raw type and role into the process record, the rest
 // into the capture values. -1 without request, frame 0 metadata or static metadata.
 int hybridRawGetSensorJsonData(AlgoProcessData* data);
+
+// Gathers a frame's values into the capture values: gains, exposure and lux of every frame, the
+// crop rectangle of the base frame, the rest from frame 0. 0, or -1 without request, static
+// metadata or active array size.
+int hybridRawGetMetadata(AlgoProcessData* data, int frameIndex, int baseIndex);
+// Fills the process record before a run; 0, or -1 without request.
+int hybridRawSetProcessParam(AlgoProcessData* data);
 
 // The library's event callback of a first-version run (filled by the capture flow).
 void HRAlgoCallback(int type, void* user);

@@ -53,6 +53,14 @@ extern int32_t gTurnONTMCEV;
 extern float gEVFixAE;
 extern uint16_t gIpeGamma[2][kHybridRawGammaEntries];
 extern PlatformFaceROIInfo gFaceBlock;
+// Capture-wide values beside the record: the 2-DOL flag (set by the capture flow), the
+// "input_ev_list:" values, the lens-shading row count and the 10X QBC P010 output size (set by
+// the capture flow for feature type 72).
+extern int32_t gIsHR2Dol;
+extern int32_t gInputEV[kHybridRawMaxFrames];
+extern int32_t gLscRows;
+extern int32_t gP010Width;
+extern int32_t gP010Height;
 }  // namespace hybridraw2
 
 std::recursive_mutex& hybridRawLockV2();
@@ -73,6 +81,13 @@ int getSensorName(AlgoProcessData* data);
 // The sensor's tuning for a capture into the capture values, the tone-mapping words and the IPE
 // gamma. -1 without request or static metadata.
 int hybridRawGetSensorJsonDataV2(AlgoProcessData* data);
+
+// Gathers frame frameIndex's values into record (cleared first); 0, or -1 without request,
+// record, frame metadata or static metadata (the record keeps what was gathered).
+int hybridRawGetMetadataV2(AlgoProcessData* data, int frameIndex, HybridRawMetadata* record);
+// Fills the process record and every frame's record before a run; 0, or -1 without request,
+// base frame metadata or sensor name, or for a zero crop size.
+int hybridRawSetProcessParamV2(AlgoProcessData* data);
 
 // The library's event and process callbacks of second-version runs (filled by the hint and
 // cancel support).

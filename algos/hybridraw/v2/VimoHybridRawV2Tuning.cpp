@@ -93,20 +93,7 @@ void readIpeGamma(AlgoProcessData* data) {
 }  // namespace
 
 int getSensorName(AlgoProcessData* data) {
-    void* name = nullptr;
-    size_t count = 0;
-    if (data != nullptr)
-        DIZMetadata::getMetadata(data->logicMeta[0], data->vendorTagMap, "com.tavro.SensorName", &name, &count);
-    if (name == nullptr || count == 0) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "com.tavro.SensorName is NULL");
-        return -1;
-    }
-    setCurrentSensorName(static_cast<const char*>(name), count);
-    const std::string& sensor = currentSensorName();
-    std::memset(gSensorInfo.sensorName, 0, sizeof(gSensorInfo.sensorName));
-    std::memcpy(gSensorInfo.sensorName, sensor.c_str(), sensor.size() < 31 ? sensor.size() : 31);
-    DIZ_LOGI(ALGO_HYBRIDRAW, "com.tavro.SensorName: %s", sensor.c_str());
-    return 0;
+    return takeSensorName(data, data != nullptr ? data->logicMeta[0] : nullptr, gSensorInfo.sensorName) ? 0 : -1;
 }
 
 int hybridRawGetSensorJsonDataV2(AlgoProcessData* data) {

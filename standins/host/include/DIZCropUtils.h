@@ -1,6 +1,9 @@
 // The host's crop helpers.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "DIZCommon.h"
 
 class DIZCropUtils {
@@ -31,7 +34,19 @@ public:
     // Whether the turbo-raw edge crop is done by the upscale step (kTurboRawEdgeCropKey).
     static bool isSupportTurboRawEgdeCropByUpscale(android::AlgoProcessData* data);
 
+    // Hybrid raw's crop region of a frame (kCropRegionHRKey) and that region in input-buffer
+    // pixels (kInputCropRegionKey, into inputRegion); 0 when found, -1 (regions untouched) when
+    // the key is absent: the stand-in's "not found" switch. Every call is journalled.
+    static int getCropRegionHR(android::AlgoProcessData* data, APSRECT& region, int frameIndex);
+    static int getInputCropRegion(android::AlgoProcessData* data, const APSRECT& region, APSRECT& inputRegion,
+                                  int frameIndex);
+    // One line per call: "getCropRegionHR(frame=1) found" or "... not found".
+    static std::vector<std::string> cropJournal();
+    static void clearCropJournal();
+
     static constexpr const char* kCropRegionKey = "host_crop_region";
+    static constexpr const char* kCropRegionHRKey = "host_crop_region_hr";
+    static constexpr const char* kInputCropRegionKey = "host_input_crop_region";
     static constexpr const char* kRearSelfCropRegionKey = "host_rear_self_crop_region";
     static constexpr const char* kUWOutputSizeKey = "host_uw_output_size";
     static constexpr const char* kTurboRawEdgeCropKey = "host_turbo_raw_edge_crop_by_upscale";

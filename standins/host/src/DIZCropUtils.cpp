@@ -2,6 +2,7 @@
 #include "DIZCropUtils.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "DIZParamsHolder.h"
@@ -58,7 +59,39 @@ bool hostRegion(android::AlgoProcessData* data, const char* key, APSRECT& region
     return true;
 }
 
+std::mutex gCropJournalLock;
+std::vector<std::string>& cropJournalLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+int journalled(const char* op, int frameIndex, bool found) {
+    std::lock_guard<std::mutex> lock(gCropJournalLock);
+    cropJournalLines().push_back(std::string(op) + "(frame=" + std::to_string(frameIndex) + ") " +
+                                 (found ? "found" : "not found"));
+    return found ? 0 : -1;
+}
+
 }  // namespace
+
+int DIZCropUtils::getCropRegionHR(android::AlgoProcessData* data, APSRECT& region, int frameIndex) {
+    return journalled("getCropRegionHR", frameIndex, hostRegion(data, kCropRegionHRKey, region));
+}
+
+int DIZCropUtils::getInputCropRegion(android::AlgoProcessData* data, const APSRECT&, APSRECT& inputRegion,
+                                     int frameIndex) {
+    return journalled("getInputCropRegion", frameIndex, hostRegion(data, kInputCropRegionKey, inputRegion));
+}
+
+std::vector<std::string> DIZCropUtils::cropJournal() {
+    std::lock_guard<std::mutex> lock(gCropJournalLock);
+    return cropJournalLines();
+}
+
+void DIZCropUtils::clearCropJournal() {
+    std::lock_guard<std::mutex> lock(gCropJournalLock);
+    cropJournalLines().clear();
+}
 
 void DIZCropUtils::getCropRegion(android::AlgoProcessData* data, APSRECT& region, int, bool) {
     hostRegion(data, kCropRegionKey, region);

@@ -1,0 +1,336 @@
+// Second version's gathering of one frame into its HybridRawMetadata record.
+#include <cmath>
+#include <cstring>
+
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "hybridraw/HybridRawCrop.h"
+#include "hybridraw/HybridRawGather.h"
+#include "hybridraw/HybridRawMeta.h"
+#include "hybridraw/HybridRawTuning.h"
+#include "hybridraw/v2/VimoHybridRawV2.h"
+#include "system/camera_metadata.h"
+#include "system/camera_metadata_tags.h"
+
+namespace android {
+
+using namespace hybridraw;
+
+namespace hybridraw2 {
+int32_t gIsHR2Dol = 0;
+int32_t gInputEV[kHybridRawMaxFrames] = {};
+int32_t gLscRows = 0;
+int32_t gP010Width = 0;
+int32_t gP010Height = 0;
+}  // namespace hybridraw2
+
+using namespace hybridraw2;
+
+namespace {
+
+constexpr int kBackgroundRows = 512;
+
+float isoOf(const HybridRawMetadata& m) { return std::trunc(m.sensorGain * m.ispGain * 100.0f); }
+
+void shortExposure(HybridRawMetadata& m, const HybridRawDolExposureInfo& dol) {
+    m.sensorGain = dol.shortSensorGain;
+    m.ispGain = dol.shortIspGain;
+    m.shutter = static_cast<float>(static_cast<double>(dol.shortExposureTime) / 1e6);
+}
+
+void longExposure(HybridRawMetadata& m, const HybridRawDolExposureInfo& dol) {
+    m.sensorGain = dol.sensorGain;
+    m.ispGain = dol.ispGain;
+    m.EV = 0;
+    m.shutter = static_cast<float>(static_cast<double>(dol.exposureTime) / 1e6);
+}
+
+void twoDolExposure(AlgoProcessData* data, camera_metadata* meta, int frameIndex, HybridRawMetadata& m) {
+    if (gIsHR2Dol != 1) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "is not 2dol: %d", gIsHR2Dol);
+        return;
+    }
+    const TagValue v = exactTag(data, meta, "com.tavro.DolExposureInfo", 1, sizeof(HybridRawDolExposureInfo));
+    if (!v) return;
+    HybridRawDolExposureInfo dol;
+    std::memcpy(&dol, v.data, sizeof(dol));
+    const bool odd = frameIndex % 2 != 0;
+    if (m.EV == 0) {
+        if (odd) {
+            shortExposure(m, dol);
+            const float ev = -6.0f * std::log2(m.adrc_gain);
+            m.EV = toInt32(ev);
+            DIZ_LOGI(ALGO_HYBRIDRAW, "fAdrcGain %f, EVValue %f, rawInfo->i32EV[frameIndex] %d",
+                     static_cast<double>(m.adrc_gain), static_cast<double>(ev), m.EV);
+            m.adrc_gain = m.adrc_gain * std::exp2(static_cast<float>(m.EV) / 6.0f);
+        } else {
+            longExposure(m, dol);
+            const double longer = static_cast<double>(dol.sensorGain) * dol.ispGain * static_cast<double>(dol.exposureTime);
+            const double shorter =
+                static_cast<double>(dol.shortSensorGain) * dol.shortIspGain * static_cast<double>(dol.shortExposureTime);
+            const double ratio = longer / shorter;
+            // Only a ratio that is a number: the short exposure may be empty.
+            if (std::isfinite(ratio) && ratio > 0.0) m.adrc_gain = static_cast<float>(m.adrc_gain / ratio);
+        }
+    } else if (m.EV < 0) {
+        if (odd && frameIndex > 0) {
+            shortExposure(m, dol);
+            m.EV = frameIndex < kHybridRawMaxFrames ? gInputEV[frameIndex] : 0;
+        } else {
+            longExposure(m, dol);
+        }
+        m.adrc_gain = 1.0f;
+    }
+    m.ISO = isoOf(m);
+}
+
+void readFaces(AlgoProcessData* data, camera_metadata* meta, uint32_t refW, uint32_t refH, HybridRawMetadata& m) {
+    HybridRawFaceInfo& f = m.faceInfo;
+    const TagValue hal = vendorTag(data, meta, "com.tavro.diz.capture.HalInputFaceROI");
+    DIZ_LOGI(ALGO_HYBRIDRAW, "com.tavro.diz.capture.HalInputFaceROI %p %d ", static_cast<const void*>(hal.data),
+             static_cast<int>(hal.count));
+    if (readFaceBlock(data, meta, "com.tavro.diz.capture.HalInputFaceROI", &gFaceBlock)) {
+        f.face_cnt = gFaceBlock.faceNum > static_cast<uint32_t>(kHybridRawMaxFaces) ? kHybridRawMaxFaces
+                                                                                     : static_cast<int32_t>(gFaceBlock.faceNum);
+        f.rotation = gFaceBlock.orientation;
+        for (int32_t i = 0; i < f.face_cnt; ++i) {
+            const PlatformFaceROIInfo::Face& face = gFaceBlock.captureFaces[i];
+            int32_t* r = f.faceRect[i];
+            r[0] = static_cast<int32_t>(face.left);
+            r[1] = static_cast<int32_t>(face.top);
+            r[2] = static_cast<int32_t>(face.left + face.width);
+            r[3] = static_cast<int32_t>(face.top + face.height);
+            DIZ_LOGI(ALGO_HYBRIDRAW,
+                     "faceInfo.resultROI[%d].faceRect.left=%d top=%d right=%d bottom=%d fdDimensionW=%d fdDimensionH=%d "
+                     "oritation=%d",
+                     i, r[0], r[1], r[2], r[3], gFaceBlock.fdDimensionW, gFaceBlock.fdDimensionH, f.rotation);
+        }
+        return;
+    }
+    DIZ_LOGE(ALGO_HYBRIDRAW, "get meta 'capture.HalInputFaceROI' fail");
+    std::memset(&gFaceBlock, 0, sizeof(gFaceBlock));
+    const TagValue platform = vendorTag(data, meta, "com.tavro.PlatformFaceROIInfoDIZ");
+    DIZ_LOGI(ALGO_HYBRIDRAW, "face info %p %lu ", static_cast<const void*>(platform.data),
+             static_cast<unsigned long>(platform.count));
+    if (!readFaceBlock(data, meta, "com.tavro.PlatformFaceROIInfoDIZ", &gFaceBlock)) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "com.tavro.PlatformFaceROIInfoDIZ is null");
+        return;
+    }
+    DIZ_LOGI(ALGO_HYBRIDRAW, "face_num _%d", static_cast<int>(gFaceBlock.faceNum));
+    f.face_cnt = scaledFaces(gFaceBlock, refW, refH, f.faceRect, &f.rotation);
+}
+
+// JSON values of a gamma side into the first 256 entries (0 past the values); the length used.
+void jsonGamma(const char* key, float* table, int32_t* length) {
+    size_t n = 0;
+    const void* v = sensorJson(key, &n);
+    if (v == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "TAG %s is null", key);
+        return;
+    }
+    const size_t used = n < 256 ? n : 256;
+    for (size_t i = 0; i < 256; ++i) {
+        float x = 0.0f;
+        if (i < used) std::memcpy(&x, static_cast<const uint8_t*>(v) + i * sizeof(float), sizeof(float));
+        table[i] = x;
+    }
+    *length = static_cast<int32_t>(used);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "TAG %s gammaTableLength :%d", key, *length);
+}
+
+void readGamma(AlgoProcessData* data, camera_metadata* meta, HybridRawMetadata& m) {
+    const TagValue g = exactTag(data, meta, "com.tavro.gamma.info", 256, sizeof(float));
+    if (g) {
+        for (size_t i = 0; i < 256; ++i) m.gamma_table_x[i] = m.gamma_table_y[i] = g.at<float>(i);
+        m.gamma_table_x[256] = m.gamma_table_y[256] = 1023.0f;
+        m.gamma_table_len = 256;
+        DIZ_LOGI(ALGO_HYBRIDRAW, "prepareParaInfo get gamma: %f", static_cast<double>(g.at<float>(50)));
+    } else {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "com.tavro.gamma.info is null");
+    }
+    jsonGamma("HYBRIDRAW_SR_GAMMA_X", m.gamma_table_x, &m.gamma_table_len);
+    jsonGamma("SUPER_NIGHT_GAMMAY", m.gamma_table_y, &m.gamma_table_len);
+}
+
+void readCcm(AlgoProcessData* data, camera_metadata* meta, HybridRawMetadata& m) {
+    if (readCustomCcm(data, meta, m.CCM)) return;
+    const TagValue t = standardTag(meta, ANDROID_COLOR_CORRECTION_TRANSFORM);
+    if (t.count != 9 || t.countOf<camera_metadata_rational_t>() != 9) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "com.tavro.custom.ccm.sync.result is null");
+        return;
+    }
+    size_t n = 0;
+    const void* flipValue = sensorJson("com.tavro.ccm.main.diagonal.flip", &n);
+    int32_t flip = 0;
+    if (flipValue != nullptr && n > 0) std::memcpy(&flip, flipValue, sizeof(flip));
+    for (size_t i = 0; i < 9; ++i) {
+        const camera_metadata_rational_t r = t.at<camera_metadata_rational_t>(i);
+        // A zero denominator gives 0.
+        const float v = r.denominator != 0 ? static_cast<float>(r.numerator) / static_cast<float>(r.denominator) : 0.0f;
+        m.CCM[flip != 0 ? (i % 3) * 3 + i / 3 : i] = v;
+    }
+}
+
+void readBackground(AlgoProcessData* data, camera_metadata* meta, HybridRawMetadata& m) {
+    int32_t previewLux = 0;
+    readLuxIndex(data, meta, &previewLux, "previewLuxIndex: ");
+    size_t n = 0;
+    const void* v = sensorJson("TURBO_HDR_RAW_BACKGROUND_INFO", &n);
+    if (v == nullptr || data->capMode != 2 || gFaceBlock.faceNum == 0) return;
+    float table[kBackgroundRows][3] = {};
+    // Values past the 512 rows have no place.
+    const size_t values = n < sizeof(table) / sizeof(float) ? n : sizeof(table) / sizeof(float);
+    std::memcpy(table, v, values * sizeof(float));
+    for (int i = 0; i < kBackgroundRows; ++i) {
+        if (table[i][2] > static_cast<float>(previewLux)) {
+            m.fBackgroundFixAE = table[i][1];
+            m.bEnableBackgroundEV = toInt32(table[i][0]);
+            DIZ_LOGI(ALGO_HYBRIDRAW, "arcBackGroundParam:previewLuxIndex:%d, fBackBroundFixAE:%f, index:%d", previewLux,
+                     static_cast<double>(m.fBackgroundFixAE), i);
+            return;
+        }
+    }
+}
+
+void readFaceCurves(AlgoProcessData* data, camera_metadata* meta) {
+    HybridRawSensorInfo& s = gSensorInfo;
+    size_t n = 0;
+    const void* x = sensorJson("TURBO_RAW_FACE_1DLUT_X", &n);
+    if (x != nullptr) {
+        // The curve holds 1024 entries.
+        const size_t used = n < static_cast<size_t>(kHybridRawCurveEntries) ? n : kHybridRawCurveEntries;
+        s.faceCurveXLength = static_cast<int32_t>(used);
+        for (size_t i = 0; i < used; ++i) {
+            int32_t value = 0;
+            std::memcpy(&value, static_cast<const uint8_t*>(x) + i * sizeof(int32_t), sizeof(value));
+            s.faceCurveX[i] = static_cast<uint16_t>(value);
+        }
+    } else {
+        s.faceCurveXLength = kHybridRawGammaEntries;
+        DIZ_LOGD(ALGO_HYBRIDRAW, "get 'TURBO_RAW_FACE_1DLUT_X' is null");
+    }
+    const TagValue y = exactTag(data, meta, "com.tavro.face.1D.LUT", 258, sizeof(int32_t));
+    if (y) {
+        s.faceCurveEnable = y.at<int32_t>(0) != 0 ? 1 : 0;
+        s.faceCurveYLength = kHybridRawGammaEntries;
+        for (size_t k = 0; k < static_cast<size_t>(kHybridRawGammaEntries); ++k)
+            s.faceCurveY[k] = static_cast<uint16_t>(y.at<int32_t>(k + 1));
+    } else {
+        s.faceCurveEnable = 0;
+        DIZ_LOGE(ALGO_HYBRIDRAW, "get 'com.tavro.face.1D.LUT' is null");
+    }
+}
+
+void readBpsGamma(AlgoProcessData* data, camera_metadata* meta, HybridRawMetadata& m) {
+    std::memset(m.bpsGamma, 0, sizeof(m.bpsGamma));
+    const TagValue g = exactTag(data, meta, "com.tavro.bps.gamma.info", 256, sizeof(uint32_t));
+    if (!g) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "get 'com.tavro.bps.gamma.info' is null");
+        return;
+    }
+    for (size_t i = 0; i < 256; ++i) m.bpsGamma[i] = g.at<uint32_t>(i);
+    const int64_t next = 2 * static_cast<int64_t>(m.bpsGamma[255]) - static_cast<int64_t>(m.bpsGamma[254]);
+    m.bpsGamma[256] = static_cast<uint32_t>(next < 3178 ? next : 3178);
+}
+
+void readColorLux(AlgoProcessData* data, camera_metadata* meta, int frameIndex) {
+    float lux = 0.0f;
+    if (!firstValue(vendorTag(data, meta, "com.tavro.color.sensor.lux"), &lux)) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "get 'com.tavro.color.sensor.lux' is null");
+        return;
+    }
+    // The array holds 20 entries.
+    if (gProcessParams.colorLux != nullptr && frameIndex < kHybridRawMaxFrames) {
+        gProcessParams.colorLux[frameIndex] = lux;
+        DIZ_LOGI(ALGO_HYBRIDRAW, "color lux index:%d, value:%f", frameIndex, static_cast<double>(lux));
+    }
+}
+
+}  // namespace
+
+int hybridRawGetMetadataV2(AlgoProcessData* data, int frameIndex, HybridRawMetadata* record) {
+    if (data == nullptr || record == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "pParam :%p is nullptr, or mataData:%p is nullptr!", static_cast<void*>(data),
+                 static_cast<void*>(record));
+        return -1;
+    }
+    camera_metadata* meta = frameMeta(data, frameIndex);
+    if (meta == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "pMetadata:%p is nullptr!", static_cast<void*>(meta));
+        return -1;
+    }
+    const int ref = refFrameClamped(data);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridraw ref frame index: %d", ref);
+    uint32_t refW = 0;
+    uint32_t refH = 0;
+    inputSize(data, ref, &refW, &refH);
+
+    HybridRawMetadata& m = *record;
+    std::memset(&m, 0, sizeof(m));
+    m.InputFrameIndex = frameIndex;
+    float gains[4] = {};
+    readColorGains(data, meta, gains);
+    m.redGain = gains[0];
+    m.blueGain = gains[3];
+    readSensorGain(data, meta, &m.sensorGain);
+    readIspGain(data, meta, &m.ispGain);
+    m.ISO = isoOf(m);
+    readShutter(meta, &m.shutter);
+    int32_t compensation = 0;
+    if (firstValue(standardTag(meta, ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION), &compensation))
+        m.MetaEV = static_cast<int32_t>(std::lround(adjustEvValue(static_cast<float>(compensation))));
+    else
+        DIZ_LOGE(ALGO_HYBRIDRAW, "ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION is null");
+    m.adrc_gain = readDrcGain(data, meta);
+    readLuxIndex(data, meta, &m.luxIndex, "get LuxIndex: ");
+    // The EV list holds 20 frames.
+    m.EV = frameIndex < kHybridRawMaxFrames ? gInputEV[frameIndex] : 0;
+    DIZ_LOGI(ALGO_HYBRIDRAW, "gIsHR2Dol: %d", gIsHR2Dol);
+    twoDolExposure(data, meta, frameIndex, m);
+
+    float evPlus = 0.0f;
+    if (firstValue(vendorTag(data, meta, "com.qti.stats_control.hdr_EV_Plus"), &evPlus)) {
+        m.darkBoostGain = std::exp2(adjustEvValue(evPlus) / 6.0f);
+        DIZ_LOGI(ALGO_HYBRIDRAW, "get HDR EV_Plus: %f, darkBoostGain: %f", static_cast<double>(evPlus),
+                 static_cast<double>(m.darkBoostGain));
+    } else {
+        m.darkBoostGain = 1.0f;
+        DIZ_LOGI(ALGO_HYBRIDRAW, "get 'com.qti.stats_control.hdr_EV_Plus' is null !");
+    }
+    float ratio = 0.0f;
+    if (firstValue(vendorTag(data, meta, "com.tavro.aec.faceLumaRatio"), &ratio)) {
+        m.faceLightRatio = ratio < 0.0f ? 0.0f : ratio;
+        DIZ_LOGI(ALGO_HYBRIDRAW, "get faceLumaRatio:%f ", static_cast<double>(m.faceLightRatio));
+    } else {
+        m.faceLightRatio = -1.0f;
+    }
+    if (firstValue(vendorTag(data, meta, "com.tavro.rawhdr.isp.irratio"), &m.IRRatio))
+        DIZ_LOGI(ALGO_HYBRIDRAW, "get irratio %f", static_cast<double>(m.IRRatio));
+
+    readCropInto(gSensorInfo.cropRect, data, frameIndex, true);
+
+    readDynamicBlackLevel(meta, gSensorInfo.dynamicBlackLevel);
+    readLensShading(meta, data->physicMeta[frameIndex], gSensorInfo.lscMap, &gSensorInfo.lscPointCount, &gLscRows);
+    readFaces(data, meta, refW, refH, m);
+    readGamma(data, meta, m);
+    readCcm(data, meta, m);
+    int32_t cct = 0;
+    if (readCct(data, meta, &cct)) {
+        m.CCT = static_cast<float>(cct);
+        DIZ_LOGI(ALGO_HYBRIDRAW, "get cct: %f", static_cast<double>(m.CCT));
+    } else {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "get com.tavro.pf.colortemperature is null");
+    }
+    m.device_orientation = readOrientation(meta);
+    if (data->staticMetadata == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "staticMetadata is NULL!!!");
+        return -1;
+    }
+    readBackground(data, meta, m);
+    readFaceCurves(data, meta);
+    readBpsGamma(data, meta, m);
+    readColorLux(data, meta, frameIndex);
+    return 0;
+}
+
+}  // namespace android

@@ -1,0 +1,190 @@
+// Second version's process record and per-frame records filled before a run.
+#include <cstring>
+
+#include "DIZInterfaceLog.h"
+#include "hybridraw/HybridRawMeta.h"
+#include "hybridraw/HybridRawParams.h"
+#include "hybridraw/HybridRawTuning.h"
+#include "hybridraw/v2/VimoHybridRawV2.h"
+
+namespace android {
+
+using namespace hybridraw;
+using namespace hybridraw2;
+
+namespace {
+
+// "com.tavro.diz.GrGb.switch" 1 swaps the Gr and Gb tables, except for the codes 14, 30, 34, 38.
+bool swapGrGb(int32_t rawFormat) {
+    size_t n = 0;
+    const void* v = sensorJson("com.tavro.diz.GrGb.switch", &n);
+    int32_t on = 0;
+    if (v == nullptr || n == 0) return false;
+    std::memcpy(&on, v, sizeof(on));
+    return on == 1 && rawFormat != 14 && rawFormat != 30 && rawFormat != 34 && rawFormat != 38;
+}
+
+// data_zoom_mode and isIZoomMode by the zoom switch and the feature type.
+void zoomMode(AlgoProcessData* data, int feature, HybridRawMetadata& m) {
+    const bool zoomSwitch = gSensorInfo.nightBayerPattern == 1;
+    m.isIZoomMode = 0;
+    m.data_zoom_mode = 1;
+    if (feature == 63) {
+        const bool live = paramInt(data, "previewdecision_sensor_mode", 0) == 1 && paramInt(data, "livephoto_enable", 0) != 0;
+        m.data_zoom_mode = live ? 2 : 1;
+        m.isIZoomMode = live ? 1 : 0;
+    } else if (feature == 52 || feature == 62) {
+        m.data_zoom_mode = 2;
+        m.isIZoomMode = 1;
+    } else if (zoomSwitch && (feature == 56 || feature == 64)) {
+        m.data_zoom_mode = 3;
+        m.isIZoomMode = 1;
+    } else if (zoomSwitch && (feature == 60 || feature == 72)) {
+        m.data_zoom_mode = 3;
+    }
+}
+
+void fillFromTuning(AlgoProcessData* data, HybridRawMetadata& m) {
+    const HybridRawSensorInfo& s = gSensorInfo;
+    m.hdrScope = static_cast<float>(data->processDataResult.asdPipelineResult.hdrScope);
+    m.nFaceHighlightThres = 0.0f;
+    m.inputMode = s.inputMode;
+    m.camera_state = 0;
+    m.camera_mode = s.cameraMode;
+    m.modelID = s.modelIdMode;
+    m.sensorID = s.sensorIdMode;
+    m.captureMode = hybridrawGetCaptureMode(data);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridrawGetCaptureMode:%d", m.captureMode);
+    m.bEnableBodyEV = 0;
+    m.fBodyFixAE = -0.5f;
+    m.bEnableSkyEV = 0;
+    m.fSkyFixAE = -1.0f;
+    m.bTurnONTCM = gTurnONTMC;
+    m.bTurnONTCMEV = static_cast<float>(gTurnONTMCEV);
+    m.EVFixAE = gEVFixAE;
+    m.bEnableFaceCurve = s.faceCurveEnable;
+    m.nFaceCurveLength = s.faceCurveXLength;
+    // Held to the curve tables.
+    const int32_t xn = s.faceCurveXLength < 0 ? 0 : (s.faceCurveXLength > kHybridRawCurveEntries ? kHybridRawCurveEntries : s.faceCurveXLength);
+    const int32_t yn = s.faceCurveYLength < 0 ? 0 : (s.faceCurveYLength > kHybridRawGammaEntries ? kHybridRawGammaEntries : s.faceCurveYLength);
+    for (int32_t j = 0; j < xn; ++j) m.face_curve_x[j] = static_cast<float>(static_cast<int16_t>(s.faceCurveX[j]));
+    for (int32_t j = 0; j < yn; ++j) m.face_curve_y[j] = static_cast<float>(static_cast<int16_t>(s.faceCurveY[j]));
+    for (int k = 0; k < kHybridRawGammaEntries; ++k) {
+        m.ipe_gamma_table_x[k] = static_cast<float>(gIpeGamma[0][k]);
+        m.ipe_gamma_table_y[k] = static_cast<float>(gIpeGamma[1][k]);
+    }
+}
+
+void fillExposure(HybridRawMetadata& m, const HybridRawMetadata* first) {
+    if (first != nullptr && first != &m) {
+        FrameExposure e{m.ISO, m.shutter, m.sensorGain, m.ispGain, m.adrc_gain};
+        applyFirstFrameOverrides(e, FrameExposure{first->ISO, first->shutter, first->sensorGain, first->ispGain,
+                                                  first->adrc_gain});
+        m.ISO = e.iso;
+        m.shutter = e.shutter;
+        m.sensorGain = e.sensorGain;
+        m.ispGain = e.ispGain;
+        m.adrc_gain = e.drcGain;
+    }
+    m.totalGain = m.ispGain * m.sensorGain;
+}
+
+// One frame's record; -1 for a zero crop size.
+int fillFrame(AlgoProcessData* data, int i, int feature, PictureSize dst, HybridRawMetadata& m) {
+    const HybridRawSensorInfo& s = gSensorInfo;
+    m.InputFrameIndex = i;
+    hybridRawGetMetadataV2(data, i, &m);
+    m.bFlashUsed = 0;
+    m.raw_format = s.rawType;
+    const RawFormatInfo info = rawFormatInfo(m.raw_format);
+    m.pattern_type = info.pattern;
+    m.imageBitDepth = info.bitDepth;
+    fillBlackLevels(m.blackLevel, m.raw_format, s.blackLevelIsDynamic != 0, s.dynamicBlackLevel, true);
+    m.bEnableLSC = s.lscEnable;
+    m.lsc_width = kHybridRawLscColumns;
+    m.lsc_height = gLscRows;
+    const int32_t n = fillShadingTables(m.lscTable, s.lscMap, s.lscPointCount);
+    if (swapGrGb(m.raw_format)) {
+        for (int32_t p = 0; p < n; ++p) std::swap(m.lscTable[1][p], m.lscTable[2][p]);
+    }
+    const int32_t asd = asdSceneOf(data);
+    m.scene_mode = sceneCode(asd, isOcrTextSceneV2(data));
+    DIZ_LOGI(ALGO_HYBRIDRAW, "asd_scene: %d, hr_scene: %d", asd, m.scene_mode);
+    m.expIndex = 100;
+    fillExposure(m, gProcessParams.metaDatas[0]);
+    fillFromTuning(data, m);
+    zoomMode(data, feature, m);
+    const double zoom = paramDouble(data, "zoom_ratio", 1.0);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "zoom ratio:%f", zoom);
+    const float baseRatio = m.data_zoom_mode == 2 || m.data_zoom_mode == 3 ? s.baseRatio[1] : s.baseRatio[0];
+    m.zoomFactor = static_cast<float>(zoom / baseRatio);
+
+    const int32_t w = gProcessParams.width;
+    const int32_t h = gProcessParams.height;
+    uint32_t rect[4] = {uint32_t(s.cropRect[0]), uint32_t(s.cropRect[1]), uint32_t(s.cropRect[2]),
+                        uint32_t(s.cropRect[3])};
+    const int crop = correctCropV2(rect, i, w, h, paramInt(data, "crop_width", w), paramInt(data, "crop_height", h), dst,
+                                   feature, static_cast<int>(data->capMode), m.cropRegion);
+    if (crop != 0) return -1;
+    for (int k = 0; k < 4; ++k) gSensorInfo.cropRect[k] = int32_t(rect[k]);
+
+    const AiSceneOut& scene = data->processDataResult.asdPipelineResult.sceneOut;
+    for (int k = 0; k < 2; ++k) {
+        m.cls[k] = scene.clsOut[k].cls;
+        m.precision[k] = scene.clsOut[k].precision;
+    }
+    DIZ_LOGI(ALGO_HYBRIDRAW, "cls[0]:%d, precision[0]:%f, cls[1]:%d, precision[1]:%f", m.cls[0],
+             static_cast<double>(m.precision[0]), m.cls[1], static_cast<double>(m.precision[1]));
+    return 0;
+}
+
+}  // namespace
+
+int hybridRawSetProcessParamV2(AlgoProcessData* data) {
+    if (data == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hybridRawSetProcessParamV2 param is nullptr!");
+        return -1;
+    }
+    const int base = baseFrameOrZero(data);
+    DIZ_LOGI(ALGO_HYBRIDRAW, " crop rect baseIdx:%d", base);
+    camera_metadata* baseMeta = frameMeta(data, base);
+    if (baseMeta == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "pMetadata:%p is nullptr!", static_cast<void*>(baseMeta));
+        return -1;
+    }
+    int32_t scene = 0;
+    if (firstValue(vendorTag(data, baseMeta, "com.tavro.asd.ui.value"), &scene)) {
+        gProcessParams.presetAiScene = scene;
+        DIZ_LOGI(ALGO_HYBRIDRAW, "get presetAiScene: %d", scene);
+    } else {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "get presetAiScene null");
+    }
+    uint32_t dw = 0;
+    uint32_t dh = 0;
+    inputSize(data, base, &dw, &dh);
+    if (getSensorName(data) != 0) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "getSensorName failed!");
+        return -1;
+    }
+    if (hybridRawGetSensorJsonDataV2(data) != 0) DIZ_LOGE(ALGO_HYBRIDRAW, "hybridRawGetSensorJsonDataV2 failed!");
+    std::memset(gInputEV, 0, sizeof(gInputEV));
+    paramInts(data, "input_ev_list:", gInputEV, kHybridRawMaxFrames);
+    const int feature = paramInt(data, "capture_feature_type", 0);
+    const PictureSize dst = feature == 72 ? PictureSize{gP010Width, gP010Height} : PictureSize{int32_t(dw), int32_t(dh)};
+    // The frames the record points at, not the request's count: metaDatas holds at most 20.
+    const int frames = gProcessParams.frameNum < 0 ? 0
+                                                   : (gProcessParams.frameNum > kHybridRawMaxFrames ? kHybridRawMaxFrames
+                                                                                                   : gProcessParams.frameNum);
+    for (int i = 0; i < frames; ++i) {
+        HybridRawMetadata* m = gProcessParams.metaDatas[i];
+        if (m == nullptr) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "metaDatas[%d] is nullptr", i);
+            continue;
+        }
+        if (fillFrame(data, i, feature, dst, *m) != 0) return -1;
+    }
+    gProcessParams.bypass = debugProperty("vendor.camera.hybridraw.bypass", 0);
+    return 0;
+}
+
+}  // namespace android

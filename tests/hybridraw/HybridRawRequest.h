@@ -1,0 +1,131 @@
+// A hybrid raw capture request for the gathering, crop and fill tests: RAW16 input buffers,
+// per-frame metadata with room for the largest blocks, the vendor tags under the types the host
+// writes them with, static metadata with an active array, and the per-sensor JSON of its sensor.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZParamsHolder.h"
+#include "system/camera_metadata.h"
+#include "system/camera_metadata_tags.h"
+
+namespace hrtest {
+
+constexpr const char* kSensor = "imx_hr";
+
+inline void registerHybridRawTags() {
+    using android::DIZVendorTags;
+    for (const char* n :
+         {"com.tavro.rawhdr.sensor.gain", "com.tavro.rawhdr.isp.digital.gain", "com.qti.stats_control.drc_gain",
+          "com.tavro.rawhdr.isp.luxindex", "com.qti.chi.statsaec.AecLux", "com.qti.stats_control.hdr_EV_Plus",
+          "com.tavro.aec.faceLumaRatio", "com.tavro.rawhdr.isp.irratio", "com.tavro.gamma.info",
+          "com.tavro.custom.ccm.sync.result", "com.tavro.color.sensor.lux", "com.tavro.ipe.gamma.info"})
+        DIZVendorTags::registerTag(n, TYPE_FLOAT);
+    for (const char* n : {"com.tavro.pf.colortemperature", "com.tavro.face.1D.LUT", "com.tavro.bps.gamma.info",
+                          "com.tavro.gtmcurve.info", "com.tavro.display.eis.shift",
+                          "com.tavro.diz.sat.snapshot.frameDimension", "com.tavro.snapshot.outputshift.list",
+                          "com.tavro.snapshot.outputshift", "com.tavro.capture.ref.index", "com.tavro.asd.ui.value"})
+        DIZVendorTags::registerTag(n, TYPE_INT32);
+    for (const char* n : {"com.tavro.PlatformFaceROIInfoDIZ", "com.tavro.diz.capture.HalInputFaceROI",
+                          "com.tavro.DolExposureInfo", "com.tavro.diz.optical.zoom.param",
+                          "com.tavro.InputMetadataOpticalZoomDIZ"})
+        DIZVendorTags::registerTag(n, TYPE_BYTE);
+}
+
+class Request {
+public:
+    explicit Request(int frames, uint32_t width = 64, uint32_t height = 48) {
+        registerHybridRawTags();
+        android::DIZVendorTags::fillVendorTagMap(tags_);
+        data_.vendorTagMap = &tags_;
+        data_.frameNum = frames;
+        data_.pParamsHolder = new android::DIZParamsHolder();
+        for (int i = 0; i < frames; ++i) {
+            DIZMemTrace::HardwareBuff::allocate(width, height, DIZ_FMT_RAW16,
+                                                         &data_.dizInputBuff[i].imageBuffer, 0, __FILE__, __LINE__);
+            data_.logicMeta[i] = allocate_camera_metadata(64, 160 * 1024);
+        }
+        if (frames > 0) text(0, "com.tavro.SensorName", kSensor);
+        data_.staticMetadata = allocate_camera_metadata(8, 256);
+        const int32_t active[4] = {0, 0, 4000, 3000};
+        add_camera_metadata_entry(data_.staticMetadata, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active, 4);
+    }
+    ~Request() {
+        delete data_.pParamsHolder;
+        data_.pParamsHolder = nullptr;
+        for (int i = 0; i < android::AlgoProcessData::kMaxBuffers; ++i) {
+            if (data_.logicMeta[i] != nullptr) free_camera_metadata(data_.logicMeta[i]);
+            if (data_.physicMeta[i] != nullptr) free_camera_metadata(data_.physicMeta[i]);
+            if (data_.dizInputBuff[i].imageBuffer != nullptr)
+                DIZMemTrace::HardwareBuff::release(data_.dizInputBuff[i].imageBuffer);
+            data_.logicMeta[i] = data_.physicMeta[i] = nullptr;
+            data_.dizInputBuff[i].imageBuffer = nullptr;
+        }
+        if (data_.staticMetadata != nullptr) free_camera_metadata(data_.staticMetadata);
+        data_.staticMetadata = nullptr;
+    }
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
+    android::AlgoProcessData* get() { return &data_; }
+    android::AlgoProcessData* operator->() { return &data_; }
+    android::DIZParamsHolder& params() { return *data_.pParamsHolder; }
+    camera_metadata* meta(int frame) { return data_.logicMeta[frame]; }
+
+    // Vendor tag of a frame: count values of the registered type.
+    template <class T>
+    int vendor(int frame, const char* name, const std::vector<T>& values) {
+        return android::DIZMetadata::setMetadata(meta(frame), tags_, name, values.data(),
+                                                 static_cast<int>(values.size()));
+    }
+    int bytes(int frame, const char* name, const void* block, size_t size) {
+        return android::DIZMetadata::setMetadata(meta(frame), tags_, name, block, static_cast<int>(size));
+    }
+    template <class Block>
+    int block(int frame, const char* name, const Block& b) {
+        return bytes(frame, name, &b, sizeof(b));
+    }
+    void text(int frame, const char* name, const char* value) { bytes(frame, name, value, std::strlen(value) + 1); }
+    template <class T>
+    int standard(int frame, uint32_t tag, const std::vector<T>& values) {
+        return add_camera_metadata_entry(meta(frame), tag, values.data(), values.size());
+    }
+    template <class T>
+    T vendorValue(int frame, const char* name, size_t i = 0) {
+        void* v = nullptr;
+        size_t count = 0;
+        android::DIZMetadata::getMetadata(meta(frame), tags_, name, &v, &count);
+        T out{};
+        if (v != nullptr && i < count) std::memcpy(&out, static_cast<const uint8_t*>(v) + i * sizeof(T), sizeof(T));
+        return out;
+    }
+    bool hasVendor(int frame, const char* name) {
+        void* v = nullptr;
+        android::DIZMetadata::getMetadata(meta(frame), tags_, name, &v);
+        return v != nullptr;
+    }
+    void dropStatic() {
+        free_camera_metadata(data_.staticMetadata);
+        data_.staticMetadata = nullptr;
+    }
+
+private:
+    android::DIZVendorTagMap tags_;
+    android::AlgoProcessData data_;
+};
+
+using Json = std::vector<std::pair<std::string, std::string>>;
+
+inline void sensorJson(const Json& json, const char* sensor = kSensor) {
+    DIZJsonParser::clearJsonValues();
+    for (const auto& [k, v] : json) DIZJsonParser::setJsonValue(k, v, sensor);
+}
+
+}  // namespace hrtest

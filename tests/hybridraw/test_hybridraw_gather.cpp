@@ -1,0 +1,417 @@
+// Gathering of both versions: a fully tagged frame into the second version's record, the
+// edge cases of each value, blocks read only at their own size, the 2-DOL exposures, indexes
+// past the 20-entry lists, and the first version's frame-0 and base-frame split.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "DIZAlgoBaseParams.h"
+#include "DIZCropUtils.h"
+#include "HybridRawRequest.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "hybridraw/HybridRawRecords.h"
+#include "hybridraw/v1/VimoHybridRaw.h"
+#include "hybridraw/v2/VimoHybridRawV2.h"
+
+using namespace android;
+using hrtest::Request;
+
+namespace {
+
+std::vector<float> ramp(size_t n, float start, float step) {
+    std::vector<float> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = start + step * static_cast<float>(i);
+    return v;
+}
+
+PlatformFaceROIInfo faceBlock(uint32_t faces, int32_t fdW, int32_t fdH) {
+    PlatformFaceROIInfo b{};
+    b.faceNum = faces;
+    b.fdDimensionW = fdW;
+    b.fdDimensionH = fdH;
+    b.orientation = 270;
+    for (int i = 0; i < PlatformFaceROIInfo::kMaxFaces; ++i) {
+        b.faces[i] = {uint32_t(2 + i), uint32_t(3 + i), 4, 5, {}};
+        b.captureFaces[i] = {uint32_t(10 * i), 7, 6, 5, {}};
+    }
+    return b;
+}
+
+std::string faces(const HybridRawFaceInfo& f) {
+    std::string s = std::to_string(f.face_cnt) + " rot " + std::to_string(f.rotation);
+    for (int i = 0; i < f.face_cnt && i < 2; ++i)
+        for (int k = 0; k < 4; ++k) s += " " + std::to_string(f.faceRect[i][k]);
+    return s;
+}
+
+struct V2Capture {
+    explicit V2Capture(int frames = 1) : r(frames) {
+        hybridraw2::gSensorInfo = {};
+        hybridraw2::gFaceBlock = {};
+        hybridraw2::gIsHR2Dol = 0;
+        std::memset(hybridraw2::gInputEV, 0, sizeof(hybridraw2::gInputEV));
+        hybridraw2::gProcessParams = {};
+        hybridraw2::gProcessParams.colorLux = colorLux;
+        hrtest::sensorJson({});
+    }
+    ~V2Capture() { hybridraw2::gProcessParams.colorLux = nullptr; }
+    // The fill names the sensor before it gathers; the per-sensor JSON needs the name.
+    int gather(int frame = 0) {
+        getSensorName(r.get());
+        return hybridRawGetMetadataV2(r.get(), frame, &m);
+    }
+    Request r;
+    HybridRawMetadata m{};
+    float colorLux[kHybridRawMaxFrames] = {};
+};
+
+TEST(HybridRawGather, FullyTaggedFrameFillsTheSecondVersionRecord) {
+    V2Capture c;
+    hrtest::sensorJson({{"HYBRIDRAW_SR_GAMMA_X", "[1, 2, 3]"},
+                        {"com.tavro.ccm.main.diagonal.flip", "[1]"},
+                        {"TURBO_HDR_RAW_BACKGROUND_INFO", "[1, 0.5, 100, 1, 0.7, 500]"},
+                        {"TURBO_RAW_FACE_1DLUT_X", "[65537, 2]"}});
+    Request& r = c.r;
+    r->capMode = static_cast<DIZCapMode>(2);
+    r.params().setValue(DIZCropUtils::kCropRegionHRKey, "[8, 4, 48, 40]");
+    hybridraw2::gInputEV[0] = -6;
+    r.standard<float>(0, ANDROID_COLOR_CORRECTION_GAINS, {2.0f, 1.0f, 1.0f, 1.5f});
+    r.vendor<float>(0, "com.tavro.rawhdr.sensor.gain", {2.0f});
+    r.vendor<float>(0, "com.tavro.rawhdr.isp.digital.gain", {1.5f});
+    r.standard<int64_t>(0, ANDROID_SENSOR_EXPOSURE_TIME, {30000000});
+    r.standard<int32_t>(0, ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {3});
+    r.vendor<float>(0, "com.qti.stats_control.drc_gain", {1.25f});
+    r.vendor<float>(0, "com.tavro.rawhdr.isp.luxindex", {321.7f});
+    r.vendor<float>(0, "com.qti.stats_control.hdr_EV_Plus", {6.0f});
+    r.vendor<float>(0, "com.tavro.aec.faceLumaRatio", {-0.4f});
+    r.vendor<float>(0, "com.tavro.rawhdr.isp.irratio", {0.25f});
+    r.standard<float>(0, ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {64, 65, 66, 67});
+    r.standard<float>(0, ANDROID_STATISTICS_LENS_SHADING_MAP, ramp(884, 1.0f, 0.5f));
+    r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(2, 32, 24));
+    r.vendor<float>(0, "com.tavro.gamma.info", ramp(256, 0.0f, 4.0f));
+    std::vector<camera_metadata_rational_t> ccm;
+    for (int i = 0; i < 9; ++i) ccm.push_back({i + 1, 2});
+    r.standard(0, ANDROID_COLOR_CORRECTION_TRANSFORM, ccm);
+    r.vendor<int32_t>(0, "com.tavro.pf.colortemperature", {5000});
+    r.standard<int32_t>(0, ANDROID_JPEG_ORIENTATION, {90});
+    std::vector<int32_t> lut(258);
+    for (int i = 0; i < 258; ++i) lut[i] = i == 0 ? 1 : 0x10000 + 9 + i;
+    r.vendor(0, "com.tavro.face.1D.LUT", lut);
+    std::vector<int32_t> bps(256, 0);
+    bps[254] = 3000;
+    bps[255] = 3100;
+    r.vendor(0, "com.tavro.bps.gamma.info", bps);
+    r.vendor<float>(0, "com.tavro.color.sensor.lux", {123.5f});
+    ASSERT_EQ(c.gather(), 0);
+
+    const HybridRawMetadata& m = c.m;
+    char text[512];
+    std::snprintf(text, sizeof(text),
+                  "gains %.2f/%.2f sg %.2f ig %.2f iso %.0f shutter %.2f metaEv %d drc %.2f lux %d ev %d boost %.2f "
+                  "face %.2f ir %.2f cct %.0f orient %d bg %d/%.2f",
+                  m.redGain, m.blueGain, m.sensorGain, m.ispGain, m.ISO, m.shutter, m.MetaEV, m.adrc_gain, m.luxIndex,
+                  m.EV, m.darkBoostGain, m.faceLightRatio, m.IRRatio, m.CCT, m.device_orientation,
+                  m.bEnableBackgroundEV, m.fBackgroundFixAE);
+    EXPECT_STREQ(text,
+                 "gains 2.00/1.50 sg 2.00 ig 1.50 iso 300 shutter 30.00 metaEv 3 drc 1.25 lux 321 ev -6 boost 2.00 "
+                 "face 0.00 ir 0.25 cct 5000 orient 90 bg 1/0.70");
+    // Faces scaled by 64/32 and 48/24; gamma from the tag, then the JSON x side cut to its values.
+    EXPECT_EQ(faces(m.faceInfo), "2 rot 270 4 6 12 16 6 8 14 18");
+    EXPECT_EQ(m.gamma_table_len, 3);
+    EXPECT_EQ(m.gamma_table_x[2], 3.0f);
+    EXPECT_EQ(m.gamma_table_x[3], 0.0f);
+    EXPECT_EQ(m.gamma_table_x[256], 1023.0f);
+    EXPECT_EQ(m.gamma_table_y[255], 1020.0f);
+    EXPECT_EQ(m.CCM[1], 2.0f);  // transposed: entry (0,1) is (1,0) = 4/2
+    EXPECT_EQ(m.CCM[3], 1.0f);
+    EXPECT_EQ(m.bpsGamma[256], 3178u);
+    EXPECT_EQ(c.colorLux[0], 123.5f);
+
+    const HybridRawSensorInfo& s = hybridraw2::gSensorInfo;
+    EXPECT_EQ(s.cropRect[0], 8);
+    EXPECT_EQ(s.cropRect[3], 40);
+    EXPECT_EQ(s.dynamicBlackLevel[3], 67.0f);
+    EXPECT_EQ(s.lscPointCount, 221);
+    EXPECT_EQ(hybridraw2::gLscRows, 13);
+    EXPECT_EQ(s.lscMap[883], 1.0f + 0.5f * 883);
+    EXPECT_EQ(s.faceCurveXLength, 2);
+    EXPECT_EQ(s.faceCurveX[0], 1);
+    EXPECT_EQ(s.faceCurveEnable, 1);
+    EXPECT_EQ(s.faceCurveYLength, 257);
+    EXPECT_EQ(s.faceCurveY[0], 10);
+    EXPECT_EQ(s.faceCurveY[256], 266);
+}
+
+struct EdgeCase {
+    const char* name;
+    std::function<void(V2Capture&)> setup;
+    std::function<std::string(const V2Capture&)> show;
+    std::string want;
+};
+
+std::string num(double v) {
+    char t[32];
+    std::snprintf(t, sizeof(t), "%g", v);
+    return t;
+}
+
+TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
+    const EdgeCase cases[] = {
+        {"no colour gains", [](V2Capture&) {}, [](const V2Capture& c) { return num(c.m.redGain) + "/" + num(c.m.blueGain); },
+         "0/0"},
+        {"no gains at all", [](V2Capture&) {},
+         [](const V2Capture& c) { return num(c.m.sensorGain) + " " + num(c.m.ISO); }, "0 0"},
+        {"sensitivities / 100",
+         [](V2Capture& c) {
+             c.r.standard<int32_t>(0, ANDROID_SENSOR_SENSITIVITY, {250});
+             c.r.standard<int32_t>(0, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {150});
+         },
+         [](const V2Capture& c) { return num(c.m.sensorGain) + " " + num(c.m.ispGain) + " " + num(c.m.ISO); },
+         "2.5 1.5 375"},
+        {"AEC lux plus a half",
+         [](V2Capture& c) { c.r.vendor<float>(0, "com.qti.chi.statsaec.AecLux", {99.6f}); },
+         [](const V2Capture& c) { return std::to_string(c.m.luxIndex); }, "100"},
+        {"220 shading points give 12 rows",
+         [](V2Capture& c) { c.r.standard<float>(0, ANDROID_STATISTICS_LENS_SHADING_MAP, ramp(880, 0, 1)); },
+         [](const V2Capture&) {
+             return std::to_string(hybridraw2::gSensorInfo.lscPointCount) + "/" + std::to_string(hybridraw2::gLscRows);
+         },
+         "220/12"},
+        {"shading map past 4096 values is cut",
+         [](V2Capture& c) { c.r.standard<float>(0, ANDROID_STATISTICS_LENS_SHADING_MAP, ramp(5000, 1, 1)); },
+         [](const V2Capture&) {
+             return std::to_string(hybridraw2::gSensorInfo.lscPointCount) + " " +
+                    num(hybridraw2::gSensorInfo.lscMap[4095]);
+         },
+         "1250 4096"},
+        {"shading map from the physical metadata",
+         [](V2Capture& c) {
+             c.r->physicMeta[0] = allocate_camera_metadata(4, 4096);
+             std::vector<float> v = ramp(68, 2, 0);
+             add_camera_metadata_entry(c.r->physicMeta[0], ANDROID_STATISTICS_LENS_SHADING_MAP, v.data(), v.size());
+         },
+         [](const V2Capture&) { return std::to_string(hybridraw2::gSensorInfo.lscPointCount); }, "17"},
+        {"seven faces give five",
+         [](V2Capture& c) { c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(7, 0, 0)); },
+         [](const V2Capture& c) { return faces(c.m.faceInfo); }, "5 rot 270 2 3 6 8 3 4 7 9"},
+        {"a negative face count gives five",
+         [](V2Capture& c) { c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(uint32_t(-2), 64, 48)); },
+         [](const V2Capture& c) { return std::to_string(c.m.faceInfo.face_cnt); }, "5"},
+        {"HAL input faces come first, unscaled",
+         [](V2Capture& c) {
+             c.r.block(0, "com.tavro.diz.capture.HalInputFaceROI", faceBlock(2, 32, 24));
+             c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(4, 32, 24));
+         },
+         [](const V2Capture& c) { return faces(c.m.faceInfo); }, "2 rot 270 0 7 6 12 10 7 16 12"},
+        {"a face block of another size is no face block",
+         [](V2Capture& c) {
+             std::vector<uint8_t> shortBlock(12000, 1);
+             c.r.bytes(0, "com.tavro.PlatformFaceROIInfoDIZ", shortBlock.data(), shortBlock.size());
+         },
+         [](const V2Capture& c) { return std::to_string(c.m.faceInfo.face_cnt); }, "0"},
+        {"BPS gamma below the cap",
+         [](V2Capture& c) {
+             std::vector<int32_t> bps(256, 0);
+             bps[254] = 1000;
+             bps[255] = 1010;
+             c.r.vendor(0, "com.tavro.bps.gamma.info", bps);
+         },
+         [](const V2Capture& c) { return std::to_string(c.m.bpsGamma[256]); }, "1020"},
+        {"gamma of 255 values is absent",
+         [](V2Capture& c) { c.r.vendor<float>(0, "com.tavro.gamma.info", ramp(255, 1, 1)); },
+         [](const V2Capture& c) { return std::to_string(c.m.gamma_table_len) + " " + num(c.m.gamma_table_x[256]); },
+         "0 0"},
+        {"custom CCM of 8 values falls back to the transform",
+         [](V2Capture& c) {
+             c.r.vendor<float>(0, "com.tavro.custom.ccm.sync.result", ramp(8, 1, 1));
+             std::vector<camera_metadata_rational_t> t(9, camera_metadata_rational_t{3, 0});
+             t[1] = {3, 4};
+             c.r.standard(0, ANDROID_COLOR_CORRECTION_TRANSFORM, t);
+         },
+         [](const V2Capture& c) { return num(c.m.CCM[0]) + " " + num(c.m.CCM[1]); }, "0 0.75"},
+        {"background only in capture mode 2",
+         [](V2Capture& c) {
+             hrtest::sensorJson({{"TURBO_HDR_RAW_BACKGROUND_INFO", "[1, 0.5, 100]"}});
+             c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(1, 0, 0));
+         },
+         [](const V2Capture& c) { return num(c.m.fBackgroundFixAE); }, "0"},
+        {"background needs a face",
+         [](V2Capture& c) {
+             hrtest::sensorJson({{"TURBO_HDR_RAW_BACKGROUND_INFO", "[1, 0.5, 100]"}});
+             c.r->capMode = static_cast<DIZCapMode>(2);
+         },
+         [](const V2Capture& c) { return num(c.m.fBackgroundFixAE); }, "0"},
+        {"face curve input past 1024 values is cut",
+         [](V2Capture& c) {
+             std::string v = "[";
+             for (int i = 0; i < 1100; ++i) v += std::to_string(i) + (i + 1 < 1100 ? "," : "]");
+             hrtest::sensorJson({{"TURBO_RAW_FACE_1DLUT_X", v}});
+         },
+         [](const V2Capture&) {
+             return std::to_string(hybridraw2::gSensorInfo.faceCurveXLength) + " " +
+                    std::to_string(hybridraw2::gSensorInfo.faceCurveX[1023]);
+         },
+         "1024 1023"},
+        {"no face curve input: 257",
+         [](V2Capture&) {}, [](const V2Capture&) { return std::to_string(hybridraw2::gSensorInfo.faceCurveXLength); },
+         "257"},
+        {"no exposure data keeps the defaults",
+         [](V2Capture&) {},
+         [](const V2Capture& c) {
+             return num(c.m.adrc_gain) + " " + num(c.m.darkBoostGain) + " " + num(c.m.faceLightRatio);
+         },
+         "1 1 -1"},
+    };
+    for (const EdgeCase& e : cases) {
+        SCOPED_TRACE(e.name);
+        V2Capture c;
+        e.setup(c);
+        ASSERT_EQ(c.gather(), 0);
+        EXPECT_EQ(e.show(c), e.want);
+    }
+}
+
+TEST(HybridRawGather, TwoDolExposuresByFrame) {
+    HybridRawDolExposureInfo dol{};
+    dol.sensorGain = 4.0f;
+    dol.ispGain = 2.0f;
+    dol.shortSensorGain = 2.0f;
+    dol.shortIspGain = 1.0f;
+    dol.exposureTime = 40000000;
+    dol.shortExposureTime = 10000000;
+    struct Row {
+        int frame;
+        int32_t ev;
+        std::string want;  // sensor gain, isp gain, shutter, EV, DRC gain, ISO
+    };
+    const Row rows[] = {
+        // EV 0: the short frame's EV from the DRC gain of 4 (-12), the DRC brought back to 1.
+        {1, 0, "2 1 10 -12 1 200"},
+        // The long frame: DRC divided by (4 x 2 x 40) / (2 x 1 x 10) = 16.
+        {0, 0, "4 2 40 0 0.25 800"},
+        {3, -6, "2 1 10 -6 1 200"},
+        {2, -6, "4 2 40 0 1 800"},
+        {1, 6, "1 1 0 6 4 100"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.frame);
+        V2Capture c(4);
+        hybridraw2::gIsHR2Dol = 1;
+        hybridraw2::gInputEV[row.frame] = row.ev;
+        c.r.vendor<float>(row.frame, "com.tavro.rawhdr.sensor.gain", {1.0f});
+        c.r.vendor<float>(row.frame, "com.tavro.rawhdr.isp.digital.gain", {1.0f});
+        c.r.vendor<float>(row.frame, "com.qti.stats_control.drc_gain", {4.0f});
+        c.r.block(row.frame, "com.tavro.DolExposureInfo", dol);
+        ASSERT_EQ(c.gather(row.frame), 0);
+        const HybridRawMetadata& m = c.m;
+        EXPECT_EQ(num(m.sensorGain) + " " + num(m.ispGain) + " " + num(m.shutter) + " " + std::to_string(m.EV) + " " +
+                      num(m.adrc_gain) + " " + num(m.ISO),
+                  row.want);
+    }
+    // Without the flag the block is not looked at.
+    V2Capture c(2);
+    hybridraw2::gInputEV[1] = 0;
+    c.r.block(1, "com.tavro.DolExposureInfo", dol);
+    ASSERT_EQ(c.gather(1), 0);
+    EXPECT_EQ(c.m.sensorGain, 0.0f);
+}
+
+TEST(HybridRawGather, FailuresAndIndexesPastTheLists) {
+    LogMasksOn masks;
+    LogCapture log;
+    {
+        V2Capture c(2);
+        EXPECT_EQ(hybridRawGetMetadataV2(nullptr, 0, &c.m), -1);
+        EXPECT_EQ(hybridRawGetMetadataV2(c.r.get(), 0, nullptr), -1);
+        EXPECT_EQ(c.gather(5), -1);   // no metadata
+        EXPECT_EQ(c.gather(-1), -1);  // no such slot
+        EXPECT_EQ(c.gather(24), -1);
+        // No static metadata: -1, the record keeps what was gathered.
+        c.r.standard<int32_t>(0, ANDROID_JPEG_ORIENTATION, {180});
+        c.r.dropStatic();
+        EXPECT_EQ(c.gather(0), -1);
+        EXPECT_EQ(c.m.device_orientation, 180);
+    }
+    {
+        // Frame 21 of a long burst: no EV past the list, no colour lux past the array.
+        V2Capture c(22);
+        for (int i = 0; i < kHybridRawMaxFrames; ++i) hybridraw2::gInputEV[i] = -1;
+        c.r.vendor<float>(21, "com.tavro.color.sensor.lux", {7.0f});
+        ASSERT_EQ(c.gather(21), 0);
+        EXPECT_EQ(c.m.EV, 0);
+        EXPECT_EQ(c.m.InputFrameIndex, 21);
+        for (float l : c.colorLux) EXPECT_EQ(l, 0.0f);
+    }
+    size_t sizeLines = 0;
+    for (const LogLine& l : log.take()) sizeLines += l.text.find("staticMetadata is NULL!!!") != std::string::npos;
+    EXPECT_EQ(sizeLines, 1u);
+}
+
+TEST(HybridRawGather, FirstVersionTakesCaptureValuesFromFrameZeroAndTheCropFromTheBase) {
+    hrtest::sensorJson({{"HYBRIDRAW_SR_GAMMA_X", "[5, 6]"}});
+    Request r(3);
+    hybridraw1::gSensorInfo = {};
+    for (int f = 0; f < 3; ++f) {
+        r.vendor<float>(f, "com.tavro.rawhdr.sensor.gain", {1.0f + f});
+        r.vendor<float>(f, "com.tavro.rawhdr.isp.digital.gain", {1.5f});
+        r.standard<float>(f, ANDROID_COLOR_CORRECTION_GAINS, {2.0f + f, 1.0f, 1.0f, 3.0f});
+        r.standard<int32_t>(f, ANDROID_JPEG_ORIENTATION, {90 * f});
+    }
+    std::vector<int32_t> gamma(256);
+    for (int i = 0; i < 256; ++i) gamma[i] = 3 * i;
+    r.vendor(0, "com.tavro.gamma.info", gamma);  // words of the first version's integer form
+    std::vector<int32_t> gtm(256, 2048);
+    r.vendor(0, "com.tavro.gtmcurve.info", gtm);
+    r.vendor<float>(0, "com.tavro.custom.ccm.sync.result", ramp(9, 1, 1));
+    r.vendor<int32_t>(0, "com.tavro.pf.colortemperature", {4100});
+    r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(1, 32, 24));
+    // The second form of the zoom record, one entry naming itself master: the snapshot crop scaled
+    // by 64/4000 and 48/3000.
+    std::vector<uint8_t> zoom(13896, 0);
+    const uint32_t entry[] = {4000, 3000};
+    std::memcpy(zoom.data() + 184, entry, sizeof(entry));
+    const uint32_t snap[] = {1000, 750, 2000, 1500};
+    std::memcpy(zoom.data() + 396, snap, sizeof(snap));
+    r.bytes(2, "com.tavro.InputMetadataOpticalZoomDIZ", zoom.data(), zoom.size());
+
+    const HybridRawSensorInfoV1& s = hybridraw1::gSensorInfo;
+    ASSERT_EQ(hybridRawGetMetadata(r.get(), 0, 2), 0);
+    EXPECT_EQ(s.totalGain, 150);
+    EXPECT_EQ(s.colorGains[0], 2.0f);
+    EXPECT_EQ(s.deviceOrientation, 0);
+    EXPECT_EQ(s.gammaX[1], 6.0f);    // the JSON x side
+    EXPECT_EQ(s.gammaY[255], 765.0f);  // the tag's integers
+    EXPECT_EQ(s.gammaXLength, 2);
+    EXPECT_EQ(s.gtmCurve[10], 2048u);
+    EXPECT_EQ(s.gtmCurveScale, 4096);
+    EXPECT_EQ(s.CCM[8], 9.0f);
+    EXPECT_EQ(s.CCT, 4100);
+    EXPECT_EQ(s.faceCount, 1);
+    EXPECT_EQ(s.faceRect[0][2], 12);
+    EXPECT_STREQ(s.sensorName, hrtest::kSensor);
+    EXPECT_EQ(s.cropRect[2], 0);  // frame 0 is not the base frame
+
+    // Later frames change the gains only; the base frame brings its crop.
+    ASSERT_EQ(hybridRawGetMetadata(r.get(), 2, 2), 0);
+    EXPECT_EQ(s.totalGain, 450);
+    EXPECT_EQ(s.colorGains[0], 4.0f);
+    EXPECT_EQ(s.deviceOrientation, 0);
+    EXPECT_EQ(s.cropRect[0], 16);
+    EXPECT_EQ(s.cropRect[1], 12);
+    EXPECT_EQ(s.cropRect[2], 32);
+    EXPECT_EQ(s.cropRect[3], 24);
+
+    EXPECT_EQ(hybridRawGetMetadata(nullptr, 0, 0), -1);
+    camera_metadata* active = r->staticMetadata;
+    r->staticMetadata = allocate_camera_metadata(1, 16);
+    EXPECT_EQ(hybridRawGetMetadata(r.get(), 0, 0), -1);  // no active array
+    free_camera_metadata(r->staticMetadata);
+    r->staticMetadata = active;
+    r.dropStatic();
+    EXPECT_EQ(hybridRawGetMetadata(r.get(), 0, 0), -1);
+    EXPECT_EQ(hybridRawGetMetadata(r.get(), 1, 0), 0);  // only frame 0 reaches the check
+}
+
+}  // namespace

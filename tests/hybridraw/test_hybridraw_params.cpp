@@ -1,0 +1,417 @@
+// Process parameter fills of versions 1 and 2: a 4-frame request gives records equal byte for
+// byte to records written from the field tables, and tables of the fills' rules (raw formats,
+// overrides, scene codes, zoom modes, crop corrections, failures).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "DIZHostUtils.h"
+#include "HybridRawBytes.h"
+#include "HybridRawRequest.h"
+#include "hybridraw/HybridRawParams.h"
+#include "hybridraw/v1/VimoHybridRaw.h"
+#include "hybridraw/v2/VimoHybridRawV2.h"
+
+using namespace android;
+using hrtest::Bytes;
+using hrtest::put;
+using hrtest::Request;
+
+namespace {
+
+constexpr int kFrames = 4;
+const float kSensorGain[kFrames] = {1.6f, 2.0f, 0.5f, 2.0f};
+const int64_t kExposureNs[kFrames] = {30000000, 20000000, 0, 25000000};
+const float kDrc[kFrames] = {1.2f, 1.0f, 0.5f, 1.0f};
+const int32_t kEv[kFrames] = {0, -6, 0, 6};
+
+float lsc(int k) { return 1.0f + 0.25f * static_cast<float>(k); }
+
+const hrtest::Json kTuning = {
+    {"NIGHT_AI_PURERAW_ENABLE_LSC", "[1]"},     {"SENSOR_BLACK_LEVEL_ISDYNAMIC", "[1]"},
+    {"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "[5]"}, {"HR_SUPPROT_CAMERA_MODE", "[3]"},
+    {"HR_SUPPROT_SENSOR_ID_MODE", "[7]"},        {"HR_SUPPROT_MODEL_ID_MODE", "[9]"},
+    {"HYBRID_RAW_BASE_RATIO", "[1.0, 2.0]"},     {"TURBO_RAW_TMC_PARAMETERS", "[5]"},
+    {"TURBO_RAW_IPE_GAMMAX", "[100, 200]"},      {"com.tavro.diz.GrGb.switch", "[1]"},
+};
+
+// The second form of the zoom record: one master entry over a 4000 x 3000 array whose snapshot
+// crop (500, 375, 3000, 2250) is (8, 6, 48, 36) in 64 x 48 buffers.
+std::vector<uint8_t> zoomRecord() {
+    std::vector<uint8_t> v(13896, 0);
+    const uint32_t active[2] = {4000, 3000};
+    const uint32_t snapshot[4] = {500, 375, 3000, 2250};
+    std::memcpy(v.data() + 184, active, sizeof(active));
+    std::memcpy(v.data() + 396, snapshot, sizeof(snapshot));
+    return v;
+}
+
+// The 4-frame RAW16 capture both fills read.
+std::unique_ptr<Request> fourFrames() {
+    hrtest::sensorJson(kTuning);
+    auto r = std::make_unique<Request>(kFrames);
+    r->params().setValue("input_ev_list:", "[0, -6, 0, 6]");
+    r->params().setValue("ref_frame_index", "1");
+    r->params().setValue("zoom_ratio", "2.0");
+    (*r)->processDataResult.asdPipelineResult.sceneIcon = 16;
+    (*r)->processDataResult.asdPipelineResult.hdrScope = 3;
+    (*r)->processDataResult.asdPipelineResult.sceneOut.clsOut[0] = {5, 0.75f};
+    (*r)->processDataResult.asdPipelineResult.sceneOut.clsOut[1] = {9, 0.25f};
+    std::vector<float> map(136);
+    for (int k = 0; k < 136; ++k) map[k] = lsc(k);
+    const std::vector<uint8_t> zoom = zoomRecord();
+    for (int i = 0; i < kFrames; ++i) {
+        r->vendor<float>(i, "com.tavro.rawhdr.sensor.gain", {kSensorGain[i]});
+        r->vendor<float>(i, "com.tavro.rawhdr.isp.digital.gain", {1.0f});
+        r->vendor<float>(i, "com.qti.stats_control.drc_gain", {kDrc[i]});
+        r->vendor<float>(i, "com.tavro.rawhdr.isp.luxindex", {321.7f});
+        if (kExposureNs[i] != 0) r->standard<int64_t>(i, ANDROID_SENSOR_EXPOSURE_TIME, {kExposureNs[i]});
+        r->standard<float>(i, ANDROID_COLOR_CORRECTION_GAINS, {2.0f, 1.0f, 1.0f, 1.5f});
+        r->standard<float>(i, ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {64, 64, 64, 64});
+        r->standard<float>(i, ANDROID_STATISTICS_LENS_SHADING_MAP, map);
+        r->bytes(i, "com.tavro.InputMetadataOpticalZoomDIZ", zoom.data(), zoom.size());
+    }
+    r->vendor<int32_t>(1, "com.tavro.asd.ui.value", {12});
+    return r;
+}
+
+// Frame i's exposure after the first-frame overrides: sensor gain, ISO, shutter, DRC gain.
+void exposure(int i, float* sg, float* iso, float* shutter, float* drc) {
+    *sg = kSensorGain[i] < 1.0f ? kSensorGain[0] : kSensorGain[i];
+    *iso = i == 2 ? 160.0f : (i == 0 ? 160.0f : 200.0f);
+    *shutter = kExposureNs[i] == 0 ? 30.0f : static_cast<float>(static_cast<double>(kExposureNs[i]) / 1e6);
+    *drc = kDrc[i] < 1.0f ? kDrc[0] : kDrc[i];
+}
+
+// Frame i's record as the field table gives it.
+Bytes expectedV2(int i) {
+    Bytes b(42356, 0);
+    float sg, iso, shutter, drc;
+    exposure(i, &sg, &iso, &shutter, &drc);
+    put(b, 0, int32_t(i));
+    put(b, 4, kEv[i]);
+    put(b, 16, int32_t(321));
+    put(b, 20, int32_t(100));
+    put(b, 24, int32_t(3));   // the flow's bracket code
+    put(b, 28, int32_t(1));   // zoom mode
+    put(b, 36, int32_t(9));   // model id
+    put(b, 40, int32_t(1));   // capture mode of capture mode 0
+    put(b, 44, int32_t(7));   // sensor id
+    put(b, 48, int32_t(3));   // camera mode
+    put(b, 52, int32_t(4));   // scene 16
+    put(b, 60, int32_t(29));  // pattern index 5
+    put(b, 64, int32_t(2));
+    put(b, 68, int32_t(12));
+    put(b, 76, int32_t(1));
+    put(b, 80, int32_t(17));
+    put(b, 84, int32_t(2));
+    put(b, 100, int32_t(5));
+    put(b, 108, int32_t(257));
+    put(b, 116, 2.0f);
+    put(b, 120, 1.5f);
+    put(b, 124, sg * 1.0f);
+    put(b, 128, sg);
+    put(b, 132, 1.0f);
+    put(b, 136, iso);
+    put(b, 140, shutter);
+    put(b, 144, drc);
+    put(b, 148, 1.0f);
+    put(b, 152, 2.0f);
+    put(b, 156, -1.0f);
+    put(b, 160, 3.0f);
+    put(b, 172, -0.5f);
+    put(b, 176, -1.0f);
+    const int32_t region[4] = {8, 4, 56, 40};  // top aligned down to 4
+    for (int k = 0; k < 4; ++k) put(b, 284 + 4 * k, region[k]);
+    for (int k = 0; k < 4; ++k) put(b, 300 + 4 * k, 256.0f);  // dynamic 64 in 12 bits
+    for (int p = 0; p < 34; ++p) {
+        put(b, 352 + 4 * p, lsc(4 * p));
+        put(b, 4448 + 4 * p, lsc(4 * p + 2));  // Gr and Gb swapped
+        put(b, 8544 + 4 * p, lsc(4 * p + 1));
+        put(b, 12640 + 4 * p, lsc(4 * p + 3));
+    }
+    put(b, 33120, 100.0f);
+    put(b, 33124, 200.0f);
+    put(b, 41312, int32_t(5));
+    put(b, 41316, int32_t(9));
+    put(b, 41320, 0.75f);
+    put(b, 41324, 0.25f);
+    return b;
+}
+
+Bytes expectedV1() {
+    Bytes b(58576, 0);
+    put(b, 0, int32_t(4));
+    put(b, 4, int32_t(64));
+    put(b, 8, int32_t(48));
+    put(b, 12, int32_t(29));
+    for (int i = 0; i < kFrames; ++i) put(b, 16 + 4 * i, kEv[i]);
+    for (int k = 0; k < 4; ++k) put(b, 112 + 4 * k, 64.0f);  // unscaled
+    put(b, 128, int32_t(100));
+    put(b, 132, 1.2f);
+    put(b, 136, int32_t(1));
+    for (int c = 0; c < 4; ++c) {
+        put(b, 140 + 4 * c, int32_t(34));
+        put(b, 156 + 4 * c, int32_t(17));
+        put(b, 172 + 4 * c, int32_t(2));
+        for (int p = 0; p < 34; ++p) put(b, 188 + 4096 * c + 4 * p, lsc(4 * p + c));
+    }
+    for (int i = 0; i < kFrames; ++i) {
+        const size_t f = 16572 + 1872 * size_t(i);
+        float sg, iso, shutter, drc;
+        exposure(i, &sg, &iso, &shutter, &drc);
+        if (i == 2) shutter = 20.0f;  // the capture values keep frame 1's exposure time
+        put(b, f, int32_t(iso));
+        put(b, f + 1776, shutter);
+        put(b, f + 1780, sg);
+        put(b, f + 1784, 1.0f);
+        put(b, f + 1788, 321.0f);
+        put(b, f + 1792, drc);
+        const float wb[4] = {2.0f, 1.0f, 1.0f, 1.5f};
+        for (int k = 0; k < 4; ++k) put(b, f + 1800 + 4 * k, wb[k]);
+    }
+    put(b, 56108, int32_t(4));
+    put(b, 56120, 2.0f);
+    put(b, 56128, int32_t(2));  // role type
+    const int32_t region[4] = {8, 4, 56, 40};  // top aligned down to 4
+    for (int k = 0; k < 4; ++k) put(b, 56220 + 4 * k, region[k]);
+    put(b, 56236, int32_t(1));
+    put(b, 56240, int32_t(257));
+    put(b, 58308, int32_t(12));
+    return b;
+}
+
+// The second version's flow state before its fill: the record cleared and sized, one metadata
+// record per frame, the bracket code stored.
+struct V2Records {
+    explicit V2Records(int frames) : records(frames) {
+        hybridraw2::gProcessParams = {};
+        hybridraw2::gSensorInfo = {};
+        hybridraw2::gFaceBlock = {};
+        hybridraw2::gProcessParams.frameNum = frames;
+        hybridraw2::gProcessParams.width = 64;
+        hybridraw2::gProcessParams.height = 48;
+        for (int i = 0; i < frames; ++i) hybridraw2::gProcessParams.metaDatas[i] = &records[i];
+        hybridraw2::gSensorInfo.inputMode = 3;
+    }
+    ~V2Records() { hybridraw2::gProcessParams = {}; }
+    std::vector<HybridRawMetadata> records;
+};
+
+TEST(HybridRawParams, FourFrameRequestGivesTheExpectedRecordsOfBothVersions) {
+    DizHostAnswers::reset();
+    {
+        auto r = fourFrames();
+        V2Records v2(kFrames);
+        ASSERT_EQ(hybridRawSetProcessParamV2(r->get()), 0);
+        for (int i = 0; i < kFrames; ++i) {
+            SCOPED_TRACE(i);
+            const Bytes got = hrtest::bytesOf(v2.records[i]);
+            const Bytes want = expectedV2(i);
+            for (size_t k = 0; k < got.size(); k += 4)
+                if (std::memcmp(got.data() + k, want.data() + k, 4) != 0) ADD_FAILURE() << "v2 frame " << i << " byte " << k;
+            EXPECT_TRUE(got == want);
+        }
+        EXPECT_EQ(hybridraw2::gProcessParams.presetAiScene, 12);
+        EXPECT_EQ(hybridraw2::gProcessParams.bypass, 0);
+    }
+    {
+        auto r = fourFrames();
+        hybridraw1::gProcessParams = {};
+        hybridraw1::gSensorInfo = {};
+        ASSERT_EQ(hybridRawSetProcessParam(r->get()), 0);
+        const Bytes got = hrtest::bytesOf(hybridraw1::gProcessParams);
+        const Bytes want = expectedV1();
+        size_t wrong = 0;
+        for (size_t k = 0; k < got.size(); k += 4)
+            if (std::memcmp(got.data() + k, want.data() + k, 4) != 0 && ++wrong < 20) ADD_FAILURE() << "v1 byte " << k;
+        EXPECT_TRUE(got == want);
+        // The corrected rectangle is kept for the raw-to-YUV fallback.
+        EXPECT_EQ(hybridraw1::gSensorInfo.cropRect[2], 48);
+    }
+}
+
+TEST(HybridRawParams, RawFormatsAndSceneCodes) {
+    struct Format {
+        int32_t code;
+        int32_t depth, pattern;
+        float level, scale;
+    };
+    for (const Format& f : {Format{11, 10, 0, 64, 1}, Format{14, 10, 3, 64, 1}, Format{27, 12, 0, 256, 4},
+                            Format{33, 10, 2, 64, 1}, Format{38, 12, 3, 256, 4}, Format{45, 16, 0, 1024, 64},
+                            Format{10, 16, 0, 1024, 64}}) {
+        SCOPED_TRACE(f.code);
+        const hybridraw::RawFormatInfo info = hybridraw::rawFormatInfo(f.code);
+        EXPECT_EQ(info.bitDepth, f.depth);
+        EXPECT_EQ(info.pattern, f.pattern);
+        EXPECT_EQ(info.staticBlackLevel, f.level);
+        float out[4];
+        const float dyn[4] = {2, 2, 2, 2};
+        hybridraw::fillBlackLevels(out, f.code, true, dyn, true);
+        EXPECT_EQ(out[3], 2 * f.scale);
+        hybridraw::fillBlackLevels(out, f.code, true, dyn, false);
+        EXPECT_EQ(out[3], 2.0f);
+        hybridraw::fillBlackLevels(out, f.code, false, dyn, true);
+        EXPECT_EQ(out[0], f.level);
+    }
+    const int32_t scenes[][3] = {{4, 0, 7}, {9, 1, 1}, {12, 0, 3}, {16, 1, 4}, {17, 0, 4}, {29, 0, 6},
+                                 {20, 1, 7}, {20, 0, 0}, {0, 0, 0}};
+    for (const auto& s : scenes) EXPECT_EQ(hybridraw::sceneCode(s[0], s[1] != 0), s[2]) << s[0] << " " << s[1];
+}
+
+TEST(HybridRawParams, FirstFrameOverrides) {
+    using hybridraw::FrameExposure;
+    struct Row {
+        FrameExposure frame, first, want;
+    };
+    const Row rows[] = {
+        {{50, 0.0f, 0.5f, 0.5f, 0.5f}, {160, 0.03f, 1.2f, 1.2f, 1.2f}, {160, 0.03f, 1.2f, 1.2f, 1.2f}},
+        {{50, 0.0f, 0.5f, 0.5f, 0.5f}, {90, 5e-8f, 0.9f, 0.9f, 0.9f}, {50, 0.0f, 0.5f, 0.5f, 0.5f}},
+        {{100, 1e-7f, 1.0f, 1.0f, 1.0f}, {400, 1.0f, 4.0f, 4.0f, 4.0f}, {100, 1e-7f, 1.0f, 1.0f, 1.0f}},
+        {{99, 0.0f, 0.99f, 1.5f, 0.1f}, {100, 1e-7f, 1.0f, 0.5f, 1.0f}, {100, 1e-7f, 1.0f, 1.5f, 1.0f}},
+    };
+    for (const Row& row : rows) {
+        FrameExposure e = row.frame;
+        hybridraw::applyFirstFrameOverrides(e, row.first);
+        EXPECT_EQ(e.iso, row.want.iso);
+        EXPECT_EQ(e.shutter, row.want.shutter);
+        EXPECT_EQ(e.sensorGain, row.want.sensorGain);
+        EXPECT_EQ(e.ispGain, row.want.ispGain);
+        EXPECT_EQ(e.drcGain, row.want.drcGain);
+    }
+}
+
+std::string region(const int32_t* r) {
+    return std::to_string(r[0]) + " " + std::to_string(r[1]) + " " + std::to_string(r[2]) + " " + std::to_string(r[3]);
+}
+
+TEST(HybridRawParams, CropCorrections) {
+    struct V1Row {
+        const char* name;
+        uint32_t rect[4];
+        int32_t w, h, cw, ch;
+        std::string want;
+    };
+    const V1Row v1[] = {
+        {"width 0 keeps ratio 1", {16, 12, 0, 0}, 64, 48, 64, 48, "16 12 80 60"},
+        {"4:3 into 16:9 moves the top", {0, 0, 64, 48}, 64, 48, 64, 36, "0 4 64 52"},
+        {"left ends negative: the full frame", {0, 0, 64, 48}, 64, 48, 48, 12, "0 0 64 48"},
+        {"a frame of width 0: the full frame", {1, 2, 3, 4}, 0, 48, 0, 48, "0 0 0 48"},
+        {"crop height 0 divides nothing", {8, 8, 32, 24}, 64, 48, 32, 0, "24 20 56 44"},
+    };
+    for (const V1Row& row : v1) {
+        SCOPED_TRACE(row.name);
+        uint32_t rect[4] = {row.rect[0], row.rect[1], row.rect[2], row.rect[3]};
+        int32_t out[4] = {};
+        hybridraw::correctCropV1(rect, row.w, row.h, row.cw, row.ch, out);
+        EXPECT_EQ(region(out), row.want);
+    }
+    struct V2Row {
+        const char* name;
+        uint32_t rect[4];
+        int32_t w, h, cw, ch;
+        int feature, capMode;
+        int ret;
+        std::string want;
+    };
+    const V2Row v2[] = {
+        {"as it is", {8, 6, 48, 36}, 64, 48, 64, 48, 0, 0, 0, "8 4 56 40"},
+        {"zero crop width", {8, 6, 48, 36}, 64, 48, 0, 48, 0, 0, -1, "0 0 0 0"},
+        // qpan: the crop size larger than the frame moves left and top, keeps the size.
+        {"qpan", {8, 6, 48, 36}, 64, 48, 128, 72, 0, 0, 0, "8 8 56 44"},
+        {"master-mode margin", {0, 0, 400, 300}, 400, 300, 400, 300, 0, 7, 0, "4 0 397 295"},
+        {"10X QBC inside the 1 % margin", {0, 0, 400, 300}, 400, 300, 400, 300, 72, 0, 0, "4 0 397 295"},
+        {"frame of size 0", {8, 6, 48, 36}, 0, 0, 64, 48, 0, 33, 0, "0 0 0 0"},
+    };
+    for (const V2Row& row : v2) {
+        SCOPED_TRACE(row.name);
+        uint32_t rect[4] = {row.rect[0], row.rect[1], row.rect[2], row.rect[3]};
+        int32_t out[4] = {};
+        EXPECT_EQ(hybridraw::correctCropV2(rect, 0, row.w, row.h, row.cw, row.ch, PictureSize{row.w, row.h},
+                                           row.feature, row.capMode, out),
+                  row.ret);
+        EXPECT_EQ(region(out), row.want);
+    }
+}
+
+TEST(HybridRawParams, SecondVersionRulesAndFailures) {
+    DizHostAnswers::reset();
+    EXPECT_EQ(hybridRawSetProcessParamV2(nullptr), -1);
+    EXPECT_EQ(hybridRawSetProcessParam(nullptr), -1);
+    {
+        // Base frame without metadata.
+        auto r = fourFrames();
+        free_camera_metadata((*r)->logicMeta[1]);
+        (*r)->logicMeta[1] = nullptr;
+        V2Records v2(kFrames);
+        EXPECT_EQ(hybridRawSetProcessParamV2(r->get()), -1);
+    }
+    {
+        // No sensor name on frame 0.
+        Request r(2);
+        free_camera_metadata(r->logicMeta[0]);
+        r->logicMeta[0] = allocate_camera_metadata(4, 64);
+        V2Records v2(2);
+        EXPECT_EQ(hybridRawSetProcessParamV2(r.get()), -1);
+    }
+    {
+        // A zero crop height fails; frames after the failing one stay unfilled.
+        auto r = fourFrames();
+        r->params().setValue("crop_height", "0");
+        V2Records v2(kFrames);
+        EXPECT_EQ(hybridRawSetProcessParamV2(r->get()), -1);
+        EXPECT_EQ(v2.records[1].InputFrameIndex, 0);
+        EXPECT_EQ(v2.records[1].expIndex, 0);
+    }
+    {
+        // The record's frame count, not the request's; an empty slot is skipped.
+        auto r = fourFrames();
+        V2Records v2(kFrames);
+        hybridraw2::gProcessParams.frameNum = 3;
+        hybridraw2::gProcessParams.metaDatas[1] = nullptr;
+        EXPECT_EQ(hybridRawSetProcessParamV2(r->get()), 0);
+        EXPECT_EQ(v2.records[0].expIndex, 100);
+        EXPECT_EQ(v2.records[1].expIndex, 0);
+        EXPECT_EQ(v2.records[2].expIndex, 100);
+        EXPECT_EQ(v2.records[3].expIndex, 0);
+    }
+    struct Row {
+        const char* name;
+        hrtest::Json extraJson;
+        hrtest::Json params;
+        std::string want;  // raw format, Gr entry 0, zoom mode, izoom, zoom factor
+    };
+    const Row rows[] = {
+        {"raw 14 keeps Gr and Gb", {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "[1]"}}, {}, "14 1.25 1 0 2.00"},
+        {"raw 13 swaps them", {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "[2]"}}, {}, "13 1.50 1 0 2.00"},
+        {"feature 52: zoom mode 2 on the second base ratio", {}, {{"capture_feature_type", "52"}}, "29 1.50 2 1 1.00"},
+        {"feature 56 without the switch", {}, {{"capture_feature_type", "56"}}, "29 1.50 1 0 2.00"},
+        {"feature 56 under the night condition",
+         {{"SENSOR_BAYER_PATTERN_TYPE", "[1]"}},
+         {{"capture_feature_type", "56"}},
+         "37 1.50 3 1 1.00"},
+        {"feature 60 under the night condition",
+         {{"SENSOR_BAYER_PATTERN_TYPE", "[1]"}},
+         {{"capture_feature_type", "60"}},
+         "37 1.50 3 0 1.00"},
+        {"feature 63 live photo", {}, {{"capture_feature_type", "63"}, {"previewdecision_sensor_mode", "1"},
+                                       {"livephoto_enable", "1"}}, "29 1.50 2 1 1.00"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto r = fourFrames();
+        hrtest::Json json = kTuning;
+        for (const auto& kv : row.extraJson) json.push_back(kv);
+        hrtest::sensorJson(json);
+        for (const auto& [k, v] : row.params) r->params().setValue(k, v);
+        V2Records v2(1);
+        ASSERT_EQ(hybridRawSetProcessParamV2(r->get()), 0);
+        const HybridRawMetadata& m = v2.records[0];
+        char text[96];
+        std::snprintf(text, sizeof(text), "%d %.2f %d %d %.2f", m.raw_format, static_cast<double>(m.lscTable[1][0]),
+                      m.data_zoom_mode, m.isIZoomMode, static_cast<double>(m.zoomFactor));
+        EXPECT_EQ(text, row.want);
+    }
+}
+
+}  // namespace
