@@ -237,6 +237,12 @@ int cropSecondForm(AlgoProcessData* data, int frameIndex, camera_metadata* meta,
         DIZ_LOGE(ALGO_HYBRIDRAW, "activeArraySize %ux%u is empty: cropRegion unchanged", activeW, activeH);
         return 0;
     }
+    // The write-back may move the frame's metadata: the record's fields are read first.
+    const uint32_t L = u(396);
+    const uint32_t T = u(400);
+    const uint32_t W = u(404);
+    const uint32_t H = u(408);
+    const int32_t cameraId = int32_t(u(20));
     const int32_t* p = v2 ? hybridRawUpdatMetaInfo2HALV2(data, frameIndex) : hybridRawUpdatMetaInfo2HAL(data, frameIndex);
     float shiftX = 0.0f;
     float shiftY = 0.0f;
@@ -249,10 +255,6 @@ int cropSecondForm(AlgoProcessData* data, int frameIndex, camera_metadata* meta,
     }
     DIZ_LOGI(ALGO_HYBRIDRAW, "[outputshiftEnable: %d],[verticalShift=%f] [horizonalShift=%f] ", p != nullptr ? 1 : 0,
              static_cast<double>(shiftY), static_cast<double>(shiftX));
-    const uint32_t L = u(396);
-    const uint32_t T = u(400);
-    const uint32_t W = u(404);
-    const uint32_t H = u(408);
     if (v2 && feature == 72) {
         int32_t* lsc = hybridraw2::gProcessParams.lscPointInfo;
         lsc[0] = int32_t((activeW - uint32_t(fw)) / 2);
@@ -281,7 +283,7 @@ int cropSecondForm(AlgoProcessData* data, int frameIndex, camera_metadata* meta,
         rect = APSRECT{toUint32(left), toUint32(top), toUint32(wr * static_cast<float>(W)),
                        toUint32(hr * static_cast<float>(H))};
     }
-    DIZ_LOGI(ALGO_HYBRIDRAW, "%s cropRegion: left:%d,top:%d,width:%d,height:%d", cameraName(int32_t(u(20))), rect.left,
+    DIZ_LOGI(ALGO_HYBRIDRAW, "%s cropRegion: left:%d,top:%d,width:%d,height:%d", cameraName(cameraId), rect.left,
              rect.top, rect.width, rect.height);
     return 0;
 }

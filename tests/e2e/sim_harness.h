@@ -85,6 +85,15 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
+    // A device root of the test's own whose /odm/lib64 links every built library.
+    fs::path linkedDeviceRoot() {
+        const fs::path root = dir_ / "root";
+        fs::create_directories(root / "odm/lib64");
+        for (const auto& e : fs::directory_iterator(fs::path(QUORVEL_DEVICE_DIR) / "odm/lib64"))
+            fs::create_symlink(e.path(), root / "odm/lib64" / e.path().filename());
+        return root;
+    }
+
     RunResult run(const std::vector<std::string>& args) {
         std::vector<std::string> all = {kSim};
         all.insert(all.end(), args.begin(), args.end());

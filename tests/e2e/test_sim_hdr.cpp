@@ -15,13 +15,7 @@ namespace {
 
 class HdrSim : public Sim {
 protected:
-    fs::path makeRoot() {
-        const fs::path root = dir_ / "root";
-        fs::create_directories(root / "odm/lib64");
-        for (const auto& e : fs::directory_iterator(fs::path(QUORVEL_DEVICE_DIR) / "odm/lib64"))
-            fs::create_symlink(e.path(), root / "odm/lib64" / e.path().filename());
-        return root;
-    }
+    fs::path makeRoot() { return linkedDeviceRoot(); }
     Json runOk(const std::string& text) {
         writeText(dir_ / "s.json", text);
         const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});

@@ -23,6 +23,10 @@ const std::vector<std::string>& knownCalls() {
     return kCalls;
 }
 
+// Calls a scenario may name beyond the default four.
+bool extraCall(const std::string& call) { return call == "check_switch_model";
+}
+
 // Slot 0's handle and what the host describes of its buffer.
 json_object* slotZero(const android::AlgoProcessData* r) {
     void* buffer = r->dizInputBuff[0].imageBuffer;
@@ -60,7 +64,9 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
             const std::string call = getString(json_object_array_get_idx(calls, i), w);
             bool known = false;
             for (const std::string& k : knownCalls()) known |= k == call;
-            if (!known) fail(w, "unknown call \"" + call + "\" (known: register, process, get_info, unregister)");
+            known |= extraCall(call);
+            if (!known)
+                fail(w, "unknown call \"" + call + "\" (known: register, process, get_info, unregister, check_switch_model)");
             spec->calls.push_back(call);
         }
     } else {
@@ -91,7 +97,8 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
         json_object* c = json_object_new_object();
         json_object_object_add(c, "call", json_object_new_string(call.c_str()));
         AlgoEntryFunc fn = call == "register" ? w->registerFunc : call == "process" ? w->process
-                           : call == "unregister" ? w->unregister : nullptr;
+                           : call == "unregister" ? w->unregister
+                           : call == "check_switch_model" ? w->checkSwitchModel : nullptr;
         int status = 0;
         if (call == "get_info" && w->getInfo != nullptr) {
             android::AlgoInfoData info;

@@ -18,7 +18,7 @@ class Library;
 struct WrapperSpec {
     bool present = false;
     int algo = 0;                    // the record's algorithm type
-    std::vector<std::string> calls;  // "register", "process", "get_info", "unregister"
+    std::vector<std::string> calls;  // "register", "process", "get_info", "unregister", "check_switch_model"
 };
 
 // The scenario's "wrapper" object: {"algo": number or name, "calls": [...]} (calls default to all

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "DIZAlgoBase_V2.h"
 #include "DIZAlgoBaseParams.h"
@@ -31,6 +32,9 @@ extern HybridRawSensorInfoV1 gSensorInfo;
 // Beside the capture values: the lens-shading row count and the face block of frame 0.
 extern int32_t gLscRows;
 extern PlatformFaceROIInfo gFaceBlock;
+// The dump name of the capture (set by the capture flow; the text writer takes the request's
+// when empty).
+extern std::string gDumpName;
 }  // namespace hybridraw1
 
 std::recursive_mutex& hybridRawLock();
@@ -50,6 +54,13 @@ int hybridRawGetSensorJsonData(AlgoProcessData* data);
 int hybridRawGetMetadata(AlgoProcessData* data, int frameIndex, int baseIndex);
 // Fills the process record before a run; 0, or -1 without request.
 int hybridRawSetProcessParam(AlgoProcessData* data);
+
+// Appends frame frameIndex's values to the capture's parameter text file (the header with frame
+// 0, the capture-wide values with the last frame).
+void hybridRawSaveParametesV1(AlgoProcessData* data, int frameIndex);
+// Image dumps: width x height bytes; the second adds (width x height) / 2 of its second plane.
+void hybridRawDumpRaw(const char* data, const char* path, int width, int height);
+void hybridRawDumpOutImage(const char* plane0, const void* plane1, const char* path, int width, int height);
 
 // The library's event callback of a first-version run (filled by the capture flow).
 void HRAlgoCallback(int type, void* user);

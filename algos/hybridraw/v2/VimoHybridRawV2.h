@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "DIZAlgoBase_V2.h"
 #include "DIZAlgoBaseParams.h"
@@ -61,6 +62,10 @@ extern int32_t gInputEV[kHybridRawMaxFrames];
 extern int32_t gLscRows;
 extern int32_t gP010Width;
 extern int32_t gP010Height;
+// The output rectangle copy of the last run (set by the capture flow) and the capture's dump
+// name (set by the capture flow; the text writer takes the request's when empty).
+extern int32_t gOutputCropRegion[4];
+extern std::string gDumpName;
 }  // namespace hybridraw2
 
 std::recursive_mutex& hybridRawLockV2();
@@ -88,6 +93,12 @@ int hybridRawGetMetadataV2(AlgoProcessData* data, int frameIndex, HybridRawMetad
 // Fills the process record and every frame's record before a run; 0, or -1 without request,
 // base frame metadata or sensor name, or for a zero crop size.
 int hybridRawSetProcessParamV2(AlgoProcessData* data);
+
+// Appends frame frameIndex's record to the capture's parameter text file (the header with frame
+// 0, the capture-wide values with the last frame); out may be null.
+void hybridRawSaveParametes(AlgoProcessData* data, int frameIndex, HybridRawProcess_OutputParams* out);
+void hybridRawDumpRawV2(const char* data, const char* path, int width, int height);
+void hybridRawDumpOutImageV2(const char* plane0, const void* plane1, const char* path, int width, int height);
 
 // The library's event and process callbacks of second-version runs (filled by the hint and
 // cancel support).

@@ -1,0 +1,191 @@
+// Parameter text files of both versions against golden texts (one frame, four frames, a second
+// capture appending, face curve length 0), the dump name's refusals, the bounded path, and the
+// image writers' byte counts.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <cutils/properties.h>
+
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "HybridRawFourFrames.h"
+#include "hybridraw/HybridRawDump.h"
+#include "hybridraw/v1/VimoHybridRaw.h"
+#include "hybridraw/v2/VimoHybridRawV2.h"
+
+using namespace android;
+
+namespace {
+
+// A private device root for the dump folder.
+class DumpRoot {
+public:
+    DumpRoot() : saved_(dizfs::deviceRoot()) {
+        char tmpl[] = "/tmp/hybridraw_dump_XXXXXX";
+        root_ = mkdtemp(tmpl) != nullptr ? tmpl : "/tmp/hybridraw_dump";
+        dizfs::setDeviceRoot(root_);
+        // The capture flow makes the dump folder.
+        std::filesystem::create_directories(root_ + "/data/vendor/camera_dump/hybridRawDump");
+    }
+    ~DumpRoot() {
+        dizfs::setDeviceRoot(saved_);
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(root_ + "/data/vendor/camera_dump/hybridRawDump/" + name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    size_t files() const {
+        std::error_code ec;
+        size_t n = 0;
+        for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
+             it != std::filesystem::recursive_directory_iterator(); ++it)
+            n += it->is_regular_file() ? 1 : 0;
+        return n;
+    }
+    const std::string& root() const { return root_; }
+
+private:
+    std::string saved_;
+    std::string root_;
+};
+
+std::string golden(const char* name) {
+    const std::string path = std::string(HYBRIDRAW_GOLDEN_DIR) + "/" + name;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Compares with the golden text (HYBRIDRAW_WRITE_GOLDEN=1 writes it instead).
+void expectGolden(const std::string& got, const char* name) {
+    if (std::getenv("HYBRIDRAW_WRITE_GOLDEN") != nullptr) {
+        std::ofstream(std::string(HYBRIDRAW_GOLDEN_DIR) + "/" + name, std::ios::binary) << got;
+        return;
+    }
+    const std::string want = golden(name);
+    ASSERT_FALSE(want.empty()) << name;
+    if (got == want) return;
+    size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+    ADD_FAILURE() << name << " differs at byte " << at << ": got \"" << got.substr(at, 60) << "\", want \""
+                  << want.substr(at, 60) << "\"";
+}
+
+void writeV2(AlgoProcessData* data, int frames) {
+    for (int i = 0; i < frames; ++i) hybridRawSaveParametes(data, i, nullptr);
+}
+
+TEST(HybridRawDump, SecondVersionTexts) {
+    DumpRoot root;
+    {
+        // One frame: header, frame block and capture block in one call; a second capture appends.
+        auto r = hrtest::fourFrames(1);
+        r->params().setValue("picture_title", "IMG_one");
+        r->params().setValue("hybridraw_remove_frames_num", "3");
+        r->params().setValue("hybridraw_remove_frames_list", "[0, 2]");
+        hrtest::V2Records v2(1);
+        hybridraw2::gDumpName.clear();
+        ASSERT_EQ(hybridRawSetProcessParamV2(r->get()), 0);
+        writeV2(r->get(), 1);
+        const std::string once = root.read("IMG_one_rawdump_64x48.txt");
+        expectGolden(once, "v2_one_frame.txt");
+        writeV2(r->get(), 1);
+        EXPECT_EQ(root.read("IMG_one_rawdump_64x48.txt"), once + once);
+    }
+    {
+        auto r = hrtest::fourFrames(4);
+        r->params().setValue("picture_title", "IMG_four");
+        hrtest::V2Records v2(4);
+        hybridraw2::gDumpName.clear();
+        ASSERT_EQ(hybridRawSetProcessParamV2(r->get()), 0);
+        HybridRawProcess_OutputParams out{};
+        out.fusiomImageEnable = 1;
+        for (int i = 0; i < 4; ++i) hybridRawSaveParametes(r->get(), i, &out);
+        expectGolden(root.read("IMG_four_rawdump_64x48.txt"), "v2_four_frames.txt");
+    }
+    {
+        // Face curve length 0: the two curve labels and the gamma length share one line.
+        auto r = hrtest::fourFrames(1);
+        r->params().setValue("picture_title", "IMG_nocurve");
+        hrtest::V2Records v2(1);
+        hybridraw2::gDumpName.clear();
+        ASSERT_EQ(hybridRawSetProcessParamV2(r->get()), 0);
+        v2.records[0].nFaceCurveLength = 0;
+        writeV2(r->get(), 1);
+        EXPECT_NE(root.read("IMG_nocurve_rawdump_64x48.txt").find("face_curve_x=face_curve_y=gamma_table_len:0\n"),
+                  std::string::npos);
+    }
+    hybridraw2::gDumpName.clear();
+}
+
+TEST(HybridRawDump, FirstVersionTexts) {
+    DumpRoot root;
+    for (int frames : {1, 4}) {
+        SCOPED_TRACE(frames);
+        auto r = hrtest::fourFrames(frames);
+        r->params().setValue("picture_title", frames == 1 ? "V1_one" : "V1_four");
+        hybridraw1::gProcessParams = {};
+        hybridraw1::gSensorInfo = {};
+        hybridraw1::gDumpName.clear();
+        ASSERT_EQ(hybridRawSetProcessParam(r->get()), 0);
+        for (int i = 0; i < frames; ++i) hybridRawSaveParametesV1(r->get(), i);
+        expectGolden(root.read(frames == 1 ? "V1_one_rawdump_64x48.txt" : "V1_four_rawdump_64x48.txt"),
+                     frames == 1 ? "v1_one_frame.txt" : "v1_four_frames.txt");
+    }
+    hybridraw1::gDumpName.clear();
+}
+
+TEST(HybridRawDump, DumpNamesPathsAndImageWriters) {
+    DumpRoot root;
+    hrtest::Request r(1);
+    for (const char* bad : {"../../etc/evil", "a/b", ""}) {
+        r.params().setValue("picture_title", bad);
+        const std::string name = hybridraw::dumpName(r.get());
+        EXPECT_EQ(name.find('/'), std::string::npos) << bad;
+        EXPECT_EQ(name.find(".."), std::string::npos) << bad;
+        EXPECT_FALSE(name.empty());
+    }
+    r.params().setValue("picture_title", std::string(300, 'x'));
+    EXPECT_EQ(hybridraw::dumpName(r.get()).size(), 128u);
+    {
+        // A path past 255 characters is refused, not cut into another name.
+        hybridraw::TextDump dump(std::string(240, 'y'), 64, 48, true);
+        EXPECT_FALSE(dump.open());
+    }
+    EXPECT_EQ(root.files(), 0u);  // nothing under another name
+
+    std::vector<char> plane0(15, 'a');
+    std::vector<char> plane1(7, 'b');
+    const std::string raw = "/data/vendor/camera_dump/raw.bin";
+    const std::string yuv = "/data/vendor/camera_dump/out.yuv";
+    hybridRawDumpRaw(plane0.data(), raw.c_str(), 5, 3);
+    hybridRawDumpOutImageV2(plane0.data(), plane1.data(), yuv.c_str(), 5, 3);
+    EXPECT_EQ(std::filesystem::file_size(dizfs::devicePath(raw)), 15u);
+    EXPECT_EQ(std::filesystem::file_size(dizfs::devicePath(yuv)), 15u + 7u);  // (5 x 3) / 2 of the second plane
+    hybridRawDumpOutImage(nullptr, plane1.data(), yuv.c_str(), 5, 3);
+    hybridRawDumpRawV2(plane0.data(), "/data/vendor/no_such_dir/x.bin", 5, 3);
+    EXPECT_EQ(std::filesystem::file_size(dizfs::devicePath(yuv)), 22u);
+}
+
+TEST(HybridRawDump, SwitchIsTheDebugProperty) {
+    const bool saved = g_PropEnableFlag;
+    property_set("vendor.camera.hybrid.raw.debug", "1");
+    g_PropEnableFlag = false;
+    EXPECT_FALSE(hybridraw::textDumpOn());
+    g_PropEnableFlag = true;
+    EXPECT_TRUE(hybridraw::textDumpOn());
+    property_set("vendor.camera.hybrid.raw.debug", "0");
+    EXPECT_FALSE(hybridraw::textDumpOn());
+    g_PropEnableFlag = saved;
+}
+
+}  // namespace
