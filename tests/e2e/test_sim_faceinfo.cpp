@@ -159,20 +159,39 @@ TEST_F(FaceSim, TwoGroupPhotoRequestsAtOnce) {
     }
 }
 
-// Without the face SDK the glue takes the Vega generation, whose detector finds no face: an
-// empty group view, no group record faces, and no done mark (generation 1 sets none).
+// Without the face SDK the glue takes the Vega generation: its detector's faces, rectangles
+// enlarged upward (top by 1.3, the rest by 1.1) and clamped, the occluded points without their
+// flag, gender and race x 100, no skin words, the group view, and the skin mask of serial skin
+// detection (mask 7); no done mark (generation 1 sets none).
 TEST_F(FaceSim, OnlyTheVegaLibraryGivesGenerationOne) {
     RunResult r;
-    Json rep = runOk(scenario(makeRoot({kFaceSdk}), "NV21", R"(, "face_info": {})"), &r);
+    const fs::path root = makeRoot({kFaceSdk});
+    for (const char* m : {"Vega_Detect_CommonFace_BGR_PZ.model", "Vega_Track_FaceRect20cls_snap.model",
+                          "Vega_Align_occlusion_snap.model", "Vega_Attribute_Face_RGB.model"})
+        writeText(root / "odm/etc/camera" / m, "VEGA");
+    Json rep = runOk(scenario(root, "NV21", R"(, "face_info": {})"), &r);
     ASSERT_TRUE(rep);
     EXPECT_NE(r.err.find("DIZ VimoFaceInfo V1, fileExists v0: 0, v1: 1"), std::string::npos);
     json_object* face = get(rep.get(), "face_info");
     EXPECT_EQ(num(face, "g_faceInfoVersion"), 1);
     json_object* q = at(get(face, "requests"), 0);
-    EXPECT_EQ(num(get(q, "block"), "faceNum"), 0);
+    json_object* block = get(q, "block");
+    ASSERT_EQ(num(block, "faceNum"), 2);
+    json_object* faces = get(block, "faces");
+    EXPECT_EQ(ints(get(at(faces, 0), "rect")), (std::vector<int>{36, 28, 124, 124}));
+    EXPECT_EQ(ints(get(at(faces, 1), "rect")), (std::vector<int>{176, 48, 264, 144}));
+    // Flag 1 marks a visible point: all of face 0's but slots 68..81, 173..179 and 254, 255.
+    EXPECT_GT(num(at(faces, 0), "occluded_points"), num(at(faces, 1), "occluded_points"));
+    json_object* a = get(at(faces, 1), "attributes");
+    EXPECT_EQ(num(a, "gender"), 25);
+    EXPECT_EQ(num(a, "yellow"), 50);
+    EXPECT_EQ(num(a, "skinLuma"), 0);
+    EXPECT_EQ(num(a, "skin_u"), 0);
     ASSERT_TRUE(get(q, "group_view"));
-    EXPECT_EQ(num(get(q, "group_view"), "faceNum"), 0);
-    EXPECT_EQ(num(get(q, "group_record"), "faceNum"), 0);
+    EXPECT_EQ(num(get(q, "group_view"), "faceNum"), 2);
+    json_object* mask = get(q, "skin_mask_after_process");
+    ASSERT_TRUE(mask);
+    EXPECT_GT(num(mask, "nonzero"), 0);
     EXPECT_EQ(str(q, "faceinfo_process_done"), "");
 }
 

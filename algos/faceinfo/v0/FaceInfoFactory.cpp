@@ -3,23 +3,13 @@
 #include <new>
 
 #include "DIZMemTrace.h"
+#include "faceinfo/v0/ffd/FaceTracked.h"
 #include "faceinfo/v0/utils/FaceDebugLog.h"
 
 namespace {
 
-template <typename T>
-T* track(T* object) {
-    if (object != nullptr) DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(object, sizeof(T), __FILE__, __LINE__));
-    return object;
-}
-
-template <typename T>
-void untrackAndDelete(T*& object) {
-    if (object == nullptr) return;
-    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(object, __FILE__, __LINE__));
-    delete object;
-    object = nullptr;
-}
+using faceinfo::track;
+using faceinfo::untrackAndDelete;
 
 enum StageKind { kFfd, kFfdNew, kAttr, kSd, kSdParallel };
 
@@ -206,38 +196,4 @@ void FaceInfoFactory::doProcess(img_info* image, FaceInfoParam_t* param, FaceInf
 
 void FaceInfoFactory::setSkinMaskFlag(bool useHybridrawSkinMask) {
     if (mStratery != nullptr) mStratery->mUseHybridrawSkinMask = useHybridrawSkinMask ? 1 : 0;
-}
-
-int32_t FaceInfoFactory::getFaceNum() const {
-    if (mStratery == nullptr || mStratery->mFaceInfo == nullptr || mStratery->mFaceInfo->mFfdResultWithFaceNum == nullptr)
-        return 0;
-    return mStratery->mFaceInfo->mFfdResultWithFaceNum->faceNum;
-}
-
-FfdFace* FaceInfoFactory::getFfdResult() const {
-    return mStratery != nullptr && mStratery->mFaceInfo != nullptr ? mStratery->mFaceInfo->mFfdResult : nullptr;
-}
-
-int32_t FaceInfoFactory::getFfdResultSize() const {
-    return mStratery != nullptr && mStratery->mFaceInfo != nullptr ? mStratery->mFaceInfo->mFfdResultSize : 0;
-}
-
-int32_t* FaceInfoFactory::getAttrResult() const {
-    return mStratery != nullptr && mStratery->mFaceInfo != nullptr ? mStratery->mFaceInfo->mAttrResult : nullptr;
-}
-
-int32_t FaceInfoFactory::getAttrResultSize() const {
-    return mStratery != nullptr && mStratery->mFaceInfo != nullptr ? mStratery->mFaceInfo->mARttrResultSize : 0;
-}
-
-FaceExifData* FaceInfoFactory::getExifData() const {
-    return mStratery != nullptr && mStratery->mFaceInfo != nullptr ? mStratery->mFaceInfo->getExifData() : nullptr;
-}
-
-int32_t FaceInfoFactory::getExifDataSize() const {
-    return mStratery != nullptr && mStratery->mFaceInfo != nullptr ? mStratery->mFaceInfo->getExifDataSize() : 0;
-}
-
-SkinMaskData* FaceInfoFactory::getSkinMask() const {
-    return mStratery != nullptr && mStratery->mFaceInfo != nullptr ? mStratery->mFaceInfo->mSkinMask : nullptr;
 }

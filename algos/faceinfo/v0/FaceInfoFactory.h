@@ -120,27 +120,20 @@ public:
     explicit FaceInfoStrateryFdNewAndAttrAndSd_parallel(FaceInfoParam_t* p) : FaceInfoStratery(p, 26) {}
 };
 
-class FaceInfoFactory {
+class FaceInfoFactory : public FaceResultsView {
 public:
     // The strategy of param->faceInfoMode; none for any other mask, or when its buffers or stages
     // cannot be made (logged).
     explicit FaceInfoFactory(FaceInfoParam_t* param);
-    ~FaceInfoFactory();
+    virtual ~FaceInfoFactory();
     FaceInfoFactory(const FaceInfoFactory&) = delete;
     FaceInfoFactory& operator=(const FaceInfoFactory&) = delete;
 
     void doProcess(img_info* image, FaceInfoParam_t* param, FaceInfoDebug_t* debug);
     void setSkinMaskFlag(bool useHybridrawSkinMask);
-    int32_t getFaceNum() const;
-    FfdFace* getFfdResult() const;
-    int32_t getFfdResultSize() const;
-    int32_t* getAttrResult() const;
-    int32_t getAttrResultSize() const;
-    FaceExifData* getExifData() const;
-    int32_t getExifDataSize() const;
-    SkinMaskData* getSkinMask() const;
     FaceInfoStratery* strategy() const { return mStratery; }
 
 private:
+    FaceResultBuffers* results() const override { return mStratery != nullptr ? mStratery->mFaceInfo : nullptr; }
     FaceInfoStratery* mStratery = nullptr;
 };

@@ -81,10 +81,15 @@ int behave_bodyInit(void** handle, void* param) {
     const unsigned char first = m->modelData != nullptr && m->modelSize > 0
                                     ? *static_cast<const unsigned char*>(m->modelData)
                                     : 0;
-    standin_journal(L, "algoInitHandle: model %s size %llu first 0x%02x libDir %s cache %s config %s versionId %d thread %s",
+    unsigned sum = 0;
+    for (uint64_t i = 0; m->modelData != nullptr && i < m->modelSize; ++i)
+        sum += static_cast<const unsigned char*>(m->modelData)[i];
+    standin_journal(L,
+                    "algoInitHandle: model %s size %llu first 0x%02x libDir %s cache %s config %s versionId %d thread "
+                    "%s sum %u",
                     standin_str(m->modelPath), static_cast<unsigned long long>(m->modelSize), first,
                     standin_str(m->libDir), standin_str(m->cachePath), standin_str(init->configPath),
-                    init->versionId, thread);
+                    init->versionId, thread, sum);
     if (handle == nullptr) return STANDIN_ALGO_BAD_PARAM;
     *handle = standin_handle_new(L, 16);
     return *handle != nullptr ? 0 : STANDIN_ALGO_BAD_PARAM;

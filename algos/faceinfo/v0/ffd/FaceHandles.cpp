@@ -21,13 +21,6 @@ constexpr const char* kAttrModel = "gasryuv_1.2_wp.model";
 
 int64_t nowMs() { return android::getPresentTime(); }
 
-// Names the calling thread; the system keeps 15 characters and refuses longer names whole.
-void nameThread(const char* name) {
-    char shortName[16];
-    std::snprintf(shortName, sizeof(shortName), "%.15s", name);
-    pthread_setname_np(pthread_self(), shortName);
-}
-
 void modelPathOf(const FaceHandleInfo_t* info, char (&out)[256]) {
     std::snprintf(out, sizeof(out), "%s%s", info != nullptr && info->modelPath != nullptr ? info->modelPath : "",
                   kAttrModel);
@@ -54,24 +47,15 @@ FaceHandle::~FaceHandle() {
     }
 }
 
-void FaceHandle::joinThread() {
-    if (!mThreadRunning) return;
-    pthread_join(mThread, nullptr);
-    mThreadRunning = false;
-}
+void FaceHandle::joinThread() { mSlot.join(); }
 
 FaceHandle* FaceHandle::threadStart(void* data, const char* name) {
-    nameThread(name);
+    faceinfo::nameFaceThread(name);
     if (data == nullptr) FD_LOGE(faceHandleCallbackLevel(), "face detect handle is null, data:%p", data);
     return static_cast<FaceHandle*>(data);
 }
 
-bool FaceHandle::startThread(void* (*entry)(void*)) {
-    joinThread();
-    if (pthread_create(&mThread, nullptr, entry, this) != 0) return false;
-    mThreadRunning = true;
-    return true;
-}
+bool FaceHandle::startThread(void* (*entry)(void*)) { return mSlot.start(entry, this); }
 
 // ---- FaceDetectHandle ----
 
@@ -369,10 +353,7 @@ int SkinDetectHandle::detect_parallel(TzFaceInfo* f) {
 
 void SkinDetectHandle::joinAndUnregister() {
     FD_LOGI(mDebugLevel, "E");
-    if (mThreadRunning) {
-        joinThread();
-        FD_LOGI(mDebugLevel, "pthread_join finish");
-    }
+    if (mSlot.join()) FD_LOGI(mDebugLevel, "pthread_join finish");
     android::skinDetectUnregister();
     FD_LOGI(mDebugLevel, "X");
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "FaceThreadSlot.h"
 #include "TzFaceInfo.h"
 #include "VeridFaceTypes.h"
 
@@ -39,8 +40,7 @@ protected:
     int32_t mDebugLevel;
     FaceHandleInfo_t* mFaceHandleInfo;  // owned copy
     void* mFaceHandle = nullptr;        // the SDK detector
-    pthread_t mThread{};
-    bool mThreadRunning = false;
+    faceinfo::FaceThreadSlot mSlot;
 };
 
 // Debug level of the static thread entries' messages: 3, or the level of the face-detect handle

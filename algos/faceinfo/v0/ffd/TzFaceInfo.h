@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "FaceResultBuffers.h"
 #include "VeridFaceTypes.h"
 #include "dizcommon/DIZFaceRecords.h"
 
@@ -50,10 +51,7 @@ struct FaceInfoDebug_t {
     char simulationName[128];
 };
 
-// Capacity of every result buffer.
-constexpr int kFaceInfoMaxFaces = 30;
-
-class TzFaceInfo {
+class TzFaceInfo : public FaceResultBuffers {
 public:
     // Allocates the result buffers (tracked, zeroed): 30 face records, 30 attribute records, the
     // EXIF block and the 640 x 480 skin mask. A null argument creates nothing (valid() is false).
@@ -64,24 +62,10 @@ public:
     TzFaceInfo(const TzFaceInfo&) = delete;
     TzFaceInfo& operator=(const TzFaceInfo&) = delete;
 
-    // True when every result buffer exists.
-    bool valid() const;
-    // Face count and the eight EXIF attributes of each face; the block (count 0 before a capture).
-    FaceExifData* getExifData();
-    int32_t getExifDataSize() const { return mExifDataSize; }
-
     int32_t mDebugLevel = 0;
     FaceInfoDebug_t* mFaceInfoDebugPtr = nullptr;
     FaceInfoParam_t* mFaceInfoParamPtr = nullptr;
     img_info* mImageData = nullptr;
-    FfdResultWithFaceNum* mFfdResultWithFaceNum = nullptr;
-    FfdFace* mFfdResult = nullptr;
-    int32_t mFfdResultSize = 0;
-    int32_t* mAttrResult = nullptr;          // 30 x 32 int32
-    int32_t mARttrResultSize = 0;
-    FaceExifData* mExifData = nullptr;
-    int32_t mExifDataSize = 0;
-    SkinMaskData* mSkinMask = nullptr;
     uint8_t mIsGroupPhoto = 0;
     int32_t mIsGallery = 0;
     uint8_t* fbSimulateBuffer = nullptr;

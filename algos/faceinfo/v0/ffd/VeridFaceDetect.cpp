@@ -97,22 +97,30 @@ int callOptionalEntry(cv_handle_t handle, Fn FaceDetectLib::*entry, const char* 
 namespace faceinfo {
 
 bool contiguous(const img_info* frame) {
-    return frame->planes[1] == frame->planes[0] + static_cast<ptrdiff_t>(frame->stride) * frame->scanline;
+    return planesContiguous(frame->planes[0], frame->planes[1], frame->stride, frame->scanline);
+}
+
+bool planesContiguous(const uint8_t* luma, const uint8_t* chroma, int32_t stride, int32_t scanline) {
+    return chroma == luma + static_cast<ptrdiff_t>(stride) * scanline;
+}
+
+uint8_t* mergePlanes(const uint8_t* luma, const uint8_t* chroma, int32_t stride, int32_t scanline) {
+    if (stride <= 0 || scanline <= 0 || luma == nullptr) return nullptr;
+    const size_t lumaBytes = static_cast<size_t>(stride) * static_cast<size_t>(scanline);
+    const size_t chromaBytes = lumaBytes / 2;
+    auto* image = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(lumaBytes + chromaBytes, __FILE__, __LINE__));
+    if (image == nullptr) return nullptr;
+    std::memcpy(image, luma, lumaBytes);
+    // No chroma plane: the chroma part stays zero.
+    if (chroma != nullptr)
+        std::memcpy(image + lumaBytes, chroma, chromaBytes);
+    else
+        std::memset(image + lumaBytes, 0, chromaBytes);
+    return image;
 }
 
 uint8_t* mergedImage(const img_info* frame) {
-    if (frame->stride <= 0 || frame->scanline <= 0) return nullptr;
-    const size_t luma = static_cast<size_t>(frame->stride) * static_cast<size_t>(frame->scanline);
-    const size_t chroma = luma / 2;
-    auto* image = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(luma + chroma, __FILE__, __LINE__));
-    if (image == nullptr) return nullptr;
-    std::memcpy(image, frame->planes[0], luma);
-    // No chroma plane: the chroma part stays zero.
-    if (frame->planes[1] != nullptr)
-        std::memcpy(image + luma, frame->planes[1], chroma);
-    else
-        std::memset(image + luma, 0, chroma);
-    return image;
+    return mergePlanes(frame->planes[0], frame->planes[1], frame->stride, frame->scanline);
 }
 
 int32_t veridOrientationCode(int32_t degrees) {

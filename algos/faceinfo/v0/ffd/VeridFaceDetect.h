@@ -44,6 +44,9 @@ bool contiguous(const img_info* frame);
 // DIZMemTrace::Native, the caller frees it) of a frame whose planes are apart; null when it
 // cannot be made.
 uint8_t* mergedImage(const img_info* frame);
+// The same over bare planes of stride x scanline (chroma scanline / 2 rows).
+bool planesContiguous(const uint8_t* luma, const uint8_t* chroma, int32_t stride, int32_t scanline);
+uint8_t* mergePlanes(const uint8_t* luma, const uint8_t* chroma, int32_t stride, int32_t scanline);
 
 // Detector orientation code of an orientation in degrees: 0 -> 1, 90 -> 2, 180 -> 4, 270 -> 8, else 15.
 int32_t veridOrientationCode(int32_t degrees);

@@ -73,10 +73,11 @@ int copyTree(const char* from, const char* to) {
     return status;
 }
 
-int prepareSkinModel(SkinModel* model) {
+int prepareSkinModel(SkinModel* model, CountryRegionFn regionOf) {
     DeviceTexts texts;
     readDeviceTexts("ro.tavro.version", true, &texts);
-    const int32_t region = getCountryRegionFD(texts.version, texts.region, texts.language);
+    const int32_t region = (regionOf != nullptr ? regionOf : &getCountryRegionFD)(texts.version, texts.region,
+                                                                                 texts.language);
 
     fileParseInfo_t info;
     std::memset(&info, 0, sizeof(info));

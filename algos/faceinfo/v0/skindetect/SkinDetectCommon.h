@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
+#include "DIZDump.h"
+#include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 
 #include "faceinfo/v0/ffd/TzFaceInfo.h"
+#include "faceinfo/v1/FaceInfoV1Types.h"
 
 namespace faceinfo {
 
@@ -46,9 +50,11 @@ struct SkinModel {
     bool indian = false;
 };
 
-// Registration steps before the library: device texts and country region, face-beauty values,
-// the model cache copy, the model read into a tracked buffer. 0, or -1 with nothing held.
-int prepareSkinModel(SkinModel* model);
+// Registration steps before the library: device texts and country region (by the given rule),
+// face-beauty values, the model cache copy, the model read into a tracked buffer. 0, or -1 with
+// nothing held.
+using CountryRegionFn = int32_t (*)(const char* version, const char* region, const char* language);
+int prepareSkinModel(SkinModel* model, CountryRegionFn region = nullptr);
 void releaseSkinModel(SkinModel* model);
 // The library's log level: 1, or "vendor.tavro.skindetect.loglevel" when property reading is on.
 int skinLibraryLogLevel();
@@ -58,10 +64,20 @@ bool skinMaskDumpEnabled();
 // Copies a directory tree (device paths) without overwriting; 0 when every entry was copied.
 int copyTree(const char* from, const char* to);
 
+// The frame's planes and orientation, both generations' descriptors (a null orientation is 0).
+inline const uint8_t* lumaOf(const img_info* f) { return f->planes[0]; }
+inline const uint8_t* chromaOf(const img_info* f) { return f->planes[1]; }
+inline int32_t orientationOf(const img_info* f) { return f->orientation != nullptr ? *f->orientation : 0; }
+inline const uint8_t* lumaOf(const faceinfov1::img_info* f) { return f->planeY; }
+inline const uint8_t* chromaOf(const faceinfov1::img_info* f) { return f->planeUV; }
+inline int32_t orientationOf(const faceinfov1::img_info* f) {
+    return f->orientationPtr != nullptr ? *f->orientationPtr : 0;
+}
+
 // Fills the input and output records of the adapter's image type from the object's frame and mask.
-template <class Image>
-bool fillSkinImages(TzFaceInfo* f, int32_t format, Image* in, Image* out) {
-    const img_info* frame = f->mImageData;
+template <class Image, class Face>
+bool fillSkinImages(Face* f, int32_t format, Image* in, Image* out) {
+    const auto* frame = f->mImageData;
     SkinMaskData* mask = f->mSkinMask;
     if (frame == nullptr || mask == nullptr || mask->Y == nullptr) return false;
     *in = Image();
@@ -69,14 +85,14 @@ bool fillSkinImages(TzFaceInfo* f, int32_t format, Image* in, Image* out) {
     in->imageWidth = frame->width;
     in->imageHeight = frame->height;
     in->numPlane = 2;
-    in->orientation = frame->orientation != nullptr ? *frame->orientation : 0;
+    in->orientation = orientationOf(frame);
     in->format = format;
     in->planes[0].width = frame->width;
     in->planes[0].height = frame->height;
     in->planes[0].stride = frame->stride;
     in->planes[0].scanline = frame->scanline;
-    in->planes[0].data = frame->planes[0];
-    in->planes[1].data = frame->planes[1];
+    in->planes[0].data = const_cast<uint8_t*>(lumaOf(frame));
+    in->planes[1].data = const_cast<uint8_t*>(chromaOf(frame));
     out->imageWidth = kSkinMaskWidth;
     out->imageHeight = kSkinMaskHeight;
     out->imageSize = kSkinMaskWidth * kSkinMaskHeight;
@@ -114,6 +130,26 @@ void dumpScaledMask(uint8_t* mask, int32_t bytes, Write write) {
     write();
     std::memcpy(mask, saved, static_cast<size_t>(bytes));
     DIZMemTrace::Native::free(saved, __FILE__, __LINE__);
+}
+
+// Writes the (scaled) mask under "<folder>/IMG<time>_<w>x<h>_<stride>x<scanline>.gray", or with
+// the simulation name when the debug record asks for it; no debug record, no dump.
+template <class Face, class Image>
+void dumpSkinMask(const Face* f, const Image* out) {
+    const FaceInfoDebug_t* debug = f->mFaceInfoDebugPtr;
+    if (debug == nullptr) return;
+    char name[512];
+    const auto& p = out->planes[0];
+    if (debug->dumpFlag >= 2) {
+        std::snprintf(name, sizeof(name), "%s/%s_%ux%u_%ux%u.gray", kSkinDumpFolder, debug->simulationName,
+                      out->imageWidth, out->imageHeight, p.stride, p.scanline);
+    } else {
+        char time[128];
+        android::getFormatTime(time, sizeof(time));
+        std::snprintf(name, sizeof(name), "%s/IMG%s_%ux%u_%ux%u.gray", kSkinDumpFolder, time, out->imageWidth,
+                      out->imageHeight, p.stride, p.scanline);
+    }
+    android::DIZDump::dumpImage(name, p.data, static_cast<size_t>(out->imageWidth) * out->imageHeight);
 }
 
 }  // namespace faceinfo

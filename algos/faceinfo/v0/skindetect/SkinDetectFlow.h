@@ -7,6 +7,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
+#include "SceneDump.h"
 #include "SkinDetectCommon.h"
 #include "v1/DIZAlgoBase.h"
 #include "v2/DIZAlgoBase_V2.h"
@@ -31,13 +32,14 @@ void destroySkinDetector(Detector*& object, bool initialised) {
 
 // afterLoad(model) runs after a successful load, afterInit(status) after init.
 template <class Detector, class AfterLoad, class AfterInit>
-int registerSkinDetector(Detector*& object, const char* normalLibrary, AfterLoad afterLoad, AfterInit afterInit) {
+int registerSkinDetector(Detector*& object, const char* normalLibrary, AfterLoad afterLoad, AfterInit afterInit,
+                         CountryRegionFn region = nullptr) {
     if (object != nullptr) {
         DIZ_LOGE(ALGO_FACEINFO, "gTzSkinDetect is not null, %p", static_cast<void*>(object));
         return -1;
     }
     SkinModel model;
-    if (prepareSkinModel(&model) != 0) return -1;
+    if (prepareSkinModel(&model, region) != 0) return -1;
     int result = 0;
     object = new (std::nothrow) Detector();
     if (object == nullptr) {
@@ -67,8 +69,8 @@ int registerSkinDetector(Detector*& object, const char* normalLibrary, AfterLoad
 }
 
 // run(in, out) calls the library; dump(out) writes the scaled mask.
-template <class Detector, class Image, class Run, class Dump>
-int processSkinDetector(Detector* object, TzFaceInfo* f, int32_t format, Run run, Dump dump) {
+template <class Detector, class Image, class Face, class Run, class Dump>
+int processSkinDetector(Detector* object, Face* f, int32_t format, Run run, Dump dump) {
     if (object == nullptr) {
         DIZ_LOGE(ALGO_FACEINFO, "gTzSkinDetect is NULL!");
         return -1;
@@ -94,6 +96,41 @@ int processSkinDetector(Detector* object, TzFaceInfo* f, int32_t format, Run run
              mask->height, mask->stride, mask->scanline, static_cast<void*>(mask->Y));
     if (skinMaskDumpEnabled())
         dumpScaledMask(mask->Y, out.imageWidth * out.imageHeight, [&] { dump(&out); });
+    return status;
+}
+
+// The registration records in the scene dump, and what becomes of the dump after a library call.
+inline void dumpInitRecords(SceneDump& dump, const SkinModel& model) {
+    dump.dumpData(&model.init, sizeof(model.init), "SkinDetect__algoInitHandle__param");
+    dump.dumpData(&model.config, sizeof(model.config), "SkinDetect__algoInitHandle__param_config");
+}
+inline void settleSceneDump(SceneDump& dump, int status, const char* failedSuffix) {
+    if (status != 0)
+        dump.renameDumpSuffix(failedSuffix);
+    else
+        dump.eraseDump();
+}
+
+// The second adapter's process with its records in the scene dump; the input's plane-0 bytes are
+// held within the luma plane when the chroma plane lies apart.
+template <class Detector>
+int processImageV2WithDump(Detector* object, SceneDump& dump, ::Image* in, ::Image* out,
+                           size_t planeBytes) {
+    ::InputImage list;
+    list.image = in;
+    list.imageNum = 1;
+    dump.dumpData(&list, sizeof(list), "SkinDetect__processImage__pInputImage");
+    dump.dumpData(in, sizeof(*in), "SkinDetect__processImage__pInputImage_image");
+    const auto& p0 = in->planes[0];
+    if (p0.data != nullptr && p0.stride > 0 && p0.scanline > 0) {
+        const size_t luma = static_cast<size_t>(p0.stride) * static_cast<size_t>(p0.scanline);
+        const size_t limit = in->planes[1].data == p0.data + luma ? luma * 3 / 2 : luma;
+        dump.dumpData(p0.data, planeBytes < limit ? planeBytes : limit,
+                      "SkinDetect__processImage__pInputImage_image_planes0_data");
+    }
+    dump.dumpData(out, sizeof(*out), "SkinDetect__processImage__pOutImage");
+    const int status = object->processImage(&list, out, nullptr, nullptr, nullptr, android::TIME_PROCESS_NONE);
+    settleSceneDump(dump, status, "processFailed");
     return status;
 }
 

@@ -5,7 +5,7 @@
 #include "FaceFont.h"
 
 #define FD_DEBUG(fn, line, fmt, ...) \
-    __android_log_print(ANDROID_LOG_DEBUG, "debug_info", "[%s][%d]: " fmt, fn, line, ##__VA_ARGS__)
+    __android_log_print(ANDROID_LOG_DEBUG, site.tag, "[%s][%d]: " fmt, fn, line, ##__VA_ARGS__)
 
 namespace faceinfo {
 
@@ -115,6 +115,12 @@ void drawPointAt(const DrawSite& site, fd_image_t* img, fd_point_t p, int32_t si
     if (img == nullptr) return;
     const int32_t h = size / 2;
     if (p.y - h < 0 || p.x - h < 0 || p.y + h > img->scanline || p.x + h > img->stride) {
+        if (site.oneLine) {
+            FD_DEBUG(site.function, site.line,
+                     "point out of image! point.y = %d, point.x = %d, stride = %d, scanline = %d", p.y, p.x,
+                     img->stride, img->scanline);
+            return;
+        }
         FD_DEBUG(site.function, site.line, "point out of image!");
         FD_DEBUG(site.function, site.detailLine, "point.y = %d, point.x = %d, stride = %d, scanline = %d", p.y, p.x,
                  img->stride, img->scanline);

@@ -54,6 +54,8 @@ struct DrawSite {
     const char* function;
     int line;
     int detailLine;
+    const char* tag = "debug_info";
+    bool oneLine = false;  // a refused point is one message
 };
 // The bodies of drawRect_FD and drawPoint_FD, logging as the given site; colour y, then the two
 // chroma bytes in memory order.

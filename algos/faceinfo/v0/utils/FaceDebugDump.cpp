@@ -17,30 +17,30 @@
 namespace faceinfo {
 
 void saveFrameAt(const char* fn, int openFailPriority, const void* data, const char* path, int32_t width,
-                 int32_t height) {
+                 int32_t height, const char* tag) {
     if (data == nullptr || path == nullptr) return;
     FILE* f = dizfs::fopen(path, "w+");
-    FD_DEBUG(fn, 142, "%s", path);
+    __android_log_print(ANDROID_LOG_DEBUG, tag, "[%s][%d]: %s", fn, 142, path);
     if (f == nullptr) {
-        __android_log_print(openFailPriority, "debug_info", "[%s][%d]: open fail errno = %d reason = %s \n", fn, 145,
-                            errno, strerror(errno));
+        __android_log_print(openFailPriority, tag, "[%s][%d]: open fail errno = %d reason = %s \n", fn, 145, errno,
+                            strerror(errno));
         return;
     }
     const int64_t bytes = static_cast<int64_t>(width) * height * 3 / 2;
     const size_t written = bytes > 0 ? fwrite(data, static_cast<size_t>(bytes), 1, f) : 0;
-    FD_DEBUG(fn, 149, "nums: %zu", written);
+    __android_log_print(ANDROID_LOG_DEBUG, tag, "[%s][%d]: nums: %zu", fn, 149, written);
     fclose(f);
 }
 
 bool dumpPlanesAt(const char* fn, int openFailPriority, const uint8_t* luma, const uint8_t* chroma, int32_t stride,
-                  int32_t scanline, const char* name) {
+                  int32_t scanline, const char* name, const char* tag) {
     const int64_t n = static_cast<int64_t>(stride) * scanline;
     uint8_t* buffer = n < 1 || luma == nullptr
                           ? nullptr
                           : static_cast<uint8_t*>(DIZMemTrace::Native::malloc(static_cast<size_t>(n * 3 / 2), __FILE__,
                                                                               __LINE__));
     if (buffer == nullptr) {
-        FD_ERROR(fn, 168, "pBuffer is null!!!");
+        __android_log_print(ANDROID_LOG_ERROR, tag, "[%s][%d]: pBuffer is null!!!", fn, 168);
         return false;
     }
     std::memcpy(buffer, luma, static_cast<size_t>(n));
@@ -48,7 +48,7 @@ bool dumpPlanesAt(const char* fn, int openFailPriority, const uint8_t* luma, con
         std::memcpy(buffer + n, chroma, static_cast<size_t>(n / 2));
     else
         std::memset(buffer + n, 0, static_cast<size_t>(n / 2));
-    saveFrameAt(fn, openFailPriority, buffer, name, stride, scanline);
+    saveFrameAt(fn, openFailPriority, buffer, name, stride, scanline, tag);
     DIZMemTrace::Native::free(buffer, __FILE__, __LINE__);
     return true;
 }

@@ -30,12 +30,12 @@ namespace faceinfo {
 // Writes width x height x 3 / 2 bytes of data to path (device path), replacing the file; a file
 // that cannot be opened is logged at openFailPriority.
 void saveFrameAt(const char* fn, int openFailPriority, const void* data, const char* path, int32_t width,
-                 int32_t height);
+                 int32_t height, const char* tag = "debug_info");
 // Copies stride x scanline luma bytes, then half as many chroma bytes (zeros without a chroma
 // plane), into one tracked buffer and saves it under name; false when there is nothing to copy or
 // no buffer.
 bool dumpPlanesAt(const char* fn, int openFailPriority, const uint8_t* luma, const uint8_t* chroma, int32_t stride,
-                  int32_t scanline, const char* name);
+                  int32_t scanline, const char* name, const char* tag = "debug_info");
 // Reads an offline frame of width x height (NV21/NV12) from path into *buffer, which the caller
 // owns (tracked): made when null, replaced when it is smaller than the frame. A short file leaves
 // zeros. The bytes read, or -1 (no buffer, no file), logged with the caller's texts.

@@ -1,0 +1,241 @@
+// The face-information dump names, the simulation input read back from them and the result text
+// files, through the generation-1 objects over the stand-in Vega library.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
+#include "dizandroid/PropertyTable.h"
+#include "faceinfo/v0/utils/FaceSimulation.h"
+#include "faceinfo/v1/FaceInfoFactoryV1.h"
+#include "vega_fixture.h"
+
+using namespace facetest;
+
+namespace {
+
+TEST(FaceDumpNames, BuiltAndReadBack) {
+    const faceinfo::NameFace face{120, 340, 560, 780, 1};
+    const int32_t numbers[6] = {90, 800, 5000, 45, 0, 100};
+    const std::string name =
+        faceinfo::inputDumpName("/dump/", "T", 4000, 3000, 4032, 3008, numbers, 6, 1, &face);
+    EXPECT_EQ(name, "/dump/fbdump/IMGT_4000x3000_4032x3008_90-800-5000-45-0-100_1+0120-0340-0560-0780-0001.yuv");
+    // Group photos and counts above five.
+    faceinfo::NameFace seven[5];
+    for (auto& f : seven) f = face;
+    const std::string many = faceinfo::inputDumpName("/d/", "T", 4000, 3000, 4032, 3008, numbers, 6, 7, seven);
+    EXPECT_NE(many.find("_7+0120"), std::string::npos);
+    EXPECT_EQ(std::count(many.begin(), many.end(), '+'), 5);
+    const std::string manyName = many.substr(many.rfind('/') + 1);
+
+    struct Row {
+        const char* name;
+        bool matched;
+        int32_t width, height, stride, scanline, orientation, preFaceNum;
+        bool faces;
+    } rows[] = {
+        {"IMGT_4000x3000_4032x3008_90-800-5000-45-0-100_1+0120-0340-0560-0780-0001.yuv", true, 4000, 3000, 4032, 3008,
+         90, 1, true},
+        {"IMGT_4000x3000_4032x3008_270_0.yuv", true, 4000, 3000, 4032, 3008, 270, 0, false},
+        {"IMGT_4000x3000_4032x3008_90-800-5000-45-0-100_2+0001-0002-0003-0004-0005+0001-0002-0003-0004-0005+0001-0002-"
+         "0003-0004-0005.yuv",
+         true, 4000, 3000, 4032, 3008, 90, 2, false},
+        {manyName.c_str(), true, 4000, 3000, 4032, 3008, 90, 7, false},
+        {"IMGT_640x480_4032x3008_0_0.yuv", true, 640, 80, 4032, 3008, 0, 0, false},  // a three-digit field is misread
+        {"IMGT_4000x3000_4032x3008_90_0_x.yuv", false, 0, 0, 0, 0, 0, 0, false},
+        {"IMGT_4000x3000_403x30_90_0.yuv", false, 0, 0, 0, 0, 0, 0, false},
+        {"", false, 0, 0, 0, 0, 0, 0, false},
+    };
+    for (const Row& r : rows) {
+        const faceinfo::SimulationName s = faceinfo::parseSimulationName(r.name);
+        EXPECT_EQ(s.matched, r.matched) << r.name;
+        if (!r.matched) continue;
+        EXPECT_EQ(s.width, r.width) << r.name;
+        EXPECT_EQ(s.height, r.height) << r.name;
+        EXPECT_EQ(s.stride, r.stride) << r.name;
+        EXPECT_EQ(s.scanline, r.scanline) << r.name;
+        EXPECT_EQ(s.orientation, r.orientation) << r.name;
+        EXPECT_EQ(s.preFaceNum, r.preFaceNum) << r.name;
+        EXPECT_EQ(s.facesTaken, r.faces) << r.name;
+        EXPECT_STREQ(s.prefix, "IMGT");
+    }
+    const faceinfo::SimulationName one = faceinfo::parseSimulationName(rows[0].name);
+    EXPECT_EQ(one.faces[0].left, 120);
+    EXPECT_EQ(one.faces[0].bottom, 780);
+    EXPECT_EQ(one.faces[0].gender, 1);
+}
+
+class FaceSimulation : public VegaRoot {
+protected:
+    void SetUp() override {
+        VegaRoot::SetUp();
+        bind();
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        faceinfov1::FaceInfoParam_t p{};
+        p.modelPath = "/odm/etc/camera/";
+        p.faceInfoMode = 3;
+        p.debugLevel = 4;
+        factory = std::make_unique<FaceInfoFactoryV1>(&p);
+        dizfs::mkdir("/data", 0771);
+        dizfs::mkdir("/data/fbdump", 0771);
+    }
+    void TearDown() override {
+        factory.reset();
+        g_PropEnableFlag = false;
+        dizandroid::clearProperties();
+        VegaRoot::TearDown();
+    }
+    // The capture: a small frame of its own, one preview face.
+    void run(faceinfov1::FaceInfoDebug_t& debug) {
+        capture = {};
+        capture.width = capture.stride = own.width;
+        capture.height = capture.scanline = own.height;
+        capture.preFaceNum = 1;
+        capture.preFaceArray = preFaces;
+        capture.preGender = preGender;
+        capture.hardwareBuffer = &own;
+        image = imageOf(own, &orientation);
+        factory->doProcess(&image, &capture, &debug);
+    }
+    std::string file(const std::string& path) const {
+        std::ifstream in(root.root() + path);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::unique_ptr<FaceInfoFactoryV1> factory;
+    Frame own{320, 240};
+    int32_t orientation = 0;
+    faceinfov1::vega_face_t preFaces[10] = {};
+    int32_t preGender[10] = {};
+    faceinfov1::FaceInfoParam_t capture{};
+    faceinfov1::img_info image{};
+};
+
+TEST_F(FaceSimulation, ADumpedInputReadBackReplacesTheCapture) {
+    // A 1280 x 960 file with two faces, named as the input dump names it.
+    Frame dumped(1280, 960);
+    dumped.face(100, 100, 300, 340);
+    dumped.face(700, 200, 900, 460);
+    const std::string name = "IMGT1_1280x960_1280x960_90-800-5000-45-0-100-1_1+0120-0340-0560-0780-0077.yuv";
+    std::ofstream(root.root() + "/data/fbdump/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(dumped.data.data()), static_cast<std::streamsize>(dumped.data.size()));
+    std::ofstream(root.root() + "/data/fbdump/.hidden.yuv") << "x";
+    faceinfov1::FaceInfoDebug_t debug{};
+    debug.fbdumpMode = 2;
+    debug.detectExMode = -1;
+    debug.snapOutFlag = 1;
+    debug.drawAttrFlag = 1;
+    debug.dumpFlag = 2;
+    standin_journal_clear(kVega);
+    run(debug);
+    // The file's geometry, orientation and preview face reach the detector.
+    EXPECT_EQ(image.width, 1280);
+    EXPECT_EQ(image.scanline, 960);
+    EXPECT_EQ(orientation, 0);
+    EXPECT_EQ(debug.deviceOrientation, 90);
+    EXPECT_STREQ(debug.simulationName, "IMGT1");
+    const auto lines = journal(kVega);
+    EXPECT_EQ(countContaining(lines, "vega_face_to_vega_common_result: face 0 [120, 340, 560, 780] age 0 gender 1 "
+                                     "probability 0.77"),
+              1);
+    EXPECT_EQ(countContaining(lines, "vega_common_detect: size 56, format 3, width 1280, height 960, stride 1280, "
+                                     "orientation 1"),
+              1);
+    ASSERT_EQ(factory->getFaceNum(), 2);
+    EXPECT_EQ(preGender[0], 77);
+    // The slot's buffer becomes the simulation's hardware buffer, locked, holding the file.
+    ASSERT_NE(capture.hardwareBuffer, static_cast<void*>(&own));
+    DizBufferPlanes planes;
+    ASSERT_EQ(camDizBufferLockPlanes(capture.hardwareBuffer, &planes, 48, -1), 0);
+    EXPECT_EQ(static_cast<uint8_t*>(planes.planes[0].data)[150 * planes.planes[0].rowStride + 150], kMarker);
+    camDizBufferUnlock(capture.hardwareBuffer, -1);
+    camDizBufferUnlock(capture.hardwareBuffer, -1);
+    EXPECT_EQ(DIZMemTrace::HardwareBuff::release(capture.hardwareBuffer, __FILE__, __LINE__), 0);
+    // Text dumps named after the simulation input.
+    const std::string snap = file("/data/vendor/camera_dump/fbdump/IMGIMGT1_1280x960_1280X960_snap_out.txt");
+    std::istringstream snapLines(snap);
+    std::string first;
+    std::getline(snapLines, first);
+    EXPECT_EQ(first, "2 0 0 0");
+    EXPECT_EQ(std::count(snap.begin(), snap.end(), '\n'), 1 + 2 * (2 + 296));
+    const std::string attr = file("/data/vendor/camera_dump/fbdump/IMGIMGT1_1280x960_1280X960_snap_out_attr.txt");
+    EXPECT_EQ(attr.substr(0, 2 + 3 + 3), "2\n30\n25\n");
+    EXPECT_EQ(std::count(attr.begin(), attr.end(), '\n'), 1 + 2 * 13);
+}
+
+TEST_F(FaceSimulation, ShortFilesAreZeroFilledAndCountSevenKeepsTheFaces) {
+    const std::string name = "IMGT2_1280x960_1280x960_0-1-2-3-4-5-6_7+0001-0002-0003-0004-0005+0001-0002-0003-0004-"
+                             "0005+0001-0002-0003-0004-0005+0001-0002-0003-0004-0005+0001-0002-0003-0004-0005.yuv";
+    std::ofstream(root.root() + "/data/fbdump/" + name) << std::string(100, '\x33');
+    preFaces[0].left = 11;
+    faceinfov1::FaceInfoDebug_t debug{};
+    debug.fbdumpMode = 2;
+    debug.detectExMode = -1;
+    run(debug);
+    EXPECT_EQ(capture.preFaceNum, 7);
+    EXPECT_EQ(preFaces[0].left, 11.0f);
+    EXPECT_EQ(image.planeY[99], 0x33);
+    EXPECT_EQ(image.planeY[100], 0);
+    EXPECT_EQ(image.planeUV[1280 * 480 - 1], 0);
+    camDizBufferUnlock(capture.hardwareBuffer, -1);
+    DIZMemTrace::HardwareBuff::release(capture.hardwareBuffer, __FILE__, __LINE__);
+}
+
+TEST_F(FaceSimulation, TenBitFilesBecomeNv21OfHalfTheStride) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.faceinfo.simu_10bit", "1");
+    // P010, values in the low bits: luma 201 << 0 as 16-bit words.
+    const int w = 1280, h = 960, stride = 2 * w;
+    std::vector<uint16_t> p010(static_cast<size_t>(w) * h * 3 / 2, 128);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p010[static_cast<size_t>(y) * w + x] = (x >= 100 && x < 300 && y >= 100 && y < 340) ? 201 << 2 : 90 << 2;
+    const std::string name = "IMGT3_1280x960_2560x960_0_0.yuv";
+    std::ofstream(root.root() + "/data/fbdump/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(p010.data()), static_cast<std::streamsize>(p010.size() * 2));
+    faceinfov1::FaceInfoDebug_t debug{};
+    debug.fbdumpMode = 2;
+    debug.detectExMode = -1;
+    run(debug);
+    (void)stride;
+    EXPECT_EQ(image.stride, 1280);
+    EXPECT_EQ(image.pitchY, 1280);
+    EXPECT_EQ(capture.stride, 1280);
+    EXPECT_EQ(image.pixelFormat, 3u);
+    EXPECT_EQ(factory->getFaceNum(), 1);
+    camDizBufferUnlock(capture.hardwareBuffer, -1);
+    DIZMemTrace::HardwareBuff::release(capture.hardwareBuffer, __FILE__, __LINE__);
+}
+
+TEST_F(FaceSimulation, NoFileKeepsTheCaptureAndTheInputDumpNamesIt) {
+    faceinfov1::FaceInfoDebug_t debug{};
+    debug.fbdumpMode = 2;
+    debug.detectExMode = -1;
+    own.face(40, 40, 100, 120);
+    run(debug);
+    EXPECT_EQ(image.planeY, own.luma());
+    EXPECT_EQ(capture.hardwareBuffer, static_cast<void*>(&own));
+    EXPECT_EQ(factory->getFaceNum(), 1);
+    // Mode 1: the input with its parameters in the name, preview rectangles drawn after it.
+    debug = {};
+    debug.fbdumpMode = 1;
+    debug.drawRectFlag = 1;
+    debug.detectExMode = -1;
+    std::snprintf(debug.currentTime, sizeof(debug.currentTime), "%s", "T9");
+    preFaces[0].left = 200;
+    preFaces[0].top = 40;
+    preFaces[0].right = 280;
+    preFaces[0].bottom = 120;
+    preGender[0] = 1;
+    run(debug);
+    const std::string dumped =
+        file("/data/vendor/camera_dump/fbdump/IMGT9_320x240_320x240_0-0-0-0-0-0-0_1+0200-0040-0280-0120-0001.yuv");
+    EXPECT_EQ(dumped.size(), 320u * 240 * 3 / 2);
+    EXPECT_EQ(own.luma()[40 * 320 + 200], 255);
+}
+
+}  // namespace

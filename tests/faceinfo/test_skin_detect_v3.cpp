@@ -1,0 +1,124 @@
+// Skin detection version 3 on the generation-1 image object, against the stand-in
+// body-detection libraries: library and model by region, switch and locale, the init and image
+// records, the mask, and registration failures.
+#include <gtest/gtest.h>
+
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
+#include "dizandroid/PropertyTable.h"
+#include "face_fixture.h"
+#include "faceinfo/v1/skindetect/SkinDetectV3.h"
+#include "vega_fixture.h"
+
+using namespace facetest;
+
+namespace {
+
+constexpr const char* kNormal = "libTZAlgoCamAIBeautyBodyDetection";
+constexpr const char* kIndian = "libtz-ai-beauty-body-detection-in";
+
+class SkinDetectV3 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        root.write(root.camera("fb_model/beauty_body.bin"), "MODELDATA");
+        root.write(root.camera("fb_model/beauty_body_indian.dla"), "INDIAN");
+        switchOn(false);
+        frame.face(0, 0, 160, 120);
+        frame.fill(160, 120, 320, 240, kBody);
+        faceinfov1::FaceInfoParam_t p{};
+        p.debugLevel = 4;
+        object = std::make_unique<TzFaceInfoV1>(&p);
+        image = imageOf(frame, &orientation, 2);
+        object->mImageData = &image;
+        before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count;
+    }
+    void TearDown() override {
+        android::skinDetectUnregisterV3();
+        dizandroid::clearProperties();
+    }
+    void switchOn(bool on) {
+        root.write(root.camera("fb_default"), std::string(R"({"facebeauty_version_id": 7, "use_beautyBodyLib_IN": )") +
+                                                  (on ? "1" : "0") + "}");
+    }
+    FaceRoot root;
+    Frame frame{320, 240};
+    int32_t orientation = 270;
+    faceinfov1::img_info image{};
+    std::unique_ptr<TzFaceInfoV1> object;
+    size_t before = 0;
+};
+
+TEST_F(SkinDetectV3, LibraryAndModelByRegionSwitchAndLocale) {
+    struct Row {
+        const char* region;
+        const char* locale;
+        bool on;
+        bool indian;
+    } rows[] = {{"IN", "en-IN", true, true},  {"CN", "zh-CN", true, false}, {"XX", "ru-RU", true, true},
+                {"IN", "en-IN", false, false}, {"US", "en-US", true, true}};
+    for (const Row& r : rows) {
+        dizandroid::setProperty("persist.sys.tavro.region", r.region);
+        dizandroid::setProperty("persist.sys.locale", r.locale);
+        switchOn(r.on);
+        standin_journal_clear(kNormal);
+        standin_journal_clear(kIndian);
+        ASSERT_EQ(android::skinDetectRegisterV3(nullptr), 0) << r.region;
+        const auto lines = journal(r.indian ? kIndian : kNormal);
+        const std::string model = r.indian ? "beauty_body_indian.dla size 6" : "beauty_body.bin size 9";
+        EXPECT_EQ(countContaining(lines, "algoInitHandle: model /odm/etc/camera/fb_model/" + model), 1) << r.region;
+        EXPECT_EQ(countContaining(lines, "config /odm/etc/camera/BodySeg.json versionId 7"), 1) << r.region;
+        EXPECT_TRUE(journal(r.indian ? kNormal : kIndian).empty()) << r.region;
+        EXPECT_EQ(android::skinDetectUnregisterV3(), 0);
+    }
+}
+
+TEST_F(SkinDetectV3, MaskOfTheFrameAndItsRecords) {
+    ASSERT_EQ(android::skinDetectRegisterV3(nullptr), 0);
+    EXPECT_EQ(android::skinDetectRegisterV3(nullptr), -1);  // the first detector is kept
+    ASSERT_EQ(android::skinDetectProcessV3(object.get()), 0);
+    const uint8_t* mask = object->mSkinMask->Y;
+    EXPECT_EQ(mask[0], 1);
+    EXPECT_EQ(mask[479 * 640 + 639], 2);
+    EXPECT_EQ(mask[10 * 640 + 600], 0);
+    EXPECT_EQ(object->mSkinMask->stride, 640);
+    EXPECT_EQ(object->mSkinMask->scanline, 480);
+    EXPECT_EQ(countContaining(journal(kNormal), "input 320x240 format 6 orientation 270 planes 2 stride 320 scanline "
+                                                "240 uv ptr; output 640x480 format 1 stride 640 scanline 480"),
+              1);
+    struct Row {
+        uint32_t format;
+        int code;
+    } rows[] = {{3, 5}, {10, 9}, {11, 9}, {7, 0}};
+    for (const Row& r : rows) {
+        image.pixelFormat = r.format;
+        standin_journal_clear(kNormal);
+        android::skinDetectProcessV3(object.get());
+        EXPECT_EQ(countContaining(journal(kNormal), "format " + std::to_string(r.code) + " orientation"), 1) << r.format;
+    }
+    // A null orientation reads as 0 degrees.
+    image.orientationPtr = nullptr;
+    standin_journal_clear(kNormal);
+    android::skinDetectProcessV3(object.get());
+    EXPECT_EQ(countContaining(journal(kNormal), "orientation 0 planes 2"), 1);
+    EXPECT_EQ(android::skinDetectUnregisterV3(), 0);
+    EXPECT_EQ(android::skinDetectProcessV3(object.get()), -1);
+    EXPECT_EQ(android::skinDetectUnregisterV3(), 0);
+}
+
+TEST_F(SkinDetectV3, RegistrationFailuresLeaveNoDetector) {
+    root.write(root.camera("fb_model/beauty_body.bin"), "");
+    EXPECT_EQ(android::skinDetectRegisterV3(nullptr), -1);
+    ::remove(root.camera("fb_model/beauty_body.bin").c_str());
+    EXPECT_EQ(android::skinDetectRegisterV3(nullptr), -1);
+    root.write(root.camera("fb_model/beauty_body.bin"), "MODELDATA");
+    root.writeControl(kNormal, R"({"fail_init": -3})");
+    EXPECT_NE(android::skinDetectRegisterV3(nullptr), 0);  // the adapter's status
+    EXPECT_EQ(android::skinDetectProcessV3(object.get()), -1);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, before);
+    root.removeControl(kNormal);
+    EXPECT_EQ(android::skinDetectRegisterV3(nullptr), 0);
+}
+
+}  // namespace

@@ -1,0 +1,329 @@
+// The exported Vega detection against the stand-in Vega library: argument checks, the records
+// handed to the library, the face records of a detection, roll folding, preview faces and the
+// library's faults and missing entries.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "DIZMemTrace.h"
+#include "LogCapture.h"
+#include "faceinfo/v0/ffd/FaceSlotTable.h"
+#include "vega_fixture.h"
+
+using namespace facetest;
+
+namespace {
+
+class VegaDetect : public VegaRoot {
+protected:
+    void SetUp() override {
+        VegaRoot::SetUp();
+        // Two faces: the second with an occluder over its top-left quarter.
+        frame.face(40, 40, 100, 120);
+        frame.face(180, 60, 260, 160);
+        frame.occluder(180, 60, 220, 110);
+    }
+    void create() {
+        bind();
+        ASSERT_EQ(VEGA_face_create_detector(&detectHandle, &attributeHandle, nullptr), 0);
+        ASSERT_NE(detectHandle, 0u);
+        ASSERT_NE(attributeHandle, 0u);
+    }
+    void TearDown() override {
+        if (detectHandle != 0) VEGA_face_destroy_detector(detectHandle, attributeHandle, nullptr);
+        VegaRoot::TearDown();
+    }
+    int detect(faceinfov1::img_info* image) {
+        std::memset(faces, 0, sizeof(faces));
+        std::memset(attrs, 0, sizeof(attrs));
+        result = {-7, 0, faces};
+        return VEGA_face_detect(detectHandle, attributeHandle, image, &config, &result, attrs);
+    }
+    Frame frame{320, 240};
+    int32_t degrees = 0;
+    uint64_t detectHandle = 0;
+    uint64_t attributeHandle = 0;
+    faceinfov1::FdConfig config{};
+    FfdFace faces[kVegaMaxFaces];
+    FaceAttrResult attrs[kVegaMaxFaces];
+    FfdResultWithFaceNum result{};
+};
+
+TEST_F(VegaDetect, ArgumentsAreCheckedBeforeTheLibrary) {
+    faceinfov1::img_info image = imageOf(frame, &degrees);
+    result = {0, 0, faces};
+    EXPECT_EQ(VEGA_face_detect(1, 1, &image, &config, &result, attrs), kVegaNotBound);  // not bound
+    uint64_t h = 0;
+    EXPECT_EQ(VEGA_face_create_detector(&h, nullptr, nullptr), kVegaFailed);
+    create();
+    standin_journal_clear(kVega);
+    faceinfov1::img_info narrow = image;
+    narrow.width = 39;
+    faceinfov1::img_info low = image;
+    low.height = 39;
+    struct Row {
+        faceinfov1::img_info* image;
+        bool config;
+        bool result;
+        uint64_t handle;
+        int status;
+    } rows[] = {{nullptr, true, true, detectHandle, kVegaBadArgument},
+                {&image, true, false, detectHandle, kVegaBadArgument},
+                {&narrow, true, true, detectHandle, kVegaBadArgument},
+                {&low, true, true, detectHandle, kVegaBadArgument},
+                {&image, false, true, detectHandle, kVegaBadArgument},
+                {&image, true, true, 0, kVegaNotBound}};
+    for (const Row& r : rows) {
+        result = {-7, 0, faces};
+        EXPECT_EQ(VEGA_face_detect(r.handle, attributeHandle, r.image, r.config ? &config : nullptr,
+                                   r.result ? &result : nullptr, attrs),
+                  r.status);
+    }
+    EXPECT_TRUE(journal(kVega).empty());
+    EXPECT_EQ(VEGA_face_create_detector(nullptr, nullptr, nullptr), kVegaNotBound);
+}
+
+TEST_F(VegaDetect, TwoFacesWithLandmarksAttributesAndTheLibraryRecords) {
+    root.writeControl(kVega, R"({"attr1_gender": 0.75, "attr1_age": 41.9})");
+    create();
+    faceinfov1::img_info image = imageOf(frame, &degrees);
+    const auto created = journal(kVega);
+    EXPECT_EQ(countContaining(created, "vega_common_create_detector: size 784, detect "
+                                       "/odm/etc/camera/Vega_Detect_CommonFace_BGR_PZ.model, track "
+                                       "/odm/etc/camera/Vega_Track_FaceRect20cls_snap.model, align "
+                                       "/odm/etc/camera/Vega_Align_occlusion_snap.model, attribute "
+                                       "/odm/etc/camera/Vega_Attribute_Face_RGB.model, version 0x00020207"),
+              1);
+    EXPECT_EQ(countContaining(created, "vega_common_create_attribute_handle: size 784"), 1);
+    EXPECT_EQ(countContaining(created, "vega_common_detect_set_threshold_for_detect(ptr, 0, 30)"), 1);
+    standin_journal_clear(kVega);
+    ASSERT_EQ(detect(&image), 0);
+    const auto lines = journal(kVega);
+    EXPECT_EQ(countContaining(lines, "vega_common_detect: size 56, format 3, width 320, height 240, stride 320, "
+                                     "orientation 0, words 999 998, preview -1"),
+              1);
+    EXPECT_EQ(countContaining(lines, "vega_common_release_result(ptr)"), 1);
+    EXPECT_EQ(standin_counter_get(kVega, "live_results"), 0);
+    ASSERT_EQ(result.faceNum, 2);
+    // Upright faces: the top grows by 1.3, the other sides by 1.1, from the library's rectangle.
+    const FfdFace& a = faces[0];
+    EXPECT_EQ(a.left, 37);
+    EXPECT_EQ(a.top, 28);
+    EXPECT_EQ(a.right, 103);
+    EXPECT_EQ(a.bottom, 124);
+    EXPECT_EQ(a.ID, 100);
+    EXPECT_EQ(a.veridOrien, 1);
+    EXPECT_FLOAT_EQ(a.score, 0.95f);
+    EXPECT_EQ(a.eye_dist, 20);
+    EXPECT_EQ(faces[1].ID, 101);
+    // Slot 82 holds point 87 of the grid; 71..81 carry no flag; the occluded points are 0.
+    EXPECT_EQ(a.points[82].x, 40 + 3 * 60 / 18);
+    EXPECT_EQ(a.points[82].y, 40 + 6 * 80 / 18);
+    for (int s = 71; s <= 81; ++s) EXPECT_EQ(a.points[s].flag, 0) << s;
+    EXPECT_EQ(a.points[0].flag, 1);
+    EXPECT_EQ(a.points[73].x, 40 + 3 * 60 / 18);
+    const FfdFace& b = faces[1];
+    EXPECT_EQ(b.points[0].flag, 0);   // inside the occluder
+    EXPECT_EQ(b.points[67].flag, 1);  // outside it
+    for (int s : {68, 69, 70, 254, 255, 300, 511}) EXPECT_EQ(b.points[s].flag, 0) << s;
+    // Attributes x 100; skin words stay 0.
+    EXPECT_EQ(attrs[0].age, 30);
+    EXPECT_EQ(attrs[0].gender, 25);
+    EXPECT_EQ(attrs[0].yellow, 50);
+    EXPECT_EQ(attrs[0].black, 25);
+    EXPECT_EQ(attrs[0].white, 12);
+    EXPECT_EQ(attrs[0].brown, 12);
+    EXPECT_EQ(attrs[1].gender, 75);
+    EXPECT_EQ(attrs[1].age, 41);
+    EXPECT_EQ(attrs[1].skinLuma, 0);
+    EXPECT_EQ(attrs[1].skin_u, 0);
+    const uint32_t words[10] = {294, 71, 40, 4, 10, 48, 2, 13, 32, 28};
+    EXPECT_EQ(std::memcmp(config.layoutWords, words, sizeof(words)), 0);
+    EXPECT_EQ(config.isDetectIndependent, 0);
+}
+
+TEST_F(VegaDetect, RollFoldsIntoQuarterTurns) {
+    struct Row {
+        int32_t degrees;
+        double roll;
+        float wantRoll;
+        int32_t orientation;
+    } rows[] = {{0, 100, 10, 2}, {0, -100, -10, 8}, {0, 30, 30, 1}, {45, 0, 0, 1},
+                {90, 0, 0, 2},  {270, 100, 10, 1}, {180, 200, 20, 1}, {0, 44.5, 44.5f, 1}};
+    create();
+    for (const Row& r : rows) {
+        root.writeControl(kVega, "{\"face0_roll\": " + std::to_string(r.roll) + "}");
+        degrees = r.degrees;
+        faceinfov1::img_info image = imageOf(frame, &degrees);
+        ASSERT_EQ(detect(&image), 0);
+        ASSERT_GE(result.faceNum, 1);
+        EXPECT_FLOAT_EQ(faces[0].roll, r.wantRoll) << r.degrees << " " << r.roll;
+        EXPECT_EQ(faces[0].veridOrien, r.orientation) << r.degrees << " " << r.roll;
+    }
+    // A null orientation reads as 0 degrees.
+    root.writeControl(kVega, "{}");
+    faceinfov1::img_info image = imageOf(frame, nullptr);
+    ASSERT_EQ(detect(&image), 0);
+    EXPECT_EQ(faces[0].veridOrien, 1);
+    // Code 1: the left side grows by 1.3; right reaching past the image is held at width - 1.
+    EXPECT_EQ(faceinfo::vegaOrientationCode(90), 1);
+    FfdFace f{};
+    const float rect[4] = {-20, 10, 330, 250};
+    faceinfo::vegaEnlargeRect(rect, 1, 320, 240, &f);
+    EXPECT_EQ(f.left, 0);
+    EXPECT_EQ(f.top, 0);
+    EXPECT_EQ(f.right, 319);
+    EXPECT_EQ(f.bottom, 239);
+}
+
+TEST_F(VegaDetect, PreviewFacesReachTheLibraryOnlyForOneToThree) {
+    create();
+    faceinfov1::vega_face_t preview[10] = {};
+    for (auto& p : preview) {
+        p.left = 40;
+        p.top = 40;
+        p.right = 100;
+        p.bottom = 120;
+        p.age = 33;
+    }
+    faceinfov1::PreFaceInfo pre{1, preview};
+    config.mPreFaceInfo = &pre;
+    struct Row {
+        int32_t count;
+        uint8_t group;
+        int32_t forced;
+        bool handed;
+    } rows[] = {{1, 0, -1, true}, {3, 0, -1, true}, {4, 0, -1, false}, {0, 0, -1, false},
+                {2, 1, -1, false}, {2, 0, 2, false}, {2, 0, 1, true}};
+    for (const Row& r : rows) {
+        pre.mPreFaceNum = r.count;
+        config.isGroupPhoto = r.group;
+        config.forcedDetection = r.forced;
+        faceinfov1::img_info image = imageOf(frame, &degrees);
+        standin_journal_clear(kVega);
+        LogCapture log;
+        ASSERT_EQ(detect(&image), 0);
+        const auto lines = journal(kVega);
+        EXPECT_EQ(countContaining(lines, "vega_face_to_vega_common_result: face "), r.handed ? r.count : 0);
+        EXPECT_EQ(countContaining(lines, r.handed ? "preview " + std::to_string(r.count) : "preview -1"), 1);
+        bool force = false;
+        for (const LogLine& l : log.take()) force = force || l.text.find("set FORCE_DETECT") != std::string::npos;
+        EXPECT_EQ(force, !r.handed) << r.count;
+        EXPECT_EQ(result.faceNum, 2);
+        EXPECT_EQ(standin_counter_get(kVega, "live_results"), 0);
+    }
+}
+
+TEST_F(VegaDetect, LibraryFaultsKeepTheRecordsWritten) {
+    create();
+    const size_t held = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    struct Row {
+        const char* control;
+        int status;
+        int faceNum;
+        const char* line;
+    } rows[] = {
+        {R"({"nonface_at": 0})", 0, 1, "face[0] not human face!"},
+        {R"({"points_cnt": 284})", 0, 0, "vega_common_ret_get_object_points_cnt, points_cnt: 284"},
+        {R"({"points_buf": 0})", -1, 0, "points.buf_size error, buf_size 0!"},
+        {R"({"points_buf": 2279})", 0, 0, "points.buf_size 2279 below 2280, face[1] skipped"},
+        {R"({"status": {"vega_common_ret_get_face_attribute": -10006}})", 0, 0, "face[1] has no attributes, skipped"},
+        {R"({"status": {"vega_common_ret_get_face_euler_angle": -10006}})", 0, 2, "yaw is 0.000000"},
+        {R"({"object_count": 40})", 0, 30, "verid faces Count: 40"},
+        {R"({"status": {"vega_common_ret_get_object_rect": -3}})", -3, 0,
+         "vega_common_ret_get_object_rect failed, ret: -3"},
+        {R"({"status": {"vega_common_ret_get_object_occlusions": -5}})", -5, 0,
+         "vega_common_ret_get_object_occlusions failed, ret: -5"},
+        {R"({"status": {"vega_common_detect": -9}})", -9, 0, "vega_common_detect_t yuv failed, ret: -9"},
+        {R"({"status": {"vega_common_attribute_detect": -8}})", -8, 0,
+         "vega_common_attribute_detect_t yuv failed, ret: -8"},
+        {R"({"status": {"vega_common_ret_get_flag": -2}})", -2, 0, "vega_common_ret_get_flag_t failed, ret: -2"},
+    };
+    for (const Row& r : rows) {
+        root.writeControl(kVega, r.control);
+        faceinfov1::img_info image = imageOf(frame, &degrees);
+        LogCapture log;
+        EXPECT_EQ(detect(&image), r.status) << r.control;
+        EXPECT_EQ(result.faceNum, r.status == 0 || r.faceNum > 0 ? r.faceNum : result.faceNum) << r.control;
+        if (r.status != 0 && r.faceNum == 0) EXPECT_LE(result.faceNum, 0) << r.control;
+        bool seen = false;
+        for (const LogLine& l : log.take()) seen = seen || l.text.find(r.line) != std::string::npos;
+        EXPECT_TRUE(seen) << r.line;
+        EXPECT_EQ(standin_counter_get(kVega, "live_results"), 0) << r.control;
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, held) << r.control;
+    }
+    // The non-face object is passed over: the second face fills record 0.
+    root.writeControl(kVega, R"({"nonface_at": 0})");
+    faceinfov1::img_info image = imageOf(frame, &degrees);
+    ASSERT_EQ(detect(&image), 0);
+    EXPECT_EQ(faces[0].ID, 101);
+}
+
+TEST_F(VegaDetect, SplitPlanesGiveAMergedCopyAndTheSameFaces) {
+    create();
+    const size_t held = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    faceinfov1::img_info image = imageOf(frame, &degrees);
+    ASSERT_EQ(detect(&image), 0);
+    FfdFace first[2];
+    std::memcpy(first, faces, sizeof(first));
+    std::vector<uint8_t> chroma(frame.chroma(), frame.chroma() + frame.stride * frame.scanline / 2);
+    image.planeUV = chroma.data();
+    ASSERT_EQ(detect(&image), 0);
+    ASSERT_EQ(result.faceNum, 2);
+    EXPECT_EQ(std::memcmp(first, faces, sizeof(first)), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, held);
+}
+
+TEST_F(VegaDetect, NoObjectsStillWritesTheWordsAndReleases) {
+    create();
+    Frame empty(320, 240);
+    faceinfov1::img_info image = imageOf(empty, &degrees);
+    ASSERT_EQ(detect(&image), 0);
+    EXPECT_EQ(result.faceNum, 0);
+    EXPECT_EQ(config.layoutWords[0], 294u);
+    EXPECT_EQ(config.layoutWords[9], 28u);
+    EXPECT_EQ(standin_counter_get(kVega, "live_results"), 0);
+    char version[101];
+    std::memset(version, 0x55, sizeof(version));
+    version[99] = 0;
+    VEGA_face_get_version(version);
+    EXPECT_STREQ(version, "vega_common 3.2.1");
+    EXPECT_EQ(version[50], 0);
+    EXPECT_EQ(version[100], 0x55);
+}
+
+TEST_F(VegaDetect, VariantsWithoutOptionalEntries) {
+    struct Row {
+        const char* variant;
+        int status;
+        int32_t independent;
+        const char* line;
+    } rows[] = {{"vega-no-flag-release-convert", 0, 1, "vega_common_ret_get_flag_t is nullptr"},
+                {"vega-no-eye-dist", kVegaFailed, 0, "vega_common_ret_get_face_eye_dist failed, ret: -10001"},
+                {"vega-no-threshold", 0, 0, "isDetectIndependent flag is: 0"}};
+    for (const Row& r : rows) {
+        FaceRoot other;
+        writeVegaModels(other);
+        other.fbDefault(0, 0, 0, 0);
+        other.useVariant(r.variant, "libvega_common.so");
+        android::faceInfoUnLoadlibV1();
+        LogCapture log;
+        ASSERT_EQ(android::faceInfoLoadlibV1(request.get()), 0);
+        uint64_t d = 0, at = 0;
+        ASSERT_EQ(VEGA_face_create_detector(&d, &at, nullptr), 0) << r.variant;
+        faceinfov1::img_info image = imageOf(frame, &degrees);
+        faceinfov1::vega_face_t preview[1] = {};
+        faceinfov1::PreFaceInfo pre{1, preview};
+        config.mPreFaceInfo = &pre;
+        result = {0, 0, faces};
+        EXPECT_EQ(VEGA_face_detect(d, at, &image, &config, &result, attrs), r.status) << r.variant;
+        EXPECT_EQ(config.isDetectIndependent, r.independent) << r.variant;
+        VEGA_face_destroy_detector(d, at, nullptr);
+        bool seen = false;
+        for (const LogLine& l : log.take()) seen = seen || l.text.find(r.line) != std::string::npos;
+        EXPECT_TRUE(seen) << r.line;
+        android::faceInfoUnLoadlibV1();
+    }
+}
+
+}  // namespace

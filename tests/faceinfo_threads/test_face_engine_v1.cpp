@@ -1,0 +1,230 @@
+// The generation-1 engine: the strategies of masks 3, 7 and 11 over the stand-in Vega and
+// body-detection libraries, their threads, the order of their calls, their joins and what they
+// own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "DIZMemTrace.h"
+#include "face_fixture.h"
+#include "face_request.h"
+#include "faceinfo/v0/ffd/FaceSdkBinding.h"
+#include "faceinfo/v1/FaceInfoFactoryV1.h"
+#include "faceinfo/v1/skindetect/SkinDetectV3.h"
+
+using namespace facetest;
+
+namespace {
+
+constexpr const char* kVega = "libvega_common";
+constexpr const char* kSkin = "libTZAlgoCamAIBeautyBodyDetection";
+
+class FaceEngineV1 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* m : {"Vega_Detect_CommonFace_BGR_PZ.model", "Vega_Track_FaceRect20cls_snap.model",
+                              "Vega_Align_occlusion_snap.model", "Vega_Attribute_Face_RGB.model"})
+            root.write(root.camera(m), "VEGA");
+        root.write(root.camera("fb_model/beauty_body.bin"), "MODEL");
+        root.fbDefault(0, 0, 0, 0);
+        frame.face(20, 20, 100, 100);
+        frame.face(200, 60, 280, 140);
+        frame.fill(0, 200, 320, 240, kBody);
+        {
+            FaceRequest request;
+            ASSERT_EQ(android::faceInfoLoadlibV1(request.get()), 0);
+        }
+        before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count;
+    }
+    void TearDown() override {
+        android::faceInfoUnLoadlibV1();
+        android::skinDetectUnregisterV3();
+    }
+
+    std::unique_ptr<FaceInfoFactoryV1> factory(uint32_t mask) {
+        faceinfov1::FaceInfoParam_t p{};
+        p.modelPath = "/odm/etc/camera/";
+        p.faceInfoMode = mask;
+        p.debugLevel = 4;
+        return std::make_unique<FaceInfoFactoryV1>(&p);
+    }
+
+    void run(FaceInfoFactoryV1& f, Frame& image, bool hybrid = false) {
+        capture = {};
+        capture.width = capture.stride = image.width;
+        capture.height = capture.scanline = image.height;
+        capture.preFaceArray = preFaces;
+        capture.preGender = preGender;
+        capture.detectIndependent = -1;
+        info = {};
+        info.pixelFormat = 3;
+        info.planeY = image.luma();
+        info.planeUV = image.chroma();
+        info.pitchY = info.pitchUV = image.stride;
+        info.width = info.stride = image.width;
+        info.height = info.scanline = image.height;
+        info.orientationPtr = &orientation;
+        f.setSkinMaskFlag(hybrid);
+        f.doProcess(&info, &capture, &debug);
+    }
+
+    // Sequence numbers of the first journal line of each library holding the text (0: none).
+    static unsigned long long seqOf(const char* lib, const std::string& text) {
+        std::vector<char> buf(4096);
+        for (size_t i = 0;; ++i) {
+            if (standin_journal_line(lib, i, buf.data(), buf.size()) < 0) return 0;
+            if (std::string(buf.data()).find(text) != std::string::npos) return standin_journal_seq(lib, i);
+        }
+    }
+
+    FaceRoot root;
+    Frame frame{320, 240};
+    int32_t orientation = 0;
+    faceinfov1::vega_face_t preFaces[10] = {};
+    int32_t preGender[10] = {};
+    faceinfov1::FaceInfoParam_t capture{};
+    faceinfov1::img_info info{};
+    faceinfov1::FaceInfoDebug_t debug{};
+    size_t before = 0;
+};
+
+TEST_F(FaceEngineV1, MasksBuildTheirStrategiesOnly) {
+    struct Row {
+        uint32_t mask;
+        bool strategy;
+    } rows[] = {{3, true}, {7, true}, {11, true}, {0, false}, {1, false}, {2, false}, {18, false}, {26, false}};
+    for (const Row& r : rows) {
+        auto f = factory(r.mask);
+        EXPECT_EQ(f->hasStrategy(), r.strategy) << r.mask;
+        if (r.strategy) continue;
+        run(*f, frame);
+        EXPECT_EQ(f->getFaceNum(), 0);
+        EXPECT_EQ(f->getFfdResult(), nullptr);
+        EXPECT_EQ(f->getAttrResult(), nullptr);
+        EXPECT_EQ(f->getSkinMask(), nullptr);
+        EXPECT_EQ(f->getExifData(), nullptr);
+        EXPECT_EQ(f->getFfdResultSize(), 0);
+    }
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, before);
+}
+
+struct OrderRow {
+    uint32_t mask;
+    bool hybrid;
+    bool faces;
+    bool skinRuns;
+    bool skinFirst;  // skin process journalled before detection
+};
+
+class StrategyOrder : public FaceEngineV1, public ::testing::WithParamInterface<OrderRow> {};
+
+TEST_P(StrategyOrder, ThreadsAndOrderOfTheCalls) {
+    const OrderRow r = GetParam();
+    auto f = factory(r.mask);
+    ASSERT_TRUE(f->hasStrategy());
+    Frame empty(320, 240);
+    empty.fill(0, 200, 320, 240, kBody);
+    Frame& image = r.faces ? frame : empty;
+    // A slow detection: a skin thread started before it is journalled first.
+    root.writeControl(kVega, R"({"sleep_ms": {"vega_common_detect": 200}})");
+    standin_journal_clear(kVega);
+    standin_journal_clear(kSkin);
+    run(*f, image, r.hybrid);
+    FaceInfoStrateryV1* s = f->strategy();
+    // No thread that writes results runs when doProcess returns; a serial skin registration is
+    // joined by the first skin detection (or destruction).
+    EXPECT_FALSE(s->mFaceInfoDecratorFDFA->handle()->threadRunning());
+    if (s->mFaceInfoDecratorSd_parallel != nullptr) EXPECT_FALSE(s->mFaceInfoDecratorSd_parallel->handle()->threadRunning());
+    if (s->mFaceInfoDecratorSd != nullptr) EXPECT_EQ(s->mFaceInfoDecratorSd->handle()->threadRunning(), !r.skinRuns);
+    EXPECT_EQ(f->getFaceNum(), r.faces ? 2 : 0);
+    const unsigned long long detect = seqOf(kVega, "vega_common_detect: size 56");
+    const unsigned long long skin = seqOf(kSkin, "processImage: input 320x240");
+    ASSERT_NE(detect, 0u);
+    EXPECT_EQ(skin != 0, r.skinRuns);
+    if (skin != 0) {
+        EXPECT_EQ(skin < detect, r.skinFirst);
+        EXPECT_EQ(countContaining(journal(kSkin), "thread SdProcessThread"), r.mask == 11 ? 1 : 0);
+        // The mask marks the faces (class 1) and the body (class 2).
+        const SkinMaskData* mask = f->getSkinMask();
+        EXPECT_EQ(mask->Y[100 * 640 + 100], r.faces ? 1 : 0);
+        EXPECT_EQ(mask->Y[470 * 640 + 320], 2);
+    }
+    // A detection on the caller's thread.
+    EXPECT_EQ(countContaining(journal(kVega), "vega_common_detect: size 56"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StrategyOrder,
+    ::testing::Values(OrderRow{3, false, true, false, false}, OrderRow{3, true, true, false, false},
+                      OrderRow{7, false, true, true, false}, OrderRow{7, true, true, false, false},
+                      OrderRow{7, false, false, false, false}, OrderRow{11, false, true, true, true},
+                      OrderRow{11, true, true, false, false}, OrderRow{11, false, false, true, true}));
+
+TEST_F(FaceEngineV1, SerialSkinWithoutFacesPublishesNoStaleMask) {
+    auto f = factory(7);
+    run(*f, frame);
+    const SkinMaskData* mask = f->getSkinMask();
+    ASSERT_EQ(mask->Y[100 * 640 + 100], 1);
+    Frame empty(320, 240);
+    run(*f, empty);
+    EXPECT_EQ(f->getFaceNum(), 0);
+    EXPECT_TRUE(std::all_of(mask->Y, mask->Y + 640 * 480, [](uint8_t v) { return v == 0; }));
+}
+
+TEST_F(FaceEngineV1, SlowSetUpIsJoinedByUseAndByDestruction) {
+    root.writeControl(kVega, R"({"sleep_ms": {"vega_common_create_detector": 150}})");
+    root.writeControl(kSkin, R"({"sleep_ms": {"algoInitHandleV2": 150}})");
+    for (uint32_t mask : {3u, 7u, 11u}) {
+        // Destroyed at once: the set-up threads are waited for, then everything is released.
+        standin_journal_clear(kVega);
+        factory(mask).reset();
+        EXPECT_EQ(countContaining(journal(kVega), "vega_common_destroy_detector("), 1) << mask;
+        EXPECT_EQ(standin_handle_count(kVega), 0) << mask;
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, before) << mask;
+    }
+    // Mask 11 returns from its constructor with the detector made; the first use of 3 and 7 waits.
+    for (uint32_t mask : {3u, 7u, 11u}) {
+        standin_journal_clear(kVega);
+        auto f = factory(mask);
+        EXPECT_EQ(f->strategy()->mFaceInfoDecratorFDFA->handle()->threadRunning(), mask != 11) << mask;
+        run(*f, frame);
+        EXPECT_EQ(f->getFaceNum(), 2) << mask;
+    }
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, before);
+}
+
+TEST_F(FaceEngineV1, TwoRequestsWithDrawingInTheParallelStrategy) {
+    auto f = factory(11);
+    debug.drawRectFlag = 1;
+    debug.drawAttrFlag = 1;
+    for (int i = 0; i < 2; ++i) {
+        Frame image = frame;
+        run(*f, image);
+        EXPECT_EQ(f->getFaceNum(), 2);
+        // The rectangle of face 0 is drawn in yellow's luma after the skin thread has ended.
+        const FfdFace& face = f->getFfdResult()[0];
+        EXPECT_EQ(image.luma()[(face.top & ~3) * image.stride + (face.left & ~3) + 2], 255);
+    }
+    f.reset();
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, before);
+}
+
+TEST_F(FaceEngineV1, ExifAndTheRecordsTheCallerReads) {
+    root.writeControl(kVega, R"({"attr0_age": 52, "attr0_gender": 0.8})");
+    auto f = factory(3);
+    run(*f, frame);
+    ASSERT_EQ(f->getFaceNum(), 2);
+    EXPECT_EQ(f->getFfdResultSize(), 185640);
+    EXPECT_EQ(f->getAttrResultSize(), 3840);
+    EXPECT_EQ(f->getExifDataSize(), 964);
+    const FaceExifData* exif = f->getExifData();
+    EXPECT_EQ(exif->faceNum, 2);
+    EXPECT_EQ(exif->faces[0].age, 52);
+    EXPECT_EQ(exif->faces[0].gender, 80);
+    EXPECT_EQ(capture.detectIndependent, 0);
+}
+
+}  // namespace
