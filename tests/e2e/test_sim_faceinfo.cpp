@@ -263,3 +263,39 @@ TEST_F(FaceSim, BadFaceInfoInputIsRefusedWithTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+// Simulation input through the glue (generation 1): the scenario puts a dumped frame under
+// "/data/fbdump/" and the switches into "fbparam.txt"; the file's faces replace the capture's, and
+// the detection text appears under the dump folder's "fbdump/".
+TEST_F(FaceSim, SimulationInputReplacesTheCapture) {
+    const fs::path root = makeRoot({kFaceSdk});
+    for (const char* m : {"Vega_Detect_CommonFace_BGR_PZ.model", "Vega_Track_FaceRect20cls_snap.model",
+                          "Vega_Align_occlusion_snap.model", "Vega_Attribute_Face_RGB.model"})
+        writeText(root / "odm/etc/camera" / m, "VEGA");
+    const int w = 1280, h = 960;
+    std::string frame(size_t(w) * h * 3 / 2, '\x80');
+    std::memset(frame.data(), 90, size_t(w) * h);
+    for (int y = 100; y < 300; ++y) std::memset(frame.data() + size_t(y) * w + 500, 201, 200);
+    writeText(dir_ / "input.yuv", frame);
+    Json rep = runOk(scenario(root, "NV21", R"(, "face_info": {
+        "simulation_inputs": [{"file": ")" + (dir_ / "input.yuv").string() +
+                                                  R"(", "name": "IMGT7_1280x960_1280x960_0-0-0-0-0-100-0_0.yuv"}],
+        "switches": {"fbdumpMode": 2, "dumpFlag": 0, "drawRectFlag": 0, "drawAttrFlag": 0, "snapOutFlag": 1,
+                     "deviceOrientation": 0, "unused6": 0, "unused7": 0, "forcedDetection": -1}})"));
+    ASSERT_TRUE(rep);
+    json_object* face = get(rep.get(), "face_info");
+    json_object* block = get(at(get(face, "requests"), 0), "block");
+    ASSERT_EQ(num(block, "faceNum"), 1);
+    EXPECT_EQ(ints(get(at(get(block, "faces"), 0), "rect")), (std::vector<int>{490, 70, 710, 310}));
+    json_object* dumps = get(face, "fbdump");
+    ASSERT_TRUE(dumps);
+    bool text = false;
+    for (size_t i = 0; i < json_object_array_length(dumps); ++i) {
+        text = text || str(at(dumps, i), "file").find("_1280x960_1280X960_snap_out.txt") != std::string::npos;
+    }
+    EXPECT_TRUE(text);
+}
+
+}  // namespace

@@ -9,6 +9,8 @@
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "dizandroid/PropertyTable.h"
+#include "faceinfo/v0/FaceInfoFactory.h"
+#include "faceinfo/v0/ffd/FaceSdkBinding.h"
 #include "faceinfo/v0/utils/FaceSimulation.h"
 #include "faceinfo/v1/FaceInfoFactoryV1.h"
 #include "vega_fixture.h"
@@ -236,6 +238,103 @@ TEST_F(FaceSimulation, NoFileKeepsTheCaptureAndTheInputDumpNamesIt) {
         file("/data/vendor/camera_dump/fbdump/IMGT9_320x240_320x240_0-0-0-0-0-0-0_1+0200-0040-0280-0120-0001.yuv");
     EXPECT_EQ(dumped.size(), 320u * 240 * 3 / 2);
     EXPECT_EQ(own.luma()[40 * 320 + 200], 255);
+}
+
+}  // namespace
+
+namespace {
+
+// Generation 0: a capture's input dump read back in simulation mode gives the same faces; the
+// preview face of its name reaches the detector.
+class FaceSimulationV0 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root.write(root.camera("fb_model/beauty_body.bin"), "MODEL");
+        root.fbDefault(2, 0, 0, 0);
+        android::AlgoProcessData request;
+        ASSERT_EQ(android::faceInfoLoadlib(&request), 0);
+        FaceInfoParam_t p{};
+        p.modelPath = "/odm/etc/camera/";
+        p.faceInfoMode = 18;
+        p.debugLevel = 4;
+        factory = std::make_unique<FaceInfoFactory>(&p);
+        dizfs::mkdir("/data", 0771);
+        dizfs::mkdir("/data/fbdump", 0771);
+        frame.face(100, 100, 300, 340);
+        frame.face(700, 200, 900, 460);
+    }
+    void TearDown() override {
+        factory.reset();
+        android::faceInfoUnLoadlib();
+    }
+    void run(FaceInfoDebug_t& debug) {
+        capture = {};
+        capture.width = capture.stride = frame.width;
+        capture.height = capture.scanline = frame.height;
+        capture.preFaceNum = 1;
+        capture.preFaceArray = preFaces;
+        capture.preGender = preGender;
+        capture.hardwareBuffer = &frame;
+        capture.iso = 800;
+        capture.colorTemperature = 5000;
+        capture.faceLumaRatio = 0.45f;
+        capture.zoomRatio = 100;
+        info = {};
+        info.pixel_format = VERID_PIX_FMT_NV21;
+        info.planes[0] = frame.luma();
+        info.planes[1] = frame.chroma();
+        info.pitches[0] = info.pitches[1] = frame.stride;
+        info.width = info.stride = frame.width;
+        info.height = info.scanline = frame.height;
+        info.orientation = &orientation;
+        factory->doProcess(&info, &capture, &debug);
+    }
+    FaceRoot root;
+    Frame frame{1280, 960};
+    int32_t orientation = 90;
+    cv_face_t preFaces[10] = {};
+    int32_t preGender[10] = {};
+    FaceInfoParam_t capture{};
+    img_info info{};
+    std::unique_ptr<FaceInfoFactory> factory;
+};
+
+TEST_F(FaceSimulationV0, InputDumpReadBackGivesTheSameFaces) {
+    preFaces[0].rect[0] = 120;
+    preFaces[0].rect[1] = 340;
+    preFaces[0].rect[2] = 560;
+    preFaces[0].rect[3] = 780;
+    preGender[0] = 1;
+    FaceInfoDebug_t debug{};
+    debug.fbdumpMode = 1;
+    debug.detectExMode = -1;
+    debug.snapOutFlag = 1;
+    std::snprintf(debug.currentTime, sizeof(debug.currentTime), "%s", "T5");
+    run(debug);
+    ASSERT_EQ(factory->getFaceNum(), 2);
+    std::vector<FfdFace> first(factory->getFfdResult(), factory->getFfdResult() + 2);
+    const std::string name = "IMGT5_1280x960_1280x960_90-800-5000-45-0-100_1+0120-0340-0560-0780-0001.yuv";
+    const std::string dumped = root.root() + "/data/vendor/camera_dump/fbdump/" + name;
+    ASSERT_EQ(::rename(dumped.c_str(), (root.root() + "/data/fbdump/" + name).c_str()), 0) << dumped;
+    std::ifstream snap(root.root() + "/data/vendor/camera_dump/fbdump/IMGT5_1280x960_1280X960_snap_out.txt");
+    std::string line;
+    std::getline(snap, line);
+    EXPECT_EQ(line, "2 0 0 0");
+
+    // Simulation of that file on a capture of another frame.
+    std::memset(frame.luma(), 90, static_cast<size_t>(frame.stride) * frame.scanline);
+    std::memset(preFaces, 0, sizeof(preFaces));
+    debug.fbdumpMode = 2;
+    standin_journal_clear("libstface_fd_api");
+    run(debug);
+    EXPECT_EQ(countContaining(journal("libstface_fd_api"), "preview face 0 [120, 340, 560, 780]"), 1);
+    EXPECT_STREQ(debug.simulationName, "IMGT5");
+    EXPECT_EQ(debug.deviceOrientation, 90);
+    ASSERT_EQ(factory->getFaceNum(), 2);
+    EXPECT_EQ(std::memcmp(first.data(), factory->getFfdResult(), 2 * sizeof(FfdFace)), 0);
+    ASSERT_NE(capture.hardwareBuffer, static_cast<void*>(&frame));
+    camDizBufferUnlock(capture.hardwareBuffer, -1);
+    EXPECT_EQ(DIZMemTrace::HardwareBuff::release(capture.hardwareBuffer, __FILE__, __LINE__), 0);
 }
 
 }  // namespace

@@ -228,3 +228,22 @@ TEST_F(FaceEngineV1, ExifAndTheRecordsTheCallerReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A result buffer that cannot be made leaves no strategy: nothing detects into a missing buffer.
+TEST_F(FaceEngineV1, FailedResultBuffersBuildNoStrategy) {
+    for (int n = 1; n <= 6; ++n) {
+        DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
+        auto f = factory(11);
+        DIZMemTrace::clearFaults();
+        EXPECT_FALSE(f->hasStrategy()) << n;
+        run(*f, frame);
+        EXPECT_EQ(f->getFaceNum(), 0) << n;
+        EXPECT_EQ(f->getFfdResult(), nullptr) << n;
+        f.reset();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, before) << n;
+    }
+}
+
+}  // namespace

@@ -291,6 +291,7 @@ FaceInfoRun::~FaceInfoRun() = default;
 void FaceInfoRun::prepare(const Scenario& s, const std::vector<Frame>& frames, android::AlgoProcessData* first) {
     impl_->spec = s.faceInfo;
     if (!s.faceInfo.enabled || first == nullptr) return;
+    writeFaceDebugFiles(s.faceInfo, s.deviceRoot);
     impl_->width = frames.front().width;
     impl_->height = frames.front().height;
     impl_->frames = int(frames.size());
@@ -439,6 +440,7 @@ json_object* FaceInfoRun::report(const std::string& outDir, const std::string& d
     }
     json_object_object_add(o, "requests", list);
     json_object_object_add(o, "dumps", listFiles(deviceRoot + android::DIZDump::getDumpPath() + "faceinfo"));
+    json_object_object_add(o, "fbdump", listFiles(deviceRoot + android::DIZDump::getDumpPath() + "fbdump"));
     return o;
 }
 

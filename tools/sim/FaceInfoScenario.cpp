@@ -91,6 +91,33 @@ MetaEntry byteEntry(ByteTagSpec* spec, const std::string& where) {
     return e;
 }
 
+// "simulation_inputs": [{"file", "name"}] and "switches": {name: integer} of the section.
+void parseFaceDebugFiles(json_object* f, const std::string& baseDir, const std::string& w, FaceInfoSpec* out) {
+    if (json_object* v = member(f, "simulation_inputs")) {
+        if (!json_object_is_type(v, json_type_array)) fail(w + ".simulation_inputs", "must be a list");
+        for (size_t i = 0; i < json_object_array_length(v); ++i) {
+            const std::string iw = w + ".simulation_inputs[" + std::to_string(i) + "]";
+            json_object* e = json_object_array_get_idx(v, i);
+            if (!json_object_is_type(e, json_type_object)) fail(iw, "must be {\"file\", \"name\"}");
+            onlyKeys(e, {"file", "name"}, iw);
+            json_object* file = member(e, "file");
+            json_object* name = member(e, "name");
+            if (file == nullptr || name == nullptr) fail(iw, "needs \"file\" and \"name\"");
+            const std::string n = text(name, iw + ".name");
+            if (n.empty() || n.find('/') != std::string::npos || n == "." || n == "..")
+                fail(iw + ".name", "must be a plain file name");
+            out->simulationInputs.push_back({joined(baseDir, text(file, iw + ".file")), n});
+        }
+    }
+    if (json_object* v = member(f, "switches")) {
+        if (!json_object_is_type(v, json_type_object)) fail(w + ".switches", "must be an object");
+        json_object_object_foreach(v, key, value) {
+            if (!json_object_is_type(value, json_type_int)) fail(w + ".switches." + key, "must be an integer");
+            out->switches.push_back({key, json_object_get_int(value)});
+        }
+    }
+}
+
 }  // namespace
 
 const std::vector<std::string>& faceInfoSteps() {
@@ -119,8 +146,9 @@ void parseFaceInfoSection(json_object* root, const std::string& baseDir, Scenari
     const std::string w = "face_info";
     if (!json_object_is_type(f, json_type_object)) fail(w, "must be an object");
     onlyKeys(f, {"requests", "concurrent", "steps", "block", "group_records", "single_portrait_done",
-                 "thread_manager_lock", "byte_tags"},
+                 "thread_manager_lock", "byte_tags", "simulation_inputs", "switches"},
              w);
+    parseFaceDebugFiles(f, baseDir, w, out);
     out->enabled = true;
     out->steps = faceInfoSteps();
     if (json_object* v = member(f, "requests")) {

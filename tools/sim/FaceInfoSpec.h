@@ -38,6 +38,12 @@ struct ByteTagSpec {
 };
 constexpr size_t kMaxByteTagBytes = 1u << 20;
 
+// A file put into the device root's "/data/fbdump/" under a name of its own (simulation input).
+struct SimulationInputSpec {
+    std::string file;
+    std::string name;
+};
+
 struct FaceInfoSpec {
     bool enabled = false;
     int requests = 1;                 // requests built from the frames, 1..kMaxFaceRequests
@@ -48,7 +54,13 @@ struct FaceInfoSpec {
     bool singlePortraitDone = false;  // the single-portrait face-information flag
     bool threadManagerLock = false;   // the request's thread-manager lock
     std::vector<ByteTagSpec> byteTags;
+    std::vector<SimulationInputSpec> simulationInputs;
+    std::vector<std::pair<std::string, int>> switches;  // "FaceInfoParams:" of fbparam.txt, in order
 };
+
+// Writes the section's debug files into the device root: fbparam.txt with its "FaceInfoParams:"
+// switches (when it has any) and the simulation inputs. Throws ScenarioError.
+void writeFaceDebugFiles(const FaceInfoSpec& spec, const std::string& deviceRoot);
 constexpr int kMaxFaceRequests = 4;
 
 // The face-information steps the simulator knows, in their usual order.

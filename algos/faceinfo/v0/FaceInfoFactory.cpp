@@ -5,6 +5,7 @@
 #include "DIZMemTrace.h"
 #include "faceinfo/v0/ffd/FaceTracked.h"
 #include "faceinfo/v0/utils/FaceDebugLog.h"
+#include "faceinfo/v0/utils/FaceDumpV0.h"
 
 namespace {
 
@@ -157,9 +158,12 @@ void FaceInfoStratery::doProcess(img_info* image, FaceInfoParam_t* param, FaceIn
     if (mFaceInfoDecratorFFD != nullptr) mFaceInfoDecratorFFD->doProcess();
     if (mFaceInfoDecratorFFDNew != nullptr) mFaceInfoDecratorFFDNew->doProcess();
     if (mFaceInfoDecratorAttr != nullptr) mFaceInfoDecratorAttr->doProcess();
+    // The overlays write into the frame: in the parallel strategy only once the skin thread ends.
+    if (mFaceInfoDecratorAttr != nullptr && !parallelSkin) faceinfo::drawDetectionV0(mFaceInfo);
     if (mFaceInfoDecratorSd != nullptr && mUseHybridrawSkinMask == 0) mFaceInfoDecratorSd->doProcess();
     // The skin thread reads the frame and writes the mask: it ends before the caller sees either.
     if (parallelSkin) mFaceInfoDecratorSd_parallel->join();
+    if (mFaceInfoDecratorAttr != nullptr && parallelSkin) faceinfo::drawDetectionV0(mFaceInfo);
 }
 
 // ---- Factory ----

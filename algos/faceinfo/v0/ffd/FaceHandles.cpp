@@ -11,6 +11,7 @@
 #include "VeridFaceDetect.h"
 #include "faceinfo/v0/skindetect/SkinDetect.h"
 #include "faceinfo/v0/utils/FaceDebugLog.h"
+#include "faceinfo/v0/utils/FaceDumpV0.h"
 
 namespace {
 
@@ -141,6 +142,7 @@ int FaceDetectHandle::runDetection(TzFaceInfo* f, fd_config_t* config, bool with
         return status;
     }
     FD_LOGD(mDebugLevel, "Face Detect process time = %lld ms", static_cast<long long>(nowMs() - start));
+    faceinfo::writeDetectionTextV0(f);
     return 0;
 }
 
@@ -264,6 +266,7 @@ int FaceAttrHandle::detect(TzFaceInfo* f) {
                          kAttrBlack, kAttrWhite, kAttrBrown})
             record[slot] = out[slot];
     }
+    faceinfo::writeAttributeTextV0(f);
     FD_LOGD(mDebugLevel, "faceAttrResult:%p", static_cast<void*>(f->mAttrResult));
     FD_LOGD(mDebugLevel, "Attribute detect process time = %lld ms", static_cast<long long>(nowMs() - start));
     return 0;

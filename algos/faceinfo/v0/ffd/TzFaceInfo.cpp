@@ -4,6 +4,7 @@
 
 #include "DIZMemTrace.h"
 #include "faceinfo/v0/utils/FaceDebugLog.h"
+#include "faceinfo/v0/utils/FaceDumpV0.h"
 
 TzFaceInfo::TzFaceInfo(FaceInfoParam_t* param) {
     if (param == nullptr) {
@@ -35,8 +36,8 @@ void TzFaceInfo::updateImageDataAndParameter(img_info* image, FaceInfoParam_t* p
     else if (debug->fbdumpMode == 2) mode = 2;
     FD_LOGD(mDebugLevel, "fbdump:%d, mFaceInfoParamPtr->stride:%d, mFaceInfoParamPtr->scanline:%d", mode,
             param->stride, param->scanline);
-    // The input dump (1) and the simulation input (2) are debug tools this build does not carry.
-    if (mode != 0) FD_LOGI(mDebugLevel, "fbdump mode %d: no input dump or simulation input in this build", mode);
+    if (mode == 1) faceinfo::dumpInputV0(this);
+    if (mode == 2) faceinfo::simulateInputV0(this);
 }
 
 void TzFaceInfo::doProcess() {}
