@@ -28,16 +28,16 @@ struct FakeResult {
 };
 FakeResult gResult;
 
-int fakeDetect(void*, const vega::Image*, void** result) {
+int fakeDetect(void*, const void*, void** result) {
     *result = &gResult;
     return 0;
 }
-int fakeAttributeDetect(void*, const vega::Image*, void*) { return 0; }
-int fakeCount(void*, int32_t* n) {
+int fakeAttributeDetect(void*, const void*, void*) { return 0; }
+int fakeCount(void*, int* n) {
     *n = kObjects;
     return 0;
 }
-int fakeFlag(void*, int32_t* f) {
+int fakeFlag(void*, int* f) {
     *f = 0;
     return 0;
 }
@@ -61,15 +61,16 @@ int fakeAngles(void*, float* v) {
     v[2] = 100.0f;
     return 0;
 }
-int fakePointsCnt(void*, int32_t* n) {
+int fakePointsCnt(void*, int* n) {
     *n = 285;
     return 0;
 }
-int fakeBufSize(void*, int32_t* n) {
+int fakeBufSize(void*, int* n) {
     *n = 285 * 8;
     return 0;
 }
-int fakePoints(void* o, vega::Points* p) {
+int fakePoints(void* o, void* record) {
+    auto* p = static_cast<vega::Points*>(record);
     std::memcpy(p->buf, static_cast<FakeObject*>(o)->points, sizeof(FakeObject::points));
     p->count = 285;
     return 0;
@@ -78,7 +79,8 @@ int fakeOcclusions(void* o, uint8_t* occ) {
     std::memcpy(occ, static_cast<FakeObject*>(o)->occlusions, 285);
     return 0;
 }
-int fakeAttribute(void*, vega::Attribute* a) {
+int fakeAttribute(void*, void* record) {
+    auto* a = static_cast<vega::Attribute*>(record);
     *a = vega::Attribute{};
     a->age = 30;
     a->genderScore = 0.5f;

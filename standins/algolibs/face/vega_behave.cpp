@@ -254,7 +254,8 @@ int behave_vega_common_ret_get_object_points_buf_size(void* object, int* size) {
     return 0;
 }
 
-int behave_vega_common_ret_get_object_points(void* object, VegaPoints* points) {
+int behave_vega_common_ret_get_object_points(void* object, void* record) {
+    auto* points = static_cast<VegaPoints*>(record);
     const VegaObject* o = asObject(object);
     if (o == nullptr || points == nullptr || points->buf == nullptr || points->bufSize < 0) return -1;
     const int fit = std::min<int>(kLandmarks, points->bufSize / static_cast<int>(2 * sizeof(float)));
@@ -284,7 +285,8 @@ int behave_vega_common_ret_get_face_eye_dist(void* object, float* dist) {
     return 0;
 }
 
-int behave_vega_common_ret_get_face_attribute(void* object, VegaAttribute* attribute) {
+int behave_vega_common_ret_get_face_attribute(void* object, void* record) {
+    auto* attribute = static_cast<VegaAttribute*>(record);
     const VegaObject* o = asObject(object);
     if (o == nullptr || attribute == nullptr) return -1;
     const int i = o->index;

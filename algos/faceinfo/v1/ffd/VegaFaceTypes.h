@@ -119,25 +119,25 @@ enum Entry : int {
     kFaceToCommonResult = 27,
 };
 
+// The entries as the library defines them: records pass as untyped addresses.
 extern "C" {
 typedef const char* (*get_version_fn)();
 typedef int (*release_permanent_resources_fn)(int release);
 typedef int (*release_result_fn)(void* result);
-typedef int (*create_fn)(const DetectConfig* config, void** handle);
+typedef int (*create_fn)(const void* config, void** handle);
 typedef int (*destroy_fn)(void* handle);
-typedef int (*detect_fn)(void* handle, const Image* image, void** result);
+typedef int (*detect_fn)(void* handle, const void* image, void** result);
 typedef int (*set_threshold_fn)(void* handle, int type, float threshold);
-typedef int (*attribute_detect_fn)(void* handle, const Image* image, void* result);
-typedef int (*ret_get_int_fn)(void* result, int32_t* value);
+typedef int (*attribute_detect_fn)(void* handle, const void* image, void* result);
+typedef int (*ret_get_int_fn)(void* result, int* value);
 typedef int (*ret_get_object_at_fn)(void* result, int index, void** object);
 typedef int (*ret_get_object_rect_fn)(void* object, uint32_t* id, int32_t* type, float* score, float* rect);
 typedef int (*ret_get_float_fn)(void* object, float* value);
-typedef int (*ret_get_points_fn)(void* object, Points* points);
+typedef int (*ret_get_points_fn)(void* object, void* points);
 typedef int (*ret_get_occlusions_fn)(void* object, uint8_t* occlusions);
-typedef int (*ret_get_attribute_fn)(void* object, Attribute* attribute);
-typedef int (*face_to_common_result_fn)(const faceinfov1::vega_face_t* faces, int count, void** result);
+typedef int (*ret_get_attribute_fn)(void* object, void* attribute);
+typedef int (*face_to_common_result_fn)(const void* faces, int count, void** result);
 }
-
 }  // namespace vega
 
 DIZ_CHECK_OFFSET(faceinfov1::FaceHandleInfo_t, logLevel, 8);
