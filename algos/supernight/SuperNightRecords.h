@@ -1,0 +1,84 @@
+// Records the ArcSoft super night engines read, shared by the library and the stand-in engines.
+// Plain C layouts, little-endian; bytes not named are zero.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+// Raw information of one frame (first generation), rewritten for every frame handed over.
+typedef struct _tag_ARC_SN_RawInfo {
+    int32_t i32SrcFormat;       // engine pixel-format code (Bayer order)
+    int32_t i32EV[20];          // the request's EV list
+    int32_t i32BrightLevel[4];  // white level per channel
+    int32_t i32BlackLevel[4];
+    float fWBGain[4];           // white-balance gains in the code's colour-filter order
+    float iShutter;             // exposure time in nanoseconds
+    float fSensorGain;
+    float fISPGain;
+    int32_t i32LuxIndex;
+    int32_t i32ExpIndex;
+    float fADRCGain;
+} _tag_ARC_SN_RawInfo;
+
+// One image handed to an engine (an input frame or the output), both generations.
+typedef struct SNImageInfo {
+    int32_t i32CameraState;
+    int32_t i32FrameIndex;
+    int32_t i32FrameNum;
+    int32_t reserved12;
+    int32_t i32Format;
+    int32_t i32Width;
+    int32_t i32Height;
+    int32_t reserved28;
+    void* pPlane[4];
+    int32_t i32Pitch[4];
+    uint8_t reserved80[1216];
+    float fEV;
+    uint8_t reserved1300[76];
+    int32_t i32Fd;
+    uint8_t reserved1380[76];
+} SNImageInfo;
+
+// One face in raw-image pixels.
+typedef struct SNFaceRect {
+    int32_t left, top, right, bottom;
+} SNFaceRect;
+
+// The faces of a run; the rectangles belong to the caller.
+typedef struct SNFaceInfo {
+    int32_t i32FaceNum;
+    int32_t reserved4;
+    SNFaceRect* pFaceRects;
+    int32_t i32Orientation;
+    int32_t reserved20;
+} SNFaceInfo;
+
+#ifdef __cplusplus
+static_assert(offsetof(_tag_ARC_SN_RawInfo, i32EV) == 4, "layout");
+static_assert(offsetof(_tag_ARC_SN_RawInfo, i32BrightLevel) == 84, "layout");
+static_assert(offsetof(_tag_ARC_SN_RawInfo, i32BlackLevel) == 100, "layout");
+static_assert(offsetof(_tag_ARC_SN_RawInfo, fWBGain) == 116, "layout");
+static_assert(offsetof(_tag_ARC_SN_RawInfo, iShutter) == 132, "layout");
+static_assert(offsetof(_tag_ARC_SN_RawInfo, fSensorGain) == 136, "layout");
+static_assert(offsetof(_tag_ARC_SN_RawInfo, fISPGain) == 140, "layout");
+static_assert(offsetof(_tag_ARC_SN_RawInfo, i32LuxIndex) == 144, "layout");
+static_assert(offsetof(_tag_ARC_SN_RawInfo, i32ExpIndex) == 148, "layout");
+static_assert(offsetof(_tag_ARC_SN_RawInfo, fADRCGain) == 152, "layout");
+static_assert(sizeof(_tag_ARC_SN_RawInfo) == 156, "layout");
+
+static_assert(offsetof(SNImageInfo, i32FrameIndex) == 4, "layout");
+static_assert(offsetof(SNImageInfo, i32FrameNum) == 8, "layout");
+static_assert(offsetof(SNImageInfo, i32Format) == 16, "layout");
+static_assert(offsetof(SNImageInfo, i32Width) == 20, "layout");
+static_assert(offsetof(SNImageInfo, i32Height) == 24, "layout");
+static_assert(offsetof(SNImageInfo, pPlane) == 32, "layout");
+static_assert(offsetof(SNImageInfo, i32Pitch) == 64, "layout");
+static_assert(offsetof(SNImageInfo, fEV) == 1296, "layout");
+static_assert(offsetof(SNImageInfo, i32Fd) == 1376, "layout");
+static_assert(sizeof(SNImageInfo) == 1456, "layout");
+
+static_assert(offsetof(SNFaceInfo, pFaceRects) == 8, "layout");
+static_assert(offsetof(SNFaceInfo, i32Orientation) == 16, "layout");
+static_assert(sizeof(SNFaceInfo) == 24, "layout");
+static_assert(sizeof(SNFaceRect) == 16, "layout");
+#endif

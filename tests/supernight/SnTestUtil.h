@@ -1,0 +1,149 @@
+// RAW16 night bursts for the super night tests: flat frames with Gaussian noise of their own,
+// per-frame exposure metadata, the sensor's tuning, and the stand-in engine's journal.
+#pragma once
+
+#include <system/camera_metadata.h>
+#include <system/camera_metadata_tags.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "HdrTestUtil.h"
+#include "standin_rt.h"
+
+namespace sntest {
+
+constexpr const char* kSnLib = "libarcsoft_super_night_raw";
+constexpr const char* kSnSensor = "IMX_NIGHT";
+
+struct BurstFrame {
+    double level = 300;         // mean sample value above nothing (black included)
+    int64_t exposureNs = 33333333;
+};
+
+struct BurstSpec {
+    std::vector<BurstFrame> frames = std::vector<BurstFrame>(6);
+    int width = 64, height = 48;
+    double sigma = 24;
+    uint32_t format = 32;  // RAW16
+    int iso = 800;
+    std::vector<float> wbGains{2.0f, 1.0f, 1.1f, 1.5f};
+    std::string evList = "[0, 0, 0, 0, 0, 0]";
+    // Face blocks by frame (empty: none).
+    std::vector<std::vector<uint8_t>> faceBlocks;
+    hdrtest::Meta extra;  // further tags of every frame
+};
+
+inline camera_metadata* staticMeta() {
+    static camera_metadata* meta = hdrtest::buildMetadata(hdrtest::Meta{});
+    return meta;
+}
+
+class Burst {
+public:
+    explicit Burst(const BurstSpec& spec) : pd_(std::make_unique<android::AlgoProcessData>()), spec_(spec) {
+        android::AlgoProcessData& pd = *pd_;
+        pd.frameNum = static_cast<int32_t>(spec.frames.size());
+        pd.pParamsHolder = new android::DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(pd.pParamsHolder, sizeof(android::DIZParamsHolder), "test", __LINE__));
+        pd.staticMetadata = staticMeta();
+        for (size_t i = 0; i < spec.frames.size() && i < 24; ++i) {
+            void* buffer = nullptr;
+            EXPECT_EQ(DIZMemTrace::HardwareBuff::allocate(spec.width, spec.height, spec.format, &buffer, 0x20003, "test", __LINE__), 0);
+            pd.dizInputBuff[i].imageBuffer = buffer;
+            if (spec.format == 32) fill(buffer, spec.frames[i].level, static_cast<unsigned>(i));
+            hdrtest::Meta m = spec.extra;
+            m.bytes.push_back({"com.tavro.SensorName", std::vector<uint8_t>(kSnSensor, kSnSensor + std::strlen(kSnSensor) + 1)});
+            m.standard.push_back({ANDROID_SENSOR_SENSITIVITY, spec.iso});
+            m.standardInt64.push_back({ANDROID_SENSOR_EXPOSURE_TIME, spec.frames[i].exposureNs});
+            m.standardFloats.push_back({ANDROID_COLOR_CORRECTION_GAINS, spec.wbGains});
+            if (i < spec.faceBlocks.size() && !spec.faceBlocks[i].empty())
+                m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", spec.faceBlocks[i]});
+            pd.logicMeta[i] = hdrtest::buildMetadata(m);
+        }
+        pd.vendorTagMap = &hdrtest::vendorTagMap();  // filled once every tag is registered
+        pd.pParamsHolder->setValue("input_ev_list:", spec.evList);
+    }
+    android::AlgoProcessData& pd() { return *pd_; }
+    void param(const std::string& key, const std::string& value) { pd_->pParamsHolder->setValue(key, value); }
+
+    // The 16-bit samples of a slot.
+    std::vector<uint16_t> samples(int slot) const {
+        std::vector<uint16_t> out;
+        void* buffer = pd_->dizInputBuff[slot].imageBuffer;
+        for (int y = 0; y < spec_.height; ++y) {
+            const uint8_t* row = DizHostBuffers::planeRow(buffer, 0, static_cast<uint32_t>(y));
+            for (int x = 0; x < spec_.width; ++x) {
+                uint16_t v;
+                std::memcpy(&v, row + 2 * x, 2);
+                out.push_back(v);
+            }
+        }
+        return out;
+    }
+
+private:
+    void fill(void* buffer, double level, unsigned seed) {
+        std::mt19937 gen(500u + seed);
+        std::normal_distribution<double> noise(0.0, spec_.sigma);
+        for (int y = 0; y < spec_.height; ++y) {
+            uint8_t* row = DizHostBuffers::planeRow(buffer, 0, static_cast<uint32_t>(y));
+            for (int x = 0; x < spec_.width; ++x) {
+                double v = std::round(level + noise(gen));
+                v = v < 0 ? 0 : (v > 1023 ? 1023 : v);
+                const uint16_t s = static_cast<uint16_t>(v);
+                std::memcpy(row + 2 * x, &s, 2);
+            }
+        }
+    }
+    std::unique_ptr<android::AlgoProcessData> pd_;
+    BurstSpec spec_;
+};
+
+struct Stats {
+    double mean = 0, sigma = 0;
+};
+inline Stats stats(const std::vector<uint16_t>& v) {
+    Stats s;
+    for (uint16_t x : v) s.mean += x;
+    s.mean /= static_cast<double>(v.size());
+    for (uint16_t x : v) s.sigma += (x - s.mean) * (x - s.mean);
+    s.sigma = std::sqrt(s.sigma / static_cast<double>(v.size()));
+    return s;
+}
+
+// The whole in-memory journal of a stand-in.
+inline std::string journalText(const char* lib = kSnLib) {
+    char* text = standin_journal_text(lib);
+    std::string out = text != nullptr ? text : "";
+    std::free(text);
+    return out;
+}
+inline bool journalHas(const std::string& needle, const char* lib = kSnLib) {
+    return journalText(lib).find(needle) != std::string::npos;
+}
+inline size_t journalCount(const std::string& needle, const char* lib = kSnLib) {
+    const std::string text = journalText(lib);
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace sntest

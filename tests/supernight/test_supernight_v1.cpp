@@ -1,0 +1,428 @@
+// Super night, first generation on the stand-in engine: the fused first frame, the records the
+// engine is handed, refused requests, engine failures, the library binding, get-info and dumps.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/time.h>
+
+#include <set>
+
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "LlhdrTestUtil.h"
+#include "LogMasks.h"
+#include "SnTestUtil.h"
+#include "dizandroid/PropertyTable.h"
+#include "standin_root.h"
+#include "supernight/v1/VimoSuperNightV1.h"
+
+using namespace android;
+using namespace sntest;
+
+namespace {
+
+const char* kTuning = R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 7, "NIGHT_SCENE_CAMERA_MODE": 5,
+                        "SENSOR_PHYSICAL_ID": 1}}})";
+
+class SuperNightV1Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizfs::setDeviceRoot(root.root());
+        standin_rt_reset(root.root().c_str());
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(kTuning);
+        staticMeta();  // kept for the whole process
+        hardwareBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    }
+    void TearDown() override {
+        superNightUnregisterV1(nullptr);
+        DIZJsonParser::clearJsonValues();
+        dizandroid::clearProperties();
+        DIZDump::mDumpEnable = false;
+        g_PropEnableFlag = false;
+        root.removeControl(kSnLib);
+        EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
+        EXPECT_EQ(snv1::state().hHandle, nullptr);
+        EXPECT_EQ(snv1::state().faceInfo.pFaceRects, nullptr);
+    }
+    void expectNothingOutstanding() {
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hardwareBefore);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore);
+    }
+    static void expectUnlocked(Burst& b) {
+        for (int i = 0; i < b.pd().frameNum && i < 24; ++i)
+            EXPECT_EQ(DizHostBuffers::lockCount(b.pd().dizInputBuff[i].imageBuffer), 0) << i;
+    }
+    // Register, process, unregister; the process status.
+    static int run(Burst& b) {
+        EXPECT_EQ(superNightRegisterV1(&b.pd()), 0);
+        standin_journal_clear(kSnLib);
+        const int status = superNightProcessV1(&b.pd());
+        EXPECT_EQ(superNightUnregisterV1(&b.pd()), 0);
+        return status;
+    }
+    static std::set<std::string> files(const std::string& folder) {
+        std::set<std::string> names;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string n = e->d_name;
+                if (n != "." && n != "..") names.insert(n);
+            }
+            closedir(d);
+        }
+        return names;
+    }
+    std::string dumpFolder() const { return root.root() + "/data/vendor/camera_dump/rawhdr"; }
+
+    LogMasksOn masks;
+    const StandinRoot& root = hdrtest::hdrRoot();
+    size_t hardwareBefore = 0, nativeBefore = 0;
+};
+
+TEST_F(SuperNightV1Test, BurstFusesIntoTheFirstFrameWithLessNoise) {
+    struct Case {
+        const char* name;
+        std::vector<BurstFrame> frames;
+    } cases[] = {
+        {"equal exposures", std::vector<BurstFrame>(6, BurstFrame{300, 33333333})},
+        // Twice the exposure, twice the level above black: corrected back to frame 0's level.
+        {"mixed exposures", {{300, 33333333}, {536, 66666666}, {300, 33333333}, {536, 66666666}, {300, 33333333}, {300, 33333333}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BurstSpec spec;
+        spec.frames = k.frames;
+        spec.sigma = 8;
+        Burst b(spec);
+        void* first = b.pd().dizInputBuff[0].imageBuffer;
+        const Stats one = stats(b.samples(1));
+        EXPECT_EQ(run(b), 0);
+        EXPECT_EQ(b.pd().dizInputBuff[0].imageBuffer, first);
+        EXPECT_EQ(b.pd().frameNum, 6);
+        const Stats fused = stats(b.samples(0));
+        EXPECT_NEAR(fused.mean, 300, 3.0);
+        EXPECT_NEAR(fused.sigma, 8.0 / std::sqrt(6.0), 0.15 * 8.0 / std::sqrt(6.0));
+        EXPECT_GT(one.sigma, 7.0);
+        expectUnlocked(b);
+        EXPECT_EQ(journalCount("raw format=3348"), 6u);
+    }
+    expectNothingOutstanding();
+}
+
+TEST_F(SuperNightV1Test, EngineIsHandedTheCaptureRecords) {
+    {
+    BurstSpec spec;
+    spec.evList = "[0, -12, 12, 12, 0, 0]";
+    spec.frames[3].exposureNs = 50000000;
+    // Faces on the base frame only (frame 2: the first with the largest positive EV).
+    spec.faceBlocks.resize(6);
+    spec.faceBlocks[2] = hdrtest::faceBlock({{1, 2, 3, 4, 0}}, 16, 12);
+    spec.faceBlocks[0] = hdrtest::faceBlock({{9, 9, 9, 9, 0}}, 16, 12);
+    spec.extra.floats.push_back({"com.qti.chi.statsaec.AecLux", {120.6f}});
+    Burst b(spec);
+    root.writeControl(kSnLib, R"({"crop": [2, 4, 60, 44]})");
+    EXPECT_EQ(run(b), 0);
+    EXPECT_TRUE(journalHas("engine #")) << journalText();
+    EXPECT_TRUE(journalHas("mode=5 size=64x48"));
+    // Pattern 7: B, Go, Ge, R of the gains (R 2.0, Ge 1.0, Go 1.1, B 1.5); ISO 800 gives 8.0;
+    // no ISP gain tag: 1.0; shutter in nanoseconds.
+    EXPECT_TRUE(journalHas("raw format=3348 ev=0,-12,12,12,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0 bright=1023,1023,1023,1023 "
+                           "black=64,64,64,64 wb=1.5,1.1,1,2 shutter=33333332.0 sensor=8 isp=1 lux=121 exp=100 adrc=1"));
+    EXPECT_TRUE(journalHas("shutter=50000000.0"));
+    EXPECT_TRUE(journalHas("input state=2 index=2 count=6 format=3348 size=64x48 planes=ptr,null pitch=128,0 ev=12 fd=ok"));
+    EXPECT_TRUE(journalHas("output state=2 index=0 count=1 format=3348 size=64x48 planes=ptr,null pitch=128,0 ev=0 fd=ok"));
+    EXPECT_TRUE(journalHas("process engine #"));
+    EXPECT_TRUE(journalHas("scene=3 reserved=null,null,null"));
+    // Scale 4 both ways: (1, 2, 3, 4) becomes (4, 8, 16, 24).
+    EXPECT_TRUE(journalHas("faces count=1 orientation=0"));
+    EXPECT_TRUE(journalHas("face 0 (4, 8, 16, 24)"));
+    // The raw record byte for byte: format code, then the EVs.
+    EXPECT_TRUE(journalHas("raw bytes 140d0000" "00000000" "f4ffffff" "0c000000" "0c000000"));
+    EXPECT_EQ((std::vector<int>{b.pd().cropRect.left, b.pd().cropRect.top, b.pd().cropRect.right, b.pd().cropRect.bottom}),
+              (std::vector<int>{2, 4, 60, 44}));
+    }
+    expectNothingOutstanding();
+}
+
+TEST_F(SuperNightV1Test, BaseFrameAndCropFollowTheCameraState) {
+    struct Case {
+        const char* name;
+        const char* scene;
+        const char* evs;
+        int faceFrame;  // the frame whose faces reach the engine
+        bool cropWritten;
+    } cases[] = {
+        {"state 2, largest EV", "2", "[0, -12, 12, 12, 0, 0]", 2, true},
+        {"state 2, no positive EV", "0", "[-2, -4, -6, -6, -8, -1]", 0, true},
+        {"state 1: the last frame", "1", "[0, 0, 12, 0, 0, 0]", 5, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BurstSpec spec;
+        spec.evList = k.evs;
+        for (int i = 0; i < 6; ++i) spec.faceBlocks.push_back(hdrtest::faceBlock({{uint32_t(i), 0, 1, 1, 0}}, 0, 0));
+        Burst b(spec);
+        b.param("super_night_scene", k.scene);
+        b.pd().cropRect.left = -9;
+        EXPECT_EQ(run(b), 0);
+        EXPECT_TRUE(journalHas("face 0 (" + std::to_string(k.faceFrame) + ", 0, " + std::to_string(k.faceFrame + 1) + ", 1)"))
+            << journalText();
+        EXPECT_EQ(b.pd().cropRect.left != -9, k.cropWritten);
+        EXPECT_EQ(b.pd().cropRect.right, k.cropWritten ? 64 : 0);
+    }
+}
+
+TEST_F(SuperNightV1Test, RefusedRequestsLeaveTheFirstFrame) {
+    struct Case {
+        const char* name;
+        int frames;
+        uint32_t format;
+        bool registered;
+        const char* property;  // "vendor.tavro.dizSN.algo.enable"
+        std::vector<int32_t> size;  // "com.tavro.ainight.snapshot.size"
+        const char* line;
+    } cases[] = {
+        {"three frames", 3, 32, true, nullptr, {}, "inputNum: 3, format: 32 input params error! just Ignore it."},
+        {"NV21", 4, 17, true, nullptr, {}, "inputNum: 4, format: 17 input params error! just Ignore it."},
+        {"switched off", 6, 32, true, "0", {}, "SN_else copy input to output"},
+        {"not registered", 6, 32, false, nullptr, {}, "super night not register."},
+        {"size beyond the buffers", 6, 32, true, nullptr, {4000, 3000}, "does not hold the run 4000x3000 pitch 8000, no run"},
+        {"zero size", 6, 32, true, nullptr, {0, 3000}, "run size 0x0 pitch 0 refused, no run"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BurstSpec spec;
+        spec.frames.resize(static_cast<size_t>(k.frames));
+        spec.format = k.format;
+        if (!k.size.empty()) spec.extra.ints.push_back({"com.tavro.ainight.snapshot.size", k.size});
+        Burst b(spec);
+        if (k.property != nullptr) {
+            g_PropEnableFlag = true;
+            dizandroid::setProperty("vendor.tavro.dizSN.algo.enable", k.property);
+        }
+        const std::vector<uint16_t> before = k.format == 32 ? b.samples(0) : std::vector<uint16_t>();
+        llhdrtest::Logged log;
+        if (k.registered) EXPECT_EQ(superNightRegisterV1(&b.pd()), 0);
+        standin_journal_clear(kSnLib);
+        snv1::state().lastProcessTime = -1;
+        EXPECT_EQ(superNightProcessV1(&b.pd()), 0);
+        EXPECT_TRUE(log.has(k.line)) << k.line;
+        EXPECT_FALSE(journalHas("ARC_SN_Init")) << journalText();
+        if (k.format == 32) EXPECT_EQ(b.samples(0), before);
+        expectUnlocked(b);
+        superNightUnregisterV1(nullptr);
+        g_PropEnableFlag = false;
+        dizandroid::clearProperties();
+    }
+    expectNothingOutstanding();
+}
+
+TEST_F(SuperNightV1Test, AFrameOfAnotherFormatOrStrideStopsTheRun) {
+    for (uint32_t format : {17u, 54u}) {
+        SCOPED_TRACE(format);
+        Burst b(BurstSpec{});
+        void* odd = nullptr;
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, format, &odd, 0x20003, "test", __LINE__), 0);
+        DIZMemTrace::HardwareBuff::release(b.pd().dizInputBuff[3].imageBuffer, "test", __LINE__);
+        b.pd().dizInputBuff[3].imageBuffer = odd;
+        const std::vector<uint16_t> before = b.samples(0);
+        llhdrtest::Logged log;
+        EXPECT_EQ(run(b), 0);
+        EXPECT_TRUE(log.has("frame 3 (format " + std::to_string(format))) << format;
+        EXPECT_FALSE(journalHas("ARC_SN_Init"));
+        EXPECT_EQ(b.samples(0), before);
+        expectUnlocked(b);
+    }
+    expectNothingOutstanding();
+}
+
+TEST_F(SuperNightV1Test, EngineFailuresTearTheEngineDown) {
+    struct Case {
+        const char* name;
+        const char* control;
+        bool frameWritten, exitLine, uninit;
+    } cases[] = {
+        {"init fails", R"({"status": {"ARC_SN_Init": -5}})", false, true, false},
+        {"init without a handle", R"({"null_handle": 1})", false, false, false},
+        {"pre-process fails", R"({"status": {"ARC_SN_PreProcess": -5}})", false, true, true},
+        {"frame refused", R"({"status": {"ARC_SN_AddOneInputInfo": -5}})", false, true, true},
+        {"process fails", R"({"status": {"ARC_SN_Process": -5}})", false, true, true},
+        {"post-process fails", R"({"status": {"ARC_SN_PostProcess": -5}})", true, true, true},
+        {"uninit leaves its handle", R"({"leave_handle": 1})", true, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Burst b(BurstSpec{});
+        root.writeControl(kSnLib, k.control);
+        const std::vector<uint16_t> before = b.samples(0);
+        llhdrtest::Logged log;
+        EXPECT_EQ(run(b), 0);
+        EXPECT_EQ(b.samples(0) != before, k.frameWritten);
+        EXPECT_EQ(log.has("SN_EXIT copy input to output"), k.exitLine);
+        EXPECT_EQ(journalHas("ARC_SN_Uninit("), k.uninit);
+        EXPECT_EQ(snv1::state().hHandle, nullptr);
+        EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
+        expectUnlocked(b);
+        root.removeControl(kSnLib);
+    }
+    expectNothingOutstanding();
+}
+
+TEST_F(SuperNightV1Test, RegisterBindsEverySymbolOrFails) {
+    struct Case {
+        const char* variant;  // nullptr: the library is absent
+        const char* line;
+    } cases[] = {
+        {nullptr, "loadlibrary: /odm/lib64/libarcsoft_super_night_raw.so load failed reason = "},
+        {"supernight-noinit", "loadlibrary: find ARC_SN_Init failed!"},
+        {"supernight-nouninit", "loadlibrary: find ARC_SN_Uninit failed!"},
+        {"supernight-nopreprocess", "loadlibrary: find ARC_SN_PreProcess failed!"},
+        {"supernight-noaddinput", "loadlibrary: find ARC_SN_AddOneInputInfo failed!"},
+        {"supernight-noprocess", "loadlibrary: find ARC_SN_Process failed!"},
+        {"supernight-nopostprocess", "loadlibrary: find ARC_SN_PostProcess failed!"},
+        {"supernight-noversion", "loadlibrary: find ARC_SN_GetVersion failed!"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.line);
+        StandinRoot own;
+        dizfs::setDeviceRoot(own.root());
+        if (k.variant != nullptr) {
+            own.useVariant(k.variant, "libarcsoft_super_night_raw.so");
+        } else {
+            ::remove(own.lib64("libarcsoft_super_night_raw.so").c_str());
+        }
+        llhdrtest::Logged log;
+        EXPECT_EQ(superNightRegisterV1(nullptr), -1);
+        EXPECT_TRUE(log.has(k.line));
+        EXPECT_TRUE(log.has("superNightLoadlib fail"));
+        EXPECT_EQ(snv1::state().lib, nullptr);
+        // A process after the failed register leaves the frames alone.
+        Burst b(BurstSpec{});
+        const std::vector<uint16_t> before = b.samples(0);
+        EXPECT_EQ(superNightProcessV1(&b.pd()), 0);
+        EXPECT_EQ(b.samples(0), before);
+        expectUnlocked(b);
+    }
+    setenv("QUORVEL_DEVICE_ROOT", root.root().c_str(), 1);
+    standin_rt_reset(root.root().c_str());
+    dizfs::setDeviceRoot(root.root());
+    // A second register keeps the loaded library.
+    EXPECT_EQ(superNightRegisterV1(nullptr), 0);
+    snv1::SuperNightLib* lib = snv1::state().lib;
+    EXPECT_EQ(superNightRegisterV1(nullptr), 0);
+    EXPECT_EQ(snv1::state().lib, lib);
+    EXPECT_EQ(superNightUnregisterV1(nullptr), 0);
+    EXPECT_EQ(snv1::state().lib, nullptr);
+    expectNothingOutstanding();
+}
+
+TEST_F(SuperNightV1Test, GetInfoHalvesTowardTheLastRunAndCancelDoesNothing) {
+    AlgoInfoData info{};
+    snv1::state().timeEstimate = 2500;
+    snv1::state().lastProcessTime = 3000;
+    EXPECT_EQ(superNightGetInfoV1(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 2750);
+    EXPECT_EQ(info.runTimeMemSize, 600);
+    EXPECT_EQ(superNightGetInfoV1(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 2875);
+    EXPECT_EQ(superNightGetInfoV1(nullptr), 0);
+    EXPECT_EQ(superNightCancelV1(nullptr), 0);
+    EXPECT_EQ(snv1::state().timeEstimate, 2875);
+}
+
+TEST_F(SuperNightV1Test, DumpsLandUnderTheDumpFolder) {
+    struct Case {
+        const char* level;
+        int frames;
+        size_t inputs;
+        bool text;
+    } cases[] = {{"1", 24, 20, true}, {"2", 6, 0, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.level);
+        BurstSpec spec;
+        spec.frames.resize(static_cast<size_t>(k.frames));
+        spec.width = 16;
+        spec.height = 8;
+        Burst b(spec);
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("vendor.tavro.rawhdr.dump", k.level);
+        EXPECT_EQ(run(b), 0);
+        size_t inputs = 0, outputs = 0, texts = 0;
+        for (const std::string& n : files(dumpFolder())) {
+            if (n.find("_out_face.raw") != std::string::npos) ++outputs;
+            else if (n.find("_rawhdr_dump_w[16]_h[8]_[") != std::string::npos) ++inputs;
+            else if (n.rfind("SN_args_", 0) == 0) ++texts;
+        }
+        EXPECT_EQ(inputs, k.inputs);
+        EXPECT_EQ(outputs, 1u);
+        EXPECT_EQ(texts > 0, k.text);  // one per time text
+        EXPECT_EQ(journalCount("raw format="), 20u * (k.frames > 20) + 6u * (k.frames <= 20));
+        EXPECT_EQ(std::system(("rm -rf '" + dumpFolder() + "'").c_str()), 0);
+    }
+}
+
+TEST_F(SuperNightV1Test, TextDumpWritesTheEngineArguments) {
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 5}}})");
+    BurstSpec spec;
+    // Twelve faces declared: ten reach the engine and the dump.
+    std::vector<hdrtest::Face> faces(10, hdrtest::Face{1, 1, 2, 2, 0});
+    spec.faceBlocks = {hdrtest::faceBlock(faces, 0, 0, 12)};
+    Burst b(spec);
+    DIZDump::mDumpEnable = true;
+    // A version text longer than a dump line.
+    root.writeControl(kSnLib, R"({"version": ")" + std::string(400, 'v') + R"("})");
+    EXPECT_EQ(run(b), 0);
+    EXPECT_TRUE(journalHas("faces count=10"));
+    std::string text;
+    for (const std::string& n : files(dumpFolder()))
+        if (n.rfind("SN_args_", 0) == 0) text += readFile(dumpFolder() + "/" + n);
+    EXPECT_NE(text.find("SN Version:vvvv"), std::string::npos);
+    EXPECT_EQ(text.find(std::string(300, 'v')), std::string::npos);
+    EXPECT_NE(text.find("ArcsoftArgs SuperNight Algorithm\n"), std::string::npos);
+    // Code 3346 holds 64 but dumps 256; red and blue from positions 1 and 2 (G R B G order).
+    EXPECT_NE(text.find("blackLevel[0]:256\n"), std::string::npos);
+    EXPECT_NE(text.find("redGain:2.000000\nblueGain:1.500000\nsensorGain:8.000000\nispGain:1.000000\ntotalGain:8.000000\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("shutter:33333332.000000\nluxIndex:"), std::string::npos);
+    EXPECT_NE(text.find("lumIntensity:0\nlDnIntensity:20\nlSharpenIntensity:0\nlCSInensity:0\n"), std::string::npos);
+    EXPECT_NE(text.find("face_cnt:10\n"), std::string::npos);
+    EXPECT_NE(text.find("[InputFrameIndex:5]"), std::string::npos);
+    EXPECT_NE(text.find("adrc_gain:1.000000\nscene_mode:3\ncamera_state:2\ncamera_mode:0\n"), std::string::npos);
+    EXPECT_EQ(std::system(("rm -rf '" + dumpFolder() + "'").c_str()), 0);
+}
+
+TEST(SuperNightV1Tables, BayerCodesAndGainOrders) {
+    struct Case {
+        bool present;
+        int32_t value, code;
+        std::vector<float> order;  // of the gains R 1, Ge 2, Go 3, B 4
+    } cases[] = {
+        {false, 0, 3337, {1, 2, 3, 4}}, {true, 0, 3337, {1, 2, 3, 4}}, {true, 1, 3340, {4, 3, 2, 1}},
+        {true, 2, 3338, {2, 1, 4, 3}},  {true, 3, 3345, {1, 2, 3, 4}}, {true, 4, 3347, {3, 4, 1, 2}},
+        {true, 5, 3346, {2, 1, 4, 3}},  {true, 6, 3345, {1, 2, 3, 4}}, {true, 7, 3348, {4, 3, 2, 1}},
+        {true, 9, 3339, {3, 4, 1, 2}},  {true, -1, 3339, {3, 4, 1, 2}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.value);
+        const int32_t code = snv1::bayerCode(k.present, k.value);
+        EXPECT_EQ(code, k.code);
+        const float rggb[4] = {1, 2, 3, 4};
+        float out[4];
+        snv1::orderGains(code, rggb, out);
+        EXPECT_EQ(std::vector<float>(out, out + 4), k.order);
+    }
+}
+
+TEST(SuperNightV1Tables, CurrentTimeIsWallClockMilliseconds) {
+    struct timeval before {}, after {};
+    gettimeofday(&before, nullptr);
+    const int64_t now = GetCurrentTime();
+    gettimeofday(&after, nullptr);
+    EXPECT_GE(now, static_cast<int64_t>(before.tv_sec) * 1000 + before.tv_usec / 1000);
+    EXPECT_LE(now, static_cast<int64_t>(after.tv_sec) * 1000 + after.tv_usec / 1000);
+}
+
+}  // namespace
