@@ -66,6 +66,7 @@ void redBluePositions(int32_t code, int* red, int* blue) {
 }
 
 void readFaces(AlgoProcessData* data, int baseFrame, State& s, int* status) {
+    releaseFaces();
     const HdrMetaSource src = frameMeta(data, baseFrame);
     const void* block = src.named("com.tavro.PlatformFaceROIInfoDIZ", sizeof(PlatformFaceROIInfo));
     if (block == nullptr) {
