@@ -49,11 +49,12 @@ struct Stats {
     double mean = 0, sigma = 0;
 };
 
-inline Stats stats(const std::vector<uint8_t>& plane) {
+template <typename T>
+Stats stats(const std::vector<T>& plane) {
     Stats s;
-    for (uint8_t v : plane) s.mean += v;
+    for (T v : plane) s.mean += v;
     s.mean /= static_cast<double>(plane.size());
-    for (uint8_t v : plane) s.sigma += (v - s.mean) * (v - s.mean);
+    for (T v : plane) s.sigma += (v - s.mean) * (v - s.mean);
     s.sigma = std::sqrt(s.sigma / static_cast<double>(plane.size()));
     return s;
 }

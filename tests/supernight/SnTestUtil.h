@@ -21,6 +21,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "HdrTestUtil.h"
+#include "LlhdrTestUtil.h"
 #include "standin_rt.h"
 
 namespace sntest {
@@ -112,17 +113,8 @@ private:
     BurstSpec spec_;
 };
 
-struct Stats {
-    double mean = 0, sigma = 0;
-};
-inline Stats stats(const std::vector<uint16_t>& v) {
-    Stats s;
-    for (uint16_t x : v) s.mean += x;
-    s.mean /= static_cast<double>(v.size());
-    for (uint16_t x : v) s.sigma += (x - s.mean) * (x - s.mean);
-    s.sigma = std::sqrt(s.sigma / static_cast<double>(v.size()));
-    return s;
-}
+using llhdrtest::Stats;
+using llhdrtest::stats;
 
 // The whole in-memory journal of a stand-in.
 inline std::string journalText(const char* lib = kSnLib) {
