@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DIZCommon.h"
+#include "DIZExport.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "supernight/SuperNightRecords.h"
 #include "supernight/VimoSuperNightInterface.h"
@@ -15,7 +16,7 @@ namespace android {
 // Wall-clock milliseconds: seconds x 1000 + microseconds / 1000 of gettimeofday.
 int64_t GetCurrentTime();
 
-int superNightCancelV1(AlgoProcessData* data);
+DIZ_EXPORT int superNightCancelV1(AlgoProcessData* data);
 
 namespace snv1 {
 
