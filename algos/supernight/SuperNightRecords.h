@@ -53,6 +53,37 @@ typedef struct SNFaceInfo {
     int32_t reserved20;
 } SNFaceInfo;
 
+// Raw information of one frame (seventh generation), with the frame's lens-shading tables.
+typedef struct _tag_ARC_TFRSN_RawInfo {
+    int32_t i32RawFormat;
+    int32_t i32EV[20];
+    int32_t i32BrightLevel[4];  // white level
+    int32_t i32BlackLevel[4];
+    float fWBGain[4];           // in the 2x2 order of the raw format
+    float iShutter;             // milliseconds
+    float fSensorGain;
+    float fISPGain;
+    int32_t reserved144;
+    int32_t i32LuxIndex;
+    int32_t i32ExpIndex;
+    float fADRCGain;
+    int64_t bEnableLSC;
+    int32_t i32LSChannelLength[4];
+    float fLscTable[4][1024];   // R, Gr, Gb, B
+} _tag_ARC_TFRSN_RawInfo;
+
+// Colour record of a seventh-generation run: the matrix and the gamma curve.
+typedef struct SNParaInfo {
+    float* pCCM;        // 9 values
+    int32_t i32GammaLen;
+    int32_t reserved12;
+    float* pGammaX;
+    float* pGammaY;
+} SNParaInfo;
+
+// Answer of a progress callback that stops the engine.
+#define SN_PROGRESS_STOP 6
+
 #ifdef __cplusplus
 static_assert(offsetof(_tag_ARC_SN_RawInfo, i32EV) == 4, "layout");
 static_assert(offsetof(_tag_ARC_SN_RawInfo, i32BrightLevel) == 84, "layout");
@@ -81,4 +112,27 @@ static_assert(offsetof(SNFaceInfo, pFaceRects) == 8, "layout");
 static_assert(offsetof(SNFaceInfo, i32Orientation) == 16, "layout");
 static_assert(sizeof(SNFaceInfo) == 24, "layout");
 static_assert(sizeof(SNFaceRect) == 16, "layout");
+
+static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, i32EV) == 4, "layout");
+static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, i32BrightLevel) == 84, "layout");
+static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, i32BlackLevel) == 100, "layout");
+static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, fWBGain) == 116, "layout");
+static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, iShutter) == 132, "layout");
+static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, fSensorGain) == 136, "layout");
+static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, fISPGain) == 140, "layout");
+static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, i32LuxIndex) == 148, "layout");
+static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, i32ExpIndex) == 152, "layout");
+static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, fADRCGain) == 156, "layout");
+static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, bEnableLSC) == 160, "layout");
+static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, i32LSChannelLength) == 168, "layout");
+static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, fLscTable) == 184, "layout");
+static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, fLscTable[1]) == 4280, "layout");
+static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, fLscTable[2]) == 8376, "layout");
+static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, fLscTable[3]) == 12472, "layout");
+static_assert(sizeof(_tag_ARC_TFRSN_RawInfo) == 16568, "layout");
+
+static_assert(offsetof(SNParaInfo, i32GammaLen) == 8, "layout");
+static_assert(offsetof(SNParaInfo, pGammaX) == 16, "layout");
+static_assert(offsetof(SNParaInfo, pGammaY) == 24, "layout");
+static_assert(sizeof(SNParaInfo) == 32, "layout");
 #endif

@@ -19,6 +19,7 @@
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
 #include "hdr/VimoHdrSupport.h"
+#include "supernight/SuperNightFrames.h"
 #include "mpbase.h"
 
 namespace android {
@@ -34,7 +35,6 @@ namespace snv1 {
 namespace {
 
 constexpr const char* kLibrary = "/odm/lib64/libarcsoft_super_night_raw.so";
-constexpr uint64_t kLockUsage = 51;
 constexpr uint32_t kRaw16 = 32;
 constexpr int kMinFrames = 4;
 constexpr int32_t kRunTimeMemSize = 600;  // MB
@@ -79,44 +79,6 @@ void vimo_SN_dumraw(const void* buffer, const char* path, int width, int height)
     std::fclose(f);
 }
 
-// The locked frames of one run, unlocked once.
-struct LockedFrames {
-    std::vector<DizBufferPlanes> planes;
-    std::vector<void*> buffers;
-
-    void unlockAll() {
-        for (void* b : buffers) camDizBufferUnlock(b);
-        buffers.clear();
-    }
-    ~LockedFrames() { unlockAll(); }
-};
-
-// Every frame must be locked, RAW16 and hold the run's rows at the run's pitch, with one
-// stride for all, so the engine and the dumps stay inside each buffer.
-bool framesHoldRun(const std::vector<DizBufferPlanes>& frames, int locked, const GlobalParams& g) {
-    if (locked != static_cast<int>(frames.size())) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "frame %d cannot be locked, no run", locked);
-        return false;
-    }
-    if (g.width < 1 || g.height < 1 || g.pitch < 2 * g.width) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "run size %dx%d pitch %d refused, no run", g.width, g.height, g.pitch);
-        return false;
-    }
-    const int64_t needed = static_cast<int64_t>(g.pitch) * (g.height - 1) + 2 * static_cast<int64_t>(g.width);
-    for (size_t i = 0; i < frames.size(); ++i) {
-        const DizBufferPlane& p = frames[i].planes[0];
-        const int64_t held = static_cast<int64_t>(p.rowStride) * p.scanline;
-        if (frames[i].format != kRaw16 || p.data == nullptr || p.rowStride != frames[0].planes[0].rowStride ||
-            held < needed) {
-            DIZ_LOGE(ALGO_SUPER_NIGHT,
-                     "frame %zu (format %u, stride %u, rows %u) does not hold the run %dx%d pitch %d, no run", i,
-                     frames[i].format, p.rowStride, p.scanline, g.width, g.height, g.pitch);
-            return false;
-        }
-    }
-    return true;
-}
-
 void dumpInputs(const std::vector<DizBufferPlanes>& frames, const GlobalParams& g) {
     DIZ_LOGI(ALGO_SUPER_NIGHT, "begin dump");
     char formatTime[128] = {};
@@ -159,7 +121,7 @@ void fillOutputImage(State& s, const DizBufferPlanes& frame0, void* buffer0) {
 // failure that asks for the exit line.
 enum class RunEnd { Done, Failed, NoEngine };
 
-RunEnd runEngine(AlgoProcessData* data, LockedFrames& locked, int dumpLevel) {
+RunEnd runEngine(AlgoProcessData* data, supernight::LockedFrames& locked, int dumpLevel) {
     State& s = state();
     SuperNightLib& lib = *s.lib;
     {
@@ -355,18 +317,9 @@ int superNightProcessV1(AlgoProcessData* data) {
     const int enable = propertyInt("vendor.tavro.dizSN.algo.enable", 1);
     const int dumpLevel = DIZDump::isDumpPropEnable() ? 1 : propertyInt("vendor.tavro.rawhdr.dump", 0);
 
-    // A request cannot hold more frames than its slots.
-    const int frames = std::min(std::max(data->frameNum, 0), AlgoProcessData::kMaxBuffers);
-    LockedFrames locked;
-    locked.planes.resize(static_cast<size_t>(frames));
-    int lockedCount = 0;
-    for (int i = 0; i < frames; ++i) {
-        void* buffer = data->dizInputBuff[i].imageBuffer;
-        if (buffer == nullptr || camDizBufferLockPlanes(buffer, locked.planes[static_cast<size_t>(i)], kLockUsage, -1) != 0)
-            break;
-        locked.buffers.push_back(buffer);
-        ++lockedCount;
-    }
+    supernight::LockedFrames locked;
+    locked.lockAll(data);
+    const int frames = static_cast<int>(locked.planes.size());
     if (enable == 0) {
         DIZ_LOGI(ALGO_SUPER_NIGHT, "SN_else copy input to output");
     } else {
@@ -381,7 +334,7 @@ int superNightProcessV1(AlgoProcessData* data) {
             return 0;
         }
         prepareParaInfo(data);
-        if (framesHoldRun(locked.planes, lockedCount, s.global)) {
+        if (supernight::framesHoldRun(locked, s.global.width, s.global.height, s.global.pitch)) {
             const RunEnd end = runEngine(data, locked, dumpLevel);
             if (end == RunEnd::Failed) DIZ_LOGI(ALGO_SUPER_NIGHT, "SN_EXIT copy input to output");
         }

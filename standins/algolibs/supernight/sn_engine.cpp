@@ -1,0 +1,107 @@
+// Shared pieces of the super night engine stand-ins.
+#include "sn_engine.h"
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+namespace snstandin {
+
+namespace {
+
+std::mutex gMutex;
+std::set<const void*> gLive;
+
+using AllocFn = void* (*)(void*, long);
+using FreeFn = void (*)(void*, void*);
+
+}  // namespace
+
+void* newBlock(size_t bytes) {
+    static auto alloc = reinterpret_cast<AllocFn>(dlsym(RTLD_DEFAULT, "MMemAlloc"));
+    void* block = alloc != nullptr ? alloc(nullptr, static_cast<long>(bytes)) : nullptr;
+    if (block == nullptr) return nullptr;
+    std::memset(block, 0, bytes);
+    std::lock_guard<std::mutex> lock(gMutex);
+    gLive.insert(block);
+    return block;
+}
+
+bool live(const void* block) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    return block != nullptr && gLive.count(block) != 0;
+}
+
+void retire(void* block) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    gLive.erase(block);
+}
+
+void freeBlock(void* block) {
+    static auto release = reinterpret_cast<FreeFn>(dlsym(RTLD_DEFAULT, "MMemFree"));
+    if (release != nullptr && block != nullptr) release(nullptr, block);
+}
+
+std::string hex(const void* data, size_t size) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(size * 2);
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        out += kDigits[p[i] >> 4];
+        out += kDigits[p[i] & 15];
+    }
+    return out;
+}
+
+void journalImage(standin_lib* lib, const char* what, const SNImageInfo& image) {
+    SNImageInfo copy = image;
+    for (void*& p : copy.pPlane) p = nullptr;
+    standin_journal(lib, "%s state=%d index=%d count=%d format=%d size=%dx%d planes=%s,%s pitch=%d,%d ev=%g fd=%s", what,
+                    image.i32CameraState, image.i32FrameIndex, image.i32FrameNum, image.i32Format, image.i32Width,
+                    image.i32Height, standin_ptr(image.pPlane[0]), standin_ptr(image.pPlane[1]), image.i32Pitch[0],
+                    image.i32Pitch[1], static_cast<double>(image.fEV), image.i32Fd >= 0 ? "ok" : "none");
+    standin_journal(lib, "%s bytes %s", what, hex(&copy, sizeof(copy)).c_str());
+}
+
+void journalFaces(standin_lib* lib, const SNFaceInfo* faces) {
+    if (faces == nullptr) return;
+    standin_journal(lib, "faces count=%d orientation=%d", faces->i32FaceNum, faces->i32Orientation);
+    for (int k = 0; k < faces->i32FaceNum && k < 10 && faces->pFaceRects != nullptr; ++k) {
+        const SNFaceRect& r = faces->pFaceRects[k];
+        standin_journal(lib, "face %d (%d, %d, %d, %d)", k, r.left, r.top, r.right, r.bottom);
+    }
+}
+
+bool gainCorrectedMean(const std::vector<KeptFrame>& frames, int width, int height, std::vector<uint16_t>& out) {
+    if (frames.empty() || width < 1 || height < 1) return false;
+    for (const KeptFrame& f : frames) {
+        if (f.width != width || f.height != height || f.plane == nullptr || f.pitch < 2 * width) return false;
+    }
+    std::vector<double> gain;
+    for (const KeptFrame& f : frames) gain.push_back(frames[0].exposure / f.exposure);
+    out.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    const double n = static_cast<double>(frames.size());
+    std::vector<double> sum(static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        std::fill(sum.begin(), sum.end(), 0.0);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(frames[i].plane) +
+                                                                static_cast<size_t>(y) * static_cast<size_t>(frames[i].pitch));
+            const double* black = frames[0].black;
+            for (int x = 0; x < width; ++x) sum[static_cast<size_t>(x)] += (row[x] - black[(y & 1) * 2 + (x & 1)]) * gain[i];
+        }
+        for (int x = 0; x < width; ++x) {
+            const int c = (y & 1) * 2 + (x & 1);
+            double v = std::round(frames[0].black[c] + sum[static_cast<size_t>(x)] / n);
+            v = v < 0 ? 0 : (v > frames[0].bright[c] ? frames[0].bright[c] : v);
+            out[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = static_cast<uint16_t>(v);
+        }
+    }
+    return true;
+}
+
+}  // namespace snstandin

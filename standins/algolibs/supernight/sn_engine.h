@@ -1,0 +1,41 @@
+// Shared pieces of the super night engine stand-ins: engine blocks from the process's
+// MMemAlloc (a caller may release a block left behind with MMemFree), kept live until retired,
+// the journal of the records handed over, and the gain-corrected mean of the kept frames.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "SuperNightRecords.h"
+#include "standin_rt.h"
+
+namespace snstandin {
+
+// A zeroed engine block of bytes (null when the process has no MMemAlloc), live until retired.
+void* newBlock(size_t bytes);
+bool live(const void* block);
+void retire(void* block);
+void freeBlock(void* block);
+
+std::string hex(const void* data, size_t size);
+// A decoded line and the record's bytes (plane addresses zeroed).
+void journalImage(standin_lib* lib, const char* what, const SNImageInfo& image);
+void journalFaces(standin_lib* lib, const SNFaceInfo* faces);
+
+// One frame handed over: its plane, pitch, black and bright level per 2x2 position, and its
+// exposure (shutter x sensor gain x ISP gain; 1 when not positive).
+struct KeptFrame {
+    const void* plane;
+    int32_t pitch;
+    int32_t width, height;
+    double black[4], bright[4];
+    double exposure;
+};
+
+// black + mean((value - black) x E0 / Ei) of the frames, clamped to [0, bright], into out
+// (width x height samples). False when a frame does not match the size.
+bool gainCorrectedMean(const std::vector<KeptFrame>& frames, int width, int height, std::vector<uint16_t>& out);
+
+}  // namespace snstandin

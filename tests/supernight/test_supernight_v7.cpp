@@ -1,0 +1,447 @@
+// Super night, seventh generation on the stand-in engine: the fused 10-bit output, the request
+// afterwards, the time-out, the engine's life per camera, register and its settings, and the
+// edge cases of the raw information.
+#include <gtest/gtest.h>
+
+#include <system/camera_metadata_tags.h>
+
+#include <chrono>
+
+#include "DIZCmdThread.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZTimer.h"
+#include "SnTestUtil.h"
+#include "dizandroid/PropertyTable.h"
+#include "standin_root.h"
+#include "supernight/v1/VimoSuperNightV1.h"
+#include "supernight/v7/VimoSuperNightV7.h"
+
+using namespace android;
+using namespace sntest;
+
+namespace {
+
+constexpr const char* kV7Lib = "libarcsoft_turbo_fusion_raw_super_night";
+constexpr const char* kV7File = "libarcsoft_turbo_fusion_raw_super_night.so";
+
+int gCallbacks = 0;
+int gLastCode = -1;
+void hostCallback(int code, std::vector<callback_data_t>& data, void*, std::vector<params_key_value_t>&) {
+    ++gCallbacks;
+    gLastCode = code;
+    EXPECT_EQ(data.size(), 1u);
+}
+
+class SuperNightV7Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizfs::setDeviceRoot(root.root());
+        standin_rt_reset(root.root().c_str());
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 0,
+            "NIGHT_SCENE_CAMERA_MODE_V7": 4, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0}}})");
+        staticMeta();
+        hardwareBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        gCallbacks = 0;
+        setPlatform(0);
+        DIZCmdThread::clearJournal();
+    }
+    void TearDown() override {
+        superNightUnregisterV7(nullptr);
+        DIZJsonParser::clearJsonValues();
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        root.removeControl(kV7Lib);
+        DIZMemTrace::failNthAllocation(0);
+        snv7::State& s = snv7::state();
+        s.processTimeout = 15000;
+        s.bindCpuMask = s.prevCpuMask = 0xFF;
+        s.bypass = 0;
+        s.lastCameraState = 2;
+        EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hardwareBefore);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore);
+        setPlatform(0);
+    }
+    static BurstSpec eight(int width = 64, int height = 48) {
+        BurstSpec spec;
+        spec.frames = std::vector<BurstFrame>(8, BurstFrame{300, 33333333});
+        spec.evList = "[0, 0, 0, 0, 0, 0, 0, 0]";
+        spec.width = width;
+        spec.height = height;
+        spec.sigma = 16;
+        return spec;
+    }
+    // Luma (10-bit) of slot 0's P010 buffer.
+    static std::vector<uint16_t> luma(Burst& b) {
+        std::vector<uint16_t> out;
+        void* buffer = b.pd().dizInputBuff[0].imageBuffer;
+        DizHostBufferLayout layout;
+        EXPECT_TRUE(DizHostBuffers::layout(buffer, &layout));
+        for (uint32_t y = 0; y < layout.height; y += 2) {
+            const uint8_t* row = DizHostBuffers::planeRow(buffer, 0, y);
+            for (uint32_t x = 0; x < layout.width; x += 2) {
+                uint16_t v;
+                std::memcpy(&v, row + 2 * x, 2);
+                out.push_back(static_cast<uint16_t>(v >> 6));
+            }
+        }
+        return out;
+    }
+    static uint32_t format(void* buffer) {
+        DizHostBufferLayout layout;
+        return DizHostBuffers::layout(buffer, &layout) ? layout.format : 0;
+    }
+    const StandinRoot& root = hdrtest::hdrRoot();
+    size_t hardwareBefore = 0, nativeBefore = 0;
+};
+
+TEST_F(SuperNightV7Test, EightFramesFuseIntoANewTenBitFrame) {
+    struct Case {
+        int platform;
+        uint32_t format;
+        const char* tenBits;
+        const char* ipeFormat;
+    } cases[] = {{2, 54, "true", "2141391882"}, {0, 0x7FA30C0A, "false", "17"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.platform);
+        setPlatform(k.platform);
+        double fusedSigma = 0, fallbackSigma = 0;
+        for (bool fallback : {false, true}) {
+            Burst b(eight());
+            b.param("10bits_enable", k.tenBits);
+            b.param("ref_frame_index", "2");
+            b.param("jni_custom_data_callback_ptr", std::to_string(reinterpret_cast<uintptr_t>(&hostCallback)));
+            camera_metadata* meta2 = b.pd().logicMeta[2];
+            void* first = b.pd().dizInputBuff[0].imageBuffer;
+            if (fallback) root.writeControl(kV7Lib, R"({"status": {"ARC_TFRSN_Process": -5}})");
+            else root.writeControl(kV7Lib, R"({"crop": [2, 2, 62, 46]})");
+            gCallbacks = 0;
+            ASSERT_EQ(superNightRegisterV7(&b.pd()), 0);
+            EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+            EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first);
+            EXPECT_EQ(format(b.pd().dizInputBuff[0].imageBuffer), k.format);
+            EXPECT_EQ(b.pd().frameNum, 1);
+            for (int i = 1; i < 8; ++i) EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, nullptr) << i;
+            EXPECT_EQ(b.pd().logicMeta[0], meta2);
+            EXPECT_EQ(b.pd().metaIndex, 0);
+            EXPECT_EQ(gCallbacks, 1);
+            EXPECT_EQ(gLastCode, 6);
+            DIZParamsHolder* h = b.pd().pParamsHolder;
+            EXPECT_EQ(h->getValue("turboraw_enable"), "1");
+            EXPECT_EQ(h->getValue("crop_type"), "2");
+            EXPECT_EQ(h->getValue("ipe_output_buffer_format"), k.ipeFormat);
+            EXPECT_EQ(h->getValue("ipe_crop"), "1");
+            EXPECT_EQ(h->getValue("crop_stage"), "1");
+            EXPECT_EQ(b.pd().reserved4352, 1);  // second IPE pass
+            const Stats st = stats(luma(b));
+            (fallback ? fallbackSigma : fusedSigma) = st.sigma;
+            if (!fallback) {
+                EXPECT_EQ(b.pd().cropRect.left, 2);
+                EXPECT_EQ(b.pd().cropRect.bottom, 46);
+                EXPECT_TRUE(journalHas("process engine #", kV7Lib));
+                EXPECT_TRUE(journalHas("ref=2", kV7Lib));
+            } else {
+                EXPECT_TRUE(journalHas("correct input", kV7Lib));
+            }
+            EXPECT_TRUE(journalHas("raw format=3337", kV7Lib)) << journalText(kV7Lib).substr(0, 600);
+            superNightUnregisterV7(nullptr);
+            root.removeControl(kV7Lib);
+        }
+        // Luma of a 2x2 cell averages four samples; the fusion divides the noise by sqrt(8) more.
+        EXPECT_NEAR(fusedSigma, fallbackSigma / std::sqrt(8.0), 0.2 * fallbackSigma / std::sqrt(8.0));
+    }
+}
+
+TEST_F(SuperNightV7Test, TimeOutEndsTheRunByTheFallBack) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.supernight.process.canceltime", {1000});
+    root.writeControl(kV7Lib, R"({"process_ms": 3000, "slices": 30})");
+    Burst b(eight());
+    ASSERT_EQ(superNightRegisterV7(&b.pd()), 0);
+    DIZTimer::clearJournal();
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LT(seconds, 1.5);
+    EXPECT_TRUE(journalHas("answer 6", kV7Lib));
+    EXPECT_TRUE(journalHas("correct input", kV7Lib));
+    EXPECT_EQ(snv7::state().hHandle, nullptr);
+    const std::vector<std::string> timer = DIZTimer::journal();
+    ASSERT_FALSE(timer.empty());
+    EXPECT_EQ(timer[0], "start type=8 seconds=1 ns=0");
+    EXPECT_EQ(b.pd().frameNum, 1);
+    // The next capture prepares anew.
+    root.writeControl(kV7Lib, "{}");
+    standin_journal_clear(kV7Lib);
+    Burst next(eight());
+    EXPECT_EQ(superNightProcessV7(&next.pd()), 0);
+    EXPECT_EQ(journalCount("init mode=", kV7Lib), 1u);
+    EXPECT_FALSE(journalHas("correct input", kV7Lib));
+}
+
+TEST_F(SuperNightV7Test, EngineStaysPreparedPerCamera) {
+    ASSERT_EQ(superNightRegisterV7(nullptr), 0);
+    for (int i = 0; i < 2; ++i) {
+        Burst b(eight());
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+    }
+    EXPECT_EQ(journalCount("init mode=4 state=2 size=64x48", kV7Lib), 1u);
+    // A camera-state change prepares again.
+    DIZJsonParser::setJsonInts("NIGHT_SCENE_CAMERA_STATE", {1});
+    {
+        Burst b(eight());
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+    }
+    EXPECT_EQ(journalCount("init mode=4 state=1", kV7Lib), 1u);
+    // A failed run prepares again.
+    root.writeControl(kV7Lib, R"({"status": {"ARC_TFRSN_Process": -5}})");
+    {
+        Burst b(eight());
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+    }
+    EXPECT_EQ(snv7::state().hHandle, nullptr);
+    root.writeControl(kV7Lib, "{}");
+    {
+        Burst b(eight());
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+    }
+    EXPECT_EQ(journalCount("init mode=4 state=1", kV7Lib), 2u);
+}
+
+TEST_F(SuperNightV7Test, AFailureOnAnotherCameraClearsEveryReadyFlag) {
+    ASSERT_EQ(superNightRegisterV7(nullptr), 0);
+    {
+        Burst b(eight());
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+    }
+    EXPECT_EQ(snv7::state().engineReady[0], 1);
+    // Camera 1 whose output cannot be allocated (the reference copy is the first allocation).
+    DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {1});
+    {
+        Burst b(eight());
+        DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::HardwareBuff);
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+        DIZMemTrace::failNthAllocation(0);
+        EXPECT_EQ(b.pd().frameNum, 1);
+    }
+    for (uint8_t flag : snv7::state().engineReady) EXPECT_EQ(flag, 0);
+    EXPECT_EQ(snv7::state().hHandle, nullptr);
+    DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {0});
+    standin_journal_clear(kV7Lib);
+    {
+        Burst b(eight());
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+    }
+    EXPECT_EQ(journalCount("init mode=", kV7Lib), 1u);
+}
+
+TEST_F(SuperNightV7Test, RegisterPreparesEarlyAndBindsTheCoresDuringARun) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.sn.v7.early.preprocess", {1, 6, 0, 0, 128, 96, 0, 0, 0, 0});
+    snv7::state().global = snv7::GlobalParams{};  // as before any run
+    EXPECT_EQ(superNightRegisterV7(nullptr), 0);
+    EXPECT_TRUE(journalHas("init mode=6 state=2 size=128x96", kV7Lib));
+    EXPECT_TRUE(journalHas("preprocess name=\"\"", kV7Lib));
+    EXPECT_EQ(snv7::state().engineReady[0], 1);
+    superNightUnregisterV7(nullptr);
+    // A short list prepares nothing; bypass prepares nothing.
+    standin_journal_clear(kV7Lib);
+    DIZJsonParser::setJsonInts("com.tavro.diz.sn.v7.early.preprocess", {1, 6, 0, 0, 128});
+    EXPECT_EQ(superNightRegisterV7(nullptr), 0);
+    superNightUnregisterV7(nullptr);
+    DIZJsonParser::setJsonInts("com.tavro.diz.sn.v7.early.preprocess", {1, 6, 0, 0, 128, 96});
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.vendor.tavro.turbonight.bypass", "1");
+    EXPECT_EQ(superNightRegisterV7(nullptr), 0);
+    EXPECT_FALSE(journalHas("init mode=", kV7Lib));
+    superNightUnregisterV7(nullptr);
+    dizandroid::clearProperties();
+    g_PropEnableFlag = false;
+
+    // The bind mask during the run, the old one after it, an early return too.
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_CAMERA_MODE_V7": 4}}})");
+    DIZJsonParser::setJsonInts("com.tavro.diz.supernight.bind.cores", {0x1});
+    const int before = DIZCmdThread::getCpuCores();
+    ASSERT_EQ(superNightRegisterV7(nullptr), 0);
+    for (int frames : {8, 3}) {
+        DIZCmdThread::clearJournal();
+        BurstSpec spec = eight();
+        spec.frames.resize(static_cast<size_t>(frames));
+        Burst b(spec);
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+        const std::vector<std::string> calls = DIZCmdThread::journal();
+        ASSERT_GE(calls.size(), 2u) << frames;
+        EXPECT_EQ(calls.front().rfind("bindCpuCores(0x1)", 0), 0u) << calls.front();
+        EXPECT_EQ(DIZCmdThread::getCpuCores(), before);
+        if (frames == 3) EXPECT_EQ(b.pd().frameNum, 3);
+    }
+}
+
+TEST_F(SuperNightV7Test, RegisterNeedsEveryLibrary) {
+    struct Case {
+        const char* variant;  // "": the engine library absent; nullptr: the QNN case
+        const char* qnn;
+        const char* line;
+    } cases[] = {
+        {"", nullptr, "loadlibrary: /odm/lib64/libarcsoft_turbo_fusion_raw_super_night.so load failed reason = "},
+        {"tfrsn-noinit", nullptr, "loadlibrary: find ARC_TFRSN_Init failed!"},
+        {"tfrsn-nouninit", nullptr, "loadlibrary: find ARC_TFRSN_Uninit failed!"},
+        {"tfrsn-nopreprocess", nullptr, "loadlibrary: find ARC_TFRSN_PreProcess failed!"},
+        {"tfrsn-noaddinput", nullptr, "loadlibrary: find ARC_TFRSN_AddOneInputInfo failed!"},
+        {"tfrsn-noprocess", nullptr, "loadlibrary: find ARC_TFRSN_Process failed!"},
+        {"tfrsn-nopostprocess", nullptr, "loadlibrary: find ARC_TFRSN_PostProcess failed!"},
+        {"tfrsn-noloadbin", nullptr, "loadlibrary: find ARC_TFRSN_LoadBin failed!"},
+        {"tfrsn-nocorrect", nullptr, "loadlibrary: find ARC_TFRSN_CorrectImage failed!"},
+        {"tfrsn-nobaseframe", nullptr, "loadlibrary: find ARC_TFRSN_GetBaseFrameIndex failed!"},
+        {"tfrsn-noversion", nullptr, "loadlibrary: find ARC_TFRSN_GetVersion failed!"},
+        {nullptr, "libqnn_missing.so", "loadlibrary: /odm/lib64/libqnn_missing.so load failed reason = "},
+        {nullptr, "../lib64/libqnn_runtime.so", "refused: not a library file name"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.line);
+        StandinRoot own;
+        dizfs::setDeviceRoot(own.root());
+        if (k.variant != nullptr && k.variant[0] != '\0') own.useVariant(k.variant, kV7File);
+        if (k.variant != nullptr && k.variant[0] == '\0') ::remove(own.lib64(kV7File).c_str());
+        if (k.qnn != nullptr) DIZJsonParser::setJsonText("com.tavro.diz.params.qnn.libpath", k.qnn);
+        llhdrtest::Logged log;
+        EXPECT_EQ(superNightRegisterV7(nullptr), -1);
+        EXPECT_TRUE(log.has(k.line));
+        EXPECT_TRUE(log.has("superNightLoadlib fail"));
+        EXPECT_EQ(snv7::state().lib, nullptr);
+        DIZJsonParser::clearJsonValues();
+    }
+    setenv("QUORVEL_DEVICE_ROOT", root.root().c_str(), 1);
+    standin_rt_reset(root.root().c_str());
+    dizfs::setDeviceRoot(root.root());
+    DIZJsonParser::setJsonText("com.tavro.diz.params.qnn.libpath", "libqnn_runtime.so");
+    EXPECT_EQ(superNightRegisterV7(nullptr), 0);
+    EXPECT_NE(snv7::state().lib->qnn, nullptr);
+}
+
+TEST_F(SuperNightV7Test, RegisterSettingsAndEstimates) {
+    struct Case {
+        const char* total;
+        std::vector<int32_t> memory, low;
+        const char* thermal;
+        int32_t runTimeMem;
+        int64_t timeout;
+    } cases[] = {
+        {"14000000000", {600, 800}, {}, "-1", 600, 15000},
+        {"14000000001", {600, 800}, {}, "10", 800, 15000},
+        {"9999999999", {600, 800}, {300}, "11", 300, 40000},
+        {"10000000000", {600, 800}, {300}, "-1", 600, 15000},
+        {"16000000000", {700}, {}, "-1", 700, 15000},
+        {"16000000000", {600, 800, 900}, {}, "-1", 800, 15000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.total) + " " + k.thermal);
+        DIZJsonParser::setJsonInts("com.tavro.diz.supernight.runtime.memsize.v7", k.memory);
+        if (!k.low.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.supernight.runtime.memsize.v7.lowmemory", k.low);
+        Burst b(eight());
+        b.param("total_memory", k.total);
+        b.param("thermal_level", k.thermal);
+        snv7::state().processTimeout = 15000;
+        ASSERT_EQ(superNightRegisterV7(&b.pd()), 0);
+        AlgoInfoData info{};
+        snv7::state().timeEstimate = 2500;
+        snv7::state().lastProcessTime = 2500;
+        EXPECT_EQ(superNightGetInfoV7(&info), 0);
+        EXPECT_EQ(info.runTimeMemSize, k.runTimeMem);
+        EXPECT_EQ(info.processTimeEstimate, 2500);
+        EXPECT_EQ(snv7::state().processTimeout, k.timeout);
+        superNightUnregisterV7(nullptr);
+        DIZJsonParser::clearJsonValues();
+    }
+    EXPECT_EQ(superNightGetInfoV7(nullptr), 0);
+    EXPECT_EQ(superNightCancelV7(nullptr), 0);
+}
+
+TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
+    BurstSpec spec = eight();
+    // 12 faces declared, ten read; 4 x 17 x 13 shading values.
+    spec.faceBlocks = {hdrtest::faceBlock(std::vector<hdrtest::Face>(10, hdrtest::Face{1, 1, 2, 2, 0}), 0, 0, 12)};
+    spec.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, std::vector<float>(4 * 17 * 13, 1.5f)});
+    Burst b(spec);
+    DIZJsonParser::setJsonInts("NIGHT_AI_PURERAW_ENABLE_LSC", {1});
+    snv7::state().usePhysicalMeta = 0;
+    snv7::prepareParaInfo(&b.pd());
+    EXPECT_EQ(snv7::state().faceInfo.i32FaceNum, 10);
+    snv7::getSuperNightShadingTable(&b.pd(), 0);
+    EXPECT_EQ(snv7::state().rawInfo.i32LSChannelLength[0], 221);
+    EXPECT_EQ(snv7::state().lscRows, 13);
+    _tag_ARC_TFRSN_RawInfo raw{};
+    snv7::getRawInfoMetaData(&b.pd(), &raw, 0);
+    EXPECT_FLOAT_EQ(raw.iShutter, 33.333332f);
+    EXPECT_FLOAT_EQ(raw.fSensorGain, 8.0f);
+    snv7::releaseFaces();
+
+    // Black level by ISO: ISO 3200, 800, 7000 with the list [6400, 20, 1600, 10] and an odd list.
+    struct Ob {
+        int iso;
+        std::vector<int32_t> list;
+        int32_t black;
+    } obs[] = {{3200, {6400, 20, 1600, 10}, 1034}, {800, {6400, 20, 1600, 10}, 1024},
+               {7000, {6400, 20, 1600, 10}, 1044}, {3200, {6400, 20, 1600, 10, 100}, 1034}};
+    for (const Ob& o : obs) {
+        SCOPED_TRACE(o.iso);
+        BurstSpec one = eight();
+        one.iso = o.iso;
+        Burst c(one);
+        DIZJsonParser::setJsonInts("SUPER_NIGHT_OB_OFFSET", o.list, kSnSensor);
+        _tag_ARC_TFRSN_RawInfo r{};
+        r.i32RawFormat = 3337;
+        snv7::getBlackLevelByIso(&c.pd(), &r, 0);
+        EXPECT_EQ(r.i32BlackLevel[0], o.black);
+        EXPECT_EQ(r.i32BlackLevel[3], o.black);
+    }
+    struct Bayer {
+        bool present;
+        int32_t value, code;
+    } bayers[] = {{false, 0, 3337}, {true, -1, 3337}, {true, 3, 3339}, {true, 7, 3348}, {true, 8, 3339}, {true, 6, 3345}};
+    for (const Bayer& k : bayers) EXPECT_EQ(snv7::bayerCode(k.present, k.value), k.code) << k.value;
+    const float g[4] = {2.0f, 1.0f, 1.0f, 1.5f};
+    float out[4];
+    snv7::orderGains(3338, g, out);
+    EXPECT_EQ(std::vector<float>(out, out + 4), (std::vector<float>{1.0f, 2.0f, 1.5f, 1.0f}));
+}
+
+TEST_F(SuperNightV7Test, RefusedRequestsKeepEveryFrame) {
+    ASSERT_EQ(superNightRegisterV7(nullptr), 0);
+    for (int frames : {3, 4}) {
+        BurstSpec spec = eight();
+        spec.frames.resize(static_cast<size_t>(frames));
+        if (frames == 4) spec.format = 17;
+        Burst b(spec);
+        void* first = b.pd().dizInputBuff[0].imageBuffer;
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+        EXPECT_EQ(b.pd().frameNum, frames);
+        EXPECT_EQ(b.pd().dizInputBuff[0].imageBuffer, first);
+        for (int i = 0; i < frames; ++i) EXPECT_EQ(DizHostBuffers::lockCount(b.pd().dizInputBuff[i].imageBuffer), 0);
+    }
+    // An index outside the frames is kept.
+    Burst b(eight());
+    b.param("ref_frame_index", "9");
+    b.pd().metaIndex = 1;
+    camera_metadata* meta1 = b.pd().logicMeta[1];
+    EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+    EXPECT_EQ(b.pd().logicMeta[0], meta1);
+}
+
+// Runs whose time-out fires before, during and after the engine call (ThreadSanitizer).
+TEST_F(SuperNightV7Test, TimeOutsRaceNothing) {
+    ASSERT_EQ(superNightRegisterV7(nullptr), 0);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        snv7::state().processTimeout = i % 3 == 2 ? 1000 : 0;  // 0 s fires at once
+        root.writeControl(kV7Lib, "{\"process_ms\": " + std::to_string(i % 3 == 0 ? 0 : 6) + ", \"slices\": 3}");
+        Burst b(eight(16, 8));
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+        EXPECT_EQ(b.pd().frameNum, 1);
+        EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, nullptr);
+    }
+}
+
+}  // namespace
