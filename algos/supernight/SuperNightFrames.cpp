@@ -1,10 +1,17 @@
 // The locked input frames of a super night run.
 #include "supernight/SuperNightFrames.h"
 
+#include <cutils/properties.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "DIZBufferAccess.h"
+#include "DIZAlgoBaseParams.h"
+#include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
 
 namespace android {
 namespace supernight {
@@ -51,6 +58,63 @@ bool framesHoldRun(const LockedFrames& frames, int width, int height, int pitch)
         }
     }
     return true;
+}
+
+namespace {
+int32_t truncated(float v) {
+    if (!(v > -2.0e9f && v < 2.0e9f)) return 0;
+    return static_cast<int32_t>(v);
+}
+}  // namespace
+
+int readFaceRects(const void* block, int width, int height, int maxFaces, SNFaceInfo* faces) {
+    releaseFaceRects(faces);
+    if (block == nullptr) return 0;
+    PlatformFaceROIInfo info;
+    std::memcpy(&info, block, sizeof(info));
+    DIZ_LOGI(ALGO_SUPER_NIGHT, "super night face_num _%u", info.faceNum);
+    // A larger count than the block's usable entries is cut.
+    const int count = static_cast<int>(std::min<uint32_t>(info.faceNum, static_cast<uint32_t>(maxFaces)));
+    faces->i32Orientation = info.orientation;
+    faces->i32FaceNum = count;
+    if (count >= 1) {
+        faces->pFaceRects = static_cast<SNFaceRect*>(
+            DIZMemTrace::Native::malloc(sizeof(SNFaceRect) * static_cast<size_t>(count), dizBaseName(__FILE__), __LINE__));
+    }
+    if (faces->pFaceRects == nullptr) {
+        faces->i32FaceNum = 0;
+        DIZ_LOGI(ALGO_SUPER_NIGHT, "pFaceRects is NULL");
+        return -1;
+    }
+    float sx = 1.0f, sy = 1.0f;
+    if (info.fdDimensionW >= 1 && info.fdDimensionH >= 1) {
+        sx = static_cast<float>(width) / static_cast<float>(info.fdDimensionW);
+        sy = static_cast<float>(height) / static_cast<float>(info.fdDimensionH);
+    }
+    for (int k = 0; k < count; ++k) {
+        const PlatformFaceROIInfo::Face& f = info.faces[k];
+        SNFaceRect& r = faces->pFaceRects[k];
+        r.left = truncated(sx * static_cast<float>(f.left));
+        r.top = truncated(sy * static_cast<float>(f.top));
+        r.right = truncated(sx * static_cast<float>(f.width) + static_cast<float>(r.left));
+        r.bottom = truncated(sy * static_cast<float>(f.height) + static_cast<float>(r.top));
+        DIZ_LOGI(ALGO_SUPER_NIGHT,
+                 "super night faceInfo.resultROI[%d].faceRect.left=%d top=%d right=%d bottom=%d fdDimensionW=%d fdDimensionH=%d "
+                 "oritation=%d",
+                 k, r.left, r.top, r.right, r.bottom, info.fdDimensionW, info.fdDimensionH, info.orientation);
+    }
+    return 0;
+}
+
+void releaseFaceRects(SNFaceInfo* faces) {
+    DIZMemTrace::Native::free(faces->pFaceRects, dizBaseName(__FILE__), __LINE__);
+    *faces = SNFaceInfo{};
+}
+
+int propertyInt(const char* name, int fallback) {
+    char value[PROPERTY_VALUE_MAX] = {};
+    if (!g_PropEnableFlag || property_get(name, value, "") <= 0 || value[0] == '\0') return fallback;
+    return std::atoi(value);
 }
 
 }  // namespace supernight

@@ -1,4 +1,5 @@
-// The locked input frames of a super night run, and the check that every frame holds the run.
+// What the super night generations share: the locked input frames of a run, the check that
+// every frame holds the run, the faces of the platform face block and the property switches.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 
 #include "DIZCommon.h"
 #include "dizcommon/DIZBufferPlanes.h"
+#include "supernight/SuperNightRecords.h"
 
 namespace android {
 namespace supernight {
@@ -25,6 +27,17 @@ struct LockedFrames {
 // True when every frame is locked, RAW16, and holds height rows of width samples at pitch with
 // one row stride for all, so the engine and the dumps stay inside each buffer; else logged.
 bool framesHoldRun(const LockedFrames& frames, int width, int height, int pitch);
+
+// The faces of a platform face block (null: none) in a width x height raw image: at most
+// maxFaces, rectangles from the tracked allocator (released by releaseFaceRects), scaled by
+// raw size / detection size (1 unless both detection sides are at least 1). 0, or -1 when the
+// block holds no face or the rectangles cannot be allocated.
+int readFaceRects(const void* block, int width, int height, int maxFaces, SNFaceInfo* faces);
+void releaseFaceRects(SNFaceInfo* faces);
+
+// A decimal system property read while the host's property gate is on; fallback otherwise or
+// when it is unset or empty.
+int propertyInt(const char* name, int fallback);
 
 }  // namespace supernight
 }  // namespace android

@@ -114,3 +114,38 @@ TEST_F(SuperNightSim, CameraStateOneLeavesTheRequestCrop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SuperNightSim, SeventhGenerationLeavesOneTenBitFrame) {
+    const fs::path root = dir_ / "root7";
+    fs::create_directories(root / "odm/lib64");
+    for (const auto& e : fs::directory_iterator(fs::path(QUORVEL_DEVICE_DIR) / "odm/lib64"))
+        fs::create_symlink(e.path(), root / "odm/lib64" / e.path().filename());
+    std::string frames;
+    for (int i = 0; i < 8; ++i) {
+        frames += std::string(frames.empty() ? "" : ", ") +
+                  R"({"generate": {"format": "RAW16", "width": 320, "height": 240, "pattern": "flat", "noise": 3, "seed": )" +
+                  std::to_string(60 + i) + "}}";
+    }
+    writeText(dir_ / "s7.json", R"({"device_root": ")" + root.string() + R"(",
+        "metadata": [{"tag": "android.sensor.sensitivity", "type": "int32", "values": [800]},
+                     {"tag": "android.sensor.exposureTime", "type": "int64", "values": [33333333]}],
+        "frames": [)" + frames + R"(], "params": {"input_ev_list:": "[0, 0, 0, 0, 0, 0, 0, 0]"},
+        "steps": [], "wrapper": {"algo": "supernight"}})");
+    const RunResult r = run({(dir_ / "s7.json").string(), "--out", (dir_ / "out7").string()});
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.code, 0) << r.err;
+    const Json rep = report(dir_ / "out7");
+    json_object* w = get(rep.get(), "wrapper");
+    ASSERT_NE(w, nullptr);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(num(at(get(w, "calls"), i), "status"), 0) << i;
+    EXPECT_EQ(num(at(get(w, "calls"), 2), "runTimeMemSize"), 500);
+    EXPECT_NE(str(get(w, "slot0_before"), "handle"), str(get(w, "slot0_after"), "handle"));
+    EXPECT_EQ(num(get(w, "slot0_after"), "format"), 0x7FA30C0A);
+    EXPECT_EQ(num(get(rep.get(), "request"), "frameNum"), 1);
+    const std::string journal = readText(root / "standin/journal/libarcsoft_turbo_fusion_raw_super_night.log");
+    EXPECT_NE(journal.find("process engine #1 frames=8"), std::string::npos) << journal.substr(0, 1000);
+}
+
+}  // namespace

@@ -5,7 +5,9 @@
 
 #include <system/camera_metadata_tags.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "DIZCmdThread.h"
 #include "DIZFileSystem.h"
@@ -442,6 +444,29 @@ TEST_F(SuperNightV7Test, TimeOutsRaceNothing) {
         EXPECT_EQ(b.pd().frameNum, 1);
         EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, nullptr);
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::atomic<int> gFired{0};
+void countFire(union sigval v) { gFired += v.sival_int; }
+
+TEST(DIZTimerTest, FiresOnceUnlessDestroyedFirst) {
+    android::DIZTimer::clearJournal();
+    gFired = 0;
+    {
+        android::DIZTimer t(8, countFire, 0, 1000000, 3);  // 1 ms
+        for (int i = 0; i < 2000 && !t.fired(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(t.fired());
+    }
+    EXPECT_EQ(gFired.load(), 3);
+    { android::DIZTimer t(8, countFire, 30, 0, 5); }  // destroyed long before it fires
+    EXPECT_EQ(gFired.load(), 3);
+    EXPECT_EQ(android::DIZTimer::journal(),
+              (std::vector<std::string>{"start type=8 seconds=0 ns=1000000", "fired type=8", "start type=8 seconds=30 ns=0",
+                                        "cancel type=8"}));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "DIZAlgoBaseParams.h"
 #include "hdr/VimoHdrMeta.h"
 #include "hdr/VimoHdrSupport.h"
+#include "supernight/SuperNightFrames.h"
 #include "supernight/v1/VimoSuperNightV1.h"
 
 namespace android {
@@ -66,46 +67,9 @@ void redBluePositions(int32_t code, int* red, int* blue) {
 }
 
 void readFaces(AlgoProcessData* data, int baseFrame, State& s, int* status) {
-    releaseFaces();
-    const HdrMetaSource src = frameMeta(data, baseFrame);
-    const void* block = src.named("com.tavro.PlatformFaceROIInfoDIZ", sizeof(PlatformFaceROIInfo));
-    if (block == nullptr) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "com.tavro.PlatformFaceROIInfoDIZ is null");
-        *status = 0;
-        return;
-    }
-    PlatformFaceROIInfo info;
-    std::memcpy(&info, block, sizeof(info));
-    DIZ_LOGI(ALGO_SUPER_NIGHT, "super night face_num _%d", static_cast<int>(info.faceNum));
-    // The block holds at most kMaxFaces usable entries; a larger count is cut.
-    const int count = static_cast<int>(std::min<uint32_t>(info.faceNum, kMaxFaces));
-    s.faceInfo.i32Orientation = info.orientation;
-    s.faceInfo.i32FaceNum = count;
-    if (count >= 1) {
-        s.faceInfo.pFaceRects = static_cast<SNFaceRect*>(
-            DIZMemTrace::Native::malloc(sizeof(SNFaceRect) * static_cast<size_t>(count), dizBaseName(__FILE__), __LINE__));
-    }
-    if (s.faceInfo.pFaceRects == nullptr) {
-        s.faceInfo.i32FaceNum = 0;
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "pFaceRects is NULL");
-        *status = -1;
-        return;
-    }
-    float sx = 1.0f, sy = 1.0f;
-    if (info.fdDimensionW >= 1 && info.fdDimensionH >= 1) {
-        sx = static_cast<float>(s.global.width) / static_cast<float>(info.fdDimensionW);
-        sy = static_cast<float>(s.global.height) / static_cast<float>(info.fdDimensionH);
-    }
-    for (int k = 0; k < count; ++k) {
-        const PlatformFaceROIInfo::Face& f = info.faces[k];
-        SNFaceRect& r = s.faceInfo.pFaceRects[k];
-        r.left = static_cast<int32_t>(sx * static_cast<float>(f.left));
-        r.top = static_cast<int32_t>(sy * static_cast<float>(f.top));
-        r.right = static_cast<int32_t>(sx * static_cast<float>(f.width) + static_cast<float>(r.left));
-        r.bottom = static_cast<int32_t>(sy * static_cast<float>(f.height) + static_cast<float>(r.top));
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "super night face[%d] (%d, %d, %d, %d)", k, r.left, r.top, r.right, r.bottom);
-    }
-    *status = 0;
+    const void* block = frameMeta(data, baseFrame).named("com.tavro.PlatformFaceROIInfoDIZ", sizeof(PlatformFaceROIInfo));
+    if (block == nullptr) DIZ_LOGE(ALGO_SUPER_NIGHT, "com.tavro.PlatformFaceROIInfoDIZ is null");
+    *status = supernight::readFaceRects(block, s.global.width, s.global.height, kMaxFaces, &s.faceInfo);
 }
 
 bool rawDumpSwitch() {
@@ -127,11 +91,7 @@ void orderGains(int32_t code, const float rggb[4], float out[4]) {
     for (int k = 0; k < 4; ++k) out[k] = rggb[order[k]];
 }
 
-void releaseFaces() {
-    State& s = state();
-    DIZMemTrace::Native::free(s.faceInfo.pFaceRects, dizBaseName(__FILE__), __LINE__);
-    s.faceInfo = SNFaceInfo{};
-}
+void releaseFaces() { supernight::releaseFaceRects(&state().faceInfo); }
 
 int prepareParaInfo(AlgoProcessData* data) {
     State& s = state();

@@ -55,11 +55,6 @@ private:
     int64_t start_;
 };
 
-int propertyInt(const char* name, int fallback) {
-    char value[PROPERTY_VALUE_MAX] = {};
-    if (!g_PropEnableFlag || property_get(name, value, "") <= 0 || value[0] == '\0') return fallback;
-    return std::atoi(value);
-}
 
 void releaseRecord() {
     DIZMemTrace::Native::free(state().lib, dizBaseName(__FILE__), __LINE__);
@@ -314,8 +309,8 @@ int superNightProcessV1(AlgoProcessData* data) {
     if (DIZDump::createDumpDirectory(dumpDir) == -1) {
         DIZ_LOGE(ALGO_SUPER_NIGHT, "createDumpDirectory: %s failed !!", dumpDir.c_str());
     }
-    const int enable = propertyInt("vendor.tavro.dizSN.algo.enable", 1);
-    const int dumpLevel = DIZDump::isDumpPropEnable() ? 1 : propertyInt("vendor.tavro.rawhdr.dump", 0);
+    const int enable = supernight::propertyInt("vendor.tavro.dizSN.algo.enable", 1);
+    const int dumpLevel = DIZDump::isDumpPropEnable() ? 1 : supernight::propertyInt("vendor.tavro.rawhdr.dump", 0);
 
     supernight::LockedFrames locked;
     locked.lockAll(data);

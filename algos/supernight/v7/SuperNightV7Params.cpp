@@ -15,6 +15,7 @@
 #include "DIZParamsHolder.h"
 #include "glue/DIZGlueCommon.h"
 #include "hdr/VimoHdrMeta.h"
+#include "supernight/SuperNightFrames.h"
 #include "supernight/v7/VimoSuperNightV7.h"
 
 namespace android {
@@ -54,47 +55,11 @@ bool wideCode(int32_t code) { return code < 3337 || code > 3340; }
 
 void readFaces(AlgoProcessData* data, int faceFrame, int* status) {
     State& s = state();
-    releaseFaces();
-    const HdrMetaSource src = source(data, frameMeta(data, faceFrame));
-    const void* block = src.named("com.tavro.PlatformFaceROIInfoDIZ", sizeof(PlatformFaceROIInfo));
+    const void* block = source(data, frameMeta(data, faceFrame)).named("com.tavro.PlatformFaceROIInfoDIZ", sizeof(PlatformFaceROIInfo));
     DIZ_LOGI(ALGO_SUPER_NIGHT, "super night %p %lu ", block, static_cast<unsigned long>(sizeof(PlatformFaceROIInfo)));
-    if (block == nullptr) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "com.tavro.PlatformFaceROIInfoDIZ is null");
-        return;
-    }
-    PlatformFaceROIInfo info;
-    std::memcpy(&info, block, sizeof(info));
-    DIZ_LOGI(ALGO_SUPER_NIGHT, "super night face_num _%u", info.faceNum);
-    const int count = static_cast<int>(std::min<uint32_t>(info.faceNum, kMaxFaces));
-    s.faceInfo.i32FaceNum = count;
-    s.faceInfo.i32Orientation = info.orientation;
-    if (count >= 1) {
-        s.faceInfo.pFaceRects = static_cast<SNFaceRect*>(
-            DIZMemTrace::Native::malloc(sizeof(SNFaceRect) * static_cast<size_t>(count), dizBaseName(__FILE__), __LINE__));
-    }
-    if (s.faceInfo.pFaceRects == nullptr) {
-        s.faceInfo.i32FaceNum = 0;
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "pFaceRects is NULL");
-        *status = -1;
-        return;
-    }
-    float sx = 1.0f, sy = 1.0f;
-    if (info.fdDimensionW >= 1 && info.fdDimensionH >= 1) {
-        sx = static_cast<float>(s.global.width) / static_cast<float>(info.fdDimensionW);
-        sy = static_cast<float>(s.global.height) / static_cast<float>(info.fdDimensionH);
-    }
-    for (int k = 0; k < count; ++k) {
-        const PlatformFaceROIInfo::Face& f = info.faces[k];
-        SNFaceRect& r = s.faceInfo.pFaceRects[k];
-        r.left = truncToInt(sx * static_cast<float>(f.left));
-        r.top = truncToInt(sy * static_cast<float>(f.top));
-        r.right = truncToInt(sx * static_cast<float>(f.width) + static_cast<float>(r.left));
-        r.bottom = truncToInt(sy * static_cast<float>(f.height) + static_cast<float>(r.top));
-        DIZ_LOGI(ALGO_SUPER_NIGHT,
-                 "super night faceInfo.resultROI[%d].faceRect.left=%d top=%d right=%d bottom=%d fdDimensionW=%d fdDimensionH=%d "
-                 "oritation=%d",
-                 k, r.left, r.top, r.right, r.bottom, info.fdDimensionW, info.fdDimensionH, info.orientation);
-    }
+    if (block == nullptr) DIZ_LOGE(ALGO_SUPER_NIGHT, "com.tavro.PlatformFaceROIInfoDIZ is null");
+    const int read = supernight::readFaceRects(block, s.global.width, s.global.height, kMaxFaces, &s.faceInfo);
+    if (read != 0) *status = read;
 }
 
 void readGamma(AlgoProcessData* data, const char* sensor, const HdrMetaSource& m0) {
@@ -221,11 +186,7 @@ camera_metadata* frameMeta(AlgoProcessData* data, int index) {
     return state().usePhysicalMeta != 0 ? data->physicMeta[index] : data->logicMeta[index];
 }
 
-void releaseFaces() {
-    State& s = state();
-    DIZMemTrace::Native::free(s.faceInfo.pFaceRects, dizBaseName(__FILE__), __LINE__);
-    s.faceInfo = SNFaceInfo{};
-}
+void releaseFaces() { supernight::releaseFaceRects(&state().faceInfo); }
 
 int prepareParaInfo(AlgoProcessData* data) {
     State& s = state();

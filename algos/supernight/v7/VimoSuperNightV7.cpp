@@ -20,6 +20,7 @@
 #include "glue/DIZGlueCommon.h"
 #include "hdr/VimoHdrSupport.h"
 #include "mpbase.h"
+#include "supernight/SuperNightFrames.h"
 
 namespace android {
 namespace snv7 {
@@ -29,11 +30,6 @@ namespace {
 constexpr const char* kLibrary = "/odm/lib64/libarcsoft_turbo_fusion_raw_super_night.so";
 constexpr const char* kQnnKey = "com.tavro.diz.params.qnn.libpath";
 
-int propertyInt(const char* name, int fallback) {
-    char value[PROPERTY_VALUE_MAX] = {};
-    if (!g_PropEnableFlag || property_get(name, value, "") <= 0 || value[0] == '\0') return fallback;
-    return std::atoi(value);
-}
 
 // The integers of a JSON key (at most max); -1 when absent.
 int jsonInts(const char* key, int32_t* out, int max) {
@@ -200,7 +196,7 @@ int64_t superNightPrepare(int cameraId) {
         DIZ_LOGE(ALGO_SUPER_NIGHT, "g_diz_super_night_lib is null, return");
         return -1;
     }
-    const int logLevel = propertyInt("com.tavro.turbo.fusion.log", 0);
+    const int logLevel = supernight::propertyInt("com.tavro.turbo.fusion.log", 0);
     long ret = 0;
     {
         EngineCall call("ARC_SN_Init");
@@ -257,7 +253,7 @@ int superNightRegisterV7(AlgoProcessData* data) {
     State& s = state();
     DIZParamsHolder* holder = data != nullptr ? data->pParamsHolder : nullptr;
     s.totalMemory = holder != nullptr ? holder->get<long long>("total_memory", 0) : 0;
-    s.bypass = propertyInt("persist.vendor.tavro.turbonight.bypass", 0);
+    s.bypass = supernight::propertyInt("persist.vendor.tavro.turbonight.bypass", 0);
     readMemory(s);
     int32_t cancelTime = 0;
     if (jsonInts("com.tavro.diz.supernight.process.canceltime", &cancelTime, 1) >= 1) s.processTimeout = cancelTime;

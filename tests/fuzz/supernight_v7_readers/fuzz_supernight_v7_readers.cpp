@@ -1,0 +1,137 @@
+// The seventh super night generation's readers: the sensor's tuning lists (gamma curves, colour
+// matrix, black-level pairs, IPE gamma) and each frame's tags (snapshot size, gamma, matrix,
+// dynamic black level, shading map, face block, gains, exposure) of any length, through the run
+// parameters, the EV0 and per-frame raw information, the black level by ISO and the shading
+// tables.
+#include <system/camera_metadata.h>
+#include <system/camera_metadata_tags.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZParamsHolder.h"
+#include "FuzzSupport.h"
+#include "dizcommon/AlgoProcessData.h"
+#include "supernight/v7/VimoSuperNightV7.h"
+
+using namespace android;
+
+namespace {
+
+DIZVendorTagMap& vendorMap() {
+    static DIZVendorTagMap map;
+    return map;
+}
+
+std::vector<float> floats(fuzz::Input& in, int max) {
+    std::vector<float> v(static_cast<size_t>(in.range(0, max)));
+    for (float& x : v) x = in.flag() ? static_cast<float>(in.byte()) : in.take<float>();
+    return v;
+}
+
+void addFloats(camera_metadata* meta, uint32_t tag, const std::vector<float>& v) {
+    if (tag != 0 && !v.empty()) add_camera_metadata_entry(meta, tag, v.data(), v.size());
+}
+
+camera_metadata* frameMeta(fuzz::Input& in) {
+    camera_metadata* meta = allocate_camera_metadata(32, 64 * 1024);
+    if (in.flag()) {
+        const int32_t size[2] = {in.range(-2, 80), in.range(-2, 60)};
+        add_camera_metadata_entry(meta, DIZVendorTags::registerTag("com.tavro.ainight.snapshot.size", TYPE_INT32), size,
+                                  in.flag() ? 2 : 1);
+    }
+    if (in.flag()) {
+        std::vector<uint8_t> b(in.flag() ? 12072 : in.byte(), 0);
+        for (int k = in.byte() % 12; k > 0 && b.size() >= 4; --k) {
+            const uint32_t v = in.take<uint32_t>();
+            std::memcpy(&b[(in.take<uint16_t>() % (b.size() / 4)) * 4], &v, 4);
+        }
+        if (!b.empty())
+            add_camera_metadata_entry(meta, DIZVendorTags::registerTag("com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE),
+                                      b.data(), b.size());
+    }
+    addFloats(meta, in.flag() ? DIZVendorTags::registerTag("com.tavro.gamma.info", TYPE_FLOAT) : 0, floats(in, 300));
+    addFloats(meta, in.flag() ? DIZVendorTags::registerTag("com.tavro.ipe.gamma.info", TYPE_FLOAT) : 0, floats(in, 300));
+    addFloats(meta, in.flag() ? DIZVendorTags::registerTag("com.tavro.custom.ccm.sync.result", TYPE_FLOAT) : 0, floats(in, 12));
+    addFloats(meta, in.flag() ? DIZVendorTags::registerTag("com.tavro.rawhdr.isp.luxindex", TYPE_FLOAT) : 0, floats(in, 2));
+    addFloats(meta, in.flag() ? ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL : 0, floats(in, 6));
+    addFloats(meta, in.flag() ? ANDROID_COLOR_CORRECTION_GAINS : 0, floats(in, 6));
+    if (in.flag()) {
+        std::vector<float> map(static_cast<size_t>(in.range(0, 5000)), 1.0f);
+        addFloats(meta, ANDROID_STATISTICS_LENS_SHADING_MAP, map);
+    }
+    for (uint32_t tag : {ANDROID_SENSOR_SENSITIVITY, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, ANDROID_JPEG_ORIENTATION}) {
+        if (!in.flag()) continue;
+        const int32_t v = in.take<int32_t>();
+        add_camera_metadata_entry(meta, tag, &v, 1);
+    }
+    if (in.flag()) {
+        const int64_t v = in.take<int64_t>();
+        add_camera_metadata_entry(meta, ANDROID_SENSOR_EXPOSURE_TIME, &v, 1);
+    }
+    camera_metadata* copy = DIZMetadata::copyMetadata(meta);
+    free_camera_metadata(meta);
+    return copy;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::quietLogs();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Input in(data, size);
+    auto pd = std::make_unique<AlgoProcessData>();
+    pd->frameNum = in.range(-1, 30);
+    pd->metaIndex = in.range(-1, 25);
+    pd->pParamsHolder = new DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(pd->pParamsHolder, sizeof(DIZParamsHolder), "fuzz", __LINE__));
+    pd->pParamsHolder->setValue("input_ev_list:", in.text(96));
+    const int frames = std::min(std::max(pd->frameNum, 0), AlgoProcessData::kMaxBuffers);
+    const int described = in.range(0, std::min(frames, 4));
+    for (int i = 0; i < described; ++i) {
+        pd->logicMeta[i] = frameMeta(in);
+        if (in.flag()) pd->physicMeta[i] = frameMeta(in);
+    }
+    DIZVendorTags::fillVendorTagMap(vendorMap());
+    pd->vendorTagMap = &vendorMap();
+    DIZJsonParser::clearJsonValues();
+    for (const char* key : {"SUPER_NIGHT_GAMMA", "SUPER_NIGHT_GAMMA_Y", "SUPER_NIGHT_CCM", "TURBO_RAW_IPE_GAMMAX",
+                            "TURBO_RAW_IPE_GAMMAY", "TURBO_RAW_IPE_GAMMAY_PORTRAIT"}) {
+        const std::vector<float> v = floats(in, 300);
+        if (!v.empty()) DIZJsonParser::setJsonFloats(key, v);
+    }
+    for (const char* key : {"SUPER_NIGHT_OB_OFFSET", "NIGHT_SCENE_SENSOR_BAYER_PATTERN", "NIGHT_AI_PURERAW_ENABLE_LSC",
+                            "SENSOR_BLACK_LEVEL_ISDYNAMIC", "NIGHT_SCENE_CAMERA_STATE", "com.tavro.diz.ob.offset.normalization"}) {
+        std::vector<int32_t> v(static_cast<size_t>(in.range(0, std::strcmp(key, "SUPER_NIGHT_OB_OFFSET") == 0 ? 600 : 2)));
+        for (int32_t& x : v) x = in.flag() ? in.range(-2, 9000) : in.take<int32_t>();
+        if (!v.empty()) DIZJsonParser::setJsonInts(key, v);
+    }
+    if (in.flag()) DIZJsonParser::setJsonText("com.tavro.diz.params.sn.skelname", in.text(200));
+
+    snv7::State& s = snv7::state();
+    s.usePhysicalMeta = in.flag() ? 1 : 0;
+    s.global = snv7::GlobalParams{};
+    snv7::prepareParaInfo(pd.get());
+    if (s.faceInfo.i32FaceNum < 0 || s.faceInfo.i32FaceNum > snv7::kMaxFaces) std::abort();
+    if (s.para.i32GammaLen < 0 || s.para.i32GammaLen > snv7::kGammaValues) std::abort();
+    if (strnlen(s.global.skelName, sizeof(s.global.skelName)) >= sizeof(s.global.skelName)) std::abort();
+    snv7::getEv0RawInfoMetaData(pd.get());
+    for (int i = -1; i <= described; ++i) {
+        snv7::getRawInfoMetaData(pd.get(), &s.rawInfo, i);
+        snv7::getSuperNightShadingTable(pd.get(), i);
+        snv7::getBlackLevelByIso(pd.get(), &s.rawInfo, i);
+        for (int32_t n : s.rawInfo.i32LSChannelLength)
+            if (n < 0 || n > 1024) std::abort();
+    }
+    snv7::releaseFaces();
+    return 0;
+}
