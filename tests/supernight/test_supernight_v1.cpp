@@ -327,6 +327,11 @@ TEST_F(SuperNightV1Test, GetInfoHalvesTowardTheLastRunAndCancelDoesNothing) {
     EXPECT_EQ(info.runTimeMemSize, 600);
     EXPECT_EQ(superNightGetInfoV1(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 2875);
+    snv1::state().lastProcessTime = 0x7FFFFFFF;  // no overflow in the mean
+    snv1::state().timeEstimate = 0x7FFFFFFF;
+    EXPECT_EQ(superNightGetInfoV1(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 0x7FFFFFFF);
+    snv1::state().timeEstimate = 2875;
     EXPECT_EQ(superNightGetInfoV1(nullptr), 0);
     EXPECT_EQ(superNightCancelV1(nullptr), 0);
     EXPECT_EQ(snv1::state().timeEstimate, 2875);

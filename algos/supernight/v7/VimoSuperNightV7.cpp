@@ -312,7 +312,8 @@ int superNightGetInfoV7(AlgoInfoData* info) {
     DIZ_LOGI(ALGO_SUPER_NIGHT, "superNightGetInfoV7 in");
     if (info != nullptr) {
         State& s = state();
-        s.timeEstimate = (s.timeEstimate + static_cast<int32_t>(s.lastProcessTime)) / 2;
+        // The mean of two 32-bit values (the low 32 bits of the last time), without overflow.
+        s.timeEstimate = static_cast<int32_t>((static_cast<int64_t>(s.timeEstimate) + static_cast<int32_t>(s.lastProcessTime)) / 2);
         info->processTimeEstimate = s.timeEstimate;
         info->runTimeMemSize = s.runTimeMem;
     }
