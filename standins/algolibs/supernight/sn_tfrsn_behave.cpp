@@ -173,7 +173,7 @@ long behave_ARC_TFRSN_GetBaseFrameIndex(void* handle) { return engine(handle) !=
 long behave_ARC_TFRSN_LoadBin(void* handle) { return engine(handle) != nullptr ? 0 : kBadParam; }
 
 long behave_ARC_TFRSN_Process(void* handle, SNFaceInfo* faces, SNParaInfo* para, SNImageInfo* output, void* reserved,
-                              int sceneMode, int32_t* crop, void* progress, void* user, int exposureComposition,
+                              int sceneMode, int32_t* crop, Progress progress, void* user, int exposureComposition,
                               int orientation, int refIndex) {
     standin_lib* lib = standin_self();
     Engine* e = engine(handle);
@@ -189,7 +189,7 @@ long behave_ARC_TFRSN_Process(void* handle, SNFaceInfo* faces, SNParaInfo* para,
     // The slices, on a thread of the engine's own.
     const long total = static_cast<long>(standin_control_int(lib, "process_ms", 0));
     const long slices = std::max<long>(1, static_cast<long>(standin_control_int(lib, "slices", 10)));
-    auto callback = reinterpret_cast<Progress>(progress);
+    Progress callback = progress;
     bool stopped = false;
     std::thread worker([&] {
         for (long s = 1; s <= slices && !stopped; ++s) {
