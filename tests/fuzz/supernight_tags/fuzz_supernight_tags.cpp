@@ -100,7 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(pd->pParamsHolder, sizeof(DIZParamsHolder), "fuzz", __LINE__));
     pd->pParamsHolder->setValue("input_ev_list:", in.text(96));
     pd->pParamsHolder->setValue("super_night_scene", in.text(4));
-    static camera_metadata* staticMeta = DIZMetadata::copyMetadata(allocate_camera_metadata(1, 16));
+    static camera_metadata* staticMeta = [] {
+        camera_metadata* empty = allocate_camera_metadata(1, 16);
+        camera_metadata* copy = DIZMetadata::copyMetadata(empty);
+        free_camera_metadata(empty);
+        return copy;
+    }();
     pd->staticMetadata = in.flag() ? staticMeta : nullptr;
     const int frames = std::min(std::max(pd->frameNum, 0), AlgoProcessData::kMaxBuffers);
     const int described = in.range(0, frames);
