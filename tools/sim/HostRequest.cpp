@@ -3,6 +3,7 @@
 
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "DIZCommon.h"
@@ -195,15 +196,20 @@ struct HostRequest::Impl {
     android::AlgoProcessData* request = nullptr;
     android::DIZVendorTagMap vendorTags;
     int outputSlot = -1;
+    // The frames' metadata this host made: freed here even when the library dropped a slot's
+    // pointer (a released slot's untracked metadata is not freed by the library).
+    std::vector<camera_metadata*> frameMetas;
 
     ~Impl() {
         if (!request) return;
         for (int i = 0; i < android::AlgoProcessData::kMaxBuffers; ++i) {
             releaseHostBuffer(request->dizInputBuff[i].imageBuffer);
             request->dizInputBuff[i].imageBuffer = nullptr;
-            if (request->logicMeta[i]) free_camera_metadata(request->logicMeta[i]);
+            camera_metadata* meta = request->logicMeta[i];
+            if (meta && std::find(frameMetas.begin(), frameMetas.end(), meta) == frameMetas.end()) free_camera_metadata(meta);
             request->logicMeta[i] = nullptr;
         }
+        for (camera_metadata* meta : frameMetas) free_camera_metadata(meta);
         if (request->pExifMetadata) free_camera_metadata(request->pExifMetadata);
         request->pExifMetadata = nullptr;
         if (request->staticMetadata) free_camera_metadata(request->staticMetadata);
@@ -247,6 +253,7 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
         for (const MetaEntry& e : s.metadata) entries.push_back(&e);
         for (const MetaEntry& e : s.frames[i].metadata) entries.push_back(&e);
         r->logicMeta[i] = buildMetadata(entries, where + ".metadata");
+        impl_->frameMetas.push_back(r->logicMeta[i]);
     }
     // The output slot follows the inputs: the first frame's geometry, blank.
     impl_->outputSlot = int(frames.size());
