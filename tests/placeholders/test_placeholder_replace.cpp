@@ -42,8 +42,8 @@ TEST(PlaceholderReplace, StrongDefinitionReplacesItsPlaceholderOnly) {
     EXPECT_TRUE(log.take().empty());
 
     // Its neighbours keep their placeholders.
-    ASSERT_TRUE(listed("android::dvAridoRegister"));
-    EXPECT_EQ(android::dvAridoRegister(nullptr), kPlaceholderStatus);
+    ASSERT_TRUE(listed("android::dvAridoRegisterV1"));
+    EXPECT_EQ(android::dvAridoRegisterV1(nullptr), kPlaceholderStatus);
     EXPECT_EQ(log.take().size(), 1u);
 }
 

@@ -1,0 +1,105 @@
+// The in-bokeh engines of the generation-0 bokeh context: multi-frame denoise, two-frame HDR,
+// five-frame low-light HDR and depth segmentation. Each engine keeps its library, its run's
+// buffers and the lock and condition its worker signals.
+#pragma once
+
+#include <pthread.h>
+
+#include <cstdint>
+
+namespace android {
+
+struct image_data_t;
+
+struct BokehEngineSync {
+    pthread_mutex_t mutex;
+    pthread_cond_t cond;
+    int32_t done;     // the worker finished the run
+    int32_t started;  // a run was started and is not yet collected
+};
+
+struct multiframeDenoiseEngine {
+    void* libHandle;
+    void* algoHandle;
+    int32_t refIndex;
+    int32_t framesUsed;
+    uint8_t* outBuffer;
+    int32_t outSize;
+    int32_t debugMode;
+    uint64_t captureId;
+    BokehEngineSync sync;
+};
+
+struct BokehEngineFace {
+    int32_t left, top, right, bottom, orientation;
+};
+
+struct BokehCoupleHdrParam {
+    int32_t toneLength;
+    int32_t brightness;
+    int32_t saturation;
+    int32_t fdEnable;
+    int32_t sceneType;
+    float sceneRatio;
+};
+
+struct hdr_2frame_engine {
+    void* libHandle;
+    void* mpbaseHandle;
+    void* algoHandle;
+    uint8_t* outBuffer;
+    int32_t outSize;
+    int32_t validArea[4];  // left, top, right, bottom; right 0 when none was reported
+    int32_t faceNum;
+    BokehEngineFace faces[10];
+    BokehCoupleHdrParam param;
+    int32_t denoiseEnable;
+    int32_t cameraMode;
+    char version[256];
+    int32_t debugMode;
+    uint64_t captureId;
+    BokehEngineSync sync;
+};
+
+struct hdr_5frame_engine {
+    void* libHandle;
+    void* mpbaseHandle;
+    void* algoHandle;
+    uint8_t* outBuffer;
+    int32_t outSize;
+    int32_t debugMode;
+    uint64_t captureId;
+    BokehEngineSync sync;
+};
+
+struct depth_ixo_seg_engine {
+    void* libHandle;  // non-null while loaded
+    image_data_t* input;
+    image_data_t* mask;
+};
+
+// Loading and release; 0 on success.
+int bokehMdLoadLibrary(multiframeDenoiseEngine* engine);
+int bokehMdInit(multiframeDenoiseEngine* engine);
+bool isBokehMdLibraryLoaded(const multiframeDenoiseEngine* engine);
+int bokehMdUnloadLibrary(multiframeDenoiseEngine* engine);
+
+int bokehHdrLoadLibrary(hdr_2frame_engine* engine);
+int bokehMpbaseLoadLibrary(hdr_2frame_engine* engine);
+int bokehHdrInit(hdr_2frame_engine* engine);
+bool is_bokeh_hdr_library_loaded(const hdr_2frame_engine* engine);
+int bokeh_hdr_unload_library(hdr_2frame_engine* engine);
+
+int bokehLLHdrLoadLibrary(hdr_5frame_engine* engine);
+int bokehMpbaseLoadLibraryLL(hdr_5frame_engine* engine);
+int bokehLLHdrInit(hdr_5frame_engine* engine);
+bool is_bokeh_llhdr_library_loaded(const hdr_5frame_engine* engine);
+int bokehLLHdrUnloadLibrary(hdr_5frame_engine* engine);
+
+int bokehDepthIxoSegLoadLibraryAndInit(depth_ixo_seg_engine* engine);
+int bokehDepthIxoSegUnloadLibraryAndUninit(depth_ixo_seg_engine* engine);
+
+// Destroys an engine's lock and condition (a loaded engine, at unregister).
+void bokehEngineSyncDestroy(BokehEngineSync* sync);
+
+}  // namespace android

@@ -1,0 +1,240 @@
+// Records of the generation-0 dual-camera bokeh: the image, depth-map and calibration records
+// exchanged with the vendor bokeh library, the calibration packet header, the library table
+// rows, the bokeh parameters and the context.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dizcommon/DIZLayout.h"
+#include "bokeh/v0/bokeh/VimvAridoEngines.h"
+
+namespace android {
+
+constexpr int kBokehMaxFaces = 10;
+
+// The per-image metadata the library reads: faces, lens shift and object distance.
+struct image_metadata_t {
+    int32_t face_num;
+    int32_t faces[kBokehMaxFaces][4];  // left, top, width, height
+    int32_t faceAngles[kBokehMaxFaces];
+    float lens_shift_mm;
+    int32_t reserved;
+    int32_t object_distance;
+};
+DIZ_CHECK_SIZE(image_metadata_t, 216);
+
+enum BokehImageFormat : int32_t {
+    kBokehNV21 = 0,
+    kBokehNV12 = 1,
+    kBokehLutImage = 5,
+    kBokehSpotLightImage = 6,
+};
+
+// An image handed to the vendor library; 264 bytes.
+struct image_data_t {
+    image_metadata_t meta;
+    int32_t imageFormat;
+    int32_t width;
+    int32_t height;
+    int32_t stride;
+    int32_t scanline;
+    int32_t pad;
+    uint8_t* Y;
+    uint8_t* U;
+    uint8_t* V;
+};
+DIZ_CHECK_OFFSET(image_data_t, imageFormat, 216);
+DIZ_CHECK_OFFSET(image_data_t, stride, 228);
+DIZ_CHECK_OFFSET(image_data_t, Y, 240);
+DIZ_CHECK_OFFSET(image_data_t, V, 256);
+DIZ_CHECK_SIZE(image_data_t, 264);
+
+// The depth map the library computes; 24 bytes.
+struct depth_map_data_t {
+    int32_t width;
+    int32_t height;
+    int32_t bufferLen;
+    int32_t pad;
+    uint8_t* buffer;
+};
+DIZ_CHECK_OFFSET(depth_map_data_t, buffer, 16);
+DIZ_CHECK_SIZE(depth_map_data_t, 24);
+
+// A calibration held in memory; data is a tracked allocation owned by the record's holder.
+struct calibData_t {
+    uint8_t* data;
+    uint32_t size;
+    uint32_t pad;
+};
+DIZ_CHECK_OFFSET(calibData_t, size, 8);
+DIZ_CHECK_SIZE(calibData_t, 16);
+
+struct BokehPictureSize {
+    int32_t width;
+    int32_t height;
+};
+
+// The optional header ahead of a calibration payload; 128 bytes.
+struct PacketHeader {
+    char vendor[8];
+    char version[8];
+    char date[8];
+    char projectName[8];
+    BokehPictureSize masterPictureSize;
+    BokehPictureSize slavePictureSize;
+    uint32_t caliDataSize;
+    uint8_t reserved[75];
+    uint8_t checkSum;
+};
+DIZ_CHECK_OFFSET(PacketHeader, masterPictureSize, 32);
+DIZ_CHECK_OFFSET(PacketHeader, caliDataSize, 48);
+DIZ_CHECK_OFFSET(PacketHeader, checkSum, 127);
+DIZ_CHECK_SIZE(PacketHeader, 128);
+
+enum BokehSceneType : int32_t { kBokehFaceScene = 0, kBokehObjectScene = 1 };
+enum PortraitMode : int32_t { kHalfPortrait = 1, kFullPortrait = 2 };
+
+struct BokehBlurPoint {
+    int32_t faceWidth;
+    int32_t objectDistance;
+    int32_t blurIntensity;
+};
+
+struct BokehBlurRow {
+    BokehSceneType sceneType;
+    BokehBlurPoint param[9];
+};
+
+constexpr int kBokehBlurRows = 13;
+using BokehBlurParam = BokehBlurRow[kBokehBlurRows];
+static_assert(sizeof(BokehBlurParam) == 13 * 28 * 4, "13 rows of 28 values");
+
+struct BokehLib {
+    int32_t id;
+    const char* libPath;
+    BokehBlurParam halfPortraitBlur;
+    BokehBlurParam fullPortraitBlur;
+};
+
+// The refocus record handed to the library.
+struct BokehRefocusParam {
+    int32_t focus_rect[4];  // left, top, width, height
+    uint8_t focus_rect_valid;
+    int32_t scene;          // 0 normal, 1 HDR, 2 night or low light
+    int32_t refocus_mode;
+    int32_t blur_intensity;
+};
+
+// The camera image info the library takes as one record: master then slave.
+struct BokehCameraImageInfo {
+    int32_t master[10];
+    int32_t slave[10];
+};
+static_assert(sizeof(BokehCameraImageInfo) == 80, "20 values");
+
+struct BokehParam {
+    int32_t captureMode;
+    char libVersion[256];
+    int32_t rotation;
+    BokehCameraImageInfo cameraImageInfo;
+    int32_t foregroundBlurScale;
+    int32_t debugMode;
+    uint8_t drawInfo, drawAf, drawFace, dumpCalibImg;
+    int32_t masterType;
+    int32_t depthMapSize[2];
+    int32_t bBright;
+    int32_t unfaceBlur;
+    int32_t frameSelect;
+    int32_t slaveOffset;
+    BokehRefocusParam refocusParam;
+    float f_num;
+    int32_t refIndexEV, minEV;
+    uint8_t isMultiFrame, isHdr, isMdHdr, isMdHdrAsHdr;
+    int32_t portraitMode;
+    int32_t iso_value;
+    float exp_time;
+    float gravity[3];
+    calibData_t calibCopy;
+    int32_t inputEvList[24];
+    int32_t dualCaliType;
+    uint8_t neonEnable;
+    float backgroundSaturation;
+    int32_t isTeleMaster;
+    int32_t runTimeMemSize;
+    int32_t isAppSetBlurintensity;
+    int32_t operationMode;
+    int32_t extraValue;
+    int32_t isBigfaceEnable, isPetsEnable, isMultisemsegEnable;
+};
+
+// The vendor library's entries, in table order.
+struct BokehFuncs {
+    int (*bokehInitialize)(void** handle, int masterType);
+    int (*bokehInitializeEx)(void** handle, int masterType, int flag);
+    int (*bokehdeInitialize)(void** handle);
+    int (*bokehdvAridoEffect)(void* h, image_data_t* main, image_data_t* out, depth_map_data_t* depth,
+                              BokehRefocusParam* refocus);
+    int (*bokehGetVersion)(void* h, void* versionRecord);
+    int (*bokehSetLogLevel)(void* h, int level);
+    int (*bokehSetCalibData)(void* h, calibData_t* calib);
+    int (*bokehSetCalibDataType)(void* h, int type);
+    int (*bokehSetCameraImageInfo)(void* h, BokehCameraImageInfo* info);
+    int (*bokehSetInputRotation)(void* h, int rotation);
+    int (*bokehSetDepthMapSize)(void* h, int width, int height);
+    int (*bokehSetGSensorInfo)(void* h, float x, float y, float z);
+    int (*bokehCalcDepthMap)(void* h, image_data_t* main, image_data_t* aux, BokehRefocusParam* refocus);
+    int (*bokehCalcDepthMapEx)(void* h, image_data_t* main, image_data_t* aux, image_data_t* mask,
+                               BokehRefocusParam* refocus);
+    int (*bokehGetDepthMapBufLen)(void* h, int32_t* length);
+    int (*bokehGetDepthData)(void* h, uint8_t* buffer, int32_t* headerLength, int32_t* width, int32_t* height,
+                             int32_t* stride);
+    int (*bokehsetBackGroundBright)(void* h, image_data_t* out, depth_map_data_t* depth, BokehRefocusParam* refocus,
+                                    int bright);
+    int (*bokehsetForeGroundBright)(void* h, image_data_t* out, depth_map_data_t* depth, BokehRefocusParam* refocus,
+                                    int bright);
+    int (*bokehdoblurBesidesFace)(void* h, image_data_t* out, int unfaceBlur);
+    int (*bokehSetAIColorEffect)(void* h, int enable);
+    int (*bokehSetAIColorLUPTable)(void* h, image_data_t* background, image_data_t* portrait);
+    int (*bokehSetBackgroundSaturation)(void* h, int intensity);
+    int (*bokehSetExtraEffects)(void* h, int key, int value);
+    int (*bokehSetCameraExtension)(void* h, void* extension);
+    int (*bokehSetSpotLightImgs)(void* h, image_data_t* spotLight);
+};
+static_assert(sizeof(BokehFuncs) == 25 * sizeof(void*), "25 entries");
+
+constexpr size_t kBokehVersionInfoSize = 768;
+constexpr size_t kBokehVersionTextOffset = 512;
+
+// The context: one tracked, zero-filled allocation per registered camera side.
+struct Vbokeh {
+    image_data_t master;
+    image_data_t slave;
+    image_data_t output;
+    depth_map_data_t depthMap;
+    BokehParam param;
+    image_data_t inputCopy;
+    int32_t calibState;
+    char versionInfo[kBokehVersionInfoSize];
+    uint64_t captureId;
+    BokehFuncs bokehFuncs;
+    const BokehLib* bokehLib;
+    void* libHandle;
+    void* algoHandle;
+    void* qnnHandle;
+    int32_t depthBufSize;
+    uint8_t* depthBuf;
+    hdr_2frame_engine hdrEngine;
+    hdr_5frame_engine llhdrEngine;
+    multiframeDenoiseEngine mdEngine;
+    depth_ixo_seg_engine segEngine;
+    // Per context (process-wide in older builds): the master type of the last vendor
+    // initialisation, whether this context's library offers AI colour, and whether this context
+    // holds the shared lookup tables.
+    int32_t selectMasterType;
+    int32_t aiColorSupported;
+    int32_t lutHolds;
+    bool front;  // the front context (log tag and library row)
+};
+
+}  // namespace android

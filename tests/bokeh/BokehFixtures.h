@@ -1,0 +1,35 @@
+// Calibration packets for the bokeh tests and fuzz seeds: a payload of known bytes, optionally
+// behind a 128-byte header with a good or bad checksum.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace bokehtest {
+
+constexpr size_t kPayloadSize = 3946;
+
+inline std::string payload(size_t size = kPayloadSize) {
+    std::string p(size, '\0');
+    for (size_t i = 0; i < size; ++i) p[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+    return p;
+}
+
+// A header naming vendor; checksum good unless broken is set.
+inline std::string header(const char* vendor, uint32_t size, bool broken = false) {
+    std::string h(128, '\0');
+    std::memcpy(&h[0], vendor, std::min<size_t>(std::strlen(vendor), 8));
+    std::memcpy(&h[8], "v1", 2);
+    std::memcpy(&h[48], &size, 4);
+    uint32_t sum = 0;
+    for (size_t i = 0; i < 127; ++i) sum += static_cast<uint8_t>(h[i]);
+    h[127] = static_cast<char>((~sum & 0xFF) ^ (broken ? 1 : 0));
+    return h;
+}
+
+inline std::string packet(const char* vendor = "tavro", bool broken = false, size_t size = kPayloadSize) {
+    return header(vendor, static_cast<uint32_t>(size), broken) + payload(size);
+}
+
+}  // namespace bokehtest

@@ -1,0 +1,154 @@
+// Calibration packets: header checksum and acceptance, the file reader, the payload of a tag,
+// and the printout.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "BokehFixtures.h"
+#include "DIZMemTrace.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "bokeh/v0/bokeh/VimvAridoCalib.h"
+
+namespace {
+
+using namespace android;
+
+PacketHeader asHeader(const std::string& bytes) {
+    PacketHeader h;
+    std::memcpy(&h, bytes.data(), sizeof(h));
+    return h;
+}
+
+TEST(BokehCalib, ChecksumIsTheComplementOfTheByteSum) {
+    PacketHeader zero{};
+    EXPECT_EQ(CaliDataHeaderCheckSum(&zero), 255u);
+    PacketHeader h{};
+    auto* b = reinterpret_cast<uint8_t*>(&h);
+    // 0x1234 = 18 * 255 + 0x46 spread over bytes 0..18; byte 127 is not summed.
+    for (int i = 0; i < 18; ++i) b[i] = 0xFF;
+    b[18] = 0x46;
+    b[127] = 0x99;
+    EXPECT_EQ(CaliDataHeaderCheckSum(&h), 0xCBu);
+}
+
+TEST(BokehCalib, HeaderAcceptance) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"tavro, good sum", bokehtest::header("tavro", 10), true},
+        {"ruvi and more", bokehtest::header("ruviXYZ", 10), true},
+        {"tavro, bad sum", bokehtest::header("tavro", 10, true), false},
+        {"tavrX", bokehtest::header("tavrX", 10), false},
+        {"other vendor", bokehtest::header("acme", 10), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(isCalibHeaderAccepted(asHeader(c.bytes)), c.accepted);
+    }
+}
+
+class CalibFile : public ::testing::Test {
+protected:
+    std::string write(const std::string& content) {
+        path_ = ::testing::TempDir() + "bokeh_calib.bin";
+        std::ofstream(path_, std::ios::binary) << content;
+        return path_;
+    }
+    void TearDown() override { std::remove(path_.c_str()); }
+    std::string path_;
+};
+
+TEST_F(CalibFile, ReaderTakesThePayloadOfAnAcceptedHeaderAndHoldsSizesToTheFile) {
+    const std::string body = bokehtest::payload();
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"good header", bokehtest::packet(), body},
+        {"bad checksum: whole file", bokehtest::packet("tavro", true), bokehtest::packet("tavro", true)},
+        {"no header", body, body},
+        {"header larger than the file", bokehtest::header("tavro", 0xFFFFFFFFu) + "abcdefghij", "abcdefghij"},
+        {"header of size 0", bokehtest::header("ruvi", 0), ""},
+        {"empty file", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        calibData_t calib{};
+        EXPECT_EQ(allocGetCalibdata(write(c.file).c_str(), &calib), 2);
+        ASSERT_EQ(calib.size, c.expected.size());
+        EXPECT_EQ(isCalibdataValid(&calib), !c.expected.empty());
+        if (!c.expected.empty()) EXPECT_EQ(std::string(reinterpret_cast<char*>(calib.data), calib.size), c.expected);
+        freeCalibdata(&calib);
+        EXPECT_EQ(calib.data, nullptr);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
+    }
+}
+
+TEST_F(CalibFile, MissingFileReturnsZeroAndLeavesTheRecord) {
+    LogMasksOn masks;
+    LogCapture log;
+    calibData_t calib{reinterpret_cast<uint8_t*>(0x1), 5, 0};
+    EXPECT_EQ(allocGetCalibdata("/no/such/calib.bin", &calib), 0);
+    EXPECT_EQ(calib.size, 5u);
+    bool logged = false;
+    for (const LogLine& l : log.take()) logged |= l.text.find("unable to open the calib file, errno: ") != std::string::npos;
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(allocGetCalibdata(nullptr, &calib), 0);
+}
+
+TEST(BokehCalib, TagPayloadIsBoundedByTheTag) {
+    const std::string good = bokehtest::packet("tavro", false, 100);
+    const std::string longHeader = bokehtest::header("tavro", 5000) + "xyz";
+    struct Case {
+        const char* what;
+        std::string tag;
+        size_t offset;
+        size_t length;
+    };
+    const Case cases[] = {
+        {"header", good, 128, 100},
+        {"header claims more", longHeader, 128, 3},
+        {"no header", bokehtest::payload(300), 0, 300},
+        {"shorter than a header", "abc", 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto* data = reinterpret_cast<const uint8_t*>(c.tag.data());
+        const uint8_t* payload = nullptr;
+        size_t length = 0;
+        ASSERT_TRUE(calibPayload(data, c.tag.size(), &payload, &length));
+        EXPECT_EQ(payload - data, static_cast<ptrdiff_t>(c.offset));
+        EXPECT_EQ(length, c.length);
+    }
+    const uint8_t* payload = nullptr;
+    size_t length = 0;
+    EXPECT_FALSE(calibPayload(nullptr, 10, &payload, &length));
+}
+
+TEST(BokehCalib, PrintoutInDegreesAndPixels) {
+    LogMasksOn masks;
+    LogCapture log;
+    std::string bytes(3946, '\0');
+    const int16_t errY = -200;
+    const float yaw = 0.0174533f;
+    std::memcpy(&bytes[200], &errY, 2);
+    std::memcpy(&bytes[160], &yaw, 4);
+    calibData_t calib{reinterpret_cast<uint8_t*>(&bytes[0]), static_cast<uint32_t>(bytes.size()), 0};
+    printCalibdata(&calib, "default");
+    printCalibdata(nullptr, "default");
+    std::string all;
+    for (const LogLine& l : log.take()) all += l.text + "\n";
+    EXPECT_NE(all.find("default pCalibdata, errY:-1.000000"), std::string::npos) << all;
+    EXPECT_NE(all.find("default pCalibdata, yaw:1.0000"), std::string::npos) << all;
+    EXPECT_NE(all.find("No calib data found"), std::string::npos) << all;
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+// Register, unregister and get-info of the rear and front bokeh contexts on the stand-in
+// library: library rows, vendor initialisation and its calibration sources, library variants
+// and failures, lookup-table holds, and what the memory trace holds afterwards. Each row runs
+// in a child process of its own on a private device root.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "BokehFixtures.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "GlueScenario.h"
+#include "bokeh/v0/bokeh/VimvArido.h"
+#include "standin_rt.h"
+
+using gluetest::Fixture;
+using gluetest::Row;
+using gluetest::Session;
+
+namespace {
+
+using namespace android;
+
+constexpr const char* kRearLib = "libarcsoft_dualcam_bokeh_api";
+constexpr const char* kFrontLib = "libarcsoft_dualcam_bokeh_frt_api";
+constexpr const char* kRearFile = "libarcsoft_dualcam_bokeh_api.so";
+constexpr const char* kPersistCalib = "/mnt/vendor/persist/camera/dual_calibration/stereoParams.bin";
+constexpr const char* kVendorCalib = "/vendor/etc/camera/dual_calibration/stereoParams.bin";
+
+size_t nativeBlocks() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count; }
+
+// The library's journal, one text: "name(args) | ...".
+std::string journal(const char* lib) {
+    std::string out;
+    char buf[512];
+    for (size_t i = 0; standin_journal_line(lib, i, buf, sizeof(buf)) >= 0; ++i) {
+        out += (out.empty() ? "" : " | ") + std::string(buf);
+    }
+    return out.empty() ? "none" : out;
+}
+
+Fixture withCalib(Fixture f = {}) {
+    f.files.push_back({kPersistCalib, bokehtest::packet()});
+    return f;
+}
+
+// Registers the rear (capture mode 2) or front (3) context and notes what it holds.
+void registerSide(Session& s, bool front) {
+    gluetest::setMode(s, front ? 3 : 2, front ? 1 : 0);
+    const int rc = front ? doFrontBokehRegister(&s.request()) : dvAridoRegister(&s.request());
+    Vbokeh* ctx = front ? g_pFrontBokeh : g_pBokeh;
+    if (ctx == nullptr) {
+        s.note("register " + std::to_string(rc) + ", no context");
+        return;
+    }
+    s.note("register " + std::to_string(rc) + ", lib " + (ctx->libHandle ? "loaded" : "none") + ", instance " +
+           (ctx->algoHandle ? "yes" : "no") + ", calibState " + std::to_string(ctx->calibState) + ", copy " +
+           std::to_string(ctx->param.calibCopy.size) + ", master type " + std::to_string(ctx->selectMasterType) +
+           ", ai colour " + std::to_string(ctx->aiColorSupported) + ", tables " + std::to_string(gLUTableCount));
+}
+
+void unregisterAll(Session& s, size_t before) {
+    dvAridoUnregister(nullptr);
+    doFrontBokehUnregister(nullptr);
+    s.note("after unregister: tables " + std::to_string(gLUTableCount) + ", blocks left " +
+           std::to_string(nativeBlocks() - before));
+}
+
+const std::string kRearCalls =
+    "bokehInitializeEx(ptr, 1, 1) | bokehGetVersion(ptr, ptr) | bokehSetLogLevel(ptr, 2) | "
+    "bokehSetCalibDataType(ptr, 1) | bokehSetCalibData(ptr, ptr) | calibration 3946 bytes, first 3, last ";
+
+TEST(BokehRegister, RearAndFrontRegisterAndUnregister) {
+    const std::string image =
+        "camera image info 4608 3456 4608 3456 4608 3456 4608 3456 1 1 2592 1940 2592 1940 2592 1940 2592 1940 1 0";
+    const std::string last = std::to_string((3945 * 7 + 3) & 0xFF);
+    const std::string tail = " | bokehSetCameraImageInfo(ptr, ptr) | " + image +
+                             " | bokehSetInputRotation(ptr, 0) | bokehSetExtraEffects(ptr, 1, 0) | "
+                             "bokehSetExtraEffects(ptr, 2, 0) | bokehSetExtraEffects(ptr, 3, 0) | bokehdeInitialize(ptr)";
+    std::vector<Row> rows = {
+        {"rear",
+         withCalib(),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, false);
+             s.note(std::string("library ") + g_pBokeh->bokehLib->libPath + ", version " + g_pBokeh->param.libVersion);
+             unregisterAll(s, before);
+             s.note(journal(kRearLib));
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 1",
+          "library /odm/lib64/libarcsoft_dualcam_bokeh_api.so, version ArcSoft dual-camera bokeh stand-in 1.0.0",
+          "after unregister: tables 0, blocks left 0", kRearCalls + last + tail}},
+        {"front",
+         withCalib(),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, true);
+             s.note(std::string("library ") + g_pFrontBokeh->bokehLib->libPath);
+             unregisterAll(s, before);
+             s.note(journal(kRearLib));
+             s.note(journal(kFrontLib).substr(0, 29));
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 0, ai colour 0, tables 1",
+          "library /odm/lib64/libarcsoft_dualcam_bokeh_frt_api.so", "after unregister: tables 0, blocks left 0",
+          "none", "bokehInitializeEx(ptr, 0, 1) "}},
+        {"rear and front share the tables; either order",
+         withCalib(),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, true);
+             registerSide(s, false);
+             doFrontBokehUnregister(nullptr);
+             s.note("front gone: tables " + std::to_string(gLUTableCount));
+             doFrontBokehUnregister(nullptr);
+             s.note("front again: tables " + std::to_string(gLUTableCount));
+             unregisterAll(s, before);
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 0, ai colour 0, tables 1",
+          "register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 2",
+          "front gone: tables 1", "front again: tables 1", "after unregister: tables 0, blocks left 0"}},
+        {"a second register tears the first context down whole",
+         withCalib(),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, false);
+             registerSide(s, false);
+             s.note("instances " + std::to_string(standin_handle_count(kRearLib)));
+             unregisterAll(s, before);
+             s.note("instances " + std::to_string(standin_handle_count(kRearLib)));
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 1",
+          "register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 1",
+          "instances 1", "after unregister: tables 0, blocks left 0", "instances 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+Fixture variant(const char* name) {
+    Fixture f = withCalib();
+    f.variants.push_back({name, kRearFile});
+    return f;
+}
+
+TEST(BokehRegister, LibraryVariantsAndFailures) {
+    auto body = [](const char* text) {
+        return [text](Session& s) {
+            const size_t before = nativeBlocks();
+            registerSide(s, false);
+            s.note(text == nullptr ? "" : std::to_string(s.logged(text, -1)) + " lines");
+            unregisterAll(s, before);
+        };
+    };
+    Fixture absent = withCalib();
+    absent.absent.push_back(kRearFile);
+    Fixture qnnBad = withCalib();
+    qnnBad.json.push_back({"com.tavro.diz.params.qnn.libpath", "\"../lib/libevil.so\""});
+    Fixture qnnMissing = withCalib();
+    qnnMissing.json.push_back({"com.tavro.diz.params.qnn.libpath", "\"libQnnHtp.so\""});
+    Fixture initFails = withCalib();
+    initFails.controls.push_back({kRearLib, R"({"status": {"bokehInitializeEx": -3}})"});
+    Fixture calibFails = withCalib();
+    calibFails.controls.push_back({kRearLib, R"({"status": {"bokehSetCalibData": -9}})"});
+    const std::string none = "register 0, lib none, instance no, calibState 0, copy 0, master type 1, ai colour 0, tables 0";
+    const std::string after = "after unregister: tables 0, blocks left 0";
+    std::vector<Row> rows = {
+        {"no bokehInitializeEx", variant("bokeh-noinitex"),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, false);
+             s.note(journal(kRearLib).substr(0, 23));
+             unregisterAll(s, before);
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 1",
+          "bokehInitialize(ptr, 1)", after}},
+        {"no AI colour", variant("bokeh-noaicolor"), body("AIColor not support"),
+         {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 1",
+          "1 lines", after}},
+        {"AI colour without its table", variant("bokeh-nolut"), body("bokehSetAIColorLUPTable failed!! dlerror:"),
+         {none, "1 lines", after}},
+        {"no depth data", variant("bokeh-nodepthdata"), body("bokehGetDepthData"), {none, "2 lines", after}},
+        {"library absent", absent, body("dlopen failed!! dlerror:"), {none, "1 lines", after}},
+        {"QNN name with a path", qnnBad, body("parse lib"), {none, "0 lines", after}},
+        {"QNN library missing", qnnMissing, body("loadlibrary: /odm/lib64/libQnnHtp.so load failed reason = "),
+         {none, "1 lines", after}},
+        {"vendor init fails", initFails, body("failed to bokeh_initialize, rc:-3"),
+         {"register 0, lib loaded, instance no, calibState 0, copy 0, master type 1, ai colour 1, tables 0", "1 lines",
+          after}},
+        {"calibration refused", calibFails, body("failed to set calib data, rc:-9"),
+         {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 1, tables 0",
+          "1 lines", after}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The calibration tags of the request's first metadata.
+void addCalibTags(Session& s, const std::vector<std::pair<const char*, std::string>>& tags) {
+    static DIZVendorTagMap map;
+    for (const auto& t : tags) DIZVendorTags::registerTag(t.first, TYPE_BYTE);
+    DIZVendorTags::fillVendorTagMap(map);
+    s.request().vendorTagMap = &map;
+    camera_metadata* m = allocate_camera_metadata(8, 16384);
+    s.request().logicMeta[0] = DIZMetadata::copyMetadata(m);
+    free_camera_metadata(m);
+    for (const auto& t : tags) {
+        DIZMetadata::setMetadata(s.request().logicMeta[0], map, t.first, t.second.data(),
+                                 static_cast<int>(t.second.size()));
+    }
+}
+
+TEST(BokehRegister, CalibrationSourcesInOrder) {
+    auto state = [](Session& s) {
+        Vbokeh* c = g_pBokeh;
+        s.note("calibState " + std::to_string(c->calibState) + ", copy " + std::to_string(c->param.calibCopy.size) +
+               ", first byte " + std::to_string(c->param.calibCopy.size ? c->param.calibCopy.data[0] : -1));
+    };
+    Fixture both;
+    both.files = {{kPersistCalib, bokehtest::packet()}, {kVendorCalib, "vendor-etc"}};
+    Fixture vendorOnly;
+    vendorOnly.files = {{kVendorCalib, "vendor-etc"}};
+    Fixture empty;
+    empty.files = {{kPersistCalib, ""}};
+    // Block 2 (operation mode 0x8010) with its tele-master flag.
+    std::string teleBlocks = "[";
+    for (int i = 0; i < 81; ++i) {
+        teleBlocks += (i ? ", " : "") + std::to_string(i == 54 + 3 ? 1 : (i % 27 == 6 ? 800 : 0));
+    }
+    Fixture tele;
+    tele.json = {{"com.tavro.diz.params.bokeh", teleBlocks + "]"}};
+    std::vector<Row> rows = {
+        {"persist file first", both, [&](Session& s) { gluetest::setMode(s, 2, 0); dvAridoRegister(&s.request()); state(s); },
+         {"calibState 2, copy 3946, first byte 3"}},
+        {"vendor file next, no header", vendorOnly,
+         [&](Session& s) { gluetest::setMode(s, 2, 0); dvAridoRegister(&s.request()); state(s); },
+         {"calibState 2, copy 10, first byte 118"}},
+        {"empty file: no data", empty,
+         [&](Session& s) {
+             gluetest::setMode(s, 2, 0);
+             dvAridoRegister(&s.request());
+             state(s);
+             s.note(std::to_string(s.logged("failed to get calib data")) + " " + std::to_string(s.logged("init failed!!")));
+         },
+         {"calibState 2, copy 0, first byte -1", "1 1"}},
+        {"the dual tag, header taken off", {},
+         [&](Session& s) {
+             gluetest::setMode(s, 2, 0);
+             addCalibTags(s, {{"com.tavro.bokeh.dual.calibration", bokehtest::packet()}});
+             dvAridoRegister(&s.request());
+             state(s);
+         },
+         {"calibState 2, copy 3946, first byte 3"}},
+        {"the arc tag when the dual tag is absent", {},
+         [&](Session& s) {
+             gluetest::setMode(s, 2, 0);
+             addCalibTags(s, {{"com.tavro.arc.bokeh.dual.calibration", "arc"}});
+             dvAridoRegister(&s.request());
+             state(s);
+         },
+         {"calibState 2, copy 3, first byte 97"}},
+        {"no source", {},
+         [&](Session& s) {
+             gluetest::setMode(s, 2, 0);
+             dvAridoRegister(&s.request());
+             state(s);
+             s.note(std::to_string(s.logged("Dual Calibration data error!")));
+         },
+         {"calibState 0, copy 0, first byte -1", "1"}},
+        {"tele master at 0x8010 reads only the tele tag", tele,
+         [&](Session& s) {
+             gluetest::setMode(s, 2, 0);
+             s.params().setValue("operation_mode", std::to_string(0x8010));
+             addCalibTags(s, {{"com.tavro.bokeh.dual.calibration", "dual"}, {"com.tavro.tele.calibration", "tele!"}});
+             dvAridoRegister(&s.request());
+             state(s);
+             s.note("master type " + std::to_string(g_pBokeh->selectMasterType) + ", tele flag " +
+                    std::to_string(g_pBokeh->param.isTeleMaster));
+         },
+         {"calibState 2, copy 5, first byte 116", "master type 0, tele flag 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(BokehRegister, MissingRequestAndTableSelection) {
+    auto selected = [](Session& s) {
+        gluetest::setMode(s, 2, 0);
+        const int rc = dvAridoRegister(&s.request());
+        s.note("register " + std::to_string(rc) + ", context " + (g_pBokeh ? g_pBokeh->bokehLib->libPath : "none"));
+    };
+    auto prop = [](const char* value) {
+        Fixture f;
+        f.propEnable = true;
+        f.properties = {{"persist.camera.bokeh.selectc", value}};
+        return f;
+    };
+    std::vector<Row> rows = {
+        {"no request", {},
+         [](Session& s) {
+             s.note("register " + std::to_string(dvAridoRegister(nullptr)) + ", " +
+                    std::to_string(doFrontBokehRegister(nullptr)) + ", " + std::to_string(s.logged("failed to register!! ret:-1")));
+         },
+         {"register -1, -1, 2"}},
+        {"selection 0", prop("0"), selected, {"register 0, context /odm/lib/libSTDualCamCaptureBokeh.so"}},
+        {"selection 4", prop("4"), selected, {"register 0, context /odm/lib64/libarcsoft_dualcam_bokeh_api.so"}},
+        {"selection 2", prop("2"),
+         [&](Session& s) {
+             selected(s);
+             s.note(std::to_string(s.logged("lib id mismatch,id:2, bokehLibSelect:1")));
+         },
+         {"register -1, context none", "1"}},
+        {"selection 3", prop("3"), selected, {"register -1, context none"}},
+        {"selection 7", prop("7"), selected, {"register -1, context none"}},
+        {"selection ignored without the switch", [] { Fixture f; f.properties = {{"persist.camera.bokeh.selectc", "2"}}; return f; }(),
+         selected, {"register 0, context /odm/lib64/libarcsoft_dualcam_bokeh_api.so"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(BokehRegister, GetInfoHalvesTheEstimateAndReportsMemory) {
+    auto info = [](Session& s, int (*entry)(AlgoInfoData*)) {
+        AlgoInfoData i;
+        entry(&i);
+        s.note(std::to_string(i.processTimeEstimate) + " ms, " + std::to_string(i.runTimeMemSize) + " MB");
+    };
+    Fixture large = withCalib();
+    large.json = {{"com.tavro.bokeh.largeMemory", "300"}};
+    Fixture frontZero = withCalib();
+    std::string zeros = "[";
+    for (int i = 0; i < 54; ++i) zeros += (i ? ", " : "") + std::string(i == 27 + 6 ? "0" : (i % 27 == 6 ? "800" : "1"));
+    frontZero.json = {{"com.tavro.diz.params.bokeh", zeros + "]"}};
+    std::vector<Row> rows = {
+        {"no context", {},
+         [&](Session& s) {
+             info(s, dvAridoGetInfoFunc);
+             info(s, dvAridoGetInfoFunc);
+             info(s, doFrontBokehGetInfoFunc);
+             s.note(std::to_string(dvAridoGetInfoFunc(nullptr)));
+         },
+         {"245 ms, 800 MB", "122 ms, 800 MB", "245 ms, 800 MB", "0"}},
+        {"large memory", large,
+         [&](Session& s) {
+             gluetest::setMode(s, 2, 0);
+             s.params().setValue("total_memory", "10000000001");
+             dvAridoRegister(&s.request());
+             info(s, dvAridoGetInfoFunc);
+             dvAridoUnregister(nullptr);
+             info(s, dvAridoGetInfoFunc);
+         },
+         {"245 ms, 1100 MB", "122 ms, 1100 MB"}},
+        {"large memory key absent", withCalib(),
+         [&](Session& s) {
+             gluetest::setMode(s, 2, 0);
+             s.params().setValue("total_memory", "10000000001");
+             dvAridoRegister(&s.request());
+             info(s, dvAridoGetInfoFunc);
+         },
+         {"245 ms, 800 MB"}},
+        {"front context reports its own size, 0 too", frontZero,
+         [&](Session& s) {
+             gluetest::setMode(s, 3, 1);
+             doFrontBokehRegister(&s.request());
+             info(s, doFrontBokehGetInfoFunc);
+         },
+         {"245 ms, 0 MB"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(BokehRegister, DepthBufferGrowsAndReleases) {
+    Vbokeh ctx{};
+    const size_t before = nativeBlocks();
+    unsigned char* a = getDepthmapDataBuffer(&ctx, 100);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(getDepthmapDataBuffer(&ctx, 100), a);
+    EXPECT_EQ(getDepthmapDataBuffer(&ctx, 50), a);
+    unsigned char* b = getDepthmapDataBuffer(&ctx, 200);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(ctx.depthBufSize, 200);
+    EXPECT_EQ(getDepthmapDataBuffer(&ctx, 0), nullptr);
+    EXPECT_EQ(ctx.depthBuf, nullptr);
+    EXPECT_EQ(ctx.depthBufSize, 0);
+    EXPECT_EQ(getDepthmapDataBuffer(nullptr, 10), nullptr);
+    EXPECT_EQ(nativeBlocks(), before);
+}
+
+}  // namespace
