@@ -15,6 +15,7 @@
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
 #include "bokeh/v0/bokeh/VimvAridoCalib.h"
+#include "glue/DIZGlueCommon.h"
 
 // A line under the side's tag: "ALGO_FRONTBOKEH" for the front context.
 #define BOKEH_SIDE_LOG(front, LOG, ...)            \
@@ -237,13 +238,7 @@ int registerSide(Vbokeh*& slot, bool front, AlgoProcessData* request) {
                                        ? request->pParamsHolder->get<long long>("total_memory", 0)
                                        : 0;
                     int32_t large = 0;
-                    const void* value = nullptr;
-                    size_t count = 0;
-                    if (DIZJsonParser::getJsonMetadata("com.tavro.bokeh.largeMemory", &value, &count, "") == 0 &&
-                        value != nullptr && count > 0) {
-                        std::memcpy(&large, value, sizeof(large));
-                    }
-                    gLargeMemorySize = large;
+                    gLargeMemorySize = glue::jsonFirstInt("com.tavro.bokeh.largeMemory", &large) ? large : 0;
                 }
                 BOKEH_SIDE_LOG(front, DIZ_LOGI, "X");
                 return 0;

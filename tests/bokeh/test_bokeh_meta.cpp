@@ -1,0 +1,222 @@
+// The capture's bokeh metadata: input metadata and master choice, picture-size correction of
+// the camera records, focus region sources, faces, orientation, names, ISO and lux.
+#include <gtest/gtest.h>
+
+#include "BokehMetaFixture.h"
+#include "DIZJsonParser.h"
+#include "DIZBufferAccess.h"
+
+namespace {
+
+using namespace android;
+using namespace bokehtest;
+
+class BokehMeta : public ::testing::Test {
+protected:
+    void SetUp() override { DIZJsonParser::clearJsonValues(); }
+    void TearDown() override { DIZJsonParser::clearJsonValues(); }
+    int read(MetaRequest& req) { return bokehInitMetaData(req.get(), &meta); }
+    BokehMetaData meta;
+};
+
+TEST_F(BokehMeta, InputMetadataIsRequiredWhole) {
+    const InputMetadataBokehDIZ m = inputMeta();
+    MetaRequest none({focusTag()});
+    EXPECT_EQ(read(none), -1);
+    MetaRequest shortTag({bytesTag("com.tavro.InputMetadataBokehDIZ", &m, sizeof(m) - 8), focusTag()});
+    EXPECT_EQ(read(shortTag), -1);
+    MetaRequest whole({inputTag(m), focusTag()});
+    EXPECT_EQ(read(whole), 0);
+    EXPECT_EQ(meta.masterIndex, 0);
+    EXPECT_EQ(meta.slaveIndex, 1);
+    EXPECT_EQ(meta.iso, 100);  // no gain
+    EXPECT_EQ(meta.lux, 0.0f);
+    EXPECT_EQ(meta.focusRoi.region.xmax, 300);
+    MetaRequest second({inputTag(inputMeta(true)), focusTag()});
+    EXPECT_EQ(read(second), 0);
+    EXPECT_EQ(meta.masterIndex, 1);
+    EXPECT_EQ(meta.slaveIndex, 0);
+}
+
+TEST_F(BokehMeta, PictureSizeCorrectsTheCameraRecords) {
+    struct Case {
+        const char* what;
+        std::vector<Tag> extra;
+        const char* operationMode;
+        std::vector<std::pair<std::string, std::string>> json;
+        const char* zoom;
+        int fovW, fovH, cropW, slaveCropW;
+    };
+    const std::vector<int32_t> size = {2000, 1500, 1000, 750};
+    const Case cases[] = {
+        {"no size", {}, nullptr, {}, nullptr, 4000, 3000, 4000, 4000},
+        {"size", {intsTag("com.tavro.bokeh.picture.size", size)}, nullptr, {}, nullptr, 2000, 1500, 2000, 1000},
+        {"same width changes nothing", {intsTag("com.tavro.bokeh.picture.size", {4000, 1, 2, 3})}, nullptr, {}, nullptr,
+         4000, 3000, 4000, 4000},
+        {"16M crop doubles the master fov", {intsTag("com.tavro.bokeh.picture.size", size)}, nullptr,
+         {{"com.tavro.diz.sensor16m.crop12m", "1"}}, nullptr, 4000, 3000, 2000, 1000},
+        {"1x variant at 0x8011", {intsTag("com.tavro.bokeh.picture.size.1x", size)}, nullptr, {}, nullptr, 2000, 1500,
+         2000, 1000},
+        {"2x variant only at 0x8010", {intsTag("com.tavro.bokeh.picture.size.2x", size)}, nullptr, {}, nullptr, 4000,
+         3000, 4000, 4000},
+        {"2x variant at 0x8010", {intsTag("com.tavro.bokeh.picture.size.2x", size)}, "32784", {}, nullptr, 2000, 1500,
+         2000, 1000},
+        {"update switch", {}, nullptr, {{"com.tavro.diz.params.bokeh.updateFovRectIFE", "1"}}, nullptr, 8000, 6000,
+         4000, 4000},
+        {"izoom below 2", {}, nullptr, {{"com.tavro.diz.params.bokeh.izoom", "1"}}, "1.99", 4000, 3000, 4000, 4000},
+        {"izoom at 2", {}, nullptr, {{"com.tavro.diz.params.bokeh.izoom", "1"}}, "2.0", 8000, 6000, 4000, 4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        for (const auto& [k, v] : c.json) DIZJsonParser::setJsonValue(k, v);
+        std::vector<Tag> tags = {inputTag(inputMeta()), focusTag()};
+        tags.insert(tags.end(), c.extra.begin(), c.extra.end());
+        MetaRequest req(tags);
+        if (c.operationMode) req.set("operation_mode", c.operationMode);
+        if (c.zoom) req.set("zoom_ratio", c.zoom);
+        ASSERT_EQ(read(req), 0);
+        const CameraMetadataDIZ& master = meta.inputMeta.cameraMetadata[0];
+        EXPECT_EQ(master.fovRectIFE.width, c.fovW);
+        EXPECT_EQ(master.fovRectIFE.height, c.fovH);
+        EXPECT_EQ(master.ifeAppliedCrop.width, c.cropW);
+        EXPECT_EQ(meta.inputMeta.cameraMetadata[1].ifeAppliedCrop.width, c.slaveCropW);
+    }
+}
+
+TEST_F(BokehMeta, FocusRegionSources) {
+    const Tag input = inputTag(inputMeta());
+    MetaRequest four({input, focusTag({1, 2, 3, 4})});
+    EXPECT_EQ(read(four), 0);
+    EXPECT_EQ(meta.focusRoi.region.xmin, 0);
+    EXPECT_EQ(meta.focusRoi.region.xmax, 0);
+    MetaRequest mtk({input, intsTag("com.mediatek.3afeature.afroi", {9, 9, 10, 20, 30, 40})});
+    EXPECT_EQ(read(mtk), 0);
+    EXPECT_EQ(meta.focusRoi.region.xmin, 10);
+    EXPECT_EQ(meta.focusRoi.region.ymax, 40);
+    MetaRequest nothing({input});
+    EXPECT_EQ(read(nothing), -1);
+}
+
+TEST_F(BokehMeta, FrontCentreBoxStaysInsideSmallFrames) {
+    struct Case {
+        uint32_t w, h;
+        int xmin, ymin, xmax, ymax;
+    };
+    const Case cases[] = {{640, 480, 270, 190, 370, 290}, {64, 48, 0, 0, 82, 74}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        MetaRequest req({inputTag(inputMeta())}, DIZ_CAPMODE_FRONT_BOKEH);
+        DizHostBufferSpec spec;
+        spec.format = DIZ_FMT_NV21;
+        spec.width = c.w;
+        spec.height = c.h;
+        req.r->frameNum = 2;
+        req.r->dizInputBuff[0].role = 0;
+        req.r->dizInputBuff[1].role = 1;
+        req.r->dizInputBuff[1].imageBuffer = DizHostBuffers::create(spec, "test", 1);
+        ASSERT_EQ(read(req), 0);
+        EXPECT_EQ(meta.focusRoi.region.xmin, c.xmin);
+        EXPECT_EQ(meta.focusRoi.region.ymin, c.ymin);
+        EXPECT_EQ(meta.focusRoi.region.xmax, c.xmax);
+        EXPECT_EQ(meta.focusRoi.region.ymax, c.ymax);
+    }
+}
+
+TEST_F(BokehMeta, FacesClampedAndSquared) {
+    PlatformFaceROIInfo faces;
+    std::memset(&faces, 0, sizeof(faces));
+    faces.faceNum = 12;
+    faces.faces[0] = {100, 50, 120, 80, {}};
+    faces.faces[1] = {10, 20, 30, 50, {}};
+    MetaRequest req({inputTag(inputMeta()), focusTag(), bytesTag("com.tavro.PlatformFaceROIInfoDIZ", &faces, sizeof(faces))});
+    ASSERT_EQ(read(req), 0);
+    EXPECT_EQ(meta.faceInfo.faceNum, 10u);
+    EXPECT_EQ(meta.faceInfo.faces[0].left, 120u);
+    EXPECT_EQ(meta.faceInfo.faces[0].width, 80u);
+    EXPECT_EQ(meta.faceInfo.faces[1].top, 30u);
+    EXPECT_EQ(meta.faceInfo.faces[1].height, 30u);
+    MetaRequest shortFaces({inputTag(inputMeta()), focusTag(), bytesTag("com.tavro.PlatformFaceROIInfoDIZ", &faces, 100)});
+    ASSERT_EQ(read(shortFaces), 0);
+    EXPECT_EQ(meta.faceInfo.faceNum, 0u);
+}
+
+TEST_F(BokehMeta, OrientationNamesIsoAndLux) {
+    const std::string longName(40, 'S');
+    MetaRequest req({inputTag(inputMeta()), focusTag(), 
+                     bytesTag("com.tavro.SensorName", longName.data(), longName.size()),
+                     bytesTag("com.tavro.ChromatixName", "chx", 3), floatTag("com.qti.stats_control.aec_long_gain", 1.234f),
+                     floatTag("com.qti.chi.statsaec.AecLux", 321.5f)});
+    // The standard orientation tag.
+    camera_metadata* m = req.r->logicMeta[0];
+    const int32_t orientation = 90;
+    ASSERT_EQ(DIZMetadata::setMetadata(m, ANDROID_JPEG_ORIENTATION, &orientation, 1), 0);
+    ASSERT_EQ(read(req), 0);
+    EXPECT_EQ(meta.orientation, 90);
+    EXPECT_EQ(std::string(meta.sensorName), std::string(32, 'S'));
+    EXPECT_EQ(std::string(meta.chromatixName), "chx");
+    EXPECT_EQ(meta.iso, 123);
+    EXPECT_FLOAT_EQ(meta.lux, 321.5f);
+}
+
+}  // namespace
+
+#include "DIZHostUtils.h"
+#include "bokeh/v0/bokeh/VimvAridoRules.h"
+#include "bokeh/v1/bokeh/VimvAridoMetaV1.h"
+
+namespace {
+
+using namespace android;
+using namespace bokehtest;
+
+TEST(BokehRules, RectanglePredicatesAreStrict) {
+    struct Case {
+        bokeh_rect_t a, b;
+        bool overlap, maxlap;
+    };
+    const Case cases[] = {
+        {{0, 0, 10, 10}, {5, 5, 2, 2}, true, true},
+        {{0, 0, 10, 10}, {10, 0, 5, 5}, false, true},   // touching edges do not overlap
+        {{0, 0, 10, 10}, {0, 10, 5, 5}, false, true},
+        {{0, 0, 10, 10}, {2, 2, 10, 5}, true, false},   // as wide is not wider
+        {{20, 20, 5, 5}, {0, 0, 10, 10}, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isOverlap(c.a, c.b), c.overlap) << c.b.left << "," << c.b.top;
+        EXPECT_EQ(isMaxlap(c.a, c.b), c.maxlap) << c.b.left << "," << c.b.top;
+    }
+}
+
+TEST(BokehRules, MasterTypeByPlatformAndGeneration) {
+    const int saved = getPlatform();
+    for (int platform : {1, 2, 3}) {
+        setPlatform(platform);
+        SCOPED_TRACE(platform);
+        EXPECT_EQ(masterTypeVimoTvArido(0), platform == 2 ? 0 : 1);
+        EXPECT_EQ(masterTypeVimoTvArido(1), platform == 2 ? 1 : 0);
+        EXPECT_EQ(isNeedResetFocus(), platform == 2);
+    }
+    setPlatform(saved);
+    EXPECT_EQ(masterTypeVimoTvAridoV1(0), 1);
+    EXPECT_EQ(masterTypeVimoTvAridoV1(1), 0);
+    EXPECT_EQ(masterTypeVimoTvAridoV1(-1), 0);
+    EXPECT_STREQ(TAVRO_BOKEH_DEBUG_MAP[5], "bypass");
+    EXPECT_STREQ(TAVRO_BOKEH_DEBUG_MAP_V1[9], "invalid");
+}
+
+TEST(BokehRules, GenerationOneInputMetadataOnlyWhole) {
+    const InputMetadataBokehDIZ m = inputMeta(true);
+    MetaRequest whole({inputTag(m)});
+    InputMetadataBokehDIZ* got = bokehGetInputMetaDataV1(whole.r->logicMeta[0], whole.r->vendorTagMap);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->cameraMetadata[0].masterCameraId, 2);
+    MetaRequest cut({bytesTag("com.tavro.InputMetadataBokehDIZ", &m, 1000)});
+    EXPECT_EQ(bokehGetInputMetaDataV1(cut.r->logicMeta[0], cut.r->vendorTagMap), nullptr);
+    size_t count = 7;
+    EXPECT_EQ(bokehGetMetaDataV1(cut.r->logicMeta[0], cut.r->vendorTagMap, "com.tavro.none", &count), nullptr);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(bokehGetInputMetaDataV1(nullptr, nullptr), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// The capture's bokeh metadata from host tags of any size and content: input metadata, focus
+// regions, faces, names, gain and lux. The record read always holds at most ten faces, two
+// camera indexes that differ, and terminated names.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BokehMetaFixture.h"
+#include "FuzzSupport.h"
+
+using namespace android;
+using namespace bokehtest;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Input in(data, size);
+    std::vector<Tag> tags;
+    if (in.flag()) {
+        InputMetadataBokehDIZ m = inputMeta(in.flag());
+        const std::string head = in.text(200);
+        std::memcpy(reinterpret_cast<char*>(&m) + 16, head.data(), head.size());
+        const size_t cut = in.flag() ? in.range(0, 64) : 0;
+        tags.push_back(bytesTag("com.tavro.InputMetadataBokehDIZ", &m, sizeof(m) - cut));
+    }
+    const char* intTags[] = {"com.tavro.af.focus.roi", "com.mediatek.3afeature.afroi", "com.tavro.bokeh.picture.size"};
+    for (const char* name : intTags) {
+        std::vector<int32_t> v(static_cast<size_t>(in.range(0, 8)));
+        for (int32_t& x : v) x = in.take<int32_t>();
+        if (!v.empty()) tags.push_back(intsTag(name, v));
+    }
+    if (in.flag()) {
+        PlatformFaceROIInfo faces;
+        std::memset(&faces, 0, sizeof(faces));
+        faces.faceNum = in.take<uint32_t>();
+        for (auto& f : faces.faces) f = {in.take<uint32_t>(), in.take<uint32_t>(), in.take<uint32_t>(), in.take<uint32_t>(), {}};
+        tags.push_back(bytesTag("com.tavro.PlatformFaceROIInfoDIZ", &faces, in.flag() ? sizeof(faces) : in.range(0, 200)));
+    }
+    const std::string name = in.text(48);
+    if (!name.empty()) tags.push_back(bytesTag("com.tavro.SensorName", name.data(), name.size()));
+    if (in.flag()) tags.push_back(floatTag("com.qti.stats_control.aec_long_gain", in.take<float>()));
+    MetaRequest req(tags, in.flag() ? DIZ_CAPMODE_FRONT_BOKEH : DIZ_CAPMODE_REAR_BOKEH);
+    req.set("operation_mode", in.text(8));
+    req.set("zoom_ratio", in.text(8));
+
+    BokehMetaData meta;
+    const int rc = bokehInitMetaData(req.get(), &meta);
+    if (rc != 0 && rc != -1) abort();
+    if (meta.faceInfo.faceNum > 10) abort();
+    if (meta.masterIndex + meta.slaveIndex != 1 && rc == 0) abort();
+    if (std::memchr(meta.sensorName, 0, sizeof(meta.sensorName)) == nullptr) abort();
+    if (std::memchr(meta.chromatixName, 0, sizeof(meta.chromatixName)) == nullptr) abort();
+    return 0;
+}
