@@ -61,6 +61,7 @@ public:
     explicit MetaRequest(const std::vector<Tag>& tags, android::DIZCapMode mode = android::DIZ_CAPMODE_REAR_BOKEH)
         : r(std::make_unique<android::AlgoProcessData>()) {
         r->capMode = mode;
+        r->frameNum = 1;  // slot 0 owns the metadata
         r->pParamsHolder = new android::DIZParamsHolder();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(android::DIZParamsHolder), "test", 1));
         for (const Tag& t : tags) {

@@ -2,6 +2,8 @@
 // the camera records, focus region sources, faces, orientation, names, ISO and lux.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "BokehMetaFixture.h"
 #include "DIZJsonParser.h"
 #include "DIZBufferAccess.h"
@@ -157,6 +159,20 @@ TEST_F(BokehMeta, OrientationNamesIsoAndLux) {
     EXPECT_EQ(std::string(meta.chromatixName), "chx");
     EXPECT_EQ(meta.iso, 123);
     EXPECT_FLOAT_EQ(meta.lux, 321.5f);
+}
+
+TEST_F(BokehMeta, GainsBeyondTheIntRangeAreHeld) {
+    struct Case {
+        float gain;
+        int32_t iso;
+    };
+    const Case cases[] = {{2.6e37f, INT32_MAX}, {-2.6e37f, INT32_MIN}, {std::nanf(""), 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gain);
+        MetaRequest req({inputTag(inputMeta()), focusTag(), floatTag("com.qti.stats_control.aec_long_gain", c.gain)});
+        ASSERT_EQ(read(req), 0);
+        EXPECT_EQ(meta.iso, c.iso);
+    }
 }
 
 }  // namespace

@@ -198,6 +198,7 @@ void addCalibTags(Session& s, const std::vector<std::pair<const char*, std::stri
     for (const auto& t : tags) DIZVendorTags::registerTag(t.first, TYPE_BYTE);
     DIZVendorTags::fillVendorTagMap(map);
     s.request().vendorTagMap = &map;
+    if (s.request().frameNum < 1) s.request().frameNum = 1;  // slot 0 owns the metadata
     camera_metadata* m = allocate_camera_metadata(8, 16384);
     s.request().logicMeta[0] = DIZMetadata::copyMetadata(m);
     free_camera_metadata(m);

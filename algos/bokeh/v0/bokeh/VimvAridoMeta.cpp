@@ -2,6 +2,8 @@
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -38,9 +40,22 @@ bool jsonFirstByte(const char* key) {
            *static_cast<const uint8_t*>(value) != 0;
 }
 
+// Twice a host value, held within int32.
+int32_t twice(int32_t v) {
+    const int64_t d = static_cast<int64_t>(v) * 2;
+    return static_cast<int32_t>(std::clamp<int64_t>(d, INT32_MIN, INT32_MAX));
+}
+
 void doubleSize(BokehRegion& r) {
-    r.width *= 2;
-    r.height *= 2;
+    r.width = twice(r.width);
+    r.height = twice(r.height);
+}
+
+// ISO of the long gain, rounded; a gain past the int32 range is held to it, a NaN gives 100.
+int32_t isoOfGain(float gain) {
+    const double iso = static_cast<double>(gain * 100.0f) + 0.5;
+    if (std::isnan(iso)) return 100;
+    return static_cast<int32_t>(std::clamp(iso, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 // The picture-size correction of the two camera records.
@@ -66,8 +81,8 @@ void correctPictureSize(AlgoProcessData* request, BokehMetaData* meta) {
         master.ifeAppliedCrop.height = size[1];
         slave.ifeAppliedCrop.width = size[2];
         slave.ifeAppliedCrop.height = size[3];
-        master.fovRectIFE.width = size[0] * (crop12m ? 2 : 1);
-        master.fovRectIFE.height = size[1] * (crop12m ? 2 : 1);
+        master.fovRectIFE.width = crop12m ? twice(size[0]) : size[0];
+        master.fovRectIFE.height = crop12m ? twice(size[1]) : size[1];
         slave.fovRectIFE.width = size[2];
         slave.fovRectIFE.height = size[3];
         DIZ_LOGI(ALGO_BOKEH, "masterIFEAppliedCropWidth: %d -> %d", old, size[0]);
@@ -236,7 +251,7 @@ int bokehInitMetaData(AlgoProcessData* request, BokehMetaData* meta) {
 
     constexpr const char* kGain = "com.qti.stats_control.aec_long_gain";
     if (auto* gain = static_cast<const float*>(bokehGetMetaData(request, kGain)); gain != nullptr) {
-        meta->iso = static_cast<int32_t>(static_cast<double>(*gain * 100.0f) + 0.5);
+        meta->iso = isoOfGain(*gain);
         DIZ_LOGI(ALGO_BOKEH, "debug_bokeh_ISO:%d", meta->iso);
     } else {
         meta->iso = 100;
