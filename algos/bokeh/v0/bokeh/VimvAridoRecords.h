@@ -168,38 +168,34 @@ struct BokehParam {
     int32_t isBigfaceEnable, isPetsEnable, isMultisemsegEnable;
 };
 
-// The vendor library's entries, in table order.
+// The vendor library's entries, in table order, typed as the library's C functions take them:
+// records (images, depth map, refocus, calibration, camera image info) by untyped address.
 struct BokehFuncs {
     int (*bokehInitialize)(void** handle, int masterType);
     int (*bokehInitializeEx)(void** handle, int masterType, int flag);
     int (*bokehdeInitialize)(void** handle);
-    int (*bokehdvAridoEffect)(void* h, image_data_t* main, image_data_t* out, depth_map_data_t* depth,
-                              BokehRefocusParam* refocus);
+    int (*bokehdvAridoEffect)(void* h, void* mainImage, void* outImage, void* depth, void* refocus);
     int (*bokehGetVersion)(void* h, void* versionRecord);
     int (*bokehSetLogLevel)(void* h, int level);
-    int (*bokehSetCalibData)(void* h, calibData_t* calib);
+    int (*bokehSetCalibData)(void* h, void* calib);
     int (*bokehSetCalibDataType)(void* h, int type);
-    int (*bokehSetCameraImageInfo)(void* h, BokehCameraImageInfo* info);
+    int (*bokehSetCameraImageInfo)(void* h, void* info);
     int (*bokehSetInputRotation)(void* h, int rotation);
     int (*bokehSetDepthMapSize)(void* h, int width, int height);
     int (*bokehSetGSensorInfo)(void* h, float x, float y, float z);
-    int (*bokehCalcDepthMap)(void* h, image_data_t* main, image_data_t* aux, BokehRefocusParam* refocus);
-    int (*bokehCalcDepthMapEx)(void* h, image_data_t* main, image_data_t* aux, image_data_t* mask,
-                               BokehRefocusParam* refocus);
-    int (*bokehGetDepthMapBufLen)(void* h, int32_t* length);
-    int (*bokehGetDepthData)(void* h, uint8_t* buffer, int32_t* headerLength, int32_t* width, int32_t* height,
-                             int32_t* stride);
-    int (*bokehsetBackGroundBright)(void* h, image_data_t* out, depth_map_data_t* depth, BokehRefocusParam* refocus,
-                                    int bright);
-    int (*bokehsetForeGroundBright)(void* h, image_data_t* out, depth_map_data_t* depth, BokehRefocusParam* refocus,
-                                    int bright);
-    int (*bokehdoblurBesidesFace)(void* h, image_data_t* out, int unfaceBlur);
+    int (*bokehCalcDepthMap)(void* h, void* mainImage, void* auxImage, void* refocus);
+    int (*bokehCalcDepthMapEx)(void* h, void* mainImage, void* auxImage, void* mask, void* refocus);
+    int (*bokehGetDepthMapBufLen)(void* h, int* length);
+    int (*bokehGetDepthData)(void* h, unsigned char* buffer, int* headerLength, int* width, int* height, int* stride);
+    int (*bokehsetBackGroundBright)(void* h, void* outImage, void* depth, void* refocus, int bright);
+    int (*bokehsetForeGroundBright)(void* h, void* outImage, void* depth, void* refocus, int bright);
+    int (*bokehdoblurBesidesFace)(void* h, void* outImage, int unfaceBlur);
     int (*bokehSetAIColorEffect)(void* h, int enable);
-    int (*bokehSetAIColorLUPTable)(void* h, image_data_t* background, image_data_t* portrait);
+    int (*bokehSetAIColorLUPTable)(void* h, void* background, void* portrait);
     int (*bokehSetBackgroundSaturation)(void* h, int intensity);
     int (*bokehSetExtraEffects)(void* h, int key, int value);
     int (*bokehSetCameraExtension)(void* h, void* extension);
-    int (*bokehSetSpotLightImgs)(void* h, image_data_t* spotLight);
+    int (*bokehSetSpotLightImgs)(void* h, void* spotLight);
 };
 static_assert(sizeof(BokehFuncs) == 25 * sizeof(void*), "25 entries");
 
