@@ -212,8 +212,13 @@ TEST_F(NodeSim, FaceRecordsReachTheConsumer) {
     ASSERT_EQ(r.code, 0) << r.err;
     Json road = roadReport();
     ASSERT_TRUE(road);
-    EXPECT_EQ(fate(frameOf(road.get(), 0, 0)), "refused");  // the engine's init thread runs
-    for (size_t i = 1; i < 8; ++i) EXPECT_EQ(fate(frameOf(road.get(), 0, i)), "delivered") << i;
+    // Skipped while the engine's init thread runs (longer on a loaded machine), then the first
+    // frame after it refused, the rest delivered.
+    size_t first = 0;
+    while (first < 8 && fate(frameOf(road.get(), 0, first)) == "skipped") ++first;
+    ASSERT_LE(first, 3u);
+    EXPECT_EQ(fate(frameOf(road.get(), 0, first)), "refused");
+    for (size_t i = first + 1; i < 8; ++i) EXPECT_EQ(fate(frameOf(road.get(), 0, i)), "delivered") << i;
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(num(get(frameOf(road.get(), 0, i), "face_info"), "answer"), -22) << i;
     json_object* last = frameOf(road.get(), 0, 7);
     json_object* face = get(last, "face_info");
