@@ -13,9 +13,6 @@ RectifyConfig gRectifyConfig;
 
 namespace {
 
-constexpr const char* kConfigKey = "com.tavro.diz.params.rectify";
-constexpr size_t kConfigCount = 8;
-
 // One path's objects: at most one exists, of the class its register chose.
 struct Path {
     VimoDCShot* dcShot = nullptr;
@@ -26,11 +23,7 @@ Path gReference;  // gRefRectifyDCShot, gRefRectifyArc
 
 // Refreshes the block from an eight-element JSON value; any other value changes nothing.
 void getRectifyVersion() {
-    const void* value = nullptr;
-    size_t count = 0;
-    DIZJsonParser::getJsonMetadata(kConfigKey, &value, &count, "");
-    if (value == nullptr || count != kConfigCount) return;
-    std::memcpy(&gRectifyConfig, value, sizeof(gRectifyConfig));
+    if (!readRectifyConfig(gRectifyConfig)) return;
     const RectifyConfig& c = gRectifyConfig;
     DIZ_LOGI(ALGO_RECTIFY,
              "satCameraId: %d, ultraWideCameraId: %d, caliDataLen: %d, estimateTime: %d, runTimeMemSize: %d, "
@@ -83,6 +76,15 @@ std::mutex gPathMutex;
 bool quickJpegV2(AlgoProcessData* data) { return glue::param<int32_t>(data, "quick_jpeg_version", 1) == 2; }
 
 }  // namespace
+
+bool readRectifyConfig(RectifyConfig& config) {
+    const void* value = nullptr;
+    size_t count = 0;
+    DIZJsonParser::getJsonMetadata("com.tavro.diz.params.rectify", &value, &count, "");
+    if (value == nullptr || count != 8) return false;
+    std::memcpy(&config, value, sizeof(config));
+    return true;
+}
 
 int RectifyRegister(AlgoProcessData* data) {
     std::lock_guard<std::mutex> lock(gPathMutex);

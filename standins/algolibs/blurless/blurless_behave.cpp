@@ -39,21 +39,7 @@ struct Engine {
 
 standin_lib* self() { return standin_self(); }
 
-void journalRecord(const char* name, const void* data, size_t size) {
-    if (data == nullptr) {
-        standin_journal(self(), "record %s null", name);
-        return;
-    }
-    static const char kHex[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(size * 2);
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        hex += kHex[p[i] >> 4];
-        hex += kHex[p[i] & 15];
-    }
-    standin_journal(self(), "record %s %zu %s", name, size, hex.c_str());
-}
+void journalRecord(const char* name, const void* data, size_t size) { standin_journal_record(self(), name, data, size); }
 
 uint64_t nowUs() {
     struct timespec ts {};

@@ -68,6 +68,8 @@ STANDIN_API int standin_enter(standin_lib* lib, const char* symbol, int role, lo
 // standin_journal_enabled first).
 STANDIN_API void standin_journal(standin_lib* lib, const char* fmt, ...) STANDIN_PRINTF(2, 3);
 STANDIN_API int standin_journal_enabled(standin_lib* lib);
+// Journals a record byte for byte: "record <name> <bytes> <hex>", or "record <name> null".
+STANDIN_API void standin_journal_record(standin_lib* lib, const char* name, const void* data, size_t size);
 // Journal spellings: "null"/"ptr" for pointers, the text or "null" for strings.
 STANDIN_API const char* standin_ptr(const void* p);
 STANDIN_API const char* standin_str(const char* s);

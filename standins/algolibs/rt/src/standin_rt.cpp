@@ -378,6 +378,23 @@ void standin_journal(standin_lib* lib, const char* fmt, ...) {
     journalLine(lib, line);
 }
 
+void standin_journal_record(standin_lib* lib, const char* name, const void* data, size_t size) {
+    if (lib == nullptr || name == nullptr || !standin_journal_enabled(lib)) return;
+    if (data == nullptr) {
+        journalLine(lib, std::string("record ") + name + " null");
+        return;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string line = std::string("record ") + name + " " + std::to_string(size) + " ";
+    line.reserve(line.size() + size * 2);
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        line += kHex[p[i] >> 4];
+        line += kHex[p[i] & 15];
+    }
+    journalLine(lib, line);
+}
+
 int standin_journal_enabled(standin_lib* lib) {
     if (lib == nullptr) return 0;
     refresh(lib, false);

@@ -1,0 +1,464 @@
+// The in-house rectify path on the stand-in lib_rectify.so: grid straightening through the
+// wrapper record, crop and sensor size handed to the library, output mode, bypasses, register
+// failures and ownership.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "DIZAlgoWrapperList.h"
+#include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "RectifyTestSupport.h"
+#include "rectify/tavro/VimoDCShot.h"
+#include "standin_root.h"
+#include "system/camera_metadata.h"
+#include "system/camera_metadata_tags.h"
+
+namespace {
+
+using android::AlgoInfoData;
+using android::AlgoProcessData;
+using android::VimoDCShot;
+using blurlesstest::Burst;
+using blurlesstest::Entry;
+using blurlesstest::FrameSpec;
+using namespace rectifytest;
+
+constexpr const char* kLib = "lib_rectify";
+constexpr const char* kDistortionTag = "com.tavro.distortion.calibration";
+
+Entry vendorInts(const std::string& name, const std::vector<int32_t>& v) {
+    Entry e;
+    e.name = name;
+    e.type = TYPE_INT32;
+    e.count = v.size();
+    e.bytes.resize(v.size() * 4);
+    std::memcpy(e.bytes.data(), v.data(), e.bytes.size());
+    return e;
+}
+Entry stdInts(uint32_t tag, const std::vector<int32_t>& v) {
+    Entry e = vendorInts("", v);
+    e.tag = tag;
+    return e;
+}
+
+// The optical-zoom block: entries of (camera id, master id, crop, sensor size).
+struct ZoomInput {
+    int32_t camera, master;
+    int32_t crop[4];
+    int32_t sensor[4];
+};
+std::vector<uint8_t> zoomBlock(const std::vector<ZoomInput>& inputs, int declared = -1, size_t cut = 0) {
+    std::vector<uint8_t> b(12 + 136 * inputs.size(), 0);
+    const uint32_t frameId = 9;
+    std::memcpy(&b[0], &frameId, 4);
+    b[4] = static_cast<uint8_t>(declared >= 0 ? declared : static_cast<int>(inputs.size()));
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        uint8_t* e = &b[12 + 136 * i];
+        std::memcpy(e, &inputs[i].camera, 4);
+        std::memcpy(e + 8, &inputs[i].master, 4);
+        std::memcpy(e + 28, inputs[i].crop, 16);
+        std::memcpy(e + 80, inputs[i].sensor, 16);
+    }
+    b.resize(b.size() - cut);
+    return b;
+}
+
+// The product's file layer and the stand-ins' runtime both on this root.
+void useRoot(const StandinRoot& root) {
+    dizfs::setDeviceRoot(root.root());
+    standin_rt_reset(root.root().c_str());
+}
+
+std::vector<std::string> journal() {
+    std::vector<std::string> lines;
+    char buf[8192];
+    for (size_t i = 0; i < standin_journal_count(kLib); ++i)
+        if (standin_journal_line(kLib, i, buf, sizeof(buf)) >= 0) lines.push_back(buf);
+    return lines;
+}
+size_t calls(const std::string& symbol) {
+    const auto j = journal();
+    return std::count_if(j.begin(), j.end(), [&](const std::string& l) { return l.rfind(symbol + "(", 0) == 0; });
+}
+// The last record of that name, as its bytes.
+std::vector<uint8_t> lastRecord(const std::string& name) {
+    std::vector<uint8_t> out;
+    const std::string head = "record " + name + " ";
+    for (const std::string& l : journal()) {
+        if (l.rfind(head, 0) != 0) continue;
+        const std::string hex = l.substr(l.find(' ', head.size()) + 1);
+        out.clear();
+        for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    return out;
+}
+std::vector<int32_t> lastRect(const std::string& name) {
+    const auto b = lastRecord(name);
+    std::vector<int32_t> r(4, -999);
+    if (b.size() == 16) std::memcpy(r.data(), b.data(), 16);
+    return r;
+}
+
+// Captured lines, searched by text.
+class Log {
+public:
+    void clear() {
+        capture_.take();
+        kept_.clear();
+    }
+    size_t count(const std::string& text) {
+        for (LogLine& l : capture_.take()) kept_.push_back(l.text);
+        return std::count_if(kept_.begin(), kept_.end(),
+                             [&](const std::string& t) { return t.find(text) != std::string::npos; });
+    }
+
+private:
+    LogMasksOn masks_;
+    LogCapture capture_;
+    std::vector<std::string> kept_;
+};
+
+class RectifyDCShot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useRoot(root_);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify", {7, 2, -1, 3441, 50, 210, 1, 0});
+        android::setPlatform(1);
+        nativeBefore_ = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        hwBefore_ = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    }
+    void TearDown() override {
+        burst_.reset();
+        if (static_ != nullptr) free_camera_metadata(static_);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore_)
+            << DIZMemTrace::report(DIZMemTrace::Kind::Native);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore_);
+        EXPECT_EQ(standin_handle_count(kLib), 0);
+        DIZJsonParser::clearJsonValues();
+        android::setPlatform(0);
+    }
+
+    // One ultra-wide frame (role 2) on camera 2 with the calibration, and optional extra frames.
+    AlgoProcessData& request(const Pixels& frame, std::vector<Entry> meta = {}, uint32_t format = DIZ_FMT_NV21,
+                             bool calibration = true, int frames = 1) {
+        std::vector<FrameSpec> specs;
+        for (int i = 0; i < frames; ++i) {
+            FrameSpec f;
+            f.pixels = frame;
+            f.role = i == 0 ? 2 : 0;
+            f.meta = meta;
+            specs.push_back(f);
+        }
+        // Tags are registered before the request's vendor-tag map is filled.
+        std::vector<Entry> tags;
+        if (calibration) tags.push_back(blurlesstest::vendorBytes(kDistortionTag, calibrationBlob(lens(), 3441)));
+        static_ = staticMeta(tags);
+        burst_ = std::make_unique<Burst>(specs, format, std::vector<Entry>{});
+        AlgoProcessData& pd = burst_->pd();
+        pd.staticMetadata = static_;
+        pd.logicCameraId = 2;
+        return pd;
+    }
+
+    StandinRoot root_;
+    std::unique_ptr<Burst> burst_;
+    camera_metadata* static_ = nullptr;
+    size_t nativeBefore_ = 0, hwBefore_ = 0;
+    Log log_;
+};
+
+const AlgoWrapper& record10() {
+    static AlgoWrapper table[kDizAlgoWrapperCount];
+    getAlgoWrapperList(table, sizeof(table));
+    return table[10];
+}
+
+TEST_F(RectifyDCShot, GridThroughWrapperRecordComesOutStraight) {
+    const LensCalibration m = lens();
+    const Pixels distorted = grid(&m);
+    const Straightness before = measure(distorted, &m);
+    EXPECT_GT(before.maxSpread, 5.0);
+
+    AlgoProcessData& pd = request(distorted);
+    const AlgoWrapper& w = record10();
+    ASSERT_EQ(w.algoType, 10);
+    ASSERT_EQ(w.registerFunc(&pd), 0);
+    EXPECT_EQ(w.process(&pd), 0);
+    const Straightness after = measure(burst_->read(0));
+    EXPECT_LE(after.maxSpread, 1.0);
+    EXPECT_LE(after.maxOffset, 1.0);
+    EXPECT_EQ(pd.pParamsHolder->getValue("rectify_index"), "0");
+    EXPECT_EQ(calls("DC_APIProcess"), 1u);
+    // The map went over wrapped at the calibration's size, with the word 1.
+    const auto info = lastRecord("DCMapInfo");
+    ASSERT_EQ(info.size(), 40u);
+    int32_t words[2];
+    std::memcpy(words, info.data(), 8);
+    EXPECT_EQ(words[0], kWidth);
+    EXPECT_EQ(words[1], kHeight);
+    EXPECT_EQ(info[32], 1);
+    EXPECT_EQ(w.unregister(&pd), 0);
+}
+
+struct CropCase {
+    const char* what;
+    std::vector<Entry> meta;
+    int platform;
+    std::vector<int32_t> rect;
+    int sensorCalls;
+};
+
+TEST_F(RectifyDCShot, CropReachesLibraryAsRectangle) {
+    const std::vector<int32_t> whole = {0, 0, kWidth, kHeight};
+    const auto zoom = blurlesstest::vendorBytes(
+        "com.tavro.diz.optical.zoom.param",
+        zoomBlock({{0, 2, {1, 2, 3, 4}, {0, 0, 640, 480}}, {2, 2, {100, 50, 800, 600}, {0, 0, 4000, 3000}}}));
+    const auto scaler = vendorInts("com.mediatek.control.capture.scalerCropRegion", {100, 50, 800, 600});
+    const CropCase cases[] = {
+        {"no crop", {}, 1, whole, 0},
+        {"scaler crop tag", {scaler}, 1, {100, 50, 900, 650}, 0},
+        {"standard crop region", {stdInts(ANDROID_SCALER_CROP_REGION, {10, 20, 30, 40})}, 1, {10, 20, 40, 60}, 0},
+        {"zoom block on platform 2", {zoom, scaler}, 2, {100, 50, 900, 650}, 1},
+        {"zoom block ignored elsewhere", {zoom, vendorInts("com.mediatek.control.capture.scalerCropRegion", {5, 6, 7, 8})}, 1,
+         {5, 6, 12, 14}, 0},
+        {"zoom block without a master entry", {blurlesstest::vendorBytes("com.tavro.diz.optical.zoom.param",
+                                                                          zoomBlock({{0, 2, {1, 2, 3, 4}, {0, 0, 9, 9}}}))},
+         2, whole, 0},
+        {"zoom block shorter than its inputs",
+         {blurlesstest::vendorBytes("com.tavro.diz.optical.zoom.param",
+                                    zoomBlock({{0, 2, {1, 2, 3, 4}, {0, 0, 9, 9}}, {2, 2, {7, 7, 7, 7}, {0, 0, 9, 9}}}, 2, 1))},
+         2, whole, 0},
+    };
+    for (const CropCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        useRoot(root_);
+        android::setPlatform(c.platform);
+        AlgoProcessData& pd = request(grid(nullptr), c.meta);
+        VimoDCShot shot;
+        ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
+        EXPECT_EQ(shot.tavroRectifyProcess(&pd), 0);
+        EXPECT_EQ(lastRect("crop"), c.rect);
+        EXPECT_EQ(lastRect("rect"), c.rect);
+        EXPECT_EQ(calls("DC_APISET_SensorSize"), static_cast<size_t>(c.sensorCalls));
+        shot.tavroRectifyUnregister(&pd);
+        burst_.reset();
+        free_camera_metadata(static_);
+        static_ = nullptr;
+    }
+}
+
+TEST_F(RectifyDCShot, OutputModeReplacesTheFrameAlsoOnLibraryError) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.rectify.process.on.output.buffer", "true");
+    for (int status : {0, -4}) {
+        SCOPED_TRACE(status);
+        root_.writeControl(kLib, "{\"status\": {\"DC_APIProcess\": " + std::to_string(status) + "}}");
+        AlgoProcessData& pd = request(grid(nullptr));
+        void* former = pd.dizInputBuff[0].imageBuffer;
+        VimoDCShot shot;
+        ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
+        EXPECT_EQ(shot.tavroRectifyProcess(&pd), status);
+        void* now = pd.dizInputBuff[0].imageBuffer;
+        EXPECT_NE(now, former);
+        EXPECT_FALSE(DIZMemTrace::isAllocated(former));
+        bool named = false;
+        for (const auto& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::HardwareBuff))
+            if (a.ptr == now) named = a.name == "rectifyOutput";
+        EXPECT_TRUE(named);
+        shot.tavroRectifyUnregister(&pd);
+        burst_.reset();
+        free_camera_metadata(static_);
+        static_ = nullptr;
+    }
+}
+
+struct BypassCase {
+    const char* what;
+    std::function<void(AlgoProcessData&)> setup;
+    std::vector<Entry> meta;
+    int result;
+    const char* line;
+    bool processed;
+};
+
+TEST_F(RectifyDCShot, BypassesLeaveTheFrame) {
+    const auto mask = [](std::vector<int32_t> v) { return vendorInts("com.tavro.diz.sat.snapshot.sensors.mask", v); };
+    const BypassCase cases[] = {
+        {"camera not concerned", [](AlgoProcessData& pd) { pd.logicCameraId = 0; }, {}, 0, "camera id: 0, no need to process", false},
+        {"first mask value 0", [](AlgoProcessData& pd) { pd.pParamsHolder->setValue("rectify_index", "1"); }, {mask({0, 1})}, 0, nullptr, false},
+        {"two sensors, not the ultra-wide frame", [](AlgoProcessData& pd) { pd.dizInputBuff[0].role = 0; }, {mask({1, 1})}, 0,
+         "Bypass the image", false},
+        {"two sensors with fusion", [](AlgoProcessData& pd) {
+             pd.dizInputBuff[0].role = 0;
+             pd.enabledAlgoList.push_back(DIZ_ALGO_FUSION);
+         }, {mask({1, 1})}, 0, nullptr, true},
+        {"no mask", [](AlgoProcessData&) {}, {}, 0, "diz.sat.snapshot.sensors.mask vendorTAG is null", true},
+        {"index off the slots", [](AlgoProcessData& pd) { pd.pParamsHolder->setValue("rectify_index", "30"); }, {}, 0,
+         "rectify_index 30 names no frame", false},
+        {"index on an empty slot", [](AlgoProcessData& pd) { pd.pParamsHolder->setValue("rectify_index", "5"); }, {}, 0,
+         "rectify_index 5 names no frame", false},
+        {"no input metadata", [](AlgoProcessData& pd) {
+             DIZMemTrace::Native::free(pd.logicMeta[0]);
+             pd.logicMeta[0] = nullptr;
+         }, {}, -1, "input meta is null !", false},
+    };
+    for (const BypassCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        useRoot(root_);
+        AlgoProcessData& pd = request(grid(nullptr), c.meta);
+        c.setup(pd);
+        const Pixels before = burst_->read(0);
+        const std::string index = pd.pParamsHolder->getValue("rectify_index");
+        VimoDCShot shot;
+        ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
+        log_.clear();
+        EXPECT_EQ(shot.tavroRectifyProcess(&pd), c.result);
+        if (c.line != nullptr) EXPECT_GE(log_.count(c.line), 1u) << c.line;
+        EXPECT_EQ(calls("DC_APIProcess"), c.processed ? 1u : 0u);
+        if (!c.processed) {
+            EXPECT_EQ(blurlesstest::distance(before, burst_->read(0)), 0u);
+            EXPECT_EQ(pd.pParamsHolder->getValue("rectify_index"), index);
+        }
+        shot.tavroRectifyUnregister(&pd);
+        burst_.reset();
+        free_camera_metadata(static_);
+        static_ = nullptr;
+    }
+}
+
+TEST_F(RectifyDCShot, UnsupportedSlotFormatIsRefused) {
+    AlgoProcessData& pd = request(grid(nullptr));
+    DIZMemTrace::HardwareBuff::release(pd.dizInputBuff[0].imageBuffer);
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kWidth, kHeight, DIZ_FMT_RAW16, &pd.dizInputBuff[0].imageBuffer, 0x20003),
+              0);
+    VimoDCShot shot;
+    ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
+    EXPECT_EQ(shot.tavroRectifyProcess(&pd), -1);
+    EXPECT_GE(log_.count("format: 32 not support"), 1u);
+    EXPECT_EQ(calls("DC_APIProcess"), 0u);
+    shot.tavroRectifyUnregister(&pd);
+}
+
+struct RegisterCase {
+    const char* what;
+    std::function<void(StandinRoot&)> setup;
+    bool calibration;
+    int result;
+    std::vector<const char*> lines;
+    bool corrects;
+    int processResult = 0;
+};
+
+TEST_F(RectifyDCShot, RegisterFailures) {
+    const RegisterCase cases[] = {
+        {"no library", [](StandinRoot& r) { ::remove(r.lib64("lib_rectify.so").c_str()); }, true, 0,
+         {"rectifyLoadLib dlopen failed", "rectifyLoadLib failed!"}, false},
+        {"a required symbol missing", [](StandinRoot& r) { r.useVariant("rectify-nouninit", "lib_rectify.so"); }, true, 0,
+         {"loadlibrary: find DC_APIUninit failed", "rectifyLoadLib failed!"}, false},
+        {"no sensor-size entry", [](StandinRoot& r) { r.useVariant("rectify-nosensorsize", "lib_rectify.so"); }, true, 0,
+         {"loadlibrary: find DC_APISET_SensorSize failed"}, true},
+        {"no calibration tag", [](StandinRoot&) {}, false, -1,
+         {"Get distortion calibration data failed", "Get calibration data failed, ret -2", "prepare distortion param failed"}, false},
+        {"map step failing", [](StandinRoot& r) { r.writeControl(kLib, "{\"status\": {\"WideAngleDistortionProcessFast\": -6}}"); },
+         true, -1, {"WideAngleDistortionProcessFast failed -6", "prepare distortion param failed"}, false},
+        {"no wrapped-map size", [](StandinRoot& r) { r.writeControl(kLib, "{\"status\": {\"DC_APIGetMapBytes\": 0}}"); },
+         true, -1, {"mapXY is NULL!"}, false},
+        {"instance creation failing", [](StandinRoot& r) { r.writeControl(kLib, "{\"fail_init\": -3}"); }, true, 0,
+         {"algo init failed !"}, false},
+        {"map hand-over failing", [](StandinRoot& r) { r.writeControl(kLib, "{\"status\": {\"DC_APISET_MapInfo\": -8}}"); }, true,
+         0, {"algoSetMap failed -8"}, true, -2},
+    };
+    for (const RegisterCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandinRoot root;
+        useRoot(root);
+        c.setup(root);
+        AlgoProcessData& pd = request(grid(nullptr), {}, DIZ_FMT_NV21, c.calibration);
+        VimoDCShot shot;
+        log_.clear();
+        EXPECT_EQ(shot.tavroRectifyRegister(&pd), c.result);
+        for (const char* line : c.lines) EXPECT_GE(log_.count(line), 1u) << line;
+        EXPECT_EQ(shot.tavroRectifyProcess(&pd), c.processResult);
+        EXPECT_EQ(calls("DC_APIProcess"), c.corrects ? 1u : 0u);
+        shot.tavroRectifyUnregister(&pd);
+        EXPECT_EQ(standin_handle_count(kLib), 0);
+        burst_.reset();
+        free_camera_metadata(static_);
+        static_ = nullptr;
+    }
+    useRoot(root_);
+}
+
+TEST_F(RectifyDCShot, NullRequestAtRegister) {
+    VimoDCShot shot;
+    EXPECT_EQ(shot.tavroRectifyRegister(nullptr), -1);
+    EXPECT_GE(log_.count("param is null, return"), 1u);
+}
+
+TEST_F(RectifyDCShot, MapModeOneGivesTheFixedMapSize) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify.mapmode", {1});
+    AlgoProcessData& pd = request(grid(nullptr));
+    VimoDCShot shot;
+    ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
+    EXPECT_EQ(shot.mapMode(), 1);
+    const auto j = journal();
+    EXPECT_NE(std::find(j.begin(), j.end(), "DC_APIGetMapBytes(ptr, 1440, 1080)"), j.end());
+    EXPECT_NE(std::find(j.begin(), j.end(), "DC_APIInit(ptr, 1)"), j.end());
+    shot.tavroRectifyUnregister(&pd);
+}
+
+TEST_F(RectifyDCShot, ConfigurationAndEstimate) {
+    struct Case {
+        std::vector<int32_t> block;
+        int32_t satCamera;
+        int32_t estimate;
+    };
+    const Case cases[] = {
+        {{7, 2, -1, 3441, 30, 300, 1, 0}, 7, 30},
+        {{9, 2, -1, 3441, 30, 300, 1}, 7, 50},
+        {{9, 2, -1, 3441, 30, 300, 1, 0, 5}, 7, 50},
+        {{4, 2, -1, 3441, 80, 300, 1, 0}, 4, 80},
+    };
+    for (const Case& c : cases) {
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify", c.block);
+        AlgoProcessData& pd = request(grid(nullptr));
+        VimoDCShot shot;
+        ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
+        EXPECT_EQ(shot.config().satCameraId, c.satCamera);
+        AlgoInfoData info;
+        EXPECT_EQ(shot.tavroRectifyGetInfoFunc(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, c.estimate);
+        EXPECT_EQ(info.runTimeMemSize, 210);
+        EXPECT_EQ(shot.tavroRectifyGetInfoFunc(nullptr), 0);
+        shot.tavroRectifyUnregister(&pd);
+        burst_.reset();
+        free_camera_metadata(static_);
+        static_ = nullptr;
+    }
+}
+
+TEST_F(RectifyDCShot, SecondRegisterReusesLibraryAndMap) {
+    AlgoProcessData& pd = request(grid(nullptr));
+    VimoDCShot shot;
+    ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
+    const void* map = shot.param()->mapInfo.wrappedMap;
+    ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
+    EXPECT_EQ(shot.param()->mapInfo.wrappedMap, map);
+    EXPECT_EQ(calls("WideAngleDistortionProcessFast"), 1u);
+    EXPECT_EQ(calls("DC_APIInit"), 2u);
+    EXPECT_EQ(calls("DC_APIUninit"), 1u);
+    EXPECT_EQ(standin_handle_count(kLib), 1);
+    // The object's destructor releases what unregister would.
+}
+
+}  // namespace
