@@ -16,22 +16,22 @@ namespace android {
 struct AlgoProcessData;
 struct AlgoInfoData;
 
-// The bound library (tracked native block, zeroed).
+// The bound library (tracked native block, zeroed). Records go by untyped address, as the
+// library's C functions take them.
 struct DCShotLibHandle {
     void* handle;
     const char* (*DC_APIGetVersion)();
     int (*DC_APIInit)(void** instance, int mapMode);
-    int (*DC_APISET_MapInfo)(void* instance, dcshot::DCMapInfo* map);
+    int (*DC_APISET_MapInfo)(void* instance, void* map);                      // DCMapInfo
     int (*DC_APISET_CropSize)(void* instance, dcshot::DCRect rect);
-    int (*DC_APIProcess)(void* instance, dcshot::WDCImage* in, dcshot::WDCImage* out, dcshot::DCRect* rect);
+    int (*DC_APIProcess)(void* instance, void* in, void* out, void* rect);    // WDCImage, WDCImage, DCRect
     int (*DC_APIReset)(void* instance);
     int (*DC_APIUninit)(void** instance);
-    int (*DC_APIWrapMap)(dcshot::DCMapSource* source, dcshot::DCMapInfo* map);
+    int (*DC_APIWrapMap)(void* source, void* map);                            // DCMapSource, DCMapInfo
     int (*DC_APIGetMapBytes)(int* bytes, int width, int height);
-    int (*getWideSingleCalibrationData)(dcshot::WideCalibInput* in, dcshot::WideCalibResult* out);
-    int (*WideAngleDistortionProcessFast)(dcshot::WideCalibInput* in, int a1, int a2, void* a3,
-                                          dcshot::DistortionMapXY* maps);
-    int (*DC_APISET_SensorSize)(void* instance, int width, int height);  // optional
+    int (*getWideSingleCalibrationData)(void* in, void* out);                 // WideCalibInput, WideCalibResult
+    int (*WideAngleDistortionProcessFast)(void* in, int a1, int a2, void* a3, void* maps);  // ..., DistortionMapXY
+    int (*DC_APISET_SensorSize)(void* instance, int width, int height);     // optional
 };
 
 // The prepared map and the library instance (tracked native block, zeroed).
