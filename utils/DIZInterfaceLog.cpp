@@ -206,6 +206,12 @@ void DIZInterfaceLog::initLogInfo() {
     }
 }
 
+const char* DIZInterfaceLog::GroupToString(const char* group) {
+    thread_local char text[64];
+    snprintf(text, sizeof(text), "[%s   ]", group != nullptr ? group : "");
+    return text;
+}
+
 void DIZInterfaceLog::logPrint(unsigned int level, const char* format, ...) {
     if (g_dizInterfaceLogInfo.outputSwitch != 1) return;
     char buf[1024];

@@ -56,6 +56,9 @@ public:
     static void overrideLogSettings();
     // Formats and writes one line under "DIZ_INTERFACE"; tests no mask.
     static void logPrint(unsigned int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // "[" group "   ]" in a 64-character buffer of the calling thread, overwritten by its next
+    // call (cut to fit; a null group reads as empty).
+    static const char* GroupToString(const char* group);
 };
 
 inline bool dizLogEnabled(unsigned level, uint64_t id) {

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include <system/camera_metadata_tags.h>
+
 #include "DIZInterfaceLog.h"
+#include "DIZMetadata.h"
 
 namespace android {
 namespace rectifymeta {
@@ -57,6 +60,51 @@ SensorMask readSensorMask(const int32_t* values, size_t count) {
     }
     m.sensorCount = static_cast<int32_t>(sum);
     return m;
+}
+
+DualPacket readDualPacket(const void* data, size_t bytes) {
+    DualPacket d;
+    const auto* p = static_cast<const uint8_t*>(data);
+    if (p == nullptr) return d;
+    const bool magic = (bytes >= 4 && std::memcmp(p, "ruvi", 4) == 0) || (bytes >= 5 && std::memcmp(p, "tavro", 5) == 0);
+    if (!magic) return d;
+    d.status = PacketStatus::Bad;
+    if (bytes >= 52) std::memcpy(&d.length, p + 48, sizeof(d.length));
+    if (bytes >= kPacketHeaderBytes && d.length >= 1 && d.length <= INT32_MAX && bytes - kPacketHeaderBytes >= d.length)
+        d.status = PacketStatus::Ok;
+    return d;
+}
+
+bool fourInts(camera_metadata* meta, int tag, int32_t out[4]) {
+    void* value = nullptr;
+    size_t count = 0;
+    if (meta == nullptr || DIZMetadata::getMetadata(meta, tag, &value, &count) != 0 || value == nullptr || count < 4)
+        return false;
+    std::memcpy(out, value, 4 * sizeof(int32_t));
+    return true;
+}
+
+bool cropAndActive(camera_metadata* cropMeta, camera_metadata* activeMeta, bool wholeRegion, float* cropW,
+                   float* cropH, float* sensorW, float* sensorH) {
+    int32_t crop[4], active[4];
+    if (!fourInts(cropMeta, ANDROID_SCALER_CROP_REGION, crop)) {
+        DIZ_LOGE(ALGO_RECTIFY, "GetMetaData 'android.scaler.cropRegion' failed");
+        return false;
+    }
+    if (wholeRegion)
+        DIZ_LOGI(ALGO_RECTIFY, "rectify crop region(%d, %d, %d, %d)", crop[0], crop[1], crop[2], crop[3]);
+    else
+        DIZ_LOGI(ALGO_RECTIFY, "cropWidth, cropHeight(%d, %d)", crop[2], crop[3]);
+    if (!fourInts(activeMeta, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active)) {
+        DIZ_LOGE(ALGO_RECTIFY, "GetMetaData 'android.sensor.info.activeArraySize' failed");
+        return false;
+    }
+    DIZ_LOGI(ALGO_RECTIFY, "sensorWidth,sensorHeight(%d, %d)", active[2], active[3]);
+    *cropW = static_cast<float>(crop[2]);
+    *cropH = static_cast<float>(crop[3]);
+    *sensorW = static_cast<float>(active[2]);
+    *sensorH = static_cast<float>(active[3]);
+    return true;
 }
 
 }  // namespace rectifymeta

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct camera_metadata;
+
 namespace android {
 namespace rectifymeta {
 
@@ -30,6 +32,29 @@ struct SensorMask {
     int32_t sensorCount = 1;  // sum of the values, held to the 32-bit range; 1 without the tag
 };
 SensorMask readSensorMask(const int32_t* values, size_t count);
+
+// The dual-camera calibration packet: a 128-byte header starting "ruvi" or "tavro", the data
+// length (u32) at byte 48, the data from byte 128.
+constexpr size_t kPacketHeaderBytes = 128;
+enum class PacketStatus {
+    NoHeader,  // no known magic (an old calibration file): no stereo data
+    Bad,       // a length below 1, or more data than the packet holds
+    Ok,
+};
+struct DualPacket {
+    PacketStatus status = PacketStatus::NoHeader;
+    uint32_t length = 0;  // data bytes (Ok), or as the header gives it (Bad)
+};
+DualPacket readDualPacket(const void* data, size_t bytes);
+
+// The first four values of a standard tag; false when it holds fewer.
+bool fourInts(camera_metadata* meta, int tag, int32_t out[4]);
+
+// The crop region and the active array size (as floats, their third and fourth values), logged
+// (the whole region, or only its size); false, with the missing entry's error line, when either
+// is absent.
+bool cropAndActive(camera_metadata* cropMeta, camera_metadata* activeMeta, bool wholeRegion, float* cropW,
+                   float* cropH, float* sensorW, float* sensorH);
 
 }  // namespace rectifymeta
 }  // namespace android

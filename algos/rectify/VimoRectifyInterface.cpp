@@ -135,11 +135,14 @@ int rectifyRefProcess(AlgoProcessData* data) {
     return 0;
 }
 
+// The fusion callers reach the capture path's object: under the same lock.
 int FusionRectifyProcess(AlgoProcessData* data) {
-    return gCapture.arc != nullptr ? gCapture.arc->arcRectifyProcess(data) : 0;
+    std::lock_guard<std::mutex> lock(gPathMutex);
+    return gCapture.arc != nullptr ? gCapture.arc->arcFusionRectifyProcess(data) : 0;
 }
 
 int FusionRectifyProcessShift(AlgoProcessData* data, rect_info_t rect) {
+    std::lock_guard<std::mutex> lock(gPathMutex);
     if (gCapture.arc == nullptr) return 0;
     return gCapture.arc->arcFusionRectifyProcessShift(data, rect);
 }

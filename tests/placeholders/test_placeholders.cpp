@@ -82,15 +82,13 @@ TEST(Placeholders, EachReturnKindLogsOnceAndFails) {
 }
 
 TEST(Placeholders, ClassPlaceholderConstructsAndItsMembersFail) {
-    if (!isCarried("android::VimoRectify::VimoRectify")) {
-        GTEST_SKIP() << "VimoRectify is built";
+    if (!isCarried("android::VimoLandscapeRectify::VimoLandscapeRectify")) {
+        GTEST_SKIP() << "VimoLandscapeRectify is built";
     }
     LogCapture log;
-    auto* rectify = new android::VimoRectify();
-    expectOneNotBuiltLine(log, "android::VimoRectify::VimoRectify");
-    EXPECT_EQ(rectify->arcFusionRectifyProcessShift(nullptr, rect_info_t{}), kPlaceholderStatus);
-    expectOneNotBuiltLine(log, "android::VimoRectify::arcFusionRectifyProcessShift");
-    delete rectify;  // through the virtual destructor; logs nothing
+    auto* object = new android::VimoLandscapeRectify();
+    expectOneNotBuiltLine(log, "android::VimoLandscapeRectify::VimoLandscapeRectify");
+    delete object;  // through the virtual destructor; logs nothing
     EXPECT_TRUE(log.take().empty());
 
     android::VimoLandscapeRectify landscape;

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "DIZBufferAccess.h"
 #include "DIZMetadata.h"
+#include "standin_rt.h"
 #include "system/camera_metadata.h"
 
 namespace rectifytest {
@@ -133,6 +135,87 @@ camera_metadata* staticMeta(const std::vector<blurlesstest::Entry>& entries) {
         EXPECT_EQ(add_camera_metadata_entry(meta, tag, e.bytes.data(), e.count), 0) << e.name;
     }
     return meta;
+}
+
+blurlesstest::Entry vendorInts(const std::string& name, const std::vector<int32_t>& v) {
+    blurlesstest::Entry e;
+    e.name = name;
+    e.type = TYPE_INT32;
+    e.count = v.size();
+    e.bytes.resize(v.size() * 4);
+    std::memcpy(e.bytes.data(), v.data(), e.bytes.size());
+    return e;
+}
+
+blurlesstest::Entry stdInts(uint32_t tag, const std::vector<int32_t>& v) {
+    blurlesstest::Entry e = vendorInts("", v);
+    e.tag = tag;
+    return e;
+}
+
+std::vector<std::string> journal(const char* lib) {
+    std::vector<std::string> lines;
+    std::vector<char> buf(1 << 20);
+    for (size_t i = 0; i < standin_journal_count(lib); ++i)
+        if (standin_journal_line(lib, i, buf.data(), buf.size()) >= 0) lines.push_back(buf.data());
+    return lines;
+}
+
+size_t calls(const char* lib, const std::string& symbol) {
+    const auto j = journal(lib);
+    return std::count_if(j.begin(), j.end(), [&](const std::string& l) { return l.rfind(symbol + "(", 0) == 0; });
+}
+
+std::vector<uint8_t> lastRecord(const char* lib, const std::string& name) {
+    std::vector<uint8_t> out;
+    const std::string head = "record " + name + " ";
+    for (const std::string& l : journal(lib)) {
+        if (l.rfind(head, 0) != 0) continue;
+        const std::string hex = l.substr(l.find(' ', head.size()) + 1);
+        out.clear();
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    return out;
+}
+
+std::vector<int32_t> lastRect(const char* lib, const std::string& name) {
+    const auto b = lastRecord(lib, name);
+    std::vector<int32_t> r(4, -999);
+    if (b.size() == 16) std::memcpy(r.data(), b.data(), 16);
+    return r;
+}
+
+Request::Request(const Pixels& frame, const std::vector<blurlesstest::Entry>& frameMeta,
+                 const std::vector<blurlesstest::Entry>& staticEntries, int frames) {
+    // Tags are registered before the request's vendor-tag map is filled.
+    static_ = staticMeta(staticEntries);
+    std::vector<blurlesstest::FrameSpec> specs;
+    for (int i = 0; i < frames; ++i) {
+        blurlesstest::FrameSpec f;
+        f.pixels = frame;
+        f.role = i == 0 ? 2 : 0;
+        f.meta = frameMeta;
+        specs.push_back(f);
+    }
+    burst_ = std::make_unique<blurlesstest::Burst>(specs, DIZ_FMT_NV21, std::vector<blurlesstest::Entry>{});
+    burst_->pd().staticMetadata = static_;
+    burst_->pd().logicCameraId = 2;
+}
+
+Request::~Request() {
+    burst_.reset();
+    free_camera_metadata(static_);
+}
+
+void Log::clear() {
+    capture_.take();
+    kept_.clear();
+}
+
+size_t Log::count(const std::string& text) {
+    for (LogLine& l : capture_.take()) kept_.push_back(l.text);
+    return std::count_if(kept_.begin(), kept_.end(), [&](const std::string& t) { return t.find(text) != std::string::npos; });
 }
 
 }  // namespace rectifytest

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "BlurlessTestSupport.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "standin_rectify.h"
 
 struct camera_metadata;
@@ -41,7 +44,46 @@ struct Straightness {
 // Every grid line of a frame, tracked from where the lens model puts its middle (null: straight).
 Straightness measure(const Pixels& p, const LensCalibration* lensModel = nullptr);
 
-// Static metadata holding the given vendor byte tags (free with free_camera_metadata).
+// Static metadata holding the given entries (free with free_camera_metadata).
 camera_metadata* staticMeta(const std::vector<blurlesstest::Entry>& entries);
+
+blurlesstest::Entry vendorInts(const std::string& name, const std::vector<int32_t>& v);
+blurlesstest::Entry stdInts(uint32_t tag, const std::vector<int32_t>& v);
+
+// A stand-in's in-memory journal, the calls of one symbol, and the last record of a name.
+std::vector<std::string> journal(const char* lib);
+size_t calls(const char* lib, const std::string& symbol);
+std::vector<uint8_t> lastRecord(const char* lib, const std::string& name);
+std::vector<int32_t> lastRect(const char* lib, const std::string& name);
+
+// An ultra-wide request: frames (slot 0 role 2, the others role 0) on camera 2, with the given
+// per-frame and static entries.
+class Request {
+public:
+    Request(const Pixels& frame, const std::vector<blurlesstest::Entry>& frameMeta,
+            const std::vector<blurlesstest::Entry>& staticEntries, int frames = 1);
+    ~Request();
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
+    android::AlgoProcessData& pd() { return burst_->pd(); }
+    Pixels read(int slot) const { return burst_->read(slot); }
+
+private:
+    camera_metadata* static_ = nullptr;
+    std::unique_ptr<blurlesstest::Burst> burst_;
+};
+
+// Captured log lines, searched by text, with every log mask on.
+class Log {
+public:
+    void clear();
+    size_t count(const std::string& text);
+
+private:
+    LogMasksOn masks_;
+    LogCapture capture_;
+    std::vector<std::string> kept_;
+};
 
 }  // namespace rectifytest

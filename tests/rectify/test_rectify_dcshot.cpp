@@ -36,21 +36,6 @@ using namespace rectifytest;
 constexpr const char* kLib = "lib_rectify";
 constexpr const char* kDistortionTag = "com.tavro.distortion.calibration";
 
-Entry vendorInts(const std::string& name, const std::vector<int32_t>& v) {
-    Entry e;
-    e.name = name;
-    e.type = TYPE_INT32;
-    e.count = v.size();
-    e.bytes.resize(v.size() * 4);
-    std::memcpy(e.bytes.data(), v.data(), e.bytes.size());
-    return e;
-}
-Entry stdInts(uint32_t tag, const std::vector<int32_t>& v) {
-    Entry e = vendorInts("", v);
-    e.tag = tag;
-    return e;
-}
-
 // The optical-zoom block: entries of (camera id, master id, crop, sensor size).
 struct ZoomInput {
     int32_t camera, master;
@@ -79,54 +64,10 @@ void useRoot(const StandinRoot& root) {
     standin_rt_reset(root.root().c_str());
 }
 
-std::vector<std::string> journal() {
-    std::vector<std::string> lines;
-    char buf[8192];
-    for (size_t i = 0; i < standin_journal_count(kLib); ++i)
-        if (standin_journal_line(kLib, i, buf, sizeof(buf)) >= 0) lines.push_back(buf);
-    return lines;
-}
-size_t calls(const std::string& symbol) {
-    const auto j = journal();
-    return std::count_if(j.begin(), j.end(), [&](const std::string& l) { return l.rfind(symbol + "(", 0) == 0; });
-}
-// The last record of that name, as its bytes.
-std::vector<uint8_t> lastRecord(const std::string& name) {
-    std::vector<uint8_t> out;
-    const std::string head = "record " + name + " ";
-    for (const std::string& l : journal()) {
-        if (l.rfind(head, 0) != 0) continue;
-        const std::string hex = l.substr(l.find(' ', head.size()) + 1);
-        out.clear();
-        for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    }
-    return out;
-}
-std::vector<int32_t> lastRect(const std::string& name) {
-    const auto b = lastRecord(name);
-    std::vector<int32_t> r(4, -999);
-    if (b.size() == 16) std::memcpy(r.data(), b.data(), 16);
-    return r;
-}
-
-// Captured lines, searched by text.
-class Log {
-public:
-    void clear() {
-        capture_.take();
-        kept_.clear();
-    }
-    size_t count(const std::string& text) {
-        for (LogLine& l : capture_.take()) kept_.push_back(l.text);
-        return std::count_if(kept_.begin(), kept_.end(),
-                             [&](const std::string& t) { return t.find(text) != std::string::npos; });
-    }
-
-private:
-    LogMasksOn masks_;
-    LogCapture capture_;
-    std::vector<std::string> kept_;
-};
+std::vector<std::string> journal() { return rectifytest::journal(kLib); }
+size_t calls(const std::string& symbol) { return rectifytest::calls(kLib, symbol); }
+std::vector<uint8_t> lastRecord(const std::string& name) { return rectifytest::lastRecord(kLib, name); }
+std::vector<int32_t> lastRect(const std::string& name) { return rectifytest::lastRect(kLib, name); }
 
 class RectifyDCShot : public ::testing::Test {
 protected:
@@ -139,8 +80,7 @@ protected:
         hwBefore_ = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
     }
     void TearDown() override {
-        burst_.reset();
-        if (static_ != nullptr) free_camera_metadata(static_);
+        req_.reset();
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore_)
             << DIZMemTrace::report(DIZMemTrace::Kind::Native);
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore_);
@@ -150,30 +90,15 @@ protected:
     }
 
     // One ultra-wide frame (role 2) on camera 2 with the calibration, and optional extra frames.
-    AlgoProcessData& request(const Pixels& frame, std::vector<Entry> meta = {}, uint32_t format = DIZ_FMT_NV21,
-                             bool calibration = true, int frames = 1) {
-        std::vector<FrameSpec> specs;
-        for (int i = 0; i < frames; ++i) {
-            FrameSpec f;
-            f.pixels = frame;
-            f.role = i == 0 ? 2 : 0;
-            f.meta = meta;
-            specs.push_back(f);
-        }
-        // Tags are registered before the request's vendor-tag map is filled.
+    AlgoProcessData& request(const Pixels& frame, std::vector<Entry> meta = {}, bool calibration = true) {
         std::vector<Entry> tags;
         if (calibration) tags.push_back(blurlesstest::vendorBytes(kDistortionTag, calibrationBlob(lens(), 3441)));
-        static_ = staticMeta(tags);
-        burst_ = std::make_unique<Burst>(specs, format, std::vector<Entry>{});
-        AlgoProcessData& pd = burst_->pd();
-        pd.staticMetadata = static_;
-        pd.logicCameraId = 2;
-        return pd;
+        req_ = std::make_unique<Request>(frame, meta, tags);
+        return req_->pd();
     }
 
     StandinRoot root_;
-    std::unique_ptr<Burst> burst_;
-    camera_metadata* static_ = nullptr;
+    std::unique_ptr<Request> req_;
     size_t nativeBefore_ = 0, hwBefore_ = 0;
     Log log_;
 };
@@ -195,7 +120,7 @@ TEST_F(RectifyDCShot, GridThroughWrapperRecordComesOutStraight) {
     ASSERT_EQ(w.algoType, 10);
     ASSERT_EQ(w.registerFunc(&pd), 0);
     EXPECT_EQ(w.process(&pd), 0);
-    const Straightness after = measure(burst_->read(0));
+    const Straightness after = measure(req_->read(0));
     EXPECT_LE(after.maxSpread, 1.0);
     EXPECT_LE(after.maxOffset, 1.0);
     EXPECT_EQ(pd.pParamsHolder->getValue("rectify_index"), "0");
@@ -252,9 +177,7 @@ TEST_F(RectifyDCShot, CropReachesLibraryAsRectangle) {
         EXPECT_EQ(lastRect("rect"), c.rect);
         EXPECT_EQ(calls("DC_APISET_SensorSize"), static_cast<size_t>(c.sensorCalls));
         shot.tavroRectifyUnregister(&pd);
-        burst_.reset();
-        free_camera_metadata(static_);
-        static_ = nullptr;
+        req_.reset();
     }
 }
 
@@ -276,9 +199,7 @@ TEST_F(RectifyDCShot, OutputModeReplacesTheFrameAlsoOnLibraryError) {
             if (a.ptr == now) named = a.name == "rectifyOutput";
         EXPECT_TRUE(named);
         shot.tavroRectifyUnregister(&pd);
-        burst_.reset();
-        free_camera_metadata(static_);
-        static_ = nullptr;
+        req_.reset();
     }
 }
 
@@ -317,7 +238,7 @@ TEST_F(RectifyDCShot, BypassesLeaveTheFrame) {
         useRoot(root_);
         AlgoProcessData& pd = request(grid(nullptr), c.meta);
         c.setup(pd);
-        const Pixels before = burst_->read(0);
+        const Pixels before = req_->read(0);
         const std::string index = pd.pParamsHolder->getValue("rectify_index");
         VimoDCShot shot;
         ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
@@ -326,13 +247,11 @@ TEST_F(RectifyDCShot, BypassesLeaveTheFrame) {
         if (c.line != nullptr) EXPECT_GE(log_.count(c.line), 1u) << c.line;
         EXPECT_EQ(calls("DC_APIProcess"), c.processed ? 1u : 0u);
         if (!c.processed) {
-            EXPECT_EQ(blurlesstest::distance(before, burst_->read(0)), 0u);
+            EXPECT_EQ(blurlesstest::distance(before, req_->read(0)), 0u);
             EXPECT_EQ(pd.pParamsHolder->getValue("rectify_index"), index);
         }
         shot.tavroRectifyUnregister(&pd);
-        burst_.reset();
-        free_camera_metadata(static_);
-        static_ = nullptr;
+        req_.reset();
     }
 }
 
@@ -383,7 +302,7 @@ TEST_F(RectifyDCShot, RegisterFailures) {
         StandinRoot root;
         useRoot(root);
         c.setup(root);
-        AlgoProcessData& pd = request(grid(nullptr), {}, DIZ_FMT_NV21, c.calibration);
+        AlgoProcessData& pd = request(grid(nullptr), {}, c.calibration);
         VimoDCShot shot;
         log_.clear();
         EXPECT_EQ(shot.tavroRectifyRegister(&pd), c.result);
@@ -392,9 +311,7 @@ TEST_F(RectifyDCShot, RegisterFailures) {
         EXPECT_EQ(calls("DC_APIProcess"), c.corrects ? 1u : 0u);
         shot.tavroRectifyUnregister(&pd);
         EXPECT_EQ(standin_handle_count(kLib), 0);
-        burst_.reset();
-        free_camera_metadata(static_);
-        static_ = nullptr;
+        req_.reset();
     }
     useRoot(root_);
 }
@@ -441,9 +358,7 @@ TEST_F(RectifyDCShot, ConfigurationAndEstimate) {
         EXPECT_EQ(info.runTimeMemSize, 210);
         EXPECT_EQ(shot.tavroRectifyGetInfoFunc(nullptr), 0);
         shot.tavroRectifyUnregister(&pd);
-        burst_.reset();
-        free_camera_metadata(static_);
-        static_ = nullptr;
+        req_.reset();
     }
 }
 

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
@@ -332,6 +334,19 @@ TEST(LogPrint, CutsLongMessages) {
     auto lines = cap.withTag("DIZ_INTERFACE");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text.size(), 1023u);
+}
+
+TEST(GroupToString, BracketsTheGroupInOneBufferPerThread) {
+    const char* a = DIZInterfaceLog::GroupToString("ALGO_FUSION");
+    EXPECT_STREQ(a, "[ALGO_FUSION   ]");
+    EXPECT_EQ(DIZInterfaceLog::GroupToString("X"), a);  // the same buffer, overwritten
+    EXPECT_STREQ(a, "[X   ]");
+    EXPECT_STREQ(DIZInterfaceLog::GroupToString(nullptr), "[   ]");
+    EXPECT_EQ(std::strlen(DIZInterfaceLog::GroupToString(std::string(200, 'g').c_str())), 63u);
+    std::string other;
+    std::thread([&] { other = DIZInterfaceLog::GroupToString("T"); }).join();
+    EXPECT_EQ(other, "[T   ]");
+    EXPECT_EQ(std::string(a), "[" + std::string(62, 'g'));
 }
 
 }  // namespace

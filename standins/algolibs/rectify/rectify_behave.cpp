@@ -3,10 +3,10 @@
 // frames that show the crop's part of the sensor, in place or into the output image. Every
 // record handed over is journalled byte for byte.
 #include <cstring>
-#include <vector>
 
 #include "DCShotRecords.h"
 #include "standin_rectify.h"
+#include "standin_resample.h"
 #include "standin_rt.h"
 
 namespace {
@@ -38,49 +38,12 @@ bool readCalibration(const WideCalibInput* in, LensCalibration* out) {
     return out->width > 0 && out->height > 0 && out->fx != 0 && out->fy != 0;
 }
 
-// Bilinear interpolation of at(x, y) over a width x height grid, edges clamped.
-template <typename At>
-double bilinear(At at, int width, int height, double x, double y) {
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
-    if (x > width - 1) x = width - 1;
-    if (y > height - 1) y = height - 1;
-    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
-    const int x1 = x0 + 1 < width ? x0 + 1 : x0, y1 = y0 + 1 < height ? y0 + 1 : y0;
-    const double fx = x - x0, fy = y - y0;
-    return (at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) + (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy;
-}
-
-// One channel of a plane (samples `step` apart in a row, 8- or 16-bit).
-double sample(const uint8_t* plane, int stride, int width, int height, int step, int offset, bool wide, double x,
-              double y) {
-    auto at = [&](int xx, int yy) -> double {
-        const uint8_t* row = plane + static_cast<size_t>(yy) * stride;
-        const size_t i = static_cast<size_t>(xx) * step + offset;
-        if (!wide) return row[i];
-        uint16_t v;
-        std::memcpy(&v, row + 2 * i, 2);
-        return v;
-    };
-    return bilinear(at, width, height, x, y);
-}
-
-void store(uint8_t* row, size_t i, bool wide, double v) {
-    const double max = wide ? 65535.0 : 255.0;
-    v = v < 0 ? 0 : (v > max ? max : v);
-    const auto q = static_cast<uint16_t>(v + 0.5);
-    if (wide)
-        std::memcpy(row + 2 * i, &q, 2);
-    else
-        row[i] = static_cast<uint8_t>(q);
-}
-
 // Source position in map pixels of map point (mx, my), interpolated over the wrapped map.
 void lookup(const Instance& e, double mx, double my, double* sx, double* sy) {
     const float* xy = reinterpret_cast<const float*>(e.map + sizeof(WrappedMapHeader));
     for (int c = 0; c < 2; ++c) {
         auto at = [&](int xx, int yy) { return static_cast<double>(xy[2 * (static_cast<size_t>(yy) * e.mapWidth + xx) + c]); };
-        *(c == 0 ? sx : sy) = bilinear(at, e.mapWidth, e.mapHeight, mx, my);
+        *(c == 0 ? sx : sy) = standin_rectify::bilinear(at, e.mapWidth, e.mapHeight, mx, my);
     }
 }
 
@@ -223,42 +186,24 @@ int behave_DC_APIProcess(void* handle, void* input, void* output, void* rect) {
     if (right - left <= 0 || bottom - top <= 0) return -3;
     const int w = in->width, h = in->height;
     const double kx = (right - left) / w, ky = (bottom - top) / h;
-
-    // The source planes (copied first when correcting in place).
-    const int bytes = wide ? 2 : 1;
-    std::vector<uint8_t> copy[2];
-    const uint8_t* src[2] = {static_cast<const uint8_t*>(in->planes[0]), static_cast<const uint8_t*>(in->planes[1])};
-    const int rows[2] = {h, h / 2};
-    for (int p = 0; p < 2; ++p) {
-        if (in->planes[p] != out->planes[p]) continue;
-        copy[p].assign(src[p], src[p] + static_cast<size_t>(in->strides[p]) * (rows[p] - 1) + static_cast<size_t>(w) * bytes);
-        src[p] = copy[p].data();
-    }
-    // Frame position (x, y) seen corrected -> frame position to read.
+    // Frame position seen corrected -> frame position to read.
     auto source = [&](double x, double y, double* fx, double* fy) {
         double sx = 0, sy = 0;
         lookup(*e, left + x * kx, top + y * ky, &sx, &sy);
         *fx = (sx - left) / kx;
         *fy = (sy - top) / ky;
     };
-    for (int y = 0; y < h; ++y) {
-        uint8_t* row = static_cast<uint8_t*>(out->planes[0]) + static_cast<size_t>(y) * out->strides[0];
-        for (int x = 0; x < w; ++x) {
-            double fx, fy;
-            source(x, y, &fx, &fy);
-            store(row, x, wide, sample(src[0], in->strides[0], w, h, 1, 0, wide, fx, fy));
-        }
+    standin_rectify::Frame fin, fout;
+    fin.width = fout.width = w;
+    fin.height = fout.height = h;
+    fin.wide = fout.wide = wide;
+    for (int p = 0; p < 2; ++p) {
+        fin.planes[p] = static_cast<uint8_t*>(in->planes[p]);
+        fin.strides[p] = in->strides[p];
+        fout.planes[p] = static_cast<uint8_t*>(out->planes[p]);
+        fout.strides[p] = out->strides[p];
     }
-    for (int y = 0; y < h / 2; ++y) {
-        uint8_t* row = static_cast<uint8_t*>(out->planes[1]) + static_cast<size_t>(y) * out->strides[1];
-        for (int x = 0; x < w / 2; ++x) {
-            double fx, fy;
-            source(2 * x + 0.5, 2 * y + 0.5, &fx, &fy);
-            for (int c = 0; c < 2; ++c)
-                store(row, 2 * x + c, wide,
-                      sample(src[1], in->strides[1], w / 2, h / 2, 2, c, wide, (fx - 0.5) / 2, (fy - 0.5) / 2));
-        }
-    }
+    if (!standin_rectify::resample(fin, fout, source)) return -3;
     return 0;
 }
 

@@ -82,9 +82,11 @@ void clearJsonValues();
 // a negative value switches the limit off). satSupernightFrameZoomRatio: zoom above which
 // that capture uses the zoom plan instead of MFNR (6.0).
 extern float satUltraWideZoomRange[2];
+// satSuperPhotoZoomRatioRange: zoom range [low, high) of the super-resolution capture (1.0, 3.0).
+extern float satSuperPhotoZoomRatioRange[2];
 extern float superNightRangeMaxZoomRatio;
 extern float satSupernightFrameZoomRatio;
-// Restores the three zoom values above.
+// Restores the zoom values above.
 void resetZoomValues();
 
 // Number of getJsonMetadata calls since start or the last reset.

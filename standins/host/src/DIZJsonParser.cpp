@@ -315,12 +315,15 @@ void keepHandedOut(std::string_view sensor, std::string_view key, BlockRef&& blo
 namespace DIZJsonParser {
 
 float satUltraWideZoomRange[2] = {0.6f, 1.0f};
+float satSuperPhotoZoomRatioRange[2] = {1.0f, 3.0f};
 float superNightRangeMaxZoomRatio = 4.0f;
 float satSupernightFrameZoomRatio = 6.0f;
 
 void resetZoomValues() {
     satUltraWideZoomRange[0] = 0.6f;
     satUltraWideZoomRange[1] = 1.0f;
+    satSuperPhotoZoomRatioRange[0] = 1.0f;
+    satSuperPhotoZoomRatioRange[1] = 3.0f;
     superNightRangeMaxZoomRatio = 4.0f;
     satSupernightFrameZoomRatio = 6.0f;
 }

@@ -1,11 +1,13 @@
 // The rectify paths' metadata readers on blocks of any length: the optical-zoom parameter block
-// (its entries bounded by the block, not by its number of inputs) and the sensor mask.
+// (its entries bounded by the block, not by its number of inputs), the sensor mask, the
+// dual-camera calibration packet and the optical-zoom metadata record.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "fusion/common/FusionRecords.h"
 #include "rectify/RectifyMeta.h"
 
 using namespace android::rectifymeta;
@@ -40,5 +42,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (m.present != (count > 0)) std::abort();
     if (!m.present && (m.sensorCount != 1 || m.firstZero)) std::abort();
     if (m.present && m.firstZero != (values[0] == 0)) std::abort();
+
+    const DualPacket d = readDualPacket(p, size);
+    if (d.status == PacketStatus::Ok &&
+        (size < kPacketHeaderBytes || d.length < 1 || d.length > size - kPacketHeaderBytes))
+        std::abort();
+    if (d.status == PacketStatus::NoHeader && d.length != 0) std::abort();
+
+    // The record counts only when whole; the ultra-wide entry is the lowest-index one of id 2.
+    android::fusion::InputMetadataOpticalZoom* record = new android::fusion::InputMetadataOpticalZoom;
+    const bool whole = android::fusion::readOpticalZoom(p, size, record);
+    if (whole != (size >= sizeof(*record))) std::abort();
+    if (whole) {
+        const android::fusion::OpticalZoomCamera* e = android::fusion::entryOf(*record, 2);
+        for (int i = 0; i < 4; ++i) {
+            const bool uw = record->cameraMetadata[i].cameraId == 2;
+            if (uw && (e == nullptr || e > &record->cameraMetadata[i])) std::abort();
+        }
+        if (e != nullptr && e->cameraId != 2) std::abort();
+    }
+    delete record;
     return 0;
 }

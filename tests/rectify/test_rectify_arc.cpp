@@ -1,0 +1,430 @@
+// The ArcSoft rectify path on the stand-in distortion correction library: map and calibration-blob
+// set-up, the zoom factor of a centre crop, the zoom range, resets on a size change, parallel-mode
+// set-up, the map dump, fusion-mode correction, the engine layer's failures and ownership.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "DIZAlgoWrapperList.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "RectifyTestSupport.h"
+#include "dizandroid/PropertyTable.h"
+#include "fusion/common/FusionRecords.h"
+#include "rectify/VimoRectifyInterface.h"
+#include "rectify/arcsoft/VimoRectify.h"
+#include "standin_root.h"
+#include "system/camera_metadata.h"
+#include "system/camera_metadata_tags.h"
+
+namespace {
+
+using android::AlgoProcessData;
+using android::VimoRectify;
+using blurlesstest::Entry;
+using namespace rectifytest;
+
+constexpr const char* kArc = "libarcsoft_distortion_correction";
+constexpr const char* kArcFile = "libarcsoft_distortion_correction.so";
+
+void useRoot(const StandinRoot& root) {
+    dizfs::setDeviceRoot(root.root());
+    standin_rt_reset(root.root().c_str());
+}
+
+size_t arcCalls(const std::string& symbol) { return calls(kArc, symbol); }
+std::vector<std::string> factors() {
+    std::vector<std::string> out;
+    for (const std::string& l : journal(kArc))
+        if (l.rfind("factor ", 0) == 0) out.push_back(l.substr(7));
+    return out;
+}
+
+// The optical-zoom record with one ultra-wide entry at index `at` (-1: none).
+Entry opticalZoom(int at, android::fusion::APSRECT ife, uint32_t activeW, uint32_t activeH, android::fusion::APSRECT snapshot,
+                  size_t cut = 0) {
+    auto z = std::make_unique<android::fusion::InputMetadataOpticalZoom>();
+    std::memset(z.get(), 0, sizeof(*z));
+    for (int i = 0; i < 4; ++i) z->cameraMetadata[i].cameraId = i == at ? 2 : 0;
+    if (at >= 0) {
+        auto& e = z->cameraMetadata[at];
+        e.ifeAppliedCrop = ife;
+        e.activeWidth = activeW;
+        e.activeHeight = activeH;
+        e.snapshotCrop = snapshot;
+    }
+    std::vector<uint8_t> bytes(sizeof(*z));
+    std::memcpy(bytes.data(), z.get(), bytes.size());
+    bytes.resize(bytes.size() - cut);
+    return blurlesstest::vendorBytes(android::fusion::kOpticalZoomTag, bytes);
+}
+
+std::vector<uint8_t> dualPacket(const char* magic, uint32_t length, size_t dataBytes) {
+    std::vector<uint8_t> b(128 + dataBytes, 7);
+    std::memset(b.data(), 0, 128);
+    std::memcpy(b.data(), magic, std::strlen(magic));
+    std::memcpy(&b[48], &length, 4);
+    return b;
+}
+
+class RectifyArc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useRoot(root_);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::resetZoomValues();
+        nativeBefore_ = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    }
+    void TearDown() override {
+        req_.reset();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore_)
+            << DIZMemTrace::report(DIZMemTrace::Kind::Native);
+        EXPECT_EQ(standin_handle_count(kArc), 0);
+        DIZJsonParser::clearJsonValues();
+        g_PropEnableFlag = false;
+    }
+
+    // The ultra-wide frame on camera 2 with crop region and active array; the calibration as the
+    // map path reads it, or as the ArcSoft blob.
+    AlgoProcessData& request(const Pixels& frame, std::vector<int32_t> crop = {0, 0, kWidth, kHeight},
+                             bool blob = false, std::vector<Entry> extraStatic = {}, std::vector<Entry> frameMeta = {},
+                             int frames = 1) {
+        std::vector<Entry> tags = extraStatic;
+        tags.push_back(blurlesstest::vendorBytes(blob ? "com.tavro.arc.distortion.calibration" : "com.tavro.distortion.calibration",
+                                                 calibrationBlob(lens(), 3441)));
+        tags.push_back(stdInts(ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, kWidth, kHeight}));
+        if (!crop.empty()) frameMeta.push_back(stdInts(ANDROID_SCALER_CROP_REGION, crop));
+        req_ = std::make_unique<Request>(frame, frameMeta, tags, frames);
+        return req_->pd();
+    }
+
+    StandinRoot root_;
+    std::unique_ptr<Request> req_;
+    size_t nativeBefore_ = 0;
+    Log log_;
+};
+
+TEST_F(RectifyArc, MapAndBlobPathsStraightenTheGrid) {
+    const LensCalibration m = lens();
+    for (bool blob : {false, true}) {
+        SCOPED_TRACE(blob ? "calibration blob" : "map");
+        useRoot(root_);
+        AlgoProcessData& pd = request(grid(&m), {0, 0, kWidth, kHeight}, blob);
+        VimoRectify arc;
+        ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+        EXPECT_EQ(arcCalls("ARC_DC_Init"), 0u);  // not a parallel capture: set up by the first process
+        EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
+        const Straightness s = measure(req_->read(0));
+        EXPECT_LE(s.maxSpread, 1.0);
+        EXPECT_LE(s.maxOffset, 1.0);
+        EXPECT_EQ(arcCalls("ARC_DC_SET_CaliData"), blob ? 1u : 0u);
+        EXPECT_EQ(arcCalls("ARC_DC_SET_MapInfo"), blob ? 0u : 1u);
+        const std::vector<int32_t> crop = blob ? std::vector<int32_t>{0, 0, 3264, 2448} : std::vector<int32_t>{0, 0, kWidth, kHeight};
+        EXPECT_EQ(lastRect(kArc, "crop"), crop);
+        EXPECT_EQ(factors(), std::vector<std::string>{"1.0000"});
+        arc.arcRectifyUnregister(&pd);
+        req_.reset();
+    }
+}
+
+TEST_F(RectifyArc, CentreCropNeedsTheZoomFactor) {
+    const LensCalibration m = lens();
+    struct Case {
+        std::vector<int32_t> crop;
+        const char* factor;
+        bool straight;
+    };
+    for (const Case& c : {Case{{80, 60, 160, 120}, "2.0000", true}, Case{{80, 60, 0, 120}, "1.0000", false}}) {
+        SCOPED_TRACE(c.factor);
+        useRoot(root_);
+        AlgoProcessData& pd = request(grid(&m, 2.0), c.crop);
+        VimoRectify arc;
+        ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+        EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
+        EXPECT_EQ(factors(), std::vector<std::string>{c.factor});
+        const Straightness s = measure(req_->read(0));
+        if (c.straight) {
+            EXPECT_LE(s.maxSpread, 1.0);
+        } else {
+            EXPECT_GT(s.maxSpread, 2.0);
+        }
+        arc.arcRectifyUnregister(&pd);
+        req_.reset();
+    }
+}
+
+TEST_F(RectifyArc, ZoomRange) {
+    struct Case {
+        const char* zoom;
+        bool corrected;
+    };
+    for (const Case& c : {Case{"0.6", true}, Case{"2.99", true}, Case{"3.0", false}, Case{"0.5", false}}) {
+        SCOPED_TRACE(c.zoom);
+        useRoot(root_);
+        AlgoProcessData& pd = request(grid(nullptr));
+        pd.pParamsHolder->setValue("zoom_ratio", c.zoom);
+        const Pixels before = req_->read(0);
+        VimoRectify arc;
+        ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+        EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
+        EXPECT_EQ(arcCalls("ARC_DC_Process"), c.corrected ? 1u : 0u);
+        if (!c.corrected) {
+            EXPECT_EQ(blurlesstest::distance(before, req_->read(0)), 0u);
+            EXPECT_GE(log_.count("not support"), 1u);
+        }
+        arc.arcRectifyUnregister(&pd);
+        req_.reset();
+    }
+}
+
+TEST_F(RectifyArc, SizeChangeResetsOnceAndExtraSlotGoesFirst) {
+    AlgoProcessData& pd = request(grid(nullptr), {0, 0, kWidth, kHeight}, false, {}, {}, 2);
+    VimoRectify arc;
+    ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+    pd.frameNum = 1;  // slot 1 holds a buffer: corrected first, then slot 0
+    EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
+    EXPECT_EQ(arcCalls("ARC_DC_Reset"), 1u);  // from the initial 4000 x 3000
+    EXPECT_GE(log_.count("first goto rectify, usingIndex = 1"), 1u);
+    EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
+    EXPECT_GE(log_.count("second goto rectify, usingIndex = 0"), 1u);
+    EXPECT_EQ(arcCalls("ARC_DC_Reset"), 1u);
+    // Another size resets once more.
+    DIZMemTrace::HardwareBuff::release(pd.dizInputBuff[1].imageBuffer);
+    pd.dizInputBuff[1].imageBuffer = nullptr;
+    DIZMemTrace::HardwareBuff::release(pd.dizInputBuff[0].imageBuffer);
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(160, 120, DIZ_FMT_NV21, &pd.dizInputBuff[0].imageBuffer, 0x20003), 0);
+    EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
+    EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
+    EXPECT_EQ(arcCalls("ARC_DC_Reset"), 2u);
+    EXPECT_EQ(arc.arcRectifyUnregister(&pd), 0);
+    pd.frameNum = 2;  // the request releases both frames' metadata
+}
+
+TEST_F(RectifyArc, ParallelCaptureSetsUpAtRegister) {
+    AlgoProcessData& pd = request(grid(nullptr));
+    pd.pParamsHolder->setValue("is_diz_parallel_mode", "1");
+    VimoRectify arc;
+    ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+    EXPECT_EQ(arcCalls("ARC_DC_Init"), 1u);
+    EXPECT_EQ(arc.initStatus(), 0);
+    EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
+    EXPECT_EQ(arcCalls("ARC_DC_Init"), 1u);
+    android::AlgoInfoData info;
+    EXPECT_EQ(arc.arcRectifyGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 210);
+    arc.arcRectifyUnregister(&pd);
+    EXPECT_EQ(arc.initStatus(), -1);
+}
+
+TEST_F(RectifyArc, MapDumpIsWrittenOnce) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.rectify.debug", "1");
+    const std::string path = root_.root() + "/data/vendor/camera_dump/rectify/DistortionMap.bin";
+    ::mkdir((root_.root() + "/data").c_str(), 0777);
+    ::mkdir((root_.root() + "/data/vendor").c_str(), 0777);
+    ::mkdir((root_.root() + "/data/vendor/camera_dump").c_str(), 0777);
+    ::mkdir((root_.root() + "/data/vendor/camera_dump/rectify").c_str(), 0777);
+    for (int round = 0; round < 2; ++round) {
+        AlgoProcessData& pd = request(grid(nullptr));
+        VimoRectify arc;
+        ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+        EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(static_cast<size_t>(st.st_size), round == 0 ? 2u * kWidth * kHeight * sizeof(float) : 3u);
+        if (round == 0) std::ofstream(path, std::ios::trunc) << "old";
+        arc.arcRectifyUnregister(&pd);
+        req_.reset();
+    }
+    dizandroid::setProperty("persist.camera.rectify.debug", "");
+}
+
+TEST_F(RectifyArc, FusionModeCorrectsEachUltraWideFrameWithTheShiftFactor) {
+    using android::fusion::APSRECT;
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify", {7, 2, -1, 3441, 50, 210, 1, 1});
+    struct Case {
+        const char* what;
+        Entry zoom;
+        rect_info_t shift;
+        int result;
+        std::vector<std::string> factors;
+    };
+    auto shift = [](int l, int t, int r, int b) {
+        rect_info_t s;
+        s.left = l;
+        s.top = t;
+        s.right = r;
+        s.bottom = b;
+        return s;
+    };
+    const Case cases[] = {
+        {"shifted view", opticalZoom(1, {100, 100, 3200, 2400}, 4000, 3000, {}), shift(0, 0, 3000, 2250), 0, {"1.3333", "1.3333"}},
+        {"shift beyond the crop", opticalZoom(1, {100, 100, 3200, 2400}, 4000, 3000, {}), shift(0, 0, 3400, 2250), 0,
+         {"1.2500", "1.2500"}},
+        {"no ultra-wide entry", opticalZoom(-1, {}, 0, 0, {}), shift(0, 0, 2, 2), 0, {"0.5000", "0.5000"}},
+        {"record one byte short", opticalZoom(1, {100, 100, 3200, 2400}, 4000, 3000, {}, 1), shift(0, 0, 3000, 2250), -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useRoot(root_);
+        AlgoProcessData& pd = request(grid(nullptr), {}, false, {}, {c.zoom}, 3);
+        pd.logicCameraId = 7;
+        pd.dizInputBuff[2].role = 2;
+        ASSERT_EQ(android::RectifyRegister(&pd), 0);
+        EXPECT_EQ(android::FusionRectifyProcessShift(&pd, c.shift), c.result);
+        EXPECT_EQ(factors(), c.factors);
+        if (c.result == 0) EXPECT_GE(log_.count("role 0 skip rectify"), 1u);
+        EXPECT_EQ(android::RectifyUnregister(&pd), 0);
+        req_.reset();
+    }
+}
+
+TEST_F(RectifyArc, SatCameraReadsTheOpticalZoomRecord) {
+    using android::fusion::APSRECT;
+    struct Case {
+        const char* what;
+        Entry zoom;
+        int result;
+        std::vector<std::string> factors;
+    };
+    const Case cases[] = {
+        {"snapshot crop of the ultra-wide entry", opticalZoom(2, {}, 4000, 3000, {0, 0, 2000, 1500}), 0, {"2.0000"}},
+        {"no ultra-wide entry", opticalZoom(-1, {}, 0, 0, {}), 0, {"1.0000"}},
+        {"55603 bytes", opticalZoom(2, {}, 4000, 3000, {0, 0, 2000, 1500}, 1), -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useRoot(root_);
+        AlgoProcessData& pd = request(grid(nullptr), {}, false, {}, {c.zoom});
+        pd.logicCameraId = 7;
+        VimoRectify arc;
+        ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+        EXPECT_EQ(arc.arcRectifyProcess(&pd), c.result);
+        EXPECT_EQ(factors(), c.factors);
+        arc.arcRectifyUnregister(&pd);
+        req_.reset();
+    }
+}
+
+struct FailCase {
+    const char* what;
+    std::function<void(StandinRoot&)> setup;
+    std::vector<Entry> statics;
+    bool ownCalibration;
+    std::vector<int32_t> config;  // empty: defaults
+    int32_t camera;
+    int result;
+    std::vector<const char*> lines;
+};
+
+TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
+    const auto none = [](StandinRoot&) {};
+    const auto arcBlob = blurlesstest::vendorBytes("com.tavro.arc.distortion.calibration", calibrationBlob(lens(), 3441));
+    const auto frontBlob = blurlesstest::vendorBytes("com.tavro.arc.front.distortion.calibration", calibrationBlob(lens(), 3441));
+    const auto dual = [](const char* magic, uint32_t n, size_t bytes) {
+        return blurlesstest::vendorBytes("com.tavro.bokeh.dual.calibration", dualPacket(magic, n, bytes));
+    };
+    const FailCase cases[] = {
+        {"no ArcSoft library", [](StandinRoot& r) { ::remove(r.lib64(kArcFile).c_str()); }, {}, true, {}, 2, -1,
+         {"RectifyLoadLib dlopen failed", " RectifyRegister Load lib failed!", "arcRectifyInit fail"}},
+        {"no calibration symbol", [](StandinRoot& r) { r.useVariant("arcdc-nocalidata", kArcFile); }, {}, true, {}, 2, -1,
+         {"RectifyLoadLib dlsym m_asSetCalib failed"}},
+        {"no in-house library", [](StandinRoot& r) { ::remove(r.lib64("lib_rectify.so").c_str()); }, {}, true, {}, 2, -1,
+         {"RectifyLoadLib dlopen /odm/lib64/lib_rectify.so failed"}},
+        {"caliDataLen 0", none, {arcBlob}, true, {7, 2, -1, 0, 50, 210, 1, 1}, 2, -1,
+         {"pCaliData is NULL !", "RectifyRegister RectifyPrepareArcsoftParam failed: -1"}},
+        {"tag shorter than caliDataLen falls to the blob", none, {arcBlob}, true, {7, 2, -1, 4000, 50, 210, 1, 1}, 2, -1,
+         {"shorter than caliDataLen", "Get arc distortionsPrams data failed"}},
+        {"own path fails, blob path works", none, {arcBlob}, false, {}, 2, 0,
+         {"Read Distortion Calibration Data error!", "try to RectifyPrepareArcsoftParam!", "m_asSetCalib success 0"}},
+        {"front camera reads the front blob", none, {frontBlob}, false, {7, 2, 5, 3441, 50, 210, 1, 1}, 5, 0,
+         {"param->logicCameraId:5", "m_asSetCalib success 0"}},
+        {"dual packet tavro", none, {dual("tavro", 16, 16)}, true, {}, 2, 0, {"Rectify caliDataHeader caliDataLen is 16"}},
+        {"dual packet ruvi", none, {dual("ruvi", 16, 16)}, true, {}, 2, 0, {"Rectify caliDataHeader caliDataLen is 16"}},
+        {"dual packet tavrx", none, {dual("tavrx", 16, 16)}, true, {}, 2, 0, {"could be old calibration bin!"}},
+        {"dual packet shorter than its length", none, {dual("ruvi", 17, 16), arcBlob}, true, {}, 2, 0,
+         {"is shorter than its header and 17 bytes", "m_asSetCalib success 0"}},
+        {"engine creation failing", [](StandinRoot& r) { r.writeControl(kArc, "{\"fail_init\": -3}"); }, {}, true, {}, 2, -1,
+         {"ARC_DC_Init failed, ret -3", "RectifyRegister RectifyInitArc failed: -3"}},
+        {"map hand-over failing", [](StandinRoot& r) { r.writeControl(kArc, "{\"status\": {\"ARC_DC_SET_MapInfo\": -4}}"); }, {},
+         true, {}, 2, -1, {"ARC_DC_SET_MapInfo failed -4"}},
+    };
+    for (const FailCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandinRoot root;
+        useRoot(root);
+        c.setup(root);
+        DIZJsonParser::clearJsonValues();
+        if (!c.config.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify", c.config);
+        std::vector<Entry> statics = c.statics;
+        if (c.ownCalibration)
+            statics.push_back(blurlesstest::vendorBytes("com.tavro.distortion.calibration", calibrationBlob(lens(), 3441)));
+        statics.push_back(stdInts(ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, kWidth, kHeight}));
+        req_ = std::make_unique<Request>(grid(nullptr), std::vector<Entry>{stdInts(ANDROID_SCALER_CROP_REGION, {0, 0, kWidth, kHeight})},
+                                         statics);
+        AlgoProcessData& pd = req_->pd();
+        pd.logicCameraId = c.camera;
+        VimoRectify arc;
+        log_.clear();
+        ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+        EXPECT_EQ(arc.arcRectifyProcess(&pd), c.result);
+        for (const char* line : c.lines) EXPECT_GE(log_.count(line), 1u) << line;
+        // A failed set-up holds no handle record; a second process tries again.
+        if (c.result != 0) {
+            EXPECT_EQ(arc.arcRectifyProcess(&pd), c.result);
+        }
+        arc.arcRectifyUnregister(&pd);
+        EXPECT_EQ(arc.libHandle(), nullptr);
+        EXPECT_EQ(standin_handle_count(kArc), 0);
+        req_.reset();
+    }
+    useRoot(root_);
+}
+
+TEST_F(RectifyArc, RefusalsOfTheCaptureCorrection) {
+    struct Case {
+        const char* what;
+        std::function<void(AlgoProcessData&)> change;
+        std::vector<int32_t> crop;
+        int result;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no crop region", [](AlgoProcessData&) {}, {}, -1, "GetMetaData 'android.scaler.cropRegion' failed"},
+        {"crop region of three values", [](AlgoProcessData&) {}, {0, 0, 5}, -1, "GetMetaData 'android.scaler.cropRegion' failed"},
+        {"open property 0", [](AlgoProcessData&) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.tavro.rectify.open", "0");
+         }, {0, 0, kWidth, kHeight}, -1, "tets no to RectifyProcess"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useRoot(root_);
+        AlgoProcessData& pd = request(grid(nullptr), c.crop);
+        c.change(pd);
+        VimoRectify arc;
+        ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+        EXPECT_EQ(arc.arcRectifyProcess(&pd), c.result);
+        EXPECT_GE(log_.count(c.line), 1u);
+        EXPECT_EQ(arcCalls("ARC_DC_Process"), 0u);
+        arc.arcRectifyUnregister(&pd);
+        req_.reset();
+        g_PropEnableFlag = false;
+        dizandroid::setProperty("vendor.tavro.rectify.open", "");
+    }
+    VimoRectify arc;
+    EXPECT_EQ(arc.arcRectifyRegister(nullptr), -1);
+    EXPECT_EQ(arc.arcRectifyProcess(nullptr), -1);
+    EXPECT_EQ(arc.arcFusionRectifyProcessShift(nullptr, rect_info_t()), -1);
+}
+
+}  // namespace
