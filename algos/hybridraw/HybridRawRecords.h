@@ -13,7 +13,6 @@
 namespace android {
 
 struct RemapTableInfo;
-struct HybridRawPreProcessInfo;
 
 // Frames every layout has room for; versions 2 and 3 hand at most kHybridRawMaxLibFrames.
 constexpr int kHybridRawMaxFrames = 20;
@@ -365,6 +364,16 @@ DIZ_CHECK_OFFSET(HybridRawProcess_InputParams, isSecondPass, 58316);
 DIZ_CHECK_SIZE(HybridRawProcess_InputParams, 58576);
 
 // Version 2 (560 bytes).
+// What the second version's pre-process tells the library of the coming capture (16 bytes).
+struct HybridRawPreProcessInfo {
+    int32_t sensorMode;    // 1, 2 or 3
+    int32_t pipelineMode;  // 0, 1 or 2
+    int32_t inputMode;     // the bracket code of the decision bracket mode
+    float zoomFactor;      // "zoom_ratio"
+};
+DIZ_CHECK_OFFSET(HybridRawPreProcessInfo, zoomFactor, 12);
+DIZ_CHECK_SIZE(HybridRawPreProcessInfo, 16);
+
 struct HybridRawProcess_InputParamsV2 {
     int32_t frameNum;
     int32_t width;

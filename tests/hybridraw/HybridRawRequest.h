@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "dizcommon/AlgoProcessData.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"

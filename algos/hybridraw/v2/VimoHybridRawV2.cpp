@@ -28,12 +28,6 @@ std::recursive_mutex& hybridRawLockV2() {
     return lock;
 }
 
-int VimoHybridRaw2::applyInnerSchedQMV(void* /*param*/, int /*event*/) { return 0; }
-int VimoHybridRaw2::cancelInnerSchedQMV(void* /*param*/, int /*event*/) { return 0; }
-
-void HRAlgoCallbackV2(int /*type*/, void* /*user*/) {}
-int hybridProcessCallback(void* /*user*/) { return 0; }
-
 namespace {
 
 int capModeOf(const AlgoProcessData* data) { return data != nullptr ? static_cast<int>(data->capMode) : 0; }

@@ -29,7 +29,8 @@ public:
 class VimoHybridRaw2 : public DIZAlgoBase_V2, public InnerSchedInterface {
 public:
     ~VimoHybridRaw2() override = default;
-    // Scheduling hints around a run (filled with the hint support; 0 until then).
+    // Scheduling hints: apply adds the hint of the int32 event param points to, cancel releases
+    // the current request's hint; neither acts for a deferred job of levels 1 to 4.
     int applyInnerSchedQMV(void* param, int event) override;
     int cancelInnerSchedQMV(void* param, int event) override;
 
@@ -100,10 +101,18 @@ void hybridRawSaveParametes(AlgoProcessData* data, int frameIndex, HybridRawProc
 void hybridRawDumpRawV2(const char* data, const char* path, int width, int height);
 void hybridRawDumpOutImageV2(const char* plane0, const void* plane1, const char* path, int width, int height);
 
-// The library's event and process callbacks of second-version runs (filled by the hint and
-// cancel support).
+// The library's event callback: 1 inputs consumed (all but the kept frame back to the pool),
+// 2 error (inputs unlocked), 204..211 a scheduling hint. Completions act once, and only while a
+// run waits.
 void HRAlgoCallbackV2(int type, void* user);
+// 1 (stop) while the cancel flag is set, else 0.
 int hybridProcessCallback(void* user);
+// Hints of the current request ("hybridraw_qmv"); 0, or -1 without a current request or its
+// parameter holder.
+int addHybridRawVrms(int32_t event);
+int releaseHybridRawVrms();
+// True for "capture_job_type" 1 with "job_level" 1 to 4.
+bool isBypassInnerQmvWhenDeferJob(AlgoProcessData* request);
 
 }  // namespace android
 

@@ -1,7 +1,9 @@
 // Behaviour of libTZAlgoCamHybridRaw.so. The handle keeps a copy of the 440-byte init record;
 // each init also writes that copy to "standin/libTZAlgoCamHybridRaw.init" under the device root
 // and journals the algorithm type and the two callbacks. Processing copies the first input
-// image's planes into the output image, as far as both hold.
+// image's planes into the output image, as far as both hold. A call without images whose record
+// (extra1) has process type 0 is the second version's pre-process: the 16-byte information its
+// record points to at offset 192 is journalled and written to "standin/libTZAlgoCamHybridRaw.pre".
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,15 +15,15 @@ namespace {
 
 constexpr size_t kInitBytes = 440;
 
-// Next to the control file: "<root>/standin/libTZAlgoCamHybridRaw.init" (no file without a root).
-void saveCopy(const uint8_t* copy) {
+// Next to the control file: "<root>/standin/<name>" (no file without a root).
+void saveBytes(const char* name, const void* bytes, size_t size) {
     char odm[4096];
     const int n = standin_device_path("/odm", odm, sizeof(odm));
     if (n <= 4) return;
     odm[n - 4] = '\0';
-    const std::string path = std::string(odm) + "/standin/libTZAlgoCamHybridRaw.init";
+    const std::string path = std::string(odm) + "/standin/" + name;
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(copy, 1, kInitBytes, f);
+        std::fwrite(bytes, 1, size, f);
         std::fclose(f);
     }
 }
@@ -43,7 +45,7 @@ int behave_algoInitHandle(void** handle, void* param) {
     std::memcpy(&events, copy + 176, sizeof(events));
     std::memcpy(&process, copy + 184, sizeof(process));
     standin_journal(lib, "init type=%d event=%s process=%s", type, standin_ptr(events), standin_ptr(process));
-    saveCopy(copy);
+    saveBytes("libTZAlgoCamHybridRaw.init", copy, kInitBytes);
     *handle = copy;
     return 0;
 }
@@ -52,6 +54,22 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void*
     (void)h;
     (void)extra1;
     (void)extra2;
+    if (in != nullptr && in->imageNum == 0 && extra1 != nullptr) {
+        int32_t processType = -1;
+        const void* info = nullptr;
+        std::memcpy(&processType, static_cast<const uint8_t*>(extra1) + 12, sizeof(processType));
+        std::memcpy(&info, static_cast<const uint8_t*>(extra1) + 192, sizeof(info));
+        if (processType == 0 && info != nullptr) {
+            int32_t modes[3];
+            float zoom = 0.0f;
+            std::memcpy(modes, info, sizeof(modes));
+            std::memcpy(&zoom, static_cast<const uint8_t*>(info) + 12, sizeof(zoom));
+            standin_journal(standin_self(), "preprocess sensor=%d pipeline=%d input=%d zoom=%.2f", modes[0], modes[1],
+                            modes[2], static_cast<double>(zoom));
+            saveBytes("libTZAlgoCamHybridRaw.pre", info, 16);
+            return 0;
+        }
+    }
     if (in == nullptr || in->image == nullptr || in->imageNum < 1 || out == nullptr) return STANDIN_ALGO_BAD_PARAM;
     const Image& src = in->image[0];
     const int32_t planes = src.numPlane < out->numPlane ? src.numPlane : out->numPlane;

@@ -61,6 +61,11 @@ public:
     // Separable Gaussian blur (radius ceil(3 sigma), edges repeated) of an 8-bit 4:2:0 or Y8
     // image into another of the same geometry; chroma with sigma / 2 on its half-size grid.
     static int zozGaussFilterProcess(DizBufferPlanes& src, DizBufferPlanes& dst, double sigma);
+    // Quad-Bayer (2x2 cells of one colour in a 4x4 RGGB tile) to a Bayer RGGB mosaic of 16-bit
+    // samples: in every 4x4 tile the middle two columns and the middle two rows change places.
+    // The area both images share is written; strides in samples.
+    static int remosaic(unsigned short* src, unsigned short* dst, int srcWidth, int srcHeight, int srcStridePixels,
+                        int dstWidth, int dstHeight, int dstStridePixels);
     // PNG of an image record (stride in bytes): bit depth 8 or 16, colour type 6 (RGBA) or 0
     // (grey), compression level 8. The bytes replace out's.
     static int rgba2png(const buffer_info_t& info, int bitDepth, int colorType, android::DIZBuffer* out);

@@ -32,12 +32,16 @@ public:
     struct Call {
         std::string pass;     // "ipeHWProcess", "postProcess", "init", "process", "uninit"
         const void* record;   // the argument
+        std::string note;     // ipeHWProcess: "crop_width=<text> crop_height=<text>" as the request held them
     };
 
     Quorvel() = default;
     Quorvel(const Quorvel&) = delete;
     Quorvel& operator=(const Quorvel&) = delete;
 
+    // Records the call; when input slot 0 holds a P010 frame it is replaced by a frame of
+    // "ipe_output_buffer_format" (17 NV21 from the samples' high bytes, 54 or 0x7FA30C0A a copy;
+    // default 17). 0, or -1 when that conversion fails (slot 0 unchanged).
     int ipeHWProcess(AlgoProcessData* request);
     int postProcess(AlgoProcessData* request);
     int init(void* record);
@@ -49,7 +53,7 @@ public:
     void clearCalls();
 
 private:
-    int record(const char* pass, const void* arg);
+    int record(const char* pass, const void* arg, std::string note = std::string());
 
     mutable std::mutex mMutex;
     std::vector<Call> mCalls;

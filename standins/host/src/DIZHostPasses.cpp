@@ -1,9 +1,13 @@
 // Stand-in host passes: slot exchange and a recording algorithm-interface object.
 #include "DIZHostPasses.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "DIZBufferAccess.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
 #include "HostCoreLog.h"
 
 namespace android {
@@ -44,14 +48,72 @@ int DIZBufferManager::getLockPlanes(void* buffer, DizBufferPlanes& planes, uint6
     return getLockPlanes(buffer, &planes, usage, fence);
 }
 
-int Quorvel::record(const char* pass, const void* arg) {
+namespace {
+
+bool isP010(uint32_t format) { return format == DIZ_FMT_P010 || format == DIZ_FMT_P010_QC; }
+
+// Slot 0's P010 frame into the IPE output format; slot 0 untouched unless it holds P010.
+int ipeConvertSlot0(AlgoProcessData* request) {
+    if (request == nullptr) return 0;
+    void* src = request->dizInputBuff[0].imageBuffer;
+    DizHostBufferLayout in;
+    if (src == nullptr || !DizHostBuffers::layout(src, &in) || !isP010(in.format)) return 0;
+    int format = 17;
+    if (request->pParamsHolder != nullptr) {
+        const std::string text = request->pParamsHolder->getValue("ipe_output_buffer_format");
+        if (!text.empty()) format = std::atoi(text.c_str());
+    }
+    const uint32_t outFormat = static_cast<uint32_t>(format);
+    if (outFormat != DIZ_FMT_NV21 && !isP010(outFormat)) {
+        HOST_LOGE("ipeHWProcess: output format %d refused", format);
+        return -1;
+    }
+    void* dst = nullptr;
+    if (DIZMemTrace::HardwareBuff::allocate(in.width, in.height, outFormat, &dst, 0x20003, "ipe output", __FILE__,
+                                            __LINE__) != 0) {
+        return -1;
+    }
+    for (uint32_t plane = 0; plane < 2; ++plane) {
+        const uint32_t rows = plane == 0 ? in.height : in.height / 2;
+        for (uint32_t r = 0; r < rows; ++r) {
+            const auto* s = reinterpret_cast<const uint16_t*>(DizHostBuffers::planeRow(src, plane, r));
+            uint8_t* d = DizHostBuffers::planeRow(dst, plane, r);
+            if (s == nullptr || d == nullptr) continue;
+            if (isP010(outFormat)) {
+                std::memcpy(d, s, static_cast<size_t>(in.width) * 2);
+            } else if (plane == 0) {
+                for (uint32_t x = 0; x < in.width; ++x) d[x] = static_cast<uint8_t>(s[x] >> 8);
+            } else {
+                for (uint32_t x = 0; x + 1 < in.width; x += 2) {
+                    d[x] = static_cast<uint8_t>(s[x + 1] >> 8);  // V
+                    d[x + 1] = static_cast<uint8_t>(s[x] >> 8);  // U
+                }
+            }
+        }
+    }
+    DIZMemTrace::HardwareBuff::release(src, __FILE__, __LINE__);
+    request->dizInputBuff[0].imageBuffer = dst;
+    return 0;
+}
+
+}  // namespace
+
+int Quorvel::record(const char* pass, const void* arg, std::string note) {
     std::lock_guard<std::mutex> lock(mMutex);
-    mCalls.push_back({pass, arg});
+    mCalls.push_back({pass, arg, std::move(note)});
     HOST_LOGI("quorvel: %s(%p)", pass, arg);
     return 0;
 }
 
-int Quorvel::ipeHWProcess(AlgoProcessData* request) { return record("ipeHWProcess", request); }
+int Quorvel::ipeHWProcess(AlgoProcessData* request) {
+    std::string note;
+    if (request != nullptr && request->pParamsHolder != nullptr) {
+        note = "crop_width=" + request->pParamsHolder->getValue("crop_width") +
+               " crop_height=" + request->pParamsHolder->getValue("crop_height");
+    }
+    record("ipeHWProcess", request, note);
+    return ipeConvertSlot0(request);
+}
 int Quorvel::postProcess(AlgoProcessData* request) { return record("postProcess", request); }
 int Quorvel::init(void* arg) { return record("init", arg); }
 int Quorvel::process(void* arg) { return record("process", arg); }

@@ -1,0 +1,67 @@
+#include "hybridraw/HybridRawPass.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
+#include "dizcommon/AlgoProcessData.h"
+
+namespace android {
+namespace hybridraw {
+
+namespace {
+std::atomic<int> gTimeoutMs{kDefaultPassTimeoutMs};
+}
+
+int passTimeoutMs() { return gTimeoutMs.load(); }
+void setPassTimeoutMs(int ms) { gTimeoutMs.store(ms > 0 ? ms : kDefaultPassTimeoutMs); }
+
+void PassState::begin(AlgoProcessData* request) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mRequest = request;
+    mCompleted = false;
+    mCount = 0;
+}
+
+bool PassState::wait(int timeoutMs) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    const bool posted = mCond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return mCount > 0; });
+    if (posted) --mCount;
+    return posted;
+}
+
+void PassState::end() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mRequest = nullptr;
+    mCompleted = true;
+    mCount = 0;
+}
+
+AlgoProcessData* PassState::current() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mRequest;
+}
+
+PassState& passStateV1() {
+    static PassState* state = new PassState();  // never destroyed: late posts find it
+    return *state;
+}
+
+PassState& passStateV2() {
+    static PassState* state = new PassState();
+    return *state;
+}
+
+int keptFrame(int base, int count) {
+    if (base < 0) return 0;
+    if (base >= count) return std::max(0, count - 1);
+    return base;
+}
+
+int callbackSlots(const AlgoProcessData* request) {
+    if (request == nullptr) return 0;
+    return std::min(std::max(1, request->frameNum), static_cast<int>(AlgoProcessData::kMaxBuffers));
+}
+
+}  // namespace hybridraw
+}  // namespace android

@@ -1,0 +1,83 @@
+// One library pass as the capture flow and the library's callbacks share it. The run sets the
+// current request, waits a bounded time for the completion post and clears the request when it
+// ends; callbacks reach the request only under the pass lock and only while a pass waits, so a
+// late, second or missing callback can neither touch a finished request nor post a pass that no
+// longer waits. The object lives as long as the process, so every post finds it.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "DIZCommon.h"
+
+namespace android {
+namespace hybridraw {
+
+// How long a run waits for the library's completion post (ms); settable for tests.
+constexpr int kDefaultPassTimeoutMs = 10000;
+int passTimeoutMs();
+void setPassTimeoutMs(int ms);
+
+class PassState {
+public:
+    // Starts a pass of request: it becomes the current request and no post is counted.
+    void begin(AlgoProcessData* request);
+    // Waits up to timeoutMs for the post; true when it came.
+    bool wait(int timeoutMs);
+    // Ends the pass: the current request is cleared; later callbacks find none.
+    void end();
+
+    // A completion callback: runs fn(request) under the lock and posts, once per pass. False
+    // (fn not run) when no pass waits or the pass was already completed.
+    template <class Fn>
+    bool complete(Fn fn) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mRequest == nullptr || mCompleted) return false;
+        fn(mRequest);
+        mCompleted = true;
+        ++mCount;
+        mCond.notify_all();
+        return true;
+    }
+
+    // Runs fn(request) under the lock with the current request (null when none).
+    template <class Fn>
+    auto withRequest(Fn fn) -> decltype(fn(static_cast<AlgoProcessData*>(nullptr))) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return fn(mRequest);
+    }
+
+    AlgoProcessData* current();
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mCond;
+    AlgoProcessData* mRequest = nullptr;
+    bool mCompleted = false;
+    int32_t mCount = 0;
+};
+
+// Ends the pass when it leaves scope (early returns included).
+class PassScope {
+public:
+    PassScope(PassState& pass, AlgoProcessData* request) : mPass(pass) { mPass.begin(request); }
+    ~PassScope() { mPass.end(); }
+    PassScope(const PassScope&) = delete;
+    PassScope& operator=(const PassScope&) = delete;
+
+private:
+    PassState& mPass;
+};
+
+// The pass state of each version.
+PassState& passStateV1();
+PassState& passStateV2();
+
+// The frame a completion keeps: base when 0 <= base < count, count - 1 when base >= count, else 0.
+int keptFrame(int base, int count);
+// Input slots a callback walks: max(1, frameNum), at most 24.
+int callbackSlots(const AlgoProcessData* request);
+
+}  // namespace hybridraw
+}  // namespace android

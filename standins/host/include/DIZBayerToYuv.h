@@ -1,0 +1,31 @@
+// The host's Bayer-to-YUV conversion of one RAW16 frame: a demosaic of a crop of the Bayer
+// buffer into a new NV21 buffer of the asked size. Every call is journalled; a switch makes the
+// conversion fail (tests and the simulator).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "DIZCommon.h"
+#include "dizcommon/DIZBufferInfo.h"
+#include "dizcommon/DIZGeometry.h"
+
+namespace android {
+
+// Converts the RAW16 RGGB buffer of slot.imageBuffer: the crop rectangle (null: the whole frame;
+// cut to the frame) is resampled to width x height (both even and positive) by nearest Bayer
+// cell, each cell giving R, the mean of its greens and B (10-bit samples), then BT.601 full
+// range. *out receives the new buffer (tracked, the caller's); second is not used. 0, or -1 with
+// *out null.
+int b2yProcess(AlgoProcessData* request, DIZBufferInfo slot, void** out, void** second, int width, int height,
+               int baseIndex, APSRECT* crop, bool flag);
+
+namespace b2y {
+// One line per call: "b2yProcess <w>x<h> base <i> crop <l>,<t>,<w>,<h>" (crop "none").
+std::vector<std::string> journal();
+void clearJournal();
+// While set, every conversion fails.
+void setFail(bool fail);
+}  // namespace b2y
+
+}  // namespace android

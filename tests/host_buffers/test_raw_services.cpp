@@ -1,0 +1,189 @@
+// Host services of raw captures: quad-Bayer remosaic, Bayer-to-YUV conversion, the scheduling
+// hint service, the buffer pool and the IPE pass's P010 conversion.
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "DIZBayerToYuv.h"
+#include "DIZBufferAccess.h"
+#include "DIZBufferPool.h"
+#include "DIZFormatConverter.h"
+#include "DIZHostPasses.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "DIZQmv.h"
+#include "dizcommon/AlgoProcessData.h"
+
+namespace {
+
+void* makeBuffer(uint32_t format, uint32_t w, uint32_t h) {
+    void* b = nullptr;
+    EXPECT_EQ(DIZMemTrace::HardwareBuff::allocate(w, h, format, &b, 0x20003, __FILE__, __LINE__), 0);
+    return b;
+}
+
+uint16_t* row16(void* b, int plane, uint32_t r) {
+    return reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(b, plane, r));
+}
+
+// RGGB cells of (r, g, b) 10-bit values over the whole frame, or only from column `from` on.
+void fillBayer(void* b, uint32_t w, uint32_t h, uint16_t r, uint16_t g, uint16_t bl, uint32_t from = 0) {
+    for (uint32_t y = 0; y < h; ++y) {
+        uint16_t* row = row16(b, 0, y);
+        for (uint32_t x = 0; x < w; ++x) {
+            const bool bright = x >= from;
+            const uint16_t v = (y & 1) == 0 ? ((x & 1) == 0 ? r : g) : ((x & 1) == 0 ? g : bl);
+            row[x] = bright ? v : 0;
+        }
+    }
+}
+
+TEST(Remosaic, EveryTileBecomesRggb) {
+    // Quad layout: 2x2 cells of one colour code (0 R, 1 Gr, 2 Gb, 3 B), 4x4 tiles; 10 x 6 cuts a tile.
+    for (auto [w, h] : {std::pair<int, int>{8, 8}, {10, 6}}) {
+        std::vector<uint16_t> src(static_cast<size_t>(w) * h), dst(src.size(), 0xFFFF);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) src[y * w + x] = static_cast<uint16_t>(((x >> 1) & 1) + 2 * ((y >> 1) & 1));
+        ASSERT_EQ(DIZFormatConverter::remosaic(src.data(), dst.data(), w, h, w, w, h, w), 0);
+        const int fullW = w & ~3, fullH = h & ~3;
+        for (int y = 0; y < fullH; ++y)
+            for (int x = 0; x < fullW; ++x) EXPECT_EQ(dst[y * w + x], (x & 1) + 2 * (y & 1)) << x << "," << y;
+        for (uint16_t v : dst) EXPECT_LE(v, 3);
+    }
+    uint16_t a[4] = {};
+    EXPECT_EQ(DIZFormatConverter::remosaic(nullptr, a, 2, 2, 2, 2, 2, 2), -1);
+    EXPECT_EQ(DIZFormatConverter::remosaic(a, a, 2, 2, 1, 2, 2, 2), -1);
+    EXPECT_EQ(DIZFormatConverter::remosaic(a, a, 0, 2, 2, 2, 2, 2), -1);
+}
+
+TEST(BayerToYuv, ConvertsTheCropToTheAskedSize) {
+    android::b2y::clearJournal();
+    void* raw = makeBuffer(DIZ_FMT_RAW16, 32, 16);
+    fillBayer(raw, 32, 16, 512, 512, 512, 16);  // left half black, right half grey
+    android::DIZBufferInfo slot;
+    slot.imageBuffer = raw;
+    struct Case {
+        APSRECT crop;
+        int w, h;
+        uint8_t left, right;  // luma at the output's first and last column
+    };
+    for (const Case& c : {Case{{16, 0, 16, 16}, 8, 4, 128, 128}, Case{{0, 0, 32, 16}, 16, 8, 0, 128}}) {
+        APSRECT crop = c.crop;
+        void* out = nullptr;
+        ASSERT_EQ(android::b2yProcess(nullptr, slot, &out, nullptr, c.w, c.h, 2, &crop, false), 0);
+        DizHostBufferLayout l;
+        ASSERT_TRUE(DizHostBuffers::layout(out, &l));
+        EXPECT_EQ(l.format, static_cast<uint32_t>(DIZ_FMT_NV21));
+        EXPECT_EQ(l.width, static_cast<uint32_t>(c.w));
+        EXPECT_EQ(l.height, static_cast<uint32_t>(c.h));
+        EXPECT_EQ(DizHostBuffers::planeRow(out, 0, 0)[0], c.left);
+        EXPECT_EQ(DizHostBuffers::planeRow(out, 0, c.h - 1)[c.w - 1], c.right);
+        EXPECT_EQ(DizHostBuffers::planeRow(out, 1, 0)[c.w - 2], 128);  // grey: no colour
+        DIZMemTrace::HardwareBuff::release(out);
+    }
+    // Red cells only: V above the middle, U below.
+    fillBayer(raw, 32, 16, 1020, 0, 0);
+    void* out = nullptr;
+    ASSERT_EQ(android::b2yProcess(nullptr, slot, &out, nullptr, 4, 2, 0, nullptr, false), 0);
+    EXPECT_GT(DizHostBuffers::planeRow(out, 1, 0)[0], 200);
+    EXPECT_LT(DizHostBuffers::planeRow(out, 1, 0)[1], 128);
+    DIZMemTrace::HardwareBuff::release(out);
+    EXPECT_EQ(android::b2y::journal().front(), "b2yProcess 8x4 base 2 crop 16,0,16,16");
+    EXPECT_EQ(android::b2y::journal().back(), "b2yProcess 4x2 base 0 crop none");
+
+    const auto before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff);
+    for (auto [w, h, fail] : {std::tuple<int, int, bool>{5, 4, false}, {0, 4, false}, {8, 4, true}}) {
+        android::b2y::setFail(fail);
+        out = reinterpret_cast<void*>(1);
+        EXPECT_EQ(android::b2yProcess(nullptr, slot, &out, nullptr, w, h, 0, nullptr, false), -1);
+        EXPECT_EQ(out, nullptr);
+    }
+    android::b2y::setFail(false);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, before.count);
+    DIZMemTrace::HardwareBuff::release(raw);
+}
+
+TEST(Qmv, HandlesFromTheStartAreReleasedOnce) {
+    android::DIZQmv* q = android::DIZQmv::getInstance();
+    q->clearJournal();
+    q->setNextHandle((int64_t{1} << 32) + 5);
+    const int64_t h = q->acquireQMVEvent(205, 1000);
+    EXPECT_EQ(h, (int64_t{1} << 32) + 5);
+    EXPECT_EQ(q->acquireQMVEvent(207, 500), h + 1);
+    EXPECT_EQ(q->heldCount(), 2u);
+    EXPECT_EQ(q->releaseQMV(h), 0);
+    EXPECT_EQ(q->releaseQMV(h), -1);
+    EXPECT_EQ(q->heldCount(), 1u);
+    const std::vector<std::string> want = {"acquire 205 1000 -> 4294967301", "acquire 207 500 -> 4294967302",
+                                           "release 4294967301", "release 4294967301"};
+    EXPECT_EQ(q->journal(), want);
+    q->clearJournal();
+}
+
+TEST(BufferPool, CountsWhatComesBack) {
+    android::DIZBufferPool* pool = android::DIZBufferPool::getInstance();
+    pool->resetCounts();
+    void* b = makeBuffer(DIZ_FMT_RAW16, 8, 4);
+    DizHostBufferLayout l;
+    ASSERT_TRUE(DizHostBuffers::layout(b, &l));
+    EXPECT_EQ(pool->release(b), 0);
+    EXPECT_FALSE(DIZMemTrace::isAllocated(b));
+    EXPECT_EQ(pool->release(b), -1);
+    EXPECT_EQ(pool->release(nullptr), -1);
+    EXPECT_EQ(pool->releasedCount(), 1u);
+    EXPECT_EQ(pool->releasedBytes(), l.size);
+}
+
+TEST(IpePass, ConvertsP010InSlotZeroAndNotesTheCropKeys) {
+    struct Case {
+        const char* format;  // "ipe_output_buffer_format"; null: absent
+        uint32_t want;
+        uint8_t luma;        // NV21 byte of the first sample, or the P010 high byte
+    };
+    for (const Case& c : {Case{nullptr, DIZ_FMT_NV21, 0xAB}, Case{"2141391882", DIZ_FMT_P010_QC, 0xAB}}) {
+        android::AlgoProcessData data;
+        data.pParamsHolder = new android::DIZParamsHolder();
+        data.frameNum = 1;
+        if (c.format != nullptr) data.pParamsHolder->setValue("ipe_output_buffer_format", c.format);
+        data.pParamsHolder->setValue("crop_width", "0");
+        void* p010 = makeBuffer(DIZ_FMT_P010, 8, 4);
+        row16(p010, 0, 0)[0] = 0xAB40;
+        row16(p010, 1, 0)[0] = 0x1000;  // U
+        row16(p010, 1, 0)[1] = 0x2000;  // V
+        data.dizInputBuff[0].imageBuffer = p010;
+        android::Quorvel q;
+        EXPECT_EQ(q.ipeHWProcess(&data), 0);
+        void* out = data.dizInputBuff[0].imageBuffer;
+        EXPECT_FALSE(DIZMemTrace::isAllocated(p010));
+        DizHostBufferLayout l;
+        ASSERT_TRUE(DizHostBuffers::layout(out, &l));
+        EXPECT_EQ(l.format, c.want);
+        if (c.want == DIZ_FMT_NV21) {
+            EXPECT_EQ(DizHostBuffers::planeRow(out, 0, 0)[0], c.luma);
+            EXPECT_EQ(DizHostBuffers::planeRow(out, 1, 0)[0], 0x20);  // V first
+            EXPECT_EQ(DizHostBuffers::planeRow(out, 1, 0)[1], 0x10);
+        } else {
+            EXPECT_EQ(row16(out, 0, 0)[0], 0xAB40);
+        }
+        ASSERT_EQ(q.calls().size(), 1u);
+        EXPECT_EQ(q.calls()[0].note, "crop_width=0 crop_height=");
+    }
+    // A slot that does not hold P010 is left alone; an unknown output format is refused.
+    android::AlgoProcessData data;
+    data.pParamsHolder = new android::DIZParamsHolder();
+    data.frameNum = 1;
+    void* nv21 = makeBuffer(DIZ_FMT_NV21, 8, 4);
+    data.dizInputBuff[0].imageBuffer = nv21;
+    android::Quorvel q;
+    EXPECT_EQ(q.ipeHWProcess(&data), 0);
+    EXPECT_EQ(data.dizInputBuff[0].imageBuffer, nv21);
+    data.pParamsHolder->setValue("ipe_output_buffer_format", "32");
+    data.releaseInputBuffer(0);
+    data.dizInputBuff[0].imageBuffer = makeBuffer(DIZ_FMT_P010, 8, 4);
+    void* kept = data.dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(q.ipeHWProcess(&data), -1);
+    EXPECT_EQ(data.dizInputBuff[0].imageBuffer, kept);
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// Hybrid raw version 2's controls around a run: the library's completion callbacks (once, only
+// while a run waits), the scheduling hints they ask for, cancel and the pre-process.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "DIZBufferAccess.h"
+#include "DIZBufferPool.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "DIZQmv.h"
+#include "DizPreviewDecisionTree.h"
+#include "GlueScenario.h"
+#include "HybridRawRequest.h"
+#include "dizcommon/AlgoProcessData.h"
+#include "hybridraw/HybridRawPass.h"
+#include "hybridraw/v2/VimoHybridRawV2.h"
+#include "standin_rt.h"
+
+namespace {
+
+using android::HRAlgoCallbackV2;
+using android::hybridraw::passStateV2;
+
+// A request of RAW16 frames, each locked as a run locks them for the library.
+struct LockedRequest {
+    explicit LockedRequest(int frames) : request(frames) {
+        for (int i = 0; i < frames; ++i) {
+            DizBufferPlanes planes;
+            camDizBufferLockPlanes(request->dizInputBuff[i].imageBuffer, &planes, 0x33, -1);
+        }
+    }
+    std::vector<int> heldSlots() {
+        std::vector<int> out;
+        for (int i = 0; i < 24; ++i)
+            if (request->dizInputBuff[i].imageBuffer != nullptr) out.push_back(i);
+        return out;
+    }
+    int locks() {
+        int n = 0;
+        for (int i : heldSlots()) n += DizHostBuffers::lockCount(request->dizInputBuff[i].imageBuffer);
+        return n;
+    }
+    hrtest::Request request;
+};
+
+TEST(HybridRawCallbacks, TypeOneKeepsTheBaseFrameAndLowersTheMemoryAccount) {
+    struct Case {
+        int base;
+        const char* memory;  // "capture_mem_size" before; null: absent
+        std::vector<int> kept;
+    };
+    for (const Case& c : {Case{2, "1000000000", {2}}, Case{7, nullptr, {3}}, Case{-1, "5", {0}}}) {
+        SCOPED_TRACE(c.base);
+        LockedRequest r(4);
+        if (c.memory != nullptr) r.request.params().setValue("capture_mem_size", c.memory);
+        r.request->metaIndex = 3;
+        android::hybridraw2::gProcessParams.baseFrameIndex = c.base;
+        DizHostBufferLayout layout;
+        DizHostBuffers::layout(r.request->dizInputBuff[0].imageBuffer, &layout);
+        const int64_t released = 3 * static_cast<int64_t>(layout.allocSize);
+        {
+            android::hybridraw::PassScope pass(passStateV2(), r.request.get());
+            HRAlgoCallbackV2(1, nullptr);
+            EXPECT_TRUE(passStateV2().wait(1000));
+            HRAlgoCallbackV2(1, nullptr);  // a second completion changes nothing
+            HRAlgoCallbackV2(2, nullptr);
+        }
+        EXPECT_EQ(r.heldSlots(), c.kept);
+        EXPECT_EQ(r.locks(), 0);
+        EXPECT_EQ(r.request->metaIndex, 0);
+        const int64_t before = c.memory != nullptr ? std::stoll(c.memory) : released;
+        EXPECT_EQ(r.request.params().get<int64_t>("capture_mem_size", -99), before - released);
+    }
+}
+
+TEST(HybridRawCallbacks, ErrorUnlocksAndLateOrMissingCallbacksTouchNothing) {
+    LockedRequest r(3);
+    HRAlgoCallbackV2(1, nullptr);  // no run: nothing
+    EXPECT_EQ(r.heldSlots().size(), 3u);
+    {
+        android::hybridraw::PassScope pass(passStateV2(), r.request.get());
+        EXPECT_FALSE(passStateV2().wait(20));  // the library never called back
+        HRAlgoCallbackV2(2, nullptr);
+        EXPECT_TRUE(passStateV2().wait(1000));
+    }
+    EXPECT_EQ(r.heldSlots(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(r.locks(), 0);
+    HRAlgoCallbackV2(1, nullptr);  // late: the run has ended
+    HRAlgoCallbackV2(205, nullptr);
+    HRAlgoCallbackV2(99, nullptr);
+    EXPECT_EQ(r.heldSlots().size(), 3u);
+    EXPECT_FALSE(r.request.params().hasValue("hybridraw_qmv"));
+}
+
+// The object with hints switched on, for the hint rows.
+struct HintObject {
+    HintObject() {
+        android::hybridraw2::gHybridRawObj = new android::VimoHybridRaw2();
+        android::hybridraw2::gHybridRawObj->isInnerTuneloEnable = 1;
+        android::hybridraw2::gHybridRawObj->durTuneloTimeout = 300;
+        android::DIZQmv::getInstance()->clearJournal();
+        android::DIZQmv::getInstance()->setNextHandle(1);
+    }
+    ~HintObject() {
+        delete android::hybridraw2::gHybridRawObj;
+        android::hybridraw2::gHybridRawObj = nullptr;
+        DizPreviewDecisionTree::mIsQuickShot.store(false);
+    }
+};
+
+TEST(HybridRawHints, EventsAcquireAndReplaceTheRequestsHint) {
+    struct Case {
+        const char* what;
+        int jobType, jobLevel;
+        bool quickShot, enabled;
+        std::vector<std::string> journal;
+    };
+    const std::vector<std::string> both = {"acquire 205 300 -> 1", "release 1", "acquire 207 300 -> 2"};
+    const Case cases[] = {
+        {"plain", -1, 5, false, true, both},
+        {"deferred level 0", 1, 0, false, true, both},
+        {"deferred level 5", 1, 5, false, true, both},
+        {"deferred level 1", 1, 1, false, true, {}},
+        {"deferred level 4", 1, 4, false, true, {}},
+        {"quick shot", -1, 5, true, true, {}},
+        {"vrms off for the request", -1, 5, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HintObject object;
+        LockedRequest r(1);
+        android::DIZParamsHolder& p = r.request.params();
+        p.set<int>("capture_job_type", c.jobType);
+        p.set<int>("job_level", c.jobLevel);
+        p.set<bool>("algo_inner_vrms_enable", c.enabled);
+        DizPreviewDecisionTree::mIsQuickShot.store(c.quickShot);
+        {
+            android::hybridraw::PassScope pass(passStateV2(), r.request.get());
+            HRAlgoCallbackV2(205, nullptr);
+            HRAlgoCallbackV2(207, nullptr);
+        }
+        EXPECT_EQ(android::DIZQmv::getInstance()->journal(), c.journal);
+        EXPECT_EQ(p.get<int64_t>("hybridraw_qmv", -1), c.journal.empty() ? -1 : 2);
+        EXPECT_EQ(DizPreviewDecisionTree::mAlgoTuneloRequest.load(), c.journal.empty() ? -1 : 2);
+        DizPreviewDecisionTree::mAlgoTuneloRequest.store(-1);
+    }
+}
+
+TEST(HybridRawHints, ReleaseTakesTheWholeHandleAndNeedsARequest) {
+    HintObject object;
+    android::DIZQmv::getInstance()->setNextHandle(int64_t{1} << 33);
+    LockedRequest r(1);
+    {
+        android::hybridraw::PassScope pass(passStateV2(), r.request.get());
+        HRAlgoCallbackV2(204, nullptr);
+        EXPECT_EQ(android::releaseHybridRawVrms(), 0);
+        EXPECT_FALSE(r.request.params().hasValue("hybridraw_qmv"));
+        // An event id below 204 stores -1 without asking the service.
+        EXPECT_EQ(android::addHybridRawVrms(100), 0);
+        EXPECT_EQ(r.request.params().get<int64_t>("hybridraw_qmv", 0), -1);
+    }
+    EXPECT_EQ(android::DIZQmv::getInstance()->journal(),
+              (std::vector<std::string>{"acquire 204 300 -> 8589934592", "release 8589934592"}));
+    EXPECT_EQ(android::DIZQmv::getInstance()->heldCount(), 0u);
+    EXPECT_EQ(android::addHybridRawVrms(205), -1);  // the run has ended
+    EXPECT_EQ(android::releaseHybridRawVrms(), -1);
+    EXPECT_FALSE(android::isBypassInnerQmvWhenDeferJob(nullptr));
+}
+
+TEST(HybridRawCancel, TheFlagLastsUntilACancelWithFalse) {
+    struct Step {
+        const char* status;  // "algo_cancel_status"; null: no request
+        int poll;
+    };
+    for (const Step& s : {Step{"1", 1}, Step{nullptr, 0}, Step{"true", 1}, Step{"0", 0}}) {
+        if (s.status == nullptr) {
+            EXPECT_EQ(android::hybridRawCancelV2(nullptr), 0);
+        } else {
+            hrtest::Request r(0);
+            r.params().setValue("algo_cancel_status", s.status);
+            EXPECT_EQ(android::hybridRawCancelV2(r.get()), 0);
+        }
+        EXPECT_EQ(android::hybridProcessCallback(nullptr), s.poll);
+        EXPECT_EQ(android::hybridProcessCallback(nullptr), s.poll);
+    }
+}
+
+std::vector<std::string> preJournal() {
+    std::vector<std::string> out;
+    char buf[512];
+    for (size_t i = 0; standin_journal_line("libTZAlgoCamHybridRaw", i, buf, sizeof(buf)) >= 0; ++i) {
+        if (std::strncmp(buf, "preprocess", 10) == 0 || std::strncmp(buf, "init type", 9) == 0) out.emplace_back(buf);
+    }
+    return out;
+}
+
+TEST(HybridRawPreProcess, TellsTheLibraryTheComingCaptureAndReinitialisesOnATypeChange) {
+    struct Case {
+        const char* what;
+        int feature, sensorMode, livephoto, master, bracket;
+        const char* zoom;  // null: absent
+        int32_t want[3];
+        float wantZoom;
+    };
+    const Case cases[] = {
+        {"live photo", 63, 1, 1, 1, 26, "2.5", {2, 1, 3}, 2.5f},
+        {"no live photo", 63, 1, 0, 0, 28, nullptr, {1, 0, 0}, 0.96f},
+        {"night", 56, 0, 0, -1, 29, "1", {3, 2, 1}, 1.0f},
+        {"feature 52", 52, 0, 0, 7, 0, "1", {2, 2, 2}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "2"}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            android::DIZParamsHolder& p = s.params();
+            p.set<int>("capture_feature_type", c.feature);
+            p.set<int>("previewdecision_sensor_mode", c.sensorMode);
+            p.set<int>("livephoto_enable", c.livephoto);
+            if (c.master != 7) p.set<int>("capture_master_pipeline", c.master);
+            p.set<int>("decision_bracket_mode", c.bracket);
+            if (c.zoom != nullptr) p.setValue("zoom_ratio", c.zoom);
+            android::hybridRawRegisterItf(&s.request());
+            s.note("pre " + std::to_string(android::hybridRawPreProcessItf(&s.request())));
+            s.request().capMode = static_cast<android::DIZCapMode>(33);  // another type: one re-init
+            android::hybridRawPreProcessItf(&s.request());
+            android::hybridRawPreProcessItf(&s.request());
+            for (const std::string& l : preJournal()) s.note(l);
+            std::ifstream in(s.root() + "/standin/libTZAlgoCamHybridRaw.pre", std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            std::string want(16, '\0');
+            std::memcpy(&want[0], c.want, 12);
+            std::memcpy(&want[12], &c.wantZoom, 4);
+            s.note(bytes == want ? "record as expected" : "record differs");
+            android::hybridRawUnregisterItf(&s.request());
+        });
+        char pre[128];
+        std::snprintf(pre, sizeof(pre), "preprocess sensor=%d pipeline=%d input=%d zoom=%.2f", c.want[0], c.want[1],
+                      c.want[2], static_cast<double>(c.wantZoom));
+        EXPECT_EQ(lines, (std::vector<std::string>{"pre 0", "init type=1 event=ptr process=ptr", pre,
+                                                   "init type=2 event=ptr process=ptr", pre, pre,
+                                                   "record as expected"}));
+    }
+    // Without a request the glue still answers 0.
+    EXPECT_EQ(android::hybridRawPreProcessV2(nullptr), -1);
+}
+
+}  // namespace

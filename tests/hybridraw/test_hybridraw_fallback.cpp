@@ -1,0 +1,204 @@
+// The raw-to-YUV fallback of both versions: crop rules, output size, and the request it leaves
+// (slot 0 converted or empty, the other inputs released, early failures touching nothing).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+#include "DIZBayerToYuv.h"
+#include "DIZBufferAccess.h"
+#include "DIZBufferPool.h"
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "HybridRawRequest.h"
+#include "hybridraw/HybridRawFallback.h"
+#include "hybridraw/v1/VimoHybridRaw.h"
+#include "hybridraw/v2/VimoHybridRawV2.h"
+
+namespace {
+
+using android::hybridraw::FallbackGeometry;
+
+FallbackGeometry geometry(uint32_t dw, uint32_t dh, uint32_t cw, uint32_t ch, std::array<int32_t, 4> region,
+                          int platform) {
+    FallbackGeometry g;
+    g.descW = dw;
+    g.descH = dh;
+    g.cropW = cw;
+    g.cropH = ch;
+    for (int i = 0; i < 4; ++i) g.region[i] = region[i];
+    g.refW = dw;
+    g.refH = dh;
+    g.platform = platform;
+    return g;
+}
+
+std::array<uint32_t, 4> rect(const APSRECT& r) { return {r.left, r.top, r.width, r.height}; }
+
+TEST(HybridRawFallbackCrop, BothRules) {
+    FallbackGeometry v1 = geometry(4000, 3000, 4000, 3000, {100, 50, 2100, 0}, 2);
+    v1.metaLeft = 100;
+    EXPECT_EQ(rect(android::hybridraw::fallbackCropV1(v1)), (std::array<uint32_t, 4>{100, 48, 2000, 1500}));
+    v1.platform = 1;
+    EXPECT_EQ(rect(android::hybridraw::fallbackCropV1(v1)), (std::array<uint32_t, 4>{200, 96, 4000, 3000}));
+    v1.metaLeft = 2100;  // an empty span keeps the zoom at 1
+    EXPECT_EQ(rect(android::hybridraw::fallbackCropV1(v1)), (std::array<uint32_t, 4>{200, 96, 8000, 6000}));
+
+    struct Case {
+        const char* what;
+        FallbackGeometry g;
+        int feature;
+        std::array<uint32_t, 4> want;
+    };
+    FallbackGeometry wide = geometry(4000, 3000, 4000, 2250, {0, 0, 4000, 3000}, 2);
+    FallbackGeometry qpan = geometry(2000, 1500, 4000, 3000, {1000, 502, 3000, 2002}, 1);
+    FallbackGeometry qbc = geometry(4000, 3000, 4000, 2250, {0, 0, 4000, 3000}, 1);
+    qbc.activeWidth = 8000;
+    FallbackGeometry empty = geometry(4000, 3000, 4000, 3000, {10, 10, 10, 10}, 2);
+    const Case cases[] = {
+        {"16:9 of the whole frame", wide, 0, {0, 0, 4000, 2251}},
+        {"qpan doubled on platform 1", qpan, 0, {2000, 1000, 4000, 3000}},
+        {"qpan, feature 60 never doubled", qpan, 60, {1000, 500, 2000, 1500}},
+        {"feature 72 in active-array units", qbc, 72, {0, 0, 8000, 4502}},
+        {"empty region", empty, 0, {8, 8, 4000, 3000}},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.what);
+        c.g.feature = c.feature;
+        EXPECT_EQ(rect(android::hybridraw::fallbackCropV2(c.g)), c.want);
+    }
+}
+
+TEST(HybridRawFallbackCrop, OutputSize) {
+    struct Case {
+        FallbackGeometry g;
+        bool keepLarger;
+        uint32_t w, h;
+    };
+    const Case cases[] = {
+        {geometry(4000, 3000, 4000, 3000, {}, 1), false, 4096, 3072},
+        {geometry(4000, 3000, 4000, 3000, {}, 2), false, 4000, 3000},
+        {geometry(4000, 3000, 4000, 2251, {}, 2), false, 4000, 2250},
+        {geometry(2000, 1500, 4000, 3000, {}, 1), true, 4000, 3000},
+        {geometry(2000, 1500, 4000, 3000, {}, 1), false, 4096, 3072},
+    };
+    for (const Case& c : cases) {
+        uint32_t w = 0, h = 0;
+        android::hybridraw::fallbackOutputSize(c.g, c.keepLarger, &w, &h);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+    }
+}
+
+// Version objects without a library: the fallback only asks that they exist.
+struct Objects {
+    Objects() {
+        android::hybridraw1::gHybridRawObj = new android::VimoHybridRaw();
+        android::hybridraw2::gHybridRawObj = new android::VimoHybridRaw2();
+        std::memset(&android::hybridraw1::gProcessParams, 0, sizeof(android::hybridraw1::gProcessParams));
+        std::memset(&android::hybridraw2::gProcessParams, 0, sizeof(android::hybridraw2::gProcessParams));
+        android::setPlatform(2);
+        android::DIZBufferPool::getInstance()->resetCounts();
+    }
+    ~Objects() {
+        delete android::hybridraw1::gHybridRawObj;
+        delete android::hybridraw2::gHybridRawObj;
+        android::hybridraw1::gHybridRawObj = nullptr;
+        android::hybridraw2::gHybridRawObj = nullptr;
+        android::b2y::setFail(false);
+        android::setPlatform(1);
+    }
+};
+
+TEST(HybridRawFallback, BaseFrameConvertedIntoSlotZeroOthersReleased) {
+    struct Case {
+        const char* what;
+        int version, base, zoomMode;
+        bool convertFails;
+        int wantBase;
+    };
+    const Case cases[] = {
+        {"v2 base 2", 2, 2, 1, false, 2},   {"v2 base past the count", 2, 9, 3, false, 3},
+        {"v1 base -1", 1, -1, 3, false, 0}, {"v1 failed conversion", 1, 1, 1, true, 1},
+        {"v2 failed conversion", 2, 0, 1, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        {
+            Objects objects;
+            hrtest::Request r(4, 64, 48);
+            r.params().set<int>("crop_width", 64);
+            r.params().set<int>("crop_height", 48);
+            android::HybridRawMetadata meta{};
+            meta.cropRegion[2] = 64;
+            meta.cropRegion[3] = 48;
+            meta.data_zoom_mode = c.zoomMode;
+            if (c.version == 2) {
+                android::hybridraw2::gProcessParams.baseFrameIndex = c.base;
+                android::hybridraw2::gProcessParams.metaDatas[c.wantBase] = &meta;
+            } else {
+                android::hybridraw1::gProcessParams.baseFrame = c.base;
+                android::hybridraw1::gProcessParams.data_zoom_mode = c.zoomMode;
+                android::hybridraw1::gProcessParams.cropRegion[2] = 64;
+            }
+            android::b2y::clearJournal();
+            android::b2y::setFail(c.convertFails);
+            const int ret = c.version == 2 ? android::hybridRawFailProcessV2(r.get()) : android::hybridRawFailProcess(r.get());
+            EXPECT_EQ(ret, 0);
+            ASSERT_EQ(android::b2y::journal().size(), 1u);
+            EXPECT_EQ(android::b2y::journal()[0],
+                      "b2yProcess 64x48 base " + std::to_string(c.wantBase) + " crop 0,0,64,48");
+            DizHostBufferLayout l;
+            if (c.convertFails) {
+                EXPECT_EQ(r->dizInputBuff[0].imageBuffer, nullptr);
+            } else {
+                ASSERT_TRUE(DizHostBuffers::layout(r->dizInputBuff[0].imageBuffer, &l));
+                EXPECT_EQ(l.format, static_cast<uint32_t>(DIZ_FMT_NV21));
+            }
+            for (int i = 1; i < 4; ++i) EXPECT_EQ(r->dizInputBuff[i].imageBuffer, nullptr) << i;
+            EXPECT_EQ(r.params().getValue("raw_remosaic_done"), c.zoomMode == 3 ? "1" : "");
+            EXPECT_EQ(android::DIZBufferPool::getInstance()->releasedCount(), c.version == 2 ? 4u : 0u);
+            EXPECT_EQ(r->frameNum, 4);
+        }
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, before);
+    }
+}
+
+TEST(HybridRawFallback, EarlyFailuresLeaveTheInputs) {
+    struct Case {
+        const char* what;
+        int version;
+        int frames;
+        int cropW;
+        bool meta, bayerFails;
+    };
+    const Case cases[] = {
+        {"no frames", 2, 0, 64, true, false},        {"v1 no frames", 1, 0, 64, true, false},
+        {"v1 zero crop", 1, 2, 0, true, false},      {"v2 zero crop", 2, 2, 0, true, false},
+        {"v2 no metadata", 2, 2, 64, false, false},  {"no Bayer buffer", 1, 2, 64, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Objects objects;
+        hrtest::Request r(c.frames, 64, 48);
+        r->frameNum = c.frames;
+        r.params().set<int>("crop_width", c.cropW);
+        r.params().set<int>("crop_height", 48);
+        android::HybridRawMetadata meta{};
+        if (c.meta) android::hybridraw2::gProcessParams.metaDatas[0] = &meta;
+        if (c.bayerFails) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        const int ret = c.version == 2 ? android::hybridRawFailProcessV2(r.get()) : android::hybridRawFailProcess(r.get());
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(ret, -1);
+        for (int i = 0; i < c.frames; ++i) {
+            EXPECT_NE(r->dizInputBuff[i].imageBuffer, nullptr);
+            EXPECT_EQ(DizHostBuffers::lockCount(r->dizInputBuff[i].imageBuffer), 0);
+        }
+    }
+    EXPECT_EQ(android::hybridRawFailProcess(nullptr), -1);
+    EXPECT_EQ(android::hybridRawFailProcessV2(nullptr), -1);
+}
+
+}  // namespace
