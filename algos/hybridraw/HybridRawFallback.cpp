@@ -311,12 +311,7 @@ int runFallback(AlgoProcessData* data, const Version& v) {
     return 0;
 }
 
-std::string dumpNameOr(const std::string& name) {
-    if (!name.empty()) return name;
-    char text[128] = {};
-    getFormatTime(text, sizeof(text));
-    return text;
-}
+std::string dumpNameOr(const std::string& name, AlgoProcessData* data) { return name.empty() ? dumpName(data) : name; }
 
 }  // namespace
 }  // namespace hybridraw
@@ -324,14 +319,14 @@ std::string dumpNameOr(const std::string& name) {
 int hybridRawFailProcess(AlgoProcessData* data) {
     using namespace hybridraw1;
     hybridraw::Version v{1, gHybridRawObj, gProcessParams.baseFrame, gProcessParams.width, gProcessParams.height,
-                         hybridraw::dumpNameOr(gDumpName)};
+                         hybridraw::dumpNameOr(gDumpName, data)};
     return hybridraw::runFallback(data, v);
 }
 
 int hybridRawFailProcessV2(AlgoProcessData* data) {
     using namespace hybridraw2;
     hybridraw::Version v{2, gHybridRawObj, gProcessParams.baseFrameIndex, gProcessParams.width, gProcessParams.height,
-                         hybridraw::dumpNameOr(gDumpName)};
+                         hybridraw::dumpNameOr(gDumpName, data)};
     return hybridraw::runFallback(data, v);
 }
 

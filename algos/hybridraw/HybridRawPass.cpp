@@ -30,11 +30,12 @@ bool PassState::wait(int timeoutMs) {
     return posted;
 }
 
-void PassState::end() {
+bool PassState::end() {
     std::lock_guard<std::mutex> lock(mMutex);
+    const bool completed = mRequest != nullptr && mCompleted;
     mRequest = nullptr;
-    mCompleted = true;
     mCount = 0;
+    return completed;
 }
 
 AlgoProcessData* PassState::current() {

@@ -25,8 +25,9 @@ public:
     void begin(AlgoProcessData* request);
     // Waits up to timeoutMs for the post; true when it came.
     bool wait(int timeoutMs);
-    // Ends the pass: the current request is cleared; later callbacks find none.
-    void end();
+    // Ends the pass: the current request is cleared; later callbacks find none. True when a
+    // completion came (also one that raced the end of the wait).
+    bool end();
 
     // A completion callback: runs fn(request) under the lock and posts, once per pass. False
     // (fn not run) when no pass waits or the pass was already completed.
@@ -63,6 +64,8 @@ class PassScope {
 public:
     PassScope(PassState& pass, AlgoProcessData* request) : mPass(pass) { mPass.begin(request); }
     ~PassScope() { mPass.end(); }
+    // Ends the pass now; true when a completion came.
+    bool finish() { return mPass.end(); }
     PassScope(const PassScope&) = delete;
     PassScope& operator=(const PassScope&) = delete;
 

@@ -98,6 +98,7 @@ struct Objects {
         android::hybridraw2::gHybridRawObj = new android::VimoHybridRaw2();
         std::memset(&android::hybridraw1::gProcessParams, 0, sizeof(android::hybridraw1::gProcessParams));
         std::memset(&android::hybridraw2::gProcessParams, 0, sizeof(android::hybridraw2::gProcessParams));
+        std::memset(&android::hybridraw1::gSensorInfo, 0, sizeof(android::hybridraw1::gSensorInfo));
         android::setPlatform(2);
         android::DIZBufferPool::getInstance()->resetCounts();
     }

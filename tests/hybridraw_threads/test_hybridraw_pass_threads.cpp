@@ -1,18 +1,22 @@
-// Runs of version 2 against a library thread that calls back at any time (completions late,
+// Runs against a library thread that calls back at any time (completions late,
 // twice or never, errors, hint events) and a third thread that cancels: every run ends within
 // its bound, no callback reaches a finished request, and the memory trace is clean at the end.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
+#include "DIZAlgoEntries.h"
 #include "DIZBufferAccess.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZQmv.h"
+#include "GlueScenario.h"
 #include "HybridRawRequest.h"
 #include "hybridraw/HybridRawPass.h"
+#include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 
 namespace {
@@ -61,6 +65,39 @@ TEST(HybridRawPassThreads, CallbacksCancelsAndHintsAroundRuns) {
     hybridraw2::gHybridRawObj = nullptr;
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, before);
     DIZQmv::getInstance()->clearJournal();
+}
+
+}  // namespace
+
+namespace {
+
+// First-version captures whose library calls back about when the run gives up waiting: the
+// completion and the end of the wait race; whichever wins, no buffer is lost or freed twice.
+TEST(HybridRawPassThreads, LateCompletionsRaceTheBound) {
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "1"}};
+    f.controls = {{"libTZAlgoCamHybridRaw", "{\"callback\": \"late\", \"callback_delay_ms\": 3}"}};
+    const auto lines = gluetest::runIsolated(f, [](gluetest::Session& s) {
+        using namespace android;
+        hybridraw::setPassTimeoutMs(3);
+        s.params().setValue("total_memory", "10000000001");
+        hybridRawRegisterItf(&s.request());
+        const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        int held = 0;
+        for (int run = 0; run < 20; ++run) {
+            hrtest::Request r(3, 16, 8);
+            r.params().set<int>("crop_width", 16);
+            r.params().set<int>("crop_height", 8);
+            hybridRawProcessItf(r.get());
+            held += r->dizInputBuff[0].imageBuffer != nullptr ? 1 : 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the last late callbacks
+        s.note("runs with a frame " + std::to_string(held));
+        s.note("buffers " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - before));
+        s.note("trace errors " + std::to_string(DIZMemTrace::errorCount()));
+        hybridRawUnregisterItf(&s.request());
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"runs with a frame 20", "buffers 0", "trace errors 0"}));
 }
 
 }  // namespace

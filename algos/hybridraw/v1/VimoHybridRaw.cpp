@@ -22,7 +22,6 @@ std::recursive_mutex& hybridRawLock() {
     return lock;
 }
 
-void HRAlgoCallback(int /*type*/, void* /*user*/) {}
 
 int hybridRawRegister(AlgoProcessData* data) {
     std::lock_guard<std::recursive_mutex> lock(hybridRawLock());

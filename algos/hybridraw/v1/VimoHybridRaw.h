@@ -62,7 +62,11 @@ void hybridRawSaveParametesV1(AlgoProcessData* data, int frameIndex);
 void hybridRawDumpRaw(const char* data, const char* path, int width, int height);
 void hybridRawDumpOutImage(const char* plane0, const void* plane1, const char* path, int width, int height);
 
-// The library's event callback of a first-version run (filled by the capture flow).
+// The library's event callback of a first-version run: 1 inputs consumed (every input slot
+// unlocked and released), 2 error (unlocked, kept). Acts once, and only while a run waits.
 void HRAlgoCallback(int type, void* user);
+// The second pass over slot 0's YUV frame into a new frame of the crop size; the library's
+// result, or -1 without request, object, input lock or output buffer.
+int hybridRawPostProcess(AlgoProcessData* data);
 
 }  // namespace android

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "hybridraw_fusion.h"
 #include "standin_algobase.h"
 #include "standin_rt.h"
 
@@ -51,7 +52,6 @@ int behave_algoInitHandle(void** handle, void* param) {
 }
 
 int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void* extra2) {
-    (void)h;
     (void)extra1;
     (void)extra2;
     if (in != nullptr && in->imageNum == 0 && extra1 != nullptr) {
@@ -71,6 +71,17 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void*
         }
     }
     if (in == nullptr || in->image == nullptr || in->imageNum < 1 || out == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    const auto* init = static_cast<const uint8_t*>(h);
+    int32_t type = 0;
+    void* poll = nullptr;
+    std::memcpy(&type, init + 168, sizeof(type));
+    std::memcpy(&poll, init + 184, sizeof(poll));
+    const bool v1 = poll == nullptr;
+    if (v1 && extra1 != nullptr && static_cast<const uint8_t*>(extra1)[58316] == 1)
+        return hybridraw_standin::secondPass(standin_self(), in, out, extra1, 58576);
+    if (!v1 && type == 4) return hybridraw_standin::secondPass(standin_self(), in, out, extra1, 560);
+    if (in->image[0].format >= 11 && in->image[0].format <= 38)
+        return hybridraw_standin::fusion(standin_self(), init, in, out, extra1);
     const Image& src = in->image[0];
     const int32_t planes = src.numPlane < out->numPlane ? src.numPlane : out->numPlane;
     for (int32_t p = 0; p < planes && p < 4; ++p) {

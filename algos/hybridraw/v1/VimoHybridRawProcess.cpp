@@ -1,0 +1,284 @@
+// Hybrid raw, first version: the capture run. Pass one fuses the locked RAW frames into a P010
+// buffer (the library hands the inputs back through its event callback while the run waits a
+// bounded time), the host's IPE pass turns it into the YUV frame of slot 0, and the second pass
+// runs on that frame; a failed pass one converts the base frame instead. The run holds the
+// version lock; the callback reaches the request only through the version's pass state.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZDump.h"
+#include "DIZHostPasses.h"
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "DIZTimeCalculater.h"
+#include "hybridraw/HybridRawDump.h"
+#include "hybridraw/HybridRawFallback.h"
+#include "hybridraw/HybridRawMeta.h"
+#include "hybridraw/HybridRawPass.h"
+#include "hybridraw/v1/VimoHybridRaw.h"
+#include "hybridraw/v2/VimoHybridRawV2.h"
+
+namespace android {
+
+using hybridraw::debugProperty;
+using hybridraw::passStateV1;
+using hybridraw1::gHybridRawObj;
+using hybridraw1::gProcessParams;
+
+namespace {
+
+// The second version's bracket codes, without its code 9 for bracket mode 34.
+int inputModeOf(int bracket) { return bracket == 34 ? 2 : hybridRawGetBracketMode(bracket); }
+
+int zoomModeOf(DIZParamsHolder& p, int bracket) {
+    const int sensorMode = p.get<int>("previewdecision_sensor_mode", -1);
+    int32_t list[8] = {};
+    p.getArray<int32_t>("previewdecision_sensor_mode_list", list, 8);
+    const int master = p.get<int>("capture_master_pipeline", -1);
+    static const int kPhysical[4] = {2, 0, 3, 4};
+    const int physical = master >= 0 && master <= 3 ? kPhysical[master] : -1;
+    const bool listed = physical >= 0 && physical < 8 && list[physical] == 1;
+    const int zoom = bracket == 12 || sensorMode == 1 || listed ? 2 : 1;
+    std::string text;
+    for (int i = 0; i < 8; ++i) text += (i ? "," : "") + std::to_string(list[i]);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "sensorMode: %d, sensorModeList: %s, masterPipeline: %d, physicalId: %d, zoomMode: %d",
+             sensorMode, text.c_str(), master, physical, zoom);
+    return zoom;
+}
+
+// The locked inputs of a run; what the callback did not unlock is unlocked when the run ends.
+struct InputLocks {
+    std::vector<DizBufferPlanes> planes;
+    std::vector<void*> buffers;
+    bool handedBack = false;  // the library's completion unlocked them
+    ~InputLocks() {
+        if (handedBack) return;
+        for (void* b : buffers) camDizBufferUnlock(b, -1);
+    }
+};
+
+// The IPE pass on the fused P010, which the request owns from here.
+void hardwarePass(AlgoProcessData* data, void* fused) {
+    if (data->dizInputBuff[0].imageBuffer != nullptr && data->dizInputBuff[0].imageBuffer != fused)
+        DIZMemTrace::HardwareBuff::release(data->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+    data->need2IPE = 1;
+    data->dizInputBuff[0].imageBuffer = fused;
+    DIZParamsHolder& p = *data->pParamsHolder;
+    const int cropW = p.get<int>("crop_width", gProcessParams.width);
+    const int cropH = p.get<int>("crop_height", gProcessParams.height);
+    p.setValue("crop_width", "0");
+    p.setValue("crop_height", "0");
+    if (data->pAlgoInterface != nullptr) static_cast<Quorvel*>(data->pAlgoInterface)->ipeHWProcess(data);
+    data->need2IPE = 0;
+    p.setValue("crop_width", std::to_string(cropW));
+    p.setValue("crop_height", std::to_string(cropH));
+}
+
+void dumpInputs(AlgoProcessData* data, const std::vector<Image>& images) {
+    const std::string dir = DIZDump::getDumpPath() + "hybridRawDump/";
+    for (size_t i = 0; i < images.size(); ++i) {
+        const Image& im = images[i];
+        char name[512];
+        std::snprintf(name, sizeof(name), "%s%s_rawdump_%ux%u_%02u.raw", dir.c_str(), hybridraw1::gDumpName.c_str(),
+                      static_cast<unsigned>(im.imageWidth), static_cast<unsigned>(im.imageHeight),
+                      static_cast<unsigned>(i));
+        hybridRawDumpRaw(reinterpret_cast<const char*>(im.planes[0].data), name, im.planes[0].stride,
+                         im.planes[0].scanline);
+        hybridRawSaveParametesV1(data, static_cast<int>(i));
+    }
+}
+
+}  // namespace
+
+void HRAlgoCallback(int type, void* /*user*/) {
+    if (type != 1 && type != 2) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "No return type in callback!");
+        return;
+    }
+    const bool done = passStateV1().complete([type](AlgoProcessData* request) {
+        for (int i = 0; i < hybridraw::callbackSlots(request); ++i) {
+            void* buffer = request->dizInputBuff[i].imageBuffer;
+            if (buffer == nullptr) continue;
+            camDizBufferUnlock(buffer, -1);
+            if (type == 1) {
+                DIZMemTrace::HardwareBuff::release(buffer, __FILE__, __LINE__);
+                request->dizInputBuff[i].imageBuffer = nullptr;
+            }
+        }
+        if (type == 1) {
+            DIZ_LOGI(ALGO_HYBRIDRAW, "Release input imageBuffer in callback!");
+        } else {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "HYBRID_RAW_CALLBACK_TYPE_RETURN_ERROR in callback!");
+        }
+    });
+    if (!done) DIZ_LOGE(ALGO_HYBRIDRAW, "callback type %d without a waiting run: ignored", type);
+}
+
+int hybridRawCancel(AlgoProcessData* data) { return data == nullptr ? 0 : -1; }
+
+int hybridRawProcess(AlgoProcessData* data) {
+    DIZTraceScope trace("hybridRawProcess");
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess E");
+    if (debugProperty("vendor.camera.hybridraw.process.bypass", 0) != 0) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess bypass");
+        return -1;
+    }
+    std::lock_guard<std::recursive_mutex> lock(hybridRawLock());
+    hybridRawInit();
+    if (data == nullptr || gHybridRawObj == nullptr || data->pParamsHolder == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "param: %p, gHybridRawObj: %p; param is NULL return", static_cast<void*>(data),
+                 static_cast<void*>(gHybridRawObj));
+        return -1;
+    }
+    if (!gHybridRawObj->config.isInited) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hybrid hdr is not inited, return");
+        return -1;
+    }
+    const int frames = std::min<int>(data->frameNum, AlgoProcessData::kMaxBuffers);
+    if (frames <= 0 || data->dizInputBuff[0].imageBuffer == nullptr) {
+        // Without a frame the library would get an image from a plane view that does not exist.
+        DIZ_LOGE(ALGO_HYBRIDRAW, "no input frame: %d", data->frameNum);
+        return -1;
+    }
+    hybridRawSetThreadPriority();
+    DIZParamsHolder& p = *data->pParamsHolder;
+    const bool dumps = debugProperty("vendor.camera.hybrid.raw.debug", 0) != 0;
+    const int64_t start = getPresentTime();
+    hybridraw1::gDumpName = hybridraw::dumpName(data);
+    if (dumps) createDumpDirectory(DIZDump::getDumpPath() + "hybridRawDump/");
+    p.setValue("ipe_output_buffer_format", p.get<bool>("10bits_enable", false) ? "2141391882" : "17");
+    p.setValue("ipe_crop", "0");
+    p.setValue("crop_type", "5");
+    p.setValue("crop_stage", "256");
+    p.setValue("need_roi_crop", "1");
+    std::memset(&gProcessParams, 0, sizeof(gProcessParams));
+    std::memset(&hybridraw1::gSensorInfo, 0, sizeof(hybridraw1::gSensorInfo));
+    const int bracket = p.get<int>("decision_bracket_mode", 0);
+    gProcessParams.inputMode = inputModeOf(bracket);
+    gProcessParams.data_zoom_mode = zoomModeOf(p, bracket);
+    int base = p.get<int>("ref_frame_index", -1);
+    if (base < 0 || base >= data->frameNum) base = -1;
+    gProcessParams.baseFrame = base;
+    DIZ_LOGI(ALGO_HYBRIDRAW, "base frame:%d", base);
+
+    DizBufferDesc desc;
+    camDizBufferDesc(data->dizInputBuff[0].imageBuffer, &desc);
+    void* fused = nullptr;
+    const uint32_t fusedFormat = getPlatform() == 2 ? 54u : 0x7FA30C0Au;
+    if (DIZMemTrace::HardwareBuff::allocate(desc.width, desc.height, fusedFormat, &fused, 0x333, __FILE__, __LINE__) !=
+            0 ||
+        fused == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "outputBuffer error, camDizBufferAllocate failed");
+        hybridRawReleaseThreadPriority();
+        return -1;
+    }
+    DizBufferPlanes outPlanes;
+    bool outLocked = camDizBufferLockPlanes(fused, &outPlanes, 0x30, -1) == 0 && outPlanes.planes[0].data != nullptr;
+
+    int result = 0;
+    std::vector<Image> images;
+    Image outImage{};
+    bool passRan = false;
+    {
+        InputLocks inputs;
+        for (int i = 0; i < frames && result == 0; ++i) {
+            DizBufferPlanes planes;
+            void* buffer = data->dizInputBuff[i].imageBuffer;
+            if (buffer == nullptr || camDizBufferLockPlanes(buffer, &planes, 0x33, -1) != 0 ||
+                planes.planes[0].data == nullptr) {
+                DIZ_LOGE(ALGO_HYBRIDRAW, "input buff is null");
+                result = -1;
+                break;
+            }
+            DIZ_LOGI(ALGO_HYBRIDRAW, "inputBuffers: %p", planes.planes[0].data);
+            inputs.buffers.push_back(buffer);
+            inputs.planes.push_back(std::move(planes));
+        }
+        if (result == 0 && !outLocked) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "outputBuffer lock failed");
+            result = -1;
+        }
+        if (result == 0) {
+            hybridRawSetProcessParam(data);
+            DIZ_LOGI(ALGO_HYBRIDRAW, "frameNum: %d, raw_format: %d, zoomMode: %d, zoomFactor: %f, baseFrame: %d",
+                     gProcessParams.frameNum, gProcessParams.raw_format, gProcessParams.data_zoom_mode,
+                     static_cast<double>(gProcessParams.zoomFactor), gProcessParams.baseFrame);
+            images.resize(static_cast<size_t>(frames));
+            for (int i = 0; i < frames && result == 0; ++i) {
+                const int status = gHybridRawObj->prepareImage(&inputs.planes[i], &images[i], data, 0);
+                if (status != 0) {
+                    DIZ_LOGE(ALGO_HYBRIDRAW, "prepare input error, bufferPlanes: %p image: %p",
+                             static_cast<void*>(&inputs.planes[i]), static_cast<void*>(&images[i]));
+                    result = status;
+                    break;
+                }
+                images[i].format = hybridRawGetImgFormat(gProcessParams.raw_format);
+                DIZ_LOGI(ALGO_HYBRIDRAW, "in frame [%d]: format: %d, ptr: %p", i, images[i].format,
+                         static_cast<void*>(images[i].planes[0].data));
+            }
+        }
+        if (result == 0) {
+            const int status = gHybridRawObj->prepareImage(&outPlanes, &outImage, data, 0);
+            if (status != 0) {
+                DIZ_LOGE(ALGO_HYBRIDRAW, "prepare output error, bufferPlanes: %p image: %p",
+                         static_cast<void*>(&outPlanes), static_cast<void*>(&outImage));
+                result = status;
+            }
+        }
+        if (result == 0) {
+            if (dumps) dumpInputs(data, images);
+            InputImage in{images.data(), static_cast<uint32_t>(images.size()), 0};
+            hybridraw::PassScope pass(passStateV1(), data);
+            const int status =
+                gHybridRawObj->processImage(&in, &outImage, &gProcessParams, nullptr, nullptr, TIME_PROCESS_4);
+            DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw processImage %d", status);
+            passStateV1().wait(hybridraw::passTimeoutMs());
+            // Ending the pass tells whether a completion came, even one racing the time-out.
+            inputs.handedBack = pass.finish();
+            if (!inputs.handedBack) {
+                DIZ_LOGE(ALGO_HYBRIDRAW, "no callback from the library in %d ms: pass failed",
+                         hybridraw::passTimeoutMs());
+            }
+            passRan = true;
+            result = status == 0 && inputs.handedBack ? 0 : -1;
+        }
+    }
+    if (passRan && result == 0) {
+        if (dumps) {
+            const std::string name = DIZDump::getDumpPath() + "hybridRawDump/" + hybridraw1::gDumpName + "_rawdump_" +
+                                     std::to_string(outPlanes.planes[0].rowStride) + "x" +
+                                     std::to_string(outPlanes.planes[0].scanline) + "_out.p010";
+            hybridRawDumpOutImage(static_cast<const char*>(outPlanes.planes[0].data), outPlanes.planes[1].data,
+                                  name.c_str(), static_cast<int>(outPlanes.planes[0].rowStride),
+                                  static_cast<int>(outPlanes.planes[0].scanline));
+        }
+        gHybridRawObj->config.processTime = static_cast<int32_t>(getPresentTime() - start);
+        DIZ_LOGI(ALGO_HYBRIDRAW, "process_time: %d", gHybridRawObj->config.processTime);
+    }
+    if (passRan && result != 0) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "process img failed, raw to yuv!");
+        if (outLocked) camDizBufferUnlock(fused, -1);
+        DIZMemTrace::HardwareBuff::release(fused, __FILE__, __LINE__);
+        hybridRawFailProcess(data);
+        DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess X");
+        hybridRawReleaseThreadPriority();
+        return -1;
+    }
+    hybridRawReleaseThreadPriority();
+    if (outLocked) camDizBufferUnlock(fused, -1);
+    if (result == 0) {
+        hardwarePass(data, fused);
+    } else {
+        DIZMemTrace::HardwareBuff::release(fused, __FILE__, __LINE__);
+    }
+    hybridRawPostProcess(data);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess X");
+    return result;
+}
+
+}  // namespace android

@@ -1,0 +1,191 @@
+// Fusion and second pass of the stand-in libTZAlgoCamHybridRaw.so.
+//
+// Fusion (a call with RAW16 images): the frames are read first, then the library tells the caller
+// it has consumed them (event type 1 from a thread of its own) and writes the P010 output: every
+// output pixel is the nearest RGGB cell of the frames' mean, black level subtracted, as BT.601
+// 10-bit Y and the cell's U and V at the top-left pixel of each 2 x 2 block. Second pass (the
+// first version's record with its pass byte set, or an instance of algorithm type 4): the input
+// image's planes resampled (nearest) onto the output's.
+//
+// Control keys: "callback" ("once" default, "never", "twice", "late"; "late" posts after
+// "callback_delay_ms", default 50, from a detached thread), "fail_status" (post type 2, answer
+// it), "stall_ms" (poll the process callback every millisecond that long; 1 stops the pass with
+// type 2 and the cancel status), "hints" (event ids posted before the completion). Each call's
+// record bytes go to "standin/libTZAlgoCamHybridRaw.record<n>" (n counts from 0 per device root).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hybridraw_fusion.h"
+#include "standin_rt.h"
+
+namespace {
+
+using EventCallback = void (*)(int, void*);
+using ProcessCallback = int (*)(void*);
+
+constexpr size_t kRecordV1 = 58576;
+constexpr size_t kRecordV2 = 560;
+
+void saveRecord(const void* record, size_t size) {
+    static int serial = 0;
+    char odm[4096];
+    const int n = standin_device_path("/odm", odm, sizeof(odm));
+    if (n <= 4 || record == nullptr) return;
+    odm[n - 4] = '\0';
+    const std::string path = std::string(odm) + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(serial++);
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(record, 1, size, f);
+        std::fclose(f);
+    }
+}
+
+int clampInt(int v, int lo, int hi) { return std::min(hi, std::max(lo, v)); }
+
+void post(EventCallback cb, int type) {
+    if (cb == nullptr) return;
+    std::thread t([cb, type] { cb(type, nullptr); });
+    t.join();
+}
+
+// Mean of the frames' samples, black level subtracted (10-bit).
+std::vector<int> meanOfFrames(const InputImage* in, int w, int h, float black) {
+    std::vector<int> mean(static_cast<size_t>(w) * h, 0);
+    const int frames = static_cast<int>(in->imageNum);
+    int used = 0;
+    for (int f = 0; f < frames; ++f) {
+        const StandinAlgoPlane& p = in->image[f].planes[0];
+        if (p.data == nullptr || p.width < w || p.height < h || p.stride < 2 * w) continue;
+        ++used;
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const uint16_t*>(p.data + static_cast<size_t>(y) * p.stride);
+            for (int x = 0; x < w; ++x) mean[static_cast<size_t>(y) * w + x] += row[x];
+        }
+    }
+    for (int& v : mean) v = used > 0 ? std::max(0, static_cast<int>(static_cast<float>(v / used) - black)) : 0;
+    return mean;
+}
+
+}  // namespace
+
+namespace hybridraw_standin {
+
+void demosaicToP010(const std::vector<int>& mean, int w, int h, Image* out) {
+    StandinAlgoPlane& py = out->planes[0];
+    StandinAlgoPlane& pc = out->planes[1];
+    if (py.data == nullptr || pc.data == nullptr || w < 2 || h < 2) return;
+    const int ow = std::min(py.width, w);
+    const int oh = std::min(py.height, h);
+    auto cell = [&](int x, int y, int& r, int& g, int& b) {
+        const int cx = std::min(x & ~1, w - 2), cy = std::min(y & ~1, h - 2);
+        const int* r0 = &mean[static_cast<size_t>(cy) * w];
+        const int* r1 = r0 + w;
+        r = r0[cx];
+        g = (r0[cx + 1] + r1[cx]) / 2;
+        b = r1[cx + 1];
+    };
+    for (int y = 0; y < oh; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(py.data + static_cast<size_t>(y) * py.stride);
+        for (int x = 0; x < ow; ++x) {
+            int r, g, b;
+            cell(x, y, r, g, b);
+            row[x] = static_cast<uint16_t>(clampInt((77 * r + 150 * g + 29 * b + 128) >> 8, 0, 1023) << 6);
+        }
+    }
+    for (int y = 0; y < oh / 2; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(pc.data + static_cast<size_t>(y) * pc.stride);
+        for (int x = 0; x + 1 < ow; x += 2) {
+            int r, g, b;
+            cell(x, 2 * y, r, g, b);
+            const int u = clampInt(((-43 * r - 85 * g + 128 * b + 128) >> 8) + 512, 0, 1023);
+            const int v = clampInt(((128 * r - 107 * g - 21 * b + 128) >> 8) + 512, 0, 1023);
+            row[x] = static_cast<uint16_t>(u << 6);
+            row[x + 1] = static_cast<uint16_t>(v << 6);
+        }
+    }
+}
+
+void resamplePlanes(const Image& src, Image* out) {
+    for (int p = 0; p < 2; ++p) {
+        const StandinAlgoPlane& s = src.planes[p];
+        StandinAlgoPlane& d = out->planes[p];
+        if (s.data == nullptr || d.data == nullptr || s.width <= 0 || s.height <= 0 || d.width <= 0 || d.height <= 0)
+            continue;
+        // Bytes per sample from the first plane: 2 for 16-bit images.
+        const int bps = src.planes[0].stride >= 2 * src.planes[0].width && src.format == 9 ? 2 : 1;
+        const int rows = p == 0 ? d.height : d.height / 2;
+        const int srcRows = p == 0 ? s.height : s.height / 2;
+        const int cols = d.width;  // samples per row (chroma pairs count as two)
+        for (int y = 0; y < rows; ++y) {
+            const int sy = std::min(srcRows - 1, y * srcRows / std::max(1, rows));
+            const uint8_t* in = s.data + static_cast<size_t>(sy) * s.stride;
+            uint8_t* o = d.data + static_cast<size_t>(y) * d.stride;
+            for (int x = 0; x < cols; ++x) {
+                int sx = x * s.width / cols;
+                if (p == 1) sx = (sx & ~1) | (x & 1);  // keep the chroma order
+                sx = std::min(sx, s.width - 1);
+                std::memcpy(o + static_cast<size_t>(x) * bps, in + static_cast<size_t>(sx) * bps, bps);
+            }
+        }
+    }
+}
+
+int fusion(standin_lib* lib, const uint8_t* init, InputImage* in, Image* out, void* record) {
+    EventCallback events = nullptr;
+    ProcessCallback poll = nullptr;
+    std::memcpy(&events, init + 176, sizeof(events));
+    std::memcpy(&poll, init + 184, sizeof(poll));
+    const bool v2 = poll != nullptr;
+    saveRecord(record, v2 ? kRecordV2 : kRecordV1);
+    const Image& first = in->image[0];
+    const int w = first.planes[0].width, h = first.planes[0].height;
+    float black = 0.0f;
+    if (!v2 && record != nullptr) std::memcpy(&black, static_cast<const uint8_t*>(record) + 112, sizeof(black));
+    const std::vector<int> mean = meanOfFrames(in, w, h, black);
+    standin_journal(lib, "fusion frames=%u %dx%d", in->imageNum, w, h);
+
+    const long long stall = standin_control_int(lib, "stall_ms", 0);
+    for (long long t = 0; t < stall; ++t) {
+        if (poll != nullptr && poll(nullptr) == 1) {
+            standin_journal(lib, "fusion cancelled");
+            post(events, 2);
+            return static_cast<int>(standin_cancel_status(lib));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < standin_control_array_len(lib, "hints"); ++i)
+        post(events, static_cast<int>(standin_control_item_double(lib, "hints", i, nullptr, 0)));
+    const long long failStatus = standin_control_int(lib, "fail_status", 0);
+    if (failStatus != 0) {
+        post(events, 2);
+        return static_cast<int>(failStatus);
+    }
+    char mode[16] = "once";
+    standin_control_string(lib, "callback", mode, sizeof(mode));
+    const std::string m = mode;
+    if (m == "once" || m == "twice") post(events, 1);
+    if (m == "twice") post(events, 1);
+    if (m == "late" && events != nullptr) {
+        const long long delay = standin_control_int(lib, "callback_delay_ms", 50);
+        std::thread([events, delay] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            events(1, nullptr);
+        }).detach();
+    }
+    demosaicToP010(mean, w, h, out);
+    return 0;
+}
+
+int secondPass(standin_lib* lib, InputImage* in, Image* out, void* record, size_t recordBytes) {
+    saveRecord(record, recordBytes);
+    standin_journal(lib, "second pass %dx%d -> %dx%d", in->image[0].imageWidth, in->image[0].imageHeight,
+                    out->imageWidth, out->imageHeight);
+    resamplePlanes(in->image[0], out);
+    return 0;
+}
+
+}  // namespace hybridraw_standin
