@@ -1,0 +1,218 @@
+// Faces and objects moved onto the hybrid raw output: the MediaTek face lists, the second
+// version's and the staged version's moves of the face ROI block, the multi-object block and the
+// focus rectangle, blocks shorter than their full size, and the debug outline's bounds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "DIZHostUtils.h"
+#include "DIZMetadata.h"
+#include "DIZParamsHolder.h"
+#include "HybridRawRequest.h"
+#include "dizcommon/AlgoProcessData.h"
+#include "hybridraw/HybridRawFaceWriteback.h"
+#include "hybridraw/v2/VimoHybridRawV2.h"
+
+namespace {
+
+using ::PlatformFaceROIInfo;
+
+constexpr const char* kFaceTag = "com.tavro.diz.capture.HalInputFaceROI";
+constexpr const char* kObjectTag = "com.tavro.diz.capture.HalInputMultiObjects";
+
+void registerWritebackTags() {
+    android::DIZVendorTags::registerTag(kObjectTag, TYPE_BYTE);
+    for (const char* t : {"com.tavro.af.focus.roi", "com.tavro.face.left", "com.tavro.face.top", "com.tavro.face.width",
+                          "com.tavro.face.height"})
+        android::DIZVendorTags::registerTag(t, TYPE_INT32);
+}
+
+struct Face {
+    int32_t x, y, w, h;
+};
+
+// A face ROI block of `bytes` bytes (the full 12,072 by default) with these faces and count.
+std::vector<uint8_t> faceBlock(const std::vector<Face>& faces, int32_t count, size_t bytes = sizeof(PlatformFaceROIInfo)) {
+    std::vector<uint8_t> b(bytes, 0);
+    std::memcpy(&b[8], &count, 4);
+    for (size_t i = 0; i < faces.size(); ++i)
+        if (260 + 24 * i + 16 <= bytes) std::memcpy(&b[260 + 24 * i], &faces[i], 16);
+    return b;
+}
+
+Face faceAt(const std::vector<uint8_t>& b, size_t i) {
+    Face f{};
+    std::memcpy(&f, &b[260 + 24 * i], 16);
+    return f;
+}
+
+struct Fixture {
+    explicit Fixture(uint32_t w, uint32_t h, int platform) : r(1, w, h) {
+        registerWritebackTags();
+        android::DIZVendorTags::fillVendorTagMap(tagsAfter);
+        r->vendorTagMap = &tagsAfter;
+        android::setPlatform(platform);
+    }
+    ~Fixture() { android::setPlatform(1); }
+    std::vector<uint8_t> tagBytes(const char* name) {
+        void* v = nullptr;
+        size_t count = 0;
+        android::DIZMetadata::getMetadata(r.meta(0), tagsAfter, name, &v, &count);
+        const auto* p = static_cast<const uint8_t*>(v);
+        return p == nullptr ? std::vector<uint8_t>() : std::vector<uint8_t>(p, p + count);
+    }
+    std::vector<int32_t> ints(const char* name) {
+        void* v = nullptr;
+        size_t count = 0;
+        if (android::DIZMetadata::getMetadata(r.meta(0), tagsAfter, name, &v, &count) != 0) return {-1};
+        std::vector<int32_t> out(count);
+        if (count > 0) std::memcpy(out.data(), v, count * 4);
+        return out;
+    }
+    void set(const char* name, const std::vector<uint8_t>& bytes) {
+        android::DIZMetadata::setMetadata(r.meta(0), tagsAfter, name, bytes.data(), static_cast<int>(bytes.size()));
+    }
+    hrtest::Request r;
+    android::DIZVendorTagMap tagsAfter;
+};
+
+TEST(HybridRawWriteback, MediaTekFaceListsRelativeToTheCentredCrop) {
+    struct Case {
+        const char* what;
+        std::vector<Face> faces;
+        int32_t count;
+        std::vector<int32_t> left, width;
+    };
+    std::vector<Face> twelve(12, Face{60, 10, 20, 20});
+    const Case cases[] = {
+        {"one face", {{40, 10, 20, 30}}, 1, {0}, {10}},
+        {"twelve reported: ten", twelve, 12, std::vector<int32_t>(10, 10), std::vector<int32_t>(10, 20)},
+        {"none", {}, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(400, 300, 2);
+        f.r.params().set<int>("crop_width", 300);  // offset 50 from the left, 0 from the top
+        f.r.params().set<int>("crop_height", 300);
+        f.set(kFaceTag, faceBlock(c.faces, c.count));
+        android::hybridRawUpdateFaceRoi(f.r.get());
+        EXPECT_EQ(f.ints("com.tavro.face.left"), c.left);
+        EXPECT_EQ(f.ints("com.tavro.face.width"), c.width);
+        EXPECT_EQ(f.tagBytes(kFaceTag), faceBlock(c.faces, c.count));  // the block stays
+    }
+}
+
+TEST(HybridRawWriteback, SecondVersionMovesFacesByTheCropRectangle) {
+    Fixture f(400, 300, 1);
+    const int32_t crop[4] = {100, 50, 200, 150};  // scale 2
+    std::memcpy(android::hybridraw2::gSensorInfo.cropRect, crop, sizeof(crop));
+    f.set(kFaceTag, faceBlock({{50, 60, 100, 20}, {150, 100, 400, 400}}, 2));
+    android::hybridRawUpdateFaceRoi(f.r.get());
+    const std::vector<uint8_t> b = f.tagBytes(kFaceTag);
+    ASSERT_EQ(b.size(), sizeof(PlatformFaceROIInfo));
+    EXPECT_EQ(faceAt(b, 0).x, 0);  // left of the crop: clamped after scaling
+    EXPECT_EQ(faceAt(b, 0).w, 100);
+    EXPECT_EQ(faceAt(b, 0).y, 20);
+    EXPECT_EQ(faceAt(b, 1).x, 100);
+    EXPECT_EQ(faceAt(b, 1).w, 300);  // held to the buffer
+    // An empty crop is refused without a division.
+    android::hybridraw2::gSensorInfo.cropRect[2] = 0;
+    f.set(kFaceTag, faceBlock({{50, 60, 100, 20}}, 1));
+    android::hybridRawUpdateFaceRoi(f.r.get());
+    EXPECT_EQ(faceAt(f.tagBytes(kFaceTag), 0).x, 50);
+    android::hybridraw2::gSensorInfo = {};
+}
+
+TEST(HybridRawWriteback, StagedMovesObjectsFacesAndTheFocusRectangle) {
+    Fixture f(400, 300, 1);
+    android::HybridRawMetadata record{};
+    android::hybridraw3::gProcessParams.metaDatas[0] = &record;
+    const APSRECT rect{10, 5, 200, 150};  // scale 2
+    // Faces only: clamped to the image before and after scaling.
+    f.set(kFaceTag, faceBlock({{5, 5, 20, 20}, {100, 50, 120, 20}}, 2));
+    const int32_t focus5[5] = {1, 2, 3, 4, 5};
+    android::DIZMetadata::setMetadata(f.r.meta(0), f.tagsAfter, "com.tavro.af.focus.roi", focus5, 5);
+    EXPECT_EQ(android::hybridRawUpdateMutliObject(f.r.get(), rect), 0);
+    std::vector<uint8_t> b = f.tagBytes(kFaceTag);
+    EXPECT_EQ(faceAt(b, 0).x, 0);
+    EXPECT_EQ(faceAt(b, 0).w, 30);
+    EXPECT_EQ(faceAt(b, 1).x, 180);
+    EXPECT_EQ(faceAt(b, 1).w, 220);  // right edge 420 held to 400
+    EXPECT_EQ(f.ints("com.tavro.af.focus.roi"), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(f.r.params().getValue("hybridraw_adjuct_crop"), "1");
+
+    // Objects: the face ROI block is left alone, objects 5..9 move only in the tag.
+    std::vector<uint8_t> objects(12128, 0);
+    const int32_t count = 7;
+    std::memcpy(&objects[8], &count, 4);
+    for (int k = 0; k < 7; ++k) {
+        const int32_t type = k == 1 ? 4 : 1;
+        std::memcpy(&objects[44 + 4 * k], &type, 4);
+        const Face obj{20, 15, 10, 10};
+        std::memcpy(&objects[1204 * k + (k == 1 ? 116 : 96)], &obj, 16);
+    }
+    f.set(kObjectTag, objects);
+    const std::vector<uint8_t> facesBefore = f.tagBytes(kFaceTag);
+    const int32_t focus6[6] = {9, 10, 5, 110, 305, 7};
+    android::DIZMetadata::setMetadata(f.r.meta(0), f.tagsAfter, "com.tavro.af.focus.roi", focus6, 6);
+    EXPECT_EQ(android::hybridRawUpdateMutliObject(f.r.get(), rect), 0);
+    const std::vector<uint8_t> moved = f.tagBytes(kObjectTag);
+    for (int k : {0, 1, 6}) {
+        Face o{};
+        std::memcpy(&o, &moved[1204 * k + (k == 1 ? 116 : 96)], 16);
+        EXPECT_EQ(o.x, 20) << k;
+        EXPECT_EQ(o.y, 20) << k;
+        EXPECT_EQ(o.w, 20) << k;
+    }
+    EXPECT_EQ(record.faceInfo.faceRect[1][0], 20);
+    EXPECT_EQ(record.faceInfo.faceRect[1][2], 40);
+    EXPECT_EQ(record.faceInfo.faceRect[4][3], 40);
+    EXPECT_EQ(f.tagBytes(kFaceTag), facesBefore);
+    EXPECT_EQ(f.ints("com.tavro.af.focus.roi"), (std::vector<int32_t>{9, 0, 0, 200, 300, 7}));
+    android::hybridraw3::gProcessParams.metaDatas[0] = nullptr;
+}
+
+TEST(HybridRawWriteback, ShortBlocksEmptyRectsAndMissingMetadata) {
+    // A block that holds two faces whole is moved that far and written back at its own size.
+    {
+        Fixture f(400, 300, 1);
+        f.set(kFaceTag, faceBlock({{20, 20, 10, 10}, {40, 40, 10, 10}, {60, 60, 10, 10}}, 10, 300));
+        EXPECT_EQ(android::hybridRawUpdateMutliObject(f.r.get(), APSRECT{0, 0, 200, 150}), 0);
+        const std::vector<uint8_t> b = f.tagBytes(kFaceTag);
+        ASSERT_EQ(b.size(), 300u);
+        EXPECT_EQ(faceAt(b, 0).x, 40);
+        EXPECT_EQ(faceAt(b, 1).x, 80);
+        // An empty rect moves nothing.
+        EXPECT_EQ(android::hybridRawUpdateMutliObject(f.r.get(), APSRECT{0, 0, 0, 150}), 0);
+        EXPECT_EQ(faceAt(f.tagBytes(kFaceTag), 0).x, 40);
+    }
+    for (int platform : {1, 2}) {
+        Fixture f(400, 300, platform);
+        free_camera_metadata(f.r->logicMeta[0]);
+        f.r->logicMeta[0] = nullptr;
+        EXPECT_EQ(android::hybridRawUpdateMutliObject(f.r.get(), APSRECT{0, 0, 200, 150}), platform == 1 ? -1 : 0);
+        EXPECT_EQ(f.r.params().getValue("hybridraw_adjuct_crop"), platform == 1 ? "" : "1");
+    }
+    EXPECT_EQ(android::hybridRawUpdateMutliObject(nullptr, APSRECT{}), -1);
+}
+
+TEST(HybridRawWriteback, OutlineStaysInsideTheImage) {
+    struct Case {
+        android::Rect rect;
+        bool drawn;
+    };
+    // A 32 x 16 image: stride 64 bytes, 16 rows.
+    for (const Case& c : {Case{{4, 4, 16, 12}, true}, Case{{4, 4, 40, 12}, false}, Case{{-4, 4, 16, 12}, false},
+                          Case{{4, 4, 16, 15}, false}, Case{{4, 4, 16, 14}, true}}) {
+        std::vector<unsigned short> image(32 * 16, 0);
+        int value = 0x12345;
+        android::drawRect(image.data(), c.rect, 64, 16, 2, &value);
+        int written = 0;
+        for (unsigned short v : image) written += v == 0x2345 ? 1 : 0;
+        EXPECT_EQ(written > 0, c.drawn) << c.rect.left << "," << c.rect.bottom;
+        EXPECT_EQ(image[4 * 32 + 4], c.drawn ? 0x2345 : 0);
+    }
+}
+
+}  // namespace
