@@ -14,6 +14,7 @@
 #include "DIZHostUtils.h"
 #include "DIZTimer.h"
 #include "SnTestUtil.h"
+#include "SnV7Fixture.h"
 #include "dizandroid/PropertyTable.h"
 #include "standin_root.h"
 #include "supernight/v1/VimoSuperNightV1.h"
@@ -23,82 +24,6 @@ using namespace android;
 using namespace sntest;
 
 namespace {
-
-constexpr const char* kV7Lib = "libarcsoft_turbo_fusion_raw_super_night";
-constexpr const char* kV7File = "libarcsoft_turbo_fusion_raw_super_night.so";
-
-int gCallbacks = 0;
-int gLastCode = -1;
-void hostCallback(int code, std::vector<callback_data_t>& data, void*, std::vector<params_key_value_t>&) {
-    ++gCallbacks;
-    gLastCode = code;
-    EXPECT_EQ(data.size(), 1u);
-}
-
-class SuperNightV7Test : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dizfs::setDeviceRoot(root.root());
-        standin_rt_reset(root.root().c_str());
-        DIZJsonParser::clearJsonValues();
-        DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 0,
-            "NIGHT_SCENE_CAMERA_MODE_V7": 4, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0}}})");
-        staticMeta();
-        hardwareBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
-        nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
-        gCallbacks = 0;
-        setPlatform(0);
-        DIZCmdThread::clearJournal();
-    }
-    void TearDown() override {
-        superNightUnregisterV7(nullptr);
-        DIZJsonParser::clearJsonValues();
-        dizandroid::clearProperties();
-        g_PropEnableFlag = false;
-        root.removeControl(kV7Lib);
-        DIZMemTrace::failNthAllocation(0);
-        snv7::State& s = snv7::state();
-        s.processTimeout = 15000;
-        s.bindCpuMask = s.prevCpuMask = 0xFF;
-        s.bypass = 0;
-        s.lastCameraState = 2;
-        EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
-        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hardwareBefore);
-        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore);
-        setPlatform(0);
-    }
-    static BurstSpec eight(int width = 64, int height = 48) {
-        BurstSpec spec;
-        spec.frames = std::vector<BurstFrame>(8, BurstFrame{300, 33333333});
-        spec.evList = "[0, 0, 0, 0, 0, 0, 0, 0]";
-        spec.width = width;
-        spec.height = height;
-        spec.sigma = 16;
-        return spec;
-    }
-    // Luma (10-bit) of slot 0's P010 buffer.
-    static std::vector<uint16_t> luma(Burst& b) {
-        std::vector<uint16_t> out;
-        void* buffer = b.pd().dizInputBuff[0].imageBuffer;
-        DizHostBufferLayout layout;
-        EXPECT_TRUE(DizHostBuffers::layout(buffer, &layout));
-        for (uint32_t y = 0; y < layout.height; y += 2) {
-            const uint8_t* row = DizHostBuffers::planeRow(buffer, 0, y);
-            for (uint32_t x = 0; x < layout.width; x += 2) {
-                uint16_t v;
-                std::memcpy(&v, row + 2 * x, 2);
-                out.push_back(static_cast<uint16_t>(v >> 6));
-            }
-        }
-        return out;
-    }
-    static uint32_t format(void* buffer) {
-        DizHostBufferLayout layout;
-        return DizHostBuffers::layout(buffer, &layout) ? layout.format : 0;
-    }
-    const StandinRoot& root = hdrtest::hdrRoot();
-    size_t hardwareBefore = 0, nativeBefore = 0;
-};
 
 TEST_F(SuperNightV7Test, EightFramesFuseIntoANewTenBitFrame) {
     struct Case {
