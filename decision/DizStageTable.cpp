@@ -39,6 +39,28 @@ void writeStage(const StageSpec& spec, ProcPipelineC& record, int frameNum) {
     record.dataDependency.data[0] = android::pipeline::DataDependencyEntryC{dataType, 4, entryCount};
 }
 
+EditedTable::EditedTable(const TableSpec& base, const RowEdit* edits, size_t count)
+    : rows_(base.rows, base.rows + base.size) {
+    auto find = [this](const char* name) {
+        for (size_t i = 0; i < rows_.size(); ++i)
+            if (name != nullptr && std::strcmp(rows_[i].name, name) == 0) return static_cast<long>(i);
+        return -1L;
+    };
+    for (size_t k = 0; k < count; ++k) {
+        const RowEdit& e = edits[k];
+        const long at = find(e.op == kSet ? e.row.name : e.at);
+        if (at < 0 && !(e.op == kAfter && e.at == nullptr)) {
+            DIZ_LOGE(ALGO_CAPTUREDECISION, "table edit %zu: no row %s", k, e.op == kSet ? e.row.name : e.at);
+            continue;
+        }
+        switch (e.op) {
+            case kDrop: rows_.erase(rows_.begin() + at); break;
+            case kSet: rows_[static_cast<size_t>(at)] = e.row; break;
+            case kAfter: rows_.insert(rows_.begin() + (at + 1), e.row); break;
+        }
+    }
+}
+
 bool placeTable(const TableSpec& spec, ProcPipelineC* pipelines, int& count, int frameNum) {
     if (pipelines == nullptr || count < 0 || spec.size > static_cast<size_t>(ProcPipelineC::kMaxStages - count)) {
         DIZ_LOGE(ALGO_CAPTUREDECISION, "stage list of %d cannot take a table of %zu stages", count, spec.size);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "DIZCommon.h"
 
@@ -41,6 +42,35 @@ struct TableSpec {
 template <size_t N>
 constexpr TableSpec table(const StageSpec (&rows)[N]) {
     return {rows, N};
+}
+
+// One edit of a base table: kDrop takes out the row named at, kSet puts row in place of the row
+// of its name, kAfter inserts row after the row named at (null: at the front).
+enum RowEditOp : int8_t { kDrop, kSet, kAfter };
+struct RowEdit {
+    RowEditOp op;
+    const char* at;
+    StageSpec row = {};
+};
+
+// A table written as edits of a base table, applied in order once at construction (an edit
+// naming an absent row is an error line and is skipped).
+class EditedTable {
+public:
+    template <size_t N>
+    EditedTable(const TableSpec& base, const RowEdit (&edits)[N]) : EditedTable(base, edits, N) {}
+    EditedTable(const TableSpec& base, const RowEdit* edits, size_t count);
+    TableSpec spec() const { return {rows_.data(), rows_.size()}; }
+
+private:
+    std::vector<StageSpec> rows_;
+};
+
+// The table Edits makes of base, built on the first call (each edit list has one base).
+template <const auto& Edits>
+TableSpec editedTable(const TableSpec& base) {
+    static const EditedTable t(base, Edits);
+    return t.spec();
 }
 
 // Writes one record from its row (the record is cleared first).
