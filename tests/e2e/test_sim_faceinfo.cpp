@@ -231,7 +231,7 @@ TEST_F(FaceSim, BadFaceInfoInputIsRefusedWithTheField) {
         std::string text;
         const char* message;
     } rows[] = {
-        {"too many requests", R"({"face_info": {"requests": 9}, "frames": [)" + gen + "]}", "face_info.requests: must be 1..4"},
+        {"too many requests", R"({"face_info": {"requests": 9}, "frames": [)" + gen + "]}", "face_info.requests: value 9 is outside 1..4"},
         {"unknown field", R"({"face_info": {"lock": true}, "frames": [)" + gen + "]}", "face_info.lock: unknown field"},
         {"unknown step", R"({"face_info": {"steps": ["faceInfoRun"]}, "frames": [)" + gen + "]}",
          "unknown face-information step \"faceInfoRun\""},
