@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BlurlessBuilds.h"
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
@@ -29,20 +30,9 @@ namespace {
 
 constexpr int kWidth = 4000, kHeight = 3000;
 
-struct Build {
-    const char* variant;  // "" for the staged build
-    const char* text;
-};
-
-Build buildOf(int version) {
-    switch (version) {
-        case 1: return {"blurless-v1", "VDBlurless v1.0(2019-01-10)"};
-        case 2: return {"blurless-v2", "VDBlurless v2.5(2020-03-02)"};
-        case 4: return {"blurless-v4", "VDBlurless v4.5(2021-06-21)"};
-        case 5: return {"blurless-v5", "VDBlurless v5.5(2022-09-15)"};
-        default: return {"", "VDBlurless v6.1(2024-02-19)"};
-    }
-}
+using blurlesstest::Build;
+using blurlesstest::buildOf;
+using blurlesstest::mix;
 
 // A private device root holding the version's build with its text, the journal off.
 void stageRoot(int version) {
@@ -58,15 +48,6 @@ void stageRoot(int version) {
     std::ofstream(root + "/standin/libVDBlurless.json") << "{\"journal\": false, \"version\": \"" << b.text << "\"}";
     setenv("QUORVEL_DEVICE_ROOT", root.c_str(), 1);
     standin_rt_reset(root.c_str());
-}
-
-uint32_t mix(uint32_t h) {
-    h ^= h >> 16;
-    h *= 0x7feb352dU;
-    h ^= h >> 15;
-    h *= 0x846ca68bU;
-    h ^= h >> 16;
-    return h;
 }
 
 // n textured NV21 frames (luma then chroma rows, kWidth bytes each), the third blurred by

@@ -15,16 +15,6 @@
 
 namespace blurlesstest {
 
-Build buildOf(int version) {
-    switch (version) {
-        case 1: return {"blurless-v1", "VDBlurless v1.0(2019-01-10)"};
-        case 2: return {"blurless-v2", "VDBlurless v2.5(2020-03-02)"};
-        case 4: return {"blurless-v4", "VDBlurless v4.5(2021-06-21)"};
-        case 5: return {"blurless-v5", "VDBlurless v5.5(2022-09-15)"};
-        default: return {"", "VDBlurless v6.1(2024-02-19)"};
-    }
-}
-
 namespace {
 
 template <typename T>
@@ -37,15 +27,6 @@ Entry entry(const std::string& name, uint32_t tag, int type, const T* v, size_t 
     e.bytes.resize(sizeof(T) * n);
     std::memcpy(e.bytes.data(), v, e.bytes.size());
     return e;
-}
-
-uint32_t mix(uint32_t h) {
-    h ^= h >> 16;
-    h *= 0x7feb352dU;
-    h ^= h >> 15;
-    h *= 0x846ca68bU;
-    h ^= h >> 16;
-    return h;
 }
 
 camera_metadata* buildMeta(const std::vector<Entry>& entries) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "BlurlessBuilds.h"
 #include "DIZCommon.h"
 #include "dizcommon/AlgoProcessData.h"
 
@@ -22,12 +23,6 @@ constexpr const char* kLib = "libVDBlurless";
 constexpr const char* kFile = "libVDBlurless.so";
 constexpr const char* kSensor = "IMX_BLUR";
 
-// The variant build of each version and a version text of it.
-struct Build {
-    const char* variant;  // "" for the staged version-6 build
-    const char* text;
-};
-Build buildOf(int version);
 
 // One metadata entry: a vendor tag by name or a standard tag by number, with its bytes.
 struct Entry {

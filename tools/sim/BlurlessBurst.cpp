@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "BlurlessBuilds.h"
 #include "DIZBufferAccess.h"
 #include "DIZCommon.h"
 #include "DIZMemTrace.h"
@@ -22,20 +23,12 @@
 namespace sim {
 
 using namespace sj;
+using blurlesstest::mix;
 
 namespace {
 
 constexpr const char* kFaceTag = "com.tavro.PlatformFaceROIInfoDIZ";
 constexpr size_t kFaceRecordBytes = 12072;
-
-uint32_t mix(uint32_t h) {
-    h ^= h >> 16;
-    h *= 0x7feb352dU;
-    h ^= h >> 15;
-    h *= 0x846ca68bU;
-    h ^= h >> 16;
-    return h;
-}
 
 // Moves a P010 slot's image into a buffer of the platform's P010 variant.
 void toPlatformP010(android::AlgoProcessData* r, int slot) {
