@@ -23,14 +23,6 @@ namespace {
 
 constexpr int kPreviewRecords = 10;
 
-// The dump path, with its "fbdump" folder made when missing.
-std::string dumpPath() {
-    const std::string folder = android::DIZDump::getDumpPath() + "fbdump";
-    for (size_t i = 1; i <= folder.size(); ++i)
-        if (i == folder.size() || folder[i] == '/') dizfs::mkdir(folder.substr(0, i).c_str(), 0771);
-    return android::DIZDump::getDumpPath();
-}
-
 fd_image_t targetOf(const img_info* image, int32_t stride, int32_t scanline) {
     fd_image_t t{};
     t.stride = stride;
@@ -47,7 +39,7 @@ const char* stemOf(const FaceInfoDebug_t* d) { return d->dumpFlag > 1 ? d->simul
 std::string textName(const TzFaceInfo* f, const char* suffix) {
     const FaceInfoParam_t* p = f->mFaceInfoParamPtr;
     char name[512];
-    std::snprintf(name, sizeof(name), "%sfbdump/IMG%s_%dx%d_%dX%d_%s", dumpPath().c_str(), stemOf(f->mFaceInfoDebugPtr),
+    std::snprintf(name, sizeof(name), "%sfbdump/IMG%s_%dx%d_%dX%d_%s", fbdumpDumpPath().c_str(), stemOf(f->mFaceInfoDebugPtr),
                   p->width, p->height, p->stride, p->scanline, suffix);
     return name;
 }
@@ -62,29 +54,7 @@ void applyName(TzFaceInfo* f, const char* name) {
     FaceInfoDebug_t* d = f->mFaceInfoDebugPtr;
     const int32_t level = f->mDebugLevel;
     const SimulationName s = parseSimulationName(name);
-    if (!s.matched) {
-        FD_LOGD(level, "simulation: Image name does not match rule! Use fbparam info!");
-        return;
-    }
-    std::memset(d->simulationName, 0, sizeof(d->simulationName));
-    std::snprintf(d->simulationName, sizeof(d->simulationName), "%s", s.prefix);
-    p->width = s.width;
-    p->height = s.height;
-    p->stride = s.stride;
-    p->scanline = s.scanline;
-    if (s.orientationForm == 0) {
-        FD_LOGD(level, "simulation: deviceOrientation parsing error!");
-    } else {
-        d->deviceOrientation = s.orientation;
-        if (s.orientationForm == 1)
-            FD_LOGD(level, "simulation: iso:%d, colorTemperature:%d, faceLumaRatio:%d", s.iso, s.colorTemperature,
-                    s.faceLumaRatio);
-    }
-    FD_LOGD(level, "simulation: stride:%d, scanline:%d, deviceOrientation:%d", p->stride, p->scanline,
-            d->deviceOrientation);
-    p->preFaceNum = s.preFaceNum;
-    FD_LOGD(level, "simulation: mPreFaceNum:%d", s.preFaceNum);
-    if (!s.facesTaken) return;
+    if (!applyNameValues(s, p, d, level) || !s.facesTaken) return;
     std::vector<cv_face_t> records(kPreviewRecords);
     std::memset(records.data(), 0, records.size() * sizeof(cv_face_t));
     int32_t genders[kPreviewRecords] = {};
@@ -117,7 +87,7 @@ void dumpInputV0(TzFaceInfo* f) {
     }
     const int32_t numbers[6] = {orientationOf(image), p->iso, p->colorTemperature,
                                 static_cast<int32_t>(p->faceLumaRatio * 100), p->cameraId, p->zoomRatio};
-    const std::string path = dumpPath();
+    const std::string path = fbdumpDumpPath();
     const std::string name = inputDumpName(path, d->currentTime, p->width, p->height, p->stride, p->scanline, numbers,
                                            6, p->isGroupPhoto != 0 ? 0 : p->preFaceNum, named);
     if (!dumpPlanesAt("saveDumpData_FD", ANDROID_LOG_DEBUG, image->planes[0], image->planes[1], p->stride,
@@ -245,10 +215,10 @@ void drawDetectionV0(TzFaceInfo* f) {
     if (d->dumpFlag >= 1) {
         char name[512];
         if (d->dumpFlag > 1)
-            std::snprintf(name, sizeof(name), "%sfbdump/%s_%dx%d_%dx%d_fd-snap-out.yuv", dumpPath().c_str(),
+            std::snprintf(name, sizeof(name), "%sfbdump/%s_%dx%d_%dx%d_fd-snap-out.yuv", fbdumpDumpPath().c_str(),
                           d->simulationName, p->width, p->height, p->stride, p->scanline);
         else
-            std::snprintf(name, sizeof(name), "%sfbdump/IMG%s_%dx%d_%dx%d_fd-snap-out.yuv", dumpPath().c_str(),
+            std::snprintf(name, sizeof(name), "%sfbdump/IMG%s_%dx%d_%dx%d_fd-snap-out.yuv", fbdumpDumpPath().c_str(),
                           d->currentTime, p->width, p->height, p->stride, p->scanline);
         if (!dumpPlanesAt("saveDumpData_FD", ANDROID_LOG_DEBUG, image->planes[0], image->planes[1], image->stride,
                           image->scanline, name))

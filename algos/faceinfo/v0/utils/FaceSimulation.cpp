@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
 #include "dizcommon/DIZBufferPlanes.h"
@@ -200,6 +201,13 @@ void writeAttrText(const char* path, int32_t n, const FfdFace* faces, const int3
                      a[kAttrWhite], a[kAttrBrown]);
     }
     fclose(f);
+}
+
+std::string fbdumpDumpPath() {
+    const std::string folder = android::DIZDump::getDumpPath() + "fbdump";
+    for (size_t i = 1; i <= folder.size(); ++i)
+        if (i == folder.size() || folder[i] == '/') dizfs::mkdir(folder.substr(0, i).c_str(), 0771);
+    return android::DIZDump::getDumpPath();
 }
 
 }  // namespace faceinfo

@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "FaceDebugLog.h"
 #include "dizcommon/DIZFaceRecords.h"
 
 namespace faceinfo {
@@ -51,6 +54,14 @@ struct SimulationName {
 };
 SimulationName parseSimulationName(const char* name);
 
+// The name's prefix, size, orientation and preview face count into a generation's parameters
+// and debug record, logged at level; false when the name does not match the rule.
+template <typename Param, typename Debug>
+bool applyNameValues(const SimulationName& s, Param* p, Debug* d, int32_t level);
+
+// The dump path, with its "fbdump" folder made when missing.
+std::string fbdumpDumpPath();
+
 // The first entry of "/data/fbdump/" whose name holds ".yuv" and does not begin with "."; false
 // when there is none or the folder cannot be read. logEntry(name) runs for each entry.
 template <typename LogEntry>
@@ -71,6 +82,33 @@ void writeSnapOut(const char* path, int32_t n, const FfdFace* faces);
 void writeAttrText(const char* path, int32_t n, const FfdFace* faces, const int32_t* attrs);
 
 }  // namespace faceinfo
+
+template <typename Param, typename Debug>
+bool faceinfo::applyNameValues(const SimulationName& s, Param* p, Debug* d, int32_t level) {
+    if (!s.matched) {
+        FD_LOGD(level, "simulation: Image name does not match rule! Use fbparam info!");
+        return false;
+    }
+    std::memset(d->simulationName, 0, sizeof(d->simulationName));
+    std::snprintf(d->simulationName, sizeof(d->simulationName), "%s", s.prefix);
+    p->width = s.width;
+    p->height = s.height;
+    p->stride = s.stride;
+    p->scanline = s.scanline;
+    if (s.orientationForm == 0) {
+        FD_LOGD(level, "simulation: deviceOrientation parsing error!");
+    } else {
+        d->deviceOrientation = s.orientation;
+        if (s.orientationForm == 1)
+            FD_LOGD(level, "simulation: iso:%d, colorTemperature:%d, faceLumaRatio:%d", s.iso, s.colorTemperature,
+                    s.faceLumaRatio);
+    }
+    FD_LOGD(level, "simulation: stride:%d, scanline:%d, deviceOrientation:%d", p->stride, p->scanline,
+            d->deviceOrientation);
+    p->preFaceNum = s.preFaceNum;
+    FD_LOGD(level, "simulation: mPreFaceNum:%d", s.preFaceNum);
+    return true;
+}
 
 template <typename LogEntry>
 bool faceinfo::findSimulationInput(std::string* name, LogEntry logEntry) {

@@ -41,14 +41,6 @@ DebugImageView viewOf(const faceinfov1::img_info* image) {
     return v;
 }
 
-// The dump path, with its "fbdump" folder made when missing.
-std::string fbdumpFolder() {
-    const std::string folder = android::DIZDump::getDumpPath() + "fbdump";
-    for (size_t i = 1; i <= folder.size(); ++i)
-        if (i == folder.size() || folder[i] == '/') dizfs::mkdir(folder.substr(0, i).c_str(), 0771);
-    return android::DIZDump::getDumpPath();
-}
-
 // Name part after "IMG": the simulation name when fbdumpOut asks for it, else the call's time.
 const char* nameStem(const faceinfov1::FaceInfoDebug_t* d) {
     return d->dumpFlag >= 2 ? d->simulationName : d->currentTime;
@@ -66,29 +58,7 @@ void applyName(TzFaceInfoV1* f, const char* name) {
     faceinfov1::FaceInfoDebug_t* d = f->mFaceInfoDebugPtr;
     const int32_t level = f->logLevel;
     const SimulationName s = parseSimulationName(name);
-    if (!s.matched) {
-        FD_LOGD(level, "simulation: Image name does not match rule! Use fbparam info!");
-        return;
-    }
-    std::memset(d->simulationName, 0, sizeof(d->simulationName));
-    std::snprintf(d->simulationName, sizeof(d->simulationName), "%s", s.prefix);
-    p->width = s.width;
-    p->height = s.height;
-    p->stride = s.stride;
-    p->scanline = s.scanline;
-    if (s.orientationForm == 0) {
-        FD_LOGD(level, "simulation: deviceOrientation parsing error!");
-    } else {
-        d->deviceOrientation = s.orientation;
-        if (s.orientationForm == 1)
-            FD_LOGD(level, "simulation: iso:%d, colorTemperature:%d, faceLumaRatio:%d", s.iso, s.colorTemperature,
-                    s.faceLumaRatio);
-    }
-    FD_LOGD(level, "simulation: stride:%d, scanline:%d, deviceOrientation:%d", p->stride, p->scanline,
-            d->deviceOrientation);
-    p->preFaceNum = s.preFaceNum;
-    FD_LOGD(level, "simulation: mPreFaceNum:%d", s.preFaceNum);
-    if (!s.facesTaken) return;
+    if (!applyNameValues(s, p, d, level) || !s.facesTaken) return;
     faceinfov1::vega_face_t records[kPreviewRecords] = {};
     int32_t genders[kPreviewRecords] = {};
     for (int i = 0; i < s.faceItems; ++i) {
@@ -204,7 +174,7 @@ bool tenBitSimulation() {
 std::string resultName(const TzFaceInfoV1* f, const char* suffix) {
     const faceinfov1::FaceInfoParam_t* p = f->mFaceInfoParamPtr;
     char name[512];
-    std::snprintf(name, sizeof(name), "%sfbdump/IMG%s_%dx%d_%dX%d_%s", fbdumpFolder().c_str(),
+    std::snprintf(name, sizeof(name), "%sfbdump/IMG%s_%dx%d_%dX%d_%s", fbdumpDumpPath().c_str(),
                   nameStem(f->mFaceInfoDebugPtr), p->width, p->height, p->stride, p->scanline, suffix);
     return name;
 }
@@ -226,7 +196,7 @@ void dumpInputV1(TzFaceInfoV1* f) {
                                 static_cast<int32_t>(p->faceLumaRatio * 100), p->cameraId, p->zoomRatio,
                                 p->faceBeautyType};
     const std::string name =
-        inputDumpName(fbdumpFolder(), d->currentTime, p->width, p->height, p->stride, p->scanline, numbers, 7,
+        inputDumpName(fbdumpDumpPath(), d->currentTime, p->width, p->height, p->stride, p->scanline, numbers, 7,
                       p->isGroupPhoto != 0 ? 0 : p->preFaceNum, named);
     if (!dumpPlanesAt("saveDumpDataFD", ANDROID_LOG_DEBUG, image->planeY, image->planeUV, p->stride, p->scanline,
                       name.c_str(), "faceinfo_debug_info")) {
@@ -321,10 +291,10 @@ void drawDetectionV1(TzFaceInfoV1* f, int32_t level) {
     if (d->dumpFlag >= 1) {
         char name[512];
         if (d->dumpFlag >= 2)
-            std::snprintf(name, sizeof(name), "%sfbdump/%s_%dx%d_%dx%d_fd-snap-out.yuv", fbdumpFolder().c_str(),
+            std::snprintf(name, sizeof(name), "%sfbdump/%s_%dx%d_%dx%d_fd-snap-out.yuv", fbdumpDumpPath().c_str(),
                           d->simulationName, p->width, p->height, p->stride, p->scanline);
         else
-            std::snprintf(name, sizeof(name), "%sfbdump/IMG%s_%dx%d_%dx%d_fd-snap-out.yuv", fbdumpFolder().c_str(),
+            std::snprintf(name, sizeof(name), "%sfbdump/IMG%s_%dx%d_%dx%d_fd-snap-out.yuv", fbdumpDumpPath().c_str(),
                           d->currentTime, p->width, p->height, p->stride, p->scanline);
         if (!dumpPlanesAt("saveDumpDataFD", ANDROID_LOG_DEBUG, image->planeY, image->planeUV, image->stride,
                           image->scanline, name, "faceinfo_debug_info"))
