@@ -45,6 +45,35 @@ void freeBlock(void* block) {
     if (release != nullptr && block != nullptr) release(nullptr, block);
 }
 
+long openEngine(standin_lib* lib, void** handle, size_t bytes, EngineCore** core) {
+    static int serial = 0;
+    *core = nullptr;
+    if (standin_control_int(lib, "null_handle", 0) != 0) {
+        *handle = nullptr;
+        return 0;
+    }
+    auto* e = static_cast<EngineCore*>(newBlock(bytes));
+    if (e == nullptr) return -3;
+    e->serial = ++serial;
+    e->frames = new std::vector<KeptFrame>();
+    *handle = e;
+    *core = e;
+    return 0;
+}
+
+long closeEngine(standin_lib* lib, void** handle, void (*release)(EngineCore*)) {
+    if (handle == nullptr || !live(*handle)) return -2;
+    auto* e = static_cast<EngineCore*>(*handle);
+    retire(e);
+    delete e->frames;
+    e->frames = nullptr;
+    if (release != nullptr) release(e);
+    if (standin_control_int(lib, "leave_handle", 0) != 0) return 0;
+    freeBlock(e);
+    *handle = nullptr;
+    return 0;
+}
+
 std::string hex(const void* data, size_t size) {
     static const char kDigits[] = "0123456789abcdef";
     std::string out;

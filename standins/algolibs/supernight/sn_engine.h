@@ -34,6 +34,22 @@ struct KeptFrame {
     double exposure;
 };
 
+// The part of an engine block both stand-ins share: its serial number and the frames handed
+// over; a stand-in's own fields follow it in the block.
+struct EngineCore {
+    int serial;
+    std::vector<KeptFrame>* frames;
+};
+
+// Init's shared part: a new engine block of bytes (at least an EngineCore) with the next serial
+// number and an empty frame list into *handle; with the control key "null_handle" *handle is
+// left null. The status (0, or -3 without memory); *core is the engine or null.
+long openEngine(standin_lib* lib, void** handle, size_t bytes, EngineCore** core);
+// Uninit's shared part: the live engine behind *handle retired, its frame list and (through
+// release, when given) the stand-in's own fields freed, then the block freed and *handle
+// nulled unless the control key "leave_handle" is set. -2 for a null or unknown handle.
+long closeEngine(standin_lib* lib, void** handle, void (*release)(EngineCore*));
+
 // black + mean((value - black) x E0 / Ei) of the frames, clamped to [0, bright], into out
 // (width x height samples). False when a frame does not match the size.
 bool gainCorrectedMean(const std::vector<KeptFrame>& frames, int width, int height, std::vector<uint16_t>& out);

@@ -18,15 +18,9 @@ using namespace snstandin;
 namespace {
 
 constexpr long kBadParam = -2;
-constexpr long kNoMemory = -3;
 constexpr size_t kMaxFrames = 24;
 
-struct Engine {
-    int serial;
-    std::vector<KeptFrame>* frames;
-};
-
-int gSerial = 0;
+using Engine = EngineCore;
 
 Engine* engine(void* handle) { return live(handle) ? static_cast<Engine*>(handle) : nullptr; }
 
@@ -49,31 +43,13 @@ void journalRaw(standin_lib* lib, const _tag_ARC_SN_RawInfo& r) {
 long behave_ARC_SN_Init(void** handle, int mode, int width, int height) {
     standin_lib* lib = standin_self();
     if (handle == nullptr) return kBadParam;
-    if (standin_control_int(lib, "null_handle", 0) != 0) {
-        *handle = nullptr;
-        return 0;
-    }
-    auto* e = static_cast<Engine*>(newBlock(sizeof(Engine)));
-    if (e == nullptr) return kNoMemory;
-    e->serial = ++gSerial;
-    e->frames = new std::vector<KeptFrame>();
-    *handle = e;
-    standin_journal(lib, "engine #%d mode=%d size=%dx%d", e->serial, mode, width, height);
-    return 0;
+    Engine* e = nullptr;
+    const long status = openEngine(lib, handle, sizeof(Engine), &e);
+    if (e != nullptr) standin_journal(lib, "engine #%d mode=%d size=%dx%d", e->serial, mode, width, height);
+    return status;
 }
 
-long behave_ARC_SN_Uninit(void** handle) {
-    if (handle == nullptr) return kBadParam;
-    Engine* e = engine(*handle);
-    if (e == nullptr) return kBadParam;
-    retire(e);
-    delete e->frames;
-    e->frames = nullptr;
-    if (standin_control_int(standin_self(), "leave_handle", 0) != 0) return 0;
-    freeBlock(e);
-    *handle = nullptr;
-    return 0;
-}
+long behave_ARC_SN_Uninit(void** handle) { return closeEngine(standin_self(), handle, nullptr); }
 
 long behave_ARC_SN_PreProcess(void* handle) { return engine(handle) != nullptr ? 0 : kBadParam; }
 long behave_ARC_SN_PostProcess(void* handle) { return engine(handle) != nullptr ? 0 : kBadParam; }

@@ -22,21 +22,22 @@ using namespace snstandin;
 namespace {
 
 constexpr long kBadParam = -2;
-constexpr long kNoMemory = -3;
 constexpr long kStopped = 5;
 constexpr size_t kMaxFrames = 24;
 
 using Progress = long (*)(long progress, long status, void* user);
 
-struct Engine {
-    int serial;
-    std::vector<KeptFrame>* frames;
+struct Engine : EngineCore {
     _tag_ARC_TFRSN_RawInfo* first;  // the first frame's record
 };
 
-int gSerial = 0;
-
 Engine* engine(void* handle) { return live(handle) ? static_cast<Engine*>(handle) : nullptr; }
+
+void releaseFirst(EngineCore* core) {
+    auto* e = static_cast<Engine*>(core);
+    delete e->first;
+    e->first = nullptr;
+}
 
 void journalRaw(standin_lib* lib, const _tag_ARC_TFRSN_RawInfo& r) {
     std::string evs;
@@ -113,34 +114,15 @@ long behave_ARC_TFRSN_Init(void** handle, int mode, int state, int width, int he
     standin_lib* lib = standin_self();
     if (handle == nullptr) return kBadParam;
     standin_journal(lib, "init mode=%d state=%d size=%dx%d log=%d", mode, state, width, height, logLevel);
-    if (standin_control_int(lib, "null_handle", 0) != 0) {
-        *handle = nullptr;
-        return 0;
-    }
-    auto* e = static_cast<Engine*>(newBlock(sizeof(Engine)));
-    if (e == nullptr) return kNoMemory;
-    e->serial = ++gSerial;
-    e->frames = new std::vector<KeptFrame>();
-    e->first = new _tag_ARC_TFRSN_RawInfo();
-    *handle = e;
-    standin_journal(lib, "engine #%d", e->serial);
+    EngineCore* core = nullptr;
+    const long status = openEngine(lib, handle, sizeof(Engine), &core);
+    if (core == nullptr) return status;
+    static_cast<Engine*>(core)->first = new _tag_ARC_TFRSN_RawInfo();
+    standin_journal(lib, "engine #%d", core->serial);
     return 0;
 }
 
-long behave_ARC_TFRSN_Uninit(void** handle) {
-    if (handle == nullptr) return kBadParam;
-    Engine* e = engine(*handle);
-    if (e == nullptr) return kBadParam;
-    retire(e);
-    delete e->frames;
-    delete e->first;
-    e->frames = nullptr;
-    e->first = nullptr;
-    if (standin_control_int(standin_self(), "leave_handle", 0) != 0) return 0;
-    freeBlock(e);
-    *handle = nullptr;
-    return 0;
-}
+long behave_ARC_TFRSN_Uninit(void** handle) { return closeEngine(standin_self(), handle, releaseFirst); }
 
 long behave_ARC_TFRSN_PreProcess(void* handle, const char* name) {
     standin_journal(standin_self(), "preprocess name=%s", name != nullptr ? ("\"" + std::string(name) + "\"").c_str() : "null");
