@@ -40,6 +40,32 @@ public:
     static int getCropRegionHR(android::AlgoProcessData* data, APSRECT& region, int frameIndex);
     static int getInputCropRegion(android::AlgoProcessData* data, const APSRECT& region, APSRECT& inputRegion,
                                   int frameIndex);
+    // The same region held inside a picture of the given size (regions untouched when absent).
+    struct PictureSize {
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    static int getInputCropRegion(android::AlgoProcessData* data, APSRECT& region, const PictureSize& size,
+                                  int frameIndex);
+
+    // The output size of the request's crop for an image of width x height: the stand-in answers
+    // kImageCropSizeKey ("[width, height]", each taken down to the given value) and leaves the
+    // pair as it is when the key is absent. 0, or -1 for a null request.
+    static int getImageCropWidth(android::AlgoProcessData* data, int& width, int& height);
+    // Narrows the rectangle about its centre to the output aspect ratio kFrameRatioKey
+    // ("[num, den]"; absent: unchanged). 0, or -1 for a null request.
+    static int adjustFrameRatio(android::AlgoProcessData* data, APSRECT& rect);
+    // Takes the turbo HDR crop rectangle (left, top, right, bottom) of a width x height output
+    // as the request's crop rectangle, held inside the output when both sizes are positive.
+    // Journalled as "updateTurboHdrCropRegion(l,t,r,b in WxH)". 0, or -1 for a null argument.
+    static int updateTurboHdrCropRegion(android::AlgoProcessData* data, const int32_t* rect, int width, int height);
+    // Whether the capture is a turbo-raw resolution-enhance scene (kTurboRawReSceneKey).
+    static bool isTurboRawReScene(android::AlgoProcessData* data);
+
+    static constexpr const char* kImageCropSizeKey = "host_image_crop_size";
+    static constexpr const char* kFrameRatioKey = "host_frame_ratio";
+    static constexpr const char* kTurboRawReSceneKey = "host_turbo_raw_re_scene";
+
     // One line per call: "getCropRegionHR(frame=1) found" or "... not found".
     static std::vector<std::string> cropJournal();
     static void clearCropJournal();

@@ -66,6 +66,15 @@ public:
     // The area both images share is written; strides in samples.
     static int remosaic(unsigned short* src, unsigned short* dst, int srcWidth, int srcHeight, int srcStridePixels,
                         int dstWidth, int dstHeight, int dstStridePixels);
+    // A new hardware buffer (usage 0x20003, named `name`, "cropRaw" when null) holding the region
+    // of a RAW16 or Y16 buffer: `rect` when given, else the centred ratio x width by ratio x height
+    // (even sizes). A RAW16 region's corner is taken down to even to keep the Bayer order. 0 with
+    // *dst set, or -1 (nothing allocated) when the region leaves the image or the ratio is outside
+    // (0, 1].
+    static int cropRaw(void* src, float ratio, void** dst, const char* name, const APSRECT* rect);
+    // The region rect of a Y16 view onto the whole of a Y16 view (nearest sampling when the sizes
+    // differ); -1 when the region leaves src.
+    static int cropY16(DizBufferPlanes& src, DizBufferPlanes& dst, const APSRECT& rect);
     // PNG of an image record (stride in bytes): bit depth 8 or 16, colour type 6 (RGBA) or 0
     // (grey), compression level 8. The bytes replace out's.
     static int rgba2png(const buffer_info_t& info, int bitDepth, int colorType, android::DIZBuffer* out);

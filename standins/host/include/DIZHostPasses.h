@@ -59,4 +59,16 @@ private:
     std::vector<Call> mCalls;
 };
 
+// Bayer-to-YUV service: each of `frames` input slots from `slot` on (RAW16) is replaced by a new
+// YUV buffer of the crop region (null or empty: the whole frame) in the format of the request
+// parameter "ipe_output_buffer_format" (35, 54 or 0x7FA30C0A; NV21 otherwise). The stand-in's
+// luma is the mean of each pixel's 2x2 Bayer cell as a 10-bit sample, its chroma neutral. 0, or -1
+// (logged) for slots outside the request, a frame that is not RAW16, a region leaving the frame or
+// a failed allocation (slots converted before the failure keep their new buffers). metaSlot,
+// thirdSlot and flag are only journalled.
+int b2yProcess(AlgoProcessData* data, int slot, int metaSlot, int thirdSlot, bool flag, APSRECT* crop, int frames);
+// Test side: one line per call, "b2yProcess(slot=0, meta=0, third=0, flag=0, crop=none, frames=1) -> 0".
+std::vector<std::string> b2yJournal();
+void clearB2yJournal();
+
 }  // namespace android

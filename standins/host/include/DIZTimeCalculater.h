@@ -1,10 +1,13 @@
 // Timing scope of the host: measures from construction, logs one line when it ends.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
 namespace android {
+
+struct AlgoProcessData;
 
 class AutoTimeCalculater {
 public:
@@ -46,6 +49,29 @@ public:
 private:
     std::string mName;
     int64_t mStartBytes;
+};
+
+// Cancel-delay scope of the host: when it ends with a cancel timing of 1 ms or more and a non-zero
+// cancel-detected time (getClockTimeMs milliseconds, stored by the run's progress callback), it
+// logs "[TR Cancel Delay Test] cancel delay %d ms" with the time from that detection to its end,
+// and keeps the figure (lastCancelDelay). The detected time is read only when the scope ends.
+class AutoCallback {
+public:
+    AutoCallback(AlgoProcessData* request, const int32_t& cancelDetectedMs, int cancelTiming);
+    AutoCallback(AlgoProcessData* request, const std::atomic<int32_t>& cancelDetectedMs, int cancelTiming);
+    ~AutoCallback();
+    AutoCallback(const AutoCallback&) = delete;
+    AutoCallback& operator=(const AutoCallback&) = delete;
+
+    // The last delay measured, -1 when none was since resetLastCancelDelay (tests).
+    static int32_t lastCancelDelay();
+    static void resetLastCancelDelay();
+
+private:
+    AlgoProcessData* mRequest;
+    const int32_t* mPlain = nullptr;
+    const std::atomic<int32_t>* mAtomic = nullptr;
+    int mCancelTiming;
 };
 
 // Milliseconds of the host's clock (monotonic unless replaced).

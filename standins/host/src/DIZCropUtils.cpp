@@ -1,6 +1,7 @@
 // Crop helpers of the host.
 #include "DIZCropUtils.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -81,6 +82,73 @@ int DIZCropUtils::getCropRegionHR(android::AlgoProcessData* data, APSRECT& regio
 int DIZCropUtils::getInputCropRegion(android::AlgoProcessData* data, const APSRECT&, APSRECT& inputRegion,
                                      int frameIndex) {
     return journalled("getInputCropRegion", frameIndex, hostRegion(data, kInputCropRegionKey, inputRegion));
+}
+
+int DIZCropUtils::getInputCropRegion(android::AlgoProcessData* data, APSRECT& region, const PictureSize& size,
+                                     int frameIndex) {
+    APSRECT r{};
+    const bool found = hostRegion(data, kInputCropRegionKey, r);
+    if (found) {
+        const uint32_t w = uint32_t(std::max(size.width, 0)), h = uint32_t(std::max(size.height, 0));
+        r.left = std::min(r.left, w);
+        r.top = std::min(r.top, h);
+        r.width = std::min(r.width, w - r.left);
+        r.height = std::min(r.height, h - r.top);
+        region = r;
+    }
+    return journalled("getInputCropRegion", frameIndex, found);
+}
+
+int DIZCropUtils::getImageCropWidth(android::AlgoProcessData* data, int& width, int& height) {
+    if (data == nullptr) return -1;
+    long v[2] = {};
+    if (hostInts(data, kImageCropSizeKey, v, 2) == 2) {
+        width = int(std::max(0L, std::min<long>(v[0], width)));
+        height = int(std::max(0L, std::min<long>(v[1], height)));
+    }
+    return 0;
+}
+
+int DIZCropUtils::adjustFrameRatio(android::AlgoProcessData* data, APSRECT& rect) {
+    if (data == nullptr) return -1;
+    long v[2] = {};
+    if (hostInts(data, kFrameRatioKey, v, 2) != 2 || v[0] <= 0 || v[1] <= 0 || rect.width == 0 || rect.height == 0)
+        return 0;
+    // Keep the largest num:den rectangle inside the old one, centred on it.
+    const uint64_t byHeight = uint64_t(rect.height) * uint64_t(v[0]) / uint64_t(v[1]);
+    if (byHeight <= rect.width) {
+        rect.left += (rect.width - uint32_t(byHeight)) / 2;
+        rect.width = uint32_t(byHeight);
+    } else {
+        const uint32_t h = uint32_t(uint64_t(rect.width) * uint64_t(v[1]) / uint64_t(v[0]));
+        rect.top += (rect.height - h) / 2;
+        rect.height = h;
+    }
+    return 0;
+}
+
+int DIZCropUtils::updateTurboHdrCropRegion(android::AlgoProcessData* data, const int32_t* rect, int width,
+                                           int height) {
+    if (data == nullptr || rect == nullptr) return -1;
+    int32_t r[4] = {rect[0], rect[1], rect[2], rect[3]};
+    if (width > 0 && height > 0) {
+        const int32_t bound[4] = {width, height, width, height};
+        for (int i = 0; i < 4; ++i) r[i] = std::max(0, std::min(r[i], bound[i]));
+    }
+    data->cropRect.left = r[0];
+    data->cropRect.top = r[1];
+    data->cropRect.right = r[2];
+    data->cropRect.bottom = r[3];
+    std::lock_guard<std::mutex> lock(gCropJournalLock);
+    cropJournalLines().push_back("updateTurboHdrCropRegion(" + std::to_string(r[0]) + "," + std::to_string(r[1]) +
+                                 "," + std::to_string(r[2]) + "," + std::to_string(r[3]) + " in " +
+                                 std::to_string(width) + "x" + std::to_string(height) + ")");
+    return 0;
+}
+
+bool DIZCropUtils::isTurboRawReScene(android::AlgoProcessData* data) {
+    const std::string v = hostValue(data, kTurboRawReSceneKey);
+    return v == "true" || v == "1";
 }
 
 std::vector<std::string> DIZCropUtils::cropJournal() {

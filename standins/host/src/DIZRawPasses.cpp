@@ -1,0 +1,242 @@
+// Host passes on 16-bit single-plane frames: crops of raw and Y16 images, and the Bayer-to-YUV
+// service. Every pass checks its inputs and returns -1 with a log line before writing anything.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZFormatConverter.h"
+#include "DIZHostPasses.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "HostCoreLog.h"
+#include "dizcommon/AlgoProcessData.h"
+
+namespace {
+
+constexpr uint64_t kAllocUsage = 0x20003;
+constexpr uint64_t kLockUsage = 51;
+const params_list_t kAttrs(1);
+
+bool is16bitSingle(uint32_t f) { return f == DIZ_FMT_RAW16 || f == DIZ_FMT_Y16; }
+
+// A lock that ends with the scope.
+struct Lock {
+    Lock(void* b, uint64_t usage) : buffer(b) { ok = camDizBufferLockPlanes(b, &view, usage, -1, kAttrs) == 0; }
+    ~Lock() {
+        if (ok) camDizBufferUnlock(buffer, 0, kAttrs);
+    }
+    void* buffer;
+    DizBufferPlanes view;
+    bool ok = false;
+};
+
+bool inside(const APSRECT& r, uint32_t w, uint32_t h) {
+    return r.width > 0 && r.height > 0 && uint64_t{r.left} + r.width <= w && uint64_t{r.top} + r.height <= h;
+}
+
+void copyRows(const DizBufferPlanes& s, const APSRECT& r, const DizBufferPlanes& d, uint32_t bytesPerPixel) {
+    const size_t rowBytes = size_t{r.width} * bytesPerPixel;
+    for (uint32_t y = 0; y < r.height; ++y) {
+        const uint8_t* from = static_cast<const uint8_t*>(s.planes[0].data) +
+                              uint64_t{r.top + y} * s.planes[0].rowStride + uint64_t{r.left} * bytesPerPixel;
+        std::memcpy(static_cast<uint8_t*>(d.planes[0].data) + uint64_t{y} * d.planes[0].rowStride, from, rowBytes);
+    }
+}
+
+// A new buffer of the region's size filled by `fill` under its lock; null (logged) on failure.
+template <typename Fill>
+void* newFilled(const APSRECT& r, uint32_t format, const char* name, Fill fill) {
+    void* out = nullptr;
+    if (DIZMemTrace::HardwareBuff::allocate(r.width, r.height, format, &out, kAllocUsage, name, __FILE__, __LINE__) !=
+            0 ||
+        out == nullptr) {
+        HOST_LOGE("%s: %ux%u buffer not allocated", name, r.width, r.height);
+        return nullptr;
+    }
+    {
+        Lock o(out, kLockUsage);
+        if (o.ok) {
+            fill(o.view);
+            return out;
+        }
+    }
+    DIZMemTrace::HardwareBuff::release(out, __FILE__, __LINE__);
+    return nullptr;
+}
+
+std::mutex gB2yLock;
+std::vector<std::string>& b2yLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void journalB2y(const std::string& line) {
+    std::lock_guard<std::mutex> lock(gB2yLock);
+    b2yLines().push_back(line);
+}
+
+uint32_t b2yFormat(android::AlgoProcessData* data) {
+    const std::string v =
+        data->pParamsHolder != nullptr ? data->pParamsHolder->getValue("ipe_output_buffer_format") : "";
+    const long f = std::strtol(v.c_str(), nullptr, 10);
+    switch (static_cast<uint32_t>(f)) {
+        case DIZ_FMT_YCBCR_420_888:
+        case DIZ_FMT_P010:
+        case DIZ_FMT_P010_QC: return static_cast<uint32_t>(f);
+        default: return DIZ_FMT_NV21;
+    }
+}
+
+// Luma of every pixel is the mean of its 2x2 Bayer cell (10-bit samples); chroma is neutral.
+void bayerToYuv(const DizBufferPlanes& s, const APSRECT& r, const DizBufferPlanes& d) {
+    const bool tenBit = d.format == DIZ_FMT_P010 || d.format == DIZ_FMT_P010_QC;
+    auto sample = [&](uint32_t x, uint32_t y) {
+        uint16_t v;
+        std::memcpy(&v, static_cast<const uint8_t*>(s.planes[0].data) + uint64_t{y} * s.planes[0].rowStride +
+                            uint64_t{x} * 2, 2);
+        return uint32_t{v};
+    };
+    for (uint32_t y = 0; y < r.height; ++y) {
+        uint8_t* out = static_cast<uint8_t*>(d.planes[0].data) + uint64_t{y} * d.planes[0].rowStride;
+        for (uint32_t x = 0; x < r.width; ++x) {
+            const uint32_t cx = std::min((r.left + x) & ~1u, s.width - 2), cy = std::min((r.top + y) & ~1u, s.height - 2);
+            const uint32_t mean = std::min<uint32_t>(
+                1023, (sample(cx, cy) + sample(cx + 1, cy) + sample(cx, cy + 1) + sample(cx + 1, cy + 1) + 2) / 4);
+            if (tenBit) {
+                const uint16_t v = static_cast<uint16_t>(mean << 6);
+                std::memcpy(out + uint64_t{x} * 2, &v, 2);
+            } else {
+                out[x] = static_cast<uint8_t>(mean >> 2);
+            }
+        }
+    }
+    for (uint32_t y = 0; y < (r.height + 1) / 2; ++y) {
+        uint8_t* c = static_cast<uint8_t*>(d.planes[1].data) + uint64_t{y} * d.planes[1].rowStride;
+        for (uint32_t x = 0; x < (r.width + 1) / 2; ++x) {
+            if (tenBit) {
+                const uint16_t v = 512 << 6;
+                std::memcpy(c + uint64_t{x} * 4, &v, 2);
+                std::memcpy(c + uint64_t{x} * 4 + 2, &v, 2);
+            } else {
+                c[x * 2] = c[x * 2 + 1] = 128;
+            }
+        }
+    }
+}
+
+// One frame of b2yProcess: slot's RAW16 buffer replaced by its YUV conversion.
+int convertSlot(android::AlgoProcessData* data, int slot, const APSRECT* crop) {
+    void*& buffer = data->dizInputBuff[slot].imageBuffer;
+    APSRECT r{};
+    void* out = nullptr;
+    {
+        Lock in(buffer, kLockUsage);
+        if (!in.ok || in.view.format != DIZ_FMT_RAW16 || in.view.width < 2 || in.view.height < 2) {
+            HOST_LOGE("b2yProcess: slot %d is not a lockable RAW16 frame", slot);
+            return -1;
+        }
+        r = APSRECT{0, 0, in.view.width, in.view.height};
+        if (crop != nullptr && crop->width > 0 && crop->height > 0) r = *crop;
+        if (!inside(r, in.view.width, in.view.height)) {
+            HOST_LOGE("b2yProcess: crop (%u, %u, %u, %u) leaves the %ux%u frame", r.left, r.top, r.width, r.height,
+                      in.view.width, in.view.height);
+            return -1;
+        }
+        out = newFilled(r, b2yFormat(data), "b2yProcess",
+                        [&](const DizBufferPlanes& o) { bayerToYuv(in.view, r, o); });
+        if (out == nullptr) return -1;
+    }
+    DIZMemTrace::HardwareBuff::release(buffer, __FILE__, __LINE__);
+    buffer = out;
+    return 0;
+}
+
+}  // namespace
+
+int DIZFormatConverter::cropRaw(void* src, float ratio, void** dst, const char* name, const APSRECT* rect) {
+    if (src == nullptr || dst == nullptr) {
+        HOST_LOGE("cropRaw: null buffer");
+        return -1;
+    }
+    Lock in(src, kLockUsage);
+    if (!in.ok || !is16bitSingle(in.view.format)) {
+        HOST_LOGE("cropRaw: source not a lockable 16-bit single-plane image");
+        return -1;
+    }
+    const uint32_t w = in.view.width, h = in.view.height;
+    APSRECT r{};
+    if (rect != nullptr) {
+        r = *rect;
+    } else {
+        if (!(ratio > 0.0f && ratio <= 1.0f)) {
+            HOST_LOGE("cropRaw: ratio %f outside (0, 1]", ratio);
+            return -1;
+        }
+        r.width = static_cast<uint32_t>(w * ratio) & ~1u;
+        r.height = static_cast<uint32_t>(h * ratio) & ~1u;
+        r.left = (w - r.width) / 2;
+        r.top = (h - r.height) / 2;
+    }
+    // A Bayer frame keeps its colour order: the corner is taken down to even.
+    if (in.view.format == DIZ_FMT_RAW16) {
+        r.left &= ~1u;
+        r.top &= ~1u;
+    }
+    if (!inside(r, w, h)) {
+        HOST_LOGE("cropRaw: region (%u, %u, %u, %u) leaves the %ux%u image", r.left, r.top, r.width, r.height, w, h);
+        return -1;
+    }
+    void* out = newFilled(r, in.view.format, name != nullptr ? name : "cropRaw",
+                          [&](const DizBufferPlanes& o) { copyRows(in.view, r, o, 2); });
+    if (out == nullptr) return -1;
+    *dst = out;
+    return 0;
+}
+
+int DIZFormatConverter::cropY16(DizBufferPlanes& src, DizBufferPlanes& dst, const APSRECT& rect) {
+    if (src.format != DIZ_FMT_Y16 || dst.format != DIZ_FMT_Y16) {
+        HOST_LOGE("cropY16: formats 0x%x, 0x%x are not Y16", src.format, dst.format);
+        return -1;
+    }
+    if (!inside(rect, src.width, src.height)) {
+        HOST_LOGE("cropY16: region (%u, %u, %u, %u) leaves the %ux%u image", rect.left, rect.top, rect.width,
+                  rect.height, src.width, src.height);
+        return -1;
+    }
+    return scale(src, dst, &rect, true);
+}
+
+namespace android {
+
+int b2yProcess(AlgoProcessData* data, int slot, int metaSlot, int thirdSlot, bool flag, APSRECT* crop, int frames) {
+    std::string line = "b2yProcess(slot=" + std::to_string(slot) + ", meta=" + std::to_string(metaSlot) +
+                       ", third=" + std::to_string(thirdSlot) + ", flag=" + std::to_string(flag) + ", crop=";
+    line += crop == nullptr ? std::string("none")
+                            : std::to_string(crop->left) + "," + std::to_string(crop->top) + "," +
+                                  std::to_string(crop->width) + "," + std::to_string(crop->height);
+    line += ", frames=" + std::to_string(frames) + ")";
+    int r = 0;
+    if (data == nullptr || slot < 0 || frames < 1 || slot + int64_t{frames} > std::min(data->frameNum, AlgoProcessData::kMaxBuffers)) {
+        HOST_LOGE("b2yProcess: slots %d..+%d outside the request", slot, frames);
+        r = -1;
+    }
+    for (int i = 0; r == 0 && i < frames; ++i) r = convertSlot(data, slot + i, crop);
+    journalB2y(line + " -> " + std::to_string(r));
+    return r;
+}
+
+std::vector<std::string> b2yJournal() {
+    std::lock_guard<std::mutex> lock(gB2yLock);
+    return b2yLines();
+}
+
+void clearB2yJournal() {
+    std::lock_guard<std::mutex> lock(gB2yLock);
+    b2yLines().clear();
+}
+
+}  // namespace android
