@@ -21,7 +21,11 @@ struct DIZAlgoErrorImage {
     int32_t height = 0;
     int32_t stride = 0;     // bytes per row
     std::string name;       // suffix of the dump file name ("" for none)
+    int32_t format = 17;    // 17 NV21 (4:2:0); kFormatY8 one byte per pixel
 };
+
+// The four-character code "Y8  ": a single 8-bit plane.
+constexpr int32_t kDIZAlgoErrorFormatY8 = 0x20203859;
 
 class DIZ_EXPORT DIZAlgoError {
 public:
@@ -36,6 +40,9 @@ public:
     // a null view, or one without plane 0, adds nothing.
     void setImage(int index, void* image, int width, int height, int stride, std::string name);
     void setImage(int index, DizBufferPlanes* planes, std::string name);
+    // Adds an image given by its format code (17 NV21, kDIZAlgoErrorFormatY8), the row length
+    // in bytes as its width, and its rows.
+    void setImageFormat(int index, void* image, int format, int width, int height, std::string name);
     // Appends text and "      \n" to the parameter text (library).
     void setParameter(std::string text);
 

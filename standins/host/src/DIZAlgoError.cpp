@@ -29,6 +29,11 @@ void DIZAlgoError::setImage(int index, void* image, int width, int height, int s
     mImages.push_back(std::move(entry));
 }
 
+void DIZAlgoError::setImageFormat(int index, void* image, int format, int width, int height, std::string name) {
+    setImage(index, image, width, height, width, std::move(name));
+    mImages.back().format = format;
+}
+
 void DIZAlgoError::setImage(int index, DizBufferPlanes* planes, std::string name) {
     if (planes == nullptr || planes->planes[0].data == nullptr) {
         HOST_LOGE("DIZAlgoError::setImage: no plane view for image %d", index);
@@ -78,7 +83,8 @@ int dumpAlgoError(const DIZAlgoError& error) {
         snprintf(name, sizeof(name), "_%d_%dx%d", img.index, img.width, img.height);
         const std::string suffix = fileSafe(img.name);
         const std::string path = base + name + (suffix.empty() ? "" : "_" + suffix) + ".yuv";
-        const size_t bytes = static_cast<size_t>(img.stride) * static_cast<size_t>(img.height) * 3 / 2;
+        const size_t plane = static_cast<size_t>(img.stride) * static_cast<size_t>(img.height);
+        const size_t bytes = img.format == kDIZAlgoErrorFormatY8 ? plane : plane * 3 / 2;
         if (dumpImage(path.c_str(), img.image, bytes) != 0) result = -1;
     }
     HOST_LOGI("dumpAlgoError: %s %s status %d, %zu images, result %d", error.mAlgoName.c_str(),

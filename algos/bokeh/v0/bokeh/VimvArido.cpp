@@ -1,6 +1,7 @@
 // The generation-0 bokeh contexts: register, unregister, get-info, the vendor initialisation
 // and the context's depth buffer.
 #include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v0/bokeh/VimvAridoBitmap.h"
 
 #include <unistd.h>
 
@@ -166,9 +167,15 @@ int configureInstance(Vbokeh* ctx, AlgoProcessData* request, void* handle, calib
         DIZ_LOGE(ALGO_BOKEH, "failed to set input rotation, rc:%d", rc);
         return rc;
     }
-    if (ctx->aiColorSupported != 0 && loadLUPTable(ctx) != 0) {
-        DIZ_LOGE(ALGO_BOKEH, "AIColor not Support, failed to load LUPTable, rc:%d", -1);
-        ctx->aiColorSupported = 0;
+    if (ctx->aiColorSupported != 0) {
+        if (loadLUPTable(g_fgBuffer, g_bgBuffer) != 0) {
+            DIZ_LOGE(ALGO_BOKEH, "AIColor not Support, failed to load LUPTable, rc:%d", -1);
+            ctx->aiColorSupported = 0;
+        } else {
+            bokehFillLutImage(g_foreground, g_fgBuffer);
+            bokehFillLutImage(g_background, g_bgBuffer);
+            f.bokehSetAIColorLUPTable(handle, g_background, g_foreground);
+        }
     }
     if (f.bokehSetExtraEffects != nullptr) {
         f.bokehSetExtraEffects(handle, 1, p.isBigfaceEnable);

@@ -49,7 +49,10 @@ DIZ_EXPORT int getCalibdataPath(char* path);
 extern int32_t gLUTableCount;
 int bokehTakeLutHold(Vbokeh* ctx);
 void bokehReleaseLutHold(Vbokeh* ctx);
-int loadLUPTable(Vbokeh* ctx);
+extern unsigned char* g_fgBuffer;
+extern unsigned char* g_bgBuffer;
+extern image_data_t* g_foreground;
+extern image_data_t* g_background;
 
 // Test hook: frees both contexts' state and resets the statics.
 void bokehResetForTest();

@@ -76,12 +76,4 @@ void bokehReleaseLutHold(Vbokeh* ctx) {
     }
 }
 
-// The table files are not read by this build: the AI-colour look stays off.
-int loadLUPTable(Vbokeh* ctx) {
-    (void)ctx;
-    DIZ_LOGI(ALGO_BOKEH, "loadLUPTable start");
-    DIZ_LOGE(ALGO_BOKEH, "load duallut_portrait.bmp fail");
-    return -1;
-}
-
 }  // namespace android

@@ -75,6 +75,12 @@ int bokehPropInt(const char* name, int def) {
     return std::atoi(value);
 }
 
+float bokehPropFloat(const char* name, float def) {
+    char value[PROPERTY_VALUE_MAX] = {};
+    if (!g_PropEnableFlag || property_get(name, value, "") <= 0) return def;
+    return static_cast<float>(std::atof(value));
+}
+
 bool bokehPropSet(const char* name) {
     char value[PROPERTY_VALUE_MAX] = {};
     return g_PropEnableFlag && property_get(name, value, "") > 0;

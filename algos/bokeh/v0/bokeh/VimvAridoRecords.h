@@ -133,6 +133,40 @@ struct BokehCameraImageInfo {
 };
 static_assert(sizeof(BokehCameraImageInfo) == 80, "20 values");
 
+// The light-spot and depth block of the parameters, in the library's order; the foreground
+// blur scale of the block is BokehParam::foregroundBlurScale.
+struct BokehLightParam {
+    int32_t light_spot_strength;
+    int32_t trigger_light_spot_bright;
+    float lightSpotSaturation;
+    int32_t shrink_size;
+    float curve_val;
+    int32_t shine_thres;
+    int32_t shine_level;
+    int32_t setDepthLowTh1;
+    int32_t depthLowTh1BlurStrength;
+    int32_t setDepthLowTh2;
+    int32_t depthLowTh2BlurStrength;
+    int32_t spotSharpenAmount;
+    int32_t spotSharpenRadius;
+    int32_t cameraRoll;
+};
+
+// One multi-frame denoise tuning row: lowest ISO of the row, then the strengths.
+struct BokehDenoiseRow {
+    int32_t iso;
+    int32_t lnr;
+    int32_t cnr;
+    float sharpen;
+    int32_t brightening;
+    int32_t cb;
+    int32_t monr;
+    int32_t sharpTh;
+    int32_t fnrs;
+    int32_t snrs;
+};
+static_assert(sizeof(BokehDenoiseRow) == 40, "ten 32-bit values");
+
 struct BokehParam {
     int32_t captureMode;
     char libVersion[256];
@@ -166,6 +200,23 @@ struct BokehParam {
     int32_t operationMode;
     int32_t extraValue;
     int32_t isBigfaceEnable, isPetsEnable, isMultisemsegEnable;
+    // Per capture: names, switches, the light block and neon tuning, the denoise row.
+    char sensorName[33];
+    char chromatixName[33];
+    int32_t hdrSelect;
+    int32_t reservedAfterMdHdr;         // cleared per capture
+    int32_t reservedAfterPortraitMode;  // cleared per capture
+    BokehLightParam light;
+    int32_t neonLightSpotStrength;
+    int32_t neonTrigerLightSpotBright;
+    float neonLightSpotSaturation;
+    int32_t neonBlurIntensity;
+    int32_t triggerBrightPair[2];
+    BokehDenoiseRow denoiseParam;
+    float aecLuxIdx;
+    int32_t blur_value;
+    int32_t isTouch;
+    int32_t bokehZoomRatio;
 };
 
 // The vendor library's entries, in table order, typed as the library's C functions take them:
@@ -231,6 +282,10 @@ struct Vbokeh {
     int32_t aiColorSupported;
     int32_t lutHolds;
     bool front;  // the front context (log tag and library row)
+    // The library record the refocus step builds from JSON (per context: the other context's
+    // step cannot rebuild a record this one points at), with its own path text.
+    BokehLib jsonLib;
+    char jsonLibPath[128];
 };
 
 }  // namespace android

@@ -1,0 +1,88 @@
+// The AI-colour table bitmaps: 24-bit 512 x 512 files whose rows, stored bottom-up from byte 54,
+// become a top-down table of 1536-byte rows.
+#include "bokeh/v0/bokeh/VimvAridoBitmap.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "DIZFileSystem.h"
+#include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
+
+namespace android {
+
+namespace {
+
+constexpr long kPixelOffset = 54;
+constexpr size_t kRowBytes = kBokehLutSide * 3;
+
+}  // namespace
+
+void bokehFlipLutRows(unsigned char* dst, const unsigned char* fileRows) {
+    for (size_t r = 0; r < kBokehLutSide; ++r) {
+        std::memcpy(dst + r * kRowBytes, fileRows + (kBokehLutSide - 1 - r) * kRowBytes, kRowBytes);
+    }
+}
+
+int loadBitmap(unsigned char* dst, const char* path) {
+    DIZ_LOGI(ALGO_BOKEH, "loadBitmap begin");
+    if (dst == nullptr || path == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "loadBitmap param null!");
+        return -1;
+    }
+    FILE* f = dizfs::fopen(path, "rb");
+    if (f == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "fopen failed!!!");
+        return -1;
+    }
+    auto* work = static_cast<unsigned char*>(DIZMemTrace::Native::malloc(kBokehLutBytes, dizBaseName(__FILE__), __LINE__));
+    if (work == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "malloc failed!!!");
+        std::fclose(f);
+        return -1;
+    }
+    std::memset(work, 0, kBokehLutBytes);
+    int rc = 0;
+    if (std::fseek(f, kPixelOffset, SEEK_SET) != 0) {
+        DIZ_LOGE(ALGO_BOKEH, "fseek failed!!!");
+        rc = -1;
+    } else {
+        const size_t got = std::fread(work, 1, kBokehLutBytes, f);
+        if (std::ferror(f)) {
+            DIZ_LOGE(ALGO_BOKEH, "fread failed! length : %d", static_cast<int>(got));
+            rc = -1;
+        }
+    }
+    if (rc == 0) bokehFlipLutRows(dst, work);
+    DIZMemTrace::Native::free(work, dizBaseName(__FILE__), __LINE__);
+    std::fclose(f);
+    if (rc == 0) DIZ_LOGI(ALGO_BOKEH, "loadBitmap end");
+    return rc;
+}
+
+int loadLUPTable(unsigned char* portrait, unsigned char* background) {
+    DIZ_LOGI(ALGO_BOKEH, "loadLUPTable start");
+    if (loadBitmap(portrait, kBokehPortraitLut) != 0) {
+        DIZ_LOGE(ALGO_BOKEH, "load duallut_portrait.bmp fail");
+        return -1;
+    }
+    if (loadBitmap(background, kBokehBackgroundLut) != 0) {
+        DIZ_LOGE(ALGO_BOKEH, "load duallut_background.bmp fail");
+        return -1;
+    }
+    DIZ_LOGI(ALGO_BOKEH, "loadLUPTable end");
+    return 0;
+}
+
+void bokehFillLutImage(image_data_t* image, unsigned char* table) {
+    if (image == nullptr) return;
+    std::memset(static_cast<void*>(image), 0, sizeof(*image));
+    image->imageFormat = kBokehLutImage;
+    image->width = static_cast<int32_t>(kBokehLutSide);
+    image->height = static_cast<int32_t>(kBokehLutSide);
+    image->stride = static_cast<int32_t>(kRowBytes);
+    image->scanline = static_cast<int32_t>(kRowBytes);
+    image->Y = table;
+}
+
+}  // namespace android

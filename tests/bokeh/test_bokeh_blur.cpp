@@ -1,0 +1,262 @@
+// The AI-colour table bitmaps and the blur strength rules: faces, table lookups, the capture's
+// level, curve values, the night and HDR tests and the JSON blur rows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "BokehTuningFixture.h"
+#include "DIZMemTrace.h"
+#include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v0/bokeh/VimvAridoBitmap.h"
+#include "bokeh/v0/bokeh/VimvAridoBlur.h"
+
+namespace {
+
+using namespace android;
+using bokehtest::TuningTest;
+
+// A bitmap file: 54 header bytes, then rows (bottom row first); file row i holds byte i + 1,
+// the last file row 0xFF.
+std::string bitmap(size_t rows = 512) {
+    std::string bytes(54, 'H');
+    for (size_t i = 0; i < rows; ++i) bytes += std::string(1536, static_cast<char>(i == 511 ? 0xFF : (i + 1) & 0x7F));
+    return bytes;
+}
+
+using Table = std::vector<unsigned char>;
+Table row(const Table& t, size_t r) { return Table(t.begin() + r * 1536, t.begin() + (r + 1) * 1536); }
+
+using BokehTables = TuningTest;
+
+TEST_F(BokehTables, BitmapRowsAreFlippedAndShortFilesPadded) {
+    struct Case {
+        const char* what;
+        size_t fileRows;
+    };
+    for (const Case& c : {Case{"whole", 512}, Case{"one row", 1}, Case{"header only", 0}}) {
+        SCOPED_TRACE(c.what);
+        writeFile("/odm/etc/camera/aicolor/t.bmp", bitmap(c.fileRows));
+        Table t(kBokehLutBytes, 0xAA);
+        const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        ASSERT_EQ(loadBitmap(t.data(), "/odm/etc/camera/aicolor/t.bmp"), 0);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
+        for (size_t r = 0; r < 512; ++r) {
+            const size_t fileRow = 511 - r;
+            const unsigned char want = fileRow >= c.fileRows ? 0 : (fileRow == 511 ? 0xFF : (fileRow + 1) & 0x7F);
+            ASSERT_EQ(row(t, r), Table(1536, want)) << "table row " << r;
+        }
+    }
+    EXPECT_EQ(logged("loadBitmap end"), 3u);
+}
+
+TEST_F(BokehTables, BitmapFailures) {
+    Table t(kBokehLutBytes, 0);
+    EXPECT_EQ(loadBitmap(nullptr, "/odm/etc/camera/aicolor/t.bmp"), -1);
+    EXPECT_EQ(loadBitmap(t.data(), nullptr), -1);
+    EXPECT_EQ(logged("loadBitmap param null!"), 2u);
+    EXPECT_EQ(loadBitmap(t.data(), "/odm/etc/camera/aicolor/none.bmp"), -1);
+    EXPECT_EQ(logged("fopen failed!!!"), 1u);
+    ::mkdir(hostPath("/odm/etc/camera/aicolor").c_str(), 0755);
+    ::mkdir(hostPath("/odm/etc/camera/aicolor/dir.bmp").c_str(), 0755);
+    EXPECT_EQ(loadBitmap(t.data(), "/odm/etc/camera/aicolor/dir.bmp"), -1);  // opens, cannot be read
+    EXPECT_EQ(logged("loadBitmap end"), 0u);
+}
+
+TEST_F(BokehTables, PortraitTableFirstThenBackground) {
+    Table fg(kBokehLutBytes, 0), bg(kBokehLutBytes, 0);
+    writeFile(kBokehBackgroundLut, bitmap());
+    EXPECT_EQ(loadLUPTable(fg.data(), bg.data()), -1);
+    EXPECT_EQ(logged("load duallut_portrait.bmp fail"), 1u);
+    EXPECT_EQ(logged("loadBitmap begin"), 1u);  // the background file is not opened
+    EXPECT_EQ(bg, Table(kBokehLutBytes, 0));
+
+    clearLog();
+    writeFile(kBokehPortraitLut, bitmap(1));
+    EXPECT_EQ(loadLUPTable(fg.data(), bg.data()), 0);
+    EXPECT_EQ(row(fg, 511), Table(1536, 1));
+    EXPECT_EQ(row(bg, 0), Table(1536, 0xFF));
+    EXPECT_EQ(logged("loadLUPTable end"), 1u);
+
+    std::remove(hostPath(kBokehBackgroundLut).c_str());
+    EXPECT_EQ(loadLUPTable(fg.data(), bg.data()), -1);
+    EXPECT_EQ(logged("load duallut_background.bmp fail"), 1u);
+
+    image_data_t image;
+    std::memset(&image, 0x5A, sizeof(image));
+    bokehFillLutImage(&image, bg.data());
+    EXPECT_EQ(image.imageFormat, 5);
+    EXPECT_EQ(image.width, 512);
+    EXPECT_EQ(image.height, 512);
+    EXPECT_EQ(image.stride, 1536);
+    EXPECT_EQ(image.scanline, 1536);
+    EXPECT_EQ(image.Y, bg.data());
+    EXPECT_EQ(image.U, nullptr);
+    EXPECT_EQ(image.V, nullptr);
+    EXPECT_EQ(image.meta.face_num, 0);
+}
+
+image_metadata_t faces(std::vector<std::pair<int, int>> sizes, int count = -100) {
+    image_metadata_t m{};
+    m.face_num = count == -100 ? static_cast<int>(sizes.size()) : count;
+    for (size_t i = 0; i < sizes.size() && i < 10; ++i) {
+        m.faces[i][2] = sizes[i].first;
+        m.faces[i][3] = sizes[i].second;
+    }
+    return m;
+}
+
+TEST(BokehBlur, BiggestFace) {
+    struct Case {
+        const char* what;
+        image_metadata_t meta;
+        int width;
+    };
+    std::vector<std::pair<int, int>> twelve(12, {10, 10});
+    twelve[11] = {500, 500};  // beyond the ten held
+    const Case cases[] = {
+        {"no faces", faces({}), 0},
+        {"wider or taller replaces", faces({{100, 50}, {80, 60}}), 80},
+        {"wider", faces({{100, 300}, {200, 100}}), 200},
+        {"taller after wider", faces({{200, 100}, {100, 300}}), 100},
+        {"negative count: face 0", faces({{70, 10}, {500, 500}}, -1), 70},
+        {"ten faces at most", faces(twelve, 12), 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        image_metadata_t m = c.meta;
+        EXPECT_EQ(findBiggestFaceWidth(&m), c.width);
+    }
+    EXPECT_EQ(findBiggestFaceWidth(nullptr), 0);
+}
+
+TEST(BokehBlur, TableIntensityOfTheLibraryRecord) {
+    const BokehLib* lib = gBokehLibTable[1];
+    const BokehBlurParam* full = getBlurParam(kFullPortrait, lib);
+    const BokehBlurParam* half = getBlurParam(kHalfPortrait, lib);
+    EXPECT_EQ(full, &lib->fullPortraitBlur);
+    EXPECT_EQ(getBlurParam(static_cast<PortraitMode>(3), lib), full);
+    BokehBlurParam objectsOnly{};
+    for (auto& r : objectsOnly) r.sceneType = static_cast<BokehSceneType>(9);
+    objectsOnly[0] = (*full)[1];
+    objectsOnly[0].param[0].blurIntensity = 77;
+    struct Case {
+        const char* what;
+        int type, width, distance;
+        const BokehBlurParam* table;
+        int intensity;
+    };
+    const Case cases[] = {
+        {"face 260: first width <= 260 is 250", 0, 260, 0, full, 30},
+        {"face exactly 250", 0, 250, 0, full, 30},
+        {"face 10: the 0 point", 0, 10, 0, full, 10},
+        {"no face at 100: first distance >= 100 is 120", 1, 0, 100, full, 35},
+        {"distance exactly 120", 1, 0, 120, full, 35},
+        {"beyond the last distance: point 0", 1, 0, 600, full, 45},
+        {"half table", 0, 420, 0, half, 46},
+        {"no row of the type: row 0", 0, 400, 0, &objectsOnly, 77},
+        {"another type: point 0", 5, 0, 0, full, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(getBlurIntensity(static_cast<BokehSceneType>(c.type), c.width, c.distance, c.table), c.intensity);
+    }
+}
+
+TEST(BokehBlur, CaptureLevel) {
+    const BokehLib* lib = gBokehLibTable[1];
+    VimoAfFocusPos af{0, 100, 0, 0};
+    struct Case {
+        const char* what;
+        image_metadata_t meta;
+        PortraitMode mode;
+        int level;
+    };
+    const Case cases[] = {
+        {"no face: by distance", faces({}), kFullPortrait, 35},
+        {"negative face count", faces({{300, 300}}, -2), kFullPortrait, 30},
+        {"biggest face", faces({{100, 100}, {260, 10}}), kFullPortrait, 30},
+        {"half portrait", faces({{420, 420}}), kHalfPortrait, 46},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        image_metadata_t m = c.meta;
+        EXPECT_EQ(adjustBlurLevel(&m, &af, c.mode, lib), c.level);
+    }
+}
+
+using BokehScene = TuningTest;
+
+TEST_F(BokehScene, NightHdrAndCurve) {
+    DIZJsonParser::setJsonValue("diz.params.bokeh.night.scene.threshold", "[1000]", "imx999");
+    DIZJsonParser::setJsonValue("diz.params.bokeh.curve_val", "[2.5]", "imx999");
+    struct Case {
+        const char* sensor;
+        int iso;
+        bool night;
+    };
+    const Case cases[] = {{"imx362", 800, false}, {"imx362", 801, true}, {"imx586", 601, true}, {"imx689", 600, false},
+                          {"ov64b", 601, true},   {"s5k3m5", 1600, false}, {"s5k3m5", 1601, true},
+                          {"imx999", 1000, false}, {"imx999", 1001, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sensor) + " " + std::to_string(c.iso));
+        char name[33];
+        std::snprintf(name, sizeof(name), "%s", c.sensor);
+        EXPECT_EQ(isNightSceneType(name, c.iso), c.night);
+        EXPECT_EQ(getCurrentSceneType(name, c.iso, 3), c.night ? 2 : 1);
+    }
+    EXPECT_EQ(logged("sensor imx999 : bokeh night scene threshold is 1000 "), 2u * 2);
+    char other[] = "s5k3m5";
+    EXPECT_EQ(getCurrentSceneType(other, 100, 5), 0);
+    EXPECT_EQ(getCurrentSceneType(other, 100, 0), 0);
+    EXPECT_EQ(getCurrentSceneType(other, 100, 1), 1);
+    EXPECT_EQ(getCurrentSceneType(other, 100, 4), 1);
+
+    struct Curve {
+        const char* sensor;
+        float value;
+    };
+    image_metadata_t m = faces({{200, 200}});
+    for (const Curve& c : {Curve{"imx362", 1.8f}, Curve{"imx586", 1.2f}, Curve{"s5k3m5", 1.5f}, Curve{"imx999", 2.5f}}) {
+        char name[33];
+        std::snprintf(name, sizeof(name), "%s", c.sensor);
+        EXPECT_FLOAT_EQ(getCurveValue(name, &m, kFullPortrait), c.value) << c.sensor;
+    }
+    EXPECT_EQ(logged("bokeh curve_val use defalut !!!"), 3u);
+}
+
+TEST(BokehBlur, JsonRows) {
+    auto values = [](size_t n) {
+        std::vector<int32_t> v(n);
+        for (size_t i = 0; i < n; ++i) v[i] = static_cast<int32_t>(1000 + i);
+        return v;
+    };
+    BokehBlurParam table;
+    auto reset = [&] {
+        for (auto& r : table) {
+            r.sceneType = static_cast<BokehSceneType>(-7);
+            for (auto& p : r.param) p = {-1, -2, -3};
+        }
+    };
+    reset();
+    ParseJsonParamForBlurParam(values(27).data(), table, 27);
+    EXPECT_EQ(table[0].sceneType, -7);  // a partial row is ignored
+
+    reset();
+    ParseJsonParamForBlurParam(values(56).data(), table, 56);
+    EXPECT_EQ(table[0].sceneType, 1000);
+    EXPECT_EQ(table[0].param[0].faceWidth, 1001);
+    EXPECT_EQ(table[0].param[8].blurIntensity, 1027);
+    EXPECT_EQ(table[1].sceneType, 1028);
+    EXPECT_EQ(table[1].param[8].blurIntensity, 1055);
+    EXPECT_EQ(table[2].sceneType, -7);
+    EXPECT_EQ(table[2].param[0].objectDistance, -2);
+
+    reset();
+    ParseJsonParamForBlurParam(values(400).data(), table, 400);  // 13 rows at most
+    EXPECT_EQ(table[12].param[8].blurIntensity, 1000 + 363);
+    ParseJsonParamForBlurParam(nullptr, table, 400);
+    EXPECT_EQ(table[12].param[8].blurIntensity, 1000 + 363);
+}
+
+}  // namespace

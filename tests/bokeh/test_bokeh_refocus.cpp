@@ -1,0 +1,292 @@
+// Refocus tuning after the focus rectangle: the library record by sensor and from JSON, neon
+// values, light spots, saturations, curve value, foreground blur scale and blur intensity.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BokehTuningFixture.h"
+#include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v0/bokeh/VimvAridoRefocus.h"
+
+namespace {
+
+using namespace android;
+using bokehtest::TuningTest;
+
+class BokehRefocus : public TuningTest {
+protected:
+    // A context on library row 1 for sensor at lux, full portrait, no faces.
+    std::unique_ptr<Vbokeh> context(const char* sensor, float lux = 100.0f) {
+        auto ctx = std::make_unique<Vbokeh>();
+        std::snprintf(ctx->param.sensorName, sizeof(ctx->param.sensorName), "%s", sensor);
+        ctx->param.aecLuxIdx = lux;
+        ctx->param.portraitMode = kFullPortrait;
+        ctx->param.foregroundBlurScale = 8;
+        ctx->bokehLib = gBokehLibTable[1];
+        return ctx;
+    }
+    void run(Vbokeh* ctx, bool night = false, int distance = 100) {
+        VimoAfFocusPos af{0, distance, 0, 0};
+        bokehRefocusTuning(ctx, &af, night);
+    }
+    int strength(const char* sensor, float lux, bool night = false) {
+        auto ctx = context(sensor, lux);
+        run(ctx.get(), night);
+        return ctx->param.light.light_spot_strength;
+    }
+};
+
+TEST_F(BokehRefocus, LibraryRecordBySensorAndFromJson) {
+    struct Case {
+        const char* sensor;
+        int row;
+        const char* line;
+    };
+    for (const Case& c : {Case{"imx362", 3, "this is imx362_s5k2t7sxPortrait"},
+                          Case{"imx586", 2, "this is imx586_Gc5035Portrait"}, Case{"s5k3m5", 4, nullptr},
+                          Case{"imx999", 1, nullptr}}) {
+        SCOPED_TRACE(c.sensor);
+        auto ctx = context(c.sensor);
+        run(ctx.get());
+        EXPECT_EQ(ctx->bokehLib, gBokehLibTable[c.row]);
+        EXPECT_EQ(ctx->param.refocusParam.refocus_mode, c.row == 1 ? 0 : 1);
+        if (c.line != nullptr) EXPECT_EQ(logged(c.line), 1u);
+    }
+
+    // A JSON record needs an id and a path; its tables replace the rows given.
+    std::vector<int32_t> rows(28, 0);
+    rows[0] = kBokehObjectScene;
+    for (int k = 0; k < 9; ++k) {
+        rows[1 + 3 * k + 1] = 1000;
+        rows[1 + 3 * k + 2] = 77;
+    }
+    std::string full = "[";
+    for (size_t i = 0; i < rows.size(); ++i) full += (i ? ", " : "") + std::to_string(rows[i]);
+    full += "]";
+    DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.fullportrait", full, "imx999");
+    DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.path", "[\"/odm/lib64/a.so\", \"/odm/lib64/b.so\"]",
+                                "imx999");
+    auto noId = context("imx999");
+    run(noId.get());
+    EXPECT_EQ(noId->bokehLib, gBokehLibTable[1]);
+
+    DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.id", "7", "imx999");
+    auto rear = context("imx999");
+    auto front = context("imx999");
+    run(rear.get());
+    EXPECT_EQ(rear->bokehLib, &rear->jsonLib);
+    EXPECT_EQ(rear->jsonLib.id, 7);
+    EXPECT_STREQ(rear->jsonLib.libPath, "/odm/lib64/b.so");
+    EXPECT_EQ(rear->param.refocusParam.blur_intensity, 0);  // 0 / 100 x 77
+    EXPECT_EQ(rear->jsonLib.fullPortraitBlur[0].param[0].blurIntensity, 77);
+
+    // The other context's step builds its own record: this one's stays.
+    DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.id", "9", "imx999");
+    run(front.get());
+    EXPECT_EQ(front->bokehLib, &front->jsonLib);
+    EXPECT_EQ(rear->jsonLib.id, 7);
+    EXPECT_STREQ(rear->bokehLib->libPath, "/odm/lib64/b.so");
+}
+
+TEST_F(BokehRefocus, PathListEntries) {
+    char out[128];
+    std::vector<char> list(4100, 0);
+    uint32_t n = 0;
+    std::memcpy(list.data(), &n, 4);
+    EXPECT_FALSE(bokehLastListEntry(list.data(), 1, out));
+    n = 40;  // more than the 32 entries a list holds
+    std::memcpy(list.data(), &n, 4);
+    std::memset(list.data() + 4 + 31 * 128, 'x', 128);  // no terminator
+    ASSERT_TRUE(bokehLastListEntry(list.data(), 40, out));
+    EXPECT_EQ(std::string(out), std::string(127, 'x'));
+    EXPECT_FALSE(bokehLastListEntry(nullptr, 1, out));
+}
+
+TEST_F(BokehRefocus, LightSpotStrengthByLux) {
+    struct Case {
+        const char* sensor;
+        float lux;
+        int strength;
+    };
+    const Case cases[] = {
+        {"imx689", 199, 20}, {"imx689", 220, 45}, {"imx689", 250, 50}, {"imx689", 285, 75},
+        {"imx689", 300, -1}, {"imx689", 301, 64}, {"s5k3m5", 229, 10}, {"s5k3m5", 255, 18},
+        {"s5k3m5", 290, 16}, {"s5k3m5", 310, 24}, {"s5k3m5", 320, -1}, {"s5k3m5", 321, 64},
+        {"imx586", 50, 10},  {"imx999", 50, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sensor) + " " + std::to_string(c.lux));
+        EXPECT_EQ(strength(c.sensor, c.lux), c.strength);
+    }
+    EXPECT_EQ(strength("imx586", 50, true), 32);
+    EXPECT_EQ(logged("getJsonMetadata lightspotstrength Null"), 1u);
+
+    // Other sensors: eight floats, linear between the thresholds.
+    DIZJsonParser::setJsonValue("diz.params.bokeh.lightspotstrength", "[100.0, 200, 300, 400, 10, 20, 40, 80]",
+                                "imx999");
+    const Case json[] = {{"imx999", 50, 10},  {"imx999", 150, 15}, {"imx999", 250, 30},
+                         {"imx999", 350, 60}, {"imx999", 400, 80}, {"imx999", 1e9f, 80}};
+    for (const Case& c : json) EXPECT_EQ(strength(c.sensor, c.lux), c.strength) << c.lux;
+    DIZJsonParser::setJsonValue("diz.params.bokeh.lightspotstrength", "[100.0, 200, 300]", "imx999");
+    EXPECT_EQ(strength("imx999", 50), 64);  // a short table is not read past its end
+
+    dizandroid::setProperty("persist.camera.bokeh.lightSpot", "-1");
+    EXPECT_EQ(strength("imx689", 220), 45);
+    dizandroid::setProperty("persist.camera.bokeh.lightSpot", "7");
+    EXPECT_EQ(strength("imx689", 220), 7);
+    g_PropEnableFlag = false;
+    EXPECT_EQ(strength("imx689", 220), 45);
+}
+
+TEST_F(BokehRefocus, NeonTriggerAndSaturations) {
+    auto day = context("imx999", 150);
+    run(day.get());
+    EXPECT_EQ(day->param.light.trigger_light_spot_bright, 1);
+    EXPECT_FLOAT_EQ(day->param.light.lightSpotSaturation, 2.0f);
+    EXPECT_FLOAT_EQ(day->param.backgroundSaturation, 0.0f);
+    EXPECT_EQ(day->param.neonLightSpotStrength, 64);
+    EXPECT_EQ(day->param.neonTrigerLightSpotBright, 5);
+    EXPECT_FLOAT_EQ(day->param.neonLightSpotSaturation, 3.5f);
+    EXPECT_EQ(day->param.neonBlurIntensity, 100);
+    EXPECT_EQ(logged("sensor imx999 : lightSpotSaturation use defalut !!!"), 1u);
+    auto night = context("imx999", 150);
+    run(night.get(), true);
+    EXPECT_FLOAT_EQ(night->param.light.lightSpotSaturation, 3.5f);
+
+    DIZJsonParser::setJsonValue("diz.params.bokeh.trigerLightSpotBright", "[3, 9]", "imx999");
+    DIZJsonParser::setJsonValue("diz.params.bokeh.LightSpotSaturation", "[1.5, 4.5]", "imx999");
+    DIZJsonParser::setJsonValue("diz.params.bokeh.backgroundsaturation", "[100.0, 200, 0.1, 0.2, 0.3]", "imx999");
+    DIZJsonParser::setJsonValue("diz.params.bokeh.llhdr.neon.lightSpotStrength", "[40, 50]", "imx999");
+    DIZJsonParser::setJsonValue("diz.params.bokeh.llhdr.neon.blurIntensity", "[90, 91, 92]", "imx999");
+    struct Case {
+        float lux;
+        bool night;
+        int trigger;
+        float saturation, background;
+        int neonStrength;
+    };
+    for (const Case& c : {Case{99, false, 9, 1.5f, 0.1f, 40}, Case{150, true, 3, 4.5f, 0.2f, 50},
+                          Case{200, false, 9, 1.5f, 0.3f, 40}}) {
+        SCOPED_TRACE(c.lux);
+        auto ctx = context("imx999", c.lux);
+        ctx->master.meta.face_num = 1;
+        run(ctx.get(), c.night);
+        EXPECT_EQ(ctx->param.light.trigger_light_spot_bright, c.trigger);
+        EXPECT_EQ(ctx->param.triggerBrightPair[0], 3);
+        EXPECT_EQ(ctx->param.triggerBrightPair[1], 9);
+        EXPECT_FLOAT_EQ(ctx->param.light.lightSpotSaturation, c.saturation);
+        EXPECT_FLOAT_EQ(ctx->param.backgroundSaturation, c.background);
+        EXPECT_EQ(ctx->param.neonLightSpotStrength, c.neonStrength);
+        EXPECT_EQ(ctx->param.neonBlurIntensity, 90);  // three values: the first
+    }
+
+    // Without a face the switch can turn the background saturation off.
+    DIZJsonParser::setJsonValue("BOKEH_SATURATION_DISABLE", "1", "imx999");
+    auto noFace = context("imx999", 150);
+    run(noFace.get());
+    EXPECT_FLOAT_EQ(noFace->param.backgroundSaturation, 0.0f);
+
+    // The neon look takes the neon values.
+    DIZJsonParser::setJsonValue("diz.params.bokeh.neonbackgroundsaturation", "[100.0, 200, 0.6, 0.7, 0.8]", "imx999");
+    auto neon = context("imx999", 150);
+    neon->param.neonEnable = 1;
+    neon->master.meta.face_num = 1;
+    run(neon.get(), true);
+    EXPECT_EQ(neon->param.light.light_spot_strength, 50);
+    EXPECT_EQ(neon->param.light.trigger_light_spot_bright, 5);
+    EXPECT_FLOAT_EQ(neon->param.light.lightSpotSaturation, 3.5f);
+    EXPECT_FLOAT_EQ(neon->param.backgroundSaturation, 0.7f);
+    EXPECT_EQ(neon->param.refocusParam.blur_intensity, 90);
+
+    dizandroid::setProperty("persist.camera.bokeh.tlightSpot", "4");
+    dizandroid::setProperty("persist.camera.bokeh.saturation", "0.25");
+    dizandroid::setProperty("vendor.camera.intensity", "0.75");
+    auto props = context("imx999", 150);
+    run(props.get());
+    EXPECT_EQ(props->param.light.trigger_light_spot_bright, 4);
+    EXPECT_FLOAT_EQ(props->param.light.lightSpotSaturation, 0.25f);
+    EXPECT_FLOAT_EQ(props->param.backgroundSaturation, 0.75f);
+}
+
+TEST_F(BokehRefocus, CurveAndForegroundScale) {
+    auto plain = context("imx586");
+    run(plain.get());
+    EXPECT_FLOAT_EQ(plain->param.light.curve_val, 1.2f);
+    EXPECT_EQ(plain->param.foregroundBlurScale, 8);
+    struct Case {
+        const char* scale;
+        int stored;
+    };
+    for (const Case& c : {Case{"6", 1}, Case{"5", 5}, Case{"-1", 8}}) {
+        dizandroid::setProperty("persist.camera.bokeh.foregroundBlurScale", c.scale);
+        dizandroid::setProperty("persist.camera.bokeh.curveVal", "1.7");
+        auto ctx = context("imx586");
+        run(ctx.get());
+        EXPECT_EQ(ctx->param.foregroundBlurScale, c.stored) << c.scale;
+        EXPECT_FLOAT_EQ(ctx->param.light.curve_val, 1.7f);
+    }
+}
+
+TEST_F(BokehRefocus, BlurIntensity) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> json;
+        int blur, appSet, zoom, faceWidth, distance;
+        int intensity;
+    };
+    const Case cases[] = {
+        {"table level x blur / 100: no face at 100", {}, 100, 0, 1, 0, 100, 35},
+        {"record 1 face 260", {}, 100, 0, 1, 260, 0, 30},
+        {"default ratio 0.48", {}, 40, 1, 1, 0, 100, 19},
+        {"ratio and intercept", {{"diz.params.bokeh.blurlevel.ratio", "[0.5, 3.0]"}}, 40, 1, 1, 0, 100, 23},
+        {"ratio alone", {{"diz.params.bokeh.blurlevel.ratio", "[0.5]"}}, 40, 1, 1, 0, 100, 20},
+        {"2x ratio at zoom 2",
+         {{"diz.params.bokeh.blurlevel.ratio", "[0.5]"}, {"diz.params.bokeh.blurlevel.ratio.2x", "[0.25]"}}, 40, 1, 2,
+         0, 100, 10},
+        {"2x ratio absent", {{"diz.params.bokeh.blurlevel.ratio", "[0.5]"}}, 40, 1, 2, 0, 100, 20},
+        {"minimum 1", {{"diz.params.bokeh.blurlevel.ratio", "[0.0]"}, {"com.tavro.diz.blurIntensity.min", "1"}}, 40,
+         1, 1, 0, 100, 1},
+        {"levels: blur 0", {{"com.diz.params.bokehLevel", "[50.0, 0.5]"}}, 0, 0, 1, 0, 100, 0},
+        // level 35 (no face at 100), blur 40: temp = 40 / 10 x 35 = 140; first level below 40 is
+        // 30 with ratio 0.5: 0.5 x 40 x 140 / 10 = 280.
+        {"levels: first below the blur", {{"com.diz.params.bokehLevel", "[60.0, 0.9, 30, 0.5, 10, 0.2, 99]"}}, 40, 0,
+         1, 0, 100, 280},
+        {"levels: none below", {{"com.diz.params.bokehLevel", "[60.0, 0.9]"}}, 40, 0, 1, 0, 100, 560},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        for (const auto& [k, v] : c.json) {
+            const bool global = std::string(k).rfind("com.tavro.", 0) == 0;
+            DIZJsonParser::setJsonValue(k, v, global ? "" : "imx999");
+        }
+        auto ctx = context("imx999");
+        ctx->param.blur_value = c.blur;
+        ctx->param.isAppSetBlurintensity = c.appSet;
+        ctx->param.bokehZoomRatio = c.zoom;
+        if (c.faceWidth > 0) {
+            ctx->master.meta.face_num = 1;
+            ctx->master.meta.faces[0][2] = c.faceWidth;
+            ctx->master.meta.faces[0][3] = c.faceWidth;
+        }
+        run(ctx.get(), false, c.distance);
+        EXPECT_EQ(ctx->param.refocusParam.blur_intensity, c.intensity);
+    }
+
+    BokehBlurLevel table[kBokehBlurLevels];
+    std::vector<float> many(2 * 600 + 1, 2.0f);
+    EXPECT_EQ(bokehParseBlurLevels(many.data(), many.size(), table), kBokehBlurLevels);
+    EXPECT_EQ(bokehParseBlurLevels(many.data(), 3, table), 1u);
+    EXPECT_EQ(table[1].level, 0);
+    many[0] = std::nanf("");
+    many[2] = 1e20f;
+    bokehParseBlurLevels(many.data(), 4, table);
+    EXPECT_EQ(table[0].level, 0);
+    EXPECT_EQ(table[1].level, 2147483647);
+}
+
+}  // namespace
