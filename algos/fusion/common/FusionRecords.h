@@ -119,5 +119,14 @@ static_assert(offsetof(ASVLOffscreen, ppu8Plane) == 16, "layout");
 static_assert(offsetof(ASVLOffscreen, pi32Pitch) == 48, "layout");
 static_assert(sizeof(ASVLOffscreen) == 64, "layout");
 
+// Outcome of one first-generation fusion, handed to the burst merge.
+enum Fusion_Result : int32_t {
+    FUSION_RESULT_OK = 0,           // fused, not attempted, or a debug view
+    FUSION_RESULT_PREPARE = 2,      // parameter preparation failed or bypassed
+    FUSION_RESULT_IMAGE_SIZE = 3,
+    FUSION_RESULT_CROP_ROI = 4,
+    FUSION_RESULT_PROCESS = 5,
+};
+
 }  // namespace fusion
 }  // namespace android

@@ -1,5 +1,6 @@
 // Host predicates, name texts, platform switches and small text helpers.
 #include "DIZHostUtils.h"
+#include "DIZDateTime.h"
 
 #include <algorithm>
 #include <atomic>
@@ -112,6 +113,14 @@ void getFormatTime(char* buffer, int size) {
     localtime_r(&secs, &t);
     snprintf(buffer, static_cast<size_t>(size), "%04d%02d%02d_%02d%02d%02d_%03d", t.tm_year + 1900, t.tm_mon + 1,
              t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, static_cast<int>(tv.tv_usec / 1000));
+}
+
+void getDateTime(DateTime* out) {
+    if (out == nullptr) return;
+    time_t secs = time(nullptr);
+    struct tm t {};
+    localtime_r(&secs, &t);
+    *out = DateTime{t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
 }
 
 float adjustEvValue(float ev) {

@@ -1,0 +1,55 @@
+#include "FusionTestSupport.h"
+
+namespace fusiontest {
+
+using blurlesstest::vendorFloat;
+using blurlesstest::vendorInt;
+
+std::vector<Entry> isoEntries(float shortGain, float dark, float drc, int faces) {
+    return {vendorFloat("com.qti.stats_control.aec_short_gain", shortGain),
+            vendorFloat("com.qti.stats_control.dark_boost_gain", dark),
+            vendorFloat("com.qti.stats_control.drc_gain", drc), vendorInt("com.qti.stats_control.aec_face_num", faces)};
+}
+
+Views::Views(AlgoProcessData& pd) : views(static_cast<size_t>(pd.frameNum)), pd_(pd) {
+    for (int i = 0; i < pd.frameNum; ++i)
+        EXPECT_EQ(camDizBufferLockPlanes(pd.dizInputBuff[i].imageBuffer, &views[static_cast<size_t>(i)], 0x30, -1), 0);
+}
+
+Views::~Views() {
+    for (int i = 0; i < pd_.frameNum; ++i) camDizBufferUnlock(pd_.dizInputBuff[i].imageBuffer);
+}
+
+void EngineTest::SetUp() {
+    dizfs::setDeviceRoot(root_.root());
+    standin_rt_reset(root_.root().c_str());
+    DIZJsonParser::clearJsonValues();
+    native_ = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    hardware_ = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+}
+
+void EngineTest::TearDown() {
+    burst_.reset();
+    unload();
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native_)
+        << DIZMemTrace::report(DIZMemTrace::Kind::Native);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hardware_)
+        << DIZMemTrace::report(DIZMemTrace::Kind::HardwareBuff);
+    EXPECT_EQ(standin_handle_count(lib_), 0);
+    DIZJsonParser::clearJsonValues();
+    g_PropEnableFlag = false;
+}
+
+AlgoProcessData& EngineTest::burst(int n, std::vector<Entry> extra, bool front, uint32_t format) {
+    frames_ = blurlesstest::texturedFrames(n, kW, kH, false, 1);
+    std::vector<blurlesstest::FrameSpec> specs;
+    for (const Pixels& p : frames_) specs.push_back({p, 1, 0, {}});
+    std::vector<Entry> common = {blurlesstest::sensorName(sensor_)};
+    common.insert(common.end(), extra.begin(), extra.end());
+    burst_ = std::make_unique<blurlesstest::Burst>(std::move(specs), format, std::move(common), front);
+    burst_->pd().cameraId = front ? 1 : 0;
+    return burst_->pd();
+}
+
+}  // namespace fusiontest

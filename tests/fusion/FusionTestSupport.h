@@ -1,0 +1,68 @@
+// Bursts for the fusion engine tests: textured NV21 frames with the capture gains, their locked
+// views, and a fixture on a private device root that checks ownership at the end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BlurlessTestSupport.h"
+#include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZDateTime.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "RectifyTestSupport.h"
+#include "standin_root.h"
+
+namespace fusiontest {
+
+using android::AlgoProcessData;
+using blurlesstest::Entry;
+using blurlesstest::Pixels;
+
+constexpr int kW = 64, kH = 48;
+
+// Gains giving ISO 800 (2 x 2 x 2 x 100) unless given others, and the face count.
+std::vector<Entry> isoEntries(float shortGain = 2.0f, float dark = 2.0f, float drc = 2.0f, int faces = 0);
+
+// The locked views of every slot, as the fusion hands them over; unlocked at the end.
+class Views {
+public:
+    explicit Views(AlgoProcessData& pd);
+    ~Views();
+    Views(const Views&) = delete;
+    Views& operator=(const Views&) = delete;
+    std::vector<DizBufferPlanes> views;
+
+private:
+    AlgoProcessData& pd_;
+};
+
+// A private device root; at the end no native memory, buffer or stand-in handle of `lib` left.
+class EngineTest : public ::testing::Test {
+protected:
+    explicit EngineTest(const char* lib) : lib_(lib) {}
+    void SetUp() override;
+    void TearDown() override;
+    // Runs the engine's unregister before the ownership check.
+    virtual void unload() = 0;
+
+    // n textured frames (frame 1 blurred) of the given format, sensor sensor_, camera 1 when front.
+    AlgoProcessData& burst(int n, std::vector<Entry> extra = isoEntries(), bool front = false, uint32_t format = 17);
+
+    StandinRoot root_;
+    std::unique_ptr<blurlesstest::Burst> burst_;
+    std::vector<Pixels> frames_;
+    rectifytest::Log log_;
+    std::string sensor_ = "IMX_FUS";
+
+private:
+    const char* lib_;
+    size_t native_ = 0, hardware_ = 0;
+};
+
+}  // namespace fusiontest

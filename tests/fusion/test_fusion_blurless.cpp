@@ -1,0 +1,345 @@
+// The fusion's blurless burst merge on the stand-in Visidon library: the sharpest master frame,
+// the ISO tuning rows and their JSON keys, the skip rule, the merge into the base slot, the
+// front and rear entries, dumps, and the failures (library, symbols, engine, allocation).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FusionTestSupport.h"
+#include "dizandroid/PropertyTable.h"
+#include "fusion/qcom/blurless/VimoFusionBlurless.h"
+
+namespace {
+
+using android::AlgoProcessData;
+using blurlesstest::Burst;
+using blurlesstest::Entry;
+using blurlesstest::Pixels;
+using namespace android::fusion;
+using namespace fusiontest;
+
+constexpr const char* kLib = "libVDBlurlessAPI_v2";
+constexpr const char* kFile = "libVDBlurlessAPI_v2.so";
+
+// The stand-in's merge as the test computes it: per sample the rounded mean of the base and
+// every frame within 40 of it.
+Pixels expectedMerge(const std::vector<Pixels>& frames, int base) {
+    Pixels out = frames[static_cast<size_t>(base)];
+    auto plane = [&](std::vector<uint16_t> Pixels::*member) {
+        std::vector<uint16_t>& dst = out.*member;
+        for (size_t i = 0; i < dst.size(); ++i) {
+            const int b = (frames[static_cast<size_t>(base)].*member)[i];
+            int sum = b, count = 1;
+            for (size_t f = 0; f < frames.size(); ++f) {
+                if (static_cast<int>(f) == base) continue;
+                const int v = (frames[f].*member)[i];
+                if (std::abs(v - b) <= 40) sum += v, ++count;
+            }
+            dst[i] = static_cast<uint16_t>((sum + count / 2) / count);
+        }
+    };
+    plane(&Pixels::y);
+    plane(&Pixels::uv);
+    return out;
+}
+
+class FusionBlurless : public EngineTest {
+protected:
+    FusionBlurless() : EngineTest(kLib) {}
+    void unload() override {
+        AlgoProcessData any;
+        android::fusionBlurlessUnregister(&any);
+    }
+    void registerEngine() { ASSERT_EQ(android::fusionBlurlessRegister(&burst_->pd()), 0); }
+    bRuntimeParameters lastRuntime() {
+        return blurlesstest::recordAs<bRuntimeParameters>(rectifytest::lastRecord(kLib, "bRuntimeParameters"));
+    }
+    BlurlessInitConfig lastInit() {
+        return blurlesstest::recordAs<BlurlessInitConfig>(rectifytest::lastRecord(kLib, "BlurlessInitConfig"));
+    }
+};
+
+TEST_F(FusionBlurless, SharpestFrameOfTheMasterHalf) {
+    struct Case {
+        int frames;
+        size_t scored;
+    } cases[] = {{6, 3}, {3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        AlgoProcessData& pd = burst(c.frames);
+        registerEngine();
+        standin_journal_clear(kLib);
+        Views v(pd);
+        int expected = -1;
+        double best = 0;
+        for (size_t i = 0; i < c.scored; ++i) {
+            const double s = blurlesstest::sharpness(frames_[i]);
+            if (s > best) best = s, expected = static_cast<int>(i);
+        }
+        EXPECT_EQ(android::getBlurlessSharpness(&pd, v.views), expected);
+        EXPECT_NE(expected, 1);  // frame 1 is the blurred one
+        EXPECT_EQ(rectifytest::calls(kLib, "VDBlurless_GetSharpness"), c.scored);
+        const BlurlessInitConfig init = lastInit();
+        EXPECT_EQ(init.mode, 8);
+        EXPECT_EQ(init.width, kW);
+        EXPECT_EQ(init.frames, static_cast<int>(c.scored));
+        EXPECT_EQ(init.constant, 1000);
+        EXPECT_EQ(rectifytest::calls(kLib, "VDReleaseBlurless"), 1u);
+    }
+}
+
+TEST_F(FusionBlurless, FlatFramesHaveNoSharpest) {
+    AlgoProcessData& pd = burst(4);
+    registerEngine();
+    Views v(pd);
+    for (auto& view : v.views) {
+        for (uint32_t y = 0; y < view.height; ++y)
+            std::memset(static_cast<uint8_t*>(view.planes[0].data) + y * view.planes[0].rowStride, 90, view.width);
+    }
+    EXPECT_EQ(android::getBlurlessSharpness(&pd, v.views), -1);
+}
+
+TEST_F(FusionBlurless, MergeReplacesTheBaseSlotWithTheMergedImage) {
+    AlgoProcessData& pd = burst(6);
+    registerEngine();
+    void* oldBase = pd.dizInputBuff[2].imageBuffer;
+    {
+        Views v(pd);
+        EXPECT_EQ(android::fusionBlurlessProcess(&pd, v.views, 2, 1, FUSION_RESULT_OK, nullptr), 0);
+        EXPECT_NE(pd.dizInputBuff[2].imageBuffer, oldBase);
+        EXPECT_EQ(v.views[2].planes[0].data, burst_->lumaAddress(2));
+    }
+    const Pixels merged = burst_->read(2);
+    const Pixels expected = expectedMerge({frames_[0], frames_[1], frames_[2]}, 2);
+    EXPECT_EQ(blurlesstest::distance(merged, expected), 0u);
+    EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
+    // ISO 800 takes the 400 row (thresholds strictly below).
+    const bRuntimeParameters r = lastRuntime();
+    EXPECT_FLOAT_EQ(r.cfg.noiseReduction, 1.0f);
+    EXPECT_FLOAT_EQ(r.cfg.colorFilter, 2.0f);
+    EXPECT_FLOAT_EQ(r.cfg.sharpen, 1.2f);
+    EXPECT_EQ(r.cfg.SharpnessThreshold, 10);
+    EXPECT_EQ(r.cfg.word8, 1);
+    EXPECT_EQ(r.baseFrame, 2);
+    const BlurlessInitConfig init = lastInit();
+    EXPECT_EQ(init.mode, 9);
+    EXPECT_EQ(init.frames, 3);
+    EXPECT_EQ(rectifytest::calls(kLib, "VDBlurless_ProcessRear_YUVPlanar"), 1u);
+}
+
+TEST_F(FusionBlurless, SkipRuleAndEntryByCamera) {
+    struct Case {
+        const char* name;
+        std::vector<Entry> meta;
+        Fusion_Result result;
+        int base;
+        bool front;
+        bool merged;
+    } cases[] = {
+        {"iso 249 outdoor", isoEntries(1.0f, 1.0f, 2.49f), FUSION_RESULT_OK, 2, false, false},
+        {"iso 250", isoEntries(1.0f, 1.0f, 2.5f), FUSION_RESULT_OK, 2, false, true},
+        {"one face", isoEntries(1.0f, 1.0f, 2.49f, 1), FUSION_RESULT_OK, 2, false, true},
+        {"failed fusion", isoEntries(1.0f, 1.0f, 2.49f), FUSION_RESULT_PREPARE, 2, false, true},
+        {"no sharpest frame", isoEntries(1.0f, 1.0f, 2.49f), FUSION_RESULT_OK, -1, false, true},
+        {"front camera", isoEntries(), FUSION_RESULT_OK, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgoProcessData& pd = burst(6, c.meta, c.front);
+        registerEngine();
+        standin_journal_clear(kLib);
+        log_.clear();
+        const int slot = c.base < 0 ? 0 : c.base;
+        void* before = pd.dizInputBuff[slot].imageBuffer;
+        {
+            Views v(pd);
+            EXPECT_EQ(android::fusionBlurlessProcess(&pd, v.views, c.base, 1, c.result, nullptr), 0);
+        }
+        EXPECT_EQ(pd.dizInputBuff[slot].imageBuffer != before, c.merged);
+        EXPECT_EQ(log_.count("outdoor use fusion not use blurless"), c.merged ? 0u : 1u);
+        if (!c.merged) continue;
+        EXPECT_EQ(rectifytest::calls(kLib, "VDBlurless_ProcessFront_YUVPlanar"), c.front ? 1u : 0u);
+        EXPECT_EQ(rectifytest::calls(kLib, "VDBlurless_ProcessRear_YUVPlanar"), c.front ? 0u : 1u);
+        EXPECT_EQ(lastRuntime().baseFrame, slot);
+        EXPECT_EQ(blurlesstest::distance(burst_->read(slot), expectedMerge({frames_[0], frames_[1], frames_[2]}, slot)), 0u);
+    }
+}
+
+TEST_F(FusionBlurless, IsoRowsFromTheBuiltInTableAndJson) {
+    BlurlessIsoTable table;
+    EXPECT_EQ(fusionParseJsonParamsIso(blurlessIsoDefaults(), table), 8);
+    for (auto [iso, row] : std::vector<std::pair<int, int>>{{0, 0}, {100, 0}, {101, 0}, {200, 0}, {250, 1},
+                                                            {12800, 6}, {12801, 7}, {1 << 30, 7}})
+        EXPECT_EQ(blurlessIsoRow(table, iso), row) << iso;
+
+    struct Case {
+        const char* name;
+        std::vector<int32_t> values;
+        int rows;
+        int iso, row;
+        float noiseReduction;
+    } cases[] = {
+        {"three rows", {3, 50, 150, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                        500, 250, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                        5000, 350}, 3, 40, 0, 1.5f},
+        {"three rows, high iso", {3, 50, 150, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                  500, 250, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                  5000, 350}, 3, 1 << 20, 2, 3.5f},
+        {"no rows", {0}, 0, 800, 0, 0.0f},
+        // Rows 8 to 15 of the built-in form are zero: the search from the last takes row 15.
+        {"row count past 16", {40}, 16, 800, 15, 0.0f},
+        {"negative row count", {-3}, 0, 800, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JsonParamsBlurlessISO json = blurlessIsoDefaults();
+        copyBlurlessIsoValues(json, c.values.data(), c.values.size());
+        EXPECT_EQ(fusionParseJsonParamsIso(json, table), c.rows);
+        const int row = blurlessIsoRow(table, c.iso);
+        EXPECT_EQ(row, c.row);
+        EXPECT_FLOAT_EQ(table.storage[row].cfg.noiseReduction, c.noiseReduction);
+    }
+    // Longer than the record: held to its 321 values.
+    std::vector<int32_t> many(400, 7);
+    many[0] = 16;
+    JsonParamsBlurlessISO json;
+    copyBlurlessIsoValues(json, many.data(), many.size());
+    EXPECT_EQ(json.rowCount, 16);
+    EXPECT_EQ(json.rows[15][19], 7);
+}
+
+TEST_F(FusionBlurless, MergeReadsTheSensorKeyOfTheFusionOutcome) {
+    EXPECT_EQ(fusionBlurlessIsoKey("IMX_FUS", true, true), "com.tavro.diz.params.blurless.iso.IMX_FUS.face.fusion");
+    EXPECT_EQ(fusionBlurlessIsoKey("IMX_FUS", true, false), "com.tavro.diz.params.blurless.iso.IMX_FUS.face");
+    // Fused: the ".fusion" table (one row, strength 4.0); failed: the plain one (strength 0.5).
+    ASSERT_EQ(DIZJsonParser::loadJsonString(
+                  R"({"com.tavro.diz.params.blurless.iso.IMX_FUS.face.fusion": [1, 0, 400, 0, 0, 0, 0, 0, 3],
+                      "com.tavro.diz.params.blurless.iso.IMX_FUS.face": [1, 0, 50, 0, 0, 0, 0, 0, 4]})"),
+              0);
+    struct Case {
+        Fusion_Result result;
+        int enable;
+        float noiseReduction;
+        int threshold;
+    } cases[] = {{FUSION_RESULT_OK, 1, 4.0f, 3}, {FUSION_RESULT_PROCESS, 1, 0.5f, 4}, {FUSION_RESULT_OK, 0, 0.5f, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result * 10 + c.enable);
+        AlgoProcessData& pd = burst(4);
+        registerEngine();
+        Views v(pd);
+        EXPECT_EQ(android::fusionBlurlessProcess(&pd, v.views, 0, c.enable, c.result, nullptr), 0);
+        EXPECT_FLOAT_EQ(lastRuntime().cfg.noiseReduction, c.noiseReduction);
+        EXPECT_EQ(lastRuntime().cfg.SharpnessThreshold, c.threshold);
+    }
+}
+
+TEST_F(FusionBlurless, FailuresLeaveTheFramesAlone) {
+    struct Case {
+        const char* name;
+        const char* control;  // the stand-in's control file
+        int failAllocation;   // the n-th allocation from the merge fails
+        const char* line;
+    } cases[] = {
+        {"engine without handle", R"({"null_handle": 1})", 0, "blurless engine not initialised (0), frames kept"},
+        {"initialiser fails", R"({"fail_init": -3})", 0, "blurless engine not initialised (-3), frames kept"},
+        {"nothing merged", R"({"status": {"VDBlurless_ProcessRear_YUVPlanar": 0}})", 0, "blurless merged no frame (0), frames kept"},
+        {"output allocation", "{}", 1, "blurless output allocation failed, frames kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgoProcessData& pd = burst(4);
+        registerEngine();
+        root_.writeControl(kLib, c.control);
+        log_.clear();
+        void* before = pd.dizInputBuff[0].imageBuffer;
+        {
+            Views v(pd);
+            if (c.failAllocation > 0) DIZMemTrace::failNthAllocation(c.failAllocation, DIZMemTrace::Kind::HardwareBuff);
+            EXPECT_EQ(android::fusionBlurlessProcess(&pd, v.views, 0, 1, FUSION_RESULT_PREPARE, nullptr), -1);
+            DIZMemTrace::clearFaults();
+        }
+        EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);
+        EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
+        EXPECT_EQ(log_.count(c.line), 1u);
+        root_.removeControl(kLib);
+    }
+}
+
+TEST_F(FusionBlurless, LoadFailuresAreReportedEveryRegister) {
+    struct Case {
+        const char* name;
+        const char* variant;  // null: the library is missing
+        const char* line;
+    } cases[] = {
+        {"missing library", nullptr, "loadlibrary: /odm/lib64/libVDBlurlessAPI_v2.so load failed reason = "},
+        {"missing front entry", "fusionblurless-nofront", "loadlibrary: find VDblurless_ProcessFront_YUVPlanar failed"},
+        {"missing version entry", "fusionblurless-noversion", "loadlibrary: find VDBlurless_GetVersion failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandinRoot root;
+        dizfs::setDeviceRoot(root.root());
+        if (c.variant != nullptr)
+            root.useVariant(c.variant, kFile);
+        else
+            ::remove(root.lib64(kFile).c_str());
+        AlgoProcessData& pd = burst(4);
+        log_.clear();
+        for (int attempt = 0; attempt < 2; ++attempt) EXPECT_EQ(android::fusionBlurlessRegister(&pd), -1);
+        EXPECT_EQ(log_.count(c.line), 2u);
+        EXPECT_EQ(log_.count(" blurlessRegister fail!"), 2u);
+        Views v(pd);
+        EXPECT_EQ(android::getBlurlessSharpness(&pd, v.views), -1);
+        EXPECT_EQ(android::fusionBlurlessProcess(&pd, v.views, 0, 1, FUSION_RESULT_OK, nullptr), -1);
+    }
+    dizfs::setDeviceRoot(root_.root());
+    EXPECT_EQ(android::fusionBlurlessRegister(nullptr), -1);
+    AlgoProcessData& pd = burst(4);
+    log_.clear();
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::fusionBlurlessRegister(&pd), -1);
+    EXPECT_EQ(log_.count("g_diz_fusion_blurless_lib malloc fail!"), 1u);
+}
+
+TEST_F(FusionBlurless, DumpsTheBurstAndTheMergedImage) {
+    const std::string dir = dizfs::devicePath("/data/vendor/camera_dump/fusionblurless/");
+    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.swmf.debug", "1");
+    AlgoProcessData& pd = burst(4);
+    registerEngine();
+    android::DateTime when{126, 11, 28, 5, 7, 9};
+    {
+        Views v(pd);
+        EXPECT_EQ(android::fusionBlurlessProcess(&pd, v.views, 1, 1, FUSION_RESULT_OK, &when), 0);
+    }
+    dizandroid::setProperty("persist.camera.swmf.debug", "");
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        closedir(d);
+    }
+    ASSERT_EQ(names.size(), 3u);
+    const mode_t mask = umask(0);
+    umask(mask);
+    size_t base = 0, output = 0;
+    for (const std::string& n : names) {
+        EXPECT_EQ(n.rfind("IMG20261228050709_gp", 0), 0u) << n;
+        EXPECT_NE(n.find("_f.NV21"), std::string::npos) << n;
+        if (n.find("bless_FRT_0_BaseFr_in1_iso_800_drc_2.00_IMX_FUS") != std::string::npos) ++base;
+        if (n.find("_id15_") != std::string::npos && n.find("output_Nr_1.00_Idx_2") != std::string::npos) ++output;
+        struct stat st {};
+        ASSERT_EQ(stat((dir + n).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0660u & ~static_cast<unsigned>(mask));
+        EXPECT_GE(st.st_size, kW * kH * 3 / 2);
+    }
+    EXPECT_EQ(base, 1u);
+    EXPECT_EQ(output, 1u);
+}
+
+}  // namespace

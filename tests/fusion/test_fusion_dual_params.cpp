@@ -1,0 +1,170 @@
+// Dual fusion's parameter preparation: records from the optical-zoom entries (the lowest index
+// decides), the default camera sizes and the view rectangle from the zoom ratio, the shifted
+// master rectangle, the current zoom written back, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "FusionTestSupport.h"
+#include "fusion/common/FusionMeta.h"
+#include "fusion/qcom/dualcamfusion/DualFusionParams.h"
+#include "system/camera_metadata_tags.h"
+
+namespace {
+
+using android::AlgoProcessData;
+using namespace android::fusion;
+using namespace fusiontest;
+
+std::vector<int32_t> rect(const ArcRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+struct Cam {
+    int32_t id, master;
+    uint32_t activeW = 4000, activeH = 3000;
+    android::fusion::APSRECT user{1000, 750, 2000, 1500}, pipeline{0, 0, 2000, 1500}, snapshot{100, 50, 2000, 1500};
+    int32_t iso = 800;
+};
+
+std::unique_ptr<InputMetadataOpticalZoom> record(const std::vector<std::pair<int, Cam>>& cams, int32_t hs = 0,
+                                                 int32_t vs = 0) {
+    auto z = std::make_unique<InputMetadataOpticalZoom>();
+    std::memset(z.get(), 0, sizeof(*z));
+    for (auto& e : z->cameraMetadata) e.cameraId = e.masterCameraId = 9;
+    z->outputShiftSnapshot[0] = hs;
+    z->outputShiftSnapshot[1] = vs;
+    for (const auto& [at, c] : cams) {
+        OpticalZoomCamera& e = z->cameraMetadata[at];
+        e.cameraId = c.id;
+        e.masterCameraId = c.master;
+        e.activeWidth = c.activeW;
+        e.activeHeight = c.activeH;
+        e.fetchWidth = c.activeW;
+        e.fetchHeight = c.activeH;
+        e.userCropRegion = c.user;
+        e.pipelineCropRegion = c.pipeline;
+        e.snapshotCrop = c.snapshot;
+        e.ISO = c.iso;
+        e.focusRegion = {10, 20, 30, 40};
+        e.focusDistCm = 55.5f;
+        e.FocusFlag = 1;
+    }
+    return z;
+}
+
+JsonParamsFusion defaults() {
+    JsonParamsFusion j;
+    j.defaultCameraId = 1;
+    for (int c = 0; c < 3; ++c) {
+        j.defaultCameraInfo[c][0] = j.defaultCameraInfo[c][2] = 8000;
+        j.defaultCameraInfo[c][1] = j.defaultCameraInfo[c][3] = 6000;
+    }
+    return j;
+}
+
+struct Out {
+    ARC_DCIOZ_CAMERAIMAGEINFO info;
+    ARC_DCIOZ_RATIOPARAM ratio;
+    ARC_DCIOZ_CAMERAPARAM camera;
+    ImageShiftDataDIZ shift;
+};
+
+TEST(DualFusionParams, RecordsFromTheEntries) {
+    auto z = record({{3, {2, 2, 4000, 3000, {1, 2, 3, 4}, {0, 0, 2000, 1500}}}, {1, {0, 2, 4000, 3000, {5, 6, 70, 80}, {10, 20, 100, 200}}}},
+                    12, -8);
+    Out o;
+    EXPECT_EQ(dualPrepareFromRecord(*z, nullptr, defaults(), o.info, o.ratio, o.camera, o.shift), 0);
+    // The wide entry is visited last: its user crop is the view.
+    EXPECT_EQ(rect(o.ratio.viewRect), (std::vector<int32_t>{5, 6, 74, 85}));
+    EXPECT_EQ(rect(o.ratio.wideImageRect), (std::vector<int32_t>{10, 20, 109, 219}));
+    // The master rectangle: the ultra-wide snapshot crop less the shifts.
+    EXPECT_EQ(rect(o.ratio.ultraWideImageRect), (std::vector<int32_t>{100 - 12, 50 + 8, 2099 - 12, 1549 + 8}));
+    EXPECT_EQ(o.shift.horizontal, 12);
+    EXPECT_EQ(o.shift.vertical, -8);
+    EXPECT_EQ(o.info.camera[0][0], 8000);  // the defaults replace the metadata sizes
+    EXPECT_EQ(o.camera.camera[0].iso, 800);
+    EXPECT_FLOAT_EQ(o.camera.camera[1].focusDistance, 55.5f);
+    EXPECT_EQ(rect(o.camera.camera[1].focusRect), (std::vector<int32_t>{10, 20, 39, 59}));
+    EXPECT_FLOAT_EQ(z->cameraMetadata[3].currentZoom, 2.0f);
+    EXPECT_FLOAT_EQ(z->cameraMetadata[1].currentZoom, 40.0f);
+    EXPECT_EQ(m_MasterCamera, 0);
+    EXPECT_EQ(m_AuxCamera, 1);
+}
+
+TEST(DualFusionParams, ViewRectangleFromTheZoomRatio) {
+    struct Case {
+        float ratio;
+        std::vector<int32_t> view;
+    } cases[] = {{2.0f, {2000, 1500, 5999, 4499}}, {0.8f, {-1000, -750, 8999, 6749}}, {1e-30f, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        auto z = record({{0, {2, 2}}});
+        Out o;
+        EXPECT_EQ(dualPrepareFromRecord(*z, &c.ratio, defaults(), o.info, o.ratio, o.camera, o.shift), 0);
+        if (c.ratio > 1e-3f)
+            EXPECT_EQ(rect(o.ratio.viewRect), c.view);
+        else
+            EXPECT_LE(o.ratio.viewRect.left, 0);  // W / ratio held to the int range
+    }
+    // A zero ratio keeps the metadata's view.
+    auto z = record({{0, {2, 2}}});
+    Out o;
+    const float zero = 0.0f;
+    EXPECT_EQ(dualPrepareFromRecord(*z, &zero, defaults(), o.info, o.ratio, o.camera, o.shift), 0);
+    EXPECT_EQ(rect(o.ratio.viewRect), (std::vector<int32_t>{1000, 750, 2999, 2249}));
+}
+
+TEST(DualFusionParams, ThePreviewMasterOfTheLowestEntryDecides) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, Cam>> cams;
+        int status;
+    } cases[] = {
+        {"wide master at 0 refuses", {{2, {2, 2}}, {0, {0, 0}}}, -1},
+        {"ultra-wide master at 0 allows", {{2, {0, 0}}, {0, {2, 2}}}, 0},
+        {"no ultra-wide entry, wide not master", {{1, {0, 2}}}, 0},
+        {"zero pipeline width", {{0, {2, 2, 4000, 3000, {}, {0, 0, 0, 0}}}}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto z = record(c.cams);
+        Out o;
+        EXPECT_EQ(dualPrepareFromRecord(*z, nullptr, defaults(), o.info, o.ratio, o.camera, o.shift), c.status);
+    }
+    auto z = record({{1, {0, 2}}});
+    Out o;
+    EXPECT_EQ(dualPrepareFromRecord(*z, nullptr, defaults(), o.info, o.ratio, o.camera, o.shift), 0);
+    EXPECT_EQ(rect(o.ratio.ultraWideImageRect), (std::vector<int32_t>{0, 0, -1, -1}));
+}
+
+class DualPrepare : public EngineTest {
+protected:
+    DualPrepare() : EngineTest("none") {}
+    void unload() override {}
+};
+
+TEST_F(DualPrepare, ReadsFrameZeroAndWritesTheCurrentZoomBack) {
+    for (size_t cut : {size_t{0}, size_t{1}}) {
+        SCOPED_TRACE(cut);
+        auto z = record({{0, {2, 2}}});
+        std::vector<uint8_t> bytes(sizeof(*z) - cut);
+        std::memcpy(bytes.data(), z.get(), bytes.size());
+        std::vector<blurlesstest::Entry> meta = {blurlesstest::vendorBytes(kOpticalZoomTag, bytes),
+                                                 blurlesstest::stdFloats(ANDROID_CONTROL_ZOOM_RATIO, {2.0f})};
+        AlgoProcessData& pd = burst(2, meta);
+        gDualFusionJsonParams = defaults();
+        Out o;
+        log_.clear();
+        EXPECT_EQ(android::DualPrepareParams(&pd, o.info, o.ratio, o.camera, o.shift), cut == 0 ? 0 : -1);
+        EXPECT_EQ(log_.count("GetMetaData InputMetadataOpticalZoom failed"), cut == 0 ? 0u : 1u);
+        if (cut != 0) continue;
+        EXPECT_EQ(rect(o.ratio.viewRect), (std::vector<int32_t>{2000, 1500, 5999, 4499}));
+        auto back = std::make_unique<InputMetadataOpticalZoom>();
+        ASSERT_TRUE(opticalZoomOf(pd.logicMeta[0], pd.vendorTagMap, back.get()));
+        EXPECT_FLOAT_EQ(back->cameraMetadata[0].currentZoom, 2.0f);
+    }
+    gDualFusionJsonParams = JsonParamsFusion();
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The dual-camera multi-frame denoise of the auxiliary burst on the stand-in Visidon dual-camera
+// library: the frame the library picks takes the denoised image, the set-up and process records,
+// the ISO rows (built in, JSON, debug property), and the failures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FusionTestSupport.h"
+#include "dizandroid/PropertyTable.h"
+#include "fusion/qcom/md/VimoFusionMultiframeDenoise.h"
+
+namespace {
+
+using android::AlgoProcessData;
+using android::DateTime;
+using blurlesstest::Pixels;
+using namespace android::fusion;
+using namespace fusiontest;
+
+constexpr const char* kLib = "libVDDualCameraBlurlessAPI";
+constexpr const char* kFile = "libVDDualCameraBlurlessAPI.so";
+
+// Rounded mean of frames [from, from + n).
+Pixels meanOf(const std::vector<Pixels>& frames, size_t from, size_t n) {
+    Pixels out = frames[from];
+    auto plane = [&](std::vector<uint16_t> Pixels::*member) {
+        for (size_t i = 0; i < (out.*member).size(); ++i) {
+            unsigned sum = 0;
+            for (size_t f = from; f < from + n; ++f) sum += (frames[f].*member)[i];
+            (out.*member)[i] = static_cast<uint16_t>((sum + n / 2) / n);
+        }
+    };
+    plane(&Pixels::y);
+    plane(&Pixels::uv);
+    return out;
+}
+
+class FusionMd : public EngineTest {
+protected:
+    FusionMd() : EngineTest(kLib) {}
+    void unload() override { android::dualCameraBlurlessMdUnloadLibrary(); }
+    dc_blurless_process_param_t lastParams() {
+        return blurlesstest::recordAs<dc_blurless_process_param_t>(rectifytest::lastRecord(kLib, "dc_blurless_process_param_t"));
+    }
+    DcBlurlessInitConfig lastInit() {
+        return blurlesstest::recordAs<DcBlurlessInitConfig>(rectifytest::lastRecord(kLib, "DcBlurlessInitConfig"));
+    }
+    int run(AlgoProcessData& pd, int& base) {
+        Views v(pd);
+        return android::dualCameraBlurlessProcess(&pd, v.views, base, DateTime{}, pd.frameNum / 2);
+    }
+};
+
+TEST_F(FusionMd, ThePickedAuxiliaryFrameTakesTheDenoisedBurst) {
+    AlgoProcessData& pd = burst(6);
+    ASSERT_EQ(android::dualCameraBlurlessMdLoadLibrary(), 0);
+    EXPECT_TRUE(android::isdualCameraBlurlessMdLibraryLoaded());
+    root_.writeControl(kLib, R"({"base_index": 1})");
+    int base = 2;
+    EXPECT_EQ(run(pd, base), 0);
+    EXPECT_EQ(base, 1);
+    EXPECT_EQ(blurlesstest::distance(burst_->read(4), meanOf(frames_, 3, 3)), 0u);
+    for (int slot : {0, 1, 2, 3, 5}) EXPECT_EQ(blurlesstest::distance(burst_->read(slot), frames_[slot]), 0u) << slot;
+    const DcBlurlessInitConfig init = lastInit();
+    EXPECT_EQ(init.format, 8);
+    EXPECT_EQ(init.width, kW);
+    EXPECT_EQ(init.height, kH);
+    EXPECT_EQ(init.frames, 3);
+    // ISO 800 takes the 800 row; the caller's base frame goes to the library.
+    const dc_blurless_process_param_t p = lastParams();
+    EXPECT_EQ(p.baseFrame, 2);
+    EXPECT_EQ(p.luminanceNoiseReduction, 2);
+    EXPECT_FLOAT_EQ(p.sharpen, 1.0f);
+    EXPECT_EQ(p.inputSharpnessThreshold, 25);
+    EXPECT_EQ(p.faceNoiseReductionStrength, 2);
+    EXPECT_EQ(p.skinNoiseReductionStrength, 1);
+    EXPECT_EQ(rectifytest::calls(kLib, "VDDualCameraBlurless_Release"), 1u);
+}
+
+TEST_F(FusionMd, FormatCodes) {
+    struct Case {
+        uint32_t format;
+        int code;
+    } cases[] = {{17, 8}, {35, 9}, {54, 0}};
+    ASSERT_EQ(android::dualCameraBlurlessMdLoadLibrary(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        AlgoProcessData& pd = burst(4, isoEntries(), false, c.format);
+        log_.clear();
+        int base = 0;
+        EXPECT_EQ(run(pd, base), 0);
+        EXPECT_EQ(lastInit().format, c.code);
+        EXPECT_EQ(log_.count("input format is error"), c.code == 0 ? 1u : 0u);
+    }
+}
+
+TEST_F(FusionMd, IsoRows) {
+    const MdBlock& block = mdIsoDefaults().blocks[2];
+    EXPECT_EQ(mdIsoDefaults().blocks[3].processType, 1);
+    for (auto [iso, row] : std::vector<std::pair<int, int>>{{300, 15}, {0, 15}, {400, 14}, {1600, 11}, {8999, 1},
+                                                            {9000, 0}, {1 << 30, 0}, {-5, 0}})
+        EXPECT_EQ(mdIsoRow(block, iso), row) << iso;
+
+    // The debug property picks the row whatever the measured ISO.
+    ASSERT_EQ(android::dualCameraBlurlessMdLoadLibrary(), 0);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.fusion.blurless.iso", "1600");
+    AlgoProcessData& pd = burst(4, isoEntries(1.0f, 1.0f, 1.0f));
+    int base = 0;
+    EXPECT_EQ(run(pd, base), 0);
+    dizandroid::setProperty("persist.camera.fusion.blurless.iso", "");
+    EXPECT_EQ(lastParams().skinNoiseReductionStrength, 2);
+    EXPECT_EQ(lastParams().faceNoiseReductionStrength, 2);
+
+    // A JSON entry is taken only whole (804 values).
+    for (size_t count : {size_t{804}, size_t{803}}) {
+        SCOPED_TRACE(count);
+        std::string values = "[";
+        for (size_t i = 0; i < count; ++i) values += (i ? ", " : "") + std::string(i == 402 + 1 + 7 ? "77.0" : "0.0");
+        values += "]";
+        DIZJsonParser::clearJsonValues();
+        ASSERT_EQ(DIZJsonParser::loadJsonString(R"({"diz.params.fusion.proc.blurless": )" + values + "}"), 0);
+        AlgoProcessData& again = burst(4, isoEntries(1.0f, 1.0f, 1.0f));
+        EXPECT_EQ(run(again, base), 0);
+        EXPECT_EQ(lastParams().inputSharpnessThreshold, count == 804 ? 77 : 25);
+    }
+}
+
+TEST_F(FusionMd, ABaseOutsideTheBurstCopiesNothing) {
+    ASSERT_EQ(android::dualCameraBlurlessMdLoadLibrary(), 0);
+    for (const char* control : {R"({"base_index": 3})", R"({"base_index": -1})"}) {
+        SCOPED_TRACE(control);
+        AlgoProcessData& pd = burst(6);
+        root_.writeControl(kLib, control);
+        log_.clear();
+        int base = 2;
+        EXPECT_EQ(run(pd, base), 0);
+        EXPECT_EQ(base, 2);
+        for (int slot = 0; slot < 6; ++slot) EXPECT_EQ(blurlesstest::distance(burst_->read(slot), frames_[slot]), 0u);
+        EXPECT_EQ(log_.count("is no frame of 3, nothing copied"), 1u);
+    }
+}
+
+TEST_F(FusionMd, FailuresLeaveTheFramesAlone) {
+    AlgoProcessData& pd = burst(4);
+    int base = 0;
+    log_.clear();
+    EXPECT_EQ(run(pd, base), -1);
+    EXPECT_EQ(log_.count("input param is NULL  md_engine:"), 1u);
+
+    ASSERT_EQ(android::dualCameraBlurlessMdLoadLibrary(), 0);
+    struct Case {
+        const char* name;
+        const char* control;
+        bool failAllocation;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"engine without handle", R"({"null_handle": 1})", false, -1, "dual-camera blurless engine not initialised (0)"},
+        {"initialiser fails", R"({"fail_init": -3})", false, -3, "dual-camera blurless engine not initialised (-3)"},
+        {"output allocation", "{}", true, -1, "denoise output buffer not ready, frames kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgoProcessData& frames = burst(4);
+        root_.writeControl(kLib, c.control);
+        log_.clear();
+        if (c.failAllocation) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
+        EXPECT_EQ(run(frames, base), c.status);
+        DIZMemTrace::clearFaults();
+        for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(blurlesstest::distance(burst_->read(slot), frames_[slot]), 0u);
+        EXPECT_EQ(log_.count(c.line), 1u);
+    }
+    root_.removeControl(kLib);
+    AlgoProcessData& one = burst(1);
+    log_.clear();
+    EXPECT_EQ(run(one, base), -1);
+    EXPECT_EQ(log_.count("input frameNum 1"), 1u);
+}
+
+TEST_F(FusionMd, LoadFailures) {
+    struct Case {
+        const char* name;
+        bool missing;
+        const char* line;
+    } cases[] = {
+        {"missing library", true, "/odm/lib64/libVDDualCameraBlurlessAPI.so dlopen failed!! dlerror:"},
+        {"missing entry", false, "VDDualCameraBlurless_GetNumberOfFramesUsedForOutput failed!! dlerror:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandinRoot root;
+        dizfs::setDeviceRoot(root.root());
+        if (c.missing)
+            ::remove(root.lib64(kFile).c_str());
+        else
+            root.useVariant("dualblurless-noframesused", kFile);
+        log_.clear();
+        EXPECT_EQ(android::dualCameraBlurlessMdLoadLibrary(), -1);
+        EXPECT_FALSE(android::isdualCameraBlurlessMdLibraryLoaded());
+        EXPECT_EQ(log_.count(c.line), 1u);
+        if (!c.missing) EXPECT_EQ(log_.count("parse lib:/odm/lib64/libVDDualCameraBlurlessAPI.so failed!!"), 1u);
+        android::dualCameraBlurlessMdUnloadLibrary();
+    }
+    dizfs::setDeviceRoot(root_.root());
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    log_.clear();
+    EXPECT_EQ(android::dualCameraBlurlessMdLoadLibrary(), -1);
+    EXPECT_EQ(log_.count("invalid arguments"), 1u);
+}
+
+}  // namespace

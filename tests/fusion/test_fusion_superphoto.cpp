@@ -1,0 +1,324 @@
+// The fusion's super-resolution merge on the stand-in SuperPhoto library: zoom ratio and crop
+// region from the optical-zoom record, the set-up and runtime records, the tuning sets by scene,
+// the copy back into the input frame, and the failures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FusionTestSupport.h"
+#include "fusion/qcom/superphoto/VimoFusionSuperphoto.h"
+
+namespace {
+
+using android::AlgoProcessData;
+using blurlesstest::Entry;
+using blurlesstest::Pixels;
+using namespace android::fusion;
+using namespace fusiontest;
+
+constexpr const char* kLib = "libVDSuperPhotoAPI";
+constexpr const char* kFile = "libVDSuperPhotoAPI.so";
+
+struct Cam {
+    int32_t id, master;
+    uint32_t activeW, activeH;
+    android::fusion::APSRECT user, pipeline, snapshot;
+};
+
+InputMetadataOpticalZoom record(const std::vector<std::pair<int, Cam>>& cams, int32_t hs = 0, int32_t vs = 0) {
+    InputMetadataOpticalZoom z;
+    std::memset(&z, 0, sizeof(z));
+    for (auto& e : z.cameraMetadata) e.cameraId = e.masterCameraId = 9;
+    z.outputShiftSnapshot[0] = hs;
+    z.outputShiftSnapshot[1] = vs;
+    for (const auto& [at, c] : cams) {
+        OpticalZoomCamera& e = z.cameraMetadata[at];
+        e.cameraId = c.id;
+        e.masterCameraId = c.master;
+        e.activeWidth = c.activeW;
+        e.activeHeight = c.activeH;
+        e.userCropRegion = c.user;
+        e.pipelineCropRegion = c.pipeline;
+        e.snapshotCrop = c.snapshot;
+    }
+    return z;
+}
+
+Entry zoomEntry(const InputMetadataOpticalZoom& z, size_t cut = 0) {
+    std::vector<uint8_t> bytes(sizeof(z) - cut);
+    std::memcpy(bytes.data(), &z, bytes.size());
+    return blurlesstest::vendorBytes(kOpticalZoomTag, bytes);
+}
+
+// The wide camera at zoom 2 on a 128 x 96 sensor, the snapshot crop its centre quarter.
+const Cam kWide2x{0, 0, 128, 96, {32, 24, 64, 48}, {0, 0, 128, 96}, {32, 24, 64, 48}};
+
+class FusionSuperphoto : public EngineTest {
+protected:
+    FusionSuperphoto() : EngineTest(kLib) {}
+    void unload() override {
+        AlgoProcessData any;
+        android::fusionsuperphotoUnregister(&any);
+    }
+    // Merges the request into an output buffer of frame 0's size; the status.
+    int merge(AlgoProcessData& pd, int& base, int& izoom) {
+        void* out = nullptr;
+        EXPECT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, 17, &out, 0x20003, "test", __LINE__), 0);
+        DizBufferPlanes view;
+        EXPECT_EQ(camDizBufferLockPlanes(out, &view, 0x30, -1), 0);
+        int status = 0;
+        {
+            Views v(pd);
+            status = android::fusionsuperphotoProcess(&pd, base, v.views, view, izoom, 0);
+        }
+        output_.assign(static_cast<uint8_t*>(view.planes[0].data), static_cast<uint8_t*>(view.planes[0].data) + kW * kH * 3 / 2);
+        camDizBufferUnlock(out);
+        DIZMemTrace::HardwareBuff::release(out, "test", __LINE__);
+        return status;
+    }
+    template <typename T>
+    T last(const char* name) {
+        return blurlesstest::recordAs<T>(rectifytest::lastRecord(kLib, name));
+    }
+    std::vector<uint8_t> output_;
+};
+
+TEST_F(FusionSuperphoto, MergesTheCropIntoTheOutputAndFrameZero) {
+    std::vector<Entry> meta = isoEntries();
+    meta.push_back(zoomEntry(record({{1, kWide2x}})));
+    AlgoProcessData& pd = burst(4, meta);
+    ASSERT_EQ(android::fusionsuperphotoRegister(&pd), 0);
+    root_.writeControl(kLib, R"({"base_index": 1})");
+    int base = -1, izoom = 7;
+    EXPECT_EQ(merge(pd, base, izoom), 0);
+    EXPECT_EQ(base, 1);
+    EXPECT_EQ(izoom, 0);
+    // Crop (16, 12) - (48, 36) scaled 2x: output (x, y) is the mean of frames 0, 1 at (16 + x/2, 12 + y/2).
+    const Pixels merged = burst_->read(0);
+    for (int y = 0; y < kH; y += 5) {
+        for (int x = 0; x < kW; x += 7) {
+            const size_t at = static_cast<size_t>(12 + y / 2) * kW + 16 + x / 2;
+            const int mean = (frames_[0].y[at] + frames_[1].y[at] + 1) / 2;
+            ASSERT_EQ(output_[static_cast<size_t>(y) * kW + x], mean) << x << "," << y;
+            ASSERT_EQ(merged.y[static_cast<size_t>(y) * kW + x], mean) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(blurlesstest::distance(burst_->read(1), frames_[1]), 0u);
+    const auto init = last<FusionSuperPhotoInitParams>("FusionSuperPhotoInitParams");
+    EXPECT_EQ(init.frames, 2);
+    EXPECT_EQ(init.cores, 8);
+    EXPECT_FLOAT_EQ(init.zoom, 1.0f);
+    EXPECT_EQ(init.word36, -1);
+    EXPECT_EQ(init.cropXmin, 16);
+    EXPECT_EQ(init.cropYmin, 12);
+    EXPECT_EQ(init.cropXmax, 48);
+    EXPECT_EQ(init.cropYmax, 36);
+    EXPECT_EQ(init.outputStride, kW);
+    EXPECT_EQ(init.imx319, 0);
+    // Zoom 2 takes the 3.0 block, ISO 800 the 800 row.
+    const auto rt = last<FusionSuperPhotoRuntimeParams>("FusionSuperPhotoRuntimeParams");
+    EXPECT_FLOAT_EQ(rt.noiseReduction[9], 2.0f);
+    EXPECT_FLOAT_EQ(rt.colorFilter[0], 1.0f);
+    EXPECT_EQ(rt.isoValue, -1);
+    EXPECT_FLOAT_EQ(rt.gain, -1.0f);
+    EXPECT_EQ(rt.settings[3], 60);
+    EXPECT_EQ(rt.settings[5], 15);
+    EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhoto_AddFramePlanar"), 2u);
+}
+
+TEST_F(FusionSuperphoto, ZoomRatioAndCropRegionByCameraPair) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, Cam>> cams;
+        int izoom;
+        float zoom;
+        std::vector<int32_t> crop;
+    } cases[] = {
+        {"no entry", {}, 0, 1.0f, {0, 0, 0, 0}},
+        {"tele", {{0, {3, 3, 128, 96, {}, {}, {32, 24, 32, 24}}}}, 0, 4.0f, {16, 12, 32, 24}},
+        {"ultra-wide for tele", {{0, {2, 3, 128, 96, {}, {0, 0, 64, 48}, {32, 24, 32, 24}}}}, 0, 2.0f, {0, 0, 0, 0}},
+        {"ultra-wide", {{0, {2, 2, 128, 96, {}, {0, 0, 64, 48}, {32, 24, 32, 24}}}}, 0, 2.0f, {16, 12, 32, 24}},
+        // (32 - 128 / 4 + 8, 24 - 96 / 4 + 4) at 2W / aW = 1, then the user crop's size.
+        {"wide, in-sensor zoom", {{0, kWide2x}}, 1, 2.0f, {8, 4, 72, 52}},
+        {"first pair decides", {{1, kWide2x}, {2, {3, 3, 128, 96, {}, {}, {32, 24, 32, 24}}}}, 0, 2.0f, {16, 12, 48, 36}},
+        {"zero width is no match", {{0, {0, 0, 128, 96, {}, {}, {}}}, {1, {3, 3, 128, 96, {}, {}, {32, 24, 32, 24}}}}, 0,
+         4.0f, {16, 12, 32, 24}},
+        {"zero active array", {{0, {3, 3, 0, 0, {}, {}, {32, 24, 32, 24}}}}, 0, 1.0f, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fusion_vd_superphoto_param_t p;
+        p.width = kW;
+        p.height = kH;
+        superphotoZoomAndCrop(record(c.cams, 8, 4), c.izoom, &p);
+        EXPECT_FLOAT_EQ(p.zoomRatio, c.zoom);
+        EXPECT_EQ(std::vector<int32_t>(p.crop, p.crop + 4), c.crop);
+    }
+}
+
+TEST_F(FusionSuperphoto, CropPassedOnlyAboveZoom101) {
+    struct Case {
+        const char* name;
+        Entry zoom;
+        std::vector<int32_t> crop;
+    } cases[] = {
+        {"zoom 1.01", zoomEntry(record({{0, {0, 0, 101, 96, {0, 0, 100, 96}, {}, {32, 24, 64, 48}}}})), {0, 0, kW, kH}},
+        {"zoom 2", zoomEntry(record({{0, kWide2x}})), {16, 12, 48, 36}},
+        {"record one byte short", zoomEntry(record({{0, kWide2x}}), 1), {0, 0, kW, kH}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Entry> meta = isoEntries();
+        meta.push_back(c.zoom);
+        AlgoProcessData& pd = burst(4, meta);
+        ASSERT_EQ(android::fusionsuperphotoRegister(&pd), 0);
+        int base = 0, izoom = 0;
+        EXPECT_EQ(merge(pd, base, izoom), 0);
+        const auto init = last<FusionSuperPhotoInitParams>("FusionSuperPhotoInitParams");
+        EXPECT_EQ((std::vector<int32_t>{init.cropXmin, init.cropYmin, init.cropXmax, init.cropYmax}), c.crop);
+    }
+}
+
+TEST_F(FusionSuperphoto, CopyBackOnlyAfterAMerge) {
+    struct Case {
+        const char* name;
+        int frames;
+        const char* control;
+        int status;
+        bool copied;
+    } cases[] = {
+        {"release fails", 4, R"({"release_status": 5})", 5, false},
+        {"one frame: nothing merged", 1, "{}", 0, false},
+        {"base frame past the burst", 4, R"({"base_index": 9})", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgoProcessData& pd = burst(c.frames);
+        ASSERT_EQ(android::fusionsuperphotoRegister(&pd), 0);
+        root_.writeControl(kLib, c.control);
+        int base = 3, izoom = 0;
+        EXPECT_EQ(merge(pd, base, izoom), c.status);
+        EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]) != 0, c.copied);
+        EXPECT_GE(base, 0);
+        EXPECT_LT(base, std::max(1, c.frames / 2));
+        EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhoto_AddFramePlanar"), static_cast<size_t>(c.frames / 2));
+        root_.removeControl(kLib);
+        standin_journal_clear(kLib);
+    }
+}
+
+TEST_F(FusionSuperphoto, SensorImx319SetsTheLastSetupWord) {
+    for (auto [name, word] : std::vector<std::pair<const char*, int>>{{"imx319", 1}, {"imx3190", 0}, {"IMX319", 0}}) {
+        SCOPED_TRACE(name);
+        sensor_ = name;
+        AlgoProcessData& pd = burst(2);
+        ASSERT_EQ(android::fusionsuperphotoRegister(&pd), 0);
+        int base = 0, izoom = 0;
+        EXPECT_EQ(merge(pd, base, izoom), 0);
+        EXPECT_EQ(last<FusionSuperPhotoInitParams>("FusionSuperPhotoInitParams").imx319, word);
+    }
+}
+
+TEST_F(FusionSuperphoto, TuningSetsByScene) {
+    // A JSON set: row count 3; block zoom thresholds 2.9, 50, 60, 70, 80; row r of block k:
+    // ISO 3000 - 1000 r, noise reduction marker + r + 100 k.
+    auto set = [](float marker) {
+        std::vector<float> v(kSuperPhotoJsonValues, 0.0f);
+        v[0] = 3;
+        const float zooms[5] = {2.9f, 50, 60, 70, 80};
+        for (int k = 0; k < 5; ++k) {
+            float* b = v.data() + 1 + k * kSuperPhotoBlockValues;
+            b[0] = zooms[k];
+            for (int r = 0; r < 3; ++r) {
+                b[1 + r * 40] = 3000.0f - 1000.0f * r;
+                for (int i = 0; i < 10; ++i) b[1 + r * 40 + 1 + i] = marker + r + 100.0f * k;
+            }
+        }
+        std::string text = "[";
+        for (size_t i = 0; i < v.size(); ++i) text += (i ? "," : "") + std::to_string(v[i]);
+        return text + "]";
+    };
+    struct Case {
+        const char* name;
+        std::string json;
+        int scene, izoom;
+        float zoom;
+        int iso;
+        float noiseReduction;
+    } cases[] = {
+        {"haveface key", R"({"com.tavro.diz.params.fusion.superphoto.haveface": )" + set(10) + "}", 1, 0, 1.0f, 2500, 11.0f},
+        {"noface key next", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20) + "}", 1, 0, 1.0f, 2500, 21.0f},
+        {"izoom noface", R"({"com.tavro.diz.params.fusion.superphoto.izoom.noface": )" + set(30) + "}", 0, 1, 1.0f, 3000, 30.0f},
+        {"below every row: row 3, all zero", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20) + "}", 0, 0,
+         1.0f, 100, 0.0f},
+        {"threshold 2.9 becomes 2", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20) + "}", 0, 0, 2.0f,
+         2500, 121.0f},
+        {"no set: built in", "{}", 0, 0, 1.0f, 1000, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        ASSERT_EQ(DIZJsonParser::loadJsonString(c.json), 0);
+        FusionSuperPhotoRuntimeParams rt;
+        char sensor[] = "IMX_FUS";
+        android::fusionAPSsuperZoomConfigPara(sensor, c.zoom, false, false, c.iso, &rt, 0,
+                                              static_cast<superphoto_params_select_scene>(c.scene), c.izoom);
+        EXPECT_FLOAT_EQ(rt.noiseReduction[0], c.noiseReduction);
+    }
+    // The built-in blocks by zoom.
+    const super_photo_param_t_bytype& t = superPhotoDefaults();
+    for (auto [zoom, block] : std::vector<std::pair<float, int>>{{1.0f, 0}, {1.5f, 1}, {3.0f, 2}, {100.0f, 0}, {200.0f, 0}})
+        EXPECT_EQ(superPhotoZoomBlock(t, zoom), block) << zoom;
+    EXPECT_EQ(superPhotoIsoRow(t.blocks[0], 1000), 6);
+    EXPECT_EQ(superPhotoIsoRow(t.blocks[0], 9000), 0);
+}
+
+TEST_F(FusionSuperphoto, Failures) {
+    AlgoProcessData& pd = burst(4);
+    int base = 0, izoom = 0;
+    log_.clear();
+    EXPECT_EQ(merge(pd, base, izoom), -1);
+    EXPECT_EQ(log_.count("g_diz_superphoto_lib:"), 1u);
+    EXPECT_EQ(android::fusionsuperphotoRegister(nullptr), -1);
+
+    ASSERT_EQ(android::fusionsuperphotoRegister(&pd), 0);
+    root_.writeControl(kLib, R"({"null_handle": 1})");
+    log_.clear();
+    EXPECT_EQ(merge(pd, base, izoom), -1);
+    EXPECT_EQ(log_.count("superphoto engine not initialised (0), frames kept"), 1u);
+    EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
+    root_.removeControl(kLib);
+    unload();
+
+    struct Case {
+        const char* name;
+        const char* variant;
+        const char* line;
+    } cases[] = {
+        {"missing library", nullptr, "loadlibrary: /odm/lib64/libVDSuperPhotoAPI.so load failed reason = "},
+        {"missing dual-camera entry", "superphoto-nodualcamera", "loadlibrary: find VDSuperPhoto_ProcessDualCamera failed"},
+        {"missing version entry", "superphoto-noversion", "loadlibrary: find VDSuperPhoto_getVersion failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandinRoot root;
+        dizfs::setDeviceRoot(root.root());
+        if (c.variant != nullptr)
+            root.useVariant(c.variant, kFile);
+        else
+            ::remove(root.lib64(kFile).c_str());
+        log_.clear();
+        for (int attempt = 0; attempt < 2; ++attempt) EXPECT_EQ(android::fusionsuperphotoRegister(&pd), -1);
+        EXPECT_EQ(log_.count(c.line), 2u);
+        EXPECT_EQ(log_.count(" superphotoRegister fail!"), 2u);
+    }
+    dizfs::setDeviceRoot(root_.root());
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    log_.clear();
+    EXPECT_EQ(android::fusionsuperphotoRegister(&pd), -1);
+    EXPECT_EQ(log_.count(" g_diz_superphoto_lib malloc fail!"), 1u);
+}
+
+}  // namespace
