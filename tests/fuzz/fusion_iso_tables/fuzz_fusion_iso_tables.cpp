@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     auto spJson = std::make_unique<JsonParamSuperphoto>();
-    std::memcpy(spJson->values, floats.data(), std::min(count, static_cast<size_t>(kSuperPhotoJsonValues)) * sizeof(float));
+    if (count > 0)
+        std::memcpy(spJson->values, floats.data(), std::min(count, static_cast<size_t>(kSuperPhotoJsonValues)) * sizeof(float));
     auto sp = std::make_unique<super_photo_param_t_bytype>();
     android::populateJsonToDIZSuperPhotoData(*spJson, sp.get());
     const float zoom = count > 1 ? floats[1] : 1.0f;

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!whole) {
         // Explore the readers on the bytes given, the rest zero.
         std::memset(record.get(), 0, sizeof(*record));
-        std::memcpy(record.get(), block.data(), size);
+        if (size > 0) std::memcpy(record.get(), block.data(), size);
     }
     const int izoom = size > 0 ? data[0] & 1 : 0;
     fusion_vd_superphoto_param_t p;
