@@ -17,6 +17,7 @@
 #include "dizcommon/DIZKeyValue.h"
 #include "dizcommon/DIZLayout.h"
 #include "dizcommon/DIZOutputGeometry.h"
+#include "dizcommon/DIZPortraitDepth.h"
 #include "dizcommon/DIZRecordRelease.h"
 #include "dizcommon/DIZResultRecords.h"
 #include "dizcommon/DIZVendorTagMap.h"
@@ -198,7 +199,15 @@ struct AlgoProcessData {
     int64_t reserved34176 = 0;
     void* nativeBlock34184 = nullptr;        // owned native block
     int64_t reserved34192 = 0;
-    uint8_t reserved34200[496] = {};
+    // Face beauty's portrait inputs (host pointers; the records are the host's): the depth-of-field
+    // mask and its flag, the front depth record, and the portrait block {source image buffer, rear
+    // depth record} of a split portrait beauty.
+    SkinMaskData* dofMaskData = nullptr;
+    uint8_t dofMaskDataEnable = 0;
+    uint8_t reserved34209[7] = {};
+    FbFrontDepthInfo* frontDepthInfo = nullptr;
+    FbPortraitBlock portraitBlock;
+    uint8_t reserved34240[456] = {};
     int32_t reserved34696 = 0;
     void* nativeBlock34704 = nullptr;        // owned native block
     params_list_t nativeBlock34704Params;    // its attributes
@@ -350,7 +359,11 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pObject34144, 34144);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34152, 34152);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34168, 34168);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34184, 34184);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34200, 34200);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, dofMaskData, 34200);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, dofMaskDataEnable, 34208);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, frontDepthInfo, 34216);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, portraitBlock, 34224);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34240, 34240);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34696, 34696);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704, 34704);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704Params, 34712);

@@ -318,7 +318,12 @@ inline void AlgoProcessData::reset() {
     pObject34144 = nullptr;
     nativeBlock34152 = nativeBlock34168 = nativeBlock34184 = nullptr;
     reserved34160 = reserved34176 = reserved34192 = 0;
-    std::memset(reserved34200, 0, sizeof(reserved34200));
+    dofMaskData = nullptr;
+    dofMaskDataEnable = 0;
+    std::memset(reserved34209, 0, sizeof(reserved34209));
+    frontDepthInfo = nullptr;
+    portraitBlock = FbPortraitBlock();
+    std::memset(reserved34240, 0, sizeof(reserved34240));
     // 13. Attribute block and preview depth hand-over.
     params_list_t().swap(nativeBlock34704Params);
     reserved34696 = 0;

@@ -14,7 +14,10 @@ EntryState& entryState() {
     return state;
 }
 
-void resetEntryState() { entryState() = EntryState(); }
+void resetEntryState() {
+    std::lock_guard<std::recursive_mutex> lock(entryMutex());
+    entryState() = EntryState();
+}
 
 }  // namespace facebeauty
 
@@ -23,6 +26,7 @@ namespace android {
 using facebeauty::entryState;
 
 int faceBeautyRegisterV0(AlgoProcessData* data) {
+    std::lock_guard<std::recursive_mutex> lock(facebeauty::entryMutex());
     DIZTraceScope trace(__func__);
     DIZ_LOGI(ALGO_FACEBEAUTY, "E");
     facebeauty::EntryState& s = entryState();
@@ -53,17 +57,8 @@ int faceBeautyRegisterV0(AlgoProcessData* data) {
     return 0;
 }
 
-int faceBeauty_uninit() {
-    facebeauty::EntryState& s = entryState();
-    // The handle is built by the first process call, which this generation does not run yet.
-    DIZ_LOGE(ALGO_FACEBEAUTY, "faceBeautyHandle is null, return");
-    vimo_trace_uninit(s.traceFd, s.traceEnable);
-    s.lastCapMode = 37;
-    s.lastCameraId = -1;
-    return 0;
-}
-
 int faceBeautyUnregisterV0(AlgoProcessData*) {
+    std::lock_guard<std::recursive_mutex> lock(facebeauty::entryMutex());
     DIZTraceScope trace(__func__);
     DIZ_LOGI(ALGO_FACEBEAUTY, "E");
     faceBeauty_uninit();
@@ -74,12 +69,16 @@ int faceBeautyUnregisterV0(AlgoProcessData*) {
 }
 
 int faceBeautyGetInfoFuncV0(AlgoInfoData* info) {
+    std::lock_guard<std::recursive_mutex> lock(facebeauty::entryMutex());
     facebeauty::EntryState& s = entryState();
     return faceinfo::reportInfo(info, &s.timeEstimate, s.lastProcessTimeUs);
 }
 
 int faceBeautyCancelV0(AlgoProcessData*) { return 0; }
 
-bool hasRegisteredV0() { return entryState().registered; }
+bool hasRegisteredV0() {
+    std::lock_guard<std::recursive_mutex> lock(facebeauty::entryMutex());
+    return entryState().registered;
+}
 
 }  // namespace android

@@ -3,17 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "DIZCommon.h"
 #include "facebeauty/VimoFaceBeautyInterface.h"
 
 namespace facebeauty {
 
-// Process-wide state of the entries (nothing locks it: the host does not overlap the entries).
+// Process-wide state of the entries, guarded by entryMutex().
 struct EntryState {
     bool registered = false;         // between a successful register and the next unregister
     int32_t lastCapMode = 37;        // capture mode the beauty handle was built for
     int32_t lastCameraId = -1;
+    char lastSensor[64] = {};        // sensor whose parameter file the handle holds
     int32_t lastCpuMask = 0xFF;      // the process thread's CPU mask at register
     int32_t bindCpuMask = 0xFF;      // the mask a run binds the thread to
     uint64_t lastProcessTimeUs = 480;
@@ -22,6 +24,8 @@ struct EntryState {
     int32_t traceEnable = 0;
 };
 EntryState& entryState();
+// One lock over the entries: the host may run two requests at once.
+std::recursive_mutex& entryMutex();
 // Back to the values at library load (tests).
 void resetEntryState();
 
@@ -39,7 +43,7 @@ int faceBeautyGetInfoFuncV0(AlgoInfoData* info);
 int faceBeautyCancelV0(AlgoProcessData* data);
 bool hasRegisteredV0();
 // Destroys the beauty handle (logs when there is none), closes the beauty trace and resets the
-// remembered capture mode and camera id: 0.
+// remembered capture mode, camera id and sensor: 0.
 int faceBeauty_uninit();
 
 }  // namespace android

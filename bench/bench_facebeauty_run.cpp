@@ -1,0 +1,146 @@
+// Face beauty's own share of a capture run: one request with four faces on a 4000 x 3000 frame
+// through the process entry, the stand-ins' pixel work switched off, and the copies of the split
+// portrait's depth-map pass (a 640 x 480 map in and out of its hardware buffer).
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "facebeauty/v0/AiFaceBeauty/stages/DIZBeautyStages.h"
+#include "facebeauty/v0/FaceBeautyDriver.h"
+#include "facebeauty/v0/FaceBeautyEntries.h"
+
+namespace {
+
+// A private device root with the staged libraries, the tree's parameter file and control files
+// that switch the stand-ins' pixel work and journals off; face beauty registered over it.
+void beautyRoot() {
+    static const std::string root = [] {
+        char tmpl[] = "/tmp/quorvel-bench-fb-XXXXXX";
+        std::string r = mkdtemp(tmpl) ? tmpl : "/tmp";
+        for (const char* dir : {"/odm", "/odm/lib64", "/odm/etc", "/odm/etc/camera", "/standin"})
+            mkdir((r + dir).c_str(), 0755);
+        const std::string staged = std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64";
+        if (DIR* d = opendir(staged.c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') symlink((staged + "/" + e->d_name).c_str(), (r + "/odm/lib64/" + e->d_name).c_str());
+            closedir(d);
+        }
+        std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/facebeauty/fb_default");
+        std::ofstream(r + "/odm/etc/camera/fb_default") << in.rdbuf();
+        for (const char* lib : {"libarcsoft_beautyshot", "libRiveDezoduZur", "libVDEyeEnhance"})
+            std::ofstream(r + "/standin/" + lib + ".json") << R"({"pixels": 0, "journal": false})";
+        return r;
+    }();
+    setenv("QUORVEL_DEVICE_ROOT", root.c_str(), 1);
+    dizfs::setDeviceRoot(root);
+    for (auto& group : g_dizInterfaceLogInfo.mask)
+        for (uint64_t& m : group) m = 0;
+    static const bool registered = [] {
+        android::AlgoProcessData r;
+        return android::faceBeautyRegisterV0(&r) == 0;
+    }();
+    (void)registered;
+}
+
+void* frame(uint32_t width, uint32_t height) {
+    DizHostBufferSpec spec;
+    spec.format = DIZ_FMT_NV21;
+    spec.width = width;
+    spec.height = height;
+    return DizHostBuffers::create(spec, "bench", 1);
+}
+
+void BM_FbRequestFourFacesLibraryShare(benchmark::State& state) {
+    beautyRoot();
+    void* buffer = frame(4000, 3000);
+    auto* block = new SnapFaceInfo();
+    std::memset(block, 0, sizeof(SnapFaceInfo));
+    SnapFaceFfdData& d = block->snapFaceFFdData;
+    d.faceNum = 4;
+    for (int i = 0; i < 4; ++i) {
+        const int l = 200 + i * 900, t = 800;
+        d.rect[i] = android::DIZFaceRect{l, t, l + 600, t + 600};
+        for (int k = 0; k < kFaceLandmarkSlots; ++k) {
+            d.landmarks[i].x[k] = l + 1 + (k * 7) % 598;
+            d.landmarks[i].y[k] = t + 1 + (k * 13) % 598;
+        }
+        block->snapFaceAttrData.gender[i] = 25 * i;
+    }
+    android::DIZParamsHolder holder;
+    holder.setValue("input_is_gallery", "1");
+    holder.setValue("input_face_beauty_level", "3");
+    holder.setValue("face_beauty_enable", "1");
+    holder.setValue("custom_beauty_param", "40,40,40,40,40,40,40,40");
+    for (auto _ : state) {
+        android::AlgoProcessData request;
+        request.cameraId = 1;
+        request.capMode = static_cast<android::DIZCapMode>(1);
+        request.frameNum = 1;
+        request.dizInputBuff[0].imageBuffer = buffer;
+        request.pParamsHolder = &holder;
+        request.pSnapFaceInfo = block;
+        benchmark::DoNotOptimize(android::faceBeautyProcessV0(&request));
+        request.dizInputBuff[0].imageBuffer = nullptr;
+        request.frameNum = 0;
+        request.pParamsHolder = nullptr;
+        request.pSnapFaceInfo = nullptr;
+    }
+    delete block;
+    DIZMemTrace::HardwareBuff::release(buffer);
+}
+BENCHMARK(BM_FbRequestFourFacesLibraryShare)->Unit(benchmark::kMillisecond);
+
+void BM_FbDepthPassCopies(benchmark::State& state) {
+    beautyRoot();
+    void* source = frame(640, 480);
+    std::vector<uint8_t> depth(1000000, 9);
+    FbRearDepthInfo rear{depth.data(), 1000000, 640, 480};
+    configParam_t config{"facebeauty_debug", 0, 0};
+    FbCommand command{};
+    command.aiDIZFbEnable = 1;
+    std::vector<uint8_t> nv21(640 * 480 * 3 / 2, 100);
+    FaceBeautyImage image{3, 0, {nv21.data(), nv21.data() + 640 * 480, nullptr, nullptr}, {640, 640, 0, 0}, 640, 480,
+                          640, 480, nullptr};
+    FaceBeautyParam_t params[kFbMaxFaces] = {};
+    FaceInfoAnalyse analyses[kFbMaxFaces];
+    FaceBeautyConfigParam_t cfg{};
+    FfdResultWithFaceNum faces{0, 0, nullptr};
+    DIZBeautyParallelProcess stage(&config);
+    snapshotInitParam_t init{};
+    init.width = init.stride = 640;
+    init.height = init.scanline = 480;
+    init.versionId = 12;
+    init.format = 5;
+    stage.init(&init);
+    for (auto _ : state) {
+        snapshotProcessParam_t p{};
+        p.pImgOut = &image;
+        p.beautyParams = params;
+        p.ffdResult = &faces;
+        p.faceInfoAnalyse = analyses;
+        p.fbCommand = &command;
+        p.fbConfigParam = &cfg;
+        p.parallelStrategy = 1;
+        p.srcImg = source;
+        p.rearDepthInfo = &rear;
+        stage.process(&p);
+        benchmark::DoNotOptimize(depth[999999]);
+    }
+    DIZMemTrace::HardwareBuff::release(source);
+}
+BENCHMARK(BM_FbDepthPassCopies)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

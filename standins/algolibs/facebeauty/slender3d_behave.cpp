@@ -1,0 +1,108 @@
+// 3D beauty engine stand-in: journals the init and process records (levels per face) and each mask;
+// per face below face_num it softens and whitens the landmark box with SkinSoften and SkinWhiten and
+// scales the eye box by (100 + EnlargeEyes) / 100; face_num 0 softens and whitens the whole image
+// with record 0. A depth argument inverts the depth map of the host buffer it names. Control keys:
+// "pixels": 0 leaves the image untouched; "depth_status" is returned by a depth call instead.
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "fb_pixels.h"
+#include "standin_rt.h"
+
+namespace {
+
+constexpr int kLevels = 27;
+constexpr int kPoints = 296;
+
+// The host's lock calls (the buffer handle is the host's): resolved in the process, else absent.
+using LockFn = int (*)(void*, void**, uint64_t, int, const void*);
+using UnlockFn = int (*)(void*, intptr_t, const void*);
+
+void invertDepth(standin_lib* L, const Standin3DDepth* d) {
+    auto lock = reinterpret_cast<LockFn>(dlsym(
+        RTLD_DEFAULT, "_Z16camDizBufferLockPvPS_miPKNSt3__16vectorI18params_key_value_tNS1_9allocatorIS3_EEEE"));
+    auto unlock = reinterpret_cast<UnlockFn>(dlsym(
+        RTLD_DEFAULT, "_Z18camDizBufferUnlockPv12DizUnlockArgPKNSt3__16vectorI18params_key_value_tNS1_9allocatorIS3_EEEE"));
+    void* addr = nullptr;
+    if (lock == nullptr || unlock == nullptr || d->buffer == nullptr || lock(d->buffer, &addr, 48, -1, nullptr) != 0 ||
+        addr == nullptr) {
+        standin_journal(L, "depth buffer not reachable");
+        return;
+    }
+    auto* bytes = static_cast<uint8_t*>(addr);
+    const long long n = static_cast<long long>(d->width) * d->height;
+    for (long long i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(255 - bytes[i]);
+    unlock(d->buffer, 0, nullptr);
+}
+
+}  // namespace
+
+void* behave_Slender3D_init(void* initParam) {
+    standin_lib* L = standin_self();
+    if (initParam == nullptr) return nullptr;
+    const auto* p = static_cast<const Standin3DInit*>(initParam);
+    standin_journal(L,
+                    "init width=%d height=%d stride=%d scanline=%d version=%d region=%d path=%s featureFlag=0x%X "
+                    "soften=%d whiten=%d shader=%s format=%d",
+                    p->width, p->height, p->stride, p->scanline, p->versionId, p->region, standin_str(p->path),
+                    p->featureFlag, p->softenType, p->whitenType, standin_str(p->shaderPath), p->format);
+    return standin_handle_new(L, 0);
+}
+
+int behave_Slender3D_setMask(void*, void* mask) {
+    standin_lib* L = standin_self();
+    if (mask == nullptr) return -1;
+    const auto* m = static_cast<const Standin3DMask*>(mask);
+    standin_journal(L, "mask type=%d one=%d width=%d height=%d stride=%d scanline=%d sum=%llu", m->type, m->one,
+                    m->width, m->height, m->stride, m->scanline,
+                    standin_fb::checksum(m->data, static_cast<long long>(m->stride) * m->scanline));
+    return 0;
+}
+
+int behave_Slender3D_process(void*, void* image, void* depth, void* param) {
+    standin_lib* L = standin_self();
+    if (image == nullptr || param == nullptr) return -1;
+    const auto* img = static_cast<const Standin3DImage*>(image);
+    const auto* p = static_cast<const Standin3DProcess*>(param);
+    if (depth != nullptr) {
+        const auto* d = static_cast<const Standin3DDepth*>(depth);
+        standin_journal(L, "depth width=%d height=%d image=%dx%d yuvType=%d featureFlag=0x%X", d->width, d->height,
+                        img->width, img->height, img->yuvType, p->featureFlag);
+        const long long status = standin_control_int(L, "depth_status", 0);
+        if (status != 0) return static_cast<int>(status);
+        invertDepth(L, d);
+        return 0;
+    }
+    standin_journal(L,
+                    "process face_num=%d region=%d featureFlag=0x%X yuvType=%d withoutSoften=%d video=%d lut=%d "
+                    "contour=%d makeup=%d hdr=%d cct=%d iso=%d cover=%s hwBuffer=%s",
+                    p->faceNum, p->countryRegion, p->featureFlag, img->yuvType, p->withoutSoften, p->video,
+                    p->skinLutType, p->contour, p->makeupType, p->hdr, p->cct, p->iso, standin_ptr(p->cover),
+                    standin_ptr(p->hwBuffer));
+    const int records = p->faceNum > 0 ? p->faceNum : 1;
+    for (int i = 0; i < records && p->levels != nullptr; ++i) {
+        std::string levels;
+        for (int k = 0; k < kLevels; ++k) levels += (k ? "," : "") + std::to_string(p->levels[i * kLevels + k]);
+        standin_journal(L, "face %d levels=%s gender=%d race=%d", i, levels.c_str(),
+                        p->gender != nullptr ? p->gender[i] : -1, p->race != nullptr ? p->race[i] : -1);
+    }
+    if (standin_control_int(L, "pixels", 1) == 0 || img->y == nullptr || p->levels == nullptr) return 0;
+    const standin_fb::Plane plane{img->y, img->width, img->height, img->stride};
+    if (p->faceNum <= 0) {
+        standin_fb::soften(plane, standin_fb::wholeImage(plane), p->levels[0]);
+        standin_fb::brighten(plane, standin_fb::wholeImage(plane), p->levels[1]);
+        return 0;
+    }
+    for (int i = 0; i < p->faceNum && p->points != nullptr; ++i) {
+        const int32_t* lv = p->levels + i * kLevels;
+        const Standin3DPoint* pts = p->points + static_cast<long>(i) * kPoints;
+        const standin_fb::Rect box = standin_fb::pointBox3D(plane, pts, 0, kPoints - 1);
+        standin_fb::soften(plane, box, lv[0]);
+        standin_fb::brighten(plane, box, lv[1]);
+        standin_fb::enlarge(plane, standin_fb::pointBox3D(plane, pts, 125, 172), lv[4]);
+    }
+    return 0;
+}

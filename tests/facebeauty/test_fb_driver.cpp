@@ -1,0 +1,369 @@
+// The strategies and the process driver of the first face-beauty generation: mode choice, stage
+// order, skips, the cached handle, the pixels of a run, and the faults the driver guards against.
+#include <dirent.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "facebeauty/v0/AiFaceBeauty/BeautyStrategies.h"
+#include "facebeauty/v0/AiFaceBeauty/stages/ArcSoftStages.h"
+#include "facebeauty/v0/AiFaceBeauty/stages/DIZBeautyStages.h"
+#include "facebeauty/v0/AiFaceBeauty/stages/VisidonBeautyProcess.h"
+#include "fb_driver_fixture.h"
+#include "fb_stage_fixture.h"
+
+namespace {
+
+using fbtest::countContaining;
+using fbtest::countLogged;
+using fbtest::DriverRequest;
+using fbtest::k3DLib;
+using fbtest::kArcLib;
+using fbtest::kEyeLib;
+using fbtest::paramFile;
+
+TEST(FbModeSelection, ModeTable) {
+    struct Row {
+        bool front;
+        int capMode, level, version;
+        FlagData_t flag;
+        int region, useIN;
+        bool otherApp;
+        int stage;
+        int mode;
+    };
+    const Row rows[] = {
+        {true, 1, 3, 10, {}, 0, 0, false, 0, 12},   {true, 1, 3, 12, {}, 0, 0, false, 0, 12},
+        {true, 1, 3, 7, {}, 0, 0, false, 0, 5},     {true, 1, 3, 11, {}, 0, 0, false, 0, 13},
+        {true, 1, 3, 4, {}, 0, 0, false, 0, 6},     {true, 1, 3, 9, {}, 0, 0, false, 0, 4},
+        {true, 1, 3, 3, {}, 0, 0, false, 0, 5},     {true, 1, 3, 13, {}, 0, 0, false, 0, 5},
+        {false, 3, 0, 4, {}, 0, 0, false, 0, 11},   {false, 2, 0, 9, {}, 0, 0, false, 0, 0},
+        {false, 2, 0, 12, {}, 0, 0, false, 0, 3},   {false, 1, 3, 4, {}, 0, 0, false, 0, 2},
+        {false, 1, 3, 9, {}, 0, 0, false, 0, 1},    {false, 3, 3, 9, {}, 0, 0, false, 0, 0},
+        {false, 1, 3, 12, {}, 0, 0, false, 0, 3},
+        {false, 1, 3, 12, {1, 0x20000000}, 2, 1, false, 0, 15},
+        {false, 1, 3, 12, {1, 0x20000000}, 0, 1, false, 0, 14},
+        {true, 1, 3, 12, {1, 0x20000000}, 1, 0, false, 0, 14},
+        {false, 1, 3, 12, {0, 0x20000000}, 2, 1, false, 0, 3},
+        {false, 1, 3, 12, {1, 0x20000000}, 2, 1, true, 0, 16},
+        {false, 1, 3, 12, {1, 0x20000000}, 2, 1, true, 1, 17},
+    };
+    for (const Row& r : rows) {
+        facebeauty::ModeInputs in{r.front, r.capMode, r.level, r.version, r.flag, r.region, r.useIN, r.otherApp, r.stage};
+        EXPECT_EQ(facebeauty::selectBeautyMode(in), r.mode)
+            << r.front << " cap " << r.capMode << " level " << r.level << " v " << r.version;
+    }
+}
+
+class FbStrategies : public fbtest::StageBench {};
+
+TEST_F(FbStrategies, FactoryModesAndTheirStages) {
+    for (int mode : {-1, 7, 8, 9, 10, 11, 18}) {
+        ProcessFactory factory(&config, mode);
+        EXPECT_EQ(factory.strategy(), nullptr) << mode;
+        faceBeautyParam_init_t init{};
+        faceBeautyParam_process_t proc{};
+        factory.init(&init);
+        factory.reset();
+        factory.process(&proc);
+    }
+    struct Row {
+        int mode;
+        const std::type_info* stages[3];
+    };
+    const Row rows[] = {
+        {0, {&typeid(ArcSoftenProcess)}},
+        {1, {&typeid(ArcSoftenProcess), &typeid(DIZBeautyWithoutSoften)}},
+        {2, {&typeid(ArcSoftenWhitenProcess)}},
+        {3, {&typeid(DIZBeautyAllProcess)}},
+        {4, {&typeid(ArcSoftenDeblemishDepouchProcess), &typeid(VisidonBeautyProcess), &typeid(DIZBeautyWithoutSoften)}},
+        {5, {&typeid(ArcDeblemishDepouchProcess), &typeid(VisidonBeautyProcess),
+             &typeid(DIZBeautyWithoutDeblemishDepouchEyeEnhance)}},
+        {6, {&typeid(ArcSoftenWhitenDeblemishDepouchProcess), &typeid(VisidonBeautyProcess),
+             &typeid(DIZBeautyWithoutSoftenWhiten)}},
+        {12, {&typeid(DIZBeautyAllProcess)}},
+        {13, {&typeid(ArcDeblemishDepouchProcess), &typeid(DIZBeautyWithoutDeblemishDepouch)}},
+        {16, {&typeid(DIZBeautySoftenWhiten)}},
+        {17, {nullptr, &typeid(DIZBeautyParallelProcess)}},
+    };
+    for (const Row& r : rows) {
+        ProcessFactory factory(&config, r.mode);
+        auto* s = dynamic_cast<SnapshotStratery*>(factory.strategy());
+        ASSERT_NE(s, nullptr) << r.mode;
+        for (int i = 0; i < 3; ++i) {
+            if (r.stages[i] == nullptr) {
+                EXPECT_EQ(s->stage(i), nullptr) << r.mode << " stage " << i;
+                continue;
+            }
+            ASSERT_NE(s->stage(i), nullptr) << r.mode << " stage " << i;
+            ProcessDecrator& stage = *s->stage(i);
+            EXPECT_EQ(typeid(stage), *r.stages[i]) << r.mode << " stage " << i;
+        }
+    }
+}
+
+// Sequence number of the first journal line of lib containing text (0 when none).
+unsigned long long seqOf(const char* lib, const std::string& text) {
+    const auto lines = fbtest::journal(lib);
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find(text) != std::string::npos) return standin_journal_seq(lib, i);
+    return 0;
+}
+
+TEST_F(FbStrategies, ModeOneInitialisesItsSecondStageFirstAndRunsItLast) {
+    addFace(8, 8, 40, 40);
+    params[0].value[kFbSkinSoften] = 30;
+    params[0].value[kFbSkinWhiten] = 30;
+    cfg.isFrontCamera = true;
+    ProcessFactory factory(&config, 1);
+    faceBeautyParam_init_t init{};
+    init.snapshot = initRecord();
+    faceBeautyParam_process_t proc{};
+    proc.snapshot = this->proc();
+    factory.init(&init);
+    factory.process(&proc);
+    const unsigned long long arcInit = seqOf(kArcLib, "VERID_IMAGE_Init("), dizInit = seqOf(k3DLib, "Slender3D_init(");
+    const unsigned long long arcRun = seqOf(kArcLib, "soften words="), dizRun = seqOf(k3DLib, "Slender3D_process(");
+    ASSERT_TRUE(arcInit && dizInit && arcRun && dizRun);
+    EXPECT_LT(dizInit, arcInit);
+    EXPECT_LT(arcRun, dizRun);
+}
+
+TEST_F(FbStrategies, OfflineSizePureSceneAndDumps) {
+    command.mode = 2;
+    command.offlineWidth = 1280;
+    command.offlineHeight = 960;
+    ProcessFactory factory(&config, 12);
+    faceBeautyParam_init_t init{};
+    init.snapshot = initRecord();
+    factory.init(&init);
+    EXPECT_EQ(init.snapshot.width, 1280);
+    EXPECT_EQ(init.snapshot.stride, 1280);
+    EXPECT_EQ(init.snapshot.height, 960);
+    EXPECT_EQ(init.snapshot.scanline, 960);
+
+    // A flat frame: skipped without faces (no dump even with dumping on), beautified with one.
+    command = FbCommand{};
+    facebeauty::resetCommand(&command);
+    command.mode = 1;
+    const std::string dumps = root_.root() + "/data/vendor/camera_dump/fbdump";
+    fbtest::FbRoot::mkdirs(dumps);
+    for (int withFace : {0, 1}) {
+        SCOPED_TRACE(withFace);
+        standin_journal_clear(k3DLib);
+        if (withFace) addFace(8, 8, 40, 40);
+        ProcessFactory f12(&config, 12);
+        faceBeautyParam_init_t i12{};
+        i12.snapshot = initRecord();
+        faceBeautyParam_process_t proc{};
+        proc.snapshot = this->proc();
+        f12.init(&i12);
+        LogCapture log;
+        f12.process(&proc);
+        EXPECT_EQ(countLogged(log.take(), "pure scene, not do face beauty!!!"), withFace ? 0 : 1);
+        EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_process("), withFace);
+        int files = 0;
+        if (DIR* d = opendir(dumps.c_str())) {
+            while (dirent* e = readdir(d)) files += e->d_name[0] != '.' ? 1 : 0;
+            closedir(d);
+        }
+        EXPECT_EQ(files, withFace ? 2 : 0);  // in and out (the hardware-buffer dump needs a buffer)
+    }
+}
+
+class FbDriver : public fbtest::DriverBench {};
+
+TEST_F(FbDriver, SkippedRequestsAreUntouched) {
+    struct Row {
+        const char* name;
+        bool front;
+        uint32_t format;
+        int level;
+        const char* sensor;
+        int previewFaces;
+        bool singlePortrait;
+        const char* line;  // null: processed
+        bool metaRead;
+    };
+    const Row rows[] = {
+        {"RAW16", false, DIZ_FMT_RAW16, 3, "imx", -1, false, "current format is raw and return", false},
+        {"single portrait ran it", true, DIZ_FMT_NV21, 3, "imx", -1, true, "facebeauty is done in singleportrait", false},
+        {"rear, level 3, no face", false, DIZ_FMT_NV21, 3, "imx", 0, false, "no need do process, return", true},
+        {"front s5k3p9sp", true, DIZ_FMT_NV21, 3, "s5k3p9sp", 0, false, "no need do process, return", true},
+        {"front hi1634q", true, DIZ_FMT_NV21, 3, "hi1634q", 0, false, "no need do process, return", true},
+        {"front, longer name", true, DIZ_FMT_NV21, 3, "s5k3p9spx", 0, false, nullptr, true},
+        {"rear, level 0", false, DIZ_FMT_NV21, 0, "imx", 0, false, nullptr, true},
+    };
+    registerWith(paramFile(12));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        DriverRequest req(r.front, 1, r.format);
+        req.capture(r.level, r.sensor, r.previewFaces);
+        req.get()->faceBeautyDoneBySinglePortrait = r.singlePortrait ? 1 : 0;
+        LogCapture log;
+        EXPECT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+        const auto logged = log.take();
+        if (r.line != nullptr) {
+            EXPECT_EQ(countLogged(logged, r.line), 1);
+            EXPECT_EQ(countLogged(logged, "faceBeautyMode:"), 0);
+            EXPECT_EQ(countLogged(logged, "sensorName:") != 0, r.metaRead);
+        } else {
+            EXPECT_EQ(countLogged(logged, "faceBeautyMode:"), 1);
+        }
+        EXPECT_EQ(req.get()->faceBeautyDoneBySinglePortrait, 0);
+        android::faceBeauty_uninit();
+    }
+}
+
+TEST_F(FbDriver, HandleKeptForTheSameModeAndCameraAndRebuiltOnAChange) {
+    registerWith(paramFile(12));
+    const size_t afterRegister = DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count;
+    const struct {
+        bool front;
+        int capMode;
+        const char* sensor;
+        int inits;  // Slender3D_init calls so far
+        int mode;
+    } runs[] = {{true, 1, "imx", 1, 12}, {true, 1, "imx", 1, 12}, {false, 1, "imx", 2, 3}, {false, 4, "imx", 3, 3},
+                {false, 4, "other", 4, 3}};
+    int parses = 0;
+    for (const auto& run : runs) {
+        DriverRequest req(run.front, run.capMode);
+        req.capture(3, run.sensor, -1);
+        req.addFace(20, 10, 60, 50);
+        LogCapture log;
+        ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+        const auto logged = log.take();
+        parses += countLogged(logged, "construct BeautyParamsParse");
+        EXPECT_EQ(countContaining(fbtest::journal(k3DLib), "Slender3D_init("), run.inits);
+        EXPECT_EQ(facebeauty::beautyHandle()->mode, run.mode);
+    }
+    EXPECT_EQ(parses, 4);
+    android::AlgoInfoData info;
+    info.width = 96;
+    info.height = 64;
+    EXPECT_EQ(android::faceBeautyGetInfoFuncV0(&info), 0);
+    EXPECT_GT(info.processTimeEstimate, 0);
+    android::faceBeautyUnregisterV0(nullptr);
+    EXPECT_LT(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, afterRegister);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, baseline_);
+}
+
+TEST_F(FbDriver, TwoFacesAreBeautifiedInsideTheirBoxesOnly) {
+    registerWith(paramFile(12));
+    std::vector<uint8_t> results[2];
+    std::vector<uint8_t> before;
+    for (int k = 0; k < 2; ++k) {
+        DriverRequest req(true, 1);
+        req.capture(3, "imx", -1);
+        req.set("custom_beauty_param", k == 0 ? "20,0,0,0,0,0,0,0" : "100,0,0,0,0,0,0,0");
+        req.addFace(6, 6, 40, 50);
+        req.addFace(52, 6, 90, 50);
+        before = req.luma();
+        ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+        results[k] = req.luma();
+        EXPECT_EQ(countContaining(fbtest::journal(k3DLib), "process face_num=2"), k + 1);
+    }
+    // Bytes outside both faces keep their values; inside, the higher level differs more from the input.
+    long diff[2] = {0, 0};
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const size_t i = static_cast<size_t>(y) * 96 + x;
+            const bool inside = y >= 6 && y < 50 && ((x >= 6 && x < 40) || (x >= 52 && x < 90));
+            if (!inside) {
+                ASSERT_EQ(results[0][i], before[i]) << x << "," << y;
+                ASSERT_EQ(results[1][i], before[i]) << x << "," << y;
+            }
+            for (int k = 0; k < 2; ++k) diff[k] += std::abs(results[k][i] - before[i]);
+        }
+    EXPECT_GT(diff[0], 0);
+    EXPECT_GT(diff[1], diff[0]);
+}
+
+TEST_F(FbDriver, FaultsOfTheRequest) {
+    registerWith(paramFile(12));
+    {
+        SCOPED_TRACE("a failed lock");
+        DriverRequest req(true, 1);
+        req.capture(3, "imx", -1);
+        req.addFace(20, 10, 60, 50);
+        const auto before = req.luma();
+        DizHostBuffers::failNthLock(1);
+        LogCapture log;
+        EXPECT_EQ(android::faceBeautyProcessV0(req.get()), -1);
+        DizHostBuffers::clearLockFaults();
+        EXPECT_EQ(countLogged(log.take(), "faceBeauty_process fail"), 1);
+        EXPECT_EQ(req.luma(), before);
+    }
+    const struct {
+        int count;
+        const char* faceNum;
+    } counts[] = {{-3, "process face_num=0"}, {7, "process face_num=4"}};
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.count);
+        standin_journal_clear(k3DLib);
+        DriverRequest req(true, 1);
+        req.capture(3, "imx", -1);
+        for (int i = 0; i < 7; ++i) req.addFace(2 + 13 * i, 10, 13 + 13 * i, 40);
+        req.request.block().snapFaceFFdData.faceNum = c.count;
+        EXPECT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+        EXPECT_EQ(countContaining(fbtest::journal(k3DLib), c.faceNum), 1);
+    }
+    {
+        SCOPED_TRACE("no landmark buffer");
+        standin_journal_clear(k3DLib);
+        DriverRequest req(true, 1);
+        req.capture(3, "imx", -1);
+        req.addFace(20, 10, 60, 50);
+        android::faceBeautyProcessV0(req.get());  // the handle first, so the next allocation is the buffer
+        standin_journal_clear(k3DLib);
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        LogCapture log;
+        EXPECT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(countLogged(log.take(), "ffdResult malloc fail!"), 1);
+        EXPECT_EQ(countContaining(fbtest::journal(k3DLib), "process face_num=0"), 1);
+    }
+}
+
+TEST_F(FbDriver, OtherAppRequestUsesItsOwnStrategy) {
+    registerWith(paramFile(12));
+    DriverRequest req(false, 1);
+    req.capture(3, "imx", -1);
+    req.addFace(20, 10, 60, 50);
+    req.set("diz_facebeauty_params", R"({"isOpen": 1, "fbParam": "40,0,0,0,0,0,0,0,30"})");
+    LogCapture log;
+    ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+    const auto logged = log.take();
+    EXPECT_EQ(countLogged(logged, "faceBeautyMode:16"), 1);
+    EXPECT_EQ(countLogged(logged, "after adjust, skinSoften:"), 1);
+    EXPECT_EQ(countContaining(fbtest::journal(k3DLib), "featureFlag=0x50 soften=2 whiten=1"), 1);
+}
+
+TEST(FbLipColour, GreyLipsAndNullArguments) {
+    std::vector<uint8_t> luma(64 * 32, 100), chroma(64 * 16, 128);
+    DizBufferPlanes planes;
+    planes.format = 17;
+    planes.width = 64;
+    planes.height = 32;
+    planes.planes[0].data = luma.data();
+    planes.planes[0].rowStride = 64;
+    planes.planes[0].scanline = 32;
+    planes.planes[1].data = chroma.data();
+    std::vector<FaceFfdResult> faces(1);
+    std::memset(faces.data(), 0, sizeof(FaceFfdResult));
+    for (int k = 198; k <= 250; ++k) {
+        faces[0].points[k].x = 10 + k % 20;
+        faces[0].points[k].y = 10 + k % 7;
+    }
+    int hsv[3] = {-1, -1, -1};
+    EXPECT_EQ(android::calcuLipColor(planes, faces.data(), 1, hsv), 0);
+    EXPECT_EQ(hsv[0], 0);
+    EXPECT_EQ(hsv[1], 0);
+    EXPECT_EQ(hsv[2], 39);
+    EXPECT_EQ(android::calcuLipColor(planes, nullptr, 1, hsv), -22);
+    EXPECT_EQ(android::calcuLipColor(planes, faces.data(), 1, nullptr), -22);
+    EXPECT_EQ(android::printDebugInfo(planes, nullptr), -22);
+}
+
+}  // namespace

@@ -1,0 +1,448 @@
+// The capture stages over the stand-in beauty libraries: what each hands the vendor (parameter
+// words, levels, flags, masks, face counts), when engines are made, and the depth pass.
+#include "DIZBufferAccess.h"
+#include "DIZMemTrace.h"
+#include "facebeauty/v0/AiFaceBeauty/stages/ArcSoftStages.h"
+#include "facebeauty/v0/AiFaceBeauty/stages/DIZBeautyStages.h"
+#include "facebeauty/v0/AiFaceBeauty/stages/VisidonBeautyProcess.h"
+#include "facebeauty/v0/FaceBeautyLib.h"
+#include "fb_stage_fixture.h"
+
+namespace {
+
+using fbtest::countContaining;
+using fbtest::countLogged;
+using fbtest::k3DLib;
+using fbtest::kArcLib;
+using fbtest::kEyeLib;
+
+class FbStages : public fbtest::StageBench {};
+
+TEST(FbSoftenRemap, TableOfSoftenLevels) {
+    const struct {
+        int s, n, level;
+    } rows[] = {{50, 0, 44}, {100, 0, 65}, {120, 0, 0}, {50, 1, 50}, {30, 0, 35}, {15, 0, 25}, {5, 1, 10}, {41, 0, 40}};
+    for (const auto& r : rows) EXPECT_EQ(facebeauty::arcSoftenRemap(r.s, r.n), r.level) << r.s << " " << r.n;
+}
+
+TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
+    addFace(8, 8, 40, 40);
+    struct Case {
+        float deblemish, tilak, depouch;
+        const char* depouchLine;
+        int deblemishCalls;
+    } cases[] = {{0, 0, 3, "depouch words=3,0,0,0 face=0 count=1", 0}, {5, 1, 3, "depouch words=3,0,1,0 face=0 count=1", 1}};
+    for (const Case& c : cases) {
+        standin_journal_clear(kArcLib);
+        params[0].value[kFbDeblemish] = c.deblemish;
+        params[0].value[kFbProtectTilak] = c.tilak;
+        params[0].value[kFbDepouch] = c.depouch;
+        ArcDeblemishDepouchProcess stage(&config);
+        snapshotInitParam_t init = initRecord();
+        stage.init(&init);
+        snapshotProcessParam_t p = proc();
+        stage.process(&p);
+        const auto j = lines(kArcLib);
+        EXPECT_EQ(countContaining(j, c.depouchLine), 1);
+        EXPECT_EQ(countContaining(j, "deblemish words=5,0,1,0 face=-1"), c.deblemishCalls);
+        EXPECT_EQ(countContaining(j, "reset face 0 rect=8,8,40,40"), 1);
+    }
+    // A soften call after a bright call of the same face.
+    standin_journal_clear(kArcLib);
+    params[0].value[kFbSkinSoften] = 33.9f;
+    params[0].value[kFbSkinWhiten] = 10.0f;
+    ArcSoftenWhitenProcess stage(&config);
+    snapshotInitParam_t init = initRecord();
+    stage.init(&init);
+    snapshotProcessParam_t p = proc();
+    stage.process(&p);
+    const auto j = lines(kArcLib);
+    EXPECT_EQ(countContaining(j, "bright words=10,30,50,30 face=0"), 1);
+    EXPECT_EQ(countContaining(j, "soften words=33,20,50,30 face=0"), 1);
+}
+
+TEST_F(FbStages, ArcWithoutFacesUsesTheRemapAndTheWholeImage) {
+    const struct {
+        float soften;
+        const char* line;  // null: no soften call
+    } rows[] = {{50, "soften words=44,20,0,0 face=-1 count=-1"}, {100, "soften words=65,20"}, {120, nullptr},
+                {30, "soften words=35,20"}};
+    for (const auto& r : rows) {
+        standin_journal_clear(kArcLib);
+        params[0].value[kFbSkinSoften] = r.soften;
+        ArcSoftenDeblemishDepouchProcess stage(&config);
+        snapshotInitParam_t init = initRecord();
+        stage.init(&init);
+        snapshotProcessParam_t p = proc();
+        stage.process(&p);
+        EXPECT_EQ(countContaining(lines(kArcLib), "VERID_IMAGE_ProcessSkinSoften("), r.line != nullptr ? 1 : 0);
+        if (r.line != nullptr) EXPECT_EQ(countContaining(lines(kArcLib), r.line), 1) << r.soften;
+    }
+    // The deblemish-depouch stage stops at once without a face.
+    standin_journal_clear(kArcLib);
+    ArcDeblemishDepouchProcess stage(&config);
+    snapshotInitParam_t init = initRecord();
+    stage.init(&init);
+    snapshotProcessParam_t p = proc();
+    LogCapture log;
+    stage.process(&p);
+    EXPECT_EQ(countLogged(log.take(), "face num is zero"), 1);
+    EXPECT_EQ(countContaining(lines(kArcLib), "VERID_IMAGE_GetVersion("), 0);
+    EXPECT_EQ(countContaining(lines(kArcLib), "VERID_IMAGE_ResetFaceInImage("), 0);
+}
+
+TEST_F(FbStages, ArcEngineIsKeptPerSizeAndFormat) {
+    ArcSoftenProcess stage(&config);
+    snapshotInitParam_t init = initRecord();
+    stage.init(&init);
+    stage.init(&init);
+    EXPECT_EQ(countContaining(lines(kArcLib), "VERID_IMAGE_Init("), 1);
+    EXPECT_EQ(countContaining(lines(kArcLib), "descriptor format=0x802 width=64 height=48 pitches=64,64,0,0"), 1);
+    init.imageFormat = 2;  // the same size in NV12
+    stage.init(&init);
+    init.imageFormat = 1;
+    stage.init(&init);
+    EXPECT_EQ(countContaining(lines(kArcLib), "descriptor format=0x801"), 1);
+    EXPECT_EQ(countContaining(lines(kArcLib), "descriptor format=0x0"), 1);
+    EXPECT_EQ(countContaining(lines(kArcLib), "VERID_IMAGE_UnInit("), 2);
+    // A failed engine is not retried for the same size; the run ends with its line.
+    ArcSoftenProcess failing(&config);
+    root_.writeControl(kArcLib, R"({"status": {"VERID_IMAGE_Init": 0}})");
+    failing.init(&init);
+    failing.init(&init);
+    root_.writeControl(kArcLib, "{}");
+    snapshotProcessParam_t p = proc();
+    LogCapture log;
+    failing.process(&p);
+    EXPECT_EQ(countLogged(log.take(), "mArcsoftHandle is NULL!!!"), 1);
+}
+
+TEST_F(FbStages, UnboundEntriesSkipTheStageWithALine) {
+    addFace(8, 8, 40, 40);
+    params[0].value[kFbSkinSoften] = 40;
+    const std::vector<uint8_t> before = frame.data;
+    ArcSoftenProcess stage(&config);
+    snapshotInitParam_t init = initRecord();
+    stage.init(&init);
+    auto saved = g_ai_face_beauty_lib->VERID_IMAGE_ResetFaceInImage;
+    g_ai_face_beauty_lib->VERID_IMAGE_ResetFaceInImage = nullptr;
+    snapshotProcessParam_t p = proc();
+    LogCapture log;
+    stage.process(&p);
+    g_ai_face_beauty_lib->VERID_IMAGE_ResetFaceInImage = saved;
+    EXPECT_EQ(countLogged(log.take(), "BeautyShot is not bound, ArcSoftenProcess skipped"), 1);
+    EXPECT_EQ(frame.data, before);
+    auto eye = g_ai_face_beauty_lib->VERID_IMAGE_VD_ProcessEyeBright;
+    g_ai_face_beauty_lib->VERID_IMAGE_VD_ProcessEyeBright = nullptr;
+    VisidonBeautyProcess vd(&config);
+    params[0].value[kFbPupilBright] = 5;
+    vd.process(&p);
+    g_ai_face_beauty_lib->VERID_IMAGE_VD_ProcessEyeBright = eye;
+    EXPECT_EQ(countLogged(log.take(), "the eye library is not bound"), 1);
+    EXPECT_EQ(frame.data, before);
+}
+
+TEST_F(FbStages, EyeRecordAndZeroLevels) {
+    addFace(8, 8, 40, 40);
+    addFace(42, 8, 62, 40);
+    params[0].value[kFbPupilContrast] = 2.9f;
+    params[0].value[kFbPupilBright] = 1.0f;
+    params[0].value[kFbEyeWhiten] = 0.4f;
+    params[0].value[kFbEyeSharpening] = 3.7f;
+    params[1].value[kFbPupilBright] = -1.0f;
+    faces[1].ID = 77;
+    VisidonBeautyProcess stage(&config);
+    snapshotProcessParam_t p = proc();
+    stage.process(&p);
+    const auto j = lines(kEyeLib);
+    EXPECT_EQ(countContaining(j, "eye words=2,1,0,0,3 value=4 face=0"), 1);
+    EXPECT_EQ(countContaining(j, "VERID_IMAGE_VD_ProcessEyeBright("), 1);
+    EXPECT_EQ(faces[1].ID, 1);  // written although the face got no call
+}
+
+TEST_F(FbStages, FeatureFlagsTypesAndOverrides) {
+    struct Row {
+        const char* name;
+        bool front, video;
+        int allFeature, platform, version, makeup;
+        FlagData_t feature, soften, whiten;
+        uint32_t flag;
+        int softenType, whitenType;
+    };
+    const Row rows[] = {
+        {"front capture", true, false, 0, 0, 12, 0, {}, {}, {}, 0xFBAC, 2, 1},
+        {"front video", true, true, 0, 0, 12, 0, {}, {}, {}, 0x28, 0, 1},
+        {"rear platform 1", false, false, 0, 1, 12, 0, {}, {}, {}, 0x30, 0, 2},
+        {"rear version 11", false, false, 0, 1, 11, 0, {}, {}, {}, 0x10, 0, 2},
+        {"version 5", false, false, 0, 1, 5, 0, {}, {}, {}, 0x30, 0, 0},
+        {"make-up state 1 keeps bit 22", true, false, 0, 0, 12, 1, {1, 0x400020}, {}, {}, 0x400020, 2, 1},
+        {"make-up state 3 keeps bit 22", true, false, 0, 0, 12, 3, {1, 0x400020}, {}, {}, 0x400020, 2, 1},
+        {"make-up state 0 clears it", true, false, 0, 0, 12, 0, {1, 0x400020}, {}, {}, 0x20, 2, 1},
+        {"whiten override", true, false, 0, 0, 12, 0, {}, {}, {1, 7}, 0xFBAC, 2, 7},
+        {"soften override", true, false, 0, 0, 12, 0, {}, {1, 4}, {}, 0xFBAC, 4, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        standin_journal_clear(k3DLib);
+        DIZBeautyAllProcess stage(&config);
+        snapshotInitParam_t init = initRecord(r.front, r.version);
+        init.videoModeFlag = r.video;
+        init.video_allfeature_flag = r.allFeature;
+        init.platFormId = r.platform;
+        init.aimakeupState = r.makeup;
+        init.featureFlag_enable = r.feature.enable;
+        init.featureFlag_value = r.feature.value;
+        init.softenType_flag_enable = r.soften.enable;
+        init.softenType_flag_value = r.soften.value;
+        init.whitenType_flag_enable = r.whiten.enable;
+        init.whitenType_flag_value = r.whiten.value;
+        stage.init(&init);
+        EXPECT_EQ(stage.featureFlag(), r.flag);
+        char text[96];
+        std::snprintf(text, sizeof(text), "featureFlag=0x%X soften=%d whiten=%d", r.flag, r.softenType, r.whitenType);
+        EXPECT_EQ(countContaining(lines(k3DLib), text), 1) << text;
+    }
+}
+
+TEST_F(FbStages, ThreeDEngineRebuiltOnlyForNewValues) {
+    DIZBeautyAllProcess all(&config);
+    DIZBeautyWithoutSoften without(&config);
+    snapshotInitParam_t init = initRecord();
+    for (ProcessDecrator* s : {static_cast<ProcessDecrator*>(&all), static_cast<ProcessDecrator*>(&without)}) {
+        s->init(&init);
+        s->init(&init);
+    }
+    EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_init("), 2);
+    init.aimakeupState = 1;  // only the complete stage compares the make-up state
+    all.init(&init);
+    without.init(&init);
+    EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_init("), 3);
+    EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_printVersion("), 3);
+}
+
+TEST_F(FbStages, ThreeDLevelsFaceCountsAndMakeUpRule) {
+    addFace(4, 4, 30, 44);
+    addFace(34, 4, 60, 44);
+    params[0].value[kFbSkinSoften] = 2.9f;
+    params[0].value[kFbSkinWhiten] = -0.9f;
+    params[0].value[kFbAiMakeUp] = 3.7f;
+    params[1].value[kFbAiMakeUp] = 3.7f;
+    const int32_t genderScore[2] = {50, 49};
+    for (int i = 0; i < 2; ++i) {
+        FaceAttrResult attrs{};
+        attrs.gender = genderScore[i];
+        analyses[i].process(&faces[i], reinterpret_cast<int*>(&attrs), frame.width, frame.height, kRegion0,
+                            kStreamCapture, kFaceLandmarkSlots);
+    }
+    struct Row {
+        const char* name;
+        bool front;
+        int style;
+        const char* face0;  // the levels line of face 0
+        const char* face1;
+        int faceNum;
+    };
+    const Row rows[] = {
+        {"front, style 12", true, 12, "face 0 levels=2,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,27,0,0",
+         "face 1 levels=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,3,0,0", 2},
+        {"front, style 10", true, 10, "face 0 levels=2,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,3,0,0", nullptr, 2},
+        {"rear", false, 12, "face 0 levels=", nullptr, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        standin_journal_clear(k3DLib);
+        cfg.isFrontCamera = r.front;
+        DIZBeautyAllProcess stage(&config);
+        snapshotInitParam_t init = initRecord(r.front);
+        stage.init(&init);
+        snapshotProcessParam_t p = proc();
+        p.aiMakeUpStyle = r.style;
+        stage.process(&p);
+        const auto j = lines(k3DLib);
+        EXPECT_EQ(countContaining(j, r.face0), 1);
+        if (r.face1 != nullptr) EXPECT_EQ(countContaining(j, r.face1), 1);
+        EXPECT_EQ(countContaining(j, "process face_num=" + std::to_string(r.faceNum)), 1);
+    }
+    // The front-camera rule of the stages without softening, and the one of the eye-enhance variant.
+    cfg.isFrontCamera = false;
+    standin_journal_clear(k3DLib);
+    DIZBeautyWithoutSoften without(&config);
+    DIZBeautyWithoutDeblemishDepouchEyeEnhance vd(&config);
+    snapshotInitParam_t init = initRecord(false);
+    without.init(&init);
+    vd.init(&init);
+    snapshotProcessParam_t p = proc();
+    without.process(&p);
+    vd.process(&p);
+    EXPECT_EQ(countContaining(lines(k3DLib), "process face_num=0"), 1);
+    EXPECT_EQ(countContaining(lines(k3DLib), "process face_num=2"), 1);
+    EXPECT_EQ(countContaining(lines(k3DLib), "withoutSoften=1"), 1);
+}
+
+TEST_F(FbStages, ThreeDNoFaceHandsOneRecordAndMasksNeedTheirBits) {
+    params[0].value[kFbSkinSoften] = 20;
+    params[0].value[kFbSkinWhiten] = 15;
+    params[0].value[kFbEnlargeEyes] = 9;
+    std::vector<uint8_t> maskBytes(16 * 8, 3);
+    SkinMaskData mask{maskBytes.data(), nullptr, 16, 8, 16, 8};
+    for (const FlagData_t& flag : {FlagData_t{0, 0}, FlagData_t{1, 0x10078}}) {
+        standin_journal_clear(k3DLib);
+        DIZBeautyAllProcess stage(&config);
+        snapshotInitParam_t init = initRecord();
+        init.featureFlag_enable = flag.enable;
+        init.featureFlag_value = flag.value;
+        stage.init(&init);
+        snapshotProcessParam_t p = proc();
+        p.skinMaskData = &mask;
+        stage.process(&p);
+        const auto j = lines(k3DLib);
+        EXPECT_EQ(countContaining(j, "face 0 levels=20,15,0,"), 1);
+        EXPECT_EQ(countContaining(j, "process face_num=0"), 1);
+        EXPECT_EQ(countContaining(j, "mask type=0 one=1 width=16 height=8 stride=16 scanline=8 sum=384"),
+                  flag.enable != 0 ? 1 : 0);
+    }
+    // A portrait rear capture at level 0 runs without a face result; level 1 does not.
+    for (int level : {0, 1}) {
+        standin_journal_clear(k3DLib);
+        cfg.isPortraitMode = true;
+        cfg.ParamLevel = level;
+        DIZBeautyAllProcess stage(&config);
+        snapshotInitParam_t init = initRecord(false);
+        stage.init(&init);
+        snapshotProcessParam_t p = proc();
+        p.ffdResult = nullptr;
+        LogCapture log;
+        stage.process(&p);
+        EXPECT_EQ(countContaining(lines(k3DLib), "process face_num=0"), level == 0 ? 1 : 0);
+        EXPECT_EQ(countLogged(log.take(), "ffdResult is NULL!!!"), level == 0 ? 0 : 1);
+    }
+}
+
+TEST_F(FbStages, NullEngineLeavesTheImage) {
+    root_.writeControl(k3DLib, R"({"status": {"Slender3D_init": 0}})");
+    DIZBeautyAllProcess stage(&config);
+    snapshotInitParam_t init = initRecord();
+    stage.init(&init);
+    root_.writeControl(k3DLib, "{}");
+    params[0].value[kFbSkinSoften] = 60;
+    const std::vector<uint8_t> before = frame.data;
+    snapshotProcessParam_t p = proc();
+    LogCapture log;
+    stage.process(&p);
+    EXPECT_EQ(countLogged(log.take(), "mDIZHandle is NULL!!!"), 1);
+    EXPECT_EQ(frame.data, before);
+    EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_process("), 0);
+}
+
+class FbParallel : public fbtest::StageBench {
+protected:
+    void SetUp() override {
+        StageBench::SetUp();
+        cfg.isFrontCamera = true;
+        init = initRecord();
+        stage.init(&init);
+        DizHostBufferSpec spec;
+        spec.format = DIZ_FMT_NV21;
+        spec.width = 64;
+        spec.height = 48;
+        src = DizHostBuffers::create(spec, "test", 1);
+    }
+    void TearDown() override {
+        DIZMemTrace::HardwareBuff::release(src);
+        StageBench::TearDown();
+    }
+    std::vector<std::string> run(int pass, FbRearDepthInfo* rear = nullptr) {
+        standin_journal_clear(k3DLib);
+        snapshotProcessParam_t p = proc();
+        p.parallelStrategy = pass;
+        p.srcImg = src;
+        p.rearDepthInfo = rear;
+        stage.process(&p);
+        return lines(k3DLib);
+    }
+    DIZBeautyParallelProcess stage{&config};
+    snapshotInitParam_t init{};
+    void* src = nullptr;
+};
+
+TEST_F(FbParallel, PassFeatureSets) {
+    const struct {
+        int pass;
+        const char* flag;
+    } rows[] = {{1, "featureFlag=0x60032008"}, {2, "featureFlag=0x403BA8"}, {3, "featureFlag=0x3BA8"}, {4, "featureFlag=0x0"}};
+    for (const auto& r : rows) {
+        LogCapture log;
+        EXPECT_EQ(countContaining(run(r.pass), r.flag), 1) << r.pass;
+        EXPECT_EQ(countLogged(log.take(), "parallel process featureflag do not match!"), r.pass == 4 ? 1 : 0);
+    }
+}
+
+TEST_F(FbParallel, RearDepthPassWritesOnlyTheMapBack) {
+    std::vector<uint8_t> buffer(1000000);
+    for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<uint8_t>(i * 7);
+    const std::vector<uint8_t> before = buffer;
+    FbRearDepthInfo rear{buffer.data(), 1000000, 640, 480};
+    const size_t locksBefore = DizHostBuffers::errorCount();
+    const auto j = run(1, &rear);
+    EXPECT_EQ(countContaining(j, "depth width=640 height=480 image=64x48 yuvType=1"), 1);
+    for (size_t i = 0; i < buffer.size(); ++i) {
+        const uint8_t expected = i >= 692800 ? static_cast<uint8_t>(255 - before[i]) : before[i];
+        ASSERT_EQ(buffer[i], expected) << i;
+    }
+    EXPECT_EQ(DizHostBuffers::lockCount(src), 0);
+    EXPECT_EQ(DizHostBuffers::errorCount(), locksBefore);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, 1u);  // src only
+
+    // A failing depth call, a map larger than its buffer, and a failed lock leave the buffer.
+    struct Fault {
+        const char* name;
+        const char* control;
+        int32_t size;
+        int failLock;
+        const char* line;
+    } faults[] = {{"failing call", R"({"depth_status": -5})", 1000000, 0, "Slender3D_process rear depth failed!!! result = -5"},
+                  {"short buffer", "{}", 300000, 0, "rear depth map 640x480 is not inside its buffer"},
+                  {"lock fails", "{}", 1000000, 1, "srcImg lock failed, depth pass skipped"}};
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        std::vector<uint8_t> copy = before;
+        FbRearDepthInfo r{copy.data(), f.size, 640, 480};
+        root_.writeControl(k3DLib, f.control);
+        if (f.failLock != 0) DizHostBuffers::failNthLock(f.failLock);
+        LogCapture log;
+        run(1, &r);
+        DizHostBuffers::clearLockFaults();
+        EXPECT_EQ(copy, before);
+        EXPECT_EQ(countLogged(log.take(), f.line), 1);
+        EXPECT_EQ(DizHostBuffers::lockCount(src), 0);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, 1u);
+    }
+    root_.writeControl(k3DLib, "{}");
+}
+
+TEST_F(FbParallel, MasksWithTheirTypesWhenTheFlagAsksForThem) {
+    snapshotInitParam_t withMasks = initRecord();
+    withMasks.featureFlag_enable = 1;
+    withMasks.featureFlag_value = 0x20000;
+    DIZBeautyParallelProcess masked(&config);
+    masked.init(&withMasks);
+    std::vector<uint8_t> skin(8 * 4, 1), dof(8 * 4, 2);
+    SkinMaskData skinMask{skin.data(), nullptr, 8, 4, 8, 4};
+    SkinMaskData dofMask{dof.data(), nullptr, 8, 4, 8, 4};
+    for (int enable : {1, 0}) {
+        standin_journal_clear(k3DLib);
+        snapshotProcessParam_t p = proc();
+        p.skinMaskData = &skinMask;
+        p.dofMaskData = &dofMask;
+        p.dofMaskDataEnable = static_cast<uint8_t>(enable);
+        masked.process(&p);
+        const auto j = lines(k3DLib);
+        EXPECT_EQ(countContaining(j, "mask type=1 one=1 width=8 height=4 stride=8 scanline=4 sum=32"), 1);
+        EXPECT_EQ(countContaining(j, enable != 0 ? "mask type=2 one=1 width=8 height=4 stride=8 scanline=4 sum=64"
+                                                 : "mask type=2 one=1 width=0 height=0 stride=0 scanline=0 sum=0"),
+                  1);
+    }
+    EXPECT_EQ(countContaining(run(1), "mask type="), 0);  // the computed flag has neither bit
+}
+
+}  // namespace
