@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "facebeauty/v0/AiFaceBeauty/BeautyStrategies.h"
+#include "facebeauty/v0/AiFaceBeauty/stages/AiDeblemishStages.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/ArcSoftStages.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/DIZBeautyStages.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/VisidonBeautyProcess.h"
@@ -84,7 +85,9 @@ TEST_F(FbStrategies, FactoryModesAndTheirStages) {
         {12, {&typeid(DIZBeautyAllProcess)}},
         {13, {&typeid(ArcDeblemishDepouchProcess), &typeid(DIZBeautyWithoutDeblemishDepouch)}},
         {16, {&typeid(DIZBeautySoftenWhiten)}},
-        {17, {nullptr, &typeid(DIZBeautyParallelProcess)}},
+        {14, {&typeid(DIZAiDeblemishProcessCn), &typeid(DIZBeautyAllProcess)}},
+        {15, {&typeid(DIZAiDeblemishProcessIn), &typeid(DIZBeautyAllProcess)}},
+        {17, {&typeid(DIZAiDeblemishProcessCn), &typeid(DIZBeautyParallelProcess)}},
     };
     for (const Row& r : rows) {
         ProcessFactory factory(&config, r.mode);

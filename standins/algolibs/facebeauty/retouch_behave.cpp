@@ -1,0 +1,125 @@
+// AI retouch stand-ins (the Indian and Chinese libraries behind get_algo_api, the direct one behind
+// getAlgoAPI), which tell the Indian records from the Chinese ones by their content: the luma inside each non-zero rectangle of the five face slots moves toward the
+// rectangle's mean by floor(level x 100) %; the output image gets the input first when it is
+// another buffer. Journals the parameter record (level, rectangles; the Indian one also genders,
+// the eight landmarks of each face and the mask record), the init and model records.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "standin_facebeauty.h"
+#include "standin_rt.h"
+
+namespace {
+
+struct Box {
+    int32_t left, top, right, bottom;
+};
+
+struct RetouchImage {  // the first bytes of the library's image record
+    int32_t width, height, numPlane, size, bufferSize, bufferType, orientation, format;
+    int32_t pw, ph, stride, scanline, planeSize, fd;
+    uint8_t* data;
+};
+
+// The Chinese records carry 1.0 at byte 32 of the parameters and 4 at byte 8 of the init record.
+bool indianParam(const void* param) {
+    float one = 0;
+    std::memcpy(&one, static_cast<const uint8_t*>(param) + 32, sizeof(one));
+    return one != 1.0f;
+}
+
+void retouch(const RetouchImage* in, RetouchImage* out, const void* param) {
+    standin_lib* L = standin_self();
+    if (in == nullptr || out == nullptr || param == nullptr || in->data == nullptr || out->data == nullptr) return;
+    float level = 0;
+    std::memcpy(&level, param, sizeof(level));
+    const Box* boxes = *reinterpret_cast<Box* const*>(static_cast<const uint8_t*>(param) + 8);
+    const size_t bytes = static_cast<size_t>(in->stride) * static_cast<size_t>(in->scanline) * 3 / 2;
+    if (out->data != in->data) std::memcpy(out->data, in->data, bytes);
+    const int percent = static_cast<int>(level * 100.0f);
+    std::string text;
+    for (int i = 0; i < 5 && boxes != nullptr; ++i)
+        text += " " + std::to_string(boxes[i].left) + "," + std::to_string(boxes[i].top) + "," +
+                std::to_string(boxes[i].right) + "," + std::to_string(boxes[i].bottom);
+    standin_journal(L, "retouch level=%d%% format=%d orientation=%d rects=%s", percent, in->format, in->orientation,
+                    text.c_str());
+    if (indianParam(param)) {
+        const auto* p = static_cast<const uint8_t*>(param);
+        int32_t gender0 = 0;
+        std::memcpy(&gender0, p + 16, 4);
+        const auto* points = *reinterpret_cast<const int32_t* const*>(p + 40);
+        const auto* mask = *reinterpret_cast<const uint8_t* const*>(p + 56);
+        std::string lm;
+        for (int k = 0; k < 8 && points != nullptr; ++k)
+            lm += " " + std::to_string(points[3 * k]) + "," + std::to_string(points[3 * k + 1]);
+        int32_t mw = 0, mh = 0;
+        uint64_t msize = 0;
+        const void* mdata = nullptr;
+        if (mask != nullptr) {
+            std::memcpy(&mdata, mask, sizeof(mdata));
+            std::memcpy(&msize, mask + 8, 8);
+            std::memcpy(&mw, mask + 16, 4);
+            std::memcpy(&mh, mask + 20, 4);
+        }
+        standin_journal(L, "retouch genders=%d,%d landmarks=%s mask=%s size=%llu width=%d height=%d", gender0, p[20],
+                        lm.c_str(), standin_ptr(mdata), static_cast<unsigned long long>(msize), mw, mh);
+    }
+    for (int i = 0; i < 5 && boxes != nullptr; ++i) {
+        const Box& b = boxes[i];
+        const int l = b.left < 0 ? 0 : b.left, t = b.top < 0 ? 0 : b.top;
+        const int r = b.right > out->width ? out->width : b.right, bt = b.bottom > out->height ? out->height : b.bottom;
+        if (r <= l || bt <= t) continue;
+        long long sum = 0;
+        for (int y = t; y < bt; ++y)
+            for (int x = l; x < r; ++x) sum += out->data[static_cast<size_t>(y) * out->stride + x];
+        const int mean = static_cast<int>(sum / (static_cast<long long>(r - l) * (bt - t)));
+        for (int y = t; y < bt; ++y)
+            for (int x = l; x < r; ++x) {
+                uint8_t& v = out->data[static_cast<size_t>(y) * out->stride + x];
+                v = static_cast<uint8_t>(v + (mean - v) * percent / 100);
+            }
+    }
+}
+
+void journalInit(const void* record) {
+    standin_lib* L = standin_self();
+    if (record == nullptr) return;
+    const auto* r = static_cast<const uint8_t*>(record);
+    const auto* model = *reinterpret_cast<const uint8_t* const*>(r);
+    int32_t four = 0;
+    std::memcpy(&four, r + 8, 4);
+    if (four != 4 || model == nullptr) {
+        uint64_t size = 0;
+        if (model != nullptr) std::memcpy(&size, model + 8, 8);
+        const char* cache = model != nullptr ? *reinterpret_cast<const char* const*>(model + 24) : nullptr;
+        standin_journal(L, "init model_size=%llu cache=%s", static_cast<unsigned long long>(size), standin_str(cache));
+        return;
+    }
+    uint64_t size = 0;
+    std::memcpy(&size, model + 16, 8);
+    standin_journal(L, "init model=%s model_size=%llu cache=%s value=%d json=%s",
+                    standin_str(*reinterpret_cast<const char* const*>(model)), static_cast<unsigned long long>(size),
+                    standin_str(*reinterpret_cast<const char* const*>(model + 32)), four,
+                    standin_str(*reinterpret_cast<const char* const*>(r + 16)));
+}
+
+}  // namespace
+
+int behave_retouchInit(void** handle, void* param) {
+    journalInit(param);
+    if (handle == nullptr) return -1;
+    *handle = standin_handle_new(standin_self(), 0);
+    return *handle != nullptr ? 0 : -1;
+}
+
+int behave_retouchProcess(void*, void* in, void* out, void* extra1, void*) {
+    retouch(static_cast<const RetouchImage*>(in), static_cast<RetouchImage*>(out), extra1);
+    return 0;
+}
+
+int behave_retouchProcessV2(void*, void* in, void* out, void* extra1, void*) {
+    const RetouchImage* first = in != nullptr ? *static_cast<RetouchImage* const*>(in) : nullptr;
+    retouch(first, static_cast<RetouchImage*>(out), extra1);
+    return 0;
+}
