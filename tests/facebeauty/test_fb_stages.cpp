@@ -348,6 +348,7 @@ protected:
         src = DizHostBuffers::create(spec, "test", 1);
     }
     void TearDown() override {
+        stage.uninit();  // while the engine is still bound
         DIZMemTrace::HardwareBuff::release(src);
         StageBench::TearDown();
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "standin_algobase.h"
 #include "standin_facebeauty.h"
 #include "standin_rt.h"
 
@@ -113,13 +114,13 @@ int behave_retouchInit(void** handle, void* param) {
     return *handle != nullptr ? 0 : -1;
 }
 
-int behave_retouchProcess(void*, void* in, void* out, void* extra1, void*) {
-    retouch(static_cast<const RetouchImage*>(in), static_cast<RetouchImage*>(out), extra1);
+int behave_retouchProcess(void*, algov1::Image* in, algov1::Image* out, void* extra1, void*) {
+    retouch(reinterpret_cast<const RetouchImage*>(in), reinterpret_cast<RetouchImage*>(out), extra1);
     return 0;
 }
 
-int behave_retouchProcessV2(void*, void* in, void* out, void* extra1, void*) {
-    const RetouchImage* first = in != nullptr ? *static_cast<RetouchImage* const*>(in) : nullptr;
-    retouch(first, static_cast<RetouchImage*>(out), extra1);
+int behave_retouchProcessV2(void*, InputImage* in, Image* out, void* extra1, void*) {
+    const auto* first = in != nullptr ? reinterpret_cast<const RetouchImage*>(in->image) : nullptr;
+    retouch(first, reinterpret_cast<RetouchImage*>(out), extra1);
     return 0;
 }

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto* block = new SnapFaceInfo();
         std::memset(block, 0, sizeof(SnapFaceInfo));
         const size_t n = std::min(in.remaining(), sizeof(block->snapFaceFFdData) + sizeof(block->snapFaceAttrData));
-        std::memcpy(block, data + (size - in.remaining()), n);
+        if (n > 0) std::memcpy(block, data + (size - in.remaining()), n);
         block->skinMaskData = nullptr;
         request.pSnapFaceInfo = block;
         // The depth map's buffer is as large as the record says; the map may not fit in it.
