@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fb_pixels.h"
 #include "standin_rt.h"
@@ -17,9 +18,22 @@ namespace {
 constexpr int kLevels = 27;
 constexpr int kPoints = 296;
 
+}  // namespace
+
+// The host's records in the lock calls' signatures, under the host's own names.
+struct params_key_value_t {
+    std::string key;
+    std::string value;
+};
+struct DizUnlockArg {
+    intptr_t value = 0;
+};
+
+namespace {
+
 // The host's lock calls (the buffer handle is the host's): resolved in the process, else absent.
-using LockFn = int (*)(void*, void**, uint64_t, int, const void*);
-using UnlockFn = int (*)(void*, intptr_t, const void*);
+using LockFn = int (*)(void*, void**, unsigned long, int, const std::vector<params_key_value_t>*);
+using UnlockFn = int (*)(void*, DizUnlockArg, const std::vector<params_key_value_t>*);
 
 void invertDepth(standin_lib* L, const Standin3DDepth* d) {
     auto lock = reinterpret_cast<LockFn>(dlsym(
@@ -35,7 +49,7 @@ void invertDepth(standin_lib* L, const Standin3DDepth* d) {
     auto* bytes = static_cast<uint8_t*>(addr);
     const long long n = static_cast<long long>(d->width) * d->height;
     for (long long i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(255 - bytes[i]);
-    unlock(d->buffer, 0, nullptr);
+    unlock(d->buffer, DizUnlockArg{}, nullptr);
 }
 
 }  // namespace
