@@ -9,6 +9,7 @@
 #include "facebeauty/v0/AiFaceBeauty/stages/AiDeblemishStages.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/ArcSoftStages.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/DIZBeautyStages.h"
+#include "facebeauty/v0/AiFaceBeauty/stages/DIZPreviewProcess.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/VisidonBeautyProcess.h"
 #include "fb_driver_fixture.h"
 #include "fb_stage_fixture.h"
@@ -59,7 +60,7 @@ TEST(FbModeSelection, ModeTable) {
 class FbStrategies : public fbtest::StageBench {};
 
 TEST_F(FbStrategies, FactoryModesAndTheirStages) {
-    for (int mode : {-1, 7, 8, 9, 10, 11, 18}) {
+    for (int mode : {-1, 7, 11, 18}) {
         ProcessFactory factory(&config, mode);
         EXPECT_EQ(factory.strategy(), nullptr) << mode;
         faceBeautyParam_init_t init{};
@@ -89,6 +90,20 @@ TEST_F(FbStrategies, FactoryModesAndTheirStages) {
         {15, {&typeid(DIZAiDeblemishProcessIn), &typeid(DIZBeautyAllProcess)}},
         {17, {&typeid(DIZAiDeblemishProcessCn), &typeid(DIZBeautyParallelProcess)}},
     };
+    const struct {
+        int mode;
+        const std::type_info* stage;
+    } previews[] = {{8, &typeid(DIZPreviewProcess)},
+                    {9, &typeid(DIZPreviewProcessWithoutSoften)},
+                    {10, &typeid(DIZPreviewProcessWithoutSoftenWhiten)}};
+    for (const auto& r : previews) {
+        ProcessFactory factory(&config, r.mode);
+        auto* s = dynamic_cast<PreviewStratery*>(factory.strategy());
+        ASSERT_NE(s, nullptr) << r.mode;
+        ASSERT_NE(s->stage(), nullptr) << r.mode;
+        DIZPreviewProcess& stage = *s->stage();
+        EXPECT_EQ(typeid(stage), *r.stage) << r.mode;
+    }
     for (const Row& r : rows) {
         ProcessFactory factory(&config, r.mode);
         auto* s = dynamic_cast<SnapshotStratery*>(factory.strategy());

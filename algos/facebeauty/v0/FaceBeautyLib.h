@@ -28,6 +28,11 @@ using VeridImageProcessFn = int (*)(void* handle, void* param, void* faces, void
 // Entry points of Visidon eye enhance "libVDEyeEnhance.so".
 using VdEyeGetVersionFn = const char* (*)();
 using VdEyeProcessFn = int (*)(void* handle, void* param, void* faces, void* in, void* out, int32_t* value);
+// Entry points of the preview 2D slender library (1 is success).
+using Slender2DInitFn = void* (*)(void* initRecord);                       // the instance, null on failure
+using Slender2DProcessFn = int32_t (*)(void* handle, int32_t textureIn, int32_t* textureOut, void* record);
+using Slender2DZoomScaleFn = float (*)();
+using Slender2DHandleFn = int32_t (*)(void* handle);
 
 struct FaceBeautyLib {
     void* reserved0;
@@ -61,11 +66,11 @@ struct FaceBeautyLib {
     VdEyeGetVersionFn VDEyeEnhance_GetVersion;
     VdEyeProcessFn VERID_IMAGE_VD_ProcessEyeBright;
     VdEyeProcessFn VERID_IMAGE_VD_ProcessEyeEnlargement;
-    void* Slender2D_init;       // preview 2D slender library: never bound here
-    void* Slender2D_process;
-    void* Slender2D_zoomScale;
-    void* Slender2D_Reset;
-    void* Slender2D_destory;
+    Slender2DInitFn Slender2D_init;       // preview 2D slender library: never bound here
+    Slender2DProcessFn Slender2D_process;
+    Slender2DZoomScaleFn Slender2D_zoomScale;
+    Slender2DHandleFn Slender2D_Reset;
+    Slender2DHandleFn Slender2D_destory;
     void* reserved36;
 };
 

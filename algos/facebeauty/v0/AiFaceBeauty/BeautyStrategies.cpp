@@ -8,6 +8,7 @@
 #include "stages/AiDeblemishStages.h"
 #include "stages/ArcSoftStages.h"
 #include "stages/DIZBeautyStages.h"
+#include "stages/DIZPreviewProcess.h"
 #include "stages/VisidonBeautyProcess.h"
 
 #define OBJ_LOG(level, fmt, ...) FB_LOG(logTag, logLevel, level, fmt, ##__VA_ARGS__)
@@ -192,6 +193,64 @@ FB_STRATERY_CTOR(TavroSoftenWhiten3rd, kMode16)
 FB_STRATERY_CTOR(DIZParallelProcessStratery, kMode17)
 #undef FB_STRATERY_CTOR
 
+// ---- Preview strategies ----
+
+namespace {
+
+const char* previewName(PreviewStratery::Kind kind) {
+    switch (kind) {
+        case PreviewStratery::Kind::kAll: return "AllFeaturePreviewProcessStratery";
+        case PreviewStratery::Kind::kWithoutSoften: return "DIZPreviewProcessStrateryWithoutSoften";
+        case PreviewStratery::Kind::kWithoutSoftenWhiten: return "DIZPreviewProcessStrateryWithoutSoftenWhiten";
+    }
+    return "";
+}
+
+}  // namespace
+
+PreviewStratery::PreviewStratery(const configParam_t* config, Kind kind) : mName(previewName(kind)) {
+    if (config != nullptr) {
+        logTag = config->logTag;
+        logLevel = config->logLevel;
+        option = static_cast<uint8_t>(config->option & 0xFF);
+    }
+    OBJ_LOG(4, "%s: E", mName);
+    switch (kind) {
+        case Kind::kAll: mStage = trackedNew<DIZPreviewProcess>(__LINE__, config); break;
+        case Kind::kWithoutSoften: mStage = trackedNew<DIZPreviewProcessWithoutSoften>(__LINE__, config); break;
+        case Kind::kWithoutSoftenWhiten:
+            mStage = trackedNew<DIZPreviewProcessWithoutSoftenWhiten>(__LINE__, config);
+            break;
+    }
+    OBJ_LOG(4, "%s: X", mName);
+}
+
+PreviewStratery::~PreviewStratery() {
+    OBJ_LOG(4, "~%s: E", mName);
+    trackedDelete(mStage, __LINE__);
+    OBJ_LOG(4, "~%s: X", mName);
+}
+
+void PreviewStratery::init(faceBeautyParam_init_t* p) {
+    if (p != nullptr && mStage != nullptr) mStage->init(&p->preview);
+}
+
+void PreviewStratery::reset() {
+    if (mStage != nullptr) mStage->reset();
+}
+
+void PreviewStratery::process(faceBeautyParam_process_t* p) {
+    if (p != nullptr && mStage != nullptr) mStage->process(&p->preview);
+}
+
+AllFeaturePreviewProcessStratery::AllFeaturePreviewProcessStratery(const configParam_t* config)
+    : PreviewStratery(config, Kind::kAll) {}
+DIZPreviewProcessStrateryWithoutSoften::DIZPreviewProcessStrateryWithoutSoften(const configParam_t* config)
+    : PreviewStratery(config, Kind::kWithoutSoften) {}
+DIZPreviewProcessStrateryWithoutSoftenWhiten::DIZPreviewProcessStrateryWithoutSoftenWhiten(
+    const configParam_t* config)
+    : PreviewStratery(config, Kind::kWithoutSoftenWhiten) {}
+
 // ---- ProcessFactory ----
 
 ProcessFactory::ProcessFactory(configParam_t* config, int mode) {
@@ -209,13 +268,16 @@ ProcessFactory::ProcessFactory(configParam_t* config, int mode) {
         case 4: mStratery = trackedNew<ArcSoftenDIZVdSnapshotProcessStratery>(__LINE__, config); break;
         case 5: mStratery = trackedNew<DIZVdSnapshotProcessStratery>(__LINE__, config); break;
         case 6: mStratery = trackedNew<ArcSoftenWhitenDIZVdSnapshotProcessStratery>(__LINE__, config); break;
+        case 8: mStratery = trackedNew<AllFeaturePreviewProcessStratery>(__LINE__, config); break;
+        case 9: mStratery = trackedNew<DIZPreviewProcessStrateryWithoutSoften>(__LINE__, config); break;
+        case 10: mStratery = trackedNew<DIZPreviewProcessStrateryWithoutSoftenWhiten>(__LINE__, config); break;
         case 12: mStratery = trackedNew<AllDIZFeatureSnapshotProcessStratery>(__LINE__, config); break;
         case 13: mStratery = trackedNew<DIZArcDeblemishDepouchSnapshotProcessStratery>(__LINE__, config); break;
         case 14: mStratery = trackedNew<TzAllFeatureCnProcessStratery>(__LINE__, config); break;
         case 15: mStratery = trackedNew<TzAllFeatureInProcessStratery>(__LINE__, config); break;
         case 16: mStratery = trackedNew<TavroSoftenWhiten3rd>(__LINE__, config); break;
         case 17: mStratery = trackedNew<DIZParallelProcessStratery>(__LINE__, config); break;
-        default: break;  // 7, 11, the preview modes 8 to 10 and unknown modes: no strategy
+        default: break;  // 7, 11 and unknown modes: no strategy
     }
     OBJ_LOG(4, "X");
 }

@@ -7,6 +7,7 @@
 #include "ProcessRecords.h"
 
 class ProcessDecrator;
+class DIZPreviewProcess;
 
 class BeautyProcessStratery {
 public:
@@ -68,11 +69,13 @@ private:
     uint8_t option = 0;
 };
 
-#define FB_SNAPSHOT_STRATERY(Name)                                   \
-    class Name : public SnapshotStratery {                           \
+// A named strategy of a base with its own traits.
+#define FB_STRATERY(Name, Base)                                      \
+    class Name : public Base {                                       \
     public:                                                          \
         explicit Name(const configParam_t* config);                  \
     }
+#define FB_SNAPSHOT_STRATERY(Name) FB_STRATERY(Name, SnapshotStratery)
 FB_SNAPSHOT_STRATERY(ArcSoftenSnapshotProcessStratery);
 FB_SNAPSHOT_STRATERY(ArcSoftenDIZWhitenSnapshotProcessStratery);
 FB_SNAPSHOT_STRATERY(ArcSoftenWhitenSnapshotProcessStratery);
@@ -87,6 +90,34 @@ FB_SNAPSHOT_STRATERY(TzAllFeatureInProcessStratery);
 FB_SNAPSHOT_STRATERY(TavroSoftenWhiten3rd);
 FB_SNAPSHOT_STRATERY(DIZParallelProcessStratery);
 #undef FB_SNAPSHOT_STRATERY
+
+// A preview strategy: its one preview stage gets the whole records, without replacement, pure-scene
+// check or dumps.
+class PreviewStratery : public BeautyProcessStratery {
+public:
+    enum class Kind { kAll, kWithoutSoften, kWithoutSoftenWhiten };
+    PreviewStratery(const configParam_t* config, Kind kind);
+    ~PreviewStratery() override;
+    PreviewStratery(const PreviewStratery&) = delete;
+    PreviewStratery& operator=(const PreviewStratery&) = delete;
+    void init(faceBeautyParam_init_t* p) override;
+    void reset() override;
+    void process(faceBeautyParam_process_t* p) override;
+
+    DIZPreviewProcess* stage() const { return mStage; }
+
+private:
+    const char* mName;
+    DIZPreviewProcess* mStage = nullptr;
+    const char* logTag = nullptr;
+    int32_t logLevel = 0;
+    uint8_t option = 0;
+};
+
+FB_STRATERY(AllFeaturePreviewProcessStratery, PreviewStratery);
+FB_STRATERY(DIZPreviewProcessStrateryWithoutSoften, PreviewStratery);
+FB_STRATERY(DIZPreviewProcessStrateryWithoutSoftenWhiten, PreviewStratery);
+#undef FB_STRATERY
 
 class ProcessFactory {
 public:

@@ -1,0 +1,307 @@
+// The preview beauty stages and strategies over a fake 2D slender table: init record (types, feature
+// bits, overrides), per-frame record (strengths by variant, genders, landmarks), the switches that
+// stop a stage, and instance ownership.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "facebeauty/v0/AiFaceBeauty/BeautyStrategies.h"
+#include "facebeauty/v0/AiFaceBeauty/stages/DIZPreviewProcess.h"
+#include "facebeauty/v0/FaceBeautyLib.h"
+#include "fb_stage_fixture.h"
+
+namespace {
+
+using fbtest::countLogged;
+
+// What the fake library saw.
+struct Fake {
+    int inits = 0, processes = 0, resets = 0, destroys = 0;
+    Slender2DInitRecord init{};
+    Slender2DProcessRecord proc{};
+    int32_t beauty[kFbMaxFaces][kPreviewParamSlots] = {};
+    int32_t genderMale[kFbMaxFaces] = {};
+    std::vector<int32_t> landmarks;
+    int textureIn = 0;
+    bool failInit = false;
+    int processResult = 1;
+    int live = 0;
+};
+Fake g_fake;
+int g_instance = 0;
+
+void* fakeInit(void* record) {
+    ++g_fake.inits;
+    std::memcpy(&g_fake.init, record, sizeof(g_fake.init));
+    if (g_fake.failInit) return nullptr;
+    ++g_fake.live;
+    return &g_instance;
+}
+int32_t fakeProcess(void*, int32_t in, int32_t* out, void* record) {
+    ++g_fake.processes;
+    g_fake.textureIn = in;
+    *out = in + 1;
+    std::memcpy(&g_fake.proc, record, sizeof(g_fake.proc));
+    std::memcpy(g_fake.beauty, g_fake.proc.beautyParam, sizeof(g_fake.beauty));
+    std::memcpy(g_fake.genderMale, g_fake.proc.genderMale, sizeof(g_fake.genderMale));
+    g_fake.landmarks.assign(g_fake.proc.landmarks, g_fake.proc.landmarks + kFbMaxFaces * kPreviewMaxPoints * 3);
+    return g_fake.processResult;
+}
+float fakeZoom() { return 1.25f; }
+int32_t fakeReset(void*) { return ++g_fake.resets, 1; }
+int32_t fakeDestroy(void*) { return ++g_fake.destroys, --g_fake.live, 1; }
+
+class FbPreview : public fbtest::StageBench {
+protected:
+    void SetUp() override {
+        StageBench::SetUp();
+        g_fake = Fake{};
+        FaceBeautyLib* lib = g_ai_face_beauty_lib;
+        ASSERT_NE(lib, nullptr);
+        lib->Slender2D_init = fakeInit;
+        lib->Slender2D_process = fakeProcess;
+        lib->Slender2D_zoomScale = fakeZoom;
+        lib->Slender2D_Reset = fakeReset;
+        lib->Slender2D_destory = fakeDestroy;
+    }
+    void TearDown() override {
+        EXPECT_EQ(g_fake.live, 0);
+        StageBench::TearDown();
+    }
+    static pfbInitParam_t initRec(bool front, int version, int platform, bool video = false) {
+        pfbInitParam_t p{};
+        p.width = 640;
+        p.height = 480;
+        p.region = 1;
+        p.versionID = version;
+        p.platFormId = platform;
+        p.front_camera_flag = front ? 1 : 0;
+        p.isVideoMode = video ? 1 : 0;
+        return p;
+    }
+    // Faces with their genders analysed from the fixture's records.
+    void analyse(const std::vector<int>& genders) {
+        for (size_t i = 0; i < genders.size(); ++i) {
+            addFace(2 + 30 * static_cast<int>(i), 4, 30 + 30 * static_cast<int>(i), 40);
+            int attrs[kFaceAttrSlots] = {};
+            attrs[kAttrAge] = 30;
+            attrs[kAttrGender] = genders[i];
+            analyses[i].setFaceNum(static_cast<int>(genders.size()));
+            analyses[i].process(&faces[i], attrs, frame.width, frame.height, kRegion0, kStreamCapture, 296);
+        }
+    }
+    previewProcessParam_t frameRec(int apply, int points) {
+        previewProcessParam_t p{};
+        p.textureIn = 7;
+        p.textureOut = &textureOut_;
+        p.beautyParams = params;
+        p.ffdResult = &result;
+        p.faceInfoAnalyse = analyses;
+        p.zoomScale = &zoom_;
+        p.faceBeautyApply = apply;
+        p.contourOptiFlag = 5;
+        p.AIMakeUpType = 2;
+        p.pointCount = points;
+        return p;
+    }
+    int32_t textureOut_ = 0;
+    float zoom_ = 0;
+};
+
+TEST_F(FbPreview, InitTypesAndFeatureBitsByVariant) {
+    struct Row {
+        const char* name;
+        int variant;  // 0 all, 1 without soften, 2 without soften and whiten
+        bool front, video;
+        int version, platform, keep;
+        FlagData_t feature, soften, whiten;
+        int bits, softenType, whitenType;
+    };
+    const Row rows[] = {
+        {"front v12", 0, true, false, 12, 0, 0, {}, {}, {}, 0x1BA8, 2, 1},
+        {"front v12 no soften", 1, true, false, 12, 0, 0, {}, {}, {}, 0x1BA0, 2, 1},
+        {"front v12 no soften or whiten", 2, true, false, 12, 0, 0, {}, {}, {}, 0x1B80, 2, 1},
+        {"rear v11 video", 0, false, true, 11, 3, 0, {}, {}, {}, 8, 0, 2},
+        {"rear v11 photo", 0, false, false, 11, 3, 0, {}, {}, {}, 16, 0, 2},
+        {"rear v12 photo", 0, false, false, 12, 0, 0, {}, {}, {}, 40, 0, 2},
+        {"front platform 1", 0, true, false, 5, 1, 0, {}, {}, {}, 0x1BB0, 1, 0},
+        {"front video kept", 0, true, true, 8, 0, 1, {}, {}, {}, 40, 0, 2},
+        {"rear no soften", 1, false, false, 12, 0, 0, {}, {}, {}, 32, 0, 2},
+        {"rear no soften or whiten", 2, false, false, 12, 0, 0, {}, {}, {}, 0, 0, 2},
+        {"overrides", 0, true, false, 12, 0, 0, {1, 0x7FF}, {1, 9}, {1, 4}, 0x7FF, 9, 4},
+        {"override then video mask", 2, true, true, 12, 0, 0, {1, 0xFFF}, {}, {}, 0x78, 0, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        g_fake.init = Slender2DInitRecord{};
+        pfbInitParam_t p = initRec(r.front, r.version, r.platform, r.video);
+        p.videoFeatureKeep = r.keep;
+        p.featureFlag = r.feature;
+        p.softenType_flag = r.soften;
+        p.whitenType_flag = r.whiten;
+        std::unique_ptr<DIZPreviewProcess> stage;
+        if (r.variant == 0)
+            stage = std::make_unique<DIZPreviewProcess>(&config);
+        else if (r.variant == 1)
+            stage = std::make_unique<DIZPreviewProcessWithoutSoften>(&config);
+        else
+            stage = std::make_unique<DIZPreviewProcessWithoutSoftenWhiten>(&config);
+        stage->init(&p);
+        EXPECT_NE(stage->handle(), nullptr);
+        EXPECT_EQ(g_fake.init.featureBits, r.bits);
+        EXPECT_EQ(g_fake.init.skinSoftenType, r.softenType);
+        EXPECT_EQ(g_fake.init.skinWhitenType, r.whitenType);
+        EXPECT_EQ(g_fake.init.width, 640);
+        EXPECT_EQ(g_fake.init.height2, 480);
+        EXPECT_EQ(g_fake.init.versionID, r.version);
+        EXPECT_EQ(g_fake.init.region, 1);
+        EXPECT_STREQ(g_fake.init.modelPath, "/odm/etc/camera/fb_model/");
+        EXPECT_STREQ(g_fake.init.shaderPath, "/odm/etc/camera/pfb_bin/");
+    }
+}
+
+TEST_F(FbPreview, StrengthsGendersAndLandmarksOfAFrame) {
+    analyse({40, 70});
+    for (int i = 0; i < 2; ++i) {
+        for (int k = 0; k < kFbFeatures; ++k) params[i].value[k] = 10.9f * static_cast<float>(i + 1) + k;
+        params[i].skinLutType = 3;
+    }
+    struct Row {
+        int variant;
+        int soften, whiten, depouch, lut, contour;
+        uint8_t noWhiten;
+    };
+    const Row rows[] = {{0, 17, 18, 12, 3, 1, 0}, {1, 0, 18, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.variant);
+        ProcessFactory factory(&config, 8 + r.variant);
+        ASSERT_NE(dynamic_cast<PreviewStratery*>(factory.strategy()), nullptr);
+        faceBeautyParam_init_t init{};
+        init.preview = initRec(true, 6, 0);
+        factory.init(&init);
+        faceBeautyParam_process_t rec{};
+        rec.preview = frameRec(1, 300);
+        factory.process(&rec);
+        ASSERT_EQ(g_fake.processes, 1);
+        EXPECT_EQ(g_fake.textureIn, 7);
+        EXPECT_EQ(textureOut_, 8);
+        EXPECT_FLOAT_EQ(zoom_, 1.25f);
+        EXPECT_EQ(g_fake.proc.faceNum, 2);
+        EXPECT_EQ(g_fake.genderMale[0], 0);
+        EXPECT_EQ(g_fake.genderMale[1], 1);
+        EXPECT_EQ(g_fake.beauty[0][0], r.soften);
+        EXPECT_EQ(g_fake.beauty[0][1], r.whiten);
+        EXPECT_EQ(g_fake.beauty[0][2], 20);   // HigherNose 10.9 + 10
+        EXPECT_EQ(g_fake.beauty[1][4], 33);   // EnlargeEyes 21.8 + 12
+        EXPECT_EQ(g_fake.beauty[0][15], r.depouch);
+        EXPECT_EQ(g_fake.beauty[0][14], 0);
+        EXPECT_EQ(g_fake.proc.skinLutType, r.lut);
+        EXPECT_EQ(g_fake.proc.contourFlag, r.contour);
+        EXPECT_EQ(g_fake.proc.noWhiten, r.noWhiten);
+        EXPECT_EQ(g_fake.proc.regionRatios != nullptr, r.variant == 0);
+        // 300 points on version 6: 137 per face, packed.
+        EXPECT_EQ(g_fake.landmarks[0], faces[0].points[0].x);
+        EXPECT_EQ(g_fake.landmarks[3 * 136 + 1], faces[0].points[136].y);
+        EXPECT_EQ(g_fake.landmarks[3 * 137], faces[1].points[0].x);
+        EXPECT_EQ(g_fake.landmarks[2], 0);
+        factory.reset();
+        EXPECT_EQ(g_fake.resets, 1);
+        g_fake.processes = g_fake.resets = 0;
+    }
+    // Point counts per face: 296 as given; otherwise 106 before version 6.
+    for (const auto& c : {std::pair<int, int>{296, 6}, {300, 5}}) {
+        DIZPreviewProcess stage(&config);
+        pfbInitParam_t p = initRec(true, c.second, 0);
+        stage.init(&p);
+        previewProcessParam_t f = frameRec(1, c.first);
+        stage.process(&f);
+        const int per = c.first == 296 ? 296 : 106;
+        EXPECT_EQ(stage.landmarks()[3 * per], faces[1].points[0].x) << c.first;
+    }
+}
+
+TEST_F(FbPreview, NoFaceApplySwitchAndInstances) {
+    params[0].value[kFbSkinSoften] = 44.7f;
+    params[0].value[kFbSkinWhiten] = 12.2f;
+    DIZPreviewProcess stage(&config);
+    pfbInitParam_t p = initRec(false, 12, 0);
+    stage.init(&p);
+    for (int apply : {0, 1}) {
+        previewProcessParam_t f = frameRec(apply, 296);
+        stage.process(&f);
+        EXPECT_EQ(g_fake.proc.faceNum, 0);
+        EXPECT_EQ(g_fake.beauty[0][0], apply ? 44 : 0);
+        EXPECT_EQ(g_fake.beauty[0][1], apply ? 12 : 0);
+    }
+    // A second init replaces the instance instead of leaking it.
+    stage.init(&p);
+    EXPECT_EQ(g_fake.inits, 2);
+    EXPECT_EQ(g_fake.destroys, 1);
+    EXPECT_EQ(g_fake.live, 1);
+
+    // Switch on, beauty off: no instance, every frame counted and stopped.
+    LogCapture log;
+    DIZPreviewProcess off(&config);
+    pfbInitParam_t q = initRec(true, 12, 0);
+    q.switches[1] = 1;
+    q.switches[2] = 0;
+    off.init(&q);
+    EXPECT_EQ(off.handle(), nullptr);
+    previewProcessParam_t f = frameRec(1, 296);
+    off.process(&f);
+    off.process(&f);
+    EXPECT_EQ(off.frameCount(), 2u);
+    EXPECT_EQ(g_fake.inits, 2);
+    EXPECT_EQ(g_fake.processes, 2);
+    const auto lines = log.take();
+    EXPECT_EQ(countLogged(lines, "fbenable is 0!"), 3);
+
+    // Failed init, missing records, a failing process.
+    g_fake.failInit = true;
+    DIZPreviewProcess failed(&config);
+    failed.init(&p);
+    failed.process(&f);
+    failed.reset();
+    g_fake.failInit = false;
+    previewProcessParam_t bare = frameRec(1, 296);
+    bare.textureOut = nullptr;
+    stage.process(&bare);
+    bare = frameRec(1, 296);
+    bare.faceInfoAnalyse = nullptr;
+    stage.process(&bare);
+    stage.process(nullptr);
+    g_fake.processResult = -5;
+    stage.process(&f);
+    const auto more = log.take();
+    EXPECT_EQ(countLogged(more, "Slender2D_init failed!!!"), 1);
+    EXPECT_EQ(countLogged(more, "m_pfb_handle is NULL!!!"), 2);
+    EXPECT_EQ(countLogged(more, "input param textureOut is NULL!!!"), 1);
+    EXPECT_EQ(countLogged(more, "input param param_ptr is NULL!!!"), 1);
+    EXPECT_EQ(countLogged(more, "beautyParams or faceInfoAnalyse is NULL!!!"), 1);
+    EXPECT_EQ(countLogged(more, "Slender2D_process faild!!! ret = -5"), 1);
+    EXPECT_EQ(g_fake.processes, 3);
+    EXPECT_EQ(stage.frameCount(), 6u);
+}
+
+TEST_F(FbPreview, UnboundTableMakesNoInstance) {
+    g_ai_face_beauty_lib->Slender2D_init = nullptr;
+    LogCapture log;
+    {
+        AllFeaturePreviewProcessStratery strategy(&config);
+        faceBeautyParam_init_t init{};
+        init.preview = initRec(true, 12, 0);
+        strategy.init(&init);
+        EXPECT_EQ(strategy.stage()->handle(), nullptr);
+        faceBeautyParam_process_t rec{};
+        rec.preview = frameRec(1, 296);
+        strategy.process(&rec);
+        strategy.init(nullptr);
+        strategy.process(nullptr);
+    }
+    const auto lines = log.take();
+    EXPECT_EQ(countLogged(lines, "the 2D slender library is not bound"), 1);
+    EXPECT_EQ(countLogged(lines, "m_pfb_handle is NULL!!!"), 1);
+    EXPECT_EQ(g_fake.processes, 0);
+}
+
+}  // namespace
