@@ -91,4 +91,62 @@ TEST_F(FbRequest, NoFaceAndBadInput) {
     EXPECT_NE(str(notJson.get(), "error"), "");
 }
 
+// The same two drawn faces beautified by quorvel-sim's process step: the levels the 3D engine gets
+// for each face are the strengths the adjustment gives that request, truncated.
+TEST_F(FbRequest, EngineLevelsAreTheAdjustedStrengths) {
+    const fs::path root = makeRoot();
+    fs::remove(root / "odm/lib64/libTZAlgoCamRiveDezoduZur.so");  // generation 0
+    writeText(dir_ / "sensor.bin", "simcam");
+    std::vector<int> soften;
+    for (int level : {20, 60}) {
+        SCOPED_TRACE(level);
+        const std::string app = "\"custom_beauty_param\": \"[" + std::to_string(level) + ", 40, 40, 40, 40, 40, 40, 40]\"";
+        fs::remove_all(root / "standin/journal");
+        writeText(dir_ / "s.json", R"({"name": "fb", "device_root": ")" + root.string() + R"(",
+            "properties": {"tavro.autotest.camera.debug.forcelog": "true"},
+            "capture_mode": 1, "params": {"face_beauty_enable": "1", )" + app + R"(},
+            "metadata": [{"tag": "com.tavro.facebeauty.level", "type": "int32", "values": [3]},
+                {"tag": "android.sensor.sensitivity", "type": "int32", "values": [100]},
+                {"tag": "com.tavro.SensorName", "type": "byte", "values": [115, 105, 109, 99, 97, 109]}],
+            "frames": [{"generate": {"format": "NV21", "width": 320, "height": 240, "pattern": "faces",
+                "faces": [[40, 40, 120, 120], [180, 60, 260, 140]]}}],
+            "steps": ["InitItfLogInfoFunc"], "face_info": {},
+            "face_beauty": {"steps": ["faceBeautyRegister", "faceBeautyProcess", "faceBeautyUnregister"],
+                            "camera_ids": [1]}})");
+        const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        ASSERT_NE(r.err.find("faceBeautyMode:12"), std::string::npos);
+        Json rep = report(dir_ / "out");
+        json_object* request = at(get(get(rep.get(), "face_info"), "requests"), 0);
+        ASSERT_TRUE(request);
+        Json out = adjust(root, R"({"facing": "front", "cap_mode": 1, "width": 320, "height": 240,
+            "params": {"face_beauty_enable": "1", )" + app + R"(}, "vendor_int": {"com.tavro.facebeauty.level": [3]},
+            "int_tags": {"sensitivity": [100]}, "vendor_bytes": {"com.tavro.SensorName": ")" +
+                                    (dir_ / "sensor.bin").string() + R"("}})",
+                          (dir_ / "out" / str(request, "block_file")).string());
+        ASSERT_TRUE(out);
+        ASSERT_EQ(num(out.get(), "face_num"), 2);
+        const std::string journal = readText(root / "standin/journal/libRiveDezoduZur.log");
+        for (int i = 0; i < 2; ++i) {
+            json_object* face = at(get(out.get(), "faces"), size_t(i));
+            const std::string key = "face " + std::to_string(i) + " levels=";
+            const size_t at = journal.find(key);
+            ASSERT_NE(at, std::string::npos) << journal;
+            std::vector<int> levels;
+            std::stringstream in(journal.substr(at + key.size(), journal.find(' ', at + key.size()) - at - key.size()));
+            for (std::string v; std::getline(in, v, ',');) levels.push_back(std::stoi(v));
+            ASSERT_GE(levels.size(), 6u);
+            EXPECT_EQ(levels[0], int(param(face, "SkinSoften"))) << i;
+            EXPECT_EQ(levels[1], int(param(face, "SkinWhiten"))) << i;
+            EXPECT_EQ(levels[4], int(param(face, "EnlargeEyes"))) << i;
+            EXPECT_EQ(levels[5], int(param(face, "SlimFace"))) << i;
+            EXPECT_GT(levels[0], 0);
+            if (i == 0) soften.push_back(levels[0]);
+        }
+        fs::remove_all(dir_ / "out");
+    }
+    ASSERT_EQ(soften.size(), 2u);
+    EXPECT_GT(soften[1], soften[0]);
+}
+
 }  // namespace

@@ -284,7 +284,7 @@ int run(const Options& opt) {
     json_object_object_add(report, "steps", steps);
     const size_t genericSteps = stepLines.size();
     faceInfo.runSteps(lib, &stepLines);
-    json_object* faceBeauty = runFaceBeautySteps(s.faceBeauty, lib, request.record(), &stepLines);
+    json_object* faceBeauty = runFaceBeautySteps(s.faceBeauty, lib, request.record(), &stepLines, opt.outDir);
     for (size_t i = genericSteps; i < stepLines.size(); ++i)
         progress(i - genericSteps + 1, stepLines.size() - genericSteps, "face step " + stepLines[i]);
     if (faceBeauty != nullptr) json_object_object_add(report, "face_beauty", faceBeauty);

@@ -38,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (s.faceInfo.requests < 1 || s.faceInfo.requests > sim::kMaxFaceRequests) std::abort();
         for (const sim::ByteTagSpec& t : s.faceInfo.byteTags)
             if (t.bytes < 1 || t.bytes > sim::kMaxByteTagBytes) std::abort();
+        const sim::FaceBeautySpec& fb = s.faceBeauty;
+        for (const sim::FaceBeautyPlaneSpec* p : {&fb.dofMask, &fb.frontDepth, &fb.rearDepth})
+            if (p->set && (p->width < 1 || p->height < 1 || p->size < 1 || p->value < 0 || p->value > 255)) std::abort();
+        for (int id : fb.cameraIds)
+            if (id < 0 || id > 255) std::abort();
     } catch (const sim::ScenarioError& e) {
         if (e.what()[0] == '\0') std::abort();
     }
