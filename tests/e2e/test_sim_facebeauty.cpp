@@ -165,6 +165,8 @@ protected:
         writeText(root / "odm/etc/camera/AiFace.json", "{}");
         return root;
     }
+    // Face information stays registered through the captures, as on a device: the block's skin
+    // mask is its buffer.
     std::string scenario(const fs::path& root, const Capture& c) {
         const std::string faces = c.faces ? R"([[40, 40, 120, 120], [180, 60, 260, 140]])" : "[]";
         const std::string a = std::to_string(c.app);
@@ -188,7 +190,7 @@ protected:
                R"(]}, {"tag": "android.sensor.sensitivity", "type": "int32", "values": [100]},
                 {"tag": "com.tavro.SensorName", "type": "byte", "values": [)" + byteValues(c.sensor) + "]}" + meta + R"(],
             "frames": [{"generate": {"format": ")" + c.frame + R"(", "width": 320, "height": 240, )" + pattern + R"(}}],
-            "steps": ["InitItfLogInfoFunc"], "face_info": {},
+            "steps": ["InitItfLogInfoFunc"], "face_info": {"steps": ["faceInfoRegister", "faceInfoProcess"]},
             "face_beauty": {"steps": )" + c.steps + R"(, "camera_ids": )" + cameras + R"(, "stage": )" + std::to_string(c.stage) + c.extra + "}}";
     }
     Json runCapture(const fs::path& root, const Capture& c, RunResult* r) {

@@ -110,7 +110,7 @@ TEST_F(FbRequest, EngineLevelsAreTheAdjustedStrengths) {
                 {"tag": "com.tavro.SensorName", "type": "byte", "values": [115, 105, 109, 99, 97, 109]}],
             "frames": [{"generate": {"format": "NV21", "width": 320, "height": 240, "pattern": "faces",
                 "faces": [[40, 40, 120, 120], [180, 60, 260, 140]]}}],
-            "steps": ["InitItfLogInfoFunc"], "face_info": {},
+            "steps": ["InitItfLogInfoFunc"], "face_info": {"steps": ["faceInfoRegister", "faceInfoProcess"]},
             "face_beauty": {"steps": ["faceBeautyRegister", "faceBeautyProcess", "faceBeautyUnregister"],
                             "camera_ids": [1]}})");
         const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
