@@ -1,6 +1,7 @@
 #include "hybridraw/HybridRawFaceWriteback.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -34,7 +35,9 @@ constexpr size_t kObjectBytes = 1204;
 constexpr size_t kObjectRectAt = 96;
 constexpr size_t kObjectFaceAt = 116;
 
-int32_t clampTo(int64_t v, int64_t m) { return v < 0 ? 0 : static_cast<int32_t>(std::min(v, m)); }
+int32_t clampTo(int64_t v, int64_t m) {
+    return v < 0 ? 0 : static_cast<int32_t>(std::min({v, m, int64_t{INT32_MAX}}));
+}
 
 // A block copied from its tag, with int32 access inside the bytes it holds.
 struct Block {
