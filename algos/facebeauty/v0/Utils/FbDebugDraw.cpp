@@ -5,31 +5,18 @@
 #include "faceinfo/v0/utils/CountryRegion.h"
 #include "faceinfo/v0/utils/FaceDebugDraw.h"
 
-namespace {
-
-fd_image_t target(const DebugImageView* view) {
-    fd_image_t t{};
-    t.stride = view->stride;
-    t.scanline = view->scanline;
-    t.luma = view->luma;
-    t.chroma = view->chroma;
-    return t;
-}
-
-}  // namespace
-
 extern "C" {
 
 void drawRect(DebugImageView* view, DebugRect rect, int32_t lineWidth, DebugColor c) {
     if (view == nullptr) return;
-    fd_image_t t = target(view);
+    fd_image_t t = faceinfo::drawTargetOf(view);
     faceinfo::drawRectAt({"drawRect", 120, 121}, &t, {rect.left, rect.top, rect.right, rect.bottom}, lineWidth, c.y,
                          c.c0, c.c1);
 }
 
 void drawPoint(DebugImageView* view, DebugPoint point, int32_t size, DebugColor c) {
     if (view == nullptr) return;
-    fd_image_t t = target(view);
+    fd_image_t t = faceinfo::drawTargetOf(view);
     faceinfo::drawPointAt({"drawPoint", 156, 157}, &t, {point.x, point.y}, size, c.y, c.c0, c.c1);
 }
 

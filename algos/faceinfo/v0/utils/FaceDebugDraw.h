@@ -57,6 +57,16 @@ struct DrawSite {
     const char* tag = "debug_info";
     bool oneLine = false;  // a refused point is one message
 };
+// The drawing target of a debug view (any record with stride, scanline, luma and chroma).
+template <class View>
+fd_image_t drawTargetOf(const View* view) {
+    fd_image_t t{};
+    t.stride = view->stride;
+    t.scanline = view->scanline;
+    t.luma = view->luma;
+    t.chroma = view->chroma;
+    return t;
+}
 // The bodies of drawRect_FD and drawPoint_FD, logging as the given site; colour y, then the two
 // chroma bytes in memory order.
 void drawRectAt(const DrawSite& site, fd_image_t* image, fd_rect_t rect, int32_t lineWidth, int32_t y, int32_t c0,

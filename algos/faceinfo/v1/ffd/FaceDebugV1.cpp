@@ -9,29 +9,20 @@ namespace {
 
 constexpr const char* kTag = "faceinfo_debug_info";
 
-fd_image_t target(const DebugImageView* view) {
-    fd_image_t t{};
-    t.stride = view->stride;
-    t.scanline = view->scanline;
-    t.luma = view->luma;
-    t.chroma = view->chroma;
-    return t;
-}
-
 }  // namespace
 
 extern "C" {
 
 void drawRectFD(DebugImageView* view, DebugRect rect, int32_t lineWidth, DebugColor c) {
     if (view == nullptr) return;
-    fd_image_t t = target(view);
+    fd_image_t t = faceinfo::drawTargetOf(view);
     faceinfo::drawRectAt({"drawRectFD", 120, 121, kTag}, &t, {rect.left, rect.top, rect.right, rect.bottom},
                          lineWidth, c.y, c.c0, c.c1);
 }
 
 void drawPointFD(DebugImageView* view, DebugPoint point, int32_t size, DebugColor c) {
     if (view == nullptr) return;
-    fd_image_t t = target(view);
+    fd_image_t t = faceinfo::drawTargetOf(view);
     faceinfo::drawPointAt({"drawPointFD", 156, 156, kTag, true}, &t, {point.x, point.y}, size, c.y, c.c0, c.c1);
 }
 
