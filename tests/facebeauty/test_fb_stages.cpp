@@ -1,5 +1,7 @@
 // The capture stages over the stand-in beauty libraries: what each hands the vendor (parameter
 // words, levels, flags, masks, face counts), when engines are made, and the depth pass.
+#include <cstdint>
+
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/ArcSoftStages.h"
@@ -332,6 +334,25 @@ TEST_F(FbStages, NullEngineLeavesTheImage) {
     EXPECT_EQ(countLogged(log.take(), "mDIZHandle is NULL!!!"), 1);
     EXPECT_EQ(frame.data, before);
     EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_process("), 0);
+}
+
+// Landmarks far outside the frame (as a corrupt face block gives them) reach the engine; its
+// work stays inside the frame.
+TEST_F(FbStages, LandmarksPastTheFrameStayInside) {
+    addFace(4, 4, 30, 44);
+    faces[0].points[3] = {INT32_MAX, INT32_MAX};
+    faces[0].points[4] = {INT32_MIN, INT32_MIN};
+    faces[0].points[130] = {INT32_MAX, 7};
+    params[0].value[kFbSkinSoften] = 60;
+    params[0].value[kFbSkinWhiten] = 2147483647.0f;
+    DIZBeautyAllProcess stage(&config);
+    snapshotInitParam_t init = initRecord();
+    stage.init(&init);
+    const std::vector<uint8_t> before = frame.data;
+    snapshotProcessParam_t p = proc();
+    stage.process(&p);
+    EXPECT_EQ(countContaining(lines(k3DLib), "process face_num=1"), 1);
+    EXPECT_EQ(frame.data.size(), before.size());
 }
 
 class FbParallel : public fbtest::StageBench {

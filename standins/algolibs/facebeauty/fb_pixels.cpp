@@ -6,7 +6,7 @@
 namespace standin_fb {
 
 namespace {
-int ceilDiv(int a, int b) { return a <= 0 ? 0 : (a + b - 1) / b; }
+int ceilDiv(int a, int b) { return a <= 0 ? 0 : a / b + (a % b != 0); }
 }  // namespace
 
 Rect wholeImage(const Plane& p) { return Rect{0, 0, p.width, p.height}; }
@@ -27,7 +27,8 @@ static Rect boxOf(const Plane& p, const Pt* points, int first, int last) {
         b = std::max(b, points[k].y);
     }
     if (r < 0) return Rect{0, 0, 0, 0};
-    return clampRect(p, l, t, r + 1, b + 1);
+    // The right and bottom edges are exclusive; points past the plane stop at its edge.
+    return clampRect(p, l, t, std::min(r, p.width - 1) + 1, std::min(b, p.height - 1) + 1);
 }
 
 Rect pointBox(const Plane& p, const StandinFbPoint* points, int first, int last) {
@@ -60,6 +61,7 @@ void soften(const Plane& p, Rect r, int level) {
 
 void add(const Plane& p, Rect r, int value) {
     if (value == 0) return;
+    value = std::clamp(value, -255, 255);
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) {
             uint8_t& v = p.data[static_cast<size_t>(y) * p.stride + x];
@@ -96,7 +98,8 @@ void depouch(const Plane& p, Rect r, int level) {
 }
 
 void enlarge(const Plane& p, Rect r, int enlarge) {
-    if (enlarge == 0 || r.empty() || 100 + enlarge <= 0) return;
+    if (enlarge == 0 || r.empty() || enlarge <= -100) return;
+    const long long scale = 100LL + enlarge;
     const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
     std::vector<uint8_t> src(static_cast<size_t>(p.stride) * static_cast<size_t>(p.height));
     for (int y = 0; y < p.height; ++y)
@@ -104,8 +107,8 @@ void enlarge(const Plane& p, Rect r, int enlarge) {
                   src.begin() + static_cast<long>(y) * p.stride);
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) {
-            const int sx = std::clamp(cx + (x - cx) * 100 / (100 + enlarge), r.left, r.right - 1);
-            const int sy = std::clamp(cy + (y - cy) * 100 / (100 + enlarge), r.top, r.bottom - 1);
+            const int sx = std::clamp(static_cast<int>(cx + (x - cx) * 100LL / scale), r.left, r.right - 1);
+            const int sy = std::clamp(static_cast<int>(cy + (y - cy) * 100LL / scale), r.top, r.bottom - 1);
             p.data[static_cast<size_t>(y) * p.stride + x] = src[static_cast<size_t>(sy) * p.stride + sx];
         }
 }
