@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -158,6 +159,18 @@ bool DIZGestureNode::loadLibrary() {
     return false;
 }
 
+namespace {
+
+// A tuning float as the detector's int argument: NaN gives 0, values past the range its end.
+int heldToInt(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return int(v);
+}
+
+}  // namespace
+
 int DIZGestureNode::doGestureInit(AlgoPreviewProcessData*) {
     DIZTraceScope trace("DIZGestureNode::doGestureInit");
     DIZ_LOGI(ALGO_GESTURE, "INIT E");
@@ -308,7 +321,7 @@ int DIZGestureNode::doProcess(AlgoPreviewProcessData* frame) {
              p.planes[0].data, mImageFmt, p.planes[0].rowStride, p.planes[0].scanline, mOrientation, config);
     mFuncDetect(mHandle, static_cast<const unsigned char*>(p.planes[0].data), mImageFmt, int(p.planes[0].rowStride),
                 int(p.planes[0].scanline), int(p.planes[0].rowStride), mOrientation, config, result,
-                int(mParams.delayFrameCount), int(mParams.scaling));
+                heldToInt(mParams.delayFrameCount), heldToInt(mParams.scaling));
     int32_t count = 0;
     int32_t actions[2] = {};
     std::memcpy(&count, result + kCountOffset, sizeof(count));

@@ -180,6 +180,17 @@ TEST_F(GestureNode, ParametersAreConvertedByTheirStoredType) {
     }
 }
 
+// Tuning values past the int range reach the detector held to it (UBSan checks the conversion).
+TEST_F(GestureNode, DetectorIntArgumentsHeldToTheirRange) {
+    root->writeControl("libeffect_custom", "{\"actions\": [2]}");
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.gesture", "[1, 2, 3, 4, 3e38, -3e38, 5]");
+    start();
+    auto f = untilReady(discs({{30, 24}}), nullptr);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(gesture(*f), "2");
+    stop();
+}
+
 TEST_F(GestureNode, OrientationByCameraAndDegrees) {
     start();
     for (const auto& [camera, degrees, code] :
