@@ -18,6 +18,7 @@
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
+#include "dizcommon/DIZSaturate.h"
 
 namespace android {
 namespace algobase {
@@ -441,10 +442,7 @@ uint32_t truncToUnsigned(float value) {
 }
 
 int32_t truncToInt32(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
+    return dizcommon::saturatedInt32(value);
 }
 
 }  // namespace algobase

@@ -12,16 +12,14 @@
 #include "DIZCommon.h"
 #include "FaceShared.h"
 #include "faceinfo/v0/ffd/TzFaceInfo.h"
+#include "dizcommon/DIZSaturate.h"
 
 namespace faceinfo {
 
 // Float to int32 as the device converts: saturated, NaN to 0. A plain cast of a value out of
 // range is undefined, and coordinates scaled by host values can be anything.
 inline int32_t saturatedInt(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
+    return dizcommon::saturatedInt32(v);
 }
 
 // Most faces the group records hold.

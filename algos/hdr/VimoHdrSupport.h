@@ -6,6 +6,7 @@
 #include "DIZCommon.h"
 #include "DIZExport.h"
 #include "hdr/VimoHdrRecords.h"
+#include "dizcommon/DIZSaturate.h"
 
 namespace android {
 
@@ -31,10 +32,7 @@ DIZ_EXPORT int isHDRSupportFormat(int format);
 // Float values from metadata or tuning as integers, truncated toward zero and held to the
 // integer's range (NaN gives 0).
 inline int32_t hdrToInt32(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0f) return INT32_MAX;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(v);
+    return dizcommon::saturatedInt32(v);
 }
 inline uint32_t hdrToUint32(float v) {
     if (!(v >= 0.0f)) return 0;

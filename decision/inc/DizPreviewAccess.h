@@ -8,6 +8,7 @@
 
 #include "DIZParamsAccess.h"
 #include "DizMetadataDecision.h"
+#include "dizcommon/DIZSaturate.h"
 
 namespace android {
 struct AlgoProcessData;
@@ -30,10 +31,7 @@ T param(const DizMetadataDecision& md, const char* key, T def) {
 // A value derived from frame metadata truncated toward zero, as a cast does, but saturated at
 // the int range (NaN gives 0): metadata floats may hold anything.
 inline int toInt(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(v);
+    return dizcommon::saturatedInt32(v);
 }
 
 // A property set to a non-empty value, read as a decimal integer into out.

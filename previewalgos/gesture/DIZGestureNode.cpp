@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <limits>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -22,6 +21,7 @@
 #include "DIZNodeUtils.h"
 #include "DIZParamsAccess.h"
 #include "DIZTimeCalculater.h"
+#include "dizcommon/DIZSaturate.h"
 
 namespace android {
 
@@ -158,18 +158,6 @@ bool DIZGestureNode::loadLibrary() {
     mLibrary = nullptr;
     return false;
 }
-
-namespace {
-
-// A tuning float as the detector's int argument: NaN gives 0, values past the range its end.
-int heldToInt(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483648.0f) return std::numeric_limits<int>::max();
-    if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
-    return int(v);
-}
-
-}  // namespace
 
 int DIZGestureNode::doGestureInit(AlgoPreviewProcessData*) {
     DIZTraceScope trace("DIZGestureNode::doGestureInit");
@@ -321,7 +309,7 @@ int DIZGestureNode::doProcess(AlgoPreviewProcessData* frame) {
              p.planes[0].data, mImageFmt, p.planes[0].rowStride, p.planes[0].scanline, mOrientation, config);
     mFuncDetect(mHandle, static_cast<const unsigned char*>(p.planes[0].data), mImageFmt, int(p.planes[0].rowStride),
                 int(p.planes[0].scanline), int(p.planes[0].rowStride), mOrientation, config, result,
-                heldToInt(mParams.delayFrameCount), heldToInt(mParams.scaling));
+                dizcommon::saturatedInt32(mParams.delayFrameCount), dizcommon::saturatedInt32(mParams.scaling));
     int32_t count = 0;
     int32_t actions[2] = {};
     std::memcpy(&count, result + kCountOffset, sizeof(count));

@@ -13,6 +13,7 @@
 #include "DIZParamsAccess.h"
 #include "blurless/common/BlurlessLibrary.h"
 #include "blurless/common/BlurlessTuning.h"
+#include "dizcommon/DIZSaturate.h"
 
 namespace android {
 
@@ -73,10 +74,7 @@ Meta staticMeta(AlgoProcessData* r) {
 
 // A double held to the 32-bit range, truncated toward zero (NaN: 0).
 int32_t clampToInt(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(v);
+    return dizcommon::saturatedInt32(v);
 }
 
 // The face record of a frame; null (logged) when missing or shorter than the record.

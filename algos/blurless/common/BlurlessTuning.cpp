@@ -8,6 +8,7 @@
 #include "DIZJsonParser.h"
 #include "blurless/common/BlurlessLibrary.h"
 #include "blurless/common/BlurlessVersions.h"
+#include "dizcommon/DIZSaturate.h"
 
 namespace android {
 
@@ -19,10 +20,7 @@ constexpr float kNoValue = 0.0f;
 
 // A float truncated toward zero into the 32-bit range (NaN gives 0).
 int32_t toInt(float v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0f) return INT32_MAX;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(v);
+    return dizcommon::saturatedInt32(v);
 }
 
 uint32_t toUnsigned(float v) {

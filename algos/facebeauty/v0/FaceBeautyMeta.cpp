@@ -14,6 +14,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsAccess.h"
 #include "faceinfo/FaceShared.h"
+#include "dizcommon/DIZSaturate.h"
 
 namespace {
 
@@ -107,10 +108,7 @@ int readCaptureTags(face_beauty_meta_t* m, android::AlgoProcessData* r) {
     float luma = 0.0f;
     if (tagValue(meta, r, "com.tavro.aec.faceLuma", &luma)) {
         // Truncated toward zero, held within int32.
-        m->faceLuma[0] = !(luma == luma) ? 0
-                         : luma >= 2147483647.0f ? std::numeric_limits<int32_t>::max()
-                         : luma <= -2147483648.0f ? std::numeric_limits<int32_t>::min()
-                                                  : static_cast<int32_t>(luma);
+        m->faceLuma[0] = dizcommon::saturatedInt32(luma);
     } else {
         DIZ_LOGE(ALGO_FACEBEAUTY, "aec.faceLuma is NULL!");
     }

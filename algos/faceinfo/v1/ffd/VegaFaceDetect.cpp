@@ -9,6 +9,7 @@
 #include "faceinfo/v0/ffd/FaceSdkBinding.h"
 #include "faceinfo/v0/ffd/FaceSlotTable.h"
 #include "faceinfo/v0/ffd/VeridFaceDetect.h"
+#include "dizcommon/DIZSaturate.h"
 
 #define VEGA_LOG(...) __android_log_print(ANDROID_LOG_INFO, "faceinfo_debug", __VA_ARGS__)
 
@@ -60,10 +61,7 @@ void logAttribute(const vega::Attribute& a, bool preview) {
 
 // Truncation toward zero held within int32 (NaN gives 0).
 int32_t saturated(double d) {
-    if (d != d) return 0;
-    if (d <= -2147483648.0) return INT32_MIN;
-    if (d >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(d);
+    return dizcommon::saturatedInt32(d);
 }
 
 int32_t times100(float v) { return saturated(static_cast<double>(v) * 100.0); }

@@ -21,6 +21,7 @@
 #include "DIZMemTrace.h"
 #include "DIZStepInputs.h"
 #include "fusion/qcom/FusionEngineCommon.h"
+#include "dizcommon/DIZSaturate.h"
 
 namespace android {
 
@@ -82,10 +83,7 @@ blurlessParams makeDefaults() {
 }
 
 int truncated(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0f) return 2147483647;
-    if (v <= -2147483648.0f) return -2147483647 - 1;
-    return static_cast<int>(v);
+    return dizcommon::saturatedInt32(v);
 }
 
 int formatCode(uint32_t format) {

@@ -8,6 +8,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "fusion/qcom/superphoto/VimoFusionSuperphoto.h"
+#include "dizcommon/DIZSaturate.h"
 
 namespace android {
 
@@ -20,10 +21,7 @@ using fusion::SuperPhotoZoomBlock;
 namespace {
 
 int32_t truncatedWord(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0f) return 2147483647;
-    if (v <= -2147483648.0f) return -2147483647 - 1;
-    return static_cast<int32_t>(v);
+    return dizcommon::saturatedInt32(v);
 }
 
 super_photo_param_t_bytype makeDefaults() {

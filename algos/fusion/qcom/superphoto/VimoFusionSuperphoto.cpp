@@ -21,6 +21,7 @@
 #include "DIZStepInputs.h"
 #include "fusion/common/FusionMeta.h"
 #include "fusion/qcom/FusionEngineCommon.h"
+#include "dizcommon/DIZSaturate.h"
 
 namespace android {
 
@@ -94,10 +95,7 @@ void fusionsuperphotoUnloadlib() {
 }
 
 int truncated(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(v);
+    return dizcommon::saturatedInt32(v);
 }
 
 // False when the record gives no metadata (geometry only).

@@ -1,0 +1,16 @@
+// Computed floating values as the device's integer fields take them: truncated toward zero,
+// held to the int32 range, NaN as 0. A plain cast of a value out of range is undefined.
+#pragma once
+
+#include <stdint.h>
+
+namespace dizcommon {
+
+inline int32_t saturatedInt32(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+}  // namespace dizcommon
