@@ -1,16 +1,33 @@
 // What the super night generations share: the locked input frames of a run, the check that
-// every frame holds the run, the faces of the platform face block and the property switches.
+// every frame holds the run, the faces of the platform face block, the property switches and
+// the log bracket of an engine call.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "DIZCommon.h"
+#include "DIZInterfaceLog.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "supernight/SuperNightRecords.h"
 
 namespace android {
 namespace supernight {
+
+// Brackets one engine call with "%s start" and "%s <costText> %ld ms", timed by the
+// generation's clock in milliseconds.
+template <int64_t (*Clock)(), const char* CostText>
+class EngineCall {
+public:
+    explicit EngineCall(const char* name) : name_(name), start_(Clock()) { DIZ_LOGI(ALGO_SUPER_NIGHT, "%s start", name_); }
+    ~EngineCall() { DIZ_LOGI(ALGO_SUPER_NIGHT, "%s %s %ld ms", name_, CostText, static_cast<long>(Clock() - start_)); }
+    EngineCall(const EngineCall&) = delete;
+    EngineCall& operator=(const EngineCall&) = delete;
+
+private:
+    const char* name_;
+    int64_t start_;
+};
 
 // Frames locked in slot order (usage 51, no fence), unlocked once, at the latest on destruction.
 struct LockedFrames {

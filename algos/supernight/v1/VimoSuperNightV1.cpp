@@ -40,20 +40,8 @@ constexpr int kMinFrames = 4;
 constexpr int32_t kRunTimeMemSize = 600;  // MB
 constexpr int kMaxDumpFrames = 20;
 
-// Brackets one engine call with "%s start" and "%s cost time %ld ms".
-class EngineCall {
-public:
-    explicit EngineCall(const char* name) : name_(name), start_(GetCurrentTime()) {
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "%s start", name_);
-    }
-    ~EngineCall() { DIZ_LOGI(ALGO_SUPER_NIGHT, "%s cost time %ld ms", name_, static_cast<long>(GetCurrentTime() - start_)); }
-    EngineCall(const EngineCall&) = delete;
-    EngineCall& operator=(const EngineCall&) = delete;
-
-private:
-    const char* name_;
-    int64_t start_;
-};
+constexpr char kCostText[] = "cost time";
+using EngineCall = supernight::EngineCall<GetCurrentTime, kCostText>;
 
 
 void releaseRecord() {

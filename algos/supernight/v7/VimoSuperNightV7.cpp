@@ -53,20 +53,8 @@ void closeLibraries(SuperNightLib& lib) {
     lib = SuperNightLib{};
 }
 
-// Brackets an engine call with "%s start" and "%s process_time %ld ms".
-class EngineCall {
-public:
-    explicit EngineCall(const char* name) : name_(name), start_(getPresentTime()) {
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "%s start", name_);
-    }
-    ~EngineCall() { DIZ_LOGI(ALGO_SUPER_NIGHT, "%s process_time %ld ms", name_, static_cast<long>(getPresentTime() - start_)); }
-    EngineCall(const EngineCall&) = delete;
-    EngineCall& operator=(const EngineCall&) = delete;
-
-private:
-    const char* name_;
-    int64_t start_;
-};
+constexpr char kCostText[] = "process_time";
+using EngineCall = supernight::EngineCall<getPresentTime, kCostText>;
 
 void readMemory(State& s) {
     int32_t pair[2] = {};
