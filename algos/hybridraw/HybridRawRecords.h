@@ -546,6 +546,15 @@ DIZ_CHECK_OFFSET(HybridRawProcess_OutputParams, shiftFaceNum, 124);
 DIZ_CHECK_OFFSET(HybridRawProcess_OutputParams, spotLightImage, 128);
 DIZ_CHECK_SIZE(HybridRawProcess_OutputParams, 160);
 
+// The library's report after a second-version pass (getParameters, 260 bytes).
+struct HybridRawLibParameters {
+    float dngBaselineExposure;  // EV of the fused result
+    int32_t aigcFlag;           // non-zero: the second pass applied its AIGC treatment
+    uint8_t reserved8[252];
+};
+DIZ_CHECK_OFFSET(HybridRawLibParameters, aigcFlag, 4);
+DIZ_CHECK_SIZE(HybridRawLibParameters, 260);
+
 // The bokeh hand-off block of the long record (264 bytes).
 struct HybridRawBokehHandOff {
     int32_t fusionFrameNum;

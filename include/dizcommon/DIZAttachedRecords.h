@@ -272,7 +272,7 @@ struct SegResultInfo {
 struct RawImage {
     void* hwBuffer = nullptr;     // the hardware buffer
     void* addr = nullptr;         // CPU address while locked, else null
-    int32_t reserved16 = 0;
+    int32_t kind = 0;             // 1: a Bayer mosaic rebuilt from the library's RGB result
     int32_t width = 0;            // pixels
     int32_t height = 0;           // pixels
     int32_t stride = 0;           // bytes per row (width x 2)
@@ -280,6 +280,12 @@ struct RawImage {
     int32_t reserved36 = 0;
 
     RawImage() = default;
+    // An output image: a new RAW16 buffer of width x height (usage 0x20003); no buffer when the
+    // size is empty or the allocation fails.
+    RawImage(int32_t w, int32_t h, int32_t imageKind) : kind(imageKind), width(w), height(h), stride(w > 0 && w <= 0x3FFFFFFF ? 2 * w : 0) {
+        if (stride > 0 && h > 0)
+            hwBuffer = dizrec::allocateHardware(static_cast<uint32_t>(w), static_cast<uint32_t>(h), 0x20, 0x20003, 3510);
+    }
     RawImage(const RawImage&) = delete;
     RawImage& operator=(const RawImage&) = delete;
 
@@ -346,8 +352,10 @@ struct LocalHDRData {
     uint8_t reserved40[16] = {};
     void* hwBuffer56 = nullptr;  // the gain mask (Y8); the watermark uses hwBuffer64 instead when set
     void* hwBuffer64 = nullptr;  // second gain mask
-    void* hwBuffer72 = nullptr;
-    uint8_t reserved80[16] = {};
+    void* hwBuffer72 = nullptr;  // turbo HDR's linear mask (16-bit grey)
+    struct {
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+    } maskcrop;              // the mask's crop, "maskcrop." keys of the text form
     params_list_t cropList;  // 48-byte entries
     int32_t maskWidth = 0;       // recorded size of the gain mask
     int32_t maskHeight = 0;
@@ -361,6 +369,17 @@ struct LocalHDRData {
     void* nativeBlock200 = nullptr;
     LocalHDRArrayObject* pArrayObject208 = nullptr;  // tracked
     LocalHDRArrayObject* pArrayObject216 = nullptr;  // tracked
+    // Scene values of the capture, written with the linear mask by turbo HDR ("lhdata." keys).
+    int32_t jpegOrientation = 0;
+    uint8_t mirror = 0;
+    int32_t skipRotate = 0;
+    float drcGain = 0, scene = 0, overExposureRatio = 0, hdrDetected = 0, hdrEVMinus = 0, hdrEVPlus = 0,
+          hdrEVZero = 0, featureType = 0, bracketMode = 0, gyroSqrt = 0, gyroDataX = 0, gyroDataY = 0, gyroDataZ = 0,
+          exposureTime = 0, hdrInterval = 0, motionInterval = 0;
+    int32_t linearMaskWidth = 0, linearMaskHeight = 0, linearMaskBitDepth = 0;
+    float faceNum = 0, faceLumaRatio = 0, luxindex = 0;
+    int32_t CCT = 0, AIID = 0;
+    float maxRatio = 0, imForceScale = 0;
 };
 
 // Base of the polymorphic object a request owns at offset 34848.
@@ -425,7 +444,7 @@ DIZ_CHECK_OFFSET(LocalHDRData, nativeBlock200, 200);
 DIZ_CHECK_OFFSET(LocalHDRData, pArrayObject208, 208);
 DIZ_CHECK_OFFSET(LocalHDRData, pArrayObject216, 216);
 DIZ_CHECK_OFFSET(RawImage, addr, 8);
-DIZ_CHECK_OFFSET(RawImage, reserved16, 16);
+DIZ_CHECK_OFFSET(RawImage, kind, 16);
 DIZ_CHECK_OFFSET(RawImage, width, 20);
 DIZ_CHECK_OFFSET(RawImage, height, 24);
 DIZ_CHECK_OFFSET(RawImage, stride, 28);

@@ -193,6 +193,14 @@ inline void releaseHardware(void*& buffer, int line) {
     buffer = nullptr;
 }
 
+// New hardware buffer of the host's tracked allocator; null when the allocation fails.
+inline void* allocateHardware(uint32_t width, uint32_t height, uint32_t format, uint64_t usage, int line) {
+    void* buffer = nullptr;
+    if (DIZMemTrace::HardwareBuff::allocate(width, height, format, &buffer, usage, DIZ_COMMON_FILE, line) != 0)
+        return nullptr;
+    return buffer;
+}
+
 // Removes an object made with new from the memory trace; returns nothing, the size goes to
 // nativeMemDec as the host expects.
 inline void untrack(const void* object, int line) {

@@ -62,7 +62,8 @@ public:
         delete data_.pParamsHolder;
         data_.pParamsHolder = nullptr;
         for (int i = 0; i < android::AlgoProcessData::kMaxBuffers; ++i) {
-            if (data_.logicMeta[i] != nullptr) free_camera_metadata(data_.logicMeta[i]);
+            if (data_.logicMeta[i] != nullptr && tracked_) DIZMemTrace::Native::free(data_.logicMeta[i]);
+            if (data_.logicMeta[i] != nullptr && !tracked_) free_camera_metadata(data_.logicMeta[i]);
             if (data_.physicMeta[i] != nullptr) free_camera_metadata(data_.physicMeta[i]);
             if (data_.dizInputBuff[i].imageBuffer != nullptr)
                 DIZMemTrace::HardwareBuff::release(data_.dizInputBuff[i].imageBuffer);
@@ -112,6 +113,15 @@ public:
         android::DIZMetadata::getMetadata(meta(frame), tags_, name, &v);
         return v != nullptr;
     }
+    // Frames' metadata as the host hands it over: tracked native copies the request may free.
+    void trackMetadata() {
+        for (int i = 0; i < data_.frameNum; ++i) {
+            camera_metadata* copy = android::DIZMetadata::copyMetadata(data_.logicMeta[i]);
+            free_camera_metadata(data_.logicMeta[i]);
+            data_.logicMeta[i] = copy;
+        }
+        tracked_ = true;
+    }
     void dropStatic() {
         free_camera_metadata(data_.staticMetadata);
         data_.staticMetadata = nullptr;
@@ -120,6 +130,7 @@ public:
 private:
     android::DIZVendorTagMap tags_;
     android::AlgoProcessData data_;
+    bool tracked_ = false;
 };
 
 using Json = std::vector<std::pair<std::string, std::string>>;

@@ -12,32 +12,12 @@
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "HybridRawRequest.h"
+#include "HybridRawSlots.h"
 #include "hybridraw/HybridRawPass.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "standin_rt.h"
 
 namespace {
-
-// Slot 0 as "<format> <w>x<h> Y=<first luma>" with "uniform" when every luma byte is equal.
-std::string slotText(void* buffer) {
-    DizHostBufferLayout l;
-    if (buffer == nullptr || !DizHostBuffers::layout(buffer, &l)) return "empty";
-    const uint8_t first = DizHostBuffers::planeRow(buffer, 0, 0)[0];
-    bool uniform = true;
-    for (uint32_t y = 0; y < l.height; ++y)
-        for (uint32_t x = 0; x < l.width; ++x) uniform = uniform && DizHostBuffers::planeRow(buffer, 0, y)[x] == first;
-    return std::to_string(l.format) + " " + std::to_string(l.width) + "x" + std::to_string(l.height) +
-           (uniform ? " uniform Y=" : " Y=") + std::to_string(first);
-}
-
-std::vector<std::string> fusionLines() {
-    std::vector<std::string> out;
-    char buf[512];
-    for (size_t i = 0; standin_journal_line("libTZAlgoCamHybridRaw", i, buf, sizeof(buf)) >= 0; ++i) {
-        if (std::strncmp(buf, "fusion", 6) == 0 || std::strncmp(buf, "second pass", 11) == 0) out.emplace_back(buf);
-    }
-    return out;
-}
 
 struct Case {
     const char* what;
@@ -89,13 +69,13 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
                 r->pAlgoInterface = &host;
                 s.note("ret " + std::to_string(android::hybridRawProcessItf(r.get())));
                 if (c.lateWaitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.lateWaitMs));
-                s.note("slot0 " + slotText(r->dizInputBuff[0].imageBuffer));
+                s.note("slot0 " + hrtest::slotText(r->dizInputBuff[0].imageBuffer));
                 bool others = true;
                 for (int i = 1; i < 4; ++i) others = others && r->dizInputBuff[i].imageBuffer == nullptr;
                 s.note(others ? "others empty" : "others held");
                 s.note(host.calls().empty() ? "no ipe" : "ipe " + host.calls()[0].note);
                 s.note("crop " + r.params().getValue("crop_width") + "x" + r.params().getValue("crop_height"));
-                for (const std::string& l : fusionLines()) s.note(l);
+                for (const std::string& l : hrtest::journalLines({"fusion", "second pass"})) s.note(l);
                 s.note("buffers " +
                        std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - before));
             }

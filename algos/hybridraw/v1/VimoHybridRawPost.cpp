@@ -11,6 +11,7 @@
 #include "DIZTimeCalculater.h"
 #include "hybridraw/HybridRawFallback.h"
 #include "hybridraw/HybridRawMeta.h"
+#include "hybridraw/HybridRawRun.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 
 namespace android {
@@ -97,13 +98,7 @@ int hybridRawPostProcess(AlgoProcessData* data) {
     camDizBufferUnlock(input, -1);
     gHybridRawObj->config.processTime = static_cast<int32_t>(getPresentTime() - start);
     DIZ_LOGI(ALGO_HYBRIDRAW, "post_process_time: %d", gHybridRawObj->config.processTime);
-    if (result != 0) {
-        if (output != nullptr) DIZMemTrace::HardwareBuff::release(output, __FILE__, __LINE__);
-        DIZ_LOGI(ALGO_HYBRIDRAW, "release post process output buffer, ret = %d", result);
-    } else {
-        DIZMemTrace::HardwareBuff::release(input, __FILE__, __LINE__);
-        data->dizInputBuff[0].imageBuffer = output;
-    }
+    hybridraw::keepSecondPass(data, input, output, result);
     hybridRawReleaseThreadPriority();
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawPostProcess X");
     return result;

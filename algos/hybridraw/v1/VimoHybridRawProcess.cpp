@@ -20,6 +20,7 @@
 #include "hybridraw/HybridRawFallback.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawPass.h"
+#include "hybridraw/HybridRawRun.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 
@@ -51,32 +52,12 @@ int zoomModeOf(DIZParamsHolder& p, int bracket) {
     return zoom;
 }
 
-// The locked inputs of a run; what the callback did not unlock is unlocked when the run ends.
-struct InputLocks {
-    std::vector<DizBufferPlanes> planes;
-    std::vector<void*> buffers;
-    bool handedBack = false;  // the library's completion unlocked them
-    ~InputLocks() {
-        if (handedBack) return;
-        for (void* b : buffers) camDizBufferUnlock(b, -1);
-    }
-};
-
 // The IPE pass on the fused P010, which the request owns from here.
 void hardwarePass(AlgoProcessData* data, void* fused) {
     if (data->dizInputBuff[0].imageBuffer != nullptr && data->dizInputBuff[0].imageBuffer != fused)
         DIZMemTrace::HardwareBuff::release(data->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
-    data->need2IPE = 1;
     data->dizInputBuff[0].imageBuffer = fused;
-    DIZParamsHolder& p = *data->pParamsHolder;
-    const int cropW = p.get<int>("crop_width", gProcessParams.width);
-    const int cropH = p.get<int>("crop_height", gProcessParams.height);
-    p.setValue("crop_width", "0");
-    p.setValue("crop_height", "0");
-    if (data->pAlgoInterface != nullptr) static_cast<Quorvel*>(data->pAlgoInterface)->ipeHWProcess(data);
-    data->need2IPE = 0;
-    p.setValue("crop_width", std::to_string(cropW));
-    p.setValue("crop_height", std::to_string(cropH));
+    hybridraw::ipeWithCropCleared(data, gProcessParams.width, gProcessParams.height);
 }
 
 void dumpInputs(AlgoProcessData* data, const std::vector<Image>& images) {
@@ -130,21 +111,9 @@ int hybridRawProcess(AlgoProcessData* data) {
     }
     std::lock_guard<std::recursive_mutex> lock(hybridRawLock());
     hybridRawInit();
-    if (data == nullptr || gHybridRawObj == nullptr || data->pParamsHolder == nullptr) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "param: %p, gHybridRawObj: %p; param is NULL return", static_cast<void*>(data),
-                 static_cast<void*>(gHybridRawObj));
+    if (!hybridraw::readyToRun(data, gHybridRawObj, gHybridRawObj != nullptr && gHybridRawObj->config.isInited, true))
         return -1;
-    }
-    if (!gHybridRawObj->config.isInited) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "hybrid hdr is not inited, return");
-        return -1;
-    }
     const int frames = std::min<int>(data->frameNum, AlgoProcessData::kMaxBuffers);
-    if (frames <= 0 || data->dizInputBuff[0].imageBuffer == nullptr) {
-        // Without a frame the library would get an image from a plane view that does not exist.
-        DIZ_LOGE(ALGO_HYBRIDRAW, "no input frame: %d", data->frameNum);
-        return -1;
-    }
     hybridRawSetThreadPriority();
     DIZParamsHolder& p = *data->pParamsHolder;
     const bool dumps = debugProperty("vendor.camera.hybrid.raw.debug", 0) != 0;
@@ -185,20 +154,8 @@ int hybridRawProcess(AlgoProcessData* data) {
     Image outImage{};
     bool passRan = false;
     {
-        InputLocks inputs;
-        for (int i = 0; i < frames && result == 0; ++i) {
-            DizBufferPlanes planes;
-            void* buffer = data->dizInputBuff[i].imageBuffer;
-            if (buffer == nullptr || camDizBufferLockPlanes(buffer, &planes, 0x33, -1) != 0 ||
-                planes.planes[0].data == nullptr) {
-                DIZ_LOGE(ALGO_HYBRIDRAW, "input buff is null");
-                result = -1;
-                break;
-            }
-            DIZ_LOGI(ALGO_HYBRIDRAW, "inputBuffers: %p", planes.planes[0].data);
-            inputs.buffers.push_back(buffer);
-            inputs.planes.push_back(std::move(planes));
-        }
+        hybridraw::InputLocks inputs;
+        if (!inputs.lock(data, frames)) result = -1;
         if (result == 0 && !outLocked) {
             DIZ_LOGE(ALGO_HYBRIDRAW, "outputBuffer lock failed");
             result = -1;

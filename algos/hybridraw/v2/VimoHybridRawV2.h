@@ -101,6 +101,11 @@ void hybridRawSaveParametes(AlgoProcessData* data, int frameIndex, HybridRawProc
 void hybridRawDumpRawV2(const char* data, const char* path, int width, int height);
 void hybridRawDumpOutImageV2(const char* plane0, const void* plane1, const char* path, int width, int height);
 
+// The capture runs: the normal one (professional modes 7, 29 and 33 go to the professional run
+// and give 0), the professional one and the second pass on a library instance of its own.
+int hybridRawProcessProfV2(AlgoProcessData* data);
+int hybridRawPostProcessV2(AlgoProcessData* data);
+
 // The library's event callback: 1 inputs consumed (all but the kept frame back to the pool),
 // 2 error (inputs unlocked), 204..211 a scheduling hint. Completions act once, and only while a
 // run waits.

@@ -52,8 +52,6 @@ int behave_algoInitHandle(void** handle, void* param) {
 }
 
 int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void* extra2) {
-    (void)extra1;
-    (void)extra2;
     if (in != nullptr && in->imageNum == 0 && extra1 != nullptr) {
         int32_t processType = -1;
         const void* info = nullptr;
@@ -81,7 +79,7 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void*
         return hybridraw_standin::secondPass(standin_self(), in, out, extra1, 58576);
     if (!v1 && type == 4) return hybridraw_standin::secondPass(standin_self(), in, out, extra1, 560);
     if (in->image[0].format >= 11 && in->image[0].format <= 38)
-        return hybridraw_standin::fusion(standin_self(), init, in, out, extra1);
+        return hybridraw_standin::fusion(standin_self(), init, in, out, extra1, extra2);
     const Image& src = in->image[0];
     const int32_t planes = src.numPlane < out->numPlane ? src.numPlane : out->numPlane;
     for (int32_t p = 0; p < planes && p < 4; ++p) {

@@ -7,6 +7,9 @@
 // first version's record with its pass byte set, or an instance of algorithm type 4): the input
 // image's planes resampled (nearest) onto the output's.
 //
+// Second-version fusions also write the outputs of hybridraw_outputs.cpp and balance the mean
+// with the base frame's red and blue gains before the demosaic.
+//
 // Control keys: "callback" ("once" default, "never", "twice", "late"; "late" posts after
 // "callback_delay_ms", default 50, from a detached thread), "fail_status" (post type 2, answer
 // it), "stall_ms" (poll the process callback every millisecond that long; 1 stops the pass with
@@ -30,6 +33,7 @@ using ProcessCallback = int (*)(void*);
 
 constexpr size_t kRecordV1 = 58576;
 constexpr size_t kRecordV2 = 560;
+constexpr size_t kOutputV2 = 160;
 
 void saveRecord(const void* record, size_t size) {
     static int serial = 0;
@@ -134,16 +138,19 @@ void resamplePlanes(const Image& src, Image* out) {
     }
 }
 
-int fusion(standin_lib* lib, const uint8_t* init, InputImage* in, Image* out, void* record) {
+int fusion(standin_lib* lib, const uint8_t* init, InputImage* in, Image* out, void* record, void* outRecord) {
     EventCallback events = nullptr;
     ProcessCallback poll = nullptr;
     std::memcpy(&events, init + 176, sizeof(events));
     std::memcpy(&poll, init + 184, sizeof(poll));
     const bool v2 = poll != nullptr;
     saveRecord(record, v2 ? kRecordV2 : kRecordV1);
+    if (v2 && outRecord != nullptr) saveRecord(outRecord, kOutputV2);
     const Image& first = in->image[0];
     const int w = first.planes[0].width, h = first.planes[0].height;
-    float black = 0.0f;
+    const int frames = static_cast<int>(in->imageNum);
+    const void* base = v2 ? baseFrameRecord(record, frames) : nullptr;
+    float black = baseBlack(base);
     if (!v2 && record != nullptr) std::memcpy(&black, static_cast<const uint8_t*>(record) + 112, sizeof(black));
     const std::vector<int> mean = meanOfFrames(in, w, h, black);
     standin_journal(lib, "fusion frames=%u %dx%d", in->imageNum, w, h);
@@ -176,7 +183,24 @@ int fusion(standin_lib* lib, const uint8_t* init, InputImage* in, Image* out, vo
             events(1, nullptr);
         }).detach();
     }
-    demosaicToP010(mean, w, h, out);
+    if (!v2) {
+        demosaicToP010(mean, w, h, out);
+        return 0;
+    }
+    writeOutputsV2(lib, record, outRecord, mean, w, h, frames);
+    // The base frame's white balance on the red and blue samples (RGGB) before the demosaic.
+    float red = 0.0f, blue = 0.0f;
+    baseGains(base, &red, &blue);
+    std::vector<int> balanced = mean;
+    for (int y = 0; y + 1 < h; y += 2) {
+        for (int x = 0; x + 1 < w; x += 2) {
+            int& r = balanced[static_cast<size_t>(y) * w + x];
+            int& b = balanced[static_cast<size_t>(y + 1) * w + x + 1];
+            if (red > 0.0f) r = clampInt(static_cast<int>(static_cast<float>(r) * std::min(red, 64.0f)), 0, 1023);
+            if (blue > 0.0f) b = clampInt(static_cast<int>(static_cast<float>(b) * std::min(blue, 64.0f)), 0, 1023);
+        }
+    }
+    demosaicToP010(balanced, w, h, out);
     return 0;
 }
 

@@ -10,12 +10,22 @@
 namespace hybridraw_standin {
 
 // A fusion call; init is the 440-byte init record the handle keeps.
-int fusion(standin_lib* lib, const uint8_t* init, InputImage* in, Image* out, void* record);
+int fusion(standin_lib* lib, const uint8_t* init, InputImage* in, Image* out, void* record, void* outRecord);
 // A second pass over the first input image.
 int secondPass(standin_lib* lib, InputImage* in, Image* out, void* record, size_t recordBytes);
 
 // The rules, for tests: the mean's demosaic into P010 planes, and the nearest resample.
 void demosaicToP010(const std::vector<int>& mean, int w, int h, Image* out);
 void resamplePlanes(const Image& src, Image* out);
+
+// Second-version outputs beside the P010 (hybridraw_outputs.cpp): linear mask, face mask,
+// motion crop, shifted faces and the professional mosaic, from the frames' mean.
+void writeOutputsV2(standin_lib* lib, const void* record, void* out, const std::vector<int>& mean, int w, int h,
+                    int frames);
+// The base frame's per-frame record of a second-version record (null without one), its first
+// black level and its red and blue gains.
+const void* baseFrameRecord(const void* record, int frames);
+float baseBlack(const void* base);
+void baseGains(const void* base, float* red, float* blue);
 
 }  // namespace hybridraw_standin

@@ -32,7 +32,8 @@ public:
     struct Call {
         std::string pass;     // "ipeHWProcess", "postProcess", "init", "process", "uninit"
         const void* record;   // the argument
-        std::string note;     // ipeHWProcess: "crop_width=<text> crop_height=<text>" as the request held them
+        std::string note;     // ipeHWProcess: "crop_width=<text> crop_height=<text>" as the request held them,
+                              // then " hr_shift_face_num=<text>" when it held that key
     };
 
     Quorvel() = default;

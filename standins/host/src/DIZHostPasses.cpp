@@ -110,6 +110,9 @@ int Quorvel::ipeHWProcess(AlgoProcessData* request) {
     if (request != nullptr && request->pParamsHolder != nullptr) {
         note = "crop_width=" + request->pParamsHolder->getValue("crop_width") +
                " crop_height=" + request->pParamsHolder->getValue("crop_height");
+        // The faces a fusion moved, when the request carries them.
+        if (request->pParamsHolder->hasValue("hr_shift_face_num"))
+            note += " hr_shift_face_num=" + request->pParamsHolder->getValue("hr_shift_face_num");
     }
     record("ipeHWProcess", request, note);
     return ipeConvertSlot0(request);

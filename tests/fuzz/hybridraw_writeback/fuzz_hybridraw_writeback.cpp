@@ -1,6 +1,7 @@
 // Hybrid raw's face and object write-back over arbitrary tags: face ROI and multi-object blocks
 // of any size (near and at their own sizes) and count, focus rectangles of any count, any input
-// size, crop rectangle, rect and platform; both versions' paths and the debug outline drawing.
+// size, crop rectangle, rect and platform; both versions' paths and the debug outline drawing;
+// the local-HDR fill of both versions over any scene tags (of any value count) and mask size.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "DIZParamsHolder.h"
 #include "FuzzSupport.h"
 #include "hybridraw/HybridRawFaceWriteback.h"
+#include "hybridraw/HybridRawLocalHdr.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 #include "system/camera_metadata.h"
 
@@ -21,14 +23,18 @@ using namespace android;
 namespace {
 
 const char* const kBlockTags[] = {"com.tavro.diz.capture.HalInputFaceROI", "com.tavro.diz.capture.HalInputMultiObjects"};
+const char* const kFloatTags[] = {"com.tavro.gyro.data", "com.qti.stats_control.drc_gain",
+                                  "com.qti.stats_control.hdr_EV_Zero", "com.tavro.aec.faceLumaRatio"};
 const size_t kSizes[] = {0, 8, 12, 276, 284, 300, 1300, 12072, 12128, 12200};
 
 DIZVendorTagMap& tags() {
     static DIZVendorTagMap map = [] {
         for (const char* t : kBlockTags) DIZVendorTags::registerTag(t, TYPE_BYTE);
         for (const char* t : {"com.tavro.af.focus.roi", "com.tavro.face.left", "com.tavro.face.top",
-                              "com.tavro.face.width", "com.tavro.face.height"})
+                              "com.tavro.face.width", "com.tavro.face.height", "com.qti.stats_control.hdr_detected",
+                              "com.qti.stats_control.aec_face_num"})
             DIZVendorTags::registerTag(t, TYPE_INT32);
+        for (const char* t : kFloatTags) DIZVendorTags::registerTag(t, TYPE_FLOAT);
         DIZVendorTagMap m;
         DIZVendorTags::fillVendorTagMap(m);
         return m;
@@ -66,6 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             DIZMetadata::setMetadata(request.logicMeta[0], tags(), t, block.data(), static_cast<int>(block.size()));
         }
+        for (const char* t : kFloatTags) {
+            if (!in.flag()) continue;
+            std::vector<float> values(static_cast<size_t>(in.range(0, 4)));
+            for (float& v : values) v = in.take<float>();
+            DIZMetadata::setMetadata(request.logicMeta[0], tags(), t, values.data(), static_cast<int>(values.size()));
+        }
+        for (const char* t : {"com.qti.stats_control.hdr_detected", "com.qti.stats_control.aec_face_num"}) {
+            if (!in.flag()) continue;
+            const int32_t v = in.take<int32_t>();
+            DIZMetadata::setMetadata(request.logicMeta[0], tags(), t, &v, 1);
+        }
         if (in.flag()) {
             std::vector<int32_t> focus(static_cast<size_t>(in.range(0, 8)));
             for (int32_t& v : focus) v = in.take<int32_t>();
@@ -90,6 +107,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Rect box{in.range(-8, 80), in.range(-8, 40), in.range(-8, 80), in.range(-8, 40)};
     int value = in.take<int32_t>();
     drawRect(image.data(), box, 128, 32, in.range(0, 8), &value);
+
+    // The local-HDR fill of either version, with or without its record, over any mask size.
+    LocalHDRData* hdr = in.flag() ? new LocalHDRData() : nullptr;
+    request.pLocalHDRMeta = hdr;
+    DizBufferPlanes mask;
+    mask.width = in.take<uint32_t>();
+    mask.height = in.take<uint32_t>();
+    if (in.flag()) {
+        fillHrLocalHDRDataV3(&request, nullptr, &mask);
+    } else {
+        fillHrLocalHDRData(&request, nullptr, &mask);
+    }
+    if (hdr != nullptr) {
+        if (hdr->valid != 1 || hdr->linearMaskBitDepth != 16 || hdr->faceLumaRatio < 0.0f) std::abort();
+        if (hdr->hdrDetected != 0.0f && hdr->hdrDetected != 1.0f) std::abort();
+    }
+    request.pLocalHDRMeta = nullptr;
+    delete hdr;
 
     hybridraw3::gProcessParams.metaDatas[0] = nullptr;
     record = {};

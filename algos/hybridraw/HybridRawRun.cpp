@@ -1,0 +1,75 @@
+#include "hybridraw/HybridRawRun.h"
+
+#include <string>
+
+#include "DIZHostPasses.h"
+#include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+
+namespace android {
+namespace hybridraw {
+
+InputLocks::~InputLocks() {
+    if (handedBack) return;
+    for (void* b : buffers) camDizBufferUnlock(b, -1);
+}
+
+bool InputLocks::lock(AlgoProcessData* data, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        DizBufferPlanes view;
+        void* buffer = data->dizInputBuff[i].imageBuffer;
+        if (buffer == nullptr || camDizBufferLockPlanes(buffer, &view, 0x33, -1) != 0 || view.planes[0].data == nullptr) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "input buff is null");
+            return false;
+        }
+        DIZ_LOGI(ALGO_HYBRIDRAW, "inputBuffers: %p", view.planes[0].data);
+        buffers.push_back(buffer);
+        planes.push_back(std::move(view));
+    }
+    return true;
+}
+
+void ipeWithCropCleared(AlgoProcessData* data, int defW, int defH) {
+    DIZParamsHolder& p = *data->pParamsHolder;
+    const int cropW = p.get<int>("crop_width", defW);
+    const int cropH = p.get<int>("crop_height", defH);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "crop w: %d, h: %d", cropW, cropH);
+    p.setValue("crop_width", "0");
+    p.setValue("crop_height", "0");
+    data->need2IPE = 1;
+    if (data->pAlgoInterface != nullptr) static_cast<Quorvel*>(data->pAlgoInterface)->ipeHWProcess(data);
+    data->need2IPE = 0;
+    p.setValue("crop_width", std::to_string(cropW));
+    p.setValue("crop_height", std::to_string(cropH));
+}
+
+bool readyToRun(AlgoProcessData* data, const void* object, bool inited, bool withFrames) {
+    if (data == nullptr || object == nullptr || data->pParamsHolder == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "param: %p, gHybridRawObj: %p; param is NULL return", static_cast<void*>(data), object);
+        return false;
+    }
+    if (!inited) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hybrid hdr is not inited, return");
+        return false;
+    }
+    if (withFrames && (data->frameNum <= 0 || data->dizInputBuff[0].imageBuffer == nullptr)) {
+        // Without a frame the library would get an image from a plane view that does not exist.
+        DIZ_LOGE(ALGO_HYBRIDRAW, "no input frame: %d", data->frameNum);
+        return false;
+    }
+    return true;
+}
+
+void keepSecondPass(AlgoProcessData* data, void* input, void* output, int result) {
+    if (result != 0) {
+        if (output != nullptr) DIZMemTrace::HardwareBuff::release(output, __FILE__, __LINE__);
+        DIZ_LOGI(ALGO_HYBRIDRAW, "release post process output buffer, ret = %d", result);
+        return;
+    }
+    DIZMemTrace::HardwareBuff::release(input, __FILE__, __LINE__);
+    data->dizInputBuff[0].imageBuffer = output;
+}
+
+}  // namespace hybridraw
+}  // namespace android

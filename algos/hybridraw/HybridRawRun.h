@@ -1,0 +1,39 @@
+// Pieces the capture runs of versions 1 and 2 share: the input frames locked for a library pass
+// (unlocked at the end unless the library's completion did it), and the host's IPE pass over the
+// fused frame in slot 0 with the crop size cleared around it.
+#pragma once
+
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZCommon.h"
+
+namespace android {
+namespace hybridraw {
+
+struct InputLocks {
+    std::vector<DizBufferPlanes> planes;
+    std::vector<void*> buffers;
+    bool handedBack = false;  // the library's completion unlocked them
+    InputLocks() = default;
+    InputLocks(const InputLocks&) = delete;
+    InputLocks& operator=(const InputLocks&) = delete;
+    ~InputLocks();
+    // Locks slots 0..frames-1 (usage 0x33); false at the first empty or unlockable slot (the
+    // ones locked so far stay recorded and are unlocked at the end).
+    bool lock(AlgoProcessData* data, int frames);
+};
+
+// "crop_width" and "crop_height" (defaults defW, defH) read "0" while the request's host object
+// runs its IPE pass with the two-pass flag set; both come back afterwards.
+void ipeWithCropCleared(AlgoProcessData* data, int defW, int defH);
+
+// The checks of every run: a request with parameters, the object, its initialised library and,
+// with frames, a first input frame; each failure logged, false to stop.
+bool readyToRun(AlgoProcessData* data, const void* object, bool inited, bool withFrames);
+
+// After a second pass: its output replaces slot 0's input (result 0) or is released.
+void keepSecondPass(AlgoProcessData* data, void* input, void* output, int result);
+
+}  // namespace hybridraw
+}  // namespace android

@@ -1,0 +1,159 @@
+// The second version's captures through the glue on the stand-in library: a 4-frame RAW16 burst
+// fused, handed over to slot 0, put through the host's IPE pass and the second pass; the
+// professional run's RAW image; the library failing, never calling back, calling back late or
+// twice; the fallback in their place. Ownership is checked after the request's destructor.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "DIZAlgoEntries.h"
+#include "DIZBufferAccess.h"
+#include "DIZHostPasses.h"
+#include "DIZMemTrace.h"
+#include "GlueScenario.h"
+#include "HybridRawRequest.h"
+#include "HybridRawSlots.h"
+#include "hybridraw/HybridRawPass.h"
+#include "hybridraw/v2/VimoHybridRawV2.h"
+#include "standin_rt.h"
+
+namespace {
+
+// The RAW image slot as "kind <k> <w>x<h> stride <s> all=<v>" (all samples equal) or "mixed".
+std::string rawText(android::RawImage* raw) {
+    if (raw == nullptr) return "no raw";
+    auto* p = static_cast<const uint8_t*>(raw->getAddr());
+    if (p == nullptr) return "raw without buffer";
+    uint16_t first = 0;
+    std::memcpy(&first, p, 2);
+    bool same = true;
+    for (int y = 0; y < raw->height; ++y)
+        for (int x = 0; x < raw->width; ++x) {
+            uint16_t v;
+            std::memcpy(&v, p + static_cast<size_t>(y) * raw->stride + 2 * x, 2);
+            same = same && v == first;
+        }
+    return "kind " + std::to_string(raw->kind) + " " + std::to_string(raw->width) + "x" + std::to_string(raw->height) +
+           " stride " + std::to_string(raw->stride) + (same ? " all=" + std::to_string(first) : " mixed");
+}
+
+struct Case {
+    const char* what;
+    int capMode;
+    const char* control;
+    int timeoutMs;
+    int lateWaitMs;
+    hrtest::Json params;
+    std::vector<std::string> expected;
+};
+
+// Frames of 400, 420, 440 and 460: the fused 10-bit grey is the mean 430 (no black level, no
+// gains), which the IPE pass's NV21 keeps as 107 and the second pass resamples to the crop size;
+// the linear mask holds the merged cells' mean 430 at half the crop. The fallback converts the
+// base frame (ref_frame_index 1: 420 gives 105). The type-1 completion gives back the three
+// frames besides the base one (6144 bytes each) from "capture_mem_size".
+TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
+    const std::vector<std::string> fused = {
+        "ret 0", "slot0 17 32x24 uniform Y=107", "frames 1 ref 0", "frame0 meta of frame 2",
+        "ipe crop_width=0 crop_height=0 hr_shift_face_num=0", "crop 32x24", "faces 0", "lhdr valid 16x12 depth 16",
+        "no raw", "mem 9999981568", "aigc -", "buffers 0", "native 0", "trace errors 0"};
+    auto with = [](std::vector<std::string> v, size_t i, const std::string& line) {
+        v[i] = line;
+        return v;
+    };
+    const std::vector<std::string> fallback = {"ret -1", "slot0 17 128x96 uniform Y=105", "frames 4 ref 1",
+                                               "frame0 meta own", "no ipe", "crop 32x24", "faces -",
+                                               "lhdr none", "no raw", "mem 10000000000", "aigc -", "buffers 0",
+                                               "native 0", "trace errors 0"};
+    std::vector<std::string> prof = with(fused, 0, "ret 0");
+    prof[2] = "frames 4 ref 1";
+    prof[3] = "frame0 meta own";
+    prof[4] = "ipe crop_width=0 crop_height=0";
+    prof[6] = "faces -";
+    prof[8] = "kind 1 32x24 stride 64 all=430";
+    const Case cases[] = {
+        {"fusion", 0, "{}", 2000, 0, {}, fused},
+        {"two completions", 0, "{\"callback\": \"twice\"}", 2000, 0, {}, fused},
+        {"faces held to five", 0, "{\"shift_face_num\": 9}", 2000, 0, {},
+         with(with(fused, 4, "ipe crop_width=0 crop_height=0 hr_shift_face_num=5"), 6, "faces 0")},
+        {"aigc reported", 0, "{\"aigc_flag\": 1}", 2000, 0, {}, with(fused, 10, "aigc 2")},
+        {"library fails", 0, "{\"fail_status\": -5}", 2000, 0, {}, fallback},
+        {"never calls back", 0, "{\"callback\": \"never\"}", 100, 0, {}, fallback},
+        {"calls back late", 0, "{\"callback\": \"late\", \"callback_delay_ms\": 300}", 100, 500, {}, fallback},
+        {"professional raw", 33, "{\"dng_baseline_exposure\": 0.125}", 2000, 0, {}, prof},
+        {"professional without raw", 33, "{}", 2000, 0, {{"raw_value", "jpg_max"}}, with(prof, 8, "no raw")},
+        {"mode 29", 29, "{}", 2000, 0, {}, with(prof, 8, "no raw")},
+        {"professional fails", 33, "{\"fail_status\": -5}", 2000, 0, {}, with(fallback, 0, "ret 0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "2"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            android::hybridraw::setPassTimeoutMs(c.timeoutMs);
+            s.params().setValue("total_memory", "10000000001");
+            android::hybridRawRegisterItf(&s.request());
+            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+            const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+            std::string dng;
+            {
+                hrtest::Request r(4, 64, 48);
+                r->capMode = static_cast<android::DIZCapMode>(c.capMode);
+                for (int i = 0; i < 4; ++i) {
+                    void* b = r->dizInputBuff[i].imageBuffer;
+                    for (uint32_t y = 0; y < 48; ++y) {
+                        auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(b, 0, y));
+                        for (int x = 0; x < 64; ++x) row[x] = static_cast<uint16_t>(400 + 20 * i);
+                    }
+                }
+                r.trackMetadata();
+                camera_metadata* meta2 = r->logicMeta[2];
+                camera_metadata* meta0 = r->logicMeta[0];
+                r->pLocalHDRMeta = new android::LocalHDRData();
+                DIZMemTrace::nativeMemAdd(
+                    DIZMemTrace::mapInsert(r->pLocalHDRMeta, sizeof(android::LocalHDRData), __FILE__, __LINE__));
+                r.params().set<int>("crop_width", 32);
+                r.params().set<int>("crop_height", 24);
+                r.params().set<int>("ref_frame_index", 1);
+                r.params().set<int64_t>("capture_mem_size", 10000000000LL);
+                for (const auto& [k, v] : c.params) r.params().setValue(k, v);
+                android::Quorvel host;
+                r->pAlgoInterface = &host;
+                s.note("ret " + std::to_string(android::hybridRawProcessItf(r.get())));
+                if (c.lateWaitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.lateWaitMs));
+                s.note("slot0 " + hrtest::slotText(r->dizInputBuff[0].imageBuffer));
+                s.note("frames " + std::to_string(r->frameNum) + " ref " + r.params().getValue("ref_frame_index"));
+                s.note(r->logicMeta[0] == meta2 ? "frame0 meta of frame 2"
+                                                : r->logicMeta[0] == meta0 ? "frame0 meta own" : "frame0 meta other");
+                s.note(host.calls().empty() ? "no ipe" : "ipe " + host.calls()[0].note);
+                s.note("crop " + r.params().getValue("crop_width") + "x" + r.params().getValue("crop_height"));
+                s.note("faces " + (r.params().hasValue("hr_shift_face_num") ? r.params().getValue("hr_shift_face_num")
+                                                                            : std::string("-")));
+                const android::LocalHDRData& h = *r->pLocalHDRMeta;
+                s.note(h.valid ? "lhdr valid " + std::to_string(h.linearMaskWidth) + "x" +
+                                     std::to_string(h.linearMaskHeight) + " depth " +
+                                     std::to_string(h.linearMaskBitDepth)
+                               : "lhdr none");
+                s.note(rawText(r->pOutputRawImage));
+                s.note("mem " + r.params().getValue("capture_mem_size"));
+                s.note("aigc " + (r.params().hasValue("aigc_flag") ? r.params().getValue("aigc_flag") : std::string("-")));
+                dng = r.params().getValue("dng_baseline_exposure");
+            }
+            s.note("buffers " +
+                   std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers));
+            s.note("native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native));
+            s.note("trace errors " + std::to_string(DIZMemTrace::errorCount()));
+            if (!dng.empty()) s.note("dng " + dng);
+            android::hybridRawUnregisterItf(&s.request());
+        });
+        std::vector<std::string> expected = c.expected;
+        // Written after a successful professional pass, with six decimals.
+        if (c.capMode != 0 && expected[0] == "ret 0" && expected[1] != fallback[1])
+            expected.push_back(std::string(c.what) == "professional raw" ? "dng 0.125000" : "dng 0.000000");
+        EXPECT_EQ(lines, expected);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The local-HDR record both versions fill after a fusion: scene values of the reference frame,
+// the request's crop, orientation and mirror rules, the JSON intervals, the mask size, and the
+// staged version's DRC gain after the EV-zero adjustment.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "HybridRawRequest.h"
+#include "hybridraw/HybridRawLocalHdr.h"
+
+namespace {
+
+using android::LocalHDRData;
+
+struct FillSetup {
+    const char* what;
+    bool staged;
+    std::vector<std::pair<const char*, float>> floats;  // float vendor tags of frame 0
+    std::vector<std::pair<const char*, int32_t>> ints;  // int32 vendor tags of frame 0
+    hrtest::Json params;                                // request parameters
+    hrtest::Json json;                                  // global JSON values
+};
+
+LocalHDRData fill(const FillSetup& s) {
+    for (const char* t : {"com.qti.stats_control.hdr_detected", "com.qti.stats_control.aec_face_num"})
+        android::DIZVendorTags::registerTag(t, TYPE_INT32);
+    for (const char* t : {"com.qti.stats_control.hdr_EV_Zero", "com.tavro.gyro.data"})
+        android::DIZVendorTags::registerTag(t, TYPE_FLOAT);
+    hrtest::Request r(1, 32, 24);
+    DIZJsonParser::clearJsonValues();
+    for (const auto& [k, v] : s.json) DIZJsonParser::setJsonValue(k, v, "");
+    for (const auto& [k, v] : s.floats) r.vendor<float>(0, k, {v});
+    for (const auto& [k, v] : s.ints) r.vendor<int32_t>(0, k, {v});
+    r.standard<int32_t>(0, ANDROID_JPEG_ORIENTATION, {90});
+    for (const auto& [k, v] : s.params) r.params().setValue(k, v);
+    r->cropRect.left = 4;
+    r->cropRect.right = 36;
+    LocalHDRData h;
+    h.jpegOrientation = 7;
+    h.motionInterval = h.hdrInterval = -1.0f;
+    r->pLocalHDRMeta = &h;
+    DizBufferPlanes mask;
+    mask.width = 4000;
+    mask.height = 3000;
+    if (s.staged) {
+        android::fillHrLocalHDRDataV3(r.get(), nullptr, &mask);
+    } else {
+        android::fillHrLocalHDRData(r.get(), nullptr, &mask);
+    }
+    r->pLocalHDRMeta = nullptr;
+    return h;
+}
+
+TEST(HybridRawLocalHdr, FieldsFollowTheirSources) {
+    struct Case {
+        FillSetup setup;
+        std::function<void(const LocalHDRData&)> check;
+    };
+    const Case cases[] = {
+        {{"detected 0", false, {}, {{"com.qti.stats_control.hdr_detected", 0}}, {}, {}},
+         [](const LocalHDRData& h) { EXPECT_EQ(h.hdrDetected, 0.0f); }},
+        {{"detected 7", false, {}, {{"com.qti.stats_control.hdr_detected", 7}}, {}, {}},
+         [](const LocalHDRData& h) { EXPECT_EQ(h.hdrDetected, 1.0f); }},
+        {{"negative face luma", false, {{"com.tavro.aec.faceLumaRatio", -0.2f}}, {}, {}, {}},
+         [](const LocalHDRData& h) { EXPECT_EQ(h.faceLumaRatio, 0.0f); }},
+        {{"orientation", false, {}, {}, {}, {}}, [](const LocalHDRData& h) { EXPECT_EQ(h.jpegOrientation, 90); }},
+        {{"dng written", false, {}, {}, {{"dng_fd", "5"}}, {}},
+         [](const LocalHDRData& h) { EXPECT_EQ(h.jpegOrientation, 7); }},
+        {{"rear self mirror", false, {}, {}, {{"rearSelfMode", "1"}}, {{"com.tavro.rear.self.mirror", "[1]"}}},
+         [](const LocalHDRData& h) { EXPECT_EQ(h.mirror, 1); }},
+        {{"rear self mode 2", false, {}, {}, {{"rearSelfMode", "2"}}, {{"com.tavro.rear.self.mirror", "[1]"}}},
+         [](const LocalHDRData& h) { EXPECT_EQ(h.mirror, 0); }},
+        {{"asd three values", false, {}, {}, {}, {{"com.tavro.asd.libv2.params", "[2.0, 3.0, 4.0]"}}},
+         [](const LocalHDRData& h) {
+             EXPECT_EQ(h.motionInterval, 2.0f);
+             EXPECT_EQ(h.hdrInterval, 3.0f);
+         }},
+        {{"asd two values", false, {}, {}, {}, {{"com.tavro.asd.libv2.params", "[2.0, 3.0]"}}},
+         [](const LocalHDRData& h) {
+             EXPECT_EQ(h.motionInterval, -1.0f);
+             EXPECT_EQ(h.hdrInterval, -1.0f);
+         }},
+        {{"mask and crop", false, {}, {}, {}, {}},
+         [](const LocalHDRData& h) {
+             EXPECT_EQ(h.valid, 1);
+             EXPECT_EQ(h.linearMaskWidth, 4000);
+             EXPECT_EQ(h.linearMaskHeight, 3000);
+             EXPECT_EQ(h.linearMaskBitDepth, 16);
+             EXPECT_EQ(h.maskcrop.left, 4);
+             EXPECT_EQ(h.maskcrop.right, 36);
+         }},
+        {{"gyro of one value", false, {{"com.tavro.gyro.data", 5.0f}}, {}, {}, {}},
+         [](const LocalHDRData& h) { EXPECT_EQ(h.gyroDataX, 0.0f); }},
+        {{"staged drc adjusted", true,
+          {{"com.qti.stats_control.drc_gain", 2.0f}, {"com.qti.stats_control.hdr_EV_Zero", -6.0f}},
+          {{"com.qti.stats_control.aec_face_num", 1}}, {}, {}},
+         [](const LocalHDRData& h) { EXPECT_FLOAT_EQ(h.drcGain, 1.0f); }},
+        {{"staged drc without faces", true,
+          {{"com.qti.stats_control.drc_gain", 2.0f}, {"com.qti.stats_control.hdr_EV_Zero", -6.0f}}, {}, {}, {}},
+         [](const LocalHDRData& h) { EXPECT_FLOAT_EQ(h.drcGain, 2.0f); }},
+        {{"second version drc as tagged", false,
+          {{"com.qti.stats_control.drc_gain", 2.0f}, {"com.qti.stats_control.hdr_EV_Zero", -6.0f}},
+          {{"com.qti.stats_control.aec_face_num", 1}}, {}, {}},
+         [](const LocalHDRData& h) { EXPECT_FLOAT_EQ(h.drcGain, 2.0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup.what);
+        c.check(fill(c.setup));
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+TEST(HybridRawLocalHdr, NoRecordIsLoggedAndLeftAlone) {
+    hrtest::Request r(1, 32, 24);
+    DizBufferPlanes mask;
+    android::fillHrLocalHDRData(r.get(), nullptr, &mask);
+    android::fillHrLocalHDRDataV3(nullptr, nullptr, &mask);
+    EXPECT_EQ(r->pLocalHDRMeta, nullptr);
+}
+
+}  // namespace
