@@ -101,3 +101,54 @@ TEST(HybridRawPassThreads, LateCompletionsRaceTheBound) {
 }
 
 }  // namespace
+
+namespace {
+
+// Second-version captures whose library stalls polling the cancel flag, posts hint events and
+// completes about when the run gives up waiting, while a third thread cancels and un-cancels:
+// every run ends, and after the requests' destructors no buffer or block is left.
+TEST(HybridRawPassThreads, SecondVersionCapturesWithCancelsAndHints) {
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "2"},
+              {"com.tavro.diz.inner.hybridraw.vrms.params", "[1, 100]"}};
+    f.controls = {{"libTZAlgoCamHybridRaw",
+                   "{\"callback\": \"late\", \"callback_delay_ms\": 2, \"stall_ms\": 2, \"hints\": [205, 207]}"}};
+    const auto lines = gluetest::runIsolated(f, [](gluetest::Session& s) {
+        using namespace android;
+        hybridraw::setPassTimeoutMs(3);
+        s.params().setValue("total_memory", "10000000001");
+        hybridRawRegisterItf(&s.request());
+        const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        std::atomic<bool> stop{false};
+        std::thread canceller([&stop] {
+            hrtest::Request r(0);
+            for (unsigned i = 0; !stop.load(); ++i) {
+                r.params().set<bool>("algo_cancel_status", (i & 1) != 0);
+                hybridRawCancelV2(r.get());
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
+            }
+        });
+        int held = 0;
+        for (int run = 0; run < 16; ++run) {
+            hrtest::Request r(3, 16, 8);
+            r.trackMetadata();
+            r.params().set<int>("crop_width", 16);
+            r.params().set<int>("crop_height", 8);
+            hybridRawProcessItf(r.get());
+            held += r->dizInputBuff[0].imageBuffer != nullptr ? 1 : 0;
+        }
+        stop.store(true);
+        canceller.join();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the last late callbacks
+        s.note("runs with a frame " + std::to_string(held));
+        s.note("buffers " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers));
+        s.note("native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native));
+        s.note("trace errors " + std::to_string(DIZMemTrace::errorCount()));
+        hybridRawUnregisterItf(&s.request());
+        DIZQmv::getInstance()->clearJournal();
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"runs with a frame 16", "buffers 0", "native 0", "trace errors 0"}));
+}
+
+}  // namespace
