@@ -8,7 +8,7 @@
 #include "placeholders/all.h"
 
 // A strong definition: replaces the placeholder of the same symbol at link time.
-int android::dvAridoProcess(android::AlgoProcessData*) {
+int android::dvAridoRefineProcess(android::AlgoProcessData*) {
     return 7;
 }
 
@@ -30,20 +30,20 @@ TEST(PlaceholderReplace, StrongDefinitionReplacesItsPlaceholderOnly) {
     for (std::size_t i = 0; i < total; ++i) {
         if (!quorvel::placeholders::isCarried(table[i])) {
             ++replaced;
-            processReplaced |= std::string(table[i].name) == "android::dvAridoProcess";
+            processReplaced |= std::string(table[i].name) == "android::dvAridoRefineProcess";
         }
     }
     EXPECT_TRUE(processReplaced);
     EXPECT_EQ(count, static_cast<int>(total) - replaced);
-    EXPECT_FALSE(listed("android::dvAridoProcess"));
+    EXPECT_FALSE(listed("android::dvAridoRefineProcess"));
 
     LogCapture log;
-    EXPECT_EQ(android::dvAridoProcess(nullptr), 7);
+    EXPECT_EQ(android::dvAridoRefineProcess(nullptr), 7);
     EXPECT_TRUE(log.take().empty());
 
     // Its neighbours keep their placeholders.
-    ASSERT_TRUE(listed("android::dvAridoRegisterV1"));
-    EXPECT_EQ(android::dvAridoRegisterV1(nullptr), kPlaceholderStatus);
+    ASSERT_TRUE(listed("android::dvAridoUninit"));
+    EXPECT_EQ(android::dvAridoUninit(nullptr), kPlaceholderStatus);
     EXPECT_EQ(log.take().size(), 1u);
 }
 

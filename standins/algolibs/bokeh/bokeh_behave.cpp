@@ -1,8 +1,12 @@
 // Behaviour of the dual-camera bokeh stand-in: the version record with its text at byte 512,
-// and journal lines of the calibration and camera image info the library is handed.
+// journal lines of the calibration and camera image info the library is handed, the depth map
+// and the blur effect.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "standin_rt.h"
 
@@ -45,5 +49,291 @@ int behave_bokehSetCameraImageInfo(void* h, void* info) {
     std::string line = "camera image info";
     for (int i = 0; i < 20; ++i) line += " " + std::to_string(v[i]);
     standin_journal(standin_self(), "%s", line.c_str());
+    return 0;
+}
+
+// ---- Depth and effect ----
+//
+// Depth: per block of the main luma, the horizontal shift of the auxiliary luma with the least
+// absolute difference (0..max_disparity), scaled to 0..255, at the size set (by default 900 x
+// 1200); the control key "depth_fill" (0..255) scripts a flat map instead. Effect: a box blur of
+// every plane whose radius grows with the distance of a pixel's depth from the focus depth (the
+// median inside focus_rect) and with blur_intensity; pixels within "focus_tolerance" of the
+// focus depth are copied.
+
+namespace {
+
+constexpr int kMaxFaces = 10;
+
+struct ImageMeta {
+    int32_t face_num;
+    int32_t faces[kMaxFaces][4];
+    int32_t faceAngles[kMaxFaces];
+    float lens_shift_mm;
+    int32_t reserved;
+    int32_t object_distance;
+};
+
+struct Image {
+    ImageMeta meta;
+    int32_t imageFormat;
+    int32_t width;
+    int32_t height;
+    int32_t stride;
+    int32_t scanline;
+    int32_t pad;
+    uint8_t* Y;
+    uint8_t* U;
+    uint8_t* V;
+};
+static_assert(sizeof(Image) == 264, "image record");
+
+struct DepthMap {
+    int32_t width;
+    int32_t height;
+    int32_t bufferLen;
+    int32_t pad;
+    uint8_t* buffer;
+};
+
+struct Refocus {
+    int32_t focus_rect[4];
+    uint8_t focus_rect_valid;
+    int32_t scene;
+    int32_t refocus_mode;
+    int32_t blur_intensity;
+};
+
+// The instance's user block (64 bytes).
+struct State {
+    int32_t width;   // depth size set; 0 until set
+    int32_t height;
+    int32_t valid;   // a depth map was computed
+    int32_t pad;
+    uint8_t* depth;  // width * height bytes, malloc'ed
+};
+static_assert(sizeof(State) <= 64, "user block");
+
+State* state(void* h) { return static_cast<State*>(h); }
+
+bool usable(const Image* im) {
+    return im != nullptr && im->Y != nullptr && im->width > 0 && im->height > 0 && im->stride >= im->width &&
+           im->scanline >= im->height;
+}
+
+// The interleaved chroma plane of a 4:2:0 image (the lower of U and V), or null.
+uint8_t* chroma(const Image* im) {
+    if (im->U == nullptr) return im->V;
+    if (im->V == nullptr) return im->U;
+    return im->U < im->V ? im->U : im->V;
+}
+
+uint8_t lumaAt(const Image* im, int x, int y) {
+    x = std::clamp(x, 0, im->width - 1);
+    y = std::clamp(y, 0, im->height - 1);
+    return im->Y[static_cast<size_t>(y) * im->stride + x];
+}
+
+int computeDepth(State* s, const Image* main, const Image* aux) {
+    if (!usable(main) || !usable(aux)) return -1;
+    if (s->width <= 0 || s->height <= 0) {
+        s->width = 900;
+        s->height = 1200;
+    }
+    const size_t n = static_cast<size_t>(s->width) * s->height;
+    if (s->depth == nullptr) s->depth = static_cast<uint8_t*>(std::malloc(n));
+    if (s->depth == nullptr) return -1;
+    const long long fill = standin_control_int(standin_self(), "depth_fill", -1);
+    if (fill >= 0) {
+        std::memset(s->depth, static_cast<int>(std::min(fill, 255LL)), n);
+        s->valid = 1;
+        return 0;
+    }
+    const int maxD = static_cast<int>(std::clamp(standin_control_int(standin_self(), "max_disparity", 16), 1LL, 64LL));
+    const int block = 8;
+    const int bw = (main->width + block - 1) / block;
+    const int bh = (main->height + block - 1) / block;
+    std::vector<uint8_t> blocks(static_cast<size_t>(bw) * bh);
+    for (int by = 0; by < bh; ++by) {
+        for (int bx = 0; bx < bw; ++bx) {
+            long best = -1;
+            int bestD = 0;
+            for (int d = 0; d <= maxD; ++d) {
+                long sad = 0;
+                for (int y = by * block; y < by * block + block; y += 2) {
+                    for (int x = bx * block; x < bx * block + block; x += 2) {
+                        sad += std::abs(static_cast<int>(lumaAt(main, x, y)) - lumaAt(aux, x - d, y));
+                    }
+                }
+                if (best < 0 || sad < best) {
+                    best = sad;
+                    bestD = d;
+                }
+            }
+            blocks[static_cast<size_t>(by) * bw + bx] = static_cast<uint8_t>(bestD * 255 / maxD);
+        }
+    }
+    for (int y = 0; y < s->height; ++y) {
+        const int by = std::min(bh - 1, static_cast<int>(static_cast<long long>(y) * main->height / s->height) / block);
+        for (int x = 0; x < s->width; ++x) {
+            const int bx = std::min(bw - 1, static_cast<int>(static_cast<long long>(x) * main->width / s->width) / block);
+            s->depth[static_cast<size_t>(y) * s->width + x] = blocks[static_cast<size_t>(by) * bw + bx];
+        }
+    }
+    s->valid = 1;
+    return 0;
+}
+
+// Depth of image pixel (x, y) of a w x h image.
+uint8_t depthAt(const DepthMap* dm, int x, int y, int w, int h) {
+    const int dx = std::min(dm->width - 1, static_cast<int>(static_cast<long long>(x) * dm->width / w));
+    const int dy = std::min(dm->height - 1, static_cast<int>(static_cast<long long>(y) * dm->height / h));
+    return dm->buffer[static_cast<size_t>(dy) * dm->width + dx];
+}
+
+int focusDepth(const DepthMap* dm, const Refocus* rf, int w, int h) {
+    int l = 0, t = 0, r = w, b = h;
+    if (rf != nullptr && rf->focus_rect[2] > 0 && rf->focus_rect[3] > 0) {
+        l = std::clamp(rf->focus_rect[0], 0, w - 1);
+        t = std::clamp(rf->focus_rect[1], 0, h - 1);
+        r = std::clamp(rf->focus_rect[0] + rf->focus_rect[2], l + 1, w);
+        b = std::clamp(rf->focus_rect[1] + rf->focus_rect[3], t + 1, h);
+    }
+    long hist[256] = {};
+    long total = 0;
+    const int step = std::max(1, std::min(r - l, b - t) / 64);
+    for (int y = t; y < b; y += step) {
+        for (int x = l; x < r; x += step) {
+            ++hist[depthAt(dm, x, y, w, h)];
+            ++total;
+        }
+    }
+    long seen = 0;
+    for (int v = 0; v < 256; ++v) {
+        seen += hist[v];
+        if (seen * 2 >= total) return v;
+    }
+    return 0;
+}
+
+// Box blur of one plane (channels interleaved) with a radius per pixel; src and dst may not alias.
+void blurPlane(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int w, int h, int channels,
+               const std::vector<uint8_t>& radius, int rw) {
+    std::vector<uint32_t> integral(static_cast<size_t>(w + 1) * (h + 1));
+    for (int c = 0; c < channels; ++c) {
+        for (int y = 0; y < h; ++y) {
+            uint32_t row = 0;
+            for (int x = 0; x < w; ++x) {
+                row += src[static_cast<size_t>(y) * srcStride + x * channels + c];
+                integral[static_cast<size_t>(y + 1) * (w + 1) + x + 1] =
+                    integral[static_cast<size_t>(y) * (w + 1) + x + 1] + row;
+            }
+        }
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int r = radius[static_cast<size_t>(y) * rw + x];
+                uint8_t& out = dst[static_cast<size_t>(y) * dstStride + x * channels + c];
+                if (r == 0) {
+                    out = src[static_cast<size_t>(y) * srcStride + x * channels + c];
+                    continue;
+                }
+                const int x0 = std::max(0, x - r), x1 = std::min(w, x + r + 1);
+                const int y0 = std::max(0, y - r), y1 = std::min(h, y + r + 1);
+                const uint32_t sum = integral[static_cast<size_t>(y1) * (w + 1) + x1] -
+                                     integral[static_cast<size_t>(y0) * (w + 1) + x1] -
+                                     integral[static_cast<size_t>(y1) * (w + 1) + x0] +
+                                     integral[static_cast<size_t>(y0) * (w + 1) + x0];
+                out = static_cast<uint8_t>(sum / static_cast<uint32_t>((x1 - x0) * (y1 - y0)));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int behave_bokehdeInitialize(void** handle) {
+    State* s = state(*handle);
+    std::free(s->depth);
+    s->depth = nullptr;
+    standin_handle_free(standin_self(), *handle);
+    *handle = nullptr;
+    return 0;
+}
+
+int behave_bokehSetDepthMapSize(void* h, int width, int height) {
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return -1;
+    State* s = state(h);
+    if (s->width != width || s->height != height) {
+        std::free(s->depth);
+        s->depth = nullptr;
+        s->valid = 0;
+    }
+    s->width = width;
+    s->height = height;
+    return 0;
+}
+
+int behave_bokehCalcDepthMap(void* h, void* mainImage, void* auxImage, void* refocus) {
+    (void)refocus;
+    return computeDepth(state(h), static_cast<const Image*>(mainImage), static_cast<const Image*>(auxImage));
+}
+
+int behave_bokehCalcDepthMapEx(void* h, void* mainImage, void* auxImage, void* mask, void* refocus) {
+    (void)mask;
+    (void)refocus;
+    return computeDepth(state(h), static_cast<const Image*>(mainImage), static_cast<const Image*>(auxImage));
+}
+
+int behave_bokehGetDepthMapBufLen(void* h, int* length) {
+    const State* s = state(h);
+    if (length == nullptr || s->valid == 0) return -1;
+    *length = s->width * s->height;
+    return 0;
+}
+
+int behave_bokehGetDepthData(void* h, unsigned char* buffer, int* headerLength, int* width, int* height, int* stride) {
+    const State* s = state(h);
+    if (buffer == nullptr || s->valid == 0) return -1;
+    std::memcpy(buffer, s->depth, static_cast<size_t>(s->width) * s->height);
+    if (headerLength != nullptr) *headerLength = 0;
+    if (width != nullptr) *width = s->width;
+    if (height != nullptr) *height = s->height;
+    if (stride != nullptr) *stride = s->width;
+    return 0;
+}
+
+int behave_bokehdvAridoEffect(void* h, void* mainImage, void* outImage, void* depth, void* refocus) {
+    (void)h;
+    const auto* main = static_cast<const Image*>(mainImage);
+    auto* out = static_cast<Image*>(outImage);
+    const auto* dm = static_cast<const DepthMap*>(depth);
+    const auto* rf = static_cast<const Refocus*>(refocus);
+    if (!usable(main) || !usable(out) || dm == nullptr || dm->buffer == nullptr || dm->width <= 0 ||
+        dm->height <= 0 || main->width != out->width || main->height != out->height || main->Y == out->Y) {
+        return -1;
+    }
+    const int w = main->width, hgt = main->height;
+    const int fd = focusDepth(dm, rf, w, hgt);
+    const int tolerance = static_cast<int>(standin_control_int(standin_self(), "focus_tolerance", 24));
+    const int blur = rf != nullptr ? std::max(0, rf->blur_intensity) : 0;
+    std::vector<uint8_t> radius(static_cast<size_t>(w) * hgt);
+    for (int y = 0; y < hgt; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int diff = std::abs(depthAt(dm, x, y, w, hgt) - fd);
+            radius[static_cast<size_t>(y) * w + x] =
+                diff <= tolerance ? 0 : static_cast<uint8_t>(std::min(16, 2 + diff * (blur + 20) / 1000));
+        }
+    }
+    blurPlane(main->Y, main->stride, out->Y, out->stride, w, hgt, 1, radius, w);
+    uint8_t* srcC = chroma(main);
+    uint8_t* dstC = chroma(out);
+    if (srcC != nullptr && dstC != nullptr) {
+        const int cw = w / 2, ch = hgt / 2;
+        std::vector<uint8_t> half(static_cast<size_t>(cw) * ch);
+        for (int y = 0; y < ch; ++y) {
+            for (int x = 0; x < cw; ++x) half[static_cast<size_t>(y) * cw + x] = radius[static_cast<size_t>(2 * y) * w + 2 * x] / 2;
+        }
+        blurPlane(srcC, main->stride, dstC, out->stride, cw, ch, 2, half, cw);
+    }
     return 0;
 }

@@ -1,8 +1,10 @@
-// Engine loading of the generation-0 bokeh context. The in-bokeh engines are not part of this
-// build yet: every load answers "not loaded", so captures run without them.
+// Engines of the generation-0 bokeh context. The in-bokeh engines are not part of this build
+// yet: every load and every start answers "not loaded", so captures run without them; waits
+// answer "not done" and destroys release what a run holds.
 #include "bokeh/v0/bokeh/VimvAridoEngines.h"
 
 #include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
 
 namespace android {
 
@@ -37,6 +39,64 @@ int bokehDepthIxoSegUnloadLibraryAndUninit(depth_ixo_seg_engine* e) {
     if (e != nullptr) e->libHandle = nullptr;
     return 0;
 }
+
+namespace {
+
+void freeOutput(uint8_t*& buffer, int32_t& size) {
+    if (buffer != nullptr) DIZMemTrace::Native::free(buffer, dizBaseName(__FILE__), __LINE__);
+    buffer = nullptr;
+    size = 0;
+}
+
+}  // namespace
+
+int bokehMdAllocSetupParam(BokehMdParam** param, AlgoProcessData*, BokehMetaData*, std::vector<DizBufferPlanes>&) {
+    if (param != nullptr) *param = nullptr;
+    return notLoaded("denoise engine");
+}
+int bokehMdDoDenoise(multiframeDenoiseEngine* e, BokehMdParam*, BokehMetaData*, AlgoProcessData*) {
+    if (e == nullptr || !isBokehMdLibraryLoaded(e)) return notLoaded("denoise engine");
+    return -1;
+}
+void bokehMdFreeParam(BokehMdParam*) {}
+bool bokehMdWaitForRoutineDone(multiframeDenoiseEngine* e) { return e != nullptr && e->sync.started && e->sync.done; }
+void bokehMdDestoryEngine(multiframeDenoiseEngine* e) {
+    if (e == nullptr) return;
+    freeOutput(e->outBuffer, e->outSize);
+    e->sync.started = e->sync.done = 0;
+}
+
+int bokeh_hdr_init_arcsoft_param(hdr_2frame_engine* e, p_buffer_construct_t*, PlatformFaceROIInfo*, int) {
+    if (e == nullptr || !is_bokeh_hdr_library_loaded(e)) return notLoaded("two-frame HDR engine");
+    return -1;
+}
+int bokehHdrProcess(hdr_2frame_engine* e) {
+    if (e == nullptr || !is_bokeh_hdr_library_loaded(e)) return notLoaded("two-frame HDR engine");
+    return -1;
+}
+bool bokeh_hdr_wait_for_routine_done(hdr_2frame_engine* e) { return e != nullptr && e->sync.started && e->sync.done; }
+void bokeh_hdr_destory_engine(hdr_2frame_engine* e) {
+    if (e == nullptr) return;
+    freeOutput(e->outBuffer, e->outSize);
+    e->sync.started = e->sync.done = 0;
+}
+
+int bokehLLHdrAllocSetupParam(hdr_5frame_engine* e, AlgoProcessData*, BokehMetaData*, std::vector<DizBufferPlanes>&) {
+    if (e == nullptr || !is_bokeh_llhdr_library_loaded(e)) return notLoaded("low-light HDR engine");
+    return -1;
+}
+int bokehLLHdrProcess(hdr_5frame_engine* e) {
+    if (e == nullptr || !is_bokeh_llhdr_library_loaded(e)) return notLoaded("low-light HDR engine");
+    return -1;
+}
+bool bokehLLHdrWaitForRoutineDone(hdr_5frame_engine* e) { return e != nullptr && e->sync.started && e->sync.done; }
+void bokehLLHdrDestoryEngine(hdr_5frame_engine* e) {
+    if (e == nullptr) return;
+    freeOutput(e->outBuffer, e->outSize);
+    e->sync.started = e->sync.done = 0;
+}
+
+int bokehDepthIxoSegProcess(depth_ixo_seg_engine*) { return notLoaded("segmentation engine"); }
 
 void bokehEngineSyncDestroy(BokehEngineSync* sync) {
     if (sync == nullptr) return;

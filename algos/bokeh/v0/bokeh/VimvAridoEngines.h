@@ -6,10 +6,19 @@
 #include <pthread.h>
 
 #include <cstdint>
+#include <vector>
+
+#include "DIZAlgoBaseParams.h"
+#include "DIZCommon.h"
+#include "bokeh/v0/bokeh/VimvAridoBuffers.h"
+
+struct DizBufferPlanes;
 
 namespace android {
 
 struct image_data_t;
+struct BokehMetaData;
+struct BokehMdParam;
 
 struct BokehEngineSync {
     pthread_mutex_t mutex;
@@ -101,5 +110,31 @@ int bokehDepthIxoSegUnloadLibraryAndUninit(depth_ixo_seg_engine* engine);
 
 // Destroys an engine's lock and condition (a loaded engine, at unregister).
 void bokehEngineSyncDestroy(BokehEngineSync* sync);
+
+// Runs of a capture. A start answers 0 when the worker runs; a wait answers true only when a
+// started run finished; a destroy releases the run's buffers and may be called on an engine
+// that was not started.
+int bokehMdAllocSetupParam(BokehMdParam** param, AlgoProcessData* request, BokehMetaData* meta,
+                           std::vector<DizBufferPlanes>& frames);
+int bokehMdDoDenoise(multiframeDenoiseEngine* engine, BokehMdParam* param, BokehMetaData* meta,
+                     AlgoProcessData* request);
+void bokehMdFreeParam(BokehMdParam* param);
+bool bokehMdWaitForRoutineDone(multiframeDenoiseEngine* engine);
+void bokehMdDestoryEngine(multiframeDenoiseEngine* engine);
+
+int bokeh_hdr_init_arcsoft_param(hdr_2frame_engine* engine, p_buffer_construct_t* buffers,
+                                 PlatformFaceROIInfo* faces, int cameraMode);
+int bokehHdrProcess(hdr_2frame_engine* engine);
+bool bokeh_hdr_wait_for_routine_done(hdr_2frame_engine* engine);
+void bokeh_hdr_destory_engine(hdr_2frame_engine* engine);
+
+int bokehLLHdrAllocSetupParam(hdr_5frame_engine* engine, AlgoProcessData* request, BokehMetaData* meta,
+                              std::vector<DizBufferPlanes>& frames);
+int bokehLLHdrProcess(hdr_5frame_engine* engine);
+bool bokehLLHdrWaitForRoutineDone(hdr_5frame_engine* engine);
+void bokehLLHdrDestoryEngine(hdr_5frame_engine* engine);
+
+// Segmentation of the main image into the engine's mask; 0 on success.
+int bokehDepthIxoSegProcess(depth_ixo_seg_engine* engine);
 
 }  // namespace android

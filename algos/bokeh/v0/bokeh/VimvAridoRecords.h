@@ -217,6 +217,7 @@ struct BokehParam {
     int32_t blur_value;
     int32_t isTouch;
     int32_t bokehZoomRatio;
+    int32_t cameraRoll;
 };
 
 // The vendor library's entries, in table order, typed as the library's C functions take them:
@@ -286,6 +287,10 @@ struct Vbokeh {
     // step cannot rebuild a record this one points at), with its own path text.
     BokehLib jsonLib;
     char jsonLibPath[128];
+    // A denoise result loaded by a replay (tracked; the next capture copies and frees it) and
+    // the relight type a replay asked for.
+    uint8_t* replayDenoise;
+    int32_t relightType;
 };
 
 }  // namespace android

@@ -1,0 +1,272 @@
+// Image preparation of a generation-0 bokeh capture: frame indexes, the master, slave and output
+// image records, the start of the capture's pre-process engine, faces and refocus.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "DIZParamsHolder.h"
+#include "bokeh/v0/bokeh/VimvAridoProcess.h"
+
+namespace android {
+
+namespace {
+
+constexpr int kMaxFrames = 24;
+
+int refFrameIndex(AlgoProcessData* request) {
+    return request->pParamsHolder != nullptr ? request->pParamsHolder->get<int>("ref_frame_index", -1) : -1;
+}
+
+// Finishes whatever engine a capture started, without using its result.
+void finishEngines(Vbokeh* ctx) {
+    const BokehParam& p = ctx->param;
+    if (p.isMultiFrame || p.isMdHdr) {
+        bokehMdWaitForRoutineDone(&ctx->mdEngine);
+        bokehMdDestoryEngine(&ctx->mdEngine);
+    }
+    if (p.isHdr || p.isMdHdr) {
+        bokeh_hdr_wait_for_routine_done(&ctx->hdrEngine);
+        bokeh_hdr_destory_engine(&ctx->hdrEngine);
+    }
+    if (p.isMdHdrAsHdr) {
+        bokehLLHdrWaitForRoutineDone(&ctx->llhdrEngine);
+        bokehLLHdrDestoryEngine(&ctx->llhdrEngine);
+    }
+}
+
+void fillSlot(BokehBufferSlot& slot, DizBufferPlanes& frame, const DizBufferPlanes& geometry) {
+    slot.addr = static_cast<uint8_t*>(frame.planes[0].data);
+    slot.size = geometry.size;
+    slot.width = static_cast<int32_t>(geometry.width);
+    slot.height = static_cast<int32_t>(geometry.height);
+    slot.stride = static_cast<int32_t>(geometry.planes[0].rowStride);
+    slot.scanline = static_cast<int32_t>(geometry.planes[0].scanline);
+    slot.index = 0;
+}
+
+// A zeroed buffer set of the two frames (records 0 and 1 take frame g's geometry).
+p_buffer_construct_t* twoFrameSet(DizBufferPlanes& a, DizBufferPlanes& b, const DizBufferPlanes& g) {
+    auto* set = static_cast<p_buffer_construct_t*>(std::calloc(1, sizeof(p_buffer_construct_t)));
+    if (set == nullptr) return nullptr;
+    set->frameCount = set->frameCount2 = 2;
+    fillSlot(set->slots[0], a, g);
+    fillSlot(set->slots[1], b, g);
+    return set;
+}
+
+int startHdr(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta, p_buffer_construct_t* set) {
+    if (set == nullptr) return -1;
+    ctx->hdrEngine.debugMode = ctx->param.debugMode;
+    ctx->hdrEngine.captureId = ctx->captureId;
+    ctx->hdrEngine.outSize = static_cast<int32_t>(set->slots[0].size);
+    bokeh_hdr_init_arcsoft_param(&ctx->hdrEngine, set, &meta->faceInfo, request->cameraId);
+    const int rc = bokehHdrProcess(&ctx->hdrEngine);
+    std::free(set);
+    return rc;
+}
+
+}  // namespace
+
+int formatVimoTvArido(int format) {
+    switch (format) {
+        case 17: return kBokehNV21;
+        case 35: return kBokehNV12;
+        default:
+            DIZ_LOGW(ALGO_BOKEH, "unknown format:%d", format);
+            return kBokehNV21;
+    }
+}
+
+int getSlaveOffset(AlgoProcessData* request) { return request != nullptr ? request->frameNum / 2 : 0; }
+
+bool isSimulateMode(int debugMode) {
+    return debugMode == 3 || debugMode == 4 || debugMode == 6 || debugMode == 9 || debugMode == 11;
+}
+
+image_data_t* bokehInitImageData(image_data_t* image, DizBufferPlanes& planes) {
+    std::memset(static_cast<void*>(image), 0, sizeof(*image));
+    image->imageFormat = formatVimoTvArido(static_cast<int>(planes.format));
+    image->width = static_cast<int32_t>(planes.width);
+    image->height = static_cast<int32_t>(planes.height);
+    image->stride = static_cast<int32_t>(planes.planes[0].rowStride);
+    image->scanline = static_cast<int32_t>(planes.planes[0].scanline);
+    image->Y = static_cast<uint8_t*>(planes.planes[0].data);
+    const bool nv12 = planes.format == 35;
+    image->U = static_cast<uint8_t*>(planes.planes[nv12 ? 1 : 2].data);
+    image->V = static_cast<uint8_t*>(planes.planes[nv12 ? 2 : 1].data);
+    return image;
+}
+
+void bokehConfigIndex(Vbokeh* ctx, AlgoProcessData* request, int& slaveOffset) {
+    BokehParam& p = ctx->param;
+    slaveOffset = getSlaveOffset(request);
+    p.slaveOffset = slaveOffset;
+    const int mode = p.debugMode;
+    if (mode == 3 || mode == 4 || mode == 6 || mode == 11) {
+        slaveOffset = p.slaveOffset = mode == 6 ? 4 : 1;
+        p.frameSelect = 0;
+        return;
+    }
+    if (mode == 9) {
+        slaveOffset = 2;
+        p.frameSelect = 0;
+        p.slaveOffset = 1;
+        return;
+    }
+    if (p.isHdr) {
+        p.frameSelect = 0;
+        return;
+    }
+    DIZ_LOGI(ALGO_BOKEH, "frame_select_%d", p.frameSelect);
+}
+
+void bokehFillImageData(Vbokeh* ctx, AlgoProcessData*, std::vector<DizBufferPlanes>& frames) {
+    const BokehParam& p = ctx->param;
+    const int m = p.frameSelect;
+    const int s = m + p.slaveOffset;
+    bokehInitImageData(&ctx->master, frames[m]);
+    bokehInitImageData(&ctx->slave, frames[s]);
+    ctx->output = ctx->master;
+    image_data_t first;
+    bokehInitImageData(&first, frames[0]);
+    ctx->output.Y = first.Y;
+    ctx->output.U = first.U;
+    ctx->output.V = first.V;
+    DIZ_LOGD(ALGO_BOKEH, "masterInputBuffIndex:%d, slaveInputBuffIndex:%d", m, s);
+    const image_data_t& a = ctx->master;
+    const image_data_t& b = ctx->slave;
+    DIZ_LOGI(ALGO_BOKEH, "pMaster width:%d height:%d stride:%d scanline:%d format %d", a.width, a.height, a.stride,
+             a.scanline, a.imageFormat);
+    DIZ_LOGI(ALGO_BOKEH,
+             "pSlave width:%d height:%d stride:%d scanline:%d format %d,slaveOffset:%d, pBokehParam->frameSelect:%d",
+             b.width, b.height, b.stride, b.scanline, b.imageFormat, p.slaveOffset, p.frameSelect);
+}
+
+int mdHdrProcess(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta, std::vector<DizBufferPlanes>& frames) {
+    BokehParam& p = ctx->param;
+    const int s = p.slaveOffset;
+    const int last = s - 1;
+    // The HDR pairs frame 0 with the last master frame: both must exist.
+    if (s < 2 || last >= static_cast<int>(frames.size()) || last >= kMaxFrames) {
+        DIZ_LOGE(ALGO_BOKEH, "mdhdr needs a slave offset of 2 or more, got %d", s);
+        return -1;
+    }
+    multiframeDenoiseEngine& md = ctx->mdEngine;
+    md.debugMode = p.debugMode;
+    md.captureId = ctx->captureId;
+    BokehMdParam* mdParam = nullptr;
+    bokehMdAllocSetupParam(&mdParam, request, meta, frames);
+    md.refIndex = s - 2;
+    bokehMdDoDenoise(&md, mdParam, meta, request);
+    p.frameSelect = md.refIndex;
+    bokehMdFreeParam(mdParam);
+    const bool done = bokehMdWaitForRoutineDone(&md);
+    if (done && md.outBuffer != nullptr && frames[0].planes[0].data != nullptr) {
+        const uint32_t bytes = frames[0].planes[0].rowStride * frames[0].planes[0].scanline * 3u / 2u;
+        std::memcpy(frames[0].planes[0].data, md.outBuffer, std::min<uint32_t>(bytes, static_cast<uint32_t>(std::max(0, md.outSize))));
+        ctx->output.stride = static_cast<int32_t>(frames[0].planes[0].rowStride);
+        ctx->output.scanline = static_cast<int32_t>(frames[0].planes[0].scanline);
+        ctx->output.Y = static_cast<uint8_t*>(frames[0].planes[0].data);
+        DIZ_LOGI(ALGO_BOKEH, "multiframe  proc done, copy output frame, frame select is %d", p.frameSelect);
+    } else {
+        DIZ_LOGE(ALGO_BOKEH, "multiframe denoise timeout or not started md_done: %d", done ? 1 : 0);
+    }
+    bokehMdDestoryEngine(&md);
+    if (last != 1) {
+        std::swap(frames[1], frames[last]);
+        std::swap(p.inputEvList[1], p.inputEvList[last]);
+    }
+    return startHdr(ctx, request, meta, twoFrameSet(frames[0], frames[1], frames[last]));
+}
+
+int fillBokehImageInfo(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta,
+                       std::vector<DizBufferPlanes>& frames) {
+    BokehParam& p = ctx->param;
+    p.frameSelect = 0;
+    char text[200] = {};
+    getFormatTime(text, sizeof(text));
+    ctx->captureId = std::strtoull(text, nullptr, 10);
+    DIZ_LOGI(ALGO_LAO, "mdEnable:%d, hdrEnable:%d, llhdrEnable:%d, mdhdrEnable:%d, %p", p.isMultiFrame, p.isHdr,
+             p.isMdHdrAsHdr, p.isMdHdr, static_cast<void*>(&p));
+    int offset = 0;
+    bokehConfigIndex(ctx, request, offset);
+    const int count = static_cast<int>(frames.size());
+
+    if (p.isMultiFrame) {
+        const int ref = refFrameIndex(request);
+        if (ref < -1 || ref >= std::min(count, kMaxFrames)) {
+            DIZ_LOGE(ALGO_BOKEH, "ref_frame_index %d outside the %d frames", ref, count);
+            return -1;
+        }
+        multiframeDenoiseEngine& md = ctx->mdEngine;
+        md.debugMode = p.debugMode;
+        md.captureId = ctx->captureId;
+        BokehMdParam* mdParam = nullptr;
+        bokehMdAllocSetupParam(&mdParam, request, meta, frames);
+        md.refIndex = ref;
+        bokehMdDoDenoise(&md, mdParam, meta, request);
+        p.frameSelect = md.refIndex;
+        bokehMdFreeParam(mdParam);
+    } else if (p.isHdr) {
+        startHdr(ctx, request, meta, twoFrameSet(frames[0], frames[1], frames[0]));
+    } else if (p.isMdHdrAsHdr) {
+        ctx->llhdrEngine.debugMode = p.debugMode;
+        ctx->llhdrEngine.captureId = ctx->captureId;
+        bokehLLHdrAllocSetupParam(&ctx->llhdrEngine, request, meta, frames);
+        bokehLLHdrProcess(&ctx->llhdrEngine);
+        p.frameSelect = 2;
+    } else if (p.isMdHdr) {
+        if (mdHdrProcess(ctx, request, meta, frames) != 0 && p.slaveOffset < 2) return -1;
+    }
+
+    if (p.frameSelect < 0) p.frameSelect = 0;  // a denoise without a base frame keeps frame 0
+    if (p.frameSelect + p.slaveOffset >= count || p.slaveOffset < 0) {
+        DIZ_LOGE(ALGO_BOKEH, "frame select %d + slave offset %d outside the %d frames", p.frameSelect, p.slaveOffset,
+                 count);
+        finishEngines(ctx);
+        return -1;
+    }
+    bokehFillImageData(ctx, request, frames);
+    DIZ_LOGI(ALGO_LAO, "masterIndex:%d", meta->masterIndex);
+    const CameraMetadataDIZ* cams = meta->inputMeta.cameraMetadata;
+    bokehFillFaceInfo(meta, &cams[std::clamp(meta->masterIndex, 0, 7)].ifeAppliedCrop, &ctx->master.meta);
+    bokehFillFaceInfo(meta, &cams[std::clamp(meta->slaveIndex, 0, 7)].ifeAppliedCrop, &ctx->slave.meta);
+    if (isSimulateMode(p.debugMode)) {
+        configSimulateModeRefocusParams(&p);
+    } else {
+        configRefocusParams(ctx, meta);
+    }
+    DIZ_LOGI(ALGO_BOKEH, "X");
+    return 0;
+}
+
+int bokehDebugProcess(Vbokeh* ctx, AlgoProcessData* request) {
+    BokehParam& p = ctx->param;
+    DIZ_LOGI(ALGO_BOKEH, "debugMode:%d,dump_calib_img:%d", p.debugMode, p.dumpCalibImg);
+    const int mode = p.debugMode;
+    if (!(mode == 1 || mode == 2 || mode == 5 || mode == 8 || p.dumpCalibImg)) return 0;
+    std::fill(std::begin(p.gravity), std::end(p.gravity), 0.0f);
+    size_t count = 0;
+    if (auto* g = static_cast<const float*>(bokehGetMetaData(request, "com.tavro.nscdata.gravity", &count));
+        g != nullptr && count >= 3) {
+        std::copy(g, g + 3, p.gravity);
+        DIZ_LOGD(ALGO_BOKEH, "Dump  com.tavro.nscdata.gravity success X:%f,Y:%f,Z:%f", static_cast<double>(g[0]),
+                 static_cast<double>(g[1]), static_cast<double>(g[2]));
+    } else {
+        DIZ_LOGI(ALGO_BOKEH, "Dump process get meta data [%s] fail", "com.tavro.nscdata.gravity");
+    }
+    p.exp_time = 0.0f;
+    p.f_num = request->pParamsHolder != nullptr ? request->pParamsHolder->get<float>("blur_show", 16.0f) : 16.0f;
+    const int idx = refFrameIndex(request);
+    p.refIndexEV = idx >= 0 && idx < kMaxFrames ? p.inputEvList[idx] : 0;
+    p.minEV = 0;
+    for (int i = 0; i < std::min(request->frameNum, kMaxFrames); ++i) p.minEV = std::min(p.minEV, p.inputEvList[i]);
+    // The input dump of the capture is written by the dump writers.
+    return 0;
+}
+
+}  // namespace android

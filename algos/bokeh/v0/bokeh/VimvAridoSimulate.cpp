@@ -1,0 +1,89 @@
+// Offline input of the generation-0 bokeh: dumped captures fed back into a context by its debug
+// mode. The dump readers find nothing in this build, so a replay reads no capture.
+#include <cutils/properties.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
+#include "bokeh/v0/bokeh/VimvAridoProcess.h"
+
+namespace android {
+
+namespace {
+
+template <typename T>
+T* allocList() {
+    auto* list = static_cast<T*>(DIZMemTrace::Native::malloc(sizeof(T), dizBaseName(__FILE__), __LINE__));
+    if (list != nullptr) std::memset(static_cast<void*>(list), 0, sizeof(T));
+    return list;
+}
+
+void freeList(void* list) { DIZMemTrace::Native::free(list, dizBaseName(__FILE__), __LINE__); }
+
+int simulateReadAllYuvFile(BokehYuvFile* list, bool) { return list != nullptr ? 0 : -1; }
+int readAllHdrYuvFile(bokeh_hdr_yuv_file* list) { return list != nullptr ? 0 : -1; }
+int simulateReadPortraitFileName(PortraitYuvFile* list) { return list != nullptr ? 0 : -1; }
+int readInputParamsAndYuvFormDumpFile(Vbokeh*, p_buffer_construct_t*, bokeh_platform_param_t*, BokehBundleInfo*) {
+    return 0;
+}
+int readDenoiseInputParamsAndYuvFormDumpFile(Vbokeh*, p_buffer_construct_t*, bokeh_platform_param_t*,
+                                             BokehBundleInfo*) {
+    return 0;
+}
+
+void relightOverride(Vbokeh* ctx, bokeh_platform_param_t* platform) {
+    char value[PROPERTY_VALUE_MAX] = {};
+    if (!g_PropEnableFlag || property_get("persist.camera.relight.type", value, "") <= 0) return;
+    const int type = std::atoi(value);
+    if (type == -1) return;
+    ctx->relightType = type;
+    if (platform != nullptr) std::memcpy(platform->bytes + kBokehPlatformRelightOffset, &type, sizeof(type));
+}
+
+}  // namespace
+
+int bokehSimulate(Vbokeh* ctx, p_buffer_construct_t* buffers, bokeh_platform_param_t* platform) {
+    if (ctx == nullptr) return -1;
+    const int mode = ctx->param.debugMode;
+    if (mode == 3 || mode == 6) {
+        auto* list = allocList<BokehYuvFile>();
+        if (list == nullptr) {
+            DIZ_LOGE(ALGO_BOKEH, "pBokehYuvFile malloc failed!!");
+            return -1;
+        }
+        simulateReadAllYuvFile(list, false);
+        const int count = std::min(list->count, 100);
+        if (count >= 1) relightOverride(ctx, platform);
+        for (int i = 0; i < count; ++i) {
+            if (mode == 3) {
+                readInputParamsAndYuvFormDumpFile(ctx, buffers, platform, &list->entries[i]);
+            } else {
+                readDenoiseInputParamsAndYuvFormDumpFile(ctx, buffers, platform, &list->entries[i]);
+            }
+        }
+        freeList(list);
+    } else if (mode == 9) {
+        auto* list = allocList<bokeh_hdr_yuv_file>();
+        if (list == nullptr) {
+            DIZ_LOGE(ALGO_BOKEH, "pHdrYuvFiles malloc failed!!");
+            return -1;
+        }
+        readAllHdrYuvFile(list);
+        freeList(list);
+    } else if (mode == 11) {
+        auto* list = allocList<PortraitYuvFile>();
+        if (list == nullptr) {
+            DIZ_LOGE(ALGO_BOKEH, "pRelightYuvFiles malloc failed!!");
+            return -1;
+        }
+        simulateReadPortraitFileName(list);
+        freeList(list);
+    }
+    return 0;
+}
+
+}  // namespace android

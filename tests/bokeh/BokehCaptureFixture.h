@@ -1,0 +1,114 @@
+// A generation-0 bokeh capture for the tests: NV21 frames of a stereo pair (a textured subject
+// before a textured background; the slave frames shifted by the subject's and the background's
+// disparities) in the request's input slots, behind the capture metadata of BokehMetaFixture.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BokehMetaFixture.h"
+#include "DIZBufferAccess.h"
+#include "DIZMemTrace.h"
+
+namespace bokehtest {
+
+struct StereoScene {
+    int width = 128;
+    int height = 96;
+    int subject[4] = {40, 28, 48, 40};  // left, top, width, height in the master frame
+    int subjectShift = 8;               // disparities in pixels
+    int backgroundShift = 2;
+    uint32_t seed = 1;
+};
+
+inline uint8_t texture(uint32_t x, uint32_t y, uint32_t salt) {
+    uint32_t h = x * 374761393u + y * 668265263u + salt * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<uint8_t>(40 + (h >> 24) % 176);
+}
+
+inline bool inSubject(const StereoScene& s, int x, int y) {
+    return x >= s.subject[0] && x < s.subject[0] + s.subject[2] && y >= s.subject[1] && y < s.subject[1] + s.subject[3];
+}
+
+// Luma of the master (slave false) or slave view at (x, y).
+inline uint8_t sceneLuma(const StereoScene& s, int x, int y, bool slave) {
+    const int xs = slave ? x + s.subjectShift : x;
+    if (inSubject(s, xs, y)) return texture(static_cast<uint32_t>(xs + 1000), static_cast<uint32_t>(y), s.seed + 7);
+    const int xb = slave ? x + s.backgroundShift : x;
+    return texture(static_cast<uint32_t>(xb + 1000), static_cast<uint32_t>(y), s.seed);
+}
+
+// A capture request: frames 0..n/2-1 are master views, the rest slave views.
+class StereoCapture {
+public:
+    explicit StereoCapture(int frames = 2, StereoScene scene = {}, std::vector<Tag> extra = {},
+                           android::DIZCapMode mode = android::DIZ_CAPMODE_REAR_BOKEH)
+        : scene_(scene), meta_(tags(scene, std::move(extra)), mode) {
+        android::AlgoProcessData* r = meta_.get();
+        r->frameNum = frames;
+        for (int i = 0; i < frames; ++i) {
+            DizHostBufferSpec spec;
+            spec.format = 17;
+            spec.width = static_cast<uint32_t>(scene.width);
+            spec.height = static_cast<uint32_t>(scene.height);
+            void* b = DizHostBuffers::create(spec);
+            const bool slave = i >= frames / 2;
+            for (int y = 0; y < scene.height; ++y) {
+                uint8_t* row = DizHostBuffers::planeRow(b, 0, static_cast<uint32_t>(y));
+                for (int x = 0; x < scene.width; ++x) row[x] = sceneLuma(scene, x, y, slave);
+            }
+            for (int y = 0; y < scene.height / 2; ++y) {
+                std::memset(DizHostBuffers::planeRow(b, 1, static_cast<uint32_t>(y)), 128, static_cast<size_t>(scene.width));
+            }
+            r->dizInputBuff[i].imageBuffer = b;
+            r->dizInputBuff[i].frameId = 100 + i;
+        }
+        r->processDataResult.previewResult.result = 1;
+    }
+
+    android::AlgoProcessData* get() { return meta_.get(); }
+    MetaRequest& meta() { return meta_; }
+    const StereoScene& scene() const { return scene_; }
+
+    uint8_t luma(int frame, int x, int y) {
+        return DizHostBuffers::planeRow(meta_.get()->dizInputBuff[frame].imageBuffer, 0, static_cast<uint32_t>(y))[x];
+    }
+    // Frame 0's luma and chroma bytes, row after row.
+    std::string frameBytes(int frame = 0) {
+        std::string out;
+        void* b = meta_.get()->dizInputBuff[frame].imageBuffer;
+        for (int y = 0; y < scene_.height; ++y) {
+            out.append(reinterpret_cast<const char*>(DizHostBuffers::planeRow(b, 0, static_cast<uint32_t>(y))),
+                       static_cast<size_t>(scene_.width));
+        }
+        for (int y = 0; y < scene_.height / 2; ++y) {
+            out.append(reinterpret_cast<const char*>(DizHostBuffers::planeRow(b, 1, static_cast<uint32_t>(y))),
+                       static_cast<size_t>(scene_.width));
+        }
+        return out;
+    }
+    // Locks still held on the input frames.
+    int locks() {
+        int n = 0;
+        for (int i = 0; i < meta_.get()->frameNum; ++i) n += DizHostBuffers::lockCount(meta_.get()->dizInputBuff[i].imageBuffer);
+        return n;
+    }
+
+private:
+    static std::vector<Tag> tags(const StereoScene& s, std::vector<Tag> extra) {
+        android::InputMetadataBokehDIZ m = inputMeta();
+        std::vector<Tag> t = {inputTag(m),
+                              focusTag({1, s.subject[0] + 8, s.subject[1] + 8, s.subject[0] + s.subject[2] - 8,
+                                        s.subject[1] + s.subject[3] - 8, 1})};
+        for (Tag& e : extra) t.push_back(std::move(e));
+        return t;
+    }
+
+    StereoScene scene_;
+    MetaRequest meta_;
+};
+
+}  // namespace bokehtest

@@ -1,0 +1,262 @@
+// The generation-0 bokeh capture on the stand-in library: the rear and front entries, the depth
+// and effect calls in order, the rendered frame, the bypasses, the failures with their statuses
+// and log lines, locks and memory afterwards. Each row runs in a child process of its own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "BokehCaptureFixture.h"
+#include "BokehFixtures.h"
+#include "DIZMemTrace.h"
+#include "GlueScenario.h"
+#include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v0/bokeh/VimvAridoProcess.h"
+#include "standin_rt.h"
+
+using gluetest::Fixture;
+using gluetest::Row;
+using gluetest::Session;
+
+namespace {
+
+using namespace android;
+using bokehtest::StereoCapture;
+
+constexpr const char* kRearLib = "libarcsoft_dualcam_bokeh_api";
+constexpr const char* kFrontLib = "libarcsoft_dualcam_bokeh_frt_api";
+constexpr const char* kRearFile = "libarcsoft_dualcam_bokeh_api.so";
+constexpr const char* kPersistCalib = "/mnt/vendor/persist/camera/dual_calibration/stereoParams.bin";
+
+size_t nativeBlocks() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count; }
+
+// The library's journal from line `from`, one text: "name(args) | ...".
+std::string journal(const char* lib, size_t from = 0) {
+    std::string out;
+    char buf[512];
+    for (size_t i = from; standin_journal_line(lib, i, buf, sizeof(buf)) >= 0; ++i) {
+        out += (out.empty() ? "" : " | ") + std::string(buf);
+    }
+    return out.empty() ? "none" : out;
+}
+
+Fixture withCalib(Fixture f = {}) {
+    f.files.push_back({kPersistCalib, bokehtest::packet()});
+    return f;
+}
+
+Fixture control(const std::string& json, Fixture f = withCalib()) {
+    f.controls.push_back({kRearLib, json});
+    return f;
+}
+
+// Mean absolute difference of horizontal neighbours of frame 0 inside [x0, x1) x [y0, y1).
+double activity(StereoCapture& c, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x + 1 < x1; ++x, ++n) sum += std::abs(c.luma(0, x + 1, y) - c.luma(0, x, y));
+    }
+    return n > 0 ? sum / n : 0;
+}
+
+// Registers the side on the capture's request, runs one capture and notes the status, the
+// locks left and, after unregister, the blocks left.
+struct Options {
+    bool front = false;
+    std::function<void(StereoCapture&)> before;  // after register, before the capture
+};
+
+int capture(Session& s, StereoCapture& c, const Options& run) {
+    const size_t before = nativeBlocks();
+    const int reg = run.front ? doFrontBokehRegister(c.get()) : dvAridoRegister(c.get());
+    if (run.before) run.before(c);
+    const size_t mark = standin_journal_count(run.front ? kFrontLib : kRearLib);
+    const int rc = run.front ? doFrontBokehProcess(c.get()) : dvAridoProcess(c.get());
+    s.note("register " + std::to_string(reg) + ", process " + std::to_string(rc) + ", locks " +
+           std::to_string(c.locks()));
+    s.note(journal(run.front ? kFrontLib : kRearLib, mark));
+    dvAridoUnregister(nullptr);
+    doFrontBokehUnregister(nullptr);
+    s.note("blocks left " + std::to_string(nativeBlocks() - before));
+    return rc;
+}
+
+const std::string kImageInfo =
+    "bokehSetCameraImageInfo(ptr, ptr) | camera image info 4608 3456 4608 3456 4608 3456 4608 3456 1 1 2592 1940 "
+    "2592 1940 2592 1940 2592 1940 1 0";
+const std::string kRender =
+    " | bokehSetDepthMapSize(ptr, 900, 1200) | bokehSetGSensorInfo(ptr, 0, 0, 0) | "
+    "bokehCalcDepthMap(ptr, ptr, ptr, ptr) | bokehGetDepthMapBufLen(ptr, ptr) | "
+    "bokehGetDepthData(ptr, ptr, ptr, ptr, ptr, ptr) | bokehsetBackGroundBright(ptr, ptr, ptr, ptr, 0) | "
+    "bokehdoblurBesidesFace(ptr, ptr, 0) | bokehSetBackgroundSaturation(ptr, 0) | "
+    "bokehdvAridoEffect(ptr, ptr, ptr, ptr, ptr)";
+
+TEST(BokehProcess, RearCaptureKeepsTheSubjectAndBlursTheBackground) {
+    std::vector<Row> rows = {
+        {"rear, two stereo frames, state 1",
+         withCalib(),
+         [](Session& s) {
+             StereoCapture c;
+             const std::string original = c.frameBytes();
+             const double backgroundBefore = activity(c, 4, 4, 30, 90);
+             capture(s, c, {});
+             // The subject away from its edges is the master frame's.
+             int changed = 0;
+             for (int y = 36; y < 60; ++y) {
+                 for (int x = 50; x < 78; ++x) changed += c.luma(0, x, y) != static_cast<uint8_t>(original[y * 128 + x]);
+             }
+             s.note("subject pixels changed " + std::to_string(changed));
+             const double ratio = activity(c, 4, 4, 30, 90) / backgroundBefore;
+             s.note(std::string("background activity ") + (ratio < 0.35 ? "mostly lost" : std::to_string(ratio)));
+         },
+         {"register 0, process 0, locks 0", kImageInfo + kRender, "blocks left 0", "subject pixels changed 0",
+          "background activity mostly lost"}},
+        {"front: row 5's library, the centre box",
+         withCalib(),
+         [](Session& s) {
+             StereoCapture c(2, {}, {}, DIZ_CAPMODE_FRONT_BOKEH);
+             c.get()->cameraId = 1;
+             Options run;
+             run.front = true;
+             capture(s, c, run);
+             s.note(std::to_string(s.logged("front bokeh library is not loaded")) + " not-loaded lines");
+         },
+         {"register 0, process 0, locks 0", kImageInfo + kRender, "blocks left 0", "0 not-loaded lines"}},
+        {"operation mode change re-registers with block 2",
+         withCalib(),
+         [](Session& s) {
+             StereoCapture c;
+             Options run;
+             run.before = [](StereoCapture& cap) { cap.meta().set("operation_mode", "32784"); };
+             capture(s, c, run);
+             s.note("re-registered " + std::to_string(s.standinCalls(kRearLib, "bokehdeInitialize")));
+         },
+         {"register 0, process 0, locks 0",
+          "bokehdeInitialize(ptr) | bokehInitializeEx(ptr, 1, 1) | bokehGetVersion(ptr, ptr) | "
+          "bokehSetLogLevel(ptr, 2) | bokehSetCalibDataType(ptr, 1) | bokehSetCalibData(ptr, ptr) | "
+          "calibration 3946 bytes, first 3, last 226 | bokehSetCameraImageInfo(ptr, ptr) | camera image info 4608 "
+          "3456 4608 3456 4608 3456 4608 3456 1 1 2592 1940 2592 1940 2592 1940 2592 1940 1 0 | "
+          "bokehSetInputRotation(ptr, 0) | bokehSetExtraEffects(ptr, 1, 0) | bokehSetExtraEffects(ptr, 2, 0) | "
+          "bokehSetExtraEffects(ptr, 3, 0) | " +
+              kImageInfo + kRender,
+          "blocks left 0", "re-registered 2"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// A capture that renders nothing returns 0 and leaves frame 0 as it was.
+TEST(BokehProcess, BypassesLeaveTheMasterFrame) {
+    auto bypassed = [](std::function<void(StereoCapture&)> setup) {
+        return [setup](Session& s) {
+            StereoCapture c;
+            const std::string original = c.frameBytes();
+            Options run;
+            run.before = setup;
+            capture(s, c, run);
+            s.note(std::string("frame 0 ") + (c.frameBytes() == original ? "unchanged" : "changed"));
+        };
+    };
+    const std::vector<std::string> expected = {"register 0, process 0, locks 0", "none", "blocks left 0",
+                                               "frame 0 unchanged"};
+    std::vector<Row> rows = {
+        {"debug mode 5", withCalib(), bypassed([](StereoCapture&) { g_pBokeh->param.debugMode = 5; }), expected},
+        {"no calibration", {}, bypassed([](StereoCapture&) {}), expected},
+        {"state -1 and no state tag",
+         withCalib(),
+         bypassed([](StereoCapture& c) { c.get()->processDataResult.previewResult.result = -1; }), expected},
+        {"filter p4_1", withCalib(), bypassed([](StereoCapture& c) { c.meta().set("filter_type", "p4_1.cube.rgb.bin"); }),
+         expected},
+        {"filter p4_3", withCalib(), bypassed([](StereoCapture& c) { c.meta().set("filter_type", "p4_3.cube.rgb.bin"); }),
+         expected},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(BokehProcess, FailuresGiveTheirStatusAndLine) {
+    auto failing = [](const char* line, std::function<void(StereoCapture&)> setup = nullptr, int frames = 2) {
+        return [line, setup, frames](Session& s) {
+            StereoCapture c(frames);
+            const std::string original = c.frameBytes();
+            Options run;
+            run.before = setup;
+            const int rc = capture(s, c, run);
+            s.note(std::to_string(rc) + ": " + std::to_string(s.logged(line)) + " lines, frame 0 " +
+                   (c.frameBytes() == original ? "unchanged" : "changed"));
+        };
+    };
+    Fixture noData = withCalib();
+    noData.variants.push_back({"bokeh-nodepthdata", kRearFile});
+    std::vector<Row> rows = {
+        {"depth failure", control(R"({"status": {"bokehCalcDepthMap": 5}})"), failing("failed to calc depthmap, rc=5"),
+         {"register 0, process 5, locks 0", kImageInfo +
+              " | bokehSetDepthMapSize(ptr, 900, 1200) | bokehSetGSensorInfo(ptr, 0, 0, 0) | "
+              "bokehCalcDepthMap(ptr, ptr, ptr, ptr)",
+          "blocks left 0", "5: 1 lines, frame 0 unchanged"}},
+        {"effect failure", control(R"({"status": {"bokehdvAridoEffect": 65543}})"),
+         failing("failed to do bokeh effect"),
+         {"register 0, process 65543, locks 0", kImageInfo + kRender, "blocks left 0",
+          "65543: 1 lines, frame 0 unchanged"}},
+        {"depth size refused", control(R"({"status": {"bokehSetDepthMapSize": -2}})"),
+         failing("failed to set depthmap size. depthmap wxh=900x1200 rc=-2"),
+         {"register 0, process -2, locks 0", kImageInfo + " | bokehSetDepthMapSize(ptr, 900, 1200)", "blocks left 0",
+          "-2: 1 lines, frame 0 unchanged"}},
+        {"thermal mask 0x10", withCalib(),
+         failing("skip bokeh depth calc", [](StereoCapture& c) { c.meta().set("thermal_algo_mask", "16"); }),
+         {"register 0, process 0, locks 0",
+          kImageInfo + " | bokehSetDepthMapSize(ptr, 900, 1200) | bokehSetGSensorInfo(ptr, 0, 0, 0)", "blocks left 0",
+          "0: 1 lines, frame 0 unchanged"}},
+        {"library without its depth data entry", noData, failing("bokeh library is not loaded, exit"),
+         {"register 0, process -2, locks 0", "none", "blocks left 0", "-2: 1 lines, frame 0 unchanged"}},
+        {"one frame", withCalib(), failing("input is not enough", nullptr, 1),
+         {"register 0, process -1, locks 0", "none", "blocks left 0", "-1: 1 lines, frame 0 unchanged"}},
+        {"25 frames", withCalib(), failing("input is not enough", nullptr, 25),
+         {"register 0, process -1, locks 0", "none", "blocks left 0", "-1: 1 lines, frame 0 unchanged"}},
+        {"a lock fails", withCalib(),
+         failing("lock of input 1 failed", [](StereoCapture&) { DizHostBuffers::failNthLock(2); }),
+         {"register 0, process -1, locks 0", "none", "blocks left 0", "-1: 1 lines, frame 0 unchanged"}},
+        {"no input metadata", withCalib(),
+         failing("bokehInitMetaData fail, exit",
+                 [](StereoCapture& c) {
+                     dizrec::freeNative(c.get()->logicMeta[0], __LINE__);
+                     camera_metadata* empty = allocate_camera_metadata(4, 64);
+                     c.get()->logicMeta[0] = DIZMetadata::copyMetadata(empty);
+                     free_camera_metadata(empty);
+                 }),
+         {"register 0, process -2, locks 0", "none", "blocks left 0", "-2: 1 lines, frame 0 unchanged"}},
+        {"not registered", withCalib(),
+         failing("bokeh library is not loaded, exit", [](StereoCapture&) { dvAridoUnregister(nullptr); }),
+         {"register 0, process -2, locks 0", "none", "blocks left 0", "-2: 1 lines, frame 0 unchanged"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(BokehProcess, HdrCropKeepsTheAspectRatio) {
+    struct Case {
+        int32_t area[4];
+        int width, height;
+        bool set;
+        int32_t crop[4];
+    } cases[] = {
+        {{20, 10, 3980, 2990}, 4000, 3000, true, {20, 14, 3980, 2986}},
+        {{10, 20, 3970, 2992}, 4000, 3000, true, {30, 22, 3970, 2978}},
+        {{0, 40, 4000, 2960}, 4000, 3000, true, {52, 40, 3948, 2960}},
+        {{20, 10, 0, 2990}, 4000, 3000, false, {0, 0, 0, 0}},
+        {{20, 10, 3980, 2990}, 4000, 0, false, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        bokehtest::MetaRequest req({});
+        AlgoProcessData& request = *req.get();
+        image_data_t master{};
+        master.width = c.width;
+        master.height = c.height;
+        bokehApplyHdrCrop(c.area, master, &request);
+        const rect_info_t& r = request.cropRect;
+        EXPECT_EQ(request.pParamsHolder->getValue("chdr_crop_enable"), c.set ? "1" : "") << c.area[0];
+        EXPECT_EQ((std::vector<int32_t>{r.left, r.top, r.right, r.bottom}),
+                  (std::vector<int32_t>(c.crop, c.crop + 4)))
+            << c.area[0] << " " << c.area[1];
+    }
+}
+
+}  // namespace
