@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "BokehCaptureFixture.h"
 #include "BokehFixtures.h"
@@ -123,6 +124,27 @@ TEST(BokehProcess, RearCaptureKeepsTheSubjectAndBlursTheBackground) {
              s.note(std::to_string(s.logged("front bokeh library is not loaded")) + " not-loaded lines");
          },
          {"register 0, process 0, locks 0", kImageInfo + kRender, "blocks left 0", "0 not-loaded lines"}},
+        {"rear and front captures at once",
+         withCalib(),
+         [](Session& s) {
+             StereoCapture rear;
+             StereoCapture front(2, {}, {}, DIZ_CAPMODE_FRONT_BOKEH);
+             front.get()->cameraId = 1;
+             const size_t before = nativeBlocks();
+             dvAridoRegister(rear.get());
+             doFrontBokehRegister(front.get());
+             int rc[2] = {-9, -9};
+             std::thread a([&] { rc[0] = dvAridoProcess(rear.get()); });
+             std::thread b([&] { rc[1] = doFrontBokehProcess(front.get()); });
+             a.join();
+             b.join();
+             s.note("rear " + std::to_string(rc[0]) + ", front " + std::to_string(rc[1]) + ", locks " +
+                    std::to_string(rear.locks() + front.locks()));
+             doFrontBokehUnregister(nullptr);
+             dvAridoUnregister(nullptr);
+             s.note("blocks left " + std::to_string(nativeBlocks() - before));
+         },
+         {"rear 0, front 0, locks 0", "blocks left 0"}},
         {"operation mode change re-registers with block 2",
          withCalib(),
          [](Session& s) {

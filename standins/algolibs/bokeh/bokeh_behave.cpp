@@ -219,6 +219,13 @@ int focusDepth(const DepthMap* dm, const Refocus* rf, int w, int h) {
 // Box blur of one plane (channels interleaved) with a radius per pixel; src and dst may not alias.
 void blurPlane(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int w, int h, int channels,
                const std::vector<uint8_t>& radius, int rw) {
+    if (std::all_of(radius.begin(), radius.end(), [](uint8_t r) { return r == 0; })) {
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(dst + static_cast<size_t>(y) * dstStride, src + static_cast<size_t>(y) * srcStride,
+                        static_cast<size_t>(w) * channels);
+        }
+        return;
+    }
     std::vector<uint32_t> integral(static_cast<size_t>(w + 1) * (h + 1));
     for (int c = 0; c < channels; ++c) {
         for (int y = 0; y < h; ++y) {

@@ -1,6 +1,7 @@
 // The capture's bokeh metadata from host tags of any size and content: input metadata, focus
 // regions, faces, names, gain and lux. The record read always holds at most ten faces, two
-// camera indexes that differ, and terminated names.
+// camera indexes that differ, and terminated names. The capture's parameters, faces and focus
+// rectangle made from it keep at most ten faces and a valid flag of 0 or 1.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "BokehMetaFixture.h"
 #include "FuzzSupport.h"
+#include "bokeh/v0/bokeh/VimvAridoProcess.h"
 
 using namespace android;
 using namespace bokehtest;
@@ -49,5 +51,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (meta.masterIndex + meta.slaveIndex != 1 && rc == 0) abort();
     if (std::memchr(meta.sensorName, 0, sizeof(meta.sensorName)) == nullptr) abort();
     if (std::memchr(meta.chromatixName, 0, sizeof(meta.chromatixName)) == nullptr) abort();
+    if (rc != 0) return 0;
+
+    req.set("capture_feature_type", in.text(4));
+    req.set("input_ev_list:", in.text(40));
+    req.set("blur_value", in.text(12));
+    meta.faceInfo.fdDimensionW = in.take<int32_t>();
+    meta.faceInfo.fdDimensionH = in.take<int32_t>();
+    auto* ctx = static_cast<Vbokeh*>(std::calloc(1, sizeof(Vbokeh)));
+    if (ctx == nullptr) return 0;
+    ctx->param.portraitMode = in.range(0, 4);
+    ctx->param.captureMode = req.get()->capMode;
+    bokehSetupParameters(ctx, req.get(), &meta);
+    const CameraMetadataDIZ& cam = meta.inputMeta.cameraMetadata[meta.masterIndex];
+    bokehFillFaceInfo(&meta, &cam.ifeAppliedCrop, &ctx->master.meta);
+    configRefocusParams(ctx, &meta);
+    const int faces = ctx->master.meta.face_num;
+    const int valid = ctx->param.refocusParam.focus_rect_valid;
+    const int mode = ctx->param.refocusParam.refocus_mode;
+    std::free(ctx);
+    if (faces < 0 || faces > 10 || valid > 1 || mode != 1) abort();
     return 0;
 }

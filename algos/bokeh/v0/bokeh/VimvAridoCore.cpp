@@ -30,8 +30,6 @@ int paramInt(AlgoProcessData* request, const char* key, int def) {
     return request->pParamsHolder != nullptr ? request->pParamsHolder->get<int>(key, def) : def;
 }
 
-bool inSet(int v, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
-
 // The engine's result into the main image or nothing; the engine is left for the caller.
 void noBokehFinish(Vbokeh* ctx) {
     BokehParam& p = ctx->param;

@@ -14,14 +14,6 @@
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 
-#define BOKEH_SIDE_LOG(front, LOG, ...)        \
-    do {                                       \
-        if (front) {                           \
-            LOG(ALGO_FRONTBOKEH, __VA_ARGS__); \
-        } else {                               \
-            LOG(ALGO_BOKEH, __VA_ARGS__);      \
-        }                                      \
-    } while (0)
 
 namespace android {
 

@@ -69,6 +69,20 @@ int startHdr(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta, p_buffe
     return rc;
 }
 
+// Starts the denoise with its reference frame; the frame select becomes the engine's choice.
+void startDenoise(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta, std::vector<DizBufferPlanes>& frames,
+                  int ref) {
+    multiframeDenoiseEngine& md = ctx->mdEngine;
+    md.debugMode = ctx->param.debugMode;
+    md.captureId = ctx->captureId;
+    BokehMdParam* param = nullptr;
+    bokehMdAllocSetupParam(&param, request, meta, frames);
+    md.refIndex = ref;
+    bokehMdDoDenoise(&md, param, meta, request);
+    ctx->param.frameSelect = md.refIndex;
+    bokehMdFreeParam(param);
+}
+
 }  // namespace
 
 int formatVimoTvArido(int format) {
@@ -156,14 +170,7 @@ int mdHdrProcess(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta, std
         return -1;
     }
     multiframeDenoiseEngine& md = ctx->mdEngine;
-    md.debugMode = p.debugMode;
-    md.captureId = ctx->captureId;
-    BokehMdParam* mdParam = nullptr;
-    bokehMdAllocSetupParam(&mdParam, request, meta, frames);
-    md.refIndex = s - 2;
-    bokehMdDoDenoise(&md, mdParam, meta, request);
-    p.frameSelect = md.refIndex;
-    bokehMdFreeParam(mdParam);
+    startDenoise(ctx, request, meta, frames, s - 2);
     const bool done = bokehMdWaitForRoutineDone(&md);
     if (done && md.outBuffer != nullptr && frames[0].planes[0].data != nullptr) {
         const uint32_t bytes = frames[0].planes[0].rowStride * frames[0].planes[0].scanline * 3u / 2u;
@@ -202,15 +209,7 @@ int fillBokehImageInfo(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* met
             DIZ_LOGE(ALGO_BOKEH, "ref_frame_index %d outside the %d frames", ref, count);
             return -1;
         }
-        multiframeDenoiseEngine& md = ctx->mdEngine;
-        md.debugMode = p.debugMode;
-        md.captureId = ctx->captureId;
-        BokehMdParam* mdParam = nullptr;
-        bokehMdAllocSetupParam(&mdParam, request, meta, frames);
-        md.refIndex = ref;
-        bokehMdDoDenoise(&md, mdParam, meta, request);
-        p.frameSelect = md.refIndex;
-        bokehMdFreeParam(mdParam);
+        startDenoise(ctx, request, meta, frames, ref);
     } else if (p.isHdr) {
         startHdr(ctx, request, meta, twoFrameSet(frames[0], frames[1], frames[0]));
     } else if (p.isMdHdrAsHdr) {

@@ -22,7 +22,7 @@ namespace {
 constexpr int kDefaultOperationMode = 0x8011;
 constexpr int kTeleOperationMode = 0x8010;
 constexpr int kAfModeTag = 0x10007;  // android.control.afMode
-constexpr float kDefaultBlurRatio = 0.48f;
+constexpr double kDefaultBlurRatio = 0.48;
 
 template <typename T>
 T param(AlgoProcessData* request, const char* key, T def) {
@@ -36,9 +36,11 @@ void copyName(char (&out)[33], const char* in) {
     std::snprintf(out, sizeof(out), "%.32s", in);
 }
 
+// A pixel value truncated toward zero and held to +-2^29, so that sums of two stay in int32.
 int32_t truncTo(double v) {
+    constexpr double kLimit = 536870912.0;
     if (std::isnan(v)) return 0;
-    return static_cast<int32_t>(std::clamp(v, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+    return static_cast<int32_t>(std::clamp(v, -kLimit, kLimit));
 }
 
 }  // namespace
@@ -218,9 +220,9 @@ void configRefocusParams(Vbokeh* ctx, BokehMetaData* meta) {
     rf.refocus_mode = 1;
     DIZ_LOGI(ALGO_BOKEH, "pBokehMetaData->sensorName:%s,pBokehParam->sensorName:%s,scene:%d", meta->sensorName,
              p.sensorName, rf.scene);
-    rf.blur_intensity = truncTo(static_cast<double>(p.blur_value) * kDefaultBlurRatio);
+    rf.blur_intensity = truncTo(p.blur_value * kDefaultBlurRatio);
     DIZ_LOGI(ALGO_BOKEH, "sensor %s : BLUR_LEVEL_RATIO use defalut %f!!!", p.sensorName,
-             static_cast<double>(kDefaultBlurRatio));
+             kDefaultBlurRatio);
     DIZ_LOGI(ALGO_BOKEH, "X");
 }
 

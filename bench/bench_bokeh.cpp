@@ -1,0 +1,84 @@
+// A 4000 x 3000 generation-0 rear bokeh capture of two frames on the stand-in library: the
+// bypass (debug mode 5: no vendor call; metadata, parameters, locks, image records) and a
+// render whose vendor calls are near free (a flat scripted depth map, so the effect copies),
+// which leaves the library's own share including the private input copy.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "BokehCaptureFixture.h"
+#include "BokehFixtures.h"
+#include "DIZFileSystem.h"
+#include "DIZInterfaceLog.h"
+#include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v0/bokeh/VimvAridoProcess.h"
+
+namespace {
+
+// A private device root with the staged libraries, a calibration file and the stand-in's
+// control file (flat depth). Lives for the process.
+const std::string& benchRoot() {
+    static const std::string root = [] {
+        char tmpl[] = "/tmp/quorvel-bench-bokeh-XXXXXX";
+        std::string r = mkdtemp(tmpl) ? tmpl : "/tmp";
+        for (const char* dir : {"/odm", "/odm/lib64", "/standin", "/mnt", "/mnt/vendor", "/mnt/vendor/persist",
+                                "/mnt/vendor/persist/camera", "/mnt/vendor/persist/camera/dual_calibration"}) {
+            mkdir((r + dir).c_str(), 0755);
+        }
+        const std::string staged = std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64";
+        if (DIR* d = opendir(staged.c_str())) {
+            while (dirent* e = readdir(d)) {
+                if (e->d_name[0] != '.') symlink((staged + "/" + e->d_name).c_str(), (r + "/odm/lib64/" + e->d_name).c_str());
+            }
+            closedir(d);
+        }
+        std::ofstream(r + "/mnt/vendor/persist/camera/dual_calibration/stereoParams.bin", std::ios::binary)
+            << bokehtest::packet();
+        std::ofstream(r + "/standin/libarcsoft_dualcam_bokeh_api.json") << R"({"depth_fill": 0, "journal": false})";
+        setenv("QUORVEL_DEVICE_ROOT", r.c_str(), 1);
+        dizfs::setDeviceRoot(r);
+        for (auto& group : g_dizInterfaceLogInfo.mask)
+            for (uint64_t& m : group) m = 0;
+        return r;
+    }();
+    return root;
+}
+
+void runCapture(benchmark::State& state, int debugMode) {
+    benchRoot();
+    bokehtest::StereoScene scene;
+    scene.width = 4000;
+    scene.height = 3000;
+    scene.subject[0] = 1200;
+    scene.subject[1] = 800;
+    scene.subject[2] = 1600;
+    scene.subject[3] = 1400;
+    bokehtest::StereoCapture capture(2, scene);
+    if (android::dvAridoRegister(capture.get()) != 0 || android::g_pBokeh == nullptr) {
+        state.SkipWithError("register failed");
+        return;
+    }
+    android::g_pBokeh->param.debugMode = debugMode;
+    for (auto _ : state) {
+        if (android::dvAridoProcess(capture.get()) != 0) {
+            state.SkipWithError("capture failed");
+            break;
+        }
+    }
+    android::dvAridoUnregister(nullptr);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_BokehCaptureBypass4000x3000(benchmark::State& state) { runCapture(state, 5); }
+void BM_BokehCaptureFlatDepth4000x3000(benchmark::State& state) { runCapture(state, 0); }
+
+BENCHMARK(BM_BokehCaptureBypass4000x3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BokehCaptureFlatDepth4000x3000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,275 @@
+// Preparation of a generation-0 bokeh capture without the vendor library: frame indexes, image
+// records, the index checks against the frames, faces, the focus rectangle, blur strength and
+// the per-capture switches.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "BokehCaptureFixture.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "bokeh/v0/bokeh/VimvAridoProcess.h"
+
+namespace {
+
+using namespace android;
+using bokehtest::StereoCapture;
+
+class BokehPrepare : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DIZJsonParser::clearJsonValues();
+        std::memset(static_cast<void*>(&ctx), 0, sizeof(ctx));
+    }
+    void TearDown() override { DIZJsonParser::clearJsonValues(); }
+
+    // Locks the capture's frames into planes (unlocked by unlock()).
+    std::vector<DizBufferPlanes> lock(StereoCapture& c) {
+        std::vector<DizBufferPlanes> frames(static_cast<size_t>(c.get()->frameNum));
+        for (int i = 0; i < c.get()->frameNum; ++i) {
+            camDizBufferLockPlanes(c.get()->dizInputBuff[i].imageBuffer, &frames[static_cast<size_t>(i)], 0x33, -1);
+        }
+        return frames;
+    }
+    void unlock(StereoCapture& c) {
+        for (int i = 0; i < c.get()->frameNum; ++i) camDizBufferUnlock(c.get()->dizInputBuff[i].imageBuffer, nullptr);
+    }
+
+    Vbokeh ctx;
+};
+
+TEST_F(BokehPrepare, FrameIndexesByModeAndEngine) {
+    struct Case {
+        int frames, debugMode;
+        bool hdr;
+        int select, offsetArg, offsetParam;
+    } cases[] = {
+        {6, 0, false, 0, 3, 3}, {6, 6, false, 0, 4, 4}, {6, 3, false, 0, 1, 1},
+        {6, 9, false, 0, 2, 1}, {10, 0, true, 0, 5, 5}, {2, 11, false, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        AlgoProcessData request;
+        request.frameNum = c.frames;
+        ctx.param.debugMode = c.debugMode;
+        ctx.param.isHdr = c.hdr;
+        ctx.param.frameSelect = 0;
+        int offset = -1;
+        bokehConfigIndex(&ctx, &request, offset);
+        EXPECT_EQ(ctx.param.frameSelect, c.select) << c.frames << " " << c.debugMode;
+        EXPECT_EQ(offset, c.offsetArg) << c.frames << " " << c.debugMode;
+        EXPECT_EQ(ctx.param.slaveOffset, c.offsetParam) << c.frames << " " << c.debugMode;
+    }
+}
+
+TEST_F(BokehPrepare, ImageRecordsFollowTheFormat) {
+    EXPECT_EQ(formatVimoTvArido(17), 0);
+    EXPECT_EQ(formatVimoTvArido(35), 1);
+    EXPECT_EQ(formatVimoTvArido(54), 0);
+    for (uint32_t format : {17u, 35u}) {
+        DizBufferPlanes planes;
+        planes.format = format;
+        planes.width = 64;
+        planes.height = 48;
+        uint8_t y = 0, c1 = 0, c2 = 0;
+        planes.planes[0] = {&y, 48, 64, 1};
+        planes.planes[1].data = &c1;
+        planes.planes[2].data = &c2;
+        image_data_t image;
+        std::memset(static_cast<void*>(&image), 0xAB, sizeof(image));
+        bokehInitImageData(&image, planes);
+        EXPECT_EQ(image.meta.face_num, 0);
+        EXPECT_EQ(image.imageFormat, format == 35 ? 1 : 0);
+        EXPECT_EQ(image.stride, 64);
+        EXPECT_EQ(image.scanline, 48);
+        EXPECT_EQ(image.U, format == 35 ? &c1 : &c2);
+        EXPECT_EQ(image.V, format == 35 ? &c2 : &c1);
+    }
+    EXPECT_TRUE(isSimulateMode(3));
+    EXPECT_TRUE(isSimulateMode(11));
+    EXPECT_FALSE(isSimulateMode(5));
+    EXPECT_FALSE(isSimulateMode(10));
+}
+
+TEST_F(BokehPrepare, SixFramesPickMasterZeroAndSlaveThree) {
+    StereoCapture c(6);
+    BokehMetaData meta{};
+    ASSERT_EQ(bokehInitMetaData(c.get(), &meta), 0);
+    bokehSetupParameters(&ctx, c.get(), &meta);
+    std::vector<DizBufferPlanes> frames = lock(c);
+    ASSERT_EQ(fillBokehImageInfo(&ctx, c.get(), &meta, frames), 0);
+    EXPECT_EQ(ctx.master.Y, frames[0].planes[0].data);
+    EXPECT_EQ(ctx.slave.Y, frames[3].planes[0].data);
+    EXPECT_EQ(ctx.output.Y, frames[0].planes[0].data);
+    EXPECT_EQ(ctx.output.V, frames[0].planes[1].data);
+    unlock(c);
+}
+
+// Indexes outside the frames leave the records untouched and nothing running.
+TEST_F(BokehPrepare, IndexesOutsideTheFramesAreRefused) {
+    struct Case {
+        const char* feature;
+        const char* ref;
+        int frames;
+        bool mdhdr;
+    } cases[] = {
+        {"9", "30", 6, false},   // reference beyond the burst
+        {"9", "6", 6, false},    // reference at the frame count
+        {"9", "-5", 6, false},
+        {"11", "-1", 2, true},   // denoise-then-HDR needs a slave offset of 2
+        {"11", "-1", 3, true},
+    };
+    for (const Case& k : cases) {
+        if (k.mdhdr) DIZJsonParser::setJsonValue("com.tavro.mdhdr.enable", "[1]");
+        StereoCapture c(k.frames);
+        c.meta().set("capture_feature_type", k.feature);
+        c.meta().set("ref_frame_index", k.ref);
+        BokehMetaData meta{};
+        ASSERT_EQ(bokehInitMetaData(c.get(), &meta), 0);
+        std::memset(static_cast<void*>(&ctx), 0, sizeof(ctx));
+        bokehSetupParameters(&ctx, c.get(), &meta);
+        std::vector<DizBufferPlanes> frames = lock(c);
+        EXPECT_EQ(fillBokehImageInfo(&ctx, c.get(), &meta, frames), -1) << k.feature << " " << k.ref << " " << k.frames;
+        EXPECT_EQ(ctx.master.Y, nullptr);
+        EXPECT_EQ(ctx.mdEngine.sync.started, 0);
+        unlock(c);
+        DIZJsonParser::clearJsonValues();
+    }
+}
+
+TEST_F(BokehPrepare, CaptureSwitchesFromTheFeatureType) {
+    struct Case {
+        const char* feature;
+        const char* mdhdr;  // "com.tavro.mdhdr.enable", or null
+        int multi, hdr, mdHdr, asHdr;
+    } cases[] = {
+        {"9", nullptr, 1, 0, 0, 0}, {"8", nullptr, 1, 0, 0, 0}, {"5", nullptr, 0, 1, 0, 0},
+        {"11", "[1]", 0, 0, 1, 0},  {"11", "[0]", 0, 0, 0, 1},  {"10", nullptr, 0, 0, 0, 1},
+        {"3", "[1]", 0, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        DIZJsonParser::clearJsonValues();
+        if (k.mdhdr != nullptr) DIZJsonParser::setJsonValue("com.tavro.mdhdr.enable", k.mdhdr);
+        StereoCapture c(2);
+        c.meta().set("capture_feature_type", k.feature);
+        BokehMetaData meta{};
+        ASSERT_EQ(bokehInitMetaData(c.get(), &meta), 0);
+        bokehSetupParameters(&ctx, c.get(), &meta);
+        EXPECT_EQ((std::vector<int>{ctx.param.isMultiFrame, ctx.param.isHdr, ctx.param.isMdHdr, ctx.param.isMdHdrAsHdr}),
+                  (std::vector<int>{k.multi, k.hdr, k.mdHdr, k.asHdr}))
+            << k.feature;
+    }
+    StereoCapture c(2);
+    c.meta().set("input_ev_list:", "[-2, 0, 0, 0, 4, 0]");
+    c.meta().set("blur_value", "40");
+    c.meta().set("operation_mode", "32784");
+    BokehMetaData meta{};
+    ASSERT_EQ(bokehInitMetaData(c.get(), &meta), 0);
+    bokehSetupParameters(&ctx, c.get(), &meta);
+    EXPECT_EQ(ctx.param.inputEvList[0], 4);
+    EXPECT_EQ(ctx.param.inputEvList[4], -2);
+    EXPECT_EQ(ctx.param.blur_value, 40);
+    EXPECT_EQ(ctx.param.bokehZoomRatio, 2);
+    EXPECT_EQ(ctx.param.depthMapSize[0], 900);
+    EXPECT_EQ(ctx.param.depthMapSize[1], 1200);
+}
+
+TEST_F(BokehPrepare, FocusRegionMappedIntoTheImage) {
+    CameraMetadataDIZ cam{};
+    cam.fovRectIFE = {0, 0, 1000, 750};
+    cam.ifeAppliedCrop = {0, 0, 4000, 3000};
+    const WeightedRegion region{100, 100, 300, 200, 1};
+    rect_t out{};
+    bokehFillAfInfo(&cam, &region, &out, 0);  // no faces: halved about its centre
+    EXPECT_EQ((std::vector<int>{out.left, out.top, out.width, out.height}), (std::vector<int>{600, 500, 400, 200}));
+    bokehFillAfInfo(&cam, &region, &out, 2);
+    EXPECT_EQ((std::vector<int>{out.left, out.top, out.width, out.height}), (std::vector<int>{400, 400, 800, 400}));
+}
+
+TEST_F(BokehPrepare, FacesScaledFromTheFaceFrame) {
+    BokehMetaData meta{};
+    meta.orientation = 90;
+    meta.faceInfo.faceNum = 12;  // at most ten are taken
+    meta.faceInfo.fdDimensionW = 1000;
+    meta.faceInfo.fdDimensionH = 750;
+    meta.faceInfo.faces[1] = {10, 20, 30, 40, {}};
+    const BokehRegion crop{0, 0, 4000, 3000};
+    image_metadata_t out{};
+    bokehFillFaceInfo(&meta, &crop, &out);
+    EXPECT_EQ(out.face_num, 10);
+    EXPECT_EQ((std::vector<int>(out.faces[1], out.faces[1] + 4)), (std::vector<int>{40, 80, 120, 160}));
+    EXPECT_EQ(out.faceAngles[1], 90);
+    meta.faceInfo.fdDimensionW = 0;  // a face frame without a size holds no faces
+    bokehFillFaceInfo(&meta, &crop, &out);
+    EXPECT_EQ(out.face_num, 0);
+}
+
+TEST_F(BokehPrepare, RefocusRectangleSceneAndBlur) {
+    struct Case {
+        int portraitMode, multi, faceNum, capMode, blur;
+        int rect[4];
+        int valid, intensity;
+    } cases[] = {
+        // no faces: the region halved about its centre
+        {2, 0, 0, 2, 40, {600, 500, 400, 200}, 1, 19},
+        {3, 0, 0, 2, 0, {600, 62, 400, 200}, 1, 0},
+        {3, 1, 0, 2, 100, {600, 259, 400, 200}, 1, 48},
+        // faces away from the region: a square at its corner; the front takes the first face
+        {2, 0, 1, 2, 40, {400, 400, 400, 400}, 0, 19},
+        {2, 0, 1, 3, 40, {3000, 2000, 100, 100}, 0, 19},
+    };
+    for (const Case& k : cases) {
+        BokehMetaData meta{};
+        CameraMetadataDIZ& cam = meta.inputMeta.cameraMetadata[0];
+        cam.fovRectIFE = {0, 0, 1000, 750};
+        cam.ifeAppliedCrop = {0, 0, 4000, 3000};
+        cam.focusDistCm = 55.7f;
+        meta.focusRoi.region = {100, 100, 300, 200, 1};
+        meta.faceInfo.faceNum = static_cast<uint32_t>(k.faceNum);
+        std::memset(static_cast<void*>(&ctx), 0, sizeof(ctx));
+        ctx.param.portraitMode = k.portraitMode;
+        ctx.param.isMultiFrame = static_cast<uint8_t>(k.multi);
+        ctx.param.captureMode = k.capMode;
+        ctx.param.blur_value = k.blur;
+        ctx.master.meta.face_num = k.faceNum;
+        ctx.master.meta.faces[0][0] = 3000;
+        ctx.master.meta.faces[0][1] = 2000;
+        ctx.master.meta.faces[0][2] = 100;
+        ctx.master.meta.faces[0][3] = 100;
+        configRefocusParams(&ctx, &meta);
+        const BokehRefocusParam& rf = ctx.param.refocusParam;
+        EXPECT_EQ((std::vector<int>(rf.focus_rect, rf.focus_rect + 4)), (std::vector<int>(k.rect, k.rect + 4)))
+            << k.portraitMode << " " << k.faceNum << " " << k.capMode;
+        EXPECT_EQ(rf.focus_rect_valid, k.valid);
+        EXPECT_EQ(rf.blur_intensity, k.intensity);
+        EXPECT_EQ(rf.refocus_mode, 1);
+        EXPECT_EQ(ctx.master.meta.object_distance, 55);
+    }
+    // Scene: HDR captures 1 (2 with the neon look), night ISO 2.
+    BokehMetaData meta{};
+    std::memset(static_cast<void*>(&ctx), 0, sizeof(ctx));
+    ctx.param.isHdr = 1;
+    configRefocusParams(&ctx, &meta);
+    EXPECT_EQ(ctx.param.refocusParam.scene, 1);
+    ctx.param.neonEnable = 1;
+    configRefocusParams(&ctx, &meta);
+    EXPECT_EQ(ctx.param.refocusParam.scene, 2);
+    ctx.param.isHdr = 0;
+    ctx.param.iso_value = 1601;
+    configRefocusParams(&ctx, &meta);
+    EXPECT_EQ(ctx.param.refocusParam.scene, 2);
+    ctx.param.iso_value = 1600;
+    configRefocusParams(&ctx, &meta);
+    EXPECT_EQ(ctx.param.refocusParam.scene, 0);
+}
+
+TEST_F(BokehPrepare, ReplayListsAreFreed) {
+    const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    for (int mode : {0, 3, 6, 9, 11}) {
+        ctx.param.debugMode = mode;
+        EXPECT_EQ(bokehSimulate(&ctx, nullptr, nullptr), 0) << mode;
+    }
+    EXPECT_EQ(bokehSimulate(nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
+}
+
+}  // namespace
