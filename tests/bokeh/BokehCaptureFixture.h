@@ -3,6 +3,7 @@
 // disparities) in the request's input slots, behind the capture metadata of BokehMetaFixture.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -48,8 +49,8 @@ public:
                            android::DIZCapMode mode = android::DIZ_CAPMODE_REAR_BOKEH)
         : scene_(scene), meta_(tags(scene, std::move(extra)), mode) {
         android::AlgoProcessData* r = meta_.get();
-        r->frameNum = frames;
-        for (int i = 0; i < frames; ++i) {
+        r->frameNum = frames;  // may claim more frames than the 24 slots hold
+        for (int i = 0; i < std::min(frames, android::AlgoProcessData::kMaxBuffers); ++i) {
             DizHostBufferSpec spec;
             spec.format = 17;
             spec.width = static_cast<uint32_t>(scene.width);
@@ -93,7 +94,9 @@ public:
     // Locks still held on the input frames.
     int locks() {
         int n = 0;
-        for (int i = 0; i < meta_.get()->frameNum; ++i) n += DizHostBuffers::lockCount(meta_.get()->dizInputBuff[i].imageBuffer);
+        for (int i = 0; i < std::min(meta_.get()->frameNum, android::AlgoProcessData::kMaxBuffers); ++i) {
+            n += DizHostBuffers::lockCount(meta_.get()->dizInputBuff[i].imageBuffer);
+        }
         return n;
     }
 

@@ -112,11 +112,11 @@ int processSide(bool front, AlgoProcessData* request) {
         }
         return -2;
     }
-    logFrames(request, front);
     if (request->frameNum < 2 || request->frameNum > kMaxFrames) {
         DIZ_LOGE(ALGO_BOKEH, "input is not enough");
         return -1;
     }
+    logFrames(request, front);
     auto meta = std::make_unique<BokehMetaData>();
     if (bokehInitMetaData(request, meta.get()) != 0) {
         if (front) {
