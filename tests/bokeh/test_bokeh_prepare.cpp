@@ -8,6 +8,7 @@
 #include "BokehCaptureFixture.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
+#include "bokeh/v0/bokeh/VimvAridoDenoise.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 
 namespace {
@@ -192,7 +193,7 @@ TEST_F(BokehPrepare, FacesScaledFromTheFaceFrame) {
     meta.faceInfo.fdDimensionW = 1000;
     meta.faceInfo.fdDimensionH = 750;
     meta.faceInfo.faces[1] = {10, 20, 30, 40, {}};
-    const BokehRegion crop{0, 0, 4000, 3000};
+    APSRECT crop{0, 0, 4000, 3000};
     image_metadata_t out{};
     bokehFillFaceInfo(&meta, &crop, &out);
     EXPECT_EQ(out.face_num, 10);

@@ -9,6 +9,7 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZParamsHolder.h"
+#include "bokeh/v0/bokeh/VimvAridoDenoise.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 
 namespace android {
@@ -16,6 +17,12 @@ namespace android {
 namespace {
 
 constexpr int kMaxFrames = 24;
+
+// The face frame of a camera's crop; negative sizes count as none.
+APSRECT cropFrame(const BokehRegion& r) {
+    auto held = [](int32_t v) { return static_cast<uint32_t>(std::max(v, 0)); };
+    return APSRECT{held(r.left), held(r.top), held(r.width), held(r.height)};
+}
 
 int refFrameIndex(AlgoProcessData* request) {
     return request->pParamsHolder != nullptr ? request->pParamsHolder->get<int>("ref_frame_index", -1) : -1;
@@ -232,8 +239,10 @@ int fillBokehImageInfo(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* met
     bokehFillImageData(ctx, request, frames);
     DIZ_LOGI(ALGO_LAO, "masterIndex:%d", meta->masterIndex);
     const CameraMetadataDIZ* cams = meta->inputMeta.cameraMetadata;
-    bokehFillFaceInfo(meta, &cams[std::clamp(meta->masterIndex, 0, 7)].ifeAppliedCrop, &ctx->master.meta);
-    bokehFillFaceInfo(meta, &cams[std::clamp(meta->slaveIndex, 0, 7)].ifeAppliedCrop, &ctx->slave.meta);
+    APSRECT masterCrop = cropFrame(cams[std::clamp(meta->masterIndex, 0, 7)].ifeAppliedCrop);
+    APSRECT slaveCrop = cropFrame(cams[std::clamp(meta->slaveIndex, 0, 7)].ifeAppliedCrop);
+    bokehFillFaceInfo(meta, &masterCrop, &ctx->master.meta);
+    bokehFillFaceInfo(meta, &slaveCrop, &ctx->slave.meta);
     if (isSimulateMode(p.debugMode)) {
         configSimulateModeRefocusParams(&p);
     } else {

@@ -37,7 +37,6 @@ void bokehApplyHdrCrop(const int32_t validArea[4], const image_data_t& master, A
 
 // Per capture parameters and refocus.
 void bokehSetupParameters(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta);
-void bokehFillFaceInfo(BokehMetaData* meta, const BokehRegion* crop, image_metadata_t* out);
 int bokehFillAfInfo(const CameraMetadataDIZ* cam, const WeightedRegion* region, rect_t* out, unsigned faceCount);
 void configRefocusParams(Vbokeh* ctx, BokehMetaData* meta);
 void configSimulateModeRefocusParams(BokehParam* param);

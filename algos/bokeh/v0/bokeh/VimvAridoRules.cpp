@@ -12,8 +12,10 @@ const char* const TAVRO_BOKEH_DEBUG_MAP[10] = {
 int masterTypeVimoTvArido(int type) { return ((type != 0) != (getPlatform() != 2)) ? 1 : 0; }
 
 bool isOverlap(const bokeh_rect_t& a, const bokeh_rect_t& b) {
-    return a.left + a.width > b.left && b.left + b.width > a.left && a.top + a.height > b.top &&
-           b.top + b.height > a.top;
+    // 64-bit sums: face rectangles scaled from the host may reach the int32 bounds.
+    auto end = [](int32_t from, int32_t size) { return static_cast<int64_t>(from) + size; };
+    return end(a.left, a.width) > b.left && end(b.left, b.width) > a.left && end(a.top, a.height) > b.top &&
+           end(b.top, b.height) > a.top;
 }
 
 bool isMaxlap(const bokeh_rect_t& a, const bokeh_rect_t& b) { return a.width > b.width && a.height > b.height; }

@@ -10,6 +10,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "bokeh/v0/bokeh/VimvAridoBlur.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "bokeh/v0/bokeh/VimvAridoProps.h"
 #include "bokeh/v0/bokeh/VimvAridoRules.h"
@@ -36,7 +37,7 @@ void copyName(char (&out)[33], const char* in) {
     std::snprintf(out, sizeof(out), "%.32s", in);
 }
 
-// A pixel value truncated toward zero and held to +-2^29, so that sums of two stay in int32.
+// A focus value truncated toward zero and held to +-2^29, so that sums of two stay in int32.
 int32_t truncTo(double v) {
     constexpr double kLimit = 536870912.0;
     if (std::isnan(v)) return 0;
@@ -92,34 +93,6 @@ void bokehSetupParameters(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* 
     } else {
         p.isTouch = 0;
         DIZ_LOGE(ALGO_BOKEH, "pBokehParam->isTouch is NULL");
-    }
-}
-
-void bokehFillFaceInfo(BokehMetaData* meta, const BokehRegion* crop, image_metadata_t* out) {
-    if (meta == nullptr || crop == nullptr || out == nullptr) return;
-    const PlatformFaceROIInfo& f = meta->faceInfo;
-    const int n = static_cast<int>(std::min<uint32_t>(f.faceNum, kBokehMaxFaces));
-    // A face frame without a size holds no usable faces.
-    if (f.fdDimensionW <= 0 || f.fdDimensionH <= 0) {
-        out->face_num = 0;
-    } else {
-        out->face_num = n;
-        const double sx = static_cast<double>(crop->width) / f.fdDimensionW;
-        const double sy = static_cast<double>(crop->height) / f.fdDimensionH;
-        for (int k = 0; k < n; ++k) {
-            const PlatformFaceROIInfo::Face& face = f.faces[k];
-            out->faces[k][0] = truncTo(sx * face.left);
-            out->faces[k][1] = truncTo(sy * face.top);
-            out->faces[k][2] = truncTo(sx * face.width);
-            out->faces[k][3] = truncTo(sy * face.height);
-            out->faceAngles[k] = meta->orientation;
-        }
-    }
-    DIZ_LOGD(ALGO_BOKEH, "----------------------------------------");
-    DIZ_LOGD(ALGO_BOKEH, "faceInfo.face_num=%d", out->face_num);
-    for (int k = 0; k < out->face_num; ++k) {
-        DIZ_LOGD(ALGO_BOKEH, "face[%d] --> angle:%d, rect:[%d, %d, %d, %d]", k, out->faceAngles[k], out->faces[k][0],
-                 out->faces[k][1], out->faces[k][2], out->faces[k][3]);
     }
 }
 
@@ -210,8 +183,7 @@ void configRefocusParams(Vbokeh* ctx, BokehMetaData* meta) {
     DIZ_LOGI(ALGO_BOKEH, "af focus rect(%d, %d, %d, %d), focus_rect_valid:%d", rf.focus_rect[0], rf.focus_rect[1],
              rf.focus_rect[2], rf.focus_rect[3], rf.focus_rect_valid);
 
-    // Night: the ISO above the common threshold (per-sensor thresholds come with the blur tables).
-    const bool night = p.iso_value > 1600;
+    const bool night = isNightSceneType(p.sensorName, p.iso_value);
     if (p.isHdr || p.isMdHdrAsHdr) {
         rf.scene = p.neonEnable ? 2 : 1;
     } else {
