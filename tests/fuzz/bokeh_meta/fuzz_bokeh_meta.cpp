@@ -9,6 +9,7 @@
 
 #include "BokehMetaFixture.h"
 #include "FuzzSupport.h"
+#include "bokeh/v0/bokeh/VimvAridoDenoise.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 
 using namespace android;
@@ -64,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ctx->param.captureMode = req.get()->capMode;
     bokehSetupParameters(ctx, req.get(), &meta);
     const CameraMetadataDIZ& cam = meta.inputMeta.cameraMetadata[meta.masterIndex];
-    bokehFillFaceInfo(&meta, &cam.ifeAppliedCrop, &ctx->master.meta);
+    APSRECT frame = bokehCropFrame(cam.ifeAppliedCrop);
+    bokehFillFaceInfo(&meta, &frame, &ctx->master.meta);
     configRefocusParams(ctx, &meta);
     const int faces = ctx->master.meta.face_num;
     const int valid = ctx->param.refocusParam.focus_rect_valid;

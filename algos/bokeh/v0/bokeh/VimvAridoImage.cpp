@@ -18,12 +18,6 @@ namespace {
 
 constexpr int kMaxFrames = 24;
 
-// The face frame of a camera's crop; negative sizes count as none.
-APSRECT cropFrame(const BokehRegion& r) {
-    auto held = [](int32_t v) { return static_cast<uint32_t>(std::max(v, 0)); };
-    return APSRECT{held(r.left), held(r.top), held(r.width), held(r.height)};
-}
-
 int refFrameIndex(AlgoProcessData* request) {
     return request->pParamsHolder != nullptr ? request->pParamsHolder->get<int>("ref_frame_index", -1) : -1;
 }
@@ -239,8 +233,8 @@ int fillBokehImageInfo(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* met
     bokehFillImageData(ctx, request, frames);
     DIZ_LOGI(ALGO_LAO, "masterIndex:%d", meta->masterIndex);
     const CameraMetadataDIZ* cams = meta->inputMeta.cameraMetadata;
-    APSRECT masterCrop = cropFrame(cams[std::clamp(meta->masterIndex, 0, 7)].ifeAppliedCrop);
-    APSRECT slaveCrop = cropFrame(cams[std::clamp(meta->slaveIndex, 0, 7)].ifeAppliedCrop);
+    APSRECT masterCrop = bokehCropFrame(cams[std::clamp(meta->masterIndex, 0, 7)].ifeAppliedCrop);
+    APSRECT slaveCrop = bokehCropFrame(cams[std::clamp(meta->slaveIndex, 0, 7)].ifeAppliedCrop);
     bokehFillFaceInfo(meta, &masterCrop, &ctx->master.meta);
     bokehFillFaceInfo(meta, &slaveCrop, &ctx->slave.meta);
     if (isSimulateMode(p.debugMode)) {
@@ -275,6 +269,11 @@ int bokehDebugProcess(Vbokeh* ctx, AlgoProcessData* request) {
     for (int i = 0; i < std::min(request->frameNum, kMaxFrames); ++i) p.minEV = std::min(p.minEV, p.inputEvList[i]);
     // The input dump of the capture is written by the dump writers.
     return 0;
+}
+
+APSRECT bokehCropFrame(const BokehRegion& r) {
+    auto held = [](int32_t v) { return static_cast<uint32_t>(std::max(v, 0)); };
+    return APSRECT{held(r.left), held(r.top), held(r.width), held(r.height)};
 }
 
 }  // namespace android

@@ -8,6 +8,7 @@
 #include "DIZCommon.h"
 #include "DIZExport.h"
 #include "bokeh/v0/bokeh/VimvAridoBuffers.h"
+#include "dizcommon/DIZGeometry.h"
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
 
@@ -37,6 +38,8 @@ void bokehApplyHdrCrop(const int32_t validArea[4], const image_data_t& master, A
 
 // Per capture parameters and refocus.
 void bokehSetupParameters(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta);
+// The face frame of a camera's crop (negative values count as 0).
+APSRECT bokehCropFrame(const BokehRegion& crop);
 int bokehFillAfInfo(const CameraMetadataDIZ* cam, const WeightedRegion* region, rect_t* out, unsigned faceCount);
 void configRefocusParams(Vbokeh* ctx, BokehMetaData* meta);
 void configSimulateModeRefocusParams(BokehParam* param);
