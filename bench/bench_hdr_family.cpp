@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDeviceRoot.h"
 #include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
@@ -35,32 +36,10 @@ constexpr int kWidth = 4000, kHeight = 3000;
 // A device root of the process's own: the staged libraries and each engine's control file, which
 // makes its merge answer at once.
 const std::string& benchRoot() {
-    static const std::string root = [] {
-        char tmpl[] = "/tmp/quorvel-bench-family-XXXXXX";
-        std::string r = mkdtemp(tmpl) ? tmpl : "/tmp";
-        for (const char* dir : {"/odm", "/odm/lib64", "/standin"}) mkdir((r + dir).c_str(), 0755);
-        const std::string staged = std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64";
-        if (DIR* d = opendir(staged.c_str())) {
-            while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.') symlink((staged + "/" + e->d_name).c_str(), (r + "/odm/lib64/" + e->d_name).c_str());
-            closedir(d);
-        }
-        const struct {
-            const char* lib;
-            const char* process;
-        } engines[] = {{"libarcsoft_hdr_denoise_api_v4", "hdrApiProcess"},
-                       {"libarcsoft_low_light_hdr", "ARC_LLHDR_Process"},
-                       {"libVDBayerHDR", "VDBayerHDRProcess"}};
-        for (const auto& e : engines) {
-            std::ofstream(r + "/standin/" + e.lib + ".json")
-                << R"({"journal": false, "status": {")" << e.process << R"(": 0}})";
-        }
-        setenv("QUORVEL_DEVICE_ROOT", r.c_str(), 1);
-        dizfs::setDeviceRoot(r);
-        for (auto& group : g_dizInterfaceLogInfo.mask)  // the service's usual switches: no log lines
-            for (uint64_t& m : group) m = 0;
-        return r;
-    }();
+    static const std::string root = benchroot::make(
+        "family", {{"libarcsoft_hdr_denoise_api_v4", R"({"journal": false, "status": {"hdrApiProcess": 0}})"},
+                   {"libarcsoft_low_light_hdr", R"({"journal": false, "status": {"ARC_LLHDR_Process": 0}})"},
+                   {"libVDBayerHDR", R"({"journal": false, "status": {"VDBayerHDRProcess": 0}})"}});
     return root;
 }
 

@@ -11,6 +11,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZHostPasses.h"
 #include "DIZMemTrace.h"
+#include "DIZQmv.h"
 #include "GlueScenario.h"
 #include "HybridRawRequest.h"
 #include "HybridRawSlots.h"
@@ -46,6 +47,8 @@ struct Case {
     int lateWaitMs;
     hrtest::Json params;
     std::vector<std::string> expected;
+    hrtest::Json json = {};  // more JSON values
+    const char* qmv = "";    // the scheduling-hint journal, joined by "; "
 };
 
 // Frames of 400, 420, 440 and 460: the fused 10-bit grey is the mean 430 (no black level, no
@@ -85,14 +88,20 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         {"professional without raw", 33, "{}", 2000, 0, {{"raw_value", "jpg_max"}}, with(prof, 8, "no raw")},
         {"mode 29", 29, "{}", 2000, 0, {}, with(prof, 8, "no raw")},
         {"professional fails", 33, "{\"fail_status\": -5}", 2000, 0, {}, with(fallback, 0, "ret 0")},
+        {"hints during the pass", 0, "{\"hints\": [205, 207]}", 2000, 0, {}, fused,
+         {{"com.tavro.diz.inner.hybridraw.vrms.params", "[1, 100]"}},
+         "acquire 205 100 -> 1; release 1; acquire 207 100 -> 2; release 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gluetest::Fixture f;
         f.json = {{"com.tavro.diz.hybridraw.support.version", "2"}};
+        f.json.insert(f.json.end(), c.json.begin(), c.json.end());
         f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             android::hybridraw::setPassTimeoutMs(c.timeoutMs);
+            android::DIZQmv::getInstance()->clearJournal();
+            android::DIZQmv::getInstance()->setNextHandle(1);
             s.params().setValue("total_memory", "10000000001");
             android::hybridRawRegisterItf(&s.request());
             const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
@@ -146,12 +155,16 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
             s.note("native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native));
             s.note("trace errors " + std::to_string(DIZMemTrace::errorCount()));
             if (!dng.empty()) s.note("dng " + dng);
+            std::string qmv;
+            for (const std::string& l : android::DIZQmv::getInstance()->journal()) qmv += (qmv.empty() ? "" : "; ") + l;
+            s.note("qmv " + qmv);
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = c.expected;
         // Written after a successful professional pass, with six decimals.
         if (c.capMode != 0 && expected[0] == "ret 0" && expected[1] != fallback[1])
             expected.push_back(std::string(c.what) == "professional raw" ? "dng 0.125000" : "dng 0.000000");
+        expected.push_back(std::string("qmv ") + c.qmv);
         EXPECT_EQ(lines, expected);
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "HostBuffers.h"
+#include "HybridRawRoad.h"
 #include "Library.h"
 #include "ScenarioJson.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -92,6 +93,7 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
         return o;
     }
     json_object_object_add(o, "slot0_before", slotZero(r));
+    prepareHybridRaw(spec.algo, r);
     json_object* calls = json_object_new_array();
     for (const std::string& call : spec.calls) {
         json_object* c = json_object_new_object();
@@ -123,6 +125,7 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
     for (int32_t v : {r->cropRect.left, r->cropRect.top, r->cropRect.right, r->cropRect.bottom})
         json_object_array_add(crop, json_object_new_int(v));
     json_object_object_add(o, "crop_rect", crop);
+    if (json_object* h = hybridRawReport(spec.algo, r)) json_object_object_add(o, "hybrid_raw", h);
     return o;
 }
 

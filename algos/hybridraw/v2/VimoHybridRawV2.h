@@ -116,6 +116,9 @@ int hybridProcessCallback(void* user);
 // parameter holder.
 int addHybridRawVrms(int32_t event);
 int releaseHybridRawVrms();
+// The end of a run: the hint its request holds is released (the run's request is no longer the
+// current one), except for deferred jobs of levels 1 to 4.
+int releaseRunHint(AlgoProcessData* request);
 // True for "capture_job_type" 1 with "job_level" 1 to 4.
 bool isBypassInnerQmvWhenDeferJob(AlgoProcessData* request);
 

@@ -171,6 +171,11 @@ int releaseHybridRawVrms() {
 
 bool isBypassInnerQmvWhenDeferJob(AlgoProcessData* request) { return deferJob(request); }
 
+int releaseRunHint(AlgoProcessData* request) {
+    if (request != nullptr && request->pParamsHolder != nullptr && deferJob(request)) return 0;
+    return releaseVrms(request);
+}
+
 int VimoHybridRaw2::applyInnerSchedQMV(void* param, int /*event*/) {
     if (param == nullptr) return 0;
     const int32_t event = *static_cast<int32_t*>(param);

@@ -101,7 +101,7 @@ CaptureRun::~CaptureRun() {
     deleteImages(images);
     deleteImages(grayImage);
     freeRecords(*this);
-    if (gHybridRawObj != nullptr) gHybridRawObj->cancelInnerSchedQMV(nullptr, 0);
+    releaseRunHint(data);
 }
 
 void startCapture(CaptureRun& run) {

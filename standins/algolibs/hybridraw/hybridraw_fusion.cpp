@@ -13,7 +13,8 @@
 // Control keys: "callback" ("once" default, "never", "twice", "late"; "late" posts after
 // "callback_delay_ms", default 50, from a detached thread), "fail_status" (post type 2, answer
 // it), "stall_ms" (poll the process callback every millisecond that long; 1 stops the pass with
-// type 2 and the cancel status), "hints" (event ids posted before the completion). Each call's
+// type 2 and the cancel status), "hints" (event ids posted before the completion), "skip_pixels"
+// (1: a fusion posts its completion and returns, a second pass returns, no pixel written). Each call's
 // record bytes go to "standin/libTZAlgoCamHybridRaw.record<n>" (n counts from 0 per device root).
 #include <algorithm>
 #include <chrono>
@@ -146,6 +147,10 @@ int fusion(standin_lib* lib, const uint8_t* init, InputImage* in, Image* out, vo
     const bool v2 = poll != nullptr;
     saveRecord(record, v2 ? kRecordV2 : kRecordV1);
     if (v2 && outRecord != nullptr) saveRecord(outRecord, kOutputV2);
+    if (standin_control_int(lib, "skip_pixels", 0) != 0) {
+        post(events, 1);
+        return 0;
+    }
     const Image& first = in->image[0];
     const int w = first.planes[0].width, h = first.planes[0].height;
     const int frames = static_cast<int>(in->imageNum);
@@ -206,6 +211,7 @@ int fusion(standin_lib* lib, const uint8_t* init, InputImage* in, Image* out, vo
 
 int secondPass(standin_lib* lib, InputImage* in, Image* out, void* record, size_t recordBytes) {
     saveRecord(record, recordBytes);
+    if (standin_control_int(lib, "skip_pixels", 0) != 0) return 0;
     standin_journal(lib, "second pass %dx%d -> %dx%d", in->image[0].imageWidth, in->image[0].imageHeight,
                     out->imageWidth, out->imageHeight);
     resamplePlanes(in->image[0], out);
