@@ -4,6 +4,7 @@
 #include <string>
 
 #include "APSASDNode.h"
+#include "dizcommon/DIZSaturate.h"
 #include "DIZAlgoBase_V2.h"
 #include "DIZInterfaceLog.h"
 #include "DIZNodeUtils.h"
@@ -138,8 +139,8 @@ void APSASDNode::groupFaceFilter(AlgoPreviewProcessData* frame, PreviewGroupInfo
     const float displayZoomRatio =
         frame->pParamsHolder != nullptr ? frame->pParamsHolder->get<float>("zoom_display_ratio", 0.0f) : 0.0f;
     const float ratio = zoomRatio(frame);
-    const int displayW = int(float(bufferW) / ratio);
-    const int displayH = int(float(bufferH) / ratio);
+    const int displayW = dizcommon::saturatedInt32(double(bufferW) / ratio);
+    const int displayH = dizcommon::saturatedInt32(double(bufferH) / ratio);
     const int right = bufferW - (bufferW - displayW) / 2;
     const int bottom = bufferH - (bufferH - displayH) / 2;
     const int left = right - displayW;
@@ -165,8 +166,10 @@ void APSASDNode::groupFaceFilter(AlgoPreviewProcessData* frame, PreviewGroupInfo
     int kept = 0;
     for (int i = 0; i < n; ++i) {
         const GPFaceEntry& f = faces.faces[i];
-        const bool valid = !(scaleX * float(f.left) > float(right) || scaleX * float(f.left + f.width) < float(left) ||
-                             scaleY * float(f.top) > float(bottom) || scaleY * float(f.top + f.height) < float(top));
+        const int64_t faceRight = int64_t(f.left) + f.width;
+        const int64_t faceBottom = int64_t(f.top) + f.height;
+        const bool valid = !(scaleX * float(f.left) > float(right) || scaleX * float(faceRight) < float(left) ||
+                             scaleY * float(f.top) > float(bottom) || scaleY * float(faceBottom) < float(top));
         if (valid) {
             DIZ_LOGD(ALGO_ASD, "Face [%d] is valid", i);
             if (kept != i) faces.faces[kept] = f;
@@ -178,8 +181,8 @@ void APSASDNode::groupFaceFilter(AlgoPreviewProcessData* frame, PreviewGroupInfo
     faces.faceNum = kept;
     for (int i = 0; i < kept; ++i) {
         const GPFaceEntry& f = faces.faces[i];
-        DIZ_LOGD(ALGO_ASD, "Face After convert [%d - %d ] [%d-%d-%d-%d]", i, kept, f.left, f.left + f.width, f.top,
-                 f.top + f.height);
+        DIZ_LOGD(ALGO_ASD, "Face After convert [%d - %d ] [%d-%lld-%d-%lld]", i, kept, f.left,
+                 (long long)(int64_t(f.left) + f.width), f.top, (long long)(int64_t(f.top) + f.height));
     }
 }
 

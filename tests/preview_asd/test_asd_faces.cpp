@@ -37,6 +37,9 @@ TEST_F(AsdFixture, FrontFacesOutsideTheZoomedViewAreDropped) {
         {"zoom 0 is 1.0", 1, "0", 1000, {{0, 0, 10, 10}, {990, 740, 10, 10}}, {1, 2}},
         {"no detection size", 1, "2.0", 0, {{1000, 750, 10, 10}}, {1}},
         {"only the second", 1, "2.0", 1000, {{0, 0, 10, 10}, {250, 190, 20, 20}, {900, 700, 10, 10}}, {2}},
+        {"width past the int range", 1, "2.0", 1000, {{100, 200, INT32_MAX, 100}, {240, 200, 20, 100}}, {1, 2}},
+        {"height past the int range", 1, "2.0", 1000, {{240, 100, 20, INT32_MAX}}, {1}},
+        {"zoom near 0", 1, "1e-30", 1000, {{0, 0, 10, 10}, {990, 740, 10, 10}}, {1, 2}},
     };
     auto f = frame(0, grey);
     start(*f);
