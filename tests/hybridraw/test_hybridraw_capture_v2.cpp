@@ -49,6 +49,7 @@ struct Case {
     std::vector<std::string> expected;
     hrtest::Json json = {};  // more JSON values
     const char* qmv = "";    // the scheduling-hint journal, joined by "; "
+    gluetest::Pairs properties = {};  // system properties (the property switch on when given)
 };
 
 // Frames of 400, 420, 440 and 460: the fused 10-bit grey is the mean 430 (no black level, no
@@ -69,6 +70,8 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
                                                "frame0 meta own", "no ipe", "crop 32x24", "faces -",
                                                "lhdr none", "no raw", "mem 10000000000", "aigc -", "buffers 0",
                                                "native 0", "trace errors 0"};
+    // The bypass leaves the RAW16 frames as they were (low byte of 400 first).
+    std::vector<std::string> bypassed = with(with(fallback, 1, "slot0 32 64x48 Y=144"), 9, "mem 10000000000");
     std::vector<std::string> prof = with(fused, 0, "ret 0");
     prof[2] = "frames 4 ref 1";
     prof[3] = "frame0 meta own";
@@ -91,6 +94,9 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         {"hints during the pass", 0, "{\"hints\": [205, 207]}", 2000, 0, {}, fused,
          {{"com.tavro.diz.inner.hybridraw.vrms.params", "[1, 100]"}},
          "acquire 205 100 -> 1; release 1; acquire 207 100 -> 2; release 2"},
+        {"process bypass", 0, "{}", 2000, 0, {}, bypassed, {}, "", {{"vendor.camera.hybridraw.process.bypass", "1"}}},
+        {"second pass instance fails", 0, "{\"fail_init_type\": 4}", 2000, 0, {},
+         with(fused, 1, "slot0 17 64x48 uniform Y=107")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,6 +104,8 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         f.json = {{"com.tavro.diz.hybridraw.support.version", "2"}};
         f.json.insert(f.json.end(), c.json.begin(), c.json.end());
         f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
+        f.properties = c.properties;
+        f.propEnable = !c.properties.empty();
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             android::hybridraw::setPassTimeoutMs(c.timeoutMs);
             android::DIZQmv::getInstance()->clearJournal();

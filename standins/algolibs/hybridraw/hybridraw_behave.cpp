@@ -46,6 +46,11 @@ int behave_algoInitHandle(void** handle, void* param) {
     std::memcpy(&events, copy + 176, sizeof(events));
     std::memcpy(&process, copy + 184, sizeof(process));
     standin_journal(lib, "init type=%d event=%s process=%s", type, standin_ptr(events), standin_ptr(process));
+    // Control "fail_init_type": an init of that algorithm type fails.
+    if (standin_control_int(lib, "fail_init_type", -1) == type) {
+        standin_handle_free(lib, copy);
+        return -3;
+    }
     saveBytes("libTZAlgoCamHybridRaw.init", copy, kInitBytes);
     *handle = copy;
     return 0;
