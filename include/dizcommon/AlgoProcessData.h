@@ -44,7 +44,9 @@ struct AlgoStringEntry {
 // A frame the host delivered early.
 struct PreSendFrameInfo {
     void* imagePtr = nullptr;     // the frame's image
-    uint8_t reserved8[24] = {};
+    camera_metadata* logicMetadata = nullptr;   // its logical and physical camera metadata (host)
+    camera_metadata* physicMetadata = nullptr;
+    int64_t frameId = 0;
     int32_t slotIndex = 0;        // dizInputBuff slot the frame replaces (0..23)
     int32_t reserved36 = 0;
 };
@@ -104,7 +106,9 @@ struct AlgoProcessData {
     rect_info_t refCropRect;                 // the application's crop of the reference frame
     ProcessDataResult processDataResult;     // scene and preview results
 
-    uint8_t reserved5096[27104] = {};        // not read by the library
+    uint8_t reserved5096[27072] = {};        // not read by the library
+    camera_metadata* zslMetadata = nullptr;  // ZSL exif metadata copy (DIZMetadata::copyMetadata); owned
+    params_list_t cropList;                  // the host's crop list after its crop update (48-byte entries)
     // Output geometry (host-filled pointers; the records they point to are the host's).
     camera_metadata* pExifMetadata = nullptr;    // EXIF metadata of the output; may be null
     int32_t mirror = 0;                          // 1: the output was mirrored
@@ -293,6 +297,8 @@ DIZ_CHECK_OFFSET(AlgoProcessData, refCropRect, 4480);
 DIZ_CHECK_OFFSET(AlgoProcessData, processDataResult, 4520);
 // Offsets that depend on libc++ container sizes.
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved5096, 5096);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, zslMetadata, 32168);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, cropList, 32176);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pExifMetadata, 32200);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, mirror, 32208);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pSideImage, 32216);
@@ -378,6 +384,7 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pObject34848, 34848);
 DIZ_CHECK_HOST_SIZE(AlgoProcessData, 34856);
 DIZ_CHECK_HOST_SIZE(AlgoFrameExtInfo, 192);
 DIZ_CHECK_HOST_SIZE(AlgoStringEntry, 32);
+DIZ_CHECK_OFFSET(PreSendFrameInfo, frameId, 24);
 DIZ_CHECK_OFFSET(PreSendFrameInfo, slotIndex, 32);
 DIZ_CHECK_SIZE(PreSendFrameInfo, 40);
 DIZ_CHECK_HOST_SIZE(std::mutex, 40);

@@ -138,6 +138,7 @@ inline void AlgoProcessData::releaseOwnedBlocks() {
     dizrec::releaseHardware(dizJpegBuff.imageBuffer, 3872);
     if (pOutputRawImage != nullptr) dizrec::deleteTracked(pOutputRawImage, 3877);
     releaseSlogans();
+    dizrec::freeNative(zslMetadata, 3880);
 
     // The skin-mask copy face information recorded on the request (never a mask the face block
     // merely points at: the factory's own or hybrid raw's).
@@ -247,6 +248,8 @@ inline void AlgoProcessData::reset() {
     processDataResult.reset();
     // 8, 9. Reserved blocks, face block, parameter holder.
     std::memset(reserved5096, 0, sizeof(reserved5096));
+    zslMetadata = nullptr;
+    params_list_t().swap(cropList);
     pExifMetadata = nullptr;
     mirror = reserved32212 = 0;
     pSideImage[0] = pSideImage[1] = nullptr;

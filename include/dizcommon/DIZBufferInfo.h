@@ -25,16 +25,18 @@ struct DIZBufferInfo {
     int64_t frameId = 0;           // frame id
     int64_t timestamp = 0;         // frame timestamp
     int64_t reserved72[3] = {};    // host-filled
-    int32_t reserved96 = 0;        // host-filled
-    int32_t reserved100[2] = {};   // host-filled
+    int32_t sizeOverride = 0;      // host-filled: non-zero when the two words after it give the
+    int32_t overrideWidth = 0;     // frame's size (first slot of a turbo HDR burst)
+    int32_t overrideHeight = 0;
     int32_t reserved108 = 0;       // host-filled
     uint8_t extValueValid = 0;     // non-zero: extValue() holds a value
     uint8_t reserved113[15] = {};  // host-filled
     int32_t reserved128 = 0;       // host-filled
     // A double stored at a 4-byte aligned place (slot offset 132): kept as bytes, read via memcpy.
     uint8_t extValueBytes[8] = {};
-    int32_t qbcMode = -1;          // quad-Bayer mode, 6 = QBC frame
-    int32_t hdrType = -1;          // HDR type; 2 is passed over by the copy-group step
+    int32_t qbcMode = -1;          // quad-Bayer mode (the frame kind), 6 = QBC (resolution-enhance) frame
+    int32_t hdrType = -1;          // HDR type (the exposure kind: 0 long, 2 short of a two-exposure
+                                   // burst); 2 is passed over by the copy-group step
     int32_t reserved148 = 0;
 
     double extValue() const {
@@ -62,8 +64,9 @@ DIZ_CHECK_OFFSET(DIZBufferInfo, reserved48, 48);
 DIZ_CHECK_OFFSET(DIZBufferInfo, frameId, 56);
 DIZ_CHECK_OFFSET(DIZBufferInfo, timestamp, 64);
 DIZ_CHECK_OFFSET(DIZBufferInfo, reserved72, 72);
-DIZ_CHECK_OFFSET(DIZBufferInfo, reserved96, 96);
-DIZ_CHECK_OFFSET(DIZBufferInfo, reserved100, 100);
+DIZ_CHECK_OFFSET(DIZBufferInfo, sizeOverride, 96);
+DIZ_CHECK_OFFSET(DIZBufferInfo, overrideWidth, 100);
+DIZ_CHECK_OFFSET(DIZBufferInfo, overrideHeight, 104);
 DIZ_CHECK_OFFSET(DIZBufferInfo, reserved108, 108);
 DIZ_CHECK_OFFSET(DIZBufferInfo, extValueValid, 112);
 DIZ_CHECK_OFFSET(DIZBufferInfo, reserved128, 128);

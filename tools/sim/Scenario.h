@@ -106,6 +106,7 @@ struct Scenario {
     std::string jsonParams;     // "" when not given
     std::vector<std::pair<std::string, std::string>> params;  // request parameter holder
     int captureMode = 0;
+    int platform = 0;  // the host's platform code (1 Qualcomm, 2 other); 0 leaves the host's default
     std::vector<AlgoRef> enabledAlgos;
     std::vector<MetaEntry> metadata;  // every frame
     bool exifMetadata = false;        // the request carries an EXIF block (a copy of frame 0's metadata)

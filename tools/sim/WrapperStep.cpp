@@ -2,6 +2,7 @@
 
 #include <json-c/json.h>
 
+#include <fstream>
 #include <vector>
 
 #include "HostBuffers.h"
@@ -24,8 +25,22 @@ const std::vector<std::string>& knownCalls() {
     return kCalls;
 }
 
-// Calls a scenario may name beyond the default four.
-bool extraCall(const std::string& call) { return call == "check_switch_model";
+// Calls a scenario may name beyond the default four: the model-switch check, the context
+// entries and cancel.
+bool extraCall(const std::string& call) {
+    return call == "check_switch_model" || call == "context_init" || call == "cancel" || call == "context_uninit";
+}
+
+// The journal lines of the stand-ins the scenario names, from the device root.
+json_object* journals(const WrapperSpec& spec) {
+    json_object* o = json_object_new_object();
+    for (const std::string& name : spec.journals) {
+        json_object* lines = json_object_new_array();
+        std::ifstream in(spec.deviceRoot + "/standin/journal/" + name + ".log");
+        for (std::string line; std::getline(in, line);) json_object_array_add(lines, json_object_new_string(line.c_str()));
+        json_object_object_add(o, name.c_str(), lines);
+    }
+    return o;
 }
 
 // Slot 0's handle and what the host describes of its buffer.
@@ -43,7 +58,7 @@ json_object* slotZero(const android::AlgoProcessData* r) {
 void parseWrapperStep(json_object* v, WrapperSpec* spec) {
     const std::string where = "wrapper";
     expectType(v, json_type_object, where);
-    checkKeys(v, {"algo", "calls"}, where);
+    checkKeys(v, {"algo", "calls", "journals"}, where);
     json_object* algo = requireField(v, "algo", where);
     if (json_object_get_type(algo) == json_type_int) {
         spec->algo = int(getInt(algo, sub(where, "algo"), 0, DIZ_ALGO_MAX - 1));
@@ -67,11 +82,18 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
             for (const std::string& k : knownCalls()) known |= k == call;
             known |= extraCall(call);
             if (!known)
-                fail(w, "unknown call \"" + call + "\" (known: register, process, get_info, unregister, check_switch_model)");
+                fail(w, "unknown call \"" + call +
+                            "\" (known: register, process, get_info, unregister, check_switch_model, context_init, "
+                            "cancel, context_uninit)");
             spec->calls.push_back(call);
         }
     } else {
         spec->calls = knownCalls();
+    }
+    if (json_object* names = field(v, "journals")) {
+        expectType(names, json_type_array, sub(where, "journals"));
+        for (size_t i = 0; i < json_object_array_length(names); ++i)
+            spec->journals.push_back(getNonEmptyString(json_object_array_get_idx(names, i), idx(sub(where, "journals"), i)));
     }
     spec->present = true;
 }
@@ -100,7 +122,8 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
         json_object_object_add(c, "call", json_object_new_string(call.c_str()));
         AlgoEntryFunc fn = call == "register" ? w->registerFunc : call == "process" ? w->process
                            : call == "unregister" ? w->unregister
-                           : call == "check_switch_model" ? w->checkSwitchModel : nullptr;
+                           : call == "check_switch_model" ? w->checkSwitchModel : call == "context_init" ? w->contextInit
+                           : call == "context_uninit" ? w->contextUnInit : call == "cancel" ? w->cancel : nullptr;
         int status = 0;
         if (call == "get_info" && w->getInfo != nullptr) {
             android::AlgoInfoData info;
@@ -125,6 +148,7 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
     for (int32_t v : {r->cropRect.left, r->cropRect.top, r->cropRect.right, r->cropRect.bottom})
         json_object_array_add(crop, json_object_new_int(v));
     json_object_object_add(o, "crop_rect", crop);
+    if (!spec.journals.empty()) json_object_object_add(o, "journals", journals(spec));
     if (json_object* h = hybridRawReport(spec.algo, r)) json_object_object_add(o, "hybrid_raw", h);
     return o;
 }

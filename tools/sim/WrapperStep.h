@@ -18,7 +18,10 @@ class Library;
 struct WrapperSpec {
     bool present = false;
     int algo = 0;                    // the record's algorithm type
-    std::vector<std::string> calls;  // "register", "process", "get_info", "unregister", "check_switch_model"
+    std::vector<std::string> calls;  // "register", "process", "get_info", "unregister" (default), and
+                                     // "check_switch_model", "context_init", "cancel", "context_uninit"
+    std::vector<std::string> journals;  // stand-ins whose journals the report carries
+    std::string deviceRoot;             // where those journals are (set by the runner)
 };
 
 // The scenario's "wrapper" object: {"algo": number or name, "calls": [...]} (calls default to all

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BlurlessBurst.h"
+#include "DIZHostUtils.h"
 #include "DecisionRoad.h"
 #include "FaceInfoRun.h"
 #include "Frames.h"
@@ -288,6 +289,8 @@ int run(const Options& opt) {
     for (size_t i = genericSteps; i < stepLines.size(); ++i)
         progress(i - genericSteps + 1, stepLines.size() - genericSteps, "face step " + stepLines[i]);
     if (faceBeauty != nullptr) json_object_object_add(report, "face_beauty", faceBeauty);
+    if (s.platform != 0) android::setPlatform(s.platform);
+    s.wrapper.deviceRoot = s.deviceRoot;
     json_object* wrapper = runWrapperStep(lib, s.wrapper, request.record(), &stepLines);
     if (wrapper) json_object_object_add(report, "wrapper", wrapper);
     blurless.runSteps(lib, &stepLines);

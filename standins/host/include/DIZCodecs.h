@@ -31,6 +31,12 @@ public:
     // True when the request is a master-mode high-resolution capture: the stand-in answers what
     // DizHostAnswers::setMasterModeHighResolution set (false by default), whatever the request.
     static bool isMasterModeHighResolution(AlgoProcessData* request);
+    // Rear bokeh kinds and the bokeh crop of a request; the stand-in answers the request's
+    // parameters "rear_bokeh_1_5x", "rear_bokeh_3_7x" and "bokeh_need_crop" (bool, default
+    // false; false without a request or holder). The base frame index is accepted and ignored.
+    static bool isRearBokeh_1_5X(AlgoProcessData* request);
+    static bool isRearBokeh_3_7X(AlgoProcessData* request);
+    static bool isBokehNeedCrop(AlgoProcessData* request, int baseIndex);
 };
 
 }  // namespace android

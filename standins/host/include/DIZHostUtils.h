@@ -27,6 +27,14 @@ std::string subAlgoType2String(SubAlgoType type);
 // Platform code: 1 Qualcomm (the default), 2 MediaTek.
 int getPlatform();
 void setPlatform(int platform);
+// True on a Qualcomm platform (platform code 1); follows setPlatform.
+bool isQcomPlatform();
+// Whether a capture feature type is a two-exposure (DOL) capture: 50, 66, 73 and 74.
+bool is2DolCapture(int featureType);
+// The portrait 3x fallback of a request: the stand-in answers its parameter
+// "portrait_3x_fallback" (bool, default false); false without a holder.
+bool isPortrait3xFallback(DIZParamsHolder* params);
+bool isPortrait3xFallback(AlgoProcessData* request);
 // The host's asynchronous multi-job switch; off by default.
 bool isAsyncProcessEnable();
 void setAsyncProcessEnable(bool enable);

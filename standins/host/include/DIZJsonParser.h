@@ -50,6 +50,9 @@ constexpr const char* kDefaultParamFile = "/odm/etc/camera/diz_json_params.json"
 int getJsonMetadata(std::string key, const void** value, size_t* count, std::string sensorName);
 // The same without building key texts (nothing is allocated); null texts find nothing.
 int getJsonMetadata(const char* key, const void** value, size_t* count, const char* sensorName);
+// The same with the size in bytes of the block *value points at (a text array's 4100 bytes, four
+// per element otherwise), so a reader of a fixed-size block never reads past it.
+int getJsonMetadata(const char* key, const void** value, size_t* count, size_t* bytes, const char* sensorName);
 
 // Loads a parameter file (device path, mapped through the file-system layer) or a JSON
 // text and merges it into the store; later values replace earlier ones. A file that is

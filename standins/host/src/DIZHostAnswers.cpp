@@ -1,11 +1,13 @@
 // Settable answers of the host: memory figures and capture predicates.
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
 
 #include "DIZCodecs.h"
 #include "DIZHostUtils.h"
+#include "DIZParamsHolder.h"
 
 namespace {
 
@@ -27,6 +29,37 @@ long getSystemMemInfo(std::string field) {
 }
 
 bool DIZUtils::isMasterModeHighResolution(AlgoProcessData* /*request*/) { return gMasterHighResolution.load(); }
+
+namespace {
+
+// A switch of a holder: "true" or a non-zero number (the typed getters are the library's).
+bool holderSwitch(DIZParamsHolder* params, const char* key) {
+    if (params == nullptr) return false;
+    const std::string v = params->getValue(key);
+    if (v == "true") return true;
+    char* end = nullptr;
+    const long n = std::strtol(v.c_str(), &end, 10);
+    return end != v.c_str() && n != 0;
+}
+
+bool requestSwitch(AlgoProcessData* request, const char* key) {
+    return request != nullptr && holderSwitch(request->pParamsHolder, key);
+}
+
+}  // namespace
+
+bool DIZUtils::isRearBokeh_1_5X(AlgoProcessData* request) { return requestSwitch(request, "rear_bokeh_1_5x"); }
+bool DIZUtils::isRearBokeh_3_7X(AlgoProcessData* request) { return requestSwitch(request, "rear_bokeh_3_7x"); }
+bool DIZUtils::isBokehNeedCrop(AlgoProcessData* request, int /*baseIndex*/) {
+    return requestSwitch(request, "bokeh_need_crop");
+}
+
+bool isPortrait3xFallback(DIZParamsHolder* params) {
+    return holderSwitch(params, "portrait_3x_fallback");
+}
+bool isPortrait3xFallback(AlgoProcessData* request) {
+    return request != nullptr && isPortrait3xFallback(request->pParamsHolder);
+}
 
 }  // namespace android
 

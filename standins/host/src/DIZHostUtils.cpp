@@ -81,6 +81,10 @@ std::string subAlgoType2String(SubAlgoType type) {
 
 int getPlatform() { return gPlatform.load(); }
 void setPlatform(int platform) { gPlatform.store(platform); }
+bool isQcomPlatform() { return gPlatform.load() == 1; }
+bool is2DolCapture(int featureType) {
+    return featureType == 50 || featureType == 66 || featureType == 73 || featureType == 74;
+}
 
 bool isAsyncProcessEnable() { return gAsyncProcess.load(); }
 void setAsyncProcessEnable(bool enable) { gAsyncProcess.store(enable); }

@@ -333,6 +333,11 @@ int getJsonMetadata(std::string key, const void** value, size_t* count, std::str
 }
 
 int getJsonMetadata(const char* key, const void** value, size_t* count, const char* sensorName) {
+    return getJsonMetadata(key, value, count, nullptr, sensorName);
+}
+
+int getJsonMetadata(const char* key, const void** value, size_t* count, size_t* bytes, const char* sensorName) {
+    if (bytes != nullptr) *bytes = 0;
     Store& s = store();
     s.lookups.fetch_add(1, std::memory_order_relaxed);
     if (value == nullptr || count == nullptr || key == nullptr) {
@@ -359,6 +364,7 @@ int getJsonMetadata(const char* key, const void** value, size_t* count, const ch
     if (found == nullptr) return -1;
     *value = found->words.data();
     *count = found->count;
+    if (bytes != nullptr) *bytes = found->words.size() * sizeof(uint32_t);
     keepHandedOut(sensor, key, std::move(found));
     return 0;
 }

@@ -1,0 +1,80 @@
+// First generation of turbo HDR: free functions over file-level state.
+#pragma once
+
+#include <signal.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "DIZCommon.h"
+#include "turbohdr/TurboHdrShared.h"
+#include "turbohdr/VimoTurboHdrInterface.h"
+
+namespace android {
+
+
+// Engine initialisation: 0, -1, or the SDK's failure status.
+int turboHdrPreProcess(AlgoProcessData* data);
+bool isTbrV1BypassInnerQmvWhenDeferJob(AlgoProcessData* data);
+void turboHdrTimerFunc(sigval value);
+long processCallback(long progress, long status, void* userData);
+
+namespace turbohdr1 {
+
+// Settings read at every register.
+struct Settings {
+    bool vrmsEnable = false;
+    int32_t runTimeMemSize = 500;
+    int32_t izoomMemSize = 500;
+    int32_t nightMemSize = 500;
+    int64_t canceltime = 15000;
+    int32_t logicCameraId = -1;
+    turbohdr::SensorNameTable sensorNames;
+    int32_t spotlightEnable = 0;
+    int32_t singlePortraitSpotlightEnable = 0;
+    int32_t separateLpnr = 0;
+    int32_t threadPriority = 0;
+    int32_t lowMemoryThreshold = 16000000;
+    int32_t initThreadPriority = 0;  // gTurboHdrInitThreadPriority
+    int32_t rearVrms[2] = {};
+    int32_t frontVrms[2] = {};
+    bool preInit = false;
+    bool raw2raw = false;
+};
+
+struct State {
+    bool loadedAtContextInit = false;
+    void* engine = nullptr;
+    bool engineInited[turbohdr::kCameraSlots] = {};
+    int32_t cameraIndex = 1;
+    int32_t lastCameraIndex = -1;
+    int32_t lastInitWidth = 0;
+    int32_t lastInitHeight = 0;
+    int32_t lastCameraMode = 0;
+    int32_t lastTurboRawMode = 1;
+    bool lastIZoomMode = false;
+    std::atomic<int32_t> captureMode{0};
+    std::atomic<bool> needCancel{false};
+    // The request whose cancel set needCancel, and the request whose SDK run is under way: a
+    // cancel stops only its own capture's run.
+    std::atomic<const AlgoProcessData*> cancelRequest{nullptr};
+    std::atomic<const AlgoProcessData*> running{nullptr};
+    std::atomic<bool> timedOut{false};
+    std::atomic<int64_t> processStart{0};
+    int32_t timeEstimate = 2500;
+    int32_t lastProcessTime = 2500;
+    int32_t lastCpuMask = 255;
+    int32_t bindCpuMask = 255;
+    Settings settings;
+};
+
+State& state();
+// Held by the lifecycle entries: captures that overlap never load, unload or re-create the engine
+// under each other.
+std::recursive_mutex& lifecycleLock();
+// Back to the state at load (tests of one process).
+void resetState();
+
+}  // namespace turbohdr1
+}  // namespace android

@@ -1,0 +1,247 @@
+#include "turbohdr/v2/VimoTurboHdrV2.h"
+
+#include <cstring>
+
+#include "DIZCaptureModeManager.h"
+#include "DIZCmdThread.h"
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "DIZParamsAccess.h"
+
+namespace android {
+
+namespace turbohdr2 {
+
+State& state() {
+    static State s;
+    return s;
+}
+
+}  // namespace turbohdr2
+
+using turbohdr::jsonInts;
+using turbohdr::param;
+using turbohdr2::state;
+
+namespace {
+
+void clearFlags() {
+    for (bool& f : state().engineInited) f = false;
+}
+
+// A list of up to n values that replaces the leading entries; more than n values clears all.
+void boundedList(const char* key, int32_t* out, size_t n) {
+    int32_t values[8] = {};
+    const size_t count = jsonInts(key, values, n);
+    if (count == 0 || count > n) {
+        for (size_t i = 0; i < n; ++i) out[i] = 0;
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) out[i] = values[i];
+}
+
+}  // namespace
+
+TurboRaw::~TurboRaw() = default;
+
+TurboRaw* TurboRaw::getInstance() {
+    static TurboRaw instance;
+    return &instance;
+}
+
+int TurboRaw::loadLib() { return turboRawLoadLib(mLib); }
+int TurboRaw::unloadLib() { return turboRawUnloadLib(mLib); }
+
+int TurboRaw::turboRawUnInit() {
+    if (mTRHandle != nullptr && mLib.sdkHandle != nullptr) {
+        const int ret = mTRBokehOps.PostProcess(mTRHandle);
+        DIZ_LOGI(ALGO_TURBO_HDR, "ARC_Turbo_HDR_PostProcess ret = %d", ret);
+        mTRBokehOps.UnInit(&mTRHandle);
+    }
+    mTRHandle = nullptr;
+    clearFlags();
+    return 0;
+}
+
+int TurboRaw::turboHdrPreProcess(AlgoProcessData* /*data*/) {
+    DIZ_LOGI(ALGO_TURBO_HDR, "turboHdrPreProcess: engine initialisation not built");
+    return -1;
+}
+
+int TurboRaw::turboHdrContextInit(AlgoProcessData* data) {
+    std::lock_guard<std::recursive_mutex> guard(mLifecycleLock);
+    int32_t after = 0;
+    if (jsonInts("com.tavro.should.load.TR.after.capture", &after, 1) > 0) {
+        DIZ_LOGI(ALGO_INTERFACE, "get com.tavro.should.load.TR.after.capture value:%d", after);
+    } else {
+        DIZ_LOGE(ALGO_INTERFACE, "get com.tavro.should.load.TR.after.capture fail");
+        after = 0;
+    }
+    turbohdr2::State& s = state();
+    if (!isQcomPlatform()) {
+        s.loadedAtContextInit = false;
+        return 0;
+    }
+    s.loadedAtContextInit = param<bool>(data, "is_from_system_camera", false) && after == 0;
+    return s.loadedAtContextInit ? loadLib() : 0;
+}
+
+int TurboRaw::turboHdrContextUnInit(AlgoProcessData* /*data*/) {
+    std::lock_guard<std::recursive_mutex> guard(mLifecycleLock);
+    if (state().loadedAtContextInit) unloadLib();
+    return 0;
+}
+
+void TurboRaw::deBugAndDump(AlgoProcessData* /*data*/) {
+    std::memset(mDumpName, 0, sizeof(mDumpName));
+    sdkLogLevel = turbohdr::debugProperty("persist.vendor.tavro.turbo.hdr.log", 0);
+    dumpLevel = turbohdr::debugProperty("persist.vendor.tavro.turbohdr.dump", 0);
+    bokehDebug = turbohdr::debugProperty("persist.vendor.tavro.turbohdr.bokeh.debug", 0);
+    localHdrBypass = turbohdr::debugProperty("persist.vendor.tavro.turbohdr.localhdr.bypass", 0);
+    lpnrEnable = turbohdr::debugProperty("persist.diz.turbohdr.lpnr.enable", 1);
+    localHdrDebug = turbohdr::debugProperty("tavro.diz.debug.localhdr", 0);
+    nightSeDisable = turbohdr::debugProperty("com.tavro.diz.night.se.disable", 0);
+    state().cancelTiming = turbohdr::debugProperty("com.tavro.diz.tr.cancel.timing", 0);
+    if (sdkLogLevel == 0 && turbohdr::everyInfoTagOn()) sdkLogLevel = 2;
+}
+
+void TurboRaw::parseJsonParams(AlgoProcessData* data) {
+    int32_t v[2] = {};
+    if (jsonInts("com.tavro.diz.turbohdr.runtime.memsize", v, 1) > 0) normalMemSize = v[0];
+    if (jsonInts("com.tavro.diz.turbohdr.2dol.memsize", v, 1) > 0) dolMemSize = v[0];
+    if (jsonInts("com.tavro.diz.turbohdr.izoom.memsize", v, 1) > 0) izoomMemSize = v[0];
+    nightMemSize = jsonInts("com.tavro.diz.turbohdr.night.memsize", v, 1) > 0 ? v[0] : normalMemSize;
+    if (jsonInts("com.tavro.diz.turbohdr.process.canceltime", v, 1) > 0) processTimeout = v[0];
+    if (param<int>(data, "thermal_level", -1) >= 11) processTimeout = 40000;
+    const int32_t timing = state().cancelTiming;
+    if (timing >= 1) {
+        processTimeout = timing;
+        processTimeoutNs = static_cast<int64_t>(timing % 1000) * 1000000;
+        DIZ_LOGI(LOGIC, "[TR Cancel Delay Test] appSet = %d ms", timing);
+    }
+    turbohdr::readSensorNames(sensorNames);
+    if (jsonInts("com.tavro.turbohdr.support.separate.lpnr", v, 1) > 0) separateLpnr = v[0] != 0;
+    int32_t pair[2] = {threadPriority, lowMemoryThreshold};
+    if (jsonInts("com.tavro.diz.turbohdr.thread.priority", pair, 2) > 0) {
+        threadPriority = pair[0];
+        lowMemoryThreshold = pair[1];
+    }
+    if (jsonInts("com.tavro.diz.turbohdr.init.thread.priority", v, 1) > 0) initThreadPriority = v[0];
+    // A list of one value leaves the second entry as it was.
+    jsonInts("com.tavro.diz.inner.turboraw.vrms.params", rearVrms, 2);
+    jsonInts("com.tavro.diz.front.inner.turboraw.vrms.params", frontVrms, 2);
+    frontZoomCropInUpscale = false;
+    if (jsonInts("com.tavro.diz.upscale.frontzoomsupport", v, 1) > 0) {
+        frontZoomCropInUpscale = (v[0] & 0xFF) != 0;
+        DIZ_LOGI(ALGO_TURBO_HDR, "enable front zoom crop in upscale: %d", frontZoomCropInUpscale ? 1 : 0);
+    }
+    boundedList("com.tavro.diz.turbvarido.support", turboBokehSupport, 2);
+    boundedList("com.tavro.diz.turboCancel.supportCancel", cancelSupport, 5);
+    spotlightSwitch = jsonInts("com.tavro.diz.spotlight.enable", v, 1) > 0 ? v[0] : 0;
+    tmcCallbackEnable = jsonInts("com.tavro.diz.turboraw.tmccallback.enable", v, 1) > 0 && v[0] != 0;
+    singlePortraitSpotlightSwitch = jsonInts("com.tavro.diz.singleportrait.spotlight.enable", v, 1) > 0 ? v[0] : 0;
+}
+
+int TurboRaw::turboHdrRegister(AlgoProcessData* data) {
+    std::lock_guard<std::recursive_mutex> guard(mLifecycleLock);
+    DIZ_LOGI(ALGO_TURBO_HDR, "turboHdrRegister in");
+    turbohdr::noteRequestScene(data);
+    deBugAndDump(data);
+    parseJsonParams(data);
+    const bool raised = initThreadPriority != 0;
+    if (raised) DIZCmdThread::setPriority(initThreadPriority);
+    clearFlags();
+    int status = 0;
+    {
+        DIZTraceScope trace("turboHdrRegister");
+        status = loadLib();
+        if (status != 0) {
+            DIZ_LOGE(ALGO_TURBO_HDR, "turboHdrLoadlib fail");
+        } else {
+            if (const char* text = turbohdr::versionText(mTRBokehOps.GetVersion())) {
+                DIZ_LOGI(ALGO_TURBO_HDR, "ARC_Turbo_HDR_GetVersion Version = %s", text);
+            }
+            if (data != nullptr && param<bool>(data, "is_diz_parallel_mode", true) && isParallelMode(data->capMode)) {
+                turboHdrPreProcess(data);
+            }
+        }
+    }
+    // Restored on every exit, the failed load included.
+    if (raised) DIZCmdThread::setPriority(0);
+    DIZ_LOGI(ALGO_TURBO_HDR, "turboHdrRegister out");
+    return status;
+}
+
+int TurboRaw::turboHdrUnregister(AlgoProcessData* /*data*/) {
+    std::lock_guard<std::recursive_mutex> guard(mLifecycleLock);
+    DIZ_LOGI(ALGO_TURBO_HDR, "turboHdrUnregister in");
+    DIZTraceScope trace("turboHdrUnregister");
+    turboRawUnInit();
+    if (!state().loadedAtContextInit) unloadLib();
+    DIZ_LOGI(ALGO_TURBO_HDR, "turboHdrUnregister out");
+    return 0;
+}
+
+int TurboRaw::turboHdrCancel(AlgoProcessData* data) {
+    turbohdr2::State& s = state();
+    const int night = param<int>(data, "super_night_scene", 0);
+    int entry = 0;
+    if (night == 2 || night == 3) {
+        entry = 3;
+    } else if (s.lastCaptureMode != DIZ_CAPMODE_REAR_BOKEH) {
+        entry = s.lastAlgoMode == 5 ? 4 : 0;
+    } else {
+        entry = enableTRBokeh && mTRBokehOps.Bokeh_Process != nullptr && mLib.sdkHandle != nullptr ? 2 : 1;
+    }
+    if (cancelSupport[entry] != 0) {
+        s.cancel.store(param<bool>(data, "algo_cancel_status", false), std::memory_order_release);
+        DIZ_LOGI(ALGO_TURBO_HDR, "turboCancel");
+    } else {
+        s.cancel.store(false, std::memory_order_release);
+        DIZ_LOGI(ALGO_TURBO_HDR, "turboCancel not support");
+    }
+    return 0;
+}
+
+int TurboRaw::turboHdrGetInfo(AlgoInfoData* info) {
+    DIZ_LOGI(ALGO_TURBO_HDR, "turboHdrGetInfo in");
+    if (info != nullptr) {
+        turbohdr2::State& s = state();
+        info->processTimeEstimate = turbohdr::nextEstimate(s.timeEstimate, s.lastProcessTime);
+        const turbohdr::RequestScene scene = turbohdr::lastRequestScene();
+        const int night = scene.nightScene;
+        const int feature = scene.featureType;
+        if (night == 2 || night == 3) {
+            info->runTimeMemSize = nightMemSize;
+        } else if (feature == 50 || feature == 66 || feature == 73 || feature == 74) {
+            info->runTimeMemSize = dolMemSize;
+        } else if (feature == 49 || feature == 65) {
+            info->runTimeMemSize = izoomMemSize;
+        } else {
+            info->runTimeMemSize = normalMemSize;
+        }
+    }
+    DIZ_LOGI(ALGO_TURBO_HDR, "turboHdrGetInfo out");
+    return 0;
+}
+
+int turboHdrContextInitV2(AlgoProcessData* data) { return TurboRaw::getInstance()->turboHdrContextInit(data); }
+int turboHdrContextUnInitV2(AlgoProcessData* data) {
+    TurboRaw::getInstance()->turboHdrContextUnInit(data);
+    return 0;
+}
+int turboHdrRegisterV2(AlgoProcessData* data) { return TurboRaw::getInstance()->turboHdrRegister(data); }
+int turboHdrUnregisterV2(AlgoProcessData* data) {
+    TurboRaw::getInstance()->turboHdrUnregister(data);
+    return 0;
+}
+int turboHdrCancelV2(AlgoProcessData* data) {
+    TurboRaw::getInstance()->turboHdrCancel(data);
+    return 0;
+}
+int turboHdrGetInfoV2(AlgoInfoData* info) {
+    TurboRaw::getInstance()->turboHdrGetInfo(info);
+    return 0;
+}
+
+}  // namespace android

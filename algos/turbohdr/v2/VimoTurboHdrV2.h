@@ -1,0 +1,214 @@
+// The turbo raw engine: the second generation of turbo HDR as one long-lived object that owns the
+// Turbo RAW SDK library, its entry table and one engine handle.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "DIZCommon.h"
+#include "dizcommon/DIZBufferPlanes.h"
+#include "turbohdr/TurboHdrRecords.h"
+#include "turbohdr/TurboHdrShared.h"
+#include "turbohdr/VimoTurboHdrInterface.h"
+#include "turbohdr/TurboRawLib.h"
+
+namespace android {
+
+
+// The buffers of one run as the engine locks them.
+struct TRBufferInfo {
+    std::vector<DizBufferPlanes> inputBufferPlanes;
+    DizBufferPlanes outputBufferPlanes;
+    DizBufferPlanes linearMaskBufferPlanes;
+    DizBufferPlanes singleSpotlightImgPlanes;
+};
+
+class TurboRaw {
+public:
+    virtual int applyInnerSchedQMV(void* request, int unused);
+    virtual int cancelInnerSchedQMV(void* request, int unused);
+    virtual ~TurboRaw();
+
+    static TurboRaw* getInstance();
+
+    int turboHdrContextInit(AlgoProcessData* data);
+    int turboHdrContextUnInit(AlgoProcessData* data);
+    int turboHdrRegister(AlgoProcessData* data);
+    int turboHdrUnregister(AlgoProcessData* data);
+    int turboHdrCancel(AlgoProcessData* data);
+    int turboHdrGetInfo(AlgoInfoData* info);
+    void deBugAndDump(AlgoProcessData* data);
+    void parseJsonParams(AlgoProcessData* data);
+
+    int loadLib();
+    int unloadLib();
+    // Ends and uninitialises the engine (PostProcess, UnInit), clearing every camera's flag.
+    int turboRawUnInit();
+    // The engine's early initialisation; not built yet: logged, -1.
+    int turboHdrPreProcess(AlgoProcessData* data);
+
+    // Parameter assembly.
+    int parseTurboHdrInfo(AlgoProcessData* data, void* buffer = nullptr, void* metadata = nullptr);
+    int getIpeMetaIdx(AlgoProcessData* data);
+    bool isTurboMoonScene(AlgoProcessData* data);
+    void getGammaJsonParam(const char* sensor);
+    void parseImageFormat(AlgoProcessData* data, const char* sensor);
+    void parseSensorJsonParam(AlgoProcessData* data, const char* sensor);
+    void parseOtherCommonParams(AlgoProcessData* data);
+
+    // The SDK's per-frame metadata record: EV0 values, one frame's values, shading tables and the
+    // static black level (the metadata argument of the last is not used).
+    void getEv0RawInfoMetaData(AlgoProcessData* data, _tag_ARC_Turbo_RAW_MetaInfo* record, int frameIndex,
+                               camera_metadata* logicMeta, camera_metadata* physicMeta);
+    void getRawInfoMetaData(AlgoProcessData* data, _tag_ARC_Turbo_RAW_MetaInfo* record, int frameIndex,
+                            camera_metadata* meta);
+    void getTurboShadingTable(AlgoProcessData* data, _tag_ARC_Turbo_RAW_MetaInfo* record, int frameIndex,
+                              camera_metadata* logicMeta, camera_metadata* physicMeta);
+    void getTurboHdrOb(_tag_ARC_Turbo_RAW_MetaInfo* record, AlgoProcessData* data, camera_metadata* meta);
+
+    // Adds the frames not pre-sent to the SDK; 0 or the first failing AddOneInputInfo result.
+    int prepareTurboHdrInputInfo(AlgoProcessData* data, TRBufferInfo& buffers);
+
+    // The SDK input mode, exposure composition and flicker mode of the request.
+    void setProcessInputMode(AlgoProcessData* data);
+
+    // Local HDR, metadata to the HAL and the inner hint.
+    bool isSupportLocalHDR(AlgoProcessData* data);
+    void fillLocalHDRData(AlgoProcessData* data, TRBufferInfo& buffers);
+    void updateMetaInfo(AlgoProcessData* data);
+    void updateMetaInfo2HAL(AlgoProcessData* data, int baseIndex);
+    void addThdrInnerVrms(AlgoProcessData* data);
+    void removeThdrInnerVrms(AlgoProcessData* data);
+    bool isBypassInnerQmvWhenDeferJob(AlgoProcessData* data);
+
+    // Dumps: kind 1 inputs, 2 output, 3 linear mask, 4 spotlight.
+    void dumpImageInfo(AlgoProcessData* data, TRBufferInfo& buffers, int kind);
+    void dumpInputRaw(const char* path, const char* buffer, int rowBytes, int rows, size_t available);
+    void dumpOutImage(const DizBufferPlane& plane0, const DizBufferPlane& plane1, const char* path, int rowPitch,
+                      int rows);
+
+    void* mTRHandle = nullptr;
+    TurboRawBinding mLib;
+    TRBokehOps& mTRBokehOps = mLib.ops;
+
+    // Per-process SDK area.
+    int32_t cameraState = 0;
+    int32_t lastAlgoMode = 0;
+    int32_t inputMode = 0;
+    int32_t exposureComposition = 0;
+    int32_t flickerMode = 0;
+
+    // Engine settings.
+    bool enableTRBokeh = false;
+    int32_t turboBokehSupport[2] = {};
+    int32_t cancelSupport[5] = {};
+    int32_t nightMemSize = 0;
+    int32_t dolMemSize = 500;
+    int32_t izoomMemSize = 500;
+    int32_t normalMemSize = 500;
+    int32_t initThreadPriority = 0;
+    int64_t processTimeout = 15000;
+    int64_t processTimeoutNs = 0;
+    int32_t lastCameraMode = 0;
+    int32_t highPicSize[2] = {};
+    int32_t threadPriority = 0;
+    int32_t lowMemoryThreshold = 16000000;
+    turbohdr::SensorNameTable sensorNames;
+    bool separateLpnr = false;
+    int32_t rearVrms[2] = {};
+    int32_t frontVrms[2] = {};
+    bool frontZoomCropInUpscale = false;
+    int32_t spotlightSwitch = 0;
+    int32_t singlePortraitSpotlightSwitch = 0;
+    bool tmcCallbackEnable = false;
+    int32_t src_format = 0;
+    bool adrcForced = false;
+    bool daytimeTripodEnable = true;
+
+    char mDumpName[256] = {};
+    // Debug settings.
+    int32_t dumpLevel = 0;
+    int32_t sdkLogLevel = 0;
+    int32_t localHdrDebug = 0;
+    int32_t bokehDebug = 0;
+    int32_t localHdrBypass = 0;
+    int32_t lpnrEnable = 1;
+    int32_t nightSeDisable = 0;
+
+    int32_t mEvList[kEvEntries] = {};
+    int32_t MetaEV[kEvEntries] = {};
+    int32_t snapshotWidth = 0;
+    int32_t snapshotHeight = 0;
+    int32_t snapshotStride = 0;
+    // The capture's sensor name, owned by the engine (the metadata may be released before use).
+    char sensorName[128] = "imx586";
+
+    // Assembly results.
+    int32_t previewLuxIndex = 0;
+    float gammaX[kGammaEntries] = {};
+    float gammaY[kGammaEntries] = {};
+    int32_t gammaCount = 0;
+    uint16_t ipeGammaX[kGammaEntries] = {};
+    uint16_t ipeGammaY[kGammaEntries] = {};
+    int32_t ipeGammaCount = 0;
+    int32_t isFlashSnapshot = 0;
+    int32_t faceCount = 0;  // set by the per-process face step
+    int32_t forceDaytimeMotionInputModeNumber = -1;
+    bool supportInputMotionGlobal = false;
+    bool supportSetIpeGamma = false;
+    bool supportSetFaceCcm = false;
+    bool pureRawEnableLsc = false;
+    bool dynamicObEnable = true;
+    bool evBlackLevelSupport = false;
+    int32_t cropStatus = 0;
+    TRBackGroundParam arcBackGroundParam;
+    int32_t turnONTMC = 0;
+    int32_t turnONTMCEV = 0;
+    float eVFixAE = 0.0f;
+    float ccm[9] = {};
+    uint8_t flickerModeArcSupport = 0;
+    int32_t zslLastFrameIndex = 0;
+    bool disableNightSeInputMode = false;
+    bool deferCancelBypassCorrect = false;
+    bool portraitSupportCrop = false;
+    bool is2Dol = false;
+    bool spotlightEnable = false;
+    bool singlePortraitSpotlightEnable = false;
+    bool localHdrEnable = false;
+
+    // Held by context init and uninit, register and unregister of overlapping captures.
+    std::recursive_mutex mLifecycleLock;
+
+private:
+    TurboRaw() = default;
+};
+
+namespace turbohdr2 {
+
+// File-level state of the engine.
+struct State {
+    bool loadedAtContextInit = false;
+    bool engineInited[turbohdr::kCameraSlots] = {};
+    int32_t lastHdrMode = 1;
+    bool lastIZoomMode = false;
+    int32_t lastCameraIndex = -1;
+    int32_t lastCaptureMode = 0;
+    int32_t lastAlgoMode = 0;
+    int32_t lastSnapshot[2] = {};
+    int32_t lastSizeMode = 0;
+    int32_t lastMasterType = 0;
+    std::atomic<bool> cancel{false};
+    int32_t cancelTiming = 0;
+    int32_t timeEstimate = 2500;
+    int64_t lastProcessTime = 2500;
+    // A hint the progress callback starts at the SDK's TMC stage.
+    int32_t pendingHint = 0;
+    AlgoProcessData* pendingRequest = nullptr;
+};
+
+State& state();
+
+}  // namespace turbohdr2
+}  // namespace android

@@ -1,0 +1,420 @@
+// Parameter assembly of both generations from one fixture set: a sensor with every tuning key and
+// one with none, metadata with and without each entry, and the places where the generations differ.
+#include <gtest/gtest.h>
+
+#include <system/camera_metadata.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DIZErrorCode.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "TurboRequest.h"
+#include "TurboTest.h"
+#include "turbohdr/TurboHdrFaces.h"
+#include "turbohdr/v1/VimoTurboHdr.h"
+#include "turbohdr/v1/VimoTurboHdrParams.h"
+#include "turbohdr/v2/VimoTurboHdrV2.h"
+
+namespace {
+
+using namespace trtest;
+
+std::vector<float> ramp(int n, float step) {
+    std::vector<float> v(n);
+    for (int i = 0; i < n; ++i) v[i] = step * i;
+    return v;
+}
+
+std::vector<uint8_t> faceRoi(int count, const std::vector<std::array<uint32_t, 4>>& platform, int fdW, int fdH,
+                             int orientation, const std::vector<std::array<int32_t, 4>>& hal = {}) {
+    std::vector<uint8_t> r(android::turbohdr::kFaceRoiBytes, 0);
+    std::memcpy(&r[8], &count, 4);
+    for (size_t i = 0; i < platform.size(); ++i) std::memcpy(&r[11468 + 24 * i], platform[i].data(), 16);
+    for (size_t i = 0; i < hal.size(); ++i) std::memcpy(&r[260 + 24 * i], hal[i].data(), 16);
+    std::memcpy(&r[11740], &fdW, 4);
+    std::memcpy(&r[11744], &fdH, 4);
+    std::memcpy(&r[11908], &orientation, 4);
+    return r;
+}
+
+// Every key of the first and second generations' assembly under "imx766"; nothing under "s5k3m5".
+void fullTuning() {
+    DIZJsonParser::clearJsonValues();
+    sensorJson("imx766",
+               {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "2"},
+                {"USE_ANDROID_SENSOR_COLOR_FILTER", "1"},
+                {"NIGHT_SCENE_CAMERA_MODE_V7", "3"},
+                {"IZOOM_CAMERA_MODE_V7", "4"},
+                {"IZOOM_QBC_CAMERA_MODE_V7", "5"},
+                {"TURBO_HDR_CROP_STATUS", "2"},
+                {"NIGHT_AI_PURERAW_ENABLE_LSC", "1"},
+                {"SENSOR_BLACK_LEVEL_ISDYNAMIC", "0"},
+                {"SENSOR_EV_BLACK_LEVEL_SUPPORT", "1"},
+                {"SENSOR_PHYSICAL_ID", "7"},
+                {"TURBO_RAW_SCENE_MODE_PARAMETERS", "[100.0, 500.0, 50.0]"},
+                {"TURBO_RAW_TMC_PARAMETERS", "[1, 9, 9, 9]"},
+                {"SHADING_TABLE_FIX_NUM_PARAM", "[1, 2, 3]"},
+                {"TR_SUPPORT_SET_IPEGAMMA_PARAMS", "1"},
+                {"TR_SUPPORT_SET_FACECCM_PARAMS", "1"},
+                {"TR_SUPPORT_INPUT_MOTION_GLOBAL", "1"},
+                {"TR_FORCE_DATTIME_MOTTON_INPUT_MODE_NUMBER", "4"},
+                {"TURBO_RAW_IPE_GAMMAX", "[1.9, 2.9, 3.9]"},
+                {"TURBO_RAW_IPE_GAMMAY", "[11.0, 12.0]"},
+                {"TURBO_RAW_IPE_GAMMAY_PORTRAIT", "[21.0, 22.0]"},
+                {"SUPER_NIGHT_CCM", "[1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0]"},
+                {"TURBO_RAW_FACE_1DLUT_X", "[65537, 3]"},
+                {"TURBOFUSIONFAST_SUPORT_MODIFY_INPUTMODE", "1"},
+                {"TURBO_HDR_RAW_BACKGROUND_INFO", "[7.0, 1.5, 100.0, 9.0, 2.0, 400.0]"},
+                {"TURBO_HDR_TELE_SIZE_SELECT_ENABLE", "1"}});
+    std::string hundred = "[";
+    for (int i = 0; i < 100; ++i) hundred += std::to_string(i) + ".5" + (i < 99 ? ", " : "]");
+    DIZJsonParser::setJsonValue("SUPER_NIGHT_GAMMA", hundred, "imx766");
+    DIZJsonParser::setJsonValue("com.tavro.scene.AIscenemode", "[0, 0, 0]");
+    DIZJsonParser::setJsonValue("s5k3m5_placeholder", "1", "s5k3m5");
+}
+
+std::vector<Entry> fullMeta() {
+    std::vector<int32_t> lut(258);
+    for (int i = 0; i < 258; ++i) lut[i] = i == 0 ? 1 : 0x10000 + i;
+    return {text("com.tavro.SensorName", "imx766"),
+            ints("com.tavro.ainight.snapshot.size", {64, 48}),
+            floats("com.tavro.rawhdr.isp.luxindex", {250.7f}),
+            floats("com.tavro.gamma.info", ramp(256, 2.0f)),
+            bytes("com.tavro.PlatformFaceROIInfoDIZ", faceRoi(1, {{{10, 10, 5, 5}}}, 32, 24, 90)),
+            ints("com.tavro.face.1D.LUT", lut),
+            ints("com.qti.stats_control.is_flash_snapshot", {1}),
+            ints("com.tavro.pf.colortemperature", {5000}),
+            standard<int32_t>(ANDROID_JPEG_ORIENTATION, TYPE_INT32, {90}),
+            floats("com.tavro.aec.faceLumaRatio", {-0.5f}),
+            ints("com.tavro.face.RaceLabel", {4})};
+}
+
+std::vector<Entry> statics() { return {standard<uint8_t>(ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT, TYPE_BYTE, {2})}; }
+
+void requestParams(Request& r, int feature) {
+    r.params().setValue("input_ev_list:", "[0, 0, -6, -12]");
+    r.params().setValue("capture_feature_type", std::to_string(feature));
+    r.params().setValue("exposure_composition_from_app", "3");
+}
+
+}  // namespace
+
+TEST(TurboHdrAssembly, FirstGenerationFromTheFullFixture) {
+    using namespace android;
+    fullTuning();
+    DIZErrorCode::clearJournal();
+    Request r(4, 64, 48, fullMeta(), statics(), {{}, {}, {}, {floats("com.tavro.ipe.gamma.info", ramp(257, 3.0f))}});
+    r.get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
+    requestParams(r, 65);
+    gTurboHdrParam = TurboHdrParam{};
+    ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+    const TurboHdrParam& p = gTurboHdrParam;
+    EXPECT_EQ(p.src_w, 64);
+    EXPECT_EQ(p.src_h, 48);
+    EXPECT_EQ(p.src_stride, 128);
+    EXPECT_EQ(p.src_format, 3347 + 1044);  // arrangement 2, raised for feature type 65
+    EXPECT_EQ(p.cameraMode, 5);              // the QBC mode for 65
+    EXPECT_EQ(p.cropStatus, 2);
+    EXPECT_EQ(p.cameraId, 7);
+    EXPECT_EQ(gPureRawEnableLsc, 1);
+    EXPECT_EQ(gDynamicObEnable, 0);
+    EXPECT_EQ(gEvBlackLevelSupport, 1);
+    EXPECT_EQ(p.frameNum, 4);
+    EXPECT_EQ(p.zslLastFrameIndex, 1);
+    // Lux 250 between the thresholds 100 and 500: scene 1; AI scene rules need a non-zero switch.
+    EXPECT_EQ(p.scene_mode, 1);
+    EXPECT_EQ(gTmcParam.turnONTMC, 1);
+    EXPECT_EQ(gTmcParam.turnONTMCEV, 1);
+    EXPECT_FLOAT_EQ(gTmcParam.eVFixAE, 0.5f);
+    EXPECT_EQ(p.shadingTableFixNumParam.evMinusFixNum, 3);
+    // Tuning gamma of 100 values on x (zeros beyond), metadata on y with entry 255 = 1023.
+    EXPECT_EQ(gTurboHdrProcParam.gammaCount, 100);
+    EXPECT_FLOAT_EQ(p.gammaX[99], 99.5f);
+    EXPECT_FLOAT_EQ(p.gammaX[100], 0.0f);
+    EXPECT_FLOAT_EQ(p.gammaY[10], 20.0f);
+    EXPECT_FLOAT_EQ(p.gammaY[255], 1023.0f);
+    EXPECT_FLOAT_EQ(p.gammaY[256], 0.0f);
+    // IPE: x from tuning, y from the last frame's metadata then the portrait key (one face).
+    EXPECT_EQ(gIPEGammaTable.x[0], 1);
+    EXPECT_EQ(gIPEGammaTable.x[2], 3);
+    EXPECT_EQ(gIPEGammaTable.y[0], 21);
+    EXPECT_EQ(gIPEGammaTable.y[1], 22);
+    EXPECT_EQ(gIPEGammaTable.y[2], 6);
+    EXPECT_EQ(gIPEGammaTable.y[256], 768);
+    // CCM from tuning; the face matrix copies it.
+    ASSERT_EQ(gTurboHdrProcParam.pCcm, p.ccm);
+    EXPECT_FLOAT_EQ(p.faceCcm[4], 1.0f);
+    EXPECT_TRUE(DIZErrorCode::journal().empty());
+    // Face from the platform tag scaled by 2: (20, 20, 30, 30).
+    ASSERT_EQ(gTurboHdrFaceParam.faceNum, 1);
+    EXPECT_EQ(gTurboHdrFaceParam.pFaceRects[0].left, 20);
+    EXPECT_EQ(gTurboHdrFaceParam.pFaceRects[0].bottom, 30);
+    EXPECT_EQ(gTurboHdrFaceParam.orientation, 90);
+    EXPECT_EQ(gFace1DLut.enable, 1);
+    EXPECT_EQ(gFace1DLut.xCount, 2);
+    EXPECT_EQ(gFace1DLut.x[0], 1);
+    EXPECT_EQ(gFace1DLut.y[0], 1);
+    EXPECT_EQ(gFace1DLut.y[256], 257);
+    EXPECT_EQ(p.cct, 5000);
+    EXPECT_EQ(p.deviceOrientation, 90);
+    EXPECT_FLOAT_EQ(p.faceLumaRatio, 0.0f);
+    EXPECT_FLOAT_EQ(p.irratio, 0.0f);
+    EXPECT_EQ(p.isFlashSnapshot, 1);
+    EXPECT_TRUE(p.supportSetIpeGamma && p.supportSetFaceCcm && p.supportInputMotionGlobal);
+    EXPECT_EQ(p.forceDaytimeMotionInputModeNumber, 4);
+    EXPECT_TRUE(gSupportTFFModifyInputMode);
+    EXPECT_EQ(arcBackGroundParam.index, 9);
+    EXPECT_FLOAT_EQ(arcBackGroundParam.fBackBroundFixAE, 2.0f);
+    releaseTurboHdrFaces();
+}
+
+TEST(TurboHdrAssembly, FirstGenerationDefaultsFromAnEmptySensor) {
+    using namespace android;
+    fullTuning();
+    DIZErrorCode::clearJournal();
+    Request r(3, 64, 48, {text("com.tavro.SensorName", "s5k3m5")}, {});
+    r.params().setValue("input_ev_list:", "[0, 0, 0]");
+    gTurboHdrParam = TurboHdrParam{};
+    ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+    const TurboHdrParam& p = gTurboHdrParam;
+    EXPECT_EQ(p.src_w, 64);
+    EXPECT_EQ(p.src_format, 3337);
+    EXPECT_EQ(p.cameraMode, 0);
+    EXPECT_EQ(gDynamicObEnable, 1);
+    EXPECT_EQ(p.zslLastFrameIndex, 1);
+    EXPECT_EQ(p.scene_mode, 2);
+    EXPECT_EQ(gTmcParam.turnONTMC, 0);
+    EXPECT_EQ(gTurboHdrProcParam.gammaCount, 0);
+    EXPECT_EQ(gTurboHdrProcParam.pCcm, nullptr);
+    EXPECT_EQ(DIZErrorCode::journal(), std::vector<std::string>{"setErrorCode(0, 65, 301, 1)"});
+    EXPECT_EQ(gTurboHdrFaceParam.faceNum, 0);
+    EXPECT_EQ(p.forceDaytimeMotionInputModeNumber, -1);
+    EXPECT_FLOAT_EQ(p.faceLumaRatio, -1.0f);
+    EXPECT_EQ(arcBackGroundParam.index, 0);
+    // No metadata or no static metadata: -1.
+    Request none(1, 64, 48, {}, {});
+    none.get()->staticMetadata = nullptr;
+    EXPECT_EQ(parseTurboHdrInfo(none.get(), nullptr, nullptr), -1);
+}
+
+TEST(TurboHdrAssembly, EngineFromTheFullFixtureAndWhereTheGenerationsDiffer) {
+    using namespace android;
+    fullTuning();
+    Request r(4, 64, 48, fullMeta(), statics(), {{}, {}, {}, {floats("com.tavro.ipe.gamma.info", ramp(257, 3.0f))}});
+    r.get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
+    requestParams(r, 65);
+    TurboRaw* e = TurboRaw::getInstance();
+    e->faceCount = 1;
+    ASSERT_EQ(e->parseTurboHdrInfo(r.get()), 0);
+    EXPECT_STREQ(e->sensorName, "imx766");
+    EXPECT_EQ(e->snapshotStride, 128);
+    EXPECT_EQ(e->previewLuxIndex, 250);
+    EXPECT_EQ(e->src_format, 4391);
+    EXPECT_EQ(e->gammaCount, 100);
+    EXPECT_FLOAT_EQ(e->gammaY[255], 1023.0f);
+    EXPECT_EQ(e->ipeGammaCount, 257);
+    EXPECT_EQ(e->ipeGammaY[0], 21);
+    EXPECT_EQ(e->ipeGammaY[256], 768);
+    EXPECT_EQ(e->isFlashSnapshot, 1);
+    EXPECT_TRUE(e->pureRawEnableLsc && !e->dynamicObEnable && e->evBlackLevelSupport);
+    EXPECT_EQ(e->cropStatus, 2);
+    EXPECT_EQ(e->arcBackGroundParam.index, 9);
+    EXPECT_EQ(e->turnONTMC, 1);
+    EXPECT_FLOAT_EQ(e->ccm[8], 1.0f);
+    EXPECT_TRUE(e->supportSetFaceCcm);
+    EXPECT_EQ(e->zslLastFrameIndex, 1);
+    EXPECT_TRUE(e->daytimeTripodEnable);
+    EXPECT_FALSE(e->deferCancelBypassCorrect);  // rear bokeh without the table
+    EXPECT_FALSE(e->localHdrEnable);
+
+    // Where the generations part: feature type 74 raises only in the engine; a colour filter
+    // switch of 2 counts only in the engine; three streams spread by 3 and by 2.
+    struct Case {
+        const char* what;
+        int feature;
+        const char* filter;
+        const char* streams;
+        int v1Format;
+        int v2Format;
+        int32_t v1Ev2;
+        int32_t v2Ev2;
+    };
+    const Case cases[] = {
+        {"feature 74", 74, "1", "1", 3347, 4391, -12, -12},
+        {"colour filter switch 2", 0, "2", "1", 3338, 3347, -12, -12},
+        {"three streams of a DOL capture", 66, "1", "3", 3347, 3347, 0, -6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::setJsonValue("USE_ANDROID_SENSOR_COLOR_FILTER", c.filter, "imx766");
+        Request q(6, 64, 48, fullMeta(), statics());
+        q.params().setValue("input_ev_list:", "[0, -6, -12, -18, -24, -30]");
+        q.params().setValue("capture_feature_type", std::to_string(c.feature));
+        q.params().setValue("captureStreamNumber", c.streams);
+        gTurboHdrParam = TurboHdrParam{};
+        gTurboHdrParam.is2Dol = is2DolCapture(c.feature);
+        ASSERT_EQ(parseTurboHdrInfo(q.get(), nullptr, nullptr), 0);
+        ASSERT_EQ(e->parseTurboHdrInfo(q.get()), 0);
+        EXPECT_EQ(gTurboHdrParam.src_format, c.v1Format);
+        EXPECT_EQ(e->src_format, c.v2Format);
+        EXPECT_EQ(gTurboHdrEvList[2], c.v1Ev2);
+        EXPECT_EQ(e->mEvList[2], c.v2Ev2);
+        releaseTurboHdrFaces();
+    }
+    // Three streams: [0, -6, ...] spread by 3 is [0, 0, 0, -6, -6, -6]; by 2 [0, 0, -6, -6, -12, -12].
+    EXPECT_EQ(gTurboHdrEvList[3], -6);
+    EXPECT_EQ(e->mEvList[3], -6);
+    EXPECT_EQ(e->mEvList[4], -12);
+    releaseTurboHdrFaces();
+}
+
+TEST(TurboHdrAssembly, ShortEntriesCountAsAbsent) {
+    using namespace android;
+    fullTuning();
+    // Snapshot size of one int32, 255 gamma floats, 8 CCM floats, a short face record, two gyro floats.
+    Request r(2, 64, 48,
+              {text("com.tavro.SensorName", "imx766"), ints("com.tavro.ainight.snapshot.size", {32}),
+               floats("com.tavro.gamma.info", ramp(255, 1.0f)), floats("com.tavro.custom.ccm.sync.result", ramp(8, 1.0f)),
+               bytes("com.tavro.diz.capture.HalInputFaceROI", std::vector<uint8_t>(12071, 1)),
+               ints("com.tavro.face.1D.LUT", std::vector<int32_t>(257, 1))},
+              statics());
+    gTurboHdrParam = TurboHdrParam{};
+    ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+    EXPECT_EQ(gTurboHdrParam.src_w, 64);  // the buffer's geometry
+    EXPECT_FLOAT_EQ(gTurboHdrParam.gammaY[10], 0.0f);
+    EXPECT_EQ(gTurboHdrProcParam.pCcm, gTurboHdrParam.ccm);  // the tuning matrix, not the short tag
+    EXPECT_FLOAT_EQ(gTurboHdrParam.ccm[0], 1.0f);
+    EXPECT_EQ(gTurboHdrFaceParam.faceNum, 0);
+    EXPECT_EQ(gFace1DLut.enable, 0);
+}
+
+TEST(TurboHdrAssembly, FaceRecordsReplaceAndFreeTheirRectangles) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> record;
+        turbohdr::FaceLayout layout;
+        int faces;
+        TRFaceRect first;
+    };
+    const Case cases[] = {
+        {"platform, scaled", faceRoi(1, {{{100, 100, 50, 50}}}, 1000, 750, 0), turbohdr::FaceLayout::Platform, 1,
+         {400, 400, 600, 600}},
+        {"platform without detection space", faceRoi(1, {{{10, 20, 30, 40}}}, 0, 0, 0), turbohdr::FaceLayout::Platform,
+         1, {10, 20, 40, 60}},
+        {"count 15 gives 10", faceRoi(15, {}, 1000, 750, 0), turbohdr::FaceLayout::Platform, 10, {0, 0, 0, 0}},
+        {"hal, overflowing sums saturate", faceRoi(1, {}, 0, 0, 0, {{{INT32_MAX, 5, 10, 7}}}), turbohdr::FaceLayout::Hal,
+         1, {INT32_MAX, 5, INT32_MAX, 12}},
+        {"no face", faceRoi(0, {}, 0, 0, 0), turbohdr::FaceLayout::Hal, 0, {}},
+    };
+    const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    TRFaceParam set;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(turbohdr::facesFromRoiRecord(c.record.data(), c.record.size(), c.layout, 4000, 3000, set));
+        ASSERT_EQ(set.faceNum, c.faces);
+        if (c.faces > 0) {
+            EXPECT_EQ(set.pFaceRects[0].left, c.first.left);
+            EXPECT_EQ(set.pFaceRects[0].top, c.first.top);
+            EXPECT_EQ(set.pFaceRects[0].right, c.first.right);
+            EXPECT_EQ(set.pFaceRects[0].bottom, c.first.bottom);
+        }
+        EXPECT_LE(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before + 1);
+    }
+    EXPECT_FALSE(turbohdr::facesFromRoiRecord(cases[0].record.data(), 12071, turbohdr::FaceLayout::Hal, 1, 1, set));
+    EXPECT_EQ(set.faceNum, 0);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
+}
+
+TEST(TurboHdrAssembly, IpeFrameAndTurboMoonQueries) {
+    using namespace android;
+    TurboRaw* e = TurboRaw::getInstance();
+    struct Case {
+        const char* what;
+        std::vector<int> kinds;
+        const char* ref;
+        bool enhance;
+        const char* bpc;
+        int feature;
+        int expected;
+    };
+    const Case cases[] = {
+        {"reference 0 of kind 1", {1, 1, 1, 1, 2, 2, 2, 2}, "0", false, "0", 0, 3},
+        {"reference 7 of kind 2", {1, 1, 1, 1, 2, 2, 2, 2}, "7", false, "0", 0, 7},
+        {"resolution enhance without a kind 6", {1, 1, 1, 1, 2, 2, 2, 2}, nullptr, true, "0", 0, 0},
+        {"AIDL BPC on a DOL capture", {1, 1}, nullptr, false, "1", 66, -1},
+        {"reference outside the burst", {1, 2, 2}, "9", false, "0", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Request r(static_cast<int>(c.kinds.size()), 8, 8, {}, {});
+        for (size_t i = 0; i < c.kinds.size(); ++i) r.get()->dizInputBuff[i].qbcMode = c.kinds[i];
+        if (c.ref) r.params().setValue("ref_frame_index", c.ref);
+        if (c.enhance) r.params().setValue("turboraw_resolution_enhance", "true");
+        r.params().setValue("process_aidl_bpc", c.bpc);
+        r.params().setValue("capture_feature_type", std::to_string(c.feature));
+        EXPECT_EQ(e->getIpeMetaIdx(r.get()), c.expected);
+    }
+    Request m(1, 8, 8, {}, {});
+    m.params().setValue("capture_feature_type", "48");
+    m.params().setValue("capture_scene", "42");
+    EXPECT_FALSE(e->isTurboMoonScene(m.get()));
+    m.params().setValue("capture_scene", "43");
+    EXPECT_TRUE(e->isTurboMoonScene(m.get()));
+}
+
+TEST(TurboHdrAssembly, EngineModeTablesAndCommonParameters) {
+    using namespace android;
+    fullTuning();
+    TurboRaw* e = TurboRaw::getInstance();
+    struct Case {
+        const char* what;
+        int capMode;
+        std::vector<std::pair<std::string, std::string>> json;
+        std::vector<std::pair<std::string, std::string>> params;
+        bool tripod;
+        bool nightSe;
+        bool deferBypass;
+    };
+    const Case cases[] = {
+        {"no tables, front", 1, {}, {}, true, false, true},
+        {"tripod table [1, 1, 0] for rear bokeh", 2, {{"com.tavro.diz.daytime.tripod.enable", "[1, 1, 0]"}}, {}, false,
+         false, false},
+        {"night-SE table with scene 3 and night SE off", 4,
+         {{"com.tavro.diz.support.disableNightSeTrigger.inputMode", "[0, 0, 0, 0, 1]"}},
+         {{"turbo_raw_sence", "3"}, {"night_se_enable", "0"}}, true, true, false},
+        {"night-SE table with night SE on", 4,
+         {{"com.tavro.diz.support.disableNightSeTrigger.inputMode", "[0, 0, 0, 0, 1]"}},
+         {{"turbo_raw_sence", "3"}}, true, false, false},
+        {"capture mode beyond 63", 70, {{"com.tavro.diz.daytime.tripod.enable", "[1, 1, 1]"}}, {}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* k : {"com.tavro.diz.daytime.tripod.enable", "com.tavro.diz.support.disableNightSeTrigger.inputMode"})
+            DIZJsonParser::removeJsonValue(k);
+        for (const auto& [k, v] : c.json) DIZJsonParser::setJsonValue(k, v);
+        Request r(2, 8, 8, {}, {});
+        r.get()->capMode = static_cast<DIZCapMode>(c.capMode);
+        for (const auto& [k, v] : c.params) r.params().setValue(k, v);
+        e->nightSeDisable = 0;
+        e->parseOtherCommonParams(r.get());
+        EXPECT_EQ(e->daytimeTripodEnable, c.tripod);
+        EXPECT_EQ(e->disableNightSeInputMode, c.nightSe);
+        EXPECT_EQ(e->deferCancelBypassCorrect, c.deferBypass);
+    }
+    DIZJsonParser::setJsonValue("com.tavro.portrait.support.crop", "1");
+    Request r(4, 8, 8, {}, {});
+    r.get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
+    r.params().setValue("capture_feature_type", "73");
+    r.params().setValue("input_ev_list:", "[0, 0, 0, 0]");
+    r.params().setValue("decision_bracket_mode", "28");
+    e->parseOtherCommonParams(r.get());
+    EXPECT_EQ(r.params().getValue("bokeh_crop_by_upscale"), "1");
+    EXPECT_TRUE(e->is2Dol && e->adrcForced);
+    EXPECT_EQ(e->zslLastFrameIndex, e->getIpeMetaIdx(r.get()) - 1);
+}

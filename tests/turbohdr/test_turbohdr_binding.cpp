@@ -1,0 +1,178 @@
+// Loading and unloading the Turbo RAW SDK in both generations: required and optional symbols, the
+// QNN companion, and what stays open after a failure. Each row runs in a child process of its own.
+#include <gtest/gtest.h>
+
+#include "DIZInterfaceLog.h"
+#include "GlueScenario.h"
+#include "TurboTest.h"
+#include "turbohdr/TurboRawLib.h"
+
+using gluetest::Fixture;
+using gluetest::Row;
+using gluetest::Session;
+
+namespace {
+
+Fixture withQnn(const std::string& name) {
+    Fixture f;
+    f.json = {{"com.tavro.diz.params.qnn.libpath", "\"" + name + "\""}};
+    return f;
+}
+
+Fixture variant(const char* name) {
+    Fixture f;
+    f.variants = {{name, trtest::kSdkFile}};
+    return f;
+}
+
+// First generation: load into a fresh record and report the result and what the record holds.
+void firstLoad(Session& s) {
+    using namespace android;
+    turboHdrAllocLib();
+    const int r = turboHdrLoadlib();
+    TurboHdrLib* lib = gTurboHdrLib;
+    s.note("v1 load " + std::to_string(r) + ", sdk " + (lib->sdkHandle ? "open" : "none") + ", qnn " +
+           (lib->qnnHandle ? "open" : "none") + ", process " + (lib->process ? "bound" : "null") + ", initV2 " +
+           (lib->initV2 ? "bound" : "null"));
+    if (r != 0) {
+        turboHdrFreeLib();
+    } else {
+        turboHdrUnloadlib();
+    }
+    s.note(std::string("v1 record ") + (gTurboHdrLib == nullptr ? "freed" : "kept"));
+}
+
+void secondLoad(Session& s) {
+    using namespace android;
+    TurboRawBinding b;
+    const int r = turboRawLoadLib(b);
+    s.note("v2 load " + std::to_string(r) + ", sdk " + (b.sdkHandle ? "open" : "none") + ", qnn " +
+           (b.qnnHandle ? "open" : "none") + ", process " + (b.ops.Process ? "bound" : "null") + ", dcir enable " +
+           (b.ops.DCIR_SetEnableControl ? "bound" : "null"));
+    turboRawUnloadLib(b);
+    s.note(std::string("v2 after unload ") + (b.sdkHandle == nullptr && b.qnnHandle == nullptr ? "closed" : "open"));
+}
+
+}  // namespace
+
+TEST(TurboRawBinding, EdgeCasesOfBothGenerations) {
+    auto row = [](const char* what, Fixture f, std::vector<std::string> logs, std::vector<std::string> expected) {
+        return Row{what, f,
+                   [logs](Session& s) {
+                       firstLoad(s);
+                       secondLoad(s);
+                       for (const std::string& l : logs) s.note(l + ": " + std::to_string(s.logged(l)));
+                   },
+                   expected};
+    };
+    gluetest::runRows({
+        row("no QNN path", Fixture{}, {"QNNPath not config, load default libs"},
+            {"v1 load 0, sdk open, qnn none, process bound, initV2 bound", "v1 record freed",
+             "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed",
+             "QNNPath not config, load default libs: 2"}),
+        row("QNN companion", withQnn(trtest::kQnnFile), {"QNNPath /odm/lib64/libQnnTurboStub.so"},
+            {"v1 load 0, sdk open, qnn open, process bound, initV2 bound", "v1 record freed",
+             "v2 load 0, sdk open, qnn open, process bound, dcir enable bound", "v2 after unload closed",
+             "QNNPath /odm/lib64/libQnnTurboStub.so: 2"}),
+        row("QNN path that does not open", withQnn("libMissingQnn.so"), {"libMissingQnn.so load failed reason"},
+            {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 record freed",
+             "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed",
+             "libMissingQnn.so load failed reason: 2"}),
+        row("QNN name naming a path", withQnn("../lib/libQnnTurboStub.so"), {"refused"},
+            {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 record freed",
+             "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed",
+             "refused: 2"}),
+        row("no Process", variant("turboraw-noprocess"),
+            {"loadlibrary: find ARC_Turbo_RAW_Process failed!", "find ARC_Turbo_RAW_Process failed!! dlerror:"},
+            {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 record freed",
+             "v2 load 0, sdk open, qnn none, process null, dcir enable bound", "v2 after unload closed",
+             "loadlibrary: find ARC_Turbo_RAW_Process failed!: 1",
+             "find ARC_Turbo_RAW_Process failed!! dlerror:: 1"}),
+        row("no InitV2", variant("turboraw-noinitv2"), {"ARC_Turbo_RAW_InitV2 failed"},
+            {"v1 load 0, sdk open, qnn none, process bound, initV2 null", "v1 record freed",
+             "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed",
+             "ARC_Turbo_RAW_InitV2 failed: 2"}),
+        row("no SetEnableControl", variant("turboraw-nodcirenable"), {"failed!!", "ARC_TRB_DCIR_SetEnableControl"},
+            {"v1 load 0, sdk open, qnn none, process bound, initV2 bound", "v1 record freed",
+             "v2 load 0, sdk open, qnn none, process bound, dcir enable null", "v2 after unload closed",
+             "failed!!: 1", "ARC_TRB_DCIR_SetEnableControl: 1"}),
+        row("no UnInit", variant("turboraw-nouninit"),
+            {"loadlibrary: find ARC_Turbo_RAW_Uninit failed!", "find ARC_Turbo_RAW_UnInit failed!! dlerror:"},
+            {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 record freed",
+             "v2 load -1, sdk none, qnn none, process null, dcir enable null", "v2 after unload closed",
+             "loadlibrary: find ARC_Turbo_RAW_Uninit failed!: 1",
+             "find ARC_Turbo_RAW_UnInit failed!! dlerror:: 1"}),
+        row("no library", [] {
+                Fixture f;
+                f.absent = {trtest::kSdkFile};
+                return f;
+            }(),
+            {"libarcsoft_turbo_raw.so load failed reason", "libarcsoft_turbo_raw.so dlopen failed!!"},
+            {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 record freed",
+             "v2 load -1, sdk none, qnn none, process null, dcir enable null", "v2 after unload closed",
+             "libarcsoft_turbo_raw.so load failed reason: 1", "libarcsoft_turbo_raw.so dlopen failed!!: 1"}),
+    });
+}
+
+// The QNN companion opens before the SDK; InitQNN follows the load and UnInitQNN precedes the close.
+TEST(TurboRawBinding, QnnCallsInOrderAndLoadingTwiceOpensOnce) {
+    gluetest::runRows({
+        {"with QNN", withQnn(trtest::kQnnFile),
+         [](Session& s) {
+             android::TurboRawBinding b;
+             android::turboRawLoadLib(b);
+             s.note("again " + std::to_string(android::turboRawLoadLib(b)) + ", " +
+                    std::to_string(s.logged("no need do more")) + " line");
+             android::turboRawUnloadLib(b);
+             s.note("unload again " + std::to_string(android::turboRawUnloadLib(b)) + ", " +
+                    std::to_string(s.logged("no need do more")) + " lines");
+             s.note(trtest::joined(trtest::merged()));
+         },
+         {"again 0, 1 line", "unload again 0, 2 lines",
+          "qnn: dlopen(mode=4097) | sdk: ARC_Turbo_RAW_InitQNN() | sdk: ARC_Turbo_RAW_UnInitQNN()"}},
+        {"without the QNN pair", variant("turboraw-noqnn"),
+         [](Session& s) {
+             android::turboHdrAllocLib();
+             s.note("load " + std::to_string(android::turboHdrLoadlib()));
+             android::turboHdrUnloadlib();
+             s.note(std::to_string(s.logged("loadlibrary: find ARC_Turbo_RAW_InitQNN failed!")) + " " +
+                    std::to_string(s.logged("loadlibrary: find ARC_Turbo_RAW_UnInitQNN failed!")) + " " +
+                    std::to_string(trtest::journal(trtest::kSdk).size()));
+         },
+         {"load 0", "1 1 0"}},
+    });
+}
+
+TEST(TurboRawBinding, CompanionNameIsReadWithinItsBlock) {
+    using android::turbohdr::qnnPathFromBlock;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> block;
+        int expected;
+        const char* path;
+    };
+    auto text = [](uint32_t length, const std::string& chars) {
+        std::vector<uint8_t> b(4 + chars.size());
+        std::memcpy(b.data(), &length, 4);
+        std::memcpy(b.data() + 4, chars.data(), chars.size());
+        return b;
+    };
+    const Case cases[] = {
+        {"plain", text(6, std::string("libQ.so") + '\0'), 1, "/odm/lib64/libQ.s"},
+        {"length beyond the block", text(4000, "libQ.so"), 1, "/odm/lib64/libQ.so"},
+        {"empty", text(0, ""), 0, ""},
+        {"slash", text(9, "a/libQ.so"), -1, ""},
+        {"dots", text(6, "..libQ"), -1, ""},
+        {"only the length word", text(5, ""), 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char out[128];
+        EXPECT_EQ(qnnPathFromBlock(c.block.data(), 1, c.block.size(), out, sizeof(out)), c.expected);
+        EXPECT_STREQ(out, c.path);
+    }
+    char small[16];
+    const std::vector<uint8_t> longName = text(20, "libAVeryLongName.so");
+    EXPECT_EQ(qnnPathFromBlock(longName.data(), 1, longName.size(), small, sizeof(small)), 1);
+    EXPECT_STREQ(small, "/odm/lib64/libA");
+}

@@ -1,0 +1,150 @@
+// Frames added to the SDK at the start of the process step: which frames, in which order, with
+// which gains, DRC gain, overrides and input record, and the first failing add ending the walk.
+#include <gtest/gtest.h>
+
+#include <system/camera_metadata.h>
+
+#include <memory>
+#include <vector>
+
+#include "TurboRequest.h"
+#include "turbohdr/TurboHdrInputInfo.h"
+
+using android::TRImgInputInfo;
+using android::TRMetaInfo;
+using android::turbohdr::InputInfoSource;
+
+namespace {
+
+struct Added {
+    int index, count;
+    float ev, drc, sensor, shutter;
+    int32_t format, width;
+};
+std::vector<Added> gAdded;
+int gFailAt = -1;
+
+int fakeAdd(void*, void* meta, void* input) {
+    const auto* m = static_cast<const TRMetaInfo*>(meta);
+    const auto* in = static_cast<const TRImgInputInfo*>(input);
+    gAdded.push_back({in->index, in->imgNum, in->ev, m->fAdrcGain, m->fSensorGain, m->fShutter, in->images[0].format,
+                      in->images[0].width});
+    return static_cast<int>(gAdded.size()) - 1 == gFailAt ? 5 : 0;
+}
+
+// n frames of exposure time t_i ms (ISO 100, DRC gain 1): products t_i.
+std::unique_ptr<trtest::Request> burst(const std::vector<int64_t>& ms) {
+    std::vector<std::vector<trtest::Entry>> per;
+    for (int64_t t : ms)
+        per.push_back({trtest::standard<int64_t>(ANDROID_SENSOR_EXPOSURE_TIME, TYPE_INT64, {t * 1000000}),
+                       trtest::standard<int32_t>(ANDROID_SENSOR_SENSITIVITY, TYPE_INT32, {100}),
+                       trtest::floats("com.qti.stats_control.drc_gain", {1.0f})});
+    return std::make_unique<trtest::Request>(static_cast<int>(ms.size()), 8, 8, std::vector<trtest::Entry>{},
+                                             std::vector<trtest::Entry>{}, per);
+}
+
+struct AddRun {
+    int result;
+    std::vector<Added> added;
+};
+
+AddRun addAll(trtest::Request& req, int generation, int32_t* ev, bool adrcForced = false, int failAt = -1) {
+    static int handle;
+    InputInfoSource s;
+    s.raw.generation = generation;
+    s.raw.rawType = 3337;
+    s.raw.evList = ev;
+    int32_t metaEv[20] = {};
+    s.raw.metaEv = metaEv;
+    s.width = 8;
+    s.height = 8;
+    s.stride = 16;
+    s.adrcForced = adrcForced;
+    s.handle = &handle;
+    s.add = fakeAdd;
+    std::vector<DizBufferPlanes> buffers(req.get()->frameNum);
+    static uint16_t pixels[64];
+    for (auto& b : buffers) b.planes[0].data = pixels;
+    auto R = std::make_unique<TRMetaInfo>();
+    TRImgInputInfo in{};
+    gAdded.clear();
+    gFailAt = failAt;
+    const int r = android::turbohdr::prepareInputInfo(s, req.get(), buffers, *R, in);
+    return {r, gAdded};
+}
+
+TEST(TurboInputInfo, DrcGainByExposureAndEv) {
+    using android::turbohdr::frameDrcGain;
+    EXPECT_FLOAT_EQ(frameDrcGain(0, 160, 40, 1.0f, false), 4.0f);
+    EXPECT_FLOAT_EQ(frameDrcGain(0, 160, 80, 1.0f, false), 2.0f);
+    EXPECT_FLOAT_EQ(frameDrcGain(-12, 160, 160, 1.0f, false), 1.0f);  // 0.25 raised
+    EXPECT_FLOAT_EQ(frameDrcGain(6, 160, 160, 1.5f, false), 3.0f);
+    EXPECT_FLOAT_EQ(frameDrcGain(0, 160, 40, 1.0f, true), 1.0f);
+    EXPECT_FLOAT_EQ(frameDrcGain(0, 160, 0, 1.0f, false), 1.0f);  // no exposure: no division
+    EXPECT_FLOAT_EQ(frameDrcGain(1000, 160, 1, 1.0f, false), 1.0f);  // overflow
+}
+
+TEST(TurboInputInfo, AddsTheFramesNotPreSentInOrder) {
+    auto req = burst({40, 80, 160, 40, 40});
+    req->params().setValue("is_preSendAlgo", "[1, 1, 0, 0, 0]");
+    int32_t ev[20] = {0, 0, -12, 0, 0};
+    const AddRun r = addAll(*req, 1, ev);
+    EXPECT_EQ(r.result, 0);
+    ASSERT_EQ(r.added.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(r.added[k].index, static_cast<int>(k) + 2);
+        EXPECT_EQ(r.added[k].count, 5);
+        EXPECT_EQ(r.added[k].width, 8);
+        EXPECT_EQ(r.added[k].format, 3337);
+    }
+    EXPECT_FLOAT_EQ(r.added[0].drc, 1.0f);
+    EXPECT_FLOAT_EQ(r.added[0].ev, -12.0f);
+    EXPECT_FLOAT_EQ(r.added[1].drc, 4.0f);
+    EXPECT_FLOAT_EQ(r.added[1].shutter, 40.0f);
+    EXPECT_FLOAT_EQ(r.added[1].sensor, 1.0f);
+    const AddRun forced = addAll(*req, 1, ev, true);
+    for (const Added& a : forced.added) EXPECT_FLOAT_EQ(a.drc, 1.0f);
+}
+
+TEST(TurboInputInfo, LimitsOverridesAndFailures) {
+    auto big = burst(std::vector<int64_t>(24, 10));
+    int32_t ev[20] = {};
+    const AddRun all = addAll(*big, 2, ev);
+    ASSERT_EQ(all.added.size(), 20u);
+    EXPECT_EQ(all.added.back().index, 19);
+    EXPECT_EQ(all.added.back().count, 24);
+
+    auto req = burst({40, 80, 160, 40, 40});
+    const AddRun failing = addAll(*req, 2, ev, false, 2);
+    EXPECT_EQ(failing.result, 5);
+    EXPECT_EQ(failing.added.size(), 3u);
+
+    req->params().setValue("decision_bracket_mode", "39");
+    const AddRun bracket39 = addAll(*req, 2, ev);
+    for (const Added& a : bracket39.added) EXPECT_EQ(a.drc, 0.0f);
+
+    req->params().setValue("thdr_sensor_gain", "[2, 2, 2, 2, 2]");
+    req->params().setValue("thdr_adrc_gain", "[1.5, 1.5, 1.5, 1.5, 1.5]");
+    req->params().setValue("thdr_shutter", "[9, 9, 9, 9, 9]");
+    req->params().setValue("thdr_ev_list", "[0, -6, 6, 0, 0]");
+    const AddRun over = addAll(*req, 2, ev);
+    ASSERT_EQ(over.added.size(), 5u);
+    EXPECT_FLOAT_EQ(over.added[1].sensor, 2.0f);
+    EXPECT_FLOAT_EQ(over.added[1].drc, 1.5f);
+    EXPECT_FLOAT_EQ(over.added[1].shutter, 9.0f);
+    EXPECT_FLOAT_EQ(over.added[1].ev, -6.0f);
+    EXPECT_EQ(ev[2], 6);
+
+    InputInfoSource none;
+    int32_t evs[20] = {};
+    none.raw.evList = evs;
+    std::vector<DizBufferPlanes> buffers(5);
+    auto R = std::make_unique<TRMetaInfo>();
+    TRImgInputInfo in{};
+    EXPECT_EQ(android::turbohdr::prepareInputInfo(none, req->get(), buffers, *R, in), -1) << "unlocked frames";
+    static uint16_t px[4];
+    for (auto& b : buffers) b.planes[0].data = px;
+    EXPECT_EQ(android::turbohdr::prepareInputInfo(none, req->get(), buffers, *R, in), -1) << "no SDK entry";
+}
+
+}  // namespace

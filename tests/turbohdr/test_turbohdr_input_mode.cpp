@@ -1,0 +1,228 @@
+// The SDK input mode of both generations: the bracket, AIS and bokeh rules, the ADRC switch and
+// exposure composition they leave, the flicker mode, and the request readers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "DIZJsonParser.h"
+#include "TurboRequest.h"
+#include "turbohdr/TurboHdrInputMode.h"
+#include "turbohdr/v1/VimoTurboHdrParams.h"
+#include "turbohdr/v2/VimoTurboHdrV2.h"
+
+using android::turbohdr::InputMode;
+using android::turbohdr::InputModeFacts;
+using android::turbohdr::inputModeV1;
+using android::turbohdr::inputModeV2;
+
+namespace {
+
+InputModeFacts facts(int bracket, int ais = -1, int scene = 0, int capMode = 0) {
+    InputModeFacts f;
+    f.bracket = bracket;
+    f.ais = ais;
+    f.scene = scene;
+    f.capMode = capMode;
+    return f;
+}
+
+TEST(TurboInputMode, FirstGenerationRules) {
+    struct Case {
+        const char* what;
+        InputModeFacts f;
+        bool adrcIn;
+        int compIn;
+        int mode;
+        bool adrc;
+        int comp;
+    };
+    InputModeFacts motion = facts(0);
+    motion.motion = true;
+    InputModeFacts night25 = facts(25, -1, 3);
+    night25.tableAbsent = false;
+    night25.tableEntry = true;
+    InputModeFacts night25NoSe = night25;
+    night25NoSe.nightSe = 0;
+    InputModeFacts forced = facts(31);
+    forced.forceDaytimeMotionInputModeNumber = 5;
+    InputModeFacts global = facts(31);
+    global.supportInputMotionGlobal = true;
+    InputModeFacts tff = facts(27);
+    tff.supportTFFModifyInputMode = true;
+    InputModeFacts flash = facts(32);
+    flash.isFlashSnapshot = 1;
+    InputModeFacts touch = facts(32);
+    touch.touchEvValue = 3;
+    InputModeFacts dol8 = facts(0, 8, 0, 2);
+    dol8.is2Dol = true;
+    InputModeFacts dol7 = facts(0, 7, 0, 2);
+    dol7.is2Dol = true;
+    InputModeFacts debug = facts(0, 5);
+    debug.bokehDebug = 1;
+    const Case cases[] = {
+        {"nothing set", facts(0), false, 6, 2, false, 0},
+        {"motion", motion, false, 0, 15, false, 0},
+        {"bracket 7", facts(7), false, 6, 0, true, 6},
+        {"bracket 28", facts(28), false, 6, 0, true, 6},
+        {"bracket 32 clears adrc", facts(32), true, 0, 0, false, 0},
+        {"bracket 32 flash", flash, true, 0, 2, false, 0},
+        {"bracket 32 composition active", facts(32), true, 6, 2, false, 6},
+        {"bracket 32 touch", touch, false, 0, 2, false, 0},
+        {"bracket 25 night, composition 0", night25, false, 0, 2, false, 0},
+        {"bracket 25 night, composition 6", night25, false, 6, 18, false, 0},
+        {"bracket 25 night-SE off", night25NoSe, false, 0, 18, false, 0},
+        {"bracket 26", facts(26), false, 6, 3, false, 0},
+        {"bracket 27 with TFF", tff, false, 0, 4, false, 0},
+        {"bracket 29 keeps composition", facts(29), false, 6, 1, true, 6},
+        {"bracket 31 forced", forced, false, 6, 5, false, 0},
+        {"bracket 31 motion global", global, false, 0, 15, false, 0},
+        {"bracket 31 neither", facts(31), false, 0, 3, false, 0},
+        {"bracket 26, ais 9", facts(26, 9), false, 0, 13, false, 0},
+        {"ais 7", facts(0, 7), false, 0, 11, false, 0},
+        {"ais 10 keeps adrc", facts(7, 10), false, 6, 12, true, 6},
+        {"rear bokeh night", facts(0, -1, 2, 2), false, 0, 14, true, 0},
+        {"rear bokeh ais 8 two-exposure", dol8, false, 0, 16, false, 0},
+        {"rear bokeh ais 7 two-exposure", dol7, false, 0, 17, false, 0},
+        {"rear bokeh ais 5", facts(7, 5, 0, 2), false, 6, 4, true, 0},
+        {"bokeh debug property", debug, false, 0, 4, false, 0},
+        {"unknown bracket", facts(99), false, 6, 2, false, 0},
+    };
+    for (const Case& c : cases) {
+        const InputMode r = inputModeV1(c.f, c.adrcIn, c.compIn);
+        EXPECT_EQ(r.inputMode, c.mode) << c.what;
+        EXPECT_EQ(r.adrcForced, c.adrc) << c.what;
+        EXPECT_EQ(r.exposureComposition, c.comp) << c.what;
+    }
+}
+
+TEST(TurboInputMode, SecondGenerationRules) {
+    struct Case {
+        const char* what;
+        InputModeFacts f;
+        int compIn;
+        int mode;
+        int comp;
+        int flicker;
+    };
+    InputModeFacts burst = facts(0);
+    burst.burstType = 2;
+    burst.burstFlicker = 1;
+    burst.twoDolFeature = true;
+    InputModeFacts burstAis = burst;
+    burstAis.ais = 8;
+    InputModeFacts burstMotion = facts(27);
+    burstMotion.motion = true;
+    burstMotion.burstSupport = true;
+    InputModeFacts flick1 = facts(0);
+    flick1.hasFlicker = true;
+    flick1.flickerValue = 1;
+    InputModeFacts flick37 = facts(37);
+    flick37.hasFlicker = true;
+    flick37.flickerValue = 2;
+    InputModeFacts flick25 = facts(25);
+    flick25.hasFlicker = true;
+    flick25.flickerValue = 3;
+    flick25.flickerModeArcSupport = 1;
+    flick25.is2Dol = true;
+    InputModeFacts flick25Plain = flick25;
+    flick25Plain.is2Dol = false;
+    InputModeFacts burstAisFlicker = burstAis;
+    burstAisFlicker.hasFlicker = true;
+    burstAisFlicker.flickerValue = 1;
+    InputModeFacts nightSe = facts(25);
+    nightSe.disableNightSeInputMode = true;
+    const Case cases[] = {
+        {"nothing set", facts(0), 6, 2, 0, 0},
+        {"bracket 26 clears", facts(26), 9, 3, 0, 0},
+        {"bracket 28 keeps", facts(28), 9, 0, 9, 0},
+        {"burst flicker two-exposure", burst, 0, 25, 0, 0},
+        {"then ais 8 without flicker mode", burstAis, 0, 24, 0, 0},
+        {"ais 8 with flicker mode", burstAisFlicker, 0, 25, 0, 1},
+        {"ais 8 alone", facts(0, 8), 0, 10, 0, 0},
+        {"bracket 27 burst motion", burstMotion, 0, 24, 0, 0},
+        {"bracket 25 night-SE mode", nightSe, 0, 18, 0, 0},
+        {"bracket 36", facts(36), 4, 15, 0, 0},
+        {"bracket 39 night", facts(39, -1, 2), 4, 0, 4, 0},
+        {"bracket 39 day", facts(39), 4, 2, 4, 0},
+        {"ais 11", facts(7, 11), 4, 2, 4, 0},
+        {"flicker intensity 1", flick1, 0, 2, 0, 1},
+        {"flicker 2 bracket 37", flick37, 0, 2, 0, 3},
+        {"flicker 3 bracket 25 two-exposure", flick25, 0, 2, 0, 1},
+        {"flicker 3 bracket 25 single", flick25Plain, 0, 2, 0, 0},
+        {"rear bokeh bracket 34", facts(34, -1, 3, 2), 0, 28, 0, 0},
+        {"rear bokeh night", facts(0, -1, 2, 2), 0, 14, 0, 0},
+        {"rear bokeh night bracket 29", facts(29, -1, 3, 2), 6, 23, 6, 0},
+        {"rear bokeh ais 5", facts(28, 5, 0, 2), 6, 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const InputMode r = inputModeV2(c.f, c.compIn);
+        EXPECT_EQ(r.inputMode, c.mode) << c.what;
+        EXPECT_EQ(r.exposureComposition, c.comp) << c.what;
+        EXPECT_EQ(r.flickerMode, c.flicker) << c.what;
+        EXPECT_FALSE(r.adrcForced) << c.what;
+    }
+}
+
+TEST(TurboInputMode, CompositionLimitTruncatesAndSaturates) {
+    using android::turbohdr::limitComposition;
+    EXPECT_EQ(limitComposition(12, 1.5f), 9);
+    EXPECT_EQ(limitComposition(12, 1.99f), 11);
+    EXPECT_EQ(limitComposition(3, 1.5f), 3);
+    EXPECT_EQ(limitComposition(0, -0.9f), -5);
+    EXPECT_EQ(limitComposition(0, -1.0f), -6);
+    EXPECT_EQ(limitComposition(12, std::numeric_limits<float>::quiet_NaN()), 12);
+    EXPECT_EQ(limitComposition(12, std::numeric_limits<float>::infinity()), 12);
+    EXPECT_EQ(limitComposition(12, -std::numeric_limits<float>::infinity()), std::numeric_limits<int32_t>::min());
+}
+
+TEST(TurboInputMode, FirstGenerationReadsRequestAndTable) {
+    trtest::Request req(1, 8, 8, {}, {});
+    auto& p = android::gTurboHdrParam;
+    struct Case {
+        int capMode;
+        int expected;
+    };
+    // The table [0, 1, 1]: modes 1 and 2 set; mode 70 lies past the 64 entries.
+    DIZJsonParser::setJsonValue("com.tavro.diz.support.disableNightSeTrigger.inputMode", "[0, 1, 1]", "");
+    for (const Case& c : {Case{0, 2}, Case{1, 18}, Case{5, 2}, Case{70, 2}}) {
+        req.get()->capMode = static_cast<android::DIZCapMode>(c.capMode);
+        req.params().setValue("decision_bracket_mode", "25");
+        req.params().setValue("turbo_raw_sence", "3");
+        req.params().setValue("night_se_enable", "0");
+        p.exposureComposition = 0;
+        android::parseInputMode(req.get());
+        EXPECT_EQ(p.inputMode, c.expected) << c.capMode;
+    }
+    DIZJsonParser::removeJsonValue("com.tavro.diz.support.disableNightSeTrigger.inputMode", "");
+    req.get()->capMode = static_cast<android::DIZCapMode>(1);
+    android::parseInputMode(req.get());
+    EXPECT_EQ(p.inputMode, 2) << "no table, no trigger";
+    req.params().setValue("decision_bracket_mode", "7");
+    p.exposureComposition = 6;
+    android::parseInputMode(req.get());
+    EXPECT_EQ(p.inputMode, 0);
+    EXPECT_TRUE(p.adrcForced);
+    EXPECT_EQ(p.exposureComposition, 6);
+    p = android::TurboHdrParam{};
+}
+
+TEST(TurboInputMode, SecondGenerationReadsFrameZeroTags) {
+    trtest::Request req(2, 8, 8, {}, {},
+                        {{trtest::floats("com.tavro.aec.preRealAdjMaxEV", {1.5f}),
+                          trtest::ints("com.tavro.aec.flickermode", {2})}});
+    android::TurboRaw* e = android::TurboRaw::getInstance();
+    req.params().setValue("exposure_composition_from_app", "12");
+    req.params().setValue("decision_bracket_mode", "37");
+    e->setProcessInputMode(req.get());
+    EXPECT_EQ(e->inputMode, 2);
+    EXPECT_EQ(e->exposureComposition, 0);
+    EXPECT_EQ(e->flickerMode, 3);
+    req.params().setValue("decision_bracket_mode", "28");
+    e->setProcessInputMode(req.get());
+    EXPECT_EQ(e->inputMode, 0);
+    EXPECT_EQ(e->exposureComposition, 9);
+    EXPECT_EQ(e->flickerMode, 0);
+}
+
+}  // namespace

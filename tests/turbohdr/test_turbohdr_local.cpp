@@ -1,0 +1,342 @@
+// Local-HDR records, metadata back to the HAL, the inner performance hints of both generations,
+// and the image dumps under the device root.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <system/camera_metadata.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZTunelo.h"
+#include "DizPreviewDecisionTree.h"
+#include "GlueScenario.h"
+#include "TurboRequest.h"
+#include "TurboTest.h"
+#include "turbohdr/TurboHdrDumps.h"
+#include "turbohdr/v1/VimoTurboHdr.h"
+#include "turbohdr/v1/VimoTurboHdrLocal.h"
+#include "turbohdr/v1/VimoTurboHdrParams.h"
+#include "turbohdr/v2/VimoTurboHdrV2.h"
+
+using gluetest::Fixture;
+using gluetest::Session;
+using namespace trtest;
+
+namespace {
+
+std::vector<Entry> sceneMeta() {
+    return {standard<int32_t>(ANDROID_JPEG_ORIENTATION, TYPE_INT32, {270}),
+            floats("com.qti.stats_control.drc_gain", {2.5f}),
+            ints("com.qti.stats_control.hdr_detected", {2}),
+            floats("com.qti.stats_control.hdr_EV_Minus", {-11.97f}),
+            ints("com.tavro.diz.feature.type", {65}),
+            floats("com.tavro.gyro.data", {0.5f, 0.25f}),  // two of the three values: absent
+            standard<int64_t>(ANDROID_SENSOR_EXPOSURE_TIME, TYPE_INT64, {33000000}),
+            ints("com.qti.stats_control.aec_face_num", {2}),
+            floats("com.tavro.aec.faceLumaRatio", {-0.5f}),
+            floats("com.qti.chi.statsaec.AecLux", {321.0f}),
+            ints("com.tavro.pf.colortemperature", {4800})};
+}
+
+int32_t refIndexOf(android::AlgoProcessData* data, int frame) {
+    void* v = nullptr;
+    size_t n = 0;
+    if (android::DIZMetadata::getMetadata(data->logicMeta[frame], data->vendorTagMap, "com.tavro.capture.ref.index", &v,
+                                          &n) != 0)
+        return -100;
+    return *static_cast<int32_t*>(v);
+}
+
+std::string shiftOf(android::AlgoProcessData* data, int frame) {
+    void* v = nullptr;
+    size_t n = 0;
+    if (android::DIZMetadata::getMetadata(data->logicMeta[frame], data->vendorTagMap, "com.tavro.snapshot.outputshift",
+                                          &v, &n) != 0 ||
+        n < 2)
+        return "none";
+    const int32_t* s = static_cast<int32_t*>(v);
+    return std::to_string(s[0]) + "," + std::to_string(s[1]);
+}
+
+}  // namespace
+
+TEST(TurboHdrLocalHdr, FirstGenerationRecordFromTheBaseFrame) {
+    using namespace android;
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonValue("com.tavro.rear.self.mirror", "[1]");
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[3.0, 4.0, 5.0, 6.0]");
+    const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count;
+    {
+        Request r(3, 8, 8, sceneMeta(), {});
+        r.get()->pLocalHDRMeta = new LocalHDRData();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r.get()->pLocalHDRMeta, sizeof(LocalHDRData)));
+        r.get()->cropRect.left = 10;
+        r.get()->cropRect.bottom = 40;
+        r.get()->cropList.push_back({"crop", "1"});
+        r.params().setValue("rearSelfMode", "1");
+        r.params().setValue("skip_rotate", "1");
+        r.params().setValue("asd_scene_value", "7");
+        r.get()->processDataResult.asdPipelineResult.sceneIcon = 12;
+        DizBufferPlanes mask;
+        mask.width = 4;
+        mask.height = 2;
+        turbohdr1::resetState();
+        fillLocalHDRData(r.get(), nullptr, &mask);
+        const LocalHDRData& h = *r.get()->pLocalHDRMeta;
+        EXPECT_EQ(h.valid, 1);
+        EXPECT_EQ(h.maskcrop.left, 10);
+        EXPECT_EQ(h.maskcrop.bottom, 40);
+        EXPECT_EQ(h.cropList.size(), 1u);
+        EXPECT_EQ(h.jpegOrientation, 270);
+        EXPECT_EQ(h.mirror, 1);
+        EXPECT_EQ(h.skipRotate, 1);
+        EXPECT_FLOAT_EQ(h.drcGain, 2.5f);
+        EXPECT_FLOAT_EQ(h.scene, 7.0f);
+        EXPECT_FLOAT_EQ(h.hdrDetected, 1.0f);
+        EXPECT_FLOAT_EQ(h.hdrEVMinus, adjustEvValue(-11.97f));
+        EXPECT_FLOAT_EQ(h.featureType, 65.0f);
+        EXPECT_FLOAT_EQ(h.gyroDataX, 0.0f);
+        EXPECT_FLOAT_EQ(h.exposureTime, 33000000.0f);
+        EXPECT_FLOAT_EQ(h.motionInterval, 0.0f);  // four values: not taken
+        EXPECT_EQ(h.linearMaskWidth, 4);
+        EXPECT_EQ(h.linearMaskBitDepth, 16);
+        EXPECT_FLOAT_EQ(h.faceNum, 2.0f);
+        EXPECT_FLOAT_EQ(h.faceLumaRatio, 0.0f);
+        EXPECT_FLOAT_EQ(h.luxindex, 321.0f);
+        EXPECT_EQ(h.CCT, 4800);
+        EXPECT_EQ(h.AIID, 12);
+        // Raw-to-raw output keeps the crop; mode 2 of the rear self switch does not mirror.
+        turbohdr1::state().settings.raw2raw = true;
+        r.get()->pLocalHDRMeta->maskcrop.left = 0;
+        r.params().setValue("rearSelfMode", "2");
+        fillLocalHDRData(r.get(), nullptr, &mask);
+        EXPECT_EQ(h.maskcrop.left, 0);
+        EXPECT_EQ(h.mirror, 0);
+        turbohdr1::resetState();
+    }
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, before);
+}
+
+TEST(TurboHdrLocalHdr, MetadataToTheHal) {
+    using namespace android;
+    DIZVendorTags::registerTag("com.tavro.capture.ref.index", TYPE_INT32);
+    DIZVendorTags::registerTag("com.tavro.snapshot.outputshift", TYPE_INT32);
+    DIZVendorTags::registerTag("com.tavro.snapshot.isSunset", TYPE_BYTE);
+    struct Case {
+        const char* what;
+        int frames;
+        int base;
+        bool dol;
+        std::vector<std::vector<Entry>> perFrame;
+        int target;
+        std::string shift;
+        int32_t ref;
+    };
+    const Case cases[] = {
+        {"base 2 of 6, no list, frame 2 has a shift", 6, 2, false,
+         {{}, {}, {ints("com.tavro.snapshot.outputshift", {3, 4})}}, 5, "3,4", 2},
+        {"base 5 of 6 (the target) without list", 6, 5, false, {}, 5, "none", 5},
+        {"list entry of the base frame", 4, 1, false,
+         {{}, {}, {}, {ints("com.tavro.snapshot.outputshift.list", {1, 2, 7, 8})}}, 3, "7,8", 1},
+        {"list too short for the base frame", 4, 3, false,
+         {{}, {}, {}, {ints("com.tavro.snapshot.outputshift.list", {1, 2})}}, 3, "none", 3},
+        {"two-exposure burst, base 3", 6, 3, true, {}, 5, "none", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Request r(c.frames, 8, 8, {}, {}, c.perFrame);
+        r.get()->baseFrameIndex = c.base;
+        gTurboHdrParam = TurboHdrParam{};
+        gTurboHdrParam.is2Dol = c.dol;
+        gTurboHdrParam.isSunset = 1;
+        updateMetaInfo2HAL(r.get(), c.base);
+        EXPECT_EQ(shiftOf(r.get(), c.target), c.shift);
+        EXPECT_EQ(refIndexOf(r.get(), c.target), c.ref);
+        void* s = nullptr;
+        EXPECT_EQ(DIZMetadata::getMetadata(r.get()->logicMeta[c.target], r.get()->vendorTagMap,
+                                           "com.tavro.snapshot.isSunset", &s),
+                  0);
+    }
+    // The engine writes into the IPE frame's metadata and no sunset mark.
+    Request r(4, 8, 8, {}, {}, {{}, {ints("com.tavro.snapshot.outputshift", {5, 6})}});
+    for (int i = 0; i < 4; ++i) r.get()->dizInputBuff[i].qbcMode = i == 3 ? 2 : 1;
+    r.get()->baseFrameIndex = 1;
+    r.params().setValue("ref_frame_index", "3");
+    TurboRaw::getInstance()->is2Dol = false;
+    TurboRaw::getInstance()->updateMetaInfo2HAL(r.get(), 1);
+    EXPECT_EQ(shiftOf(r.get(), 3), "5,6");
+    EXPECT_EQ(refIndexOf(r.get(), 3), 1);
+    void* s = nullptr;
+    EXPECT_NE(DIZMetadata::getMetadata(r.get()->logicMeta[3], r.get()->vendorTagMap, "com.tavro.snapshot.isSunset", &s), 0);
+}
+
+TEST(TurboHdrLocalHdr, EngineMetadataUpdateReplacesTheZslCopy) {
+    using namespace android;
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonValue("com.tavro.diz.zslexif.enable", "[1]");
+    const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count;
+    {
+        Request r(2, 8, 8, {}, {});
+        TurboRaw* e = TurboRaw::getInstance();
+        e->updateMetaInfo(r.get());
+        camera_metadata* first = r.get()->zslMetadata;
+        EXPECT_NE(first, nullptr);
+        e->updateMetaInfo(r.get());
+        EXPECT_NE(r.get()->zslMetadata, nullptr);
+        r.params().setValue("decision_bracket_mode", "3");
+        e->updateMetaInfo(r.get());
+        EXPECT_EQ(r.get()->zslMetadata, nullptr);
+        r.params().setValue("decision_bracket_mode", "26");
+        r.params().setValue("10bits_enable", "true");
+        e->updateMetaInfo(r.get());
+        EXPECT_EQ(r.params().getValue("ipe_output_buffer_format"), "2141391882");
+        EXPECT_EQ(r.params().getValue("turboraw_enable"), "1");
+        EXPECT_EQ(r.get()->need2IPE, 1);
+    }
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, before);
+}
+
+TEST(TurboHdrLocalHdr, EngineLocalHdrDecision) {
+    using namespace android;
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.enable", "[1, 0, 1]");
+    TurboRaw* e = TurboRaw::getInstance();
+    for (const auto& [mode, expected] : std::vector<std::pair<int, bool>>{{1, false}, {2, true}, {5, false}, {99, false}}) {
+        SCOPED_TRACE(mode);
+        Request r(1, 8, 8, {}, {});
+        r.get()->capMode = static_cast<DIZCapMode>(mode);
+        EXPECT_EQ(e->isSupportLocalHDR(r.get()), expected);
+    }
+    Request r(1, 8, 8, {}, {});
+    r.get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
+    r.params().setValue("tilt_shift", "true");
+    EXPECT_FALSE(e->isSupportLocalHDR(r.get()));
+}
+
+TEST(TurboHdrLocalHdr, InnerHintsInOrder) {
+    using namespace android;
+    DIZTunelo client("host");
+    auto hintRequest = [&](Request& r, int mode) {
+        r.get()->capMode = static_cast<DIZCapMode>(mode);
+        r.params().setValue("vrms_ptr", std::to_string(reinterpret_cast<intptr_t>(&client)));
+        r.params().setValue("algo_inner_vrms_enable", "true");
+    };
+    DIZTunelo::clearCalls();
+    // First generation: rear pair active; the handle passes through "capture_request".
+    turbohdr1::resetState();
+    turbohdr1::state().settings.rearVrms[0] = 1;
+    turbohdr1::state().settings.rearVrms[1] = 300;
+    {
+        Request r(1, 8, 8, {}, {});
+        hintRequest(r, 2);
+        addThdrInnerVrms(r.get());
+        EXPECT_NE(r.params().getValue("capture_request"), "");
+        removeThdrInnerVrms(r.get());
+        EXPECT_FALSE(r.params().hasValue("capture_request"));
+        // No client: skipped, logged.
+        r.params().setValue("vrms_ptr", "0");
+        addThdrInnerVrms(r.get());
+        EXPECT_EQ(r.params().getValue("capture_request"), "-1");
+    }
+    turbohdr1::resetState();
+    // Engine: TMC-callback pending, quick shot, deferred levels.
+    TurboRaw* e = TurboRaw::getInstance();
+    e->rearVrms[0] = 1;
+    e->rearVrms[1] = 200;
+    {
+        Request r(1, 8, 8, {}, {});
+        hintRequest(r, 0);
+        e->tmcCallbackEnable = true;
+        e->applyInnerSchedQMV(r.get(), 0);
+        EXPECT_EQ(turbohdr2::state().pendingRequest, r.get());
+        e->cancelInnerSchedQMV(r.get(), 0);
+        EXPECT_EQ(turbohdr2::state().pendingRequest, nullptr);
+        e->tmcCallbackEnable = false;
+        DizPreviewDecisionTree::mIsQuickShot.store(true);
+        e->applyInnerSchedQMV(r.get(), 0);
+        e->cancelInnerSchedQMV(r.get(), 0);
+        DizPreviewDecisionTree::mIsQuickShot.store(false);
+        r.params().setValue("capture_job_type", "1");
+        r.params().setValue("job_level", "3");
+        e->applyInnerSchedQMV(r.get(), 0);
+        r.params().setValue("job_level", "5");
+        e->applyInnerSchedQMV(r.get(), 0);
+        EXPECT_GT(DizPreviewDecisionTree::mAlgoTuneloRequest.load(), 0);
+        e->cancelInnerSchedQMV(r.get(), 0);
+        EXPECT_EQ(DizPreviewDecisionTree::mAlgoTuneloRequest.load(), -1);
+    }
+    std::string seen;
+    for (const DIZTunelo::Call& c : DIZTunelo::calls()) {
+        seen += c.op + (c.op == "apply" ? "(" + std::to_string(c.action) + "," + std::to_string(c.durationMs) + ")"
+                                        : "(" + std::to_string(c.handle) + ")") +
+                " ";
+    }
+    EXPECT_EQ(seen, "apply(11,300) release(1) release(-1) release(-1) apply(10,200) release(2) ");
+}
+
+TEST(TurboHdrDumps, NamesSizesAndBounds) {
+    using namespace android;
+    Fixture f;
+    const auto lines = gluetest::runIsolated(f, [](Session& s) {
+        const std::string dir = DIZDump::getDumpPath();
+        const std::string mapped = dizfs::devicePath(dir + "turbohdr");
+        for (size_t i = 1; i <= mapped.size(); ++i)
+            if (i == mapped.size() || mapped[i] == '/') ::mkdir(mapped.substr(0, i).c_str(), 0755);
+        auto size = [&](const std::string& name) {
+            struct stat st{};
+            return ::stat(dizfs::devicePath(dir + name).c_str(), &st) == 0 ? std::to_string(st.st_size) : "none";
+        };
+        Request r(3, 16, 4, {}, {});
+        gTurboHdrParam.src_w = 16;
+        gTurboHdrParam.src_h = 4;
+        setTurboHdrDumpName("P");
+        std::vector<DizBufferPlanes> planes(2);  // fewer planes than frames: two files
+        std::vector<uint16_t> pix(16 * 4, 7);
+        planes[0].planes[0].data = pix.data();
+        planes[0].planes[0].rowStride = 32;
+        planes[0].planes[0].scanline = 4;
+        inputDump(r.get(), planes);
+        s.note(size("turbohdr/P_turbohdr_16x4_00_100.raw") + " " + size("turbohdr/P_turbohdr_16x4_01_101.raw") + " " +
+               size("turbohdr/P_turbohdr_16x4_02_102.raw"));
+        // A plane smaller than the frame: only what the plane holds.
+        planes[0].planes[0].scanline = 2;
+        setTurboHdrDumpName("Q");
+        inputDump(r.get(), planes);
+        s.note(size("turbohdr/Q_turbohdr_16x4_00_100.raw"));
+        // A title naming a path falls back to the time; a name too long for the buffer skips.
+        setTurboHdrDumpName("../evil");
+        s.note(std::string(turboHdrDumpName()).find('/') == std::string::npos ? "time name" : "path name");
+        setTurboHdrDumpName(std::string(250, 'x').c_str());
+        inputDump(r.get(), planes);
+        s.note(std::to_string(s.logged("file skipped")) + " skipped");
+        // Engine output: P010 of pitch 64 x 4 rows, plane 1 half.
+        TurboRaw* e = TurboRaw::getInstance();
+        e->dumpLevel = 1;
+        std::snprintf(e->mDumpName, sizeof(e->mDumpName), "E");
+        TRBufferInfo b;
+        std::vector<uint8_t> y(64 * 4), uv(64 * 2);
+        b.outputBufferPlanes.width = 32;
+        b.outputBufferPlanes.height = 4;
+        b.outputBufferPlanes.planes[0] = {y.data(), 4, 64, 2, {}};
+        b.outputBufferPlanes.planes[1] = {uv.data(), 2, 64, 2, {}};
+        e->dumpImageInfo(r.get(), b, 2);
+        e->dumpImageInfo(r.get(), b, 5);
+        s.note(size("turbohdr/E_turbohdr_32x4_out_face.p010_lsb"));
+        std::vector<uint16_t> m(4 * 2, 1000);
+        b.linearMaskBufferPlanes.width = 4;
+        b.linearMaskBufferPlanes.height = 2;
+        b.linearMaskBufferPlanes.planes[0] = {m.data(), 2, 8, 2, {}};
+        e->dumpImageInfo(r.get(), b, 3);
+        s.note(size("turbohdr_E_linearmask_4x2.data") + " png " +
+               (size("turbohdr_E_linearmask_4x2.png") != "none" ? "written" : "missing"));
+        e->dumpLevel = 0;
+        e->dumpImageInfo(r.get(), b, 2);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"128 128 none", "64", "time name", "2 skipped", "384", "16 png written"}));
+}

@@ -1,0 +1,296 @@
+// The SDK's per-frame metadata record of both generations: white balance order, gains, lux,
+// exposure, black levels (dynamic, static ISO table), DRC gain, the two-exposure split and the
+// shading tables with their source frame.
+#include <gtest/gtest.h>
+
+#include <system/camera_metadata.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "DIZErrorCode.h"
+#include "DIZJsonParser.h"
+#include "TurboRequest.h"
+#include "turbohdr/TurboHdrRawInfo.h"
+#include "turbohdr/v1/VimoTurboHdrParams.h"
+#include "turbohdr/v2/VimoTurboHdrV2.h"
+
+using android::TRMetaInfo;
+using android::turbohdr::RawInfoSource;
+using trtest::Entry;
+
+namespace {
+
+Entry stdFloats(uint32_t tag, const std::vector<float>& v) { return trtest::standard(tag, TYPE_FLOAT, v); }
+Entry stdInts(uint32_t tag, const std::vector<int32_t>& v) { return trtest::standard(tag, TYPE_INT32, v); }
+
+std::unique_ptr<TRMetaInfo> record() { return std::make_unique<TRMetaInfo>(); }
+
+RawInfoSource source(int generation, int32_t* ev, int32_t* metaEv) {
+    RawInfoSource s;
+    s.generation = generation;
+    s.rawType = 3337;
+    s.evList = ev;
+    s.metaEv = metaEv;
+    s.sensorName = "imx586";
+    return s;
+}
+
+TEST(TurboRawInfo, WhiteBalanceFollowsThePixelOrder) {
+    const float g[4] = {2.0f, 1.0f, 1.1f, 1.8f};
+    struct Case {
+        int32_t code;
+        float out[4];
+    };
+    const Case cases[] = {{3337, {2.0f, 1.0f, 1.1f, 1.8f}}, {3346, {1.0f, 2.0f, 1.8f, 1.1f}},
+                          {4375, {1.1f, 1.8f, 2.0f, 1.0f}}, {3340, {1.8f, 1.1f, 1.0f, 2.0f}},
+                          {77, {1.8f, 1.1f, 1.0f, 2.0f}}};
+    for (const Case& c : cases) {
+        float out[4];
+        android::turbohdr::wbInPixelOrder(c.code, g, out);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(out[k], c.out[k]) << c.code << " " << k;
+    }
+}
+
+TEST(TurboRawInfo, FrameValuesFromTagsWithTheirFallbacks) {
+    struct Case {
+        const char* what;
+        std::vector<Entry> meta;
+        float sensor, isp, shutter;
+        int32_t lux;
+    };
+    const Case cases[] = {
+        {"standard tags", {stdInts(ANDROID_SENSOR_SENSITIVITY, {800}), stdInts(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {100}),
+                           trtest::floats("com.qti.chi.statsaec.AecLux", {12.5f}),
+                           trtest::standard<int64_t>(ANDROID_SENSOR_EXPOSURE_TIME, TYPE_INT64, {33333333})},
+         8.0f, 1.0f, 33.333332f, 13},
+        {"vendor tags first", {trtest::floats("com.tavro.rawhdr.sensor.gain", {2.5f}), stdInts(ANDROID_SENSOR_SENSITIVITY, {800}),
+                               trtest::floats("com.tavro.rawhdr.isp.digital.gain", {1.5f}),
+                               trtest::floats("com.tavro.rawhdr.isp.luxindex", {12.9f})},
+         2.5f, 1.5f, 7.0f, 12},
+        {"none", {}, 3.0f, 1.0f, 7.0f, 5},
+    };
+    for (const Case& c : cases) {
+        trtest::Request req(1, 8, 8, c.meta, {});
+        int32_t ev[20] = {}, metaEv[20] = {};
+        RawInfoSource s = source(2, ev, metaEv);
+        auto r = record();
+        r->fSensorGain = 3.0f;
+        r->fShutter = 7.0f;
+        r->i32LuxIndex = 5;
+        android::turbohdr::fillFrame(s, req.get(), *r, 0, nullptr);
+        EXPECT_FLOAT_EQ(r->fSensorGain, c.sensor) << c.what;
+        EXPECT_FLOAT_EQ(r->fISPGain, c.isp) << c.what;
+        EXPECT_FLOAT_EQ(r->fShutter, c.shutter) << c.what;
+        EXPECT_EQ(r->i32LuxIndex, c.lux) << c.what;
+    }
+}
+
+TEST(TurboRawInfo, BlackLevelsDynamicThenStaticTable) {
+    DIZJsonParser::setJsonValue("SUPER_NIGHT_OB_OFFSET", "[3200, 1100, 1600, 1080, 400, 1040, 0, 1024]", "imx586");
+    const std::vector<Entry> iso800 = {trtest::floats("com.tavro.rawhdr.sensor.gain", {4.0f}),
+                                       trtest::floats("com.tavro.rawhdr.isp.digital.gain", {2.0f})};
+    auto with = [&](std::vector<Entry> extra) {
+        extra.insert(extra.end(), iso800.begin(), iso800.end());
+        return extra;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Entry> meta;
+        bool dynamic, evSupport;
+        int32_t black;
+        bool off;
+    };
+    const Case cases[] = {
+        {"dynamic four values", with({stdFloats(ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {64, 64, 64, 64})}), true, false,
+         1024, false},
+        {"dynamic three values: off, table", with({stdFloats(ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {64, 64, 64})}), true,
+         false, 1040, true},
+        {"dynamic, negative EV: table over it",
+         with({stdFloats(ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {60, 60, 60, 60}),
+               stdInts(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {-6})}),
+         true, true, 1040, false},
+        {"fixed: table at ISO 800", iso800, false, false, 1040, false},
+        {"fixed, ISO 0: no pair", {trtest::floats("com.tavro.rawhdr.sensor.gain", {0.0f})}, false, false, 1024, false},
+    };
+    for (const Case& c : cases) {
+        trtest::Request req(1, 8, 8, c.meta, {});
+        int32_t ev[20] = {}, metaEv[20] = {};
+        RawInfoSource s = source(2, ev, metaEv);
+        s.dynamicOb = c.dynamic;
+        s.evBlackLevelSupport = c.evSupport;
+        auto r = record();
+        android::turbohdr::fillFrame(s, req.get(), *r, 0, nullptr);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(r->i32BlackLevel[k], c.black) << c.what;
+        EXPECT_EQ(s.dynamicOff, c.off) << c.what;
+    }
+    DIZJsonParser::removeJsonValue("SUPER_NIGHT_OB_OFFSET", "imx586");
+}
+
+TEST(TurboRawInfo, DrcGainAndTheTwoExposureSplit) {
+    std::vector<uint8_t> dol(48, 0);
+    auto put = [&](size_t off, float v) { std::memcpy(&dol[off], &v, 4); };
+    put(0, 2.0f);   // long sensor gain
+    put(8, 1.0f);   // short sensor gain
+    put(12, 1.0f);  // long ISP gain
+    put(20, 1.0f);  // short ISP gain
+    const uint64_t longT = 40000000, shortT = 10000000;
+    std::memcpy(&dol[24], &longT, 8);
+    std::memcpy(&dol[40], &shortT, 8);
+    struct Case {
+        const char* what;
+        float drc;
+        int faces;
+        int frame;
+        int32_t evIn;
+        int32_t evOut, listOut;
+        float drcOut, sensorOut;
+    };
+    const Case cases[] = {
+        {"tiny DRC change not scaled", 1.0000005f, 1, 0, 5, 0, 5, 1.0000005f, 7.0f},
+        {"odd zero-EV frame", 4.0f, 0, 1, 0, -12, -12, 1.0f, 1.0f},
+        {"EV held to -42", 256.0f, 0, 1, 0, -42, -42, 1.0f, 1.0f},
+        {"even zero-EV frame: long, divided", 16.0f, 0, 2, 0, 0, 0, 2.0f, 2.0f},
+        {"negative EV odd frame: short", 3.0f, 0, 3, -6, -6, -6, 1.0f, 1.0f},
+        {"negative EV even frame: long", 3.0f, 0, 4, -6, 0, -6, 1.0f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        std::vector<Entry> meta = {trtest::floats("com.qti.stats_control.drc_gain", {c.drc})};
+        if (c.evIn != 5) meta.push_back(trtest::bytes("com.tavro.DolExposureInfo", dol));
+        trtest::Request req(6, 8, 8, meta, {});
+        int32_t ev[20] = {}, metaEv[20] = {};
+        ev[c.frame] = c.evIn == 5 ? 0 : c.evIn;
+        RawInfoSource s = source(2, ev, metaEv);
+        s.is2Dol = true;
+        s.faceCount = c.faces;
+        auto r = record();
+        r->fSensorGain = 7.0f;
+        android::turbohdr::fillFrame(s, req.get(), *r, c.frame, nullptr);
+        EXPECT_NEAR(r->fAdrcGain, c.drcOut, 1e-6) << c.what;
+        EXPECT_EQ(r->i32EV[c.frame], c.evOut) << c.what;
+        EXPECT_EQ(ev[c.frame], c.evIn == 5 ? 0 : c.listOut) << c.what;
+        EXPECT_FLOAT_EQ(r->fSensorGain, c.sensorOut) << c.what;
+    }
+    // DRC 2.0 with a face and an EV0 adjustment of 6: x 2.
+    trtest::Request req(1, 8, 8,
+                        {trtest::floats("com.qti.stats_control.drc_gain", {2.0f}),
+                         trtest::floats("com.qti.stats_control.hdr_EV_Zero", {6.0f})},
+                        {});
+    int32_t ev[20] = {}, metaEv[20] = {};
+    RawInfoSource s = source(1, ev, metaEv);
+    s.faceCount = 1;
+    auto r = record();
+    android::turbohdr::fillFrame(s, req.get(), *r, 0, nullptr);
+    EXPECT_FLOAT_EQ(r->fAdrcGain, 4.0f);
+    DIZErrorCode::clearJournal();
+    trtest::Request bare(1, 8, 8, {}, {});
+    android::turbohdr::fillFrame(s, bare.get(), *r, 0, nullptr);
+    EXPECT_FLOAT_EQ(r->fAdrcGain, 1.0f);
+    EXPECT_EQ(DIZErrorCode::journal(), std::vector<std::string>{"setErrorCode(0, 65, 303, 1)"});
+}
+
+TEST(TurboRawInfo, ShadingTablesAndTheirSourceFrame) {
+    auto map = [](size_t values) {
+        std::vector<float> m(values);
+        for (size_t i = 0; i < values; ++i) m[i] = static_cast<float>(i);
+        return stdFloats(ANDROID_STATISTICS_LENS_SHADING_MAP, m);
+    };
+    struct Case {
+        const char* what;
+        size_t values;
+        int32_t length;
+        int errors;
+    };
+    for (const Case& c : {Case{"13 rows of 17", 4 * 221, 221, 0}, Case{"220 points", 4 * 220, 220, 0},
+                          Case{"past 4096 values", 4 * 1100, 1024, 0}}) {
+        trtest::Request req(1, 8, 8, {map(c.values)}, {});
+        int32_t ev[20] = {}, metaEv[20] = {};
+        RawInfoSource s = source(1, ev, metaEv);
+        s.lsc = 1;
+        auto r = record();
+        DIZErrorCode::clearJournal();
+        android::turbohdr::fillShading(s, req.get(), *r, 0, nullptr, nullptr);
+        EXPECT_EQ(r->i32LSChannelLength[3], c.length) << c.what;
+        EXPECT_EQ(r->bEnableLSC, 1) << c.what;
+        EXPECT_EQ(r->fLSCTable[2][c.length - 1], static_cast<float>(4 * (c.length - 1) + 2)) << c.what;
+        EXPECT_EQ(static_cast<int>(DIZErrorCode::journal().size()), c.errors) << c.what;
+    }
+    using android::turbohdr::shadingSourceFrame;
+    const android::TRShadingFixNum fix16{1, 16, 2};
+    EXPECT_EQ(shadingSourceFrame(fix16, 1, 3, 0, 0, 5, 8), 7);
+    EXPECT_EQ(shadingSourceFrame(fix16, 1, 3, -6, 0, 5, 8), 2);
+    EXPECT_EQ(shadingSourceFrame({1, 17, 0}, 1, 3, 0, 0, 5, 8), 6);
+    EXPECT_EQ(shadingSourceFrame({1, 15, 0}, 1, 3, 0, 0, 5, 8), 5);
+    EXPECT_EQ(shadingSourceFrame({1, -1, 0}, 1, 3, 0, 0, 5, 8), 3);
+    EXPECT_EQ(shadingSourceFrame({0, 9, 9}, 1, 3, 0, 4, 5, 8), 4);
+    EXPECT_EQ(shadingSourceFrame({1, 12, 0}, 2, 3, 0, 0, 5, 8), 7);
+    EXPECT_EQ(shadingSourceFrame({1, 12, 0}, 1, 3, 0, 0, 5, 8), 12);
+    // The first generation's frame past the burst reads no map.
+    trtest::Request req(2, 8, 8, {map(4 * 17)}, {});
+    int32_t ev[20] = {}, metaEv[20] = {};
+    RawInfoSource s = source(1, ev, metaEv);
+    s.lsc = 1;
+    s.fixNum = {1, 12, 12};
+    auto r = record();
+    DIZErrorCode::clearJournal();
+    android::turbohdr::fillShading(s, req.get(), *r, 0, nullptr, nullptr);
+    EXPECT_EQ(r->i32LSChannelLength[0], 0);
+    EXPECT_EQ(DIZErrorCode::journal(), std::vector<std::string>{"setErrorCode(0, 65, 302, 1)"});
+    s.lsc = 0;
+    auto off = record();
+    android::turbohdr::fillShading(s, req.get(), *off, 0, nullptr, nullptr);
+    EXPECT_EQ(off->bEnableLSC, 0);
+}
+
+TEST(TurboRawInfo, Ev0ValuesOfBothGenerations) {
+    trtest::Request req(1, 8, 8,
+                        {stdFloats(ANDROID_COLOR_CORRECTION_GAINS, {2.0f, 1.0f, 1.1f, 1.8f}),
+                         trtest::floats("com.qti.stats_control.hdr_EV_Plus", {12.0f}),
+                         trtest::ints("com.tavro.pf.colortemperature", {5100})},
+                        {});
+    int32_t ev[20] = {}, metaEv[20] = {};
+    for (int gen : {1, 2}) {
+        RawInfoSource s = source(gen, ev, metaEv);
+        s.rawType = 3346;
+        s.cct = 4000;
+        auto r = record();
+        android::turbohdr::fillEv0(s, req.get(), *r, 0, nullptr, nullptr);
+        EXPECT_EQ(r->i32RawType, 3346);
+        EXPECT_EQ(r->fCCT, gen == 1 ? 4000.0f : 5100.0f);
+        EXPECT_EQ(r->i32BrightLevel[2], 4095);
+        EXPECT_EQ(r->fWBGain[1], 2.0f);
+        EXPECT_EQ(r->i32ExpIndex, 100);
+        EXPECT_FLOAT_EQ(r->fDarkBoostGain, 4.0f);
+    }
+    trtest::Request bare(1, 8, 8, {}, {});
+    auto r = record();
+    r->fWBGain[0] = 9.0f;
+    android::turbohdr::fillEv0(source(2, ev, metaEv), bare.get(), *r, 0, nullptr, nullptr);
+    EXPECT_EQ(r->fWBGain[0], 9.0f);
+    EXPECT_EQ(r->fDarkBoostGain, 1.0f);
+}
+
+}  // namespace
+
+#include "DIZHostUtils.h"
+#include "turbohdr/VimoTurboHdrInterface.h"
+
+namespace {
+
+TEST(TurboOutputFormat, RawToRawOrThePlatformsTenBitLayout) {
+    const int before = android::getPlatform();
+    struct Case {
+        int platform;
+        bool raw;
+        int format;
+    };
+    for (const Case& c : {Case{1, true, 32}, Case{2, true, 32}, Case{2, false, 54}, Case{1, false, 0x7FA30C0A},
+                          Case{3, false, 0x7FA30C0A}}) {
+        android::setPlatform(c.platform);
+        EXPECT_EQ(android::getOutputFormat(c.raw), c.format) << c.platform << " " << c.raw;
+    }
+    android::setPlatform(before);
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// The first generation's capture on the stand-in SDK: frames pre-sent one by one, the rest added
+// by the process step, the merge into slot 0, the fallback to the corrected base frame, the
+// refusal of a short burst and what the request owns afterwards.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "GlueScenario.h"
+#include "TurboRequest.h"
+#include "TurboTest.h"
+#include "turbo_raw_merge.h"
+#include "turbohdr/TurboHdrShared.h"
+#include "turbohdr/v1/VimoTurboHdr.h"
+#include "turbohdr/v1/VimoTurboHdrParams.h"
+#include "turbohdr/TurboHdrRawInfo.h"
+
+using gluetest::Fixture;
+using gluetest::Row;
+using gluetest::Session;
+
+namespace {
+
+constexpr int kW = 16, kH = 12;
+
+// The scene's linear radiance at a pixel; the brightest part clips at EV 0.
+double radiance(int x, int y) { return 0.03 + 0.9 * x / (kW - 1) + 0.5 * y / (kH - 1); }
+
+uint16_t sample(int x, int y, int ev) {
+    return static_cast<uint16_t>(std::min(1023.0, std::round(64 + radiance(x, y) * std::exp2(ev / 6.0) * 959)));
+}
+
+void render(void* buffer, int ev) {
+    DizBufferPlanes p;
+    camDizBufferLockPlanes(buffer, &p, 3, -1);
+    for (int y = 0; y < kH; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(p.planes[0].data) + y * p.planes[0].rowStride);
+        for (int x = 0; x < kW; ++x) row[x] = sample(x, y, ev);
+    }
+    camDizBufferUnlock(buffer);
+}
+
+std::string evText(const std::vector<int>& evs) {
+    std::string s = "[";
+    for (size_t i = 0; i < evs.size(); ++i) s += std::to_string(evs[i]) + (i + 1 < evs.size() ? ", " : "]");
+    return s;
+}
+
+void tuning() {
+    g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] = kDizLogAllBits;
+    g_dizInterfaceLogInfo.mask[1][DIZ_LOG_INFO] = kDizLogAllBits;
+    trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_WIDTH", std::to_string(kW)},
+                                  {"TURBO_HDR_RAW_HEIGHT", std::to_string(kH)},
+                                  {"NIGHT_SCENE_CAMERA_MODE_V7", "3"}});
+    DIZJsonParser::setJsonValue("com.tavro.diz.preinitMode", "[0]");
+    DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.enable", "[1]");
+}
+
+// A burst of the given EVs with a local-HDR record, rendered from the scene.
+std::unique_ptr<trtest::Request> burst(const std::vector<int>& evs) {
+    auto r = std::make_unique<trtest::Request>(
+        static_cast<int>(evs.size()), kW, kH,
+        std::vector<trtest::Entry>{trtest::text("com.tavro.SensorName", "imx766"),
+                                   trtest::ints("com.tavro.ainight.snapshot.size", {kW, kH})},
+        std::vector<trtest::Entry>{});
+    for (size_t i = 0; i < evs.size(); ++i) render(r->get()->dizInputBuff[i].imageBuffer, evs[i]);
+    r->params().setValue("input_ev_list:", evText(evs));
+    auto* hdr = new android::LocalHDRData();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(hdr, sizeof(android::LocalHDRData), __FILE__, __LINE__));
+    r->get()->pLocalHDRMeta = hdr;
+    return r;
+}
+
+// Pre-sends frames 0 to n - 1 as the host does: one record each, its number under the thread's key.
+std::string preSend(trtest::Request& r, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        android::PreSendFrameInfo rec;
+        rec.imagePtr = r.get()->dizInputBuff[i].imageBuffer;
+        rec.logicMetadata = r.get()->logicMeta[i];
+        rec.frameId = r.get()->dizInputBuff[i].frameId;
+        rec.slotIndex = i;
+        r.get()->preSendFrameInfos.push_back(rec);
+        r.params().setValue(gluetest::processTypeKey(), std::to_string(i + 1));
+        out += (out.empty() ? "" : ",") + std::to_string(android::turbohdrPreSendFrameV1(r.get()));
+    }
+    return out;
+}
+
+// Indexes of the frames the SDK received, in order.
+std::string added() {
+    std::string out;
+    for (const std::string& l : trtest::journal(trtest::kSdk, "input state="))
+        out += (out.empty() ? "" : ",") + l.substr(l.find("index=") + 6, l.find(' ', l.find("index=")) - l.find("index=") - 6);
+    return out;
+}
+
+size_t clipped(void* buffer, int limit) {
+    DizBufferPlanes p;
+    camDizBufferLockPlanes(buffer, &p, 3, -1);
+    size_t n = 0;
+    for (uint32_t y = 0; y < p.height; ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(static_cast<uint8_t*>(p.planes[0].data) + y * p.planes[0].rowStride);
+        for (uint32_t x = 0; x < p.width; ++x) n += row[x] >= limit ? 1 : 0;
+    }
+    camDizBufferUnlock(buffer);
+    return n;
+}
+
+size_t outstandingBuffers() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count; }
+
+}  // namespace
+
+TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
+    gluetest::runRows({{"rear normal, EV 0 0 0 -6 -12 +6", Fixture{}, [](Session& s) {
+        using namespace android;
+        setPlatform(2);
+        tuning();
+        const std::vector<int> evs = {0, 0, 0, -6, -12, 6};
+        {
+            auto r = burst(evs);
+            void* first = r->get()->dizInputBuff[0].imageBuffer;
+            const size_t clippedEv0 = clipped(first, 1023);
+            s.note("register " + std::to_string(turboHdrRegisterV1(r->get())));
+            s.note("pre-send " + preSend(*r, 3));
+            s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+            AlgoProcessData& d = *r->get();
+            s.note("frames " + std::to_string(d.frameNum) + ", base " + std::to_string(d.baseFrameIndex) + ", added " +
+                   added());
+            DizBufferDesc desc;
+            camDizBufferDesc(d.dizInputBuff[0].imageBuffer, &desc);
+            s.note("slot 0 format " + std::to_string(desc.format) + " " + std::to_string(desc.width) + "x" +
+                   std::to_string(desc.height) + ", status " + std::to_string(gTurboHdrStatus.load()));
+            // The reference merge of the six frames with the records the SDK was given.
+            trstandin::Merger m;
+            for (size_t i = 0; i < evs.size(); ++i) {
+                trstandin::Frame f;
+                std::memcpy(&f.meta, &g_SNRAWInfo, sizeof(f.meta));
+                f.index = static_cast<int32_t>(i);
+                f.width = kW;
+                f.height = kH;
+                f.ev = static_cast<float>(evs[i]);
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x) f.samples.push_back(sample(x, y, evs[i]));
+                m.add(f);
+            }
+            std::vector<uint16_t> y(kW * kH), uv(kW * kH / 2);
+            trstandin::ImgInputInfo out{};
+            out.imgNum = 1;
+            out.images[0] = {trstandin::kFormatP010, kW, kH, 0, {y.data(), uv.data()}, {2 * kW, 2 * kW}};
+            m.write(reinterpret_cast<const trstandin::ColourParam*>(&gTurboHdrProcParam), out);
+            DizBufferPlanes p;
+            camDizBufferLockPlanes(d.dizInputBuff[0].imageBuffer, &p, 3, -1);
+            int differ = 0;
+            for (int row = 0; row < kH; ++row)
+                differ += std::memcmp(static_cast<uint8_t*>(p.planes[0].data) + row * p.planes[0].rowStride, &y[row * kW],
+                                      kW * 2) != 0;
+            camDizBufferUnlock(d.dizInputBuff[0].imageBuffer);
+            s.note("rows differing from the reference merge " + std::to_string(differ));
+            size_t clippedOut = 0;
+            for (uint16_t v : y) clippedOut += v >= 0xFFC0 ? 1 : 0;
+            s.note(std::string("fewer clipped than EV 0: ") + (clippedOut < clippedEv0 ? "yes" : "no"));
+            const LocalHDRData& h = *d.pLocalHDRMeta;
+            s.note("local HDR valid " + std::to_string(h.valid) + ", mask " + (h.hwBuffer72 != nullptr ? "set" : "none") +
+                   " " + std::to_string(h.linearMaskWidth) + "x" + std::to_string(h.linearMaskHeight) + ", ref " +
+                   r->params().getValue("ref_frame_index"));
+        }
+        s.note("unregister " + std::to_string(turboHdrUnregisterV1(&s.request())));
+        s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
+    }, {"register 0", "pre-send 0,0,0", "process 0", "frames 1, base 0, added 0,1,2,3,4,5",
+        "slot 0 format 54 16x12, status 90", "rows differing from the reference merge 0", "fewer clipped than EV 0: yes",
+        "local HDR valid 1, mask set 8x6, ref 0", "unregister 0", "0 buffers outstanding"}}});
+}
+
+TEST(TurboHdrRunV1, OutcomesOfARun) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        std::string control;
+        std::vector<std::pair<std::string, std::string>> json;
+        int frames;
+        bool cancel;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"SDK run fails: the corrected base frame", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", {}, 6, false,
+         {"process 0", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
+        {"run and correction fail: own frame, engine ended",
+         R"({"status": {"ARC_Turbo_RAW_Process": 3, "ARC_Turbo_RAW_CorrectImage": 5}})", {}, 6, false,
+         {"process 0", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0"}},
+        {"cancel of this capture stops the merge at its first report", "{}", {}, 6, true,
+         {"process 0", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
+        {"time-out fires before the first report", R"({"frame_sleep_ms": 300})",
+         {{"com.tavro.diz.turbohdr.process.canceltime", "[0]"}}, 6, false,
+         {"process 0", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
+        {"three frames: refused, all kept", "{}", {}, 3, false,
+         {"process 0", "frames 3", "slot 0 own", "engine kept", "mask none", "status 0", "corrected 0"}},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f;
+        f.controls = {{trtest::kSdk, c.control}};
+        f.json = c.json;
+        const int frames = c.frames;
+        const bool cancel = c.cancel;
+        rows.push_back({c.what, f, [frames, cancel](Session& s) {
+            setPlatform(2);
+            tuning();
+            std::vector<int> evs = {0, 0, -6, -12, 6, 0};
+            evs.resize(static_cast<size_t>(frames));
+            auto r = burst(evs);
+            void* own = r->get()->dizInputBuff[0].imageBuffer;
+            turboHdrRegisterV1(r->get());
+            if (cancel) {
+                r->params().setValue("algo_cancel_status", "true");
+                turboHdrCancelV1(r->get());
+            }
+            s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+            s.note("frames " + std::to_string(r->get()->frameNum));
+            s.note(std::string("slot 0 ") + (r->get()->dizInputBuff[0].imageBuffer == own ? "own" : "new"));
+            s.note(std::string("engine ") + (turbohdr1::state().engine != nullptr ? "kept" : "ended"));
+            s.note(std::string("mask ") + (r->get()->pLocalHDRMeta->hwBuffer72 != nullptr ? "set" : "none"));
+            s.note("status " + std::to_string(gTurboHdrStatus.load()));
+            s.note("corrected " + std::to_string(s.logged("SN_EXIT ARC_Turbo_HDR_CorrectImage nRet = 0")));
+            r.reset();
+            turboHdrUnregisterV1(&s.request());
+            if (outstandingBuffers() != 0) s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
+        }, c.expected});
+    }
+    gluetest::runRows(rows);
+}
+
+TEST(TurboHdrRunV1, PreSendRefusals) {
+    gluetest::runRows({{"pre-send refusals", Fixture{}, [](Session& s) {
+        using namespace android;
+        setPlatform(2);
+        tuning();
+        auto r = burst({0, 0, -6, 6});
+        s.note("before register " + preSend(*r, 1));
+        r->get()->preSendFrameInfos.clear();
+        turboHdrRegisterV1(r->get());
+        r->params().setValue(gluetest::processTypeKey(), "0");
+        PreSendFrameInfo far;
+        far.imagePtr = r->get()->dizInputBuff[0].imageBuffer;
+        far.slotIndex = 20;
+        r->get()->preSendFrameInfos.push_back(far);
+        const int numberZero = turbohdrPreSendFrameV1(r->get());
+        r->params().setValue(gluetest::processTypeKey(), "1");
+        const int indexTwenty = turbohdrPreSendFrameV1(r->get());
+        s.note("number 0 " + std::to_string(numberZero) + ", index 20 " + std::to_string(indexTwenty));
+        s.note("refusal lines " + std::to_string(s.logged("init dependency: ")) + "+" +
+               std::to_string(s.logged("pre-sent frame index 20 outside 0..19, refused")));
+        s.note("added " + added());
+        r.reset();
+        turboHdrUnregisterV1(&s.request());
+    }, {"before register -1", "number 0 -1, index 20 -1", "refusal lines 1+1", "added "}}});
+}

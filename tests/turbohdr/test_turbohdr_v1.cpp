@@ -1,0 +1,361 @@
+// The first generation's lifecycle on the stand-in SDK: context init, register settings, the early
+// engine initialisation, get-info, cancel, unregister, the progress callback and the time-out.
+#include <gtest/gtest.h>
+
+#include "DIZCmdThread.h"
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsAccess.h"
+#include "DIZTunelo.h"
+#include "GlueScenario.h"
+#include "TurboTest.h"
+#include "turbohdr/TurboBokehLink.h"
+#include "turbohdr/TurboRawLib.h"
+#include "turbohdr/v1/VimoTurboHdr.h"
+#include "turbohdr/v1/VimoTurboHdrParams.h"
+
+using gluetest::Fixture;
+using gluetest::Row;
+using gluetest::Session;
+
+namespace {
+
+using android::turbohdr1::state;
+
+// Tuning of the default table's camera 0 ("imx766").
+void tuning() {
+    trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_WIDTH", "4000"},
+                                  {"TURBO_HDR_RAW_HEIGHT", "3000"},
+                                  {"NIGHT_SCENE_CAMERA_MODE_V7", "3"}});
+}
+
+void everyInfoTag() { g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] = kDizLogAllBits; }
+
+Fixture base(std::vector<std::pair<std::string, std::string>> json = {}) {
+    Fixture f;
+    f.json = std::move(json);
+    return f;
+}
+
+std::string info(int night = 0, int feature = 0) {
+    const android::AlgoInfoData i = trtest::infoFor(android::turboHdrGetInfoV1, night, feature);
+    return std::to_string(i.processTimeEstimate) + " ms " + std::to_string(i.runTimeMemSize) + " MB";
+}
+
+}  // namespace
+
+TEST(TurboHdrV1, CaptureCycleOnBothPlatformKinds) {
+    auto body = [](int platform) {
+        return [platform](Session& s) {
+            using namespace android;
+            setPlatform(platform);
+            tuning();
+            everyInfoTag();
+            s.params().setValue("is_from_system_camera", "true");
+            s.note("context init " + std::to_string(turboHdrContextInitV1(&s.request())) + ", loaded " +
+                   (gTurboHdrLib != nullptr ? "yes" : "no"));
+            s.note("register " + std::to_string(turboHdrRegisterV1(&s.request())));
+            s.note("again " + std::to_string(turboHdrPreProcess(&s.request())) + ", " +
+                   std::to_string(s.logged("same sensor, no need to init again")) + " same-sensor line");
+            s.note("info " + info() + ", pre-sent " + s.params().getValue("is_preSendAlgo").substr(0, 7));
+            state().lastProcessTime = 3500;
+            s.note("info " + info());
+            s.params().setValue("algo_cancel_status", "true");
+            turboHdrCancelV1(&s.request());
+            s.note(std::string("cancel ") + (state().needCancel.load() ? "set" : "clear"));
+            s.note("unregister " + std::to_string(turboHdrUnregisterV1(&s.request())) + ", loaded " +
+                   (gTurboHdrLib != nullptr ? "yes" : "no"));
+            turboHdrContextUnInitV1(&s.request());
+            s.note(trtest::joined(trtest::journal(trtest::kSdk)));
+            s.note(std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count) + " native blocks");
+        };
+    };
+    gluetest::runRows({
+        {"Qualcomm: the library lives from context init to context uninit", base(), body(1),
+         {"context init 0, loaded yes", "register 0", "again 0, 1 same-sensor line", "info 2500 ms 500 MB, pre-sent [0, 0, ",
+          "info 3000 ms 500 MB", "cancel set", "unregister 0, loaded yes",
+          "ARC_Turbo_RAW_InitQNN() | ARC_Turbo_RAW_InitV2(ptr, 3, 1, 4000, 3000, 0, 2) | ARC_Turbo_RAW_PreProcess(ptr) | "
+          "ARC_Turbo_RAW_GetAlgVersion(ptr) | ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | "
+          "ARC_Turbo_RAW_UnInitQNN()",
+          "0 native blocks"}},
+        {"other platform: register loads and unregister unloads", base(), body(2),
+         {"context init 0, loaded no", "register 0", "again 0, 1 same-sensor line", "info 2500 ms 500 MB, pre-sent [0, 0, ",
+          "info 3000 ms 500 MB", "cancel set", "unregister 0, loaded no",
+          "ARC_Turbo_RAW_InitQNN() | ARC_Turbo_RAW_GetVersion() | ARC_Turbo_RAW_InitV2(ptr, 3, 1, 4000, 3000, 0, 2) | "
+          "ARC_Turbo_RAW_PreProcess(ptr) | ARC_Turbo_RAW_GetAlgVersion(ptr) | ARC_Turbo_RAW_PostProcess(ptr) | "
+          "ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_UnInitQNN()",
+          "0 native blocks"}},
+    });
+}
+
+TEST(TurboHdrV1, RegisterSettingsAndInitialisationCases) {
+    using namespace android;
+    auto row = [](const char* what, Fixture f, std::function<void(Session&)> prepare,
+                  std::function<std::string(Session&)> report, std::string expected) {
+        return Row{what, f,
+                   [prepare, report](Session& s) {
+                       setPlatform(2);
+                       tuning();
+                       prepare(s);
+                       s.note("register " + std::to_string(turboHdrRegisterV1(&s.request())));
+                       s.note(report(s));
+                       turboHdrUnregisterV1(&s.request());
+                   },
+                   {"register 0", expected}};
+    };
+    auto none = [](Session&) {};
+    auto settings = [](Session&) {
+        const turbohdr1::Settings& st = state().settings;
+        return std::string(turbohdr::sensorNameAt(st.sensorNames, 0)) + "," + turbohdr::sensorNameAt(st.sensorNames, 3) +
+               "," + turbohdr::sensorNameAt(st.sensorNames, 4) + " raw2raw " + std::to_string(st.raw2raw) + " cancel " +
+               std::to_string(st.canceltime) + " priority " + std::to_string(st.threadPriority) + "/" +
+               std::to_string(st.lowMemoryThreshold);
+    };
+    auto inits = [](Session&) {
+        std::vector<std::string> lines;
+        for (const std::string& l : trtest::journal(trtest::kSdk, "ARC_Turbo_RAW_Init"))
+            if (l.rfind("ARC_Turbo_RAW_InitQNN", 0) != 0) lines.push_back(l);
+        return trtest::joined(lines);
+    };
+    Fixture noV2;
+    noV2.variants = {{"turboraw-noinitv2", trtest::kSdkFile}};
+    gluetest::runRows({
+        row("no JSON", base(), none, settings, "imx766,s5k3m5, raw2raw 0 cancel 15000 priority 0/16000000"),
+        row("raw-to-raw key of value 0, thermal level 11, one priority value",
+            base({{"com.tavro.diz.turbohdr.israw2raw", "0"},
+                  {"com.tavro.diz.turbohdr.process.canceltime", "20000"},
+                  {"com.tavro.diz.turbohdr.thread.priority", "[-4]"}}),
+            [](Session& s) { s.params().setValue("thermal_level", "11"); }, settings,
+            "imx766,s5k3m5, raw2raw 1 cancel 40000 priority -4/16000000"),
+        row("night scene on rear bokeh", base(),
+            [](Session& s) {
+                s.request().capMode = DIZ_CAPMODE_REAR_BOKEH;
+                s.params().setValue("turbo_raw_sence", "2");
+            },
+            inits, "ARC_Turbo_RAW_InitV2(ptr, 3, 2, 4000, 3000, 0, 0)"),
+        row("night scene without InitV2", noV2,
+            [](Session& s) {
+                s.request().capMode = DIZ_CAPMODE_REAR_BOKEH;
+                s.params().setValue("turbo_raw_sence", "2");
+            },
+            inits, "ARC_Turbo_RAW_Init(ptr, 3, 0, 4000, 3000, 0, 0)"),
+        row("bokeh size and size override", base(),
+            [](Session& s) {
+                s.request().capMode = DIZ_CAPMODE_REAR_BOKEH;
+                trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_BOKEH_SENSOR_SIZE", "[3264, 2448]"}});
+                s.request().dizInputBuff[0].sizeOverride = 1;
+                s.request().dizInputBuff[0].overrideWidth = 2000;
+                s.request().dizInputBuff[0].overrideHeight = 1500;
+            },
+            inits, "ARC_Turbo_RAW_InitV2(ptr, 3, 1, 2000, 1500, 0, 0)"),
+        row("sensor table shorter than its block", base(),
+            [](Session&) {
+                // Count 2, then "abc" and the start of a second name, 12 bytes in all.
+                DIZJsonParser::setJsonRawWords("com.tavro.diz.turbohdr.sensorName", {2, 0x00636261, 0x00006e6d});
+            },
+            [](Session&) {
+                const turbohdr1::Settings& st = state().settings;
+                return std::string(turbohdr::sensorNameAt(st.sensorNames, 0)) + "|" +
+                       turbohdr::sensorNameAt(st.sensorNames, 1) + "|" + std::to_string(st.sensorNames.count);
+            },
+            "abc||2"),
+    });
+}
+
+TEST(TurboHdrV1, FailuresLeaveNothingBehind) {
+    using namespace android;
+    auto journalOf = [](const char* prefix) { return trtest::joined(trtest::journal(trtest::kSdk, prefix)); };
+    // Register without the early initialisation, then initialise: its result and camera 0's flag.
+    auto registerThenInit = [](Session& s) {
+        setPlatform(2);
+        tuning();
+        s.params().setValue("is_diz_parallel_mode", "false");
+        turboHdrRegisterV1(&s.request());
+        return "init " + std::to_string(turboHdrPreProcess(&s.request())) + ", flag " +
+               std::to_string(state().engineInited[0]);
+    };
+    auto controlled = [](const char* control) {
+        Fixture f;
+        f.controls = {{trtest::kSdk, control}};
+        return f;
+    };
+    gluetest::runRows({
+        {"missing library: -1, the init priority restored", [] {
+             Fixture f = base({{"com.tavro.diz.turbohdr.init.thread.priority", "-8"}});
+             f.absent = {trtest::kSdkFile};
+             return f;
+         }(),
+         [](Session& s) {
+             setPlatform(2);
+             DIZCmdThread::clearJournal();
+             s.note("register " + std::to_string(turboHdrRegisterV1(&s.request())) + ", " +
+                    std::to_string(s.logged("turboHdrLoadlib fail", ANDROID_LOG_ERROR)) + " line");
+             std::string prio;
+             for (const std::string& l : DIZCmdThread::journal())
+                 if (l.rfind("setPriority", 0) == 0) prio += l.substr(0, l.find(' ')) + " ";
+             s.note(prio + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count) + " blocks");
+         },
+         {"register -1, 1 line", "setPriority(-8) setPriority(0) 0 blocks"}},
+        {"camera index outside 0..4", base(),
+         [&](Session& s) {
+             setPlatform(2);
+             tuning();
+             s.request().cameraId = 5;
+             s.params().setValue("is_diz_parallel_mode", "false");
+             turboHdrRegisterV1(&s.request());
+             s.note("init " + std::to_string(turboHdrPreProcess(&s.request())) + ", " +
+                    std::to_string(s.logged("camera index 5 outside", ANDROID_LOG_ERROR)) + " line, [" +
+                    journalOf("ARC_Turbo_RAW_Init(") + journalOf("ARC_Turbo_RAW_InitV2(") + "]");
+             turboHdrUnregisterV1(&s.request());
+         },
+         {"init -1, 1 line, []"}},
+        {"Init answering 0 without a handle", controlled(R"({"init_no_handle": 1})"),
+         [&](Session& s) {
+             s.note(registerThenInit(s) + ", [" + journalOf("ARC_Turbo_RAW_PreProcess") + "]");
+             turboHdrUnregisterV1(&s.request());
+         },
+         {"init -1, flag 0, []"}},
+        {"PreProcess failing: PostProcess, flag clear, handle kept",
+         controlled(R"({"status": {"ARC_Turbo_RAW_PreProcess": -7}})"),
+         [&](Session& s) {
+             s.note(registerThenInit(s) + ", engine " + (state().engine ? "kept" : "none"));
+             turboHdrUnregisterV1(&s.request());
+             s.note(journalOf("ARC_Turbo_RAW_PostProcess") + ", " + journalOf("ARC_Turbo_RAW_UnInit("));
+         },
+         {"init -7, flag 0, engine kept", "ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_PostProcess(ptr), ARC_Turbo_RAW_UnInit(ptr)"}},
+    });
+}
+
+TEST(TurboHdrV1, PerformanceHintAtRegisterSkipsDeferredJobsOfLevelOneToFour) {
+    using namespace android;
+    struct Case {
+        const char* jobType;
+        const char* level;
+        size_t applies;
+    };
+    for (const Case& c : {Case{"1", "3", 0}, Case{"1", "5", 1}, Case{"1", nullptr, 1}, Case{"0", "2", 1}}) {
+        SCOPED_TRACE(std::string(c.jobType) + "/" + (c.level ? c.level : "-"));
+        const auto lines = gluetest::runIsolated(base({{"com.tavro.diz.turbohdr.initvrms.enable", "1"}}), [&](Session& s) {
+            setPlatform(2);
+            tuning();
+            DIZTunelo::clearCalls();
+            s.params().setValue("capture_job_type", c.jobType);
+            if (c.level) s.params().setValue("job_level", c.level);
+            turboHdrRegisterV1(&s.request());
+            size_t applies = 0, releases = 0;
+            for (const DIZTunelo::Call& call : DIZTunelo::calls()) {
+                applies += call.op == "apply" && call.action == 0 && call.durationMs == 1000;
+                releases += call.op == "release";
+            }
+            s.note(std::to_string(applies) + " " + std::to_string(releases));
+            turboHdrUnregisterV1(&s.request());
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{std::to_string(c.applies) + " 1"}));
+    }
+}
+
+TEST(TurboHdrV1, ProgressCallbackAnswersAndStatus) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        bool timedOut;
+        bool cancel;
+        long status;
+        int capMode;
+        long answer;
+        int64_t statusAfter;
+        uint64_t notifies;
+    };
+    const Case cases[] = {
+        {"running", false, false, 10, 0, 0, -1, 0},
+        {"after the time-out", true, false, 10, 0, 6, -1, 0},
+        {"cancelled", false, true, 10, 0, 6, -1, 0},
+        {"status 90 of a normal capture", false, false, 90, 0, 0, 90, 0},
+        {"status 90 of a rear bokeh capture", false, false, 90, 2, 0, 90, 1},
+        {"status 90 after cancel", false, true, 90, 2, 6, 90, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        turbohdr1::resetState();
+        state().timedOut = c.timedOut;
+        state().needCancel = c.cancel;
+        state().captureMode = c.capMode;
+        const uint64_t before = bokehlink::notifyCalls();
+        EXPECT_EQ(processCallback(50, c.status, nullptr), c.answer);
+        EXPECT_EQ(gTurboHdrStatus.load(), c.statusAfter);
+        EXPECT_EQ(bokehlink::notifyCalls() - before, c.notifies);
+    }
+    turbohdr1::resetState();
+    sigval v{};
+    v.sival_int = 3;
+    turboHdrTimerFunc(v);
+    EXPECT_EQ(processCallback(1, 1, nullptr), 6);
+    turbohdr1::resetState();
+}
+
+TEST(TurboHdrV1, CancelHoldsUntilACancelWithFalse) {
+    using namespace android;
+    turbohdr1::resetState();
+    AlgoProcessData req;
+    req.pParamsHolder = new DIZParamsHolder();
+    req.pParamsHolder->setValue("algo_cancel_status", "true");
+    turboHdrCancelV1(&req);
+    EXPECT_EQ(processCallback(1, 1, nullptr), 6);
+    EXPECT_EQ(processCallback(2, 1, nullptr), 6);
+    req.pParamsHolder->setValue("algo_cancel_status", "false");
+    turboHdrCancelV1(&req);
+    EXPECT_EQ(processCallback(3, 1, nullptr), 0);
+    delete req.pParamsHolder;
+    req.pParamsHolder = nullptr;
+}
+
+TEST(TurboHdrV1, GetInfoMemoryByScene) {
+    using namespace android;
+    turbohdr1::resetState();
+    state().settings.nightMemSize = 900;
+    state().settings.izoomMemSize = 700;
+    EXPECT_EQ(info(3, 0), "2500 ms 900 MB");
+    EXPECT_EQ(info(0, 65), "2500 ms 700 MB");
+    EXPECT_EQ(info(0, 50), "2500 ms 500 MB");
+    AlgoInfoData none;
+    EXPECT_EQ(turboHdrGetInfoV1(&none), 0);
+    EXPECT_EQ(none.runTimeMemSize, 500);
+    EXPECT_EQ(turboHdrGetInfoV1(nullptr), 0);
+    turbohdr1::resetState();
+}
+
+// Get-info sizes memory by the request registered last, in both generations.
+TEST(TurboHdrV1, GetInfoFollowsTheRegisteredRequest) {
+    using namespace android;
+    const Fixture f = base({{"com.tavro.diz.turbohdr.night.memsize", "900"},
+                            {"com.tavro.diz.turbohdr.izoom.memsize", "700"},
+                            {"com.tavro.diz.turbohdr.2dol.memsize", "600"}});
+    using Entry = int (*)(AlgoProcessData*);
+    using Info = int (*)(AlgoInfoData*);
+    auto body = [](Entry reg, Entry unreg, Info getInfo) {
+        return [=](Session& s) {
+            setPlatform(2);
+            AlgoInfoData before;
+            getInfo(&before);
+            s.note("before " + std::to_string(before.runTimeMemSize));
+            const std::pair<const char*, const char*> scenes[] = {{"3", "0"}, {"0", "65"}, {"0", "66"}, {"1", "0"}};
+            for (const auto& [night, feature] : scenes) {
+                s.params().setValue("super_night_scene", night);
+                s.params().setValue("capture_feature_type", feature);
+                reg(&s.request());
+                AlgoInfoData i;
+                getInfo(&i);
+                s.note(std::string(night) + "/" + feature + " " + std::to_string(i.runTimeMemSize));
+                unreg(&s.request());
+            }
+        };
+    };
+    gluetest::runRows({
+        {"first generation", f, body(turboHdrRegisterV1, turboHdrUnregisterV1, turboHdrGetInfoV1),
+         {"before 500", "3/0 900", "0/65 700", "0/66 500", "1/0 500"}},
+        {"engine", f, body(turboHdrRegisterV2, turboHdrUnregisterV2, turboHdrGetInfoV2),
+         {"before 500", "3/0 900", "0/65 700", "0/66 600", "1/0 500"}},
+    });
+}

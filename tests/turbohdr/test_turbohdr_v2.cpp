@@ -1,0 +1,196 @@
+// The turbo raw engine object: singleton, context init and the library's two lifetimes, register
+// settings, cancel's choice of the support entry, get-info and the debug settings.
+#include <gtest/gtest.h>
+
+#include "DIZCmdThread.h"
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "GlueScenario.h"
+#include "TurboTest.h"
+#include "turbohdr/v2/VimoTurboHdrV2.h"
+
+using gluetest::Fixture;
+using gluetest::Row;
+using gluetest::Session;
+
+namespace {
+
+android::TurboRaw* engine() { return android::TurboRaw::getInstance(); }
+
+std::string info(android::TurboRaw*, int night, int feature) {
+    const android::AlgoInfoData i = trtest::infoFor(android::turboHdrGetInfoV2, night, feature);
+    return std::to_string(i.processTimeEstimate) + "/" + std::to_string(i.runTimeMemSize);
+}
+
+}  // namespace
+
+TEST(TurboRawEngine, LibraryLifetimesByPlatformAndJson) {
+    using namespace android;
+    auto row = [](const char* what, int platform, const char* after, std::vector<std::string> expected) {
+        Fixture f;
+        if (after != nullptr) f.json = {{"com.tavro.should.load.TR.after.capture", after}};
+        return Row{what, f,
+                   [platform](Session& s) {
+                       setPlatform(platform);
+                       s.params().setValue("is_from_system_camera", "true");
+                       s.note("context init " + std::to_string(turboHdrContextInitV2(&s.request())) + ", " +
+                              (engine()->mLib.sdkHandle ? "loaded" : "not loaded"));
+                       s.note("register " + std::to_string(turboHdrRegisterV2(&s.request())));
+                       s.note("register again " + std::to_string(turboHdrRegisterV2(&s.request())));
+                       turboHdrUnregisterV2(&s.request());
+                       s.note(std::string("after unregister ") + (engine()->mLib.sdkHandle ? "loaded" : "not loaded"));
+                       turboHdrContextUnInitV2(&s.request());
+                       s.note(std::string("after context uninit ") +
+                              (engine()->mLib.sdkHandle ? "loaded" : "not loaded") + ", " +
+                              std::to_string(s.logged("get com.tavro.should.load.TR.after.capture fail")) +
+                              " fail line, version logged " +
+                              std::to_string(s.logged("ARC_Turbo_HDR_GetVersion Version = ArcSoft Turbo RAW stand-in")));
+                   },
+                   expected};
+    };
+    gluetest::runRows({
+        row("other platform", 2, nullptr,
+            {"context init 0, not loaded", "register 0", "register again 0", "after unregister not loaded",
+             "after context uninit not loaded, 1 fail line, version logged 2"}),
+        row("Qualcomm, load after capture", 1, "1",
+            {"context init 0, not loaded", "register 0", "register again 0", "after unregister not loaded",
+             "after context uninit not loaded, 0 fail line, version logged 2"}),
+        row("Qualcomm, JSON 0", 1, "0",
+            {"context init 0, loaded", "register 0", "register again 0", "after unregister loaded",
+             "after context uninit not loaded, 0 fail line, version logged 2"}),
+        row("Qualcomm, JSON absent", 1, nullptr,
+            {"context init 0, loaded", "register 0", "register again 0", "after unregister loaded",
+             "after context uninit not loaded, 1 fail line, version logged 2"}),
+    });
+}
+
+TEST(TurboRawEngine, FailedLoadRestoresThePriorityAndNamesTheFailure) {
+    Fixture f;
+    f.absent = {trtest::kSdkFile};
+    f.json = {{"com.tavro.diz.turbohdr.init.thread.priority", "-6"}};
+    const auto lines = gluetest::runIsolated(f, [](Session& s) {
+        android::setPlatform(2);
+        android::DIZCmdThread::clearJournal();
+        s.note("register " + std::to_string(android::turboHdrRegisterV2(&s.request())) + ", " +
+               std::to_string(s.logged("turboHdrLoadlib fail")) + " line");
+        std::string prio;
+        for (const std::string& l : android::DIZCmdThread::journal())
+            if (l.rfind("setPriority", 0) == 0) prio += l.substr(0, l.find(' ')) + " ";
+        s.note(prio);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"register -1, 1 line", "setPriority(-6) setPriority(0) "}));
+}
+
+TEST(TurboRawEngine, RegisterSettings) {
+    using namespace android;
+    auto summary = [](TurboRaw* e) {
+        return std::to_string(e->normalMemSize) + "," + std::to_string(e->dolMemSize) + "," +
+               std::to_string(e->izoomMemSize) + "," + std::to_string(e->nightMemSize) + " timeout " +
+               std::to_string(e->processTimeout) + "+" + std::to_string(e->processTimeoutNs) + " prio " +
+               std::to_string(e->threadPriority) + "/" + std::to_string(e->lowMemoryThreshold) + " bokeh " +
+               std::to_string(e->turboBokehSupport[0]) + std::to_string(e->turboBokehSupport[1]) + " cancel " +
+               std::to_string(e->cancelSupport[0]) + std::to_string(e->cancelSupport[4]) + " switches " +
+               std::to_string(e->frontZoomCropInUpscale) + std::to_string(e->spotlightSwitch) +
+               std::to_string(e->tmcCallbackEnable) + " " + turbohdr::sensorNameAt(e->sensorNames, 2);
+    };
+    Fixture full;
+    full.json = {{"com.tavro.diz.turbohdr.runtime.memsize", "700"},
+                 {"com.tavro.diz.turbohdr.process.canceltime", "20000"},
+                 {"com.tavro.diz.turbohdr.thread.priority", "[-2]"},
+                 {"com.tavro.diz.turbvarido.support", "[1, 1, 1]"},
+                 {"com.tavro.diz.turboCancel.supportCancel", "[1, 0, 0, 0, 1]"},
+                 {"com.tavro.diz.upscale.frontzoomsupport", "257"},
+                 {"com.tavro.diz.spotlight.enable", "1"},
+                 {"com.tavro.diz.turboraw.tmccallback.enable", "1"},
+                 {"com.tavro.diz.turbohdr.sensorName", R"(["a", "b", "c"])"}};
+    full.properties = {{"com.tavro.diz.tr.cancel.timing", "2500"}};
+    full.propEnable = true;
+    gluetest::runRows({
+        {"no JSON", Fixture{},
+         [&](Session& s) {
+             engine()->deBugAndDump(&s.request());
+             engine()->parseJsonParams(&s.request());
+             s.note(summary(engine()));
+         },
+         {"500,500,500,500 timeout 15000+0 prio 0/16000000 bokeh 00 cancel 00 switches 000 imx766_uw"}},
+        {"every key, thermal level 11, cancel timing", full,
+         [&](Session& s) {
+             s.params().setValue("thermal_level", "11");
+             engine()->deBugAndDump(&s.request());
+             engine()->parseJsonParams(&s.request());
+             s.note(summary(engine()));
+             // A second register without the keys keeps what is kept and turns the switches off.
+             for (const char* k : {"com.tavro.diz.turbohdr.runtime.memsize", "com.tavro.diz.spotlight.enable",
+                                   "com.tavro.diz.turboraw.tmccallback.enable", "com.tavro.diz.upscale.frontzoomsupport",
+                                   "com.tavro.diz.turbohdr.sensorName", "com.tavro.diz.turboCancel.supportCancel"})
+                 s.removeJson(k);
+             g_PropEnableFlag = false;
+             engine()->deBugAndDump(&s.request());
+             engine()->parseJsonParams(&s.request());
+             s.note(summary(engine()));
+         },
+         {"700,500,500,700 timeout 2500+500000000 prio -2/16000000 bokeh 00 cancel 11 switches 111 c",
+          "700,500,500,700 timeout 40000+500000000 prio -2/16000000 bokeh 00 cancel 00 switches 000 imx766_uw"}},
+    });
+}
+
+TEST(TurboRawEngine, CancelChoosesTheSupportEntry) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int night;
+        int lastCapMode;
+        int lastAlgoMode;
+        bool sdkBokeh;
+        int entry;
+    };
+    const Case cases[] = {
+        {"super night", 2, 2, 5, true, 3},      {"normal", 0, 0, 0, false, 0},
+        {"algorithm mode 5", 0, 0, 5, false, 4}, {"rear bokeh with SDK bokeh", 0, 2, 0, true, 2},
+        {"rear bokeh", 0, 2, 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = gluetest::runIsolated(Fixture{}, [&](Session& s) {
+            setPlatform(2);
+            TurboRaw* e = engine();
+            turboHdrRegisterV2(&s.request());
+            turbohdr2::state().lastCaptureMode = c.lastCapMode;
+            turbohdr2::state().lastAlgoMode = c.lastAlgoMode;
+            e->enableTRBokeh = c.sdkBokeh;
+            s.params().setValue("super_night_scene", std::to_string(c.night));
+            s.params().setValue("algo_cancel_status", "true");
+            std::string seen;
+            for (int entry = 0; entry < 5; ++entry) {
+                for (int& v : e->cancelSupport) v = 0;
+                e->cancelSupport[entry] = 1;
+                turboHdrCancelV2(&s.request());
+                if (turbohdr2::state().cancel.load()) seen += std::to_string(entry);
+            }
+            s.note(seen + " " + std::to_string(s.logged("turboCancel not support")));
+            turboHdrUnregisterV2(&s.request());
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{std::to_string(c.entry) + " 4"}));
+    }
+}
+
+TEST(TurboRawEngine, GetInfoAndDebugSettings) {
+    using namespace android;
+    const auto lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        TurboRaw* e = engine();
+        e->nightMemSize = 900;
+        e->dolMemSize = 600;
+        e->izoomMemSize = 700;
+        s.note(info(e, 0, 0));
+        turbohdr2::state().lastProcessTime = 3500;
+        s.note(info(e, 0, 66));
+        s.note(info(e, 2, 66));
+        s.note(info(e, 0, 49));
+        g_dizInterfaceLogInfo.mask[1][DIZ_LOG_INFO] = kDizLogAllBits;
+        e->deBugAndDump(&s.request());
+        s.note("log " + std::to_string(e->sdkLogLevel) + " lpnr " + std::to_string(e->lpnrEnable) + " dump " +
+               std::to_string(e->dumpLevel));
+        EXPECT_EQ(e->turboHdrGetInfo(nullptr), 0);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"2500/500", "3000/600", "3250/900", "3375/700", "log 2 lpnr 1 dump 0"}));
+}

@@ -1,0 +1,72 @@
+// The first generation's progress callback on several SDK threads while cancel and the time-out
+// run on others, and the engine singleton raced at first use.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "DIZParamsAccess.h"
+#include "turbohdr/TurboBokehLink.h"
+#include "turbohdr/v1/VimoTurboHdr.h"
+#include "turbohdr/v2/VimoTurboHdrV2.h"
+
+TEST(TurboHdrThreads, CallbackCancelAndTimeoutTogether) {
+    using namespace android;
+    turbohdr1::resetState();
+    turbohdr1::state().captureMode = DIZ_CAPMODE_REAR_BOKEH;
+    const uint64_t notifiesBefore = bokehlink::notifyCalls();
+    std::atomic<bool> go{false};
+    constexpr int kCallbacks = 4;
+    constexpr int kCalls = 2000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kCallbacks; ++t) {
+        threads.emplace_back([&, t] {
+            while (!go.load()) std::this_thread::yield();
+            for (int i = 0; i < kCalls; ++i) {
+                const long answer = processCallback(i, (i % 100 == 0) ? 90 : t, nullptr);
+                EXPECT_TRUE(answer == 0 || answer == 6);
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        AlgoProcessData req;
+        req.pParamsHolder = new DIZParamsHolder();
+        while (!go.load()) std::this_thread::yield();
+        for (int i = 0; i < 200; ++i) {
+            req.pParamsHolder->setValue("algo_cancel_status", i % 2 == 0 ? "true" : "false");
+            turboHdrCancelV1(&req);
+        }
+        req.pParamsHolder->setValue("algo_cancel_status", "true");
+        turboHdrCancelV1(&req);
+        delete req.pParamsHolder;
+        req.pParamsHolder = nullptr;
+    });
+    threads.emplace_back([&] {
+        while (!go.load()) std::this_thread::yield();
+        sigval v{};
+        turboHdrTimerFunc(v);
+    });
+    go.store(true);
+    for (std::thread& t : threads) t.join();
+    // After the last cancel and the time-out every answer is 6.
+    EXPECT_EQ(processCallback(0, 1, nullptr), 6);
+    EXPECT_EQ(gTurboHdrStatus.load(), 90);
+    EXPECT_EQ(bokehlink::notifyCalls() - notifiesBefore, static_cast<uint64_t>(kCallbacks * kCalls / 100));
+    turbohdr1::resetState();
+}
+
+TEST(TurboHdrThreads, EngineInstanceRacedAtFirstUse) {
+    std::atomic<bool> go{false};
+    android::TurboRaw* seen[8] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&, i] {
+            while (!go.load()) std::this_thread::yield();
+            seen[i] = android::TurboRaw::getInstance();
+        });
+    }
+    go.store(true);
+    for (std::thread& t : threads) t.join();
+    for (android::TurboRaw* p : seen) EXPECT_EQ(p, seen[0]);
+}
