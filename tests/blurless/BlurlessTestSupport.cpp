@@ -54,6 +54,8 @@ bool isWide(uint32_t format) { return format == DIZ_FMT_P010 || format == DIZ_FM
 
 }  // namespace
 
+camera_metadata* metadataOf(const std::vector<Entry>& entries) { return buildMeta(entries); }
+
 Entry vendorInt(const std::string& name, int32_t v) { return entry(name, 0, TYPE_INT32, &v, 1); }
 Entry vendorInt64(const std::string& name, int64_t v) { return entry(name, 0, TYPE_INT64, &v, 1); }
 Entry vendorFloat(const std::string& name, float v) { return entry(name, 0, TYPE_FLOAT, &v, 1); }

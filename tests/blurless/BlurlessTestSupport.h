@@ -42,6 +42,9 @@ Entry stdInt(uint32_t tag, int32_t v);
 Entry stdInt64(uint32_t tag, int64_t v);
 Entry stdFloats(uint32_t tag, const std::vector<float>& v);
 
+// Metadata holding the entries (one native block; release with DIZMemTrace::Native::free).
+camera_metadata* metadataOf(const std::vector<Entry>& entries);
+
 // The platform face record: faces (left, top, width, height) on a detection frame of fdW x fdH.
 struct FaceRect {
     uint32_t left, top, width, height;

@@ -153,10 +153,12 @@ TEST_F(DualPrepare, ReadsFrameZeroAndWritesTheCurrentZoomBack) {
         std::vector<blurlesstest::Entry> meta = {blurlesstest::vendorBytes(kOpticalZoomTag, bytes),
                                                  blurlesstest::stdFloats(ANDROID_CONTROL_ZOOM_RATIO, {2.0f})};
         AlgoProcessData& pd = burst(2, meta);
+        const JsonParamsFusion saved = gDualFusionJsonParams;
         gDualFusionJsonParams = defaults();
         Out o;
         log_.clear();
         EXPECT_EQ(android::DualPrepareParams(&pd, o.info, o.ratio, o.camera, o.shift), cut == 0 ? 0 : -1);
+        gDualFusionJsonParams = saved;
         EXPECT_EQ(log_.count("GetMetaData InputMetadataOpticalZoom failed"), cut == 0 ? 0u : 1u);
         if (cut != 0) continue;
         EXPECT_EQ(rect(o.ratio.viewRect), (std::vector<int32_t>{2000, 1500, 5999, 4499}));
@@ -164,7 +166,6 @@ TEST_F(DualPrepare, ReadsFrameZeroAndWritesTheCurrentZoomBack) {
         ASSERT_TRUE(opticalZoomOf(pd.logicMeta[0], pd.vendorTagMap, back.get()));
         EXPECT_FLOAT_EQ(back->cameraMetadata[0].currentZoom, 2.0f);
     }
-    gDualFusionJsonParams = JsonParamsFusion();
 }
 
 }  // namespace

@@ -14,7 +14,10 @@
 namespace android {
 namespace fusion {
 
-JsonParamsFusion gDualFusionJsonParams;
+// The module's defaults.
+JsonParamsFusion gDualFusionJsonParams = {1,    3230, 2578, {{106568970, 2}, {79964676, 0}, {45475002, 3}},
+                                          {{3264, 2448, 3264, 2448}, {8000, 6000, 4000, 3000}, {4208, 3120, 4000, 3000}},
+                                          700,  300,  0};
 int m_MasterCamera = 0;
 int m_AuxCamera = 1;
 

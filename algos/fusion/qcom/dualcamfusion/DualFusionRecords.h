@@ -56,6 +56,38 @@ inline ArcRect arcRectOf(const APSRECT& r) {
     return {r.left, r.top, heldInt(int64_t{r.left} + r.width - 1), heldInt(int64_t{r.top} + r.height - 1)};
 }
 
+// The engine's init record.
+struct ARC_DCIOZ_INITPARAM {
+    int32_t defaultCameraId = 0;
+    float fov[2] = {};        // degrees: fovMap[0], fovMap[1]
+    int32_t cameraId[2] = {};  // fovMap[0], fovMap[1] camera ids
+    int32_t reserved20 = 0;
+    void* calibration = nullptr;
+    uint32_t calibrationSize = 0;
+    uint8_t reserved36[20] = {};
+};
+static_assert(offsetof(ARC_DCIOZ_INITPARAM, fov) == 4, "layout");
+static_assert(offsetof(ARC_DCIOZ_INITPARAM, cameraId) == 12, "layout");
+static_assert(offsetof(ARC_DCIOZ_INITPARAM, calibration) == 24, "layout");
+static_assert(offsetof(ARC_DCIOZ_INITPARAM, calibrationSize) == 32, "layout");
+static_assert(sizeof(ARC_DCIOZ_INITPARAM) == 56, "layout");
+
+// What ARC_DCIOZ_GetVersion points at.
+struct ARC_DCIOZ_VERSION {
+    int64_t lCodebase, lMajor, lMinor, lBuild;
+    const char* Version;
+    const char* BuildDate;
+    const char* CopyRight;
+};
+static_assert(offsetof(ARC_DCIOZ_VERSION, Version) == 32 && sizeof(ARC_DCIOZ_VERSION) == 56, "layout");
+
+// A result pair of ARC_DCIOZ_GetInputCropROI: the library's master and auxiliary rectangles.
+struct ARC_DCIOZ_CROPPAIR {
+    ArcRect* master = nullptr;
+    ArcRect* aux = nullptr;
+};
+static_assert(sizeof(ARC_DCIOZ_CROPPAIR) == 16, "layout");
+
 struct ImageShiftDataDIZ {
     int32_t horizontal = 0;
     int32_t vertical = 0;
