@@ -11,6 +11,15 @@ std::vector<Entry> isoEntries(float shortGain, float dark, float drc, int faces)
             vendorFloat("com.qti.stats_control.drc_gain", drc), vendorInt("com.qti.stats_control.aec_face_num", faces)};
 }
 
+Pixels flatFrame(uint8_t y, uint8_t uv) {
+    Pixels p;
+    p.width = kW;
+    p.height = kH;
+    p.y.assign(static_cast<size_t>(kW) * kH, y);
+    p.uv.assign(static_cast<size_t>(kW) * kH / 2, uv);
+    return p;
+}
+
 Views::Views(AlgoProcessData& pd) : views(static_cast<size_t>(pd.frameNum)), pd_(pd) {
     for (int i = 0; i < pd.frameNum; ++i)
         EXPECT_EQ(camDizBufferLockPlanes(pd.dizInputBuff[i].imageBuffer, &views[static_cast<size_t>(i)], 0x30, -1), 0);

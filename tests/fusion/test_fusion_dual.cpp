@@ -34,15 +34,6 @@ constexpr const char* kFile = "libdualcam_image_optical_zoom.so";
 constexpr const char* kCalibrationTag = "com.tavro.bokeh.dual.calibration";
 constexpr uint8_t kMasterY = 40, kAuxY = 200;
 
-Pixels flat(uint8_t y, uint8_t uv) {
-    Pixels p;
-    p.width = kW;
-    p.height = kH;
-    p.y.assign(static_cast<size_t>(kW) * kH, y);
-    p.uv.assign(static_cast<size_t>(kW) * kH / 2, uv);
-    return p;
-}
-
 // Ultra-wide entry 3 (master), wide entry 1; the rectangles make both zooms 1 unless the wide
 // pipeline crop is narrowed.
 struct Zoom {
@@ -104,8 +95,8 @@ protected:
         static_ = blurlesstest::metadataOf({blurlesstest::vendorBytes(kCalibrationTag, cal)});
         calibration_ = cal;
         frames_ = blurlesstest::texturedFrames(n, kW, kH, false, -1);
-        if (n > 0) frames_[0] = flat(kMasterY, 128);
-        if (n > 1) frames_[static_cast<size_t>(n / 2)] = flat(kAuxY, 100);
+        if (n > 0) frames_[0] = flatFrame(kMasterY, 128);
+        if (n > 1) frames_[static_cast<size_t>(n / 2)] = flatFrame(kAuxY, 100);
         std::vector<blurlesstest::FrameSpec> specs;
         for (size_t i = 0; i < frames_.size(); ++i) {
             std::vector<Entry> meta;

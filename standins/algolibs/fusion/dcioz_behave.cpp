@@ -83,8 +83,9 @@ int behave_ARC_DCIOZ_Process(void* handle, void** images, void* ratio, void* cam
     const auto* e = static_cast<const Engine*>(handle);
     ARC_DCIOZ_RATIOPARAM r;
     std::memcpy(&r, ratio, sizeof(r));
-    const double zMaster = standin_zoom::zoomOf(e->info.camera[0][0], r.ultraWideImageRect);
-    const double zAux = standin_zoom::zoomOf(e->info.camera[1][0], r.wideImageRect);
+    auto width = [](const ArcRect& x) { return int64_t{x.right} - x.left + 1; };
+    const double zMaster = standin_zoom::zoomOf(e->info.camera[0][0], width(r.ultraWideImageRect));
+    const double zAux = standin_zoom::zoomOf(e->info.camera[1][0], width(r.wideImageRect));
     const double share = standin_zoom::auxShare(e->init.fov[0], e->init.fov[1], zMaster, zAux);
     standin_journal(self(), "share %.4f", share);
     const auto& m = *static_cast<const ASVLOffscreen*>(images[0]);

@@ -6,7 +6,6 @@
 
 namespace standin_zoom {
 
-using android::fusion::ArcRect;
 using android::fusion::ASVLOffscreen;
 
 namespace {
@@ -21,8 +20,7 @@ bool planar8(const ASVLOffscreen& i) {
 
 }  // namespace
 
-double zoomOf(int activeWidth, const ArcRect& r) {
-    const int64_t w = int64_t{r.right} - r.left + 1;
+double zoomOf(int activeWidth, int64_t w) {
     if (activeWidth <= 0 || w <= 0) return 1.0;
     return static_cast<double>(activeWidth) / static_cast<double>(w);
 }

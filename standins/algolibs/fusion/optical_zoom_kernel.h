@@ -2,12 +2,14 @@
 // auxiliary image scaled down to the auxiliary camera's share of the master's view.
 #pragma once
 
+#include <cstdint>
+
 #include "FusionRecords.h"
 
 namespace standin_zoom {
 
 // z = active width / image-rectangle width (1 when either is not positive).
-double zoomOf(int activeWidth, const android::fusion::ArcRect& imageRect);
+double zoomOf(int activeWidth, int64_t rectWidth);
 // tan(fovAux / 2) / tan(fovMaster / 2) x zMaster / zAux (fields of view in degrees; 0 when
 // either is out of (0, 180) or a zoom is not positive).
 double auxShare(double fovMaster, double fovAux, double zMaster, double zAux);

@@ -13,6 +13,7 @@
 #include "FuzzSupport.h"
 #include "fusion/common/FusionJsonParams.h"
 #include "fusion/common/FusionRecords.h"
+#include "fusion/qcom/VimoFusion.h"
 #include "fusion/qcom/dualcamfusion/DualFusionParams.h"
 #include "fusion/qcom/superphoto/VimoFusionSuperphoto.h"
 
@@ -54,6 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ImageShiftDataDIZ shift;
     const int status = dualPrepareFromRecord(*record, size >= 8 ? &ratio : nullptr, json, info, r, cam, shift);
     if ((status != 0 && status != -1) || m_MasterCamera != 0 || m_AuxCamera != 1) std::abort();
+
+    // Generation 1: 0 or -1, master ultra-wide or wide with the next camera as auxiliary; a
+    // zero zoom ratio never passes.
+    ARC_TCIOZ_CAMERAIMAGEINFO info1;
+    ARC_TCIOZ_RATIOPARAM r1;
+    ARC_TCIOZ_CAMERAPARAM cam1;
+    ImageShiftDataDIZ shift1;
+    const int status1 =
+        prepareFromRecord(*record, json, info1, r1, cam1, shift1, size > 3 ? data[3] & 1 : 0);
+    if ((status1 != 0 && status1 != -1) || (m_FusionMasterCamera != 0 && m_FusionMasterCamera != 1) ||
+        m_FusionAuxCamera != m_FusionMasterCamera + 1)
+        std::abort();
+    const float masterZoom = m_FusionMasterCamera == 0 ? r1.currzoom[2] : r1.currzoom[0];
+    if (status1 == 0 && (masterZoom == 0.0f || std::isnan(masterZoom))) std::abort();
 
     const size_t count = size / sizeof(int32_t);
     std::vector<int32_t> values(count);

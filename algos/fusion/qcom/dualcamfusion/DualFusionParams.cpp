@@ -10,6 +10,7 @@
 
 #include "DIZInterfaceLog.h"
 #include "DIZMetadata.h"
+#include "fusion/common/FusionMeta.h"
 
 namespace android {
 namespace fusion {
@@ -149,25 +150,17 @@ int DualPrepareParams(AlgoProcessData* data, fusion::ARC_DCIOZ_CAMERAIMAGEINFO& 
         std::memcpy(&zoom, value, sizeof(zoom));
         haveZoom = true;
     }
-    value = nullptr;
-    count = element = 0;
-    if (meta == nullptr || data->vendorTagMap == nullptr ||
-        DIZMetadata::getMetadata(meta, *data->vendorTagMap, kOpticalZoomTag, &value, &count, &element) != 0 ||
-        value == nullptr || count * (element > 0 ? element : 1) < sizeof(InputMetadataOpticalZoom)) {
+    uint8_t* bytes = opticalZoomBytes(data);
+    if (bytes == nullptr) {
         DIZ_LOGE(ALGO_FUSION, "GetMetaData InputMetadataOpticalZoom failed");
         return -1;
     }
     auto record = std::make_unique<InputMetadataOpticalZoom>();
-    std::memcpy(record.get(), value, sizeof(*record));
+    std::memcpy(record.get(), bytes, sizeof(*record));
     const int status = dualPrepareFromRecord(*record, haveZoom ? &zoom : nullptr, gDualFusionJsonParams, info, ratio,
                                              camera, shift);
     // The current zooms go back into the frame's record.
-    auto* bytes = static_cast<uint8_t*>(value);
-    for (int k = 0; k < 4; ++k) {
-        const size_t at = offsetof(InputMetadataOpticalZoom, cameraMetadata) + k * sizeof(OpticalZoomCamera) +
-                          offsetof(OpticalZoomCamera, currentZoom);
-        std::memcpy(bytes + at, &record->cameraMetadata[k].currentZoom, sizeof(float));
-    }
+    writeCurrentZooms(bytes, *record);
     return status;
 }
 

@@ -17,6 +17,7 @@
 #include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
 #include "fusion/common/FusionJsonParams.h"
+#include "fusion/common/FusionMeta.h"
 #include "fusion/qcom/FusionEngineCommon.h"
 #include "fusion/qcom/dualcamfusion/DualFusionParams.h"
 #include "rectify/VimoRectifyInterface.h"
@@ -194,25 +195,7 @@ bool debugView(int view, const ASVLOffscreen& master, const ASVLOffscreen& aux, 
 namespace fusion {
 
 bool dualOffscreenOf(const DizBufferPlanes& planes, ASVLOffscreen* image) {
-    *image = ASVLOffscreen();
-    if (planes.format == 17) {
-        image->u32PixelArrayFormat = ASVL_PAF_NV21;
-        DIZ_LOGI(ALGO_FUSION, "format is ASVL_PAF_NV21");
-    } else if (planes.format == 35) {
-        image->u32PixelArrayFormat = ASVL_PAF_NV12;
-        DIZ_LOGI(ALGO_FUSION, "format is ASVL_PAF_NV12");
-    } else {
-        DIZ_LOGE(ALGO_FUSION, "format is not supported!");
-        return false;
-    }
-    image->i32Width = static_cast<int32_t>(planes.width);
-    image->i32Height = static_cast<int32_t>(planes.height);
-    const int n = std::min<int>(static_cast<int>(planes.planeCount), 4);
-    for (int i = 0; i < n; ++i) {
-        image->ppu8Plane[i] = static_cast<uint8_t*>(planes.planes[i].data);
-        image->pi32Pitch[i] = static_cast<int32_t>(planes.planes[i].rowStride);
-    }
-    return true;
+    return offscreenOf(planes, image, "", "format is not supported!", true);
 }
 
 }  // namespace fusion
@@ -448,12 +431,7 @@ int dualFusionProcess(AlgoProcessData* data) {
     data->frameNum = 1;
     if (doFusionRectifyShift) {
         DIZ_LOGI(ALGO_RECTIFY, "rectify for ultra wide in fusion mode");
-        rect_info_t rect;
-        rect.left = gRectifyRect.left;
-        rect.top = gRectifyRect.top;
-        rect.right = gRectifyRect.right;
-        rect.bottom = gRectifyRect.bottom;
-        FusionRectifyProcessShift(data, rect);
+        FusionRectifyProcessShift(data, rectInfoOf(gRectifyRect));
     } else {
         DIZ_LOGI(ALGO_RECTIFY, "rectify for ultra wide in normal mode");
         FusionRectifyProcess(data);

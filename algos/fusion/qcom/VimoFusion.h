@@ -1,0 +1,92 @@
+// Zoom fusion, first generation: the triple-camera optical zoom engine from register to
+// unregister, the camera geometry it is handed, and the process step (ultra-wide correction,
+// fusion of the master and auxiliary frames, burst merge, the base frame to slot 0).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "DIZExport.h"
+#include "dizcommon/AlgoProcessData.h"
+#include "dizcommon/DIZAlgoWrapper.h"
+#include "dizcommon/DIZBufferPlanes.h"
+#include "fusion/qcom/FusionV1Records.h"
+
+namespace android {
+namespace fusion {
+
+// The library's entries, bound at register.
+struct FusionV1Lib {
+    void* handle = nullptr;
+    const ARC_TCIOZ_VERSION* (*GetVersion)() = nullptr;
+    int (*Init)(void** engine, ARC_TCIOZ_INITPARAM* init) = nullptr;
+    int (*Uninit)(void** engine) = nullptr;
+    int (*GetZoomVal)(void* engine, float* zoom) = nullptr;
+    int (*SetImageSize)(void* engine, ARC_TCIOZ_CAMERAIMAGEINFO* info, int mode) = nullptr;
+    int (*SetMinViewRatio)(void* engine, float ratio) = nullptr;
+    int (*SetMappedFOVRatio)(void* engine, float* ratios) = nullptr;
+    int (*Process)(void* engine, ASVLOffscreen** images, ARC_TCIOZ_RATIOPARAM* ratio, ARC_TCIOZ_CAMERAPARAM* camera,
+                   ASVLOffscreen* output, void* reserved1, void* reserved2) = nullptr;
+    int (*GetMetaData)(void* engine, void* data, int size) = nullptr;
+    int (*GetInputCropROI)(void* engine, ARC_TCIOZ_RATIOPARAM* ratio, ASVLOffscreen** images, int master, int hShift,
+                           int vShift, ARC_TCIOZ_CROPTABLE* used, ARC_TCIOZ_CROPTABLE* other) = nullptr;
+    int (*ConvertImageShift)(void* engine, int* hShift, int* vShift) = nullptr;
+    int (*SetDump)(void* engine, int level, const char* folder) = nullptr;  // optional
+};
+
+// Process-wide state of the generation.
+extern bool isDualCameraFusion;
+extern FusionV1Lib fusion_handle;
+extern void* m_hEngine;
+extern JsonParamsFusion gFusionV1JsonParams;
+extern ARC_TCIOZ_INITPARAM initParam;
+extern int64_t gFusionV1LastTime;
+extern int m_FusionMasterCamera;  // camera index; 3 before the first capture
+extern int m_FusionAuxCamera;
+
+void FusionJsonParamsDebugPrint(const JsonParamsFusion& json);
+
+// The debug switches (dump mode, view) from the gated properties.
+void CheckPersist();
+extern int m_nDumpYUV;
+extern int m_nViewCtrl;
+
+// Writes nothing until the debug dumps are built.
+void DumpBufferIfNeeded(ASVLOffscreen* master, ASVLOffscreen* aux, ASVLOffscreen* output, bool afterEngine);
+void DumpFusionParameters(const ARC_TCIOZ_CAMERAIMAGEINFO& info, const ARC_TCIOZ_RATIOPARAM& ratio,
+                          const ARC_TCIOZ_CAMERAPARAM& camera);
+
+// The preparation on a record already read (current zooms written into it).
+int prepareFromRecord(InputMetadataOpticalZoom& record, const JsonParamsFusion& json, ARC_TCIOZ_CAMERAIMAGEINFO& info,
+                      ARC_TCIOZ_RATIOPARAM& ratio, ARC_TCIOZ_CAMERAPARAM& camera, ImageShiftDataDIZ& shift,
+                      int inSensorZoomRequest);
+
+}  // namespace fusion
+
+DIZ_EXPORT int fusionRegisterV1(AlgoProcessData* data);
+DIZ_EXPORT int fusionUnregisterV1(AlgoProcessData* data);
+DIZ_EXPORT int fusionGetInfoFuncV1(AlgoInfoData* info);
+DIZ_EXPORT int fusionProcessV1(AlgoProcessData* data);
+int BlurlessProcessAndfusion(AlgoProcessData* data);
+
+// Optical-zoom record of input frame 0 into the engine's records; 0 when fusion may run.
+DIZ_EXPORT int PrepareParams(AlgoProcessData* data, fusion::ARC_TCIOZ_CAMERAIMAGEINFO& imageInfo,
+                             fusion::ARC_TCIOZ_RATIOPARAM& ratio, fusion::ARC_TCIOZ_CAMERAPARAM& cameraParam,
+                             fusion::ImageShiftDataDIZ& shift, int, int, int inSensorZoomRequest);
+// right = left + width, bottom = top + height; and back.
+DIZ_EXPORT void ChiRect2ArcRect(fusion::APSRECT& chi, fusion::ArcRect& arc);
+DIZ_EXPORT void ArcRect2ChiRect(fusion::ArcRect& arc, fusion::APSRECT& chi);
+// NV21 or NV12 buffer as a descriptor; other formats leave it untouched (false).
+DIZ_EXPORT bool PrepareImage(DizBufferPlanes& planes, fusion::ASVLOffscreen& image);
+// Rows of plane 0 (and half of plane 1) of the smaller image, each as wide as the smaller.
+void CopyImage(fusion::ASVLOffscreen* source, fusion::ASVLOffscreen* destination);
+// The source reduced by factor over the destination's top-left (held to the destination).
+void MergeImage(fusion::ASVLOffscreen* destination, fusion::ASVLOffscreen* source, int factor);
+
+DIZ_EXPORT size_t GetFileSize(const char* path);
+DIZ_EXPORT size_t GetCalibFileSize(const char* path1, const char* path2);
+DIZ_EXPORT bool ReadCalibrationDataFromFile(const char* path1, const char* path2, void* buffer, size_t expected);
+DIZ_EXPORT void SortFromLargest2Smallest(float* values, int* indexes, int count);
+DIZ_EXPORT void dlsymErrorClose(void* handle);
+
+}  // namespace android

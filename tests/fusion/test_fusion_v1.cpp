@@ -1,0 +1,421 @@
+// Zoom fusion, first generation, on the stand-in triple-camera optical zoom library: register
+// (init record, calibration blocks, routing to dual fusion, failures), get-info, the camera
+// records from the optical-zoom record, and the process step (base frame, fusion into it, the
+// burst merge, slot exchange, fallbacks, debug views) with the file and sort utilities.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FusionTestSupport.h"
+#include "dizandroid/PropertyTable.h"
+#include "fusion/common/FusionJsonParams.h"
+#include "fusion/common/FusionMeta.h"
+#include "fusion/qcom/VimoFusion.h"
+#include "fusion/qcom/blurless/VimoFusionBlurless.h"
+#include "fusion/qcom/dualcamfusion/VimoDualFusion.h"
+
+namespace {
+
+using android::AlgoProcessData;
+using blurlesstest::Entry;
+using blurlesstest::Pixels;
+using namespace android::fusion;
+using namespace fusiontest;
+
+constexpr const char* kLib = "libtriplecam_image_optical_zoom";
+constexpr const char* kFile = "libtriplecam_image_optical_zoom.so";
+constexpr uint8_t kAuxY = 250;
+
+struct Geometry {
+    int32_t masterId = 2;          // the master every entry names
+    uint32_t ultraWideHeight = 2448;
+    int32_t wideCropWidth = 8000;
+    int32_t shiftH = 0, shiftV = 0;
+    bool ultraWide = true;
+};
+
+std::unique_ptr<InputMetadataOpticalZoom> zoomRecord(const Geometry& g) {
+    auto r = std::make_unique<InputMetadataOpticalZoom>();
+    std::memset(r.get(), 0, sizeof(*r));
+    r->cameraMetadata[0].cameraId = r->cameraMetadata[0].masterCameraId = 7;
+    r->outputShiftSnapshot[0] = g.shiftH;
+    r->outputShiftSnapshot[1] = g.shiftV;
+    auto fill = [&](int at, int32_t id, uint32_t w, uint32_t h, android::fusion::APSRECT crop) {
+        OpticalZoomCamera& e = r->cameraMetadata[at];
+        e.cameraId = id;
+        e.masterCameraId = g.masterId;
+        e.activeWidth = w;
+        e.activeHeight = h;
+        e.fetchWidth = w;
+        e.fetchHeight = h;
+        e.pipelineCropRegion = crop;
+        e.userCropRegion = {0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)};
+        e.snapshotCrop = crop;
+        e.focusRegion = {10, 20, 100, 50};
+        e.ISO = 800;
+    };
+    if (g.ultraWide) fill(3, CameraIdTypeUltraWide, 3264, g.ultraWideHeight, {g.shiftH, g.shiftV, 3264, 2448});
+    fill(2, CameraIdTypeWide, 8000, 6000, {(8000 - g.wideCropWidth) / 2, 0, g.wideCropWidth, 6000});
+    fill(1, CameraIdTypeTele, 4208, 3120, {0, 0, 4208, 3120});
+    return r;
+}
+
+std::vector<uint8_t> bytesOf(const InputMetadataOpticalZoom& r) {
+    std::vector<uint8_t> b(sizeof(r));
+    std::memcpy(b.data(), &r, b.size());
+    return b;
+}
+
+class FusionV1 : public EngineTest {
+protected:
+    FusionV1() : EngineTest(kLib) {}
+    void unload() override {
+        // The burst engines are released for a request only.
+        auto request = std::make_unique<AlgoProcessData>();
+        android::fusionUnregisterV1(request.get());
+    }
+    void TearDown() override {
+        dizandroid::setProperty("vendor.camera.arcsoft.fusion.debugview", "");
+        dizandroid::setProperty("vendor.arcsoft.camera.fusion.enable", "");
+        burst_.reset();
+        if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
+        static_ = nullptr;
+        EngineTest::TearDown();
+        isDualCameraFusion = false;
+    }
+
+    // n frames: the master burst textured (frame `sharp` the sharpest, the others blurred), the
+    // auxiliary burst flat kAuxY; the zoom record on frame 0; both calibration tags.
+    AlgoProcessData& request(int n, const Geometry& g = {}, int sharp = 0) {
+        burst_.reset();
+        if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
+        std::vector<uint8_t> dual(3230), tele(2578);
+        for (size_t i = 0; i < dual.size(); ++i) dual[i] = static_cast<uint8_t>(i * 3 + 1);
+        for (size_t i = 0; i < tele.size(); ++i) tele[i] = static_cast<uint8_t>(i * 5 + 2);
+        dual_ = dual;
+        tele_ = tele;
+        static_ = blurlesstest::metadataOf({blurlesstest::vendorBytes("com.tavro.bokeh.dual.calibration", dual),
+                                            blurlesstest::vendorBytes("com.tavro.tele.calibration", tele)});
+        const Pixels clean = blurlesstest::pattern(kW, kH, false);
+        frames_.clear();
+        const int half = n / 2;
+        for (int i = 0; i < n; ++i) {
+            Pixels f = blurlesstest::noisy(clean, static_cast<uint32_t>(i + 1), 3);
+            if (i < std::max(half, 1)) frames_.push_back(i == sharp ? f : blurlesstest::blurred(f, 1 + i % 2));
+            else frames_.push_back(flatFrame(kAuxY, 100));
+        }
+        std::vector<blurlesstest::FrameSpec> specs;
+        for (size_t i = 0; i < frames_.size(); ++i) {
+            std::vector<Entry> meta;
+            if (i == 0) meta.push_back(blurlesstest::vendorBytes(kOpticalZoomTag, bytesOf(*zoomRecord(g))));
+            specs.push_back({frames_[i], 1, 0, meta});
+        }
+        std::vector<Entry> common = {blurlesstest::sensorName(sensor_)};
+        for (const Entry& e : isoEntries()) common.push_back(e);
+        burst_ = std::make_unique<blurlesstest::Burst>(std::move(specs), 17, common);
+        burst_->pd().staticMetadata = static_;
+        return burst_->pd();
+    }
+
+    // Share of the middle row and column holding the auxiliary's luma (the masters stay below 217).
+    std::pair<double, double> auxShare(int slot) const {
+        const Pixels p = burst_->read(slot);
+        int cols = 0, rows = 0;
+        for (int x = 0; x < kW; ++x) cols += p.y[static_cast<size_t>(kH / 2) * kW + x] >= 225;
+        for (int y = 0; y < kH; ++y) rows += p.y[static_cast<size_t>(y) * kW + kW / 2] >= 225;
+        return {static_cast<double>(cols) / kW, static_cast<double>(rows) / kH};
+    }
+
+    camera_metadata* static_ = nullptr;
+    std::vector<uint8_t> dual_, tele_;
+};
+
+TEST_F(FusionV1, RegisterHandsTheEngineTheInitRecordAndBothCalibrations) {
+    AlgoProcessData& pd = request(3);
+    log_.clear();
+    ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+    const auto init = blurlesstest::recordAs<ARC_TCIOZ_INITPARAM>(rectifytest::lastRecord(kLib, "ARC_TCIOZ_INITPARAM"));
+    EXPECT_EQ(init.defaultCameraId, 1);
+    EXPECT_FLOAT_EQ(init.fov[0], 106.56897f);
+    EXPECT_FLOAT_EQ(init.fov[1], 79.964676f);
+    EXPECT_FLOAT_EQ(init.fov[2], 45.475002f);
+    EXPECT_EQ(std::vector<int32_t>(init.cameraId, init.cameraId + 3), (std::vector<int32_t>{2, 0, 3}));
+    EXPECT_EQ(init.calibrations[0].size, 3230);
+    EXPECT_EQ(init.calibrations[1].data, nullptr);
+    EXPECT_EQ(init.calibrations[1].size, 0);
+    EXPECT_EQ(init.calibrations[2].size, 2578);
+    EXPECT_EQ(rectifytest::lastRecord(kLib, "calibration0"), dual_);
+    EXPECT_EQ(rectifytest::lastRecord(kLib, "calibration2"), tele_);
+    EXPECT_EQ(log_.count("Read bokeh.dual.calibration Data OK!"), 1u);
+    EXPECT_EQ(log_.count("Read tele.calibration Data OK!"), 1u);
+    EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCOZ_SetDump"), 1u);
+    EXPECT_EQ(log_.count("[ARC_TCF] lCodebase: 2, lMajor: 4, lMinor: 0, lBuild: 31"), 1u);
+    // A second register ends the first engine and its blocks.
+    const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+    EXPECT_EQ(standin_handle_count(kLib), 1);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native);
+    EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Uninit"), 1u);
+}
+
+TEST_F(FusionV1, RegisterFailures) {
+    struct Case {
+        const char* name;
+        bool removeLibrary;
+        const char* control;
+        int nthNative;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"no library", true, nullptr, 0, -1, "dlopen libtriplecam_image_optical_zoom.so failed"},
+        {"null engine", false, R"({"null_handle": 1})", 0, -1, "fusion_init failed(3)"},
+        {"calibration block", false, nullptr, 1, 4, "errCode = 4: NULL POINTER!"},
+        {"tele block", false, nullptr, 2, 4, "errCode = 4: NULL POINTER!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgoProcessData& pd = request(3);
+        if (c.removeLibrary) ::remove(root_.lib64(kFile).c_str());
+        if (c.control != nullptr) root_.writeControl(kLib, c.control);
+        log_.clear();
+        if (c.nthNative > 0) DIZMemTrace::failNthAllocation(c.nthNative, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(android::fusionRegisterV1(&pd), c.status);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(log_.count(c.line), 1u);
+        EXPECT_EQ(android::fusionProcessV1(&pd), -1);
+        EXPECT_EQ(log_.count("fusion init fail!! do nothing "), 1u);
+        android::fusionUnregisterV1(&pd);
+        root_.removeControl(kLib);
+        if (c.removeLibrary)
+            ASSERT_EQ(symlink((std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64/" + kFile).c_str(), root_.lib64(kFile).c_str()), 0);
+    }
+}
+
+// On roots of their own: the loader keeps a library opened under the same path.
+TEST_F(FusionV1, MissingEntries) {
+    struct Case {
+        const char* variant;
+        int status;
+        const char* line;
+    } cases[] = {{"tcioz-noconvert", -1, "ARC_TCIOZ_ConvertImageShiftFromActiveRangeToFectchWin failed: "},
+                 {"tcioz-nodump", 0, "ARC_TCOZ_SetDump failed: "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        StandinRoot root;
+        dizfs::setDeviceRoot(root.root());
+        root.useVariant(c.variant, kFile);
+        AlgoProcessData& pd = request(3);
+        log_.clear();
+        EXPECT_EQ(android::fusionRegisterV1(&pd), c.status);
+        EXPECT_EQ(log_.count(c.line), 1u);
+        android::fusionUnregisterV1(&pd);
+        dizfs::setDeviceRoot(root_.root());
+    }
+}
+
+TEST_F(FusionV1, TheDualSwitchHandsEveryCallToDualFusion) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.isDualCamFusion", {1});
+    AlgoProcessData& pd = request(2);
+    EXPECT_EQ(android::fusionRegisterV1(&pd), 0);
+    EXPECT_TRUE(isDualCameraFusion);
+    EXPECT_EQ(standin_journal_count(kLib), 0u);
+    EXPECT_EQ(rectifytest::calls("libdualcam_image_optical_zoom", "ARC_DCIOZ_Init"), 1u);
+    android::AlgoInfoData info;
+    EXPECT_EQ(android::fusionGetInfoFuncV1(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 300);
+    EXPECT_EQ(android::fusionProcessV1(&pd), 0);
+    EXPECT_EQ(rectifytest::calls("libdualcam_image_optical_zoom", "ARC_DCIOZ_Process"), 1u);
+    EXPECT_EQ(android::fusionUnregisterV1(&pd), 0);
+    EXPECT_EQ(standin_handle_count("libdualcam_image_optical_zoom"), 0);
+}
+
+TEST_F(FusionV1, GetInfoMovesHalfwayToTheLastTime) {
+    android::AlgoInfoData info;
+    gFusionV1LastTime = 1000;
+    ASSERT_EQ(android::fusionGetInfoFuncV1(&info), 0);
+    const int first = info.processTimeEstimate;
+    ASSERT_EQ(android::fusionGetInfoFuncV1(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, (first + 1000) / 2);
+    EXPECT_EQ(info.runTimeMemSize, 300);
+    EXPECT_EQ(android::fusionGetInfoFuncV1(nullptr), 0);
+}
+
+TEST_F(FusionV1, CameraRecordsFromTheZoomRecord) {
+    struct Case {
+        const char* name;
+        Geometry g;
+        int status, master, aux;
+        std::vector<int32_t> masterRect;
+        float zoomUW, zoomW, zoomT;
+    } cases[] = {
+        {"ultra-wide master", {2, 2448, 8000, 12, -8}, 0, 0, 1, {0, 0, 3264, 2448}, 1.0f, 1.0f, 0.0f},
+        {"wide preview", {0}, -1, 0, 1, {0, 0, 3264, 2448}, 1.0f, 1.0f, 0.0f},
+        {"no ultra-wide height", {0, 0}, 0, 1, 2, {0, 0, 8000, 6000}, 0.0f, 1.0f, 1.0f},
+        {"wide at zoom 2", {2, 2448, 4000}, 0, 0, 1, {0, 0, 3264, 2448}, 1.0f, 2.0f, 0.0f},
+        {"zero wide crop", {2, 2448, 0}, -1, 0, 1, {0, 0, 3264, 2448}, 1.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = zoomRecord(c.g);
+        ARC_TCIOZ_CAMERAIMAGEINFO info;
+        ARC_TCIOZ_RATIOPARAM ratio;
+        ARC_TCIOZ_CAMERAPARAM camera;
+        ImageShiftDataDIZ shift;
+        EXPECT_EQ(prepareFromRecord(*r, gFusionV1JsonParams, info, ratio, camera, shift, 0), c.status);
+        EXPECT_EQ(m_FusionMasterCamera, c.master);
+        EXPECT_EQ(m_FusionAuxCamera, c.aux);
+        const ArcRect& m = ratio.pCameraImageRect[c.master];
+        EXPECT_EQ((std::vector<int32_t>{m.left, m.top, m.right, m.bottom}), c.masterRect);
+        EXPECT_FLOAT_EQ(ratio.currzoom[2], c.zoomUW);
+        EXPECT_FLOAT_EQ(ratio.currzoom[0], c.zoomW);
+        EXPECT_FLOAT_EQ(ratio.currzoom[1], c.zoomT);
+        EXPECT_EQ(info.camera[0][0], 3264);  // the JSON sizes, whatever the record says
+        EXPECT_EQ(camera.camera[1].focusRect.right, 109);
+        EXPECT_EQ(camera.camera[1].focusRect.bottom, 69);
+        EXPECT_EQ(shift.horizontal, c.g.shiftH);
+    }
+    android::fusion::APSRECT chi{10, 20, 100, 50};
+    ArcRect arc;
+    android::ChiRect2ArcRect(chi, arc);
+    EXPECT_EQ((std::vector<int32_t>{arc.left, arc.top, arc.right, arc.bottom}), (std::vector<int32_t>{10, 20, 110, 70}));
+    android::fusion::APSRECT back;
+    android::ArcRect2ChiRect(arc, back);
+    EXPECT_EQ(back.width, 100);
+    EXPECT_EQ(back.height, 50);
+}
+
+TEST_F(FusionV1, ThreeFramesFuseFrameZeroWithFrameOne) {
+    AlgoProcessData& pd = request(3);
+    ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+    log_.clear();
+    EXPECT_EQ(android::fusionProcessV1(&pd), 0);
+    const auto [w, h] = auxShare(0);
+    EXPECT_NEAR(w, 0.625, 1.0 / 32);
+    EXPECT_NEAR(h, 0.625, 1.0 / 24);
+    EXPECT_EQ(burst_->read(0).y[0], frames_[0].y[0]);
+    EXPECT_EQ(blurlesstest::distance(burst_->read(2), frames_[2]), 0u);
+    EXPECT_EQ(log_.count("frame[0, 1] are selected to be fused"), 1u);
+    EXPECT_EQ(log_.count("rectify for ultra wide in normal mode"), 1u);
+    EXPECT_EQ(rectifytest::journal(kLib).size() > 0, true);
+    EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Process"), 1u);
+    EXPECT_EQ(rectifytest::calls("libVDBlurlessAPI_v2", "VDBlurless_ProcessRear_YUVPlanar"), 0u);
+    const auto cam = blurlesstest::recordAs<ARC_TCIOZ_CAMERAPARAM>(rectifytest::lastRecord(kLib, "ARC_TCIOZ_CAMERAPARAM"));
+    EXPECT_EQ(cam.inputCrop[0].right, 3264);
+    EXPECT_EQ(cam.inputCrop[1].right, 8000);
+    EXPECT_EQ(cam.inputCrop[2].right, 0);
+}
+
+TEST_F(FusionV1, SixFramesFuseTheSharpestMasterFrameAndMoveItToSlotZero) {
+    AlgoProcessData& pd = request(6, {}, 2);
+    void* first = pd.dizInputBuff[0].imageBuffer;
+    std::vector<void*> before;
+    for (int i = 0; i < 6; ++i) before.push_back(pd.dizInputBuff[i].imageBuffer);
+    ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+    log_.clear();
+    EXPECT_EQ(android::fusionProcessV1(&pd), 0);
+    EXPECT_EQ(log_.count("frame[2, 5] are selected to be fused"), 1u);
+    EXPECT_EQ(log_.count("baseFrame: 2,frameNum:6,enableFusion:1,fusionResult:0 "), 1u);
+    EXPECT_EQ(pd.dizInputBuff[2].imageBuffer, first);
+    EXPECT_NE(pd.dizInputBuff[0].imageBuffer, first);
+    EXPECT_EQ(rectifytest::calls("libVDBlurlessAPI_v2", "VDBlurless_ProcessRear_YUVPlanar"), 1u);
+    // The fused centre survives the burst merge.
+    EXPECT_NEAR(auxShare(0).first, 0.625, 1.0 / 32);
+}
+
+TEST_F(FusionV1, FallbacksKeepTheFrames) {
+    struct Case {
+        const char* name;
+        int n;
+        Geometry g;
+        const char* enable;
+        const char* control;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"two frames", 2, {}, nullptr, nullptr, 0, "baseFrame: 0,frameNum:2,enableFusion:1,fusionResult:0 "},
+        {"bypass", 4, {0}, nullptr, nullptr, -1, "fusionResult:2 "},
+        {"switched off", 4, {}, "0", nullptr, 0, "enableFusion:0,fusionResult:0 "},
+        {"image size", 4, {}, nullptr, R"({"status": {"ARC_TCIOZ_SetImageSize": 6}})", 6, "fusionResult:3 "},
+        {"crop query", 4, {}, nullptr, R"({"status": {"ARC_TCIOZ_GetInputCropROI": 7}})", 7, "fusionResult:4 "},
+        {"engine", 4, {}, nullptr, R"({"fail_process": -2})", -2, "fusionResult:5 "},
+    };
+    g_PropEnableFlag = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dizandroid::setProperty("vendor.arcsoft.camera.fusion.enable", c.enable != nullptr ? c.enable : "");
+        AlgoProcessData& pd = request(c.n, c.g);
+        ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+        if (c.control != nullptr) root_.writeControl(kLib, c.control);
+        log_.clear();
+        standin_journal_clear(kLib);
+        EXPECT_EQ(android::fusionProcessV1(&pd), c.status);
+        EXPECT_EQ(log_.count(c.line), 1u);
+        // No fused image anywhere (the blurless merge may give the base slot a buffer of its own).
+        EXPECT_EQ(auxShare(0).first, 0.0);
+        EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Process"), std::string(c.name) == "engine" ? 1u : 0u);
+        android::fusionUnregisterV1(&pd);
+        root_.removeControl(kLib);
+    }
+    // The output buffer cannot be had: no fusion, frames kept.
+    AlgoProcessData& pd = request(4);
+    ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+    DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
+    log_.clear();
+    standin_journal_clear(kLib);
+    EXPECT_EQ(android::fusionProcessV1(&pd), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log_.count("fusion output not ready, frames kept"), 1u);
+    EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Process"), 0u);
+}
+
+TEST_F(FusionV1, HalfHalfViewPutsTheAuxiliaryInTheTopLeftQuarter) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.camera.arcsoft.fusion.debugview", "3");
+    AlgoProcessData& pd = request(3);
+    ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+    log_.clear();
+    EXPECT_EQ(android::fusionProcessV1(&pd), 0);
+    EXPECT_EQ(log_.count("[ARC_TCF]:SHOW_HALF_HALF"), 1u);
+    EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Process"), 0u);
+    const Pixels out = burst_->read(0);
+    EXPECT_EQ(out.y[static_cast<size_t>(5) * kW + 5], kAuxY);
+    EXPECT_EQ(out.y[static_cast<size_t>(kH / 2 + 3) * kW + kW / 2 + 3], frames_[0].y[static_cast<size_t>(kH / 2 + 3) * kW + kW / 2 + 3]);
+    EXPECT_EQ(out.uv[static_cast<size_t>(3) * kW + 4], 100);
+}
+
+TEST_F(FusionV1, MultiFrameDenoiseModeAnswersZero) {
+    std::vector<int32_t> values = {1, 3230, 2578, 106568970, 2, 79964676, 0, 45475002, 3, 3264, 2448, 3264,
+                                   2448, 8000, 6000, 4000, 3000, 4208, 3120, 4000, 3000, 700, 300, 1};
+    DIZJsonParser::setJsonInts(kJsonParamsFusionKey, values);
+    AlgoProcessData& pd = request(6);
+    ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+    EXPECT_EQ(android::fusionProcessV1(&pd), 0);
+    EXPECT_EQ(rectifytest::calls("libVDDualCameraBlurlessAPI", "VDDualCameraBlurless_Process"), 1u);
+    android::fusionUnregisterV1(&pd);
+    gFusionV1JsonParams.enableMultiFrameDenoise = 0;
+}
+
+TEST_F(FusionV1, SortAndCalibrationFiles) {
+    float values[] = {0.5f, 2.5f, 1.5f};
+    int indexes[] = {0, 1, 2};
+    android::SortFromLargest2Smallest(values, indexes, 3);
+    EXPECT_EQ(std::vector<int>(indexes, indexes + 3), (std::vector<int>{1, 2, 0}));
+    EXPECT_FLOAT_EQ(values[0], 0.5f);
+    const std::string a = "/data/vendor/fusion_cal_a.bin", missing = "/data/vendor/fusion_cal_none.bin";
+    ASSERT_EQ(system(("mkdir -p " + root_.root() + "/data/vendor").c_str()), 0);
+    std::ofstream(root_.root() + a, std::ios::binary) << "0123456789";
+    EXPECT_EQ(android::GetCalibFileSize(missing.c_str(), a.c_str()), 10u);
+    EXPECT_EQ(android::GetCalibFileSize(missing.c_str(), missing.c_str()), 0u);
+    char buffer[16] = {};
+    EXPECT_TRUE(android::ReadCalibrationDataFromFile(a.c_str(), missing.c_str(), buffer, 10));
+    EXPECT_EQ(std::string(buffer, 10), "0123456789");
+    EXPECT_FALSE(android::ReadCalibrationDataFromFile(a.c_str(), nullptr, buffer, 11));
+    EXPECT_FALSE(android::ReadCalibrationDataFromFile(missing.c_str(), nullptr, buffer, 1));
+    EXPECT_EQ(android::GetFileSize(missing.c_str()), 0u);
+}
+
+}  // namespace
