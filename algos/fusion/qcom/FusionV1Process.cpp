@@ -164,7 +164,7 @@ Fusion fuse(AlgoProcessData* data, Inputs& in, Output& out, int base, ASVLOffscr
     }
     DIZ_LOGI(ALGO_FUSION, "[ARC_TCF]:DO ACTUAL FUSION");
     DIZ_LOGI(ALGO_FUSION, "[ARC_TCF]:m_MasterCamera(%d), m_AuxCamera(%d)", m_FusionMasterCamera, m_FusionAuxCamera);
-    ASVLOffscreen* images[3] = {};
+    void* images[3] = {};
     images[m_FusionMasterCamera] = &master;
     images[m_FusionAuxCamera] = &aux;
     ARC_TCIOZ_CROPTABLE used, other;

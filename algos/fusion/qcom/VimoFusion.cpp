@@ -217,7 +217,7 @@ int fusionRegisterV1(AlgoProcessData* data) {
         fusion_handle.SetDump(m_hEngine, level, folder.c_str());
         DIZ_LOGI(ALGO_FUSION, "fusion setDump enabled:%d", level);
     }
-    if (const ARC_TCIOZ_VERSION* v = fusion_handle.GetVersion()) {
+    if (const auto* v = static_cast<const ARC_TCIOZ_VERSION*>(fusion_handle.GetVersion())) {
         DIZ_LOGI(ALGO_FUSION, "[ARC_TCF] lCodebase: %d, lMajor: %d, lMinor: %d, lBuild: %d",
                  static_cast<int>(v->lCodebase), static_cast<int>(v->lMajor), static_cast<int>(v->lMinor),
                  static_cast<int>(v->lBuild));

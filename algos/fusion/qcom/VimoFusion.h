@@ -18,18 +18,18 @@ namespace fusion {
 // The library's entries, bound at register.
 struct FusionV1Lib {
     void* handle = nullptr;
-    const ARC_TCIOZ_VERSION* (*GetVersion)() = nullptr;
-    int (*Init)(void** engine, ARC_TCIOZ_INITPARAM* init) = nullptr;
+    const void* (*GetVersion)() = nullptr;
+    int (*Init)(void** engine, void* init) = nullptr;
     int (*Uninit)(void** engine) = nullptr;
     int (*GetZoomVal)(void* engine, float* zoom) = nullptr;
-    int (*SetImageSize)(void* engine, ARC_TCIOZ_CAMERAIMAGEINFO* info, int mode) = nullptr;
+    int (*SetImageSize)(void* engine, void* info, int mode) = nullptr;
     int (*SetMinViewRatio)(void* engine, float ratio) = nullptr;
     int (*SetMappedFOVRatio)(void* engine, float* ratios) = nullptr;
-    int (*Process)(void* engine, ASVLOffscreen** images, ARC_TCIOZ_RATIOPARAM* ratio, ARC_TCIOZ_CAMERAPARAM* camera,
-                   ASVLOffscreen* output, void* reserved1, void* reserved2) = nullptr;
+    int (*Process)(void* engine, void** images, void* ratio, void* camera, void* output, void* reserved1,
+                   void* reserved2) = nullptr;
     int (*GetMetaData)(void* engine, void* data, int size) = nullptr;
-    int (*GetInputCropROI)(void* engine, ARC_TCIOZ_RATIOPARAM* ratio, ASVLOffscreen** images, int master, int hShift,
-                           int vShift, ARC_TCIOZ_CROPTABLE* used, ARC_TCIOZ_CROPTABLE* other) = nullptr;
+    int (*GetInputCropROI)(void* engine, void* ratio, void** images, int master, int hShift, int vShift, void* used,
+                           void* other) = nullptr;
     int (*ConvertImageShift)(void* engine, int* hShift, int* vShift) = nullptr;
     int (*SetDump)(void* engine, int level, const char* folder) = nullptr;  // optional
 };

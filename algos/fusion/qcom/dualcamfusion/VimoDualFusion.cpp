@@ -39,18 +39,18 @@ constexpr float kMinViewRatio = 0.6f;
 
 struct DualLib {
     void* handle = nullptr;
-    const ARC_DCIOZ_VERSION* (*GetVersion)() = nullptr;
-    int (*Init)(void** engine, ARC_DCIOZ_INITPARAM* init) = nullptr;
+    const void* (*GetVersion)() = nullptr;
+    int (*Init)(void** engine, void* init) = nullptr;
     int (*Uninit)(void** engine) = nullptr;
     int (*GetZoomVal)(void* engine, float* zoom) = nullptr;
-    int (*SetImageSize)(void* engine, ARC_DCIOZ_CAMERAIMAGEINFO* info, int mode) = nullptr;
+    int (*SetImageSize)(void* engine, void* info, int mode) = nullptr;
     int (*SetMinViewRatio)(void* engine, float ratio) = nullptr;
     int (*SetMappedFOVRatio)(void* engine, float ratio) = nullptr;
-    int (*Process)(void* engine, ASVLOffscreen** images, ARC_DCIOZ_RATIOPARAM* ratio, ARC_DCIOZ_CAMERAPARAM* camera,
-                   ASVLOffscreen* output, void* reserved1, void* reserved2) = nullptr;
+    int (*Process)(void* engine, void** images, void* ratio, void* camera, void* output, void* reserved1,
+                   void* reserved2) = nullptr;
     int (*GetMetaData)(void* engine, void* data, int size) = nullptr;
-    int (*GetInputCropROI)(void* engine, ARC_DCIOZ_RATIOPARAM* ratio, ASVLOffscreen** images, int master, int hShift,
-                           int vShift, ARC_DCIOZ_CROPPAIR* used, ARC_DCIOZ_CROPPAIR* other) = nullptr;
+    int (*GetInputCropROI)(void* engine, void* ratio, void** images, int master, int hShift, int vShift, void* used,
+                           void* other) = nullptr;
     int (*ConvertImageShift)(void* engine, int* hShift, int* vShift) = nullptr;
 };
 
@@ -238,7 +238,7 @@ int dualFusionRegister(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_FUSION, "dualFusion_init failed(%d)", status);
         return -1;
     }
-    if (const ARC_DCIOZ_VERSION* v = gLib.GetVersion()) {
+    if (const auto* v = static_cast<const ARC_DCIOZ_VERSION*>(gLib.GetVersion())) {
         gDualFusionBuild = static_cast<long>(v->lBuild);
         DIZ_LOGI(ALGO_FUSION, "lCodebase: %ld, lMajor: %ld, lMinor: %ld, lBuild: %ld", static_cast<long>(v->lCodebase),
                  static_cast<long>(v->lMajor), static_cast<long>(v->lMinor), static_cast<long>(v->lBuild));
@@ -282,7 +282,7 @@ struct FusionRun {
 int runEngine(FusionRun& r, int dumpMode, const DateTime& t) {
     DIZ_LOGI(ALGO_FUSION, "DO ACTUAL FUSION");
     DIZ_LOGI(ALGO_FUSION, "m_MasterCamera(%d), m_AuxCamera(%d)", m_MasterCamera, m_AuxCamera);
-    ASVLOffscreen* images[2] = {&r.master, &r.aux};
+    void* images[2] = {&r.master, &r.aux};
     const ArcRect &v = r.ratio.viewRect, &uw = r.ratio.ultraWideImageRect, &w = r.ratio.wideImageRect;
     DIZ_LOGI(ALGO_FUSION,
              "stRatioParam, CameraViewRect(left:%d, top:%d, right:%d, bottom:%d), uw pCameraImageRect(left:%d, top:%d, "
