@@ -1,8 +1,12 @@
 // quorvel-sim's wrapper step on hybrid raw's record (algorithm 69): register, get-info, the
 // model-switch check and unregister of the second version on the stand-in library, with a
-// device root of the test's own.
+// device root of the test's own; the 4-frame RAW16 scenario built from the "hybrid_raw" tag
+// builders, whose record the library hands the stand-in; the section's refusals.
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "../hybridraw/HybridRawExpected.h"
 #include "sim_harness.h"
 
 using namespace simtest;
@@ -32,6 +36,110 @@ TEST_F(HybridRawSim, WrapperRecordRegistersTheSecondVersionAndReportsItsEstimate
     // Initialised at register (more than 10^10 bytes), with the professional type of mode 33.
     const std::string journal = readText(root / "standin/journal/libTZAlgoCamHybridRaw.log");
     EXPECT_NE(journal.find("init type=2"), std::string::npos) << journal;
+}
+
+TEST_F(HybridRawSim, FourFrameScenarioGivesTheExpectedFirstVersionRecord) {
+    const fs::path root = linkedDeviceRoot();
+    ::setenv("QUORVEL_DEVICE_ROOT", root.c_str(), 1);
+    const RunResult r = run({kFixtures + "/hybridraw/four_frames.json", "--out", (dir_ / "out").string()});
+    ::unsetenv("QUORVEL_DEVICE_ROOT");
+    ASSERT_TRUE(r.exited) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    const Json rep = report(dir_ / "out");
+    json_object* calls = get(get(rep.get(), "wrapper"), "calls");
+    ASSERT_EQ(json_object_array_length(calls), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(num(at(calls, i), "status"), 0) << str(at(calls, i), "call");
+    // The fusion pass's record: the fill's fields, and the flow's bracket code, zoom mode and base.
+    const std::string got = readText(root / "standin/libTZAlgoCamHybridRaw.record0");
+    hrtest::Bytes want = hrtest::expectedV1();
+    hrtest::put(want, 56112, int32_t(2));  // bracket mode 34
+    hrtest::put(want, 56116, int32_t(1));
+    hrtest::put(want, 56124, int32_t(1));  // "ref_frame_index"
+    ASSERT_EQ(got.size(), want.size());
+    size_t wrong = 0;
+    for (size_t k = 0; k < want.size(); k += 4)
+        if (std::memcmp(got.data() + k, want.data() + k, 4) != 0 && ++wrong < 20) ADD_FAILURE() << "byte " << k;
+    EXPECT_EQ(wrong, 0u);
+}
+
+// A 1-frame first-version capture of the other builders: the platform face block, integer gamma,
+// the GTM curve and the output-shift list, read back from the record the stand-in is handed.
+TEST_F(HybridRawSim, BuiltBlocksReachTheFirstVersionRecord) {
+    const fs::path root = linkedDeviceRoot();
+    writeText(dir_ / "s.json", R"({"device_root": ")" + root.string() + R"(", "json_params": ")" + kFixtures +
+                                    R"(/hybridraw/params.json", "params": {"total_memory": "10000000001"},
+        "frames": [{"generate": {"format": "RAW16", "width": 64, "height": 48}}], "steps": [],
+        "hybrid_raw": {"sensor_name": "imx_hr", "static": {"active_array": [0, 0, 4000, 3000], "color_filter": 0},
+          "frames": [{"face_roi": {"tag": "platform", "faces": [[100, 50, 200, 100]], "orientation": 90,
+                                   "fd_size": [640, 480]},
+                      "gamma": {"type": "int32", "start": 0, "step": 4}, "gtm_curve": {"start": 0, "step": 16},
+                      "shift_list": [[3, -2]],
+                      "optical_zoom": {"form": 2, "cameras": [{"camera_id": 0, "master_camera_id": 0,
+                          "active_array": [0, 0, 4000, 3000], "snapshot_crop": [1000, 1500, 2000, 1500]}]}}]},
+        "wrapper": {"algo": 69, "calls": ["register", "process", "unregister"]}})");
+    const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
+    ASSERT_TRUE(r.exited) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string rec = readText(root / "standin/libTZAlgoCamHybridRaw.record0");
+    ASSERT_EQ(rec.size(), 58576u);
+    auto i32 = [&rec](size_t at) {
+        int32_t v;
+        std::memcpy(&v, rec.data() + at, 4);
+        return v;
+    };
+    auto f32 = [&rec](size_t at) {
+        float v;
+        std::memcpy(&v, rec.data() + at, 4);
+        return v;
+    };
+    // The face in 640 x 480 detection pixels, scaled to the 64 x 48 frame: left, top, right, bottom.
+    const int32_t face[4] = {10, 5, 30, 15};
+    for (size_t k = 0; k < 4; ++k) EXPECT_EQ(i32(56132 + 4 * k), face[k]) << k;
+    EXPECT_EQ(i32(56212), 90);
+    EXPECT_EQ(i32(56216), 1);
+    EXPECT_EQ(f32(54052 + 4 * 100), 400.0f);
+    EXPECT_EQ(f32(55080 + 4 * 255), 1020.0f);
+    EXPECT_EQ(f32(56244 + 4 * 128), 0.5f);  // 2048 / 4096
+    EXPECT_EQ(f32(57272 + 4 * 256), 4080.0f / 4096.0f);
+}
+
+// The section's refusals name the field; nothing runs.
+TEST_F(HybridRawSim, HybridRawSectionRefusesBadBlocks) {
+    struct Row {
+        const char* section;
+        const char* message;
+    };
+    const Row rows[] = {
+        {R"({"every_frame": {"face_roi": {"faces": [[0,0,1,1],[0,0,1,1],[0,0,1,1],[0,0,1,1],[0,0,1,1],[0,0,1,1],
+            [0,0,1,1],[0,0,1,1],[0,0,1,1],[0,0,1,1],[0,0,1,1]]}}})",
+         "hybrid_raw.every_frame.face_roi.faces: the face block holds at most 10 faces"},
+        {R"({"every_frame": {"optical_zoom": {"form": 3, "cameras": [{}]}}})", "hybrid_raw.every_frame.optical_zoom.form"},
+        {R"({"every_frame": {"optical_zoom": {"form": 1, "shift": [1, 2], "cameras": [{}]}}})",
+         "the first form has no snapshot shift"},
+        {R"({"every_frame": {"optical_zoom": {"form": 2, "cameras": []}}})", "holds 1 to 4 cameras"},
+        {R"({"every_frame": {"optical_zoom": {"form": 2, "cameras": [{"fov_rect": [0, 0, 1, 1]}]}}})", "fov_rect"},
+        {R"({"every_frame": {"gamma": [1, 2, 3]}})", "hybrid_raw.every_frame.gamma: needs 256 values"},
+        {R"({"every_frame": {"bps_gamma": {"start": 2147483000, "step": 1000}}})", "outside the int32 range"},
+        {R"({"every_frame": {"gamma": {"start": 1e38, "step": 1e38}}})", "outside the float range"},
+        {R"({"every_frame": {"lsc_map": {"values": [1, 2, 3, 4, 5, 6]}}})", "four values per point"},
+        {R"({"every_frame": {"lsc_map": {"points": 5000, "start": 1, "step": 0}}})", "hybrid_raw.every_frame.lsc_map.points"},
+        {R"({"every_frame": {"face_lut": {"enable": true, "curve": [1]}}})", "face_lut.curve: needs 257 values"},
+        {R"({"every_frame": {"shift_list": []}})", "holds 1 to 64 pairs"},
+        {R"({"every_frame": {"dol": {"exposure_ns": [1, -2, 3]}}})", "hybrid_raw.every_frame.dol.exposure_ns[1]"},
+        {R"({"frames": [{}, {}]})", "hybrid_raw.frames: 2 entries for 1 frames"},
+        {R"({"scene": {"classes": [[1, 0.5], [2, 0.5], [3, 0.5]]}})", "holds at most two classes"},
+        {R"({"every_frame": {"gama": []}})", "hybrid_raw.every_frame.gama: unknown field"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.section);
+        writeText(dir_ / "s.json", std::string(R"({"frames": [{"generate": {"format": "RAW16", "width": 64,
+            "height": 48}}], "steps": [], "hybrid_raw": )") + row.section + "}");
+        const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
+        ASSERT_TRUE(r.exited) << r.err;
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace

@@ -7,20 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include "HybridRawExpected.h"
 #include "HybridRawRequest.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 
 namespace hrtest {
 
 using android::HybridRawMetadata;
-
-constexpr int kFrames = 4;
-constexpr float kSensorGain[kFrames] = {1.6f, 2.0f, 0.5f, 2.0f};
-constexpr int64_t kExposureNs[kFrames] = {30000000, 20000000, 0, 25000000};
-constexpr float kDrc[kFrames] = {1.2f, 1.0f, 0.5f, 1.0f};
-constexpr int32_t kEv[kFrames] = {0, -6, 0, 6};
-
-inline float lsc(int k) { return 1.0f + 0.25f * static_cast<float>(k); }
 
 inline const Json kTuning = {
     {"NIGHT_AI_PURERAW_ENABLE_LSC", "[1]"},     {"SENSOR_BLACK_LEVEL_ISDYNAMIC", "[1]"},

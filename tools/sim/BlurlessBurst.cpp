@@ -1,4 +1,5 @@
 #include "BlurlessBurst.h"
+#include "HybridRawBlocks.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,7 +29,6 @@ using blurlesstest::mix;
 namespace {
 
 constexpr const char* kFaceTag = "com.tavro.PlatformFaceROIInfoDIZ";
-constexpr size_t kFaceRecordBytes = 12072;
 
 // Moves a P010 slot's image into a buffer of the platform's P010 variant.
 void toPlatformP010(android::AlgoProcessData* r, int slot) {
@@ -58,17 +58,15 @@ void toPlatformP010(android::AlgoProcessData* r, int slot) {
 
 int clampSample(int v, int max) { return v < 0 ? 0 : (v > max ? max : v); }
 
-// The platform face record: count at byte 8, rectangles from 11468 (24 bytes apart), the
-// detection frame's size at 11740 and 11744, the orientation at 11908.
+// The platform face record of the detection frame.
 std::vector<uint8_t> faceRecordBytes(const FaceRecordSpec& r) {
-    std::vector<uint8_t> b(kFaceRecordBytes, 0);
-    const int32_t n = int32_t(r.faces.size());
-    std::memcpy(&b[8], &n, 4);
-    for (size_t i = 0; i < r.faces.size(); ++i) std::memcpy(&b[11468 + 24 * i], r.faces[i].data(), 16);
-    std::memcpy(&b[11740], &r.fdWidth, 4);
-    std::memcpy(&b[11744], &r.fdHeight, 4);
-    std::memcpy(&b[11908], &r.orientation, 4);
-    return b;
+    hrblocks::FaceRoi f;
+    f.captureTag = false;
+    for (const auto& face : r.faces) f.faces.push_back({face[0], face[1], face[2], face[3]});
+    f.fdWidth = uint32_t(r.fdWidth);
+    f.fdHeight = uint32_t(r.fdHeight);
+    f.orientation = r.orientation;
+    return hrblocks::faceRoiBlock(f);
 }
 
 using Entry = int32_t (*)(android::AlgoProcessData*);

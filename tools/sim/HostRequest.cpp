@@ -88,6 +88,7 @@ void resolveMetaEntries(std::vector<MetaEntry>* entries, const std::string& wher
 
 void resolveMetadataTags(Scenario* s) {
     for (size_t i = 0; i < s->metadata.size(); ++i) resolveEntry(&s->metadata[i], "metadata[" + std::to_string(i) + "]");
+    resolveMetaEntries(&s->staticMetadata, "hybrid_raw.static");
     for (size_t f = 0; f < s->frames.size(); ++f)
         for (size_t i = 0; i < s->frames[f].metadata.size(); ++i)
             resolveEntry(&s->frames[f].metadata[i],
@@ -234,10 +235,12 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
     r->metaIndex = 0;
     for (const AlgoRef& a : s.enabledAlgos) r->enabledAlgoList.push_back(static_cast<AlgoType>(a.type));
 
+    registerHybridRawWriteBackTags(s.hybridRaw);
     android::DIZVendorTags::fillVendorTagMap(impl_->vendorTags);
     r->vendorTagMap = &impl_->vendorTags;
-    r->staticMetadata = allocate_camera_metadata(kSpareEntries, kSpareData);
-    if (!r->staticMetadata) throw ScenarioError("cannot allocate static metadata");
+    std::vector<const MetaEntry*> statics;
+    for (const MetaEntry& e : s.staticMetadata) statics.push_back(&e);
+    r->staticMetadata = buildMetadata(statics, "static metadata");
 
     auto* holder = new android::DIZParamsHolder();
     r->pParamsHolder = holder;
@@ -265,6 +268,7 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
     r->logicMeta[impl_->outputSlot] = clone_camera_metadata(r->logicMeta[0]);
     applyOutputGeometry(s, r);
     applyWatermark(s, r);
+    applyHybridRawScene(s.hybridRaw, r);
 }
 
 android::AlgoProcessData* HostRequest::record() const { return impl_->request; }

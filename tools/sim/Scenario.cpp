@@ -455,7 +455,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
                "enabled_algos",
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
                "face_info", "preview", "decision", "wrapper", "node_road", "watermark", "face_beauty", "blurless",
-               "platform"},
+               "platform", "hybrid_raw"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -505,6 +505,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     if (n > size_t(kMaxFrames)) fail("frames", std::to_string(n) + " frames, a request holds at most " + std::to_string(kMaxFrames));
     for (size_t i = 0; i < n; ++i) s.frames.push_back(parseFrame(json_object_array_get_idx(frames, i), idx("frames", i), baseDir));
     parseBlurlessSection(root, &s);
+    parseHybridRawSection(root, &s);
     if (json_object* v = field(root, "steps")) {
         expectType(v, json_type_array, "steps");
         for (size_t i = 0; i < json_object_array_length(v); ++i) {

@@ -11,6 +11,7 @@
 #include "FaceBeautySpec.h"
 #include "BlurlessBurst.h"
 #include "FaceInfoSpec.h"
+#include "HybridRawTags.h"
 #include "WrapperStep.h"
 
 struct json_object;
@@ -109,6 +110,7 @@ struct Scenario {
     int platform = 0;  // the host's platform code (1 Qualcomm, 2 other); 0 leaves the host's default
     std::vector<AlgoRef> enabledAlgos;
     std::vector<MetaEntry> metadata;  // every frame
+    std::vector<MetaEntry> staticMetadata;  // the request's static metadata
     bool exifMetadata = false;        // the request carries an EXIF block (a copy of frame 0's metadata)
     bool hasCropRect = false;
     int32_t cropRect[4] = {};         // the request's crop rectangle: left, top, right, bottom
@@ -129,6 +131,7 @@ struct Scenario {
     bool hasDecision = false;  // the decision road, in place of "stages" and "auto_pipeline"
     DecisionSpec decision;
     WrapperSpec wrapper;  // the "wrapper" section
+    HybridRawSpec hybridRaw;  // the "hybrid_raw" section
     std::string nodeRoadJson;  // the node road as given ("" when none; NodeRoad.cpp reads it)
 };
 

@@ -1,0 +1,176 @@
+// The simulator's builders of the blocks hybrid raw reads, read back by the library: face ROI
+// blocks of both tags, the DOL block, and both optical-zoom forms through the crop readers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../../tools/sim/HybridRawBlocks.h"
+#include "DIZAlgoBaseParams.h"
+#include "DIZHostUtils.h"
+#include "HybridRawFourFrames.h"
+#include "hybridraw/HybridRawCrop.h"
+#include "hybridraw/HybridRawRecords.h"
+#include "hybridraw/v2/VimoHybridRawV2.h"
+
+using namespace android;
+using namespace sim::hrblocks;
+using hrtest::Request;
+
+namespace {
+
+template <class T>
+T as(const Bytes& b) {
+    T v{};
+    EXPECT_EQ(b.size(), sizeof(T));
+    std::memcpy(&v, b.data(), sizeof(T) < b.size() ? sizeof(T) : b.size());
+    return v;
+}
+
+std::string text(const APSRECT& r) {
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.width) + " " +
+           std::to_string(r.height);
+}
+
+struct PlatformScope {
+    explicit PlatformScope(int p) : saved(getPlatform()) { setPlatform(p); }
+    ~PlatformScope() { setPlatform(saved); }
+    int saved;
+};
+
+TEST(HybridRawSimBlocks, FaceAndDolBlocksHoldTheRecordFields) {
+    FaceRoi f;
+    f.faces = {{10, 20, 30, 40}, {1, 2, 3, 4}};
+    f.orientation = 270;
+    f.fdWidth = 640;
+    f.fdHeight = 480;
+    for (bool capture : {true, false}) {
+        f.captureTag = capture;
+        const auto block = std::make_unique<PlatformFaceROIInfo>(as<PlatformFaceROIInfo>(faceRoiBlock(f)));
+        EXPECT_EQ(block->faceNum, 2u);
+        EXPECT_EQ(block->orientation, 270);
+        EXPECT_EQ(block->fdDimensionW, 640);
+        EXPECT_EQ(block->fdDimensionH, 480);
+        const PlatformFaceROIInfo::Face& got = capture ? block->captureFaces[1] : block->faces[1];
+        const PlatformFaceROIInfo::Face& other = capture ? block->faces[1] : block->captureFaces[1];
+        EXPECT_EQ(got.left + got.top + got.width + got.height, 10u) << capture;
+        EXPECT_EQ(got.height, 4u);
+        EXPECT_EQ(other.width, 0u);
+    }
+    f.faces.assign(12, {1, 1, 1, 1});
+    EXPECT_EQ(as<PlatformFaceROIInfo>(faceRoiBlock(f)).faceNum, 10u);
+
+    Dol d;
+    for (int k = 0; k < 3; ++k) {
+        d.sensorGain[k] = 1.0f + float(k);
+        d.ispGain[k] = 0.5f * float(k + 1);
+        d.exposureNs[k] = 10000000ull >> k;
+    }
+    const HybridRawDolExposureInfo dol = as<HybridRawDolExposureInfo>(dolBlock(d));
+    EXPECT_EQ(dol.sensorGain, 1.0f);
+    EXPECT_EQ(dol.middleSensorGain, 2.0f);
+    EXPECT_EQ(dol.shortSensorGain, 3.0f);
+    EXPECT_EQ(dol.middleIspGain, 1.0f);
+    EXPECT_EQ(dol.shortIspGain, 1.5f);
+    EXPECT_EQ(dol.exposureTime, 10000000u);
+    EXPECT_EQ(dol.shortExposureTime, 2500000u);
+}
+
+TEST(HybridRawSimBlocks, CaptureFacesReachTheSecondVersionRecord) {
+    Request r(1);
+    hrtest::sensorJson({});
+    FaceRoi f;
+    f.faces = {{8, 6, 16, 12}};
+    f.orientation = 90;
+    const Bytes block = faceRoiBlock(f);
+    r.bytes(0, "com.tavro.diz.capture.HalInputFaceROI", block.data(), block.size());
+    hybridraw2::gFaceBlock = {};
+    HybridRawMetadata m{};
+    ASSERT_EQ(hybridRawGetMetadataV2(r.get(), 0, &m), 0);
+    EXPECT_EQ(m.faceInfo.face_cnt, 1);
+    EXPECT_EQ(m.faceInfo.rotation, 90);
+    const int32_t want[4] = {8, 6, 24, 18};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(m.faceInfo.faceRect[0][k], want[k]) << k;
+}
+
+ZoomCamera camera(int32_t id, int32_t master) {
+    ZoomCamera c;
+    c.cameraId = id;
+    c.masterCameraId = master;
+    return c;
+}
+
+TEST(HybridRawSimBlocks, BothZoomFormsGiveTheCropRectangle) {
+    struct Row {
+        const char* name;
+        int platform;
+        bool v2;
+        std::function<Bytes()> block;
+        std::vector<int32_t> dimension;
+        std::string want;
+    };
+    const Row rows[] = {
+        {"first form: the master camera's pipeline crop", 2, false,
+         [] {
+             ZoomCamera a = camera(0, 99), b = camera(1, 1);
+             for (ZoomCamera* c : {&a, &b}) {
+                 const int32_t pipeline[4] = {100 + c->cameraId, 50, 2000, 1500};
+                 const int32_t active[4] = {0, 0, 4000, 3000};
+                 std::memcpy(c->pipelineCrop, pipeline, sizeof pipeline);
+                 std::memcpy(c->activeArray, active, sizeof active);
+             }
+             return zoomParamBlock(7, {a, b});
+         },
+         {}, "101 50 2000 1500"},
+        {"second form: no master camera, entry 0 without shift", 1, false,
+         [] {
+             ZoomCamera a = camera(1, 77), b = camera(2, 77);
+             for (ZoomCamera* c : {&a, &b}) {
+                 const int32_t active[4] = {0, 0, 4000, 3000};
+                 const int32_t snapshot[4] = {1000, 1500, 2000, 1500};
+                 std::memcpy(c->activeArray, active, sizeof active);
+                 std::memcpy(c->snapshotCrop, snapshot, sizeof snapshot);
+             }
+             return zoomRecordBlock(400, 0, {a, b});
+         },
+         {}, "16 24 32 24"},
+        {"second form: shift scaled by the frame dimension", 1, true,
+         [] {
+             ZoomCamera a = camera(1, 1);
+             const int32_t active[4] = {0, 0, 4000, 3000};
+             const int32_t snapshot[4] = {1000, 1500, 2000, 1500};
+             std::memcpy(a.activeArray, active, sizeof active);
+             std::memcpy(a.snapshotCrop, snapshot, sizeof snapshot);
+             return zoomRecordBlock(400, 300, {a});
+         },
+         {2000, 1500}, "216 174 32 24"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlatformScope platform(row.platform);
+        Request r(1);
+        const Bytes zoom = row.block();
+        r.bytes(0, row.platform == 2 ? "com.tavro.diz.optical.zoom.param" : "com.tavro.InputMetadataOpticalZoomDIZ",
+                zoom.data(), zoom.size());
+        if (!row.dimension.empty()) r.vendor(0, "com.tavro.diz.sat.snapshot.frameDimension", row.dimension);
+        APSRECT rect{9, 9, 9, 9};
+        ASSERT_EQ(row.v2 ? hybridRawGetMetaCropRectDataV2(r.get(), 0, rect) : hybridRawGetMetaCropRectData(r.get(), 0, rect), 0);
+        EXPECT_EQ(text(rect), row.want);
+    }
+    // The 4-frame capture's record, and the camera counts each form holds.
+    ZoomCamera master = camera(0, 0);
+    const int32_t active[4] = {0, 0, 4000, 3000};
+    const int32_t snapshot[4] = {500, 375, 3000, 2250};
+    std::memcpy(master.activeArray, active, sizeof active);
+    std::memcpy(master.snapshotCrop, snapshot, sizeof snapshot);
+    EXPECT_TRUE(zoomRecordBlock(0, 0, {master}) == hrtest::zoomRecord());
+    EXPECT_EQ(zoomRecordBlock(0, 0, {}).size(), kZoomRecordCamera);
+    EXPECT_EQ(zoomRecordBlock(0, 0, std::vector<ZoomCamera>(6)).size(), 4 * kZoomRecordCamera);
+    const Bytes first = zoomParamBlock(1, std::vector<ZoomCamera>(6));
+    EXPECT_EQ(first.size(), kZoomParamHeader + 4 * kZoomParamCamera);
+    EXPECT_EQ(first[4], 4);
+}
+
+}  // namespace

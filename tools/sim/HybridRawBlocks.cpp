@@ -1,0 +1,89 @@
+#include "HybridRawBlocks.h"
+
+#include <cstring>
+
+namespace sim::hrblocks {
+
+namespace {
+
+// Capture-frame faces of the face ROI block, 24 bytes each; platform faces at 11,468.
+constexpr size_t kCaptureFacesAt = 260;
+constexpr size_t kPlatformFacesAt = 11468;
+constexpr size_t kFaceStride = 24;
+constexpr size_t kFaceCountAt = 8;
+constexpr size_t kFdWidthAt = 11740;
+constexpr size_t kFdHeightAt = 11744;
+constexpr size_t kOrientationAt = 11908;
+
+template <class T>
+void put(Bytes& b, size_t at, T v) {
+    std::memcpy(b.data() + at, &v, sizeof v);
+}
+
+void putRect(Bytes& b, size_t at, const int32_t (&r)[4]) {
+    for (size_t k = 0; k < 4; ++k) put(b, at + 4 * k, r[k]);
+}
+
+}  // namespace
+
+Bytes faceRoiBlock(const FaceRoi& f) {
+    Bytes b(kFaceRoiBytes, 0);
+    const size_t n = f.faces.size() < size_t(kMaxFaces) ? f.faces.size() : size_t(kMaxFaces);
+    put(b, kFaceCountAt, uint32_t(n));
+    const size_t base = f.captureTag ? kCaptureFacesAt : kPlatformFacesAt;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t k = 0; k < 4 && k < f.faces[i].size(); ++k) put(b, base + kFaceStride * i + 4 * k, f.faces[i][k]);
+    put(b, kFdWidthAt, f.fdWidth);
+    put(b, kFdHeightAt, f.fdHeight);
+    put(b, kOrientationAt, f.orientation);
+    return b;
+}
+
+Bytes dolBlock(const Dol& d) {
+    Bytes b(kDolBytes, 0);
+    for (size_t k = 0; k < 3; ++k) {
+        put(b, 4 * k, d.sensorGain[k]);
+        put(b, 12 + 4 * k, d.ispGain[k]);
+        put(b, 24 + 8 * k, d.exposureNs[k]);
+    }
+    return b;
+}
+
+Bytes zoomParamBlock(int32_t frameId, const std::vector<ZoomCamera>& cameras) {
+    const size_t n = cameras.size() < size_t(kMaxZoomCameras) ? cameras.size() : size_t(kMaxZoomCameras);
+    Bytes b(kZoomParamHeader + kZoomParamCamera * n, 0);
+    put(b, 0, frameId);
+    b[4] = uint8_t(n);
+    for (size_t i = 0; i < n; ++i) {
+        const ZoomCamera& c = cameras[i];
+        const size_t e = kZoomParamHeader + kZoomParamCamera * i;
+        put(b, e, c.cameraId);
+        put(b, e + 8, c.masterCameraId);
+        putRect(b, e + 12, c.userCrop);
+        putRect(b, e + 28, c.pipelineCrop);
+        putRect(b, e + 44, c.fovRect);
+        putRect(b, e + 80, c.activeArray);
+    }
+    return b;
+}
+
+Bytes zoomRecordBlock(int32_t shiftH, int32_t shiftV, const std::vector<ZoomCamera>& cameras) {
+    const size_t n = cameras.size() < size_t(kMaxZoomCameras) ? cameras.size() : size_t(kMaxZoomCameras);
+    Bytes b(kZoomRecordCamera * (n > 0 ? n : 1), 0);
+    put(b, 8, shiftH);
+    put(b, 12, shiftV);
+    for (size_t i = 0; i < n; ++i) {
+        const ZoomCamera& c = cameras[i];
+        const size_t e = kZoomRecordCamera * i;
+        put(b, e + 20, c.cameraId);
+        put(b, e + 24, c.masterCameraId);
+        putRect(b, e + 28, c.userCrop);
+        putRect(b, e + 44, c.pipelineCrop);
+        put(b, e + 184, c.activeArray[2]);
+        put(b, e + 188, c.activeArray[3]);
+        putRect(b, e + 396, c.snapshotCrop);
+    }
+    return b;
+}
+
+}  // namespace sim::hrblocks

@@ -1,0 +1,56 @@
+// Byte blocks of the vendor tags hybrid raw reads from a capture frame, built from their fields:
+// the face ROI block, the DOL exposure block and both forms of the optical-zoom record.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace sim::hrblocks {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr size_t kFaceRoiBytes = 12072;
+constexpr size_t kDolBytes = 48;
+constexpr size_t kZoomParamHeader = 12;     // first form: frame id, camera count, then the cameras
+constexpr size_t kZoomParamCamera = 136;
+constexpr size_t kZoomRecordCamera = 13896;  // second form: one record per camera
+constexpr int kMaxFaces = 10;
+constexpr int kMaxZoomCameras = 4;
+
+// Faces as left, top, width, height. The capture tag holds them in capture-frame pixels, the
+// platform tag in the face-detection frame of fdWidth x fdHeight.
+struct FaceRoi {
+    bool captureTag = true;
+    std::vector<std::vector<uint32_t>> faces;  // at most kMaxFaces, four values each
+    int32_t orientation = 0;
+    uint32_t fdWidth = 0;
+    uint32_t fdHeight = 0;
+};
+Bytes faceRoiBlock(const FaceRoi& f);
+
+// Long, middle and short exposure.
+struct Dol {
+    float sensorGain[3] = {};
+    float ispGain[3] = {};
+    uint64_t exposureNs[3] = {};
+};
+Bytes dolBlock(const Dol& d);
+
+// One camera of an optical-zoom record; rectangles are left, top, width, height. The first form
+// holds the active array whole, the second its width and height.
+struct ZoomCamera {
+    int32_t cameraId = 0;
+    int32_t masterCameraId = 0;
+    int32_t userCrop[4] = {};
+    int32_t pipelineCrop[4] = {};
+    int32_t fovRect[4] = {};       // first form
+    int32_t activeArray[4] = {};
+    int32_t snapshotCrop[4] = {};  // second form
+};
+// "com.tavro.diz.optical.zoom.param": 12 + 136 bytes per camera.
+Bytes zoomParamBlock(int32_t frameId, const std::vector<ZoomCamera>& cameras);
+// "com.tavro.InputMetadataOpticalZoomDIZ": 13,896 bytes per camera; the snapshot output shift
+// sits in the first camera's record.
+Bytes zoomRecordBlock(int32_t shiftH, int32_t shiftV, const std::vector<ZoomCamera>& cameras);
+
+}  // namespace sim::hrblocks
