@@ -11,6 +11,7 @@
 #include "FuzzSupport.h"
 #include "bokeh/v0/bokeh/VimvAridoDenoise.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
+#include "bokeh/v0/hdr/VimvAridoHdr.h"
 
 using namespace android;
 using namespace bokehtest;
@@ -73,5 +74,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int mode = ctx->param.refocusParam.refocus_mode;
     std::free(ctx);
     if (faces < 0 || faces > 10 || valid > 1 || mode != 1) abort();
+
+    // The two-frame HDR engine's face block from the same record, any face count and roll, on an
+    // input of any size.
+    hdr_2frame_engine hdr{};
+    hdr.libHandle = &hdr;  // bound for destroy; no library call is made
+    hdr.MMemAlloc = [](void*, long n) { return n > 0 ? std::malloc(static_cast<size_t>(n)) : nullptr; };
+    hdr.MMemFree = [](void*, void* p) { std::free(p); };
+    hdr.MMemCpy = [](void* d, const void* s, long n) { std::memcpy(d, s, static_cast<size_t>(n)); };
+    BokehOffscreen images[2] = {};
+    images[0].i32Width = in.take<int32_t>();
+    images[0].i32Height = in.take<int32_t>();
+    hdr.arcsoft_hdr_Param.input.images = images;
+    meta.faceInfo.faceNum = in.take<uint32_t>();
+    for (float& r : meta.faceInfo.roll) r = in.take<float>();
+    HDR_DENOISE_PARAM& param = hdr.arcsoft_hdr_Param.hdr_param;
+    bokeh_hdr_setup_hdr_denoise_param(&hdr, &param, &meta.faceInfo);
+    const BokehHdrFaceInfo* info = param.pHDRParams != nullptr ? param.pHDRParams->pFaceInfo : nullptr;
+    if (info == nullptr || info->faceNum < 0 || info->faceNum > 10 || meta.faceInfo.faceNum > 10) abort();
+    for (int i = 0; i < info->faceNum; ++i) {
+        if (info->faceOrient[i] < 1 || info->faceOrient[i] > 4) abort();
+    }
+    hdr.arcsoft_hdr_Param.input.images = nullptr;  // the caller's array
+    bokeh_hdr_destory_engine(&hdr);
     return 0;
 }

@@ -22,12 +22,6 @@ int bokehMdInit(multiframeDenoiseEngine*) { return notLoaded("denoise engine"); 
 bool isBokehMdLibraryLoaded(const multiframeDenoiseEngine* e) { return e != nullptr && e->libHandle != nullptr; }
 int bokehMdUnloadLibrary(multiframeDenoiseEngine*) { return 0; }
 
-int bokehHdrLoadLibrary(hdr_2frame_engine*) { return notLoaded("two-frame HDR engine"); }
-int bokehMpbaseLoadLibrary(hdr_2frame_engine*) { return notLoaded("two-frame HDR engine"); }
-int bokehHdrInit(hdr_2frame_engine*) { return notLoaded("two-frame HDR engine"); }
-bool is_bokeh_hdr_library_loaded(const hdr_2frame_engine* e) { return e != nullptr && e->libHandle != nullptr; }
-int bokeh_hdr_unload_library(hdr_2frame_engine*) { return 0; }
-
 int bokehLLHdrLoadLibrary(hdr_5frame_engine*) { return notLoaded("low-light HDR engine"); }
 int bokehMpbaseLoadLibraryLL(hdr_5frame_engine*) { return notLoaded("low-light HDR engine"); }
 int bokehLLHdrInit(hdr_5frame_engine*) { return notLoaded("low-light HDR engine"); }
@@ -61,21 +55,6 @@ int bokehMdDoDenoise(multiframeDenoiseEngine* e, BokehMdParam*, BokehMetaData*, 
 void bokehMdFreeParam(BokehMdParam*) {}
 bool bokehMdWaitForRoutineDone(multiframeDenoiseEngine* e) { return e != nullptr && e->sync.started && e->sync.done; }
 void bokehMdDestoryEngine(multiframeDenoiseEngine* e) {
-    if (e == nullptr) return;
-    freeOutput(e->outBuffer, e->outSize);
-    e->sync.started = e->sync.done = 0;
-}
-
-int bokeh_hdr_init_arcsoft_param(hdr_2frame_engine* e, p_buffer_construct_t*, PlatformFaceROIInfo*, int) {
-    if (e == nullptr || !is_bokeh_hdr_library_loaded(e)) return notLoaded("two-frame HDR engine");
-    return -1;
-}
-int bokehHdrProcess(hdr_2frame_engine* e) {
-    if (e == nullptr || !is_bokeh_hdr_library_loaded(e)) return notLoaded("two-frame HDR engine");
-    return -1;
-}
-bool bokeh_hdr_wait_for_routine_done(hdr_2frame_engine* e) { return e != nullptr && e->sync.started && e->sync.done; }
-void bokeh_hdr_destory_engine(hdr_2frame_engine* e) {
     if (e == nullptr) return;
     freeOutput(e->outBuffer, e->outSize);
     e->sync.started = e->sync.done = 0;

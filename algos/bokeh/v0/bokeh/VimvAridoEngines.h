@@ -1,5 +1,5 @@
-// The in-bokeh engines of the generation-0 bokeh context: multi-frame denoise, two-frame HDR,
-// five-frame low-light HDR and depth segmentation. Each engine keeps its library, its run's
+// The in-bokeh engines of the generation-0 bokeh context: multi-frame denoise, five-frame
+// low-light HDR and depth segmentation (the two-frame HDR engine has a file of its own). Each engine keeps its library, its run's
 // buffers and the lock and condition its worker signals.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "DIZAlgoBaseParams.h"
 #include "DIZCommon.h"
 #include "bokeh/v0/bokeh/VimvAridoBuffers.h"
+#include "bokeh/v0/hdr/VimvAridoHdr.h"
 
 struct DizBufferPlanes;
 
@@ -20,13 +21,6 @@ struct image_data_t;
 struct BokehMetaData;
 struct BokehMdParam;
 
-struct BokehEngineSync {
-    pthread_mutex_t mutex;
-    pthread_cond_t cond;
-    int32_t done;     // the worker finished the run
-    int32_t started;  // a run was started and is not yet collected
-};
-
 struct multiframeDenoiseEngine {
     void* libHandle;
     void* algoHandle;
@@ -34,37 +28,6 @@ struct multiframeDenoiseEngine {
     int32_t framesUsed;
     uint8_t* outBuffer;
     int32_t outSize;
-    int32_t debugMode;
-    uint64_t captureId;
-    BokehEngineSync sync;
-};
-
-struct BokehEngineFace {
-    int32_t left, top, right, bottom, orientation;
-};
-
-struct BokehCoupleHdrParam {
-    int32_t toneLength;
-    int32_t brightness;
-    int32_t saturation;
-    int32_t fdEnable;
-    int32_t sceneType;
-    float sceneRatio;
-};
-
-struct hdr_2frame_engine {
-    void* libHandle;
-    void* mpbaseHandle;
-    void* algoHandle;
-    uint8_t* outBuffer;
-    int32_t outSize;
-    int32_t validArea[4];  // left, top, right, bottom; right 0 when none was reported
-    int32_t faceNum;
-    BokehEngineFace faces[10];
-    BokehCoupleHdrParam param;
-    int32_t denoiseEnable;
-    int32_t cameraMode;
-    char version[256];
     int32_t debugMode;
     uint64_t captureId;
     BokehEngineSync sync;
@@ -93,12 +56,6 @@ int bokehMdInit(multiframeDenoiseEngine* engine);
 bool isBokehMdLibraryLoaded(const multiframeDenoiseEngine* engine);
 int bokehMdUnloadLibrary(multiframeDenoiseEngine* engine);
 
-int bokehHdrLoadLibrary(hdr_2frame_engine* engine);
-int bokehMpbaseLoadLibrary(hdr_2frame_engine* engine);
-int bokehHdrInit(hdr_2frame_engine* engine);
-bool is_bokeh_hdr_library_loaded(const hdr_2frame_engine* engine);
-int bokeh_hdr_unload_library(hdr_2frame_engine* engine);
-
 int bokehLLHdrLoadLibrary(hdr_5frame_engine* engine);
 int bokehMpbaseLoadLibraryLL(hdr_5frame_engine* engine);
 int bokehLLHdrInit(hdr_5frame_engine* engine);
@@ -121,12 +78,6 @@ int bokehMdDoDenoise(multiframeDenoiseEngine* engine, BokehMdParam* param, Bokeh
 void bokehMdFreeParam(BokehMdParam* param);
 bool bokehMdWaitForRoutineDone(multiframeDenoiseEngine* engine);
 void bokehMdDestoryEngine(multiframeDenoiseEngine* engine);
-
-int bokeh_hdr_init_arcsoft_param(hdr_2frame_engine* engine, p_buffer_construct_t* buffers,
-                                 PlatformFaceROIInfo* faces, int cameraMode);
-int bokehHdrProcess(hdr_2frame_engine* engine);
-bool bokeh_hdr_wait_for_routine_done(hdr_2frame_engine* engine);
-void bokeh_hdr_destory_engine(hdr_2frame_engine* engine);
 
 int bokehLLHdrAllocSetupParam(hdr_5frame_engine* engine, AlgoProcessData* request, BokehMetaData* meta,
                               std::vector<DizBufferPlanes>& frames);
