@@ -157,6 +157,25 @@ TEST_F(BokehHdrEngine, FailuresKeepAnInputFrame) {
     }
 }
 
+TEST_F(BokehHdrEngine, IncompleteSetUpIsNotStarted) {
+    bindAll();
+    // The 160-byte face table cannot be had; the 128-byte input list and smaller blocks can.
+    root_.writeControl("libmpbase", R"({"fail_alloc_min": 150})");
+    standin_control_reload("libmpbase");
+    std::vector<uint8_t> a = frame(2.0), b = frame(0.25);
+    const std::vector<uint8_t> bIn = b;
+    EXPECT_FALSE(run(a.data(), b.data()));
+    EXPECT_EQ(1u, logged("memalloc failed"));
+    EXPECT_EQ(1u, logged("parameters incomplete, not started"));
+    EXPECT_FALSE(bokeh_hdr_wait_for_routine_done(&engine_));
+    EXPECT_EQ(b, bIn);
+    EXPECT_EQ(standin_journal_count(kLib), 0u);  // no library call
+    bokeh_hdr_destory_engine(&engine_);
+    EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
+    root_.removeControl("libmpbase");
+    standin_control_reload("libmpbase");
+}
+
 TEST_F(BokehHdrEngine, InitFlagsFollowTheCameraPosition) {
     // 2 leaves the value an earlier run or destroy left (0); 257's low byte is 1.
     const int cases[][2] = {{1, 256}, {0, 0}, {2, 0}, {257, 256}};

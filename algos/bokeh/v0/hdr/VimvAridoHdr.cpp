@@ -192,11 +192,16 @@ int32_t bokehHdrOrientation(float roll) {
 }
 
 void bokeh_hdr_setup_hdr_denoise_param(hdr_2frame_engine* e, HDR_DENOISE_PARAM* param, PlatformFaceROIInfo* faces) {
-    if (e == nullptr || param == nullptr || e->MMemAlloc == nullptr) return;
+    if (e == nullptr || param == nullptr) return;
+    if (e->MMemAlloc == nullptr) {
+        e->incomplete = true;
+        return;
+    }
     auto* params = static_cast<BokehHdrParams*>(e->MMemAlloc(nullptr, sizeof(BokehHdrParams)));
     param->pHDRParams = params;
     if (params == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "memalloc failed");
+        e->incomplete = true;
         return;
     }
     std::memset(params, 0, sizeof(*params));
@@ -204,17 +209,20 @@ void bokeh_hdr_setup_hdr_denoise_param(hdr_2frame_engine* e, HDR_DENOISE_PARAM* 
     params->pFaceInfo = info;
     if (info == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "memalloc failed");
+        e->incomplete = true;
         return;
     }
     std::memset(info, 0, sizeof(*info));
     info->rcFace = static_cast<int32_t(*)[4]>(e->MMemAlloc(nullptr, kMaxFaces * 4 * sizeof(int32_t)));
     if (info->rcFace == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "memalloc failed");
+        e->incomplete = true;
         return;
     }
     info->faceOrient = static_cast<int32_t*>(e->MMemAlloc(nullptr, kMaxFaces * sizeof(int32_t)));
     if (info->faceOrient == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "memalloc failed");
+        e->incomplete = true;
         return;
     }
     int32_t rects[kMaxFaces][4] = {};
@@ -278,6 +286,7 @@ void bokeh_hdr_init_arcsoft_param(hdr_2frame_engine* e, p_buffer_construct_t* bu
     }
     std::memset(e->validArea, 0, sizeof(e->validArea));
     e->initMode = 0;
+    e->incomplete = false;
     BokehArcsoftHdrParam& a = e->arcsoft_hdr_Param;
     a.input.count = 2;
     a.input.images = static_cast<BokehOffscreen*>(e->MMemAlloc(nullptr, 2 * sizeof(BokehOffscreen)));
@@ -287,6 +296,7 @@ void bokeh_hdr_init_arcsoft_param(hdr_2frame_engine* e, p_buffer_construct_t* bu
              s0.scanline);
     if (a.input.images == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "memalloc failed");
+        e->incomplete = true;
         return;
     }
     std::memset(a.input.images, 0, 2 * sizeof(BokehOffscreen));
@@ -305,6 +315,7 @@ void bokeh_hdr_init_arcsoft_param(hdr_2frame_engine* e, p_buffer_construct_t* bu
                                : nullptr;
     if (out == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "memalloc failed");
+        e->incomplete = true;
         return;
     }
     e->outBuffer = out;
@@ -381,6 +392,10 @@ int bokehHdrProcess(hdr_2frame_engine* e) {
         DIZ_LOGE(ALGO_BOKEH, "bokeh_hdr_start_routine: engine not loaded");
         return -1;
     }
+    if (e->incomplete) {
+        DIZ_LOGE(ALGO_BOKEH, "bokeh_hdr_start_routine: parameters incomplete, not started");
+        return -1;
+    }
     pthread_mutex_lock(&e->sync.mutex);
     e->sync.done = 0;
     pthread_mutex_unlock(&e->sync.mutex);
@@ -429,6 +444,7 @@ void bokeh_hdr_destory_engine(hdr_2frame_engine* e) {
     std::memset(&e->arcsoft_hdr_Param, 0, sizeof(e->arcsoft_hdr_Param));
     e->initMode = 0;
     e->initFlags = 0;
+    e->incomplete = false;
     std::memset(e->validArea, 0, sizeof(e->validArea));
     e->sync.done = 0;
     e->debugMode = 0;

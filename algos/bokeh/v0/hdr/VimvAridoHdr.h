@@ -97,6 +97,7 @@ struct hdr_2frame_engine {
     BokehArcsoftHdrParam arcsoft_hdr_Param;
     uint8_t initMode;
     int32_t initFlags;
+    bool incomplete;  // a block of the set-up could not be allocated: the run is not started
     int32_t validArea[4];  // left, top, right, bottom; right 0 when none was reported
     pthread_t worker;
     BokehEngineSync sync;
@@ -119,7 +120,8 @@ void bokeh_hdr_alloc_setup_param(hdr_2frame_engine* engine, p_buffer_construct_t
                                  PlatformFaceROIInfo* faces, int cameraMode);
 void bokeh_hdr_setup_hdr_denoise_param(hdr_2frame_engine* engine, HDR_DENOISE_PARAM* param,
                                        PlatformFaceROIInfo* faces);
-// Starts the worker: 0, -1 on an unbound engine, or the thread-creation error.
+// Starts the worker: 0, -1 on an unbound engine or an incomplete set-up, or the thread-creation
+// error.
 int bokehHdrProcess(hdr_2frame_engine* engine);
 void* bokeh_hdr_arcsfot_routine(void* engine);
 int bokeh_hdr_visidon_routine(void* engine);
