@@ -344,3 +344,50 @@ int behave_bokehdvAridoEffect(void* h, void* mainImage, void* outImage, void* de
     }
     return 0;
 }
+
+namespace {
+
+// A table's checksum in which the row order shows: the sum over rows of (row + 1) x row sum.
+uint32_t tableChecksum(const uint8_t* table) {
+    if (table == nullptr) return 0;
+    uint32_t sum = 0;
+    for (uint32_t r = 0; r < 512; ++r) {
+        uint32_t row = 0;
+        for (uint32_t c = 0; c < 1536; ++c) row += table[r * 1536 + c];
+        sum += (r + 1) * row;
+    }
+    return sum;
+}
+
+// The table address of an image record whose first plane lies at offset.
+const uint8_t* tableOf(const void* image, size_t offset) {
+    if (image == nullptr) return nullptr;
+    const uint8_t* p = nullptr;
+    std::memcpy(&p, static_cast<const uint8_t*>(image) + offset, sizeof(p));
+    return p;
+}
+
+int journalTables(const void* background, const void* portrait, size_t offset) {
+    if (background == nullptr || portrait == nullptr) return -1;
+    standin_journal(standin_self(), "tables background %u, portrait %u", tableChecksum(tableOf(background, offset)),
+                    tableChecksum(tableOf(portrait, offset)));
+    return 0;
+}
+
+}  // namespace
+
+// Generation 0's image record holds its first plane at byte 240, generation 1's at 224.
+int behave_bokehSetAIColorLUPTable(void* h, void* background, void* portrait) {
+    (void)h;
+    return journalTables(background, portrait, 240);
+}
+
+int behave_bokehSetAIColorLUPTableV1(void* h, void* background, void* portrait) {
+    (void)h;
+    return journalTables(background, portrait, 224);
+}
+
+int behave_bokehSetCalibDataV1(void* h, int type, void* calib) {
+    (void)type;
+    return behave_bokehSetCalibData(h, calib);
+}

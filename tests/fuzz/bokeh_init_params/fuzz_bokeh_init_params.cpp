@@ -1,6 +1,7 @@
 // Init parameters of a bokeh context from host data: the 81-int blocks and their 4G twin with any
 // count and values, the extra-effects array, the request's operation mode and total memory, and
-// the library selection property. A chosen library is always one of the six rows.
+// the library selection property, for both generations. A chosen library is always one of the
+// generation's six rows.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -12,13 +13,14 @@
 #include "DIZParamsHolder.h"
 #include "FuzzSupport.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v1/bokeh/VimvAridoV1.h"
 
 using namespace android;
 
 namespace {
 
 const char* const kKeys[] = {"com.tavro.diz.params.bokeh", "com.tavro.diz.params.bokeh.4G",
-                             "com.tavro.diz.bokeh.set.extra.effects"};
+                             "com.tavro.diz.bokeh.set.extra.effects", "com.tavro.diz.params.bokeh.v1"};
 
 }  // namespace
 
@@ -47,5 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const BokehLib* lib : gBokehLibTable) known |= lib == ctx.bokehLib;
         if (!known) abort();
     }
+    auto* v1 = new bokehv1::Vbokeh{};
+    const int rc1 = bokehv1::bokehSetupInitParametersV1(v1, &request);
+    if (rc1 != 0 && rc1 != -1) abort();
+    if (rc1 == 0) {
+        bool known = false;
+        for (const BokehLib* lib : bokehv1::gBokehLibTable) known |= lib == v1->bokehLib;
+        if (!known) abort();
+    }
+    delete v1;
     return 0;
 }

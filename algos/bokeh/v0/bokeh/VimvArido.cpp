@@ -16,6 +16,7 @@
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
 #include "bokeh/v0/bokeh/VimvAridoCalib.h"
+#include "bokeh/v0/bokeh/VimvAridoContext.h"
 #include "glue/DIZGlueCommon.h"
 
 namespace android {
@@ -183,18 +184,7 @@ void teardown(Vbokeh*& slot) {
     if (ctx->algoHandle != nullptr && ctx->libHandle != nullptr) ctx->bokehFuncs.bokehdeInitialize(&ctx->algoHandle);
     freeDepthmapDataBuffer(ctx);
     bokehUnloadLibrary(ctx);
-    if (isBokehMdLibraryLoaded(&ctx->mdEngine)) {
-        bokehEngineSyncDestroy(&ctx->mdEngine.sync);
-        bokehMdUnloadLibrary(&ctx->mdEngine);
-    }
-    if (is_bokeh_hdr_library_loaded(&ctx->hdrEngine)) {
-        bokehEngineSyncDestroy(&ctx->hdrEngine.sync);
-        bokeh_hdr_unload_library(&ctx->hdrEngine);
-    }
-    if (is_bokeh_llhdr_library_loaded(&ctx->llhdrEngine)) {
-        bokehEngineSyncDestroy(&ctx->llhdrEngine.sync);
-        bokehLLHdrUnloadLibrary(&ctx->llhdrEngine);
-    }
+    bokehUnloadEngines(ctx);
     freeCalibdata(&ctx->param.calibCopy);
     if (ctx->segEngine.libHandle != nullptr) bokehDepthIxoSegUnloadLibraryAndUninit(&ctx->segEngine);
     freeTracked(ctx);
@@ -287,20 +277,7 @@ int bokehLoadAndInitLib(Vbokeh* ctx, AlgoProcessData* request) {
     if (isBokehLibraryLoaded(ctx) && (rc = bokehInit(ctx, request)) != 0) {
         DIZ_LOGE(ALGO_BOKEH, "bokehInit fail, rc: %d", rc);
     }
-    if ((rc = bokehMdLoadLibrary(&ctx->mdEngine)) != 0) DIZ_LOGE(ALGO_BOKEH, "bokehMdLoadLibrary fail, rc: %d", rc);
-    if ((rc = bokehMdInit(&ctx->mdEngine)) != 0) DIZ_LOGE(ALGO_BOKEH, "bokehMdInit fail, rc: %d", rc);
-    if ((rc = bokehHdrLoadLibrary(&ctx->hdrEngine)) != 0) DIZ_LOGE(ALGO_BOKEH, "bokehHdrLoadLibrary fail, rc: %d", rc);
-    if ((rc = bokehMpbaseLoadLibrary(&ctx->hdrEngine)) != 0) {
-        DIZ_LOGE(ALGO_BOKEH, "bokehMpbaseLoadLibrary fail, rc: %d", rc);
-    }
-    if ((rc = bokehHdrInit(&ctx->hdrEngine)) != 0) DIZ_LOGE(ALGO_BOKEH, "bokehHdrInit fail, rc: %d", rc);
-    if ((rc = bokehLLHdrLoadLibrary(&ctx->llhdrEngine)) != 0) {
-        DIZ_LOGE(ALGO_BOKEH, "bokehLLHdrLoadLibrary fail, rc: %d", rc);
-    }
-    if ((rc = bokehMpbaseLoadLibraryLL(&ctx->llhdrEngine)) != 0) {
-        DIZ_LOGE(ALGO_BOKEH, "bokehMpbaseLoadLibraryLL fail, rc: %d", rc);
-    }
-    if ((rc = bokehLLHdrInit(&ctx->llhdrEngine)) != 0) DIZ_LOGE(ALGO_BOKEH, "bokehLLHdrInit fail, rc: %d", rc);
+    bokehLoadEngines(ctx, "");
     if (ctx->param.isMultisemsegEnable != 0 && (rc = bokehDepthIxoSegLoadLibraryAndInit(&ctx->segEngine)) != 0) {
         DIZ_LOGE(ALGO_BOKEH, "bokehDepthIxoSegLoadLibraryAndInit failed!!, ret: %d", rc);
     }
@@ -337,23 +314,9 @@ int bokehInit(Vbokeh* ctx, AlgoProcessData* request) {
 
 int bokehRelightRegister(Vbokeh*) { return 0; }
 
-unsigned char* getDepthmapDataBuffer(Vbokeh* ctx, int size) {
-    if (ctx == nullptr) return nullptr;
-    if (size >= 1 && ctx->depthBuf != nullptr && ctx->depthBufSize >= size) return ctx->depthBuf;
-    freeDepthmapDataBuffer(ctx);
-    if (size < 1) return nullptr;
-    ctx->depthBuf = static_cast<uint8_t*>(
-        DIZMemTrace::Native::malloc(static_cast<size_t>(size), dizBaseName(__FILE__), __LINE__));
-    ctx->depthBufSize = ctx->depthBuf != nullptr ? size : 0;
-    return ctx->depthBuf;
-}
+unsigned char* getDepthmapDataBuffer(Vbokeh* ctx, int size) { return bokehDepthBuffer(ctx, size); }
 
-void freeDepthmapDataBuffer(Vbokeh* ctx) {
-    if (ctx == nullptr) return;
-    freeTracked(ctx->depthBuf);
-    ctx->depthBuf = nullptr;
-    ctx->depthBufSize = 0;
-}
+void freeDepthmapDataBuffer(Vbokeh* ctx) { bokehFreeDepthBuffer(ctx); }
 
 void bokehResetForTest() {
     teardown(g_pBokeh);

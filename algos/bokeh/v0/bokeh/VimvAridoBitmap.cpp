@@ -73,16 +73,4 @@ int loadLUPTable(unsigned char* portrait, unsigned char* background) {
     DIZ_LOGI(ALGO_BOKEH, "loadLUPTable end");
     return 0;
 }
-
-void bokehFillLutImage(image_data_t* image, unsigned char* table) {
-    if (image == nullptr) return;
-    std::memset(static_cast<void*>(image), 0, sizeof(*image));
-    image->imageFormat = kBokehLutImage;
-    image->width = static_cast<int32_t>(kBokehLutSide);
-    image->height = static_cast<int32_t>(kBokehLutSide);
-    image->stride = static_cast<int32_t>(kRowBytes);
-    image->scanline = static_cast<int32_t>(kRowBytes);
-    image->Y = table;
-}
-
 }  // namespace android

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
 
@@ -21,7 +23,35 @@ int loadBitmap(unsigned char* dst, const char* path);
 // The portrait table, then the background table; -1 at the first failure.
 int loadLUPTable(unsigned char* portrait, unsigned char* background);
 
-// A table as the library takes it: format 5, 512 x 512, stride and scanline 1536, Y = table.
-void bokehFillLutImage(image_data_t* image, unsigned char* table);
+// A table as the library takes it: format 5, 512 x 512, stride and scanline 1536, Y = table
+// (either generation's image record).
+template <typename Image>
+void bokehFillLutImage(Image* image, unsigned char* table) {
+    if (image == nullptr) return;
+    std::memset(static_cast<void*>(image), 0, sizeof(*image));
+    image->imageFormat = kBokehLutImage;
+    image->width = static_cast<int32_t>(kBokehLutSide);
+    image->height = static_cast<int32_t>(kBokehLutSide);
+    image->stride = static_cast<int32_t>(kBokehLutSide * 3);
+    image->scanline = static_cast<int32_t>(kBokehLutSide * 3);
+    image->Y = table;
+}
+
+// A generation's shared tables: the hold count, the two table buffers and the two image records
+// (of imageSize bytes) that describe them.
+struct BokehLutSet {
+    int32_t* count;
+    unsigned char** fg;
+    unsigned char** bg;
+    void** fgImage;
+    void** bgImage;
+    size_t imageSize;
+};
+
+// Takes one hold for a context (holds counts the context's own); the first allocates and zeroes
+// the four tables. -1 when an allocation fails (nothing held).
+int bokehLutTake(const BokehLutSet& set, int32_t* holds);
+// Gives one of the context's holds back; the last frees the tables.
+void bokehLutRelease(const BokehLutSet& set, int32_t* holds);
 
 }  // namespace android

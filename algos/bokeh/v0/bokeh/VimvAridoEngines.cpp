@@ -28,12 +28,6 @@ int bokehLLHdrInit(hdr_5frame_engine*) { return notLoaded("low-light HDR engine"
 bool is_bokeh_llhdr_library_loaded(const hdr_5frame_engine* e) { return e != nullptr && e->libHandle != nullptr; }
 int bokehLLHdrUnloadLibrary(hdr_5frame_engine*) { return 0; }
 
-int bokehDepthIxoSegLoadLibraryAndInit(depth_ixo_seg_engine*) { return notLoaded("segmentation engine"); }
-int bokehDepthIxoSegUnloadLibraryAndUninit(depth_ixo_seg_engine* e) {
-    if (e != nullptr) e->libHandle = nullptr;
-    return 0;
-}
-
 namespace {
 
 void freeOutput(uint8_t*& buffer, int32_t& size) {
@@ -74,8 +68,6 @@ void bokehLLHdrDestoryEngine(hdr_5frame_engine* e) {
     freeOutput(e->outBuffer, e->outSize);
     e->sync.started = e->sync.done = 0;
 }
-
-int bokehDepthIxoSegProcess(depth_ixo_seg_engine*) { return notLoaded("segmentation engine"); }
 
 void bokehEngineSyncDestroy(BokehEngineSync* sync) {
     if (sync == nullptr) return;

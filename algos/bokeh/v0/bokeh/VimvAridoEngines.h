@@ -15,6 +15,8 @@
 
 struct DizBufferPlanes;
 
+#include "bokeh/v0/bokeh/VimvAridoSegRecords.h"
+
 namespace android {
 
 struct image_data_t;
@@ -46,8 +48,13 @@ struct hdr_5frame_engine {
 
 struct depth_ixo_seg_engine {
     void* libHandle;  // non-null while loaded
-    image_data_t* input;
-    image_data_t* mask;
+    void* getFunctions;
+    IxoSegFuncs funcs;
+    void* sdkHandle;
+    IxoSegConfig config;
+    image_data_t* input;  // the frame to segment, set by the caller
+    image_data_t* mask;   // the last mask record; its plane belongs to the caller
+    int32_t orientation;  // degrees
 };
 
 // Loading and release; 0 on success.
@@ -64,6 +71,8 @@ int bokehLLHdrUnloadLibrary(hdr_5frame_engine* engine);
 
 int bokehDepthIxoSegLoadLibraryAndInit(depth_ixo_seg_engine* engine);
 int bokehDepthIxoSegUnloadLibraryAndUninit(depth_ixo_seg_engine* engine);
+// Segments engine->input into engine->mask (640 x 480, one byte a pixel); 0, or -1.
+int bokehDepthIxoSegProcess(depth_ixo_seg_engine* engine);
 
 // Destroys an engine's lock and condition (a loaded engine, at unregister).
 void bokehEngineSyncDestroy(BokehEngineSync* sync);

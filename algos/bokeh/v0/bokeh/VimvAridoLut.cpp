@@ -1,16 +1,15 @@
-// The AI-colour lookup tables shared by the rear and front contexts: four tracked buffers that
-// exist while at least one context holds them. Each context counts its own holds, so a context
-// gives back only what it took.
+// The AI-colour lookup tables shared by a generation's rear and front contexts: four tracked
+// buffers that exist while at least one context holds them. Each context counts its own holds,
+// so a context gives back only what it took.
 #include <cstring>
 #include <mutex>
 
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v0/bokeh/VimvAridoBitmap.h"
 
 namespace android {
-
-constexpr size_t kLutBytes = 512 * 512 * 3;
 
 int32_t gLUTableCount = 0;
 unsigned char* g_fgBuffer = nullptr;
@@ -32,48 +31,51 @@ void* allocZeroed(size_t size, const char* what) {
     return p;
 }
 
-void freeTables() {
-    void** tables[] = {reinterpret_cast<void**>(&g_fgBuffer), reinterpret_cast<void**>(&g_bgBuffer),
-                       reinterpret_cast<void**>(&g_foreground), reinterpret_cast<void**>(&g_background)};
-    for (void** t : tables) {
+void freeTables(const BokehLutSet& s) {
+    for (void** t : {reinterpret_cast<void**>(s.fg), s.fgImage, reinterpret_cast<void**>(s.bg), s.bgImage}) {
         if (*t != nullptr) DIZMemTrace::Native::free(*t, dizBaseName(__FILE__), __LINE__);
         *t = nullptr;
     }
 }
 
+const BokehLutSet kGeneration0 = {&gLUTableCount, &g_fgBuffer, &g_bgBuffer, reinterpret_cast<void**>(&g_foreground),
+                                  reinterpret_cast<void**>(&g_background), sizeof(image_data_t)};
+
 }  // namespace
 
-int bokehTakeLutHold(Vbokeh* ctx) {
+int bokehLutTake(const BokehLutSet& s, int32_t* holds) {
     std::lock_guard<std::mutex> lock(gLutMutex);
-    if (gLUTableCount == 0) {
-        g_fgBuffer = static_cast<unsigned char*>(allocZeroed(kLutBytes, "g_fgBuffer"));
-        g_bgBuffer = g_fgBuffer ? static_cast<unsigned char*>(allocZeroed(kLutBytes, "g_bgBuffer")) : nullptr;
-        g_foreground = g_bgBuffer ? static_cast<image_data_t*>(allocZeroed(sizeof(image_data_t), "g_foreground"))
-                                  : nullptr;
-        g_background = g_foreground
-                           ? static_cast<image_data_t*>(allocZeroed(sizeof(image_data_t), "g_background"))
-                           : nullptr;
-        if (g_background == nullptr) {
-            freeTables();
+    if (*s.count == 0) {
+        *s.fg = static_cast<unsigned char*>(allocZeroed(kBokehLutBytes, "g_fgBuffer"));
+        *s.bg = *s.fg ? static_cast<unsigned char*>(allocZeroed(kBokehLutBytes, "g_bgBuffer")) : nullptr;
+        *s.fgImage = *s.bg ? allocZeroed(s.imageSize, "g_foreground") : nullptr;
+        *s.bgImage = *s.fgImage ? allocZeroed(s.imageSize, "g_background") : nullptr;
+        if (*s.bgImage == nullptr) {
+            freeTables(s);
             return -1;
         }
     } else {
-        DIZ_LOGI(ALGO_BOKEH, "don't need to allocate buffer, gLUTableCount = %d", gLUTableCount);
+        DIZ_LOGI(ALGO_BOKEH, "don't need to allocate buffer, gLUTableCount = %d", *s.count);
     }
-    ++gLUTableCount;
-    ++ctx->lutHolds;
+    ++*s.count;
+    ++*holds;
     return 0;
 }
 
-void bokehReleaseLutHold(Vbokeh* ctx) {
+void bokehLutRelease(const BokehLutSet& s, int32_t* holds) {
     std::lock_guard<std::mutex> lock(gLutMutex);
-    if (ctx == nullptr || ctx->lutHolds <= 0 || gLUTableCount <= 0) return;
-    --ctx->lutHolds;
-    if (--gLUTableCount == 0) {
-        freeTables();
+    if (holds == nullptr || *holds <= 0 || *s.count <= 0) return;
+    --*holds;
+    if (--*s.count == 0) {
+        freeTables(s);
     } else {
-        DIZ_LOGI(ALGO_BOKEH, "don't free buffers, for they are being used, gLUTableCount = %d", gLUTableCount);
+        DIZ_LOGI(ALGO_BOKEH, "don't free buffers, for they are being used, gLUTableCount = %d", *s.count);
     }
+}
+
+int bokehTakeLutHold(Vbokeh* ctx) { return bokehLutTake(kGeneration0, &ctx->lutHolds); }
+void bokehReleaseLutHold(Vbokeh* ctx) {
+    if (ctx != nullptr) bokehLutRelease(kGeneration0, &ctx->lutHolds);
 }
 
 }  // namespace android

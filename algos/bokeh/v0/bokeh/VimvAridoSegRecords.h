@@ -1,0 +1,56 @@
+// Records exchanged with the multi-class segmentation SDK (layouts fixed by the SDK).
+#pragma once
+
+#include <cstdint>
+
+#include "dizcommon/DIZLayout.h"
+
+namespace android {
+
+struct IxoSegConfig {
+    const uint8_t* modelData;  // null when the model file was empty or not read
+    int64_t modelSize;
+    uint64_t reserved0;
+    const char* modelDir;
+    uint64_t reserved1;
+    int32_t reserved2;
+    int32_t classNum;  // 2 or 5
+    uint64_t reserved3;
+};
+DIZ_CHECK_OFFSET(IxoSegConfig, modelDir, 24);
+DIZ_CHECK_OFFSET(IxoSegConfig, classNum, 44);
+DIZ_CHECK_SIZE(IxoSegConfig, 56);
+
+struct IxoSegImage {
+    int32_t height;
+    int32_t width;
+    int32_t scanline;
+    int32_t stride;
+    int32_t type;         // 0 for the input frame, 13 for the mask
+    int32_t orientation;  // the SDK's orientation
+    uint8_t* plane0;
+    int64_t plane0Size;
+    uint8_t* plane1;
+    int64_t plane1Size;
+    uint64_t reserved[2];
+};
+DIZ_CHECK_OFFSET(IxoSegImage, plane0, 24);
+DIZ_CHECK_OFFSET(IxoSegImage, plane1Size, 48);
+DIZ_CHECK_SIZE(IxoSegImage, 72);
+
+// The SDK's function table as its getter fills it.
+struct IxoSegFuncs {
+    int (*create)(const IxoSegConfig* config, void** handle);
+    int (*release)(void* handle);
+    const char* (*version)();
+    void (*setLogLevel)(int level);
+    int (*segment)(void* handle, const IxoSegImage* input, IxoSegImage* output, int mode);
+    void* reserved;
+};
+static_assert(sizeof(IxoSegFuncs) == 48, "six entries");
+
+constexpr int32_t kIxoSegMaskWidth = 640;
+constexpr int32_t kIxoSegMaskHeight = 480;
+constexpr int32_t kIxoSegMaskBytes = kIxoSegMaskWidth * kIxoSegMaskHeight;
+
+}  // namespace android

@@ -1,0 +1,319 @@
+// Generation-1 register, unregister and get-info on the generation-1 build of the stand-in
+// bokeh library: the vendor initialisation's calls, calibration sources, the colour tables
+// shared by the two contexts, library variants and failures, and the memory trace afterwards.
+// Each row runs in a child process of its own on a private device root.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BokehFixtures.h"
+#include "DIZMemTrace.h"
+#include "GlueScenario.h"
+#include "bokeh/VimvAridoInterface.h"
+#include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v1/bokeh/VimvAridoV1.h"
+#include "standin_rt.h"
+
+using gluetest::Fixture;
+using gluetest::Row;
+using gluetest::Session;
+
+namespace {
+
+using namespace android;
+namespace v1 = android::bokehv1;
+
+constexpr const char* kRearLib = "libarcsoft_dualcam_bokeh_api";
+constexpr const char* kRearFile = "libarcsoft_dualcam_bokeh_api.so";
+constexpr const char* kFrontFile = "libarcsoft_dualcam_bokeh_frt_api.so";
+constexpr const char* kPersistCalib = "/mnt/vendor/persist/camera/dual_calibration/stereoParams.bin";
+
+size_t nativeBlocks() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count; }
+
+std::string journal(const char* lib) {
+    std::string out;
+    char buf[512];
+    for (size_t i = 0; standin_journal_line(lib, i, buf, sizeof(buf)) >= 0; ++i) {
+        out += (out.empty() ? "" : " | ") + std::string(buf);
+    }
+    return out.empty() ? "none" : out;
+}
+
+// A bitmap whose file row i holds byte seed + i.
+std::string bitmap(int seed) {
+    std::string bytes(54, 'H');
+    for (int i = 0; i < 512; ++i) bytes += std::string(1536, static_cast<char>((seed + i) & 0xFF));
+    return bytes;
+}
+
+Fixture v1Fixture(const char* variant = "bokeh-v1", bool tables = false) {
+    Fixture f;
+    f.variants = {{variant, kRearFile}, {variant, kFrontFile}};
+    f.files.push_back({kPersistCalib, bokehtest::packet()});
+    if (tables) {
+        f.files.push_back({"/odm/etc/camera/aicolor/duallut_portrait.bmp", bitmap(1)});
+        f.files.push_back({"/odm/etc/camera/aicolor/duallut_background.bmp", bitmap(100)});
+    }
+    return f;
+}
+
+void registerSide(Session& s, bool front, const char* operationMode = nullptr) {
+    gluetest::setMode(s, front ? 3 : 2, front ? 1 : 0);
+    if (operationMode) s.params().setValue("operation_mode", operationMode);
+    const int rc = front ? doFrontBokehRegisterV1(&s.request()) : dvAridoRegisterV1(&s.request());
+    v1::Vbokeh* ctx = front ? v1::g_pFrontBokeh : v1::g_pBokeh;
+    if (ctx == nullptr) {
+        s.note("register " + std::to_string(rc) + ", no context");
+        return;
+    }
+    s.note("register " + std::to_string(rc) + ", lib " + (ctx->libHandle ? "loaded" : "none") + ", instance " +
+           (ctx->algoHandle ? "yes" : "no") + ", calibState " + std::to_string(ctx->calibState) + ", ai colour " +
+           std::to_string(ctx->aiColorSupported) + ", tables " + std::to_string(v1::gLUTableCount));
+}
+
+void unregisterAll(Session& s, size_t before) {
+    dvAridoUnregisterV1(nullptr);
+    doFrontBokehUnregisterV1(nullptr);
+    s.note("after unregister: tables " + std::to_string(v1::gLUTableCount) + ", blocks left " +
+           std::to_string(nativeBlocks() - before));
+}
+
+// Checksum of a table whose file row i holds seed + i, rows flipped: table row r holds
+// seed + 511 - r.
+unsigned checksum(int seed) {
+    unsigned sum = 0;
+    for (unsigned r = 0; r < 512; ++r) sum += (r + 1) * 1536u * static_cast<unsigned>((seed + 511 - r) & 0xFF);
+    return sum;
+}
+
+TEST(BokehRegisterV1, VendorInitialisation) {
+    const std::string last = std::to_string((3945 * 7 + 3) & 0xFF);
+    const std::string init = "bokehInitialize(ptr, 1, 1) | bokehGetVersion(ptr, ptr) | bokehSetLogLevel(ptr, 2) | "
+                             "bokehSetCalibData(ptr, 1, ptr) | calibration 3946 bytes, first 3, last " + last +
+                             " | bokehSetCameraImageInfo(ptr, 4608, 3456, 2592, 1940) | bokehSetInputRotation(ptr, 0)";
+    const std::string tables = " | bokehSetAIColorLUPTable(ptr, ptr, ptr) | tables background " +
+                               std::to_string(checksum(100)) + ", portrait " + std::to_string(checksum(1));
+    std::vector<Row> rows = {
+        {"rear with the colour tables", v1Fixture("bokeh-v1", true),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, false);
+             s.note(std::string("library ") + v1::g_pBokeh->bokehLib->libPath);
+             unregisterAll(s, before);
+             s.note(journal(kRearLib));
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, ai colour 1, tables 1",
+          "library /odm/lib64/libarcsoft_dualcam_bokeh_api.so", "after unregister: tables 0, blocks left 0",
+          init + tables + " | bokehdeInitialize(ptr)"}},
+        {"a missing portrait table turns the feature off", v1Fixture(),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, false);
+             s.note("portrait fail " + std::to_string(s.logged("load duallut_portrait.bmp fail")) + ", opened " +
+                    std::to_string(s.logged("loadBitmap begin")));
+             unregisterAll(s, before);
+             s.note(journal(kRearLib));
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "portrait fail 1, opened 1",
+          "after unregister: tables 0, blocks left 0", init + " | bokehdeInitialize(ptr)"}},
+        {"rear and front count the tables once each", v1Fixture(),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, false);
+             registerSide(s, true);
+             dvAridoUnregisterV1(nullptr);
+             s.note("rear gone: tables " + std::to_string(v1::gLUTableCount) + ", line " +
+                    std::to_string(s.logged("don't free buffers, for they are being used, gLUTableCount = 1")));
+             dvAridoUnregisterV1(nullptr);  // no context: nothing more to give back
+             s.note("rear again: tables " + std::to_string(v1::gLUTableCount));
+             unregisterAll(s, before);
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1",
+          "register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 2", "rear gone: tables 1, line 1",
+          "rear again: tables 1", "after unregister: tables 0, blocks left 0"}},
+        {"the glue picks generation 1 where the library has no depth-size entry", v1Fixture(),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             gluetest::setMode(s, 2, 0);
+             s.note("register " + std::to_string(bokehRegister(&s.request())) + ", v1 context " +
+                    (v1::g_pBokeh != nullptr ? "yes" : "no") + ", v0 context " + (g_pBokeh != nullptr ? "yes" : "no"));
+             bokehUnregister(&s.request());
+             s.note("after unregister: v1 context " + std::string(v1::g_pBokeh != nullptr ? "yes" : "no") +
+                    ", blocks left " + std::to_string(nativeBlocks() - before));
+         },
+         {"register 0, v1 context yes, v0 context no", "after unregister: v1 context no, blocks left 0"}},
+        {"a second register replaces the context whole", v1Fixture(),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, false);
+             registerSide(s, false);
+             s.note("instances " + std::to_string(standin_handle_count(kRearLib)));
+             unregisterAll(s, before);
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1",
+          "register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "instances 1",
+          "after unregister: tables 0, blocks left 0"}},
+        {"tele master in 0x8010: master type 0 and the tele tag",
+         [] {
+             Fixture f = v1Fixture();
+             f.files.clear();
+             f.json = {{"com.tavro.diz.params.bokeh.v1", "[0, 2, 1, 0, 8, 800, 4608, 3456, 2592, 1940, "
+                                                          "0, 2, 1, 0, 8, 800, 4608, 3456, 2592, 1940, "
+                                                          "0, 2, 1, 1, 8, 700, 4000, 3000, 2000, 1500]"}};
+             return f;
+         }(),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, false, "32784");
+             s.note("tele tag asked " + std::to_string(s.logged("start get meta data tele.calibration!!!")));
+             unregisterAll(s, before);
+             s.note(journal(kRearLib).substr(0, 26));
+         },
+         {"register 0, lib loaded, instance yes, calibState 0, ai colour 1, tables 0", "tele tag asked 1",
+          "after unregister: tables 0, blocks left 0", "bokehInitialize(ptr, 0, 1)"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(BokehRegisterV1, VariantsAndFailures) {
+    std::vector<Row> rows = {
+        {"no background saturation binds", v1Fixture("bokeh-v1-nosat"),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, false);
+             s.note("line " + std::to_string(s.logged("bokehSetBackgroundSaturation failed!! dlerror:")));
+             unregisterAll(s, before);
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "line 1",
+          "after unregister: tables 0, blocks left 0"}},
+        {"no AI colour: off, no table call", v1Fixture("bokeh-v1-noaicolor", true),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, false);
+             s.note("line " + std::to_string(s.logged("AIColor not support")) + ", table calls " +
+                    std::to_string(s.standinCalls(kRearLib, "bokehSetAIColorLUPTable")));
+             unregisterAll(s, before);
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "line 1, table calls 0",
+          "after unregister: tables 0, blocks left 0"}},
+        {"AI colour without its table fails to bind", v1Fixture("bokeh-v1-nolut"),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, false);
+             s.note("line " + std::to_string(s.logged("bokehLoadLibraryV1 failed!!, ret:-1")));
+             unregisterAll(s, before);
+         },
+         {"register 0, lib none, instance no, calibState 0, ai colour 0, tables 0", "line 1",
+          "after unregister: tables 0, blocks left 0"}},
+        {"a required symbol missing", v1Fixture("bokeh-v1-nodepthdata"),
+         [](Session& s) {
+             registerSide(s, false);
+             s.note("line " + std::to_string(s.logged("bokehGetDepthData failed!! dlerror:")));
+             dvAridoUnregisterV1(nullptr);
+         },
+         {"register 0, lib none, instance no, calibState 0, ai colour 0, tables 0", "line 1"}},
+        {"no calibration", [] { Fixture f = v1Fixture(); f.files.clear(); return f; }(),
+         [](Session& s) {
+             registerSide(s, false);
+             s.note("lines " + std::to_string(s.logged("Dual Calibration data error!")) +
+                    std::to_string(s.logged("init failed!!")));
+             dvAridoUnregisterV1(nullptr);
+         },
+         {"register 0, lib loaded, instance yes, calibState 0, ai colour 1, tables 0", "lines 11"}},
+        {"an empty calibration file leaves the context uncalibrated",
+         [] { Fixture f = v1Fixture(); f.files = {{kPersistCalib, ""}}; return f; }(),
+         [](Session& s) {
+             registerSide(s, false);
+             s.note("line " + std::to_string(s.logged("failed to get calib data")));
+             dvAridoUnregisterV1(nullptr);
+         },
+         {"register 0, lib loaded, instance yes, calibState 0, ai colour 1, tables 0", "line 1"}},
+        {"no library file", [] { Fixture f = v1Fixture(); f.variants.clear(); f.absent = {kRearFile}; return f; }(),
+         [](Session& s) {
+             registerSide(s, false);
+             s.note("lines " + std::to_string(s.logged("dlopen failed!! dlerror:")) +
+                    std::to_string(s.logged("bokehLoadLibraryV1 failed!!, ret:-1")) + ", loaded " +
+                    (v1::isBokehLibraryLoadedV1(v1::g_pBokeh) ? "yes" : "no"));
+             dvAridoUnregisterV1(nullptr);
+         },
+         {"register 0, lib none, instance no, calibState 0, ai colour 0, tables 0", "lines 11, loaded no"}},
+        {"no request", v1Fixture(),
+         [](Session& s) { s.note("register " + std::to_string(dvAridoRegisterV1(nullptr)) + ", context " + (v1::g_pBokeh ? "yes" : "none")); },
+         {"register -1, context none"}},
+        {"vendor initialisation failing", [] { Fixture f = v1Fixture(); f.controls = {{kRearLib, R"({"status": {"bokehSetLogLevel": 9}})"}}; return f; }(),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, false);
+             unregisterAll(s, before);
+         },
+         {"register 0, lib loaded, instance yes, calibState 0, ai colour 1, tables 0",
+          "after unregister: tables 0, blocks left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(BokehRegisterV1, LibrarySelection) {
+    std::vector<Row> rows;
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+        {"0", {"register 0, library /odm/lib/libSTDualCamCaptureBokeh.so"}},
+        {"2", {"register -1, library none", "mismatch 1"}},
+        {"3", {"register -1, library none", "mismatch 1"}},
+        {"4", {"register 0, library /odm/lib64/libarcsoft_dualcam_bokeh_api.so"}},
+        {"7", {"register -1, library none", "mismatch 1"}},
+    };
+    for (const auto& [select, expected] : cases) {
+        Fixture f = v1Fixture();
+        f.propEnable = true;
+        f.properties = {{"persist.camera.bokeh.selectc", select}};
+        rows.push_back({select, f,
+                        [](Session& s) {
+                            gluetest::setMode(s, 2, 0);
+                            const int rc = dvAridoRegisterV1(&s.request());
+                            s.note("register " + std::to_string(rc) + ", library " +
+                                   (v1::g_pBokeh != nullptr ? v1::g_pBokeh->bokehLib->libPath : "none"));
+                            if (rc != 0) s.note("mismatch " + std::to_string(s.logged("lib id mismatch,id:")));
+                            dvAridoUnregisterV1(nullptr);
+                        },
+                        expected});
+    }
+    Fixture front = v1Fixture();
+    rows.push_back({"front uses the front library", front,
+                    [](Session& s) {
+                        gluetest::setMode(s, 3, 1);
+                        doFrontBokehRegisterV1(&s.request());
+                        s.note(std::string("library ") + v1::g_pFrontBokeh->bokehLib->libPath);
+                        doFrontBokehUnregisterV1(nullptr);
+                    },
+                    {"library /odm/lib64/libarcsoft_dualcam_bokeh_frt_api.so"}});
+    gluetest::runRows(rows);
+}
+
+TEST(BokehRegisterV1, InfoAndDepthBuffer) {
+    std::vector<Row> rows = {
+        {"estimates", v1Fixture(),
+         [](Session& s) {
+             AlgoInfoData info{};
+             v1::gProcessTimeUs = 612345;
+             dvAridoGetInfoFuncV1(&info);
+             s.note("rear " + std::to_string(info.processTimeEstimate) + " " + std::to_string(info.runTimeMemSize));
+             std::string front = "front";
+             for (int i = 0; i < 3; ++i) {
+                 doFrontBokehGetInfoFuncV1(&info);
+                 front += " " + std::to_string(info.processTimeEstimate);
+             }
+             s.note(front);
+             auto ctx = std::make_unique<v1::Vbokeh>();
+             unsigned char* a = v1::getDepthmapDataBufferV1(ctx.get(), 2000);
+             const bool same = v1::getDepthmapDataBufferV1(ctx.get(), 1000) == a;
+             const bool grown = v1::getDepthmapDataBufferV1(ctx.get(), 3000) != nullptr && ctx->depthBufSize == 3000;
+             const bool none = v1::getDepthmapDataBufferV1(ctx.get(), 0) == nullptr && ctx->depthBuf == nullptr;
+             s.note(std::string("depth ") + (same ? "same" : "new") + (grown ? " grown" : "") + (none ? " freed" : ""));
+         },
+         {"rear 551 800", "front 245 122 61", "depth same grown freed"}},
+    };
+    gluetest::runRows(rows);
+}
+
+}  // namespace

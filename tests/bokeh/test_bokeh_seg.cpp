@@ -1,0 +1,183 @@
+// The depth segmentation engine on the stand-in segmentation SDK: model choice, the records the
+// SDK receives, the mask record, the SDK's failures, and what the memory trace holds afterwards.
+// Each row runs in a child process of its own on a private device root.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DIZMemTrace.h"
+#include "GlueScenario.h"
+#include "bokeh/v0/bokeh/VimvAridoEngines.h"
+#include "bokeh/v0/bokeh/VimvAridoRecords.h"
+#include "standin_rt.h"
+
+using gluetest::Fixture;
+using gluetest::Row;
+using gluetest::Session;
+
+namespace {
+
+using namespace android;
+
+constexpr const char* kSdk = "libIxoSegMultiSdk";
+constexpr const char* kModel2 = "/odm/etc/camera/ixosegbase/ixosegmulti_2_model.data";
+constexpr const char* kModel5 = "/odm/etc/camera/ixosegbase/ixosegmulti_5_model.data";
+
+size_t nativeBlocks() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count; }
+
+std::string journal() {
+    std::string out;
+    char buf[512];
+    for (size_t i = 0; standin_journal_line(kSdk, i, buf, sizeof(buf)) >= 0; ++i) {
+        const std::string line(buf);
+        if (line.rfind("config", 0) == 0 || line.rfind("input", 0) == 0 || line.rfind("output", 0) == 0 ||
+            line.rfind("mask", 0) == 0) {
+            out += (out.empty() ? "" : " | ") + line;
+        }
+    }
+    return out.empty() ? "none" : out;
+}
+
+Fixture models(Fixture f = {}) {
+    f.files.push_back({kModel2, std::string(20, 'b')});
+    f.files.push_back({kModel5, std::string(50, 'm')});
+    return f;
+}
+
+// A 64 x 48 luma frame (stride 80, scanline 50): the left half bright, the right half dark.
+struct Frame {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(80 * 50 * 3 / 2, 20);
+    image_data_t image{};
+    Frame() {
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 32; ++x) bytes[y * 80 + x] = 200;
+        image.width = 64;
+        image.height = 48;
+        image.stride = 80;
+        image.scanline = 50;
+        image.Y = bytes.data();
+    }
+};
+
+// Loads, segments the frame at the orientation, unloads; notes each step.
+void run(Session& s, int orientation = 0) {
+    const size_t before = nativeBlocks();
+    depth_ixo_seg_engine e{};
+    const int load = bokehDepthIxoSegLoadLibraryAndInit(&e);
+    s.note("load " + std::to_string(load) + ", sdk " + (e.libHandle != nullptr ? "open" : "closed"));
+    if (e.libHandle != nullptr) {
+        Frame frame;
+        e.input = &frame.image;
+        e.orientation = orientation;
+        const int rc = bokehDepthIxoSegProcess(&e);
+        std::string line = "segment " + std::to_string(rc);
+        if (rc == 0) {
+            const image_data_t& m = *e.mask;
+            line += ", mask format " + std::to_string(m.imageFormat) + " " + std::to_string(m.width) + "x" +
+                    std::to_string(m.height) + " stride " + std::to_string(m.stride) + " scanline " +
+                    std::to_string(m.scanline) + ", corners " + std::to_string(m.Y[0]) +
+                    std::to_string(m.Y[639]) + std::to_string(m.Y[479 * 640]) + std::to_string(m.Y[479 * 640 + 639]);
+            DIZMemTrace::Native::free(m.Y, "test", __LINE__);
+        }
+        s.note(line);
+    }
+    bokehDepthIxoSegUnloadLibraryAndUninit(&e);
+    s.note("blocks left " + std::to_string(nativeBlocks() - before) + ", handles " +
+           std::to_string(standin_handle_count(kSdk)));
+    s.note(journal());
+}
+
+TEST(BokehSegmentation, ModelsRecordsAndFailures) {
+    const std::string descriptors =
+        "input 64 x 48, scanline 50, stride 80, type 0, orientation 0, size 6000 | "
+        "output 640 x 480, scanline 480, stride 640, type 13, orientation 0, size 307200 | mask subject 153600";
+    const std::string done = "segment 0, mask format 3 640x480 stride 640 scanline 480, corners 1010";
+    std::vector<Row> rows = {
+        {"five classes by default, the property ignored while properties are off",
+         [] {
+             Fixture f = models();
+             f.properties = {{"persist.camera.bokeh.seg.model", "1"}};
+             return f;
+         }(),
+         [](Session& s) { run(s); },
+         {"load 0, sdk open", done, "blocks left 0, handles 0",
+          "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + descriptors}},
+        {"model property 1: two classes",
+         [] {
+             Fixture f = models();
+             f.propEnable = true;
+             f.properties = {{"persist.camera.bokeh.seg.model", "1"}};
+             return f;
+         }(),
+         [](Session& s) { run(s, 90); },
+         {"load 0, sdk open", done, "blocks left 0, handles 0",
+          "config classes 2, model 20 bytes, dir /odm/etc/camera/ixvaridoseg | "
+          "input 64 x 48, scanline 50, stride 80, type 0, orientation 270, size 6000 | "
+          "output 640 x 480, scanline 480, stride 640, type 13, orientation 270, size 307200 | mask subject 153600"}},
+        {"orientation 45 reaches the SDK as 0", models(), [](Session& s) { run(s, 45); },
+         {"load 0, sdk open", done, "blocks left 0, handles 0",
+          "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + descriptors}},
+        {"an empty model: created without model data",
+         [] {
+             Fixture f;
+             f.files = {{kModel5, ""}};
+             return f;
+         }(),
+         [](Session& s) {
+             run(s);
+             s.note("line " + std::to_string(s.logged(" malloc fail! model_size is 0")));
+         },
+         {"load 0, sdk open", done, "blocks left 0, handles 0",
+          "config classes 5, model 0 bytes (none), dir /odm/etc/camera/ixvaridoseg | " + descriptors, "line 1"}},
+        {"no model file: nothing loaded, success", Fixture{},
+         [](Session& s) {
+             run(s);
+             s.note("line " + std::to_string(s.logged("Can't open model!")));
+         },
+         {"load 0, sdk closed", "blocks left 0, handles 0", "none", "line 1"}},
+        {"no function getter",
+         [] {
+             Fixture f = models();
+             f.variants = {{"ixoseg-nogetter", "libIxoSegMultiSdk.so"}};
+             return f;
+         }(),
+         [](Session& s) {
+             run(s);
+             s.note("line " + std::to_string(s.logged("ixo_segbase_sdk_get_funcstions not found!")));
+         },
+         {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1"}},
+        {"no SDK", [] { Fixture f = models(); f.absent = {"libIxoSegMultiSdk.so"}; return f; }(),
+         [](Session& s) {
+             run(s);
+             s.note("line " + std::to_string(s.logged("load IxoSegBase failed! reason = ")));
+         },
+         {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1"}},
+        {"create failing",
+         [] {
+             Fixture f = models();
+             f.controls = {{kSdk, R"({"status": {"ixo_seg_create": 3}})"}};
+             return f;
+         }(),
+         [](Session& s) {
+             run(s);
+             s.note("line " + std::to_string(s.logged("ixoGetFunctions failed! rc: 3")));
+         },
+         {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1"}},
+        {"segment failing",
+         [] {
+             Fixture f = models();
+             f.controls = {{kSdk, R"({"status": {"ixo_seg_segment": 4}})"}};
+             return f;
+         }(),
+         [](Session& s) {
+             run(s);
+             s.note("line " + std::to_string(s.logged("ixo seg process failed, return. rc: 4")));
+         },
+         {"load 0, sdk open", "segment -1", "blocks left 0, handles 0",
+          "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg", "line 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+}  // namespace
