@@ -7,6 +7,7 @@
 
 #include "DIZCommon.h"
 #include "bokeh/v0/bokeh/VimvAridoEngines.h"
+#include "bokeh/v0/bokeh/VimvAridoMeta.h"
 #include "bokeh/v0/bokeh/VimvAridoRules.h"
 #include "bokeh/v1/bokeh/VimvAridoRecordsV1.h"
 
@@ -124,6 +125,11 @@ int bokehUnloadLibraryV1(Vbokeh* ctx);
 int bokehInitV1(Vbokeh* ctx, AlgoProcessData* request);
 unsigned char* getDepthmapDataBufferV1(Vbokeh* ctx, int length);
 void freeDepthmapDataBufferV1(Vbokeh* ctx);
+
+// Per-capture parameters and the refocus block.
+void bokehSetupParametersV1(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta);
+void configRefocusParamsV1(Vbokeh* ctx, BokehMetaData* meta);
+void configSimulateModeRefocusParamsV1(BokehParam* param);
 
 // Test hook: both contexts torn down, the statics reset.
 void bokehResetForTestV1();

@@ -1,0 +1,212 @@
+// Generation-1 capture parameters: names, engine enables by frame count, master type, EV list
+// and blur value; the refocus block from the AF region, the faces, the sensor and the lux, and
+// its simulation overrides.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BokehTuningFixture.h"
+#include "DIZParamsHolder.h"
+#include "bokeh/v1/bokeh/VimvAridoV1.h"
+
+namespace {
+
+using namespace android;
+using bokehtest::TuningTest;
+namespace v1 = android::bokehv1;
+
+using BokehV1Refocus = TuningTest;
+
+struct Capture {
+    std::unique_ptr<v1::Vbokeh> ctx = std::make_unique<v1::Vbokeh>();
+    std::unique_ptr<BokehMetaData> meta = std::make_unique<BokehMetaData>();
+    Capture(const char* sensor, int blur, int portraitMode = 2) {
+        ctx->bokehLib = v1::gBokehLibTable[1];
+        ctx->param.portraitMode = portraitMode;
+        ctx->param.captureMode = DIZ_CAPMODE_REAR_BOKEH;
+        ctx->param.blurValue = blur;
+        std::snprintf(ctx->param.sensorName, sizeof(ctx->param.sensorName), "%s", sensor);
+        CameraMetadataDIZ& cam = meta->inputMeta.cameraMetadata[0];
+        cam.fovRectIFE = {0, 0, 4000, 3000};
+        cam.ifeAppliedCrop = {0, 0, 4000, 3000};
+        cam.focusDistCm = 100.0f;
+        meta->focusRoi.region = {100, 200, 400, 320, 1};  // 300 x 120
+    }
+    // A master-image face; capture counts it as a capture face too.
+    void face(int left, int top, int width, int height) {
+        auto& m = ctx->master.meta;
+        const int32_t r[4] = {left, top, width, height};
+        std::copy(r, r + 4, m.faces[m.face_num++]);
+        meta->faceInfo.faceNum = static_cast<uint32_t>(m.face_num);
+    }
+    const v1::BokehRefocusParam& run() {
+        v1::configRefocusParamsV1(ctx.get(), meta.get());
+        return ctx->param.refocusParam;
+    }
+};
+
+std::string rect(const v1::BokehRefocusParam& rf) {
+    const bokeh_rect_t& r = rf.focus_rect;
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height) + (rf.focus_rect_valid ? " valid" : " invalid");
+}
+
+TEST_F(BokehV1Refocus, BlurIntensityByTableSensorAndNeon) {
+    struct Case {
+        const char* what;
+        const char* sensor;
+        int faceWidth;  // 0: no face
+        int blur;
+        int portraitMode;
+        bool neon;
+        int intensity;
+    };
+    const Case cases[] = {
+        {"imx586, face 420, blur 50", "imx586", 420, 50, 2, false, 20},
+        {"imx586, no face at 100 cm, blur 100", "imx586", 0, 100, 2, false, 35},
+        {"other sensor, blur 100", "imx999", 0, 100, 2, false, 48},
+        {"half portrait uses the table", "imx999", 600, 100, 1, false, 60},
+        {"neon", "imx586", 420, 50, 2, true, 100},
+    };
+    for (const Case& c : cases) {
+        Capture cap(c.sensor, c.blur, c.portraitMode);
+        cap.ctx->neonEnable = c.neon;
+        if (c.faceWidth > 0) cap.face(0, 0, c.faceWidth, c.faceWidth);
+        EXPECT_EQ(cap.run().blur_intensity, c.intensity) << c.what;
+    }
+}
+
+TEST_F(BokehV1Refocus, FocusRectangle) {
+    {
+        Capture cap("imx586", 50);  // no faces: halved about the centre by the default scale 2
+        EXPECT_EQ(rect(cap.run()), "175,230 150x60 valid");
+    }
+    {
+        Capture cap("imx586", 50);  // a face elsewhere: the square of the smaller side
+        cap.face(3000, 2000, 50, 50);
+        EXPECT_EQ(rect(cap.run()), "100,200 120x120 invalid");
+    }
+    {
+        Capture cap("imx586", 50);  // an overlapping face is taken, and faces make it invalid
+        cap.face(3000, 2000, 50, 50);
+        cap.face(150, 210, 80, 90);
+        EXPECT_EQ(rect(cap.run()), "150,210 80x90 invalid");
+    }
+    {
+        Capture cap("imx586", 50);  // front: face 0 whatever it overlaps
+        cap.ctx->param.captureMode = DIZ_CAPMODE_FRONT_BOKEH;
+        cap.face(3000, 2000, 50, 50);
+        cap.face(150, 210, 80, 90);
+        EXPECT_EQ(rect(cap.run()), "3000,2000 50x50 invalid");
+    }
+    {
+        Capture cap("imx586", 50, 3);  // portrait mode 3 moves it up; with denoise less
+        EXPECT_EQ(rect(cap.run()), "175,-208 150x60 valid");
+        cap.ctx->param.mdEnable = 1;
+        EXPECT_EQ(rect(cap.run()), "175,-11 150x60 valid");
+    }
+    {
+        Capture cap("imx586", 50);  // no field of view: the last rectangle stays, not valid
+        cap.run();
+        cap.meta->inputMeta.cameraMetadata[0].fovRectIFE = {0, 0, 0, 0};
+        EXPECT_EQ(rect(cap.run()), "175,230 150x60 invalid");
+    }
+}
+
+TEST_F(BokehV1Refocus, SceneLightSpotsAndProperties) {
+    struct Case {
+        const char* sensor;
+        float lux;
+        int iso;
+        bool neon, hdr;
+        int scene, strength, trigger;
+    };
+    const Case cases[] = {
+        {"imx689", 285, 100, false, false, 0, 75, 1}, {"s5k3m5", 255, 100, false, false, 0, 18, 1},
+        {"imx689", 301, 100, false, false, 0, 64, 1}, {"imx586", 0, 601, false, false, 2, 32, 1},
+        {"imx362", 0, 801, false, false, 2, 64, 1},   {"imx586", 0, 100, true, true, 2, 64, 5},
+        {"imx586", 0, 100, false, true, 1, 10, 1},
+    };
+    for (const Case& c : cases) {
+        Capture cap(c.sensor, 50);
+        cap.ctx->param.lux = c.lux;
+        cap.ctx->param.iso = c.iso;
+        cap.ctx->neonEnable = c.neon;
+        cap.ctx->param.hdrEnable = c.hdr;
+        const v1::BokehRefocusParam& rf = cap.run();
+        EXPECT_EQ(rf.scene, c.scene) << c.sensor << " " << c.lux;
+        EXPECT_EQ(rf.light_spot_strength, c.strength) << c.sensor << " " << c.lux;
+        EXPECT_EQ(rf.trigger_light_spot_bright, c.trigger) << c.sensor;
+        EXPECT_EQ(rf.spotAmount, 150);
+        EXPECT_EQ(rf.spotRadius, 1);
+    }
+    dizandroid::setProperty("persist.camera.bokeh.foregroundBlurScale", "6");
+    dizandroid::setProperty("persist.camera.bokeh.lightSpot", "7");
+    Capture cap("imx689", 50);
+    cap.ctx->param.foregroundBlurScale = 8;
+    EXPECT_EQ(cap.run().light_spot_strength, 7);
+    EXPECT_EQ(cap.ctx->param.foregroundBlurScale, 1);
+    dizandroid::setProperty("persist.camera.bokeh.foregroundBlurScale", "5");
+    cap.run();
+    EXPECT_EQ(cap.ctx->param.foregroundBlurScale, 5);
+
+    // Simulation overrides: an excluded value leaves the field; the curve defaults to 2.0.
+    dizandroid::setProperty("persist.camera.bokeh.spotAmount", "150");
+    dizandroid::setProperty("persist.camera.bokeh.spotRadius", "3");
+    dizandroid::setProperty("persist.camera.bokeh.blur_img", "-1");
+    v1::BokehParam& p = cap.ctx->param;
+    p.refocusParam.spotAmount = 99;
+    p.refocusParam.blur_intensity = 12;
+    v1::configSimulateModeRefocusParamsV1(&p);
+    EXPECT_EQ(p.refocusParam.light_spot_strength, 7);
+    EXPECT_EQ(p.refocusParam.spotAmount, 99);
+    EXPECT_EQ(p.refocusParam.spotRadius, 3);
+    EXPECT_EQ(p.refocusParam.blur_intensity, 12);
+    EXPECT_FLOAT_EQ(p.refocusParam.curve_val, 2.0f);
+}
+
+TEST_F(BokehV1Refocus, CaptureParameters) {
+    struct Case {
+        int frames;
+        int md, hdr, llhdr;
+    };
+    const Case cases[] = {{2, 0, 0, 0}, {4, 0, 1, 0}, {5, 0, 1, 0}, {6, 0, 0, 0}, {7, 0, 0, 0}, {8, 1, 0, 0},
+                          {9, 1, 0, 0}, {10, 0, 0, 1}, {11, 0, 0, 1}, {12, 0, 0, 0}};
+    for (const Case& c : cases) {
+        Capture cap("imx586", 0);
+        AlgoProcessData request;
+        request.frameNum = c.frames;
+        request.pParamsHolder = new DIZParamsHolder();
+        std::snprintf(cap.meta->sensorName, sizeof(cap.meta->sensorName), "%s", "imx689");
+        cap.meta->iso = 640;
+        cap.meta->lux = 123.5f;
+        v1::bokehSetupParametersV1(cap.ctx.get(), &request, cap.meta.get());
+        const v1::BokehParam& p = cap.ctx->param;
+        EXPECT_EQ(p.mdEnable, c.md) << c.frames;
+        EXPECT_EQ(p.hdrEnable, c.hdr) << c.frames;
+        EXPECT_EQ(p.llhdrEnable, c.llhdr) << c.frames;
+        EXPECT_STREQ(p.sensorName, "imx689");
+        EXPECT_EQ(p.iso, 640);
+        EXPECT_FLOAT_EQ(p.lux, 123.5f);
+        EXPECT_EQ(p.depthMapSize[0], 900);
+        EXPECT_EQ(p.depthMapSize[1], 1200);
+        EXPECT_EQ(p.masterType, 1);
+    }
+    Capture cap("imx586", 0);
+    AlgoProcessData request;
+    request.pParamsHolder = new DIZParamsHolder();
+    request.pParamsHolder->setValue("input_ev_list:", "[-2, 0, 2]");
+    request.pParamsHolder->setValue("blur_value", "70");
+    for (int i = 0; i < 24; ++i) cap.ctx->evList[i] = 9;
+    dizandroid::setProperty("persist.camera.set.master", "1");
+    v1::bokehSetupParametersV1(cap.ctx.get(), &request, cap.meta.get());
+    EXPECT_EQ(cap.ctx->param.masterType, 0);
+    EXPECT_EQ(cap.ctx->param.blurValue, 70);
+    EXPECT_EQ(cap.ctx->evList[0], -2);
+    EXPECT_EQ(cap.ctx->evList[2], 2);
+    EXPECT_EQ(cap.ctx->evList[3], 9);  // entries past the list keep their values
+}
+
+}  // namespace
