@@ -118,7 +118,7 @@ int bokehDepthIxoSegLoadLibraryAndInit(depth_ixo_seg_engine* e) {
     }
     if (e->funcs.setLogLevel != nullptr) e->funcs.setLogLevel(logLevel);
     e->sdkHandle = nullptr;
-    const IxoSegConfig config = e->config;
+    IxoSegConfig config = e->config;
     rc = e->funcs.create(&config, &e->sdkHandle);
     if (rc != 0) {
         DIZ_LOGE(ALGO_BOKEH, "ixoGetFunctions failed! rc: %d", rc);

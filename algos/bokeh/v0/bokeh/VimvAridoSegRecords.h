@@ -38,13 +38,14 @@ DIZ_CHECK_OFFSET(IxoSegImage, plane0, 24);
 DIZ_CHECK_OFFSET(IxoSegImage, plane1Size, 48);
 DIZ_CHECK_SIZE(IxoSegImage, 72);
 
-// The SDK's function table as its getter fills it.
+// The SDK's function table as its getter fills it (records by untyped address, as the SDK's C
+// functions take them).
 struct IxoSegFuncs {
-    int (*create)(const IxoSegConfig* config, void** handle);
+    int (*create)(void* config, void** handle);
     int (*release)(void* handle);
     const char* (*version)();
     void (*setLogLevel)(int level);
-    int (*segment)(void* handle, const IxoSegImage* input, IxoSegImage* output, int mode);
+    int (*segment)(void* handle, void* input, void* output, int mode);
     void* reserved;
 };
 static_assert(sizeof(IxoSegFuncs) == 48, "six entries");
