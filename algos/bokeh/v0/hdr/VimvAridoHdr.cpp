@@ -413,9 +413,14 @@ int bokehHdrProcess(hdr_2frame_engine* e) {
     return 0;
 }
 
+// The worker writes the library handle without the lock: it is read only once the worker has
+// finished (its last step is under the lock) or when none was started.
+static void logIfNotStarted(const hdr_2frame_engine* e, bool done) {
+    if ((done || e->sync.started == 0) && e->algoHandle == nullptr) DIZ_LOGI(ALGO_BOKEH, "engine is not started");
+}
+
 bool bokeh_hdr_wait_for_routine_done(hdr_2frame_engine* e) {
     if (e == nullptr || !is_bokeh_hdr_library_loaded(e)) return false;
-    if (e->algoHandle == nullptr) DIZ_LOGI(ALGO_BOKEH, "engine is not started");
     pthread_mutex_lock(&e->sync.mutex);
     while (e->sync.done == 0 && e->sync.started != 0) {
         DIZ_LOGI(ALGO_BOKEH, "waiting for arcsoft hdr proc");
@@ -423,6 +428,7 @@ bool bokeh_hdr_wait_for_routine_done(hdr_2frame_engine* e) {
     }
     const bool done = e->sync.done != 0;
     pthread_mutex_unlock(&e->sync.mutex);
+    logIfNotStarted(e, done);
     return done;
 }
 
@@ -486,7 +492,6 @@ int bokeh_hdr_visidon_routine_V1(void* e) { return bokeh_hdr_visidon_routine(e);
 
 bool bokeh_hdr_wait_for_routine_done_V1(hdr_2frame_engine* e) {
     if (e == nullptr || !is_bokeh_hdr_library_loaded(e)) return false;
-    if (e->algoHandle == nullptr) DIZ_LOGI(ALGO_BOKEH, "engine is not started");
     timespec deadline{};
     clock_gettime(CLOCK_MONOTONIC, &deadline);
     deadline.tv_sec += kWaitSeconds;
@@ -502,6 +507,7 @@ bool bokeh_hdr_wait_for_routine_done_V1(hdr_2frame_engine* e) {
     }
     const bool done = e->sync.done != 0;
     pthread_mutex_unlock(&e->sync.mutex);
+    logIfNotStarted(e, done);
     return done;
 }
 
