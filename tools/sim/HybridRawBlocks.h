@@ -2,6 +2,7 @@
 // the face ROI block, the DOL exposure block and both forms of the optical-zoom record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
