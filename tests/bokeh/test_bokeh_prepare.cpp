@@ -231,6 +231,7 @@ TEST_F(BokehPrepare, RefocusRectangleSceneAndBlur) {
         ctx.param.isMultiFrame = static_cast<uint8_t>(k.multi);
         ctx.param.captureMode = k.capMode;
         ctx.param.blur_value = k.blur;
+        ctx.param.isAppSetBlurintensity = 1;  // without ratio keys: blur x 0.48
         ctx.master.meta.face_num = k.faceNum;
         ctx.master.meta.faces[0][0] = 3000;
         ctx.master.meta.faces[0][1] = 2000;

@@ -10,6 +10,7 @@
 
 #include "BokehTuningFixture.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "bokeh/v0/bokeh/VimvAridoRefocus.h"
 
 namespace {
@@ -287,6 +288,54 @@ TEST_F(BokehRefocus, BlurIntensity) {
     bokehParseBlurLevels(many.data(), 4, table);
     EXPECT_EQ(table[0].level, 0);
     EXPECT_EQ(table[1].level, 2147483647);
+}
+
+// The refocus step runs the tuning after the focus rectangle and scene, with the focus distance
+// of the master camera, and sets the depth block's defaults.
+TEST_F(BokehRefocus, RefocusStepRunsTheTuning) {
+    struct Case {
+        const char* what;
+        const char* sensor;
+        float lux;
+        int blur, appSet;
+        float distanceCm;
+        int fovWidth;
+        int row, strength, intensity, valid;
+    };
+    DIZJsonParser::setJsonValue("diz.params.bokeh.blurlevel.ratio", "[0.5, 3.0]", "imx999");
+    dizandroid::setProperty("persist.camera.bokeh.foregroundBlurScale", "6");
+    const Case cases[] = {
+        {"imx689 at lux 220", "imx689", 220, 100, 0, 100, 4000, 1, 45, 35, 1},
+        {"imx689 at lux 300", "imx689", 300, 100, 0, 100, 4000, 1, -1, 35, 1},
+        {"imx689 at lux 301", "imx689", 301, 100, 0, 100, 4000, 1, 64, 35, 1},
+        {"imx586: record 2", "imx586", 100, 100, 0, 100, 4000, 2, 10, 58, 1},
+        {"ratio (0.5, 3) with blur 40", "imx999", 100, 40, 1, 100, 4000, 1, 64, 23, 1},
+        {"a NaN distance counts 0", "imx999", 100, 100, 0, std::nanf(""), 4000, 1, 64, 45, 1},
+        {"no field of view: no rectangle", "imx999", 100, 100, 0, 100, 0, 1, 64, 35, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ctx = context(c.sensor, c.lux);
+        ctx->param.blur_value = c.blur;
+        ctx->param.isAppSetBlurintensity = c.appSet;
+        BokehMetaData meta{};
+        CameraMetadataDIZ& cam = meta.inputMeta.cameraMetadata[0];
+        cam.fovRectIFE = {0, 0, c.fovWidth, 3000};
+        cam.ifeAppliedCrop = {0, 0, 4000, 3000};
+        cam.focusDistCm = c.distanceCm;
+        meta.focusRoi.region = {100, 100, 300, 200, 1};
+        configRefocusParams(ctx.get(), &meta);
+        const BokehParam& p = ctx->param;
+        EXPECT_EQ(ctx->bokehLib, gBokehLibTable[c.row]);
+        EXPECT_EQ(p.light.light_spot_strength, c.strength);
+        EXPECT_EQ(p.refocusParam.blur_intensity, c.intensity);
+        EXPECT_EQ(p.refocusParam.focus_rect_valid, c.valid);
+        EXPECT_EQ(p.foregroundBlurScale, 1);
+        EXPECT_EQ((std::vector<int>{p.light.setDepthLowTh1, p.light.depthLowTh1BlurStrength, p.light.setDepthLowTh2,
+                                    p.light.depthLowTh2BlurStrength, p.light.spotSharpenAmount,
+                                    p.light.spotSharpenRadius}),
+                  (std::vector<int>{1, 0, 4, 10, 150, 1}));
+    }
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ int32_t bokehTruncInt(double value) {
     return static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
 
+int32_t bokehFocusDistance(float cm) {
+    if (!std::isfinite(cm) || cm < 0.0f || cm >= 2147483647.0f) return 0;
+    return static_cast<int32_t>(static_cast<uint32_t>(cm));
+}
+
 int bokehBiggestFaceWidth(int32_t count, const int32_t (*faces)[4]) {
     if (count == 0) return 0;
     if (count < 0) return faces[0][2];

@@ -21,6 +21,10 @@ struct VimoAfFocusPos {
 // A value truncated toward zero and held to the int32 range (NaN gives 0).
 int32_t bokehTruncInt(double value);
 
+// A focus distance in cm as the blur level reads it, truncated to unsigned; NaN, negative or
+// past the int range counts 0.
+int32_t bokehFocusDistance(float cm);
+
 // Width of the biggest of the first min(count, 10) faces (wider or taller than the best so far
 // replaces it); 0 without faces, face 0's width for a negative count.
 int bokehBiggestFaceWidth(int32_t count, const int32_t (*faces)[4]);

@@ -13,6 +13,7 @@
 #include "bokeh/v0/bokeh/VimvAridoBlur.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "bokeh/v0/bokeh/VimvAridoProps.h"
+#include "bokeh/v0/bokeh/VimvAridoRefocus.h"
 #include "bokeh/v0/bokeh/VimvAridoRules.h"
 #include "glue/DIZGlueCommon.h"
 
@@ -23,7 +24,6 @@ namespace {
 constexpr int kDefaultOperationMode = 0x8011;
 constexpr int kTeleOperationMode = 0x8010;
 constexpr int kAfModeTag = 0x10007;  // android.control.afMode
-constexpr double kDefaultBlurRatio = 0.48;
 
 template <typename T>
 T param(AlgoProcessData* request, const char* key, T def) {
@@ -99,12 +99,14 @@ void bokehSetupParameters(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* 
 int bokehFillAfInfo(const CameraMetadataDIZ* cam, const WeightedRegion* region, rect_t* out, unsigned faceCount) {
     if (cam == nullptr || region == nullptr || out == nullptr) return -1;
     const float scale = bokehPropFloat("persist.camera.bokeh.scale", 2.0f);
-    const float widthRatio = cam->fovRectIFE.width != 0
-                                 ? static_cast<float>(cam->ifeAppliedCrop.width) / cam->fovRectIFE.width
-                                 : 1.0f;
-    const float heightRatio = cam->fovRectIFE.height != 0
-                                  ? static_cast<float>(cam->ifeAppliedCrop.height) / cam->fovRectIFE.height
-                                  : 1.0f;
+    *out = rect_t{0, 0, 0, 0};
+    // Without a field of view the region cannot be mapped: no rectangle (invalid for the refocus).
+    if (cam->fovRectIFE.width == 0 || cam->fovRectIFE.height == 0) {
+        DIZ_LOGE(ALGO_BOKEH, "fovRectIFE %dx%d: no focus rectangle", cam->fovRectIFE.width, cam->fovRectIFE.height);
+        return 0;
+    }
+    const float widthRatio = static_cast<float>(cam->ifeAppliedCrop.width) / cam->fovRectIFE.width;
+    const float heightRatio = static_cast<float>(cam->ifeAppliedCrop.height) / cam->fovRectIFE.height;
     DIZ_LOGI(ALGO_BOKEH, "widthRatio:%f, heightRatio:%f", static_cast<double>(widthRatio),
              static_cast<double>(heightRatio));
     const int32_t x = truncTo(static_cast<double>(widthRatio) * region->xmin);
@@ -137,6 +139,8 @@ void configRefocusParams(Vbokeh* ctx, BokehMetaData* meta) {
     int32_t crop12m = 0;
     if (!glue::jsonFirstInt("com.tavro.diz.sensor16m.crop12m", &crop12m)) crop12m = 0;
     ctx->master.meta.object_distance = truncTo(cam.focusDistCm);
+    // The blur level reads the same distance, unsigned as the library takes it.
+    VimoAfFocusPos position{0, bokehFocusDistance(cam.focusDistCm), 0, 0};
     p.cameraRoll = meta->orientation;
 
     if (scaleSign < 0 || (af.left == 0 && af.top == 0 && af.width == 0 && af.height == 0)) {
@@ -190,11 +194,16 @@ void configRefocusParams(Vbokeh* ctx, BokehMetaData* meta) {
         rf.scene = night ? 2 : 0;
     }
     rf.refocus_mode = 1;
+    BokehLightParam& light = p.light;
+    light.setDepthLowTh1 = 1;
+    light.depthLowTh1BlurStrength = 0;
+    light.setDepthLowTh2 = 4;
+    light.depthLowTh2BlurStrength = 10;
+    light.spotSharpenAmount = 150;
+    light.spotSharpenRadius = 1;
     DIZ_LOGI(ALGO_BOKEH, "pBokehMetaData->sensorName:%s,pBokehParam->sensorName:%s,scene:%d", meta->sensorName,
              p.sensorName, rf.scene);
-    rf.blur_intensity = truncTo(p.blur_value * kDefaultBlurRatio);
-    DIZ_LOGI(ALGO_BOKEH, "sensor %s : BLUR_LEVEL_RATIO use defalut %f!!!", p.sensorName,
-             kDefaultBlurRatio);
+    bokehRefocusTuning(ctx, &position, night);
     DIZ_LOGI(ALGO_BOKEH, "X");
 }
 

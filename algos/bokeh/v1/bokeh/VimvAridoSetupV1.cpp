@@ -108,11 +108,7 @@ void configRefocusParamsV1(Vbokeh* ctx, BokehMetaData* meta) {
     bokehFillAfInfoV1(&camera, &region, &r, static_cast<unsigned>(std::max(0, ctx->master.meta.face_num)));
     int32_t crop12m = 0;
     if (!glue::jsonFirstInt("com.tavro.diz.sensor16m.crop12m", &crop12m)) crop12m = 0;
-    const float distance = camera.focusDistCm;
-    // Truncated to unsigned as the library reads it; out-of-range values count as 0.
-    const int32_t afDistance = std::isfinite(distance) && distance >= 0.0f && distance < 2147483647.0f
-                                   ? static_cast<int32_t>(static_cast<uint32_t>(distance))
-                                   : 0;
+    const int32_t afDistance = bokehFocusDistance(camera.focusDistCm);
     if (scale < 0 || (r.left == 0 && r.top == 0 && r.width == 0 && r.height == 0)) {
         DIZ_LOGD(ALGO_BOKEH, "focusRect not valid");
         rf.focus_rect_valid = 0;
