@@ -2,6 +2,7 @@
 // hint service, the buffer pool and the IPE pass's P010 conversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "DIZParamsHolder.h"
 #include "DIZQmv.h"
 #include "dizcommon/AlgoProcessData.h"
+#include "system/camera_metadata.h"
+#include "system/camera_metadata_tags.h"
 
 namespace {
 
@@ -37,6 +40,61 @@ void fillBayer(void* b, uint32_t w, uint32_t h, uint16_t r, uint16_t g, uint16_t
             row[x] = bright ? v : 0;
         }
     }
+}
+
+// One colour (red 800, greens 400, blue 100) laid out in each colour-filter order: every order
+// gives the same NV21 pixel once the request's static metadata names it; without the tag the
+// buffer is read as RGGB, so a BGGR frame comes out with red and blue exchanged.
+TEST(BayerToYuv, FollowsTheRequestsColourFilterArrangement) {
+    // Offsets of red and blue in the 2 x 2 cell, by arrangement value.
+    struct Order {
+        uint8_t arrangement;
+        uint32_t rx, ry, bx, by;
+    };
+    const Order orders[] = {{0, 0, 0, 1, 1}, {1, 1, 0, 0, 1}, {2, 0, 1, 1, 0}, {3, 1, 1, 0, 0}};
+    const int r = 800 >> 2, g = 400 >> 2, b = 100 >> 2;
+    auto clamp8 = [](int v) { return std::min(255, std::max(0, v)); };
+    const int wantY = clamp8((77 * r + 150 * g + 29 * b + 128) >> 8);
+    const int wantV = clamp8(((128 * r - 107 * g - 21 * b + 128) >> 8) + 128);
+    const int wantU = clamp8(((-43 * r - 85 * g + 128 * b + 128) >> 8) + 128);
+    android::AlgoProcessData request;
+    request.staticMetadata = allocate_camera_metadata(4, 64);
+    for (const Order& o : orders) {
+        SCOPED_TRACE(int(o.arrangement));
+        void* raw = makeBuffer(DIZ_FMT_RAW16, 16, 8);
+        for (uint32_t y = 0; y < 8; ++y)
+            for (uint32_t x = 0; x < 16; ++x) {
+                const uint32_t cx = x & 1, cy = y & 1;
+                row16(raw, 0, y)[x] = cx == o.rx && cy == o.ry ? 800 : (cx == o.bx && cy == o.by ? 100 : 400);
+            }
+        camera_metadata_entry_t e;
+        if (find_camera_metadata_entry(request.staticMetadata, ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT, &e) == 0)
+            ASSERT_EQ(update_camera_metadata_entry(request.staticMetadata, e.index, &o.arrangement, 1, nullptr), 0);
+        else
+            ASSERT_EQ(add_camera_metadata_entry(request.staticMetadata, ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT,
+                                                &o.arrangement, 1),
+                      0);
+        android::DIZBufferInfo slot;
+        slot.imageBuffer = raw;
+        void* out = nullptr;
+        ASSERT_EQ(android::b2yProcess(&request, slot, &out, nullptr, 8, 4, 0, nullptr, false), 0);
+        for (uint32_t y = 0; y < 4; ++y)
+            for (uint32_t x = 0; x < 8; ++x) EXPECT_EQ(DizHostBuffers::planeRow(out, 0, y)[x], wantY) << x << "," << y;
+        for (uint32_t x = 0; x < 8; x += 2) {
+            EXPECT_EQ(DizHostBuffers::planeRow(out, 1, 1)[x], wantV) << x;
+            EXPECT_EQ(DizHostBuffers::planeRow(out, 1, 1)[x + 1], wantU) << x;
+        }
+        DIZMemTrace::HardwareBuff::release(out);
+        if (o.arrangement == 3) {
+            out = nullptr;
+            ASSERT_EQ(android::b2yProcess(nullptr, slot, &out, nullptr, 8, 4, 0, nullptr, false), 0);
+            EXPECT_EQ(DizHostBuffers::planeRow(out, 1, 0)[0], clamp8(((128 * b - 107 * g - 21 * r + 128) >> 8) + 128));
+            DIZMemTrace::HardwareBuff::release(out);
+        }
+        DIZMemTrace::HardwareBuff::release(raw);
+    }
+    free_camera_metadata(request.staticMetadata);
+    request.staticMetadata = nullptr;
 }
 
 TEST(Remosaic, EveryTileBecomesRggb) {

@@ -2,8 +2,10 @@
 //
 // Fusion (a call with RAW16 images): the frames are read first, then the library tells the caller
 // it has consumed them (event type 1 from a thread of its own) and writes the P010 output: every
-// output pixel is the nearest RGGB cell of the frames' mean, black level subtracted, as BT.601
-// 10-bit Y and the cell's U and V at the top-left pixel of each 2 x 2 block. Second pass (the
+// output pixel is the nearest 2 x 2 cell of the frames' mean, black level subtracted, read in the
+// record's Bayer order (second version: the base frame's pattern type; first version: the
+// pattern of the record's raw format), as BT.601 10-bit Y and the cell's U and V at the top-left
+// pixel of each 2 x 2 block. Second pass (the
 // first version's record with its pass byte set, or an instance of algorithm type 4): the input
 // image's planes resampled (nearest) onto the output's.
 //
@@ -79,19 +81,33 @@ std::vector<int> meanOfFrames(const InputImage* in, int w, int h, float black) {
 
 namespace hybridraw_standin {
 
-void demosaicToP010(const std::vector<int>& mean, int w, int h, Image* out) {
+CellOrder cellOrder(int patternType) {
+    // Pattern types 0 RGGB, 1 GBRG, 2 GRBG, 3 BGGR; others read as RGGB.
+    static constexpr CellOrder kOrders[4] = {{0, 0, 1, 1}, {0, 1, 1, 0}, {1, 0, 0, 1}, {1, 1, 0, 0}};
+    return kOrders[patternType >= 0 && patternType < 4 ? patternType : 0];
+}
+
+int patternOfRawFormat(int rawFormat) {
+    if (rawFormat >= 11 && rawFormat <= 14) return rawFormat - 11;
+    if (rawFormat >= 27 && rawFormat <= 38) return (rawFormat - 27) % 4;
+    return 0;
+}
+
+void demosaicToP010(const std::vector<int>& mean, int w, int h, int patternType, Image* out) {
     StandinAlgoPlane& py = out->planes[0];
     StandinAlgoPlane& pc = out->planes[1];
-    if (py.data == nullptr || pc.data == nullptr || w < 2 || h < 2) return;
+    if (py.data == nullptr || pc.data == nullptr || w < 2 || h < 2 ||
+        mean.size() < static_cast<size_t>(w) * static_cast<size_t>(h))
+        return;
+    const CellOrder o = cellOrder(patternType);
     const int ow = std::min(py.width, w);
     const int oh = std::min(py.height, h);
     auto cell = [&](int x, int y, int& r, int& g, int& b) {
         const int cx = std::min(x & ~1, w - 2), cy = std::min(y & ~1, h - 2);
-        const int* r0 = &mean[static_cast<size_t>(cy) * w];
-        const int* r1 = r0 + w;
-        r = r0[cx];
-        g = (r0[cx + 1] + r1[cx]) / 2;
-        b = r1[cx + 1];
+        const int* rows[2] = {&mean[static_cast<size_t>(cy) * w + cx], &mean[static_cast<size_t>(cy + 1) * w + cx]};
+        r = rows[o.ry][o.rx];
+        b = rows[o.by][o.bx];
+        g = (rows[0][0] + rows[0][1] + rows[1][0] + rows[1][1] - r - b) / 2;
     };
     for (int y = 0; y < oh; ++y) {
         auto* row = reinterpret_cast<uint16_t*>(py.data + static_cast<size_t>(y) * py.stride);
@@ -122,8 +138,9 @@ void resamplePlanes(const Image& src, Image* out) {
             continue;
         // Bytes per sample from the first plane: 2 for 16-bit images.
         const int bps = src.planes[0].stride >= 2 * src.planes[0].width && src.format == 9 ? 2 : 1;
-        const int rows = p == 0 ? d.height : d.height / 2;
-        const int srcRows = p == 0 ? s.height : s.height / 2;
+        // Each plane's own height (the chroma plane's is already half the image's).
+        const int rows = d.height;
+        const int srcRows = s.height;
         const int cols = d.width;  // samples per row (chroma pairs count as two)
         for (int y = 0; y < rows; ++y) {
             const int sy = std::min(srcRows - 1, y * srcRows / std::max(1, rows));
@@ -189,23 +206,27 @@ int fusion(standin_lib* lib, const uint8_t* init, InputImage* in, Image* out, vo
         }).detach();
     }
     if (!v2) {
-        demosaicToP010(mean, w, h, out);
+        int32_t rawFormat = 0;
+        if (record != nullptr) std::memcpy(&rawFormat, static_cast<const uint8_t*>(record) + 12, sizeof(rawFormat));
+        demosaicToP010(mean, w, h, patternOfRawFormat(rawFormat), out);
         return 0;
     }
     writeOutputsV2(lib, record, outRecord, mean, w, h, frames);
-    // The base frame's white balance on the red and blue samples (RGGB) before the demosaic.
+    // The base frame's white balance on the red and blue samples of its Bayer order.
     float red = 0.0f, blue = 0.0f;
     baseGains(base, &red, &blue);
+    const int pattern = basePattern(base);
+    const CellOrder o = cellOrder(pattern);
     std::vector<int> balanced = mean;
     for (int y = 0; y + 1 < h; y += 2) {
         for (int x = 0; x + 1 < w; x += 2) {
-            int& r = balanced[static_cast<size_t>(y) * w + x];
-            int& b = balanced[static_cast<size_t>(y + 1) * w + x + 1];
+            int& r = balanced[static_cast<size_t>(y + o.ry) * w + x + o.rx];
+            int& b = balanced[static_cast<size_t>(y + o.by) * w + x + o.bx];
             if (red > 0.0f) r = clampInt(static_cast<int>(static_cast<float>(r) * std::min(red, 64.0f)), 0, 1023);
             if (blue > 0.0f) b = clampInt(static_cast<int>(static_cast<float>(b) * std::min(blue, 64.0f)), 0, 1023);
         }
     }
-    demosaicToP010(balanced, w, h, out);
+    demosaicToP010(balanced, w, h, pattern, out);
     return 0;
 }
 

@@ -14,8 +14,16 @@ int fusion(standin_lib* lib, const uint8_t* init, InputImage* in, Image* out, vo
 // A second pass over the first input image.
 int secondPass(standin_lib* lib, InputImage* in, Image* out, void* record, size_t recordBytes);
 
+// Where red and blue stand in a 2 x 2 Bayer cell (x, y of each); the greens fill the rest.
+struct CellOrder {
+    int rx, ry, bx, by;
+};
+CellOrder cellOrder(int patternType);
+// The pattern type (0 RGGB, 1 GBRG, 2 GRBG, 3 BGGR) of a raw format code; 0 for unknown codes.
+int patternOfRawFormat(int rawFormat);
+
 // The rules, for tests: the mean's demosaic into P010 planes, and the nearest resample.
-void demosaicToP010(const std::vector<int>& mean, int w, int h, Image* out);
+void demosaicToP010(const std::vector<int>& mean, int w, int h, int patternType, Image* out);
 void resamplePlanes(const Image& src, Image* out);
 
 // Second-version outputs beside the P010 (hybridraw_outputs.cpp): linear mask, face mask,
@@ -26,6 +34,7 @@ void writeOutputsV2(standin_lib* lib, const void* record, void* out, const std::
 // black level and its red and blue gains.
 const void* baseFrameRecord(const void* record, int frames);
 float baseBlack(const void* base);
+int basePattern(const void* base);
 void baseGains(const void* base, float* red, float* blue);
 
 }  // namespace hybridraw_standin

@@ -21,6 +21,7 @@ constexpr size_t kFaceCount = 280;
 constexpr size_t kCrop = 284;       // per-frame record: crop region
 constexpr size_t kBlack = 300;      // per-frame record: black levels
 constexpr size_t kRedGain = 116;    // per-frame record: red and blue gains
+constexpr size_t kPattern = 64;     // per-frame record: Bayer pattern type
 constexpr size_t kOutFusion = 8;    // output record: fusion image, gray image, motion crop, faces
 constexpr size_t kOutGray = 16;
 constexpr size_t kOutMotion = 24;
@@ -95,6 +96,8 @@ const void* baseFrameRecord(const void* record, int frames) {
 }
 
 float baseBlack(const void* base) { return base != nullptr ? readAt<float>(base, kBlack) : 0.0f; }
+
+int basePattern(const void* base) { return base != nullptr ? readAt<int32_t>(base, kPattern) : 0; }
 
 void baseGains(const void* base, float* red, float* blue) {
     *red = base != nullptr ? readAt<float>(base, kRedGain) : 0.0f;

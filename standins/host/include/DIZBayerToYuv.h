@@ -12,10 +12,11 @@
 
 namespace android {
 
-// Converts the RAW16 RGGB buffer of slot.imageBuffer: the crop rectangle (null: the whole frame;
-// cut to the frame) is resampled to width x height (both even and positive) by nearest Bayer
-// cell, each cell giving R, the mean of its greens and B (10-bit samples), then BT.601 full
-// range. *out receives the new buffer (tracked, the caller's); second is not used. 0, or -1 with
+// Converts the RAW16 buffer of slot.imageBuffer, in the colour order of the request's static
+// ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT (RGGB without a request or tag): the crop rectangle
+// (null: the whole frame; cut to the frame) is resampled to width x height (both even and
+// positive) by nearest Bayer cell, each cell giving R, the mean of its greens and B (10-bit
+// samples), then BT.601 full range. *out receives the new buffer (tracked, the caller's); second is not used. 0, or -1 with
 // *out null.
 int b2yProcess(AlgoProcessData* request, DIZBufferInfo slot, void** out, void** second, int width, int height,
                int baseIndex, APSRECT* crop, bool flag);

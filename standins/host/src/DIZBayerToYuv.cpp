@@ -9,6 +9,9 @@
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
 #include "HostCoreLog.h"
+#include "dizcommon/AlgoProcessData.h"
+#include "system/camera_metadata.h"
+#include "system/camera_metadata_tags.h"
 
 namespace android {
 
@@ -24,6 +27,23 @@ struct Rgb {
     int r, g, b;
 };
 
+// Red and blue places (x, y) in a 2 x 2 cell.
+struct CellOrder {
+    uint32_t rx, ry, bx, by;
+};
+
+// The request's colour-filter arrangement (0 RGGB, 1 GRBG, 2 GBRG, 3 BGGR); RGGB without one.
+CellOrder cellOrderOf(AlgoProcessData* request) {
+    static constexpr CellOrder kOrders[4] = {{0, 0, 1, 1}, {1, 0, 0, 1}, {0, 1, 1, 0}, {1, 1, 0, 0}};
+    camera_metadata_ro_entry_t e{};
+    if (request == nullptr || request->staticMetadata == nullptr ||
+        find_camera_metadata_ro_entry(request->staticMetadata, ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT, &e) !=
+            0 ||
+        e.count < 1 || e.type != TYPE_BYTE || e.data.u8[0] > 3)
+        return kOrders[0];
+    return kOrders[e.data.u8[0]];
+}
+
 }  // namespace
 
 namespace b2y {
@@ -38,7 +58,7 @@ void clearJournal() {
 void setFail(bool fail) { gFail.store(fail); }
 }  // namespace b2y
 
-int b2yProcess(AlgoProcessData* /*request*/, DIZBufferInfo slot, void** out, void** /*second*/, int width,
+int b2yProcess(AlgoProcessData* request, DIZBufferInfo slot, void** out, void** /*second*/, int width,
                int height, int baseIndex, APSRECT* crop, bool /*flag*/) {
     {
         std::string line = "b2yProcess " + std::to_string(width) + "x" + std::to_string(height) + " base " +
@@ -74,15 +94,19 @@ int b2yProcess(AlgoProcessData* /*request*/, DIZBufferInfo slot, void** out, voi
                                             __LINE__) != 0) {
         return -1;
     }
+    const CellOrder o = cellOrderOf(request);
     auto cell = [&](int x, int y) {
-        // Nearest source pixel, then its 2x2 RGGB cell.
+        // Nearest source pixel, then its 2x2 cell in the request's colour order.
         uint32_t sx = cl + static_cast<uint32_t>(static_cast<uint64_t>(x) * cw / static_cast<uint32_t>(width));
         uint32_t sy = ct + static_cast<uint32_t>(static_cast<uint64_t>(y) * ch / static_cast<uint32_t>(height));
         sx = std::min(sx & ~1u, in.width - 2);
         sy = std::min(sy & ~1u, in.height - 2);
-        const auto* r0 = reinterpret_cast<const uint16_t*>(DizHostBuffers::planeRow(slot.imageBuffer, 0, sy));
-        const auto* r1 = reinterpret_cast<const uint16_t*>(DizHostBuffers::planeRow(slot.imageBuffer, 0, sy + 1));
-        return Rgb{r0[sx] >> 2, (r0[sx + 1] + r1[sx]) >> 3, r1[sx + 1] >> 2};
+        const uint16_t* rows[2] = {
+            reinterpret_cast<const uint16_t*>(DizHostBuffers::planeRow(slot.imageBuffer, 0, sy)) + sx,
+            reinterpret_cast<const uint16_t*>(DizHostBuffers::planeRow(slot.imageBuffer, 0, sy + 1)) + sx};
+        const int r = rows[o.ry][o.rx], b = rows[o.by][o.bx];
+        const int g = rows[0][0] + rows[0][1] + rows[1][0] + rows[1][1] - r - b;
+        return Rgb{r >> 2, g >> 3, b >> 2};
     };
     auto luma = [](const Rgb& c) { return clamp8((77 * c.r + 150 * c.g + 29 * c.b + 128) >> 8); };
     for (int y = 0; y < height; ++y) {
