@@ -8,6 +8,7 @@
 #include "APSASDTexts.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
+#include "DIZNodeParams.h"
 #include "DIZNodeUtils.h"
 #include "DIZParamsAccess.h"
 #include "DIZPreviewHost.h"
@@ -47,11 +48,6 @@ void fillImage(AISceneImageDesc& d, const DizBufferPlanes& p, int width, int hei
     d.plane2 = second;
 }
 
-template <typename T>
-T param(AlgoPreviewProcessData* frame, const char* key, T def) {
-    if (frame == nullptr || frame->pParamsHolder == nullptr) return def;
-    return frame->pParamsHolder->get<T>(key, def);
-}
 
 }  // namespace
 

@@ -12,6 +12,8 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
+#include "DIZNodeParams.h"
+#include "dizcommon/DIZSaturate.h"
 #include "DIZNodeUtils.h"
 #include "DIZParamsAccess.h"
 
@@ -19,7 +21,6 @@ namespace android {
 
 namespace {
 
-int divide(int a, int b) { return b == 0 ? 0 : a / b; }
 
 bool oneOf(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
@@ -36,11 +37,6 @@ bool similarFaces(const PlatformFaceROIInfo& faces) {
     return ratio > 0.578f && ratio < 1.73f;
 }
 
-template <typename T>
-T param(AlgoPreviewProcessData* frame, const char* key, T def) {
-    if (frame == nullptr || frame->pParamsHolder == nullptr) return def;
-    return frame->pParamsHolder->get<T>(key, def);
-}
 
 }  // namespace
 
@@ -73,7 +69,7 @@ bool APSASDNode::sunSetFaceJudge(AlgoPreviewProcessData* frame, GPFaceInfo& face
     const int w = param<int>(frame, "preview_width", 0);
     const int h = param<int>(frame, "preview_height", 0);
     const uint32_t confidence = objects.objects[index].confidence;
-    const int yaw = int(std::fabs(faces.faces[index].yaw));
+    const int yaw = dizcommon::saturatedInt32(std::fabs(faces.faces[index].yaw));
     const int height = faces.faces[index].height;
     DIZ_LOGD(ALGO_ASD, "confidence:%d, yaw:%d, face height:%d, (previewWidth / 3):%d, (previewHeight / 5):%d",
              int(confidence), yaw, height, w / 3, h / 5);
@@ -110,10 +106,10 @@ bool APSASDNode::isSunSetHumanBody(AlgoPreviewProcessData* frame) {
         const float sy = float(h) / float(faces.fdHeight);
         for (int i = 0; i < std::min(faces.faceNum, GPFaceInfo::kMaxFaces); ++i) {
             GPFaceEntry& f = faces.faces[i];
-            f.left = int(float(f.left) * sx);
-            f.width = int(float(f.width) * sx);
-            f.top = int(float(f.top) * sy);
-            f.height = int(float(f.height) * sy);
+            f.left = dizcommon::saturatedInt32(float(f.left) * sx);
+            f.width = dizcommon::saturatedInt32(float(f.width) * sx);
+            f.top = dizcommon::saturatedInt32(float(f.top) * sy);
+            f.height = dizcommon::saturatedInt32(float(f.height) * sy);
         }
     }
     const int n = std::min({std::max(faces.faceNum, 0), objectCount, GPFaceInfo::kMaxFaces});

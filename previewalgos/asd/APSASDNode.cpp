@@ -16,6 +16,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZNodeCreate.h"
+#include "DIZNodeParams.h"
 #include "DIZNodeUtils.h"
 #include "DIZParamsAccess.h"
 #include "DIZPreviewHost.h"
@@ -70,11 +71,6 @@ uint32_t listCount(const void* data) {
     return n;
 }
 
-template <typename T>
-T param(AlgoPreviewProcessData* frame, const char* key, T def) {
-    if (frame == nullptr || frame->pParamsHolder == nullptr) return def;
-    return frame->pParamsHolder->get<T>(key, def);
-}
 
 int32_t metaInt(DIZAlgoNode* node, AlgoPreviewProcessData* frame, camera_metadata* meta, const char* name) {
     auto* v = static_cast<int32_t*>(node->getMetaData(meta, frame->vendorTagMap, name));
@@ -123,7 +119,7 @@ void APSASDNode::freeOwnedRecords() {
 }
 
 int APSASDNode::doInit(AlgoPreviewProcessData* frame) {
-    m_processInterval = param<int>(frame, "frame_skip_cnt", 0) + 1;
+    m_processInterval = frameInterval(frame);
     m_isContinuousAsd = param<int>(frame, "asd_default_state", 0) != 0;
     setProcessQueueMaxLength(1);
     parseJsonParams(frame);

@@ -12,6 +12,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
+#include "DIZNodeParams.h"
 #include "DIZNodeUtils.h"
 #include "DIZParamsAccess.h"
 
@@ -24,14 +25,7 @@ constexpr int32_t kImageSubView = 18;
 constexpr int kDefaultHdrThreshold = 20;
 constexpr int kDefaultHdrThresholdFace = 110;
 
-// Integer division that gives 0 for a divisor of 0.
-int divide(int a, int b) { return b == 0 ? 0 : a / b; }
 
-template <typename T>
-T param(AlgoPreviewProcessData* frame, const char* key, T def) {
-    if (frame == nullptr || frame->pParamsHolder == nullptr) return def;
-    return frame->pParamsHolder->get<T>(key, def);
-}
 
 struct FormatInfo {
     int code;          // -1: unsupported

@@ -20,6 +20,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZNodeCreate.h"
+#include "DIZNodeParams.h"
 #include "DIZNodeUtils.h"
 #include "DIZParamsAccess.h"
 #include "DIZTimeCalculater.h"
@@ -36,7 +37,6 @@ struct LSDResult {
     float confidence = 0.0f;
 };
 
-int divide(int a, int b) { return b == 0 ? 0 : a / b; }
 
 uint32_t lsdFormat(uint32_t format) {
     switch (format) {
@@ -48,11 +48,6 @@ uint32_t lsdFormat(uint32_t format) {
     }
 }
 
-template <typename T>
-T param(AlgoPreviewProcessData* frame, const char* key, T def) {
-    if (frame == nullptr || frame->pParamsHolder == nullptr) return def;
-    return frame->pParamsHolder->get<T>(key, def);
-}
 
 }  // namespace
 
@@ -87,7 +82,7 @@ int APSLSDNode::doInit(AlgoPreviewProcessData* frame) {
         DIZCmdThread::setPriority(priority);
         DIZ_LOGI(ALGO_LSD, "lsd thread priority: %d", priority);
     }
-    m_frameSkip = param<int>(frame, "frame_skip_cnt", 0) + 1;
+    m_frameSkip = frameInterval(frame);
     m_physicCameraId = frame->physicCameraId;
     return 0;
 }

@@ -45,7 +45,9 @@ TEST_F(AsdFixture, IntervalAndImmediateUpdatesChangeTheThreshold) {
         const char* skip;  // "frame_skip_cnt"
         const char* immediately;
         int firstTwo;
-    } const cases[] = {{"-1", nullptr, 0}, {"0", "[36]", 1}, {"0", "[2, 3]", 3}, {"1", nullptr, 3}};
+    } const cases[] = {{"-1", nullptr, 0}, {"0", "[36]", 1}, {"0", "[2, 3]", 3}, {"1", nullptr, 3},
+                       // Counts past the useful range: no window below one frame, no overflow.
+                       {"-5", nullptr, 0}, {"2147483647", nullptr, 0}, {"-2147483648", nullptr, 0}};
     for (const Case& c : cases) {
         DIZJsonParser::clearJsonValues();
         if (c.immediately != nullptr) DIZJsonParser::setJsonValue("com.tavro.asd.scene.update.immediately", c.immediately);
@@ -172,6 +174,33 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
         EXPECT_EQ(out.clsOut[0].cls, c.expected) << c.bodyCase << " " << c.objects;
         stop();
     }
+    // A face scaled past the int range and a yaw past it: both saturate, the face is too tall.
+    auto f = frame(0, grey);
+    f->setParam("ai_enhancement_preset_asd_enable", "true");
+    f->setParam("preview_width", "2147483647");
+    f->setParam("preview_height", "2147483647");
+    f->setTag(0, "com.tavro.aec.isbigbacklightcase", std::vector<int32_t>{3});
+    android::CommonMultiObjects objects{};
+    objects.objectNum = 1;
+    objects.objects[0].confidence = 90;
+    f->setTagBytes(0, "com.tavro.multiobjects.objectinfo", &objects, sizeof(objects));
+    android::PlatformFaceROIInfo record;
+    record.ROICount = 1;
+    record.fdDimensionW = 1;
+    record.fdDimensionH = 1;
+    record.faces[0].left = 1000;
+    record.faces[0].width = 1000;
+    record.faces[0].top = 1000;
+    record.faces[0].height = 1000;
+    record.yaw[0] = 1e30f;
+    f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &record, sizeof(record));
+    start(*f);
+    android::ai_scene_result_t in{};
+    in.clsOut[0] = {15, 0.9f};
+    android::ai_scene_result_t out{};
+    node->filterAISceneData(&in, &out, 1.0f, &f->data);
+    EXPECT_EQ(out.clsOut[0].cls, 15);
+    stop();
 }
 
 TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
