@@ -20,8 +20,8 @@ DIZ_EXPORT int turboHdrContextInitV2(AlgoProcessData* data);
 DIZ_EXPORT int turboHdrContextUnInitV2(AlgoProcessData* data);
 DIZ_EXPORT int turboHdrRegisterV2(AlgoProcessData* data);
 DIZ_EXPORT int turboHdrUnregisterV2(AlgoProcessData* data);
-int turbohdrPreSendFrameV2(AlgoProcessData* data);
-int turboHdrProcessV2(AlgoProcessData* data);
+DIZ_EXPORT int turbohdrPreSendFrameV2(AlgoProcessData* data);
+DIZ_EXPORT int turboHdrProcessV2(AlgoProcessData* data);
 DIZ_EXPORT int turboHdrCancelV2(AlgoProcessData* data);
 DIZ_EXPORT int turboHdrGetInfoV2(AlgoInfoData* info);
 // Output format of a turbo HDR run: 32 (RAW16) for raw-to-raw; otherwise 54 (P010) on platform 2,

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DIZBufferAccess.h"
@@ -21,6 +23,7 @@
 #include "TurboTest.h"
 #include "turbo_raw_merge.h"
 #include "turbohdr/TurboHdrShared.h"
+#include "turbohdr/TurboRawLib.h"
 #include "turbohdr/v1/VimoTurboHdr.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
 #include "turbohdr/TurboHdrRawInfo.h"
@@ -264,4 +267,61 @@ TEST(TurboHdrRunV1, PreSendRefusals) {
         r.reset();
         turboHdrUnregisterV1(&s.request());
     }, {"before register -1", "number 0 -1, index 20 -1", "refusal lines 1+1", "added "}}});
+}
+
+// Two captures at once: the second's pre-send is refused and its register and process wait for
+// the first's process step (a short wait gives up); a cancel of the second does not stop the
+// first's merge; only the last unregister ends the engine.
+TEST(TurboHdrRunV1, OverlappingCapturesTakeTurns) {
+    Fixture f;
+    f.controls = {{trtest::kSdk, R"({"frame_sleep_ms": 20})"}};
+    gluetest::runRows({{"two captures", f, [](Session& s) {
+        using namespace android;
+        setPlatform(2);
+        tuning();
+        turbohdr1::State& st = turbohdr1::state();
+        auto first = burst({0, 0, 0, -6, -12, 6});
+        auto second = burst({0, -6, 6, 0});
+        void* secondOwn = second->get()->dizInputBuff[0].imageBuffer;
+        s.note("register first " + std::to_string(turboHdrRegisterV1(first->get())));
+        s.note("pre-send second " + preSend(*second, 1));
+        second->get()->preSendFrameInfos.clear();
+        st.owner.setWaitLimit(std::chrono::milliseconds(30));
+        s.note("short waits " + std::to_string(turboHdrRegisterV1(second->get())) + "," +
+               std::to_string(turboHdrProcessV1(second->get())) + ", busy lines " +
+               std::to_string(s.logged("busy with capture")) + ", frames " + std::to_string(second->get()->frameNum) +
+               ", slot 0 " + (second->get()->dizInputBuff[0].imageBuffer == secondOwn ? "own" : "new"));
+        st.owner.setWaitLimit(std::chrono::seconds(30));
+        std::string secondSaw;
+        std::thread other([&] {
+            // Cancels the second capture while the first one runs, then registers it.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (st.owner.running() != first->get() && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            second->params().setValue("algo_cancel_status", "true");
+            turboHdrCancelV1(second->get());
+            const int reg = turboHdrRegisterV1(second->get());
+            secondSaw = "second registered " + std::to_string(reg) + " after the first's step: " +
+                        (first->get()->frameNum == 1 ? "yes" : "no");
+        });
+        s.note("process first " + std::to_string(turboHdrProcessV1(first->get())) + ", corrected " +
+               std::to_string(s.logged("SN_EXIT ARC_Turbo_HDR_CorrectImage nRet = 0")));
+        other.join();
+        s.note(secondSaw);
+        s.note("process second " + std::to_string(turboHdrProcessV1(second->get())) + ", corrected " +
+               std::to_string(s.logged("SN_EXIT ARC_Turbo_HDR_CorrectImage nRet = 0")) + ", slot 0 " +
+               (second->get()->dizInputBuff[0].imageBuffer == secondOwn ? "own" : "new"));
+        const size_t ends = trtest::journal(trtest::kSdk, "ARC_Turbo_RAW_UnInit(").size();
+        s.note("unregister first " + std::to_string(turboHdrUnregisterV1(first->get())) + ", engine " +
+               (st.engine != nullptr ? "kept" : "ended") + ", " + std::to_string(
+               trtest::journal(trtest::kSdk, "ARC_Turbo_RAW_UnInit(").size() - ends) + " uninit");
+        s.note("unregister second " + std::to_string(turboHdrUnregisterV1(second->get())) + ", engine " +
+               (st.engine != nullptr ? "kept" : "ended") + ", library " + (gTurboHdrLib != nullptr ? "loaded" : "unloaded"));
+        first.reset();
+        second.reset();
+        s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
+    }, {"register first 0", "pre-send second -1", "short waits -1,-1, busy lines 2, frames 4, slot 0 own",
+        "process first 0, corrected 0", "second registered 0 after the first's step: yes",
+        "process second 0, corrected 1, slot 0 new", "unregister first 0, engine kept, 0 uninit",
+        "unregister second 0, engine ended, library unloaded", "0 buffers outstanding"}}});
 }

@@ -64,7 +64,7 @@ TEST(TurboHdrV1, CaptureCycleOnBothPlatformKinds) {
             s.note("info " + info());
             s.params().setValue("algo_cancel_status", "true");
             turboHdrCancelV1(&s.request());
-            s.note(std::string("cancel ") + (state().needCancel.load() ? "set" : "clear"));
+            s.note(std::string("cancel ") + (state().owner.cancelled(&s.request()) ? "set" : "clear"));
             s.note("unregister " + std::to_string(turboHdrUnregisterV1(&s.request())) + ", loaded " +
                    (gTurboHdrLib != nullptr ? "yes" : "no"));
             turboHdrContextUnInitV1(&s.request());
@@ -280,7 +280,7 @@ TEST(TurboHdrV1, ProgressCallbackAnswersAndStatus) {
         SCOPED_TRACE(c.what);
         turbohdr1::resetState();
         state().timedOut = c.timedOut;
-        state().needCancel = c.cancel;
+        if (c.cancel) state().owner.cancel(&c, true);
         state().captureMode = c.capMode;
         const uint64_t before = bokehlink::notifyCalls();
         EXPECT_EQ(processCallback(50, c.status, nullptr), c.answer);

@@ -2,6 +2,8 @@
 // settings, cancel's choice of the support entry, get-info and the debug settings.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -165,7 +167,7 @@ TEST(TurboRawEngine, CancelChoosesTheSupportEntry) {
                 for (int& v : e->cancelSupport) v = 0;
                 e->cancelSupport[entry] = 1;
                 turboHdrCancelV2(&s.request());
-                if (turbohdr2::state().cancel.load()) seen += std::to_string(entry);
+                if (e->mOwner.cancelled(&s.request())) seen += std::to_string(entry);
             }
             s.note(seen + " " + std::to_string(s.logged("turboCancel not support")));
             turboHdrUnregisterV2(&s.request());
@@ -193,4 +195,39 @@ TEST(TurboRawEngine, GetInfoAndDebugSettings) {
         EXPECT_EQ(e->turboHdrGetInfo(nullptr), 0);
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"2500/500", "3000/600", "3250/900", "3375/700", "log 2 lpnr 1 dump 0"}));
+}
+
+// The engine serves one capture at a time, through the free entries and the methods the
+// turbo-raw bokeh calls alike; a cancel keeps its capture.
+TEST(TurboRawEngine, OneCaptureOwnsTheEngineAtATime) {
+    gluetest::runRows({{"two captures", Fixture{}, [](Session& s) {
+        using namespace android;
+        setPlatform(2);
+        TurboRaw* e = engine();
+        e->mOwner.setWaitLimit(std::chrono::milliseconds(20));
+        AlgoProcessData other;
+        other.pParamsHolder = new DIZParamsHolder();
+        s.note("register " + std::to_string(turboHdrRegisterV2(&s.request())) + ", other " +
+               std::to_string(e->turboHdrRegister(&other)) + ", busy lines " + std::to_string(s.logged("busy with capture")));
+        s.note("other's pre-send " + std::to_string(turbohdrPreSendFrameV2(&other)) + ", process " +
+               std::to_string(e->turboHdrProcess(&other)) + ", refusal lines " +
+               std::to_string(s.logged("left to its process step")));
+        for (int& v : e->cancelSupport) v = 1;
+        other.pParamsHolder->setValue("algo_cancel_status", "true");
+        e->turboHdrCancel(&other);
+        s.note(std::string("own cancel ") + (e->mOwner.cancelled(&s.request()) ? "set" : "clear") + ", other's " +
+               (e->mOwner.cancelled(&other) ? "set" : "clear"));
+        // The owner's process step ends its turn: the other capture registers, the first one's
+        // unregister leaves the library to it.
+        e->turboHdrProcess(&s.request());
+        s.note("other registers " + std::to_string(e->turboHdrRegister(&other)));
+        turboHdrUnregisterV2(&s.request());
+        s.note(std::string("first unregistered: ") + (e->mLib.sdkHandle ? "loaded" : "not loaded"));
+        e->turboHdrUnregister(&other);
+        s.note(std::string("other unregistered: ") + (e->mLib.sdkHandle ? "loaded" : "not loaded") + ", its cancel " +
+               (e->mOwner.cancelled(&other) ? "set" : "clear"));
+        delete other.pParamsHolder;
+        other.pParamsHolder = nullptr;
+    }, {"register 0, other -1, busy lines 1", "other's pre-send -1, process -1, refusal lines 1", "own cancel clear, other's set",
+        "other registers 0", "first unregistered: loaded", "other unregistered: not loaded, its cancel clear"}}});
 }

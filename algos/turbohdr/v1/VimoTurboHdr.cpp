@@ -40,9 +40,7 @@ void resetState() {
     s.lastTurboRawMode = 1;
     s.lastIZoomMode = false;
     s.captureMode = 0;
-    s.needCancel = false;
-    s.cancelRequest = nullptr;
-    s.running = nullptr;
+    s.owner.reset();
     s.timedOut = false;
     s.processStart = 0;
     s.timeEstimate = s.lastProcessTime = 2500;
@@ -270,9 +268,11 @@ int turboHdrRegisterV1(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_TURBO_HDR, "turboHdrRegister: no request");
         return -1;
     }
+    turbohdr1::State& s = state();
+    // Waits while another capture owns the generation; the lock is taken only once this one does.
+    if (!s.owner.enter(data, "turboHdrRegister")) return -1;
     std::lock_guard<std::recursive_mutex> guard(turbohdr1::lifecycleLock());
     turbohdr::noteRequestScene(data);
-    turbohdr1::State& s = state();
     int32_t v[1] = {};
     std::unique_ptr<DIZTunelo> hint;
     int64_t hintHandle = -1;
@@ -411,11 +411,22 @@ int turboHdrPreProcess(AlgoProcessData* data) {
     return 0;
 }
 
-int turboHdrUnregisterV1(AlgoProcessData* /*data*/) {
-    std::lock_guard<std::recursive_mutex> guard(turbohdr1::lifecycleLock());
+int turboHdrUnregisterV1(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_BLOCK, "turboHdrUnregister in");
-    DIZTraceScope trace("turboHdrUnregister");
     turbohdr1::State& s = state();
+    const void* capture = data != nullptr ? static_cast<const void*>(data) : &s;
+    // Only the last registered capture ends the engine or unloads the library.
+    if (!s.owner.leave(capture, "turboHdrUnregister")) {
+        DIZ_LOGI(ALGO_BLOCK, "turboHdrUnregister out");
+        return 0;
+    }
+    struct Release {
+        turbohdr::CaptureOwner& owner;
+        const void* capture;
+        ~Release() { owner.release(capture); }
+    } release{s.owner, capture};
+    std::lock_guard<std::recursive_mutex> guard(turbohdr1::lifecycleLock());
+    DIZTraceScope trace("turboHdrUnregister");
     int result = 0;
     bool ranPostProcess = false;
     TurboHdrLib* lib = gTurboHdrLib;
@@ -447,8 +458,7 @@ int turboHdrUnregisterV1(AlgoProcessData* /*data*/) {
 
 int turboHdrCancelV1(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_TURBO_HDR, "E");
-    state().cancelRequest.store(data);
-    state().needCancel.store(param<bool>(data, "algo_cancel_status", false), std::memory_order_seq_cst);
+    state().owner.cancel(data, param<bool>(data, "algo_cancel_status", false));
     DIZ_LOGI(ALGO_TURBO_HDR, "X");
     return 0;
 }
@@ -481,11 +491,8 @@ void turboHdrTimerFunc(sigval value) {
 long processCallback(long progress, long status, void* /*userData*/) {
     turbohdr1::State& s = state();
     const int64_t elapsed = getPresentTime() - s.processStart.load();
-    // A cancel of another capture than the one running does not stop this run.
-    const AlgoProcessData* running = s.running.load();
-    const AlgoProcessData* cancelled = s.cancelRequest.load();
-    const bool cancel = s.needCancel.load(std::memory_order_seq_cst) &&
-                        (running == nullptr || cancelled == nullptr || running == cancelled);
+    // Only the running capture's own cancel stops this run.
+    const bool cancel = s.owner.stopRequested();
     DIZ_LOGD(ALGO_TURBO_HDR, "turboHdrProcess Callback lProgress %ld lStatus %ld, processTime %lld gNeedCancel %d",
              progress, status, static_cast<long long>(elapsed), cancel ? 1 : 0);
     long answer = turbohdr::kAnswerGoOn;

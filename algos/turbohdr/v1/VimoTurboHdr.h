@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "DIZCommon.h"
+#include "turbohdr/TurboCaptureOwner.h"
 #include "turbohdr/TurboHdrShared.h"
 #include "turbohdr/VimoTurboHdrInterface.h"
 
@@ -55,11 +56,9 @@ struct State {
     int32_t lastTurboRawMode = 1;
     bool lastIZoomMode = false;
     std::atomic<int32_t> captureMode{0};
-    std::atomic<bool> needCancel{false};
-    // The request whose cancel set needCancel, and the request whose SDK run is under way: a
-    // cancel stops only its own capture's run.
-    std::atomic<const AlgoProcessData*> cancelRequest{nullptr};
-    std::atomic<const AlgoProcessData*> running{nullptr};
+    // The capture that owns the generation, the registered ones, each capture's cancel and the
+    // capture whose SDK run is under way.
+    turbohdr::CaptureOwner owner{"turbo HDR"};
     std::atomic<bool> timedOut{false};
     std::atomic<int64_t> processStart{0};
     int32_t timeEstimate = 2500;

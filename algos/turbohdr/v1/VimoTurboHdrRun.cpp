@@ -319,6 +319,8 @@ void restoreThread(AlgoProcessData* data, Run& run) {
 }  // namespace turbohdr1
 
 int turbohdrPreSendFrameV1(AlgoProcessData* data) {
+    // Frames of a capture that does not own the generation are added by its process step.
+    if (data != nullptr && !state().owner.mayPreSend(data, "turbohdrPreSendFrame")) return -1;
     std::lock_guard<std::recursive_mutex> guard(turbohdr1::lifecycleLock());
     TurboHdrLib* lib = gTurboHdrLib;
     if (data == nullptr || lib == nullptr || lib->addOneInputInfo == nullptr || lib->setParam == nullptr) {
@@ -429,8 +431,11 @@ int turboHdrProcessV1(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_TURBO_HDR, "turboHdrProcess: no request");
         return -1;
     }
-    std::lock_guard<std::recursive_mutex> guard(turbohdr1::lifecycleLock());
     turbohdr1::State& s = state();
+    // Waits while another capture owns the generation; owned until this step returns.
+    turbohdr::CaptureHold hold(s.owner, data, "turboHdrProcess");
+    if (!hold) return -1;
+    std::lock_guard<std::recursive_mutex> guard(turbohdr1::lifecycleLock());
     Run run;
     const int refFrame = param<int>(data, "ref_frame_index", -1);
     run.spotlight = data->capMode == DIZ_CAPMODE_REAR_BOKEH && s.settings.spotlightEnable != 0;
@@ -571,8 +576,8 @@ int turboHdrProcessV1(AlgoProcessData* data) {
             (refFrame == -1 && !param<bool>(data, "quick_jpeg", false)) ? -2 : data->baseFrameIndex;
         std::memset(run.crop, 0, sizeof(run.crop));
         const long seconds = static_cast<long>(std::max<int64_t>(s.settings.canceltime, 0) / 1000);
-        s.running.store(data);
         {
+            turbohdr::RunMark mark(s.owner, data, false);
             DIZTimer timer(8, turboHdrTimerFunc, seconds, 0, 0);
             run.result = lib->process(s.engine, &gTurboHdrFaceParam, &gTurboHdrProcParam, &gTurboHdrOutputInfo, nullptr,
                                       gTurboHdrParam.scene_mode, gTurboHdrParam.camera_state, gTurboHdrParam.inputMode,
@@ -580,7 +585,6 @@ int turboHdrProcessV1(AlgoProcessData* data) {
                                       processCallback, nullptr, gFace1DLut.enable == 1 ? &gFace1DLut : nullptr, nullptr,
                                       gTurboHdrParam.exposureComposition, gTurboHdrParam.deviceOrientation, refIndex);
         }
-        s.running.store(nullptr);
         run.sdkRan = true;
         DIZ_LOGI(ALGO_LAO, "ARC_Turbo_HDR_Process end, i32RefIndex: %d, exposureComposition: %d, return=%ld", refIndex,
                  gTurboHdrParam.exposureComposition, static_cast<long>(run.result));

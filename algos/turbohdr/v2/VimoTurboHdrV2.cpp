@@ -143,6 +143,8 @@ void TurboRaw::parseJsonParams(AlgoProcessData* data) {
 }
 
 int TurboRaw::turboHdrRegister(AlgoProcessData* data) {
+    // Waits while another capture owns the engine; the lock is taken only once this one does.
+    if (!mOwner.enter(data, "turboHdrRegister")) return -1;
     std::lock_guard<std::recursive_mutex> guard(mLifecycleLock);
     DIZ_LOGI(ALGO_TURBO_HDR, "turboHdrRegister in");
     turbohdr::noteRequestScene(data);
@@ -172,14 +174,46 @@ int TurboRaw::turboHdrRegister(AlgoProcessData* data) {
     return status;
 }
 
-int TurboRaw::turboHdrUnregister(AlgoProcessData* /*data*/) {
-    std::lock_guard<std::recursive_mutex> guard(mLifecycleLock);
+int TurboRaw::turboHdrUnregister(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_TURBO_HDR, "turboHdrUnregister in");
-    DIZTraceScope trace("turboHdrUnregister");
-    turboRawUnInit();
-    if (!state().loadedAtContextInit) unloadLib();
+    const void* capture = data != nullptr ? static_cast<const void*>(data) : this;
+    // Only the last registered capture ends the engine or unloads the library.
+    if (mOwner.leave(capture, "turboHdrUnregister")) {
+        {
+            std::lock_guard<std::recursive_mutex> guard(mLifecycleLock);
+            DIZTraceScope trace("turboHdrUnregister");
+            turboRawUnInit();
+            if (!state().loadedAtContextInit) unloadLib();
+        }
+        mOwner.release(capture);
+    }
     DIZ_LOGI(ALGO_TURBO_HDR, "turboHdrUnregister out");
     return 0;
+}
+
+int TurboRaw::turbohdrPreSendFrame(AlgoProcessData* data) {
+    if (data == nullptr || !mOwner.mayPreSend(data, "turbohdrPreSendFrame")) return -1;
+    return preSendFrameOwned(data);
+}
+
+int TurboRaw::turboHdrProcess(AlgoProcessData* data) {
+    if (data == nullptr) {
+        DIZ_LOGE(ALGO_TURBO_HDR, "turboHdrProcess: no request");
+        return -1;
+    }
+    turbohdr::CaptureHold hold(mOwner, data, "turboHdrProcess");
+    if (!hold) return -1;
+    return processOwned(data);
+}
+
+int TurboRaw::preSendFrameOwned(AlgoProcessData* /*data*/) {
+    DIZ_LOGI(ALGO_TURBO_HDR, "turbohdrPreSendFrame: engine pre-send not built");
+    return -1;
+}
+
+int TurboRaw::processOwned(AlgoProcessData* /*data*/) {
+    DIZ_LOGI(ALGO_TURBO_HDR, "turboHdrProcess: engine run not built");
+    return -1;
 }
 
 int TurboRaw::turboHdrCancel(AlgoProcessData* data) {
@@ -193,11 +227,12 @@ int TurboRaw::turboHdrCancel(AlgoProcessData* data) {
     } else {
         entry = enableTRBokeh && mTRBokehOps.Bokeh_Process != nullptr && mLib.sdkHandle != nullptr ? 2 : 1;
     }
+    // The cancel keeps its capture: it stops only that capture's run.
     if (cancelSupport[entry] != 0) {
-        s.cancel.store(param<bool>(data, "algo_cancel_status", false), std::memory_order_release);
+        mOwner.cancel(data, param<bool>(data, "algo_cancel_status", false));
         DIZ_LOGI(ALGO_TURBO_HDR, "turboCancel");
     } else {
-        s.cancel.store(false, std::memory_order_release);
+        mOwner.cancel(data, false);
         DIZ_LOGI(ALGO_TURBO_HDR, "turboCancel not support");
     }
     return 0;
@@ -235,6 +270,8 @@ int turboHdrUnregisterV2(AlgoProcessData* data) {
     TurboRaw::getInstance()->turboHdrUnregister(data);
     return 0;
 }
+int turbohdrPreSendFrameV2(AlgoProcessData* data) { return TurboRaw::getInstance()->turbohdrPreSendFrame(data); }
+int turboHdrProcessV2(AlgoProcessData* data) { return TurboRaw::getInstance()->turboHdrProcess(data); }
 int turboHdrCancelV2(AlgoProcessData* data) {
     TurboRaw::getInstance()->turboHdrCancel(data);
     return 0;

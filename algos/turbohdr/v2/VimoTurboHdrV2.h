@@ -9,6 +9,7 @@
 
 #include "DIZCommon.h"
 #include "dizcommon/DIZBufferPlanes.h"
+#include "turbohdr/TurboCaptureOwner.h"
 #include "turbohdr/TurboHdrRecords.h"
 #include "turbohdr/TurboHdrShared.h"
 #include "turbohdr/VimoTurboHdrInterface.h"
@@ -37,6 +38,12 @@ public:
     int turboHdrContextUnInit(AlgoProcessData* data);
     int turboHdrRegister(AlgoProcessData* data);
     int turboHdrUnregister(AlgoProcessData* data);
+    // Pre-send and process of a capture: only the capture that owns the engine runs them (see
+    // mOwner); the work itself is preSendFrameOwned and processOwned.
+    int turbohdrPreSendFrame(AlgoProcessData* data);
+    int turboHdrProcess(AlgoProcessData* data);
+    int preSendFrameOwned(AlgoProcessData* data);
+    int processOwned(AlgoProcessData* data);
     int turboHdrCancel(AlgoProcessData* data);
     int turboHdrGetInfo(AlgoInfoData* info);
     void deBugAndDump(AlgoProcessData* data);
@@ -180,6 +187,10 @@ public:
 
     // Held by context init and uninit, register and unregister of overlapping captures.
     std::recursive_mutex mLifecycleLock;
+    // The capture that owns the engine, the registered ones and each capture's cancel; plain turbo
+    // HDR captures and the turbo-raw bokeh share it. The progress callback stops a run on
+    // mOwner.stopRequested(); a run marks itself with turbohdr::RunMark (dropping earlier cancels).
+    turbohdr::CaptureOwner mOwner{"turbo raw engine"};
 
 private:
     TurboRaw() = default;
@@ -199,7 +210,6 @@ struct State {
     int32_t lastSnapshot[2] = {};
     int32_t lastSizeMode = 0;
     int32_t lastMasterType = 0;
-    std::atomic<bool> cancel{false};
     int32_t cancelTiming = 0;
     int32_t timeEstimate = 2500;
     int64_t lastProcessTime = 2500;

@@ -1,0 +1,133 @@
+// One capture at a time per generation: who may register, pre-send, process and end the engine,
+// the bounded wait, and cancels that keep their capture.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "turbohdr/TurboCaptureOwner.h"
+
+using android::turbohdr::CaptureHold;
+using android::turbohdr::CaptureOwner;
+using android::turbohdr::RunMark;
+
+namespace {
+
+int a = 0, b = 0, c = 0;
+const void* const A = &a;
+const void* const B = &b;
+const void* const C = &c;
+
+}  // namespace
+
+TEST(TurboCaptureOwner, OwnershipFromRegisterToTheEndOfProcess) {
+    CaptureOwner o("test");
+    o.setWaitLimit(std::chrono::milliseconds(20));
+    ASSERT_TRUE(o.enter(A, "register"));
+    EXPECT_TRUE(o.enter(A, "register again"));
+    EXPECT_EQ(o.registeredCount(), 1u);
+    EXPECT_TRUE(o.mayPreSend(A, "pre-send"));
+    // Another capture: pre-send refused at once, register and process give up after the wait.
+    EXPECT_FALSE(o.mayPreSend(B, "pre-send"));
+    EXPECT_FALSE(o.enter(B, "register"));
+    EXPECT_FALSE(o.take(B, "process"));
+    EXPECT_FALSE(o.enter(nullptr, "register"));
+    EXPECT_EQ(o.registeredCount(), 1u);
+    {
+        CaptureHold hold(o, A, "process");
+        EXPECT_TRUE(static_cast<bool>(hold));
+    }
+    // After A's process step: B owns; A's pre-sends are now refused.
+    EXPECT_FALSE(o.owns(A));
+    ASSERT_TRUE(o.enter(B, "register"));
+    EXPECT_FALSE(o.mayPreSend(A, "pre-send"));
+    // A's unregister leaves the engine to B; B's unregister is the last one.
+    EXPECT_FALSE(o.leave(A, "unregister"));
+    EXPECT_TRUE(o.owns(B));
+    EXPECT_TRUE(o.leave(B, "unregister"));
+    // The last capture holds the generation while it ends the engine.
+    EXPECT_FALSE(o.take(C, "register"));
+    o.release(B);
+    EXPECT_TRUE(o.take(C, "process"));
+    o.release(C);
+    EXPECT_EQ(o.registeredCount(), 0u);
+}
+
+TEST(TurboCaptureOwner, UnregisterOfTheOwnerBeforeProcessFreesIt) {
+    CaptureOwner o("test");
+    o.setWaitLimit(std::chrono::milliseconds(20));
+    ASSERT_TRUE(o.enter(A, "register"));
+    EXPECT_TRUE(o.leave(A, "unregister"));
+    o.release(A);
+    EXPECT_TRUE(o.enter(B, "register"));
+    // An unregister of a capture that never registered, while B owns: nothing ends.
+    EXPECT_FALSE(o.leave(C, "unregister"));
+    EXPECT_TRUE(o.owns(B));
+}
+
+TEST(TurboCaptureOwner, WaitingRegisterGetsTheGenerationWhenTheOwnerReleasesIt) {
+    CaptureOwner o("test");
+    o.setWaitLimit(std::chrono::seconds(10));
+    ASSERT_TRUE(o.enter(A, "register"));
+    std::atomic<bool> released{false};
+    std::atomic<bool> sawRelease{false};
+    std::thread t([&] {
+        const bool got = o.enter(B, "register");
+        sawRelease = got && released.load();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(o.owns(B));
+    released = true;
+    o.release(A);
+    t.join();
+    EXPECT_TRUE(sawRelease.load());
+    EXPECT_TRUE(o.owns(B));
+}
+
+TEST(TurboCaptureOwner, CancelsKeepTheirCapture) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const void*, bool>> cancels;
+        const void* running;
+        bool drop;  // the run drops cancels that came before it
+        bool stop;
+    };
+    const Case cases[] = {
+        {"own cancel stops the run", {{A, true}}, A, false, true},
+        {"another capture's cancel does not", {{B, true}}, A, false, false},
+        {"own cancel survives another's cancel", {{A, true}, {B, true}}, A, false, true},
+        {"own cancel survives another's cancel off", {{A, true}, {B, false}}, A, false, true},
+        {"own cancel off clears only its own", {{A, true}, {B, true}, {A, false}}, A, false, false},
+        {"a run that drops earlier cancels", {{A, true}}, A, true, false},
+        {"outside a run any cancel", {{B, true}}, nullptr, false, true},
+        {"outside a run without cancel", {{B, true}, {B, false}}, nullptr, false, false},
+        {"null capture ignored", {{nullptr, true}}, nullptr, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CaptureOwner o("test");
+        for (const auto& [who, on] : k.cancels) o.cancel(who, on);
+        if (k.running != nullptr) {
+            RunMark mark(o, k.running, k.drop);
+            EXPECT_EQ(o.stopRequested(), k.stop);
+        } else {
+            EXPECT_EQ(o.stopRequested(), k.stop);
+        }
+        EXPECT_EQ(o.running(), nullptr);
+    }
+}
+
+TEST(TurboCaptureOwner, CancelSlotsAreBoundedAndUnregisterClearsACancel) {
+    CaptureOwner o("test");
+    int many[CaptureOwner::kCancelSlots + 2] = {};
+    for (int& m : many) o.cancel(&m, true);
+    // The newest cancel is kept even with every slot taken.
+    EXPECT_TRUE(o.cancelled(&many[CaptureOwner::kCancelSlots + 1]));
+    EXPECT_TRUE(o.cancelled(&many[1]));
+    ASSERT_TRUE(o.enter(A, "register"));
+    o.cancel(A, true);
+    o.leave(A, "unregister");
+    EXPECT_FALSE(o.cancelled(A));
+}
