@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "DIZParamsAccess.h"
 #include "turbohdr/TurboBokehLink.h"
+#include "turbohdr/TurboCaptureOwner.h"
 #include "turbohdr/v1/VimoTurboHdr.h"
 #include "turbohdr/v2/VimoTurboHdrV2.h"
 
@@ -69,4 +71,70 @@ TEST(TurboHdrThreads, EngineInstanceRacedAtFirstUse) {
     go.store(true);
     for (std::thread& t : threads) t.join();
     for (android::TurboRaw* p : seen) EXPECT_EQ(p, seen[0]);
+}
+
+// Captures on many threads take turns: at most one is inside its register-to-process span, the
+// engine is ended only with nobody registered, a capture's cancel is seen only by its own run.
+TEST(TurboHdrThreads, CapturesTakeTurnsWithTheirOwnCancels) {
+    using android::turbohdr::CaptureHold;
+    using android::turbohdr::CaptureOwner;
+    using android::turbohdr::RunMark;
+    CaptureOwner owner("stress");
+    owner.setWaitLimit(std::chrono::milliseconds(200));
+    constexpr int kCaptures = 8;
+    constexpr int kRounds = 60;
+    std::atomic<int> inside{0};
+    std::atomic<int> maxInside{0};
+    std::atomic<int> foreignStops{0};
+    std::atomic<int> ownStops{0};
+    std::atomic<int> endsWhileRegistered{0};
+    std::atomic<bool> go{false};
+    int ids[kCaptures] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kCaptures; ++t) {
+        threads.emplace_back([&, t] {
+            const void* me = &ids[t];
+            while (!go.load()) std::this_thread::yield();
+            for (int round = 0; round < kRounds; ++round) {
+                const bool cancelMe = (round + t) % 3 == 0;
+                if (!owner.enter(me, "register")) continue;
+                const int now = ++inside;
+                int seen = maxInside.load();
+                while (now > seen && !maxInside.compare_exchange_weak(seen, now)) {
+                }
+                EXPECT_TRUE(owner.mayPreSend(me, "pre-send"));
+                {
+                    CaptureHold hold(owner, me, "process");
+                    EXPECT_TRUE(static_cast<bool>(hold));
+                    {
+                        RunMark mark(owner, me, true);
+                        // Cancels of this capture and of a neighbour from another thread.
+                        std::thread canceller([&] {
+                            owner.cancel(&ids[(t + 1) % kCaptures], true);
+                            if (cancelMe) owner.cancel(me, true);
+                        });
+                        canceller.join();
+                        for (int poll = 0; poll < 20; ++poll) {
+                            if (owner.stopRequested()) {
+                                (cancelMe ? ownStops : foreignStops)++;
+                                break;
+                            }
+                        }
+                    }
+                    --inside;
+                }
+                if (owner.leave(me, "unregister")) {
+                    if (owner.registeredCount() != 0) endsWhileRegistered++;
+                    owner.release(me);
+                }
+            }
+        });
+    }
+    go.store(true);
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(maxInside.load(), 1);
+    EXPECT_EQ(foreignStops.load(), 0);
+    EXPECT_GT(ownStops.load(), 0);
+    EXPECT_EQ(endsWhileRegistered.load(), 0);
+    EXPECT_EQ(owner.registeredCount(), 0u);
 }
