@@ -11,6 +11,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "FusionRoad.h"
 #include "HostBuffers.h"
 #include "Watermark.h"
 #include "dizandroid/PropertyTable.h"
@@ -269,6 +270,7 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
     applyOutputGeometry(s, r);
     applyWatermark(s, r);
     applyHybridRawScene(s.hybridRaw, r);
+    applyFusionRequest(s.fusion, r);
 }
 
 android::AlgoProcessData* HostRequest::record() const { return impl_->request; }

@@ -5,6 +5,7 @@
 #include "OutputGeometry.h"
 #include "Preview.h"
 #include "ScenarioJson.h"
+#include "FusionRoad.h"
 #include "Watermark.h"
 
 #include <json-c/json.h>
@@ -455,7 +456,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
                "enabled_algos",
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
                "face_info", "preview", "decision", "wrapper", "node_road", "watermark", "face_beauty", "blurless",
-               "platform", "hybrid_raw"},
+               "platform", "hybrid_raw", "fusion"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -506,6 +507,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     for (size_t i = 0; i < n; ++i) s.frames.push_back(parseFrame(json_object_array_get_idx(frames, i), idx("frames", i), baseDir));
     parseBlurlessSection(root, &s);
     parseHybridRawSection(root, &s);
+    parseFusionSection(root, &s);
     if (json_object* v = field(root, "steps")) {
         expectType(v, json_type_array, "steps");
         for (size_t i = 0; i < json_object_array_length(v); ++i) {

@@ -11,6 +11,7 @@
 #include "FaceBeautySpec.h"
 #include "BlurlessBurst.h"
 #include "FaceInfoSpec.h"
+#include "FusionSpec.h"
 #include "HybridRawTags.h"
 #include "WrapperStep.h"
 
@@ -132,6 +133,7 @@ struct Scenario {
     DecisionSpec decision;
     WrapperSpec wrapper;  // the "wrapper" section
     HybridRawSpec hybridRaw;  // the "hybrid_raw" section
+    FusionSpec fusion;        // the "fusion" section
     std::string nodeRoadJson;  // the node road as given ("" when none; NodeRoad.cpp reads it)
 };
 

@@ -16,6 +16,7 @@
 #include "DecisionRoad.h"
 #include "FaceInfoRun.h"
 #include "Frames.h"
+#include "FusionRoad.h"
 #include "HostRequest.h"
 #include "NodeRoad.h"
 #include "OutputGeometry.h"
@@ -231,6 +232,7 @@ int run(const Options& opt) {
         }
         setHostProperties(s);
         if (!s.jsonParams.empty()) loadHostJsonParams(s.jsonParams);
+        drawFusionScene(&s, &frames);
     } catch (const ScenarioError& e) {
         std::fprintf(stderr, "quorvel-sim: scenario %s: %s\n",
                      opt.scenario.empty() ? "(built-in)" : opt.scenario.c_str(), e.what());
@@ -354,6 +356,7 @@ int run(const Options& opt) {
     json_object_object_add(report, "request", request.describe());
     if (json_object* face = faceInfo.report(opt.outDir, s.deviceRoot)) json_object_object_add(report, "face_info", face);
     if (json_object* burst = blurless.report(s, opt.outDir)) json_object_object_add(report, "blurless", burst);
+    if (json_object* f = fusionReport(s, opt.outDir)) json_object_object_add(report, "fusion", f);
 
     const std::string reportPath = opt.outDir + "/report.json";
     if (json_object_to_file_ext(reportPath.c_str(), report, JSON_C_TO_STRING_PRETTY | JSON_C_TO_STRING_NOSLASHESCAPE) != 0) {

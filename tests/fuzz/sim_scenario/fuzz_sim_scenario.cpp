@@ -35,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 for (const sim::FaceBox& b : *list)
                     if (b.left < 0 || b.top < 0 || b.right <= b.left || b.bottom <= b.top) std::abort();
         }
+        const sim::FusionSpec& fu = s.fusion;
+        if (fu.frames.size() > s.frames.size() || fu.roles.size() > s.frames.size()) std::abort();
+        if (fu.present && fu.lens == nullptr) std::abort();
         if (s.faceInfo.requests < 1 || s.faceInfo.requests > sim::kMaxFaceRequests) std::abort();
         for (const sim::ByteTagSpec& t : s.faceInfo.byteTags)
             if (t.bytes < 1 || t.bytes > sim::kMaxByteTagBytes) std::abort();
