@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "BokehMetaFixture.h"
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
+#include "standin_rt.h"
 
 namespace bokehtest {
 
@@ -22,6 +24,7 @@ struct StereoScene {
     int subjectShift = 8;               // disparities in pixels
     int backgroundShift = 2;
     uint32_t seed = 1;
+    uint32_t format = 17;  // NV21; 35 for NV12
 };
 
 inline uint8_t texture(uint32_t x, uint32_t y, uint32_t salt) {
@@ -52,7 +55,7 @@ public:
         r->frameNum = frames;  // may claim more frames than the 24 slots hold
         for (int i = 0; i < std::min(frames, android::AlgoProcessData::kMaxBuffers); ++i) {
             DizHostBufferSpec spec;
-            spec.format = 17;
+            spec.format = scene.format;
             spec.width = static_cast<uint32_t>(scene.width);
             spec.height = static_cast<uint32_t>(scene.height);
             void* b = DizHostBuffers::create(spec);
@@ -91,6 +94,15 @@ public:
         }
         return out;
     }
+    // Mean absolute difference of horizontal neighbours of a frame inside [x0, x1) x [y0, y1).
+    double activity(int x0, int y0, int x1, int y1, int frame = 0) {
+        double sum = 0;
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x + 1 < x1; ++x, ++n) sum += std::abs(luma(frame, x + 1, y) - luma(frame, x, y));
+        }
+        return n > 0 ? sum / n : 0;
+    }
     // Locks still held on the input frames.
     int locks() {
         int n = 0;
@@ -113,5 +125,17 @@ private:
     StereoScene scene_;
     MetaRequest meta_;
 };
+
+inline size_t nativeBlocks() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count; }
+
+// A stand-in library's journal from line `from`, one text: "name(args) | ...".
+inline std::string standinJournal(const char* lib, size_t from = 0) {
+    std::string out;
+    char buf[512];
+    for (size_t i = from; standin_journal_line(lib, i, buf, sizeof(buf)) >= 0; ++i) {
+        out += (out.empty() ? "" : " | ") + std::string(buf);
+    }
+    return out.empty() ? "none" : out;
+}
 
 }  // namespace bokehtest

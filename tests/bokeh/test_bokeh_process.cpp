@@ -29,17 +29,9 @@ constexpr const char* kFrontLib = "libarcsoft_dualcam_bokeh_frt_api";
 constexpr const char* kRearFile = "libarcsoft_dualcam_bokeh_api.so";
 constexpr const char* kPersistCalib = "/mnt/vendor/persist/camera/dual_calibration/stereoParams.bin";
 
-size_t nativeBlocks() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count; }
+using bokehtest::nativeBlocks;
 
-// The library's journal from line `from`, one text: "name(args) | ...".
-std::string journal(const char* lib, size_t from = 0) {
-    std::string out;
-    char buf[512];
-    for (size_t i = from; standin_journal_line(lib, i, buf, sizeof(buf)) >= 0; ++i) {
-        out += (out.empty() ? "" : " | ") + std::string(buf);
-    }
-    return out.empty() ? "none" : out;
-}
+std::string journal(const char* lib, size_t from = 0) { return bokehtest::standinJournal(lib, from); }
 
 Fixture withCalib(Fixture f = {}) {
     f.files.push_back({kPersistCalib, bokehtest::packet()});
@@ -49,16 +41,6 @@ Fixture withCalib(Fixture f = {}) {
 Fixture control(const std::string& json, Fixture f = withCalib()) {
     f.controls.push_back({kRearLib, json});
     return f;
-}
-
-// Mean absolute difference of horizontal neighbours of frame 0 inside [x0, x1) x [y0, y1).
-double activity(StereoCapture& c, int x0, int y0, int x1, int y1) {
-    double sum = 0;
-    int n = 0;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x + 1 < x1; ++x, ++n) sum += std::abs(c.luma(0, x + 1, y) - c.luma(0, x, y));
-    }
-    return n > 0 ? sum / n : 0;
 }
 
 // Registers the side on the capture's request, runs one capture and notes the status, the
@@ -100,7 +82,7 @@ TEST(BokehProcess, RearCaptureKeepsTheSubjectAndBlursTheBackground) {
          [](Session& s) {
              StereoCapture c;
              const std::string original = c.frameBytes();
-             const double backgroundBefore = activity(c, 4, 4, 30, 90);
+             const double backgroundBefore = c.activity(4, 4, 30, 90);
              capture(s, c, {});
              // The subject away from its edges is the master frame's.
              int changed = 0;
@@ -108,7 +90,7 @@ TEST(BokehProcess, RearCaptureKeepsTheSubjectAndBlursTheBackground) {
                  for (int x = 50; x < 78; ++x) changed += c.luma(0, x, y) != static_cast<uint8_t>(original[y * 128 + x]);
              }
              s.note("subject pixels changed " + std::to_string(changed));
-             const double ratio = activity(c, 4, 4, 30, 90) / backgroundBefore;
+             const double ratio = c.activity(4, 4, 30, 90) / backgroundBefore;
              s.note(std::string("background activity ") + (ratio < 0.35 ? "mostly lost" : std::to_string(ratio)));
          },
          {"register 0, process 0, locks 0", kImageInfo + kRender, "blocks left 0", "subject pixels changed 0",

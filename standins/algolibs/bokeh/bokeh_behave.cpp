@@ -111,6 +111,8 @@ struct State {
     int32_t valid;   // a depth map was computed
     int32_t pad;
     uint8_t* depth;  // width * height bytes, malloc'ed
+    int32_t saturation;     // generation 1: the last background saturation, the effect's strength
+    int32_t saturationSet;
 };
 static_assert(sizeof(State) <= 64, "user block");
 
@@ -191,13 +193,15 @@ uint8_t depthAt(const DepthMap* dm, int x, int y, int w, int h) {
     return dm->buffer[static_cast<size_t>(dy) * dm->width + dx];
 }
 
-int focusDepth(const DepthMap* dm, const Refocus* rf, int w, int h) {
+int focusDepth(const DepthMap* dm, const int32_t* rect, int w, int h) {
     int l = 0, t = 0, r = w, b = h;
-    if (rf != nullptr && rf->focus_rect[2] > 0 && rf->focus_rect[3] > 0) {
-        l = std::clamp(rf->focus_rect[0], 0, w - 1);
-        t = std::clamp(rf->focus_rect[1], 0, h - 1);
-        r = std::clamp(rf->focus_rect[0] + rf->focus_rect[2], l + 1, w);
-        b = std::clamp(rf->focus_rect[1] + rf->focus_rect[3], t + 1, h);
+    if (rect != nullptr && rect[2] > 0 && rect[3] > 0) {
+        l = std::clamp(rect[0], 0, w - 1);
+        t = std::clamp(rect[1], 0, h - 1);
+        r = static_cast<int>(std::clamp(static_cast<long long>(rect[0]) + rect[2], static_cast<long long>(l + 1),
+                                        static_cast<long long>(w)));
+        b = static_cast<int>(std::clamp(static_cast<long long>(rect[1]) + rect[3], static_cast<long long>(t + 1),
+                                        static_cast<long long>(h)));
     }
     long hist[256] = {};
     long total = 0;
@@ -256,6 +260,40 @@ void blurPlane(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, i
     }
 }
 
+// The depth-driven blur of main into out; rect is the focus rectangle (left, top, width,
+// height) or null for the whole frame.
+int renderEffect(const Image* main, Image* out, const DepthMap* dm, const int32_t* rect, int blurIntensity) {
+    if (!usable(main) || !usable(out) || dm == nullptr || dm->buffer == nullptr || dm->width <= 0 ||
+        dm->height <= 0 || static_cast<long long>(dm->width) * dm->height > dm->bufferLen ||
+        main->width != out->width || main->height != out->height || main->Y == out->Y) {
+        return -1;
+    }
+    const int w = main->width, hgt = main->height;
+    const int fd = focusDepth(dm, rect, w, hgt);
+    const int tolerance = static_cast<int>(standin_control_int(standin_self(), "focus_tolerance", 24));
+    const int blur = std::clamp(blurIntensity, 0, 1000);  // keeps the radius sum in range
+    std::vector<uint8_t> radius(static_cast<size_t>(w) * hgt);
+    for (int y = 0; y < hgt; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int diff = std::abs(depthAt(dm, x, y, w, hgt) - fd);
+            radius[static_cast<size_t>(y) * w + x] =
+                diff <= tolerance ? 0 : static_cast<uint8_t>(std::min(16, 2 + diff * (blur + 20) / 1000));
+        }
+    }
+    blurPlane(main->Y, main->stride, out->Y, out->stride, w, hgt, 1, radius, w);
+    uint8_t* srcC = chroma(main);
+    uint8_t* dstC = chroma(out);
+    if (srcC != nullptr && dstC != nullptr) {
+        const int cw = w / 2, ch = hgt / 2;
+        std::vector<uint8_t> half(static_cast<size_t>(cw) * ch);
+        for (int y = 0; y < ch; ++y) {
+            for (int x = 0; x < cw; ++x) half[static_cast<size_t>(y) * cw + x] = radius[static_cast<size_t>(2 * y) * w + 2 * x] / 2;
+        }
+        blurPlane(srcC, main->stride, dstC, out->stride, cw, ch, 2, half, cw);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int behave_bokehdeInitialize(void** handle) {
@@ -311,38 +349,10 @@ int behave_bokehGetDepthData(void* h, unsigned char* buffer, int* headerLength, 
 
 int behave_bokehdvAridoEffect(void* h, void* mainImage, void* outImage, void* depth, void* refocus) {
     (void)h;
-    const auto* main = static_cast<const Image*>(mainImage);
-    auto* out = static_cast<Image*>(outImage);
-    const auto* dm = static_cast<const DepthMap*>(depth);
     const auto* rf = static_cast<const Refocus*>(refocus);
-    if (!usable(main) || !usable(out) || dm == nullptr || dm->buffer == nullptr || dm->width <= 0 ||
-        dm->height <= 0 || main->width != out->width || main->height != out->height || main->Y == out->Y) {
-        return -1;
-    }
-    const int w = main->width, hgt = main->height;
-    const int fd = focusDepth(dm, rf, w, hgt);
-    const int tolerance = static_cast<int>(standin_control_int(standin_self(), "focus_tolerance", 24));
-    const int blur = rf != nullptr ? std::max(0, rf->blur_intensity) : 0;
-    std::vector<uint8_t> radius(static_cast<size_t>(w) * hgt);
-    for (int y = 0; y < hgt; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const int diff = std::abs(depthAt(dm, x, y, w, hgt) - fd);
-            radius[static_cast<size_t>(y) * w + x] =
-                diff <= tolerance ? 0 : static_cast<uint8_t>(std::min(16, 2 + diff * (blur + 20) / 1000));
-        }
-    }
-    blurPlane(main->Y, main->stride, out->Y, out->stride, w, hgt, 1, radius, w);
-    uint8_t* srcC = chroma(main);
-    uint8_t* dstC = chroma(out);
-    if (srcC != nullptr && dstC != nullptr) {
-        const int cw = w / 2, ch = hgt / 2;
-        std::vector<uint8_t> half(static_cast<size_t>(cw) * ch);
-        for (int y = 0; y < ch; ++y) {
-            for (int x = 0; x < cw; ++x) half[static_cast<size_t>(y) * cw + x] = radius[static_cast<size_t>(2 * y) * w + 2 * x] / 2;
-        }
-        blurPlane(srcC, main->stride, dstC, out->stride, cw, ch, 2, half, cw);
-    }
-    return 0;
+    return renderEffect(static_cast<const Image*>(mainImage), static_cast<Image*>(outImage),
+                        static_cast<const DepthMap*>(depth), rf != nullptr ? rf->focus_rect : nullptr,
+                        rf != nullptr ? rf->blur_intensity : 0);
 }
 
 namespace {
@@ -390,4 +400,84 @@ int behave_bokehSetAIColorLUPTableV1(void* h, void* background, void* portrait) 
 int behave_bokehSetCalibDataV1(void* h, int type, void* calib) {
     (void)type;
     return behave_bokehSetCalibData(h, calib);
+}
+
+// ---- Generation 1 ----
+//
+// The 248-byte image record; the depth map at the stand-in's own size (half the main frame's),
+// reported by bokehGetDepthData; the focus rectangle alone; the blur strength is the last
+// background saturation (control "blur", default 50, without one). Control "depth_status"
+// makes bokehCalcDepthMap answer that status after computing the map.
+
+namespace {
+
+struct ImageV1 {
+    int32_t face_num;
+    int32_t faces[kMaxFaces][4];
+    int32_t faceAngles[kMaxFaces];
+    int32_t imageFormat;
+    int32_t width;
+    int32_t height;
+    int32_t stride;
+    int32_t scanline;
+    uint8_t* Y;
+    uint8_t* U;
+    uint8_t* V;
+};
+static_assert(sizeof(ImageV1) == 248, "generation-1 image record");
+
+// The generation-0 view of a generation-1 record (the kernels read sizes and planes only).
+bool view(const void* record, Image* out) {
+    if (record == nullptr) return false;
+    const auto* in = static_cast<const ImageV1*>(record);
+    std::memset(out, 0, sizeof(*out));
+    out->imageFormat = in->imageFormat;
+    out->width = in->width;
+    out->height = in->height;
+    out->stride = in->stride;
+    out->scanline = in->scanline;
+    out->Y = in->Y;
+    out->U = in->U;
+    out->V = in->V;
+    return true;
+}
+
+}  // namespace
+
+int behave_bokehCalcDepthMapV1(void* h, void* mainImage, void* auxImage, void* focus) {
+    (void)focus;
+    Image main;
+    Image aux;
+    if (!view(mainImage, &main) || !view(auxImage, &aux) || !usable(&main)) return -1;
+    State* s = state(h);
+    const int32_t w = std::max(1, main.width / 2);
+    const int32_t hh = std::max(1, main.height / 2);
+    if (s->width != w || s->height != hh) {
+        std::free(s->depth);
+        s->depth = nullptr;
+        s->valid = 0;
+        s->width = w;
+        s->height = hh;
+    }
+    const int rc = computeDepth(s, &main, &aux);
+    const long long scripted = standin_control_int(standin_self(), "depth_status", 0);
+    return rc != 0 ? rc : static_cast<int>(scripted);
+}
+
+int behave_bokehSetBackgroundSaturationV1(void* h, int saturation) {
+    State* s = state(h);
+    s->saturation = saturation;
+    s->saturationSet = 1;
+    return 0;
+}
+
+int behave_bokehdvAridoEffectV1(void* h, void* mainImage, void* outImage, void* depth, void* focus) {
+    Image main;
+    Image out;
+    if (!view(mainImage, &main) || !view(outImage, &out)) return -1;
+    const State* s = state(h);
+    const int blur = s->saturationSet != 0
+                         ? s->saturation
+                         : static_cast<int>(std::clamp(standin_control_int(standin_self(), "blur", 50), 0LL, 1000LL));
+    return renderEffect(&main, &out, static_cast<const DepthMap*>(depth), static_cast<const int32_t*>(focus), blur);
 }

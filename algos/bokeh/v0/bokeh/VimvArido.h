@@ -5,17 +5,8 @@
 #include <cstdint>
 
 #include "DIZCommon.h"
+#include "bokeh/VimvAridoCapture.h"
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
-
-// A line under the side's tag: "ALGO_FRONTBOKEH" for the front context.
-#define BOKEH_SIDE_LOG(front, LOG, ...)            \
-    do {                                           \
-        if (front) {                               \
-            LOG(ALGO_FRONTBOKEH, __VA_ARGS__);     \
-        } else {                                   \
-            LOG(ALGO_BOKEH, __VA_ARGS__);          \
-        }                                          \
-    } while (0)
 
 namespace android {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
@@ -19,7 +20,10 @@ void bokehLoadEngines(Ctx* ctx, const char* suffix) {
     if ((rc = (call)) != 0) DIZ_LOGE(ALGO_BOKEH, "%s%s fail, rc: %d", name, suffix, rc)
     BOKEH_ENGINE_STEP(bokehMdLoadLibrary(&ctx->mdEngine), "bokehMdLoadLibrary");
     BOKEH_ENGINE_STEP(bokehMdInit(&ctx->mdEngine), "bokehMdInit");
-    BOKEH_ENGINE_STEP(bokehHdrLoadLibrary(&ctx->hdrEngine), "bokehHdrLoadLibrary");
+    // Generation 1 loads the two-frame HDR in its own form (no crop, its own output buffer).
+    const bool generation1 = std::strcmp(suffix, "V1") == 0;
+    BOKEH_ENGINE_STEP(generation1 ? bokehHdrLoadLibraryV1(&ctx->hdrEngine) : bokehHdrLoadLibrary(&ctx->hdrEngine),
+                      "bokehHdrLoadLibrary");
     BOKEH_ENGINE_STEP(bokehMpbaseLoadLibrary(&ctx->hdrEngine), "bokehMpbaseLoadLibrary");
     BOKEH_ENGINE_STEP(bokehHdrInit(&ctx->hdrEngine), "bokehHdrInit");
     BOKEH_ENGINE_STEP(bokehLLHdrLoadLibrary(&ctx->llhdrEngine), "bokehLLHdrLoadLibrary");

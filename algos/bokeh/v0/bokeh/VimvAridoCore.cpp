@@ -14,6 +14,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
+#include "bokeh/VimvAridoEngineSteps.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "bokeh/v0/bokeh/VimvAridoReport.h"
@@ -26,37 +27,15 @@ namespace {
 
 constexpr const char* kGravityTag = "com.tavro.nscdata.gravity";
 
-int paramInt(AlgoProcessData* request, const char* key, int def) {
-    return request->pParamsHolder != nullptr ? request->pParamsHolder->get<int>(key, def) : def;
-}
-
 // The engine's result into the main image or nothing; the engine is left for the caller.
 void noBokehFinish(Vbokeh* ctx) {
     BokehParam& p = ctx->param;
     if (p.isMultiFrame) {
-        multiframeDenoiseEngine& md = ctx->mdEngine;
-        if (bokehMdWaitForRoutineDone(&md)) {
-            DIZ_LOGI(ALGO_BOKEH, "process_fail multiframe  proc done, copy output frame");
-            bokehCopyFrame(ctx->output, md.outBuffer, md.outSize);
-            DIZ_LOGI(ALGO_BOKEH, "call bokeh_md_destory_engine to free buffer");
-        } else {
-            DIZ_LOGE(ALGO_BOKEH, "multiframe denoise timeout or not started");
-        }
-        bokehMdDestoryEngine(&md);
+        bokehEndDenoiseRun(ctx->mdEngine, &ctx->output);
     } else if (p.isMdHdr || p.isHdr) {
-        if (bokeh_hdr_wait_for_routine_done(&ctx->hdrEngine)) {
-            DIZ_LOGI(ALGO_BOKEH, "call bokeh_hdr_destory_engine");
-        } else {
-            DIZ_LOGE(ALGO_BOKEH, "hdr timeout or not started");
-        }
-        bokeh_hdr_destory_engine(&ctx->hdrEngine);
+        bokehEndHdrRun(ctx->hdrEngine, bokeh_hdr_wait_for_routine_done, bokeh_hdr_destory_engine);
     } else if (p.isMdHdrAsHdr) {
-        if (bokehLLHdrWaitForRoutineDone(&ctx->llhdrEngine)) {
-            DIZ_LOGI(ALGO_BOKEH, "call bokehLLHdrDestoryEngine");
-        } else {
-            DIZ_LOGE(ALGO_BOKEH, "llhdr timeout or not started");
-        }
-        bokehLLHdrDestoryEngine(&ctx->llhdrEngine);
+        bokehEndLowLightRun(ctx->llhdrEngine);
     }
 }
 
@@ -71,15 +50,7 @@ int noBokehExit(Vbokeh* ctx, int status) {
 void collectPreProcess(Vbokeh* ctx, AlgoProcessData* request, image_data_t& main) {
     BokehParam& p = ctx->param;
     if (p.isMultiFrame) {
-        multiframeDenoiseEngine& md = ctx->mdEngine;
-        if (bokehMdWaitForRoutineDone(&md)) {
-            DIZ_LOGI(ALGO_BOKEH, "VD denoise select_frame %d  frame_used:%d", md.refIndex, md.framesUsed);
-            DIZ_LOGI(ALGO_BOKEH, "multiframe  proc done, copy output frame");
-            bokehCopyFrame(main, md.outBuffer, md.outSize);
-        } else {
-            DIZ_LOGE(ALGO_BOKEH, "multiframe denoise timeout or not started");
-        }
-        bokehMdDestoryEngine(&md);
+        bokehCollectDenoise(ctx->mdEngine, main, true);
     } else if (p.isHdr) {
         hdr_2frame_engine& hdr = ctx->hdrEngine;
         if (bokeh_hdr_wait_for_routine_done(&hdr)) {
@@ -95,14 +66,7 @@ void collectPreProcess(Vbokeh* ctx, AlgoProcessData* request, image_data_t& main
         DIZMemTrace::Native::free(ctx->replayDenoise, dizBaseName(__FILE__), __LINE__);
         ctx->replayDenoise = nullptr;
     } else if (p.isMdHdrAsHdr) {
-        hdr_5frame_engine& ll = ctx->llhdrEngine;
-        if (bokehLLHdrWaitForRoutineDone(&ll)) {
-            DIZ_LOGI(ALGO_BOKEH, "llhdr proc done, copy output frame stride:%u,scanline:%u", main.stride, main.scanline);
-            bokehCopyFrame(main, ll.outBuffer, ll.outSize);
-        } else {
-            DIZ_LOGE(ALGO_BOKEH, "llhdr timeout or not started");
-        }
-        bokehLLHdrDestoryEngine(&ll);
+        bokehCollectLowLight(ctx->llhdrEngine, main);
     } else if (p.isMdHdr) {
         mdHdrEnd(ctx, request, 1);
     }
@@ -112,32 +76,9 @@ void collectPreProcess(Vbokeh* ctx, AlgoProcessData* request, image_data_t& main
 // false when it cannot be made.
 bool separateInput(Vbokeh* ctx, image_data_t& main) {
     if (main.Y != ctx->output.Y) return true;
-    ctx->inputCopy = main;
-    const int64_t n = static_cast<int64_t>(main.stride) * main.scanline;
-    uint8_t* y = nullptr;
-    if (n > 0 && n <= INT32_MAX) {
-        y = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(static_cast<size_t>(n * 3 / 2), dizBaseName(__FILE__), __LINE__));
-    }
-    if (y == nullptr) {
-        DIZ_LOGE(ALGO_BOKEH, "pY is NULL!");
-        std::memset(static_cast<void*>(&ctx->inputCopy), 0, sizeof(ctx->inputCopy));
-        return false;
-    }
-    image_data_t& copy = ctx->inputCopy;
-    copy.Y = y;
-    const uint8_t* chroma = main.imageFormat == kBokehNV12 ? main.U : main.V;
-    // Both chroma pointers of the copy lie in the copy: the interleaved plane and its second sample.
-    if (main.imageFormat == kBokehNV12) {
-        copy.U = y + n;
-        copy.V = y + n + 1;
-    } else {
-        copy.V = y + n;
-        copy.U = y + n + 1;
-    }
-    std::memcpy(y, main.Y, static_cast<size_t>(n));
-    if (chroma != nullptr) std::memcpy(y + n, chroma, static_cast<size_t>(n / 2));
-    main = copy;
-    return true;
+    if (bokehCopyMainImage(ctx->inputCopy, main, kBokehNV12)) return true;
+    DIZ_LOGE(ALGO_BOKEH, "pY is NULL!");
+    return false;
 }
 
 int intensityOf(const BokehParam& p) {
@@ -214,10 +155,7 @@ int calcDepth(Vbokeh* ctx, AlgoProcessData* request, image_data_t& main, image_d
 }  // namespace
 
 void bokehCopyFrame(const image_data_t& dst, const uint8_t* src, int64_t srcBytes) {
-    if (dst.Y == nullptr || src == nullptr || src == dst.Y || srcBytes <= 0) return;
-    const int64_t room = static_cast<int64_t>(dst.stride) * dst.scanline * 3 / 2;
-    if (room <= 0) return;
-    std::memcpy(dst.Y, src, static_cast<size_t>(std::min(room, srcBytes)));
+    bokehCopyFrameInto(dst, src, srcBytes);
 }
 
 void bokehApplyHdrCrop(const int32_t validArea[4], const image_data_t& master, AlgoProcessData* request) {
@@ -254,7 +192,7 @@ int bokehAlgoProcess(Vbokeh* ctx, AlgoProcessData* request) {
     void* h = ctx->algoHandle;
     const int intensity = intensityOf(p);
     DIZ_LOGI(ALGO_BOKEH, "intensity:%d", intensity);
-    const int mask = paramInt(request, "thermal_algo_mask", 0);
+    const int mask = bokehParamInt(request, "thermal_algo_mask", 0);
     const int extra = mask & 7;
     DIZ_LOGI(ALGO_BOKEH, "thermalDisableMask: 0x%x, bokehExtraMask 0x%x", mask, extra);
 
@@ -272,7 +210,7 @@ int bokehAlgoProcess(Vbokeh* ctx, AlgoProcessData* request) {
     image_data_t& main = masterIsMain ? ctx->master : ctx->slave;
     image_data_t& aux = masterIsMain ? ctx->slave : ctx->master;
     DIZ_LOGI(ALGO_BOKEH, "pBokehParam->portraitMode:%d, rotation:%d, nreeEnable: %d", p.portraitMode, p.rotation, 0);
-    const int retention = paramInt(request, "retention_enable", 0);
+    const int retention = bokehParamInt(request, "retention_enable", 0);
 
     if (ctx->selectMasterType == 0 && p.portraitMode == kHalfPortrait) {
         int32_t* m = p.cameraImageInfo.master;

@@ -11,6 +11,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
+#include "bokeh/VimvAridoEngineSteps.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 
@@ -20,69 +21,9 @@ namespace android {
 namespace {
 
 constexpr int kDefaultOperationMode = 0x8011;
-constexpr int kMaxFrames = 24;
-
-std::string paramText(AlgoProcessData* request, const char* key) {
-    return request->pParamsHolder != nullptr ? request->pParamsHolder->getValue(key) : std::string();
-}
-
-int paramInt(AlgoProcessData* request, const char* key, int def) {
-    return request->pParamsHolder != nullptr ? request->pParamsHolder->get<int>(key, def) : def;
-}
 
 int frameBytes(const image_data_t& image) {
     return static_cast<int>(static_cast<int64_t>(image.stride) * image.scanline * 3 / 2);
-}
-
-// The locked input frames of one capture, unlocked when it ends.
-class LockedFrames {
-public:
-    explicit LockedFrames(AlgoProcessData* request) : request_(request) {}
-    ~LockedFrames() {
-        for (size_t i = 0; i < frames.size(); ++i) camDizBufferUnlock(request_->dizInputBuff[i].imageBuffer, nullptr);
-    }
-    LockedFrames(const LockedFrames&) = delete;
-    LockedFrames& operator=(const LockedFrames&) = delete;
-
-    // Locks every input frame; false (nothing left locked) when one cannot be locked.
-    bool lock() {
-        for (int i = 0; i < request_->frameNum; ++i) {
-            DizBufferPlanes planes;
-            void* buffer = request_->dizInputBuff[i].imageBuffer;
-            if (buffer == nullptr || camDizBufferLockPlanes(buffer, &planes, 0x33, -1) != 0) {
-                DIZ_LOGE(ALGO_BOKEH, "lock of input %d failed", i);
-                for (size_t k = 0; k < frames.size(); ++k) camDizBufferUnlock(request_->dizInputBuff[k].imageBuffer, nullptr);
-                frames.clear();
-                return false;
-            }
-            frames.push_back(std::move(planes));
-        }
-        return true;
-    }
-
-    std::vector<DizBufferPlanes> frames;
-
-private:
-    AlgoProcessData* request_;
-};
-
-void logFrames(AlgoProcessData* request, bool front) {
-    for (int i = 0; i < request->frameNum; ++i) {
-        DizBufferDesc desc;
-        const DIZBufferInfo& in = request->dizInputBuff[i];
-        if (in.imageBuffer == nullptr || camDizBufferDesc(in.imageBuffer, &desc) != 0) continue;
-        if (front) {
-            DIZ_LOGD(ALGO_FRONTBOKEH,
-                     "front bokeh_index_%d_, frameId = %lld, format_%d, role_%d, wxh: {%dx%d},stridexscanline: {%d}, "
-                     "inputBuffSize_%d",
-                     i, static_cast<long long>(in.frameId), desc.format, in.role, desc.width, desc.height,
-                     desc.rowStride, desc.allocSize);
-        } else {
-            DIZ_LOGD(ALGO_BOKEH, "bokeh_index_%d_, frameId = %lld, format_%d, role_%d, wxh: {%dx%d}, stride: %d", i,
-                     static_cast<long long>(in.frameId), desc.format, in.role, desc.width, desc.height,
-                     desc.rowStride);
-        }
-    }
 }
 
 int processSide(bool front, AlgoProcessData* request) {
@@ -94,7 +35,7 @@ int processSide(bool front, AlgoProcessData* request) {
     if (front) {
         DIZ_LOGI(ALGO_FRONTBOKEH, "E");
     } else {
-        const int mode = paramInt(request, "operation_mode", kDefaultOperationMode);
+        const int mode = bokehParamInt(request, "operation_mode", kDefaultOperationMode);
         const int registered = g_pBokeh != nullptr ? g_pBokeh->param.operationMode : 0;
         DIZ_LOGI(ALGO_BOKEH, "E. operation mode: 0x%x, register operation mode: 0x%x", mode, registered);
         // Without a rear context there is nothing to re-register: the not-loaded exit follows.
@@ -112,11 +53,11 @@ int processSide(bool front, AlgoProcessData* request) {
         }
         return -2;
     }
-    if (request->frameNum < 2 || request->frameNum > kMaxFrames) {
+    if (request->frameNum < 2 || request->frameNum > kBokehMaxInputFrames) {
         DIZ_LOGE(ALGO_BOKEH, "input is not enough");
         return -1;
     }
-    logFrames(request, front);
+    bokehLogInputFrames(request, front);
     auto meta = std::make_unique<BokehMetaData>();
     if (bokehInitMetaData(request, meta.get()) != 0) {
         if (front) {
@@ -127,10 +68,10 @@ int processSide(bool front, AlgoProcessData* request) {
         return -2;
     }
     bokehSetupParameters(ctx, request, meta.get());
-    LockedFrames locked(request);
+    BokehLockedFrames locked(request);
     if (!locked.lock()) return -1;
     if (!front) {
-        const std::string filter = paramText(request, "filter_type");
+        const std::string filter = bokehParamText(request, "filter_type");
         ctx->param.neonEnable = filter == "neon-2020.cube.rgb.bin" ? 1 : 0;
         if (ctx->param.neonEnable) DIZ_LOGI(ALGO_BOKEH, "Bokeh Neon Enabled");
     }
@@ -144,10 +85,7 @@ int processSide(bool front, AlgoProcessData* request) {
         }
     }
     // The debug overlay and the output dump of modes 2 and 8 are written by the dump writers.
-    if (ctx->inputCopy.Y != nullptr) {
-        DIZMemTrace::Native::free(ctx->inputCopy.Y, dizBaseName(__FILE__), __LINE__);
-    }
-    std::memset(static_cast<void*>(&ctx->inputCopy), 0, sizeof(ctx->inputCopy));
+    bokehFreeMainCopy(ctx->inputCopy);
     BOKEH_SIDE_LOG(front, DIZ_LOGI, "X");
     return status;
 }
@@ -156,15 +94,7 @@ int processSide(bool front, AlgoProcessData* request) {
 void bypass(Vbokeh* ctx, AlgoProcessData* request) {
     BokehParam& p = ctx->param;
     if (p.isMultiFrame) {
-        multiframeDenoiseEngine& md = ctx->mdEngine;
-        const bool done = md.sync.started != 0 && bokehMdWaitForRoutineDone(&md);
-        if (done && md.outBuffer != nullptr && ctx->output.Y != nullptr) {
-            bokehCopyFrame(ctx->output, md.outBuffer, md.outSize);
-            DIZ_LOGI(ALGO_BOKEH, "multiframe  proc done, copy output frame");
-        } else {
-            DIZ_LOGE(ALGO_BOKEH, "multiframe denoise timeout or not started md_done: %d", done ? 1 : 0);
-        }
-        bokehMdDestoryEngine(&md);
+        bokehBypassDenoise(ctx->mdEngine, ctx->output);
     } else if (p.isHdr) {
         hdr_2frame_engine& hdr = ctx->hdrEngine;
         if (bokeh_hdr_wait_for_routine_done(&hdr)) {
@@ -176,14 +106,7 @@ void bypass(Vbokeh* ctx, AlgoProcessData* request) {
         }
         bokeh_hdr_destory_engine(&hdr);
     } else if (p.isMdHdrAsHdr) {
-        hdr_5frame_engine& ll = ctx->llhdrEngine;
-        if (bokehLLHdrWaitForRoutineDone(&ll)) {
-            DIZ_LOGI(ALGO_BOKEH, "llhdr proc done, copy output frame");
-            bokehCopyFrame(ctx->output, ll.outBuffer, ll.outSize);
-        } else {
-            DIZ_LOGE(ALGO_BOKEH, "hdr timeout or not started hdr_done:%d", 0);
-        }
-        bokehLLHdrDestoryEngine(&ll);
+        bokehBypassLowLight(ctx->llhdrEngine, ctx->output);
     } else if (p.isMdHdr) {
         mdHdrEnd(ctx, request, 0);
     } else {
@@ -205,18 +128,9 @@ int bokehDoProcess(Vbokeh* ctx, AlgoProcessData* request) {
     DIZTraceScope trace("bokehDoProcess");
     DIZ_LOGI(ALGO_BOKEH, "E");
     AutoTimeCalculater timer("VimvArido", 0, 0);
-    int rtb = request->processDataResult.previewResult.result;
-    if (rtb == -1) {
-        const auto* state = static_cast<const int32_t*>(bokehGetMetaData(request, "com.tavro.portrait.bokeh.state"));
-        rtb = state != nullptr ? *state : -1;
-        DIZ_LOGI(ALGO_BOKEH, "get RTBOutputMSG from meta data: %d", rtb);
-    }
-    DIZ_LOGI(ALGO_BOKEH, "process");
-    const std::string filter = paramText(request, "filter_type");
-    const bool needless = filter == "p4_1.cube.rgb.bin" || filter == "p4_3.cube.rgb.bin";
+    bool needless = false;
     const BokehParam& p = ctx->param;
-    if (p.debugMode != 5 && ctx->calibState != 0 && !needless &&
-        (rtb == 1 || paramInt(request, "retention_enable", 0) != 0)) {
+    if (bokehWantsAlgorithm(request, p.debugMode, ctx->calibState, &needless)) {
         const int status = bokehAlgoProcess(ctx, request);
         DIZ_LOGI(ALGO_BOKEH, "X");
         return status;

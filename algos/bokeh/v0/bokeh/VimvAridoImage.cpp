@@ -10,6 +10,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZParamsHolder.h"
 #include "bokeh/v0/bokeh/VimvAridoDenoise.h"
+#include "bokeh/VimvAridoCapture.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 
 namespace android {
@@ -39,23 +40,13 @@ void finishEngines(Vbokeh* ctx) {
     }
 }
 
-void fillSlot(BokehBufferSlot& slot, DizBufferPlanes& frame, const DizBufferPlanes& geometry) {
-    slot.addr = static_cast<uint8_t*>(frame.planes[0].data);
-    slot.size = geometry.size;
-    slot.width = static_cast<int32_t>(geometry.width);
-    slot.height = static_cast<int32_t>(geometry.height);
-    slot.stride = static_cast<int32_t>(geometry.planes[0].rowStride);
-    slot.scanline = static_cast<int32_t>(geometry.planes[0].scanline);
-    slot.index = 0;
-}
-
 // A zeroed buffer set of the two frames (records 0 and 1 take frame g's geometry).
 p_buffer_construct_t* twoFrameSet(DizBufferPlanes& a, DizBufferPlanes& b, const DizBufferPlanes& g) {
     auto* set = static_cast<p_buffer_construct_t*>(std::calloc(1, sizeof(p_buffer_construct_t)));
     if (set == nullptr) return nullptr;
     set->frameCount = set->frameCount2 = 2;
-    fillSlot(set->slots[0], a, g);
-    fillSlot(set->slots[1], b, g);
+    bokehFillBufferSlot(set->slots[0], a, g);
+    bokehFillBufferSlot(set->slots[1], b, g);
     return set;
 }
 
@@ -103,62 +94,15 @@ bool isSimulateMode(int debugMode) {
 }
 
 image_data_t* bokehInitImageData(image_data_t* image, DizBufferPlanes& planes) {
-    std::memset(static_cast<void*>(image), 0, sizeof(*image));
-    image->imageFormat = formatVimoTvArido(static_cast<int>(planes.format));
-    image->width = static_cast<int32_t>(planes.width);
-    image->height = static_cast<int32_t>(planes.height);
-    image->stride = static_cast<int32_t>(planes.planes[0].rowStride);
-    image->scanline = static_cast<int32_t>(planes.planes[0].scanline);
-    image->Y = static_cast<uint8_t*>(planes.planes[0].data);
-    const bool nv12 = planes.format == 35;
-    image->U = static_cast<uint8_t*>(planes.planes[nv12 ? 1 : 2].data);
-    image->V = static_cast<uint8_t*>(planes.planes[nv12 ? 2 : 1].data);
-    return image;
+    return bokehInitImageRecord(image, planes);
 }
 
 void bokehConfigIndex(Vbokeh* ctx, AlgoProcessData* request, int& slaveOffset) {
-    BokehParam& p = ctx->param;
-    slaveOffset = getSlaveOffset(request);
-    p.slaveOffset = slaveOffset;
-    const int mode = p.debugMode;
-    if (mode == 3 || mode == 4 || mode == 6 || mode == 11) {
-        slaveOffset = p.slaveOffset = mode == 6 ? 4 : 1;
-        p.frameSelect = 0;
-        return;
-    }
-    if (mode == 9) {
-        slaveOffset = 2;
-        p.frameSelect = 0;
-        p.slaveOffset = 1;
-        return;
-    }
-    if (p.isHdr) {
-        p.frameSelect = 0;
-        return;
-    }
-    DIZ_LOGI(ALGO_BOKEH, "frame_select_%d", p.frameSelect);
+    bokehConfigFrameIndex(ctx->param, request, ctx->param.isHdr != 0, slaveOffset);
 }
 
 void bokehFillImageData(Vbokeh* ctx, AlgoProcessData*, std::vector<DizBufferPlanes>& frames) {
-    const BokehParam& p = ctx->param;
-    const int m = p.frameSelect;
-    const int s = m + p.slaveOffset;
-    bokehInitImageData(&ctx->master, frames[m]);
-    bokehInitImageData(&ctx->slave, frames[s]);
-    ctx->output = ctx->master;
-    image_data_t first;
-    bokehInitImageData(&first, frames[0]);
-    ctx->output.Y = first.Y;
-    ctx->output.U = first.U;
-    ctx->output.V = first.V;
-    DIZ_LOGD(ALGO_BOKEH, "masterInputBuffIndex:%d, slaveInputBuffIndex:%d", m, s);
-    const image_data_t& a = ctx->master;
-    const image_data_t& b = ctx->slave;
-    DIZ_LOGI(ALGO_BOKEH, "pMaster width:%d height:%d stride:%d scanline:%d format %d", a.width, a.height, a.stride,
-             a.scanline, a.imageFormat);
-    DIZ_LOGI(ALGO_BOKEH,
-             "pSlave width:%d height:%d stride:%d scanline:%d format %d,slaveOffset:%d, pBokehParam->frameSelect:%d",
-             b.width, b.height, b.stride, b.scanline, b.imageFormat, p.slaveOffset, p.frameSelect);
+    bokehFillImageRecords(ctx, frames);
 }
 
 int mdHdrProcess(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta, std::vector<DizBufferPlanes>& frames) {
@@ -224,9 +168,7 @@ int fillBokehImageInfo(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* met
     }
 
     if (p.frameSelect < 0) p.frameSelect = 0;  // a denoise without a base frame keeps frame 0
-    if (p.frameSelect + p.slaveOffset >= count || p.slaveOffset < 0) {
-        DIZ_LOGE(ALGO_BOKEH, "frame select %d + slave offset %d outside the %d frames", p.frameSelect, p.slaveOffset,
-                 count);
+    if (!bokehFrameIndexesHeld(p, frames.size())) {
         finishEngines(ctx);
         return -1;
     }

@@ -58,12 +58,13 @@ int32_t isoOfGain(float gain) {
     return static_cast<int32_t>(std::clamp(iso, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
-// The picture-size correction of the two camera records.
-void correctPictureSize(AlgoProcessData* request, BokehMetaData* meta) {
+// The picture-size correction of the two camera records; generation 1 reads only the plain
+// picture-size tag and not the field-of-view JSON switch.
+void correctPictureSize(AlgoProcessData* request, BokehMetaData* meta, bool generation1) {
     const bool crop12m = jsonFirstInt("com.tavro.diz.sensor16m.crop12m") != 0;
     size_t count = 0;
     auto* size = static_cast<const int32_t*>(bokehGetMetaData(request, "com.tavro.bokeh.picture.size", &count));
-    if (size == nullptr) {
+    if (size == nullptr && !generation1) {
         const int mode = request->pParamsHolder != nullptr
                              ? request->pParamsHolder->get<int>("operation_mode", kDefaultOperationMode)
                              : kDefaultOperationMode;
@@ -87,7 +88,7 @@ void correctPictureSize(AlgoProcessData* request, BokehMetaData* meta) {
         slave.fovRectIFE.height = size[3];
         DIZ_LOGI(ALGO_BOKEH, "masterIFEAppliedCropWidth: %d -> %d", old, size[0]);
     }
-    if (jsonFirstByte("com.tavro.diz.params.bokeh.updateFovRectIFE")) doubleSize(master.fovRectIFE);
+    if (!generation1 && jsonFirstByte("com.tavro.diz.params.bokeh.updateFovRectIFE")) doubleSize(master.fovRectIFE);
     if (jsonFirstByte("com.tavro.diz.params.bokeh.izoom")) {
         const double zoom = request->pParamsHolder != nullptr ? request->pParamsHolder->get<double>("zoom_ratio", 1.0)
                                                               : 1.0;
@@ -215,7 +216,9 @@ void* bokehGetMetaData(AlgoProcessData* request, const char* name, size_t* count
     return data;
 }
 
-int bokehInitMetaData(AlgoProcessData* request, BokehMetaData* meta) {
+namespace {
+
+int initMetaData(AlgoProcessData* request, BokehMetaData* meta, bool generation1) {
     if (request == nullptr || meta == nullptr) return -1;
     std::memset(static_cast<void*>(meta), 0, sizeof(*meta));
     DIZ_LOGI(ALGO_BOKEH, "E");
@@ -232,7 +235,7 @@ int bokehInitMetaData(AlgoProcessData* request, BokehMetaData* meta) {
     const CameraMetadataDIZ& first = meta->inputMeta.cameraMetadata[0];
     meta->masterIndex = first.cameraId != first.masterCameraId ? 1 : 0;
     meta->slaveIndex = 1 - meta->masterIndex;
-    correctPictureSize(request, meta);
+    correctPictureSize(request, meta, generation1);
     dumpInputMeta(meta);
     if (readFocusRoi(request, meta) != 0) return -1;
     readFaces(request, meta);
@@ -267,5 +270,10 @@ int bokehInitMetaData(AlgoProcessData* request, BokehMetaData* meta) {
     DIZ_LOGI(ALGO_BOKEH, "X");
     return 0;
 }
+
+}  // namespace
+
+int bokehInitMetaData(AlgoProcessData* request, BokehMetaData* meta) { return initMetaData(request, meta, false); }
+int bokehInitMetaDataV1(AlgoProcessData* request, BokehMetaData* meta) { return initMetaData(request, meta, true); }
 
 }  // namespace android

@@ -134,17 +134,8 @@ std::string effectText(const BokehReport& r) {
 }  // namespace
 
 BokehReportImage bokehReportImage(const image_data_t& image) {
-    BokehReportImage m;
-    m.width = image.width;
-    m.height = image.height;
-    m.stride = image.stride;
-    m.scanline = image.scanline;
-    m.format = image.imageFormat;
-    m.faceNum = image.meta.face_num;
-    m.faces = image.meta.faces;
-    m.angles = image.meta.faceAngles;
+    BokehReportImage m = bokehReportImageOf(image);
     m.lensShift = image.meta.lens_shift_mm;
-    m.luma = image.Y;
     return m;
 }
 

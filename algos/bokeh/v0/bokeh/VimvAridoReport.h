@@ -35,6 +35,22 @@ struct BokehReport {
     int32_t foregroundBlurScale = 0;
 };
 
+// The fields of an image record either generation's report shows.
+template <typename Image>
+BokehReportImage bokehReportImageOf(const Image& image) {
+    BokehReportImage m;
+    m.width = image.width;
+    m.height = image.height;
+    m.stride = image.stride;
+    m.scanline = image.scanline;
+    m.format = image.imageFormat;
+    m.faceNum = image.meta.face_num;
+    m.faces = image.meta.faces;
+    m.angles = image.meta.faceAngles;
+    m.luma = image.Y;
+    return m;
+}
+
 BokehReportImage bokehReportImage(const image_data_t& image);
 
 // Error code (0, 2, 304) and the depth record; images and text only with the dump switch.

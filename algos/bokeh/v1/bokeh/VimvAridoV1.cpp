@@ -9,6 +9,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
+#include "bokeh/VimvAridoCapture.h"
 #include "bokeh/v0/bokeh/VimvAridoBitmap.h"
 #include "bokeh/v0/bokeh/VimvAridoContext.h"
 #include "bokeh/v1/bokeh/VimvAridoCalibV1.h"
@@ -21,7 +22,7 @@ Vbokeh* g_pFrontBokeh = nullptr;
 int32_t gLUTableCount = 0;
 int32_t gBokehTimeEstimate = 490;
 int32_t gFrontBokehTimeEstimate = 490;
-uint64_t gProcessTimeUs = 490;
+std::atomic<uint64_t> gProcessTimeUs{490};
 
 namespace {
 
@@ -31,15 +32,6 @@ image_data_t* g_foreground = nullptr;
 image_data_t* g_background = nullptr;
 const BokehLutSet kTables = {&gLUTableCount, &g_fgBuffer, &g_bgBuffer, reinterpret_cast<void**>(&g_foreground),
                              reinterpret_cast<void**>(&g_background), sizeof(image_data_t)};
-
-#define BOKEH_SIDE_LOG_V1(front, LOG, ...)     \
-    do {                                       \
-        if (front) {                           \
-            LOG(ALGO_FRONTBOKEH, __VA_ARGS__); \
-        } else {                               \
-            LOG(ALGO_BOKEH, __VA_ARGS__);      \
-        }                                      \
-    } while (0)
 
 void freeTracked(void* p) {
     if (p != nullptr) DIZMemTrace::Native::free(p, dizBaseName(__FILE__), __LINE__);
@@ -62,14 +54,14 @@ void teardown(Vbokeh*& slot) {
 int registerSide(Vbokeh*& slot, bool front, AlgoProcessData* request) {
     AutoMemCalculator memory(front ? "frontBokehV1" : "bokehV1");
     DIZTraceScope trace(front ? "frontBokehRegisterV1" : "bokehRegisterV1");
-    BOKEH_SIDE_LOG_V1(front, DIZ_LOGI, "E");
+    BOKEH_SIDE_LOG(front, DIZ_LOGI, "E");
     int status = -1;
     if (request != nullptr) {
         // A context left from an earlier register is unregistered whole first.
         if (slot != nullptr) teardown(slot);
         auto* ctx = static_cast<Vbokeh*>(DIZMemTrace::Native::malloc(sizeof(Vbokeh), dizBaseName(__FILE__), __LINE__));
         if (ctx == nullptr) {
-            BOKEH_SIDE_LOG_V1(front, DIZ_LOGE, "malloc fail!");
+            BOKEH_SIDE_LOG(front, DIZ_LOGE, "malloc fail!");
         } else {
             std::memset(static_cast<void*>(ctx), 0, sizeof(Vbokeh));
             ctx->front = front;
@@ -77,22 +69,22 @@ int registerSide(Vbokeh*& slot, bool front, AlgoProcessData* request) {
             status = bokehSetupInitParametersV1(ctx, request);
             if (status == 0) {
                 bokehLoadAndInitLibV1(ctx, request);
-                BOKEH_SIDE_LOG_V1(front, DIZ_LOGI, "X");
+                BOKEH_SIDE_LOG(front, DIZ_LOGI, "X");
                 return 0;
             }
-            BOKEH_SIDE_LOG_V1(front, DIZ_LOGE, "setup init param fail, rc=%d!", status);
+            BOKEH_SIDE_LOG(front, DIZ_LOGE, "setup init param fail, rc=%d!", status);
         }
     }
-    BOKEH_SIDE_LOG_V1(front, DIZ_LOGE, "failed to register!! ret:%d", status);
+    BOKEH_SIDE_LOG(front, DIZ_LOGE, "failed to register!! ret:%d", status);
     if (slot != nullptr) teardown(slot);
     return status;
 }
 
 int unregisterSide(Vbokeh*& slot, bool front) {
     DIZTraceScope trace(front ? "frontBokehUnregisterV1" : "bokehUnregisterV1");
-    BOKEH_SIDE_LOG_V1(front, DIZ_LOGI, "E");
+    BOKEH_SIDE_LOG(front, DIZ_LOGI, "E");
     teardown(slot);
-    BOKEH_SIDE_LOG_V1(front, DIZ_LOGI, "X");
+    BOKEH_SIDE_LOG(front, DIZ_LOGI, "X");
     return 0;
 }
 

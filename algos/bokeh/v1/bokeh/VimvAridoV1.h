@@ -3,6 +3,7 @@
 // scheduler's estimates and the depth-map buffer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "DIZCommon.h"
@@ -115,7 +116,8 @@ extern Vbokeh* g_pFrontBokeh;
 extern int32_t gLUTableCount;
 extern int32_t gBokehTimeEstimate;
 extern int32_t gFrontBokehTimeEstimate;
-extern uint64_t gProcessTimeUs;
+// The last capture's duration in microseconds (rear and front captures may run at once).
+extern std::atomic<uint64_t> gProcessTimeUs;
 
 int bokehSetupInitParametersV1(Vbokeh* ctx, AlgoProcessData* request);
 int bokehLoadAndInitLibV1(Vbokeh* ctx, AlgoProcessData* request);

@@ -1,0 +1,353 @@
+// The generation-1 bokeh capture on the generation-1 build of the stand-in library: the rear
+// and front entries, the vendor calls in order, the rendered frame, the bypasses, the failures
+// with their statuses and log lines, the engines finished on every exit, locks and memory
+// afterwards. Each row runs in a child process of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BokehCaptureFixture.h"
+#include "BokehFixtures.h"
+#include "DIZErrorCode.h"
+#include "DIZMemTrace.h"
+#include "GlueScenario.h"
+#include "bokeh/VimvAridoCapture.h"
+#include "bokeh/v1/bokeh/VimvAridoMetaV1.h"
+#include "bokeh/v1/bokeh/VimvAridoProcessV1.h"
+#include "bokeh/v1/bokeh/VimvAridoV1.h"
+#include "standin_rt.h"
+
+using gluetest::Fixture;
+using gluetest::Row;
+using gluetest::Session;
+
+namespace {
+
+using namespace android;
+namespace v1 = android::bokehv1;
+using bokehtest::nativeBlocks;
+using bokehtest::StereoCapture;
+using bokehtest::StereoScene;
+
+constexpr const char* kRearLib = "libarcsoft_dualcam_bokeh_api";
+constexpr const char* kFrontLib = "libarcsoft_dualcam_bokeh_frt_api";
+constexpr const char* kHdrLib = "libarcsoft_hdr_couple_api";
+constexpr const char* kRearFile = "libarcsoft_dualcam_bokeh_api.so";
+constexpr const char* kFrontFile = "libarcsoft_dualcam_bokeh_frt_api.so";
+constexpr const char* kPersistCalib = "/mnt/vendor/persist/camera/dual_calibration/stereoParams.bin";
+
+Fixture v1Fixture(const char* variant = "bokeh-v1", bool calib = true) {
+    Fixture f;
+    f.variants = {{variant, kRearFile}, {variant, kFrontFile}};
+    if (calib) f.files.push_back({kPersistCalib, bokehtest::packet()});
+    return f;
+}
+
+Fixture control(const std::string& json, Fixture f = v1Fixture()) {
+    f.controls.push_back({kRearLib, json});
+    return f;
+}
+
+struct Options {
+    bool front = false;
+    std::function<void(StereoCapture&)> before;  // after register, before the capture
+};
+
+// Registers the side on the capture's request, runs one capture and notes the status, the
+// locks left, the capture's vendor calls and, after unregister, the blocks left.
+int capture(Session& s, StereoCapture& c, const Options& run = {}) {
+    const size_t before = nativeBlocks();
+    const int reg = run.front ? doFrontBokehRegisterV1(c.get()) : dvAridoRegisterV1(c.get());
+    if (run.before) run.before(c);
+    const char* lib = run.front ? kFrontLib : kRearLib;
+    const size_t mark = standin_journal_count(lib);
+    const int rc = run.front ? doFrontBokehProcessV1(c.get()) : dvAridoProcessV1(c.get());
+    s.note("register " + std::to_string(reg) + ", process " + std::to_string(rc) + ", locks " +
+           std::to_string(c.locks()));
+    s.note(bokehtest::standinJournal(lib, mark));
+    dvAridoUnregisterV1(nullptr);
+    doFrontBokehUnregisterV1(nullptr);
+    s.note("blocks left " + std::to_string(nativeBlocks() - before));
+    return rc;
+}
+
+// The subject's inside unchanged and the background's detail mostly gone.
+void noteRendering(Session& s, StereoCapture& c, const std::string& original, double backgroundBefore) {
+    int changed = 0;
+    for (int y = 36; y < 60; ++y) {
+        for (int x = 50; x < 78; ++x) changed += c.luma(0, x, y) != static_cast<uint8_t>(original[y * 128 + x]);
+    }
+    const double ratio = c.activity(4, 4, 30, 90) / backgroundBefore;
+    s.note("subject pixels changed " + std::to_string(changed) + ", background " +
+           (ratio < 0.35 ? "blurred" : "kept " + std::to_string(ratio)));
+}
+
+const std::string kImageInfo = "bokehSetCameraImageInfo(ptr, 4608, 3456, 2592, 1940)";
+const std::string kDepth = " | bokehCalcDepthMap(ptr, ptr, ptr, ptr) | bokehGetDepthMapBufLen(ptr, ptr) | "
+                           "bokehGetDepthData(ptr, ptr, ptr, ptr, ptr, ptr)";
+const std::string kRender = kImageInfo + kDepth +
+                            " | bokehSetBackgroundSaturation(ptr, 48) | bokehdvAridoEffect(ptr, ptr, ptr, ptr, ptr)";
+
+void blurValue(StereoCapture& c) { c.meta().set("blur_value", "100"); }
+
+TEST(BokehCaptureV1, TwoFramesSharpInsideTheFocusBlurredOutside) {
+    auto rendered = [](Options run, StereoCapture* made = nullptr) {
+        return [run, made](Session& s) {
+            StereoCapture local(2, {}, {}, run.front ? DIZ_CAPMODE_FRONT_BOKEH : DIZ_CAPMODE_REAR_BOKEH);
+            StereoCapture& c = made != nullptr ? *made : local;
+            if (run.front) c.get()->cameraId = 1;
+            blurValue(c);
+            const std::string original = c.frameBytes();
+            const double before = c.activity(4, 4, 30, 90);
+            Options o = run;
+            o.before = [&s, run](StereoCapture& cap) {
+                if (run.before) run.before(cap);
+                v1::Vbokeh* ctx = run.front ? v1::g_pFrontBokeh : v1::g_pBokeh;
+                s.note(std::string("glue picks ") + (ctx != nullptr && ctx->libHandle != nullptr ? "generation 1" : "none"));
+            };
+            capture(s, c, o);
+            noteRendering(s, c, original, before);
+            s.note(std::to_string(s.logged("ret: 0, process_time: ")) + " time lines");
+        };
+    };
+    Options front;
+    front.front = true;
+    Options retention;
+    retention.before = [](StereoCapture& c) {
+        c.meta().set("retention_enable", "2");
+        v1::g_pBokeh->aiColorSupported = 1;
+    };
+    std::vector<Row> rows = {
+        {"rear, two stereo frames, state 1", v1Fixture(), rendered({}),
+         {"glue picks generation 1", "register 0, process 0, locks 0", kRender, "blocks left 0",
+          "subject pixels changed 0, background blurred", "1 time lines"}},
+        {"front", v1Fixture(), rendered(front),
+         {"glue picks generation 1", "register 0, process 0, locks 0", kRender, "blocks left 0",
+          "subject pixels changed 0, background blurred", "1 time lines"}},
+        {"AI colour: the effect value before the blur", v1Fixture(), rendered(retention),
+         {"glue picks generation 1", "register 0, process 0, locks 0",
+          kImageInfo + kDepth +
+              " | bokehSetAIColorEffect(ptr, 2) | bokehSetBackgroundSaturation(ptr, 48) | "
+              "bokehdvAridoEffect(ptr, ptr, ptr, ptr, ptr)",
+          "blocks left 0", "subject pixels changed 0, background blurred", "1 time lines"}},
+        {"library without the saturation entry", v1Fixture("bokeh-v1-nosat"), rendered({}),
+         {"glue picks generation 1", "register 0, process 0, locks 0",
+          kImageInfo + kDepth + " | bokehdvAridoEffect(ptr, ptr, ptr, ptr, ptr)", "blocks left 0",
+          "subject pixels changed 0, background blurred", "1 time lines"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The depth map is the library's own size; the process time feeds the info report.
+TEST(BokehCaptureV1, DepthAtTheLibrarySizeAndProcessTime) {
+    std::vector<Row> rows = {
+        {"depth size and a slow effect", control(R"({"sleep_ms": {"bokehdvAridoEffect": 300}})"),
+         [](Session& s) {
+             StereoCapture c;
+             dvAridoRegisterV1(c.get());
+             dvAridoProcessV1(c.get());
+             const v1::Vbokeh* ctx = v1::g_pBokeh;
+             s.note("depth " + std::to_string(ctx->depthMap.width) + "x" + std::to_string(ctx->depthMap.height) +
+                    ", " + std::to_string(ctx->depthMap.bufferLen) + " bytes");
+             const uint64_t us = v1::gProcessTimeUs;
+             s.note(std::string("time ") + (us >= 300000 && us < 5000000 ? "at least the effect's" : "wrong"));
+             AlgoInfoData info;
+             dvAridoGetInfoFuncV1(&info);
+             s.note(std::string("estimate ") +
+                    (info.processTimeEstimate == static_cast<int32_t>((490 + us / 1000) / 2) ? "averaged" : "wrong"));
+             dvAridoUnregisterV1(nullptr);
+         },
+         {"depth 64x48, 3072 bytes", "time at least the effect's", "estimate averaged"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The main frame on input 0 is copied for the library (one 4:2:0 frame, chroma from plane 1
+// for NV12) and the copy is freed after the capture; a main frame elsewhere is read directly.
+TEST(BokehCaptureV1, EffectInputCopy) {
+    auto run = [](int frames, StereoScene scene) {
+        // The flow's steps up to the effect, then its end (the copy freed).
+        return [frames, scene](Session& s) {
+            StereoCapture c(frames, scene);
+            const size_t before = nativeBlocks();
+            dvAridoRegisterV1(c.get());
+            v1::Vbokeh* ctx = v1::g_pBokeh;
+            {
+                auto meta = std::make_unique<BokehMetaData>();
+                bokehInitMetaDataV1(c.get(), meta.get());
+                v1::bokehSetupParametersV1(ctx, c.get(), meta.get());
+                BokehLockedFrames locked(c.get());
+                locked.lock();
+                const int info = v1::fillBokehImageInfoV1(ctx, c.get(), meta.get(), locked.frames);
+                const int rc = v1::bokehAlgoProcessV1(ctx, c.get());
+                const v1::image_data_t& copy = ctx->inputCopy;
+                s.note("image info " + std::to_string(info) + ", process " + std::to_string(rc) + ", frame select " +
+                       std::to_string(ctx->param.frameSelect));
+                if (copy.Y == nullptr) {
+                    s.note("no copy");
+                } else {
+                    s.note("copy " + std::to_string(DIZMemTrace::allocationSize(copy.Y)) + " bytes, chroma " +
+                           (copy.U == copy.Y + static_cast<size_t>(copy.stride) * copy.scanline ? "after luma" : "elsewhere") +
+                           ", luma equal " +
+                           std::to_string(std::memcmp(copy.Y, locked.frames[0].planes[0].data, 4096) == 0));
+                }
+                v1::bokehFinishEnginesV1(ctx);
+                bokehFreeMainCopy(ctx->inputCopy);
+            }
+            // A whole capture frees its copy.
+            dvAridoProcessV1(c.get());
+            s.note("copy after the capture: " + std::string(ctx->inputCopy.Y == nullptr ? "freed" : "kept"));
+            dvAridoUnregisterV1(nullptr);
+            s.note("blocks left " + std::to_string(nativeBlocks() - before));
+        };
+    };
+    StereoScene large;
+    large.width = 4096;
+    large.height = 3072;
+    large.format = 35;
+    Fixture flat = control(R"({"depth_fill": 128})");
+    std::vector<Row> rows = {
+        {"NV12 4096 x 3072 on input 0", flat, run(2, large),
+         {"image info 0, process 0, frame select 0", "copy 18874368 bytes, chroma after luma, luma equal 1",
+          "copy after the capture: freed", "blocks left 0"}},
+        {"low-light: frame select 2", flat, run(10, {}),
+         {"image info 0, process 0, frame select 2", "no copy", "copy after the capture: freed", "blocks left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// A capture that renders nothing returns 0 and leaves frame 0 as it was.
+TEST(BokehCaptureV1, BypassesLeaveTheMasterFrame) {
+    auto bypassed = [](std::function<void(StereoCapture&)> setup) {
+        return [setup](Session& s) {
+            StereoCapture c;
+            const std::string original = c.frameBytes();
+            Options run;
+            run.before = setup;
+            capture(s, c, run);
+            s.note(std::string("frame 0 ") + (c.frameBytes() == original ? "unchanged" : "changed"));
+        };
+    };
+    const std::vector<std::string> expected = {"register 0, process 0, locks 0", "none", "blocks left 0",
+                                               "frame 0 unchanged"};
+    std::vector<Row> rows = {
+        {"debug mode 5", v1Fixture(), bypassed([](StereoCapture&) { v1::g_pBokeh->param.debugMode = 5; }), expected},
+        {"no calibration", v1Fixture("bokeh-v1", false), bypassed([](StereoCapture&) {}), expected},
+        {"state -1 and no state tag", v1Fixture(),
+         bypassed([](StereoCapture& c) { c.get()->processDataResult.previewResult.result = -1; }), expected},
+        {"filter p4_3", v1Fixture(),
+         bypassed([](StereoCapture& c) { c.meta().set("filter_type", "p4_3.cube.rgb.bin"); }), expected},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(BokehCaptureV1, FailuresGiveTheirStatusAndLine) {
+    auto failing = [](const char* line, std::function<void(StereoCapture&)> setup = nullptr, int frames = 2) {
+        return [line, setup, frames](Session& s) {
+            DIZErrorCode::clearJournal();
+            StereoCapture c(frames);
+            blurValue(c);
+            const std::string original = c.frameBytes();
+            Options run;
+            run.before = setup;
+            const int rc = capture(s, c, run);
+            std::string codes;
+            for (const std::string& e : DIZErrorCode::journal()) codes += e + " ";
+            s.note(std::to_string(rc) + ": " + std::to_string(s.logged(line)) + " lines, frame 0 " +
+                   (c.frameBytes() == original ? "unchanged" : "changed") + ", codes " + (codes.empty() ? "none" : codes));
+        };
+    };
+    std::vector<Row> rows = {
+        {"depth failure still renders", control(R"({"depth_status": -1})"), failing("failed to calc depthmap, rc=-1"),
+         {"register 0, process 0, locks 0", kRender, "blocks left 0",
+          "0: 1 lines, frame 0 changed, codes setErrorCode(0, 2, 304, 1) "}},
+        {"effect failure", control(R"({"status": {"bokehdvAridoEffect": 65543}})"),
+         failing("failed to do bokeh effect"),
+         {"register 0, process 65543, locks 0", kRender, "blocks left 0", "65543: 1 lines, frame 0 unchanged, codes none"}},
+        {"camera image info refused", control(R"({"status": {"bokehSetCameraImageInfo": -2}})"),
+         failing("process_fail, rc:-2"),
+         {"register 0, process -2, locks 0", kImageInfo, "blocks left 0", "-2: 1 lines, frame 0 unchanged, codes none"}},
+        {"depth length refused", control(R"({"status": {"bokehGetDepthMapBufLen": -3}})"),
+         failing("failed to get depthmap buf len, rc=-3"),
+         {"register 0, process -3, locks 0", kImageInfo + " | bokehCalcDepthMap(ptr, ptr, ptr, ptr) | "
+                                                            "bokehGetDepthMapBufLen(ptr, ptr)",
+          "blocks left 0", "-3: 1 lines, frame 0 unchanged, codes none"}},
+        {"depth data refused", control(R"({"status": {"bokehGetDepthData": -4}})"),
+         failing("failed to get depthmap data"),
+         {"register 0, process -4, locks 0", kImageInfo + kDepth, "blocks left 0",
+          "-4: 1 lines, frame 0 unchanged, codes none"}},
+        {"library without its depth data entry", v1Fixture("bokeh-v1-nodepthdata"),
+         failing("bokeh library is not loaded, exit"),
+         {"register 0, process -2, locks 0", "none", "blocks left 0", "-2: 1 lines, frame 0 unchanged, codes none"}},
+        {"one frame", v1Fixture(), failing("input is not enough", nullptr, 1),
+         {"register 0, process -1, locks 0", "none", "blocks left 0", "-1: 1 lines, frame 0 unchanged, codes none"}},
+        {"25 frames", v1Fixture(), failing("input is not enough", nullptr, 25),
+         {"register 0, process -1, locks 0", "none", "blocks left 0", "-1: 1 lines, frame 0 unchanged, codes none"}},
+        {"a lock fails", v1Fixture(),
+         failing("lock of input 1 failed", [](StereoCapture&) { DizHostBuffers::failNthLock(2); }),
+         {"register 0, process -1, locks 0", "none", "blocks left 0", "-1: 1 lines, frame 0 unchanged, codes none"}},
+        {"slave frame past the frames (debug mode 6)", v1Fixture(),
+         failing("frame select 0 + slave offset 4 outside the 2 frames",
+                 [](StereoCapture&) { v1::g_pBokeh->param.debugMode = 6; }),
+         {"register 0, process -1, locks 0", "none", "blocks left 0", "-1: 1 lines, frame 0 unchanged, codes none"}},
+        {"not registered", v1Fixture(),
+         failing("bokeh library is not loaded, exit", [](StereoCapture&) { dvAridoUnregisterV1(nullptr); }),
+         {"register 0, process -2, locks 0", "none", "blocks left 0", "-2: 1 lines, frame 0 unchanged, codes none"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// Every exit waits for and destroys the engine the capture started before the frames are
+// unlocked (also run under ThreadSanitizer).
+TEST(BokehCaptureV1, EnginesFinishedOnEveryExit) {
+    auto engine = [](int frames, const char* line) {
+        return [frames, line](Session& s) {
+            StereoCapture c(frames);
+            blurValue(c);
+            // A brighter second frame: the merge differs from frame 0.
+            for (int y = 0; y < c.scene().height; ++y) {
+                std::memset(DizHostBuffers::planeRow(c.get()->dizInputBuff[1].imageBuffer, 0, static_cast<uint32_t>(y)),
+                            200, static_cast<size_t>(c.scene().width));
+            }
+            const std::string original = c.frameBytes();
+            Options run;
+            run.before = [&s](StereoCapture&) {
+                s.note(std::string("hdr engine ") +
+                       (v1::g_pBokeh->hdrEngine.libHandle != nullptr ? "loaded" : "not loaded"));
+            };
+            const size_t before = nativeBlocks();
+            const int reg = dvAridoRegisterV1(c.get());
+            run.before(c);
+            const int rc = dvAridoProcessV1(c.get());
+            const v1::Vbokeh* ctx = v1::g_pBokeh;
+            s.note("register " + std::to_string(reg) + ", process " + std::to_string(rc) + ", locks " +
+                   std::to_string(c.locks()) + ", workers " +
+                   std::to_string(ctx->hdrEngine.sync.started + ctx->llhdrEngine.sync.started +
+                                  ctx->mdEngine.sync.started) +
+                   ", frame 0 " + (c.frameBytes() == original ? "unchanged" : "changed"));
+            s.note(std::to_string(s.logged(line)) + " lines, crop " +
+                   (c.get()->pParamsHolder->getValue("chdr_crop_enable").empty() ? "none" : "set"));
+            dvAridoUnregisterV1(nullptr);
+            s.note("blocks left " + std::to_string(nativeBlocks() - before));
+        };
+    };
+    Fixture lengthFails = control(R"({"status": {"bokehGetDepthMapBufLen": -3}})");
+    std::vector<Row> rows = {
+        {"two-frame HDR rendered", v1Fixture(), engine(4, "hdr proc done, copy output frame"),
+         {"hdr engine loaded", "register 0, process 0, locks 0, workers 0, frame 0 changed", "1 lines, crop none",
+          "blocks left 0"}},
+        {"two-frame HDR, depth length refused", lengthFails, engine(4, "call bokeh_hdr_destory_engine"),
+         {"hdr engine loaded", "register 0, process -3, locks 0, workers 0, frame 0 unchanged", "1 lines, crop none",
+          "blocks left 0"}},
+        {"two-frame HDR bypassed", v1Fixture("bokeh-v1", false), engine(4, "hdr proc done, copy output frame"),
+         {"hdr engine loaded", "register 0, process 0, locks 0, workers 0, frame 0 changed", "1 lines, crop none",
+          "blocks left 0"}},
+        {"low-light, depth length refused", lengthFails, engine(10, "process_fail, rc:-3"),
+         {"hdr engine loaded", "register 0, process -3, locks 0, workers 0, frame 0 unchanged", "1 lines, crop none",
+          "blocks left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+}  // namespace
