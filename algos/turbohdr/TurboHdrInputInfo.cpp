@@ -7,8 +7,11 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "DIZBufferAccess.h"
 #include "DIZInterfaceLog.h"
+#include "DIZParamsAccess.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
 #include "turbohdr/TurboHdrShared.h"
@@ -56,6 +59,32 @@ void readOverrides(DIZParamsHolder* h, Overrides& o) {
 }
 
 }  // namespace
+
+const PreSendFrameInfo* preSentRecord(AlgoProcessData* data, int& number) {
+    number = param<int>(data, ("process_type" + std::to_string(gettid())).c_str(), 0);
+    const int size = data != nullptr ? static_cast<int>(data->preSendFrameInfos.size()) : 0;
+    if (number < 1 || number > size || data->preSendFrameInfos[number - 1].imagePtr == nullptr) return nullptr;
+    return &data->preSendFrameInfos[number - 1];
+}
+
+bool preSentIndexOk(int index) {
+    if (index >= 0 && index < kEvEntries) return true;
+    DIZ_LOGE(ALGO_TURBO_HDR, "pre-sent frame index %d outside 0..%d, refused", index, kEvEntries - 1);
+    return false;
+}
+
+int32_t preSendCameraState(AlgoProcessData* data) {
+    const int scene = param<int>(data, "turbo_raw_sence", 0);
+    return (scene == 3 || scene == 4) ? 1 : 2;
+}
+
+void markPreSent(AlgoProcessData* data, int index) {
+    if (data == nullptr || data->pParamsHolder == nullptr || index < 0 || index >= kPreSendSlots) return;
+    bool sent[kPreSendSlots] = {};
+    data->pParamsHolder->getArray<bool>("is_preSendAlgo", sent, kPreSendSlots);
+    sent[index] = true;
+    data->pParamsHolder->setArray<bool>("is_preSendAlgo", sent, kPreSendSlots);
+}
 
 float frameDrcGain(int32_t ev, float maxExposure, float exposure, float drc, bool adrcForced) {
     if (adrcForced || !(exposure > 0.0f) || !std::isfinite(exposure)) return 1.0f;

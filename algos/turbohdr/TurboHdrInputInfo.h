@@ -41,6 +41,17 @@ struct InputInfoSource {
 float frameDrcGain(int32_t ev, float maxExposure, float exposure, float drc, bool adrcForced);
 
 // R is the record handed to the SDK (zeroed here in the second generation), in the input record.
+// Pre-send: the record the calling thread's number ("process_type<tid>") names, when that number
+// is 1 or more, inside the list and the record holds an image; null otherwise. number gets the
+// number read (0 when absent).
+const PreSendFrameInfo* preSentRecord(AlgoProcessData* data, int& number);
+// A pre-sent frame index inside the EV list; logged and false otherwise.
+bool preSentIndexOk(int index);
+// The camera state of a burst: 1 for "turbo_raw_sence" 3 or 4, else 2.
+int32_t preSendCameraState(AlgoProcessData* data);
+// Marks frame index i in "is_preSendAlgo" (24 entries), keeping the others.
+void markPreSent(AlgoProcessData* data, int index);
+
 int prepareInputInfo(InputInfoSource& s, AlgoProcessData* data, std::vector<DizBufferPlanes>& buffers, TRMetaInfo& R,
                      TRImgInputInfo& in);
 

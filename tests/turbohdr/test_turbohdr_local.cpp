@@ -254,9 +254,9 @@ TEST(TurboHdrLocalHdr, InnerHintsInOrder) {
         hintRequest(r, 0);
         e->tmcCallbackEnable = true;
         e->applyInnerSchedQMV(r.get(), 0);
-        EXPECT_EQ(turbohdr2::state().pendingRequest, r.get());
+        EXPECT_EQ(turbohdr2::state().pendingRequest.load(), r.get());
         e->cancelInnerSchedQMV(r.get(), 0);
-        EXPECT_EQ(turbohdr2::state().pendingRequest, nullptr);
+        EXPECT_EQ(turbohdr2::state().pendingRequest.load(), nullptr);
         e->tmcCallbackEnable = false;
         DizPreviewDecisionTree::mIsQuickShot.store(true);
         e->applyInnerSchedQMV(r.get(), 0);

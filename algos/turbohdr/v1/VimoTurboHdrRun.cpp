@@ -41,7 +41,6 @@ using turbohdr1::state;
 
 namespace {
 
-constexpr int kPreSendSlots = 24;
 
 void setText(AlgoProcessData* data, const char* key, long long value) {
     if (data->pParamsHolder != nullptr) data->pParamsHolder->setValue(key, std::to_string(value));
@@ -330,29 +329,26 @@ int turbohdrPreSendFrameV1(AlgoProcessData* data) {
         return -1;
     }
     turbohdr1::State& s = state();
-    const int n = param<int>(data, ("process_type" + std::to_string(gettid())).c_str(), 0);
+    int n = 0;
+    const PreSendFrameInfo* found = turbohdr::preSentRecord(data, n);
     const int size = static_cast<int>(data->preSendFrameInfos.size());
     const bool inited = s.engine != nullptr && s.cameraIndex >= 0 && s.cameraIndex < turbohdr::kCameraSlots &&
                         s.engineInited[s.cameraIndex];
-    if (n < 1 || !inited || n > size || data->preSendFrameInfos[n - 1].imagePtr == nullptr) {
+    if (found == nullptr || !inited) {
         DIZ_LOGE(ALGO_TURBO_HDR, "init dependency: %d fail or preSendFrameNum %d is negative! size: %d", inited ? 1 : 0,
                  n - 1, size);
         return -1;
     }
-    const PreSendFrameInfo& rec = data->preSendFrameInfos[n - 1];
+    const PreSendFrameInfo& rec = *found;
     DIZ_LOGI(ALGO_TURBO_HDR,
              "param:%p, preSendFrameNum:%d, idx in all: %d, imageBuffer:%p, logicMeta:%p, physicMeta:%p, frameId:%lld",
              static_cast<void*>(data), n - 1, rec.slotIndex, rec.imagePtr, static_cast<void*>(rec.logicMetadata),
              static_cast<void*>(rec.physicMetadata), static_cast<long long>(rec.frameId));
     const int i = rec.slotIndex;
-    if (i < 0 || i >= kEvEntries) {
-        DIZ_LOGE(ALGO_TURBO_HDR, "pre-sent frame index %d outside 0..%d, refused", i, kEvEntries - 1);
-        return -1;
-    }
+    if (!turbohdr::preSentIndexOk(i)) return -1;
     if (n == 1) {
         parseTurboHdrInfo(data, rec.imagePtr, rec.logicMetadata);
-        const int scene = param<int>(data, "turbo_raw_sence", 0);
-        gTurboHdrParam.camera_state = (scene == 3 || scene == 4) ? 1 : 2;
+        gTurboHdrParam.camera_state = turbohdr::preSendCameraState(data);
         const std::string title = data->pParamsHolder != nullptr ? data->pParamsHolder->getValue("picture_title") : "";
         if (!title.empty()) setTurboHdrDumpName(title.c_str());
         gMaxExposure = 0.0f;
@@ -410,10 +406,7 @@ int turbohdrPreSendFrameV1(AlgoProcessData* data) {
     const int r = lib->addOneInputInfo(s.engine, &g_SNRAWInfo, &in);
     camDizBufferUnlock(rec.imagePtr);
     if (r == 0) {
-        bool sent[kPreSendSlots] = {};
-        data->pParamsHolder->getArray<bool>("is_preSendAlgo", sent, kPreSendSlots);
-        sent[i] = true;
-        data->pParamsHolder->setArray<bool>("is_preSendAlgo", sent, kPreSendSlots);
+        turbohdr::markPreSent(data, i);
     } else {
         DIZ_LOGE(ALGO_TURBO_HDR, "pre add inputInfo to turbo fail!");
     }

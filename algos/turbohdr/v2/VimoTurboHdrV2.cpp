@@ -52,22 +52,6 @@ TurboRaw* TurboRaw::getInstance() {
 int TurboRaw::loadLib() { return turboRawLoadLib(mLib); }
 int TurboRaw::unloadLib() { return turboRawUnloadLib(mLib); }
 
-int TurboRaw::turboRawUnInit() {
-    if (mTRHandle != nullptr && mLib.sdkHandle != nullptr) {
-        const int ret = mTRBokehOps.PostProcess(mTRHandle);
-        DIZ_LOGI(ALGO_TURBO_HDR, "ARC_Turbo_HDR_PostProcess ret = %d", ret);
-        mTRBokehOps.UnInit(&mTRHandle);
-    }
-    mTRHandle = nullptr;
-    clearFlags();
-    return 0;
-}
-
-int TurboRaw::turboHdrPreProcess(AlgoProcessData* /*data*/) {
-    DIZ_LOGI(ALGO_TURBO_HDR, "turboHdrPreProcess: engine initialisation not built");
-    return -1;
-}
-
 int TurboRaw::turboHdrContextInit(AlgoProcessData* data) {
     std::lock_guard<std::recursive_mutex> guard(mLifecycleLock);
     int32_t after = 0;
@@ -204,11 +188,6 @@ int TurboRaw::turboHdrProcess(AlgoProcessData* data) {
     turbohdr::CaptureHold hold(mOwner, data, "turboHdrProcess");
     if (!hold) return -1;
     return processOwned(data);
-}
-
-int TurboRaw::preSendFrameOwned(AlgoProcessData* /*data*/) {
-    DIZ_LOGI(ALGO_TURBO_HDR, "turbohdrPreSendFrame: engine pre-send not built");
-    return -1;
 }
 
 int TurboRaw::processOwned(AlgoProcessData* /*data*/) {

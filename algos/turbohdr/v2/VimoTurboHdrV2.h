@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -18,12 +19,26 @@
 namespace android {
 
 
-// The buffers of one run as the engine locks them.
+// The engine's initialisation key, built on the caller's stack.
+struct TRInitParam {
+    int32_t cameraMode = 0;
+    int32_t isHDRMode = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool isIZoomMode = false;
+    int32_t algoMode = 0;
+};
+
+// The buffers of one run. Destruction neither unlocks nor releases: the release step does.
 struct TRBufferInfo {
-    std::vector<DizBufferPlanes> inputBufferPlanes;
+    void* outputBuffer = nullptr;
+    void* backupBuffer = nullptr;
+    int32_t backupFrameIndex = 0;
     DizBufferPlanes outputBufferPlanes;
+    DizBufferPlanes backupBufferPlanes;
     DizBufferPlanes linearMaskBufferPlanes;
     DizBufferPlanes singleSpotlightImgPlanes;
+    std::vector<DizBufferPlanes> inputBufferPlanes;
 };
 
 class TurboRaw {
@@ -51,10 +66,24 @@ public:
 
     int loadLib();
     int unloadLib();
-    // Ends and uninitialises the engine (PostProcess, UnInit), clearing every camera's flag.
-    int turboRawUnInit();
-    // The engine's early initialisation; not built yet: logged, -1.
+    // Initialisation: the key, the predicted or real snapshot size, the SDK's Init variant.
     int turboHdrPreProcess(AlgoProcessData* data);
+    void checkAndInitBeforeProcess(AlgoProcessData* data);
+    void prepareInitParam(AlgoProcessData* data, TRInitParam& param);
+    void predictSnapshotSize(AlgoProcessData* data, int& width, int& height);
+    int checkAndInitTurboRaw(AlgoProcessData* data, TRInitParam& param);
+    int turboRawInit(AlgoProcessData* data, TRInitParam& param);
+    // Ends and uninitialises the engine (PostProcess, UnInit), clearing every camera's flag.
+    int turboRawUnInit(AlgoProcessData* data = nullptr);
+    bool isSnapshotSizeDiff(AlgoProcessData* data, int width, int height);
+    // The engine is initialised for the request's camera index (0..4).
+    bool isInitedFor(AlgoProcessData* data) const;
+
+    // Frames: the process step's input checks.
+    int getFirstValidIdx(AlgoProcessData* data);
+    int checkInputFrameInfo(AlgoProcessData* data, TRBufferInfo& buffers);
+    // SetParam with a bound entry and a live engine only; -1 otherwise.
+    int setTRParam(int id, void* value);
 
     // Parameter assembly.
     int parseTurboHdrInfo(AlgoProcessData* data, void* buffer = nullptr, void* metadata = nullptr);
@@ -145,6 +174,8 @@ public:
     int32_t nightSeDisable = 0;
 
     int32_t mEvList[kEvEntries] = {};
+    float maxExposure = 0.0f;  // of the burst, reset by its first pre-sent frame
+    int64_t burstStart = 0;
     int32_t MetaEV[kEvEntries] = {};
     int32_t snapshotWidth = 0;
     int32_t snapshotHeight = 0;
@@ -210,15 +241,29 @@ struct State {
     int32_t lastSnapshot[2] = {};
     int32_t lastSizeMode = 0;
     int32_t lastMasterType = 0;
+    std::atomic<bool> timedOut{false};
+    std::atomic<bool> cancelSeen{false};
+    int32_t cancelDetected = 0;  // written by the progress callback, read after the run
+    std::atomic<bool> l1Boost{false};
+    std::mutex workerLock;
+    std::vector<int32_t> workers;  // SDK threads moved to the background group
+    // A bokeh run's wait for the SDK's completion status.
+    std::mutex bokehLock;
+    std::condition_variable bokehDone;
+    int32_t bokehCount = 0;
+    std::atomic<int64_t> processStart{0};
     int32_t cancelTiming = 0;
     int32_t timeEstimate = 2500;
     int64_t lastProcessTime = 2500;
-    // A hint the progress callback starts at the SDK's TMC stage.
-    int32_t pendingHint = 0;
-    AlgoProcessData* pendingRequest = nullptr;
+    // A hint the progress callback starts at the SDK's TMC stage, taken by exchange.
+    std::atomic<int32_t> pendingHint{0};
+    std::atomic<AlgoProcessData*> pendingRequest{nullptr};
 };
 
 State& state();
+
+// The dump name: "picture_title" when set, else the formatted current time; at most 255 bytes.
+void setDumpName(TurboRaw& engine, AlgoProcessData* data);
 
 }  // namespace turbohdr2
 }  // namespace android

@@ -92,8 +92,8 @@ int TurboRaw::applyInnerSchedQMV(void* request, int /*unused*/) {
     auto* data = static_cast<AlgoProcessData*>(request);
     if (isBypassInnerQmvWhenDeferJob(data)) return 0;
     if (tmcCallbackEnable) {
-        turbohdr2::state().pendingHint = 1;
-        turbohdr2::state().pendingRequest = data;
+        turbohdr2::state().pendingRequest.store(data);
+        turbohdr2::state().pendingHint.store(1);
     } else {
         getInstance()->addThdrInnerVrms(data);
     }
@@ -104,7 +104,7 @@ int TurboRaw::cancelInnerSchedQMV(void* request, int /*unused*/) {
     auto* data = static_cast<AlgoProcessData*>(request);
     if (isBypassInnerQmvWhenDeferJob(data)) return 0;
     removeThdrInnerVrms(data);
-    turbohdr2::state().pendingRequest = nullptr;
+    turbohdr2::state().pendingRequest.store(nullptr);
     return 0;
 }
 

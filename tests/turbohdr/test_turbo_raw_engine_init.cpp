@@ -1,0 +1,270 @@
+// The turbo raw engine's initialisation key (reuse, re-initialise), its Init variant per symbol
+// set, and the pre-send of arriving frames with its refusals.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
+#include "GlueScenario.h"
+#include "TurboRequest.h"
+#include "TurboTest.h"
+#include "turbohdr/v2/VimoTurboHdrV2.h"
+
+using gluetest::Fixture;
+using gluetest::Row;
+using gluetest::Session;
+
+namespace {
+
+android::TurboRaw* engine() { return android::TurboRaw::getInstance(); }
+
+// The SDK's init-side calls since index from (Init forms, PostProcess, UnInit, SetParam 33).
+std::string initCalls(size_t& from) {
+    const std::vector<std::string> all = trtest::journal(trtest::kSdk);
+    std::string out;
+    for (size_t i = from; i < all.size(); ++i) {
+        const std::string& l = all[i];
+        const bool keep = (l.rfind("ARC_Turbo_RAW_Init", 0) == 0 && l.rfind("ARC_Turbo_RAW_InitQNN", 0) != 0) || l.rfind("ARC_Turbo_RAW_Bokeh_Init", 0) == 0 ||
+                          l.rfind("ARC_Turbo_RAW_PostProcess", 0) == 0 || l.rfind("ARC_Turbo_RAW_UnInit", 0) == 0 ||
+                          l.rfind("param 33", 0) == 0;
+        if (keep) out += (out.empty() ? "" : " | ") + (l.rfind("param 33", 0) == 0 ? std::string("param 33") : l);
+    }
+    from = all.size();
+    return out.empty() ? "-" : out;
+}
+
+Fixture tuned(const char* variant = nullptr) {
+    Fixture f;
+    if (variant != nullptr) f.variants = {{variant, trtest::kSdkFile}};
+    f.json = {{"com.tavro.diz.turbvarido.support", "[1, 1]"}};
+    return f;
+}
+
+void setUp(Session& s) {
+    android::setPlatform(2);
+    trtest::sensorJson("imx766", {{"NIGHT_SCENE_CAMERA_MODE_V7", "3"}, {"IZOOM_QBC_CAMERA_MODE_V7", "9"},
+                                  {"TURBO_HDR_RAW_WIDTH", "400"}, {"TURBO_HDR_RAW_HEIGHT", "300"}});
+    engine()->deBugAndDump(&s.request());
+    engine()->parseJsonParams(&s.request());
+    engine()->loadLib();
+}
+
+}  // namespace
+
+TEST(TurboRawEngineInit, InitVariantBySymbolSet) {
+    using namespace android;
+    auto row = [](const char* what, const char* variant, int capMode, const char* expected) {
+        return Row{what, tuned(variant),
+                   [capMode](Session& s) {
+                       setUp(s);
+                       s.request().capMode = static_cast<DIZCapMode>(capMode);
+                       s.request().cameraId = 0;
+                       size_t from = 0;
+                       s.note(std::to_string(engine()->turboHdrPreProcess(&s.request())) + " " + initCalls(from));
+                       engine()->turboRawUnInit();
+                   },
+                   {expected}};
+    };
+    gluetest::runRows({
+        row("all forms, normal", nullptr, 0, "0 ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 0, 0, 0) | param 33"),
+        row("all forms, rear bokeh", nullptr, 2, "0 ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 1, 0, 0, 0) | param 33"),
+        row("no V4, rear bokeh", "turboraw-noinitv4", 2, "0 ARC_Turbo_RAW_Bokeh_Init(ptr, 3, 1, 400, 300, 1, 0, 0) | param 33"),
+        row("no V4, normal", "turboraw-noinitv4", 0, "0 ARC_Turbo_RAW_Init_V3(ptr, 3, 1, 400, 300, 0, 0, 0) | param 33"),
+        row("no V4 or V3", "turboraw-noinitv4v3", 0, "0 ARC_Turbo_RAW_InitV2(ptr, 3, 1, 400, 300, 0, 0) | param 33"),
+        row("plain Init only", "turboraw-noinitv2", 0, "0 ARC_Turbo_RAW_Init(ptr, 3, 1, 400, 300, 0, 0) | param 33"),
+        row("plain Init, rear bokeh", "turboraw-noinitv2", 2, "0 ARC_Turbo_RAW_Bokeh_Init(ptr, 3, 1, 400, 300, 1, 0, 0) | param 33"),
+    });
+}
+
+TEST(TurboRawEngineInit, KeyDecidesReuseOrReinitialisation) {
+    using namespace android;
+    gluetest::runRows({{"a sequence of captures", tuned(), [](Session& s) {
+        setUp(s);
+        AlgoProcessData& d = s.request();
+        DIZParamsHolder& p = s.params();
+        size_t from = 0;
+        auto step = [&](const char* what) {
+            const int r = engine()->turboHdrPreProcess(&d);
+            s.note(std::string(what) + ": " + std::to_string(r) + " " + initCalls(from) + " [" +
+                   std::to_string(s.logged("same sensor, no need to init again")) + "]");
+        };
+        step("first");
+        step("same key");
+        d.cameraId = 1;
+        step("camera 1");
+        d.cameraId = 0;
+        step("camera 0 again");
+        s.note(std::string("flags ") + (turbohdr2::state().engineInited[0] ? "1" : "0") +
+               (turbohdr2::state().engineInited[1] ? "1" : "0"));
+        p.setValue("capture_feature_type", "75");
+        step("feature 75");
+        p.setValue("decision_bracket_mode", "39");
+        step("bracket 39");
+        p.setValue("turbo_raw_sence", "3");
+        step("bracket 39, scene 3");
+        p.setValue("decision_bracket_mode", "0");
+        p.setValue("capture_feature_type", "74");
+        p.setValue("turbo_raw_sence", "0");
+        step("feature 74 (iZoom, QBC camera mode)");
+        p.setValue("capture_feature_type", "0");
+        d.capMode = DIZ_CAPMODE_REAR_BOKEH;
+        p.setValue("turbo_raw_sence", "2");
+        step("rear bokeh, scene 2");
+        p.setValue("portrait_support_zoom_crop", "true");
+        p.setValue("zoom_focal_length", "77");
+        step("new master type alone");
+        p.setValue("size_mode", "1");
+        step("new size mode");
+        engine()->turboRawUnInit();
+        step("after the engine ended");
+    }, {
+        "first: 0 ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 0, 0, 0) | param 33 [0]",
+        "same key: 0 param 33 [1]",
+        "camera 1: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 0, 1, 4096, 3072, 0, 0, 0, 0) | param 33 [1]",
+        "camera 0 again: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 0, 0, 0) | param 33 [1]",
+        "flags 10",
+        "feature 75: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 5, 0, 0) | param 33 [1]",
+        "bracket 39: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 12, 0, 0) | param 33 [1]",
+        "bracket 39, scene 3: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 0, 400, 300, 0, 13, 0, 0) | param 33 [1]",
+        "feature 74 (iZoom, QBC camera mode): 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 9, 1, 400, 300, 0, 0, 0, 0) | param 33 [1]",
+        "rear bokeh, scene 2: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 2, 400, 300, 1, 0, 0, 0) | param 33 [1]",
+        "new master type alone: 0 param 33 [2]",
+        "new size mode: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 2, 400, 300, 1, 0, 0, 0) | param 33 [2]",
+        "after the engine ended: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 2, 400, 300, 1, 0, 0, 0) | param 33 [2]",
+    }}});
+}
+
+TEST(TurboRawEngineInit, FailedInitialisationsLeaveNoEngine) {
+    using namespace android;
+    Fixture noHandle = tuned();
+    noHandle.controls = {{trtest::kSdk, R"({"init_no_handle": 1})"}};
+    gluetest::runRows({
+        {"Init answers 0 without a handle", noHandle,
+         [](Session& s) {
+             setUp(s);
+             s.note(std::to_string(engine()->turboHdrPreProcess(&s.request())) + " handle " +
+                    (engine()->mTRHandle ? "set" : "null") + " flag " +
+                    (turbohdr2::state().engineInited[0] ? "1" : "0") + " preprocess " +
+                    std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_PreProcess")) + " setparam " +
+                    std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_SetParam")) + " line " +
+                    std::to_string(s.logged("ARC_Turbo_HDR_Init fail, nRet = 0")));
+         },
+         {"-1 handle null flag 0 preprocess 0 setparam 0 line 1"}},
+        {"camera index outside 0..4", tuned(),
+         [](Session& s) {
+             setUp(s);
+             for (int camera : {-1, 5}) {
+                 s.request().cameraId = camera;
+                 s.note(std::to_string(engine()->turboHdrPreProcess(&s.request())) + " " +
+                        std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_Init_V4")));
+             }
+             s.note(std::to_string(s.logged("outside 0..4, no engine")));
+         },
+         {"-1 0", "-1 0", "2"}},
+    });
+}
+
+TEST(TurboRawEngineInit, SnapshotSizeOfTheCaptureAndThePrediction) {
+    using namespace android;
+    gluetest::runRows({{"sizes", tuned(), [](Session& s) {
+        setUp(s);
+        int w = 0, h = 0;
+        s.params().setValue("high_pic_size_enable", "1");
+        trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_SINGLE_50M_SENSOR_SIZE", "[800, 600]"}});
+        engine()->predictSnapshotSize(&s.request(), w, h);
+        s.note("50M " + std::to_string(w) + "x" + std::to_string(h));
+        s.request().capMode = DIZ_CAPMODE_REAR_BOKEH;
+        trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_BOKEH_SENSOR_SIZE", "[640, 480]"}});
+        engine()->predictSnapshotSize(&s.request(), w, h);
+        s.note("bokeh " + std::to_string(w) + "x" + std::to_string(h));
+        // The capture's own size: a metadata size larger than the frame gives the frame's size.
+        trtest::Request r(4, 64, 48, {trtest::ints("com.tavro.ainight.snapshot.size", {100, 48})}, {});
+        size_t from = 0;
+        initCalls(from);
+        engine()->checkAndInitBeforeProcess(r.get());
+        s.note(initCalls(from) + " " + std::to_string(s.logged("do not get right size, use the size of input image")));
+        engine()->turboRawUnInit();
+    }, {"50M 800x600", "bokeh 640x480",
+        "ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 64, 48, 0, 0, 0, 0) | param 33 1"}}});
+}
+
+TEST(TurboRawEnginePreSend, RefusalsAndTheFramesItAdds) {
+    using namespace android;
+    gluetest::runRows({{"pre-send", tuned(), [](Session& s) {
+        setUp(s);
+        trtest::Request r(6, 64, 48, {trtest::ints("com.tavro.ainight.snapshot.size", {64, 48})}, {});
+        AlgoProcessData* d = r.get();
+        auto send = [&](int number) {
+            r.params().setValue(gluetest::processTypeKey(), std::to_string(number));
+            return std::to_string(engine()->turbohdrPreSendFrame(d));
+        };
+        for (int i = 0; i < 6; ++i) {
+            PreSendFrameInfo rec;
+            rec.imagePtr = d->dizInputBuff[i].imageBuffer;
+            rec.logicMetadata = d->logicMeta[i];
+            rec.slotIndex = i == 5 ? 20 : i;
+            d->preSendFrameInfos.push_back(rec);
+        }
+        // The capture owns the engine from its register on; the engine is not initialised yet.
+        r.params().setValue("is_diz_parallel_mode", "false");
+        turboHdrRegisterV2(d);
+        s.note("no request " + std::to_string(engine()->turbohdrPreSendFrame(nullptr)) + ", before init " + send(1));
+        engine()->checkAndInitBeforeProcess(d);
+        d->preSendFrameInfos[3].imagePtr = nullptr;
+        s.note("number 0 " + send(0) + ", past the list " + send(7) + ", no image " + send(4) + ", index 20 " + send(6));
+        s.note("frames 1 and 3 " + send(1) + "," + send(3));
+        bool sent[24] = {};
+        r.params().getArray<bool>("is_preSendAlgo", sent, 24);
+        std::string marks;
+        for (bool b : sent) marks += b ? "1" : "0";
+        s.note(marks + " added " + std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_AddOneInputInfo")) +
+               " lines " + std::to_string(s.logged("is negative or curCameraIndex turbo")) + "," +
+               std::to_string(s.logged("pre-sent frame index 20 outside 0..19, refused")));
+        d->cameraId = 3;
+        s.note("camera 3 not initialised " + send(2));
+        turboHdrUnregisterV2(d);
+    }, {"no request -1, before init -1", "number 0 -1, past the list -1, no image -1, index 20 -1",
+        "frames 1 and 3 0,0", "101000000000000000000000 added 2 lines 4,1", "camera 3 not initialised -1"}}});
+}
+
+TEST(TurboRawEnginePreSend, InputCheckLocksAndReleases) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int frames;
+        int format;
+        bool emptyFirst;
+        int result;
+    };
+    const Case cases[] = {{"4 RAW16", 4, 32, false, 0},
+                          {"3 RAW16", 3, 32, false, -1},
+                          {"4 NV21", 4, 17, false, -1},
+                          {"first slot empty", 5, 32, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        trtest::Request r(c.frames, 16, 8, {}, {});
+        AlgoProcessData* d = r.get();
+        for (int i = 0; i < c.frames && c.format != 32; ++i) {
+            DIZMemTrace::HardwareBuff::release(d->dizInputBuff[i].imageBuffer, __FILE__, __LINE__);
+            DIZMemTrace::HardwareBuff::allocate(16, 8, c.format, &d->dizInputBuff[i].imageBuffer, 0x20003, __FILE__,
+                                                __LINE__);
+        }
+        if (c.emptyFirst) {
+            DIZMemTrace::HardwareBuff::release(d->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+            d->dizInputBuff[0].imageBuffer = nullptr;
+        }
+        EXPECT_EQ(engine()->getFirstValidIdx(d), c.emptyFirst ? 1 : 0);
+        TRBufferInfo buffers;
+        EXPECT_EQ(engine()->checkInputFrameInfo(d, buffers), c.result);
+        EXPECT_EQ(buffers.inputBufferPlanes.size(), static_cast<size_t>(c.frames));
+        // A refused burst is unlocked already; an accepted one stays locked for the run.
+        for (int i = 0; i < c.frames; ++i) {
+            if (c.result == 0) camDizBufferUnlock(d->dizInputBuff[i].imageBuffer);
+            if (d->dizInputBuff[i].imageBuffer != nullptr)
+                EXPECT_EQ(DizHostBuffers::lockCount(d->dizInputBuff[i].imageBuffer), 0) << i;
+        }
+    }
+}
