@@ -53,7 +53,8 @@ protected:
         for (size_t i = 0; i < json_object_array_length(lines); ++i) {
             std::string l = json_object_get_string(at(lines, i));
             l = l.substr(l.find(' ') + 1);
-            out.push_back(l.substr(0, l.find('(')));
+            // Calls only, not the records a call journals.
+            if (l.rfind("ARC_", 0) == 0) out.push_back(l.substr(0, l.find('(')));
         }
         return out;
     }
@@ -84,7 +85,11 @@ TEST_F(TurboHdrSim, EngineRegistersAndUnloads) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(statuses(w), (std::vector<int>{0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(num(at(get(w, "calls"), 2), "runTimeMemSize"), 640);
+    // Register in parallel mode initialises the engine early; unregister ends it.
     EXPECT_EQ(symbols(w), (std::vector<std::string>{"ARC_Turbo_RAW_InitQNN", "ARC_Turbo_RAW_GetVersion",
+                                                   "ARC_Turbo_RAW_Init_V4", "ARC_Turbo_RAW_PreProcess",
+                                                   "ARC_Turbo_RAW_GetAlgVersion", "ARC_Turbo_RAW_SetParam",
+                                                   "ARC_Turbo_RAW_PostProcess", "ARC_Turbo_RAW_UnInit",
                                                    "ARC_Turbo_RAW_UnInitQNN"}));
 }
 
