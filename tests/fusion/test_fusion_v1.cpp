@@ -1,15 +1,20 @@
 // Zoom fusion, first generation, on the stand-in triple-camera optical zoom library: register
 // (init record, calibration blocks, routing to dual fusion, failures), get-info, the camera
 // records from the optical-zoom record, and the process step (base frame, fusion into it, the
-// burst merge, slot exchange, fallbacks, debug views) with the file and sort utilities.
+// burst merge, slot exchange, fallbacks, debug views, dumps) with the file and sort utilities.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "DIZDump.h"
 #include "FusionTestSupport.h"
 #include "dizandroid/PropertyTable.h"
 #include "fusion/common/FusionJsonParams.h"
@@ -416,6 +421,106 @@ TEST_F(FusionV1, SortAndCalibrationFiles) {
     EXPECT_FALSE(android::ReadCalibrationDataFromFile(a.c_str(), nullptr, buffer, 11));
     EXPECT_FALSE(android::ReadCalibrationDataFromFile(missing.c_str(), nullptr, buffer, 1));
     EXPECT_EQ(android::GetFileSize(missing.c_str()), 0u);
+}
+
+TEST_F(FusionV1, DumpModesWriteTheirFilesAndTheIndexWraps) {
+    const std::string dir = dizfs::devicePath("/data/vendor/camera_dump/fusionblurless/");
+    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
+    auto files = [&] {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') names.push_back(e->d_name);
+            closedir(d);
+        }
+        return names;
+    };
+    auto countWith = [](const std::vector<std::string>& names, const std::string& part) {
+        return static_cast<size_t>(std::count_if(names.begin(), names.end(),
+                                                 [&](const std::string& n) { return n.find(part) != std::string::npos; }));
+    };
+    g_PropEnableFlag = true;
+    struct Case {
+        const char* mode;
+        size_t masterIn, auxIn, out, text;
+    } cases[] = {{"0", 0, 0, 0, 0}, {"1", 1, 0, 0, 1}, {"2", 0, 1, 0, 1}, {"3", 1, 1, 0, 1},
+                 {"4", 0, 0, 1, 1}, {"5", 1, 1, 1, 1}, {"7", 0, 0, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(system(("rm -f " + dir + "*").c_str()), 0);
+        dizandroid::setProperty("persist.arcsoft.camera.fusion.dumpyuv", c.mode);
+        AlgoProcessData& pd = request(3);
+        ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+        m_nDumpIndex = 7;
+        EXPECT_EQ(android::fusionProcessV1(&pd), 0);
+        const std::vector<std::string> names = files();
+        // The ultra-wide master is camera index 0, the wide auxiliary 1.
+        EXPECT_EQ(countWith(names, "_7_64X48_[0]1000000_V1000000.NV21"), c.masterIn);
+        EXPECT_EQ(countWith(names, "_7_64X48_[1]1000000_V1000000.NV21"), c.auxIn);
+        EXPECT_EQ(countWith(names, "_7_64X48_out_ratio_w1.00_tl0.00_UW1.00_Ver31_FR0.NV21"), c.out);
+        EXPECT_EQ(countWith(names, "_7_parameter_data.txt"), c.text);
+        EXPECT_EQ(names.size(), c.masterIn + c.auxIn + c.out + c.text);
+        EXPECT_EQ(m_nDumpIndex, c.text != 0 ? 8 : 7);
+        for (const std::string& f : names) {
+            struct stat st {};
+            ASSERT_EQ(stat((dir + f).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0117, 0u) << f;  // 0660 at most
+            if (f.find(".NV21") != std::string::npos) EXPECT_EQ(st.st_size, kW * kH * 3 / 2) << f;
+            if (f.find("parameter_data") == std::string::npos) continue;
+            std::ifstream in(dir + f);
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string t = text.str();
+            EXPECT_EQ(t.rfind("1\n", 0), 0u) << t;
+            EXPECT_NE(t.find("\n0.600000\n0.000000,0.000000,5.000000\n2,0,3\n"
+                             "mwStereoParams.bin,3946,NULL,0,mtStereoParams.bin,1675\n3264,2448,3264,2448\n"),
+                      std::string::npos)
+                << t;
+            // ISO, the four values, focus distance and region, the input crop of camera index 0.
+            EXPECT_NE(t.find("\n800,0,0,0,0,0.000000,10,20,109,69,0,0,3264,2448\n"), std::string::npos) << t;
+            EXPECT_NE(t.find("\n0\n0\n0\n0\nIMG_"), std::string::npos) << t;
+            const std::string tail = "_7_64X48_[1]1000000_V1000000.NV21,64,64,0,0\n";
+            EXPECT_EQ(t.size() >= tail.size() ? t.substr(t.size() - tail.size()) : t, tail);
+        }
+        android::fusionUnregisterV1(&pd);
+    }
+    // After the run numbered 20000 the next is numbered 0; a failed engine marks the output.
+    dizandroid::setProperty("persist.arcsoft.camera.fusion.dumpyuv", "4");
+    root_.writeControl(kLib, R"({"status": {"ARC_TCIOZ_Process": -3}})");
+    AlgoProcessData& pd = request(3);
+    ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+    m_nDumpIndex = 20000;
+    EXPECT_EQ(android::fusionProcessV1(&pd), -3);
+    EXPECT_EQ(m_nDumpIndex, 0);
+    EXPECT_EQ(countWith(files(), "_20000_64X48_out_ratio_w1.00_tl0.00_UW1.00_Ver31_FR-3.NV21"), 1u);
+    android::fusionUnregisterV1(&pd);
+    dizandroid::setProperty("persist.arcsoft.camera.fusion.dumpyuv", "");
+    g_PropEnableFlag = false;
+    ASSERT_EQ(system(("rm -rf " + dir).c_str()), 0);
+}
+
+TEST(FusionV1Dumps, FilesOutsideTheDumpFolderAreRefused) {
+    rectifytest::Log log;
+    StandinRoot root;
+    dizfs::setDeviceRoot(root.root());
+    const std::string dir = android::DIZDump::getDumpPath() + "fusionblurless/";
+    ASSERT_EQ(system(("mkdir -p " + dizfs::devicePath(dir)).c_str()), 0);
+    char data[4] = {'a', 'b', 'c', 'd'};
+    for (const std::string& name : {dir + "../escaped.txt", dir + "sub/x.txt", std::string("/data/other.txt"), dir}) {
+        SCOPED_TRACE(name);
+        log.clear();
+        DumpBuffer(data, 4, name.c_str());
+        EXPECT_EQ(log.count("[ARC_TCF]: create file " + name + " failed"), 1u);
+    }
+    DumpBuffer(data, 4, (dir + "ok.txt").c_str());
+    std::ifstream in(dizfs::devicePath(dir + "ok.txt"));
+    std::string got;
+    in >> got;
+    EXPECT_EQ(got, "abcd");
+    log.clear();
+    DumpBuffer(nullptr, 4, (dir + "ok.txt").c_str());
+    DumpYUVData(nullptr, (dir + "ok.nv21").c_str());
+    EXPECT_EQ(log.count("NULL POINTER!"), 2u);
 }
 
 }  // namespace

@@ -13,17 +13,7 @@
 
 namespace rectifytest {
 
-LensCalibration lens(int width, int height) {
-    LensCalibration c;
-    c.width = width;
-    c.height = height;
-    c.centreU = width / 2.0f;
-    c.centreV = height / 2.0f;
-    c.fx = c.fy = width * 0.625f;
-    c.k1 = -0.25f;
-    c.k2 = 0.03f;
-    return c;
-}
+LensCalibration lens(int width, int height) { return standin_rectify::centredLens(width, height, 0.625f, -0.25f, 0.03f); }
 
 std::vector<uint8_t> calibrationBlob(const LensCalibration& c, size_t length) {
     std::vector<uint8_t> b(std::max(length, sizeof(c)), 0);

@@ -208,11 +208,6 @@ MetaEntry dualCalibration(json_object* v, const std::string& where) {
 }
 
 standin_rectify::LensCalibration parseLens(json_object* v, const std::string& where, int width, int height) {
-    standin_rectify::LensCalibration c;
-    c.width = width;
-    c.height = height;
-    c.centreU = float(width / 2.0);
-    c.centreV = float(height / 2.0);
     double focal = 0.625, k[4] = {-0.25, 0.03, 0, 0}, p[2] = {0, 0};
     if (v != nullptr) {
         expectType(v, json_type_object, where);
@@ -224,8 +219,8 @@ standin_rectify::LensCalibration parseLens(json_object* v, const std::string& wh
             out = number(v, names[i], where, out, -10, 10);
         }
     }
-    c.fx = c.fy = float(focal * width);
-    c.k1 = float(k[0]), c.k2 = float(k[1]), c.k3 = float(k[2]), c.k4 = float(k[3]);
+    standin_rectify::LensCalibration c = standin_rectify::centredLens(width, height, float(focal), float(k[0]), float(k[1]));
+    c.k3 = float(k[2]), c.k4 = float(k[3]);
     c.p1 = float(p[0]), c.p2 = float(p[1]);
     return c;
 }

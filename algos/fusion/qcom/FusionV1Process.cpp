@@ -11,6 +11,7 @@
 #include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
 #include "fusion/common/FusionMeta.h"
+#include "fusion/qcom/FusionDumpFiles.h"
 #include "fusion/qcom/FusionEngineCommon.h"
 #include "fusion/qcom/VimoFusion.h"
 #include "fusion/qcom/blurless/VimoFusionBlurless.h"
@@ -34,8 +35,7 @@ void CheckPersist() {
     DIZ_LOGI(ALGO_FUSION, "[ARC_TCF] (OUT) m_nViewCtrl=%d", m_nViewCtrl);
 }
 
-void DumpBufferIfNeeded(ASVLOffscreen*, ASVLOffscreen*, ASVLOffscreen*, bool) {}
-void DumpFusionParameters(const ARC_TCIOZ_CAMERAIMAGEINFO&, const ARC_TCIOZ_RATIOPARAM&, const ARC_TCIOZ_CAMERAPARAM&) {}
+float fMappedFOVRatio[3] = {0.0f, 0.0f, 5.0f};
 
 }  // namespace fusion
 
@@ -44,7 +44,6 @@ namespace {
 constexpr uint64_t kInputLockUsage = 51;
 constexpr uint64_t kOutputUsage = 0x20003;
 constexpr uint64_t kOutputLockUsage = 48;
-float fMappedFOVRatio[3] = {0.0f, 0.0f, 5.0f};
 
 // The output buffer of one call and its view.
 struct Output {
@@ -129,8 +128,10 @@ struct Fusion {
     Fusion_Result result = FUSION_RESULT_OK;
 };
 
+// normal: the normal mode, which dumps with the run's date and time `t` when the dump mode is set.
 Fusion fuse(AlgoProcessData* data, Inputs& in, Output& out, int base, ASVLOffscreen& master, ASVLOffscreen& aux,
-            int inSensorZoom, bool dumps) {
+            int inSensorZoom, bool normal, DateTime* t) {
+    DateTime* dumps = normal && m_nDumpYUV != 0 ? t : nullptr;
     Fusion f;
     ARC_TCIOZ_CAMERAIMAGEINFO info;
     ARC_TCIOZ_RATIOPARAM ratio;
@@ -177,19 +178,25 @@ Fusion fuse(AlgoProcessData* data, Inputs& in, Output& out, int base, ASVLOffscr
     }
     for (int i = 0; i < 3; ++i)
         if (used.rect[i] != nullptr) camera.inputCrop[i] = *used.rect[i];
-    if (!dumps) {
+    if (!normal) {
         const ArcRect& v = ratio.CameraViewRect;
         DIZ_LOGI(ALGO_FUSION, "view (%d, %d, %d, %d), zooms %f %f %f, focus %f %f %f", v.left, v.top, v.right, v.bottom,
                  static_cast<double>(ratio.currzoom[0]), static_cast<double>(ratio.currzoom[1]),
                  static_cast<double>(ratio.currzoom[2]), static_cast<double>(camera.camera[0].focusDistance),
                  static_cast<double>(camera.camera[1].focusDistance), static_cast<double>(camera.camera[2].focusDistance));
     }
-    if (dumps && m_nDumpYUV != 0) {
-        DumpBufferIfNeeded(&master, &aux, nullptr, false);
-        DumpFusionParameters(info, ratio, camera);
+    if (dumps != nullptr) {
+        DumpBufferIfNeeded(master, aux, output, dumps, m_nDumpIndex, ratio, false);
+        char path[512];
+        dumpfiles::parameterName(path, sizeof(path), *dumps, m_nDumpIndex);
+        DumpFusionParameters(path, info, ratio, camera, master, aux, dumps);
     }
     f.status = fusion_handle.Process(m_hEngine, images, &ratio, &camera, &output, nullptr, nullptr);
-    if (dumps && m_nDumpYUV != 0) DumpBufferIfNeeded(&master, &aux, &output, true);
+    if (dumps != nullptr) {
+        ratio.result = f.status;
+        DumpBufferIfNeeded(master, aux, output, dumps, m_nDumpIndex, ratio, true);
+        m_nDumpIndex = dumpfiles::nextIndex(m_nDumpIndex);
+    }
     DIZ_LOGI(ALGO_FUSION, "[ARC_TCF]:fusion_process with return value:%d", f.status);
     if (f.status != 0) {
         DIZ_LOGE(ALGO_FUSION, "[ARC_TCF]:fusion_process failed with return value:%d", f.status);
@@ -246,7 +253,7 @@ int BlurlessProcessAndfusion(AlgoProcessData* data) {
             status = -1;
             result = FUSION_RESULT_PREPARE;
         } else {
-            const Fusion f = fuse(data, in, out, base, master, aux, inSensorZoom, false);
+            const Fusion f = fuse(data, in, out, base, master, aux, inSensorZoom, false, nullptr);
             status = f.status;
             result = f.result;
         }
@@ -304,7 +311,7 @@ int fusionProcessV1(AlgoProcessData* data) {
             status = -1;
             result = FUSION_RESULT_PREPARE;
         } else {
-            const Fusion f = fuse(data, in, out, base, master, aux, 0, true);
+            const Fusion f = fuse(data, in, out, base, master, aux, 0, true, &t);
             status = f.status;
             result = f.result;
         }

@@ -51,6 +51,17 @@ struct ARC_TCOZ_FACEINFO {
 };
 static_assert(sizeof(ARC_TCOZ_FACEINFO) == 16, "layout");
 
+// The platform's face results as the face conversion reads them: the face count in byte 0, the
+// rectangles (left, top, width, height) from byte 12, 16 bytes apart, at most five.
+constexpr int kFaceRects = 5;
+struct FDMetadataResults {
+    uint8_t numFaces = 0;
+    uint8_t reserved1[11] = {};
+    APSRECT faceRect[kFaceRects];
+};
+static_assert(offsetof(FDMetadataResults, faceRect) == 12, "layout");
+static_assert(sizeof(FDMetadataResults) == 92, "layout");
+
 struct ARC_TCIOZ_CAMERABLOCK {
     int32_t iso = 0;
     int32_t reserved4 = 0;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "DIZDateTime.h"
 #include "DIZExport.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
@@ -51,10 +52,26 @@ void CheckPersist();
 extern int m_nDumpYUV;
 extern int m_nViewCtrl;
 
-// Writes nothing until the debug dumps are built.
-void DumpBufferIfNeeded(ASVLOffscreen* master, ASVLOffscreen* aux, ASVLOffscreen* output, bool afterEngine);
-void DumpFusionParameters(const ARC_TCIOZ_CAMERAIMAGEINFO& info, const ARC_TCIOZ_RATIOPARAM& ratio,
-                          const ARC_TCIOZ_CAMERAPARAM& camera);
+// The mapped fields of view handed to the engine: {0, 0, 5}.
+extern float fMappedFOVRatio[3];
+
+// Debug dumps of a run (mode m_nDumpYUV: 1 master, 2 auxiliary, 3 both inputs, 4 output, 5 inputs
+// and output; any other non-zero mode the parameter text only) into "<dump path>fusionblurless/".
+// The sequence number of the next dumped run, 0..20000.
+extern int m_nDumpIndex;
+// Before the run (afterRun false) the inputs the mode asks for, after it the output, its name
+// carrying the zooms, the library's build and the status stored in ratio.result.
+void DumpBufferIfNeeded(ASVLOffscreen& master, ASVLOffscreen& aux, ASVLOffscreen& output, DateTime* time, int index,
+                        ARC_TCIOZ_RATIOPARAM& ratio, bool afterRun);
+// The engine's parameter text (at most 2048 bytes) to path.
+void DumpFusionParameters(const char* path, ARC_TCIOZ_CAMERAIMAGEINFO& info, ARC_TCIOZ_RATIOPARAM& ratio,
+                          ARC_TCIOZ_CAMERAPARAM& camera, ASVLOffscreen& master, ASVLOffscreen& aux, DateTime* time);
+// Plane 0 (height rows of pitch 0 bytes) and plane 1 (half as many rows) of an image.
+void DumpYUVData(ASVLOffscreen* image, const char* path);
+// size bytes of data (none for a size of 0); DumpText is the same. Only files of the dump folder
+// are written.
+void DumpBuffer(void* data, int size, const char* path);
+void DumpText(void* data, int size, const char* path);
 
 // The preparation on a record already read (current zooms written into it).
 int prepareFromRecord(InputMetadataOpticalZoom& record, const JsonParamsFusion& json, ARC_TCIOZ_CAMERAIMAGEINFO& info,
@@ -82,6 +99,18 @@ DIZ_EXPORT bool PrepareImage(DizBufferPlanes& planes, fusion::ASVLOffscreen& ima
 void CopyImage(fusion::ASVLOffscreen* source, fusion::ASVLOffscreen* destination);
 // The source reduced by factor over the destination's top-left (held to the destination).
 void MergeImage(fusion::ASVLOffscreen* destination, fusion::ASVLOffscreen* source, int factor);
+
+// Face mapping: the source rectangle's offset from the final rectangle and its size scaled by
+// outputWidth / final width (positions rounded, sizes rounded down to even numbers); nothing
+// without sizes on both or a frame of at least 1 x 1.
+DIZ_EXPORT void MapRectToInputData(fusion::APSRECT& source, fusion::APSRECT& finalRect, int& width, int& height,
+                                   int outputWidth, fusion::APSRECT& result);
+// Up to five platform faces into the engine's face record (which must hold five rectangles), through
+// the final IPE rectangle of the frame's aspect ratio (and the shift when applyShift is set); faces
+// outside the 1080-row output frame are left out.
+DIZ_EXPORT void ConvertToArcFaceInfo(fusion::FDMetadataResults& faces, fusion::ImageShiftDataDIZ& shift,
+                                     fusion::APSRECT& ipeRect, fusion::ARC_TCOZ_FACEINFO& result, int applyShift,
+                                     int width, int height);
 
 DIZ_EXPORT size_t GetFileSize(const char* path);
 DIZ_EXPORT size_t GetCalibFileSize(const char* path1, const char* path2);

@@ -18,6 +18,19 @@ struct LensCalibration {
 };
 static_assert(sizeof(LensCalibration) == 48, "layout");
 
+// A lens centred in a width x height frame with focal lengths focalShare x width.
+inline LensCalibration centredLens(int32_t width, int32_t height, float focalShare, float k1, float k2) {
+    LensCalibration c;
+    c.width = width;
+    c.height = height;
+    c.centreU = static_cast<float>(width / 2.0);
+    c.centreV = static_cast<float>(height / 2.0);
+    c.fx = c.fy = static_cast<float>(width) * focalShare;
+    c.k1 = k1;
+    c.k2 = k2;
+    return c;
+}
+
 // Header of the wrapped map of lib_rectify.so, followed by width x height (x, y) float pairs.
 struct WrappedMapHeader {
     int32_t width = 0;

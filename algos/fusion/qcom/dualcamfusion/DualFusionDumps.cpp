@@ -1,6 +1,5 @@
 // Dual fusion's debug dumps: input and output images by dump mode, the engine's parameter text
 // and the dump index.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,11 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "DIZDump.h"
-#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
+#include "fusion/qcom/FusionDumpFiles.h"
 #include "fusion/qcom/dualcamfusion/VimoDualFusion.h"
 
 namespace android {
@@ -25,24 +23,13 @@ int gDumpIndex = 0;
 
 unsigned u(int v) { return static_cast<unsigned>(v); }
 
-// "<dump path>fusionblurless/IMG_<yyyymmddhhmmss>_<index>_<w>X<h>_[<camera>]1000000_V1000000.NV21"
-void inputFileName(char* out, size_t size, const DateTime& t, int index, const ASVLOffscreen& image, int camera) {
-    std::snprintf(out, size, "%sfusionblurless/IMG_%04u%02u%02u%02u%02u%02u_%d_%dX%d_[%d]1000000_V1000000.NV21",
-                  DIZDump::getDumpPath().c_str(), u(t.year + 1900), u(t.month + 1), u(t.day), u(t.hour), u(t.minute),
-                  u(t.second), index, image.i32Width, image.i32Height, camera);
-}
-
-bool writeAll(int fd, const void* data, size_t bytes) {
-    return bytes == 0 || (data != nullptr && ::write(fd, data, bytes) == static_cast<ssize_t>(bytes));
-}
-
 }  // namespace
 
 long gDualFusionBuild = 0;
 
 int dualDumpIndex() { return gDumpIndex; }
 void dualSetDumpIndex(int index) { gDumpIndex = index; }
-void dualAdvanceDumpIndex() { gDumpIndex = gDumpIndex > 19999 ? 0 : gDumpIndex + 1; }
+void dualAdvanceDumpIndex() { gDumpIndex = dumpfiles::nextIndex(gDumpIndex); }
 
 void dualDumpYUVData(const ASVLOffscreen* image, const char* fileName) {
     if (image == nullptr || fileName == nullptr || image->ppu8Plane[0] == nullptr || image->ppu8Plane[1] == nullptr) {
@@ -50,41 +37,39 @@ void dualDumpYUVData(const ASVLOffscreen* image, const char* fileName) {
         return;
     }
     DIZ_LOGI(ALGO_FUSION, "try to open file : %s", fileName);
-    const int fd = dizfs::open(fileName, O_RDWR | O_CREAT, 0660);
+    const int fd = dumpfiles::open(fileName);
     if (fd < 0) {
         DIZ_LOGE(ALGO_FUSION, "fileopen  error: %d", errno);
         return;
     }
     DIZ_LOGI(ALGO_FUSION, "dualDumpYUVData open success");
-    const int h = image->i32Height > 0 ? image->i32Height : 0;
-    const int pitch = image->pi32Pitch[0] > 0 ? image->pi32Pitch[0] : 0;
-    const size_t y = static_cast<size_t>(h) * static_cast<size_t>(pitch);
-    const size_t uv = static_cast<size_t>(h / 2) * static_cast<size_t>(pitch);
-    if (writeAll(fd, image->ppu8Plane[0], y)) DIZ_LOGI(ALGO_FUSION, "plane[0] bytes_read: %u", static_cast<unsigned>(y));
-    if (writeAll(fd, image->ppu8Plane[1], uv)) DIZ_LOGI(ALGO_FUSION, "plane[1] bytes_read: %u", static_cast<unsigned>(uv));
+    const dumpfiles::PlaneBytes b = dumpfiles::writeNv21(fd, *image);
+    if (b.luma >= 0) DIZ_LOGI(ALGO_FUSION, "plane[0] bytes_read: %u", static_cast<unsigned>(b.luma));
+    if (b.chroma >= 0) DIZ_LOGI(ALGO_FUSION, "plane[1] bytes_read: %u", static_cast<unsigned>(b.chroma));
     ::close(fd);
 }
 
 void DualDumpBufferIfNeeded(int mode, const DualDumpImages& images, const DateTime& t, int index, bool afterEngine,
                             bool engineFailed) {
     if (mode < 1 || mode > 5) return;
+    const std::string folder = dumpfiles::folder();
     char name[512];
     if (!afterEngine) {
         const bool master = mode == 1 || mode == 3 || mode == 5;
         const bool aux = mode == 2 || mode == 3 || mode == 5;
         if (master && images.master != nullptr) {
-            inputFileName(name, sizeof(name), t, index, *images.master, 0);
+            dumpfiles::inputName(name, sizeof(name), folder.c_str(), t, index, *images.master, 0);
             dualDumpYUVData(images.master, name);
         }
         if (aux && images.aux != nullptr) {
-            inputFileName(name, sizeof(name), t, index, *images.aux, 1);
+            dumpfiles::inputName(name, sizeof(name), folder.c_str(), t, index, *images.aux, 1);
             dualDumpYUVData(images.aux, name);
         }
         return;
     }
     if ((mode == 4 || mode == 5) && images.output != nullptr) {
-        std::snprintf(name, sizeof(name), "%sfusionblurless/IMG_%u%u%u%u%u%u_%d_%uX%u_out_ratio_Ver%ld_FusionResult%d.NV21",
-                      DIZDump::getDumpPath().c_str(), u(t.year + 1900), u(t.month + 1), u(t.day), u(t.hour),
+        std::snprintf(name, sizeof(name), "%sIMG_%u%u%u%u%u%u_%d_%uX%u_out_ratio_Ver%ld_FusionResult%d.NV21",
+                      folder.c_str(), u(t.year + 1900), u(t.month + 1), u(t.day), u(t.hour),
                       u(t.minute), u(t.second), index, u(images.output->i32Width), u(images.output->i32Height),
                       gDualFusionBuild, engineFailed ? 1 : 0);
         dualDumpYUVData(images.output, name);
@@ -92,9 +77,7 @@ void DualDumpBufferIfNeeded(int mode, const DualDumpImages& images, const DateTi
 }
 
 void dualParameterFileName(char* out, size_t size, const DateTime& t, int index) {
-    std::snprintf(out, size, "%sfusionblurless/IMG_%04u%02u%02u%02u%02u%02u_%d_parameter_data.txt",
-                  DIZDump::getDumpPath().c_str(), u(t.year + 1900), u(t.month + 1), u(t.day), u(t.hour), u(t.minute),
-                  u(t.second), index);
+    dumpfiles::parameterName(out, size, t, index);
 }
 
 void DualDumpFusionParameters(const char* fileName, const ARC_DCIOZ_INITPARAM& init, const JsonParamsFusion& json,
@@ -141,11 +124,11 @@ void DualDumpFusionParameters(const char* fileName, const ARC_DCIOZ_INITPARAM& i
                                 img.pi32Pitch[3], k == 2 ? "\n" : "");
     }
     const size_t length = at < 0 ? 0 : std::min(static_cast<size_t>(at), kTextBytes - 1);
-    const int fd = dizfs::open(fileName, O_RDWR | O_CREAT, 0660);
+    const int fd = dumpfiles::open(fileName);
     if (fd < 0) {
         DIZ_LOGE(ALGO_FUSION, "create file %s failed", fileName);
     } else {
-        writeAll(fd, text, length + 1);
+        dumpfiles::writeAll(fd, text, length + 1);
         ::close(fd);
     }
     DIZMemTrace::Native::free(text, dizBaseName(__FILE__), __LINE__);
