@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "DIZCommon.h"
@@ -29,6 +30,8 @@ struct InputInfoSource {
     void* handle = nullptr;
     TRAddOneInputInfoFn add = nullptr;
     TRSetParamFn setParam = nullptr;
+    // The parameter text of a frame, right before it is added (none when the dump is off).
+    std::function<void(int frameIndex, TRMetaInfo& record)> dump;
     // Results: the per-frame measurements and the largest exposure product.
     float exposure[kEvEntries] = {};
     float drc[kEvEntries] = {};

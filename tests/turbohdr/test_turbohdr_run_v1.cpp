@@ -17,6 +17,7 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
+#include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "TurboRequest.h"
@@ -324,4 +325,41 @@ TEST(TurboHdrRunV1, OverlappingCapturesTakeTurns) {
         "process first 0, corrected 0", "second registered 0 after the first's step: yes",
         "process second 0, corrected 1, slot 0 new", "unregister first 0, engine kept, 0 uninit",
         "unregister second 0, engine ended, library unloaded", "0 buffers outstanding"}}});
+}
+
+// With the dump on, the pre-sent frames' text goes to the capture's pre-send file and the process
+// step's last frame merges it into the capture's file ahead of its own block: every frame once.
+TEST(TurboHdrRunV1, ParameterTextOfAPreSentBurst) {
+    Fixture f;
+    f.propEnable = true;
+    f.properties = {{"persist.vendor.tavro.turbohdr.dump", "1"}};
+    gluetest::runRows({{"dump on", f, [](Session& s) {
+        using namespace android;
+        setPlatform(2);
+        tuning();
+        auto r = burst({0, 0, 0, -6, -12, 6});
+        r->params().setValue("picture_title", "burst");
+        turboHdrRegisterV1(r->get());
+        preSend(*r, 3);
+        // The process step runs on another thread than the pre-sends: its own key is absent.
+        r->params().setValue(gluetest::processTypeKey(), "0");
+        s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+        auto read = [](const char* path) {
+            std::string out;
+            FILE* file = dizfs::fopen(path, "r");
+            if (file == nullptr) return std::string("(none)");
+            char b[4096];
+            for (size_t n; (n = std::fread(b, 1, sizeof(b), file)) > 0;) out.append(b, n);
+            std::fclose(file);
+            return out;
+        };
+        const std::string t = read("/data/vendor/camera_dump/turbohdr/burst_turbohdr_16x12.txt");
+        std::string frames;
+        for (size_t p = t.find("[InputFrameIndex:"); p != std::string::npos; p = t.find("[InputFrameIndex:", p + 1))
+            frames += t.substr(p + 17, 1);
+        s.note("frames " + frames + ", headers " + std::to_string(t.find("identity: ") != std::string::npos) +
+               ", tail " + std::to_string(t.find("baseFrameIndex:") != std::string::npos) + ", pre-send file " +
+               read("/data/vendor/camera_dump/turbohdr/burst_turbohdr_16x12_preSend.txt"));
+        turboHdrUnregisterV1(r->get());
+    }, {"process 0", "frames 340125, headers 1, tail 1, pre-send file (none)"}}});
 }

@@ -2,6 +2,7 @@
 #include "turbohdr/TurboHdrRawInfo.h"
 #include "turbohdr/TurboHdrInputInfo.h"
 #include "turbohdr/v1/VimoTurboHdr.h"
+#include "turbohdr/v1/VimoTurboHdrParamText.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
 
 namespace android {
@@ -10,11 +11,9 @@ TRMetaInfo g_SNRAWInfo = {};
 int32_t gTurboHdrPostRawBoost = 0;
 float gTurboHdrLargestEv[kEvEntries] = {};
 
-namespace {
-int32_t gMetaEv[kEvEntries] = {};
-}  // namespace
-
 namespace turbohdr1 {
+
+int32_t gMetaEv[kEvEntries] = {};
 
 turbohdr::RawInfoSource rawInfoSource() {
     turbohdr::RawInfoSource s;
@@ -78,6 +77,9 @@ int prepareTurboHdrInputInfo(AlgoProcessData* data, std::vector<DizBufferPlanes>
         s.handle = turbohdr1::state().engine;
         s.add = gTurboHdrLib->addOneInputInfo;
         s.setParam = gTurboHdrLib->setParam;
+    }
+    if (turbohdr1::paramDumpOn()) {
+        s.dump = [data, &buffers](int i, TRMetaInfo& record) { saveParametes(data, i, record, buffers); };
     }
     const int r = turbohdr::prepareInputInfo(s, data, buffers, g_SNRAWInfo, gTurboHdrInputInfo);
     if (s.raw.dynamicOff) gDynamicObEnable = 0;

@@ -28,6 +28,7 @@
 #include "turbohdr/TurboRawLib.h"
 #include "turbohdr/v1/VimoTurboHdr.h"
 #include "turbohdr/v1/VimoTurboHdrLocal.h"
+#include "turbohdr/v1/VimoTurboHdrParamText.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
 
 namespace android {
@@ -403,6 +404,10 @@ int turbohdrPreSendFrameV1(AlgoProcessData* data) {
              "gMaxExposure: %f, gTurboHdrParam.fExposure[i]: %f, g_SNRAWInfo.i32EV[i]_evgain: %f",
              i, gTurboHdrParam.inputMode, gTurboHdrParam.fAdrcGain[i], g_SNRAWInfo.fAdrcGain, gMaxExposure, product,
              std::exp2(e / 6.0));
+    if (turbohdr1::paramDumpOn()) {
+        std::vector<DizBufferPlanes> none;
+        saveParametes(data, i, g_SNRAWInfo, none);
+    }
     const int r = lib->addOneInputInfo(s.engine, &g_SNRAWInfo, &in);
     camDizBufferUnlock(rec.imagePtr);
     if (r == 0) {

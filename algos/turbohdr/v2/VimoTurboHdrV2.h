@@ -11,6 +11,7 @@
 #include "DIZCommon.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "turbohdr/TurboCaptureOwner.h"
+#include "turbohdr/TurboHdrParamText.h"
 #include "turbohdr/TurboHdrRecords.h"
 #include "turbohdr/TurboHdrShared.h"
 #include "turbohdr/VimoTurboHdrInterface.h"
@@ -124,6 +125,10 @@ public:
     void dumpInputRaw(const char* path, const char* buffer, int rowBytes, int rows, size_t available);
     void dumpOutImage(const DizBufferPlane& plane0, const DizBufferPlane& plane1, const char* path, int rowPitch,
                       int rows);
+    // The parameter text of frame i right before it is added (buffers empty at pre-send), and
+    // text of the turbo-raw bokeh appended to the same file while the dump switch is on.
+    void dumpTRParamsTxt(AlgoProcessData* data, int i, _tag_ARC_Turbo_RAW_MetaInfo& record, TRBufferInfo& buffers);
+    void dumpTRParamsTxtAppend(AlgoProcessData* data, const char* text);
 
     void* mTRHandle = nullptr;
     TurboRawBinding mLib;
@@ -164,6 +169,12 @@ public:
     bool daytimeTripodEnable = true;
 
     char mDumpName[256] = {};
+    // The parameter text's last path, the run's values it writes (scene and zoom modes, face
+    // light ratio, orientation, IR ratio, fog scene, faces, face curve and colour matrix, set by
+    // the process preparation) and the crop, bokeh and zoom lines of its tail.
+    char mParamTextPath[256] = {};
+    turbohdr::ParamText mParamTextBase;
+    turbohdr::ParamTextEngineTail mParamTextTail;
     // Debug settings.
     int32_t dumpLevel = 0;
     int32_t sdkLogLevel = 0;

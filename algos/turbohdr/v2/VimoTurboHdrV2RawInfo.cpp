@@ -67,6 +67,9 @@ int TurboRaw::prepareTurboHdrInputInfo(AlgoProcessData* data, TRBufferInfo& buff
     s.adrcForced = adrcForced;
     s.handle = mTRHandle;
     s.add = mTRBokehOps.AddOneInputInfo;
+    if (dumpLevel != 0) {
+        s.dump = [this, data, &buffers](int i, _tag_ARC_Turbo_RAW_MetaInfo& r) { dumpTRParamsTxt(data, i, r, buffers); };
+    }
     auto record = std::make_unique<_tag_ARC_Turbo_RAW_MetaInfo>();
     TRImgInputInfo in{};
     const int r = turbohdr::prepareInputInfo(s, data, buffers.inputBufferPlanes, *record, in);

@@ -1,0 +1,205 @@
+// The first generation's parameter text: header, frame blocks and tail per burst, the gains by
+// Bayer order, shading rows, deleted frames and the pre-send file merged at the last frame.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DIZFileSystem.h"
+#include "DIZParamsAccess.h"
+#include "DIZMemTrace.h"
+#include "GlueScenario.h"
+#include "TurboRequest.h"
+#include "turbohdr/TurboHdrDumps.h"
+#include "turbohdr/TurboHdrParamText.h"
+#include "turbohdr/v1/VimoTurboHdrParamText.h"
+#include "turbohdr/v1/VimoTurboHdrParams.h"
+#include "turbohdr/v2/VimoTurboHdrV2.h"
+
+using gluetest::Fixture;
+using gluetest::Session;
+
+namespace {
+
+constexpr const char* kFile = "/data/vendor/camera_dump/turbohdr/cap_turbohdr_16x12.txt";
+constexpr const char* kPreSendFile = "/data/vendor/camera_dump/turbohdr/cap_turbohdr_16x12_preSend.txt";
+
+std::string readFile(const char* path) {
+    std::string out;
+    FILE* f = dizfs::fopen(path, "r");
+    if (f == nullptr) return "(none)";
+    char b[4096];
+    for (size_t n; (n = std::fread(b, 1, sizeof(b), f)) > 0;) out.append(b, n);
+    std::fclose(f);
+    return out;
+}
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+// The value of the first line starting with key.
+std::string value(const std::string& text, const std::string& key) {
+    const size_t p = text.find("\n" + key);
+    if (p == std::string::npos) return "(absent)";
+    const size_t start = p + 1 + key.size();
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+void setUp(Session& s, int frames) {
+    android::gTurboHdrParam.src_w = 16;
+    android::gTurboHdrParam.src_h = 12;
+    android::setTurboHdrDumpName("cap");
+    s.request().frameNum = frames;
+    s.request().identity = 77;
+}
+
+void save(Session& s, int i, android::TRMetaInfo& r, std::vector<DizBufferPlanes> buffers = {}) {
+    android::saveParametes(&s.request(), i, r, buffers);
+}
+
+Fixture dumpOn() {
+    Fixture f;
+    f.propEnable = true;
+    f.properties = {{"persist.vendor.tavro.turbohdr.dump", "1"}};
+    return f;
+}
+
+}  // namespace
+
+TEST(TurboHdrParamText, BurstBlocksGainsShadingAndDeletedFrames) {
+    gluetest::runRows({{"three frames", dumpOn(), [](Session& s) {
+        using namespace android;
+        setUp(s, 3);
+        s.note(std::string("switch ") + (turbohdr1::paramDumpOn() ? "on" : "off"));
+        TRMetaInfo r{};
+        r.i32RawType = 3339;  // GBRG
+        const float wb[4] = {1.1f, 1.8f, 2.0f, 1.0f};
+        std::copy(wb, wb + 4, r.fWBGain);
+        r.fSensorGain = 2.0f;
+        r.fISPGain = 1.5f;
+        r.i32LSChannelLength[0] = 221;
+        r.i32EV[1] = -6;
+        save(s, 0, r);
+        r.i32LSChannelLength[0] = 5000;  // past the table: held to 1024 entries
+        std::vector<DizBufferPlanes> buffers(6);
+        for (size_t k = 0; k < buffers.size(); ++k) buffers[k].planes[0].data = (k == 2 || k == 5) ? nullptr : &r;
+        save(s, 1, r);
+        r.i32LSChannelLength[0] = 16;
+        save(s, 2, r, buffers);
+        const std::string t = readFile(kFile);
+        s.note("headers " + std::to_string(count(t, "ArcsoftArgs TurboRaw Algorithm, identity: 77\n")) + ", frames " +
+               std::to_string(count(t, "[InputFrameIndex:")) + ", tails " + std::to_string(count(t, "bEnableBackgroundEV:")) +
+               ", tail after the third frame " + (t.find("bEnableBackgroundEV:") > t.find("[InputFrameIndex:2]") ? "yes" : "no"));
+        s.note("gains " + value(t, "redGain:") + "/" + value(t, "blueGain:") + ", ISO " + value(t, "ISO:") + ", EV " +
+               value(t, "EV[1]:") + ", flash " + value(t, "bFlashUsed:"));
+        const size_t second = t.find("[InputFrameIndex:1]"), third = t.find("[InputFrameIndex:2]");
+        const std::string f0 = t.substr(0, second), f1 = t.substr(second, third - second), f2 = t.substr(third);
+        s.note("frame 0 shading " + value(f0, "nLscChannelLength:") + " " + value(f0, "lsc_width:") + "x" +
+               value(f0, "lsc_height:") + ", rows " + std::to_string(count(f0, ", \n")));
+        s.note("frame 1 shading " + value(f1, "nLscChannelLength:") + " rows " + std::to_string(count(f1, ", \n")) +
+               ", frame 2 rows " + std::to_string(count(f2, ", \n")) + " titles " + std::to_string(count(f2, "=======LSC Table")));
+        s.note("deleted " + value(t, "deleteFrame:") + ", sky " + value(t, "fSkyFixAE:") + ", ipe gamma values " +
+               std::to_string(count(value(t, "ipe_gamma_table_x="), " ,") + 1));
+    }, {"switch on", "headers 1, frames 3, tails 1, tail after the third frame yes",
+        "gains 2.000000/1.800000, ISO 300, EV -6, flash 0", "frame 0 shading 221 17x13, rows 52",
+        "frame 1 shading 1020 rows 240, frame 2 rows 0 titles 4", "deleted 2,5, sky -1.000000, ipe gamma values 257"}}});
+}
+
+TEST(TurboHdrParamText, PreSendFileMergedOnceAtTheLastFrame) {
+    gluetest::runRows({{"pre-send merge", dumpOn(), [](Session& s) {
+        using namespace android;
+        setUp(s, 2);
+        s.request().preSendFrameInfos.resize(1);
+        TRMetaInfo r{};
+        const std::string key = "process_type" + std::to_string(gettid());
+        // Frame 0 pre-sent, frame 1 pre-sent too: the last frame's own pre-send file is not merged into itself.
+        s.params().setValue(key, "1");
+        save(s, 0, r);
+        save(s, 1, r);
+        s.note("pre-send file frames " + std::to_string(count(readFile(kPreSendFile), "[InputFrameIndex:")) +
+               ", capture file " + (readFile(kFile) == "(none)" ? "none" : "written") + ", self-merge lines " +
+               std::to_string(s.logged("is the pre-send file, not merged")));
+        // The process step's call at the last frame takes the pre-send file's text first.
+        s.params().setValue(key, "0");
+        save(s, 1, r);
+        const std::string t = readFile(kFile);
+        s.note("capture file frames " + std::to_string(count(t, "[InputFrameIndex:")) + ", pre-send file " +
+               readFile(kPreSendFile) + ", moved " + std::to_string(s.logged("start move Parametes buf:")));
+    }, {"pre-send file frames 2, capture file none, self-merge lines 1",
+        "capture file frames 3, pre-send file (none), moved 1"}}});
+}
+
+TEST(TurboHdrParamText, SwitchOffOrUnwritableFolderWritesNothing) {
+    Fixture off;
+    off.properties = {{"persist.vendor.tavro.turbohdr.dump", "1"}};  // property switch off
+    Fixture two = dumpOn();
+    two.properties = {{"persist.vendor.tavro.turbohdr.dump", "2"}};
+    gluetest::runRows({
+        {"property switch off", off, [](Session& s) {
+            s.note(std::string("switch ") + (android::turbohdr1::paramDumpOn() ? "on" : "off"));
+        }, {"switch off"}},
+        {"dump level 2", two, [](Session& s) {
+            s.note(std::string("switch ") + (android::turbohdr1::paramDumpOn() ? "on" : "off"));
+        }, {"switch off"}},
+        {"picture title naming a folder", dumpOn(), [](Session& s) {
+            using namespace android;
+            setUp(s, 1);
+            setTurboHdrDumpName("../x");
+            TRMetaInfo r{};
+            save(s, 0, r);
+            s.note(std::string("escaped ") + (readFile("/data/vendor/camera_dump/x_turbohdr_16x12.txt") == "(none)" ? "no" : "yes"));
+        }, {"escaped no"}},
+    });
+}
+
+// The engine's text: a resolution-enhance last frame of another size gets a file of its own with
+// its own header and tail; the flash list's entries past its end count as absent; the bokeh's
+// append follows the dump switch.
+TEST(TurboHdrParamText, EngineFilesByFrameSizeFlashAndAppend) {
+    gluetest::runRows({{"engine", dumpOn(), [](Session& s) {
+        using namespace android;
+        TurboRaw* e = TurboRaw::getInstance();
+        std::snprintf(e->mDumpName, sizeof(e->mDumpName), "%s", "eng");
+        e->dumpLevel = 1;
+        AlgoProcessData& d = s.request();
+        d.frameNum = 4;
+        for (int i = 0; i < 4; ++i) {
+            const uint32_t w = i == 3 ? 32 : 16, h = i == 3 ? 24 : 12;
+            DIZMemTrace::HardwareBuff::allocate(w, h, 32, &d.dizInputBuff[i].imageBuffer, 0x20003, __FILE__, __LINE__);
+            d.dizInputBuff[i].frameId = 40 + i;
+        }
+        d.dizInputBuff[3].qbcMode = 6;
+        d.logicMeta[0] = trtest::buildMeta({trtest::ints("com.tavro.flash.snapshot.trigger.list", {1, 0})});
+        DIZVendorTagMap tags;
+        DIZVendorTags::fillVendorTagMap(tags);
+        d.vendorTagMap = &tags;
+        TRBufferInfo none;
+        TRMetaInfo r{};
+        for (int i = 0; i < 4; ++i) e->dumpTRParamsTxt(&d, i, r, none);
+        const std::string small = readFile("/data/vendor/camera_dump/turbohdr/eng_turbohdr_16x12.txt");
+        const std::string big = readFile("/data/vendor/camera_dump/turbohdr/eng_turbohdr_32x24.txt");
+        auto shape = [](const std::string& t) {
+            return std::to_string(count(t, "identity:")) + " header, " + std::to_string(count(t, "[frameId:")) +
+                   " frames, " + std::to_string(count(t, "grf_livephotomode:")) + " tail";
+        };
+        s.note("small file " + shape(small) + ", tail after frame 2 " +
+               (small.find("grf_livephotomode:") > small.find("[InputFrameIndex:2]") ? "yes" : "no"));
+        s.note("big file " + shape(big) + ", frame id " + value(big, "[frameId:"));
+        s.note("flash " + value(small, "bFlashUsed[0]:") + "," + value(small, "bFlashUsed[1]:") + ", then " +
+               std::to_string(count(small, "bFlashUsed:0\n")));
+        e->dumpTRParamsTxtAppend(&d, "bokeh:1\n");
+        e->dumpLevel = 0;
+        e->dumpTRParamsTxtAppend(&d, "bokeh:2\n");
+        const std::string after = readFile("/data/vendor/camera_dump/turbohdr/eng_turbohdr_32x24.txt");
+        s.note("appended " + std::to_string(count(after, "bokeh:")) + ", lines " +
+               std::to_string(s.logged("success write dump to refframe: ")));
+        d.vendorTagMap = nullptr;
+    }, {"small file 1 header, 3 frames, 1 tail, tail after frame 2 yes", "big file 1 header, 1 frames, 1 tail, frame id 43]",
+        "flash 1,0, then 1", "appended 1, lines 5"}}});
+}
