@@ -27,7 +27,9 @@ json_object* rawImage(android::RawImage* raw) {
     return o;
 }
 
-json_object* localHdr(const android::LocalHDRData* h) {
+}  // namespace
+
+json_object* localHdrReport(const android::LocalHDRData* h) {
     if (h == nullptr) return nullptr;
     json_object* o = json_object_new_object();
     json_object_object_add(o, "valid", json_object_new_int(h->valid));
@@ -49,8 +51,6 @@ json_object* localHdr(const android::LocalHDRData* h) {
     return o;
 }
 
-}  // namespace
-
 void prepareHybridRaw(int algo, android::AlgoProcessData* r) {
     if (algo != kHybridRawAlgo || r == nullptr) return;
     if (r->pLocalHDRMeta == nullptr) {
@@ -67,7 +67,7 @@ json_object* hybridRawReport(int algo, android::AlgoProcessData* r) {
     json_object* o = json_object_new_object();
     json_object_object_add(o, "frame_num", json_object_new_int(r->frameNum));
     json_object_object_add(o, "raw_image", rawImage(r->pOutputRawImage));
-    json_object_object_add(o, "local_hdr", localHdr(r->pLocalHDRMeta));
+    json_object_object_add(o, "local_hdr", localHdrReport(r->pLocalHDRMeta));
     json_object* passes = json_object_new_array();
     for (const android::Quorvel::Call& c : host().calls())
         json_object_array_add(passes, json_object_new_string((c.pass + " " + c.note).c_str()));

@@ -7,6 +7,7 @@
 struct json_object;
 namespace android {
 struct AlgoProcessData;
+struct LocalHDRData;
 }
 
 namespace sim {
@@ -15,6 +16,8 @@ constexpr int kHybridRawAlgo = 69;
 
 // Nothing for other algorithms.
 void prepareHybridRaw(int algo, android::AlgoProcessData* request);
+// A local-HDR record as the report shows it; null for none.
+json_object* localHdrReport(const android::LocalHDRData* record);
 // The report's "hybrid_raw" object; null for other algorithms.
 json_object* hybridRawReport(int algo, android::AlgoProcessData* request);
 

@@ -456,7 +456,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
                "enabled_algos",
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
                "face_info", "preview", "decision", "wrapper", "node_road", "watermark", "face_beauty", "blurless",
-               "platform", "hybrid_raw", "fusion"},
+               "platform", "hybrid_raw", "fusion", "turbo_hdr"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -541,6 +541,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     }
     if (json_object* v = field(root, "threads")) s.threads = int(getInt(v, "threads", 1, kMaxThreads));
     if (json_object* v = field(root, "wrapper")) parseWrapperStep(v, &s.wrapper);
+    if (json_object* v = field(root, "turbo_hdr")) parseTurboHdrRoad(v, &s.turboHdr);
     if (json_object* v = field(root, "decision")) {
         if (s.hasStages || s.hasAutoPipeline) fail("decision", "a request takes one road: \"decision\", \"stages\" or \"auto_pipeline\"");
         parseDecisionRoad(v, &s);

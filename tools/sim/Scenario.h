@@ -13,6 +13,7 @@
 #include "FaceInfoSpec.h"
 #include "FusionSpec.h"
 #include "HybridRawTags.h"
+#include "TurboHdrRoad.h"
 #include "WrapperStep.h"
 
 struct json_object;
@@ -134,6 +135,7 @@ struct Scenario {
     WrapperSpec wrapper;  // the "wrapper" section
     HybridRawSpec hybridRaw;  // the "hybrid_raw" section
     FusionSpec fusion;        // the "fusion" section
+    TurboHdrRoadSpec turboHdr;  // the "turbo_hdr" section
     std::string nodeRoadJson;  // the node road as given ("" when none; NodeRoad.cpp reads it)
 };
 

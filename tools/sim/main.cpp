@@ -295,6 +295,8 @@ int run(const Options& opt) {
     s.wrapper.deviceRoot = s.deviceRoot;
     json_object* wrapper = runWrapperStep(lib, s.wrapper, request.record(), &stepLines);
     if (wrapper) json_object_object_add(report, "wrapper", wrapper);
+    if (json_object* turbo = runTurboHdrRoad(lib, s.turboHdr, s.deviceRoot, opt.outDir, &stepLines))
+        json_object_object_add(report, "turbo_hdr", turbo);
     blurless.runSteps(lib, &stepLines);
 
     const PipelineOutcome pipe = runPipeline(lib, s, request.record());

@@ -1,0 +1,191 @@
+// quorvel-sim's turbo HDR road: bursts arriving frame by frame at row 65, pre-sent frames on
+// worker threads, the merge in slot 0 against the stand-in's reference merge, a cancel at a set
+// time and two overlapping captures taking turns.
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim_harness.h"
+#include "turbo_raw_merge.h"
+
+using namespace simtest;
+
+namespace {
+
+constexpr int kW = 32, kH = 24;
+
+std::vector<uint8_t> readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class TurboHdrSimRoad : public Sim {
+protected:
+    // Runs a scenario of the road section on version 1 or 2; the control text goes to the SDK.
+    Json runRoad(int version, const std::string& road, const std::string& control = "{}") {
+        const fs::path root = dir_ / "root";
+        fs::remove_all(root);
+        fs::remove_all(dir_ / "out");
+        fs::create_directories(root / "odm/lib64");
+        fs::create_directories(root / "standin");
+        for (const auto& e : fs::directory_iterator(fs::path(QUORVEL_DEVICE_DIR) / "odm/lib64"))
+            fs::create_symlink(e.path(), root / "odm/lib64" / e.path().filename());
+        writeText(root / "standin/libarcsoft_turbo_raw.json", control);
+        writeText(dir_ / "params.json", R"({"global": {"com.tavro.diz.turboraw.version": )" + std::to_string(version) +
+                                            R"(, "com.tavro.diz.localhdr.enable": [1]},
+            "sensors": {"imx766": {"TURBO_HDR_RAW_WIDTH": )" + std::to_string(kW) + R"(, "TURBO_HDR_RAW_HEIGHT": )" +
+                                            std::to_string(kH) + R"(, "NIGHT_SCENE_CAMERA_MODE_V7": 3}}})");
+        writeText(dir_ / "s.json", R"({"device_root": ")" + root.string() + R"(", "json_params": ")" +
+                                       (dir_ / "params.json").string() + R"(", "platform": 2,
+            "frames": [{"generate": {"format": "RAW16", "width": 8, "height": 8}}], "steps": [],
+            "turbo_hdr": )" + road + "}");
+        const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
+        EXPECT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+        return report(dir_ / "out");
+    }
+    static std::vector<std::string> journal(json_object* road) {
+        std::vector<std::string> out;
+        json_object* lines = get(get(road, "journals"), "libarcsoft_turbo_raw");
+        for (size_t i = 0; i < json_object_array_length(lines); ++i) {
+            const std::string l = json_object_get_string(at(lines, i));
+            out.push_back(l.substr(l.find(' ') + 1));
+        }
+        return out;
+    }
+    static std::string calls(json_object* capture) {
+        std::string out;
+        json_object* list = get(capture, "calls");
+        for (size_t i = 0; i < json_object_array_length(list); ++i) {
+            json_object* c = at(list, i);
+            out += (out.empty() ? "" : " ") + str(c, "call") + "=" + std::to_string(num(c, "status"));
+        }
+        return out;
+    }
+    // The value after "key=" in a journal line.
+    static std::string field(const std::string& line, const std::string& key) {
+        const size_t p = line.find(" " + key + "=");
+        if (p == std::string::npos) return "";
+        const size_t s = p + key.size() + 2;
+        return line.substr(s, line.find(' ', s) - s);
+    }
+    static std::vector<double> list(const std::string& text) {
+        std::vector<double> v;
+        std::stringstream ss(text);
+        for (std::string item; std::getline(ss, item, ',');) v.push_back(std::stod(item));
+        return v;
+    }
+    // The reference merge of capture 0's frames with the records the SDK received, in its order.
+    std::vector<uint16_t> reference(json_object* road, std::string* added) {
+        trstandin::Merger m;
+        const std::vector<std::string> lines = journal(road);
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            if (lines[i].rfind("meta ", 0) != 0 || lines[i + 1].rfind("input state=", 0) != 0) continue;
+            trstandin::Frame f;
+            f.meta.i32RawType = std::stoi(field(lines[i], "raw"));
+            const std::vector<double> white = list(field(lines[i], "white")), black = list(field(lines[i], "black")),
+                                      wb = list(field(lines[i], "wb"));
+            for (int k = 0; k < 4; ++k) {
+                f.meta.i32BrightLevel[k] = int32_t(white[size_t(k)]);
+                f.meta.i32BlackLevel[k] = int32_t(black[size_t(k)]);
+                f.meta.fWBGain[k] = float(wb[size_t(k)]);
+            }
+            f.index = std::stoi(field(lines[i + 1], "index"));
+            f.ev = std::stof(field(lines[i + 1], "ev"));
+            f.width = kW;
+            f.height = kH;
+            *added += (added->empty() ? "" : ",") + std::to_string(f.index);
+            const std::vector<uint8_t> bytes = readBytes(dir_ / "out" / ("turbohdr_c0_f" + std::to_string(f.index) + ".raw"));
+            f.samples.resize(size_t(kW * kH));
+            std::memcpy(f.samples.data(), bytes.data(), std::min(bytes.size(), f.samples.size() * 2));
+            m.add(f);
+        }
+        std::vector<uint16_t> out(size_t(kW * kH * 3 / 2));
+        trstandin::ImgInputInfo info{};
+        info.imgNum = 1;
+        info.images[0] = {trstandin::kFormatP010, kW, kH, 0, {out.data(), out.data() + kW * kH}, {2 * kW, 2 * kW}};
+        const trstandin::ColourParam colour{nullptr, 0, nullptr, nullptr};
+        m.write(&colour, info);
+        return out;
+    }
+};
+
+TEST_F(TurboHdrSimRoad, SixFramesThreePreSentMergeIntoSlotZero) {
+    for (int version : {1}) {
+        SCOPED_TRACE(version);
+        const Json r = runRoad(version, R"({"width": 32, "height": 24, "evs": [0, 0, 0, -6, -12, 6], "pre_send": 3,
+            "noise": 3, "bayer": "GRBG", "frame_interval_ms": 5, "journals": ["libarcsoft_turbo_raw"]})");
+        json_object* road = get(r.get(), "turbo_hdr");
+        ASSERT_NE(road, nullptr);
+        json_object* c = at(get(road, "captures"), 0);
+        EXPECT_EQ(calls(c), "register=0 pre_send=0 pre_send=0 pre_send=0 process=0 unregister=0");
+        EXPECT_EQ(num(c, "frame_num"), 1);
+        EXPECT_EQ(num(get(c, "slot0"), "format"), 54);
+        EXPECT_EQ(num(get(c, "local_hdr"), "valid"), 1);
+        EXPECT_EQ(num(get(c, "local_hdr"), "mask_width"), kW / 2);
+        EXPECT_EQ(str(get(c, "params"), "is_preSendAlgo").substr(0, 34), "[1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, ");
+        std::string added;
+        const std::vector<uint16_t> ref = reference(road, &added);
+        EXPECT_EQ(added, "0,1,2,3,4,5");  // each frame reaches the SDK once, the pre-sent ones first
+        for (const std::string& l : journal(road)) {
+            if (l.rfind("meta ", 0) == 0) EXPECT_NE(l.find("raw=3346 "), std::string::npos) << l;  // GRBG by the tag
+        }
+        const std::vector<uint8_t> slot = readBytes(dir_ / "out" / str(c, "slot0_file"));
+        ASSERT_EQ(slot.size(), ref.size() * 2);
+        EXPECT_EQ(std::memcmp(slot.data(), ref.data(), slot.size()), 0);
+        size_t clippedOut = 0, clippedEv0 = 0;
+        for (int i = 0; i < kW * kH; ++i) clippedOut += ref[size_t(i)] >= 0xFFC0;
+        const std::vector<uint8_t> ev0 = readBytes(dir_ / "out" / "turbohdr_c0_f0.raw");
+        for (size_t i = 0; i + 1 < ev0.size(); i += 2) clippedEv0 += (ev0[i] | (ev0[i + 1] << 8)) >= 1023;
+        EXPECT_GT(clippedEv0, 0u);
+        EXPECT_LT(clippedOut, clippedEv0);
+    }
+}
+
+TEST_F(TurboHdrSimRoad, CancelAtASetTimeGivesTheCorrectedFrame) {
+    const Json r = runRoad(1, R"({"width": 32, "height": 24, "evs": [0, 0, -6, 6], "pre_send": 1, "cancel_ms": 20,
+        "journals": ["libarcsoft_turbo_raw"]})", R"({"frame_sleep_ms": 60})");
+    json_object* road = get(r.get(), "turbo_hdr");
+    ASSERT_NE(road, nullptr);
+    json_object* c = at(get(road, "captures"), 0);
+    EXPECT_EQ(calls(c), "register=0 pre_send=0 process=0 cancel=0 unregister=0");
+    EXPECT_EQ(num(c, "frame_num"), 1);
+    size_t corrected = 0, stopped = 0;
+    for (const std::string& l : journal(road)) {
+        corrected += l.rfind("ARC_Turbo_RAW_CorrectImage", 0) == 0;
+        stopped += l.find("answer 6") != std::string::npos;
+    }
+    EXPECT_EQ(corrected, 1u);
+    EXPECT_GE(stopped, 1u);
+}
+
+TEST_F(TurboHdrSimRoad, OverlappingCapturesTakeTurns) {
+    const Json r = runRoad(1, R"({"width": 32, "height": 24, "evs": [0, 0, -6, 6], "pre_send": 2, "captures": 2,
+        "stagger_ms": 10, "frame_interval_ms": 30, "journals": ["libarcsoft_turbo_raw"]})", R"({"frame_sleep_ms": 20})");
+    json_object* road = get(r.get(), "turbo_hdr");
+    ASSERT_NE(road, nullptr);
+    json_object* first = at(get(road, "captures"), 0);
+    json_object* second = at(get(road, "captures"), 1);
+    EXPECT_EQ(calls(first), "register=0 pre_send=0 pre_send=0 process=0 unregister=0");
+    // The second registers once the first's process step returned; its frames all go in at process.
+    EXPECT_EQ(calls(second), "register=0 pre_send=0 pre_send=0 process=0 unregister=0");
+    json_object* firstProcess = at(get(first, "calls"), 3);
+    json_object* secondRegister = at(get(second, "calls"), 0);
+    EXPECT_GE(num(secondRegister, "end_ms"), num(firstProcess, "end_ms"));
+    EXPECT_EQ(num(first, "frame_num"), 1);
+    EXPECT_EQ(num(second, "frame_num"), 1);
+    EXPECT_NE(str(get(first, "slot0"), "fnv1a"), str(get(second, "slot0"), "fnv1a"));
+    // Eight frames added, in two runs of four, never mixed.
+    std::string order;
+    for (const std::string& l : journal(road)) {
+        if (l.rfind("input state=", 0) == 0) order += field(l, "index");
+        if (l.rfind("ARC_Turbo_RAW_Process", 0) == 0) order += "|";
+    }
+    EXPECT_EQ(order, "0123|0123|");
+}
+
+}  // namespace

@@ -1,0 +1,370 @@
+#include "TurboHdrRoad.h"
+
+#include <json-c/json.h>
+#include <system/camera_metadata.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "DIZBufferAccess.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZParamsHolder.h"
+#include "HostBuffers.h"
+#include "HostRequest.h"
+#include "HybridRawRoad.h"
+#include "Library.h"
+#include "ScenarioJson.h"
+#include "dizcommon/AlgoProcessData.h"
+#include "dizcommon/DIZAlgoWrapper.h"
+
+namespace sim {
+
+namespace {
+
+using namespace sj;
+using GetAlgoWrapperListFn = int (*)(void*, size_t);
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTurboHdrAlgo = 65;
+constexpr int kBlack = 64;     // the levels the record's defaults describe (1024 / 16, 4095 / 4)
+constexpr int kWhite = 1023;
+constexpr const char* kPreSendSymbol = "_ZN7android20turbohdrPreSendFrameEPNS_15AlgoProcessDataE";
+
+MetaEntry entry(const std::string& tag, MetaType type, std::vector<int64_t> values) {
+    MetaEntry e;
+    e.tagName = tag;
+    e.type = type;
+    e.ints = std::move(values);
+    return e;
+}
+
+// The scene's linear radiance; the brightest corner clips at EV 0. Each capture sees it a little
+// brighter, so bursts of overlapping captures differ.
+double radiance(const TurboHdrRoadSpec& s, int capture, int x, int y) {
+    return 0.03 + 0.9 * x / std::max(1, s.width - 1) + 0.5 * y / std::max(1, s.height - 1) + 0.04 * capture;
+}
+
+// The mosaic position's channel (0 R, 1 G, 2 B) under the arrangement.
+int channelAt(int bayer, int x, int y) {
+    static const int kOrders[4][4] = {{0, 1, 1, 2}, {1, 0, 2, 1}, {1, 2, 0, 1}, {2, 1, 1, 0}};
+    return kOrders[bayer][(y & 1) * 2 + (x & 1)];
+}
+
+Frame render(const TurboHdrRoadSpec& s, int capture, int index) {
+    static const double kTint[3] = {0.95, 1.0, 0.85};
+    Frame f;
+    f.format = PixelFormat::RAW16;
+    f.width = s.width;
+    f.height = s.height;
+    f.stride = s.width * 2;
+    f.data.assign(size_t(f.stride) * size_t(s.height), 0);
+    std::mt19937 rng(uint32_t(s.seed * 7919 + capture * 131 + index));
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    const double gain = std::exp2(s.evs[size_t(index)] / 6.0);
+    auto* px = reinterpret_cast<uint16_t*>(f.data.data());
+    for (int y = 0; y < s.height; ++y) {
+        for (int x = 0; x < s.width; ++x) {
+            double v = kBlack + radiance(s, capture, x, y) * kTint[channelAt(s.bayer, x, y)] * gain * (kWhite - kBlack);
+            if (s.noise > 0) v += s.noise * gauss(rng);
+            px[size_t(y) * size_t(s.width) + size_t(x)] = uint16_t(std::clamp(std::lround(v), 0L, long(kWhite)));
+        }
+    }
+    return f;
+}
+
+std::string evText(const std::vector<int>& evs) {
+    std::string t = "[";
+    for (size_t i = 0; i < evs.size(); ++i) t += std::to_string(evs[i]) + (i + 1 < evs.size() ? ", " : "]");
+    return t;
+}
+
+// One capture's request, as the host fills it for turbo HDR.
+class Capture {
+public:
+    Capture(const TurboHdrRoadSpec& s, int k, const std::string& outDir) : index_(k) {
+        r_ = new android::AlgoProcessData();
+        r_->identity = 1000 + k;
+        r_->capMode = static_cast<android::DIZCapMode>(s.captureMode);
+        r_->frameNum = int32_t(s.evs.size());
+        android::DIZVendorTags::fillVendorTagMap(tags_);
+        r_->vendorTagMap = &tags_;
+        std::vector<MetaEntry> st = {entry("android.sensor.info.colorFilterArrangement", MetaType::Byte, {s.bayer})};
+        resolveMetaEntries(&st, "turbo_hdr.static");
+        r_->staticMetadata = buildMetaBlock({&st[0]}, "turbo_hdr.static");
+        r_->pParamsHolder = new android::DIZParamsHolder();
+        r_->pParamsHolder->setValue("input_ev_list:", evText(s.evs));
+        r_->pParamsHolder->setValue("capture_request_num", std::to_string(s.evs.size()));
+        r_->pParamsHolder->setValue("is_from_system_camera", "true");
+        r_->pLocalHDRMeta = new android::LocalHDRData();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r_->pLocalHDRMeta, sizeof(android::LocalHDRData), __FILE__, __LINE__));
+        for (size_t i = 0; i < s.evs.size(); ++i) {
+            const Frame f = render(s, k, int(i));
+            std::ofstream(outDir + "/turbohdr_c" + std::to_string(k) + "_f" + std::to_string(i) + ".raw", std::ios::binary)
+                .write(reinterpret_cast<const char*>(f.data.data()), std::streamsize(f.data.size()));
+            const std::string where = "turbo_hdr.frames[" + std::to_string(i) + "]";
+            r_->dizInputBuff[i].imageBuffer = makeHostBuffer(f, where);
+            r_->dizInputBuff[i].frameId = int64_t(100 * k + int(i));
+            r_->dizInputBuff[i].timestamp = int64_t(i) * 33333333;
+            const auto exposure = int64_t(10000000.0 * std::exp2(s.evs[i] / 6.0));
+            std::vector<MetaEntry> meta = {
+                entry("com.tavro.SensorName", MetaType::Byte, {}),
+                entry("com.tavro.ainight.snapshot.size", MetaType::Int32, {s.width, s.height}),
+                entry("android.sensor.exposureTime", MetaType::Int64, {exposure}),
+                entry("android.sensor.sensitivity", MetaType::Int32, {100}),
+            };
+            for (char c : s.sensor) meta[0].ints.push_back(uint8_t(c));
+            meta[0].ints.push_back(0);
+            resolveMetaEntries(&meta, where);
+            std::vector<const MetaEntry*> list;
+            for (const MetaEntry& e : meta) list.push_back(&e);
+            r_->logicMeta[i] = buildMetaBlock(list, where);
+            metas_.push_back(r_->logicMeta[i]);
+        }
+    }
+    ~Capture() {
+        for (int i = 0; i < android::AlgoProcessData::kMaxBuffers; ++i) {
+            releaseHostBuffer(r_->dizInputBuff[i].imageBuffer);
+            r_->dizInputBuff[i].imageBuffer = nullptr;
+            camera_metadata* m = r_->logicMeta[i];
+            if (m != nullptr && std::find(metas_.begin(), metas_.end(), m) == metas_.end()) free_camera_metadata(m);
+            r_->logicMeta[i] = nullptr;
+        }
+        for (camera_metadata* m : metas_) free_camera_metadata(m);
+        free_camera_metadata(r_->staticMetadata);
+        r_->staticMetadata = nullptr;
+        delete r_->pParamsHolder;
+        r_->pParamsHolder = nullptr;
+        r_->vendorTagMap = nullptr;
+        delete r_;
+    }
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    android::AlgoProcessData* get() { return r_; }
+    int index() const { return index_; }
+
+private:
+    int index_;
+    android::AlgoProcessData* r_ = nullptr;
+    android::DIZVendorTagMap tags_;
+    std::vector<camera_metadata*> metas_;
+};
+
+struct Call {
+    std::string call;
+    int frame = -1;
+    int status = 0;
+    int64_t startMs = 0;
+    int64_t endMs = 0;
+};
+
+int64_t since(Clock::time_point t0) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+}
+
+// Slot 0's image rows (plane 0, then plane 1 for two-plane formats) into a file.
+void writeSlot(void* buffer, const std::string& path) {
+    DizBufferPlanes p;
+    if (buffer == nullptr || camDizBufferLockPlanes(buffer, &p, 3, -1) != 0) return;
+    DizBufferDesc d;
+    camDizBufferDesc(buffer, &d);
+    std::ofstream out(path, std::ios::binary);
+    const size_t rowBytes = size_t(d.width) * 2;
+    for (int k = 0; k < 2; ++k) {
+        const DizBufferPlane& pl = p.planes[k];
+        if (pl.data == nullptr) continue;
+        const size_t rows = k == 0 ? d.height : d.height / 2;
+        for (size_t y = 0; y < rows && y < pl.scanline; ++y)
+            out.write(static_cast<const char*>(pl.data) + y * pl.rowStride, std::streamsize(std::min<size_t>(rowBytes, pl.rowStride)));
+    }
+    camDizBufferUnlock(buffer);
+}
+
+json_object* runCapture(const AlgoWrapper& w, AlgoEntryFunc preSend, const TurboHdrRoadSpec& s, Capture& c,
+                        Clock::time_point t0, const std::string& outDir) {
+    std::vector<Call> calls;
+    android::AlgoProcessData* r = c.get();
+    auto timed = [&](const char* name, int frame, const std::function<int()>& f) {
+        Call call{name, frame, 0, since(t0), 0};
+        call.status = f();
+        call.endMs = since(t0);
+        calls.push_back(call);
+    };
+    timed("register", -1, [&] { return w.registerFunc != nullptr ? w.registerFunc(r) : -1; });
+    for (size_t i = 0; i < s.evs.size(); ++i) {
+        if (s.frameIntervalMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(s.frameIntervalMs));
+        if (int(i) >= s.preSend) continue;
+        android::PreSendFrameInfo rec;
+        rec.imagePtr = r->dizInputBuff[i].imageBuffer;
+        rec.logicMetadata = r->logicMeta[i];
+        rec.frameId = r->dizInputBuff[i].frameId;
+        rec.slotIndex = int32_t(i);
+        r->preSendFrameInfos.push_back(rec);
+        const int number = int(r->preSendFrameInfos.size());
+        timed("pre_send", int(i), [&] {
+            int status = -1;
+            std::thread worker([&] {
+                r->pParamsHolder->setValue("process_type" + std::to_string(gettid()), std::to_string(number));
+                status = preSend != nullptr ? preSend(r) : -1;
+            });
+            worker.join();
+            return status;
+        });
+    }
+    std::thread canceller;
+    std::atomic<bool> processing{false};
+    if (s.cancelMs >= 0 && s.cancelCapture == c.index() && w.cancel != nullptr) {
+        canceller = std::thread([&] {
+            while (!processing.load()) std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(s.cancelMs));
+            Call call{"cancel", -1, 0, since(t0), 0};
+            r->pParamsHolder->setValue("algo_cancel_status", "true");
+            call.status = w.cancel(r);
+            call.endMs = since(t0);
+            calls.push_back(call);  // joined before the list is read again
+        });
+    }
+    Call proc{"process", -1, 0, since(t0), 0};
+    processing = true;
+    proc.status = w.process != nullptr ? w.process(r) : -1;
+    proc.endMs = since(t0);
+    if (canceller.joinable()) canceller.join();
+    calls.push_back(proc);
+    json_object* o = json_object_new_object();
+    json_object_object_add(o, "capture", json_object_new_int(c.index()));
+    json_object_object_add(o, "frame_num", json_object_new_int(r->frameNum));
+    json_object_object_add(o, "base_frame", json_object_new_int(r->baseFrameIndex));
+    json_object_object_add(o, "slot0", describeHostBuffer(r->dizInputBuff[0].imageBuffer));
+    const std::string slot = "turbohdr_c" + std::to_string(c.index()) + "_slot0.raw";
+    writeSlot(r->dizInputBuff[0].imageBuffer, outDir + "/" + slot);
+    json_object_object_add(o, "slot0_file", json_object_new_string(slot.c_str()));
+    json_object_object_add(o, "local_hdr", localHdrReport(r->pLocalHDRMeta));
+    json_object* params = json_object_new_object();
+    for (const char* k : {"crop_type", "crop_stage", "ipe_output_buffer_format", "ipe_crop", "turboraw_enable",
+                          "force_canceled_deferjob", "is_preSendAlgo", "ref_frame_index", "capture_master_pipeline"}) {
+        if (r->pParamsHolder->hasValue(k))
+            json_object_object_add(params, k, json_object_new_string(r->pParamsHolder->getValue(k).c_str()));
+    }
+    json_object_object_add(o, "params", params);
+    timed("unregister", -1, [&] { return w.unregister != nullptr ? w.unregister(r) : -1; });
+    std::sort(calls.begin(), calls.end(), [](const Call& a, const Call& b) { return a.startMs < b.startMs; });
+    json_object* list = json_object_new_array();
+    for (const Call& k : calls) {
+        json_object* e = json_object_new_object();
+        json_object_object_add(e, "call", json_object_new_string(k.call.c_str()));
+        if (k.frame >= 0) json_object_object_add(e, "frame", json_object_new_int(k.frame));
+        json_object_object_add(e, "status", json_object_new_int(k.status));
+        json_object_object_add(e, "start_ms", json_object_new_int64(k.startMs));
+        json_object_object_add(e, "end_ms", json_object_new_int64(k.endMs));
+        json_object_array_add(list, e);
+    }
+    json_object_object_add(o, "calls", list);
+    return o;
+}
+
+}  // namespace
+
+void parseTurboHdrRoad(json_object* v, TurboHdrRoadSpec* s) {
+    const std::string where = "turbo_hdr";
+    expectType(v, json_type_object, where);
+    checkKeys(v, {"width", "height", "evs", "bayer", "noise", "seed", "pre_send", "frame_interval_ms", "capture_mode",
+                  "sensor", "captures", "stagger_ms", "cancel_ms", "cancel_capture", "timeout_ms", "journals"},
+              where);
+    auto integer = [&](const char* key, int* out, int lo, int hi) {
+        if (json_object* f = field(v, key)) *out = int(getInt(f, sub(where, key), lo, hi));
+    };
+    integer("width", &s->width, 2, 8192);
+    integer("height", &s->height, 2, 8192);
+    if (s->width % 2 != 0 || s->height % 2 != 0) fail(where, "width and height must be even");
+    json_object* evs = requireField(v, "evs", where);
+    expectType(evs, json_type_array, sub(where, "evs"));
+    const size_t n = json_object_array_length(evs);
+    if (n < 4 || n > 24) fail(sub(where, "evs"), std::to_string(n) + " frames; a burst holds 4 to 24");
+    for (size_t i = 0; i < n; ++i)
+        s->evs.push_back(int(getInt(json_object_array_get_idx(evs, i), idx(sub(where, "evs"), i), -48, 48)));
+    if (json_object* b = field(v, "bayer")) {
+        const std::string name = getString(b, sub(where, "bayer"));
+        const char* kNames[4] = {"RGGB", "GRBG", "GBRG", "BGGR"};
+        s->bayer = -1;
+        for (int k = 0; k < 4; ++k)
+            if (name == kNames[k]) s->bayer = k;
+        if (s->bayer < 0) fail(sub(where, "bayer"), "unknown order \"" + name + "\" (known: RGGB, GRBG, GBRG, BGGR)");
+    }
+    integer("noise", &s->noise, 0, 256);
+    integer("seed", &s->seed, 0, 1 << 30);
+    integer("pre_send", &s->preSend, 0, int(n));
+    integer("frame_interval_ms", &s->frameIntervalMs, 0, 10000);
+    integer("capture_mode", &s->captureMode, 0, 63);
+    if (json_object* f = field(v, "sensor")) s->sensor = getNonEmptyString(f, sub(where, "sensor"));
+    if (s->sensor.size() > 127) fail(sub(where, "sensor"), "longer than 127 characters");
+    integer("captures", &s->captures, 1, 16);
+    integer("stagger_ms", &s->staggerMs, 0, 10000);
+    integer("cancel_ms", &s->cancelMs, 0, 60000);
+    integer("cancel_capture", &s->cancelCapture, 0, 15);
+    integer("timeout_ms", &s->timeoutMs, 0, 600000);
+    if (json_object* names = field(v, "journals")) {
+        expectType(names, json_type_array, sub(where, "journals"));
+        for (size_t i = 0; i < json_object_array_length(names); ++i)
+            s->journals.push_back(getNonEmptyString(json_object_array_get_idx(names, i), idx(sub(where, "journals"), i)));
+    }
+    s->present = true;
+}
+
+json_object* runTurboHdrRoad(const Library& lib, const TurboHdrRoadSpec& s, const std::string& deviceRoot,
+                             const std::string& outDir, std::vector<std::string>* lines) {
+    if (!s.present) return nullptr;
+    json_object* o = json_object_new_object();
+    auto* list = reinterpret_cast<GetAlgoWrapperListFn>(lib.symbol("getAlgoWrapperList"));
+    std::vector<AlgoWrapper> table(DIZ_ALGO_MAX);
+    const int count = list != nullptr ? list(table.data(), table.size() * sizeof(AlgoWrapper)) : -1;
+    const AlgoWrapper* w = nullptr;
+    for (int i = 0; i < count && i < int(table.size()); ++i)
+        if (int(table[size_t(i)].algoType) == kTurboHdrAlgo) w = &table[size_t(i)];
+    auto preSend = reinterpret_cast<AlgoEntryFunc>(lib.symbol(kPreSendSymbol));
+    if (w == nullptr || preSend == nullptr) {
+        json_object_object_add(o, "error", json_object_new_string("no turbo HDR record or pre-send entry"));
+        lines->push_back("turbo_hdr: no record");
+        return o;
+    }
+    // The arrangement tag decides the Bayer order; a shortened time-out replaces the tuning's.
+    DIZJsonParser::setJsonValue("USE_ANDROID_SENSOR_COLOR_FILTER", "1", s.sensor);
+    if (s.timeoutMs >= 0)
+        DIZJsonParser::setJsonValue("com.tavro.diz.turbohdr.process.canceltime", std::to_string(s.timeoutMs));
+    std::vector<std::unique_ptr<Capture>> captures;
+    for (int k = 0; k < s.captures; ++k) captures.push_back(std::make_unique<Capture>(s, k, outDir));
+    std::vector<json_object*> results(size_t(s.captures), nullptr);
+    const Clock::time_point t0 = Clock::now();
+    std::vector<std::thread> threads;
+    for (int k = 0; k < s.captures; ++k) {
+        threads.emplace_back([&, k] {
+            std::this_thread::sleep_until(t0 + std::chrono::milliseconds(int64_t(k) * s.staggerMs));
+            results[size_t(k)] = runCapture(*w, preSend, s, *captures[size_t(k)], t0, outDir);
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    json_object* arr = json_object_new_array();
+    for (json_object* r : results) json_object_array_add(arr, r);
+    json_object_object_add(o, "captures", arr);
+    captures.clear();
+    json_object* journals = json_object_new_object();
+    for (const std::string& name : s.journals) {
+        json_object* jl = json_object_new_array();
+        std::ifstream in(deviceRoot + "/standin/journal/" + name + ".log");
+        for (std::string line; std::getline(in, line);) json_object_array_add(jl, json_object_new_string(line.c_str()));
+        json_object_object_add(journals, name.c_str(), jl);
+    }
+    json_object_object_add(o, "journals", journals);
+    lines->push_back("turbo_hdr: " + std::to_string(s.captures) + " captures");
+    return o;
+}
+
+}  // namespace sim
