@@ -1,0 +1,167 @@
+// Many first-generation captures at once on the stand-in SDK, with cancels from other threads at
+// random points and, in a second round, time-outs: no run mixes two bursts, every capture ends
+// with its own result in slot 0, a cancel stops only its capture, nothing stays allocated.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <chrono>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsAccess.h"
+#include "GlueScenario.h"
+#include "TurboBurst.h"
+#include "turbo_raw_merge.h"
+#include "turbohdr/v1/VimoTurboHdrParams.h"
+#include "turbohdr/TurboHdrRawInfo.h"
+#include "turbohdr/v1/VimoTurboHdr.h"
+
+using gluetest::Fixture;
+using gluetest::Session;
+using namespace trburst;
+
+namespace {
+
+constexpr int kCaptures = 6;
+
+struct Outcome {
+    std::set<int> fds;  // the capture's frames as the SDK sees them
+    bool cancelled = false;
+    int process = 0;
+    int frames = 0;
+    std::vector<uint16_t> luma;  // slot 0's luma after the process step
+};
+
+// The stand-in's luma of a capture's frames merged (all of them, or the base frame alone as the
+// correction renders it), with the records the SDK was given.
+std::vector<uint16_t> expectedLuma(int capture, bool alone) {
+    const std::vector<int> evs = {0, 0, -6, -12, 6, 0};
+    trstandin::Merger m;
+    for (size_t i = 0; i < (alone ? 1 : evs.size()); ++i) {
+        trstandin::Frame f;
+        std::memcpy(&f.meta, &android::g_SNRAWInfo, sizeof(f.meta));
+        f.index = int32_t(i);
+        f.width = kW;
+        f.height = kH;
+        f.ev = float(evs[i]);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) f.samples.push_back(sample(x, y, evs[i], 0.05 * capture));
+        m.add(f);
+    }
+    std::vector<uint16_t> y(kW * kH), uv(kW * kH / 2);
+    trstandin::ImgInputInfo out{};
+    out.imgNum = 1;
+    out.images[0] = {trstandin::kFormatP010, kW, kH, 0, {y.data(), uv.data()}, {2 * kW, 2 * kW}};
+    m.write(reinterpret_cast<const trstandin::ColourParam*>(&android::gTurboHdrProcParam), out);
+    return y;
+}
+
+std::vector<uint16_t> lumaOf(void* buffer) {
+    std::vector<uint16_t> y;
+    DizBufferPlanes p;
+    if (camDizBufferLockPlanes(buffer, &p, 3, -1) != 0) return y;
+    for (int row = 0; row < kH; ++row) {
+        const auto* line = reinterpret_cast<const uint16_t*>(static_cast<uint8_t*>(p.planes[0].data) + row * p.planes[0].rowStride);
+        y.insert(y.end(), line, line + kW);
+    }
+    camDizBufferUnlock(buffer);
+    return y;
+}
+
+void stress(Session& s, bool timeOuts) {
+    using namespace android;
+    setPlatform(2);
+    tuning();
+    turbohdr1::state().owner.setWaitLimit(std::chrono::seconds(60));
+    std::vector<Outcome> out(kCaptures);
+    std::vector<std::thread> threads;
+    std::atomic<bool> go{false};
+    for (int k = 0; k < kCaptures; ++k) {
+        threads.emplace_back([&, k] {
+            std::mt19937 rng(uint32_t(k * 7 + (timeOuts ? 1 : 0)));
+            auto r = burst({0, 0, -6, -12, 6, 0}, 0.05 * k);
+            Outcome& o = out[size_t(k)];
+            for (int i = 0; i < 6; ++i) o.fds.insert(camDizBufferGetFd(r->get()->dizInputBuff[i].imageBuffer));
+            while (!go.load()) std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 20));
+            turboHdrRegisterV1(r->get());
+            preSend(*r, int(rng() % 4));
+            // Every other capture is cancelled from another thread at a random point of its turn.
+            std::thread canceller;
+            if (k % 2 == 1) {
+                o.cancelled = true;
+                const int delay = int(rng() % 40);
+                canceller = std::thread([&r, delay] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                    r->params().setValue("algo_cancel_status", "true");
+                    turboHdrCancelV1(r->get());
+                });
+            }
+            o.process = turboHdrProcessV1(r->get());
+            if (canceller.joinable()) canceller.join();
+            o.frames = r->get()->frameNum;
+            o.luma = lumaOf(r->get()->dizInputBuff[0].imageBuffer);
+            turboHdrUnregisterV1(r->get());
+            r.reset();
+        });
+    }
+    go = true;
+    for (std::thread& t : threads) t.join();
+    // The SDK's inputs between two runs are one capture's frames.
+    std::map<int, int> owner;
+    for (int k = 0; k < kCaptures; ++k)
+        for (int fd : out[size_t(k)].fds) owner[fd] = k;
+    int runCapture = -1, mixed = 0, runs = 0;
+    for (const std::string& l : trtest::journal(trtest::kSdk)) {
+        const size_t fd = l.find(" fd=");
+        if (l.rfind("input image 0 ", 0) == 0 && fd != std::string::npos) {
+            const int k = owner.count(std::stoi(l.substr(fd + 4))) ? owner[std::stoi(l.substr(fd + 4))] : -2;
+            if (runCapture == -1) runCapture = k;
+            mixed += k != runCapture;
+        } else if (l.rfind("ARC_Turbo_RAW_Process(", 0) == 0 || l.rfind("ARC_Turbo_RAW_Process ", 0) == 0) {
+            ++runs;
+            runCapture = -1;
+        }
+    }
+    s.note("runs " + std::to_string(runs) + ", mixed " + std::to_string(mixed));
+    // Slot 0: the capture's own merge, or its own corrected base frame when its run was stopped.
+    int merged = 0, corrected = 0, other = 0, stoppedWithoutCancel = 0;
+    for (int k = 0; k < kCaptures; ++k) {
+        const Outcome& o = out[size_t(k)];
+        const bool isMerge = o.luma == expectedLuma(k, false), isCorrected = o.luma == expectedLuma(k, true);
+        merged += isMerge;
+        corrected += isCorrected;
+        other += (!isMerge && !isCorrected) || o.process != 0 || o.frames != 1;
+        stoppedWithoutCancel += isCorrected && !o.cancelled && !timeOuts;
+    }
+    s.note("own result in slot 0: " + std::to_string(merged + corrected) + ", other " + std::to_string(other) +
+           ", stopped by another's cancel " + std::to_string(stoppedWithoutCancel) +
+           (timeOuts ? ", all timed out " + std::to_string(corrected == kCaptures) : ""));
+    s.note(std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count) + " buffers, " +
+           std::to_string(turbohdr1::state().owner.registeredCount()) + " registered, engine " +
+           (turbohdr1::state().engine != nullptr ? "kept" : "ended"));
+}
+
+}  // namespace
+
+TEST(TurboHdrThreads, OverlappingCapturesCancelsAndTimeOuts) {
+    Fixture plain;
+    plain.controls = {{trtest::kSdk, R"({"frame_sleep_ms": 3})"}};
+    Fixture timeouts = plain;
+    timeouts.json = {{"com.tavro.diz.turbohdr.process.canceltime", "[0]"}};
+    const std::string end = "0 buffers, 0 registered, engine ended";
+    gluetest::runRows({
+        {"cancels", plain, [](Session& s) { stress(s, false); },
+         {"runs 6, mixed 0", "own result in slot 0: 6, other 0, stopped by another's cancel 0", end}},
+        {"cancels and time-outs", timeouts, [](Session& s) { stress(s, true); },
+         {"runs 6, mixed 0", "own result in slot 0: 6, other 0, stopped by another's cancel 0, all timed out 1", end}},
+    });
+}
