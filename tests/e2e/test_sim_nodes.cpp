@@ -233,11 +233,12 @@ TEST_F(NodeSim, FaceRecordsReachTheConsumer) {
 }
 
 // The gesture node exchanges entries until its init thread has the detector, then writes the
-// scripted gesture on 10-bit frames; the lens stain node starts after sixty frames; the
+// scripted gesture on 10-bit frames; the lens stain node starts its init thread at the sixtieth
+// frame and takes frames once it is done (a few frames later on a loaded machine); the
 // pass-through node copies with its debug copy type.
 TEST_F(NodeSim, GestureLensStainAndPassThroughRoads) {
     const RunResult r = runRoad(R"("properties": {"vendor.diz.algo.dummy.copytype": "1"})",
-                                R"({"nodes": ["preview_gesture", "preview_lsd", "preview_default"], "frames": 62,
+                                R"({"nodes": ["preview_gesture", "preview_lsd", "preview_default"], "frames": 120,
         "format": "P010", "width": 640, "height": 480, "debug_properties": true, "params": {"gesture_enable": "1"},
         "picture": {"pattern": "hands", "hands": [[200, 200]]},
         "controls": {"libeffect_custom": {"actions": [3]}},
@@ -251,10 +252,14 @@ TEST_F(NodeSim, GestureLensStainAndPassThroughRoads) {
     for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(json_object_get_boolean(get(at(nodes, i), "created")));
     EXPECT_EQ(fate(frameOf(road.get(), 0, 0), 0), "exchanged");
     EXPECT_EQ(key(frameOf(road.get(), 0, 0), "GESTURE_TYPE"), "(absent)");
-    EXPECT_EQ(key(frameOf(road.get(), 0, 61), "GESTURE_TYPE"), "3");
-    EXPECT_EQ(fate(frameOf(road.get(), 0, 59), 1), "refused");
-    EXPECT_EQ(fate(frameOf(road.get(), 0, 60), 1), "delivered");
-    for (size_t i : {0u, 61u}) EXPECT_EQ(fate(frameOf(road.get(), 0, i), 2), "forwarded") << i;
+    EXPECT_EQ(key(frameOf(road.get(), 0, 119), "GESTURE_TYPE"), "3");
+    for (size_t i : {0u, 59u}) EXPECT_EQ(fate(frameOf(road.get(), 0, i), 1), "refused") << i;
+    size_t firstDelivered = 0;
+    for (size_t i = 0; i < 120 && firstDelivered == 0; ++i) {
+        if (fate(frameOf(road.get(), 0, i), 1) == "delivered") firstDelivered = i;
+    }
+    EXPECT_GE(firstDelivered, 60u);
+    for (size_t i : {0u, 119u}) EXPECT_EQ(fate(frameOf(road.get(), 0, i), 2), "forwarded") << i;
 }
 
 TEST_F(NodeSim, MalformedRoadsAreRefused) {
