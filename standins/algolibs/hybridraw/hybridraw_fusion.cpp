@@ -130,27 +130,42 @@ void demosaicToP010(const std::vector<int>& mean, int w, int h, int patternType,
     }
 }
 
+// Bytes per sample: 2 for 16-bit images (P010 whose rows hold two bytes a sample), else 1.
+int bytesPerSample(const Image& im) {
+    return im.format == 9 && im.planes[0].stride >= 2 * im.planes[0].width ? 2 : 1;
+}
+
 void resamplePlanes(const Image& src, Image* out) {
+    const int srcBps = bytesPerSample(src);
+    const int dstBps = bytesPerSample(*out);
     for (int p = 0; p < 2; ++p) {
         const StandinAlgoPlane& s = src.planes[p];
         StandinAlgoPlane& d = out->planes[p];
         if (s.data == nullptr || d.data == nullptr || s.width <= 0 || s.height <= 0 || d.width <= 0 || d.height <= 0)
             continue;
-        // Bytes per sample from the first plane: 2 for 16-bit images.
-        const int bps = src.planes[0].stride >= 2 * src.planes[0].width && src.format == 9 ? 2 : 1;
-        // Each plane's own height (the chroma plane's is already half the image's).
+        // Each plane's own height (the chroma plane's is already half the image's); samples per
+        // row (chroma pairs count as two), held to the rows' strides.
         const int rows = d.height;
         const int srcRows = s.height;
-        const int cols = d.width;  // samples per row (chroma pairs count as two)
+        const int cols = std::min(d.width, d.stride / dstBps);
+        const int srcCols = std::min(s.width, s.stride / srcBps);
+        if (cols <= 0 || srcCols <= 0) continue;
         for (int y = 0; y < rows; ++y) {
             const int sy = std::min(srcRows - 1, y * srcRows / std::max(1, rows));
             const uint8_t* in = s.data + static_cast<size_t>(sy) * s.stride;
             uint8_t* o = d.data + static_cast<size_t>(y) * d.stride;
             for (int x = 0; x < cols; ++x) {
-                int sx = x * s.width / cols;
+                int sx = x * srcCols / cols;
                 if (p == 1) sx = (sx & ~1) | (x & 1);  // keep the chroma order
-                sx = std::min(sx, s.width - 1);
-                std::memcpy(o + static_cast<size_t>(x) * bps, in + static_cast<size_t>(sx) * bps, bps);
+                sx = std::min(sx, srcCols - 1);
+                uint16_t v = in[sx];
+                if (srcBps == 2) std::memcpy(&v, in + static_cast<size_t>(sx) * 2, 2);
+                if (dstBps == 2) {
+                    const uint16_t w = srcBps == 2 ? v : static_cast<uint16_t>(v << 8);
+                    std::memcpy(o + static_cast<size_t>(x) * 2, &w, 2);
+                } else {
+                    o[x] = static_cast<uint8_t>(srcBps == 2 ? v >> 8 : v);
+                }
             }
         }
     }
