@@ -1,7 +1,8 @@
-// A 4000 x 3000 generation-0 rear bokeh capture of two frames on the stand-in library: the
-// bypass (debug mode 5: no vendor call; metadata, parameters, locks, image records) and a
-// render whose vendor calls are near free (a flat scripted depth map, so the effect copies),
-// which leaves the library's own share including the private input copy.
+// A 4000 x 3000 bokeh capture of two frames on the stand-in library, generation 0 on the rear
+// context and generation 1 on the front (its library is the generation-1 build): the bypass
+// (debug mode 5: no vendor call; metadata, parameters, locks, image records) and a render whose
+// vendor calls are near free (a flat scripted depth map, so the effect copies), which leaves the
+// library's own share including the private input copy.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <stdlib.h>
@@ -18,6 +19,8 @@
 #include "DIZInterfaceLog.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
+#include "bokeh/v1/bokeh/VimvAridoProcessV1.h"
+#include "bokeh/v1/bokeh/VimvAridoV1.h"
 
 namespace {
 
@@ -40,7 +43,14 @@ const std::string& benchRoot() {
         }
         std::ofstream(r + "/mnt/vendor/persist/camera/dual_calibration/stereoParams.bin", std::ios::binary)
             << bokehtest::packet();
-        std::ofstream(r + "/standin/libarcsoft_dualcam_bokeh_api.json") << R"({"depth_fill": 0, "journal": false})";
+        const std::string front = r + "/odm/lib64/libarcsoft_dualcam_bokeh_frt_api.so";
+        unlink(front.c_str());
+        symlink((std::string(QUORVEL_BINARY_DIR) + "/standin-variants/bokeh-v1/odm/lib64/libarcsoft_dualcam_bokeh_frt_api.so")
+                    .c_str(),
+                front.c_str());
+        for (const char* lib : {"libarcsoft_dualcam_bokeh_api", "libarcsoft_dualcam_bokeh_frt_api"}) {
+            std::ofstream(r + "/standin/" + lib + ".json") << R"({"depth_fill": 0, "journal": false})";
+        }
         setenv("QUORVEL_DEVICE_ROOT", r.c_str(), 1);
         dizfs::setDeviceRoot(r);
         for (auto& group : g_dizInterfaceLogInfo.mask)
@@ -50,7 +60,9 @@ const std::string& benchRoot() {
     return root;
 }
 
-void runCapture(benchmark::State& state, int debugMode) {
+template <typename Ctx>
+void runCapture(benchmark::State& state, int debugMode, bool front, int (*reg)(android::AlgoProcessData*),
+                int (*process)(android::AlgoProcessData*), int (*unreg)(android::AlgoProcessData*), Ctx* const& ctx) {
     benchRoot();
     bokehtest::StereoScene scene;
     scene.width = 4000;
@@ -59,26 +71,42 @@ void runCapture(benchmark::State& state, int debugMode) {
     scene.subject[1] = 800;
     scene.subject[2] = 1600;
     scene.subject[3] = 1400;
-    bokehtest::StereoCapture capture(2, scene);
-    if (android::dvAridoRegister(capture.get()) != 0 || android::g_pBokeh == nullptr) {
+    bokehtest::StereoCapture capture(2, scene, {},
+                                     front ? android::DIZ_CAPMODE_FRONT_BOKEH : android::DIZ_CAPMODE_REAR_BOKEH);
+    if (front) capture.get()->cameraId = 1;
+    if (reg(capture.get()) != 0 || ctx == nullptr || ctx->libHandle == nullptr) {
         state.SkipWithError("register failed");
         return;
     }
-    android::g_pBokeh->param.debugMode = debugMode;
+    ctx->param.debugMode = debugMode;
     for (auto _ : state) {
-        if (android::dvAridoProcess(capture.get()) != 0) {
+        if (process(capture.get()) != 0) {
             state.SkipWithError("capture failed");
             break;
         }
     }
-    android::dvAridoUnregister(nullptr);
+    unreg(nullptr);
     state.SetItemsProcessed(state.iterations());
+}
+
+void runCapture(benchmark::State& state, int debugMode) {
+    runCapture(state, debugMode, false, android::dvAridoRegister, android::dvAridoProcess, android::dvAridoUnregister,
+               android::g_pBokeh);
+}
+
+void runCaptureV1(benchmark::State& state, int debugMode) {
+    runCapture(state, debugMode, true, android::doFrontBokehRegisterV1, android::doFrontBokehProcessV1,
+               android::doFrontBokehUnregisterV1, android::bokehv1::g_pFrontBokeh);
 }
 
 void BM_BokehCaptureBypass4000x3000(benchmark::State& state) { runCapture(state, 5); }
 void BM_BokehCaptureFlatDepth4000x3000(benchmark::State& state) { runCapture(state, 0); }
+void BM_BokehV1CaptureBypass4000x3000(benchmark::State& state) { runCaptureV1(state, 5); }
+void BM_BokehV1CaptureFlatDepth4000x3000(benchmark::State& state) { runCaptureV1(state, 0); }
 
 BENCHMARK(BM_BokehCaptureBypass4000x3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BokehCaptureFlatDepth4000x3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BokehV1CaptureBypass4000x3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BokehV1CaptureFlatDepth4000x3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

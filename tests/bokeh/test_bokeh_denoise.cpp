@@ -18,6 +18,7 @@
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoDenoise.h"
 #include "bokeh/v0/bokeh/VimvAridoReport.h"
+#include "bokeh/v1/bokeh/VimvAridoProcessV1.h"
 
 namespace {
 
@@ -198,6 +199,17 @@ bool endsWithSome(const std::vector<std::string>& names, const std::string& suff
     });
 }
 
+// A 64 x 48 image record of either generation over pixels.
+template <typename Image>
+void image64x48(Image& i, std::vector<uint8_t>& pixels, int format) {
+    i.imageFormat = format;
+    i.width = 64;
+    i.height = 48;
+    i.stride = 64;
+    i.scanline = 48;
+    i.Y = pixels.data();
+}
+
 TEST_F(BokehReports, DepthFailureWithoutDumps) {
     DIZErrorCode::clearJournal();
     DIZDump::mDumpEnable = false;
@@ -221,16 +233,8 @@ TEST_F(BokehReports, EffectFailureWithDumpsAndTwoFaces) {
     auto ctx = std::make_unique<Vbokeh>();
     std::snprintf(ctx->param.libVersion, sizeof(ctx->param.libVersion), "VER1");
     std::vector<uint8_t> master(64 * 48 * 3 / 2, 1), output(64 * 48 * 3 / 2, 2), depth(16 * 12, 3);
-    auto image = [](image_data_t& i, std::vector<uint8_t>& pixels) {
-        i.imageFormat = 0;
-        i.width = 64;
-        i.height = 48;
-        i.stride = 64;
-        i.scanline = 48;
-        i.Y = pixels.data();
-    };
-    image(ctx->master, master);
-    image(ctx->output, output);
+    image64x48(ctx->master, master, 0);
+    image64x48(ctx->output, output, 0);
     ctx->master.meta.face_num = 2;
     const int32_t rects[2][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
     std::memcpy(ctx->master.meta.faces, rects, sizeof(rects));
@@ -282,6 +286,86 @@ TEST_F(BokehReports, EffectFailureWithDumpsAndTwoFaces) {
         "spotSharpenRadius    :1,\n"
         "      \n";
     EXPECT_EQ(w.text.substr(w.text.find("parameter:\n")), expected);
+}
+
+// Generation 1's reports: the depth record with the two sensor crops and no lens shift, the
+// effect record without the fields its library lacks.
+TEST_F(BokehReports, GenerationOneTexts) {
+    namespace v1 = android::bokehv1;
+    DIZErrorCode::clearJournal();
+    DIZDump::mDumpEnable = true;
+    auto ctx = std::make_unique<v1::Vbokeh>();
+    std::snprintf(ctx->param.libVersion, sizeof(ctx->param.libVersion), "VER2");
+    std::vector<uint8_t> master(64 * 48 * 3 / 2, 1), slave(64 * 48 * 3 / 2, 4), output(64 * 48 * 3 / 2, 2),
+        depth(16 * 12, 3);
+    image64x48(ctx->master, master, 1);
+    image64x48(ctx->slave, slave, 1);
+    image64x48(ctx->output, output, 1);
+    ctx->master.meta.face_num = 1;
+    const int32_t rect[4] = {1, 2, 3, 4};
+    std::memcpy(ctx->master.meta.faces[0], rect, sizeof(rect));
+    ctx->master.meta.faceAngles[0] = 270;
+    ctx->depthMap = {16, 12, 192, 0, depth.data()};
+    v1::BokehParam& p = ctx->param;
+    const int32_t info[4] = {4608, 3456, 2592, 1940};
+    std::memcpy(p.cameraImageInfo, info, sizeof(info));
+    p.slaveOffset = 1;
+    // Rectangle, valid, scene, blur, light-spot strength and trigger, curve, spot amount and radius.
+    p.refocusParam = {{10, 20, 30, 40}, 1, 2, 48, 45, 1, 2.0f, 150, 1};
+    p.foregroundBlurScale = 1;
+    AlgoProcessData request;
+    request.frameIndex = 7;
+
+    v1::bokehDepthFailureReportV1(ctx.get(), &request, ctx->master, ctx->slave, 5);
+    EXPECT_EQ(DIZErrorCode::journal(), std::vector<std::string>{"setErrorCode(0, 2, 304, 1)"});
+    Written w = written(root_);
+    ASSERT_EQ(w.names.size(), 3u);
+    // The images carry no name; the second at the frame index plus the slave offset.
+    EXPECT_TRUE(endsWithSome(w.names, "_bokeh_7_64x48.yuv"));
+    EXPECT_TRUE(endsWithSome(w.names, "_bokeh_8_64x48.yuv"));
+    const char* depthText =
+        "parameter:\n"
+        "BokenlibVersion VER2\n"
+        "\n metaData==>\n --master\n"
+        "width:64,\nheight:48,\nstride:64,\nscanline:48,\nscanline:48,\nimageFormat:1,\nface_num:1,\n"
+        "face info==>\n"
+        "num:0,\nleft:1,\ntop:2,\nwidth:3,\nheight:4,\nfaceAngles:270,\n"
+        "\nmetaData==>\n --slave:\n"
+        "width:64,\nheight:48,\nstride:64,\nscanline:48,\nscanline:48,\nimageFormat:1,\nface_num:0,\n"
+        "caminfo setting crop==>\n --master\n"
+        "sensorCropWidth:4608,\nsensorCropHeight:3456,\n"
+        "caminfo setting crop==>\n --slave\n"
+        "sensorCropWidth:2592,\nsensorCropHeight:1940,\n"
+        "      \n";
+    EXPECT_EQ(w.text.substr(w.text.find("parameter:\n")), depthText);
+
+    std::system(("rm -rf '" + root_ + "/data'").c_str());
+    v1::bokehEffectFailureReportV1(ctx.get(), &request, ctx->master, ctx->output, 65538);
+    DIZDump::mDumpEnable = false;
+    w = written(root_);
+    ASSERT_EQ(w.names.size(), 4u);
+    EXPECT_TRUE(endsWithSome(w.names, "_bokehDvAridoEffect.txt"));
+    EXPECT_TRUE(endsWithSome(w.names, "_7_16x12_depthmap.yuv"));
+    const char* effectText =
+        "parameter:\n"
+        "BokenlibVersion VER2\n"
+        "\n metaData==>\n --master:\n"
+        "width      :64,\nheight     :48,\nstride     :64,\nscanline   :48,\nscanline   :48,\n"
+        "imageFormat:1,\nface_num   :1,\n"
+        "metaData==>\n --out\n"
+        "width      :64,\nheight     :48,\nstride     :64,\nscanline   :48,\nscanline   :48,\n"
+        "imageFormat:1,\nface_num   :0,\n"
+        "face info coordinate==>\n"
+        "num:0,\nleft:1,\ntop:2,\nwidth:3,\nheight:4,\nfaceAngles:270,\n"
+        "\nrefocusParam==>\n"
+        "blurIntensity:48,\nscene        :2,\n"
+        "\nrefocusParam==rect>\n"
+        "focusRectValid:1,\nleft          :10,\ntop           :20,\nwidth         :30,\nheight        :40,\n"
+        "\nrefocusParam==>Param\n"
+        "lightSpotStrength    :45,\ntrigerLightSpotBright:1,\ncurveVal             :2,\n"
+        "foregroundBlurScale  :1,\nspotSharpenAmount    :150,\nspotSharpenRadius    :1,\n"
+        "      \n";
+    EXPECT_EQ(w.text.substr(w.text.find("parameter:\n")), effectText);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The capture's bokeh metadata from host tags of any size and content: input metadata, focus
-// regions, faces, names, gain and lux. The record read always holds at most ten faces, two
-// camera indexes that differ, and terminated names. The capture's parameters, faces and focus
+// The capture's bokeh metadata of both generations from host tags of any size and content: input
+// metadata, focus regions, faces, names, gain and lux. The record read always holds at most ten
+// faces, two camera indexes that differ, and terminated names. The capture's parameters, faces and focus
 // rectangle made from it keep at most ten faces and a valid flag of 0 or 1.
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "bokeh/v0/bokeh/VimvAridoDenoise.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "bokeh/v0/hdr/VimvAridoHdr.h"
+#include "bokeh/v1/bokeh/VimvAridoMetaV1.h"
 
 using namespace android;
 using namespace bokehtest;
@@ -46,14 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     req.set("operation_mode", in.text(8));
     req.set("zoom_ratio", in.text(8));
 
+    // Both generations' readers hold the record's limits on the same tags.
+    auto read = [&req](int (*init)(AlgoProcessData*, BokehMetaData*), BokehMetaData& meta) {
+        const int rc = init(req.get(), &meta);
+        if (rc != 0 && rc != -1) abort();
+        if (meta.faceInfo.faceNum > 10) abort();
+        if (meta.masterIndex + meta.slaveIndex != 1 && rc == 0) abort();
+        if (std::memchr(meta.sensorName, 0, sizeof(meta.sensorName)) == nullptr) abort();
+        if (std::memchr(meta.chromatixName, 0, sizeof(meta.chromatixName)) == nullptr) abort();
+        return rc;
+    };
+    BokehMetaData metaV1;
+    read(bokehInitMetaDataV1, metaV1);
     BokehMetaData meta;
-    const int rc = bokehInitMetaData(req.get(), &meta);
-    if (rc != 0 && rc != -1) abort();
-    if (meta.faceInfo.faceNum > 10) abort();
-    if (meta.masterIndex + meta.slaveIndex != 1 && rc == 0) abort();
-    if (std::memchr(meta.sensorName, 0, sizeof(meta.sensorName)) == nullptr) abort();
-    if (std::memchr(meta.chromatixName, 0, sizeof(meta.chromatixName)) == nullptr) abort();
-    if (rc != 0) return 0;
+    if (read(bokehInitMetaData, meta) != 0) return 0;
 
     req.set("capture_feature_type", in.text(4));
     req.set("input_ev_list:", in.text(40));
