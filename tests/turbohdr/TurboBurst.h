@@ -74,13 +74,7 @@ inline std::unique_ptr<trtest::Request> burst(const std::vector<int>& evs, doubl
 inline std::string preSend(trtest::Request& r, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) {
-        android::PreSendFrameInfo rec;
-        rec.imagePtr = r.get()->dizInputBuff[i].imageBuffer;
-        rec.logicMetadata = r.get()->logicMeta[i];
-        rec.frameId = r.get()->dizInputBuff[i].frameId;
-        rec.slotIndex = i;
-        r.get()->preSendFrameInfos.push_back(rec);
-        r.params().setValue(gluetest::processTypeKey(), std::to_string(i + 1));
+        trtest::preSendRecord(r, i);
         out += (out.empty() ? "" : ",") + std::to_string(android::turbohdrPreSendFrameV1(r.get()));
     }
     return out;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <system/camera_metadata.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -95,5 +96,17 @@ private:
     camera_metadata* static_ = nullptr;
     android::DIZVendorTagMap map_;
 };
+
+// Appends slot i's pre-sent record as the host does and stores its 1-based number under
+// "process_type" with the calling thread's id.
+inline void preSendRecord(Request& r, int i) {
+    android::PreSendFrameInfo rec;
+    rec.imagePtr = r.get()->dizInputBuff[i].imageBuffer;
+    rec.logicMetadata = r.get()->logicMeta[i];
+    rec.frameId = r.get()->dizInputBuff[i].frameId;
+    rec.slotIndex = i;
+    r.get()->preSendFrameInfos.push_back(rec);
+    r.params().setValue("process_type" + std::to_string(gettid()), std::to_string(r.get()->preSendFrameInfos.size()));
+}
 
 }  // namespace trtest

@@ -84,7 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     turbohdr::prepareInputInfo(s, &request, planes, *record, info);
     if (gAdded > kEvEntries) std::abort();
     for (int i = 0; i < buffers; ++i) {
-        if (request.dizInputBuff[i].imageBuffer != nullptr) camDizBufferUnlock(request.dizInputBuff[i].imageBuffer);
+        void*& b = request.dizInputBuff[i].imageBuffer;
+        if (b == nullptr) continue;
+        camDizBufferUnlock(b);
+        DIZMemTrace::HardwareBuff::release(b, __FILE__, __LINE__);
+        b = nullptr;
     }
     return 0;
 }
