@@ -13,9 +13,7 @@
 
 namespace android {
 
-namespace {
-
-void readFaces(llhdr_param_t* param, const HdrMetaSource& src) {
+void llhdrReadFaces(llhdr_param_t* param, const HdrMetaSource& src) {
     const void* block = src.named("com.tavro.PlatformFaceROIInfoDIZ", kPlatformFaceBlockBytes);
     DIZ_LOGI(ALGO_HDR, "yuvllhdr getLLHDRAlgoMetaData %p %lu", block, static_cast<unsigned long>(kPlatformFaceBlockBytes));
     if (block == nullptr) {
@@ -38,7 +36,7 @@ void readFaces(llhdr_param_t* param, const HdrMetaSource& src) {
     }
 }
 
-void readIso(llhdr_param_t* param, const HdrMetaSource& src) {
+void llhdrReadIso(llhdr_param_t* param, const HdrMetaSource& src) {
     if (const void* p = src.standard(ANDROID_SENSOR_SENSITIVITY)) {
         std::memcpy(&param->iso, p, sizeof(param->iso));
     } else {
@@ -58,8 +56,7 @@ void readIso(llhdr_param_t* param, const HdrMetaSource& src) {
     }
 }
 
-// The exposure list, made relative to its first value (all eight entries).
-void readEvList(llhdr_param_t* param, AlgoProcessData* pd) {
+void llhdrReadEvList(llhdr_param_t* param, AlgoProcessData* pd) {
     int read = pd->pParamsHolder != nullptr ? pd->pParamsHolder->getArray<int>("input_ev_list:", param->m_EV, kLlhdrMaxEv) : 0;
     if (read < 0) read = 0;
     for (int i = 0; i < read; ++i) DIZ_LOGI(ALGO_HDR, "ptrParam->m_EV[%d]: %d", i, param->m_EV[i]);
@@ -71,6 +68,8 @@ void readEvList(llhdr_param_t* param, AlgoProcessData* pd) {
         ev = static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v));
     }
 }
+
+namespace {
 
 void readLux(llhdr_param_t* param, const HdrMetaSource& src) {
     if (hdrReadFirst(src, "com.tavro.rawhdr.isp.luxindex", param->luxIndex)) {
@@ -96,7 +95,7 @@ void getLLHDRAlgoMetaData_v1(llhdr_param_t* param, AlgoProcessData* pd) {
     HdrMetaSource src(nullptr);
     src.meta = pd->logicMeta[0];
     src.tags = pd->vendorTagMap;
-    readFaces(param, src);
+    llhdrReadFaces(param, src);
     param->position = hdrCameraPosition(src, pd);
     DIZ_LOGI(ALGO_HDR, "yuvllhdr getHDRAlgoMetaData position:%d", param->position);
     if (hdrReadFirst(src, "com.qti.stats_control.drc_gain", param->drcGain)) {
@@ -104,7 +103,7 @@ void getLLHDRAlgoMetaData_v1(llhdr_param_t* param, AlgoProcessData* pd) {
     } else {
         DIZ_LOGE(ALGO_HDR, "yuvllhdr getHDRAlgoMetaData drc_gain is null");
     }
-    readIso(param, src);
+    llhdrReadIso(param, src);
     param->hdrScope = pd->processDataResult.asdPipelineResult.hdrScope;
     DIZ_LOGI(ALGO_BOKEH, "hdr.scope from previewResultData: %d", param->hdrScope);
     if (hdrReadFirst(src, "com.tavro.rawhdr.hdr.scope", param->hdrScope)) {
@@ -112,7 +111,7 @@ void getLLHDRAlgoMetaData_v1(llhdr_param_t* param, AlgoProcessData* pd) {
     } else {
         DIZ_LOGE(ALGO_HDR, "getHDRAlgoMetaData hdrscope is null");
     }
-    readEvList(param, pd);
+    llhdrReadEvList(param, pd);
     readLux(param, src);
     if (hdrReadText(src, "com.tavro.SensorName", param->sensorName, sizeof(param->sensorName))) {
         DIZ_LOGI(ALGO_HDR, "getHDRAlgoMetaData sensorName: %s", param->sensorName);

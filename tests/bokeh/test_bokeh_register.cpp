@@ -179,7 +179,7 @@ TEST(BokehRegister, LibraryVariantsAndFailures) {
          {none, "1 lines", after}},
         {"no depth data", variant("bokeh-nodepthdata"), body("bokehGetDepthData"), {none, "2 lines", after}},
         {"library absent", absent, body("dlopen failed!! dlerror:"), {none, "1 lines", after}},
-        {"QNN name with a path", qnnBad, body("parse lib"), {none, "0 lines", after}},
+        {"QNN name with a path", qnnBad, body("parse lib:/odm/lib64/libarcsoft_dualcam"), {none, "0 lines", after}},
         {"QNN library missing", qnnMissing, body("loadlibrary: /odm/lib64/libQnnHtp.so load failed reason = "),
          {none, "1 lines", after}},
         {"vendor init fails", initFails, body("failed to bokeh_initialize, rc:-3"),

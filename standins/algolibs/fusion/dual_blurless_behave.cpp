@@ -1,8 +1,11 @@
 // Behaviour of the stand-in Visidon dual-camera blurless library: the process writes the rounded
 // mean of the burst (NV21 as the set-up record describes it: luma rows, then chroma rows from
 // stride x scanline, tightly after one another) from the output's luma address and answers the
-// control file's "base_index" (default 0). Records handed over are journalled byte for byte;
+// control file's "base_index" (default 0). The sharpness of a frame is its luma's gradient
+// energy (mean of dx² + dy² over the set-up size, or the control file's "sharpness" list by frame
+// index), its brightness the mean luma. Records handed over are journalled byte for byte;
 // "null_handle" makes the initialiser give none.
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +34,32 @@ int behave_VDDualCameraBlurless_InitializeWithCores(void* config, int cores, int
     std::memcpy(h, config, sizeof(DcBlurlessInitConfig));
     *handle = h;
     return 0;
+}
+
+float behave_VDDualCameraBlurless_GetSharpness(unsigned char* luma, int index, float* brightness, int* faces,
+                                               int faceCount, void* handle, float /*sharpnessArg*/) {
+    const auto& c = *static_cast<const DcBlurlessInitConfig*>(handle);
+    if (faces != nullptr && faceCount > 0 && faceCount <= 10)
+        standin_journal(self(), "face0 %d %d %d %d", faces[0], faces[1], faces[2], faces[3]);
+    const int n = standin_control_array_len(self(), "sharpness");
+    if (brightness != nullptr) *brightness = 0;
+    if (luma == nullptr || c.width < 2 || c.height < 2 || c.width > 16384 || c.height > 16384 || c.extraBytes < 0)
+        return -1.0f;
+    const int64_t stride = static_cast<int64_t>(c.width) + c.extraBytes;
+    double energy = 0, sum = 0;
+    for (int64_t y = 0; y + 1 < c.height; ++y) {
+        const unsigned char* row = luma + y * stride;
+        for (int64_t x = 0; x + 1 < c.width; ++x) {
+            const double dx = static_cast<double>(row[x + 1]) - row[x];
+            const double dy = static_cast<double>(row[x + stride]) - row[x];
+            energy += dx * dx + dy * dy;
+            sum += row[x];
+        }
+    }
+    const double cells = static_cast<double>(c.width - 1) * (c.height - 1);
+    if (brightness != nullptr) *brightness = static_cast<float>(sum / cells);
+    if (index >= 0 && index < n) return static_cast<float>(standin_control_item_double(self(), "sharpness", index, nullptr, 0));
+    return static_cast<float>(energy / cells);
 }
 
 int behave_VDDualCameraBlurless_Process(unsigned char** luma, unsigned char* output, void* params, void* /*reserved*/,

@@ -17,6 +17,12 @@ void* malloc(size_t size, const char* file = nullptr, int line = 0);
 void* calloc(size_t count, size_t size, const char* file = nullptr, int line = 0);
 // Frees a block from malloc/calloc; null is ignored; an unknown pointer is logged and kept.
 void free(void* ptr, const char* file = nullptr, int line = 0);
+// A tracked memory mapping (the arguments of ::mmap); MAP_FAILED on failure or an injected
+// fault. Only munmap releases it.
+void* mmap(void* addr, size_t length, int prot, int flags, int fd, long offset, const char* file = nullptr,
+           int line = 0);
+// Releases a tracked mapping: 0, or -1 for an unknown pointer (logged) or a failed unmap.
+int munmap(void* ptr, size_t length, const char* file = nullptr, int line = 0);
 }  // namespace Native
 
 // Tracked hardware image buffers. The handle is a DizHostBuffer* (DIZBufferAccess.h) passed

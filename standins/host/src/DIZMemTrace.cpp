@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <sys/mman.h>
+
 #include "DIZBufferAccess.h"
 #include "DIZHostBufferImpl.h"
 #include "HostCoreLog.h"
@@ -28,6 +30,7 @@ struct Entry {
     std::string name;
     int refs = 1;
     uint64_t serial = 0;
+    bool mapped = false;  // a Native::mmap mapping
 };
 
 struct Tracker {
@@ -184,11 +187,55 @@ void free(void* ptr, const char* file, int line) {
     Tracker& t = tracker();
     {
         std::lock_guard<std::mutex> g(t.mutex);
-        if (findLocked(t, ptr, Kind::Native, "Native::free", file, line) == nullptr) return;
+        Entry* e = findLocked(t, ptr, Kind::Native, "Native::free", file, line);
+        if (e == nullptr) return;
+        if (e->mapped) {
+            ++t.errors;
+            HOST_LOGE("Native::free(%p) from %s:%d: pointer is a mapping (%s:%d)", ptr, fileOr(file), line,
+                      e->file.c_str(), e->line);
+            return;
+        }
         t.live.erase(ptr);
         rememberFreedLocked(t, ptr);
     }
     std::free(ptr);
+}
+
+void* mmap(void* addr, size_t length, int prot, int flags, int fd, long offset, const char* file, int line) {
+    Tracker& t = tracker();
+    {
+        std::lock_guard<std::mutex> g(t.mutex);
+        if (faultLocked(t, Kind::Native)) {
+            HOST_LOGE("Native::mmap(%zu) from %s:%d failed (injected)", length, fileOr(file), line);
+            return MAP_FAILED;
+        }
+    }
+    void* p = ::mmap(addr, length, prot, flags, fd, static_cast<off_t>(offset));
+    if (p == MAP_FAILED) {
+        HOST_LOGE("Native::mmap(%zu) from %s:%d failed", length, fileOr(file), line);
+        return MAP_FAILED;
+    }
+    std::lock_guard<std::mutex> g(t.mutex);
+    insertLocked(t, p, Kind::Native, length, file, line, nullptr);
+    t.live[p].mapped = true;
+    return p;
+}
+
+int munmap(void* ptr, size_t length, const char* file, int line) {
+    Tracker& t = tracker();
+    {
+        std::lock_guard<std::mutex> g(t.mutex);
+        Entry* e = findLocked(t, ptr, Kind::Native, "Native::munmap", file, line);
+        if (e == nullptr) return -1;
+        if (!e->mapped) {
+            ++t.errors;
+            HOST_LOGE("Native::munmap(%p) from %s:%d: pointer is not a mapping", ptr, fileOr(file), line);
+            return -1;
+        }
+        t.live.erase(ptr);
+        rememberFreedLocked(t, ptr);
+    }
+    return ::munmap(ptr, length) == 0 ? 0 : -1;
 }
 
 }  // namespace Native

@@ -16,9 +16,11 @@ namespace android {
 template <typename Ctx>
 void bokehLoadEngines(Ctx* ctx, const char* suffix) {
     int rc;
+    const bool g1 = suffix[0] != '\0';
 #define BOKEH_ENGINE_STEP(call, name) \
     if ((rc = (call)) != 0) DIZ_LOGE(ALGO_BOKEH, "%s%s fail, rc: %d", name, suffix, rc)
-    BOKEH_ENGINE_STEP(bokehMdLoadLibrary(&ctx->mdEngine), "bokehMdLoadLibrary");
+    BOKEH_ENGINE_STEP(g1 ? bokehMdLoadLibraryV1(&ctx->mdEngine) : bokehMdLoadLibrary(&ctx->mdEngine),
+                      "bokehMdLoadLibrary");
     BOKEH_ENGINE_STEP(bokehMdInit(&ctx->mdEngine), "bokehMdInit");
     // Generation 1 loads the two-frame HDR in its own form (no crop, its own output buffer).
     const bool generation1 = std::strcmp(suffix, "V1") == 0;
@@ -26,7 +28,8 @@ void bokehLoadEngines(Ctx* ctx, const char* suffix) {
                       "bokehHdrLoadLibrary");
     BOKEH_ENGINE_STEP(bokehMpbaseLoadLibrary(&ctx->hdrEngine), "bokehMpbaseLoadLibrary");
     BOKEH_ENGINE_STEP(bokehHdrInit(&ctx->hdrEngine), "bokehHdrInit");
-    BOKEH_ENGINE_STEP(bokehLLHdrLoadLibrary(&ctx->llhdrEngine), "bokehLLHdrLoadLibrary");
+    BOKEH_ENGINE_STEP(g1 ? bokehLLHdrLoadLibraryV1(&ctx->llhdrEngine) : bokehLLHdrLoadLibrary(&ctx->llhdrEngine),
+                      "bokehLLHdrLoadLibrary");
     BOKEH_ENGINE_STEP(bokehMpbaseLoadLibraryLL(&ctx->llhdrEngine), "bokehMpbaseLoadLibraryLL");
     BOKEH_ENGINE_STEP(bokehLLHdrInit(&ctx->llhdrEngine), "bokehLLHdrInit");
 #undef BOKEH_ENGINE_STEP

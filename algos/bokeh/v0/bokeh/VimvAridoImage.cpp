@@ -67,8 +67,7 @@ void startDenoise(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta, st
     multiframeDenoiseEngine& md = ctx->mdEngine;
     md.debugMode = ctx->param.debugMode;
     md.captureId = ctx->captureId;
-    BokehMdParam* param = nullptr;
-    bokehMdAllocSetupParam(&param, request, meta, frames);
+    BokehMdParam* param = bokehMdAllocSetupParam(&ctx->param, request, meta, frames);
     md.refIndex = ref;
     bokehMdDoDenoise(&md, param, meta, request);
     ctx->param.frameSelect = md.refIndex;

@@ -152,21 +152,6 @@ struct BokehLightParam {
     int32_t cameraRoll;
 };
 
-// One multi-frame denoise tuning row: lowest ISO of the row, then the strengths.
-struct BokehDenoiseRow {
-    int32_t iso;
-    int32_t lnr;
-    int32_t cnr;
-    float sharpen;
-    int32_t brightening;
-    int32_t cb;
-    int32_t monr;
-    int32_t sharpTh;
-    int32_t fnrs;
-    int32_t snrs;
-};
-static_assert(sizeof(BokehDenoiseRow) == 40, "ten 32-bit values");
-
 struct BokehParam {
     int32_t captureMode;
     char libVersion[256];

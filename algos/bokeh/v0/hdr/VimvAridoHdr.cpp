@@ -32,18 +32,10 @@ const char* lastError() {
     return e != nullptr ? e : "";
 }
 
-void logMissing(const char* name) {
-    if (dizLogEnabled(DIZ_LOG_ERROR, diztag::ALGO_BOKEH.id))
-        DIZInterfaceLog::logPrint(DIZ_LOG_ERROR, "[ERROR] [ %s ] %s: %d  %s()  can not find function %s",
-                                  diztag::ALGO_BOKEH.text(), dizBaseName(__FILE__), __LINE__, __func__, name);
-}
-
 template <typename Fn>
 bool bind(void* lib, const char* name, Fn& slot) {
-    slot = reinterpret_cast<Fn>(dizfs::dlsym(lib, name));
-    if (slot != nullptr) return true;
-    logMissing(name);
-    return false;
+    slot = reinterpret_cast<Fn>(bokehFindSymbol(lib, name));
+    return slot != nullptr;
 }
 
 void fillImage(BokehOffscreen& d, uint8_t* luma, int32_t width, int32_t height, int32_t stride, int32_t scanline) {
@@ -94,11 +86,94 @@ void freeBlocks(hdr_2frame_engine* e) {
     e->arcsoft_hdr_Param.input.images = nullptr;
 }
 
-int64_t nowMs() {
+
+}  // namespace
+
+void* bokehFindSymbol(void* lib, const char* name) {
+    void* p = dizfs::dlsym(lib, name);
+    if (p == nullptr && dizLogEnabled(DIZ_LOG_ERROR, diztag::ALGO_BOKEH.id))
+        DIZInterfaceLog::logPrint(DIZ_LOG_ERROR, "[ERROR] [ %s ] %s: %d  %s()  can not find function %s",
+                                  diztag::ALGO_BOKEH.text(), dizBaseName(__FILE__), __LINE__, __func__, name);
+    return p;
+}
+
+void bokehEngineSyncInit(BokehEngineSync* sync, bool monotonic) {
+    pthread_mutex_init(&sync->mutex, nullptr);
+    pthread_condattr_t attr;
+    pthread_condattr_init(&attr);
+    if (monotonic) pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
+    pthread_cond_init(&sync->cond, &attr);
+    pthread_condattr_destroy(&attr);
+}
+
+void bokehEngineSyncDestroy(BokehEngineSync* sync) {
+    if (sync == nullptr) return;
+    pthread_mutex_destroy(&sync->mutex);
+    pthread_cond_destroy(&sync->cond);
+}
+
+int bokehBindMpbase(void** handle, BokehMemAllocFn* alloc, BokehMemFreeFn* free, BokehMemCpyFn* copy, int flags) {
+    void* lib = dizfs::dlopen(kMpbaseLibrary, flags);
+    if (lib == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "loadlibrary: %s load failed reason = %s", kMpbaseLibrary, lastError());
+        return -1;
+    }
+    *alloc = reinterpret_cast<BokehMemAllocFn>(bokehFindSymbol(lib, "MMemAlloc"));
+    *free = *alloc != nullptr ? reinterpret_cast<BokehMemFreeFn>(bokehFindSymbol(lib, "MMemFree")) : nullptr;
+    *copy = *free != nullptr ? reinterpret_cast<BokehMemCpyFn>(bokehFindSymbol(lib, "MMemCpy")) : nullptr;
+    if (*copy == nullptr) {
+        dlclose(lib);
+        *alloc = nullptr;
+        *free = nullptr;
+        return -1;
+    }
+    *handle = lib;
+    return 0;
+}
+
+void bokehCloseLibrary(void** handle) {
+    if (*handle == nullptr) return;
+    dlclose(*handle);
+    *handle = nullptr;
+}
+
+int64_t bokehNowMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
+
+bool bokehWaitDone(BokehEngineSync* sync, int seconds, const char* waitLine, const char* timeoutLine,
+                   bool timeoutIsError) {
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += seconds;
+    pthread_mutex_lock(&sync->mutex);
+    while (sync->done == 0) {
+        DIZ_LOGI(ALGO_BOKEH, "%s", waitLine);
+        if (seconds < 1) {
+            pthread_cond_wait(&sync->cond, &sync->mutex);
+            continue;
+        }
+        // A wake-up before the deadline without the result waits again.
+        const int rc = pthread_cond_timedwait(&sync->cond, &sync->mutex, &deadline);
+        if (rc != 0 && sync->done == 0) {
+            char line[128];
+            std::snprintf(line, sizeof(line), "%s %d", timeoutLine, rc);
+            if (timeoutIsError) {
+                DIZ_LOGE(ALGO_BOKEH, "%s", line);
+            } else {
+                DIZ_LOGI(ALGO_BOKEH, "%s", line);
+            }
+            break;
+        }
+    }
+    const bool done = sync->done != 0;
+    pthread_mutex_unlock(&sync->mutex);
+    return done;
+}
+
+namespace {
 
 int loadHdr(hdr_2frame_engine* e, bool generation1) {
     if (e == nullptr) {
@@ -138,48 +213,24 @@ int bokehMpbaseLoadLibrary(hdr_2frame_engine* e) {
         DIZ_LOGE(ALGO_BOKEH, "invalid arguments");
         return -1;
     }
-    void* lib = dizfs::dlopen(kMpbaseLibrary, RTLD_LAZY | RTLD_NODELETE);
-    if (lib == nullptr) {
-        DIZ_LOGE(ALGO_BOKEH, "loadlibrary: %s load failed reason = %s", kMpbaseLibrary, lastError());
-        return -1;
-    }
-    if (!bind(lib, "MMemAlloc", e->MMemAlloc) || !bind(lib, "MMemFree", e->MMemFree) ||
-        !bind(lib, "MMemCpy", e->MMemCpy)) {
-        dlclose(lib);
-        e->MMemAlloc = nullptr;
-        e->MMemFree = nullptr;
-        e->MMemCpy = nullptr;
-        return -1;
-    }
-    e->mpbaseHandle = lib;
-    return 0;
+    return bokehBindMpbase(&e->mpbaseHandle, &e->MMemAlloc, &e->MMemFree, &e->MMemCpy, RTLD_LAZY | RTLD_NODELETE);
 }
 
 bool is_bokeh_hdr_library_loaded(const hdr_2frame_engine* e) { return e != nullptr && e->libHandle != nullptr; }
 
 int bokeh_hdr_unload_library(hdr_2frame_engine* e) {
-    if (e != nullptr && e->libHandle != nullptr) {
-        dlclose(e->libHandle);
-        e->libHandle = nullptr;
-    }
+    if (e != nullptr) bokehCloseLibrary(&e->libHandle);
     return 0;
 }
 
 int bokehHdrInit(hdr_2frame_engine* e) {
     if (e == nullptr) return -1;
-    pthread_mutex_init(&e->sync.mutex, nullptr);
-    pthread_condattr_t attr;
-    pthread_condattr_init(&attr);
-    pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
-    pthread_cond_init(&e->sync.cond, &attr);
-    pthread_condattr_destroy(&attr);
+    bokehEngineSyncInit(&e->sync, true);
     return 0;
 }
 
 int bokeh_hdr_deinit(hdr_2frame_engine* e) {
-    if (e == nullptr) return 0;
-    pthread_mutex_destroy(&e->sync.mutex);
-    pthread_cond_destroy(&e->sync.cond);
+    if (e != nullptr) bokehEngineSyncDestroy(&e->sync);
     return 0;
 }
 
@@ -334,7 +385,7 @@ void* bokeh_hdr_arcsfot_routine(void* arg) {
         DIZ_LOGE(ALGO_BOKEH, "hdr_engine is null");
         return nullptr;
     }
-    const int64_t start = nowMs();
+    const int64_t start = bokehNowMs();
     long rc = e->hdrApiInit(&e->algoHandle, e->initMode, e->initFlags);
     if (rc != 0) {
         DIZ_LOGE(ALGO_BOKEH, "hdrApiInit error:%ld", rc);
@@ -371,7 +422,7 @@ void* bokeh_hdr_arcsfot_routine(void* arg) {
                          e->validArea[2], e->validArea[3]);
             }
         }
-        DIZ_LOGI(ALGO_BOKEH, "process time = %lld ms, error %ld", static_cast<long long>(nowMs() - start), rc);
+        DIZ_LOGI(ALGO_BOKEH, "process time = %lld ms, error %ld", static_cast<long long>(bokehNowMs() - start), rc);
     }
     if (e->generation1) freeBlocks(e);
     pthread_mutex_lock(&e->sync.mutex);
@@ -492,21 +543,12 @@ int bokeh_hdr_visidon_routine_V1(void* e) { return bokeh_hdr_visidon_routine(e);
 
 bool bokeh_hdr_wait_for_routine_done_V1(hdr_2frame_engine* e) {
     if (e == nullptr || !is_bokeh_hdr_library_loaded(e)) return false;
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += kWaitSeconds;
     pthread_mutex_lock(&e->sync.mutex);
-    // Up to the deadline: a wake-up before it without the result waits again.
-    while (e->sync.done == 0 && e->sync.started != 0) {
-        DIZ_LOGI(ALGO_BOKEH, "waiting for arcsoft hdr proc");
-        const int rc = pthread_cond_timedwait(&e->sync.cond, &e->sync.mutex, &deadline);
-        if (rc != 0 && e->sync.done == 0) {
-            DIZ_LOGE(ALGO_BOKEH, "waiting for arcsoft hdr proc time out %d", rc);
-            break;
-        }
-    }
-    const bool done = e->sync.done != 0;
+    const bool running = e->sync.started != 0;
     pthread_mutex_unlock(&e->sync.mutex);
+    const bool done = running ? bokehWaitDone(&e->sync, kWaitSeconds, "waiting for arcsoft hdr proc",
+                                              "waiting for arcsoft hdr proc time out", true)
+                              : e->sync.done != 0;
     logIfNotStarted(e, done);
     return done;
 }

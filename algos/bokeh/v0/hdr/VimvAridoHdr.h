@@ -153,6 +153,22 @@ void bokeh_hdr_destory_engine_V1(hdr_2frame_engine* engine);
 void bokehHdrPrepareDebugV1(hdr_2frame_engine* engine, int32_t mode, int32_t id);
 void bokeh_hdr_destroy_debug_V1(hdr_2frame_engine* engine);
 
+// Shared by the bokeh engines: a symbol of a library ("can not find function %s" when missing),
+// an engine's lock and condition (on the monotonic clock or the default one), the monotonic
+// time, and the wait for the done flag under the lock: unbounded (seconds < 1) or up to a
+// monotonic deadline, waking again until then; waitLine logged before each wait, timeoutLine
+// and the error number at the deadline (error or info level). Gives the done flag.
+void* bokehFindSymbol(void* lib, const char* name);
+void bokehEngineSyncInit(BokehEngineSync* sync, bool monotonic);
+void bokehEngineSyncDestroy(BokehEngineSync* sync);
+// Opens "/odm/lib64/libmpbase.so" and binds its three memory functions (all or none); 0 or -1.
+int bokehBindMpbase(void** handle, BokehMemAllocFn* alloc, BokehMemFreeFn* free, BokehMemCpyFn* copy, int flags);
+// Closes a library handle if set and clears it.
+void bokehCloseLibrary(void** handle);
+int64_t bokehNowMs();
+bool bokehWaitDone(BokehEngineSync* sync, int seconds, const char* waitLine, const char* timeoutLine,
+                   bool timeoutIsError);
+
 // Orientation code of a roll angle in degrees (truncated): 46..135 -> 2, 136..225 -> 4,
 // 226..315 -> 3, else 1.
 int32_t bokehHdrOrientation(float roll);

@@ -1,0 +1,370 @@
+// The bokeh contexts' five-frame low-light HDR engine on the stand-in low-light HDR library:
+// the inputs taken from the burst, EV list, ISO with the ISP gain, faces, tuning rows by ISO
+// zone, the serial switch, the fallback to the third frame, both generations' waits, and binding
+// (neon library first, an old library without the EV step).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <system/camera_metadata_tags.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "HdrTestUtil.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "bokeh/v0/bokeh/VimvAridoMeta.h"
+#include "bokeh/v0/bokeh/VimvAridoRecords.h"
+#include "standin_root.h"
+#include "standin_rt.h"
+
+using namespace android;
+using hdrtest::Capture;
+using hdrtest::Meta;
+
+namespace {
+
+constexpr const char* kLib = "libarcsoft_low_light_hdr_for_neon";
+constexpr const char* kTuningKey = "diz.params.snapshot.bokehllhdr";
+
+std::vector<double> evs(int n) {
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i) v.push_back(-2 + 2 * (i % 5));
+    return v;
+}
+
+// The six strengths of a row after the ISO threshold.
+std::vector<float> tuning(const std::vector<int>& thresholds) {
+    std::vector<float> v{static_cast<float>(thresholds.size())};
+    for (size_t r = 0; r < thresholds.size(); ++r) {
+        v.push_back(static_cast<float>(thresholds[r]));
+        for (int k = 0; k < 6; ++k) v.push_back(static_cast<float>(r * 10 + static_cast<size_t>(k)));
+    }
+    return v;
+}
+
+class BokehLlhdrEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The captures' root (another suite of this binary may have pointed elsewhere).
+        dizfs::setDeviceRoot(hdrtest::hdrRoot().root());
+        standin_rt_reset(hdrtest::hdrRoot().root().c_str());
+        DIZJsonParser::clearJsonValues();
+        std::memset(static_cast<void*>(&engine_), 0, sizeof(engine_));
+        meta_ = std::make_unique<BokehMetaData>();
+        std::memset(static_cast<void*>(meta_.get()), 0, sizeof(BokehMetaData));
+        meta_->orientation = 90;
+        hdrtest::clearJournal(kLib);
+        hdrtest::hdrRoot().removeControl(kLib);
+        log_.take();
+    }
+    void TearDown() override {
+        unlock();
+        owned_.reset();
+        if (engine_.libHandle != nullptr) {
+            bokehLLHdrDestoryEngine(&engine_);
+            bokehLLHdrDeinit(&engine_);
+            bokehLLHdrUnloadLibrary(&engine_);
+        }
+        DIZJsonParser::clearJsonValues();
+        hdrtest::hdrRoot().removeControl(kLib);
+    }
+
+    void bind(bool v1 = false) {
+        ASSERT_EQ(0, v1 ? bokehLLHdrLoadLibraryV1(&engine_) : bokehLLHdrLoadLibrary(&engine_));
+        ASSERT_EQ(0, v1 ? bokehMpbaseLoadLibraryLLV1(&engine_) : bokehMpbaseLoadLibraryLL(&engine_));
+        ASSERT_EQ(0, v1 ? bokehLLHdrInitV1(&engine_) : bokehLLHdrInit(&engine_));
+    }
+    void lock(Capture& c) {
+        capture_ = &c;
+        planes_.assign(static_cast<size_t>(c.pd().frameNum), DizBufferPlanes());
+        for (int i = 0; i < c.pd().frameNum; ++i)
+            ASSERT_EQ(0, camDizBufferLockPlanes(c.pd().dizInputBuff[i].imageBuffer, planes_[static_cast<size_t>(i)],
+                                                0x3, -1));
+    }
+    // A capture the fixture keeps until the next one or the end (its frames unlocked first).
+    template <typename... Args>
+    Capture& make(Args&&... args) {
+        unlock();
+        owned_ = std::make_unique<Capture>(std::forward<Args>(args)...);
+        return *owned_;
+    }
+    void unlock() {
+        if (capture_ == nullptr) return;
+        for (size_t i = 0; i < planes_.size(); ++i) camDizBufferUnlock(capture_->pd().dizInputBuff[i].imageBuffer);
+        planes_.clear();
+        capture_ = nullptr;
+    }
+    // Set-up, start and wait.
+    bool run(Capture& c) {
+        lock(c);
+        bokehLLHdrAllocSetupParam(&engine_, &c.pd(), meta_.get(), planes_);
+        if (bokehLLHdrProcess(&engine_) != 0) return false;
+        return bokehLLHdrWaitForRoutineDone(&engine_);
+    }
+    std::vector<uint8_t> outputLuma() const {
+        const DizBufferPlanes& p = planes_[0];
+        std::vector<uint8_t> out;
+        for (uint32_t y = 0; y < p.height; ++y)
+            out.insert(out.end(), engine_.outBuffer + y * p.planes[0].rowStride,
+                       engine_.outBuffer + y * p.planes[0].rowStride + p.width);
+        return out;
+    }
+    size_t logged(const std::string& text) {
+        for (LogLine& l : log_.take()) lines_.push_back(l.text);
+        return static_cast<size_t>(
+            std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(text) != l.npos; }));
+    }
+    bool journaled(const std::string& text) { return hdrtest::journalHas(text, kLib); }
+
+    LogMasksOn masks_;
+    LogCapture log_;
+    std::vector<std::string> lines_;
+    hdr_5frame_engine engine_;
+    std::unique_ptr<BokehMetaData> meta_;
+    Capture* capture_ = nullptr;
+    std::unique_ptr<Capture> owned_;
+    std::vector<DizBufferPlanes> planes_;
+};
+
+TEST_F(BokehLlhdrEngine, TenFramesMergeTheFirstFiveWithTheCaptureValues) {
+    bind();
+    EXPECT_FALSE(engine_.oldLibrary);
+    Meta m = Meta::typical();  // ISO 800, boost 150
+    m.floats.push_back({"com.qti.stats_control.drc_gain", {1.0f}});
+    Capture& c = make(evs(10), 64, 48, m);
+    ASSERT_TRUE(run(c));
+    EXPECT_EQ(engine_.inputCount, 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(engine_.luma[i], planes_[static_cast<size_t>(i)].planes[0].data);
+    EXPECT_EQ(std::vector<int32_t>(engine_.capture.m_EV, engine_.capture.m_EV + 5), (std::vector<int32_t>{0, 2, 4, 6, 8}));
+    EXPECT_TRUE(journaled("ev 0 2 4 6 8"));
+    EXPECT_EQ(engine_.capture.iso, 1200);
+    EXPECT_FLOAT_EQ(engine_.capture.ispGain, 1.5f);
+    EXPECT_TRUE(journaled("images=5 format=2050 size=64x48"));
+    EXPECT_TRUE(journaled("iso=1200 cameraType=0"));
+    EXPECT_TRUE(journaled("settings drc=1 isp=1.5 ev=0 step=6 ori=90"));
+    EXPECT_TRUE(journaled("intensity 60 light 40 saturation 55 sharpen 0 y 50 uv 50 fdInside 0"));
+    EXPECT_EQ(engine_.faceStatus, 3);
+    EXPECT_EQ(1u, logged("arcsoft_llhdr_param is NULL!!!"));
+    EXPECT_EQ(1u, logged("llhdr set_ev_value [0.000000 2.000000 4.000000 6.000000 8.000000],"));
+    // The mean of the five frames, brighter by the ISP gain.
+    double in = 0, out = 0;
+    for (uint8_t v : c.luma(0)) in += v;
+    for (uint8_t v : outputLuma()) out += v;
+    EXPECT_GT(out, in);
+    EXPECT_EQ(engine_.algoHandle, nullptr);  // released by the worker
+    bokehLLHdrDestoryEngine(&engine_);
+    EXPECT_EQ(engine_.outBuffer, nullptr);
+    EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
+    EXPECT_EQ(standin_handle_count(kLib), 0);
+}
+
+TEST_F(BokehLlhdrEngine, InputsFromTheBurstsFirstHalf) {
+    struct Case {
+        int frames, inputs;
+        bool countError;
+    } cases[] = {{10, 5, false}, {7, 3, false}, {4, 2, true}, {20, 8, false}};
+    bind();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.frames);
+        lines_.clear();
+        Capture& c = make(evs(k.frames));
+        ASSERT_TRUE(run(c));
+        EXPECT_EQ(engine_.inputCount, k.inputs);
+        EXPECT_EQ(logged("frameNum(should >=5):4"), k.countError ? 1u : 0u);
+        bokehLLHdrDestoryEngine(&engine_);
+        unlock();
+    }
+}
+
+TEST_F(BokehLlhdrEngine, TuningRowByIsoZone) {
+    struct Case {
+        std::vector<int> thresholds;
+        int32_t iso, boost;
+        int row;  // -1: the defaults
+    } cases[] = {
+        {{6400, 3200, 1600, 800, 100}, 1000, 100, 3},
+        {{6400, 3200, 1600, 800, 100}, 50, 100, 0},
+        {{6400, 3200}, 1000, 100, 0},  // only the rows the table holds are searched
+    };
+    bind();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.iso);
+        DIZJsonParser::setJsonFloats(kTuningKey, tuning(k.thresholds), hdrtest::kSensor);
+        Meta m = Meta::typical();
+        m.standard = {{ANDROID_SENSOR_SENSITIVITY, k.iso}, {ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, k.boost}};
+        Capture& c = make(evs(10), 64, 48, m);
+        ASSERT_TRUE(run(c));
+        const int base = k.row * 10;
+        EXPECT_EQ(engine_.params.i32Intensity, base);
+        EXPECT_EQ(engine_.params.i32UVReprocIntensity, base + 5);
+        EXPECT_GE(logged("[BOKEHLLHDR] sensorName:IMX_TEST, param_index:" + std::to_string(k.row)), 1u);
+        bokehLLHdrDestoryEngine(&engine_);
+        unlock();
+    }
+}
+
+TEST_F(BokehLlhdrEngine, FacesScaledWithOrientationsKeptInTheEngine) {
+    const int angles[][2] = {{0, 0}, {90, 90}, {180, 180}, {270, 270}, {359, 0}, {46, 90}, {316, 0}};
+    for (const auto& a : angles) EXPECT_EQ(bokehLLHdrOrientation(a[0]), a[1]);
+    bind();
+    Meta m = Meta::typical();
+    // Face frame 16 x 12 on a 64 x 36 input: the larger scale, 4.
+    m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", hdrtest::faceBlock({{2, 1, 3, 2, 100.0f}}, 16, 12)});
+    Capture& c = make(evs(10), 64, 36, m);
+    ASSERT_TRUE(run(c));
+    EXPECT_EQ(engine_.faceStatus, 2);
+    EXPECT_EQ(engine_.faceRecord.faceNum, 1);
+    EXPECT_EQ(engine_.faceRecord.rcFace, engine_.faceRects);
+    EXPECT_EQ(std::vector<int32_t>(engine_.faceRects[0], engine_.faceRects[0] + 4),
+              (std::vector<int32_t>{8, 4, 20, 12}));
+    EXPECT_EQ(engine_.faceOrients[0], 90);
+    // A second engine's set-up leaves this engine's faces alone.
+    hdr_5frame_engine other{};
+    ASSERT_EQ(0, bokehLLHdrLoadLibrary(&other));
+    ASSERT_EQ(0, bokehMpbaseLoadLibraryLL(&other));
+    bokehLLHdrInit(&other);
+    Capture plain(evs(10));
+    std::vector<DizBufferPlanes> planes(10);
+    for (int i = 0; i < 10; ++i) camDizBufferLockPlanes(plain.pd().dizInputBuff[i].imageBuffer, planes[i], 3, -1);
+    bokehLLHdrAllocSetupParam(&other, &plain.pd(), meta_.get(), planes);
+    EXPECT_EQ(other.faceRecord.faceNum, 0);
+    EXPECT_EQ(engine_.faceRects[0][2], 20);
+    bokehLLHdrDestoryEngine(&other);
+    bokehLLHdrDeinit(&other);
+    for (int i = 0; i < 10; ++i) camDizBufferUnlock(plain.pd().dizInputBuff[i].imageBuffer);
+    // A face record shorter than the whole record counts as absent.
+    bokehLLHdrDestoryEngine(&engine_);
+    unlock();
+    Meta shortFaces = Meta::typical();
+    std::vector<uint8_t> block = hdrtest::faceBlock({{2, 1, 3, 2, 0.0f}}, 16, 12);
+    block.resize(block.size() - 1);
+    shortFaces.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", block});
+    Capture& s = make(evs(10), 64, 36, shortFaces);
+    ASSERT_TRUE(run(s));
+    EXPECT_EQ(engine_.faceStatus, 3);
+    EXPECT_EQ(engine_.faceRecord.faceNum, 0);
+    EXPECT_GE(logged("yuvllhdr com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
+}
+
+TEST_F(BokehLlhdrEngine, SerialSwitchRunsOnTheCallersThread) {
+    bind();
+    DIZJsonParser::setJsonRawWords("com.tavro.diz.neonllhdr.need.serial", {1});
+    Capture& c = make(evs(10));
+    lock(c);
+    bokehLLHdrAllocSetupParam(&engine_, &c.pd(), meta_.get(), planes_);
+    ASSERT_EQ(0, bokehLLHdrProcess(&engine_));
+    EXPECT_FALSE(engine_.hasWorker);
+    EXPECT_EQ(engine_.sync.done, 1);  // finished before the start returned
+    EXPECT_EQ(1u, logged("Neon llhdr Run Serial"));
+    EXPECT_TRUE(bokehLLHdrWaitForRoutineDone(&engine_));
+    EXPECT_EQ(0u, logged("waiting for arcsoft hdr proc"));
+}
+
+TEST_F(BokehLlhdrEngine, FailedProcessKeepsTheThirdFrame) {
+    bind();
+    hdrtest::hdrRoot().writeControl(kLib, R"({"status": {"ARC_LLHDR_Process": 5}})");
+    Capture& c = make(evs(10));
+    ASSERT_TRUE(run(c));
+    EXPECT_EQ(1u, logged("llhdr process error 5,evlist[0.000000,2.000000,4.000000,6.000000,8.000000]"));
+    const size_t bytes = static_cast<size_t>(engine_.capture.stride) * engine_.capture.scanline * 3 / 2;
+    EXPECT_EQ(0, std::memcmp(engine_.outBuffer, planes_[2].planes[0].data, bytes));
+}
+
+TEST_F(BokehLlhdrEngine, SlowLibraryWaits) {
+    bind();
+    hdrtest::hdrRoot().writeControl(kLib, R"({"sleep_ms": {"ARC_LLHDR_Process": 200}})");
+    Capture& c = make(evs(10));
+    ASSERT_TRUE(run(c));
+    EXPECT_GE(logged("waiting for arcsoft hdr proc"), 1u);
+    bokehLLHdrDestoryEngine(&engine_);
+    // Generation 1: at most 6 s, then destroy joins the worker and releases the instance.
+    unlock();
+    bokehLLHdrDeinit(&engine_);
+    bokehLLHdrUnloadLibrary(&engine_);
+    bind(true);
+    hdrtest::hdrRoot().writeControl(kLib, R"({"sleep_ms": {"ARC_LLHDR_Process": 6500}})");
+    Capture& d = make(evs(10));
+    EXPECT_FALSE(run(d));
+    EXPECT_EQ(1u, logged("waiting for arcsoft hdr proc time out 110"));
+    bokehLLHdrDestoryEngineV1(&engine_);
+    EXPECT_EQ(standin_handle_count(kLib), 0);
+    EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
+}
+
+TEST_F(BokehLlhdrEngine, GenerationOneTuningFollowsTheFilter) {
+    bind(true);
+    DIZJsonParser::setJsonFloats(kTuningKey, tuning({100}), hdrtest::kSensor);
+    Capture& plain = make(evs(10));
+    ASSERT_TRUE(run(plain));
+    EXPECT_TRUE(journaled("intensity 40 light 0 saturation 50 sharpen 0 y 20 uv 10"));
+    bokehLLHdrDestoryEngineV1(&engine_);
+    unlock();
+    Capture& neon = make(evs(10));
+    neon.param("filter_type", "neon-2020.cube.rgb.bin");
+    ASSERT_TRUE(run(neon));
+    EXPECT_TRUE(journaled("intensity 0 light 1 saturation 2 sharpen 3 y 4 uv 5"));
+}
+
+TEST_F(BokehLlhdrEngine, UnboundEngineDoesNothing) {
+    Capture& c = make(evs(10));
+    lock(c);
+    bokehLLHdrAllocSetupParam(&engine_, &c.pd(), meta_.get(), planes_);
+    EXPECT_EQ(engine_.capture.iso, 1200);  // the capture values are gathered
+    EXPECT_EQ(engine_.inputCount, 0);
+    EXPECT_EQ(-1, bokehLLHdrProcess(&engine_));
+    EXPECT_FALSE(bokehLLHdrWaitForRoutineDone(&engine_));
+    bokehLLHdrDestoryEngine(&engine_);
+}
+
+// Each case in a child process on a root of its own (a library once opened stays mapped).
+TEST_F(BokehLlhdrEngine, Binding) {
+    struct Case {
+        const char* name;
+        void (*prepare)(const StandinRoot&);
+        int status;
+        bool old;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"old neon library", [](const StandinRoot& r) {
+             r.useVariant("llhdr-neon-old", "libarcsoft_low_light_hdr_for_neon.so");
+         }, 0, true, {"can not find function ARC_LLHDR_SetEVStep", "llhdr use old version"}},
+        {"no neon library", [](const StandinRoot& r) {
+             ::remove(r.lib64("libarcsoft_low_light_hdr_for_neon.so").c_str());
+         }, 0, false, {"Neon lib is not existed, try to load llhdr lib"}},
+        {"no process entry", [](const StandinRoot& r) {
+             r.useVariant("llhdr-neon-noprocess", "libarcsoft_low_light_hdr_for_neon.so");
+         }, -1, false, {"can not find function ARC_LLHDR_Process"}},
+        {"neither library", [](const StandinRoot& r) {
+             ::remove(r.lib64("libarcsoft_low_light_hdr_for_neon.so").c_str());
+             ::remove(r.lib64("libarcsoft_low_light_hdr.so").c_str());
+         }, -1, false, {"libarcsoft_low_light_hdr_for_neon.so dlopen failed!! dlerror:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            StandinRoot root;
+            dizfs::setDeviceRoot(root.root());
+            c.prepare(root);
+            hdr_5frame_engine e{};
+            bool ok = bokehLLHdrLoadLibrary(&e) == c.status && is_bokeh_llhdr_library_loaded(&e) == (c.status == 0) &&
+                      e.oldLibrary == c.old;
+            for (const std::string& line : c.lines) ok = ok && logged(line) == 1;
+            _exit(ok ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(pid, waitpid(pid, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+}
+
+}  // namespace
