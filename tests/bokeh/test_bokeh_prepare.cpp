@@ -154,10 +154,13 @@ TEST_F(BokehPrepare, CaptureSwitchesFromTheFeatureType) {
         c.meta().set("capture_feature_type", k.feature);
         BokehMetaData meta{};
         ASSERT_EQ(bokehInitMetaData(c.get(), &meta), 0);
+        std::memset(static_cast<void*>(&ctx.param), 0, sizeof(ctx.param));
         bokehSetupParameters(&ctx, c.get(), &meta);
         EXPECT_EQ((std::vector<int>{ctx.param.isMultiFrame, ctx.param.isHdr, ctx.param.isMdHdr, ctx.param.isMdHdrAsHdr}),
                   (std::vector<int>{k.multi, k.hdr, k.mdHdr, k.asHdr}))
             << k.feature;
+        // A capture with the denoise engine gets its tuning row (every built-in row reduces noise).
+        EXPECT_EQ(ctx.param.denoiseParam.lnr != 0, k.multi != 0 || k.mdHdr != 0) << k.feature;
     }
     StereoCapture c(2);
     c.meta().set("input_ev_list:", "[-2, 0, 0, 0, 4, 0]");

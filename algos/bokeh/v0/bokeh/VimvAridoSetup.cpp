@@ -11,6 +11,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "bokeh/v0/bokeh/VimvAridoBlur.h"
+#include "bokeh/v0/bokeh/VimvAridoDenoise.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "bokeh/v0/bokeh/VimvAridoProps.h"
 #include "bokeh/v0/bokeh/VimvAridoRefocus.h"
@@ -82,7 +83,13 @@ void bokehSetupParameters(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* 
             if (p.inputEvList[0] < 0) std::swap(p.inputEvList[0], p.inputEvList[4]);
         }
     }
-    // The denoise rows of a multi-frame capture are chosen by the parameter tables.
+    if (p.isMultiFrame || p.isMdHdr) {
+        if (p.debugMode == 6) {
+            bokehSetupDebugMultiframeParam(ctx);
+        } else {
+            bokehSetupMultiframeParam(ctx, meta);
+        }
+    }
     p.blur_value = param<int>(request, "blur_value", 0);
 
     void* af = nullptr;
