@@ -201,7 +201,7 @@ PixelFormat parseFormat(json_object* v, const std::string& where) {
 
 bool knownPattern(const std::string& p) {
     return p == "gradient" || p == "checker" || p == "bars" || p == "flat" || p == "noise" || p == "faces" ||
-           p == kTexturedPattern;
+           p == kTexturedPattern || p == kStereoPattern;
 }
 
 int parseAlgo(json_object* v, const std::string& where, std::string* text) {
@@ -290,7 +290,8 @@ FrameSpec parseFrame(json_object* v, const std::string& where, const std::string
     if (json_object* g = field(v, "generate")) {
         const std::string gw = sub(where, "generate");
         expectType(g, json_type_object, gw);
-        checkKeys(g, {"format", "width", "height", "ev", "pattern", "faces", "occluders", "bodies", "noise", "seed", "blur"}, gw);
+        checkKeys(g, {"format", "width", "height", "ev", "pattern", "faces", "occluders", "bodies", "noise", "seed", "blur",
+                      "view", "subject", "disparity", "texture"}, gw);
         if (field(v, "format") || field(v, "width") || field(v, "height") || field(v, "stride"))
             fail(where, "geometry of a generated frame goes inside \"generate\"");
         f.source = FrameSpec::Source::Generate;
@@ -312,10 +313,14 @@ FrameSpec parseFrame(json_object* v, const std::string& where, const std::string
             f.pattern = getString(p, sub(gw, "pattern"));
             if (!knownPattern(f.pattern))
                 fail(sub(gw, "pattern"),
-                     "unknown pattern \"" + f.pattern + "\" (expected gradient, checker, bars, flat, noise, faces or textured)");
+                     "unknown pattern \"" + f.pattern + "\" (expected gradient, checker, bars, flat, noise, faces, textured or stereo)");
         }
         parseFacePattern(g, gw, f.pattern, f.format != PixelFormat::RAW16, &f.facePattern);
         if (f.pattern == kTexturedPattern) parseBurstPattern(g, gw, &f.burst);
+        if (f.pattern == kStereoPattern) {
+            if (f.format != PixelFormat::NV21 && f.format != PixelFormat::NV12) fail(gw, "a stereo frame is NV21 or NV12");
+            parseStereoPattern(g, gw, f.width, f.height, &f.stereo);
+        }
         frameBytes(f.format, f.width, f.height, 0, gw);
     } else if (json_object* file = field(v, "file")) {
         f.source = FrameSpec::Source::File;
@@ -455,7 +460,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
               {"name", "description", "device_root", "properties", "json_params", "params", "capture_mode",
                "enabled_algos",
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
-               "face_info", "preview", "decision", "wrapper", "node_road", "watermark", "face_beauty", "blurless",
+               "face_info", "preview", "decision", "wrapper", "node_road", "watermark", "face_beauty", "blurless", "bokeh",
                "platform", "hybrid_raw", "fusion", "turbo_hdr"},
               "");
     Scenario s;
@@ -506,6 +511,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     if (n > size_t(kMaxFrames)) fail("frames", std::to_string(n) + " frames, a request holds at most " + std::to_string(kMaxFrames));
     for (size_t i = 0; i < n; ++i) s.frames.push_back(parseFrame(json_object_array_get_idx(frames, i), idx("frames", i), baseDir));
     parseBlurlessSection(root, &s);
+    parseBokehSection(root, &s);
     parseHybridRawSection(root, &s);
     parseFusionSection(root, &s);
     if (json_object* v = field(root, "steps")) {

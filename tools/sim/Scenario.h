@@ -10,6 +10,7 @@
 
 #include "FaceBeautySpec.h"
 #include "BlurlessBurst.h"
+#include "BokehRoad.h"
 #include "FaceInfoSpec.h"
 #include "FusionSpec.h"
 #include "HybridRawTags.h"
@@ -57,6 +58,7 @@ struct FrameSpec {
     uint32_t seed = 0;          // its seed (kFrameSeedUnset: the frame's index)
     FacePatternSpec facePattern;  // pattern "faces"
     BurstPatternSpec burst;       // pattern "textured"
+    StereoPatternSpec stereo;     // pattern "stereo"
     std::string path;           // file and jpeg frames, resolved against the scenario folder
     std::vector<MetaEntry> metadata;  // this frame only, after the common entries
 };
@@ -128,6 +130,7 @@ struct Scenario {
     FaceInfoSpec faceInfo;  // the "face_info" section
     FaceBeautySpec faceBeauty;  // the "face_beauty" section
     BlurlessSpec blurless;  // the "blurless" section
+    BokehSpec bokeh;        // the "bokeh" section
     // The preview road: set when the scenario has a "preview" object (and then no frames).
     std::shared_ptr<PreviewSpec> preview;
     bool hasDecision = false;  // the decision road, in place of "stages" and "auto_pipeline"

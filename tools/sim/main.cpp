@@ -218,12 +218,17 @@ int run(const Options& opt) {
             const std::string where = "frames[" + std::to_string(i) + "]";
             switch (spec.source) {
                 case FrameSpec::Source::Generate:
-                    frames.push_back(spec.pattern == kTexturedPattern
-                                         ? generateTexturedFrame(spec.format, spec.width, spec.height)
-                                         : generateFrame(spec.format, spec.width, spec.height, spec.ev, spec.pattern));
+                    if (spec.pattern == kStereoPattern) {
+                        frames.push_back(generateStereoFrame(spec.format, spec.width, spec.height, spec.ev, spec.stereo));
+                    } else {
+                        frames.push_back(spec.pattern == kTexturedPattern
+                                             ? generateTexturedFrame(spec.format, spec.width, spec.height)
+                                             : generateFrame(spec.format, spec.width, spec.height, spec.ev, spec.pattern));
+                    }
                     if (spec.pattern == "faces") drawFacePattern(spec.facePattern, &frames.back());
                     addNoise(&frames.back(), spec.noise, spec.seed == kFrameSeedUnset ? uint32_t(i) : spec.seed);
                     if (spec.pattern == kTexturedPattern) blurLuma(&frames.back(), spec.burst.blur);
+                    if (spec.pattern == kStereoPattern) blurLuma(&frames.back(), spec.stereo.blur);
                     break;
                 case FrameSpec::Source::File: frames.push_back(loadRawFrame(spec, where)); break;
                 case FrameSpec::Source::Jpeg: frames.push_back(decodeJpegToNv21(spec.path, where)); break;
@@ -260,6 +265,7 @@ int run(const Options& opt) {
         request.build(s, frames);
         faceInfo.prepare(s, frames, request.record());
         blurless.prepare(s, request.record());
+        applyBokehRequest(s, request.record());
     } catch (const ScenarioError& e) {
         std::fprintf(stderr, "quorvel-sim: request: %s\n", e.what());
         return kExitBadInput;
@@ -359,6 +365,7 @@ int run(const Options& opt) {
     if (json_object* face = faceInfo.report(opt.outDir, s.deviceRoot)) json_object_object_add(report, "face_info", face);
     if (json_object* burst = blurless.report(s, opt.outDir)) json_object_object_add(report, "blurless", burst);
     if (json_object* f = fusionReport(s, opt.outDir)) json_object_object_add(report, "fusion", f);
+    if (json_object* bokeh = bokehReport(s, frames, request.record())) json_object_object_add(report, "bokeh", bokeh);
 
     const std::string reportPath = opt.outDir + "/report.json";
     if (json_object_to_file_ext(reportPath.c_str(), report, JSON_C_TO_STRING_PRETTY | JSON_C_TO_STRING_NOSLASHESCAPE) != 0) {

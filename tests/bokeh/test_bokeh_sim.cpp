@@ -1,0 +1,141 @@
+// quorvel-sim runs of a rear bokeh capture through the wrapper row as the host drives it: two
+// stereo frames on a device root with the calibration file, the journal of the stand-in bokeh
+// library, frame 0 against the noise-free render inside the subject and its background blurred;
+// the bypasses keep the master frame byte for byte; a denoise capture of eight
+// noisy master frames halves the subject's residual.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "BokehFixtures.h"
+#include "sim_harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCalib = "mnt/vendor/persist/camera/dual_calibration/stereoParams.bin";
+constexpr int kW = 320, kH = 240;
+
+class BokehSim : public simtest::Sim {
+protected:
+    fs::path stageRoot() {
+        const fs::path root = linkedDeviceRoot();
+        fs::create_directories((root / kCalib).parent_path());
+        simtest::writeText(root / kCalib, bokehtest::packet());
+        fs::create_directories(root / "standin");
+        return root;
+    }
+
+    // frames: (view, noise, seed) of each frame; params: extra request parameters.
+    std::string scenario(const fs::path& root, const std::vector<std::string>& frames, const std::string& params) {
+        std::string list;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            list += std::string(i ? ",\n" : "") +
+                    "{\"generate\": {\"format\": \"NV21\", \"width\": 320, \"height\": 240, \"pattern\": \"stereo\", "
+                    "\"subject\": [100, 70, 120, 100], \"disparity\": [8, 2], " + frames[i] + "}}";
+        }
+        return "{\"name\": \"rear bokeh\", \"device_root\": \"" + root.string() + "\", \"platform\": 1, \"capture_mode\": 2,\n"
+               "\"params\": {\"capture_feature_type\": \"1\"" + params + "},\n"
+               "\"frames\": [" + list + "],\n"
+               "\"wrapper\": {\"algo\": \"bokeh\", \"journals\": [\"libarcsoft_dualcam_bokeh_api\"]},\n"
+               "\"bokeh\": {\"preview_state\": 1}}";
+    }
+
+    simtest::Json runScenario(const std::string& text) {
+        simtest::writeText(dir_ / "bokeh.json", text);
+        const auto r = run({(dir_ / "bokeh.json").string(), "--out", (dir_ / "out").string()});
+        EXPECT_TRUE(r.exited && r.code == 0) << r.err;
+        return report(dir_ / "out");
+    }
+
+    static double region(json_object* bokeh, const char* name, const char* key) {
+        return json_object_get_double(simtest::get(simtest::get(simtest::get(bokeh, "residuals"), name), key));
+    }
+
+    static std::string journal(json_object* report) {
+        json_object* lines = simtest::get(simtest::get(simtest::get(report, "wrapper"), "journals"),
+                                          "libarcsoft_dualcam_bokeh_api");
+        std::string all;
+        for (size_t i = 0; lines != nullptr && i < json_object_array_length(lines); ++i)
+            all += std::string(json_object_get_string(simtest::at(lines, i))) + "\n";
+        return all;
+    }
+};
+
+TEST_F(BokehSim, RearCaptureOfTwoStereoFrames) {
+    const fs::path root = stageRoot();
+    simtest::Json report =
+        runScenario(scenario(root, {"\"view\": \"master\"", "\"view\": \"slave\""}, ""));
+    json_object* wrapper = simtest::get(report.get(), "wrapper");
+    ASSERT_NE(wrapper, nullptr);
+    json_object* calls = simtest::get(wrapper, "calls");
+    ASSERT_NE(calls, nullptr);
+    for (size_t i = 0; i < json_object_array_length(calls); ++i)
+        EXPECT_EQ(simtest::num(simtest::at(calls, i), "status"), 0) << i;
+    const std::string j = journal(report.get());
+    EXPECT_NE(j.find("bokehInitializeEx(ptr, 1, 1)"), std::string::npos) << j;
+    EXPECT_NE(j.find("calibration 3946 bytes"), std::string::npos) << j;
+    const size_t depth = j.find("bokehCalcDepthMap"), effect = j.find("bokehdvAridoEffect");
+    ASSERT_NE(depth, std::string::npos) << j;
+    ASSERT_NE(effect, std::string::npos) << j;
+    EXPECT_LT(depth, effect);
+    json_object* bokeh = simtest::get(report.get(), "bokeh");
+    ASSERT_NE(bokeh, nullptr);
+    // Inside the subject frame 0 is the master view; outside, most local variance is gone.
+    EXPECT_LT(region(bokeh, "subject", "rms"), 1.0);
+    EXPECT_LT(region(bokeh, "background", "local_variance"), 0.5 * region(bokeh, "background", "input_local_variance"));
+    EXPECT_GT(region(bokeh, "subject", "pixels"), 1000);
+}
+
+TEST_F(BokehSim, BypassesKeepTheMasterFrame) {
+    struct Case {
+        const char* name;
+        bool calibration;
+        int state;
+        const char* filter;
+    } cases[] = {
+        {"no calibration", false, 1, nullptr},
+        {"preview state -1", true, -1, nullptr},
+        {"filter p4_1", true, 1, "p4_1.cube.rgb.bin"},
+        {"filter p4_3", true, 1, "p4_3.cube.rgb.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = stageRoot();
+        if (!c.calibration) fs::remove(root / kCalib);
+        std::string text = scenario(root, {"\"view\": \"master\"", "\"view\": \"slave\""},
+                                    c.filter != nullptr ? std::string(", \"filter_type\": \"") + c.filter + "\"" : "");
+        text.replace(text.find("\"preview_state\": 1"), 18, "\"preview_state\": " + std::to_string(c.state));
+        simtest::Json report = runScenario(text);
+        json_object* calls = simtest::get(simtest::get(report.get(), "wrapper"), "calls");
+        ASSERT_NE(calls, nullptr);
+        EXPECT_EQ(simtest::num(simtest::at(calls, 1), "status"), 0);  // the process
+        json_object* bokeh = simtest::get(report.get(), "bokeh");
+        ASSERT_NE(bokeh, nullptr);
+        EXPECT_EQ(region(bokeh, "subject", "rms"), 0.0);
+        EXPECT_EQ(region(bokeh, "background", "rms"), 0.0);
+        EXPECT_EQ(journal(report.get()).find("bokehdvAridoEffect"), std::string::npos);
+        fs::remove_all(dir_ / "root");
+        fs::remove_all(dir_ / "out");
+    }
+}
+
+TEST_F(BokehSim, DenoiseOfEightMasterFramesHalvesTheSubjectResidual) {
+    const fs::path root = stageRoot();
+    std::vector<std::string> frames;
+    for (int i = 0; i < 16; ++i) {
+        frames.push_back(std::string("\"view\": \"") + (i < 8 ? "master" : "slave") + "\", \"noise\": 6, \"seed\": " +
+                         std::to_string(i + 1));
+    }
+    simtest::Json noisy = runScenario(scenario(root, {frames[0], frames[8]}, ""));
+    const double one = region(simtest::get(noisy.get(), "bokeh"), "subject", "rms");
+    std::string text = scenario(root, frames, "");
+    text.replace(text.find("\"capture_feature_type\": \"1\""), 27, "\"capture_feature_type\": \"8\"");
+    simtest::Json merged = runScenario(text);
+    json_object* bokeh = simtest::get(merged.get(), "bokeh");
+    ASSERT_NE(bokeh, nullptr);
+    EXPECT_LT(region(bokeh, "subject", "rms"), 0.6 * one);
+}
+
+}  // namespace
