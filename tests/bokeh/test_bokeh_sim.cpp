@@ -2,7 +2,8 @@
 // stereo frames on a device root with the calibration file, the journal of the stand-in bokeh
 // library, frame 0 against the noise-free render inside the subject and its background blurred;
 // the bypasses keep the master frame byte for byte; a denoise capture of eight
-// noisy master frames halves the subject's residual.
+// noisy master frames halves the subject's residual; ten frames run the low-light HDR on the
+// first five; a four-frame HDR's crop keeps the frame's aspect ratio.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,17 +29,23 @@ protected:
     }
 
     // frames: (view, noise, seed) of each frame; params: extra request parameters.
-    std::string scenario(const fs::path& root, const std::vector<std::string>& frames, const std::string& params) {
+    std::string scenario(const fs::path& root, const std::vector<std::string>& frames, const std::string& params,
+                         int width = kW, int height = kH) {
         std::string list;
         for (size_t i = 0; i < frames.size(); ++i) {
             list += std::string(i ? ",\n" : "") +
-                    "{\"generate\": {\"format\": \"NV21\", \"width\": 320, \"height\": 240, \"pattern\": \"stereo\", "
-                    "\"subject\": [100, 70, 120, 100], \"disparity\": [8, 2], " + frames[i] + "}}";
+                    "{\"generate\": {\"format\": \"NV21\", \"width\": " + std::to_string(width) + ", \"height\": " +
+                    std::to_string(height) + ", \"pattern\": \"stereo\", \"subject\": [" + std::to_string(width * 5 / 16) +
+                    ", " + std::to_string(height * 7 / 24) + ", " + std::to_string(width * 3 / 8) + ", " +
+                    std::to_string(height * 5 / 12) + "], \"disparity\": [8, 2], " + frames[i] + "}}";
         }
         return "{\"name\": \"rear bokeh\", \"device_root\": \"" + root.string() + "\", \"platform\": 1, \"capture_mode\": 2,\n"
                "\"params\": {\"capture_feature_type\": \"1\"" + params + "},\n"
                "\"frames\": [" + list + "],\n"
-               "\"wrapper\": {\"algo\": \"bokeh\", \"journals\": [\"libarcsoft_dualcam_bokeh_api\"]},\n"
+               "\"metadata\": [{\"tag\": \"android.sensor.sensitivity\", \"type\": \"int32\", \"values\": [800]},\n"
+               "  {\"tag\": \"android.control.postRawSensitivityBoost\", \"type\": \"int32\", \"values\": [150]}],\n"
+               "\"wrapper\": {\"algo\": \"bokeh\", \"journals\": [\"libarcsoft_dualcam_bokeh_api\", "
+               "\"libarcsoft_low_light_hdr_for_neon\", \"libarcsoft_hdr_couple_api\"]},\n"
                "\"bokeh\": {\"preview_state\": 1}}";
     }
 
@@ -53,9 +60,8 @@ protected:
         return json_object_get_double(simtest::get(simtest::get(simtest::get(bokeh, "residuals"), name), key));
     }
 
-    static std::string journal(json_object* report) {
-        json_object* lines = simtest::get(simtest::get(simtest::get(report, "wrapper"), "journals"),
-                                          "libarcsoft_dualcam_bokeh_api");
+    static std::string journal(json_object* report, const char* lib = "libarcsoft_dualcam_bokeh_api") {
+        json_object* lines = simtest::get(simtest::get(simtest::get(report, "wrapper"), "journals"), lib);
         std::string all;
         for (size_t i = 0; lines != nullptr && i < json_object_array_length(lines); ++i)
             all += std::string(json_object_get_string(simtest::at(lines, i))) + "\n";
@@ -136,6 +142,40 @@ TEST_F(BokehSim, DenoiseOfEightMasterFramesHalvesTheSubjectResidual) {
     json_object* bokeh = simtest::get(merged.get(), "bokeh");
     ASSERT_NE(bokeh, nullptr);
     EXPECT_LT(region(bokeh, "subject", "rms"), 0.6 * one);
+}
+
+TEST_F(BokehSim, LowLightHdrOfTenFrames) {
+    const fs::path root = stageRoot();
+    std::vector<std::string> frames;
+    for (int i = 0; i < 10; ++i)
+        frames.push_back(std::string("\"view\": \"") + (i < 5 ? "master" : "slave") + "\", \"ev\": " +
+                         std::to_string(i < 5 ? (i - 1) * 0.5 : 0.0));
+    std::string text = scenario(root, frames, ", \"input_ev_list:\": \"[-2, 0, 2, 4, 6, -2, 0, 2, 4, 6]\"");
+    text.replace(text.find("\"capture_feature_type\": \"1\""), 27, "\"capture_feature_type\": \"10\"");
+    simtest::Json low = runScenario(text);
+    const std::string j = journal(low.get(), "libarcsoft_low_light_hdr_for_neon");
+    EXPECT_NE(j.find("images=5"), std::string::npos) << j;
+    EXPECT_NE(j.find("iso=1200"), std::string::npos) << j;
+    EXPECT_NE(j.find("ev 0 2 4 6 8"), std::string::npos) << j;
+    EXPECT_NE(j.find("isp=1.5"), std::string::npos) << j;
+    json_object* calls = simtest::get(simtest::get(low.get(), "wrapper"), "calls");
+    EXPECT_EQ(simtest::num(simtest::at(calls, 1), "status"), 0);
+}
+
+TEST_F(BokehSim, FourFrameHdrCropKeepsTheAspectRatio) {
+    const fs::path root = stageRoot();
+    simtest::writeText(root / "standin/libarcsoft_hdr_couple_api.json", R"({"crop": [20, 10, 3980, 2990]})");
+    std::vector<std::string> frames = {"\"view\": \"master\", \"ev\": 1", "\"view\": \"master\", \"ev\": -1",
+                                       "\"view\": \"slave\"", "\"view\": \"slave\""};
+    std::string text = scenario(root, frames, "", 4000, 3000);
+    text.replace(text.find("\"capture_feature_type\": \"1\""), 27, "\"capture_feature_type\": \"4\"");
+    simtest::Json report = runScenario(text);
+    json_object* crop = simtest::get(simtest::get(report.get(), "bokeh"), "cropRect");
+    ASSERT_NE(crop, nullptr);
+    std::vector<int> got;
+    for (size_t i = 0; i < 4; ++i) got.push_back(json_object_get_int(simtest::at(crop, i)));
+    EXPECT_EQ(got, (std::vector<int>{20, 14, 3980, 2986}));
+    EXPECT_NE(journal(report.get(), "libarcsoft_hdr_couple_api").find("hdrApiProcess"), std::string::npos);
 }
 
 }  // namespace
