@@ -44,7 +44,7 @@ using BokehMdSharpnessFn = float (*)(unsigned char* frame, int index, float* bri
 using BokehMdProcessFn = int (*)(unsigned char** inputs, unsigned char* output, void* params, void* reserved,
                                  void* instance);
 using BokehMdFramesUsedFn = int (*)(void* instance);
-using BokehMdReleaseFn = void (*)(void** instance);
+using BokehMdReleaseFn = int (*)(void** instance);  // its status is not used
 
 // One burst frame as the engine reads it: format code (0 NV21, 1 NV12), geometry, luma plane.
 struct BokehMdFrame {
