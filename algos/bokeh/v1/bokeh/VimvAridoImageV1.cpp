@@ -35,12 +35,11 @@ int startDenoise(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta, std
     multiframeDenoiseEngine& md = ctx->mdEngine;
     md.debugMode = ctx->param.debugMode;
     md.captureId = static_cast<uint64_t>(ctx->dumpId);
-    BokehMdParam* param = nullptr;
-    bokehMdAllocSetupParam(&param, request, meta, frames);
+    BokehMdParam* param = bokehMdAllocSetupParamV1(&ctx->param, request, meta, frames);
     md.refIndex = ref;
-    bokehMdDoDenoise(&md, param, meta, request);
+    bokehMdDoDenoiseV1(&md, param, meta, request);
     ctx->param.frameSelect = std::max(md.refIndex, 0);  // no base frame: frame 0
-    bokehMdFreeParam(param);
+    bokehMdFreeParamV1(param);
     return 0;
 }
 
@@ -61,8 +60,8 @@ void startLowLight(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta, s
     hdr_5frame_engine& ll = ctx->llhdrEngine;
     ll.debugMode = ctx->param.debugMode;
     ll.captureId = static_cast<uint64_t>(ctx->dumpId);
-    bokehLLHdrAllocSetupParam(&ll, request, meta, frames);
-    bokehLLHdrProcess(&ll);
+    bokehLLHdrAllocSetupParamV1(&ll, request, meta, frames);
+    bokehLLHdrProcessV1(&ll);
     ctx->param.frameSelect = 2;
 }
 
