@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "DIZMemTrace.h"
+#include "BokehCaptureFixture.h"
+#include "BokehFixtures.h"
 #include "GlueScenario.h"
+#include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "bokeh/v0/bokeh/VimvAridoEngines.h"
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
 #include "standin_rt.h"
@@ -24,7 +28,7 @@ constexpr const char* kSdk = "libIxoSegMultiSdk";
 constexpr const char* kModel2 = "/odm/etc/camera/ixosegbase/ixosegmulti_2_model.data";
 constexpr const char* kModel5 = "/odm/etc/camera/ixosegbase/ixosegmulti_5_model.data";
 
-size_t nativeBlocks() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count; }
+using bokehtest::nativeBlocks;
 
 std::string journal() {
     std::string out;
@@ -176,6 +180,42 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
          },
          {"load 0, sdk open", "segment -1", "blocks left 0, handles 0",
           "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg", "line 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// A rear capture with the multi-class switch on hands the mask to the depth call that takes one
+// and frees it; without a model or with a failing SDK the plain depth call runs.
+TEST(BokehSegmentation, CaptureHandsTheMaskToTheDepth) {
+    auto capture = [](Session& s) {
+        bokehtest::StereoCapture c;
+        const size_t before = nativeBlocks();
+        dvAridoRegister(c.get());
+        const size_t mark = standin_journal_count("libarcsoft_dualcam_bokeh_api");
+        const int rc = dvAridoProcess(c.get());
+        std::string depth;
+        char buf[512];
+        for (size_t i = mark; standin_journal_line("libarcsoft_dualcam_bokeh_api", i, buf, sizeof(buf)) >= 0; ++i) {
+            const std::string line(buf);
+            if (line.rfind("bokehCalcDepth", 0) == 0 || line.rfind("mask", 0) == 0) depth += line + "; ";
+        }
+        dvAridoUnregister(nullptr);
+        s.note("process " + std::to_string(rc) + ": " + depth + "blocks left " +
+               std::to_string(nativeBlocks() - before));
+    };
+    auto on = [](Fixture f) {
+        f.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[0, 0, 1]"}};
+        f.files.push_back({"/mnt/vendor/persist/camera/dual_calibration/stereoParams.bin", bokehtest::packet()});
+        return f;
+    };
+    Fixture failing = on(models());
+    failing.controls = {{kSdk, R"({"status": {"ixo_seg_segment": 4}})"}};
+    const std::string plain = "bokehCalcDepthMap(ptr, ptr, ptr, ptr); blocks left 0";
+    std::vector<Row> rows = {
+        {"switch on, models present", on(models()), capture,
+         {"process 0: bokehCalcDepthMapEx(ptr, ptr, ptr, ptr, ptr); mask 640x480 stride 640 format 3; blocks left 0"}},
+        {"no model: plain depth", on(Fixture{}), capture, {"process 0: " + plain}},
+        {"segment failing: plain depth", failing, capture, {"process 0: " + plain}},
     };
     gluetest::runRows(rows);
 }

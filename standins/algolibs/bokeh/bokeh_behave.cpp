@@ -324,8 +324,10 @@ int behave_bokehCalcDepthMap(void* h, void* mainImage, void* auxImage, void* ref
 }
 
 int behave_bokehCalcDepthMapEx(void* h, void* mainImage, void* auxImage, void* mask, void* refocus) {
-    (void)mask;
     (void)refocus;
+    if (const auto* m = static_cast<const Image*>(mask); m != nullptr) {
+        standin_journal(standin_self(), "mask %dx%d stride %d format %d", m->width, m->height, m->stride, m->imageFormat);
+    }
     return computeDepth(state(h), static_cast<const Image*>(mainImage), static_cast<const Image*>(auxImage));
 }
 
