@@ -114,7 +114,7 @@ void frameBlock(Text& t, const ParamText& p) {
                    "]:" + Text::num(p.precision[k]) + "\n";
     }
     t.i("hdrScope:", p.hdrScope);
-    const int faces = std::clamp(p.faceCount, 0, kMaxFaces);
+    const int faces = std::min(std::clamp(p.faceCount, 0, kMaxFaces), std::max(p.faceSlots, 0));
     t.i("face_cnt:", p.faceCount);
     for (int k = 0; k < faces && p.faces != nullptr; ++k) {
         t.i("left:", p.faces[k].left);

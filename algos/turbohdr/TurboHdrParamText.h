@@ -60,6 +60,7 @@ struct ParamText {
     float precision[2] = {};
     int32_t hdrScope = 0;
     const TRFaceRect* faces = nullptr;
+    int32_t faceSlots = 0;  // rectangles faces holds; no more are written
     int32_t faceCount = 0;
     int32_t faceOrientation = 0;
     float irRatio = 0.0f;

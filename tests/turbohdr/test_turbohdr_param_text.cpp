@@ -203,3 +203,27 @@ TEST(TurboHdrParamText, EngineFilesByFrameSizeFlashAndAppend) {
     }, {"small file 1 header, 3 frames, 1 tail, tail after frame 2 yes", "big file 1 header, 1 frames, 1 tail, frame id 43]",
         "flash 1,0, then 1", "appended 1, lines 5"}}});
 }
+
+// Faces: only the rectangles the set holds, at most ten, whatever the count says.
+TEST(TurboHdrParamText, FacesWrittenOnlyForTheRectanglesHeld) {
+    using namespace android;
+    TRMetaInfo r{};
+    const TRFaceRect rects[2] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    struct Case {
+        int32_t count;
+        int32_t slots;
+        const TRFaceRect* faces;
+        size_t lines;
+    };
+    const Case cases[] = {{2, 2, rects, 2}, {5, 2, rects, 2}, {2, 0, rects, 0}, {-3, 2, rects, 0}, {2, 2, nullptr, 0}};
+    for (const Case& c : cases) {
+        turbohdr::ParamText p;
+        p.record = &r;
+        p.faces = c.faces;
+        p.faceSlots = c.slots;
+        p.faceCount = c.count;
+        const std::string t = turbohdr::paramText(p);
+        EXPECT_EQ(count(t, "\nleft:"), c.lines) << c.count << "/" << c.slots;
+        EXPECT_EQ(value(t, "face_cnt:"), std::to_string(c.count));
+    }
+}

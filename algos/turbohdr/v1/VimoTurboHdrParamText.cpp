@@ -99,6 +99,7 @@ void saveParametes(AlgoProcessData* data, int frameIndex, TRMetaInfo& record, st
     }
     p.hdrScope = data->processDataResult.asdPipelineResult.hdrScope;
     p.faces = gTurboHdrFaceParam.pFaceRects;
+    p.faceSlots = gTurboHdrFaceParam.faceNum;
     p.faceCount = gTurboHdrFaceParam.faceNum;
     p.faceOrientation = gTurboHdrFaceParam.orientation;
     p.irRatio = gTurboHdrParam.irratio;

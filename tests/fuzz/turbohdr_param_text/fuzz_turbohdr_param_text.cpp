@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p.record = in.flag() ? record.get() : nullptr;
     p.ccm = in.flag() ? ccm.data() : nullptr;
     p.faces = faces.empty() || in.flag() ? nullptr : faces.data();
+    p.faceSlots = static_cast<int32_t>(faces.size());
     p.faceCount = in.flag() ? static_cast<int32_t>(faces.size()) : in.take<int32_t>();
     p.faceCurve = in.flag() ? curve.get() : nullptr;
     p.gammaCount = in.take<int32_t>();
