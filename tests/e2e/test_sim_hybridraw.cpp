@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../hybridraw/HybridRawExpected.h"
+#include "hybridraw_report.h"
 #include "sim_harness.h"
 
 using namespace simtest;
@@ -130,6 +131,10 @@ TEST_F(HybridRawSim, HybridRawSectionRefusesBadBlocks) {
         {R"({"frames": [{}, {}]})", "hybrid_raw.frames: 2 entries for 1 frames"},
         {R"({"scene": {"classes": [[1, 0.5], [2, 0.5], [3, 0.5]]}})", "holds at most two classes"},
         {R"({"every_frame": {"gama": []}})", "hybrid_raw.every_frame.gama: unknown field"},
+        {R"({"cancel": []})", "hybrid_raw.cancel: holds 1 to 8 cancels"},
+        {R"({"cancel": [{"after_ms": 50}, {"after_ms": 10}]})", "hybrid_raw.cancel[1].after_ms: cancels are listed in time order"},
+        {R"({"cancel": [{"after_ms": -1}]})", "hybrid_raw.cancel[0].after_ms"},
+        {R"({"cancel": [{"after": 1}]})", "hybrid_raw.cancel[0].after: unknown field"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.section);
@@ -193,14 +198,7 @@ TEST_F(HybridRawSim, ProcessCallFusesTheBurstOnBothVersions) {
             EXPECT_EQ(num(lhdr, "mask_width"), 16);
             EXPECT_EQ(num(lhdr, "mask_height"), 12);
         }
-        json_object* raw = nullptr;
-        json_object_object_get_ex(h, "raw_image", &raw);
-        EXPECT_EQ(raw != nullptr, c.raw);
-        if (raw != nullptr) {
-            EXPECT_EQ(num(raw, "kind"), 1);
-            EXPECT_EQ(num(raw, "raw_width"), 32);
-            EXPECT_EQ(num(raw, "row_stride"), 64);
-        }
+        expectRawImage(h, c.raw, 32, 24);
         fs::remove_all(dir_ / "out");
     }
 }

@@ -333,8 +333,15 @@ bool encodeJpeg(FILE* out, const Frame& fr, int quality, std::vector<uint8_t>* r
                 continue;
             }
             const uint8_t* lrow = luma + size_t(y) * fr.stride;
-            const uint8_t* crow = chroma + size_t(y / 2) * fr.stride;
-            const size_t cx = size_t(x / 2) * 2;
+            // An odd height or width (a library's output) has no chroma past its last pair.
+            const size_t chromaRows = fr.chromaBytes() / size_t(fr.stride);
+            if (chromaRows == 0 || fr.width < 2) {
+                o[0] = fr.format == PixelFormat::P010 ? uint8_t(get16(lrow + size_t(x) * 2) >> 8) : lrow[x];
+                o[1] = o[2] = 128;
+                continue;
+            }
+            const uint8_t* crow = chroma + std::min(size_t(y / 2), chromaRows - 1) * fr.stride;
+            const size_t cx = std::min(size_t(x / 2) * 2, size_t(fr.width - 2) & ~size_t(1));
             switch (fr.format) {
                 case PixelFormat::NV21: o[0] = lrow[x]; o[1] = crow[cx + 1]; o[2] = crow[cx]; break;
                 case PixelFormat::NV12: o[0] = lrow[x]; o[1] = crow[cx]; o[2] = crow[cx + 1]; break;

@@ -2,11 +2,18 @@
 
 #include <json-c/json.h>
 
+#include <algorithm>
+
 #include "DIZHostPasses.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DIZQmv.h"
 #include "HostBuffers.h"
+#include "OutputGeometry.h"
+#include "Scenario.h"
+#include "WrapperStep.h"
 #include "dizcommon/AlgoProcessData.h"
+#include "dizcommon/DIZAlgoWrapper.h"
 
 namespace sim {
 
@@ -26,6 +33,8 @@ json_object* rawImage(android::RawImage* raw) {
     json_object_object_add(o, "row_stride", json_object_new_int(raw->stride));
     return o;
 }
+
+constexpr int kHybridRawRow = 1072;
 
 }  // namespace
 
@@ -82,6 +91,81 @@ json_object* hybridRawReport(int algo, android::AlgoProcessData* r) {
         }
     }
     json_object_object_add(o, "params", params);
+    return o;
+}
+
+bool roadRunsHybridRaw(const Scenario& s) {
+    if (s.hasAutoPipeline) {
+        const auto& flags = s.autoPipeline.flags;
+        return std::find(flags.begin(), flags.end(), "diz_subalgo_hybridraw") != flags.end();
+    }
+    if (!s.hasStages) return false;
+    for (const StageSpec& stage : s.stages)
+        for (const StageStepSpec& step : stage.steps)
+            if (step.sub == kHybridRawRow) return true;
+    return false;
+}
+
+HybridRawRoad::HybridRawRoad(const Library& lib, const Scenario& s, android::AlgoProcessData* request) {
+    if (request == nullptr || !roadRunsHybridRaw(s)) return;
+    request_ = request;
+    prepareHybridRaw(kHybridRawAlgo, request);
+    android::DIZQmv::getInstance()->clearJournal();
+    before_ = paramValueMap(request);
+    for (const HybridRawCancel& c : s.hybridRaw.cancels) cancels_.emplace_back(c.afterMs, c.status);
+    if (cancels_.empty()) return;
+    AlgoWrapper record;
+    AlgoEntryFunc cancel = findWrapperRecord(lib, kHybridRawAlgo, &record) ? record.cancel : nullptr;
+    cancelResults_.assign(cancels_.size(), cancel == nullptr ? -2 : 0);
+    if (cancel == nullptr) return;
+    canceller_ = std::thread([this, cancel] {
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < cancels_.size(); ++i) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(cancels_[i].first));
+            // The host cancels a job through a request of its own naming the wanted state.
+            android::DIZParamsHolder holder;
+            holder.setValue("algo_cancel_status", cancels_[i].second ? "true" : "false");
+            android::AlgoProcessData job;
+            job.pParamsHolder = &holder;
+            cancelResults_[i] = cancel(&job);
+            job.pParamsHolder = nullptr;
+        }
+    });
+}
+
+HybridRawRoad::~HybridRawRoad() {
+    if (canceller_.joinable()) canceller_.join();
+}
+
+json_object* HybridRawRoad::finish() {
+    if (canceller_.joinable()) canceller_.join();
+    if (request_ == nullptr) return nullptr;
+    json_object* o = hybridRawReport(kHybridRawAlgo, request_);
+    void* slot0 = request_->dizInputBuff[0].imageBuffer;
+    json_object_object_add(o, "slot0", slot0 != nullptr ? describeHostBuffer(slot0) : nullptr);
+    json_object* cancels = json_object_new_array();
+    for (size_t i = 0; i < cancels_.size(); ++i) {
+        json_object* c = json_object_new_object();
+        json_object_object_add(c, "after_ms", json_object_new_int(cancels_[i].first));
+        json_object_object_add(c, "status", json_object_new_boolean(cancels_[i].second));
+        json_object_object_add(c, "result", json_object_new_int(cancelResults_[i]));  // -2: no cancel entry
+        json_object_array_add(cancels, c);
+    }
+    json_object_object_add(o, "cancels", cancels);
+    json_object* hints = json_object_new_array();
+    for (const std::string& line : android::DIZQmv::getInstance()->journal())
+        json_object_array_add(hints, json_object_new_string(line.c_str()));
+    json_object_object_add(o, "hints", hints);
+    const std::map<std::string, std::string> after = paramValueMap(request_);
+    json_object* written = json_object_new_object();
+    for (const auto& [k, v] : after) {
+        if (k.rfind("process_type", 0) == 0) continue;  // the runner's own
+        auto was = before_.find(k);
+        if (was == before_.end() || was->second != v) json_object_object_add(written, k.c_str(), json_object_new_string(v.c_str()));
+    }
+    for (const auto& [k, v] : before_)
+        if (after.count(k) == 0) json_object_object_add(written, k.c_str(), nullptr);
+    json_object_object_add(o, "params_written", written);
     return o;
 }
 

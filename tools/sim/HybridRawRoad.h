@@ -1,8 +1,14 @@
-// Hybrid raw captures through the wrapper record (algorithm 69): before the calls the request
-// gets what the host gives such a capture (a local-HDR record and the host's algorithm-interface
-// object); afterwards the report shows the frame count, the RAW image slot, the local-HDR record,
-// the host passes and the parameters the capture wrote.
+// Hybrid raw captures through the wrapper record (algorithm 69) or a pipeline road of its units:
+// before the calls the request gets what the host gives such a capture (a local-HDR record and the
+// host's algorithm-interface object); afterwards the report shows the frame count, the RAW image
+// slot, the local-HDR record, the host passes and the parameters the capture wrote.
 #pragma once
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
 
 struct json_object;
 namespace android {
@@ -12,6 +18,9 @@ struct LocalHDRData;
 
 namespace sim {
 
+class Library;
+struct Scenario;
+
 constexpr int kHybridRawAlgo = 69;
 
 // Nothing for other algorithms.
@@ -20,5 +29,31 @@ void prepareHybridRaw(int algo, android::AlgoProcessData* request);
 json_object* localHdrReport(const android::LocalHDRData* record);
 // The report's "hybrid_raw" object; null for other algorithms.
 json_object* hybridRawReport(int algo, android::AlgoProcessData* request);
+
+// True when the scenario's road runs hybrid raw's units: the automatic flag
+// "diz_subalgo_hybridraw" or a stage step of row 1072.
+bool roadRunsHybridRaw(const Scenario& s);
+
+// One road with hybrid raw's units. Before it: the request prepared as above, its parameters noted
+// and the section's cancels started on a thread of their own (each on a request of its own through
+// the wrapper record's cancel entry). finish() joins that thread and gives the report's
+// "hybrid_raw" object: the wrapper report's fields, slot 0, the cancels with their results, the
+// scheduling-hint journal and "params_written" (keys the road added or changed, and removed as
+// null). Nothing is done for a road without those units.
+class HybridRawRoad {
+public:
+    HybridRawRoad(const Library& lib, const Scenario& s, android::AlgoProcessData* request);
+    ~HybridRawRoad();
+    HybridRawRoad(const HybridRawRoad&) = delete;
+    HybridRawRoad& operator=(const HybridRawRoad&) = delete;
+    json_object* finish();
+
+private:
+    android::AlgoProcessData* request_ = nullptr;  // null: not a hybrid raw road
+    std::map<std::string, std::string> before_;
+    std::thread canceller_;
+    std::vector<int> cancelResults_;
+    std::vector<std::pair<int, bool>> cancels_;  // after_ms, status
+};
 
 }  // namespace sim

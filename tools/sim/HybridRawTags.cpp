@@ -326,6 +326,24 @@ void parseScene(json_object* v, const std::string& where, HybridRawSpec* spec) {
     }
 }
 
+void parseCancels(json_object* v, const std::string& where, HybridRawSpec* spec) {
+    expectType(v, json_type_array, where);
+    const size_t n = json_object_array_length(v);
+    if (n < 1 || n > kMaxCancels) fail(where, "holds 1 to " + std::to_string(kMaxCancels) + " cancels");
+    int last = 0;
+    for (size_t i = 0; i < n; ++i) {
+        json_object* c = expectType(json_object_array_get_idx(v, i), json_type_object, idx(where, i));
+        checkKeys(c, {"after_ms", "status"}, idx(where, i));
+        HybridRawCancel cancel;
+        if (json_object* x = field(c, "after_ms"))
+            cancel.afterMs = int(getInt(x, sub(idx(where, i), "after_ms"), 0, kMaxCancelDelayMs));
+        if (json_object* x = field(c, "status")) cancel.status = getBool(x, sub(idx(where, i), "status"));
+        if (cancel.afterMs < last) fail(sub(idx(where, i), "after_ms"), "cancels are listed in time order");
+        last = cancel.afterMs;
+        spec->cancels.push_back(cancel);
+    }
+}
+
 }  // namespace
 
 void parseHybridRawSection(json_object* root, Scenario* s) {
@@ -333,7 +351,7 @@ void parseHybridRawSection(json_object* root, Scenario* s) {
     if (v == nullptr) return;
     const std::string where = "hybrid_raw";
     expectType(v, json_type_object, where);
-    checkKeys(v, {"sensor_name", "static", "every_frame", "frames", "scene"}, where);
+    checkKeys(v, {"sensor_name", "static", "every_frame", "frames", "scene", "cancel"}, where);
     s->hybridRaw.present = true;
     if (json_object* n = field(v, "sensor_name")) {
         const std::string name = getNonEmptyString(n, sub(where, "sensor_name"));
@@ -351,11 +369,13 @@ void parseHybridRawSection(json_object* root, Scenario* s) {
         for (size_t i = 0; i < n; ++i) parseBlocks(json_object_array_get_idx(x, i), idx(fw, i), &s->frames[i].metadata);
     }
     if (json_object* x = field(v, "scene")) parseScene(x, sub(where, "scene"), &s->hybridRaw);
+    if (json_object* x = field(v, "cancel")) parseCancels(x, sub(where, "cancel"), &s->hybridRaw);
 }
 
 void registerHybridRawWriteBackTags(const HybridRawSpec& spec) {
     if (!spec.present) return;
-    for (const char* tag : {"com.tavro.snapshot.outputshift", "com.tavro.capture.ref.index"}) {
+    for (const char* tag : {"com.tavro.snapshot.outputshift", "com.tavro.capture.ref.index", "com.tavro.face.left",
+                            "com.tavro.face.top", "com.tavro.face.width", "com.tavro.face.height"}) {
         uint32_t id = 0;
         if (android::DIZVendorTags::findTag(tag, &id) != 0) android::DIZVendorTags::registerTag(tag, TYPE_INT32);
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 
 #include "DIZCommon.h"
@@ -13,6 +14,23 @@
 #include "Frames.h"
 
 namespace sim {
+
+std::map<std::string, std::string> paramValueMap(const android::AlgoProcessData* r) {
+    std::map<std::string, std::string> out;
+    if (r == nullptr || r->pParamsHolder == nullptr) return out;
+    // "key=value;" pairs in key order.
+    const std::string all = r->pParamsHolder->dumpValues();
+    size_t pos = 0;
+    while (pos < all.size()) {
+        const size_t end = all.find(';', pos);
+        const std::string pair = all.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        const size_t eq = pair.find('=');
+        if (eq != std::string::npos) out[pair.substr(0, eq)] = pair.substr(eq + 1);
+        if (end == std::string::npos) break;
+        pos = end + 1;
+    }
+    return out;
+}
 
 void parseOutputGeometry(json_object* root, Scenario& s) {
     json_object* v = nullptr;
@@ -63,22 +81,8 @@ void describeOutputGeometry(const android::AlgoProcessData* r, json_object* repo
     }
     json_object_object_add(report, "srcCropRect", src);
     json_object* values = json_object_new_object();
-    if (r->pParamsHolder != nullptr) {
-        // "key=value;" pairs in key order.
-        const std::string all = r->pParamsHolder->dumpValues();
-        size_t pos = 0;
-        while (pos < all.size()) {
-            const size_t end = all.find(';', pos);
-            const std::string pair = all.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-            const size_t eq = pair.find('=');
-            if (eq != std::string::npos) {
-                json_object_object_add(values, pair.substr(0, eq).c_str(),
-                                       json_object_new_string(pair.substr(eq + 1).c_str()));
-            }
-            if (end == std::string::npos) break;
-            pos = end + 1;
-        }
-    }
+    for (const auto& [key, value] : paramValueMap(r))
+        json_object_object_add(values, key.c_str(), json_object_new_string(value.c_str()));
     json_object_object_add(report, "paramValues", values);
 }
 

@@ -4,6 +4,7 @@
 
 #include <json-c/json.h>
 
+#include <map>
 #include <string>
 
 #include "Scenario.h"
@@ -20,6 +21,8 @@ void parseOutputGeometry(json_object* root, Scenario& s);
 // After the frames are in the request: the EXIF block (a copy of frame 0's metadata, freed with
 // the request) and the crop rectangle.
 void applyOutputGeometry(const Scenario& s, android::AlgoProcessData* r);
+// Every parameter of the request's holder (none without one).
+std::map<std::string, std::string> paramValueMap(const android::AlgoProcessData* r);
 // Adds "cropRect", "srcCropRect" and "paramValues" (every key of the holder) to a request report.
 void describeOutputGeometry(const android::AlgoProcessData* r, json_object* report);
 

@@ -55,6 +55,19 @@ json_object* slotZero(const android::AlgoProcessData* r) {
 
 }  // namespace
 
+bool findWrapperRecord(const Library& lib, int algo, AlgoWrapper* out) {
+    auto* list = reinterpret_cast<GetAlgoWrapperListFn>(lib.symbol("getAlgoWrapperList"));
+    std::vector<AlgoWrapper> table(DIZ_ALGO_MAX);
+    const int count = list != nullptr ? list(table.data(), table.size() * sizeof(AlgoWrapper)) : -1;
+    bool found = false;
+    for (int i = 0; i < count && i < int(table.size()); ++i) {
+        if (int(table[size_t(i)].algoType) != algo) continue;
+        *out = table[size_t(i)];
+        found = true;
+    }
+    return found;
+}
+
 void parseWrapperStep(json_object* v, WrapperSpec* spec) {
     const std::string where = "wrapper";
     expectType(v, json_type_object, where);
@@ -103,12 +116,8 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
     if (!spec.present) return nullptr;
     json_object* o = json_object_new_object();
     json_object_object_add(o, "algo", json_object_new_int(spec.algo));
-    auto* list = reinterpret_cast<GetAlgoWrapperListFn>(lib.symbol("getAlgoWrapperList"));
-    std::vector<AlgoWrapper> table(DIZ_ALGO_MAX);
-    const int count = list != nullptr ? list(table.data(), table.size() * sizeof(AlgoWrapper)) : -1;
-    const AlgoWrapper* w = nullptr;
-    for (int i = 0; i < count && i < int(table.size()); ++i)
-        if (int(table[size_t(i)].algoType) == spec.algo) w = &table[size_t(i)];
+    AlgoWrapper record;
+    const AlgoWrapper* w = findWrapperRecord(lib, spec.algo, &record) ? &record : nullptr;
     if (w == nullptr) {
         json_object_object_add(o, "error", json_object_new_string("no wrapper record of this algorithm"));
         lines->push_back("wrapper " + std::to_string(spec.algo) + ": no record");

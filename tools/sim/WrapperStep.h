@@ -7,6 +7,7 @@
 #include <vector>
 
 struct json_object;
+struct AlgoWrapper;
 namespace android {
 struct AlgoProcessData;
 }
@@ -23,6 +24,10 @@ struct WrapperSpec {
     std::vector<std::string> journals;  // stand-ins whose journals the report carries
     std::string deviceRoot;             // where those journals are (set by the runner)
 };
+
+// The last record of the library's wrapper table for algorithm type algo, copied to *out; false
+// without the export or the record.
+bool findWrapperRecord(const Library& lib, int algo, AlgoWrapper* out);
 
 // The scenario's "wrapper" object: {"algo": number or name, "calls": [...]} (calls default to all
 // four, in that order). Throws ScenarioError naming the field.

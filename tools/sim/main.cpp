@@ -21,6 +21,7 @@
 #include "NodeRoad.h"
 #include "OutputGeometry.h"
 #include "Library.h"
+#include "HybridRawRoad.h"
 #include "Pipeline.h"
 #include "Preview.h"
 #include "Scenario.h"
@@ -305,7 +306,9 @@ int run(const Options& opt) {
         json_object_object_add(report, "turbo_hdr", turbo);
     blurless.runSteps(lib, &stepLines);
 
+    HybridRawRoad hybridRawRoad(lib, s, request.record());
     const PipelineOutcome pipe = runPipeline(lib, s, request.record());
+    if (json_object* h = hybridRawRoad.finish()) json_object_object_add(report, "hybrid_raw", h);
     if (pipe.report) {
         json_object_object_add(report, "pipeline", pipe.report);
         std::fprintf(stderr, "quorvel-sim: %s\n", pipe.lines.front().c_str());

@@ -1,5 +1,6 @@
 // The simulator's "hybrid_raw" section over a 4-frame scenario: any text as the section. It is
-// refused with a message naming the field, or every entry it builds holds its block's size.
+// refused with a message naming the field, or every entry it builds holds its block's size and the
+// cancels stay in time order within their bounds.
 #include <json-c/json.h>
 
 #include <cstdlib>
@@ -46,6 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sim::parseHybridRawSection(root, &s);
         if (s.hybridRaw.present != (section != nullptr)) std::abort();
         if (s.hybridRaw.classes.size() > 2) std::abort();
+        if (s.hybridRaw.cancels.size() > sim::kMaxCancels) std::abort();
+        for (size_t i = 0; i < s.hybridRaw.cancels.size(); ++i) {
+            const sim::HybridRawCancel& c = s.hybridRaw.cancels[i];
+            if (c.afterMs < 0 || c.afterMs > sim::kMaxCancelDelayMs) std::abort();
+            if (i > 0 && c.afterMs < s.hybridRaw.cancels[i - 1].afterMs) std::abort();
+        }
         for (const sim::MetaEntry& e : s.staticMetadata)
             if (!e.byNumber || e.count() < 1 || e.count() > 4) std::abort();
         for (const sim::MetaEntry& e : s.metadata)
