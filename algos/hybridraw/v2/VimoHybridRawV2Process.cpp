@@ -176,6 +176,7 @@ int hybridRawProcessV2(AlgoProcessData* data) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess X");
         return -1;
     }
+    hybridraw2::copyZslExif(data);  // frame 0's metadata before the swap
     if (result != 0) {
         run.p010.release();
         DIZ_LOGI(ALGO_HYBRIDRAW, "release linearMaskBuffer, ret = %d", result);

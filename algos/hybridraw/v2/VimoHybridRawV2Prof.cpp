@@ -103,6 +103,7 @@ int hybridRawProcessProfV2(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_HYBRIDRAW, "fusiomImageEnable:%d rgbRawToBayerRawEnable:%d", run.out.fusiomImageEnable,
              run.out.rgbRawToBayerRawEnable);
     if (hybridraw2::fillRecord(run, true) != 0) return -1;
+    hybridraw2::copyZslExif(data);
     const int cropW = p.get<int>("crop_width", gProcessParams.width);
     const int cropH = p.get<int>("crop_height", gProcessParams.height);
     DIZ_LOGE(ALGO_HYBRIDRAW, " prof process cropWidth %d, cropHeight: %d", cropW, cropH);

@@ -9,10 +9,12 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
+#include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
 #include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawFallback.h"
+#include "hybridraw/HybridRawLifecycle.h"
 #include "hybridraw/HybridRawLocalHdr.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawPass.h"
@@ -320,6 +322,18 @@ void maskToLocalHdr(CaptureRun& run) {
     const int w = run.gray.planes.width, h = run.gray.planes.height;
     hdr->hwBuffer72 = run.gray.take();
     DIZ_LOGI(ALGO_HYBRIDRAW, "linearmaskbuffer is valid: %p, width * height: (%d %d)", hdr->hwBuffer72, w, h);
+}
+
+void copyZslExif(AlgoProcessData* data) {
+    int32_t enable = 0;
+    if (hybridraw::readJsonInts("com.tavro.diz.zslexif.enable", &enable, 1) == 0) return;
+    const int bracket = data->pParamsHolder->get<int>("decision_bracket_mode", 0);
+    const bool copy = enable != 0 && (bracket == 0 || bracket == 12 || bracket == 25 || bracket == 26 || bracket == 27);
+    camera_metadata* next = copy ? DIZMetadata::copyMetadata(hybridraw::frameMeta(data, 0)) : nullptr;
+    // The request owns the copy: one held from before goes first.
+    if (data->zslMetadata != nullptr && data->zslMetadata != next)
+        DIZMemTrace::Native::free(data->zslMetadata, __FILE__, __LINE__);
+    data->zslMetadata = next;
 }
 
 }  // namespace hybridraw2

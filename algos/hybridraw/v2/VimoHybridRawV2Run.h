@@ -85,6 +85,10 @@ void fusedIntoSlotZero(CaptureRun& run);
 // The linear mask into the request's local-HDR record with its fill; released (error line)
 // without record.
 void maskToLocalHdr(CaptureRun& run);
+// With "com.tavro.diz.zslexif.enable" configured: the request's ZSL EXIF metadata becomes a copy of
+// frame 0's metadata (first value non-zero and "decision_bracket_mode" 0, 12, 25, 26 or 27) or
+// none; a copy it held before is released. Unconfigured: left as it is.
+void copyZslExif(AlgoProcessData* data);
 
 }  // namespace hybridraw2
 }  // namespace android
