@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "DIZInterfaceLog.h"
 #include "dizcommon/AlgoProcessData.h"
 
 namespace android {
@@ -16,23 +17,45 @@ std::atomic<int> gTimeoutMs{kDefaultPassTimeoutMs};
 int passTimeoutMs() { return gTimeoutMs.load(); }
 void setPassTimeoutMs(int ms) { gTimeoutMs.store(ms > 0 ? ms : kDefaultPassTimeoutMs); }
 
+int owedGraceMs() { return std::max(1000, 2 * std::min(passTimeoutMs(), 1 << 29)); }
+
+bool PassState::takeOwedLocked() {
+    if (mOwed == 0) return false;
+    if (std::chrono::steady_clock::now() >= mOwedUntil) {
+        mOwed = 0;
+        return false;
+    }
+    --mOwed;
+    DIZ_LOGE(ALGO_HYBRIDRAW, "late completion of an earlier pass: ignored");
+    return true;
+}
+
 void PassState::begin(AlgoProcessData* request) {
     std::lock_guard<std::mutex> lock(mMutex);
     mRequest = request;
     mCompleted = false;
+    mGaveUp = false;
     mCount = 0;
 }
 
 bool PassState::wait(int timeoutMs) {
     std::unique_lock<std::mutex> lock(mMutex);
     const bool posted = mCond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return mCount > 0; });
-    if (posted) --mCount;
+    if (posted) {
+        --mCount;
+    } else {
+        mGaveUp = true;
+    }
     return posted;
 }
 
 bool PassState::end() {
     std::lock_guard<std::mutex> lock(mMutex);
     const bool completed = mRequest != nullptr && mCompleted;
+    if (mRequest != nullptr && mGaveUp && !mCompleted) {
+        mOwed = std::min(mOwed + 1, kMaxOwed);
+        mOwedUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(owedGraceMs());
+    }
     mRequest = nullptr;
     mCount = 0;
     return completed;

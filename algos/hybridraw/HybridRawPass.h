@@ -2,9 +2,13 @@
 // current request, waits a bounded time for the completion post and clears the request when it
 // ends; callbacks reach the request only under the pass lock and only while a pass waits, so a
 // late, second or missing callback can neither touch a finished request nor post a pass that no
-// longer waits. The object lives as long as the process, so every post finds it.
+// longer waits. A pass that gave up waiting owes its completion: a completion that comes within
+// the grace period after it (the library cannot say which pass it means) is taken as that late one
+// and touches nothing, so it cannot release the inputs of the pass running by then. The object
+// lives as long as the process, so every post finds it.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -18,12 +22,16 @@ namespace hybridraw {
 constexpr int kDefaultPassTimeoutMs = 10000;
 int passTimeoutMs();
 void setPassTimeoutMs(int ms);
+// How long after a pass gave up waiting a completion is still taken as its late one:
+// twice the bound, at least a second.
+int owedGraceMs();
 
 class PassState {
 public:
     // Starts a pass of request: it becomes the current request and no post is counted.
     void begin(AlgoProcessData* request);
-    // Waits up to timeoutMs for the post; true when it came.
+    // Waits up to timeoutMs for the post; true when it came. A wait that gives up makes the pass
+    // owe its completion unless one comes before it ends.
     bool wait(int timeoutMs);
     // Ends the pass: the current request is cleared; later callbacks find none. True when a
     // completion came (also one that raced the end of the wait).
@@ -34,6 +42,7 @@ public:
     template <class Fn>
     bool complete(Fn fn) {
         std::lock_guard<std::mutex> lock(mMutex);
+        if (takeOwedLocked()) return false;
         if (mRequest == nullptr || mCompleted) return false;
         fn(mRequest);
         mCompleted = true;
@@ -52,11 +61,19 @@ public:
     AlgoProcessData* current();
 
 private:
+    // True (logged) when a completion is owed to an ended pass within its grace period: this one
+    // is taken as it. An owed completion past the period is forgotten.
+    bool takeOwedLocked();
+
     std::mutex mMutex;
     std::condition_variable mCond;
     AlgoProcessData* mRequest = nullptr;
     bool mCompleted = false;
+    bool mGaveUp = false;
     int32_t mCount = 0;
+    int32_t mOwed = 0;  // ended passes still owed a completion (at most kMaxOwed)
+    std::chrono::steady_clock::time_point mOwedUntil{};
+    static constexpr int32_t kMaxOwed = 4;
 };
 
 // Ends the pass when it leaves scope (early returns included).

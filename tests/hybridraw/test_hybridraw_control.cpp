@@ -249,3 +249,54 @@ TEST(HybridRawPreProcess, TellsTheLibraryTheComingCaptureAndReinitialisesOnAType
 }
 
 }  // namespace
+
+namespace {
+
+// The library cannot say which pass a completion belongs to: one that comes after its pass gave
+// up waiting is taken as that pass's (at most four owed), so it never reaches the pass that runs
+// by then; the next completion does. A pass that ends without waiting owes nothing.
+TEST(HybridRawPass, ALateCompletionOfAnExpiredPassLeavesTheNextPassAlone) {
+    android::hybridraw::PassState pass;
+    android::AlgoProcessData a, b;
+    android::AlgoProcessData* reached = nullptr;
+    auto completion = [&pass, &reached] {
+        return pass.complete([&reached](android::AlgoProcessData* r) { reached = r; });
+    };
+    struct Step {
+        int expired;     // passes that end without a completion first
+        int swallowed;   // completions of the next pass taken as theirs
+    };
+    for (const Step& s : {Step{0, 0}, Step{1, 1}, Step{2, 2}, Step{6, 4}}) {
+        SCOPED_TRACE(s.expired);
+        for (int i = 0; i < s.expired; ++i) {
+            pass.begin(&a);
+            EXPECT_FALSE(pass.wait(1));
+            EXPECT_FALSE(pass.end());
+        }
+        pass.begin(&b);
+        for (int i = 0; i < s.swallowed; ++i) {
+            reached = nullptr;
+            EXPECT_FALSE(completion());
+            EXPECT_EQ(reached, nullptr);
+        }
+        EXPECT_TRUE(completion());
+        EXPECT_EQ(reached, &b);
+        EXPECT_TRUE(pass.wait(1));
+        EXPECT_TRUE(pass.end());
+    }
+    pass.begin(&a);
+    EXPECT_FALSE(pass.end());
+    pass.begin(&b);
+    EXPECT_TRUE(completion());
+    EXPECT_TRUE(pass.end());
+    // An owed completion that comes between passes is spent there.
+    pass.begin(&a);
+    EXPECT_FALSE(pass.wait(1));
+    EXPECT_FALSE(pass.end());
+    EXPECT_FALSE(completion());
+    pass.begin(&b);
+    EXPECT_TRUE(completion());
+    EXPECT_TRUE(pass.end());
+}
+
+}  // namespace
