@@ -95,7 +95,7 @@ protected:
 
     // n frames: the master burst textured (frame `sharp` the sharpest, the others blurred), the
     // auxiliary burst flat kAuxY; the zoom record on frame 0; both calibration tags.
-    AlgoProcessData& request(int n, const Geometry& g = {}, int sharp = 0) {
+    AlgoProcessData& request(int n, const Geometry& g = {}, int sharp = 0, uint32_t format = 17) {
         burst_.reset();
         if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
         std::vector<uint8_t> dual(3230), tele(2578);
@@ -121,7 +121,7 @@ protected:
         }
         std::vector<Entry> common = {blurlesstest::sensorName(sensor_)};
         for (const Entry& e : isoEntries()) common.push_back(e);
-        burst_ = std::make_unique<blurlesstest::Burst>(std::move(specs), 17, common);
+        burst_ = std::make_unique<blurlesstest::Burst>(std::move(specs), format, common);
         burst_->pd().staticMetadata = static_;
         return burst_->pd();
     }
@@ -340,6 +340,7 @@ TEST_F(FusionV1, FallbacksKeepTheFrames) {
         const char* control;
         int status;
         const char* line;
+        uint32_t format = 17;
     } cases[] = {
         {"two frames", 2, {}, nullptr, nullptr, 0, "baseFrame: 0,frameNum:2,enableFusion:1,fusionResult:0 "},
         {"bypass", 4, {0}, nullptr, nullptr, -1, "fusionResult:2 "},
@@ -347,18 +348,20 @@ TEST_F(FusionV1, FallbacksKeepTheFrames) {
         {"image size", 4, {}, nullptr, R"({"status": {"ARC_TCIOZ_SetImageSize": 6}})", 6, "fusionResult:3 "},
         {"crop query", 4, {}, nullptr, R"({"status": {"ARC_TCIOZ_GetInputCropROI": 7}})", 7, "fusionResult:4 "},
         {"engine", 4, {}, nullptr, R"({"fail_process": -2})", -2, "fusionResult:5 "},
+        {"unsupported format", 4, {}, nullptr, nullptr, -1, "fusionResult:2 ", 54},
     };
     g_PropEnableFlag = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dizandroid::setProperty("vendor.arcsoft.camera.fusion.enable", c.enable != nullptr ? c.enable : "");
-        AlgoProcessData& pd = request(c.n, c.g);
+        AlgoProcessData& pd = request(c.n, c.g, 0, c.format);
         ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
         if (c.control != nullptr) root_.writeControl(kLib, c.control);
         log_.clear();
         standin_journal_clear(kLib);
         EXPECT_EQ(android::fusionProcessV1(&pd), c.status);
         EXPECT_EQ(log_.count(c.line), 1u);
+        if (c.format != 17) EXPECT_GE(log_.count("[ARC_TCF] format is not supported!"), 1u);
         // No fused image anywhere (the blurless merge may give the base slot a buffer of its own).
         EXPECT_EQ(auxShare(0).first, 0.0);
         EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Process"), std::string(c.name) == "engine" ? 1u : 0u);

@@ -68,6 +68,13 @@ Entry opticalZoom(int at, android::fusion::APSRECT ife, uint32_t activeW, uint32
     return blurlesstest::vendorBytes(android::fusion::kOpticalZoomTag, bytes);
 }
 
+// Puts a RAW16 buffer, a format no correction takes, into `slot`; the request releases it.
+void rawSlot(AlgoProcessData& pd, int slot) {
+    DIZMemTrace::HardwareBuff::release(pd.dizInputBuff[slot].imageBuffer);
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kWidth, kHeight, DIZ_FMT_RAW16, &pd.dizInputBuff[slot].imageBuffer, 0x20003),
+              0);
+}
+
 std::vector<uint8_t> dualPacket(const char* magic, uint32_t length, size_t dataBytes) {
     std::vector<uint8_t> b(128 + dataBytes, 7);
     std::memset(b.data(), 0, 128);
@@ -257,6 +264,7 @@ TEST_F(RectifyArc, FusionModeCorrectsEachUltraWideFrameWithTheShiftFactor) {
         rect_info_t shift;
         int result;
         std::vector<std::string> factors;
+        int rawSlot = -1;
     };
     auto shift = [](int l, int t, int r, int b) {
         rect_info_t s;
@@ -272,6 +280,8 @@ TEST_F(RectifyArc, FusionModeCorrectsEachUltraWideFrameWithTheShiftFactor) {
          {"1.2500", "1.2500"}},
         {"no ultra-wide entry", opticalZoom(-1, {}, 0, 0, {}), shift(0, 0, 2, 2), 0, {"0.5000", "0.5000"}},
         {"record one byte short", opticalZoom(1, {100, 100, 3200, 2400}, 4000, 3000, {}, 1), shift(0, 0, 3000, 2250), -1, {}},
+        {"unsupported frame skipped", opticalZoom(1, {100, 100, 3200, 2400}, 4000, 3000, {}), shift(0, 0, 3000, 2250), 0,
+         {"1.3333"}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,6 +289,7 @@ TEST_F(RectifyArc, FusionModeCorrectsEachUltraWideFrameWithTheShiftFactor) {
         AlgoProcessData& pd = request(grid(nullptr), {}, false, {}, {c.zoom}, 3);
         pd.logicCameraId = 7;
         pd.dizInputBuff[2].role = 2;
+        if (c.rawSlot >= 0) rawSlot(pd, c.rawSlot);
         ASSERT_EQ(android::RectifyRegister(&pd), 0);
         EXPECT_EQ(android::FusionRectifyProcessShift(&pd, c.shift), c.result);
         EXPECT_EQ(factors(), c.factors);
@@ -295,6 +306,7 @@ TEST_F(RectifyArc, SatCameraReadsTheOpticalZoomRecord) {
         Entry zoom;
         int result;
         std::vector<std::string> factors;
+        int rawSlot = -1;
     };
     const Case cases[] = {
         {"snapshot crop of the ultra-wide entry", opticalZoom(2, {}, 4000, 3000, {0, 0, 2000, 1500}), 0, {"2.0000"}},
@@ -397,6 +409,7 @@ TEST_F(RectifyArc, RefusalsOfTheCaptureCorrection) {
         std::vector<int32_t> crop;
         int result;
         const char* line;
+        int frames = 1;
     };
     const Case cases[] = {
         {"no crop region", [](AlgoProcessData&) {}, {}, -1, "GetMetaData 'android.scaler.cropRegion' failed"},
@@ -405,11 +418,18 @@ TEST_F(RectifyArc, RefusalsOfTheCaptureCorrection) {
              g_PropEnableFlag = true;
              dizandroid::setProperty("vendor.tavro.rectify.open", "0");
          }, {0, 0, kWidth, kHeight}, -1, "tets no to RectifyProcess"},
+        {"slot 0 of an unsupported format", [](AlgoProcessData& pd) { rawSlot(pd, 0); }, {0, 0, kWidth, kHeight}, -1,
+         "format:32 not support"},
+        // The frame picked by frameNum is locked, then found unsupported: unlocked, left alone.
+        {"picked frame of an unsupported format", [](AlgoProcessData& pd) {
+             pd.frameNum = 1;
+             rawSlot(pd, 1);
+         }, {0, 0, kWidth, kHeight}, 0, "[ARC_TCF]: format is not supported!", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         useRoot(root_);
-        AlgoProcessData& pd = request(grid(nullptr), c.crop);
+        AlgoProcessData& pd = request(grid(nullptr), c.crop, false, {}, {}, c.frames);
         c.change(pd);
         VimoRectify arc;
         ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
@@ -417,6 +437,7 @@ TEST_F(RectifyArc, RefusalsOfTheCaptureCorrection) {
         EXPECT_GE(log_.count(c.line), 1u);
         EXPECT_EQ(arcCalls("ARC_DC_Process"), 0u);
         arc.arcRectifyUnregister(&pd);
+        pd.frameNum = c.frames;  // the request releases the frames it counts
         req_.reset();
         g_PropEnableFlag = false;
         dizandroid::setProperty("vendor.tavro.rectify.open", "");
