@@ -12,7 +12,7 @@ using namespace android::fusion;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t head[32] = {};
-    std::memcpy(head, data, size < sizeof(head) ? size : sizeof(head));
+    if (size > 0) std::memcpy(head, data, size < sizeof(head) ? size : sizeof(head));
     int32_t width, height, applyShift;
     ImageShiftDataDIZ shift;
     APSRECT ipe;
