@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -340,6 +342,53 @@ TEST_F(FusionBlurless, DumpsTheBurstAndTheMergedImage) {
     }
     EXPECT_EQ(base, 1u);
     EXPECT_EQ(output, 1u);
+}
+
+// The input dump: group_info.txt and one file per frame, all created 0660 (seen with no umask);
+// the text file is complete whether the caller takes it or not.
+TEST_F(FusionBlurless, InputDumpWritesTheGroupInfoAndTheFrames) {
+    const std::string dir = dizfs::devicePath("/data/vendor/camera_dump/");
+    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
+    const mode_t mask = umask(0);
+    android::fusion::vd_blurless_param_t param;
+    param.inputWidth = 4;
+    param.inputHeight = 2;
+    param.stride = 4;
+    param.scanline = 2;
+    param.iso_value = 800;
+    std::strcpy(param.sensorName, "imx");
+    std::vector<uint8_t> y(8, 1), uv(4, 2);
+    unsigned char* luma[2] = {y.data(), y.data()};
+    unsigned char* chroma[2] = {uv.data(), uv.data()};
+    const struct {
+        const char* what;
+        int group;
+        bool takeFile;
+    } cases[] = {{"file handed back", 3, true}, {"file nobody takes", 4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FILE* fp = nullptr;
+        android::fusionBlurlessdumpInput(c.group, c.takeFile ? &fp : nullptr, &param, 2, luma, chroma);
+        if (c.takeFile) {
+            ASSERT_NE(fp, nullptr);
+            std::fclose(fp);
+        }
+        const std::string group = dir + std::to_string(c.group);
+        struct stat st {};
+        ASSERT_EQ(stat((group + "group_info.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0660u);
+        std::ifstream in(group + "group_info.txt");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.rfind("input_frame_num:2, sensorName:imx, ", 0), 0u) << text;
+        EXPECT_NE(text.find("idx:1 faceCnt:0 (faceid,top,left,width,height,angle,yaw)\n"), std::string::npos) << text;
+        for (int i = 0; i < 2; ++i) {
+            const std::string frame = group + "group_4x2_iso800_" + std::to_string(i) + "_int.yuv";
+            ASSERT_EQ(stat(frame.c_str(), &st), 0) << frame;
+            EXPECT_EQ(st.st_mode & 0777, 0660u);
+            EXPECT_EQ(st.st_size, 12);
+        }
+    }
+    umask(mask);
 }
 
 }  // namespace

@@ -213,18 +213,27 @@ TEST_F(DualFusion, FrameCountsFuseCoupleAndCorrect) {
         bool fused;
         int aux;
         bool coupleHdr;
-    } cases[] = {{2, true, 1, false}, {3, false, 0, false}, {4, true, 2, true}, {5, false, 0, false}, {6, true, 3, false}};
+        int frameNum = 0;  // a count past the request's frames (0: the request's count)
+    } cases[] = {{2, true, 1, false}, {3, false, 0, false}, {4, true, 2, true}, {5, false, 0, false}, {6, true, 3, false},
+                 {24, true, 12, false, 26}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
         AlgoProcessData& pd = request(c.n);
+        if (c.frameNum != 0) pd.frameNum = c.frameNum;
         ASSERT_EQ(android::dualFusionRegister(&pd), 0);
         log_.clear();
         standin_journal_clear(kLib);
         EXPECT_EQ(android::dualFusionProcess(&pd), 0);
-        EXPECT_EQ(pd.frameNum, c.n);
+        EXPECT_EQ(pd.frameNum, c.frameNum != 0 ? c.frameNum : c.n);
+        pd.frameNum = c.n;  // the request releases the frames it counts
         EXPECT_EQ(rectifytest::calls(kLib, "ARC_DCIOZ_Process"), c.fused ? 1u : 0u);
-        if (c.fused) EXPECT_NEAR(auxShare(0).first, 0.625, 1.0 / 32);
-        else EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
+        if (c.frameNum != 0) {
+            // Past the slots: only no overrun and the count given back are checked.
+        } else if (c.fused) {
+            EXPECT_NEAR(auxShare(0).first, 0.625, 1.0 / 32);
+        } else {
+            EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
+        }
         EXPECT_EQ(log_.count("couple hdr on 2 frames"), c.coupleHdr ? 1u : 0u);
         EXPECT_EQ(log_.count(c.n == 4 || c.n == 5 ? "chdrEnable 1" : "chdrEnable 0"), 1u);
         EXPECT_EQ(log_.count("rectify for ultra wide in normal mode"), 1u);

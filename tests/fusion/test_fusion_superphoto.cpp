@@ -224,9 +224,9 @@ TEST_F(FusionSuperphoto, SensorImx319SetsTheLastSetupWord) {
 TEST_F(FusionSuperphoto, TuningSetsByScene) {
     // A JSON set: row count 3; block zoom thresholds 2.9, 50, 60, 70, 80; row r of block k:
     // ISO 3000 - 1000 r, noise reduction marker + r + 100 k.
-    auto set = [](float marker) {
+    auto set = [](float marker, size_t values = kSuperPhotoJsonValues, float rows = 3) {
         std::vector<float> v(kSuperPhotoJsonValues, 0.0f);
-        v[0] = 3;
+        v[0] = rows;
         const float zooms[5] = {2.9f, 50, 60, 70, 80};
         for (int k = 0; k < 5; ++k) {
             float* b = v.data() + 1 + k * kSuperPhotoBlockValues;
@@ -236,6 +236,7 @@ TEST_F(FusionSuperphoto, TuningSetsByScene) {
                 for (int i = 0; i < 10; ++i) b[1 + r * 40 + 1 + i] = marker + r + 100.0f * k;
             }
         }
+        v.resize(values);
         std::string text = "[";
         for (size_t i = 0; i < v.size(); ++i) text += (i ? "," : "") + std::to_string(v[i]);
         return text + "]";
@@ -256,6 +257,14 @@ TEST_F(FusionSuperphoto, TuningSetsByScene) {
         {"threshold 2.9 becomes 2", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20) + "}", 0, 0, 2.0f,
          2500, 121.0f},
         {"no set: built in", "{}", 0, 0, 1.0f, 1000, 2.0f},
+        {"short haveface set: noface next",
+         R"({"com.tavro.diz.params.fusion.superphoto.haveface": )" + set(10, kSuperPhotoJsonValues - 1) +
+             R"(, "com.tavro.diz.params.fusion.superphoto.noface": )" + set(20) + "}",
+         1, 0, 1.0f, 2500, 21.0f},
+        {"short set: built in", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20, kSuperPhotoJsonValues - 1) + "}",
+         0, 0, 1.0f, 1000, 2.0f},
+        {"row count past 12 held", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20, kSuperPhotoJsonValues, 40) + "}",
+         0, 0, 1.0f, 2500, 21.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

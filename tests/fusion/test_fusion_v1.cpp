@@ -331,6 +331,27 @@ TEST_F(FusionV1, SixFramesFuseTheSharpestMasterFrameAndMoveItToSlotZero) {
     EXPECT_NEAR(auxShare(0).first, 0.625, 1.0 / 32);
 }
 
+TEST_F(FusionV1, AFrameCountPastTheSlotsUsesTheSlotsThereAre) {
+    // 24 frames: masters 0..11, auxiliaries 12..23. A larger count is held to the 24 slots:
+    // master 0 is fused with auxiliary 12.
+    const struct {
+        int frameNum, status;
+        size_t engineCalls;
+    } cases[] = {{30, 0, 1u}, {48, 0, 1u}};
+    g_PropEnableFlag = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frameNum);
+        AlgoProcessData& pd = request(24);
+        pd.frameNum = c.frameNum;
+        ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+        standin_journal_clear(kLib);
+        EXPECT_EQ(android::fusionProcessV1(&pd), c.status);
+        EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Process"), c.engineCalls);
+        pd.frameNum = 24;  // the request releases the frames it counts
+        android::fusionUnregisterV1(&pd);
+    }
+}
+
 TEST_F(FusionV1, FallbacksKeepTheFrames) {
     struct Case {
         const char* name;
@@ -393,6 +414,58 @@ TEST_F(FusionV1, HalfHalfViewPutsTheAuxiliaryInTheTopLeftQuarter) {
     EXPECT_EQ(out.y[static_cast<size_t>(5) * kW + 5], kAuxY);
     EXPECT_EQ(out.y[static_cast<size_t>(kH / 2 + 3) * kW + kW / 2 + 3], frames_[0].y[static_cast<size_t>(kH / 2 + 3) * kW + kW / 2 + 3]);
     EXPECT_EQ(out.uv[static_cast<size_t>(3) * kW + 4], 100);
+}
+
+// CopyImage between images of unequal size or pitch: each plane gets the rows and bytes both
+// images have, and nothing outside the destination's own rows is written (buffers are exact).
+TEST(FusionV1Images, CopyIsBoundedByTheSmallerImage) {
+    struct Plane {
+        int width, height, pitch;
+    };
+    struct Case {
+        const char* what;
+        Plane source, destination;
+        int rows, bytes;  // luma rows and bytes per row expected copied
+    };
+    const Case cases[] = {
+        {"same size", {8, 4, 8}, {8, 4, 8}, 4, 8},
+        {"smaller destination", {8, 6, 8}, {4, 2, 4}, 2, 4},
+        {"larger destination", {4, 2, 4}, {8, 6, 10}, 2, 4},
+        {"wide source pitch", {6, 4, 16}, {6, 4, 6}, 4, 6},
+        {"destination pitch under its width", {8, 4, 8}, {8, 4, 5}, 4, 5},
+        {"empty source", {8, 0, 8}, {8, 4, 8}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto planeBytes = [](const Plane& p, int rows) { return static_cast<size_t>(p.pitch) * static_cast<size_t>(rows); };
+        std::vector<uint8_t> sy(planeBytes(c.source, c.source.height)), suv(planeBytes(c.source, c.source.height / 2));
+        std::vector<uint8_t> dy(planeBytes(c.destination, c.destination.height), 0xEE),
+            duv(planeBytes(c.destination, c.destination.height / 2), 0xEE);
+        for (size_t i = 0; i < sy.size(); ++i) sy[i] = static_cast<uint8_t>(i + 1);
+        for (size_t i = 0; i < suv.size(); ++i) suv[i] = static_cast<uint8_t>(200 - i);
+        ASVLOffscreen s, d;
+        s.i32Width = c.source.width;
+        s.i32Height = c.source.height;
+        s.ppu8Plane[0] = sy.data();
+        s.ppu8Plane[1] = suv.data();
+        s.pi32Pitch[0] = s.pi32Pitch[1] = c.source.pitch;
+        d.i32Width = c.destination.width;
+        d.i32Height = c.destination.height;
+        d.ppu8Plane[0] = dy.data();
+        d.ppu8Plane[1] = duv.data();
+        d.pi32Pitch[0] = d.pi32Pitch[1] = c.destination.pitch;
+        android::CopyImage(&s, &d);
+        auto check = [&](const std::vector<uint8_t>& src, const std::vector<uint8_t>& dst, int rows) {
+            for (int r = 0; r < c.destination.height / (&dst == &dy ? 1 : 2); ++r)
+                for (int x = 0; x < c.destination.pitch; ++x) {
+                    const uint8_t want = r < rows && x < c.bytes ? src[static_cast<size_t>(r) * c.source.pitch + x] : 0xEE;
+                    ASSERT_EQ(dst[static_cast<size_t>(r) * c.destination.pitch + x], want) << "row " << r << " byte " << x;
+                }
+        };
+        check(sy, dy, c.rows);
+        check(suv, duv, c.rows / 2);
+    }
+    android::CopyImage(nullptr, nullptr);
 }
 
 TEST_F(FusionV1, MultiFrameDenoiseModeAnswersZero) {

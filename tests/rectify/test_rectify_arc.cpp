@@ -280,6 +280,8 @@ TEST_F(RectifyArc, FusionModeCorrectsEachUltraWideFrameWithTheShiftFactor) {
          {"1.2500", "1.2500"}},
         {"no ultra-wide entry", opticalZoom(-1, {}, 0, 0, {}), shift(0, 0, 2, 2), 0, {"0.5000", "0.5000"}},
         {"record one byte short", opticalZoom(1, {100, 100, 3200, 2400}, 4000, 3000, {}, 1), shift(0, 0, 3000, 2250), -1, {}},
+        {"zero crop gives no factor", opticalZoom(1, {100, 100, 3200, 2400}, 4000, 3000, {}), shift(0, 0, 0, 0), 0,
+         {"1.0000", "1.0000"}},
         {"unsupported frame skipped", opticalZoom(1, {100, 100, 3200, 2400}, 4000, 3000, {}), shift(0, 0, 3000, 2250), 0,
          {"1.3333"}, 2},
     };

@@ -408,6 +408,13 @@ int fusionBlurlessProcess(AlgoProcessData* data, std::vector<DizBufferPlanes>& p
     return status;
 }
 
+namespace {
+
+// A dump file created 0660 (emptied when it exists), open for writing.
+int createDumpFile(const char* path) { return dizfs::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0660); }
+
+}  // namespace
+
 void fusionBlurlessdumpInput(int group, FILE** file, vd_blurless_param_t* param, int frameCount, unsigned char** luma,
                              unsigned char** chroma) {
     if (file != nullptr) *file = nullptr;
@@ -415,7 +422,9 @@ void fusionBlurlessdumpInput(int group, FILE** file, vd_blurless_param_t* param,
     const std::string root = DIZDump::getDumpPath();
     char path[512];
     std::snprintf(path, sizeof(path), "%s%dgroup_info.txt", root.c_str(), group);
-    FILE* fp = dizfs::fopen(path, "w");
+    const int infoFd = createDumpFile(path);
+    FILE* fp = infoFd >= 0 ? ::fdopen(infoFd, "w") : nullptr;
+    if (infoFd >= 0 && fp == nullptr) ::close(infoFd);
     if (file != nullptr) *file = fp;
     const int frames = std::clamp(frameCount, 0, fusion::kBlurlessMaxFrames);
     if (fp != nullptr) {
@@ -434,13 +443,15 @@ void fusionBlurlessdumpInput(int group, FILE** file, vd_blurless_param_t* param,
             }
             std::fprintf(fp, "\n");
         }
+        // A file nobody is handed is finished here.
+        if (file == nullptr) std::fclose(fp);
     }
     if (luma == nullptr || chroma == nullptr || param->stride <= 0 || param->scanline <= 0) return;
     const size_t bytes = static_cast<size_t>(param->stride) * static_cast<size_t>(param->scanline);
     for (int i = 0; i < frames; ++i) {
         std::snprintf(path, sizeof(path), "%s%dgroup_%dx%d_iso%d_%d_int.yuv", root.c_str(), group, param->inputWidth,
                       param->inputHeight, param->iso_value, i);
-        const int fd = dizfs::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0660);
+        const int fd = createDumpFile(path);
         if (fd < 0) {
             DIZ_LOGE(ALGO_BLURLESS, "open file:%s failed!", path);
             continue;
