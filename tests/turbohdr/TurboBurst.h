@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -15,6 +17,8 @@
 #include "GlueScenario.h"
 #include "TurboRequest.h"
 #include "TurboTest.h"
+#include "turbo_raw_merge.h"
+#include "turbohdr/TurboHdrRecords.h"
 #include "turbohdr/VimoTurboHdrInterface.h"
 
 namespace trburst {
@@ -71,11 +75,11 @@ inline std::unique_ptr<trtest::Request> burst(const std::vector<int>& evs, doubl
 }
 
 // Pre-sends frames 0 to n - 1 as the host does: one record each, its number under the thread's key.
-inline std::string preSend(trtest::Request& r, int n) {
+inline std::string preSend(trtest::Request& r, int n, int (*entry)(android::AlgoProcessData*) = android::turbohdrPreSendFrameV1) {
     std::string out;
     for (int i = 0; i < n; ++i) {
         trtest::preSendRecord(r, i);
-        out += (out.empty() ? "" : ",") + std::to_string(android::turbohdrPreSendFrameV1(r.get()));
+        out += (out.empty() ? "" : ",") + std::to_string(entry(r.get()));
     }
     return out;
 }
@@ -98,6 +102,45 @@ inline size_t clipped(void* buffer, int limit) {
     }
     camDizBufferUnlock(buffer);
     return n;
+}
+
+// Slot 0 against the stand-in's merge of the burst rendered afresh, each frame with the record
+// meta(i) fills, through the colour record: rows that differ, and clipped samples of the merge.
+struct MergeCheck {
+    int differingRows = 0;
+    size_t clipped = 0;
+};
+inline MergeCheck compareWithReference(void* slot0, const std::vector<int>& evs,
+                                       const std::function<void(int, android::_tag_ARC_Turbo_RAW_MetaInfo&)>& meta,
+                                       const void* colour) {
+    trstandin::Merger m;
+    for (size_t i = 0; i < evs.size(); ++i) {
+        android::_tag_ARC_Turbo_RAW_MetaInfo record{};
+        meta(static_cast<int>(i), record);
+        trstandin::Frame f;
+        std::memcpy(&f.meta, &record, sizeof(f.meta));
+        f.index = static_cast<int32_t>(i);
+        f.width = kW;
+        f.height = kH;
+        f.ev = static_cast<float>(evs[i]);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) f.samples.push_back(sample(x, y, evs[i]));
+        m.add(f);
+    }
+    std::vector<uint16_t> y(kW * kH), uv(kW * kH / 2);
+    trstandin::ImgInputInfo out{};
+    out.imgNum = 1;
+    out.images[0] = {trstandin::kFormatP010, kW, kH, 0, {y.data(), uv.data()}, {2 * kW, 2 * kW}};
+    m.write(static_cast<const trstandin::ColourParam*>(colour), out);
+    MergeCheck c;
+    DizBufferPlanes p;
+    camDizBufferLockPlanes(slot0, &p, 3, -1);
+    for (int row = 0; row < kH; ++row)
+        c.differingRows += std::memcmp(static_cast<uint8_t*>(p.planes[0].data) + row * p.planes[0].rowStride, &y[row * kW],
+                                       kW * 2) != 0;
+    camDizBufferUnlock(slot0);
+    for (uint16_t v : y) c.clipped += v >= 0xFFC0 ? 1 : 0;
+    return c;
 }
 
 inline size_t outstandingBuffers() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count; }

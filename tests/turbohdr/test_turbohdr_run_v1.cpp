@@ -57,34 +57,12 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
             s.note("slot 0 format " + std::to_string(desc.format) + " " + std::to_string(desc.width) + "x" +
                    std::to_string(desc.height) + ", status " + std::to_string(gTurboHdrStatus.load()));
             // The reference merge of the six frames with the records the SDK was given.
-            trstandin::Merger m;
-            for (size_t i = 0; i < evs.size(); ++i) {
-                trstandin::Frame f;
-                std::memcpy(&f.meta, &g_SNRAWInfo, sizeof(f.meta));
-                f.index = static_cast<int32_t>(i);
-                f.width = kW;
-                f.height = kH;
-                f.ev = static_cast<float>(evs[i]);
-                for (int y = 0; y < kH; ++y)
-                    for (int x = 0; x < kW; ++x) f.samples.push_back(sample(x, y, evs[i]));
-                m.add(f);
-            }
-            std::vector<uint16_t> y(kW * kH), uv(kW * kH / 2);
-            trstandin::ImgInputInfo out{};
-            out.imgNum = 1;
-            out.images[0] = {trstandin::kFormatP010, kW, kH, 0, {y.data(), uv.data()}, {2 * kW, 2 * kW}};
-            m.write(reinterpret_cast<const trstandin::ColourParam*>(&gTurboHdrProcParam), out);
-            DizBufferPlanes p;
-            camDizBufferLockPlanes(d.dizInputBuff[0].imageBuffer, &p, 3, -1);
-            int differ = 0;
-            for (int row = 0; row < kH; ++row)
-                differ += std::memcmp(static_cast<uint8_t*>(p.planes[0].data) + row * p.planes[0].rowStride, &y[row * kW],
-                                      kW * 2) != 0;
-            camDizBufferUnlock(d.dizInputBuff[0].imageBuffer);
-            s.note("rows differing from the reference merge " + std::to_string(differ));
-            size_t clippedOut = 0;
-            for (uint16_t v : y) clippedOut += v >= 0xFFC0 ? 1 : 0;
-            s.note(std::string("fewer clipped than EV 0: ") + (clippedOut < clippedEv0 ? "yes" : "no"));
+            const MergeCheck c = compareWithReference(
+                d.dizInputBuff[0].imageBuffer, evs,
+                [](int, _tag_ARC_Turbo_RAW_MetaInfo& meta) { std::memcpy(&meta, &g_SNRAWInfo, sizeof(meta)); },
+                &gTurboHdrProcParam);
+            s.note("rows differing from the reference merge " + std::to_string(c.differingRows));
+            s.note(std::string("fewer clipped than EV 0: ") + (c.clipped < clippedEv0 ? "yes" : "no"));
             const LocalHDRData& h = *d.pLocalHDRMeta;
             s.note("local HDR valid " + std::to_string(h.valid) + ", mask " + (h.hwBuffer72 != nullptr ? "set" : "none") +
                    " " + std::to_string(h.linearMaskWidth) + "x" + std::to_string(h.linearMaskHeight) + ", ref " +

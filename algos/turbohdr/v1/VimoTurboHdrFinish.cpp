@@ -26,6 +26,7 @@
 #include "dizcommon/DIZRecordRelease.h"
 #include "turbohdr/TurboHdrAssembly.h"
 #include "turbohdr/TurboHdrDumps.h"
+#include "turbohdr/TurboHdrHandBack.h"
 #include "turbohdr/TurboHdrRawInfo.h"
 #include "turbohdr/TurboRawLib.h"
 #include "turbohdr/v1/VimoTurboHdr.h"
@@ -130,26 +131,6 @@ void halfSpotlight(AlgoProcessData* data, Run& run) {
     }
 }
 
-void faceRestoreCopy(AlgoProcessData* data, const Run& run) {
-    const int m = static_cast<int>(data->capMode);
-    int32_t table[64] = {};
-    const size_t n = jsonInts("com.tavro.diz.params.facerestore.copy.p010.enable", table, 64);
-    if (m < 0 || n <= static_cast<size_t>(m) || m >= 64) {
-        DIZ_LOGI(ALGO_TURBO_HDR, "get json data com.tavro.diz.params.facerestore.copy.p010.enable failed, count:%d",
-                 static_cast<int>(n));
-        return;
-    }
-    DIZ_LOGI(ALGO_TURBO_HDR, "frCopyP010[%d] = %d", m, table[m]);
-    if (table[m] == 0 || !isAlgoEnabled(data, DIZ_ALGO_FACE_RESTORE)) return;
-    DIZ_LOGI(ALGO_TURBO_HDR, "Copy p010 for facerestore");
-    if (run.result != 0 || data->dizInputBuff[0].imageBuffer == nullptr) return;
-    void* copy = DIZUtils::copyHardwareBuffer(data->dizInputBuff[0].imageBuffer, nullptr, true);
-    if (copy == nullptr) return;
-    // The face-restore copy field of the request owns the copy.
-    if (data->hwBuffer33928 != nullptr) DIZMemTrace::HardwareBuff::release(data->hwBuffer33928, __FILE__, __LINE__);
-    data->hwBuffer33928 = copy;
-}
-
 void zslCopy(AlgoProcessData* data) {
     int32_t first = 0;
     size_t count = 0;
@@ -186,25 +167,6 @@ void raw2Yuv(AlgoProcessData* data, const Run& run) {
     setText(data, "offline_isp_feature", "0");
     if (b2yProcess(data, 0, 0, 0, false, &rect, 1) != 0) DIZ_LOGE(ALGO_TURBO_HDR, "b2yProcess fail");
     setText(data, "tfe_need_y2y", "0");
-}
-
-void customDataCallback(AlgoProcessData* data) {
-    void* address = dizrec::readAddress(data->pParamsHolder, "jni_custom_data_callback_ptr");
-    if (address == nullptr) return;
-    std::vector<image_info_t> copy = data->imageInfoList;
-    if (state().settings.separateLpnr != 0 && isParallelMode(data->capMode)) {
-        void* a = data->dizInputBuff[0].imageBuffer;
-        void* b = data->dizInputBuff[0].tdataBuffer;
-        copy.erase(std::remove_if(copy.begin(), copy.end(),
-                                  [&](const image_info_t& e) {
-                                      return e.imageBuffer != nullptr && (e.imageBuffer == a || e.imageBuffer == b);
-                                  }),
-                   copy.end());
-    }
-    std::vector<callback_data_t> records(1);
-    stepwords::setCallbackImageList(records[0], &copy);
-    std::vector<params_key_value_t> results;
-    reinterpret_cast<DIZDataCallback>(address)(6, records, nullptr, results);
 }
 
 void handMask(AlgoProcessData* data, Run& run) {
@@ -269,12 +231,12 @@ int completeRun(AlgoProcessData* data, Run& run) {
         data->dizInputBuff[0].imageBuffer = run.output;
     }
     run.output = nullptr;
-    faceRestoreCopy(data, run);
+    turbohdr::faceRestoreCopy(data, static_cast<int>(data->capMode), run.result == 0);
     zslCopy(data);
     updateMetaInfo2HAL(data, data->baseFrameIndex);
     reduceToOneFrame(data);
     raw2Yuv(data, run);
-    customDataCallback(data);
+    turbohdr::customDataCallback(data, state().settings.separateLpnr != 0 && isParallelMode(data->capMode));
     releaseTurboHdrFaces();
     handMask(data, run);
     if (run.result != 0) endEngineAfterFailure();

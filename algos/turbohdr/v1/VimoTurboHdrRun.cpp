@@ -22,6 +22,7 @@
 #include "DIZCodecs.h"
 #include "turbohdr/TurboHdrAssembly.h"
 #include "turbohdr/TurboHdrDumps.h"
+#include "turbohdr/TurboHdrHandBack.h"
 #include "turbohdr/TurboHdrInputInfo.h"
 #include "turbohdr/TurboHdrInputMode.h"
 #include "turbohdr/TurboHdrRawInfo.h"
@@ -152,19 +153,6 @@ int32_t cropTypeOf(AlgoProcessData* data, bool frontZoomCrop) {
     return type;
 }
 
-// Copies the base frame's plane 0 into the backup, row by row, as much as both hold.
-void copyBackup(const DizBufferPlanes& from, DizBufferPlanes& to) {
-    const DizBufferPlane& s = from.planes[0];
-    DizBufferPlane& d = to.planes[0];
-    if (s.data == nullptr || d.data == nullptr) return;
-    const size_t rows = std::min(std::min(from.height, s.scanline), std::min(to.height, d.scanline));
-    const size_t bytes = std::min(s.rowStride, d.rowStride);
-    for (size_t y = 0; y < rows; ++y) {
-        std::memcpy(static_cast<uint8_t*>(d.data) + y * d.rowStride, static_cast<const uint8_t*>(s.data) + y * s.rowStride,
-                    bytes);
-    }
-}
-
 void* allocate(uint32_t w, uint32_t h, int32_t format, const char* name) {
     void* buffer = nullptr;
     if (w == 0 || h == 0) return nullptr;
@@ -227,7 +215,7 @@ bool prepareBuffers(AlgoProcessData* data, Run& run, bool localHdr) {
     run.backup = allocate(first.width, first.height, static_cast<int32_t>(first.format), "TRBackup");
     if (run.backup != nullptr) {
         camDizBufferLockPlanes(run.backup, &run.backupPlanes, turbohdr1::kLockUsage, -1);
-        if (base >= 0 && static_cast<size_t>(base) < run.inputs.size()) copyBackup(run.inputs[base], run.backupPlanes);
+        if (base >= 0 && static_cast<size_t>(base) < run.inputs.size()) turbohdr::copyPlaneRows(run.inputs[base], run.backupPlanes);
     }
     const int32_t outFormat = getOutputFormat(run.raw2raw);
     run.output = allocate(w, h, outFormat, "TROut");

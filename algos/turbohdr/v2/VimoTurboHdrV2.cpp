@@ -190,11 +190,6 @@ int TurboRaw::turboHdrProcess(AlgoProcessData* data) {
     return processOwned(data);
 }
 
-int TurboRaw::processOwned(AlgoProcessData* /*data*/) {
-    DIZ_LOGI(ALGO_TURBO_HDR, "turboHdrProcess: engine run not built");
-    return -1;
-}
-
 int TurboRaw::turboHdrCancel(AlgoProcessData* data) {
     turbohdr2::State& s = state();
     const int night = param<int>(data, "super_night_scene", 0);

@@ -2,6 +2,8 @@
 // Turbo RAW SDK library, its entry table and one engine handle.
 #pragma once
 
+#include <signal.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -10,6 +12,7 @@
 
 #include "DIZCommon.h"
 #include "dizcommon/DIZBufferPlanes.h"
+#include "dizcommon/DIZGeometry.h"
 #include "turbohdr/TurboCaptureOwner.h"
 #include "turbohdr/TurboHdrParamText.h"
 #include "turbohdr/TurboHdrRecords.h"
@@ -40,6 +43,59 @@ struct TRBufferInfo {
     DizBufferPlanes linearMaskBufferPlanes;
     DizBufferPlanes singleSpotlightImgPlanes;
     std::vector<DizBufferPlanes> inputBufferPlanes;
+};
+
+// The SDK's dual-camera crop records.
+struct _tag_ARC_TRB_DCIR_CROPHOMOINFO {
+    int32_t i32NeedCrop = 0;
+    int32_t cropRect[4] = {};  // left, top, right, bottom
+};
+static_assert(sizeof(_tag_ARC_TRB_DCIR_CROPHOMOINFO) == 20, "SDK record size");
+
+struct _tag_ARC_TRB_DCIR_CROPHOMOINFO_V2 {
+    int32_t i32NeedCrop = 0;
+    float cropRect[4] = {};
+    int32_t MainInputSize[2] = {};
+    int32_t SubInputSize[2] = {};
+    int32_t i32NeedFallback = 0;
+    float recMainCaliCrop[4] = {};
+    float recSubCaliCrop[4] = {};
+};
+static_assert(sizeof(_tag_ARC_TRB_DCIR_CROPHOMOINFO_V2) == 72, "SDK record size");
+
+// The face record: the main set, then one set per frame.
+struct TRFaceRecord {
+    TRFaceParam main;
+    TRFaceParam frames[kEvEntries];
+};
+static_assert(sizeof(TRFaceRecord) == 504, "SDK record size");
+
+// The flash trigger record of SetParam 71.
+struct TRFlashTrigger {
+    int32_t count = 0;
+    int32_t flags[kEvEntries] = {};
+};
+
+// The per-process SDK parameter area, cleared at the start of each process step.
+struct TRProcessArea {
+    int32_t pOutImgRect[4] = {};
+    int32_t zoomCrop[4] = {};
+    int32_t i32RefIndex = 0;
+    int32_t zoomModeData = 0;
+    int32_t scene_mode = 0;
+    int32_t deviceOrientation = 0;
+    float irratio = 0.0f;
+    float faceLumaRatio = 0.0f;
+    int32_t isFoggingScene = 0;
+    float zoomRatio = 0.0f;
+    APSRECT zoomCropRect;
+    _tag_ARC_TRB_DCIR_CROPHOMOINFO cropInfo;
+    _tag_ARC_TRB_DCIR_CROPHOMOINFO_V2 cropInfoV2;
+    TRProcParam colour;
+    TRFaceRecord faces;
+    TRFace1DLut faceCurve;
+    TRImgInputInfo output{};
+    TRFlashTrigger flash;
 };
 
 class TurboRaw {
@@ -83,6 +139,38 @@ public:
     // Frames: the process step's input checks.
     int getFirstValidIdx(AlgoProcessData* data);
     int checkInputFrameInfo(AlgoProcessData* data, TRBufferInfo& buffers);
+    // Per-process preparation: reference, state, zoom mode, gamma, input mode, faces, the rest.
+    void preparedProcessParam(AlgoProcessData* data);
+    void setProcessFaceInfo(AlgoProcessData* data);
+    void setProcessOtherParams(AlgoProcessData* data);
+    // Zoom ratio and the crop records for a zoomed or cropped bokeh capture (ids 65, 38, 57).
+    void prepareBokehCrop(AlgoProcessData* data);
+    void setTRBCropHomoInfoV2(AlgoProcessData* data, _tag_ARC_TRB_DCIR_CROPHOMOINFO_V2* cropInfoV2,
+                              _tag_ARC_TRB_DCIR_CROPHOMOINFO* cropInfo);
+    // Frees the face record's rectangles (the main set, and the per-frame sets of frames frames).
+    void releaseFaceRects(int frames);
+
+    // Buffers around the run: output, backup and side images; crop type and stage; hand-back.
+    int fillOutputBufferInfo(AlgoProcessData* data, TRBufferInfo& buffers);
+    bool makeBackup(AlgoProcessData* data, TRBufferInfo& buffers);
+    void describeOutput(TRBufferInfo& buffers, int32_t width, int32_t height);
+    void describeMask(TRBufferInfo& buffers, void* mask, int32_t width, int32_t height);
+    void reCalcCropInfo(AlgoProcessData* data, int32_t* rect);
+    void releBufAndCallback(AlgoProcessData* data, TRBufferInfo& buffers, int result);
+
+    // The process step's pieces.
+    void beforeTurboProcess(AlgoProcessData* data);
+    void afterTurboProcess(AlgoProcessData* data);
+    void setParamsBeforProcess(AlgoProcessData* data);
+    int turboRawProcess(AlgoProcessData* data);
+    int turboRawBokehProcess(AlgoProcessData* data);
+    int runSdk(AlgoProcessData* data, TRProcessFn entry, void* faces);
+    void cropAfterRun(AlgoProcessData* data);
+    bool isDeferJobCancelled(AlgoProcessData* data);
+    void turboProcessExit(AlgoProcessData* data, TRBufferInfo& buffers, int result);
+    int doCorrectImage(AlgoProcessData* data, TRBufferInfo& buffers);
+    void cropSideImages(AlgoProcessData* data, TRBufferInfo& buffers);
+
     // SetParam with a bound entry and a live engine only; -1 otherwise.
     int setTRParam(int id, void* value);
 
@@ -185,6 +273,9 @@ public:
     int32_t nightSeDisable = 0;
 
     int32_t mEvList[kEvEntries] = {};
+    TRProcessArea mArea;
+    float transformCcm[9] = {};
+    float faceCcm[9] = {};
     float maxExposure = 0.0f;  // of the burst, reset by its first pre-sent frame
     int64_t burstStart = 0;
     int32_t MetaEV[kEvEntries] = {};
@@ -254,7 +345,7 @@ struct State {
     int32_t lastMasterType = 0;
     std::atomic<bool> timedOut{false};
     std::atomic<bool> cancelSeen{false};
-    int32_t cancelDetected = 0;  // written by the progress callback, read after the run
+    std::atomic<int32_t> cancelDetected{0};  // first stop seen by the progress callback (ms)
     std::atomic<bool> l1Boost{false};
     std::mutex workerLock;
     std::vector<int32_t> workers;  // SDK threads moved to the background group
@@ -275,6 +366,24 @@ State& state();
 
 // The dump name: "picture_title" when set, else the formatted current time; at most 255 bytes.
 void setDumpName(TurboRaw& engine, AlgoProcessData* data);
+
+// The SDK's progress callback of both runs, and the time-out of the host timer.
+long processCallback(long progress, long status, void* user);
+void turboHdrTimerFunc(sigval value);
+
+// Tracked hardware buffers of a run (usage 0x20003); null for an empty size.
+void* allocateBuffer(uint32_t width, uint32_t height, int32_t format, const char* name);
+void releaseBuffer(void*& buffer);
+// 54 on platform 2, else the platform's 10-bit format.
+int32_t outputFormat();
+// The optical-zoom tag's crop regions into the request, scaled.
+void opticalZoomCrop(AlgoProcessData* data, float scale);
+// The colour transform's nine rationals (numerator, denominator) as a 3 x 3 matrix, transposed
+// with flip; false (out untouched) unless there are nine, every denominator non-zero and every
+// value finite.
+bool colourTransform(const int32_t* rationals, size_t count, bool flip, float out[9]);
+// The flash trigger record of a burst of frames frames from a tag of count values.
+void flashTrigger(const int32_t* values, size_t count, int frames, TRFlashTrigger& out);
 
 }  // namespace turbohdr2
 }  // namespace android

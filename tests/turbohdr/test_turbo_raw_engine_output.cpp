@@ -1,0 +1,196 @@
+// The turbo raw engine's output record and side images, its crop type and stage, and the
+// per-process preparation: reference frame, zoom mode, faces, colour matrix, scene codes and the
+// bokeh crop records.
+#include <gtest/gtest.h>
+
+#include <system/camera_metadata.h>
+
+#include <string>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZCropUtils.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "TurboRequest.h"
+#include "TurboTest.h"
+#include "turbohdr/TurboHdrHandBack.h"
+#include "turbohdr/v2/VimoTurboHdrV2.h"
+
+using android::TurboRaw;
+
+namespace {
+
+TurboRaw* engine() { return TurboRaw::getInstance(); }
+
+std::string images(const android::TRImgInputInfo& out) {
+    std::string s = std::to_string(out.imgNum) + ":";
+    for (int k = 0; k < out.imgNum && k < 3; ++k) {
+        const android::TRImgDesc& d = out.images[k];
+        s += " " + std::to_string(d.format) + " " + std::to_string(d.width) + "x" + std::to_string(d.height) +
+             (d.planes[0] != nullptr ? "" : " (no plane)");
+    }
+    return s;
+}
+
+// The engine's buffers of a run released as the release step would.
+void drop(android::AlgoProcessData* d, android::TRBufferInfo& b) {
+    if (b.outputBuffer != nullptr) camDizBufferUnlock(b.outputBuffer);
+    android::turbohdr2::releaseBuffer(b.outputBuffer);
+    android::turbohdr2::releaseBuffer(b.backupBuffer);
+    if (d->pLocalHDRMeta != nullptr && d->pLocalHDRMeta->hwBuffer72 != nullptr) camDizBufferUnlock(d->pLocalHDRMeta->hwBuffer72);
+}
+
+}  // namespace
+
+TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int capMode;
+        bool localHdr, record, spotlight, deferredWatermark;
+        std::vector<std::pair<std::string, std::string>> params;
+        const char* smallFront;
+        std::string expected;
+        bool backup;
+    };
+    const Case cases[] = {
+        {"rear normal with local HDR", 0, true, true, false, false, {}, nullptr, "2: 3842 64x48 3747 32x24", true},
+        {"front, full-size mask", 1, true, true, false, false, {}, nullptr, "2: 3842 64x48 3747 64x48", true},
+        {"front, small mask", 1, true, true, false, false, {}, "1", "2: 3842 64x48 3747 32x24", true},
+        {"rear bokeh: mask from the crop height", 2, true, true, false, false,
+         {{"crop_height", "24"}, {DIZCropUtils::kImageCropSizeKey, "[64, 48]"}}, nullptr, "2: 3842 64x48 3747 16x12", true},
+        {"local HDR and rear spotlight", 2, true, true, true, false, {}, nullptr, "3: 3842 64x48 3747 32x24 3713 64x48", true},
+        {"rear spotlight alone", 2, false, true, true, false, {}, nullptr, "2: 3842 64x48 3713 64x48", true},
+        {"no local-HDR record: no mask", 0, true, false, false, false, {}, nullptr, "1: 3842 64x48", true},
+        {"deferred quick-JPEG watermark: no backup", 0, false, true, false, true, {}, nullptr, "1: 3842 64x48", false},
+    };
+    setPlatform(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.smallFront != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.smallfrontsize.support", c.smallFront);
+        trtest::Request r(4, 64, 48, {}, {});
+        AlgoProcessData* d = r.get();
+        d->capMode = static_cast<DIZCapMode>(c.capMode);
+        for (const auto& [k, v] : c.params) r.params().setValue(k, v);
+        if (c.deferredWatermark) {
+            r.params().setValue("capture_job_type", "1");
+            r.params().setValue("quick_jpeg_watermark_process_in_diz", "true");
+        }
+        if (c.record) {
+            d->pLocalHDRMeta = new LocalHDRData();
+            DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(d->pLocalHDRMeta, sizeof(LocalHDRData), __FILE__, __LINE__));
+        }
+        TurboRaw* e = engine();
+        e->snapshotWidth = 64;
+        e->snapshotHeight = 48;
+        e->localHdrEnable = c.localHdr;
+        e->spotlightEnable = c.spotlight;
+        e->singlePortraitSpotlightEnable = false;
+        e->mArea = TRProcessArea{};
+        TRBufferInfo b;
+        ASSERT_EQ(e->checkInputFrameInfo(d, b), 0);
+        EXPECT_EQ(e->fillOutputBufferInfo(d, b), 0);
+        EXPECT_EQ(images(e->mArea.output), c.expected);
+        EXPECT_EQ(b.backupBuffer != nullptr, c.backup);
+        EXPECT_EQ(d->spotlightImgo != nullptr, c.spotlight);
+        for (int i = 0; i < 4; ++i) camDizBufferUnlock(d->dizInputBuff[i].imageBuffer);
+        drop(d, b);
+        DIZJsonParser::removeJsonValue("com.tavro.diz.localhdr.smallfrontsize.support");
+    }
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, 0u);
+}
+
+TEST(TurboRawEngineOutput, CropTypeAndStage) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int capMode, cropStatus;
+        bool frontZoomCrop;
+        std::vector<std::pair<std::string, std::string>> params;
+        int32_t rect[4];
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"host type 1, rectangle inside the zoomed view", 0, 0, false, {{kCropTypeKey, "1"}, {"zoom_ratio", "2.0"}},
+         {0, 0, 2000, 1500}, "1/1"},
+        {"host type 1, one column past it", 0, 0, false, {{kCropTypeKey, "1"}, {"zoom_ratio", "2.0"}}, {0, 0, 2001, 1500},
+         "1/16"},
+        {"crop status 2 overrides the candidate", 0, 2, false, {{kCropTypeKey, "1"}}, {0, 0, 4000, 3000}, "2/1"},
+        {"crop status 1 keeps the candidate", 0, 1, false, {{kCropTypeKey, "5"}}, {0, 0, 4000, 3000}, "5/256"},
+        {"front with the front-zoom switch: status 1 sent", 1, 1, true, {{kCropTypeKey, "5"}}, {0, 0, 4000, 3000}, "1/1"},
+        {"rear selfie", 0, 0, false, {{"rearSelfMode", "1"}}, {0, 0, 4000, 3000}, "3/16"},
+        {"moon scene", 0, 0, false, {{kCropTypeKey, "1"}, {"capture_feature_type", "48"}, {"capture_scene", "43"}},
+         {0, 0, 4000, 3000}, "0/0"},
+        {"edge crop by upscale", 0, 0, false, {{DIZCropUtils::kTurboRawEdgeCropKey, "true"}}, {0, 0, 4000, 3000}, "3/16"},
+        {"rear bokeh 0x8030 on platform 2", 2, 0, false, {{"operation_mode", "32816"}}, {0, 0, 4000, 3000}, "2/1"},
+        {"rear bokeh by upscale", 2, 0, false, {{"bokeh_crop_by_upscale", "true"}}, {0, 0, 4000, 3000}, "3/16"},
+    };
+    setPlatform(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        trtest::Request r(4, 16, 8, {}, {});
+        r.get()->capMode = static_cast<DIZCapMode>(c.capMode);
+        for (const auto& [k, v] : c.params) r.params().setValue(k, v);
+        TurboRaw* e = engine();
+        e->snapshotWidth = 4000;
+        e->snapshotHeight = 3000;
+        e->cropStatus = c.cropStatus;
+        e->frontZoomCropInUpscale = c.frontZoomCrop;
+        int32_t rect[4] = {c.rect[0], c.rect[1], c.rect[2], c.rect[3]};
+        e->reCalcCropInfo(r.get(), rect);
+        EXPECT_EQ(r.params().getValue("crop_type") + "/" + r.params().getValue("crop_stage"), c.expected);
+    }
+    engine()->cropStatus = 0;
+    engine()->frontZoomCropInUpscale = false;
+}
+
+TEST(TurboRawEngineOutput, OpticalZoomRecordIsReadWithinItsBytes) {
+    std::vector<uint8_t> rec(8 + 136 * 2, 0);
+    rec[4] = 5;  // names five entries, holds two
+    auto put = [&](size_t at, int32_t v) { std::memcpy(rec.data() + at, &v, 4); };
+    put(8 + 4, 7);
+    put(8 + 12, 7);
+    put(8 + 32, 100);
+    put(8 + 36, 50);
+    put(8 + 40, 2000);
+    put(8 + 44, 1500);
+    put(8 + 136 + 4, 1);
+    put(8 + 136 + 12, 2);
+    const android::turbohdr::ZoomRegions z = android::turbohdr::opticalZoomEntries(rec.data(), rec.size(), 1.5f);
+    EXPECT_EQ(z.named, 5u);
+    EXPECT_EQ(z.entries, 2u);
+    EXPECT_TRUE(z.applies[0]);
+    EXPECT_FALSE(z.applies[1]);
+    EXPECT_EQ(std::vector<int32_t>(z.region[0], z.region[0] + 4), (std::vector<int32_t>{150, 75, 3000, 2250}));
+    EXPECT_EQ(std::vector<int32_t>(z.last[1], z.last[1] + 4), (std::vector<int32_t>{150, 75, 3000, 2250}));
+    EXPECT_EQ(android::turbohdr::opticalZoomEntries(rec.data(), 7, 1.0f).entries, 0u);
+}
+
+TEST(TurboRawEnginePrepare, ColourTransformAndFlashList) {
+    using namespace android;
+    int32_t r[18];
+    for (int i = 0; i < 9; ++i) {
+        r[2 * i] = i + 1;
+        r[2 * i + 1] = 1;
+    }
+    float m[9] = {};
+    ASSERT_TRUE(turbohdr2::colourTransform(r, 9, false, m));
+    EXPECT_EQ(std::vector<float>(m, m + 9), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    ASSERT_TRUE(turbohdr2::colourTransform(r, 9, true, m));
+    EXPECT_EQ(std::vector<float>(m, m + 9), (std::vector<float>{1, 4, 7, 2, 5, 8, 3, 6, 9}));
+    EXPECT_FALSE(turbohdr2::colourTransform(r, 8, false, m));
+    r[9] = 0;  // a zero denominator: no matrix, the caller keeps the tuning one
+    EXPECT_FALSE(turbohdr2::colourTransform(r, 9, false, m));
+    EXPECT_EQ(m[0], 1.0f);
+    std::vector<int32_t> flags(24, 1);
+    TRFlashTrigger t;
+    turbohdr2::flashTrigger(flags.data(), flags.size(), 24, t);
+    EXPECT_EQ(t.count, 24);
+    EXPECT_EQ(t.flags[19], 1);
+    turbohdr2::flashTrigger(flags.data(), 3, 6, t);
+    EXPECT_EQ(t.count, 6);
+    EXPECT_EQ(t.flags[2], 1);
+    EXPECT_EQ(t.flags[3], 0);
+}

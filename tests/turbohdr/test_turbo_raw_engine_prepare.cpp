@@ -1,0 +1,187 @@
+// The turbo raw engine's per-process preparation: reference frame, camera state and zoom mode,
+// the face sets, colour matrix, scene and fog codes, and the bokeh crop records it hands over.
+#include <gtest/gtest.h>
+
+#include <system/camera_metadata.h>
+
+#include <string>
+#include <vector>
+
+#include "DIZCropUtils.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "GlueScenario.h"
+#include "TurboRequest.h"
+#include "TurboTest.h"
+#include "turbohdr/v2/VimoTurboHdrV2.h"
+
+using android::TurboRaw;
+using gluetest::Fixture;
+using gluetest::Session;
+
+namespace {
+
+TurboRaw* engine() { return TurboRaw::getInstance(); }
+
+// A face-ROI record with the faces in the platform layout and the detection space.
+trtest::Entry platformFaces(uint32_t count, int32_t fdW, int32_t fdH, const std::vector<uint32_t>& face) {
+    std::vector<uint8_t> rec(12072, 0);
+    std::memcpy(rec.data() + 8, &count, 4);
+    std::memcpy(rec.data() + 11468, face.data(), face.size() * 4);
+    std::memcpy(rec.data() + 11740, &fdW, 4);
+    std::memcpy(rec.data() + 11744, &fdH, 4);
+    return trtest::bytes("com.tavro.PlatformFaceROIInfoDIZ", rec);
+}
+
+struct Prepared {
+    int base, ref, state, zoom, scene, fog, faces;
+    std::string face0;
+};
+
+Prepared prepare(trtest::Request& r) {
+    TurboRaw* e = engine();
+    e->snapshotWidth = 4000;
+    e->snapshotHeight = 3000;
+    e->releaseFaceRects(20);
+    e->mArea = android::TRProcessArea{};
+    e->preparedProcessParam(r.get());
+    const android::TRFaceParam& f = e->mArea.faces.main;
+    std::string face0 = "-";
+    if (f.faceNum > 0)
+        face0 = std::to_string(f.pFaceRects[0].left) + "," + std::to_string(f.pFaceRects[0].top) + "," +
+                std::to_string(f.pFaceRects[0].right) + "," + std::to_string(f.pFaceRects[0].bottom);
+    Prepared p{r.get()->baseFrameIndex, e->mArea.i32RefIndex, e->cameraState, e->mArea.zoomModeData,
+               e->mArea.scene_mode, e->mArea.isFoggingScene, e->faceCount, face0};
+    e->releaseFaceRects(20);
+    return p;
+}
+
+}  // namespace
+
+TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
+    using namespace android;
+    setPlatform(2);
+    engine()->previewLuxIndex = 250;
+    {
+        trtest::Request r(4, 16, 8, {}, {});
+        Prepared p = prepare(r);
+        EXPECT_EQ(p.ref, -2);
+        EXPECT_EQ(p.base, 0);
+        EXPECT_EQ(p.state, 2);
+        EXPECT_EQ(p.zoom, 0);
+        EXPECT_EQ(p.scene, 1);
+        EXPECT_EQ(p.fog, -1);
+        EXPECT_EQ(p.faces, 0);
+        r.params().setValue("ref_frame_index", "3");
+        r.params().setValue("turbo_raw_sence", "3");
+        r.params().setValue("capture_feature_type", "75");
+        p = prepare(r);
+        EXPECT_EQ(p.base, 3);
+        EXPECT_EQ(p.ref, 3);
+        EXPECT_EQ(p.state, 1);
+        EXPECT_EQ(p.zoom, 1);
+        // An index outside the burst keeps the base.
+        r.get()->baseFrameIndex = 1;
+        r.params().setValue("ref_frame_index", "9");
+        p = prepare(r);
+        EXPECT_EQ(p.base, 1);
+        EXPECT_EQ(p.ref, 1);
+        r.params().setValue("ref_frame_index", "-1");
+        r.params().setValue("quick_jpeg", "true");
+        r.params().setValue("capture_feature_type", "76");
+        p = prepare(r);
+        EXPECT_EQ(p.ref, 1);
+        EXPECT_EQ(p.zoom, 0);
+    }
+    {
+        // Faces of the platform tag scaled from the detection space; fifteen give ten.
+        trtest::Request r(2, 16, 8,
+                          {platformFaces(15, 1000, 750, {100, 100, 50, 50}),
+                           trtest::ints("com.tavro.aec.isbigbacklightcase", {1})},
+                          {});
+        const Prepared p = prepare(r);
+        EXPECT_EQ(p.faces, 10);
+        EXPECT_EQ(p.face0, "400,400,600,600");
+        EXPECT_EQ(p.fog, 1);
+    }
+    {
+        trtest::Request r(2, 16, 8, {platformFaces(1, 0, 0, {100, 100, 50, 50})}, {});
+        EXPECT_EQ(prepare(r).face0, "100,100,150,150");
+    }
+}
+
+TEST(TurboRawEnginePrepare, SceneCodesAndColourMatrix) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int lux;
+        std::vector<trtest::Entry> meta;
+        const char* aiFlags;
+        int scene;
+    };
+    const std::vector<Case> cases = {
+        {"lux 250", 250, {}, nullptr, 1},
+        {"lux 200", 200, {}, nullptr, 2},
+        {"lux 301", 301, {}, nullptr, 3},
+        {"AI scene 6, flag 0", 250, {trtest::ints("com.tavro.asd.scene.value", {6})}, "[1, 0, 0]", 9},
+        {"AI scene 6, then preset 2", 250,
+         {trtest::ints("com.tavro.asd.scene.value", {6}), trtest::ints("com.tavro.asd.ui.value", {2})}, "[1, 0, 0]", 13},
+        {"race label 4", 250, {trtest::ints("com.tavro.face.RaceLabel", {4})}, "[0, 0, 1]", 104},
+        {"one flag only, AI scene 15", 250, {trtest::ints("com.tavro.asd.scene.value", {15})}, "[1]", 1},
+    };
+    setPlatform(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.aiFlags != nullptr) DIZJsonParser::setJsonValue("com.tavro.scene.AIscenemode", c.aiFlags);
+        trtest::Request r(2, 16, 8, c.meta, {});
+        engine()->previewLuxIndex = c.lux;
+        EXPECT_EQ(prepare(r).scene, c.scene);
+        DIZJsonParser::removeJsonValue("com.tavro.scene.AIscenemode");
+    }
+    // The colour transform with a zero denominator leaves the tuning matrix in use.
+    std::vector<int32_t> rationals;
+    for (int i = 0; i < 9; ++i) rationals.insert(rationals.end(), {i + 1, i == 4 ? 0 : 1});
+    trtest::Entry transform = trtest::standard<int32_t>(ANDROID_COLOR_CORRECTION_TRANSFORM, TYPE_RATIONAL, rationals);
+    transform.count = 9;
+    trtest::Request r(2, 16, 8, {transform}, {});
+    prepare(r);
+    EXPECT_EQ(engine()->mArea.colour.pCcm, engine()->ccm);
+}
+
+TEST(TurboRawEnginePrepare, BokehCropRecordsHandedToTheSdk) {
+    using namespace android;
+    auto row = [](const char* what, int capMode, std::vector<std::pair<std::string, std::string>> params,
+                  std::vector<std::string> expected) {
+        Fixture f;
+        f.controls = {{trtest::kSdk, R"({"block_ids": [38]})"}};
+        return gluetest::Row{what, f, [capMode, params](Session& s) {
+            setPlatform(2);
+            TurboRaw* e = engine();
+            e->loadLib();
+            trtest::Request r(4, 16, 8, {}, {});
+            r.get()->capMode = static_cast<DIZCapMode>(capMode);
+            for (const auto& [k, v] : params) r.params().setValue(k, v);
+            e->checkAndInitBeforeProcess(r.get());
+            e->snapshotWidth = 4000;
+            e->snapshotHeight = 3000;
+            e->mArea = TRProcessArea{};
+            e->prepareBokehCrop(r.get());
+            std::string ids;
+            for (const std::string& l : trtest::journal(trtest::kSdk, "param ")) {
+                if (l.rfind("param 33", 0) == 0) continue;
+                ids += (ids.empty() ? "" : " | ") + (l.rfind("param 38", 0) == 0 ? l : l.substr(0, 8));
+            }
+            s.note("zoom " + std::to_string(e->mArea.zoomRatio).substr(0, 3) + ", params " + (ids.empty() ? "-" : ids));
+            e->turboRawUnInit();
+        }, expected};
+    };
+    gluetest::runRows({
+        row("normal capture: nothing", 0, {{"zoom_ratio", "2.99"}}, {"zoom 2.9, params -"}),
+        row("zoomed portrait, size mode 1", 2,
+            {{"portrait_support_zoom_crop", "true"}, {"size_mode", "1"}, {DIZCropUtils::kCropRegionKey, "[0, 0, 2001, 1499]"}},
+            {"zoom 1.0, params param 57 | param 65 | param 38 block 1 998 750 3002"}),
+        row("size mode 0, whole snapshot", 2,
+            {{"bokeh_need_crop", "1"}, {DIZCropUtils::kCropRegionKey, "[0, 0, 4000, 3000]"}},
+            {"zoom 1.0, params param 57 | param 65 | param 38 block 0 0 0 4000"}),
+    });
+}

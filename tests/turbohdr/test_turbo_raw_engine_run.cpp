@@ -1,0 +1,219 @@
+// The turbo raw engine's capture on the stand-in SDK: frames pre-sent one by one and the rest
+// added by the process step, the merge into slot 0, time-out and cancel stopping the merge, the
+// correct-image fallback, the deferred-job marks, the SDK-bokeh run's wait, and what the request
+// owns once it is destroyed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "DIZJsonParser.h"
+#include "GlueScenario.h"
+#include "TurboBurst.h"
+#include "turbohdr/TurboBokehLink.h"
+#include "turbohdr/TurboHdrShared.h"
+#include "turbohdr/v2/VimoTurboHdrV2.h"
+
+using gluetest::Fixture;
+using gluetest::Row;
+using gluetest::Session;
+using trburst::kH;
+using trburst::kW;
+
+namespace {
+
+android::TurboRaw* engine() { return android::TurboRaw::getInstance(); }
+
+void tuning() {
+    trburst::tuning();
+    DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.enable", "[1, 1, 1]");
+}
+
+// Register, then the engine initialised for the request as the turbo-raw bokeh does before its frames.
+void start(android::AlgoProcessData* d) {
+    android::turboHdrRegisterV2(d);
+    engine()->checkAndInitBeforeProcess(d);
+}
+
+// The answers of the SDK's progress reports, in order ("status:answer").
+std::string reports() {
+    std::string out;
+    for (const std::string& l : trtest::journal(trtest::kSdk, "progress ")) {
+        const size_t st = l.find("status ") + 7, an = l.find("answer ") + 7;
+        out += (out.empty() ? "" : ",") + l.substr(st, l.find(' ', st) - st) + ":" + l.substr(an);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(TurboRawEngineRun, SixFramesThreePreSentMergeIntoSlotZero) {
+    gluetest::runRows({{"rear normal, EV 0 0 0 -6 -12 +6", Fixture{}, [](Session& s) {
+        using namespace android;
+        setPlatform(2);
+        tuning();
+        const std::vector<int> evs = {0, 0, 0, -6, -12, 6};
+        {
+            auto r = trburst::burst(evs);
+            const size_t clippedEv0 = trburst::clipped(r->get()->dizInputBuff[0].imageBuffer, 1023);
+            start(r->get());
+            s.note("pre-send " + trburst::preSend(*r, 3, turbohdrPreSendFrameV2));
+            const uint64_t depth = bokehlink::notifyCalls();
+            s.note("process " + std::to_string(turboHdrProcessV2(r->get())));
+            AlgoProcessData& d = *r->get();
+            s.note("frames " + std::to_string(d.frameNum) + ", base " + std::to_string(d.baseFrameIndex) + ", added " +
+                   trburst::added() + ", depth notices " + std::to_string(bokehlink::notifyCalls() - depth));
+            DizBufferDesc desc;
+            camDizBufferDesc(d.dizInputBuff[0].imageBuffer, &desc);
+            s.note("slot 0 format " + std::to_string(desc.format) + " " + std::to_string(desc.width) + "x" +
+                   std::to_string(desc.height) + ", status " + std::to_string(gTurboHdrStatus.load()));
+            // The reference merge of the six frames with the levels the engine reads for them.
+            auto ref = trburst::burst(evs);
+            const trburst::MergeCheck c = trburst::compareWithReference(
+                d.dizInputBuff[0].imageBuffer, evs,
+                [&](int i, _tag_ARC_Turbo_RAW_MetaInfo& meta) {
+                    engine()->getEv0RawInfoMetaData(ref->get(), &meta, i, ref->get()->logicMeta[i], nullptr);
+                    engine()->getRawInfoMetaData(ref->get(), &meta, i, ref->get()->logicMeta[i]);
+                },
+                &engine()->mArea.colour);
+            s.note("rows differing from the reference merge " + std::to_string(c.differingRows));
+            s.note(std::string("fewer clipped than EV 0: ") + (c.clipped < clippedEv0 ? "yes" : "no"));
+            const LocalHDRData& h = *d.pLocalHDRMeta;
+            s.note("local HDR valid " + std::to_string(h.valid) + ", mask " + (h.hwBuffer72 != nullptr ? "set" : "none") +
+                   " " + std::to_string(h.linearMaskWidth) + "x" + std::to_string(h.linearMaskHeight) + ", ref " +
+                   r->params().getValue("ref_frame_index") + ", crop type " + r->params().getValue("crop_type") +
+                   ", stage " + r->params().getValue("crop_stage"));
+        }
+        turboHdrUnregisterV2(&s.request());
+        s.note(std::to_string(trburst::outstandingBuffers()) + " buffers outstanding");
+    }, {"pre-send 0,0,0", "process 0", "frames 1, base 0, added 0,1,2,3,4,5, depth notices 0",
+        "slot 0 format 54 16x12, status 90", "rows differing from the reference merge 0", "fewer clipped than EV 0: yes",
+        "local HDR valid 1, mask set 8x6, ref 0, crop type 0, stage 0", "0 buffers outstanding"}}});
+}
+
+TEST(TurboRawEngineRun, OutcomesOfARun) {
+    using namespace android;
+    enum Stop { kNone, kCancelOwn, kCancelOther };
+    struct Case {
+        const char* what;
+        std::string control;
+        std::vector<std::pair<std::string, std::string>> json;
+        int frames;
+        Stop stop;
+        bool deferred;
+        std::vector<std::string> expected;
+    };
+    const std::string slow = R"({"frame_sleep_ms": 40})";
+    const std::vector<Case> cases = {
+        {"SDK run fails: the corrected reference", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", {}, 6, kNone, false,
+         {"process 0", "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports -, deferred mark -"}},
+        {"run and correction fail: own frame, engine ended",
+         R"({"status": {"ARC_Turbo_RAW_Process": 3, "ARC_Turbo_RAW_CorrectImage": 5}})", {}, 6, kNone, false,
+         {"process 0", "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports -, deferred mark -"}},
+        {"cancel of this capture stops the merge at the next frame", slow, {}, 6, kCancelOwn, false,
+         {"process 0", "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports 92:0,0:6, deferred mark -"}},
+        {"another capture's cancel does not stop it", slow, {}, 6, kCancelOther, false,
+         {"process 0", "frames 1, slot 0 new, engine kept, mask set, status 90",
+          "corrected 0, reports 92:0,0:0,0:0,0:0,0:0,0:0,90:0, deferred mark -"}},
+        {"cancelled deferred job", slow, {{"com.tavro.diz.support.defer.cancel.bypass.correct", "[0]"}}, 6, kCancelOwn, true,
+         {"process 0", "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports 92:0,0:6, deferred mark 1"}},
+        {"cancelled deferred job whose mode bypasses correction", slow,
+         {{"com.tavro.diz.support.defer.cancel.bypass.correct", "[1]"}}, 6, kCancelOwn, true,
+         {"process 0", "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports 92:0,0:6, deferred mark 1"}},
+        {"time-out of a deferred job", R"({"frame_sleep_ms": 300})", {{"com.tavro.diz.turbohdr.process.canceltime", "[0]"}},
+         6, kNone, true,
+         {"process 0", "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports 92:6, deferred mark -"}},
+        {"three frames: refused, all kept", "{}", {}, 3, kNone, false,
+         {"process -1", "frames 3, slot 0 own, engine kept, mask none, status 0", "corrected 0, reports -, deferred mark -"}},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f;
+        f.controls = {{trtest::kSdk, c.control}};
+        f.json = c.json;
+        f.json.push_back({"com.tavro.diz.turboCancel.supportCancel", "[1, 1, 1, 1, 1]"});
+        const int frames = c.frames;
+        const Stop stop = c.stop;
+        const bool deferred = c.deferred;
+        rows.push_back({c.what, f, [frames, stop, deferred](Session& s) {
+            setPlatform(2);
+            tuning();
+            std::vector<int> evs = {0, 0, -6, -12, 6, 0};
+            evs.resize(static_cast<size_t>(frames));
+            auto r = trburst::burst(evs);
+            auto other = trburst::burst({0, 0, 0, 0});
+            void* own = r->get()->dizInputBuff[0].imageBuffer;
+            start(r->get());
+            if (deferred) r->params().setValue("capture_job_type", "1");
+            std::thread canceller;
+            if (stop != kNone) {
+                AlgoProcessData* target = stop == kCancelOwn ? r->get() : other->get();
+                target->pParamsHolder->setValue("algo_cancel_status", "true");
+                canceller = std::thread([target] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                    turboHdrCancelV2(target);
+                });
+            }
+            s.note("process " + std::to_string(turboHdrProcessV2(r->get())));
+            if (canceller.joinable()) canceller.join();
+            s.note("frames " + std::to_string(r->get()->frameNum) + ", slot 0 " +
+                   (r->get()->dizInputBuff[0].imageBuffer == own ? "own" : "new") + ", engine " +
+                   (engine()->mTRHandle != nullptr ? "kept" : "ended") + ", mask " +
+                   (r->get()->pLocalHDRMeta->hwBuffer72 != nullptr ? "set" : "none") + ", status " +
+                   std::to_string(gTurboHdrStatus.load()));
+            const std::string mark = r->params().getValue("force_canceled_deferjob");
+            const std::string seen = reports();
+            s.note("corrected " + std::to_string(s.logged("doCorrectImage nRet = 0")) + ", reports " +
+                   (seen.empty() ? "-" : seen) + ", deferred mark " + (mark.empty() ? "-" : mark));
+            r.reset();
+            other.reset();
+            turboHdrUnregisterV2(&s.request());
+            if (trburst::outstandingBuffers() != 0) s.note(std::to_string(trburst::outstandingBuffers()) + " buffers outstanding");
+        }, c.expected});
+    }
+    gluetest::runRows(rows);
+}
+
+TEST(TurboRawEngineRun, BokehRunWaitsForTheSdksCompletion) {
+    using namespace android;
+    auto row = [](const char* what, const char* mode, std::vector<std::string> expected) {
+        Fixture f;
+        f.controls = {{trtest::kSdk, std::string(R"({"bokeh_done": ")") + mode + R"(", "bokeh_done_ms": 20})"}};
+        f.json = {{"com.tavro.diz.turbvarido.support", "[1, 1]"},
+                  {"com.tavro.diz.turbohdr.process.canceltime", "[1500]"}};
+        return Row{what, f, [](Session& s) {
+            setPlatform(2);
+            tuning();
+            auto r = trburst::burst({0, 0, -6, 6});
+            r->get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
+            void* own = r->get()->dizInputBuff[0].imageBuffer;
+            start(r->get());
+            const uint64_t depth = bokehlink::notifyCalls();
+            const auto t0 = std::chrono::steady_clock::now();
+            s.note("process " + std::to_string(turboHdrProcessV2(r->get())));
+            const long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::steady_clock::now() - t0).count());
+            s.note(std::string("bokeh run ") + std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_Bokeh_Process")) +
+                   ", depth notices " + std::to_string(bokehlink::notifyCalls() - depth) + ", slot 0 " +
+                   (r->get()->dizInputBuff[0].imageBuffer == own ? "own" : "new") + ", corrected " +
+                   std::to_string(s.logged("doCorrectImage nRet = 0")) + ", waited " +
+                   (ms >= 1400 ? "the time-out" : "less"));
+            r.reset();
+            // A late report after the run is harmless.
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            turboHdrUnregisterV2(&s.request());
+        }, expected};
+    };
+    gluetest::runRows({
+        row("completion reported once", "once", {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less"}),
+        row("completion reported twice", "twice", {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less"}),
+        row("completion never reported", "never",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 1, waited the time-out"}),
+    });
+}
