@@ -109,7 +109,7 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
         bool deferred;
         std::vector<std::string> expected;
     };
-    const std::string slow = R"({"frame_sleep_ms": 40})";
+    const std::string slow = R"({"frame_sleep_ms": 80})";
     const std::vector<Case> cases = {
         {"SDK run fails: the corrected reference", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", {}, 6, kNone, false,
          {"process 0", "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports -, deferred mark -"}},
@@ -155,8 +155,11 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
             if (stop != kNone) {
                 AlgoProcessData* target = stop == kCancelOwn ? r->get() : other->get();
                 target->pParamsHolder->setValue("algo_cancel_status", "true");
+                // The cancel arrives once the SDK has reported its first frame.
                 canceller = std::thread([target] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                    while (trtest::journal(trtest::kSdk, "progress ").empty() && std::chrono::steady_clock::now() < limit)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     turboHdrCancelV2(target);
                 });
             }
