@@ -95,6 +95,10 @@ int TurboRaw::preSendFrameOwned(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_TURBO_HDR, "[InputFrameIndex:%d], fAdrcGain: %f -> %f, maxExposure: %f, exposure: %f, ev: %d", i,
              static_cast<double>(drc), static_cast<double>(meta->fAdrcGain), static_cast<double>(maxExposure),
              static_cast<double>(exposure), mEvList[i]);
+    if (turbohdr::debugProperty("persist.vendor.tavro.turbohdr.dump", 0) == 1) {
+        TRBufferInfo none;
+        dumpTRParamsTxt(data, i, *meta, none);
+    }
     const int r = ops.AddOneInputInfo(mTRHandle, meta.get(), &in);
     camDizBufferUnlock(rec.imagePtr);
     if (r == 0) turbohdr::markPreSent(data, i);
