@@ -84,12 +84,15 @@ void stress(Session& s, bool timeOuts) {
     std::vector<Outcome> out(kCaptures);
     std::vector<std::thread> threads;
     std::atomic<bool> go{false};
+    // Every burst exists before any capture starts, so no frame's fd is reused by another burst.
+    std::atomic<int> ready{0};
     for (int k = 0; k < kCaptures; ++k) {
         threads.emplace_back([&, k] {
             std::mt19937 rng(uint32_t(k * 7 + (timeOuts ? 1 : 0)));
             auto r = burst({0, 0, -6, -12, 6, 0}, 0.05 * k);
             Outcome& o = out[size_t(k)];
             for (int i = 0; i < 6; ++i) o.fds.insert(camDizBufferGetFd(r->get()->dizInputBuff[i].imageBuffer));
+            ++ready;
             while (!go.load()) std::this_thread::yield();
             std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 20));
             turboHdrRegisterV1(r->get());
@@ -113,6 +116,7 @@ void stress(Session& s, bool timeOuts) {
             r.reset();
         });
     }
+    while (ready.load() < kCaptures) std::this_thread::yield();
     go = true;
     for (std::thread& t : threads) t.join();
     // The SDK's inputs between two runs are one capture's frames.
