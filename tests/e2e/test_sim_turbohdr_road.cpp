@@ -1,6 +1,7 @@
-// quorvel-sim's turbo HDR road: bursts arriving frame by frame at row 65, pre-sent frames on
-// worker threads, the merge in slot 0 against the stand-in's reference merge, a cancel at a set
-// time and two overlapping captures taking turns.
+// quorvel-sim's turbo HDR road, each generation in its own process: bursts arriving frame by
+// frame at row 65, pre-sent frames on worker threads, the merge in slot 0 against the stand-in's
+// reference merge, raw-to-raw output, a cancel at a set time and two overlapping captures taking
+// turns.
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -16,6 +17,8 @@ using namespace simtest;
 namespace {
 
 constexpr int kW = 32, kH = 24;
+// The sensor's colour matrix both generations hand to the SDK.
+constexpr float kCcm[9] = {1.25f, -0.125f, -0.125f, -0.25f, 1.5f, -0.25f, 0.0f, -0.5f, 1.5f};
 
 std::vector<uint8_t> readBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -24,8 +27,10 @@ std::vector<uint8_t> readBytes(const fs::path& p) {
 
 class TurboHdrSimRoad : public Sim {
 protected:
-    // Runs a scenario of the road section on version 1 or 2; the control text goes to the SDK.
-    Json runRoad(int version, const std::string& road, const std::string& control = "{}") {
+    // Runs a scenario of the road section on version 1 or 2; the control text goes to the SDK,
+    // global holds more JSON parameters (",\"key\": value").
+    Json runRoad(int version, const std::string& road, const std::string& control = "{}",
+                 const std::string& global = "") {
         const fs::path root = dir_ / "root";
         fs::remove_all(root);
         fs::remove_all(dir_ / "out");
@@ -35,9 +40,11 @@ protected:
             fs::create_symlink(e.path(), root / "odm/lib64" / e.path().filename());
         writeText(root / "standin/libarcsoft_turbo_raw.json", control);
         writeText(dir_ / "params.json", R"({"global": {"com.tavro.diz.turboraw.version": )" + std::to_string(version) +
-                                            R"(, "com.tavro.diz.localhdr.enable": [1]},
+                                            R"(, "com.tavro.diz.localhdr.enable": [1],
+                       "com.tavro.diz.turboCancel.supportCancel": [1, 1, 1, 1, 1])" + global + R"(},
             "sensors": {"imx766": {"TURBO_HDR_RAW_WIDTH": )" + std::to_string(kW) + R"(, "TURBO_HDR_RAW_HEIGHT": )" +
-                                            std::to_string(kH) + R"(, "NIGHT_SCENE_CAMERA_MODE_V7": 3}}})");
+                                            std::to_string(kH) + R"(, "NIGHT_SCENE_CAMERA_MODE_V7": 3,
+                                   "SUPER_NIGHT_CCM": [1.25, -0.125, -0.125, -0.25, 1.5, -0.25, 0, -0.5, 1.5]}}})");
         writeText(dir_ / "s.json", R"({"device_root": ")" + root.string() + R"(", "json_params": ")" +
                                        (dir_ / "params.json").string() + R"(", "platform": 2,
             "frames": [{"generate": {"format": "RAW16", "width": 8, "height": 8}}], "steps": [],
@@ -79,8 +86,9 @@ protected:
         for (std::string item; std::getline(ss, item, ',');) v.push_back(std::stod(item));
         return v;
     }
-    // The reference merge of capture 0's frames with the records the SDK received, in its order.
-    std::vector<uint16_t> reference(json_object* road, std::string* added) {
+    // The reference merge of capture 0's frames with the records the SDK received, in its order,
+    // as P010 (its luma and chroma planes) or as RAW16.
+    std::vector<uint16_t> reference(json_object* road, std::string* added, bool raw = false) {
         trstandin::Merger m;
         const std::vector<std::string> lines = journal(road);
         for (size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -104,18 +112,21 @@ protected:
             std::memcpy(f.samples.data(), bytes.data(), std::min(bytes.size(), f.samples.size() * 2));
             m.add(f);
         }
-        std::vector<uint16_t> out(size_t(kW * kH * 3 / 2));
+        std::vector<uint16_t> out(size_t(raw ? kW * kH : kW * kH * 3 / 2));
         trstandin::ImgInputInfo info{};
         info.imgNum = 1;
-        info.images[0] = {trstandin::kFormatP010, kW, kH, 0, {out.data(), out.data() + kW * kH}, {2 * kW, 2 * kW}};
-        const trstandin::ColourParam colour{nullptr, 0, nullptr, nullptr};
+        info.images[0] = {raw ? 32 : trstandin::kFormatP010, kW, kH, 0,
+                          {out.data(), raw ? nullptr : out.data() + kW * kH}, {2 * kW, raw ? 0 : 2 * kW}};
+        float ccm[9];
+        std::copy(std::begin(kCcm), std::end(kCcm), ccm);
+        const trstandin::ColourParam colour{ccm, 0, nullptr, nullptr};
         m.write(&colour, info);
         return out;
     }
 };
 
 TEST_F(TurboHdrSimRoad, SixFramesThreePreSentMergeIntoSlotZero) {
-    for (int version : {1}) {
+    for (int version : {1, 2}) {
         SCOPED_TRACE(version);
         const Json r = runRoad(version, R"({"width": 32, "height": 24, "evs": [0, 0, 0, -6, -12, 6], "pre_send": 3,
             "noise": 3, "bayer": "GRBG", "frame_interval_ms": 5, "journals": ["libarcsoft_turbo_raw"]})");
@@ -123,11 +134,23 @@ TEST_F(TurboHdrSimRoad, SixFramesThreePreSentMergeIntoSlotZero) {
         ASSERT_NE(road, nullptr);
         json_object* c = at(get(road, "captures"), 0);
         EXPECT_EQ(calls(c), "register=0 pre_send=0 pre_send=0 pre_send=0 process=0 unregister=0");
+        // One frame left, with the metadata, crop parameters and mask of the merge.
         EXPECT_EQ(num(c, "frame_num"), 1);
+        EXPECT_EQ(num(c, "base_frame"), 0);
         EXPECT_EQ(num(get(c, "slot0"), "format"), 54);
+        ASSERT_NE(get(c, "slot0_ref_index"), nullptr);
+        EXPECT_EQ(num(c, "slot0_ref_index"), 0);
+        json_object* params = get(c, "params");
+        EXPECT_EQ(str(params, "ref_frame_index"), "0");
+        EXPECT_EQ(str(params, "crop_type"), "0");
+        EXPECT_EQ(str(params, "crop_stage"), "0");
+        EXPECT_EQ(str(params, "ipe_output_buffer_format"), "17");
+        EXPECT_EQ(str(params, "ipe_crop"), "1");
+        EXPECT_EQ(str(params, "turboraw_enable"), "1");
         EXPECT_EQ(num(get(c, "local_hdr"), "valid"), 1);
         EXPECT_EQ(num(get(c, "local_hdr"), "mask_width"), kW / 2);
-        EXPECT_EQ(str(get(c, "params"), "is_preSendAlgo").substr(0, 34), "[1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, ");
+        EXPECT_EQ(num(get(c, "local_hdr"), "mask_height"), kH / 2);
+        EXPECT_EQ(str(params, "is_preSendAlgo").substr(0, 34), "[1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, ");
         std::string added;
         const std::vector<uint16_t> ref = reference(road, &added);
         EXPECT_EQ(added, "0,1,2,3,4,5");  // each frame reaches the SDK once, the pre-sent ones first
@@ -137,8 +160,12 @@ TEST_F(TurboHdrSimRoad, SixFramesThreePreSentMergeIntoSlotZero) {
         const std::vector<uint8_t> slot = readBytes(dir_ / "out" / str(c, "slot0_file"));
         ASSERT_EQ(slot.size(), ref.size() * 2);
         EXPECT_EQ(std::memcmp(slot.data(), ref.data(), slot.size()), 0);
-        size_t clippedOut = 0, clippedEv0 = 0;
-        for (int i = 0; i < kW * kH; ++i) clippedOut += ref[size_t(i)] >= 0xFFC0;
+        size_t clippedOut = 0, clippedEv0 = 0, dark = 0;
+        for (int i = 0; i < kW * kH; ++i) {
+            clippedOut += ref[size_t(i)] >= 0xFFC0;
+            dark += ref[size_t(i)] < (64 << 6);
+        }
+        EXPECT_LT(dark, size_t(kW * kH / 2));  // a picture, not a matrix of zeros
         const std::vector<uint8_t> ev0 = readBytes(dir_ / "out" / "turbohdr_c0_f0.raw");
         for (size_t i = 0; i + 1 < ev0.size(); i += 2) clippedEv0 += (ev0[i] | (ev0[i + 1] << 8)) >= 1023;
         EXPECT_GT(clippedEv0, 0u);
@@ -146,46 +173,74 @@ TEST_F(TurboHdrSimRoad, SixFramesThreePreSentMergeIntoSlotZero) {
     }
 }
 
-TEST_F(TurboHdrSimRoad, CancelAtASetTimeGivesTheCorrectedFrame) {
-    const Json r = runRoad(1, R"({"width": 32, "height": 24, "evs": [0, 0, -6, 6], "pre_send": 1, "cancel_ms": 20,
-        "journals": ["libarcsoft_turbo_raw"]})", R"({"frame_sleep_ms": 60})");
-    json_object* road = get(r.get(), "turbo_hdr");
-    ASSERT_NE(road, nullptr);
-    json_object* c = at(get(road, "captures"), 0);
-    EXPECT_EQ(calls(c), "register=0 pre_send=0 process=0 cancel=0 unregister=0");
-    EXPECT_EQ(num(c, "frame_num"), 1);
-    size_t corrected = 0, stopped = 0;
-    for (const std::string& l : journal(road)) {
-        corrected += l.rfind("ARC_Turbo_RAW_CorrectImage", 0) == 0;
-        stopped += l.find("answer 6") != std::string::npos;
+// Raw-to-raw output is a first-generation setting: its slot 0 is the RAW16 merge; the engine
+// keeps P010 with the same key.
+TEST_F(TurboHdrSimRoad, RawToRawGivesRaw16) {
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        const Json r = runRoad(version, R"({"width": 32, "height": 24, "evs": [0, 0, 0, -6, -12, 6], "pre_send": 3,
+            "bayer": "GRBG", "journals": ["libarcsoft_turbo_raw"]})", "{}", R"(, "com.tavro.diz.turbohdr.israw2raw": [0])");
+        json_object* road = get(r.get(), "turbo_hdr");
+        ASSERT_NE(road, nullptr);
+        json_object* c = at(get(road, "captures"), 0);
+        EXPECT_EQ(calls(c), "register=0 pre_send=0 pre_send=0 pre_send=0 process=0 unregister=0");
+        EXPECT_EQ(num(c, "frame_num"), 1);
+        EXPECT_EQ(num(get(c, "slot0"), "format"), version == 1 ? 32 : 54);
+        std::string added;
+        const std::vector<uint16_t> ref = reference(road, &added, version == 1);
+        EXPECT_EQ(added, "0,1,2,3,4,5");
+        const std::vector<uint8_t> slot = readBytes(dir_ / "out" / str(c, "slot0_file"));
+        ASSERT_EQ(slot.size(), ref.size() * 2);
+        EXPECT_EQ(std::memcmp(slot.data(), ref.data(), slot.size()), 0);
     }
-    EXPECT_EQ(corrected, 1u);
-    EXPECT_GE(stopped, 1u);
+}
+
+TEST_F(TurboHdrSimRoad, CancelAtASetTimeGivesTheCorrectedFrame) {
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        const Json r = runRoad(version, R"({"width": 32, "height": 24, "evs": [0, 0, -6, 6], "pre_send": 1,
+            "cancel_ms": 20, "journals": ["libarcsoft_turbo_raw"]})", R"({"frame_sleep_ms": 60})");
+        json_object* road = get(r.get(), "turbo_hdr");
+        ASSERT_NE(road, nullptr);
+        json_object* c = at(get(road, "captures"), 0);
+        EXPECT_EQ(calls(c), "register=0 pre_send=0 process=0 cancel=0 unregister=0");
+        EXPECT_EQ(num(c, "frame_num"), 1);
+        size_t corrected = 0, stopped = 0;
+        for (const std::string& l : journal(road)) {
+            corrected += l.rfind("ARC_Turbo_RAW_CorrectImage", 0) == 0;
+            stopped += l.find("answer 6") != std::string::npos;
+        }
+        EXPECT_EQ(corrected, 1u);
+        EXPECT_GE(stopped, 1u);
+    }
 }
 
 TEST_F(TurboHdrSimRoad, OverlappingCapturesTakeTurns) {
-    const Json r = runRoad(1, R"({"width": 32, "height": 24, "evs": [0, 0, -6, 6], "pre_send": 2, "captures": 2,
-        "stagger_ms": 10, "frame_interval_ms": 30, "journals": ["libarcsoft_turbo_raw"]})", R"({"frame_sleep_ms": 20})");
-    json_object* road = get(r.get(), "turbo_hdr");
-    ASSERT_NE(road, nullptr);
-    json_object* first = at(get(road, "captures"), 0);
-    json_object* second = at(get(road, "captures"), 1);
-    EXPECT_EQ(calls(first), "register=0 pre_send=0 pre_send=0 process=0 unregister=0");
-    // The second registers once the first's process step returned; its frames all go in at process.
-    EXPECT_EQ(calls(second), "register=0 pre_send=0 pre_send=0 process=0 unregister=0");
-    json_object* firstProcess = at(get(first, "calls"), 3);
-    json_object* secondRegister = at(get(second, "calls"), 0);
-    EXPECT_GE(num(secondRegister, "end_ms"), num(firstProcess, "end_ms"));
-    EXPECT_EQ(num(first, "frame_num"), 1);
-    EXPECT_EQ(num(second, "frame_num"), 1);
-    EXPECT_NE(str(get(first, "slot0"), "fnv1a"), str(get(second, "slot0"), "fnv1a"));
-    // Eight frames added, in two runs of four, never mixed.
-    std::string order;
-    for (const std::string& l : journal(road)) {
-        if (l.rfind("input state=", 0) == 0) order += field(l, "index");
-        if (l.rfind("ARC_Turbo_RAW_Process", 0) == 0) order += "|";
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        const Json r = runRoad(version, R"({"width": 32, "height": 24, "evs": [0, 0, -6, 6], "pre_send": 2, "captures": 2,
+            "stagger_ms": 10, "frame_interval_ms": 30, "journals": ["libarcsoft_turbo_raw"]})", R"({"frame_sleep_ms": 20})");
+        json_object* road = get(r.get(), "turbo_hdr");
+        ASSERT_NE(road, nullptr);
+        json_object* first = at(get(road, "captures"), 0);
+        json_object* second = at(get(road, "captures"), 1);
+        EXPECT_EQ(calls(first), "register=0 pre_send=0 pre_send=0 process=0 unregister=0");
+        // The second registers once the first's process step returned; its frames all go in at process.
+        EXPECT_EQ(calls(second), "register=0 pre_send=0 pre_send=0 process=0 unregister=0");
+        json_object* firstProcess = at(get(first, "calls"), 3);
+        json_object* secondRegister = at(get(second, "calls"), 0);
+        EXPECT_GE(num(secondRegister, "end_ms"), num(firstProcess, "end_ms"));
+        EXPECT_EQ(num(first, "frame_num"), 1);
+        EXPECT_EQ(num(second, "frame_num"), 1);
+        EXPECT_NE(str(get(first, "slot0"), "fnv1a"), str(get(second, "slot0"), "fnv1a"));
+        // Eight frames added, in two runs of four, never mixed.
+        std::string order;
+        for (const std::string& l : journal(road)) {
+            if (l.rfind("input state=", 0) == 0) order += field(l, "index");
+            if (l.rfind("ARC_Turbo_RAW_Process", 0) == 0) order += "|";
+        }
+        EXPECT_EQ(order, "0123|0123|");
     }
-    EXPECT_EQ(order, "0123|0123|");
 }
 
 }  // namespace

@@ -95,6 +95,8 @@ public:
         r_->identity = 1000 + k;
         r_->capMode = static_cast<android::DIZCapMode>(s.captureMode);
         r_->frameNum = int32_t(s.evs.size());
+        // The host defines the tag the completion writes into the kept frame's metadata.
+        android::DIZVendorTags::registerTag("com.tavro.capture.ref.index", TYPE_INT32);
         android::DIZVendorTags::fillVendorTagMap(tags_);
         r_->vendorTagMap = &tags_;
         std::vector<MetaEntry> st = {entry("android.sensor.info.colorFilterArrangement", MetaType::Byte, {s.bayer})};
@@ -248,6 +250,14 @@ json_object* runCapture(const AlgoWrapper& w, AlgoEntryFunc preSend, const Turbo
     writeSlot(r->dizInputBuff[0].imageBuffer, outDir + "/" + slot);
     json_object_object_add(o, "slot0_file", json_object_new_string(slot.c_str()));
     json_object_object_add(o, "local_hdr", localHdrReport(r->pLocalHDRMeta));
+    // The reference index the capture wrote into the frame it keeps.
+    void* ref = nullptr;
+    size_t refCount = 0;
+    if (r->logicMeta[0] != nullptr &&
+        android::DIZMetadata::getMetadata(r->logicMeta[0], r->vendorTagMap, "com.tavro.capture.ref.index", &ref, &refCount) == 0 &&
+        ref != nullptr && refCount >= 1) {
+        json_object_object_add(o, "slot0_ref_index", json_object_new_int(*static_cast<const int32_t*>(ref)));
+    }
     json_object* params = json_object_new_object();
     for (const char* k : {"crop_type", "crop_stage", "ipe_output_buffer_format", "ipe_crop", "turboraw_enable",
                           "force_canceled_deferjob", "is_preSendAlgo", "ref_frame_index", "capture_master_pipeline"}) {
