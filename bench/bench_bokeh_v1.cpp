@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "bokeh/v1/bokeh/VimvAridoV1.h"
 
@@ -44,7 +45,10 @@ struct Rig {
         m.face_num = 10;
         meta->faceInfo.faceNum = 10;
         request.frameNum = 10;
+        // The host's holder: traced, so the request's destructor can give it back.
         request.pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(
+            DIZMemTrace::mapInsert(request.pParamsHolder, sizeof(DIZParamsHolder), __FILE__, __LINE__));
         request.pParamsHolder->setValue("input_ev_list:", "[-2, 0, 2, 0, 0, 0, 0, 0, 0, 0]");
         request.pParamsHolder->setValue("blur_value", "60");
     }

@@ -32,4 +32,19 @@ inline std::string packet(const char* vendor = "tavro", bool broken = false, siz
     return header(vendor, static_cast<uint32_t>(size), broken) + payload(size);
 }
 
+// A 512 x 512 24-bit bitmap (54-byte header) whose file row i holds byte seed + i.
+inline std::string bitmap(int seed) {
+    std::string bytes(54, 'H');
+    for (int i = 0; i < 512; ++i) bytes += std::string(1536, static_cast<char>((seed + i) & 0xFF));
+    return bytes;
+}
+
+// The stand-in's checksum of the table read from bitmap(seed), rows flipped: table row r holds
+// seed + 511 - r.
+inline unsigned checksum(int seed) {
+    unsigned sum = 0;
+    for (unsigned r = 0; r < 512; ++r) sum += (r + 1) * 1536u * static_cast<unsigned>((seed + 511 - r) & 0xFF);
+    return sum;
+}
+
 }  // namespace bokehtest

@@ -41,12 +41,8 @@ std::string journal(const char* lib) {
     return out.empty() ? "none" : out;
 }
 
-// A bitmap whose file row i holds byte seed + i.
-std::string bitmap(int seed) {
-    std::string bytes(54, 'H');
-    for (int i = 0; i < 512; ++i) bytes += std::string(1536, static_cast<char>((seed + i) & 0xFF));
-    return bytes;
-}
+using bokehtest::bitmap;
+using bokehtest::checksum;
 
 Fixture v1Fixture(const char* variant = "bokeh-v1", bool tables = false) {
     Fixture f;
@@ -78,14 +74,6 @@ void unregisterAll(Session& s, size_t before) {
     doFrontBokehUnregisterV1(nullptr);
     s.note("after unregister: tables " + std::to_string(v1::gLUTableCount) + ", blocks left " +
            std::to_string(nativeBlocks() - before));
-}
-
-// Checksum of a table whose file row i holds seed + i, rows flipped: table row r holds
-// seed + 511 - r.
-unsigned checksum(int seed) {
-    unsigned sum = 0;
-    for (unsigned r = 0; r < 512; ++r) sum += (r + 1) * 1536u * static_cast<unsigned>((seed + 511 - r) & 0xFF);
-    return sum;
 }
 
 TEST(BokehRegisterV1, VendorInitialisation) {

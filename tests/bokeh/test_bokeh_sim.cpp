@@ -8,66 +8,15 @@
 
 #include <string>
 
-#include "BokehFixtures.h"
-#include "sim_harness.h"
+#include "BokehSimFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kCalib = "mnt/vendor/persist/camera/dual_calibration/stereoParams.bin";
-constexpr int kW = 320, kH = 240;
+constexpr const char* kCalib = bokehtest::kSimCalib;
 
-class BokehSim : public simtest::Sim {
-protected:
-    fs::path stageRoot() {
-        const fs::path root = linkedDeviceRoot();
-        fs::create_directories((root / kCalib).parent_path());
-        simtest::writeText(root / kCalib, bokehtest::packet());
-        fs::create_directories(root / "standin");
-        return root;
-    }
-
-    // frames: (view, noise, seed) of each frame; params: extra request parameters.
-    std::string scenario(const fs::path& root, const std::vector<std::string>& frames, const std::string& params,
-                         int width = kW, int height = kH) {
-        std::string list;
-        for (size_t i = 0; i < frames.size(); ++i) {
-            list += std::string(i ? ",\n" : "") +
-                    "{\"generate\": {\"format\": \"NV21\", \"width\": " + std::to_string(width) + ", \"height\": " +
-                    std::to_string(height) + ", \"pattern\": \"stereo\", \"subject\": [" + std::to_string(width * 5 / 16) +
-                    ", " + std::to_string(height * 7 / 24) + ", " + std::to_string(width * 3 / 8) + ", " +
-                    std::to_string(height * 5 / 12) + "], \"disparity\": [8, 2], " + frames[i] + "}}";
-        }
-        return "{\"name\": \"rear bokeh\", \"device_root\": \"" + root.string() + "\", \"platform\": 1, \"capture_mode\": 2,\n"
-               "\"params\": {\"capture_feature_type\": \"1\"" + params + "},\n"
-               "\"frames\": [" + list + "],\n"
-               "\"metadata\": [{\"tag\": \"android.sensor.sensitivity\", \"type\": \"int32\", \"values\": [800]},\n"
-               "  {\"tag\": \"android.control.postRawSensitivityBoost\", \"type\": \"int32\", \"values\": [150]}],\n"
-               "\"wrapper\": {\"algo\": \"bokeh\", \"journals\": [\"libarcsoft_dualcam_bokeh_api\", "
-               "\"libarcsoft_low_light_hdr_for_neon\", \"libarcsoft_hdr_couple_api\"]},\n"
-               "\"bokeh\": {\"preview_state\": 1}}";
-    }
-
-    simtest::Json runScenario(const std::string& text) {
-        simtest::writeText(dir_ / "bokeh.json", text);
-        const auto r = run({(dir_ / "bokeh.json").string(), "--out", (dir_ / "out").string()});
-        EXPECT_TRUE(r.exited && r.code == 0) << r.err;
-        return report(dir_ / "out");
-    }
-
-    static double region(json_object* bokeh, const char* name, const char* key) {
-        return json_object_get_double(simtest::get(simtest::get(simtest::get(bokeh, "residuals"), name), key));
-    }
-
-    static std::string journal(json_object* report, const char* lib = "libarcsoft_dualcam_bokeh_api") {
-        json_object* lines = simtest::get(simtest::get(simtest::get(report, "wrapper"), "journals"), lib);
-        std::string all;
-        for (size_t i = 0; lines != nullptr && i < json_object_array_length(lines); ++i)
-            all += std::string(json_object_get_string(simtest::at(lines, i))) + "\n";
-        return all;
-    }
-};
+using BokehSim = bokehtest::BokehSimFixture;
 
 TEST_F(BokehSim, RearCaptureOfTwoStereoFrames) {
     const fs::path root = stageRoot();

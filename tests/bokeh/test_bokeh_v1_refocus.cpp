@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BokehTuningFixture.h"
+#include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "bokeh/v1/bokeh/VimvAridoV1.h"
 
@@ -18,6 +19,13 @@ using bokehtest::TuningTest;
 namespace v1 = android::bokehv1;
 
 using BokehV1Refocus = TuningTest;
+
+// A parameter holder as the host makes it (traced, so the request's destructor gives it back).
+DIZParamsHolder* hostHolder() {
+    auto* h = new DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(*h), __FILE__, __LINE__));
+    return h;
+}
 
 struct Capture {
     std::unique_ptr<v1::Vbokeh> ctx = std::make_unique<v1::Vbokeh>();
@@ -178,7 +186,7 @@ TEST_F(BokehV1Refocus, CaptureParameters) {
         Capture cap("imx586", 0);
         AlgoProcessData request;
         request.frameNum = c.frames;
-        request.pParamsHolder = new DIZParamsHolder();
+        request.pParamsHolder = hostHolder();
         std::snprintf(cap.meta->sensorName, sizeof(cap.meta->sensorName), "%s", "imx689");
         cap.meta->iso = 640;
         cap.meta->lux = 123.5f;
@@ -196,7 +204,7 @@ TEST_F(BokehV1Refocus, CaptureParameters) {
     }
     Capture cap("imx586", 0);
     AlgoProcessData request;
-    request.pParamsHolder = new DIZParamsHolder();
+    request.pParamsHolder = hostHolder();
     request.pParamsHolder->setValue("input_ev_list:", "[-2, 0, 2]");
     request.pParamsHolder->setValue("blur_value", "70");
     for (int i = 0; i < 24; ++i) cap.ctx->evList[i] = 9;

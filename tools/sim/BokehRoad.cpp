@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "BokehRoadV1.h"
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "Frames.h"
 #include "Scenario.h"
 #include "ScenarioJson.h"
@@ -163,12 +165,11 @@ void parseBokehSection(json_object* root, Scenario* s) {
     if (v == nullptr) return;
     const std::string w = "bokeh";
     expectType(v, json_type_object, w);
-    checkKeys(v, {"generation", "cameras", "focus_roi", "preview_state", "roles"}, w);
+    checkKeys(v, {"generation", "cameras", "focus_roi", "preview_state", "roles", "dump"}, w);
     BokehSpec& b = s->bokeh;
     b.enabled = true;
     if (json_object* g = field(v, "generation")) b.generation = int(getInt(g, sub(w, "generation"), 0, 1));
-    // Generation 1's capture reads other records: its road is not in this build.
-    if (b.generation != 0) fail(sub(w, "generation"), "only generation 0 has a road");
+    if (json_object* d = field(v, "dump")) b.dump = getBool(d, sub(w, "dump"));
     if (json_object* cams = field(v, "cameras")) {
         expectType(cams, json_type_array, sub(w, "cameras"));
         const size_t n = json_object_array_length(cams);
@@ -212,6 +213,7 @@ void parseBokehSection(json_object* root, Scenario* s) {
 void applyBokehRequest(const Scenario& s, android::AlgoProcessData* r) {
     if (!s.bokeh.enabled || r == nullptr) return;
     r->processDataResult.previewResult.result = s.bokeh.previewState;
+    android::DIZDump::mDumpEnable = s.bokeh.dump;
     for (size_t i = 0; i < s.bokeh.roles.size() && i < size_t(android::AlgoProcessData::kMaxBuffers); ++i)
         r->dizInputBuff[i].role = s.bokeh.roles[i];
 }
@@ -220,6 +222,7 @@ json_object* bokehReport(const Scenario& s, const std::vector<Frame>& inputs, an
     if (!s.bokeh.enabled || r == nullptr) return nullptr;
     json_object* o = json_object_new_object();
     json_object_object_add(o, "generation", json_object_new_int(s.bokeh.generation));
+    json_object_object_add(o, "libraries", bokehLibrariesReport(s.deviceRoot));
     json_object* crop = json_object_new_array();
     for (int32_t v : {r->cropRect.left, r->cropRect.top, r->cropRect.right, r->cropRect.bottom})
         json_object_array_add(crop, json_object_new_int(v));

@@ -45,7 +45,8 @@ struct BokehCameraSpec {
 
 struct BokehSpec {
     bool enabled = false;
-    int generation = 0;
+    int generation = 0;                    // the device root's bokeh libraries must be of this one
+    bool dump = false;                     // the algorithms' dump switch (error records with images)
     std::vector<BokehCameraSpec> cameras;  // at most 8 (default: two, the first the master)
     std::vector<int32_t> focusRoi;         // "com.tavro.af.focus.roi" (default: over the subject)
     int32_t previewState = 1;              // the preview's bokeh result

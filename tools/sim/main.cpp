@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "BlurlessBurst.h"
+#include "BokehRoadV1.h"
 #include "DIZHostUtils.h"
 #include "DecisionRoad.h"
+#include "ErrorRecords.h"
 #include "FaceInfoRun.h"
 #include "Frames.h"
 #include "FusionRoad.h"
@@ -211,6 +213,7 @@ int run(const Options& opt) {
         if (!isDir(root)) throw ScenarioError("device_root: \"" + root + "\" is not a folder");
         s.deviceRoot = root;
         ::setenv("QUORVEL_DEVICE_ROOT", root.c_str(), 1);
+        checkBokehDeviceRoot(s);
 
         resolveMetadataTags(&s);
         if (s.preview) resolvePreviewTags(s.preview.get());
@@ -369,6 +372,7 @@ int run(const Options& opt) {
     if (json_object* burst = blurless.report(s, opt.outDir)) json_object_object_add(report, "blurless", burst);
     if (json_object* f = fusionReport(s, opt.outDir)) json_object_object_add(report, "fusion", f);
     if (json_object* bokeh = bokehReport(s, frames, request.record())) json_object_object_add(report, "bokeh", bokeh);
+    if (json_object* errors = errorRecordsReport(s.deviceRoot)) json_object_object_add(report, "error_records", errors);
 
     const std::string reportPath = opt.outDir + "/report.json";
     if (json_object_to_file_ext(reportPath.c_str(), report, JSON_C_TO_STRING_PRETTY | JSON_C_TO_STRING_NOSLASHESCAPE) != 0) {

@@ -59,7 +59,8 @@ int behave_bokehSetCameraImageInfo(void* h, void* info) {
 // 1200); the control key "depth_fill" (0..255) scripts a flat map instead. Effect: a box blur of
 // every plane whose radius grows with the distance of a pixel's depth from the focus depth (the
 // median inside focus_rect) and with blur_intensity; pixels within "focus_tolerance" of the
-// focus depth are copied.
+// focus depth are copied. With control "journal_records" 1 the effect journals the refocus
+// record and the main image's faces.
 
 namespace {
 
@@ -349,9 +350,33 @@ int behave_bokehGetDepthData(void* h, unsigned char* buffer, int* headerLength, 
     return 0;
 }
 
+namespace {
+
+// Control "journal_records" 1: the effect journals the focus record and the main image's faces.
+bool journalRecords() { return standin_control_int(standin_self(), "journal_records", 0) != 0; }
+
+std::string rectText(const int32_t* r) {
+    return std::to_string(r[0]) + "," + std::to_string(r[1]) + " " + std::to_string(r[2]) + "x" + std::to_string(r[3]);
+}
+
+std::string facesText(int32_t count, const int32_t (*faces)[4]) {
+    const int n = std::clamp(count, 0, kMaxFaces);
+    std::string text = "faces " + std::to_string(count);
+    for (int i = 0; i < n; ++i) text += std::string(i == 0 ? ": " : "; ") + rectText(faces[i]);
+    return text;
+}
+
+}  // namespace
+
 int behave_bokehdvAridoEffect(void* h, void* mainImage, void* outImage, void* depth, void* refocus) {
     (void)h;
     const auto* rf = static_cast<const Refocus*>(refocus);
+    const auto* im = static_cast<const Image*>(mainImage);
+    if (rf != nullptr && im != nullptr && journalRecords()) {
+        standin_journal(standin_self(), "refocus rect %s valid %d scene %d mode %d blur %d, %s",
+                        rectText(rf->focus_rect).c_str(), rf->focus_rect_valid, rf->scene, rf->refocus_mode,
+                        rf->blur_intensity, facesText(im->meta.face_num, im->meta.faces).c_str());
+    }
     return renderEffect(static_cast<const Image*>(mainImage), static_cast<Image*>(outImage),
                         static_cast<const DepthMap*>(depth), rf != nullptr ? rf->focus_rect : nullptr,
                         rf != nullptr ? rf->blur_intensity : 0);
@@ -409,7 +434,8 @@ int behave_bokehSetCalibDataV1(void* h, int type, void* calib) {
 // The 248-byte image record; the depth map at the stand-in's own size (half the main frame's),
 // reported by bokehGetDepthData; the focus rectangle alone; the blur strength is the last
 // background saturation (control "blur", default 50, without one). Control "depth_status"
-// makes bokehCalcDepthMap answer that status after computing the map.
+// makes bokehCalcDepthMap answer that status after computing the map. With "journal_records"
+// the effect journals its focus rectangle and the main image's faces.
 
 namespace {
 
@@ -477,6 +503,12 @@ int behave_bokehdvAridoEffectV1(void* h, void* mainImage, void* outImage, void* 
     Image main;
     Image out;
     if (!view(mainImage, &main) || !view(outImage, &out)) return -1;
+    const auto* focus32 = static_cast<const int32_t*>(focus);
+    if (focus32 != nullptr && journalRecords()) {
+        const auto* in = static_cast<const ImageV1*>(mainImage);
+        standin_journal(standin_self(), "focus rect %s, %s", rectText(focus32).c_str(),
+                        facesText(in->face_num, in->faces).c_str());
+    }
     const State* s = state(h);
     const int blur = s->saturationSet != 0
                          ? s->saturation
