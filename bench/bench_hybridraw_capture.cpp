@@ -7,9 +7,11 @@
 #include <memory>
 
 #include "BenchDeviceRoot.h"
+#include "BenchMemTrace.h"
 #include "DIZAlgoEntries.h"
 #include "DIZHostPasses.h"
 #include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
 #include "HybridRawRequest.h"
 #include "hybridraw/HybridRawFallback.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
@@ -23,26 +25,40 @@ constexpr int kFrames = 6, kWidth = 4000, kHeight = 3000;
 std::unique_ptr<hrtest::Request> burst() {
     auto r = std::make_unique<hrtest::Request>(kFrames, kWidth, kHeight);
     r->trackMetadata();
+    r->get()->pLocalHDRMeta = new LocalHDRData();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->get()->pLocalHDRMeta, sizeof(LocalHDRData), __FILE__, __LINE__));
     r->params().set<int>("crop_width", kWidth);
     r->params().set<int>("crop_height", kHeight);
     r->params().set<int>("ref_frame_index", 2);
+    r->params().set<int64_t>("capture_mem_size", 10000000000LL);
     return r;
 }
 
-// Registers the second version once on a root whose library answers at once.
-bool registered() {
-    static const bool ok = [] {
-        benchroot::make("hybridraw", {{"libTZAlgoCamHybridRaw", R"({"journal": false, "skip_pixels": 1})"}});
-        DIZJsonParser::setJsonValue("com.tavro.diz.hybridraw.support.version", "[2]", "");
-        hrtest::Request r(0);
-        r.params().setValue("total_memory", "10000000001");
-        return hybridRawRegisterItf(r.get()) == 0;
-    }();
-    return ok;
-}
+// The second version registered for one benchmark on a root whose library answers at once.
+class Registration {
+public:
+    Registration() {
+        static const bool rooted = [] {
+            benchroot::make("hybridraw", {{"libTZAlgoCamHybridRaw", R"({"journal": false, "skip_pixels": 1})"}});
+            DIZJsonParser::setJsonValue("com.tavro.diz.hybridraw.support.version", "[2]", "");
+            return true;
+        }();
+        (void)rooted;
+        holder_.params().setValue("total_memory", "10000000001");
+        ok_ = hybridRawRegisterItf(holder_.get()) == 0;
+    }
+    ~Registration() { hybridRawUnregisterItf(holder_.get()); }
+    explicit operator bool() const { return ok_; }
+
+private:
+    hrtest::Request holder_{0};
+    bool ok_ = false;
+};
 
 void BM_HybridRawV2CaptureOwnCost(benchmark::State& state) {
-    if (!registered()) {
+    benchtrace::Leftovers left(state);
+    Registration reg;
+    if (!reg) {
         state.SkipWithError("the stand-in library did not load");
         return;
     }
@@ -52,31 +68,51 @@ void BM_HybridRawV2CaptureOwnCost(benchmark::State& state) {
         Quorvel host;
         (*r)->pAlgoInterface = &host;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(hybridRawProcessItf(r->get()));
+        const int result = hybridRawProcessItf(r->get());
         state.PauseTiming();
+        const int frames = (*r)->frameNum;
         r.reset();
         state.ResumeTiming();
+        if (result != 0 || frames != 1) {
+            state.SkipWithError("the capture did not hand over one frame");
+            break;
+        }
     }
 }
 BENCHMARK(BM_HybridRawV2CaptureOwnCost)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The fallback on its own: the base frame's record as a fused pass leaves it, the base frame's
+// Bayer copy, the host's conversion into slot 0 and the other frames released.
 void BM_HybridRawV2Fallback(benchmark::State& state) {
-    if (!registered()) {
+    benchtrace::Leftovers left(state);
+    Registration reg;
+    if (!reg) {
         state.SkipWithError("the stand-in library did not load");
         return;
     }
+    constexpr int kBase = 2;
+    HybridRawMetadata meta{};
+    meta.cropRegion[2] = kWidth;
+    meta.cropRegion[3] = kHeight;
     hybridraw2::gProcessParams.width = kWidth;
     hybridraw2::gProcessParams.height = kHeight;
-    hybridraw2::gProcessParams.baseFrameIndex = 2;
+    hybridraw2::gProcessParams.baseFrameIndex = kBase;
+    hybridraw2::gProcessParams.metaDatas[kBase] = &meta;
     for (auto _ : state) {
         state.PauseTiming();
         auto r = burst();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(hybridRawFailProcessV2(r->get()));
+        const int result = hybridRawFailProcessV2(r->get());
         state.PauseTiming();
+        const bool converted = (*r)->dizInputBuff[0].imageBuffer != nullptr && (*r)->dizInputBuff[1].imageBuffer == nullptr;
         r.reset();
         state.ResumeTiming();
+        if (result != 0 || !converted) {
+            state.SkipWithError("the fallback did not convert the base frame");
+            break;
+        }
     }
+    hybridraw2::gProcessParams.metaDatas[kBase] = nullptr;
 }
 BENCHMARK(BM_HybridRawV2Fallback)->Unit(benchmark::kMillisecond)->UseRealTime();
 
