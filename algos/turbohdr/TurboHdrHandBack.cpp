@@ -10,7 +10,9 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
+#include "DIZMetadata.h"
 #include "dizcommon/DIZRecordRelease.h"
+#include "turbohdr/TurboHdrAssembly.h"
 #include "turbohdr/TurboHdrShared.h"
 
 namespace android {
@@ -51,6 +53,17 @@ ZoomRegions opticalZoomEntries(const uint8_t* record, size_t bytes, float scale)
         std::memcpy(z.last[k], last, sizeof(last));
     }
     return z;
+}
+
+void zslExifCopy(AlgoProcessData* data, bool bracketZero) {
+    int32_t first = 0;
+    if (data == nullptr || jsonInts("com.tavro.diz.zslexif.enable", &first, 1) == 0) return;
+    const int bracket = param<int>(data, "decision_bracket_mode", 0);
+    const bool copy = first != 0 && ((bracketZero && bracket == 0) || bracket == 25 || bracket == 26 || bracket == 27);
+    camera_metadata* next = copy ? DIZMetadata::copyMetadata(frameMeta(data, 0)) : nullptr;
+    // The copy held before is released, whatever replaces it.
+    if (data->zslMetadata != nullptr && data->zslMetadata != next) DIZMemTrace::Native::free(data->zslMetadata, __FILE__, __LINE__);
+    data->zslMetadata = next;
 }
 
 void faceRestoreCopy(AlgoProcessData* data, int m, bool succeeded) {

@@ -1,6 +1,6 @@
 // What both turbo HDR generations do alike when a run hands its result back: the backup copy of
-// a frame, the optical-zoom tag's crop regions, the face-restore copy and the custom-data
-// callback.
+// a frame, the optical-zoom tag's crop regions, the face-restore copy, the ZSL exif copy and the
+// custom-data callback.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +32,12 @@ ZoomRegions opticalZoomEntries(const uint8_t* record, size_t bytes, float scale)
 // "com.tavro.diz.params.facerestore.copy.p010.enable" is set and face restore is enabled; the
 // request's copy field owns it (an earlier copy is released). No copy after a failed run.
 void faceRestoreCopy(AlgoProcessData* data, int captureMode, bool succeeded);
+
+// With "com.tavro.diz.zslexif.enable" holding a value: the request's ZSL metadata becomes a copy
+// of frame 0's metadata when the first value is non-zero and "decision_bracket_mode" is 25, 26 or
+// 27 (or 0, with bracketZero), else none; a copy held before is released. Without the key the
+// field keeps its value.
+void zslExifCopy(AlgoProcessData* data, bool bracketZero);
 
 // Calls the host's data callback ("jni_custom_data_callback_ptr") with message 6 and a copy of
 // the request's image list, without slot 0's buffers when withoutSlot0 is set.

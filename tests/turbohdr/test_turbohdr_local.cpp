@@ -11,6 +11,7 @@
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZTunelo.h"
@@ -19,6 +20,7 @@
 #include "TurboRequest.h"
 #include "TurboTest.h"
 #include "turbohdr/TurboHdrDumps.h"
+#include "turbohdr/TurboHdrHandBack.h"
 #include "turbohdr/v1/VimoTurboHdr.h"
 #include "turbohdr/v1/VimoTurboHdrLocal.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
@@ -199,6 +201,46 @@ TEST(TurboHdrLocalHdr, EngineMetadataUpdateReplacesTheZslCopy) {
         EXPECT_EQ(r.params().getValue("turboraw_enable"), "1");
         EXPECT_EQ(r.get()->need2IPE, 1);
     }
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, before);
+}
+
+// The ZSL exif copy of both generations' completions: frame 0's metadata copied or cleared by
+// the key and the bracket mode (bracket 0 copies on the engine only), left alone without the key;
+// the copy held before never leaks.
+TEST(TurboHdrLocalHdr, ZslExifCopyByKeyAndBracket) {
+    using namespace android;
+    struct Case {
+        const char* key;  // null: absent
+        int bracket;
+        bool bracketZero;
+        const char* expected;  // "copy", "none" or "kept"
+    };
+    const Case cases[] = {
+        {"[1]", 26, false, "copy"}, {"[1]", 25, true, "copy"},  {"[1]", 27, false, "copy"},
+        {"[1]", 0, false, "none"},  {"[1]", 0, true, "copy"},   {"[1]", 24, true, "none"},
+        {"[0]", 26, true, "none"},  {nullptr, 26, true, "kept"}, {"[1, 0]", 26, false, "copy"},
+    };
+    const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key != nullptr ? c.key : "absent") + " bracket " + std::to_string(c.bracket) +
+                     (c.bracketZero ? " engine" : " first generation"));
+        DIZJsonParser::clearJsonValues();
+        if (c.key != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.zslexif.enable", c.key);
+        Request r(2, 8, 8, {ints("com.tavro.diz.feature.type", {65})}, {});
+        r.params().setValue("decision_bracket_mode", std::to_string(c.bracket));
+        // A copy held from before: replaced, released or kept.
+        r.get()->zslMetadata = DIZMetadata::copyMetadata(r.get()->logicMeta[1]);
+        camera_metadata* held = r.get()->zslMetadata;
+        turbohdr::zslExifCopy(r.get(), c.bracketZero);
+        camera_metadata* now = r.get()->zslMetadata;
+        const std::string got = now == nullptr ? "none" : (now == held ? "kept" : "copy");
+        EXPECT_EQ(got, c.expected);
+        if (got == "copy") {
+            void* v = nullptr;
+            EXPECT_EQ(DIZMetadata::getMetadata(now, r.get()->vendorTagMap, "com.tavro.diz.feature.type", &v), 0);
+        }
+    }
+    DIZJsonParser::clearJsonValues();
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, before);
 }
 

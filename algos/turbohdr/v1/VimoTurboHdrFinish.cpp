@@ -131,19 +131,6 @@ void halfSpotlight(AlgoProcessData* data, Run& run) {
     }
 }
 
-void zslCopy(AlgoProcessData* data) {
-    int32_t first = 0;
-    size_t count = 0;
-    if (!turbohdr::jsonPresent("com.tavro.diz.zslexif.enable", "", &count) || count == 0) return;
-    jsonInts("com.tavro.diz.zslexif.enable", &first, 1);
-    const int bracket = param<int>(data, "decision_bracket_mode", 0);
-    camera_metadata* next = nullptr;
-    if (first != 0 && (bracket == 25 || bracket == 26 || bracket == 27)) next = DIZMetadata::copyMetadata(data->logicMeta[0]);
-    // The copy held before is released, whatever replaces it.
-    if (data->zslMetadata != nullptr && data->zslMetadata != next) DIZMemTrace::Native::free(data->zslMetadata, __FILE__, __LINE__);
-    data->zslMetadata = next;
-}
-
 void reduceToOneFrame(AlgoProcessData* data) {
     const int n = std::clamp(data->frameNum, 0, AlgoProcessData::kMaxBuffers);
     if (n >= 1) {
@@ -232,7 +219,7 @@ int completeRun(AlgoProcessData* data, Run& run) {
     }
     run.output = nullptr;
     turbohdr::faceRestoreCopy(data, static_cast<int>(data->capMode), run.result == 0);
-    zslCopy(data);
+    turbohdr::zslExifCopy(data, false);
     updateMetaInfo2HAL(data, data->baseFrameIndex);
     reduceToOneFrame(data);
     raw2Yuv(data, run);

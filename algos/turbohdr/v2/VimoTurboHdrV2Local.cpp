@@ -10,6 +10,7 @@
 #include "DizPreviewDecisionTree.h"
 #include "turbohdr/TurboHdrAssembly.h"
 #include "turbohdr/TurboHdrDumps.h"
+#include "turbohdr/TurboHdrHandBack.h"
 #include "turbohdr/TurboHdrLocalHdr.h"
 #include "turbohdr/v2/VimoTurboHdrV2.h"
 
@@ -43,18 +44,7 @@ void TurboRaw::fillLocalHDRData(AlgoProcessData* data, TRBufferInfo& buffers) {
 
 void TurboRaw::updateMetaInfo(AlgoProcessData* data) {
     if (data == nullptr || data->pParamsHolder == nullptr) return;
-    const int bracket = param<int>(data, "decision_bracket_mode", 0);
-    int32_t zsl = 0;
-    if (jsonInts("com.tavro.diz.zslexif.enable", &zsl, 1) > 0) {
-        camera_metadata* held = data->zslMetadata;
-        camera_metadata* next = nullptr;
-        if (zsl != 0 && (bracket == 0 || bracket == 25 || bracket == 26 || bracket == 27)) {
-            next = DIZMetadata::copyMetadata(frameMeta(data, 0));
-        }
-        // The copy held before is released, whatever replaces it.
-        if (held != nullptr && held != next) DIZMemTrace::Native::free(held, __FILE__, __LINE__);
-        data->zslMetadata = next;
-    }
+    zslExifCopy(data, true);
     updateMetaInfo2HAL(data, data->baseFrameIndex);
     const bool tenBits = param<bool>(data, "10bits_enable", false);
     data->pParamsHolder->setValue("ipe_output_buffer_format", tenBits ? "2141391882" : "17");
