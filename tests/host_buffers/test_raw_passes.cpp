@@ -1,6 +1,8 @@
 // Crops of 16-bit frames and the in-place Bayer-to-YUV service of the host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <memory>
 
@@ -140,7 +142,7 @@ TEST_F(RawPasses, CropY16CopiesOrScalesTheRegion) {
 
 uint16_t bayer(uint32_t x, uint32_t y) { return static_cast<uint16_t>(((x / 2) * 40 + (y / 2) * 8 + (x & 1) * 4) & 1023); }
 
-TEST_F(RawPasses, BayerToYuvReplacesTheSlotsWithTheirLuma) {
+TEST_F(RawPasses, BayerToYuvReplacesTheSlotsWithTheirConversion) {
     struct Case {
         const char* format;
         uint32_t expect;
@@ -167,12 +169,13 @@ TEST_F(RawPasses, BayerToYuvReplacesTheSlotsWithTheirLuma) {
             const uint32_t x0 = c.crop ? 2 : 0, y0 = c.crop ? 2 : 0;
             for (uint32_t y = 0; y < o.v.height; ++y)
                 for (uint32_t x = 0; x < o.v.width; ++x) {
+                    // RGGB without a colour-filter tag: BT.601 of R, the greens' mean and B.
                     const uint32_t cx = (x0 + x) & ~1u, cy = (y0 + y) & ~1u;
-                    const uint32_t mean = (2 * bayer(cx, cy) + 2 * bayer(cx + 1, cy) + 2) / 4;
+                    const uint32_t r = bayer(cx, cy), g = bayer(cx + 1, cy) + bayer(cx, cy + 1), b = bayer(cx + 1, cy + 1);
                     if (c.expect == DIZ_FMT_P010)
-                        ASSERT_EQ(o.at(0, x, y, 2), mean << 6);
+                        ASSERT_EQ(o.at(0, x, y, 2), std::min(1023u, (77 * r + 150 * (g >> 1) + 29 * b + 128) >> 8) << 6);
                     else
-                        ASSERT_EQ(o.at(0, x, y, 1), mean >> 2);
+                        ASSERT_EQ(o.at(0, x, y, 1), std::min(255u, (77 * (r >> 2) + 150 * (g >> 3) + 29 * (b >> 2) + 128) >> 8));
                 }
         }
         const auto journal = android::b2yJournal();

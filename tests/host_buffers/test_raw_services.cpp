@@ -43,8 +43,9 @@ void fillBayer(void* b, uint32_t w, uint32_t h, uint16_t r, uint16_t g, uint16_t
 }
 
 // One colour (red 800, greens 400, blue 100) laid out in each colour-filter order: every order
-// gives the same NV21 pixel once the request's static metadata names it; without the tag the
-// buffer is read as RGGB, so a BGGR frame comes out with red and blue exchanged.
+// gives the same NV21 pixel once the request's static metadata names it, through both forms of
+// the service; without the tag the buffer is read as RGGB, so a BGGR frame comes out with red
+// and blue exchanged.
 TEST(BayerToYuv, FollowsTheRequestsColourFilterArrangement) {
     // Offsets of red and blue in the 2 x 2 cell, by arrangement value.
     struct Order {
@@ -91,7 +92,17 @@ TEST(BayerToYuv, FollowsTheRequestsColourFilterArrangement) {
             EXPECT_EQ(DizHostBuffers::planeRow(out, 1, 0)[0], clamp8(((128 * b - 107 * g - 21 * r + 128) >> 8) + 128));
             DIZMemTrace::HardwareBuff::release(out);
         }
-        DIZMemTrace::HardwareBuff::release(raw);
+        // The raw pass over the request's slots converts the same way, in place and at full size.
+        request.frameNum = 1;
+        request.dizInputBuff[0].imageBuffer = raw;
+        ASSERT_EQ(android::b2yProcess(&request, 0, 0, 0, false, nullptr, 1), 0);
+        void* converted = request.dizInputBuff[0].imageBuffer;
+        request.dizInputBuff[0].imageBuffer = nullptr;
+        for (uint32_t y = 0; y < 8; ++y)
+            for (uint32_t x = 0; x < 16; ++x) EXPECT_EQ(DizHostBuffers::planeRow(converted, 0, y)[x], wantY) << x << "," << y;
+        EXPECT_EQ(DizHostBuffers::planeRow(converted, 1, 3)[14], wantV);
+        EXPECT_EQ(DizHostBuffers::planeRow(converted, 1, 3)[15], wantU);
+        DIZMemTrace::HardwareBuff::release(converted);
     }
     free_camera_metadata(request.staticMetadata);
     request.staticMetadata = nullptr;

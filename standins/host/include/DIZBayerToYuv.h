@@ -22,6 +22,11 @@ int b2yProcess(AlgoProcessData* request, DIZBufferInfo slot, void** out, void** 
                int baseIndex, APSRECT* crop, bool flag);
 
 namespace b2y {
+// The conversion b2yProcess makes, into a new buffer of NV21, DIZ_FMT_YCBCR_420_888 (U before V)
+// or P010 (10-bit, U before V), allocated under name; any positive size. 0, or -1 with *out null.
+// The raw pass of DIZHostPasses.h converts its slots through it.
+int convert(AlgoProcessData* request, void* raw, int width, int height, const APSRECT* crop, uint32_t format,
+            const char* name, void** out);
 // One line per call: "b2yProcess <w>x<h> base <i> crop <l>,<t>,<w>,<h>" (crop "none").
 std::vector<std::string> journal();
 void clearJournal();

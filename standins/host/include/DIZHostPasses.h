@@ -62,8 +62,9 @@ private:
 
 // Bayer-to-YUV service: each of `frames` input slots from `slot` on (RAW16) is replaced by a new
 // YUV buffer of the crop region (null or empty: the whole frame) in the format of the request
-// parameter "ipe_output_buffer_format" (35, 54 or 0x7FA30C0A; NV21 otherwise). The stand-in's
-// luma is the mean of each pixel's 2x2 Bayer cell as a 10-bit sample, its chroma neutral. 0, or -1
+// parameter "ipe_output_buffer_format" (35, 54 or 0x7FA30C0A; NV21 otherwise), converted as the
+// other b2yProcess form converts (b2y::convert, DIZBayerToYuv.h): in the request's colour-filter
+// order, BT.601 at 8 or 10 bits. 0, or -1
 // (logged) for slots outside the request, a frame that is not RAW16, a region leaving the frame or
 // a failed allocation (slots converted before the failure keep their new buffers). metaSlot,
 // thirdSlot and flag are only journalled.

@@ -1,4 +1,5 @@
-// Stand-in Bayer-to-YUV conversion: nearest-cell demosaic and BT.601 into NV21.
+// Stand-in Bayer-to-YUV conversion: nearest-cell demosaic and BT.601 into NV21 (or the
+// 8-bit and 10-bit forms the raw pass asks for).
 #include "DIZBayerToYuv.h"
 
 #include <algorithm>
@@ -58,23 +59,18 @@ void clearJournal() {
 void setFail(bool fail) { gFail.store(fail); }
 }  // namespace b2y
 
-int b2yProcess(AlgoProcessData* request, DIZBufferInfo slot, void** out, void** /*second*/, int width,
-               int height, int baseIndex, APSRECT* crop, bool /*flag*/) {
-    {
-        std::string line = "b2yProcess " + std::to_string(width) + "x" + std::to_string(height) + " base " +
-                           std::to_string(baseIndex) + " crop ";
-        line += crop == nullptr ? std::string("none")
-                                : std::to_string(crop->left) + "," + std::to_string(crop->top) + "," +
-                                      std::to_string(crop->width) + "," + std::to_string(crop->height);
-        std::lock_guard<std::mutex> lock(gJournalMutex);
-        gJournal.push_back(line);
-    }
+namespace b2y {
+
+int convert(AlgoProcessData* request, void* raw, int width, int height, const APSRECT* crop, uint32_t format,
+            const char* name, void** out) {
     if (out == nullptr) return -1;
     *out = nullptr;
+    const bool tenBit = format == DIZ_FMT_P010 || format == DIZ_FMT_P010_QC;
+    const bool uFirst = format != DIZ_FMT_NV21;
     DizHostBufferLayout in;
-    if (gFail.load() || !DizHostBuffers::layout(slot.imageBuffer, &in) || in.format != DIZ_FMT_RAW16 ||
-        width <= 0 || height <= 0 || ((width | height) & 1) != 0 || in.width < 2 || in.height < 2) {
-        HOST_LOGE("b2yProcess: refused (%dx%d from %p)", width, height, slot.imageBuffer);
+    if ((!tenBit && format != DIZ_FMT_NV21 && format != DIZ_FMT_YCBCR_420_888) || !DizHostBuffers::layout(raw, &in) ||
+        in.format != DIZ_FMT_RAW16 || width <= 0 || height <= 0 || in.width < 2 || in.height < 2) {
+        HOST_LOGE("b2yProcess: refused (%dx%d format 0x%x from %p)", width, height, format, raw);
         return -1;
     }
     uint32_t cl = 0, ct = 0, cw = in.width, ch = in.height;
@@ -89,40 +85,78 @@ int b2yProcess(AlgoProcessData* request, DIZBufferInfo slot, void** out, void** 
         }
     }
     void* buffer = nullptr;
-    if (DIZMemTrace::HardwareBuff::allocate(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                                            DIZ_FMT_NV21, &buffer, 0x20003, "b2y output", __FILE__,
-                                            __LINE__) != 0) {
+    if (DIZMemTrace::HardwareBuff::allocate(static_cast<uint32_t>(width), static_cast<uint32_t>(height), format, &buffer,
+                                            0x20003, name, __FILE__, __LINE__) != 0 ||
+        buffer == nullptr) {
         return -1;
     }
     const CellOrder o = cellOrderOf(request);
+    // R, the mean of the greens and B of the nearest source pixel's 2x2 cell in the request's
+    // colour order, 10-bit.
     auto cell = [&](int x, int y) {
-        // Nearest source pixel, then its 2x2 cell in the request's colour order.
         uint32_t sx = cl + static_cast<uint32_t>(static_cast<uint64_t>(x) * cw / static_cast<uint32_t>(width));
         uint32_t sy = ct + static_cast<uint32_t>(static_cast<uint64_t>(y) * ch / static_cast<uint32_t>(height));
         sx = std::min(sx & ~1u, in.width - 2);
         sy = std::min(sy & ~1u, in.height - 2);
         const uint16_t* rows[2] = {
-            reinterpret_cast<const uint16_t*>(DizHostBuffers::planeRow(slot.imageBuffer, 0, sy)) + sx,
-            reinterpret_cast<const uint16_t*>(DizHostBuffers::planeRow(slot.imageBuffer, 0, sy + 1)) + sx};
+            reinterpret_cast<const uint16_t*>(DizHostBuffers::planeRow(raw, 0, sy)) + sx,
+            reinterpret_cast<const uint16_t*>(DizHostBuffers::planeRow(raw, 0, sy + 1)) + sx};
         const int r = rows[o.ry][o.rx], b = rows[o.by][o.bx];
         const int g = rows[0][0] + rows[0][1] + rows[1][0] + rows[1][1] - r - b;
-        return Rgb{r >> 2, g >> 3, b >> 2};
+        return tenBit ? Rgb{r, g >> 1, b} : Rgb{r >> 2, g >> 3, b >> 2};
     };
-    auto luma = [](const Rgb& c) { return clamp8((77 * c.r + 150 * c.g + 29 * c.b + 128) >> 8); };
+    // BT.601 full range at 8 or 10 bits.
+    const int top = tenBit ? 1023 : 255, mid = tenBit ? 512 : 128;
+    auto fit = [top](int v) { return std::min(top, std::max(0, v)); };
+    auto put = [tenBit](uint8_t* row, int x, int v) {
+        if (tenBit) {
+            const uint16_t w = static_cast<uint16_t>(v << 6);
+            std::memcpy(row + 2 * x, &w, 2);
+        } else {
+            row[x] = static_cast<uint8_t>(v);
+        }
+    };
     for (int y = 0; y < height; ++y) {
         uint8_t* row = DizHostBuffers::planeRow(buffer, 0, static_cast<uint32_t>(y));
-        for (int x = 0; x < width; ++x) row[x] = luma(cell(x, y));
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = cell(x, y);
+            put(row, x, fit((77 * c.r + 150 * c.g + 29 * c.b + 128) >> 8));
+        }
     }
-    for (int y = 0; y < height / 2; ++y) {
+    for (int y = 0; y < (height + 1) / 2; ++y) {
         uint8_t* row = DizHostBuffers::planeRow(buffer, 1, static_cast<uint32_t>(y));
-        for (int x = 0; x < width / 2; ++x) {
+        for (int x = 0; x < (width + 1) / 2; ++x) {
             const Rgb c = cell(2 * x, 2 * y);
-            row[2 * x] = clamp8(((128 * c.r - 107 * c.g - 21 * c.b + 128) >> 8) + 128);     // V
-            row[2 * x + 1] = clamp8(((-43 * c.r - 85 * c.g + 128 * c.b + 128) >> 8) + 128);  // U
+            const int v = fit(((128 * c.r - 107 * c.g - 21 * c.b + 128) >> 8) + mid);
+            const int u = fit(((-43 * c.r - 85 * c.g + 128 * c.b + 128) >> 8) + mid);
+            put(row, 2 * x, uFirst ? u : v);
+            put(row, 2 * x + 1, uFirst ? v : u);
         }
     }
     *out = buffer;
     return 0;
+}
+
+}  // namespace b2y
+
+int b2yProcess(AlgoProcessData* request, DIZBufferInfo slot, void** out, void** /*second*/, int width,
+               int height, int baseIndex, APSRECT* crop, bool /*flag*/) {
+    {
+        std::string line = "b2yProcess " + std::to_string(width) + "x" + std::to_string(height) + " base " +
+                           std::to_string(baseIndex) + " crop ";
+        line += crop == nullptr ? std::string("none")
+                                : std::to_string(crop->left) + "," + std::to_string(crop->top) + "," +
+                                      std::to_string(crop->width) + "," + std::to_string(crop->height);
+        std::lock_guard<std::mutex> lock(gJournalMutex);
+        gJournal.push_back(line);
+    }
+    if (out == nullptr) return -1;
+    *out = nullptr;
+    if (gFail.load() || ((width | height) & 1) != 0) {
+        HOST_LOGE("b2yProcess: refused (%dx%d from %p)", width, height, slot.imageBuffer);
+        return -1;
+    }
+    return b2y::convert(request, slot.imageBuffer, width, height, crop, DIZ_FMT_NV21, "b2y output", out);
 }
 
 }  // namespace android

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DIZBayerToYuv.h"
 #include "DIZBufferAccess.h"
 #include "DIZFormatConverter.h"
 #include "DIZHostPasses.h"
@@ -91,43 +92,6 @@ uint32_t b2yFormat(android::AlgoProcessData* data) {
     }
 }
 
-// Luma of every pixel is the mean of its 2x2 Bayer cell (10-bit samples); chroma is neutral.
-void bayerToYuv(const DizBufferPlanes& s, const APSRECT& r, const DizBufferPlanes& d) {
-    const bool tenBit = d.format == DIZ_FMT_P010 || d.format == DIZ_FMT_P010_QC;
-    auto sample = [&](uint32_t x, uint32_t y) {
-        uint16_t v;
-        std::memcpy(&v, static_cast<const uint8_t*>(s.planes[0].data) + uint64_t{y} * s.planes[0].rowStride +
-                            uint64_t{x} * 2, 2);
-        return uint32_t{v};
-    };
-    for (uint32_t y = 0; y < r.height; ++y) {
-        uint8_t* out = static_cast<uint8_t*>(d.planes[0].data) + uint64_t{y} * d.planes[0].rowStride;
-        for (uint32_t x = 0; x < r.width; ++x) {
-            const uint32_t cx = std::min((r.left + x) & ~1u, s.width - 2), cy = std::min((r.top + y) & ~1u, s.height - 2);
-            const uint32_t mean = std::min<uint32_t>(
-                1023, (sample(cx, cy) + sample(cx + 1, cy) + sample(cx, cy + 1) + sample(cx + 1, cy + 1) + 2) / 4);
-            if (tenBit) {
-                const uint16_t v = static_cast<uint16_t>(mean << 6);
-                std::memcpy(out + uint64_t{x} * 2, &v, 2);
-            } else {
-                out[x] = static_cast<uint8_t>(mean >> 2);
-            }
-        }
-    }
-    for (uint32_t y = 0; y < (r.height + 1) / 2; ++y) {
-        uint8_t* c = static_cast<uint8_t*>(d.planes[1].data) + uint64_t{y} * d.planes[1].rowStride;
-        for (uint32_t x = 0; x < (r.width + 1) / 2; ++x) {
-            if (tenBit) {
-                const uint16_t v = 512 << 6;
-                std::memcpy(c + uint64_t{x} * 4, &v, 2);
-                std::memcpy(c + uint64_t{x} * 4 + 2, &v, 2);
-            } else {
-                c[x * 2] = c[x * 2 + 1] = 128;
-            }
-        }
-    }
-}
-
 // One frame of b2yProcess: slot's RAW16 buffer replaced by its YUV conversion.
 int convertSlot(android::AlgoProcessData* data, int slot, const APSRECT* crop) {
     void*& buffer = data->dizInputBuff[slot].imageBuffer;
@@ -146,9 +110,9 @@ int convertSlot(android::AlgoProcessData* data, int slot, const APSRECT* crop) {
                       in.view.width, in.view.height);
             return -1;
         }
-        out = newFilled(r, b2yFormat(data), "b2yProcess",
-                        [&](const DizBufferPlanes& o) { bayerToYuv(in.view, r, o); });
-        if (out == nullptr) return -1;
+        // The host's conversion, in the request's colour-filter order.
+        if (android::b2y::convert(data, buffer, int(r.width), int(r.height), &r, b2yFormat(data), "b2yProcess", &out) != 0)
+            return -1;
     }
     DIZMemTrace::HardwareBuff::release(buffer, __FILE__, __LINE__);
     buffer = out;
