@@ -164,7 +164,7 @@ TEST(TurboRawEngine, CancelChoosesTheSupportEntry) {
             s.params().setValue("algo_cancel_status", "true");
             std::string seen;
             for (int entry = 0; entry < 5; ++entry) {
-                for (int& v : e->cancelSupport) v = 0;
+                for (auto& v : e->cancelSupport) v = 0;
                 e->cancelSupport[entry] = 1;
                 turboHdrCancelV2(&s.request());
                 if (e->mOwner.cancelled(&s.request())) seen += std::to_string(entry);
@@ -212,7 +212,7 @@ TEST(TurboRawEngine, OneCaptureOwnsTheEngineAtATime) {
         s.note("other's pre-send " + std::to_string(turbohdrPreSendFrameV2(&other)) + ", process " +
                std::to_string(e->turboHdrProcess(&other)) + ", refusal lines " +
                std::to_string(s.logged("left to its process step")));
-        for (int& v : e->cancelSupport) v = 1;
+        for (auto& v : e->cancelSupport) v = 1;
         other.pParamsHolder->setValue("algo_cancel_status", "true");
         e->turboHdrCancel(&other);
         s.note(std::string("own cancel ") + (e->mOwner.cancelled(&s.request()) ? "set" : "clear") + ", other's " +

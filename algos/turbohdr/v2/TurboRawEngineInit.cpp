@@ -174,8 +174,8 @@ int TurboRaw::checkAndInitTurboRaw(AlgoProcessData* data, TRInitParam& p) {
              "CurSnapshotSize: [%d, %d], LastCapInitSize: [%d, %d], CapMode: [cur %d, last %d], algoMode: [cur %d, last %d], "
              "sizeMode: [cur %d, last %d]",
              enableTRBokeh ? 1 : 0, p.isHDRMode, s.lastHdrMode, p.isIZoomMode ? 1 : 0, s.lastIZoomMode ? 1 : 0, camera,
-             s.lastCameraIndex, p.width, p.height, s.lastSnapshot[0], s.lastSnapshot[1], mode, s.lastCaptureMode,
-             p.algoMode, s.lastAlgoMode, sizeMode, s.lastSizeMode);
+             s.lastCameraIndex, p.width, p.height, s.lastSnapshot[0], s.lastSnapshot[1], mode, s.lastCaptureMode.load(),
+             p.algoMode, s.lastAlgoMode.load(), sizeMode, s.lastSizeMode);
     const bool sizeDiff = isSnapshotSizeDiff(data, p.width, p.height);
     if (p.isHDRMode != s.lastHdrMode || p.isIZoomMode != s.lastIZoomMode || camera != s.lastCameraIndex ||
         mode != s.lastCaptureMode || p.algoMode != s.lastAlgoMode || sizeDiff || masterChanged) {

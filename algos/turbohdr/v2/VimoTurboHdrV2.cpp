@@ -120,7 +120,9 @@ void TurboRaw::parseJsonParams(AlgoProcessData* data) {
         DIZ_LOGI(ALGO_TURBO_HDR, "enable front zoom crop in upscale: %d", frontZoomCropInUpscale ? 1 : 0);
     }
     boundedList("com.tavro.diz.turbvarido.support", turboBokehSupport, 2);
-    boundedList("com.tavro.diz.turboCancel.supportCancel", cancelSupport, 5);
+    int32_t cancels[5] = {};
+    boundedList("com.tavro.diz.turboCancel.supportCancel", cancels, 5);
+    for (size_t i = 0; i < 5; ++i) cancelSupport[i].store(cancels[i]);
     spotlightSwitch = jsonInts("com.tavro.diz.spotlight.enable", v, 1) > 0 ? v[0] : 0;
     tmcCallbackEnable = jsonInts("com.tavro.diz.turboraw.tmccallback.enable", v, 1) > 0 && v[0] != 0;
     singlePortraitSpotlightSwitch = jsonInts("com.tavro.diz.singleportrait.spotlight.enable", v, 1) > 0 ? v[0] : 0;

@@ -229,10 +229,11 @@ public:
     int32_t exposureComposition = 0;
     int32_t flickerMode = 0;
 
-    // Engine settings.
-    bool enableTRBokeh = false;
+    // Engine settings. The cancel reads the atomic ones while another capture registers or
+    // initialises the engine.
+    std::atomic<bool> enableTRBokeh{false};
     int32_t turboBokehSupport[2] = {};
-    int32_t cancelSupport[5] = {};
+    std::atomic<int32_t> cancelSupport[5] = {};
     int32_t nightMemSize = 0;
     int32_t dolMemSize = 500;
     int32_t izoomMemSize = 500;
@@ -338,8 +339,9 @@ struct State {
     int32_t lastHdrMode = 1;
     bool lastIZoomMode = false;
     int32_t lastCameraIndex = -1;
-    int32_t lastCaptureMode = 0;
-    int32_t lastAlgoMode = 0;
+    // Read by the cancel of any capture.
+    std::atomic<int32_t> lastCaptureMode{0};
+    std::atomic<int32_t> lastAlgoMode{0};
     int32_t lastSnapshot[2] = {};
     int32_t lastSizeMode = 0;
     int32_t lastMasterType = 0;
