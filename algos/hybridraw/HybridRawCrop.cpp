@@ -193,7 +193,12 @@ const char* cameraName(int32_t id) {
 // Any other platform: the second form of the optical-zoom record and the snapshot shift.
 int cropSecondForm(AlgoProcessData* data, int frameIndex, camera_metadata* meta, APSRECT& rect, bool v2, int feature,
                    int ref, uint32_t bufW, uint32_t bufH) {
-    const TagValue z = vendorTag(data, meta, "com.tavro.InputMetadataOpticalZoomDIZ");
+    TagValue z = vendorTag(data, meta, "com.tavro.InputMetadataOpticalZoomDIZ");
+    if (z && z.bytes < kZoomEntryBytesV2) {
+        // Not even the first camera's entry: its fields would read as zeros.
+        DIZ_LOGE(ALGO_HYBRIDRAW, "com.tavro.InputMetadataOpticalZoomDIZ of %zu bytes is short: ignored", z.bytes);
+        z = TagValue{};
+    }
     if (!z) {
         if (v2) return hostCrop(data, rect, ref);
         DIZ_LOGE(ALGO_HYBRIDRAW, "get tag 'com.tavro.InputMetadataOpticalZoomDIZ' fialed");

@@ -10,9 +10,12 @@
 namespace android {
 namespace hybridraw {
 
-InputLocks::~InputLocks() {
-    if (handedBack) return;
-    for (void* b : buffers) camDizBufferUnlock(b, -1);
+void InputLocks::unlock() {
+    if (!handedBack)
+        for (void* b : buffers) camDizBufferUnlock(b, -1);
+    buffers.clear();
+    planes.clear();
+    handedBack = true;
 }
 
 bool InputLocks::lock(AlgoProcessData* data, int frames) {

@@ -18,7 +18,10 @@ struct InputLocks {
     InputLocks() = default;
     InputLocks(const InputLocks&) = delete;
     InputLocks& operator=(const InputLocks&) = delete;
-    ~InputLocks();
+    ~InputLocks() { unlock(); }
+    // Unlocks what the completion did not hand back; the run does it before its buffers move
+    // on (fallback, second pass). Locks nothing again.
+    void unlock();
     // Locks slots 0..frames-1 (usage 0x33); false at the first empty or unlockable slot (the
     // ones locked so far stay recorded and are unlocked at the end).
     bool lock(AlgoProcessData* data, int frames);

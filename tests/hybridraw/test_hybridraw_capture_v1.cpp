@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 #include "DIZAlgoEntries.h"
@@ -25,6 +27,9 @@ struct Case {
     int timeoutMs;
     int lateWaitMs;       // sleep after the run before looking (a late callback)
     std::vector<std::string> expected;
+    int frames = 4;
+    std::function<void()> before = nullptr;  // faults, just before the run
+    gluetest::Pairs properties = {};         // system properties (the property switch on when given)
 };
 
 TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
@@ -33,29 +38,46 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
     // base frame (ref_frame_index 1: 420 gives 105) at the aligned crop width 128.
     const std::vector<std::string> fused = {"ret 0", "slot0 17 32x24 uniform Y=107", "others empty",
                                             "ipe crop_width=0 crop_height=0", "crop 32x24",
-                                            "fusion frames=4 64x48", "second pass 64x48 -> 32x24", "buffers 1"};
+                                            "fusion frames=4 64x48", "second pass 64x48 -> 32x24", "locks 0",
+                                            "buffers 1", "lock errors 0"};
     const std::vector<std::string> fallback = {"ret -1", "slot0 17 128x96 uniform Y=105", "others empty",
-                                               "no ipe", "crop 32x24", "fusion frames=4 64x48", "buffers 1"};
+                                               "no ipe", "crop 32x24", "fusion frames=4 64x48", "locks 0",
+                                               "buffers 1", "lock errors 0"};
+    // Stopped before the pass: the RAW16 frames stay (low byte of 400 first), no library call.
+    const std::vector<std::string> refused = {"ret -1", "slot0 32 64x48 Y=144", "others held", "no ipe",
+                                              "crop 32x24", "locks 0", "buffers 4", "lock errors 0"};
     const Case cases[] = {
         {"fusion", "{}", 2000, 0, fused},
         {"two completions", "{\"callback\": \"twice\"}", 2000, 0, fused},
         {"library fails", "{\"fail_status\": -5}", 2000, 0, fallback},
         {"never calls back", "{\"callback\": \"never\"}", 100, 0, fallback},
         {"calls back late", "{\"callback\": \"late\", \"callback_delay_ms\": 300}", 100, 500, fallback},
+        {"no input frame", "{}", 2000, 0, {"ret -1", "slot0 empty", "others empty", "no ipe", "crop 32x24", "locks 0",
+                                         "buffers 0", "lock errors 0"}, 0},
+        {"process bypass", "{}", 2000, 0, refused, 4, nullptr, {{"vendor.camera.hybridraw.process.bypass", "1"}}},
+        // Locks: the P010 output, then the inputs; the third input's lock fails. The second pass
+        // still runs on frame 0 as it came.
+        {"input lock fails", "{}", 2000, 0,
+         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "no ipe", "crop 32x24",
+          "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
+         4, [] { DizHostBuffers::failNthLock(4); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gluetest::Fixture f;
         f.json = {{"com.tavro.diz.hybridraw.support.version", "1"}};
         f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
+        f.properties = c.properties;
+        f.propEnable = !c.properties.empty();
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            const size_t lockErrors = DizHostBuffers::errorCount();
             android::hybridraw::setPassTimeoutMs(c.timeoutMs);
             s.params().setValue("total_memory", "10000000001");
             android::hybridRawRegisterItf(&s.request());
             const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
             {
-                hrtest::Request r(4, 64, 48);
-                for (int i = 0; i < 4; ++i) {
+                hrtest::Request r(c.frames, 64, 48);
+                for (int i = 0; i < c.frames; ++i) {
                     void* b = r->dizInputBuff[i].imageBuffer;
                     for (uint32_t y = 0; y < 48; ++y) {
                         auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(b, 0, y));
@@ -67,21 +89,88 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
                 r.params().set<int>("ref_frame_index", 1);
                 android::Quorvel host;
                 r->pAlgoInterface = &host;
+                if (c.before) c.before();
                 s.note("ret " + std::to_string(android::hybridRawProcessItf(r.get())));
                 if (c.lateWaitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.lateWaitMs));
                 s.note("slot0 " + hrtest::slotText(r->dizInputBuff[0].imageBuffer));
                 bool others = true;
-                for (int i = 1; i < 4; ++i) others = others && r->dizInputBuff[i].imageBuffer == nullptr;
+                for (int i = 1; i < c.frames; ++i) others = others && r->dizInputBuff[i].imageBuffer == nullptr;
                 s.note(others ? "others empty" : "others held");
                 s.note(host.calls().empty() ? "no ipe" : "ipe " + host.calls()[0].note);
                 s.note("crop " + r.params().getValue("crop_width") + "x" + r.params().getValue("crop_height"));
                 for (const std::string& l : hrtest::journalLines({"fusion", "second pass"})) s.note(l);
+                int locks = 0;
+                for (int i = 0; i < c.frames; ++i)
+                    if (r->dizInputBuff[i].imageBuffer != nullptr)
+                        locks += DizHostBuffers::lockCount(r->dizInputBuff[i].imageBuffer);
+                s.note("locks " + std::to_string(locks));
                 s.note("buffers " +
                        std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - before));
+                s.note("lock errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors));
             }
             android::hybridRawUnregisterItf(&s.request());
         });
         EXPECT_EQ(lines, c.expected);
+    }
+}
+
+// The second pass alone on frame 0 (NV21 of 64 x 48, luma 100) into the 32 x 24 crop; every
+// failure keeps frame 0 as it was, unlocked, and gives back the output.
+TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
+    struct Row {
+        const char* what;
+        uint32_t format;  // frame 0's; 0: no frame
+        const char* cropWidth;
+        std::function<void()> fault;
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> kept = {"ret -1", "slot0 17 64x48 uniform Y=100", "locks 0", "buffers 1",
+                                           "lock errors 0"};
+    const Row rows[] = {
+        {"runs", DIZ_FMT_NV21, "32", nullptr,
+         {"ret 0", "slot0 17 32x24 uniform Y=100", "second pass 64x48 -> 32x24", "locks 0", "buffers 1",
+          "lock errors 0"}},
+        {"no frame 0", 0, "32", nullptr, {"ret -1", "slot0 empty", "locks 0", "buffers 0", "lock errors 0"}},
+        {"frame 0 lock fails", DIZ_FMT_NV21, "32", [] { DizHostBuffers::failNthLock(1); }, kept},
+        {"frame 0 not preparable", DIZ_FMT_RGBA_8888, "32", nullptr,
+         {"ret 1", "slot0 1 64x48 uniform Y=100", "locks 0", "buffers 1", "lock errors 0"}},
+        {"zero crop", DIZ_FMT_NV21, "0", nullptr, kept},
+        {"output not allocated", DIZ_FMT_NV21, "32",
+         [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); }, kept},
+        {"output lock fails", DIZ_FMT_NV21, "32", [] { DizHostBuffers::failNthLock(2); }, kept},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "1"}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            const size_t lockErrors = DizHostBuffers::errorCount();
+            android::hybridRawRegisterItf(&s.request());
+            android::hybridRawInit();
+            const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+            {
+                hrtest::Request r(0);
+                r->frameNum = 1;
+                if (row.format != 0) {
+                    void*& b = r->dizInputBuff[0].imageBuffer;
+                    DIZMemTrace::HardwareBuff::allocate(64, 48, row.format, &b, 0, __FILE__, __LINE__);
+                    for (uint32_t y = 0; y < 48; ++y) std::memset(DizHostBuffers::planeRow(b, 0, y), 100, 64);
+                }
+                r.params().setValue("crop_width", row.cropWidth);
+                r.params().set<int>("crop_height", 24);
+                if (row.fault) row.fault();
+                s.note("ret " + std::to_string(android::hybridRawPostProcess(r.get())));
+                void* b = r->dizInputBuff[0].imageBuffer;
+                s.note("slot0 " + hrtest::slotText(b));
+                for (const std::string& l : hrtest::journalLines({"second pass"})) s.note(l);
+                s.note("locks " + std::to_string(b != nullptr ? DizHostBuffers::lockCount(b) : 0));
+                s.note("buffers " +
+                       std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - before));
+                s.note("lock errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors));
+            }
+            android::hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, row.expected);
     }
 }
 

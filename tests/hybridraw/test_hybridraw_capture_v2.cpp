@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 #include "DIZAlgoEntries.h"
@@ -50,7 +52,15 @@ struct Case {
     hrtest::Json json = {};  // more JSON values
     const char* qmv = "";    // the scheduling-hint journal, joined by "; "
     gluetest::Pairs properties = {};  // system properties (the property switch on when given)
+    int frames = 4;
+    std::function<void(hrtest::Request&)> before = nullptr;  // faults and held outputs, just before the run
 };
+
+// The request's RAW image slot already holding an image of its own.
+void heldRawImage(hrtest::Request& r) {
+    r->pOutputRawImage = new android::RawImage(8, 8, 1);
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pOutputRawImage, sizeof(android::RawImage), __FILE__, __LINE__));
+}
 
 // Frames of 400, 420, 440 and 460: the fused 10-bit grey is the mean 430 (no black level, no
 // gains), which the IPE pass's NV21 keeps as 107 and the second pass resamples to the crop size;
@@ -61,15 +71,16 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
     const std::vector<std::string> fused = {
         "ret 0", "slot0 17 32x24 uniform Y=107", "frames 1 ref 0", "frame0 meta of frame 2",
         "ipe crop_width=0 crop_height=0 hr_shift_face_num=0", "crop 32x24", "faces 0", "lhdr valid 16x12 depth 16",
-        "no raw", "mem 9999981568", "aigc -", "buffers 0", "native 0", "trace errors 0"};
+        "no raw", "mem 9999981568", "aigc -", "locks 0", "buffers 0", "native 0", "trace errors 0",
+        "lock errors 0"};
     auto with = [](std::vector<std::string> v, size_t i, const std::string& line) {
         v[i] = line;
         return v;
     };
     const std::vector<std::string> fallback = {"ret -1", "slot0 17 128x96 uniform Y=105", "frames 4 ref 1",
                                                "frame0 meta own", "no ipe", "crop 32x24", "faces -",
-                                               "lhdr none", "no raw", "mem 10000000000", "aigc -", "buffers 0",
-                                               "native 0", "trace errors 0"};
+                                               "lhdr none", "no raw", "mem 10000000000", "aigc -", "locks 0",
+                                               "buffers 0", "native 0", "trace errors 0", "lock errors 0"};
     // The bypass leaves the RAW16 frames as they were (low byte of 400 first).
     std::vector<std::string> bypassed = with(with(fallback, 1, "slot0 32 64x48 Y=144"), 9, "mem 10000000000");
     std::vector<std::string> prof = with(fused, 0, "ret 0");
@@ -78,6 +89,15 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
     prof[4] = "ipe crop_width=0 crop_height=0";
     prof[6] = "faces -";
     prof[8] = "kind 1 32x24 stride 64 all=430";
+    // Stopped before the pass: the frames as they came, nothing held.
+    const std::vector<std::string> refused = with(bypassed, 0, "ret -1");
+    // Stopped before the pass with the inputs locked: the second pass still runs on frame 0 as it came.
+    const std::vector<std::string> secondPassOnly = with(refused, 1, "slot0 17 32x24 uniform Y=144");
+    std::vector<std::string> noFrame = with(with(refused, 1, "slot0 empty"), 2, "frames 0 ref 1");
+    noFrame[3] = "frame0 meta of frame 2";  // both absent
+    auto failing = [](const char* name) {
+        return [name](hrtest::Request&) { DIZMemTrace::failAllocationsNamed(name); };
+    };
     const Case cases[] = {
         {"fusion", 0, "{}", 2000, 0, {}, fused},
         {"two completions", 0, "{\"callback\": \"twice\"}", 2000, 0, {}, fused},
@@ -97,6 +117,33 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         {"process bypass", 0, "{}", 2000, 0, {}, bypassed, {}, "", {{"vendor.camera.hybridraw.process.bypass", "1"}}},
         {"second pass instance fails", 0, "{\"fail_init_type\": 4}", 2000, 0, {},
          with(fused, 1, "slot0 17 64x48 uniform Y=107")},
+        {"no input frame", 0, "{}", 2000, 0, {}, noFrame, {}, "", {}, 0},
+        // 19 frames fused (mean 580, Y 145), all 20 locked and handed back.
+        {"twenty frames", 0, "{}", 2000, 0, {}, with(with(fused, 1, "slot0 17 32x24 uniform Y=145"), 9, "mem 9999883264"),
+         {}, "", {}, 20},
+        {"linear mask not allocated", 0, "{}", 2000, 0, {}, refused, {}, "", {}, 4, failing("hybridRawLinearMask")},
+        {"crop below two pixels", 0, "{}", 2000, 0, {{"crop_width", "1"}}, with(refused, 5, "crop 1x24")},
+        {"face mask not allocated", 0, "{}", 2000, 0, {}, refused, {}, "", {}, 4, failing("hybridRawFaceMask")},
+        {"P010 not allocated", 0, "{}", 2000, 0, {}, refused, {}, "", {}, 4, failing("hybridRawP010")},
+        // Locks: mask, P010, face mask, then the inputs; the third input's lock fails.
+        {"input lock fails", 0, "{}", 2000, 0, {}, secondPassOnly, {}, "", {}, 4,
+         [](hrtest::Request&) { DizHostBuffers::failNthLock(6); }},
+        {"mask already held", 0, "{}", 2000, 0, {}, fused, {}, "", {}, 4,
+         [](hrtest::Request& r) {
+             DIZMemTrace::HardwareBuff::allocate(8, 8, DIZ_FMT_RAW16, &r->pLocalHDRMeta->hwBuffer72, 0, __FILE__,
+                                                 __LINE__);
+         }},
+        {"professional raw already held", 33, "{\"dng_baseline_exposure\": 0.125}", 2000, 0, {}, prof, {}, "", {}, 4,
+         heldRawImage},
+        {"professional raw_value none", 33, "{}", 2000, 0, {{"raw_value", "none"}}, with(prof, 8, "no raw")},
+        {"professional never calls back", 33, "{\"callback\": \"never\"}", 100, 0, {}, with(fallback, 0, "ret 0")},
+        {"professional mask not allocated", 33, "{}", 2000, 0, {}, with(refused, 0, "ret 0"), {}, "", {}, 4,
+         failing("hybridRawLinearMask")},
+        {"professional P010 not allocated", 33, "{}", 2000, 0, {}, with(refused, 0, "ret 0"), {}, "", {}, 4,
+         failing("hybridRawP010")},
+        // Hardware allocations: mask, P010, then the RAW image's buffer.
+        {"professional raw image not allocated", 33, "{}", 2000, 0, {}, with(secondPassOnly, 0, "ret 0"), {}, "", {}, 4,
+         [](hrtest::Request&) { DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::HardwareBuff); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,6 +154,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         f.properties = c.properties;
         f.propEnable = !c.properties.empty();
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            const size_t lockErrors = DizHostBuffers::errorCount();
             android::hybridraw::setPassTimeoutMs(c.timeoutMs);
             android::DIZQmv::getInstance()->clearJournal();
             android::DIZQmv::getInstance()->setNextHandle(1);
@@ -116,9 +164,9 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
             const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
             std::string dng;
             {
-                hrtest::Request r(4, 64, 48);
+                hrtest::Request r(c.frames, 64, 48);
                 r->capMode = static_cast<android::DIZCapMode>(c.capMode);
-                for (int i = 0; i < 4; ++i) {
+                for (int i = 0; i < c.frames; ++i) {
                     void* b = r->dizInputBuff[i].imageBuffer;
                     for (uint32_t y = 0; y < 48; ++y) {
                         auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(b, 0, y));
@@ -136,6 +184,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
                 r.params().set<int>("ref_frame_index", 1);
                 r.params().set<int64_t>("capture_mem_size", 10000000000LL);
                 for (const auto& [k, v] : c.params) r.params().setValue(k, v);
+                if (c.before) c.before(r);
                 android::Quorvel host;
                 r->pAlgoInterface = &host;
                 s.note("ret " + std::to_string(android::hybridRawProcessItf(r.get())));
@@ -156,12 +205,18 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
                 s.note(rawText(r->pOutputRawImage));
                 s.note("mem " + r.params().getValue("capture_mem_size"));
                 s.note("aigc " + (r.params().hasValue("aigc_flag") ? r.params().getValue("aigc_flag") : std::string("-")));
+                int locks = 0;
+                for (int i = 0; i < c.frames; ++i)
+                    if (r->dizInputBuff[i].imageBuffer != nullptr)
+                        locks += DizHostBuffers::lockCount(r->dizInputBuff[i].imageBuffer);
+                s.note("locks " + std::to_string(locks));
                 dng = r.params().getValue("dng_baseline_exposure");
             }
             s.note("buffers " +
                    std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers));
             s.note("native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native));
             s.note("trace errors " + std::to_string(DIZMemTrace::errorCount()));
+            s.note("lock errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors));
             if (!dng.empty()) s.note("dng " + dng);
             std::string qmv;
             for (const std::string& l : android::DIZQmv::getInstance()->journal()) qmv += (qmv.empty() ? "" : "; ") + l;
@@ -170,8 +225,8 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         });
         std::vector<std::string> expected = c.expected;
         // Written after a successful professional pass, with six decimals.
-        if (c.capMode != 0 && expected[0] == "ret 0" && expected[1] != fallback[1])
-            expected.push_back(std::string(c.what) == "professional raw" ? "dng 0.125000" : "dng 0.000000");
+        if (c.capMode != 0 && expected[4] != "no ipe")
+            expected.push_back(std::strstr(c.control, "dng_baseline_exposure") != nullptr ? "dng 0.125000" : "dng 0.000000");
         expected.push_back(std::string("qmv ") + c.qmv);
         EXPECT_EQ(lines, expected);
     }

@@ -51,16 +51,36 @@ TEST(HybridRawCallbacks, TypeOneKeepsTheBaseFrameAndLowersTheMemoryAccount) {
         int base;
         const char* memory;  // "capture_mem_size" before; null: absent
         std::vector<int> kept;
+        int frames = 4;
+        int frameNum = 0;         // the request's count when it differs from the frames
+        std::vector<int> empty;   // slots given back before the callback
+        int releasedFrames = 3;
     };
-    for (const Case& c : {Case{2, "1000000000", {2}}, Case{7, nullptr, {3}}, Case{-1, "5", {0}}}) {
+    const Case cases[] = {
+        {2, "1000000000", {2}},
+        {7, nullptr, {3}},
+        {-1, "5", {0}},
+        // A count past the 24 slots: the walk stops at the last slot.
+        {0, "1000000000", {0}, 24, 30, {}, 23},
+        {2, "1000000000", {2}, 4, 0, {1, 3}, 1},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.base);
-        LockedRequest r(4);
+        LockedRequest r(c.frames);
+        if (c.frameNum != 0) r.request->frameNum = c.frameNum;
+        for (int i : c.empty) {
+            void*& b = r.request->dizInputBuff[i].imageBuffer;
+            camDizBufferUnlock(b, -1);
+            DIZMemTrace::HardwareBuff::release(b);
+            b = nullptr;
+        }
         if (c.memory != nullptr) r.request.params().setValue("capture_mem_size", c.memory);
         r.request->metaIndex = 3;
         android::hybridraw2::gProcessParams.baseFrameIndex = c.base;
         DizHostBufferLayout layout;
         DizHostBuffers::layout(r.request->dizInputBuff[0].imageBuffer, &layout);
-        const int64_t released = 3 * static_cast<int64_t>(layout.allocSize);
+        const int64_t released = c.releasedFrames * static_cast<int64_t>(layout.allocSize);
+        const size_t lockErrors = DizHostBuffers::errorCount();
         {
             android::hybridraw::PassScope pass(passStateV2(), r.request.get());
             HRAlgoCallbackV2(1, nullptr);
@@ -70,6 +90,7 @@ TEST(HybridRawCallbacks, TypeOneKeepsTheBaseFrameAndLowersTheMemoryAccount) {
         }
         EXPECT_EQ(r.heldSlots(), c.kept);
         EXPECT_EQ(r.locks(), 0);
+        EXPECT_EQ(DizHostBuffers::errorCount(), lockErrors);
         EXPECT_EQ(r.request->metaIndex, 0);
         const int64_t before = c.memory != nullptr ? std::stoll(c.memory) : released;
         EXPECT_EQ(r.request.params().get<int64_t>("capture_mem_size", -99), before - released);

@@ -197,6 +197,13 @@ TEST(HybridRawCrop, SecondFormAndTheHostRegion) {
         {"shift scaled by the frame dimension", secondForm(1, 0, 4000, 3000, {1000, 1500, 2000, 1500}, 400, 300),
          {2000, 1500}, "0", true, "216 174 32 24"},
         {"an empty active array leaves the rectangle", secondForm(1, 0, 0, 3000, {1, 2, 3, 4}), {}, "0", true, "9 9 9 9"},
+        {"a block shorter than one entry counts as absent",
+         [] {
+             std::vector<uint8_t> v = secondForm(1, 0, 4000, 3000, {1000, 1500, 2000, 1500});
+             v.resize(13895);
+             return v;
+         }(),
+         {}, "0", false, "9 9 9 9"},
         // 10X QBC: the snapshot crop wider than the frame dimension is held to it and pushed back.
         {"10X QBC wide crop", secondForm(1, 0, 4000, 3000, {0, 0, 5000, 1000}, 0, 0), {3000, 2000}, "72", true,
          "0 500 3000 1000"},

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "DIZBayerToYuv.h"
 #include "DIZBufferAccess.h"
@@ -164,6 +165,49 @@ TEST(HybridRawFallback, BaseFrameConvertedIntoSlotZeroOthersReleased) {
             EXPECT_EQ(r->frameNum, 4);
         }
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, before);
+    }
+}
+
+// A base frame whose rows are padded to 130 bytes while the host aligns the Bayer buffer's rows
+// to 256: the copy goes row by row, so slot 0 is the conversion of the packed frame.
+TEST(HybridRawFallback, UnequalStridesAreCopiedRowByRow) {
+    std::vector<uint8_t> packed;
+    for (uint32_t padded : {0u, 130u}) {
+        SCOPED_TRACE(padded);
+        Objects objects;
+        hrtest::Request r(1, 64, 48);
+        void*& base = r->dizInputBuff[0].imageBuffer;
+        DIZMemTrace::HardwareBuff::release(base);
+        DizHostBufferSpec spec;
+        spec.format = DIZ_FMT_RAW16;
+        spec.width = 64;
+        spec.height = 48;
+        spec.rowStride = padded;
+        base = DizHostBuffers::create(spec, __FILE__, __LINE__);
+        for (uint32_t y = 0; y < 48; ++y) {
+            auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(base, 0, y));
+            for (uint32_t x = 0; x < 64; ++x) row[x] = static_cast<uint16_t>(64 + 16 * y + 4 * x);
+        }
+        const DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
+        DizHostLayoutConfig wide = layout;
+        wide.strideAlign = padded != 0 ? 256 : layout.strideAlign;
+        DizHostBuffers::setDefaultLayout(wide);
+        r.params().set<int>("crop_width", 64);
+        r.params().set<int>("crop_height", 48);
+        android::hybridraw1::gProcessParams.cropRegion[2] = 64;
+        const int ret = android::hybridRawFailProcess(r.get());
+        DizHostBuffers::setDefaultLayout(layout);
+        ASSERT_EQ(ret, 0);
+        DizHostBufferLayout l;
+        ASSERT_TRUE(DizHostBuffers::layout(base, &l));
+        std::vector<uint8_t> luma;
+        for (uint32_t y = 0; y < l.height; ++y)
+            luma.insert(luma.end(), DizHostBuffers::planeRow(base, 0, y), DizHostBuffers::planeRow(base, 0, y) + l.width);
+        if (padded == 0) {
+            packed = luma;
+        } else {
+            EXPECT_EQ(luma, packed);
+        }
     }
 }
 

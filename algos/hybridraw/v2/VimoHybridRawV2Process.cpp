@@ -136,17 +136,17 @@ int hybridRawProcessV2(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_HYBRIDRAW, "process cropWidth %d, cropHeight: %d", cropW, cropH);
     if (hybridraw2::allocateOutputs(run, cropW, cropH) != 0) return -1;
 
+    // Without the face mask the run stops before any input is locked; the run gives back the rest.
     hybridraw2::RunBuffer faceMask;
-    Image* maskImage = nullptr;
-    if (faceMask.allocate(kFaceMaskW, kFaceMaskH, 0x20203859u, 0x333)) {
-        maskImage = new Image();
-        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(maskImage, sizeof(Image), __FILE__, __LINE__));
-        gProcessParams.pFaceMask = maskImage;
-    } else {
+    if (!faceMask.allocate(kFaceMaskW, kFaceMaskH, 0x20203859u, 0x333, "hybridRawFaceMask")) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "face mask %ux%u not allocated", kFaceMaskW, kFaceMaskH);
+        return -1;
     }
-    int result = hybridraw2::prepareImages(run);
-    if (result == 0 && maskImage != nullptr) {
+    auto* maskImage = new Image();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(maskImage, sizeof(Image), __FILE__, __LINE__));
+    gProcessParams.pFaceMask = maskImage;
+    int result = hybridraw2::prepareImages(run, true);
+    if (result == 0) {
         std::memcpy(maskImage->reserved160, &faceMask.buffer, sizeof(void*));
         result = gHybridRawObj->prepareImage(&faceMask.planes, maskImage, data, 0);
         if (result != 0)
@@ -162,12 +162,12 @@ int hybridRawProcessV2(AlgoProcessData* data) {
         passFailed = result != 0;
         if (!passFailed) hybridraw2::finishPass(run);
     }
+    // The fallback and the second pass release or replace the inputs: none stays locked.
+    run.inputs.unlock();
     faceMask.release();
-    if (maskImage != nullptr) {
-        DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(maskImage, __FILE__, __LINE__));
-        delete maskImage;
-        gProcessParams.pFaceMask = nullptr;
-    }
+    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(maskImage, __FILE__, __LINE__));
+    delete maskImage;
+    gProcessParams.pFaceMask = nullptr;
     if (passFailed) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "process img failed, raw to yuv!");
         run.p010.release();

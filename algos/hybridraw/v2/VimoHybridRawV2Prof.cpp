@@ -113,7 +113,7 @@ int hybridRawProcessProfV2(AlgoProcessData* data) {
         output.raw = new RawImage(cropW, cropH, run.out.rgbRawToBayerRawEnable);
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(output.raw, sizeof(RawImage), __FILE__, __LINE__));
     }
-    int result = hybridraw2::prepareImages(run);
+    int result = hybridraw2::prepareImages(run, false);
     if (result == 0 && bayer) {
         if (output.describe(data, cropW, cropH)) {
             run.out.fusionImage = output.image;
@@ -129,6 +129,8 @@ int hybridRawProcessProfV2(AlgoProcessData* data) {
         result = hybridraw2::runPass(run, TIME_PROCESS_PROF);
         passFailed = result != 0;
     }
+    // The fallback and the second pass release or replace the inputs: none stays locked.
+    run.inputs.unlock();
     if (passFailed) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "process img failed, raw to yuv!");
         output.drop();
@@ -159,10 +161,8 @@ int hybridRawProcessProfV2(AlgoProcessData* data) {
         hybridraw2::maskToLocalHdr(run);
     } else {
         run.p010.release();
-        if (run.gray.buffer != nullptr) {
-            run.gray.release();
-            DIZ_LOGI(ALGO_HYBRIDRAW, "release linearMaskBuffer, ret = %d", result);
-        }
+        run.gray.release();
+        DIZ_LOGI(ALGO_HYBRIDRAW, "release linearMaskBuffer, ret = %d", result);
         output.drop();
     }
     hybridRawPostProcessV2(data);

@@ -62,8 +62,8 @@ void freeRecords(CaptureRun& run) {
 
 }  // namespace
 
-bool RunBuffer::allocate(uint32_t width, uint32_t height, uint32_t format, uint64_t usage) {
-    if (DIZMemTrace::HardwareBuff::allocate(width, height, format, &buffer, usage, __FILE__, __LINE__) != 0 ||
+bool RunBuffer::allocate(uint32_t width, uint32_t height, uint32_t format, uint64_t usage, const char* name) {
+    if (DIZMemTrace::HardwareBuff::allocate(width, height, format, &buffer, usage, name, __FILE__, __LINE__) != 0 ||
         buffer == nullptr) {
         buffer = nullptr;
         return false;
@@ -178,13 +178,17 @@ int fillRecord(CaptureRun& run, bool professional) {
 
 int allocateOutputs(CaptureRun& run, int cropW, int cropH) {
     const uint32_t p010Format = getPlatform() == 2 ? 54u : 0x7FA30C0Au;
-    if (cropW >= 2 && cropH >= 2) {
-        const uint64_t usage = getPlatform() == 2 ? 0x33 : 0x333;
-        if (!run.gray.allocate(static_cast<uint32_t>(cropW / 2), static_cast<uint32_t>(cropH / 2), 0x20, usage))
-            DIZ_LOGE(ALGO_HYBRIDRAW, "linear mask %dx%d not allocated", cropW / 2, cropH / 2);
+    const uint64_t grayUsage = getPlatform() == 2 ? 0x33 : 0x333;
+    // The library writes the mask the local-HDR record takes: without it the run stops.
+    if (cropW < 2 || cropH < 2 ||
+        !run.gray.allocate(static_cast<uint32_t>(cropW / 2), static_cast<uint32_t>(cropH / 2), 0x20, grayUsage,
+                           "hybridRawLinearMask")) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "linear mask %dx%d not allocated", cropW / 2, cropH / 2);
+        return -1;
     }
     if (gP010Width <= 0 || gP010Height <= 0 ||
-        !run.p010.allocate(static_cast<uint32_t>(gP010Width), static_cast<uint32_t>(gP010Height), p010Format, 0x333)) {
+        !run.p010.allocate(static_cast<uint32_t>(gP010Width), static_cast<uint32_t>(gP010Height), p010Format, 0x333,
+                           "hybridRawP010")) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "outputBuffer error, camDizBufferAllocate failed");
         run.gray.release();
         return -1;
@@ -192,8 +196,10 @@ int allocateOutputs(CaptureRun& run, int cropW, int cropH) {
     return 0;
 }
 
-int prepareImages(CaptureRun& run) {
-    if (!run.inputs.lock(run.data, gProcessParams.frameNum)) return -1;
+int prepareImages(CaptureRun& run, bool checkMask) {
+    // Every input frame is locked, as the completion unlocks them all; the library gets at most
+    // the frames it has records for.
+    if (!run.inputs.lock(run.data, run.count)) return -1;
     const DizBufferPlanes& base = run.inputs.planes[std::min<size_t>(run.baseSlot, run.inputs.planes.size() - 1)];
     const DizBufferPlanes& out = run.p010.planes;
     DIZ_LOGI(ALGO_HYBRIDRAW,
@@ -226,14 +232,14 @@ int prepareImages(CaptureRun& run) {
                  static_cast<void*>(&run.p010.planes), static_cast<void*>(&run.p010Image));
         return status;
     }
-    if (run.gray.locked) {
-        setHandle(*run.grayImage, run.gray.buffer);
-        status = obj.prepareImage(&run.gray.planes, run.grayImage, run.data, 0);
-        DIZ_LOGI(ALGO_HYBRIDRAW, "outputParams grayImage data: %p,  wxh:%dx%d",
-                 static_cast<void*>(run.grayImage->planes[0].data), run.grayImage->imageWidth,
-                 run.grayImage->imageHeight);
-    } else {
-        run.out.grayImage = nullptr;  // no mask buffer: the library writes none
+    setHandle(*run.grayImage, run.gray.buffer);
+    status = obj.prepareImage(&run.gray.planes, run.grayImage, run.data, 0);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "outputParams grayImage data: %p,  wxh:%dx%d",
+             static_cast<void*>(run.grayImage->planes[0].data), run.grayImage->imageWidth, run.grayImage->imageHeight);
+    if (status != 0 && checkMask) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "prepare output error, bufferPlanes: %p image: %p",
+                 static_cast<void*>(&run.gray.planes), static_cast<void*>(run.grayImage));
+        return status;
     }
     return 0;
 }

@@ -30,8 +30,9 @@ struct RunBuffer {
     RunBuffer(const RunBuffer&) = delete;
     RunBuffer& operator=(const RunBuffer&) = delete;
     ~RunBuffer() { release(); }
-    // Allocates and locks (usage 0x30); false (nothing held) when either fails.
-    bool allocate(uint32_t width, uint32_t height, uint32_t format, uint64_t usage);
+    // Allocates (under the name, as the host's memory report shows it) and locks (usage 0x30);
+    // false (nothing held) when either fails.
+    bool allocate(uint32_t width, uint32_t height, uint32_t format, uint64_t usage, const char* name);
     void unlock();
     void release();
     // The buffer for its new owner: unlocked, no longer held here.
@@ -69,12 +70,14 @@ void startCapture(CaptureRun& run);
 // level, base frame, sharpness, sizes and per-frame records; then the process parameters. 0, or
 // -1 (logged "hybridRawSetProcessParamV2 failed!", records freed) when the fill fails.
 int fillRecord(CaptureRun& run, bool professional);
-// The P010 output (the record's output size) and the half-crop linear mask, both locked; -1
-// without P010 buffer or its lock ("outputBuffer error, camDizBufferAllocate failed").
+// The half-crop linear mask and the P010 output (the record's output size), both locked; -1
+// with nothing held when either buffer or its lock is missing ("linear mask %dx%d not
+// allocated", "outputBuffer error, camDizBufferAllocate failed").
 int allocateOutputs(CaptureRun& run, int cropW, int cropH);
 // Input locks, image records and the input, P010 and mask images prepared; 0 or the failing
-// status (-1 for a missing record or lock).
-int prepareImages(CaptureRun& run);
+// status (-1 for a missing record or lock). A failed mask preparation counts only when
+// checkMask is set.
+int prepareImages(CaptureRun& run, bool checkMask);
 // Input dumps, then one library pass waited for within the bound: the library's status, or -1
 // when no completion came. Sets the output rectangle copy after a successful pass.
 int runPass(CaptureRun& run, TimeProcessFlag flag);
