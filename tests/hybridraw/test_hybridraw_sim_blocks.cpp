@@ -165,9 +165,11 @@ TEST(HybridRawSimBlocks, BothZoomFormsGiveTheCropRectangle) {
     const int32_t snapshot[4] = {500, 375, 3000, 2250};
     std::memcpy(master.activeArray, active, sizeof active);
     std::memcpy(master.snapshotCrop, snapshot, sizeof snapshot);
-    EXPECT_TRUE(zoomRecordBlock(0, 0, {master}) == hrtest::zoomRecord());
-    EXPECT_EQ(zoomRecordBlock(0, 0, {}).size(), kZoomRecordCamera);
-    EXPECT_EQ(zoomRecordBlock(0, 0, std::vector<ZoomCamera>(6)).size(), 4 * kZoomRecordCamera);
+    const Bytes whole = zoomRecordBlock(0, 0, {master});
+    ASSERT_EQ(whole.size(), 55604u);
+    EXPECT_TRUE(Bytes(whole.begin(), whole.begin() + kZoomRecordCamera) == hrtest::zoomRecord());
+    EXPECT_EQ(zoomRecordBlock(0, 0, {}).size(), 55604u);
+    EXPECT_EQ(zoomRecordBlock(0, 0, std::vector<ZoomCamera>(6)).size(), 55604u);
     const Bytes first = zoomParamBlock(1, std::vector<ZoomCamera>(6));
     EXPECT_EQ(first.size(), kZoomParamHeader + 4 * kZoomParamCamera);
     EXPECT_EQ(first[4], 4);

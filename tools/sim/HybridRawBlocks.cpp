@@ -1,6 +1,9 @@
 #include "HybridRawBlocks.h"
 
+#include <cstddef>
 #include <cstring>
+
+#include "fusion/common/FusionRecords.h"
 
 namespace sim::hrblocks {
 
@@ -25,6 +28,11 @@ void putRect(Bytes& b, size_t at, const int32_t (&r)[4]) {
 }
 
 }  // namespace
+
+// The record as the library declares it: the header's output shift, then the camera entries.
+static_assert(sizeof(android::fusion::InputMetadataOpticalZoom) == kZoomRecordBytes, "layout");
+static_assert(sizeof(android::fusion::OpticalZoomCamera) == kZoomRecordCamera, "layout");
+static_assert(offsetof(android::fusion::InputMetadataOpticalZoom, cameraMetadata) == kZoomRecordHeader, "layout");
 
 Bytes faceRoiBlock(const FaceRoi& f) {
     Bytes b(kFaceRoiBytes, 0);
@@ -69,20 +77,29 @@ Bytes zoomParamBlock(int32_t frameId, const std::vector<ZoomCamera>& cameras) {
 
 Bytes zoomRecordBlock(int32_t shiftH, int32_t shiftV, const std::vector<ZoomCamera>& cameras) {
     const size_t n = cameras.size() < size_t(kMaxZoomCameras) ? cameras.size() : size_t(kMaxZoomCameras);
-    Bytes b(kZoomRecordCamera * (n > 0 ? n : 1), 0);
-    put(b, 8, shiftH);
-    put(b, 12, shiftV);
-    for (size_t i = 0; i < n; ++i) {
+    android::fusion::InputMetadataOpticalZoom r;
+    std::memset(&r, 0, sizeof r);
+    r.outputShiftSnapshot[0] = shiftH;
+    r.outputShiftSnapshot[1] = shiftV;
+    for (size_t i = 0; i < size_t(kMaxZoomCameras); ++i) {
+        android::fusion::OpticalZoomCamera& e = r.cameraMetadata[i];
+        if (i >= n) {
+            // No camera here: ids that never match, so no reader takes the entry for the master.
+            e.cameraId = -1;
+            e.masterCameraId = -2;
+            continue;
+        }
         const ZoomCamera& c = cameras[i];
-        const size_t e = kZoomRecordCamera * i;
-        put(b, e + 20, c.cameraId);
-        put(b, e + 24, c.masterCameraId);
-        putRect(b, e + 28, c.userCrop);
-        putRect(b, e + 44, c.pipelineCrop);
-        put(b, e + 184, c.activeArray[2]);
-        put(b, e + 188, c.activeArray[3]);
-        putRect(b, e + 396, c.snapshotCrop);
+        e.cameraId = c.cameraId;
+        e.masterCameraId = c.masterCameraId;
+        e.userCropRegion = {c.userCrop[0], c.userCrop[1], c.userCrop[2], c.userCrop[3]};
+        e.pipelineCropRegion = {c.pipelineCrop[0], c.pipelineCrop[1], c.pipelineCrop[2], c.pipelineCrop[3]};
+        e.activeWidth = uint32_t(c.activeArray[2]);
+        e.activeHeight = uint32_t(c.activeArray[3]);
+        e.snapshotCrop = {c.snapshotCrop[0], c.snapshotCrop[1], c.snapshotCrop[2], c.snapshotCrop[3]};
     }
+    Bytes b(sizeof r);
+    std::memcpy(b.data(), &r, sizeof r);
     return b;
 }
 

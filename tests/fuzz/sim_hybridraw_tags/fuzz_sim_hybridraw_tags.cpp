@@ -26,7 +26,7 @@ bool sized(const sim::MetaEntry& e) {
     for (const Size& z : kSizes)
         if (e.tagName == z.tag) return e.count() == z.count;
     const size_t n = e.count();
-    if (e.tagName == "com.tavro.InputMetadataOpticalZoomDIZ") return n >= 13896 && n <= 4 * 13896 && n % 13896 == 0;
+    if (e.tagName == "com.tavro.InputMetadataOpticalZoomDIZ") return n == 20 + 4 * 13896;
     if (e.tagName == "com.tavro.diz.optical.zoom.param") return n >= 148 && n <= 12 + 4 * 136 && (n - 12) % 136 == 0;
     if (e.tagName == "com.tavro.snapshot.outputshift.list") return n >= 2 && n <= 2 * sim::kMaxShiftPairs && n % 2 == 0;
     if (e.tagName == "com.tavro.SensorName") return n >= 2 && e.ints.back() == 0;
