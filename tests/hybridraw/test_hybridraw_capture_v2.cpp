@@ -54,6 +54,7 @@ struct Case {
     gluetest::Pairs properties = {};  // system properties (the property switch on when given)
     int frames = 4;
     std::function<void(hrtest::Request&)> before = nullptr;  // faults and held outputs, just before the run
+    bool localHdr = true;  // the request has a local-HDR record
 };
 
 // The request's RAW image slot already holding an image of its own.
@@ -133,6 +134,8 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
              DIZMemTrace::HardwareBuff::allocate(8, 8, DIZ_FMT_RAW16, &r->pLocalHDRMeta->hwBuffer72, 0, __FILE__,
                                                  __LINE__);
          }},
+        // The mask goes back to the host.
+        {"no local-HDR record", 0, "{}", 2000, 0, {}, with(fused, 7, "no lhdr record"), {}, "", {}, 4, nullptr, false},
         {"professional raw already held", 33, "{\"dng_baseline_exposure\": 0.125}", 2000, 0, {}, prof, {}, "", {}, 4,
          heldRawImage},
         {"professional raw_value none", 33, "{}", 2000, 0, {{"raw_value", "none"}}, with(prof, 8, "no raw")},
@@ -176,9 +179,11 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
                 r.trackMetadata();
                 camera_metadata* meta2 = r->logicMeta[2];
                 camera_metadata* meta0 = r->logicMeta[0];
-                r->pLocalHDRMeta = new android::LocalHDRData();
-                DIZMemTrace::nativeMemAdd(
-                    DIZMemTrace::mapInsert(r->pLocalHDRMeta, sizeof(android::LocalHDRData), __FILE__, __LINE__));
+                if (c.localHdr) {
+                    r->pLocalHDRMeta = new android::LocalHDRData();
+                    DIZMemTrace::nativeMemAdd(
+                        DIZMemTrace::mapInsert(r->pLocalHDRMeta, sizeof(android::LocalHDRData), __FILE__, __LINE__));
+                }
                 r.params().set<int>("crop_width", 32);
                 r.params().set<int>("crop_height", 24);
                 r.params().set<int>("ref_frame_index", 1);
@@ -197,11 +202,12 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
                 s.note("crop " + r.params().getValue("crop_width") + "x" + r.params().getValue("crop_height"));
                 s.note("faces " + (r.params().hasValue("hr_shift_face_num") ? r.params().getValue("hr_shift_face_num")
                                                                             : std::string("-")));
-                const android::LocalHDRData& h = *r->pLocalHDRMeta;
-                s.note(h.valid ? "lhdr valid " + std::to_string(h.linearMaskWidth) + "x" +
-                                     std::to_string(h.linearMaskHeight) + " depth " +
-                                     std::to_string(h.linearMaskBitDepth)
-                               : "lhdr none");
+                const android::LocalHDRData* h = r->pLocalHDRMeta;
+                s.note(h == nullptr ? "no lhdr record"
+                       : h->valid   ? "lhdr valid " + std::to_string(h->linearMaskWidth) + "x" +
+                                        std::to_string(h->linearMaskHeight) + " depth " +
+                                        std::to_string(h->linearMaskBitDepth)
+                                    : "lhdr none");
                 s.note(rawText(r->pOutputRawImage));
                 s.note("mem " + r.params().getValue("capture_mem_size"));
                 s.note("aigc " + (r.params().hasValue("aigc_flag") ? r.params().getValue("aigc_flag") : std::string("-")));

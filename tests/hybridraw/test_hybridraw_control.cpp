@@ -145,6 +145,8 @@ TEST(HybridRawHints, EventsAcquireAndReplaceTheRequestsHint) {
         {"deferred level 0", 1, 0, false, true, both},
         {"deferred level 5", 1, 5, false, true, both},
         {"deferred level 1", 1, 1, false, true, {}},
+        {"deferred level 2", 1, 2, false, true, {}},
+        {"deferred level 3", 1, 3, false, true, {}},
         {"deferred level 4", 1, 4, false, true, {}},
         {"quick shot", -1, 5, true, true, {}},
         {"vrms off for the request", -1, 5, false, false, {}},
