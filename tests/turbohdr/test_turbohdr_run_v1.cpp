@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "DIZCropUtils.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
@@ -129,6 +130,55 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
             turboHdrUnregisterV1(&s.request());
             if (outstandingBuffers() != 0) s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
         }, c.expected});
+    }
+    gluetest::runRows(rows);
+}
+
+// The crop type by the host's type, the sensor's crop status and the self-portrait rule, and the
+// crop stage by the type and, for type 1, the SDK's crop rectangle against the zoomed size.
+TEST(TurboHdrRunV1, CropTypeAndStage) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int hostType;
+        const char* cropStatus;  // TURBO_HDR_CROP_STATUS, null: none
+        const char* zoom;
+        const char* sdkCrop;     // the SDK's crop rectangle (left, top, right, bottom), null: the whole image
+        bool rearSelf;
+        const char* expected;    // crop_type/crop_stage
+    };
+    const std::vector<Case> cases = {
+        {"type 0", 0, nullptr, "1", nullptr, false, "0/0"},
+        {"type 1 within the zoomed size", 1, nullptr, "1", nullptr, false, "1/1"},
+        {"type 1 past the zoomed size", 1, nullptr, "2", nullptr, false, "1/16"},
+        {"type 1 cropped to the zoomed size", 1, nullptr, "2", "[0, 0, 8, 6]", false, "1/1"},
+        {"type 2", 2, nullptr, "1", nullptr, false, "2/1"},
+        {"type 3", 3, nullptr, "1", nullptr, false, "3/16"},
+        {"type 4", 4, nullptr, "1", nullptr, false, "4/16"},
+        {"type 5", 5, nullptr, "1", nullptr, false, "5/256"},
+        {"crop status 4 replaces the host's type", 5, "4", "1", nullptr, false, "4/16"},
+        {"crop status 1 keeps the host's type", 5, "1", "1", nullptr, false, "5/256"},
+        {"rear self-portrait", 0, nullptr, "1", nullptr, true, "3/16"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f;
+        if (c.sdkCrop != nullptr) f.controls = {{trtest::kSdk, std::string(R"({"crop": )") + c.sdkCrop + "}"}};
+        const Case k = c;
+        rows.push_back({c.what, f, [k](Session& s) {
+            setPlatform(2);
+            tuning();
+            if (k.cropStatus != nullptr) trtest::sensorJson("imx766", {{"TURBO_HDR_CROP_STATUS", k.cropStatus}});
+            auto r = burst({0, 0, -6, 6});
+            r->params().setValue(kCropTypeKey, std::to_string(k.hostType));
+            r->params().setValue("zoom_ratio", k.zoom);
+            if (k.rearSelf) r->params().setValue("rearSelfMode", "1");
+            turboHdrRegisterV1(r->get());
+            s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+            s.note(r->params().getValue("crop_type") + "/" + r->params().getValue("crop_stage"));
+            r.reset();
+            turboHdrUnregisterV1(&s.request());
+        }, {"process 0", c.expected}});
     }
     gluetest::runRows(rows);
 }

@@ -33,6 +33,8 @@ android::TurboRaw* engine() { return android::TurboRaw::getInstance(); }
 void tuning() {
     trburst::tuning();
     DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.enable", "[1, 1, 1]");
+    // A colour matrix, so the merge is a picture (the engine's matrix is zero without one).
+    trtest::sensorJson("imx766", {{"SUPER_NIGHT_CCM", "[1.25, -0.125, -0.125, -0.25, 1.5, -0.25, 0, -0.5, 1.5]"}});
 }
 
 // Register, then the engine initialised for the request as the turbo-raw bokeh does before its frames.
