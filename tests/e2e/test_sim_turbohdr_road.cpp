@@ -154,9 +154,20 @@ TEST_F(TurboHdrSimRoad, SixFramesThreePreSentMergeIntoSlotZero) {
         std::string added;
         const std::vector<uint16_t> ref = reference(road, &added);
         EXPECT_EQ(added, "0,1,2,3,4,5");  // each frame reaches the SDK once, the pre-sent ones first
+        // The records of each frame: GRBG by the tag, the default levels, the frame's own exposure
+        // (ms) and EV (the first generation's record also carries the burst's EV list).
+        std::string shutters, evs;
         for (const std::string& l : journal(road)) {
-            if (l.rfind("meta ", 0) == 0) EXPECT_NE(l.find("raw=3346 "), std::string::npos) << l;  // GRBG by the tag
+            if (l.rfind("input state=", 0) == 0) evs += (evs.empty() ? "" : " ") + field(l, "ev");
+            if (l.rfind("meta ", 0) != 0) continue;
+            EXPECT_EQ(field(l, "raw"), "3346") << l;
+            EXPECT_EQ(field(l, "black"), "1024,1024,1024,1024") << l;
+            EXPECT_EQ(field(l, "white"), "4095,4095,4095,4095") << l;
+            if (version == 1) EXPECT_EQ(field(l, "ev").substr(0, 18), "0,0,0,-6,-12,6,0,0") << l;
+            shutters += (shutters.empty() ? "" : " ") + field(l, "shutter");
         }
+        EXPECT_EQ(shutters, "10 10 10 5 2.5 20");
+        EXPECT_EQ(evs, "0 0 0 -6 -12 6");
         const std::vector<uint8_t> slot = readBytes(dir_ / "out" / str(c, "slot0_file"));
         ASSERT_EQ(slot.size(), ref.size() * 2);
         EXPECT_EQ(std::memcmp(slot.data(), ref.data(), slot.size()), 0);
