@@ -28,6 +28,14 @@ int32_t gFrontBokehVersion = -1;
 // the kind actually registered.
 enum class Kind { None, Gen0, Gen1, Parallel, TurboRaw, DualPortrait };
 Kind gBokehKind = Kind::None;
+// Get-info keeps asking the kind registered last, also after its unregister (its own fallback
+// figures then apply).
+Kind gBokehInfoKind = Kind::None;
+
+void registered(Kind k) {
+    gBokehKind = k;
+    gBokehInfoKind = k;
+}
 
 const char* kindName(Kind k) {
     switch (k) {
@@ -97,30 +105,30 @@ int bokehRegister(AlgoProcessData* data) {
     getBokehVersion(data);
     switch (gBokehVersion) {
         case 1:
-            gBokehKind = Kind::Gen1;
+            registered(Kind::Gen1);
             return dvAridoRegisterV1(data);
         case 2:
-            gBokehKind = Kind::Parallel;
+            registered(Kind::Parallel);
             return dvAridoRegisterparal(data);
         default:
-            gBokehKind = Kind::Gen0;
+            registered(Kind::Gen0);
             return dvAridoRegister(data);
     }
 }
 
 int bokehRegisterParal(AlgoProcessData* data) {
     getBokehVersion(data);
-    gBokehKind = Kind::Parallel;
+    registered(Kind::Parallel);
     return dvAridoRegisterparal(data);
 }
 
 int turbvAridoRegister(AlgoProcessData* data) {
-    gBokehKind = Kind::TurboRaw;
+    registered(Kind::TurboRaw);
     return doTRBokehRegister(data);
 }
 
 int tavrvAridoRegisterParal(AlgoProcessData* data) {
-    gBokehKind = Kind::DualPortrait;
+    registered(Kind::DualPortrait);
     return doTavrvAridoRegisterparal(data);
 }
 
@@ -159,7 +167,7 @@ int bokehCancel(AlgoProcessData* data) {
 }
 
 int bokehGetInfoFunc(AlgoInfoData* info) {
-    switch (gBokehKind) {
+    switch (gBokehInfoKind) {
         case Kind::Gen0:
             // Registered after a failed probe: no estimate is asked of it.
             return gBokehVersion == -1 ? glue::fillEstimate(info, kDefaultTimeMs, kDefaultMemoryMb)

@@ -82,6 +82,17 @@ public:
             }
         }
     }
+    MetaRequest(const MetaRequest&) = delete;
+    MetaRequest& operator=(const MetaRequest&) = delete;
+    // The request releases the metadata of its input slots 0..frameNum-1; with no input slot
+    // left (a case set frameNum below 1) slot 0's block is the fixture's to free.
+    ~MetaRequest() {
+        if (r != nullptr && r->frameNum < 1 && r->logicMeta[0] != nullptr) {
+            DIZMemTrace::Native::free(r->logicMeta[0], "test", 1);
+            r->logicMeta[0] = nullptr;
+        }
+    }
+
     android::AlgoProcessData* get() { return r.get(); }
     void set(const std::string& key, const std::string& value) { r->pParamsHolder->setValue(key, value); }
 

@@ -25,6 +25,8 @@ struct SimShot {
     std::string bokeh = "\"preview_state\": 1";  // fields of the "bokeh" section
     std::string calls;                      // the wrapper's call list ("" for the default four)
     std::string metadata;                   // more metadata entries, each with a leading comma
+    std::string top;                        // more top-level fields, each with a trailing comma
+    std::string wrapper;                    // more wrapper fields, each with a leading comma
 };
 
 class BokehSimFixture : public simtest::Sim {
@@ -69,7 +71,7 @@ protected:
                     std::to_string(height * 5 / 12) + "], \"disparity\": [8, 2], " + frames[i] + "}}";
         }
         return "{\"name\": \"" + shot.algo + "\", \"device_root\": \"" + root.string() +
-               "\", \"platform\": 1, \"capture_mode\": " + (shot.algo == "front_bokeh" ? "3" : "2") + ",\n"
+               "\", \"platform\": 1, \"capture_mode\": " + (shot.algo == "front_bokeh" ? "3" : "2") + ",\n" + shot.top +
                "\"params\": {\"capture_feature_type\": \"1\"" + params + "},\n"
                "\"frames\": [" + list + "],\n"
                "\"metadata\": [{\"tag\": \"android.sensor.sensitivity\", \"type\": \"int32\", \"values\": [800]},\n"
@@ -78,7 +80,8 @@ protected:
                "\"wrapper\": {\"algo\": \"" + shot.algo + "\", " +
                (shot.calls.empty() ? "" : "\"calls\": [" + shot.calls + "], ") +
                "\"journals\": [\"" + kSimRearLib + "\", \"" + kSimFrontLib + "\", "
-               "\"libarcsoft_low_light_hdr_for_neon\", \"libarcsoft_hdr_couple_api\"]},\n"
+               "\"libarcsoft_low_light_hdr_for_neon\", \"libarcsoft_hdr_couple_api\", \"libVDDualCameraBlurlessAPI\"]" +
+               shot.wrapper + "},\n"
                "\"bokeh\": {" + shot.bokeh + "}}";
     }
 

@@ -118,6 +118,20 @@ TEST(BokehRegister, RearAndFrontRegisterAndUnregister) {
          {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 0, ai colour 0, tables 1",
           "register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 2",
           "front gone: tables 1", "front again: tables 1", "after unregister: tables 0, blocks left 0"}},
+        {"rear first, unregistered first",
+         withCalib(),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, false);
+             registerSide(s, true);
+             dvAridoUnregister(nullptr);
+             s.note("rear gone: tables " + std::to_string(gLUTableCount) + ", front library " +
+                    (g_pFrontBokeh != nullptr && g_pFrontBokeh->libHandle ? "loaded" : "none"));
+             unregisterAll(s, before);
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 1",
+          "register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 0, ai colour 0, tables 2",
+          "rear gone: tables 1, front library loaded", "after unregister: tables 0, blocks left 0"}},
         {"a second register tears the first context down whole",
          withCalib(),
          [](Session& s) {

@@ -79,6 +79,15 @@ TEST(BokehGlue, ProbeChoosesTheRearGeneration) {
          },
          {"bokehRegister: dvAridoRegister = 0", "1x QNN error", "bokehRegister: dvAridoRegisterparal = 0",
           "1x QNN path"}},
+        {"after unregister get-info still asks the generation registered", {},
+         [](Session& s) {
+             GLUE_CALL(s, bokehRegister);
+             GLUE_CALL(s, bokehUnregister);
+             GLUE_INFO(s, bokehGetInfoFunc);
+             GLUE_CALL(s, bokehProcess);
+         },
+         {"bokehRegister: dvAridoRegister = 0", "bokehUnregister: dvAridoUnregister = 0",
+          "bokehGetInfoFunc: dvAridoGetInfoFunc = 0", "bokehProcess: = -1"}},
         {"before any register: process and unregister refused", {},
          [](Session& s) {
              rest(s);

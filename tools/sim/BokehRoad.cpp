@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "BokehRoadV1.h"
+#include "BokehRun.h"
 #include "DIZBufferAccess.h"
 #include "DIZDump.h"
 #include "Frames.h"
@@ -165,7 +166,7 @@ void parseBokehSection(json_object* root, Scenario* s) {
     if (v == nullptr) return;
     const std::string w = "bokeh";
     expectType(v, json_type_object, w);
-    checkKeys(v, {"generation", "cameras", "focus_roi", "preview_state", "roles", "dump"}, w);
+    checkKeys(v, {"generation", "cameras", "focus_roi", "preview_state", "roles", "dump", "alongside"}, w);
     BokehSpec& b = s->bokeh;
     b.enabled = true;
     if (json_object* g = field(v, "generation")) b.generation = int(getInt(g, sub(w, "generation"), 0, 1));
@@ -193,21 +194,35 @@ void parseBokehSection(json_object* root, Scenario* s) {
         b.cameras.resize(2);
         b.cameras[1].cameraId = 2;
     }
-    if (json_object* f = field(v, "focus_roi")) b.focusRoi = intArray(f, sub(w, "focus_roi"), 6, 6, INT32_MIN, INT32_MAX);
+    b.focusRoi = defaultFocusRoi(*s);
+    if (json_object* f = field(v, "focus_roi")) b.focusRoi = parseFocusRoi(f, sub(w, "focus_roi"));
     if (json_object* p = field(v, "preview_state")) b.previewState = int32_t(getInt(p, sub(w, "preview_state"), -1, 255));
     if (json_object* r = field(v, "roles")) b.roles = intArray(r, sub(w, "roles"), 1, 24, 0, 255);
+    if (json_object* a = field(v, "alongside")) b.alongside = parseBokehAlongside(a, sub(w, "alongside"));
     s->metadata.push_back(inputMetaEntry(b.cameras));
-    if (b.focusRoi.empty()) {
-        const StereoPatternSpec* st = stereoOfFrame0(*s);
-        const std::array<int, 4> r = st != nullptr ? st->subject : std::array<int, 4>{0, 0, 64, 64};
-        b.focusRoi = {1, r[0] + kRegionMargin, r[1] + kRegionMargin, r[0] + r[2] - kRegionMargin,
-                      r[1] + r[3] - kRegionMargin, 1};
+    if (!b.focusRoi.empty()) s->metadata.push_back(focusRoiEntry(b.focusRoi));
+}
+
+std::vector<int32_t> parseFocusRoi(json_object* v, const std::string& where) {
+    if (json_object_get_type(v) == json_type_string) {
+        if (getString(v, where) != "none") fail(where, "must be six values or \"none\"");
+        return {};
     }
-    MetaEntry roi;
-    roi.tagName = "com.tavro.af.focus.roi";
-    roi.type = MetaType::Int32;
-    roi.ints.assign(b.focusRoi.begin(), b.focusRoi.end());
-    s->metadata.push_back(roi);
+    return intArray(v, where, 6, 6, INT32_MIN, INT32_MAX);
+}
+
+std::vector<int32_t> defaultFocusRoi(const Scenario& s) {
+    const StereoPatternSpec* st = stereoOfFrame0(s);
+    const std::array<int, 4> r = st != nullptr ? st->subject : std::array<int, 4>{0, 0, 64, 64};
+    return {1, r[0] + kRegionMargin, r[1] + kRegionMargin, r[0] + r[2] - kRegionMargin, r[1] + r[3] - kRegionMargin, 1};
+}
+
+MetaEntry focusRoiEntry(const std::vector<int32_t>& roi) {
+    MetaEntry e;
+    e.tagName = kFocusRoiTag;
+    e.type = MetaType::Int32;
+    e.ints.assign(roi.begin(), roi.end());
+    return e;
 }
 
 void applyBokehRequest(const Scenario& s, android::AlgoProcessData* r) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ namespace sim {
 
 struct Scenario;
 struct Frame;
+struct MetaEntry;
+struct BokehAlongsideSpec;
 enum class PixelFormat;
 
 constexpr const char* kStereoPattern = "stereo";
@@ -48,10 +51,14 @@ struct BokehSpec {
     int generation = 0;                    // the device root's bokeh libraries must be of this one
     bool dump = false;                     // the algorithms' dump switch (error records with images)
     std::vector<BokehCameraSpec> cameras;  // at most 8 (default: two, the first the master)
-    std::vector<int32_t> focusRoi;         // "com.tavro.af.focus.roi" (default: over the subject)
+    std::vector<int32_t> focusRoi;         // "com.tavro.af.focus.roi" (default: over the subject;
+                                           // empty after "none": no tag)
     int32_t previewState = 1;              // the preview's bokeh result
     std::vector<int32_t> roles;            // per input slot, from slot 0
+    std::shared_ptr<BokehAlongsideSpec> alongside;  // a capture of the other context at the same time
 };
+
+constexpr const char* kFocusRoiTag = "com.tavro.af.focus.roi";
 
 // Reads the stereo keys of a generate object whose pattern is "stereo".
 void parseStereoPattern(json_object* generate, const std::string& where, int width, int height,
@@ -61,6 +68,12 @@ Frame generateStereoFrame(PixelFormat format, int width, int height, double ev, 
 
 // Reads the "bokeh" section (its tags join every frame's metadata). Throws ScenarioError.
 void parseBokehSection(json_object* root, Scenario* s);
+// Reads a "focus_roi" value: six values, or "none" (empty: no tag). The default is over the
+// subject of frame 0 when it is a stereo frame.
+std::vector<int32_t> parseFocusRoi(json_object* v, const std::string& where);
+std::vector<int32_t> defaultFocusRoi(const Scenario& s);
+// The focus tag's entry (by name, not yet resolved).
+MetaEntry focusRoiEntry(const std::vector<int32_t>& roi);
 // The section's request fields (preview state, roles); nothing without the section.
 void applyBokehRequest(const Scenario& s, android::AlgoProcessData* request);
 // The report's "bokeh" object, or null without the section.

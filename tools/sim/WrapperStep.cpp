@@ -31,8 +31,9 @@ bool extraCall(const std::string& call) {
     return call == "check_switch_model" || call == "context_init" || call == "cancel" || call == "context_uninit";
 }
 
-// The journal lines of the stand-ins the scenario names, from the device root.
-json_object* journals(const WrapperSpec& spec) {
+}  // namespace
+
+json_object* wrapperJournals(const WrapperSpec& spec) {
     json_object* o = json_object_new_object();
     for (const std::string& name : spec.journals) {
         json_object* lines = json_object_new_array();
@@ -42,6 +43,8 @@ json_object* journals(const WrapperSpec& spec) {
     }
     return o;
 }
+
+namespace {
 
 // Slot 0's handle and what the host describes of its buffer.
 json_object* slotZero(const android::AlgoProcessData* r) {
@@ -71,7 +74,7 @@ bool findWrapperRecord(const Library& lib, int algo, AlgoWrapper* out) {
 void parseWrapperStep(json_object* v, WrapperSpec* spec) {
     const std::string where = "wrapper";
     expectType(v, json_type_object, where);
-    checkKeys(v, {"algo", "calls", "journals"}, where);
+    checkKeys(v, {"algo", "calls", "journals", "process_params"}, where);
     json_object* algo = requireField(v, "algo", where);
     if (json_object_get_type(algo) == json_type_int) {
         spec->algo = int(getInt(algo, sub(where, "algo"), 0, DIZ_ALGO_MAX - 1));
@@ -108,6 +111,13 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
         for (size_t i = 0; i < json_object_array_length(names); ++i)
             spec->journals.push_back(getNonEmptyString(json_object_array_get_idx(names, i), idx(sub(where, "journals"), i)));
     }
+    if (json_object* params = field(v, "process_params")) {
+        expectType(params, json_type_object, sub(where, "process_params"));
+        json_object_object_foreach(params, key, val) {
+            if (!*key) fail(sub(where, "process_params"), "empty name");
+            spec->processParams.emplace_back(key, getString(val, sub(sub(where, "process_params"), key)));
+        }
+    }
     spec->present = true;
 }
 
@@ -140,6 +150,8 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
             json_object_object_add(c, "processTimeEstimate", json_object_new_int(info.processTimeEstimate));
             json_object_object_add(c, "runTimeMemSize", json_object_new_int(info.runTimeMemSize));
         } else if (fn != nullptr) {
+            if (call == "process" && r->pParamsHolder != nullptr)
+                for (const auto& [key, value] : spec.processParams) r->pParamsHolder->setValue(key, value);
             status = fn(r);
         } else {
             json_object_object_add(c, "missing", json_object_new_boolean(1));
@@ -157,7 +169,7 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
     for (int32_t v : {r->cropRect.left, r->cropRect.top, r->cropRect.right, r->cropRect.bottom})
         json_object_array_add(crop, json_object_new_int(v));
     json_object_object_add(o, "crop_rect", crop);
-    if (!spec.journals.empty()) json_object_object_add(o, "journals", journals(spec));
+    if (!spec.journals.empty()) json_object_object_add(o, "journals", wrapperJournals(spec));
     if (json_object* h = hybridRawReport(spec.algo, r)) json_object_object_add(o, "hybrid_raw", h);
     return o;
 }

@@ -13,6 +13,7 @@
 
 #include "BlurlessBurst.h"
 #include "BokehRoadV1.h"
+#include "BokehRun.h"
 #include "DIZHostUtils.h"
 #include "DecisionRoad.h"
 #include "ErrorRecords.h"
@@ -303,7 +304,8 @@ int run(const Options& opt) {
     if (faceBeauty != nullptr) json_object_object_add(report, "face_beauty", faceBeauty);
     if (s.platform != 0) android::setPlatform(s.platform);
     s.wrapper.deviceRoot = s.deviceRoot;
-    json_object* wrapper = runWrapperStep(lib, s.wrapper, request.record(), &stepLines);
+    BokehRun bokehRun;
+    json_object* wrapper = bokehRun.wrapperStep(lib, s, frames, request.record(), &stepLines);
     if (wrapper) json_object_object_add(report, "wrapper", wrapper);
     if (json_object* turbo = runTurboHdrRoad(lib, s.turboHdr, s.deviceRoot, opt.outDir, &stepLines))
         json_object_object_add(report, "turbo_hdr", turbo);
@@ -371,7 +373,10 @@ int run(const Options& opt) {
     if (json_object* face = faceInfo.report(opt.outDir, s.deviceRoot)) json_object_object_add(report, "face_info", face);
     if (json_object* burst = blurless.report(s, opt.outDir)) json_object_object_add(report, "blurless", burst);
     if (json_object* f = fusionReport(s, opt.outDir)) json_object_object_add(report, "fusion", f);
-    if (json_object* bokeh = bokehReport(s, frames, request.record())) json_object_object_add(report, "bokeh", bokeh);
+    if (json_object* bokeh = bokehReport(s, frames, request.record())) {
+        bokehRun.addToReport(bokeh);
+        json_object_object_add(report, "bokeh", bokeh);
+    }
     if (json_object* errors = errorRecordsReport(s.deviceRoot)) json_object_object_add(report, "error_records", errors);
 
     const std::string reportPath = opt.outDir + "/report.json";

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "BokehMetaFixture.h"
-#include "DIZMemTrace.h"
 #include "FuzzSupport.h"
 #include "bokeh/v0/bokeh/VimvAridoEngines.h"
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
@@ -49,14 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name = in.text(48);
     if (!name.empty()) tags.push_back(bytesTag("com.tavro.SensorName", name.data(), name.size()));
     MetaRequest req(tags);
-    // The request does not release its slot's metadata: this run does, on every return.
-    struct Release {
-        AlgoProcessData* r;
-        ~Release() {
-            DIZMemTrace::Native::free(r->logicMeta[0]);
-            r->logicMeta[0] = nullptr;
-        }
-    } release{req.get()};
     req.get()->frameNum = in.range(-4, 60);
     req.set("input_ev_list:", in.text(60));
     req.set("filter_type", in.text(24));
