@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DIZFileSystem.h"
@@ -329,6 +331,43 @@ TEST_F(BokehHdrEngine, GenerationOneWaitEndsAtItsDeadline) {
     EXPECT_EQ(1u, logged("waiting for arcsoft hdr proc time out"));
     bokeh_hdr_destory_engine_V1(&engine_);  // joins the worker before releasing its buffers
     EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
+}
+
+// The engines' shared wait: a wake-up without the result waits again, up to the deadline when
+// there is one; the result ends it at once.
+TEST_F(BokehHdrEngine, SharedWaitEndsAtTheResultOrTheDeadline) {
+    struct Case {
+        const char* name;
+        int seconds;
+        std::vector<bool> wakes;  // one wake-up every 50 ms; true sets the result first
+        bool done;
+        int64_t atLeastMs;
+    } cases[] = {
+        {"woken without the result", 1, {false, false}, false, 1000},
+        {"result before the deadline", 1, {false, true}, true, 100},
+        {"unbounded, woken twice then the result", 0, {false, false, true}, true, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BokehEngineSync sync{};
+        bokehEngineSyncInit(&sync, true);
+        const size_t timeouts = logged("test wait time out");
+        const int64_t start = bokehNowMs();
+        std::thread waker([&] {
+            for (bool result : c.wakes) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                pthread_mutex_lock(&sync.mutex);
+                if (result) sync.done = 1;
+                pthread_cond_broadcast(&sync.cond);
+                pthread_mutex_unlock(&sync.mutex);
+            }
+        });
+        EXPECT_EQ(bokehWaitDone(&sync, c.seconds, "test wait", "test wait time out", true), c.done);
+        EXPECT_GE(bokehNowMs() - start, c.atLeastMs - 5);
+        waker.join();
+        EXPECT_EQ(logged("test wait time out") - timeouts, c.done ? 0u : 1u);
+        bokehEngineSyncDestroy(&sync);
+    }
 }
 
 }  // namespace
