@@ -218,11 +218,13 @@ TEST(HybridRawFallback, EarlyFailuresLeaveTheInputs) {
         int frames;
         int cropW;
         bool meta, bayerFails;
+        bool baseLockFails = false;
     };
     const Case cases[] = {
         {"no frames", 2, 0, 64, true, false},        {"v1 no frames", 1, 0, 64, true, false},
         {"v1 zero crop", 1, 2, 0, true, false},      {"v2 zero crop", 2, 2, 0, true, false},
         {"v2 no metadata", 2, 2, 64, false, false},  {"no Bayer buffer", 1, 2, 64, true, true},
+        {"base frame lock fails", 2, 2, 64, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,8 +236,10 @@ TEST(HybridRawFallback, EarlyFailuresLeaveTheInputs) {
         android::HybridRawMetadata meta{};
         if (c.meta) android::hybridraw2::gProcessParams.metaDatas[0] = &meta;
         if (c.bayerFails) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        if (c.baseLockFails) DizHostBuffers::failNthLock(1);
         const int ret = c.version == 2 ? android::hybridRawFailProcessV2(r.get()) : android::hybridRawFailProcess(r.get());
         DIZMemTrace::clearFaults();
+        DizHostBuffers::clearLockFaults();
         EXPECT_EQ(ret, -1);
         for (int i = 0; i < c.frames; ++i) {
             EXPECT_NE(r->dizInputBuff[i].imageBuffer, nullptr);
