@@ -57,6 +57,17 @@ struct Case {
     bool localHdr = true;  // the request has a local-HDR record
 };
 
+// Cancels from another request, with these "algo_cancel_status" values in turn.
+std::function<void(hrtest::Request&)> cancels(std::vector<const char*> statuses) {
+    return [statuses](hrtest::Request&) {
+        for (const char* status : statuses) {
+            hrtest::Request other(0);
+            other.params().setValue("algo_cancel_status", status);
+            android::hybridRawCancelV2(other.get());
+        }
+    };
+}
+
 // The request's RAW image slot already holding an image of its own.
 void heldRawImage(hrtest::Request& r) {
     r->pOutputRawImage = new android::RawImage(8, 8, 1);
@@ -134,6 +145,10 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
              DIZMemTrace::HardwareBuff::allocate(8, 8, DIZ_FMT_RAW16, &r->pLocalHDRMeta->hwBuffer72, 0, __FILE__,
                                                  __LINE__);
          }},
+        // The cancel flag lasts: the library stops at its first poll, until a cancel with false.
+        {"run after a cancel", 0, "{\"stall_ms\": 100}", 2000, 0, {}, fallback, {}, "", {}, 4, cancels({"1"})},
+        {"run after a cancel withdrawn", 0, "{\"stall_ms\": 100}", 2000, 0, {}, fused, {}, "", {}, 4,
+         cancels({"1", "0"})},
         // The mask goes back to the host.
         {"no local-HDR record", 0, "{}", 2000, 0, {}, with(fused, 7, "no lhdr record"), {}, "", {}, 4, nullptr, false},
         {"professional raw already held", 33, "{\"dng_baseline_exposure\": 0.125}", 2000, 0, {}, prof, {}, "", {}, 4,
