@@ -4,8 +4,6 @@
 #pragma once
 
 #include <dirent.h>
-#include <ftw.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,33 +13,26 @@
 #include <utility>
 #include <vector>
 
+#include "BenchTempDir.h"
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
 
 namespace benchroot {
 
-inline std::vector<std::string>& made() {
-    static std::vector<std::string> roots;
-    return roots;
+// Points the library and the stand-ins at the root and switches the log off; a benchmark that
+// shares its process with others calls it before it runs.
+inline void use(const std::string& r) {
+    setenv("QUORVEL_DEVICE_ROOT", r.c_str(), 1);
+    dizfs::setDeviceRoot(r);
+    for (auto& group : g_dizInterfaceLogInfo.mask)
+        for (uint64_t& m : group) m = 0;
 }
 
-// Depth first, links removed as links.
-inline void removeAll() {
-    for (const std::string& r : made())
-        nftw(r.c_str(), [](const char* path, const struct stat*, int, FTW*) { return ::remove(path); }, 16,
-             FTW_DEPTH | FTW_PHYS);
-}
-
-inline std::string make(const char* name, const std::vector<std::pair<std::string, std::string>>& controls) {
-    std::string tmpl = std::string("/tmp/quorvel-bench-") + name + "-XXXXXX";
-    if (mkdtemp(tmpl.data()) == nullptr) {
-        perror("benchroot: mkdtemp");
-        abort();
-    }
-    const std::string r = tmpl;
-    if (made().empty()) atexit(removeAll);
-    made().push_back(r);
-    for (const char* dir : {"/odm", "/odm/lib64", "/standin"}) mkdir((r + dir).c_str(), 0755);
+// extraDirs: folders the benchmark writes its own files into (parents first).
+inline std::string make(const char* name, const std::vector<std::pair<std::string, std::string>>& controls,
+                        std::initializer_list<const char*> extraDirs = {}) {
+    const std::string r = tempDir(name, {"/odm", "/odm/lib64", "/standin"});
+    for (const char* dir : extraDirs) mkdir((r + dir).c_str(), 0755);
     const std::string staged = std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64";
     if (DIR* d = opendir(staged.c_str())) {
         while (dirent* e = readdir(d))
@@ -49,10 +40,7 @@ inline std::string make(const char* name, const std::vector<std::pair<std::strin
         closedir(d);
     }
     for (const auto& [lib, text] : controls) std::ofstream(r + "/standin/" + lib + ".json") << text;
-    setenv("QUORVEL_DEVICE_ROOT", r.c_str(), 1);
-    dizfs::setDeviceRoot(r);
-    for (auto& group : g_dizInterfaceLogInfo.mask)
-        for (uint64_t& m : group) m = 0;
+    use(r);
     return r;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTempDir.h"
 #include "BlurlessBuilds.h"
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
@@ -36,10 +37,7 @@ using blurlesstest::mix;
 
 // A private device root holding the version's build with its text, the journal off.
 void stageRoot(int version) {
-    char tmpl[] = "/tmp/quorvel-bench-blurless-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) std::abort();
-    const std::string root = tmpl;
-    for (const char* dir : {"/odm", "/odm/lib64", "/standin", "/sdcard"}) mkdir((root + dir).c_str(), 0755);
+    const std::string root = benchroot::tempDir("blurless", {"/odm", "/odm/lib64", "/standin", "/sdcard"});
     const Build b = buildOf(version);
     const std::string bin = QUORVEL_BINARY_DIR;
     const std::string lib = *b.variant != '\0' ? bin + "/standin-variants/" + b.variant + "/odm/lib64/libVDBlurless.so"

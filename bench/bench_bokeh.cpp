@@ -4,19 +4,14 @@
 // vendor calls are near free (a flat scripted depth map, so the effect copies), which leaves the
 // library's own share including the private input copy.
 #include <benchmark/benchmark.h>
-#include <dirent.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "BenchDeviceRoot.h"
 #include "BokehCaptureFixture.h"
 #include "BokehFixtures.h"
-#include "DIZFileSystem.h"
-#include "DIZInterfaceLog.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "bokeh/v1/bokeh/VimvAridoProcessV1.h"
@@ -25,22 +20,15 @@
 namespace {
 
 // A private device root with the staged libraries, a calibration file and the stand-in's
-// control file (flat depth). Lives for the process.
-const std::string& benchRoot() {
+// control file (flat depth), made once; pointed at on each call.
+void benchRoot() {
     static const std::string root = [] {
-        char tmpl[] = "/tmp/quorvel-bench-bokeh-XXXXXX";
-        std::string r = mkdtemp(tmpl) ? tmpl : "/tmp";
-        for (const char* dir : {"/odm", "/odm/lib64", "/standin", "/mnt", "/mnt/vendor", "/mnt/vendor/persist",
-                                "/mnt/vendor/persist/camera", "/mnt/vendor/persist/camera/dual_calibration"}) {
-            mkdir((r + dir).c_str(), 0755);
-        }
-        const std::string staged = std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64";
-        if (DIR* d = opendir(staged.c_str())) {
-            while (dirent* e = readdir(d)) {
-                if (e->d_name[0] != '.') symlink((staged + "/" + e->d_name).c_str(), (r + "/odm/lib64/" + e->d_name).c_str());
-            }
-            closedir(d);
-        }
+        const std::string r = benchroot::make(
+            "bokeh",
+            {{"libarcsoft_dualcam_bokeh_api", R"({"depth_fill": 0, "journal": false})"},
+             {"libarcsoft_dualcam_bokeh_frt_api", R"({"depth_fill": 0, "journal": false})"}},
+            {"/mnt", "/mnt/vendor", "/mnt/vendor/persist", "/mnt/vendor/persist/camera",
+             "/mnt/vendor/persist/camera/dual_calibration"});
         std::ofstream(r + "/mnt/vendor/persist/camera/dual_calibration/stereoParams.bin", std::ios::binary)
             << bokehtest::packet();
         const std::string front = r + "/odm/lib64/libarcsoft_dualcam_bokeh_frt_api.so";
@@ -48,16 +36,9 @@ const std::string& benchRoot() {
         symlink((std::string(QUORVEL_BINARY_DIR) + "/standin-variants/bokeh-v1/odm/lib64/libarcsoft_dualcam_bokeh_frt_api.so")
                     .c_str(),
                 front.c_str());
-        for (const char* lib : {"libarcsoft_dualcam_bokeh_api", "libarcsoft_dualcam_bokeh_frt_api"}) {
-            std::ofstream(r + "/standin/" + lib + ".json") << R"({"depth_fill": 0, "journal": false})";
-        }
-        setenv("QUORVEL_DEVICE_ROOT", r.c_str(), 1);
-        dizfs::setDeviceRoot(r);
-        for (auto& group : g_dizInterfaceLogInfo.mask)
-            for (uint64_t& m : group) m = 0;
         return r;
     }();
-    return root;
+    benchroot::use(root);
 }
 
 template <typename Ctx>

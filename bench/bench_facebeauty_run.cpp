@@ -2,20 +2,14 @@
 // through the process entry, the stand-ins' pixel work switched off, and the copies of the split
 // portrait's depth-map pass (a 640 x 480 map in and out of its hardware buffer).
 #include <benchmark/benchmark.h>
-#include <dirent.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "BenchDeviceRoot.h"
 #include "DIZBufferAccess.h"
-#include "DIZFileSystem.h"
-#include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/DIZBeautyStages.h"
@@ -28,26 +22,17 @@ namespace {
 // that switch the stand-ins' pixel work and journals off; face beauty registered over it.
 void beautyRoot() {
     static const std::string root = [] {
-        char tmpl[] = "/tmp/quorvel-bench-fb-XXXXXX";
-        std::string r = mkdtemp(tmpl) ? tmpl : "/tmp";
-        for (const char* dir : {"/odm", "/odm/lib64", "/odm/etc", "/odm/etc/camera", "/standin"})
-            mkdir((r + dir).c_str(), 0755);
-        const std::string staged = std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64";
-        if (DIR* d = opendir(staged.c_str())) {
-            while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.') symlink((staged + "/" + e->d_name).c_str(), (r + "/odm/lib64/" + e->d_name).c_str());
-            closedir(d);
-        }
+        const std::string r = benchroot::make(
+            "fb",
+            {{"libarcsoft_beautyshot", R"({"pixels": 0, "journal": false})"},
+             {"libRiveDezoduZur", R"({"pixels": 0, "journal": false})"},
+             {"libVDEyeEnhance", R"({"pixels": 0, "journal": false})"}},
+            {"/odm/etc", "/odm/etc/camera"});
         std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/facebeauty/fb_default");
         std::ofstream(r + "/odm/etc/camera/fb_default") << in.rdbuf();
-        for (const char* lib : {"libarcsoft_beautyshot", "libRiveDezoduZur", "libVDEyeEnhance"})
-            std::ofstream(r + "/standin/" + lib + ".json") << R"({"pixels": 0, "journal": false})";
         return r;
     }();
-    setenv("QUORVEL_DEVICE_ROOT", root.c_str(), 1);
-    dizfs::setDeviceRoot(root);
-    for (auto& group : g_dizInterfaceLogInfo.mask)
-        for (uint64_t& m : group) m = 0;
+    benchroot::use(root);
     static const bool registered = [] {
         android::AlgoProcessData r;
         return android::faceBeautyRegisterV0(&r) == 0;

@@ -2,10 +2,6 @@
 // engine that returns at once, which leaves the library's own share (capture values, tuning, the
 // noise pack, the engine's records, the result delivered into the first frame).
 #include <benchmark/benchmark.h>
-#include <dirent.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -14,9 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchDeviceRoot.h"
 #include "DIZBufferAccess.h"
-#include "DIZFileSystem.h"
-#include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
@@ -34,11 +29,12 @@ constexpr const char* kSensor = "BENCH_SENSOR";
 constexpr const char* kEngine = "libarcsoft_hdr_denoise_api";
 
 // A private device root: the staged libraries linked in, a noise pack for the run's geometry and
-// the engine's control file. Lives for the process.
+// the engine's control file. Made once; pointed at on each get().
 class BenchRoot {
 public:
     static BenchRoot& get() {
         static BenchRoot root;
+        benchroot::use(root.root_);
         return root;
     }
     // Writes the engine's control file (write, then rename, as the stand-in expects).
@@ -60,22 +56,8 @@ public:
     }
 
 private:
-    BenchRoot() {
-        char tmpl[] = "/tmp/quorvel-bench-XXXXXX";
-        root_ = mkdtemp(tmpl) ? tmpl : "/tmp";
-        for (const char* dir : {"/odm", "/odm/lib64", "/odm/etc", "/odm/etc/camera", "/odm/etc/camera/ashdr", "/standin"})
-            mkdir((root_ + dir).c_str(), 0755);
-        const std::string staged = std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64";
-        if (DIR* d = opendir(staged.c_str())) {
-            while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.')
-                    symlink((staged + "/" + e->d_name).c_str(), (root_ + "/odm/lib64/" + e->d_name).c_str());
-            closedir(d);
-        }
-        setenv("QUORVEL_DEVICE_ROOT", root_.c_str(), 1);
-        dizfs::setDeviceRoot(root_);
-        for (auto& group : g_dizInterfaceLogInfo.mask)  // the service's usual switches: no log lines
-            for (uint64_t& m : group) m = 0;
+    BenchRoot()
+        : root_(benchroot::make("hdr", {}, {"/odm/etc", "/odm/etc/camera", "/odm/etc/camera/ashdr"})) {
         // ISO rows 1000, 900, 800 of the sensor's tuning.
         DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr",
                                      {1.0f, 3.0f, 1000, 11, 12, 13, 14, 15, 16, 17, 0, 19, 900, 21, 22, 23, 24, 25, 26,

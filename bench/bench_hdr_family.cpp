@@ -34,12 +34,13 @@ using android::AlgoProcessData;
 constexpr int kWidth = 4000, kHeight = 3000;
 
 // A device root of the process's own: the staged libraries and each engine's control file, which
-// makes its merge answer at once.
+// makes its merge answer at once. Made once; pointed at on each call.
 const std::string& benchRoot() {
     static const std::string root = benchroot::make(
         "family", {{"libarcsoft_hdr_denoise_api_v4", R"({"journal": false, "status": {"hdrApiProcess": 0}})"},
                    {"libarcsoft_low_light_hdr", R"({"journal": false, "status": {"ARC_LLHDR_Process": 0}})"},
                    {"libVDBayerHDR", R"({"journal": false, "status": {"VDBayerHDRProcess": 0}})"}});
+    benchroot::use(root);
     return root;
 }
 

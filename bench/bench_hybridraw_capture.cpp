@@ -38,12 +38,13 @@ std::unique_ptr<hrtest::Request> burst() {
 class Registration {
 public:
     Registration() {
-        static const bool rooted = [] {
-            benchroot::make("hybridraw", {{"libTZAlgoCamHybridRaw", R"({"journal": false, "skip_pixels": 1})"}});
+        static const std::string root = [] {
+            const std::string r =
+                benchroot::make("hybridraw", {{"libTZAlgoCamHybridRaw", R"({"journal": false, "skip_pixels": 1})"}});
             DIZJsonParser::setJsonValue("com.tavro.diz.hybridraw.support.version", "[2]", "");
-            return true;
+            return r;
         }();
-        (void)rooted;
+        benchroot::use(root);
         holder_.params().setValue("total_memory", "10000000001");
         ok_ = hybridRawRegisterItf(holder_.get()) == 0;
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AllocFault.h"
+#include "BenchTempDir.h"
 #include "DIZJsonParser.h"
 #include "TreeConfigGen.h"
 #include "TreeRig.h"
@@ -27,8 +28,10 @@ const std::vector<AlgoType> kAlgos = {DIZ_ALGO_HDR,       DIZ_ALGO_MFNR,    DIZ_
                                       DIZ_ALGO_TURBO_HDR, DIZ_ALGO_AINR,    DIZ_ALGO_FUSION,    DIZ_ALGO_RECTIFY,
                                       DIZ_ALGO_WATERMARK, DIZ_ALGO_UPSCALE, DIZ_ALGO_ROTATE_MIRROR};
 
+// Written into the process's own scratch folder.
 std::string configFile(int nodes) {
-    const std::string path = "/tmp/quorvel_bench_tree_" + std::to_string(nodes) + ".json";
+    static const std::string dir = benchroot::tempDir("tree");
+    const std::string path = dir + "/tree_" + std::to_string(nodes) + ".json";
     std::ofstream(path) << makeTreeConfig(nodes);
     return path;
 }
