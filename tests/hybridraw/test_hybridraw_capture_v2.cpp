@@ -153,6 +153,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         {"no local-HDR record", 0, "{}", 2000, 0, {}, with(fused, 7, "no lhdr record"), {}, "", {}, 4, nullptr, false},
         {"professional raw already held", 33, "{\"dng_baseline_exposure\": 0.125}", 2000, 0, {}, prof, {}, "", {}, 4,
          heldRawImage},
+        {"professional no input frame", 33, "{}", 2000, 0, {}, with(noFrame, 0, "ret 0"), {}, "", {}, 0},
         {"professional raw_value none", 33, "{}", 2000, 0, {{"raw_value", "none"}}, with(prof, 8, "no raw")},
         {"professional never calls back", 33, "{\"callback\": \"never\"}", 100, 0, {}, with(fallback, 0, "ret 0")},
         {"professional mask not allocated", 33, "{}", 2000, 0, {}, with(refused, 0, "ret 0"), {}, "", {}, 4,
