@@ -8,7 +8,9 @@
 #include "BokehRun.h"
 #include "DIZBufferAccess.h"
 #include "DIZDump.h"
+#include "DIZHostUtils.h"
 #include "Frames.h"
+#include "HybridRawTags.h"
 #include "Scenario.h"
 #include "ScenarioJson.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -93,6 +95,32 @@ MetaEntry inputMetaEntry(const std::vector<BokehCameraSpec>& cameras) {
     return e;
 }
 
+MetaEntry floatEntry(const char* tag, double value) {
+    MetaEntry e;
+    e.tagName = tag;
+    e.type = MetaType::Float;
+    e.reals = {value};
+    return e;
+}
+
+// The section's sensor name, ISO (as the AEC gain, ISO / 100), lux and preview faces.
+void captureTags(json_object* v, const std::string& w, Scenario* s) {
+    if (json_object* x = field(v, "sensor")) {
+        const std::string name = getNonEmptyString(x, sub(w, "sensor"));
+        if (name.size() > 32) fail(sub(w, "sensor"), "at most 32 characters");
+        MetaEntry e;
+        e.tagName = "com.tavro.SensorName";
+        e.type = MetaType::Byte;
+        e.ints.assign(name.begin(), name.end());
+        e.ints.push_back(0);
+        s->metadata.push_back(e);
+    }
+    if (json_object* x = field(v, "iso"))
+        s->metadata.push_back(floatEntry("com.qti.stats_control.aec_long_gain", double(getInt(x, sub(w, "iso"), 0, 1000000)) / 100.0));
+    if (json_object* x = field(v, "lux")) s->metadata.push_back(floatEntry("com.qti.chi.statsaec.AecLux", getNumber(x, sub(w, "lux"))));
+    if (json_object* x = field(v, "faces")) s->metadata.push_back(faceRoiEntry(x, sub(w, "faces")));
+}
+
 const StereoPatternSpec* stereoOfFrame0(const Scenario& s) {
     return !s.frames.empty() && s.frames[0].pattern == kStereoPattern ? &s.frames[0].stereo : nullptr;
 }
@@ -166,11 +194,14 @@ void parseBokehSection(json_object* root, Scenario* s) {
     if (v == nullptr) return;
     const std::string w = "bokeh";
     expectType(v, json_type_object, w);
-    checkKeys(v, {"generation", "cameras", "focus_roi", "preview_state", "roles", "dump", "alongside"}, w);
+    checkKeys(v, {"generation", "cameras", "focus_roi", "preview_state", "roles", "dump", "alongside", "debug_properties",
+                   "sensor", "iso", "lux", "faces"},
+              w);
     BokehSpec& b = s->bokeh;
     b.enabled = true;
     if (json_object* g = field(v, "generation")) b.generation = int(getInt(g, sub(w, "generation"), 0, 1));
     if (json_object* d = field(v, "dump")) b.dump = getBool(d, sub(w, "dump"));
+    if (json_object* d = field(v, "debug_properties")) b.debugProperties = getBool(d, sub(w, "debug_properties"));
     if (json_object* cams = field(v, "cameras")) {
         expectType(cams, json_type_array, sub(w, "cameras"));
         const size_t n = json_object_array_length(cams);
@@ -200,6 +231,7 @@ void parseBokehSection(json_object* root, Scenario* s) {
     if (json_object* r = field(v, "roles")) b.roles = intArray(r, sub(w, "roles"), 1, 24, 0, 255);
     if (json_object* a = field(v, "alongside")) b.alongside = parseBokehAlongside(a, sub(w, "alongside"));
     s->metadata.push_back(inputMetaEntry(b.cameras));
+    captureTags(v, w, s);
     if (!b.focusRoi.empty()) s->metadata.push_back(focusRoiEntry(b.focusRoi));
 }
 
@@ -229,6 +261,7 @@ void applyBokehRequest(const Scenario& s, android::AlgoProcessData* r) {
     if (!s.bokeh.enabled || r == nullptr) return;
     r->processDataResult.previewResult.result = s.bokeh.previewState;
     android::DIZDump::mDumpEnable = s.bokeh.dump;
+    g_PropEnableFlag = s.bokeh.debugProperties;
     for (size_t i = 0; i < s.bokeh.roles.size() && i < size_t(android::AlgoProcessData::kMaxBuffers); ++i)
         r->dizInputBuff[i].role = s.bokeh.roles[i];
 }

@@ -50,6 +50,7 @@ struct BokehSpec {
     bool enabled = false;
     int generation = 0;                    // the device root's bokeh libraries must be of this one
     bool dump = false;                     // the algorithms' dump switch (error records with images)
+    bool debugProperties = false;          // the host's debug-property switch (the tuning properties)
     std::vector<BokehCameraSpec> cameras;  // at most 8 (default: two, the first the master)
     std::vector<int32_t> focusRoi;         // "com.tavro.af.focus.roi" (default: over the subject;
                                            // empty after "none": no tag)

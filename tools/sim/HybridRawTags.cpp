@@ -116,7 +116,9 @@ std::vector<double> table(json_object* v, size_t n, bool integer, const std::str
     return checked(std::move(out), integer, where);
 }
 
-MetaEntry faceRoi(json_object* v, const std::string& where) {
+}  // namespace
+
+MetaEntry faceRoiEntry(json_object* v, const std::string& where) {
     expectType(v, json_type_object, where);
     checkKeys(v, {"tag", "faces", "orientation", "fd_size"}, where);
     hrblocks::FaceRoi f;
@@ -144,6 +146,8 @@ MetaEntry faceRoi(json_object* v, const std::string& where) {
     return blockEntry(f.captureTag ? "com.tavro.diz.capture.HalInputFaceROI" : "com.tavro.PlatformFaceROIInfoDIZ",
                       hrblocks::faceRoiBlock(f));
 }
+
+namespace {
 
 MetaEntry dol(json_object* v, const std::string& where) {
     expectType(v, json_type_object, where);
@@ -263,7 +267,7 @@ void parseBlocks(json_object* v, const std::string& where, std::vector<MetaEntry
     checkKeys(v, {"face_roi", "dol", "optical_zoom", "shift_list", "lsc_map", "gamma", "face_lut", "bps_gamma",
                   "gtm_curve"},
               where);
-    if (json_object* x = field(v, "face_roi")) out->push_back(faceRoi(x, sub(where, "face_roi")));
+    if (json_object* x = field(v, "face_roi")) out->push_back(faceRoiEntry(x, sub(where, "face_roi")));
     if (json_object* x = field(v, "dol")) out->push_back(dol(x, sub(where, "dol")));
     if (json_object* x = field(v, "optical_zoom")) out->push_back(opticalZoom(x, sub(where, "optical_zoom")));
     if (json_object* x = field(v, "shift_list")) out->push_back(shiftList(x, sub(where, "shift_list")));

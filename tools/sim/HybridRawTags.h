@@ -6,6 +6,7 @@
 #include <json-c/json.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace android {
@@ -37,6 +38,11 @@ constexpr size_t kMaxShiftPairs = 64;
 constexpr size_t kMaxLscPoints = 4096;  // past the library's 1,024, to reach its bound
 constexpr size_t kMaxCancels = 8;
 constexpr int kMaxCancelDelayMs = 60000;
+
+// A "face_roi" block ({"tag", "faces", "orientation", "fd_size"}) as its metadata entry. Throws
+// ScenarioError naming the field.
+struct MetaEntry;
+MetaEntry faceRoiEntry(json_object* v, const std::string& where);
 
 // Reads the section, if any: its blocks become metadata entries of s->frames[i].metadata,
 // s->metadata (every frame) and s->staticMetadata. Throws ScenarioError naming the field.
