@@ -28,6 +28,7 @@ struct Row {
     const char* algo = "bokeh";
     int frames = 2;        // 2, or 16 for a denoise capture
     std::string properties = "";
+    bool tables = false;   // the AI-colour bitmaps on the device root
 };
 
 // The denoise row as the multi-frame engine's parameter record holds it: the luma strength at
@@ -50,7 +51,7 @@ protected:
     void runRows(int generation, const std::vector<Row>& rows) {
         for (const Row& r : rows) {
             SCOPED_TRACE(r.what);
-            const fs::path root = stageRoot(generation == 1 ? "bokeh-v1" : nullptr);
+            const fs::path root = stageRoot(generation == 1 ? "bokeh-v1" : nullptr, r.tables);
             const bool front = std::strcmp(r.algo, "front_bokeh") == 0;
             control(root, front ? bokehtest::kSimFrontLib : bokehtest::kSimRearLib,
                     "{" + r.control + "\"journal_records\": 1}");
@@ -136,6 +137,12 @@ TEST_F(BokehSimRows, GenerationZeroTuningReachesTheLibrary) {
          {"lightSpotStrength    :64,"}},
         {"foreground scale 6 -> 1", "\"sensor\": \"imx999\"", "", "", kEffectFails, {"foregroundBlurScale  :1,"},
          "bokeh", 2, R"("persist.camera.bokeh.foregroundBlurScale": "6")"},
+        {"AI colour: background table first, the effect takes retention_enable", "\"sensor\": \"imx999\"",
+         ", \"retention_enable\": \"2\"", "", "",
+         {"bokehSetAIColorLUPTable(ptr, ptr, ptr)\ntables background " + std::to_string(bokehtest::checksum(100)) +
+              ", portrait " + std::to_string(bokehtest::checksum(1)),
+          "bokehSetAIColorEffect(ptr, 2)"},
+         "bokeh", 2, "", true},
         {"denoise at ISO 5000: row 5", "\"sensor\": \"imx999\", \"iso\": 5000", "", "", "",
          {"denoise lnr 3, sharpness threshold 35"}, "bokeh", 16},
         {"denoise at ISO 50: row 15", "\"sensor\": \"imx999\", \"iso\": 50", "", "", "",

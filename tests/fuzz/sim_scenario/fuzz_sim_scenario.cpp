@@ -46,6 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (p->set && (p->width < 1 || p->height < 1 || p->size < 1 || p->value < 0 || p->value > 255)) std::abort();
         for (int id : fb.cameraIds)
             if (id < 0 || id > 255) std::abort();
+        const sim::BokehSpec& bk = s.bokeh;
+        if (bk.generation < 0 || bk.generation > 1 || (!bk.enabled && (bk.dump || bk.debugProperties))) std::abort();
+        for (const sim::MetaEntry& e : s.metadata)
+            if (e.tagName == "com.tavro.SensorName" && (e.ints.size() < 2 || e.ints.size() > 33 || e.ints.back() != 0))
+                std::abort();
     } catch (const sim::ScenarioError& e) {
         if (e.what()[0] == '\0') std::abort();
     }
