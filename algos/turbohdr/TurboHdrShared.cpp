@@ -98,9 +98,13 @@ const char* sensorNameAt(const SensorNameTable& table, int index) {
     return table.names[index];
 }
 
-int32_t nextEstimate(int32_t& estimate, int64_t lastProcessTime) {
-    estimate = static_cast<int32_t>((static_cast<int64_t>(estimate) + lastProcessTime) / 2);
-    return estimate;
+int32_t nextEstimate(std::atomic<int32_t>& estimate, int64_t lastProcessTime) {
+    int32_t seen = estimate.load();
+    int32_t next = 0;
+    do {
+        next = static_cast<int32_t>((static_cast<int64_t>(seen) + lastProcessTime) / 2);
+    } while (!estimate.compare_exchange_weak(seen, next));
+    return next;
 }
 
 namespace {

@@ -54,8 +54,30 @@ void readSensorNames(SensorNameTable& table);
 // The name of a camera index; "" outside the table.
 const char* sensorNameAt(const SensorNameTable& table, int index);
 
-// Get-info's running mean: estimate = (estimate + last) / 2 in int32.
-int32_t nextEstimate(int32_t& estimate, int64_t lastProcessTime);
+// Get-info's running mean: estimate = (estimate + last) / 2 in int32, also when get-info calls
+// overlap.
+int32_t nextEstimate(std::atomic<int32_t>& estimate, int64_t lastProcessTime);
+
+// A setting get-info reads while another capture's register writes it: atomic, yet copied with
+// its record.
+template <typename T>
+class SharedValue {
+public:
+    SharedValue(T v = T{}) : mValue(v) {}
+    SharedValue(const SharedValue& o) : mValue(o.mValue.load()) {}
+    SharedValue& operator=(const SharedValue& o) {
+        mValue.store(o.mValue.load());
+        return *this;
+    }
+    SharedValue& operator=(T v) {
+        mValue.store(v);
+        return *this;
+    }
+    operator T() const { return mValue.load(); }
+
+private:
+    std::atomic<T> mValue;
+};
 
 // The scene of the most recently registered request: get-info sizes the run's memory by it (the
 // host's info record names no request). Both 0 before any register.

@@ -44,9 +44,10 @@ struct Outcome {
 
 using Entry = int (*)(android::AlgoProcessData*);
 
-// A capture's calls: register, pre-send, process, cancel, unregister.
+// A capture's calls: register, pre-send, process, cancel, unregister; the host's get-info.
 struct Calls {
     Entry reg, preSend, process, cancel, unreg;
+    int (*getInfo)(android::AlgoInfoData*);
 };
 
 // One generation: the calls of even and of odd captures, what its SDK records hold, the colour
@@ -68,7 +69,7 @@ float gCcm[9] = {1.25f, -0.125f, -0.125f, -0.25f, 1.5f, -0.25f, 0.0f, -0.5f, 1.5
 Generation first() {
     using namespace android;
     const Calls free = {turboHdrRegisterV1, turbohdrPreSendFrameV1, turboHdrProcessV1, turboHdrCancelV1,
-                        turboHdrUnregisterV1};
+                        turboHdrUnregisterV1, turboHdrGetInfoV1};
     return {{free, free},
             [](int, trstandin::MetaInfo& m) { std::memcpy(&m, &g_SNRAWInfo, sizeof(m)); },
             [] { return reinterpret_cast<const trstandin::ColourParam*>(&gTurboHdrProcParam); },
@@ -80,13 +81,14 @@ Generation first() {
 Generation second() {
     using namespace android;
     const Calls free = {turboHdrRegisterV2, turbohdrPreSendFrameV2, turboHdrProcessV2, turboHdrCancelV2,
-                        turboHdrUnregisterV2};
+                        turboHdrUnregisterV2, turboHdrGetInfoV2};
     const Calls methods = {
         [](AlgoProcessData* d) { return engine()->turboHdrRegister(d); },
         [](AlgoProcessData* d) { return engine()->turbohdrPreSendFrame(d); },
         [](AlgoProcessData* d) { return engine()->turboHdrProcess(d); },
         [](AlgoProcessData* d) { return engine()->turboHdrCancel(d); },
         [](AlgoProcessData* d) { return engine()->turboHdrUnregister(d); },
+        [](AlgoInfoData* i) { return engine()->turboHdrGetInfo(i); },
     };
     return {{free, methods},
             [](int frame, trstandin::MetaInfo& m) {
@@ -188,7 +190,18 @@ void stress(Session& s, const Generation& g, bool timeOuts) {
     }
     while (ready.load() < kCaptures) std::this_thread::yield();
     go = true;
+    // The host asks for the algorithm's information while the captures run.
+    std::atomic<bool> done{false};
+    std::thread asker([&] {
+        for (int n = 0; !done.load(); ++n) {
+            AlgoInfoData info{};
+            g.calls[n % 2].getInfo(&info);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
     for (std::thread& t : threads) t.join();
+    done = true;
+    asker.join();
     // The SDK's inputs between two runs are one capture's frames.
     std::map<int, int> owner;
     for (int k = 0; k < kCaptures; ++k)

@@ -93,7 +93,7 @@ void readSettings(AlgoProcessData* data) {
              state().bindCpuMask);
     if (jsonInts("com.tavro.diz.turbohdr.runtime.memsize", v, 1) > 0) st.runTimeMemSize = v[0];
     if (jsonInts("com.tavro.diz.turbohdr.izoom.memsize", v, 1) > 0) st.izoomMemSize = v[0];
-    st.nightMemSize = jsonInts("com.tavro.diz.turbohdr.night.memsize", v, 1) > 0 ? v[0] : st.runTimeMemSize;
+    st.nightMemSize = jsonInts("com.tavro.diz.turbohdr.night.memsize", v, 1) > 0 ? v[0] : int32_t{st.runTimeMemSize};
     if (jsonInts("com.tavro.diz.turbohdr.process.canceltime", v, 1) > 0) st.canceltime = v[0];
     const char* logicKey = param<bool>(data, "is_from_camera_extension", false) ? "com.tavro.diz.extension.logicCameraId"
                                                                                : "com.tavro.diz.sat.logicCameraId";
@@ -126,7 +126,7 @@ void readSettings(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_TURBO_HDR, "turbohdr thread priority: %d, lowMemoryThreshold: %d, gTurboHdrInitThreadPriority: %d",
              st.threadPriority, st.lowMemoryThreshold, st.initThreadPriority);
     DIZ_LOGI(ALGO_TURBO_HDR, "turbohdr runTimeMemSize: %d, canceltime: %lld, support separate lpnr: %d",
-             st.runTimeMemSize, static_cast<long long>(st.canceltime), st.separateLpnr);
+             int32_t{st.runTimeMemSize}, static_cast<long long>(st.canceltime), st.separateLpnr);
 }
 
 // Loads the library into a record of the host's tracked allocator; -1 (record freed) on failure.

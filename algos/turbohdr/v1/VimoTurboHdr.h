@@ -26,9 +26,10 @@ namespace turbohdr1 {
 // Settings read at every register.
 struct Settings {
     bool vrmsEnable = false;
-    int32_t runTimeMemSize = 500;
-    int32_t izoomMemSize = 500;
-    int32_t nightMemSize = 500;
+    // Read by get-info at any time.
+    turbohdr::SharedValue<int32_t> runTimeMemSize = 500;
+    turbohdr::SharedValue<int32_t> izoomMemSize = 500;
+    turbohdr::SharedValue<int32_t> nightMemSize = 500;
     int64_t canceltime = 15000;
     int32_t logicCameraId = -1;
     turbohdr::SensorNameTable sensorNames;
@@ -61,8 +62,9 @@ struct State {
     turbohdr::CaptureOwner owner{"turbo HDR"};
     std::atomic<bool> timedOut{false};
     std::atomic<int64_t> processStart{0};
-    int32_t timeEstimate = 2500;
-    int32_t lastProcessTime = 2500;
+    // Get-info reads them while a capture runs.
+    std::atomic<int32_t> timeEstimate{2500};
+    std::atomic<int32_t> lastProcessTime{2500};
     int32_t lastCpuMask = 255;
     int32_t bindCpuMask = 255;
     Settings settings;

@@ -94,7 +94,7 @@ void TurboRaw::parseJsonParams(AlgoProcessData* data) {
     if (jsonInts("com.tavro.diz.turbohdr.runtime.memsize", v, 1) > 0) normalMemSize = v[0];
     if (jsonInts("com.tavro.diz.turbohdr.2dol.memsize", v, 1) > 0) dolMemSize = v[0];
     if (jsonInts("com.tavro.diz.turbohdr.izoom.memsize", v, 1) > 0) izoomMemSize = v[0];
-    nightMemSize = jsonInts("com.tavro.diz.turbohdr.night.memsize", v, 1) > 0 ? v[0] : normalMemSize;
+    nightMemSize = jsonInts("com.tavro.diz.turbohdr.night.memsize", v, 1) > 0 ? v[0] : normalMemSize.load();
     if (jsonInts("com.tavro.diz.turbohdr.process.canceltime", v, 1) > 0) processTimeout = v[0];
     if (param<int>(data, "thermal_level", -1) >= 11) processTimeout = 40000;
     const int32_t timing = state().cancelTiming;

@@ -234,10 +234,11 @@ public:
     std::atomic<bool> enableTRBokeh{false};
     int32_t turboBokehSupport[2] = {};
     std::atomic<int32_t> cancelSupport[5] = {};
-    int32_t nightMemSize = 0;
-    int32_t dolMemSize = 500;
-    int32_t izoomMemSize = 500;
-    int32_t normalMemSize = 500;
+    // Read by get-info at any time.
+    std::atomic<int32_t> nightMemSize{0};
+    std::atomic<int32_t> dolMemSize{500};
+    std::atomic<int32_t> izoomMemSize{500};
+    std::atomic<int32_t> normalMemSize{500};
     int32_t initThreadPriority = 0;
     int64_t processTimeout = 15000;
     int64_t processTimeoutNs = 0;
@@ -357,8 +358,9 @@ struct State {
     int32_t bokehCount = 0;
     std::atomic<int64_t> processStart{0};
     int32_t cancelTiming = 0;
-    int32_t timeEstimate = 2500;
-    int64_t lastProcessTime = 2500;
+    // Get-info reads them while a capture runs.
+    std::atomic<int32_t> timeEstimate{2500};
+    std::atomic<int64_t> lastProcessTime{2500};
     // A hint the progress callback starts at the SDK's TMC stage, taken by exchange.
     std::atomic<int32_t> pendingHint{0};
     std::atomic<AlgoProcessData*> pendingRequest{nullptr};
