@@ -233,8 +233,14 @@ struct FaceInfoRun::Impl {
     json_object* steps = nullptr;
     const Library* lib = nullptr;
     std::vector<json_object*> masksAfterProcess;  // per request, from the last process step
+    bool registered = false;  // a register step ran with no unregister step after it
 
     ~Impl() {
+        // A host unregisters before it ends: face information's init threads may still run
+        // (nothing joins them before the first detection), and must not outlive the process.
+        if (registered && lib != nullptr && !requests.empty())
+            if (void* fn = lib->symbol(glueSymbol("faceInfoUnregister")))
+                reinterpret_cast<AlgoEntryFunc>(fn)(requests.front().record);
         if (steps) json_object_put(steps);
         for (json_object* o : masksAfterProcess) json_object_put(o);
         // The host's records go first: the requests must not point at them afterwards.
@@ -370,6 +376,8 @@ void FaceInfoRun::runSteps(const Library& lib, std::vector<std::string>* lines) 
             for (int v : rc) line += " " + std::to_string(v);
         } else {
             const int rc = reinterpret_cast<AlgoEntryFunc>(fn)(first);
+            if (step == "faceInfoRegister") m.registered = true;
+            if (step == "faceInfoUnregister") m.registered = false;
             json_object_object_add(e, "status", json_object_new_string("ok"));
             json_object_object_add(e, "result", json_object_new_int(rc));
             line += "result " + std::to_string(rc);
