@@ -142,10 +142,12 @@ TEST_F(FaceProcess, SkinMaskOwnership) {
         FaceRequest r;
         twoFaces(r);
         ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
-        native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         // Parallel: a copy of the factory's mask, recorded on the request.
         r.set("is_diz_parallel_mode", "1");
         ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+        // Counted once the first detection has joined the init threads (they load models into
+        // blocks of their own until then).
+        native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         const SkinMaskData* own = faceinfo::handleV0()->faceInfoFactoryPtr->getSkinMask();
         SkinMaskData* copy = r.block().skinMaskData;
         ASSERT_NE(copy, nullptr);
@@ -156,8 +158,8 @@ TEST_F(FaceProcess, SkinMaskOwnership) {
         ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
         r.set("is_diz_parallel_mode", "0");
     }
-    // The request's metadata and preview blocks and its mask copy are gone with it.
-    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native - 1);
+    // The request's metadata block and its mask copy (record and plane) are gone with it.
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native - 3);
     // Non-parallel: the factory's mask, never freed with the request.
     FaceRequest shared;
     twoFaces(shared);
