@@ -3,9 +3,17 @@
 #include <algorithm>
 
 #include "DIZInterfaceLog.h"
+#include "dizcommon/AlgoProcessData.h"
 
 namespace android {
 namespace turbohdr {
+
+CaptureOwner::CaptureOwner(const char* name) : mName(name), mLink(std::make_shared<Link>()) { mLink->owner = this; }
+
+CaptureOwner::~CaptureOwner() {
+    std::lock_guard<std::mutex> lock(mLink->mutex);
+    mLink->owner = nullptr;
+}
 
 bool CaptureOwner::waitFor(const void* capture, const char* entry, std::unique_lock<std::mutex>& lock) {
     if (capture == nullptr) {
@@ -29,11 +37,46 @@ bool CaptureOwner::waitFor(const void* capture, const char* entry, std::unique_l
     return true;
 }
 
-bool CaptureOwner::enter(const void* capture, const char* entry) {
+bool CaptureOwner::enter(const void* capture, const char* entry, bool* added) {
     std::unique_lock<std::mutex> lock(mMutex);
     if (!waitFor(capture, entry, lock)) return false;
-    if (std::find(mRegistered.begin(), mRegistered.end(), capture) == mRegistered.end()) mRegistered.push_back(capture);
+    *added = std::find(mRegistered.begin(), mRegistered.end(), capture) == mRegistered.end();
+    if (*added) mRegistered.push_back(capture);
     return true;
+}
+
+bool CaptureOwner::enter(const void* capture, const char* entry) {
+    bool added = false;
+    return enter(capture, entry, &added);
+}
+
+bool CaptureOwner::enterRequest(AlgoProcessData* request, const char* entry) {
+    bool added = false;
+    if (!enter(request, entry, &added)) return false;
+    if (added) {
+        request->addReleaseCallback([link = mLink](AlgoProcessData* gone) {
+            std::lock_guard<std::mutex> lock(link->mutex);
+            if (link->owner != nullptr) link->owner->forget(gone);
+        });
+    }
+    return true;
+}
+
+void CaptureOwner::forget(const void* capture) {
+    cancel(capture, false);
+    bool wasOwner = false;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        const auto at = std::find(mRegistered.begin(), mRegistered.end(), capture);
+        const bool wasRegistered = at != mRegistered.end();
+        if (wasRegistered) mRegistered.erase(at);
+        wasOwner = mOwner == capture;
+        if (wasOwner) mOwner = nullptr;
+        if (!wasRegistered && !wasOwner) return;
+        DIZ_LOGW(ALGO_TURBO_HDR, "%s: capture %p destroyed without unregister, forgotten (%zu registered)", mName,
+                 capture, mRegistered.size());
+    }
+    if (wasOwner) mFree.notify_all();
 }
 
 bool CaptureOwner::take(const void* capture, const char* entry) {

@@ -9,10 +9,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace android {
+struct AlgoProcessData;
+
 namespace turbohdr {
 
 class CaptureOwner {
@@ -20,13 +23,18 @@ public:
     static constexpr int kCancelSlots = 8;
     static constexpr int64_t kDefaultWaitMs = 20000;
 
-    explicit CaptureOwner(const char* name) : mName(name) {}
+    explicit CaptureOwner(const char* name);
+    ~CaptureOwner();
     CaptureOwner(const CaptureOwner&) = delete;
     CaptureOwner& operator=(const CaptureOwner&) = delete;
 
     // Register: waits until no other capture owns the generation, then owns it and counts as
     // registered. False (logged) when the wait ran out or the capture is null.
     bool enter(const void* capture, const char* entry);
+    // Register of a request: as enter; a request destroyed while still registered is forgotten
+    // by its release callback (no longer registered, owner or cancelled), so that it neither
+    // keeps the engine alive nor holds the generation, and its address may serve a new request.
+    bool enterRequest(AlgoProcessData* request, const char* entry);
     // Process: the same wait; the owner stays until release.
     bool take(const void* capture, const char* entry);
     // End of the process step: the capture no longer owns the generation (it stays registered).
@@ -57,9 +65,18 @@ public:
     void reset();
 
 private:
+    // What a request's release callback reaches; cut when the owner goes first.
+    struct Link {
+        std::mutex mutex;
+        CaptureOwner* owner;
+    };
+
     bool waitFor(const void* capture, const char* entry, std::unique_lock<std::mutex>& lock);
+    bool enter(const void* capture, const char* entry, bool* added);
+    void forget(const void* capture);
 
     const char* mName;
+    std::shared_ptr<Link> mLink;
     mutable std::mutex mMutex;
     std::condition_variable mFree;
     const void* mOwner = nullptr;

@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "dizcommon/AlgoProcessData.h"
 #include "turbohdr/TurboCaptureOwner.h"
 
 using android::turbohdr::CaptureHold;
@@ -130,4 +132,41 @@ TEST(TurboCaptureOwner, CancelSlotsAreBoundedAndUnregisterClearsACancel) {
     o.cancel(A, true);
     o.leave(A, "unregister");
     EXPECT_FALSE(o.cancelled(A));
+}
+
+// The host destroys requests that never unregistered: each is forgotten by its release callback,
+// whether it owned the generation or only stayed registered; an owner gone first is left alone.
+TEST(TurboCaptureOwner, RequestDestroyedWithoutUnregisterIsForgotten) {
+    CaptureOwner o("test");
+    o.setWaitLimit(std::chrono::milliseconds(20));
+    auto owner = std::make_unique<android::AlgoProcessData>();
+    const void* const ownerAddress = owner.get();
+    ASSERT_TRUE(o.enterRequest(owner.get(), "register"));
+    o.cancel(owner.get(), true);
+    EXPECT_FALSE(o.enter(B, "register"));
+    owner.reset();
+    EXPECT_EQ(o.registeredCount(), 0u);
+    EXPECT_FALSE(o.cancelled(ownerAddress));
+    // The generation is free at once.
+    ASSERT_TRUE(o.enter(B, "register"));
+    o.release(B);
+    // Registered but past its process step: the others' last unregister ends the engine.
+    auto processed = std::make_unique<android::AlgoProcessData>();
+    ASSERT_TRUE(o.enterRequest(processed.get(), "register"));
+    {
+        CaptureHold hold(o, processed.get(), "process");
+        ASSERT_TRUE(static_cast<bool>(hold));
+    }
+    ASSERT_TRUE(o.enter(A, "register"));
+    processed.reset();
+    EXPECT_TRUE(o.owns(A));
+    EXPECT_FALSE(o.leave(B, "unregister"));
+    EXPECT_TRUE(o.leave(A, "unregister"));
+    o.release(A);
+    auto outlives = std::make_unique<android::AlgoProcessData>();
+    {
+        CaptureOwner gone("gone");
+        ASSERT_TRUE(gone.enterRequest(outlives.get(), "register"));
+    }
+    outlives.reset();
 }

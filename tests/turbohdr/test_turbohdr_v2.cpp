@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 
 #include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "TurboTest.h"
 #include "turbohdr/v2/VimoTurboHdrV2.h"
@@ -230,4 +232,33 @@ TEST(TurboRawEngine, OneCaptureOwnsTheEngineAtATime) {
         other.pParamsHolder = nullptr;
     }, {"register 0, other -1, busy lines 1", "other's pre-send -1, process -1, refusal lines 1", "own cancel clear, other's set",
         "other registers 0", "first unregistered: loaded", "other unregistered: not loaded, its cancel clear"}}});
+}
+
+// The host destroys a registered request without unregistering it: the engine no longer counts
+// it, so the next capture registers at once and its unregister ends the engine and unloads the
+// library, leaving no block behind.
+TEST(TurboRawEngine, RequestDestroyedWithoutUnregisterLeavesTheEngineToTheNext) {
+    gluetest::runRows({{"destroyed request", Fixture{}, [](Session& s) {
+        using namespace android;
+        setPlatform(2);
+        TurboRaw* e = engine();
+        e->mOwner.setWaitLimit(std::chrono::milliseconds(20));
+        AlgoProcessData& next = s.request();  // made first: it cannot take the destroyed one's address
+        const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        auto gone = std::make_unique<AlgoProcessData>();
+        gone->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(
+            DIZMemTrace::mapInsert(gone->pParamsHolder, sizeof(DIZParamsHolder), __FILE__, __LINE__));
+        s.note("register " + std::to_string(e->turboHdrRegister(gone.get())) + ", " +
+               (e->mLib.sdkHandle ? "loaded" : "not loaded"));
+        gone.reset();
+        s.note("registered " + std::to_string(e->mOwner.registeredCount()) + ", forgotten lines " +
+               std::to_string(s.logged("destroyed without unregister")));
+        s.note("next registers " + std::to_string(turboHdrRegisterV2(&next)) + ", busy lines " +
+               std::to_string(s.logged("busy with capture")));
+        turboHdrUnregisterV2(&next);
+        s.note(std::string("next unregistered: ") + (e->mLib.sdkHandle ? "loaded" : "not loaded") + ", " +
+               std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native) + " native blocks");
+    }, {"register 0, loaded", "registered 0, forgotten lines 1", "next registers 0, busy lines 0",
+        "next unregistered: not loaded, 0 native blocks"}}});
 }

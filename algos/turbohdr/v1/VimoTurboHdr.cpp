@@ -270,7 +270,7 @@ int turboHdrRegisterV1(AlgoProcessData* data) {
     }
     turbohdr1::State& s = state();
     // Waits while another capture owns the generation; the lock is taken only once this one does.
-    if (!s.owner.enter(data, "turboHdrRegister")) return -1;
+    if (!s.owner.enterRequest(data, "turboHdrRegister")) return -1;
     std::lock_guard<std::recursive_mutex> guard(turbohdr1::lifecycleLock());
     turbohdr::noteRequestScene(data);
     int32_t v[1] = {};
