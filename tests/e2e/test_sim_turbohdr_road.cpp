@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim_harness.h"
@@ -233,14 +234,17 @@ TEST_F(TurboHdrSimRoad, OverlappingCapturesTakeTurns) {
             "stagger_ms": 10, "frame_interval_ms": 30, "journals": ["libarcsoft_turbo_raw"]})", R"({"frame_sleep_ms": 20})");
         json_object* road = get(r.get(), "turbo_hdr");
         ASSERT_NE(road, nullptr);
+        // The capture whose register returned first owns the engine first (on a loaded machine the
+        // later-staggered one may get there first).
         json_object* first = at(get(road, "captures"), 0);
         json_object* second = at(get(road, "captures"), 1);
+        auto registerEnd = [](json_object* capture) { return num(at(get(capture, "calls"), 0), "end_ms"); };
+        if (registerEnd(second) < registerEnd(first)) std::swap(first, second);
         EXPECT_EQ(calls(first), "register=0 pre_send=0 pre_send=0 process=0 unregister=0");
-        // The second registers once the first's process step returned; its frames all go in at process.
         EXPECT_EQ(calls(second), "register=0 pre_send=0 pre_send=0 process=0 unregister=0");
-        json_object* firstProcess = at(get(first, "calls"), 3);
-        json_object* secondRegister = at(get(second, "calls"), 0);
-        EXPECT_GE(num(secondRegister, "end_ms"), num(firstProcess, "end_ms"));
+        // The second's register returns once the first's process step gives the engine up, which
+        // the road may record before it records that step's end.
+        EXPECT_GE(registerEnd(second), num(at(get(first, "calls"), 3), "start_ms"));
         EXPECT_EQ(num(first, "frame_num"), 1);
         EXPECT_EQ(num(second, "frame_num"), 1);
         EXPECT_NE(str(get(first, "slot0"), "fnv1a"), str(get(second, "slot0"), "fnv1a"));

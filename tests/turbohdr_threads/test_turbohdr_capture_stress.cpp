@@ -241,7 +241,9 @@ void runRounds(bool engineGeneration) {
     Fixture plain;
     plain.controls = {{trtest::kSdk, R"({"frame_sleep_ms": 3})"}};
     plain.json = {{"com.tavro.diz.turboCancel.supportCancel", "[1, 1, 1, 1, 1]"}};
+    // A time-out of 0 s: each run waits (bounded) for the timer's stop instead of racing it.
     Fixture timeouts = plain;
+    timeouts.controls = {{trtest::kSdk, R"({"frame_sleep_ms": 3, "stop_wait_ms": 10000})"}};
     timeouts.json.push_back({"com.tavro.diz.turbohdr.process.canceltime", "[0]"});
     const std::string end = "0 buffers, 0 registered, engine ended";
     const std::string own = "own result in slot 0: 6, other 0, stopped by another's cancel 0";

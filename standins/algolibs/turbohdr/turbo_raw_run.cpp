@@ -5,9 +5,12 @@
 // input record's frame alone; Bokeh_Process runs like Process, returns, and reports status 100
 // from another thread afterwards. PostProcess and UnInit drop the kept frames.
 //
-// Control keys: "frame_sleep_ms" (pause before each frame, default 0), "crop" (four integers the
-// run reports as its crop rectangle; default the whole image), "bokeh_done" ("once", "twice",
-// "never"), "bokeh_done_ms" (delay of the report, default 1).
+// Control keys: "frame_sleep_ms" (pause before each frame, default 0), "stop_wait_ms" (after the
+// last frame, the run asks the callback every millisecond until it answers 6 or this time has
+// passed; at most 60000, default 0), "crop" (four integers the run reports as its crop
+// rectangle; default the whole image), "bokeh_done" ("once", "twice", "never"), "bokeh_done_ms"
+// (delay of the report, default 1).
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -107,6 +110,7 @@ int merge(standin_lib* lib, Engine& e, const ColourParam* colour, const ImgInput
           TRProgressCallback callback, void* user) {
     if (out == nullptr || e.frames.empty()) return kBadParam;
     const long sleepMs = static_cast<long>(standin_control_int(lib, "frame_sleep_ms", 0));
+    const long stopWaitMs = static_cast<long>(std::min(std::max(standin_control_int(lib, "stop_wait_ms", 0), 0LL), 60000LL));
     int result = 0;
     std::thread worker([&] {
         Merger m;
@@ -123,6 +127,19 @@ int merge(standin_lib* lib, Engine& e, const ColourParam* colour, const ImgInput
                 return;
             }
             if (tell(static_cast<long>((i + 1) * 90 / e.frames.size()), i == 0 ? 92 : 0)) {
+                result = static_cast<int>(standin_cancel_status(lib));
+                return;
+            }
+        }
+        if (stopWaitMs > 0 && callback != nullptr) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(stopWaitMs);
+            bool stopped = false;
+            while (!stopped && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                stopped = callback(90, 0, user) == kStop;
+            }
+            standin_journal(lib, "stop wait %s", stopped ? "stopped" : "ran out");
+            if (stopped) {
                 result = static_cast<int>(standin_cancel_status(lib));
                 return;
             }
