@@ -91,18 +91,31 @@ TEST_F(BokehPrepare, ImageRecordsFollowTheFormat) {
     EXPECT_FALSE(isSimulateMode(10));
 }
 
-TEST_F(BokehPrepare, SixFramesPickMasterZeroAndSlaveThree) {
-    StereoCapture c(6);
-    BokehMetaData meta{};
-    ASSERT_EQ(bokehInitMetaData(c.get(), &meta), 0);
-    bokehSetupParameters(&ctx, c.get(), &meta);
-    std::vector<DizBufferPlanes> frames = lock(c);
-    ASSERT_EQ(fillBokehImageInfo(&ctx, c.get(), &meta, frames), 0);
-    EXPECT_EQ(ctx.master.Y, frames[0].planes[0].data);
-    EXPECT_EQ(ctx.slave.Y, frames[3].planes[0].data);
-    EXPECT_EQ(ctx.output.Y, frames[0].planes[0].data);
-    EXPECT_EQ(ctx.output.V, frames[0].planes[1].data);
-    unlock(c);
+TEST_F(BokehPrepare, MasterAndSlaveFramesByCapture) {
+    struct Case {
+        const char* feature;
+        int frames, master, slave;
+    } cases[] = {
+        {"1", 6, 0, 3},
+        {"10", 10, 2, 7},  // the low-light HDR's result lands on the third frame
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.feature);
+        StereoCapture c(k.frames);
+        c.meta().set("capture_feature_type", k.feature);
+        BokehMetaData meta{};
+        ASSERT_EQ(bokehInitMetaData(c.get(), &meta), 0);
+        std::memset(static_cast<void*>(&ctx), 0, sizeof(ctx));
+        bokehSetupParameters(&ctx, c.get(), &meta);
+        std::vector<DizBufferPlanes> frames = lock(c);
+        ASSERT_EQ(fillBokehImageInfo(&ctx, c.get(), &meta, frames), 0);
+        EXPECT_EQ(ctx.param.frameSelect, k.master);
+        EXPECT_EQ(ctx.master.Y, frames[static_cast<size_t>(k.master)].planes[0].data);
+        EXPECT_EQ(ctx.slave.Y, frames[static_cast<size_t>(k.slave)].planes[0].data);
+        EXPECT_EQ(ctx.output.Y, frames[0].planes[0].data);
+        EXPECT_EQ(ctx.output.V, frames[0].planes[1].data);
+        unlock(c);
+    }
 }
 
 // Indexes outside the frames leave the records untouched and nothing running.

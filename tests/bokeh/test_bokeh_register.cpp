@@ -300,6 +300,13 @@ TEST(BokehRegister, MissingRequestAndTableSelection) {
         const int rc = dvAridoRegister(&s.request());
         s.note("register " + std::to_string(rc) + ", context " + (g_pBokeh ? g_pBokeh->bokehLib->libPath : "none"));
     };
+    // A refused selection: its status and how often its line was logged.
+    auto refused = [&](const char* line) {
+        return [&selected, line](Session& s) {
+            selected(s);
+            s.note(std::to_string(s.logged(line)));
+        };
+    };
     auto prop = [](const char* value) {
         Fixture f;
         f.propEnable = true;
@@ -315,14 +322,9 @@ TEST(BokehRegister, MissingRequestAndTableSelection) {
          {"register -1, -1, 2"}},
         {"selection 0", prop("0"), selected, {"register 0, context /odm/lib/libSTDualCamCaptureBokeh.so"}},
         {"selection 4", prop("4"), selected, {"register 0, context /odm/lib64/libarcsoft_dualcam_bokeh_api.so"}},
-        {"selection 2", prop("2"),
-         [&](Session& s) {
-             selected(s);
-             s.note(std::to_string(s.logged("lib id mismatch,id:2, bokehLibSelect:1")));
-         },
-         {"register -1, context none", "1"}},
-        {"selection 3", prop("3"), selected, {"register -1, context none"}},
-        {"selection 7", prop("7"), selected, {"register -1, context none"}},
+        {"selection 2", prop("2"), refused("lib id mismatch,id:2, bokehLibSelect:1"), {"register -1, context none", "1"}},
+        {"selection 3", prop("3"), refused("lib id mismatch,id:3, bokehLibSelect:1"), {"register -1, context none", "1"}},
+        {"selection 7", prop("7"), refused("lib select 7 out of range 0..5"), {"register -1, context none", "1"}},
         {"selection ignored without the switch", [] { Fixture f; f.properties = {{"persist.camera.bokeh.selectc", "2"}}; return f; }(),
          selected, {"register 0, context /odm/lib64/libarcsoft_dualcam_bokeh_api.so"}},
     };
