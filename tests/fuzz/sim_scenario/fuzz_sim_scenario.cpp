@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "BokehRun.h"
 #include "FuzzSupport.h"
 #include "Scenario.h"
 
@@ -34,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const auto* list : {&p.faces, &p.occluders, &p.bodies})
                 for (const sim::FaceBox& b : *list)
                     if (b.left < 0 || b.top < 0 || b.right <= b.left || b.bottom <= b.top) std::abort();
+        }
+        const sim::BokehSpec& bo = s.bokeh;
+        if (bo.focusRoi.size() != 0 && bo.focusRoi.size() != 6) std::abort();
+        if (const sim::BokehAlongsideSpec* a = bo.alongside.get()) {
+            if (!a->wrapper.present || a->roles.size() > 24) std::abort();
+            if (a->focusRoi.size() != 0 && a->focusRoi.size() != 6) std::abort();
         }
         const sim::FusionSpec& fu = s.fusion;
         if (fu.frames.size() > s.frames.size() || fu.roles.size() > s.frames.size()) std::abort();
