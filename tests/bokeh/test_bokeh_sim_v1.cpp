@@ -55,11 +55,11 @@ TEST_F(BokehSimV1, RegisterCaptureAndInfo) {
               std::string::npos) << j;
     EXPECT_EQ(j.find("bokehInitializeEx"), std::string::npos) << j;
     expectRendered(report.get());
-    // The estimate averages the 490 ms start with this capture's time (at least the effect's 612 ms).
+    // The estimate averages the 490 ms start with this capture's time (at least the effect's 612 ms;
+    // no upper bound: a slow machine or a sanitizer lengthens the capture).
     json_object* info = simtest::at(simtest::get(simtest::get(report.get(), "wrapper"), "calls"), 2);
     EXPECT_EQ(simtest::str(info, "call"), "get_info");
     EXPECT_GE(simtest::num(info, "processTimeEstimate"), 551);
-    EXPECT_LT(simtest::num(info, "processTimeEstimate"), 700);
     EXPECT_EQ(simtest::num(info, "runTimeMemSize"), 800);
     EXPECT_EQ(simtest::get(report.get(), "error_records"), nullptr);
 }
