@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "DIZCmdThread.h"
+#include "DIZTunelo.h"
 #include "DIZCropUtils.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -85,47 +87,90 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
         int frames;
         bool cancel;
         std::vector<std::string> expected;
+        Fixture fixture = {};
+        int capMode = 0;
+        const char* failName = nullptr;  // hardware buffers of this name fail to allocate
+        const char* line = nullptr;      // a log line the row counts
     };
+    Fixture bypass;
+    bypass.propEnable = true;
+    bypass.properties = {{"persist.vendor.tavro.turbohdr.bypass", "1"}};
+    Fixture noLibrary;
+    noLibrary.absent = {trtest::kSdkFile};
     const std::vector<Case> cases = {
         {"SDK run fails: the corrected base frame", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", {}, 6, false,
-         {"process 0", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
+         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
         {"run and correction fail: own frame, engine ended",
          R"({"status": {"ARC_Turbo_RAW_Process": 3, "ARC_Turbo_RAW_CorrectImage": 5}})", {}, 6, false,
-         {"process 0", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0"}},
+         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0"}},
         {"cancel of this capture stops the merge at its first report", "{}", {}, 6, true,
-         {"process 0", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
+         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
         {"time-out fires before the first report", R"({"frame_sleep_ms": 300})",
          {{"com.tavro.diz.turbohdr.process.canceltime", "[0]"}}, 6, false,
-         {"process 0", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
+         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
         {"three frames: refused, all kept", "{}", {}, 3, false,
-         {"process 0", "frames 3", "slot 0 own", "engine kept", "mask none", "status 0", "corrected 0"}},
+         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 3", "slot 0 own", "engine kept", "mask none", "status 0", "corrected 0"}},
+        {"bypass property: failed without any SDK call, own frame", "{}", {}, 6, false,
+         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0", "line 1",
+          "sdk process calls 0"},
+         bypass, 0, nullptr, "turbohdr bypass: no SDK run"},
+        {"rear spotlight not allocated: no SDK run, the corrected base frame", "{}",
+         {{"com.tavro.diz.spotlight.enable", "[1]"}}, 6, false,
+         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept", "mask none", "status 90", "corrected 1", "line 1",
+          "sdk process calls 0"},
+         {}, DIZ_CAPMODE_REAR_BOKEH, "spotlightImg", "spotlightImg error, camDizBufferAllocate failed"},
+        {"no library: the early return", "{}", {}, 6, false,
+         {"process -1", "priority 5,0, hint apply,release, hints active 0", "frames 6", "slot 0 own", "engine ended", "mask none", "status 0", "corrected 0"}, noLibrary},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
-        Fixture f;
+        Fixture f = c.fixture;
         f.controls = {{trtest::kSdk, c.control}};
         f.json = c.json;
-        const int frames = c.frames;
-        const bool cancel = c.cancel;
-        rows.push_back({c.what, f, [frames, cancel](Session& s) {
+        // A raised priority and a performance hint, both to be ended by every way out of the step.
+        f.json.push_back({"com.tavro.diz.turbohdr.thread.priority", "[5, 2147483647]"});
+        f.json.push_back({"com.tavro.diz.inner.turboraw.vrms.params", "[1, 300]"});
+        const Case k = c;
+        rows.push_back({c.what, f, [k](Session& s) {
             setPlatform(2);
             tuning();
             std::vector<int> evs = {0, 0, -6, -12, 6, 0};
-            evs.resize(static_cast<size_t>(frames));
+            evs.resize(static_cast<size_t>(k.frames));
             auto r = burst(evs);
+            r->get()->capMode = static_cast<DIZCapMode>(k.capMode);
             void* own = r->get()->dizInputBuff[0].imageBuffer;
+            DIZTunelo client("host");
+            r->params().setValue("vrms_ptr", std::to_string(reinterpret_cast<intptr_t>(&client)));
+            r->params().setValue("algo_inner_vrms_enable", "true");
             turboHdrRegisterV1(r->get());
-            if (cancel) {
+            if (k.cancel) {
                 r->params().setValue("algo_cancel_status", "true");
                 turboHdrCancelV1(r->get());
             }
+            if (k.failName != nullptr) DIZMemTrace::failAllocationsNamed(k.failName);
+            DIZCmdThread::clearJournal();
+            DIZTunelo::clearCalls();
+            const size_t sdkRuns = trtest::journal(trtest::kSdk, "ARC_Turbo_RAW_Process(").size();
             s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+            DIZMemTrace::clearFaults();
+            std::string priorities, hints;
+            for (const std::string& l : DIZCmdThread::journal())
+                if (l.rfind("setPriority(", 0) == 0) priorities += (priorities.empty() ? "" : ",") + l.substr(12, l.find(')') - 12);
+            for (const DIZTunelo::Call& call : DIZTunelo::calls())
+                if (call.client == &client) hints += (hints.empty() ? "" : ",") + call.op;
+            s.note("priority " + priorities + ", hint " + hints + ", hints active " +
+                   std::to_string(DIZTunelo::activeHints()));
             s.note("frames " + std::to_string(r->get()->frameNum));
             s.note(std::string("slot 0 ") + (r->get()->dizInputBuff[0].imageBuffer == own ? "own" : "new"));
             s.note(std::string("engine ") + (turbohdr1::state().engine != nullptr ? "kept" : "ended"));
             s.note(std::string("mask ") + (r->get()->pLocalHDRMeta->hwBuffer72 != nullptr ? "set" : "none"));
             s.note("status " + std::to_string(gTurboHdrStatus.load()));
             s.note("corrected " + std::to_string(s.logged("SN_EXIT ARC_Turbo_HDR_CorrectImage nRet = 0")));
+            if (k.line != nullptr) {
+                s.note("line " + std::to_string(s.logged(k.line)));
+                s.note("sdk process calls " +
+                       std::to_string(trtest::journal(trtest::kSdk, "ARC_Turbo_RAW_Process(").size() - sdkRuns));
+            }
             r.reset();
             turboHdrUnregisterV1(&s.request());
             if (outstandingBuffers() != 0) s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
