@@ -291,6 +291,18 @@ TEST(BokehCaptureV1, FailuresGiveTheirStatusAndLine) {
          failing("frame select 0 + slave offset 4 outside the 2 frames",
                  [](StereoCapture&) { v1::g_pBokeh->param.debugMode = 6; }),
          {"register 0, process -1, locks 0", "none", "blocks left 0", "-1: 1 lines, frame 0 unchanged, codes none"}},
+        {"ref_frame_index past the eight frames: the denoise is not set up", v1Fixture(),
+         [](Session& s) {
+             StereoCapture c(8);
+             c.meta().set("ref_frame_index", "8");
+             const std::string original = c.frameBytes();
+             const int rc = capture(s, c);
+             s.note(std::to_string(rc) + ": " + std::to_string(s.logged("ref_frame_index 8 outside the 8 frames")) +
+                    " lines, denoise set-ups " + std::to_string(s.logged("VD denoise frame_count:")) + ", frame 0 " +
+                    (c.frameBytes() == original ? "unchanged" : "changed"));
+         },
+         {"register 0, process -1, locks 0", "none", "blocks left 0",
+          "-1: 1 lines, denoise set-ups 0, frame 0 unchanged"}},
         {"not registered", v1Fixture(),
          failing("bokeh library is not loaded, exit", [](StereoCapture&) { dvAridoUnregisterV1(nullptr); }),
          {"register 0, process -2, locks 0", "none", "blocks left 0", "-2: 1 lines, frame 0 unchanged, codes none"}},

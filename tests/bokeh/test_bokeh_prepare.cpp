@@ -8,6 +8,8 @@
 #include "BokehCaptureFixture.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "bokeh/v0/bokeh/VimvAridoDenoise.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 
@@ -125,14 +127,17 @@ TEST_F(BokehPrepare, IndexesOutsideTheFramesAreRefused) {
         const char* ref;
         int frames;
         bool mdhdr;
+        const char* line;
     } cases[] = {
-        {"9", "30", 6, false},   // reference beyond the burst
-        {"9", "6", 6, false},    // reference at the frame count
-        {"9", "-5", 6, false},
-        {"11", "-1", 2, true},   // denoise-then-HDR needs a slave offset of 2
-        {"11", "-1", 3, true},
+        {"9", "30", 6, false, "ref_frame_index 30 outside the 6 frames"},  // reference beyond the burst
+        {"9", "6", 6, false, "ref_frame_index 6 outside the 6 frames"},    // reference at the frame count
+        {"9", "-5", 6, false, "ref_frame_index -5 outside the 6 frames"},
+        {"11", "-1", 2, true, "mdhdr needs a slave offset of 2 or more, got "},  // denoise-then-HDR needs 2
+        {"11", "-1", 3, true, "mdhdr needs a slave offset of 2 or more, got "},
     };
+    LogMasksOn masks;
     for (const Case& k : cases) {
+        LogCapture log;
         if (k.mdhdr) DIZJsonParser::setJsonValue("com.tavro.mdhdr.enable", "[1]");
         StereoCapture c(k.frames);
         c.meta().set("capture_feature_type", k.feature);
@@ -145,6 +150,9 @@ TEST_F(BokehPrepare, IndexesOutsideTheFramesAreRefused) {
         EXPECT_EQ(fillBokehImageInfo(&ctx, c.get(), &meta, frames), -1) << k.feature << " " << k.ref << " " << k.frames;
         EXPECT_EQ(ctx.master.Y, nullptr);
         EXPECT_EQ(ctx.mdEngine.sync.started, 0);
+        size_t logged = 0;
+        for (const LogLine& l : log.take()) logged += l.text.find(k.line) != std::string::npos;
+        EXPECT_EQ(logged, 1u) << k.line;
         unlock(c);
         DIZJsonParser::clearJsonValues();
     }

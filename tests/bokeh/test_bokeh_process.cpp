@@ -228,6 +228,24 @@ TEST(BokehProcess, FailuresGiveTheirStatusAndLine) {
                      free_camera_metadata(empty);
                  }),
          {"register 0, process -2, locks 0", "none", "blocks left 0", "-2: 1 lines, frame 0 unchanged"}},
+        {"slave frame past the frames with the HDR running (debug mode 6)", withCalib(),
+         [](Session& s) {
+             StereoCapture c;
+             c.meta().set("capture_feature_type", "5");
+             const std::string original = c.frameBytes();
+             const size_t before = nativeBlocks();
+             const int reg = dvAridoRegister(c.get());
+             g_pBokeh->param.debugMode = 6;
+             const int rc = dvAridoProcess(c.get());
+             s.note("register " + std::to_string(reg) + ", process " + std::to_string(rc) + ", locks " +
+                    std::to_string(c.locks()) + ", workers " + std::to_string(g_pBokeh->hdrEngine.sync.started) +
+                    ", frame 0 " + (c.frameBytes() == original ? "unchanged" : "changed"));
+             s.note("hdr runs " + std::to_string(s.logged("process time = ")) + ", lines " +
+                    std::to_string(s.logged("frame select 0 + slave offset 4 outside the 2 frames")));
+             dvAridoUnregister(nullptr);
+             s.note("blocks left " + std::to_string(nativeBlocks() - before));
+         },
+         {"register 0, process -1, locks 0, workers 0, frame 0 unchanged", "hdr runs 1, lines 1", "blocks left 0"}},
         {"not registered", withCalib(),
          failing("bokeh library is not loaded, exit", [](StereoCapture&) { dvAridoUnregister(nullptr); }),
          {"register 0, process -2, locks 0", "none", "blocks left 0", "-2: 1 lines, frame 0 unchanged"}},

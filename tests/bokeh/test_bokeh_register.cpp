@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "BokehFixtures.h"
+#include "BokehRegisterRows.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "GlueScenario.h"
@@ -193,7 +194,15 @@ TEST(BokehRegister, LibraryVariantsAndFailures) {
          {none, "1 lines", after}},
         {"no depth data", variant("bokeh-nodepthdata"), body("bokehGetDepthData"), {none, "2 lines", after}},
         {"library absent", absent, body("dlopen failed!! dlerror:"), {none, "1 lines", after}},
-        {"QNN name with a path", qnnBad, body("parse lib:/odm/lib64/libarcsoft_dualcam"), {none, "0 lines", after}},
+        {"QNN name with a path", qnnBad,
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, false);
+             s.note(std::to_string(s.logged("parse lib:/odm/lib64/libarcsoft_dualcam", -1)) + " lines, refused " +
+                    std::to_string(s.logged("QNNPath ../lib/libevil.so refused: not a library file name")));
+             unregisterAll(s, before);
+         },
+         {none, "0 lines, refused 1", after}},
         {"QNN library missing", qnnMissing, body("loadlibrary: /odm/lib64/libQnnHtp.so load failed reason = "),
          {none, "1 lines", after}},
         {"vendor init fails", initFails, body("failed to bokeh_initialize, rc:-3"),
@@ -320,6 +329,9 @@ TEST(BokehRegister, MissingRequestAndTableSelection) {
                     std::to_string(doFrontBokehRegister(nullptr)) + ", " + std::to_string(s.logged("failed to register!! ret:-1")));
          },
          {"register -1, -1, 2"}},
+        {"a failed context allocation, rear and front", {},
+         bokehtest::failedContextAllocation(dvAridoRegister, doFrontBokehRegister, g_pBokeh, g_pFrontBokeh),
+         {"register -1, -1, contexts none, lines 22, blocks left 0"}},
         {"selection 0", prop("0"), selected, {"register 0, context /odm/lib/libSTDualCamCaptureBokeh.so"}},
         {"selection 4", prop("4"), selected, {"register 0, context /odm/lib64/libarcsoft_dualcam_bokeh_api.so"}},
         {"selection 2", prop("2"), refused("lib id mismatch,id:2, bokehLibSelect:1"), {"register -1, context none", "1"}},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BokehFixtures.h"
+#include "BokehRegisterRows.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "bokeh/VimvAridoInterface.h"
@@ -230,6 +231,9 @@ TEST(BokehRegisterV1, VariantsAndFailures) {
         {"no request", v1Fixture(),
          [](Session& s) { s.note("register " + std::to_string(dvAridoRegisterV1(nullptr)) + ", context " + (v1::g_pBokeh ? "yes" : "none")); },
          {"register -1, context none"}},
+        {"a failed context allocation, rear and front", v1Fixture(),
+         bokehtest::failedContextAllocation(dvAridoRegisterV1, doFrontBokehRegisterV1, v1::g_pBokeh, v1::g_pFrontBokeh),
+         {"register -1, -1, contexts none, lines 22, blocks left 0"}},
         {"vendor initialisation failing", [] { Fixture f = v1Fixture(); f.controls = {{kRearLib, R"({"status": {"bokehSetLogLevel": 9}})"}}; return f; }(),
          [](Session& s) {
              const size_t before = nativeBlocks();

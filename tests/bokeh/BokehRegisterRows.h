@@ -1,0 +1,35 @@
+// Register row bodies shared by the two generations' register tests.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "DIZMemTrace.h"
+#include "GlueScenario.h"
+
+namespace bokehtest {
+
+// Registers the rear and then the front context with the context's own allocation failing, and
+// notes both statuses, whether a context was left, how often the two failure lines were logged
+// and the blocks left.
+template <typename Ctx>
+std::function<void(gluetest::Session&)> failedContextAllocation(int (*rear)(android::AlgoProcessData*),
+                                                                 int (*front)(android::AlgoProcessData*), Ctx*& rearCtx,
+                                                                 Ctx*& frontCtx) {
+    return [rear, front, &rearCtx, &frontCtx](gluetest::Session& s) {
+        auto blocks = [] { return DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count; };
+        const size_t before = blocks();
+        gluetest::setMode(s, 2, 0);
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        const int r = rear(&s.request());
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        const int f = front(&s.request());
+        DIZMemTrace::clearFaults();
+        s.note("register " + std::to_string(r) + ", " + std::to_string(f) + ", contexts " +
+               (rearCtx != nullptr || frontCtx != nullptr ? "some" : "none") + ", lines " +
+               std::to_string(s.logged("malloc fail!")) + std::to_string(s.logged("failed to register!! ret:-1")) +
+               ", blocks left " + std::to_string(blocks() - before));
+    };
+}
+
+}  // namespace bokehtest
