@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -278,6 +279,53 @@ TEST(BokehProcess, HdrCropKeepsTheAspectRatio) {
         EXPECT_EQ((std::vector<int32_t>{r.left, r.top, r.right, r.bottom}),
                   (std::vector<int32_t>(c.crop, c.crop + 4)))
             << c.area[0] << " " << c.area[1];
+    }
+}
+
+// A copy into a frame takes at most the destination's stride x scanline x 3 / 2 bytes and never
+// runs onto itself (both buffers are exactly their sizes, so an overrun shows under ASan).
+TEST(BokehProcess, FrameCopiesAreBoundedByTheDestination) {
+    struct Case {
+        const char* name;
+        int stride, scanline;  // destination
+        int64_t srcBytes, srcSize;
+        bool self;
+        int64_t copied;
+    } cases[] = {
+        {"destination smaller than the source", 8, 4, 96, 96, false, 48},
+        {"source smaller than the destination", 8, 8, 40, 40, false, 40},
+        {"source claims more than the destination holds", 8, 4, 1000, 48, false, 48},
+        {"onto itself", 8, 4, 48, 48, true, 0},
+        {"no source bytes", 8, 4, 0, 48, false, 0},
+        {"destination without a stride", 0, 4, 48, 48, false, 0},
+    };
+    for (const Case& k : cases) {
+        const size_t room = static_cast<size_t>(k.stride) * static_cast<size_t>(k.scanline) * 3 / 2;
+        std::unique_ptr<uint8_t[]> dst(new uint8_t[std::max<size_t>(room, 1)]);
+        std::unique_ptr<uint8_t[]> src(new uint8_t[static_cast<size_t>(k.srcSize)]);
+        for (int64_t i = 0; i < k.srcSize; ++i) src[static_cast<size_t>(i)] = static_cast<uint8_t>(i % 200 + 1);
+        std::memset(dst.get(), 0xEE, std::max<size_t>(room, 1));
+        image_data_t image{};
+        image.Y = k.self ? src.get() : dst.get();
+        image.stride = k.stride;
+        image.scanline = k.scanline;
+        bokehCopyFrame(image, src.get(), k.srcBytes);
+        const uint8_t* out = image.Y;
+        const size_t size = k.self ? static_cast<size_t>(k.srcSize) : std::max<size_t>(room, 1);
+        int64_t copied = 0;
+        size_t untouched = 0;
+        for (size_t i = 0; i < size; ++i) {
+            const uint8_t want = static_cast<uint8_t>(i % 200 + 1);
+            if (k.self) {
+                untouched += out[i] == want;
+            } else if (static_cast<int64_t>(i) == copied && out[i] == want) {
+                ++copied;
+            } else {
+                untouched += out[i] == 0xEE;
+            }
+        }
+        EXPECT_EQ(copied, k.copied) << k.name;
+        EXPECT_EQ(static_cast<int64_t>(untouched), static_cast<int64_t>(size) - k.copied) << k.name;
     }
 }
 
