@@ -14,6 +14,7 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "TurboBurst.h"
 #include "turbohdr/TurboBokehLink.h"
@@ -110,8 +111,14 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
         Stop stop;
         bool deferred;
         std::vector<std::string> expected;
+        std::vector<std::pair<std::string, std::string>> params = {};
+        const char* failBefore = nullptr;  // hardware buffers of this name fail from the start
+        const char* failAtCancel = nullptr;  // ... from the own cancel on, while the SDK runs
+        const char* line = nullptr;          // a log line the row counts
+        const char* variant = nullptr;       // the SDK stand-in built without a symbol
     };
     const std::string slow = R"({"frame_sleep_ms": 80})";
+    const std::string failing = R"({"status": {"ARC_Turbo_RAW_Process": 3}})";
     const std::vector<Case> cases = {
         {"SDK run fails: the corrected reference", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", {}, 6, kNone, false,
          {"process 0", "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports -, deferred mark -"}},
@@ -133,6 +140,22 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
          {"process 0", "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports 92:6, deferred mark -"}},
         {"three frames: refused, all kept", "{}", {}, 3, kNone, false,
          {"process -1", "frames 3, slot 0 own, engine kept, mask none, status 0", "corrected 0, reports -, deferred mark -"}},
+        {"no backup: own frame, engine ended", failing, {}, 6, kNone, false,
+         {"process 0", "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports -, deferred mark -",
+          "line 1, correct calls 0"},
+         {}, "TRbackup", nullptr, "turboExitProcess backupBuffer is null"},
+        {"re-allocated output fails: old output kept, no correction", slow, {}, 6, kCancelOwn, false,
+         {"process 0", "frames 1, slot 0 own, engine ended, mask none, status 90",
+          "corrected 0, reports 92:0,0:6, deferred mark -", "line 1, correct calls 0"},
+         {{"turboraw_resolution_enhance", "1"}}, nullptr, "TROut", "outputBuffer error, Allocate failed"},
+        {"cropped mask fails: the full mask kept", failing, {}, 6, kNone, false,
+         {"process 0", "frames 1, slot 0 new, engine kept, mask set 8x6, status 90",
+          "corrected 1, reports -, deferred mark -", "line 1, correct calls 1"},
+         {{"operation_mode", std::to_string(0x8030)}}, "croplMask", nullptr, "croplMask error, Allocate failed"},
+        {"no Process entry: the run fails, the corrected reference", "{}", {}, 6, kNone, false,
+         {"process 0", "frames 1, slot 0 new, engine kept, mask set 8x6, status 90", "corrected 1, reports -, deferred mark -",
+          "line 1, correct calls 1"},
+         {}, nullptr, nullptr, "nRet: -1, mTRHandle: ", "turboraw-noprocess"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -140,10 +163,12 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
         f.controls = {{trtest::kSdk, c.control}};
         f.json = c.json;
         f.json.push_back({"com.tavro.diz.turboCancel.supportCancel", "[1, 1, 1, 1, 1]"});
-        const int frames = c.frames;
-        const Stop stop = c.stop;
-        const bool deferred = c.deferred;
-        rows.push_back({c.what, f, [frames, stop, deferred](Session& s) {
+        if (c.variant != nullptr) f.variants = {{c.variant, trtest::kSdkFile}};
+        const Case k = c;
+        rows.push_back({c.what, f, [k](Session& s) {
+            const int frames = k.frames;
+            const Stop stop = k.stop;
+            const bool deferred = k.deferred;
             setPlatform(2);
             tuning();
             std::vector<int> evs = {0, 0, -6, -12, 6, 0};
@@ -153,33 +178,52 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
             void* own = r->get()->dizInputBuff[0].imageBuffer;
             start(r->get());
             if (deferred) r->params().setValue("capture_job_type", "1");
+            for (const auto& [key, value] : k.params) r->params().setValue(key, value);
+            if (k.failBefore != nullptr) DIZMemTrace::failAllocationsNamed(k.failBefore);
+            const size_t lockErrors = DizHostBuffers::errorCount();
+            const size_t traceErrors = DIZMemTrace::errorCount();
             std::thread canceller;
             if (stop != kNone) {
                 AlgoProcessData* target = stop == kCancelOwn ? r->get() : other->get();
                 target->pParamsHolder->setValue("algo_cancel_status", "true");
                 // The cancel arrives once the SDK has reported its first frame.
-                canceller = std::thread([target] {
+                const char* failName = k.failAtCancel;
+                canceller = std::thread([target, failName] {
                     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
                     while (trtest::journal(trtest::kSdk, "progress ").empty() && std::chrono::steady_clock::now() < limit)
                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    if (failName != nullptr) DIZMemTrace::failAllocationsNamed(failName);
                     turboHdrCancelV2(target);
                 });
             }
             s.note("process " + std::to_string(turboHdrProcessV2(r->get())));
             if (canceller.joinable()) canceller.join();
+            DIZMemTrace::clearFaults();
+            void* mask = r->get()->pLocalHDRMeta->hwBuffer72;
+            std::string maskSize;
+            if (k.line != nullptr && mask != nullptr) {
+                DizBufferDesc d;
+                camDizBufferDesc(mask, &d);
+                maskSize = " " + std::to_string(d.width) + "x" + std::to_string(d.height);
+            }
             s.note("frames " + std::to_string(r->get()->frameNum) + ", slot 0 " +
                    (r->get()->dizInputBuff[0].imageBuffer == own ? "own" : "new") + ", engine " +
                    (engine()->mTRHandle != nullptr ? "kept" : "ended") + ", mask " +
-                   (r->get()->pLocalHDRMeta->hwBuffer72 != nullptr ? "set" : "none") + ", status " +
-                   std::to_string(gTurboHdrStatus.load()));
+                   (mask != nullptr ? "set" : "none") + maskSize + ", status " + std::to_string(gTurboHdrStatus.load()));
             const std::string mark = r->params().getValue("force_canceled_deferjob");
             const std::string seen = reports();
             s.note("corrected " + std::to_string(s.logged("doCorrectImage nRet = 0")) + ", reports " +
                    (seen.empty() ? "-" : seen) + ", deferred mark " + (mark.empty() ? "-" : mark));
+            if (k.line != nullptr)
+                s.note("line " + std::to_string(s.logged(k.line)) + ", correct calls " +
+                       std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_CorrectImage")));
             r.reset();
             other.reset();
             turboHdrUnregisterV2(&s.request());
             if (trburst::outstandingBuffers() != 0) s.note(std::to_string(trburst::outstandingBuffers()) + " buffers outstanding");
+            if (DizHostBuffers::errorCount() != lockErrors || DIZMemTrace::errorCount() != traceErrors)
+                s.note("host buffer errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors) + ", trace errors " +
+                       std::to_string(DIZMemTrace::errorCount() - traceErrors));
         }, c.expected});
     }
     gluetest::runRows(rows);
