@@ -26,7 +26,7 @@ struct Row {
     std::string control;   // more control keys of the rear (or front) stand-in, each with a trailing comma
     std::vector<std::string> seen;  // lines of the journals and error records
     const char* algo = "bokeh";
-    int frames = 2;        // 2, or 16 for a denoise capture
+    int frames = 2;        // 2, or a denoise capture's 16 (generation 0) or 8 (generation 1)
     std::string properties = "";
     bool tables = false;   // the AI-colour bitmaps on the device root
 };
@@ -173,6 +173,8 @@ TEST_F(BokehSimRows, GenerationOneTuningReachesTheLibrary) {
          {"lightSpotStrength    :75,"}},
         {"s5k3m5 at lux 255: light spots 18", "\"sensor\": \"s5k3m5\", \"lux\": 255", "", "", kEffectFails,
          {"lightSpotStrength    :18,"}},
+        {"denoise at ISO 5000: row 5", "\"sensor\": \"imx999\", \"iso\": 5000", "", "", "",
+         {"denoise lnr 3, sharpness threshold 35"}, "bokeh", 8},
     };
     runRows(1, rows);
 }

@@ -1,7 +1,8 @@
 // Generation-1 helpers: faces and the focus rectangle, table intensities, curve values, light
-// spots and scene tests; calibration sources and the calibration paths.
+// spots and scene tests; calibration sources and the calibration paths; the denoise row.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v1/bokeh/VimvAridoBlurV1.h"
 #include "bokeh/v1/bokeh/VimvAridoCalibV1.h"
+#include "bokeh/v1/bokeh/VimvAridoDenoiseV1.h"
 
 namespace {
 
@@ -220,6 +222,130 @@ TEST_F(BokehV1, CalibrationPathByFuseId) {
         getDIZCalibdataPathV1(path);
         EXPECT_STREQ(path, c.stereo ? kStereo : kModule);
     }
+}
+
+// A denoise row as its ten values in order.
+std::vector<double> values(const BokehDenoiseRow& r) {
+    return {double(r.iso), double(r.lnr),     double(r.cnr),  double(r.sharpen), double(r.brightening),
+            double(r.cb),  double(r.monr),    double(r.sharpTh), double(r.fnrs),  double(r.snrs)};
+}
+
+// The JSON record: half blocks and full blocks differ. Block b (half 0, half 1, full 0, full 1),
+// row r: iso 1000 x (20 - r) + b, lnr b + 1, cnr 2.9, sharpen 0.85, brightening -0.5.
+std::vector<float> jsonBlurless() {
+    std::vector<float> v(804, 0.0f);
+    for (int b = 0; b < 4; ++b) {
+        v[b * 201] = float(b % 2);
+        for (int r = 0; r < 20; ++r) {
+            float* f = &v[b * 201 + 1 + r * 10];
+            f[0] = 1000.0f * float(20 - r) + float(b);
+            f[1] = float(b + 1);
+            f[2] = 2.9f;
+            f[3] = 0.85f;
+            f[4] = -0.5f;
+        }
+    }
+    return v;
+}
+
+// The multi-frame denoise row of an eight-frame capture's parameters.
+TEST_F(BokehV1, DenoiseRowOfTheCapture) {
+    const std::vector<float> json = jsonBlurless();
+    const BokehDenoiseRow kept{1234, 9, 9, 9.0f, 9, 9, 9, 9, 7, 8};
+    struct Case {
+        const char* what;
+        int iso;
+        int faces;
+        size_t jsonValues;     // 0: no JSON value for the sensor
+        const char* isoProp;   // "persist.camera.bokeh.blurless.iso"
+        bool propSwitch;
+        int platform;
+        int frames;
+        int debugMode;
+        BokehDenoiseRow row;
+    };
+    const Case cases[] = {
+        {"built in, ISO 5000: row 5", 5000, 0, 0, nullptr, true, 0, 8, 0, {4800, 3, 2, 1.0f, 0, 0, 2, 35, 3, 3}},
+        {"built in, ISO 10000: row 0", 10000, 0, 0, nullptr, true, 0, 9, 0, {9000, 4, 2, 0.7f, 0, 0, 2, 55, 4, 4}},
+        {"built in, ISO 100: row 15", 100, 0, 0, nullptr, true, 0, 8, 0, {0, 1, 0, 1.0f, 0, 0, 2, 25, 0, 0}},
+        {"built in, faces: block 1", 5000, 1, 0, nullptr, true, 0, 8, 0, {4800, 3, 2, 1.0f, 0, 0, 2, 35, 3, 3}},
+        {"JSON, no faces: full block 0, truncated", 5500, 0, 804, nullptr, true, 0, 8, 0,
+         {5002, 3, 2, 0.85f, 0, 0, 0, 0, 0, 0}},
+        {"JSON, faces: full block 1", 5500, 2, 804, nullptr, true, 0, 8, 0, {5003, 4, 2, 0.85f, 0, 0, 0, 0, 0, 0}},
+        {"JSON of 100 values: built in", 5000, 0, 100, nullptr, true, 0, 8, 0, {4800, 3, 2, 1.0f, 0, 0, 2, 35, 3, 3}},
+        {"ISO property 3000: row 8", 5000, 0, 0, "3000", true, 0, 8, 0, {2800, 3, 1, 1.0f, 0, 0, 2, 35, 3, 3}},
+        {"ISO property 0: the capture ISO", 5000, 0, 0, "0", true, 0, 8, 0, {4800, 3, 2, 1.0f, 0, 0, 2, 35, 3, 3}},
+        {"ISO property without the switch", 5000, 0, 0, "3000", false, 0, 8, 0, {4800, 3, 2, 1.0f, 0, 0, 2, 35, 3, 3}},
+        {"platform 2: the master camera's ISO 1300", 5000, 0, 0, nullptr, true, 2, 8, 0,
+         {1200, 2, 0, 1.0f, 0, 0, 2, 25, 2, 2}},
+        {"platform 2, ISO property 3000", 5000, 0, 0, "3000", true, 2, 8, 0, {2800, 3, 1, 1.0f, 0, 0, 2, 35, 3, 3}},
+        {"debug mode 6 without properties", 5000, 0, 0, nullptr, true, 0, 8, 6, {1234, 3, 3, 1.0f, 0, 0, 2, 15, 7, 8}},
+        {"four frames: no multi-frame denoise", 5000, 0, 0, nullptr, true, 0, 4, 0, kept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        dizandroid::clearProperties();
+        clearLog();
+        if (c.jsonValues > 0) {
+            DIZJsonParser::setJsonFloats("diz.params.bokeh.proc.blurless",
+                                         std::vector<float>(json.begin(), json.begin() + long(c.jsonValues)), "imx999");
+        }
+        if (c.isoProp != nullptr) dizandroid::setProperty("persist.camera.bokeh.blurless.iso", c.isoProp);
+        g_PropEnableFlag = c.propSwitch;
+        setPlatform(c.platform);
+        auto ctx = std::make_unique<bokehv1::Vbokeh>();
+        auto meta = std::make_unique<BokehMetaData>();
+        std::snprintf(meta->sensorName, sizeof(meta->sensorName), "imx999");
+        meta->iso = c.iso;
+        meta->faceInfo.faceNum = uint32_t(c.faces);
+        meta->masterIndex = 1;
+        meta->inputMeta.cameraMetadata[1].isoSensitivity = 1300;
+        ctx->param.debugMode = c.debugMode;
+        ctx->param.denoiseParam = kept;
+        AlgoProcessData request;
+        request.frameNum = c.frames;
+        bokehv1::bokehSetupParametersV1(ctx.get(), &request, meta.get());
+        setPlatform(0);
+        g_PropEnableFlag = true;
+        EXPECT_EQ(values(ctx->param.denoiseParam), values(c.row));
+        if (c.frames == 8 && c.debugMode == 0) {
+            EXPECT_EQ(logged("sensor_name:imx999, faceCnt:" + std::to_string(c.faces) + ", process_setting_type:" +
+                             (c.faces != 0 ? "1" : "0") + ", iso_value:1300, blurless_sensor_index:4294967295"),
+                      1u);
+            EXPECT_EQ(logged("count: " + std::to_string(c.jsonValues) + ", sensorName: imx999, size: 804"), 1u);
+            EXPECT_EQ(logged("get blurless json param diz.params.bokeh.proc.blurless failed, use default param"),
+                      c.jsonValues == 804 ? 0u : 1u);
+            EXPECT_EQ(logged("debug_boken_ISO_match blurless_param_process_index: "), 1u);
+        }
+        if (c.debugMode == 6) {
+            EXPECT_EQ(logged("luminanceNoiseReduction:3 chromaNoiseReduction:3 sharpen:1.000000 brightening:0        "
+                             "colorBoost:0 movingObjectNoiseRemoval:2 sinputSharpnessThreshold:15"),
+                      1u);
+        }
+    }
+    auto ctx = std::make_unique<bokehv1::Vbokeh>();
+    auto meta = std::make_unique<BokehMetaData>();
+    meta->iso = 5000;
+    bokehv1::bokehSetupMultiframeParamV1(ctx.get(), meta.get());
+    EXPECT_EQ(logged("debug_boken_ISO_match blurless_param_process_index: 5, ISO: 5000"), 1u);
+}
+
+TEST_F(BokehV1, DenoiseRowFromDebugProperties) {
+    auto ctx = std::make_unique<bokehv1::Vbokeh>();
+    ctx->param.denoiseParam = {1234, 9, 9, 9.0f, 9, 9, 9, 9, 7, 8};
+    const char* props[][2] = {{"persist.camera.bokeh.vdlum", "5"}, {"persist.camera.bokeh.vdchr", "-2"},
+                              {"persist.camera.bokeh.vdsha", "0.5"}, {"persist.camera.bokeh.vdbri", "-3"},
+                              {"persist.camera.bokeh.vdcol", "4"},  {"persist.camera.bokeh.vdmov", "0"},
+                              {"persist.camera.bokeh.vdthr", "20"}};
+    for (const auto& p : props) dizandroid::setProperty(p[0], p[1]);
+    bokehv1::bokehSetupDebugMultiframeParamV1(ctx.get());
+    const BokehDenoiseRow expected{1234, 5, 3, 0.5f, 0, 4, 2, 20, 7, 8};
+    EXPECT_EQ(values(ctx->param.denoiseParam), values(expected));
+    g_PropEnableFlag = false;  // no property is read
+    bokehv1::bokehSetupDebugMultiframeParamV1(ctx.get());
+    const BokehDenoiseRow defaults{1234, 3, 3, 1.0f, 0, 0, 2, 15, 7, 8};
+    EXPECT_EQ(values(ctx->param.denoiseParam), values(defaults));
 }
 
 }  // namespace

@@ -67,10 +67,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         default: {
-            JsonParamsBokehBlurless json{};
-            std::memcpy(json.values, floats.data(), std::min<size_t>(words, kBlurlessValues) * sizeof(float));
+            // Either generation's rule: any value, or only a complete one.
+            const size_t minCount = (which & 0x80) != 0 ? kBlurlessValues : 1;
             blurlessParams out;
-            populateJsonToDIZData(json, &out);
+            std::memset(&out, 0x5A, sizeof(out));
+            const bool read = bokehBlurlessFromJson(floats.data(), words, minCount, &out);
+            if (read != (words > 0 && words >= minCount)) abort();
+            if (!read) {
+                const auto* bytes = reinterpret_cast<const uint8_t*>(&out);
+                for (size_t i = 0; i < sizeof(out); ++i) {
+                    if (bytes[i] != 0x5A) abort();
+                }
+                break;
+            }
             for (const BlurlessBlock& b : out.full) {
                 const int row = bokehDenoiseRowIndex(b, ints[0]);
                 if (row < 0 || row >= kBlurlessRows) abort();

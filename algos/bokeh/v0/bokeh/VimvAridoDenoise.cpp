@@ -96,20 +96,44 @@ void populateJsonToDIZData(JsonParamsBokehBlurless& json, blurlessParams* out) {
     }
 }
 
+bool bokehBlurlessFromJson(const void* data, size_t count, size_t minCount, blurlessParams* out) {
+    if (data == nullptr || out == nullptr || count == 0 || count < minCount) return false;
+    JsonParamsBokehBlurless json{};
+    std::memcpy(json.values, data, std::min(count, kBlurlessValues) * sizeof(float));
+    populateJsonToDIZData(json, out);
+    return true;
+}
+
 int parseJsonParams(std::string key, std::string sensorName, blurlessParams* out) {
     const void* data = nullptr;
     size_t count = 0;
     DIZJsonParser::getJsonMetadata(key.c_str(), &data, &count, sensorName.c_str());
     DIZ_LOGI(ALGO_BOKEH, "get blurless json param %s , pData: %p, count: %lu, sensorName: %s, size: %lu", key.c_str(),
              data, static_cast<unsigned long>(count), sensorName.c_str(), static_cast<unsigned long>(kBlurlessValues));
-    if (data == nullptr || count == 0 || out == nullptr) {
+    if (!bokehBlurlessFromJson(data, count, 1, out)) {
         DIZ_LOGI(ALGO_BOKEH, "get blurless json param %s failed, use default param", key.c_str());
         return -1;
     }
-    JsonParamsBokehBlurless json{};
-    std::memcpy(json.values, data, std::min(count, kBlurlessValues) * sizeof(float));
-    populateJsonToDIZData(json, out);
     return 0;
+}
+
+int bokehDenoiseIso(const BokehMetaData* meta) {
+    const int iso = bokehPropInt("persist.camera.bokeh.blurless.iso", 0);
+    if (iso > 0) return iso;
+    return getPlatform() == 2 ? meta->inputMeta.cameraMetadata[std::clamp(meta->masterIndex, 0, 7)].isoSensitivity
+                              : meta->iso;
+}
+
+BokehDenoiseRow bokehPickDenoiseRow(const BlurlessBlock* set, bool faces, int iso) {
+    for (int b = 0; b < 2; ++b) {
+        DIZ_LOGD(ALGO_BOKEH, "[%d/%d]half process type: %d", b, 2, static_cast<int>(set[b].processType));
+        for (int r = 0; r < kBlurlessRows; ++r) logRow(r, set[b].rows[r]);
+    }
+    const BlurlessBlock& block = set[faces ? 1 : 0];
+    const int row = bokehDenoiseRowIndex(block, iso);
+    DIZ_LOGI(ALGO_BOKEH, "debug_boken_ISO_match blurless_param_process_index: %u, ISO: %d", static_cast<unsigned>(row),
+             iso);
+    return block.rows[row];
 }
 
 void bokehSetupMultiframeParam(Vbokeh* ctx, BokehMetaData* meta) {
@@ -124,22 +148,12 @@ void bokehSetupMultiframeParam(Vbokeh* ctx, BokehMetaData* meta) {
              p.sensorName, faces, faces != 0 ? 1 : 0, master.isoSensitivity, 4294967295u);
     const blurlessParams& tables = fromJson ? work : bokehDefaultBlurless();
     const BlurlessBlock* set = meta->halfProcess == 1 ? tables.half : tables.full;
-    for (int b = 0; b < 2; ++b) {
-        DIZ_LOGD(ALGO_BOKEH, "[%d/%d]half process type: %d", b, 2, static_cast<int>(set[b].processType));
-        for (int r = 0; r < kBlurlessRows; ++r) logRow(r, set[b].rows[r]);
-    }
-    const BlurlessBlock& block = set[faces != 0 ? 1 : 0];
-    int iso = bokehPropInt("persist.camera.bokeh.blurless.iso", 0);
-    if (iso <= 0) iso = getPlatform() == 2 ? master.isoSensitivity : meta->iso;
-    const int row = bokehDenoiseRowIndex(block, iso);
-    DIZ_LOGI(ALGO_BOKEH, "debug_boken_ISO_match blurless_param_process_index: %u, ISO: %d", static_cast<unsigned>(row),
-             iso);
-    p.denoiseParam = block.rows[row];
+    p.denoiseParam = bokehPickDenoiseRow(set, faces != 0, bokehDenoiseIso(meta));
 }
 
-void bokehSetupDebugMultiframeParam(Vbokeh* ctx) {
-    if (ctx == nullptr) return;
-    BokehDenoiseRow& d = ctx->param.denoiseParam;
+void bokehDebugDenoiseRow(BokehDenoiseRow* row) {
+    if (row == nullptr) return;
+    BokehDenoiseRow& d = *row;
     auto positive = [](const char* name, int def) {
         const int v = bokehPropInt(name, 0);
         return v > 0 ? v : def;
@@ -156,6 +170,10 @@ void bokehSetupDebugMultiframeParam(Vbokeh* ctx) {
              "luminanceNoiseReduction:%d chromaNoiseReduction:%d sharpen:%f brightening:%d        colorBoost:%d "
              "movingObjectNoiseRemoval:%d sinputSharpnessThreshold:%d",
              d.lnr, d.cnr, static_cast<double>(d.sharpen), d.brightening, d.cb, d.monr, d.sharpTh);
+}
+
+void bokehSetupDebugMultiframeParam(Vbokeh* ctx) {
+    if (ctx != nullptr) bokehDebugDenoiseRow(&ctx->param.denoiseParam);
 }
 
 void bokehScaleFaces(const BokehMetaData* meta, const APSRECT* frame, int32_t* faceNum, int32_t (*faces)[4],

@@ -39,6 +39,17 @@ const blurlessParams& bokehDefaultBlurless();
 // The first row whose iso is at most iso; row 0 when none is.
 int bokehDenoiseRowIndex(const BlurlessBlock& block, int iso);
 
+// Converts a JSON value of count floats into out (at most 804 are read); false, out untouched, when
+// data is null or count is below minCount.
+bool bokehBlurlessFromJson(const void* data, size_t count, size_t minCount, blurlessParams* out);
+// The capture ISO: the positive "persist.camera.bokeh.blurless.iso", else the master camera's ISO
+// on platform 2, else the metadata's.
+int bokehDenoiseIso(const BokehMetaData* meta);
+// Logs both blocks of set and returns the row for iso of block 1 (faces) or block 0.
+BokehDenoiseRow bokehPickDenoiseRow(const BlurlessBlock* set, bool faces, int iso);
+// The debug-property row; iso, fnrs and snrs are kept.
+void bokehDebugDenoiseRow(BokehDenoiseRow* row);
+
 int parseJsonParams(std::string key, std::string sensorName, blurlessParams* out);
 void populateJsonToDIZData(JsonParamsBokehBlurless& json, blurlessParams* out);
 void bokehSetupMultiframeParam(Vbokeh* ctx, BokehMetaData* meta);

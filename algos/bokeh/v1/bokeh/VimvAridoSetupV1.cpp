@@ -1,7 +1,7 @@
 // Per-capture parameters of a generation-1 bokeh context: names, ISO, lux, master type, depth
-// size, engine enables by frame count, EV list and blur value; then the refocus block (focus
-// rectangle from the AF region and the faces, scene, light spots, curve, foreground scale and
-// blur intensity) and its simulation overrides.
+// size, engine enables by frame count, EV list, denoise row and blur value; then the refocus
+// block (focus rectangle from the AF region and the faces, scene, light spots, curve, foreground
+// scale and blur intensity) and its simulation overrides.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "DIZParamsHolder.h"
 #include "bokeh/v0/bokeh/VimvAridoProps.h"
 #include "bokeh/v1/bokeh/VimvAridoBlurV1.h"
+#include "bokeh/v1/bokeh/VimvAridoDenoiseV1.h"
 #include "bokeh/v1/bokeh/VimvAridoV1.h"
 #include "glue/DIZGlueCommon.h"
 
@@ -87,10 +88,15 @@ void bokehSetupParametersV1(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData
     p.lux = meta->lux;
     if (request->pParamsHolder != nullptr) {
         request->pParamsHolder->getArray<int>("input_ev_list:", ctx->evList, 24);
-        p.blurValue = request->pParamsHolder->get<int>("blur_value", 0);
-    } else {
-        p.blurValue = 0;
     }
+    if (p.mdEnable) {
+        if (p.debugMode == 6) {
+            bokehSetupDebugMultiframeParamV1(ctx);
+        } else {
+            bokehSetupMultiframeParamV1(ctx, meta);
+        }
+    }
+    p.blurValue = request->pParamsHolder != nullptr ? request->pParamsHolder->get<int>("blur_value", 0) : 0;
 }
 
 void configRefocusParamsV1(Vbokeh* ctx, BokehMetaData* meta) {
