@@ -5,6 +5,8 @@
 
 #include <system/camera_metadata.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,9 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
         const char* smallFront;
         std::string expected;
         bool backup;
+        int base = 0;           // the request's base frame
+        int baseWidth = 64;     // frame 1's size, 3:4 of it high
+        int backupFrame = 0;    // the frame the backup copies
     };
     const Case cases[] = {
         {"rear normal with local HDR", 0, true, true, false, false, {}, nullptr, "2: 3842 64x48 3747 32x24", true},
@@ -65,6 +70,9 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
         {"rear spotlight alone", 2, false, true, true, false, {}, nullptr, "2: 3842 64x48 3713 64x48", true},
         {"no local-HDR record: no mask", 0, true, false, false, false, {}, nullptr, "1: 3842 64x48", true},
         {"deferred quick-JPEG watermark: no backup", 0, false, true, false, true, {}, nullptr, "1: 3842 64x48", false},
+        {"backup of a smaller base frame: its rows", 0, false, true, false, false, {}, nullptr, "1: 3842 64x48", true, 1, 32, 1},
+        {"base frame past the burst: the first frame backed up", 0, false, true, false, false, {}, nullptr, "1: 3842 64x48",
+         true, 9, 64, 0},
     };
     setPlatform(2);
     for (const Case& c : cases) {
@@ -72,6 +80,12 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
         if (c.smallFront != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.smallfrontsize.support", c.smallFront);
         trtest::Request r(4, 64, 48, {}, {});
         AlgoProcessData* d = r.get();
+        d->baseFrameIndex = c.base;
+        if (c.baseWidth != 64) {
+            DIZMemTrace::HardwareBuff::release(d->dizInputBuff[1].imageBuffer, __FILE__, __LINE__);
+            DIZMemTrace::HardwareBuff::allocate(static_cast<uint32_t>(c.baseWidth), static_cast<uint32_t>(c.baseWidth * 3 / 4),
+                                                32, &d->dizInputBuff[1].imageBuffer, 0x20003, __FILE__, __LINE__);
+        }
         d->capMode = static_cast<DIZCapMode>(c.capMode);
         for (const auto& [k, v] : c.params) r.params().setValue(k, v);
         if (c.deferredWatermark) {
@@ -91,10 +105,33 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
         e->mArea = TRProcessArea{};
         TRBufferInfo b;
         ASSERT_EQ(e->checkInputFrameInfo(d, b), 0);
+        // Frame i's rows hold i + 1 in every byte.
+        for (size_t i = 0; i < b.inputBufferPlanes.size(); ++i) {
+            const DizBufferPlanes& p = b.inputBufferPlanes[i];
+            std::memset(p.planes[0].data, static_cast<int>(i + 1), static_cast<size_t>(p.planes[0].rowStride) * p.height);
+        }
         EXPECT_EQ(e->fillOutputBufferInfo(d, b), 0);
         EXPECT_EQ(images(e->mArea.output), c.expected);
         EXPECT_EQ(b.backupBuffer != nullptr, c.backup);
         EXPECT_EQ(d->spotlightImgo != nullptr, c.spotlight);
+        if (b.backupBuffer != nullptr) {
+            EXPECT_EQ(b.backupFrameIndex, c.backupFrame);
+            // The copied frame's rows, as many as both hold; the backup's other rows untouched.
+            const DizBufferPlanes& from = b.inputBufferPlanes[static_cast<size_t>(c.backupFrame)];
+            DizBufferPlanes to;
+            camDizBufferLockPlanes(b.backupBuffer, &to, 3, -1);
+            std::string rows;
+            for (uint32_t y = 0; y < to.height; ++y) {
+                const auto* row = static_cast<const uint8_t*>(to.planes[0].data) + static_cast<size_t>(y) * to.planes[0].rowStride;
+                const size_t copied = y < from.height ? from.planes[0].rowStride : 0;
+                rows += std::all_of(row, row + copied, [&](uint8_t v) { return v == c.backupFrame + 1; }) &&
+                                std::all_of(row + copied, row + to.planes[0].rowStride, [](uint8_t v) { return v == 0; })
+                            ? ""
+                            : std::to_string(y) + " ";
+            }
+            EXPECT_EQ(rows, "") << "backup rows that differ";
+            camDizBufferUnlock(b.backupBuffer);
+        }
         for (int i = 0; i < 4; ++i) camDizBufferUnlock(d->dizInputBuff[i].imageBuffer);
         drop(d, b);
         DIZJsonParser::removeJsonValue("com.tavro.diz.localhdr.smallfrontsize.support");

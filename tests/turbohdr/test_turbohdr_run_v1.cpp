@@ -91,6 +91,8 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
         int capMode = 0;
         const char* failName = nullptr;  // hardware buffers of this name fail to allocate
         const char* line = nullptr;      // a log line the row counts
+        std::vector<std::pair<std::string, std::string>> params = {};
+        int base = 0;
     };
     Fixture bypass;
     bypass.propEnable = true;
@@ -121,6 +123,10 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
          {}, DIZ_CAPMODE_REAR_BOKEH, "spotlightImg", "spotlightImg error, camDizBufferAllocate failed"},
         {"no library: the early return", "{}", {}, 6, false,
          {"process -1", "priority 5,0, hint apply,release, hints active 0", "frames 6", "slot 0 own", "engine ended", "mask none", "status 0", "corrected 0"}, noLibrary},
+        {"ref_frame_index past the burst: the base frame kept", "{}", {}, 6, false,
+         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept",
+          "mask set", "status 90", "corrected 0", "line 1", "sdk process calls 1"},
+         {}, 0, nullptr, "ref_frame_index 9 outside the 6 frames: base frame 2 kept", {{"ref_frame_index", "9"}}, 2},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -138,6 +144,8 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
             evs.resize(static_cast<size_t>(k.frames));
             auto r = burst(evs);
             r->get()->capMode = static_cast<DIZCapMode>(k.capMode);
+            r->get()->baseFrameIndex = k.base;
+            for (const auto& [key, value] : k.params) r->params().setValue(key, value);
             void* own = r->get()->dizInputBuff[0].imageBuffer;
             DIZTunelo client("host");
             r->params().setValue("vrms_ptr", std::to_string(reinterpret_cast<intptr_t>(&client)));
