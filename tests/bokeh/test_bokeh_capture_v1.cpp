@@ -313,8 +313,9 @@ TEST(BokehCaptureV1, FailuresGiveTheirStatusAndLine) {
 // Every exit waits for and destroys the engine the capture started before the frames are
 // unlocked (also run under ThreadSanitizer).
 TEST(BokehCaptureV1, EnginesFinishedOnEveryExit) {
-    auto engine = [](int frames, const char* line) {
-        return [frames, line](Session& s) {
+    // failAllocation: the n-th tracked allocation of the capture fails (0: none).
+    auto engine = [](int frames, const char* line, int failAllocation = 0) {
+        return [frames, line, failAllocation](Session& s) {
             StereoCapture c(frames);
             blurValue(c);
             // A brighter second frame: the merge differs from frame 0.
@@ -324,14 +325,16 @@ TEST(BokehCaptureV1, EnginesFinishedOnEveryExit) {
             }
             const std::string original = c.frameBytes();
             Options run;
-            run.before = [&s](StereoCapture&) {
+            run.before = [&s, failAllocation](StereoCapture&) {
                 s.note(std::string("hdr engine ") +
                        (v1::g_pBokeh->hdrEngine.libHandle != nullptr ? "loaded" : "not loaded"));
+                DIZMemTrace::failNthAllocation(failAllocation, DIZMemTrace::Kind::Native);
             };
             const size_t before = nativeBlocks();
             const int reg = dvAridoRegisterV1(c.get());
             run.before(c);
             const int rc = dvAridoProcessV1(c.get());
+            DIZMemTrace::clearFaults();
             const v1::Vbokeh* ctx = v1::g_pBokeh;
             s.note("register " + std::to_string(reg) + ", process " + std::to_string(rc) + ", locks " +
                    std::to_string(c.locks()) + ", workers " +
@@ -345,6 +348,8 @@ TEST(BokehCaptureV1, EnginesFinishedOnEveryExit) {
         };
     };
     Fixture lengthFails = control(R"({"status": {"bokehGetDepthMapBufLen": -3}})");
+    Fixture slowHdr = v1Fixture();
+    slowHdr.controls.push_back({kHdrLib, R"({"sleep_ms": {"hdrApiProcess": 4500}})"});
     std::vector<Row> rows = {
         {"two-frame HDR rendered", v1Fixture(), engine(4, "hdr proc done, copy output frame"),
          {"hdr engine loaded", "register 0, process 0, locks 0, workers 0, frame 0 changed", "1 lines, crop none",
@@ -353,6 +358,13 @@ TEST(BokehCaptureV1, EnginesFinishedOnEveryExit) {
          {"hdr engine loaded", "register 0, process -3, locks 0, workers 0, frame 0 unchanged", "1 lines, crop none",
           "blocks left 0"}},
         {"two-frame HDR bypassed", v1Fixture("bokeh-v1", false), engine(4, "hdr proc done, copy output frame"),
+         {"hdr engine loaded", "register 0, process 0, locks 0, workers 0, frame 0 changed", "1 lines, crop none",
+          "blocks left 0"}},
+        {"two-frame HDR whose wait timed out", slowHdr, engine(4, "hdr timeout or not started"),
+         {"hdr engine loaded", "register 0, process 0, locks 0, workers 0, frame 0 changed", "1 lines, crop none",
+          "blocks left 0"}},
+        // The capture's first tracked allocation is the HDR's output block.
+        {"two-frame HDR without its output block", v1Fixture(), engine(4, "hdr timeout or not started", 1),
          {"hdr engine loaded", "register 0, process 0, locks 0, workers 0, frame 0 changed", "1 lines, crop none",
           "blocks left 0"}},
         {"low-light, depth length refused", lengthFails, engine(10, "process_fail, rc:-3"),
