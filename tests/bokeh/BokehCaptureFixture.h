@@ -138,4 +138,15 @@ inline std::string standinJournal(const char* lib, size_t from = 0) {
     return out.empty() ? "none" : out;
 }
 
+// A rear and a front capture (the front on camera 1), both asking for AI-colour effect 2.
+struct RearAndFrontCaptures {
+    StereoCapture rear;
+    StereoCapture front{2, {}, {}, android::DIZ_CAPMODE_FRONT_BOKEH};
+    RearAndFrontCaptures() {
+        front.get()->cameraId = 1;
+        rear.meta().set("retention_enable", "2");
+        front.meta().set("retention_enable", "2");
+    }
+};
+
 }  // namespace bokehtest

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace bokehtest {
 
@@ -37,6 +39,12 @@ inline std::string bitmap(int seed) {
     std::string bytes(54, 'H');
     for (int i = 0; i < 512; ++i) bytes += std::string(1536, static_cast<char>((seed + i) & 0xFF));
     return bytes;
+}
+
+// The two AI-colour table files, portrait then background.
+inline std::vector<std::pair<std::string, std::string>> colourTableFiles() {
+    return {{"/odm/etc/camera/aicolor/duallut_portrait.bmp", bitmap(1)},
+            {"/odm/etc/camera/aicolor/duallut_background.bmp", bitmap(100)}};
 }
 
 // The stand-in's checksum of the table read from bitmap(seed), rows flipped: table row r holds

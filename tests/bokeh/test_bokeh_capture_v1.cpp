@@ -131,6 +131,30 @@ TEST(BokehCaptureV1, TwoFramesSharpInsideTheFocusBlurredOutside) {
               " | bokehSetAIColorEffect(ptr, 2) | bokehSetBackgroundSaturation(ptr, 48) | "
               "bokehdvAridoEffect(ptr, ptr, ptr, ptr, ptr)",
           "blocks left 0", "subject pixels changed 0, background blurred", "1 time lines"}},
+        {"front with AI colour beside a rear without",
+         [] {
+             Fixture f = v1Fixture();
+             f.variants = {{"bokeh-v1-noaicolor", kRearFile}, {"bokeh-v1", kFrontFile}};
+             for (const auto& file : bokehtest::colourTableFiles()) f.files.push_back(file);
+             return f;
+         }(),
+         [](Session& s) {
+             bokehtest::RearAndFrontCaptures c;
+             const size_t before = nativeBlocks();
+             doFrontBokehRegisterV1(c.front.get());
+             dvAridoRegisterV1(c.rear.get());
+             s.note("ai colour: front " + std::to_string(v1::g_pFrontBokeh->aiColorSupported) + ", rear " +
+                    std::to_string(v1::g_pBokeh->aiColorSupported));
+             const int rc[2] = {dvAridoProcessV1(c.rear.get()), doFrontBokehProcessV1(c.front.get())};
+             s.note("rear " + std::to_string(rc[0]) + ", effect calls " +
+                    std::to_string(s.standinCalls(kRearLib, "bokehSetAIColorEffect")) + "; front " +
+                    std::to_string(rc[1]) + ", effect calls " +
+                    std::to_string(s.standinCalls(kFrontLib, "bokehSetAIColorEffect")));
+             doFrontBokehUnregisterV1(nullptr);
+             dvAridoUnregisterV1(nullptr);
+             s.note("blocks left " + std::to_string(nativeBlocks() - before));
+         },
+         {"ai colour: front 1, rear 0", "rear 0, effect calls 0; front 0, effect calls 1", "blocks left 0"}},
         {"library without the saturation entry", v1Fixture("bokeh-v1-nosat"), rendered({}),
          {"glue picks generation 1", "register 0, process 0, locks 0",
           kImageInfo + kDepth + " | bokehdvAridoEffect(ptr, ptr, ptr, ptr, ptr)", "blocks left 0",

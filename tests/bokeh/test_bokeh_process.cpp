@@ -128,6 +128,49 @@ TEST(BokehProcess, RearCaptureKeepsTheSubjectAndBlursTheBackground) {
              s.note("blocks left " + std::to_string(nativeBlocks() - before));
          },
          {"rear 0, front 0, locks 0", "blocks left 0"}},
+        {"front with AI colour beside a rear without; half portrait halves only the front's sizes",
+         [] {
+             Fixture f = withCalib();
+             f.variants.push_back({"bokeh-noaicolor", kRearFile});
+             for (const auto& file : bokehtest::colourTableFiles()) f.files.push_back(file);
+             std::string blocks;
+             for (int i = 0; i < 3; ++i) {
+                 blocks += std::string(i ? ", " : "") +
+                           "0, 1, 1, 0, 0, 8, 800, 4608, 3456, 4608, 3456, 4608, 3456, 4608, 3456, 1, 1, "
+                           "2592, 1940, 2592, 1940, 2592, 1940, 2592, 1940, 1, 0";
+             }
+             f.json = {{"com.tavro.diz.params.bokeh", "[" + blocks + "]"}};
+             return f;
+         }(),
+         [](Session& s) {
+             bokehtest::RearAndFrontCaptures c;
+             const size_t before = nativeBlocks();
+             doFrontBokehRegister(c.front.get());
+             dvAridoRegister(c.rear.get());
+             s.note("ai colour: front " + std::to_string(g_pFrontBokeh->aiColorSupported) + ", rear " +
+                    std::to_string(g_pBokeh->aiColorSupported));
+             const size_t rearMark = standin_journal_count(kRearLib);
+             const size_t frontMark = standin_journal_count(kFrontLib);
+             const int rc[2] = {dvAridoProcess(c.rear.get()), doFrontBokehProcess(c.front.get())};
+             // The camera image record and whether the AI-colour effect was set, per capture.
+             auto calls = [](const char* lib, size_t mark) {
+                 const std::string j = journal(lib, mark);
+                 const size_t at = j.find("camera image info ");
+                 return j.substr(at, j.find(" | ", at) - at) + ", AI colour " +
+                        (j.find("bokehSetAIColorEffect(ptr, 2)") != std::string::npos ? "set" : "not set");
+             };
+             s.note("rear " + std::to_string(rc[0]) + ": " + calls(kRearLib, rearMark));
+             s.note("front " + std::to_string(rc[1]) + ": " + calls(kFrontLib, frontMark));
+             doFrontBokehUnregister(nullptr);
+             dvAridoUnregister(nullptr);
+             s.note("blocks left " + std::to_string(nativeBlocks() - before));
+         },
+         {"ai colour: front 1, rear 0",
+          "rear 0: camera image info 4608 3456 4608 3456 4608 3456 4608 3456 1 1 2592 1940 2592 1940 2592 1940 "
+          "2592 1940 1 0, AI colour not set",
+          "front 0: camera image info 4608 3456 2304 1728 4608 3456 4608 3456 1 1 2592 1940 1296 970 2592 1940 "
+          "2592 1940 1 0, AI colour set",
+          "blocks left 0"}},
         {"operation mode change re-registers with block 2",
          withCalib(),
          [](Session& s) {
