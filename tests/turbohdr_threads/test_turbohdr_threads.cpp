@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "DIZParamsAccess.h"
+#include "DIZTunelo.h"
 #include "turbohdr/TurboBokehLink.h"
 #include "turbohdr/TurboCaptureOwner.h"
 #include "turbohdr/v1/VimoTurboHdr.h"
@@ -137,4 +139,49 @@ TEST(TurboHdrThreads, CapturesTakeTurnsWithTheirOwnCancels) {
     EXPECT_GT(ownStops.load(), 0);
     EXPECT_EQ(endsWhileRegistered.load(), 0);
     EXPECT_EQ(owner.registeredCount(), 0u);
+}
+
+// Several SDK threads at progress 92 at once: the pending request's hint starts exactly once.
+TEST(TurboHdrThreads, EngineHintStartsOncePerRequest) {
+    using namespace android;
+    TurboRaw* e = TurboRaw::getInstance();
+    const bool callbackBefore = e->tmcCallbackEnable;
+    const int32_t vrmsBefore[2] = {e->rearVrms[0], e->rearVrms[1]};
+    e->tmcCallbackEnable = true;
+    e->rearVrms[0] = 1;
+    e->rearVrms[1] = 200;
+    DIZTunelo client("host");
+    AlgoProcessData req;
+    req.capMode = DIZ_CAPMODE_REAR_NORMAL;
+    req.pParamsHolder = new DIZParamsHolder();
+    req.pParamsHolder->setValue("vrms_ptr", std::to_string(reinterpret_cast<intptr_t>(&client)));
+    req.pParamsHolder->setValue("algo_inner_vrms_enable", "true");
+    DIZTunelo::clearCalls();
+    auto applies = [] {
+        size_t n = 0;
+        for (const DIZTunelo::Call& c : DIZTunelo::calls()) n += c.op == "apply" ? 1 : 0;
+        return n;
+    };
+    constexpr int kRounds = 300;
+    constexpr int kThreads = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        e->applyInnerSchedQMV(&req, 0);
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&] {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads) std::this_thread::yield();
+                turbohdr2::processCallback(round, 92, nullptr);
+            });
+        }
+        for (std::thread& t : threads) t.join();
+        ASSERT_EQ(applies(), static_cast<size_t>(round + 1)) << "round " << round;
+    }
+    DIZTunelo::clearCalls();
+    delete req.pParamsHolder;
+    req.pParamsHolder = nullptr;
+    e->tmcCallbackEnable = callbackBefore;
+    e->rearVrms[0] = vrmsBefore[0];
+    e->rearVrms[1] = vrmsBefore[1];
 }

@@ -69,11 +69,14 @@ long processCallback(long progress, long status, void* /*user*/) {
                 DIZThreadGroupUtil::getInstance()->setThread2CamBgGroup(tid, 2);
             }
         }
-        // One thread takes the pending request; the others find none.
-        AlgoProcessData* pending = s.pendingRequest.exchange(nullptr);
-        if (s.pendingHint.exchange(0) == 1 && pending != nullptr) {
-            DIZTraceScope trace("setTmcInnerVrms");
-            TurboRaw::getInstance()->addThdrInnerVrms(pending);
+        // The thread that takes the hint flag alone takes the request, so the hint starts once
+        // and is never split between two threads. The setter stores the request before the flag.
+        if (s.pendingHint.exchange(0) == 1) {
+            AlgoProcessData* pending = s.pendingRequest.exchange(nullptr);
+            if (pending != nullptr) {
+                DIZTraceScope trace("setTmcInnerVrms");
+                TurboRaw::getInstance()->addThdrInnerVrms(pending);
+            }
         }
     } else if (status == kStatusEasy) {
         DIZTraceScope trace("processCallback, lStatus = THDR_STATUS_EASY");
