@@ -108,6 +108,16 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
         trtest::Request r(2, 16, 8, {platformFaces(1, 0, 0, {100, 100, 50, 50})}, {});
         EXPECT_EQ(prepare(r).face0, "100,100,150,150");
     }
+    {
+        // An entry shorter than the record counts as absent.
+        trtest::Entry shortEntry = platformFaces(1, 0, 0, {100, 100, 50, 50});
+        shortEntry.bytes.resize(12071);
+        shortEntry.count = 12071;
+        trtest::Request r(2, 16, 8, {shortEntry}, {});
+        const Prepared p = prepare(r);
+        EXPECT_EQ(p.faces, 0);
+        EXPECT_EQ(p.face0, "-");
+    }
 }
 
 TEST(TurboRawEnginePrepare, SceneCodesAndColourMatrix) {

@@ -19,7 +19,7 @@ namespace {
 struct Added {
     int index, count;
     float ev, drc, sensor, shutter;
-    int32_t format, width;
+    int32_t format, width, lux;
 };
 std::vector<Added> gAdded;
 int gFailAt = -1;
@@ -28,17 +28,18 @@ int fakeAdd(void*, void* meta, void* input) {
     const auto* m = static_cast<const TRMetaInfo*>(meta);
     const auto* in = static_cast<const TRImgInputInfo*>(input);
     gAdded.push_back({in->index, in->imgNum, in->ev, m->fAdrcGain, m->fSensorGain, m->fShutter, in->images[0].format,
-                      in->images[0].width});
+                      in->images[0].width, m->i32LuxIndex});
     return static_cast<int>(gAdded.size()) - 1 == gFailAt ? 5 : 0;
 }
 
-// n frames of exposure time t_i ms (ISO 100, DRC gain 1): products t_i.
+// n frames of exposure time t_i ms (ISO 100, DRC gain 1, lux index 100 + i): products t_i.
 std::unique_ptr<trtest::Request> burst(const std::vector<int64_t>& ms) {
     std::vector<std::vector<trtest::Entry>> per;
     for (int64_t t : ms)
         per.push_back({trtest::standard<int64_t>(ANDROID_SENSOR_EXPOSURE_TIME, TYPE_INT64, {t * 1000000}),
                        trtest::standard<int32_t>(ANDROID_SENSOR_SENSITIVITY, TYPE_INT32, {100}),
-                       trtest::floats("com.qti.stats_control.drc_gain", {1.0f})});
+                       trtest::floats("com.qti.stats_control.drc_gain", {1.0f}),
+                       trtest::floats("com.tavro.rawhdr.isp.luxindex", {100.0f + static_cast<float>(per.size())})});
     return std::make_unique<trtest::Request>(static_cast<int>(ms.size()), 8, 8, std::vector<trtest::Entry>{},
                                              std::vector<trtest::Entry>{}, per);
 }
@@ -48,9 +49,11 @@ struct AddRun {
     std::vector<Added> added;
 };
 
-AddRun addAll(trtest::Request& req, int generation, int32_t* ev, bool adrcForced = false, int failAt = -1) {
+AddRun addAll(trtest::Request& req, int generation, int32_t* ev, bool adrcForced = false, int failAt = -1,
+             int refFrame = 0) {
     static int handle;
     InputInfoSource s;
+    s.refFrame = refFrame;
     s.raw.generation = generation;
     s.raw.rawType = 3337;
     s.raw.evList = ev;
@@ -113,6 +116,16 @@ TEST(TurboInputInfo, LimitsOverridesAndFailures) {
     ASSERT_EQ(all.added.size(), 20u);
     EXPECT_EQ(all.added.back().index, 19);
     EXPECT_EQ(all.added.back().count, 24);
+    // Every frame gets one frame's lux index, that frame held to the last of the twenty entries.
+    const AddRun firstGeneration = addAll(*big, 1, ev);
+    const AddRun pastReference = addAll(*big, 2, ev, false, -1, 22);
+    ASSERT_EQ(firstGeneration.added.size(), 20u);
+    ASSERT_EQ(pastReference.added.size(), 20u);
+    for (size_t i = 0; i < 20; ++i) {
+        EXPECT_EQ(all.added[i].lux, 100) << i;
+        EXPECT_EQ(firstGeneration.added[i].lux, 119) << i;
+        EXPECT_EQ(pastReference.added[i].lux, 119) << i;
+    }
 
     auto req = burst({40, 80, 160, 40, 40});
     const AddRun failing = addAll(*req, 2, ev, false, 2);

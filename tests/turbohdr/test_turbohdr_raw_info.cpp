@@ -146,6 +146,7 @@ TEST(TurboRawInfo, DrcGainAndTheTwoExposureSplit) {
         int32_t evIn;
         int32_t evOut, listOut;
         float drcOut, sensorOut;
+        uint64_t shortTime = 10000000;
     };
     const Case cases[] = {
         {"tiny DRC change not scaled", 1.0000005f, 1, 0, 5, 0, 5, 1.0000005f, 7.0f},
@@ -154,9 +155,11 @@ TEST(TurboRawInfo, DrcGainAndTheTwoExposureSplit) {
         {"even zero-EV frame: long, divided", 16.0f, 0, 2, 0, 0, 0, 2.0f, 2.0f},
         {"negative EV odd frame: short", 3.0f, 0, 3, -6, -6, -6, 1.0f, 1.0f},
         {"negative EV even frame: long", 3.0f, 0, 4, -6, 0, -6, 1.0f, 2.0f},
+        {"no short exposure: long, gain 1.0", 16.0f, 0, 2, 0, 0, 0, 1.0f, 2.0f, 0},
     };
     for (const Case& c : cases) {
         std::vector<Entry> meta = {trtest::floats("com.qti.stats_control.drc_gain", {c.drc})};
+        std::memcpy(&dol[40], &c.shortTime, 8);
         if (c.evIn != 5) meta.push_back(trtest::bytes("com.tavro.DolExposureInfo", dol));
         trtest::Request req(6, 8, 8, meta, {});
         int32_t ev[20] = {}, metaEv[20] = {};

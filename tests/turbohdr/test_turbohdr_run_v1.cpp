@@ -93,6 +93,7 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
         const char* line = nullptr;      // a log line the row counts
         std::vector<std::pair<std::string, std::string>> params = {};
         int base = 0;
+        bool noRecord = false;  // the request carries no local-HDR record during the step
     };
     Fixture bypass;
     bypass.propEnable = true;
@@ -127,6 +128,10 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
          {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept",
           "mask set", "status 90", "corrected 0", "line 1", "sdk process calls 1"},
          {}, 0, nullptr, "ref_frame_index 9 outside the 6 frames: base frame 2 kept", {{"ref_frame_index", "9"}}, 2},
+        {"no local-HDR record: the mask released", "{}", {}, 6, false,
+         {"process 0", "priority 5,0, hint apply,release, hints active 0", "frames 1", "slot 0 new", "engine kept",
+          "mask none", "status 90", "corrected 0", "line 1", "sdk process calls 1"},
+         {}, 0, nullptr, "no local HDR record: linearMaskBuffer released", {}, 0, true},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -159,7 +164,10 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
             DIZCmdThread::clearJournal();
             DIZTunelo::clearCalls();
             const size_t sdkRuns = trtest::journal(trtest::kSdk, "ARC_Turbo_RAW_Process(").size();
+            LocalHDRData* record = r->get()->pLocalHDRMeta;
+            if (k.noRecord) r->get()->pLocalHDRMeta = nullptr;
             s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+            r->get()->pLocalHDRMeta = record;
             DIZMemTrace::clearFaults();
             std::string priorities, hints;
             for (const std::string& l : DIZCmdThread::journal())
