@@ -5,6 +5,7 @@
 #include <system/camera_metadata.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsAccess.h"
+#include "turbohdr/TurboHdrFaces.h"
 
 namespace trtest {
 
@@ -40,6 +42,20 @@ inline Entry text(const std::string& name, const std::string& t) {
     b.push_back(0);
     return bytes(name, b);
 }
+// A face-ROI record: the count, the platform-layout faces, the detection space, the orientation
+// and the HAL-layout faces.
+inline std::vector<uint8_t> faceRoi(int count, const std::vector<std::array<uint32_t, 4>>& platform, int fdW, int fdH,
+                                    int orientation, const std::vector<std::array<int32_t, 4>>& hal = {}) {
+    std::vector<uint8_t> r(android::turbohdr::kFaceRoiBytes, 0);
+    std::memcpy(&r[8], &count, 4);
+    for (size_t i = 0; i < platform.size(); ++i) std::memcpy(&r[11468 + 24 * i], platform[i].data(), 16);
+    for (size_t i = 0; i < hal.size(); ++i) std::memcpy(&r[260 + 24 * i], hal[i].data(), 16);
+    std::memcpy(&r[11740], &fdW, 4);
+    std::memcpy(&r[11744], &fdH, 4);
+    std::memcpy(&r[11908], &orientation, 4);
+    return r;
+}
+
 template <typename T>
 Entry standard(uint32_t tag, int type, const std::vector<T>& values) {
     Entry e = vendor(std::string(), type, values);

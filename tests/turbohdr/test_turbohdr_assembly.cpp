@@ -30,18 +30,6 @@ std::vector<float> ramp(int n, float step) {
     return v;
 }
 
-std::vector<uint8_t> faceRoi(int count, const std::vector<std::array<uint32_t, 4>>& platform, int fdW, int fdH,
-                             int orientation, const std::vector<std::array<int32_t, 4>>& hal = {}) {
-    std::vector<uint8_t> r(android::turbohdr::kFaceRoiBytes, 0);
-    std::memcpy(&r[8], &count, 4);
-    for (size_t i = 0; i < platform.size(); ++i) std::memcpy(&r[11468 + 24 * i], platform[i].data(), 16);
-    for (size_t i = 0; i < hal.size(); ++i) std::memcpy(&r[260 + 24 * i], hal[i].data(), 16);
-    std::memcpy(&r[11740], &fdW, 4);
-    std::memcpy(&r[11744], &fdH, 4);
-    std::memcpy(&r[11908], &orientation, 4);
-    return r;
-}
-
 // Every key of the first and second generations' assembly under "imx766"; nothing under "s5k3m5".
 void fullTuning() {
     DIZJsonParser::clearJsonValues();

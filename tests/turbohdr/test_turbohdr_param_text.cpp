@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "DIZParamsAccess.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
@@ -226,4 +227,36 @@ TEST(TurboHdrParamText, FacesWrittenOnlyForTheRectanglesHeld) {
         EXPECT_EQ(count(t, "\nleft:"), c.lines) << c.count << "/" << c.slots;
         EXPECT_EQ(value(t, "face_cnt:"), std::to_string(c.count));
     }
+}
+
+// The engine's text carries what the process preparation computed for the capture: the scene code,
+// the zoom mode and ratio, and frame 0's face set.
+TEST(TurboHdrParamText, EngineTextCarriesThePreparedValues) {
+    gluetest::runRows({{"prepared", dumpOn(), [](Session& s) {
+        using namespace android;
+        setPlatform(2);
+        TurboRaw* e = TurboRaw::getInstance();
+        std::snprintf(e->mDumpName, sizeof(e->mDumpName), "%s", "prep");
+        e->dumpLevel = 1;
+        trtest::Request r(1, 16, 12,
+                          {trtest::bytes("com.tavro.diz.capture.HalInputFaceROI",
+                                         trtest::faceRoi(1, {}, 0, 0, 90, {{{10, 20, 30, 40}}})),
+                           trtest::ints("com.tavro.asd.ui.value", {2})},
+                          {});
+        r.params().setValue("capture_feature_type", "48");
+        r.params().setValue("zoom_ratio", "2.56");
+        e->mArea = TRProcessArea{};
+        e->preparedProcessParam(r.get());
+        TRBufferInfo none;
+        TRMetaInfo rec{};
+        e->dumpTRParamsTxt(r.get(), 0, rec, none);
+        e->releaseFaceRects(1);
+        e->mArea = TRProcessArea{};
+        e->dumpLevel = 0;
+        const std::string t = readFile("/data/vendor/camera_dump/turbohdr/prep_turbohdr_16x12.txt");
+        s.note("scene " + value(t, "scene_mode:") + ", zoom mode " + value(t, "data_zoom_mode:") + ", ratio " +
+               value(t, "zoomratio:"));
+        s.note("faces " + value(t, "face_cnt:") + ": " + value(t, "left:") + "," + value(t, "top:") + "," +
+               value(t, "right:") + "," + value(t, "bottom:") + " rotation " + value(t, "rotation:"));
+    }, {"scene 13, zoom mode 1, ratio 2.500000", "faces 1: 10,20,40,60 rotation 90"}}});
 }

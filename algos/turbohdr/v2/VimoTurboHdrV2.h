@@ -259,11 +259,9 @@ public:
     bool daytimeTripodEnable = true;
 
     char mDumpName[256] = {};
-    // The parameter text's last path, the run's values it writes (scene and zoom modes, face
-    // light ratio, orientation, IR ratio, fog scene, faces, face curve and colour matrix, set by
-    // the process preparation) and the crop, bokeh and zoom lines of its tail.
+    // The parameter text's last path and the zoom rectangle of its tail; the text takes the run's
+    // other values from the SDK parameter area the process preparation fills.
     char mParamTextPath[256] = {};
-    turbohdr::ParamText mParamTextBase;
     turbohdr::ParamTextEngineTail mParamTextTail;
     // Debug settings.
     int32_t dumpLevel = 0;

@@ -44,7 +44,7 @@ void TurboRaw::dumpTRParamsTxt(AlgoProcessData* data, int i, _tag_ARC_Turbo_RAW_
     }
     DIZDump::createDumpDirectory(folder + "turbohdr/");
     const int last = data->frameNum - 1;
-    turbohdr::ParamText p = mParamTextBase;
+    turbohdr::ParamText p;
     p.generation = 2;
     p.header = i == 0 || enhanceFrame(data, i);
     p.tail = (i == last && !enhanceFrame(data, i)) || (i == last - 1 && enhanceFrame(data, last)) || enhanceFrame(data, i);
@@ -66,6 +66,22 @@ void TurboRaw::dumpTRParamsTxt(AlgoProcessData* data, int i, _tag_ARC_Turbo_RAW_
         p.flashUsed = flash[i];
     }
     p.ccm = anyValue(ccm, 9) ? ccm : nullptr;
+    // The run's values as the process preparation left them in the SDK parameter area.
+    p.faceLightRatio = mArea.faceLumaRatio;
+    p.sceneMode = mArea.scene_mode;
+    p.dataZoomMode = mArea.zoomModeData;
+    p.deviceOrientation = mArea.deviceOrientation;
+    if (i < kEvEntries) {
+        const TRFaceParam& faces = mArea.faces.frames[i];
+        p.faces = faces.pFaceRects;
+        p.faceSlots = faces.pFaceRects != nullptr ? faces.faceNum : 0;
+        p.faceCount = faces.faceNum;
+        p.faceOrientation = faces.orientation;
+    }
+    p.irRatio = mArea.irratio;
+    p.fogScene = mArea.isFoggingScene;
+    p.faceCurve = &mArea.faceCurve;
+    p.faceCcm = faceCcm;
     p.turboRawMode = turbohdr2::state().lastHdrMode;
     p.izoomMode = turbohdr2::state().lastIZoomMode;
     p.inputMode = inputMode;
@@ -95,6 +111,17 @@ void TurboRaw::dumpTRParamsTxt(AlgoProcessData* data, int i, _tag_ARC_Turbo_RAW_
             p.deleteFrames += (p.deleteFrames.empty() ? "" : ",") + std::to_string(k);
     }
     turbohdr::ParamTextEngineTail tail = mParamTextTail;
+    const _tag_ARC_TRB_DCIR_CROPHOMOINFO_V2& crop = mArea.cropInfoV2;
+    tail.isNeedCrop = mArea.cropInfo.i32NeedCrop;
+    std::memcpy(tail.crop, mArea.cropInfo.cropRect, sizeof(tail.crop));
+    tail.mainInputWidth = crop.MainInputSize[0];
+    tail.mainInputHeight = crop.MainInputSize[1];
+    tail.subInputWidth = crop.SubInputSize[0];
+    tail.subInputHeight = crop.SubInputSize[1];
+    tail.needFallback = crop.i32NeedFallback;
+    std::memcpy(tail.mainCaliCrop, crop.recMainCaliCrop, sizeof(tail.mainCaliCrop));
+    std::memcpy(tail.subCaliCrop, crop.recSubCaliCrop, sizeof(tail.subCaliCrop));
+    tail.zoomRatio = mArea.zoomRatio;
     tail.fakePslNum = param<int>(data, "fake_psl_num", 0);
     tail.livePhotoMode = param<int>(data, "thdr_grf_livephoto_mode", 0);
     tail.hasZoom = false;
