@@ -363,3 +363,61 @@ TEST(TurboHdrRunV1, ParameterTextOfAPreSentBurst) {
         turboHdrUnregisterV1(r->get());
     }, {"process 0", "frames 340125, headers 1, tail 1, pre-send file (none)"}}});
 }
+
+// The output record the SDK receives: the output, then the linear mask or the front spotlight
+// image, and the rear spotlight image in the next slot, each at its size.
+TEST(TurboHdrRunV1, ImagesDescribedToTheSdk) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int capMode;
+        std::vector<std::pair<std::string, std::string>> json;
+        bool tiltShift;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"rear normal with local HDR", 0, {}, false, "2: 3842 16x12, 3747 8x6"},
+        {"front, full-size mask", 1, {}, false, "2: 3842 16x12, 3747 16x12"},
+        {"front, small mask", 1, {{"com.tavro.diz.localhdr.smallfrontsize.support", "[1]"}}, false,
+         "2: 3842 16x12, 3747 8x6"},
+        {"no local HDR", 0, {}, true, "1: 3842 16x12"},
+        {"rear bokeh spotlight without local HDR", 2, {{"com.tavro.diz.spotlight.enable", "[1]"}}, false,
+         "3: 3842 16x12, 3713 16x12"},
+        {"rear bokeh spotlight with local HDR", 2,
+         {{"com.tavro.diz.spotlight.enable", "[1]"}, {"com.tavro.diz.bokeh.localhdr.enable", "[1]"}}, false,
+         "3: 3842 16x12, 3747 8x6, 3713 16x12"},
+        {"front single-portrait spotlight", 3, {{"com.tavro.diz.singleportrait.spotlight.enable", "[1]"}}, false,
+         "2: 3842 16x12, 3747 16x12"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f;
+        f.json = c.json;
+        const Case k = c;
+        rows.push_back({c.what, f, [k](Session& s) {
+            setPlatform(2);
+            tuning();
+            DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.enable", "[1, 1, 1, 1]");
+            auto r = burst({0, 0, -6, 6});
+            r->get()->capMode = static_cast<DIZCapMode>(k.capMode);
+            if (k.tiltShift) r->params().setValue("tilt_shift", "true");
+            turboHdrRegisterV1(r->get());
+            s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+            std::string out;
+            for (const std::string& l : trtest::journal(trtest::kSdk, "output ")) {
+                if (l.rfind("output state=", 0) == 0) {
+                    out = l.substr(l.find("count=") + 6, l.find(' ', l.find("count=")) - l.find("count=") - 6) + ":";
+                } else {
+                    const size_t f0 = l.find("format=") + 7, s0 = l.find("size=") + 5;
+                    out += std::string(out.back() == ':' ? " " : ", ") + l.substr(f0, l.find(' ', f0) - f0) + " " +
+                           l.substr(s0, l.find(' ', s0) - s0);
+                }
+            }
+            s.note(out);
+            r.reset();
+            turboHdrUnregisterV1(&s.request());
+            if (outstandingBuffers() != 0) s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
+        }, {"process 0", c.expected}});
+    }
+    gluetest::runRows(rows);
+}
