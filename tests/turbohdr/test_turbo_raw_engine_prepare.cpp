@@ -4,6 +4,7 @@
 
 #include <system/camera_metadata.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct Prepared {
 
 Prepared prepare(trtest::Request& r) {
     TurboRaw* e = engine();
+    // The engine is a singleton: another suite may have left its own sensor's tuning rows.
+    std::snprintf(e->sensorName, sizeof(e->sensorName), "%s", "imx586");
     e->snapshotWidth = 4000;
     e->snapshotHeight = 3000;
     e->releaseFaceRects(20);
