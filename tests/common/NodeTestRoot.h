@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -77,7 +78,12 @@ public:
 private:
     NodeTestRoot() {
         char tmpl[] = "/tmp/node-root-XXXXXX";
-        if (mkdtemp(tmpl) == nullptr) std::perror("mkdtemp");
+        if (mkdtemp(tmpl) == nullptr) {
+            // Without a root of its own the process would share, and at exit remove, a path it
+            // does not own.
+            std::perror("mkdtemp");
+            std::abort();
+        }
         root_ = tmpl;
         for (const char* d : {"/odm/lib64", "/odm/etc", "/standin", "/data/vendor/camera_dump", "/mnt/vendor/persist/camera"})
             mkdirs(root_ + d);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -64,7 +65,11 @@ bool anyLine(const std::vector<std::string>& lines, const std::string& text) {
 // project table (JSON text of the value; empty: none); exits 0 when body found no failure.
 void runCase(bool withSibling, const std::function<void()>& table, const std::function<void(Library&)>& body) {
     char tmpl[] = "/tmp/pd_factory_XXXXXX";
-    const std::string root = mkdtemp(tmpl);
+    if (mkdtemp(tmpl) == nullptr) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    const std::string root = tmpl;
     std::filesystem::create_directories(root + "/odm/lib64");
     if (withSibling) std::filesystem::copy_file(QUORVEL_SIBLING, root + "/odm/lib64/zivErezaviVaridadaZev.so");
     setenv("QUORVEL_DEVICE_ROOT", root.c_str(), 1);

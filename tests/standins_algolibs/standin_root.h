@@ -23,7 +23,10 @@ class StandinRoot {
 public:
     StandinRoot() {
         char tmpl[] = "/tmp/standin-root-XXXXXX";
-        if (mkdtemp(tmpl) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+        if (mkdtemp(tmpl) == nullptr) {
+            perror("mkdtemp");
+            abort();
+        }
         root_ = tmpl;
         mkdirs(root_ + "/odm/lib64");
         mkdirs(root_ + "/standin");
