@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "DIZBufferAccess.h"
 #include "DIZFormatConverter.h"
@@ -133,11 +134,41 @@ TEST_F(RawPasses, CropY16CopiesOrScalesTheRegion) {
             }
         const APSRECT outside{14, 0, 4, 3};
         EXPECT_EQ(DIZFormatConverter::cropY16(s.v, a.v, outside), -1);
-        DizBufferPlanes raw = s.v;
-        raw.format = DIZ_FMT_RAW16;
-        EXPECT_EQ(DIZFormatConverter::cropY16(raw, a.v, r), -1);
     }
     for (void* b : {src, same, half}) DIZMemTrace::HardwareBuff::release(b);
+}
+
+TEST_F(RawPasses, CropY16TakesAny16BitSinglePlaneFormat) {
+    struct Case {
+        uint32_t from, to;
+        int expected;
+    };
+    const Case cases[] = {
+        {DIZ_FMT_RAW16, DIZ_FMT_Y16, 0},   // the turbo raw engine's linear mask
+        {DIZ_FMT_Y16, DIZ_FMT_RAW16, 0},
+        {DIZ_FMT_RAW16, DIZ_FMT_RAW16, 0},
+        {DIZ_FMT_Y8, DIZ_FMT_Y16, -1},
+        {DIZ_FMT_RAW16, DIZ_FMT_Y8, -1},
+        {DIZ_FMT_NV21, DIZ_FMT_NV21, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        void* src = make16(DIZ_FMT_RAW16, 16, 12, coord);
+        void* dst = make16(DIZ_FMT_RAW16, 4, 3, [](uint32_t, uint32_t) -> uint16_t { return 7; });
+        {
+            View s(src), d(dst);
+            DizBufferPlanes from = s.v, to = d.v;
+            from.format = c.from;
+            to.format = c.to;
+            const APSRECT r{5, 2, 4, 3};
+            ASSERT_EQ(DIZFormatConverter::cropY16(from, to, r), c.expected);
+            for (uint32_t y = 0; y < 3; ++y)
+                for (uint32_t x = 0; x < 4; ++x)
+                    EXPECT_EQ(d.at(0, x, y, 2), c.expected == 0 ? coord(5 + x, 2 + y) : 7u);
+        }
+        DIZMemTrace::HardwareBuff::release(dst);
+        DIZMemTrace::HardwareBuff::release(src);
+    }
 }
 
 uint16_t bayer(uint32_t x, uint32_t y) { return static_cast<uint16_t>(((x / 2) * 40 + (y / 2) * 8 + (x & 1) * 4) & 1023); }

@@ -15,6 +15,7 @@
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
+#include "LogCapture.h"
 #include "TurboRequest.h"
 #include "TurboTest.h"
 #include "turbohdr/TurboHdrHandBack.h"
@@ -230,4 +231,113 @@ TEST(TurboRawEnginePrepare, ColourTransformAndFlashList) {
     EXPECT_EQ(t.count, 6);
     EXPECT_EQ(t.flags[2], 1);
     EXPECT_EQ(t.flags[3], 0);
+}
+
+TEST(TurboRawEngineOutput, LinearMaskCroppedAtTheExit) {
+    using namespace android;
+    using Params = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* what;
+        int capMode;
+        Params params;
+        rect_info_t cropRect;       // the request's crop rectangle
+        bool cropped;               // the request's mask is "croplMask"
+        APSRECT from;               // the region of the full mask it holds
+        uint32_t width, height;     // its size
+        std::vector<int32_t> maskcrop;
+        bool cropFails = false;     // "croplMask crop failed, the full mask kept" logged
+    };
+    const std::string op = std::to_string(0x8030), zoomKey = DIZCropUtils::kRearRealZoomKey,
+                      sizeKey = DIZCropUtils::kImageCropSizeKey;
+    // Feature type 50 keeps the exit's maskcrop in the local-HDR record.
+    const Params zoomed = {{"operation_mode", op}, {"capture_feature_type", "50"}};
+    auto with = [](Params p, const Params& more) {
+        p.insert(p.end(), more.begin(), more.end());
+        return p;
+    };
+    const Case cases[] = {
+        {"0x8030, zoom 2: the centred half", 0, with(zoomed, {{zoomKey, "2"}, {sizeKey, "[16, 12]"}}), {}, true,
+         {8, 6, 16, 12}, 16, 12, {0, 0, 32, 24}},
+        {"zoom 2 onto the whole crop size: scaled up", 0, with(zoomed, {{zoomKey, "2"}}), {}, true, {8, 6, 16, 12}, 32, 24,
+         {0, 0, 64, 48}},
+        {"zoom 3: sizes raised to multiples of 4", 0, with(zoomed, {{zoomKey, "3"}, {sizeKey, "[12, 8]"}}), {}, true,
+         {10, 8, 12, 8}, 12, 8, {0, 0, 24, 16}},
+        {"zoom 0.5: held inside the mask", 0, with(zoomed, {{zoomKey, "0.5"}}), {}, true, {0, 0, 32, 24}, 32, 24,
+         {0, 0, 64, 48}},
+        {"bokeh crop of a full-size front mask: the crop rectangle mapped, twice", 1,
+         {{"bokeh_need_crop", "true"}, {zoomKey, "2"}, {sizeKey, "[32, 24]"}}, {16, 12, 48, 36}, true, {16, 12, 32, 24}, 32,
+         24, {32, 24, 96, 72}},
+        {"portrait 3x fallback: the host's crop region", 0,
+         {{"portrait_3x_fallback", "true"}, {zoomKey, "2"}, {sizeKey, "[16, 12]"},
+          {DIZCropUtils::kCropRegionKey, "[4, 2, 16, 12]"}},
+         {8, 4, 40, 28}, true, {4, 2, 16, 12}, 16, 12, {8, 4, 40, 28}},
+        {"a region leaving the mask: the full mask kept", 0,
+         {{"portrait_3x_fallback", "true"}, {sizeKey, "[16, 12]"}, {DIZCropUtils::kCropRegionKey, "[24, 0, 16, 12]"}},
+         {8, 4, 40, 28}, false, {0, 0, 32, 24}, 32, 24, {1, 2, 3, 4}, true},
+        // The hand-back then copies the request's crop rectangle.
+        {"no zoom condition: the full mask kept", 0, {{zoomKey, "2"}, {"capture_feature_type", "50"}}, {8, 4, 40, 28},
+         false, {0, 0, 32, 24}, 32, 24, {8, 4, 40, 28}},
+    };
+    setPlatform(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        {
+            trtest::Request r(4, 64, 48, {}, {});
+            AlgoProcessData* d = r.get();
+            d->capMode = static_cast<DIZCapMode>(c.capMode);
+            d->cropRect = c.cropRect;
+            for (const auto& [k, v] : c.params) r.params().setValue(k, v);
+            d->pLocalHDRMeta = new LocalHDRData();
+            DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(d->pLocalHDRMeta, sizeof(LocalHDRData), __FILE__, __LINE__));
+            LocalHDRData& hdr = *d->pLocalHDRMeta;
+            hdr.maskcrop = {1, 2, 3, 4};
+            TurboRaw* e = engine();
+            e->snapshotWidth = 64;
+            e->snapshotHeight = 48;
+            e->localHdrEnable = true;
+            e->spotlightEnable = false;
+            e->singlePortraitSpotlightEnable = false;
+            e->mArea = TRProcessArea{};
+            turbohdr2::state().lastIZoomMode = false;
+            TRBufferInfo b;
+            ASSERT_EQ(e->checkInputFrameInfo(d, b), 0);
+            ASSERT_EQ(e->fillOutputBufferInfo(d, b), 0);
+            // The SDK's mask: each sample its coordinates.
+            const DizBufferPlanes& m = b.linearMaskBufferPlanes;
+            ASSERT_EQ(m.format, 32u);
+            for (uint32_t y = 0; y < m.height; ++y)
+                for (uint32_t x = 0; x < m.width; ++x) {
+                    const uint16_t v = static_cast<uint16_t>(x + 100 * y);
+                    std::memcpy(static_cast<uint8_t*>(m.planes[0].data) + y * m.planes[0].rowStride + 2 * x, &v, 2);
+                }
+            void* full = hdr.hwBuffer72;
+            e->turboProcessExit(d, b, 0);
+            ASSERT_NE(hdr.hwBuffer72, nullptr);
+            EXPECT_EQ(hdr.hwBuffer72 != full, c.cropped);
+            EXPECT_EQ(std::vector<int32_t>({hdr.maskcrop.left, hdr.maskcrop.top, hdr.maskcrop.right, hdr.maskcrop.bottom}),
+                      c.maskcrop);
+            DizBufferPlanes p;
+            ASSERT_EQ(camDizBufferLockPlanes(hdr.hwBuffer72, &p, 3, -1), 0);
+            EXPECT_EQ(p.format, c.cropped ? 0x20363159u : 32u);
+            EXPECT_EQ(p.width, c.width);
+            EXPECT_EQ(p.height, c.height);
+            // Nearest samples of the region, at the pixel centres.
+            int differing = 0;
+            for (uint32_t y = 0; y < p.height && p.height == c.height; ++y)
+                for (uint32_t x = 0; x < p.width && p.width == c.width; ++x) {
+                    const uint32_t sx = c.from.left + (2 * x + 1) * c.from.width / (2 * c.width);
+                    const uint32_t sy = c.from.top + (2 * y + 1) * c.from.height / (2 * c.height);
+                    uint16_t v = 0;
+                    std::memcpy(&v, static_cast<const uint8_t*>(p.planes[0].data) + y * p.planes[0].rowStride + 2 * x, 2);
+                    differing += v != sx + 100 * sy;
+                }
+            EXPECT_EQ(differing, 0) << "mask samples not from the region";
+            camDizBufferUnlock(hdr.hwBuffer72);
+            size_t failed = 0;
+            for (const LogLine& l : log.take()) failed += l.text.find("croplMask crop failed, the full mask kept") != std::string::npos;
+            EXPECT_EQ(failed, c.cropFails ? 1u : 0u);
+        }
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, 0u);
+    }
 }

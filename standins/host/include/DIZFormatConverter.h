@@ -72,8 +72,8 @@ public:
     // *dst set, or -1 (nothing allocated) when the region leaves the image or the ratio is outside
     // (0, 1].
     static int cropRaw(void* src, float ratio, void** dst, const char* name, const APSRECT* rect);
-    // The region rect of a Y16 view onto the whole of a Y16 view (nearest sampling when the sizes
-    // differ); -1 when the region leaves src.
+    // The region rect of a 16-bit single-plane view (Y16 or RAW16) onto the whole of another
+    // (nearest sampling when the sizes differ); -1 for other formats or when the region leaves src.
     static int cropY16(DizBufferPlanes& src, DizBufferPlanes& dst, const APSRECT& rect);
     // PNG of an image record (stride in bytes): bit depth 8 or 16, colour type 6 (RGBA) or 0
     // (grey), compression level 8. The bytes replace out's.

@@ -162,8 +162,8 @@ int DIZFormatConverter::cropRaw(void* src, float ratio, void** dst, const char* 
 }
 
 int DIZFormatConverter::cropY16(DizBufferPlanes& src, DizBufferPlanes& dst, const APSRECT& rect) {
-    if (src.format != DIZ_FMT_Y16 || dst.format != DIZ_FMT_Y16) {
-        HOST_LOGE("cropY16: formats 0x%x, 0x%x are not Y16", src.format, dst.format);
+    if (!is16bitSingle(src.format) || !is16bitSingle(dst.format)) {
+        HOST_LOGE("cropY16: formats 0x%x, 0x%x are not 16-bit single-plane", src.format, dst.format);
         return -1;
     }
     if (!inside(rect, src.width, src.height)) {
@@ -171,7 +171,10 @@ int DIZFormatConverter::cropY16(DizBufferPlanes& src, DizBufferPlanes& dst, cons
                   rect.height, src.width, src.height);
         return -1;
     }
-    return scale(src, dst, &rect, true);
+    // RAW16 and Y16 samples are both 16-bit grey values here: scaled as Y16.
+    DizBufferPlanes s = src, d = dst;
+    s.format = d.format = DIZ_FMT_Y16;
+    return scale(s, d, &rect, true);
 }
 
 namespace android {
