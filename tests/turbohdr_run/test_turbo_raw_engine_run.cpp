@@ -116,6 +116,7 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
         const char* failAtCancel = nullptr;  // ... from the own cancel on, while the SDK runs
         const char* line = nullptr;          // a log line the row counts
         const char* variant = nullptr;       // the SDK stand-in built without a symbol
+        const char* exitLine = nullptr;      // a line of the exit the row counts too
     };
     const std::string slow = R"({"frame_sleep_ms": 80})";
     const std::string failing = R"({"status": {"ARC_Turbo_RAW_Process": 3}})";
@@ -148,6 +149,10 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
          {"process 0", "frames 1, slot 0 own, engine ended, mask none, status 90",
           "corrected 0, reports 92:0,0:6, deferred mark -", "line 1, correct calls 0"},
          {{"turboraw_resolution_enhance", "1"}}, nullptr, "TROut", "outputBuffer error, Allocate failed"},
+        {"output never allocated: no correction, own frame, engine ended", "{}", {}, 6, kNone, false,
+         {"process 0", "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports -, deferred mark -",
+          "line 1, correct calls 0", "exit line 1"},
+         {}, "TROut", nullptr, "outputBuffer error, camDizBufferAllocate failed", nullptr, "release output buffer, nRet = -1"},
         {"cropped mask fails: the full mask kept", failing, {}, 6, kNone, false,
          {"process 0", "frames 1, slot 0 new, engine kept, mask set 8x6, status 90",
           "corrected 1, reports -, deferred mark -", "line 1, correct calls 1"},
@@ -217,6 +222,7 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
             if (k.line != nullptr)
                 s.note("line " + std::to_string(s.logged(k.line)) + ", correct calls " +
                        std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_CorrectImage")));
+            if (k.exitLine != nullptr) s.note("exit line " + std::to_string(s.logged(k.exitLine)));
             r.reset();
             other.reset();
             turboHdrUnregisterV2(&s.request());
