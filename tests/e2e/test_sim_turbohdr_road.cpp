@@ -1,7 +1,7 @@
 // quorvel-sim's turbo HDR road, each generation in its own process: bursts arriving frame by
 // frame at row 65, pre-sent frames on worker threads, the merge in slot 0 against the stand-in's
-// reference merge, raw-to-raw output, a cancel at a set time and two overlapping captures taking
-// turns.
+// reference merge, raw-to-raw output, a cancel at a set time, a shortened time-out and two
+// overlapping captures taking turns.
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -88,12 +88,14 @@ protected:
         return v;
     }
     // The reference merge of capture 0's frames with the records the SDK received, in its order,
-    // as P010 (its luma and chroma planes) or as RAW16.
-    std::vector<uint16_t> reference(json_object* road, std::string* added, bool raw = false) {
+    // as P010 (its luma and chroma planes) or as RAW16. With corrected >= 0: the stand-in's
+    // CorrectImage of that frame alone, with the record the correction received.
+    std::vector<uint16_t> reference(json_object* road, std::string* added, bool raw = false, int corrected = -1) {
         trstandin::Merger m;
         const std::vector<std::string> lines = journal(road);
+        const std::string input = corrected >= 0 ? "correct input state=" : "input state=";
         for (size_t i = 0; i + 1 < lines.size(); ++i) {
-            if (lines[i].rfind("meta ", 0) != 0 || lines[i + 1].rfind("input state=", 0) != 0) continue;
+            if (lines[i].rfind("meta ", 0) != 0 || lines[i + 1].rfind(input, 0) != 0) continue;
             trstandin::Frame f;
             f.meta.i32RawType = std::stoi(field(lines[i], "raw"));
             const std::vector<double> white = list(field(lines[i], "white")), black = list(field(lines[i], "black")),
@@ -103,7 +105,7 @@ protected:
                 f.meta.i32BlackLevel[k] = int32_t(black[size_t(k)]);
                 f.meta.fWBGain[k] = float(wb[size_t(k)]);
             }
-            f.index = std::stoi(field(lines[i + 1], "index"));
+            f.index = corrected >= 0 ? corrected : std::stoi(field(lines[i + 1], "index"));
             f.ev = std::stof(field(lines[i + 1], "ev"));
             f.width = kW;
             f.height = kH;
@@ -224,6 +226,46 @@ TEST_F(TurboHdrSimRoad, CancelAtASetTimeGivesTheCorrectedFrame) {
         }
         EXPECT_EQ(corrected, 1u);
         EXPECT_GE(stopped, 1u);
+    }
+}
+
+// A time-out of one second against a stall of four before every frame: the timer fires during
+// the first frame's stall, the merge stops at that frame's report and the exit puts the
+// corrected reference frame into slot 0.
+TEST_F(TurboHdrSimRoad, ShortTimeOutGivesTheCorrectedFrame) {
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        const Json r = runRoad(version, R"({"width": 32, "height": 24, "evs": [0, 0, 0, -6, -12, 6], "timeout_ms": 1000,
+            "journals": ["libarcsoft_turbo_raw"]})", R"({"frame_sleep_ms": 4000})");
+        json_object* road = get(r.get(), "turbo_hdr");
+        ASSERT_NE(road, nullptr);
+        json_object* c = at(get(road, "captures"), 0);
+        EXPECT_EQ(calls(c), "register=0 process=0 unregister=0");
+        EXPECT_EQ(num(c, "frame_num"), 1);
+        EXPECT_EQ(num(c, "base_frame"), 0);
+        std::string timer;
+        for (size_t i = 0; i < json_object_array_length(get(road, "timer")); ++i)
+            timer += std::string(timer.empty() ? "" : ", ") + json_object_get_string(at(get(road, "timer"), i));
+        EXPECT_EQ(timer, "start type=8 seconds=1 ns=0, fired type=8");
+        std::string reports, added;
+        size_t corrected = 0;
+        for (const std::string& l : journal(road)) {
+            if (l.rfind("progress ", 0) == 0) reports += (reports.empty() ? "" : ", ") + l;
+            if (l.rfind("input state=", 0) == 0) added += field(l, "index");
+            corrected += l.rfind("ARC_Turbo_RAW_CorrectImage", 0) == 0;
+        }
+        EXPECT_EQ(added, "012345");
+        EXPECT_EQ(reports, "progress 15 status 92 answer 6");
+        EXPECT_EQ(corrected, 1u);
+        EXPECT_NE(readText(dir_ / "stderr.txt").find("timeout, sigval: 0, turboraw algo flag 1 error!!!"), std::string::npos);
+        std::string none;
+        const std::vector<uint16_t> ref = reference(road, &none, false, 0);
+        EXPECT_EQ(none, "0");
+        const std::vector<uint8_t> slot = readBytes(dir_ / "out" / str(c, "slot0_file"));
+        ASSERT_EQ(slot.size(), ref.size() * 2);
+        EXPECT_EQ(std::memcmp(slot.data(), ref.data(), slot.size()), 0);
+        EXPECT_EQ(num(get(road, "memory_held"), "count"), 0);
+        EXPECT_EQ(num(get(road, "memory_held"), "bytes"), 0);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "DIZTimer.h"
 #include "HostBuffers.h"
 #include "HostRequest.h"
 #include "HybridRawRoad.h"
@@ -349,6 +350,8 @@ json_object* runTurboHdrRoad(const Library& lib, const TurboHdrRoadSpec& s, cons
     DIZJsonParser::setJsonValue("USE_ANDROID_SENSOR_COLOR_FILTER", "1", s.sensor);
     if (s.timeoutMs >= 0)
         DIZJsonParser::setJsonValue("com.tavro.diz.turbohdr.process.canceltime", std::to_string(s.timeoutMs));
+    const DIZMemTrace::Usage before = DIZMemTrace::outstanding();
+    const size_t timerLines = android::DIZTimer::journal().size();
     std::vector<std::unique_ptr<Capture>> captures;
     for (int k = 0; k < s.captures; ++k) captures.push_back(std::make_unique<Capture>(s, k, outDir));
     std::vector<json_object*> results(size_t(s.captures), nullptr);
@@ -365,6 +368,17 @@ json_object* runTurboHdrRoad(const Library& lib, const TurboHdrRoadSpec& s, cons
     for (json_object* r : results) json_object_array_add(arr, r);
     json_object_object_add(o, "captures", arr);
     captures.clear();
+    // What the captures left allocated once their requests are gone, and the host timer's journal.
+    const DIZMemTrace::Usage after = DIZMemTrace::outstanding();
+    json_object* held = json_object_new_object();
+    json_object_object_add(held, "count", json_object_new_int64(int64_t(after.count) - int64_t(before.count)));
+    json_object_object_add(held, "bytes", json_object_new_int64(int64_t(after.bytes) - int64_t(before.bytes)));
+    json_object_object_add(o, "memory_held", held);
+    json_object* timer = json_object_new_array();
+    const std::vector<std::string> timerJournal = android::DIZTimer::journal();
+    for (size_t i = timerLines; i < timerJournal.size(); ++i)
+        json_object_array_add(timer, json_object_new_string(timerJournal[i].c_str()));
+    json_object_object_add(o, "timer", timer);
     json_object* journals = json_object_new_object();
     for (const std::string& name : s.journals) {
         json_object* jl = json_object_new_array();
