@@ -1,0 +1,81 @@
+// Cancels around the turbo raw engine's run on the stand-in SDK: one that arrived before the run
+// is dropped, so the run merges as usual; one during the run still stops it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DIZHostUtils.h"
+#include "GlueScenario.h"
+#include "TurboBurst.h"
+#include "turbohdr/TurboHdrShared.h"
+#include "turbohdr/v2/VimoTurboHdrV2.h"
+
+using gluetest::Fixture;
+using gluetest::Row;
+using gluetest::Session;
+
+namespace {
+
+android::TurboRaw* engine() { return android::TurboRaw::getInstance(); }
+
+size_t sdkLines(const std::string& text) {
+    size_t n = 0;
+    for (const std::string& l : trtest::journal(trtest::kSdk)) n += l.find(text) != std::string::npos;
+    return n;
+}
+
+}  // namespace
+
+TEST(TurboRawEngineCancel, CancelBeforeTheRunIsDroppedOneDuringItStops) {
+    using namespace android;
+    constexpr size_t kFrames = 6;
+    auto row = [](const char* what, bool during, std::vector<std::string> expected) {
+        Fixture f;
+        // Once its frames are merged the SDK asks until it is stopped: the cancel during the run
+        // lands at that point, however late it comes.
+        f.controls = {{trtest::kSdk, during ? R"({"stop_wait_ms": 60000})" : "{}"}};
+        f.json = {{"com.tavro.diz.turboCancel.supportCancel", "[1, 1, 1, 1, 1]"},
+                  {"com.tavro.diz.turbohdr.process.canceltime", "[120000]"}};
+        return Row{what, f, [during](Session& s) {
+            setPlatform(2);
+            trburst::tuning();
+            auto r = trburst::burst({0, 0, -6, -12, 6, 0});
+            AlgoProcessData* d = r->get();
+            void* own = d->dizInputBuff[0].imageBuffer;
+            turboHdrRegisterV2(d);
+            engine()->checkAndInitBeforeProcess(d);
+            r->params().setValue("algo_cancel_status", "true");
+            turboHdrCancelV2(d);
+            s.note(std::string("cancel before the run ") + (engine()->mOwner.cancelled(d) ? "set" : "clear"));
+            std::thread canceller;
+            if (during) {
+                canceller = std::thread([d] {
+                    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                    while (sdkLines("progress ") < kFrames && std::chrono::steady_clock::now() < limit)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    turboHdrCancelV2(d);
+                });
+            }
+            s.note("process " + std::to_string(turboHdrProcessV2(d)));
+            if (canceller.joinable()) canceller.join();
+            s.note("reports " + std::to_string(sdkLines("progress ")) + ", stopped " + std::to_string(sdkLines("answer 6")) +
+                   ", merged " + std::to_string(sdkLines("status 90 answer 0")) + ", stop wait " +
+                   std::to_string(sdkLines("stop wait stopped")));
+            s.note(std::string("slot 0 ") + (d->dizInputBuff[0].imageBuffer == own ? "own" : "new") + ", corrected " +
+                   std::to_string(s.logged("doCorrectImage nRet = 0")) + ", status " + std::to_string(gTurboHdrStatus.load()));
+            r.reset();
+            turboHdrUnregisterV2(&s.request());
+        }, expected};
+    };
+    gluetest::runRows({
+        row("cancel before the run: dropped, a normal merge", false,
+            {"cancel before the run set", "process 0", "reports 7, stopped 0, merged 1, stop wait 0",
+             "slot 0 new, corrected 0, status 90"}),
+        row("cancel before the run and another during it: stopped", true,
+            {"cancel before the run set", "process 0", "reports 6, stopped 0, merged 0, stop wait 1",
+             "slot 0 new, corrected 1, status 90"}),
+    });
+}
