@@ -5,9 +5,10 @@
 // output pixel is the nearest 2 x 2 cell of the frames' mean, black level subtracted, read in the
 // record's Bayer order (second version: the base frame's pattern type; first version: the
 // pattern of the record's raw format), as BT.601 10-bit Y and the cell's U and V at the top-left
-// pixel of each 2 x 2 block. Second pass (the
-// first version's record with its pass byte set, or an instance of algorithm type 4): the input
-// image's planes resampled (nearest) onto the output's.
+// pixel of each 2 x 2 block. Second pass (the first version's record with its pass byte set, or an
+// instance of algorithm type 4): the input image's region resampled (nearest) onto the output's
+// planes; the region is the record's motion crop (second version; its corners made even and held
+// to the frame, the whole frame when less than 2 x 2 is left) or the whole frame (first version).
 //
 // Second-version fusions also write the outputs of hybridraw_outputs.cpp and balance the mean
 // with the base frame's red and blue gains before the demosaic.
@@ -37,6 +38,7 @@ using ProcessCallback = int (*)(void*);
 constexpr size_t kRecordV1 = 58576;
 constexpr size_t kRecordV2 = 560;
 constexpr size_t kOutputV2 = 160;
+constexpr size_t kMotionCropV2 = 280;  // second-version record: motion crop (left, top, right, bottom)
 
 void saveRecord(const void* record, size_t size) {
     static int serial = 0;
@@ -135,29 +137,48 @@ int bytesPerSample(const Image& im) {
     return im.format == 9 && im.planes[0].stride >= 2 * im.planes[0].width ? 2 : 1;
 }
 
-void resamplePlanes(const Image& src, Image* out) {
+Region wholeFrame(const Image& src) { return {0, 0, src.planes[0].width, src.planes[0].height}; }
+
+Region motionCrop(const Image& src, const void* record) {
+    int32_t r[4] = {};
+    if (record != nullptr) std::memcpy(r, static_cast<const uint8_t*>(record) + kMotionCropV2, sizeof(r));
+    const int w = src.planes[0].width, h = src.planes[0].height;
+    // Even corners and sizes, so the chroma pairs and rows stay aligned; held to the frame.
+    const int l = std::max(0, r[0]) & ~1, t = std::max(0, r[1]) & ~1;
+    const int cw = (std::min(w, r[2]) - l) & ~1, ch = (std::min(h, r[3]) - t) & ~1;
+    if (cw < 2 || ch < 2) return wholeFrame(src);
+    return {l, t, cw, ch};
+}
+
+void resamplePlanes(const Image& src, const Region& region, Image* out) {
     const int srcBps = bytesPerSample(src);
     const int dstBps = bytesPerSample(*out);
+    const StandinAlgoPlane& luma = src.planes[0];
+    if (luma.width <= 0 || luma.height <= 0) return;
     for (int p = 0; p < 2; ++p) {
         const StandinAlgoPlane& s = src.planes[p];
         StandinAlgoPlane& d = out->planes[p];
         if (s.data == nullptr || d.data == nullptr || s.width <= 0 || s.height <= 0 || d.width <= 0 || d.height <= 0)
             continue;
         // Each plane's own height (the chroma plane's is already half the image's); samples per
-        // row (chroma pairs count as two), held to the rows' strides.
+        // row (chroma pairs count as two), held to the rows' strides. The region scales with the
+        // plane against the luma plane.
         const int rows = d.height;
-        const int srcRows = s.height;
         const int cols = std::min(d.width, d.stride / dstBps);
-        const int srcCols = std::min(s.width, s.stride / srcBps);
-        if (cols <= 0 || srcCols <= 0) continue;
+        const int planeCols = std::min(s.width, s.stride / srcBps);
+        const int x0 = std::min(planeCols - 1, region.x * s.width / luma.width);
+        const int y0 = std::min(s.height - 1, region.y * s.height / luma.height);
+        const int srcCols = std::min(planeCols - x0, std::max(1, region.w * s.width / luma.width));
+        const int srcRows = std::min(s.height - y0, std::max(1, region.h * s.height / luma.height));
+        if (cols <= 0 || srcCols <= 0 || srcRows <= 0) continue;
         for (int y = 0; y < rows; ++y) {
-            const int sy = std::min(srcRows - 1, y * srcRows / std::max(1, rows));
+            const int sy = y0 + std::min(srcRows - 1, y * srcRows / std::max(1, rows));
             const uint8_t* in = s.data + static_cast<size_t>(sy) * s.stride;
             uint8_t* o = d.data + static_cast<size_t>(y) * d.stride;
             for (int x = 0; x < cols; ++x) {
                 int sx = x * srcCols / cols;
                 if (p == 1) sx = (sx & ~1) | (x & 1);  // keep the chroma order
-                sx = std::min(sx, srcCols - 1);
+                sx = x0 + std::min(sx, srcCols - 1);
                 uint16_t v = in[sx];
                 if (srcBps == 2) std::memcpy(&v, in + static_cast<size_t>(sx) * 2, 2);
                 if (dstBps == 2) {
@@ -250,7 +271,10 @@ int secondPass(standin_lib* lib, InputImage* in, Image* out, void* record, size_
     if (standin_control_int(lib, "skip_pixels", 0) != 0) return 0;
     standin_journal(lib, "second pass %dx%d -> %dx%d", in->image[0].imageWidth, in->image[0].imageHeight,
                     out->imageWidth, out->imageHeight);
-    resamplePlanes(in->image[0], out);
+    const Image& src = in->image[0];
+    const Region region = recordBytes == kRecordV2 ? motionCrop(src, record) : wholeFrame(src);
+    standin_journal(lib, "resample region %d,%d %dx%d", region.x, region.y, region.w, region.h);
+    resamplePlanes(src, region, out);
     return 0;
 }
 

@@ -22,9 +22,15 @@ CellOrder cellOrder(int patternType);
 // The pattern type (0 RGGB, 1 GBRG, 2 GRBG, 3 BGGR) of a raw format code; 0 for unknown codes.
 int patternOfRawFormat(int rawFormat);
 
-// The rules, for tests: the mean's demosaic into P010 planes, and the nearest resample.
+// The rules, for tests: the mean's demosaic into P010 planes, and the nearest resample of a
+// region of src (luma pixels) onto out's planes.
+struct Region {
+    int x, y, w, h;
+};
 void demosaicToP010(const std::vector<int>& mean, int w, int h, int patternType, Image* out);
-void resamplePlanes(const Image& src, Image* out);
+Region wholeFrame(const Image& src);
+Region motionCrop(const Image& src, const void* recordV2);
+void resamplePlanes(const Image& src, const Region& region, Image* out);
 
 // Second-version outputs beside the P010 (hybridraw_outputs.cpp): linear mask, face mask,
 // motion crop, shifted faces and the professional mosaic, from the frames' mean.
