@@ -221,6 +221,58 @@ TEST(BokehProcess, BypassesLeaveTheMasterFrame) {
     gluetest::runRows(rows);
 }
 
+// Without calibration the bypass hands back the started engine's result in slot 0 (frame 1 is
+// brighter, so every merge differs from the master frame), and the engine is finished first.
+TEST(BokehProcess, BypassesHandBackTheEnginesResult) {
+    auto engine = [](const char* feature, int frames, const char* lib, const char* call, const char* line) {
+        return [=](Session& s) {
+            StereoCapture c(frames);
+            c.meta().set("capture_feature_type", feature);
+            for (int y = 0; y < c.scene().height; ++y) {
+                std::memset(DizHostBuffers::planeRow(c.get()->dizInputBuff[1].imageBuffer, 0, static_cast<uint32_t>(y)),
+                            200, static_cast<size_t>(c.scene().width));
+            }
+            const std::string original = c.frameBytes();
+            const size_t before = nativeBlocks();
+            const int reg = dvAridoRegister(c.get());
+            const size_t mark = standin_journal_count(kRearLib);
+            const int rc = dvAridoProcess(c.get());
+            // A denoise run keeps its started flag; its worker is recorded in hasWorker.
+            const Vbokeh* ctx = g_pBokeh;
+            s.note("register " + std::to_string(reg) + ", process " + std::to_string(rc) + ", locks " +
+                   std::to_string(c.locks()) + ", workers " +
+                   std::to_string(ctx->hdrEngine.sync.started + ctx->llhdrEngine.sync.started +
+                                  (ctx->mdEngine.hasWorker ? 1 : 0)) +
+                   ", frame 0 " + (c.frameBytes() == original ? "unchanged" : "changed"));
+            s.note(std::to_string(s.standinCalls(lib, call)) + " runs, " + std::to_string(s.logged(line)) +
+                   " lines, effect " + journal(kRearLib, mark));
+            dvAridoUnregister(nullptr);
+            s.note("blocks left " + std::to_string(nativeBlocks() - before));
+        };
+    };
+    Fixture mdHdr;
+    mdHdr.json = {{"com.tavro.mdhdr.enable", "[1]"}};
+    auto expected = [](const char* runs) {
+        return std::vector<std::string>{"register 0, process 0, locks 0, workers 0, frame 0 changed",
+                                        std::string(runs) + " runs, 1 lines, effect none", "blocks left 0"};
+    };
+    std::vector<Row> rows = {
+        {"multi-frame denoise", {},
+         engine("8", 16, "libVDDualCameraBlurlessAPI", "VDDualCameraBlurless_Process",
+                "multiframe  proc done, copy output frame"),
+         expected("1")},
+        {"two-frame HDR", {}, engine("5", 4, "libarcsoft_hdr_couple_api", "hdrApiProcess", "hdr proc done, copy output frame"),
+         expected("1")},
+        {"low-light HDR (master frame 2)", {},
+         engine("10", 10, "libarcsoft_low_light_hdr_for_neon", "ARC_LLHDR_Process", "llhdr proc done, copy output frame"),
+         expected("1")},
+        {"denoise then HDR", mdHdr,
+         engine("11", 10, "libarcsoft_hdr_couple_api", "hdrApiProcess", "hdr proc done, copy output frame"),
+         expected("1")},
+    };
+    gluetest::runRows(rows);
+}
+
 TEST(BokehProcess, FailuresGiveTheirStatusAndLine) {
     auto failing = [](const char* line, std::function<void(StereoCapture&)> setup = nullptr, int frames = 2) {
         return [line, setup, frames](Session& s) {
