@@ -133,6 +133,24 @@ TEST(BokehRegisterV1, VendorInitialisation) {
                     ", blocks left " + std::to_string(nativeBlocks() - before));
          },
          {"register 0, v1 context yes, v0 context no", "after unregister: v1 context no, blocks left 0"}},
+        {"a version text filling its record is cut at the record's end",
+         [] {
+             Fixture f = v1Fixture();
+             f.controls = {{kRearLib, R"({"version": "v", "version_unterminated": 1})"}};
+             return f;
+         }(),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, false);
+             const std::string text = v1::g_pBokeh->param.libVersion;
+             s.note("version " + std::to_string(text.size()) + " bytes, " +
+                    (text == std::string(255, 'v') ? "the record's" : "other") + ", lines " +
+                    std::to_string(s.logged("version: " + std::string(255, 'v'))) + ", longer " +
+                    std::to_string(s.logged(std::string(256, 'v'))));
+             unregisterAll(s, before);
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1",
+          "version 255 bytes, the record's, lines 1, longer 0", "after unregister: tables 0, blocks left 0"}},
         {"a second register replaces the context whole", v1Fixture(),
          [](Session& s) {
              const size_t before = nativeBlocks();

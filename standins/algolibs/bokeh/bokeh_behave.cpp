@@ -1,4 +1,5 @@
-// Behaviour of the dual-camera bokeh stand-in: the version record with its text at byte 512,
+// Behaviour of the dual-camera bokeh stand-in: the version record with its text at byte 512
+// (or, with control "version_unterminated", filling the record unterminated),
 // journal lines of the calibration and camera image info the library is handed, the depth map
 // and the blur effect.
 #include <algorithm>
@@ -28,6 +29,12 @@ int behave_bokehGetVersion(void* h, void* record) {
     auto* bytes = static_cast<char*>(record);
     std::memset(bytes, 0, kVersionRecordSize);
     const char* text = standin_version(standin_self());
+    // Control "version_unterminated" 1: the text repeated to the record's end, with no NUL.
+    if (standin_control_int(standin_self(), "version_unterminated", 0) != 0 && text[0] != '\0') {
+        const size_t n = std::strlen(text);
+        for (size_t i = kVersionTextOffset; i < kVersionRecordSize; ++i) bytes[i] = text[(i - kVersionTextOffset) % n];
+        return 0;
+    }
     std::strncpy(bytes + kVersionTextOffset, text, kVersionRecordSize - kVersionTextOffset - 1);
     return 0;
 }
