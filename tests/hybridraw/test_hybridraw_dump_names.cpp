@@ -1,0 +1,117 @@
+// The image and text dumps of both versions' captures with "vendor.camera.hybrid.raw.debug" on:
+// each file under the dump folder with its exact name (fused, professional, failing into the
+// fallback); a title holding "/" or ".." names nothing, the formatted time does instead.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DIZAlgoEntries.h"
+#include "DIZBufferAccess.h"
+#include "DIZHostPasses.h"
+#include "GlueScenario.h"
+#include "HybridRawRequest.h"
+#include "hybridraw/HybridRawPass.h"
+
+namespace {
+
+// Every file under the device root, relative to it, sorted; the time stamp a refused title gives
+// way to is shown as "<time>".
+std::vector<std::string> filesUnder(const std::string& root, const std::string& title) {
+    std::vector<std::string> out;
+    const std::string folder = root + "/data/vendor/camera_dump/";
+    for (auto it = std::filesystem::recursive_directory_iterator(folder);
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
+        if (!it->is_regular_file()) continue;
+        std::string name = it->path().string().substr(folder.size());
+        const size_t at = name.find("_rawdump_");
+        const std::string prefix = "hybridRawDump/";
+        if (name.compare(0, prefix.size(), prefix) == 0 && at != std::string::npos &&
+            name.substr(prefix.size(), at - prefix.size()) != title)
+            name = prefix + "<time>" + name.substr(at);
+        out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
+    struct Row {
+        const char* what;
+        int version;
+        int capMode;
+        const char* title;
+        const char* control;
+        std::vector<std::string> files;  // after "hybridRawDump/", sorted
+    };
+    const std::vector<std::string> raws = {"T_rawdump_64x48.txt", "T_rawdump_64x48_00.raw", "T_rawdump_64x48_01.raw",
+                                           "T_rawdump_64x48_02.raw", "T_rawdump_64x48_03.raw"};
+    auto with = [](std::vector<std::string> v, std::vector<std::string> more) {
+        v.insert(v.end(), more.begin(), more.end());
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    // Fused: the frames and the text of the library's record, the P010 of its first plane's stride
+    // (bytes) and scanline, the linear mask of half the crop, the second pass's input and output
+    // with the request's identifier; failed: the base frame's Bayer copy and the host's conversion
+    // (its first plane's stride and scanline).
+    const std::vector<std::string> fusedV1 =
+        with(raws, {"T_rawdump_128x48_out.p010", "T_rawdump_64x48_77_in.yuv", "T_rawdump_32x24_77_out.yuv"});
+    const std::vector<std::string> failed = with(raws, {"T_rawdump_64x48_bayer.raw", "T_rawdump_128x96_out.yuv"});
+    const std::vector<std::string> fusedV2 = with(fusedV1, {"T_rawdump_16x12_out_gray.gray"});
+    auto named = [](std::vector<std::string> v, const std::string& name) {
+        for (std::string& f : v) f = name + f.substr(1);
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const Row rows[] = {
+        {"first version fused", 1, 0, "T", "{}", fusedV1},
+        {"first version fails", 1, 0, "T", "{\"fail_status\": -5}", failed},
+        {"second version fused", 2, 0, "T", "{}", fusedV2},
+        {"second version professional", 2, 33, "T", "{}",
+         with(fusedV2, {"T_rawdump_32x24_outputProcessBayer.raw"})},
+        {"second version fails", 2, 0, "T", "{\"fail_status\": -5}", failed},
+        {"first version, title with ..", 1, 0, "../T", "{}", named(fusedV1, "<time>")},
+        {"second version, title with /", 2, 0, "a/T", "{}", named(fusedV2, "<time>")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", std::to_string(row.version)}};
+        f.controls = {{"libTZAlgoCamHybridRaw", row.control}};
+        f.properties = {{"vendor.camera.hybrid.raw.debug", "1"}};
+        f.propEnable = true;
+        std::vector<std::string> want;
+        for (const std::string& file : row.files) want.push_back("hybridRawDump/" + file);
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            android::hybridraw::setPassTimeoutMs(2000);
+            s.params().setValue("total_memory", "10000000001");
+            android::hybridRawRegisterItf(&s.request());
+            {
+                hrtest::Request r(4, 64, 48);
+                r->capMode = static_cast<android::DIZCapMode>(row.capMode);
+                r->identity = 77;
+                for (int i = 0; i < 4; ++i)
+                    for (uint32_t y = 0; y < 48; ++y) {
+                        auto* line = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(r->dizInputBuff[i].imageBuffer, 0, y));
+                        for (int x = 0; x < 64; ++x) line[x] = static_cast<uint16_t>(400 + 20 * i);
+                    }
+                r.trackMetadata();
+                r.params().set<int>("crop_width", 32);
+                r.params().set<int>("crop_height", 24);
+                r.params().set<int>("ref_frame_index", 1);
+                r.params().setValue("picture_title", row.title);
+                android::Quorvel host;
+                r->pAlgoInterface = &host;
+                android::hybridRawProcessItf(r.get());
+            }
+            for (const std::string& file : filesUnder(s.root(), row.title)) s.note(file);
+            android::hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, want);
+    }
+}
+
+}  // namespace
