@@ -59,13 +59,14 @@ inline void tuning() {
     DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.enable", "[1]");
 }
 
-// A burst of the given EVs with a local-HDR record, rendered from the scene.
-inline std::unique_ptr<trtest::Request> burst(const std::vector<int>& evs, double lift = 0.0) {
-    auto r = std::make_unique<trtest::Request>(
-        static_cast<int>(evs.size()), kW, kH,
-        std::vector<trtest::Entry>{trtest::text("com.tavro.SensorName", "imx766"),
-                                   trtest::ints("com.tavro.ainight.snapshot.size", {kW, kH})},
-        std::vector<trtest::Entry>{});
+// A burst of the given EVs with a local-HDR record, rendered from the scene; every frame also
+// carries the extra entries.
+inline std::unique_ptr<trtest::Request> burst(const std::vector<int>& evs, double lift = 0.0,
+                                              const std::vector<trtest::Entry>& extra = {}) {
+    std::vector<trtest::Entry> entries{trtest::text("com.tavro.SensorName", "imx766"),
+                                       trtest::ints("com.tavro.ainight.snapshot.size", {kW, kH})};
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    auto r = std::make_unique<trtest::Request>(static_cast<int>(evs.size()), kW, kH, entries, std::vector<trtest::Entry>{});
     for (size_t i = 0; i < evs.size(); ++i) render(r->get()->dizInputBuff[i].imageBuffer, evs[i], lift);
     r->params().setValue("input_ev_list:", evText(evs));
     auto* hdr = new android::LocalHDRData();

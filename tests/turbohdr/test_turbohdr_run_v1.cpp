@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -418,6 +419,81 @@ TEST(TurboHdrRunV1, ImagesDescribedToTheSdk) {
             turboHdrUnregisterV1(&s.request());
             if (outstandingBuffers() != 0) s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
         }, {"process 0", c.expected}});
+    }
+    gluetest::runRows(rows);
+}
+
+// The debug drawing of the faces into the frames before the run (a three-frame burst is refused
+// after it, so the frames keep what was drawn), each face clipped to the image.
+TEST(TurboHdrRunV1, FaceRectanglesDrawnClippedToTheImage) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        std::array<int32_t, 4> face;  // x, y, width, height
+        bool drawing;
+        std::vector<std::string> expected;  // rows with a mark: '#' both bytes 255, '|' the low byte
+    };
+    const std::vector<Case> cases = {
+        {"inside", {2, 2, 4, 3}, true,
+         {"2 ..#####.........", "3 ..|...|.........", "4 ..|...|.........", "5 ..#####.........", "drawn 3"}},
+        {"partly outside, left and below", {-3, 8, 6, 6}, true,
+         {"8 ####............", "9 |..|............", "10 |..|............", "11 ####............", "drawn 3"}},
+        {"over the whole image", {-5, -5, 100, 100}, true,
+         {"0 ################", "1 |..............|", "2 |..............|", "3 |..............|", "4 |..............|",
+          "5 |..............|", "6 |..............|", "7 |..............|", "8 |..............|", "9 |..............|",
+          "10 |..............|", "11 ################", "drawn 3"}},
+        {"wholly right of the image", {20, 2, 4, 4}, true, {"drawn 0"}},
+        {"wholly above the image", {2, -10, 4, 5}, true, {"drawn 0"}},
+        {"drawing switch off", {2, 2, 4, 3}, false, {"drawn 0"}},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f;
+        f.propEnable = true;
+        if (c.drawing) f.properties = {{"vendor.tavro.tr.face.roi.drawing", "1"}};
+        const Case k = c;
+        std::vector<std::string> expected = {"process 0", "frames alike"};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        rows.push_back({c.what, f, [k](Session& s) {
+            setPlatform(2);
+            tuning();
+            auto r = burst({0, 0, -6}, 0.0,
+                           {trtest::bytes("com.tavro.diz.capture.HalInputFaceROI",
+                                          trtest::faceRoi(1, {}, 0, 0, 0, {k.face}))});
+            AlgoProcessData* d = r->get();
+            std::vector<std::vector<std::string>> frames;
+            for (int i = 0; i < 3; ++i) {
+                DizBufferPlanes p;
+                camDizBufferLockPlanes(d->dizInputBuff[i].imageBuffer, &p, 3, -1);
+                std::memset(p.planes[0].data, 0, static_cast<size_t>(p.planes[0].rowStride) * p.height);
+                camDizBufferUnlock(d->dizInputBuff[i].imageBuffer);
+            }
+            s.note("process " + std::to_string(turboHdrProcessV1(d)));
+            for (int i = 0; i < d->frameNum; ++i) {
+                DizBufferPlanes p;
+                camDizBufferLockPlanes(d->dizInputBuff[i].imageBuffer, &p, 3, -1);
+                std::vector<std::string> marked;
+                for (uint32_t y = 0; y < p.height; ++y) {
+                    const auto* row = static_cast<const uint8_t*>(p.planes[0].data) + static_cast<size_t>(y) * p.planes[0].rowStride;
+                    std::string line;
+                    for (uint32_t x = 0; x < p.width; ++x)
+                        line += row[2 * x] == 0 && row[2 * x + 1] == 0       ? '.'
+                                : row[2 * x] == 255 && row[2 * x + 1] == 255 ? '#'
+                                : row[2 * x] == 255 && row[2 * x + 1] == 0   ? '|'
+                                                                             : '?';
+                    // Bytes past the row's samples stay untouched.
+                    for (uint32_t x = 2 * p.width; x < p.planes[0].rowStride; ++x) line += row[x] == 0 ? "" : "!";
+                    if (line != std::string(p.width, '.')) marked.push_back(std::to_string(y) + " " + line);
+                }
+                camDizBufferUnlock(d->dizInputBuff[i].imageBuffer);
+                frames.push_back(marked);
+            }
+            s.note(frames.size() == 3 && frames[1] == frames[0] && frames[2] == frames[0] ? "frames alike" : "frames differ");
+            for (const std::string& l : frames.empty() ? std::vector<std::string>{} : frames[0]) s.note(l);
+            s.note("drawn " + std::to_string(s.logged("Drawed Face Rect[0]")));
+            r.reset();
+            turboHdrUnregisterV1(&s.request());
+        }, expected});
     }
     gluetest::runRows(rows);
 }

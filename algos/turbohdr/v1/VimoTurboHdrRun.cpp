@@ -105,7 +105,8 @@ void clearImage(TRImgInputInfo& rec, int k) {
     rec.fd[k] = -1;
 }
 
-// Face rectangles drawn into a RAW16 plane, each clipped to the image.
+// Face rectangles drawn into a RAW16 plane, each clipped to the image (a face wholly outside it
+// draws nothing).
 void drawFaces(DizBufferPlanes& planes) {
     const DizBufferPlane& p = planes.planes[0];
     if (p.data == nullptr || planes.width == 0 || planes.height == 0) return;
@@ -114,6 +115,7 @@ void drawFaces(DizBufferPlanes& planes) {
     const int rowBytes = std::min(static_cast<int>(p.rowStride), w * 2);
     for (int k = 0; k < gTurboHdrFaceParam.faceNum && k < kMaxFaces && gTurboHdrFaceParam.pFaceRects != nullptr; ++k) {
         const TRFaceRect& f = gTurboHdrFaceParam.pFaceRects[k];
+        if (f.right < 0 || f.bottom < 0 || f.left > w - 1 || f.top > h - 1) continue;
         const int l = std::clamp(f.left, 0, w - 1), r = std::clamp(f.right, 0, w - 1);
         const int t = std::clamp(f.top, 0, h - 1), b = std::clamp(f.bottom, 0, h - 1);
         if (l > r || t > b) continue;
