@@ -1,5 +1,6 @@
 // The host's memory tracker: counts, report, faults, misuse detection.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <thread>
 
@@ -145,6 +146,57 @@ TEST_F(MemTraceTest, InjectedFailuresGiveNull) {
     EXPECT_NE(HardwareBuff::allocate(64, 48, DIZ_FMT_NV21, &buffer, 0x20003, "f", 6), 0);
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(Native::malloc(0, "f", 7), nullptr);
+}
+
+// A mapping counts as native memory until munmap; a failed one is MAP_FAILED (not null) and
+// counts nothing; free refuses a mapping and munmap a block.
+TEST_F(MemTraceTest, MappingsAreTrackedApartFromBlocks) {
+    LogCapture log;
+    const Usage start = outstanding(Kind::Native);
+    struct Failure {
+        const char* name;
+        size_t length;
+        int flags, fd;
+        bool injected;
+        const char* line;
+    } failures[] = {
+        {"injected", 4096, MAP_PRIVATE | MAP_ANONYMOUS, -1, true, "Native::mmap(4096) from m:1 failed (injected)"},
+        {"zero length", 0, MAP_PRIVATE | MAP_ANONYMOUS, -1, false, "Native::mmap(0) from m:1 failed"},
+        {"bad descriptor", 4096, MAP_PRIVATE, -1, false, "Native::mmap(4096) from m:1 failed"},
+    };
+    for (const Failure& f : failures) {
+        if (f.injected) failNthAllocation(1, Kind::Native);
+        void* p = Native::mmap(nullptr, f.length, PROT_READ | PROT_WRITE, f.flags, f.fd, 0, "m", 1);
+        EXPECT_EQ(p, MAP_FAILED) << f.name;
+        EXPECT_EQ(outstanding(Kind::Native).count, start.count) << f.name;
+        EXPECT_TRUE(logged(log, f.line)) << f.name;
+        clearFaults();
+    }
+    EXPECT_EQ(errorCount(), errorsBefore);
+
+    void* map = Native::mmap(nullptr, 8192, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0, "m", 2);
+    ASSERT_NE(map, MAP_FAILED);
+    EXPECT_TRUE(isAllocated(map, Kind::Native));
+    EXPECT_EQ(outstanding(Kind::Native).count, start.count + 1);
+    EXPECT_EQ(outstanding(Kind::Native).bytes, start.bytes + 8192);
+    Native::free(map, "m", 3);  // refused: the mapping stays usable and counted
+    EXPECT_TRUE(logged(log, "pointer is a mapping (m:2)"));
+    EXPECT_EQ(errorCount(), errorsBefore + 1);
+    EXPECT_TRUE(isAllocated(map, Kind::Native));
+    static_cast<char*>(map)[8191] = 1;
+
+    void* block = Native::malloc(16, "m", 4);
+    EXPECT_EQ(Native::munmap(block, 16, "m", 5), -1);
+    EXPECT_TRUE(logged(log, "pointer is not a mapping"));
+    EXPECT_TRUE(isAllocated(block));
+    Native::free(block, "m", 6);
+
+    EXPECT_EQ(Native::munmap(map, 8192, "m", 7), 0);
+    EXPECT_FALSE(isAllocated(map));
+    EXPECT_EQ(Native::munmap(map, 8192, "m", 8), -1);
+    EXPECT_TRUE(logged(log, "double free"));
+    EXPECT_EQ(errorCount(), errorsBefore + 3);
+    EXPECT_EQ(outstanding(Kind::Native).count, start.count);
 }
 
 TEST_F(MemTraceTest, HardwareBuffersHoldReferences) {
