@@ -339,17 +339,26 @@ int behave_bokehCalcDepthMapEx(void* h, void* mainImage, void* auxImage, void* m
     return computeDepth(state(h), static_cast<const Image*>(mainImage), static_cast<const Image*>(auxImage));
 }
 
+// Control "depth_buffer_len": the length reported instead of the map's; the data then fills at
+// most that many bytes while the map's own size is reported.
+namespace {
+long long scriptedDepthLength() { return standin_control_int(standin_self(), "depth_buffer_len", -1); }
+}  // namespace
+
 int behave_bokehGetDepthMapBufLen(void* h, int* length) {
     const State* s = state(h);
     if (length == nullptr || s->valid == 0) return -1;
-    *length = s->width * s->height;
+    const long long scripted = scriptedDepthLength();
+    *length = scripted >= 0 ? static_cast<int>(std::min<long long>(scripted, 1 << 30)) : s->width * s->height;
     return 0;
 }
 
 int behave_bokehGetDepthData(void* h, unsigned char* buffer, int* headerLength, int* width, int* height, int* stride) {
     const State* s = state(h);
     if (buffer == nullptr || s->valid == 0) return -1;
-    std::memcpy(buffer, s->depth, static_cast<size_t>(s->width) * s->height);
+    const long long scripted = scriptedDepthLength();
+    const size_t bytes = static_cast<size_t>(s->width) * s->height;
+    std::memcpy(buffer, s->depth, scripted >= 0 ? std::min(bytes, static_cast<size_t>(scripted)) : bytes);
     if (headerLength != nullptr) *headerLength = 0;
     if (width != nullptr) *width = s->width;
     if (height != nullptr) *height = s->height;
