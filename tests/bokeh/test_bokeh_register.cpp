@@ -111,14 +111,18 @@ TEST(BokehRegister, RearAndFrontRegisterAndUnregister) {
              registerSide(s, true);
              registerSide(s, false);
              doFrontBokehUnregister(nullptr);
-             s.note("front gone: tables " + std::to_string(gLUTableCount));
+             s.note("front gone: tables " + std::to_string(gLUTableCount) + ", line " +
+                    std::to_string(s.logged("don't free buffers, for they are being used, gLUTableCount = 1")));
              doFrontBokehUnregister(nullptr);
              s.note("front again: tables " + std::to_string(gLUTableCount));
              unregisterAll(s, before);
+             // The last hold frees the tables without the still-in-use line.
+             s.note("in-use lines " + std::to_string(s.logged("don't free buffers, for they are being used")));
          },
          {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 0, ai colour 0, tables 1",
           "register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 2",
-          "front gone: tables 1", "front again: tables 1", "after unregister: tables 0, blocks left 0"}},
+          "front gone: tables 1, line 1", "front again: tables 1", "after unregister: tables 0, blocks left 0",
+          "in-use lines 1"}},
         {"rear first, unregistered first",
          withCalib(),
          [](Session& s) {

@@ -118,10 +118,12 @@ TEST(BokehRegisterV1, VendorInitialisation) {
              dvAridoUnregisterV1(nullptr);  // no context: nothing more to give back
              s.note("rear again: tables " + std::to_string(v1::gLUTableCount));
              unregisterAll(s, before);
+             // The last hold frees the tables without the still-in-use line.
+             s.note("in-use lines " + std::to_string(s.logged("don't free buffers, for they are being used")));
          },
          {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1",
           "register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 2", "rear gone: tables 1, line 1",
-          "rear again: tables 1", "after unregister: tables 0, blocks left 0"}},
+          "rear again: tables 1", "after unregister: tables 0, blocks left 0", "in-use lines 1"}},
         {"the glue picks generation 1 where the library has no depth-size entry", v1Fixture(),
          [](Session& s) {
              const size_t before = nativeBlocks();

@@ -220,4 +220,42 @@ TEST(BokehSegmentation, CaptureHandsTheMaskToTheDepth) {
     gluetest::runRows(rows);
 }
 
+// Either side's register loads the engine when the switch is on, and its unregister unloads it:
+// the SDK handle released, the SDK closed, the model data freed.
+TEST(BokehSegmentation, EachSidesUnregisterUnloadsTheEngine) {
+    auto side = [](bool front) {
+        return [front](Session& s) {
+            bokehtest::StereoCapture c(2, {}, {}, front ? DIZ_CAPMODE_FRONT_BOKEH : DIZ_CAPMODE_REAR_BOKEH);
+            c.get()->cameraId = front ? 1 : 0;
+            const size_t before = nativeBlocks();
+            if (front) {
+                doFrontBokehRegister(c.get());
+            } else {
+                dvAridoRegister(c.get());
+            }
+            const Vbokeh* ctx = front ? g_pFrontBokeh : g_pBokeh;
+            s.note(std::string("engine ") + (ctx->segEngine.libHandle != nullptr ? "loaded" : "not loaded") +
+                   ", handles " + std::to_string(standin_handle_count(kSdk)) + ", blocks held " +
+                   std::to_string(nativeBlocks() > before ? 1 : 0));
+            if (front) {
+                doFrontBokehUnregister(nullptr);
+            } else {
+                dvAridoUnregister(nullptr);
+            }
+            s.note("after unregister: handles " + std::to_string(standin_handle_count(kSdk)) + ", blocks left " +
+                   std::to_string(nativeBlocks() - before));
+        };
+    };
+    Fixture on = models();
+    on.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[0, 0, 1]"}};
+    on.files.push_back({"/mnt/vendor/persist/camera/dual_calibration/stereoParams.bin", bokehtest::packet()});
+    const std::vector<std::string> expected = {"engine loaded, handles 1, blocks held 1",
+                                               "after unregister: handles 0, blocks left 0"};
+    std::vector<Row> rows = {
+        {"rear", on, side(false), expected},
+        {"front", on, side(true), expected},
+    };
+    gluetest::runRows(rows);
+}
+
 }  // namespace
