@@ -1,6 +1,7 @@
 // Behaviour of libTZAlgoCamHybridRaw.so. The handle keeps a copy of the 440-byte init record;
 // each init also writes that copy to "standin/libTZAlgoCamHybridRaw.init" under the device root
-// and journals the algorithm type and the two callbacks. Processing copies the first input
+// and journals the algorithm type and the two callbacks. Every processImage call first saves
+// byte copies of what it is handed (hybridraw_saved.cpp). Processing copies the first input
 // image's planes into the output image, as far as both hold. A call without images whose record
 // (extra1) has process type 0 is the second version's pre-process: the 16-byte information its
 // record points to at offset 192 is journalled and written to "standin/libTZAlgoCamHybridRaw.pre".
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr size_t kInitBytes = 440;
+constexpr size_t kRecordV1 = 58576;
+constexpr size_t kRecordV2 = 560;
 
 // Next to the control file: "<root>/standin/<name>" (no file without a root).
 void saveBytes(const char* name, const void* bytes, size_t size) {
@@ -57,6 +60,11 @@ int behave_algoInitHandle(void** handle, void* param) {
 }
 
 int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void* extra2) {
+    const auto* init = static_cast<const uint8_t*>(h);
+    void* poll = nullptr;
+    std::memcpy(&poll, init + 184, sizeof(poll));
+    const bool v1 = poll == nullptr;
+    hybridraw_standin::saveCall(in, out, extra1, v1 ? kRecordV1 : kRecordV2, v1 ? nullptr : extra2);
     if (in != nullptr && in->imageNum == 0 && extra1 != nullptr) {
         int32_t processType = -1;
         const void* info = nullptr;
@@ -74,15 +82,11 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void*
         }
     }
     if (in == nullptr || in->image == nullptr || in->imageNum < 1 || out == nullptr) return STANDIN_ALGO_BAD_PARAM;
-    const auto* init = static_cast<const uint8_t*>(h);
     int32_t type = 0;
-    void* poll = nullptr;
     std::memcpy(&type, init + 168, sizeof(type));
-    std::memcpy(&poll, init + 184, sizeof(poll));
-    const bool v1 = poll == nullptr;
     if (v1 && extra1 != nullptr && static_cast<const uint8_t*>(extra1)[58316] == 1)
-        return hybridraw_standin::secondPass(standin_self(), in, out, extra1, 58576);
-    if (!v1 && type == 4) return hybridraw_standin::secondPass(standin_self(), in, out, extra1, 560);
+        return hybridraw_standin::secondPass(standin_self(), in, out, extra1, kRecordV1);
+    if (!v1 && type == 4) return hybridraw_standin::secondPass(standin_self(), in, out, extra1, kRecordV2);
     if (in->image[0].format >= 11 && in->image[0].format <= 38)
         return hybridraw_standin::fusion(standin_self(), init, in, out, extra1, extra2);
     const Image& src = in->image[0];

@@ -17,8 +17,8 @@
 // "callback_delay_ms", default 50, from a detached thread), "fail_status" (post type 2, answer
 // it), "stall_ms" (poll the process callback every millisecond that long; 1 stops the pass with
 // type 2 and the cancel status), "hints" (event ids posted before the completion), "skip_pixels"
-// (1: a fusion posts its completion and returns, a second pass returns, no pixel written). Each call's
-// record bytes go to "standin/libTZAlgoCamHybridRaw.record<n>" (n counts from 0 per device root).
+// (1: a fusion posts its completion and returns, a second pass returns, no pixel written). What
+// each call is handed is saved by hybridraw_saved.cpp.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,23 +35,8 @@ namespace {
 using EventCallback = void (*)(int, void*);
 using ProcessCallback = int (*)(void*);
 
-constexpr size_t kRecordV1 = 58576;
 constexpr size_t kRecordV2 = 560;
-constexpr size_t kOutputV2 = 160;
 constexpr size_t kMotionCropV2 = 280;  // second-version record: motion crop (left, top, right, bottom)
-
-void saveRecord(const void* record, size_t size) {
-    static int serial = 0;
-    char odm[4096];
-    const int n = standin_device_path("/odm", odm, sizeof(odm));
-    if (n <= 4 || record == nullptr) return;
-    odm[n - 4] = '\0';
-    const std::string path = std::string(odm) + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(serial++);
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(record, 1, size, f);
-        std::fclose(f);
-    }
-}
 
 int clampInt(int v, int lo, int hi) { return std::min(hi, std::max(lo, v)); }
 
@@ -198,8 +183,6 @@ int fusion(standin_lib* lib, const uint8_t* init, InputImage* in, Image* out, vo
     std::memcpy(&events, init + 176, sizeof(events));
     std::memcpy(&poll, init + 184, sizeof(poll));
     const bool v2 = poll != nullptr;
-    saveRecord(record, v2 ? kRecordV2 : kRecordV1);
-    if (v2 && outRecord != nullptr) saveRecord(outRecord, kOutputV2);
     if (standin_control_int(lib, "skip_pixels", 0) != 0) {
         post(events, 1);
         return 0;
@@ -267,7 +250,6 @@ int fusion(standin_lib* lib, const uint8_t* init, InputImage* in, Image* out, vo
 }
 
 int secondPass(standin_lib* lib, InputImage* in, Image* out, void* record, size_t recordBytes) {
-    saveRecord(record, recordBytes);
     if (standin_control_int(lib, "skip_pixels", 0) != 0) return 0;
     standin_journal(lib, "second pass %dx%d -> %dx%d", in->image[0].imageWidth, in->image[0].imageHeight,
                     out->imageWidth, out->imageHeight);

@@ -11,6 +11,9 @@ namespace hybridraw_standin {
 
 // A fusion call; init is the 440-byte init record the handle keeps.
 int fusion(standin_lib* lib, const uint8_t* init, InputImage* in, Image* out, void* record, void* outRecord);
+// Byte copies of a call's records and Images (hybridraw_saved.cpp); recordBytes 58,576 (first
+// version) or 560 (second version), outRecord the 160-byte output record or null.
+void saveCall(const InputImage* in, const Image* out, const void* record, size_t recordBytes, const void* outRecord);
 // A second pass over the first input image.
 int secondPass(standin_lib* lib, InputImage* in, Image* out, void* record, size_t recordBytes);
 
