@@ -338,4 +338,66 @@ TEST_F(BokehRefocus, RefocusStepRunsTheTuning) {
     }
 }
 
+// The simulate modes replace the refocus step by property overrides of the parameters a dump
+// loaded: each set property overrides its field unless it holds the ignored value; without the
+// host's property switch nothing changes.
+TEST_F(BokehRefocus, SimulateModeOverrides) {
+    struct Case {
+        const char* property;
+        const char* value;
+        std::vector<float> fields;  // light spot, trigger, saturation, curve, amount, radius, blur
+    };
+    const std::vector<float> loaded = {11, 12, 0.5f, 1.5f, 13, 14, 15};
+    const Case cases[] = {
+        {"persist.camera.bokeh.lightSpot", "7", {7, 12, 0.5f, 1.5f, 13, 14, 15}},
+        {"persist.camera.bokeh.lightSpot", "-1", loaded},
+        {"persist.camera.bokeh.tlightSpot", "4", {11, 4, 0.5f, 1.5f, 13, 14, 15}},
+        {"persist.camera.bokeh.tlightSpot", "-1", loaded},
+        {"persist.camera.bokeh.saturation", "0.25", {11, 12, 0.25f, 1.5f, 13, 14, 15}},
+        {"persist.camera.bokeh.saturation", "-1.0", loaded},
+        {"persist.camera.bokeh.curveVal", "1.7", {11, 12, 0.5f, 1.7f, 13, 14, 15}},
+        {"persist.camera.bokeh.curveVal", "2.0", loaded},
+        {"persist.camera.bokeh.spotAmount", "90", {11, 12, 0.5f, 1.5f, 90, 14, 15}},
+        {"persist.camera.bokeh.spotAmount", "150", loaded},
+        {"persist.camera.bokeh.spotRadius", "3", {11, 12, 0.5f, 1.5f, 13, 3, 15}},
+        {"persist.camera.bokeh.spotRadius", "1", loaded},
+        {"persist.camera.bokeh.blur_img", "40", {11, 12, 0.5f, 1.5f, 13, 14, 40}},
+        {"persist.camera.bokeh.blur_img", "-1", loaded},
+        {"persist.camera.bokeh.blur_img", "", loaded},  // unset
+    };
+    auto fields = [](const BokehParam& p) {
+        return std::vector<float>{static_cast<float>(p.light.light_spot_strength),
+                                  static_cast<float>(p.light.trigger_light_spot_bright),
+                                  p.light.lightSpotSaturation,
+                                  p.light.curve_val,
+                                  static_cast<float>(p.light.spotSharpenAmount),
+                                  static_cast<float>(p.light.spotSharpenRadius),
+                                  static_cast<float>(p.refocusParam.blur_intensity)};
+    };
+    auto load = [](BokehParam& p) {
+        p.light.light_spot_strength = 11;
+        p.light.trigger_light_spot_bright = 12;
+        p.light.lightSpotSaturation = 0.5f;
+        p.light.curve_val = 1.5f;
+        p.light.spotSharpenAmount = 13;
+        p.light.spotSharpenRadius = 14;
+        p.refocusParam.blur_intensity = 15;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.property) + " = " + c.value);
+        dizandroid::clearProperties();
+        dizandroid::setProperty(c.property, c.value);
+        auto p = std::make_unique<BokehParam>();
+        load(*p);
+        configSimulateModeRefocusParams(p.get());
+        EXPECT_EQ(fields(*p), c.fields);
+    }
+    dizandroid::setProperty("persist.camera.bokeh.lightSpot", "7");
+    g_PropEnableFlag = false;
+    auto p = std::make_unique<BokehParam>();
+    load(*p);
+    configSimulateModeRefocusParams(p.get());
+    EXPECT_EQ(fields(*p), loaded);
+}
+
 }  // namespace
