@@ -103,6 +103,8 @@ TEST(HybridRawSecondPassV2, ResamplesTheMotionCropRegionOrKeepsFrameZero) {
                 void* frame0 = b;
                 r.params().set<int>("crop_width", kOutW);
                 r.params().set<int>("crop_height", kOutH);
+                // The record as a first pass leaves it (no per-frame records of earlier tests).
+                android::hybridraw2::gProcessParams = {};
                 std::memcpy(android::hybridraw2::gOutputCropRegion, row.motion, sizeof(row.motion));
                 if (row.control[0] != '\0') {
                     const std::string path = s.root() + "/standin/libTZAlgoCamHybridRaw.json";
