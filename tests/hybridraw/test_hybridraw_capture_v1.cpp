@@ -61,6 +61,15 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
          {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "no ipe", "crop 32x24",
           "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
          4, [] { DizHostBuffers::failNthLock(4); }},
+        // The P010 output not allocated: nothing else is taken and the frames stay as they came.
+        {"P010 not allocated", "{}", 2000, 0, refused, 4,
+         [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); }},
+        // Its lock fails: the inputs are unlocked again, the P010 released, the second pass still
+        // runs on frame 0.
+        {"P010 lock fails", "{}", 2000, 0,
+         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "no ipe", "crop 32x24",
+          "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
+         4, [] { DizHostBuffers::failNthLock(1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
