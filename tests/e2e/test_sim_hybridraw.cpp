@@ -64,6 +64,41 @@ TEST_F(HybridRawSim, FourFrameScenarioGivesTheExpectedFirstVersionRecord) {
     EXPECT_EQ(wrong, 0u);
 }
 
+// The same scenario on the second version: the per-frame records the stand-in is handed in the
+// fusion pass, each equal byte for byte to the field table's.
+TEST_F(HybridRawSim, FourFrameScenarioGivesTheExpectedSecondVersionRecords) {
+    const fs::path root = linkedDeviceRoot();
+    std::string params = readText(fs::path(kFixtures) / "hybridraw/params.json");
+    const std::string v1 = "\"com.tavro.diz.hybridraw.support.version\": [1]";
+    ASSERT_NE(params.find(v1), std::string::npos);
+    params.replace(params.find(v1), v1.size(), "\"com.tavro.diz.hybridraw.support.version\": [2]");
+    writeText(dir_ / "params.json", params);
+    writeText(dir_ / "four_frames.json", readText(fs::path(kFixtures) / "hybridraw/four_frames.json"));
+    ::setenv("QUORVEL_DEVICE_ROOT", root.c_str(), 1);
+    const RunResult r = run({(dir_ / "four_frames.json").string(), "--out", (dir_ / "out").string()});
+    ::unsetenv("QUORVEL_DEVICE_ROOT");
+    ASSERT_TRUE(r.exited) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    const std::string record = readText(root / "standin/libTZAlgoCamHybridRaw.record0");
+    ASSERT_EQ(record.size(), 560u);
+    int32_t frames = 0;
+    std::memcpy(&frames, record.data(), 4);
+    EXPECT_EQ(frames, 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const std::string got = readText(root / ("standin/libTZAlgoCamHybridRaw.record0.meta" + std::to_string(i)));
+        hrtest::Bytes want = hrtest::expectedV2(i);
+        hrtest::put(want, 24, int32_t(9));  // bracket mode 34
+        ASSERT_EQ(got.size(), want.size());
+        size_t wrong = 0;
+        for (size_t k = 0; k < want.size(); k += 4)
+            if (std::memcmp(got.data() + k, want.data() + k, 4) != 0 && ++wrong < 20) ADD_FAILURE() << "byte " << k;
+        EXPECT_EQ(wrong, 0u);
+    }
+    EXPECT_FALSE(fs::exists(root / "standin/libTZAlgoCamHybridRaw.record0.meta4"));
+}
+
 // A 1-frame first-version capture of the other builders: the platform face block, integer gamma,
 // the GTM curve and the output-shift list, read back from the record the stand-in is handed.
 TEST_F(HybridRawSim, BuiltBlocksReachTheFirstVersionRecord) {
