@@ -240,6 +240,7 @@ TEST(HybridRawFallback, EarlyFailuresLeaveTheInputs) {
         const int ret = c.version == 2 ? android::hybridRawFailProcessV2(r.get()) : android::hybridRawFailProcess(r.get());
         DIZMemTrace::clearFaults();
         DizHostBuffers::clearLockFaults();
+        android::hybridraw2::gProcessParams.metaDatas[0] = nullptr;  // meta ends with the case
         EXPECT_EQ(ret, -1);
         for (int i = 0; i < c.frames; ++i) {
             EXPECT_NE(r->dizInputBuff[i].imageBuffer, nullptr);
