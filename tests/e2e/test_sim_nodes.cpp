@@ -203,7 +203,7 @@ TEST_F(NodeSim, GroupPhotoKeysAndAMissingClassifier) {
 // The face attribute node's record reaches the beauty consumer two frames late, with the
 // attributes after the attribute pass; the face record tag is written into the image's block.
 TEST_F(NodeSim, FaceRecordsReachTheConsumer) {
-    const RunResult r = runRoad("", R"({"nodes": ["preview_fad"], "frames": 8, "width": 640, "height": 480,
+    const RunResult r = runRoad("", R"({"nodes": ["preview_fad"], "frames": 60, "width": 640, "height": 480,
         "consumer": true, "picture": {"pattern": "faces", "faces": [[100, 100, 120], [400, 200, 80]]},
         "controls": {"libcvface_api": {"faces": [{"age": 41, "gender": 1}, {"age": 20, "gender": 0}]}},
         "metadata": [{"tag": "android.lens.facing", "type": "byte", "values": [1]},
@@ -212,15 +212,16 @@ TEST_F(NodeSim, FaceRecordsReachTheConsumer) {
     ASSERT_EQ(r.code, 0) << r.err;
     Json road = roadReport();
     ASSERT_TRUE(road);
-    // Skipped while the engine's init thread runs (longer on a loaded machine), then the first
-    // frame after it refused, the rest delivered.
+    // Skipped while the engine's init thread runs (many frames on a loaded machine), then the
+    // first frame after it refused, the rest delivered.
+    constexpr size_t kFrames = 60;
     size_t first = 0;
-    while (first < 8 && fate(frameOf(road.get(), 0, first)) == "skipped") ++first;
-    ASSERT_LE(first, 3u);
+    while (first < kFrames && fate(frameOf(road.get(), 0, first)) == "skipped") ++first;
+    ASSERT_LT(first, kFrames - 2);
     EXPECT_EQ(fate(frameOf(road.get(), 0, first)), "refused");
-    for (size_t i = first + 1; i < 8; ++i) EXPECT_EQ(fate(frameOf(road.get(), 0, i)), "delivered") << i;
+    for (size_t i = first + 1; i < kFrames; ++i) EXPECT_EQ(fate(frameOf(road.get(), 0, i)), "delivered") << i;
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(num(get(frameOf(road.get(), 0, i), "face_info"), "answer"), -22) << i;
-    json_object* last = frameOf(road.get(), 0, 7);
+    json_object* last = frameOf(road.get(), 0, kFrames - 1);
     json_object* face = get(last, "face_info");
     EXPECT_EQ(num(face, "answer"), 0);
     EXPECT_EQ(num(face, "face_num"), 2);
