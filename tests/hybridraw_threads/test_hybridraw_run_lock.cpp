@@ -1,0 +1,138 @@
+// Second-version runs and the pre-process hold the version lock for their whole pass; cancel and
+// the library's hint events never take it. A run stalls in the library (polling the cancel flag
+// with no end of its own) while a pre-process for the next capture and a second run are called
+// from two other threads; a hint and the cancel come from the test's thread. The order is read
+// from the stand-in's journal, so no step depends on how long another takes.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DIZAlgoEntries.h"
+#include "DIZQmv.h"
+#include "GlueScenario.h"
+#include "HybridRawRequest.h"
+#include "hybridraw/v2/VimoHybridRawV2.h"
+#include "standin_rt.h"
+
+namespace {
+
+constexpr const char* kLib = "libTZAlgoCamHybridRaw";
+
+std::vector<std::string> journal() {
+    std::vector<std::string> out;
+    char buf[512];
+    for (size_t i = 0; standin_journal_line(kLib, i, buf, sizeof(buf)) >= 0; ++i) out.emplace_back(buf);
+    return out;
+}
+
+bool journalHas(const char* prefix) {
+    for (const std::string& l : journal())
+        if (l.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+// Waits, without a bound, until the journal holds a line starting with prefix.
+void awaitJournal(const char* prefix) {
+    while (!journalHas(prefix)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Journal lines of the pass, the library's (re-)initialisation and the pre-process, in order.
+std::vector<std::string> passJournal() {
+    std::vector<std::string> out;
+    for (const std::string& l : journal())
+        for (const char* p : {"fusion", "preprocess", "init type", "releaseHandle"})
+            if (l.rfind(p, 0) == 0) out.push_back(l.substr(0, l.find('(')));
+    return out;
+}
+
+struct CaptureRequest {
+    CaptureRequest() : r(3, 16, 8) {
+        r.params().set<int>("crop_width", 16);
+        r.params().set<int>("crop_height", 8);
+    }
+    hrtest::Request r;
+};
+
+TEST(HybridRawRunLock, PreProcessAndSecondRunWaitForTheStalledPassWhileCancelAndHintsGoThrough) {
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "2"},
+              {"com.tavro.diz.inner.hybridraw.vrms.params", "[1, 100]"}};
+    // The pass polls for ten minutes: only the cancel ends it in time.
+    f.controls = {{kLib, "{\"stall_ms\": 600000}"}};
+    const auto lines = gluetest::runIsolated(f, [](gluetest::Session& s) {
+        using namespace android;
+        DIZQmv::getInstance()->clearJournal();
+        DIZQmv::getInstance()->setNextHandle(1);
+        s.params().setValue("total_memory", "10000000001");
+        hybridRawRegisterItf(&s.request());
+        std::atomic<int> first{99}, pre{99}, second{99};
+        std::atomic<int> waiting{0};
+        CaptureRequest a, b;
+        hrtest::Request next(0);
+        next->capMode = static_cast<DIZCapMode>(33);  // another algorithm type: uninit and init
+        std::thread run([&] { first = hybridRawProcessItf(a.r.get()); });
+        awaitJournal("fusion frames");
+        std::thread preProcess([&] {
+            ++waiting;
+            pre = hybridRawPreProcessItf(next.get());
+        });
+        std::thread secondRun([&] {
+            ++waiting;
+            second = hybridRawProcessItf(b.r.get());
+        });
+        while (waiting.load() < 2) std::this_thread::yield();
+        // Time for both to reach the lock; shorter on a loaded machine only weakens the check.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        s.note("before the cancel: " + std::to_string(passJournal().size()) + " pass lines");
+        HRAlgoCallbackV2(205, nullptr);
+        std::string qmv;
+        for (const std::string& l : DIZQmv::getInstance()->journal()) qmv += (qmv.empty() ? "" : "; ") + l;
+        s.note("hint during the pass: " + qmv);
+        hrtest::Request cancel(0);
+        cancel.params().setValue("algo_cancel_status", "1");
+        hybridRawCancelV2(cancel.get());
+        run.join();
+        preProcess.join();
+        secondRun.join();
+        cancel.params().setValue("algo_cancel_status", "0");
+        hybridRawCancelV2(cancel.get());
+        s.note("first " + std::to_string(first.load()) + " pre " + std::to_string(pre.load()) + " second " +
+               std::to_string(second.load()));
+        // Up to the first pass's end only its own lines; the pre-process's and the second run's
+        // come after it, each whole (the two in either order).
+        const std::vector<std::string> j = passJournal();
+        for (size_t i = 0; i < j.size() && i < 3; ++i) s.note(j[i]);
+        std::vector<std::string> rest(j.begin() + std::min<size_t>(3, j.size()), j.end());
+        const std::vector<std::string> preLines = {"releaseHandle", "init type=2 event=ptr process=ptr",
+                                                   "preprocess sensor=1 pipeline=2 input=2 zoom=0.96"};
+        auto startsWith = [&rest](size_t at, const std::vector<std::string>& seq) {
+            if (at + seq.size() > rest.size()) return false;
+            for (size_t i = 0; i < seq.size(); ++i)
+                if (rest[at + i] != seq[i]) return false;
+            return true;
+        };
+        std::string order = "other";
+        if (startsWith(0, preLines) && startsWith(3, {"releaseHandle", "init type=1 event=ptr process=ptr",
+                                                      "fusion frames=3 16x8", "fusion cancelled"}))
+            order = "pre-process, then the second run";
+        if (startsWith(0, {"fusion frames=3 16x8", "fusion cancelled"}) && startsWith(2, preLines))
+            order = "second run, then the pre-process";
+        s.note(order + (order == "other" ? ": " + std::to_string(rest.size()) + " lines" : ""));
+        hybridRawUnregisterItf(&s.request());
+    });
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "before the cancel: 2 pass lines");
+    EXPECT_EQ(lines[1], "hint during the pass: acquire 205 100 -> 1");
+    EXPECT_EQ(lines[2], "first -1 pre 0 second -1");
+    EXPECT_EQ(lines[3], "init type=1 event=ptr process=ptr");
+    EXPECT_EQ(lines[4], "fusion frames=3 16x8");
+    EXPECT_EQ(lines[5], "fusion cancelled");
+    EXPECT_TRUE(lines[6] == "pre-process, then the second run" || lines[5] == "second run, then the pre-process")
+        << lines[6];
+}
+
+}  // namespace
