@@ -1,5 +1,5 @@
-// What the capture tests read back: slot 0's image in a line, and the stand-in library's
-// journal lines that start with one of the given prefixes.
+// What the capture tests read back: slot 0's image in a line, the stand-in library's journal
+// lines that start with one of the given prefixes, and the error line of an expired wait.
 #pragma once
 
 #include <cstring>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "GlueScenario.h"
 #include "standin_rt.h"
 
 namespace hrtest {
@@ -35,6 +36,13 @@ inline std::vector<std::string> journalLines(std::initializer_list<const char*> 
         }
     }
     return out;
+}
+
+// The error line of a pass whose wait for the library's completion ran out, noted as
+// "<count> x <line>" when logged.
+inline void noteExpiry(gluetest::Session& s, int timeoutMs) {
+    const std::string line = "no callback from the library in " + std::to_string(timeoutMs) + " ms: pass failed";
+    if (const size_t n = s.logged(line, ANDROID_LOG_ERROR); n > 0) s.note(std::to_string(n) + " x " + line);
 }
 
 }  // namespace hrtest

@@ -43,6 +43,9 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
     const std::vector<std::string> fallback = {"ret -1", "slot0 17 128x96 uniform Y=105", "others empty",
                                                "no ipe", "crop 32x24", "fusion frames=4 64x48", "locks 0",
                                                "buffers 1", "lock errors 0"};
+    // The wait's bound ran out: the fallback, after the error line.
+    std::vector<std::string> expired = fallback;
+    expired.insert(expired.begin() + 1, "1 x no callback from the library in 100 ms: pass failed");
     // Stopped before the pass: the RAW16 frames stay (low byte of 400 first), no library call.
     const std::vector<std::string> refused = {"ret -1", "slot0 32 64x48 Y=144", "others held", "no ipe",
                                               "crop 32x24", "locks 0", "buffers 4", "lock errors 0"};
@@ -50,8 +53,8 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         {"fusion", "{}", 2000, 0, fused},
         {"two completions", "{\"callback\": \"twice\"}", 2000, 0, fused},
         {"library fails", "{\"fail_status\": -5}", 2000, 0, fallback},
-        {"never calls back", "{\"callback\": \"never\"}", 100, 0, fallback},
-        {"calls back late", "{\"callback\": \"late\", \"callback_delay_ms\": 300}", 100, 500, fallback},
+        {"never calls back", "{\"callback\": \"never\"}", 100, 0, expired},
+        {"calls back late", "{\"callback\": \"late\", \"callback_delay_ms\": 300}", 100, 500, expired},
         {"no input frame", "{}", 2000, 0, {"ret -1", "slot0 empty", "others empty", "no ipe", "crop 32x24", "locks 0",
                                          "buffers 0", "lock errors 0"}, 0},
         {"process bypass", "{}", 2000, 0, refused, 4, nullptr, {{"vendor.camera.hybridraw.process.bypass", "1"}}},
@@ -100,6 +103,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
                 r->pAlgoInterface = &host;
                 if (c.before) c.before();
                 s.note("ret " + std::to_string(android::hybridRawProcessItf(r.get())));
+                hrtest::noteExpiry(s, c.timeoutMs);
                 if (c.lateWaitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.lateWaitMs));
                 s.note("slot0 " + hrtest::slotText(r->dizInputBuff[0].imageBuffer));
                 bool others = true;

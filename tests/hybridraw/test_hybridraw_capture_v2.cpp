@@ -4,6 +4,7 @@
 // twice; the fallback in their place. Ownership is checked after the request's destructor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -93,6 +94,9 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
                                                "frame0 meta own", "no ipe", "crop 32x24", "faces -",
                                                "lhdr none", "no raw", "mem 10000000000", "aigc -", "locks 0",
                                                "buffers 0", "native 0", "trace errors 0", "lock errors 0"};
+    // The wait's bound ran out: the fallback, after the error line.
+    std::vector<std::string> expired = fallback;
+    expired.insert(expired.begin() + 1, "1 x no callback from the library in 100 ms: pass failed");
     // The bypass leaves the RAW16 frames as they were (low byte of 400 first).
     std::vector<std::string> bypassed = with(with(fallback, 1, "slot0 32 64x48 Y=144"), 9, "mem 10000000000");
     std::vector<std::string> prof = with(fused, 0, "ret 0");
@@ -117,8 +121,8 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
          with(with(fused, 4, "ipe crop_width=0 crop_height=0 hr_shift_face_num=5"), 6, "faces 0")},
         {"aigc reported", 0, "{\"aigc_flag\": 1}", 2000, 0, {}, with(fused, 10, "aigc 2")},
         {"library fails", 0, "{\"fail_status\": -5}", 2000, 0, {}, fallback},
-        {"never calls back", 0, "{\"callback\": \"never\"}", 100, 0, {}, fallback},
-        {"calls back late", 0, "{\"callback\": \"late\", \"callback_delay_ms\": 300}", 100, 500, {}, fallback},
+        {"never calls back", 0, "{\"callback\": \"never\"}", 100, 0, {}, expired},
+        {"calls back late", 0, "{\"callback\": \"late\", \"callback_delay_ms\": 300}", 100, 500, {}, expired},
         {"professional raw", 33, "{\"dng_baseline_exposure\": 0.125}", 2000, 0, {}, prof},
         {"professional without raw", 33, "{}", 2000, 0, {{"raw_value", "jpg_max"}}, with(prof, 8, "no raw")},
         {"mode 29", 29, "{}", 2000, 0, {}, with(prof, 8, "no raw")},
@@ -155,7 +159,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
          heldRawImage},
         {"professional no input frame", 33, "{}", 2000, 0, {}, with(noFrame, 0, "ret 0"), {}, "", {}, 0},
         {"professional raw_value none", 33, "{}", 2000, 0, {{"raw_value", "none"}}, with(prof, 8, "no raw")},
-        {"professional never calls back", 33, "{\"callback\": \"never\"}", 100, 0, {}, with(fallback, 0, "ret 0")},
+        {"professional never calls back", 33, "{\"callback\": \"never\"}", 100, 0, {}, with(expired, 0, "ret 0")},
         {"professional mask not allocated", 33, "{}", 2000, 0, {}, with(refused, 0, "ret 0"), {}, "", {}, 4,
          failing("hybridRawLinearMask")},
         {"professional P010 not allocated", 33, "{}", 2000, 0, {}, with(refused, 0, "ret 0"), {}, "", {}, 4,
@@ -209,6 +213,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
                 android::Quorvel host;
                 r->pAlgoInterface = &host;
                 s.note("ret " + std::to_string(android::hybridRawProcessItf(r.get())));
+                hrtest::noteExpiry(s, c.timeoutMs);
                 if (c.lateWaitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.lateWaitMs));
                 s.note("slot0 " + hrtest::slotText(r->dizInputBuff[0].imageBuffer));
                 s.note("frames " + std::to_string(r->frameNum) + " ref " + r.params().getValue("ref_frame_index"));
@@ -247,7 +252,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         });
         std::vector<std::string> expected = c.expected;
         // Written after a successful professional pass, with six decimals.
-        if (c.capMode != 0 && expected[4] != "no ipe")
+        if (c.capMode != 0 && std::find(expected.begin(), expected.end(), "no ipe") == expected.end())
             expected.push_back(std::strstr(c.control, "dng_baseline_exposure") != nullptr ? "dng 0.125000" : "dng 0.000000");
         expected.push_back(std::string("qmv ") + c.qmv);
         EXPECT_EQ(lines, expected);

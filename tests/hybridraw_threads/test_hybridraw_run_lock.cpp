@@ -15,37 +15,22 @@
 #include "DIZQmv.h"
 #include "GlueScenario.h"
 #include "HybridRawRequest.h"
+#include "HybridRawSlots.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
-#include "standin_rt.h"
 
 namespace {
 
 constexpr const char* kLib = "libTZAlgoCamHybridRaw";
 
-std::vector<std::string> journal() {
-    std::vector<std::string> out;
-    char buf[512];
-    for (size_t i = 0; standin_journal_line(kLib, i, buf, sizeof(buf)) >= 0; ++i) out.emplace_back(buf);
-    return out;
-}
-
-bool journalHas(const char* prefix) {
-    for (const std::string& l : journal())
-        if (l.rfind(prefix, 0) == 0) return true;
-    return false;
-}
-
 // Waits, without a bound, until the journal holds a line starting with prefix.
 void awaitJournal(const char* prefix) {
-    while (!journalHas(prefix)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (hrtest::journalLines({prefix}).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // Journal lines of the pass, the library's (re-)initialisation and the pre-process, in order.
 std::vector<std::string> passJournal() {
-    std::vector<std::string> out;
-    for (const std::string& l : journal())
-        for (const char* p : {"fusion", "preprocess", "init type", "releaseHandle"})
-            if (l.rfind(p, 0) == 0) out.push_back(l.substr(0, l.find('(')));
+    std::vector<std::string> out = hrtest::journalLines({"fusion", "preprocess", "init type", "releaseHandle"});
+    for (std::string& l : out) l = l.substr(0, l.find('('));
     return out;
 }
 
