@@ -7,8 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "GlueScenario.h"
 #include "HybridRawExpected.h"
 #include "HybridRawRequest.h"
+#include "DIZAlgoEntries.h"
+#include "hybridraw/HybridRawPass.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 
 namespace hrtest {
@@ -60,6 +63,17 @@ inline std::unique_ptr<Request> fourFrames(int frames = kFrames) {
         r->bytes(i, "com.tavro.InputMetadataOpticalZoomDIZ", zoom.data(), zoom.size());
     }
     r->vendor<int32_t>(frames > 1 ? 1 : 0, "com.tavro.asd.ui.value", {12});
+    return r;
+}
+
+// The 4-frame capture for a session on the second version, registered, with a completion bound
+// of two seconds.
+inline std::unique_ptr<Request> fourFramesV2(gluetest::Session& s) {
+    android::hybridraw::setPassTimeoutMs(2000);
+    auto r = fourFrames();  // sets the sensor's JSON first
+    s.setJson("com.tavro.diz.hybridraw.support.version", "2");
+    s.params().setValue("total_memory", "10000000001");
+    android::hybridRawRegisterItf(&s.request());
     return r;
 }
 

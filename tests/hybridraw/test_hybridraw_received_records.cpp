@@ -5,31 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "DIZAlgoEntries.h"
 #include "DIZHostPasses.h"
 #include "GlueScenario.h"
+#include "HybridRawBytes.h"
 #include "HybridRawFourFrames.h"
 #include "hybridraw/HybridRawPass.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-template <class T>
-T at(const std::string& bytes, size_t offset) {
-    T v{};
-    if (offset + sizeof(T) <= bytes.size()) std::memcpy(&v, bytes.data() + offset, sizeof(T));
-    return v;
-}
+using hrtest::at;
+using hrtest::readFile;
 
 // The first words of an Image: width, height, plane count, then plane 0's width, height and stride.
 std::string imageText(const std::string& bytes) {
@@ -44,11 +32,7 @@ TEST(HybridRawReceivedRecords, SecondVersionCaptureHandsTheFieldTablesRecords) {
     gluetest::Fixture f;
     f.controls = {{"libTZAlgoCamHybridRaw", "{}"}};
     const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
-        android::hybridraw::setPassTimeoutMs(2000);
-        auto r = hrtest::fourFrames();  // sets the sensor's JSON first
-        s.setJson("com.tavro.diz.hybridraw.support.version", "2");
-        s.params().setValue("total_memory", "10000000001");
-        android::hybridRawRegisterItf(&s.request());
+        auto r = hrtest::fourFramesV2(s);
         (*r)->pLocalHDRMeta = nullptr;
         r->trackMetadata();
         r->params().set<int>("crop_width", 32);
