@@ -8,6 +8,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "bokeh/v0/bokeh/VimvAridoDenoise.h"
 #include "bokeh/VimvAridoCapture.h"
@@ -42,7 +43,8 @@ void finishEngines(Vbokeh* ctx) {
 
 // A zeroed buffer set of the two frames (records 0 and 1 take frame g's geometry).
 p_buffer_construct_t* twoFrameSet(DizBufferPlanes& a, DizBufferPlanes& b, const DizBufferPlanes& g) {
-    auto* set = static_cast<p_buffer_construct_t*>(std::calloc(1, sizeof(p_buffer_construct_t)));
+    auto* set = static_cast<p_buffer_construct_t*>(
+        DIZMemTrace::Native::calloc(1, sizeof(p_buffer_construct_t), dizBaseName(__FILE__), __LINE__));
     if (set == nullptr) return nullptr;
     set->frameCount = set->frameCount2 = 2;
     bokehFillBufferSlot(set->slots[0], a, g);
@@ -57,7 +59,7 @@ int startHdr(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta, p_buffe
     ctx->hdrEngine.outSize = static_cast<int32_t>(set->slots[0].size);
     bokeh_hdr_init_arcsoft_param(&ctx->hdrEngine, set, &meta->faceInfo, request->cameraId);
     const int rc = bokehHdrProcess(&ctx->hdrEngine);
-    std::free(set);
+    DIZMemTrace::Native::free(set, dizBaseName(__FILE__), __LINE__);
     return rc;
 }
 
