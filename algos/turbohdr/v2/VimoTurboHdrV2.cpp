@@ -49,8 +49,21 @@ TurboRaw* TurboRaw::getInstance() {
     return &instance;
 }
 
-int TurboRaw::loadLib() { return turboRawLoadLib(mLib); }
-int TurboRaw::unloadLib() { return turboRawUnloadLib(mLib); }
+int TurboRaw::loadLib() {
+    const int r = turboRawLoadLib(mLib);
+    noteBinding();
+    return r;
+}
+
+int TurboRaw::unloadLib() {
+    const int r = turboRawUnloadLib(mLib);
+    noteBinding();
+    return r;
+}
+
+void TurboRaw::noteBinding() {
+    mBokehRunBound.store(mLib.sdkHandle != nullptr && mTRBokehOps.Bokeh_Process != nullptr);
+}
 
 int TurboRaw::turboHdrContextInit(AlgoProcessData* data) {
     std::lock_guard<std::recursive_mutex> guard(mLifecycleLock);
@@ -201,7 +214,7 @@ int TurboRaw::turboHdrCancel(AlgoProcessData* data) {
     } else if (s.lastCaptureMode != DIZ_CAPMODE_REAR_BOKEH) {
         entry = s.lastAlgoMode == 5 ? 4 : 0;
     } else {
-        entry = enableTRBokeh && mTRBokehOps.Bokeh_Process != nullptr && mLib.sdkHandle != nullptr ? 2 : 1;
+        entry = enableTRBokeh && mBokehRunBound ? 2 : 1;
     }
     // The cancel keeps its capture: it stops only that capture's run.
     if (cancelSupport[entry] != 0) {

@@ -123,6 +123,7 @@ public:
 
     int loadLib();
     int unloadLib();
+    void noteBinding();
     // Initialisation: the key, the predicted or real snapshot size, the SDK's Init variant.
     int turboHdrPreProcess(AlgoProcessData* data);
     void checkAndInitBeforeProcess(AlgoProcessData* data);
@@ -221,6 +222,9 @@ public:
     void* mTRHandle = nullptr;
     TurboRawBinding mLib;
     TRBokehOps& mTRBokehOps = mLib.ops;
+    // The library loaded with its bokeh run bound, as the cancel reads it: set by loadLib and
+    // unloadLib, which another capture's register or unregister runs while a cancel may read.
+    std::atomic<bool> mBokehRunBound{false};
 
     // Per-process SDK area.
     int32_t cameraState = 0;
