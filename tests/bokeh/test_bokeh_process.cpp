@@ -342,6 +342,15 @@ TEST(BokehProcess, FailuresGiveTheirStatusAndLine) {
              s.note("blocks left " + std::to_string(nativeBlocks() - before));
          },
          {"register 0, process -1, locks 0, workers 0, frame 0 unchanged", "hdr runs 1, lines 1", "blocks left 0"}},
+        // The buffer set is the capture's first tracked allocation: the HDR does not start and
+        // the blur is rendered on frame 0 as it came.
+        {"two-frame HDR without its buffer set", withCalib(),
+         failing("hdr timeout or not started",
+                 [](StereoCapture& c) {
+                     c.meta().set("capture_feature_type", "5");
+                     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+                 }),
+         {"register 0, process 0, locks 0", kImageInfo + kRender, "blocks left 0", "0: 1 lines, frame 0 changed"}},
         {"not registered", withCalib(),
          failing("bokeh library is not loaded, exit", [](StereoCapture&) { dvAridoUnregister(nullptr); }),
          {"register 0, process -2, locks 0", "none", "blocks left 0", "-2: 1 lines, frame 0 unchanged"}},
