@@ -73,16 +73,23 @@ std::string expectedPayload(const std::string& d) {
     return d.substr(128, announced);
 }
 
-void put(const char* path, const std::string* bytes) {
+// Writes (or, without bytes, removes) a device file; false when it cannot be written, and the
+// input is then skipped: a failing set-up is not a finding of the code under test.
+bool put(const char* path, const std::string* bytes) {
     const std::string mapped = dizfs::devicePath(path);
     if (bytes == nullptr) {
         std::remove(mapped.c_str());
-        return;
+        return true;
     }
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(mapped).parent_path(), ec);
     FILE* f = std::fopen(mapped.c_str(), "wb");
-    if (f == nullptr) std::abort();
-    if (!bytes->empty()) std::fwrite(bytes->data(), 1, bytes->size(), f);
-    std::fclose(f);
+    if (f == nullptr) {
+        std::perror(mapped.c_str());
+        return false;
+    }
+    const bool written = bytes->empty() || std::fwrite(bytes->data(), 1, bytes->size(), f) == bytes->size();
+    return std::fclose(f) == 0 && written;
 }
 
 void checkPath(void (*op)(char*), const char* want) {
@@ -126,8 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (flags & 0x04) tele = calibration(in);
     if (flags & 0x08) persist = calibration(in);
     if (flags & 0x10) vendor = calibration(in);
-    put(kBokehCalibFileV1, (flags & 0x08) != 0 ? &persist : nullptr);
-    put(kBokehVendorCalibFileV1, (flags & 0x10) != 0 ? &vendor : nullptr);
+    if (!put(kBokehCalibFileV1, (flags & 0x08) != 0 ? &persist : nullptr) ||
+        !put(kBokehVendorCalibFileV1, (flags & 0x10) != 0 ? &vendor : nullptr))
+        return 0;
 
     const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
     {
@@ -167,9 +175,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t paths = in.byte();
     const std::string saved = blob(in, 64), current = blob(in, 64);
     const std::string stereoBytes = "s";
-    put(kStereo, (paths & 1) != 0 ? &stereoBytes : nullptr);
-    put(kSavedFuseId, (paths & 2) != 0 ? &saved : nullptr);
-    put(kCurrentFuseId, (paths & 4) != 0 ? &current : nullptr);
+    if (!put(kStereo, (paths & 1) != 0 ? &stereoBytes : nullptr) ||
+        !put(kSavedFuseId, (paths & 2) != 0 ? &saved : nullptr) ||
+        !put(kCurrentFuseId, (paths & 4) != 0 ? &current : nullptr))
+        return 0;
     // A fuse id is its first 32 bytes up to a NUL; a missing current one is empty.
     auto id = [](const std::string& s) {
         return std::string(s.c_str(), strnlen(s.c_str(), std::min<size_t>(s.size(), 32)));
