@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -170,6 +171,73 @@ TEST(BayerToYuv, ConvertsTheCropToTheAskedSize) {
     }
     android::b2y::setFail(false);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, before.count);
+    DIZMemTrace::HardwareBuff::release(raw);
+}
+
+// Every output byte, pinned as checksums taken from a reference run: a varied 10-bit Bayer frame
+// converted in each colour order (and without a tag), whole and through odd, cut and enlarging
+// crops to odd and even sizes, into the 8-bit forms and P010.
+TEST(BayerToYuv, OutputBytesMatchTheReferenceChecksums) {
+    constexpr uint32_t kW = 20, kH = 14;
+    void* raw = makeBuffer(DIZ_FMT_RAW16, kW, kH);
+    uint32_t seed = 12345;
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            row16(raw, 0, y)[x] = static_cast<uint16_t>((seed >> 16) & 1023);
+        }
+    struct Case {
+        bool crop;
+        APSRECT rect;
+        int w, h;
+        uint32_t format;
+        uint32_t checksum;
+    };
+    const Case cases[] = {
+        {false, {}, 20, 14, DIZ_FMT_NV21, 0x2a6dc3ba},
+        {false, {}, 20, 14, DIZ_FMT_P010, 0xdc20f203},
+        {true, {3, 1, 11, 9}, 8, 6, DIZ_FMT_NV21, 0x38a2c5a},
+        {true, {3, 1, 11, 9}, 8, 6, DIZ_FMT_YCBCR_420_888, 0x6ce77d14},
+        {true, {3, 1, 11, 9}, 7, 5, DIZ_FMT_P010, 0xa258b3ce},
+        {true, {5, 3, 7, 5}, 13, 11, DIZ_FMT_NV21, 0x75208cf3},
+        {true, {5, 3, 7, 5}, 12, 10, DIZ_FMT_P010, 0xb9583845},
+        {true, {15, 9, 10, 10}, 9, 7, DIZ_FMT_YCBCR_420_888, 0x8196afd0},
+        {true, {15, 9, 10, 10}, 6, 4, DIZ_FMT_P010, 0xd7060406},
+    };
+    android::AlgoProcessData request;
+    request.staticMetadata = allocate_camera_metadata(4, 64);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " format " + std::to_string(c.format));
+        const uint32_t bytes = c.format == DIZ_FMT_P010 ? 2 : 1;
+        uint32_t hash = 2166136261u;  // FNV-1a over the visible bytes of both planes, all orders
+        auto mix = [&hash](const uint8_t* p, uint32_t n) {
+            for (uint32_t i = 0; i < n; ++i) hash = (hash ^ p[i]) * 16777619u;
+        };
+        for (int order = -1; order < 4; ++order) {
+            if (order >= 0) {
+                const uint8_t v = static_cast<uint8_t>(order);
+                camera_metadata_entry_t e;
+                if (find_camera_metadata_entry(request.staticMetadata, ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT,
+                                               &e) == 0)
+                    ASSERT_EQ(update_camera_metadata_entry(request.staticMetadata, e.index, &v, 1, nullptr), 0);
+                else
+                    ASSERT_EQ(add_camera_metadata_entry(request.staticMetadata,
+                                                        ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT, &v, 1),
+                              0);
+            }
+            void* out = nullptr;
+            ASSERT_EQ(android::b2y::convert(order < 0 ? nullptr : &request, raw, c.w, c.h, c.crop ? &c.rect : nullptr,
+                                            c.format, "b2y golden", &out),
+                      0);
+            for (uint32_t y = 0; y < static_cast<uint32_t>(c.h); ++y) mix(DizHostBuffers::planeRow(out, 0, y), c.w * bytes);
+            for (uint32_t y = 0; y < static_cast<uint32_t>(c.h + 1) / 2; ++y)
+                mix(DizHostBuffers::planeRow(out, 1, y), (c.w + 1) / 2 * 2 * bytes);
+            DIZMemTrace::HardwareBuff::release(out);
+        }
+        EXPECT_EQ(hash, c.checksum) << std::hex << "0x" << hash;
+    }
+    free_camera_metadata(request.staticMetadata);
+    request.staticMetadata = nullptr;
     DIZMemTrace::HardwareBuff::release(raw);
 }
 
