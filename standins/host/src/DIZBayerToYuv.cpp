@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
@@ -91,16 +92,27 @@ int convert(AlgoProcessData* request, void* raw, int width, int height, const AP
         return -1;
     }
     const CellOrder o = cellOrderOf(request);
+    // Even source column of each output column's nearest cell; the rows are fetched once per
+    // output row.
+    std::vector<uint32_t> cellX(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        const uint32_t sx = cl + static_cast<uint32_t>(static_cast<uint64_t>(x) * cw / static_cast<uint32_t>(width));
+        cellX[static_cast<size_t>(x)] = std::min(sx & ~1u, in.width - 2);
+    }
+    struct CellRows {
+        const uint16_t* rows[2];
+    };
+    auto cellRows = [&](int y) {
+        uint32_t sy = ct + static_cast<uint32_t>(static_cast<uint64_t>(y) * ch / static_cast<uint32_t>(height));
+        sy = std::min(sy & ~1u, in.height - 2);
+        return CellRows{{reinterpret_cast<const uint16_t*>(DizHostBuffers::planeRow(raw, 0, sy)),
+                         reinterpret_cast<const uint16_t*>(DizHostBuffers::planeRow(raw, 0, sy + 1))}};
+    };
     // R, the mean of the greens and B of the nearest source pixel's 2x2 cell in the request's
     // colour order, 10-bit.
-    auto cell = [&](int x, int y) {
-        uint32_t sx = cl + static_cast<uint32_t>(static_cast<uint64_t>(x) * cw / static_cast<uint32_t>(width));
-        uint32_t sy = ct + static_cast<uint32_t>(static_cast<uint64_t>(y) * ch / static_cast<uint32_t>(height));
-        sx = std::min(sx & ~1u, in.width - 2);
-        sy = std::min(sy & ~1u, in.height - 2);
-        const uint16_t* rows[2] = {
-            reinterpret_cast<const uint16_t*>(DizHostBuffers::planeRow(raw, 0, sy)) + sx,
-            reinterpret_cast<const uint16_t*>(DizHostBuffers::planeRow(raw, 0, sy + 1)) + sx};
+    auto cell = [&](const CellRows& src, int x) {
+        const uint32_t sx = cellX[static_cast<size_t>(x)];
+        const uint16_t* rows[2] = {src.rows[0] + sx, src.rows[1] + sx};
         const int r = rows[o.ry][o.rx], b = rows[o.by][o.bx];
         const int g = rows[0][0] + rows[0][1] + rows[1][0] + rows[1][1] - r - b;
         return tenBit ? Rgb{r, g >> 1, b} : Rgb{r >> 2, g >> 3, b >> 2};
@@ -118,15 +130,17 @@ int convert(AlgoProcessData* request, void* raw, int width, int height, const AP
     };
     for (int y = 0; y < height; ++y) {
         uint8_t* row = DizHostBuffers::planeRow(buffer, 0, static_cast<uint32_t>(y));
+        const CellRows src = cellRows(y);
         for (int x = 0; x < width; ++x) {
-            const Rgb c = cell(x, y);
+            const Rgb c = cell(src, x);
             put(row, x, fit((77 * c.r + 150 * c.g + 29 * c.b + 128) >> 8));
         }
     }
     for (int y = 0; y < (height + 1) / 2; ++y) {
         uint8_t* row = DizHostBuffers::planeRow(buffer, 1, static_cast<uint32_t>(y));
+        const CellRows src = cellRows(2 * y);
         for (int x = 0; x < (width + 1) / 2; ++x) {
-            const Rgb c = cell(2 * x, 2 * y);
+            const Rgb c = cell(src, 2 * x);
             const int v = fit(((128 * c.r - 107 * c.g - 21 * c.b + 128) >> 8) + mid);
             const int u = fit(((-43 * c.r - 85 * c.g + 128 * c.b + 128) >> 8) + mid);
             put(row, 2 * x, uFirst ? u : v);
