@@ -78,6 +78,16 @@ int32_t preSendCameraState(AlgoProcessData* data) {
     return (scene == 3 || scene == 4) ? 1 : 2;
 }
 
+bool frameFitsRecord(const DizBufferPlanes& planes, int index, int32_t width, int32_t height, int32_t stride) {
+    const auto below = [](uint32_t have, int32_t need) { return need > 0 && have < static_cast<uint32_t>(need); };
+    if (!below(planes.width, width) && !below(planes.height, height) && !below(planes.planes[0].rowStride, stride)) {
+        return true;
+    }
+    DIZ_LOGE(ALGO_TURBO_HDR, "input frame %d %ux%u smaller than the snapshot %dx%d: not added", index, planes.width,
+             planes.height, width, height);
+    return false;
+}
+
 void markPreSent(AlgoProcessData* data, int index) {
     if (data == nullptr || data->pParamsHolder == nullptr || index < 0 || index >= kPreSendSlots) return;
     bool sent[kPreSendSlots] = {};
@@ -159,6 +169,7 @@ int prepareInputInfo(InputInfoSource& s, AlgoProcessData* data, std::vector<DizB
             DIZ_LOGE(ALGO_TURBO_HDR, "input frame %d is not locked", i);
             return -1;
         }
+        if (gen == 1 && !frameFitsRecord(buffers[i], i, s.width, s.height, s.stride)) return -1;
         in.images[0].planes[0] = buffers[i].planes[0].data;
         in.fd[0] = camDizBufferGetFd(data->dizInputBuff[i].imageBuffer);
         in.ev = static_cast<float>(s.raw.evList[i]);

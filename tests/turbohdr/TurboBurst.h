@@ -60,11 +60,11 @@ inline void tuning() {
 }
 
 // A burst of the given EVs with a local-HDR record, rendered from the scene; every frame also
-// carries the extra entries.
+// carries the extra entries, and the snapshot size unless snapshot is false.
 inline std::unique_ptr<trtest::Request> burst(const std::vector<int>& evs, double lift = 0.0,
-                                              const std::vector<trtest::Entry>& extra = {}) {
-    std::vector<trtest::Entry> entries{trtest::text("com.tavro.SensorName", "imx766"),
-                                       trtest::ints("com.tavro.ainight.snapshot.size", {kW, kH})};
+                                              const std::vector<trtest::Entry>& extra = {}, bool snapshot = true) {
+    std::vector<trtest::Entry> entries{trtest::text("com.tavro.SensorName", "imx766")};
+    if (snapshot) entries.push_back(trtest::ints("com.tavro.ainight.snapshot.size", {kW, kH}));
     entries.insert(entries.end(), extra.begin(), extra.end());
     auto r = std::make_unique<trtest::Request>(static_cast<int>(evs.size()), kW, kH, entries, std::vector<trtest::Entry>{});
     for (size_t i = 0; i < evs.size(); ++i) render(r->get()->dizInputBuff[i].imageBuffer, evs[i], lift);

@@ -352,6 +352,10 @@ int turbohdrPreSendFrameV1(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_TURBO_HDR, "pre-sent frame %d does not lock", i);
         return -1;
     }
+    if (!turbohdr::frameFitsRecord(planes, i, gTurboHdrParam.src_w, gTurboHdrParam.src_h, gTurboHdrParam.src_stride)) {
+        camDizBufferUnlock(rec.imagePtr);
+        return -1;
+    }
     getEv0RawInfoMetaData(data, &g_SNRAWInfo, i, rec.logicMetadata, rec.physicMetadata);
     auto scratch = std::make_unique<TRMetaInfo>();
     std::memset(scratch.get(), 0, sizeof(TRMetaInfo));
