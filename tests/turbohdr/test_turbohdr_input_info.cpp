@@ -67,7 +67,12 @@ AddRun addAll(trtest::Request& req, int generation, int32_t* ev, bool adrcForced
     s.add = fakeAdd;
     std::vector<DizBufferPlanes> buffers(req.get()->frameNum);
     static uint16_t pixels[64];
-    for (auto& b : buffers) b.planes[0].data = pixels;
+    for (auto& b : buffers) {
+        b.width = 8;
+        b.height = 8;
+        b.planes[0].data = pixels;
+        b.planes[0].rowStride = 16;
+    }
     auto R = std::make_unique<TRMetaInfo>();
     TRImgInputInfo in{};
     gAdded.clear();
