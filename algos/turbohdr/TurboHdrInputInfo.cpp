@@ -83,8 +83,8 @@ bool frameFitsRecord(const DizBufferPlanes& planes, int index, int32_t width, in
     if (!below(planes.width, width) && !below(planes.height, height) && !below(planes.planes[0].rowStride, stride)) {
         return true;
     }
-    DIZ_LOGE(ALGO_TURBO_HDR, "input frame %d %ux%u smaller than the snapshot %dx%d: not added", index, planes.width,
-             planes.height, width, height);
+    DIZ_LOGE(ALGO_TURBO_HDR, "input frame %d %ux%u stride %u smaller than the snapshot %dx%d stride %d: not added", index,
+             planes.width, planes.height, planes.planes[0].rowStride, width, height, stride);
     return false;
 }
 
@@ -169,7 +169,8 @@ int prepareInputInfo(InputInfoSource& s, AlgoProcessData* data, std::vector<DizB
             DIZ_LOGE(ALGO_TURBO_HDR, "input frame %d is not locked", i);
             return -1;
         }
-        if (gen == 1 && !frameFitsRecord(buffers[i], i, s.width, s.height, s.stride)) return -1;
+        const auto& want = in.images[0];
+        if (!frameFitsRecord(buffers[i], i, want.width, want.height, want.pitch[0])) return -1;
         in.images[0].planes[0] = buffers[i].planes[0].data;
         in.fd[0] = camDizBufferGetFd(data->dizInputBuff[i].imageBuffer);
         in.ev = static_cast<float>(s.raw.evList[i]);

@@ -53,7 +53,7 @@ bool preSentIndexOk(int index);
 // The camera state of a burst: 1 for "turbo_raw_sence" 3 or 4, else 2.
 int32_t preSendCameraState(AlgoProcessData* data);
 // Whether the locked planes of frame index hold the record's width x height at its row stride;
-// logged at error when they do not (the SDK would read past the buffer).
+// logged at error with both sizes and strides when they do not (the SDK would read past the buffer).
 bool frameFitsRecord(const DizBufferPlanes& planes, int index, int32_t width, int32_t height, int32_t stride);
 // Marks frame index i in "is_preSendAlgo" (24 entries), keeping the others.
 void markPreSent(AlgoProcessData* data, int index);

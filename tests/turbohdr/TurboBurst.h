@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -83,6 +84,26 @@ inline std::string preSend(trtest::Request& r, int n, int (*entry)(android::Algo
         out += (out.empty() ? "" : ",") + std::to_string(entry(r.get()));
     }
     return out;
+}
+
+// Replaces slot i with a RAW16 buffer of w x h at the given row stride (0: packed), filled with
+// its EV 0 samples within its own size.
+inline void replaceFrame(android::AlgoProcessData* d, int i, uint32_t w, uint32_t h, uint32_t stride) {
+    DIZMemTrace::HardwareBuff::release(d->dizInputBuff[i].imageBuffer, __FILE__, __LINE__);
+    DizHostBufferSpec spec;
+    spec.format = 32;
+    spec.width = w;
+    spec.height = h;
+    spec.rowStride = stride;
+    void* b = DizHostBuffers::create(spec, __FILE__, __LINE__);
+    DizBufferPlanes p;
+    camDizBufferLockPlanes(b, &p, 3, -1);
+    for (uint32_t y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(p.planes[0].data) + y * p.planes[0].rowStride);
+        for (uint32_t x = 0; x < w; ++x) row[x] = sample(static_cast<int>(x), static_cast<int>(y), 0);
+    }
+    camDizBufferUnlock(b);
+    d->dizInputBuff[i].imageBuffer = b;
 }
 
 // Indexes of the frames the SDK received, in order.

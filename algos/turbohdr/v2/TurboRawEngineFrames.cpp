@@ -72,6 +72,10 @@ int TurboRaw::preSendFrameOwned(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_TURBO_HDR, "pre-sent frame %d does not lock", i);
         return -1;
     }
+    if (!turbohdr::frameFitsRecord(planes, i, snapshotWidth, snapshotHeight, snapshotStride)) {
+        camDizBufferUnlock(rec.imagePtr);
+        return -1;
+    }
     auto meta = std::make_unique<_tag_ARC_Turbo_RAW_MetaInfo>();
     *meta = _tag_ARC_Turbo_RAW_MetaInfo{};
     TRImgInputInfo in{};
