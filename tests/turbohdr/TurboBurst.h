@@ -167,4 +167,33 @@ inline MergeCheck compareWithReference(void* slot0, const std::vector<int>& evs,
 
 inline size_t outstandingBuffers() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count; }
 
+// Frame 3 of a six-frame burst replaced by one of these sizes: the cases both generations' size
+// checks share. `notes` are the first lines a row notes (pre-send answers, process, frames added,
+// refusal lines, SDK process calls); `corrected` is how often the corrected base frame is logged.
+struct FrameSizeCase {
+    const char* what;
+    uint32_t w, h, stride;  // frame 3's size and row stride (0: packed)
+    bool padded;            // every frame at a 64-byte row stride, the snapshot from frame 0
+    int preSent;            // frames pre-sent before the step
+    const char* line;       // the refusal's log line
+    std::vector<std::string> notes;
+    int corrected;
+};
+
+inline std::vector<FrameSizeCase> frameSizeCases() {
+    const char* kNarrower = "input frame 3 12x12 stride 24 smaller than the snapshot 16x12 stride 32: not added";
+    const char* kShorter = "input frame 3 16x8 stride 32 smaller than the snapshot 16x12 stride 32: not added";
+    const char* kStride = "input frame 3 16x12 stride 32 smaller than the snapshot 16x12 stride 64: not added";
+    const std::vector<std::string> refused = {"pre-send ", "process 0", "added 0,1,2", "refused 1", "sdk process calls 0"};
+    return {
+        {"snapshot's size", kW, kH, 0, false, 0, kNarrower,
+         {"pre-send ", "process 0", "added 0,1,2,3,4,5", "refused 0", "sdk process calls 1"}, 0},
+        {"narrower", kW - 4, kH, 0, false, 0, kNarrower, refused, 1},
+        {"shorter", kW, kH - 4, 0, false, 0, kShorter, refused, 1},
+        {"smaller row stride", kW, kH, 2 * kW, true, 0, kStride, refused, 1},
+        {"pre-sent narrower: refused there and by the step", kW - 4, kH, 0, false, 4, kNarrower,
+         {"pre-send 0,0,0,-1", "process 0", "added 0,1,2", "refused 2", "sdk process calls 0"}, 1},
+    };
+}
+
 }  // namespace trburst
