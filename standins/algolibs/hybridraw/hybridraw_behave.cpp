@@ -5,7 +5,6 @@
 // image's planes into the output image, as far as both hold. A call without images whose record
 // (extra1) has process type 0 is the second version's pre-process: the 16-byte information its
 // record points to at offset 192 is journalled and written to "standin/libTZAlgoCamHybridRaw.pre".
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -13,24 +12,13 @@
 #include "standin_algobase.h"
 #include "standin_rt.h"
 
+using hybridraw_standin::kRecordV1;
+using hybridraw_standin::kRecordV2;
+using hybridraw_standin::saveBytes;
+
 namespace {
 
 constexpr size_t kInitBytes = 440;
-constexpr size_t kRecordV1 = 58576;
-constexpr size_t kRecordV2 = 560;
-
-// Next to the control file: "<root>/standin/<name>" (no file without a root).
-void saveBytes(const char* name, const void* bytes, size_t size) {
-    char odm[4096];
-    const int n = standin_device_path("/odm", odm, sizeof(odm));
-    if (n <= 4) return;
-    odm[n - 4] = '\0';
-    const std::string path = std::string(odm) + "/standin/" + name;
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(bytes, 1, size, f);
-        std::fclose(f);
-    }
-}
 
 }  // namespace
 

@@ -35,7 +35,6 @@ namespace {
 using EventCallback = void (*)(int, void*);
 using ProcessCallback = int (*)(void*);
 
-constexpr size_t kRecordV2 = 560;
 constexpr size_t kMotionCropV2 = 280;  // second-version record: motion crop (left, top, right, bottom)
 
 int clampInt(int v, int lo, int hi) { return std::min(hi, std::max(lo, v)); }

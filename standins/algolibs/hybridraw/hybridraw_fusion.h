@@ -1,13 +1,22 @@
 // Fusion and second pass of the stand-in hybrid raw library (hybridraw_fusion.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "standin_algobase.h"
 #include "standin_rt.h"
 
 namespace hybridraw_standin {
+
+// The process record's size: first version, second version.
+constexpr size_t kRecordV1 = 58576;
+constexpr size_t kRecordV2 = 560;
+
+// Writes bytes to "<root>/standin/<name>", next to the control file (nothing without a root).
+void saveBytes(const std::string& name, const void* bytes, size_t size);
 
 // A fusion call; init is the 440-byte init record the handle keeps.
 int fusion(standin_lib* lib, const uint8_t* init, InputImage* in, Image* out, void* record, void* outRecord);

@@ -1,5 +1,5 @@
-// Byte copies of what each processImage call of the stand-in hybrid raw library is handed, next
-// to the control file: for call n (counted from 0 per device root)
+// Files the stand-in hybrid raw library writes next to the control file: saveBytes, and byte
+// copies of what each processImage call is handed: for call n (counted from 0 per device root)
 //   "standin/libTZAlgoCamHybridRaw.record<n>"            the input record (58,576 or 560 bytes)
 //   "...record<n>.out"                                   the output record (160 bytes, when given)
 //   "...record<n>.meta<i>"                               each per-frame record of a 560-byte record
@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr size_t kRecordV2 = 560;
 constexpr size_t kOutputV2 = 160;
 constexpr size_t kMetaBytes = 42356;
 constexpr int kMaxMetas = 19;
@@ -41,21 +40,33 @@ void write(const std::string& path, const void* bytes, size_t size) {
     }
 }
 
+// The device root (the folder above "/odm"); empty without one.
+std::string deviceRoot() {
+    char odm[4096];
+    const int n = standin_device_path("/odm", odm, sizeof(odm));
+    if (n <= 4) return std::string();
+    odm[n - 4] = '\0';
+    return odm;
+}
+
 }  // namespace
 
 namespace hybridraw_standin {
+
+void saveBytes(const std::string& name, const void* bytes, size_t size) {
+    const std::string root = deviceRoot();
+    if (!root.empty()) write(root + "/standin/" + name, bytes, size);
+}
 
 void saveCall(const InputImage* in, const Image* out, const void* record, size_t recordBytes, const void* outRecord) {
     static std::mutex mutex;
     static std::string countedRoot;
     static int serial = 0;
-    char odm[4096];
-    const int n = standin_device_path("/odm", odm, sizeof(odm));
-    if (n <= 4) return;
-    odm[n - 4] = '\0';
+    const std::string root = deviceRoot();
+    if (root.empty()) return;
     std::lock_guard<std::mutex> lock(mutex);
-    if (countedRoot != odm) {
-        countedRoot = odm;
+    if (countedRoot != root) {
+        countedRoot = root;
         serial = 0;
     }
     const std::string base = countedRoot + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(serial++);
