@@ -53,6 +53,7 @@ public:
         int64_t handle;  // the handle answered (apply) or given (release)
     };
     static std::vector<Call> calls();
+    // Forgets the journal and the active hints; handles are numbered from 1 again.
     static void clearCalls();
     // Hints started and not yet released (expiry is not modelled).
     static size_t activeHints();

@@ -100,6 +100,7 @@ void DIZTunelo::clearCalls() {
     std::lock_guard<std::mutex> g(r.lock);
     r.calls.clear();
     r.active.clear();
+    r.nextHandle = 1;
 }
 
 size_t DIZTunelo::activeHints() {
