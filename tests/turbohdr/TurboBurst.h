@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <android/log.h>
+
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -194,6 +196,62 @@ inline std::vector<FrameSizeCase> frameSizeCases() {
         {"pre-sent narrower: refused there and by the step", kW - 4, kH, 0, false, 4, kNarrower,
          {"pre-send 0,0,0,-1", "process 0", "added 0,1,2", "refused 2", "sdk process calls 0"}, 1},
     };
+}
+
+// One generation's entries, for the frame-size rows; `prepare` runs after the register.
+struct FrameSizeEntries {
+    int (*reg)(android::AlgoProcessData*);
+    std::function<void(android::AlgoProcessData*)> prepare;
+    int (*preSend)(android::AlgoProcessData*);
+    int (*process)(android::AlgoProcessData*);
+    int (*unreg)(android::AlgoProcessData*);
+};
+
+// The rows of frameSizeCases for one generation. A row registers the burst (frame 3 at the
+// case's size), pre-sends and processes it, and notes the answers, the frames the SDK received,
+// the refusals and the SDK's process calls; `more` then notes what the generation adds (given
+// slot 0's buffer before the step) and `tail` gives the lines expected of it. After the
+// unregister the row notes what stays allocated.
+inline std::vector<gluetest::Row> frameSizeRows(
+    const FrameSizeEntries& g, std::function<void(gluetest::Session&, android::AlgoProcessData*, void*)> more,
+    std::function<std::vector<std::string>(const FrameSizeCase&)> tail) {
+    std::vector<gluetest::Row> rows;
+    for (const FrameSizeCase& c : frameSizeCases()) {
+        std::vector<std::string> expected = c.notes;
+        const std::vector<std::string> extra = tail(c);
+        expected.insert(expected.end(), extra.begin(), extra.end());
+        expected.push_back("0 hardware buffers, 0 native blocks outstanding");
+        rows.push_back({c.what, gluetest::Fixture{}, [c, g, more](gluetest::Session& s) {
+            android::setPlatform(2);
+            tuning();
+            if (c.padded) {
+                DizHostLayoutConfig layout;
+                layout.strideAlign = 64;
+                DizHostBuffers::setDefaultLayout(layout);
+            }
+            const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+            {
+                auto r = burst({0, 0, -6, -12, 6, 0}, 0.0, {}, !c.padded);
+                replaceFrame(r->get(), 3, c.w, c.h, c.stride);
+                g.reg(r->get());
+                if (g.prepare) g.prepare(r->get());
+                s.note("pre-send " + preSend(*r, c.preSent, g.preSend));
+                const size_t sdkRuns = trtest::journal(trtest::kSdk, "ARC_Turbo_RAW_Process(").size();
+                void* slot0 = r->get()->dizInputBuff[0].imageBuffer;
+                s.note("process " + std::to_string(g.process(r->get())));
+                s.note("added " + added());
+                s.note("refused " + std::to_string(s.logged(c.line, ANDROID_LOG_ERROR)));
+                s.note("sdk process calls " +
+                       std::to_string(trtest::journal(trtest::kSdk, "ARC_Turbo_RAW_Process(").size() - sdkRuns));
+                more(s, r->get(), slot0);
+            }
+            g.unreg(&s.request());
+            s.note(std::to_string(outstandingBuffers()) + " hardware buffers, " +
+                   std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native) +
+                   " native blocks outstanding");
+        }, expected});
+    }
+    return rows;
 }
 
 }  // namespace trburst
