@@ -32,4 +32,14 @@ std::function<void(gluetest::Session&)> failedContextAllocation(int (*rear)(andr
     };
 }
 
+// Notes the library version text a register copied (the stand-in's is 'v' repeated past the
+// record): its length, whether it is the record's 255 bytes, and how often that text and a
+// longer one were logged.
+inline void noteVersionText(gluetest::Session& s, const std::string& text) {
+    s.note("version " + std::to_string(text.size()) + " bytes, " +
+           (text == std::string(255, 'v') ? "the record's" : "other") + ", lines " +
+           std::to_string(s.logged("version: " + std::string(255, 'v'))) + ", longer " +
+           std::to_string(s.logged(std::string(256, 'v'))));
+}
+
 }  // namespace bokehtest

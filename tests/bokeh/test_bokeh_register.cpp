@@ -146,11 +146,7 @@ TEST(BokehRegister, RearAndFrontRegisterAndUnregister) {
          [](Session& s) {
              const size_t before = nativeBlocks();
              registerSide(s, false);
-             const std::string text = g_pBokeh->param.libVersion;
-             s.note("version " + std::to_string(text.size()) + " bytes, " +
-                    (text == std::string(255, 'v') ? "the record's" : "other") + ", lines " +
-                    std::to_string(s.logged("version: " + std::string(255, 'v'))) + ", longer " +
-                    std::to_string(s.logged(std::string(256, 'v'))));
+             bokehtest::noteVersionText(s, g_pBokeh->param.libVersion);
              unregisterAll(s, before);
          },
          {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 1",

@@ -144,11 +144,7 @@ TEST(BokehRegisterV1, VendorInitialisation) {
          [](Session& s) {
              const size_t before = nativeBlocks();
              registerSide(s, false);
-             const std::string text = v1::g_pBokeh->param.libVersion;
-             s.note("version " + std::to_string(text.size()) + " bytes, " +
-                    (text == std::string(255, 'v') ? "the record's" : "other") + ", lines " +
-                    std::to_string(s.logged("version: " + std::string(255, 'v'))) + ", longer " +
-                    std::to_string(s.logged(std::string(256, 'v'))));
+             bokehtest::noteVersionText(s, v1::g_pBokeh->param.libVersion);
              unregisterAll(s, before);
          },
          {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1",
