@@ -3,7 +3,6 @@
 // mode), and the calibration paths from fuse-id files of any content. The block holds exactly the
 // payload of the source that wins, the state is 2 only with data, a missing source leaves state
 // and block alone, the paths are one of the two, NUL-padded, and nothing is left allocated.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +16,7 @@
 #include "BokehMetaFixture.h"
 #include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
+#include "FuzzDeviceRoot.h"
 #include "FuzzSupport.h"
 #include "bokeh/v1/bokeh/VimvAridoCalibV1.h"
 
@@ -103,20 +103,13 @@ void checkPath(void (*op)(char*), const char* want) {
     }
 }
 
-void removeRoot() { std::filesystem::remove_all(gRoot); }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLogs();
-    char dir[] = "/tmp/fuzz_bokeh_calib_v1_XXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
-    gRoot = dir;
-    for (const char* path : {kBokehCalibFileV1, kBokehVendorCalibFileV1, kModule, kCurrentFuseId}) {
-        std::filesystem::create_directories(std::filesystem::path(gRoot + path).parent_path());
-    }
-    dizfs::setDeviceRoot(gRoot);
-    std::atexit(removeRoot);
+    auto dir = [](const char* path) { return std::filesystem::path(path).parent_path().string(); };
+    gRoot = fuzz::tempDeviceRoot("fuzz_bokeh_calib_v1", {dir(kBokehCalibFileV1), dir(kBokehVendorCalibFileV1),
+                                                         dir(kModule), dir(kCurrentFuseId)});
     return 0;
 }
 

@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "DIZFileSystem.h"
+#include "FuzzDeviceRoot.h"
 #include "FuzzSupport.h"
 #include "facebeauty/v0/AiFaceBeauty/FbDebugCommand.h"
 
@@ -33,11 +32,7 @@ bool hasHeader(const std::string& text) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLogs();
-    char dir[] = "/tmp/fuzz_fb_debug_XXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
-    gRoot = dir;
-    std::filesystem::create_directories(gRoot + "/odm/etc/camera/config");
-    dizfs::setDeviceRoot(gRoot);
+    gRoot = fuzz::tempDeviceRoot("fuzz_fb_debug", {"/odm/etc/camera/config"});
     return 0;
 }
 

@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "DIZFileSystem.h"
+#include "FuzzDeviceRoot.h"
 #include "FuzzSupport.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyParamsParse.h"
 #include "facebeauty/v0/AiFaceBeauty/FbDefaultSets.h"
@@ -29,11 +28,7 @@ void checkParse(int result, const T& before, const T& after) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLogs();
-    char dir[] = "/tmp/fuzz_fb_params_XXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
-    gRoot = dir;
-    std::filesystem::create_directories(gRoot + "/odm/etc/camera");
-    dizfs::setDeviceRoot(gRoot);
+    gRoot = fuzz::tempDeviceRoot("fuzz_fb_params", {"/odm/etc/camera"});
     return 0;
 }
 

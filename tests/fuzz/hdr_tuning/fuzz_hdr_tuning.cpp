@@ -2,8 +2,6 @@
 // ".face" section), the lux table, and a noise-calibration pack file of any content chosen for a
 // frame size and ISO; the same values as the low-light HDR intensity rows.
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "DIZFileSystem.h"
 #include "DIZJsonParser.h"
+#include "FuzzDeviceRoot.h"
 #include "FuzzSupport.h"
 #include "hdr/VimoHdrTuning.h"
 #include "llhdr/LlhdrParams.h"
@@ -24,12 +22,6 @@ namespace {
 constexpr const char* kSensor = "FUZZ";
 std::string gRoot;
 volatile uint32_t gSink;
-
-void removeRoot() {
-    std::remove((gRoot + "/odm/etc/camera/ashdr/ncf_pack_FUZZ.ncf").c_str());
-    for (const char* dir : {"/odm/etc/camera/ashdr", "/odm/etc/camera", "/odm/etc", "/odm", ""})
-        rmdir((gRoot + dir).c_str());
-}
 
 void checkRows(const arcsoft_hdr_sensor_param_t& table, int status, int count) {
     if (status != 0 && status != -1) std::abort();
@@ -43,12 +35,7 @@ void checkRows(const arcsoft_hdr_sensor_param_t& table, int status, int count) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLogs();
-    char tmpl[] = "/tmp/fuzz-hdr-tuning-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) std::abort();
-    gRoot = tmpl;
-    for (const char* dir : {"/odm", "/odm/etc", "/odm/etc/camera", "/odm/etc/camera/ashdr"}) mkdir((gRoot + dir).c_str(), 0755);
-    dizfs::setDeviceRoot(gRoot);
-    std::atexit(removeRoot);
+    gRoot = fuzz::tempDeviceRoot("fuzz_hdr_tuning", {"/odm/etc/camera/ashdr"});
     return 0;
 }
 
