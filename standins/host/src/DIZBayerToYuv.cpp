@@ -23,8 +23,6 @@ std::mutex gJournalMutex;
 std::vector<std::string> gJournal;
 std::atomic<bool> gFail{false};
 
-uint8_t clamp8(int v) { return static_cast<uint8_t>(std::min(255, std::max(0, v))); }
-
 struct Rgb {
     int r, g, b;
 };
