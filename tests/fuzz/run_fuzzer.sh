@@ -2,9 +2,12 @@
 # Runs one libFuzzer target for a fixed time: new inputs go to a work folder of the build tree,
 # the seed corpus in the source tree is only read. Fails on any crash, leak, timeout or
 # sanitizer report, printing the end of the log and the input that caused it.
-# Usage: run_fuzzer.sh BINARY SECONDS WORKDIR SEEDDIR
+# Usage: run_fuzzer.sh BINARY WORKDIR SEEDDIR [MOST_SECONDS]
+# The run lasts QUORVEL_FUZZ_SECONDS (default 30), or MOST_SECONDS when that is shorter.
 set -uo pipefail
-bin=$1 secs=$2 work=$3 seeds=$4
+bin=$1 work=$2 seeds=$3 most=${4:-}
+secs=${QUORVEL_FUZZ_SECONDS:-30}
+if [ -n "$most" ] && [ "$most" -lt "$secs" ]; then secs=$most; fi
 name=$(basename "$bin")
 rm -rf "$work"
 mkdir -p "$work/corpus" "$work/artifacts"

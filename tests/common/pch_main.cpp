@@ -1,0 +1,2 @@
+// The program that owns the suites' precompiled header; it is never run.
+int main() { return 0; }
