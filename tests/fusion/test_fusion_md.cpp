@@ -1,8 +1,11 @@
 // The dual-camera multi-frame denoise of the auxiliary burst on the stand-in Visidon dual-camera
-// library: the frame the library picks takes the denoised image, the set-up and process records,
-// the ISO rows (built in, JSON, debug property), and the failures.
+// library: the frame the library picks takes the denoised image (up to the smaller of the two
+// buffers), the set-up and process records, the ISO rows (built in, JSON, debug property), and the
+// failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -35,6 +38,29 @@ Pixels meanOf(const std::vector<Pixels>& frames, size_t from, size_t n) {
     plane(&Pixels::y);
     plane(&Pixels::uv);
     return out;
+}
+
+// The bytes of a host buffer from its first plane on, as many as its planes hold.
+std::vector<uint8_t> bufferBytes(const void* buffer) {
+    DizHostBufferLayout l;
+    if (!DizHostBuffers::layout(buffer, &l)) return {};
+    std::vector<uint8_t> b(l.size);
+    EXPECT_TRUE(DizHostBuffers::read(buffer, 0, b.data(), b.size()));
+    return b;
+}
+
+// Slot `slot` in a new NV21 buffer twice as high, its first bytes the former buffer's, the rest
+// 0x5A.
+void doubleHeight(AlgoProcessData& pd, int slot) {
+    const std::vector<uint8_t> former = bufferBytes(pd.dizInputBuff[slot].imageBuffer);
+    DIZMemTrace::HardwareBuff::release(pd.dizInputBuff[slot].imageBuffer);
+    void* buffer = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, 2 * kH, 17, &buffer, 0x20003, "test", __LINE__), 0);
+    pd.dizInputBuff[slot].imageBuffer = buffer;
+    std::vector<uint8_t> bytes(bufferBytes(buffer).size(), 0x5A);
+    ASSERT_GT(bytes.size(), former.size());
+    std::copy(former.begin(), former.end(), bytes.begin());
+    ASSERT_TRUE(DizHostBuffers::write(buffer, 0, bytes.data(), bytes.size()));
 }
 
 class FusionMd : public EngineTest {
@@ -77,6 +103,31 @@ TEST_F(FusionMd, ThePickedAuxiliaryFrameTakesTheDenoisedBurst) {
     EXPECT_EQ(p.faceNoiseReductionStrength, 2);
     EXPECT_EQ(p.skinNoiseReductionStrength, 1);
     EXPECT_EQ(rectifytest::calls(kLib, "VDDualCameraBlurless_Release"), 1u);
+}
+
+// The output has frame 0's size and the picked frame its own: the copy over the picked frame
+// stops at the smaller. A larger picked frame keeps its bytes past the output's; a larger frame 0
+// (so a larger output) gives the picked frame only its own size.
+TEST_F(FusionMd, TheCopyOverThePickedFrameStopsAtTheSmallerBuffer) {
+    ASSERT_EQ(android::dualCameraBlurlessMdLoadLibrary(), 0);
+    root_.writeControl(kLib, R"({"base_index": 1})");
+    AlgoProcessData& same = burst(6);
+    int base = 2;
+    ASSERT_EQ(run(same, base), 0);
+    const std::vector<uint8_t> denoised = bufferBytes(same.dizInputBuff[4].imageBuffer);
+    ASSERT_EQ(blurlesstest::distance(burst_->read(4), meanOf(frames_, 3, 3)), 0u);
+    for (int larger : {4, 0}) {
+        SCOPED_TRACE(larger == 4 ? "larger picked frame" : "larger frame 0");
+        AlgoProcessData& pd = burst(6);
+        doubleHeight(pd, larger);
+        const std::vector<uint8_t> before = bufferBytes(pd.dizInputBuff[4].imageBuffer);
+        base = 2;
+        ASSERT_EQ(run(pd, base), 0);
+        EXPECT_EQ(base, 1);
+        std::vector<uint8_t> want = denoised;
+        want.insert(want.end(), before.begin() + static_cast<std::ptrdiff_t>(denoised.size()), before.end());
+        EXPECT_TRUE(bufferBytes(pd.dizInputBuff[4].imageBuffer) == want);
+    }
 }
 
 TEST_F(FusionMd, FormatCodes) {

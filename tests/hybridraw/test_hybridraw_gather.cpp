@@ -407,6 +407,9 @@ TEST(HybridRawGather, FirstVersionTakesCaptureValuesFromFrameZeroAndTheCropFromT
     camera_metadata* active = r->staticMetadata;
     r->staticMetadata = allocate_camera_metadata(1, 16);
     EXPECT_EQ(hybridRawGetMetadata(r.get(), 0, 0), -1);  // no active array
+    const int32_t three[3] = {0, 0, 4000};
+    add_camera_metadata_entry(r->staticMetadata, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, three, 3);
+    EXPECT_EQ(hybridRawGetMetadata(r.get(), 0, 0), -1);  // an active array of three values
     free_camera_metadata(r->staticMetadata);
     r->staticMetadata = active;
     r.dropStatic();

@@ -1,5 +1,6 @@
 // The simulator's builders of the blocks hybrid raw reads, read back by the library: face ROI
-// blocks of both tags, the DOL block, and both optical-zoom forms through the crop readers.
+// blocks of both tags, the DOL block, both optical-zoom forms through the crop readers, and the
+// second form as zoom fusion reads it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "DIZAlgoBaseParams.h"
 #include "DIZHostUtils.h"
 #include "HybridRawFourFrames.h"
+#include "fusion/common/FusionMeta.h"
 #include "hybridraw/HybridRawCrop.h"
 #include "hybridraw/HybridRawRecords.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
@@ -29,7 +31,9 @@ T as(const Bytes& b) {
     return v;
 }
 
-std::string text(const APSRECT& r) {
+// Left, top, width, height of either library's rectangle.
+template <class Rect>
+std::string text(const Rect& r) {
     return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.width) + " " +
            std::to_string(r.height);
 }
@@ -167,12 +171,60 @@ TEST(HybridRawSimBlocks, BothZoomFormsGiveTheCropRectangle) {
     std::memcpy(master.snapshotCrop, snapshot, sizeof snapshot);
     const Bytes whole = zoomRecordBlock(0, 0, {master});
     ASSERT_EQ(whole.size(), 55604u);
-    EXPECT_TRUE(Bytes(whole.begin(), whole.begin() + kZoomRecordCamera) == hrtest::zoomRecord());
+    const Bytes firstEntry = hrtest::zoomRecord();
+    EXPECT_TRUE(Bytes(whole.begin(), whole.begin() + firstEntry.size()) == firstEntry);
     EXPECT_EQ(zoomRecordBlock(0, 0, {}).size(), 55604u);
     EXPECT_EQ(zoomRecordBlock(0, 0, std::vector<ZoomCamera>(6)).size(), 55604u);
     const Bytes first = zoomParamBlock(1, std::vector<ZoomCamera>(6));
     EXPECT_EQ(first.size(), kZoomParamHeader + 4 * kZoomParamCamera);
     EXPECT_EQ(first[4], 4);
+}
+
+// One frame carrying the second form: zoom fusion's reader (which takes a shorter value for absent)
+// finds the whole record, the shift and each camera in its entry, and hybrid raw's crop comes
+// from the same entry of the same value.
+TEST(HybridRawSimBlocks, SecondZoomFormIsTheRecordZoomFusionReads) {
+    namespace fz = android::fusion;
+    PlatformScope platform(1);
+    ZoomCamera wide = camera(fz::CameraIdTypeWide, fz::CameraIdTypeTele);
+    ZoomCamera tele = camera(fz::CameraIdTypeTele, fz::CameraIdTypeTele);
+    const int32_t active[4] = {0, 0, 4000, 3000};
+    const int32_t wideSnapshot[4] = {0, 0, 4000, 3000};
+    const int32_t teleSnapshot[4] = {2000, 1500, 1000, 750};
+    const int32_t user[4] = {10, 20, 3000, 2000};
+    const int32_t pipeline[4] = {30, 40, 3500, 2500};
+    for (ZoomCamera* c : {&wide, &tele}) std::memcpy(c->activeArray, active, sizeof active);
+    std::memcpy(wide.snapshotCrop, wideSnapshot, sizeof wideSnapshot);
+    std::memcpy(tele.snapshotCrop, teleSnapshot, sizeof teleSnapshot);
+    std::memcpy(tele.userCrop, user, sizeof user);
+    std::memcpy(tele.pipelineCrop, pipeline, sizeof pipeline);
+    const Bytes block = zoomRecordBlock(8, 6, {wide, tele});
+    Request r(1);
+    r.bytes(0, fz::kOpticalZoomTag, block.data(), block.size());
+
+    auto record = std::make_unique<fz::InputMetadataOpticalZoom>();
+    ASSERT_TRUE(fz::opticalZoomOf(r.meta(0), r->vendorTagMap, record.get()));
+    EXPECT_EQ(record->outputShiftSnapshot[0], 8);
+    EXPECT_EQ(record->outputShiftSnapshot[1], 6);
+    const fz::OpticalZoomCamera* t = fz::entryOf(*record, fz::CameraIdTypeTele);
+    ASSERT_EQ(t, &record->cameraMetadata[1]);
+    EXPECT_EQ(t->masterCameraId, fz::CameraIdTypeTele);
+    EXPECT_EQ(t->activeWidth, 4000u);
+    EXPECT_EQ(t->activeHeight, 3000u);
+    EXPECT_EQ(text(t->snapshotCrop), "2000 1500 1000 750");
+    EXPECT_EQ(text(t->userCropRegion), "10 20 3000 2000");
+    EXPECT_EQ(text(t->pipelineCropRegion), "30 40 3500 2500");
+    EXPECT_EQ(fz::entryOf(*record, fz::CameraIdTypeWide), &record->cameraMetadata[0]);
+    // The entries past the two cameras name none.
+    EXPECT_EQ(fz::entryOf(*record, fz::CameraIdTypeUltraWide), nullptr);
+    EXPECT_EQ(record->cameraMetadata[2].cameraId, -1);
+    EXPECT_EQ(record->cameraMetadata[3].masterCameraId, -2);
+
+    // Hybrid raw takes the master entry (the tele's) of the same value: its snapshot crop in the
+    // 64 x 48 frame, after the shift.
+    APSRECT rect{9, 9, 9, 9};
+    ASSERT_EQ(hybridRawGetMetaCropRectData(r.get(), 0, rect), 0);
+    EXPECT_EQ(text(rect), "40 30 16 12");
 }
 
 }  // namespace

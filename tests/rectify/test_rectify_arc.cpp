@@ -100,15 +100,15 @@ protected:
         g_PropEnableFlag = false;
     }
 
-    // The ultra-wide frame on camera 2 with crop region and active array; the calibration as the
-    // map path reads it, or as the ArcSoft blob.
+    // The ultra-wide frame on camera 2 with crop region and active array (none when empty); the
+    // calibration as the map path reads it, or as the ArcSoft blob.
     AlgoProcessData& request(const Pixels& frame, std::vector<int32_t> crop = {0, 0, kWidth, kHeight},
                              bool blob = false, std::vector<Entry> extraStatic = {}, std::vector<Entry> frameMeta = {},
-                             int frames = 1) {
+                             int frames = 1, std::vector<int32_t> active = {0, 0, kWidth, kHeight}) {
         std::vector<Entry> tags = extraStatic;
         tags.push_back(blurlesstest::vendorBytes(blob ? "com.tavro.arc.distortion.calibration" : "com.tavro.distortion.calibration",
                                                  calibrationBlob(lens(), 3441)));
-        tags.push_back(stdInts(ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, kWidth, kHeight}));
+        if (!active.empty()) tags.push_back(stdInts(ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active));
         if (!crop.empty()) frameMeta.push_back(stdInts(ANDROID_SCALER_CROP_REGION, crop));
         req_ = std::make_unique<Request>(frame, frameMeta, tags, frames);
         return req_->pd();
@@ -371,6 +371,9 @@ TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
          {"ARC_DC_Init failed, ret -3", "RectifyRegister RectifyInitArc failed: -3"}},
         {"map hand-over failing", [](StandinRoot& r) { r.writeControl(kArc, "{\"status\": {\"ARC_DC_SET_MapInfo\": -4}}"); }, {},
          true, {}, 2, -1, {"ARC_DC_SET_MapInfo failed -4"}},
+        {"map size past 2^28 cells", none,
+         {blurlesstest::vendorBytes("com.tavro.distortion.calibration", calibrationBlob(lens(1 << 20, 1 << 20), 3441))}, false,
+         {}, 2, -1, {"distortion map size 1048576 x 1048576 refused"}},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -412,10 +415,15 @@ TEST_F(RectifyArc, RefusalsOfTheCaptureCorrection) {
         int result;
         const char* line;
         int frames = 1;
+        std::vector<int32_t> active = {0, 0, kWidth, kHeight};
     };
     const Case cases[] = {
         {"no crop region", [](AlgoProcessData&) {}, {}, -1, "GetMetaData 'android.scaler.cropRegion' failed"},
         {"crop region of three values", [](AlgoProcessData&) {}, {0, 0, 5}, -1, "GetMetaData 'android.scaler.cropRegion' failed"},
+        {"no active array", [](AlgoProcessData&) {}, {0, 0, kWidth, kHeight}, -1,
+         "GetMetaData 'android.sensor.info.activeArraySize' failed", 1, {}},
+        {"active array of three values", [](AlgoProcessData&) {}, {0, 0, kWidth, kHeight}, -1,
+         "GetMetaData 'android.sensor.info.activeArraySize' failed", 1, {0, 0, kWidth}},
         {"open property 0", [](AlgoProcessData&) {
              g_PropEnableFlag = true;
              dizandroid::setProperty("vendor.tavro.rectify.open", "0");
@@ -431,7 +439,7 @@ TEST_F(RectifyArc, RefusalsOfTheCaptureCorrection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         useRoot(root_);
-        AlgoProcessData& pd = request(grid(nullptr), c.crop, false, {}, {}, c.frames);
+        AlgoProcessData& pd = request(grid(nullptr), c.crop, false, {}, {}, c.frames, c.active);
         c.change(pd);
         VimoRectify arc;
         ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);

@@ -1,9 +1,10 @@
 // The in-house rectify path on the stand-in lib_rectify.so: grid straightening through the
-// wrapper record, crop and sensor size handed to the library, output mode, bypasses, register
-// failures and ownership.
+// wrapper record, crop and sensor size handed to the library, output mode (and in place without
+// its buffer), bypasses, register failures (an oversized map among them) and ownership.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -198,6 +199,64 @@ TEST_F(RectifyDCShot, OutputModeReplacesTheFrameAlsoOnLibraryError) {
         for (const auto& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::HardwareBuff))
             if (a.ptr == now) named = a.name == "rectifyOutput";
         EXPECT_TRUE(named);
+        shot.tavroRectifyUnregister(&pd);
+        req_.reset();
+    }
+}
+
+// Without its "rectifyOutput" buffer the output mode corrects the frame in its own buffer.
+TEST_F(RectifyDCShot, OutputModeWithoutItsBufferCorrectsInPlace) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.rectify.process.on.output.buffer", "true");
+    const LensCalibration m = lens();
+    AlgoProcessData& pd = request(grid(&m));
+    void* former = pd.dizInputBuff[0].imageBuffer;
+    VimoDCShot shot;
+    ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
+    DIZMemTrace::failAllocationsNamed("rectifyOutput");
+    log_.clear();
+    EXPECT_EQ(shot.tavroRectifyProcess(&pd), 0);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log_.count("rectifyOutput buffer not available, correcting in place"), 1u);
+    EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, former);
+    ASSERT_TRUE(DIZMemTrace::isAllocated(former));
+    EXPECT_EQ(calls("DC_APIProcess"), 1u);
+    const Straightness after = measure(req_->read(0));
+    EXPECT_LE(after.maxSpread, 1.0);
+    EXPECT_LE(after.maxOffset, 1.0);
+    EXPECT_EQ(pd.pParamsHolder->getValue("rectify_index"), "0");
+    shot.tavroRectifyUnregister(&pd);
+}
+
+// The map size comes from the library's calibration result: one of more than 2^28 cells is refused
+// before any map is allocated, so the register fails and the frame is left as it was.
+TEST_F(RectifyDCShot, OversizedMapIsRefused) {
+    struct Case {
+        int32_t width, height;
+        const char* line;
+    };
+    const Case cases[] = {
+        {16385, 16384, "distortion map size 16385 x 16384 refused"},
+        {1 << 20, 1 << 20, "distortion map size 1048576 x 1048576 refused"},
+        {INT32_MAX, INT32_MAX, "distortion map size 2147483647 x 2147483647 refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        useRoot(root_);
+        req_ = std::make_unique<Request>(
+            grid(nullptr), std::vector<Entry>{},
+            std::vector<Entry>{blurlesstest::vendorBytes(kDistortionTag, calibrationBlob(lens(c.width, c.height), 3441))});
+        AlgoProcessData& pd = req_->pd();
+        const Pixels before = req_->read(0);
+        VimoDCShot shot;
+        log_.clear();
+        EXPECT_EQ(shot.tavroRectifyRegister(&pd), -1);
+        EXPECT_EQ(log_.count(c.line), 1u);
+        EXPECT_EQ(log_.count("prepare distortion param failed"), 1u);
+        EXPECT_EQ(log_.count("distortion map allocation failed"), 0u);
+        EXPECT_EQ(calls("WideAngleDistortionProcessFast"), 0u);
+        EXPECT_EQ(shot.tavroRectifyProcess(&pd), 0);
+        EXPECT_EQ(calls("DC_APIProcess"), 0u);
+        EXPECT_EQ(blurlesstest::distance(before, req_->read(0)), 0u);
         shot.tavroRectifyUnregister(&pd);
         req_.reset();
     }

@@ -29,11 +29,6 @@ void putRect(Bytes& b, size_t at, const int32_t (&r)[4]) {
 
 }  // namespace
 
-// The record as the library declares it: the header's output shift, then the camera entries.
-static_assert(sizeof(android::fusion::InputMetadataOpticalZoom) == kZoomRecordBytes, "layout");
-static_assert(sizeof(android::fusion::OpticalZoomCamera) == kZoomRecordCamera, "layout");
-static_assert(offsetof(android::fusion::InputMetadataOpticalZoom, cameraMetadata) == kZoomRecordHeader, "layout");
-
 Bytes faceRoiBlock(const FaceRoi& f) {
     Bytes b(kFaceRoiBytes, 0);
     const size_t n = f.faces.size() < size_t(kMaxFaces) ? f.faces.size() : size_t(kMaxFaces);

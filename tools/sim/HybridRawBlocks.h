@@ -12,11 +12,8 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr size_t kFaceRoiBytes = 12072;
 constexpr size_t kDolBytes = 48;
-constexpr size_t kZoomParamHeader = 12;     // first form: frame id, camera count, then the cameras
+constexpr size_t kZoomParamHeader = 12;  // first form: frame id, camera count, then the cameras
 constexpr size_t kZoomParamCamera = 136;
-constexpr size_t kZoomRecordHeader = 20;     // second form: the output shift, then four cameras
-constexpr size_t kZoomRecordCamera = 13896;
-constexpr size_t kZoomRecordBytes = kZoomRecordHeader + 4 * kZoomRecordCamera;
 constexpr int kMaxFaces = 10;
 constexpr int kMaxZoomCameras = 4;
 
@@ -52,8 +49,9 @@ struct ZoomCamera {
 };
 // "com.tavro.diz.optical.zoom.param": 12 + 136 bytes per camera.
 Bytes zoomParamBlock(int32_t frameId, const std::vector<ZoomCamera>& cameras);
-// "com.tavro.InputMetadataOpticalZoomDIZ": the whole 55,604-byte record, the snapshot output shift
-// in its header and the cameras in the first entries; the entries after them hold no camera.
+// "com.tavro.InputMetadataOpticalZoomDIZ": the whole record as the library declares it
+// (fusion's InputMetadataOpticalZoom), the snapshot output shift in its header and the cameras in
+// the first entries; the entries after them hold no camera.
 Bytes zoomRecordBlock(int32_t shiftH, int32_t shiftV, const std::vector<ZoomCamera>& cameras);
 
 }  // namespace sim::hrblocks
