@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "DIZBufferAccess.h"
 #include "DIZAlgoBaseParams.h"
@@ -73,8 +74,9 @@ int readFaceRects(const void* block, int width, int height, int maxFaces, SNFace
     PlatformFaceROIInfo info;
     std::memcpy(&info, block, sizeof(info));
     DIZ_LOGI(ALGO_SUPER_NIGHT, "super night face_num _%u", info.faceNum);
-    // A larger count than the block's usable entries is cut.
-    const int count = static_cast<int>(std::min<uint32_t>(info.faceNum, static_cast<uint32_t>(maxFaces)));
+    // The count is cut to the cap (none below 1) and to the block's face slots.
+    const int cap = std::clamp(maxFaces, 0, static_cast<int>(std::size(info.faces)));
+    const int count = static_cast<int>(std::min(info.faceNum, static_cast<uint32_t>(cap)));
     faces->i32Orientation = info.orientation;
     faces->i32FaceNum = count;
     if (count >= 1) {

@@ -46,9 +46,10 @@ struct LockedFrames {
 bool framesHoldRun(const LockedFrames& frames, int width, int height, int pitch);
 
 // The faces of a platform face block (null: none) in a width x height raw image: at most
-// maxFaces, rectangles from the tracked allocator (released by releaseFaceRects), scaled by
-// raw size / detection size (1 unless both detection sides are at least 1). 0, or -1 when the
-// block holds no face or the rectangles cannot be allocated.
+// maxFaces (none below 1) and at most the block's face slots, rectangles from the tracked
+// allocator (released by releaseFaceRects), scaled by raw size / detection size (1 unless both
+// detection sides are at least 1). 0, or -1 when no face is read or the rectangles cannot be
+// allocated.
 int readFaceRects(const void* block, int width, int height, int maxFaces, SNFaceInfo* faces);
 void releaseFaceRects(SNFaceInfo* faces);
 

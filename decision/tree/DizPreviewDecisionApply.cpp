@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -295,11 +296,7 @@ bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v
 // Infix to postfix over numbers and one-character operators; every output token goes to emit.
 template <typename Emit>
 void shunt(const char* s, Emit&& emit) {
-    char stack[128];
-    int top = 0;
-    auto pushOp = [&](char c) {
-        if (top < static_cast<int>(sizeof stack)) stack[top++] = c;
-    };
+    std::vector<char> stack;  // pending operators and parentheses, as deep as the text nests
     for (size_t i = 0; s[i] != '\0';) {
         const char c = s[i];
         if (isBlankChar(c)) {
@@ -317,23 +314,24 @@ void shunt(const char* s, Emit&& emit) {
         }
         ++i;
         while (true) {
-            if (top == 0) {
-                pushOp(c);
+            if (stack.empty()) {
+                stack.push_back(c);
                 break;
             }
-            const char rel = DizPreviewDecisionTree::getOperatorPrecedence(stack[top - 1], c);
+            const char rel = DizPreviewDecisionTree::getOperatorPrecedence(stack.back(), c);
             if (rel == '=') {
-                --top;
+                stack.pop_back();
                 break;
             }
             if (rel == '<') {
-                pushOp(c);
+                stack.push_back(c);
                 break;
             }
-            emit(ExprToken{false, 0, stack[--top]});
+            emit(ExprToken{false, 0, stack.back()});
+            stack.pop_back();
         }
     }
-    while (top > 0) emit(ExprToken{false, 0, stack[--top]});
+    for (; !stack.empty(); stack.pop_back()) emit(ExprToken{false, 0, stack.back()});
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the number lists.
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "facebeauty/v0/AiFaceBeauty/BeautyParamsParse.h"
 #include "facebeauty/v0/AiFaceBeauty/FaceBeautyParam.h"
@@ -195,18 +197,30 @@ TEST(FbParams, PreviewAndOtherAppParses) {
 
 TEST(FbParams, NumberLists) {
     struct Row {
-        const char* text;
+        std::string text;
         int max;
         std::vector<float> values;
     };
-    const Row rows[] = {{"70,1,50,40", 20, {70, 1, 50, 40}}, {"1,,2", 20, {1, 2}},  {"30abc", 20, {30}},
-                        {"abc", 20, {0}},                    {" 5, 6", 20, {5, 6}}, {"300,5", 1, {300}},
-                        {"", 20, {}},                        {",,,", 20, {}}};
+    const std::string blanks(70, ' ');
+    const std::string zeros(100, '0');
+    const Row rows[] = {{"70,1,50,40", 20, {70, 1, 50, 40}},
+                        {"1,,2", 20, {1, 2}},
+                        {"30abc", 20, {30}},
+                        {"abc", 20, {0}},
+                        {" 5, 6", 20, {5, 6}},
+                        {"300,5", 1, {300}},
+                        {"", 20, {}},
+                        {",,,", 20, {}},
+                        // Fields longer than any fixed buffer.
+                        {"1," + blanks + "5", 20, {1, 5}},
+                        {"6" + blanks + ",\t" + blanks + "8" + blanks, 20, {6, 8}},
+                        {zeros + "7," + zeros + "2.5", 20, {7, 2.5f}},
+                        {"-" + zeros + "25e-1,3", 20, {-2.5f, 3}}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
         float out[24];
         std::fill(std::begin(out), std::end(out), -1.0f);
-        ASSERT_EQ(BeautyParamsParse::str2nums(r.text, out, r.max), static_cast<int>(r.values.size()));
+        ASSERT_EQ(BeautyParamsParse::str2nums(r.text.c_str(), out, r.max), static_cast<int>(r.values.size()));
         for (size_t i = 0; i < r.values.size(); ++i) EXPECT_FLOAT_EQ(out[i], r.values[i]);
         EXPECT_FLOAT_EQ(out[r.values.size()], -1.0f);
     }

@@ -4,6 +4,7 @@
 
 #include <system/camera_metadata.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -67,6 +68,37 @@ TEST(StoreThreads, VendorTagListStaysConsistentWhileTagsAreRegistered) {
     EXPECT_EQ(get_camera_metadata_vendor_tag_id(("com.tavro.threads.s" + std::to_string((kRounds - 1) % 7)).c_str(),
                                                 lastName.c_str(), &last),
               OK);
+}
+
+// Registration of many tags while another thread looks names up, as the registry and as the
+// metadata library find them; it must come through without its cost growing with the registry.
+TEST(StoreThreads, ManyTagsRegisterWhileNamesAreLookedUp) {
+    constexpr int kTags = 20000;
+    const auto name = [](int i) { return "com.tavro.many.s" + std::to_string(i % 5) + ".Tag" + std::to_string(i); };
+    std::atomic<bool> done{false};
+    std::atomic<int> lookups{0};
+    std::thread reader([&] {
+        while (!done || lookups < 100) {
+            uint32_t tag = 0;
+            ASSERT_EQ(android::DIZVendorTags::findTag("com.tavro.SensorName", &tag), 0);
+            ASSERT_EQ(get_camera_metadata_tag_id_by_full_name("com.tavro.SensorName", &tag), OK);
+            ++lookups;
+        }
+    });
+    std::vector<uint32_t> tags;
+    for (int i = 0; i < kTags; ++i) tags.push_back(android::DIZVendorTags::registerTag(name(i), TYPE_FLOAT));
+    done = true;
+    reader.join();
+    for (int i : {0, kTags / 2, kTags - 1}) {
+        SCOPED_TRACE(name(i));
+        ASSERT_NE(tags[i], 0u);
+        uint32_t tag = 0;
+        EXPECT_EQ(android::DIZVendorTags::findTag(name(i), &tag), 0);
+        EXPECT_EQ(tag, tags[i]);
+        EXPECT_EQ(get_camera_metadata_tag_id_by_full_name(name(i).c_str(), &tag), OK);
+        EXPECT_EQ(tag, tags[i]);
+    }
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), 0u), 0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <json.h>
 
+#include <string>
+
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
@@ -153,16 +155,19 @@ TEST_F(TreeEval, DefaultTextsNeverThrow) {
 }
 
 struct ExprCase {
-    const char* text;
+    std::string text;
     bool ok;
     int32_t value;
 };
+
+// text nested in n pairs of parentheses.
+std::string nested(int n, const std::string& text) { return std::string(n, '(') + text + std::string(n, ')'); }
 
 class TreeExpr : public ::testing::TestWithParam<ExprCase> {};
 
 TEST_P(TreeExpr, Value) {
     int32_t v = 12345;
-    EXPECT_EQ(T::evaluateExpression(GetParam().text, v), GetParam().ok) << GetParam().text;
+    EXPECT_EQ(T::evaluateExpression(GetParam().text.c_str(), v), GetParam().ok) << GetParam().text;
     EXPECT_EQ(v, GetParam().ok ? GetParam().value : 12345) << GetParam().text;
 }
 
@@ -174,7 +179,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ExprCase{"2147483647+1", true, INT32_MIN},
                       ExprCase{"2+a", false, 0}, ExprCase{"((2", false, 0}, ExprCase{"2)", false, 0},
                       ExprCase{"99999999999", false, 0},
-                      ExprCase{"1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1", true, 25}));
+                      ExprCase{"1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1", true, 25},
+                      // Operators and parentheses pending past any fixed depth.
+                      ExprCase{nested(128, "1+2"), true, 3}, ExprCase{nested(129, "7") + "*3", true, 21},
+                      ExprCase{nested(300, "2-" + nested(200, "5*2")), true, -8},
+                      ExprCase{nested(200, "1+2") + ")", false, 0}));
 
 TEST(TreeExprText, PostfixOfTheShuntingYard) {
     std::vector<std::string> tokens;
@@ -182,6 +191,9 @@ TEST(TreeExprText, PostfixOfTheShuntingYard) {
     T::infix2postfix("(1+2)*3-4/2", &tokens, &text);
     EXPECT_EQ(text, "1 2 + 3 * 4 2 / - ");
     EXPECT_EQ(tokens.size(), 9u);
+    text.clear();
+    T::infix2postfix(nested(129, "7") + "*3", nullptr, &text);
+    EXPECT_EQ(text, "7 3 * ");
     EXPECT_EQ(T::calculate(2, 7, "-"), 5);
     EXPECT_EQ(T::calculate(-1, INT32_MIN, "/"), INT32_MIN);
     EXPECT_TRUE(T::isArithmetic("*"));

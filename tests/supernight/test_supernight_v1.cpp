@@ -1,12 +1,17 @@
 // Super night, first generation on the stand-in engine: the fused first frame, the records the
-// engine is handed, refused requests, engine failures, the library binding, get-info and dumps.
+// engine is handed, refused requests, engine failures, the library binding, get-info, dumps and
+// the face reader both generations share.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <sys/time.h>
 
+#include <iterator>
 #include <set>
+#include <string>
+#include <type_traits>
 
+#include "DIZAlgoBaseParams.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
@@ -15,6 +20,7 @@
 #include "SnTestUtil.h"
 #include "dizandroid/PropertyTable.h"
 #include "standin_root.h"
+#include "supernight/SuperNightFrames.h"
 #include "supernight/v1/VimoSuperNightV1.h"
 
 using namespace android;
@@ -397,6 +403,39 @@ TEST_F(SuperNightV1Test, TextDumpWritesTheEngineArguments) {
     EXPECT_NE(text.find("[InputFrameIndex:5]"), std::string::npos);
     EXPECT_NE(text.find("adrc_gain:1.000000\nscene_mode:3\ncamera_state:2\ncamera_mode:0\n"), std::string::npos);
     EXPECT_EQ(std::system(("rm -rf '" + dumpFolder() + "'").c_str()), 0);
+}
+
+// The reader shared by both generations, for any cap and any count the record declares.
+TEST(SuperNightFaces, CountKeepsToTheCapAndTheRecordSlots) {
+    static_assert(std::extent_v<decltype(PlatformFaceROIInfo::faces)> == 11, "the rows below count 11 slots");
+    PlatformFaceROIInfo record{};
+    for (uint32_t k = 0; k < std::size(record.faces); ++k) record.faces[k] = {k + 1, 2 * k, 3, 4, {}};
+    static constexpr uint32_t counts[] = {0, 5, 11, 12, 30, UINT32_MAX};
+    struct Row {
+        int cap;
+        int want[std::size(counts)];
+    };
+    const Row rows[] = {{-1, {0, 0, 0, 0, 0, 0}},      {0, {0, 0, 0, 0, 0, 0}},       {1, {0, 1, 1, 1, 1, 1}},
+                        {10, {0, 5, 10, 10, 10, 10}},  {11, {0, 5, 11, 11, 11, 11}},  {12, {0, 5, 11, 11, 11, 11}},
+                        {100, {0, 5, 11, 11, 11, 11}}};
+    for (const Row& r : rows) {
+        for (size_t c = 0; c < std::size(counts); ++c) {
+            SCOPED_TRACE("cap " + std::to_string(r.cap) + " count " + std::to_string(counts[c]));
+            record.faceNum = counts[c];
+            SNFaceInfo faces{};
+            EXPECT_EQ(supernight::readFaceRects(&record, 64, 48, r.cap, &faces), r.want[c] > 0 ? 0 : -1);
+            ASSERT_EQ(faces.i32FaceNum, r.want[c]);
+            EXPECT_EQ(faces.pFaceRects != nullptr, r.want[c] > 0);
+            for (int k = 0; k < faces.i32FaceNum; ++k) {
+                const SNFaceRect& f = faces.pFaceRects[k];
+                EXPECT_EQ(f.left, k + 1);
+                EXPECT_EQ(f.top, 2 * k);
+                EXPECT_EQ(f.right, k + 4);
+                EXPECT_EQ(f.bottom, 2 * k + 4);
+            }
+            supernight::releaseFaceRects(&faces);
+        }
+    }
 }
 
 TEST(SuperNightV1Tables, BayerCodesAndGainOrders) {

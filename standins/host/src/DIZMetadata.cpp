@@ -41,9 +41,7 @@ public:
         // A tag under a standard section is never looked for among the vendor tags, and a
         // standard tag's name finds the standard tag.
         const std::string section = fullName.substr(0, dot);
-        uint32_t standard = 0;
-        const bool standardName = get_camera_metadata_tag_id_by_full_name(fullName.c_str(), &standard) == OK &&
-                                  standard < CAMERA_METADATA_VENDOR_TAG_BOUNDARY;
+        const bool standardName = isStandardName(fullName);
         if (standardName || isStandardSection(section)) {
             HOST_LOGE("vendor tag '%s' rejected: %s", fullName.c_str(),
                       standardName ? "it is a standard tag's name" : "its section is a standard section");
@@ -96,6 +94,19 @@ public:
         for (uint32_t s = 0; s < ANDROID_SECTION_COUNT; ++s) {
             const char* name = get_camera_metadata_section_name(s << 16);
             if (name != nullptr && section == name) return true;
+        }
+        return false;
+    }
+
+    // A standard tag's full name, split at any dot. Only the standard sections are searched: a
+    // look-up through the metadata library would walk every vendor tag as well.
+    static bool isStandardName(const std::string& fullName) {
+        for (size_t dot = fullName.find('.'); dot != std::string::npos; dot = fullName.find('.', dot + 1)) {
+            const std::string section = fullName.substr(0, dot);
+            uint32_t tag = 0;
+            if (isStandardSection(section) &&
+                get_camera_metadata_tag_id(section.c_str(), fullName.c_str() + dot + 1, &tag) == OK)
+                return true;
         }
         return false;
     }

@@ -1,7 +1,8 @@
 // The first super night generation's readers: each frame's metadata (snapshot size, sensor name,
 // face block, gains, sensitivity, boost, exposure, lux tags, with any counts and values), the
 // sensor's tuning, the scene and EV parameters and the frame count, through prepareParaInfo and
-// prepareInputInfo with an engine that checks what it is handed.
+// prepareInputInfo with an engine that checks what it is handed; then the face reader alone with
+// a cap of the input.
 #include <system/camera_metadata.h>
 #include <system/camera_metadata_tags.h>
 
@@ -11,12 +12,14 @@
 #include <memory>
 #include <vector>
 
+#include "DIZAlgoBaseParams.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "FuzzSupport.h"
 #include "dizcommon/AlgoProcessData.h"
+#include "supernight/SuperNightFrames.h"
 #include "supernight/v1/VimoSuperNightV1.h"
 
 using namespace android;
@@ -133,5 +136,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.lib = saved;
     s.hHandle = nullptr;
     snv1::releaseFaces();
+
+    // The face reader on its own, for any cap and any count the record declares.
+    PlatformFaceROIInfo record{};
+    record.faceNum = in.take<uint32_t>();
+    const int cap = in.range(-2, 40);
+    SNFaceInfo faces{};
+    supernight::readFaceRects(&record, 64, 48, cap, &faces);
+    if (faces.i32FaceNum < 0 || faces.i32FaceNum > std::max(cap, 0) ||
+        faces.i32FaceNum > PlatformFaceROIInfo::kFaceSlots || (faces.i32FaceNum > 0) != (faces.pFaceRects != nullptr))
+        std::abort();
+    supernight::releaseFaceRects(&faces);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "BeautyParamsNames.h"
 #include "DIZFileSystem.h"
@@ -87,11 +88,12 @@ int BeautyParamsParse::str2nums(const char* text, float* out, int maxCount) {
         const char* end = std::strchr(p, ',');
         const size_t len = end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p);
         if (len > 0) {
-            char field[64];
-            const size_t n = len < sizeof(field) - 1 ? len : sizeof(field) - 1;
-            std::memcpy(field, p, n);
-            field[n] = '\0';
-            out[count++] = static_cast<float>(std::strtod(field, nullptr));
+            // The field's leading number, read in place whatever its length; a conversion that
+            // ran over the comma (a locale's decimal comma) reads the field on its own.
+            char* stop = nullptr;
+            double value = std::strtod(p, &stop);
+            if (stop > p + len) value = std::strtod(std::string(p, len).c_str(), nullptr);
+            out[count++] = static_cast<float>(value);
         }
         if (end == nullptr) break;
         p = end + 1;
