@@ -116,7 +116,7 @@ TEST(HybridRawRunLock, PreProcessAndSecondRunWaitForTheStalledPassWhileCancelAnd
     EXPECT_EQ(lines[3], "init type=1 event=ptr process=ptr");
     EXPECT_EQ(lines[4], "fusion frames=3 16x8");
     EXPECT_EQ(lines[5], "fusion cancelled");
-    EXPECT_TRUE(lines[6] == "pre-process, then the second run" || lines[5] == "second run, then the pre-process")
+    EXPECT_TRUE(lines[6] == "pre-process, then the second run" || lines[6] == "second run, then the pre-process")
         << lines[6];
 }
 
