@@ -249,14 +249,15 @@ TEST_F(SuperNightV1Test, EngineFailuresTearTheEngineDown) {
         const char* name;
         const char* control;
         bool frameWritten, exitLine, uninit;
+        bool postProcessed;  // ARC_SN_PostProcess ran, before ARC_SN_Uninit
     } cases[] = {
-        {"init fails", R"({"status": {"ARC_SN_Init": -5}})", false, true, false},
-        {"init without a handle", R"({"null_handle": 1})", false, false, false},
-        {"pre-process fails", R"({"status": {"ARC_SN_PreProcess": -5}})", false, true, true},
-        {"frame refused", R"({"status": {"ARC_SN_AddOneInputInfo": -5}})", false, true, true},
-        {"process fails", R"({"status": {"ARC_SN_Process": -5}})", false, true, true},
-        {"post-process fails", R"({"status": {"ARC_SN_PostProcess": -5}})", true, true, true},
-        {"uninit leaves its handle", R"({"leave_handle": 1})", true, false, true},
+        {"init fails", R"({"status": {"ARC_SN_Init": -5}})", false, true, false, false},
+        {"init without a handle", R"({"null_handle": 1})", false, false, false, false},
+        {"pre-process fails", R"({"status": {"ARC_SN_PreProcess": -5}})", false, true, true, false},
+        {"frame refused", R"({"status": {"ARC_SN_AddOneInputInfo": -5}})", false, true, true, false},
+        {"process fails", R"({"status": {"ARC_SN_Process": -5}})", false, true, true, true},
+        {"post-process fails", R"({"status": {"ARC_SN_PostProcess": -5}})", true, true, true, true},
+        {"uninit leaves its handle", R"({"leave_handle": 1})", true, false, true, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -268,6 +269,10 @@ TEST_F(SuperNightV1Test, EngineFailuresTearTheEngineDown) {
         EXPECT_EQ(b.samples(0) != before, k.frameWritten);
         EXPECT_EQ(log.has("SN_EXIT copy input to output"), k.exitLine);
         EXPECT_EQ(journalHas("ARC_SN_Uninit("), k.uninit);
+        const std::string calls = journalText();
+        const size_t post = calls.find("ARC_SN_PostProcess(");
+        EXPECT_EQ(post != std::string::npos, k.postProcessed) << calls;
+        if (k.postProcessed) EXPECT_LT(post, calls.find("ARC_SN_Uninit(")) << calls;
         EXPECT_EQ(snv1::state().hHandle, nullptr);
         EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
         expectUnlocked(b);
@@ -435,6 +440,35 @@ TEST(SuperNightFaces, CountKeepsToTheCapAndTheRecordSlots) {
             }
             supernight::releaseFaceRects(&faces);
         }
+    }
+}
+
+// The frame check both generations run before the engine: the run's pitch against its width on
+// RAW16 frames of 64 x 48 with 128-byte rows and padded scanlines (they hold every pitch below).
+TEST(SuperNightFrames, RunPitchAgainstTheWidth) {
+    struct Case {
+        int pitch;
+        bool held;
+    } cases[] = {{128, true}, {127, false}, {64, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.pitch);
+        AlgoProcessData request;
+        request.frameNum = 4;
+        for (int i = 0; i < request.frameNum; ++i) {
+            DizHostBufferSpec spec;
+            spec.format = 32;
+            spec.width = 64;
+            spec.height = 48;
+            spec.rowStride = 128;
+            spec.scanline = 96;
+            request.dizInputBuff[i].imageBuffer = DizHostBuffers::create(spec, __FILE__, __LINE__);
+        }
+        supernight::LockedFrames frames;
+        frames.lockAll(&request);
+        ASSERT_EQ(frames.locked, 4);
+        llhdrtest::Logged log;
+        EXPECT_EQ(supernight::framesHoldRun(frames, 64, 48, k.pitch), k.held);
+        EXPECT_EQ(log.has("run size 64x48 pitch " + std::to_string(k.pitch) + " refused, no run"), !k.held);
     }
 }
 

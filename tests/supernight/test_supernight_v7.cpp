@@ -305,13 +305,15 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
     EXPECT_FLOAT_EQ(raw.fSensorGain, 8.0f);
     snv7::releaseFaces();
 
-    // Black level by ISO: ISO 3200, 800, 7000 with the list [6400, 20, 1600, 10] and an odd list.
+    // Black level by ISO: ISO 3200, 800, 7000 with the list [6400, 20, 1600, 10] and an odd list;
+    // a threshold equal to the ISO is not below it.
     struct Ob {
         int iso;
         std::vector<int32_t> list;
         int32_t black;
     } obs[] = {{3200, {6400, 20, 1600, 10}, 1034}, {800, {6400, 20, 1600, 10}, 1024},
-               {7000, {6400, 20, 1600, 10}, 1044}, {3200, {6400, 20, 1600, 10, 100}, 1034}};
+               {7000, {6400, 20, 1600, 10}, 1044}, {3200, {6400, 20, 1600, 10, 100}, 1034},
+               {1600, {6400, 20, 1600, 10}, 1024}};
     for (const Ob& o : obs) {
         SCOPED_TRACE(o.iso);
         BurstSpec one = eight();
@@ -348,13 +350,19 @@ TEST_F(SuperNightV7Test, RefusedRequestsKeepEveryFrame) {
         EXPECT_EQ(b.pd().dizInputBuff[0].imageBuffer, first);
         for (int i = 0; i < frames; ++i) EXPECT_EQ(DizHostBuffers::lockCount(b.pd().dizInputBuff[i].imageBuffer), 0);
     }
-    // An index outside the frames is kept.
-    Burst b(eight());
-    b.param("ref_frame_index", "9");
-    b.pd().metaIndex = 1;
-    camera_metadata* meta1 = b.pd().logicMeta[1];
-    EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
-    EXPECT_EQ(b.pd().logicMeta[0], meta1);
+    // An index outside the eight frames is refused: the request's own index is kept.
+    for (const char* index : {"8", "9"}) {
+        SCOPED_TRACE(index);
+        Burst b(eight());
+        b.param("ref_frame_index", index);
+        b.pd().metaIndex = 1;
+        camera_metadata* meta1 = b.pd().logicMeta[1];
+        llhdrtest::Logged log;
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+        EXPECT_TRUE(log.has(std::string("ref_frame_index ") + index + " outside the 8 frames: metaIndex 1 kept"));
+        EXPECT_EQ(b.pd().logicMeta[0], meta1);
+        EXPECT_EQ(b.pd().frameNum, 1);
+    }
 }
 
 // Runs whose time-out fires before, during and after the engine call (ThreadSanitizer).
