@@ -53,15 +53,19 @@ TEST_F(GainMap, UltraHdrMapGrowsWithZeroRowsAndTakesTheSloganAtTheOldScale) {
     for (uint32_t r = 0; r < 20; ++r) ASSERT_EQ(0, std::memcmp(px + r * 300, &oldRows[r * 300], 300)) << r;
 }
 
-TEST_F(GainMap, NoExtensionCases) {
+TEST_F(GainMap, ExtensionCases) {
     struct Case {
         uint32_t bgW, bgH, mapW, mapH, stride;
+        int mx, my;  // the photo's place in the canvas
         const char* line;
     } cases[] = {
-        {400, 300, 100, 75, 0, "maskWidth: 100, maskHeight: 75"},       // canvas equals the picture
-        {400, 340, 100, 80, 0, "maskWidth: 100, maskHeight: 90"},       // 80 + 0 rows fit 90: extended
-        {200, 150, 100, 75, 0, "maskBgSize is smaller than original size, should not happen!"},
-        {400, 340, 100, 75, 200, "gain map of 400x300 picture cannot be described"},  // rows shorter than the pixels
+        {400, 300, 100, 75, 0, 0, 0, "maskWidth: 100, maskHeight: 75"},       // canvas equals the picture
+        {400, 340, 100, 80, 0, 0, 0, "maskWidth: 100, maskHeight: 90"},       // 80 + 0 rows fit 90: extended
+        {200, 150, 100, 75, 0, 0, 0, "maskBgSize is smaller than original size, should not happen!"},
+        {400, 340, 100, 75, 200, 0, 0, "gain map of 400x300 picture cannot be described"},  // rows shorter than the pixels
+        // The photo at (40, 20): the old rows land at map row 5, byte 10 x 3.
+        {480, 340, 100, 75, 0, 40, 20,
+         "maskWidth: 120, maskHeight: 85, picOutWidth: 400, picOutHeight: 300, bgWidth: 480, bgHeight: 340, coordX:10, coordY:5"},
     };
     for (const Case& c : cases) {
         request->reset();
@@ -71,9 +75,23 @@ TEST_F(GainMap, NoExtensionCases) {
         putGainMap(c.mapW, c.mapH, c.stride);
         request->sloganInfo.bgWidth = c.bgW;
         request->sloganInfo.bgHeight = c.bgH;
+        request->sloganInfo.makeupX = c.mx;
+        request->sloganInfo.makeupY = c.my;
         WaterMarkImage img{};
         getUHDRGainmapInfo(request.get(), static_cast<VimoWaterMark*>(gWaterMarkAlgoWrapper[0]), img, 400, 300, 0);
         EXPECT_TRUE(has(lines(), c.line)) << c.line;
+        const buffer_info_t* map = gainMap();
+        if (map->width == c.mapW && map->height == c.mapH) continue;
+        // Extended: zero everywhere but the old rows (their pattern) at the scaled offset.
+        const uint32_t ox = uint32_t(c.mx) * c.mapW / 400, oy = uint32_t(c.my) * c.mapH / 300;
+        ASSERT_EQ(map->stride, map->width * 3) << c.line;
+        const auto* px = static_cast<const uint8_t*>(map->data);
+        for (uint32_t r = 0; r < map->height; ++r)
+            for (uint32_t b = 0; b < map->stride; ++b) {
+                const bool old = r >= oy && r < oy + c.mapH && b >= ox * 3 && b < (ox + c.mapW) * 3;
+                const int want = old ? 1 + int(((r - oy) * c.mapW * 3 + b - ox * 3) % 251) : 0;
+                ASSERT_EQ(want, px[size_t(r) * map->stride + b]) << c.line << " row " << r << " byte " << b;
+            }
     }
 }
 

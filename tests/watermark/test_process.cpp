@@ -110,6 +110,7 @@ TEST_F(Process, CanvasDecisionAndOrientation) {
         {nullptr, nullptr, 80, 60, 0, false, 80, 60},  // larger, but neither makeup nor AI master
         {nullptr, "1", 80, 60, 0, true, 80, 60},
         {nullptr, nullptr, 0, 0, 90, false, 48, 64},   // unset: the photo's size turned
+        {"1", nullptr, 128, 128, 0, true, 128, 128},   // twice the photo's longer side is allowed
     };
     for (const Case& c : cases) {
         fresh();
@@ -152,6 +153,7 @@ TEST_F(Process, RefusalsKeepThePhoto) {
     } cases[] = {
         {"canvas allocation", 17, 80, 60, "watermark_canvas", -1, "canvas 80x60 cannot be allocated, the photo is kept"},
         {"canvas above twice the photo", 17, 60000, 60000, nullptr, -1, "canvas 60000x60000 is more than 2 times"},
+        {"canvas one past twice the photo", 17, 129, 60, nullptr, -1, "canvas 129x60 is more than 2 times"},
         {"photo outside the canvas", 17, 80, 50, nullptr, -1, "leaves the canvas"},
         {"raw photo", 32, 80, 60, nullptr, -1, "format: 32 not support"},
     };
@@ -249,27 +251,37 @@ TEST_F(Process, MicroscopeVignetteOnEightBitOnly) {
 }
 
 TEST_F(Process, EditInformationByCaller) {
-    params().setValue("watermark_edit_enable", "1");
-    putPhoto(17, 64, 48);
-    request->sloganInfo.slogans = {};
-    addSlogan(20, 20, 2, 2);
-    ASSERT_EQ(0, watermarkProcess(request.get()));
-    EXPECT_TRUE(request->watermarkSloganPng.engaged);
-    EXPECT_EQ(20u, request->watermarkSloganWidth);
-    EXPECT_NE(nullptr, request->watermarkOverlapImage);
-    EXPECT_EQ(1.0f, request->watermarkBorderColorScale);
-
-    fresh();
-    params().setValue("watermark_edit_enable", "1");
-    params().setValue("quick_jpeg_version", "2");
-    params().setValue("quick_jpeg_watermark_process_in_diz", "1");
-    ASSERT_EQ(0, watermarkRefRegister(request.get()));
-    putPhoto(17, 64, 48);
-    addSlogan(20, 20, 2, 2);
-    ASSERT_EQ(0, watermarkRefProcess(request.get()));
-    EXPECT_FALSE(request->watermarkSloganPng.engaged) << "the bitmap reference never writes edit information";
-    EXPECT_EQ(1u, calls().size());
-    EXPECT_EQ(0, watermarkRefUnregister(request.get()));
+    struct Case {
+        const char* what;
+        int callerType;
+        int capMode;
+        bool written;
+    } cases[] = {
+        {"capture", kWaterMarkCallerCapture, 0, true},
+        {"capture mode 21", kWaterMarkCallerCapture, 21, false},
+        {"bitmap reference", kWaterMarkCallerRefBitmap, 0, false},
+    };
+    for (const Case& c : cases) {
+        fresh();
+        params().setValue("watermark_edit_enable", "1");
+        if (c.callerType == kWaterMarkCallerRefBitmap) {
+            params().setValue("quick_jpeg_version", "2");
+            params().setValue("quick_jpeg_watermark_process_in_diz", "1");
+            ASSERT_EQ(0, watermarkRefRegister(request.get())) << c.what;
+        }
+        request->capMode = DIZCapMode(c.capMode);
+        putPhoto(17, 64, 48);
+        addSlogan(20, 20, 2, 2);
+        ASSERT_EQ(0, c.callerType == kWaterMarkCallerCapture ? watermarkProcess(request.get())
+                                                             : watermarkRefProcess(request.get()))
+            << c.what;
+        EXPECT_EQ(c.written, request->watermarkSloganPng.engaged) << c.what;
+        EXPECT_EQ(c.written ? 20u : 0u, request->watermarkSloganWidth) << c.what;
+        EXPECT_EQ(c.written, request->watermarkOverlapImage != nullptr) << c.what;
+        EXPECT_EQ(c.written ? 1.0f : 0.0f, request->watermarkBorderColorScale) << c.what;
+        EXPECT_EQ(1u, calls().size()) << c.what << ": the slogan is drawn";
+        if (c.callerType == kWaterMarkCallerRefBitmap) EXPECT_EQ(0, watermarkRefUnregister(request.get())) << c.what;
+    }
 }
 
 }  // namespace
