@@ -1,7 +1,9 @@
 // Applying the chosen levels: plan and single-algorithm lists, typed members, the common block
-// with its published parameters, the list members, the fixed parameters and the exposure
-// compensation.
+// with its published parameters, the list members, the fixed parameters, the capture interval,
+// the exposure compensation and the capture hooks' counters.
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "DIZJsonParser.h"
 #include "LogCapture.h"
@@ -83,15 +85,39 @@ TEST_F(TreeApply, WithoutPlanAndSecondSingleOnly) {
     EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{0, -6, 8}));
 }
 
-TEST_F(TreeApply, ExposureLimitsAndStillIntent) {
+TEST_F(TreeApply, ExposureListsFrameByFrame) {
     DIZJsonParser::setJsonInts("EXPOSURE_LIMIT", {1, -12, 12}, "IMX766");
-    decisionResult_info_t r = rig->frame(scene(6));
-    EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{6, 0, 12}));
-    // A still-capture frame keeps the compensation of the last preview frame.
-    r = rig->frame(scene(-12, 2));
-    EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{6, 0, 12}));
-    r = rig->frame(scene(-12, 1));
-    EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{-12, -12, -4}));
+    // Frames in order: a still-capture frame keeps the compensation of the last preview frame;
+    // "frames" picks the plans of the algorithm-parameter node over its list 0, -6, 8.
+    struct Frame {
+        const char* what;
+        int ec, intent;
+        const char* frames;  // nullptr: no plan holds
+        int count;
+        std::vector<int> evs;  // the first three entries
+    } steps[] = {
+        {"preview, clamped", 6, 1, nullptr, 3, {6, 0, 12}},
+        {"still capture", -12, 2, nullptr, 3, {6, 0, 12}},
+        {"preview", -12, 1, nullptr, 3, {-12, -12, -4}},
+        {"a one-frame list: entry 0 compensated", 6, 1, "1", 1, {2, -6, 8}},
+        {"second and third plans hold: the second wins", 6, 1, "2", 2, {4, 10, 8}},
+    };
+    for (const Frame& f : steps) {
+        std::map<std::string, std::string> params;
+        if (f.frames != nullptr) params["frames"] = f.frames;
+        const decisionResult_info_t& r = rig->frame(scene(f.ec, f.intent), params);
+        EXPECT_EQ(r.mMultiFrameCount, f.count) << f.what;
+        EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), f.evs) << f.what;
+    }
+}
+
+TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
+    // Memory for the shortest interval (no HAL memory reported): the thermal floor decides.
+    const std::pair<const char*, const char*> cases[] = {{"-1", "500"}, {"9", "800"}, {"10", "800"}, {"11", "1200"}};
+    for (const auto& [thermal, interval] : cases) {
+        const decisionResult_info_t& r = rig->frame(scene(0), {{"thermal_level", thermal}});
+        EXPECT_EQ(resultParam(r, "previewdecision_capture_interval"), interval) << thermal;
+    }
 }
 
 TEST_F(TreeApply, PhysicalCameraOutsideTheTableKeepsNoSensorMode) {
@@ -101,18 +127,43 @@ TEST_F(TreeApply, PhysicalCameraOutsideTheTableKeepsNoSensorMode) {
 }
 
 TEST_F(TreeApply, CaptureHooksFeedTheNextFrame) {
-    android::DIZParamsHolder p;
-    p.setValue("capture_feature_type", "48");
-    rig->decision->beforeCapture(&p);
-    rig->decision->beforeCapture(&p);
-    p.setValue("capture_feature_type", "3");
-    rig->decision->beforeCapture(&p);
-    p.setValue("capture_job_type", "1");
-    p.setValue("capture_feature_type", "48");
-    rig->decision->beforeCapture(&p);  // a deferred job counts no turbo-raw capture
-    const decisionResult_info_t& r = rig->frame(scene(0));
-    EXPECT_EQ(first(r, "algo_remapping_capture_turboraw_cnt"), "2");
-    EXPECT_EQ(first(r, "algo_remapping_capture_mfnr_cnt"), "1");
+    // Hooks in order, each followed by a frame: the burst counts published as parameters and the
+    // captures in flight per algorithm (turbo HDR, MFNR), which never go below 0.
+    enum Hook { Before, Refs, After };
+    struct Step {
+        const char* what;
+        Hook hook;
+        std::map<std::string, std::string> params;
+        std::vector<AlgoType> algos;  // of the request that finished
+        const char *turboRaw, *mfnr;
+        int turboInFlight, mfnrInFlight;
+    } steps[] = {
+        {"turbo raw", Before, {{"capture_feature_type", "48"}}, {}, "1", "0", 0, 0},
+        {"turbo raw", Before, {{"capture_feature_type", "48"}}, {}, "2", "0", 0, 0},
+        {"MFNR", Before, {{"capture_feature_type", "3"}}, {}, "2", "1", 0, 0},
+        {"a deferred job counts no turbo raw", Before, {{"capture_job_type", "1"}, {"capture_feature_type", "48"}}, {},
+         "2", "1", 0, 0},
+        {"both in flight", Refs, {{"capture_algo_list", "[diz_algo_turbo_hdr, diz_algo_mfnr]"}}, {}, "2", "1", 1, 1},
+        {"turbo HDR done", After, {{"decision_ptr", "1"}, {"diz_cache_memory", "1"}}, {DIZ_ALGO_TURBO_HDR}, "2", "1", 0, 1},
+        {"both done: turbo HDR stays at 0", After, {{"decision_ptr", "1"}, {"diz_cache_memory", "1"}},
+         {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_MFNR}, "2", "1", 0, 0},
+    };
+    for (const Step& s : steps) {
+        android::DIZParamsHolder p;
+        for (const auto& kv : s.params) p.setValue(kv.first, kv.second);
+        android::AlgoProcessData request;
+        request.enabledAlgoList = s.algos;
+        request.pParamsHolder = &p;
+        if (s.hook == Before) rig->decision->beforeCapture(&p);
+        if (s.hook == Refs) rig->decision->updateAlgoRefs(&p);
+        if (s.hook == After) EXPECT_EQ(rig->decision->afterProcess(&request), 0) << s.what;
+        request.pParamsHolder = nullptr;
+        decisionResult_info_t& r = rig->frame(scene(0));
+        EXPECT_EQ(first(r, "algo_remapping_capture_turboraw_cnt"), s.turboRaw) << s.what;
+        EXPECT_EQ(first(r, "algo_remapping_capture_mfnr_cnt"), s.mfnr) << s.what;
+        EXPECT_EQ(r.mCaptureTurboRawCnt(), s.turboInFlight) << s.what;
+        EXPECT_EQ(r.mCaptureMFNRCnt(), s.mfnrInFlight) << s.what;
+    }
     bool stable = false;
     EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>("isStable", stable));
 }
