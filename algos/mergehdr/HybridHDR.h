@@ -137,6 +137,7 @@ public:
     static int populateJsonToDIZData(const JsonArcParamsMergeHDR& json, ArcsoftMergeHdrSensorParam* out);
     static const ArcsoftMergeHdrSensorParam& defaultSensorParam();
     void loadNcfFile();
+    void loadNcfFile(MergeHdrEngine* engine);
     void releaseNcf();
     int overrideMergeHdrParam(MergeHdrEngine* engine, int debugType);
 

@@ -173,6 +173,8 @@ int HybridHDR::init(AlgoProcessData* request) {
     mLastInitCameraMode = pre.cameraMode;
     mLastInitHdrMode = pre.hdrMode;
     if (pre.hdrMode != 0 && mMergeHdrEngine != nullptr) {
+        // A register without an unregister initialises again: the handle it had goes first.
+        uninitHandle();
         status = mMergeHdrEngine->hdrApiInit(&mMergeHdrEngine->handle, 0, pre.cameraMode, pre.hdrMode);
     } else {
         DIZ_LOGI(ALGO_HDR, "bypass HDR2.0 init");

@@ -142,7 +142,7 @@ void HybridHDR::setupArcParam(MergeHdrEngine* engine, MergeHdrParam* param, Algo
     other.i32SceneType = static_cast<int32_t>(toneRow.SceneType);
     DIZ_LOGI(ALGO_LAO, "sensorName:%s, iso:%d, iso index:%d, lux: %.2f, lux index: %d, nfc:%ld", param->SensorName,
              param->iso, isoRow, static_cast<double>(param->lux), luxRow, static_cast<long>(denoise.needNcf));
-    if (denoise.needNcf == 1) loadNcfFile();
+    if (denoise.needNcf == 1) loadNcfFile(engine);
 
     const int n = param->face_num < 0 ? 0 : (param->face_num > MERGE_HDR_MAX_FACES ? MERGE_HDR_MAX_FACES : param->face_num);
     std::memset(faces.rcFace, 0, sizeof(MergeHdrFaceRect) * MERGE_HDR_MAX_FACES);

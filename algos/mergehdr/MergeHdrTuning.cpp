@@ -81,12 +81,14 @@ const ArcsoftMergeHdrSensorParam& HybridHDR::defaultSensorParam() {
     return table;
 }
 
-void HybridHDR::loadNcfFile() {
+void HybridHDR::loadNcfFile() { loadNcfFile(mMergeHdrEngine); }
+
+void HybridHDR::loadNcfFile(MergeHdrEngine* engine) {
     DIZ_LOGD(ALGO_HDR, "loadNcfFile E");
-    if (mParamPtr == nullptr || mMergeHdrEngine == nullptr || mMergeHdrEngine->hdrDenoiseParam == nullptr ||
-        mMergeHdrEngine->hdrDenoiseParam->denoiseParam == nullptr)
+    if (mParamPtr == nullptr || engine == nullptr || engine->hdrDenoiseParam == nullptr ||
+        engine->hdrDenoiseParam->denoiseParam == nullptr)
         return;
-    MergeHdrDenoiseParam& denoise = *mMergeHdrEngine->hdrDenoiseParam->denoiseParam;
+    MergeHdrDenoiseParam& denoise = *engine->hdrDenoiseParam->denoiseParam;
     int64_t need = denoise.needNcf;
     const uint8_t* table =
         mNcf.choose(mParamPtr->SensorName, mParamPtr->Width, mParamPtr->Height, mParamPtr->iso, need, true);

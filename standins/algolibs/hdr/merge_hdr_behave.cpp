@@ -1,6 +1,6 @@
 // Behaviour of the merge-HDR-with-denoise library stand-in: the exposure fusion of the input
 // frames into the result image (NV21, NV12 or P010 at the pitches given), each frame's weights
-// scaled by its EV (2^(-|EV| / 12)); in mode 8 (two frames) a blend by those factors alone. Every
+// scaled by its EV (2^(-|EV| / 12)); two frames (the couple-HDR merge) are blended by those factors alone. Every
 // record it is handed is journalled byte for byte (addresses zeroed) and in a readable line, with
 // the noise table's checksum. Control keys: "null_version" (the version calls hand back null).
 #include <cmath>
@@ -163,7 +163,7 @@ int behave_hdrApiProcess(void* handle, MergeHdrInput* input, MergeHdrOffscreen* 
         frames.push_back({img.ppu8Plane[0], img.ppu8Plane[1], img.pi32Pitch[0], img.pi32Pitch[1]});
         factors.push_back(std::pow(2.0, -std::fabs(static_cast<double>(input->ev[i])) / 12.0));
     }
-    const bool blend = state->hdrMode == 8;
+    const bool blend = input->imgNum == 2;
     if (standin_fuse_420sp_weighted(frames.data(), factors.data(), blend ? 0 : 1, input->imgNum, result->ppu8Plane[0],
                                     result->pi32Pitch[0], result->ppu8Plane[1], result->pi32Pitch[1], result->i32Width,
                                     result->i32Height, bytes) != 0)
