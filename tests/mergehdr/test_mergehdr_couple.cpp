@@ -127,6 +127,7 @@ TEST_F(MergeHdrCoupleTest, BypassEmptyCopySlotAndSlotsThatAreNoCopy) {
         if (!k.copyReleased) {
             EXPECT_EQ(c.pd().dizInputBuff[5].imageBuffer, copied);
             EXPECT_TRUE(DIZMemTrace::isAllocated(copied));
+            c.pd().releaseInputBuffer(5);  // past frameNum: the request's release would not reach it
         } else {
             EXPECT_EQ(c.pd().dizInputBuff[5].imageBuffer, nullptr);
         }
