@@ -97,6 +97,18 @@ void hdrApplyTuningProperties(HdrEngineParam& engine, HdrDenoiseParam& denoise, 
     setUnless(denoise.i32RingNoiseLevel, "persist.camera.hdr.ringnoiselevel", kSentinel);
 }
 
+void hdrLogLevels(const HdrLevels& l) {
+    DIZ_LOGI(ALGO_HDR, "i32LuminDenoiseLevel = %d", l.lumin);
+    DIZ_LOGI(ALGO_HDR, "i32ColorDenoiseLevel = %d", l.color);
+    DIZ_LOGI(ALGO_HDR, "i32SharpLevel        = %d", l.sharp);
+    DIZ_LOGI(ALGO_HDR, "i32RingNoiseLevel    = %d", l.ring);
+    DIZ_LOGI(ALGO_HDR, "needNcf              = %ld", l.needNcf);
+    DIZ_LOGI(ALGO_HDR, "i32ToneLength        = %d", l.tone);
+    DIZ_LOGI(ALGO_HDR, "i32Brightness        = %d", l.brightness);
+    DIZ_LOGI(ALGO_HDR, "i32Saturation        = %d", l.saturation);
+    DIZ_LOGI(ALGO_HDR, "i32SceneType         = %d", l.scene);
+}
+
 bool hdrInjectFrame(const char* path, void* frame, size_t wanted, size_t capacity) {
     if (frame == nullptr) return false;
     const int fd = dizfs::open(path, O_RDONLY | O_CREAT | O_CLOEXEC, 0777);

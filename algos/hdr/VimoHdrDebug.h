@@ -28,6 +28,14 @@ void hdrApplyFaceProperties(HdrFaceInfo& faces);
 void hdrApplySceneProperty(HdrEngineParam& engine);
 void hdrApplyTuningProperties(HdrEngineParam& engine, HdrDenoiseParam& denoise, bool withContrast);
 
+// The engine levels as the runs log them before the engine call, one line each.
+struct HdrLevels {
+    int lumin, color, sharp, ring;
+    long needNcf;
+    int tone, brightness, saturation, scene;
+};
+void hdrLogLevels(const HdrLevels& l);
+
 // Replaces a frame's bytes from a file: at most capacity bytes (the frame's locked size), the file
 // opened read-only (created with mode 0777 when missing). False when it cannot be read whole.
 bool hdrInjectFrame(const char* path, void* frame, size_t wanted, size_t capacity);

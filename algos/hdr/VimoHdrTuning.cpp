@@ -91,6 +91,11 @@ void fillRows(const float* values, int rows, int rowLength, arcsoft_hdr_sensor_p
 
 bool hdrContrastValid() { return gContrastValid; }
 
+bool hdrLookUpTuning(const char* key, const char* sensor, const float*& data, size_t& count) {
+    if (key == nullptr || sensor == nullptr) return false;
+    return lookUp(key, sensor, data, count, false);
+}
+
 int populateJsonToDIZData_v1(JsonParamsHDR& params, JsonParamsHDR2& params2, arcsoft_hdr_sensor_param_t* table) {
     if (table == nullptr) return 0;
     if (gContrastValid) {
@@ -225,7 +230,8 @@ int32_t entryWord(const uint8_t* buffer, size_t entry, size_t offset) {
 
 }  // namespace
 
-const uint8_t* HdrNoisePack::choose(const char* sensor, int width, int height, int iso, int64_t& needNcf) {
+const uint8_t* HdrNoisePack::choose(const char* sensor, int width, int height, int iso, int64_t& needNcf,
+                                    bool keepOnUnusable) {
     release();
     char path[64];
     long size = 0;
@@ -245,8 +251,11 @@ const uint8_t* HdrNoisePack::choose(const char* sensor, int width, int height, i
     }
     FILE* f = nullptr;
     if (safeSensorName(sensor)) {
-        snprintf(path, sizeof(path), "%sncf_pack_%s.ncf", kFolder, sensor);
-        f = openPack(path, size);
+        if (snprintf(path, sizeof(path), "%sncf_pack_%s.ncf", kFolder, sensor) < static_cast<int>(sizeof(path))) {
+            f = openPack(path, size);
+        } else {
+            DIZ_LOGW(ALGO_HDR, "sensor name '%s' too long for a pack name", sensor);
+        }
     } else {
         DIZ_LOGW(ALGO_HDR, "sensor name '%s' not usable in a pack name", sensor != nullptr ? sensor : "");
     }
@@ -265,7 +274,7 @@ const uint8_t* HdrNoisePack::choose(const char* sensor, int width, int height, i
     if (size <= 0 || static_cast<size_t>(size) < kHeaderBytes + 8) {
         DIZ_LOGE(ALGO_HDR, "invalid file size %d", static_cast<int>(size));
         std::fclose(f);
-        needNcf = 0;
+        if (!keepOnUnusable) needNcf = 0;
         return nullptr;
     }
     mBuffer = static_cast<uint8_t*>(MMemAlloc(nullptr, size));
@@ -283,7 +292,7 @@ const uint8_t* HdrNoisePack::choose(const char* sensor, int width, int height, i
     if (entries == 0) {
         DIZ_LOGE(ALGO_HDR, "can not find ncf for %dx%d iso %d", width, height, iso);
         release();
-        needNcf = 0;
+        if (!keepOnUnusable) needNcf = 0;
         return nullptr;
     }
     size_t start = entries, end = entries - 1;

@@ -33,6 +33,10 @@ int parseJsonParams_v2(const char* section, const char* sensor, arcsoft_hdr_sens
 int populateJsonToDIZData_v1(JsonParamsHDR& params, JsonParamsHDR2& params2, arcsoft_hdr_sensor_param_t* table);
 int populateJsonToDIZData_v2(JsonParamsHDR& params, arcsoft_hdr_sensor_param_t* table);
 
+// The raw values of a tuning key for the sensor, or of the key cut before its ".face" when that
+// is missing; false (after the "use default params" line) when neither is found.
+bool hdrLookUpTuning(const char* key, const char* sensor, const float*& data, size_t& count);
+
 // Whether the last version-1 read had rows of 10 values.
 bool hdrContrastValid();
 // The built-in table (15 rows, the last five zero; needNcf 1).
@@ -78,8 +82,10 @@ public:
     HdrNoisePack& operator=(const HdrNoisePack&) = delete;
 
     // The table of the pack of the sensor (or the default pack) for the frame size and ISO, or
-    // null; needNcf is cleared when no pack can be used.
-    const uint8_t* choose(const char* sensor, int width, int height, int iso, int64_t& needNcf);
+    // null; needNcf is cleared when no pack can be opened, and also when the pack holds no table
+    // unless keepOnUnusable. A sensor name that would not fit the path takes the default pack.
+    const uint8_t* choose(const char* sensor, int width, int height, int iso, int64_t& needNcf,
+                          bool keepOnUnusable = false);
     void release();
 
 private:

@@ -154,3 +154,45 @@ TEST_F(HdrSim, LowLightHdrThroughTheWrapperRecordBrightensTheFirstFrameInPlace) 
 }
 
 }  // namespace
+
+namespace {
+
+// Merge HDR through the HDR-union step of a capture enabling type 59, and through its wrapper row.
+TEST_F(HdrSim, MergeHdrThroughTheHdrUnionStepAndTheWrapperRow) {
+    for (const char* road : {"union", "wrapper"}) {
+        SCOPED_TRACE(road);
+        const fs::path root = makeRoot();
+        std::string frames;
+        for (int ev : {-2, 0, 2}) {
+            frames += std::string(frames.empty() ? "" : ", ") +
+                      R"({"generate": {"format": "NV21", "width": 320, "height": 240, "ev": )" + std::to_string(ev) + "}}";
+        }
+        const std::string how = std::string(road) == "union"
+                                    ? R"("stages": [{"name": "hdr", "steps": [{"sub": 1032, "func": "init"},
+                                         {"sub": 1032, "func": "process"}, {"sub": 1032, "func": "uninit"}]}])"
+                                    : R"("wrapper": {"algo": 59})";
+        const Json r = runOk(R"({"device_root": ")" + root.string() + R"(", "enabled_algos": [59],
+            "metadata": [{"tag": "android.sensor.sensitivity", "type": "int32", "values": [800]}],
+            "frames": [)" + frames + R"(], "params": {"input_ev_list:": "[-12, 0, 12]", "capture_scene": "1"},
+            "steps": [], )" + how + "}");
+        EXPECT_EQ(num(get(r.get(), "request"), "frameNum"), 1);
+        const size_t pixels = 320 * 240;
+        const auto dark = samples(dir_ / "out/output_00.nv21", false, pixels);
+        const auto bright = samples(dir_ / "out/output_02.nv21", false, pixels);
+        const auto fused = samples(dir_ / "out/result_00.nv21", false, pixels);
+        ASSERT_EQ(fused.size(), pixels);
+        const auto atLeast = [](const std::vector<int>& v, int t) { return std::count_if(v.begin(), v.end(), [t](int c) { return c >= t; }); };
+        const auto atMost = [](const std::vector<int>& v, int t) { return std::count_if(v.begin(), v.end(), [t](int c) { return c <= t; }); };
+        EXPECT_GT(atLeast(bright, 250), 0);
+        EXPECT_LT(atLeast(fused, 250), atLeast(bright, 250));
+        EXPECT_LT(atMost(fused, 5), atMost(dark, 5));
+        const std::string journal = readText(root / "standin/journal/libarcsoft_merge_hdr_denoise_api.log");
+        EXPECT_NE(journal.find("ev -24/fd"), std::string::npos) << journal;
+        EXPECT_NE(journal.find("frames=3 format=2050 size=320x240"), std::string::npos);
+        std::error_code ec;
+        fs::remove_all(dir_ / "out", ec);
+        fs::remove_all(root, ec);
+    }
+}
+
+}  // namespace

@@ -202,15 +202,8 @@ struct Run {
 };
 
 void logLevels(const HdrEngineParamV4& e, const HdrDenoiseParam& d) {
-    DIZ_LOGI(ALGO_HDR, "i32LuminDenoiseLevel = %d", d.i32LuminDenoiseLevel);
-    DIZ_LOGI(ALGO_HDR, "i32ColorDenoiseLevel = %d", d.i32ColorDenoiseLevel);
-    DIZ_LOGI(ALGO_HDR, "i32SharpLevel        = %d", d.i32SharpLevel);
-    DIZ_LOGI(ALGO_HDR, "i32RingNoiseLevel    = %d", d.i32RingNoiseLevel);
-    DIZ_LOGI(ALGO_HDR, "needNcf              = %ld", static_cast<long>(d.needNcf));
-    DIZ_LOGI(ALGO_HDR, "i32ToneLength        = %d", e.i32ToneLength);
-    DIZ_LOGI(ALGO_HDR, "i32Brightness        = %d", e.i32Brightness);
-    DIZ_LOGI(ALGO_HDR, "i32Saturation        = %d", e.i32Saturation);
-    DIZ_LOGI(ALGO_HDR, "i32SceneType         = %d", e.i32SceneType);
+    hdrLogLevels({d.i32LuminDenoiseLevel, d.i32ColorDenoiseLevel, d.i32SharpLevel, d.i32RingNoiseLevel,
+                  static_cast<long>(d.needNcf), e.i32ToneLength, e.i32Brightness, e.i32Saturation, e.i32SceneType});
 }
 
 }  // namespace

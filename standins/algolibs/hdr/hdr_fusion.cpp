@@ -14,8 +14,8 @@ T sampleAt(const void* plane, int pitch, int x, int y) {
 }
 
 template <typename T>
-int fuse(const StandinFusionFrame* frames, int count, void* outY, int outYPitch, void* outUV, int outUVPitch,
-         int width, int height) {
+int fuse(const StandinFusionFrame* frames, const double* factors, bool exposure, int count, void* outY, int outYPitch,
+         void* outUV, int outUVPitch, int width, int height) {
     const double maxValue = sizeof(T) == 1 ? 255.0 : 65535.0;
     const size_t pixels = static_cast<size_t>(width) * height;
     // Weights of every frame, then the fused planes, before anything is written (the output
@@ -25,7 +25,8 @@ int fuse(const StandinFusionFrame* frames, int count, void* outY, int outYPitch,
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const double v = sampleAt<T>(frames[f].y, frames[f].yPitch, x, y) / maxValue;
-                weight[(static_cast<size_t>(f) * height + y) * width + x] = static_cast<float>(standin_fusion_weight(v));
+                const double w = (exposure ? standin_fusion_weight(v) : 1.0) * (factors != nullptr ? factors[f] : 1.0);
+                weight[(static_cast<size_t>(f) * height + y) * width + x] = static_cast<float>(w);
             }
         }
     }
@@ -78,6 +79,13 @@ double standin_fusion_weight(double v) {
 
 int standin_fuse_420sp(const StandinFusionFrame* frames, int count, void* outY, int outYPitch, void* outUV,
                        int outUVPitch, int width, int height, int sampleBytes) {
+    return standin_fuse_420sp_weighted(frames, nullptr, 1, count, outY, outYPitch, outUV, outUVPitch, width, height,
+                                       sampleBytes);
+}
+
+int standin_fuse_420sp_weighted(const StandinFusionFrame* frames, const double* factors, int exposureWeights,
+                                int count, void* outY, int outYPitch, void* outUV, int outUVPitch, int width,
+                                int height, int sampleBytes) {
     if (frames == nullptr || count < 1 || width < 2 || height < 2 || (width & 1) || (height & 1) || outY == nullptr ||
         outUV == nullptr || (sampleBytes != 1 && sampleBytes != 2))
         return -1;
@@ -86,10 +94,13 @@ int standin_fuse_420sp(const StandinFusionFrame* frames, int count, void* outY, 
     for (int f = 0; f < count; ++f) {
         if (frames[f].y == nullptr || frames[f].uv == nullptr || frames[f].yPitch < rowBytes || frames[f].uvPitch < rowBytes)
             return -1;
+        if (factors != nullptr && !(factors[f] > 0)) return -1;
     }
     try {
-        return sampleBytes == 1 ? fuse<uint8_t>(frames, count, outY, outYPitch, outUV, outUVPitch, width, height)
-                                : fuse<uint16_t>(frames, count, outY, outYPitch, outUV, outUVPitch, width, height);
+        const bool exposure = exposureWeights != 0;
+        return sampleBytes == 1
+                   ? fuse<uint8_t>(frames, factors, exposure, count, outY, outYPitch, outUV, outUVPitch, width, height)
+                   : fuse<uint16_t>(frames, factors, exposure, count, outY, outYPitch, outUV, outUVPitch, width, height);
     } catch (...) {
         return -1;
     }

@@ -23,6 +23,12 @@ typedef struct StandinFusionFrame {
 int standin_fuse_420sp(const StandinFusionFrame* frames, int count, void* outY, int outYPitch, void* outUV,
                        int outUVPitch, int width, int height, int sampleBytes);
 
+// The same with a factor per frame (frameWeights, count entries, positive) multiplying every weight
+// of that frame; with exposureWeights 0 the frames are blended by their factors alone.
+int standin_fuse_420sp_weighted(const StandinFusionFrame* frames, const double* frameWeights, int exposureWeights,
+                                int count, void* outY, int outYPitch, void* outUV, int outUVPitch, int width,
+                                int height, int sampleBytes);
+
 // Weight of a luma value normalised to 0..1: exp(-(v - 0.5)^2 / (2 * 0.2^2)), never below 1e-3.
 double standin_fusion_weight(double v);
 

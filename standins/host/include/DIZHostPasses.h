@@ -20,6 +20,15 @@ public:
     // touched. 0, or -1 (logged) for a null request or an index outside 0..23.
     int swapBufferInfo(AlgoProcessData* request, int a, int b);
 
+    // Keeps the first count input frames: the slots from count to frameNum - 1 are released
+    // (AlgoProcessData::releaseInputBuffer) and frameNum becomes count. The call is journalled.
+    // 0, or -1 (logged, nothing changed) for a null request or a count outside 0..frameNum.
+    int releaseAndSortFrame(AlgoProcessData* request, int count);
+
+    // Test side: one line per releaseAndSortFrame call, "releaseAndSortFrame(frames=8, keep=6) -> 0".
+    static std::vector<std::string> journal();
+    static void clearJournal();
+
     // The locked plane view of a buffer, as camDizBufferLockPlanes fills it, with the lock ended at
     // once (the view stays valid for the buffer's life here). 0, or -1 (logged) as the lock call.
     static int getLockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence);

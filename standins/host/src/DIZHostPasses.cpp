@@ -34,6 +34,38 @@ int DIZBufferManager::swapBufferInfo(AlgoProcessData* request, int a, int b) {
     return 0;
 }
 
+namespace {
+std::mutex gManagerJournalMutex;
+std::vector<std::string> gManagerJournal;
+}  // namespace
+
+int DIZBufferManager::releaseAndSortFrame(AlgoProcessData* request, int count) {
+    const int frames = request != nullptr ? request->frameNum : -1;
+    int status = 0;
+    if (request == nullptr || count < 0 || count > frames || frames > AlgoProcessData::kMaxBuffers) {
+        HOST_LOGE("buffer manager: releaseAndSortFrame(%p, %d) refused (%d frames)", static_cast<void*>(request), count,
+                  frames);
+        status = -1;
+    } else {
+        for (int i = count; i < frames; ++i) request->releaseInputBuffer(i);
+        request->frameNum = count;
+    }
+    std::lock_guard<std::mutex> lock(gManagerJournalMutex);
+    gManagerJournal.push_back("releaseAndSortFrame(frames=" + std::to_string(frames) + ", keep=" + std::to_string(count) +
+                              ") -> " + std::to_string(status));
+    return status;
+}
+
+std::vector<std::string> DIZBufferManager::journal() {
+    std::lock_guard<std::mutex> lock(gManagerJournalMutex);
+    return gManagerJournal;
+}
+
+void DIZBufferManager::clearJournal() {
+    std::lock_guard<std::mutex> lock(gManagerJournalMutex);
+    gManagerJournal.clear();
+}
+
 int DIZBufferManager::getLockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence) {
     if (planes == nullptr) {
         HOST_LOGE("buffer manager: getLockPlanes(%p) without a view", buffer);

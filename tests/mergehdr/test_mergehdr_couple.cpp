@@ -1,0 +1,150 @@
+// The process dispatch and the couple-HDR run: a copy slot with the library's answer 4097 or the
+// forced property merges the HDR result with the copied frame in mode 8; otherwise the copy slot
+// is released; bypass and an empty copy slot; copy-slot values that name no slot.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "MergeHdrFixture.h"
+#include "dizandroid/PropertyTable.h"
+
+using namespace android;
+using namespace hdrtest;
+using namespace mergehdrtest;
+
+namespace {
+
+class MergeHdrCoupleTest : public MergeHdrTest {
+protected:
+    // Three burst frames and a copy in slot 5 carrying its DRC gain.
+    Capture coupleCapture(float drcGain) {
+        Capture c = capture({-2, 0, 2, 0, 0, 1});
+        for (int i = 3; i < 5; ++i) {
+            c.pd().releaseInputBuffer(i);
+        }
+        c.pd().frameNum = 3;
+        c.param("input_ev_list:", "[-12, 0, 12]");
+        c.param("HDR5_COPYFRAME_SLOT", "5");
+        const float gain = drcGain;
+        const uint32_t tag = DIZVendorTags::registerTag("com.qti.stats_control.drc_gain", TYPE_FLOAT);
+        vendorTagMap();
+        EXPECT_EQ(DIZMetadata::setMetadata(c.pd().logicMeta[5], tag, &gain, 1), 0);
+        return c;
+    }
+    static void expectOneFrame(AlgoProcessData& pd) {
+        EXPECT_EQ(pd.frameNum, 1);
+        for (int i = 1; i < AlgoProcessData::kMaxBuffers; ++i) EXPECT_EQ(pd.dizInputBuff[i].imageBuffer, nullptr) << i;
+        EXPECT_EQ(DizHostBuffers::lockCount(pd.dizInputBuff[0].imageBuffer), 0);
+    }
+};
+
+TEST_F(MergeHdrCoupleTest, AnswerOfTheLibraryDecidesTheCoupleRun) {
+    struct Case {
+        const char* name;
+        const char* control;
+        const char* force;  // "persist.camera.mchd.force.debug", "" unset
+        int status;
+        bool couple;
+    } cases[] = {
+        {"answer 4097", R"({"status": {"hdrApiProcess": 4097}})", "", 4097, true},
+        {"forced", "{}", "1", 0, true},
+        {"answer 0", "{}", "", 0, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("persist.camera.mchd.force.debug", k.force);
+        Capture c = coupleCapture(4.0f);
+        void* copied = c.pd().dizInputBuff[5].imageBuffer;
+        ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+        control(k.control);
+        clearJournal(kLib);
+        lines.clear();
+        const int status = mergeHdrProcess(&c.pd());
+        control("{}");
+        EXPECT_EQ(status, k.status);
+        expectOneFrame(c.pd());
+        EXPECT_FALSE(DIZMemTrace::isAllocated(copied));
+        EXPECT_EQ(c.pd().pParamsHolder->getValue("HDR5_COPYFRAME_FLAG"), k.couple ? "1" : "");
+        if (k.couple) {
+            // Mode 8 with the EV pair of the copy's DRC gain 4: trunc(-6 ln 4 / ln 2) = -12.
+            EXPECT_TRUE(journalHas("other enableFD=0 scene=1 sceneRatio=0 inputMode=4") || k.status != 0)
+                << ::testing::PrintToString(journal());
+            EXPECT_TRUE(logged("copyframe drcgain:4.000000 chdr ev:[0 -12]"));
+            EXPECT_EQ(journalCount("hdrApiProcess("), 2u);
+            if (k.status == 0) {
+                EXPECT_TRUE(journalHas("frames=2 format=2050"));
+                EXPECT_TRUE(journalHas("ev 0/fd"));
+                EXPECT_TRUE(journalHas(" -12/fd"));
+                EXPECT_TRUE(journalHas("other enableFD=0 scene=1 sceneRatio=0 inputMode=4"));
+            } else {
+                EXPECT_TRUE(logged("hdr process error 4097"));
+            }
+        } else {
+            EXPECT_EQ(journalCount("hdrApiProcess("), 1u);
+        }
+        EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+    }
+}
+
+TEST_F(MergeHdrCoupleTest, BypassEmptyCopySlotAndSlotsThatAreNoCopy) {
+    struct Case {
+        const char* name;
+        const char* slot;
+        bool emptyCopy;
+        const char* bypass;
+        int processCalls;
+        const char* line;
+        bool copyReleased;
+    } cases[] = {
+        {"bypass 0", "5", false, "0", 1, "The current scene is the same as the last scene", true},
+        {"empty copy slot", "5", true, "", 1, "error slot:5 frameId:", true},
+        {"slot 0", "0", false, "", 1, "HDR5_COPYFRAME_SLOT 0 is not a slot of 1..23", false},
+        {"slot 24", "24", false, "", 1, "HDR5_COPYFRAME_SLOT 24 is not a slot of 1..23", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("persist.camera.mchd.bypassapi.debug", k.bypass);
+        Capture c = coupleCapture(2.0f);
+        if (k.emptyCopy) c.pd().releaseInputBuffer(5);
+        c.param("HDR5_COPYFRAME_SLOT", k.slot);
+        void* copied = c.pd().dizInputBuff[5].imageBuffer;
+        ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+        control(R"({"status": {"hdrApiProcess": 4097}})");
+        clearJournal(kLib);
+        lines.clear();
+        const int status = mergeHdrProcess(&c.pd());
+        control("{}");
+        EXPECT_EQ(status, std::string(k.slot) == "5" ? 0 : 4097);
+        EXPECT_EQ(journalCount("hdrApiProcess("), static_cast<size_t>(k.processCalls));
+        EXPECT_TRUE(logged(k.line));
+        EXPECT_EQ(c.pd().frameNum, 1);
+        if (!k.copyReleased) {
+            EXPECT_EQ(c.pd().dizInputBuff[5].imageBuffer, copied);
+            EXPECT_TRUE(DIZMemTrace::isAllocated(copied));
+            c.pd().releaseInputBuffer(5);  // past frameNum: the request's release would not reach it
+        } else {
+            EXPECT_EQ(c.pd().dizInputBuff[5].imageBuffer, nullptr);
+        }
+        EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+    }
+}
+
+TEST_F(MergeHdrCoupleTest, CoupleInitFailureResetsTheTripleAndKeepsTwoFrames) {
+    Capture c = coupleCapture(1.0f);
+    ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+    control(R"({"status": {"hdrApiProcess": 4097, "hdrApiInit": -9}})");
+    lines.clear();
+    EXPECT_EQ(mergeHdrProcess(&c.pd()), -9);
+    control("{}");
+    EXPECT_EQ(c.pd().frameNum, 3);  // the HDR run's own init failed first: request unchanged
+    EXPECT_EQ(hdr.lastInitHdrMode(), -1);
+    EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+}
+
+}  // namespace

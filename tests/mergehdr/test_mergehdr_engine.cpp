@@ -1,0 +1,180 @@
+// The merge HDR engine object: the pre-initialisation of register by capture mode and camera,
+// a failed initialisation, the version text, the time and memory report and the performance
+// hint with its bypass for deferred jobs.
+#include <gtest/gtest.h>
+
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZTunelo.h"
+#include "MergeHdrFixture.h"
+#include "standin_rt.h"
+
+using namespace android;
+using namespace hdrtest;
+using namespace mergehdrtest;
+
+namespace {
+
+using MergeHdrEngineTest = MergeHdrTest;
+
+TEST_F(MergeHdrEngineTest, RegisterPreInitialisesByCaptureModeAndCamera) {
+    struct Case {
+        int capMode;
+        int cameraId;
+        int frontUhdr;  // -1: key missing
+        int cameraMode, hdrMode;
+    } cases[] = {
+        {0, 0, -1, 0, 7},   {4, 1, -1, 0, 7},   {28, 0, -1, 0, 7}, {1, 1, -1, 512, 0},
+        {5, 1, 1, 512, 7},  {3, 1, -1, 512, 0}, {3, 0, -1, 0, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << k.capMode << " camera " << k.cameraId);
+        DIZJsonParser::removeJsonValue("com.tavro.front.uhdr.support");
+        if (k.frontUhdr >= 0) DIZJsonParser::setJsonInts("com.tavro.front.uhdr.support", {k.frontUhdr});
+        Capture c = capture({0});
+        c.pd().capMode = static_cast<DIZCapMode>(k.capMode);
+        c.pd().cameraId = k.cameraId;
+        clearJournal(kLib);
+        lines.clear();
+        EXPECT_EQ(mergeHdrRegister(&c.pd()), 0);
+        EXPECT_EQ(hdr.lastInitDenoise(), 0);
+        EXPECT_EQ(hdr.lastInitCameraMode(), k.cameraMode);
+        EXPECT_EQ(hdr.lastInitHdrMode(), k.hdrMode);
+        if (k.hdrMode != 0) {
+            EXPECT_TRUE(journalHas("hdrApiInit(ptr, 0, " + std::to_string(k.cameraMode) + ", " + std::to_string(k.hdrMode) + ")"));
+            EXPECT_TRUE(logged("hdrApiGetVersion: ArcSoft merge HDR denoise stand-in 5.0.0"));
+        } else {
+            EXPECT_EQ(journalCount("hdrApiInit("), 0u);
+            EXPECT_TRUE(logged("bypass HDR2.0 init"));
+        }
+        if (k.frontUhdr < 0) EXPECT_TRUE(logged("com.tavro.front.uhdr.support JsonMeta is null"));
+        EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+        EXPECT_EQ(hdr.engine(), nullptr);
+        EXPECT_EQ(hdr.lastInitHdrMode(), -1);
+    }
+}
+
+TEST_F(MergeHdrEngineTest, InitFailureAndNullVersion) {
+    Capture c = capture({0});
+    control(R"({"fail_init": -4})");
+    EXPECT_EQ(mergeHdrRegister(&c.pd()), -4);
+    EXPECT_TRUE(logged("hdrApiInit error: -4"));
+    EXPECT_EQ(hdr.lastInitHdrMode(), -1);
+    EXPECT_NE(hdr.engine(), nullptr);
+    EXPECT_EQ(hdr.engine()->handle, nullptr);
+    control(R"({"null_version": 1})");
+    lines.clear();
+    EXPECT_EQ(mergeHdrRegister(&c.pd()), 0);  // the library stays loaded: only the init again
+    EXPECT_TRUE(logged("hdrApiGetVersion: NULL"));
+    EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+    lines.clear();
+    EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+    EXPECT_TRUE(logged("MergeHdrEngine is null !!"));
+}
+
+TEST_F(MergeHdrEngineTest, TimeAndMemoryReport) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> group;  // empty: key missing
+        const char* totalMemory;
+        int adjust;
+        int time, memory;
+        int reuse;
+    } cases[] = {
+        {"missing", {}, "0", 0, 235, 600, 0},
+        {"two values", {300, 250}, "0", 0, 300, 250, 0},
+        {"four values", {310, 260, 1, 1}, "0", 0, 310, 260, 1},
+        {"exactly 10^10 bytes", {300, 250}, "10000000000", 40, 300, 250, 0},
+        {"one byte more", {300, 250}, "10000000001", 40, 300, 290, 0},
+    };
+    AlgoInfoData none;
+    EXPECT_EQ(mergeHdrGetInfoFunc(nullptr), -1);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        MergeHdrTestAccess::reset();
+        DIZJsonParser::clearJsonValues();
+        if (!k.group.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.mergehdr", k.group);
+        if (k.adjust != 0) DIZJsonParser::setJsonInts("com.tavro.diz.params.mergehdr.memoryadjust", {k.adjust});
+        Capture c = capture({0});
+        c.param("total_memory", k.totalMemory);
+        ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+        AlgoInfoData info;
+        EXPECT_EQ(mergeHdrGetInfoFunc(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, k.time);
+        EXPECT_EQ(info.runTimeMemSize, k.memory);
+        EXPECT_EQ(hdr.bufferReuse(), k.reuse);
+        EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+    }
+    // The running estimate halves towards the last time (470 us = 0 ms): 235, 117, 58.
+    MergeHdrTestAccess::reset();
+    DIZJsonParser::clearJsonValues();
+    AlgoInfoData info;
+    for (int want : {235, 117, 58}) {
+        mergeHdrGetInfoFunc(&info);
+        EXPECT_EQ(info.processTimeEstimate, want);
+    }
+}
+
+TEST_F(MergeHdrEngineTest, PerformanceHintAndItsBypassForDeferredJobs) {
+    struct Case {
+        const char* jobType;
+        const char* level;
+        int improve;
+        bool hinted;
+    } cases[] = {
+        {"1", "", 1, true},    // level 5 by default
+        {"1", "1", 1, false}, {"1", "4", 1, false}, {"1", "5", 1, true},
+        {"0", "2", 1, true},  {"1", "5", 0, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.jobType << "/" << k.level << "/" << k.improve);
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.mergehdr", {270, 160, 0, k.improve});
+        AlgoInfoData info;
+        mergeHdrGetInfoFunc(&info);
+        Capture c = capture({0});
+        c.param("capture_job_type", k.jobType);
+        if (k.level[0] != '\0') c.param("job_level", k.level);
+        ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+        DIZTunelo::clearCalls();
+        MergeHdrHint hint{7, &c.pd()};
+        hdr.applyInnerSchedQMV(&hint, 0);
+        hdr.cancelInnerSchedQMV(&hint, 0);
+        const auto calls = DIZTunelo::calls();
+        if (k.hinted) {
+            ASSERT_EQ(calls.size(), 2u);
+            EXPECT_EQ(calls[0].op, "apply");
+            EXPECT_EQ(calls[0].action, 4);
+            EXPECT_EQ(calls[0].durationMs, 1200);
+            EXPECT_EQ(calls[1].handle, calls[0].handle);
+            EXPECT_EQ(calls[0].client->owner(), "mergehdr");
+        } else {
+            EXPECT_TRUE(calls.empty());
+        }
+        EXPECT_EQ(DIZTunelo::activeHints(), 0u);
+        EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+    }
+}
+
+TEST_F(MergeHdrEngineTest, ASecondRegisterReplacesTheHintClientAndNoClientMeansNoHint) {
+    Capture c = capture({0});
+    ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+    ASSERT_NE(gVrmsPtr, nullptr);
+    const size_t objects = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count;
+    ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+    EXPECT_TRUE(DIZMemTrace::isAllocated(gVrmsPtr, DIZMemTrace::Kind::Object));
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, objects);
+    EXPECT_EQ(standin_handle_count(kLib), 1);  // the second initialisation replaced the first
+    EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+    EXPECT_EQ(gVrmsPtr, nullptr);
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.mergehdr", {270, 160, 0, 1});
+    AlgoInfoData info;
+    mergeHdrGetInfoFunc(&info);
+    DIZTunelo::clearCalls();
+    MergeHdrHint hint{-1, &c.pd()};
+    EXPECT_EQ(hdr.applyInnerSchedQMV(&hint, 0), 0);
+    EXPECT_EQ(hdr.cancelInnerSchedQMV(&hint, 0), 0);
+    EXPECT_EQ(hint.handle, -1);
+    EXPECT_TRUE(DIZTunelo::calls().empty());
+}
+
+}  // namespace

@@ -1,0 +1,406 @@
+// Merge HDR parameters from the request and the library set-up: faces from the two face
+// records, the EV list, the HDR mode and camera-mode tables, the couple-HDR EV pair, the format
+// codes, the simulation overrides, the tuning key, rows, input mode, face rectangles with their
+// orientation codes and the scene type.
+#include <gtest/gtest.h>
+
+#include <system/camera_metadata_tags.h>
+
+#include <cstring>
+
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMetadata.h"
+#include "MergeHdrFixture.h"
+#include "dizandroid/PropertyTable.h"
+#include "mergehdr/MergeHdrFaces.h"
+
+using namespace android;
+using namespace hdrtest;
+using namespace mergehdrtest;
+
+namespace {
+
+// The HAL face record: count at 8, rectangles at 260 + 24 i, rolls at 11952 + 4 i.
+std::vector<uint8_t> halBlock(int32_t count, const std::vector<std::array<int32_t, 5>>& faces) {
+    std::vector<uint8_t> b(kMergeHdrFaceBlockBytes, 0);
+    std::memcpy(&b[8], &count, 4);
+    for (size_t i = 0; i < faces.size(); ++i) {
+        std::memcpy(&b[260 + 24 * i], faces[i].data(), 16);
+        const float roll = static_cast<float>(faces[i][4]);
+        std::memcpy(&b[11952 + 4 * i], &roll, 4);
+    }
+    return b;
+}
+
+class MergeHdrParamsTest : public MergeHdrTest {
+protected:
+    MergeHdrParam gather(Capture& c) {
+        MergeHdrParam p{};
+        p.Width = 64;
+        p.Height = 48;
+        hdr.getHDRAlgoMetaData(&p, &c.pd());
+        return p;
+    }
+};
+
+TEST_F(MergeHdrParamsTest, FacesFromTheTwoRecords) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> hal;       // empty: absent
+        std::vector<uint8_t> platform;  // empty: absent
+        int faces;
+        std::vector<int32_t> first;     // left, top, width, height, angle of face 0
+    };
+    const std::vector<std::array<int32_t, 5>> seven(7, {10, 12, 20, 22, 100});
+    std::vector<Face> twelve(10, Face{100, 50, 40, 30, -30.5f});
+    const Case cases[] = {
+        {"HAL record, seven faces", halBlock(7, seven), {}, 5, {10, 12, 20, 22, 100}},
+        {"HAL record, negative count", halBlock(-3, seven), {}, 0, {0, 0, 0, 0, 0}},
+        {"both: the platform wins, scaled by the smaller ratio", halBlock(7, seven),
+         faceBlock({{100, 50, 40, 30, 200.9f}}, 128, 48), 1, {50, 25, 20, 15, 200}},
+        {"platform, no detection size", {}, faceBlock({{10, 5, 4, 3, 45.0f}}, 0, 0), 1, {10, 5, 4, 3, 45}},
+        {"platform announcing twelve", {}, faceBlock(twelve, 640, 480, 12), 10, {10, 5, 4, 3, -30}},
+        {"platform record too short", {}, std::vector<uint8_t>(100, 1), 0, {0, 0, 0, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Meta m = Meta::typical();
+        if (!k.hal.empty()) m.bytes.push_back({"com.tavro.diz.capture.HalInputFaceROI", k.hal});
+        if (!k.platform.empty()) m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", k.platform});
+        Capture c = capture({0}, 64, 48, m);
+        const MergeHdrParam p = gather(c);
+        EXPECT_EQ(p.face_num, k.faces);
+        EXPECT_EQ((std::vector<int32_t>{p.faceRect[0][0], p.faceRect[0][1], p.faceRect[0][2], p.faceRect[0][3], p.faceAngle[0]}),
+                  k.first);
+    }
+}
+
+TEST_F(MergeHdrParamsTest, ExposureValuesAreRebasedOnTheLastEntryWithinTheFrames) {
+    struct Case {
+        const char* list;
+        int frames;
+        std::vector<int32_t> ev;
+    } cases[] = {
+        {"[-12, 0, 12]", 2, {-24, -12, 12}},
+        {"[-12, 0, 12]", 3, {-24, -12, 0}},
+        {"[6]", 3, {0, 0, 0}},
+        {"[2147483647, -2147483648]", 2, {2147483647, 0}},  // held to the range
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.list);
+        Capture c = capture(std::vector<double>(static_cast<size_t>(k.frames), 0.0));
+        c.param("input_ev_list:", k.list);
+        const MergeHdrParam p = gather(c);
+        EXPECT_EQ((std::vector<int32_t>(p.ev, p.ev + k.ev.size())), k.ev);
+    }
+}
+
+TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
+    Meta m = Meta::typical();
+    m.floats.push_back({"com.qti.chi.statsaec.AecLux", {333.5f}});
+    m.floats.push_back({"com.tavro.awb.colorsensor.dataIR", {0.25f}});
+    m.floats.push_back({"com.qti.stats_control.drcGain", {2.5f}});
+    Capture c = capture({0, 0}, 64, 48, m);
+    DIZJsonParser::setJsonInts("ENABLE_HDR_2IPE", {1}, kSensor);
+    DIZJsonParser::setJsonFloats("MERGE_HDR_EFFECT_PARAMETERS", {100, 200, 10, 0.5f, 1, 99}, kSensor);
+    const MergeHdrParam p = gather(c);
+    EXPECT_EQ(p.iso, 1200);  // sensitivity 800 x boost 1.5
+    EXPECT_FLOAT_EQ(p.previewIspDgain, 1.5f);
+    EXPECT_FLOAT_EQ(p.lux, 333.5f);
+    EXPECT_FLOAT_EQ(p.dataIR, 0.25f);
+    EXPECT_FLOAT_EQ(p.drcGain, 2.5f);
+    EXPECT_STREQ(p.SensorName, kSensor);
+    EXPECT_EQ((std::vector<float>{p.outdoorLux, p.indoorLux, p.nightLux, p.irRatio, p.effectValue5}),
+              (std::vector<float>{100, 200, 10, 0.5f, 1}));
+    EXPECT_EQ(c.pd().need2IPE, 1);
+    EXPECT_TRUE(logged("MERGE_HDR_VERSION_SUPPORT is null"));
+}
+
+TEST_F(MergeHdrParamsTest, HdrModeAndCameraModeTables) {
+    struct Mode {
+        int scene, cameraId, frames, hdrVersion, chdrVersion, mode;
+    } modes[] = {
+        {1, 0, 4, 1, 0, 1}, {1, 1, 4, 1, 0, 0}, {1, 0, 3, 1, 0, 0}, {11, 0, 3, 0, 0, 5}, {12, 0, 3, 0, 0, 3},
+        {27, 0, 3, 0, 0, 3}, {30, 0, 3, 0, 0, 3}, {13, 0, 3, 0, 0, 6}, {28, 0, 3, 0, 0, 6}, {22, 0, 3, 0, 4, 4},
+        {42, 0, 3, 0, 3, 2}, {24, 0, 3, 0, 4, 4}, {33, 0, 3, 0, 0, 7}, {2, 0, 3, 0, 0, 0},
+    };
+    for (const Mode& k : modes) {
+        SCOPED_TRACE(k.scene);
+        Capture c = capture(std::vector<double>(static_cast<size_t>(k.frames), 0.0));
+        c.pd().cameraId = k.cameraId;
+        c.param("capture_scene", std::to_string(k.scene));
+        MergeHdrParam p{};
+        p.hdrVersion = k.hdrVersion;
+        p.chdrVersion = k.chdrVersion;
+        EXPECT_EQ(hdr.getHdrMode(&p, &c.pd()), k.mode);
+    }
+    struct Cap {
+        int mode, logical, cameraId, value;
+    } caps[] = {{0, 2, 0, 1280}, {7, 0, 1, 512}, {8, 0, 0, 0}, {5, 2, 1, 2}, {5, 0, 1, 1},
+                {5, 0, 0, 0},    {3, 2, 1, 0},   {6, 0, 1, 0}, {9, 2, 1, 0}};
+    for (const Cap& k : caps) {
+        SCOPED_TRACE(::testing::Message() << k.mode << "/" << k.logical << "/" << k.cameraId);
+        AlgoProcessData pd;
+        pd.logicCameraId = k.logical;
+        pd.cameraId = k.cameraId;
+        EXPECT_EQ(HybridHDR::getCapMode(&pd, k.mode), k.value);
+    }
+}
+
+TEST_F(MergeHdrParamsTest, CoupleEvPairFromTheCopiedFramesDrcGain) {
+    struct Case {
+        float gain;  // NaN: tag absent
+        int ev1;
+    } cases[] = {{4.0f, -12}, {0.5f, 6}, {1.0f, 0}, {0.0f, 0}, {-2.0f, 0}, {NAN, 0}, {1e-30f, 597}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.gain);
+        Capture c = capture({0, 0});
+        if (!std::isnan(k.gain)) {
+            const uint32_t tag = DIZVendorTags::registerTag("com.qti.stats_control.drc_gain", TYPE_FLOAT);
+            vendorTagMap();
+            ASSERT_EQ(DIZMetadata::setMetadata(c.pd().logicMeta[1], tag, &k.gain, 1), 0);
+        }
+        MergeHdrParam p{};
+        p.ev[0] = 5;
+        hdr.getChdrAlgoMetaData(&p, &c.pd(), 1);
+        EXPECT_EQ(p.ev[0], 0);
+        EXPECT_EQ(p.ev[1], k.ev1);
+    }
+}
+
+TEST_F(MergeHdrParamsTest, FormatCodes) {
+    const struct {
+        int host, code;
+        bool error;
+    } cases[] = {{35, 2049, false}, {54, 3842, false}, {2141391882, 3842, false}, {17, 2050, false}, {34, 2050, true}};
+    for (const auto& k : cases) {
+        lines.clear();
+        EXPECT_EQ(HybridHDR::convertHDRFormat(k.host), k.code) << k.host;
+        EXPECT_EQ(logged("unknown format:" + std::to_string(k.host) + ", set to default nv21"), k.error) << k.host;
+    }
+}
+
+TEST_F(MergeHdrParamsTest, SimulationOverridesNeedBitOneAndDebugProperties) {
+    struct Case {
+        int debugType;
+        const char* iso;
+        int wantIso;
+        int wantFaces;
+    } cases[] = {{2, "100", 1200, 0}, {2, "101", 101, 1}, {1, "101", 1200, 3}, {4, "101", 1200, 3}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.debugType << "/" << k.iso);
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("persist.camera.hdr.iso", k.iso);
+        dizandroid::setProperty("persist.camera.hdr.ev1", "1000");
+        dizandroid::setProperty("persist.camera.hdr.ev2", "-7");
+        dizandroid::setProperty("persist.camera.hdr.faceorient", k.wantFaces == 1 ? "90" : "");
+        MergeHdrParam p{};
+        p.iso = 1200;
+        p.face_num = 3;
+        p.ev[1] = 4;
+        hdr.overrideMergeHdrParam(&p, k.debugType);
+        EXPECT_EQ(p.iso, k.wantIso);
+        EXPECT_EQ(p.face_num, k.wantFaces);
+        EXPECT_EQ(p.ev[1], 4);
+        EXPECT_EQ(p.ev[2], (k.debugType & 2) != 0 ? -7 : 0);
+    }
+}
+
+// ---------------------------------------------------------------- library set-up
+
+class MergeHdrSetupTest : public MergeHdrTest {
+protected:
+    void SetUp() override {
+        MergeHdrTest::SetUp();
+        engine.hdrDenoiseParam = &block;
+        block.hdrParam = &r.tone;
+        block.otherInfo = &r.other;
+        block.denoiseParam = &r.denoise;
+        r.other.faces = &r.faces;
+        r.faces.rcFace = r.rects;
+        r.faces.lFaceOrient = r.orients;
+        p.Width = 64;
+        p.Height = 48;
+        p.iso = 3200;
+        std::strcpy(p.SensorName, kSensor);
+    }
+    void TearDown() override {
+        MergeHdrTestAccess::setParam(nullptr);
+        MergeHdrTest::TearDown();
+    }
+    void setUp(Capture& c, int mode) {
+        MergeHdrTestAccess::setParam(&p);
+        hdr.setupArcParam(&engine, &p, &c.pd(), mode);
+        hdr.releaseNcf();
+    }
+    MergeHdrEngine engine{};
+    MergeHdrParamBlock block{};
+    MergeHdrLibraryRecords r{};
+    MergeHdrParam p{};
+};
+
+TEST_F(MergeHdrSetupTest, TuningKeyByModeFramesFacesAndPosition) {
+    struct Case {
+        int mode, frames, faces, position;
+        const char* feature;
+        const char* key;
+    } cases[] = {
+        {0, 5, 0, 2, "0", "diz.params.snapshot.hdr.face"}, {0, 5, 0, 4, "0", "diz.params.snapshot.hdr.fiveframe"},
+        {0, 8, 1, 1, "0", "diz.params.snapshot.hdr.face"}, {0, 3, 0, 1, "0", "diz.params.snapshot.hdr"},
+        {2, 3, 2, 0, "0", "diz.params.snapshot.couplehdr.face"}, {4, 3, 0, 0, "57", "diz.params.snapshot.couplehdr.zoomhdr"},
+        {3, 3, 0, 0, "0", "diz.params.snapshot.thr.bokehhdr"}, {5, 3, 0, 0, "0", "diz.params.snapshot.llhdr"},
+        {8, 2, 1, 0, "0", "diz.params.snapshot.hdrultra.face"}, {9, 3, 0, 0, "0", "diz.params.snapshot"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.key);
+        AlgoProcessData pd;
+        pd.frameNum = k.frames;
+        DIZParamsHolder holder;
+        holder.setValue("capture_feature_type", k.feature);
+        pd.pParamsHolder = &holder;
+        MergeHdrParam q{};
+        q.face_num = k.faces;
+        q.position = k.position;
+        EXPECT_EQ(HybridHDR::tuningKey(q, pd, k.mode), k.key);
+        pd.pParamsHolder = nullptr;
+    }
+}
+
+TEST_F(MergeHdrSetupTest, RowsByIsoAndLuxWithTheFaceFallback) {
+    // Rows: ISO 6400 lux 500, ISO 3200 lux 200, ISO 0 lux 50; only the key without ".face".
+    DIZJsonParser::setJsonFloats("diz.params.snapshot.couplehdr",
+                                 {1, 3, 0, 6400, 1, 2, 3, 4, 500, 5, 6, 7, 8, 9, 3200, 11, 12, 13, 14, 200, 15, 16, 17,
+                                  18, 19, 0, 21, 22, 23, 24, 50, 25, 26, 27, 28, 29},
+                                 kSensor);
+    struct Case {
+        int mode, iso;
+        float lux;
+        int denoiseRow, toneRow;
+    } cases[] = {
+        {2, 3200, 300, 1, 1}, {2, 100, 200, 2, 2},  // lux equal to a row's is not below it
+        {2, 10000, 49, 0, 0}, {0, 3200, 300, 1, 1},
+    };
+    Capture c = capture({0, 0, 0});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.mode << "/" << k.iso << "/" << k.lux);
+        p.iso = k.iso;
+        p.lux = k.lux;
+        p.face_num = 1;
+        p.faceRect[0][0] = 1;
+        lines.clear();
+        setUp(c, k.mode);
+        const int lumin[] = {1, 11, 21};
+        const int tone[] = {5, 15, 25};
+        if (k.mode == 2) {
+            EXPECT_EQ(r.denoise.i32LuminDenoiseLevel, lumin[k.denoiseRow]);
+            EXPECT_EQ(r.tone.i32ToneLength, tone[k.toneRow]);
+            EXPECT_TRUE(logged("get json param diz.params.snapshot.couplehdr.face failed, try to get no face params"));
+            EXPECT_EQ(p.bEnableDenoise, 0);
+            EXPECT_TRUE(logged("/odm/etc/camera/ashdr/ncf_pack.ncf not exist"));
+            EXPECT_EQ(r.denoise.needNcf, 0);  // no NCF file
+        } else {
+            // The built-in record: ISO 3200 is its row 2.
+            EXPECT_TRUE(logged("get diz.params.snapshot.hdr.face failed, use default param, paramArraySize: 15"));
+            EXPECT_EQ(r.denoise.i32LuminDenoiseLevel, 400);
+            EXPECT_EQ(r.tone.i32ToneLength, 25);
+            EXPECT_EQ(r.other.i32TuningIso, 3200);
+            EXPECT_EQ(p.bEnableDenoise, 1);
+        }
+    }
+}
+
+TEST_F(MergeHdrSetupTest, FacesAreClippedToTheFrameWithOrientationCodes) {
+    Capture c = capture({0, 0, 0});
+    const int angles[] = {45, 46, 315, 316, -90, 180};
+    p.face_num = 6;
+    for (int i = 0; i < 6; ++i) {
+        const int32_t rect[4] = {10 * i, 5, 64 - 10 * i, 43};  // right edge exactly Width; bottom exactly Height
+        std::memcpy(p.faceRect[i], rect, sizeof(rect));
+        p.faceAngle[i] = angles[i];
+    }
+    setUp(c, 7);
+    EXPECT_EQ(r.faces.nFace, 6);
+    const int codes[] = {1, 2, 3, 1, 1, 4};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(r.rects[i].left, 10 * i);
+        EXPECT_EQ(r.rects[i].top, 5);
+        EXPECT_EQ(r.rects[i].right, 63);
+        EXPECT_EQ(r.rects[i].bottom, 47);
+        EXPECT_EQ(r.orients[i], codes[i]) << angles[i];
+    }
+    EXPECT_EQ(r.rects[6].right, 0);
+    EXPECT_EQ(r.other.i32EnableFD, 0);
+}
+
+TEST_F(MergeHdrSetupTest, InputModeOrientationAndLowLightValues) {
+    struct Case {
+        int mode, frames, platform, inputMode;
+    } cases[] = {{4, 3, 1, 4}, {8, 2, 1, 4}, {7, 5, 2, 11}, {7, 5, 1, 21}, {7, 3, 2, 16}, {7, 3, 1, 19}, {0, 3, 1, 3}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.mode << "/" << k.frames << "/" << k.platform);
+        setPlatform(k.platform);
+        Meta m = Meta::typical();
+        m.standard.push_back({ANDROID_JPEG_ORIENTATION, 270});
+        Capture c = capture(std::vector<double>(static_cast<size_t>(k.frames), 0.0), 64, 48, m);
+        setUp(c, k.mode);
+        EXPECT_EQ(r.other.inputMode, k.inputMode);
+        EXPECT_EQ(r.other.iImgOri, 270);
+    }
+    setPlatform(0);
+    Capture c = capture({0, 0, 0});
+    p.drcGain = 2.0f;
+    p.previewIspDgain = 1.5f;
+    p.ev[2] = -6;
+    lines.clear();
+    setUp(c, 5);
+    EXPECT_TRUE(logged("get angle is null!"));
+    EXPECT_EQ(r.other.iImgOri, 0);
+    EXPECT_FLOAT_EQ(r.other.fDrcGain, 2.0f);
+    EXPECT_FLOAT_EQ(r.other.fIspDgain, 1.5f);
+    EXPECT_EQ(r.other.i32LowLightType, 6);
+    EXPECT_FLOAT_EQ(r.other.fEvValue, -6.0f);
+}
+
+TEST_F(MergeHdrSetupTest, SceneTypeRules) {
+    struct Case {
+        const char* name;
+        int mode;
+        float lux, dataIR, irRatio, effect5, previewIr;
+        int faces, ev0, ev2, aiScene;
+        int scene;
+    } cases[] = {
+        {"outdoor", 0, 90, 9, 0.5f, 1, 9, 0, 0, 0, 0, 0},
+        {"outdoor with scene 9", 0, 90, 0, 0, 0, 0, 0, 0, 0, 9, 1},
+        {"infrared", 7, 150, 1, 0.5f, 1, 0, 0, 0, 0, 0, 0},
+        {"indoor A", 2, 150, 0, 0.5f, 0, 0, 0, 0, 0, 0, 1},
+        {"indoor B", 7, 150, 0, 0.5f, 0, 0, 0, 0, 0, 0, 2},
+        {"bright A", 0, 300, 0, 0.5f, 0, 0, 0, 0, 0, 0, 2},
+        {"bright B", 4, 300, 0, 0.5f, 0, 0, 0, 0, 0, 0, 1},
+        {"night infrared A", 0, 150, 0, 0.5f, 0, 0.9f, 0, 0, 0, 0, 2},
+        {"night infrared B", 8, 150, 0, 0.5f, 0, 0.9f, 0, 0, 0, 0, 1},
+        {"faces, equal dark EVs", 0, 90, 0, 0, 0, 0, 1, -6, -6, 0, 5},
+        {"low light keeps the row's", 5, 90, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    Capture c = capture({0, 0, 0});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        p.lux = k.lux;
+        p.outdoorLux = 100;
+        p.indoorLux = 200;
+        p.nightLux = 50;
+        p.dataIR = k.dataIR;
+        p.irRatio = k.irRatio;
+        p.effectValue5 = k.effect5;
+        p.previewIrRatio = k.previewIr;
+        p.face_num = k.faces;
+        p.ev[0] = k.ev0;
+        p.ev[2] = k.ev2;
+        p.iso = 100;  // the built-in row 9: scene type 0
+        c.pd().processDataResult.asdPipelineResult.sceneIcon = k.aiScene;
+        setUp(c, k.mode);
+        EXPECT_EQ(r.other.i32SceneType, k.scene);
+    }
+}
+
+}  // namespace
