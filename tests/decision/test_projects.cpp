@@ -1,47 +1,41 @@
 // Several project decisions in one process: the creators entered at load, a registration that
-// runs out of memory and is made again, the builders a second construction leaves, and two
-// projects constructed one after the other.
+// runs out of memory and is made again, the builders a second construction leaves, two projects
+// constructed one after the other; and the turbo-bokeh switch on the host's support entry.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <dlfcn.h>
+
+#include <cstring>
 #include <new>
 
+#include "AllocFault.h"
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DizCapDecisionMode.h"
 #include "DizFeatureFactory.h"
+#include "DizStageGroups.h"
 #include "ProjectRows.h"
+#include "dizandroid/PropertyTable.h"
 
 DizCaptureDecision* objectCreator51425();
 DizCaptureDecision* objectCreator51609();
 
+// The host's JSON lookup, with a null value of a non-zero count under one key when asked for.
 namespace {
-
-// Throwing allocations fail while the count is above 0 (one each); nothrow ones always succeed.
-std::atomic<int> gFailingAllocations{0};
-
-void* allocate(std::size_t n) { return std::malloc(n != 0 ? n : 1); }
-
+bool gNullSupport = false;
 }  // namespace
 
-void* operator new(std::size_t n) {
-    int left = gFailingAllocations.load();
-    while (left > 0 && !gFailingAllocations.compare_exchange_weak(left, left - 1)) {
+int DIZJsonParser::getJsonMetadata(const char* key, const void** value, size_t* count, const char* sensorName) {
+    using Lookup = int (*)(const char*, const void**, size_t*, const char*);
+    static const auto real = reinterpret_cast<Lookup>(dlsym(RTLD_NEXT, "_ZN13DIZJsonParser15getJsonMetadataEPKcPPKvPmS1_"));
+    if (gNullSupport && key != nullptr && std::strcmp(key, "com.tavro.diz.turbvarido.support") == 0) {
+        *value = nullptr;
+        *count = 2;
+        return 0;
     }
-    void* p = left > 0 ? nullptr : allocate(n);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
+    return real(key, value, count, sensorName);
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace dectest;
 
@@ -77,9 +71,9 @@ TEST(ProjectDecisions, RegistrationsOfTwoProjects) {
 
     // 51425's last registration (mode 13, a new entry of the map) runs out of memory: the
     // decision is not made, the registrations before stay, the failed one is made next time.
-    gFailingAllocations = 1;
+    allocfault::failNth(2);  // the decision itself is the first allocation
     DizCaptureDecision* failed = objectCreator51425();
-    gFailingAllocations = 0;
+    allocfault::failNth(0);
     EXPECT_EQ(failed, nullptr);
     expectRegistry({{0, "DizCapDecisionRearNormal51425"}, {35, "DizCapDecisionRearNormal51425"},
                     {3, "DizCapDecisionFrontBokeh51425"}, {13, ""}});
@@ -126,6 +120,46 @@ TEST(ProjectDecisions, RegistrationsOfTwoProjects) {
     delete a;
     delete b;
     release(other);
+}
+
+}  // namespace
+
+namespace {
+
+// The turbo-bokeh switch: one or two support values (the second for raw scenes 2 and 3), any other
+// entry none, a null value of any count none; the property, when read, can switch it off.
+TEST(TurboBokehSwitch, SupportValuesAndProperty) {
+    constexpr const char* kKey = "com.tavro.diz.turbvarido.support";
+    struct Case {
+        std::vector<int32_t> values;  // empty: absent
+        bool nullValue;
+        int rawScene;
+        int property;  // -1 not read, -2 read but unset
+        bool allowed;
+    } cases[] = {
+        {{1}, false, 0, -1, true},      {{1}, false, 4, -1, true},       {{1}, false, 2, -1, false},
+        {{0, 1}, false, 3, -1, true},   {{0, 1}, false, 1, -1, false},   {{1, 0}, false, 2, -1, false},
+        {{1, 1, 1}, false, 0, -1, false}, {{}, false, 0, -1, false},     {{1, 1}, true, 0, -1, false},
+        {{1}, false, 0, 0, false},      {{1}, false, 0, -2, true},       {{1}, false, 0, 7, true},
+    };
+    for (size_t n = 0; n < sizeof(cases) / sizeof(cases[0]); ++n) {
+        const Case& c = cases[n];
+        DIZJsonParser::removeJsonValue(kKey);
+        if (!c.values.empty()) DIZJsonParser::setJsonInts(kKey, c.values);
+        gNullSupport = c.nullValue;
+        g_PropEnableFlag = c.property != -1;
+        dizandroid::clearProperties();
+        dizandroid::setProperty("persist.vendor.tavro.turbvarido.enable", "0");  // read only with the flag
+        if (c.property == -2) dizandroid::clearProperties();
+        if (c.property >= 0) dizandroid::setProperty("persist.vendor.tavro.turbvarido.enable", std::to_string(c.property));
+        auto req = request({}, 2);
+        setParam(*req, "turbo_raw_sence", std::to_string(c.rawScene));
+        EXPECT_EQ(dizstage::turboBokehAllowed(req.get()), c.allowed) << n;
+    }
+    gNullSupport = false;
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
+    DIZJsonParser::removeJsonValue(kKey);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Project 51425's capture decision and its rear-normal (also street and high-picture-size),
 // front-normal, rear- and front-bokeh pipeline builders (53041's design with 51425's tables).
+#include <iterator>
+
 #include "DizCapDecisionScenes.h"
 #include "DizCaptureDecision.h"
 #include "DizFeatureFactory.h"
 
 namespace {
-const DizRearNormalRules kRearNormal51425 = {"51425", dizscenes::rearNormal51425, kRearNormalBlocks53041, 8};
+const DizRearNormalRules kRearNormal51425 = {"51425", dizscenes::rearNormal51425, kRearNormalBlocks53041,
+                                             std::size(kRearNormalBlocks53041)};
 const DizRearBokehRules kRearBokeh51425 = {"51425", dizscenes::rearBokeh51425};
 }  // namespace
 

@@ -1,5 +1,7 @@
 // Project 51516's capture decision and its rear-normal, front-normal, rear- and front-bokeh
 // pipeline builders (53041's design, with its own rear-normal tables and removal blocks).
+#include <iterator>
+
 #include "DizCapDecisionScenes.h"
 #include "DizCaptureDecision.h"
 #include "DizFeatureFactory.h"
@@ -20,7 +22,7 @@ const DizRemovalBlock kRearNormalBlocks[] = {
 };
 
 const DizRearNormalRules kRearNormal51516 = {"51516", dizscenes::rearNormal51516, kRearNormalBlocks,
-                                             sizeof(kRearNormalBlocks) / sizeof(kRearNormalBlocks[0])};
+                                             std::size(kRearNormalBlocks)};
 const DizRearBokehRules kRearBokeh51516 = {"51516", dizscenes::rearBokeh53041};
 
 }  // namespace

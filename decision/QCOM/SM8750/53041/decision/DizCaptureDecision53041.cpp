@@ -1,5 +1,7 @@
 // Project 53041's capture decision and its rear-normal, front-normal, rear- and front-bokeh
 // pipeline builders.
+#include <iterator>
+
 #include "DizCapDecisionScenes.h"
 #include "DizCaptureDecision.h"
 #include "DizFeatureFactory.h"
@@ -18,7 +20,8 @@ const DizRemovalBlock kRearNormalBlocks53041[8] = {
 };
 
 namespace {
-const DizRearNormalRules kRearNormal53041 = {"53041", dizscenes::rearNormal53041, kRearNormalBlocks53041, 8};
+const DizRearNormalRules kRearNormal53041 = {"53041", dizscenes::rearNormal53041, kRearNormalBlocks53041,
+                                             std::size(kRearNormalBlocks53041)};
 const DizRearBokehRules kRearBokeh53041 = {"53041", dizscenes::rearBokeh53041};
 }  // namespace
 
