@@ -284,7 +284,7 @@ TEST_F(TurboHdrRoad, FrontNormalFaceRestoreOfTheSecondCaptureWaitsForTheFirst) {
     EXPECT_EQ(deps(stage(first, "postprocess")).back(), "maskrefine");
 }
 
-// Captures of projects 53041, 51425 and 51609 from request to report: each project's builder
+// Captures of projects 53041, 51425, 51516 and 51609 from request to report: each project's builder
 // writes the records, the road runs every stage after the stages it waits for, and the capture
 // ends with its result image.
 namespace {
@@ -373,6 +373,18 @@ TEST_F(ProjectRoad, Project51609FrontBokehOnFourFrames) {
     expectRanToItsImage(cap, 23 + 1);
     EXPECT_NE(stage(cap, "releaseCopyFrame"), nullptr);
     EXPECT_NE(stage(cap, "blurlessproc"), nullptr);
+}
+
+TEST_F(ProjectRoad, Project51516HighPixelMfnrWithoutRectify) {
+    Json rep = runProject("51516", "",
+                          R"("capture_mode": 28,
+                             "enabled_algos": ["diz_algo_mfnr", "diz_algo_face_rectify", "diz_algo_face_beauty",
+                                               "diz_algo_facebase_retouch", "diz_algo_face_restore", "diz_algo_portraitrepair",
+                                               "diz_algo_text_enhance", "diz_algo_aimoon"],
+                             "decision": {"camera_id": 0}, )" + frames(3));
+    json_object* cap = capture(rep, 0);
+    expectRanToItsImage(cap, 32 - 2 + 1);  // rectifyModule and rectifyUninit go, rectifyinit stays
+    EXPECT_NE(stage(cap, "rectifyinit"), nullptr);
 }
 
 TEST_F(ProjectRoad, Project53041RearTurboRawBokeh) {
