@@ -1,4 +1,4 @@
-// Pieces of the tests of projects 53041, 51425, 51516 and 51609: their table fixtures (one
+// Helpers of the tests of projects 53041, 51425, 51516 and 51609: their table fixtures (one
 // section per stage table, one line per record: "name[ (state 1)] | steps | dependencies | data"
 // with steps "sub.func[.process]" and data "type/ev/count", count n or n−3 for the request's
 // frames), and the matrix that runs a builder over rows of requests and checks each list against
