@@ -1,17 +1,20 @@
 // The capture decision of one request: project 51203's rear-normal builder for a turbo-HDR
 // capture with watermark and colour retouch, on the stage-record road (into the caller's zeroed
-// 100 records, the zeroing outside the timing) and on the automatic road (host pipelines).
+// 100 records, the zeroing outside the timing) and on the automatic road (host pipelines); the
+// largest lists of 52813, 51425 and 51609.
 #include <android/log.h>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "AllocFault.h"
 #include "DizCaptureDecision.h"
 #include "dizcommon/AlgoProcessData.h"
 
@@ -120,4 +123,62 @@ void BM_Decision52813Records(benchmark::State& state) {
 }
 // 0: rear normal turbo HDR with face rectify, group photo and watermark; 1: rear turbo bokeh with face rectify.
 BENCHMARK(BM_Decision52813Records)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+// Projects 51425 and 51609 (registered over the others, so after them): 51425's largest rear
+// list (turbo HDR with face rectify on the copied frames, group photo, watermark and CFR: 45
+// stages before the common ones) and 51609's HDR family (blurless with merge HDR, 5 frames), with
+// the heap allocations of one call.
+namespace {
+
+DizCaptureDecision* projectDecision(const char* code) {
+    decision51203();  // the log switches
+    DizCaptureDecisionFactory::sDecisionProjects = {};
+    DIZJsonParser::setJsonValue("com.tavro.diz.decision.override", std::string("[\"") + code + "\"]");
+    return DizCaptureDecisionFactory::createClient();
+}
+
+void runRecords(benchmark::State& state, DizCaptureDecision* d, AlgoProcessData* request) {
+    std::vector<ProcPipelineC> records(ProcPipelineC::kMaxStages);
+    int count = 0;
+    long allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memset(static_cast<void*>(records.data()), 0, records.size() * sizeof(ProcPipelineC));
+        const long before = allocfault::count();
+        state.ResumeTiming();
+        count = d->captureDecision(request, records.data());
+        benchmark::DoNotOptimize(records.data());
+        state.PauseTiming();
+        allocations += allocfault::count() - before;
+        state.ResumeTiming();
+    }
+    if (count <= 0) state.SkipWithError("no stages");
+    state.counters["stages"] = count;
+    state.counters["allocs/call"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+void BM_Decision51425TurboHdr45(benchmark::State& state) {
+    static DizCaptureDecision* d = projectDecision("51425");
+    auto request = turboHdrRequest();
+    request->enabledAlgoList = {DIZ_ALGO_TURBO_HDR,    DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_WATERMARK,       DIZ_ALGO_CFR,
+                                DIZ_ALGO_FACEBEAUTY,   DIZ_ALGO_FACEBASE_RETOUCH, DIZ_ALGO_FACE_RESTORE, DIZ_ALGO_PF_V1,
+                                DIZ_ALGO_PORTRAITREPAIR, DIZ_ALGO_TEXT_ENHANCE, DIZ_ALGO_AIMOON};
+    request->pParamsHolder->setValue("group_photo_on_off", "1");
+    request->pParamsHolder->setValue("group_photo_support", "1");
+    DIZJsonParser::setJsonFloats("com.tavro.diz.group.photo.version", {1.5f});
+    runRecords(state, d, request.get());
+    DIZJsonParser::removeJsonValue("com.tavro.diz.group.photo.version");
+}
+BENCHMARK(BM_Decision51425TurboHdr45)->Unit(benchmark::kMicrosecond);
+
+void BM_Decision51609HdrFamily(benchmark::State& state) {
+    static DizCaptureDecision* d = projectDecision("51609");
+    auto request = turboHdrRequest();
+    request->enabledAlgoList = {DIZ_ALGO_BLURLESS, DIZ_ALGO_MERGE_HDR, DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_FACEBASE_RETOUCH};
+    request->frameNum = 5;
+    runRecords(state, d, request.get());
+}
+BENCHMARK(BM_Decision51609HdrFamily)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

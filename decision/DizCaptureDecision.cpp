@@ -2,6 +2,7 @@
 #include "DizCaptureDecision.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "DIZHostUtils.h"
@@ -38,6 +39,9 @@ void dizCopyProjectTable(DecisionProjectTable& table, const void* value, size_t 
 }
 
 std::string dizReadProjectCode(DecisionProjectTable& table, const char* key) {
+    // Decisions may be created on several threads at once; the table is filled by one of them.
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
     if (table.count == 0) {
         const void* value = nullptr;
         size_t count = 0;

@@ -13,3 +13,12 @@ void* getFeatureInstance(int slot) {
     if (slot < 0 || slot >= kFeatureSlotCount) return nullptr;
     return g_featureFactoryMaps[slot];
 }
+
+namespace dizfeature {
+
+std::mutex& mapLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace dizfeature

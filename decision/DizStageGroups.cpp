@@ -1,9 +1,14 @@
 // Edits the project builders share.
 #include "DizStageGroups.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include <cutils/properties.h>
+
+#include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
+#include "DIZJsonParser.h"
 #include "DIZJsonValue.h"
 #include "DIZParamsHolder.h"
 #include "DizRearNormalTables.h"
@@ -47,6 +52,27 @@ void waitForStageInSlot2(ProcPipelineC* pipelines, int count, const char* stage)
     if (len <= sizeof(pipelines[count - 1].dependency[2])) std::memcpy(pipelines[count - 1].dependency[2], stage, len);
 }
 
+void setSlot2Dependency(ProcPipelineC* pipelines, int count, const char* stage) {
+    if (pipelines == nullptr || count <= 0 || count > ProcPipelineC::kMaxStages) return;
+    setName(pipelines[count - 1].dependency[2], stage);
+}
+
+bool turboBokehAllowed(android::AlgoProcessData* pd) {
+    int support[2] = {0, 0};
+    const void* value = nullptr;
+    size_t size = 0;
+    DIZJsonParser::getJsonMetadata("com.tavro.diz.turbvarido.support", &value, &size, "");
+    if (value != nullptr && (size == 1 || size == 2)) std::memcpy(support, value, size * sizeof(int32_t));
+    const int scene = pd != nullptr && pd->pParamsHolder != nullptr ? pd->pParamsHolder->get<int>("turbo_raw_sence", 0) : 0;
+    int enable = 1;
+    char prop[PROPERTY_VALUE_MAX] = {};
+    if (g_PropEnableFlag && property_get("persist.vendor.tavro.turbvarido.enable", prop, nullptr) > 0) {
+        enable = static_cast<int>(std::strtol(prop, nullptr, 10));
+    }
+    const int word = (scene == 2 || scene == 3) ? support[1] : support[0];
+    return enable != 0 && word != 0;
+}
+
 bool dropDependency(ProcPipelineC* pipelines, int count, const char* stage, const char* dep) {
     const int index = findStage(pipelines, count, stage);
     if (index < 0) return false;
@@ -86,18 +112,22 @@ bool groupPhotoOn(android::AlgoProcessData* pd, bool needSupport) {
 
 namespace dizrearnormal {
 
-void applyGroupEdits(DizCapDecisionMode& mode, dizstage::ProcPipelineC* pipelines, int& count, GroupKind kind,
-                     bool waitsFaceInfo) {
+void applyGroupRecords(DizCapDecisionMode& mode, dizstage::ProcPipelineC* pipelines, int& count, const GroupRecords& records) {
     using namespace dizstage;
-    const GroupRecords records = groupRecords(kind);
     ProcPipelineC record;
     for (size_t i = 0; i < records.replace.size; ++i) {
         writeStage(records.replace.rows[i], record, 0);
         mode.updatePipeline(pipelines, count, record);
     }
+    placeTable(records.pair, pipelines, count, 0);
+}
+
+void applyGroupEdits(DizCapDecisionMode& mode, dizstage::ProcPipelineC* pipelines, int& count, GroupKind kind,
+                     bool waitsFaceInfo) {
+    using namespace dizstage;
     const int first = count;
-    if (!placeTable(records.pair, pipelines, count, 0)) return;
-    if (!waitsFaceInfo) {
+    applyGroupRecords(mode, pipelines, count, groupRecords(kind));
+    if (!waitsFaceInfo && count == first + 2) {
         ProcPipelineC& proc = pipelines[first + 1];
         const int last = firstEmptyDependency(proc) - 1;
         if (last >= 0 && std::strcmp(proc.dependency[last], "faceInfoModule") == 0) {

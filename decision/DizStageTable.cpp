@@ -25,18 +25,10 @@ void writeStage(const StageSpec& spec, ProcPipelineC& record, int frameNum) {
         if (d >= ProcPipelineC::kMaxDependencies) break;
         setName(record.dependency[d++], dep);
     }
-    int dataType = 2;
-    int entryCount = 0;
-    switch (spec.data) {
-        case kDataA: entryCount = 1; break;
-        case kDataB: entryCount = 5; break;
-        case kDataC: entryCount = 2; break;
-        case kDataD: entryCount = 4; break;
-        case kDataF: dataType = 4; entryCount = frameNum; break;
-        default: return;
-    }
+    if (spec.data.dataType == 0) return;
     record.dataDependency.dependencyNum = 1;
-    record.dataDependency.data[0] = android::pipeline::DataDependencyEntryC{dataType, 4, entryCount};
+    record.dataDependency.data[0] =
+        android::pipeline::DataDependencyEntryC{spec.data.dataType, spec.data.evType, spec.data.countFor(frameNum)};
 }
 
 EditedTable::EditedTable(const TableSpec& base, const RowEdit* edits, size_t count)
@@ -61,12 +53,17 @@ EditedTable::EditedTable(const TableSpec& base, const RowEdit* edits, size_t cou
     }
 }
 
-bool placeTable(const TableSpec& spec, ProcPipelineC* pipelines, int& count, int frameNum) {
-    if (pipelines == nullptr || count < 0 || spec.size > static_cast<size_t>(ProcPipelineC::kMaxStages - count)) {
-        DIZ_LOGE(ALGO_CAPTUREDECISION, "stage list of %d cannot take a table of %zu stages", count, spec.size);
+bool writeTableAt(const TableSpec& spec, ProcPipelineC* pipelines, int at, int frameNum) {
+    if (pipelines == nullptr || at < 0 || spec.size > static_cast<size_t>(ProcPipelineC::kMaxStages - at)) {
+        DIZ_LOGE(ALGO_CAPTUREDECISION, "stage list cannot take a table of %zu stages at %d", spec.size, at);
         return false;
     }
-    for (size_t i = 0; i < spec.size; ++i) writeStage(spec.rows[i], pipelines[count + static_cast<int>(i)], frameNum);
+    for (size_t i = 0; i < spec.size; ++i) writeStage(spec.rows[i], pipelines[at + static_cast<int>(i)], frameNum);
+    return true;
+}
+
+bool placeTable(const TableSpec& spec, ProcPipelineC* pipelines, int& count, int frameNum) {
+    if (!writeTableAt(spec, pipelines, count, frameNum)) return false;
     count += static_cast<int>(spec.size);
     return true;
 }

@@ -7,11 +7,13 @@
 //   2  DizCapDecisionMode          capture pipeline builders, id = capture mode
 //   3  DIZCaptureAlgoTriggerMode   capture trigger modes
 // A slot, once set, keeps its map for the process; maps and registrations are never freed.
-// The slots and maps take no lock: registrations run in initialisers and one-time statics,
-// and must not overlap a lookup in the same slot.
+// Registrations and lookups through FeatureRegister, FindRegistration and GetFactory hold one
+// process-wide lock (capture decisions may be constructed on several threads while others decide
+// captures); setFeatureInstance and getFeatureInstance alone take none.
 #pragma once
 
 #include <map>
+#include <mutex>
 
 #include "DIZInterfaceLog.h"
 
@@ -43,7 +45,9 @@ template <typename Base>
 using FeatureMap = std::map<int, IFeatureRegister<Base>*>;
 
 namespace dizfeature {
-// The slot's map, created and stored when the slot is empty.
+// The lock of the registration maps.
+std::mutex& mapLock();
+// The slot's map, created and stored when the slot is empty (called with mapLock held).
 template <typename Base>
 FeatureMap<Base>* slotMap(int slot) {
     auto* map = static_cast<FeatureMap<Base>*>(getFeatureInstance(slot));
@@ -63,6 +67,7 @@ template <typename Base, typename Derived>
 class FeatureRegister : public IFeatureRegister<Base> {
 public:
     FeatureRegister(int slot, int id) {
+        std::lock_guard<std::mutex> lock(dizfeature::mapLock());
         FeatureMap<Base>* map = dizfeature::slotMap<Base>(slot);
         if (map != nullptr) (*map)[id] = this;
     }
@@ -72,6 +77,7 @@ public:
 // The registration under id in slot, or null; logs nothing and inserts nothing.
 template <typename Base>
 IFeatureRegister<Base>* FindRegistration(int slot, int id) {
+    std::lock_guard<std::mutex> lock(dizfeature::mapLock());
     FeatureMap<Base>* map = dizfeature::slotMap<Base>(slot);
     if (map == nullptr) return nullptr;
     auto it = map->find(id);
@@ -82,11 +88,8 @@ IFeatureRegister<Base>* FindRegistration(int slot, int id) {
 // Never inserts an entry; an empty slot receives an empty map first.
 template <typename Base>
 Base* GetFactory(int slot, int id) {
-    FeatureMap<Base>* map = dizfeature::slotMap<Base>(slot);
-    if (map != nullptr) {
-        auto it = map->find(id);
-        if (it != map->end() && it->second != nullptr) return it->second->CreateFeature();
-    }
+    IFeatureRegister<Base>* registration = FindRegistration<Base>(slot, id);
+    if (registration != nullptr) return registration->CreateFeature();
     DIZ_LOGE(ALGO_PREVIEWDECISION, "No feature found for index:%d", id);
     return nullptr;
 }

@@ -31,6 +31,16 @@ bool badBuilderArguments(android::AlgoProcessData* pd, const ProcPipelineC* pipe
 // Writes the bool request parameter key = true.
 void setRequestFlag(android::AlgoProcessData* pd, const char* key);
 
+// The last record (postprocess) also waits for stage: its name goes into dependency slot 2,
+// whether or not the list holds such a stage.
+void setSlot2Dependency(ProcPipelineC* pipelines, int count, const char* stage);
+
+// The turbo-bokeh switch: the support pair of the host's JSON "com.tavro.diz.turbvarido.support"
+// (one or two ints, any other entry counts as none), its second value for "turbo_raw_sence" 2
+// and 3 and its first otherwise, and the property "persist.vendor.tavro.turbvarido.enable" (1
+// when unset or when properties may not be read); true when both are non-zero.
+bool turboBokehAllowed(android::AlgoProcessData* pd);
+
 // Reads the group-photo switch: the request's group_photo_on_off (and, when needSupport,
 // group_photo_support != 0) and the global version, group = version >= 1.5.
 bool groupPhotoOn(android::AlgoProcessData* pd, bool needSupport);

@@ -24,14 +24,47 @@ struct StepSpec {
 
 // Data letters, each one entry (data type, EV type, count): A = (2, 4, 1), B = (2, 4, 5),
 // C = (2, 4, 2), D = (2, 4, 4), F = (4, 4, the request's frame number).
-enum : char { kNoData = 0, kDataA = 'A', kDataB = 'B', kDataC = 'C', kDataD = 'D', kDataF = 'F' };
+enum DataLetter : char { kNoData = 0, kDataA = 'A', kDataB = 'B', kDataC = 'C', kDataD = 'D', kDataF = 'F' };
+
+// Where an entry's count comes from: the row, the request's frame number n, or n - 3 (signed).
+enum DataCount : int8_t { kCountFixed, kCountFrames, kCountFramesLess3 };
+
+// The one data-dependency entry a row may have; dataType 0: none.
+struct DataSpec {
+    int8_t dataType = 0;
+    int8_t evType = 0;
+    int16_t count = 0;
+    DataCount countOf = kCountFixed;
+
+    constexpr DataSpec() = default;
+    constexpr DataSpec(int type, int ev, int fixedCount, DataCount of = kCountFixed)
+        : dataType(static_cast<int8_t>(type)), evType(static_cast<int8_t>(ev)), count(static_cast<int16_t>(fixedCount)),
+          countOf(of) {}
+    constexpr DataSpec(DataLetter letter)  // NOLINT: rows written with letters
+        : DataSpec(letter == kDataF ? 4 : letter == kNoData ? 0 : 2, letter == kNoData ? 0 : 4,
+                   letter == kDataA ? 1 : letter == kDataB ? 5 : letter == kDataC ? 2 : letter == kDataD ? 4 : 0,
+                   letter == kDataF ? kCountFrames : kCountFixed) {}
+    // The letter of an entry that has one, 0 for none, '*' for any other entry.
+    constexpr operator char() const {  // NOLINT
+        if (dataType == 0) return kNoData;
+        if (dataType == 4 && evType == 4 && countOf == kCountFrames) return kDataF;
+        if (dataType != 2 || evType != 4 || countOf != kCountFixed) return '*';
+        return count == 1 ? kDataA : count == 5 ? kDataB : count == 2 ? kDataC : count == 4 ? kDataD : '*';
+    }
+    constexpr int countFor(int frameNum) const {
+        return countOf == kCountFrames ? frameNum : countOf == kCountFramesLess3 ? frameNum - 3 : count;
+    }
+};
+// Entries counted in the request's frames: (type, ev, n) and (type, ev, n - 3).
+constexpr DataSpec dataFrames(int type, int ev) { return DataSpec(type, ev, 0, kCountFrames); }
+constexpr DataSpec dataFramesLess3(int type, int ev) { return DataSpec(type, ev, 0, kCountFramesLess3); }
 
 struct StageSpec {
     const char* name;
     int8_t state;  // 1: ready at once
     std::initializer_list<StepSpec> steps;
     std::initializer_list<const char*> deps;  // slot order, from slot 0
-    char data = kNoData;
+    DataSpec data = {};
 };
 
 struct TableSpec {
@@ -78,5 +111,7 @@ void writeStage(const StageSpec& spec, ProcPipelineC& record, int frameNum);
 // Writes the table's records at index count and raises count; false (nothing written, an error
 // line) when they do not fit into the kMaxStages records.
 bool placeTable(const TableSpec& spec, ProcPipelineC* pipelines, int& count, int frameNum);
+// Writes the table's records from index at, leaving count to the caller; false as above.
+bool writeTableAt(const TableSpec& spec, ProcPipelineC* pipelines, int at, int frameNum);
 
 }  // namespace dizstage

@@ -11,22 +11,25 @@
 
 namespace dectest {
 
-namespace {
-
-std::string trim(const std::string& s) {
+std::string trimText(const std::string& s) {
     size_t b = s.find_first_not_of(" \t");
     if (b == std::string::npos) return "";
     size_t e = s.find_last_not_of(" \t\r");
     return s.substr(b, e - b + 1);
 }
 
-std::vector<std::string> split(const std::string& s, char sep) {
+std::vector<std::string> splitText(const std::string& s, char sep) {
     std::vector<std::string> out;
     std::stringstream in(s);
     std::string item;
-    while (std::getline(in, item, sep)) out.push_back(trim(item));
+    while (std::getline(in, item, sep)) out.push_back(trimText(item));
     return out;
 }
+
+namespace {
+
+std::string trim(const std::string& s) { return trimText(s); }
+std::vector<std::string> split(const std::string& s, char sep) { return splitText(s, sep); }
 
 std::vector<std::string> words(const std::string& s) {
     std::vector<std::string> out;

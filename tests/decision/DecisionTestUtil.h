@@ -74,6 +74,10 @@ struct StageArray {
     }
 };
 
+// s without blanks at either end; s cut at every sep, each piece trimmed.
+std::string trimText(const std::string& s);
+std::vector<std::string> splitText(const std::string& s, char sep);
+
 // The non-empty dependency slots in slot order.
 inline std::vector<std::string> deps(const ProcPipelineC& r) {
     std::vector<std::string> out;

@@ -1,9 +1,11 @@
 #include "RearNormalCases.h"
 
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DizCapDecisionMode.h"
 #include "DizFeatureFactory.h"
 #include "DizPreviewDecision.h"
+#include "dizandroid/PropertyTable.h"
 
 namespace dectest {
 
@@ -18,25 +20,47 @@ bool RearResult::logged(const std::string& text, int priority) const {
     return false;
 }
 
-std::unique_ptr<RearResult> runRear(DizCaptureDecision& d, const RearCase& c) {
-    auto r = std::make_unique<RearResult>();
+std::unique_ptr<AlgoProcessData> requestFor(const RearCase& c) {
     auto req = request(c.algos, c.capMode, c.frameNum);
     if (c.burst) setParam(*req, "burst_shot", "1");
     if (c.face) setParam(*req, "is_face_detected", "1");
     if (c.group) {
         setParam(*req, "group_photo_on_off", "1");
-        setParam(*req, "group_photo_support", "1");
+        setParam(*req, "group_photo_support", std::to_string(c.groupSupport));
     }
     if (c.featureType != 0) setParam(*req, "capture_feature_type", std::to_string(c.featureType));
     if (c.rawScene != 0) setParam(*req, "turbo_raw_sence", std::to_string(c.rawScene));
-    if (c.turboBokeh) DIZJsonParser::setJsonInts("com.tavro.diz.turbvarido.support", {1});
+    if (c.mainMenu >= 0) setParam(*req, "is_from_main_menu_app", std::to_string(c.mainMenu));
+    return req;
+}
+
+std::unique_ptr<RearResult> runRear(DizCaptureDecision& d, const RearCase& c) {
+    auto r = std::make_unique<RearResult>();
+    auto req = requestFor(c);
+    constexpr const char* kSupport = "com.tavro.diz.turbvarido.support";
+    constexpr const char* kVersion = "com.tavro.diz.group.photo.version";
+    constexpr const char* kProperty = "persist.vendor.tavro.turbvarido.enable";
+    if (c.turboBokeh) DIZJsonParser::setJsonInts(kSupport, {1});
+    if (!c.support.empty()) DIZJsonParser::setJsonInts(kSupport, c.support);
+    if (c.groupVersion > 0) DIZJsonParser::setJsonFloats(kVersion, {c.groupVersion});
+    if (c.groupVersion < 0) DIZJsonParser::removeJsonValue(kVersion);
+    if (c.property != -1) {
+        g_PropEnableFlag = true;
+        dizandroid::clearProperties();
+        if (c.property >= 0) dizandroid::setProperty(kProperty, std::to_string(c.property));
+    }
     DizPreviewDecision::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].store(c.inFlight);
     LogCapture log;
     r->count = d.captureDecision(req.get(), r->stages.data());
     r->stages.count = r->count < 0 ? 0 : r->count;
     r->lines = log.take();
     r->params = req->pParamsHolder->dumpValues();
-    if (c.turboBokeh) DIZJsonParser::removeJsonValue("com.tavro.diz.turbvarido.support");
+    if (c.turboBokeh || !c.support.empty()) DIZJsonParser::removeJsonValue(kSupport);
+    if (c.groupVersion > 0) DIZJsonParser::removeJsonValue(kVersion);
+    if (c.property != -1) {
+        g_PropEnableFlag = false;
+        dizandroid::clearProperties();
+    }
     DizPreviewDecision::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].store(0);
     return r;
 }

@@ -25,6 +25,11 @@ struct RearCase {
     int featureType = 0;      // capture_feature_type
     bool turboBokeh = false;  // turbo-bokeh support [1] in the host's JSON
     int rawScene = 0;         // turbo_raw_sence
+    std::vector<int32_t> support;  // the turbo-bokeh support values for the call (empty: as set)
+    int property = -1;        // the turbo-bokeh property: -1 properties not read, -2 read but unset, else its value
+    float groupVersion = 0;   // group photo version for the call: > 0 set, < 0 absent, 0 as set
+    int groupSupport = 1;     // group_photo_support with group
+    int mainMenu = -1;        // is_from_main_menu_app, -1 unset
 };
 
 struct RearResult {
@@ -35,6 +40,8 @@ struct RearResult {
     bool logged(const std::string& text, int priority = -1) const;
 };
 
+// The request of a case, with its parameters.
+std::unique_ptr<AlgoProcessData> requestFor(const RearCase& c);
 // Runs one capture through the stage-record road of the decision.
 std::unique_ptr<RearResult> runRear(DizCaptureDecision& d, const RearCase& c);
 

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include "sim_harness.h"
 
@@ -281,3 +283,120 @@ TEST_F(TurboHdrRoad, FrontNormalFaceRestoreOfTheSecondCaptureWaitsForTheFirst) {
     EXPECT_GE(ms(step(second, "facerestorePreProcess"), "start_ms"), ms(step(first, "facerestoreProcess"), "end_ms"));
     EXPECT_EQ(deps(stage(first, "postprocess")).back(), "maskrefine");
 }
+
+// Captures of projects 53041, 51425, 51516 and 51609 from request to report: each project's builder
+// writes the records, the road runs every stage after the stages it waits for, and the capture
+// ends with its result image.
+namespace {
+
+class ProjectRoad : public DecisionRoad {
+protected:
+    // The override table names the project; extra global JSON keys after it.
+    Json runProject(const std::string& project, const std::string& json, const std::string& body) {
+        writeText(dir_ / "params.json", R"({"global": {"com.tavro.diz.autoPipeline": 0, "com.tavro.diz.decision.override": [")" +
+                                            project + "\"]" + json + "}}");
+        const RunResult r = runScenario(R"("json_params": "params.json", "steps": [], )" + body);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return report(dir_ / "out");
+    }
+    static std::string frames(int n) {
+        std::string out = "\"frames\": [";
+        for (int i = 0; i < n; ++i)
+            out += std::string(i ? ", " : "") + R"({"generate": {"format": "NV21", "width": 64, "height": 48, "ev": )" +
+                   std::to_string(i % 3 - 1) + "}}";
+        return out + "]";
+    }
+    // Every step of a stage starts after the last step of each stage it waits for has ended.
+    void expectDependencyOrder(json_object* cap) {
+        json_object* stages = get(cap, "stages");
+        std::map<std::string, std::pair<double, double>> spans;  // first start, last end
+        for (size_t i = 0; i < json_object_array_length(stages); ++i) {
+            json_object* st = at(stages, i);
+            json_object* steps = get(st, "steps");
+            if (json_object_array_length(steps) == 0) continue;
+            spans[str(st, "name")] = {ms(at(steps, 0), "start_ms"), ms(at(steps, json_object_array_length(steps) - 1), "end_ms")};
+        }
+        for (size_t i = 0; i < json_object_array_length(stages); ++i) {
+            json_object* st = at(stages, i);
+            auto self = spans.find(str(st, "name"));
+            if (self == spans.end()) continue;
+            for (const std::string& d : deps(st)) {
+                auto dep = spans.find(d);
+                if (dep != spans.end()) EXPECT_LE(dep->second.second, self->second.first) << str(st, "name") << " after " << d;
+            }
+        }
+    }
+    std::vector<std::string> names(json_object* cap) {
+        std::vector<std::string> out;
+        json_object* stages = get(cap, "stages");
+        for (size_t i = 0; i < json_object_array_length(stages); ++i) out.push_back(str(at(stages, i), "name"));
+        return out;
+    }
+    void expectRanToItsImage(json_object* cap, size_t stageCount) {
+        EXPECT_GE(num(cap, "status"), 0) << str(cap, "error");
+        EXPECT_EQ(json_object_array_length(get(cap, "stages")), stageCount);
+        expectDependencyOrder(cap);
+        EXPECT_TRUE(fs::exists(dir_ / "out" / str(get(cap, "result"), "raw")));
+    }
+};
+
+TEST_F(ProjectRoad, Project51425TurboHdrWithGroupPhotoWatermarkAndCfr) {
+    Json rep = runProject("51425", R"(, "com.tavro.diz.group.photo.version": 1.5)",
+                          R"("capture_mode": 0, "params": {"group_photo_on_off": "1", "group_photo_support": "1"},
+                             "enabled_algos": ["diz_algo_turbo_hdr", "diz_algo_face_rectify", "diz_algo_watermark", "diz_algo_cfr",
+                                               "diz_algo_face_beauty", "diz_algo_facebase_retouch", "diz_algo_face_restore",
+                                               "diz_algo_pf_v1", "diz_algo_portraitrepair", "diz_algo_text_enhance", "diz_algo_aimoon"],
+                             "decision": {"camera_id": 0}, )" + frames(3));
+    json_object* cap = capture(rep, 0);
+    expectRanToItsImage(cap, 45 + 2);  // the scene's 45, the common watermark stage and postprocess
+    const auto n = names(cap);
+    for (const char* s : {"copyGroupFrame", "procGroupFrame", "watermarkPreProcess", "cfrModule", "facerestoreProcess", "watermark"})
+        EXPECT_NE(std::find(n.begin(), n.end(), s), n.end()) << s;
+    EXPECT_EQ(n.back(), "postprocess");
+}
+
+TEST_F(ProjectRoad, Project51609BlurlessWithMergeHdrOnFiveFrames) {
+    Json rep = runProject("51609", "",
+                          R"("capture_mode": 0, "enabled_algos": ["diz_algo_blurless", "diz_algo_merge_hdr", "diz_algo_face_beauty"],
+                             "decision": {"camera_id": 2}, )" + frames(5));
+    json_object* cap = capture(rep, 0);
+    expectRanToItsImage(cap, 3 + 8 + 4 + 1);
+    EXPECT_NE(stage(cap, "hdrUnionProc"), nullptr);
+    EXPECT_EQ(str(get(cap, "builder_params"), "is_fb_stride_need_aligment"), "1");
+}
+
+TEST_F(ProjectRoad, Project51609FrontBokehOnFourFrames) {
+    Json rep = runProject("51609", "",
+                          R"("capture_mode": 3, "enabled_algos": ["diz_algo_single_portrait", "diz_algo_face_beauty"],
+                             "decision": {"camera_id": 1}, )" + frames(4));
+    json_object* cap = capture(rep, 0);
+    expectRanToItsImage(cap, 23 + 1);
+    EXPECT_NE(stage(cap, "releaseCopyFrame"), nullptr);
+    EXPECT_NE(stage(cap, "blurlessproc"), nullptr);
+}
+
+TEST_F(ProjectRoad, Project51516HighPixelMfnrWithoutRectify) {
+    Json rep = runProject("51516", "",
+                          R"("capture_mode": 28,
+                             "enabled_algos": ["diz_algo_mfnr", "diz_algo_face_rectify", "diz_algo_face_beauty",
+                                               "diz_algo_facebase_retouch", "diz_algo_face_restore", "diz_algo_portraitrepair",
+                                               "diz_algo_text_enhance", "diz_algo_aimoon"],
+                             "decision": {"camera_id": 0}, )" + frames(3));
+    json_object* cap = capture(rep, 0);
+    expectRanToItsImage(cap, 32 - 2 + 1);  // rectifyModule and rectifyUninit go, rectifyinit stays
+    EXPECT_NE(stage(cap, "rectifyinit"), nullptr);
+}
+
+TEST_F(ProjectRoad, Project53041RearTurboRawBokeh) {
+    Json rep = runProject("53041", R"(, "com.tavro.diz.turbvarido.support": [1])",
+                          R"("capture_mode": 2,
+                             "enabled_algos": ["diz_algo_bokeh", "diz_algo_turbo_hdr", "diz_algo_mask_refine", "diz_algo_face_beauty",
+                                               "diz_algo_facebase_retouch", "diz_algo_portraitrepair"],
+                             "decision": {"camera_id": 0}, )" + frames(3));
+    json_object* cap = capture(rep, 0);
+    expectRanToItsImage(cap, 26 + 1);
+    EXPECT_NE(stage(cap, "TRBokehProcess"), nullptr);
+    EXPECT_EQ(str(get(cap, "builder_params"), "faceinfo_serial_process"), "1");
+}
+
+}  // namespace

@@ -246,7 +246,8 @@ json_object* describe(const Capture& c) {
     // Parameters the builders write into the request.
     json_object* written = json_object_new_object();
     if (r->pParamsHolder != nullptr) {
-        for (const char* key : {"fb_fdc_fusion_process", "faceinfo_serial_process", "src_mask_need_distoration"}) {
+        for (const char* key : {"fb_fdc_fusion_process", "faceinfo_serial_process", "src_mask_need_distoration",
+                                "is_fb_stride_need_aligment"}) {
             if (r->pParamsHolder->hasValue(key))
                 json_object_object_add(written, key, json_object_new_string(r->pParamsHolder->getValue(key).c_str()));
         }

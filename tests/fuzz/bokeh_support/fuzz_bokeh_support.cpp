@@ -1,29 +1,43 @@
-// The turbo-bokeh support value of the host's JSON (any text under its key) with any raw scene,
-// read by project 52813's rear bokeh builder: the list it builds keeps within its records,
-// its names are unique and terminated, and every dependency names a stage or the capture end.
+// The turbo-bokeh switch of the rear bokeh builders (projects 52813 and 53041): the support entry
+// of the host's JSON as any text or as an integer array of 0 to 3 values, the property text (read
+// or not), any raw scene, and the algorithms and frames of the request. The list a builder makes
+// keeps within its records, its names are unique and terminated, and every dependency names a
+// stage, the capture's end or the mask refinement the turbo-HDR captures wait for.
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DizCapDecisionMode.h"
 #include "DizCaptureDecision.h"
+#include "DizFeatureFactory.h"
 #include "FuzzSupport.h"
+#include "dizandroid/PropertyTable.h"
 #include "dizcommon/AlgoProcessData.h"
+
+DizCaptureDecision* objectCreator53041();
 
 namespace {
 
 constexpr const char* kKey = "com.tavro.diz.turbvarido.support";
 
-DizCaptureDecision* decision() {
-    static DizCaptureDecision* d = [] {
+// The rear bokeh registrations of both projects (each decision registers its own over the last).
+IFeatureRegister<DizCapDecisionMode>* const* builders() {
+    static IFeatureRegister<DizCapDecisionMode>* regs[2] = {};
+    static DizCaptureDecision* decisions[2] = {};  // kept for the process
+    if (decisions[0] == nullptr) {
         DIZJsonParser::setJsonValue("com.tavro.diz.decision.override", "[\"52813\"]");
-        return DizCaptureDecisionFactory::createClient();
-    }();
-    return d;
+        decisions[0] = DizCaptureDecisionFactory::createClient();
+        regs[0] = FindRegistration<DizCapDecisionMode>(kFeatureSlotCapDecisionMode, 2);
+        decisions[1] = objectCreator53041();
+        regs[1] = FindRegistration<DizCapDecisionMode>(kFeatureSlotCapDecisionMode, 2);
+    }
+    return regs;
 }
 
 }  // namespace
@@ -47,12 +61,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (((i < 8 ? bits >> i : more) & 1) != 0) request.enabledAlgoList.push_back(pool[i]);
     android::DIZParamsHolder holder;
     holder.setValue("turbo_raw_sence", std::to_string(in.range(-1, 4)));
+    holder.setValue("capture_feature_type", (more & 2) != 0 ? "26" : "0");
     request.pParamsHolder = &holder;
+    const uint8_t form = in.byte();  // 1: support as integers, 2: properties read, 4: project 53041
+    g_PropEnableFlag = (form & 2) != 0;
+    dizandroid::clearProperties();
+    const std::string property = in.text(32);
+    if (!property.empty()) dizandroid::setProperty("persist.vendor.tavro.turbvarido.enable", property);
     DIZJsonParser::removeJsonValue(kKey);
-    DIZJsonParser::setJsonValue(kKey, in.rest());  // refused values leave the key absent
+    if ((form & 1) != 0) {
+        std::vector<int32_t> values(static_cast<size_t>(in.byte() % 4));
+        for (int32_t& v : values) v = in.take<int32_t>();
+        if (!values.empty()) DIZJsonParser::setJsonInts(kKey, values);
+    } else {
+        DIZJsonParser::setJsonValue(kKey, in.rest());  // refused values leave the key absent
+    }
 
+    DizCapDecisionMode* builder = builders()[(form & 4) != 0 ? 1 : 0]->CreateFeature();
     std::vector<android::pipeline::ProcPipelineC> records(android::pipeline::ProcPipelineC::kMaxStages);
-    const int count = decision()->captureDecision(&request, records.data());
+    int count = 0;
+    builder->updatePipelines(&request, records.data(), count);
+    delete builder;
     request.pParamsHolder = nullptr;
     if (count < 0 || count > android::pipeline::ProcPipelineC::kMaxStages) std::abort();
     std::set<std::string> names;
@@ -64,7 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < count; ++i) {
         for (const auto& dep : records[static_cast<size_t>(i)].dependency) {
             if (memchr(dep, 0, sizeof(dep)) == nullptr) std::abort();
-            if (dep[0] != '\0' && std::strcmp(dep, "endCaptureParallelProc") != 0 && names.count(dep) == 0) std::abort();
+            if (dep[0] == '\0' || std::strcmp(dep, "endCaptureParallelProc") == 0 || names.count(dep) != 0) continue;
+            if (std::strcmp(dep, "maskrefine") == 0 && (form & 4) != 0) continue;  // 53041's postprocess waits for it
+            std::abort();
         }
     }
     return 0;

@@ -9,8 +9,8 @@
 #include "DIZJsonParser.h"
 #include "DIZParamsHolder.h"
 #include "DizBokehTables.h"
+#include "DizRearBokehFlags.h"
 #include "DizStageGroups.h"
-#include <cutils/properties.h>
 
 using android::AlgoProcessData;
 using namespace dizstage;
@@ -22,24 +22,6 @@ constexpr const char* E = "endCaptureParallelProc";
 constexpr const char* kFdcFusion = "fb_fdc_fusion_process";
 
 bool on(AlgoProcessData* pd, AlgoType type) { return android::isAlgoEnabled(pd, type); }
-
-// The turbo-bokeh word: the JSON support pair (one or two ints) picked by turbo_raw_sence, and
-// the property switch (1 unless the debug property says otherwise).
-bool turboBokehAllowed(AlgoProcessData* pd) {
-    int support[2] = {0, 0};
-    const void* value = nullptr;
-    size_t size = 0;
-    DIZJsonParser::getJsonMetadata("com.tavro.diz.turbvarido.support", &value, &size, "");
-    if (value != nullptr && (size == 1 || size == 2)) std::memcpy(support, value, size * sizeof(int32_t));
-    const int scene = pd->pParamsHolder != nullptr ? pd->pParamsHolder->get<int>("turbo_raw_sence", 0) : 0;
-    int enable = 1;
-    char prop[PROPERTY_VALUE_MAX] = {};
-    if (g_PropEnableFlag && property_get("persist.vendor.tavro.turbvarido.enable", prop, nullptr) > 0) {
-        enable = static_cast<int>(std::strtol(prop, nullptr, 10));
-    }
-    const int word = (scene == 2 || scene == 3) ? support[1] : support[0];
-    return enable != 0 && word != 0;
-}
 
 // Replaces the dependencies of the first stage named name; a state < 0 keeps the state.
 void setDependencies(ProcPipelineC* pipelines, int count, const char* name, std::initializer_list<const char*> deps,
@@ -241,31 +223,12 @@ int DizCapDecisionFrontBokehProject::updatePipelines(AlgoProcessData* pd, ProcPi
 
 void DizCapDecisionRearBokehProject::convertAlgoFlagToSubAlgoFlagExt(std::string flag, std::vector<std::string>& list,
                                                                      AlgoProcessData* pd) {
-    if (flag == "diz_subalgo_raw2yuv") removeFromList(list, "diz_subalgo_raw2yuv");
-    if (flag == "diz_subalgo_face_beauty") {
-        list.emplace_back("diz_subalgo_face_beauty_withoutmorph");
-        list.emplace_back("diz_subalgo_face_beauty_morph");
-        removeFromList(list, "diz_subalgo_face_beauty");
-    }
+    dizbokehflags::extend(flag, list, true);
     DizCapDecisionMode::convertAlgoFlagToSubAlgoFlagExt(flag, list, pd);
 }
 
 void DizCapDecisionRearBokehProject::updateSubAlgoFlag(std::vector<std::string>& list, AlgoProcessData* /*pd*/) {
-    if (list.empty() || !holds(list, "diz_subalgo_face_beauty_withoutmorph")) return;
-    removeFromList(list, "diz_subalgo_face_beauty_morph");
-    removeFromList(list, "diz_subalgo_face_beauty_withoutmorph");
-    removeFromList(list, "diz_subalgo_face_info");
-    list.insert(firstOf(list, "diz_subalgo_prebokeh"), "diz_subalgo_face_info");
-    if (!holds(list, "diz_subalgo_portraitrepair")) {
-        auto bokeh = firstOf(list, "diz_subalgo_bokeh");
-        if (bokeh != list.end()) list.insert(bokeh, "diz_subalgo_face_beauty_withoutmorph");
-    } else {
-        removeFromList(list, "diz_subalgo_portraitrepair");
-        auto bokeh = firstOf(list, "diz_subalgo_bokeh");
-        if (bokeh != list.end()) list.insert(bokeh, {"diz_subalgo_portraitrepair", "diz_subalgo_face_beauty_withoutmorph"});
-    }
-    auto bokeh = firstOf(list, "diz_subalgo_bokeh");
-    if (bokeh != list.end()) list.insert(bokeh + 1, "diz_subalgo_face_beauty_morph");
+    dizbokehflags::arrange(list, dizbokehflags::FaceInfoAt::BeforePreBokeh);
 }
 
 void DizCapDecisionFrontBokehProject::updateSubAlgoFlag(std::vector<std::string>& list, AlgoProcessData* /*pd*/) {

@@ -47,6 +47,8 @@ GroupRecords groupRecords(GroupKind kind);
 
 class DizCapDecisionMode;
 namespace dizrearnormal {
+// Replaces the list's records named as records.replace and appends records.pair.
+void applyGroupRecords(DizCapDecisionMode& mode, dizstage::ProcPipelineC* pipelines, int& count, const GroupRecords& records);
 // Replaces the scene's records named as the group records and appends the pair; without
 // waitsFaceInfo procGroupFrame drops its trailing faceInfoModule.
 void applyGroupEdits(DizCapDecisionMode& mode, dizstage::ProcPipelineC* pipelines, int& count, GroupKind kind,

@@ -1,0 +1,107 @@
+// Project 53041's decision: its tables against the fixture, the builders registered, and the
+// matrix of every builder; the results and error lines of the paths whose removals fail.
+#include <gtest/gtest.h>
+
+#include "ProjectRows.h"
+
+using namespace dectest;
+
+namespace {
+
+class Project53041Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { decision = projectDecision("53041"); }
+    static DizCaptureDecision* decision;
+    LogsOn logsOn;
+};
+DizCaptureDecision* Project53041Test::decision = nullptr;
+
+TEST_F(Project53041Test, TablesEqualTheFixture) {
+    EXPECT_EQ(tablesDiff(readTableFixture("tables_53041.txt"), projectTables(Project::P53041)), "");
+}
+
+TEST_F(Project53041Test, BuildersByCaptureMode) {
+    ASSERT_NE(decision, nullptr);
+    expectRegistry({{0, "DizCapDecisionRearNormal53041"},
+                    {1, "DizCapDecisionFrontNormal53041"},
+                    {2, "DizCapDecisionRearBokeh53041"},
+                    {3, "DizCapDecisionFrontBokeh53041"},
+                    {28, "DizCapDecisionRearNormal53041"},
+                    {33, "DizCapDecisionRearMaster"},
+                    {34, "DizCapDecisionRearMaster"},
+                    {35, "DizCapDecisionRearNormal"},
+                    {13, ""}});
+}
+
+TEST_F(Project53041Test, RearNormalMatrix) {
+    const TableFixture f = readTableFixture("tables_53041.txt");
+    expectMatrix(*decision, f, rearNormalShape(Project::P53041), rearNormalRows(0));
+    expectMatrix(*decision, f, rearNormalShape(Project::P53041), rearNormalRows(28));
+}
+
+TEST_F(Project53041Test, FrontNormalMatrix) {
+    expectMatrix(*decision, readTableFixture("tables_53041.txt"), frontNormalShape(), frontNormalRows());
+}
+
+TEST_F(Project53041Test, FrontBokehMatrix) {
+    expectMatrix(*decision, readTableFixture("tables_53041.txt"), frontBokehShape(), frontBokehRows());
+}
+
+TEST_F(Project53041Test, RearBokehMatrix) {
+    expectMatrix(*decision, readTableFixture("tables_53041.txt"), rearBokehShape(), rearBokehRows());
+}
+
+}  // namespace
+
+namespace {
+
+const std::vector<std::string> kPfV1 = {"pfV1Init", "pfV1Process", "pfV1Uninit"};
+const std::vector<std::string> kRestore = {"facerestoreInit", "facerestorePreProcess", "facerestoreProcess", "facerestoreUninit"};
+
+std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// A stage removal that fails is an error line; the result is the last removal's.
+TEST_F(Project53041Test, ResultsOfThePaths) {
+    const std::vector<AlgoType> allButRestore = {DIZ_ALGO_PF_V1, DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_FACEBASE_RETOUCH,
+                                                 DIZ_ALGO_PORTRAITREPAIR, DIZ_ALGO_TEXT_ENHANCE, DIZ_ALGO_AIMOON};
+    auto steps = [](std::initializer_list<const char*> names) {
+        std::vector<std::string> out;
+        for (const char* n : names) out.push_back(std::string("remove ") + n + " algo failed !!!, ret: -1 ");
+        return out;
+    };
+    expectPathResults(*decision, {
+        // Rear normal: no table has face-restore stages; the MFNR tables have no AI moon.
+        {Case(allButRestore, 0), -1, kRestore},
+        {Case({DIZ_ALGO_TURBO_HDR}, 0), 0, join({kPfV1, kRestore})},
+        {Case({DIZ_ALGO_MFNR}, 0), -1, join({kPfV1, kRestore, {"AIMoonInit", "AIMoonProcess", "AIMoonUninit"}})},
+        {Case({DIZ_ALGO_YUVSR}, 0), 0,
+         join({kPfV1, {"faceBaseRetouchInit", "faceBaseRetouchProcess", "faceBaseRetouchUninit"}, kRestore,
+               {"teInit", "teProcess", "teUninit"}})},
+        {Case({DIZ_ALGO_TURBO_HDR}, 0).bursts(), 0, {}},
+        {Case({}, 28, 2), 0, {}},
+        // Front normal: the merge-HDR and single-frame tables spell their face stages otherwise.
+        {Case({}, 1), -1, {"faceBeautyInit", "faceBeauty", "faceBeautyUninit", "faceinfoinit", "faceInfoModule", "faceInfoUninit"}},
+        {Case({DIZ_ALGO_MERGE_HDR, DIZ_ALGO_FACE_RESTORE}, 1), -1, {"faceBeautyInit", "faceBeauty", "faceBeautyUninit"}},
+        {Case({DIZ_ALGO_MFNR}, 1), 0, {}},
+        // Front bokeh: no table has the frame-copy stages.
+        {Case({}, 3), 0, steps({"getBaseFrame", "copyFrame", "releaseCopyFrame"})},
+        {Case({DIZ_ALGO_FACE_RESTORE}, 3), -1, steps({"getBaseFrame", "copyFrame", "releaseCopyFrame"})},
+        {Case({DIZ_ALGO_FACEBEAUTY}, 3), 0, {}},
+        // Rear bokeh: mask refinement only in the turbo tables, no portrait repair with bokeh HDR.
+        {Case({}, 2), 0, {"remove maskRefine pipeline failed !!!, ret: -1 "}},
+        {Case({DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACEBASE_RETOUCH, DIZ_ALGO_PORTRAITREPAIR, DIZ_ALGO_MASK_REFINE,
+               DIZ_ALGO_FACE_RESTORE},
+              2),
+         0, {"facebeautyInit"}},
+        {Case({DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_FACEBASE_RETOUCH}, 2).feature(26), -1,
+         {"remove maskRefine pipeline failed !!!, ret: -1 ", "portraitrepairinit", "portraitrepair", "portraitrepairUninit"}},
+    });
+}
+
+TEST_F(Project53041Test, BokehFlagRules) { expectBokehFlagRules(false); }
+
+}  // namespace
