@@ -7,6 +7,7 @@
 
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "MergeHdrFixture.h"
@@ -133,6 +134,40 @@ TEST_F(MergeHdrCoupleTest, BypassEmptyCopySlotAndSlotsThatAreNoCopy) {
         }
         EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
     }
+}
+
+TEST_F(MergeHdrCoupleTest, ADumpingCoupleRunWritesItsTwoFramesAndItsOwnText) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.mchd.force.debug", "1");
+    dizandroid::setProperty("persist.camera.ashdr.debug", "1");
+    DIZJsonParser::setJsonInts("MERGE_HDR_VERSION_SUPPORT", {0, 4}, kSensor);
+    Capture c = coupleCapture(4.0f);
+    c.param("capture_scene", "22");  // HDR mode 4 in both runs' parameter blocks
+    const auto y = c.luma(5), uv = c.chroma(5);
+    const std::string copy = std::string(y.begin(), y.end()) + std::string(uv.begin(), uv.end());
+    ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+    EXPECT_EQ(mergeHdrProcess(&c.pd()), 0);
+    EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+    std::vector<std::string> texts, copies, outputs;
+    size_t frames = 0;
+    for (const auto& [name, bytes] : dumpFiles()) {
+        if (name.rfind("hdr_parmas_dump_", 0) == 0) texts.push_back(bytes);
+        if (name.find("_out_64x48_iso0_64x48.yuv") != std::string::npos) outputs.push_back(name);
+        if (name.find("_64x48_iso1200_idx") != std::string::npos) ++frames;
+        if (name.find("_1_64x48_iso1200_idx15_64x48.yuv") != std::string::npos) copies.push_back(bytes);
+    }
+    EXPECT_EQ(frames, 5u);  // three of the HDR run, the HDR result and the copy of the couple run
+    EXPECT_EQ(copies, std::vector<std::string>{copy});
+    EXPECT_EQ(outputs.size(), 2u);
+    ASSERT_EQ(texts.size(), 2u);
+    size_t coupleTexts = 0;
+    for (const std::string& text : texts) {
+        EXPECT_NE(text.find("Contrast             : "), std::string::npos) << text;
+        EXPECT_NE(text.find("iImgOri              : "), std::string::npos);
+        EXPECT_NE(text.find("========== Result Start ==========\nhdrApiProcess        : 0\n"), std::string::npos);
+        coupleTexts += text.find("EV[0]                : 0\nEV[1]                : -12\n") != std::string::npos;
+    }
+    EXPECT_EQ(coupleTexts, 1u);
 }
 
 TEST_F(MergeHdrCoupleTest, CoupleInitFailureResetsTheTripleAndKeepsTwoFrames) {
