@@ -136,6 +136,61 @@ TEST_F(MergeHdrCoupleTest, BypassEmptyCopySlotAndSlotsThatAreNoCopy) {
     }
 }
 
+TEST_F(MergeHdrCoupleTest, ACopyFrameOfAnotherSizeIsRefusedWithTheFramesUnlocked) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.mchd.force.debug", "1");
+    Capture c = coupleCapture(1.0f);
+    void* other = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(32, 48, 17, &other, 0x20003), 0);
+    DIZMemTrace::HardwareBuff::release(c.pd().dizInputBuff[5].imageBuffer);
+    c.pd().dizInputBuff[5].imageBuffer = other;
+    ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+    clearJournal(kLib);
+    lines.clear();
+    EXPECT_EQ(mergeHdrProcess(&c.pd()), -1);
+    EXPECT_TRUE(logged("input frame 1 ("));
+    EXPECT_EQ(journalCount("hdrApiProcess("), 1u);  // the HDR run's call only
+    EXPECT_EQ(c.pd().frameNum, 2);                   // the copy stands next to the HDR result
+    EXPECT_EQ(c.pd().dizInputBuff[1].imageBuffer, other);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0) << i;
+    EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+}
+
+TEST_F(MergeHdrCoupleTest, AllocationFailuresLeaveTheCopyNextToTheHdrResult) {
+    const struct {
+        const char* name;
+        int nth;  // failing allocation from the couple run's start
+        DIZMemTrace::Kind kind;
+        const char* line;
+    } cases[] = {
+        {"parameter block", 1, DIZMemTrace::Kind::Native, "mParamPtr mem fail!"},
+        {"library block", 2, DIZMemTrace::Kind::Native, "hdrDenoiseParam mem fail!"},
+        {"input records", 3, DIZMemTrace::Kind::Native, "hdrInput.pInputImages mem failed!"},
+        {"output buffer", 1, DIZMemTrace::Kind::HardwareBuff, "outputBuffer error, DIZ_MEM_HARDWARE_ALLOCATE failed"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Capture c = coupleCapture(1.0f);
+        c.param("HDR5_COPYFRAME_SLOT", "");  // the HDR run alone first, the copy slot kept
+        ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+        ASSERT_EQ(mergeHdrProcess(&c.pd()), 0);
+        void* copied = c.pd().dizInputBuff[5].imageBuffer;
+        c.param("HDR5_COPYFRAME_SLOT", "5");
+        lines.clear();
+        const size_t natives = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        DIZMemTrace::failNthAllocation(k.nth, k.kind);
+        EXPECT_EQ(hdr.mChdrProcess(&c.pd()), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_TRUE(logged(k.line));
+        EXPECT_EQ(c.pd().frameNum, 2);
+        EXPECT_EQ(c.pd().dizInputBuff[1].imageBuffer, copied);
+        EXPECT_EQ(hdr.param(), nullptr);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, natives);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0) << i;
+        EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+    }
+}
+
 TEST_F(MergeHdrCoupleTest, ADumpingCoupleRunWritesItsTwoFramesAndItsOwnText) {
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.camera.mchd.force.debug", "1");

@@ -98,6 +98,32 @@ TEST_F(MergeHdrParamsTest, ExposureValuesAreRebasedOnTheLastEntryWithinTheFrames
     }
 }
 
+TEST_F(MergeHdrParamsTest, OutOfRangeValuesAreHeldToTheIntegerRange) {
+    // The largest boost on ISO 800; a face scaled by 2 past the range, with a roll past it.
+    Meta m = Meta::typical();
+    ASSERT_EQ(m.standard.back().first, static_cast<uint32_t>(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST));
+    m.standard.back().second = INT32_MAX;
+    m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", faceBlock({{4000000000u, 1, 2, 3, 1e20f}}, 32, 24)});
+    Capture c = capture({0}, 64, 48, m);
+    const MergeHdrParam p = gather(c);
+    EXPECT_EQ(p.iso, INT32_MAX);
+    EXPECT_EQ((std::vector<int32_t>{p.faceRect[0][0], p.faceRect[0][1], p.faceAngle[0]}),
+              (std::vector<int32_t>{INT32_MAX, 2, INT32_MAX}));
+    // Tuning values: a row count past the rows, and fields past the range, NaN and negative.
+    JsonArcParamsMergeHDR json{};
+    const float row[11] = {1e20f, -1e20f, NAN, 2.5f, -2.5f, 0, 0, 0, 0, -5.0f, 1e20f};
+    json.values[1] = 1e20f;
+    std::copy(row, row + 11, json.values + 3);
+    ArcsoftMergeHdrSensorParam out{};
+    out.rows[14].iso = 7;
+    HybridHDR::populateJsonToDIZData(json, &out);
+    const MergeHdrTuningRow& r = out.rows[0];
+    EXPECT_EQ((std::vector<int64_t>{r.iso, r.LuminDenoiseLevel, r.ColorDenoiseLevel, r.SharpLevel, r.RingNoiseLevel,
+                                    r.SceneType, r.Contrast}),
+              (std::vector<int64_t>{INT32_MAX, INT32_MIN, 0, 2, -2, 0, INT32_MAX}));
+    EXPECT_EQ(out.rows[14].iso, 0);  // fifteen rows read, no more
+}
+
 TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
     Meta m = Meta::typical();
     m.floats.push_back({"com.qti.chi.statsaec.AecLux", {333.5f}});
