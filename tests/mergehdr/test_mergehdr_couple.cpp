@@ -136,6 +136,38 @@ TEST_F(MergeHdrCoupleTest, BypassEmptyCopySlotAndSlotsThatAreNoCopy) {
     }
 }
 
+TEST_F(MergeHdrCoupleTest, AlignedOutputPitchesFollowTheOutputBufferInBothRuns) {
+    // Inputs of stride 64, the copy and the HDR run's output of 128, the couple run's output of 256.
+    const DizHostLayoutConfig saved = DizHostBuffers::defaultLayout();
+    auto image = [](const char* pitch) {  // an input record: NV21 64 x 48, planes zeroed, pitches
+        return "image[0] 02080000400000003000000000000000" + std::string(64, '0') + pitch + pitch + std::string(16, '0');
+    };
+    for (const bool align : {false, true}) {
+        SCOPED_TRACE(align);
+        if (align) DIZJsonParser::setJsonInts("com.tavro.diz.align.mergehdr", {1});
+        Capture c = coupleCapture(1.0f);
+        DizHostBuffers::setDefaultLayout({128, 1, 0});
+        void* copy = nullptr;
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, 17, &copy, 0x20003), 0);
+        DIZMemTrace::HardwareBuff::release(c.pd().dizInputBuff[5].imageBuffer);
+        c.pd().dizInputBuff[5].imageBuffer = copy;
+        c.param("HDR5_COPYFRAME_SLOT", "");
+        ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+        clearJournal(kLib);
+        EXPECT_EQ(mergeHdrProcess(&c.pd()), 0);
+        DizHostBuffers::setDefaultLayout({256, 1, 0});
+        c.param("HDR5_COPYFRAME_SLOT", "5");
+        EXPECT_EQ(hdr.mChdrProcess(&c.pd()), 0);
+        DizHostBuffers::setDefaultLayout(saved);
+        EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+        EXPECT_TRUE(journalHas(std::string("frames=3 format=2050 size=64x48 pitch=") + (align ? "128,128" : "64,64")))
+            << ::testing::PrintToString(journal());
+        EXPECT_TRUE(journalHas(std::string("frames=2 format=2050 size=64x48 pitch=") + (align ? "256,256" : "128,128")));
+        EXPECT_TRUE(journalHas(image("40000000")));  // the HDR run's frames: stride 64
+        EXPECT_TRUE(journalHas(image("80000000")));  // the couple run's: 128
+    }
+}
+
 TEST_F(MergeHdrCoupleTest, ACopyFrameOfAnotherSizeIsRefusedWithTheFramesUnlocked) {
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.camera.mchd.force.debug", "1");

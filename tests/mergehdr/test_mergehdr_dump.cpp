@@ -20,7 +20,8 @@ using namespace mergehdrtest;
 
 namespace {
 
-constexpr const char* kResult0 = "========== Result Start ==========\nhdrApiProcess        : 0\n========== Result End ==========\n";
+constexpr const char* kResult0 =
+    "========== Result Start ==========\nhdrApiProcess        : 0\n========== Result End ==========\n";
 
 class MergeHdrDumpTest : public MergeHdrTest {
 protected:
