@@ -125,6 +125,8 @@ TEST_F(MergeHdrCoupleTest, BypassEmptyCopySlotAndSlotsThatAreNoCopy) {
         EXPECT_EQ(journalCount("hdrApiProcess("), static_cast<size_t>(k.processCalls));
         EXPECT_TRUE(logged(k.line));
         EXPECT_EQ(c.pd().frameNum, 1);
+        // The couple run marks the request before it looks at the copy slot.
+        EXPECT_EQ(c.pd().pParamsHolder->getValue("HDR5_COPYFRAME_FLAG"), k.copyReleased ? "1" : "");
         if (!k.copyReleased) {
             EXPECT_EQ(c.pd().dizInputBuff[5].imageBuffer, copied);
             EXPECT_TRUE(DIZMemTrace::isAllocated(copied));
