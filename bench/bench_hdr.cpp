@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BenchDeviceRoot.h"
+#include "BenchHdrCapture.h"
 #include "DIZBufferAccess.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -43,17 +44,7 @@ public:
         std::ofstream(path + ".tmp") << text;
         std::rename((path + ".tmp").c_str(), path.c_str());
     }
-    void noisePack(int width, int height) const {
-        std::vector<uint8_t> pack(256, 0);
-        for (int32_t iso : {100, 800, 3200}) {
-            const size_t at = pack.size();
-            pack.resize(at + 4108, static_cast<uint8_t>(iso / 100));
-            const int32_t head[3] = {iso, width, height};
-            std::memcpy(&pack[at], head, sizeof head);
-        }
-        std::ofstream(root_ + "/odm/etc/camera/ashdr/ncf_pack_" + kSensor + ".ncf", std::ios::binary)
-            .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
-    }
+    void noisePack(int width, int height) const { benchhdr::writeNoisePack(root_, kSensor, width, height); }
 
 private:
     BenchRoot()
@@ -66,21 +57,6 @@ private:
     }
     std::string root_;
 };
-
-camera_metadata* frameMeta() {
-    camera_metadata* meta = allocate_camera_metadata(16, 4096);
-    const uint32_t sensorTag = android::DIZVendorTags::registerTag("com.tavro.SensorName", TYPE_BYTE);
-    const uint32_t luxTag = android::DIZVendorTags::registerTag("com.tavro.rawhdr.isp.luxindex", TYPE_FLOAT);
-    const float lux = 240.0f;
-    const int32_t iso = 800, boost = 150;
-    add_camera_metadata_entry(meta, sensorTag, kSensor, std::strlen(kSensor) + 1);
-    add_camera_metadata_entry(meta, luxTag, &lux, 1);
-    add_camera_metadata_entry(meta, ANDROID_SENSOR_SENSITIVITY, &iso, 1);
-    add_camera_metadata_entry(meta, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost, 1);
-    camera_metadata* copy = android::DIZMetadata::copyMetadata(meta);  // the request's slot owns it
-    free_camera_metadata(meta);
-    return copy;
-}
 
 // EV -2, 0, +2 NV21 frames of a ramp scene with their metadata.
 std::unique_ptr<AlgoProcessData> hdrCapture(int width, int height) {
@@ -106,7 +82,7 @@ std::unique_ptr<AlgoProcessData> hdrCapture(int width, int height) {
             std::memset(DizHostBuffers::planeRow(buffer, 1, static_cast<uint32_t>(y)), 128, static_cast<size_t>(width));
         pd->dizInputBuff[i].imageBuffer = buffer;
         pd->dizInputBuff[i].frameId = 10 + i;
-        pd->logicMeta[i] = frameMeta();
+        pd->logicMeta[i] = benchhdr::frameMeta(kSensor);
     }
     android::DIZVendorTags::fillVendorTagMap(vendorMap);
     pd->vendorTagMap = &vendorMap;

@@ -194,6 +194,8 @@ int HybridHDR::dump(AlgoProcessData* pd, MergeHdrParam* param, vd_hdr_buffer_t* 
     if (debugType == 0 || pd == nullptr || param == nullptr || frames == nullptr) return 0;
     DIZ_LOGI(ALGO_HDR, "ratio: %f, enable bit %d", static_cast<double>(param->aec_3hdr_ratio), 0);
     snprintf(mDumpTime, sizeof(mDumpTime), "%s", hdrTimeText().c_str());
+    // The result goes into this dump's text only: without bit 0 there is none to append to.
+    mParamTxtPath[0] = '\0';
     const int w = param->stride, h = param->scanline;
     const int n = pd->frameNum < 0 ? 0 : (pd->frameNum > kMergeHdrSlots ? kMergeHdrSlots : pd->frameNum);
     const MergeHdrParamBlock* block = mMergeHdrEngine != nullptr ? mMergeHdrEngine->hdrDenoiseParam : nullptr;

@@ -157,28 +157,51 @@ TEST_F(HdrSim, LowLightHdrThroughTheWrapperRecordBrightensTheFirstFrameInPlace) 
 
 namespace {
 
-// Merge HDR through the HDR-union step of a capture enabling type 59, and through its wrapper row.
+// Merge HDR through the HDR-union step of a capture enabling type 59 and through its wrapper row,
+// three frames of a rear capture in scene 1; four frames take HDR mode 1 with the sensor's rows.
 TEST_F(HdrSim, MergeHdrThroughTheHdrUnionStepAndTheWrapperRow) {
-    for (const char* road : {"union", "wrapper"}) {
-        SCOPED_TRACE(road);
+    const struct {
+        const char* name;
+        bool union_;
+        std::vector<int> evs;  // brightness steps of the frames
+        const char* evList;
+        int dark, bright;      // output files of the darkest and brightest frame
+        std::vector<const char*> journal;
+    } cases[] = {
+        {"union", true, {-2, 0, 2}, "[-12, 0, 12]", 0, 2,
+         {"ev -24/fd", "hdrMode=0 frames=3 format=2050 size=320x240"}},
+        {"wrapper", false, {-2, 0, 2}, "[-12, 0, 12]", 0, 2,
+         {"ev -24/fd", "hdrMode=0 frames=3 format=2050 size=320x240"}},
+        {"union, four frames", true, {-2, -1, 1, 0}, "[-12, -6, 6, 0]", 0, 2,
+         {"ev -12/fd", "hdrMode=1 frames=4 format=2050 size=320x240", "hdrApiInit(ptr, 1, 0, 1)",
+          "tone zero=0 length=26 brightness=27 saturation=28 contrast=29", "denoise lumin=21 color=22 sharp=23 ring=24"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
         const fs::path root = makeRoot();
+        // HDR version 1 and two ISO rows (1000, 500) of the sensor; the capture's ISO 800 takes row 1.
+        fs::create_directories(root / "odm/etc/camera");
+        writeText(root / "odm/etc/camera/mergehdr.json", R"({"sensors": {"IMX_MERGE": {"MERGE_HDR_VERSION_SUPPORT": [1, 0],
+            "diz.params.snapshot.hdr": [0.0, 2.0, 1.0, 1000.0, 11.0, 12.0, 13.0, 14.0, 300.0, 16.0, 17.0, 18.0, 2.0, 19.0,
+                                        500.0, 21.0, 22.0, 23.0, 24.0, 100.0, 26.0, 27.0, 28.0, 1.0, 29.0]}}})");
         std::string frames;
-        for (int ev : {-2, 0, 2}) {
+        for (int ev : k.evs) {
             frames += std::string(frames.empty() ? "" : ", ") +
                       R"({"generate": {"format": "NV21", "width": 320, "height": 240, "ev": )" + std::to_string(ev) + "}}";
         }
-        const std::string how = std::string(road) == "union"
-                                    ? R"("stages": [{"name": "hdr", "steps": [{"sub": 1032, "func": "init"},
-                                         {"sub": 1032, "func": "process"}, {"sub": 1032, "func": "uninit"}]}])"
-                                    : R"("wrapper": {"algo": 59})";
+        const std::string how = k.union_ ? R"("stages": [{"name": "hdr", "steps": [{"sub": 1032, "func": "init"},
+                                               {"sub": 1032, "func": "process"}, {"sub": 1032, "func": "uninit"}]}])"
+                                         : R"("wrapper": {"algo": 59})";
         const Json r = runOk(R"({"device_root": ")" + root.string() + R"(", "enabled_algos": [59],
-            "metadata": [{"tag": "android.sensor.sensitivity", "type": "int32", "values": [800]}],
-            "frames": [)" + frames + R"(], "params": {"input_ev_list:": "[-12, 0, 12]", "capture_scene": "1"},
+            "json_params": "/odm/etc/camera/mergehdr.json",
+            "metadata": [{"tag": "android.sensor.sensitivity", "type": "int32", "values": [800]},
+                         {"tag": "com.tavro.SensorName", "type": "byte", "values": [73, 77, 88, 95, 77, 69, 82, 71, 69, 0]}],
+            "frames": [)" + frames + R"(], "params": {"input_ev_list:": ")" + k.evList + R"(", "capture_scene": "1"},
             "steps": [], )" + how + "}");
         EXPECT_EQ(num(get(r.get(), "request"), "frameNum"), 1);
         const size_t pixels = 320 * 240;
-        const auto dark = samples(dir_ / "out/output_00.nv21", false, pixels);
-        const auto bright = samples(dir_ / "out/output_02.nv21", false, pixels);
+        auto output = [&](int i) { return samples(dir_ / ("out/output_0" + std::to_string(i) + ".nv21"), false, pixels); };
+        const auto dark = output(k.dark), bright = output(k.bright);
         const auto fused = samples(dir_ / "out/result_00.nv21", false, pixels);
         ASSERT_EQ(fused.size(), pixels);
         const auto atLeast = [](const std::vector<int>& v, int t) { return std::count_if(v.begin(), v.end(), [t](int c) { return c >= t; }); };
@@ -187,8 +210,7 @@ TEST_F(HdrSim, MergeHdrThroughTheHdrUnionStepAndTheWrapperRow) {
         EXPECT_LT(atLeast(fused, 250), atLeast(bright, 250));
         EXPECT_LT(atMost(fused, 5), atMost(dark, 5));
         const std::string journal = readText(root / "standin/journal/libarcsoft_merge_hdr_denoise_api.log");
-        EXPECT_NE(journal.find("ev -24/fd"), std::string::npos) << journal;
-        EXPECT_NE(journal.find("frames=3 format=2050 size=320x240"), std::string::npos);
+        for (const char* line : k.journal) EXPECT_NE(journal.find(line), std::string::npos) << line << "\n" << journal;
         std::error_code ec;
         fs::remove_all(dir_ / "out", ec);
         fs::remove_all(root, ec);

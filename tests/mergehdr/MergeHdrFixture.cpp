@@ -1,6 +1,10 @@
 #include "MergeHdrFixture.h"
 
+#include <dirent.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
@@ -102,5 +106,25 @@ void MergeHdrTest::control(const std::string& json) const {
 }
 
 std::string MergeHdrTest::dumpDir() const { return root.root() + "/data/vendor/camera_dump/hdrdump/"; }
+
+std::map<std::string, std::string> MergeHdrTest::dumpFiles() const {
+    std::map<std::string, std::string> files;
+    if (DIR* d = opendir(dumpDir().c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] != '.') files[e->d_name] = readFile(dumpDir() + e->d_name);
+        }
+        closedir(d);
+    }
+    return files;
+}
+
+std::string MergeHdrTest::readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string MergeHdrTest::fixture(const std::string& name) {
+    return readFile(std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/mergehdr/" + name);
+}
 
 }  // namespace mergehdrtest

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ protected:
     size_t journalCount(const std::string& text) const;
     void control(const std::string& json) const;
     std::string dumpDir() const;
+    // The files of the dump folder, name -> contents.
+    std::map<std::string, std::string> dumpFiles() const;
+    static std::string readFile(const std::string& path);
+    // A file of tests/fixtures/mergehdr.
+    static std::string fixture(const std::string& name);
 
     const StandinRoot& root = hdrtest::hdrRoot();
     android::HybridHDR& hdr = android::HybridHDR::getInstance();

@@ -7,6 +7,7 @@
 
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "MergeHdrFixture.h"
@@ -124,6 +125,8 @@ TEST_F(MergeHdrCoupleTest, BypassEmptyCopySlotAndSlotsThatAreNoCopy) {
         EXPECT_EQ(journalCount("hdrApiProcess("), static_cast<size_t>(k.processCalls));
         EXPECT_TRUE(logged(k.line));
         EXPECT_EQ(c.pd().frameNum, 1);
+        // The couple run marks the request before it looks at the copy slot.
+        EXPECT_EQ(c.pd().pParamsHolder->getValue("HDR5_COPYFRAME_FLAG"), k.copyReleased ? "1" : "");
         if (!k.copyReleased) {
             EXPECT_EQ(c.pd().dizInputBuff[5].imageBuffer, copied);
             EXPECT_TRUE(DIZMemTrace::isAllocated(copied));
@@ -133,6 +136,127 @@ TEST_F(MergeHdrCoupleTest, BypassEmptyCopySlotAndSlotsThatAreNoCopy) {
         }
         EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
     }
+}
+
+TEST_F(MergeHdrCoupleTest, AlignedOutputPitchesFollowTheOutputBufferInBothRuns) {
+    // Inputs of stride 64, the copy and the HDR run's output of 128, the couple run's output of 256.
+    const DizHostLayoutConfig saved = DizHostBuffers::defaultLayout();
+    auto image = [](const char* pitch) {  // an input record: NV21 64 x 48, planes zeroed, pitches
+        return "image[0] 02080000400000003000000000000000" + std::string(64, '0') + pitch + pitch + std::string(16, '0');
+    };
+    for (const bool align : {false, true}) {
+        SCOPED_TRACE(align);
+        if (align) DIZJsonParser::setJsonInts("com.tavro.diz.align.mergehdr", {1});
+        Capture c = coupleCapture(1.0f);
+        DizHostBuffers::setDefaultLayout({128, 1, 0});
+        void* copy = nullptr;
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, 17, &copy, 0x20003), 0);
+        DIZMemTrace::HardwareBuff::release(c.pd().dizInputBuff[5].imageBuffer);
+        c.pd().dizInputBuff[5].imageBuffer = copy;
+        c.param("HDR5_COPYFRAME_SLOT", "");
+        ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+        clearJournal(kLib);
+        EXPECT_EQ(mergeHdrProcess(&c.pd()), 0);
+        DizHostBuffers::setDefaultLayout({256, 1, 0});
+        c.param("HDR5_COPYFRAME_SLOT", "5");
+        EXPECT_EQ(hdr.mChdrProcess(&c.pd()), 0);
+        DizHostBuffers::setDefaultLayout(saved);
+        EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+        EXPECT_TRUE(journalHas(std::string("frames=3 format=2050 size=64x48 pitch=") + (align ? "128,128" : "64,64")))
+            << ::testing::PrintToString(journal());
+        EXPECT_TRUE(journalHas(std::string("frames=2 format=2050 size=64x48 pitch=") + (align ? "256,256" : "128,128")));
+        EXPECT_TRUE(journalHas(image("40000000")));  // the HDR run's frames: stride 64
+        EXPECT_TRUE(journalHas(image("80000000")));  // the couple run's: 128
+    }
+}
+
+TEST_F(MergeHdrCoupleTest, ACopyFrameOfAnotherSizeIsRefusedWithTheFramesUnlocked) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.mchd.force.debug", "1");
+    Capture c = coupleCapture(1.0f);
+    void* other = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(32, 48, 17, &other, 0x20003), 0);
+    DIZMemTrace::HardwareBuff::release(c.pd().dizInputBuff[5].imageBuffer);
+    c.pd().dizInputBuff[5].imageBuffer = other;
+    ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+    clearJournal(kLib);
+    lines.clear();
+    EXPECT_EQ(mergeHdrProcess(&c.pd()), -1);
+    EXPECT_TRUE(logged("input frame 1 ("));
+    EXPECT_EQ(journalCount("hdrApiProcess("), 1u);  // the HDR run's call only
+    EXPECT_EQ(c.pd().frameNum, 2);                   // the copy stands next to the HDR result
+    EXPECT_EQ(c.pd().dizInputBuff[1].imageBuffer, other);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0) << i;
+    EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+}
+
+TEST_F(MergeHdrCoupleTest, AllocationFailuresLeaveTheCopyNextToTheHdrResult) {
+    const struct {
+        const char* name;
+        int nth;  // failing allocation from the couple run's start
+        DIZMemTrace::Kind kind;
+        const char* line;
+    } cases[] = {
+        {"parameter block", 1, DIZMemTrace::Kind::Native, "mParamPtr mem fail!"},
+        {"library block", 2, DIZMemTrace::Kind::Native, "hdrDenoiseParam mem fail!"},
+        {"input records", 3, DIZMemTrace::Kind::Native, "hdrInput.pInputImages mem failed!"},
+        {"output buffer", 1, DIZMemTrace::Kind::HardwareBuff, "outputBuffer error, DIZ_MEM_HARDWARE_ALLOCATE failed"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Capture c = coupleCapture(1.0f);
+        c.param("HDR5_COPYFRAME_SLOT", "");  // the HDR run alone first, the copy slot kept
+        ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+        ASSERT_EQ(mergeHdrProcess(&c.pd()), 0);
+        void* copied = c.pd().dizInputBuff[5].imageBuffer;
+        c.param("HDR5_COPYFRAME_SLOT", "5");
+        lines.clear();
+        const size_t natives = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        DIZMemTrace::failNthAllocation(k.nth, k.kind);
+        EXPECT_EQ(hdr.mChdrProcess(&c.pd()), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_TRUE(logged(k.line));
+        EXPECT_EQ(c.pd().frameNum, 2);
+        EXPECT_EQ(c.pd().dizInputBuff[1].imageBuffer, copied);
+        EXPECT_EQ(hdr.param(), nullptr);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, natives);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0) << i;
+        EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+    }
+}
+
+TEST_F(MergeHdrCoupleTest, ADumpingCoupleRunWritesItsTwoFramesAndItsOwnText) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.mchd.force.debug", "1");
+    dizandroid::setProperty("persist.camera.ashdr.debug", "1");
+    DIZJsonParser::setJsonInts("MERGE_HDR_VERSION_SUPPORT", {0, 4}, kSensor);
+    Capture c = coupleCapture(4.0f);
+    c.param("capture_scene", "22");  // HDR mode 4 in both runs' parameter blocks
+    const auto y = c.luma(5), uv = c.chroma(5);
+    const std::string copy = std::string(y.begin(), y.end()) + std::string(uv.begin(), uv.end());
+    ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+    EXPECT_EQ(mergeHdrProcess(&c.pd()), 0);
+    EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+    std::vector<std::string> texts, copies, outputs;
+    size_t frames = 0;
+    for (const auto& [name, bytes] : dumpFiles()) {
+        if (name.rfind("hdr_parmas_dump_", 0) == 0) texts.push_back(bytes);
+        if (name.find("_out_64x48_iso0_64x48.yuv") != std::string::npos) outputs.push_back(name);
+        if (name.find("_64x48_iso1200_idx") != std::string::npos) ++frames;
+        if (name.find("_1_64x48_iso1200_idx15_64x48.yuv") != std::string::npos) copies.push_back(bytes);
+    }
+    EXPECT_EQ(frames, 5u);  // three of the HDR run, the HDR result and the copy of the couple run
+    EXPECT_EQ(copies, std::vector<std::string>{copy});
+    EXPECT_EQ(outputs.size(), 2u);
+    ASSERT_EQ(texts.size(), 2u);
+    size_t coupleTexts = 0;
+    for (const std::string& text : texts) {
+        EXPECT_NE(text.find("Contrast             : "), std::string::npos) << text;
+        EXPECT_NE(text.find("iImgOri              : "), std::string::npos);
+        EXPECT_NE(text.find("========== Result Start ==========\nhdrApiProcess        : 0\n"), std::string::npos);
+        coupleTexts += text.find("EV[0]                : 0\nEV[1]                : -12\n") != std::string::npos;
+    }
+    EXPECT_EQ(coupleTexts, 1u);
 }
 
 TEST_F(MergeHdrCoupleTest, CoupleInitFailureResetsTheTripleAndKeepsTwoFrames) {

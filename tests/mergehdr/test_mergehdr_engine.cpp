@@ -70,6 +70,12 @@ TEST_F(MergeHdrEngineTest, InitFailureAndNullVersion) {
     lines.clear();
     EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
     EXPECT_TRUE(logged("MergeHdrEngine is null !!"));
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);  // the engine
+    EXPECT_EQ(mergeHdrRegister(&c.pd()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_TRUE(logged("mMergeHdrEngine malloc fail!"));
+    EXPECT_EQ(hdr.engine(), nullptr);
+    EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
 }
 
 TEST_F(MergeHdrEngineTest, TimeAndMemoryReport) {

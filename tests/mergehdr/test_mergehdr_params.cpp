@@ -7,6 +7,8 @@
 #include <system/camera_metadata_tags.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
@@ -94,6 +96,32 @@ TEST_F(MergeHdrParamsTest, ExposureValuesAreRebasedOnTheLastEntryWithinTheFrames
         const MergeHdrParam p = gather(c);
         EXPECT_EQ((std::vector<int32_t>(p.ev, p.ev + k.ev.size())), k.ev);
     }
+}
+
+TEST_F(MergeHdrParamsTest, OutOfRangeValuesAreHeldToTheIntegerRange) {
+    // The largest boost on ISO 800; a face scaled by 2 past the range, with a roll past it.
+    Meta m = Meta::typical();
+    ASSERT_EQ(m.standard.back().first, static_cast<uint32_t>(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST));
+    m.standard.back().second = INT32_MAX;
+    m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", faceBlock({{4000000000u, 1, 2, 3, 1e20f}}, 32, 24)});
+    Capture c = capture({0}, 64, 48, m);
+    const MergeHdrParam p = gather(c);
+    EXPECT_EQ(p.iso, INT32_MAX);
+    EXPECT_EQ((std::vector<int32_t>{p.faceRect[0][0], p.faceRect[0][1], p.faceAngle[0]}),
+              (std::vector<int32_t>{INT32_MAX, 2, INT32_MAX}));
+    // Tuning values: a row count past the rows, and fields past the range, NaN and negative.
+    JsonArcParamsMergeHDR json{};
+    const float row[11] = {1e20f, -1e20f, NAN, 2.5f, -2.5f, 0, 0, 0, 0, -5.0f, 1e20f};
+    json.values[1] = 1e20f;
+    std::copy(row, row + 11, json.values + 3);
+    ArcsoftMergeHdrSensorParam out{};
+    out.rows[14].iso = 7;
+    HybridHDR::populateJsonToDIZData(json, &out);
+    const MergeHdrTuningRow& r = out.rows[0];
+    EXPECT_EQ((std::vector<int64_t>{r.iso, r.LuminDenoiseLevel, r.ColorDenoiseLevel, r.SharpLevel, r.RingNoiseLevel,
+                                    r.SceneType, r.Contrast}),
+              (std::vector<int64_t>{INT32_MAX, INT32_MIN, 0, 2, -2, 0, INT32_MAX}));
+    EXPECT_EQ(out.rows[14].iso, 0);  // fifteen rows read, no more
 }
 
 TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
@@ -308,6 +336,113 @@ TEST_F(MergeHdrSetupTest, RowsByIsoAndLuxWithTheFaceFallback) {
             EXPECT_EQ(p.bEnableDenoise, 1);
         }
     }
+    // Both keys present: the one with ".face" is read.
+    DIZJsonParser::setJsonFloats("diz.params.snapshot.hdrultra", {0, 1, 0, 0, 90, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kSensor);
+    DIZJsonParser::setJsonFloats("diz.params.snapshot.hdrultra.face", {0, 1, 0, 0, 91, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kSensor);
+    lines.clear();
+    setUp(c, 7);
+    EXPECT_EQ(r.denoise.i32LuminDenoiseLevel, 91);
+    EXPECT_FALSE(logged("try to get no face params"));
+}
+
+TEST_F(MergeHdrSetupTest, BuiltInRecordEqualsItsFixture) {
+    std::istringstream in(fixture("default_tuning.txt"));
+    ArcsoftMergeHdrSensorParam want{};
+    std::string line;
+    int row = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "needNcf" || first == "denoiseEnable") {
+            int v = 0;
+            words >> v;
+            (first == "needNcf" ? want.needNcf : want.denoiseEnable) = v != 0;
+            continue;
+        }
+        ASSERT_LT(row, ArcsoftMergeHdrSensorParam::kRows) << line;
+        MergeHdrTuningRow& w = want.rows[row++];
+        w.iso = std::stoi(first);
+        words >> w.LuminDenoiseLevel >> w.ColorDenoiseLevel >> w.SharpLevel >> w.RingNoiseLevel >> w.lux >> w.ToneLength >>
+            w.Brightness >> w.Saturation >> w.SceneType >> w.Contrast;
+        ASSERT_FALSE(words.fail()) << line;
+    }
+    ASSERT_EQ(row, ArcsoftMergeHdrSensorParam::kRows);
+    const ArcsoftMergeHdrSensorParam& got = HybridHDR::defaultSensorParam();
+    EXPECT_EQ(got.needNcf, want.needNcf);
+    EXPECT_EQ(got.denoiseEnable, want.denoiseEnable);
+    for (int i = 0; i < ArcsoftMergeHdrSensorParam::kRows; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(std::memcmp(&got.rows[i], &want.rows[i], sizeof(MergeHdrTuningRow)), 0);
+    }
+}
+
+TEST_F(MergeHdrSetupTest, NoiseTableBySizeThenIsoAndTheFilesThatCannotServe) {
+    // needNcf on, one row.
+    DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr", {1, 1, 1, 0, 1, 2, 3, 4, 0, 5, 6, 7, 0, 8}, kSensor);
+    const std::string folder = root.root() + "/odm/etc/camera/ashdr/";
+    StandinRoot::mkdirs(folder);
+    auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(folder + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    // Frame sizes A, A, B, A with A = 64 x 48 and B = 32 x 24; table k holds the byte k + 1.
+    const auto aaba = noisePack({{100, 64, 48}, {800, 64, 48}, {400, 32, 24}, {3200, 64, 48}});
+    const struct {
+        const char* name;
+        const char* file;  // "" none
+        std::vector<uint8_t> bytes;
+        int width, height, iso;
+        int table;  // byte of the chosen table, 0 none
+        int64_t needNcf;
+        const char* line;
+    } cases[] = {
+        {"ISO within the first run", "ncf_pack_IMX_TEST.ncf", aaba, 64, 48, 500, 1, 1,
+         "Current iso = 500, use 0 idx iso:100 denoise table"},
+        {"ISO above the run: its end, not the later A", "ncf_pack_IMX_TEST.ncf", aaba, 64, 48, 6400, 2, 1,
+         "Current iso = 6400, use 1 idx iso:800 denoise table"},
+        {"ISO below the first record", "ncf_pack_IMX_TEST.ncf", aaba, 64, 48, 50, 1, 1,
+         "Current iso = 50, use 0 idx iso:100 denoise table"},
+        {"the run of size B", "ncf_pack_IMX_TEST.ncf", aaba, 32, 24, 6400, 3, 1,
+         "Current iso = 6400, use 2 idx iso:400 denoise table"},
+        {"a size of no record: all records by ISO", "ncf_pack_IMX_TEST.ncf", aaba, 16, 16, 1000, 3, 1,
+         "Warning! No mapping size ncf table, use start_idx:0 to end_idx:3 need gernerate IMX_TEST 16 x 16 table"},
+        {"no file of the sensor: the default file", "ncf_pack.ncf", aaba, 64, 48, 800, 2, 1, "Use default path"},
+        {"300 bytes: no table, the switch stays", "ncf_pack_IMX_TEST.ncf", std::vector<uint8_t>(300, 0), 64, 48, 500, 0,
+         1, "can not find ncf for 64x48 iso 500"},
+        {"no file at all: the switch is cleared", "", {}, 64, 48, 500, 0, 0,
+         "/odm/etc/camera/ashdr/ncf_pack.ncf not exist"},
+    };
+    Capture c = capture({0, 0, 0});
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ::remove((folder + "ncf_pack_IMX_TEST.ncf").c_str());
+        ::remove((folder + "ncf_pack.ncf").c_str());
+        if (k.file[0] != '\0') write(k.file, k.bytes);
+        p.Width = k.width;
+        p.Height = k.height;
+        p.iso = k.iso;
+        lines.clear();
+        MergeHdrTestAccess::setParam(&p);
+        hdr.setupArcParam(&engine, &p, &c.pd(), 0);
+        EXPECT_EQ(r.denoise.needNcf, k.needNcf);
+        EXPECT_EQ(r.denoise.pNcfTable != nullptr ? r.denoise.pNcfTable[0] : 0, k.table);
+        EXPECT_TRUE(logged(k.line));
+        hdr.releaseNcf();
+    }
+    // Through a run: the library gets the table of record 1 for 64 x 48 at ISO 1200.
+    MergeHdrTestAccess::setParam(nullptr);
+    write("ncf_pack_IMX_TEST.ncf", aaba);
+    Capture burst = capture({-2, 0, 2});
+    ASSERT_EQ(mergeHdrRegister(&burst.pd()), 0);
+    clearJournal(kLib);
+    EXPECT_EQ(mergeHdrProcess(&burst.pd()), 0);
+    EXPECT_EQ(mergeHdrUnregister(&burst.pd()), 0);
+    char checksum[32];
+    snprintf(checksum, sizeof(checksum), "ncf checksum=%08x", tableChecksum(2));
+    EXPECT_TRUE(journalHas(checksum)) << ::testing::PrintToString(journal());
+    EXPECT_TRUE(journalHas("denoise lumin=1 color=2 sharp=3 ring=4 type=0 needNcf=1"));
 }
 
 TEST_F(MergeHdrSetupTest, FacesAreClippedToTheFrameWithOrientationCodes) {

@@ -4,6 +4,8 @@
 // with one frame or the request unchanged, nothing locked and nothing leaked.
 #include <gtest/gtest.h>
 
+#include <system/camera_metadata_tags.h>
+
 #include <algorithm>
 
 #include "DIZBufferAccess.h"
@@ -88,6 +90,28 @@ TEST_F(MergeHdrRunTest, FourFrameRearSceneOneUsesHdrModeOneAndTheTuningRows) {
     EXPECT_TRUE(journalHas("denoise lumin=11 color=12 sharp=13 ring=14 type=0 needNcf=0"));
     EXPECT_TRUE(logged("sensorName:IMX_TEST, iso:1200, iso index:0, lux: 240.00, lux index: 1, nfc:1"));
     EXPECT_FALSE(logged("do HDR2.0 uninit after process"));
+}
+
+TEST_F(MergeHdrRunTest, TheLibraryGetsTheRecordsByteForByte) {
+    // Scene 33 (HDR mode 7), JPEG orientation 90, a face reaching past the frame's corner.
+    Meta m = Meta::typical();
+    m.standard.push_back({ANDROID_JPEG_ORIENTATION, 90});
+    m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", faceBlock({{50, 40, 20, 20, 100.0f}}, 64, 48)});
+    Capture c = capture({-2, 0, 2}, 64, 48, m);
+    c.param("capture_scene", "33");
+    EXPECT_EQ(run(c), 0);
+    const std::string zeros(2 * 16 * 9, '0');
+    for (const std::string& line : std::vector<std::string>{
+             "faces n=1 [50,40,63,47/2]",
+             "faces 01000000" + std::string(40, '0'),
+             "rcFace 32000000280000003f0000002f000000" + zeros,
+             "lFaceOrient 02000000" + std::string(72, '0'),
+             "other enableFD=0 scene=1 sceneRatio=0 inputMode=19 tuningIso=1000 drcGain=0 ispDgain=0 lowLight=0 ev=0 "
+             "imgOri=90",
+             "ev -24/fd",
+         }) {
+        EXPECT_TRUE(journalHas(line)) << line << "\n" << ::testing::PrintToString(journal());
+    }
 }
 
 TEST_F(MergeHdrRunTest, LastInitialisationDecidesReinitialisation) {
