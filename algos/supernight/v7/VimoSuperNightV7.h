@@ -10,6 +10,7 @@
 #include "DIZCommon.h"
 #include "DIZExport.h"
 #include "supernight/SuperNightRecords.h"
+#include "supernight/TurboFusionEngine.h"
 #include "supernight/VimoSuperNightInterface.h"
 
 namespace android {
@@ -53,23 +54,15 @@ struct SuperNightLib {
 };
 
 // Process-wide state of the generation.
-struct State {
+struct State : tfusion::Settings {
     SuperNightLib* lib = nullptr;
     void* hHandle = nullptr;
     uint8_t engineReady[kCameras] = {};
     std::atomic<uint8_t> timeout{0};  // set on the timer's thread, read on the engine's
     int32_t lastCameraState = 2;
 
-    int32_t runTimeMem = 500;  // MB
-    int32_t memPair[2] = {500, 500};
-    int64_t processTimeout = 15000;  // ms
-    int32_t prevCpuMask = 0xFF, bindCpuMask = 0xFF;
-    int64_t totalMemory = 0;
-    int32_t bypass = 0;
     int32_t usePhysicalMeta = 0;
     int32_t refFrameSetting = -1;
-    int64_t lastProcessTime = 2500;
-    int32_t timeEstimate = 2500;
 
     GlobalParams global{};
     _tag_ARC_TFRSN_RawInfo rawInfo{};  // kept between runs
