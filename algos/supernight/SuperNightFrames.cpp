@@ -41,12 +41,16 @@ void LockedFrames::unlockAll() {
 }
 
 bool framesHoldRun(const LockedFrames& frames, int width, int height, int pitch) {
+    return framesHoldRun(diztag::ALGO_SUPER_NIGHT, frames, width, height, pitch);
+}
+
+bool framesHoldRun(const DIZLogModule& tag, const LockedFrames& frames, int width, int height, int pitch) {
     if (frames.locked != static_cast<int>(frames.planes.size())) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "frame %d cannot be locked, no run", frames.locked);
+        DIZ_LOGE_TAG(tag, "frame %d cannot be locked, no run", frames.locked);
         return false;
     }
-    if (width < 1 || height < 1 || pitch < 2 * width) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "run size %dx%d pitch %d refused, no run", width, height, pitch);
+    if (width < 1 || height < 1 || pitch < 2 * static_cast<int64_t>(width)) {
+        DIZ_LOGE_TAG(tag, "run size %dx%d pitch %d refused, no run", width, height, pitch);
         return false;
     }
     const int64_t needed = static_cast<int64_t>(pitch) * (height - 1) + 2 * static_cast<int64_t>(width);
@@ -55,8 +59,8 @@ bool framesHoldRun(const LockedFrames& frames, int width, int height, int pitch)
         const int64_t held = static_cast<int64_t>(p.rowStride) * p.scanline;
         if (frames.planes[i].format != kRaw16 || p.data == nullptr || p.rowStride != frames.planes[0].planes[0].rowStride ||
             held < needed) {
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "frame %zu (format %u, stride %u, rows %u) does not hold the run %dx%d pitch %d, no run",
-                     i, frames.planes[i].format, p.rowStride, p.scanline, width, height, pitch);
+            DIZ_LOGE_TAG(tag, "frame %zu (format %u, stride %u, rows %u) does not hold the run %dx%d pitch %d, no run", i,
+                         frames.planes[i].format, p.rowStride, p.scanline, width, height, pitch);
             return false;
         }
     }

@@ -45,6 +45,7 @@ struct LockedFrames {
 // True when every frame is locked, RAW16, and holds height rows of width samples at pitch with
 // one row stride for all, so the engine and the dumps stay inside each buffer; else logged.
 bool framesHoldRun(const LockedFrames& frames, int width, int height, int pitch);
+bool framesHoldRun(const DIZLogModule& tag, const LockedFrames& frames, int width, int height, int pitch);
 
 // The faces of a platform face block (null: none) in a width x height raw image: at most
 // maxFaces (none below 1) and at most the block's face slots, rectangles from the tracked

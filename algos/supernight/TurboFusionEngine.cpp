@@ -13,6 +13,7 @@
 #include "DIZCaptureSteps.h"
 #include "DIZCmdThread.h"
 #include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZLogTag.h"
 #include "DIZMemTrace.h"
@@ -29,6 +30,9 @@ namespace {
 constexpr uint64_t kLockUsage = 51;
 constexpr uint64_t kBufferUsage = 0x20003;
 constexpr int32_t kOutputFormat = 3842;
+constexpr uint32_t kNv21 = 17;
+constexpr uint32_t kP010 = 54;
+constexpr uint32_t kP010Platform = 0x7FA30C0A;
 constexpr const char* kQnnKey = "com.tavro.diz.params.qnn.libpath";
 
 // A library file name under "/odm/lib64/": no folder and no parent reference.
@@ -193,6 +197,20 @@ void* RunBuffer::take() {
     buffer = nullptr;
     return b;
 }
+
+void setParam(DIZParamsHolder* holder, const char* key, const std::string& value) {
+    if (holder != nullptr) holder->setValue(key, value);
+}
+
+void setIpeHandOff(DIZParamsHolder* holder) {
+    const bool tenBits = holder != nullptr && holder->get<bool>("10bits_enable", false);
+    setParam(holder, "ipe_output_buffer_format", std::to_string(tenBits ? kP010Platform : kNv21));
+    setParam(holder, "ipe_crop", "1");
+    setParam(holder, "crop_type", "2");
+    setParam(holder, "crop_stage", "1");
+}
+
+uint32_t outputFormat() { return getPlatform() == 2 ? kP010 : kP010Platform; }
 
 void fillImage(SNImageInfo& image, int32_t state, int32_t index, int32_t count, int32_t format, int32_t width,
                int32_t height, void* plane, int32_t pitch, float ev, int32_t fd) {

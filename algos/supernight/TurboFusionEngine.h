@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "DIZCommon.h"
 #include "DIZInterfaceLog.h"
@@ -104,6 +105,15 @@ struct RunBuffer {
     void* take();
     ~RunBuffer() { release(); }
 };
+
+// A request parameter written as text (nothing without a holder).
+void setParam(DIZParamsHolder* holder, const char* key, const std::string& value);
+// The request parameters the IPE stage after a run reads: "ipe_output_buffer_format" (the
+// platform's P010 variant with "10bits_enable", else NV21), "ipe_crop" 1, "crop_type" 2 and
+// "crop_stage" 1.
+void setIpeHandOff(DIZParamsHolder* holder);
+// The format of a run's output: P010 (54) on platform 2, else the platform's P010 variant.
+uint32_t outputFormat();
 
 // An engine image record: one plane with its pitch.
 void fillImage(SNImageInfo& image, int32_t state, int32_t index, int32_t count, int32_t format, int32_t width,

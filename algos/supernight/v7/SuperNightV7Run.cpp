@@ -32,8 +32,6 @@ namespace snv7 {
 namespace {
 
 constexpr uint32_t kRaw16 = 32;
-constexpr uint32_t kP010 = 54;
-constexpr uint32_t kP010Platform = 0x7FA30C0A;
 constexpr int kTimerType = 8;
 constexpr int kMinFrames = 4;
 
@@ -41,10 +39,6 @@ int dumpLevel() {
     char value[PROPERTY_VALUE_MAX] = {};
     if (!g_PropEnableFlag || property_get("persist.vendor.tavro.turbonight.dump", value, "") <= 0) return 0;
     return std::atoi(value);
-}
-
-void setParam(DIZParamsHolder* holder, const char* key, const std::string& value) {
-    if (holder != nullptr) holder->setValue(key, value);
 }
 
 void fillInput(State& s, int index, int count, void* plane, int fd, float ev) {
@@ -188,18 +182,13 @@ int superNightProcessV7(AlgoProcessData* data) {
     s.timeout.store(0);
     DIZTraceScope trace("superNightProcessV7");
     DIZ_LOGI(ALGO_SUPER_NIGHT, "SN_process in");
-    setParam(holder, "turboraw_enable", "1");
-    setParam(holder, "crop_type", "2");
+    tfusion::setParam(holder, "turboraw_enable", "1");
+    tfusion::setParam(holder, "crop_type", "2");
     tfusion::CoreBinding cores(diztag::ALGO_SUPER_NIGHT, "supernight", s);
     const int dump = dumpLevel();
-    const bool tenBits = holder != nullptr && holder->get<bool>("10bits_enable", false);
-    const uint32_t ipeFormat = tenBits ? kP010Platform : 17;
     s.global = GlobalParams{};
     s.global.exposureComposition = holder != nullptr ? holder->get<int>("exposure_composition_from_app", 0) : 0;
-    setParam(holder, "ipe_output_buffer_format", std::to_string(ipeFormat));
-    setParam(holder, "ipe_crop", "1");
-    setParam(holder, "crop_type", "2");
-    setParam(holder, "crop_stage", "1");
+    tfusion::setIpeHandOff(holder);
     if (s.refFrameSetting != -1) {
         if (s.refFrameSetting >= 0 && s.refFrameSetting < std::min(data->frameNum, AlgoProcessData::kMaxBuffers)) {
             data->metaIndex = s.refFrameSetting;
@@ -243,7 +232,7 @@ int superNightProcessV7(AlgoProcessData* data) {
         } else if (reference.buffer != nullptr) {
             DIZMemTrace::HardwareBuff::release(reference.take(), dizBaseName(__FILE__), __LINE__);
         }
-        const uint32_t outFormat = getPlatform() == 2 ? kP010 : kP010Platform;
+        const uint32_t outFormat = tfusion::outputFormat();
         if (!output.allocate(static_cast<uint32_t>(s.global.width), static_cast<uint32_t>(s.global.height), outFormat) ||
             !output.lock()) {
             DIZ_LOGE(ALGO_SUPER_NIGHT, "outputBuffer error, camDizBufferAllocate failed");

@@ -11,6 +11,7 @@
 #include "DIZExport.h"
 #include "supernight/SuperNightRecords.h"
 #include "supernight/TurboFusionEngine.h"
+#include "supernight/TurboFusionRaw.h"
 #include "supernight/VimoSuperNightInterface.h"
 
 namespace android {
@@ -23,7 +24,7 @@ constexpr int kCameras = 5;
 constexpr int kMaxEngineFrames = 20;
 constexpr int kMaxFaces = 10;
 constexpr int kGammaValues = 257;
-constexpr int kObPairs = 256;
+constexpr int kObPairs = tfusion::kObPairs;
 constexpr int kShadingValues = 4096;
 
 // Run parameters (cleared at the start of every run).
@@ -91,7 +92,7 @@ void destroyEngine();
 // Raw format code of the JSON Bayer value (3337 when absent or negative).
 int32_t bayerCode(bool present, int32_t value);
 // The four gains R, G even, G odd, B stored in the 2x2 order of the code.
-void orderGains(int32_t code, const float rggb[4], float out[4]);
+using tfusion::orderGains;
 
 // The frame's metadata: physical when so configured, else logical.
 camera_metadata* frameMeta(AlgoProcessData* data, int index);
