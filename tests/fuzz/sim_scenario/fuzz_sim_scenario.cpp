@@ -24,6 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (st.steps.size() > static_cast<size_t>(sim::kMaxStageSteps)) std::abort();
             if (st.dependencies.size() > static_cast<size_t>(sim::kMaxStageDependencies)) std::abort();
         }
+        // Rationals come in whole pairs; the moon section's face record is the host's 12,072 bytes.
+        for (const sim::MetaEntry& e : s.metadata) {
+            if (e.type == sim::MetaType::Rational && e.ints.size() % 2 != 0) std::abort();
+            if (e.tagName == "com.tavro.PlatformFaceROIInfoDIZ" && e.count() != 12072) std::abort();
+        }
         for (const sim::FrameSpec& f : s.frames) {
             if (f.source == sim::FrameSpec::Source::Generate &&
                 sim::frameBytes(f.format, f.width, f.height, f.stride, "frame") > sim::kMaxFrameBytes) {
