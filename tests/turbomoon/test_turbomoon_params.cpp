@@ -117,6 +117,42 @@ TEST_F(TurboMoonParams, SensorKeysCodesAndDefaults) {
     EXPECT_TRUE(log.has("inputParams, inputNum:8,srcWidth:64 srcHeight:48  cameraMode:4 cameraState:1 sceneMode:9 dataType:5"));
 }
 
+TEST_F(TurboMoonParams, FixtureSensorsWithEveryKeyAndWithNone) {
+    DIZJsonParser::clearJsonValues();
+    ASSERT_EQ(DIZJsonParser::loadJsonFile(QUORVEL_SOURCE_DIR "/tests/fixtures/turbomoon/tuning.json"), 0);
+    struct Case {
+        const char* sensor;
+        int32_t mode, type, format, scene, state, gammaCount, dynamic, pureRaw;
+        bool ipeGamma, tunedCcm;
+        uint16_t ipeX10, ipeY10;
+    } cases[] = {
+        {"IMX_MOON", 6, 2, 3348, 4, 2, 257, 0, 1, true, true, 40, 41},
+        {"IMX_BARE", 0, 0, 3337, 3, 2, 0, 0, 0, false, false, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.sensor);
+        BurstSpec spec = eight();
+        spec.sensor = k.sensor;
+        Burst b(spec);
+        assemble(b);
+        const tmoon::State& s = tmoon::state();
+        const tmoon::Params& p = s.param;
+        EXPECT_EQ(p.cameraMode, k.mode);
+        EXPECT_EQ(p.dataType, k.type);
+        EXPECT_EQ(p.srcFormat, k.format);
+        EXPECT_EQ(p.sceneMode, k.scene);
+        EXPECT_EQ(p.cameraState, k.state);
+        EXPECT_EQ(s.proc.i32GammaLen, k.gammaCount);
+        EXPECT_EQ(s.dynamicObEnable, k.dynamic);  // on without the key, off for want of the tag
+        EXPECT_EQ(s.pureRawLsc, k.pureRaw);
+        EXPECT_EQ(p.supportSetIpeGamma, k.ipeGamma);
+        EXPECT_EQ(s.proc.pCCM != nullptr, k.tunedCcm);
+        if (k.tunedCcm) EXPECT_FLOAT_EQ(s.proc.pCCM[0], 1.5f);
+        EXPECT_EQ(s.ipeGammaX[10], k.ipeX10);
+        EXPECT_EQ(s.ipeGammaY[10], k.ipeY10);
+    }
+}
+
 TEST_F(TurboMoonParams, DynamicBlackLevelStaysOnOnlyWithFourValues) {
     struct Case {
         const char* json;  // the sensor's switch, "" for none

@@ -71,8 +71,10 @@ TEST_F(TurboMoonProcess, EightFramesFuseIntoANewTenBitFrame) {
         root.writeControl(kLib, R"({"crop": [2, 2, 62, 46]})");
         gCallbacks = 0;
         standin_journal_clear(kLib);
+        DIZTimer::clearJournal();
         ASSERT_EQ(turboMoonRegister(&b.pd()), 0);
         EXPECT_EQ(turboMoonProcess(&b.pd()), 0);
+        EXPECT_EQ(DIZTimer::journal().front(), "start type=8 seconds=15 ns=0");
         EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first);
         EXPECT_EQ(format(b.pd().dizInputBuff[0].imageBuffer), k.format);
         EXPECT_EQ(b.pd().frameNum, 1);
@@ -129,6 +131,10 @@ TEST_F(TurboMoonProcess, EveryPathOfARun) {
         {"no saved copy", R"({"status": {"ARC_Turbo_Fusion_MoonLight_Process": -5}})",
          [](Burst&) { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); }, 8, 32, 1, false, false, false,
          "TM_EXIT saveBuffer is null"},
+        // The eight frames' locks, then the saved copy's.
+        {"saved copy cannot be locked", R"({"status": {"ARC_Turbo_Fusion_MoonLight_Process": -5}})",
+         [](Burst&) { DizHostBuffers::failNthLock(9); }, 8, 32, 1, false, false, false,
+         "saveBuffer cannot be locked: no saved copy"},
         {"3 frames", "{}", nullptr, 3, 32, 3, false, false, false,
          "inputNum: 3, format: 32 input params error! just Ignore it."},
         {"not RAW16", "{}", nullptr, 8, 17, 8, false, false, false,
@@ -154,6 +160,7 @@ TEST_F(TurboMoonProcess, EveryPathOfARun) {
         llhdrtest::Logged log;
         EXPECT_EQ(turboMoonProcess(&b.pd()), 0);
         DIZMemTrace::failNthAllocation(0);
+        DizHostBuffers::clearLockFaults();
         const bool refused = k.frameNumAfter != 1;
         EXPECT_EQ(b.pd().frameNum, k.frameNumAfter);
         EXPECT_EQ(b.pd().dizInputBuff[0].imageBuffer != first, k.newSlot0);
