@@ -81,6 +81,8 @@ TEST_F(TurboMoonTest, EngineLivesAcrossCapturesByTheStateTable) {
         EXPECT_EQ(s.initMask[0], r.flag0);
         for (int i = 1; i < tmoon::kCameras; ++i) EXPECT_FALSE(s.initMask[i]) << i;
         EXPECT_EQ(s.lib != nullptr, r.loaded);
+        // An engine kept prepared fuses the capture's own frames only.
+        if (journalHas("reserved=null scene=")) EXPECT_TRUE(journalHas(" frames=8 reserved="));
     }
     EXPECT_EQ(s.lastCameraState, 1);
 }

@@ -145,6 +145,9 @@ long behave_ARC_TFRSN_AddOneInputInfo(void* handle, _tag_ARC_TFRSN_RawInfo* raw,
     if (e == nullptr || raw == nullptr || image == nullptr) return kBadParam;
     journalRaw(lib, *raw);
     journalImage(lib, "input", *image);
+    // Frame 0 starts a burst: the frames of an earlier one (whose buffers the host has released
+    // since) are gone.
+    if (image->i32FrameIndex == 0) e->frames->clear();
     if (e->frames->size() >= kMaxFrames) return kBadParam;
     if (e->frames->empty()) *e->first = *raw;
     e->frames->push_back(keep(*raw, *image));

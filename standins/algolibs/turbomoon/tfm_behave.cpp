@@ -204,6 +204,9 @@ long behave_ARC_Turbo_Fusion_MoonLight_AddOneInputInfo(void* handle, _tag_ARC_TU
     if (e == nullptr || raw == nullptr || image == nullptr) return kBadParam;
     journalRaw(lib, "raw", *raw);
     journalImage(lib, "input", *image);
+    // Frame 0 starts a burst: the frames of an earlier one (whose buffers the host has released
+    // since) are gone.
+    if (image->i32FrameIndex == 0) e->kept->clear();
     if (e->kept->size() >= kMaxFrames) return kBadParam;
     e->kept->push_back(keep(*raw, *image));
     return 0;
