@@ -187,6 +187,7 @@ void parseTurboMoonSection(json_object* root, Scenario* s) {
               where);
     const int64_t w = s->frames[0].width, h = s->frames[0].height;
     const std::string sensor = field(v, "sensor") ? getNonEmptyString(field(v, "sensor"), sub(where, "sensor")) : "imx586";
+    if (sensor.size() > 32) fail(sub(where, "sensor"), "at most 32 characters");
     std::vector<int64_t> name(sensor.begin(), sensor.end());
     name.push_back(0);
     std::vector<MetaEntry> e;
