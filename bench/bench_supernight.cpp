@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchNightBurst.h"
 #include "DIZBufferAccess.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
@@ -48,48 +49,12 @@ void quietRoot() {
     (void)done;
 }
 
-// One frame's metadata: sensor, ISO 800, 1/30 s, white balance, a 4 x 17 x 13 shading map.
-camera_metadata* frameMeta() {
-    camera_metadata* meta = allocate_camera_metadata(16, 4096);
-    const uint32_t sensorTag = android::DIZVendorTags::registerTag("com.tavro.SensorName", TYPE_BYTE);
-    add_camera_metadata_entry(meta, sensorTag, kSensor, std::strlen(kSensor) + 1);
-    const int32_t iso = 800;
-    const int64_t exposure = 33333333;
-    const float gains[4] = {2.0f, 1.0f, 1.0f, 1.5f};
-    const std::vector<float> shading(4 * 17 * 13, 1.25f);
-    add_camera_metadata_entry(meta, ANDROID_SENSOR_SENSITIVITY, &iso, 1);
-    add_camera_metadata_entry(meta, ANDROID_SENSOR_EXPOSURE_TIME, &exposure, 1);
-    add_camera_metadata_entry(meta, ANDROID_COLOR_CORRECTION_GAINS, gains, 4);
-    add_camera_metadata_entry(meta, ANDROID_STATISTICS_LENS_SHADING_MAP, shading.data(), shading.size());
-    camera_metadata* copy = android::DIZMetadata::copyMetadata(meta);  // the request's slot owns it
-    free_camera_metadata(meta);
-    return copy;
-}
-
-// Eight flat RAW16 frames with their metadata.
+// Eight flat RAW16 frames with their metadata (a 4 x 17 x 13 shading map).
 std::unique_ptr<AlgoProcessData> burst() {
-    static android::DIZVendorTagMap vendorMap;
-    static camera_metadata* statics = allocate_camera_metadata(4, 64);
-    auto pd = std::make_unique<AlgoProcessData>();
-    pd->frameNum = kFrames;
-    pd->pParamsHolder = new android::DIZParamsHolder();
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(pd->pParamsHolder, sizeof(android::DIZParamsHolder), "bench", __LINE__));
-    for (int i = 0; i < kFrames; ++i) {
-        void* buffer = nullptr;
-        DIZMemTrace::HardwareBuff::allocate(kWidth, kHeight, DIZ_FMT_RAW16, &buffer, 0x20003, "bench", __LINE__);
-        const uint16_t level = static_cast<uint16_t>(300 + i);
-        for (int y = 0; y < kHeight; ++y) {
-            auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(buffer, 0, static_cast<uint32_t>(y)));
-            std::fill(row, row + kWidth, level);
-        }
-        pd->dizInputBuff[i].imageBuffer = buffer;
-        pd->logicMeta[i] = frameMeta();
-    }
-    android::DIZVendorTags::fillVendorTagMap(vendorMap);
-    pd->vendorTagMap = &vendorMap;
-    pd->staticMetadata = statics;
-    pd->pParamsHolder->setValue("input_ev_list:", "[0, 0, 0, 0, 0, 0, 0, 0]");
-    return pd;
+    benchnight::BurstShape shape;
+    shape.frames = kFrames;
+    shape.sensor = kSensor;
+    return benchnight::burst(shape);
 }
 
 using Entry = int (*)(AlgoProcessData*);

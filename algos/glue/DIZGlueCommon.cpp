@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "DIZFileSystem.h"
+#include "DIZLogTag.h"
 #include "DIZJsonParser.h"
 #include "DIZThreadGroupUtil.h"
 
@@ -17,14 +18,7 @@ namespace glue {
 namespace {
 
 // The logger's line form, with the module tag given at run time.
-#define GLUE_LOG(tag, level, word, fmt, ...)                                                           \
-    do {                                                                                               \
-        const DIZLogModule& m_ = (tag);                                                                \
-        if (dizLogEnabled((level), m_.id)) {                                                           \
-            DIZInterfaceLog::logPrint((level), "[" word "][ %s ] %s: %d  %s()  " fmt, m_.text(),        \
-                                      dizBaseName(__FILE__), __LINE__, __func__, ##__VA_ARGS__);       \
-        }                                                                                              \
-    } while (0)
+#define GLUE_LOG(tag, level, word, fmt, ...) DIZ_LOG_TAG_AT(tag, level, level, word, fmt, ##__VA_ARGS__)
 
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 

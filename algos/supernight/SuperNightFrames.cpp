@@ -12,7 +12,9 @@
 #include "DIZAlgoBaseParams.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
+#include "DIZLogTag.h"
 #include "DIZMemTrace.h"
+#include "dizcommon/DIZSaturate.h"
 
 namespace android {
 namespace supernight {
@@ -39,12 +41,16 @@ void LockedFrames::unlockAll() {
 }
 
 bool framesHoldRun(const LockedFrames& frames, int width, int height, int pitch) {
+    return framesHoldRun(diztag::ALGO_SUPER_NIGHT, frames, width, height, pitch);
+}
+
+bool framesHoldRun(const DIZLogModule& tag, const LockedFrames& frames, int width, int height, int pitch) {
     if (frames.locked != static_cast<int>(frames.planes.size())) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "frame %d cannot be locked, no run", frames.locked);
+        DIZ_LOGE_TAG(tag, "frame %d cannot be locked, no run", frames.locked);
         return false;
     }
-    if (width < 1 || height < 1 || pitch < 2 * width) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "run size %dx%d pitch %d refused, no run", width, height, pitch);
+    if (width < 1 || height < 1 || pitch < 2 * static_cast<int64_t>(width)) {
+        DIZ_LOGE_TAG(tag, "run size %dx%d pitch %d refused, no run", width, height, pitch);
         return false;
     }
     const int64_t needed = static_cast<int64_t>(pitch) * (height - 1) + 2 * static_cast<int64_t>(width);
@@ -53,8 +59,8 @@ bool framesHoldRun(const LockedFrames& frames, int width, int height, int pitch)
         const int64_t held = static_cast<int64_t>(p.rowStride) * p.scanline;
         if (frames.planes[i].format != kRaw16 || p.data == nullptr || p.rowStride != frames.planes[0].planes[0].rowStride ||
             held < needed) {
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "frame %zu (format %u, stride %u, rows %u) does not hold the run %dx%d pitch %d, no run",
-                     i, frames.planes[i].format, p.rowStride, p.scanline, width, height, pitch);
+            DIZ_LOGE_TAG(tag, "frame %zu (format %u, stride %u, rows %u) does not hold the run %dx%d pitch %d, no run", i,
+                         frames.planes[i].format, p.rowStride, p.scanline, width, height, pitch);
             return false;
         }
     }
@@ -62,18 +68,21 @@ bool framesHoldRun(const LockedFrames& frames, int width, int height, int pitch)
 }
 
 namespace {
-int32_t truncated(float v) {
-    if (!(v > -2.0e9f && v < 2.0e9f)) return 0;
-    return static_cast<int32_t>(v);
-}
+// Toward zero, held to the int32 range.
+int32_t truncated(float v) { return dizcommon::saturatedInt32(v); }
 }  // namespace
 
 int readFaceRects(const void* block, int width, int height, int maxFaces, SNFaceInfo* faces) {
+    return readFaceRects(diztag::ALGO_SUPER_NIGHT, "super night", block, width, height, maxFaces, faces);
+}
+
+int readFaceRects(const DIZLogModule& tag, const char* label, const void* block, int width, int height, int maxFaces,
+                  SNFaceInfo* faces) {
     releaseFaceRects(faces);
     if (block == nullptr) return 0;
     PlatformFaceROIInfo info;
     std::memcpy(&info, block, sizeof(info));
-    DIZ_LOGI(ALGO_SUPER_NIGHT, "super night face_num _%u", info.faceNum);
+    DIZ_LOGI_TAG(tag, "%s face_num _%u", label, info.faceNum);
     // The count is cut to the cap (none below 1) and to the block's face slots.
     const int cap = std::clamp(maxFaces, 0, static_cast<int>(std::size(info.faces)));
     const int count = static_cast<int>(std::min(info.faceNum, static_cast<uint32_t>(cap)));
@@ -85,7 +94,7 @@ int readFaceRects(const void* block, int width, int height, int maxFaces, SNFace
     }
     if (faces->pFaceRects == nullptr) {
         faces->i32FaceNum = 0;
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "pFaceRects is NULL");
+        DIZ_LOGI_TAG(tag, "pFaceRects is NULL");
         return -1;
     }
     float sx = 1.0f, sy = 1.0f;
@@ -100,10 +109,10 @@ int readFaceRects(const void* block, int width, int height, int maxFaces, SNFace
         r.top = truncated(sy * static_cast<float>(f.top));
         r.right = truncated(sx * static_cast<float>(f.width) + static_cast<float>(r.left));
         r.bottom = truncated(sy * static_cast<float>(f.height) + static_cast<float>(r.top));
-        DIZ_LOGI(ALGO_SUPER_NIGHT,
-                 "super night faceInfo.resultROI[%d].faceRect.left=%d top=%d right=%d bottom=%d fdDimensionW=%d fdDimensionH=%d "
-                 "oritation=%d",
-                 k, r.left, r.top, r.right, r.bottom, info.fdDimensionW, info.fdDimensionH, info.orientation);
+        DIZ_LOGI_TAG(tag,
+                     "%s faceInfo.resultROI[%d].faceRect.left=%d top=%d right=%d bottom=%d fdDimensionW=%d fdDimensionH=%d "
+                     "oritation=%d",
+                     label, k, r.left, r.top, r.right, r.bottom, info.fdDimensionW, info.fdDimensionH, info.orientation);
     }
     return 0;
 }

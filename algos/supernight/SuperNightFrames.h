@@ -8,6 +8,7 @@
 
 #include "DIZCommon.h"
 #include "DIZInterfaceLog.h"
+#include "DIZLogTag.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "supernight/SuperNightRecords.h"
 
@@ -15,12 +16,12 @@ namespace android {
 namespace supernight {
 
 // Brackets one engine call with "%s start" and "%s <costText> %ld ms", timed by the
-// generation's clock in milliseconds.
-template <int64_t (*Clock)(), const char* CostText>
+// generation's clock in milliseconds, under the caller's module tag.
+template <int64_t (*Clock)(), const char* CostText, const DIZLogModule& Tag = diztag::ALGO_SUPER_NIGHT>
 class EngineCall {
 public:
-    explicit EngineCall(const char* name) : name_(name), start_(Clock()) { DIZ_LOGI(ALGO_SUPER_NIGHT, "%s start", name_); }
-    ~EngineCall() { DIZ_LOGI(ALGO_SUPER_NIGHT, "%s %s %ld ms", name_, CostText, static_cast<long>(Clock() - start_)); }
+    explicit EngineCall(const char* name) : name_(name), start_(Clock()) { DIZ_LOGI_TAG(Tag, "%s start", name_); }
+    ~EngineCall() { DIZ_LOGI_TAG(Tag, "%s %s %ld ms", name_, CostText, static_cast<long>(Clock() - start_)); }
     EngineCall(const EngineCall&) = delete;
     EngineCall& operator=(const EngineCall&) = delete;
 
@@ -44,6 +45,7 @@ struct LockedFrames {
 // True when every frame is locked, RAW16, and holds height rows of width samples at pitch with
 // one row stride for all, so the engine and the dumps stay inside each buffer; else logged.
 bool framesHoldRun(const LockedFrames& frames, int width, int height, int pitch);
+bool framesHoldRun(const DIZLogModule& tag, const LockedFrames& frames, int width, int height, int pitch);
 
 // The faces of a platform face block (null: none) in a width x height raw image: at most
 // maxFaces (none below 1) and at most the block's face slots, rectangles from the tracked
@@ -51,6 +53,9 @@ bool framesHoldRun(const LockedFrames& frames, int width, int height, int pitch)
 // detection sides are at least 1). 0, or -1 when no face is read or the rectangles cannot be
 // allocated.
 int readFaceRects(const void* block, int width, int height, int maxFaces, SNFaceInfo* faces);
+// The same, logged under the caller's tag with its label ("<label> face_num _%u", ...).
+int readFaceRects(const DIZLogModule& tag, const char* label, const void* block, int width, int height, int maxFaces,
+                  SNFaceInfo* faces);
 void releaseFaceRects(SNFaceInfo* faces);
 
 // A decimal system property read while the host's property gate is on; fallback otherwise or

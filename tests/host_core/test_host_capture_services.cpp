@@ -8,6 +8,7 @@
 
 #include "DIZCropUtils.h"
 #include "DIZHostCallbacks.h"
+#include "DIZHostUtils.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -165,6 +166,29 @@ TEST_F(CaptureCrop, InputRegionIsHeldInThePictureAndSceneFollowsTheFlag) {
     holder.setValue(DIZCropUtils::kTurboRawReSceneKey, "1");
     EXPECT_TRUE(DIZCropUtils::isTurboRawReScene(data.get()));
     EXPECT_FALSE(DIZCropUtils::isTurboRawReScene(nullptr));
+}
+
+TEST_F(CaptureCrop, CropRegionMissesOnlyWhenScriptedAndQcfaFactorIsPerFrame) {
+    APSRECT r{9, 9, 9, 9};
+    EXPECT_EQ(DIZCropUtils::getCropRegion(data.get(), r, 0, true), 0);
+    EXPECT_EQ(r.width, 9u);  // no region scripted: the region as given
+    holder.setValue(DIZCropUtils::kCropRegionKey, "[100, 50, 2000, 1500]");
+    holder.setValue(DIZCropUtils::kCropRegionMissKey, "1");
+    r = APSRECT{9, 9, 9, 9};
+    EXPECT_EQ(DIZCropUtils::getCropRegion(data.get(), r, 0, true), -1);
+    EXPECT_EQ(r.left, 9u);
+    holder.setValue(DIZCropUtils::kCropRegionMissKey, "false");
+    EXPECT_EQ(DIZCropUtils::getCropRegion(data.get(), r, 0, true), 0);
+    EXPECT_EQ(r.left, 100u);
+    EXPECT_EQ(r.height, 1500u);
+
+    EXPECT_EQ(android::getQCFAFactor(data.get(), 0), 1);
+    holder.setValue(android::kQcfaFactorKey, "[2, 0, 4]");
+    struct Case {
+        int frame, factor;
+    } cases[] = {{0, 2}, {1, 1}, {2, 4}, {3, 1}, {-1, 1}};
+    for (const Case& c : cases) EXPECT_EQ(android::getQCFAFactor(data.get(), c.frame), c.factor) << c.frame;
+    EXPECT_EQ(android::getQCFAFactor(nullptr, 0), 1);
 }
 
 }  // namespace

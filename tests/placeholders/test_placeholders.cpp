@@ -45,11 +45,11 @@ TEST(Placeholders, EachReturnKindLogsOnceAndFails) {
     };
     const Case cases[] = {
         {"android::picBestProcess", [] { EXPECT_EQ(android::picBestProcess(nullptr), kPlaceholderStatus); }},
-        {"android::turboMoonGetInfo",
+        {"android::faceRectifyGetInfoFuncV1",
          [] {
              android::AlgoInfoData info;
              info.processTimeEstimate = 5;
-             EXPECT_EQ(android::turboMoonGetInfo(&info), kPlaceholderStatus);
+             EXPECT_EQ(android::faceRectifyGetInfoFuncV1(&info), kPlaceholderStatus);
              EXPECT_EQ(info.processTimeEstimate, 5);
          }},
         {"android::ipuWatermarkRegister",

@@ -45,6 +45,7 @@ struct BurstSpec {
     // Face blocks by frame (empty: none).
     std::vector<std::vector<uint8_t>> faceBlocks;
     hdrtest::Meta extra;  // further tags of every frame
+    std::string sensor = kSnSensor;  // "com.tavro.SensorName" of every frame
 };
 
 inline camera_metadata* staticMeta() {
@@ -66,7 +67,7 @@ public:
             pd.dizInputBuff[i].imageBuffer = buffer;
             if (spec.format == 32) fill(buffer, spec.frames[i].level, static_cast<unsigned>(i));
             hdrtest::Meta m = spec.extra;
-            m.bytes.push_back({"com.tavro.SensorName", std::vector<uint8_t>(kSnSensor, kSnSensor + std::strlen(kSnSensor) + 1)});
+            m.bytes.push_back({"com.tavro.SensorName", std::vector<uint8_t>(spec.sensor.c_str(), spec.sensor.c_str() + spec.sensor.size() + 1)});
             m.standard.push_back({ANDROID_SENSOR_SENSITIVITY, spec.iso});
             m.standardInt64.push_back({ANDROID_SENSOR_EXPOSURE_TIME, spec.frames[i].exposureNs});
             m.standardFloats.push_back({ANDROID_COLOR_CORRECTION_GAINS, spec.wbGains});
@@ -112,6 +113,29 @@ private:
     std::unique_ptr<android::AlgoProcessData> pd_;
     BurstSpec spec_;
 };
+
+// Luma (10-bit) of the 2x2 cells of a slot's P010 buffer.
+inline std::vector<uint16_t> p010CellLuma(Burst& b, int slot = 0) {
+    std::vector<uint16_t> out;
+    void* buffer = b.pd().dizInputBuff[slot].imageBuffer;
+    DizHostBufferLayout layout;
+    EXPECT_TRUE(DizHostBuffers::layout(buffer, &layout));
+    for (uint32_t y = 0; y < layout.height; y += 2) {
+        const uint8_t* row = DizHostBuffers::planeRow(buffer, 0, y);
+        for (uint32_t x = 0; x < layout.width; x += 2) {
+            uint16_t v;
+            std::memcpy(&v, row + 2 * x, 2);
+            out.push_back(static_cast<uint16_t>(v >> 6));
+        }
+    }
+    return out;
+}
+
+// The host's format code of a buffer, 0 for none.
+inline uint32_t bufferFormat(void* buffer) {
+    DizHostBufferLayout layout;
+    return DizHostBuffers::layout(buffer, &layout) ? layout.format : 0;
+}
 
 using llhdrtest::Stats;
 using llhdrtest::stats;

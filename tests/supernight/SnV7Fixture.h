@@ -75,25 +75,8 @@ protected:
         return spec;
     }
     // Luma (10-bit) of slot 0's P010 buffer.
-    static std::vector<uint16_t> luma(Burst& b) {
-        std::vector<uint16_t> out;
-        void* buffer = b.pd().dizInputBuff[0].imageBuffer;
-        DizHostBufferLayout layout;
-        EXPECT_TRUE(DizHostBuffers::layout(buffer, &layout));
-        for (uint32_t y = 0; y < layout.height; y += 2) {
-            const uint8_t* row = DizHostBuffers::planeRow(buffer, 0, y);
-            for (uint32_t x = 0; x < layout.width; x += 2) {
-                uint16_t v;
-                std::memcpy(&v, row + 2 * x, 2);
-                out.push_back(static_cast<uint16_t>(v >> 6));
-            }
-        }
-        return out;
-    }
-    static uint32_t format(void* buffer) {
-        DizHostBufferLayout layout;
-        return DizHostBuffers::layout(buffer, &layout) ? layout.format : 0;
-    }
+    static std::vector<uint16_t> luma(Burst& b) { return p010CellLuma(b); }
+    static uint32_t format(void* buffer) { return bufferFormat(buffer); }
     const StandinRoot& root = hdrtest::hdrRoot();
     size_t hardwareBefore = 0, nativeBefore = 0;
 };

@@ -115,6 +115,8 @@ TEST_F(SuperNightV7Test, EngineStaysPreparedPerCamera) {
         EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
     }
     EXPECT_EQ(journalCount("init mode=4 state=2 size=64x48", kV7Lib), 1u);
+    // The engine kept prepared fuses each capture's own frames.
+    EXPECT_EQ(journalCount("frames=8 scene=", kV7Lib), 2u);
     // A camera-state change prepares again.
     DIZJsonParser::setJsonInts("NIGHT_SCENE_CAMERA_STATE", {1});
     {

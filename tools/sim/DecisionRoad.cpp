@@ -12,11 +12,13 @@
 #include "DIZBufferAccess.h"
 #include "DIZCaptureAlgoTriggerInterface.h"
 #include "DIZCaptureModeManager.h"
+#include "DIZHostCallbacks.h"
 #include "DIZHostPasses.h"
 #include "DIZHostUtils.h"
 #include "DIZProcPipeline.h"
 #include "HostRequest.h"
 #include "IAPSDeferJobStatusCallback.h"
+#include "OutputGeometry.h"
 #include "PipelineRunner.h"
 #include "SubAlgoNames.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -88,7 +90,12 @@ struct Capture {
     android::AlgoCaptureProcessDataInfo info;
     std::map<const ProcPipeline*, std::vector<StepTimes>> times;
     android::pipeline::PipelineRunResult result;
+    bool kept = false;  // slot 0 right after the process step of DecisionSpec::keepAfter
+    Frame keptFrame;
+    uint32_t keptFormat = 0;
 };
+
+bool slotFrame(void* buffer, Frame* out);
 
 class Road {
 public:
@@ -133,6 +140,13 @@ private:
     SIM_NO_VPTR void end(Capture& c, ProcPipeline* p, int i, AlgoProcessData* r) {
         StepTimes* t = slot(c, p, i);
         if (t) t->endMs = now();
+        const android::algolistKeyValueS& step = p->procAlgoList[size_t(i)];
+        if (spec_.keepAfter != 0 && int(step.subAlgo) == spec_.keepAfter && step.funcType == ALGO_FUNC_PROCESS && !c.kept) {
+            void* buffer = r->dizInputBuff[0].imageBuffer;
+            DizHostBufferLayout l;
+            c.keptFormat = DizHostBuffers::layout(buffer, &l) ? l.format : 0;
+            c.kept = slotFrame(buffer, &c.keptFrame);
+        }
         trigger_->subAlgoProcessEnd(p, i, r);
         if (t) t->releasedMs = now();
     }
@@ -151,6 +165,9 @@ json_object* ms(double v) {
 }
 
 // Slot 0's image after the run, as a frame (NV21 and NV12 only).
+// The platform's P010 variant the capture algorithms write.
+constexpr uint32_t kP010Platform = 0x7FA30C0A;
+
 bool slotFrame(void* buffer, Frame* out) {
     DizHostBufferLayout l;
     if (!DizHostBuffers::layout(buffer, &l) || l.planeCount != 2) return false;
@@ -158,32 +175,29 @@ bool slotFrame(void* buffer, Frame* out) {
         out->format = PixelFormat::NV21;
     } else if (l.format == DIZ_FMT_YCBCR_420_888) {
         out->format = PixelFormat::NV12;
+    } else if (l.format == DIZ_FMT_P010 || l.format == kP010Platform) {
+        out->format = PixelFormat::P010;
     } else {
         return false;
     }
     out->width = int(l.width);
     out->height = int(l.height);
-    out->stride = int(l.width);
+    const uint32_t rowBytes = l.width * uint32_t(bytesPerSample(out->format));
+    out->stride = int(rowBytes);
     out->data.clear();
     for (uint32_t y = 0; y < l.height; ++y) {
         const uint8_t* row = DizHostBuffers::planeRow(buffer, 0, y);
-        out->data.insert(out->data.end(), row, row + l.width);
+        out->data.insert(out->data.end(), row, row + rowBytes);
     }
     for (uint32_t y = 0; y < l.height / 2; ++y) {
         const uint8_t* row = DizHostBuffers::planeRow(buffer, 1, y);
-        out->data.insert(out->data.end(), row, row + l.width);
+        out->data.insert(out->data.end(), row, row + rowBytes);
     }
     return true;
 }
 
-json_object* writeResult(const Capture& c, int index, const std::string& outDir, std::string* error) {
-    Frame f;
-    if (!slotFrame(c.info.procData->dizInputBuff[0].imageBuffer, &f)) {
-        *error = "slot 0 holds no NV21 or NV12 image";
-        return nullptr;
-    }
-    char base[32];
-    std::snprintf(base, sizeof base, "result_%02d", index);
+// A slot's image as "<base>.<ext>" and a JPEG to look at; its report entry, or null (with *error).
+json_object* writeFrame(const Frame& f, const char* base, const std::string& outDir, std::string* error) {
     const std::string raw = std::string(base) + "." + formatExtension(f.format);
     const std::string jpg = std::string(base) + ".jpg";
     FILE* fp = std::fopen((outDir + "/" + raw).c_str(), "wb");
@@ -199,6 +213,32 @@ json_object* writeResult(const Capture& c, int index, const std::string& outDir,
     json_object_object_add(o, "jpeg", json_object_new_string(jpg.c_str()));
     json_object_object_add(o, "width", json_object_new_int(f.width));
     json_object_object_add(o, "height", json_object_new_int(f.height));
+    return o;
+}
+
+json_object* writeResult(const Capture& c, int index, const std::string& outDir, std::string* error) {
+    Frame f;
+    if (!slotFrame(c.info.procData->dizInputBuff[0].imageBuffer, &f)) {
+        *error = "slot 0 holds no NV21, NV12 or P010 image";
+        return nullptr;
+    }
+    char base[32];
+    std::snprintf(base, sizeof base, "result_%02d", index);
+    return writeFrame(f, base, outDir, error);
+}
+
+// Slot 0 as it was right after the kept step: "after_<sub>_NN.<ext>" with its host format code.
+json_object* writeKept(const Capture& c, int sub, int index, const std::string& outDir) {
+    char base[48];
+    std::snprintf(base, sizeof base, "after_%d_%02d", sub, index);
+    std::string error;
+    json_object* o = writeFrame(c.keptFrame, base, outDir, &error);
+    if (o == nullptr) {
+        o = json_object_new_object();
+        json_object_object_add(o, "error", json_object_new_string(error.c_str()));
+    }
+    json_object_object_add(o, "sub", json_object_new_int(sub));
+    json_object_object_add(o, "format", json_object_new_int64(c.keptFormat));
     return o;
 }
 
@@ -253,6 +293,14 @@ json_object* describe(const Capture& c) {
         }
     }
     json_object_object_add(o, "builder_params", written);
+    // The request as the capture leaves it.
+    json_object* request = json_object_new_object();
+    json_object_object_add(request, "frame_num", json_object_new_int(r->frameNum));
+    json_object_object_add(request, "meta_index", json_object_new_int(r->metaIndex));
+    json_object_object_add(request, "second_ipe_pass", json_object_new_int(r->reserved4352));
+    describeOutputGeometry(r, request);
+    json_object_object_add(request, "slot0_metadata", describeMetadata(r->logicMeta[0]));
+    json_object_object_add(o, "request", request);
     return o;
 }
 
@@ -286,7 +334,7 @@ android::DIZDeferJobHost::Answer answerOf(const std::string& text) {
 void parseDecisionRoad(json_object* v, Scenario* s) {
     if (!json_object_is_type(v, json_type_object)) bad("decision", "must be an object");
     static const char* const kKeys[] = {"captures", "overlap", "async", "camera_id", "answer", "ready_jobs",
-                                        "step_delay_ms", "remove"};
+                                        "step_delay_ms", "remove", "keep_after"};
     json_object_object_foreach(v, key, val) {
         (void)val;
         bool known = false;
@@ -299,6 +347,7 @@ void parseDecisionRoad(json_object* v, Scenario* s) {
     d.async = boolField(v, "async", false);
     d.cameraId = intField(v, "camera_id", 0, 255, 0);
     d.stepDelayMs = intField(v, "step_delay_ms", 0, kMaxStepDelayMs, 0);
+    d.keepAfter = intField(v, "keep_after", DIZ_SUB_ALGO_MIN, DIZ_SUB_ALGO_MAX, 0);
     if (json_object* a = member(v, "answer")) {
         const std::string text = json_object_is_type(a, json_type_string) ? json_object_get_string(a) : "";
         if (text != "1" && text != "0" && text != "none" && text != "empty")
@@ -400,6 +449,7 @@ DecisionOutcome runDecisionRoad(const Library& lib, const Scenario& s, const std
         } else {
             json_object_object_add(d, "result_error", json_object_new_string(error.c_str()));
         }
+        if (c.kept) json_object_object_add(d, "kept", writeKept(c, spec.keepAfter, int(k), outDir));
         json_object_array_add(list, d);
         char line[160];
         std::snprintf(line, sizeof line, "decision capture %zu: %zu stages, run status %d", k + 1, c.info.pipelines.size(),
@@ -411,6 +461,15 @@ DecisionOutcome runDecisionRoad(const Library& lib, const Scenario& s, const std
         }
     }
     json_object_object_add(out.report, "captures", list);
+    json_object* calls = json_object_new_array();
+    for (const DizHostCallbacks::DataCall& call : DizHostCallbacks::dataCalls()) {
+        json_object* co = json_object_new_object();
+        json_object_object_add(co, "code", json_object_new_int(call.code));
+        json_object_object_add(co, "records", json_object_new_int(int(call.records)));
+        json_object_object_add(co, "image_list", json_object_new_boolean(call.hasImageList));
+        json_object_array_add(calls, co);
+    }
+    json_object_object_add(out.report, "data_calls", calls);
     json_object* defer = json_object_new_object();
     json_object_object_add(defer, "answer", json_object_new_string(spec.answer.c_str()));
     json_object_object_add(defer, "notifies", json_object_new_int(int(android::DIZDeferJobHost::notifyCount())));

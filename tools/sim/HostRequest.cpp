@@ -47,6 +47,7 @@ int typeCode(MetaType t) {
         case MetaType::Float: return TYPE_FLOAT;
         case MetaType::Int64: return TYPE_INT64;
         case MetaType::Double: return TYPE_DOUBLE;
+        case MetaType::Rational: return TYPE_RATIONAL;
     }
     return -1;
 }
@@ -146,7 +147,7 @@ std::vector<uint8_t> packValues(const MetaEntry& e) {
         if (e.type == MetaType::Byte) {
             const uint8_t x = uint8_t(v);
             append(&x, 1);
-        } else if (e.type == MetaType::Int32) {
+        } else if (e.type == MetaType::Int32 || e.type == MetaType::Rational) {
             const int32_t x = int32_t(v);
             append(&x, 4);
         } else {

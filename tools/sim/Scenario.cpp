@@ -6,6 +6,7 @@
 #include "Preview.h"
 #include "ScenarioJson.h"
 #include "FusionRoad.h"
+#include "TurboMoonTags.h"
 #include "Watermark.h"
 
 #include <json-c/json.h>
@@ -54,6 +55,7 @@ const char* metaTypeName(MetaType t) {
         case MetaType::Float: return "float";
         case MetaType::Int64: return "int64";
         case MetaType::Double: return "double";
+        case MetaType::Rational: return "rational";
     }
     return "?";
 }
@@ -240,18 +242,21 @@ MetaEntry parseMetaEntry(json_object* v, const std::string& where) {
     else if (type == "float") e.type = MetaType::Float;
     else if (type == "int64") e.type = MetaType::Int64;
     else if (type == "double") e.type = MetaType::Double;
-    else fail(sub(where, "type"), "unknown type \"" + type + "\" (expected int32, float, byte, int64 or double)");
+    else if (type == "rational") e.type = MetaType::Rational;
+    else fail(sub(where, "type"), "unknown type \"" + type + "\" (expected int32, float, byte, int64, double or rational)");
 
     const std::string vw = sub(where, "values");
     json_object* values = expectType(requireField(v, "values", where), json_type_array, vw);
     const size_t n = json_object_array_length(values);
     if (n == 0) fail(vw, "must hold at least one value");
+    if (e.type == MetaType::Rational && n % 2 != 0) fail(vw, "holds numerator and denominator pairs");
     for (size_t i = 0; i < n; ++i) {
         json_object* x = json_object_array_get_idx(values, i);
         const std::string w = idx(vw, i);
         switch (e.type) {
             case MetaType::Byte: e.ints.push_back(getInt(x, w, 0, 255)); break;
             case MetaType::Int32:
+            case MetaType::Rational:
                 e.ints.push_back(getInt(x, w, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
                 break;
             case MetaType::Int64:
@@ -461,7 +466,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
                "enabled_algos",
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
                "face_info", "preview", "decision", "wrapper", "node_road", "watermark", "face_beauty", "blurless", "bokeh",
-               "platform", "hybrid_raw", "fusion", "turbo_hdr"},
+               "platform", "hybrid_raw", "fusion", "turbo_hdr", "turbo_moon"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -513,6 +518,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     parseBlurlessSection(root, &s);
     parseBokehSection(root, &s);
     parseHybridRawSection(root, &s);
+    parseTurboMoonSection(root, &s);
     parseFusionSection(root, &s);
     if (json_object* v = field(root, "steps")) {
         expectType(v, json_type_array, "steps");

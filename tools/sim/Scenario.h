@@ -32,7 +32,7 @@ const char* formatExtension(PixelFormat f);
 // Bytes of one sample on the luma / Bayer plane.
 int bytesPerSample(PixelFormat f);
 
-enum class MetaType { Byte, Int32, Float, Int64, Double };
+enum class MetaType { Byte, Int32, Float, Int64, Double, Rational };  // a rational: numerator, denominator in ints
 const char* metaTypeName(MetaType t);
 
 struct MetaEntry {
@@ -42,7 +42,7 @@ struct MetaEntry {
     MetaType type = MetaType::Int32;
     std::vector<int64_t> ints;  // byte, int32, int64
     std::vector<double> reals;  // float, double
-    size_t count() const { return ints.empty() ? reals.size() : ints.size(); }
+    size_t count() const { return type == MetaType::Rational ? ints.size() / 2 : ints.empty() ? reals.size() : ints.size(); }
 };
 
 struct FrameSpec {
@@ -101,6 +101,7 @@ struct DecisionSpec {
     std::vector<std::vector<int>> readyJobs;  // deferred jobs announced first, by their algorithms
     int stepDelayMs = 0;          // simulated work per step
     bool removeAfterAll = false;  // overlapping captures leave only when all have run
+    int keepAfter = 0;            // sub-algorithm whose process step's slot 0 is kept for the report (0: none)
 };
 
 struct Scenario {

@@ -7,18 +7,11 @@
 
 #include "DIZCommon.h"
 #include "DIZInterfaceLog.h"
+#include "DIZLogTag.h"
 #include "blurless/common/BlurlessRecords.h"
 
 // A log line under a module tag chosen at run time.
-#define BLURLESS_LOG(tag, level, word, fmt, ...)                                                   \
-    do {                                                                                           \
-        const DIZLogModule& blurlessTag_ = (tag);                                                  \
-        if (dizLogEnabled((level), blurlessTag_.id)) {                                             \
-            DIZInterfaceLog::logPrint((level), "[" word "][ %s ] %s: %d  %s()  " fmt,              \
-                                      blurlessTag_.text(), dizBaseName(__FILE__), __LINE__, __func__, \
-                                      ##__VA_ARGS__);                                              \
-        }                                                                                          \
-    } while (0)
+#define BLURLESS_LOG(tag, level, word, fmt, ...) DIZ_LOG_TAG_AT(tag, level, level, word, fmt, ##__VA_ARGS__)
 
 namespace android {
 namespace blurless {

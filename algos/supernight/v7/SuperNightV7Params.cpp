@@ -16,6 +16,7 @@
 #include "glue/DIZGlueCommon.h"
 #include "hdr/VimoHdrMeta.h"
 #include "supernight/SuperNightFrames.h"
+#include "supernight/TurboFusionRaw.h"
 #include "supernight/v7/VimoSuperNightV7.h"
 
 namespace android {
@@ -151,34 +152,12 @@ void readIpeGamma(AlgoProcessData* data, const char* sensor, bool faces) {
     for (size_t i = 0; i < std::min<size_t>(y, kGammaValues); ++i) s.ipeGammaY[i] = toU16(values[i]);
 }
 
-float sensorGain(const HdrMetaSource& f, bool* found) {
-    float gain = 0;
-    *found = true;
-    if (hdrReadFirst(f, "com.tavro.rawhdr.sensor.gain", gain)) return gain;
-    if (const void* p = f.standard(ANDROID_SENSOR_SENSITIVITY)) {
-        int32_t iso = 0;
-        std::memcpy(&iso, p, sizeof(iso));
-        return static_cast<float>(iso) / 100.0f;
-    }
-    *found = false;
-    return 0;
-}
-
 }  // namespace
 
 int32_t bayerCode(bool present, int32_t value) {
     if (!present || value < 0) return 3337;
     static const int32_t kCodes[8] = {3337, 3340, 3338, 3339, 3347, 3346, 3345, 3348};
     return value < 8 ? kCodes[value] : 3339;
-}
-
-void orderGains(int32_t code, const float g[4], float out[4]) {
-    static const int kRGGB[4] = {0, 1, 2, 3}, kGRBG[4] = {1, 0, 3, 2}, kGBRG[4] = {2, 3, 0, 1}, kBGGR[4] = {3, 2, 1, 0};
-    const int* order = (code == 3337 || code == 3345) ? kRGGB
-                       : (code == 3338 || code == 3346) ? kGRBG
-                       : (code == 3339 || code == 3347) ? kGBRG
-                                                        : kBGGR;
-    for (int k = 0; k < 4; ++k) out[k] = g[order[k]];
 }
 
 camera_metadata* frameMeta(AlgoProcessData* data, int index) {
@@ -240,10 +219,7 @@ int prepareParaInfo(AlgoProcessData* data) {
     }
     if (s.dynamicObEnable == 1) {
         size_t count = 0;
-        void* raw = nullptr;
-        if (m0.meta != nullptr && DIZMetadata::getMetadata(m0.meta, ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, &raw, &count) == 0 &&
-            count == 4 && raw != nullptr) {
-            std::memcpy(s.dynamicBlack, raw, sizeof(s.dynamicBlack));
+        if (tfusion::readDynamicBlackLevel(m0.meta, s.dynamicBlack, &count)) {
             DIZ_LOGI(ALGO_SUPER_NIGHT, "superNight dynamicBlackLevel is %f, %f, %f, %f, count is %d, gDynamicObEnable is %d",
                      static_cast<double>(s.dynamicBlack[0]), static_cast<double>(s.dynamicBlack[1]),
                      static_cast<double>(s.dynamicBlack[2]), static_cast<double>(s.dynamicBlack[3]), static_cast<int>(count),
@@ -318,48 +294,12 @@ void getBlackLevelByIso(AlgoProcessData* data, _tag_ARC_TFRSN_RawInfo* raw, int 
     } else {
         DIZ_LOGE(ALGO_SUPER_NIGHT, "getAiNightAlgoMetaData SensorName is null");
     }
-    bool found = false;
-    float sensorG = sensorGain(f, &found);
-    if (!found) sensorG = 1.0f;
-    float ispG = 1.0f;
-    if (!hdrReadFirst(f, "com.tavro.rawhdr.isp.digital.gain", ispG)) {
-        ispG = 1.0f;
-        if (const void* p = f.standard(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST)) {
-            int32_t boost = 0;
-            std::memcpy(&boost, p, sizeof(boost));
-            ispG = static_cast<float>(boost) / 100.0f;
-        }
-    }
-    int32_t list[2 * kObPairs] = {};
-    const size_t count = jsonList("SUPER_NIGHT_OB_OFFSET", sensor, list, 2 * kObPairs);
-    if (count == 0) {
-        for (int k = 0; k < 4; ++k) {
-            raw->i32BlackLevel[k] = wideCode(raw->i32RawFormat) ? 256 : 1024;
-            DIZ_LOGI(ALGO_SUPER_NIGHT, "staticOb get blacklevel[%d]: %d", k, raw->i32BlackLevel[k]);
-        }
-        return;
-    }
-    // Whole pairs only: a last threshold without its offset is dropped.
-    std::memset(s.obTable, 0, sizeof(s.obTable));
-    const size_t pairs = std::min<size_t>(count, 2 * kObPairs) / 2;
-    if (count % 2 != 0) DIZ_LOGW(ALGO_SUPER_NIGHT, "SUPER_NIGHT_OB_OFFSET holds %zu values: the last one is ignored", count);
-    for (size_t i = 0; i < pairs; ++i) {
-        s.obTable[i][0] = list[2 * i];
-        s.obTable[i][1] = list[2 * i + 1];
-    }
-    int32_t normalisation = 0;
-    hdrJsonFirstInt("com.tavro.diz.ob.offset.normalization", "", normalisation);
+    const tfusion::FrameValues v = tfusion::readFrameValues(f);
+    const float sensorG = v.hasSensorGain ? v.sensorGain : 1.0f;
+    const float ispG = v.hasIspGain ? v.ispGain : 1.0f;
     const int32_t iso = truncToInt(static_cast<double>(sensorG) * static_cast<double>(ispG) * 100.0);
-    for (int i = 0; i < kObPairs; ++i) {
-        if (s.obTable[i][0] < iso) {
-            const int64_t level = static_cast<int64_t>(s.obTable[i][1]) + (normalisation != 0 ? 0 : 1024);
-            for (int k = 0; k < 4; ++k) {
-                raw->i32BlackLevel[k] = static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(level, INT32_MAX), INT32_MIN));
-                DIZ_LOGI(ALGO_SUPER_NIGHT, "ev0iso: %d, staticOb get blacklevel[%d]: %d", iso, k, raw->i32BlackLevel[k]);
-            }
-            return;
-        }
-    }
+    tfusion::staticBlackLevel(diztag::ALGO_SUPER_NIGHT, sensor, iso, wideCode(raw->i32RawFormat) ? 256 : 1024, s.obTable,
+                              raw->i32BlackLevel);
 }
 
 void getEv0RawInfoMetaData(AlgoProcessData* data) {
@@ -396,43 +336,30 @@ void getEv0RawInfoMetaData(AlgoProcessData* data) {
 
 void getRawInfoMetaData(AlgoProcessData* data, _tag_ARC_TFRSN_RawInfo* raw, int frameIndex) {
     State& s = state();
-    const HdrMetaSource f = source(data, frameMeta(data, frameIndex));
-    bool found = false;
-    const float sensorG = sensorGain(f, &found);
-    if (found) {
-        raw->fSensorGain = sensorG;
+    const tfusion::FrameValues v = tfusion::readFrameValues(source(data, frameMeta(data, frameIndex)));
+    if (v.hasSensorGain) {
+        raw->fSensorGain = v.sensorGain;
     } else {
         DIZ_LOGE(ALGO_SUPER_NIGHT, "getRawInfoMetaData  ANDROID_SENSOR_SENSITIVITY null");
     }
     DIZ_LOGI(ALGO_SUPER_NIGHT, "get sensor gain: %f", static_cast<double>(raw->fSensorGain));
-    if (!hdrReadFirst(f, "com.tavro.rawhdr.isp.digital.gain", raw->fISPGain)) {
-        if (const void* p = f.standard(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST)) {
-            int32_t boost = 0;
-            std::memcpy(&boost, p, sizeof(boost));
-            raw->fISPGain = static_cast<float>(boost) / 100.0f;
-            if (frameIndex == data->metaIndex) s.savedBoost = boost;
-        } else {
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "prepareInputInfo ISP digital gain is null, use default value");
-            raw->fISPGain = 1.0f;
-        }
+    if (v.hasIspGain) {
+        raw->fISPGain = v.ispGain;
+        if (v.ispFromBoost && frameIndex == data->metaIndex) s.savedBoost = v.boost;
+    } else {
+        DIZ_LOGE(ALGO_SUPER_NIGHT, "prepareInputInfo ISP digital gain is null, use default value");
+        raw->fISPGain = 1.0f;
     }
     DIZ_LOGI(ALGO_SUPER_NIGHT, "get fISPGain: %f", static_cast<double>(raw->fISPGain));
-    float lux = 0;
-    if (hdrReadFirst(f, "com.tavro.rawhdr.isp.luxindex", lux)) {
-        raw->i32LuxIndex = truncToInt(lux);
+    if (!v.luxFromVendor) DIZ_LOGI(ALGO_SUPER_NIGHT, "com.tavro.rawhdr.isp.luxindex is NULL");
+    if (v.hasLux) {
+        raw->i32LuxIndex = v.lux;
     } else {
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "com.tavro.rawhdr.isp.luxindex is NULL");
-        if (hdrReadFirst(f, "com.qti.chi.statsaec.AecLux", lux)) {
-            raw->i32LuxIndex = truncToInt(static_cast<double>(lux) + 0.5);
-        } else {
-            DIZ_LOGI(ALGO_SUPER_NIGHT, "com.qti.chi.statsaec.AecLux is NULL");
-        }
+        DIZ_LOGI(ALGO_SUPER_NIGHT, "com.qti.chi.statsaec.AecLux is NULL");
     }
     DIZ_LOGI(ALGO_SUPER_NIGHT, "get LuxIndex: %d", raw->i32LuxIndex);
-    if (const void* p = f.standard(ANDROID_SENSOR_EXPOSURE_TIME)) {
-        int64_t ns = 0;
-        std::memcpy(&ns, p, sizeof(ns));
-        raw->iShutter = static_cast<float>(ns / 1000000.0);
+    if (v.hasShutter) {
+        raw->iShutter = v.shutterMs;
         DIZ_LOGI(ALGO_SUPER_NIGHT, "get iShutter: %f", static_cast<double>(raw->iShutter));
     } else {
         DIZ_LOGI(ALGO_SUPER_NIGHT, "rawhdr.sensor.exposure.time is null");
@@ -466,17 +393,14 @@ void getSuperNightShadingTable(AlgoProcessData* data, int frameIndex) {
         DIZ_LOGI(ALGO_SUPER_NIGHT, "ANDROID_STATISTICS_LENS_SHADING_MAP count: %u", static_cast<unsigned>(count));
     }
     // At most 1024 values per channel.
-    const size_t used = std::min<size_t>(count, kShadingValues);
-    if (used < count) DIZ_LOGE(ALGO_SUPER_NIGHT, "ANDROID_STATISTICS_LENS_SHADING_MAP holds %zu values, %d used", count, kShadingValues);
-    const int n = static_cast<int>(used / 4);
+    if (count > kShadingValues)
+        DIZ_LOGE(ALGO_SUPER_NIGHT, "ANDROID_STATISTICS_LENS_SHADING_MAP holds %zu values, %d used", count, kShadingValues);
+    const int n = tfusion::fillShading(static_cast<const float*>(map), count, raw.fLscTable);
     const int rows = n / 17;
     for (int32_t& c : raw.i32LSChannelLength) c = n;
     s.lscRows = rows;
     DIZ_LOGI(ALGO_SUPER_NIGHT, "i32LSChannelLength: [%d %d %d %d]", n, n, n, n);
     if (n != rows * 17) DIZ_LOGE(ALGO_SUPER_NIGHT, "the length of each row is not integral multiple of column!");
-    const auto* values = static_cast<const float*>(map);
-    for (int k = 0; k < n; ++k)
-        for (int c = 0; c < 4; ++c) raw.fLscTable[c][k] = values[4 * k + c];
 }
 
 }  // namespace snv7

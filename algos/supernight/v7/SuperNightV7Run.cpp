@@ -31,12 +31,7 @@ namespace snv7 {
 
 namespace {
 
-constexpr uint64_t kLockUsage = 51;
-constexpr uint64_t kBufferUsage = 0x20003;
 constexpr uint32_t kRaw16 = 32;
-constexpr uint32_t kP010 = 54;
-constexpr uint32_t kP010Platform = 0x7FA30C0A;
-constexpr int32_t kOutputFormat = 3842;
 constexpr int kTimerType = 8;
 constexpr int kMinFrames = 4;
 
@@ -46,94 +41,9 @@ int dumpLevel() {
     return std::atoi(value);
 }
 
-// The thread bound to the configured cores while the run lasts; restored once.
-class CoreBinding {
-public:
-    explicit CoreBinding(const State& s) : bind_(s.bindCpuMask), prev_(s.prevCpuMask) {
-        if (bind_ == prev_) return;
-        DIZCmdThread::bindCpuCores(bind_);
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "supernight DIZ thread set cpu cores mask 0x%x", DIZCmdThread::getCpuCores());
-        bound_ = true;
-    }
-    ~CoreBinding() { restore(); }
-    void restore() {
-        if (!bound_) return;
-        DIZCmdThread::bindCpuCores(prev_);
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "supernight DIZ thread restore cpu cores mask 0x%x", prev_);
-        bound_ = false;
-    }
-    CoreBinding(const CoreBinding&) = delete;
-    CoreBinding& operator=(const CoreBinding&) = delete;
-
-private:
-    int bind_, prev_;
-    bool bound_ = false;
-};
-
-// A host buffer of the run with its lock; unlocked and released on destruction unless taken.
-struct RunBuffer {
-    void* buffer = nullptr;
-    DizBufferPlanes planes;
-    bool locked = false;
-
-    bool allocate(uint32_t width, uint32_t height, uint32_t format) {
-        return DIZMemTrace::HardwareBuff::allocate(width, height, format, &buffer, kBufferUsage, dizBaseName(__FILE__), __LINE__) ==
-                   0 &&
-               buffer != nullptr;
-    }
-    bool lock() {
-        locked = buffer != nullptr && camDizBufferLockPlanes(buffer, planes, kLockUsage, -1) == 0;
-        return locked;
-    }
-    void unlock() {
-        if (locked) camDizBufferUnlock(buffer);
-        locked = false;
-    }
-    void* take() {
-        unlock();
-        void* b = buffer;
-        buffer = nullptr;
-        return b;
-    }
-    ~RunBuffer() {
-        unlock();
-        if (buffer != nullptr) DIZMemTrace::HardwareBuff::release(buffer, dizBaseName(__FILE__), __LINE__);
-    }
-};
-
-void setParam(DIZParamsHolder* holder, const char* key, const std::string& value) {
-    if (holder != nullptr) holder->setValue(key, value);
-}
-
 void fillInput(State& s, int index, int count, void* plane, int fd, float ev) {
     const GlobalParams& g = s.global;
-    s.input = SNImageInfo{};
-    s.input.i32CameraState = g.cameraState;
-    s.input.i32FrameIndex = index;
-    s.input.i32FrameNum = count;
-    s.input.i32Format = g.rawFormat;
-    s.input.i32Width = g.width;
-    s.input.i32Height = g.height;
-    s.input.pPlane[0] = plane;
-    s.input.i32Pitch[0] = g.pitch;
-    s.input.fEV = ev;
-    s.input.i32Fd = fd;
-}
-
-void fillOutput(State& s, RunBuffer& out) {
-    const GlobalParams& g = s.global;
-    s.output = SNImageInfo{};
-    s.output.i32CameraState = g.cameraState;
-    s.output.i32FrameIndex = 0;
-    s.output.i32FrameNum = 1;
-    s.output.i32Format = kOutputFormat;
-    s.output.i32Width = g.width;
-    s.output.i32Height = g.height;
-    for (int p = 0; p < 2; ++p) {
-        s.output.pPlane[p] = out.planes.planes[p].data;
-        s.output.i32Pitch[p] = static_cast<int32_t>(out.planes.planes[p].rowStride);
-    }
-    s.output.i32Fd = camDizBufferGetFd(out.buffer);
+    tfusion::fillImage(s.input, g.cameraState, index, count, g.rawFormat, g.width, g.height, plane, g.pitch, ev, fd);
 }
 
 float evAt(const State& s, int index) {
@@ -165,7 +75,7 @@ void rawDump(const supernight::LockedFrames& frames, const State& s, const char*
     DIZ_LOGI(ALGO_SUPER_NIGHT, "end dump");
 }
 
-void outputDump(const RunBuffer& out, const char* stamp) {
+void outputDump(const tfusion::RunBuffer& out, const char* stamp) {
     const DizBufferPlane& y = out.planes.planes[0];
     const DizBufferPlane& uv = out.planes.planes[1];
     char name[512];
@@ -255,15 +165,6 @@ void textDump(const State& s, int frameIndex, bool last, const char* stamp) {
     std::fclose(f);
 }
 
-void callHost(AlgoProcessData* data) {
-    void* address = dizrec::readAddress(data->pParamsHolder, "jni_custom_data_callback_ptr");
-    if (address == nullptr) return;
-    std::vector<callback_data_t> records(1);
-    stepwords::setCallbackImageList(records[0], &data->imageInfoList);
-    std::vector<params_key_value_t> results;
-    reinterpret_cast<DIZDataCallback>(address)(6, records, nullptr, results);
-}
-
 }  // namespace
 
 }  // namespace snv7
@@ -281,18 +182,13 @@ int superNightProcessV7(AlgoProcessData* data) {
     s.timeout.store(0);
     DIZTraceScope trace("superNightProcessV7");
     DIZ_LOGI(ALGO_SUPER_NIGHT, "SN_process in");
-    setParam(holder, "turboraw_enable", "1");
-    setParam(holder, "crop_type", "2");
-    CoreBinding cores(s);
+    tfusion::setParam(holder, "turboraw_enable", "1");
+    tfusion::setParam(holder, "crop_type", "2");
+    tfusion::CoreBinding cores(diztag::ALGO_SUPER_NIGHT, "supernight", s);
     const int dump = dumpLevel();
-    const bool tenBits = holder != nullptr && holder->get<bool>("10bits_enable", false);
-    const uint32_t ipeFormat = tenBits ? kP010Platform : 17;
     s.global = GlobalParams{};
     s.global.exposureComposition = holder != nullptr ? holder->get<int>("exposure_composition_from_app", 0) : 0;
-    setParam(holder, "ipe_output_buffer_format", std::to_string(ipeFormat));
-    setParam(holder, "ipe_crop", "1");
-    setParam(holder, "crop_type", "2");
-    setParam(holder, "crop_stage", "1");
+    tfusion::setIpeHandOff(holder);
     if (s.refFrameSetting != -1) {
         if (s.refFrameSetting >= 0 && s.refFrameSetting < std::min(data->frameNum, AlgoProcessData::kMaxBuffers)) {
             data->metaIndex = s.refFrameSetting;
@@ -325,7 +221,7 @@ int superNightProcessV7(AlgoProcessData* data) {
     const int count = std::min(s.global.frameNum, kMaxEngineFrames);
     long status = 0;
     bool engineFailed = false;
-    RunBuffer reference, output;
+    tfusion::RunBuffer reference, output;
     bool haveOutput = false;
     if (s.bypass != 0) {
         status = 1;
@@ -336,7 +232,7 @@ int superNightProcessV7(AlgoProcessData* data) {
         } else if (reference.buffer != nullptr) {
             DIZMemTrace::HardwareBuff::release(reference.take(), dizBaseName(__FILE__), __LINE__);
         }
-        const uint32_t outFormat = getPlatform() == 2 ? kP010 : kP010Platform;
+        const uint32_t outFormat = tfusion::outputFormat();
         if (!output.allocate(static_cast<uint32_t>(s.global.width), static_cast<uint32_t>(s.global.height), outFormat) ||
             !output.lock()) {
             DIZ_LOGE(ALGO_SUPER_NIGHT, "outputBuffer error, camDizBufferAllocate failed");
@@ -344,7 +240,7 @@ int superNightProcessV7(AlgoProcessData* data) {
             engineFailed = true;
         } else {
             haveOutput = true;
-            fillOutput(s, output);
+            tfusion::fillOutputImage(s.output, s.global.cameraState, s.global.width, s.global.height, output);
             getEv0RawInfoMetaData(data);
             if (s.engineReady[camera] == 0) {
                 const int64_t prepared = superNightPrepare(camera);
@@ -426,18 +322,10 @@ int superNightProcessV7(AlgoProcessData* data) {
     }
     frames.unlockAll();
     output.unlock();
-    if (status != 0) {
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "error nRet %ld", status);
-    } else if (output.buffer != nullptr) {
-        DIZMemTrace::HardwareBuff::release(data->dizInputBuff[0].imageBuffer, dizBaseName(__FILE__), __LINE__);
-        data->dizInputBuff[0].imageBuffer = output.take();
-    }
-    std::swap(data->logicMeta[0], data->logicMeta[data->metaIndex]);
-    data->metaIndex = 0;
-    for (int i = 1; i < std::min(data->frameNum, AlgoProcessData::kMaxBuffers); ++i) data->releaseInputBuffer(i);
-    data->frameNum = 1;
+    if (status != 0) DIZ_LOGI(ALGO_SUPER_NIGHT, "error nRet %ld", status);
+    tfusion::handOver(data, output, status == 0);
     cores.restore();
-    callHost(data);
+    tfusion::notifyHost(data);
     releaseFaces();
     if (engineFailed || status != 0) {
         // Every ready flag goes: no camera keeps a flag over a destroyed engine.

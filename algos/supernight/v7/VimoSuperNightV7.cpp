@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "DIZCmdThread.h"
 #include "DIZFileSystem.h"
@@ -28,64 +29,23 @@ namespace snv7 {
 namespace {
 
 constexpr const char* kLibrary = "/odm/lib64/libarcsoft_turbo_fusion_raw_super_night.so";
-constexpr const char* kQnnKey = "com.tavro.diz.params.qnn.libpath";
 
-
-// The integers of a JSON key (at most max); -1 when absent.
-int jsonInts(const char* key, int32_t* out, int max) {
-    const void* value = nullptr;
-    size_t count = 0;
-    DIZJsonParser::getJsonMetadata(key, &value, &count, "");
-    if (value == nullptr || count == 0) return -1;
-    const int n = static_cast<int>(std::min<size_t>(count, static_cast<size_t>(max)));
-    std::memcpy(out, value, sizeof(int32_t) * static_cast<size_t>(n));
-    return static_cast<int>(std::min<size_t>(count, 1u << 20));
-}
-
-// A library file name under "/odm/lib64/": no folder and no parent reference.
-bool plainLibraryName(const char* name) {
-    return name[0] != '\0' && std::strchr(name, '/') == nullptr && std::strstr(name, "..") == nullptr;
-}
-
-void closeLibraries(SuperNightLib& lib) {
-    if (lib.handle != nullptr) dlclose(lib.handle);
-    if (lib.qnn != nullptr) dlclose(lib.qnn);
-    lib = SuperNightLib{};
-}
+constexpr tfusion::SettingKeys kSettingKeys = {
+    "persist.vendor.tavro.turbonight.bypass",        "com.tavro.diz.supernight.runtime.memsize.v7",
+    "com.tavro.diz.supernight.runtime.memsize.v7.lowmemory", "com.tavro.diz.supernight.process.canceltime",
+    "com.tavro.diz.supernight.bind.cores",           "SuperNightV7",
+    "supernight"};
 
 constexpr char kCostText[] = "process_time";
 using EngineCall = supernight::EngineCall<getPresentTime, kCostText>;
-
-void readMemory(State& s) {
-    int32_t pair[2] = {};
-    const int count = jsonInts("com.tavro.diz.supernight.runtime.memsize.v7", pair, 2);
-    if (count < 1) return;
-    s.memPair[0] = pair[0];
-    if (count >= 2) s.memPair[1] = pair[1];
-    s.runTimeMem = s.memPair[0];
-    if (s.totalMemory >= 14000000001LL && count >= 2) {
-        s.runTimeMem = s.memPair[1];
-    } else if (s.totalMemory <= 9999999999LL) {
-        int32_t low = 0;
-        if (jsonInts("com.tavro.diz.supernight.runtime.memsize.v7.lowmemory", &low, 1) >= 1) s.runTimeMem = low;
-    }
-}
 
 // The early preparation of camera 0: 0, its status, or no preparation.
 int64_t earlyPrepare(State& s) {
     s.global.cameraId = 0;
     s.global.cameraState = 2;
-    int32_t list[10] = {};
-    const int count = jsonInts("com.tavro.diz.sn.v7.early.preprocess", list, 10);
-    if (count < 0) return 0;
-    if (count < 6) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "com.tavro.diz.sn.v7.early.preprocess holds %d values, 6 needed: no preparation", count);
+    if (!tfusion::earlyPreparation(diztag::ALGO_SUPER_NIGHT, "com.tavro.diz.sn.v7.early.preprocess", s.bypass,
+                                   &s.global.cameraMode, &s.global.width, &s.global.height))
         return 0;
-    }
-    if (list[0] == 0 || s.bypass != 0) return 0;
-    s.global.width = list[4];
-    s.global.height = list[5];
-    s.global.cameraMode = list[1];
     const int64_t status = superNightPrepare(0);
     if (status != 0) DIZ_LOGE(ALGO_SUPER_NIGHT, "superNightPrepare failed");
     return status;
@@ -101,35 +61,7 @@ State& state() {
 int superNightLoadlib() {
     DIZ_LOGI(ALGO_SUPER_NIGHT, "supernight_loadlib E");
     SuperNightLib& lib = *state().lib;
-    char name[128];
-    if (glue::jsonText(kQnnKey, name, sizeof(name))) {
-        char path[128];
-        std::snprintf(path, sizeof(path), "%s%s", "/odm/lib64/", name);
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "QNNPath %s ", path);
-        if (!plainLibraryName(name)) {
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "QNNPath %s refused: not a library file name", path);
-            return -1;
-        }
-        lib.qnn = dizfs::dlopen(path, RTLD_LAZY | RTLD_NODELETE);
-        if (lib.qnn == nullptr) {
-            const char* reason = dlerror();
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "loadlibrary: %s load failed reason = %s", path, reason != nullptr ? reason : "");
-            return -1;
-        }
-    } else {
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "QNNPath not config, load default libs");
-    }
-    void* handle = dizfs::dlopen(kLibrary, RTLD_LAZY);
-    if (handle == nullptr) {
-        const char* reason = dlerror();
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "loadlibrary: %s load failed reason = %s", kLibrary, reason != nullptr ? reason : "");
-        closeLibraries(lib);
-        return -1;
-    }
-    const struct {
-        const char* name;
-        void** slot;
-    } symbols[] = {
+    const tfusion::Symbol symbols[] = {
         {"ARC_TFRSN_Init", reinterpret_cast<void**>(&lib.ARC_TFRSN_Init)},
         {"ARC_TFRSN_Uninit", reinterpret_cast<void**>(&lib.ARC_TFRSN_Uninit)},
         {"ARC_TFRSN_PreProcess", reinterpret_cast<void**>(&lib.ARC_TFRSN_PreProcess)},
@@ -141,16 +73,9 @@ int superNightLoadlib() {
         {"ARC_TFRSN_GetBaseFrameIndex", reinterpret_cast<void**>(&lib.ARC_TFRSN_GetBaseFrameIndex)},
         {"ARC_TFRSN_GetVersion", reinterpret_cast<void**>(&lib.ARC_TFRSN_GetVersion)},
     };
-    for (const auto& sym : symbols) {
-        *sym.slot = dizfs::dlsym(handle, sym.name);
-        if (*sym.slot == nullptr) {
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "loadlibrary: find %s failed!", sym.name);
-            dlclose(handle);
-            closeLibraries(lib);
-            return -1;
-        }
-    }
-    lib.handle = handle;
+    if (tfusion::loadEngineLibrary(diztag::ALGO_SUPER_NIGHT, kLibrary, symbols, std::size(symbols), &lib.handle,
+                                   &lib.qnn) != 0)
+        return -1;
     DIZ_LOGI(ALGO_SUPER_NIGHT, "super_night_loadlib out");
     if (const void* record = lib.ARC_TFRSN_GetVersion())
         DIZ_LOGI(ALGO_SUPER_NIGHT, "ARC_SN_GetVersion Version=%s\n", hdrVersionText(record));
@@ -240,18 +165,7 @@ int superNightRegisterV7(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_SUPER_NIGHT, "superNightRegisterV7  in");
     State& s = state();
     DIZParamsHolder* holder = data != nullptr ? data->pParamsHolder : nullptr;
-    s.totalMemory = holder != nullptr ? holder->get<long long>("total_memory", 0) : 0;
-    s.bypass = supernight::propertyInt("persist.vendor.tavro.turbonight.bypass", 0);
-    readMemory(s);
-    int32_t cancelTime = 0;
-    if (jsonInts("com.tavro.diz.supernight.process.canceltime", &cancelTime, 1) >= 1) s.processTimeout = cancelTime;
-    if ((holder != nullptr ? holder->get<int>("thermal_level", -1) : -1) >= 11) s.processTimeout = 40000;
-    DIZ_LOGI(ALGO_SUPER_NIGHT, "SuperNightV7 runTimeMemSize: %d, canceltime: %lld", s.runTimeMem,
-             static_cast<long long>(s.processTimeout));
-    s.prevCpuMask = DIZCmdThread::getCpuCores();
-    int32_t cores = 0;
-    if (jsonInts("com.tavro.diz.supernight.bind.cores", &cores, 1) >= 1) s.bindCpuMask = cores;
-    DIZ_LOGI(ALGO_SUPER_NIGHT, "supernight lastCpuMask: 0x%x bindCpuMask : 0x%x", s.prevCpuMask, s.bindCpuMask);
+    tfusion::readSettings(diztag::ALGO_SUPER_NIGHT, kSettingKeys, holder, s);
     DIZTraceScope trace("superNightRegisterV7");
     std::memset(s.engineReady, 0, sizeof(s.engineReady));
     if (s.lib == nullptr) {
@@ -270,7 +184,7 @@ int superNightRegisterV7(AlgoProcessData* data) {
     }
     const int64_t status = earlyPrepare(s);
     int32_t physical = 0;
-    if (jsonInts("com.tavro.diz.sn.v7.use.physical.meta", &physical, 1) >= 1) {
+    if (tfusion::jsonInts("com.tavro.diz.sn.v7.use.physical.meta", &physical, 1) >= 1) {
         s.usePhysicalMeta = physical;
         DIZ_LOGD(ALGO_SUPER_NIGHT, "sn use physicmeta");
     } else {
@@ -287,7 +201,7 @@ int superNightUnregisterV7(AlgoProcessData*) {
     destroyEngine();
     if (s.lib != nullptr) {
         DIZ_LOGI(ALGO_SUPER_NIGHT, "supernight unloadlib in");
-        closeLibraries(*s.lib);
+        tfusion::closeEngineLibrary(&s.lib->handle, &s.lib->qnn);
         DIZMemTrace::Native::free(s.lib, dizBaseName(__FILE__), __LINE__);
         s.lib = nullptr;
         DIZ_LOGI(ALGO_SUPER_NIGHT, "supernight unloadlib out");
@@ -298,13 +212,7 @@ int superNightUnregisterV7(AlgoProcessData*) {
 
 int superNightGetInfoV7(AlgoInfoData* info) {
     DIZ_LOGI(ALGO_SUPER_NIGHT, "superNightGetInfoV7 in");
-    if (info != nullptr) {
-        State& s = state();
-        // The mean of two 32-bit values (the low 32 bits of the last time), without overflow.
-        s.timeEstimate = static_cast<int32_t>((static_cast<int64_t>(s.timeEstimate) + static_cast<int32_t>(s.lastProcessTime)) / 2);
-        info->processTimeEstimate = s.timeEstimate;
-        info->runTimeMemSize = s.runTimeMem;
-    }
+    tfusion::reportEstimate(state(), info);
     DIZ_LOGI(ALGO_SUPER_NIGHT, "superNightGetInfoV7 out");
     return 0;
 }

@@ -10,6 +10,8 @@
 #include "DIZCommon.h"
 #include "DIZExport.h"
 #include "supernight/SuperNightRecords.h"
+#include "supernight/TurboFusionEngine.h"
+#include "supernight/TurboFusionRaw.h"
 #include "supernight/VimoSuperNightInterface.h"
 
 namespace android {
@@ -22,7 +24,7 @@ constexpr int kCameras = 5;
 constexpr int kMaxEngineFrames = 20;
 constexpr int kMaxFaces = 10;
 constexpr int kGammaValues = 257;
-constexpr int kObPairs = 256;
+constexpr int kObPairs = tfusion::kObPairs;
 constexpr int kShadingValues = 4096;
 
 // Run parameters (cleared at the start of every run).
@@ -53,23 +55,15 @@ struct SuperNightLib {
 };
 
 // Process-wide state of the generation.
-struct State {
+struct State : tfusion::Settings {
     SuperNightLib* lib = nullptr;
     void* hHandle = nullptr;
     uint8_t engineReady[kCameras] = {};
     std::atomic<uint8_t> timeout{0};  // set on the timer's thread, read on the engine's
     int32_t lastCameraState = 2;
 
-    int32_t runTimeMem = 500;  // MB
-    int32_t memPair[2] = {500, 500};
-    int64_t processTimeout = 15000;  // ms
-    int32_t prevCpuMask = 0xFF, bindCpuMask = 0xFF;
-    int64_t totalMemory = 0;
-    int32_t bypass = 0;
     int32_t usePhysicalMeta = 0;
     int32_t refFrameSetting = -1;
-    int64_t lastProcessTime = 2500;
-    int32_t timeEstimate = 2500;
 
     GlobalParams global{};
     _tag_ARC_TFRSN_RawInfo rawInfo{};  // kept between runs
@@ -98,7 +92,7 @@ void destroyEngine();
 // Raw format code of the JSON Bayer value (3337 when absent or negative).
 int32_t bayerCode(bool present, int32_t value);
 // The four gains R, G even, G odd, B stored in the 2x2 order of the code.
-void orderGains(int32_t code, const float rggb[4], float out[4]);
+using tfusion::orderGains;
 
 // The frame's metadata: physical when so configured, else logical.
 camera_metadata* frameMeta(AlgoProcessData* data, int index);

@@ -3,10 +3,13 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace snstandin {
 
@@ -103,6 +106,33 @@ void journalFaces(standin_lib* lib, const SNFaceInfo* faces) {
         const SNFaceRect& r = faces->pFaceRects[k];
         standin_journal(lib, "face %d (%d, %d, %d, %d)", k, r.left, r.top, r.right, r.bottom);
     }
+}
+
+bool runSlices(standin_lib* lib, long (*progress)(long, long, void*), void* user) {
+    const long total = static_cast<long>(standin_control_int(lib, "process_ms", 0));
+    const long slices = std::max<long>(1, static_cast<long>(standin_control_int(lib, "slices", 10)));
+    bool stopped = false;
+    std::thread worker([&] {
+        for (long s = 1; s <= slices && !stopped; ++s) {
+            if (total > 0) std::this_thread::sleep_for(std::chrono::milliseconds(total / slices));
+            if (progress == nullptr) continue;
+            const long answer = progress(s * 100 / slices, 0, user);
+            standin_journal(lib, "progress %ld answer %ld", s * 100 / slices, answer);
+            if (answer == SN_PROGRESS_STOP) stopped = true;
+        }
+    });
+    worker.join();
+    return stopped;
+}
+
+void scriptedCrop(standin_lib* lib, int32_t* crop, int width, int height) {
+    if (standin_control_array_len(lib, "crop") >= 4) {
+        for (int k = 0; k < 4; ++k) crop[k] = static_cast<int32_t>(standin_control_item_double(lib, "crop", k, nullptr, 0));
+    } else {
+        const int32_t defaults[4] = {0, 0, width, height};
+        std::memcpy(crop, defaults, sizeof(defaults));
+    }
+    standin_journal(lib, "crop %d %d %d %d", crop[0], crop[1], crop[2], crop[3]);
 }
 
 bool gainCorrectedMean(const std::vector<KeptFrame>& frames, int width, int height, std::vector<uint16_t>& out) {

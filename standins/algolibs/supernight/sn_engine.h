@@ -50,6 +50,13 @@ long openEngine(standin_lib* lib, void** handle, size_t bytes, EngineCore** core
 // nulled unless the control key "leave_handle" is set. -2 for a null or unknown handle.
 long closeEngine(standin_lib* lib, void** handle, void (*release)(EngineCore*));
 
+// A process call's slices on a thread of the engine's own (control keys "process_ms", the whole
+// duration, default 0, and "slices", default 10): the progress callback after each slice, its
+// answer journalled. True when it answered 6 (stop).
+bool runSlices(standin_lib* lib, long (*progress)(long, long, void*), void* user);
+// The output crop: the control key "crop" (four integers), else 0, 0, width, height; journalled.
+void scriptedCrop(standin_lib* lib, int32_t* crop, int width, int height);
+
 // black + mean((value - black) x E0 / Ei) of the frames, clamped to [0, bright], into out
 // (width x height samples). False when a frame does not match the size.
 bool gainCorrectedMean(const std::vector<KeptFrame>& frames, int width, int height, std::vector<uint16_t>& out);

@@ -145,6 +145,9 @@ long behave_ARC_TFRSN_AddOneInputInfo(void* handle, _tag_ARC_TFRSN_RawInfo* raw,
     if (e == nullptr || raw == nullptr || image == nullptr) return kBadParam;
     journalRaw(lib, *raw);
     journalImage(lib, "input", *image);
+    // Frame 0 starts a burst: the frames of an earlier one (whose buffers the host has released
+    // since) are gone.
+    if (image->i32FrameIndex == 0) e->frames->clear();
     if (e->frames->size() >= kMaxFrames) return kBadParam;
     if (e->frames->empty()) *e->first = *raw;
     e->frames->push_back(keep(*raw, *image));
@@ -168,33 +171,13 @@ long behave_ARC_TFRSN_Process(void* handle, SNFaceInfo* faces, SNParaInfo* para,
     }
     journalImage(lib, "output", *output);
     journalFaces(lib, faces);
-    // The slices, on a thread of the engine's own.
-    const long total = static_cast<long>(standin_control_int(lib, "process_ms", 0));
-    const long slices = std::max<long>(1, static_cast<long>(standin_control_int(lib, "slices", 10)));
-    Progress callback = progress;
-    bool stopped = false;
-    std::thread worker([&] {
-        for (long s = 1; s <= slices && !stopped; ++s) {
-            if (total > 0) std::this_thread::sleep_for(std::chrono::milliseconds(total / slices));
-            if (callback == nullptr) continue;
-            const long answer = callback(s * 100 / slices, 0, user);
-            standin_journal(lib, "progress %ld answer %ld", s * 100 / slices, answer);
-            if (answer == SN_PROGRESS_STOP) stopped = true;
-        }
-    });
-    worker.join();
+    const bool stopped = runSlices(lib, progress, user);
     if (stopped) return kStopped;
     const int w = output->i32Width, h = output->i32Height;
     std::vector<uint16_t> mean;
     if (!gainCorrectedMean(*e->frames, w, h, mean) || !toP010(mean, w, h, e->frames->front(), *e->first, *output))
         return kBadParam;
-    const int32_t defaults[4] = {0, 0, w, h};
-    if (standin_control_array_len(lib, "crop") >= 4) {
-        for (int k = 0; k < 4; ++k) crop[k] = static_cast<int32_t>(standin_control_item_double(lib, "crop", k, nullptr, 0));
-    } else {
-        std::memcpy(crop, defaults, sizeof(defaults));
-    }
-    standin_journal(lib, "crop %d %d %d %d", crop[0], crop[1], crop[2], crop[3]);
+    scriptedCrop(lib, crop, w, h);
     return 0;
 }
 

@@ -24,8 +24,9 @@ public:
     // Crop regions and sizes of the current capture. The stand-in host answers from the
     // request's parameter holder (keys below; regions as "[left, top, width, height]"); an
     // absent key gives a zero region, false, or the default stated.
-    // The zoom crop region of a frame (kCropRegionKey).
-    static void getCropRegion(android::AlgoProcessData* data, APSRECT& region, int frameIndex, bool scaled);
+    // The zoom crop region of a frame (kCropRegionKey): 0, or -1 (region untouched) when the
+    // request parameter kCropRegionMissKey is true, the stand-in's scripted miss.
+    static int getCropRegion(android::AlgoProcessData* data, APSRECT& region, int frameIndex, bool scaled);
     // The crop region of a rear-camera selfie (kRearSelfCropRegionKey).
     static void getRearSelfCropRegion(android::AlgoProcessData* data, APSRECT& region);
     // The ultra-wide output size of the current size mode (kUWOutputSizeKey, "[width, height]");
@@ -71,6 +72,7 @@ public:
     static void clearCropJournal();
 
     static constexpr const char* kCropRegionKey = "host_crop_region";
+    static constexpr const char* kCropRegionMissKey = "host_crop_region_miss";
     static constexpr const char* kCropRegionHRKey = "host_crop_region_hr";
     static constexpr const char* kInputCropRegionKey = "host_input_crop_region";
     static constexpr const char* kRearSelfCropRegionKey = "host_rear_self_crop_region";

@@ -51,6 +51,12 @@ void getFormatTime(char* buffer, int size = 128);
 // snapped to it, the result is limited to +-24 steps (+-4 EV), NaN gives 0.
 float adjustEvValue(float ev);
 
+// The quad-Bayer (QCFA) factor of a frame: the stand-in answers entry frameIndex of the request
+// parameter kQcfaFactorKey ("[f0, f1, ...]"); 1 when the entry is absent or outside 1..64, or the
+// request or its holder is missing.
+int getQCFAFactor(AlgoProcessData* request, int frameIndex);
+constexpr const char* kQcfaFactorKey = "host_qcfa_factor";
+
 // The algorithm type's name ("diz_algo_hdr"), or "ALGO_<n>" for a type without one.
 std::string algoTypeToString(AlgoType type);
 

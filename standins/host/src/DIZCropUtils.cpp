@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "DIZHostUtils.h"
 #include "DIZParamsHolder.h"
 #include "dizcommon/AlgoProcessData.h"
 
@@ -161,8 +162,11 @@ void DIZCropUtils::clearCropJournal() {
     cropJournalLines().clear();
 }
 
-void DIZCropUtils::getCropRegion(android::AlgoProcessData* data, APSRECT& region, int, bool) {
+int DIZCropUtils::getCropRegion(android::AlgoProcessData* data, APSRECT& region, int, bool) {
+    const std::string miss = hostValue(data, kCropRegionMissKey);
+    if (miss == "true" || miss == "1") return -1;
     hostRegion(data, kCropRegionKey, region);
+    return 0;
 }
 
 void DIZCropUtils::getRearSelfCropRegion(android::AlgoProcessData* data, APSRECT& region) {
@@ -187,6 +191,13 @@ namespace android {
 int getCropType(AlgoProcessData* data) {
     long v = 0;
     return hostInts(data, kCropTypeKey, &v, 1) == 1 ? int(v) : 0;
+}
+
+int getQCFAFactor(AlgoProcessData* request, int frameIndex) {
+    long factors[AlgoProcessData::kMaxBuffers] = {};
+    const int count = hostInts(request, kQcfaFactorKey, factors, AlgoProcessData::kMaxBuffers);
+    if (frameIndex < 0 || frameIndex >= count || factors[frameIndex] < 1 || factors[frameIndex] > 64) return 1;
+    return int(factors[frameIndex]);
 }
 
 void setCropStage(AlgoProcessData* data, int type) {

@@ -1,11 +1,34 @@
 // The simulator's scenario reader: any text as a scenario. It is accepted within the limits the
 // reader states, or refused with a message naming the field.
+#include <json-c/json.h>
+
 #include <cstdlib>
 #include <string>
 
 #include "BokehRun.h"
 #include "FuzzSupport.h"
 #include "Scenario.h"
+
+namespace {
+
+// Whether the scenario's own metadata list names the sensor: its bytes are the scenario's, not a
+// section's text.
+bool ownSensorEntry(const std::string& text) {
+    json_object* root = json_tokener_parse(text.c_str());
+    bool found = false;
+    json_object* list = nullptr;
+    if (root != nullptr && json_object_object_get_ex(root, "metadata", &list) && json_object_is_type(list, json_type_array)) {
+        for (size_t i = 0; i < json_object_array_length(list) && !found; ++i) {
+            json_object* tag = nullptr;
+            found = json_object_object_get_ex(json_object_array_get_idx(list, i), "tag", &tag) &&
+                    json_object_is_type(tag, json_type_string) && std::string(json_object_get_string(tag)) == "com.tavro.SensorName";
+        }
+    }
+    json_object_put(root);
+    return found;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -24,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (st.steps.size() > static_cast<size_t>(sim::kMaxStageSteps)) std::abort();
             if (st.dependencies.size() > static_cast<size_t>(sim::kMaxStageDependencies)) std::abort();
         }
+        // Rationals come in whole pairs.
+        for (const sim::MetaEntry& e : s.metadata)
+            if (e.type == sim::MetaType::Rational && e.ints.size() % 2 != 0) std::abort();
         for (const sim::FrameSpec& f : s.frames) {
             if (f.source == sim::FrameSpec::Source::Generate &&
                 sim::frameBytes(f.format, f.width, f.height, f.stride, "frame") > sim::kMaxFrameBytes) {
@@ -55,8 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (id < 0 || id > 255) std::abort();
         const sim::BokehSpec& bk = s.bokeh;
         if (bk.generation < 0 || bk.generation > 1 || (!bk.enabled && (bk.dump || bk.debugProperties))) std::abort();
+        // A section's sensor name is a text of at most 32 characters.
         for (const sim::MetaEntry& e : s.metadata)
-            if (e.tagName == "com.tavro.SensorName" && (e.ints.size() < 2 || e.ints.size() > 33 || e.ints.back() != 0))
+            if (e.tagName == "com.tavro.SensorName" && !ownSensorEntry(text) &&
+                (e.ints.size() < 2 || e.ints.size() > 33 || e.ints.back() != 0))
                 std::abort();
     } catch (const sim::ScenarioError& e) {
         if (e.what()[0] == '\0') std::abort();

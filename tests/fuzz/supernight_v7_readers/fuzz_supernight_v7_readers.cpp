@@ -16,6 +16,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "FuzzNightRequest.h"
 #include "FuzzSupport.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "supernight/v7/VimoSuperNightV7.h"
@@ -66,18 +67,8 @@ camera_metadata* frameMeta(fuzz::Input& in) {
         std::vector<float> map(static_cast<size_t>(in.range(0, 5000)), 1.0f);
         addFloats(meta, ANDROID_STATISTICS_LENS_SHADING_MAP, map);
     }
-    for (uint32_t tag : {ANDROID_SENSOR_SENSITIVITY, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, ANDROID_JPEG_ORIENTATION}) {
-        if (!in.flag()) continue;
-        const int32_t v = in.take<int32_t>();
-        add_camera_metadata_entry(meta, tag, &v, 1);
-    }
-    if (in.flag()) {
-        const int64_t v = in.take<int64_t>();
-        add_camera_metadata_entry(meta, ANDROID_SENSOR_EXPOSURE_TIME, &v, 1);
-    }
-    camera_metadata* copy = DIZMetadata::copyMetadata(meta);
-    free_camera_metadata(meta);
-    return copy;
+    fuzz::addIntsAndExposure(in, meta, {ANDROID_SENSOR_SENSITIVITY, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, ANDROID_JPEG_ORIENTATION});
+    return fuzz::slotBlock(meta);
 }
 
 }  // namespace
@@ -89,12 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
-    auto pd = std::make_unique<AlgoProcessData>();
-    pd->frameNum = in.range(-1, 30);
-    pd->metaIndex = in.range(-1, 25);
-    pd->pParamsHolder = new DIZParamsHolder();
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(pd->pParamsHolder, sizeof(DIZParamsHolder), "fuzz", __LINE__));
-    pd->pParamsHolder->setValue("input_ev_list:", in.text(96));
+    auto pd = fuzz::nightRequest(in);
     const int frames = std::min(std::max(pd->frameNum, 0), AlgoProcessData::kMaxBuffers);
     const int described = in.range(0, std::min(frames, 4));
     for (int i = 0; i < described; ++i) {
