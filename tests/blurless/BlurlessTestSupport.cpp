@@ -25,7 +25,7 @@ Entry entry(const std::string& name, uint32_t tag, int type, const T* v, size_t 
     e.type = type;
     e.count = n;
     e.bytes.resize(sizeof(T) * n);
-    std::memcpy(e.bytes.data(), v, e.bytes.size());
+    if (n > 0) std::memcpy(e.bytes.data(), v, e.bytes.size());  // an empty entry may come with no values
     return e;
 }
 
