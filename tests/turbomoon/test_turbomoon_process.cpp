@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 #include "DIZMetadata.h"
@@ -385,9 +386,14 @@ TEST_F(TurboMoonProcess, ThreadBoundToTheCoresWhileTheRunLasts) {
         Burst b(eight(64, 48, frames));
         EXPECT_EQ(turboMoonProcess(&b.pd()), 0);
         const std::vector<std::string> calls = DIZCmdThread::journal();
-        ASSERT_GE(calls.size(), 2u);
-        EXPECT_EQ(calls.front().rfind("bindCpuCores(0x1)", 0), 0u) << calls.front();
-        EXPECT_EQ(DIZCmdThread::getCpuCores(), before);
+        std::string shown;
+        for (const std::string& c : calls) shown += c + "\n";
+        ASSERT_EQ(calls.size(), 2u) << shown;
+        EXPECT_EQ(calls.front().rfind("bindCpuCores(0x1)", 0), 0u) << shown;
+        char restore[40];
+        std::snprintf(restore, sizeof(restore), "bindCpuCores(0x%x)", before);
+        EXPECT_EQ(calls.back().rfind(restore, 0), 0u) << shown;
+        EXPECT_EQ(DIZCmdThread::getCpuCores(), before) << shown;
     }
 }
 
