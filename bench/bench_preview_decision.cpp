@@ -1,6 +1,7 @@
 // The rule-based preview decision: one preview frame (handlerPreviewMetaArrived) per iteration
 // on a warm decision object, with the heap allocations each frame makes, and the decision's own
-// timing of the same frames (debug mode 4).
+// timing of the same frames (debug mode 4). Every frame carries what a host sends; a case whose
+// frames log at error level fails.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -17,12 +18,17 @@ void BM_PreviewFrame(benchmark::State& state) {
     const int debugMode = static_cast<int>(state.range(1));
     state.SetLabel(scene.name);
     PreviewRig rig(scene, QUORVEL_PREVIEW_TUNING, debugMode);
+    const ErrorLineCount errors;
     for (int i = 0; i < kWarmFrames; ++i) rig.frame();
     const long before = allocfault::count();
     int64_t frames = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(rig.frame());
         ++frames;
+    }
+    if (errors.count() != 0) {
+        state.SkipWithError("a frame logged at error level");
+        return;
     }
     state.counters["allocs/frame"] = double(allocfault::count() - before) / double(frames);
     state.counters["key_allocs/frame"] = double(previewRigKeyAllocations(int(state.range(0))));

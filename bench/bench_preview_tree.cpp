@@ -1,8 +1,8 @@
 // The decision-tree preview decision on generated configurations of 10, 100 and 500 nodes: one
-// preview frame per iteration on a warm object (with the heap allocations each frame makes and
-// the median and 99th percentile of its four phases: parameters, multi-algorithm walk,
-// single-algorithm walk, result application), and the load of the configuration (time and
-// the heap it holds).
+// preview frame per iteration on a warm object (with the heap allocations each frame makes, the
+// copies the host's records force among them, and the median and 99th percentile of its four
+// phases: parameters, multi-algorithm walk, single-algorithm walk, result application), and the
+// load of the configuration (time and the heap it holds).
 #include <benchmark/benchmark.h>
 #include <system/camera_metadata.h>
 #include <malloc.h>
@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,35 +17,18 @@
 #include "BenchTempDir.h"
 #include "DIZJsonParser.h"
 #include "TreeConfigGen.h"
-#include "TreeRig.h"
+#include "TreeFrameRig.h"
 
 namespace {
 
 constexpr int kWarmFrames = 64;
 
-const std::vector<AlgoType> kAlgos = {DIZ_ALGO_HDR,       DIZ_ALGO_MFNR,    DIZ_ALGO_MERGE_HDR, DIZ_ALGO_SUPERNIGHT,
-                                      DIZ_ALGO_TURBO_HDR, DIZ_ALGO_AINR,    DIZ_ALGO_FUSION,    DIZ_ALGO_RECTIFY,
-                                      DIZ_ALGO_WATERMARK, DIZ_ALGO_UPSCALE, DIZ_ALGO_ROTATE_MIRROR};
-
-// Written into the process's own scratch folder.
-std::string configFile(int nodes) {
+const std::string& scratch() {
     static const std::string dir = benchroot::tempDir("tree");
-    const std::string path = dir + "/tree_" + std::to_string(nodes) + ".json";
-    std::ofstream(path) << makeTreeConfig(nodes);
-    return path;
+    return dir;
 }
 
 const std::string kParams = QUORVEL_SOURCE_DIR "/tests/fixtures/preview_tree/params_realistic.json";
-
-// A frame in the middle of a chain: HDR detected, scope 40, ISO 800.
-FrameMeta scene() {
-    FrameMeta m = defaultScene();
-    m.i32("com.qti.stats_control.hdr_detected", {1})
-        .f32("com.qti.stats_control.hdr_EV_Minus", {-18.0f})
-        .tag(ANDROID_SENSOR_SENSITIVITY, {800})
-        .text("com.tavro.diz.result.data", "ASD_scene_icon;a;1;ASD_hdr_scope;b;40;ASD_hdr_scene;c;1;");
-    return m;
-}
 
 uint64_t nowNs() {
     timespec t;
@@ -63,27 +45,14 @@ double percentile(std::vector<uint64_t>& v, double p) {
     return double(v[std::min(v.size() - 1, size_t(p * double(v.size())))]) / 1000.0;
 }
 
-struct Frame {
-    TreeRig rig;
-    camera_metadata* meta;
-    android::DIZParamsHolder holder;
-    explicit Frame(int nodes) : rig(kParams, configFile(nodes)), meta(scene().build()) {
-        DIZJsonParser::clearJsonValues();
-        rig.init(android::DIZ_CAPMODE_REAR_NORMAL, kAlgos);
-        holder.setValue("watermark_enable", "1");
-        rig.input.mParamsHolder = &holder;
-        rig.input.mTotalMemory = 12LL << 30;
-    }
-    ~Frame() { free_camera_metadata(meta); }
-    void run() {
-        rig.result.resultVector.clear();
-        rig.decision->handlerPreviewMetaArrived(rig.result, meta, rig.input);
-    }
+struct Frame : TreeFrameRig {
+    explicit Frame(int nodes) : TreeFrameRig(scratch(), nodes) {}
 };
 
 void BM_TreeFrame(benchmark::State& state) {
     Frame f(int(state.range(0)));
     for (int i = 0; i < kWarmFrames; ++i) f.run();
+    f.resetCounts();
     const long before = allocfault::count();
     int64_t frames = 0;
     for (auto _ : state) {
@@ -92,6 +61,7 @@ void BM_TreeFrame(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocs/frame"] = double(allocfault::count() - before) / double(frames);
+    state.counters["forced/frame"] = double(f.forcedCopies()) / double(frames);
     state.counters["levels"] = double(f.rig.decision->mAllDecisionResult.multiAlgoLevelList.size() +
                                       f.rig.decision->mAllDecisionResult.algoParamsLevelList.size() +
                                       f.rig.decision->mAllDecisionResult.singleAlgoLevelList.size());
@@ -133,7 +103,7 @@ BENCHMARK(BM_TreePhases)->Arg(10)->Arg(100)->Arg(500)->ArgName("nodes")->Unit(be
 
 // Both files read, checked and linked again; the heap the parsed configuration holds.
 void BM_TreeLoad(benchmark::State& state) {
-    const std::string config = configFile(int(state.range(0)));
+    const std::string config = writeTreeConfig(scratch(), int(state.range(0)));
     DizPreviewDecisionTree::reloadConfiguration(kParams.c_str(), "/nonexistent");
     const double base = heapKb();
     for (auto _ : state) DizPreviewDecisionTree::reloadConfiguration(kParams.c_str(), config.c_str());

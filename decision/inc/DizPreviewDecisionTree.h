@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DIZExport.h"
@@ -218,12 +219,14 @@ public:
     // The counted vendor int array: at most capacity values copied; count gets the number copied.
     static bool getTavroMetaData(const void* meta, const char* name, int* out, int capacity, int* count);
     static std::string getTavroStringMetaData(const void* meta, const char* name);
+    // The same text as a view into the metadata block (empty when absent).
+    static std::string_view getTavroStringMetaDataView(const void* meta, const char* name);
     template <typename T>
-    static bool getSensorConfigData(const std::string& key, T& out);
+    static bool getSensorConfigData(const char* key, T& out);
     template <typename T>
-    static bool getSensorConfigData(const std::string& key, int count, T* out);
-    static bool getDizConfigData(const std::string& key, int count, int* out);
-    static int getStringValue(const std::string& text, const std::string& key);
+    static bool getSensorConfigData(const char* key, int count, T* out);
+    static bool getDizConfigData(const char* key, int count, int* out);
+    static int getStringValue(std::string_view text, std::string_view key);
 
     // Simulation dump: every variable and the result record of the frame into
     // "<dump path>simulationParames/json<n>.json".

@@ -38,6 +38,10 @@ public:
         auto it = mMap.find(key);
         return it != mMap.end() && it->second.live ? &it->second : nullptr;
     }
+    // A name given as text is looked up through a per-thread buffer, so that a warm frame builds
+    // no key.
+    void set(const char* key, const T& value, int32_t lifeCycle) { set(scratch(key), value, lifeCycle); }
+    const Entry* find(const char* key) const { return find(scratch(key)); }
     bool empty() const { return mLive == 0; }
     size_t size() const { return mLive; }
     void dropLifeCycle(int32_t lifeCycle) {
@@ -60,6 +64,12 @@ public:
     }
 
 private:
+    static const std::string& scratch(const char* key) {
+        static thread_local std::string text;
+        text.assign(key);
+        return text;
+    }
+
     std::unordered_map<std::string, Entry> mMap;
     size_t mLive = 0;
 };

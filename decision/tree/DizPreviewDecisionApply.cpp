@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "DIZHostUtils.h"
@@ -76,18 +77,31 @@ void copyList(const std::vector<int32_t>& from, int32_t* to, size_t capacity) {
 
 void DizPreviewDecisionTree::updateResVector(const std::string& name, const std::string& value,
                                              decisionResult_info_t& result) {
+    static constexpr std::string_view kPrefix = "previewdecision_";
     const auto& keys = dizpdtables::resultParamsKeyMap();
     auto it = keys.find(name);
-    std::string own;
-    if (it == keys.end()) own = "previewdecision_" + name;
-    const std::string& key = it != keys.end() ? it->second : own;
+    const bool mapped = it != keys.end();
+    // A name without a mapped key goes under kPrefix + name, compared in two parts.
+    auto isKey = [&](const std::string& k) {
+        if (mapped) return k == it->second;
+        return k.size() == kPrefix.size() + name.size() && k.compare(0, kPrefix.size(), kPrefix) == 0 &&
+               k.compare(kPrefix.size(), std::string::npos, name) == 0;
+    };
     for (params_key_value_t& kv : result.resultVector) {
-        if (kv.key == key) {
+        if (isKey(kv.key)) {
             kv.value = value;
             return;
         }
     }
-    result.resultVector.push_back({key, value});
+    params_key_value_t entry;
+    if (mapped) {
+        entry.key = it->second;
+    } else {
+        entry.key.reserve(kPrefix.size() + name.size());
+        entry.key.append(kPrefix).append(name);
+    }
+    entry.value = value;
+    result.resultVector.push_back(std::move(entry));
 }
 
 namespace {
@@ -191,8 +205,8 @@ void addAlgorithms(const PreviewDecisionLevel& level, decisionResult_info_t& res
     const std::vector<int32_t>& enabled = DizPreviewDecisionTree::mCommonParam.algoList;
     for (int32_t a : it->second.first) {
         if (std::find(enabled.begin(), enabled.end(), a) == enabled.end()) continue;
-        const std::string name = android::algoTypeToString(static_cast<AlgoType>(a));
-        result.mDizAlgoFlag.push_back(name);
+        result.mDizAlgoFlag.push_back(android::algoTypeToString(static_cast<AlgoType>(a)));
+        const std::string& name = result.mDizAlgoFlag.back();
         const bool burst = single ? (a == 10 || a == 14 || a == 16 || a == 19) : a == 10;
         if (burst) result.mDizBurstAlgoFlag.push_back(name);
         if (!single && a == 74) result.mIsMfnrSelected = true;
@@ -231,7 +245,9 @@ void DizPreviewDecisionTree::updateArrParamByMap(const AlgoParamsLevel& level,
                                                  decisionResult_info_t& result, const void* metadata) {
     const auto& arrays = level.intArrResultMap;
     auto list = [&](const char* name) -> const std::vector<int32_t>* {
-        auto it = arrays.find(name);
+        static thread_local std::string key;  // no key built per look-up
+        key.assign(name);
+        auto it = arrays.find(key);
         return it != arrays.end() ? &it->second.first : nullptr;
     };
     const int platform = android::getPlatform();
@@ -293,10 +309,34 @@ struct ExprToken {
 
 bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
+// Pending operators and parentheses, as deep as the text nests; the first 64 need no heap.
+class OperatorStack {
+public:
+    bool empty() const { return mSize == 0; }
+    char back() const { return mSize <= kInline ? mInline[mSize - 1] : mMore.back(); }
+    void push_back(char c) {
+        if (mSize < kInline)
+            mInline[mSize] = c;
+        else
+            mMore.push_back(c);
+        ++mSize;
+    }
+    void pop_back() {
+        --mSize;
+        if (mSize >= kInline) mMore.pop_back();
+    }
+
+private:
+    static constexpr size_t kInline = 64;
+    char mInline[kInline];
+    std::vector<char> mMore;
+    size_t mSize = 0;
+};
+
 // Infix to postfix over numbers and one-character operators; every output token goes to emit.
 template <typename Emit>
 void shunt(const char* s, Emit&& emit) {
-    std::vector<char> stack;  // pending operators and parentheses, as deep as the text nests
+    OperatorStack stack;
     for (size_t i = 0; s[i] != '\0';) {
         const char c = s[i];
         if (isBlankChar(c)) {

@@ -141,7 +141,7 @@ void DizPreviewDecisionTree::initCommonParams(const android::decisionInput_info_
         hdrScene = param<int>(h, "ASD_hdr_scene", 2);
         textProportion = static_cast<float>(param<double>(h, "ASD_scene_text_seg_proportion", 0.0));
     } else {
-        const std::string text = getTavroStringMetaData(metadata, "com.tavro.diz.result.data");
+        const std::string_view text = getTavroStringMetaDataView(metadata, "com.tavro.diz.result.data");
         if (!text.empty()) {
             aiScene = getStringValue(text, "ASD_scene_icon");
             hdrScope = getStringValue(text, "ASD_hdr_scope");

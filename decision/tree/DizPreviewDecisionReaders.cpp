@@ -81,10 +81,10 @@ void logVendor(bool ok, const char* name) {
         DIZ_LOGW(ALGO_PREVIEWDECISION, "get %s from metadata failed", name);
 }
 
-const void* jsonValue(const std::string& key, const char* section, size_t* count) {
+const void* jsonValue(const char* key, const char* section, size_t* count) {
     const void* v = nullptr;
     *count = 0;
-    DIZJsonParser::getJsonMetadata(key.c_str(), &v, count, section);
+    DIZJsonParser::getJsonMetadata(key, &v, count, section);
     return v;
 }
 
@@ -180,24 +180,28 @@ bool DizPreviewDecisionTree::getTavroMetaData(const void* meta, const char* name
     return data != nullptr;
 }
 
-std::string DizPreviewDecisionTree::getTavroStringMetaData(const void* meta, const char* name) {
+std::string_view DizPreviewDecisionTree::getTavroStringMetaDataView(const void* meta, const char* name) {
     size_t total = 0;
     const void* v = vendorValue(meta, name, 1, &total);
     if (v == nullptr) {
         if (debugMode1()) DIZ_LOGI(ALGO_PREVIEWDECISION, "get %s failed", name);
-        return std::string();
+        return {};
     }
     const char* text = static_cast<const char*>(v);
-    return std::string(text, strnlen(text, total));
+    return std::string_view(text, strnlen(text, total));
+}
+
+std::string DizPreviewDecisionTree::getTavroStringMetaData(const void* meta, const char* name) {
+    return std::string(getTavroStringMetaDataView(meta, name));
 }
 
 template <typename T>
-bool DizPreviewDecisionTree::getSensorConfigData(const std::string& key, T& out) {
+bool DizPreviewDecisionTree::getSensorConfigData(const char* key, T& out) {
     return getSensorConfigData(key, 1, &out);
 }
 
 template <typename T>
-bool DizPreviewDecisionTree::getSensorConfigData(const std::string& key, int count, T* out) {
+bool DizPreviewDecisionTree::getSensorConfigData(const char* key, int count, T* out) {
     const std::string& section = mCommonParam.sensorName;
     size_t n = 0;
     const void* v = jsonValue(key, section.c_str(), &n);
@@ -206,42 +210,49 @@ bool DizPreviewDecisionTree::getSensorConfigData(const std::string& key, int cou
         std::memcpy(out, v, std::min(n, static_cast<size_t>(count)) * sizeof(T));
     if (debugMode1()) {
         if (ok)
-            DIZ_LOGI(ALGO_PREVIEWDECISION, "get %s from %s successfully", key.c_str(), section.c_str());
+            DIZ_LOGI(ALGO_PREVIEWDECISION, "get %s from %s successfully", key, section.c_str());
         else
-            DIZ_LOGW(ALGO_PREVIEWDECISION, "get %s from %s failed", key.c_str(), section.c_str());
+            DIZ_LOGW(ALGO_PREVIEWDECISION, "get %s from %s failed", key, section.c_str());
     }
     return ok;
 }
 
-template bool DizPreviewDecisionTree::getSensorConfigData<int>(const std::string&, int&);
-template bool DizPreviewDecisionTree::getSensorConfigData<float>(const std::string&, float&);
-template bool DizPreviewDecisionTree::getSensorConfigData<int>(const std::string&, int, int*);
-template bool DizPreviewDecisionTree::getSensorConfigData<float>(const std::string&, int, float*);
+template bool DizPreviewDecisionTree::getSensorConfigData<int>(const char*, int&);
+template bool DizPreviewDecisionTree::getSensorConfigData<float>(const char*, float&);
+template bool DizPreviewDecisionTree::getSensorConfigData<int>(const char*, int, int*);
+template bool DizPreviewDecisionTree::getSensorConfigData<float>(const char*, int, float*);
 
-bool DizPreviewDecisionTree::getDizConfigData(const std::string& key, int count, int* out) {
+bool DizPreviewDecisionTree::getDizConfigData(const char* key, int count, int* out) {
     size_t n = 0;
     const void* v = jsonValue(key, "", &n);
     const bool ok = v != nullptr;
     if (ok && out != nullptr && count > 0) std::memcpy(out, v, std::min(n, static_cast<size_t>(count)) * sizeof(int));
     if (debugMode1()) {
         if (ok)
-            DIZ_LOGI(ALGO_PREVIEWDECISION, "get %s from diz config successfully", key.c_str());
+            DIZ_LOGI(ALGO_PREVIEWDECISION, "get %s from diz config successfully", key);
         else
-            DIZ_LOGW(ALGO_PREVIEWDECISION, "get %s from diz config failed", key.c_str());
+            DIZ_LOGW(ALGO_PREVIEWDECISION, "get %s from diz config failed", key);
     }
     return ok;
 }
 
-int DizPreviewDecisionTree::getStringValue(const std::string& text, const std::string& key) {
-    std::string field;
+int DizPreviewDecisionTree::getStringValue(std::string_view text, std::string_view key) {
+    std::string_view field;
     const size_t at = text.find(key);
-    if (at != std::string::npos) {
+    if (at != std::string_view::npos) {
         const size_t s1 = text.find(';', at);
-        const size_t s2 = s1 == std::string::npos ? s1 : text.find(';', s1 + 1);
-        const size_t s3 = s2 == std::string::npos ? s2 : text.find(';', s2 + 1);
-        if (s3 != std::string::npos && s3 > s2 + 1) field = text.substr(s2 + 1, s3 - s2 - 1);
+        const size_t s2 = s1 == std::string_view::npos ? s1 : text.find(';', s1 + 1);
+        const size_t s3 = s2 == std::string_view::npos ? s2 : text.find(';', s2 + 1);
+        if (s3 != std::string_view::npos && s3 > s2 + 1) field = text.substr(s2 + 1, s3 - s2 - 1);
     }
-    if (debugMode1()) DIZ_LOGI(ALGO_PREVIEWDECISION, "%s: %s", key.c_str(), field.c_str());
+    if (debugMode1())
+        DIZ_LOGI(ALGO_PREVIEWDECISION, "%.*s: %.*s", static_cast<int>(key.size()), key.data(),
+                 static_cast<int>(field.size()), field.data());
     if (text.empty() || field.empty()) return 0;
-    return static_cast<int>(std::strtol(field.c_str(), nullptr, 10));
+    // strtol needs a terminated text: a short field is copied on the stack, a longer one to the heap.
+    char digits[32];
+    if (field.size() >= sizeof digits) return static_cast<int>(std::strtol(std::string(field).c_str(), nullptr, 10));
+    std::memcpy(digits, field.data(), field.size());
+    digits[field.size()] = '\0';
+    return static_cast<int>(std::strtol(digits, nullptr, 10));
 }

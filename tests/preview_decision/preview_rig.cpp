@@ -1,5 +1,8 @@
 #include "preview_rig.h"
 
+#include <android/log.h>
+
+#include <atomic>
 #include <cstring>
 
 #include <system/camera_metadata.h>
@@ -91,6 +94,10 @@ PreviewRig::PreviewRig(const PreviewRigScene& scene, const std::string& tuningFi
     mDecision->init(mRequest.get(), static_cast<android::DIZCapMode>(mode), tags);
 
     FrameMeta meta = scene.full ? fullFrame() : defaultScene();
+    // The host sends the scene detection's text with every frame.
+    if (!scene.full)
+        meta.text("com.tavro.diz.result.data",
+                  "ASD_scene_icon;1;0;ASD_hdr_scope;1;0;ASD_hdr_scene;1;0;ASD_capture_scene;1;0;star_video_enable;1;0;");
     mMeta[0] = meta.build();
     meta.text("com.tavro.SensorName", "OV64B");
     mMeta[1] = meta.build();
@@ -117,3 +124,17 @@ int PreviewRig::frame() {
 }
 
 int PreviewRig::frame(const camera_metadata* meta) { return mDecision->handlerPreviewMetaArrived(mResult, meta, mInput); }
+
+namespace {
+std::atomic<long> gErrorLines{0};
+void countErrorLine(const struct __android_logger_data* data, const char*) {
+    if (data->priority >= ANDROID_LOG_ERROR) gErrorLines.fetch_add(1);
+}
+}  // namespace
+
+ErrorLineCount::ErrorLineCount() {
+    gErrorLines = 0;
+    __android_log_set_logger(countErrorLine);
+}
+ErrorLineCount::~ErrorLineCount() { __android_log_set_logger(__android_log_stderr_logger); }
+long ErrorLineCount::count() const { return gErrorLines.load(); }

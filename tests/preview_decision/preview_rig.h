@@ -31,6 +31,17 @@ extern const int kPreviewRigSceneCount;
 // get<T> two: it copies its key once more to look it up).
 long previewRigKeyAllocations(int scene);
 
+// Counts the system-log lines at error level or above while it lives, without allocating; the
+// standard-error logger is back when it is destroyed. One at a time.
+class ErrorLineCount {
+public:
+    ErrorLineCount();
+    ~ErrorLineCount();
+    ErrorLineCount(const ErrorLineCount&) = delete;
+    ErrorLineCount& operator=(const ErrorLineCount&) = delete;
+    long count() const;
+};
+
 class PreviewRig {
 public:
     // tuningFile: the JSON parameter file ("" loads none); debugMode: the decision's debug mode (4 times

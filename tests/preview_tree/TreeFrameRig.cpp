@@ -1,0 +1,73 @@
+#include "TreeFrameRig.h"
+
+#include <fstream>
+#include <vector>
+
+#include "DIZJsonParser.h"
+#include "TreeConfigGen.h"
+
+namespace {
+
+const size_t kInline = std::string().capacity();
+
+const std::vector<AlgoType> kAlgos = {DIZ_ALGO_HDR,       DIZ_ALGO_MFNR,    DIZ_ALGO_MERGE_HDR, DIZ_ALGO_SUPERNIGHT,
+                                      DIZ_ALGO_TURBO_HDR, DIZ_ALGO_AINR,    DIZ_ALGO_FUSION,    DIZ_ALGO_RECTIFY,
+                                      DIZ_ALGO_WATERMARK, DIZ_ALGO_UPSCALE, DIZ_ALGO_ROTATE_MIRROR};
+
+FrameMeta scene() {
+    FrameMeta m = defaultScene();
+    m.i32("com.qti.stats_control.hdr_detected", {1})
+        .f32("com.qti.stats_control.hdr_EV_Minus", {-18.0f})
+        .tag(ANDROID_SENSOR_SENSITIVITY, {800})
+        .text("com.tavro.diz.result.data", "ASD_scene_icon;a;1;ASD_hdr_scope;b;40;ASD_hdr_scene;c;1;");
+    return m;
+}
+
+}  // namespace
+
+std::string CountingHolder::getValue(std::string key) const {
+    count(key, 2);
+    return DIZParamsHolder::getValue(std::move(key));
+}
+void CountingHolder::setValue(std::string key, std::string value) {
+    count(key, 1);
+    DIZParamsHolder::setValue(std::move(key), std::move(value));
+}
+bool CountingHolder::hasValue(std::string key) const {
+    count(key, 1);
+    return DIZParamsHolder::hasValue(std::move(key));
+}
+void CountingHolder::removeValue(std::string key) {
+    count(key, 1);
+    DIZParamsHolder::removeValue(std::move(key));
+}
+void CountingHolder::count(const std::string& key, long n) const {
+    if (key.size() > kInline) const_cast<CountingHolder*>(this)->copies += n;
+}
+
+std::string writeTreeConfig(const std::string& dir, int nodes) {
+    const std::string path = dir + "/tree_" + std::to_string(nodes) + ".json";
+    std::ofstream(path) << makeTreeConfig(nodes);
+    return path;
+}
+
+TreeFrameRig::TreeFrameRig(const std::string& dir, int nodes)
+    : rig(treeFixture("params_realistic.json"), writeTreeConfig(dir, nodes)), meta(scene().build()) {
+    DIZJsonParser::clearJsonValues();
+    rig.init(android::DIZ_CAPMODE_REAR_NORMAL, kAlgos);
+    holder.setValue("watermark_enable", "1");
+    rig.input.mParamsHolder = &holder;
+    rig.input.mTotalMemory = 12LL << 30;
+}
+
+TreeFrameRig::~TreeFrameRig() { free_camera_metadata(meta); }
+
+void TreeFrameRig::run() {
+    rig.result.resultVector.clear();
+    rig.decision->handlerPreviewMetaArrived(rig.result, meta, rig.input);
+    for (const params_key_value_t& kv : rig.result.resultVector)
+        resultCopies += (kv.key.size() > kInline) + (kv.value.size() > kInline);
+    // Algorithm names come from the host by value and are kept in the record's lists.
+    for (const auto* list : {&rig.result.mDizAlgoFlag, &rig.result.mDizBurstAlgoFlag})
+        for (const std::string& name : *list) resultCopies += name.size() > kInline;
+}
