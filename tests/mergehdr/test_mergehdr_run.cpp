@@ -211,7 +211,7 @@ TEST_F(MergeHdrRunTest, RefusedBurstsLeaveTheRequestAsItWas) {
         int frames;
         int oddSlot;  // a slot whose buffer has another size (-1 none)
         const char* line;
-        int copySlot = -1;             // "HDR5_COPYFRAME_SLOT", past the burst (-1 unset)
+        int copySlot = -1;             // "HDR5_COPYFRAME_SLOT" (-1 unset)
         const char* force = "";        // "persist.camera.mchd.force.debug"
         const char* coupleLine = "";   // the couple run's own refusal
     } cases[] = {
@@ -222,6 +222,10 @@ TEST_F(MergeHdrRunTest, RefusedBurstsLeaveTheRequestAsItWas) {
         {"nine frames and a copy", 9, -1, "frameNum 9 outside 1..8", 9},
         {"nine frames, couple HDR forced", 9, -1, "frameNum 9 outside 1..8", 9, "1", "couple HDR after 9 frames: refused"},
         {"no frame, couple HDR forced", 0, -1, "frameNum 0 outside 1..8", 3, "1", "couple HDR after 0 frames: refused"},
+        // A copy slot that is one of the frames stays with them.
+        {"nine frames, the copy one of them", 9, -1, "frameNum 9 outside 1..8", 5},
+        {"nine frames, the copy one of them, forced", 9, -1, "frameNum 9 outside 1..8", 5, "1",
+         "couple HDR after 9 frames: refused"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -250,7 +254,11 @@ TEST_F(MergeHdrRunTest, RefusedBurstsLeaveTheRequestAsItWas) {
             EXPECT_EQ(c.pd().frameNum, k.frames);
             EXPECT_EQ(c.pd().dizInputBuff[0].imageBuffer, first);
             for (int i = 0; i < k.frames; ++i) EXPECT_EQ(c.pd().dizInputBuff[i].imageBuffer, burst[static_cast<size_t>(i)]) << i;
-            if (k.copySlot >= 0) EXPECT_EQ(c.pd().dizInputBuff[k.copySlot].imageBuffer, nullptr);
+            if (k.copySlot >= k.frames) EXPECT_EQ(c.pd().dizInputBuff[k.copySlot].imageBuffer, nullptr);
+            if (k.copySlot >= 0 && k.copySlot < k.frames)
+                EXPECT_EQ(loggedExactly("copy slot " + std::to_string(k.copySlot) + " is one of the " + std::to_string(k.frames) +
+                                        " frames: kept"),
+                          1u);
             EXPECT_EQ(journalCount("hdrApiProcess("), 0u);
             expectUnlocked(c.pd());
             if (k.frames == 0) {
