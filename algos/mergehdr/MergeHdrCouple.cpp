@@ -57,6 +57,7 @@ int HybridHDR::mChdrProcess(AlgoProcessData* pd) {
     const int m = pd->frameNum;
     if (m < 1 || m + 1 > MERGE_HDR_MAX_FRAMES) {
         DIZ_LOGE(ALGO_HDR, "couple HDR after %d frames: refused", m);
+        MergeHdrRun::releaseCopySlot(pd, copy);
         return -1;
     }
     DIZBufferManager::getInstance()->swapBufferInfo(pd, copy, m);

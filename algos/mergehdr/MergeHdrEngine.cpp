@@ -20,6 +20,7 @@
 #include "DIZTunelo.h"
 #include "dizcommon/DIZSaturate.h"
 #include "hdr/VimoHdrMeta.h"
+#include "mergehdr/MergeHdrRunParts.h"
 
 namespace android {
 
@@ -231,7 +232,7 @@ int HybridHDR::process(AlgoProcessData* request) {
         return result;
     }
     if (force == -1 && result != MERGE_HDR_STATUS_COUPLE) {
-        request->releaseInputBuffer(copyFrameIndex);
+        MergeHdrRun::releaseCopySlot(request, copyFrameIndex);
         return result;
     }
     return mChdrProcess(request);

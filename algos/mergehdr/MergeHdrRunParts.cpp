@@ -39,6 +39,14 @@ MergeHdrRun::~MergeHdrRun() {
     hdr.releaseNcf();
 }
 
+void MergeHdrRun::releaseCopySlot(AlgoProcessData* pd, int copy) {
+    if (copy < pd->frameNum) {
+        DIZ_LOGW(ALGO_HDR, "copy slot %d is one of the %d frames: kept", copy, pd->frameNum);
+        return;
+    }
+    pd->releaseInputBuffer(copy);
+}
+
 bool MergeHdrRun::frameCountFits(int frames, const char* who) {
     if (frames >= 1 && frames <= MERGE_HDR_MAX_FRAMES) return true;
     DIZ_LOGE(ALGO_HDR, "%s: frameNum %d outside 1..%d, request refused", who, frames, MERGE_HDR_MAX_FRAMES);

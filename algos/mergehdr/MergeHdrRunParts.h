@@ -30,6 +30,9 @@ struct MergeHdrRun {
 
     // A frame count the input record can describe (1..8), refused with an error line otherwise.
     static bool frameCountFits(int frames, const char* who);
+    // The copy slot of a request that has no couple run released, unless it is one of the
+    // request's frames (the request's own release reaches those).
+    static void releaseCopySlot(AlgoProcessData* pd, int copy);
 
     // The zeroed parameter block in mParamPtr, then (with an engine) the library block; false
     // after the given line.

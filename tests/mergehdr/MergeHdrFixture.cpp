@@ -94,6 +94,16 @@ size_t MergeHdrTest::loggedCount(const std::string& text) {
     return n;
 }
 
+size_t MergeHdrTest::loggedExactly(const std::string& text) {
+    loggedCount(text);
+    size_t n = 0;
+    for (const LogLine& l : lines) {
+        const size_t at = l.text.find("()  ");
+        n += at != std::string::npos && l.text.compare(at + 4, std::string::npos, text) == 0;
+    }
+    return n;
+}
+
 size_t MergeHdrTest::journalCount(const std::string& text) const {
     size_t n = 0;
     for (const std::string& l : journal()) n += l.find(text) != std::string::npos;

@@ -39,6 +39,8 @@ protected:
                                     const hdrtest::Meta& meta = hdrtest::Meta::typical());
     bool logged(const std::string& text);
     size_t loggedCount(const std::string& text);
+    // Lines whose message (after the function name) is exactly text.
+    size_t loggedExactly(const std::string& text);
     // Journal lines of the stand-in library since the fixture started (or the last clear).
     std::vector<std::string> journal() const { return hdrtest::journal(kLib); }
     bool journalHas(const std::string& text) const { return hdrtest::journalHas(text, kLib); }

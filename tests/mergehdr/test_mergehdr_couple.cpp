@@ -12,6 +12,7 @@
 #include "DIZMetadata.h"
 #include "MergeHdrFixture.h"
 #include "dizandroid/PropertyTable.h"
+#include "standin_rt.h"
 
 using namespace android;
 using namespace hdrtest;
@@ -190,17 +191,21 @@ TEST_F(MergeHdrCoupleTest, ACopyFrameOfAnotherSizeIsRefusedWithTheFramesUnlocked
     EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
 }
 
-TEST_F(MergeHdrCoupleTest, AllocationFailuresLeaveTheCopyNextToTheHdrResult) {
+TEST_F(MergeHdrCoupleTest, AllocationAndInitFailuresLeaveTheCopyNextToTheHdrResult) {
     const struct {
         const char* name;
-        int nth;  // failing allocation from the couple run's start
+        int nth;  // failing allocation from the couple run's start (0 none)
         DIZMemTrace::Kind kind;
         const char* line;
+        int status = -1;
+        const char* control = "{}";  // the library's switches for the couple run
     } cases[] = {
         {"parameter block", 1, DIZMemTrace::Kind::Native, "mParamPtr mem fail!"},
         {"library block", 2, DIZMemTrace::Kind::Native, "hdrDenoiseParam mem fail!"},
         {"input records", 3, DIZMemTrace::Kind::Native, "hdrInput.pInputImages mem failed!"},
         {"output buffer", 1, DIZMemTrace::Kind::HardwareBuff, "outputBuffer error, DIZ_MEM_HARDWARE_ALLOCATE failed"},
+        // The couple run's own initialisation (a triple the HDR run did not leave): handle released, triple reset.
+        {"library init", 0, DIZMemTrace::Kind::Any, "hdrApiInit error: -9", -9, R"({"status": {"hdrApiInit": -9}})"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -210,12 +215,20 @@ TEST_F(MergeHdrCoupleTest, AllocationFailuresLeaveTheCopyNextToTheHdrResult) {
         ASSERT_EQ(mergeHdrProcess(&c.pd()), 0);
         void* copied = c.pd().dizInputBuff[5].imageBuffer;
         c.param("HDR5_COPYFRAME_SLOT", "5");
+        control(k.control);
         lines.clear();
         const size_t natives = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         DIZMemTrace::failNthAllocation(k.nth, k.kind);
-        EXPECT_EQ(hdr.mChdrProcess(&c.pd()), -1);
+        EXPECT_EQ(hdr.mChdrProcess(&c.pd()), k.status);
         DIZMemTrace::clearFaults();
+        control("{}");
         EXPECT_TRUE(logged(k.line));
+        if (k.status != -1) {
+            EXPECT_EQ(hdr.lastInitHdrMode(), -1);
+            EXPECT_EQ(hdr.lastInitCameraMode(), -1);
+            EXPECT_EQ(hdr.lastInitDenoise(), -1);
+            EXPECT_EQ(standin_handle_count(kLib), 0);
+        }
         EXPECT_EQ(c.pd().frameNum, 2);
         EXPECT_EQ(c.pd().dizInputBuff[1].imageBuffer, copied);
         EXPECT_EQ(hdr.param(), nullptr);
@@ -259,7 +272,7 @@ TEST_F(MergeHdrCoupleTest, ADumpingCoupleRunWritesItsTwoFramesAndItsOwnText) {
     EXPECT_EQ(coupleTexts, 1u);
 }
 
-TEST_F(MergeHdrCoupleTest, CoupleInitFailureResetsTheTripleAndKeepsTwoFrames) {
+TEST_F(MergeHdrCoupleTest, AnInitFailureOfTheHdrRunEndsTheProcessBeforeTheCoupleRun) {
     Capture c = coupleCapture(1.0f);
     ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
     control(R"({"status": {"hdrApiProcess": 4097, "hdrApiInit": -9}})");

@@ -12,10 +12,12 @@
 
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "MergeHdrFixture.h"
 #include "dizandroid/PropertyTable.h"
 #include "mergehdr/MergeHdrFaces.h"
+#include "standin_rt.h"
 
 using namespace android;
 using namespace hdrtest;
@@ -389,6 +391,10 @@ TEST_F(MergeHdrSetupTest, NoiseTableBySizeThenIsoAndTheFilesThatCannotServe) {
     };
     // Frame sizes A, A, B, A with A = 64 x 48 and B = 32 x 24; table k holds the byte k + 1.
     const auto aaba = noisePack({{100, 64, 48}, {800, 64, 48}, {400, 32, 24}, {3200, 64, 48}});
+    // The longest name whose file path fits its 64 bytes, and one character more.
+    const std::string fits(28, 'S'), tooLong(29, 'L'), fitsFile = "ncf_pack_" + fits + ".ncf",
+                      fitsLine = "NCFPath:/odm/etc/camera/ashdr/" + fitsFile,
+                      tooLongLine = "sensor name '" + tooLong + "' too long for a pack name";
     const struct {
         const char* name;
         const char* file;  // "" none
@@ -397,6 +403,7 @@ TEST_F(MergeHdrSetupTest, NoiseTableBySizeThenIsoAndTheFilesThatCannotServe) {
         int table;  // byte of the chosen table, 0 none
         int64_t needNcf;
         const char* line;
+        const char* sensor = kSensor;
     } cases[] = {
         {"ISO within the first run", "ncf_pack_IMX_TEST.ncf", aaba, 64, 48, 500, 1, 1,
          "Current iso = 500, use 0 idx iso:100 denoise table"},
@@ -413,13 +420,16 @@ TEST_F(MergeHdrSetupTest, NoiseTableBySizeThenIsoAndTheFilesThatCannotServe) {
          1, "can not find ncf for 64x48 iso 500"},
         {"no file at all: the switch is cleared", "", {}, 64, 48, 500, 0, 0,
          "/odm/etc/camera/ashdr/ncf_pack.ncf not exist"},
+        {"a name of 28 characters: its own file", fitsFile.c_str(), aaba, 64, 48, 800, 2, 1, fitsLine.c_str(), fits.c_str()},
+        {"29 characters: the default file", "ncf_pack.ncf", aaba, 64, 48, 800, 2, 1, tooLongLine.c_str(), tooLong.c_str()},
     };
     Capture c = capture({0, 0, 0});
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        ::remove((folder + "ncf_pack_IMX_TEST.ncf").c_str());
-        ::remove((folder + "ncf_pack.ncf").c_str());
+        for (const std::string& name : {std::string("ncf_pack_IMX_TEST.ncf"), std::string("ncf_pack.ncf"), fitsFile})
+            ::remove((folder + name).c_str());
         if (k.file[0] != '\0') write(k.file, k.bytes);
+        std::strcpy(p.SensorName, k.sensor);
         p.Width = k.width;
         p.Height = k.height;
         p.iso = k.iso;
@@ -431,18 +441,42 @@ TEST_F(MergeHdrSetupTest, NoiseTableBySizeThenIsoAndTheFilesThatCannotServe) {
         EXPECT_TRUE(logged(k.line));
         hdr.releaseNcf();
     }
-    // Through a run: the library gets the table of record 1 for 64 x 48 at ISO 1200.
+    // Through a run: the library gets the table of record 1 for 64 x 48 at ISO 1200, and the
+    // file's contents are freed when the run ends, whatever its outcome.
     MergeHdrTestAccess::setParam(nullptr);
     write("ncf_pack_IMX_TEST.ncf", aaba);
-    Capture burst = capture({-2, 0, 2});
-    ASSERT_EQ(mergeHdrRegister(&burst.pd()), 0);
-    clearJournal(kLib);
-    EXPECT_EQ(mergeHdrProcess(&burst.pd()), 0);
-    EXPECT_EQ(mergeHdrUnregister(&burst.pd()), 0);
     char checksum[32];
     snprintf(checksum, sizeof(checksum), "ncf checksum=%08x", tableChecksum(2));
-    EXPECT_TRUE(journalHas(checksum)) << ::testing::PrintToString(journal());
-    EXPECT_TRUE(journalHas("denoise lumin=1 color=2 sharp=3 ring=4 type=0 needNcf=1"));
+    const struct {
+        const char* name;
+        const char* control;
+        int status;
+    } runs[] = {{"fused", "{}", 0}, {"library failure", R"({"status": {"hdrApiProcess": -5}})", -5}};
+    for (const auto& k : runs) {
+        SCOPED_TRACE(k.name);
+        const long long blocks = standin_counter_get("libmpbase", "live_blocks");
+        const size_t natives = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        {
+            Capture burst = capture({-2, 0, 2});
+            ASSERT_EQ(mergeHdrRegister(&burst.pd()), 0);
+            control(k.control);
+            clearJournal(kLib);
+            lines.clear();
+            EXPECT_EQ(mergeHdrProcess(&burst.pd()), k.status);
+            control("{}");
+            EXPECT_TRUE(logged("NCFPath:/odm/etc/camera/ashdr/ncf_pack_IMX_TEST.ncf"));
+            if (k.status == 0) {  // a failing library journals no records
+                EXPECT_TRUE(journalHas(checksum)) << ::testing::PrintToString(journal());
+                EXPECT_TRUE(journalHas("denoise lumin=1 color=2 sharp=3 ring=4 type=0 needNcf=1"));
+            }
+            EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), blocks);  // freed by the run, not by unregister
+            EXPECT_EQ(mergeHdrUnregister(&burst.pd()), 0);
+        }
+        EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), blocks);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, natives);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers);
+    }
 }
 
 TEST_F(MergeHdrSetupTest, FacesAreClippedToTheFrameWithOrientationCodes) {

@@ -211,32 +211,62 @@ TEST_F(MergeHdrRunTest, RefusedBurstsLeaveTheRequestAsItWas) {
         int frames;
         int oddSlot;  // a slot whose buffer has another size (-1 none)
         const char* line;
+        int copySlot = -1;             // "HDR5_COPYFRAME_SLOT" (-1 unset)
+        const char* force = "";        // "persist.camera.mchd.force.debug"
+        const char* coupleLine = "";   // the couple run's own refusal
     } cases[] = {
         {"nine frames", 9, -1, "frameNum 9 outside 1..8"},
         {"no frame", 0, -1, "frameNum 0 outside 1..8"},
         {"another size", 3, 2, "input frame 2"},
+        // No couple run: the dispatch releases the copy, which the request's own release would not reach.
+        {"nine frames and a copy", 9, -1, "frameNum 9 outside 1..8", 9},
+        {"nine frames, couple HDR forced", 9, -1, "frameNum 9 outside 1..8", 9, "1", "couple HDR after 9 frames: refused"},
+        {"no frame, couple HDR forced", 0, -1, "frameNum 0 outside 1..8", 3, "1", "couple HDR after 0 frames: refused"},
+        // A copy slot that is one of the frames stays with them.
+        {"nine frames, the copy one of them", 9, -1, "frameNum 9 outside 1..8", 5},
+        {"nine frames, the copy one of them, forced", 9, -1, "frameNum 9 outside 1..8", 5, "1",
+         "couple HDR after 9 frames: refused"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        std::vector<double> steps(static_cast<size_t>(std::max(k.frames, 1)), 0.0);
-        Capture c = capture(steps);
-        c.pd().frameNum = k.frames;
-        if (k.oddSlot >= 0) {
-            void* other = nullptr;
-            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(32, 48, 17, &other, 0x20003), 0);
-            DIZMemTrace::HardwareBuff::release(c.pd().dizInputBuff[k.oddSlot].imageBuffer);
-            c.pd().dizInputBuff[k.oddSlot].imageBuffer = other;
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("persist.camera.mchd.force.debug", k.force);
+        const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        {
+            std::vector<double> steps(static_cast<size_t>(std::max({k.frames, k.copySlot + 1, 1})), 0.0);
+            Capture c = capture(steps);
+            c.pd().frameNum = k.frames;
+            if (k.oddSlot >= 0) {
+                void* other = nullptr;
+                ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(32, 48, 17, &other, 0x20003), 0);
+                DIZMemTrace::HardwareBuff::release(c.pd().dizInputBuff[k.oddSlot].imageBuffer);
+                c.pd().dizInputBuff[k.oddSlot].imageBuffer = other;
+            }
+            if (k.copySlot >= 0) c.param("HDR5_COPYFRAME_SLOT", std::to_string(k.copySlot));
+            std::vector<void*> burst;
+            for (int i = 0; i < k.frames; ++i) burst.push_back(c.pd().dizInputBuff[i].imageBuffer);
+            void* first = c.pd().dizInputBuff[0].imageBuffer;
+            lines.clear();
+            clearJournal(kLib);
+            EXPECT_EQ(run(c), -1);
+            EXPECT_TRUE(logged(k.line));
+            if (k.coupleLine[0] != '\0') EXPECT_EQ(loggedExactly(k.coupleLine), 1u);
+            EXPECT_EQ(c.pd().frameNum, k.frames);
+            EXPECT_EQ(c.pd().dizInputBuff[0].imageBuffer, first);
+            for (int i = 0; i < k.frames; ++i) EXPECT_EQ(c.pd().dizInputBuff[i].imageBuffer, burst[static_cast<size_t>(i)]) << i;
+            if (k.copySlot >= k.frames) EXPECT_EQ(c.pd().dizInputBuff[k.copySlot].imageBuffer, nullptr);
+            if (k.copySlot >= 0 && k.copySlot < k.frames)
+                EXPECT_EQ(loggedExactly("copy slot " + std::to_string(k.copySlot) + " is one of the " + std::to_string(k.frames) +
+                                        " frames: kept"),
+                          1u);
+            EXPECT_EQ(journalCount("hdrApiProcess("), 0u);
+            expectUnlocked(c.pd());
+            if (k.frames == 0) {
+                for (int i = 0; i < AlgoProcessData::kMaxBuffers; ++i) c.pd().releaseInputBuffer(i);  // the test's own frames
+            }
         }
-        void* first = c.pd().dizInputBuff[0].imageBuffer;
-        lines.clear();
-        clearJournal(kLib);
-        EXPECT_EQ(run(c), -1);
-        EXPECT_TRUE(logged(k.line));
-        EXPECT_EQ(c.pd().frameNum, k.frames);
-        EXPECT_EQ(c.pd().dizInputBuff[0].imageBuffer, first);
-        EXPECT_EQ(journalCount("hdrApiProcess("), 0u);
-        expectUnlocked(c.pd());
-        c.pd().frameNum = std::max(k.frames, 1);
+        // The request torn down: every buffer of the burst and the copy gone.
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers);
     }
 }
 

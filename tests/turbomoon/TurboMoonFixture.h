@@ -13,6 +13,7 @@
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
+#include "DIZMetadata.h"
 #include "DIZTimer.h"
 #include "SnTestUtil.h"
 #include "SnV7Fixture.h"
@@ -103,6 +104,17 @@ protected:
         DIZMemTrace::Native::free(b.pd().logicMeta[frame], "test", __LINE__);
         b.pd().logicMeta[frame] = meta;
         b.pd().vendorTagMap = &hdrtest::vendorTagMap();
+    }
+    // Removes a tag from a frame's metadata (a vendor tag by its name).
+    static void dropTag(Burst& b, int frame, uint32_t tag) {
+        camera_metadata_entry_t e;
+        if (find_camera_metadata_entry(b.pd().logicMeta[frame], tag, &e) == 0)
+            delete_camera_metadata_entry(b.pd().logicMeta[frame], e.index);
+    }
+    static void dropTag(Burst& b, int frame, const char* name) {
+        uint32_t tag = 0;
+        ASSERT_EQ(DIZVendorTags::findTag(name, &tag), 0) << name;
+        dropTag(b, frame, tag);
     }
     static uint32_t format(void* buffer) { return sntest::bufferFormat(buffer); }
     static void property(const char* name, const char* value) {

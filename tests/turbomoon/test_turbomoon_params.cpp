@@ -120,20 +120,27 @@ TEST_F(TurboMoonParams, SensorKeysCodesAndDefaults) {
 TEST_F(TurboMoonParams, FixtureSensorsWithEveryKeyAndWithNone) {
     DIZJsonParser::clearJsonValues();
     ASSERT_EQ(DIZJsonParser::loadJsonFile(QUORVEL_SOURCE_DIR "/tests/fixtures/turbomoon/tuning.json"), 0);
+    // A frame without a sensor name reads the keys of imx586.
+    ASSERT_EQ(DIZJsonParser::loadJsonString(R"({"sensors": {"imx586": {"NIGHT_SCENE_CAMERA_MODE_V7": 5,
+        "TURBO_MOON_DATA_TYPE": 1, "NIGHT_SCENE_SENSOR_BAYER_PATTERN": 1, "TURBO_MOON_SCENE_MODE": 7,
+        "TURBO_MOON_CAMERA_STATE": 1}}})"),
+              0);
     struct Case {
-        const char* sensor;
+        const char* sensor;  // null: no sensor name
         int32_t mode, type, format, scene, state, gammaCount, dynamic, pureRaw;
         bool ipeGamma, tunedCcm;
         uint16_t ipeX10, ipeY10;
     } cases[] = {
         {"IMX_MOON", 6, 2, 3348, 4, 2, 257, 0, 1, true, true, 40, 41},
         {"IMX_BARE", 0, 0, 3337, 3, 2, 0, 0, 0, false, false, 0, 0},
+        {nullptr, 5, 1, 3340, 7, 1, 0, 0, 0, false, false, 0, 0},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.sensor);
+        SCOPED_TRACE(k.sensor != nullptr ? k.sensor : "no sensor name");
         BurstSpec spec = eight();
-        spec.sensor = k.sensor;
+        if (k.sensor != nullptr) spec.sensor = k.sensor;
         Burst b(spec);
+        if (k.sensor == nullptr) dropTag(b, 0, "com.tavro.SensorName");
         assemble(b);
         const tmoon::State& s = tmoon::state();
         const tmoon::Params& p = s.param;

@@ -7,7 +7,6 @@
 #include <system/camera_metadata_tags.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <thread>
@@ -337,11 +336,15 @@ TEST_F(TurboMoonProcess, TimeOutStopsTheEngineWithTheCorrectedCopyInSlotZero) {
     ASSERT_EQ(turboMoonRegister(&b.pd()), 0);
     DIZTimer::clearJournal();
     void* first = b.pd().dizInputBuff[0].imageBuffer;
-    const auto t0 = std::chrono::steady_clock::now();
+    standin_journal_clear(kLib);
     EXPECT_EQ(turboMoonProcess(&b.pd()), 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_LT(seconds, 1.5);
-    EXPECT_TRUE(journalHas("answer 6"));
+    // Stopped by the time-out: the last answer is 6, given before the thirty slices ran out.
+    const size_t answers = journalCount("progress ");
+    EXPECT_GE(answers, 1u);
+    EXPECT_LT(answers, 30u);
+    EXPECT_EQ(journalCount("answer 6"), 1u);
+    EXPECT_EQ(journalCount(" answer 0"), answers - 1);
+    EXPECT_FALSE(journalHas("progress 100 "));
     EXPECT_TRUE(journalHas("correct input"));
     EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first);
     EXPECT_EQ(format(b.pd().dizInputBuff[0].imageBuffer), 0x7FA30C0Au);

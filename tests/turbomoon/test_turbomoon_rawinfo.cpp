@@ -36,11 +36,6 @@ protected:
         tmoon::prepareParaInfo(&b.pd());
         tmoon::releaseFaces();
     }
-    static void dropTag(Burst& b, int frame, uint32_t tag) {
-        camera_metadata_entry_t e;
-        if (find_camera_metadata_entry(b.pd().logicMeta[frame], tag, &e) == 0)
-            delete_camera_metadata_entry(b.pd().logicMeta[frame], e.index);
-    }
 };
 
 TEST_F(TurboMoonRawInfo, FrameValuesAndTheRecordKeptBetweenFrames) {
@@ -136,6 +131,8 @@ TEST_F(TurboMoonRawInfo, StaticBlackLevelByIso) {
         int normalisation;
         int iso;
         int32_t black;
+        const char* section = kSensor;  // the sensor section holding the list
+        bool named = true;              // the frame carries its sensor name
     } cases[] = {
         {"no table, narrow code", 3339, "", 0, 400, 1024},
         {"no table, wide code", 3346, "", 0, 400, 256},
@@ -144,17 +141,20 @@ TEST_F(TurboMoonRawInfo, StaticBlackLevelByIso) {
         {"normalised", 3337, "[3200, 80, 800, 64, 100, 60]", 1, 400, 60},
         {"odd list", 3337, "[3200, 80, 800, 64, 100, 60, 7]", 0, 1000, 1088},
         {"ISO 0: nothing below it", 3337, "[3200, 80]", 0, 0, 777},
+        {"no sensor name: imx766's table", 3337, "[3200, 80, 800, 64, 100, 60]", 0, 400, 1084, "imx766", false},
+        {"a named frame never reads imx766's table", 3337, "[3200, 80, 800, 64, 100, 60]", 0, 400, 1024, "imx766", true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         DIZJsonParser::clearJsonValues();
         DIZJsonParser::loadJsonString(std::string(R"({"global": {"com.tavro.diz.ob.offset.normalization": )") +
-                                      std::to_string(k.normalisation) + R"(}, "sensors": {"IMX_NIGHT": {)" +
+                                      std::to_string(k.normalisation) + R"(}, "sensors": {")" + k.section + R"(": {)" +
                                       (k.list[0] != '\0' ? std::string(R"("SUPER_NIGHT_OB_OFFSET": )") + k.list : "") +
                                       "}}}");
         hdrtest::Meta m;
         m.floats.push_back({"com.tavro.rawhdr.sensor.gain", {static_cast<float>(k.iso) / 100.0f}});
         auto b = burst(m);
+        if (!k.named) dropTag(*b, 0, "com.tavro.SensorName");
         tmoon::state().param.srcFormat = k.format;
         RawInfo_t raw{};
         for (int32_t& v : raw.i32BlackLevel) v = 777;
