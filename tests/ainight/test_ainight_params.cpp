@@ -58,7 +58,7 @@ TEST_F(AiNightTest, FrameInformationRows) {
             // Frame 0 without a sensor name.
             hdrtest::Meta m;
             m.ints.push_back({"com.tavro.ainight.snapshot.size", k.size});
-            free_camera_metadata(b.pd().logicMeta[0]);
+            DIZMemTrace::Native::free(b.pd().logicMeta[0], "test", __LINE__);
             b.pd().logicMeta[0] = hdrtest::buildMetadata(m);
         }
         const ainight::AiNightParam p = paramOf(b);
