@@ -39,6 +39,7 @@ TEST_F(SuperNightV3Test, NoisyBurstFusesIntoSlotZero) {
     Burst b(spec);
     void* first = b.pd().dizInputBuff[0].imageBuffer;
     control(R"({"crop": [2, 4, 60, 44]})");
+    DIZJsonParser::setJsonText("com.tavro.diz.params.sn.skelname", std::string(200, 'k'));
     EXPECT_EQ(run(b), 0);
     const Stats fused = stats(b.samples(0));
     EXPECT_NEAR(fused.mean, 300, 3.0);
@@ -49,7 +50,8 @@ TEST_F(SuperNightV3Test, NoisyBurstFusesIntoSlotZero) {
               (std::vector<int>{2, 4, 60, 44}));
     EXPECT_TRUE(journalHas("engine #")) << journalText().substr(0, 400);
     EXPECT_TRUE(journalHas("mode=4 state=2 size=64x48"));
-    EXPECT_TRUE(journalHas("preprocess name=null"));
+    // The skeleton name cut to its 128-byte slot.
+    EXPECT_TRUE(journalHas("preprocess name=\"" + std::string(127, 'k') + "\""));
     EXPECT_TRUE(journalHas("reserved=null progress=null user=null reserved2=0 orientation=0"));
     expectUnlocked(b);
 }

@@ -105,11 +105,13 @@ TEST_F(SuperNightV6Test, OfflineHandOffLeavesOneFrame) {
         int frames;
         const char* ipeFormat;  // nullptr: not written
         bool handOff;
+        bool address = true;  // the callback parameter holds the callback's address
     } cases[] = {
         {"8 bits", true, "false", 6, "17", true},
         {"10 bits", true, "true", 6, "2141391882", true},
         {"no support", false, "true", 6, nullptr, false},
         {"three frames", true, "false", 3, "17", false},
+        {"callback not an address", true, "false", 6, "17", true, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -120,7 +122,8 @@ TEST_F(SuperNightV6Test, OfflineHandOffLeavesOneFrame) {
         b.pd().enabledAlgoList.push_back(DIZ_ALGO_RAW2YUV);
         b.pd().metaIndex = k.frames > 3 ? 3 : 1;
         b.param("10bits_enable", k.tenBits);
-        b.param("jni_custom_data_callback_ptr", std::to_string(reinterpret_cast<uintptr_t>(&rawHostCallback)));
+        b.param("jni_custom_data_callback_ptr",
+                k.address ? std::to_string(reinterpret_cast<uintptr_t>(&rawHostCallback)) : std::string("callback"));
         camera_metadata* base = b.pd().logicMeta[b.pd().metaIndex];
         gRawCallbacks = 0;
         EXPECT_EQ(run(b), 0);
@@ -128,9 +131,9 @@ TEST_F(SuperNightV6Test, OfflineHandOffLeavesOneFrame) {
         EXPECT_EQ(h->getValue("ipe_output_buffer_format"), k.ipeFormat != nullptr ? k.ipeFormat : "");
         EXPECT_EQ(h->getValue("ipe_crop"), k.ipeFormat != nullptr ? "1" : "");
         EXPECT_EQ(b.pd().frameNum, k.handOff ? 1 : k.frames);
-        EXPECT_EQ(gRawCallbacks, k.handOff ? 1 : 0);
+        EXPECT_EQ(gRawCallbacks, k.handOff && k.address ? 1 : 0);
         if (k.handOff) {
-            EXPECT_EQ(gRawLastCode, 6);
+            if (k.address) EXPECT_EQ(gRawLastCode, 6);
             EXPECT_EQ(b.pd().logicMeta[0], base);
             EXPECT_EQ(b.pd().metaIndex, 0);
             for (int i = 1; i < k.frames; ++i) EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, nullptr) << i;

@@ -5,7 +5,8 @@
 // record are journalled decoded and byte for byte (addresses zeroed).
 //
 // Control keys: "fail_table" (meg_siq_get_api answers it), "null_handler" (creation answers 0
-// and leaves the handler null), "process_status" (the process answers it and writes nothing).
+// and leaves the handler null), "process_status" (the process answers it and writes nothing),
+// "answer_at_once" (the process answers 0 at once, journalling nothing).
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,6 +89,7 @@ int releaseHandler(void** handler) {
 int processImages(void* handler, std::vector<SMegSIQImageInfo> inputs, SMegSIQImageInfo* output, SMegSdkOptions* options) {
     standin_lib* lib = standin_self();
     if (!live(handler) || output == nullptr || options == nullptr || inputs.empty()) return kBadParam;
+    if (standin_control_int(lib, "answer_at_once", 0) != 0) return 0;
     standin_journal(lib, "process inputs=%zu", inputs.size());
     for (size_t i = 0; i < inputs.size(); ++i) journalRecord(lib, ("input " + std::to_string(i)).c_str(), inputs[i]);
     journalRecord(lib, "output", *output);

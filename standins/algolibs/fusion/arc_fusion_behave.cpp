@@ -4,7 +4,8 @@
 // (fields of view from initialisation, zooms active width / image width), NV21, NV12 or P010.
 //
 // Control keys: "null_object" (the factory gives no object), "process_status" (the process
-// answers it and writes nothing).
+// answers it and writes nothing), "answer_at_once" (the process answers 0 at once, journalling
+// nothing).
 #include <cstring>
 #include <memory>
 #include <string>
@@ -58,6 +59,7 @@ public:
         if (master == nullptr || aux == nullptr || output == nullptr || params.size() != 2 || params[0] == nullptr ||
             params[1] == nullptr)
             return -2;
+        if (standin_control_int(lib, "answer_at_once", 0) != 0) return 0;
         standin_journal(lib, "process frames=%d format=0x%x size=%dx%d aux=%dx%d", frames, master->u32PixelArrayFormat,
                         master->i32Width, master->i32Height, aux->i32Width, aux->i32Height);
         for (const _tagFusionParam* p : params) {
