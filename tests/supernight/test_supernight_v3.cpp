@@ -99,6 +99,20 @@ TEST_F(SuperNightV3Test, EngineIsHandedTheCaptureRecords) {
     }
 }
 
+// Pairs past the 256 the table holds are not read.
+TEST_F(SuperNightV3Test, OffsetPairsPastTheTableAreIgnored) {
+    std::vector<int32_t> pairs;
+    for (int i = 0; i < 256; ++i) pairs.insert(pairs.end(), {10000, 0});
+    pairs.insert(pairs.end(), {100, 50});
+    DIZJsonParser::setJsonInts("NIGHT_SCENE_SENSOR_BAYER_PATTERN", {6}, kSnSensor);
+    DIZJsonParser::setJsonInts("SUPER_NIGHT_OB_OFFSET", pairs, "imx766");
+    DIZJsonParser::setJsonInts("SUPER_NIGHT_OB_OFFSET", pairs, kSnSensor);
+    Burst b(BurstSpec{});
+    EXPECT_EQ(run(b), 0);
+    EXPECT_TRUE(journalHas("raw format=3345 "));
+    EXPECT_FALSE(journalHas("black=306,306,306,306"));
+}
+
 TEST_F(SuperNightV3Test, EngineIsKeptPerCameraAndState) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.isneeddelete", {1});
     DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {2});
