@@ -1,4 +1,4 @@
-// Zoom fusion, first generation, on a six-frame 12 MP NV21 burst (three wide, three tele) and the
+// Zoom fusion, first and second generations, on a six-frame (two-frame) 12 MP NV21 burst (three wide, three tele) and the
 // own ultra-wide rectify on a 12 MP frame, with the stand-in engines answering at once (their
 // process, sharpness and merge entries skipped): what remains is our share (frame locks, the
 // optical-zoom record and the engine records, the output buffers and slot exchanges; for the
@@ -21,6 +21,7 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoTypes.h"
 #include "fusion/common/FusionRecords.h"
+#include "fusion/common/VimoFusionV2.h"
 #include "fusion/qcom/VimoFusion.h"
 #include "glue/DIZGlueEntries.h"
 #include "standin_rectify.h"
@@ -39,7 +40,8 @@ void quietRoot() {
         "fusion", {{"libtriplecam_image_optical_zoom", R"({"journal": false, "status": {"ARC_TCIOZ_Process": 0}})"},
                    {"libVDBlurlessAPI_v2", R"({"journal": false, "status": {"VDBlurless_GetSharpness": 5,
                         "VDBlurless_ProcessRear_YUVPlanar": 0}})"},
-                   {"lib_rectify", R"({"journal": false, "status": {"DC_APIProcess": 0}})"}});
+                   {"lib_rectify", R"({"journal": false, "status": {"DC_APIProcess": 0}})"},
+                   {"libarc_fusion", R"({"journal": false, "answer_at_once": 1})"}});
     (void)root;
 }
 
@@ -141,6 +143,32 @@ void BM_FusionV1SixFrames12MpOurShare(benchmark::State& state) {
     release(pd);
 }
 BENCHMARK(BM_FusionV1SixFrames12MpOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Zoom fusion, second generation, on two 12 MP NV21 frames (tele in slot 0, the wide master in slot
+// 1 at zoom 2): the locks, the focus check, the camera records, the working buffer, the slot
+// exchange and the release; each run gets a fresh request (a run leaves one frame).
+void BM_FusionV2TwoFrames12MpOurShare(benchmark::State& state) {
+    quietRoot();
+    auto first = request(2, 0);
+    if (android::fusionRegisterV2(first.get()) != 0) {
+        state.SkipWithError("the stand-in fusion object did not load");
+        return;
+    }
+    release(first);
+    for (auto _ : state) {
+        auto pd = request(2, 0);
+        pd->dizInputBuff[0].role = 3;
+        pd->dizInputBuff[1].role = 0;
+        pd->pParamsHolder->setValue("zoom_ratio", "2.0");
+        const auto t0 = std::chrono::steady_clock::now();
+        const int status = android::fusionProcessV2(pd.get());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        if (status != 0 || pd->frameNum != 1) state.SkipWithError("the fusion did not run");
+        release(pd);
+    }
+    android::fusionUnregisterV2(nullptr);
+}
+BENCHMARK(BM_FusionV2TwoFrames12MpOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The own rectify (camera 2, slot 0 role 2) in place (0) or into a new buffer (1).
 void BM_Rectify12MpOurShare(benchmark::State& state) {

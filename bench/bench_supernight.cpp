@@ -1,8 +1,10 @@
-// Super night, first and seventh generations, on bursts of eight RAW16 frames of 12 MP with the
-// stand-in engines answering at once (their input and process entries skipped): what remains is
-// our share of a run (frame locks and checks, capture parameters, the per-frame raw records and
-// shading tables; for the seventh generation also the reference copy, the 10-bit output buffer,
-// the time-out timer and the hand-off of the request). Library logs off.
+// Super night, first, third, sixth and seventh generations and AI night, on bursts of eight RAW16
+// frames of 12 MP with the stand-in engines answering at once (their input and process entries
+// skipped): what remains is our share of a run (frame locks and checks, capture parameters, the
+// per-frame raw records and shading tables; for the third, sixth and seventh generations also
+// the base copy and the output buffer, for the sixth and seventh the time-out timer, for the
+// seventh the hand-off of the request; for AI night the frame information and option record).
+// Library logs off.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,6 +22,7 @@
 #include "DIZParamsHolder.h"
 #include "NodeTestRoot.h"
 #include "dizcommon/AlgoProcessData.h"
+#include "ainight/VimoAiNight.h"
 #include "supernight/VimoSuperNightInterface.h"
 #include "system/camera_metadata.h"
 #include "system/camera_metadata_tags.h"
@@ -39,6 +42,7 @@ void quietRoot() {
         NodeTestRoot& root = NodeTestRoot::get();
         root.writeControl("libarcsoft_super_night_raw",
                           R"({"journal": false, "status": {"ARC_SN_AddOneInputInfo": 0, "ARC_SN_Process": 0}})");
+        root.writeControl("libmegvii_superiq", R"({"journal": false, "answer_at_once": 1})");
         root.writeControl("libarcsoft_turbo_fusion_raw_super_night",
                           R"({"journal": false, "status": {"ARC_TFRSN_AddOneInputInfo": 0, "ARC_TFRSN_Process": 0}})");
         DIZJsonParser::loadJsonString(std::string(R"({"sensors": {")") + kSensor +
@@ -59,12 +63,14 @@ std::unique_ptr<AlgoProcessData> burst() {
 
 using Entry = int (*)(AlgoProcessData*);
 
-// Registers once, then times the process call alone. The first generation leaves the burst as it
-// was (the engine answers at once), so one burst serves every run; the seventh replaces and
-// releases the frames, so each run gets a fresh burst.
+// Registers once, then times the process call alone. The first generation and AI night leave the
+// burst as it was (the engine answers at once), the third and sixth replace slot 0 by their output,
+// so one burst serves every run; the seventh replaces and releases the frames, so each run gets a
+// fresh burst.
 void runNight(benchmark::State& state, Entry reg, Entry process, Entry unreg, bool freshBurst) {
     quietRoot();
-    if (reg(nullptr) != 0) {
+    auto first = burst();
+    if (reg(first.get()) != 0) {
         state.SkipWithError("the stand-in engine did not load");
         return;
     }
@@ -89,5 +95,20 @@ void BM_SuperNightV7OurShare(benchmark::State& state) {
     runNight(state, android::superNightRegisterV7, android::superNightProcessV7, android::superNightUnregisterV7, true);
 }
 BENCHMARK(BM_SuperNightV7OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SuperNightV3OurShare(benchmark::State& state) {
+    runNight(state, android::superNightRegisterV3, android::superNightProcessV3, android::superNightUnregisterV3, false);
+}
+BENCHMARK(BM_SuperNightV3OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SuperNightV6OurShare(benchmark::State& state) {
+    runNight(state, android::superNightRegisterV6, android::superNightProcessV6, android::superNightUnregisterV6, false);
+}
+BENCHMARK(BM_SuperNightV6OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_AiNightOurShare(benchmark::State& state) {
+    runNight(state, android::aiNightRegister, android::aiNightProcess, android::aiNightUnregister, false);
+}
+BENCHMARK(BM_AiNightOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

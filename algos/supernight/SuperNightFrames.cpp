@@ -122,6 +122,25 @@ void releaseFaceRects(SNFaceInfo* faces) {
     *faces = SNFaceInfo{};
 }
 
+RunSize readRunSize(const HdrMetaSource& frame0, void* buffer0, int32_t* width, int32_t* height, int32_t* pitch) {
+    if (const void* size = frame0.named("com.tavro.ainight.snapshot.size", 2)) {
+        int32_t wh[2];
+        std::memcpy(wh, size, sizeof(wh));
+        if (wh[0] < 1) return RunSize::BadSnapshot;
+        *width = wh[0];
+        *height = wh[1];
+        *pitch = wh[0] > INT32_MAX / 2 ? 0 : wh[0] * 2;
+        return RunSize::Snapshot;
+    }
+    DizBufferDesc desc;
+    if (camDizBufferDesc(buffer0, &desc) == 0) {
+        *width = static_cast<int32_t>(desc.width);
+        *height = static_cast<int32_t>(desc.height);
+        *pitch = static_cast<int32_t>(desc.rowStride);
+    }
+    return RunSize::Buffer;
+}
+
 int propertyInt(const char* name, int fallback) {
     char value[PROPERTY_VALUE_MAX] = {};
     if (!g_PropEnableFlag || property_get(name, value, "") <= 0 || value[0] == '\0') return fallback;

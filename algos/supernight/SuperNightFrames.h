@@ -10,6 +10,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZLogTag.h"
 #include "dizcommon/DIZBufferPlanes.h"
+#include "hdr/VimoHdrMeta.h"
 #include "supernight/SuperNightRecords.h"
 
 namespace android {
@@ -57,6 +58,11 @@ int readFaceRects(const void* block, int width, int height, int maxFaces, SNFace
 int readFaceRects(const DIZLogModule& tag, const char* label, const void* block, int width, int height, int maxFaces,
                   SNFaceInfo* faces);
 void releaseFaceRects(SNFaceInfo* faces);
+
+// The raw size of a run: "com.tavro.ainight.snapshot.size" when it holds a width of at least 1
+// (pitch 2 x width), nothing when its width is below 1, else slot 0's buffer description.
+enum class RunSize { Snapshot, BadSnapshot, Buffer };
+RunSize readRunSize(const HdrMetaSource& frame0, void* buffer0, int32_t* width, int32_t* height, int32_t* pitch);
 
 // A decimal system property read while the host's property gate is on; fallback otherwise or
 // when it is unset or empty.

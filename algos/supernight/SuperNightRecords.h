@@ -81,8 +81,28 @@ typedef struct SNParaInfo {
     float* pGammaY;
 } SNParaInfo;
 
+// Raw information of one frame (third and sixth generations): the seventh generation's layout,
+// lens-shading tables included, under the super night RAW engine's name.
+typedef _tag_ARC_TFRSN_RawInfo _tag_ARC_SN_RawInfoV3;
+
 // Answer of a progress callback that stops the engine.
 #define SN_PROGRESS_STOP 6
+
+// The super night RAW engine's entry points in their widest form, one type for every
+// generation: a first-generation call passes zero or null for the arguments it lacks (init:
+// mode, width, height, 0; pre-process and add-input: null; process: null, null, 0, 0), the third
+// and sixth generations pass mode, state, width, height and their own records.
+typedef long (*ArcSnProgress)(long progress, long status, void* user);
+typedef long (*ArcSnInitFn)(void** handle, int mode, int arg2, int arg3, int arg4);
+typedef long (*ArcSnUninitFn)(void** handle);
+typedef long (*ArcSnPreProcessFn)(void* handle, const char* skeleton, void* reserved);
+typedef long (*ArcSnAddOneInputInfoFn)(void* handle, void* raw, SNImageInfo* image, void* reserved);
+typedef long (*ArcSnProcessFn)(void* handle, SNFaceInfo* faces, SNImageInfo* output, void* reserved, int sceneMode,
+                               int32_t* crop, ArcSnProgress progress, void* user, int reserved2, int orientation);
+typedef long (*ArcSnPostProcessFn)(void* handle);
+typedef long (*ArcSnCorrectImageFn)(void* handle, void* raw, SNImageInfo* image);
+typedef const void* (*ArcSnGetVersionFn)(void);
+typedef long (*ArcSnLoadBinFn)(const char* path, int flags);
 
 #ifdef __cplusplus
 static_assert(offsetof(_tag_ARC_SN_RawInfo, i32EV) == 4, "layout");
@@ -130,6 +150,7 @@ static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, fLscTable[1]) == 4280, "layout");
 static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, fLscTable[2]) == 8376, "layout");
 static_assert(offsetof(_tag_ARC_TFRSN_RawInfo, fLscTable[3]) == 12472, "layout");
 static_assert(sizeof(_tag_ARC_TFRSN_RawInfo) == 16568, "layout");
+static_assert(sizeof(_tag_ARC_SN_RawInfoV3) == 16568, "layout");
 
 static_assert(offsetof(SNParaInfo, i32GammaLen) == 8, "layout");
 static_assert(offsetof(SNParaInfo, pGammaX) == 16, "layout");

@@ -61,34 +61,38 @@ bool readDynamicBlackLevel(camera_metadata* meta, float out[4], size_t* count) {
     return true;
 }
 
-void staticBlackLevel(const DIZLogModule& tag, const char* sensor, int32_t iso, int32_t absentLevel,
-                      int32_t (&table)[kObPairs][2], int32_t black[4]) {
+bool obOffsetLevel(const DIZLogModule& tag, const char* key, const char* sensor, int32_t iso, int64_t base,
+                   int32_t (&table)[kObPairs][2], int32_t black[4]) {
     const void* value = nullptr;
     size_t count = 0;
-    DIZJsonParser::getJsonMetadata("SUPER_NIGHT_OB_OFFSET", &value, &count, sensor);
-    if (value == nullptr || count == 0) {
-        for (int k = 0; k < 4; ++k) {
-            black[k] = absentLevel;
-            DIZ_LOGI_TAG(tag, "staticOb get blacklevel[%d]: %d", k, black[k]);
-        }
-        return;
-    }
+    DIZJsonParser::getJsonMetadata(key, &value, &count, sensor);
+    if (value == nullptr || count == 0) return false;
     // Whole pairs only: a last threshold without its offset is dropped.
     std::memset(table, 0, sizeof(table));
     const size_t pairs = std::min<size_t>(count / 2, kObPairs);
-    if (count % 2 != 0) DIZ_LOGW_TAG(tag, "SUPER_NIGHT_OB_OFFSET holds %zu values: the last one is ignored", count);
+    if (count % 2 != 0) DIZ_LOGW_TAG(tag, "%s holds %zu values: the last one is ignored", key, count);
     std::memcpy(table, value, pairs * 2 * sizeof(int32_t));
-    int32_t normalisation = 0;
-    hdrJsonFirstInt("com.tavro.diz.ob.offset.normalization", "", normalisation);
     for (int i = 0; i < kObPairs; ++i) {
         if (table[i][0] < iso) {
-            const int64_t level = static_cast<int64_t>(table[i][1]) + (normalisation != 0 ? 0 : 1024);
+            const int64_t level = static_cast<int64_t>(table[i][1]) + base;
             for (int k = 0; k < 4; ++k) {
                 black[k] = static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(level, INT32_MAX), INT32_MIN));
                 DIZ_LOGI_TAG(tag, "ev0iso: %d, staticOb get blacklevel[%d]: %d", iso, k, black[k]);
             }
-            return;
+            return true;
         }
+    }
+    return true;
+}
+
+void staticBlackLevel(const DIZLogModule& tag, const char* sensor, int32_t iso, int32_t absentLevel,
+                      int32_t (&table)[kObPairs][2], int32_t black[4]) {
+    int32_t normalisation = 0;
+    hdrJsonFirstInt("com.tavro.diz.ob.offset.normalization", "", normalisation);
+    if (obOffsetLevel(tag, "SUPER_NIGHT_OB_OFFSET", sensor, iso, normalisation != 0 ? 0 : 1024, table, black)) return;
+    for (int k = 0; k < 4; ++k) {
+        black[k] = absentLevel;
+        DIZ_LOGI_TAG(tag, "staticOb get blacklevel[%d]: %d", k, black[k]);
     }
 }
 

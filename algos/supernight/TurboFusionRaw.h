@@ -60,6 +60,13 @@ bool readDynamicBlackLevel(camera_metadata* meta, float out[4], size_t* count);
 void staticBlackLevel(const DIZLogModule& tag, const char* sensor, int32_t iso, int32_t absentLevel,
                       int32_t (&table)[kObPairs][2], int32_t black[4]);
 
+// The ISO rule of a list of (threshold, offset) pairs under key, rebuilt into table (at most 256
+// pairs, the unlisted ones zero, an odd last value ignored): the first pair whose threshold lies
+// below the ISO sets every entry of black to base + its offset; none leaves black as it is.
+// False when the key is absent (table and black untouched).
+bool obOffsetLevel(const DIZLogModule& tag, const char* key, const char* sensor, int32_t iso, int64_t base,
+                   int32_t (&table)[kObPairs][2], int32_t black[4]);
+
 // Four interleaved gains per point (R, Gr, Gb, B) of a lens-shading map of count values into the
 // four tables, at most kShadingEntries points: the number of points taken.
 int fillShading(const float* map, size_t count, float (&tables)[4][kShadingEntries]);

@@ -26,10 +26,11 @@ void writeCurrentZooms(uint8_t* bytes, const InputMetadataOpticalZoom& record);
 rect_info_t rectInfoOf(const ArcRect& r);
 
 // A locked NV21 (17) or NV12 (35) buffer as an ArcSoft descriptor, logged as "<prefix>format is
-// ASVL_PAF_NV21" / "..._NV12"; another format logs `refused` and answers false, the descriptor
-// cleared when clearRefused, else left as it was.
+// ASVL_PAF_NV21" / "..._NV12" (with p010, also 54 and the platform's P010 variant, "<prefix>format
+// is FORMAT_YCBCR_P010" / "... FORMAT_P010"); another format logs `refused` and answers false,
+// the descriptor cleared when clearRefused, else left as it was.
 bool offscreenOf(const DizBufferPlanes& planes, ASVLOffscreen* image, const char* prefix, const char* refused,
-                 bool clearRefused);
+                 bool clearRefused, bool p010 = false);
 
 }  // namespace fusion
 }  // namespace android

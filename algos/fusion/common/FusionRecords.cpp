@@ -52,9 +52,12 @@ rect_info_t rectInfoOf(const ArcRect& r) {
 }
 
 bool offscreenOf(const DizBufferPlanes& planes, ASVLOffscreen* image, const char* prefix, const char* refused,
-                 bool clearRefused) {
+                 bool clearRefused, bool p010) {
     uint32_t format = 0;
-    if (planes.format == 17) {
+    if (p010 && (planes.format == 54 || planes.format == 0x7FA30C0A)) {
+        format = ASVL_PAF_P010;
+        DIZ_LOGI(ALGO_FUSION, "%sformat is %s", prefix, planes.format == 54 ? "FORMAT_YCBCR_P010" : "FORMAT_P010");
+    } else if (planes.format == 17) {
         format = ASVL_PAF_NV21;
         DIZ_LOGI(ALGO_FUSION, "%sformat is ASVL_PAF_NV21", prefix);
     } else if (planes.format == 35) {

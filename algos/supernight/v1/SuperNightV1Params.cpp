@@ -103,25 +103,16 @@ int prepareParaInfo(AlgoProcessData* data) {
                  static_cast<void*>(data->staticMetadata));
         return -1;
     }
-    if (const void* size = m0.named("com.tavro.ainight.snapshot.size", 2)) {
-        int32_t wh[2];
-        std::memcpy(wh, size, sizeof(wh));
-        if (wh[0] >= 1) {
-            g.width = wh[0];
-            g.height = wh[1];
-            g.pitch = wh[0] > INT32_MAX / 2 ? 0 : wh[0] * 2;
+    switch (supernight::readRunSize(m0, data->dizInputBuff[0].imageBuffer, &g.width, &g.height, &g.pitch)) {
+        case supernight::RunSize::Snapshot:
             DIZ_LOGI(ALGO_SUPER_NIGHT, "iWidth = %d iHeight = %d", g.width, g.height);
-        } else {
+            break;
+        case supernight::RunSize::BadSnapshot:
             DIZ_LOGE(ALGO_SUPER_NIGHT, "do not get right size");
-        }
-    } else {
-        DizBufferDesc desc;
-        if (camDizBufferDesc(data->dizInputBuff[0].imageBuffer, &desc) == 0) {
-            g.width = static_cast<int32_t>(desc.width);
-            g.height = static_cast<int32_t>(desc.height);
-            g.pitch = static_cast<int32_t>(desc.rowStride);
-        }
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "getHDRAlgoMetaData ainight.snapshot.size is null, use the size of input image");
+            break;
+        case supernight::RunSize::Buffer:
+            DIZ_LOGE(ALGO_SUPER_NIGHT, "getHDRAlgoMetaData ainight.snapshot.size is null, use the size of input image");
+            break;
     }
     char sensor[128] = "imx586";
     hdrReadText(m0, "com.tavro.SensorName", sensor, sizeof(sensor));
@@ -256,7 +247,7 @@ int prepareInputInfo(AlgoProcessData* data, std::vector<DizBufferPlanes>& frames
         {
             DIZ_LOGI(ALGO_SUPER_NIGHT, "%s start", "ARC_SN_addOneInputInfo");
             const int64_t t0 = GetCurrentTime();
-            ret = s.lib->ARC_SN_AddOneInputInfo(s.hHandle, &raw, &image);
+            ret = s.lib->ARC_SN_AddOneInputInfo(s.hHandle, &raw, &image, nullptr);
             DIZ_LOGI(ALGO_SUPER_NIGHT, "%s cost time %ld ms", "ARC_SN_addOneInputInfo", static_cast<long>(GetCurrentTime() - t0));
         }
         DIZ_LOGI(ALGO_SUPER_NIGHT, "ARC_SN_AddOneInputInfo nRet:%d", static_cast<int>(ret));

@@ -115,7 +115,7 @@ RunEnd runEngine(AlgoProcessData* data, supernight::LockedFrames& locked, int du
     long ret = 0;
     {
         EngineCall call("ARC_SN_Init");
-        ret = lib.ARC_SN_Init(&s.hHandle, s.global.cameraMode, s.global.width, s.global.height);
+        ret = lib.ARC_SN_Init(&s.hHandle, s.global.cameraMode, s.global.width, s.global.height, 0);
     }
     DIZ_LOGI(ALGO_SUPER_NIGHT, "SN::ARC_SN_init::nRet = %ld \n", ret);
     if (ret != 0 || s.hHandle == nullptr) {
@@ -127,7 +127,7 @@ RunEnd runEngine(AlgoProcessData* data, supernight::LockedFrames& locked, int du
     DIZ_LOGI(ALGO_SUPER_NIGHT, "SN::ARC_SN_PreProcess::g_hHandle = %p \n", s.hHandle);
     {
         EngineCall call("ARC_SN_preProcess");
-        ret = lib.ARC_SN_PreProcess(s.hHandle);
+        ret = lib.ARC_SN_PreProcess(s.hHandle, nullptr, nullptr);
     }
     DIZ_LOGI(ALGO_SUPER_NIGHT, "SN::ARC_SN_PreProcess::nRet = %ld \n", ret);
     if (ret != 0) {
@@ -143,7 +143,7 @@ RunEnd runEngine(AlgoProcessData* data, supernight::LockedFrames& locked, int du
     {
         EngineCall call("ARC_SN_Process");
         ret = lib.ARC_SN_Process(s.hHandle, &s.faceInfo, &s.outputImages, nullptr, s.global.sceneMode, crop, nullptr,
-                                 nullptr);
+                                 nullptr, 0, 0);
     }
     DIZ_LOGI(ALGO_SUPER_NIGHT, "SN::ARC_SN_Process end, return=%ld \n", ret);
     if (ret != 0) {

@@ -33,17 +33,17 @@ struct GlobalParams {
     int32_t cameraState;
 };
 
-// The bound engine library.
+// The bound engine library (the engine's widest call forms, the arguments this generation lacks
+// passed as zero or null).
 struct SuperNightLib {
     void* handle;
-    long (*ARC_SN_Init)(void** handle, int mode, int width, int height);
-    long (*ARC_SN_Uninit)(void** handle);
-    long (*ARC_SN_PreProcess)(void* handle);
-    long (*ARC_SN_AddOneInputInfo)(void* handle, _tag_ARC_SN_RawInfo* raw, SNImageInfo* image);
-    long (*ARC_SN_Process)(void* handle, SNFaceInfo* faces, SNImageInfo* output, void* reserved, int sceneMode,
-                           int32_t* crop, void* reserved2, void* reserved3);
-    long (*ARC_SN_PostProcess)(void* handle);
-    const void* (*ARC_SN_GetVersion)();
+    ArcSnInitFn ARC_SN_Init;
+    ArcSnUninitFn ARC_SN_Uninit;
+    ArcSnPreProcessFn ARC_SN_PreProcess;
+    ArcSnAddOneInputInfoFn ARC_SN_AddOneInputInfo;
+    ArcSnProcessFn ARC_SN_Process;
+    ArcSnPostProcessFn ARC_SN_PostProcess;
+    ArcSnGetVersionFn ARC_SN_GetVersion;
 };
 
 constexpr int kMaxEngineFrames = 20;

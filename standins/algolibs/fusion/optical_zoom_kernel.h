@@ -14,7 +14,7 @@ double zoomOf(int activeWidth, int64_t rectWidth);
 // either is out of (0, 180) or a zoom is not positive).
 double auxShare(double fovMaster, double fovAux, double zMaster, double zAux);
 // out := master, then the centred share x width by share x height region := aux resampled to
-// it (nearest sample). Both planes of 8-bit NV21 or NV12; false (out untouched) when the images
+// it (nearest sample). Both planes of 8-bit NV21 or NV12 or 16-bit P010; false (out untouched) when the images
 // do not fit (formats, sizes, planes).
 bool centreInsert(const android::fusion::ASVLOffscreen& master, const android::fusion::ASVLOffscreen& aux,
                   const android::fusion::ASVLOffscreen& out, double share);

@@ -99,6 +99,22 @@ void journalImage(standin_lib* lib, const char* what, const SNImageInfo& image) 
     standin_journal(lib, "%s bytes %s", what, hex(&copy, sizeof(copy)).c_str());
 }
 
+void journalLargeRaw(standin_lib* lib, const _tag_ARC_TFRSN_RawInfo& r) {
+    std::string evs;
+    for (int i = 0; i < 20; ++i) evs += (i ? "," : "") + std::to_string(r.i32EV[i]);
+    standin_journal(lib,
+                    "raw format=%d ev=%s white=%d,%d,%d,%d black=%d,%d,%d,%d wb=%g,%g,%g,%g shutter=%g sensor=%g isp=%g "
+                    "lux=%d exp=%d adrc=%g lsc=%lld length=%d,%d,%d,%d",
+                    r.i32RawFormat, evs.c_str(), r.i32BrightLevel[0], r.i32BrightLevel[1], r.i32BrightLevel[2],
+                    r.i32BrightLevel[3], r.i32BlackLevel[0], r.i32BlackLevel[1], r.i32BlackLevel[2], r.i32BlackLevel[3],
+                    static_cast<double>(r.fWBGain[0]), static_cast<double>(r.fWBGain[1]), static_cast<double>(r.fWBGain[2]),
+                    static_cast<double>(r.fWBGain[3]), static_cast<double>(r.iShutter), static_cast<double>(r.fSensorGain),
+                    static_cast<double>(r.fISPGain), r.i32LuxIndex, r.i32ExpIndex, static_cast<double>(r.fADRCGain),
+                    static_cast<long long>(r.bEnableLSC), r.i32LSChannelLength[0], r.i32LSChannelLength[1],
+                    r.i32LSChannelLength[2], r.i32LSChannelLength[3]);
+    standin_journal(lib, "raw bytes %s", hex(&r, sizeof(r)).c_str());
+}
+
 void journalFaces(standin_lib* lib, const SNFaceInfo* faces) {
     if (faces == nullptr) return;
     standin_journal(lib, "faces count=%d orientation=%d", faces->i32FaceNum, faces->i32Orientation);

@@ -23,6 +23,8 @@ std::string hex(const void* data, size_t size);
 // A decoded line and the record's bytes (plane addresses zeroed).
 void journalImage(standin_lib* lib, const char* what, const SNImageInfo& image);
 void journalFaces(standin_lib* lib, const SNFaceInfo* faces);
+// A decoded line and the bytes of a raw record with lens-shading tables.
+void journalLargeRaw(standin_lib* lib, const _tag_ARC_TFRSN_RawInfo& r);
 
 // One frame handed over: its plane, pitch, black and bright level per 2x2 position, and its
 // exposure (shutter x sensor gain x ISP gain; 1 when not positive).

@@ -4,9 +4,19 @@
 // clamped to the bright level. Every record is journalled byte for byte (pointers zeroed) and
 // decoded.
 //
+// One file serves every generation; the control key "generation" (1, 3 or 6; default 1) says
+// which call form the caller uses: 1 init (mode, width, height) and the 156-byte raw record,
+// 3 and 6 init (mode, state, width, height), a skeleton name and the 16568-byte record. With 6
+// the process runs in timed slices on a thread of its own ("process_ms", "slices"), calling the
+// progress callback after each and stopping (status 5) on the answer 6.
+//
 // Control keys: "null_handle" (init answers 0 and leaves the handle null), "leave_handle"
 // (uninit frees the engine's state but leaves its MMemAlloc block and the caller's pointer),
-// "crop" (four integers written as the crop rectangle; default 0, 0, width, height).
+// "crop" (four integers written as the crop rectangle; default 0, 0, width, height),
+// "correct_factor" (CorrectImage scales each sample about the black level by it; default 1.5).
+#include <unistd.h>
+
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,11 +28,15 @@ using namespace snstandin;
 namespace {
 
 constexpr long kBadParam = -2;
+constexpr long kStopped = 5;
+constexpr long kNoBin = -4;
 constexpr size_t kMaxFrames = 24;
 
 using Engine = EngineCore;
 
 Engine* engine(void* handle) { return live(handle) ? static_cast<Engine*>(handle) : nullptr; }
+
+int generation(standin_lib* lib) { return static_cast<int>(standin_control_int(lib, "generation", 1)); }
 
 void journalRaw(standin_lib* lib, const _tag_ARC_SN_RawInfo& r) {
     std::string evs;
@@ -38,49 +52,89 @@ void journalRaw(standin_lib* lib, const _tag_ARC_SN_RawInfo& r) {
     standin_journal(lib, "raw bytes %s", hex(&r, sizeof(r)).c_str());
 }
 
+template <typename Raw>
+KeptFrame keep(const Raw& raw, const SNImageInfo& image) {
+    KeptFrame f{image.pPlane[0], image.i32Pitch[0], image.i32Width, image.i32Height, {}, {}, 1.0};
+    for (int c = 0; c < 4; ++c) {
+        f.black[c] = raw.i32BlackLevel[c];
+        f.bright[c] = raw.i32BrightLevel[c];
+    }
+    const double exposure = static_cast<double>(raw.iShutter) * raw.fSensorGain * raw.fISPGain;
+    if (exposure > 0 && exposure < 1e300) f.exposure = exposure;
+    return f;
+}
+
 }  // namespace
 
-long behave_ARC_SN_Init(void** handle, int mode, int width, int height) {
+long behave_ARC_SN_Init(void** handle, int mode, int arg2, int arg3, int arg4) {
     standin_lib* lib = standin_self();
     if (handle == nullptr) return kBadParam;
     Engine* e = nullptr;
     const long status = openEngine(lib, handle, sizeof(Engine), &e);
-    if (e != nullptr) standin_journal(lib, "engine #%d mode=%d size=%dx%d", e->serial, mode, width, height);
+    if (e == nullptr) return status;
+    if (generation(lib) == 1) {
+        standin_journal(lib, "engine #%d mode=%d size=%dx%d", e->serial, mode, arg2, arg3);
+    } else {
+        standin_journal(lib, "engine #%d mode=%d state=%d size=%dx%d", e->serial, mode, arg2, arg3, arg4);
+    }
     return status;
 }
 
 long behave_ARC_SN_Uninit(void** handle) { return closeEngine(standin_self(), handle, nullptr); }
 
-long behave_ARC_SN_PreProcess(void* handle) { return engine(handle) != nullptr ? 0 : kBadParam; }
+long behave_ARC_SN_PreProcess(void* handle, const char* skeleton, void*) {
+    standin_lib* lib = standin_self();
+    if (generation(lib) != 1) {
+        standin_journal(lib, "preprocess name=%s",
+                        skeleton != nullptr ? ("\"" + std::string(skeleton) + "\"").c_str() : "null");
+    }
+    Engine* e = engine(handle);
+    if (e == nullptr) return kBadParam;
+    e->frames->clear();
+    return 0;
+}
+
 long behave_ARC_SN_PostProcess(void* handle) { return engine(handle) != nullptr ? 0 : kBadParam; }
 
-long behave_ARC_SN_AddOneInputInfo(void* handle, _tag_ARC_SN_RawInfo* raw, SNImageInfo* image) {
+long behave_ARC_SN_AddOneInputInfo(void* handle, void* raw, SNImageInfo* image, void*) {
     standin_lib* lib = standin_self();
     Engine* e = engine(handle);
     if (e == nullptr || raw == nullptr || image == nullptr) return kBadParam;
-    journalRaw(lib, *raw);
-    journalImage(lib, "input", *image);
-    if (e->frames->size() >= kMaxFrames) return kBadParam;
-    KeptFrame f{image->pPlane[0], image->i32Pitch[0], image->i32Width, image->i32Height, {}, {}, 1.0};
-    for (int c = 0; c < 4; ++c) {
-        f.black[c] = raw->i32BlackLevel[c];
-        f.bright[c] = raw->i32BrightLevel[c];
+    KeptFrame f{};
+    if (generation(lib) == 1) {
+        const auto& r = *static_cast<const _tag_ARC_SN_RawInfo*>(raw);
+        journalRaw(lib, r);
+        f = keep(r, *image);
+    } else {
+        const auto& r = *static_cast<const _tag_ARC_SN_RawInfoV3*>(raw);
+        journalLargeRaw(lib, r);
+        f = keep(r, *image);
     }
-    const double exposure = static_cast<double>(raw->iShutter) * raw->fSensorGain * raw->fISPGain;
-    if (exposure > 0 && exposure < 1e300) f.exposure = exposure;
+    journalImage(lib, "input", *image);
+    // Frame 0 starts a burst: an engine kept for the next capture forgets the released frames.
+    if (image->i32FrameIndex == 0) e->frames->clear();
+    if (e->frames->size() >= kMaxFrames) return kBadParam;
     e->frames->push_back(f);
     return 0;
 }
 
 long behave_ARC_SN_Process(void* handle, SNFaceInfo* faces, SNImageInfo* output, void* reserved, int sceneMode,
-                           int32_t* crop, void* reserved2, void* reserved3) {
+                           int32_t* crop, ArcSnProgress progress, void* user, int reserved2, int orientation) {
     standin_lib* lib = standin_self();
     Engine* e = engine(handle);
     if (e == nullptr || output == nullptr || crop == nullptr || e->frames->empty()) return kBadParam;
-    standin_journal(lib, "process engine #%d frames=%zu scene=%d reserved=%s,%s,%s", e->serial, e->frames->size(), sceneMode,
-                    standin_ptr(reserved), standin_ptr(reserved2), standin_ptr(reserved3));
+    const int gen = generation(lib);
+    if (gen == 1) {
+        standin_journal(lib, "process engine #%d frames=%zu scene=%d reserved=%s,%s,%s", e->serial, e->frames->size(),
+                        sceneMode, standin_ptr(reserved), standin_ptr(reinterpret_cast<void*>(progress)), standin_ptr(user));
+    } else {
+        standin_journal(lib, "process engine #%d frames=%zu scene=%d reserved=%s progress=%s user=%s reserved2=%d orientation=%d",
+                        e->serial, e->frames->size(), sceneMode, standin_ptr(reserved),
+                        standin_ptr(reinterpret_cast<void*>(progress)), standin_ptr(user), reserved2, orientation);
+    }
     journalImage(lib, "output", *output);
     journalFaces(lib, faces);
+    if (gen == 6 && runSlices(lib, progress, user)) return kStopped;
     const int w = output->i32Width, h = output->i32Height;
     std::vector<uint16_t> result;
     if (output->pPlane[0] == nullptr || output->i32Pitch[0] < 2 * w || !gainCorrectedMean(*e->frames, w, h, result))
@@ -89,12 +143,35 @@ long behave_ARC_SN_Process(void* handle, SNFaceInfo* faces, SNImageInfo* output,
         std::memcpy(static_cast<uint8_t*>(output->pPlane[0]) + static_cast<size_t>(y) * static_cast<size_t>(output->i32Pitch[0]),
                     &result[static_cast<size_t>(y) * static_cast<size_t>(w)], static_cast<size_t>(w) * 2);
     }
-    const int32_t defaults[4] = {0, 0, w, h};
-    if (standin_control_array_len(lib, "crop") >= 4) {
-        for (int k = 0; k < 4; ++k) crop[k] = static_cast<int32_t>(standin_control_item_double(lib, "crop", k, nullptr, 0));
-    } else {
-        std::memcpy(crop, defaults, sizeof(defaults));
-    }
-    standin_journal(lib, "crop %d %d %d %d", crop[0], crop[1], crop[2], crop[3]);
+    scriptedCrop(lib, crop, w, h);
     return 0;
+}
+
+long behave_ARC_SN_CorrectImage(void* handle, void* raw, SNImageInfo* image) {
+    standin_lib* lib = standin_self();
+    if (engine(handle) == nullptr || raw == nullptr || image == nullptr || image->pPlane[0] == nullptr) return kBadParam;
+    const auto& r = *static_cast<const _tag_ARC_SN_RawInfoV3*>(raw);
+    journalLargeRaw(lib, r);
+    journalImage(lib, "correct", *image);
+    const double factor = standin_control_double(lib, "correct_factor", 1.5);
+    standin_journal(lib, "correct factor=%g", factor);
+    const int w = image->i32Width, h = image->i32Height, pitch = image->i32Pitch[0];
+    if (w < 1 || h < 1 || pitch < 2 * w) return kBadParam;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(image->pPlane[0]) + static_cast<size_t>(y) * pitch);
+        for (int x = 0; x < w; ++x) {
+            const int c = (y & 1) * 2 + (x & 1);
+            double v = std::round(r.i32BlackLevel[c] + (row[x] - r.i32BlackLevel[c]) * factor);
+            v = v < 0 ? 0 : (v > r.i32BrightLevel[c] ? r.i32BrightLevel[c] : v);
+            row[x] = static_cast<uint16_t>(v);
+        }
+    }
+    return 0;
+}
+
+long behave_ARC_SN_LoadBin(const char* path, int flags) {
+    standin_lib* lib = standin_self();
+    standin_journal(lib, "loadbin path=%s flags=%d", path != nullptr ? path : "null", flags);
+    if (path == nullptr) return kBadParam;
+    return standin_access("/odm/lib64/libarcsoft_super_night_raw_bin.so", F_OK) == 0 ? 0 : kNoBin;
 }

@@ -39,22 +39,6 @@ void releaseFirst(EngineCore* core) {
     e->first = nullptr;
 }
 
-void journalRaw(standin_lib* lib, const _tag_ARC_TFRSN_RawInfo& r) {
-    std::string evs;
-    for (int i = 0; i < 20; ++i) evs += (i ? "," : "") + std::to_string(r.i32EV[i]);
-    standin_journal(lib,
-                    "raw format=%d ev=%s white=%d,%d,%d,%d black=%d,%d,%d,%d wb=%g,%g,%g,%g shutter=%g sensor=%g isp=%g "
-                    "lux=%d exp=%d adrc=%g lsc=%lld length=%d,%d,%d,%d",
-                    r.i32RawFormat, evs.c_str(), r.i32BrightLevel[0], r.i32BrightLevel[1], r.i32BrightLevel[2],
-                    r.i32BrightLevel[3], r.i32BlackLevel[0], r.i32BlackLevel[1], r.i32BlackLevel[2], r.i32BlackLevel[3],
-                    static_cast<double>(r.fWBGain[0]), static_cast<double>(r.fWBGain[1]), static_cast<double>(r.fWBGain[2]),
-                    static_cast<double>(r.fWBGain[3]), static_cast<double>(r.iShutter), static_cast<double>(r.fSensorGain),
-                    static_cast<double>(r.fISPGain), r.i32LuxIndex, r.i32ExpIndex, static_cast<double>(r.fADRCGain),
-                    static_cast<long long>(r.bEnableLSC), r.i32LSChannelLength[0], r.i32LSChannelLength[1],
-                    r.i32LSChannelLength[2], r.i32LSChannelLength[3]);
-    standin_journal(lib, "raw bytes %s", hex(&r, sizeof(r)).c_str());
-}
-
 KeptFrame keep(const _tag_ARC_TFRSN_RawInfo& raw, const SNImageInfo& image) {
     KeptFrame f{image.pPlane[0], image.i32Pitch[0], image.i32Width, image.i32Height, {}, {}, 1.0};
     const bool scaled = raw.i32RawFormat >= 3337 && raw.i32RawFormat <= 3340;
@@ -143,7 +127,7 @@ long behave_ARC_TFRSN_AddOneInputInfo(void* handle, _tag_ARC_TFRSN_RawInfo* raw,
     standin_lib* lib = standin_self();
     Engine* e = engine(handle);
     if (e == nullptr || raw == nullptr || image == nullptr) return kBadParam;
-    journalRaw(lib, *raw);
+    journalLargeRaw(lib, *raw);
     journalImage(lib, "input", *image);
     // Frame 0 starts a burst: the frames of an earlier one (whose buffers the host has released
     // since) are gone.
@@ -186,7 +170,7 @@ long behave_ARC_TFRSN_CorrectImage(void* handle, _tag_ARC_TFRSN_RawInfo* raw, SN
     standin_lib* lib = standin_self();
     (void)para;
     if (engine(handle) == nullptr || raw == nullptr || input == nullptr || output == nullptr) return kBadParam;
-    journalRaw(lib, *raw);
+    journalLargeRaw(lib, *raw);
     journalImage(lib, "correct input", *input);
     journalImage(lib, "correct output", *output);
     const KeptFrame f = keep(*raw, *input);

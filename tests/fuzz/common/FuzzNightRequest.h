@@ -4,8 +4,10 @@
 
 #include <system/camera_metadata.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
@@ -37,6 +39,38 @@ inline void addIntsAndExposure(Input& in, camera_metadata* meta, std::initialize
     if (in.flag()) {
         const int64_t v = in.take<int64_t>();
         add_camera_metadata_entry(meta, ANDROID_SENSOR_EXPOSURE_TIME, &v, 1);
+    }
+}
+
+// Up to max floats, small whole numbers or any bits.
+inline std::vector<float> floats(Input& in, int max) {
+    std::vector<float> v(static_cast<size_t>(in.range(0, max)));
+    for (float& x : v) x = in.flag() ? static_cast<float>(in.byte()) : in.take<float>();
+    return v;
+}
+
+// The floats under the tag (none for tag 0 or no floats).
+inline void addFloats(camera_metadata* meta, uint32_t tag, const std::vector<float>& v) {
+    if (tag != 0 && !v.empty()) add_camera_metadata_entry(meta, tag, v.data(), v.size());
+}
+
+// Maybe the snapshot size (one or two values) and a platform face block of the full size or
+// any other, with a few words poked.
+inline void addSizeAndFaces(Input& in, camera_metadata* meta) {
+    if (in.flag()) {
+        const int32_t size[2] = {in.range(-2, 80), in.range(-2, 60)};
+        add_camera_metadata_entry(meta, android::DIZVendorTags::registerTag("com.tavro.ainight.snapshot.size", TYPE_INT32), size,
+                                  in.flag() ? 2 : 1);
+    }
+    if (in.flag()) {
+        std::vector<uint8_t> b(in.flag() ? 12072 : in.byte(), 0);
+        for (int k = in.byte() % 12; k > 0 && b.size() >= 4; --k) {
+            const uint32_t v = in.take<uint32_t>();
+            std::memcpy(&b[(in.take<uint16_t>() % (b.size() / 4)) * 4], &v, 4);
+        }
+        if (!b.empty())
+            add_camera_metadata_entry(meta, android::DIZVendorTags::registerTag("com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE),
+                                      b.data(), b.size());
     }
 }
 

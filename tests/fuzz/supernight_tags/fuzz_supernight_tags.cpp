@@ -43,7 +43,7 @@ DIZVendorTagMap& vendorMap() {
     return map;
 }
 
-long addOne(void* handle, _tag_ARC_SN_RawInfo* raw, SNImageInfo* image) {
+long addOne(void* handle, void* raw, SNImageInfo* image, void*) {
     if (handle == nullptr || raw == nullptr || image == nullptr) std::abort();
     if (image->i32FrameIndex != gFrames++ || image->i32FrameIndex >= snv1::kMaxEngineFrames) std::abort();
     return 0;

@@ -30,42 +30,20 @@ DIZVendorTagMap& vendorMap() {
     return map;
 }
 
-std::vector<float> floats(fuzz::Input& in, int max) {
-    std::vector<float> v(static_cast<size_t>(in.range(0, max)));
-    for (float& x : v) x = in.flag() ? static_cast<float>(in.byte()) : in.take<float>();
-    return v;
-}
-
-void addFloats(camera_metadata* meta, uint32_t tag, const std::vector<float>& v) {
-    if (tag != 0 && !v.empty()) add_camera_metadata_entry(meta, tag, v.data(), v.size());
-}
-
 camera_metadata* frameMeta(fuzz::Input& in) {
     camera_metadata* meta = allocate_camera_metadata(32, 64 * 1024);
-    if (in.flag()) {
-        const int32_t size[2] = {in.range(-2, 80), in.range(-2, 60)};
-        add_camera_metadata_entry(meta, DIZVendorTags::registerTag("com.tavro.ainight.snapshot.size", TYPE_INT32), size,
-                                  in.flag() ? 2 : 1);
-    }
-    if (in.flag()) {
-        std::vector<uint8_t> b(in.flag() ? 12072 : in.byte(), 0);
-        for (int k = in.byte() % 12; k > 0 && b.size() >= 4; --k) {
-            const uint32_t v = in.take<uint32_t>();
-            std::memcpy(&b[(in.take<uint16_t>() % (b.size() / 4)) * 4], &v, 4);
-        }
-        if (!b.empty())
-            add_camera_metadata_entry(meta, DIZVendorTags::registerTag("com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE),
-                                      b.data(), b.size());
-    }
-    addFloats(meta, in.flag() ? DIZVendorTags::registerTag("com.tavro.gamma.info", TYPE_FLOAT) : 0, floats(in, 300));
-    addFloats(meta, in.flag() ? DIZVendorTags::registerTag("com.tavro.ipe.gamma.info", TYPE_FLOAT) : 0, floats(in, 300));
-    addFloats(meta, in.flag() ? DIZVendorTags::registerTag("com.tavro.custom.ccm.sync.result", TYPE_FLOAT) : 0, floats(in, 12));
-    addFloats(meta, in.flag() ? DIZVendorTags::registerTag("com.tavro.rawhdr.isp.luxindex", TYPE_FLOAT) : 0, floats(in, 2));
-    addFloats(meta, in.flag() ? ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL : 0, floats(in, 6));
-    addFloats(meta, in.flag() ? ANDROID_COLOR_CORRECTION_GAINS : 0, floats(in, 6));
+    fuzz::addSizeAndFaces(in, meta);
+    fuzz::addFloats(meta, in.flag() ? DIZVendorTags::registerTag("com.tavro.gamma.info", TYPE_FLOAT) : 0, fuzz::floats(in, 300));
+    fuzz::addFloats(meta, in.flag() ? DIZVendorTags::registerTag("com.tavro.ipe.gamma.info", TYPE_FLOAT) : 0, fuzz::floats(in, 300));
+    fuzz::addFloats(meta, in.flag() ? DIZVendorTags::registerTag("com.tavro.custom.ccm.sync.result", TYPE_FLOAT) : 0,
+                    fuzz::floats(in, 12));
+    fuzz::addFloats(meta, in.flag() ? DIZVendorTags::registerTag("com.tavro.rawhdr.isp.luxindex", TYPE_FLOAT) : 0,
+                    fuzz::floats(in, 2));
+    fuzz::addFloats(meta, in.flag() ? ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL : 0, fuzz::floats(in, 6));
+    fuzz::addFloats(meta, in.flag() ? ANDROID_COLOR_CORRECTION_GAINS : 0, fuzz::floats(in, 6));
     if (in.flag()) {
         std::vector<float> map(static_cast<size_t>(in.range(0, 5000)), 1.0f);
-        addFloats(meta, ANDROID_STATISTICS_LENS_SHADING_MAP, map);
+        fuzz::addFloats(meta, ANDROID_STATISTICS_LENS_SHADING_MAP, map);
     }
     fuzz::addIntsAndExposure(in, meta, {ANDROID_SENSOR_SENSITIVITY, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, ANDROID_JPEG_ORIENTATION});
     return fuzz::slotBlock(meta);
@@ -92,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DIZJsonParser::clearJsonValues();
     for (const char* key : {"SUPER_NIGHT_GAMMA", "SUPER_NIGHT_GAMMA_Y", "SUPER_NIGHT_CCM", "TURBO_RAW_IPE_GAMMAX",
                             "TURBO_RAW_IPE_GAMMAY", "TURBO_RAW_IPE_GAMMAY_PORTRAIT"}) {
-        const std::vector<float> v = floats(in, 300);
+        const std::vector<float> v = fuzz::floats(in, 300);
         if (!v.empty()) DIZJsonParser::setJsonFloats(key, v);
     }
     for (const char* key : {"SUPER_NIGHT_OB_OFFSET", "NIGHT_SCENE_SENSOR_BAYER_PATTERN", "NIGHT_AI_PURERAW_ENABLE_LSC",

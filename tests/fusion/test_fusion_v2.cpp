@@ -1,0 +1,275 @@
+// Zoom fusion, second generation on the stand-in fusion object: the roles at zoom 0.8 and 2.0 in
+// NV21, NV12 and P010, the focus and preview-master refusals that keep the master, the dumps,
+// and the register failures.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FusionTestSupport.h"
+#include "dizandroid/PropertyTable.h"
+#include "fusion/common/FusionMeta.h"
+#include "fusion/common/VimoFusionV2.h"
+#include "system/camera_metadata_tags.h"
+
+namespace {
+
+using android::AlgoProcessData;
+using blurlesstest::Entry;
+using blurlesstest::Pixels;
+using namespace android::fusion;
+using namespace fusiontest;
+
+constexpr const char* kLib = "libarc_fusion";
+constexpr uint8_t kMasterY = 40, kAuxY = 200;
+
+// The optical-zoom block: at zoom below 1 an ultra-wide entry naming itself master and a wide
+// entry; else a wide entry naming itself master and a tele entry. Full crops: zooms 1. The wide
+// entry is the first: the unused ones (other ids count as wide) come before it in the walk.
+std::vector<uint8_t> zoomBlock(bool ultraWide, bool wideNamesItself = false) {
+    auto r = std::make_unique<InputMetadataOpticalZoom>();
+    std::memset(r.get(), 0, sizeof(*r));
+    for (auto& e : r->cameraMetadata) {
+        e.cameraId = 9;
+        e.masterCameraId = 8;
+    }
+    auto fill = [](OpticalZoomCamera& e, int32_t id, int32_t master, uint32_t w, uint32_t h) {
+        e.cameraId = id;
+        e.masterCameraId = master;
+        e.activeWidth = w;
+        e.activeHeight = h;
+        e.pipelineCropRegion = {0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)};
+        e.userCropRegion = {0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)};
+        e.ISO = 400;
+    };
+    if (ultraWide) {
+        fill(r->cameraMetadata[3], CameraIdTypeUltraWide, CameraIdTypeUltraWide, 3264, 2448);
+        fill(r->cameraMetadata[0], CameraIdTypeWide, wideNamesItself ? CameraIdTypeWide : CameraIdTypeUltraWide, 8000, 6000);
+    } else {
+        fill(r->cameraMetadata[1], CameraIdTypeTele, CameraIdTypeWide, 4208, 3120);
+        fill(r->cameraMetadata[0], CameraIdTypeWide, CameraIdTypeWide, 8000, 6000);
+    }
+    std::vector<uint8_t> bytes(sizeof(*r));
+    std::memcpy(bytes.data(), r.get(), bytes.size());
+    return bytes;
+}
+
+bool journalHas(const std::string& text) {
+    for (const std::string& line : rectifytest::journal(kLib))
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+class FusionV2Test : public EngineTest {
+protected:
+    FusionV2Test() : EngineTest(kLib) {}
+    void SetUp() override {
+        EngineTest::SetUp();
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.fusion",
+                                   {1, 16, 16, 106568970, 2, 79964676, 0, 45475002, 3, 3264, 2448, 3264, 2448, 8000, 6000,
+                                    4000, 3000, 4208, 3120, 4000, 3000, 600, 250, 0});
+    }
+    void unload() override { android::fusionUnregisterV2(nullptr); }
+    void TearDown() override {
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        burst_.reset();
+        if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
+        static_ = nullptr;
+        EngineTest::TearDown();
+    }
+    // Two frames of the roles, the master flat kMasterY, the auxiliary kAuxY; the block on frame 0;
+    // calibrations of calBytes bytes.
+    AlgoProcessData& request(int role0, int role1, float zoom, uint32_t format, bool ultraWide, size_t calBytes = 16,
+                             bool wideNamesItself = false) {
+        burst_.reset();
+        if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
+        std::vector<uint8_t> cal(calBytes, 7);
+        static_ = blurlesstest::metadataOf({blurlesstest::vendorBytes("com.tavro.bokeh.dual.calibration", cal),
+                                            blurlesstest::vendorBytes("com.tavro.tele.calibration", cal)});
+        const int masterRole = zoom < 1.0f ? 2 : 0;
+        std::vector<blurlesstest::FrameSpec> specs;
+        for (int i = 0; i < 2; ++i) {
+            const int role = i == 0 ? role0 : role1;
+            Pixels p = flatFrame(role == masterRole ? kMasterY : kAuxY, 128);
+            std::vector<Entry> meta;
+            if (i == 0) meta.push_back(blurlesstest::vendorBytes(kOpticalZoomTag, zoomBlock(ultraWide, wideNamesItself)));
+            specs.push_back({p, role, 0, meta});
+        }
+        burst_ = std::make_unique<blurlesstest::Burst>(std::move(specs), format, isoEntries());
+        burst_->pd().staticMetadata = static_;
+        burst_->param("zoom_ratio", std::to_string(zoom));
+        return burst_->pd();
+    }
+    // The luma at the corner and at the centre of slot 0.
+    std::pair<int, int> cornerAndCentre() const {
+        const Pixels p = burst_->read(0);
+        return {p.y[0], p.y[static_cast<size_t>(kH / 2) * kW + kW / 2]};
+    }
+    camera_metadata* static_ = nullptr;
+};
+
+TEST_F(FusionV2Test, RolesAndFormatsFuseIntoSlotZero) {
+    struct Case {
+        const char* name;
+        int role0, role1;
+        float zoom;
+        int masterSlot;
+    } cases[] = {{"zoom 0.8: ultra-wide master in slot 0", 2, 0, 0.8f, 0}, {"zoom 2.0: wide master in slot 1", 3, 0, 2.0f, 1}};
+    for (uint32_t format : {17u, 35u, 54u}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + " format " + std::to_string(format));
+            AlgoProcessData& pd = request(k.role0, k.role1, k.zoom, format, k.zoom < 1.0f);
+            ASSERT_EQ(android::fusionRegisterV2(&pd), 0);
+            void* master = pd.dizInputBuff[k.masterSlot].imageBuffer;
+            EXPECT_EQ(android::fusionProcessV2(&pd), 0);
+            EXPECT_EQ(pd.frameNum, 1);
+            EXPECT_EQ(pd.dizInputBuff[1].imageBuffer, nullptr);
+            EXPECT_NE(pd.dizInputBuff[0].imageBuffer, master);  // the working buffer
+            EXPECT_EQ(pd.dizInputBuff[0].role, k.zoom < 1.0f ? 2 : 0);
+            const auto [corner, centre] = cornerAndCentre();
+            EXPECT_EQ(corner, kMasterY);
+            EXPECT_EQ(centre, kAuxY);
+            EXPECT_TRUE(journalHas("fused"));
+            EXPECT_TRUE(journalHas(k.zoom < 1.0f ? "share=0.6254" : "share=0.4998"));
+            EXPECT_TRUE(journalHas("camera id=2 fov=106.569 calibration=ptr size=16"));
+            android::fusionUnregisterV2(nullptr);
+        }
+    }
+}
+
+TEST_F(FusionV2Test, RefusalsKeepTheMasterFrame) {
+    struct Case {
+        const char* name;
+        int role0, role1;
+        float zoom;
+        bool wideNamesItself;
+        bool unfocused;
+        const char* line;
+        int masterSlot;
+    } cases[] = {
+        {"aux not focused", 2, 0, 0.8f, false, true, "aux sensor not focused!", 0},
+        {"preview named the wide camera", 2, 0, 0.8f, true, false, "[ARC_TCF] bypass fusion!! previewDesignatedMaster:1", 0},
+        {"roles out of range", 2, 0, 2.0f, false, false, "is out of range, fusion no process", 1},
+    };
+    DIZJsonParser::setJsonValue("com.tavro.diz.fusion.sensorName", R"(["W0", "X", "UW2"])");
+    DIZJsonParser::setJsonInts("NEED_CHECK_AUX_FOCUS", {1}, "W0");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        AlgoProcessData& pd = request(k.role0, k.role1, k.zoom, 17, k.zoom < 1.0f, 16, k.wideNamesItself);
+        pd.physicMeta[1] = blurlesstest::metadataOf({blurlesstest::stdByte(ANDROID_CONTROL_AF_STATE, k.unfocused ? 4 : 2)});
+        ASSERT_EQ(android::fusionRegisterV2(&pd), 0);
+        void* master = pd.dizInputBuff[k.masterSlot].imageBuffer;
+        rectifytest::Log log;
+        EXPECT_EQ(android::fusionProcessV2(&pd), -1);
+        EXPECT_TRUE(log.count(k.line)) << k.line;
+        EXPECT_EQ(pd.frameNum, 1);
+        EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, master);
+        EXPECT_EQ(pd.dizInputBuff[1].imageBuffer, nullptr);
+        EXPECT_FALSE(journalHas("process frames="));
+        android::fusionUnregisterV2(nullptr);
+    }
+}
+
+TEST_F(FusionV2Test, FocusWindowRows) {
+    struct Case {
+        float diopters;
+        std::vector<int32_t> window;
+        bool pass;
+    } cases[] = {{0.5f, {100, 300}, true}, {0.5f, {250}, false}, {0.0f, {1, 0}, false}, {0.5f, {250, -1}, true}, {0.5f, {0, 100}, true}};
+    DIZJsonParser::setJsonValue("com.tavro.diz.fusion.sensorName", R"(["W0"])");
+    DIZJsonParser::setJsonInts("NEED_CHECK_AUX_FOCUS", {1}, "W0");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.window[0]);
+        AlgoProcessData& pd = request(2, 0, 0.8f, 17, true);
+        DIZJsonParser::setJsonInts("AUX_FOCUS_DISTANCE_THRESH", k.window, "W0");
+        pd.physicMeta[1] = blurlesstest::metadataOf({blurlesstest::stdByte(ANDROID_CONTROL_AF_STATE, 2),
+                                                     blurlesstest::stdFloats(ANDROID_LENS_FOCUS_DISTANCE, {k.diopters})});
+        EXPECT_EQ(isAuxFocusReady(&pd, 1), k.pass);
+        // A role past the list's names passes.
+        pd.dizInputBuff[1].role = 5;
+        EXPECT_TRUE(isAuxFocusReady(&pd, 1));
+    }
+}
+
+TEST_F(FusionV2Test, DumpModesWriteTheirFiles) {
+    struct Case {
+        const char* mode;
+        size_t inputs, outputs;
+    } cases[] = {{"1", 1, 0}, {"2", 1, 0}, {"3", 2, 0}, {"4", 0, 1}, {"5", 2, 1}};
+    const std::string folder = dizfs::devicePath("/data/vendor/camera_dump/fusionblurless/");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode);
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("persist.arcsoft.camera.fusion.dumpyuv", k.mode);
+        ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);  // the folder is the host's
+        AlgoProcessData& pd = request(2, 0, 0.8f, 17, true);
+        ASSERT_EQ(android::fusionRegisterV2(&pd), 0);
+        EXPECT_EQ(android::fusionProcessV2(&pd), 0);
+        size_t inputs = 0, outputs = 0;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string n = e->d_name;
+                if (n.find("1000000_V1000000.NV21") != std::string::npos) ++inputs;
+                if (n.find("_64X48_out_ratio_w0.00_tl1.00_UW0.00_Ver") != std::string::npos && n.find("_FR0.NV21") != std::string::npos)
+                    ++outputs;
+            }
+            closedir(d);
+        }
+        EXPECT_EQ(inputs, k.inputs);
+        EXPECT_EQ(outputs, k.outputs);
+        EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+        android::fusionUnregisterV2(nullptr);
+    }
+}
+
+TEST_F(FusionV2Test, RegisterFailuresAndGetInfo) {
+    {
+        // No fusion object: register answers 0, process keeps the master.
+        root_.writeControl(kLib, R"({"null_object": 1})");
+        AlgoProcessData& pd = request(3, 0, 2.0f, 17, false);
+        void* master = pd.dizInputBuff[1].imageBuffer;
+        rectifytest::Log log;
+        EXPECT_EQ(android::fusionRegisterV2(&pd), 0);
+        EXPECT_TRUE(log.count(" mpFusionAlgoImp is nullptr"));
+        EXPECT_EQ(android::fusionProcessV2(&pd), -1);
+        EXPECT_TRUE(log.count("fusion init fail!! do nothing "));
+        EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, master);
+        EXPECT_EQ(pd.frameNum, 1);
+        root_.removeControl(kLib);
+        android::fusionUnregisterV2(nullptr);
+    }
+    {
+        // A calibration shorter than its configured size is missing.
+        AlgoProcessData& pd = request(2, 0, 0.8f, 17, true, 15);
+        rectifytest::Log log;
+        EXPECT_EQ(android::fusionRegisterV2(&pd), -1);
+        EXPECT_TRUE(log.count("get calibration failed"));
+        EXPECT_TRUE(journalHas("object released"));
+        android::fusionUnregisterV2(nullptr);
+    }
+    {
+        root_.useVariant("arcfusion-nofactory", "libarc.fusion.so");
+        AlgoProcessData& pd = request(2, 0, 0.8f, 17, true);
+        rectifytest::Log log;
+        EXPECT_EQ(android::fusionRegisterV2(&pd), -1);
+        EXPECT_TRUE(log.count("getFpOfGetArcFusion failed: "));
+        ::remove(root_.lib64("libarc.fusion.so").c_str());
+        EXPECT_EQ(android::fusionRegisterV2(&pd), -1);
+        EXPECT_TRUE(log.count("dlopen libarc.fusion.so or libtriplecam_image_optical_zoom.so failed"));
+        // Without an object the master is kept and input 1 released.
+        EXPECT_EQ(android::fusionProcessV2(&pd), -1);
+        EXPECT_EQ(pd.frameNum, 1);
+    }
+    android::AlgoInfoData info{};
+    EXPECT_EQ(android::fusionGetInfoFuncV2(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 600);
+    EXPECT_EQ(info.runTimeMemSize, 250);
+}
+
+}  // namespace

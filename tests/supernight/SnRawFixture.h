@@ -1,0 +1,112 @@
+// The third and sixth super night generations' test fixture: a private device root with the
+// super night RAW stand-in answering in the generation's call form, the sensor's tuning, the
+// host callback it counts, and the balance of buffers and engine blocks after every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "LlhdrTestUtil.h"
+#include "SnTestUtil.h"
+#include "dizandroid/PropertyTable.h"
+#include "standin_root.h"
+#include "supernight/v3/VimoSuperNightV3.h"
+#include "supernight/v6/VimoSuperNightV6.h"
+
+namespace sntest {
+
+using namespace android;
+
+inline int gRawCallbacks = 0;
+inline int gRawLastCode = -1;
+inline void rawHostCallback(int code, std::vector<callback_data_t>& data, void*, std::vector<params_key_value_t>&) {
+    ++gRawCallbacks;
+    gRawLastCode = code;
+    EXPECT_EQ(data.size(), 1u);
+}
+
+struct Generation {
+    int number;
+    int (*registerFn)(AlgoProcessData*);
+    int (*unregisterFn)(AlgoProcessData*);
+    int (*processFn)(AlgoProcessData*);
+    int (*getInfoFn)(AlgoInfoData*);
+    snraw::State& (*state)();
+};
+inline const Generation kV3{3, superNightRegisterV3, superNightUnregisterV3, superNightProcessV3, superNightGetInfoV3,
+                            snv3::state};
+inline const Generation kV6{6, superNightRegisterV6, superNightUnregisterV6, superNightProcessV6, superNightGetInfoV6,
+                            snv6::state};
+
+class SnRawTest : public ::testing::Test {
+protected:
+    explicit SnRawTest(const Generation& g) : gen(g) {}
+    void SetUp() override {
+        dizfs::setDeviceRoot(root.root());
+        standin_rt_reset(root.root().c_str());
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 0,
+            "NIGHT_SCENE_CAMERA_MODE": 4, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0}}})");
+        staticMeta();
+        control("{}");
+        hardwareBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        gRawCallbacks = 0;
+    }
+    void TearDown() override {
+        gen.unregisterFn(nullptr);
+        DIZJsonParser::clearJsonValues();
+        dizandroid::clearProperties();
+        DIZDump::mDumpEnable = false;
+        g_PropEnableFlag = false;
+        root.removeControl(kSnLib);
+        DIZMemTrace::clearFaults();
+        snraw::State& s = gen.state();
+        s.processTimeout = 15000;
+        s.lastCameraState = 2;
+        EXPECT_EQ(s.hHandle, nullptr);
+        EXPECT_EQ(s.faceInfo.pFaceRects, nullptr);
+        EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hardwareBefore);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore);
+    }
+    // The stand-in's control file with the generation's call form added.
+    void control(const std::string& body) const {
+        std::string text = body;
+        const std::string key = "\"generation\": " + std::to_string(gen.number);
+        text.insert(1, text.size() > 2 ? key + ", " : key);
+        root.writeControl(kSnLib, text);
+    }
+    // Register, process (journal cleared first), unregister.
+    int run(Burst& b) {
+        EXPECT_EQ(gen.registerFn(&b.pd()), 0);
+        standin_journal_clear(kSnLib);
+        const int status = gen.processFn(&b.pd());
+        EXPECT_EQ(gen.unregisterFn(&b.pd()), 0);
+        return status;
+    }
+    static void expectUnlocked(Burst& b) {
+        for (int i = 0; i < b.pd().frameNum && i < 24; ++i)
+            EXPECT_EQ(DizHostBuffers::lockCount(b.pd().dizInputBuff[i].imageBuffer), 0) << i;
+    }
+    static int32_t boostOf(Burst& b, int frame) {
+        void* p = nullptr;
+        if (DIZMetadata::getMetadata(b.pd().logicMeta[frame], ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &p) != 0 || p == nullptr)
+            return -1;
+        int32_t v;
+        std::memcpy(&v, p, sizeof(v));
+        return v;
+    }
+    const Generation& gen;
+    const StandinRoot& root = hdrtest::hdrRoot();
+    size_t hardwareBefore = 0, nativeBefore = 0;
+};
+
+}  // namespace sntest

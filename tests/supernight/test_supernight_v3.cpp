@@ -1,0 +1,359 @@
+// Super night, third generation on the stand-in engine: the fused first slot, the records the
+// engine is handed, the engine kept per camera, the fall-backs, refused requests, the library
+// binding with its bin file and the text dump.
+#include <gtest/gtest.h>
+
+#include <system/camera_metadata_tags.h>
+
+#include <dirent.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "SnRawFixture.h"
+#include "supernight/SuperNightRaw.h"
+
+using namespace android;
+using namespace sntest;
+
+namespace {
+
+class SuperNightV3Test : public SnRawTest {
+protected:
+    SuperNightV3Test() : SnRawTest(kV3) {}
+};
+
+std::vector<float> shadingMap(size_t points) {
+    std::vector<float> map(points * 4);
+    for (size_t i = 0; i < map.size(); ++i) map[i] = 1.0f + static_cast<float>(i % 7) / 8.0f;
+    return map;
+}
+
+TEST_F(SuperNightV3Test, NoisyBurstFusesIntoSlotZero) {
+    BurstSpec spec;
+    spec.sigma = 24;
+    Burst one(spec);
+    const Stats single = stats(one.samples(0));
+    Burst b(spec);
+    void* first = b.pd().dizInputBuff[0].imageBuffer;
+    control(R"({"crop": [2, 4, 60, 44]})");
+    DIZJsonParser::setJsonText("com.tavro.diz.params.sn.skelname", std::string(200, 'k'));
+    EXPECT_EQ(run(b), 0);
+    const Stats fused = stats(b.samples(0));
+    EXPECT_NEAR(fused.mean, 300, 3.0);
+    EXPECT_NEAR(fused.sigma, single.sigma / std::sqrt(6.0), 0.15 * single.sigma / std::sqrt(6.0));
+    EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first);
+    EXPECT_EQ(b.pd().frameNum, 6);
+    EXPECT_EQ((std::vector<int>{b.pd().cropRect.left, b.pd().cropRect.top, b.pd().cropRect.right, b.pd().cropRect.bottom}),
+              (std::vector<int>{2, 4, 60, 44}));
+    EXPECT_TRUE(journalHas("engine #")) << journalText().substr(0, 400);
+    EXPECT_TRUE(journalHas("mode=4 state=2 size=64x48"));
+    // The skeleton name cut to its 128-byte slot.
+    EXPECT_TRUE(journalHas("preprocess name=\"" + std::string(127, 'k') + "\""));
+    EXPECT_TRUE(journalHas("reserved=null progress=null user=null reserved2=0 orientation=0"));
+    expectUnlocked(b);
+}
+
+TEST_F(SuperNightV3Test, EngineIsHandedTheCaptureRecords) {
+    struct Case {
+        const char* name;
+        const char* tuning;  // the sensor's keys
+        int iso;
+        std::vector<float> shading;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"pattern 9", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 9)", 800, {},
+         {"raw format=3339 ", "white=1023,1023,1023,1023 black=64,64,64,64", "wb=1.1,1.5,2,1 ", "lsc=0 length=0,0,0,0"}},
+        {"pattern 6, OB by ISO 600",
+         R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6, "SUPER_NIGHT_OB_OFFSET": [800, 10, 400, 20])", 600, {},
+         {"raw format=3345 ", "white=4095,4095,4095,4095 black=276,276,276,276", "wb=2,1,1.1,1.5 ", "sensor=6 isp=1 "}},
+        {"pattern 6, OB by ISO 900, odd list",
+         R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6, "SUPER_NIGHT_OB_OFFSET": [800, 10, 400, 20, 100])", 900, {},
+         {"black=266,266,266,266"}},
+        {"pattern 6, ISO beyond the pairs", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6, "SUPER_NIGHT_OB_OFFSET": [800, 10])",
+         300, {}, {"black=256,256,256,256"}},
+        {"shading 17 x 13", R"("NIGHT_AI_PURERAW_ENABLE_LSC": 1)", 800, shadingMap(17 * 13),
+         {"lsc=1 length=221,221,221,221"}},
+        {"shading past 1024", R"("NIGHT_AI_PURERAW_ENABLE_LSC": 1)", 800, shadingMap(1100), {"lsc=1 length=1024,1024,1024,1024"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_CAMERA_MODE": 4,
+            "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, )") + k.tuning + "}, \"imx766\": {}}}");
+        BurstSpec spec;
+        spec.iso = k.iso;
+        spec.evList = "[0, -2, 4, 4, 0, 0]";
+        spec.faceBlocks.resize(6);
+        spec.faceBlocks[2] = hdrtest::faceBlock({{1, 2, 3, 4, 0}}, 16, 12);
+        spec.faceBlocks[0] = hdrtest::faceBlock({{9, 9, 9, 9, 0}}, 16, 12);
+        if (!k.shading.empty()) spec.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, k.shading});
+        Burst b(spec);
+        EXPECT_EQ(run(b), 0);
+        for (const std::string& line : k.lines) EXPECT_TRUE(journalHas(line)) << line << "\n" << journalText().substr(0, 900);
+        // The largest-EV frame's faces, scaled 4 both ways.
+        EXPECT_TRUE(journalHas("face 0 (4, 8, 16, 24)"));
+        EXPECT_EQ(journalCount("raw bytes "), 6u);
+    }
+}
+
+// Pairs past the 256 the table holds are not read.
+TEST_F(SuperNightV3Test, OffsetPairsPastTheTableAreIgnored) {
+    std::vector<int32_t> pairs;
+    for (int i = 0; i < 256; ++i) pairs.insert(pairs.end(), {10000, 0});
+    pairs.insert(pairs.end(), {100, 50});
+    DIZJsonParser::setJsonInts("NIGHT_SCENE_SENSOR_BAYER_PATTERN", {6}, kSnSensor);
+    DIZJsonParser::setJsonInts("SUPER_NIGHT_OB_OFFSET", pairs, "imx766");
+    DIZJsonParser::setJsonInts("SUPER_NIGHT_OB_OFFSET", pairs, kSnSensor);
+    Burst b(BurstSpec{});
+    EXPECT_EQ(run(b), 0);
+    EXPECT_TRUE(journalHas("raw format=3345 "));
+    EXPECT_FALSE(journalHas("black=306,306,306,306"));
+}
+
+TEST_F(SuperNightV3Test, EngineIsKeptPerCameraAndState) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.isneeddelete", {1});
+    DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {2});
+    ASSERT_EQ(superNightRegisterV3(nullptr), 0);
+    auto capture = [] {
+        Burst b(BurstSpec{});
+        EXPECT_EQ(superNightProcessV3(&b.pd()), 0);
+    };
+    capture();
+    capture();
+    EXPECT_EQ(journalCount(" mode=4 state="), 1u);
+    EXPECT_EQ(journalCount("preprocess name="), 1u);
+    EXPECT_EQ(journalCount("process engine #"), 2u);
+    EXPECT_EQ(journalCount("frames=6 scene="), 2u);
+    EXPECT_NE(snv3::state().hHandle, nullptr);
+    DIZJsonParser::setJsonInts("NIGHT_SCENE_CAMERA_STATE", {1});
+    capture();
+    EXPECT_EQ(journalCount("mode=4 state=1 "), 1u);
+    DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {3});
+    capture();
+    EXPECT_EQ(journalCount(" mode=4 state="), 3u);
+    // Unregister stops the kept engine.
+    EXPECT_EQ(superNightUnregisterV3(nullptr), 0);
+    EXPECT_EQ(snv3::state().hHandle, nullptr);
+}
+
+TEST_F(SuperNightV3Test, FailedFusionLeavesTheCorrectedBaseFrame) {
+    BurstSpec spec;
+    Burst b(spec);
+    b.pd().metaIndex = 1;
+    const std::vector<uint16_t> base = b.samples(1);
+    control(R"({"status": {"ARC_SN_Process": -5}, "correct_factor": 1.5})");
+    llhdrtest::Logged log;
+    EXPECT_EQ(run(b), 0);
+    const std::vector<uint16_t> out = b.samples(0);
+    ASSERT_EQ(out.size(), base.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double expected = std::min(1023.0, std::max(0.0, std::round(64 + (base[i] - 64) * 1.5)));
+        ASSERT_EQ(out[i], expected) << i;
+    }
+    EXPECT_TRUE(log.has("SN::ARC_SN_Process fail -5"));
+    EXPECT_TRUE(log.has("SN_EXIT copy input to output 0"));
+    EXPECT_TRUE(journalHas("correct factor=1.5"));
+    expectUnlocked(b);
+}
+
+TEST_F(SuperNightV3Test, WithoutACopyTheFallBackFrameIsChosenByEv) {
+    struct Case {
+        const char* evs;
+        int chosen;
+    } cases[] = {{"[4, 2, 3, 1]", 2}, {"[-2, -4, -1, -3]", 0}, {"[4, 2, 0, 0]", 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.evs);
+        BurstSpec spec;
+        spec.frames.resize(4);
+        spec.evList = k.evs;
+        Burst b(spec);
+        std::vector<void*> before;
+        for (int i = 0; i < 4; ++i) before.push_back(b.pd().dizInputBuff[i].imageBuffer);
+        control(R"({"status": {"ARC_SN_Process": -5}})");
+        ASSERT_EQ(superNightRegisterV3(nullptr), 0);
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);  // the copy
+        EXPECT_EQ(superNightProcessV3(&b.pd()), 0);
+        EXPECT_EQ(b.pd().dizInputBuff[0].imageBuffer, before[static_cast<size_t>(k.chosen)]);
+        EXPECT_EQ(b.pd().dizInputBuff[k.chosen].imageBuffer, before[0]);
+        EXPECT_FALSE(journalHas("correct factor"));
+        expectUnlocked(b);
+        superNightUnregisterV3(nullptr);
+    }
+    EXPECT_EQ(snraw::fallbackFrame(std::vector<int32_t>{5, 7, 6, 6}.data(), 4), 2);
+}
+
+TEST_F(SuperNightV3Test, RefusedRequestsChangeOnlyTheBoostEntry) {
+    // A capture whose base frame's ISP gain comes from the boost keeps it for the bypass.
+    {
+        BurstSpec spec;
+        spec.extra.standard.push_back({ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 150});
+        Burst b(spec);
+        EXPECT_EQ(run(b), 0);
+    }
+    struct Case {
+        const char* name;
+        int frames;
+        bool bypass;
+    } cases[] = {{"bypass", 6, true}, {"three frames", 3, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        g_PropEnableFlag = k.bypass;
+        if (k.bypass) dizandroid::setProperty("vendor.tavro.dizSN.algo.enable", "0");
+        BurstSpec spec;
+        spec.frames.resize(static_cast<size_t>(k.frames));
+        Burst b(spec);
+        b.pd().metaIndex = 1;
+        std::vector<std::vector<uint16_t>> before;
+        for (int i = 0; i < k.frames; ++i) before.push_back(b.samples(i));
+        EXPECT_EQ(run(b), 0);
+        for (int i = 0; i < k.frames; ++i) EXPECT_EQ(b.samples(i), before[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(boostOf(b, 1), 150);
+        EXPECT_EQ(boostOf(b, 0), -1);
+        EXPECT_FALSE(journalHas("engine #"));
+        expectUnlocked(b);
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+    }
+}
+
+TEST_F(SuperNightV3Test, FramesThatCannotHoldTheRunAreSkipped) {
+    struct Case {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"frame 3 not RAW16", "frame 3 (format 17"},
+        {"base index outside the frames", "metaIndex 9 outside the 6 frames: no run"},
+        {"not registered", "g_diz_super_night_lib super night not register."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Burst b(BurstSpec{});
+        if (std::string(k.name) == "frame 3 not RAW16") {
+            void* nv21 = nullptr;
+            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, 17, &nv21, 0x20003, "test", __LINE__), 0);
+            DIZMemTrace::HardwareBuff::release(b.pd().dizInputBuff[3].imageBuffer, "test", __LINE__);
+            b.pd().dizInputBuff[3].imageBuffer = nv21;
+        }
+        if (std::string(k.name) == "base index outside the frames") b.pd().metaIndex = 9;
+        const std::vector<uint16_t> before = b.samples(0);
+        llhdrtest::Logged log;
+        if (std::string(k.name) != "not registered") ASSERT_EQ(superNightRegisterV3(nullptr), 0);
+        EXPECT_EQ(superNightProcessV3(&b.pd()), 0);
+        EXPECT_TRUE(log.has(k.line)) << k.line;
+        EXPECT_EQ(b.samples(0), before);
+        expectUnlocked(b);
+        superNightUnregisterV3(nullptr);
+    }
+}
+
+TEST_F(SuperNightV3Test, RegisterBindsTheLibraryAndTheBinFile) {
+    struct Case {
+        const char* variant;  // nullptr: the library is absent
+        const char* line;
+    } cases[] = {
+        {nullptr, "loadlibrary: /odm/lib64/libarcsoft_super_night_raw.so load failed reason = "},
+        {"supernight-noinit", "loadlibrary: find ARC_SN_Init failed!"},
+        {"supernight-nocorrect", "loadlibrary: find ARC_SN_CorrectImage failed!"},
+        {"supernight-noversion", "loadlibrary: find ARC_SN_GetVersion failed!"},
+        {"supernight-noloadbin", "loadlibrary: find ARC_SN_LoadBin failed!"},
+    };
+    DIZJsonParser::setJsonInts("com.tavro.feature.supernight.arcsoft.loadbin", {1});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.line);
+        StandinRoot own;
+        dizfs::setDeviceRoot(own.root());
+        if (k.variant != nullptr) {
+            own.useVariant(k.variant, "libarcsoft_super_night_raw.so");
+        } else {
+            ::remove(own.lib64("libarcsoft_super_night_raw.so").c_str());
+        }
+        llhdrtest::Logged log;
+        EXPECT_EQ(superNightRegisterV3(nullptr), -1);
+        EXPECT_TRUE(log.has(k.line));
+        EXPECT_TRUE(log.has("superNightLoadlib fail"));
+        EXPECT_EQ(snv3::state().lib, nullptr);
+    }
+    dizfs::setDeviceRoot(root.root());
+    standin_rt_reset(root.root().c_str());
+    // A QNN runtime named outside the library folder is refused before the engine is opened.
+    {
+        DIZJsonParser::setJsonText("com.tavro.diz.params.qnn.libpath", "../evil.so");
+        llhdrtest::Logged log;
+        EXPECT_EQ(superNightRegisterV3(nullptr), -1);
+        EXPECT_TRUE(log.has("QNNPath /odm/lib64/../evil.so refused: not a library file name"));
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"SENSOR_BLACK_LEVEL_ISDYNAMIC": 0}}})");
+        DIZJsonParser::setJsonInts("com.tavro.feature.supernight.arcsoft.loadbin", {1});
+    }
+    // The bin file is loaded before the engine starts; without it the engine does not start.
+    const std::string bin = root.lib64("libarcsoft_super_night_raw_bin.so");
+    for (bool present : {true, false}) {
+        SCOPED_TRACE(present);
+        if (present) {
+            FILE* f = std::fopen(bin.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fclose(f);
+        } else {
+            ::remove(bin.c_str());
+        }
+        Burst b(BurstSpec{});
+        llhdrtest::Logged log;
+        EXPECT_EQ(run(b), 0);
+        EXPECT_TRUE(journalHas("loadbin path=/odm/lib64/libarcsoft_super_night_raw_bin.so flags=0"));
+        EXPECT_EQ(journalHas(" mode=0 state=2 size=64x48"), present);
+        EXPECT_EQ(log.has("ARC_SN_Init fail, return=-4"), !present);
+    }
+    AlgoInfoData info{};
+    snv3::state().lastProcessTime = 500;
+    EXPECT_EQ(superNightGetInfoV3(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, (2500 + 500) / 2);
+    EXPECT_EQ(info.runTimeMemSize, 600);
+    EXPECT_EQ(superNightGetInfoV3(nullptr), 0);
+    EXPECT_EQ(superNightCancelV3(nullptr), 0);
+}
+
+TEST_F(SuperNightV3Test, TextDumpHoldsEveryFrameAndOneShadingSection) {
+    DIZJsonParser::setJsonInts("NIGHT_AI_PURERAW_ENABLE_LSC", {1});
+    DIZDump::mDumpEnable = true;
+    BurstSpec spec;
+    std::vector<float> map = shadingMap(17 * 2);
+    map[0] = 3.0e38f;  // seventeen such values would overrun the line
+    for (int i = 0; i < 17; ++i) map[static_cast<size_t>(4 * i)] = 3.0e38f;
+    spec.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, map});
+    Burst b(spec);
+    EXPECT_EQ(run(b), 0);
+    std::string text;
+    const std::string folder = root.root() + "/data/vendor/camera_dump/rawhdr/";
+    size_t raws = 0;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n.size() > 7 && n.substr(n.size() - 7) == "_SN.txt") text += readFile(folder + n);
+            if (n.find("_rawhdrdump_64x48_") != std::string::npos) ++raws;
+        }
+        closedir(d);
+    }
+    EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+    EXPECT_EQ(raws, 7u);  // six inputs and the output
+    auto count = [&](const std::string& needle) {
+        size_t n = 0;
+        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("ArcsoftArgs SuperNight Algorithm\n"), 1u) << text.substr(0, 300);
+    EXPECT_EQ(count("[InputFrameIndex:"), 6u);
+    EXPECT_EQ(count("bEnableLSC:1\nnLscChannelLength:34\nlsc_width:17\nlsc_height:2\n"), 1u);
+    EXPECT_EQ(count(" =======LSC Table B=======\n"), 1u);
+    EXPECT_EQ(count("raw_format:3337\n"), 6u);
+    EXPECT_EQ(count("device_orientation"), 0u);
+    // A row of huge values is cut at 511 bytes.
+    const size_t r = text.find(" =======LSC Table R=======\n");
+    ASSERT_NE(r, std::string::npos);
+    const size_t rowStart = r + std::string(" =======LSC Table R=======\n").size();
+    EXPECT_EQ(text.find('\n', rowStart) - rowStart, 511u);
+}
+
+}  // namespace
