@@ -44,6 +44,8 @@ int32_t level(float v) { return static_cast<int32_t>(v); }
 
 }  // namespace
 
+SceneDump& stageSceneDump() { return gSceneDump; }
+
 struct DIZBeautyAllProcessV1::PerCall {
     TzFacePoint* points = nullptr;
     int32_t* gender = nullptr;

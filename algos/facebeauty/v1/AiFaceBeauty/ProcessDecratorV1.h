@@ -8,6 +8,8 @@
 #include "FbRecordsV1.h"
 #include "TzBeautyRecords.h"
 
+class SceneDump;
+
 // The adapter of the in-house beauty library; null while it is not loaded.
 extern android::DIZAlgoBase_V2* gTzRiveDezoduZur;
 
@@ -75,6 +77,9 @@ bool keepInitialisation(const snapshotInitParam_t& p, int lastWidth, int lastHei
 // The map of a rear depth block (its last width x height bytes), or false when the block cannot
 // hold it.
 bool rearDepthMap(const FbRearDepthInfo* info, FbBokehData* out);
+
+// The scene dump of the library calls (folder "/sdcard/Android/data/com.tavro.camera/algodebug").
+SceneDump& stageSceneDump();
 
 android::DIZAlgoBase_V2* fbAlgoInit(tz_init_data_t* init);
 int fbAlgoSetMask(android::DIZAlgoBase_V2* handle, tz_AIMask_data_t* mask);
