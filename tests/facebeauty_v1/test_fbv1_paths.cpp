@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <cutils/properties.h>
+
 #include <thread>
 
 #include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
 #include "fbv1_fixture.h"
 #include "facebeauty/v1/Utils/FbDumpV1.h"
 #include "facebeauty/v1/Utils/FbOfflineV1.h"
@@ -199,6 +202,57 @@ TEST_F(V1Paths, TwoOverlappingRequests) {
     EXPECT_EQ(ra, 0);
     EXPECT_EQ(rb, 0);
     EXPECT_NE(a.luma(), fbtest::DriverRequest(true, 0).luma());
+}
+
+}  // namespace
+
+namespace {
+
+class V1PathFaults : public fbv1test::V1Bench {};
+
+TEST_F(V1PathFaults, PreInitialisationReleasesWhatItTookOnEveryReturn) {
+    writeParams(paramFile(12));
+    fbtest::DriverRequest req(true, 0);
+    twoFaces(req);
+    void* buffer = req.get()->dizInputBuff[0].imageBuffer;
+    // The buffer manager's plane call fails: the locking call serves and is unlocked again.
+    DizHostBuffers::failNthLock(1);
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(DizHostBuffers::lockCount(buffer), 0);
+    EXPECT_EQ(DizHostBuffers::totalUnlocks(buffer), DizHostBuffers::totalLocks(buffer));
+    android::faceBeautyUnregisterV1(req.get());
+    // Switched off after the faces were gathered: their blocks are freed (the fixture checks).
+    g_PropEnableFlag = true;
+    property_set("vendor.tavro.facebeatuty.open", "0");
+    EXPECT_EQ(fbv1::facebeauty_algo_init_V1(req.get()), -1);
+    property_set("vendor.tavro.facebeatuty.open", "");
+    g_PropEnableFlag = false;
+}
+
+TEST_F(V1PathFaults, ASoftenMaskThatCannotBeMadeKeepsTheImageAndReleasesTheLock) {
+    std::string text = paramFile(12);
+    const std::string from = "\"softenType_flag\": {\n    \"enable\": 0,\n    \"value\": 0";
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
+        text.replace(at, from.size(), "\"softenType_flag\": {\n    \"enable\": 1,\n    \"value\": 4");
+    writeParams(text);
+    fbtest::DriverRequest req(true, 0);
+    twoFaces(req);
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    void* buffer = req.get()->dizInputBuff[0].imageBuffer;
+    const std::vector<uint8_t> before = req.luma();
+    log_.take();
+    DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);  // the face blocks, then the mask
+    const int status = android::faceBeautyProcessV1(req.get());
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(logged("snapshotProcessParam.AIsoftenMaskData is null,memory alloc failed,return"), 1);
+    EXPECT_EQ(req.luma(), before);
+    EXPECT_EQ(DizHostBuffers::lockCount(buffer), 0);
+    // With memory the mask is made and the run goes on.
+    log_.take();
+    EXPECT_EQ(android::faceBeautyProcessV1(req.get()), 0);
+    EXPECT_EQ(logged("AIsoftenMaskData is NULL!!!"), 0);
 }
 
 }  // namespace
