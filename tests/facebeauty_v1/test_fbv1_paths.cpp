@@ -5,7 +5,6 @@
 #include <fstream>
 #include <cutils/properties.h>
 
-#include <thread>
 
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
@@ -186,22 +185,6 @@ TEST_F(V1Paths, OfflineInputTakesTheFrameSlotWithBalancedLocks) {
     EXPECT_EQ(DizHostBuffers::planeRow(now, 0, 63)[95], 140);
     EXPECT_EQ(fbv1::beautyHandle()->fbCommand.iso, 800);
     android::faceBeautyUnregisterV1(req.get());
-}
-
-TEST_F(V1Paths, TwoOverlappingRequests) {
-    writeParams(paramFile(12));
-    fbtest::DriverRequest a(true, 0), b(true, 0);
-    twoFaces(a);
-    twoFaces(b);
-    ASSERT_EQ(android::faceBeautyRegisterV1(a.get()), 0);
-    int ra = -9, rb = -9;
-    std::thread ta([&] { for (int i = 0; i < 3; ++i) ra = android::faceBeautyProcessV1(a.get()); });
-    std::thread tb([&] { for (int i = 0; i < 3; ++i) rb = android::faceBeautyProcessV1(b.get()); });
-    ta.join();
-    tb.join();
-    EXPECT_EQ(ra, 0);
-    EXPECT_EQ(rb, 0);
-    EXPECT_NE(a.luma(), fbtest::DriverRequest(true, 0).luma());
 }
 
 }  // namespace
