@@ -12,6 +12,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "facebeauty/VimoFaceBeautyInterface.h"
 #include "facebeauty/v1/VimoFaceBeautyV1.h"
 
 namespace {
