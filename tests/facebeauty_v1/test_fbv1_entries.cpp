@@ -151,3 +151,24 @@ TEST_F(V1Entries, DebugFile) {
 }
 
 }  // namespace
+
+namespace {
+
+class V1TenBit : public fbv1test::V1Bench {};
+
+TEST_F(V1TenBit, ATenBitCaptureWithoutUltraHdrTakesModeThree) {
+    writeParams(fbv1test::paramFile(12));
+    for (const bool ultraHdr : {false, true}) {
+        fbv1::resetEntryState();
+        fbtest::DriverRequest req(true, 0, DIZ_FMT_P010);
+        fbv1test::twoFaces(req);
+        if (ultraHdr) req.set("ultra_hdr_enable", "1");
+        ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+        ASSERT_NE(fbv1::beautyHandle(), nullptr);
+        EXPECT_EQ(fbv1::beautyHandle()->mode, ultraHdr ? 12 : 3);
+        EXPECT_TRUE(fbv1::entryState().lastTenBit);
+        android::faceBeautyUnregisterV1(req.get());
+    }
+}
+
+}  // namespace
