@@ -209,6 +209,23 @@ TEST_F(V1Stage, FacesLevelsAndMakeUp) {
     EXPECT_EQ(journalCount("face_num=30"), 1);
 }
 
+TEST_F(V1Stage, SkinMaskAndSoftenMaskReachTheLibrary) {
+    std::vector<uint8_t> skin(96 * 64, 2), soften(96 * 64, 0);
+    SkinMaskData mask{skin.data(), nullptr, 96, 64, 96, 64};
+    record_.skinMaskData = &mask;
+    record_.AIsoftenMaskData = soften.data();
+    snapshotInitParam_t p = initRecord();
+    p.featureFlag = {1, 0x20010018};
+    p.initModeKey = 1;
+    init(p);
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("mask type=0 flag=1 width=96 height=64 stride=96 scanline=64 sum=12288"), 1)
+        << ::testing::PrintToString(journal());
+    EXPECT_EQ(journalCount("softenMask=ptr"), 1);
+    EXPECT_EQ(journalCount("featureFlag=0x0 "), 1);  // the run's own feature word stays 0 in this stage
+}
+
 TEST_F(V1Stage, BokehCaptureWithoutLandmarks) {
     init();
     record_.ffdResult = nullptr;
