@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BenchDeviceRoot.h"
+#include "BenchFourFaces.h"
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
@@ -40,35 +41,14 @@ void beautyRoot() {
     (void)registered;
 }
 
-void* frame(uint32_t width, uint32_t height) {
-    DizHostBufferSpec spec;
-    spec.format = DIZ_FMT_NV21;
-    spec.width = width;
-    spec.height = height;
-    return DizHostBuffers::create(spec, "bench", 1);
-}
+using benchfaces::frame;
 
 void BM_FbRequestFourFacesLibraryShare(benchmark::State& state) {
     beautyRoot();
     void* buffer = frame(4000, 3000);
-    auto* block = new SnapFaceInfo();
-    std::memset(block, 0, sizeof(SnapFaceInfo));
-    SnapFaceFfdData& d = block->snapFaceFFdData;
-    d.faceNum = 4;
-    for (int i = 0; i < 4; ++i) {
-        const int l = 200 + i * 900, t = 800;
-        d.rect[i] = android::DIZFaceRect{l, t, l + 600, t + 600};
-        for (int k = 0; k < kFaceLandmarkSlots; ++k) {
-            d.landmarks[i].x[k] = l + 1 + (k * 7) % 598;
-            d.landmarks[i].y[k] = t + 1 + (k * 13) % 598;
-        }
-        block->snapFaceAttrData.gender[i] = 25 * i;
-    }
+    SnapFaceInfo* block = benchfaces::fourFaces();
     android::DIZParamsHolder holder;
-    holder.setValue("input_is_gallery", "1");
-    holder.setValue("input_face_beauty_level", "3");
-    holder.setValue("face_beauty_enable", "1");
-    holder.setValue("custom_beauty_param", "40,40,40,40,40,40,40,40");
+    benchfaces::galleryRequest(&holder);
     for (auto _ : state) {
         android::AlgoProcessData request;
         request.cameraId = 1;

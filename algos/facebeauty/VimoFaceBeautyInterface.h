@@ -25,11 +25,11 @@ int faceBeautyUnregisterV0(AlgoProcessData* data);
 int faceBeautyProcessV0(AlgoProcessData* data);
 int faceBeautyGetInfoFuncV0(AlgoInfoData* info);
 bool hasRegisteredV0();
-int faceBeautyRegisterV1(AlgoProcessData* data);
-int faceBeautyUnregisterV1(AlgoProcessData* data);
-int faceBeautyProcessV1(AlgoProcessData* data);
-int faceBeautyGetInfoFuncV1(AlgoInfoData* info);
-int faceBeautyPreprocessV1(AlgoProcessData* data);
-bool hasRegisteredV1();
+DIZ_EXPORT int faceBeautyRegisterV1(AlgoProcessData* data);
+DIZ_EXPORT int faceBeautyUnregisterV1(AlgoProcessData* data);
+DIZ_EXPORT int faceBeautyProcessV1(AlgoProcessData* data);
+DIZ_EXPORT int faceBeautyGetInfoFuncV1(AlgoInfoData* info);
+DIZ_EXPORT int faceBeautyPreprocessV1(AlgoProcessData* data);
+DIZ_EXPORT bool hasRegisteredV1();
 
 }  // namespace android

@@ -157,6 +157,24 @@ json_object* describeDepth(const std::vector<uint8_t>& plane, int value) {
     return o;
 }
 
+// The in-house beauty library's journal since the run began (its file under the device root).
+json_object* libraryJournal(size_t skip) {
+    const char* root = std::getenv("QUORVEL_DEVICE_ROOT");
+    std::ifstream in(std::string(root != nullptr ? root : ".") + "/standin/journal/libTZAlgoCamRiveDezoduZur.log");
+    json_object* lines = json_object_new_array();
+    size_t n = 0;
+    for (std::string line; std::getline(in, line); ++n)
+        if (n >= skip) json_object_array_add(lines, json_object_new_string(line.c_str()));
+    return lines;
+}
+
+size_t journalLines() {
+    json_object* all = libraryJournal(0);
+    const size_t n = json_object_array_length(all);
+    json_object_put(all);
+    return n;
+}
+
 void writeSwitches(const FaceBeautySpec& spec) {
     if (spec.switches.empty()) return;
     const char* root = std::getenv("QUORVEL_DEVICE_ROOT");
@@ -250,6 +268,7 @@ json_object* runFaceBeautySteps(const FaceBeautySpec& spec, const Library& lib, 
     const ImageRows start = imageRows(request);
     size_t processed = 0;
     const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    const size_t journalStart = journalLines();
     json_object* steps = json_object_new_array();
     for (const std::string& step : spec.steps) {
         json_object* e = json_object_new_object();
@@ -307,6 +326,7 @@ json_object* runFaceBeautySteps(const FaceBeautySpec& spec, const Library& lib, 
     // Native blocks the steps left behind (0 after an unregister).
     const size_t after = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
     json_object_object_add(o, "native_held", json_object_new_int64(int64_t(after) - int64_t(before)));
+    json_object_object_add(o, "library_journal", libraryJournal(journalStart));
     return o;
 }
 

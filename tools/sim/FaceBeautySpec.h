@@ -48,7 +48,8 @@ void parseFaceBeautySection(json_object* root, Scenario* s);
 
 // Runs the steps on the request, one line each to *lines; the report's "face_beauty" object
 // (steps with their results, the native allocations the library still holds, what the process
-// steps changed in the image and the depth maps), or null without the section. The image after
+// steps changed in the image and the depth maps, the in-house beauty library's journal lines of
+// the run), or null without the section. The image after
 // the steps goes to outDir/face_beauty_out.yuv.
 json_object* runFaceBeautySteps(const FaceBeautySpec& spec, const Library& lib, android::AlgoProcessData* request,
                                 std::vector<std::string>* lines, const std::string& outDir = "");

@@ -11,6 +11,7 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "FaceBeautyDriver.h"
+#include "FaceBeautyOverlay.h"
 #include "Utils/FbDebugHelpers.h"
 
 namespace {
@@ -51,6 +52,14 @@ void line(std::string& text, const char* name, T value) {
 namespace android {
 
 int calcuLipColor(DizBufferPlanes& planes, void* faceLandmarks, int faceCount, int* lipHSV) {
+    return facebeauty::lipColours(planes, faceLandmarks, faceCount < kFbMaxFaces ? faceCount : kFbMaxFaces, lipHSV);
+}
+
+}  // namespace android
+
+namespace facebeauty {
+
+int lipColours(DizBufferPlanes& planes, void* faceLandmarks, int faceCount, int* lipHSV) {
     if (faceLandmarks == nullptr || lipHSV == nullptr || planes.planes[0].data == nullptr ||
         planes.planes[1].data == nullptr)
         return -22;
@@ -61,7 +70,7 @@ int calcuLipColor(DizBufferPlanes& planes, void* faceLandmarks, int faceCount, i
     const auto* luma = static_cast<const uint8_t*>(planes.planes[0].data);
     const auto* chroma = static_cast<const uint8_t*>(planes.planes[1].data);
     const bool uFirst = planes.format == 35;
-    for (int i = 0; i < faceCount && i < kFbMaxFaces; ++i) {
+    for (int i = 0; i < faceCount; ++i) {
         const FaceFfdResult& f = faces[i];
         int points[12][2];
         int64_t sy = 0, su = 0, sv = 0;
@@ -118,22 +127,12 @@ int calcuLipColor(DizBufferPlanes& planes, void* faceLandmarks, int faceCount, i
     return 0;
 }
 
+}  // namespace facebeauty
+
+namespace android {
+
 int printDebugInfo(DizBufferPlanes& planes, void* configParam) {
-    if (configParam == nullptr || planes.planes[0].data == nullptr) return -22;
-    const auto* cfg = static_cast<const FaceBeautyConfigParam_t*>(configParam);
-    auto* luma = static_cast<uint8_t*>(planes.planes[0].data);
-    const int32_t stride = static_cast<int32_t>(planes.planes[0].rowStride);
-    const int32_t rows = static_cast<int32_t>(planes.planes[0].scanline);
-    char text[5][64];
-    std::snprintf(text[0], sizeof(text[0]), "iso: %d", cfg->iso);
-    std::snprintf(text[1], sizeof(text[1]), "colorTemperature: %d", cfg->colorTemperature);
-    std::snprintf(text[2], sizeof(text[2]), "faceLumaRatio: %.2f", static_cast<double>(cfg->faceLumaRatio));
-    std::snprintf(text[3], sizeof(text[3]), "faceLuma: %d", cfg->faceLuma[0]);
-    std::snprintf(text[4], sizeof(text[4]), "lip_HSV: [%d, %d, %d]", cfg->lip_HSV[0][0], cfg->lip_HSV[0][1],
-                  cfg->lip_HSV[0][2]);
-    for (int k = 1; k <= 5; ++k)
-        printStringMirror_Fb(text[k - 1], 0, 255, luma, static_cast<int32_t>(0.9 * stride), k * (rows / 50), stride, rows);
-    return 0;
+    return facebeauty::sceneOverlay(planes, static_cast<const FaceBeautyConfigParam_t*>(configParam));
 }
 
 void dumpfaceBeautyProcessParameters(faceBeautyParam_init_t* init, faceBeautyParam_process_t* process) {

@@ -101,36 +101,44 @@ int BeautyParamsParse::str2nums(const char* text, float* out, int maxCount) {
     return count;
 }
 
-int BeautyParamsParse::getFbFilePath() {
-    log(4, "[%s][%d]: paramsFileDir: %s, sensor_name: %s", __func__, __LINE__, mFileParseInfo.fb_param_xml_path,
-        mFileParseInfo.sensor_name);
-    if (dizfs::access(mFileParseInfo.fb_param_xml_path, F_OK) != 0) {
-        log(1, "[%s][%d]: access path '%s' failed!!!", __func__, __LINE__, mFileParseInfo.fb_param_xml_path);
+int chooseFbParamFile(const fileParseInfo_t& info, const char* fallback, char* out, size_t size, const char* logTag,
+                      int logLevel) {
+#define log(level, ...) \
+    if (logLevel >= (level)) cameraLog::logPrint(logTag, static_cast<log_level_t>(level), __VA_ARGS__)
+    const char* folder = info.fb_param_xml_path;
+    log(4, "[%s][%d]: paramsFileDir: %s, sensor_name: %s", __func__, __LINE__, folder, info.sensor_name);
+    if (dizfs::access(folder, F_OK) != 0) {
+        log(1, "[%s][%d]: access path '%s' failed!!!", __func__, __LINE__, folder);
         return -3;
     }
     char path[256];
     // The sensor name comes from the request: one that could leave the folder names no file.
-    const char* sensor = mFileParseInfo.sensor_name;
+    const char* sensor = info.sensor_name;
     const bool safeName = std::strchr(sensor, '/') == nullptr && std::strstr(sensor, "..") == nullptr;
-    if (!safeName) log(1, "[%s][%d]: sensor name '%s' refused, using fb_default", __func__, __LINE__, sensor);
+    if (!safeName) log(1, "[%s][%d]: sensor name '%s' refused, using %s", __func__, __LINE__, sensor, fallback);
     // A path that does not fit would name another file: refused.
-    if (safeName && std::snprintf(path, sizeof(path), "%sfb_%s", mFileParseInfo.fb_param_xml_path, sensor) >=
-                        static_cast<int>(sizeof(path))) {
+    if (safeName && std::snprintf(path, sizeof(path), "%sfb_%s", folder, sensor) >= static_cast<int>(sizeof(path))) {
         log(1, "[%s][%d]: parameter file path too long", __func__, __LINE__);
         return -3;
     }
     if (safeName) log(4, "[%s][%d]: paramFilePath: %s", __func__, __LINE__, path);
     if (!safeName || dizfs::access(path, F_OK) != 0) {
-        if (std::snprintf(path, sizeof(path), "%sfb_default", mFileParseInfo.fb_param_xml_path) >=
-            static_cast<int>(sizeof(path))) {
+        if (std::snprintf(path, sizeof(path), "%s%s", folder, fallback) >= static_cast<int>(sizeof(path))) {
             log(1, "[%s][%d]: parameter file path too long", __func__, __LINE__);
             return -3;
         }
         log(2, "[%s][%d]: paramFilePath not exist, using default paramFilePath: %s", __func__, __LINE__, path);
     }
-    std::snprintf(mParamFilePath, sizeof(mParamFilePath), "%s", path);
-    log(2, "[%s][%d]: mParamFilePath: %s", __func__, __LINE__, mParamFilePath);
+    std::snprintf(out, size, "%s", path);
     return 0;
+#undef log
+}
+
+int BeautyParamsParse::getFbFilePath() {
+    const int ret = chooseFbParamFile(mFileParseInfo, "fb_default", mParamFilePath, sizeof(mParamFilePath), mLogTag,
+                                      mLogLevel);
+    if (ret == 0) log(2, "[%s][%d]: mParamFilePath: %s", __func__, __LINE__, mParamFilePath);
+    return ret;
 }
 
 int BeautyParamsParse::getValueInt(json_object* root, const char* key, int defaultValue) {

@@ -4,6 +4,7 @@
 // the printing in BeautyParamsPrint.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "FaceBeautyParamSet.h"
@@ -16,6 +17,12 @@ struct json_object;
 extern "C" int JsonGetObj(json_object* root, const char* path, json_object** out);
 extern "C" const char* JsonGetStr(json_object* root, const char* path);
 extern "C" int JsonGetObjLength(json_object* root, const char* path);
+
+// The parameter file of a choice: "<folder>fb_<sensor>", else "<folder><fallback>" (also for a
+// sensor name holding "/" or ".."), into out: 0, or -3 when the folder is missing or a path does
+// not fit. Lines of level <= logLevel go to logTag.
+int chooseFbParamFile(const fileParseInfo_t& info, const char* fallback, char* out, size_t size, const char* logTag,
+                      int logLevel);
 
 class BeautyParamsParse {
 public:

@@ -32,3 +32,4 @@ void logPrintV(const char* tag, int level, const char* format, va_list args) {
 void cameraLogFd::logPrint(const char* tag, log_level_t level, const char* format, ...) { FACE_LOG_BODY; }
 void cameraLogFd::logPrintV1(const char* tag, log_level_t level, const char* format, ...) { FACE_LOG_BODY; }
 void cameraLog::logPrint(const char* tag, log_level_t level, const char* format, ...) { FACE_LOG_BODY; }
+void cameraLogV1::logPrint(const char* tag, log_level_t level, const char* format, ...) { FACE_LOG_BODY; }

@@ -1,0 +1,38 @@
+// Reader of the second generation's parameter files ("fb_<sensor>", else "fb_default" or, for the
+// original mode, "fb_original", in the folder of the file choice): one object per read.
+#pragma once
+
+#include "DIZExport.h"
+#include "FbRecordsV1.h"
+
+struct json_object;
+
+class BeautyParamsParseV1 {
+public:
+    // Copies the file choice and the log configuration; a null choice leaves no file to read.
+    BeautyParamsParseV1(fileParseInfo_t* fileParseInfo, configParam_t* config);
+    ~BeautyParamsParseV1();
+    BeautyParamsParseV1(const BeautyParamsParseV1&) = delete;
+    BeautyParamsParseV1& operator=(const BeautyParamsParseV1&) = delete;
+
+    // 0 with the whole set replaced by the file's values; -1 with the set untouched.
+    int getFacebeautyParam(fbv1::FaceBeautyParamSet_t* set);
+    int getFacebeautyOriginModeParam(fbv1::FaceBeautyParamSet_t* set);
+
+    // The camera node of the file choice ("front.snapshot", "commonMode.back.snapshot", ...).
+    static void nodeName(const fileParseInfo_t& info, bool modeParams, char* out, size_t size);
+
+private:
+    int read(const char* fallback, const char* pathFailure, fbv1::FaceBeautyParamSet_t* set);
+    void parse(json_object* root, fbv1::FaceBeautyParamSet_t* out);
+
+    fileParseInfo_t mInfo;
+    bool mHaveInfo = false;
+    const char* mLogTag = nullptr;
+    int32_t mLogLevel = 0;
+};
+
+extern "C" {
+// "facebeauty_algo_lib_flag" of the JSON file at path into *flag: 0, or -1 with *flag unchanged.
+DIZ_EXPORT int getFbAlgoLibFlagV1(const char* path, int* flag);
+}

@@ -1,0 +1,158 @@
+#include "FbOfflineV1.h"
+
+#include <android/log.h>
+#include <dirent.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZMemTrace.h"
+#include "SceneDump.h"
+#include "facebeauty/v0/Utils/FbDebugHelpers.h"
+#include "faceinfo/v0/utils/CountryRegion.h"
+
+#define DLOG(prio, fmt, ...) \
+    __android_log_print(prio, "debug_info", "[%s][%d]: " fmt, __func__, __LINE__, ##__VA_ARGS__)
+
+namespace fbv1 {
+
+namespace {
+
+constexpr const char* kOfflineFolder = "/data/fbdump/";
+
+// "<4 digits>x<4 digits>".
+bool sizePair(const std::string& s, int32_t* a, int32_t* b) {
+    if (s.size() != 9 || s[4] != 'x') return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 7, 8})
+        if (s[i] < '0' || s[i] > '9') return false;
+    *a = std::atoi(s.substr(0, 4).c_str());
+    *b = std::atoi(s.substr(5, 4).c_str());
+    return true;
+}
+
+}  // namespace
+
+bool parseOfflineName(const char* fileName, OfflineName* out) {
+    if (fileName == nullptr || out == nullptr || fileName[0] == '.' || std::strstr(fileName, ".yuv") == nullptr)
+        return false;
+    std::string parts[5];
+    int count = 1;
+    for (const char* p = fileName; *p != '\0'; ++p) {
+        if (*p == '_') {
+            if (++count > 5) return false;
+        } else {
+            parts[count - 1] += *p;
+        }
+    }
+    OfflineName n{};
+    if (count != 5 || !sizePair(parts[1], &n.width, &n.height) || !sizePair(parts[2], &n.stride, &n.scanline))
+        return false;
+    std::snprintf(n.name, sizeof(n.name), "%s", parts[0].c_str());
+    int iso = 0, cct = 0, ratio = 0;
+    char tail = 0;
+    n.haveScene = std::sscanf(parts[3].c_str(), "%d-%d-%d%c", &iso, &cct, &ratio, &tail) == 3;
+    if (n.haveScene) {
+        n.iso = iso;
+        n.colorTemperature = cct;
+        n.faceLumaRatio = static_cast<float>(ratio) / 100.0f;
+    }
+    *out = n;
+    return true;
+}
+
+bool findOfflineFile(char* path, size_t size, OfflineName* out) {
+    DIR* dir = dizfs::opendir(kOfflineFolder);
+    if (dir == nullptr) {
+        DLOG(ANDROID_LOG_ERROR, "No Simulation YUV Available!!!");
+        return false;
+    }
+    bool found = false;
+    for (dirent* e = readdir(dir); e != nullptr && !found; e = readdir(dir)) {
+        if (!parseOfflineName(e->d_name, out)) continue;
+        std::snprintf(path, size, "%s%s", kOfflineFolder, e->d_name);
+        found = true;
+    }
+    closedir(dir);
+    if (!found) DLOG(ANDROID_LOG_ERROR, "No Simulation YUV Available!!!");
+    return found;
+}
+
+}  // namespace fbv1
+
+void parseFilename(fbv1::faceBeautyParam_init_t* init) {
+    if (init == nullptr) return;
+    char path[512];
+    fbv1::OfflineName n{};
+    if (!fbv1::findOfflineFile(path, sizeof(path), &n)) return;
+    fbv1::snapshotInitParam_t& s = init->snapshot_init_param;
+    s.width = n.width;
+    s.height = n.height;
+    s.stride = n.stride;
+    s.scanline = n.scanline;
+}
+
+void replaceOfflineDataV1(fbv1::FbImageData* image, fbv1::FbCommand* command, uint8_t** slot, bool keepBuffer) {
+    if (image == nullptr || command == nullptr || command->fbdump < 2) return;
+    char path[512];
+    fbv1::OfflineName n{};
+    if (!fbv1::findOfflineFile(path, sizeof(path), &n)) return;
+    command->simWidth = n.width;
+    command->simHeight = n.height;
+    command->simStride = n.stride;
+    command->simScanline = n.scanline;
+    std::snprintf(command->simName, sizeof(command->simName), "%s", n.name);
+    if (n.haveScene) {
+        command->iso = n.iso;
+        command->colorTemperature = n.colorTemperature;
+        command->faceLumaRatio = n.faceLumaRatio;
+    }
+    image->width = n.width;
+    image->height = n.height;
+    image->stride = n.stride;
+    image->scanline = n.scanline;
+    if (keepBuffer || slot == nullptr) return;
+    const size_t bytes = static_cast<size_t>(n.width) * static_cast<size_t>(n.height) * 3 / 2;
+    if (*slot == nullptr) *slot = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(bytes, __FILE__, __LINE__));
+    if (*slot == nullptr || readDataFromFile(*slot, bytes, path) != bytes) {
+        DLOG(ANDROID_LOG_ERROR, "read %s failed", path);
+        return;
+    }
+    void* buffer = nullptr;
+    if (DIZMemTrace::HardwareBuff::allocate(static_cast<uint32_t>(n.stride), static_cast<uint32_t>(n.scanline), 17,
+                                            &buffer, 0x33, __FILE__, __LINE__) != 0) {
+        DLOG(ANDROID_LOG_ERROR, "allocate offline buffer failed");
+        return;
+    }
+    DizBufferPlanes planes;
+    if (camDizBufferLockPlanes(buffer, &planes, 0x33, -1, params_list_t()) != 0 || planes.planes[0].data == nullptr ||
+        planes.planes[1].data == nullptr) {
+        DLOG(ANDROID_LOG_ERROR, "lock offline buffer failed");
+        DIZMemTrace::HardwareBuff::release(buffer, __FILE__, __LINE__);
+        return;
+    }
+    auto* y = static_cast<uint8_t*>(planes.planes[0].data);
+    auto* uv = static_cast<uint8_t*>(planes.planes[1].data);
+    const size_t pitch = planes.planes[0].rowStride;
+    for (int r = 0; r < n.height; ++r) std::memcpy(y + r * pitch, *slot + static_cast<size_t>(r) * n.width, n.width);
+    const uint8_t* srcUv = *slot + static_cast<size_t>(n.width) * n.height;
+    for (int r = 0; r < n.height / 2; ++r)
+        std::memcpy(uv + r * planes.planes[1].rowStride, srcUv + static_cast<size_t>(r) * n.width, n.width);
+    image->planes[0] = y;
+    image->planes[1] = uv;
+    image->pitches[0] = image->pitches[1] = static_cast<int32_t>(pitch);
+    image->stride = static_cast<int32_t>(pitch);
+    image->hwBuffer = buffer;
+    DLOG(ANDROID_LOG_DEBUG, "read dump:%s, buffer %p", path, buffer);
+}
+
+bool detectPureSceneV1(const uint8_t* luma, int32_t width, int32_t height) {
+    return detectPureScene(luma, width, height) != 0;
+}
+
+int32_t getCountryRegionV1(const char* version, const char* region, const char* language) {
+    return faceinfo::countryRegion("debug_info", "getCountryRegionV1", version, region, language);
+}

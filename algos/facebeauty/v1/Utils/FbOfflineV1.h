@@ -1,0 +1,37 @@
+// The offline simulation input of the second generation ("/data/fbdump/", a file named
+// "<name>_<WWWW>x<HHHH>_<SSSS>x<LLLL>_<iso>-<cct>-<ratio x 100>_<rest>.yuv") and the scene tests
+// around a run.
+#pragma once
+
+#include <cstdint>
+
+#include "DIZExport.h"
+#include "facebeauty/v1/AiFaceBeauty/FbRecordsV1.h"
+
+namespace fbv1 {
+
+struct OfflineName {
+    char name[128];              // the first part
+    int32_t width, height, stride, scanline;
+    int32_t iso, colorTemperature;
+    float faceLumaRatio;
+    bool haveScene;              // the fourth part held three numbers
+};
+
+// Splits a file name; false unless it holds ".yuv", does not begin with "." and has exactly five
+// "_" parts whose second and third are "<4 digits>x<4 digits>".
+bool parseOfflineName(const char* fileName, OfflineName* out);
+// The first offline file of the folder, or false (logged).
+bool findOfflineFile(char* path, size_t size, OfflineName* out);
+
+}  // namespace fbv1
+
+// The offline file's geometry into the init record, or "No Simulation YUV Available!!!".
+void parseFilename(fbv1::faceBeautyParam_init_t* init);
+// With fbdump >= 2: the file's sizes and scene values into the command and the geometry into the
+// image; unless keepBuffer, the file read into *slot (allocated once, tracked) and copied into a
+// new NV21 hardware buffer (locked; the caller takes it over) that the image then names.
+void replaceOfflineDataV1(fbv1::FbImageData* image, fbv1::FbCommand* command, uint8_t** slot, bool keepBuffer);
+// True for a flat luma plane (the 10 % to 90 % spread of a sparse histogram below 50).
+bool detectPureSceneV1(const uint8_t* luma, int32_t width, int32_t height);
+extern "C" DIZ_EXPORT int32_t getCountryRegionV1(const char* version, const char* region, const char* language);

@@ -1,0 +1,115 @@
+// In-house beauty library stand-in (second-generation table): journals the init record, each mask
+// (type, sizes, checksum) and the run parameters with their arrays; per face below face_num it
+// box-blurs the luma of the landmark box with radius ceil(SkinSoften / 20), then raises it by
+// SkinWhiten / 5; face_num 0 works on the whole frame with record 0; with a depth-of-field map only
+// the pixels whose map value is below 128 change. Control key "pixels": 0 leaves the frame alone.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "fb_pixels.h"
+#include "standin_algobase.h"
+#include "standin_rt.h"
+
+namespace {
+
+constexpr int kLevels = 27;
+constexpr int kPoints = 296;
+
+unsigned long long pointSum(const Standin3DPoint* p, int faces) {
+    unsigned long long s = 0;
+    for (int i = 0; p != nullptr && i < faces * kPoints; ++i)
+        s += static_cast<unsigned long long>(p[i].x) * 3 + static_cast<unsigned long long>(p[i].y) * 7 +
+             static_cast<unsigned long long>(p[i].occluded);
+    return s;
+}
+
+// Pixels the map keeps (value 128 or more) get their old bytes back.
+void keepMapped(const standin_fb::Plane& pl, const std::vector<uint8_t>& before, const StandinTzBokeh* map) {
+    if (map == nullptr || map->data == nullptr || map->width <= 0 || map->height <= 0) return;
+    for (int y = 0; y < pl.height; ++y)
+        for (int x = 0; x < pl.width; ++x) {
+            const int mx = static_cast<int>(static_cast<long long>(x) * map->width / pl.width);
+            const int my = static_cast<int>(static_cast<long long>(y) * map->height / pl.height);
+            if (map->data[static_cast<size_t>(my) * map->width + mx] >= 128)
+                pl.data[static_cast<size_t>(y) * pl.stride + x] = before[static_cast<size_t>(y) * pl.stride + x];
+        }
+}
+
+}  // namespace
+
+int behave_rive_init(void** handle, void* param) {
+    standin_lib* L = standin_self();
+    if (handle == nullptr || param == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    const auto* p = static_cast<const Standin3DInit*>(param);
+    const auto* words = static_cast<const int32_t*>(param);
+    standin_journal(L,
+                    "init width=%d height=%d stride=%d scanline=%d versionId=%d region=%d path=%s featureFlag=0x%X "
+                    "soften=%d whiten=%d shaderPath=%s format=%d aiDeblemish=%d morph=%d tenBit=%d morphRefine=%d",
+                    p->width, p->height, p->stride, p->scanline, p->versionId, p->region, standin_str(p->path),
+                    p->featureFlag, p->softenType, p->whitenType, standin_str(p->shaderPath), p->format, words[21],
+                    words[22], words[23], words[24]);
+    *handle = standin_handle_new(L, 16);
+    return *handle != nullptr ? 0 : -1;
+}
+
+int behave_rive_setMask(void* h, void* params) {
+    (void)h;
+    standin_lib* L = standin_self();
+    const auto* m = static_cast<const Standin3DMask*>(params);
+    if (m == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    standin_journal(L, "mask type=%d flag=%d width=%d height=%d stride=%d scanline=%d sum=%llu", m->type, m->one,
+                    m->width, m->height, m->stride, m->scanline,
+                    m->data != nullptr ? standin_fb::checksum(m->data, static_cast<long long>(m->stride) * m->scanline)
+                                       : 0ULL);
+    return 0;
+}
+
+int behave_rive_process(void* h, InputImage* in, Image* out, void* extra1, void* extra2) {
+    (void)h;
+    (void)out;
+    (void)extra2;
+    standin_lib* L = standin_self();
+    const auto* p = static_cast<const StandinTzParam*>(extra1);
+    if (in == nullptr || in->image == nullptr || in->imageNum < 1 || p == nullptr || p->levels == nullptr)
+        return STANDIN_ALGO_BAD_PARAM;
+    const Image& img = in->image[0];
+    const int faces = p->faceNum;
+    standin_journal(L,
+                    "param region=%d face_num=%d hdr=%d cct=%d iso=%d video=%d contour=%d makeup=%d featureFlag=0x%X "
+                    "group=%d beautyType=%d points=%llu dof=%s seg=%s softenMask=%s faceWarp=%s",
+                    p->countryRegion, faces, p->hdr, p->cct, p->iso, p->video, p->contour, p->makeupType,
+                    p->featureFlag, p->groupPhoto, p->beautyType, pointSum(p->points, faces), standin_ptr(p->dof),
+                    standin_ptr(p->seg), standin_ptr(p->softenMask), standin_ptr(p->faceWarp));
+    for (int i = 0; i < (faces > 0 ? faces : 1); ++i) {
+        const int32_t* lv = p->levels + i * kLevels;
+        standin_journal(L, "face %d levels=%d,%d,%d,%d,%d gender=%d race=%d age=%d", i, lv[0], lv[1], lv[2], lv[13],
+                        lv[24], p->gender != nullptr ? p->gender[i] : -1, p->race != nullptr ? p->race[i] : -1,
+                        p->attr != nullptr && p->attr->age != nullptr ? p->attr->age[i] : -1);
+    }
+    if (p->regionRatio != nullptr) {
+        unsigned long long s = 0;
+        for (int i = 0; i < 30 * 32; ++i) s += p->regionRatio[i];
+        standin_journal(L, "regionRatio sum=%llu", s);
+    }
+    if (p->dof != nullptr)
+        standin_journal(L, "bokeh width=%d height=%d stride=%d scanline=%d type=%d", p->dof->width, p->dof->height,
+                        p->dof->stride, p->dof->scanline, p->dof->type);
+    if (p->shape != nullptr && p->shape->rgbaInfo != nullptr)
+        standin_journal(L, "rgba=%s", standin_ptr(p->shape->rgbaInfo[0]));
+    if (standin_control_int(L, "pixels", 1) == 0) return 0;
+    standin_fb::Plane pl{img.planes[0].data, img.imageWidth, img.imageHeight, img.planes[0].stride};
+    if (pl.data == nullptr || pl.width <= 0 || pl.height <= 0) return STANDIN_ALGO_BAD_PARAM;
+    std::vector<uint8_t> before(pl.data, pl.data + static_cast<size_t>(pl.stride) * pl.height);
+    if (faces <= 0) {
+        standin_fb::soften(pl, standin_fb::wholeImage(pl), p->levels[0]);
+        standin_fb::brighten(pl, standin_fb::wholeImage(pl), p->levels[1]);
+    }
+    for (int i = 0; i < faces && p->points != nullptr; ++i) {
+        const standin_fb::Rect r = standin_fb::pointBox3D(pl, p->points + i * kPoints, 0, kPoints - 1);
+        standin_fb::soften(pl, r, p->levels[i * kLevels]);
+        standin_fb::brighten(pl, r, p->levels[i * kLevels + 1]);
+    }
+    keepMapped(pl, before, p->dof);
+    return 0;
+}

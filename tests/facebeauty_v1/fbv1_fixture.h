@@ -1,0 +1,105 @@
+// The second generation over the stand-in library: a private device root with "fb_default", a
+// capture request with drawn faces, the library journal since a mark, captured log lines.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "LogCapture.h"
+#include "fb_driver_fixture.h"
+#include "facebeauty/v1/VimoFaceBeautyV1.h"
+
+namespace fbv1test {
+
+constexpr const char* kLib = "libTZAlgoCamRiveDezoduZur";
+
+// "fb_default" with a version, feature pair, platform and library flag on every node.
+inline std::string paramFile(int version, int featureEnable = 0, int featureValue = 0, int platform = 0,
+                             int libFlag = 7) {
+    std::string text = fbtest::paramFile(version, featureEnable, featureValue, platform);
+    const std::string from = "\"facebeauty_algo_lib_flag\": 7";
+    text.replace(text.find(from), from.size(), "\"facebeauty_algo_lib_flag\": " + std::to_string(libFlag));
+    return text;
+}
+
+class V1Bench : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fbv1::resetEntryState();
+        DIZJsonParser::clearJsonValues();
+    }
+    void TearDown() override {
+        if (std::getenv("FBV1_LOGS") != nullptr)
+            for (const LogLine& l : log_.take()) std::fprintf(stderr, "%s: %s\n", l.tag.c_str(), l.text.c_str());
+        android::faceBeautyUnregisterV1(nullptr);
+        EXPECT_EQ(fbv1::beautyHandle(), nullptr);
+        EXPECT_EQ(gTzRiveDezoduZur, nullptr);
+        EXPECT_EQ(ownAllocations(), 0u) << DIZMemTrace::report();
+        DIZJsonParser::clearJsonValues();
+    }
+    void writeParams(const std::string& text) { root_.writeCamera("fb_default", text); }
+    // Journal lines of the stand-in since the last mark().
+    void mark() { mark_ = facetest::journal(kLib).size(); }
+    std::vector<std::string> journal() const {
+        std::vector<std::string> all = facetest::journal(kLib);
+        return std::vector<std::string>(all.begin() + static_cast<long>(std::min(mark_, all.size())), all.end());
+    }
+    int journalCount(const std::string& text) const { return facetest::countContaining(journal(), text); }
+    // Live allocations made by face-beauty code.
+    static size_t ownAllocations() {
+        size_t n = 0;
+        for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList())
+            n += a.file.find("facebeauty") != std::string::npos ? 1 : 0;
+        return n;
+    }
+    int logged(const std::string& text) { return fbtest::countLogged(lines_ = log_.take(), text); }
+
+    fbtest::FbRoot root_;
+    LogMasksOn masks_;
+    LogCapture log_;
+    std::vector<LogLine> lines_;
+    size_t mark_ = 0;
+};
+
+// A capture with two drawn faces, registered and run once; the luma before and after.
+struct Run {
+    int registerStatus = 0;
+    int processStatus = 0;
+    std::vector<uint8_t> before, after;
+};
+
+inline Run runCapture(fbtest::DriverRequest& req) {
+    Run r;
+    r.before = req.luma();
+    r.registerStatus = android::faceBeautyRegisterV1(req.get());
+    r.processStatus = android::faceBeautyProcessV1(req.get());
+    r.after = req.luma();
+    return r;
+}
+
+inline void twoFaces(fbtest::DriverRequest& req, int level = 50) {
+    req.addFace(10, 10, 40, 40);
+    req.addFace(52, 16, 84, 50);
+    req.capture(level, "imx", -1);
+}
+
+// Whether only pixels inside the two faces of twoFaces changed (and some did).
+inline bool changedInsideFacesOnly(const Run& r, int width = 96) {
+    bool any = false;
+    for (size_t i = 0; i < r.before.size(); ++i) {
+        if (r.before[i] == r.after[i]) continue;
+        const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+        const bool inside = (x >= 10 && x < 40 && y >= 10 && y < 40) || (x >= 52 && x < 84 && y >= 16 && y < 50);
+        if (!inside) return false;
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace fbv1test

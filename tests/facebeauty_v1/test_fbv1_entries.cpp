@@ -1,0 +1,174 @@
+// The second generation end to end on the stand-in library: register, the mode of the handle,
+// the run on the faces, the rebuild rules, unregister, and the entries' errors.
+#include "fbv1_fixture.h"
+
+namespace {
+
+using fbv1test::changedInsideFacesOnly;
+using fbv1test::paramFile;
+using fbv1test::runCapture;
+using fbv1test::twoFaces;
+
+class V1Entries : public fbv1test::V1Bench {};
+
+TEST_F(V1Entries, ModesOfTheHandleAndWhatTheyDoToTheFaces) {
+    struct Row {
+        bool front;
+        int version, enable, value;
+        int mode;
+        bool changes;              // the feature bits of 18 and 14 carry no soften or whiten
+        const char* featureFlag;   // of the library's init, "" when not initialised
+    };
+    for (const Row& row : {Row{false, 12, 0, 0, 3, true, "featureFlag=0x28"},
+                           Row{true, 12, 0, 0, 12, true, "featureFlag=0xFBAC"},
+                           Row{true, 7, 0, 0, 5, false, ""},
+                           Row{true, 12, 1, 0x30000000, 18, false, "featureFlag=0x30000000"},
+                           Row{false, 12, 1, 0x20000000, 14, false, "featureFlag=0x20000000"},
+                           Row{false, 12, 1, 0x20000078, 14, true, "featureFlag=0x20000078"}}) {
+        SCOPED_TRACE(row.mode);
+        fbv1::resetEntryState();
+        writeParams(paramFile(row.version, row.enable, row.value));
+        fbtest::DriverRequest req(row.front, 0);
+        twoFaces(req);
+        mark();
+        const fbv1test::Run r = runCapture(req);
+        ASSERT_EQ(r.registerStatus, 0);
+        ASSERT_EQ(r.processStatus, 0);
+        ASSERT_NE(fbv1::beautyHandle(), nullptr);
+        EXPECT_EQ(fbv1::beautyHandle()->mode, row.mode);
+        if (row.changes)
+            EXPECT_TRUE(changedInsideFacesOnly(r));
+        else
+            EXPECT_EQ(r.before, r.after);
+        if (row.featureFlag[0] != '\0') {
+            EXPECT_EQ(journalCount(row.featureFlag), 1) << ::testing::PrintToString(journal());
+            EXPECT_EQ(journalCount("param region=0 face_num=2"), 1);
+        } else {
+            EXPECT_EQ(journalCount("algoInitHandle"), 0);
+        }
+        android::faceBeautyUnregisterV1(req.get());
+    }
+}
+
+TEST_F(V1Entries, OneParameterReadPerHandleAndARebuildOnAnotherCamera) {
+    writeParams(paramFile(12));
+    fbtest::DriverRequest front(true, 0);
+    twoFaces(front);
+    ASSERT_EQ(android::faceBeautyRegisterV1(front.get()), 0);
+    log_.take();
+    ASSERT_EQ(android::faceBeautyProcessV1(front.get()), 0);
+    ASSERT_EQ(android::faceBeautyProcessV1(front.get()), 0);
+    EXPECT_EQ(logged("destroy BeautyParamsParseV1"), 0);  // read once, at register
+    fbtest::DriverRequest rear(false, 0);
+    twoFaces(rear);
+    ASSERT_EQ(android::faceBeautyProcessV1(rear.get()), 0);
+    EXPECT_EQ(logged("destroy BeautyParamsParseV1"), 1);
+    EXPECT_EQ(fbv1::beautyHandle()->mode, 3);
+    EXPECT_TRUE(android::hasRegisteredV1());
+    ASSERT_EQ(android::faceBeautyUnregisterV1(front.get()), 0);
+    EXPECT_FALSE(android::hasRegisteredV1());
+    EXPECT_EQ(ownAllocations(), 0u) << DIZMemTrace::report();
+    EXPECT_EQ(standin_handle_count(fbv1test::kLib), 0);
+}
+
+TEST_F(V1Entries, RegisterFailuresAndALibraryFlagWithoutTheBeautyBit) {
+    fbtest::DriverRequest req(false, 0);
+    twoFaces(req);
+    EXPECT_EQ(android::faceBeautyRegisterV1(nullptr), -2);
+    EXPECT_EQ(android::faceBeautyProcessV1(nullptr), -2);
+
+    writeParams(paramFile(12, 0, 0, 0, 3));
+    const fbv1test::Run off = runCapture(req);
+    EXPECT_EQ(off.registerStatus, 0);
+    EXPECT_EQ(gTzRiveDezoduZur, nullptr);
+    EXPECT_EQ(off.before, off.after);
+    EXPECT_GE(logged("mDIZHandle is NULL!!!"), 1);
+    android::faceBeautyUnregisterV1(req.get());
+
+    writeParams(paramFile(12));
+    root_.useVariant("rivedezoduzur-notable", "libTZAlgoCamRiveDezoduZur.so");
+    EXPECT_EQ(android::faceBeautyRegisterV1(req.get()), -3);
+    EXPECT_EQ(logged("loadAlgoAPI failed! ret = 1"), 1);
+    EXPECT_FALSE(android::hasRegisteredV1());
+}
+
+TEST_F(V1Entries, RegisterWithAnInitVersionAndUltraHdrOffInitialisesTheFixedGeometry) {
+    writeParams(paramFile(12));
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.fb.fbinitversion", {2});
+    fbtest::DriverRequest req(false, 0);
+    twoFaces(req);
+    mark();
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    EXPECT_EQ(journalCount("init width=3328 height=2464 stride=3328 scanline=2464"), 1);
+    EXPECT_EQ(journalCount("format=5"), 1);
+    // Another geometry with an init version set keeps the initialisation.
+    ASSERT_EQ(android::faceBeautyProcessV1(req.get()), 0);
+    EXPECT_EQ(journalCount("algoInitHandle"), 1);
+}
+
+TEST_F(V1Entries, TimeAndMemoryEstimate) {
+    android::AlgoInfoData info;
+    info.width = 4096;
+    info.height = 4096;
+    info.runTimeMemSize = 7;
+    EXPECT_EQ(android::faceBeautyGetInfoFuncV1(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 240);
+    EXPECT_EQ(info.runTimeMemSize, 7);
+    info.width = 4000;
+    info.height = 3000;
+    android::faceBeautyGetInfoFuncV1(&info);
+    EXPECT_EQ(info.processTimeEstimate, 120);
+    EXPECT_EQ(info.runTimeMemSize, 114);
+    EXPECT_EQ(android::faceBeautyGetInfoFuncV1(nullptr), 0);
+    EXPECT_EQ(android::faceBeautyCancelV1(nullptr), 0);
+}
+
+TEST_F(V1Entries, DebugFile) {
+    fbv1::FbCommand c;
+    EXPECT_EQ(fbv1::faceBeauty_debug_V1(&c), -13);
+    EXPECT_EQ(c.DIZFbEnable, 1);
+    EXPECT_EQ(c.enable9, 1);
+    EXPECT_EQ(fbv1::entryState().debugLevel, 2);
+    root_.write(root_.camera("config/fbparam.txt"), "nothing here\n");
+    EXPECT_EQ(fbv1::faceBeauty_debug_V1(&c), 0);
+    EXPECT_EQ(c.DIZFbEnable, 0);
+    EXPECT_EQ(fbv1::entryState().debugLevel, 0);
+    std::string full = "header\nFbParams:\n";
+    for (int n = 0; n < 45; ++n) full += "name" + std::to_string(n) + "\n" + std::to_string(100 + n) + "\n";
+    root_.write(root_.camera("config/fbparam.txt"), full);
+    EXPECT_EQ(fbv1::faceBeauty_debug_V1(&c), 0);
+    EXPECT_EQ(fbv1::entryState().debugLevel, 100);
+    EXPECT_EQ(c.fbdump, 101);
+    EXPECT_EQ(c.dumpEnable, 103);
+    EXPECT_EQ(c.drawmarks, 110);
+    EXPECT_EQ(c.DIZFbEnable, 104);
+    EXPECT_EQ(c.simWidth, 112);
+    EXPECT_EQ(c.raceType, 117);
+    EXPECT_EQ(c.human_type, 116);
+    EXPECT_EQ(c.simulated[0], 118);
+    EXPECT_EQ(c.simulated2[16], 144);
+    EXPECT_GT(c.dump_time, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class V1TenBit : public fbv1test::V1Bench {};
+
+TEST_F(V1TenBit, ATenBitCaptureWithoutUltraHdrTakesModeThree) {
+    writeParams(fbv1test::paramFile(12));
+    for (const bool ultraHdr : {false, true}) {
+        fbv1::resetEntryState();
+        fbtest::DriverRequest req(true, 0, DIZ_FMT_P010);
+        fbv1test::twoFaces(req);
+        if (ultraHdr) req.set("ultra_hdr_enable", "1");
+        ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+        ASSERT_NE(fbv1::beautyHandle(), nullptr);
+        EXPECT_EQ(fbv1::beautyHandle()->mode, ultraHdr ? 12 : 3);
+        EXPECT_TRUE(fbv1::entryState().lastTenBit);
+        android::faceBeautyUnregisterV1(req.get());
+    }
+}
+
+}  // namespace

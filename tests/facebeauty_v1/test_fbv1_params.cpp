@@ -1,0 +1,120 @@
+// The second generation's parameter-file reader: file choice, node choice, top-level keys, the
+// level lists and the flag pairs; the library flag.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fb_fixture.h"
+#include "facebeauty/v1/AiFaceBeauty/BeautyParamsParseV1.h"
+
+namespace {
+
+using fbv1::FaceBeautyParamSet_t;
+
+std::string file(int version, const std::string& nodes, int modeFlag = 0) {
+    return "{\"facebeauty_version_id\": " + std::to_string(version) +
+           ", \"facebeauty_platform\": 1, \"support_mode_param_flag\": " + std::to_string(modeFlag) +
+           ", \"use_aiDeblemishFlag_IN\": 1, \"aideblemish_sdk_version\": 3, \"facebeauty_algo_lib_flag\": 3, " +
+           nodes + "}";
+}
+
+std::string node(const std::string& name, int soften, int featureValue) {
+    return "\"" + name + "\": {\"snapshot\": {\"default_params\": {\"SkinSoften\": \"" + std::to_string(soften) +
+           ",2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20\", \"AiDeFacialShine\": \"9\"}, \"feature_flag\": "
+           "{\"enable\": 1, \"value\": " +
+           std::to_string(featureValue) + "}, \"morphType_flag\": {\"enable\": 1, \"value\": 2}}}";
+}
+
+fileParseInfo_t choice(const char* sensor, int camera, int capMode = 0) {
+    fileParseInfo_t info;
+    std::memset(&info, 0, sizeof info);
+    std::snprintf(info.fb_param_xml_path, sizeof info.fb_param_xml_path, "/odm/etc/camera/");
+    std::snprintf(info.sensor_name, sizeof info.sensor_name, "%s", sensor);
+    info.camera_type = camera;
+    info.stream_type = 1;
+    info.capmode_type = capMode;
+    return info;
+}
+
+class FbV1Params : public ::testing::Test {
+protected:
+    int read(fileParseInfo_t info, FaceBeautyParamSet_t* set, bool original = false) {
+        configParam_t config{"facebeauty_debug", 2, 0};
+        BeautyParamsParseV1 parser(&info, &config);
+        return original ? parser.getFacebeautyOriginModeParam(set) : parser.getFacebeautyParam(set);
+    }
+    fbtest::FbRoot root_;
+    FaceBeautyParamSet_t set_{};
+};
+
+TEST_F(FbV1Params, ReadsTopKeysLevelColumnsAndFlagPairs) {
+    root_.writeCamera("fb_default", file(12, node("front", 30, 0x30000000) + ", " + node("back", 40, 7)));
+    ASSERT_EQ(read(choice("imx", 0), &set_), 0);
+    EXPECT_EQ(set_.versionId, 12);
+    EXPECT_EQ(set_.platFormId, 1);
+    EXPECT_EQ(set_.useAiDeblemishFlagIN, 1);
+    EXPECT_EQ(set_.aiDeblemishSDKVersion, 3);
+    EXPECT_FLOAT_EQ(set_.originFbParam.skinSoften, 30.0f);
+    EXPECT_FLOAT_EQ(set_.inputFbParamScale[7], 2.0f);
+    EXPECT_FLOAT_EQ(set_.inputMappingCurve[3][7], 6.0f);
+    EXPECT_FLOAT_EQ(set_.countryRegionRatio[2][7], 9.0f);
+    EXPECT_FLOAT_EQ(set_.raceAdjustRatio[0][7], 10.0f);
+    EXPECT_FLOAT_EQ(set_.ageGenderRegionAdjustRatio[6][7], 20.0f);
+    EXPECT_FLOAT_EQ(set_.originFbParam.aiDeFacialShine, 9.0f);
+    EXPECT_EQ(set_.featureFlag.enable, 1);
+    EXPECT_EQ(set_.featureFlag.value, 0x30000000);
+    EXPECT_EQ(set_.morphType_flag.value, 2);
+    ASSERT_EQ(read(choice("imx", 1), &set_), 0);
+    EXPECT_FLOAT_EQ(set_.originFbParam.skinSoften, 40.0f);
+    EXPECT_EQ(set_.featureFlag.value, 7);
+}
+
+TEST_F(FbV1Params, ChoosesTheSensorFileAndRefusesNamesLeavingTheFolder) {
+    root_.writeCamera("fb_default", file(12, node("front", 30, 0)));
+    root_.writeCamera("fb_imx", file(9, node("front", 31, 0)));
+    root_.write(root_.root() + "/odm/etc/fb_up", file(4, node("front", 32, 0)));
+    struct Row {
+        const char* sensor;
+        int version;
+    };
+    for (const Row& r : {Row{"imx", 9}, Row{"other", 12}, Row{"../fb_up", 12}, Row{"x/../../fb_up", 12}}) {
+        ASSERT_EQ(read(choice(r.sensor, 0), &set_), 0) << r.sensor;
+        EXPECT_EQ(set_.versionId, r.version) << r.sensor;
+    }
+    root_.writeCamera("fb_original", file(10, node("front", 33, 0)));
+    ASSERT_EQ(read(choice("other", 0), &set_, true), 0);
+    EXPECT_EQ(set_.versionId, 10);
+}
+
+TEST_F(FbV1Params, NodeFallbacks) {
+    // Rear-self falls back to the front node; a mode node that is missing to commonMode.
+    root_.writeCamera("fb_default", file(12, "\"commonMode\": {" + node("front", 35, 1) + "}", 1));
+    ASSERT_EQ(read(choice("imx", 4, 6), &set_), 0);
+    EXPECT_FLOAT_EQ(set_.originFbParam.skinSoften, 35.0f);
+    char name[64];
+    BeautyParamsParseV1::nodeName(choice("imx", 1, 3), true, name, sizeof name);
+    EXPECT_STREQ(name, "nightMode.back.snapshot");
+}
+
+TEST_F(FbV1Params, FailuresLeaveTheSetAsItWas) {
+    std::memset(&set_, 0x11, sizeof set_);
+    const FaceBeautyParamSet_t before = set_;
+    EXPECT_EQ(read(choice("imx", 0), &set_), -1);  // no file at all
+    root_.writeCamera("fb_default", "{ not json");
+    EXPECT_EQ(read(choice("imx", 0), &set_), -1);
+    fileParseInfo_t missing = choice("imx", 0);
+    std::snprintf(missing.fb_param_xml_path, sizeof missing.fb_param_xml_path, "/odm/etc/nowhere/");
+    EXPECT_EQ(read(missing, &set_), -1);
+    EXPECT_EQ(std::memcmp(&before, &set_, sizeof set_), 0);
+}
+
+TEST_F(FbV1Params, LibraryFlag) {
+    int flag = 7;
+    EXPECT_EQ(getFbAlgoLibFlagV1("/odm/etc/camera/fb_default", &flag), -1);
+    EXPECT_EQ(flag, 7);
+    root_.writeCamera("fb_default", file(12, node("front", 30, 0)));
+    EXPECT_EQ(getFbAlgoLibFlagV1("/odm/etc/camera/fb_default", &flag), 0);
+    EXPECT_EQ(flag, 3);
+}
+
+}  // namespace

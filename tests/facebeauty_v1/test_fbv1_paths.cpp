@@ -1,0 +1,272 @@
+// The image paths around the strategy: the input frame chosen and locked, the faces handed on,
+// the offline input swapped in, the lip colour, the dumps; and two overlapping requests.
+#include <sys/stat.h>
+
+#include <fstream>
+#include <cutils/properties.h>
+
+
+#include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
+#include "fbv1_fixture.h"
+#include "facebeauty/v1/Utils/FbDumpV1.h"
+#include "facebeauty/v1/Utils/FbOfflineV1.h"
+
+namespace {
+
+using fbv1test::paramFile;
+using fbv1test::runCapture;
+using fbv1test::twoFaces;
+
+class V1Paths : public fbv1test::V1Bench {};
+
+TEST_F(V1Paths, AnInputFrameThatCannotBeUsedKeepsTheImage) {
+    writeParams(paramFile(12));
+    fbtest::DriverRequest req(true, 0);
+    twoFaces(req);
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    void* buffer = req.get()->dizInputBuff[0].imageBuffer;
+    const std::vector<uint8_t> before = req.luma();
+    req.set("face_beauty_index", "1");  // only one input
+    EXPECT_EQ(android::faceBeautyProcessV1(req.get()), -1);
+    EXPECT_EQ(logged("face_beauty_index 1 names no input buffer"), 1);
+    req.set("face_beauty_index", "0");
+    DizHostBuffers::failNthLock(1);
+    EXPECT_EQ(android::faceBeautyProcessV1(req.get()), -1);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(req.luma(), before);
+    EXPECT_EQ(DizHostBuffers::lockCount(buffer), 0);
+}
+
+TEST_F(V1Paths, FaceCounts) {
+    struct Row {
+        int detected, preview;
+        bool group, debug;
+        int faces;
+    };
+    for (const Row& r : {Row{3, 2, false, false, 2}, Row{6, -1, false, false, 4}, Row{6, 2, false, true, 4},
+                         Row{12, -1, true, false, 12}, Row{-3, -1, false, false, 0}}) {
+        facetest::FaceRequest req(1, 96, 64);
+        req.block().snapFaceFFdData.faceNum = r.detected;
+        GroupSnapFaceFfdData group{};
+        GroupSnapFaceAttrData groupAttrs{};
+        if (r.group) {
+            group.faceNum = r.detected;
+            req.block().groupSnapFaceFFdData = &group;
+            req.block().groupSnapFaceAttrData = &groupAttrs;
+            req.set("group_photo_on_off", "1");
+        }
+        fbv1::face_beauty_meta_t meta{};
+        meta.previewFaceNum = r.preview;
+        fbv1::faceBeauty_processParam_t p{};
+        fbv1::FbCommand command{};
+        command.fbdump = r.debug ? 1 : 0;
+        int n = -1;
+        EXPECT_EQ(fbv1::getFaceData(req.get(), meta, &p, n, &command), 0);
+        EXPECT_EQ(n, r.faces) << r.detected << " " << r.preview;
+        EXPECT_EQ(p.landmarks != nullptr, r.faces > 0);
+        fbv1::freeFaceData(&p);
+        req.block().groupSnapFaceFFdData = nullptr;
+        req.block().groupSnapFaceAttrData = nullptr;
+    }
+    // A landmark allocation that fails leaves nothing allocated.
+    facetest::FaceRequest req(1, 96, 64);
+    req.block().snapFaceFFdData.faceNum = 2;
+    fbv1::face_beauty_meta_t meta{};
+    meta.previewFaceNum = -1;
+    fbv1::faceBeauty_processParam_t p{};
+    int n = 0;
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(fbv1::getFaceData(req.get(), meta, &p, n, nullptr), -3);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(ownAllocations(), 0u);
+}
+
+TEST_F(V1Paths, LipColour) {
+    facetest::Frame frame(64, 48);
+    std::memset(frame.luma(), 76, static_cast<size_t>(frame.stride) * frame.scanline);
+    for (int i = 0; i < frame.stride * frame.scanline / 2; i += 2) {
+        frame.chroma()[i] = 255;      // V
+        frame.chroma()[i + 1] = 85;   // U
+    }
+    DizBufferPlanes planes;
+    planes.format = 17;
+    planes.width = 64;
+    planes.height = 48;
+    planes.planes[0].data = frame.luma();
+    planes.planes[0].rowStride = 64;
+    planes.planes[0].scanline = 48;
+    planes.planes[1].data = frame.chroma();
+    planes.planes[1].rowStride = 64;
+    std::vector<FfdFace> faces(12);
+    for (FfdFace& f : faces)
+        for (int k = 198; k <= 250; ++k) f.points[k] = FfdPoint{20 + k % 7, 20 + k % 5, 0, {}};
+    int hsv[12 * 3] = {};
+    EXPECT_EQ(android::calcuLipColor_V1(planes, faces.data(), 12, hsv), 0);
+    EXPECT_EQ(hsv[0], 0);
+    EXPECT_EQ(hsv[1], 99);
+    EXPECT_EQ(hsv[2], 98);
+    EXPECT_EQ(hsv[33], 0);
+    EXPECT_EQ(hsv[35], 98);
+    EXPECT_EQ(android::calcuLipColor_V1(planes, nullptr, 1, hsv), -22);
+}
+
+TEST_F(V1Paths, ImageDumps) {
+    facetest::Frame frame(64, 48);
+    fbv1::FbImageData image{};
+    image.planes[0] = frame.luma();
+    image.planes[1] = frame.chroma();
+    image.width = image.stride = 64;
+    image.height = image.scanline = 48;
+    fbv1::FbCommand command{};
+    std::snprintf(command.currentTime, sizeof(command.currentTime), "%s", "20261229");
+    std::snprintf(command.simName, sizeof(command.simName), "%s", "sim");
+    StandinRoot::mkdirs(root_.root() + "/data/fbdump");
+    const char* pattern = "/data/fbdump/%s%s_%dx%d_%dx%d_270_%s-snap-in.yuv";
+    auto size = [this](const std::string& name) {
+        struct stat st{};
+        return ::stat((root_.root() + "/data/fbdump/" + name).c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1L;
+    };
+    fbdumpV1(&image, &command, "DIZ", pattern);
+    EXPECT_EQ(size("IMG20261229_64x48_64x48_270_DIZ-snap-in.yuv"), -1);  // fbdump 0
+    command.fbdump = 1;
+    fbdumpV1(&image, &command, "DIZ", pattern);
+    EXPECT_EQ(size("IMG20261229_64x48_64x48_270_DIZ-snap-in.yuv"), 64 * 48 * 3 / 2);
+    command.fbdump = 2;
+    fbdumpV1(&image, &command, "all", pattern);
+    EXPECT_EQ(size("sim_64x48_64x48_270_all-snap-in.yuv"), 64 * 48 * 3 / 2);
+    image.stride = 0;
+    log_.take();
+    fbdumpV1(&image, &command, "zero", pattern);
+    EXPECT_EQ(logged("pBuffer is NULL!!!"), 1);
+    // The hardware-buffer form on a buffer that cannot be locked again writes nothing.
+    facetest::FaceRequest req(1, 64, 48);
+    image.stride = 64;
+    image.hwBuffer = req.get()->dizInputBuff[0].imageBuffer;
+    DizHostBuffers::failAllLocks(true);
+    fbdumpHardwareBufferV1(&image, &command, "hw", pattern);
+    DizHostBuffers::failAllLocks(false);
+    EXPECT_EQ(size("sim_64x48_64x48_270_hw-snap-in.yuv"), -1);
+    fbdumpV1(nullptr, &command, "DIZ", pattern);
+    EXPECT_EQ(logged("inImageData or fbCommand is null, not dump"), 1);
+}
+
+TEST_F(V1Paths, OfflineNames) {
+    fbv1::OfflineName n{};
+    EXPECT_TRUE(fbv1::parseOfflineName("IMG1_0096x0064_0128x0072_800-5000-45_x.yuv", &n));
+    EXPECT_STREQ(n.name, "IMG1");
+    EXPECT_EQ(n.width, 96);
+    EXPECT_EQ(n.scanline, 72);
+    EXPECT_EQ(n.iso, 800);
+    EXPECT_FLOAT_EQ(n.faceLumaRatio, 0.45f);
+    for (const char* bad : {".a_0096x0064_0096x0064_1-2-3_x.yuv", "a_0096x0064_0096x0064_1-2-3_x.nv21",
+                            "a_0096x0064_0096x0064_x.yuv", "a_0096x0064_0096x0064_1_2_x.yuv", "a_96x64_0096x0064_1_x.yuv"})
+        EXPECT_FALSE(fbv1::parseOfflineName(bad, &n)) << bad;
+}
+
+TEST_F(V1Paths, OfflineInputTakesTheFrameSlotWithBalancedLocks) {
+    writeParams(paramFile(12));
+    std::string debug = "FbParams:\n";
+    for (int v = 0; v < 45; ++v) debug += "v\n" + std::string(v == 0 ? "2" : v == 1 ? "2" : v >= 4 && v <= 7 ? "1" : "0") + "\n";
+    root_.write(root_.camera("config/fbparam.txt"), debug);
+    StandinRoot::mkdirs(root_.root() + "/data/fbdump");
+    std::vector<uint8_t> offline(96 * 64 * 3 / 2, 140);
+    std::ofstream(root_.root() + "/data/fbdump/sim_0096x0064_0096x0064_800-5000-45_x.yuv", std::ios::binary)
+        .write(reinterpret_cast<const char*>(offline.data()), static_cast<std::streamsize>(offline.size()));
+    fbtest::DriverRequest req(true, 0);
+    twoFaces(req);
+    void* original = req.get()->dizInputBuff[0].imageBuffer;
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    ASSERT_EQ(android::faceBeautyProcessV1(req.get()), 0);
+    void* now = req.get()->dizInputBuff[0].imageBuffer;
+    EXPECT_NE(now, original);
+    EXPECT_FALSE(DIZMemTrace::isAllocated(original));
+    EXPECT_EQ(DizHostBuffers::lockCount(now), 0);
+    EXPECT_EQ(DizHostBuffers::planeRow(now, 0, 63)[95], 140);
+    EXPECT_EQ(fbv1::beautyHandle()->fbCommand.iso, 800);
+    android::faceBeautyUnregisterV1(req.get());
+}
+
+}  // namespace
+
+namespace {
+
+class V1PathFaults : public fbv1test::V1Bench {};
+
+TEST_F(V1PathFaults, PreInitialisationReleasesWhatItTookOnEveryReturn) {
+    writeParams(paramFile(12));
+    fbtest::DriverRequest req(true, 0);
+    twoFaces(req);
+    void* buffer = req.get()->dizInputBuff[0].imageBuffer;
+    // The buffer manager's plane call fails: the locking call serves and is unlocked again.
+    DizHostBuffers::failNthLock(1);
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(DizHostBuffers::lockCount(buffer), 0);
+    EXPECT_EQ(DizHostBuffers::totalUnlocks(buffer), DizHostBuffers::totalLocks(buffer));
+    android::faceBeautyUnregisterV1(req.get());
+    // Switched off after the faces were gathered: their blocks are freed (the fixture checks).
+    g_PropEnableFlag = true;
+    property_set("vendor.tavro.facebeatuty.open", "0");
+    EXPECT_EQ(fbv1::facebeauty_algo_init_V1(req.get()), -1);
+    property_set("vendor.tavro.facebeatuty.open", "");
+    g_PropEnableFlag = false;
+}
+
+TEST_F(V1PathFaults, ASoftenMaskThatCannotBeMadeKeepsTheImageAndReleasesTheLock) {
+    std::string text = paramFile(12);
+    const std::string from = "\"softenType_flag\": {\n    \"enable\": 0,\n    \"value\": 0";
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
+        text.replace(at, from.size(), "\"softenType_flag\": {\n    \"enable\": 1,\n    \"value\": 4");
+    writeParams(text);
+    fbtest::DriverRequest req(true, 0);
+    twoFaces(req);
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    void* buffer = req.get()->dizInputBuff[0].imageBuffer;
+    const std::vector<uint8_t> before = req.luma();
+    log_.take();
+    DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);  // the face blocks, then the mask
+    const int status = android::faceBeautyProcessV1(req.get());
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(logged("snapshotProcessParam.AIsoftenMaskData is null,memory alloc failed,return"), 1);
+    EXPECT_EQ(req.luma(), before);
+    EXPECT_EQ(DizHostBuffers::lockCount(buffer), 0);
+    // With memory the mask is made and the run goes on.
+    log_.take();
+    EXPECT_EQ(android::faceBeautyProcessV1(req.get()), 0);
+    EXPECT_EQ(logged("AIsoftenMaskData is NULL!!!"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class V1GroupLips : public fbv1test::V1Bench {};
+
+TEST_F(V1GroupLips, TwelveFacesOnTheOwnPathFourForAnotherApplication) {
+    writeParams(paramFile(12));
+    for (const bool otherApp : {false, true}) {
+        SCOPED_TRACE(otherApp);
+        fbv1::resetEntryState();
+        fbtest::DriverRequest req(true, 0);
+        req.capture(50, "imx", -1);
+        GroupSnapFaceFfdData group{};
+        GroupSnapFaceAttrData attrs{};
+        group.faceNum = 12;
+        for (int i = 0; i < 12; ++i) group.rect[i] = android::DIZFaceRect{4 * i, 0, 4 * i + 4, 4};
+        req.request.block().groupSnapFaceFFdData = &group;
+        req.request.block().groupSnapFaceAttrData = &attrs;
+        req.set("group_photo_on_off", "1");
+        if (otherApp) req.set("diz_facebeauty_params", R"({"isOpen": 1, "fbParam": "40,0,0,0,0,0,0,0,30"})");
+        ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+        log_.take();
+        EXPECT_EQ(android::faceBeautyProcessV1(req.get()), 0);
+        EXPECT_EQ(logged("LIP_HSV["), otherApp ? 4 : 12);
+        android::faceBeautyUnregisterV1(req.get());
+        req.request.block().groupSnapFaceFFdData = nullptr;
+        req.request.block().groupSnapFaceAttrData = nullptr;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,362 @@
+// The full-feature stage on the stand-in library: its init rule and feature bits, the run's
+// parameter record, the blur-edit pass, the scene dumps of failed library calls; the rules of the
+// mode choice.
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "DIZHostUtils.h"
+#include "SceneDump.h"
+#include "fbv1_fixture.h"
+
+namespace {
+
+using fbv1::snapshotInitParam_t;
+
+snapshotInitParam_t initRecord(bool front = true, int version = 12) {
+    snapshotInitParam_t p{};
+    p.width = p.stride = 96;
+    p.height = p.scanline = 64;
+    p.versionId = version;
+    p.frontCameraFlag = front ? 1 : 0;
+    p.imageFormat = 5;
+    return p;
+}
+
+TEST(FbV1Rules, FeatureBits) {
+    struct Row {
+        bool front, video;
+        int version, platform, modeKey, allFeature;
+        FlagData_t feature;
+        uint32_t bits;
+    };
+    for (const Row& r : {Row{false, false, 11, 1, 0, 0, {0, 0}, 0x10}, Row{false, false, 11, 0, 0, 0, {0, 0}, 0x08},
+                         Row{true, false, 11, 1, 0, 0, {0, 0}, 0xFBB4}, Row{true, false, 11, 0, 0, 0, {0, 0}, 0xFBAC},
+                         Row{false, false, 12, 0, 0, 0, {0, 0}, 0x28},
+                         Row{false, false, 12, 0, 2, 0, {1, 0x400018}, 0x18},
+                         Row{false, false, 12, 0, 1, 0, {1, 0x400018}, 0x400018},
+                         Row{false, false, 12, 0, 3, 0, {1, 0x400018}, 0x400018},
+                         Row{true, true, 12, 0, 1, 0, {1, 0x4000FF}, 0x78},
+                         Row{true, true, 12, 0, 1, 1, {1, 0x4000FF}, 0x4000FF}}) {
+        snapshotInitParam_t p = initRecord(r.front, r.version);
+        p.videoFlag = r.video;
+        p.platFormId = r.platform;
+        p.initModeKey = r.modeKey;
+        p.video_allfeature_flag = r.allFeature;
+        p.featureFlag = r.feature;
+        EXPECT_EQ(fbv1::stageFeatures(p).featureFlag, r.bits) << r.version << " " << r.platform << " " << r.modeKey;
+    }
+    snapshotInitParam_t p = initRecord(true, 12);
+    EXPECT_EQ(fbv1::stageFeatures(p).softenType, 2);
+    EXPECT_EQ(fbv1::stageFeatures(p).whitenType, 1);
+    p.softenType_flag = {1, 4};
+    EXPECT_EQ(fbv1::stageFeatures(p).softenType, 4);
+}
+
+TEST(FbV1Rules, InitKeyRule) {
+    struct Row {
+        int width, initVersion;
+        uint8_t done, blurEdit;
+        int modeKey;
+        bool keep;
+    };
+    for (const Row& r : {Row{96, 0, 1, 0, 0, true}, Row{80, 0, 1, 0, 0, false}, Row{96, 1, 0, 0, 0, false},
+                         Row{80, 2, 1, 0, 0, true}, Row{80, 2, 0, 0, 0, true}, Row{96, 0, 1, 1, 0, false},
+                         Row{96, 0, 1, 0, 3, false}}) {
+        snapshotInitParam_t p = initRecord();
+        p.width = r.width;
+        p.fbinitversion = r.initVersion;
+        p.fbInitDone = r.done;
+        p.blurEditEnable = r.blurEdit;
+        p.initModeKey = r.modeKey;
+        EXPECT_EQ(fbv1::keepInitialisation(p, 96, 64, 96, 64, 0), r.keep) << r.width << " " << r.initVersion;
+    }
+}
+
+TEST(FbV1Rules, BeautyMode) {
+    struct Row {
+        bool rear;
+        int capMode, level, version;
+        FlagData_t flag;
+        int region, useAi;
+        bool other;
+        int stage;
+        bool tenBit;
+        int mode;
+    };
+    for (const Row& r : {Row{true, 0, 50, 12, {0, 0}, 0, 0, false, 0, false, 3},
+                         Row{false, 0, 50, 12, {0, 0}, 0, 0, false, 0, false, 12},
+                         Row{false, 0, 50, 7, {0, 0}, 0, 0, false, 0, false, 5},
+                         Row{false, 0, 50, 10, {0, 0}, 0, 0, false, 0, false, 12},
+                         Row{false, 0, 50, 11, {0, 0}, 0, 0, false, 0, false, 13},
+                         Row{true, 3, 0, 4, {0, 0}, 0, 0, false, 0, false, 11},
+                         Row{true, 0, 50, 9, {0, 0}, 0, 0, false, 0, false, 1},
+                         Row{false, 0, 50, 12, {1, 0x30000000}, 1, 1, false, 0, false, 18},
+                         Row{true, 0, 50, 12, {1, 0x20000000}, 0, 1, false, 0, false, 14},
+                         Row{true, 0, 50, 12, {1, 0x20000000}, 1, 1, false, 0, false, 15},
+                         Row{false, 0, 50, 12, {0, 0x20000000}, 0, 0, false, 0, true, 3},
+                         Row{false, 0, 50, 12, {0, 0}, 0, 0, true, 4, false, 17},
+                         Row{false, 0, 50, 12, {0, 0}, 0, 0, true, 0, false, 16}}) {
+        const fbv1::ModeInputs in{r.rear, r.capMode, r.level, r.version, r.flag, r.region, r.useAi, r.other,
+                                  r.stage, r.tenBit};
+        EXPECT_EQ(fbv1::selectBeautyMode(in), r.mode) << r.mode;
+    }
+}
+
+// A full-feature stage over a bound adapter, an in-memory frame with two faces.
+class V1Stage : public fbv1test::V1Bench {
+protected:
+    void SetUp() override {
+        V1Bench::SetUp();
+        gTzRiveDezoduZur = new android::DIZAlgoBase_V2();
+        ASSERT_EQ(gTzRiveDezoduZur->loadAlgoAPI("/odm/lib64/libTZAlgoCamRiveDezoduZur.so", "RiveDezoduZur"), 0);
+        frame_.face(10, 10, 40, 40);
+        for (int i = 0; i < 2; ++i) {
+            const int l = 10 + 42 * i;
+            faces_[i].left = l;
+            faces_[i].top = 10;
+            for (int k = 0; k < kFaceLandmarkSlots; ++k) {
+                faces_[i].points[k].x = l + (k * 7) % 28;
+                faces_[i].points[k].y = 10 + (k * 13) % 28;
+            }
+            levels_[i].skinSoften = 40;
+            levels_[i].skinWhiten = 25;
+            levels_[i].aiMakeup = 10;
+        }
+        image_.pixel_format = 3;
+        image_.planes[0] = frame_.luma();
+        image_.planes[1] = frame_.chroma();
+        image_.width = image_.stride = 96;
+        image_.height = image_.scanline = 64;
+        command_.DIZFbEnable = 1;
+        record_.pImgOut = &image_;
+        record_.beautyParams = levels_;
+        record_.ffdResult = &result_;
+        record_.faceInfoAnalyse = analyses_;
+        record_.fbCommand = &command_;
+        record_.fbConfigParam = &config_;
+    }
+    void TearDown() override {
+        stage_.reset();
+        gTzRiveDezoduZur->unLoadAlgoAPI();
+        delete gTzRiveDezoduZur;
+        gTzRiveDezoduZur = nullptr;
+        V1Bench::TearDown();
+    }
+    void init(snapshotInitParam_t p = initRecord()) {
+        if (!stage_) stage_.reset(new fbv1::DIZBeautyAllProcessV1(nullptr));
+        stage_->init(&p);
+    }
+
+    facetest::Frame frame_{96, 64};
+    FfdFace faces_[31] = {};
+    FfdResultWithFaceNum result_{2, 0, faces_};
+    fbv1::FaceBeautyParam_t levels_[31] = {};
+    fbv1::FaceInfoAnalyseV1 analyses_[31];
+    fbv1::FbImageData image_{};
+    fbv1::FbCommand command_{};
+    fbv1::FaceBeautyConfigParam_t config_{};
+    fbv1::snapshotProcessParam_t record_{};
+    std::unique_ptr<fbv1::DIZBeautyAllProcessV1> stage_;
+};
+
+TEST_F(V1Stage, InitRowsOnTheLibrary) {
+    mark();
+    init();
+    init();  // same key: nothing
+    EXPECT_EQ(journalCount("algoInitHandle"), 1);
+    EXPECT_EQ(journalCount("releaseHandle"), 0);
+    snapshotInitParam_t p = initRecord();
+    p.fbinitversion = 1;
+    init(p);  // fbinitversion 1 and fbInitDone clear: again
+    EXPECT_EQ(journalCount("algoInitHandle"), 2);
+    EXPECT_EQ(journalCount("releaseHandle"), 1);
+    p.fbinitversion = 2;
+    p.fbInitDone = 1;
+    p.width = p.stride = 80;
+    init(p);  // another geometry with fbinitversion 2: none
+    EXPECT_EQ(journalCount("algoInitHandle"), 2);
+    EXPECT_EQ(journalCount("shaderPath=/odm/etc/camera/pfb_bin/ "), 2);
+}
+
+TEST_F(V1Stage, ShaderFolderWithThreeBinaries) {
+    const std::string dir = root_.root() + "/mnt/wexa/shader/fb_binary";
+    StandinRoot::mkdirs(dir);
+    for (const char* f : {"a", "b", ".hidden"}) root_.write(dir + "/" + f, "x");
+    mark();
+    init();
+    EXPECT_EQ(journalCount("shaderPath=/odm/etc/camera/pfb_bin/ "), 1);
+    root_.write(dir + "/c", "x");
+    snapshotInitParam_t p = initRecord();
+    p.initModeKey = 1;
+    init(p);
+    EXPECT_EQ(journalCount("shaderPath=/mnt/wexa/shader/fb_binary/ "), 1);
+}
+
+TEST_F(V1Stage, FacesLevelsAndMakeUp) {
+    init();
+    analyses_[0].gender = 50;
+    record_.aiMakeUpStyle = 12;
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("face_num=2"), 1);
+    EXPECT_EQ(journalCount("face 0 levels=40,25,0,0,90 gender=50"), 1) << ::testing::PrintToString(journal());
+    EXPECT_EQ(journalCount("face 1 levels=40,25,0,0,10 gender=0"), 1);
+    // More faces than the region-ratio table holds: 30.
+    result_.faceNum = 31;
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("face_num=30"), 1);
+}
+
+TEST_F(V1Stage, SkinMaskAndSoftenMaskReachTheLibrary) {
+    std::vector<uint8_t> skin(96 * 64, 2), soften(96 * 64, 0);
+    SkinMaskData mask{skin.data(), nullptr, 96, 64, 96, 64};
+    record_.skinMaskData = &mask;
+    record_.AIsoftenMaskData = soften.data();
+    snapshotInitParam_t p = initRecord();
+    p.featureFlag = {1, 0x20010018};
+    p.initModeKey = 1;
+    init(p);
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("mask type=0 flag=1 width=96 height=64 stride=96 scanline=64 sum=12288"), 1)
+        << ::testing::PrintToString(journal());
+    EXPECT_EQ(journalCount("softenMask=ptr"), 1);
+    EXPECT_EQ(journalCount("featureFlag=0x0 "), 1);  // the run's own feature word stays 0 in this stage
+}
+
+TEST_F(V1Stage, BokehCaptureWithoutLandmarks) {
+    init();
+    record_.ffdResult = nullptr;
+    config_.isBokehMode = 1;
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("face_num=0"), 1);
+    EXPECT_EQ(journalCount("face 0 levels=40,25,0,0,0"), 1);  // only soften, whiten and soften-sharpen
+    config_.faceBeautyLevel = 1;
+    log_.take();
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("processImage"), 0);
+    EXPECT_EQ(logged("ffdResult is NULL!!!"), 1);
+}
+
+TEST_F(V1Stage, MissingInputsStopBeforeAnyRun) {
+    struct Row {
+        const char* line;
+        void (*spoil)(fbv1::snapshotProcessParam_t&, fbv1::FbCommand&);
+    };
+    for (const Row& r : {Row{"fbCommand is NULL!!!", [](fbv1::snapshotProcessParam_t& p, fbv1::FbCommand&) { p.fbCommand = nullptr; }},
+                         Row{"DIZFbEnable is 0, return!", [](fbv1::snapshotProcessParam_t&, fbv1::FbCommand& c) { c.DIZFbEnable = 0; }},
+                         Row{"pImgOut is NULL!!!", [](fbv1::snapshotProcessParam_t& p, fbv1::FbCommand&) { p.pImgOut = nullptr; }},
+                         Row{"fbConfigParam is NULL!!!", [](fbv1::snapshotProcessParam_t& p, fbv1::FbCommand&) { p.fbConfigParam = nullptr; }}}) {
+        init();
+        fbv1::snapshotProcessParam_t p = record_;
+        fbv1::FbCommand c = command_;
+        p.fbCommand = &c;
+        r.spoil(p, c);
+        log_.take();
+        mark();
+        stage_->process(&p);
+        EXPECT_EQ(journalCount("processImage"), 0) << r.line;
+        EXPECT_EQ(logged(r.line), 1) << r.line;
+    }
+    // A failed allocation of the per-call arrays frees what was made and keeps the frame.
+    const std::vector<uint8_t> before = frame_.data;
+    DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);
+    stage_->process(&record_);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(frame_.data, before);
+    EXPECT_EQ(ownAllocations(), 0u) << DIZMemTrace::report();
+}
+
+TEST_F(V1Stage, RearDepthMap) {
+    init();
+    std::vector<uint8_t> depth(100 + 24 * 16, 0);   // a map of 24 x 16 at the end: all "blur here"
+    FbRearDepthInfo rear{depth.data(), static_cast<int32_t>(depth.size()), 24, 16};
+    record_.rearDepthInfo = &rear;
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("bokeh width=24 height=16 stride=24 scanline=16 type=5"), 1);
+    rear.size = 24 * 16 - 1;   // the map does not fit the block
+    log_.take();
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("bokeh width="), 0);
+    EXPECT_EQ(journalCount("processImage"), 1);
+    EXPECT_EQ(logged("does not fit the block"), 1);
+}
+
+TEST_F(V1Stage, BlurEditPassRearOverFrontAndNoneAfterAFailedRun) {
+    facetest::FaceRequest src(1, 96, 64, DIZ_FMT_NV21);
+    std::vector<uint8_t> depth(24 * 16, 0);
+    FbRearDepthInfo rear{depth.data(), static_cast<int32_t>(depth.size()), 24, 16};
+    fbv1::FbFrontDepthMaps front{depth.data(), nullptr, 24, 16, 0, 0};
+    void* srcBuffer = src.get()->dizInputBuff[0].imageBuffer;
+    record_.srcImg = srcBuffer;
+    record_.rearDepthInfo = &rear;
+    record_.frontDepthInfo = &front;
+    record_.blurEditEnable = 1;
+    init();
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("processImage"), 2);
+    EXPECT_EQ(journalCount("bokeh width=24"), 1);  // the rear pass (the main run has a source image)
+    EXPECT_EQ(DizHostBuffers::lockCount(srcBuffer), 0);
+    root_.writeControl(fbv1test::kLib, "{\"fail_process\": 7}");
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("processImage"), 1);
+    root_.removeControl(fbv1test::kLib);
+    // A source image that cannot be locked: no pass.
+    DizHostBuffers::failNthLock(1);
+    mark();
+    stage_->process(&record_);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(journalCount("processImage"), 1);
+}
+
+TEST_F(V1Stage, SceneDumpsRemainOnlyAfterFailures) {
+    SceneDump& dump = fbv1::stageSceneDump();
+    const std::string folder = root_.root() + "/scenedump";
+    StandinRoot::mkdirs(folder);
+    const int savedLevel = dump.mDumpLevel;
+    char savedPath[sizeof(dump.mDumpPath)];
+    std::memcpy(savedPath, dump.mDumpPath, sizeof(savedPath));
+    dump.mDumpLevel = 1;
+    std::snprintf(dump.mDumpPath, sizeof(dump.mDumpPath), "%s", folder.c_str());
+    auto files = [&folder](const std::string& suffix) {
+        int n = 0;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) n += std::string(e->d_name).find(suffix) != std::string::npos ? 1 : 0;
+            closedir(d);
+        }
+        return n;
+    };
+    init();
+    stage_->process(&record_);
+    EXPECT_EQ(files("RiveDezoduZur"), 0);
+    root_.writeControl(fbv1test::kLib, "{\"fail_process\": 7}");
+    stage_->process(&record_);
+    EXPECT_EQ(files("processFailed"), 9);
+    root_.writeControl(fbv1test::kLib, "{\"status\": {\"setInitParameters\": 5}}");
+    SkinMaskData mask{frame_.luma(), nullptr, 96, 64, 96, 64};
+    record_.skinMaskData = &mask;
+    snapshotInitParam_t p = initRecord();
+    p.featureFlag = {1, 0x10018};
+    p.initModeKey = 1;
+    init(p);
+    stage_->process(&record_);
+    EXPECT_EQ(files("setParamFailed"), 2);
+    root_.writeControl(fbv1test::kLib, "{\"fail_init\": 3}");
+    p.initModeKey = 2;
+    init(p);
+    EXPECT_FALSE(stage_->initialised());
+    EXPECT_EQ(files("initFailed"), 1);
+    root_.removeControl(fbv1test::kLib);
+    dump.mDumpLevel = savedLevel;
+    std::memcpy(dump.mDumpPath, savedPath, sizeof(savedPath));
+}
+
+}  // namespace

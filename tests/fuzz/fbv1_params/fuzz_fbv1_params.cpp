@@ -1,0 +1,59 @@
+// The second generation's parameter file: any text, read for any camera, stream and mode node as
+// the classic and the original-mode file (and under a sensor name from the input), either replaces
+// the set (0) or leaves it byte for byte as it was (-1); the library-flag reader leaves its output
+// on -1.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "FuzzDeviceRoot.h"
+#include "FuzzSupport.h"
+#include "facebeauty/v1/AiFaceBeauty/BeautyParamsParseV1.h"
+
+namespace {
+
+std::string gRoot;
+
+void check(int result, const fbv1::FaceBeautyParamSet_t& before, const fbv1::FaceBeautyParamSet_t& after) {
+    if (result != 0 && result != -1) std::abort();
+    if (result == -1 && std::memcmp(&before, &after, sizeof(before)) != 0) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::quietLogs();
+    gRoot = fuzz::tempDeviceRoot("fuzz_fbv1_params", {"/odm/etc/camera"});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3) return 0;
+    const std::string text(reinterpret_cast<const char*>(data + 3), size - 3);
+    for (const char* name : {"fb_default", "fb_original"})
+        std::ofstream(gRoot + "/odm/etc/camera/" + name, std::ios::binary | std::ios::trunc) << text;
+    fileParseInfo_t info;
+    std::memset(&info, 0, sizeof info);
+    std::snprintf(info.fb_param_xml_path, sizeof info.fb_param_xml_path, "/odm/etc/camera/");
+    // A sensor name from the input's first bytes ("../x", "a/b" among them).
+    std::snprintf(info.sensor_name, sizeof info.sensor_name, "%.*s", static_cast<int>(size < 8 ? size : 8),
+                  reinterpret_cast<const char*>(data));
+    info.camera_type = data[0] % 6;  // 5 names no camera
+    info.stream_type = data[1] % 3;
+    info.capmode_type = data[2] % 8;
+    configParam_t config{"fuzz", 0, 0};
+    static fbv1::FaceBeautyParamSet_t set, before;
+    std::memset(&set, 0x5a, sizeof set);
+    before = set;
+    BeautyParamsParseV1 parser(&info, &config);
+    check(parser.getFacebeautyParam(&set), before, set);
+    before = set;
+    check(parser.getFacebeautyOriginModeParam(&set), before, set);
+    int flag = -12345;
+    const int r = getFbAlgoLibFlagV1("/odm/etc/camera/fb_default", &flag);
+    if (r != 0 && (r != -1 || flag != -12345)) std::abort();
+    return 0;
+}
