@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -108,19 +107,6 @@ void maskImage(const VimoAISR& obj, DIZAlgoBase::Image& m) {
     m.planes[0].data = obj.maskBuffer;
 }
 
-std::string dumpPrefix() {
-    char stamp[64] = {0};
-    const time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    strftime(stamp, sizeof(stamp), "%Y%m%d%H%M%S", &local);
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    char prefix[96] = {0};
-    std::snprintf(prefix, sizeof(prefix), "%s_%ld", stamp, long(ts.tv_nsec / 100000));
-    return prefix;
-}
-
 // The run on the locked buffers; the library status, or -1.
 int run(AlgoProcessData* data, VimoAISR& obj, std::vector<DizBufferPlanes>& inputs, DizBufferPlanes& outPlanes,
         camera_metadata* meta) {
@@ -150,7 +136,7 @@ int run(AlgoProcessData* data, VimoAISR& obj, std::vector<DizBufferPlanes>& inpu
         input.imageNum = 2;
         DIZ_LOGI(ALGO_AI_SR, "mask image buffer: %p", static_cast<void*>(obj.maskBuffer));
     }
-    const std::string prefix = dumpPrefix();
+    const std::string prefix = stepinput::dumpStamp(true);
     const int lux = int(param.aecLux);
     if (debug != 0) {
         vimoDumpMask(obj.maskBuffer, obj.maskWidth, obj.maskHeight, lux, prefix.c_str(), "mask");

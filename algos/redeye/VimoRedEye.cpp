@@ -208,11 +208,8 @@ int redeyeProcess(AlgoProcessData* data) {
     timespec start{}, end{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     const bool dumps = dumpsOn();
-    char stamp[32] = {0};
-    const time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    strftime(stamp, sizeof(stamp), "%Y%m%d%H%M%S", &local);
+    const std::string stampText = stepinput::dumpStamp(false);
+    const char* stamp = stampText.c_str();
     const std::string dir = DIZDump::getDumpPath();
     const size_t bytes = size_t(w) * h * 3 / 2;
     char path[256] = {0};

@@ -17,6 +17,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "LogCapture.h"
+#include "StandinJournal.h"
 #include "aisr/VimoAISR.h"
 #include "dizandroid/PropertyTable.h"
 #include "standin_root.h"
@@ -97,23 +98,9 @@ protected:
         android::gAISRObj->maskWidth = w;
         android::gAISRObj->maskHeight = h;
     }
-    std::vector<std::string> journal() {
-        std::vector<std::string> lines;
-        char buf[512];
-        for (size_t i = 0; i < standin_journal_count(kLib); ++i)
-            if (standin_journal_line(kLib, i, buf, sizeof(buf)) >= 0) lines.push_back(buf);
-        return lines;
-    }
-    bool journalHas(const std::string& text) {
-        for (const std::string& l : journal())
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-    static bool logged(LogCapture& log, const std::string& text) {
-        for (const LogLine& l : log.take())
-            if (l.text.find(text) != std::string::npos) return true;
-        return false;
-    }
+    std::vector<std::string> journal() { return standintest::journal(kLib); }
+    bool journalHas(const std::string& text) { return standintest::journalHas(kLib, text); }
+    static bool logged(LogCapture& log, const std::string& text) { return standintest::logged(log, text); }
 
     android::DIZVendorTagMap tags;
     std::unique_ptr<StandinRoot> root;

@@ -14,6 +14,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "LogCapture.h"
+#include "StandinJournal.h"
 #include "redeye/VimoRedEye.h"
 #include "standin_root.h"
 
@@ -93,23 +94,13 @@ protected:
         camDizBufferUnlock(request->dizInputBuff[0].imageBuffer, 0);
         return out;
     }
-    std::vector<std::string> journal() {
-        std::vector<std::string> lines;
-        char buf[512];
-        for (size_t i = 0; i < standin_journal_count(kLib); ++i)
-            if (standin_journal_line(kLib, i, buf, sizeof(buf)) >= 0) lines.push_back(buf);
-        return lines;
-    }
+    std::vector<std::string> journal() { return standintest::journal(kLib); }
     static bool has(const std::vector<std::string>& lines, const std::string& text) {
         for (const std::string& l : lines)
             if (l.find(text) != std::string::npos) return true;
         return false;
     }
-    static bool logged(LogCapture& log, const std::string& text) {
-        for (const LogLine& l : log.take())
-            if (l.text.find(text) != std::string::npos) return true;
-        return false;
-    }
+    static bool logged(LogCapture& log, const std::string& text) { return standintest::logged(log, text); }
 
     std::unique_ptr<StandinRoot> root;
     std::unique_ptr<android::AlgoProcessData> request;
