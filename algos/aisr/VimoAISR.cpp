@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "DIZAlgoGrayImage.h"
 #include "DIZBufferAccess.h"
+#include "DIZSlotZeroOutput.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
@@ -27,7 +29,6 @@ VimoAISR* gAISRObj = nullptr;
 namespace {
 
 constexpr const char* kLibrary = "/odm/lib64/libaisr.so";
-constexpr uint64_t kAllocUsage = 0x20003;
 
 bool gInitialised = false;
 
@@ -88,25 +89,6 @@ void strengths(float lux, aisrParam_t& p) {
     p.laplaceTextureStrength = s[2];
 }
 
-void maskImage(const VimoAISR& obj, DIZAlgoBase::Image& m) {
-    const int32_t size = obj.maskWidth * obj.maskHeight;
-    m.imageWidth = obj.maskWidth;
-    m.imageHeight = obj.maskHeight;
-    m.numPlane = 1;
-    m.imageSize = size;
-    m.imageBufferSize = size;
-    m.format = 1;
-    m.bufferType = 0;
-    m.orientation = 0;
-    m.planes[0].width = obj.maskWidth;
-    m.planes[0].height = obj.maskHeight;
-    m.planes[0].stride = obj.maskWidth;
-    m.planes[0].scanline = obj.maskHeight;
-    m.planes[0].plane_size = size;
-    m.planes[0].fd = 0;
-    m.planes[0].data = obj.maskBuffer;
-}
-
 // The run on the locked buffers; the library status, or -1.
 int run(AlgoProcessData* data, VimoAISR& obj, std::vector<DizBufferPlanes>& inputs, DizBufferPlanes& outPlanes,
         camera_metadata* meta) {
@@ -132,7 +114,7 @@ int run(AlgoProcessData* data, VimoAISR& obj, std::vector<DizBufferPlanes>& inpu
     }
     input.imageNum = 1;
     if (obj.maskBuffer != nullptr) {
-        maskImage(obj, input.images[1]);
+        fillGrayImage(input.images[1], obj.maskBuffer, obj.maskWidth, obj.maskHeight);
         input.imageNum = 2;
         DIZ_LOGI(ALGO_AI_SR, "mask image buffer: %p", static_cast<void*>(obj.maskBuffer));
     }
@@ -258,18 +240,9 @@ int processRun(AlgoProcessData* data, VimoAISR* obj) {
         DIZ_LOGI(ALGO_AI_SR, "initAlgo is already done");
     }
 
-    DizBufferDesc desc;
-    desc.reset();
-    void* out = nullptr;
-    if (data->dizInputBuff[0].imageBuffer != nullptr &&
-        camDizBufferDesc(data->dizInputBuff[0].imageBuffer, desc, attrs()) == 0)
-        DIZMemTrace::HardwareBuff::allocate(desc.width, desc.height, desc.format, &out, kAllocUsage,
-                                            dizBaseName(__FILE__), __LINE__);
-    DizBufferPlanes outPlanes;
-    outPlanes.reset();
-    if (out == nullptr || camDizBufferLockPlanes(out, outPlanes, 48, -1, attrs()) != 0) {
+    SlotZeroOutput out(data);
+    if (!out.ok()) {
         DIZ_LOGE(ALGO_AI_SR, "outputBuffer error, camDizBufferAllocate failed");
-        if (out != nullptr) DIZMemTrace::HardwareBuff::release(out, dizBaseName(__FILE__), __LINE__);
         return -1;
     }
 
@@ -289,17 +262,9 @@ int processRun(AlgoProcessData* data, VimoAISR* obj) {
         }
         inputs.push_back(planes);
     }
-    if (status == 0) status = run(data, *obj, inputs, outPlanes, meta);
-
-    camDizBufferUnlock(out, 0, attrs());
+    if (status == 0) status = run(data, *obj, inputs, out.planes(), meta);
     for (void* buffer : locked) camDizBufferUnlock(buffer, 0, attrs());
-    if (status != 0) {
-        DIZMemTrace::HardwareBuff::release(out, dizBaseName(__FILE__), __LINE__);
-    } else {
-        if (data->dizInputBuff[0].imageBuffer != nullptr)
-            DIZMemTrace::HardwareBuff::release(data->dizInputBuff[0].imageBuffer, dizBaseName(__FILE__), __LINE__);
-        data->dizInputBuff[0].imageBuffer = out;
-    }
+    if (status == 0) out.commit();
     return status;
 }
 
