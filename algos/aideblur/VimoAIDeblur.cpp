@@ -1,4 +1,5 @@
 #include "aideblur/VimoAIDeblur.h"
+#include "dizcommon/DIZSaturate.h"
 
 #include <system/camera_metadata_tags.h>
 
@@ -51,7 +52,7 @@ int mapImages(const SnapFaceInfo* faces, DIZAlgoBase::MultInputImage& input) {
         DIZ_LOGE(ALGO_AI_DEBLUR, "mapNum %d, the record holds %d", count, SnapFaceInfo::kMaxDetectionMaps);
         count = SnapFaceInfo::kMaxDetectionMaps;
     }
-    if (faces->mapWidth < 1 || faces->mapHeight < 1) return 0;
+    if (faces->mapWidth < 1 || faces->mapHeight < 1 || int64_t(faces->mapWidth) * faces->mapHeight > INT32_MAX) return 0;
     int used = 0;
     for (int m = 0; m < count; ++m) {
         if (faces->maps[m] == nullptr) break;
@@ -198,10 +199,10 @@ int deblurGetMetadata(deblurParam_t* param, AlgoProcessData* data, int width, in
         for (int f = 0; f < param->faceNum; ++f) {
             const PlatformFaceROIInfo::Face& r = info.faces[f];
             deblurParam_t::Face& o = param->faces[f];
-            o.left = int32_t(float(r.left) * sx);
-            o.top = int32_t(float(r.top) * sy);
-            o.width = int32_t(float(r.width) * sx);
-            o.height = int32_t(float(r.height) * sy);
+            o.left = dizcommon::saturatedInt32(float(r.left) * sx);
+            o.top = dizcommon::saturatedInt32(float(r.top) * sy);
+            o.width = dizcommon::saturatedInt32(float(r.width) * sx);
+            o.height = dizcommon::saturatedInt32(float(r.height) * sy);
             o.yaw = info.yaw[f];
             o.roll = info.roll[f];
             o.pitch = info.pitch[f];
@@ -216,9 +217,9 @@ int deblurGetMetadata(deblurParam_t* param, AlgoProcessData* data, int width, in
                             metaInt(meta, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST);
     const int mode = int(data->capMode);
     if (mode == 7 || mode == 13 || mode == 33)
-        param->iso = int32_t(uint32_t(float(product) / 10000.0f + 0.5f) * 100);
+        param->iso = dizcommon::saturatedInt32(std::floor(double(float(product) / 10000.0f + 0.5f)) * 100.0);
     else
-        param->iso = int32_t(product / 100);
+        param->iso = dizcommon::saturatedInt32(double(product / 100));
     DIZ_LOGI(ALGO_AI_DEBLUR, "get iso value: %d", param->iso);
     return found;
 }

@@ -9,6 +9,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZStepInputs.h"
+#include "dizcommon/DIZSaturate.h"
 #include "picbest/VimoPicBest.h"
 
 namespace android {
@@ -25,6 +26,8 @@ uint32_t arcFormat(uint32_t format) {
     }
 }
 
+int32_t sat(float v) { return dizcommon::saturatedInt32(v); }
+
 int frameCount(const AlgoProcessData* data) {
     if (data->frameNum > PicBestParam::kMaxFrames)
         DIZ_LOGE(ALGO_PICBEST, "%d frames, the library takes %d", data->frameNum, PicBestParam::kMaxFrames);
@@ -34,7 +37,7 @@ int frameCount(const AlgoProcessData* data) {
 }  // namespace
 
 int convertToArcsoftOrientation(float roll) {
-    const int degrees = int(roll);
+    const int degrees = sat(roll);
     if (degrees >= 46 && degrees <= 135) return 2;
     if (degrees >= 136 && degrees <= 225) return 4;
     if (degrees >= 226 && degrees <= 315) return 3;
@@ -92,10 +95,10 @@ void fillInputFaceInfo(AlgoProcessData* data, PicBestParam& param) {
         for (int f = 0; f < faces; ++f) {
             const PlatformFaceROIInfo::Face& r = info.faces[f];
             PicBestParam::Face& o = out.faces[f];
-            o.left = std::max(0, int(float(r.left) * s));
-            o.top = std::max(0, int(float(r.top) * s));
-            o.right = int(float(r.left) * s + float(r.width) * s);
-            o.bottom = int(float(r.top) * s + float(r.height) * s);
+            o.left = std::max(0, sat(float(r.left) * s));
+            o.top = std::max(0, sat(float(r.top) * s));
+            o.right = sat(float(r.left) * s + float(r.width) * s);
+            o.bottom = sat(float(r.top) * s + float(r.height) * s);
             if (float(o.right) >= w) o.right = int(w) - 1;
             if (float(o.bottom) >= h) o.bottom = int(h) - 1;
             o.lFaceOrient = convertToArcsoftOrientation(info.roll[f]);

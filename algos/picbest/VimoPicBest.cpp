@@ -27,10 +27,10 @@ struct ArcVersion {
     const char* CopyRight;
 };
 
-using GetVersionFn = const ArcVersion* (*)();
+using GetVersionFn = const void* (*)();
 using InitFn = int (*)(void**, int);
 using UninitFn = int (*)(void**);
-using GetResultFn = int (*)(void*, PicBestParam*, PicBestParam::FaceInfo*, int32_t*, __tag_ASVL_OFFSCREEN**);
+using GetResultFn = int (*)(void*, void*, void*, int*, void*);
 
 struct PicBestLib {
     void* dlLibHandle;
@@ -139,7 +139,7 @@ int picBestRegister(AlgoProcessData* data) {
     if (!bind(gLib->init, "ARC_BESTF_Init") || !bind(gLib->uninit, "ARC_BESTF_Uninit") ||
         !bind(gLib->getResult, "ARC_BESTF_GetResult") || !bind(gLib->getVersion, "ARC_BESTF_GetVersion"))
         return failRegister();
-    gLib->version = gLib->getVersion();
+    gLib->version = static_cast<const ArcVersion*>(gLib->getVersion());
     gDebug = stepinput::propertyInt("persist.camera.picbest.debug", 0);
     if (gLib->engine == nullptr) {
         const int status = gLib->init(&gLib->engine, 0);

@@ -163,6 +163,8 @@ TEST_F(RtoyTest, FixedEntriesAndSatMode) {
     metadata("s", true);
     EXPECT_TRUE(android::isSATMode(request.get()));
     EXPECT_TRUE(b2yJournal().empty());
+    DIZMemTrace::Native::free(request->logicMeta[0]);  // no frames: the request frees no metadata
+    request->logicMeta[0] = nullptr;
 }
 
 }  // namespace
