@@ -122,7 +122,8 @@ int picBestDump(void* data, int width, int height, const char* name) {
 int picBestRegister(AlgoProcessData* data) {
     DIZTraceScope trace("picBestRegister");
     DIZ_LOGI(ALGO_PICBEST, "pbRegister E param: %p", static_cast<void*>(data));
-    freeLib();
+    // A record of an earlier registration goes with its engine and library (never leaked).
+    picBestUnregister(data);
     AutoMemCalculator meter("picBest");
     gLib = static_cast<PicBestLib*>(DIZMemTrace::Native::malloc(sizeof(PicBestLib), dizBaseName(__FILE__), __LINE__));
     if (gLib == nullptr) {
