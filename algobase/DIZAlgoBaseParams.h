@@ -87,9 +87,9 @@ struct PlatformFaceROIInfo {
     int32_t genderClass[kMaxFaces];
     uint8_t reserved11828[80];
     int32_t orientation;
-    uint8_t reserved11912[40];
+    float yaw[kMaxFaces];                     // degrees
     float roll[kMaxFaces];                    // degrees
-    uint8_t reserved11992[40];
+    float pitch[kMaxFaces];                   // degrees
     int32_t genderScore[kMaxFaces];           // gender feature score
 };
 

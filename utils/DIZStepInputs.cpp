@@ -1,5 +1,8 @@
 #include "DIZStepInputs.h"
 
+#include <cstdio>
+#include <ctime>
+
 #include <cutils/properties.h>
 
 #include <cstdlib>
@@ -33,6 +36,20 @@ const int32_t* jsonInts(const char* key, size_t* count) {
         return nullptr;
     }
     return static_cast<const int32_t*>(data);
+}
+
+std::string dumpStamp(bool fraction) {
+    char stamp[64] = {0};
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    strftime(stamp, sizeof(stamp), "%Y%m%d%H%M%S", &local);
+    if (!fraction) return stamp;
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    char out[96] = {0};
+    std::snprintf(out, sizeof(out), "%s_%ld", stamp, long(ts.tv_nsec / 100000));
+    return out;
 }
 
 }  // namespace stepinput

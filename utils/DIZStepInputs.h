@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "dizcommon/DIZKeyValue.h"
 
@@ -16,6 +17,10 @@ const params_list_t& oneEmptyEntry();
 int propertyInt(const char* name, int def);
 // The 32-bit values of a global JSON key, judged by this lookup alone; null (count 0) when absent.
 const int32_t* jsonInts(const char* key, size_t* count);
+
+// Local wall-clock time as "%Y%m%d%H%M%S"; with fraction, followed by "_" and the nanoseconds of
+// the current second divided by 100,000 (0 to 9999), the dump stamps of several steps.
+std::string dumpStamp(bool fraction);
 
 }  // namespace stepinput
 }  // namespace android

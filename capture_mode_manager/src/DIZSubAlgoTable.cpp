@@ -19,6 +19,7 @@
 #include "WaterMarkProcess.h"
 #include "glue/DIZGlueEntries.h"
 #include "placeholders/all.h"
+#include "raw2yuv/qcom/VimoRtoY.h"
 
 namespace android {
 

@@ -208,8 +208,16 @@ struct SnapFaceInfo {
     SkinMaskData* skinMaskData;          // the frame's skin mask: face information's own
                                          // (non-parallel), a copy recorded on the request
                                          // (parallel), or hybrid raw's
-    // Members of other subsystems (frame selection, deblur); face information never touches them.
-    uint8_t otherWords[128];
+    // Detection maps for AI deblur (set by their producer, read by deblur): mapNum maps of
+    // mapWidth x mapHeight 8-bit samples; the record holds at most kMaxDetectionMaps.
+    static constexpr int kMaxDetectionMaps = 4;
+    int32_t mapNum;
+    int32_t mapWidth;
+    int32_t mapHeight;
+    int32_t reserved27764;
+    uint8_t* maps[kMaxDetectionMaps];
+    // Members of other subsystems; face information never touches them.
+    uint8_t otherWords[80];
     void* frameBlocks[kFrameBlocks];     // per input slot: native blocks, released with the slot
     GroupSnapFaceFfdData* groupSnapFaceFFdData;    // group view (new, tracked); null until the first
     GroupSnapFaceAttrData* groupSnapFaceAttrData;  // group run
@@ -329,7 +337,9 @@ DIZ_CHECK_SIZE(SkinMaskData, 32);
 DIZ_CHECK_OFFSET(SnapFaceInfo, snapFaceAttrData, 27336);
 DIZ_CHECK_OFFSET(SnapFaceInfo, useHybridrawSkinMask, 27736);
 DIZ_CHECK_OFFSET(SnapFaceInfo, skinMaskData, 27744);
-DIZ_CHECK_OFFSET(SnapFaceInfo, otherWords, 27752);
+DIZ_CHECK_OFFSET(SnapFaceInfo, mapNum, 27752);
+DIZ_CHECK_OFFSET(SnapFaceInfo, maps, 27768);
+DIZ_CHECK_OFFSET(SnapFaceInfo, otherWords, 27800);
 DIZ_CHECK_OFFSET(SnapFaceInfo, frameBlocks, 27880);
 DIZ_CHECK_OFFSET(SnapFaceInfo, groupSnapFaceFFdData, 28040);
 DIZ_CHECK_OFFSET(SnapFaceInfo, groupSnapFaceAttrData, 28048);

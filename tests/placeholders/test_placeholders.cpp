@@ -44,7 +44,7 @@ TEST(Placeholders, EachReturnKindLogsOnceAndFails) {
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"android::picBestProcess", [] { EXPECT_EQ(android::picBestProcess(nullptr), kPlaceholderStatus); }},
+        {"android::pfProcess", [] { EXPECT_EQ(android::pfProcess(nullptr), kPlaceholderStatus); }},
         {"android::faceRectifyGetInfoFuncV1",
          [] {
              android::AlgoInfoData info;

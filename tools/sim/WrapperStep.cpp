@@ -165,6 +165,7 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
     }
     json_object_object_add(o, "calls", calls);
     json_object_object_add(o, "slot0_after", slotZero(r));
+    json_object_object_add(o, "frame_num", json_object_new_int(r->frameNum));
     json_object* crop = json_object_new_array();
     for (int32_t v : {r->cropRect.left, r->cropRect.top, r->cropRect.right, r->cropRect.bottom})
         json_object_array_add(crop, json_object_new_int(v));

@@ -67,6 +67,16 @@ public:
     static constexpr const char* kFrameRatioKey = "host_frame_ratio";
     static constexpr const char* kTurboRawReSceneKey = "host_turbo_raw_re_scene";
 
+    // The crop region of a long-exposure capture (kLongExposureCropKey; absent: untouched).
+    static void getCropRegionLongExposure(android::AlgoProcessData* data, APSRECT& region, int frameIndex);
+    // The reference-frame size: width in the low 32 bits, height in the high 32 bits
+    // (kRefBufferSizeKey, "[width, height]"; absent: 0).
+    static int64_t getRefBufferSize(android::AlgoProcessData* data, void* reserved);
+    // Debug dump of a reference frame: journalled as "dumpQuickJpegRefFrame(frame=<i>, tag=<tag>)".
+    static void dumpQuickJpegRefFrame(android::AlgoProcessData* data, void* buffer, int frameIndex, const char* tag);
+    static constexpr const char* kLongExposureCropKey = "host_long_exposure_crop_region";
+    static constexpr const char* kRefBufferSizeKey = "host_ref_buffer_size";
+
     // One line per call: "getCropRegionHR(frame=1) found" or "... not found".
     static std::vector<std::string> cropJournal();
     static void clearCropJournal();

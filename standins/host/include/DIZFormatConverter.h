@@ -19,6 +19,11 @@ public:
     static int scale(DizBufferPlanes& src, DizBufferPlanes& dst, const APSRECT* roi, bool nearest = false);
     static int scale(DizBufferPlanes& src, DizBufferPlanes& dst, const APSRECT& roi, bool nearest = false);
 
+    // The region crop of a raw image (null: the whole image) onto the whole of out, nearest
+    // neighbour, 16-bit samples; a region reaching past the source is cut to it. Both buffers are
+    // locked for the call only.
+    static int scale(android::RawImage* in, android::RawImage* out, APSRECT* crop);
+
     // The same for plain image records (stride in bytes; a 4:2:0 image has its chroma plane right
     // after height rows of luma). Bilinear.
     static int scale(buffer_info_t* src, buffer_info_t* dst, const APSRECT* roi);
@@ -51,6 +56,9 @@ public:
     static int nv212LSB(void* dstY, const void* srcY, int width, int height, int dstStride, int dstScanline,
                         int srcStride, int srcScanline);
     static int p010LSB2NV21(const void* srcY, void* dstY, int width, int height, int srcStride, int srcScanline,
+                            int dstStride, int dstScanline);
+    // The same into NV12 (chroma U, V).
+    static int p010LSB2NV12(const uint16_t* srcY, void* dstY, int width, int height, int srcStride, int srcScanline,
                             int dstStride, int dstScanline);
     // Nearest-neighbour resize of an 8-bit 4:2:0 image (NV21 or NV12) into an RGB_888 image,
     // converted with the full-range BT.601 matrix in integers.

@@ -80,6 +80,19 @@ private:
 int b2yProcess(AlgoProcessData* data, int slot, int metaSlot, int thirdSlot, bool flag, APSRECT* crop, int frames);
 // Test side: one line per call, "b2yProcess(slot=0, meta=0, third=0, flag=0, crop=none, frames=1) -> 0".
 std::vector<std::string> b2yJournal();
+
+// The reference conversion session of a request. While it is open, b2yProcess converts to its
+// output description (size and format 35, 54 or 0x7FA30C0A; otherwise NV21). Journalled in
+// b2yJournal: "b2yCreatorProcessor(in=<w>x<h>/<fmt>, out=<w>x<h>/<fmt>) -> <status>",
+// "b2yUpdateMetadata(frame=<i>)", "b2yRefDestroySession -> <status>". Creation answers the
+// request parameter kB2yCreatorStatusKey (default 0; a non-zero status opens nothing) and -1 for
+// a null request or a session already open; destroy answers -1 when none is open.
+int b2yCreatorProcessor(AlgoProcessData* data, int reserved, DizBufferDesc& input, DizBufferDesc& output);
+void b2yUpdateMetadata(AlgoProcessData* data, int frameIndex);
+int b2yRefDestroySession(AlgoProcessData* data);
+// The open session's output (false when none).
+bool b2yRefSessionOutput(AlgoProcessData* data, uint32_t& format, uint32_t& width, uint32_t& height);
+constexpr const char* kB2yCreatorStatusKey = "host_b2y_creator_status";
 void clearB2yJournal();
 
 }  // namespace android

@@ -35,6 +35,8 @@ bool is2DolCapture(int featureType);
 // "portrait_3x_fallback" (bool, default false); false without a holder.
 bool isPortrait3xFallback(DIZParamsHolder* params);
 bool isPortrait3xFallback(AlgoProcessData* request);
+// The portrait 6x fallback: the stand-in answers "portrait_6x_fallback" (bool, default false).
+bool isPortrait6xFallback(DIZParamsHolder* params);
 // The host's asynchronous multi-job switch; off by default.
 bool isAsyncProcessEnable();
 void setAsyncProcessEnable(bool enable);

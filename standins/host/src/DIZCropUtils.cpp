@@ -76,6 +76,22 @@ int journalled(const char* op, int frameIndex, bool found) {
 
 }  // namespace
 
+void DIZCropUtils::getCropRegionLongExposure(android::AlgoProcessData* data, APSRECT& region, int) {
+    hostRegion(data, kLongExposureCropKey, region);
+}
+
+int64_t DIZCropUtils::getRefBufferSize(android::AlgoProcessData* data, void*) {
+    long v[2] = {};
+    if (hostInts(data, kRefBufferSizeKey, v, 2) != 2) return 0;
+    return int64_t(uint32_t(v[0])) | (int64_t(uint32_t(v[1])) << 32);
+}
+
+void DIZCropUtils::dumpQuickJpegRefFrame(android::AlgoProcessData*, void*, int frameIndex, const char* tag) {
+    std::lock_guard<std::mutex> lock(gCropJournalLock);
+    cropJournalLines().push_back("dumpQuickJpegRefFrame(frame=" + std::to_string(frameIndex) +
+                                 ", tag=" + (tag != nullptr ? tag : "") + ")");
+}
+
 int DIZCropUtils::getCropRegionHR(android::AlgoProcessData* data, APSRECT& region, int frameIndex) {
     return journalled("getCropRegionHR", frameIndex, hostRegion(data, kCropRegionHRKey, region));
 }

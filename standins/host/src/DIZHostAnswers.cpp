@@ -60,6 +60,7 @@ bool isPortrait3xFallback(DIZParamsHolder* params) {
 bool isPortrait3xFallback(AlgoProcessData* request) {
     return request != nullptr && isPortrait3xFallback(request->pParamsHolder);
 }
+bool isPortrait6xFallback(DIZParamsHolder* params) { return holderSwitch(params, "portrait_6x_fallback"); }
 
 }  // namespace android
 

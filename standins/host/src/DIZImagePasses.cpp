@@ -159,24 +159,40 @@ int DIZFormatConverter::nv212LSB(void* dstY, const void* srcY, int width, int he
     return 0;
 }
 
-int DIZFormatConverter::p010LSB2NV21(const void* srcY, void* dstY, int width, int height, int srcStride,
-                                     int srcScanline, int dstStride, int dstScanline) {
+namespace {
+// Low-bit P010 to 8-bit 4:2:0, chroma pairs V first (NV21) or U first (NV12).
+int p010LSBTo8bit(const void* srcY, void* dstY, int width, int height, int srcStride, int srcScanline, int dstStride,
+                  int dstScanline, bool vFirst, const char* name) {
     RawPlanes s{}, d{};
-    if (!rawArgs(srcY, width, height, srcStride, srcScanline, 2, "p010LSB2NV21", &s) ||
-        !rawArgs(dstY, width, height, dstStride, dstScanline, 1, "p010LSB2NV21", &d))
+    if (!rawArgs(srcY, width, height, srcStride, srcScanline, 2, name, &s) ||
+        !rawArgs(dstY, width, height, dstStride, dstScanline, 1, name, &d))
         return -1;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             d.y[int64_t{y} * d.stride + x] = clamp8(load16(s.y + int64_t{y} * s.stride + 2 * x) >> 2);
+    const int first = vFirst ? 2 : 0;
     for (int y = 0; y < height / 2; ++y) {
         const uint8_t* sr = s.c + int64_t{y} * s.stride;
         uint8_t* dr = d.c + int64_t{y} * d.stride;
         for (int x = 0; x + 1 < width; x += 2) {
-            dr[x] = clamp8(load16(sr + 2 * x + 2) >> 2);  // V
-            dr[x + 1] = clamp8(load16(sr + 2 * x) >> 2);  // U
+            dr[x] = clamp8(load16(sr + 2 * x + first) >> 2);
+            dr[x + 1] = clamp8(load16(sr + 2 * x + 2 - first) >> 2);
         }
     }
     return 0;
+}
+}  // namespace
+
+int DIZFormatConverter::p010LSB2NV21(const void* srcY, void* dstY, int width, int height, int srcStride,
+                                     int srcScanline, int dstStride, int dstScanline) {
+    return p010LSBTo8bit(srcY, dstY, width, height, srcStride, srcScanline, dstStride, dstScanline, true,
+                         "p010LSB2NV21");
+}
+
+int DIZFormatConverter::p010LSB2NV12(const uint16_t* srcY, void* dstY, int width, int height, int srcStride,
+                                     int srcScanline, int dstStride, int dstScanline) {
+    return p010LSBTo8bit(srcY, dstY, width, height, srcStride, srcScanline, dstStride, dstScanline, false,
+                         "p010LSB2NV12");
 }
 
 int DIZFormatConverter::zozNV21Resize2RGB(DizBufferPlanes& src, DizBufferPlanes& rgb) {

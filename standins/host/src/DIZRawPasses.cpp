@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -110,8 +111,14 @@ int convertSlot(android::AlgoProcessData* data, int slot, const APSRECT* crop) {
                       in.view.width, in.view.height);
             return -1;
         }
-        // The host's conversion, in the request's colour-filter order.
-        if (android::b2y::convert(data, buffer, int(r.width), int(r.height), &r, b2yFormat(data), "b2yProcess", &out) != 0)
+        // The host's conversion, in the request's colour-filter order; an open reference session
+        // gives the output size and format.
+        uint32_t format = b2yFormat(data), outW = r.width, outH = r.height;
+        if (android::b2yRefSessionOutput(data, format, outW, outH) && (outW == 0 || outH == 0)) {
+            outW = r.width;
+            outH = r.height;
+        }
+        if (android::b2y::convert(data, buffer, int(outW), int(outH), &r, format, "b2yProcess", &out) != 0)
             return -1;
     }
     DIZMemTrace::HardwareBuff::release(buffer, __FILE__, __LINE__);
@@ -161,6 +168,20 @@ int DIZFormatConverter::cropRaw(void* src, float ratio, void** dst, const char* 
     return 0;
 }
 
+int DIZFormatConverter::scale(android::RawImage* in, android::RawImage* out, APSRECT* crop) {
+    if (in == nullptr || out == nullptr || in->hwBuffer == nullptr || out->hwBuffer == nullptr) {
+        HOST_LOGE("scale: raw image without a buffer");
+        return -1;
+    }
+    Lock s(in->hwBuffer, kLockUsage), d(out->hwBuffer, kLockUsage);
+    if (!s.ok || !d.ok || !is16bitSingle(s.view.format) || !is16bitSingle(d.view.format)) {
+        HOST_LOGE("scale: raw images not lockable 16-bit single-plane buffers");
+        return -1;
+    }
+    s.view.format = d.view.format = DIZ_FMT_Y16;
+    return scale(s.view, d.view, crop, true);
+}
+
 int DIZFormatConverter::cropY16(DizBufferPlanes& src, DizBufferPlanes& dst, const APSRECT& rect) {
     if (!is16bitSingle(src.format) || !is16bitSingle(dst.format)) {
         HOST_LOGE("cropY16: formats 0x%x, 0x%x are not 16-bit single-plane", src.format, dst.format);
@@ -204,6 +225,69 @@ std::vector<std::string> b2yJournal() {
 void clearB2yJournal() {
     std::lock_guard<std::mutex> lock(gB2yLock);
     b2yLines().clear();
+}
+
+namespace {
+
+struct RefSession {
+    uint32_t format;
+    uint32_t width;
+    uint32_t height;
+};
+std::mutex gSessionLock;
+std::map<const AlgoProcessData*, RefSession>& sessions() {
+    static std::map<const AlgoProcessData*, RefSession> s;
+    return s;
+}
+
+std::string descText(const DizBufferDesc& d) {
+    return std::to_string(d.width) + "x" + std::to_string(d.height) + "/" + std::to_string(d.format);
+}
+
+}  // namespace
+
+int b2yCreatorProcessor(AlgoProcessData* data, int, DizBufferDesc& input, DizBufferDesc& output) {
+    int status = data == nullptr ? -1 : 0;
+    if (status == 0 && data->pParamsHolder != nullptr)
+        status = int(std::strtol(data->pParamsHolder->getValue(kB2yCreatorStatusKey).c_str(), nullptr, 10));
+    if (status == 0) {
+        std::lock_guard<std::mutex> lock(gSessionLock);
+        const bool added = sessions().emplace(data, RefSession{output.format, output.width, output.height}).second;
+        if (!added) status = -1;
+    }
+    if (status != 0) HOST_LOGE("b2yCreatorProcessor: session not opened (%d)", status);
+    journalB2y("b2yCreatorProcessor(in=" + descText(input) + ", out=" + descText(output) + ") -> " +
+               std::to_string(status));
+    return status;
+}
+
+void b2yUpdateMetadata(AlgoProcessData*, int frameIndex) {
+    journalB2y("b2yUpdateMetadata(frame=" + std::to_string(frameIndex) + ")");
+}
+
+int b2yRefDestroySession(AlgoProcessData* data) {
+    int status = 0;
+    {
+        std::lock_guard<std::mutex> lock(gSessionLock);
+        status = sessions().erase(data) == 1 ? 0 : -1;
+    }
+    journalB2y("b2yRefDestroySession -> " + std::to_string(status));
+    return status;
+}
+
+bool b2yRefSessionOutput(AlgoProcessData* data, uint32_t& format, uint32_t& width, uint32_t& height) {
+    std::lock_guard<std::mutex> lock(gSessionLock);
+    const auto it = sessions().find(data);
+    if (it == sessions().end()) return false;
+    switch (it->second.format) {
+        case DIZ_FMT_YCBCR_420_888:
+        case DIZ_FMT_P010:
+        case DIZ_FMT_P010_QC: format = it->second.format; break;
+        default: format = DIZ_FMT_NV21;
+    }
+    width = it->second.width;
+    height = it->second.height;
+    return true;
 }
 
 }  // namespace android

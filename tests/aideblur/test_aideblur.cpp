@@ -1,0 +1,223 @@
+// AI deblur: the frame after the maps, faces and ISO handed over, the tuning words, the output in
+// place of frame 0, registration and run failures.
+#include <gtest/gtest.h>
+#include <system/camera_metadata.h>
+#include <system/camera_metadata_tags.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZAlgoBaseParams.h"
+#include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZInterfaceLog.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZParamsHolder.h"
+#include "LogCapture.h"
+#include "StandinJournal.h"
+#include "aideblur/VimoAIDeblur.h"
+#include "standin_root.h"
+
+namespace {
+
+constexpr const char* kLib = "libaideblur";
+
+class DeblurTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = g_dizInterfaceLogInfo;
+        g_dizInterfaceLogInfo.outputSwitch = 1;
+        for (int level = 0; level <= 3; ++level) g_dizInterfaceLogInfo.mask[0][level] |= diztag::ALGO_AI_DEBLUR.id;
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+        android::DIZVendorTags::registerTag("com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE);
+        android::DIZVendorTags::fillVendorTagMap(tags);
+        DIZJsonParser::clearJsonValues();
+        hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        nativeBefore = DIZMemTrace::nativeMemTotal();
+        fresh();
+    }
+    void TearDown() override {
+        android::deblurUnregister(nullptr);
+        request.reset();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
+        EXPECT_EQ(DIZMemTrace::nativeMemTotal(), nativeBefore);
+        android::aideblur::timeEstimate() = 510;
+        android::aideblur::lastRunMs() = 0;
+        DIZJsonParser::clearJsonValues();
+        root.reset();
+        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
+        g_dizInterfaceLogInfo = saved;
+    }
+
+    void fresh(int capMode = 1) {
+        request = std::make_unique<android::AlgoProcessData>();
+        request->pParamsHolder = new android::DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+        request->vendorTagMap = &tags;
+        request->capMode = android::DIZCapMode(capMode);
+        request->frameNum = 1;
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, DIZ_FMT_NV21, &request->dizInputBuff[0].imageBuffer, 0x20003),
+                  0);
+        DizBufferPlanes v;
+        ASSERT_EQ(camDizBufferLockPlanes(request->dizInputBuff[0].imageBuffer, v, 51, -1), 0);
+        for (uint32_t y = 0; y < 48; ++y) std::memset(static_cast<uint8_t*>(v.planes[0].data) + y * v.planes[0].rowStride, 60, 64);
+        camDizBufferUnlock(request->dizInputBuff[0].imageBuffer, 0);
+    }
+    // Frame 0 metadata: faces (count, each at (100, 100, 50, 50) in a fdW x fdH frame), ISO tags.
+    void metadata(uint32_t faces, int fdW, int fdH, int sensitivity, int boost) {
+        camera_metadata* m = allocate_camera_metadata(8, 13000);
+        if (faces > 0) {
+            auto info = std::make_unique<PlatformFaceROIInfo>();
+            std::memset(info.get(), 0, sizeof(PlatformFaceROIInfo));
+            info->faceNum = faces;
+            for (int f = 0; f < 10; ++f) {
+                info->faces[f] = {100, 100, 50, 50, {}};
+                info->yaw[f] = 1.5f;
+                info->roll[f] = 2.5f;
+                info->pitch[f] = 3.5f;
+            }
+            info->fdDimensionW = fdW;
+            info->fdDimensionH = fdH;
+            info->orientation = 90;
+            android::DIZMetadata::setMetadata(m, tags, "com.tavro.PlatformFaceROIInfoDIZ", info.get(),
+                                              int(sizeof(PlatformFaceROIInfo)));
+        }
+        if (sensitivity >= 0) add_camera_metadata_entry(m, ANDROID_SENSOR_SENSITIVITY, &sensitivity, 1);
+        if (boost >= 0) add_camera_metadata_entry(m, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost, 1);
+        request->logicMeta[0] = android::DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+    }
+    int luma() {
+        DizBufferPlanes v;
+        camDizBufferLockPlanes(request->dizInputBuff[0].imageBuffer, v, 51, -1);
+        const int y = static_cast<uint8_t*>(v.planes[0].data)[0];
+        camDizBufferUnlock(request->dizInputBuff[0].imageBuffer, 0);
+        return y;
+    }
+    bool journalHas(const std::string& text) { return standintest::journalHas(kLib, text); }
+
+    android::DIZVendorTagMap tags;
+    std::unique_ptr<StandinRoot> root;
+    std::unique_ptr<android::AlgoProcessData> request;
+    DIZInterfaceLogInfo saved;
+    size_t hwBefore = 0;
+    int64_t nativeBefore = 0;
+};
+
+TEST_F(DeblurTest, MapsThenTheFrameAndTheOutputInPlaceOfFrameZero) {
+    metadata(7, 32, 24, 800, 150);
+    uint8_t maps[2][8 * 4];
+    std::memset(maps[0], 1, sizeof(maps[0]));
+    std::memset(maps[1], 2, sizeof(maps[1]));
+    auto face = std::make_unique<SnapFaceInfo>();
+    std::memset(face.get(), 0, sizeof(SnapFaceInfo));
+    face->mapNum = 2;
+    face->mapWidth = 8;
+    face->mapHeight = 4;
+    face->maps[0] = maps[0];
+    face->maps[1] = maps[1];
+    request->pSnapFaceInfo = face.get();
+    ASSERT_EQ(android::deblurRegister(request.get()), 0);
+    EXPECT_EQ(android::deblurRegister(request.get()), -1);  // already registered
+    void* before = request->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(android::deblurProcess(request.get()), 0);
+    request->pSnapFaceInfo = nullptr;
+    EXPECT_NE(request->dizInputBuff[0].imageBuffer, before);
+    EXPECT_EQ(luma(), 255 - 60);
+    EXPECT_EQ(request->pParamsHolder->getValue("aideblur_process_state"), "1");
+    EXPECT_TRUE(journalHas("deblur images 3 faces 5 orientation 90 iso 1200 tuning 1 165"));
+    EXPECT_TRUE(journalHas("deblur face 4 rect 200,200,100,100 angles 1.5,2.5,3.5"));
+    EXPECT_TRUE(journalHas("deblur map 0 8x4 sum 32"));
+    EXPECT_TRUE(journalHas("deblur map 1 8x4 sum 64"));
+}
+
+TEST_F(DeblurTest, MapCountHeldToTheRecord) {
+    metadata(0, 0, 0, 100, 100);
+    uint8_t map[4] = {1, 1, 1, 1};
+    auto face = std::make_unique<SnapFaceInfo>();
+    std::memset(face.get(), 0, sizeof(SnapFaceInfo));
+    face->mapNum = 9;
+    face->mapWidth = 2;
+    face->mapHeight = 2;
+    for (auto& m : face->maps) m = map;
+    request->pSnapFaceInfo = face.get();
+    ASSERT_EQ(android::deblurRegister(request.get()), 0);
+    EXPECT_EQ(android::deblurProcess(request.get()), 0);
+    request->pSnapFaceInfo = nullptr;
+    EXPECT_TRUE(journalHas("deblur images 5 faces 0"));
+}
+
+TEST_F(DeblurTest, FacesScaledAndIsoByCaptureMode) {
+    struct Case {
+        int capMode, sensitivity, boost, iso;
+    };
+    const Case cases[] = {{13, 800, 150, 1200}, {1, 800, 150, 1200}, {13, 789, 100, 800},
+                          {1, 789, 100, 789},   {1, 789, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capMode * 10000 + c.sensitivity);
+        fresh(c.capMode);
+        metadata(1, 1000, 750, c.sensitivity, c.boost);
+        android::deblurParam_t p{};
+        EXPECT_EQ(android::deblurGetMetadata(&p, request.get(), 4000, 3000, 0), 0);
+        EXPECT_EQ(p.iso, c.iso);
+        EXPECT_EQ(std::vector<int>({p.faces[0].left, p.faces[0].top, p.faces[0].width, p.faces[0].height}),
+                  std::vector<int>({400, 400, 200, 200}));
+    }
+    fresh();
+    android::deblurParam_t p{};
+    EXPECT_EQ(android::deblurGetMetadata(&p, request.get(), 64, 48, 0), -1);  // no metadata
+}
+
+TEST_F(DeblurTest, TuningWordsOnlyFromTwoValues) {
+    metadata(0, 0, 0, 100, 100);
+    ASSERT_EQ(android::deblurRegister(request.get()), 0);
+    DIZJsonParser::loadJsonString(R"({"global": {"com.tavro.diz.params.aideblur": [3, 200]}})");
+    EXPECT_EQ(android::deblurProcess(request.get()), 0);
+    EXPECT_TRUE(journalHas("tuning 3 200"));
+    fresh();
+    metadata(0, 0, 0, 100, 100);
+    DIZJsonParser::loadJsonString(R"({"global": {"com.tavro.diz.params.aideblur": [3, 200, 9]}})");
+    EXPECT_EQ(android::deblurProcess(request.get()), 0);
+    EXPECT_TRUE(journalHas("tuning 1 165"));
+}
+
+TEST_F(DeblurTest, FailuresKeepFrameZeroAndLeaveNoObject) {
+    metadata(0, 0, 0, 100, 100);
+    ASSERT_EQ(android::deblurRegister(request.get()), 0);
+    root->writeControl(kLib, R"({"fail_process": -6})");
+    void* before = request->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(android::deblurProcess(request.get()), -6);
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, before);
+    EXPECT_EQ(request->pParamsHolder->getValue("aideblur_process_state"), "0");
+    EXPECT_EQ(android::deblurUnregister(request.get()), 0);
+    EXPECT_EQ(android::deblurProcess(request.get()), -1);
+
+    root->writeControl(kLib, R"({"fail_init": -3})");
+    LogCapture log;
+    EXPECT_NE(android::deblurRegister(request.get()), 0);
+    EXPECT_TRUE(standintest::logged(log, "initAlgo failed"));
+    EXPECT_EQ(android::gAIDeblurObj, nullptr);
+    root->useVariant("aideblur-notable", "libaideblur.so");
+    EXPECT_EQ(android::deblurRegister(request.get()), 1);
+    EXPECT_EQ(android::gAIDeblurObj, nullptr);
+    EXPECT_EQ(android::deblurCancel(request.get()), -1);
+    EXPECT_EQ(android::deblurCancel(nullptr), 0);
+}
+
+TEST_F(DeblurTest, GetInfoHalvesWithoutRuns) {
+    android::AlgoInfoData info;
+    info.width = 4000;
+    info.height = 3000;
+    info.count = 1;
+    android::deblurGetInfo(&info);
+    android::deblurGetInfo(&info);
+    EXPECT_EQ(info.processTimeEstimate, 127);
+    EXPECT_EQ(info.runTimeMemSize, (3 * 12000000 + 6000000) >> 20);
+}
+
+}  // namespace

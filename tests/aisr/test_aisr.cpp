@@ -1,0 +1,274 @@
+// AI super resolution: the output in place of frame 0, strengths by lux row, the 2IPE decision,
+// the motion mask handed over and freed, the failures and the scheduler's figures.
+#include <gtest/gtest.h>
+#include <system/camera_metadata.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZParamsHolder.h"
+#include "LogCapture.h"
+#include "StandinJournal.h"
+#include "aisr/VimoAISR.h"
+#include "dizandroid/PropertyTable.h"
+#include "standin_root.h"
+#include <cutils/properties.h>
+
+namespace {
+
+constexpr const char* kLib = "libaisr";
+
+class AisrTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = g_dizInterfaceLogInfo;
+        g_dizInterfaceLogInfo.outputSwitch = 1;
+        for (int level = 0; level <= 3; ++level) g_dizInterfaceLogInfo.mask[1][level] |= diztag::ALGO_AI_SR.id;
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+        android::DIZVendorTags::registerTag("com.tavro.SensorName", TYPE_BYTE);
+        android::DIZVendorTags::registerTag("com.qti.chi.statsaec.AecLux", TYPE_FLOAT);
+        android::DIZVendorTags::fillVendorTagMap(tags);
+        DIZJsonParser::clearJsonValues();
+        hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        nativeBefore = DIZMemTrace::nativeMemTotal();
+        fresh();
+    }
+    void TearDown() override {
+        android::aisrUnregister(nullptr);
+        request.reset();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
+        EXPECT_EQ(DIZMemTrace::nativeMemTotal(), nativeBefore);
+        android::aisr::timeEstimate() = 510;
+        android::aisr::lastRunMs() = 0;
+        DIZJsonParser::clearJsonValues();
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        root.reset();
+        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
+        g_dizInterfaceLogInfo = saved;
+    }
+
+    // A request with frames NV21 64 x 48 frames of luma 40 + slot, metadata with sensor and lux on frame 0.
+    void fresh(int frames = 2, const char* sensor = "imx_sr", float lux = 150.0f) {
+        request = std::make_unique<android::AlgoProcessData>();
+        request->pParamsHolder = new android::DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+        request->vendorTagMap = &tags;
+        request->frameNum = frames;
+        for (int i = 0; i < frames; ++i) {
+            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, DIZ_FMT_NV21, &request->dizInputBuff[i].imageBuffer,
+                                                          0x20003),
+                      0);
+            fill(request->dizInputBuff[i].imageBuffer, uint8_t(40 + i));
+        }
+        camera_metadata* m = allocate_camera_metadata(8, 512);
+        if (sensor != nullptr)
+            android::DIZMetadata::setMetadata(m, tags, "com.tavro.SensorName", sensor, int(std::strlen(sensor) + 1));
+        if (lux >= 0) android::DIZMetadata::setMetadata(m, tags, "com.qti.chi.statsaec.AecLux", &lux, 1);
+        request->logicMeta[0] = android::DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+    }
+    static void fill(void* buffer, uint8_t luma) {
+        DizBufferPlanes v;
+        ASSERT_EQ(camDizBufferLockPlanes(buffer, v, 51, -1), 0);
+        for (uint32_t y = 0; y < v.height; ++y) std::memset(static_cast<uint8_t*>(v.planes[0].data) + y * v.planes[0].rowStride, luma, v.width);
+        camDizBufferUnlock(buffer, 0);
+    }
+    static int luma(void* buffer) {
+        DizBufferPlanes v;
+        camDizBufferLockPlanes(buffer, v, 51, -1);
+        const int y = static_cast<uint8_t*>(v.planes[0].data)[0];
+        camDizBufferUnlock(buffer, 0);
+        return y;
+    }
+    void giveMask(int w, int h, uint8_t value) {
+        auto* mask = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(size_t(w) * h, __FILE__, __LINE__));
+        std::memset(mask, value, size_t(w) * h);
+        android::gAISRObj->maskBuffer = mask;
+        android::gAISRObj->maskWidth = w;
+        android::gAISRObj->maskHeight = h;
+    }
+    std::vector<std::string> journal() { return standintest::journal(kLib); }
+    bool journalHas(const std::string& text) { return standintest::journalHas(kLib, text); }
+    static bool logged(LogCapture& log, const std::string& text) { return standintest::logged(log, text); }
+
+    android::DIZVendorTagMap tags;
+    std::unique_ptr<StandinRoot> root;
+    std::unique_ptr<android::AlgoProcessData> request;
+    DIZInterfaceLogInfo saved;
+    size_t hwBefore = 0;
+    int64_t nativeBefore = 0;
+};
+
+TEST_F(AisrTest, OutputReplacesFrameZero) {
+    ASSERT_EQ(android::aisrRegister(request.get()), 0);
+    android::VimoAISR* obj = android::gAISRObj;
+    EXPECT_EQ(android::aisrRegister(request.get()), 0);
+    EXPECT_EQ(android::gAISRObj, obj);
+    void* before = request->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(android::aisrProcess(request.get()), 0);
+    EXPECT_NE(request->dizInputBuff[0].imageBuffer, before);
+    EXPECT_FALSE(DIZMemTrace::isAllocated(before));
+    EXPECT_EQ(luma(request->dizInputBuff[0].imageBuffer), 255 - 40);
+    EXPECT_EQ(luma(request->dizInputBuff[1].imageBuffer), 41);
+    EXPECT_EQ(request->pParamsHolder->getValue("aisr"), "1");
+    EXPECT_TRUE(journalHas("aisr zoom 1 lux 150 strengths 0.5 0.5 0.5 images 1"));
+}
+
+TEST_F(AisrTest, StrengthsByLuxRow) {
+    struct Case {
+        const char* table;  // null: no table
+        float lux;
+        const char* strengths;
+    };
+    const Case cases[] = {
+        {nullptr, 150.0f, "0.5 0.5 0.5"},
+        {"[4, 0, 0.1, 0.2, 0.3, 100, 0.4, 0.5, 0.6, 1000]", 100.0f, "0.4 0.5 0.6"},   // lower bound: the row
+        {"[4, 0, 0.1, 0.2, 0.3, 100, 0.4, 0.5, 0.6, 1000]", 99.5f, "0.1 0.2 0.3"},
+        {"[4, 0, 0.1, 0.2, 0.3, 100, 0.4, 0.5, 0.6, 1000]", 1000.0f, "0 0 0"},        // no row holds it
+        {"[4, 0, 0.1, 0.2, 0.3, 100, 0.4, 0.5, 0.6]", 5000.0f, "0.4 0.5 0.6"},        // no closing bound: open
+        {"[2, 0, 0.7, 100, 0.8, 1000]", 50.0f, "0 0 0"},                              // short rows refused
+        {"[0, 1, 2, 3]", 1.0f, "0 0 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table != nullptr ? c.table : "none");
+        DIZJsonParser::clearJsonValues();
+        if (c.table != nullptr)
+            DIZJsonParser::loadJsonString(std::string(R"({"global": {"com.tavro.aisr.postprocessparams": )") + c.table + "}}");
+        fresh(1, "imx_sr", c.lux);
+        ASSERT_EQ(android::aisrRegister(request.get()), 0);
+        standin_journal_clear(kLib);
+        EXPECT_EQ(android::aisrProcess(request.get()), 0);
+        EXPECT_TRUE(journalHas(std::string("strengths ") + c.strengths)) << testing::PrintToString(journal());
+    }
+}
+
+TEST_F(AisrTest, SecondIpeFromTuningAndProperty) {
+    struct Case {
+        const char* json;
+        const char* property;  // null: unset
+        int expected;
+    };
+    const Case cases[] = {
+        {R"({"sensors": {"imx_sr": {"ENABLE_SUPERPHOTO_2IPE": 1}}})", nullptr, 1},
+        {R"({"sensors": {"imx_sr": {"ENABLE_SUPERPHOTO_2IPE": 1}}})", "2", 1},
+        {R"({"sensors": {"imx_sr": {"ENABLE_SUPERPHOTO_2IPE": 1}}})", "0", 0},
+        {R"({"sensors": {"imx_sr": {"ENABLE_SUPERPHOTO_2IPE": 3}}})", nullptr, 0},
+        {R"({"sensors": {}})", "1", 1},
+    };
+    ASSERT_EQ(android::aisrRegister(request.get()), 0);
+    g_PropEnableFlag = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(c.json);
+        dizandroid::clearProperties();
+        if (c.property != nullptr) property_set("persist.vendor.camera.need2ipe", c.property);
+        fresh(1);
+        request->need2IPE = 7;
+        EXPECT_EQ(android::aisrProcess(request.get()), 0);
+        EXPECT_EQ(request->need2IPE, c.expected);
+    }
+}
+
+TEST_F(AisrTest, MaskHandedAsSecondImageAndFreedEvenOnFailure) {
+    ASSERT_EQ(android::aisrRegister(request.get()), 0);
+    giveMask(8, 4, 3);
+    EXPECT_EQ(android::aisrProcess(request.get()), 0);
+    EXPECT_TRUE(journalHas("images 2"));
+    EXPECT_TRUE(journalHas("aisr mask 8x4 format 1 sum 96"));
+    EXPECT_EQ(android::gAISRObj->maskBuffer, nullptr);
+    EXPECT_EQ(android::gAISRObj->maskWidth, 0);
+
+    fresh(1);
+    void* before = request->dizInputBuff[0].imageBuffer;
+    root->writeControl(kLib, R"({"fail_process": -5})");
+    giveMask(8, 4, 3);
+    LogCapture log;
+    EXPECT_EQ(android::aisrProcess(request.get()), -5);
+    EXPECT_TRUE(logged(log, "sr processImage error: -5"));
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, before);
+    EXPECT_EQ(android::gAISRObj->maskBuffer, nullptr);
+
+    fresh(1, nullptr);  // fails before the run: the mask goes too
+    giveMask(8, 4, 3);
+    EXPECT_EQ(android::aisrProcess(request.get()), -1);
+    EXPECT_EQ(android::gAISRObj->maskBuffer, nullptr);
+}
+
+TEST_F(AisrTest, FailuresKeepFrameZero) {
+    struct Case {
+        const char* name;
+        int frames;
+        const char* sensor;
+        const char* control;
+        int status;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no sensor", 1, nullptr, nullptr, -1, "sensorName vendorTAG is null"},
+        {"no input", 0, "s", nullptr, 1, "failed to prepare Input buff"},
+        {"init", 1, "s", R"({"fail_init": -3})", 1, "initAlgo failed: 1"},  // the adapter's answer
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        android::aisrUnregister(nullptr);
+        fresh(c.frames == 0 ? 1 : c.frames, c.sensor);
+        request->frameNum = c.frames;
+        if (c.control != nullptr) root->writeControl(kLib, c.control);
+        ASSERT_EQ(android::aisrRegister(request.get()), 0);
+        void* before = request->dizInputBuff[0].imageBuffer;
+        LogCapture log;
+        EXPECT_EQ(android::aisrProcess(request.get()), c.status);
+        EXPECT_TRUE(logged(log, c.line));
+        EXPECT_EQ(request->dizInputBuff[0].imageBuffer, before);
+        request->frameNum = 1;
+        root->removeControl(kLib);
+    }
+    EXPECT_EQ(android::aisrProcess(nullptr), -1);
+}
+
+TEST_F(AisrTest, MissingTableAndEntries) {
+    root->useVariant("aisr-notable", "libaisr.so");
+    LogCapture log;
+    EXPECT_EQ(android::aisrRegister(request.get()), 1);
+    EXPECT_TRUE(logged(log, "loadAlgoAPI failed: 1"));
+    EXPECT_NE(android::gAISRObj, nullptr);
+    EXPECT_EQ(android::aisrCancel(request.get()), -1);
+    EXPECT_EQ(android::aisrCancel(nullptr), 0);
+    EXPECT_EQ(android::aisrUnregister(request.get()), 0);
+    EXPECT_EQ(android::gAISRObj, nullptr);
+    EXPECT_EQ(android::aisrProcess(request.get()), -1);
+}
+
+TEST_F(AisrTest, GetInfoHalvesWithoutRunsAndSizesTheMemory) {
+    android::AlgoInfoData info;
+    info.width = 4000;
+    info.height = 3000;
+    info.count = 2;
+    std::vector<int> estimates;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(android::aisrGetInfo(&info), 0);
+        estimates.push_back(info.processTimeEstimate);
+    }
+    EXPECT_EQ(estimates, std::vector<int>({255, 127, 63, 31, 15}));
+    EXPECT_EQ(info.runTimeMemSize, (3 * 12000000 + 12000000) >> 20);
+    info.width = 5000;
+    info.height = 4000;
+    info.runTimeMemSize = 9;
+    android::aisrGetInfo(&info);
+    EXPECT_EQ(info.runTimeMemSize, 9);
+    EXPECT_EQ(android::aisrGetInfo(nullptr), 0);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// A stand-in library's in-memory journal and captured log lines, as the step tests read them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "LogCapture.h"
+#include "standin_rt.h"
+
+namespace standintest {
+
+inline std::vector<std::string> journal(const char* lib) {
+    std::vector<std::string> lines;
+    char buf[512];
+    for (size_t i = 0; i < standin_journal_count(lib); ++i)
+        if (standin_journal_line(lib, i, buf, sizeof(buf)) >= 0) lines.push_back(buf);
+    return lines;
+}
+
+inline bool journalHas(const char* lib, const std::string& text) {
+    for (const std::string& l : journal(lib))
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Whether a line holding text was logged since the last take.
+inline bool logged(LogCapture& log, const std::string& text) {
+    for (const LogLine& l : log.take())
+        if (l.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace standintest

@@ -1,0 +1,223 @@
+// Best-frame selection: the chosen frame in slot 0 and the list for blurless, the library's
+// failure, the faces handed over, the frame cap, registration failures and the scheduler figures.
+#include <gtest/gtest.h>
+#include <system/camera_metadata.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZAlgoBaseParams.h"
+#include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZParamsHolder.h"
+#include "LogCapture.h"
+#include "StandinJournal.h"
+#include "picbest/VimoPicBest.h"
+#include "standin_root.h"
+
+namespace {
+
+constexpr const char* kLib = "libarcsoft_pic_best";
+constexpr const char* kFile = "libarcsoft_pic_best.so";
+
+class PicBestTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = g_dizInterfaceLogInfo;
+        g_dizInterfaceLogInfo.outputSwitch = 1;
+        for (int level = 0; level <= 3; ++level) g_dizInterfaceLogInfo.mask[0][level] |= diztag::ALGO_PICBEST.id;
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+        android::DIZVendorTags::registerTag("com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE);
+        android::DIZVendorTags::fillVendorTagMap(tags);
+        hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    }
+    void TearDown() override {
+        android::picBestUnregister(nullptr);
+        request.reset();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore) << DIZMemTrace::report();
+        android::picbest::timeEstimate() = 510;
+        android::picbest::lastRunMs() = 510;
+        root.reset();
+        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
+        g_dizInterfaceLogInfo = saved;
+    }
+
+    // frames NV21 64 x 48 frames; frame `sharp` gets a checkerboard luma (the highest variance),
+    // the others a flat luma of 50 + slot.
+    void burst(int frames, int sharp) {
+        request = std::make_unique<android::AlgoProcessData>();
+        request->pParamsHolder = new android::DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+        request->vendorTagMap = &tags;
+        request->frameNum = frames;
+        request->pPicBestProcResult = &result;
+        result = android::PicBestProcResult();
+        for (int i = 0; i < frames; ++i) {
+            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, DIZ_FMT_NV21, &request->dizInputBuff[i].imageBuffer,
+                                                          0x20003),
+                      0);
+            DizBufferPlanes v;
+            ASSERT_EQ(camDizBufferLockPlanes(request->dizInputBuff[i].imageBuffer, v, 51, -1), 0);
+            for (uint32_t y = 0; y < 48; ++y)
+                for (uint32_t x = 0; x < 64; ++x)
+                    static_cast<uint8_t*>(v.planes[0].data)[y * v.planes[0].rowStride + x] =
+                        i == sharp ? uint8_t(((x + y) & 1) ? 200 : 20) : uint8_t(50 + i);
+            camDizBufferUnlock(request->dizInputBuff[i].imageBuffer, 0);
+        }
+    }
+    void face(int frame, uint32_t x, uint32_t y, uint32_t w, uint32_t h, int fdW, int fdH, float roll, uint32_t count = 1) {
+        auto info = std::make_unique<PlatformFaceROIInfo>();
+        std::memset(info.get(), 0, sizeof(PlatformFaceROIInfo));
+        info->faceNum = count;
+        for (uint32_t f = 0; f < 10; ++f) info->faces[f] = {x, y, w, h, {}};
+        info->fdDimensionW = fdW;
+        info->fdDimensionH = fdH;
+        info->roll[0] = roll;
+        camera_metadata* m = allocate_camera_metadata(4, 13000);
+        android::DIZMetadata::setMetadata(m, tags, "com.tavro.PlatformFaceROIInfoDIZ", info.get(), int(sizeof(PlatformFaceROIInfo)));
+        request->logicMeta[frame] = android::DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+    }
+    int luma(int slot, int x, int y) {
+        DizBufferPlanes v;
+        camDizBufferLockPlanes(request->dizInputBuff[slot].imageBuffer, v, 51, -1);
+        const int out = static_cast<uint8_t*>(v.planes[0].data)[y * v.planes[0].rowStride + x];
+        camDizBufferUnlock(request->dizInputBuff[slot].imageBuffer, 0);
+        return out;
+    }
+    std::vector<int> list() const { return std::vector<int>(result.selectedFrames, result.selectedFrames + result.selectNum); }
+    std::vector<std::string> journal() { return standintest::journal(kLib); }
+    bool journalHas(const std::string& text) { return standintest::journalHas(kLib, text); }
+    static bool logged(LogCapture& log, const std::string& text) { return standintest::logged(log, text); }
+
+    android::DIZVendorTagMap tags;
+    android::PicBestProcResult result;
+    std::unique_ptr<StandinRoot> root;
+    std::unique_ptr<android::AlgoProcessData> request;
+    DIZInterfaceLogInfo saved;
+    size_t hwBefore = 0;
+    size_t nativeBefore = 0;
+};
+
+TEST_F(PicBestTest, ChosenFrameInSlotZeroAndTheListForBlurless) {
+    struct Case {
+        int frames;
+        int sharp;
+        int capMode;
+        std::vector<int> list;
+    };
+    const Case cases[] = {
+        {6, 3, 0, {0, 2, 1, 4, 5}},
+        {6, 0, 0, {0, 1, 2, 3, 4}},
+        {6, 3, 1, {0, 2, 1, 4}},
+        {12, 9, 0, {0, 8, 7, 6, 5, 4, 3, 2, 1, 10, 11}},  // ten frames reach the library
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames * 10 + c.sharp);
+        burst(c.frames, c.sharp);
+        request->capMode = android::DIZCapMode(c.capMode);
+        ASSERT_EQ(android::picBestRegister(request.get()), 0);
+        standin_journal_clear(kLib);
+        EXPECT_EQ(android::picBestProcess(request.get()), 0);
+        EXPECT_TRUE(journalHas("chosen " + std::to_string(c.sharp)));
+        EXPECT_EQ(journalHas("frame 10 "), false);
+        EXPECT_EQ(luma(0, 0, 0), 20);
+        EXPECT_EQ(luma(0, 1, 0), 200);
+        EXPECT_EQ(result.picBestProcessFlag, 1);
+        EXPECT_EQ(list(), c.list);
+    }
+}
+
+TEST_F(PicBestTest, LibraryFailureKeepsFrameZeroAndHandsFlagTwo) {
+    burst(6, 3);
+    ASSERT_EQ(android::picBestRegister(request.get()), 0);
+    root->writeControl(kLib, R"({"fail_process": -9})");
+    LogCapture log;
+    EXPECT_EQ(android::picBestProcess(request.get()), 0);
+    EXPECT_TRUE(logged(log, "picBestApiGetResult ERROR!"));
+    EXPECT_EQ(luma(0, 0, 0), 50);
+    EXPECT_EQ(result.picBestProcessFlag, 2);
+    EXPECT_EQ(list(), std::vector<int>({0, 1, 2, 3, 4}));
+}
+
+TEST_F(PicBestTest, FacesScaledClampedAndOriented) {
+    burst(2, 1);
+    face(0, 10, 5, 20, 10, 32, 24, 46.0f);   // s = 2: (20, 10)-(60, 30)
+    face(1, 20, 10, 30, 20, 32, 24, 316.0f, 12);  // right and bottom reach the image: 63, 47; ten faces
+    ASSERT_EQ(android::picBestRegister(request.get()), 0);
+    standin_journal_clear(kLib);
+    EXPECT_EQ(android::picBestProcess(request.get()), 0);
+    EXPECT_TRUE(journalHas("frame 0 face 0 rect 20,10,60,30 orient 2"));
+    EXPECT_TRUE(journalHas("frame 1 format 0x802 64x48 faces 10"));
+    EXPECT_TRUE(journalHas("frame 1 face 0 rect 40,20,63,47 orient 1"));
+    struct Row {
+        float roll;
+        int code;
+    };
+    for (const Row& r : {Row{45, 1}, Row{46, 2}, Row{135, 2}, Row{136, 4}, Row{225, 4}, Row{226, 3}, Row{315, 3},
+                         Row{316, 1}, Row{-90, 1}})
+        EXPECT_EQ(android::convertToArcsoftOrientation(r.roll), r.code) << r.roll;
+}
+
+TEST_F(PicBestTest, RegistrationFailures) {
+    struct Case {
+        const char* variant;
+        const char* line;
+    };
+    const Case cases[] = {
+        {nullptr, "load PicBest Lib failed! reason = "},
+        {"picbest-noinit", "ARC_BESTF_Init not found!"},
+        {"picbest-nouninit", "ARC_BESTF_Uninit not found!"},
+        {"picbest-noresult", "ARC_BESTF_GetResult not found!"},
+        {"picbest-noversion", "ARC_BESTF_GetVersion not found!"},
+    };
+    burst(2, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.variant == nullptr)
+            ::remove(root->lib64(kFile).c_str());
+        else
+            root->useVariant(c.variant, kFile);
+        LogCapture log;
+        EXPECT_EQ(android::picBestRegister(request.get()), -1);
+        EXPECT_TRUE(logged(log, c.line));
+        EXPECT_EQ(android::picBestProcess(request.get()), -1);
+        EXPECT_TRUE(logged(log, "dlLibHandle is null"));
+    }
+    root->useVariant("picbest-noinit", kFile);
+    ::remove(root->lib64(kFile).c_str());
+    ASSERT_EQ(0, symlink((std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64/" + kFile).c_str(), root->lib64(kFile).c_str()));
+    root->writeControl(kLib, R"({"fail_init": -4})");
+    LogCapture log;
+    EXPECT_EQ(android::picBestRegister(request.get()), -1);
+    EXPECT_TRUE(logged(log, "picBestApiInit error"));
+    EXPECT_EQ(android::picBestProcess(nullptr), -1);
+}
+
+TEST_F(PicBestTest, GetInfoAveragesTheLastRun) {
+    android::AlgoInfoData info;
+    info.width = 4000;
+    info.height = 3000;
+    info.count = 6;
+    EXPECT_EQ(android::picBestGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 510);
+    EXPECT_EQ(info.runTimeMemSize, (3 * 12000000 + 3 * 12000000) >> 20);
+    android::picbest::lastRunMs() = 90;
+    android::picBestGetInfoFunc(&info);
+    EXPECT_EQ(info.processTimeEstimate, 300);
+    info.width = 5000;
+    info.height = 4000;
+    info.runTimeMemSize = 3;
+    android::picBestGetInfoFunc(&info);
+    EXPECT_EQ(info.runTimeMemSize, 3);
+}
+
+}  // namespace

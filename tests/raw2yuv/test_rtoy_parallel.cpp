@@ -1,0 +1,206 @@
+// rtoyProcessParallel by process type and bokeh mode, the master/slave pair, the refused slave
+// slot, two worker threads of one request, and the reference-frame session.
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "RtoyRequest.h"
+
+namespace {
+
+using android::b2yJournal;
+using Lines = std::vector<std::string>;
+
+std::string typeKey() { return "process_type" + std::to_string(long(syscall(SYS_gettid))); }
+
+std::string call(int slot, bool flag, int status = 0) {
+    const std::string s = std::to_string(slot);
+    return "b2yProcess(slot=" + s + ", meta=" + s + ", third=" + s + ", flag=" + std::to_string(int(flag)) +
+           ", crop=none, frames=1) -> " + std::to_string(status);
+}
+
+class RtoyParallelTest : public RtoyTest {
+protected:
+    void enable(std::initializer_list<int> types) {
+        for (int t : types) request->enabledAlgoList.push_back(AlgoType(t));
+    }
+    void TearDown() override {
+        DIZMemTrace::failAllAllocations(false, DIZMemTrace::Kind::HardwareBuff);
+        RtoyTest::TearDown();
+    }
+};
+
+TEST_F(RtoyParallelTest, ProcessTypesInAndOutOfBokehMode) {
+    struct Case {
+        const char* name;
+        int base;
+        std::vector<int> enabled;
+        int type;
+        int status;
+        Lines journal;
+    };
+    const Case cases[] = {
+        {"pair by type 54", 2, {2, 74}, 54, 0, {call(2, false), call(3, true)}},
+        {"pair by type 0", 2, {2, 23}, 0, 0, {call(2, false), call(3, true)}},
+        {"master", 2, {2, 29}, 55, 0, {call(2, false)}},
+        {"slave", 2, {2, 65}, 56, 0, {call(3, true)}},
+        {"unknown type in bokeh mode", 2, {2, 69}, 57, -1, {}},
+        {"no multi-frame raw: single NV21", 2, {2}, 57, 0, {call(2, true)}},
+        {"no base: slot 0", -1, {2, 74}, 54, 0, {call(0, false)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        request = std::make_unique<android::AlgoProcessData>();
+        request->pParamsHolder = new android::DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+        android::clearB2yJournal();
+        frames(4);
+        for (int t : c.enabled) request->enabledAlgoList.push_back(AlgoType(t));
+        set("copied_base_frame_index", std::to_string(c.base));
+        set(typeKey(), std::to_string(c.type));
+        EXPECT_EQ(android::rtoyProcessParallel(request.get()), c.status);
+        EXPECT_EQ(b2yJournal(), c.journal);
+        if (c.enabled.size() > 1 && c.base >= 0) EXPECT_EQ(value("offline_isp_feature"), "0");
+    }
+}
+
+TEST_F(RtoyParallelTest, SingleFrameOutputFormatIsResetAfterTheCall) {
+    frames(3);
+    set("copied_base_frame_index", "2");
+    set(typeKey(), "57");
+    set("ipe_output_buffer_format", "17");
+    EXPECT_EQ(android::rtoyProcessParallel(request.get()), 0);
+    EXPECT_EQ(value("r2y_output_format"), "0");
+    EXPECT_EQ(format(request->dizInputBuff[2].imageBuffer), uint32_t(DIZ_FMT_NV21));
+    EXPECT_EQ(format(request->dizInputBuff[0].imageBuffer), uint32_t(DIZ_FMT_RAW16));
+}
+
+TEST_F(RtoyParallelTest, PairFailuresAreLoggedOnly) {
+    frames(4);
+    enable({2, 74});
+    set("copied_base_frame_index", "2");
+    set(typeKey(), "54");
+    DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
+    EXPECT_EQ(android::rtoyProcessParallel(request.get()), 0);
+    EXPECT_EQ(b2yJournal(), Lines({call(2, false, -1), call(3, true, -1)}));
+    android::clearB2yJournal();
+    EXPECT_EQ(android::rtoyProcessParallelAll(request.get()), -1);  // the slave's status
+}
+
+TEST_F(RtoyParallelTest, SlaveSlotOutsideTheRequestIsRefused) {
+    frames(24);
+    LogCapture log;
+    set("copied_base_frame_index", "23");
+    EXPECT_EQ(android::rtoyProcessParallelAll(request.get()), -1);
+    set("copied_base_frame_index", "-1");
+    EXPECT_EQ(android::rtoyProcessParallelAll(request.get()), -1);
+    enable({2, 74});
+    set("copied_base_frame_index", "23");
+    set(typeKey(), "56");
+    EXPECT_EQ(android::rtoyProcessParallel(request.get()), 0);
+    EXPECT_TRUE(b2yJournal().empty());
+    int refusals = 0;
+    for (const LogLine& l : log.take()) refusals += l.text.find("has no slave slot") != std::string::npos;
+    EXPECT_EQ(refusals, 3);
+}
+
+TEST_F(RtoyParallelTest, MasterCropSizeFromTheBinnedRawAndRemosaicCleared) {
+    frames(4, DIZ_FMT_RAW16, 40, 30);
+    enable({2, 74});
+    set("copied_base_frame_index", "2");
+    set(typeKey(), "55");
+    set("portrait_6x_fallback", "1");
+    set("raw_remosaic_done", "1");
+    set(DIZCropUtils::kQuadToBinningKey, "1");
+    EXPECT_EQ(android::rtoyProcessParallel(request.get()), 0);
+    EXPECT_EQ(value("b2y_crop_width"), "80");
+    EXPECT_EQ(value("b2y_crop_height"), "60");
+    EXPECT_EQ(value("raw_remosaic_done"), "0");
+    EXPECT_EQ(b2yJournal(), Lines({call(2, false)}));
+    // The slave's size is never doubled and leaves the remosaic flag alone.
+    set("raw_remosaic_done", "1");
+    set(typeKey(), "56");
+    EXPECT_EQ(android::rtoyProcessParallel(request.get()), 0);
+    EXPECT_EQ(value("b2y_crop_width"), "40");
+    EXPECT_EQ(value("raw_remosaic_done"), "1");
+}
+
+TEST_F(RtoyParallelTest, PreProcessingJobConvertsNothing) {
+    frames(1);
+    set(typeKey(), "54");
+    set("support_pre_processor104354", "1");
+    set("pre_proc_job_flag", "1");
+    EXPECT_EQ(android::rtoyProcessParallel(request.get()), 0);
+    EXPECT_TRUE(b2yJournal().empty());
+    set("pre_proc_job_flag", "0");
+    EXPECT_EQ(android::rtoyProcessParallel(request.get()), 0);
+    EXPECT_EQ(b2yJournal(), Lines({call(0, false)}));
+}
+
+// Master and slave on two worker threads of one request, each with its own process type.
+TEST_F(RtoyParallelTest, MasterAndSlaveOnTwoThreads) {
+    frames(4);
+    enable({2, 74});
+    set("copied_base_frame_index", "2");
+    int results[2] = {1, 1};
+    std::thread master([&] {
+        set(typeKey(), "55");
+        results[0] = android::rtoyProcessParallel(request.get());
+    });
+    std::thread slave([&] {
+        set(typeKey(), "56");
+        results[1] = android::rtoyProcessParallel(request.get());
+    });
+    master.join();
+    slave.join();
+    EXPECT_EQ(results[0], 0);
+    EXPECT_EQ(results[1], 0);
+    Lines journal = b2yJournal();
+    std::sort(journal.begin(), journal.end());
+    EXPECT_EQ(journal, Lines({call(2, false), call(3, true)}));
+    EXPECT_EQ(format(request->dizInputBuff[2].imageBuffer), uint32_t(DIZ_FMT_NV21));
+    EXPECT_EQ(format(request->dizInputBuff[3].imageBuffer), uint32_t(DIZ_FMT_NV21));
+    EXPECT_EQ(value("offline_isp_feature"), "0");
+}
+
+TEST_F(RtoyParallelTest, ReferenceSessionConvertsEveryFrameToTheReferenceSize) {
+    frames(2, DIZ_FMT_RAW16, 64, 48);
+    set(DIZCropUtils::kRefBufferSizeKey, "[32, 24]");
+    set("capture_feature_type", "64");
+    set("buffer_input_width", "4000");
+    set("buffer_input_height", "3000");
+    set("buffer_input_format", "32");
+    set("ultra_hdr_enable", "1");
+    request->cropRect.left = 4;
+    request->cropRect.top = 2;
+    request->cropRect.right = 60;
+    request->cropRect.bottom = 44;
+    EXPECT_EQ(android::rtoyRefPreProcess(request.get()), 0);
+    EXPECT_EQ(android::rtoyRefProcess(request.get()), 0);
+    EXPECT_EQ(android::rtoyRefUninit(request.get()), 0);
+    EXPECT_EQ(android::rtoyRefUninit(request.get()), -1);
+    EXPECT_EQ(b2yJournal(), Lines({"b2yCreatorProcessor(in=2000x1500/32, out=32x24/54) -> 0", "b2yUpdateMetadata(frame=0)",
+                                   "b2yUpdateMetadata(frame=1)",
+                                   "b2yProcess(slot=0, meta=0, third=0, flag=0, crop=4,2,56,42, frames=2) -> 0",
+                                   "b2yRefDestroySession -> 0", "b2yRefDestroySession -> -1"}));
+    EXPECT_EQ(DIZCropUtils::cropJournal(), Lines({"dumpQuickJpegRefFrame(frame=0, tag=after_b2y)",
+                                                  "dumpQuickJpegRefFrame(frame=1, tag=after_b2y)"}));
+    for (int i = 0; i < 2; ++i) {
+        DizBufferDesc d;
+        camDizBufferDesc(request->dizInputBuff[i].imageBuffer, d);
+        EXPECT_EQ(std::vector<uint32_t>({d.format, d.width, d.height}), std::vector<uint32_t>({DIZ_FMT_P010, 32, 24}));
+    }
+}
+
+TEST_F(RtoyParallelTest, ReferenceFailureDumpsNothing) {
+    frames(1);
+    set("host_b2y_creator_status", "-4");
+    EXPECT_EQ(android::rtoyRefPreProcess(request.get()), -4);
+    DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
+    EXPECT_EQ(android::rtoyRefProcess(request.get()), -1);
+    EXPECT_TRUE(DIZCropUtils::cropJournal().empty());
+}
+
+}  // namespace

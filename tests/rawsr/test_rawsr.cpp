@@ -1,0 +1,279 @@
+// Quad raw super resolution: the burst reduced to one P010 frame with the host told once, one
+// engine for the registration, failures keeping the burst, the gathered records and the library
+// binding.
+#include <gtest/gtest.h>
+#include <system/camera_metadata.h>
+#include <system/camera_metadata_tags.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZAlgoBaseParams.h"
+#include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZParamsHolder.h"
+#include "LogCapture.h"
+#include "StandinJournal.h"
+#include "dizandroid/PropertyTable.h"
+#include "rawsr/VimoRawSR.h"
+#include "standin_root.h"
+#include <cutils/properties.h>
+
+namespace {
+
+constexpr const char* kLib = "libarcsoft_quad_super_resolution_raw";
+constexpr const char* kFile = "libarcsoft_quad_super_resolution_raw.so";
+
+int gCallbacks = 0;
+int gMessage = 0;
+void hostCallback(int code, std::vector<callback_data_t>&, void*, std::vector<params_key_value_t>&) {
+    ++gCallbacks;
+    gMessage = code;
+}
+
+class RawSRTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = g_dizInterfaceLogInfo;
+        g_dizInterfaceLogInfo.outputSwitch = 1;
+        for (int level = 0; level <= 3; ++level) g_dizInterfaceLogInfo.mask[1][level] |= diztag::ALGO_RAWSR.id;
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+        for (const char* n : {"com.tavro.SensorName", "com.tavro.PlatformFaceROIInfoDIZ"})
+            android::DIZVendorTags::registerTag(n, TYPE_BYTE);
+        for (const char* n : {"com.qti.stats_control.drc_gain", "com.qti.chi.statsaec.AecLux",
+                              "com.tavro.custom.ccm.sync.result"})
+            android::DIZVendorTags::registerTag(n, TYPE_FLOAT);
+        android::DIZVendorTags::fillVendorTagMap(tags);
+        DIZJsonParser::clearJsonValues();
+        hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        gCallbacks = 0;
+    }
+    void TearDown() override {
+        android::AlgoProcessData none;
+        android::rawSRUnregister(&none);
+        request.reset();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore) << DIZMemTrace::report();
+        android::rawsr::timeEstimate() = 2500;
+        android::rawsr::lastRunMs() = 2500;
+        DIZJsonParser::clearJsonValues();
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        root.reset();
+        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
+        g_dizInterfaceLogInfo = saved;
+    }
+
+    // frames RAW16 w x h frames, frame i holding 100 + 10 i everywhere, metadata on each.
+    void burst(int frames, uint32_t format = DIZ_FMT_RAW16, uint32_t w = 64, uint32_t h = 48) {
+        request = std::make_unique<android::AlgoProcessData>();
+        request->pParamsHolder = new android::DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+        request->vendorTagMap = &tags;
+        request->frameNum = frames;
+        request->pParamsHolder->setValue("jni_custom_data_callback_ptr",
+                                         std::to_string(reinterpret_cast<uintptr_t>(&hostCallback)));
+        for (int i = 0; i < frames; ++i) {
+            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(w, h, format, &request->dizInputBuff[i].imageBuffer, 0x20003), 0);
+            if (format == DIZ_FMT_RAW16) {
+                DizBufferPlanes v;
+                ASSERT_EQ(camDizBufferLockPlanes(request->dizInputBuff[i].imageBuffer, v, 51, -1), 0);
+                for (uint32_t y = 0; y < h; ++y)
+                    for (uint32_t x = 0; x < w; ++x)
+                        reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(v.planes[0].data) + y * v.planes[0].rowStride)[x] =
+                            uint16_t(100 + 10 * i);
+                camDizBufferUnlock(request->dizInputBuff[i].imageBuffer, 0);
+            }
+            camera_metadata* m = allocate_camera_metadata(16, 64000);
+            const int32_t s = 400, boost = 150, comp = i - 2;
+            const int64_t exposure = 20000000;
+            add_camera_metadata_entry(m, ANDROID_SENSOR_SENSITIVITY, &s, 1);
+            add_camera_metadata_entry(m, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost, 1);
+            add_camera_metadata_entry(m, ANDROID_SENSOR_EXPOSURE_TIME, &exposure, 1);
+            add_camera_metadata_entry(m, ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, &comp, 1);
+            if (i == 0) {
+                android::DIZMetadata::setMetadata(m, tags, "com.tavro.SensorName", "imx_qsr", 8);
+                const float gains[4] = {2.0f, 1.0f, 1.1f, 3.0f};
+                add_camera_metadata_entry(m, ANDROID_COLOR_CORRECTION_GAINS, gains, 4);
+            }
+            request->logicMeta[i] = android::DIZMetadata::copyMetadata(m);
+            free_camera_metadata(m);
+        }
+    }
+    void faces(uint32_t count) {
+        auto info = std::make_unique<PlatformFaceROIInfo>();
+        std::memset(info.get(), 0, sizeof(PlatformFaceROIInfo));
+        info->faceNum = count;
+        for (auto& f : info->faces) f = {100, 200, 50, 60, {}};
+        info->fdDimensionW = 640;
+        info->fdDimensionH = 480;
+        info->orientation = 270;
+        camera_metadata* m = request->logicMeta[0];
+        ASSERT_EQ(android::DIZMetadata::setMetadata(m, tags, "com.tavro.PlatformFaceROIInfoDIZ", info.get(),
+                                                    int(sizeof(PlatformFaceROIInfo))),
+                  0);
+    }
+    static std::pair<uint32_t, uint16_t> formatAndFirst(void* buffer) {
+        DizBufferPlanes v;
+        camDizBufferLockPlanes(buffer, v, 51, -1);
+        const uint16_t first = *static_cast<const uint16_t*>(v.planes[0].data);
+        camDizBufferUnlock(buffer, 0);
+        return {v.format, first};
+    }
+    bool journalHas(const std::string& text) { return standintest::journalHas(kLib, text); }
+
+    android::DIZVendorTagMap tags;
+    std::unique_ptr<StandinRoot> root;
+    std::unique_ptr<android::AlgoProcessData> request;
+    DIZInterfaceLogInfo saved;
+    size_t hwBefore = 0;
+    size_t nativeBefore = 0;
+};
+
+TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
+    DIZJsonParser::loadJsonString(R"({"sensors": {"imx_qsr": {"RAWSR_CAMERA_MODE": 5, "NIGHT_SCENE_SENSOR_BAYER_PATTERN": 1}}})");
+    burst(5);
+    ASSERT_EQ(android::rawSRRegister(request.get()), 0);
+    EXPECT_EQ(request->pParamsHolder->getValue("rawsr_enable"), "1");
+    EXPECT_EQ(android::rawSRProcess(request.get()), 0);
+    EXPECT_EQ(request->frameNum, 1);
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(request->dizInputBuff[i].imageBuffer, nullptr);
+    EXPECT_EQ(formatAndFirst(request->dizInputBuff[0].imageBuffer), std::make_pair(uint32_t(0x7FA30C0A), uint16_t(120)));
+    EXPECT_EQ(gCallbacks, 1);
+    EXPECT_EQ(gMessage, 6);
+    EXPECT_EQ(request->need2IPE, 1);
+    for (const char* key : {"raw_sr", "ipe_crop", "crop_stage"}) EXPECT_EQ(request->pParamsHolder->getValue(key), "1");
+    EXPECT_EQ(request->pParamsHolder->getValue("ipe_output_buffer_format"), "17");
+    EXPECT_TRUE(journalHas("init mode 5 state 2 64x48"));
+    EXPECT_TRUE(journalHas("add frame 4 of 5 format 4376 raw 4376"));
+    EXPECT_TRUE(journalHas("process frames 5 scene 3 64x48 format 3842"));
+
+    // A second burst of another size: the engine of the first run serves it.
+    burst(2, DIZ_FMT_RAW16, 32, 24);
+    standin_journal_clear(kLib);
+    g_PropEnableFlag = true;
+    property_set("persist.camera.rawsr.outformate", "3841");
+    EXPECT_EQ(android::rawSRProcess(request.get()), 0);
+    EXPECT_FALSE(journalHas("init mode"));
+    EXPECT_EQ(formatAndFirst(request->dizInputBuff[0].imageBuffer).second, uint16_t(105 << 6));
+}
+
+TEST_F(RawSRTest, FailuresKeepTheBurst) {
+    struct Case {
+        const char* name;
+        const char* control;
+        uint32_t format;
+    };
+    const Case cases[] = {
+        {"process", R"({"fail_process": -8})", DIZ_FMT_RAW16},
+        {"init", R"({"fail_init": -4})", DIZ_FMT_RAW16},
+        {"not raw", nullptr, DIZ_FMT_NV21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        android::AlgoProcessData none;
+        android::rawSRUnregister(&none);
+        burst(5, c.format);
+        if (c.control != nullptr) root->writeControl(kLib, c.control);
+        ASSERT_EQ(android::rawSRRegister(request.get()), 0);
+        void* first = request->dizInputBuff[0].imageBuffer;
+        android::rawsr::lastRunMs() = 77;
+        EXPECT_EQ(android::rawSRProcess(request.get()), 0);
+        EXPECT_EQ(request->frameNum, 5);
+        EXPECT_EQ(request->dizInputBuff[0].imageBuffer, first);
+        for (int i = 1; i < 5; ++i) EXPECT_NE(request->dizInputBuff[i].imageBuffer, nullptr);
+        EXPECT_EQ(gCallbacks, 0);
+        if (c.format != DIZ_FMT_RAW16) EXPECT_EQ(android::rawsr::lastRunMs(), 77);
+        if (c.control != nullptr && c.name[0] == 'p') EXPECT_EQ(request->pParamsHolder->getValue("ipe_crop"), "1");
+        root->removeControl(kLib);
+    }
+}
+
+TEST_F(RawSRTest, GatheredRecords) {
+    DIZJsonParser::loadJsonString(R"({"sensors": {"imx_qsr": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 7,
+        "RAWSR_CCM": [1, 2, 3, 4, 5, 6, 7, 8]}}, "global": {"com.tavro.diz.params.bps.gamma": [1.0, 2.0]}})");
+    burst(1, DIZ_FMT_RAW16, 4000 / 50, 3000 / 50);
+    faces(12);
+    std::vector<float> shading(880 * 2, 0.5f);  // 440 points a channel: 25 rows and a remainder
+    for (size_t k = 0; k < shading.size(); ++k) shading[k] = float(k);
+    add_camera_metadata_entry(request->logicMeta[0], ANDROID_STATISTICS_LENS_SHADING_MAP, shading.data(), shading.size());
+    request->pParamsHolder->setValue("input_ev_list:", "[-6, 0, 6]");
+    ASSERT_EQ(android::getRawSRMetaData(request.get()), 0);
+    const android::RawSRParam& p = android::rawsr::param();
+    EXPECT_EQ(p.srcFormat, 4375);
+    EXPECT_EQ(std::vector<float>(p.rawInfo.wbGains, p.rawInfo.wbGains + 4), std::vector<float>({1.1f, 3.0f, 2.0f, 1.0f}));
+    EXPECT_EQ(p.rawInfo.ev[0], -6);
+    EXPECT_EQ(p.rawInfo.ev[2], 6);
+    EXPECT_EQ(p.rawInfo.totalIso, 600);
+    EXPECT_FLOAT_EQ(p.rawInfo.shutter, 20.0f);
+    EXPECT_EQ(p.rawInfo.blackLevel[0], 64);
+    EXPECT_EQ(p.rawInfo.lscLength[0], 440);
+    EXPECT_EQ(p.rawInfo.lscGb[1], 6.0f);
+    EXPECT_EQ(p.gamma1[256], 4095.0f);  // a gamma of two values: the built-in table
+    EXPECT_EQ(p.ccm[0], 0.0f);          // a CCM of eight values is refused
+    EXPECT_EQ(p.faces.faceNum, 10);     // at most the record's faces
+    EXPECT_EQ(p.faces.rotation, 270);
+    // (100, 200, 50, 60) in 640 x 480 on 80 x 60: sx = sy = 0.125.
+    EXPECT_EQ(std::vector<int>(p.faces.pFaceRects, p.faces.pFaceRects + 4), std::vector<int>({12, 25, 18, 32}));
+    android::rawsr::freeFaceRects();
+}
+
+TEST_F(RawSRTest, LensShadingOverTheTableIsHeld) {
+    burst(1);
+    std::vector<float> shading(4 * 2000, 1.0f);
+    add_camera_metadata_entry(request->logicMeta[0], ANDROID_STATISTICS_LENS_SHADING_MAP, shading.data(), shading.size());
+    ASSERT_EQ(android::getRawSRMetaData(request.get()), 0);
+    EXPECT_EQ(android::rawsr::param().rawInfo.lscLength[3], 1024);
+    EXPECT_EQ(android::getRawSRMetaData(nullptr), -1);
+}
+
+TEST_F(RawSRTest, BindingFailuresAndQnnName) {
+    struct Case {
+        const char* variant;
+        const char* json;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"rawsr-noinit", nullptr, "dlsym: find ARC_QSRR_Init failed!"},
+        {"rawsr-noadd", nullptr, "dlsym: find ARC_QSRR_AddOneInputInfo failed!"},
+        {"rawsr-noversion", nullptr, "dlsym: find ARC_QSRR_GetVersion failed!"},
+        {nullptr, R"({"global": {"com.tavro.diz.params.qnn.libpath": "../evil.so"}})", ""},
+        {nullptr, R"({"global": {"com.tavro.diz.params.qnn.libpath": "libnone.so"}})", "load failed reason"},
+    };
+    burst(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        // A library opened with RTLD_NODELETE stays: every variant gets a root of its own.
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+        DIZJsonParser::clearJsonValues();
+        if (c.json != nullptr) DIZJsonParser::loadJsonString(c.json);
+        if (c.variant != nullptr) root->useVariant(c.variant, kFile);
+        LogCapture log;
+        EXPECT_EQ(android::rawSRRegister(request.get()), -1);
+        if (c.line[0] != '\0') EXPECT_TRUE(standintest::logged(log, c.line));
+    }
+    EXPECT_EQ(android::rawSRUnregister(nullptr), -1);
+    EXPECT_EQ(android::rawSRCancel(request.get()), 0);
+}
+
+TEST_F(RawSRTest, GetInfoAveragesTheLastRun) {
+    android::AlgoInfoData info;
+    EXPECT_EQ(android::rawSRGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 2500);
+    EXPECT_EQ(info.runTimeMemSize, 600);
+    android::rawsr::lastRunMs() = 1300;
+    android::rawSRGetInfoFunc(&info);
+    EXPECT_EQ(info.processTimeEstimate, 1900);
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// Red-eye reduction: library binding and its failures, the faces and chroma order handed to the
+// library, the ten-bit path and the scheduler's figures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "LogCapture.h"
+#include "StandinJournal.h"
+#include "redeye/VimoRedEye.h"
+#include "standin_root.h"
+
+namespace {
+
+constexpr const char* kLib = "libRedeyeReduce";
+constexpr const char* kFile = "libRedeyeReduce.so";
+
+class RedeyeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = g_dizInterfaceLogInfo;
+        g_dizInterfaceLogInfo.outputSwitch = 1;
+        for (int level = 0; level <= 3; ++level) g_dizInterfaceLogInfo.mask[0][level] |= diztag::ALGO_REDEYE.id;
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+        hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        nativeBefore = DIZMemTrace::nativeMemTotal();
+        request = std::make_unique<android::AlgoProcessData>();
+        request->pParamsHolder = new android::DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+    }
+    void TearDown() override {
+        android::redeyeUnregister(nullptr);
+        request.reset();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
+        EXPECT_EQ(DIZMemTrace::nativeMemTotal(), nativeBefore);
+        root.reset();
+        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
+        g_dizInterfaceLogInfo = saved;
+    }
+
+    // A w x h image in slot 0 of mid grey (8-bit 128, ten-bit 512).
+    void image(uint32_t format, uint32_t w = 64, uint32_t h = 48) {
+        request->frameNum = 1;
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(w, h, format, &request->dizInputBuff[0].imageBuffer, 0x20003), 0);
+        DizBufferPlanes v;
+        ASSERT_EQ(camDizBufferLockPlanes(request->dizInputBuff[0].imageBuffer, v, 51, -1), 0);
+        const bool tenBit = format == DIZ_FMT_P010;
+        for (int p = 0; p < 2; ++p)
+            for (uint32_t row = 0; row < (p == 0 ? h : h / 2); ++row) {
+                uint8_t* r = static_cast<uint8_t*>(v.planes[p].data) + row * v.planes[p].rowStride;
+                if (!tenBit) std::memset(r, 128, w);
+                for (uint32_t x = 0; tenBit && x < w; ++x) reinterpret_cast<uint16_t*>(r)[x] = 512;
+            }
+        camDizBufferUnlock(request->dizInputBuff[0].imageBuffer, 0);
+    }
+    // count faces, face f with one visible landmark at (8 + 10 f, 10) and one hidden at (40, 30).
+    void faces(int count) {
+        void* block = ::operator new(sizeof(SnapFaceInfo));
+        std::memset(block, 0, sizeof(SnapFaceInfo));
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(block, sizeof(SnapFaceInfo)));
+        auto* face = static_cast<SnapFaceInfo*>(block);
+        face->snapFaceFFdData.faceNum = count;
+        for (int f = 0; f < count && f < 10; ++f) {
+            FaceLandmarks& l = face->snapFaceFFdData.landmarks[f];
+            l.x[0] = 8 + 10 * f;
+            l.y[0] = 10;
+            l.flag[0] = 7;
+            l.x[1] = 40;
+            l.y[1] = 30;
+        }
+        request->pSnapFaceInfo = face;
+    }
+    // The chroma pair under pixel (x, y), as 8-bit values (ten-bit: the value / 4).
+    std::pair<int, int> chroma(int x, int y) {
+        DizBufferPlanes v;
+        camDizBufferLockPlanes(request->dizInputBuff[0].imageBuffer, v, 51, -1);
+        const uint8_t* r = static_cast<uint8_t*>(v.planes[1].data) + (y / 2) * v.planes[1].rowStride;
+        std::pair<int, int> out;
+        if (v.format == DIZ_FMT_P010) {
+            const auto* s = reinterpret_cast<const uint16_t*>(r) + (x / 2) * 2;
+            out = {s[0] >> 2, s[1] >> 2};
+        } else {
+            out = {r[(x / 2) * 2], r[(x / 2) * 2 + 1]};
+        }
+        camDizBufferUnlock(request->dizInputBuff[0].imageBuffer, 0);
+        return out;
+    }
+    std::vector<std::string> journal() { return standintest::journal(kLib); }
+    static bool has(const std::vector<std::string>& lines, const std::string& text) {
+        for (const std::string& l : lines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    static bool logged(LogCapture& log, const std::string& text) { return standintest::logged(log, text); }
+
+    std::unique_ptr<StandinRoot> root;
+    std::unique_ptr<android::AlgoProcessData> request;
+    DIZInterfaceLogInfo saved;
+    size_t hwBefore = 0;
+    int64_t nativeBefore = 0;
+};
+
+TEST_F(RedeyeTest, RegistrationFailuresCloseTheLibraryAndEveryRunFails) {
+    struct Case {
+        const char* variant;  // null: the library is missing
+        const char* line;
+    };
+    const Case cases[] = {
+        {nullptr, "load libRedeyeReduce failed!"},
+        {"redeye-noinit", "RedeyeReduce_init not found!"},
+        {"redeye-noprocess", "RedeyeReduce_process not found!"},
+        {"redeye-nodestroy", "RedeyeReduce_destory not found!"},
+        {"redeye-noversion", "PrintRedeyeReduceVersion not found!"},
+    };
+    image(DIZ_FMT_NV21);
+    faces(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.variant == nullptr)
+            ::remove(root->lib64(kFile).c_str());
+        else
+            root->useVariant(c.variant, kFile);
+        LogCapture log;
+        EXPECT_EQ(android::redeyeRegister(request.get()), -1);
+        EXPECT_TRUE(logged(log, c.line));
+        EXPECT_EQ(android::redeyeProcess(request.get()), -1);
+        EXPECT_TRUE(logged(log, "redeyeProcess redeye_handle null"));
+    }
+}
+
+TEST_F(RedeyeTest, FirstFourFacesPaintedInTheFormatsChromaOrder) {
+    struct Case {
+        uint32_t format;
+        int faces;
+        std::pair<int, int> painted;  // the pair as stored
+        int passed;
+    };
+    const Case cases[] = {
+        {DIZ_FMT_NV21, 6, {0xE0, 0x20}, 4},
+        {DIZ_FMT_YCBCR_420_888, 2, {0x20, 0xE0}, 2},
+        {DIZ_FMT_NV21, 0, {128, 128}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faces);
+        request = std::make_unique<android::AlgoProcessData>();
+        request->pParamsHolder = new android::DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+        image(c.format);
+        faces(c.faces);
+        ASSERT_EQ(android::redeyeRegister(request.get()), 0);
+        standin_journal_clear(kLib);
+        EXPECT_EQ(android::redeyeProcess(request.get()), 0);
+        const std::vector<std::string> lines = journal();
+        EXPECT_TRUE(has(lines, "RedeyeReduce_init(64, 48)")) << testing::PrintToString(lines);
+        EXPECT_TRUE(has(lines, "painted " + std::to_string(c.passed) + " points of " + std::to_string(c.passed) +
+                                   " faces"))
+            << testing::PrintToString(lines);
+        EXPECT_TRUE(has(lines, "RedeyeReduce_destory"));
+        EXPECT_EQ(chroma(8, 10), c.painted);
+        EXPECT_EQ(chroma(8 + 10 * 4, 10), std::make_pair(128, 128));  // the fifth face
+        EXPECT_EQ(chroma(40, 30), std::make_pair(128, 128));          // a hidden landmark
+    }
+}
+
+TEST_F(RedeyeTest, MissingFaceBlockOrEngineRunsNothing) {
+    image(DIZ_FMT_NV21);
+    ASSERT_EQ(android::redeyeRegister(request.get()), 0);
+    standin_journal_clear(kLib);
+    LogCapture log;
+    EXPECT_EQ(android::redeyeProcess(request.get()), -1);
+    EXPECT_TRUE(logged(log, "redeyeProcess face info null"));
+    EXPECT_FALSE(has(journal(), "RedeyeReduce_init"));
+    faces(1);
+    root->writeControl(kLib, R"({"fail_init": -3})");
+    EXPECT_EQ(android::redeyeProcess(request.get()), -1);
+    EXPECT_TRUE(logged(log, "RedeyeReduceInit failed!"));
+    EXPECT_FALSE(has(journal(), "painted"));
+    // The buffer was unlocked on the way out: a new lock and unlock balance.
+    DizBufferPlanes v;
+    EXPECT_EQ(camDizBufferLockPlanes(request->dizInputBuff[0].imageBuffer, v, 51, -1), 0);
+    EXPECT_EQ(camDizBufferUnlock(request->dizInputBuff[0].imageBuffer, 0), 0);
+}
+
+TEST_F(RedeyeTest, TenBitCorrectionReachesTheP010AndTheCopyIsReleased) {
+    image(DIZ_FMT_P010);
+    faces(1);
+    ASSERT_EQ(android::redeyeRegister(request.get()), 0);
+    EXPECT_EQ(android::redeyeProcess(request.get()), 0);
+    EXPECT_TRUE(has(journal(), "RedeyeReduce_process"));
+    EXPECT_EQ(chroma(8, 10), std::make_pair(0x20, 0xE0));  // U first, as P010 stores it
+    EXPECT_EQ(chroma(20, 10), std::make_pair(128, 128));
+}
+
+TEST_F(RedeyeTest, LandmarkBlock) {
+    auto* face = new SnapFaceInfo();
+    std::memset(face, 0, sizeof(*face));
+    face->snapFaceFFdData.faceNum = 7;
+    face->snapFaceFFdData.landmarks[3].x[295] = 1000;
+    face->snapFaceFFdData.landmarks[3].y[295] = -5;
+    face->snapFaceFFdData.landmarks[3].flag[295] = 1;
+    face->snapFaceFFdData.landmarks[3].flag[294] = 0;
+    face->snapFaceFFdData.landmarks[4].flag[0] = 1;
+    auto block = std::make_unique<android::redeye::Landmarks>();
+    EXPECT_EQ(android::redeye::fillLandmarks(*face, *block), 4);
+    EXPECT_EQ(block->v[3][295][0], 1000.0f);
+    EXPECT_EQ(block->v[3][295][1], -5.0f);
+    EXPECT_EQ(block->v[3][295][2], 1.0f);
+    EXPECT_EQ(block->v[3][294][2], 0.0f);
+    face->snapFaceFFdData.faceNum = -1;
+    EXPECT_EQ(android::redeye::fillLandmarks(*face, *block), 0);
+    EXPECT_EQ(block->v[3][295][2], 0.0f);
+    delete face;
+}
+
+TEST_F(RedeyeTest, GetInfoAveragesTheLastRunAndSizesTheMemory) {
+    android::redeye::timeEstimate() = 500;
+    android::redeye::lastRunMicros() = 30000;
+    android::AlgoInfoData info;
+    info.width = 4000;
+    info.height = 3000;
+    EXPECT_EQ(android::redeyeGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 265);
+    EXPECT_EQ(info.runTimeMemSize, 188);
+    info.width = 5000;
+    info.height = 4000;
+    info.runTimeMemSize = 9;
+    EXPECT_EQ(android::redeyeGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 147);
+    EXPECT_EQ(info.runTimeMemSize, 9);
+    EXPECT_EQ(android::redeyeGetInfoFunc(nullptr), 0);
+    android::redeye::timeEstimate() = 500;
+    android::redeye::lastRunMicros() = 500;
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// UPC raw enhancement: the burst reduced to the enhanced frame with the host told once, the
+// failures, the run parameters and the tuning values that outlive a registration.
+#include <gtest/gtest.h>
+#include <system/camera_metadata.h>
+#include <system/camera_metadata_tags.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZAlgoBaseParams.h"
+#include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZParamsHolder.h"
+#include "LogCapture.h"
+#include "StandinJournal.h"
+#include "standin_root.h"
+#include "upcphoto/VimoUpcPhoto.h"
+
+namespace {
+
+constexpr const char* kLib = "libupc_enhance";
+int gCallbacks = 0;
+void hostCallback(int, std::vector<callback_data_t>&, void*, std::vector<params_key_value_t>&) { ++gCallbacks; }
+
+class UpcTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = g_dizInterfaceLogInfo;
+        g_dizInterfaceLogInfo.outputSwitch = 1;
+        for (int level = 0; level <= 3; ++level) g_dizInterfaceLogInfo.mask[1][level] |= diztag::ALGO_UPC_PHOTO.id;
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+        android::DIZVendorTags::registerTag("com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE);
+        android::DIZVendorTags::fillVendorTagMap(tags);
+        DIZJsonParser::clearJsonValues();
+        hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        gCallbacks = 0;
+    }
+    void TearDown() override {
+        android::upcPhotoUnregister(nullptr);
+        request.reset();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore) << DIZMemTrace::report();
+        const float defaults[4] = {0.5f, 0.55f, 1.0f, 0.0f};
+        std::memcpy(android::upc::tuning(), defaults, sizeof(defaults));
+        DIZJsonParser::clearJsonValues();
+        root.reset();
+        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
+        g_dizInterfaceLogInfo = saved;
+    }
+    // frames RAW16 frames of 100 + 30 i, metadata with sensitivity 400 and boost 50 on each.
+    void burst(int frames, uint32_t format = DIZ_FMT_RAW16) {
+        request = std::make_unique<android::AlgoProcessData>();
+        request->pParamsHolder = new android::DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+        request->vendorTagMap = &tags;
+        request->frameNum = frames;
+        request->pParamsHolder->setValue("jni_custom_data_callback_ptr",
+                                         std::to_string(reinterpret_cast<uintptr_t>(&hostCallback)));
+        for (int i = 0; i < frames; ++i) {
+            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, format, &request->dizInputBuff[i].imageBuffer, 0x20003), 0);
+            if (format == DIZ_FMT_RAW16) {
+                DizBufferPlanes v;
+                ASSERT_EQ(camDizBufferLockPlanes(request->dizInputBuff[i].imageBuffer, v, 51, -1), 0);
+                for (uint32_t y = 0; y < 48; ++y)
+                    for (uint32_t x = 0; x < 64; ++x)
+                        reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(v.planes[0].data) + y * v.planes[0].rowStride)[x] =
+                            uint16_t(100 + 30 * i);
+                camDizBufferUnlock(request->dizInputBuff[i].imageBuffer, 0);
+            }
+            camera_metadata* m = allocate_camera_metadata(16, 20000);
+            const int32_t s = 400, boost = 50;
+            add_camera_metadata_entry(m, ANDROID_SENSOR_SENSITIVITY, &s, 1);
+            add_camera_metadata_entry(m, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost, 1);
+            request->logicMeta[i] = android::DIZMetadata::copyMetadata(m);
+            free_camera_metadata(m);
+        }
+    }
+    static uint16_t first(void* buffer) {
+        DizBufferPlanes v;
+        camDizBufferLockPlanes(buffer, v, 51, -1);
+        const uint16_t out = *static_cast<const uint16_t*>(v.planes[0].data);
+        camDizBufferUnlock(buffer, 0);
+        return out;
+    }
+    bool journalHas(const std::string& text) { return standintest::journalHas(kLib, text); }
+
+    android::DIZVendorTagMap tags;
+    std::unique_ptr<StandinRoot> root;
+    std::unique_ptr<android::AlgoProcessData> request;
+    DIZInterfaceLogInfo saved;
+    size_t hwBefore = 0;
+    size_t nativeBefore = 0;
+};
+
+TEST_F(UpcTest, BurstBecomesTheEnhancedFrame) {
+    burst(3);
+    request->pParamsHolder->setValue("input_ev_list:", "[0, -12, 12]");
+    ASSERT_EQ(android::upcPhotoRegister(request.get()), 0);
+    EXPECT_TRUE(journalHas("UPCEnhanceInit(\"/odm/etc/camera/upc_photo_model.dlc\")"));
+    void* old = request->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(android::upcPhotoProcess(request.get()), 0);
+    EXPECT_NE(request->dizInputBuff[0].imageBuffer, old);
+    EXPECT_EQ(first(request->dizInputBuff[0].imageBuffer), 130);  // (100 + 130 + 160) / 3
+    EXPECT_EQ(request->frameNum, 1);
+    EXPECT_EQ(request->dizInputBuff[1].imageBuffer, nullptr);
+    EXPECT_EQ(request->dizInputBuff[2].imageBuffer, nullptr);
+    EXPECT_EQ(gCallbacks, 1);
+    EXPECT_EQ(request->pParamsHolder->getValue("ipe_output_buffer_format"), "17");
+    EXPECT_EQ(request->pParamsHolder->getValue("ipe_crop"), "1");
+    // No faces on a 64 x 48 frame: the centre rectangle; black level 64; do_hdr from the EV list.
+    EXPECT_TRUE(journalHas("upc frames 3 black 64 face -468,-476,532,524 tuning 0.5 0.55 1 0 hdr 1 deflare 1 ep 1"));
+
+    burst(2);
+    request->pParamsHolder->setValue("10bits_enable", "1");
+    EXPECT_EQ(android::upcPhotoProcess(request.get()), 0);
+    EXPECT_EQ(request->pParamsHolder->getValue("ipe_output_buffer_format"), "2141391882");
+}
+
+TEST_F(UpcTest, FailuresAndRefusals) {
+    burst(3);
+    ASSERT_EQ(android::upcPhotoRegister(request.get()), 0);
+    root->writeControl(kLib, R"({"fail_process": 5})");
+    void* old = request->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(android::upcPhotoProcess(request.get()), 5);
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, old);
+    EXPECT_EQ(request->frameNum, 1);
+    EXPECT_EQ(gCallbacks, 1);
+    root->removeControl(kLib);
+
+    burst(3);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+    LogCapture log;
+    EXPECT_EQ(android::upcPhotoProcess(request.get()), -1);  // no output: the frames stay
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(request->frameNum, 3);
+    EXPECT_NE(request->dizInputBuff[2].imageBuffer, nullptr);
+
+    burst(2, DIZ_FMT_NV21);
+    EXPECT_EQ(android::upcPhotoProcess(request.get()), 22);
+    EXPECT_EQ(request->pParamsHolder->getValue("ipe_crop"), "");
+    EXPECT_EQ(android::upcPhotoProcess(nullptr), 22);
+    android::upcPhotoUnregister(nullptr);
+    EXPECT_EQ(android::upcPhotoProcess(request.get()), 22);
+}
+
+TEST_F(UpcTest, TuningValuesOutliveTheRegistration) {
+    burst(1);
+    DIZJsonParser::loadJsonString(R"({"global": {"com.tavro.diz.params.upc": [0.6, 0.6, 0.8, 0.2]}})");
+    ASSERT_EQ(android::upcPhotoRegister(request.get()), 0);
+    android::upcPhotoUnregister(request.get());
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::loadJsonString(R"({"global": {"com.tavro.diz.params.upc": [0.1, 0.1, 0.1]}})");
+    ASSERT_EQ(android::upcPhotoRegister(request.get()), 0);
+    const float* t = android::upc::tuning();
+    EXPECT_EQ(std::vector<float>(t, t + 4), std::vector<float>({0.6f, 0.6f, 0.8f, 0.2f}));
+    android::AlgoInfoData info;
+    EXPECT_EQ(android::upcPhotoGetInfo(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 2500);
+    EXPECT_EQ(info.runTimeMemSize, 600);
+}
+
+TEST_F(UpcTest, RunParametersFacesShadingAndGains) {
+    burst(2);
+    auto face = std::make_unique<PlatformFaceROIInfo>();
+    std::memset(face.get(), 0, sizeof(PlatformFaceROIInfo));
+    face->faceNum = 1;
+    face->faces[0] = {10, 20, 30, 40, {}};
+    face->fdDimensionW = 32;
+    face->fdDimensionH = 24;
+    android::DIZMetadata::setMetadata(request->logicMeta[0], tags, "com.tavro.PlatformFaceROIInfoDIZ", face.get(),
+                                      int(sizeof(PlatformFaceROIInfo)));
+    std::vector<float> shading(17 * 15 * 4);
+    for (size_t k = 0; k < shading.size(); ++k) shading[k] = float(k);
+    add_camera_metadata_entry(request->logicMeta[0], ANDROID_STATISTICS_LENS_SHADING_MAP, shading.data(), shading.size());
+    DIZJsonParser::loadJsonString(R"({"sensors": {"imx471": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 7}}})");
+    android::UpcPhotoParam p{};
+    android::getUpcPhotoParam(request.get(), p);
+    EXPECT_EQ(std::vector<int>(p.faceRect, p.faceRect + 4), std::vector<int>({20, 40, 80, 120}));
+    EXPECT_FLOAT_EQ(p.isp_gain0, 0.5f);
+    EXPECT_FLOAT_EQ(p.isp_gain2, 1.0f);
+    EXPECT_FLOAT_EQ(p.total_gain, 2.0f);
+    EXPECT_EQ(p.do_hdr, 0);
+    EXPECT_EQ(android::upc::bayerCode(), 22);
+    EXPECT_EQ(p.lscTable, android::gLscTable);
+    EXPECT_EQ(android::gLscTable[220], float(4 * 220));          // R, last point of row 12
+    EXPECT_EQ(android::gLscTable[221 + 1], float(4 * 1 + 1));      // Gr of point 1
+    EXPECT_EQ(android::gLscTable[3 * 221 + 220], float(4 * 220 + 3));
+}
+
+}  // namespace
