@@ -185,20 +185,7 @@ int runFinal(AlgoProcessData* request, bool bypassFlag, const std::string& name)
     const std::string sensor = hdrtrans::sensorName();
     hdrtrans::jsonFirst("MASTER_MODE_SHARPENING_KERNEL_SIZE", sensor, &in.kernelSize);
     hdrtrans::jsonFirst("MASTER_MODE_SHARPENING_SIGMA", sensor, &in.sigma);
-    if (hdrtrans::wantsColourMatrix(request)) {
-        in.ccmData = hdrtrans::newTrackedArray<float>(kHdrCcmSize, __FILE__, __LINE__);
-        if (in.ccmData == nullptr) {
-            DIZ_LOGE(ALGO_HDR_TRANSFORM, "allocate ccmData failed!");
-            return fail(-1);
-        }
-        hdrtrans::tunedColourMatrix(in.ccmData);
-    }
-    in.hlgGammaTable = hdrtrans::newTrackedArray<int32_t>(kHdrGammaTableSize, __FILE__, __LINE__);
-    in.srgbGammaTable = hdrtrans::newTrackedArray<int32_t>(kHdrGammaTableSize, __FILE__, __LINE__);
-    if (in.hlgGammaTable == nullptr || in.srgbGammaTable == nullptr) {
-        DIZ_LOGE(ALGO_HDR_TRANSFORM, "allocate hlgGammaTable or srgbGammaTable failed!");
-        return fail(-1);
-    }
+    if (!hdrtrans::allocateSourceTables(in, hdrtrans::wantsColourMatrix(request))) return fail(-1);
     DIZ_LOGI(ALGO_HDR_TRANSFORM, "KEY_SUNSETSTATUS: %d, inputParams.tmcModeFlag: %d",
              glue::param<int>(request, "sunsetStatus", 0), in.tmcModeFlag);
     hdrtrans::Summary summary;

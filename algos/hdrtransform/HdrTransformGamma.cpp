@@ -68,6 +68,14 @@ GammaSource fillGammaTables(AlgoProcessData* request, camera_metadata* meta, con
         check("GammaCheck_srgb interpolation", srgb);
         return GammaSource::Published;
     }
+    if (rules.cachedHlg != nullptr && rules.cachedSrgb != nullptr && rules.cachedHlg[256] != 0 &&
+        rules.cachedSrgb[256] != 0) {
+        std::memcpy(hlg, rules.cachedHlg, kTableBytes);
+        std::memcpy(srgb, rules.cachedSrgb, kTableBytes);
+        check("GammaCheck_hlg interpolation", hlg);
+        check("GammaCheck_srgb interpolation", srgb);
+        return GammaSource::Cached;
+    }
     GammaSource source = GammaSource::Preset;
     bool hlgTaken = false;
     // Tags shorter than their tables count as absent.
@@ -91,14 +99,16 @@ GammaSource fillGammaTables(AlgoProcessData* request, camera_metadata* meta, con
     } else {
         DIZ_LOGE(ALGO_HDR_TRANSFORM, "get meta gamma failed!!! get preset gamma from config");
     }
+    const int srgbMode = hlgTaken && rules.srgbModeWithMetaHlg >= 0 ? rules.srgbModeWithMetaHlg : rules.srgbMode;
     if (!hlgTaken) {
         logRequest(summary, rules.hlgMode);
         presetTable(summary, rules.hlgMode, hlg);
     } else {
-        logRequest(summary, rules.srgbMode);
+        logRequest(summary, srgbMode);
     }
-    presetTable(summary, rules.srgbMode, srgb);
-    check(hlgTaken ? "GammaCheck_hlg from IPE" : "GammaCheck_hlg interpolation", hlg);
+    presetTable(summary, srgbMode, srgb);
+    const char* hlgCheck = source == GammaSource::ToneCurve ? rules.toneCurveCheck : "GammaCheck_hlg from IPE";
+    check(hlgTaken ? hlgCheck : "GammaCheck_hlg interpolation", hlg);
     check(hlgTaken ? "GammaCheck_srgb from interpolation" : "GammaCheck_srgb interpolation", srgb);
     return source;
 }

@@ -11,14 +11,19 @@ struct camera_metadata;
 namespace android {
 namespace hdrtrans {
 
-enum class GammaSource { Published, Isp, ToneCurve, Preset };
+enum class GammaSource { Published, Cached, Isp, ToneCurve, Preset };
 
 struct GammaRules {
     bool usePublished = true;    // "hdrTransformHLGGamma" / "hdrTransformSRGBGamma"
     bool swapPublished = false;  // light-up: each published table goes to the other role
     bool ignoreIsp = false;      // the ISP table is present but must not be used
-    int hlgMode = 1;             // preset processing modes
+    // Caches of an earlier run, taken first when entry 256 of both is set.
+    const int32_t* cachedHlg = nullptr;
+    const int32_t* cachedSrgb = nullptr;
+    const char* toneCurveCheck = "GammaCheck_hlg from IPE";  // check line of a tone-curve HLG table
+    int hlgMode = 1;                // preset processing modes
     int srgbMode = 0;
+    int srgbModeWithMetaHlg = -1;   // the sRGB mode beside an HLG table from the metadata (-1: srgbMode)
 };
 
 // Fills both int32[257] tables and logs the "GammaCheck_*" lines of the source taken.

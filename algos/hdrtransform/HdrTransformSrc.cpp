@@ -83,26 +83,13 @@ int runSource(AlgoProcessData* request, UltraHDRInfo& info, StageBuffers& b) {
     in.transTypeFlag = lightUp && request->capMode == DIZ_CAPMODE_REAR_BOKEH ? HDR_TRANS_LIGHT_UP : HDR_TRANS_HLG_TO_SRGB;
     in.inputNativeHandle = camDizBufferGetHandle(info.p010Image, hdrtrans::unknownEntry());
     in.imageCoeff = hdrtrans::lightUpCoefficients(request);
-    in.hlgGammaTable = hdrtrans::newTrackedArray<int32_t>(kHdrGammaTableSize, __FILE__, __LINE__);
-    in.srgbGammaTable = hdrtrans::newTrackedArray<int32_t>(kHdrGammaTableSize, __FILE__, __LINE__);
-    if (in.hlgGammaTable == nullptr || in.srgbGammaTable == nullptr) {
-        DIZ_LOGE(ALGO_HDR_TRANSFORM, "allocate hlgGammaTable or srgbGammaTable failed!");
-        return -1;
-    }
     camera_metadata* meta = request->logicMeta[0];
     if (meta == nullptr) {
         DIZ_LOGE(ALGO_HDR_TRANSFORM, "metaAddr is Null!");
         return -1;
     }
     hdrtrans::readSensorName(request, meta);
-    if (hdrtrans::wantsColourMatrix(request)) {
-        in.ccmData = hdrtrans::newTrackedArray<float>(kHdrCcmSize, __FILE__, __LINE__);
-        if (in.ccmData == nullptr) {
-            DIZ_LOGE(ALGO_HDR_TRANSFORM, "allocate ccmData failed!");
-            return -1;
-        }
-        hdrtrans::tunedColourMatrix(in.ccmData);
-    }
+    if (!hdrtrans::allocateSourceTables(in, hdrtrans::wantsColourMatrix(request))) return -1;
     hdrtrans::Summary summary;
     if (!hdrtrans::takeSummary(request, 0, dump, false, summary)) return -1;
     in.Metadatas[0] = summary.record;

@@ -77,6 +77,24 @@ bool allocateDestinationTables(HDRTransformProcess_OutputParams& out) {
     return true;
 }
 
+bool allocateSourceTables(HDRTransformProcess_InputParams& in, bool colourMatrix) {
+    if (colourMatrix) {
+        in.ccmData = newTrackedArray<float>(kHdrCcmSize, __FILE__, __LINE__);
+        if (in.ccmData == nullptr) {
+            DIZ_LOGE(ALGO_HDR_TRANSFORM, "allocate ccmData failed!");
+            return false;
+        }
+        tunedColourMatrix(in.ccmData);
+    }
+    in.hlgGammaTable = newTrackedArray<int32_t>(kHdrGammaTableSize, __FILE__, __LINE__);
+    in.srgbGammaTable = newTrackedArray<int32_t>(kHdrGammaTableSize, __FILE__, __LINE__);
+    if (in.hlgGammaTable == nullptr || in.srgbGammaTable == nullptr) {
+        DIZ_LOGE(ALGO_HDR_TRANSFORM, "allocate hlgGammaTable or srgbGammaTable failed!");
+        return false;
+    }
+    return true;
+}
+
 void tunedColourMatrix(float* m) {
     colourMatrix("HDR_TRANSFORM_CCM", sensorName(), m);
     DIZ_LOGI(ALGO_HDR_TRANSFORM, "HDR_TRANSFORM_CCM: [%f, %f, %f, %f, %f, %f, %f, %f, %f]",

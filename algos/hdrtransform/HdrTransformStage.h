@@ -31,6 +31,10 @@ struct StageBuffers {
 // The two destination tables and the tone curve from the native allocator, zero-filled.
 bool allocateDestinationTables(HDRTransformProcess_OutputParams& out);
 
+// The colour matrix (when wanted, tuned) and the two source gamma tables of the input record;
+// false, logged, when one cannot be allocated.
+bool allocateSourceTables(HDRTransformProcess_InputParams& in, bool colourMatrix);
+
 // The identity replaced by "HDR_TRANSFORM_CCM" of the sensor, logged.
 void tunedColourMatrix(float* matrix);
 
