@@ -152,6 +152,30 @@ TEST_F(ReferencePath, TwoHostThreadsCommitAtOnce) {
     EXPECT_EQ(b.pd().pParamsHolder->getValue("refHdrTransformHLGGamma"), "0");
 }
 
+// The reference path on its worker beside a capture stage on a host thread (both read and write the
+// sensor name).
+TEST_F(ReferencePath, RunsBesideACaptureStage) {
+    Request ref(16, 8), src(16, 8);
+    ref.param("ultra_hdr_enable", "true");
+    ref.param("hdr_trans_srgb_in", "true");
+    src.source();
+    ASSERT_EQ(hdrTransformRegister(&src.pd()), 0);
+    int a = -9, b = -9;
+    std::thread capture([&] {
+        src.processType(72);
+        a = hdrTransformProcess(&src.pd());
+    });
+    b = hdrTransformRefProcess(&ref.pd());
+    capture.join();
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(hdrtrans::sensorName(), hdrtest::kSensor);
+    ref.output();
+    DIZMemTrace::HardwareBuff::release(ref.pd().dizInputBuff[0].imageBuffer, "test", __LINE__);
+    ref.pd().dizInputBuff[0].imageBuffer = patternP010(16, 8);
+    EXPECT_EQ(hdrTransformRefProcess(&ref.pd()), 0);
+}
+
 TEST_F(ReferencePath, FailuresKeepTheFrame) {
     EXPECT_EQ(hdrTransformRefProcess(nullptr), 22);
     Request r(16, 8);

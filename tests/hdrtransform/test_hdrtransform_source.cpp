@@ -35,7 +35,7 @@ class SourceSizes : public SourceStage, public ::testing::WithParamInterface<Siz
 
 TEST_P(SourceSizes, ConvertsThroughPublishedTablesAndPacksTheMask) {
     const SizeCase c = GetParam();
-    DizHostBuffers::setDefaultLayout(DizHostLayoutConfig{c.align, 1, 0});
+    DizHostBuffers::setDefaultLayout(DizHostLayoutConfig{c.align, c.align > 1 ? 8u : 1u, 0});
     Request r(c.width, c.height);
     UltraHDRInfo& info = r.source(c.rowStride);
     void* original = info.p010Image;
@@ -204,6 +204,20 @@ TEST_F(SourceStage, UsesTheHandedOffSummaryWithoutFreeingIt) {
     EXPECT_TRUE(logged("getHDRMetadata FOR HR!"));
     ASSERT_EQ(GetPresetGammaFP32::journal().size(), 2u);
     EXPECT_EQ(GetPresetGammaFP32::journal()[0], "faceNum=2 lux=777 faceLightRatio=0 cameraMode=4 processMode=1");
+}
+
+// A preset that writes nothing (a scene outside every tuned range) leaves a 4i ramp, not garbage.
+TEST_F(SourceStage, AnUnwrittenPresetTableBecomesARamp) {
+    GetPresetGammaFP32::setWritesNothing(true);
+    Request r(16, 8);
+    r.source();
+    r.processType(72);
+    const int status = hdrTransformProcess(&r.pd());
+    GetPresetGammaFP32::setWritesNothing(false);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(journalField("process ", "hlg256"), "1024");
+    EXPECT_EQ(journalField("process ", "srgb256"), "1024");
+    EXPECT_TRUE(logged("no preset selected for processMode 1, ramp gamma used"));
 }
 
 TEST_F(SourceStage, LightUpOutsideRearBokehKeepsTheConversion) {

@@ -42,6 +42,9 @@ public:
     // Fills the 257 entries of output->gammaTable; 0, or -1 for a null record or table.
     int process(PresetGammaOutputParams* output, PresetGammaInputParams* input);
 
+    // Test side: with writesNothing set, process answers 0 and leaves the table as it was (a
+    // scene outside every tuned range).
+    static void setWritesNothing(bool writesNothing);
     // Test side: "faceNum=1 lux=250 faceLightRatio=0.5 cameraMode=1 processMode=0" per call.
     static std::vector<std::string> journal();
     static void clearJournal();
