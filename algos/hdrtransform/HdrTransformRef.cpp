@@ -275,6 +275,8 @@ int doHdrTransformRefUnregister(AlgoProcessData*) {
     DIZTraceScope trace("doHdrTransformRefUnregister");
     DIZ_LOGI(ALGO_HDR_TRANSFORM, "doHdrTransformRefUnregister E");
     if (pHDRTransformRef != nullptr) {
+        // A handle an sRGB-in run left (its HLG-in run never came) goes with the object.
+        if (gRefHandle) hdrTransformUninit(CALLER_REFERENCE);
         pHDRTransformRef->unLoadAlgoAPI();
         destroyRef();
     }

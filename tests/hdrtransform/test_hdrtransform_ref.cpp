@@ -185,7 +185,10 @@ TEST_F(ReferencePath, FailuresKeepTheFrame) {
     EXPECT_TRUE(logged("input buffer is not P010,return error!"));
     EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, frame);
     EXPECT_EQ(r.pd().pParamsHolder->getValue("hdr_trans_srgb_in"), "true");
+    // The handle that run made is released with the object.
+    EXPECT_EQ(standin_handle_count(kQuick), 1);
     EXPECT_EQ(hdrTransformRefUnregister(nullptr), 0);
+    EXPECT_EQ(standin_handle_count(kQuick), 0);
     EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
     EXPECT_TRUE(logged("pHDRTransformRef is null!"));
 }
