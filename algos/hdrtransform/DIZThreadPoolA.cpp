@@ -1,17 +1,25 @@
 #include "hdrtransform/DIZThreadPoolA.h"
 
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace android {
 
 DIZThreadPoolA::DIZThreadPoolA(unsigned short threads, bool autoGrow, std::string name)
-    : mThreads(threads), mAutoGrow(autoGrow), mName(std::move(name)) {
+    : mThreads(threads), mAutoGrow(autoGrow), mName(std::move(name)), mOwnerPid(getpid()) {
     addThread(threads);
 }
 
 DIZThreadPoolA::~DIZThreadPoolA() {
     mRunning.store(false, std::memory_order_release);
-    mTaskSignal.notify_all();
+    if (getpid() != mOwnerPid) {
+        // A forked child (a death test, a child that exits): its copies of the workers, and of
+        // their waits on the signal, never ran here. Nothing is signalled or joined, and the
+        // thread records are not destroyed while joinable.
+        for (std::thread& t : mWorkers) new std::thread(std::move(t));
+        return;
+    }
+    mTaskSignal->notify_all();
     std::vector<std::thread> workers;
     {
         std::lock_guard<std::mutex> lock(mGrowMutex);
@@ -19,6 +27,7 @@ DIZThreadPoolA::~DIZThreadPoolA() {
     }
     for (std::thread& t : workers)
         if (t.joinable()) t.join();
+    delete mTaskSignal;
 }
 
 size_t DIZThreadPoolA::startedThreads() {
@@ -44,7 +53,7 @@ void DIZThreadPoolA::workerLoop(size_t index) {
         std::function<void()> task;
         {
             std::unique_lock<std::mutex> lock(mTaskMutex);
-            mTaskSignal.wait(lock, [this] { return !mRunning.load() || !mTasks.empty(); });
+            mTaskSignal->wait(lock, [this] { return !mRunning.load() || !mTasks.empty(); });
             if (!mRunning.load() && mTasks.empty()) return;
             --mIdle;
             task = std::move(mTasks.front());

@@ -2,7 +2,8 @@
 // returns the future of its result. With no initial thread the task runs on the committing thread;
 // with auto-grow, commits add workers on demand (at most 8 ever started) and idle extra workers end.
 // After destruction has begun a commit queues nothing and its future reports a broken promise;
-// tasks queued before still run before the destructor returns.
+// tasks queued before still run before the destructor returns. In a process forked from the one
+// that built the pool (whose workers do not exist there) the destructor joins nothing.
 #pragma once
 
 #include <atomic>
@@ -44,7 +45,7 @@ public:
             mTasks.emplace_back([task] { (*task)(); });
         }
         if (mAutoGrow && mIdle.load() < 1 && startedThreads() < kMaxThreads) addThread(1);
-        mTaskSignal.notify_one();
+        mTaskSignal->notify_one();
         return future;
     }
 
@@ -64,9 +65,11 @@ private:
     std::deque<std::function<void()>> mTasks;
     std::mutex mTaskMutex;
     std::mutex mGrowMutex;
-    std::condition_variable mTaskSignal;
+    // Owned; left alone in a forked child, where destroying it would wait for the parent's waiters.
+    std::condition_variable* mTaskSignal = new std::condition_variable();
     std::atomic<bool> mRunning{true};
     std::atomic<int> mIdle{0};
+    int mOwnerPid;
 };
 
 }  // namespace android

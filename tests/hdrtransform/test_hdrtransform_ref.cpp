@@ -208,6 +208,13 @@ TEST(RefPool, RunsOnItsNamedWorkerInCommitOrder) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
+// A child forked from the process exits through the pool's destructor without waiting for a
+// worker that only the parent has.
+TEST(RefPool, AForkedChildExits) {
+    ASSERT_EQ(hdrtrans::referencePool().commit([] { return 3; }).get(), 3);
+    EXPECT_EXIT(std::exit(0), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(RefPool, WithoutWorkersTasksRunOnTheCaller) {
     DIZThreadPoolA pool(0, false, "inline");
     const std::thread::id caller = std::this_thread::get_id();
