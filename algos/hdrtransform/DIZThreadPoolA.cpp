@@ -16,7 +16,8 @@ DIZThreadPoolA::~DIZThreadPoolA() {
         // A forked child (a death test, a child that exits): its copies of the workers, and of
         // their waits on the signal, never ran here. Nothing is signalled or joined, and the
         // thread records are not destroyed while joinable.
-        for (std::thread& t : mWorkers) new std::thread(std::move(t));
+        static auto* kept = new std::vector<std::thread>();
+        for (std::thread& t : mWorkers) kept->push_back(std::move(t));
         return;
     }
     mTaskSignal->notify_all();

@@ -29,7 +29,6 @@ namespace android {
 
 namespace {
 
-DIZThreadPoolA gRefPool(1, false, "RefHdrTransform");
 bool gRefHandle = false;  // the reference object's library handle exists (pool thread only)
 
 constexpr const char* kRefHlgKey = "refHdrTransformHLGGamma";
@@ -238,7 +237,12 @@ int awaitTask(DIZThreadPoolA& pool, int (*task)(AlgoProcessData*), AlgoProcessDa
     }
 }
 
-DIZThreadPoolA& referencePool() { return gRefPool; }
+// Built at the first reference call rather than at load, so a process without reference work
+// (and a child forked from it) has no worker thread.
+DIZThreadPoolA& referencePool() {
+    static DIZThreadPoolA pool(1, false, "RefHdrTransform");
+    return pool;
+}
 
 }  // namespace hdrtrans
 
@@ -315,17 +319,17 @@ int doHdrTransformRefProcess(AlgoProcessData* request) {
 
 int hdrTransformRefRegister(AlgoProcessData* request) {
     AutoTimeCalculater timer("hdrTransformRefRegister", 20, 0);
-    return hdrtrans::awaitTask(gRefPool, doHdrTransformRefRegister, request);
+    return hdrtrans::awaitTask(hdrtrans::referencePool(), doHdrTransformRefRegister, request);
 }
 
 int hdrTransformRefUnregister(AlgoProcessData* request) {
     AutoTimeCalculater timer("hdrTransformRefUnregister", 20, 0);
-    return hdrtrans::awaitTask(gRefPool, doHdrTransformRefUnregister, request);
+    return hdrtrans::awaitTask(hdrtrans::referencePool(), doHdrTransformRefUnregister, request);
 }
 
 int hdrTransformRefProcess(AlgoProcessData* request) {
     AutoTimeCalculater timer("hdrTransformRefProcess", 20, 0);
-    return hdrtrans::awaitTask(gRefPool, doHdrTransformRefProcess, request);
+    return hdrtrans::awaitTask(hdrtrans::referencePool(), doHdrTransformRefProcess, request);
 }
 
 }  // namespace android

@@ -1,6 +1,7 @@
 // Reference path: sRGB-in and HLG-in runs on the quick library through the pool's one worker,
 // the gamma caches and published tables between them; the pool itself.
 #include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -212,7 +213,9 @@ TEST(RefPool, RunsOnItsNamedWorkerInCommitOrder) {
 // worker that only the parent has.
 TEST(RefPool, AForkedChildExits) {
     ASSERT_EQ(hdrtrans::referencePool().commit([] { return 3; }).get(), 3);
-    EXPECT_EXIT(std::exit(0), ::testing::ExitedWithCode(0), "");
+    // Exited at all (the leak checker of the sanitizer trees may report the parent's worker and
+    // change the code): a hang would fail the test by its time-out.
+    EXPECT_EXIT(std::exit(0), [](int status) { return WIFEXITED(status); }, "");
 }
 
 TEST(RefPool, WithoutWorkersTasksRunOnTheCaller) {
