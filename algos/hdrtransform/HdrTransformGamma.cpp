@@ -10,6 +10,7 @@
 #include "DIZPresetGamma.h"
 #include "system/camera_metadata.h"
 #include "dizcommon/DIZRecordRelease.h"
+#include "dizcommon/DIZSaturate.h"
 #include "turbohdr/TurboHdrAssembly.h"
 
 namespace android {
@@ -87,14 +88,14 @@ GammaSource fillGammaTables(AlgoProcessData* request, camera_metadata* meta, con
         source = GammaSource::Isp;
         DIZ_LOGI(ALGO_HDR_TRANSFORM, "prepareParaInfo get gamma: %.3f", static_cast<double>(isp[50]));
         if (std::fabs(isp[50]) >= 0.00001f && !rules.ignoreIsp) {
-            for (int i = 0; i < kHdrGammaTableSize; ++i) hlg[i] = static_cast<int32_t>(isp[i]);
+            for (int i = 0; i < kHdrGammaTableSize; ++i) hlg[i] = dizcommon::saturatedInt32(isp[i]);
             hlgTaken = true;
         }
     } else if (curve != nullptr) {
         source = GammaSource::ToneCurve;
         for (int i = 0; i < kToneCurvePoints; ++i)
-            hlg[i] = static_cast<int32_t>(std::lround(static_cast<double>(curve[2 * i + 1]) * 1023.0));
-        hlg[256] = static_cast<int32_t>(std::min(1023.0, static_cast<double>(hlg[255] + (hlg[255] - hlg[254]))));
+            hlg[i] = dizcommon::saturatedInt32(std::round(static_cast<double>(curve[2 * i + 1]) * 1023.0));
+        hlg[256] = dizcommon::saturatedInt32(std::min(1023.0, 2.0 * hlg[255] - static_cast<double>(hlg[254])));
         hlgTaken = true;
     } else {
         DIZ_LOGE(ALGO_HDR_TRANSFORM, "get meta gamma failed!!! get preset gamma from config");

@@ -6,6 +6,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "dizcommon/DIZSaturate.h"
 #include "glue/DIZGlueCommon.h"
 #include "hdrtransform/VimoHdrTransform.h"
 #include "hybridraw/HybridRawParams.h"
@@ -72,14 +73,14 @@ int getHDRMetadata(AlgoProcessData* request, int frameIndex, HdrTransformMetadat
                  "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST and com.tavro.rawhdr.isp.digital.gain is null");
     }
     r.ExpIndex = 100;
-    r.ISO = static_cast<float>(static_cast<int64_t>(r.SensorGain * r.ISPGain * 100.0f));
+    r.ISO = static_cast<float>(dizcommon::saturatedInt32(r.SensorGain * r.ISPGain * 100.0f));
     if (const int64_t* ns = turbohdr::tagValues<int64_t>(meta, ANDROID_SENSOR_EXPOSURE_TIME)) {
         r.Shutter = static_cast<float>(static_cast<double>(*ns) / 1000000.0);
     } else {
         DIZ_LOGE(ALGO_HDR_TRANSFORM, "ANDROID_SENSOR_EXPOSURE_TIME is null");
     }
     if (const int32_t* ev = turbohdr::tagValues<int32_t>(meta, ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION)) {
-        r.EV = static_cast<int32_t>(std::lround(adjustEvValue(static_cast<float>(*ev))));
+        r.EV = dizcommon::saturatedInt32(std::round(adjustEvValue(static_cast<float>(*ev))));
     } else {
         r.EV = 0;
         DIZ_LOGE(ALGO_HDR_TRANSFORM, "ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION is null");
@@ -108,12 +109,12 @@ int getHDRMetadata(AlgoProcessData* request, int frameIndex, HdrTransformMetadat
         r.AdrcGain = 1.0f;
     }
     if (const float* lux = turbohdr::metaValues<float>(request, meta, "com.tavro.rawhdr.isp.luxindex")) {
-        r.LuxIndex = static_cast<int32_t>(*lux);
+        r.LuxIndex = dizcommon::saturatedInt32(*lux);
         DIZ_LOGI(ALGO_HDR_TRANSFORM, "get LuxIndex: %d", r.LuxIndex);
     } else {
         DIZ_LOGI(ALGO_HDR_TRANSFORM, "com.tavro.rawhdr.isp.luxindex is NULL");
         if (const float* aec = turbohdr::metaValues<float>(request, meta, "com.qti.chi.statsaec.AecLux")) {
-            r.LuxIndex = static_cast<int32_t>(static_cast<double>(*aec) + 0.5);
+            r.LuxIndex = dizcommon::saturatedInt32(static_cast<double>(*aec) + 0.5);
             DIZ_LOGI(ALGO_HDR_TRANSFORM, "get LuxIndex: %d", r.LuxIndex);
         } else {
             DIZ_LOGI(ALGO_HDR_TRANSFORM, "com.qti.chi.statsaec.AecLux is NULL");
@@ -124,7 +125,7 @@ int getHDRMetadata(AlgoProcessData* request, int frameIndex, HdrTransformMetadat
             float total = 0.0f, expRatio = 0.0f;
             std::memcpy(&total, fc + 56, sizeof(total));
             std::memcpy(&expRatio, fc + 52, sizeof(expRatio));
-            r.LuxIndex = static_cast<int32_t>(total / expRatio);
+            r.LuxIndex = dizcommon::saturatedInt32(total / expRatio);
             DIZ_LOGI(ALGO_HDR_TRANSFORM, "master mode get totalDrcgain: %f, expRatioIn2DOL: %f, set luxIndex: %d",
                      static_cast<double>(total), static_cast<double>(expRatio), r.LuxIndex);
         }

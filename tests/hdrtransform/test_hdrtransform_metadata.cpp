@@ -1,5 +1,8 @@
 // The frame summary gathered from frame 0's tags and the request, and the parameter text dumps.
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -107,6 +110,20 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(m.IsZoomMode, 1);
                         EXPECT_EQ(m.SceneMode, 7);
                         EXPECT_EQ(m.HRCameraMode, 4);
+                    }},
+        // Values out of the int32 range are held to it (a plain conversion is undefined).
+        SummaryCase{"outOfRangeValues",
+                    [](hdrtest::Meta& t) {
+                        t.floats.push_back({"com.tavro.rawhdr.sensor.gain", {std::numeric_limits<float>::infinity()}});
+                        t.floats.erase(std::remove_if(t.floats.begin(), t.floats.end(),
+                                                      [](const auto& e) { return e.first == "com.tavro.rawhdr.isp.luxindex"; }),
+                                       t.floats.end());
+                        t.floats.push_back({"com.tavro.rawhdr.isp.luxindex", {-1e20f}});
+                    },
+                    plain,
+                    [](const HdrTransformMetadataHDR& m) {
+                        EXPECT_FLOAT_EQ(m.ISO, 2147483647.0f);
+                        EXPECT_EQ(m.LuxIndex, INT32_MIN);
                     }},
         SummaryCase{"zoomWithoutLivePhoto", none,
                     [](AlgoProcessData&, Request& r) {

@@ -7,6 +7,7 @@
 
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
+#include "dizcommon/DIZSaturate.h"
 
 namespace fbhdrconvert {
 
@@ -19,7 +20,7 @@ int32_t blendItem(int32_t a, int32_t b, float w) {
     const float pa = w * static_cast<float>(a);
     const float pb = (1.0f - w) * static_cast<float>(b);
     const float v = pa + pb;
-    return static_cast<int32_t>(std::round(v));
+    return dizcommon::saturatedInt32(std::round(v));
 }
 
 void blend(const int32_t* a, const int32_t* b, int32_t* dst, int n, float w) {
@@ -28,7 +29,9 @@ void blend(const int32_t* a, const int32_t* b, int32_t* dst, int n, float w) {
 
 // Weight of a for a lux value in the gap from a's upper bound to b's lower bound.
 float luxWeight(int32_t lux, int32_t high, int32_t low) {
-    return 1.0f - static_cast<float>(lux - high) / static_cast<float>(low - high);
+    const int64_t above = static_cast<int64_t>(lux) - high;  // wide, so extreme bounds cannot overflow
+    const int64_t gap = static_cast<int64_t>(low) - high;
+    return 1.0f - static_cast<float>(above) / static_cast<float>(gap);
 }
 
 void noEntries() { DIZ_LOGI(ALGO_HDR_TRANSFORM, "[GetPresetGammaFP32] No gamma exist in gamma.json!!!"); }
