@@ -181,24 +181,57 @@ struct AiMasterWatermarkInfo {
 using AiWatermarkElement = AiMasterWatermarkElement;
 using AiWatermarkInfo = AiMasterWatermarkInfo;
 
-// Gain-map block of Ultra HDR data: three tracked objects.
-struct UltraHDRGainMap {
-    buffer_info_t* pGainMapImage = nullptr;  // the gain-map image; its data is an owned native block
-    void** pMetaBlock = nullptr;             // tracked object whose first word is an owned native block
-    void* pExtra = nullptr;                  // tracked object
+// Gain-map metadata of Ultra HDR data (80 bytes, read by the host's JPEG-R encoder).
+struct GainMapMetadata {
+    float version;
+    float ratioMin[3];
+    float ratioMax[3];
+    float gamma[3];
+    float epsilonSdr[3];
+    float epsilonHdr[3];
+    float displayRatioSdr;
+    float displayRatioHdr;
+    float scale;
+    int32_t baseImageType;
 };
+
+// Gain-map block of Ultra HDR data: three tracked objects. The image (GainMapImage) is a
+// buffer_info_t whose data is an owned native block; the metadata is a GainMapMetadata.
+struct UltraHDRGainMap {
+    union {
+        buffer_info_t* pGainMapImage = nullptr;  // the gain-map image
+        buffer_info_t* image;
+    };
+    void** pMetaBlock = nullptr;  // tracked object whose first word is an owned native block
+    union {
+        void* pExtra = nullptr;  // tracked object
+        GainMapMetadata* metadata;
+    };
+};
+using GainMapInfo = UltraHDRGainMap;
+
+struct HdrTransformData;  // the HDR transform's conversion record (2164 bytes)
 
 // Ultra HDR (gain-map) data of an image; owned by the request through pSrcUltraHDRInfo/pUltraHDRInfo.
 struct UltraHDRInfo {
-    void* hwBuffer0 = nullptr;       // owned hardware buffer
+    union {
+        void* hwBuffer0 = nullptr;   // owned hardware buffer
+        void* nv21Image;             // the 8-bit NV21 image of a JPEG-R pair
+    };
     void* hwBuffer8 = nullptr;       // owned hardware buffer
     void* p010Image = nullptr;       // the 10-bit P010 image; owned hardware buffer
     void* nativeBlock24 = nullptr;   // owned native block
     int64_t reserved32 = 0;
     void* nativeBlock40 = nullptr;   // owned native block
     int64_t reserved48 = 0;
-    UltraHDRGainMap* pGainMap = nullptr;  // owned gain-map block
-    void* pTracked64 = nullptr;      // owned tracked object
+    union {
+        UltraHDRGainMap* pGainMap = nullptr;  // owned gain-map block
+        GainMapInfo* gainMap;
+    };
+    union {
+        void* pTracked64 = nullptr;  // owned tracked object
+        HdrTransformData* pHdrTransformData;  // conversion record for gallery editing
+    };
 
     UltraHDRInfo() = default;
     UltraHDRInfo(const UltraHDRInfo&) = delete;
@@ -212,6 +245,11 @@ struct UltraHDRInfo {
         dizrec::freeNative(nativeBlock24, 2904);
         dizrec::freeNative(nativeBlock40, 2909);
         dizrec::deleteTrackedRaw(pTracked64, 2914);
+        releaseGainMap();
+    }
+
+    // Releases the gain-map block with its three objects and the image's data, when set.
+    void releaseGainMap() {
         if (pGainMap == nullptr) return;
         if (buffer_info_t*& image = pGainMap->pGainMapImage) {
             dizrec::freeNative(image->data, 2921);
@@ -408,7 +446,23 @@ DIZ_CHECK_HOST_OFFSET(AiMasterWatermarkInfo, elementList, 88);
 DIZ_CHECK_HOST_OFFSET(AiMasterWatermarkInfo, imageDisplayRect, 112);
 DIZ_CHECK_HOST_OFFSET(AiMasterWatermarkInfo, videoDisplayRect, 128);
 DIZ_CHECK_HOST_SIZE(AiMasterWatermarkInfo, 144);
+DIZ_CHECK_OFFSET(GainMapMetadata, ratioMin, 4);
+DIZ_CHECK_OFFSET(GainMapMetadata, ratioMax, 16);
+DIZ_CHECK_OFFSET(GainMapMetadata, gamma, 28);
+DIZ_CHECK_OFFSET(GainMapMetadata, epsilonSdr, 40);
+DIZ_CHECK_OFFSET(GainMapMetadata, epsilonHdr, 52);
+DIZ_CHECK_OFFSET(GainMapMetadata, displayRatioSdr, 64);
+DIZ_CHECK_OFFSET(GainMapMetadata, displayRatioHdr, 68);
+DIZ_CHECK_OFFSET(GainMapMetadata, scale, 72);
+DIZ_CHECK_OFFSET(GainMapMetadata, baseImageType, 76);
+DIZ_CHECK_SIZE(GainMapMetadata, 80);
+DIZ_CHECK_OFFSET(UltraHDRGainMap, image, 0);
+DIZ_CHECK_OFFSET(UltraHDRGainMap, pMetaBlock, 8);
+DIZ_CHECK_OFFSET(UltraHDRGainMap, metadata, 16);
 DIZ_CHECK_SIZE(UltraHDRGainMap, 24);
+DIZ_CHECK_OFFSET(UltraHDRInfo, nv21Image, 0);
+DIZ_CHECK_OFFSET(UltraHDRInfo, gainMap, 56);
+DIZ_CHECK_OFFSET(UltraHDRInfo, pHdrTransformData, 64);
 DIZ_CHECK_OFFSET(UltraHDRInfo, p010Image, 16);
 DIZ_CHECK_OFFSET(UltraHDRInfo, nativeBlock24, 24);
 DIZ_CHECK_OFFSET(UltraHDRInfo, nativeBlock40, 40);

@@ -99,6 +99,11 @@ int camDizBufferCheckFormatSame(void* buffer);
 int camDizBufferGetFd(void* buffer, const params_list_t& attrs = params_list_t());
 int camDizBufferGetFd(void* buffer, const params_list_t* attrs);
 
+// The native handle of a buffer, as libraries that import buffers take it. In the stand-in it
+// is the buffer handle itself; null for a handle that is not a live buffer.
+void* camDizBufferGetHandle(void* buffer, const params_list_t& attrs = params_list_t());
+void* camDizBufferGetHandle(void* buffer, const params_list_t* attrs);
+
 // ---- Host side: creation and inspection (simulator and tests) ----
 
 // Default alignment of buffers made by HardwareBuff::allocate.

@@ -1,4 +1,4 @@
-// File descriptors of host buffers: the memory file that holds the buffer's bytes.
+// File descriptors and native handles of host buffers.
 #include "DIZBufferAccess.h"
 #include "DIZHostBufferImpl.h"
 #include "HostCoreLog.h"
@@ -15,4 +15,16 @@ int camDizBufferGetFd(void* buffer, const params_list_t&) {
 
 int camDizBufferGetFd(void* buffer, const params_list_t* attrs) {
     return attrs != nullptr ? camDizBufferGetFd(buffer, *attrs) : camDizBufferGetFd(buffer, params_list_t());
+}
+
+void* camDizBufferGetHandle(void* buffer, const params_list_t&) {
+    if (!DizHostBuffers::isBuffer(buffer)) {
+        HOST_LOGE("camDizBufferGetHandle: %p is not a live buffer", buffer);
+        return nullptr;
+    }
+    return buffer;
+}
+
+void* camDizBufferGetHandle(void* buffer, const params_list_t* attrs) {
+    return attrs != nullptr ? camDizBufferGetHandle(buffer, *attrs) : camDizBufferGetHandle(buffer, params_list_t());
 }

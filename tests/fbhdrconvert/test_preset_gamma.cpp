@@ -1,0 +1,193 @@
+// The gamma tuning file reader and the preset interpolation, on files written into the device root.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DIZFileSystem.h"
+#include "DIZMemTrace.h"
+#include "HdrTestUtil.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "fbhdrconvert/gamma_config/GetPresetGamma.h"
+#include "standin_root.h"
+
+namespace {
+
+using fbhdrconvert::FaceGammaParams;
+using fbhdrconvert::GammaConfigParams;
+using fbhdrconvert::GetPresetGammaFP32;
+using fbhdrconvert::NofaceGammaParams;
+
+// A table text: item 0 and 1 as given, item i = fill elsewhere; n items.
+std::string table(int first, int second, int fill, int n = 257) {
+    std::string t = "[";
+    for (int i = 0; i < n; ++i) {
+        if (i) t += ",";
+        t += std::to_string(i == 0 ? first : i == 1 ? second : fill);
+    }
+    return t + "]";
+}
+
+std::string noface(int low, int high, const std::string& gamma) {
+    return "{\"luxLow\": " + std::to_string(low) + ", \"luxHigh\": " + std::to_string(high) +
+           ", \"zoomRatioLow\": 1.0, \"zoomRatioHigh\": 2.5, \"gammaTable\": " + gamma + "}";
+}
+
+std::string face(int low, int high, double rLow, double rHigh, const std::string& gamma) {
+    return "{\"luxLow\": " + std::to_string(low) + ", \"luxHigh\": " + std::to_string(high) +
+           ", \"faceLightRatioLow\": " + std::to_string(rLow) + ", \"faceLightRatioHigh\": " + std::to_string(rHigh) +
+           ", \"gammaTable\": " + gamma + "}";
+}
+
+std::string set(const std::string& name, const std::vector<std::string>& nofaces,
+                const std::vector<std::string>& faces) {
+    auto join = [](const std::vector<std::string>& v) {
+        std::string s;
+        for (size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + v[i];
+        return s;
+    };
+    return "\"" + name + "\": {\"NofaceGammaSet\": [" + join(nofaces) + "], \"FaceGammaSet\": [" + join(faces) + "]}";
+}
+
+class PresetGamma : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::mkdir((root.root() + "/odm/etc").c_str(), 0755);
+        ::mkdir((root.root() + "/odm/etc/camera").c_str(), 0755);
+        objects = DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count;
+    }
+    void TearDown() override {
+        for (const char* f : {"gamma_photo_sdr_conf", "gamma_photo_hdr_conf", "gamma_masterMode_quick_hdr_conf"})
+            ::remove((root.root() + "/odm/etc/camera/" + f + ".json").c_str());
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, objects);
+    }
+    void file(const char* name, const std::string& body) {
+        std::ofstream(root.root() + "/odm/etc/camera/" + name + ".json") << "{" << body << "}";
+    }
+    // process() into a destination pre-filled with 77.
+    int run(int faceNum, int lux, float ratio, int camera = 1, int mode = 0) {
+        dst.assign(257, 77);
+        PresetGammaInputParams in{faceNum, lux, ratio, camera, mode};
+        PresetGammaOutputParams out{nullptr, nullptr, dst.data()};
+        GetPresetGammaFP32 g;
+        return g.process(&out, &in);
+    }
+    const StandinRoot& root = hdrtest::hdrRoot();
+    LogMasksOn masks;
+    LogCapture logs;
+    std::vector<int32_t> dst;
+    size_t objects = 0;
+};
+
+struct Row {
+    int faceNum, lux;
+    float ratio;
+    int result, item0, item1, item2;  // 77: left as it was
+};
+
+TEST_F(PresetGamma, NofaceAndFaceSelectionRows) {
+    file("gamma_photo_sdr_conf",
+         set("MainGammaSet", {noface(0, 100, table(10, -3, 50)), noface(200, 300, table(11, -4, 60))},
+             {face(0, 100, 0, 1, table(100, 100, 100)), face(0, 100, 2, 3, table(200, 200, 200)),
+              face(200, 300, 0, 3, table(300, 301, 302))}));
+    const Row rows[] = {
+        {0, 150, 0, 0, 11, -4, 55},     // w 0.5, halves away from zero
+        {0, 100, 0, 0, 10, -3, 50},     // lux 100 opens the gap: w = 1, the first entry exactly
+        {0, 50, 0, 0, 10, -3, 50},      // inside the first range
+        {0, 300, 0, 0, 77, 77, 77},     // beyond every range: untouched
+        {0, 125, 0, 0, 10, -3, 53},     // w 0.75: 7.5 + 2.75 = 10.25, -2.25 - 1 = -3.25, 37.5 + 15
+        {-1, 150, 0, 0, 77, 77, 77},    // no selection at all
+        {1, 50, 1.5f, 0, 150, 150, 150},  // between the first two face entries, w 0.5
+        {1, 250, 0.5f, 0, 300, 301, 302}, // the third entry's group
+        {1, 150, 0.5f, 0, 200, 201, 201}, // entry 1 and entry 3 by lux, w 0.5: 200.5 rounds to 201
+        {1, 50, -1.0f, 0, 77, 77, 77},    // a ratio below every range selects nothing
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(run(r.faceNum, r.lux, r.ratio), r.result) << r.faceNum << " " << r.lux;
+        EXPECT_EQ(dst[0], r.item0) << r.faceNum << " " << r.lux << " " << r.ratio;
+        EXPECT_EQ(dst[1], r.item1) << r.faceNum << " " << r.lux << " " << r.ratio;
+        EXPECT_EQ(dst[2], r.item2) << r.faceNum << " " << r.lux << " " << r.ratio;
+    }
+}
+
+TEST_F(PresetGamma, LoneEntriesAndEmptyLists) {
+    file("gamma_photo_sdr_conf", set("MainGammaSet", {noface(500, 600, table(5, 6, 7))}, {}));
+    EXPECT_EQ(run(0, 0, 0), 0);
+    EXPECT_EQ(dst[0], 5);
+    EXPECT_EQ(dst[256], 7);
+    EXPECT_EQ(run(2, 550, 0), -1);
+    EXPECT_EQ(dst[0], 77);
+    bool seen = false;
+    for (const LogLine& l : logs.take()) seen |= l.text.find("[GetPresetGammaFP32] No gamma exist in gamma.json!!!") != std::string::npos;
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(run(0, 0, 0, 1, 7), -1) << "no file for mode 7";
+}
+
+TEST_F(PresetGamma, FilesAndSetsByModeAndCamera) {
+    file("gamma_photo_sdr_conf", set("FrontGammaSet", {noface(0, 10, table(16, 16, 16))}, {}));
+    file("gamma_masterMode_quick_hdr_conf", set("MainGammaSet", {noface(0, 10, table(6, 6, 6))}, {}));
+    EXPECT_EQ(run(0, 5, 0, 16, 0), 0);
+    EXPECT_EQ(dst[0], 16);
+    EXPECT_EQ(run(0, 5, 0, 1, 6), 0);
+    EXPECT_EQ(dst[0], 6);
+}
+
+struct ReaderCase {
+    const char* name;
+    std::string body;
+    int camera;
+    int result;
+    size_t nofaces, faces;
+    const char* log;
+};
+
+TEST_F(PresetGamma, ReaderRows) {
+    const std::string ok = noface(0, 10, table(1, 2, 3));
+    const std::string okFace = face(0, 10, 0, 1, table(1, 2, 3));
+    const ReaderCase cases[] = {
+        {"unknown camera", set("MainGammaSet", {ok}, {okFace}), 3, -1, 0, 0, "[GammaConfigParams] Unsupport HRCameraMode!!!"},
+        {"missing set", set("MainGammaSet", {ok}, {okFace}), 2, 0, 0, 0, "[ConfigParams] Has no UWGammaSet!!!"},
+        {"no noface array", "\"MainGammaSet\": {\"FaceGammaSet\": [" + okFace + "]}", 1, -1, 0, 0,
+         "[GammaConfigParams] Json object is NULL or not array object!!!"},
+        {"empty noface array", set("MainGammaSet", {}, {okFace}), 1, 0, 0, 1, ""},
+        {"not json", "garbage", 1, -1, 0, 0, "[GammaConfigParams] Failed to open and parse tuning json file!!!"},
+    };
+    for (const ReaderCase& c : cases) {
+        file("gamma_photo_sdr_conf", c.body);
+        logs.take();
+        std::vector<NofaceGammaParams> n;
+        std::vector<FaceGammaParams> f;
+        EXPECT_EQ(GammaConfigParams::getInstance()->parse(0, c.camera, n, f), c.result) << c.name;
+        GammaConfigParams::release();
+        EXPECT_EQ(n.size(), c.nofaces) << c.name;
+        EXPECT_EQ(f.size(), c.faces) << c.name;
+        bool seen = c.log[0] == '\0';
+        for (const LogLine& l : logs.take()) seen |= l.text.find(c.log) != std::string::npos;
+        EXPECT_TRUE(seen) << c.name;
+    }
+    EXPECT_EQ(GammaConfigParams::sInstance, nullptr);
+}
+
+TEST_F(PresetGamma, MalformedMembersGiveZeroAndEntriesAreKept) {
+    file("gamma_photo_sdr_conf",
+         set("MainGammaSet",
+             {"{\"luxLow\": 3, \"luxHigh\": 9, \"zoomRatioLow\": 1.5, \"gammaTable\": " + table(1, 2, 3, 256) + "}"},
+             {}));
+    GammaConfigParams reader;
+    std::vector<NofaceGammaParams> n;
+    std::vector<FaceGammaParams> f;
+    ASSERT_EQ(reader.parse(0, 1, n, f), 0);
+    ASSERT_EQ(reader.parse(0, 1, n, f), 0);
+    ASSERT_EQ(n.size(), 2u) << "a second parse appends";
+    EXPECT_EQ(n[0].luxLow, 3);
+    EXPECT_EQ(n[0].luxHigh, 9);
+    EXPECT_FLOAT_EQ(n[0].zoomRatioLow, 1.5f);
+    EXPECT_FLOAT_EQ(n[0].zoomRatioHigh, 0.0f);
+    const int32_t zero[257] = {};
+    EXPECT_EQ(std::memcmp(n[0].gammaTable, zero, sizeof(zero)), 0) << "a 256-item table stays zero";
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// Final stage (process type 71): the NV21 output, the gain map with its fixed metadata and the
+// conversion record for gallery editing; the empty-node bypass; failures that keep the P010.
+#include <cstring>
+
+#include "DIZFormatConverter.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZParamsHolder.h"
+#include "DIZPresetGamma.h"
+#include "HdrTransformFixture.h"
+#include "dizandroid/PropertyTable.h"
+#include "standin_root.h"
+
+namespace hdrtranstest {
+namespace {
+
+using namespace android;
+
+class FinalStage : public HdrTransformTest {
+protected:
+    void SetUp() override {
+        HdrTransformTest::SetUp();
+        ASSERT_EQ(hdrTransformRegister(&probe.pd()), 0);
+    }
+    static void put(std::vector<uint8_t>& bytes, size_t offset, const void* v, size_t n) {
+        std::memcpy(bytes.data() + offset, v, n);
+    }
+    Request probe{8, 8};
+};
+
+uint32_t formatOf(void* buffer) {
+    DizHostBufferLayout layout;
+    return DizHostBuffers::layout(buffer, &layout) ? layout.format : 0;
+}
+
+TEST_F(FinalStage, HandsOverTheNv21TheGainMapAndTheConversionRecord) {
+    Request r(40, 24);
+    UltraHDRInfo& out = r.output();
+    void* p010 = r.pd().dizInputBuff[0].imageBuffer;
+    r.publishRampTables();
+    r.param("ultra_hdr_enable", "true");
+    r.param("picture_title", "IMG_0001");
+    r.processType(71);
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+
+    void* nv21 = r.pd().dizInputBuff[0].imageBuffer;
+    EXPECT_FALSE(DIZMemTrace::isAllocated(p010));
+    ASSERT_EQ(formatOf(nv21), 17u);
+    const std::vector<uint8_t> y = plane8(nv21, 0, 40, 24);
+    int bad = 0;
+    for (int row = 0; row < 24; ++row)
+        for (int x = 0; x < 40; ++x) bad += y[row * 40 + x] != lumaAt(x, row);
+    EXPECT_EQ(bad, 0);
+
+    ASSERT_NE(out.gainMap, nullptr);
+    EXPECT_EQ(out.gainMap->image->width, 20u);
+    EXPECT_EQ(out.gainMap->image->height, 12u);
+    // version, ratioMin x3, ratioMax x3, gamma x3, epsilonSdr x3, epsilonHdr x3, display ratios, scale, type.
+    const float peak = 1000.0f / 203.0f;
+    const float metaGolden[19] = {1, 1, 1, 1, peak, peak, peak, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, peak, peak};
+    std::vector<uint8_t> metaBytes(80, 0);
+    put(metaBytes, 0, metaGolden, sizeof(metaGolden));
+    EXPECT_EQ(std::memcmp(out.gainMap->metadata, metaBytes.data(), 80), 0);
+
+    ASSERT_NE(out.pHdrTransformData, nullptr);
+    std::vector<uint8_t> golden(2164, 0);
+    const float f12 = 1.2f, noFace = -1.0f, zoom = 1.0f, sigma = 3.0f;
+    const int32_t cameraMode = 1, lux = 240, gammaEnable = 1, radius = 3;
+    put(golden, 0, &f12, 4);
+    put(golden, 8, &cameraMode, 4);
+    put(golden, 12, &lux, 4);
+    put(golden, 16, &noFace, 4);
+    put(golden, 24, &zoom, 4);
+    put(golden, 28, &gammaEnable, 4);
+    for (int i = 0; i < 257; ++i) {
+        const int32_t h = 4 * i, s = i > 255 ? 0 : 4 * (255 - i);
+        put(golden, 32 + 4 * i, &h, 4);
+        put(golden, 1060 + 4 * i, &s, 4);
+    }
+    put(golden, 2092, &radius, 4);
+    put(golden, 2096, &sigma, 4);
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    put(golden, 2104, identity, sizeof(identity));
+    EXPECT_EQ(std::memcmp(out.pHdrTransformData, golden.data(), golden.size()), 0);
+
+    EXPECT_EQ(journalField("process ", "kernelSize"), "3");
+    EXPECT_EQ(journalField("process ", "sigma"), "3");
+    EXPECT_EQ(journalField("process ", "timeStamp"), "IMG_0001");
+    EXPECT_EQ(journalField("process ", "transTypeFlag"), "0");
+    EXPECT_TRUE(logged("version 1.000000 ratioMax 4.926108 ratioMin 1.000000"));
+}
+
+struct ModeCase {
+    DIZCapMode mode;
+    const char* flags;   // GammaEnable, LutEnable, SharpenEnable as journalled
+    const char* ccm;     // the library's colour matrix
+    float dataCcm0;      // first entry of the inverse matrix kept for gallery editing
+};
+
+class FinalModes : public FinalStage, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(FinalModes, MasterModesSwitchFlagsAndDropTheMatrices) {
+    const ModeCase c = GetParam();
+    DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_TEST": {"HDR_TRANSFORM_CCM": [2.0, 0.0, 0.0, 0.0, 2.0,
+        0.0, 0.0, 0.0, 2.0], "HDR_TRANSFORM_INVERSE_CCM": [0.5, 0.0, 0.0, 0.0, 0.5, 0.0, 0.0, 0.0, 0.5]}}})");
+    Request r(16, 8);
+    UltraHDRInfo& out = r.output();
+    r.pd().capMode = c.mode;
+    r.param("ultra_hdr_enable", "true");
+    r.param("filter_enable", "false");
+    r.param("blacksoft_enable", "false");
+    r.processType(71);
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    const std::string flags = journalField("process ", "GammaEnable") + journalField("process ", "LutEnable") +
+                              journalField("process ", "SharpenEnable");
+    EXPECT_EQ(flags, c.flags);
+    EXPECT_EQ(journalField("process ", "ccm"), c.ccm);
+    ASSERT_NE(out.pHdrTransformData, nullptr);
+    EXPECT_FLOAT_EQ(out.pHdrTransformData->ccmData[0], c.dataCcm0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FinalModes,
+    ::testing::Values(ModeCase{DIZ_CAPMODE_REAR_NORMAL, "100", "2,0,0,0,2,0,0,0,2", 0.5f},
+                      ModeCase{DIZ_CAPMODE_MASTER, "011", "-1,-1,-1,-1,-1,-1,-1,-1,-1", 1.0f},
+                      ModeCase{DIZ_CAPMODE_QPAN_PARALLEL, "011", "-1,-1,-1,-1,-1,-1,-1,-1,-1", 1.0f}));
+
+TEST_F(FinalStage, EmptyNodeConvertsWithTheHostAndHandsNothingOver) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.hdrtrans.emptynode", "1");
+    Request r(40, 24);
+    UltraHDRInfo& out = r.output();
+    r.param("ultra_hdr_enable", "true");
+    r.processType(71);
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    void* nv21 = r.pd().dizInputBuff[0].imageBuffer;
+    ASSERT_EQ(formatOf(nv21), 17u);
+    EXPECT_EQ(plane8(nv21, 0, 40, 1)[5], lumaAt(5, 0));
+    EXPECT_EQ(out.gainMap, nullptr);
+    EXPECT_EQ(out.pHdrTransformData, nullptr);
+    EXPECT_EQ(journalCount("process "), 0u);
+    EXPECT_TRUE(logged("convert 8bit during bypass hdrTransform"));
+}
+
+// Failures that keep the P010 output: the one the Part names, and the library's own status.
+TEST_F(FinalStage, FailuresKeepTheP010Output) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.hdrtrans.emptynode", "1");
+    Request r(16, 8);
+    UltraHDRInfo& out = r.output();
+    void* p010 = r.pd().dizInputBuff[0].imageBuffer;
+    r.processType(71);
+    EXPECT_EQ(hdrTransformProcess(&r.pd()), -1);
+    EXPECT_TRUE(logged("input buffer is not P010,return error!"));
+    dizandroid::clearProperties();
+
+    r.param("ultra_hdr_enable", "true");
+    root.writeControl(kLib, R"({"fail_process": -5})");
+    EXPECT_EQ(hdrTransformProcess(&r.pd()), -5);
+    EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, p010);
+    EXPECT_NE(out.gainMap, nullptr);
+    EXPECT_EQ(out.pHdrTransformData, nullptr);
+    EXPECT_TRUE(logged("release process output buffer, ret = -5"));
+}
+
+TEST_F(FinalStage, EarlierHandOversAreReleasedAndAMissingRecordFails) {
+    Request r(16, 8);
+    r.param("ultra_hdr_enable", "true");
+    r.processType(71);
+    EXPECT_EQ(hdrTransformProcess(&r.pd()), -1);
+    EXPECT_TRUE(logged("pUltraHDRInfo is null!"));
+    UltraHDRInfo& out = r.output();
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    DIZMemTrace::HardwareBuff::release(r.pd().dizInputBuff[0].imageBuffer, "test", __LINE__);
+    r.pd().dizInputBuff[0].imageBuffer = patternP010(16, 8);
+    // The second run's records take the place of the first run's: nothing more is outstanding.
+    const size_t held = DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count;
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, held);
+}
+
+TEST_F(FinalStage, FailedRawToYuvIgnoresTheIspGamma) {
+    hdrtest::Meta meta = hdrtest::Meta::typical();
+    std::vector<float> g(257, 100.0f);
+    meta.floats.push_back({"com.tavro.ipe.gamma.info", g});
+    Request r(16, 8, meta);
+    r.output();
+    r.param("ultra_hdr_enable", "true");
+    r.param("is_b2yhdr_failed", "true");
+    r.processType(71);
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    EXPECT_EQ(journalField("process ", "hlg256"), "1025");
+    EXPECT_TRUE(logged("GammaCheck_hlg interpolation"));
+    EXPECT_TRUE(logged("GammaCheck_srgb interpolation"));
+}
+
+}  // namespace
+}  // namespace hdrtranstest

@@ -1,0 +1,160 @@
+// Registration, the init record, the camera mode, dispatch, library failures, and the stages on
+// several threads.
+#include <atomic>
+#include <thread>
+
+#include "DIZParamsHolder.h"
+#include "HdrTransformFixture.h"
+#include "standin_root.h"
+
+namespace hdrtranstest {
+namespace {
+
+using namespace android;
+
+class Lifecycle : public HdrTransformTest {};
+
+TEST_F(Lifecycle, RegistersOnceAndUnregistersAlways) {
+    Request r(8, 8);
+    EXPECT_EQ(hdrTransformUnregister(&r.pd()), 0);
+    ASSERT_EQ(hdrTransformRegister(&r.pd()), 0);
+    VimoHdrTransform* first = pHDRTransform;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(hdrTransformRegister(&r.pd()), 0);
+    EXPECT_EQ(pHDRTransform, first);
+    EXPECT_TRUE(logged("pHDRTransform is not null!"));
+    AlgoInfoData info{};
+    info.processTimeEstimate = 17;
+    EXPECT_EQ(hdrTransformGetInfo(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 17);
+    EXPECT_EQ(hdrTransformUnregister(&r.pd()), 0);
+    EXPECT_EQ(pHDRTransform, nullptr);
+}
+
+TEST_F(Lifecycle, LibraryFailuresLeaveNoObject) {
+    Request r(16, 8);
+    r.source();
+    root.writeControl(kLib, R"({"status": {"getAlgoAPI": 1}})");
+    EXPECT_EQ(hdrTransformRegister(&r.pd()), -1);
+    EXPECT_TRUE(logged("loadAlgoAPI failed! ret = "));
+    EXPECT_EQ(pHDRTransform, nullptr);
+    root.writeControl(kLib, R"({"fail_init": -3})");
+    ASSERT_EQ(hdrTransformRegister(&r.pd()), 0);
+    r.processType(72);
+    EXPECT_EQ(hdrTransformProcess(&r.pd()), -1);
+    EXPECT_TRUE(logged("initAlgo failed! pHandler: "));
+    EXPECT_EQ(pHDRTransform, nullptr);
+    EXPECT_EQ(hdrTransformProcess(&r.pd()), -1);
+    EXPECT_TRUE(logged("pHDRTransform is null!"));
+}
+
+struct InitCase {
+    DIZCapMode mode;
+    int sunset;
+    const char* line;  // the library's init line
+};
+
+class InitRecord : public HdrTransformTest, public ::testing::WithParamInterface<InitCase> {};
+
+TEST_P(InitRecord, FollowsTheCaptureMode) {
+    const InitCase c = GetParam();
+    Request r(16, 8);
+    r.source();
+    r.pd().capMode = c.mode;
+    r.param("sunsetStatus", std::to_string(c.sunset));
+    ASSERT_EQ(hdrTransformRegister(&r.pd()), 0);
+    r.processType(72);
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    EXPECT_TRUE(journalHas(c.line)) << journal();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, InitRecord,
+    ::testing::Values(
+        InitCase{DIZ_CAPMODE_REAR_NORMAL, 0,
+                 "init word0=0 APIType=0 GammaEnable=1 LutEnable=0 SharpenEnable=0 tmcModeFlag=0 HRCameraMode=1 "
+                 "hdrTransformFlag=0 tail=zero"},
+        InitCase{DIZ_CAPMODE_MASTER, 2, "GammaEnable=0 LutEnable=1 SharpenEnable=1 tmcModeFlag=2 HRCameraMode=1"},
+        InitCase{DIZ_CAPMODE_QPAN_PARALLEL, 0, "GammaEnable=0 LutEnable=1 SharpenEnable=1"},
+        InitCase{DIZ_CAPMODE_REAR_BOKEH, 1, "GammaEnable=1 LutEnable=0 SharpenEnable=0 tmcModeFlag=1"}));
+
+TEST_F(Lifecycle, CameraModeOfThePhysicalCamera) {
+    const std::pair<int, int> rows[] = {{0, 1}, {1, 16}, {2, 2}, {3, 4}, {4, 8}, {5, 1}};
+    Request r(8, 8);
+    for (const auto& row : rows) {
+        r.pd().physicCameraId = row.first;
+        EXPECT_EQ(getInitCameraMode(&r.pd()), row.second) << row.first;
+    }
+    EXPECT_EQ(getInitCameraMode(nullptr), 1);
+}
+
+TEST_F(Lifecycle, WithoutAProcessTypeTheFinalStageRuns) {
+    Request r(16, 8);
+    r.output();
+    r.param("ultra_hdr_enable", "true");
+    ASSERT_EQ(hdrTransformRegister(&r.pd()), 0);
+    EXPECT_EQ(hdrTransformProcess(&r.pd()), 0);
+    EXPECT_TRUE(logged("hdrTransformProcessFinal E"));
+}
+
+// The journal's init, process and release lines of the library, in call order.
+std::string runOrder() {
+    std::string order;
+    const std::string j = journal();
+    for (size_t start = 0; start < j.size();) {
+        size_t end = j.find('\n', start);
+        if (end == std::string::npos) end = j.size();
+        const std::string l = j.substr(start, end - start);
+        if (l.rfind("init ", 0) == 0) order += 'i';
+        if (l.rfind("process ", 0) == 0) order += 'p';
+        if (l.rfind("release ", 0) == 0) order += 'r';
+        start = end + 1;
+    }
+    return order;
+}
+
+TEST_F(Lifecycle, StagesOnTwoThreadsRunOneAfterTheOther) {
+    root.writeControl(kLib, R"({"sleep_ms": {"processImage": 30}})");
+    Request src(32, 16), fin(32, 16);
+    src.source();
+    fin.output();
+    fin.param("ultra_hdr_enable", "true");
+    ASSERT_EQ(hdrTransformRegister(&src.pd()), 0);
+    int a = -9, b = -9;
+    std::thread t1([&] {
+        src.processType(72);
+        a = hdrTransformProcess(&src.pd());
+    });
+    std::thread t2([&] {
+        fin.processType(71);
+        b = hdrTransformProcess(&fin.pd());
+    });
+    t1.join();
+    t2.join();
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(runOrder(), "ipripr");
+}
+
+TEST_F(Lifecycle, UnregisterWaitsForARunningStage) {
+    root.writeControl(kLib, R"({"sleep_ms": {"processImage": 50}})");
+    Request r(32, 16);
+    r.source();
+    ASSERT_EQ(hdrTransformRegister(&r.pd()), 0);
+    std::atomic<bool> done{false};
+    int result = -9;
+    std::thread stage([&] {
+        r.processType(72);
+        result = hdrTransformProcess(&r.pd());
+        done = true;
+    });
+    while (journalCount("process ") == 0 && !done) std::this_thread::yield();
+    EXPECT_EQ(hdrTransformUnregister(nullptr), 0);
+    EXPECT_TRUE(done);
+    stage.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(runOrder(), "ipr");
+}
+
+}  // namespace
+}  // namespace hdrtranstest

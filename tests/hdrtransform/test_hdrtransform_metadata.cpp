@@ -1,0 +1,182 @@
+// The frame summary gathered from frame 0's tags and the request, and the parameter text dumps.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <limits>
+#include <fstream>
+#include <sstream>
+
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZParamsHolder.h"
+#include "HdrTransformFixture.h"
+#include "dizandroid/PropertyTable.h"
+#include "standin_root.h"
+
+namespace hdrtranstest {
+namespace {
+
+using namespace android;
+
+struct SummaryCase {
+    const char* name;
+    void (*tags)(hdrtest::Meta&);
+    void (*request)(AlgoProcessData&, Request&);
+    void (*check)(const HdrTransformMetadataHDR&);
+};
+
+class Summary : public HdrTransformTest, public ::testing::WithParamInterface<SummaryCase> {};
+
+TEST_P(Summary, GathersFromTheTagsAndTheRequest) {
+    const SummaryCase& c = GetParam();
+    hdrtest::Meta meta = hdrtest::Meta::typical();
+    c.tags(meta);
+    Request r(8, 8, meta);
+    c.request(r.pd(), r);
+    HdrTransformMetadataHDR m{};
+    ASSERT_EQ(getHDRMetadata(&r.pd(), 0, &m), 0);
+    c.check(m);
+}
+
+void none(hdrtest::Meta&) {}
+void plain(AlgoProcessData&, Request&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Summary,
+    ::testing::Values(
+        SummaryCase{"standardGains", none, plain,
+                    [](const HdrTransformMetadataHDR& m) {
+                        EXPECT_FLOAT_EQ(m.SensorGain, 8.0f);
+                        EXPECT_FLOAT_EQ(m.ISPGain, 1.5f);
+                        EXPECT_FLOAT_EQ(m.TotoalGain, 12.0f);
+                        EXPECT_FLOAT_EQ(m.ISO, 1200.0f);
+                        EXPECT_EQ(m.ExpIndex, 100);
+                        EXPECT_EQ(m.LuxIndex, 240);
+                        EXPECT_FLOAT_EQ(m.FaceLightRatio, -1.0f);
+                        EXPECT_FLOAT_EQ(m.AdrcGain, 1.0f);
+                        EXPECT_FLOAT_EQ(m.DarkBoostGain, 1.0f);
+                        EXPECT_FLOAT_EQ(m.ZoomFactor, 1.0f);
+                        EXPECT_EQ(m.HRCameraMode, 1);
+                    }},
+        SummaryCase{"vendorGainsAndFaces",
+                    [](hdrtest::Meta& t) {
+                        t.floats.push_back({"com.tavro.rawhdr.sensor.gain", {2.0f}});
+                        t.floats.push_back({"com.tavro.rawhdr.isp.digital.gain", {1.25f}});
+                        t.floats.push_back({"com.qti.stats_control.drc_gain", {2.0f}});
+                        t.floats.push_back({"com.qti.stats_control.hdr_EV_Zero", {6.0f}});
+                        t.ints.push_back({"com.qti.stats_control.aec_face_num", {1}});
+                        t.floats.push_back({"com.tavro.aec.faceLumaRatio", {-0.5f}});
+                        t.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ",
+                                           hdrtest::faceBlock({{10, 10, 20, 20, 0}}, 100, 100, 9)});
+                    },
+                    plain,
+                    [](const HdrTransformMetadataHDR& m) {
+                        EXPECT_FLOAT_EQ(m.ISO, 250.0f);
+                        EXPECT_FLOAT_EQ(m.AdrcGain, 4.0f) << "drc gain x 2^(6/6) with a face";
+                        EXPECT_FLOAT_EQ(m.FaceLightRatio, 0.0f);
+                        EXPECT_EQ(m.FaceInfos.faceNum, 5) << "nine faces capped";
+                    }},
+        SummaryCase{"unitDrcGainWithAFace",
+                    [](hdrtest::Meta& t) {
+                        t.floats.push_back({"com.qti.stats_control.drc_gain", {1.0f}});
+                        t.floats.push_back({"com.qti.stats_control.hdr_EV_Zero", {6.0f}});
+                        t.ints.push_back({"com.qti.stats_control.aec_face_num", {1}});
+                    },
+                    plain,
+                    [](const HdrTransformMetadataHDR& m) {
+                        EXPECT_FLOAT_EQ(m.AdrcGain, 1.0f);
+                        EXPECT_EQ(m.FaceInfos.faceNum, 1) << "the AEC face count without a face block";
+                    }},
+        SummaryCase{"masterModeLux",
+                    [](hdrtest::Meta& t) {
+                        std::vector<uint8_t> fc(64, 0);
+                        const float e = 2.0f, total = 301.0f;
+                        std::memcpy(fc.data() + 52, &e, 4);
+                        std::memcpy(fc.data() + 56, &total, 4);
+                        t.bytes.push_back({"com.qti.stats_control.aec_frame_control", fc});
+                    },
+                    [](AlgoProcessData& pd, Request&) { pd.capMode = DIZ_CAPMODE_MASTER; },
+                    [](const HdrTransformMetadataHDR& m) { EXPECT_EQ(m.LuxIndex, 150); }},
+        SummaryCase{"zoomLivePhoto", none,
+                    [](AlgoProcessData& pd, Request& r) {
+                        r.param("capture_feature_type", "63");
+                        r.param("previewdecision_sensor_mode", "1");
+                        r.param("livephoto_enable", "1");
+                        pd.processDataResult.asdPipelineResult.sceneIcon = 4;
+                        pd.physicCameraId = 3;
+                    },
+                    [](const HdrTransformMetadataHDR& m) {
+                        EXPECT_EQ(m.IsZoomMode, 1);
+                        EXPECT_EQ(m.SceneMode, 7);
+                        EXPECT_EQ(m.HRCameraMode, 4);
+                    }},
+        // Values out of the int32 range are held to it (a plain conversion is undefined).
+        SummaryCase{"outOfRangeValues",
+                    [](hdrtest::Meta& t) {
+                        t.floats.push_back({"com.tavro.rawhdr.sensor.gain", {std::numeric_limits<float>::infinity()}});
+                        t.floats.erase(std::remove_if(t.floats.begin(), t.floats.end(),
+                                                      [](const auto& e) { return e.first == "com.tavro.rawhdr.isp.luxindex"; }),
+                                       t.floats.end());
+                        t.floats.push_back({"com.tavro.rawhdr.isp.luxindex", {-1e20f}});
+                    },
+                    plain,
+                    [](const HdrTransformMetadataHDR& m) {
+                        EXPECT_FLOAT_EQ(m.ISO, 2147483647.0f);
+                        EXPECT_EQ(m.LuxIndex, INT32_MIN);
+                    }},
+        SummaryCase{"zoomWithoutLivePhoto", none,
+                    [](AlgoProcessData&, Request& r) {
+                        r.param("capture_feature_type", "63");
+                        r.param("previewdecision_sensor_mode", "1");
+                    },
+                    [](const HdrTransformMetadataHDR& m) { EXPECT_EQ(m.IsZoomMode, 0); }}),
+    [](const ::testing::TestParamInfo<SummaryCase>& i) { return std::string(i.param.name); });
+
+TEST_F(HdrTransformTest, SummaryNeedsARequestARecordAndFrameMetadata) {
+    HdrTransformMetadataHDR m{};
+    m.LuxIndex = 5;
+    EXPECT_EQ(getHDRMetadata(nullptr, 0, &m), -1);
+    Request r(8, 8);
+    EXPECT_EQ(getHDRMetadata(&r.pd(), 0, nullptr), -1);
+    EXPECT_EQ(getHDRMetadata(&r.pd(), 3, &m), -1);
+    EXPECT_EQ(m.LuxIndex, 5);
+}
+
+// Both parameter texts of a final run with dumps on, in their two folders, with the same content.
+TEST_F(HdrTransformTest, FinalStageWritesItsParameterTexts) {
+    ASSERT_EQ(hdrTransformRegister(&Request(8, 8).pd()), 0);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.hdrtrans.debug", "1");
+    const std::string dump = dizfs::devicePath(DIZDump::getDumpPath());
+    for (const char* d : {"", "hdrTransformDump", "odtdump", "JPEG"}) DIZDump::createDumpDirectory(DIZDump::getDumpPath() + d);
+    Request r(16, 8);
+    r.output();
+    r.param("ultra_hdr_enable", "true");
+    r.param("picture_title", "T1");
+    r.param("light_up_coeff", "[1, 2, 3, 4, 5]");
+    r.processType(71);
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    auto text = [&](const char* dir) {
+        std::ifstream f(dump + dir + "/T1_rawdump_16x8_cap_hlg_to_srgb_nv21.txt");
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    };
+    const std::string a = text("hdrTransformDump");
+    EXPECT_EQ(a, text("odtdump"));
+    const std::string head = "HDR transform Algorithm\nVersion: TZAlgoCamHDRTransformCamera 2.3.0\nfeatureType:0\n"
+                             "renderMode:0\nAPIType:0\nFrameNum:1\ntmcModeFlag:0\nGammaEnable:1\nLutEnable:0\n"
+                             "SharpenEnable:0\nkernelSize:3\nsigma:3.000000\nscale:2\nlightUpEnable:0\n"
+                             "imageCoeff:1.000000 ,2.000000 ,3.000000 ,4.000000 ,5.000000 \n"
+                             "hlgGammaTableLength:257\nsrgbGammaTableLength:257\ntransTypeFlag:0\nhlgGammaTable:1 ,5 ,";
+    EXPECT_EQ(a.substr(0, head.size()), head);
+    // The summary record is freed before the texts are written: no summary lines.
+    EXPECT_EQ(a.find("FrameIdx: "), std::string::npos);
+    EXPECT_NE(a.find("\naitmGTMCurve:0.000000 ,16.000000 ,"), std::string::npos);
+    for (const char* d : {"hdrTransformDump", "odtdump"})
+        std::remove((dump + d + "/T1_rawdump_16x8_cap_hlg_to_srgb_nv21.txt").c_str());
+}
+
+}  // namespace
+}  // namespace hdrtranstest

@@ -1,0 +1,287 @@
+// Reference path: sRGB-in and HLG-in runs on the quick library through the pool's one worker,
+// the gamma caches and published tables between them; the pool itself.
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include "DIZParamsHolder.h"
+#include "DIZPresetGamma.h"
+#include "HdrTransformFixture.h"
+#include "dizcommon/DIZRecordRelease.h"
+#include "hdrtransform/DIZThreadPoolA.h"
+#include "hdrtransform/HdrTransformRef.h"
+#include "standin_root.h"
+#include "standin_rt.h"
+
+namespace hdrtranstest {
+namespace {
+
+using namespace android;
+
+constexpr const char* kQuick = "libTZAlgoCamHDRTransformQuick";
+
+std::string quickJournal() {
+    char* text = standin_journal_text(kQuick);
+    std::string out = text != nullptr ? text : "";
+    std::free(text);
+    return out;
+}
+
+size_t quickCount(const std::string& needle) {
+    const std::string j = quickJournal();
+    size_t n = 0;
+    for (size_t at = j.find(needle); at != std::string::npos; at = j.find(needle, at + 1)) ++n;
+    return n;
+}
+
+class ReferencePath : public HdrTransformTest {
+protected:
+    void SetUp() override {
+        HdrTransformTest::SetUp();
+        ASSERT_EQ(hdrTransformRefRegister(&probe.pd()), 0);
+    }
+    void TearDown() override {
+        EXPECT_EQ(hdrTransformRefUnregister(nullptr), 0);
+        HdrTransformTest::TearDown();
+    }
+    static const int32_t* table(Request& r, const char* key) {
+        return static_cast<const int32_t*>(dizrec::readAddress(r.pd().pParamsHolder, key));
+    }
+    Request probe{8, 8};
+};
+
+TEST_F(ReferencePath, SrgbInThenHlgInPassesTheTablesOnAndClearsThem) {
+    Request first(32, 16);
+    first.param("ultra_hdr_enable", "true");
+    first.param("hdr_trans_srgb_in", "true");
+    ASSERT_EQ(hdrTransformRefProcess(&first.pd()), 0);
+    DizHostBufferLayout layout;
+    ASSERT_TRUE(DizHostBuffers::layout(first.pd().dizInputBuff[0].imageBuffer, &layout));
+    EXPECT_EQ(layout.format, static_cast<uint32_t>(DIZ_FMT_P010));
+    EXPECT_EQ(first.pd().pParamsHolder->getValue("hdr_trans_srgb_in"), "0");
+    // Preset tables 4i + 4 (HLG) and 4i + 5 (sRGB); the stand-in returns them exchanged, and the
+    // caches publish the sRGB destination under the HLG key.
+    const int32_t* hlg = table(first, "refHdrTransformHLGGamma");
+    const int32_t* srgb = table(first, "refHdrTransformSRGBGamma");
+    ASSERT_NE(hlg, nullptr);
+    ASSERT_NE(srgb, nullptr);
+    EXPECT_EQ(hlg[256], 1028);
+    EXPECT_EQ(srgb[256], 1029);
+    const std::vector<std::string> preset = GetPresetGammaFP32::journal();
+    ASSERT_EQ(preset.size(), 2u);
+    EXPECT_NE(preset[0].find("processMode=4"), std::string::npos);
+    EXPECT_NE(preset[1].find("processMode=5"), std::string::npos);
+
+    Request second(32, 16);
+    UltraHDRInfo& out = second.output();
+    second.param("ultra_hdr_enable", "true");
+    second.param("refHdrTransformHLGGamma", first.pd().pParamsHolder->getValue("refHdrTransformHLGGamma"));
+    second.param("refHdrTransformSRGBGamma", first.pd().pParamsHolder->getValue("refHdrTransformSRGBGamma"));
+    first.pd().pParamsHolder->removeValue("refHdrTransformHLGGamma");
+    first.pd().pParamsHolder->removeValue("refHdrTransformSRGBGamma");
+    ASSERT_EQ(hdrTransformRefProcess(&second.pd()), 0);
+    // The HLG source table is the first run's sRGB destination (from the caches).
+    EXPECT_NE(quickJournal().find("transTypeFlag=0 FrameNum=1"), std::string::npos);
+    EXPECT_NE(quickJournal().find("hlg256=1028 srgb256=1029"), std::string::npos);
+    EXPECT_EQ(GetPresetGammaFP32::journal().size(), 2u);
+    EXPECT_EQ(second.pd().pParamsHolder->getValue("refHdrTransformHLGGamma"), "0");
+    EXPECT_EQ(second.pd().pParamsHolder->getValue("refHdrTransformSRGBGamma"), "0");
+    ASSERT_TRUE(DizHostBuffers::layout(second.pd().dizInputBuff[0].imageBuffer, &layout));
+    EXPECT_EQ(layout.format, static_cast<uint32_t>(DIZ_FMT_NV21));
+    ASSERT_NE(out.gainMap, nullptr);
+    EXPECT_FLOAT_EQ(out.gainMap->metadata->ratioMax[0], 1000.0f / 203.0f);
+    EXPECT_EQ(out.gainMap->image->width, 16u);
+    EXPECT_TRUE(logged("GammaCheck_hlg interpolation: gam[1] = 8,"));
+    // A handle made by the sRGB-in run, released after the HLG-in run.
+    EXPECT_EQ(quickCount("init word0"), 1u);
+    EXPECT_EQ(quickCount("release hdrTransformFlag"), 1u);
+
+    Request third(32, 16);
+    third.output();
+    third.param("ultra_hdr_enable", "true");
+    ASSERT_NE(hdrTransformRefProcess(&third.pd()), 0) << "no handle without an sRGB-in run";
+    EXPECT_EQ(GetPresetGammaFP32::journal().size(), 4u) << "the caches were cleared";
+}
+
+TEST_F(ReferencePath, ASecondSrgbInRunKeepsItsHandleAndReplacesItsTables) {
+    Request r(16, 8);
+    r.param("ultra_hdr_enable", "true");
+    r.param("hdr_trans_srgb_in", "true");
+    ASSERT_EQ(hdrTransformRefProcess(&r.pd()), 0);
+    const size_t held = DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count;
+    r.param("hdr_trans_srgb_in", "true");
+    ASSERT_EQ(hdrTransformRefProcess(&r.pd()), 0);
+    EXPECT_EQ(quickCount("init word0"), 1u);
+    EXPECT_EQ(standin_handle_count(kQuick), 1);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, held) << "earlier tables released";
+    // An HLG-in run releases the handle.
+    r.output();
+    DIZMemTrace::HardwareBuff::release(r.pd().dizInputBuff[0].imageBuffer, "test", __LINE__);
+    r.pd().dizInputBuff[0].imageBuffer = patternP010(16, 8);
+    ASSERT_EQ(hdrTransformRefProcess(&r.pd()), 0);
+    EXPECT_EQ(standin_handle_count(kQuick), 0);
+}
+
+TEST_F(ReferencePath, TwoHostThreadsCommitAtOnce) {
+    Request a(16, 8), b(16, 8);
+    for (Request* r : {&a, &b}) {
+        r->param("ultra_hdr_enable", "true");
+        r->param("hdr_trans_srgb_in", "true");
+    }
+    int ra = -9, rb = -9;
+    std::thread ta([&] { ra = hdrTransformRefProcess(&a.pd()); });
+    std::thread tb([&] { rb = hdrTransformRefProcess(&b.pd()); });
+    ta.join();
+    tb.join();
+    EXPECT_EQ(ra, 0);
+    EXPECT_EQ(rb, 0);
+    EXPECT_EQ(quickCount("init word0"), 1u);
+    // Each request's HLG-in run releases its tables; the first releases the one handle, so the
+    // second finds none and fails.
+    for (Request* r : {&a, &b}) {
+        r->output();
+        DIZMemTrace::HardwareBuff::release(r->pd().dizInputBuff[0].imageBuffer, "test", __LINE__);
+        r->pd().dizInputBuff[0].imageBuffer = patternP010(16, 8);
+    }
+    EXPECT_EQ(hdrTransformRefProcess(&a.pd()), 0);
+    EXPECT_NE(hdrTransformRefProcess(&b.pd()), 0);
+    EXPECT_EQ(b.pd().pParamsHolder->getValue("refHdrTransformHLGGamma"), "0");
+}
+
+// The reference path on its worker beside a capture stage on a host thread (both read and write the
+// sensor name).
+TEST_F(ReferencePath, RunsBesideACaptureStage) {
+    Request ref(16, 8), src(16, 8);
+    ref.param("ultra_hdr_enable", "true");
+    ref.param("hdr_trans_srgb_in", "true");
+    src.source();
+    ASSERT_EQ(hdrTransformRegister(&src.pd()), 0);
+    int a = -9, b = -9;
+    std::thread capture([&] {
+        src.processType(72);
+        a = hdrTransformProcess(&src.pd());
+    });
+    b = hdrTransformRefProcess(&ref.pd());
+    capture.join();
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(hdrtrans::sensorName(), hdrtest::kSensor);
+    ref.output();
+    DIZMemTrace::HardwareBuff::release(ref.pd().dizInputBuff[0].imageBuffer, "test", __LINE__);
+    ref.pd().dizInputBuff[0].imageBuffer = patternP010(16, 8);
+    EXPECT_EQ(hdrTransformRefProcess(&ref.pd()), 0);
+}
+
+TEST_F(ReferencePath, FailuresKeepTheFrame) {
+    EXPECT_EQ(hdrTransformRefProcess(nullptr), 22);
+    Request r(16, 8);
+    void* frame = r.pd().dizInputBuff[0].imageBuffer;
+    r.param("hdr_trans_srgb_in", "true");
+    EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
+    EXPECT_TRUE(logged("input buffer is not P010,return error!"));
+    EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, frame);
+    EXPECT_EQ(r.pd().pParamsHolder->getValue("hdr_trans_srgb_in"), "true");
+    // The handle that run made is released with the object.
+    EXPECT_EQ(standin_handle_count(kQuick), 1);
+    EXPECT_EQ(hdrTransformRefUnregister(nullptr), 0);
+    EXPECT_EQ(standin_handle_count(kQuick), 0);
+    EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
+    EXPECT_TRUE(logged("pHDRTransformRef is null!"));
+}
+
+TEST(RefPool, RunsOnItsNamedWorkerInCommitOrder) {
+    DIZThreadPoolA& pool = hdrtrans::referencePool();
+    auto name = [] {
+        char n[16] = {};
+        prctl(PR_GET_NAME, n, 0, 0, 0);
+        return std::string(n);
+    };
+    EXPECT_EQ(pool.commit(name).get(), "RefHdrTransform");
+    std::vector<int> order;
+    std::vector<std::future<void>> done;
+    for (int i = 0; i < 5; ++i) done.push_back(pool.commit([&order, i] { order.push_back(i); }));
+    for (auto& f : done) f.get();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+// A child forked from the process exits through the pool's destructor without waiting for a
+// worker that only the parent has.
+TEST(RefPool, AForkedChildExits) {
+    ASSERT_EQ(hdrtrans::referencePool().commit([] { return 3; }).get(), 3);
+    // Exited at all (the leak checker of the sanitizer trees may report the parent's worker and
+    // change the code): a hang would fail the test by its time-out.
+    EXPECT_EXIT(std::exit(0), [](int status) { return WIFEXITED(status); }, "");
+}
+
+TEST(RefPool, WithoutWorkersTasksRunOnTheCaller) {
+    DIZThreadPoolA pool(0, false, "inline");
+    const std::thread::id caller = std::this_thread::get_id();
+    std::future<std::thread::id> f = pool.commit([] { return std::this_thread::get_id(); });
+    ASSERT_EQ(f.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_EQ(f.get(), caller);
+}
+
+int throwing(AlgoProcessData*) { throw std::runtime_error("boom"); }
+int answer(AlgoProcessData*) { return 7; }
+
+TEST(RefPool, AThrowingTaskOrAStoppedPoolGivesMinusOne) {
+    DIZThreadPoolA live(1, false, "live");
+    EXPECT_EQ(hdrtrans::awaitTask(live, throwing, nullptr), -1);
+    EXPECT_EQ(hdrtrans::awaitTask(live, answer, nullptr), 7);
+
+    auto* pool = new DIZThreadPoolA(1, false, "stopping");
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    std::atomic<bool> ran{false};
+    std::future<void> blocker = pool->commit([&] {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return release; });
+        ran = true;
+    });
+    std::thread destroyer([pool] { delete pool; });
+    while (pool->running()) std::this_thread::yield();
+    // Destruction has begun: nothing more is taken.
+    EXPECT_EQ(hdrtrans::awaitTask(*pool, answer, nullptr), -1);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    destroyer.join();
+    EXPECT_TRUE(ran) << "a task queued before destruction still runs";
+}
+
+TEST(RefPool, AutoGrowStopsAtEightWorkers) {
+#if defined(__SANITIZE_THREAD__) || (defined(__has_feature) && __has_feature(thread_sanitizer))
+    // Eight workers end tasks whose shared states the main thread still reads; the reference
+    // counts live in the uninstrumented C++ runtime, so the sanitizer cannot see who frees last.
+    GTEST_SKIP() << "shared-state release not visible to the thread sanitizer";
+#endif
+    DIZThreadPoolA pool(1, true, "grow");
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    std::vector<std::future<void>> tasks;
+    for (int i = 0; i < 20; ++i)
+        tasks.push_back(pool.commit([&] {
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return release; });
+        }));
+    EXPECT_LE(pool.startedThreads(), DIZThreadPoolA::kMaxThreads);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    for (auto& f : tasks) f.get();
+    EXPECT_LE(pool.startedThreads(), DIZThreadPoolA::kMaxThreads);
+}
+
+}  // namespace
+}  // namespace hdrtranstest

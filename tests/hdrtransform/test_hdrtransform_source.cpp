@@ -1,0 +1,278 @@
+// Source stage (process type 72): NV21 and gain map of the Ultra HDR source on the stand-in's
+// formula, the P010 copy, and the choice among the four gamma sources.
+#include <cstring>
+
+#include "DIZHostUtils.h"
+#include "DIZParamsHolder.h"
+#include "DIZPresetGamma.h"
+#include "HdrTransformFixture.h"
+#include "dizandroid/PropertyTable.h"
+#include "standin_root.h"
+#include "system/camera_metadata.h"
+
+namespace hdrtranstest {
+namespace {
+
+using namespace android;
+
+class SourceStage : public HdrTransformTest {
+protected:
+    void SetUp() override {
+        HdrTransformTest::SetUp();
+        ASSERT_EQ(hdrTransformRegister(&probe.pd()), 0);
+    }
+    Request probe{8, 8};
+};
+
+struct SizeCase {
+    int width, height;
+    uint32_t rowStride;  // of the source P010
+    uint32_t align;      // host stride alignment of the buffers the stage allocates
+    bool ultra;
+};
+
+class SourceSizes : public SourceStage, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(SourceSizes, ConvertsThroughPublishedTablesAndPacksTheMask) {
+    const SizeCase c = GetParam();
+    DizHostBuffers::setDefaultLayout(DizHostLayoutConfig{c.align, c.align > 1 ? 8u : 1u, 0});
+    Request r(c.width, c.height);
+    UltraHDRInfo& info = r.source(c.rowStride);
+    void* original = info.p010Image;
+    const std::vector<uint8_t> before = plane8(original, 0, 2 * c.width, c.height);
+    r.publishRampTables();
+    r.param("ultra_hdr_enable", c.ultra ? "true" : "false");
+    r.processType(72);
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+
+    ASSERT_NE(info.nv21Image, nullptr);
+    // hlg = 4i: luma is the sample's high byte; srgb = 4 (255 - i): chroma is 255 minus it, V first.
+    const std::vector<uint8_t> y = plane8(info.nv21Image, 0, c.width, c.height);
+    const std::vector<uint8_t> vu = plane8(info.nv21Image, 1, c.width / 2 * 2, c.height / 2);
+    int bad = 0;
+    for (int row = 0; row < c.height; ++row)
+        for (int x = 0; x < c.width; ++x) bad += y[row * c.width + x] != lumaAt(x, row);
+    for (int row = 0; row < c.height / 2; ++row)
+        for (int x = 0; x < c.width / 2; ++x) {
+            bad += vu[row * (c.width / 2 * 2) + 2 * x] != 255 - vAt(x, row);
+            bad += vu[row * (c.width / 2 * 2) + 2 * x + 1] != 255 - uAt(x, row);
+        }
+    EXPECT_EQ(bad, 0);
+
+    ASSERT_NE(info.gainMap, nullptr);
+    const buffer_info_t* map = info.gainMap->image;
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->format, 3u);
+    EXPECT_EQ(map->width, static_cast<uint32_t>(c.width / 2));
+    EXPECT_EQ(map->height, static_cast<uint32_t>(c.height / 2));
+    EXPECT_EQ(map->stride, map->width * 3);
+    EXPECT_EQ(info.gainMap->pMetaBlock, nullptr);
+    ASSERT_NE(info.gainMap->metadata, nullptr);
+    const GainMapMetadata zero{};
+    EXPECT_EQ(std::memcmp(info.gainMap->metadata, &zero, sizeof(zero)), 0);
+    const auto* px = static_cast<const uint8_t*>(map->data);
+    bad = 0;
+    for (uint32_t row = 0; row < map->height; ++row)
+        for (uint32_t x = 0; x < map->width; ++x)
+            for (int k = 0; k < 3; ++k)
+                bad += px[(row * map->width + x) * 3 + k] != lumaAt(static_cast<int>(2 * x), static_cast<int>(2 * row));
+    EXPECT_EQ(bad, 0);
+
+    if (c.ultra) {
+        ASSERT_NE(info.p010Image, nullptr);
+        EXPECT_NE(info.p010Image, original);
+        EXPECT_EQ(plane8(info.p010Image, 0, 2 * c.width, c.height), before);
+    } else {
+        EXPECT_EQ(info.p010Image, nullptr);
+    }
+    EXPECT_FALSE(DIZMemTrace::isAllocated(original));
+    // The records as the library read them.
+    for (const auto& kv : std::vector<std::pair<std::string, std::string>>{
+             {"transTypeFlag", "0"}, {"FrameNum", "1"}, {"metaTail", "zero"}, {"GammaEnable", "1"},
+             {"LutEnable", "0"}, {"SharpenEnable", "0"}, {"kernelSize", "1"}, {"sigma", "1"},
+             {"lengths", "257,257"}, {"hlg256", "1024"}, {"srgb256", "0"}, {"scale", "2"},
+             {"size", std::to_string(c.width) + "x" + std::to_string(c.height)}, {"timeStamp", "null"},
+             {"lut", "null"}, {"linearImage", "null"}, {"inputHandle", "ptr"}, {"coeff", "0,0,0,0,0"}})
+        EXPECT_EQ(journalField("process ", kv.first), kv.second) << kv.first;
+    EXPECT_EQ(journalField("output ", "gainMask"), "ptr");
+    EXPECT_TRUE(journalHas("release hdrTransformFlag=0 tail=zero"));
+    EXPECT_TRUE(logged("GammaCheck_hlg interpolation: gam[1] = 4, gam[50] = 200, gam[100] = 400, gam[255] = 1020"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SourceSizes,
+                         ::testing::Values(SizeCase{64, 48, 0, 1, true}, SizeCase{61, 37, 160, 64, true},
+                                           SizeCase{30, 20, 96, 32, false}));
+
+// One row per gamma source: what the library got as its HLG table and which check lines ran.
+struct GammaCase {
+    const char* name;
+    void (*tags)(hdrtest::Meta&);
+    bool published;  // ramp tables published in the request
+    bool lightUpMode2;
+    const char* hlg256;   // entry 256 of the HLG table the library got
+    const char* srgb256;
+    const char* hlgCheck;
+    std::vector<int> presetModes;
+};
+
+std::vector<float> ispGamma(float at50) {
+    std::vector<float> g(257);
+    for (int i = 0; i < 257; ++i) g[i] = 3.9f * static_cast<float>(i);
+    g[50] = at50;
+    return g;
+}
+
+std::vector<float> toneCurve(size_t points, float last2, float last1) {
+    std::vector<float> c;
+    for (size_t i = 0; i < points; ++i) {
+        c.push_back(static_cast<float>(i) / 255.0f);
+        c.push_back(static_cast<float>(i) / 300.0f);
+    }
+    c[2 * 254 + 1] = last2 / 1023.0f;
+    c[2 * 255 + 1] = last1 / 1023.0f;
+    return c;
+}
+
+class SourceGamma : public SourceStage, public ::testing::WithParamInterface<GammaCase> {};
+
+TEST_P(SourceGamma, TakesTheFirstSourceThatApplies) {
+    const GammaCase& c = GetParam();
+    hdrtest::Meta meta = hdrtest::Meta::typical();
+    c.tags(meta);
+    Request r(32, 16, meta);
+    r.source();
+    if (c.published) r.publishRampTables();
+    if (c.lightUpMode2) {
+        r.pd().capMode = DIZ_CAPMODE_REAR_BOKEH;
+        r.param("hdrtransform_lightup", "true");
+    }
+    r.processType(72);
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    EXPECT_EQ(journalField("process ", "hlg256"), c.hlg256);
+    EXPECT_EQ(journalField("process ", "srgb256"), c.srgb256);
+    EXPECT_EQ(journalField("process ", "transTypeFlag"), c.lightUpMode2 ? "4" : "0");
+    EXPECT_TRUE(logged(c.hlgCheck));
+    std::vector<int> modes;
+    for (const std::string& line : GetPresetGammaFP32::journal())
+        modes.push_back(line.back() - '0');
+    EXPECT_EQ(modes, c.presetModes);
+}
+
+void isp(hdrtest::Meta& m) { m.floats.push_back({"com.tavro.ipe.gamma.info", ispGamma(195.0f)}); }
+void ispZero(hdrtest::Meta& m) { m.floats.push_back({"com.tavro.ipe.gamma.info", ispGamma(0.0f)}); }
+void ispShort(hdrtest::Meta& m) {
+    std::vector<float> g = ispGamma(195.0f);
+    g.pop_back();
+    m.floats.push_back({"com.tavro.ipe.gamma.info", g});
+}
+void curve(hdrtest::Meta& m) { m.standardFloats.push_back({ANDROID_TONEMAP_CURVE_GREEN, toneCurve(256, 1000, 1020)}); }
+void curveShort(hdrtest::Meta& m) {
+    std::vector<float> c = toneCurve(256, 1000, 1020);
+    c.resize(510);
+    m.standardFloats.push_back({ANDROID_TONEMAP_CURVE_GREEN, c});
+}
+void nothing(hdrtest::Meta&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, SourceGamma,
+    ::testing::Values(
+        GammaCase{"published", nothing, true, false, "1024", "0", "GammaCheck_hlg interpolation: gam[1] = 4,", {}},
+        GammaCase{"publishedLightUp", nothing, true, true, "0", "1024", "GammaCheck_hlg interpolation: gam[1] = 1016,", {}},
+        // 3.9 x 256 = 998.4, whole part 998.
+        GammaCase{"isp", isp, false, false, "998", "1024", "GammaCheck_hlg from IPE: gam[1] = 3, gam[50] = 195,", {0}},
+        GammaCase{"ispZeroAt50", ispZero, false, false, "1025", "1024", "GammaCheck_hlg interpolation: gam[1] = 5,", {1, 0}},
+        GammaCase{"ispShort", ispShort, false, false, "1025", "1024", "get meta gamma failed!!!", {1, 0}},
+        // 1020 + (1020 - 1000) is above 1023.
+        GammaCase{"toneCurve", curve, false, false, "1023", "1024", "GammaCheck_hlg from IPE: gam[1] = 3,", {0}},
+        GammaCase{"toneCurveShort", curveShort, false, false, "1025", "1024", "get meta gamma failed!!!", {1, 0}},
+        GammaCase{"preset", nothing, false, false, "1025", "1024", "GammaCheck_srgb interpolation: gam[1] = 4,", {1, 0}}),
+    [](const ::testing::TestParamInfo<GammaCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SourceStage, UsesTheHandedOffSummaryWithoutFreeingIt) {
+    Request r(16, 8);
+    r.source();
+    auto* summary = static_cast<HdrTransformMetadataHDR*>(
+        DIZMemTrace::Native::calloc(1, sizeof(HdrTransformMetadataHDR), "test", __LINE__));
+    summary->LuxIndex = 777;
+    summary->FaceInfos.faceNum = 2;
+    summary->HRCameraMode = 4;
+    r.param("hybridRawMetadata", address(summary));
+    r.pd().enabledAlgoList.push_back(static_cast<AlgoType>(69));
+    r.processType(72);
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    EXPECT_TRUE(DIZMemTrace::isAllocated(summary));
+    EXPECT_TRUE(logged("getHDRMetadata FOR HR!"));
+    ASSERT_EQ(GetPresetGammaFP32::journal().size(), 2u);
+    EXPECT_EQ(GetPresetGammaFP32::journal()[0], "faceNum=2 lux=777 faceLightRatio=0 cameraMode=4 processMode=1");
+}
+
+// A preset that writes nothing (a scene outside every tuned range) leaves a 4i ramp, not garbage.
+TEST_F(SourceStage, AnUnwrittenPresetTableBecomesARamp) {
+    GetPresetGammaFP32::setWritesNothing(true);
+    Request r(16, 8);
+    r.source();
+    r.processType(72);
+    const int status = hdrTransformProcess(&r.pd());
+    GetPresetGammaFP32::setWritesNothing(false);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(journalField("process ", "hlg256"), "1024");
+    EXPECT_EQ(journalField("process ", "srgb256"), "1024");
+    EXPECT_TRUE(logged("no preset selected for processMode 1, ramp gamma used"));
+}
+
+TEST_F(SourceStage, LightUpOutsideRearBokehKeepsTheConversion) {
+    Request r(16, 8);
+    r.source();
+    r.param("hdrtransform_lightup", "true");
+    r.param("light_up_coeff", "[1.5, 2, 3]");
+    r.processType(72);
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    EXPECT_EQ(journalField("process ", "transTypeFlag"), "0");
+    EXPECT_EQ(journalField("process ", "lightUpEnable"), "1");
+    // Coefficients the parameter does not give are zero.
+    EXPECT_EQ(journalField("process ", "coeff"), "1.5,2,3,0,0");
+}
+
+TEST_F(SourceStage, EmptyNodeTouchesNothing) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.hdrtrans.emptynode", "1");
+    Request r(16, 8);
+    UltraHDRInfo& info = r.source();
+    void* p010 = info.p010Image;
+    r.processType(72);
+    EXPECT_EQ(hdrTransformProcess(&r.pd()), 0);
+    EXPECT_EQ(info.nv21Image, nullptr);
+    EXPECT_EQ(info.gainMap, nullptr);
+    EXPECT_EQ(info.p010Image, p010);
+    EXPECT_EQ(journalCount("process "), 0u);
+}
+
+TEST_F(SourceStage, LibraryFailureReleasesTheNv21AndStillHandsTheMaskOver) {
+    root.writeControl(kLib, R"({"fail_process": -5})");
+    Request r(16, 8);
+    UltraHDRInfo& info = r.source();
+    r.param("ultra_hdr_enable", "true");
+    r.processType(72);
+    EXPECT_EQ(hdrTransformProcess(&r.pd()), -1);
+    EXPECT_TRUE(logged("hdr transform process failed, ret = -5"));
+    EXPECT_EQ(info.nv21Image, nullptr);
+    EXPECT_NE(info.gainMap, nullptr);
+    EXPECT_NE(info.p010Image, nullptr);
+    EXPECT_TRUE(journalHas("release hdrTransformFlag=0"));
+}
+
+TEST_F(SourceStage, MissingRecordsFailBeforeTheLibrary) {
+    Request r(16, 8);
+    r.processType(72);
+    EXPECT_EQ(hdrTransformProcess(&r.pd()), -1);
+    EXPECT_TRUE(logged("pSrcUltraHDRInfo is null!"));
+    UltraHDRInfo& info = r.source();
+    DIZMemTrace::HardwareBuff::release(info.p010Image, "test", __LINE__);
+    info.p010Image = nullptr;
+    EXPECT_EQ(hdrTransformProcess(&r.pd()), -1);
+    EXPECT_TRUE(logged("pSrcUltraHDRInfo->p010Image is null!"));
+    EXPECT_EQ(journalCount("init "), 0u);
+}
+
+}  // namespace
+}  // namespace hdrtranstest
