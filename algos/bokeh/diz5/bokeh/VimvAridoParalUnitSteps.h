@@ -1,0 +1,31 @@
+// Steps the parallel bokeh's units share: the watchdog, the usable context, the frame planes,
+// the focus rectangle, tracked copies.
+#pragma once
+
+#include <memory>
+
+#include "DIZTimer.h"
+#include "bokeh/diz5/bokeh/VimvAridoParal.h"
+
+namespace android {
+namespace paral {
+
+// Clears the time-out flag and starts the 10 s library-call watchdog; destroying the timer waits
+// for a callback that is running.
+std::unique_ptr<DIZTimer> bokehStartWatchdog();
+// The context when its library is bound and its instance exists; null (with a line) otherwise.
+Vbokeh* bokehUsableContext();
+// Planes of input slot (locked and released at once; the host keeps the memory); false for an
+// empty slot or a failed lock.
+bool bokehFramePlanes(AlgoProcessData* request, int slot, DizBufferPlanes& planes);
+// The refocus block's focus rectangle from the request's focus region, inside the master image.
+void bokehConfigRefocus(Vbokeh* ctx);
+// The three extra-effect switches to the instance (when it takes them) and into the request's
+// rear-depth record.
+void bokehSendExtraEffects(Vbokeh* ctx, AlgoProcessData* request);
+// A tracked copy of size bytes (null for none, with failLine logged when the block cannot be had).
+uint8_t* bokehTrackedCopy(const void* src, size_t size, const char* failLine);
+void bokehFreeTracked(void* p);
+
+}  // namespace paral
+}  // namespace android
