@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DIZJsonParser::clearJsonValues();
     const std::string json = "{\"com.tavro.diz.params.bokeh\": " + intArray(in, 300) +
                              ", \"com.tavro.diz.bokeh.set.extra.effects\": " + intArray(in, 30) + "}";
-    DIZJsonParser::loadJsonFile(json.c_str());
+    DIZJsonParser::loadJsonString(json);
 
     const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
     {

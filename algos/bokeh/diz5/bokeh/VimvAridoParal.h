@@ -10,13 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "DIZAlgoBaseParams.h"
 #include "DIZBufferAccess.h"
 #include "DIZCommon.h"
 #include "DIZExport.h"
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
 #include "dizcommon/DIZLayout.h"
-#include "dizcommon/DIZPreviewFaceRecords.h"
 
 namespace android {
 namespace paral {
@@ -30,12 +30,12 @@ struct BokehMetaData {
     int32_t masterMetaIndex;  // block of inputMetadata describing the master (0 or 1)
     int32_t slaveMetaIndex;
     float lux;
-    PlatformFaceROIInfo faceRoi;
+    ::PlatformFaceROIInfo faceRoi;
     InputMetadataBokehDIZ inputMetadata;
     QFocusRoiInfo focusRoi;
     int32_t teleDownsize[3];
 };
-static_assert(sizeof(PlatformFaceROIInfo) == 12072, "face ROI record of the capture tag");
+static_assert(sizeof(::PlatformFaceROIInfo) == 12072, "face ROI record of both face tags");
 
 // "com.tavro.bokeh.crop.size": master crop, slave crop (left, top, width, height), one word.
 struct BokehCropInfo {

@@ -242,15 +242,15 @@ void getFaceROI(AlgoProcessData* r, BokehMetaData* meta, image_metadata_t* maste
                 int frameIndex) {
     size_t n = 0;
     const void* hal = bokehGetFrameMetaParal(r, frameIndex, "com.tavro.diz.capture.HalInputFaceROI", &n);
-    PlatformFaceROIInfo& rec = meta->faceRoi;
+    ::PlatformFaceROIInfo& rec = meta->faceRoi;
     const CameraMetadataDIZ& mb = meta->inputMetadata.cameraMetadata[meta->masterMetaIndex == 1 ? 1 : 0];
     const CameraMetadataDIZ& sb = meta->inputMetadata.cameraMetadata[meta->slaveMetaIndex == 1 ? 1 : 0];
     const int faces = [&] {
-        if (hal != nullptr && n == sizeof(PlatformFaceROIInfo)) {
+        if (hal != nullptr && n == sizeof(::PlatformFaceROIInfo)) {
             std::memcpy(&rec, hal, sizeof(rec));
-            const int count = static_cast<int>(std::min<uint32_t>(rec.ROICount, kBokehMaxFaces));
+            const int count = static_cast<int>(std::min<uint32_t>(rec.faceNum, kBokehMaxFaces));
             for (int i = 0; i < count; ++i) {
-                const auto& f = rec.faces[i];
+                const auto& f = rec.captureFaces[i];
                 master->faces[i][0] = static_cast<int32_t>(f.left);
                 master->faces[i][1] = static_cast<int32_t>(f.top);
                 master->faces[i][2] = static_cast<int32_t>(f.width);
@@ -260,15 +260,15 @@ void getFaceROI(AlgoProcessData* r, BokehMetaData* meta, image_metadata_t* maste
         }
         DIZ_LOGE(ALGO_BOKEH, "get meta com.tavro.diz.capture.HalInputFaceROI fail, entryCount:%zu", n);
         const void* platform = bokehGetFrameMetaParal(r, frameIndex, "com.tavro.PlatformFaceROIInfoDIZ", &n);
-        if (platform != nullptr && n == sizeof(PlatformFaceROIInfo)) {
+        if (platform != nullptr && n == sizeof(::PlatformFaceROIInfo)) {
             std::memcpy(&rec, platform, sizeof(rec));
         } else {
             DIZ_LOGE(ALGO_BOKEH, "get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:%zu", n);
             std::memset(&rec, 0, sizeof(rec));
         }
-        const int count = static_cast<int>(std::min<uint32_t>(rec.ROICount, kBokehMaxFaces));
-        const float sx = rec.fdDimensionW != 0 ? static_cast<float>(mb.ifeAppliedCrop.width) / rec.fdDimensionW : 0.0f;
-        const float sy = rec.fdDimensionH != 0 ? static_cast<float>(mb.ifeAppliedCrop.height) / rec.fdDimensionH : 0.0f;
+        const int count = static_cast<int>(std::min<uint32_t>(rec.faceNum, kBokehMaxFaces));
+        const float sx = rec.fdDimensionW > 0 ? static_cast<float>(mb.ifeAppliedCrop.width) / rec.fdDimensionW : 0.0f;
+        const float sy = rec.fdDimensionH > 0 ? static_cast<float>(mb.ifeAppliedCrop.height) / rec.fdDimensionH : 0.0f;
         for (int i = 0; i < count; ++i) {
             auto& f = rec.faces[i];
             // Square round the centre: the longer side cut to the shorter.

@@ -1,0 +1,141 @@
+// Rules of the parallel bokeh without the library: base frame, faces, the camera table block and
+// extra effects by mode, the depth buffer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "BokehMetaFixture.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "bokeh/diz5/bokeh/VimvAridoParal.h"
+
+namespace {
+
+using namespace android;
+using paral::BokehMetaData;
+using paral::Vbokeh;
+
+struct ContextDeleter {
+    void operator()(Vbokeh* v) const { std::free(v); }
+};
+std::unique_ptr<Vbokeh, ContextDeleter> context() {
+    return std::unique_ptr<Vbokeh, ContextDeleter>(static_cast<Vbokeh*>(std::calloc(1, sizeof(Vbokeh))));
+}
+
+TEST(BokehParalRules, BaseFrame) {
+    struct Case {
+        const char* what;
+        int frames;
+        bool md, hdr, mdhdr, llhdr;
+        std::vector<float> sharpness;
+        int base;
+    };
+    const std::vector<Case> cases = {
+        {"denoise-then-HDR, 6 inputs", 6, false, false, true, false, {}, 1},
+        {"denoise-then-HDR, 2 inputs", 2, false, false, true, false, {}, 0},
+        {"denoise: the sharpest master, ties keep the earlier", 6, true, false, false, false, {0.4f, 0.7f, 0.7f}, 1},
+        {"denoise, one input", 1, true, false, false, false, {0.9f}, 0},
+        {"HDR", 6, false, true, false, false, {}, 0},
+        {"low-light HDR", 6, false, false, false, true, {}, 2},
+        {"none", 6, false, false, false, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bokehtest::MetaRequest req({});
+        req.get()->frameNum = c.frames;
+        for (size_t i = 0; i < c.sharpness.size(); ++i) req.get()->dizInputBuff[i].sharpness = c.sharpness[i];
+        auto ctx = context();
+        ctx->bokehParam.mdEnable = c.md;
+        ctx->bokehParam.hdrEnable = c.hdr;
+        ctx->bokehParam.mdhdrEnable = c.mdhdr;
+        ctx->bokehParam.llhdrEnable = c.llhdr;
+        EXPECT_EQ(paral::getBaseFramIndex(ctx.get(), req.get()), c.base);
+        req.get()->frameNum = 1;
+    }
+}
+
+TEST(BokehParalRules, FacesFromTheHalRecordAndThePlatformRecord) {
+    ::PlatformFaceROIInfo rec{};
+    rec.faceNum = 12;
+    for (int i = 0; i < 10; ++i) {
+        rec.captureFaces[i] = {uint32_t(10 * i), 20, 100, 60, {}};
+        rec.faces[i] = rec.captureFaces[i];
+    }
+    rec.fdDimensionW = 4000;
+    rec.fdDimensionH = 3000;
+    for (const char* tag : {"com.tavro.diz.capture.HalInputFaceROI", "com.tavro.PlatformFaceROIInfoDIZ"}) {
+        SCOPED_TRACE(tag);
+        bokehtest::MetaRequest req({bokehtest::bytesTag(tag, &rec, sizeof(rec))});
+        auto ctx = context();
+        BokehMetaData& meta = ctx->bokehMetaData;
+        meta.orientation = 90;
+        meta.masterMetaIndex = 0;
+        meta.slaveMetaIndex = 1;
+        meta.inputMetadata.cameraMetadata[0].ifeAppliedCrop = {0, 0, 4000, 3000};
+        meta.inputMetadata.cameraMetadata[1].ifeAppliedCrop = {0, 0, 2000, 1500};
+        image_metadata_t master{}, aux{};
+        paral::getFaceROI(req.get(), &meta, &master, &aux, 0);
+        EXPECT_EQ(master.face_num, 10);
+        EXPECT_EQ(aux.face_num, 10);
+        const bool platform = std::strstr(tag, "Platform") != nullptr;
+        // The platform's faces are squared round their centre: width 100 height 60 at x 10
+        // becomes 60 wide at x 30.
+        EXPECT_EQ(master.faces[1][0], platform ? 30 : 10);
+        EXPECT_EQ(master.faces[1][2], platform ? 60 : 100);
+        EXPECT_EQ(master.faces[1][3], 60);
+        EXPECT_EQ(aux.faces[1][2], (platform ? 60 : 100) / 2);
+        EXPECT_EQ(master.faceAngles[9], 90);
+        EXPECT_EQ(aux.faceAngles[9], 90);
+    }
+}
+
+TEST(BokehParalRules, CameraBlockAndExtraEffectsByMode) {
+    struct Case {
+        const char* mode;
+        int count;  // values of the extra-effect array
+        int rotation;
+        int bigface;
+    };
+    // Block b's rotation is 10 b; triple t's big-face switch is t + 1.
+    const std::vector<Case> cases = {
+        {"32785", 21, 0, 1}, {"32784", 21, 20, 2}, {"32784", 3, 20, 1}, {"32816", 21, 30, 3},
+        {"32816", 6, 30, 1}, {"32817", 21, 40, 4}, {"32818", 21, 50, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " with " + std::to_string(c.count) + " effect values");
+        DIZJsonParser::clearJsonValues();
+        std::string table = "[";
+        for (int b = 0; b < 10; ++b) {
+            for (int w = 0; w < 27; ++w) table += (b || w ? ", " : "") + std::to_string(w == 0 ? 10 * b : w == 6 ? 800 : 1);
+        }
+        std::string effects = "[";
+        for (int i = 0; i < c.count; ++i) effects += (i ? ", " : "") + std::to_string(i % 3 == 0 ? i / 3 + 1 : 0);
+        DIZJsonParser::loadJsonString(("{\"com.tavro.diz.params.bokeh\": " + table +
+                                     "], \"com.tavro.diz.bokeh.set.extra.effects\": " + effects + "]}")
+                                        );
+        bokehtest::MetaRequest req({});
+        req.set("operation_mode", c.mode);
+        auto ctx = context();
+        paral::initBokehParametersParal(ctx.get(), req.get());
+        EXPECT_EQ(ctx->bokehParam.rotation, c.rotation);
+        EXPECT_EQ(ctx->bokehParam.isBigfaceEnable, c.bigface);
+        EXPECT_EQ(ctx->bokehParam.izoomMode, std::string(c.mode) == "32816" ? 1 : 0);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+TEST(BokehParalRules, DepthBuffer) {
+    auto ctx = context();
+    const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    uint8_t* a = paral::getDepthmapDataBufferParal(ctx.get(), 100);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(paral::getDepthmapDataBufferParal(ctx.get(), 60), a) << "not larger: the same buffer";
+    EXPECT_NE(paral::getDepthmapDataBufferParal(ctx.get(), 200), nullptr);
+    EXPECT_EQ(ctx->depthMapBufferSize, 200);
+    EXPECT_EQ(paral::getDepthmapDataBufferParal(ctx.get(), 0), nullptr) << "0 bytes: freed";
+    EXPECT_EQ(ctx->depthMapBufferSize, 0);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
+}
+
+}  // namespace
