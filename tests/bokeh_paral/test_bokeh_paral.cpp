@@ -12,6 +12,7 @@
 #include "BokehParalFixture.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
 
 using gluetest::Fixture;
 using gluetest::Row;
@@ -53,7 +54,8 @@ int subjectChanged(Capture& cap, const std::string& original) {
 const char* kRoad =
     "bokehInitializeEx bokehGetVersion bokehSetLogLevel bokehSetCalibDataType bokehSetCalibData "
     "bokehSetCameraImageInfo bokehSetInputRotation bokehSetAIColorLUPTable bokehSetExtraEffects bokehSetExtraEffects "
-    "bokehSetExtraEffects bokehSetExtraEffects bokehSetExtraEffects bokehSetExtraEffects bokehSetAbortCallback "
+    "bokehSetExtraEffects bokehSetExtraEffects bokehSetExtraEffects bokehSetExtraEffects bokehSetMultiOISValue "
+    "bokehSetAbortCallback "
     "bokehSetCameraImageInfo bokehSetDepthMapSize bokehSetGSensorInfo bokehSetCameraExtension bokehSetAIColorEffect "
     "bokehSetExtraEffects "
     "bokehCalcDepthMap bokehGetDepthMapBufLen bokehGetDepthData bokehsetBackGroundBright bokehdoblurBesidesFace "
@@ -106,6 +108,56 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
              s.note("hardware after " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw0));
          },
          {"units 0 0 0 0", "blur edit buffer set", "spotlight 12288 128x96", "hardware 1", "hardware after 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The record the library receives for the master frame's gyroscope and OIS packets.
+TEST(BokehParal, OisValuesOfTheMasterFrame) {
+    std::vector<Row> rows = {
+        {"nearest samples, no slave packet", paraltest::fixture(),
+         [](Session& s) {
+             std::string gyro(16 + 24 * 2, '\0');
+             const int32_t two = 2;
+             const uint64_t sof = 150, t0 = 100, t1 = 200;
+             const float r0[3] = {1, 2, 3}, r1[3] = {4, 5, 6};
+             std::memcpy(&gyro[0], &two, 4);
+             std::memcpy(&gyro[8], &sof, 8);
+             std::memcpy(&gyro[16], r0, 12);
+             std::memcpy(&gyro[32], &t0, 8);
+             std::memcpy(&gyro[40], r1, 12);
+             std::memcpy(&gyro[56], &t1, 8);
+             std::string ois(1608, '\0');
+             const int32_t three = 3;
+             const uint32_t words[3][2] = {{1, 2}, {0xFFFF, 0x8001}, {5, 6}};
+             const uint64_t times[3] = {100, 160, 300};
+             std::memcpy(&ois[0], &three, 4);
+             for (int i = 0; i < 3; ++i) {
+                 std::memcpy(&ois[8 + 16 * i], words[i], 8);
+                 std::memcpy(&ois[16 + 16 * i], &times[i], 8);
+             }
+             Capture cap(4, {paraltest::calibTag(), bokehtest::bytesTag("com.tavro.camera.gyro.value.gyrotoeis", gyro.data(), gyro.size()),
+                             bokehtest::bytesTag("com.tavro.camera.ois.value.oistoeis", ois.data(), ois.size())});
+             dvAridoRegisterparal(cap.get());
+             initBokehProcessParam(cap.get());
+             char line[512];
+             for (size_t i = 0; standin_journal_line(paraltest::kLib, i, line, sizeof(line)) >= 0; ++i) {
+                 const std::string l(line);
+                 if (l.rfind("record multi_ois 72 ", 0) != 0) continue;
+                 paral::BokehOISValue v{};
+                 const std::string hex = l.substr(20);
+                 for (size_t b = 0; b < sizeof(v) && 2 * b + 1 < hex.size(); ++b)
+                     reinterpret_cast<uint8_t*>(&v)[b] = static_cast<uint8_t>(std::stoi(hex.substr(2 * b, 2), nullptr, 16));
+                 char text[256];
+                 std::snprintf(text, sizeof(text), "valid %d %d, hall %g %g, gyro %g %g %g, coeff %g %g", v.masterOisValid,
+                               v.slaveOisValid, v.masterHall[0], v.masterHall[1], v.gyro[0], v.gyro[1], v.gyro[2],
+                               v.masterCoeff.zcoeff, v.slaveCoeff.zcoeff);
+                 s.note(text);
+             }
+             s.note("slave line " + std::to_string(s.logged("get OIS slave failed.")));
+             dvAridoUinit(nullptr);
+         },
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff 1544 1544", "slave line 1"}},
     };
     gluetest::runRows(rows);
 }
@@ -351,6 +403,20 @@ TEST(BokehParal, MendedFaults) {
              dvAridoUinit(nullptr);
          },
          {"xIMG_1"}},
+        {"register twice without uninit: the first context is released whole", paraltest::fixture(),
+         [](Session& s) {
+             const size_t blocks = bokehtest::nativeBlocks();
+             {
+                 Capture cap;
+                 dvAridoRegisterparal(cap.get());
+                 dvAridoRegisterparal(cap.get());
+                 s.note("instances " + std::to_string(standin_handle_count(paraltest::kLib)) + ", count " +
+                        std::to_string(paral::gLUTableCount));
+                 dvAridoUinit(nullptr);
+             }
+             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+         },
+         {"instances 1, count 1", "blocks left 0"}},
         {"uninit twice: the table count stays at 0 and the tables go", paraltest::fixture(),
          [](Session& s) {
              Capture cap;

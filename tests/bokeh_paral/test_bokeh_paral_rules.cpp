@@ -9,6 +9,8 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
+#include "turbohdr/TurboBokehLink.h"
 
 namespace {
 
@@ -136,6 +138,77 @@ TEST(BokehParalRules, DepthBuffer) {
     EXPECT_EQ(paral::getDepthmapDataBufferParal(ctx.get(), 0), nullptr) << "0 bytes: freed";
     EXPECT_EQ(ctx->depthMapBufferSize, 0);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BokehParalRules, InitMasterTypeOfTheTurboRawEngine) {
+    struct Case {
+        const char* mode;
+        const char* focal;
+        bool fallback;
+        int type;
+    };
+    const std::vector<Case> cases = {
+        {"32785", "35", false, 5}, {"32785", "50", false, 1}, {"32784", "85", false, 4}, {"32784", "0", false, 0},
+        {"32821", "12", false, 5}, {"32822", "0", false, 4},  {"32816", "0", false, 2},  {"32817", "7", false, 3},
+        {"40000", "0", false, 1},  {"32784", "85", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + "/" + c.focal + (c.fallback ? " fallback" : ""));
+        bokehtest::MetaRequest req({});
+        req.set("operation_mode", c.mode);
+        req.set("zoom_focal_length", c.focal);
+        if (c.fallback) req.set("portrait_3x_fallback", "1");
+        EXPECT_EQ(getBokehInitMasterType(req.get()), c.type);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BokehParalRules, HallWordsAndNearestSamples) {
+    EXPECT_EQ(paral::convertComplement2Original(0x7FFF), 32767);
+    EXPECT_EQ(paral::convertComplement2Original(0x8000), 0);
+    EXPECT_EQ(paral::convertComplement2Original(0x8001) & 0xFFFF, static_cast<int32_t>(uint16_t(-32767)));
+    EXPECT_EQ(static_cast<int16_t>(paral::convertComplement2Original(0xFFFF) & 0xFFFF), -1);
+    const uint64_t t[] = {10, 20, 30};
+    struct Case {
+        uint64_t target;
+        uint32_t index;
+    };
+    for (const Case& c : std::vector<Case>{{24, 1}, {25, 2}, {5, 0}, {40, 2}, {10, 0}})
+        EXPECT_EQ(paral::getSimilarSamples(3, t, c.target), c.index) << "target " << c.target;
+}
+
+TEST(BokehParalRules, HallCoefficientTriples) {
+    struct Case {
+        const char* mode;
+        int count;
+        bool oneAndHalf, fallback;
+        float x;  // triple t's x coefficient is t + 1 in the JSON
+    };
+    const std::vector<Case> cases = {
+        {"32785", 21, false, false, 1}, {"32784", 21, false, false, 2}, {"32816", 5, false, false, 1},
+        {"32816", 21, false, false, 3}, {"32818", 21, false, false, 5}, {"32785", 2, false, false, 1},
+        {"32785", 0, false, false, -0.086896069347858429f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " with " + std::to_string(c.count));
+        DIZJsonParser::clearJsonValues();
+        std::vector<float> v;
+        for (int i = 0; i < c.count; ++i) v.push_back(i % 3 == 0 ? static_cast<float>(i / 3 + 1) : 0.5f);
+        if (c.count > 0) DIZJsonParser::setJsonFloats("com.tavro.rear.bokeh.ois", v, "");
+        bokehtest::MetaRequest req({});
+        req.set("operation_mode", c.mode);
+        paral::ConfigHalCoeff out{};
+        paral::getHalCoeffData(req.get(), out, "com.tavro.rear.bokeh.ois");
+        EXPECT_FLOAT_EQ(out.xcoeff, c.x);
+    }
+    DIZJsonParser::clearJsonValues();
 }
 
 }  // namespace

@@ -576,7 +576,7 @@ int behave_bokehSetOISValue(void* h, void* ois) {
 
 int behave_bokehSetMultiOISValue(void* h, void* ois) {
     (void)h;
-    standin_journal_record(standin_self(), "multi_ois", ois, ois != nullptr ? 64 : 0);
+    standin_journal_record(standin_self(), "multi_ois", ois, ois != nullptr ? 72 : 0);
     return 0;
 }
 

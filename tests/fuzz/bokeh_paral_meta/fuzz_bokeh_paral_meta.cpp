@@ -1,7 +1,8 @@
 // The parallel bokeh's request readers on host data of any size and content: the input metadata
-// record, focus regions, names, gain and lux of the base frame, and the JSON camera table and
-// extra effects of any length. A record read holds two camera indexes that differ and terminated
-// names; the camera words come from the table's chosen block or its defaults; no memory is left.
+// record, focus regions, names, gain and lux of the base frame, the gyroscope and OIS packets,
+// and the JSON camera table and extra effects of any length. A record read holds two camera
+// indexes that differ and terminated names; the OIS record handed on holds 0/1 flags and 16-bit
+// Hall values; no memory is left.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,12 +12,18 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "FuzzSupport.h"
-#include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
 
 using namespace android;
 using namespace bokehtest;
 
 namespace {
+
+paral::BokehOISValue gHanded;
+int handOver(void*, void* record) {
+    std::memcpy(&gHanded, record, sizeof(gHanded));
+    return 0;
+}
 
 std::string intArray(fuzz::Input& in, int maxCount) {
     const int n = in.range(0, maxCount);
@@ -42,6 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<int32_t> v(static_cast<size_t>(in.range(0, 10)));
         for (int32_t& x : v) x = in.take<int32_t>();
         if (!v.empty()) tags.push_back(intsTag(name, v));
+    }
+    for (const char* packet : {"com.tavro.camera.gyro.value.gyrotoeis", "com.tavro.camera.ois.value.oistoeis"}) {
+        if (!in.flag()) continue;
+        std::string bytes = in.text(255);
+        bytes.resize(static_cast<size_t>(in.range(0, 3000)), '\0');
+        tags.push_back(bytesTag(packet, bytes.data(), bytes.size()));
     }
     const std::string name = in.text(48);
     if (!name.empty()) tags.push_back(bytesTag("com.tavro.SensorName", name.data(), name.size()));
@@ -69,6 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         image_metadata_t master{}, aux{};
         paral::getFaceROI(req.get(), &ctx->bokehMetaData, &master, &aux, 0);
         if (master.face_num < 0 || master.face_num > 10 || aux.face_num != master.face_num) abort();
+        ctx->funcs.bokehSetMultiOISValue = handOver;
+        ctx->pAlgoHandle = ctx;
+        std::memset(&gHanded, 0xA5, sizeof(gHanded));
+        paral::bokehSetOISValueParal(ctx, req.get(), 0, in.range(-1, 2));
+        if ((gHanded.masterOisValid | gHanded.slaveOisValid) & ~1) abort();
+        for (float h : {gHanded.masterHall[0], gHanded.masterHall[1], gHanded.slaveHall[0], gHanded.slaveHall[1]})
+            if (!(h >= -32768.0f && h <= 32767.0f)) abort();
         std::free(ctx);
     }
     if (DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count != before) abort();

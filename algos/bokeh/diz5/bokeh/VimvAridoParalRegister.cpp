@@ -29,6 +29,8 @@ void dropContext() {
 
 }  // namespace
 
+int dvAridoUinit(AlgoProcessData* request);
+
 int dvAridoRegisterparal(AlgoProcessData* request) {
     DIZTraceScope trace("dvAridoRegisterparal");
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "dvAridoRegisterparal  E");
@@ -40,7 +42,9 @@ int dvAridoRegisterparal(AlgoProcessData* request) {
         return -1;
     }
     DIZ_LOGE(ALGO_BOKEH, "E");
-    dropContext();
+    // A context still registered is released whole (instance, library, buffers), not only its
+    // record.
+    if (g_pBokeh != nullptr) paral::dvAridoUinit(request);
     auto* ctx = static_cast<Vbokeh*>(DIZMemTrace::Native::malloc(sizeof(Vbokeh), dizBaseName(__FILE__), __LINE__));
     DIZ_LOGI(ALGO_BOKEH, "pParam: %p, pBokeh: %p", static_cast<void*>(request), static_cast<void*>(ctx));
     if (ctx == nullptr) {
@@ -123,7 +127,7 @@ int dvAridoCancel(AlgoProcessData* request) {
 }
 
 void bokehParalResetForTest() {
-    dvAridoUinit(nullptr);
+    paral::dvAridoUinit(nullptr);
     gNeedCancel.store(false);
     gProcessTimeOutFlag.store(false);
     gRTBOutputMSG = 0;

@@ -11,6 +11,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZParamsHolder.h"
 #include "bokeh/VimvAridoCapture.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnits.h"
 
@@ -152,6 +153,8 @@ int initBokehProcessParam(AlgoProcessData* r) {
 
     const int n = std::min(r->frameNum, AlgoProcessData::kMaxBuffers);
     std::vector<DizBufferPlanes> master, slave;
+    int masterIndex = copied;
+    int slaveIndex = copied + 1;
     if (copied < 0) {
         const int half = n / 2;
         if (half < 1 || !collect(r, 0, half, master) || !collect(r, half, n, slave)) {
@@ -161,8 +164,8 @@ int initBokehProcessParam(AlgoProcessData* r) {
         const int base = getBaseFramIndex(ctx, r);
         p.masterInputBuffIndex = base;
         r->baseFrameIndex = base;
-        const int masterIndex = std::max(0, param(r, "ref_frame_index", base));
-        const int slaveIndex = param(r, "slave_base_index", masterIndex + half);
+        masterIndex = std::min(std::max(0, param(r, "ref_frame_index", base)), n - 1);
+        slaveIndex = param(r, "slave_base_index", masterIndex + half);
         DIZ_LOGD(ALGO_BOKEH, "masterIndex: %d, slaveIndex: %d", masterIndex, slaveIndex);
     } else {
         if (copied + 1 >= n || !collect(r, copied, copied + 1, master) || !collect(r, copied + 1, copied + 2, slave)) {
@@ -173,6 +176,7 @@ int initBokehProcessParam(AlgoProcessData* r) {
         DIZ_LOGI(ALGO_BOKEH, "bokehMasterFrame %d, slaveFrame: %d", copied, copied + 1);
         DIZ_LOGD(ALGO_BOKEH, "masterIndex: %d, slaveIndex: %d", copied, copied + 1);
     }
+    bokehSetOISValueParal(ctx, r, masterIndex, slaveIndex);
     const std::string filter = r->pParamsHolder != nullptr ? r->pParamsHolder->getValue("filter_type") : std::string();
     p.neonEnable = filter == "neon-2020.cube.rgb.bin" ? 1 : 0;
     if (p.neonEnable) DIZ_LOGE(ALGO_BOKEH, "Bokeh Neon Enabled");
