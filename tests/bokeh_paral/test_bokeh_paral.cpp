@@ -162,6 +162,38 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
     gluetest::runRows(rows);
 }
 
+// Multi-class segmentation on: the 640 x 480 mask reaches the depth call; a failing SDK falls
+// back to the plain call and still gives a depth map.
+TEST(BokehParal, SegmentationMask) {
+    auto withSeg = [](const char* sdkControl) {
+        Fixture f = paraltest::fixture();
+        f.files.push_back({"/odm/etc/camera/ixosegbase/ixosegmulti_5_model.data", std::string(50, 'm')});
+        f.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[0, 0, 1]"}};
+        if (sdkControl != nullptr) f.controls.push_back({"libIxoSegMultiSdk", sdkControl});
+        return f;
+    };
+    auto run = [](Session& s) {
+        const size_t blocks = bokehtest::nativeBlocks();
+        {
+            Capture cap;
+            dvAridoRegisterparal(cap.get());
+            s.note(paraltest::runUnits(cap.get()));
+            s.note("ex " + std::to_string(s.standinCalls(paraltest::kLib, "bokehCalcDepthMapEx")) + ", plain " +
+                   std::to_string(s.standinCalls(paraltest::kLib, "bokehCalcDepthMap")) + ", mask lines " +
+                   std::to_string(s.logged("multisegmask width x height:[640, 480]")) + ", depth " +
+                   std::to_string(cap.rear.rearDepth.size));
+            dvAridoUinit(nullptr);
+        }
+        s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+    };
+    std::vector<Row> rows = {
+        {"mask to the depth call", withSeg(nullptr), run, {"units 0 0 0 0", "ex 1, plain 0, mask lines 1, depth 1080000", "blocks left 0"}},
+        {"failing SDK: the plain call", withSeg(R"({"status": {"ixo_seg_segment": 4}})"), run,
+         {"units 0 0 0 0", "ex 0, plain 1, mask lines 0, depth 1080000", "blocks left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
 TEST(BokehParal, AnotherOperationModeReinitialisesTheLibraryTheSameDoesNot) {
     std::vector<Row> rows = {
         {"same mode, then 0x8010",

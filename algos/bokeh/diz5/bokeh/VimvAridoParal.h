@@ -170,6 +170,7 @@ struct Vbokeh {
     int32_t depthMapBufferSize;
     uint8_t* depthMapBuffer;
     uint8_t mdDone;
+    depth_ixo_seg_engine segEngine;
     int32_t deviceId;
     char libVersionInfo[kBokehVersionInfoSize];
     int32_t calibState;
@@ -284,6 +285,11 @@ extern image_data_t* g_foreground;
 extern image_data_t* g_background;
 // Gives this context's look-up-table hold back (floor 0, free at 0).
 void bokehReleaseLutParal(Vbokeh* ctx);
+
+// Depth segmentation engine (22.117): the class mask of the master image.
+DIZ_EXPORT int bokehDepthIxoSegLoadLibraryAndInitParal(depth_ixo_seg_engine* engine);
+DIZ_EXPORT int bokehDepthIxoSegProcessParal(depth_ixo_seg_engine* engine);
+DIZ_EXPORT int bokehDepthIxoSegUnloadLibraryAndUninitParal(depth_ixo_seg_engine* engine);
 
 // Parameters at registration and per request (the part of 22.110 the units need).
 int bokehSetupInitParametersParal(Vbokeh* ctx, AlgoProcessData* request);

@@ -330,12 +330,32 @@ int dvAridoCalDepthMap(AlgoProcessData* r) {
             DIZ_LOGI(ALGO_BOKEH, "bokehSetExtraEffects, ARC_BOKEH_SWITCH_CALLBACK, gTurboHdrStatus: %ld, val: %d, ret: %d",
                      static_cast<long>(gTurboHdrStatus), wait, ret);
         }
-        DIZ_LOGI(ALGO_BOKEH, "no need multisegmask");
-        rc = f.bokehCalcDepthMap(h, &main, &aux, &p.refocusParam);
-        if (rc != 0) {
-            DIZ_LOGE(ALGO_BOKEH, "failed to calc depthmap, rc=%d", rc);
-            DIZErrorCode::getInstance()->setErrorCode(0, 2, 304, true);
-            return fail(rc);
+        depth_ixo_seg_engine& seg = ctx->segEngine;
+        if (seg.libHandle != nullptr && f.bokehCalcDepthMapEx != nullptr && p.isMultisemsegEnable != 0) {
+            DIZ_LOGI(ALGO_BOKEH, "need multisegmask");
+            seg.input = &main;
+            const int segRc = bokehDepthIxoSegProcessParal(&seg);
+            if (segRc == 0 && seg.mask != nullptr) {
+                DIZ_LOGI(ALGO_BOKEH, "multisegmask width x height:[%d, %d]", seg.mask->width, seg.mask->height);
+                rc = f.bokehCalcDepthMapEx(h, &main, &aux, seg.mask, &p.refocusParam);
+                bokehFreeTracked(seg.mask->Y);
+                seg.mask->Y = nullptr;
+            } else {
+                DIZ_LOGE(ALGO_BOKEH, "failed to calc multisegmask, rc=%d", segRc);
+                rc = f.bokehCalcDepthMap(h, &main, &aux, &p.refocusParam);
+            }
+            if (rc != 0) {
+                DIZ_LOGE(ALGO_BOKEH, "failed to calc depthmap, rc=%d", rc);
+                return fail(rc);
+            }
+        } else {
+            DIZ_LOGI(ALGO_BOKEH, "no need multisegmask");
+            rc = f.bokehCalcDepthMap(h, &main, &aux, &p.refocusParam);
+            if (rc != 0) {
+                DIZ_LOGE(ALGO_BOKEH, "failed to calc depthmap, rc=%d", rc);
+                DIZErrorCode::getInstance()->setErrorCode(0, 2, 304, true);
+                return fail(rc);
+            }
         }
     }
     int length = 0;

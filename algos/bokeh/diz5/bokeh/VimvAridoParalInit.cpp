@@ -177,7 +177,17 @@ int bokehLoadAndInitLibParal(Vbokeh* ctx, AlgoProcessData* request) {
     }
     const int rc = bokehInitParal(ctx, request);
     if (rc != 0) DIZ_LOGE(ALGO_BOKEH, "bokehInitParal fail, rc: %d", rc);
+    if (ctx->bokehParam.isMultisemsegEnable != 0) {
+        const int seg = bokehDepthIxoSegLoadLibraryAndInitParal(&ctx->segEngine);
+        if (seg != 0) DIZ_LOGE(ALGO_BOKEH, "bokehDepthIxoSegLoadLibraryAndInit failed!!, ret: %d", seg);
+    }
     return 0;
+}
+
+int bokehDepthIxoSegLoadLibraryAndInitParal(depth_ixo_seg_engine* e) { return bokehDepthIxoSegLoadLibraryAndInit(e); }
+int bokehDepthIxoSegProcessParal(depth_ixo_seg_engine* e) { return bokehDepthIxoSegProcess(e); }
+int bokehDepthIxoSegUnloadLibraryAndUninitParal(depth_ixo_seg_engine* e) {
+    return bokehDepthIxoSegUnloadLibraryAndUninit(e);
 }
 
 int loadBitmapParal(uint8_t* dst, const char* path) {

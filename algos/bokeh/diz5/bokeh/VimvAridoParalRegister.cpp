@@ -91,6 +91,7 @@ int dvAridoUinit(AlgoProcessData* /*request*/) {
         freeDepthmapDataBufferParal(ctx);
         bokehUnloadLibraryParal(ctx);
         freeCalibdata(&ctx->bokehParam.calibData);
+        if (ctx->segEngine.libHandle != nullptr) bokehDepthIxoSegUnloadLibraryAndUninitParal(&ctx->segEngine);
         dropContext();
     }
     DIZ_LOGI(ALGO_BOKEH, "X");

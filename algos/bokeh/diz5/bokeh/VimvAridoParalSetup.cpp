@@ -182,6 +182,7 @@ int initBokehProcessParam(AlgoProcessData* r) {
     if (p.neonEnable) DIZ_LOGE(ALGO_BOKEH, "Bokeh Neon Enabled");
     fillImages(ctx, master, slave);
     DIZ_LOGI(ALGO_BOKEH, "frameSelect : %d", p.masterInputBuffIndex);
+    ctx->segEngine.orientation = ctx->bokehMetaData.orientation;
     return 0;
 }
 
