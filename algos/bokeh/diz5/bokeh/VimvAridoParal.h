@@ -141,7 +141,6 @@ struct BokehParam {
 };
 
 // The vendor entries beyond the earlier generations' 25, in table order.
-using BokehAbortCallback = int (*)(void* userData);
 struct BokehParalFuncs {
     BokehFuncs base;  // slots 0..24
     int (*bokehSetOISValue)(void* h, void* ois);
@@ -149,7 +148,8 @@ struct BokehParalFuncs {
     int (*bokehNotifyPreDepth)(void* h);
     int (*bokehGetSpotLightDataForGallery)(void* h, int width, int height, long* size, unsigned char* buffer);
     int (*bokehSetGetExtraParam)(void* h, int id, void* value);
-    int (*bokehSetAbortCallback)(void* h, BokehAbortCallback callback, void* userData);
+    // The callback travels as an untyped address, as the library's C entry takes it.
+    int (*bokehSetAbortCallback)(void* h, void* callback, void* userData);
 };
 static_assert(sizeof(BokehParalFuncs) == 31 * sizeof(void*), "31 entries");
 

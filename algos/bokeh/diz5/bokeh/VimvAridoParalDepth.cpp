@@ -285,7 +285,7 @@ int dvAridoCalDepthMap(AlgoProcessData* r) {
     const BokehFuncs& f = ctx->funcs.base;
     void* h = ctx->pAlgoHandle;
     if (ctx->funcs.bokehSetAbortCallback != nullptr) {
-        const int rc = ctx->funcs.bokehSetAbortCallback(h, processCallback, r);
+        const int rc = ctx->funcs.bokehSetAbortCallback(h, reinterpret_cast<void*>(&processCallback), r);
         if (rc != 0) DIZ_LOGE(ALGO_BOKEH, "bokehSetAbortCallback failed, rc:%d ", rc);
     }
     int rc = f.bokehSetCameraImageInfo(h, &info);
