@@ -212,3 +212,24 @@ TEST(BokehParalRules, HallCoefficientTriples) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BokehParalRules, IsoFromTheGain) {
+    struct Case {
+        float gain;
+        int iso;
+    };
+    // Rounded to the nearest integer; a gain beyond the int range saturates (it was undefined).
+    for (const Case& c : std::vector<Case>{{1.234f, 123}, {1.235f, 124}, {1e30f, 2147483647}}) {
+        SCOPED_TRACE(c.gain);
+        const InputMetadataBokehDIZ m = bokehtest::inputMeta();
+        bokehtest::MetaRequest req({bokehtest::inputTag(m), bokehtest::focusTag(),
+                                    bokehtest::floatTag("com.qti.stats_control.aec_long_gain", c.gain)});
+        auto ctx = context();
+        ASSERT_EQ(paral::bokehInitMetaDataParal(req.get(), &ctx->bokehMetaData), 0);
+        EXPECT_EQ(ctx->bokehMetaData.iso, c.iso);
+    }
+}
+
+}  // namespace

@@ -21,6 +21,12 @@ namespace {
 constexpr const char* kInputMetaTag = "com.tavro.InputMetadataBokehDIZ";
 constexpr const char* kFocusTag = "com.tavro.af.focus.roi";
 
+// A float value as an int, saturated (0 for NaN).
+int32_t toInt(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
 int param(AlgoProcessData* r, const char* key, int def) {
     return r->pParamsHolder != nullptr ? r->pParamsHolder->get<int>(key, def) : def;
 }
@@ -212,7 +218,7 @@ int bokehInitMetaDataParal(AlgoProcessData* r, BokehMetaData* meta) {
     }
     const auto* gain = static_cast<const float*>(bokehGetFrameMetaParal(r, b, "com.qti.stats_control.aec_long_gain", &n));
     if (gain != nullptr) {
-        meta->iso = static_cast<int32_t>(*gain * 100.0f + 0.5f);
+        meta->iso = toInt(static_cast<double>(*gain * 100.0f + 0.5f));
         DIZ_LOGI(ALGO_BOKEH, "debug_bokeh_ISO:%d", meta->iso);
     } else {
         meta->iso = 100;
@@ -272,8 +278,8 @@ void getFaceROI(AlgoProcessData* r, BokehMetaData* meta, image_metadata_t* maste
         for (int i = 0; i < count; ++i) {
             auto& f = rec.faces[i];
             // Square round the centre: the longer side cut to the shorter.
-            int32_t x = static_cast<int32_t>(f.left), y = static_cast<int32_t>(f.top);
-            int32_t w = static_cast<int32_t>(f.width), h = static_cast<int32_t>(f.height);
+            int64_t x = static_cast<int32_t>(f.left), y = static_cast<int32_t>(f.top);
+            int64_t w = static_cast<int32_t>(f.width), h = static_cast<int32_t>(f.height);
             if (w > h) {
                 x += (w - h) / 2;
                 w = h;
@@ -281,10 +287,10 @@ void getFaceROI(AlgoProcessData* r, BokehMetaData* meta, image_metadata_t* maste
                 y += (h - w) / 2;
                 h = w;
             }
-            master->faces[i][0] = static_cast<int32_t>(x * sx);
-            master->faces[i][1] = static_cast<int32_t>(y * sy);
-            master->faces[i][2] = static_cast<int32_t>(w * sx);
-            master->faces[i][3] = static_cast<int32_t>(h * sy);
+            master->faces[i][0] = toInt(static_cast<double>(x) * sx);
+            master->faces[i][1] = toInt(static_cast<double>(y) * sy);
+            master->faces[i][2] = toInt(static_cast<double>(w) * sx);
+            master->faces[i][3] = toInt(static_cast<double>(h) * sy);
         }
         return count;
     }();
