@@ -2,6 +2,7 @@
 // extra effects by mode, the depth buffer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "DIZMemTrace.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 #include "turbohdr/TurboBokehLink.h"
 
 namespace {
@@ -230,6 +232,56 @@ TEST(BokehParalRules, IsoFromTheGain) {
         ASSERT_EQ(paral::bokehInitMetaDataParal(req.get(), &ctx->bokehMetaData), 0);
         EXPECT_EQ(ctx->bokehMetaData.iso, c.iso);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BokehParalRules, LightSpotStrengthBySensorAndLux) {
+    struct Case {
+        const char* sensor;
+        float lux;
+        int strength;
+    };
+    // The last bound of each rule belongs to the range below it (it gave -1).
+    const std::vector<Case> cases = {
+        {"imx689", 220, 45}, {"imx689", 255, 50}, {"imx689", 285, 75}, {"imx689", 300, 100}, {"imx689", 310, 64},
+        {"s5k3m5", 255, 18}, {"s5k3m5", 310, 24}, {"s5k3m5", 320, 32}, {"s5k3m5", 330, 64},
+        {"imx999", 250, 50}, {"imx999", 50, 80},  {"imx999", 450, 20},
+    };
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonFloats("diz.params.bokeh.lightspotstrength", {100, 200, 300, 400, 80, 60, 40, 20}, "imx999");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sensor) + " at " + std::to_string(c.lux));
+        auto ctx = context();
+        std::snprintf(ctx->bokehParam.sensorName, sizeof(ctx->bokehParam.sensorName), "%s", c.sensor);
+        ctx->bokehParam.aecLuxIdx = c.lux;
+        paral::bokehEffectTuningParal(ctx.get(), false);
+        EXPECT_EQ(ctx->bokehParam.refocusParam.light.light_spot_strength, c.strength);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+TEST(BokehParalRules, NeonValuesWinOverTheOtherKeys) {
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonInts("diz.params.bokeh.llhdr.neon.lightSpotStrength", {40, 41, 42}, "imx999");
+    DIZJsonParser::setJsonInts("diz.params.bokeh.llhdr.neon.blurIntensity", {70, 90}, "imx999");
+    DIZJsonParser::setJsonFloats("diz.params.bokeh.lightspotstrength", {100, 200, 300, 400, 80, 60, 40, 20}, "imx999");
+    for (bool night : {false, true}) {
+        auto ctx = context();
+        std::snprintf(ctx->bokehParam.sensorName, sizeof(ctx->bokehParam.sensorName), "%s", "imx999");
+        ctx->bokehParam.neonEnable = 1;
+        ctx->bokehMetaData.orientation = 270;
+        paral::bokehEffectTuningParal(ctx.get(), night);
+        const auto& p = ctx->bokehParam;
+        EXPECT_EQ(p.refocusParam.light.light_spot_strength, 40) << "three values: element 0 at night too";
+        EXPECT_EQ(p.refocusParam.focus.blur_intensity, night ? 90 : 70);
+        EXPECT_EQ(p.refocusParam.light.trigger_light_spot_bright, 5);
+        EXPECT_FLOAT_EQ(p.refocusParam.light.lightSpotSaturation, 3.5f);
+        EXPECT_EQ(p.cameraExtension.orientation, 270);
+    }
+    DIZJsonParser::clearJsonValues();
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ void bokehConfigRefocus(Vbokeh* ctx) {
     f.focus_rect[2] = rr - l;
     f.focus_rect[3] = bb - t;
     f.focus_rect_valid = rr > l && bb > t ? 1 : 0;
-    f.blur_intensity = ctx->bokehParam.blurValue;
+    bokehEffectTuningParal(ctx, false);
 }
 
 uint8_t* bokehTrackedCopy(const void* src, size_t size, const char* failLine) {

@@ -23,6 +23,9 @@ void bokehConfigRefocus(Vbokeh* ctx);
 // The three extra-effect switches to the instance (when it takes them) and into the request's
 // rear-depth record.
 void bokehSendExtraEffects(Vbokeh* ctx, AlgoProcessData* request);
+// The effect tuning after the focus rectangle: library row by sensor, neon values, light spots,
+// saturations, foreground blur scale, blur intensity, the extension's orientation.
+void bokehEffectTuningParal(Vbokeh* ctx, bool night);
 // A tracked copy of size bytes (null for none, with failLine logged when the block cannot be had).
 uint8_t* bokehTrackedCopy(const void* src, size_t size, const char* failLine);
 void bokehFreeTracked(void* p);
