@@ -285,3 +285,53 @@ TEST(BokehParalRules, NeonValuesWinOverTheOtherKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blur intensity of an application blur value with a library row whose every level is 50.
+TEST(BokehParalRules, BlurStrength) {
+    static BokehLib row{};
+    row.id = 1;
+    for (BokehBlurParam* t : {&row.halfPortraitBlur, &row.fullPortraitBlur}) {
+        for (int r = 0; r < 13; ++r) {
+            (*t)[r].sceneType = r == 0 ? kBokehFaceScene : kBokehObjectScene;
+            for (auto& point : (*t)[r].param) point = {0, 100000, 50};
+        }
+    }
+    struct Case {
+        const char* what;
+        const char* sensor;
+        int32_t portraitMode, appSets, focal, bv;
+        std::vector<float> levels;  // empty: no level table
+        std::vector<float> ratio;   // empty: no ratio key
+        int32_t intensity;
+    };
+    const std::vector<Case> cases = {
+        // temp = trunc(bv / 10 x 50); intensity = trunc(ratio x temp x bv / 10)
+        // (0.9 is the float 0.899999976: 2204.99 truncates to 2204.)
+        {"section of focal length 35", "imx999", 2, 1, 35, 70, {80, 1.0f, 40, 0.8f, -1, 35, 60, 0.9f}, {}, 2204},
+        {"default part for focal length 50", "imx999", 2, 1, 50, 70, {80, 1.0f, 40, 0.8f, -1, 35, 60, 0.9f}, {}, 1960},
+        {"no listed level below: the entry after the pairs, ratio 0", "imx999", 2, 1, 0, 50, {80, 1.0f}, {}, 0},
+        {"blur value 0: ratio 1, intensity 0", "imx999", 2, 1, 0, 0, {80, 1.0f}, {}, 0},
+        {"no table, imx586, app does not set: bv / 100 x level", "imx586", 2, 0, 0, 60, {}, {}, 30},
+        {"no table, no ratio key: 0.48", "imx999", 2, 1, 0, 100, {}, {}, 48},
+        {"no table, ratio key", "imx999", 2, 1, 0, 100, {}, {0.3f}, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        if (!c.levels.empty()) DIZJsonParser::setJsonFloats("com.diz.params.bokehLevel", c.levels, c.sensor);
+        if (!c.ratio.empty()) DIZJsonParser::setJsonFloats("diz.params.bokeh.blurlevel.ratio", c.ratio, c.sensor);
+        auto ctx = context();
+        auto& p = ctx->bokehParam;
+        std::snprintf(p.sensorName, sizeof(p.sensorName), "%s", c.sensor);
+        p.portraitMode = c.portraitMode;
+        p.isAppSetBlurintensity = c.appSets;
+        p.zoomFocalLength = c.focal;
+        ctx->bokehLibRow = &row;
+        EXPECT_EQ(paral::bokehGetBlurStrengthParal(c.bv, ctx.get()), c.intensity);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+}  // namespace

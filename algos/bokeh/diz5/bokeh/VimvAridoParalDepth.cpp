@@ -15,6 +15,7 @@
 #include "bokeh/VimvAridoCapture.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnits.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
+#include "bokeh/v0/bokeh/VimvAridoBlur.h"
 #include "bokeh/v0/bokeh/VimvAridoProps.h"
 #include "turbohdr/TurboHdrShared.h"
 
@@ -178,6 +179,12 @@ void handOverDepth(Vbokeh* ctx, AlgoProcessData* r, const image_data_t& main, in
             if (r->pParamsHolder != nullptr) {
                 r->pParamsHolder->getArray<float>("blur_apertures_list", d->apertures, 32);
                 r->pParamsHolder->getArray<float>("blur_value_list", d->blurValues, 32);
+            }
+            // Each blur value as the strength of its integer part: the first always, the others
+            // when above 0.
+            for (int k = 0; k < 32; ++k) {
+                if (k == 0 || d->blurValues[k] > 0)
+                    d->blurValues[k] = static_cast<float>(bokehGetBlurStrengthParal(bokehTruncInt(d->blurValues[k]), ctx));
             }
             d->refocusWord = f.refocus_mode;
             d->extensionWord0 = p.cameraExtension.orientation;

@@ -9,6 +9,7 @@
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProps.h"
+#include "bokeh/v0/bokeh/VimvAridoBlur.h"
 #include "bokeh/v0/bokeh/VimvAridoRefocus.h"
 
 namespace android {
@@ -81,6 +82,50 @@ int32_t lightSpotStrength(const BokehParam& p, bool night) {
     return 64;
 }
 
+// The JSON blur record (id, library path, both tables), rebuilt per call; the path is its own copy.
+BokehLib gJsonBlurParamLib;
+char gJsonBlurParamPath[128];
+
+void jsonBlurRecord(Vbokeh* ctx) {
+    BokehParam& p = ctx->bokehParam;
+    std::memset(&gJsonBlurParamLib, 0, sizeof(gJsonBlurParamLib));
+    std::memset(gJsonBlurParamPath, 0, sizeof(gJsonBlurParamPath));
+    if (const Entry id = lookup("diz.params.bokeh.blus.param.id", p.sensorName); id.found())
+        gJsonBlurParamLib.id = id.ints()[0];
+    if (const Entry path = lookup("diz.params.bokeh.blus.param.path", p.sensorName); path.found()) {
+        if (bokehLastListEntry(path.data, path.count, gJsonBlurParamPath) && gJsonBlurParamPath[0] != '\0')
+            gJsonBlurParamLib.libPath = gJsonBlurParamPath;
+    }
+    const char* full = p.izoomMode ? "diz.params.bokeh.blus.param.fullportrait.izoom" : "diz.params.bokeh.blus.param.fullportrait";
+    const char* half = rearSelfMode == 1 ? "diz.params.bokeh.blus.param.rearself.halfportrait"
+                                         : "diz.params.bokeh.blus.param.halfportrait";
+    if (const Entry e = lookup(full, p.sensorName); e.found()) bokehParseBlurRows(e.ints(), e.count, gJsonBlurParamLib.fullPortraitBlur);
+    if (const Entry e = lookup(half, p.sensorName); e.found()) bokehParseBlurRows(e.ints(), e.count, gJsonBlurParamLib.halfPortraitBlur);
+    if (gJsonBlurParamLib.id != 0 && gJsonBlurParamLib.libPath != nullptr) {
+        ctx->bokehLibRow = &gJsonBlurParamLib;
+        p.refocusParam.focus.refocus_mode = 1;
+    }
+}
+
+// The (level, ratio) pairs of the level table's section for the zoom focal length: [begin, end)
+// of values, pairs only; the default part (or all of it) when no section serves the length.
+void levelSection(const float* v, size_t n, int32_t focal, size_t* begin, size_t* end) {
+    size_t firstMarker = n;
+    for (size_t i = 0; i + 1 < n; i += 2) {
+        if (bokehTruncInt(v[i]) != -1) continue;
+        if (firstMarker == n) firstMarker = i;
+        if (bokehTruncInt(v[i + 1]) == focal) {
+            *begin = i + 2;
+            size_t j = *begin;
+            while (j + 1 < n && bokehTruncInt(v[j]) != -1) j += 2;
+            *end = j;
+            return;
+        }
+    }
+    *begin = 0;
+    *end = firstMarker;
+}
+
 float backgroundSaturation(const BokehParam& p) {
     const float prop = bokehPropFloat("vendor.camera.intensity", -1.0f);
     if (prop != -1.0f) return prop;
@@ -96,6 +141,47 @@ float backgroundSaturation(const BokehParam& p) {
 
 }  // namespace
 
+int32_t bokehGetBlurStrengthParal(int32_t bv, Vbokeh* ctx) {
+    BokehParam& p = ctx->bokehParam;
+    DIZ_LOGI(ALGO_BOKEH, "tempblurIntensity sensorName is %s", p.sensorName);
+    const BokehMetaData& meta = ctx->bokehMetaData;
+    VimoAfFocusPos af{};
+    af.objectDistance = bokehFocusDistance(meta.inputMetadata.cameraMetadata[meta.masterMetaIndex == 1 ? 1 : 0].focusDistCm);
+    const int level = adjustBlurLevel(&ctx->masterImage.meta, &af, static_cast<PortraitMode>(p.portraitMode),
+                                      ctx->bokehLibRow != nullptr ? ctx->bokehLibRow : gBokehLibTable[1]);
+    const Entry enable = lookup("com.diz.params.bokehlevel.izoom.enable", p.sensorName);
+    const bool izoomLevels = p.izoomMode || (p.registerOperationMode == 32784 && enable.found() && enable.ints()[0] != 0);
+    const Entry table = lookup(izoomLevels ? "com.diz.params.bokehLevel.izoom" : "com.diz.params.bokehLevel", p.sensorName);
+    if (!table.found()) {
+        if ((p.portraitMode == 1 || is(p.sensorName, "s5k3m5") || is(p.sensorName, "imx586")) && p.isAppSetBlurintensity == 0)
+            return bokehTruncInt(static_cast<double>(static_cast<float>(bv) / 100.0f * static_cast<float>(level)));
+        const Entry ratio = lookup(p.izoomMode ? "diz.params.bokeh.blurlevel.ratio.izoom" : "diz.params.bokeh.blurlevel.ratio",
+                                   p.sensorName);
+        if (ratio.found()) return bokehTruncInt(static_cast<double>(ratio.floats()[0] * static_cast<float>(bv)));
+        DIZ_LOGI(ALGO_BOKEH, "sensor %s : BLUR_LEVEL_RATIO use defalut %f!!!", p.sensorName, 0.48);
+        return bokehTruncInt(bv * 0.48);
+    }
+    size_t begin = 0, end = 0;
+    levelSection(table.floats(), table.count, p.zoomFocalLength, &begin, &end);
+    BokehBlurLevel levels[kBokehBlurLevels];
+    bokehParseBlurLevels(table.floats() + begin, end - begin, levels);
+    float ratio = 1.0f;
+    for (size_t k = 0; k < kBokehBlurLevels; ++k) {
+        if (static_cast<float>(levels[k].level) < static_cast<float>(bv)) {
+            ratio = levels[k].ratio;
+            DIZ_LOGI(ALGO_BOKEH, "tempblurIntensity param: blurlevelRatio:%f, count:%d, blurlevelRatio:%f",
+                     static_cast<double>(bv), static_cast<int>(k), static_cast<double>(ratio));
+            break;
+        }
+    }
+    const int32_t temp = bokehTruncInt(static_cast<double>(static_cast<float>(bv) / 10.0f * static_cast<float>(level)));
+    const int32_t intensity =
+        bokehTruncInt(static_cast<double>(ratio) * (static_cast<double>(temp) * static_cast<double>(bv)) / 10.0);
+    DIZ_LOGI(ALGO_BOKEH, "tempblurIntensity is %d, blur_value is %d, blurlevelRatio is %f, blurIntensity is %d", temp,
+             bv, static_cast<double>(ratio), intensity);
+    return intensity;
+}
+
 void bokehEffectTuningParal(Vbokeh* ctx, bool night) {
     BokehParam& p = ctx->bokehParam;
     if (is(p.sensorName, "imx362")) {
@@ -107,6 +193,7 @@ void bokehEffectTuningParal(Vbokeh* ctx, bool night) {
         p.refocusParam.focus.refocus_mode = 1;
         DIZ_LOGI(ALGO_BOKEH, "this is imx586_Gc5035Portrait");
     }
+    jsonBlurRecord(ctx);
     neonValues(p, night);
     BokehParalLight& light = p.refocusParam.light;
     light.light_spot_strength = lightSpotStrength(p, night);
@@ -120,12 +207,16 @@ void bokehEffectTuningParal(Vbokeh* ctx, bool night) {
              static_cast<double>(light.lightSpotSaturation), static_cast<double>(p.bgsaturation),
              light.trigger_light_spot_bright, light.light_spot_strength);
     light.curve_val = bokehPropFloat("persist.camera.bokeh.curveVal", 2.0f);
+    if (bokehTruncInt(light.curve_val) == 2) {
+        light.curve_val = getCurveValue(p.sensorName, &ctx->masterImage.meta, static_cast<PortraitMode>(p.portraitMode));
+        DIZ_LOGI(ALGO_BOKEH, "curve_val %f", static_cast<double>(light.curve_val));
+    }
     if (const int32_t scale = bokehPropInt("persist.camera.bokeh.foregroundBlurScale", -1); scale != -1) {
         p.refocusParam.foregroundBlurScale = scale == 6 ? 1 : scale;
         DIZ_LOGI(ALGO_BOKEH, "foreground_blur %d", p.refocusParam.foregroundBlurScale);
     }
     DIZ_LOGI(ALGO_BOKEH, "portraitMode %d, isAppSetBlurintensity:%d", p.portraitMode, p.isAppSetBlurintensity);
-    p.refocusParam.focus.blur_intensity = p.neonEnable ? p.neonBlurIntensity : p.blurValue;
+    p.refocusParam.focus.blur_intensity = p.neonEnable ? p.neonBlurIntensity : bokehGetBlurStrengthParal(p.blurValue, ctx);
     p.cameraExtension.orientation = ctx->bokehMetaData.orientation;
 }
 

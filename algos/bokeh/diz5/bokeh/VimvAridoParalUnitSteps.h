@@ -26,6 +26,10 @@ void bokehSendExtraEffects(Vbokeh* ctx, AlgoProcessData* request);
 // The effect tuning after the focus rectangle: library row by sensor, neon values, light spots,
 // saturations, foreground blur scale, blur intensity, the extension's orientation.
 void bokehEffectTuningParal(Vbokeh* ctx, bool night);
+// Blur intensity of an application blur value: the level of the faces or focus distance in the
+// current library row, scaled by the sensor's level table (its section for the zoom focal length)
+// or ratio.
+int32_t bokehGetBlurStrengthParal(int32_t blurValue, Vbokeh* ctx);
 // A tracked copy of size bytes (null for none, with failLine logged when the block cannot be had).
 uint8_t* bokehTrackedCopy(const void* src, size_t size, const char* failLine);
 void bokehFreeTracked(void* p);
