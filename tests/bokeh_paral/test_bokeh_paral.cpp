@@ -24,14 +24,15 @@ namespace {
 
 using namespace android;
 
-// The stand-in's map for the fixture: 0 inside the ellipse of the focus rectangle (48, 36, 32 x
-// 24 in the 128 x 96 master), 255 outside, at 900 x 1200.
+// The stand-in's map for the fixture: 0 inside the ellipse of the focus rectangle, 255 outside, at
+// 900 x 1200. The AF region (48, 36)-(80, 60) of the 128 x 96 master, without faces, is halved
+// about its centre: (56, 42, 16 x 12).
 std::string expectedDepth() {
     std::string m(900 * 1200, '\0');
     for (int y = 0; y < 1200; ++y) {
         for (int x = 0; x < 900; ++x) {
             const double ix = (x + 0.5) * 128 / 900, iy = (y + 0.5) * 96 / 1200;
-            const double dx = (ix - 64) / 16, dy = (iy - 48) / 12;
+            const double dx = (ix - 64) / 8, dy = (iy - 48) / 6;
             m[static_cast<size_t>(y) * 900 + x] = static_cast<char>(dx * dx + dy * dy <= 1.0 ? 0 : 255);
         }
     }
@@ -41,9 +42,9 @@ std::string expectedDepth() {
 // Luma pixels well inside the ellipse that differ from the original frame.
 int subjectChanged(Capture& cap, const std::string& original) {
     int changed = 0;
-    for (int y = 36; y < 60; ++y) {
-        for (int x = 48; x < 80; ++x) {
-            const double dx = (x + 0.5 - 64) / 16, dy = (y + 0.5 - 48) / 12;
+    for (int y = 42; y < 54; ++y) {
+        for (int x = 56; x < 72; ++x) {
+            const double dx = (x + 0.5 - 64) / 8, dy = (y + 0.5 - 48) / 6;
             if (dx * dx + dy * dy > 0.6) continue;
             changed += cap.c.luma(0, x, y) != static_cast<uint8_t>(original[static_cast<size_t>(y) * 128 + x]);
         }

@@ -2,6 +2,7 @@
 // extra effects by mode, the depth buffer.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -332,6 +333,82 @@ TEST(BokehParalRules, BlurStrength) {
         EXPECT_EQ(paral::bokehGetBlurStrengthParal(c.bv, ctx.get()), c.intensity);
     }
     DIZJsonParser::clearJsonValues();
+}
+
+}  // namespace
+
+namespace {
+
+// The focus rectangle chosen for the AF region (1000, 1000)-(1400, 1400) of a 4000 x 3000 master.
+TEST(BokehParalRules, FocusRectangle) {
+    struct Face {
+        int32_t x, y, w, h;
+    };
+    struct Case {
+        const char* what;
+        bool v2;
+        std::vector<Face> faces;
+        int isTouch, capMode, portraitMode;
+        bool md;
+        std::array<int32_t, 4> rect;
+        int valid;
+    };
+    const std::vector<Case> cases = {
+        {"no faces: halved about the centre", false, {}, 0, 2, 2, false, {1100, 1100, 200, 200}, 1},
+        {"V2, one face outside, no touch: the face", true, {{10, 10, 50, 60}}, 0, 2, 2, false, {10, 10, 50, 60}, 0},
+        {"V2, one face outside, touch: the square", true, {{10, 10, 50, 60}}, 1, 2, 2, false, {1000, 1000, 400, 400}, 0},
+        {"V2, the larger of the overlapping faces", true,
+         {{1100, 1100, 100, 100}, {1100, 1100, 120, 90}, {1100, 1100, 130, 140}}, 1, 2, 2, false, {1100, 1100, 130, 140}, 0},
+        {"V1 front: face 0", false, {{10, 10, 50, 60}, {20, 20, 300, 300}}, 1, 3, 2, false, {10, 10, 50, 60}, 0},
+        {"V2 front: the larger", true, {{10, 10, 50, 60}, {20, 20, 300, 300}}, 1, 3, 2, false, {20, 20, 300, 300}, 0},
+        {"V1 portrait mode 3: up by 438", false, {}, 0, 2, 3, false, {1100, 662, 200, 200}, 1},
+        {"V1 portrait mode 3 with denoise: up by 241", false, {}, 0, 2, 3, true, {1100, 859, 200, 200}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        if (c.v2) DIZJsonParser::setJsonValue("com.tavro.bokeh.config.refocus.v2", "true");
+        auto ctx = context();
+        auto& cam = ctx->bokehMetaData.inputMetadata.cameraMetadata[0];
+        cam.fovRectIFE = {0, 0, 4000, 3000};
+        cam.ifeAppliedCrop = {0, 0, 4000, 3000};
+        ctx->bokehMetaData.focusRoi.region = {1000, 1000, 1400, 1400, 1};
+        ctx->bokehMetaData.slaveMetaIndex = 1;
+        auto& p = ctx->bokehParam;
+        p.isTouch = c.isTouch;
+        p.capMode = c.capMode;
+        p.portraitMode = c.portraitMode;
+        p.mdEnable = c.md;
+        image_metadata_t meta{};
+        meta.face_num = static_cast<int32_t>(c.faces.size());
+        for (size_t i = 0; i < c.faces.size(); ++i) {
+            const Face& f = c.faces[i];
+            meta.faces[i][0] = f.x;
+            meta.faces[i][1] = f.y;
+            meta.faces[i][2] = f.w;
+            meta.faces[i][3] = f.h;
+        }
+        paral::configRefocusParamsParal(ctx.get(), &meta);
+        const auto& r = p.refocusParam.focus;
+        EXPECT_EQ((std::array<int32_t, 4>{r.focus_rect[0], r.focus_rect[1], r.focus_rect[2], r.focus_rect[3]}), c.rect);
+        EXPECT_EQ(r.focus_rect_valid, c.valid);
+        EXPECT_EQ(r.refocus_mode, 1);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+// An empty field of view and a region whose maximum lies before its minimum (a division by zero
+// and a negative rectangle before).
+TEST(BokehParalRules, AfRegionGuards) {
+    CameraMetadataDIZ cam{};
+    cam.ifeAppliedCrop = {0, 0, 4000, 3000};
+    int32_t out[4] = {};
+    paral::bokehFillAfInfoParal(cam, {100, 100, 300, 300, 1}, out, 1);
+    EXPECT_EQ((std::array<int32_t, 4>{out[0], out[1], out[2], out[3]}), (std::array<int32_t, 4>{100, 100, 200, 200}));
+    cam.fovRectIFE = {0, 0, 4000, 3000};
+    paral::bokehFillAfInfoParal(cam, {300, 300, 100, 100, 1}, out, 0);
+    EXPECT_EQ(out[2], 0);
+    EXPECT_EQ(out[3], 0);
 }
 
 }  // namespace

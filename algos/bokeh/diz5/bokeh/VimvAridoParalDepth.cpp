@@ -56,23 +56,6 @@ Vbokeh* bokehUsableContext() {
     return ctx;
 }
 
-void bokehConfigRefocus(Vbokeh* ctx) {
-    // The focus region of the request in image coordinates, clipped to the master image.
-    BokehRefocusParam& f = ctx->bokehParam.refocusParam.focus;
-    const WeightedRegion& r = ctx->bokehMetaData.focusRoi.region;
-    const int w = ctx->masterImage.width, h = ctx->masterImage.height;
-    const int l = std::clamp(r.xmin, 0, std::max(0, w - 1));
-    const int t = std::clamp(r.ymin, 0, std::max(0, h - 1));
-    const int rr = std::clamp(r.xmax, l, w);
-    const int bb = std::clamp(r.ymax, t, h);
-    f.focus_rect[0] = l;
-    f.focus_rect[1] = t;
-    f.focus_rect[2] = rr - l;
-    f.focus_rect[3] = bb - t;
-    f.focus_rect_valid = rr > l && bb > t ? 1 : 0;
-    bokehEffectTuningParal(ctx, false);
-}
-
 uint8_t* bokehTrackedCopy(const void* src, size_t size, const char* failLine) {
     if (src == nullptr || size == 0) return nullptr;
     auto* out = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(size, dizBaseName(__FILE__), __LINE__));
@@ -273,7 +256,7 @@ int dvAridoCalDepthMap(AlgoProcessData* r) {
     image_data_t& main = masterMain ? ctx->masterImage : ctx->slaveImage;
     image_data_t& aux = masterMain ? ctx->slaveImage : ctx->masterImage;
     getFaceROI(r, &ctx->bokehMetaData, &main.meta, &aux.meta, std::max(0, i));
-    bokehConfigRefocus(ctx);
+    configRefocusParamsParal(ctx, &main.meta);
     DIZ_LOGI(ALGO_BOKEH, "pBokehParam->portraitMode:%d, rotation:%d, nreeEnable: %d, output: %p", p.portraitMode,
              p.rotation, 0, static_cast<void*>(ctx->outputImage.Y));
     const int retention = param(r, "retention_enable", 0);

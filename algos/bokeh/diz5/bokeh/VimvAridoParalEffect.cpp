@@ -142,7 +142,7 @@ int dvAridoDoeffect(AlgoProcessData* r) {
         return leave(0, true);
     }
     getFaceROI(r, &ctx->bokehMetaData, &ctx->masterImage.meta, &ctx->slaveImage.meta, 0);
-    bokehConfigRefocus(ctx);
+    configRefocusParamsParal(ctx, &ctx->masterImage.meta);
     DIZ_LOGI(ALGO_BOKEH, "master: %p, output: %p", static_cast<void*>(ctx->masterImage.Y),
              static_cast<void*>(ctx->outputImage.Y));
     if (ctx->masterImage.Y != nullptr && ctx->masterImage.Y == ctx->outputImage.Y) {

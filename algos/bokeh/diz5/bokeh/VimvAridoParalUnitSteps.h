@@ -18,8 +18,11 @@ Vbokeh* bokehUsableContext();
 // Planes of input slot (locked and released at once; the host keeps the memory); false for an
 // empty slot or a failed lock.
 bool bokehFramePlanes(AlgoProcessData* request, int slot, DizBufferPlanes& planes);
-// The refocus block's focus rectangle from the request's focus region, inside the master image.
-void bokehConfigRefocus(Vbokeh* ctx);
+// The refocus block for the image's faces: the AF region mapped to the image (shrunk by the focus
+// scale without faces), the focus rectangle among the faces, night and scene, then the tuning.
+void configRefocusParamsParal(Vbokeh* ctx, image_metadata_t* meta);
+void bokehFillAfInfoParal(const CameraMetadataDIZ& cam, const WeightedRegion& region, int32_t (&out)[4], int faces);
+bool isNightSceneTypeParal(char* sensorName, int iso, float lux);
 // The three extra-effect switches to the instance (when it takes them) and into the request's
 // rear-depth record.
 void bokehSendExtraEffects(Vbokeh* ctx, AlgoProcessData* request);
