@@ -13,6 +13,7 @@
 #include "DIZParamsHolder.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
 #include "bokeh/v0/bokeh/VimvAridoProps.h"
+#include "bokeh/v0/bokeh/VimvAridoRules.h"
 
 namespace android {
 namespace paral {
@@ -56,7 +57,7 @@ int jsonFirst(const char* key, int def) {
 
 }  // namespace
 
-int masterTypeVimoTvAridoParal(int type) { return ((type != 0) != (getPlatform() != 2)) ? 1 : 0; }
+int masterTypeVimoTvAridoParal(int type) { return masterTypeVimoTvArido(type); }
 
 int initBokehParametersParal(Vbokeh* ctx, AlgoProcessData* request) {
     BokehParam& p = ctx->bokehParam;

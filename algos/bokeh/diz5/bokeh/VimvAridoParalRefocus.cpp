@@ -11,29 +11,26 @@
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 #include "bokeh/v0/bokeh/VimvAridoBlur.h"
 #include "bokeh/v0/bokeh/VimvAridoProps.h"
+#include "bokeh/v0/bokeh/VimvAridoRules.h"
 
 namespace android {
 namespace paral {
 
 namespace {
 
-struct Rect {
-    int32_t x, y, w, h;
-};
+using Rect = bokeh_rect_t;
 
-bool overlap(const Rect& a, const Rect& b) {
-    return int64_t(a.x) + a.w > b.x && int64_t(b.x) + b.w > a.x && int64_t(a.y) + a.h > b.y && int64_t(b.y) + b.h > a.y;
-}
-bool maxlap(const Rect& a, const Rect& b) { return a.w > b.w && a.h > b.h; }
+bool overlap(const Rect& a, const Rect& b) { return isOverlap(a, b); }
+bool maxlap(const Rect& a, const Rect& b) { return isMaxlap(a, b); }
 
 Rect face(const image_metadata_t& m, int i) { return {m.faces[i][0], m.faces[i][1], m.faces[i][2], m.faces[i][3]}; }
-bool zero(const Rect& r) { return r.x == 0 && r.y == 0 && r.w == 0 && r.h == 0; }
+bool zero(const Rect& r) { return r.left == 0 && r.top == 0 && r.width == 0 && r.height == 0; }
 
 void setFocus(BokehRefocusParam& f, const Rect& r) {
-    f.focus_rect[0] = r.x;
-    f.focus_rect[1] = r.y;
-    f.focus_rect[2] = r.w;
-    f.focus_rect[3] = r.h;
+    f.focus_rect[0] = r.left;
+    f.focus_rect[1] = r.top;
+    f.focus_rect[2] = r.width;
+    f.focus_rect[3] = r.height;
 }
 
 void logChoice(const BokehRefocusParam& f, int id) {
@@ -43,8 +40,8 @@ void logChoice(const BokehRefocusParam& f, int id) {
 
 // The square on the smaller side of the AF rectangle, at its place.
 Rect square(const Rect& af) {
-    const int32_t side = std::min(af.w, af.h);
-    return {af.x, af.y, side, side};
+    const int32_t side = std::min(af.width, af.height);
+    return {af.left, af.top, side, side};
 }
 
 void refocusV2(BokehParam& p, const image_metadata_t& m, const Rect& af, int faces) {
@@ -88,14 +85,14 @@ void refocusV1(BokehParam& p, const image_metadata_t& m, const Rect& af, int fac
         return;
     }
     DIZ_LOGD(ALGO_BOKEH, "focusRect valid, portrait_mode=%d", p.portraitMode);
-    const int32_t y = p.portraitMode == 3 ? af.y - (p.mdEnable ? 241 : 438) : af.y;
-    const Rect moved{af.x, y, af.w, af.h};
+    const int32_t y = p.portraitMode == 3 ? af.top - (p.mdEnable ? 241 : 438) : af.top;
+    const Rect moved{af.left, y, af.width, af.height};
     setFocus(f, moved);
     f.focus_rect_valid = 1;
     if (faces < 1) return;
     f.focus_rect_valid = 0;
     int id = 16;
-    if (p.isTouch != 1 && getPlatform() == 2) {
+    if (p.isTouch != 1 && isNeedResetFocus()) {
         Rect best = zero(face(m, 0)) ? moved : face(m, 0);
         for (int i = 0; i < faces; ++i) {
             if (maxlap(face(m, i), best)) {
@@ -148,6 +145,10 @@ void bokehFillAfInfoParal(const CameraMetadataDIZ& cam, const WeightedRegion& re
     out[2] = w;
     out[3] = h;
 }
+
+bool isOverlapParal(const bokeh_rect_t& a, const bokeh_rect_t& b) { return isOverlap(a, b); }
+bool isMaxlapParal(const bokeh_rect_t& a, const bokeh_rect_t& b) { return isMaxlap(a, b); }
+bool isNeedResetFocusParal() { return isNeedResetFocus(); }
 
 bool isNightSceneTypeParal(char* sensorName, int iso, float lux) {
     const void* v = nullptr;

@@ -6,6 +6,7 @@
 
 #include "DIZTimer.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/v0/bokeh/VimvAridoRules.h"
 
 namespace android {
 namespace paral {
@@ -23,6 +24,10 @@ bool bokehFramePlanes(AlgoProcessData* request, int slot, DizBufferPlanes& plane
 void configRefocusParamsParal(Vbokeh* ctx, image_metadata_t* meta);
 void bokehFillAfInfoParal(const CameraMetadataDIZ& cam, const WeightedRegion& region, int32_t (&out)[4], int faces);
 bool isNightSceneTypeParal(char* sensorName, int iso, float lux);
+// The rectangle rules of the focus choice (touching edges do not overlap).
+DIZ_EXPORT bool isOverlapParal(const bokeh_rect_t& a, const bokeh_rect_t& b);
+DIZ_EXPORT bool isMaxlapParal(const bokeh_rect_t& a, const bokeh_rect_t& b);
+DIZ_EXPORT bool isNeedResetFocusParal();
 // The three extra-effect switches to the instance (when it takes them) and into the request's
 // rear-depth record.
 void bokehSendExtraEffects(Vbokeh* ctx, AlgoProcessData* request);
