@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "bokeh/diz5/bokeh/VimvAridoParalUnits.h"
 #include "glue/DIZGlueEntries.h"
 
 namespace android {
@@ -18,10 +19,6 @@ int dvAridoRegisterV1(AlgoProcessData* data);
 int dvAridoUnregisterV1(AlgoProcessData* data);
 int dvAridoProcessV1(AlgoProcessData* data);
 int dvAridoGetInfoFuncV1(AlgoInfoData* info);
-int dvAridoRegisterparal(AlgoProcessData* data);
-int dvAridoUinit(AlgoProcessData* data);
-int dvAridoCancel(AlgoProcessData* data);
-int dvAridoGetInfoFunParal(AlgoInfoData* info);
 int doTRBokehRegister(AlgoProcessData* data);
 int doTRBokehUnregister(AlgoProcessData* data);
 int doTRBokehCancel(AlgoProcessData* data);

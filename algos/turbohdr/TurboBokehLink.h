@@ -5,16 +5,17 @@
 #include <cstdint>
 
 #include "DIZCommon.h"
+#include "DIZExport.h"
 
 namespace android {
 
 // Calls the bokeh library's pre-depth entry with its handle when a bokeh library object holding
 // both exists; nothing otherwise. Never fails.
-void notifyCalcBokehDepth();
+DIZ_EXPORT void notifyCalcBokehDepth();
 
 // The master camera type by "operation_mode" (default 32785) and "zoom_focal_length" (default 0);
 // a portrait 3x fallback counts as 32785 and 0; 1 when no row matches.
-int32_t getBokehInitMasterType(AlgoProcessData* request);
+DIZ_EXPORT int32_t getBokehInitMasterType(AlgoProcessData* request);
 
 namespace bokehlink {
 

@@ -14,6 +14,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsAccess.h"
 #include "DIZTimeCalculater.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalUnits.h"
 #include "placeholders/subsystem_22.h"
 #include "placeholders/subsystem_23.h"
 #include "placeholders/subsystem_26.h"

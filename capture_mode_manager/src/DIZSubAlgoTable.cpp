@@ -18,6 +18,7 @@
 #include "VimoRotateMirror.h"
 #include "WaterMarkProcess.h"
 #include "glue/DIZGlueEntries.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalUnits.h"
 #include "placeholders/all.h"
 #include "raw2yuv/qcom/VimoRtoY.h"
 

@@ -28,6 +28,10 @@ namespace android {
 
 class DIZParamsHolder;
 struct AlgoProcessData;
+namespace paral {
+struct BokehRearDepthInfo;
+struct BokehLocalHdrInfo;
+}  // namespace paral
 
 // A 192-byte per-frame entry: plain data and its attributes.
 struct AlgoFrameExtInfo {
@@ -211,7 +215,18 @@ struct AlgoProcessData {
     uint8_t reserved34209[7] = {};
     FbFrontDepthInfo* frontDepthInfo = nullptr;
     FbPortraitBlock portraitBlock;
-    uint8_t reserved34240[456] = {};
+    // The parallel bokeh's request words: its context, the rear-depth and local-HDR hand-off
+    // records (host), the spotlight input and extra output buffers (host, may be null), the
+    // blur-edit copy of the first frame (owned hardware buffer) and the real-time bokeh state.
+    void* pAlgoContext = nullptr;
+    paral::BokehRearDepthInfo* pRearDepthInfo = nullptr;
+    paral::BokehLocalHdrInfo* pLocalHdrBokehInfo = nullptr;
+    void* spotlightInputBuffer = nullptr;
+    void* extraOutputBuffer = nullptr;
+    void* blurEditBuffer = nullptr;
+    int32_t rtBokehOutputMsg = 0;
+    int32_t reserved34292 = 0;
+    uint8_t reserved34296[400] = {};
     int32_t reserved34696 = 0;
     void* nativeBlock34704 = nullptr;        // owned native block
     params_list_t nativeBlock34704Params;    // its attributes
@@ -369,7 +384,9 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, dofMaskData, 34200);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, dofMaskDataEnable, 34208);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, frontDepthInfo, 34216);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, portraitBlock, 34224);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34240, 34240);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pAlgoContext, 34240);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, blurEditBuffer, 34280);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34296, 34296);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34696, 34696);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704, 34704);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704Params, 34712);

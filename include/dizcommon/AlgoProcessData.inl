@@ -162,6 +162,7 @@ inline void AlgoProcessData::releaseOwnedBlocks() {
         pSnapFaceInfo = nullptr;
     }
     dizrec::releaseHardware(hwBuffer33928, 3924);
+    dizrec::releaseHardware(blurEditBuffer, 34280);
     if (void* p = dizrec::takeKeyedBlock(pParamsHolder, "face_restore_crop_rect", DIZMemTrace::Kind::Object)) {
         FaceRestoreCropRect* rect = static_cast<FaceRestoreCropRect*>(p);
         dizrec::deleteTracked(rect, 3929);
@@ -326,7 +327,12 @@ inline void AlgoProcessData::reset() {
     std::memset(reserved34209, 0, sizeof(reserved34209));
     frontDepthInfo = nullptr;
     portraitBlock = FbPortraitBlock();
-    std::memset(reserved34240, 0, sizeof(reserved34240));
+    pAlgoContext = nullptr;
+    pRearDepthInfo = nullptr;
+    pLocalHdrBokehInfo = nullptr;
+    spotlightInputBuffer = extraOutputBuffer = blurEditBuffer = nullptr;
+    rtBokehOutputMsg = reserved34292 = 0;
+    std::memset(reserved34296, 0, sizeof(reserved34296));
     // 13. Attribute block and preview depth hand-over.
     params_list_t().swap(nativeBlock34704Params);
     reserved34696 = 0;

@@ -28,7 +28,7 @@ struct DIZBufferInfo {
     int32_t sizeOverride = 0;      // host-filled: non-zero when the two words after it give the
     int32_t overrideWidth = 0;     // frame's size (first slot of a turbo HDR burst)
     int32_t overrideHeight = 0;
-    int32_t reserved108 = 0;       // host-filled
+    float sharpness = 0.0f;        // host-filled: the frame's sharpness
     uint8_t extValueValid = 0;     // non-zero: extValue() holds a value
     uint8_t reserved113[15] = {};  // host-filled
     int32_t reserved128 = 0;       // host-filled
@@ -67,7 +67,7 @@ DIZ_CHECK_OFFSET(DIZBufferInfo, reserved72, 72);
 DIZ_CHECK_OFFSET(DIZBufferInfo, sizeOverride, 96);
 DIZ_CHECK_OFFSET(DIZBufferInfo, overrideWidth, 100);
 DIZ_CHECK_OFFSET(DIZBufferInfo, overrideHeight, 104);
-DIZ_CHECK_OFFSET(DIZBufferInfo, reserved108, 108);
+DIZ_CHECK_OFFSET(DIZBufferInfo, sharpness, 108);
 DIZ_CHECK_OFFSET(DIZBufferInfo, extValueValid, 112);
 DIZ_CHECK_OFFSET(DIZBufferInfo, reserved128, 128);
 DIZ_CHECK_OFFSET(DIZBufferInfo, extValueBytes, 132);

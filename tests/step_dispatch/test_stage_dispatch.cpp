@@ -28,9 +28,35 @@ extern "C" int __wrap__ZN7android24doTavrvAridoSetSegResultEPNS_15AlgoProcessDat
     return __real__ZN7android24doTavrvAridoSetSegResultEPNS_15AlgoProcessDataEj(data, stage);
 }
 
+// The built parallel bokeh stages: each records its name and fails as a placeholder would.
+namespace {
+std::mutex gBuiltMutex;
+std::vector<std::string> gBuiltCalls;
+int builtStage(const char* name) {
+    std::lock_guard<std::mutex> lock(gBuiltMutex);
+    gBuiltCalls.push_back(std::string("android::") + name);
+    return -38;
+}
+std::vector<std::string> takeBuiltCalls() {
+    std::lock_guard<std::mutex> lock(gBuiltMutex);
+    std::vector<std::string> out;
+    out.swap(gBuiltCalls);
+    return out;
+}
+}  // namespace
+
+#define BUILT_STAGE(mangled, name) \
+    extern "C" int __wrap_##mangled(AlgoProcessData*) { return builtStage(name); }
+BUILT_STAGE(_ZN7android18dvAridoCalDepthMapEPNS_15AlgoProcessDataE, "dvAridoCalDepthMap")
+BUILT_STAGE(_ZN7android21initBokehProcessParamEPNS_15AlgoProcessDataE, "initBokehProcessParam")
+BUILT_STAGE(_ZN7android15dvAridoDoeffectEPNS_15AlgoProcessDataE, "dvAridoDoeffect")
+BUILT_STAGE(_ZN7android28bokehCopyInputBufferToOutputEPNS_15AlgoProcessDataE, "bokehCopyInputBufferToOutput")
+BUILT_STAGE(_ZN7android21bokehCopyOutputBufferEPNS_15AlgoProcessDataE, "bokehCopyOutputBuffer")
+
 namespace {
 
 using Step = int (*)(AlgoProcessData*);
+
 
 struct Row {
     int32_t type;
@@ -77,6 +103,14 @@ const std::vector<Dispatcher>& bokehDispatchers() {
 
 class StageDispatch : public DispatchFixture {
 protected:
+    // Stages reached: placeholders by their log line, built stages by their wrapper.
+    static std::vector<std::string> reached(const std::vector<LogLine>& lines) {
+        std::vector<std::string> names = stagesCalled(lines);
+        for (std::string& n : takeBuiltCalls()) names.push_back(std::move(n));
+        return names;
+    }
+
+protected:
     void SetUp() override {
         DispatchFixture::SetUp();
         std::lock_guard<std::mutex> lock(gSegMutex);
@@ -96,10 +130,10 @@ TEST_F(StageDispatch, EachProcessTypeReachesItsStageAndAFailingStageStillYieldsZ
             params().set<int32_t>(processTypeKey(), row.type);
             (void)log.take();
             segStages();
-            // Every stage is still a placeholder, which fails: the dispatcher answers 0 anyway.
+            // Every stage fails (a placeholder, or a built stage through its wrapper): the dispatcher answers 0 anyway.
             EXPECT_EQ(d.step(request.get()), 0);
             const std::vector<LogLine> lines = log.take();
-            EXPECT_EQ(stagesCalled(lines), std::vector<std::string>{std::string("android::") + row.stage});
+            EXPECT_EQ(reached(lines), std::vector<std::string>{std::string("android::") + row.stage});
             EXPECT_EQ(count(lines, "get processType: " + processTypeKey() + ", " + std::to_string(row.type),
                             ANDROID_LOG_INFO),
                       1u);
@@ -120,7 +154,7 @@ TEST_F(StageDispatch, UnhandledProcessTypesLogTheHolderAndAnswerMinusOne) {
             (void)log.take();
             EXPECT_EQ(d.step(request.get()), -1);
             const std::vector<LogLine> lines = log.take();
-            EXPECT_TRUE(stagesCalled(lines).empty());
+            EXPECT_TRUE(reached(lines).empty());
             EXPECT_EQ(count(lines,
                             "get processType: " + processTypeKey() + ", " + std::to_string(type) +
                                 ", paramholder: " + dump,
@@ -151,7 +185,7 @@ TEST_F(StageDispatch, MissingRequestOrHolderReachesNoStage) {
     AlgoProcessData bare;
     EXPECT_EQ(doTavrvAridoProcessItf(&bare), -1);
     EXPECT_EQ(doFaceRectifyProcessItf(&bare), 0);
-    EXPECT_TRUE(stagesCalled(log.take()).empty());
+    EXPECT_TRUE(reached(log.take()).empty());
 }
 
 // Steps of one request on several threads each find their own stage in the shared holder.
@@ -172,7 +206,7 @@ TEST_F(StageDispatch, ConcurrentStepsEachFindTheirOwnStage) {
     }
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(results, std::vector<int>(jobs.size(), 0));
-    std::vector<std::string> called = stagesCalled(log.take());
+    std::vector<std::string> called = reached(log.take());
     std::sort(called.begin(), called.end());
     std::vector<std::string> expected;
     for (const auto& j : jobs) expected.push_back(j.second);

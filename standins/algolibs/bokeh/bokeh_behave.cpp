@@ -326,16 +326,49 @@ int behave_bokehSetDepthMapSize(void* h, int width, int height) {
     return 0;
 }
 
+// Control "parallel" 1 (the parallel generation): depth 0 inside the ellipse inscribed in the
+// refocus record's focus rectangle (image coordinates of main), 255 elsewhere, at the size set;
+// a call polls the abort callback first and answers the cancel status when it asks to stop.
+namespace {
+
+bool parallelMode() { return standin_control_int(standin_self(), "parallel", 0) != 0; }
+
+int ellipseDepth(State* s, const Image* main, const Refocus* rf) {
+    if (!usable(main) || rf == nullptr) return -1;
+    if (standin_cancelled(standin_self())) return static_cast<int>(standin_cancel_status(standin_self()));
+    if (s->width <= 0 || s->height <= 0) {
+        s->width = 900;
+        s->height = 1200;
+    }
+    const size_t n = static_cast<size_t>(s->width) * s->height;
+    if (s->depth == nullptr) s->depth = static_cast<uint8_t*>(std::malloc(n));
+    if (s->depth == nullptr) return -1;
+    const double cx = rf->focus_rect[0] + rf->focus_rect[2] / 2.0, cy = rf->focus_rect[1] + rf->focus_rect[3] / 2.0;
+    const double rx = std::max(1.0, rf->focus_rect[2] / 2.0), ry = std::max(1.0, rf->focus_rect[3] / 2.0);
+    for (int y = 0; y < s->height; ++y) {
+        const double iy = (y + 0.5) * main->height / s->height;
+        for (int x = 0; x < s->width; ++x) {
+            const double ix = (x + 0.5) * main->width / s->width;
+            const double dx = (ix - cx) / rx, dy = (iy - cy) / ry;
+            s->depth[static_cast<size_t>(y) * s->width + x] = dx * dx + dy * dy <= 1.0 ? 0 : 255;
+        }
+    }
+    s->valid = 1;
+    return 0;
+}
+
+}  // namespace
+
 int behave_bokehCalcDepthMap(void* h, void* mainImage, void* auxImage, void* refocus) {
-    (void)refocus;
+    if (parallelMode()) return ellipseDepth(state(h), static_cast<const Image*>(mainImage), static_cast<const Refocus*>(refocus));
     return computeDepth(state(h), static_cast<const Image*>(mainImage), static_cast<const Image*>(auxImage));
 }
 
 int behave_bokehCalcDepthMapEx(void* h, void* mainImage, void* auxImage, void* mask, void* refocus) {
-    (void)refocus;
     if (const auto* m = static_cast<const Image*>(mask); m != nullptr) {
         standin_journal(standin_self(), "mask %dx%d stride %d format %d", m->width, m->height, m->stride, m->imageFormat);
     }
+    if (parallelMode()) return ellipseDepth(state(h), static_cast<const Image*>(mainImage), static_cast<const Refocus*>(refocus));
     return computeDepth(state(h), static_cast<const Image*>(mainImage), static_cast<const Image*>(auxImage));
 }
 
@@ -386,6 +419,7 @@ std::string facesText(int32_t count, const int32_t (*faces)[4]) {
 
 int behave_bokehdvAridoEffect(void* h, void* mainImage, void* outImage, void* depth, void* refocus) {
     (void)h;
+    if (parallelMode() && standin_cancelled(standin_self())) return static_cast<int>(standin_cancel_status(standin_self()));
     const auto* rf = static_cast<const Refocus*>(refocus);
     const auto* im = static_cast<const Image*>(mainImage);
     if (rf != nullptr && im != nullptr && journalRecords()) {
@@ -530,4 +564,51 @@ int behave_bokehdvAridoEffectV1(void* h, void* mainImage, void* outImage, void* 
                          ? s->saturation
                          : static_cast<int>(std::clamp(standin_control_int(standin_self(), "blur", 50), 0LL, 1000LL));
     return renderEffect(&main, &out, static_cast<const DepthMap*>(depth), static_cast<const int32_t*>(focus), blur);
+}
+
+// ---- The parallel generation's entries ----
+
+int behave_bokehSetOISValue(void* h, void* ois) {
+    (void)h;
+    standin_journal_record(standin_self(), "ois", ois, ois != nullptr ? 64 : 0);
+    return 0;
+}
+
+int behave_bokehSetMultiOISValue(void* h, void* ois) {
+    (void)h;
+    standin_journal_record(standin_self(), "multi_ois", ois, ois != nullptr ? 72 : 0);
+    return 0;
+}
+
+// The spotlight of the gallery: width x height bytes of the value of control "spotlight_fill"
+// (default 128).
+int behave_bokehGetSpotLightDataForGallery(void* h, int width, int height, long* size, unsigned char* buffer) {
+    (void)h;
+    if (size == nullptr || buffer == nullptr || width <= 0 || height <= 0) return -1;
+    const long n = static_cast<long>(width) * height;
+    std::memset(buffer, static_cast<int>(standin_control_int(standin_self(), "spotlight_fill", 128)), static_cast<size_t>(n));
+    *size = n;
+    return 0;
+}
+
+// Extra parameters: 6 answers the status (control "status_word", default 0) into an int; 8
+// (device id, an int) and 9 (the calibration crop, 36 bytes) are journalled.
+int behave_bokehSetGetExtraParam(void* h, int id, void* value) {
+    (void)h;
+    if (value == nullptr) return -1;
+    if (id == 6) {
+        *static_cast<int*>(value) = static_cast<int>(standin_control_int(standin_self(), "status_word", 0));
+    } else if (id == 8) {
+        standin_journal_record(standin_self(), "device_id", value, 4);
+    } else if (id == 9) {
+        standin_journal_record(standin_self(), "cali_crop", value, 36);
+    }
+    return 0;
+}
+
+// The caller's abort callback: asked while a depth or effect call runs; non-zero stops it.
+int behave_bokehSetAbortCallback(void* h, void* callback, void* userData) {
+    (void)h;
+    standin_set_cancel_poll(standin_self(), reinterpret_cast<int (*)(void*)>(callback), userData);
+    return 0;
 }

@@ -26,6 +26,9 @@ public:
     // True once the callback has been called.
     bool fired() const;
 
+    // Tests: every later timer waits scale times its given time (1 restores real time).
+    static void setTimeScale(double scale);
+
     // Lines "start type=8 seconds=15 ns=0", "fired type=8", "cancel type=8" in order (tests).
     static std::vector<std::string> journal();
     static void clearJournal();

@@ -1,6 +1,7 @@
 // One-shot host timer.
 #include "DIZTimer.h"
 
+#include <atomic>
 #include <chrono>
 
 
@@ -16,6 +17,8 @@ std::vector<std::string>& journalLines() {
     static std::vector<std::string> lines;
     return lines;
 }
+std::atomic<double> gTimeScale{1.0};
+
 void note(const std::string& line) {
     std::lock_guard<std::mutex> lock(journalMutex());
     journalLines().push_back(line);
@@ -51,7 +54,8 @@ bool DIZTimer::fired() const {
 }
 
 void DIZTimer::run(long seconds, long nanoseconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds);
+    const double ns = (static_cast<double>(seconds) * 1e9 + static_cast<double>(nanoseconds)) * gTimeScale.load();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(static_cast<long long>(ns));
     {
         std::unique_lock<std::mutex> lock(mMutex);
         mCv.wait_until(lock, deadline, [this] { return mCancelled; });
@@ -65,6 +69,8 @@ void DIZTimer::run(long seconds, long nanoseconds) {
         mCallback(v);
     }
 }
+
+void DIZTimer::setTimeScale(double scale) { gTimeScale.store(scale > 0 ? scale : 1.0); }
 
 std::vector<std::string> DIZTimer::journal() {
     std::lock_guard<std::mutex> lock(journalMutex());

@@ -24,26 +24,15 @@ void bokehFlipLutRows(unsigned char* dst, const unsigned char* fileRows) {
     }
 }
 
-int loadBitmap(unsigned char* dst, const char* path) {
-    DIZ_LOGI(ALGO_BOKEH, "loadBitmap begin");
-    if (dst == nullptr || path == nullptr) {
-        DIZ_LOGE(ALGO_BOKEH, "loadBitmap param null!");
-        return -1;
-    }
-    FILE* f = dizfs::fopen(path, "rb");
-    if (f == nullptr) {
-        DIZ_LOGE(ALGO_BOKEH, "fopen failed!!!");
-        return -1;
-    }
+int bokehReadLutRows(FILE* f, long offset, unsigned char* dst) {
     auto* work = static_cast<unsigned char*>(DIZMemTrace::Native::malloc(kBokehLutBytes, dizBaseName(__FILE__), __LINE__));
     if (work == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "malloc failed!!!");
-        std::fclose(f);
         return -1;
     }
     std::memset(work, 0, kBokehLutBytes);
     int rc = 0;
-    if (std::fseek(f, kPixelOffset, SEEK_SET) != 0) {
+    if (std::fseek(f, offset, SEEK_SET) != 0) {
         DIZ_LOGE(ALGO_BOKEH, "fseek failed!!!");
         rc = -1;
     } else {
@@ -55,6 +44,21 @@ int loadBitmap(unsigned char* dst, const char* path) {
     }
     if (rc == 0) bokehFlipLutRows(dst, work);
     DIZMemTrace::Native::free(work, dizBaseName(__FILE__), __LINE__);
+    return rc;
+}
+
+int loadBitmap(unsigned char* dst, const char* path) {
+    DIZ_LOGI(ALGO_BOKEH, "loadBitmap begin");
+    if (dst == nullptr || path == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "loadBitmap param null!");
+        return -1;
+    }
+    FILE* f = dizfs::fopen(path, "rb");
+    if (f == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "fopen failed!!!");
+        return -1;
+    }
+    const int rc = bokehReadLutRows(f, kPixelOffset, dst);
     std::fclose(f);
     if (rc == 0) DIZ_LOGI(ALGO_BOKEH, "loadBitmap end");
     return rc;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 
@@ -16,6 +17,10 @@ constexpr const char* kBokehBackgroundLut = "/odm/etc/camera/aicolor/duallut_bac
 
 // Row r of dst is row 511 - r of fileRows (both kBokehLutBytes).
 void bokehFlipLutRows(unsigned char* dst, const unsigned char* fileRows);
+
+// Reads kBokehLutBytes of file rows from offset (a short file leaves zeros) into dst, flipped;
+// 0, or -1 when the buffer cannot be had or the file cannot be read.
+int bokehReadLutRows(FILE* f, long offset, unsigned char* dst);
 
 // Reads one bitmap into a kBokehLutBytes table, top row first; a short file leaves zeros
 // (the top rows). 0, or -1 for null arguments or a file that cannot be opened or read.

@@ -9,20 +9,13 @@
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v0/bokeh/VimvAridoBind.h"
 
 namespace android {
 
 namespace {
 
 constexpr const char* kQnnKey = "com.tavro.diz.params.qnn.libpath";
-
-enum class Need { Required, Optional, Saturation, AIColor, AIColorTable };
-
-struct Entry {
-    const char* name;
-    void** slot;
-    Need need;
-};
 
 const char* lastError() {
     const char* e = dlerror();
@@ -57,68 +50,12 @@ bool openQnn(void** qnn) {
     return true;
 }
 
-template <typename F>
-void** slot(F*& fn) {
-    return reinterpret_cast<void**>(&fn);
-}
-
 // Binds the entries in their order; false when a required one is missing.
 bool bindEntries(Vbokeh* ctx, void* lib) {
     BokehFuncs& f = ctx->bokehFuncs;
-    const Entry entries[] = {
-        {"bokehInitialize", slot(f.bokehInitialize), Need::Required},
-        {"bokehInitializeEx", slot(f.bokehInitializeEx), Need::Optional},
-        {"bokehdeInitialize", slot(f.bokehdeInitialize), Need::Required},
-        {"bokehdvAridoEffect", slot(f.bokehdvAridoEffect), Need::Required},
-        {"bokehSetBackgroundSaturation", slot(f.bokehSetBackgroundSaturation), Need::Saturation},
-        {"bokehGetVersion", slot(f.bokehGetVersion), Need::Required},
-        {"bokehSetLogLevel", slot(f.bokehSetLogLevel), Need::Required},
-        {"bokehSetCalibData", slot(f.bokehSetCalibData), Need::Required},
-        {"bokehSetCalibDataType", slot(f.bokehSetCalibDataType), Need::Optional},
-        {"bokehSetCameraImageInfo", slot(f.bokehSetCameraImageInfo), Need::Required},
-        {"bokehSetInputRotation", slot(f.bokehSetInputRotation), Need::Required},
-        {"bokehSetDepthMapSize", slot(f.bokehSetDepthMapSize), Need::Required},
-        {"bokehSetGSensorInfo", slot(f.bokehSetGSensorInfo), Need::Optional},
-        {"bokehCalcDepthMap", slot(f.bokehCalcDepthMap), Need::Required},
-        {"bokehCalcDepthMapEx", slot(f.bokehCalcDepthMapEx), Need::Optional},
-        {"bokehGetDepthMapBufLen", slot(f.bokehGetDepthMapBufLen), Need::Required},
-        {"bokehGetDepthData", slot(f.bokehGetDepthData), Need::Required},
-        {"bokehsetBackGroundBright", slot(f.bokehsetBackGroundBright), Need::Required},
-        {"bokehsetForeGroundBright", slot(f.bokehsetForeGroundBright), Need::Required},
-        {"bokehdoblurBesidesFace", slot(f.bokehdoblurBesidesFace), Need::Required},
-        {"bokehSetAIColorEffect", slot(f.bokehSetAIColorEffect), Need::AIColor},
-        {"bokehSetAIColorLUPTable", slot(f.bokehSetAIColorLUPTable), Need::AIColorTable},
-        {"bokehSetExtraEffects", slot(f.bokehSetExtraEffects), Need::Optional},
-        {"bokehSetCameraExtension", slot(f.bokehSetCameraExtension), Need::Optional},
-        {"bokehSetSpotLightImgs", slot(f.bokehSetSpotLightImgs), Need::Optional},
-    };
-    bool aiColor = true;
-    for (const Entry& e : entries) {
-        if (e.need == Need::AIColorTable && !aiColor) continue;
-        *e.slot = dizfs::dlsym(lib, e.name);
-        if (*e.slot != nullptr) continue;
-        if (dizLogEnabled(DIZ_LOG_ERROR, diztag::ALGO_BOKEH.id))
-            DIZInterfaceLog::logPrint(DIZ_LOG_ERROR, "[ERROR] [ %s ] %s: %d  %s()  can not find function %s",
-                                  diztag::ALGO_BOKEH.text(), dizBaseName(__FILE__), __LINE__, __func__, e.name);
-        switch (e.need) {
-            case Need::Required:
-            case Need::AIColorTable:
-                DIZ_LOGE(ALGO_BOKEH, "%s failed!! dlerror:%s", e.name, lastError());
-                return false;
-            case Need::Saturation:
-                DIZ_LOGE(ALGO_BOKEH, "bokehSetBackgroundSaturation failed!! but not end dlerror:%s", lastError());
-                break;
-            case Need::AIColor:
-                aiColor = false;
-                DIZ_LOGE(ALGO_BOKEH, "AIColor not support");
-                break;
-            case Need::Optional:
-                DIZ_LOGE(ALGO_BOKEH, "%s failed!! dlerror:%s", e.name, lastError());
-                break;
-        }
-    }
-    ctx->aiColorSupported = aiColor ? 1 : 0;
-    return true;
+    BokehBindEntry entries[kBokehBaseEntries];
+    bokehBaseEntries(f, entries);
+    return bokehBindEntries(lib, entries, sizeof(entries) / sizeof(entries[0]), &ctx->aiColorSupported);
 }
 
 }  // namespace

@@ -120,23 +120,13 @@ int32_t lightSpotStrength(const BokehParam& p, bool night) {
 }
 
 int32_t triggerBright(BokehParam& p, bool night) {
-    const int32_t prop = bokehPropInt("persist.camera.bokeh.tlightSpot", -1);
-    if (prop != -1) return prop;
-    if (p.neonEnable) return p.neonTrigerLightSpotBright;
-    const JsonValue v = lookup("diz.params.bokeh.trigerLightSpotBright", p.sensorName);
-    if (!v.found()) return 1;
-    p.triggerBrightPair[0] = v.ints()[0];
-    p.triggerBrightPair[1] = v.count >= 2 ? v.ints()[1] : v.ints()[0];
-    return night ? p.triggerBrightPair[0] : p.triggerBrightPair[1];
+    return bokehTriggerBright("diz.params.bokeh.trigerLightSpotBright", p.sensorName, p.neonEnable != 0,
+                              p.neonTrigerLightSpotBright, night, p.triggerBrightPair);
 }
 
 float lightSpotSaturation(const BokehParam& p, bool night) {
-    const float prop = bokehPropFloat("persist.camera.bokeh.saturation", -1.0f);
-    if (prop != -1.0f) return prop;
-    if (p.neonEnable) return p.neonLightSpotSaturation;
-    const JsonValue v = lookup("diz.params.bokeh.LightSpotSaturation", p.sensorName);
-    if (v.found()) return v.count >= 2 && night ? v.floats()[1] : v.floats()[0];
-    return night ? 3.5f : 2.0f;
+    return bokehLightSpotSaturation("diz.params.bokeh.LightSpotSaturation", p.sensorName, p.neonEnable != 0,
+                                    p.neonLightSpotSaturation, night);
 }
 
 float backgroundSaturation(const Vbokeh* ctx) {
@@ -252,6 +242,27 @@ bool bokehLightSpotFromTable(float lux, const float* values, size_t count, int32
     }
     *out = bokehTruncInt(strength);
     return true;
+}
+
+int32_t bokehTriggerBright(const char* key, const char* sensor, bool neon, int32_t neonValue, bool night,
+                           int32_t (&pair)[2]) {
+    const int32_t prop = bokehPropInt("persist.camera.bokeh.tlightSpot", -1);
+    if (prop != -1) return prop;
+    if (neon) return neonValue;
+    const JsonValue v = lookup(key, sensor);
+    if (!v.found()) return 1;
+    pair[0] = v.ints()[0];
+    pair[1] = v.count >= 2 ? v.ints()[1] : v.ints()[0];
+    return night ? pair[0] : pair[1];
+}
+
+float bokehLightSpotSaturation(const char* key, const char* sensor, bool neon, float neonValue, bool night) {
+    const float prop = bokehPropFloat("persist.camera.bokeh.saturation", -1.0f);
+    if (prop != -1.0f) return prop;
+    if (neon) return neonValue;
+    const JsonValue v = lookup(key, sensor);
+    if (v.found()) return v.count >= 2 && night ? v.floats()[1] : v.floats()[0];
+    return night ? 3.5f : 2.0f;
 }
 
 bool bokehLastListEntry(const void* list, size_t count, char (&out)[128]) {

@@ -25,6 +25,13 @@ size_t bokehParseBlurLevels(const float* values, size_t count, BokehBlurLevel (&
 // thresholds, S3 from T3 on. False (out untouched) for fewer than eight values.
 bool bokehLightSpotFromTable(float lux, const float* values, size_t count, int32_t* out);
 
+// Trigger brightness: the property, the neon value, or the JSON pair [night, normal] of key
+// (copied into pair); 1 without any.
+int32_t bokehTriggerBright(const char* key, const char* sensor, bool neon, int32_t neonValue, bool night,
+                           int32_t (&pair)[2]);
+// Light-spot saturation: the property, the neon value, or key's pair (element 1 at night);
+// 3.5 at night, else 2.0, without any.
+float bokehLightSpotSaturation(const char* key, const char* sensor, bool neon, float neonValue, bool night);
 // The last entry of a host text list (a 32-bit count, then 128-byte entries; at most 32 are
 // held in 4100 bytes), cut to 127 characters. False when the list has no entry.
 bool bokehLastListEntry(const void* list, size_t count, char (&out)[128]);

@@ -1,0 +1,126 @@
+// The parallel bokeh's vendor library: the row choice, the 31 entries bound by name, the state
+// check and the unload; the context's depth buffer; the process-wide statics.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "DIZFileSystem.h"
+#include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
+#include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v0/bokeh/VimvAridoBind.h"
+#include "bokeh/v0/bokeh/VimvAridoProps.h"
+
+namespace android {
+namespace paral {
+
+Vbokeh* g_pBokeh = nullptr;
+BokehMetaData* gBokehInitParam = nullptr;
+std::atomic<bool> gNeedCancel{false};
+std::atomic<bool> gProcessTimeOutFlag{false};
+int32_t gRTBOutputMSG = 0;
+int rearSelfMode = 0;
+int gAIColorSupport = 0;
+int64_t gTotalMemory = 0;
+int64_t gLargeMemory = 300;
+uint32_t gBokehEstimateTime = 490;
+bool gFallbackStatus = false;
+
+namespace {
+
+constexpr int kLibRows = 6;
+
+const char* lastError() {
+    const char* e = dlerror();
+    return e != nullptr ? e : "";
+}
+
+bool bindEntries(Vbokeh* ctx, void* lib) {
+    BokehFuncs& f = ctx->funcs.base;
+    BokehParalFuncs& p = ctx->funcs;
+    BokehBindEntry entries[kBokehBaseEntries + 6];
+    BokehBindEntry base[kBokehBaseEntries];
+    bokehBaseEntries(f, base);
+    std::copy(base, base + kBokehBaseEntries, entries);
+    const BokehBindEntry more[6] = {
+        {"bokehSetOISValue", bokehSlot(p.bokehSetOISValue), BokehNeed::Optional},
+        {"bokehSetMultiOISValue", bokehSlot(p.bokehSetMultiOISValue), BokehNeed::Optional},
+        {"bokehNotifyPreDepth", bokehSlot(p.bokehNotifyPreDepth), BokehNeed::Optional},
+        {"bokehGetSpotLightDataForGallery", bokehSlot(p.bokehGetSpotLightDataForGallery), BokehNeed::Optional},
+        {"bokehSetGetExtraParam", bokehSlot(p.bokehSetGetExtraParam), BokehNeed::Optional},
+        {"bokehSetAbortCallback", bokehSlot(p.bokehSetAbortCallback), BokehNeed::Abort},
+    };
+    std::copy(more, more + 6, entries + kBokehBaseEntries);
+    return bokehBindEntries(lib, entries, sizeof(entries) / sizeof(entries[0]), &gAIColorSupport);
+}
+
+}  // namespace
+
+int bokehSelectLibRowParal(Vbokeh* ctx, AlgoProcessData* request) {
+    const int select = bokehPropInt("persist.camera.bokeh.selectc", 1);
+    // A value outside the table is refused as a mismatch.
+    const bool inTable = select >= 0 && select < kLibRows;
+    const int id = inTable ? gBokehLibTable[select]->id : -1;
+    if (!inTable || id != select) {
+        DIZ_LOGE(ALGO_BOKEH, "lib id mismatch,id:%d, bokehLibSelect:%d", select, id);
+        return -1;
+    }
+    ctx->bokehLibRow = request->capMode == DIZ_CAPMODE_FRONT_BOKEH ? gBokehLibTable[kBokehFrontLibRow]
+                                                                     : gBokehLibTable[select];
+    return 0;
+}
+
+int bokehLoadLibraryParal(Vbokeh* ctx, const char* libPath) {
+    if (ctx == nullptr || libPath == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "invalid arguments, pBokeh:0x%p, pLibPath:0x%p", static_cast<void*>(ctx),
+                 static_cast<const void*>(libPath));
+        return -1;
+    }
+    DIZTraceScope trace("dlopen pLibPath");
+    void* lib = dizfs::dlopen(libPath, RTLD_LAZY | RTLD_NODELETE);
+    if (lib == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "%s dlopen failed!! dlerror:%s", libPath, lastError());
+        return -1;
+    }
+    if (!bindEntries(ctx, lib)) {
+        dlclose(lib);
+        DIZ_LOGE(ALGO_BOKEH, "parse lib:%s failed!!", libPath);
+        return -1;
+    }
+    DIZ_LOGI(ALGO_BOKEH, "parse lib:%s OK!", libPath);
+    ctx->libHandle = lib;
+    return 0;
+}
+
+bool isBokehLibraryLoadedParal(Vbokeh* ctx) { return ctx != nullptr && ctx->libHandle != nullptr; }
+
+int bokehUnloadLibraryParal(Vbokeh* ctx) {
+    DIZ_LOGI(ALGO_BOKEH, "E");
+    if (ctx != nullptr && ctx->libHandle != nullptr) dlclose(ctx->libHandle);
+    if (ctx != nullptr) ctx->libHandle = nullptr;
+    DIZ_LOGI(ALGO_BOKEH, "X");
+    return 0;
+}
+
+uint8_t* getDepthmapDataBufferParal(Vbokeh* ctx, int size) {
+    if (ctx == nullptr) return nullptr;
+    if (ctx->depthMapBuffer != nullptr && ctx->depthMapBufferSize >= size && size >= 1) return ctx->depthMapBuffer;
+    freeDepthmapDataBufferParal(ctx);
+    if (size < 1) return nullptr;
+    ctx->depthMapBuffer = static_cast<uint8_t*>(
+        DIZMemTrace::Native::malloc(static_cast<size_t>(size), dizBaseName(__FILE__), __LINE__));
+    ctx->depthMapBufferSize = ctx->depthMapBuffer != nullptr ? size : 0;
+    return ctx->depthMapBuffer;
+}
+
+void freeDepthmapDataBufferParal(Vbokeh* ctx) {
+    if (ctx == nullptr) return;
+    if (ctx->depthMapBuffer != nullptr) DIZMemTrace::Native::free(ctx->depthMapBuffer, dizBaseName(__FILE__), __LINE__);
+    ctx->depthMapBuffer = nullptr;
+    ctx->depthMapBufferSize = 0;
+}
+
+}  // namespace paral
+}  // namespace android

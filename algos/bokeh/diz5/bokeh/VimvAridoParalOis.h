@@ -1,0 +1,46 @@
+// OIS values of the parallel bokeh: Hall coefficients, the Hall-word rule, the nearest sample and
+// the record handed to the library before the depth map.
+#pragma once
+
+#include <cstdint>
+
+#include "bokeh/diz5/bokeh/VimvAridoParal.h"
+
+namespace android {
+namespace paral {
+
+struct ConfigHalCoeff {
+    float xcoeff, ycoeff, zcoeff;
+};
+
+// The record of bokehSetMultiOISValue; bokehSetOISValue takes the 64 bytes from masterHall.
+struct BokehOISValue {
+    int32_t masterOisValid;
+    int32_t slaveOisValid;
+    float masterHall[2];
+    ConfigHalCoeff masterCoeff;
+    float gyro[3];
+    float slaveHall[2];
+    ConfigHalCoeff slaveCoeff;
+    int32_t reserved60;
+    uint64_t reserved64;
+};
+DIZ_CHECK_OFFSET(BokehOISValue, masterHall, 8);
+DIZ_CHECK_OFFSET(BokehOISValue, masterCoeff, 16);
+DIZ_CHECK_OFFSET(BokehOISValue, gyro, 28);
+DIZ_CHECK_OFFSET(BokehOISValue, slaveHall, 40);
+DIZ_CHECK_OFFSET(BokehOISValue, slaveCoeff, 48);
+DIZ_CHECK_OFFSET(BokehOISValue, reserved64, 64);
+DIZ_CHECK_SIZE(BokehOISValue, 72);
+
+// A 16-bit two's-complement Hall word as a signed value (32768 gives 0).
+int32_t convertComplement2Original(uint32_t v);
+// Index of the sample nearest to target in ascending times (a tie goes to the later one).
+uint32_t getSimilarSamples(uint32_t count, const uint64_t* times, uint64_t target);
+// The camera's Hall coefficients from the JSON key's seven triples, chosen by mode.
+void getHalCoeffData(AlgoProcessData* request, ConfigHalCoeff& out, const char* key);
+// Gyroscope, Hall samples of master and slave frames and the coefficients to the library.
+void bokehSetOISValueParal(Vbokeh* ctx, AlgoProcessData* request, int frameIndex, int slaveFrameIndex);
+
+}  // namespace paral
+}  // namespace android

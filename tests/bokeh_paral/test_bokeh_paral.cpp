@@ -1,0 +1,479 @@
+// The parallel bokeh on the stand-in library: the capture road (register, units 4, 3, 10, 5,
+// uninit) with its pixels, depth hand-off, call order and memory; re-registration by mode; the
+// library variants; the tables (row choice, calibration headers, get-info); the mended faults.
+// Each row runs in a child process of its own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "BokehParalFixture.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
+
+using gluetest::Fixture;
+using gluetest::Row;
+using gluetest::Session;
+using paraltest::Capture;
+using paraltest::calls;
+
+namespace {
+
+using namespace android;
+
+// The stand-in's map for the fixture: 0 inside the ellipse of the focus rectangle, 255 outside, at
+// 900 x 1200. The AF region (48, 36)-(80, 60) of the 128 x 96 master, without faces, is halved
+// about its centre: (56, 42, 16 x 12).
+std::string expectedDepth() {
+    std::string m(900 * 1200, '\0');
+    for (int y = 0; y < 1200; ++y) {
+        for (int x = 0; x < 900; ++x) {
+            const double ix = (x + 0.5) * 128 / 900, iy = (y + 0.5) * 96 / 1200;
+            const double dx = (ix - 64) / 8, dy = (iy - 48) / 6;
+            m[static_cast<size_t>(y) * 900 + x] = static_cast<char>(dx * dx + dy * dy <= 1.0 ? 0 : 255);
+        }
+    }
+    return m;
+}
+
+// Luma pixels well inside the ellipse that differ from the original frame.
+int subjectChanged(Capture& cap, const std::string& original) {
+    int changed = 0;
+    for (int y = 42; y < 54; ++y) {
+        for (int x = 56; x < 72; ++x) {
+            const double dx = (x + 0.5 - 64) / 8, dy = (y + 0.5 - 48) / 6;
+            if (dx * dx + dy * dy > 0.6) continue;
+            changed += cap.c.luma(0, x, y) != static_cast<uint8_t>(original[static_cast<size_t>(y) * 128 + x]);
+        }
+    }
+    return changed;
+}
+
+const char* kRoad =
+    "bokehInitializeEx bokehGetVersion bokehSetLogLevel bokehSetCalibDataType bokehSetCalibData "
+    "bokehSetCameraImageInfo bokehSetInputRotation bokehSetAIColorLUPTable bokehSetExtraEffects bokehSetExtraEffects "
+    "bokehSetExtraEffects bokehSetExtraEffects bokehSetExtraEffects bokehSetExtraEffects bokehSetMultiOISValue "
+    "bokehSetAbortCallback "
+    "bokehSetCameraImageInfo bokehSetDepthMapSize bokehSetGSensorInfo bokehSetCameraExtension bokehSetAIColorEffect "
+    "bokehSetExtraEffects "
+    "bokehCalcDepthMap bokehGetDepthMapBufLen bokehGetDepthData bokehsetBackGroundBright bokehdoblurBesidesFace "
+    "bokehSetBackgroundSaturation bokehdvAridoEffect bokehdeInitialize";
+
+TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOver) {
+    std::vector<Row> rows = {
+        {"register, units 4 3 10 5, uninit",
+         paraltest::fixture(),
+         [](Session& s) {
+             const size_t blocks = bokehtest::nativeBlocks();
+             {
+                 Capture cap;
+                 const std::string original = cap.c.frameBytes();
+                 const double before = cap.c.activity(2, 2, 30, 94);
+                 s.note("register " + std::to_string(dvAridoRegisterparal(cap.get())));
+                 s.note(paraltest::runUnits(cap.get()));
+                 s.note("subject pixels changed " + std::to_string(subjectChanged(cap, original)));
+                 s.note(std::string("background blurred ") + (cap.c.activity(2, 2, 30, 94) < before / 2 ? "yes" : "no"));
+                 const std::string depth(reinterpret_cast<const char*>(cap.rear.rearDepth.pData),
+                                         static_cast<size_t>(cap.rear.rearDepth.size));
+                 s.note("rear depth " + std::to_string(cap.rear.depthWidth) + "x" + std::to_string(cap.rear.depthHeight) +
+                        (depth == expectedDepth() ? " equal" : " differs"));
+                 dvAridoUinit(nullptr);
+                 s.note(calls());
+                 s.note("locks " + std::to_string(cap.c.locks()));
+             }
+             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+         },
+         {"register 0", "units 0 0 0 0", "subject pixels changed 0", "background blurred yes", "rear depth 900x1200 equal",
+          kRoad, "locks 0", "blocks left 0"}},
+        {"blur edit: the master copy in the request's slot, released by the request",
+         paraltest::fixture(),
+         [](Session& s) {
+             const size_t hw0 = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+             {
+                 Capture cap;
+                 const size_t hw = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+                 cap.set("blur_edit_enable", "true");
+                 dvAridoRegisterparal(cap.get());
+                 s.note(paraltest::runUnits(cap.get()));
+                 s.note(std::string("blur edit buffer ") + (cap.get()->blurEditBuffer != nullptr ? "set" : "none"));
+                 s.note("spotlight " + std::to_string(cap.rear.rearSpotlight.size) + " " +
+                        std::to_string(cap.rear.spotlightWidth) + "x" + std::to_string(cap.rear.spotlightHeight));
+                 // A second effect releases the first copy before it makes another.
+                 dvAridoDoeffect(cap.get());
+                 s.note("hardware " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw));
+                 dvAridoUinit(nullptr);
+             }
+             s.note("hardware after " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw0));
+         },
+         {"units 0 0 0 0", "blur edit buffer set", "spotlight 12288 128x96", "hardware 1", "hardware after 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The record the library receives for the master frame's gyroscope and OIS packets.
+TEST(BokehParal, OisValuesOfTheMasterFrame) {
+    std::vector<Row> rows = {
+        {"nearest samples, no slave packet", paraltest::fixture(),
+         [](Session& s) {
+             std::string gyro(16 + 24 * 2, '\0');
+             const int32_t two = 2;
+             const uint64_t sof = 150, t0 = 100, t1 = 200;
+             const float r0[3] = {1, 2, 3}, r1[3] = {4, 5, 6};
+             std::memcpy(&gyro[0], &two, 4);
+             std::memcpy(&gyro[8], &sof, 8);
+             std::memcpy(&gyro[16], r0, 12);
+             std::memcpy(&gyro[32], &t0, 8);
+             std::memcpy(&gyro[40], r1, 12);
+             std::memcpy(&gyro[56], &t1, 8);
+             std::string ois(1608, '\0');
+             const int32_t three = 3;
+             const uint32_t words[3][2] = {{1, 2}, {0xFFFF, 0x8001}, {5, 6}};
+             const uint64_t times[3] = {100, 160, 300};
+             std::memcpy(&ois[0], &three, 4);
+             for (int i = 0; i < 3; ++i) {
+                 std::memcpy(&ois[8 + 16 * i], words[i], 8);
+                 std::memcpy(&ois[16 + 16 * i], &times[i], 8);
+             }
+             Capture cap(4, {paraltest::calibTag(), bokehtest::bytesTag("com.tavro.camera.gyro.value.gyrotoeis", gyro.data(), gyro.size()),
+                             bokehtest::bytesTag("com.tavro.camera.ois.value.oistoeis", ois.data(), ois.size())});
+             dvAridoRegisterparal(cap.get());
+             initBokehProcessParam(cap.get());
+             char line[512];
+             for (size_t i = 0; standin_journal_line(paraltest::kLib, i, line, sizeof(line)) >= 0; ++i) {
+                 const std::string l(line);
+                 if (l.rfind("record multi_ois 72 ", 0) != 0) continue;
+                 paral::BokehOISValue v{};
+                 const std::string hex = l.substr(20);
+                 for (size_t b = 0; b < sizeof(v) && 2 * b + 1 < hex.size(); ++b)
+                     reinterpret_cast<uint8_t*>(&v)[b] = static_cast<uint8_t>(std::stoi(hex.substr(2 * b, 2), nullptr, 16));
+                 char text[256];
+                 std::snprintf(text, sizeof(text), "valid %d %d, hall %g %g, gyro %g %g %g, coeff %g %g", v.masterOisValid,
+                               v.slaveOisValid, v.masterHall[0], v.masterHall[1], v.gyro[0], v.gyro[1], v.gyro[2],
+                               v.masterCoeff.zcoeff, v.slaveCoeff.zcoeff);
+                 s.note(text);
+             }
+             s.note("slave line " + std::to_string(s.logged("get OIS slave failed.")));
+             dvAridoUinit(nullptr);
+         },
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff 1544 1544", "slave line 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// Multi-class segmentation on: the 640 x 480 mask reaches the depth call; a failing SDK falls
+// back to the plain call and still gives a depth map.
+TEST(BokehParal, SegmentationMask) {
+    auto withSeg = [](const char* sdkControl) {
+        Fixture f = paraltest::fixture();
+        f.files.push_back({"/odm/etc/camera/ixosegbase/ixosegmulti_5_model.data", std::string(50, 'm')});
+        f.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[0, 0, 1]"}};
+        if (sdkControl != nullptr) f.controls.push_back({"libIxoSegMultiSdk", sdkControl});
+        return f;
+    };
+    auto run = [](Session& s) {
+        const size_t blocks = bokehtest::nativeBlocks();
+        {
+            Capture cap;
+            dvAridoRegisterparal(cap.get());
+            s.note(paraltest::runUnits(cap.get()));
+            s.note("ex " + std::to_string(s.standinCalls(paraltest::kLib, "bokehCalcDepthMapEx")) + ", plain " +
+                   std::to_string(s.standinCalls(paraltest::kLib, "bokehCalcDepthMap")) + ", mask lines " +
+                   std::to_string(s.logged("multisegmask width x height:[640, 480]")) + ", depth " +
+                   std::to_string(cap.rear.rearDepth.size));
+            dvAridoUinit(nullptr);
+        }
+        s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+    };
+    std::vector<Row> rows = {
+        {"mask to the depth call", withSeg(nullptr), run, {"units 0 0 0 0", "ex 1, plain 0, mask lines 1, depth 1080000", "blocks left 0"}},
+        {"failing SDK: the plain call", withSeg(R"({"status": {"ixo_seg_segment": 4}})"), run,
+         {"units 0 0 0 0", "ex 0, plain 1, mask lines 0, depth 1080000", "blocks left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(BokehParal, AnotherOperationModeReinitialisesTheLibraryTheSameDoesNot) {
+    std::vector<Row> rows = {
+        {"same mode, then 0x8010",
+         paraltest::fixture(),
+         [](Session& s) {
+             Capture cap;
+             dvAridoRegisterparal(cap.get());
+             size_t mark = standin_journal_count(paraltest::kLib);
+             initBokehProcessParam(cap.get());
+             s.note("same: " + std::string(calls(mark).find("bokehInitialize") == std::string::npos ? "kept" : "again"));
+             cap.set("operation_mode", "32784");
+             mark = standin_journal_count(paraltest::kLib);
+             initBokehProcessParam(cap.get());
+             const std::string c = calls(mark);
+             s.note(std::string("other: ") + (c.rfind("bokehdeInitialize bokehInitializeEx", 0) == 0 ? "re-initialised" : c));
+             dvAridoUinit(nullptr);
+         },
+         {"same: kept", "other: re-initialised"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// Registration over each library variant, then the units: no unit calls an unbound entry.
+TEST(BokehParal, LibraryVariants) {
+    auto variant = [](const char* v) {
+        Fixture f = paraltest::fixture();
+        f.variants.push_back({v, paraltest::kLibFile});
+        return f;
+    };
+    auto run = [](Session& s) {
+        Capture cap;
+        s.note("register " + std::to_string(dvAridoRegisterparal(cap.get())));
+        s.note(std::string("loaded ") + (paral::isBokehLibraryLoadedParal(paral::g_pBokeh) ? "yes" : "no") +
+               ", instance " + (paral::g_pBokeh->pAlgoHandle != nullptr ? "yes" : "no") + ", colour " +
+               std::to_string(paral::gAIColorSupport));
+        s.note(paraltest::runUnits(cap.get()));
+        s.note("bitmaps opened " + std::to_string(s.logged("loadBitmapParal begin")));
+        dvAridoUinit(nullptr);
+    };
+    std::vector<Row> rows = {
+        {"no bokehGetVersion: bound never, every unit refuses", variant("bokeh-noversion"),
+         [&](Session& s) {
+             run(s);
+             s.note("lines " + std::to_string(s.logged("bokehGetVersion failed!! dlerror:")) + " " +
+                    std::to_string(s.logged("parse lib:/odm/lib64/libarcsoft_dualcam_bokeh_api.so failed!!")));
+         },
+         {"register 0", "loaded no, instance no, colour 0", "units 0 -1 0 -1", "bitmaps opened 0", "lines 1 1"}},
+        {"no colour pair: no bitmap opened", variant("bokeh-noaicolor"), run,
+         {"register 0", "loaded yes, instance yes, colour 0", "units 0 0 0 0", "bitmaps opened 0"}},
+        {"no abort callback: the units go on", variant("bokeh-noabort"), run,
+         {"register 0", "loaded yes, instance yes, colour 1", "units 0 0 0 0", "bitmaps opened 2"}},
+        {"no bokehCalcDepthMapEx", variant("bokeh-nodepthex"), run,
+         {"register 0", "loaded yes, instance yes, colour 1", "units 0 0 0 0", "bitmaps opened 2"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(BokehParal, LibraryRowSelection) {
+    std::vector<Row> rows;
+    // Selection value: register's result and the row's library.
+    for (const auto& c : std::vector<std::pair<int, std::string>>{
+             {0, "-1"}, {1, "0 /odm/lib64/libarcsoft_dualcam_bokeh_api.so"}, {2, "-1"}, {3, "-1"},
+             {4, "0 /odm/lib64/libarcsoft_dualcam_bokeh_api.so"}, {5, "-1"}, {7, "-1"}, {-1, "-1"}}) {
+        Fixture f = paraltest::fixture();
+        f.propEnable = true;
+        f.properties.push_back({"persist.camera.bokeh.selectc", std::to_string(c.first)});
+        rows.push_back({"selectc", f,
+                        [](Session& s) {
+                            Capture cap;
+                            const int rc = dvAridoRegisterparal(cap.get());
+                            s.note(std::to_string(rc) +
+                                   (rc == 0 ? std::string(" ") + paral::g_pBokeh->bokehLibRow->libPath : std::string()));
+                            dvAridoUinit(nullptr);
+                        },
+                        {c.second}});
+    }
+    // Selection 0 names another vendor's library, whose stand-in is not built: the mismatch
+    // check passes (id 0) and the bind fails.
+    rows[0].expected = {"0 /odm/lib/libSTDualCamCaptureBokeh.so"};
+    rows.push_back({"front capture binds the front row", paraltest::fixture(),
+                    [](Session& s) {
+                        Capture cap;
+                        cap.get()->capMode = DIZ_CAPMODE_FRONT_BOKEH;
+                        dvAridoRegisterparal(cap.get());
+                        s.note(paral::g_pBokeh->bokehLibRow->libPath);
+                        dvAridoUinit(nullptr);
+                    },
+                    {"/odm/lib64/libarcsoft_dualcam_bokeh_frt_api.so"}});
+    gluetest::runRows(rows);
+}
+
+// The calibration tag the library receives: its journalled size, first and last bytes.
+TEST(BokehParal, CalibrationHeaders) {
+    const std::string body = bokehtest::payload(300);
+    struct Case {
+        const char* what;
+        std::string packet;
+        std::string handed;
+    };
+    const std::string whole = std::to_string(128 + 300);
+    const std::vector<Case> cases = {
+        {"tavro, good sum: the header's size from 128", bokehtest::packet("tavro", false, 300),
+         "calibration 300 bytes, first 3, last 48"},
+        {"ruvi", bokehtest::packet("ruvi", false, 300), "calibration 300 bytes, first 3, last 48"},
+        {"tavro, bad sum: all of it", bokehtest::packet("tavro", true, 300), "calibration " + whole + " bytes, first 116, last 48"},
+        {"tavrx: all of it", bokehtest::packet("tavrx", false, 300), "calibration " + whole + " bytes, first 116, last 48"},
+        {"size past the data: what follows the header", bokehtest::header("tavro", 100000) + body,
+         "calibration 300 bytes, first 3, last 48"},
+        {"shorter than a header: all of it", body.substr(0, 60), "calibration 60 bytes, first 3, last 160"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        rows.push_back({c.what, paraltest::fixture(),
+                        [packet = c.packet](Session& s) {
+                            Capture cap(4, {paraltest::calibTag(packet)});
+                            dvAridoRegisterparal(cap.get());
+                            char line[256];
+                            for (size_t i = 0; standin_journal_line(paraltest::kLib, i, line, sizeof(line)) >= 0; ++i) {
+                                if (std::string(line).rfind("calibration ", 0) == 0) s.note(line);
+                            }
+                            s.note("state " + std::to_string(paral::g_pBokeh->calibState));
+                            dvAridoUinit(nullptr);
+                        },
+                        {c.handed, "state 2"}});
+    }
+    rows.push_back({"no calibration: init fails, the depth unit skips", paraltest::fixture(),
+                    [](Session& s) {
+                        Capture cap(4, {});
+                        dvAridoRegisterparal(cap.get());
+                        s.note(paraltest::runUnits(cap.get()));
+                        s.note("lines " + std::to_string(s.logged("Dual Calibration data error!")) + " " +
+                               std::to_string(s.logged("NO calibdata, skip bokeh depth calc")));
+                        dvAridoUinit(nullptr);
+                    },
+                    {"units 0 -1 0 -1", "lines 1 1"}});
+    gluetest::runRows(rows);
+}
+
+TEST(BokehParal, GetInfoBySizeOfDevice) {
+    std::vector<Row> rows = {
+        {"800 before any registration, 1100 after a large device without context, 350 from the table",
+         paraltest::fixture(),
+         [](Session& s) {
+             AlgoInfoData info{};
+             dvAridoGetInfoFunParal(&info);
+             s.note("time " + std::to_string(info.processTimeEstimate) + " memory " + std::to_string(info.runTimeMemSize));
+             Capture cap;
+             cap.set("total_memory", "10000000001");
+             s.setJson("com.tavro.diz.params.bokeh", "[0, 2, 1, 0, 0, 8, 350]");
+             dvAridoRegisterparal(cap.get());
+             dvAridoGetInfoFunParal(&info);
+             s.note("memory " + std::to_string(info.runTimeMemSize));
+             dvAridoUinit(nullptr);
+             dvAridoGetInfoFunParal(&info);
+             s.note("memory " + std::to_string(info.runTimeMemSize));
+             cap.set("total_memory", "10000000000");
+             dvAridoRegisterparal(cap.get());
+             dvAridoUinit(nullptr);
+             dvAridoGetInfoFunParal(&info);
+             s.note("memory " + std::to_string(info.runTimeMemSize));
+         },
+         {"time 245 memory 800", "memory 350", "memory 1100", "memory 800"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// Paths of a capture that stop before the library: mono portrait, thermal mask, async depth.
+TEST(BokehParal, BypassAndSkipRows) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> params;
+        std::vector<std::pair<std::string, std::string>> json;
+        std::string line;
+        std::string result;
+    };
+    const std::vector<Case> cases = {
+        {"mono portrait", {{"mono_portrait", "1"}}, {}, "bypass bokeh effect", "units 0 -1 0 0, debug 0, depth calls 0"},
+        {"thermal 0x12: pets off, depth skipped", {{"thermal_algo_mask", "18"}}, {}, "skip bokeh depth calc",
+         "units 0 -1 0 0, debug 0, depth calls 0"},
+        {"async depth without depth data", {{"thermal_algo_mask", "16"}}, {{"com.tavro.diz.bokeh.async.depthmap", "1"}},
+         "depthmap is null! skip bokeh effect", "units 0 -1 0 0, debug 0, depth calls 0"},
+        {"state 2 without retention", {}, {}, "process_fail, rc:0", "units 0 -1 0 0, debug 0, depth calls 0"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f = paraltest::fixture();
+        f.json = {c.json.begin(), c.json.end()};
+        rows.push_back({c.what, f,
+                        [c](Session& s) {
+                            Capture cap;
+                            for (const auto& p : c.params) cap.set(p.first, p.second);
+                            if (std::string(c.what).rfind("state 2", 0) == 0) cap.get()->rtBokehOutputMsg = 2;
+                            dvAridoRegisterparal(cap.get());
+                            const std::string units = paraltest::runUnits(cap.get());
+                            s.note(units + ", debug " + std::to_string(paral::g_pBokeh->bokehParam.debugMode) +
+                                   ", depth calls " + std::to_string(s.standinCalls(paraltest::kLib, "bokehCalcDepthMap")));
+                            s.note("line " + std::to_string(s.logged(c.line) > 0));
+                            if (c.params.size() == 1 && c.params[0].second == "18")
+                                s.note("pets " + std::to_string(paral::g_pBokeh->bokehParam.isPetsEnable));
+                            dvAridoUinit(nullptr);
+                        },
+                        {c.result, "line 1"}});
+    }
+    rows[1].expected.push_back("pets 0");
+    rows[1].fixture.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[1, 1, 1]"}};
+    gluetest::runRows(rows);
+}
+
+// The faults of the record and the setup that are mended.
+TEST(BokehParal, MendedFaults) {
+    std::vector<Row> rows = {
+        {"one input frame: no master and slave pair, the units refuse", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap(1);
+             dvAridoRegisterparal(cap.get());
+             s.note(paraltest::runUnits(cap.get()));
+             s.note("line " + std::to_string(s.logged("1 input frames: no master and slave pair")));
+             dvAridoUinit(nullptr);
+         },
+         {"units 0 -1 0 -1", "line 1"}},
+        {"copied base frame 3 of 4: no slave slot", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap;
+             cap.set("copied_base_frame_index", "3");
+             dvAridoRegisterparal(cap.get());
+             initBokehProcessParam(cap.get());
+             s.note("master " + std::string(paral::g_pBokeh->masterImage.Y == nullptr ? "empty" : "set"));
+             dvAridoUinit(nullptr);
+         },
+         {"master empty"}},
+        {"a picture title keeps no path", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap;
+             cap.set("picture_title", "../../x/IMG_1");
+             cap.get()->enabledAlgoList.push_back(static_cast<AlgoType>(65));
+             dvAridoRegisterparal(cap.get());
+             initBokehProcessParam(cap.get());
+             s.note(paral::g_pBokeh->dumpFileName);
+             dvAridoUinit(nullptr);
+         },
+         {"xIMG_1"}},
+        {"register twice without uninit: the first context is released whole", paraltest::fixture(),
+         [](Session& s) {
+             const size_t blocks = bokehtest::nativeBlocks();
+             {
+                 Capture cap;
+                 dvAridoRegisterparal(cap.get());
+                 dvAridoRegisterparal(cap.get());
+                 s.note("instances " + std::to_string(standin_handle_count(paraltest::kLib)) + ", count " +
+                        std::to_string(paral::gLUTableCount));
+                 dvAridoUinit(nullptr);
+             }
+             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+         },
+         {"instances 1, count 1", "blocks left 0"}},
+        {"uninit twice: the table count stays at 0 and the tables go", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap;
+             dvAridoRegisterparal(cap.get());
+             s.note("count " + std::to_string(paral::gLUTableCount));
+             dvAridoUinit(nullptr);
+             dvAridoUinit(nullptr);
+             s.note("count " + std::to_string(paral::gLUTableCount) + ", tables " +
+                    (paral::g_fgBuffer == nullptr ? "freed" : "kept"));
+         },
+         {"count 1", "count 0, tables freed"}},
+        {"a colour bitmap of another size disables the colour effect", paraltest::fixture(),
+         [](Session& s) {
+             std::ofstream(s.root() + "/odm/etc/camera/aicolor/duallut_portrait.bmp", std::ios::binary)
+                 << std::string(54, 'H') + std::string(1000, 'x');
+             Capture cap;
+             dvAridoRegisterparal(cap.get());
+             s.note("colour " + std::to_string(paral::gAIColorSupport) + ", line " +
+                    std::to_string(s.logged("is not a 512 x 512 24-bit bottom-up bitmap")));
+             dvAridoUinit(nullptr);
+         },
+         {"colour 0, line 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+}  // namespace

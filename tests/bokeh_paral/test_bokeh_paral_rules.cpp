@@ -1,0 +1,414 @@
+// Rules of the parallel bokeh without the library: base frame, faces, the camera table block and
+// extra effects by mode, the depth buffer.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "BokehMetaFixture.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
+#include "turbohdr/TurboBokehLink.h"
+
+namespace {
+
+using namespace android;
+using paral::BokehMetaData;
+using paral::Vbokeh;
+
+struct ContextDeleter {
+    void operator()(Vbokeh* v) const { std::free(v); }
+};
+std::unique_ptr<Vbokeh, ContextDeleter> context() {
+    return std::unique_ptr<Vbokeh, ContextDeleter>(static_cast<Vbokeh*>(std::calloc(1, sizeof(Vbokeh))));
+}
+
+TEST(BokehParalRules, BaseFrame) {
+    struct Case {
+        const char* what;
+        int frames;
+        bool md, hdr, mdhdr, llhdr;
+        std::vector<float> sharpness;
+        int base;
+    };
+    const std::vector<Case> cases = {
+        {"denoise-then-HDR, 6 inputs", 6, false, false, true, false, {}, 1},
+        {"denoise-then-HDR, 2 inputs", 2, false, false, true, false, {}, 0},
+        {"denoise: the sharpest master, ties keep the earlier", 6, true, false, false, false, {0.4f, 0.7f, 0.7f}, 1},
+        {"denoise, one input", 1, true, false, false, false, {0.9f}, 0},
+        {"HDR", 6, false, true, false, false, {}, 0},
+        {"low-light HDR", 6, false, false, false, true, {}, 2},
+        {"none", 6, false, false, false, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bokehtest::MetaRequest req({});
+        req.get()->frameNum = c.frames;
+        for (size_t i = 0; i < c.sharpness.size(); ++i) req.get()->dizInputBuff[i].sharpness = c.sharpness[i];
+        auto ctx = context();
+        ctx->bokehParam.mdEnable = c.md;
+        ctx->bokehParam.hdrEnable = c.hdr;
+        ctx->bokehParam.mdhdrEnable = c.mdhdr;
+        ctx->bokehParam.llhdrEnable = c.llhdr;
+        EXPECT_EQ(paral::getBaseFramIndex(ctx.get(), req.get()), c.base);
+        req.get()->frameNum = 1;
+    }
+}
+
+TEST(BokehParalRules, FacesFromTheHalRecordAndThePlatformRecord) {
+    ::PlatformFaceROIInfo rec{};
+    rec.faceNum = 12;
+    for (int i = 0; i < 10; ++i) {
+        rec.captureFaces[i] = {uint32_t(10 * i), 20, 100, 60, {}};
+        rec.faces[i] = rec.captureFaces[i];
+    }
+    rec.fdDimensionW = 4000;
+    rec.fdDimensionH = 3000;
+    for (const char* tag : {"com.tavro.diz.capture.HalInputFaceROI", "com.tavro.PlatformFaceROIInfoDIZ"}) {
+        SCOPED_TRACE(tag);
+        bokehtest::MetaRequest req({bokehtest::bytesTag(tag, &rec, sizeof(rec))});
+        auto ctx = context();
+        BokehMetaData& meta = ctx->bokehMetaData;
+        meta.orientation = 90;
+        meta.masterMetaIndex = 0;
+        meta.slaveMetaIndex = 1;
+        meta.inputMetadata.cameraMetadata[0].ifeAppliedCrop = {0, 0, 4000, 3000};
+        meta.inputMetadata.cameraMetadata[1].ifeAppliedCrop = {0, 0, 2000, 1500};
+        image_metadata_t master{}, aux{};
+        paral::getFaceROI(req.get(), &meta, &master, &aux, 0);
+        EXPECT_EQ(master.face_num, 10);
+        EXPECT_EQ(aux.face_num, 10);
+        const bool platform = std::strstr(tag, "Platform") != nullptr;
+        // The platform's faces are squared round their centre: width 100 height 60 at x 10
+        // becomes 60 wide at x 30.
+        EXPECT_EQ(master.faces[1][0], platform ? 30 : 10);
+        EXPECT_EQ(master.faces[1][2], platform ? 60 : 100);
+        EXPECT_EQ(master.faces[1][3], 60);
+        EXPECT_EQ(aux.faces[1][2], (platform ? 60 : 100) / 2);
+        EXPECT_EQ(master.faceAngles[9], 90);
+        EXPECT_EQ(aux.faceAngles[9], 90);
+    }
+}
+
+TEST(BokehParalRules, CameraBlockAndExtraEffectsByMode) {
+    struct Case {
+        const char* mode;
+        int count;  // values of the extra-effect array
+        int rotation;
+        int bigface;
+    };
+    // Block b's rotation is 10 b; triple t's big-face switch is t + 1.
+    const std::vector<Case> cases = {
+        {"32785", 21, 0, 1}, {"32784", 21, 20, 2}, {"32784", 3, 20, 1}, {"32816", 21, 30, 3},
+        {"32816", 6, 30, 1}, {"32817", 21, 40, 4}, {"32818", 21, 50, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " with " + std::to_string(c.count) + " effect values");
+        DIZJsonParser::clearJsonValues();
+        std::string table = "[";
+        for (int b = 0; b < 10; ++b) {
+            for (int w = 0; w < 27; ++w) table += (b || w ? ", " : "") + std::to_string(w == 0 ? 10 * b : w == 6 ? 800 : 1);
+        }
+        std::string effects = "[";
+        for (int i = 0; i < c.count; ++i) effects += (i ? ", " : "") + std::to_string(i % 3 == 0 ? i / 3 + 1 : 0);
+        DIZJsonParser::loadJsonString(("{\"com.tavro.diz.params.bokeh\": " + table +
+                                     "], \"com.tavro.diz.bokeh.set.extra.effects\": " + effects + "]}")
+                                        );
+        bokehtest::MetaRequest req({});
+        req.set("operation_mode", c.mode);
+        auto ctx = context();
+        paral::initBokehParametersParal(ctx.get(), req.get());
+        EXPECT_EQ(ctx->bokehParam.rotation, c.rotation);
+        EXPECT_EQ(ctx->bokehParam.isBigfaceEnable, c.bigface);
+        EXPECT_EQ(ctx->bokehParam.izoomMode, std::string(c.mode) == "32816" ? 1 : 0);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+TEST(BokehParalRules, DepthBuffer) {
+    auto ctx = context();
+    const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    uint8_t* a = paral::getDepthmapDataBufferParal(ctx.get(), 100);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(paral::getDepthmapDataBufferParal(ctx.get(), 60), a) << "not larger: the same buffer";
+    EXPECT_NE(paral::getDepthmapDataBufferParal(ctx.get(), 200), nullptr);
+    EXPECT_EQ(ctx->depthMapBufferSize, 200);
+    EXPECT_EQ(paral::getDepthmapDataBufferParal(ctx.get(), 0), nullptr) << "0 bytes: freed";
+    EXPECT_EQ(ctx->depthMapBufferSize, 0);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BokehParalRules, InitMasterTypeOfTheTurboRawEngine) {
+    struct Case {
+        const char* mode;
+        const char* focal;
+        bool fallback;
+        int type;
+    };
+    const std::vector<Case> cases = {
+        {"32785", "35", false, 5}, {"32785", "50", false, 1}, {"32784", "85", false, 4}, {"32784", "0", false, 0},
+        {"32821", "12", false, 5}, {"32822", "0", false, 4},  {"32816", "0", false, 2},  {"32817", "7", false, 3},
+        {"40000", "0", false, 1},  {"32784", "85", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + "/" + c.focal + (c.fallback ? " fallback" : ""));
+        bokehtest::MetaRequest req({});
+        req.set("operation_mode", c.mode);
+        req.set("zoom_focal_length", c.focal);
+        if (c.fallback) req.set("portrait_3x_fallback", "1");
+        EXPECT_EQ(getBokehInitMasterType(req.get()), c.type);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BokehParalRules, HallWordsAndNearestSamples) {
+    EXPECT_EQ(paral::convertComplement2Original(0x7FFF), 32767);
+    EXPECT_EQ(paral::convertComplement2Original(0x8000), 0);
+    EXPECT_EQ(paral::convertComplement2Original(0x8001) & 0xFFFF, static_cast<int32_t>(uint16_t(-32767)));
+    EXPECT_EQ(static_cast<int16_t>(paral::convertComplement2Original(0xFFFF) & 0xFFFF), -1);
+    const uint64_t t[] = {10, 20, 30};
+    struct Case {
+        uint64_t target;
+        uint32_t index;
+    };
+    for (const Case& c : std::vector<Case>{{24, 1}, {25, 2}, {5, 0}, {40, 2}, {10, 0}})
+        EXPECT_EQ(paral::getSimilarSamples(3, t, c.target), c.index) << "target " << c.target;
+}
+
+TEST(BokehParalRules, HallCoefficientTriples) {
+    struct Case {
+        const char* mode;
+        int count;
+        bool oneAndHalf, fallback;
+        float x;  // triple t's x coefficient is t + 1 in the JSON
+    };
+    const std::vector<Case> cases = {
+        {"32785", 21, false, false, 1}, {"32784", 21, false, false, 2}, {"32816", 5, false, false, 1},
+        {"32816", 21, false, false, 3}, {"32818", 21, false, false, 5}, {"32785", 2, false, false, 1},
+        {"32785", 0, false, false, -0.086896069347858429f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " with " + std::to_string(c.count));
+        DIZJsonParser::clearJsonValues();
+        std::vector<float> v;
+        for (int i = 0; i < c.count; ++i) v.push_back(i % 3 == 0 ? static_cast<float>(i / 3 + 1) : 0.5f);
+        if (c.count > 0) DIZJsonParser::setJsonFloats("com.tavro.rear.bokeh.ois", v, "");
+        bokehtest::MetaRequest req({});
+        req.set("operation_mode", c.mode);
+        paral::ConfigHalCoeff out{};
+        paral::getHalCoeffData(req.get(), out, "com.tavro.rear.bokeh.ois");
+        EXPECT_FLOAT_EQ(out.xcoeff, c.x);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BokehParalRules, IsoFromTheGain) {
+    struct Case {
+        float gain;
+        int iso;
+    };
+    // Rounded to the nearest integer; a gain beyond the int range saturates (it was undefined).
+    for (const Case& c : std::vector<Case>{{1.234f, 123}, {1.235f, 124}, {1e30f, 2147483647}}) {
+        SCOPED_TRACE(c.gain);
+        const InputMetadataBokehDIZ m = bokehtest::inputMeta();
+        bokehtest::MetaRequest req({bokehtest::inputTag(m), bokehtest::focusTag(),
+                                    bokehtest::floatTag("com.qti.stats_control.aec_long_gain", c.gain)});
+        auto ctx = context();
+        ASSERT_EQ(paral::bokehInitMetaDataParal(req.get(), &ctx->bokehMetaData), 0);
+        EXPECT_EQ(ctx->bokehMetaData.iso, c.iso);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BokehParalRules, LightSpotStrengthBySensorAndLux) {
+    struct Case {
+        const char* sensor;
+        float lux;
+        int strength;
+    };
+    // The last bound of each rule belongs to the range below it (it gave -1).
+    const std::vector<Case> cases = {
+        {"imx689", 220, 45}, {"imx689", 255, 50}, {"imx689", 285, 75}, {"imx689", 300, 100}, {"imx689", 310, 64},
+        {"s5k3m5", 255, 18}, {"s5k3m5", 310, 24}, {"s5k3m5", 320, 32}, {"s5k3m5", 330, 64},
+        {"imx999", 250, 50}, {"imx999", 50, 80},  {"imx999", 450, 20},
+    };
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonFloats("diz.params.bokeh.lightspotstrength", {100, 200, 300, 400, 80, 60, 40, 20}, "imx999");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sensor) + " at " + std::to_string(c.lux));
+        auto ctx = context();
+        std::snprintf(ctx->bokehParam.sensorName, sizeof(ctx->bokehParam.sensorName), "%s", c.sensor);
+        ctx->bokehParam.aecLuxIdx = c.lux;
+        paral::bokehEffectTuningParal(ctx.get(), false);
+        EXPECT_EQ(ctx->bokehParam.refocusParam.light.light_spot_strength, c.strength);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+TEST(BokehParalRules, NeonValuesWinOverTheOtherKeys) {
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonInts("diz.params.bokeh.llhdr.neon.lightSpotStrength", {40, 41, 42}, "imx999");
+    DIZJsonParser::setJsonInts("diz.params.bokeh.llhdr.neon.blurIntensity", {70, 90}, "imx999");
+    DIZJsonParser::setJsonFloats("diz.params.bokeh.lightspotstrength", {100, 200, 300, 400, 80, 60, 40, 20}, "imx999");
+    for (bool night : {false, true}) {
+        auto ctx = context();
+        std::snprintf(ctx->bokehParam.sensorName, sizeof(ctx->bokehParam.sensorName), "%s", "imx999");
+        ctx->bokehParam.neonEnable = 1;
+        ctx->bokehMetaData.orientation = 270;
+        paral::bokehEffectTuningParal(ctx.get(), night);
+        const auto& p = ctx->bokehParam;
+        EXPECT_EQ(p.refocusParam.light.light_spot_strength, 40) << "three values: element 0 at night too";
+        EXPECT_EQ(p.refocusParam.focus.blur_intensity, night ? 90 : 70);
+        EXPECT_EQ(p.refocusParam.light.trigger_light_spot_bright, 5);
+        EXPECT_FLOAT_EQ(p.refocusParam.light.lightSpotSaturation, 3.5f);
+        EXPECT_EQ(p.cameraExtension.orientation, 270);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+}  // namespace
+
+namespace {
+
+// Blur intensity of an application blur value with a library row whose every level is 50.
+TEST(BokehParalRules, BlurStrength) {
+    static BokehLib row{};
+    row.id = 1;
+    for (BokehBlurParam* t : {&row.halfPortraitBlur, &row.fullPortraitBlur}) {
+        for (int r = 0; r < 13; ++r) {
+            (*t)[r].sceneType = r == 0 ? kBokehFaceScene : kBokehObjectScene;
+            for (auto& point : (*t)[r].param) point = {0, 100000, 50};
+        }
+    }
+    struct Case {
+        const char* what;
+        const char* sensor;
+        int32_t portraitMode, appSets, focal, bv;
+        std::vector<float> levels;  // empty: no level table
+        std::vector<float> ratio;   // empty: no ratio key
+        int32_t intensity;
+    };
+    const std::vector<Case> cases = {
+        // temp = trunc(bv / 10 x 50); intensity = trunc(ratio x temp x bv / 10)
+        // (0.9 is the float 0.899999976: 2204.99 truncates to 2204.)
+        {"section of focal length 35", "imx999", 2, 1, 35, 70, {80, 1.0f, 40, 0.8f, -1, 35, 60, 0.9f}, {}, 2204},
+        {"default part for focal length 50", "imx999", 2, 1, 50, 70, {80, 1.0f, 40, 0.8f, -1, 35, 60, 0.9f}, {}, 1960},
+        {"no listed level below: the entry after the pairs, ratio 0", "imx999", 2, 1, 0, 50, {80, 1.0f}, {}, 0},
+        {"blur value 0: ratio 1, intensity 0", "imx999", 2, 1, 0, 0, {80, 1.0f}, {}, 0},
+        {"no table, imx586, app does not set: bv / 100 x level", "imx586", 2, 0, 0, 60, {}, {}, 30},
+        {"no table, no ratio key: 0.48", "imx999", 2, 1, 0, 100, {}, {}, 48},
+        {"no table, ratio key", "imx999", 2, 1, 0, 100, {}, {0.3f}, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        if (!c.levels.empty()) DIZJsonParser::setJsonFloats("com.diz.params.bokehLevel", c.levels, c.sensor);
+        if (!c.ratio.empty()) DIZJsonParser::setJsonFloats("diz.params.bokeh.blurlevel.ratio", c.ratio, c.sensor);
+        auto ctx = context();
+        auto& p = ctx->bokehParam;
+        std::snprintf(p.sensorName, sizeof(p.sensorName), "%s", c.sensor);
+        p.portraitMode = c.portraitMode;
+        p.isAppSetBlurintensity = c.appSets;
+        p.zoomFocalLength = c.focal;
+        ctx->bokehLibRow = &row;
+        EXPECT_EQ(paral::bokehGetBlurStrengthParal(c.bv, ctx.get()), c.intensity);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+}  // namespace
+
+namespace {
+
+// The focus rectangle chosen for the AF region (1000, 1000)-(1400, 1400) of a 4000 x 3000 master.
+TEST(BokehParalRules, FocusRectangle) {
+    struct Face {
+        int32_t x, y, w, h;
+    };
+    struct Case {
+        const char* what;
+        bool v2;
+        std::vector<Face> faces;
+        int isTouch, capMode, portraitMode;
+        bool md;
+        std::array<int32_t, 4> rect;
+        int valid;
+    };
+    const std::vector<Case> cases = {
+        {"no faces: halved about the centre", false, {}, 0, 2, 2, false, {1100, 1100, 200, 200}, 1},
+        {"V2, one face outside, no touch: the face", true, {{10, 10, 50, 60}}, 0, 2, 2, false, {10, 10, 50, 60}, 0},
+        {"V2, one face outside, touch: the square", true, {{10, 10, 50, 60}}, 1, 2, 2, false, {1000, 1000, 400, 400}, 0},
+        {"V2, the larger of the overlapping faces", true,
+         {{1100, 1100, 100, 100}, {1100, 1100, 120, 90}, {1100, 1100, 130, 140}}, 1, 2, 2, false, {1100, 1100, 130, 140}, 0},
+        {"V1 front: face 0", false, {{10, 10, 50, 60}, {20, 20, 300, 300}}, 1, 3, 2, false, {10, 10, 50, 60}, 0},
+        {"V2 front: the larger", true, {{10, 10, 50, 60}, {20, 20, 300, 300}}, 1, 3, 2, false, {20, 20, 300, 300}, 0},
+        {"V1 portrait mode 3: up by 438", false, {}, 0, 2, 3, false, {1100, 662, 200, 200}, 1},
+        {"V1 portrait mode 3 with denoise: up by 241", false, {}, 0, 2, 3, true, {1100, 859, 200, 200}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        if (c.v2) DIZJsonParser::setJsonValue("com.tavro.bokeh.config.refocus.v2", "true");
+        auto ctx = context();
+        auto& cam = ctx->bokehMetaData.inputMetadata.cameraMetadata[0];
+        cam.fovRectIFE = {0, 0, 4000, 3000};
+        cam.ifeAppliedCrop = {0, 0, 4000, 3000};
+        ctx->bokehMetaData.focusRoi.region = {1000, 1000, 1400, 1400, 1};
+        ctx->bokehMetaData.slaveMetaIndex = 1;
+        auto& p = ctx->bokehParam;
+        p.isTouch = c.isTouch;
+        p.capMode = c.capMode;
+        p.portraitMode = c.portraitMode;
+        p.mdEnable = c.md;
+        image_metadata_t meta{};
+        meta.face_num = static_cast<int32_t>(c.faces.size());
+        for (size_t i = 0; i < c.faces.size(); ++i) {
+            const Face& f = c.faces[i];
+            meta.faces[i][0] = f.x;
+            meta.faces[i][1] = f.y;
+            meta.faces[i][2] = f.w;
+            meta.faces[i][3] = f.h;
+        }
+        paral::configRefocusParamsParal(ctx.get(), &meta);
+        const auto& r = p.refocusParam.focus;
+        EXPECT_EQ((std::array<int32_t, 4>{r.focus_rect[0], r.focus_rect[1], r.focus_rect[2], r.focus_rect[3]}), c.rect);
+        EXPECT_EQ(r.focus_rect_valid, c.valid);
+        EXPECT_EQ(r.refocus_mode, 1);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+// An empty field of view and a region whose maximum lies before its minimum (a division by zero
+// and a negative rectangle before).
+TEST(BokehParalRules, AfRegionGuards) {
+    CameraMetadataDIZ cam{};
+    cam.ifeAppliedCrop = {0, 0, 4000, 3000};
+    int32_t out[4] = {};
+    paral::bokehFillAfInfoParal(cam, {100, 100, 300, 300, 1}, out, 1);
+    EXPECT_EQ((std::array<int32_t, 4>{out[0], out[1], out[2], out[3]}), (std::array<int32_t, 4>{100, 100, 200, 200}));
+    cam.fovRectIFE = {0, 0, 4000, 3000};
+    paral::bokehFillAfInfoParal(cam, {300, 300, 100, 100, 1}, out, 0);
+    EXPECT_EQ(out[2], 0);
+    EXPECT_EQ(out[3], 0);
+}
+
+}  // namespace
