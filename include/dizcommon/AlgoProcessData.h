@@ -27,6 +27,7 @@ struct camera_metadata;  // camera metadata (camera_metadata library)
 namespace android {
 
 class DIZParamsHolder;
+class ThreadManager;
 struct AlgoProcessData;
 
 // A 192-byte per-frame entry: plain data and its attributes.
@@ -128,7 +129,9 @@ struct AlgoProcessData {
     PicBestProcResult picBest;               // best-frame selection held in the request
     int32_t reserved32956 = 0;
     PicBestProcResult* pPicBestProcResult = nullptr;  // the best-frame step's result record; host
-    uint8_t algoWords32968[172] = {};
+    int32_t curHDRScene = 0;                 // 0: no HDR scene (scene detection)
+    uint8_t mfllR2yEnable = 0;               // 1: the host's raw-to-YUV step runs its multi-frame process
+    uint8_t algoWords32973[167] = {};
     int32_t need2IPE = 0;                    // 1: the processed frame goes through the platform's second
                                              // image-processing pass (written by the HDR runs)
     void** pChainBlock33144 = nullptr;       // native block whose first word is another; both owned
@@ -143,8 +146,8 @@ struct AlgoProcessData {
     void* pAlgoInterface = nullptr;          // host's algorithm-interface object (post-process); host
     GroupPhotoInfo* pGroupPhotoInfo = nullptr;             // group-photo record; host
     GroupPhotoDeviceInfo* pGroupPhotoDeviceInfo = nullptr; // its companion; host
-    std::mutex* pThreadManager = nullptr;    // lock serialising buffer mapping while single portrait
-                                             // schedules the request; null otherwise; host
+    ThreadManager* pThreadManager = nullptr; // single portrait's scheduler while it runs the request
+                                             // (face information takes its processing mutex); null otherwise
     int64_t captureSequenceId = -1;          // -1 = unset
     int32_t captureMfnrNum = 0;              // MFNR frame count of the capture
     int32_t hdrDecisionIndex = -1;
@@ -310,7 +313,8 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pParamsHolder, 32840);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, twoIpeBlurlessEn, 32848);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, picBest, 32852);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pPicBestProcResult, 32960);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, algoWords32968, 32968);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, curHDRScene, 32968);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, mfllR2yEnable, 32972);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, need2IPE, 33140);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pChainBlock33144, 33144);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, faceInfoVersion, 33152);

@@ -266,7 +266,9 @@ inline void AlgoProcessData::reset() {
     picBest = PicBestProcResult();
     reserved32956 = 0;
     pPicBestProcResult = nullptr;
-    std::memset(algoWords32968, 0, sizeof(algoWords32968));
+    curHDRScene = 0;
+    mfllR2yEnable = 0;
+    std::memset(algoWords32973, 0, sizeof(algoWords32973));
     need2IPE = 0;
     pChainBlock33144 = nullptr;
     faceInfoVersion = 0;
