@@ -6,6 +6,7 @@
 
 #include "DIZBufferAccess.h"
 #include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsAccess.h"
 #include "DIZRefFrameSelector.h"
@@ -110,6 +111,68 @@ int32_t evSwitch() {
     }
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "singleportrait ev- frame enable: %d, count: %zu", values[0], count);
     return values[0];
+}
+
+bool allocFaceArrays(int faces, int32_t* arrays[5]) {
+    static const char* const kFail[5] = {"faceLeft malloc fail!", "faceTop malloc fail!", "faceWidth malloc fail!",
+                                         "faceHeight malloc fail!", "faceYaw malloc fail!"};
+    bool missing = false;
+    for (int i = 0; i < 5; ++i) {
+        arrays[i] = faces > 0 ? static_cast<int32_t*>(DIZMemTrace::Native::calloc(
+                                    static_cast<size_t>(faces), sizeof(int32_t), dizBaseName(__FILE__), __LINE__))
+                              : nullptr;
+        if (arrays[i] == nullptr) {
+            DIZ_LOGE(ALGO_SINGLEPORTRAIT, "%s", kFail[i]);
+            missing = true;
+        }
+    }
+    if (faces == 0 || !missing) return true;
+    freeFaceArrays(arrays);
+    return false;
+}
+
+void freeFaceArrays(int32_t* arrays[5]) {
+    for (int i = 0; i < 5; ++i) {
+        DIZMemTrace::Native::free(arrays[i], dizBaseName(__FILE__), __LINE__);
+        arrays[i] = nullptr;
+    }
+}
+
+void fillSegmentParams(BokehProcessParam& bp, const DizBufferPlanes& base, const PlatformFaceROIInfo& info,
+                       int32_t* arrays[5], const SinglePortraitEffect& effect, int32_t iso, float lux) {
+    const uint32_t W = base.width, H = base.height;
+    const int faces = faceCount(info);
+    const float fw = static_cast<float>(info.fdDimensionW), fh = static_cast<float>(info.fdDimensionH);
+    const float sx = fw != 0.0f ? static_cast<float>(W) / fw : 1.0f;
+    const float sy = fh != 0.0f ? static_cast<float>(H) / fh : 1.0f;
+    for (int i = 0; i < faces; ++i) {
+        const FaceROIData& f = info.faces[i];
+        arrays[0][i] = static_cast<int32_t>(sx * static_cast<float>(f.left));
+        arrays[1][i] = static_cast<int32_t>(sy * static_cast<float>(f.top));
+        arrays[2][i] = static_cast<int32_t>(sx * static_cast<float>(f.width));
+        arrays[3][i] = static_cast<int32_t>(sy * static_cast<float>(f.height));
+        arrays[4][i] = 0;
+        DIZ_LOGD(ALGO_SINGLEPORTRAIT, "snapshot_width:%d snapshot_hight:%d face l:%d t:%d w:%d h:%d roll:%f", W, H,
+                 arrays[0][i], arrays[1][i], arrays[2][i], arrays[3][i], static_cast<double>(info.roll[i]));
+    }
+    const int32_t rotation = rotationOfRoll(info.roll[0]);
+    DIZ_LOGD(ALGO_SINGLEPORTRAIT, "face angle:%d", rotation);
+    bp = BokehProcessParam();
+    bp.format = 3;
+    bp.width = static_cast<int32_t>(W);
+    bp.height = static_cast<int32_t>(H);
+    bp.widthPadding = static_cast<int32_t>(base.planes[0].rowStride);
+    bp.heightPadding = static_cast<int32_t>(base.planes[0].scanline);
+    bp.rotation = rotation;
+    bp.faceCount = faces;
+    bp.faceLeft = arrays[0];
+    bp.faceTop = arrays[1];
+    bp.faceWidth = arrays[2];
+    bp.faceHeight = arrays[3];
+    bp.faceYaw = arrays[4];
+    bp.effect = effect;
+    bp.iso = iso;
+    bp.luxIndex = static_cast<int32_t>(lux);
 }
 
 }  // namespace portrait

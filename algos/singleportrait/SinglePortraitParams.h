@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "dizcommon/AlgoProcessData.h"
+#include "dizcommon/DIZBufferPlanes.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
+#include "singleportrait/SinglePortraitRecords.h"
 
 struct camera_metadata;
 
@@ -31,6 +33,16 @@ void readExposure(AlgoProcessData* data, int32_t* iso, float* lux);
 
 // The first value of "com.tavro.params.singleportraitEV-" (0 when absent), read afresh.
 int32_t evSwitch();
+
+// The segmentation's face arrays (left, top, width, height, yaw), tracked, of `faces` entries;
+// each missing one is logged. False (nothing kept) when faces exist and one is missing.
+bool allocFaceArrays(int faces, int32_t* arrays[5]);
+void freeFaceArrays(int32_t* arrays[5]);
+
+// Fills the segmentation record of a base frame: geometry, rotation of face 0's roll, the faces
+// scaled from the face space (scale 1 for an empty space), the effect group, ISO and lux.
+void fillSegmentParams(BokehProcessParam& bp, const DizBufferPlanes& base, const PlatformFaceROIInfo& info,
+                       int32_t* arrays[5], const SinglePortraitEffect& effect, int32_t iso, float lux);
 
 }  // namespace portrait
 }  // namespace android

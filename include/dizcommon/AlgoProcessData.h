@@ -28,6 +28,7 @@ namespace android {
 
 class DIZParamsHolder;
 class ThreadManager;
+struct SinglePortraitV3;
 struct AlgoProcessData;
 
 // A 192-byte per-frame entry: plain data and its attributes.
@@ -209,12 +210,16 @@ struct AlgoProcessData {
     // Face beauty's portrait inputs (host pointers; the records are the host's): the depth-of-field
     // mask and its flag, the front depth record, and the portrait block {source image buffer, rear
     // depth record} of a split portrait beauty.
-    SkinMaskData* dofMaskData = nullptr;
+    SkinMaskData* dofMaskData = nullptr;     // single portrait's depth-of-field mask (record and mask
+                                             // tracked native blocks); owned
     uint8_t dofMaskDataEnable = 0;
     uint8_t reserved34209[7] = {};
     FbFrontDepthInfo* frontDepthInfo = nullptr;
     FbPortraitBlock portraitBlock;
-    uint8_t reserved34240[456] = {};
+    SinglePortraitV3* pSinglePortraitV3 = nullptr;  // the per-stage single portrait's context; host
+    void* blurEditSrcImg = nullptr;          // unblurred copy of frame 0 for later blur editing; owned
+                                             // hardware buffer
+    uint8_t reserved34256[440] = {};
     int32_t reserved34696 = 0;
     void* nativeBlock34704 = nullptr;        // owned native block
     params_list_t nativeBlock34704Params;    // its attributes
@@ -373,7 +378,9 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, dofMaskData, 34200);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, dofMaskDataEnable, 34208);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, frontDepthInfo, 34216);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, portraitBlock, 34224);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34240, 34240);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pSinglePortraitV3, 34240);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, blurEditSrcImg, 34248);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34256, 34256);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34696, 34696);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704, 34704);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704Params, 34712);

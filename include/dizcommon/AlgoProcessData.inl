@@ -183,6 +183,14 @@ inline void AlgoProcessData::releaseOwnedBlocks() {
     if (watermarkSloganPng.engaged) watermarkSloganPng.clear();
     releaseWatermarkElements();
     dizrec::releaseHardware(spotlightImgo, 4027);
+    dizrec::releaseHardware(blurEditSrcImg, 4028);
+    if (dofMaskData != nullptr) {
+        void* mask = dofMaskData->Y;
+        void* record = dofMaskData;
+        dizrec::freeNative(mask, 4029);
+        dizrec::freeNative(record, 4030);
+        dofMaskData = nullptr;
+    }
     releaseLocalHdr();
     if (pChainBlock33144 != nullptr) {
         dizrec::freeNative(*pChainBlock33144, 4110);
@@ -328,7 +336,9 @@ inline void AlgoProcessData::reset() {
     std::memset(reserved34209, 0, sizeof(reserved34209));
     frontDepthInfo = nullptr;
     portraitBlock = FbPortraitBlock();
-    std::memset(reserved34240, 0, sizeof(reserved34240));
+    pSinglePortraitV3 = nullptr;
+    blurEditSrcImg = nullptr;
+    std::memset(reserved34256, 0, sizeof(reserved34256));
     // 13. Attribute block and preview depth hand-over.
     params_list_t().swap(nativeBlock34704Params);
     reserved34696 = 0;

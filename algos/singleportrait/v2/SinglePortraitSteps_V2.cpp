@@ -14,6 +14,7 @@
 #include "facebeauty/VimoFaceBeautyInterface.h"
 #include "glue/DIZGlueCommon.h"
 #include "singleportrait/SinglePortraitCopy.h"
+#include "singleportrait/SinglePortraitParams.h"
 #include "singleportrait/v2/VimoSinglePortrait_V2.h"
 
 namespace android {
@@ -261,48 +262,20 @@ int dvAridoSegmentProcess(void* context) {
         c->depthMattingInited = 1;
     }
     const bool ev = isSinglePortraitNagEvEnable_V2(c->procData) && p.evCopy != nullptr;
-    const int faces = portrait::faceCount(p.faceRoiInfo);
     int32_t* arrays[5];
-    static const char* const kFail[5] = {"faceLeft malloc fail!", "faceTop malloc fail!", "faceWidth malloc fail!",
-                                         "faceHeight malloc fail!", "faceYaw malloc fail!"};
-    bool missing = false;
-    for (int i = 0; i < 5; ++i) {
-        arrays[i] = trackedArray<int32_t>(faces);
-        if (arrays[i] == nullptr) {
-            DIZ_LOGE(ALGO_SINGLEPORTRAIT, "%s", kFail[i]);
-            missing = true;
-        }
-    }
-    if (faces != 0 && missing) {
-        for (int32_t* a : arrays) freeTracked(a);
+    if (!portrait::allocFaceArrays(portrait::faceCount(p.faceRoiInfo), arrays)) {
         if (ev) portrait::freeCopy(p.evCopy, dizBaseName(__FILE__), __LINE__);
         DIZ_LOGW(ALGO_SINGLEPORTRAIT, "malloc fail!");
         p.faceRoiInfo.ROICount = 0;
         return 0;
     }
     const uint32_t W = p.baseFrame.width, H = p.baseFrame.height;
-    const int32_t fw = static_cast<int32_t>(p.faceRoiInfo.fdDimensionW);
-    const int32_t fh = static_cast<int32_t>(p.faceRoiInfo.fdDimensionH);
-    const float sx = fw != 0 ? static_cast<float>(W) / static_cast<float>(fw) : 1.0f;
-    const float sy = fh != 0 ? static_cast<float>(H) / static_cast<float>(fh) : 1.0f;
-    for (int i = 0; i < faces; ++i) {
-        const FaceROIData& f = p.faceRoiInfo.faces[i];
-        arrays[0][i] = static_cast<int32_t>(sx * static_cast<float>(f.left));
-        arrays[1][i] = static_cast<int32_t>(sy * static_cast<float>(f.top));
-        arrays[2][i] = static_cast<int32_t>(sx * static_cast<float>(f.width));
-        arrays[3][i] = static_cast<int32_t>(sy * static_cast<float>(f.height));
-        arrays[4][i] = 0;
-        DIZ_LOGD(ALGO_SINGLEPORTRAIT, "snapshot_width:%d snapshot_hight:%d face l:%d t:%d w:%d h:%d roll:%f", W, H,
-                 arrays[0][i], arrays[1][i], arrays[2][i], arrays[3][i], static_cast<double>(p.faceRoiInfo.roll[i]));
-    }
-    const int32_t rotation = portrait::rotationOfRoll(p.faceRoiInfo.roll[0]);
-    DIZ_LOGD(ALGO_SINGLEPORTRAIT, "face angle:%d", rotation);
     const int images = ev ? 2 : 1;
     p.listImage.image = trackedArray<Image>(images);
     if (p.listImage.image == nullptr) {
         // Without the image array the library cannot be called: the inputs go.
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "listImage malloc fail!");
-        for (int32_t* a : arrays) freeTracked(a);
+        portrait::freeFaceArrays(arrays);
         portrait::freeCopy(p.evCopy, dizBaseName(__FILE__), __LINE__);
         return -1;
     }
@@ -310,22 +283,7 @@ int dvAridoSegmentProcess(void* context) {
     portrait::describeView(p.listImage.image[0], 2, p.baseFrame, W, H);
     if (ev) portrait::describeView(p.listImage.image[1], 2, p.evFrame, W, H);
     BokehProcessParam& bp = p.bokehProcessParams;
-    bp = BokehProcessParam();
-    bp.format = 3;
-    bp.width = static_cast<int32_t>(W);
-    bp.height = static_cast<int32_t>(H);
-    bp.widthPadding = static_cast<int32_t>(p.baseFrame.planes[0].rowStride);
-    bp.heightPadding = static_cast<int32_t>(p.baseFrame.planes[0].scanline);
-    bp.rotation = rotation;
-    bp.faceCount = faces;
-    bp.faceLeft = arrays[0];
-    bp.faceTop = arrays[1];
-    bp.faceWidth = arrays[2];
-    bp.faceHeight = arrays[3];
-    bp.faceYaw = arrays[4];
-    bp.effect = p.effect;
-    bp.iso = p.isoValue;
-    bp.luxIndex = static_cast<int32_t>(p.lux);
+    portrait::fillSegmentParams(bp, p.baseFrame, p.faceRoiInfo, arrays, p.effect, p.isoValue, p.lux);
     bp.procType = ev ? kProcSegmentEv : kProcSegment;
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "parallel pSinglePortrait: %p, pAlgoParam: %p, listImage: %p, image: %p, frameNum: %d",
              context, static_cast<void*>(&p), static_cast<void*>(&p.listImage), static_cast<void*>(p.listImage.image),
@@ -336,7 +294,7 @@ int dvAridoSegmentProcess(void* context) {
     }
     libraryStage(c, nullptr, "mBokehAlgoHandle is nullptr!");
     if (ev) portrait::freeCopy(p.evCopy, dizBaseName(__FILE__), __LINE__);
-    for (int32_t*& a : arrays) freeTracked(a);
+    portrait::freeFaceArrays(arrays);
     bp.faceLeft = bp.faceTop = bp.faceWidth = bp.faceHeight = bp.faceYaw = nullptr;
     return 0;
 }

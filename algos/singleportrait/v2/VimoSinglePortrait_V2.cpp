@@ -18,6 +18,7 @@
 #include "facebeauty/VimoFaceBeautyInterface.h"
 #include "glue/DIZGlueCommon.h"
 #include "glue/DIZGlueEntries.h"
+#include "singleportrait/SinglePortraitAdapter.h"
 #include "singleportrait/SinglePortraitCopy.h"
 #include "singleportrait/SinglePortraitParams.h"
 #include <system/camera_metadata.h>
@@ -51,13 +52,7 @@ void deleteTracked(T*& p) {
     p = nullptr;
 }
 
-void deleteAdapter(SinglePortrait* context) {
-    VimoSinglePortraitBokeh*& adapter = context->mBokehAlgoHandle;
-    if (adapter == nullptr) return;
-    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(adapter));
-    delete adapter;
-    adapter = nullptr;
-}
+void deleteAdapter(SinglePortrait* context) { portrait::deleteAdapter(context->mBokehAlgoHandle); }
 
 void deleteThreadManager(SinglePortrait* context) {
     if (context->pThreadManager == nullptr) return;
@@ -148,24 +143,9 @@ int singlePortraitThreadStatusDeinit_V2(SinglePortrait* context) {
 
 int singlePortraitLoadlib_V2() {
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "SinglePortraitLoadlib E");
-    DIZ_LOGI(ALGO_SINGLEPORTRAIT, "load library: %s", kSinglePortraitLibPath);
-    SinglePortrait* context = gSinglePortrait;
-    if (context == nullptr) return -1;
-    if (context->mBokehAlgoHandle != nullptr) {
-        DIZ_LOGE(ALGO_SINGLEPORTRAIT, "%s not dlsym failed", "getAlgoAPI");
-        return -1;
-    }
-    auto* adapter = new (std::nothrow) VimoSinglePortraitBokeh();
-    if (adapter == nullptr) return -1;
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(adapter, sizeof(*adapter), dizBaseName(__FILE__), __LINE__));
-    context->mBokehAlgoHandle = adapter;
-    const int result = adapter->loadAlgoAPI(kSinglePortraitLibPath, kSinglePortraitAlgoName);
-    if (result != 0) {
-        DIZ_LOGE(ALGO_SINGLEPORTRAIT, "load api failed");
-        deleteAdapter(context);
-        return result;
-    }
-    DIZ_LOGI(ALGO_SINGLEPORTRAIT, "SinglePortraitLoadlib X, result: %d", result);
+    if (gSinglePortrait == nullptr) return -1;
+    const int result = portrait::loadAdapter(gSinglePortrait->mBokehAlgoHandle);
+    if (result == 0) DIZ_LOGI(ALGO_SINGLEPORTRAIT, "SinglePortraitLoadlib X, result: %d", result);
     return result;
 }
 

@@ -140,9 +140,49 @@ int behave_algoInitHandle(void** handle, void* param) {
     return *handle != nullptr ? 0 : -1;
 }
 
+// Fills the 168-byte depth record: the geometry and values of the last segmentation and, in the
+// 96-byte block its last field points at, small depth (8 x 6, value 10 + i), segment (8 x 6,
+// the subject share of each cell), matte (4 x 3, 200) maps; hair mask and EV- image empty.
 int behave_getParameters(void* h, void* params) {
     (void)h;
-    return params == nullptr ? STANDIN_ALGO_BAD_PARAM : 0;
+    if (params == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    standin_lib* lib = standin_self();
+    auto* p = static_cast<uint8_t*>(params);
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    const int32_t words[6] = {3, s.width, s.height, s.width, s.height, 0};
+    std::memcpy(p + 16, words, sizeof(words));
+    const int32_t faces = static_cast<int32_t>(standin_control_int(lib, "depth_faces", 0));
+    std::memcpy(p + 40, &faces, sizeof(faces));
+    const float blur = 0.5f, light = 0.7f;
+    std::memcpy(p + 88, &blur, sizeof(blur));
+    std::memcpy(p + 92, &light, sizeof(light));
+    const int32_t values[3] = {100, 321, 2};
+    std::memcpy(p + 96, values, sizeof(values));
+    p[128] = 1;
+    const int32_t renderMode = 4;
+    std::memcpy(p + 152, &renderMode, sizeof(renderMode));
+    void* block = nullptr;
+    std::memcpy(&block, p + 160, sizeof(block));
+    if (block == nullptr) return 0;
+    static uint8_t depth[48], segment[48], matte[12];
+    for (int i = 0; i < 48; ++i) depth[i] = static_cast<uint8_t>(10 + i);
+    for (int i = 0; i < 48; ++i) segment[i] = s.mask.empty() ? 0 : s.mask[s.mask.size() * static_cast<size_t>(i) / 48];
+    std::memset(matte, 200, sizeof(matte));
+    auto map = [&](size_t at, int32_t w, int32_t hgt, uint8_t* data) {
+        std::memcpy(static_cast<uint8_t*>(block) + at, &w, 4);
+        std::memcpy(static_cast<uint8_t*>(block) + at + 4, &hgt, 4);
+        std::memcpy(static_cast<uint8_t*>(block) + at + 8, &data, 8);
+    };
+    map(0, 8, 6, depth);
+    map(16, 8, 6, segment);
+    map(32, 0, 6, nullptr);
+    const int32_t matteWords[6] = {1, 2, 60, 40, 4, 3};  // startX, startY, widthSrc, heightSrc, width, height
+    std::memcpy(static_cast<uint8_t*>(block) + 48, matteWords, sizeof(matteWords));
+    uint8_t* mattePtr = matte;
+    std::memcpy(static_cast<uint8_t*>(block) + 72, &mattePtr, 8);
+    map(80, 0, 0, nullptr);
+    return 0;
 }
 
 int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void* extra2) {
