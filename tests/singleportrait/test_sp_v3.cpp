@@ -307,3 +307,55 @@ TEST_F(SinglePortraitV3, EntriesWithoutContextAndTheEstimate) {
 }
 
 }  // namespace
+
+namespace {
+
+class SinglePortraitV3Spotlight : public SinglePortraitV3 {
+protected:
+    void* spotlight(uint32_t w, uint32_t h) {
+        void* b = nullptr;
+        EXPECT_EQ(DIZMemTrace::HardwareBuff::allocate(w, h, DIZ_FMT_Y16, &b, 0x20003), 0);
+        return b;
+    }
+};
+
+TEST_F(SinglePortraitV3Spotlight, SpotlightImageJoinsTheSegmentationAndIsReleased) {
+    struct Case {
+        bool turbo;
+        int32_t rect[4];  // the request's crop
+        int segment;      // step 23's result
+        int procType;
+    };
+    const Case cases[] = {
+        {false, {0, 0, 0, 0}, 0, 7},
+        {true, {0, 0, 32, 24}, 0, 7},
+        {true, {40, 30, 72, 54}, -1, -1},  // inside the size, outside the image
+        {true, {0, 0, 80, 24}, -1, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.rect[0]);
+        auto c = capture();
+        c->pd().spotlightImgo = spotlight(64, 48);
+        void* given = c->pd().spotlightImgo;
+        if (k.turbo) c->pd().enabledAlgoList.push_back(static_cast<AlgoType>(65));
+        c->pd().cropRect.left = k.rect[0];
+        c->pd().cropRect.top = k.rect[1];
+        c->pd().cropRect.right = k.rect[2];
+        c->pd().cropRect.bottom = k.rect[3];
+        standin_journal_clear(sptest::kLib);
+        for (int t = 17; t <= 22; ++t) EXPECT_EQ(step(*c, t), 0);
+        EXPECT_EQ(step(*c, 23), k.segment);
+        if (k.procType >= 0) {
+            EXPECT_EQ(sptest::stages().front(), "stage procType=7");
+            const std::vector<uint8_t> second = sptest::record("input1");
+            EXPECT_EQ(sptest::at<int32_t>(second, 28), 39);
+            EXPECT_EQ(c->pd().spotlightImgo, nullptr);
+        } else {
+            EXPECT_TRUE(sptest::stages().empty());
+            EXPECT_EQ(c->pd().spotlightImgo, given);  // untouched
+        }
+        uninit(*c);
+    }
+}
+
+}  // namespace
