@@ -12,6 +12,7 @@
 #include "DIZRefFrameSelector.h"
 #include "DIZStepInputs.h"
 #include "glue/DIZGlueCommon.h"
+#include "dizcommon/DIZSaturate.h"
 #include "singleportrait/SinglePortraitRecords.h"
 #include <system/camera_metadata.h>
 
@@ -88,7 +89,7 @@ void readExposure(AlgoProcessData* data, int32_t* iso, float* lux) {
     if (DIZMetadata::getMetadata(meta, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &v) == 0 && v != nullptr) {
         int32_t boost = 0;
         std::memcpy(&boost, v, sizeof(boost));
-        *iso = static_cast<int32_t>(static_cast<float>(*iso) * static_cast<float>(boost) / 100.0f);
+        *iso = dizcommon::saturatedInt32(static_cast<float>(*iso) * static_cast<float>(boost) / 100.0f);
         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "getHDRAlgoMetaData total_iso:%d", *iso);
     } else {
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "single portrait preview_isp_dgain is null");
@@ -147,10 +148,10 @@ void fillSegmentParams(BokehProcessParam& bp, const DizBufferPlanes& base, const
     const float sy = fh != 0.0f ? static_cast<float>(H) / fh : 1.0f;
     for (int i = 0; i < faces; ++i) {
         const FaceROIData& f = info.faces[i];
-        arrays[0][i] = static_cast<int32_t>(sx * static_cast<float>(f.left));
-        arrays[1][i] = static_cast<int32_t>(sy * static_cast<float>(f.top));
-        arrays[2][i] = static_cast<int32_t>(sx * static_cast<float>(f.width));
-        arrays[3][i] = static_cast<int32_t>(sy * static_cast<float>(f.height));
+        arrays[0][i] = dizcommon::saturatedInt32(sx * static_cast<float>(f.left));
+        arrays[1][i] = dizcommon::saturatedInt32(sy * static_cast<float>(f.top));
+        arrays[2][i] = dizcommon::saturatedInt32(sx * static_cast<float>(f.width));
+        arrays[3][i] = dizcommon::saturatedInt32(sy * static_cast<float>(f.height));
         arrays[4][i] = 0;
         DIZ_LOGD(ALGO_SINGLEPORTRAIT, "snapshot_width:%d snapshot_hight:%d face l:%d t:%d w:%d h:%d roll:%f", W, H,
                  arrays[0][i], arrays[1][i], arrays[2][i], arrays[3][i], static_cast<double>(info.roll[i]));
@@ -172,7 +173,7 @@ void fillSegmentParams(BokehProcessParam& bp, const DizBufferPlanes& base, const
     bp.faceYaw = arrays[4];
     bp.effect = effect;
     bp.iso = iso;
-    bp.luxIndex = static_cast<int32_t>(lux);
+    bp.luxIndex = dizcommon::saturatedInt32(lux);
 }
 
 }  // namespace portrait

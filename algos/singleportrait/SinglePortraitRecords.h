@@ -8,6 +8,7 @@
 #include "DIZAlgoBase_V2.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "dizcommon/DIZLayout.h"
+#include "dizcommon/DIZSaturate.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
 
 namespace android {
@@ -19,8 +20,11 @@ constexpr const char* kBackgroundLutPath = "/odm/etc/camera/singleblur/singlut_b
 constexpr const char* kFaceRoiTag = "com.tavro.PlatformFaceROIInfoDIZ";
 constexpr int kPortraitMaxFaces = PlatformFaceROIInfo::kMaxFaces;
 
-// The library adapter; adds nothing to the base.
-class VimoSinglePortraitBokeh : public DIZAlgoBase_V2 {};
+// The library adapter; adds no virtual operation to the base.
+class VimoSinglePortraitBokeh : public DIZAlgoBase_V2 {
+public:
+    bool hasHandle() const { return mAlgoHandle != nullptr; }
+};
 
 // Library stage init record (initType 1 common, 2 segment, 3 depth, 4 matting).
 struct SinglePortraitInitParam {
@@ -111,7 +115,7 @@ inline int faceCount(const PlatformFaceROIInfo& info) {
 
 // The library's rotation for a roll angle (degrees, truncated).
 inline int32_t rotationOfRoll(float roll) {
-    const int r = static_cast<int>(roll);
+    const int32_t r = dizcommon::saturatedInt32(roll);
     if (r >= 46 && r < 136) return 90;
     if (r >= 136 && r < 226) return 180;
     if (r >= 226 && r < 316) return 270;

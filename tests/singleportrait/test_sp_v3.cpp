@@ -110,8 +110,10 @@ TEST_F(SinglePortraitV3, StageInitsRunOncePerRegistrationAndRegisterClearsThem) 
     EXPECT_TRUE(logged(log, "mSPSegmentInit has done"));
     EXPECT_EQ(singlePortraitRegister_V3(&c->pd()), 0);
     EXPECT_TRUE(logged(log, "singlePortraitRegister has done"));
-    // An unregister without uninit: the next register makes a new adapter and initialises it.
+    // An unregister without uninit releases the library instance; the next register makes a new
+    // adapter and initialises it.
     EXPECT_EQ(singlePortraitUnregister_V3(&c->pd()), 0);
+    EXPECT_EQ(standin_handle_count(sptest::kLib), 0);
     EXPECT_FALSE(singlePortraitStageInitedV3(2));
     standin_journal_clear(sptest::kLib);
     EXPECT_EQ(step(*c, 17), 0);

@@ -13,6 +13,7 @@
 #include "dizcommon/DIZThreadManager.h"
 #include "facebeauty/VimoFaceBeautyInterface.h"
 #include "glue/DIZGlueCommon.h"
+#include "dizcommon/DIZSaturate.h"
 #include "singleportrait/SinglePortraitCopy.h"
 #include "singleportrait/SinglePortraitParams.h"
 #include "singleportrait/v2/VimoSinglePortrait_V2.h"
@@ -104,9 +105,9 @@ void hdrCropOf(const int32_t rect[4], int32_t width, int32_t height, int32_t out
     int32_t v = height - rect[3] > rect[1] ? height - rect[3] : rect[1];
     const double ratio = height != 0 ? static_cast<double>(width) / height : 1.0;
     if (ratio * v > h) {
-        h = static_cast<int32_t>(ratio * v) & ~1;
+        h = dizcommon::saturatedInt32(ratio * v) & ~1;
     } else {
-        v = static_cast<int32_t>(h / ratio) & ~1;
+        v = dizcommon::saturatedInt32(h / ratio) & ~1;
     }
     out[0] = h;
     out[1] = v;

@@ -14,6 +14,7 @@
 #include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
 #include "glue/DIZGlueCommon.h"
+#include "dizcommon/DIZSaturate.h"
 #include "singleportrait/SinglePortraitCopy.h"
 #include "singleportrait/SinglePortraitParams.h"
 #include "singleportrait/v3/SinglePortraitV3Internal.h"
@@ -96,7 +97,7 @@ void handDepth(AlgoProcessData* data, SinglePortraitV3* c, int* result) {
             readFloatList(data, "blur_value_list", info->blurValues);
             for (int i = 0; i < FrontDepthInfo::kListSize; ++i)
                 if (i == 0 || info->blurValues[i] > 0.0f)
-                    info->blurValues[i] = getBlurStrength(static_cast<int>(info->blurValues[i]), data);
+                    info->blurValues[i] = getBlurStrength(dizcommon::saturatedInt32(info->blurValues[i]), data);
         } else {
             DIZ_LOGI(ALGO_SINGLEPORTRAIT, "no front depth record: depth results not handed over");
         }

@@ -156,6 +156,8 @@ int singlePortraitLoadAndInitLib_V3(AlgoProcessData*) {
 
 int singlePortraitUnloadLibrary_V3(SinglePortraitV3* context) {
     if (context != nullptr && context->mBokehAlgoHandle != nullptr) {
+        // An instance left by a register without uninit goes with the library.
+        if (context->mBokehAlgoHandle->hasHandle()) context->mBokehAlgoHandle->uninitAlgo(nullptr);
         context->mBokehAlgoHandle->unLoadAlgoAPI();
         destroyAdapter(context);
     }
