@@ -361,3 +361,25 @@ TEST_F(SinglePortraitV3Spotlight, SpotlightImageJoinsTheSegmentationAndIsRelease
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SinglePortraitV3, WrapperRowReachesThePerStageFormInParallelMode) {
+    DIZJsonParser::setJsonInts("com.tavro.params.singleportrait", {1});
+    auto c = capture();
+    c->param("is_diz_parallel_mode", "true");
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    EXPECT_NE(singlePortraitContextV3(), nullptr);
+    EXPECT_EQ(c->pd().pSinglePortraitV3, singlePortraitContextV3());
+    c->param("algo_cancel_status", "true");
+    EXPECT_EQ(singlePortraitCancel(&c->pd()), 0);
+    EXPECT_TRUE(singlePortraitCancelStatusV3());
+    c->param("algo_cancel_status", "false");
+    EXPECT_EQ(singlePortraitCancel(&c->pd()), 0);
+    EXPECT_FALSE(singlePortraitCancelStatusV3());
+    EXPECT_EQ(singlePortraitReleaseResource(&c->pd()), 0);
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+    EXPECT_EQ(c->pd().pSinglePortraitV3, nullptr);
+}
+
+}  // namespace

@@ -263,7 +263,14 @@ void startPipelineProcess(SinglePortraitParallel* record, std::vector<ProcPipeli
 
 void waitAllProcessDone(SinglePortraitParallel* record) {
     ThreadManager* manager = record->pSinglePortrait->pThreadManager;
-    DIZ_LOGI(ALGO_SINGLEPORTRAIT, "cmdThreadV size: %d", static_cast<int>(record->cmdThreadV->size()));
+    // Workers append to the list while this waits: it is read under the command-thread mutex only.
+    auto size = [&] {
+        manager->lockCmdThread();
+        const int n = static_cast<int>(record->cmdThreadV->size());
+        manager->unlockCmdThread();
+        return n;
+    };
+    DIZ_LOGI(ALGO_SINGLEPORTRAIT, "cmdThreadV size: %d", size());
     int deleted = 0;
     for (;;) {
         manager->lockCmdThread();
@@ -283,8 +290,8 @@ void waitAllProcessDone(SinglePortraitParallel* record) {
                  static_cast<int>(record->cmdThreadV->size()), static_cast<void*>(thread), static_cast<void*>(thread));
         manager->unlockCmdThread();
         untrackDelete(thread);
-        DIZ_LOGI(ALGO_SINGLEPORTRAIT, "delete thread %d, size: %d", ++deleted,
-                 static_cast<int>(record->cmdThreadV->size()));
+        ++deleted;
+        DIZ_LOGI(ALGO_SINGLEPORTRAIT, "delete thread %d, size: %d", deleted, size());
     }
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "X");
 }

@@ -146,7 +146,7 @@ int singlePortraitBlurlessCHdrProcess_V2(SinglePortrait* context) {
     context->routineStatus = -1;
     // The couple-HDR run of this form is not built: its setup answers as a failed one.
     context->routineStatus = -1;
-    DIZ_LOGE(ALGO_SINGLEPORTRAIT, "singlePortraitCHdrAllocSetupParam failed: %d", context->routineStatus);
+    DIZ_LOGE(ALGO_SINGLEPORTRAIT, "singlePortraitCHdrAllocSetupParam failed: %d", context->routineStatus.load());
     return 0;
 }
 
@@ -177,8 +177,9 @@ int doHDRProcess(void* context) {
     SinglePortrait* c = contextOf(context);
     if (c == nullptr) return -1;
     SinglePortraitParam& p = c->algoParam;
+    // The segmentation may be filling the image list at this moment: only its address is logged.
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "parallel pSinglePortrait: %p, pAlgoParam: %p, listImage: %p, image: %p", context,
-             static_cast<void*>(&p), static_cast<void*>(&p.listImage), static_cast<void*>(p.listImage.image));
+             static_cast<void*>(&p), static_cast<void*>(&p.listImage), static_cast<void*>(&p.listImage));
     std::memset(c->cropRect, 0, sizeof(c->cropRect));
     doSinglePortraitHDRProcess(c->procData, c);
     const int32_t* r = c->cropRect;

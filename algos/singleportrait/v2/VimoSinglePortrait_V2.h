@@ -2,6 +2,7 @@
 // and the operations its scheduler and stage steps share. One context per process.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -53,7 +54,7 @@ struct SinglePortrait {
     std::condition_variable routineCond;
     uint8_t depthMattingInited = 0;
     uint8_t routineDone = 0;
-    int32_t routineStatus = 0;
+    std::atomic<int32_t> routineStatus{0};  // steps of concurrent pipelines write it
     int32_t cropRect[4] = {};       // left, top, right, bottom
     AlgoProcessData* procData = nullptr;
     ThreadManager* pThreadManager = nullptr;
