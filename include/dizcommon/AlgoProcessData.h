@@ -219,7 +219,9 @@ struct AlgoProcessData {
     SinglePortraitV3* pSinglePortraitV3 = nullptr;  // the per-stage single portrait's context; host
     void* blurEditSrcImg = nullptr;          // unblurred copy of frame 0 for later blur editing; owned
                                              // hardware buffer
-    uint8_t reserved34256[440] = {};
+    PortraitLocalHdrHandOff* pLocalHdrPortrait = nullptr;  // local HDR's request for the portrait mask;
+                                             // host record, the blocks it is given are owned here
+    uint8_t reserved34264[432] = {};
     int32_t reserved34696 = 0;
     void* nativeBlock34704 = nullptr;        // owned native block
     params_list_t nativeBlock34704Params;    // its attributes
@@ -380,7 +382,7 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, frontDepthInfo, 34216);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, portraitBlock, 34224);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pSinglePortraitV3, 34240);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, blurEditSrcImg, 34248);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34256, 34256);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pLocalHdrPortrait, 34256);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34696, 34696);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704, 34704);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704Params, 34712);

@@ -184,6 +184,16 @@ inline void AlgoProcessData::releaseOwnedBlocks() {
     releaseWatermarkElements();
     dizrec::releaseHardware(spotlightImgo, 4027);
     dizrec::releaseHardware(blurEditSrcImg, 4028);
+    if (pLocalHdrPortrait != nullptr) {
+        // The mask image's last word points at its 96-byte block.
+        if (pLocalHdrPortrait->maskImage != nullptr) {
+            void* block = nullptr;
+            std::memcpy(&block, static_cast<uint8_t*>(pLocalHdrPortrait->maskImage) + 160, sizeof(block));
+            dizrec::freeNative(block, 4031);
+        }
+        dizrec::freeNative(pLocalHdrPortrait->maskImage, 4032);
+        dizrec::freeNative(pLocalHdrPortrait->paramCopy, 4033);
+    }
     if (dofMaskData != nullptr) {
         void* mask = dofMaskData->Y;
         void* record = dofMaskData;
@@ -338,7 +348,8 @@ inline void AlgoProcessData::reset() {
     portraitBlock = FbPortraitBlock();
     pSinglePortraitV3 = nullptr;
     blurEditSrcImg = nullptr;
-    std::memset(reserved34256, 0, sizeof(reserved34256));
+    pLocalHdrPortrait = nullptr;
+    std::memset(reserved34264, 0, sizeof(reserved34264));
     // 13. Attribute block and preview depth hand-over.
     params_list_t().swap(nativeBlock34704Params);
     reserved34696 = 0;

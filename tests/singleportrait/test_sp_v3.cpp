@@ -383,3 +383,38 @@ TEST_F(SinglePortraitV3, WrapperRowReachesThePerStageFormInParallelMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SinglePortraitV3, LocalHdrGetsTheMaskAndTheParametersAfterSegmentation) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        PortraitLocalHdrHandOff handOff;  // outlives the request, as the host's record does
+        handOff.wanted = 1;
+        auto c = capture();
+        c->pd().pLocalHdrPortrait = &handOff;
+        if (fails) root_.writeControl(sptest::kLib, R"({"status": {"getParameters": -2}})");
+        LogCapture log;
+        for (int t = 17; t <= 23; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+        if (fails) {
+            EXPECT_TRUE(logged(log, "getParameters for localhdr fail"));
+            EXPECT_EQ(handOff.maskImage, nullptr);
+        } else {
+            ASSERT_NE(handOff.maskImage, nullptr);
+            const auto* mask = static_cast<const Image*>(handOff.maskImage);
+            EXPECT_EQ(mask->imageWidth, 64);
+            int32_t* block = nullptr;
+            std::memcpy(&block, mask->reserved160, sizeof(block));
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(block[1], 48);
+            ASSERT_NE(handOff.paramCopy, nullptr);
+            EXPECT_EQ(static_cast<const BokehProcessParam*>(handOff.paramCopy)->procType, 0);
+            EXPECT_EQ(static_cast<const BokehProcessParam*>(handOff.paramCopy)->faceLeft, nullptr);
+        }
+        root_.removeControl(sptest::kLib);
+        uninit(*c);
+        // The request's teardown frees what it was given.
+    }
+}
+
+}  // namespace

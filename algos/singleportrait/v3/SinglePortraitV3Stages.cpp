@@ -62,6 +62,45 @@ void settleDump(int status, const char* failed) {
     }
 }
 
+
+// Local HDR's request for the portrait mask: the library's mask image (its block in the record's
+// last word) and a copy of the process parameters, replacing what an earlier capture left.
+void handLocalHdrMask(SinglePortraitV3* c, AlgoProcessData* data) {
+    PortraitLocalHdrHandOff* handOff = data->pLocalHdrPortrait;
+    if (handOff == nullptr || handOff->wanted == 0) return;
+    void* block = trackedArray<uint8_t>(96);
+    if (block == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "OOM");
+        return;
+    }
+    Image record;
+    std::memcpy(record.reserved160, &block, sizeof(block));
+    if (c->mBokehAlgoHandle->getParameters(&record) != 0) {
+        DIZ_LOGE(ALGO_SINGLEPORTRAIT, "getParameters for localhdr fail");
+        freeTracked(block);
+        return;
+    }
+    if (handOff->maskImage != nullptr) {
+        void* old = nullptr;
+        std::memcpy(&old, static_cast<uint8_t*>(handOff->maskImage) + 160, sizeof(old));
+        freeTracked(old);
+        freeTracked(handOff->maskImage);
+    }
+    freeTracked(handOff->paramCopy);
+    auto* image = trackedArray<Image>(1);
+    auto* params = trackedArray<BokehProcessParam>(1);
+    if (image == nullptr || params == nullptr) DIZ_LOGE(ALGO_BOKEH, "OOM");
+    if (image != nullptr) {
+        std::memcpy(record.reserved160, &block, sizeof(block));
+        *image = record;
+    } else {
+        freeTracked(block);
+    }
+    if (params != nullptr) *params = c->param.bokehProcessParam;
+    handOff->maskImage = image;
+    handOff->paramCopy = params;
+}
+
 }  // namespace
 
 int dvAridoSegmentProcess(AlgoProcessData* data) {
@@ -89,6 +128,7 @@ int dvAridoSegmentProcess(AlgoProcessData* data) {
         freeInputs();
         DIZ_LOGW(ALGO_SINGLEPORTRAIT, "malloc fail!");
         p.faceRoiInfo.ROICount = 0;
+        handLocalHdrMask(c, data);
         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "proc list test X");
         return 0;
     }
@@ -146,6 +186,7 @@ int dvAridoSegmentProcess(AlgoProcessData* data) {
         DIZMemTrace::HardwareBuff::release(data->spotlightImgo, dizBaseName(__FILE__), __LINE__);
         data->spotlightImgo = nullptr;
     }
+    handLocalHdrMask(c, data);
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "proc list test X");
     return result;
 }

@@ -140,7 +140,8 @@ int behave_algoInitHandle(void** handle, void* param) {
     return *handle != nullptr ? 0 : -1;
 }
 
-// Fills the 168-byte depth record: the geometry and values of the last segmentation and, in the
+// After a segmentation the record is local HDR's image record (below); otherwise it
+// fills the 168-byte depth record: the geometry and values of the last segmentation and, in the
 // 96-byte block its last field points at, small depth (8 x 6, value 10 + i), segment (8 x 6,
 // the subject share of each cell), matte (4 x 3, 200) maps; hair mask and EV- image empty.
 int behave_getParameters(void* h, void* params) {
@@ -150,6 +151,25 @@ int behave_getParameters(void* h, void* params) {
     auto* p = static_cast<uint8_t*>(params);
     State& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
+    if (s.next == 1) {
+        // Right after a segmentation: local HDR's mask, an image record of the subject mask whose
+        // last word's block receives the mask's width and height.
+        Image* img = static_cast<Image*>(params);
+        void* extra = nullptr;
+        std::memcpy(&extra, img->reserved, sizeof(extra));
+        img->imageWidth = s.width;
+        img->imageHeight = s.height;
+        img->numPlane = 1;
+        img->format = 0;
+        img->imageSize = s.width * s.height;
+        img->planes[0] = {s.width, s.height, s.width, s.height, s.width * s.height, 0, s.mask.data()};
+        if (extra != nullptr) {
+            const int32_t size[2] = {s.width, s.height};
+            std::memcpy(extra, size, sizeof(size));
+        }
+        standin_journal(lib, "localhdr mask %dx%d", s.width, s.height);
+        return 0;
+    }
     const int32_t words[6] = {3, s.width, s.height, s.width, s.height, 0};
     std::memcpy(p + 16, words, sizeof(words));
     const int32_t faces = static_cast<int32_t>(standin_control_int(lib, "depth_faces", 0));
