@@ -418,3 +418,28 @@ TEST_F(SinglePortraitV3, LocalHdrGetsTheMaskAndTheParametersAfterSegmentation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SinglePortraitV3, RegisterWithoutTheLibraryTableLeavesNoContext) {
+    auto c = capture();
+    {
+        StandinRoot variant;
+        dizfs::setDeviceRoot(variant.root());
+        variant.useVariant("singleportrait-noapi", "libTZAlgoCamSinglePortrait.so");
+        LogCapture log;
+        EXPECT_EQ(singlePortraitRegister_V3(&c->pd()), -1);
+        EXPECT_TRUE(logged(log, "load api failed"));
+        EXPECT_TRUE(logged(log, "singlePortraitLoadlib fail: 1"));
+        EXPECT_TRUE(logged(log, "singlePortraitLoadAndInitLib failed: -1"));
+        EXPECT_EQ(singlePortraitContextV3(), nullptr);
+        EXPECT_EQ(c->pd().pSinglePortraitV3, nullptr);
+        EXPECT_EQ(step(*c, 18), -1);
+        EXPECT_TRUE(logged(log, "gSinglePortrait  is nullptr!"));
+    }
+    setenv("QUORVEL_DEVICE_ROOT", root_.root().c_str(), 1);
+    standin_rt_reset(root_.root().c_str());
+    dizfs::setDeviceRoot(root_.root());
+}
+
+}  // namespace
