@@ -16,6 +16,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsAccess.h"
 #include "DIZThreadGroupUtil.h"
+#include "dizcommon/DIZThreadManager.h"
 #include "FaceGroupPhoto.h"
 #include "FaceInfoBlock.h"
 #include "FaceInfoCommon.h"
@@ -55,11 +56,11 @@ bool validFrame(android::AlgoProcessData* R, int index) {
     return true;
 }
 
-// Maps the frame, under the request's thread-manager lock when it has one.
+// Maps the frame, under the processing mutex of the request's thread manager when it has one.
 int mapFrame(android::AlgoProcessData* R, void* buffer, DizBufferPlanes* planes) {
     DIZ_LOGI(ALGO_FACEINFO, "pThreadManager: %p", static_cast<void*>(R->pThreadManager));
     if (R->pThreadManager != nullptr) {
-        std::lock_guard<std::mutex> lock(*R->pThreadManager);
+        android::ProcThreadLock lock(R->pThreadManager);
         const int status = camDizBufferLockPlanes(buffer, planes, 51, -1);
         if (status != 0) return status;
         return camDizBufferUnlock(buffer, -1);

@@ -27,6 +27,8 @@ struct camera_metadata;  // camera metadata (camera_metadata library)
 namespace android {
 
 class DIZParamsHolder;
+class ThreadManager;
+struct SinglePortraitV3;
 struct AlgoProcessData;
 namespace paral {
 struct BokehRearDepthInfo;
@@ -132,7 +134,9 @@ struct AlgoProcessData {
     PicBestProcResult picBest;               // best-frame selection held in the request
     int32_t reserved32956 = 0;
     PicBestProcResult* pPicBestProcResult = nullptr;  // the best-frame step's result record; host
-    uint8_t algoWords32968[172] = {};
+    int32_t curHDRScene = 0;                 // 0: no HDR scene (scene detection)
+    uint8_t mfllR2yEnable = 0;               // 1: the host's raw-to-YUV step runs its multi-frame process
+    uint8_t algoWords32973[167] = {};
     int32_t need2IPE = 0;                    // 1: the processed frame goes through the platform's second
                                              // image-processing pass (written by the HDR runs)
     void** pChainBlock33144 = nullptr;       // native block whose first word is another; both owned
@@ -147,8 +151,8 @@ struct AlgoProcessData {
     void* pAlgoInterface = nullptr;          // host's algorithm-interface object (post-process); host
     GroupPhotoInfo* pGroupPhotoInfo = nullptr;             // group-photo record; host
     GroupPhotoDeviceInfo* pGroupPhotoDeviceInfo = nullptr; // its companion; host
-    std::mutex* pThreadManager = nullptr;    // lock serialising buffer mapping while single portrait
-                                             // schedules the request; null otherwise; host
+    ThreadManager* pThreadManager = nullptr; // single portrait's scheduler while it runs the request
+                                             // (face information takes its processing mutex); null otherwise
     int64_t captureSequenceId = -1;          // -1 = unset
     int32_t captureMfnrNum = 0;              // MFNR frame count of the capture
     int32_t hdrDecisionIndex = -1;
@@ -210,7 +214,8 @@ struct AlgoProcessData {
     // Face beauty's portrait inputs (host pointers; the records are the host's): the depth-of-field
     // mask and its flag, the front depth record, and the portrait block {source image buffer, rear
     // depth record} of a split portrait beauty.
-    SkinMaskData* dofMaskData = nullptr;
+    SkinMaskData* dofMaskData = nullptr;     // single portrait's depth-of-field mask (record and mask
+                                             // tracked native blocks); owned
     uint8_t dofMaskDataEnable = 0;
     uint8_t reserved34209[7] = {};
     FbFrontDepthInfo* frontDepthInfo = nullptr;
@@ -226,7 +231,12 @@ struct AlgoProcessData {
     void* blurEditBuffer = nullptr;
     int32_t rtBokehOutputMsg = 0;
     int32_t reserved34292 = 0;
-    uint8_t reserved34296[400] = {};
+    SinglePortraitV3* pSinglePortraitV3 = nullptr;  // the per-stage single portrait's context; host
+    void* blurEditSrcImg = nullptr;          // unblurred copy of frame 0 for later blur editing; owned
+                                             // hardware buffer
+    PortraitLocalHdrHandOff* pLocalHdrPortrait = nullptr;  // local HDR's request for the portrait mask;
+                                             // host record, the blocks it is given are owned here
+    uint8_t reserved34320[376] = {};
     int32_t reserved34696 = 0;
     void* nativeBlock34704 = nullptr;        // owned native block
     params_list_t nativeBlock34704Params;    // its attributes
@@ -325,7 +335,8 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pParamsHolder, 32840);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, twoIpeBlurlessEn, 32848);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, picBest, 32852);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pPicBestProcResult, 32960);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, algoWords32968, 32968);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, curHDRScene, 32968);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, mfllR2yEnable, 32972);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, need2IPE, 33140);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pChainBlock33144, 33144);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, faceInfoVersion, 33152);
@@ -386,7 +397,10 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, frontDepthInfo, 34216);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, portraitBlock, 34224);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pAlgoContext, 34240);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, blurEditBuffer, 34280);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34296, 34296);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pSinglePortraitV3, 34296);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, blurEditSrcImg, 34304);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pLocalHdrPortrait, 34312);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34320, 34320);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34696, 34696);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704, 34704);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704Params, 34712);

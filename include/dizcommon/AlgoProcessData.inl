@@ -184,6 +184,24 @@ inline void AlgoProcessData::releaseOwnedBlocks() {
     if (watermarkSloganPng.engaged) watermarkSloganPng.clear();
     releaseWatermarkElements();
     dizrec::releaseHardware(spotlightImgo, 4027);
+    dizrec::releaseHardware(blurEditSrcImg, 4028);
+    if (pLocalHdrPortrait != nullptr) {
+        // The mask image's last word points at its 96-byte block.
+        if (pLocalHdrPortrait->maskImage != nullptr) {
+            void* block = nullptr;
+            std::memcpy(&block, static_cast<uint8_t*>(pLocalHdrPortrait->maskImage) + 160, sizeof(block));
+            dizrec::freeNative(block, 4031);
+        }
+        dizrec::freeNative(pLocalHdrPortrait->maskImage, 4032);
+        dizrec::freeNative(pLocalHdrPortrait->paramCopy, 4033);
+    }
+    if (dofMaskData != nullptr) {
+        void* mask = dofMaskData->Y;
+        void* record = dofMaskData;
+        dizrec::freeNative(mask, 4029);
+        dizrec::freeNative(record, 4030);
+        dofMaskData = nullptr;
+    }
     releaseLocalHdr();
     if (pChainBlock33144 != nullptr) {
         dizrec::freeNative(*pChainBlock33144, 4110);
@@ -267,7 +285,9 @@ inline void AlgoProcessData::reset() {
     picBest = PicBestProcResult();
     reserved32956 = 0;
     pPicBestProcResult = nullptr;
-    std::memset(algoWords32968, 0, sizeof(algoWords32968));
+    curHDRScene = 0;
+    mfllR2yEnable = 0;
+    std::memset(algoWords32973, 0, sizeof(algoWords32973));
     need2IPE = 0;
     pChainBlock33144 = nullptr;
     faceInfoVersion = 0;
@@ -332,7 +352,10 @@ inline void AlgoProcessData::reset() {
     pLocalHdrBokehInfo = nullptr;
     spotlightInputBuffer = extraOutputBuffer = blurEditBuffer = nullptr;
     rtBokehOutputMsg = reserved34292 = 0;
-    std::memset(reserved34296, 0, sizeof(reserved34296));
+    pSinglePortraitV3 = nullptr;
+    blurEditSrcImg = nullptr;
+    pLocalHdrPortrait = nullptr;
+    std::memset(reserved34320, 0, sizeof(reserved34320));
     // 13. Attribute block and preview depth hand-over.
     params_list_t().swap(nativeBlock34704Params);
     reserved34696 = 0;

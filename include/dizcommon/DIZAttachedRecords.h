@@ -380,6 +380,18 @@ struct LocalHDRArrayObject {
 
 // The request's local-HDR record (turbo HDR, hybrid raw): the owned members the request record
 // releases; the words between them belong to the writers.
+// Local HDR's request for the single portrait's mask: a non-zero first word asks for it; the
+// portrait stores the mask image (168-byte image record whose last word points at a 96-byte
+// block) and a copy of its 1024-byte process parameters.
+struct PortraitLocalHdrHandOff {
+    int32_t wanted = 0;
+    int32_t reserved4 = 0;
+    void* maskImage = nullptr;
+    void* paramCopy = nullptr;
+};
+DIZ_CHECK_OFFSET(PortraitLocalHdrHandOff, maskImage, 8);
+DIZ_CHECK_OFFSET(PortraitLocalHdrHandOff, paramCopy, 16);
+
 struct LocalHDRData {
     uint8_t valid = 0;
     uint8_t reserved1[7] = {};

@@ -122,7 +122,11 @@ struct RequestPlanes {
         }
         if (spec.frontDepth.set) {
             front.assign(size_t(spec.frontDepth.width) * size_t(spec.frontDepth.height), uint8_t(spec.frontDepth.value));
-            frontInfo = FbFrontDepthInfo{front.data(), spec.frontDepth.width, spec.frontDepth.height};
+            frontInfo = FbFrontDepthInfo();
+            frontInfo.images[0].data = front.data();
+            frontInfo.images[0].size = static_cast<int32_t>(front.size());
+            frontInfo.imageSize[0][0] = spec.frontDepth.width;
+            frontInfo.imageSize[0][1] = spec.frontDepth.height;
             r->frontDepthInfo = &frontInfo;
         }
         if (spec.rearDepth.set) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "DIZDump.h"
+#include "dizcommon/DIZThreadManager.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "HostRequest.h"
@@ -223,7 +224,7 @@ struct FaceInfoRun::Impl {
         std::unique_ptr<HostRequest> owned;  // null for the run's own request
         std::unique_ptr<android::GroupPhotoInfo> group;
         std::unique_ptr<android::GroupPhotoDeviceInfo> device;
-        std::unique_ptr<std::mutex> lock;
+        std::unique_ptr<android::ThreadManager> lock;
     };
     FaceInfoSpec spec;
     int width = 0;
@@ -285,7 +286,7 @@ struct FaceInfoRun::Impl {
         }
         r->faceInfoDoneBySinglePortrait = spec.singlePortraitDone ? 1 : 0;
         if (spec.threadManagerLock) {
-            q->lock = std::make_unique<std::mutex>();
+            q->lock = std::make_unique<android::ThreadManager>();
             r->pThreadManager = q->lock.get();
         }
     }

@@ -20,7 +20,8 @@ public:
     DIZRefFrameSelector& operator=(const DIZRefFrameSelector&) = delete;
 
     // The index of the reference frame of the request (the stand-in: its reference, held to
-    // 0 .. frameNum - 1). A null request gives -1. Each call is journalled.
+    // 0 .. frameNum - 1; a reference of -1 answers -1, no choice). A null request gives -1. Each
+    // call is journalled.
     virtual int getReference(AlgoProcessData* request);
     void setReference(int reference) { mReference = reference; }
 

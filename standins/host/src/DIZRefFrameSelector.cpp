@@ -39,7 +39,7 @@ int DIZRefFrameSelector::getReference(AlgoProcessData* request) {
     if (request != nullptr) {
         index = mReference;
         if (index >= request->frameNum) index = request->frameNum - 1;
-        if (index < 0) index = 0;
+        if (index < 0 && mReference != -1) index = 0;  // -1: the selector chose nothing
     }
     std::lock_guard<std::mutex> lock(registryLock());
     calls().push_back("getReference frames=" + std::to_string(request != nullptr ? request->frameNum : -1) + " -> " +

@@ -25,10 +25,10 @@ bool depthMap(const snapshotProcessParam_t* p, uint8_t** map, int32_t* width, in
     }
     const FbFrontDepthInfo* f = p->frontDepthInfo;
     *rear = false;
-    *width = f->width;
-    *height = f->height;
-    if (f->map == nullptr || f->width <= 0 || f->height <= 0) return false;
-    *map = f->map;
+    *width = f->depthWidth();
+    *height = f->depthHeight();
+    if (f->depthMap() == nullptr || *width <= 0 || *height <= 0) return false;
+    *map = f->depthMap();
     return true;
 }
 

@@ -1,0 +1,235 @@
+// Behaviour of libTZAlgoCamSinglePortrait.so. Init journals the record's init type. Processing
+// follows the record's process type (offset 112 of the 1024-byte record): segmentation (0, 6,
+// 7) thresholds the luma of input image 0 (above "subject_threshold", default 200) into the
+// subject mask, calling the record's progress callback (offset 120) once per slice and stopping
+// with -7 when it answers 1; the mask stage (3) writes the mask into the output's plane 0; the
+// refine stage (5) box-blurs the output's luma outside the subject. Stages out of order
+// (segmentation, blur map, mask, render, refine) are refused with -4 and journalled; calls that
+// overlap are counted ("overlap"). Every record is journalled byte for byte with its addresses
+// zeroed.
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "standin_algobase.h"
+#include "standin_rt.h"
+
+namespace {
+
+constexpr int kRefused = -4;
+constexpr int kCancelled = -7;
+constexpr int kSlices = 4;
+
+struct State {
+    std::mutex lock;
+    int next = 0;  // 0 segmentation, 1 blur map, 2 mask, 3 render, 4 refine
+    std::vector<uint8_t> mask;
+    int width = 0;
+    int height = 0;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::atomic<int> gInFlight{0};
+
+int expectedOf(int procType) {
+    switch (procType) {
+        case 0:
+        case 6:
+        case 7: return 0;
+        case 2: return 1;
+        case 3: return 2;
+        case 4: return 3;
+        case 5: return 4;
+        default: return -1;
+    }
+}
+
+void journalRecords(standin_lib* lib, const InputImage* in, const Image* out, const uint8_t* params) {
+    if (params != nullptr) {
+        uint8_t copy[1024];
+        std::memcpy(copy, params, sizeof(copy));
+        for (int off : {32, 40, 48, 56, 64, 88, 96, 120}) std::memset(copy + off, 0, 8);
+        standin_journal_record(lib, "params", copy, sizeof(copy));
+    }
+    auto image = [&](const char* name, const Image* img) {
+        Image c = *img;
+        for (StandinAlgoPlane& p : c.planes) p.data = nullptr;
+        standin_journal_record(lib, name, &c, sizeof(c));
+    };
+    if (in != nullptr && in->image != nullptr)
+        for (uint32_t i = 0; i < in->imageNum && i < 4; ++i) image(i == 0 ? "input0" : "input1", &in->image[i]);
+    if (out != nullptr) image("output", out);
+}
+
+int segment(standin_lib* lib, const Image& src, const uint8_t* params) {
+    int (*callback)(void*) = nullptr;
+    std::memcpy(&callback, params + 120, sizeof(callback));
+    const int threshold = static_cast<int>(standin_control_int(lib, "subject_threshold", 200));
+    State& s = state();
+    const StandinAlgoPlane& y = src.planes[0];
+    if (y.data == nullptr || y.width <= 0 || y.height <= 0) return STANDIN_ALGO_BAD_PARAM;
+    s.width = y.width;
+    s.height = y.height;
+    s.mask.assign(static_cast<size_t>(y.width) * y.height, 0);
+    for (int slice = 0; slice < kSlices; ++slice) {
+        if (callback != nullptr && callback(nullptr) == 1) {
+            standin_journal(lib, "segmentation cancelled at slice %d", slice);
+            return kCancelled;
+        }
+        const int r0 = y.height * slice / kSlices, r1 = y.height * (slice + 1) / kSlices;
+        for (int r = r0; r < r1; ++r)
+            for (int x = 0; x < y.width; ++x)
+                s.mask[static_cast<size_t>(r) * y.width + x] = y.data[static_cast<size_t>(r) * y.stride + x] > threshold ? 255 : 0;
+    }
+    return 0;
+}
+
+int writeMask(const Image* out) {
+    State& s = state();
+    if (out == nullptr || out->planes[0].data == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    const StandinAlgoPlane& d = out->planes[0];
+    if (d.width != s.width || d.height != s.height) return STANDIN_ALGO_BAD_PARAM;
+    for (int r = 0; r < s.height; ++r)
+        std::memcpy(d.data + static_cast<size_t>(r) * d.stride, &s.mask[static_cast<size_t>(r) * s.width], s.width);
+    return 0;
+}
+
+int refine(const Image* out) {
+    State& s = state();
+    if (out == nullptr || out->planes[0].data == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    const StandinAlgoPlane& d = out->planes[0];
+    if (d.width != s.width || d.height != s.height) return STANDIN_ALGO_BAD_PARAM;
+    std::vector<uint8_t> src(static_cast<size_t>(d.width) * d.height);
+    for (int r = 0; r < d.height; ++r) std::memcpy(&src[static_cast<size_t>(r) * d.width], d.data + static_cast<size_t>(r) * d.stride, d.width);
+    for (int r = 0; r < d.height; ++r) {
+        for (int x = 0; x < d.width; ++x) {
+            if (s.mask[static_cast<size_t>(r) * d.width + x] != 0) continue;
+            int sum = 0, n = 0;
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int rr = r + dr, xx = x + dx;
+                    if (rr < 0 || rr >= d.height || xx < 0 || xx >= d.width) continue;
+                    sum += src[static_cast<size_t>(rr) * d.width + xx];
+                    ++n;
+                }
+            d.data[static_cast<size_t>(r) * d.stride + x] = static_cast<uint8_t>((sum + n / 2) / n);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+const char* behave_statusToString(int status) { return status == 0 ? "PORTRAIT_OK" : "PORTRAIT_FAILED"; }
+
+int behave_algoInitHandle(void** handle, void* param) {
+    if (handle == nullptr || param == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    standin_lib* lib = standin_self();
+    int32_t type = 0;
+    std::memcpy(&type, static_cast<const uint8_t*>(param) + 24, sizeof(type));
+    const char* path = nullptr;
+    std::memcpy(&path, static_cast<const uint8_t*>(param) + 16, sizeof(path));
+    standin_journal(lib, "init initType=%d path=%s", type, standin_str(path));
+    if (standin_control_int(lib, "fail_init_type", -1) == type) return -3;
+    *handle = standin_handle_new(lib, 0);
+    return *handle != nullptr ? 0 : -1;
+}
+
+// After a segmentation the record is local HDR's image record (below); otherwise it
+// fills the 168-byte depth record: the geometry and values of the last segmentation and, in the
+// 96-byte block its last field points at, small depth (8 x 6, value 10 + i), segment (8 x 6,
+// the subject share of each cell), matte (4 x 3, 200) maps; hair mask and EV- image empty.
+int behave_getParameters(void* h, void* params) {
+    (void)h;
+    if (params == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    standin_lib* lib = standin_self();
+    auto* p = static_cast<uint8_t*>(params);
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.next == 1) {
+        // Right after a segmentation: local HDR's mask, an image record of the subject mask whose
+        // last word's block receives the mask's width and height.
+        Image* img = static_cast<Image*>(params);
+        void* extra = nullptr;
+        std::memcpy(&extra, img->reserved, sizeof(extra));
+        img->imageWidth = s.width;
+        img->imageHeight = s.height;
+        img->numPlane = 1;
+        img->format = 0;
+        img->imageSize = s.width * s.height;
+        img->planes[0] = {s.width, s.height, s.width, s.height, s.width * s.height, 0, s.mask.data()};
+        if (extra != nullptr) {
+            const int32_t size[2] = {s.width, s.height};
+            std::memcpy(extra, size, sizeof(size));
+        }
+        standin_journal(lib, "localhdr mask %dx%d", s.width, s.height);
+        return 0;
+    }
+    const int32_t words[6] = {3, s.width, s.height, s.width, s.height, 0};
+    std::memcpy(p + 16, words, sizeof(words));
+    const int32_t faces = static_cast<int32_t>(standin_control_int(lib, "depth_faces", 0));
+    std::memcpy(p + 40, &faces, sizeof(faces));
+    const float blur = 0.5f, light = 0.7f;
+    std::memcpy(p + 88, &blur, sizeof(blur));
+    std::memcpy(p + 92, &light, sizeof(light));
+    const int32_t values[3] = {100, 321, 2};
+    std::memcpy(p + 96, values, sizeof(values));
+    p[128] = 1;
+    const int32_t renderMode = 4;
+    std::memcpy(p + 152, &renderMode, sizeof(renderMode));
+    void* block = nullptr;
+    std::memcpy(&block, p + 160, sizeof(block));
+    if (block == nullptr) return 0;
+    static uint8_t depth[48], segment[48], matte[12];
+    for (int i = 0; i < 48; ++i) depth[i] = static_cast<uint8_t>(10 + i);
+    for (int i = 0; i < 48; ++i) segment[i] = s.mask.empty() ? 0 : s.mask[s.mask.size() * static_cast<size_t>(i) / 48];
+    std::memset(matte, 200, sizeof(matte));
+    auto map = [&](size_t at, int32_t w, int32_t hgt, uint8_t* data) {
+        std::memcpy(static_cast<uint8_t*>(block) + at, &w, 4);
+        std::memcpy(static_cast<uint8_t*>(block) + at + 4, &hgt, 4);
+        std::memcpy(static_cast<uint8_t*>(block) + at + 8, &data, 8);
+    };
+    map(0, 8, 6, depth);
+    map(16, 8, 6, segment);
+    map(32, 0, 6, nullptr);
+    const int32_t matteWords[6] = {1, 2, 60, 40, 4, 3};  // startX, startY, widthSrc, heightSrc, width, height
+    std::memcpy(static_cast<uint8_t*>(block) + 48, matteWords, sizeof(matteWords));
+    uint8_t* mattePtr = matte;
+    std::memcpy(static_cast<uint8_t*>(block) + 72, &mattePtr, 8);
+    map(80, 0, 0, nullptr);
+    return 0;
+}
+
+int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void* extra2) {
+    (void)h;
+    (void)extra2;
+    standin_lib* lib = standin_self();
+    if (gInFlight.fetch_add(1) > 0) standin_counter_add(standin_counter_ref(lib, "overlap"), 1);
+    struct Leave {
+        ~Leave() { gInFlight.fetch_sub(1); }
+    } leave;
+    const auto* params = static_cast<const uint8_t*>(extra1);
+    journalRecords(lib, in, out, params);
+    if (params == nullptr || in == nullptr || in->image == nullptr || in->imageNum < 1) return STANDIN_ALGO_BAD_PARAM;
+    int32_t procType = -1;
+    std::memcpy(&procType, params + 112, sizeof(procType));
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    const int stage = expectedOf(procType);
+    if (stage < 0 || (stage != 0 && stage != s.next)) {
+        standin_journal(lib, "refused procType=%d", procType);
+        return kRefused;
+    }
+    standin_journal(lib, "stage procType=%d images=%u", procType, in->imageNum);
+    int status = 0;
+    if (stage == 0) status = segment(lib, in->image[0], params);
+    if (stage == 2) status = writeMask(out);
+    if (stage == 4) status = refine(out);
+    s.next = status != 0 ? 0 : (stage + 1) % 5;
+    return status;
+}

@@ -1,0 +1,106 @@
+// Single-portrait captures for the tests: NV21 frames of a bright square subject on a
+// checkerboard, the face block and exposure tags, request parameters, a private device root, and
+// the stand-in library's journal.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "HdrTestUtil.h"
+#include "standin_root.h"
+#include "standin_rt.h"
+
+namespace sptest {
+
+constexpr const char* kLib = "libTZAlgoCamSinglePortrait";
+constexpr uint8_t kSubject = 230;
+
+inline bool inSubject(int x, int y, int w, int h) { return x >= w / 4 && x < 3 * w / 4 && y >= h / 4 && y < 3 * h / 4; }
+inline uint8_t background(int x, int y) { return ((x + y) & 1) != 0 ? 120 : 40; }
+
+// Paints the scene into every input frame.
+inline void paint(android::AlgoProcessData& pd, int w, int h) {
+    for (int i = 0; i < pd.frameNum; ++i) {
+        DizBufferPlanes v;
+        ASSERT_EQ(camDizBufferLockPlanes(pd.dizInputBuff[i].imageBuffer, &v, 3, -1), 0);
+        auto* y = static_cast<uint8_t*>(v.planes[0].data);
+        for (int r = 0; r < h; ++r)
+            for (int x = 0; x < w; ++x) y[r * v.planes[0].rowStride + x] = inSubject(x, r, w, h) ? kSubject : background(x, r);
+        camDizBufferUnlock(pd.dizInputBuff[i].imageBuffer);
+    }
+}
+
+inline hdrtest::Meta portraitMeta(const std::vector<hdrtest::Face>& faces, int spaceW, int spaceH,
+                                  int32_t count = hdrtest::kFacesGiven) {
+    hdrtest::Meta m = hdrtest::Meta::typical();
+    m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", hdrtest::faceBlock(faces, spaceW, spaceH, count)});
+    m.floats.push_back({"com.qti.chi.statsaec.AecLux", {321.5f}});
+    return m;
+}
+
+struct Scene {
+    int frames = 2;
+    int width = 64;
+    int height = 48;
+    std::vector<hdrtest::Face> faces = {{8, 6, 16, 12, 0.0f}};
+    int spaceW = 32;
+    int spaceH = 24;
+    int32_t count = hdrtest::kFacesGiven;
+};
+
+inline std::unique_ptr<hdrtest::Capture> capture(const Scene& s = Scene()) {
+    auto c = std::make_unique<hdrtest::Capture>(std::vector<double>(static_cast<size_t>(s.frames), 0.0), s.width,
+                                                s.height, portraitMeta(s.faces, s.spaceW, s.spaceH, s.count));
+    paint(c->pd(), s.width, s.height);
+    return c;
+}
+
+inline std::vector<std::string> journal() {
+    std::vector<std::string> out;
+    std::vector<char> buf(16384);
+    for (size_t i = 0, n = standin_journal_count(kLib); i < n; ++i) {
+        standin_journal_line(kLib, i, buf.data(), buf.size());
+        out.emplace_back(buf.data());
+    }
+    return out;
+}
+
+// The stage lines of the journal ("stage procType=N ..." and "refused ...").
+inline std::vector<std::string> stages() {
+    std::vector<std::string> out;
+    for (const std::string& l : journal())
+        if (l.rfind("stage ", 0) == 0 || l.rfind("refused", 0) == 0) out.push_back(l.substr(0, l.find(" images")));
+    return out;
+}
+
+// The i-th journalled "record <name> <bytes> <hex>" of that name, decoded.
+inline std::vector<uint8_t> record(const std::string& name, size_t index = 0) {
+    size_t seen = 0;
+    for (const std::string& l : journal()) {
+        const std::string head = "record " + name + " ";
+        if (l.rfind(head, 0) != 0) continue;
+        if (seen++ != index) continue;
+        const size_t hexAt = l.find(' ', head.size());
+        std::vector<uint8_t> bytes;
+        for (size_t i = hexAt + 1; i + 1 < l.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(l.substr(i, 2), nullptr, 16)));
+        return bytes;
+    }
+    return {};
+}
+
+template <class T>
+T at(const std::vector<uint8_t>& b, size_t offset) {
+    T v{};
+    if (offset + sizeof(T) <= b.size()) std::memcpy(&v, &b[offset], sizeof(T));
+    return v;
+}
+
+}  // namespace sptest

@@ -1,0 +1,548 @@
+// Dependency-driven single portrait: register and the libraries, the per-capture parameters, the
+// five stage tables through whole captures on the stand-in library, and the scheduler's orders.
+#include <gtest/gtest.h>
+
+#include <cutils/properties.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZRefFrameSelector.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "PortraitFixture.h"
+#include "dizcommon/DIZThreadManager.h"
+#include "glue/DIZGlueEntries.h"
+#include "singleportrait/SinglePortraitParams.h"
+#include "singleportrait/v2/SinglePortraitScheduler_V2.h"
+#include "singleportrait/v2/VimoSinglePortrait_V2.h"
+#include <system/camera_metadata.h>
+
+namespace {
+
+using namespace android;
+using sptest::capture;
+using sptest::Scene;
+
+class SinglePortraitV2 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonInts("com.tavro.params.singleportrait", {1});
+        dizfs::setDeviceRoot(root_.root());
+        standin_journal_clear(sptest::kLib);
+        before_ = DIZMemTrace::outstanding();
+    }
+    void TearDown() override {
+        setSinglePortraitStepHook(nullptr);
+        setSinglePortraitLaunchFault(nullptr);
+        DIZJsonParser::clearJsonValues();
+        g_PropEnableFlag = false;
+        EXPECT_EQ(singlePortraitContextV2(), nullptr);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before_.count) << DIZMemTrace::report();
+    }
+    bool logged(LogCapture& log, const std::string& text) {
+        for (LogLine& l : log.take()) lines_.push_back(std::move(l));
+        for (const LogLine& l : lines_)
+            if (l.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> matching(LogCapture& log, const std::string& text) {
+        logged(log, text);
+        std::vector<std::string> out;
+        for (const LogLine& l : lines_)
+            if (l.text.find(text) != std::string::npos) out.push_back(l.text);
+        return out;
+    }
+    // One whole capture: register, process, unregister; the process result.
+    int run(hdrtest::Capture& c) {
+        EXPECT_EQ(singlePortraitRegister(&c.pd()), 0);
+        const int result = singlePortraitProcess(&c.pd());
+        EXPECT_EQ(singlePortraitUnregister(&c.pd()), 0);
+        return result;
+    }
+
+    StandinRoot root_;
+    LogMasksOn masks_;
+    std::vector<LogLine> lines_;
+    DIZMemTrace::Usage before_;
+};
+
+TEST_F(SinglePortraitV2, RegisterBindsBothLibrariesAndUnregisterReleasesThem) {
+    auto c = capture();
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    SinglePortrait* ctx = singlePortraitContextV2();
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_TRUE(isSinglePortraitLibraryLoaded_V2(ctx));
+    EXPECT_TRUE(isSinglePortraitCHdrLibraryLoaded_V2(&ctx->chdrEngine));
+    EXPECT_TRUE(isSinglePortraitLLHdrLibraryLoaded_V2(&ctx->llhdrEngine));
+    EXPECT_NE(ctx->pThreadManager, nullptr);
+    EXPECT_EQ(ctx->facebeautyFunc.algoType, DIZ_ALGO_FACEBEAUTY);
+    EXPECT_EQ(ctx->faceinfoFunc.process, &faceInfoProcess);
+    // A second register over the live context releases it first: nothing accumulates.
+    const size_t once = DIZMemTrace::outstanding().count;
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding().count, once);
+    EXPECT_EQ(standin_handle_count(sptest::kLib), 1);
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+    EXPECT_EQ(standin_handle_count(sptest::kLib), 0);
+    const std::vector<std::string> j = sptest::journal();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "init initType=1 path=/odm/lib64/libTZAlgoCamSinglePortrait.so"), 2);
+}
+
+TEST_F(SinglePortraitV2, RegisterFailuresLeaveNoContext) {
+    struct Case {
+        const char* what;
+        std::function<void(StandinRoot&)> arrange;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"library without table", [](StandinRoot& r) { r.useVariant("singleportrait-noapi", "libTZAlgoCamSinglePortrait.so"); },
+         "load api failed"},
+        {"segment init fails", [](StandinRoot& r) { r.writeControl(sptest::kLib, "{\"fail_init_type\": 2}"); },
+         "singlePortraitInit fail: 1"},
+        {"no couple HDR", [](StandinRoot& r) { ::remove(r.lib64("libarcsoft_hdr_couple_api.so").c_str()); },
+         "singlePortraitCHdrLoadLibrary fail: -1"},
+        {"no low-light HDR", [](StandinRoot& r) {
+             ::remove(r.lib64("libarcsoft_low_light_hdr.so").c_str());
+             ::remove(r.lib64("libarcsoft_low_light_hdr_for_neon.so").c_str());
+         },
+         "singlePortraitLLHdrLoadLibrary fail: -1"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto c = capture();
+        StandinRoot root;
+        dizfs::setDeviceRoot(root.root());
+        k.arrange(root);
+        LogCapture log;
+        EXPECT_EQ(singlePortraitRegister_V2(&c->pd()), -1);
+        EXPECT_TRUE(logged(log, k.line)) << [&] {
+            std::string all;
+            for (const LogLine& l : lines_) all += l.text + "\n";
+            return all;
+        }();
+        EXPECT_EQ(singlePortraitContextV2(), nullptr);
+        EXPECT_EQ(singlePortraitProcess_V2(&c->pd()), -1);
+        EXPECT_TRUE(logged(log, "input param is NULL or library is not loaded, pParam: "));
+        EXPECT_EQ(standin_handle_count(sptest::kLib), 0);
+        lines_.clear();
+    }
+    setenv("QUORVEL_DEVICE_ROOT", root_.root().c_str(), 1);
+    standin_rt_reset(root_.root().c_str());
+    dizfs::setDeviceRoot(root_.root());
+    LogCapture log;
+    EXPECT_EQ(singlePortraitRegister_V2(nullptr), -1);
+    EXPECT_TRUE(logged(log, "input param is NULL!!!"));
+}
+
+TEST_F(SinglePortraitV2, GetInfoReportsTheConfiguredEstimate) {
+    struct Case {
+        std::vector<int32_t> json;
+        int32_t time, memory;
+    };
+    const Case cases[] = {{{}, 240, 50}, {{300}, 240, 50}, {{300, 80, 1}, 240, 50}, {{300, 80}, 300, 80}};
+    for (const Case& k : cases) {
+        DIZJsonParser::removeJsonValue("com.tavro.diz.params.singlePortrait");
+        if (!k.json.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.singlePortrait", k.json);
+        auto c = capture();
+        ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+        for (int i = 0; i < 2; ++i) {
+            AlgoInfoData info{};
+            EXPECT_EQ(singlePortraitGetInfoFunc(&info), 0);
+            EXPECT_EQ(info.processTimeEstimate, k.time);
+            EXPECT_EQ(info.runTimeMemSize, k.memory);
+        }
+        EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+    }
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.singlePortrait", {240, 50});
+    auto c = capture();
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+}
+
+// The setup of one capture, read back from the context.
+class SinglePortraitV2Setup : public SinglePortraitV2 {
+protected:
+    const SinglePortraitParam& setup(hdrtest::Capture& c, int expect = 0) {
+        if (singlePortraitContextV2() == nullptr) {
+            EXPECT_EQ(singlePortraitRegister(&c.pd()), 0);
+        }
+        SinglePortrait* ctx = singlePortraitContextV2();
+        ctx->procData = &c.pd();
+        EXPECT_EQ(singlePortraitSetupParameters_V2(&c.pd(), ctx), expect);
+        return ctx->algoParam;
+    }
+    void TearDown() override {
+        if (SinglePortrait* ctx = singlePortraitContextV2()) {
+            ctx->procData = nullptr;
+            singlePortraitUnregister_V2(nullptr);
+        }
+        SinglePortraitV2::TearDown();
+    }
+};
+
+TEST_F(SinglePortraitV2Setup, EffectModesFollowTheParameterAndTheFaces) {
+    struct Case {
+        const char* value;
+        size_t faces;
+        int32_t mode;
+    };
+    const Case cases[] = {{"2", 1, 5}, {"1", 1, 4}, {"1", 0, 3}, {"0", 1, 0}, {"7", 1, 0}};
+    for (const Case& k : cases) {
+        Scene s;
+        s.faces.resize(k.faces);
+        auto c = capture(s);
+        c->param("single_portrait_effect_mode", k.value);
+        EXPECT_EQ(setup(*c).effect.effectMode, k.mode) << k.value << " faces " << k.faces;
+    }
+}
+
+TEST_F(SinglePortraitV2Setup, BlurStrengthFromTheFrameDiagonal) {
+    struct Case {
+        int width, height;
+        const char* effect;
+        const char* blur;
+        int level;
+        float strength;
+    };
+    const Case cases[] = {
+        {4000, 3000, "0", "60", 0, 0.3125f},  {4000, 3000, "2", "0", 0, 0.625f},   {4000, 3000, "0", "0", 0, 0.01f},
+        {4000, 3000, "0", "60", 100, 0.520833f}, {4000, 3000, "0", "60", 101, 0.3125f}, {4000, 3000, "0", "60", 0, 0.3125f},
+        {64, 48, "0", "60", 0, 0.01f},
+    };
+    for (const Case& k : cases) {
+        Scene s;
+        s.width = k.width;
+        s.height = k.height;
+        s.frames = 1;
+        auto c = capture(s);
+        c->param("single_portrait_effect_mode", k.effect);
+        c->param("blur_value", k.blur);
+        g_PropEnableFlag = k.level != 0;
+        property_set("persist.camera.bokeh.blur_level", std::to_string(k.level).c_str());
+        EXPECT_NEAR(setup(*c).effect.blurStrength, k.strength, 1e-5f) << k.width << " " << k.blur << " " << k.level;
+        g_PropEnableFlag = false;
+        singlePortraitUnregister_V2(nullptr);
+    }
+    property_set("persist.camera.bokeh.blur_level", "");
+}
+
+TEST_F(SinglePortraitV2Setup, FeatureTypesChooseFlagsBaseFrameAndTable) {
+    struct Case {
+        int feature;
+        int frames;
+        int scene;  // curHDRScene
+        int ev;     // "com.tavro.params.singleportraitEV-"
+        const char* flags;  // chdr, llhdr, tuning, md, mdchdr
+        int base;
+        int table;
+    };
+    const Case cases[] = {
+        {2, 3, 0, 0, "00010", 0, 4},  {4, 3, 0, 0, "10000", 0, 4},  {33, 3, 0, 0, "10000", 0, 4},
+        {8, 3, 0, 0, "01100", 2, 5},  {24, 3, 0, 0, "00001", 0, 2}, {30, 3, 1, 1, "00001", 0, 1},
+        {24, 3, 0, 1, "00001", 0, 3}, {24, 1, 0, 1, "00001", 0, 4}, {5, 3, 0, 0, "00000", 0, 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.feature);
+        DIZJsonParser::removeJsonValue("com.tavro.params.singleportraitEV-");
+        if (k.ev) DIZJsonParser::setJsonInts("com.tavro.params.singleportraitEV-", {1});
+        Scene s;
+        s.frames = k.frames;
+        auto c = capture(s);
+        c->param("capture_feature_type", std::to_string(k.feature));
+        c->pd().curHDRScene = k.scene;
+        const SinglePortraitParam& p = setup(*c);
+        const std::string flags = {char('0' + p.chdrEnable), char('0' + p.llhdrEnable), char('0' + p.llhdrTuningEnable),
+                                   char('0' + p.mdEnable), char('0' + p.mdCHdrEnable)};
+        EXPECT_EQ(flags, k.flags);
+        EXPECT_EQ(singlePortraitTableOf(singlePortraitContextV2()), k.table);
+        EXPECT_EQ(p.baseFrame.width, 64u);
+        singlePortraitUnregister_V2(nullptr);
+    }
+}
+
+TEST_F(SinglePortraitV2Setup, BaseIndexFromParameterSelectorOrFeature) {
+    struct Case {
+        int frames;
+        const char* ref;  // "ref_frame_index" or null
+        int selector;     // -2: none
+        int metaIndex;
+        int base;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {4, "3", -2, 0, 3, "3"}, {1, "5", -2, 0, 0, "5"}, {4, "9", 2, 0, 2, "2"},
+        {4, nullptr, -1, 1, 1, "1"}, {4, nullptr, -2, 0, 0, ""},
+    };
+    for (const Case& k : cases) {
+        Scene s;
+        s.frames = k.frames;
+        auto c = capture(s);
+        if (k.ref) c->param("ref_frame_index", k.ref);
+        std::unique_ptr<DIZRefFrameSelector> selector;
+        if (k.selector != -2) {
+            selector = std::make_unique<DIZRefFrameSelector>(k.selector);
+            c->param("reference_frame_selector_ptr", std::to_string(reinterpret_cast<intptr_t>(selector.get())));
+        }
+        c->pd().metaIndex = k.metaIndex;
+        EXPECT_EQ(portrait::baseIndex(&c->pd(), false), k.base);
+        EXPECT_EQ(c->pd().pParamsHolder->getValue("ref_frame_index"), k.stored);
+    }
+    // Low-light HDR without a selector takes frame 2; two frames then fail the copy.
+    Scene s;
+    s.frames = 2;
+    auto c = capture(s);
+    c->param("capture_feature_type", "8");
+    LogCapture log;
+    setup(*c, -1);
+    EXPECT_TRUE(logged(log, "base index is invalid: 2"));
+    EXPECT_TRUE(logged(log, "singlePortraitCopyBaseFrame fail!"));
+}
+
+TEST_F(SinglePortraitV2Setup, ExposureAndMissingMetadata) {
+    auto c = capture();
+    const SinglePortraitParam& p = setup(*c);
+    EXPECT_EQ(p.isoValue, 1200);  // 800 x 150 / 100
+    EXPECT_FLOAT_EQ(p.lux, 321.5f);
+    EXPECT_EQ(p.effect.lightStrength, 0.7f);
+    EXPECT_STREQ(p.effect.portraitLutPath, "/odm/etc/camera/singleblur/singlut_portrait.png");
+    hdrtest::Meta bare;
+    auto b = std::make_unique<hdrtest::Capture>(std::vector<double>{0.0, 0.0}, 64, 48, bare);
+    LogCapture log;
+    const SinglePortraitParam& q = setup(*b);
+    EXPECT_EQ(q.isoValue, 0);
+    EXPECT_EQ(q.faceRoiInfo.ROICount, 0u);
+    for (const char* line : {"com.tavro.PlatformFaceROIInfoDIZ is null", "single portrait iso is null",
+                             "single portrait preview_isp_dgain is null", "com.qti.chi.statsaec.AecLux is null"})
+        EXPECT_TRUE(logged(log, line)) << line;
+    camera_metadata* kept = b->pd().logicMeta[0];
+    b->pd().logicMeta[0] = nullptr;
+    setup(*b, -1);
+    b->pd().logicMeta[0] = kept;
+    EXPECT_TRUE(logged(log, "metaAddr is NULL"));
+}
+
+TEST(SinglePortraitV2Crop, CoupleHdrCropKeepsTheAspectRatio) {
+    struct Case {
+        int32_t rect[4];
+        int32_t crop[4];
+    };
+    const Case cases[] = {{{10, 20, 3980, 2990}, {26, 20, 3974, 2980}}, {{40, 10, 3960, 2995}, {40, 30, 3960, 2970}}};
+    for (const Case& k : cases) {
+        int32_t out[4];
+        sp2::hdrCropOf(k.rect, 4000, 3000, out);
+        EXPECT_EQ(std::vector<int32_t>(out, out + 4), std::vector<int32_t>(k.crop, k.crop + 4));
+    }
+}
+
+TEST(SinglePortraitV2Rotation, RollAnglesToRotations) {
+    const std::pair<float, int32_t> cases[] = {{45.9f, 0}, {46.0f, 90}, {135.9f, 90}, {136.0f, 180},
+                                              {315.9f, 270}, {316.0f, 0}, {-20.0f, 0}};
+    for (const auto& k : cases) EXPECT_EQ(portrait::rotationOfRoll(k.first), k.second) << k.first;
+}
+
+// Whole captures of every table on the stand-in library.
+struct TableCase {
+    int feature;
+    int frames;
+    int scene;
+    int ev;
+    int table;
+};
+
+class SinglePortraitV2Capture : public SinglePortraitV2, public ::testing::WithParamInterface<TableCase> {};
+
+TEST_P(SinglePortraitV2Capture, BlursFrameZeroOutsideTheSubjectWithTheStagesInOrder) {
+    const TableCase k = GetParam();
+    if (k.ev) DIZJsonParser::setJsonInts("com.tavro.params.singleportraitEV-", {1});
+    Scene s;
+    s.frames = k.frames;
+    auto c = capture(s);
+    c->param("capture_feature_type", std::to_string(k.feature));
+    c->pd().curHDRScene = k.scene;
+    LogCapture log;
+    EXPECT_EQ(run(*c), 0);
+    const std::vector<std::string> expected = {k.ev && k.table != 4 ? "stage procType=6" : "stage procType=0",
+                                               "stage procType=2", "stage procType=3", "stage procType=4",
+                                               "stage procType=5"};
+    EXPECT_EQ(sptest::stages(), expected);
+    EXPECT_EQ(standin_counter_get(sptest::kLib, "overlap"), 0);
+    const std::vector<uint8_t> y = c->luma(0);
+    int blurred = 0;
+    for (int r = 1; r < s.height - 1; ++r)
+        for (int x = 1; x < s.width - 1; ++x) {
+            const uint8_t v = y[static_cast<size_t>(r) * s.width + x];
+            if (sptest::inSubject(x, r, s.width, s.height)) {
+                EXPECT_EQ(v, sptest::kSubject) << x << "," << r;
+            } else if (!sptest::inSubject(x - 1, r - 1, s.width, s.height) && !sptest::inSubject(x + 1, r + 1, s.width, s.height)) {
+                blurred += v != sptest::background(x, r);
+            }
+        }
+    EXPECT_GT(blurred, 1000);
+    // One table line per pipeline; the printed list of the chosen table.
+    const size_t rows = k.table == 2 ? 7 : k.table == 3 ? 8 : 6;
+    EXPECT_EQ(matching(log, "[Parallel PipelineInfo] [").size(), rows);
+    EXPECT_EQ(matching(log, "delete thread ").size(), rows);
+    EXPECT_EQ(c->pd().dofMaskData, nullptr);
+    EXPECT_EQ(c->pd().pThreadManager, nullptr);
+    // The mask record and segmentation parameters the library was handed.
+    const std::vector<uint8_t> seg = sptest::record("params");
+    EXPECT_EQ(sptest::at<int32_t>(seg, 0), 3);
+    EXPECT_EQ(sptest::at<int32_t>(seg, 4), 64);
+    EXPECT_EQ(sptest::at<int32_t>(seg, 24), 1);
+    const std::vector<uint8_t> mask = sptest::record("output", 0);
+    EXPECT_EQ(sptest::at<int32_t>(mask, 8), 1);     // one plane
+    EXPECT_EQ(sptest::at<int32_t>(mask, 12), 64 * 48);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, SinglePortraitV2Capture,
+                         ::testing::Values(TableCase{30, 3, 1, 1, 1}, TableCase{24, 3, 0, 0, 2}, TableCase{24, 3, 0, 1, 3},
+                                           TableCase{2, 3, 0, 0, 4}, TableCase{24, 1, 0, 1, 4}, TableCase{8, 3, 0, 0, 5}));
+
+TEST_F(SinglePortraitV2, TablePrintsPipelinesWithTheirStates) {
+    auto c = capture();
+    LogCapture log;
+    EXPECT_EQ(run(*c), 0);
+    const std::vector<std::string> printed = matching(log, "[Parallel PipelineInfo] [");
+    ASSERT_EQ(printed.size(), 6u);
+    const char* const names[] = {"segment", "ffd", "blurmap", "render", "fb1", "refine"};
+    const int states[] = {1, 1, 0, 0, 0, 0};
+    for (size_t i = 0; i < 6; ++i) {
+        const std::string head = "[Parallel PipelineInfo] [" + std::to_string(i) + ": 6] pipelineName: " + names[i] +
+                                 ", state: " + std::to_string(states[i]) + ", needCopy: 0, procAlgoList: {";
+        EXPECT_NE(printed[i].find(head), std::string::npos) << printed[i];
+    }
+    EXPECT_NE(printed[5].find("}, dependency: {[ render ], [ fb1 ], }"), std::string::npos) << printed[5];
+}
+
+// Gates the named steps so that they start in the given order.
+class Gate {
+public:
+    explicit Gate(std::vector<std::string> order) : order_(std::move(order)) {}
+    void operator()(const std::string& step) {
+        std::unique_lock<std::mutex> lock(m_);
+        const auto it = std::find(order_.begin(), order_.end(), step);
+        if (it == order_.end()) {
+            seen_.push_back(step);
+            return;
+        }
+        const size_t turn = static_cast<size_t>(it - order_.begin());
+        cv_.wait(lock, [&] { return next_ == turn; });
+        seen_.push_back(step);
+        ++next_;
+        cv_.notify_all();
+    }
+    std::vector<std::string> seen() {
+        std::lock_guard<std::mutex> lock(m_);
+        return seen_;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<std::string> order_;
+    std::vector<std::string> seen_;
+    size_t next_ = 0;
+};
+
+TEST_F(SinglePortraitV2, BlurmapWaitsForEveryEdgeWhateverTheOrder) {
+    // Table 2: segment, hdr and ffd start together; blur map only after all three.
+    std::vector<std::string> edge = {"bokeh_segment", "hdr_process", "ffd_process"};
+    std::sort(edge.begin(), edge.end());
+    do {
+        auto gate = std::make_shared<Gate>(edge);
+        setSinglePortraitStepHook([gate](const std::string& s) { (*gate)(s); });
+        auto c = capture();
+        c->param("capture_feature_type", "24");
+        standin_journal_clear(sptest::kLib);
+        EXPECT_EQ(run(*c), 0);
+        const std::vector<std::string> seen = gate->seen();
+        const auto blurmap = std::find(seen.begin(), seen.end(), "bokeh_blurmap") - seen.begin();
+        for (const std::string& e : edge)
+            EXPECT_LT(std::find(seen.begin(), seen.end(), e) - seen.begin(), blurmap) << e;
+        EXPECT_EQ(sptest::stages().size(), 5u);
+    } while (std::next_permutation(edge.begin(), edge.end()));
+}
+
+TEST_F(SinglePortraitV2, FailedLaunchStillReleasesItsDependants) {
+    setSinglePortraitLaunchFault([](const std::string& name) { return name == "fb1" || name == "ffd"; });
+    auto c = capture();
+    LogCapture log;
+    EXPECT_EQ(run(*c), 0);
+    EXPECT_TRUE(logged(log, "trigger new thread failed, pipelineName: fb1: marked done"));
+    EXPECT_TRUE(logged(log, "trigger new thread failed, pipelineName: ffd: marked done"));
+    EXPECT_EQ(sptest::stages().back(), "stage procType=5");
+}
+
+TEST_F(SinglePortraitV2, FailingStepsDoNotStopTheCapture) {
+    // The library fails every processing call: each pipeline still ends and releases the next.
+    root_.writeControl(sptest::kLib, "{\"fail_process\": -5}");
+    auto c = capture();
+    LogCapture log;
+    EXPECT_EQ(run(*c), 0);
+    EXPECT_EQ(matching(log, "delete thread ").size(), 6u);
+    const std::vector<std::string> j = sptest::journal();
+    EXPECT_EQ(std::count_if(j.begin(), j.end(), [](const std::string& l) { return l.rfind("processImage(", 0) == 0; }), 5);
+}
+
+TEST_F(SinglePortraitV2, EachCaptureStartsWithoutEarlierFaceDetectionPosts) {
+    auto c = capture();
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    ThreadManager* manager = singlePortraitContextV2()->pThreadManager;
+    std::atomic<int> atStart{-1};
+    setSinglePortraitStepHook([&](const std::string& s) {
+        if (s == "ffd_process") atStart = static_cast<int>(manager->ffdCount());
+    });
+    EXPECT_EQ(singlePortraitProcess(&c->pd()), 0);
+    EXPECT_EQ(manager->ffdCount(), 1u);  // table 4 has no HDR run to take it
+    EXPECT_EQ(singlePortraitProcess(&c->pd()), 0);
+    EXPECT_EQ(atStart.load(), 0);
+    setSinglePortraitStepHook(nullptr);
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+}
+
+TEST_F(SinglePortraitV2, FaceCountAndFaceSpaceAreHeld) {
+    struct Case {
+        int32_t count;
+        int spaceW, spaceH;
+        int32_t faces, left, top;
+    };
+    const Case cases[] = {{12, 32, 24, 10, 16, 12}, {1, 0, 0, 1, 8, 6}, {-3, 32, 24, 0, 0, 0}};
+    for (const Case& k : cases) {
+        Scene s;
+        s.faces.assign(10, {8, 6, 16, 12, 0.0f});
+        s.count = k.count;
+        s.spaceW = k.spaceW;
+        s.spaceH = k.spaceH;
+        auto c = capture(s);
+        standin_journal_clear(sptest::kLib);
+        EXPECT_EQ(run(*c), 0);
+        const std::vector<uint8_t> seg = sptest::record("params");
+        EXPECT_EQ(sptest::at<int32_t>(seg, 24), k.faces) << k.count;
+    }
+}
+
+TEST_F(SinglePortraitV2, HdrStepKeepsFrameZeroWhileTheRunsAreNotBuilt) {
+    for (const char* feature : {"8", "24"}) {
+        Scene s;
+        s.frames = 3;
+        auto c = capture(s);
+        c->param("capture_feature_type", feature);
+        ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+        LogCapture log;
+        EXPECT_EQ(singlePortraitProcess(&c->pd()), 0);
+        EXPECT_EQ(singlePortraitContextV2()->routineStatus, -1);
+        EXPECT_EQ(singlePortraitContextV2()->routineDone, std::string(feature) == "8" ? 1 : 0);
+        EXPECT_TRUE(logged(log, std::string(feature) == "8" ? "singlePortraitLLHdrAllocSetupParam failed: -1"
+                                                          : "singlePortraitCHdrAllocSetupParam failed: -1"));
+        EXPECT_TRUE(logged(log, "rect(0, 0, 0, 0)"));
+        EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,445 @@
+// Per-stage single portrait: the steps 17 to 27 as the host's units run them through the glue,
+// on the stand-in library; cancel, bypass, the EV- and spotlight variants, blur editing and the
+// depth hand-off, the regression-test switch.
+#include <gtest/gtest.h>
+
+#include <cutils/properties.h>
+
+#include "DIZAlgoTest.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "PortraitFixture.h"
+#include "glue/DIZGlueCommon.h"
+#include "glue/DIZGlueEntries.h"
+#include "singleportrait/v3/VimoSinglePortrait_V3.h"
+
+namespace {
+
+using namespace android;
+using sptest::capture;
+using sptest::Scene;
+
+class SinglePortraitV3 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizfs::setDeviceRoot(root_.root());
+        DIZJsonParser::clearJsonValues();
+        standin_journal_clear(sptest::kLib);
+        DIZAlgoTest::clearJournal();
+        before_ = DIZMemTrace::outstanding();
+    }
+    void TearDown() override {
+        DIZJsonParser::clearJsonValues();
+        g_PropEnableFlag = false;
+        property_set("sys.algotest", "");
+        property_set("persist.vendor.camera.singleportrait.bypass", "");
+        property_set("persist.vendor.camera.rxjs.bypass", "");
+        EXPECT_EQ(singlePortraitContextV3(), nullptr);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before_.count) << DIZMemTrace::report();
+    }
+    bool logged(LogCapture& log, const std::string& text) {
+        for (LogLine& l : log.take()) lines_.push_back(std::move(l));
+        for (const LogLine& l : lines_)
+            if (l.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+    // One step through the glue's unit bodies, as the host runs it on this thread.
+    static int step(hdrtest::Capture& c, int type) {
+        c.param(glue::processTypeKey(), std::to_string(type));
+        if (type >= 17 && type <= 21) return singlePortraitInitItf(&c.pd());
+        return singlePortraitProcessItf(&c.pd());
+    }
+    // Steps 17 to 21, 22 to 27; the results of 22 to 27.
+    static std::vector<int> capture27(hdrtest::Capture& c, const std::function<void(int)>& before = nullptr) {
+        for (int t = 17; t <= 21; ++t) EXPECT_EQ(step(c, t), 0) << t;
+        std::vector<int> results;
+        for (int t = 22; t <= 27; ++t) {
+            if (before) before(t);
+            results.push_back(step(c, t));
+        }
+        return results;
+    }
+    static void uninit(hdrtest::Capture& c) { EXPECT_EQ(singlePortraitUninitItf(&c.pd()), 0); }
+
+    StandinRoot root_;
+    LogMasksOn masks_;
+    std::vector<LogLine> lines_;
+    DIZMemTrace::Usage before_;
+};
+
+TEST_F(SinglePortraitV3, StepsBlurFrameZeroOutsideTheSubject) {
+    Scene s;
+    auto c = capture(s);
+    c->param("blur_value", "60");
+    EXPECT_EQ(capture27(*c), std::vector<int>(6, 0));
+    EXPECT_EQ(sptest::stages(), (std::vector<std::string>{"stage procType=0", "stage procType=2", "stage procType=3",
+                                                          "stage procType=4", "stage procType=5"}));
+    const std::vector<uint8_t> y = c->luma(0);
+    int blurred = 0;
+    for (int r = 1; r < s.height - 1; ++r)
+        for (int x = 1; x < s.width - 1; ++x) {
+            const uint8_t v = y[static_cast<size_t>(r) * s.width + x];
+            if (sptest::inSubject(x, r, s.width, s.height)) EXPECT_EQ(v, sptest::kSubject);
+            else blurred += v != sptest::background(x, r);
+        }
+    EXPECT_GT(blurred, 1000);
+    // The mask stays on the request for face beauty, and goes with the request.
+    ASSERT_NE(c->pd().dofMaskData, nullptr);
+    EXPECT_EQ(c->pd().dofMaskDataEnable, 1);
+    EXPECT_EQ(c->pd().dofMaskData->width, 64);
+    EXPECT_EQ(c->pd().dofMaskData->Y[24 * 64 + 32], 255);
+    EXPECT_EQ(c->pd().dofMaskData->Y[0], 0);
+    // The segmentation record: progress callback set, face and effect values.
+    const std::vector<uint8_t> seg = sptest::record("params");
+    EXPECT_EQ(sptest::at<int32_t>(seg, 24), 1);
+    EXPECT_EQ(sptest::at<int32_t>(seg, 104), 1200);
+    EXPECT_EQ(sptest::at<int32_t>(seg, 108), 321);
+    const std::vector<uint8_t> input = sptest::record("input0");
+    EXPECT_EQ(sptest::at<int32_t>(input, 28), 5);  // 8-bit YUV, V first
+    uninit(*c);
+    EXPECT_FALSE(singlePortraitStageInitedV3(1));
+}
+
+TEST_F(SinglePortraitV3, StageInitsRunOncePerRegistrationAndRegisterClearsThem) {
+    auto c = capture();
+    for (int t = 17; t <= 21; ++t) EXPECT_EQ(step(*c, t), 0);
+    LogCapture log;
+    EXPECT_EQ(step(*c, 19), 0);
+    EXPECT_TRUE(logged(log, "mSPSegmentInit has done"));
+    EXPECT_EQ(singlePortraitRegister_V3(&c->pd()), 0);
+    EXPECT_TRUE(logged(log, "singlePortraitRegister has done"));
+    // An unregister without uninit releases the library instance; the next register makes a new
+    // adapter and initialises it.
+    EXPECT_EQ(singlePortraitUnregister_V3(&c->pd()), 0);
+    EXPECT_EQ(standin_handle_count(sptest::kLib), 0);
+    EXPECT_FALSE(singlePortraitStageInitedV3(2));
+    standin_journal_clear(sptest::kLib);
+    EXPECT_EQ(step(*c, 17), 0);
+    EXPECT_EQ(step(*c, 19), 0);
+    EXPECT_TRUE(sptest::record("params").empty());
+    bool inited = false;
+    for (const std::string& l : sptest::journal()) inited = inited || l.rfind("init initType=2", 0) == 0;
+    EXPECT_TRUE(inited);
+    uninit(*c);
+    LogCapture again;
+    EXPECT_EQ(singlePortraitUnregister_V3(&c->pd()), 0);
+    EXPECT_TRUE(logged(again, "gSinglePortrait is NULL !"));
+}
+
+TEST_F(SinglePortraitV3, CancelDuringSegmentationStopsOnlyThatCapture) {
+    auto c = capture();
+    const std::vector<int> results = capture27(*c, [&](int t) {
+        if (t != 23) return;
+        c->param("algo_cancel_status", "true");
+        singlePortraitCancel_V3(&c->pd());
+    });
+    EXPECT_EQ(results[1], -7);
+    bool cancelled = false;
+    for (const std::string& l : sptest::journal()) cancelled = cancelled || l.rfind("segmentation cancelled", 0) == 0;
+    EXPECT_TRUE(cancelled);
+    // The next capture's step 22 starts without the cancel.
+    c->param("algo_cancel_status", "false");
+    standin_journal_clear(sptest::kLib);
+    auto next = capture();
+    for (int t = 22; t <= 27; ++t) EXPECT_EQ(step(*next, t), 0) << t;
+    EXPECT_FALSE(singlePortraitCancelStatusV3());
+    uninit(*c);
+}
+
+TEST_F(SinglePortraitV3, EvFrameJoinsTheSegmentationAndIsFreed) {
+    DIZJsonParser::setJsonInts("com.tavro.params.singleportraitEV-", {1});
+    Scene s;
+    s.frames = 3;
+    auto c = capture(s);
+    c->param("capture_feature_type", "24");
+    const std::vector<int> r = capture27(*c);
+    EXPECT_EQ(r, std::vector<int>(6, 0));
+    EXPECT_EQ(sptest::stages().front(), "stage procType=6");
+    EXPECT_FALSE(sptest::record("input1").empty());
+    EXPECT_EQ(singlePortraitContextV3()->param.evCopy, nullptr);
+    uninit(*c);
+    // One frame: no EV- copy even with the switch and the feature.
+    Scene one;
+    one.frames = 1;
+    auto d = capture(one);
+    d->param("capture_feature_type", "24");
+    standin_journal_clear(sptest::kLib);
+    LogCapture log;
+    EXPECT_EQ(capture27(*d), std::vector<int>(6, 0));
+    EXPECT_TRUE(logged(log, "don't need copy ev-"));
+    EXPECT_EQ(sptest::stages().front(), "stage procType=0");
+    uninit(*d);
+}
+
+TEST_F(SinglePortraitV3, BypassSkipsTheLibraryButFreesTheInputs) {
+    g_PropEnableFlag = true;
+    property_set("persist.vendor.camera.singleportrait.bypass", "1");
+    auto c = capture();
+    LogCapture log;
+    const std::vector<int> r = capture27(*c);
+    EXPECT_EQ(r, (std::vector<int>{0, -1, -1, -1, -1, -1}));
+    EXPECT_TRUE(logged(log, "tParam is null"));
+    EXPECT_TRUE(sptest::stages().empty());
+    uninit(*c);
+}
+
+TEST_F(SinglePortraitV3, BlurEditingHandsTheDepthResultsToTheFrontDepthRecord) {
+    struct Case {
+        const char* edit;
+        int rxjs;
+        const char* ultra;
+        bool copy;
+        bool filled;
+    };
+    const Case cases[] = {{"1", 0, "0", true, true}, {"0", 0, "0", false, false}, {"1", 1, "0", false, false},
+                          {"1", 0, "1", false, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.edit) + " " + std::to_string(k.rxjs) + " " + k.ultra);
+        Scene s;
+        s.width = 4000 / 50 * 2;
+        auto c = capture();
+        FrontDepthInfo info;
+        c->pd().frontDepthInfo = &info;
+        c->param("blur_edit_enable", k.edit);
+        c->param("ultra_hdr_enable", k.ultra);
+        c->param("blur_value_list", "[60, 0, 30]");
+        c->param("blur_apertures_list", "[1.4, 2.8]");
+        g_PropEnableFlag = k.rxjs != 0;
+        property_set("persist.vendor.camera.rxjs.bypass", k.rxjs ? "1" : "");
+        const std::vector<uint8_t> before = c->luma(0);
+        EXPECT_EQ(capture27(*c), std::vector<int>(6, 0));
+        EXPECT_EQ(c->pd().blurEditSrcImg != nullptr, k.copy);
+        if (k.rxjs) EXPECT_EQ(c->pd().pParamsHolder->getValue("blur_edit_enable"), "0");
+        EXPECT_EQ(info.images[0].data != nullptr, k.filled);
+        if (k.filled) {
+            EXPECT_EQ(info.images[0].size, 48);
+            EXPECT_EQ(info.images[0].data[5], 15);
+            EXPECT_EQ(info.images[2].data, nullptr);  // hair mask of zero width
+            EXPECT_EQ(info.images[2].size, 0);
+            EXPECT_EQ(info.imageSize[0][0], 8);
+            EXPECT_EQ(info.matte[0], 4);
+            EXPECT_EQ(info.matte[2], 1);
+            EXPECT_FLOAT_EQ(info.depthScale, 1.2f);
+            EXPECT_EQ(info.width, 64);
+            EXPECT_EQ(info.iso, 100);
+            EXPECT_EQ(info.renderMode, 4);
+            EXPECT_EQ(info.isNegEVImgEnable, 1);
+            EXPECT_FLOAT_EQ(info.blurShow, 16.0f);
+            EXPECT_FLOAT_EQ(info.apertures[1], 2.8f);
+            EXPECT_FLOAT_EQ(info.blurValues[0], 0.01f);  // 64 x 48: d x 60 / 60 below the floor
+            EXPECT_FLOAT_EQ(info.blurValues[1], 0.0f);
+        }
+        if (k.copy) {
+            // The copy holds frame 0 as it was before refine.
+            DizBufferPlanes v;
+            ASSERT_EQ(camDizBufferLockPlanes(c->pd().blurEditSrcImg, &v, 3, -1), 0);
+            EXPECT_EQ(std::memcmp(v.planes[0].data, before.data(), 64), 0);
+            camDizBufferUnlock(c->pd().blurEditSrcImg);
+        }
+        uninit(*c);
+        // A second refine into the same record replaces its buffers.
+        for (FrontDepthInfo::Buffer& b : info.images) DIZMemTrace::Native::free(b.data);
+        c->pd().frontDepthInfo = nullptr;
+        g_PropEnableFlag = false;
+    }
+}
+
+TEST_F(SinglePortraitV3, DepthHandOffWithoutRecordAndRepeatedRecord) {
+    auto c = capture();
+    c->param("blur_edit_enable", "1");
+    EXPECT_EQ(capture27(*c), std::vector<int>(6, 0));  // no record: the hand-off is left out
+    uninit(*c);
+    FrontDepthInfo info;
+    BokehParams params;
+    DepthOutput out{};
+    uint8_t depth[6] = {1, 2, 3, 4, 5, 6};
+    out.depth = {3, 2, depth};
+    params.depthOutput = &out;
+    int32_t lefts[12];
+    for (int i = 0; i < 12; ++i) lefts[i] = i;
+    params.faceCount = 12;
+    params.faceLeft = params.faceTop = params.faceWidth = params.faceHeight = lefts;
+    setFrontDepthInfo(&info, &params);
+    uint8_t* first = info.images[0].data;
+    setFrontDepthInfo(&info, &params);
+    EXPECT_FALSE(DIZMemTrace::isAllocated(first) && first != info.images[0].data);
+    EXPECT_EQ(info.faceCount, 12);
+    EXPECT_EQ(info.faceLeft[9], 9);
+    DIZMemTrace::Native::free(info.images[0].data);
+}
+
+TEST_F(SinglePortraitV3, RegressionTestRunsWhenAsked) {
+    property_set("sys.algotest", "1");
+    auto c = capture();
+    capture27(*c);
+    EXPECT_EQ(DIZAlgoTest::journal(), std::vector<std::string>{"camAlgoTestProcess type=48 -> 0"});
+    uninit(*c);
+    EXPECT_EQ(camAlgoTestProcess(nullptr), -1);
+}
+
+TEST_F(SinglePortraitV3, EntriesWithoutContextAndTheEstimate) {
+    auto c = capture();
+    LogCapture log;
+    EXPECT_EQ(singlePortraitProcess_V3(&c->pd()), -1);
+    EXPECT_EQ(dvAridoSegmentProcess(&c->pd()), -1);
+    EXPECT_TRUE(logged(log, "gSinglePortrait  is nullptr!"));
+    EXPECT_EQ(singlePortraitRegister_V3(nullptr), -1);
+    AlgoInfoData info{};
+    EXPECT_EQ(singlePortraitGetInfoFunc_V3(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 240);
+    EXPECT_EQ(info.runTimeMemSize, 50);
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.singlePortrait", {300, 80});
+    ASSERT_EQ(singlePortraitRegister_V3(&c->pd()), 0);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(singlePortraitGetInfoFunc_V3(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, 300);
+        EXPECT_EQ(info.runTimeMemSize, 80);
+    }
+    // Release-resource frees what step 22 copied.
+    EXPECT_EQ(step(*c, 22), 0);
+    EXPECT_NE(singlePortraitContextV3()->param.baseCopy, nullptr);
+    EXPECT_EQ(singlePortraitReleaseResource_V3(&c->pd()), 0);
+    EXPECT_EQ(singlePortraitContextV3()->param.baseCopy, nullptr);
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.singlePortrait", {240, 50});
+    uninit(*c);
+    ASSERT_EQ(singlePortraitRegister_V3(&c->pd()), 0);
+    uninit(*c);
+}
+
+}  // namespace
+
+namespace {
+
+class SinglePortraitV3Spotlight : public SinglePortraitV3 {
+protected:
+    void* spotlight(uint32_t w, uint32_t h) {
+        void* b = nullptr;
+        EXPECT_EQ(DIZMemTrace::HardwareBuff::allocate(w, h, DIZ_FMT_Y16, &b, 0x20003), 0);
+        return b;
+    }
+};
+
+TEST_F(SinglePortraitV3Spotlight, SpotlightImageJoinsTheSegmentationAndIsReleased) {
+    struct Case {
+        bool turbo;
+        int32_t rect[4];  // the request's crop
+        int segment;      // step 23's result
+        int procType;
+    };
+    const Case cases[] = {
+        {false, {0, 0, 0, 0}, 0, 7},
+        {true, {0, 0, 32, 24}, 0, 7},
+        {true, {40, 30, 72, 54}, -1, -1},  // inside the size, outside the image
+        {true, {0, 0, 80, 24}, -1, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.rect[0]);
+        auto c = capture();
+        c->pd().spotlightImgo = spotlight(64, 48);
+        void* given = c->pd().spotlightImgo;
+        if (k.turbo) c->pd().enabledAlgoList.push_back(static_cast<AlgoType>(65));
+        c->pd().cropRect.left = k.rect[0];
+        c->pd().cropRect.top = k.rect[1];
+        c->pd().cropRect.right = k.rect[2];
+        c->pd().cropRect.bottom = k.rect[3];
+        standin_journal_clear(sptest::kLib);
+        for (int t = 17; t <= 22; ++t) EXPECT_EQ(step(*c, t), 0);
+        EXPECT_EQ(step(*c, 23), k.segment);
+        if (k.procType >= 0) {
+            EXPECT_EQ(sptest::stages().front(), "stage procType=7");
+            const std::vector<uint8_t> second = sptest::record("input1");
+            EXPECT_EQ(sptest::at<int32_t>(second, 28), 39);
+            EXPECT_EQ(c->pd().spotlightImgo, nullptr);
+        } else {
+            EXPECT_TRUE(sptest::stages().empty());
+            EXPECT_EQ(c->pd().spotlightImgo, given);  // untouched
+        }
+        uninit(*c);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SinglePortraitV3, WrapperRowReachesThePerStageFormInParallelMode) {
+    DIZJsonParser::setJsonInts("com.tavro.params.singleportrait", {1});
+    auto c = capture();
+    c->param("is_diz_parallel_mode", "true");
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    EXPECT_NE(singlePortraitContextV3(), nullptr);
+    EXPECT_EQ(c->pd().pSinglePortraitV3, singlePortraitContextV3());
+    c->param("algo_cancel_status", "true");
+    EXPECT_EQ(singlePortraitCancel(&c->pd()), 0);
+    EXPECT_TRUE(singlePortraitCancelStatusV3());
+    c->param("algo_cancel_status", "false");
+    EXPECT_EQ(singlePortraitCancel(&c->pd()), 0);
+    EXPECT_FALSE(singlePortraitCancelStatusV3());
+    EXPECT_EQ(singlePortraitReleaseResource(&c->pd()), 0);
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+    EXPECT_EQ(c->pd().pSinglePortraitV3, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SinglePortraitV3, LocalHdrGetsTheMaskAndTheParametersAfterSegmentation) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        PortraitLocalHdrHandOff handOff;  // outlives the request, as the host's record does
+        handOff.wanted = 1;
+        auto c = capture();
+        c->pd().pLocalHdrPortrait = &handOff;
+        if (fails) root_.writeControl(sptest::kLib, R"({"status": {"getParameters": -2}})");
+        LogCapture log;
+        for (int t = 17; t <= 23; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+        if (fails) {
+            EXPECT_TRUE(logged(log, "getParameters for localhdr fail"));
+            EXPECT_EQ(handOff.maskImage, nullptr);
+        } else {
+            ASSERT_NE(handOff.maskImage, nullptr);
+            const auto* mask = static_cast<const Image*>(handOff.maskImage);
+            EXPECT_EQ(mask->imageWidth, 64);
+            int32_t* block = nullptr;
+            std::memcpy(&block, mask->reserved160, sizeof(block));
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(block[1], 48);
+            ASSERT_NE(handOff.paramCopy, nullptr);
+            EXPECT_EQ(static_cast<const BokehProcessParam*>(handOff.paramCopy)->procType, 0);
+            EXPECT_EQ(static_cast<const BokehProcessParam*>(handOff.paramCopy)->faceLeft, nullptr);
+        }
+        root_.removeControl(sptest::kLib);
+        uninit(*c);
+        // The request's teardown frees what it was given.
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SinglePortraitV3, RegisterWithoutTheLibraryTableLeavesNoContext) {
+    auto c = capture();
+    {
+        StandinRoot variant;
+        dizfs::setDeviceRoot(variant.root());
+        variant.useVariant("singleportrait-noapi", "libTZAlgoCamSinglePortrait.so");
+        LogCapture log;
+        EXPECT_EQ(singlePortraitRegister_V3(&c->pd()), -1);
+        EXPECT_TRUE(logged(log, "load api failed"));
+        EXPECT_TRUE(logged(log, "singlePortraitLoadlib fail: 1"));
+        EXPECT_TRUE(logged(log, "singlePortraitLoadAndInitLib failed: -1"));
+        EXPECT_EQ(singlePortraitContextV3(), nullptr);
+        EXPECT_EQ(c->pd().pSinglePortraitV3, nullptr);
+        EXPECT_EQ(step(*c, 18), -1);
+        EXPECT_TRUE(logged(log, "gSinglePortrait  is nullptr!"));
+    }
+    setenv("QUORVEL_DEVICE_ROOT", root_.root().c_str(), 1);
+    standin_rt_reset(root_.root().c_str());
+    dizfs::setDeviceRoot(root_.root());
+}
+
+}  // namespace
