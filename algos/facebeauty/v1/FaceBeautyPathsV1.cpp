@@ -359,8 +359,8 @@ int faceBeauty_process_V1(android::AlgoProcessData* r, faceBeauty_processParam_t
     sp.rearDepthInfo = r->portraitBlock.rearDepthInfo;
     FbFrontDepthMaps front{};
     if (r->frontDepthInfo != nullptr) {
-        front = FbFrontDepthMaps{r->frontDepthInfo->map, nullptr, r->frontDepthInfo->width, r->frontDepthInfo->height,
-                                 0, 0};
+        front = FbFrontDepthMaps{r->frontDepthInfo->depthMap(), nullptr, r->frontDepthInfo->depthWidth(),
+                                 r->frontDepthInfo->depthHeight(), 0, 0};
         sp.frontDepthInfo = &front;
     }
     android::DIZParamsHolder* holder = r->pParamsHolder;
