@@ -56,6 +56,10 @@ int applyThreadPriority(const Object* object, bool raise) {
 // width x height x count >> 19 in 64 bits (held to int32). A null record is left alone.
 void reportInfo(AlgoInfoData* info, const ObjectConfig* config, const int32_t* memoryMb);
 
+// The SD-to-GAN decision over a version's own counters: 1 switches to the GAN model. The staged
+// version logs the key's count as unsigned.
+int switchSDToGan(AlgoProcessData* data, int isOpenSD, int32_t& lastL0TimeMs, int32_t& l0l1Count, bool staged);
+
 // The memory map entries of the objects (the sizes the host expects of them).
 void trackObject(void* object, size_t bytes, const char* file, int line);
 void untrackObject(void* object, const char* file, int line);

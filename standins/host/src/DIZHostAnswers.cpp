@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DIZCodecs.h"
+#include "dizcommon/AlgoProcessData.h"
 #include "DIZHostUtils.h"
 #include "DIZParamsHolder.h"
 
@@ -59,6 +60,18 @@ bool isPortrait3xFallback(DIZParamsHolder* params) {
 }
 bool isPortrait3xFallback(AlgoProcessData* request) {
     return request != nullptr && isPortrait3xFallback(request->pParamsHolder);
+}
+
+bool isPslFrame(AlgoProcessData* request, camera_metadata* meta) {
+    if (request == nullptr || request->pParamsHolder == nullptr || meta == nullptr) return false;
+    int slot = -1;
+    for (int i = 0; i < AlgoProcessData::kMaxBuffers && slot < 0; ++i) {
+        if (request->logicMeta[i] == meta) slot = i;
+    }
+    if (slot < 0) return false;
+    int values[AlgoProcessData::kMaxBuffers] = {};
+    const int count = request->pParamsHolder->getArray<int>(kPslFramesKey, values, AlgoProcessData::kMaxBuffers);
+    return slot < count && values[slot] != 0;
 }
 
 }  // namespace android
