@@ -93,6 +93,29 @@ void reportInfo(AlgoInfoData* info, const ObjectConfig* config, const int32_t* m
              info->processTimeEstimate);
 }
 
+bool hintRequestOk(AlgoProcessData* request) {
+    if (request == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "param is nullptr!");
+        return false;
+    }
+    if (request->pParamsHolder == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "pParamsHolder is nullptr!");
+        return false;
+    }
+    return true;
+}
+
+bool deferredJob(AlgoProcessData* request) {
+    if (request == nullptr || request->pParamsHolder == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "pParamsHolder is nullptr!");
+        return false;
+    }
+    DIZParamsHolder& p = *request->pParamsHolder;
+    if (p.get<int>("capture_job_type", -1) != 1) return false;
+    const int level = p.get<int>("job_level", 5);
+    return level >= 1 && level <= 4;
+}
+
 void trackObject(void* object, size_t bytes, const char* file, int line) {
     DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(object, bytes, file, line));
 }

@@ -31,17 +31,7 @@ int withCurrentRequest(Fn fn) {
     return passState().withRequest(fn);
 }
 
-bool checkRequest(AlgoProcessData* request) {
-    if (request == nullptr) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "param is nullptr!");
-        return false;
-    }
-    if (request->pParamsHolder == nullptr) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "pParamsHolder is nullptr!");
-        return false;
-    }
-    return true;
-}
+bool checkRequest(AlgoProcessData* request) { return hybridraw::hintRequestOk(request); }
 
 int addVrms(AlgoProcessData* request, int32_t event) {
     if (!checkRequest(request)) return -1;
@@ -142,16 +132,7 @@ int releaseHybridRawVrmsV3() {
     return withCurrentRequest([](AlgoProcessData* request) { return releaseVrms(request); });
 }
 
-bool isBypassInnerQmvWhenDeferJobV3(AlgoProcessData* request) {
-    if (request == nullptr || request->pParamsHolder == nullptr) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "pParamsHolder is nullptr!");
-        return false;
-    }
-    DIZParamsHolder& p = *request->pParamsHolder;
-    if (p.get<int>("capture_job_type", -1) != 1) return false;
-    const int level = p.get<int>("job_level", 5);
-    return level >= 1 && level <= 4;
-}
+bool isBypassInnerQmvWhenDeferJobV3(AlgoProcessData* request) { return hybridraw::deferredJob(request); }
 
 int VimoHybridRaw3::applyInnerSchedQMV(void* event, int /*unused*/) {
     if (event == nullptr) return 0;

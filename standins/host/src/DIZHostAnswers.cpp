@@ -69,9 +69,18 @@ bool isPslFrame(AlgoProcessData* request, camera_metadata* meta) {
         if (request->logicMeta[i] == meta) slot = i;
     }
     if (slot < 0) return false;
-    int values[AlgoProcessData::kMaxBuffers] = {};
-    const int count = request->pParamsHolder->getArray<int>(kPslFramesKey, values, AlgoProcessData::kMaxBuffers);
-    return slot < count && values[slot] != 0;
+    // "[a, b, ...]": entry slot of the list.
+    const std::string text = request->pParamsHolder->getValue(kPslFramesKey);
+    const char* p = text.c_str();
+    for (int i = 0; *p != '\0'; ++i) {
+        while (*p == '[' || *p == ' ' || *p == ',') ++p;
+        char* end = nullptr;
+        const long v = std::strtol(p, &end, 10);
+        if (end == p) return false;
+        if (i == slot) return v != 0;
+        p = end;
+    }
+    return false;
 }
 
 }  // namespace android
