@@ -5,6 +5,7 @@
 
 #include <cutils/properties.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -96,6 +97,14 @@ void uninitObject() {
     object->uninitAlgo(nullptr);
     object->isPreprocess = false;
     DIZ_LOGI(ALGO_HYBRIDRAW, "uninitAlgo done.");
+}
+
+void unlockInputs(AlgoProcessData* data, HybridRawRequestState& state) {
+    if (!state.inputsLocked) return;
+    for (int i = 0; i < std::min(data->frameNum, AlgoProcessData::kMaxBuffers); ++i) {
+        if (data->dizInputBuff[i].imageBuffer != nullptr) camDizBufferUnlock(data->dizInputBuff[i].imageBuffer);
+    }
+    state.inputsLocked = false;
 }
 
 void registerListener(AlgoProcessData* data) {
@@ -353,7 +362,13 @@ int hybridrawProcessReleaseAllBuffer(AlgoProcessData* data) {
         delete object->outputRawImage;
         object->outputRawImage = nullptr;
     }
+    object->outputPlanes.reset();
+    object->grayPlanes.reset();
+    object->linearPlanes.reset();
     if (HybridRawGlobalObject* record = recordOf(data)) {
+        HybridRawRequestState& state = stateOf(record);
+        unlockInputs(data, state);
+        state.releaseRecords();
         DIZ_LOGI(ALGO_HYBRIDRAW, "pBokehNegEv12ImgPtr:%p pBokehNegEv24ImgPtr:%p", record->pBokehNegEv12ImgPtr,
                  record->pBokehNegEv24ImgPtr);
         // Unlocked only while locked for the library; they stay allocated for the bokeh.

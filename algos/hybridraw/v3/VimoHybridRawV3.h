@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "AlgoObjectManager.h"
 #include "DIZAlgoBase_V2.h"
@@ -56,11 +57,22 @@ public:
     float lightUpCoeff[5] = {};
 };
 
-// What one request's units leave for its later units.
+// What one request's units leave for its later units: the stage results, the process and
+// output records of its library passes, its per-frame metadata blocks and the saved output
+// rectangle. Kept beside the request's pooled record, so a later request's raw align cannot
+// clear what this one's later units still read.
 struct HybridRawRequestState {
     bool rawAlignDone = false;
     bool stageOneDone = false;
     bool ipeDone = false;
+    bool inputsLocked = false;  // raw align locked the inputs for the library
+    std::unique_ptr<HybridRawProcess_InputParamsV3> params;
+    std::unique_ptr<HybridRawProcess_OutputParamsV3> out;
+    int32_t outputRect[4] = {};
+    // Frees the metadata blocks and the output record's image records (not their buffers).
+    void releaseRecords();
+    // Clears the stage results and drops the records after releaseRecords.
+    void clear();
 };
 
 namespace hybridraw3 {
@@ -103,6 +115,9 @@ void destroyObject();
 // Uninitialises an initialised object (it stays loaded); isPreprocess cleared.
 void uninitObject();
 
+// Unlocks the inputs raw align locked for a pass that did not hand them back.
+void unlockInputs(AlgoProcessData* data, HybridRawRequestState& state);
+
 // The bypass of the units: the init bypass and the software raw-to-P010 property both set.
 bool unitsBypassed();
 
@@ -119,6 +134,9 @@ int hybridrawProcessReleaseAllBuffer(AlgoProcessData* data);
 // each frame (2 for a PSL frame).
 int hybridrawGetSensorModePre(AlgoProcessData* data, int unused, int captureFeatureType);
 int hybridRawGetPreprocessShutterLag(AlgoProcessData* data, int* shutterLag, int capacity);
+
+// The request's state (null without a hand-off record).
+HybridRawRequestState* requestStateOf(AlgoProcessData* data);
 
 void HRAlgoCallbackV3(int type, void* user);
 int hybridProcessCallbackV3(void* user);

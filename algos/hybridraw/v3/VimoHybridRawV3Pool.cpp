@@ -75,6 +75,8 @@ HybridRawGlobalObject* bindRecord(AlgoProcessData* data) {
     HybridRawGlobalObject* record = pool().allocate();
     if (record == nullptr) return nullptr;
     data->addReleaseCallback([](AlgoProcessData* request) {
+        // A pass the request began and no stage one ended: late events must not find it.
+        if (passState().current() == request) passState().end();
         HybridRawGlobalObject* own = recordOf(request);
         if (own == nullptr) return;
         DIZ_LOGE(LOGIC, "cache obj=%p", static_cast<void*>(own));
@@ -84,7 +86,7 @@ HybridRawGlobalObject* bindRecord(AlgoProcessData* data) {
     // A request without a release unit may have left its buffers in the record.
     releaseHandOff(record);
     freshRecord(record);
-    stateOf(record) = HybridRawRequestState{};
+    stateOf(record).clear();
     return record;
 }
 
@@ -123,6 +125,30 @@ void releaseRequestHandOff(AlgoProcessData* data) {
 }
 
 }  // namespace hybridraw3
+
+void HybridRawRequestState::releaseRecords() {
+    if (params != nullptr) {
+        for (HybridRawMetadata*& block : params->metaDatas) {
+            DIZMemTrace::Native::free(block, __FILE__, __LINE__);
+            block = nullptr;
+        }
+    }
+    if (out != nullptr) {
+        for (::Image** image : {&out->grayImage, &out->linearImage, &out->fusionImage, &out->spotLightImage,
+                                &out->skinMaskForFaceInfo}) {
+            hybridraw3::deleteRecord(*image);
+        }
+    }
+}
+
+void HybridRawRequestState::clear() {
+    rawAlignDone = stageOneDone = ipeDone = false;
+    inputsLocked = false;
+    releaseRecords();
+    params.reset();
+    out.reset();
+    std::memset(outputRect, 0, sizeof(outputRect));
+}
 
 int hybridRawReleaseBokehBuffer(AlgoProcessData* data) {
     hybridraw3::releaseHandOff(hybridraw3::recordOf(data));

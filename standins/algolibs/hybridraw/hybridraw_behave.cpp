@@ -69,6 +69,13 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void*
             return 0;
         }
     }
+    int32_t initCameraMode = 0;
+    std::memcpy(&initCameraMode, init + 192, sizeof(initCameraMode));
+    if (initCameraMode != 0 && extra1 != nullptr && in != nullptr && in->imageNum > 0) {
+        int32_t processType = 0;
+        std::memcpy(&processType, static_cast<const uint8_t*>(extra1) + 12, sizeof(processType));
+        if (processType == 4) return hybridraw_standin::alignV3(standin_self(), in, extra1, extra2);
+    }
     if (in == nullptr || in->image == nullptr || in->imageNum < 1 || out == nullptr) return STANDIN_ALGO_BAD_PARAM;
     int32_t type = 0;
     std::memcpy(&type, init + 168, sizeof(type));

@@ -28,17 +28,8 @@ constexpr size_t kOutMotion = 24;
 constexpr size_t kOutFaces = 40;
 constexpr size_t kOutFaceNum = 124;
 
-template <class T>
-T readAt(const void* base, size_t offset) {
-    T v{};
-    if (base != nullptr) std::memcpy(&v, static_cast<const uint8_t*>(base) + offset, sizeof(T));
-    return v;
-}
-
-template <class T>
-void writeAt(void* base, size_t offset, const T& v) {
-    std::memcpy(static_cast<uint8_t*>(base) + offset, &v, sizeof(T));
-}
+using hybridraw_standin::readAt;
+using hybridraw_standin::writeAt;
 
 int cellMean(const std::vector<int>& mean, int w, int h, int x, int y) {
     const int cx = std::min(std::max(0, x & ~1), w - 2), cy = std::min(std::max(0, y & ~1), h - 2);

@@ -1,0 +1,151 @@
+// Hybrid raw, staged version: a capture run unit by unit through the glue's process-type
+// dispatch on the stand-in library (four RAW16 frames): the fused P010 in slot 0 with the base
+// frame's metadata first, the gray mask in the local-HDR record, the skin mask in face
+// information, the keys for the later units and the bokeh; and the failure roads (a failing
+// pass, a library that never posts, a cancel between raw align and stage one) ending in the
+// raw-to-YUV fallback with a clean memory trace.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DIZBufferAccess.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "GlueScenario.h"
+#include "HybridRawRequest.h"
+#include "HybridRawSlots.h"
+#include "dizcommon/AlgoProcessData.h"
+#include "dizcommon/DIZFaceRecords.h"
+#include "hybridraw/HybridRawPass.h"
+#include "hybridraw/VimoHybridRawInterface.h"
+#include "hybridraw/v3/VimoHybridRawV3.h"
+
+namespace {
+
+using namespace android;
+
+int unit(AlgoProcessData* r, int type) {
+    r->pParamsHolder->set<int>(gluetest::processTypeKey(), type);
+    return hybridRawProcessAllItf(r);
+}
+
+std::string keyOr(DIZParamsHolder& p, const char* key) { return p.hasValue(key) ? p.getValue(key) : "-"; }
+
+TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
+    struct Case {
+        const char* what;
+        const char* control;
+        int timeoutMs;
+        bool cancel;  // cancelled after raw align
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> fused = {
+        "init -1 pre 0 align 0 one 0 uninit 0",
+        "slot0 2141391882 64x48 Y=128",
+        "frames 1 meta of frame 1",
+        "lhdr valid mask 16x12",
+        "skin 640x480 centre 1 corner 0",
+        "keys status 0 faces 1 coeff [0.500000, 1.000000, 1.500000, 2.000000, 2.500000] bokeh set result 1 case 7",
+        "buffers 0 native 0 errors 0 locks 0",
+    };
+    const Case cases[] = {
+        {"fused", "{}", 2000, false, fused},
+        {"failing fusion", R"({"fail_status": 5})", 2000, false,
+         {"init -1 pre 0 align 0 one 5 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
+          "skin none", "keys status 1 faces - coeff - bokeh set result 0 case -",
+          "buffers 0 native 0 errors 0 locks 0"}},
+        {"never posts", R"({"callback": "never"})", 50, false,
+         {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
+          "skin none", "keys status 1 faces - coeff - bokeh - result 1 case -",
+          "buffers 0 native 0 errors 0 locks 0"}},
+        {"failing align", R"({"fail_align": 3})", 2000, false,
+         {"init -1 pre 0 align 3 one -1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
+          "skin none", "keys status 1 faces - coeff - bokeh - result 1 case -",
+          "buffers 0 native 0 errors 0 locks 0"}},
+        // The library polls at once, reports the error and stops; the cancelled request gets no fallback.
+        {"cancel before stage one", R"({"stall_ms": 3})", 2000, true,
+         {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 32 64x48 Y=144", "frames 4 meta own", "lhdr none",
+          "skin none", "keys status 0 faces - coeff - bokeh set result 0 case -",
+          "buffers 0 native 0 errors 0 locks 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}, {"com.tavro.diz.use.hybridraw.skinMask", "[1]"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridraw::setPassTimeoutMs(c.timeoutMs);
+            hybridRawRegisterItf(&s.request());
+            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+            const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+            const size_t errors = DIZMemTrace::errorCount();
+            const size_t lockErrors = DizHostBuffers::errorCount();
+            {
+                hrtest::Request r(4, 64, 48);
+                for (int i = 0; i < 4; ++i) {
+                    void* b = r->dizInputBuff[i].imageBuffer;
+                    for (uint32_t y = 0; y < 48; ++y) {
+                        auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(b, 0, y));
+                        for (int x = 0; x < 64; ++x) row[x] = static_cast<uint16_t>(400 + 20 * i);
+                    }
+                }
+                r.trackMetadata();
+                camera_metadata* meta1 = r->logicMeta[1];
+                r->pLocalHDRMeta = new LocalHDRData();
+                DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pLocalHDRMeta, sizeof(LocalHDRData)));
+                r->pSnapFaceInfo = new SnapFaceInfo{};
+                DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pSnapFaceInfo, sizeof(SnapFaceInfo)));
+                DIZParamsHolder& p = r.params();
+                p.set<int>("crop_width", 32);
+                p.set<int>("crop_height", 24);
+                p.set<int>("ref_frame_index", 1);
+                const int init = unit(r.get(), 76);
+                const int pre = unit(r.get(), 86);
+                const int align = unit(r.get(), 85);
+                if (c.cancel) {
+                    p.set<bool>("algo_cancel_status", true);
+                    hybridRawCancelItf(r.get());
+                }
+                const int one = unit(r.get(), 64);
+                const int uninit = unit(r.get(), 77);
+                s.note("init " + std::to_string(init) + " pre " + std::to_string(pre) + " align " +
+                       std::to_string(align) + " one " + std::to_string(one) + " uninit " + std::to_string(uninit));
+                s.note("slot0 " + hrtest::slotText(r->dizInputBuff[0].imageBuffer));
+                s.note("frames " + std::to_string(r->frameNum) +
+                       (r->logicMeta[0] == meta1 ? " meta of frame 1" : " meta own"));
+                const LocalHDRData* h = r->pLocalHDRMeta;
+                DizBufferDesc desc;
+                if (h->valid != 0 && h->hwBuffer72 != nullptr && camDizBufferDesc(h->hwBuffer72, &desc) == 0) {
+                    s.note("lhdr valid mask " + std::to_string(desc.width) + "x" + std::to_string(desc.height));
+                } else {
+                    s.note("lhdr none");
+                }
+                const SnapFaceInfo* face = r->pSnapFaceInfo;
+                if (face->useHybridrawSkinMask != 0 && face->skinMaskData != nullptr) {
+                    const SkinMaskData* m = face->skinMaskData;
+                    s.note("skin " + std::to_string(m->width) + "x" + std::to_string(m->height) + " centre " +
+                           std::to_string(m->Y[240 * m->stride + 320]) + " corner " + std::to_string(m->Y[0]));
+                } else {
+                    s.note("skin none");
+                }
+                HybridRawGlobalObject* record = hybridraw3::recordOf(r.get());
+                s.note("keys status " + keyOr(p, "hybridraw_status_flag") + " faces " + keyOr(p, "hr_shift_face_num") +
+                       " coeff " + keyOr(p, "light_up_coeff") + " bokeh " +
+                       (p.hasValue("hr_to_bokeh_buffer_ptr") ? "set" : "-") + " result " +
+                       std::to_string(record != nullptr ? record->hybridrawProcessResult : -1) + " case " +
+                       keyOr(p, "hr_case_id"));
+                hybridraw3::pool().cache(record);  // the harness's holder is gone before the destructor
+            }
+            hybridRawReleaseResource(&s.request());
+            s.note("buffers " +
+                   std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers) +
+                   " native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native) +
+                   " errors " + std::to_string(DIZMemTrace::errorCount() - errors) + " locks " +
+                   std::to_string(DizHostBuffers::errorCount() - lockErrors));
+            hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, c.expected);
+    }
+}
+
+}  // namespace
