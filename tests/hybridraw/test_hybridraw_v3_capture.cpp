@@ -1,5 +1,6 @@
 // Hybrid raw, staged version: a capture run unit by unit through the glue's process-type
-// dispatch on the stand-in library (four RAW16 frames): the fused P010 in slot 0 with the base
+// dispatch on the stand-in library (four RAW16 frames), stage one to sharpening: the fused P010 in
+// slot 0 (then the post and sharpening frames) with the base
 // frame's metadata first, the gray mask in the local-HDR record, the skin mask in face
 // information, the keys for the later units and the bokeh; and the failure roads (a failing
 // pass, a library that never posts, a cancel between raw align and stage one) ending in the
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "DIZBufferAccess.h"
+#include "DIZHostPasses.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "GlueScenario.h"
@@ -45,27 +47,28 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         "frames 1 meta of frame 1",
         "lhdr valid mask 16x12",
         "skin 640x480 centre 1 corner 0",
-        "keys status 0 faces 1 coeff [0.500000, 1.000000, 1.500000, 2.000000, 2.500000] bokeh set result 1 case 7",
+        "ipe 0 post 0,0,0 sharpen 0 crop_width=0 crop_height=0 hr_shift_face_num=1 slot0 17 32x24 uniform Y=107",
+        "keys status 2 faces 0 coeff [0.500000, 1.000000, 1.500000, 2.000000, 2.500000] bokeh set result 1 case 7",
         "buffers 0 native 0 errors 0 locks 0",
     };
     const Case cases[] = {
         {"fused", "{}", 2000, false, fused},
         {"failing fusion", R"({"fail_status": 5})", 2000, false,
          {"init -1 pre 0 align 0 one 5 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
-          "skin none", "keys status 1 faces - coeff - bokeh set result 0 case -",
+          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "keys status 1 faces - coeff - bokeh set result 0 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
         {"never posts", R"({"callback": "never"})", 50, false,
          {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
-          "skin none", "keys status 1 faces - coeff - bokeh - result 1 case -",
+          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "keys status 1 faces - coeff - bokeh - result 1 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
         {"failing align", R"({"fail_align": 3})", 2000, false,
          {"init -1 pre 0 align 3 one -1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
-          "skin none", "keys status 1 faces - coeff - bokeh - result 1 case -",
+          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "keys status 1 faces - coeff - bokeh - result 1 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
         // The library polls at once, reports the error and stops; the cancelled request gets no fallback.
         {"cancel before stage one", R"({"stall_ms": 3})", 2000, true,
          {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 32 64x48 Y=144", "frames 4 meta own", "lhdr none",
-          "skin none", "keys status 0 faces - coeff - bokeh set result 0 case -",
+          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 32 64x48 uniform Y=0", "keys status 0 faces - coeff - bokeh set result 0 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
     };
     for (const Case& c : cases) {
@@ -128,6 +131,17 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
                 } else {
                     s.note("skin none");
                 }
+                Quorvel host;
+                r->pAlgoInterface = &host;
+                const int ipe = unit(r.get(), 65);
+                const int postInit = unit(r.get(), 83);
+                const int post = unit(r.get(), 66);
+                const int postUninit = unit(r.get(), 84);
+                const int sharpen = unit(r.get(), 67);
+                s.note("ipe " + std::to_string(ipe) + " post " + std::to_string(postInit) + "," + std::to_string(post) +
+                       "," + std::to_string(postUninit) + " sharpen " + std::to_string(sharpen) + " " +
+                       (host.calls().empty() ? "no ipe pass" : host.calls()[0].note) + " slot0 " +
+                       hrtest::slotText(r->dizInputBuff[0].imageBuffer));
                 HybridRawGlobalObject* record = hybridraw3::recordOf(r.get());
                 s.note("keys status " + keyOr(p, "hybridraw_status_flag") + " faces " + keyOr(p, "hr_shift_face_num") +
                        " coeff " + keyOr(p, "light_up_coeff") + " bokeh " +
