@@ -163,3 +163,126 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace android;
+
+// A bokeh adapter that keeps the payload type it is told.
+class NoticeBokeh : public DIZAlgoBase_V2 {
+public:
+    int setParameters(void* record) override {
+        void* payload = nullptr;
+        std::memcpy(&payload, static_cast<uint8_t*>(record) + 8, sizeof(payload));
+        std::memcpy(&type, payload, sizeof(type));
+        return 0;
+    }
+    uint32_t type = 0;
+};
+
+template <class T>
+T at(const void* record, size_t offset) {
+    T v{};
+    std::memcpy(&v, static_cast<const uint8_t*>(record) + offset, sizeof(v));
+    return v;
+}
+
+// The published record read at the offsets the bokeh reads it by.
+std::string handOffText(const void* r) {
+    if (r == nullptr) return "none";
+    const auto* depth = at<const RemapTableInfo*>(r, 16);
+    const auto* flowX = at<const RemapTableInfo*>(r, 80);
+    const auto* flowY = at<const RemapTableInfo*>(r, 88);
+    const auto* ev12 = at<const WarpNegImageInfo*>(r, 48);
+    std::string t = "result " + std::to_string(at<uint8_t>(r, 8)) + " frames " + std::to_string(at<int32_t>(r, 0));
+    if (depth != nullptr)
+        t += " depth " + std::to_string(depth->useWidth) + "x" + std::to_string(depth->useHeight) + " ramp " +
+             std::to_string(static_cast<const int64_t*>(depth->table)[5]);
+    if (flowX != nullptr && flowY != nullptr && flowX->table != nullptr)
+        t += " flow " + std::to_string(flowX->srcWidth) + "x" + std::to_string(flowX->srcHeight) + " " +
+             std::to_string(static_cast<const int32_t*>(flowX->table)[0]) + "," +
+             std::to_string(static_cast<const int32_t*>(flowY->table)[0]);
+    if (ev12 != nullptr) t += " ev12 " + std::to_string(ev12->isEnable) + " frame " + std::to_string(ev12->frameIdx);
+    void* ev12Image = at<void*>(r, 64);
+    DizBufferPlanes planes;
+    if (ev12Image != nullptr && camDizBufferLockPlanes(ev12Image, &planes, 48, -1) == 0) {
+        t += " warped " + std::to_string(planes.width) + "x" + std::to_string(planes.height) + " Y=" +
+             std::to_string(static_cast<const uint8_t*>(planes.planes[0].data)[0]);
+        camDizBufferUnlock(ev12Image);
+    }
+    t += at<void*>(r, 72) == nullptr ? " no ev24" : " ev24";
+    return t;
+}
+
+TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
+    struct Case {
+        const char* what;
+        const char* control;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"fused", R"({"hints": [3, 4]})",
+         {"align 0 one 0", "published result 1 frames 4 depth 32x24 ramp 5 flow 16x12 3,1 ev12 1 frame 1 warped 32x24 Y=105 no ev24",
+          "notice 5", "release 0 left 0"}},
+        {"error event", R"({"fail_status": 6})",
+         {"align 0 one 6", "published result 0 frames 0 depth 32x24 ramp 5 flow 16x12 3,1 ev12 0 frame -1 warped 32x24 Y=105 no ev24",
+          "notice 0", "release 0 left 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+            NoticeBokeh bokeh;
+            struct {
+                DIZAlgoBase_V2* adapter;
+            } global{&bokeh};
+            {
+                hrtest::Request r(4, 64, 48);
+                r->capMode = DIZ_CAPMODE_REAR_BOKEH;
+                for (int i = 0; i < 4; ++i) {
+                    void* b = r->dizInputBuff[i].imageBuffer;
+                    for (uint32_t y = 0; y < 48; ++y) {
+                        auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(b, 0, y));
+                        for (int x = 0; x < 64; ++x) row[x] = static_cast<uint16_t>(400 + 20 * i);
+                    }
+                }
+                r.trackMetadata();
+                DIZParamsHolder& p = r.params();
+                p.set<int>("crop_width", 64);
+                p.set<int>("crop_height", 48);
+                p.setValue("bokeh_global_object", std::to_string(reinterpret_cast<uintptr_t>(&global)));
+                unit(r.get(), 76);
+                const int align = unit(r.get(), 85);
+                const int one = unit(r.get(), 64);
+                s.note("align " + std::to_string(align) + " one " + std::to_string(one));
+                const auto published =
+                    reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hr_to_bokeh_buffer_ptr", 0LL)));
+                s.note("published " + handOffText(published));
+                s.note("notice " + std::to_string(bokeh.type));
+                HybridRawGlobalObject* record = hybridraw3::recordOf(r.get());
+                const int release = unit(r.get(), 68);
+                HybridRawGlobalObject fresh{};
+                std::memcpy(fresh.crop, record->crop, sizeof(fresh.crop));
+                fresh.fusionFrameNum = record->fusionFrameNum;
+                fresh.fusionFrameStatus = record->fusionFrameStatus;
+                fresh.hybridrawProcessResult = record->hybridrawProcessResult;
+                fresh.hrFinalOutImgWidth = record->hrFinalOutImgWidth;
+                fresh.hrFinalOutImgHeight = record->hrFinalOutImgHeight;
+                s.note("release " + std::to_string(release) + " left " +
+                       std::to_string(std::memcmp(&fresh, record, sizeof(fresh)) != 0 ? 1 : 0));
+                hybridraw3::pool().cache(record);
+            }
+            unit(&s.request(), 77);
+            hybridRawReleaseResource(&s.request());
+            if (DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count != buffers) s.note("buffers left");
+            hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, c.expected);
+    }
+}
+
+}  // namespace

@@ -2,8 +2,13 @@
 // buffer) and the release unit of the hand-off buffers.
 #pragma once
 
+#include "DIZAlgoBase_V2.h"
 #include "DIZCommon.h"
+#include "hybridraw/HybridRawCrop.h"
+#include "hybridraw/HybridRawRecords.h"
 #include "hybridraw/v3/HybridRawV3Records.h"
+
+struct DizBufferPlanes;
 
 namespace android {
 
@@ -17,6 +22,18 @@ int mallocRemapTable(MotionRemapTableInfo* info, int width, int height, int byte
 int hybridrawInitRemapTableInfo(RemapTableInfo*& info, int width, int height, int bytes);
 // Unlocks and releases the record's buffer, deletes the record; info becomes null.
 void hybridrawReleaseRemapTableInfo(RemapTableInfo*& info);
+
+// Raw align of a rear bokeh: the hand-off buffers of the request's record (made when missing,
+// tables allocated anew) named by the output record too; in the input size of the base frame, out
+// the P010 size. -1 at the first item that cannot be made (what was made stays for the release).
+int hybridrawSetBokehParam(AlgoProcessData* data, HybridRawProcess_OutputParamsV3& out, bool& isNegEv24Enable,
+                           const PictureSize& in, const PictureSize& outSize);
+// The warped images locked into the plane views and prepared for the library.
+int hybridrawPrepareBokehImage(AlgoProcessData* data, DIZAlgoBase_V2& object, HybridRawProcess_OutputParamsV3& out,
+                               bool isNegEv24Enable, DizBufferPlanes& ev12, DizBufferPlanes& ev24);
+// After a fusion: the status words, crop and exposures into the hand-off copies.
+int hybridrawSetOutInfoTvArido(AlgoProcessData* data, const HybridRawProcess_OutputParamsV3& out,
+                               const HybridRawProcess_InputParamsV3& params);
 
 // Release unit (process type 68): frees the hand-off buffers of the request's record; 0.
 int hybridRawReleaseBokehBuffer(AlgoProcessData* data);

@@ -138,6 +138,12 @@ void HybridRawRequestState::releaseRecords() {
                                 &out->skinMaskForFaceInfo}) {
             hybridraw3::deleteRecord(*image);
         }
+        // The library's warped-image records.
+        for (void** info : {&out->bokehHandOff.warpNegEv12ImageInfo, &out->bokehHandOff.warpNegEv24ImageInfo}) {
+            auto* warp = static_cast<WarpNegImageInfo*>(*info);
+            hybridraw3::deleteRecord(warp);
+            *info = nullptr;
+        }
     }
 }
 

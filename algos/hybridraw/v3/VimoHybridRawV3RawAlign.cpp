@@ -120,6 +120,16 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
         return -1;
     }
     out.lightUpCoeff = object.lightUpCoeff;
+    bool negEv24 = false;
+    if (data->capMode == DIZ_CAPMODE_REAR_BOKEH) {
+        params.bokehHandle =
+            reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("bokeh_handle_to_hr", 0LL)));
+        const PictureSize size{params.width, params.height};
+        if (hybridrawSetBokehParam(data, out, negEv24, size, size) != 0) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "hybridrawSetBokehParam failed ret:%d!", -1);
+            return -1;
+        }
+    }
     // Inputs: locked for both passes; the library's completion unlocks them.
     object.inputImages = new (std::nothrow)::Image[frames]();
     if (object.inputImages == nullptr) {
@@ -160,6 +170,11 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
         DIZ_LOGE(ALGO_HYBRIDRAW, "prepare output error, bufferPlanes: %p image: %p",
                  static_cast<void*>(&object.outputPlanes), static_cast<void*>(&object.outputImage));
         return status;
+    }
+    if (data->capMode == DIZ_CAPMODE_REAR_BOKEH &&
+        hybridrawPrepareBokehImage(data, object, out, negEv24, object.ev12Planes, object.ev24Planes) != 0) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hybridrawPrepareBokehImage ret: %d", -1);
+        return -1;
     }
     out.sunsetStatus = p.get<int>("sunsetStatus", 0);
     return 0;

@@ -16,6 +16,7 @@
 #include "hybridraw/HybridRawLocalHdr.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/VimoHybridRawInterface.h"
+#include "hybridraw/v3/HybridRawV3Bokeh.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
@@ -217,15 +218,24 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
              out.AITeleAlgoTag, out.aiFusionFlag, out.cvtmStatus, out.hybridrawModelCaseId);
     p.set<int>("hybridraw_aifusion_flag", out.aiFusionFlag);
     p.set<int>("hybridraw_cvtm_status", out.cvtmStatus);
-    record->fusionFrameNum = out.bokehHandOff.fusionFrameNum;
-    record->fusionFrameStatus = out.bokehHandOff.fusionFrameStatus;
-    std::memcpy(record->crop, out.bokehHandOff.crop, sizeof(record->crop));
+    if (data->capMode == DIZ_CAPMODE_REAR_BOKEH) hybridrawSetOutInfoTvArido(data, out, params);
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw processImage %d rect: left:%d, top:%d, right:%d, bottom:%d, dngBaselineExposure: %f",
              0, out.motionCropRegion[0], out.motionCropRegion[1], out.motionCropRegion[2], out.motionCropRegion[3],
              static_cast<double>(out.dngBaselineExposure));
     std::memcpy(state->outputRect, out.motionCropRegion, sizeof(state->outputRect));
     object->config.processTime = static_cast<int32_t>(getPresentTime() - start);
     DIZ_LOGI(ALGO_HYBRIDRAW, "process_time: %d", object->config.processTime);
+    // The bokeh's copy of the stage-one output.
+    if (isAlgoEnabled(data, static_cast<AlgoType>(2)) && record->hrStageOneOutImageP010 != nullptr) {
+        ::Image& copy = *record->hrStageOneOutImageP010;
+        const int prepared = object->prepareImage(&object->outputPlanes, &copy, data, 0);
+        if (prepared != 0) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "prepareImage hrStageOneOutImageP010 ret: %d", prepared);
+            return failStagedPass(data, state, prepared, start);
+        }
+        setImageBuffer(copy, DIZUtils::copyHardwareBuffer(object->outputBuffer, nullptr, true));
+        copy.planes[0].data = nullptr;
+    }
     // The fused P010 into slot 0; the request owns it from here.
     camDizBufferUnlock(object->outputBuffer);
     object->outputPlanes.reset();

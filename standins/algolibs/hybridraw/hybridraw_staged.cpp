@@ -87,6 +87,26 @@ int alignV3(standin_lib* lib, InputImage* in, void* record, void* out) {
         fillTable(readAt<void*>(out, kHandOff + 80 + 8 * f), 4, [f, shiftX, shiftY](int, int) {
             return f % 2 == 0 ? shiftX : shiftY;
         });
+    // The darker frames (1 and, when asked, 2) warped by the shift into the half-size images.
+    for (size_t k = 0; k < 2; ++k) {
+        void* info = readAt<void*>(out, kHandOff + 48 + 8 * k);
+        const int frame = static_cast<int>(k) + 1;
+        if (info == nullptr || frame >= static_cast<int>(in->imageNum)) continue;
+        auto* image = reinterpret_cast<Image*>(static_cast<uint8_t*>(info) + 32);
+        const StandinAlgoPlane& src = in->image[frame].planes[0];
+        StandinAlgoPlane& dst = image->planes[0];
+        for (int y = 0; dst.data != nullptr && src.data != nullptr && y < dst.height; ++y) {
+            for (int x = 0; x < dst.width && x < dst.stride; ++x) {
+                const int sx = std::min(src.width - 1, std::max(0, 2 * x + shiftX));
+                const int sy = std::min(src.height - 1, std::max(0, 2 * y + shiftY));
+                const auto* row = reinterpret_cast<const uint16_t*>(src.data + static_cast<size_t>(sy) * src.stride);
+                dst.data[static_cast<size_t>(y) * dst.stride + x] = static_cast<uint8_t>(std::min(255, row[sx] >> 2));
+            }
+        }
+        static_cast<uint8_t*>(info)[0] = 1;
+        writeAt<int32_t>(info, 4, frame);
+        writeAt<float>(info, 28, 1.0f);
+    }
     return 0;
 }
 
