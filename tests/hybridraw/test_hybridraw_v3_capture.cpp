@@ -148,7 +148,11 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
                        (p.hasValue("hr_to_bokeh_buffer_ptr") ? "set" : "-") + " result " +
                        std::to_string(record != nullptr ? record->hybridrawProcessResult : -1) + " case " +
                        keyOr(p, "hr_case_id"));
-                hybridraw3::pool().cache(record);  // the harness's holder is gone before the destructor
+                // The harness's holder is gone before the destructor: what the request owns by key
+                // and its record go back here.
+                DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                    static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+                hybridraw3::pool().cache(record);
             }
             hybridRawReleaseResource(&s.request());
             s.note("buffers " +
@@ -274,6 +278,8 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
                 fresh.hrFinalOutImgHeight = record->hrFinalOutImgHeight;
                 s.note("release " + std::to_string(release) + " left " +
                        std::to_string(std::memcmp(&fresh, record, sizeof(fresh)) != 0 ? 1 : 0));
+                DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                    static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
                 hybridraw3::pool().cache(record);
             }
             unit(&s.request(), 77);

@@ -19,6 +19,7 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
+#include "hybridraw/v3/HybridRawV3HdrTransform.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 #include "standin_rt.h"
 
@@ -421,6 +422,74 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
         s.note("init " + std::to_string(hybridRawProcStageOneInit(&s.request())));
     });
     EXPECT_EQ(bypassed, (std::vector<std::string>{"register 0 none", "init -1"}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace android;
+
+TEST(HybridRawV3HdrSummary, BaseFrameFieldsAtTheirOffsetsAndARepeatedPassFreesTheOldOne) {
+    auto meta = std::make_unique<HybridRawMetadata>();
+    std::memset(meta.get(), 0, sizeof(HybridRawMetadata));
+    meta->InputFrameIndex = 2;
+    meta->EV = -6;
+    meta->luxIndex = 310;
+    meta->expIndex = 44;
+    meta->camera_mode = 3;
+    meta->scene_mode = 5;
+    meta->isIZoomMode = 1;
+    meta->totalGain = 8.0f;
+    meta->sensorGain = 4.0f;
+    meta->ispGain = 2.0f;
+    meta->ISO = 800.0f;
+    meta->shutter = 33.0f;
+    meta->adrc_gain = 1.5f;
+    meta->darkBoostGain = 1.25f;
+    meta->zoomFactor = 2.0f;
+    meta->faceLightRatio = -1.0f;
+    meta->IRRatio = 0.5f;
+    meta->CCT = 5000.0f;
+    meta->faceInfo.face_cnt = 0;
+    meta->hdrScope = 9;  // never carried over
+    HdrTransformMetadataHDR record{};
+    EXPECT_EQ(getHdrTransformMetadata(meta.get(), &record), meta.get());
+    // The fixture: (offset, int or float bits) as the HDR conversion reads them.
+    const int32_t ints[][2] = {{0, 2}, {4, -6}, {8, 310}, {12, 44}, {16, 3}, {20, 5}, {24, 1}, {72, 0}};
+    const std::pair<int, float> floats[] = {{28, 8.0f},  {32, 4.0f},  {36, 2.0f},   {40, 800.0f}, {44, 33.0f},
+                                            {48, 1.5f},  {52, 1.25f}, {56, 2.0f},   {60, -1.0f},  {64, 0.5f},
+                                            {68, 5000.0f}};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+    for (const auto& [offset, value] : ints) {
+        int32_t v = 0;
+        std::memcpy(&v, bytes + offset, 4);
+        EXPECT_EQ(v, value) << offset;
+    }
+    for (const auto& [offset, value] : floats) {
+        float v = 0;
+        std::memcpy(&v, bytes + offset, 4);
+        EXPECT_EQ(v, value) << offset;
+    }
+    EXPECT_EQ(getHdrTransformMetadata(nullptr, &record), nullptr);
+
+    auto request = std::make_unique<AlgoProcessData>();
+    request->pParamsHolder = new android::DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+    HybridRawProcess_InputParamsV3 params{};
+    params.baseFrameIndex = 1;
+    params.metaDatas[1] = meta.get();
+    const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    ASSERT_EQ(publishHdrTransformMetadata(request.get(), params), 0);
+    params.baseFrameIndex = -1;  // no base frame: an all-zero summary
+    ASSERT_EQ(publishHdrTransformMetadata(request.get(), params), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native + 1);
+    const auto* summary = reinterpret_cast<const HdrTransformMetadataHDR*>(
+        static_cast<uintptr_t>(request->pParamsHolder->get<long long>("hybridRawMetadata", 0LL)));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->LuxIndex, 0);
+    request.reset();  // the request frees the summary it names
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native);
 }
 
 }  // namespace

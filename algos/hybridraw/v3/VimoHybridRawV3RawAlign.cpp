@@ -17,6 +17,7 @@
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
+#include "hybridraw/v3/HybridRawV3HdrTransform.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
@@ -283,6 +284,7 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     }
     int status = prepare(data, *object, *state, frames);
     if (status != 0) return failStagedPass(data, state, status, start);
+    publishHdrTransformMetadata(data, params);
     params.frameNum = frames;
     params.processType = 4;
     DIZ_LOGI(ALGO_HYBRIDRAW, "process img frame num:%d  w h:%d %d, processType:%d, idx:%d bypass:%d!", params.frameNum,
