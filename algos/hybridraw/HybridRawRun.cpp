@@ -1,5 +1,6 @@
 #include "hybridraw/HybridRawRun.h"
 
+#include <cstring>
 #include <string>
 
 #include "DIZHostPasses.h"
@@ -62,6 +63,37 @@ bool readyToRun(AlgoProcessData* data, const void* object, bool inited, bool wit
         return false;
     }
     return true;
+}
+
+::Image* describeBayer(DIZAlgoBase_V2& object, AlgoProcessData* data, RawImage* raw, int w, int h) {
+    if (raw == nullptr || raw->hwBuffer == nullptr || raw->getAddr() == nullptr) return nullptr;
+    auto* image = new ::Image();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(image, sizeof(::Image), __FILE__, __LINE__));
+    ::Image& im = *image;
+    im.numPlane = 1;
+    im.bufferType = 1;
+    ImageOrientation orientation = 0;
+    object.getOrientation(data, orientation);
+    im.orientation = orientation;
+    im.imageWidth = w;
+    im.imageHeight = h;
+    im.imageSize = w * h;
+    im.planes[0].width = w;
+    im.planes[0].height = h;
+    im.planes[0].stride = raw->stride;
+    im.planes[0].scanline = h;
+    im.planes[0].plane_size = raw->stride * h;
+    im.imageBufferSize = im.planes[0].plane_size;
+    im.planes[0].data = static_cast<uint8_t*>(raw->addr);
+    std::memcpy(im.reserved160, &raw->hwBuffer, sizeof(void*));
+    DIZ_LOGI(ALGO_HYBRIDRAW, "outputParams fusionImage data: %p,  getHwAddr:%p, wxh:%dx%d, stride: %u, scanline: %u",
+             raw->addr, raw->hwBuffer, w, h, static_cast<unsigned>(raw->stride), static_cast<unsigned>(h));
+    return image;
+}
+
+bool rawValueWantsBayer(DIZParamsHolder& p) {
+    const std::string raw = p.getValue("raw_value");
+    return raw != "none" && raw != "jpg_max";
 }
 
 void keepSecondPass(AlgoProcessData* data, void* input, void* output, int result) {

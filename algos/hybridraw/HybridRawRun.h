@@ -5,10 +5,12 @@
 
 #include <vector>
 
+#include "DIZAlgoBase_V2.h"
 #include "DIZBufferAccess.h"
 #include "DIZCommon.h"
 
 namespace android {
+class DIZParamsHolder;
 namespace hybridraw {
 
 struct InputLocks {
@@ -34,6 +36,12 @@ void ipeWithCropCleared(AlgoProcessData* data, int defW, int defH);
 // The checks of every run: a request with parameters, the object, its initialised library and,
 // with frames, a first input frame; each failure logged, false to stop.
 bool readyToRun(AlgoProcessData* data, const void* object, bool inited, bool withFrames);
+
+// The library's record of a Bayer output (tracked, filled by hand from the locked RAW image);
+// null when the buffer or its address is missing.
+::Image* describeBayer(DIZAlgoBase_V2& object, AlgoProcessData* data, RawImage* raw, int w, int h);
+// "raw_value" asks for RAW output (anything but "none" and "jpg_max").
+bool rawValueWantsBayer(DIZParamsHolder& p);
 
 // After a second pass: its output replaces slot 0's input (result 0) or is released.
 void keepSecondPass(AlgoProcessData* data, void* input, void* output, int result);

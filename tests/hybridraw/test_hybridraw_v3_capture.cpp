@@ -68,7 +68,7 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         // The library polls at once, reports the error and stops; the cancelled request gets no fallback.
         {"cancel before stage one", R"({"stall_ms": 3})", 2000, true,
          {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 32 64x48 Y=144", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 32 64x48 uniform Y=0", "keys status 0 faces - coeff - bokeh set result 0 case -",
+          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 32 64x48 Y=168", "keys status 0 faces - coeff - bokeh set result 0 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
     };
     for (const Case& c : cases) {
@@ -288,6 +288,79 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
             hybridRawUnregisterItf(&s.request());
         });
         EXPECT_EQ(lines, c.expected);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace android;
+
+TEST(HybridRawV3Professional, BayerOutputAndBaselineExposureByMode) {
+    struct Case {
+        int capMode;
+        const char* control;
+        const char* rawValue;  // null: absent
+        std::string expected;
+    };
+    const Case cases[] = {
+        {33, R"({"dng_baseline_exposure": 0.5})", nullptr,
+         "align 0 one 0 raw 64x48 kind 1 mosaic 430 dng 0.500000 pattern 0 slot0 2141391882 frames 1"},
+        {7, "{}", nullptr, "align 0 one 0 raw 64x48 kind 1 mosaic 430 dng 0.000000 pattern 0 slot0 2141391882 frames 1"},
+        {7, "{}", "jpg_max", "align 0 one 0 raw none dng 0.000000 pattern 0 slot0 2141391882 frames 1"},
+        {29, "{}", nullptr, "align 0 one 0 raw none dng 0.000000 pattern 0 slot0 2141391882 frames 1"},
+        {34, "{}", nullptr, "align 0 one 0 raw none dng 0.000000 pattern 0 slot0 2141391882 frames 1"},
+        // A failing pass: the fallback's frame, no RAW output, and still 0 to the host.
+        {33, R"({"fail_status": 4})", nullptr, "align 0 one 0 raw none dng - pattern 0 slot0 17 frames 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.capMode) + " " + c.control);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+            {
+                hrtest::Request r(4, 64, 48);
+                r->capMode = static_cast<DIZCapMode>(c.capMode);
+                for (int i = 0; i < 4; ++i) {
+                    void* b = r->dizInputBuff[i].imageBuffer;
+                    for (uint32_t y = 0; y < 48; ++y) {
+                        auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(b, 0, y));
+                        for (int x = 0; x < 64; ++x) row[x] = static_cast<uint16_t>(400 + 20 * i);
+                    }
+                }
+                r.trackMetadata();
+                DIZParamsHolder& p = r.params();
+                p.set<int>("crop_width", 64);
+                p.set<int>("crop_height", 48);
+                if (c.rawValue != nullptr) p.setValue("raw_value", c.rawValue);
+                unit(r.get(), 76);
+                const int align = unit(r.get(), 85);
+                const int one = unit(r.get(), 64);
+                std::string raw = "none";
+                if (RawImage* image = r->pOutputRawImage) {
+                    const auto* px = static_cast<const uint16_t*>(image->getAddr());
+                    raw = std::to_string(image->width) + "x" + std::to_string(image->height) + " kind " +
+                          std::to_string(image->kind) + " mosaic " + std::to_string(px != nullptr ? px[0] : -1);
+                }
+                DizBufferDesc desc;
+                camDizBufferDesc(r->dizInputBuff[0].imageBuffer, &desc);
+                s.note("align " + std::to_string(align) + " one " + std::to_string(one) + " raw " + raw + " dng " +
+                       keyOr(p, "dng_baseline_exposure") + " pattern " + keyOr(p, "dng_bayer_pattern_type") +
+                       " slot0 " + std::to_string(desc.format) + " frames " + std::to_string(r->frameNum));
+                DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                    static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+                hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+            }
+            unit(&s.request(), 77);
+            hybridRawReleaseResource(&s.request());
+            if (DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count != buffers) s.note("buffers left");
+            hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
     }
 }
 

@@ -31,7 +31,6 @@ std::unique_ptr<AlgoProcessData> newRequest(DIZCapMode mode) {
 TEST(HybridRawV3Threads, RequestsSweepsCancelsAndEventsOverlap) {
     hybridraw3::gHybridRawObj = new VimoHybridRaw3();
     constexpr int kRounds = 300;
-    std::atomic<bool> stop{false};
     std::atomic<int> completed{0};
     std::vector<std::thread> threads;
     // Two request streams: bind, leave a table for the sweep, destroy.
@@ -47,17 +46,17 @@ TEST(HybridRawV3Threads, RequestsSweepsCancelsAndEventsOverlap) {
         });
     }
     // The sweeps of unregister and resource release for requests without a record.
-    threads.emplace_back([&stop] {
-        while (!stop.load()) {
+    threads.emplace_back([] {
+        for (int i = 0; i < kRounds; ++i) {
             auto sweeper = newRequest(DIZ_CAPMODE_REAR_BOKEH);
             hybridraw3::releaseRequestHandOff(sweeper.get());
         }
     });
     // Cancels and polls.
-    threads.emplace_back([&stop] {
+    threads.emplace_back([] {
         auto r = newRequest(DIZ_CAPMODE_REAR_NORMAL);
         bool flag = false;
-        while (!stop.load()) {
+        for (int i = 0; i < kRounds; ++i) {
             flag = !flag;
             r->pParamsHolder->set<bool>("algo_cancel_status", flag);
             hybridRawCancelV3(r.get());
@@ -76,20 +75,14 @@ TEST(HybridRawV3Threads, RequestsSweepsCancelsAndEventsOverlap) {
         }
     });
     // Events with no pass or another's: they must find the current request or none.
-    threads.emplace_back([&stop] {
-        while (!stop.load()) {
+    threads.emplace_back([] {
+        for (int i = 0; i < kRounds; ++i) {
             HRAlgoCallbackV3(300, nullptr);
             HRAlgoCallbackV3(3, nullptr);
             HRAlgoCallbackV3(1, nullptr);
         }
     });
-    threads[0].join();
-    threads[1].join();
-    threads[4].join();
-    stop.store(true);
-    for (size_t i = 2; i < threads.size(); ++i) {
-        if (i != 4) threads[i].join();
-    }
+    for (std::thread& t : threads) t.join();
     EXPECT_GT(completed.load(), 0);
     // Every pooled record's buffers are gone after a last sweep.
     auto last = newRequest(DIZ_CAPMODE_REAR_BOKEH);

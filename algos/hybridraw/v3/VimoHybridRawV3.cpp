@@ -74,6 +74,11 @@ void unlockView(void* buffer, DizBufferPlanes& planes) {
 
 }  // namespace
 
+bool professionalMode(const AlgoProcessData* data) {
+    const int mode = static_cast<int>(data->capMode);
+    return mode == 7 || mode == 29 || mode == 33 || mode == 34;
+}
+
 bool unitsBypassed() {
     if (!g_PropEnableFlag) return false;
     if (!propertySet("vendor.camera.hybridraw.init.bypass") || !propertySet("vendor.camera.hybridraw.sw.raw2p010"))

@@ -118,6 +118,9 @@ void uninitObject();
 // Unlocks the inputs raw align locked for a pass that did not hand them back.
 void unlockInputs(AlgoProcessData* data, HybridRawRequestState& state);
 
+// Captures whose units run the professional passes (Bayer output beside the P010): 7, 29, 33, 34.
+bool professionalMode(const AlgoProcessData* data);
+
 // The bypass of the units: the init bypass and the software raw-to-P010 property both set.
 bool unitsBypassed();
 

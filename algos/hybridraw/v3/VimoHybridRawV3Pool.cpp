@@ -55,8 +55,9 @@ void releaseHardware(void*& buffer) {
 }  // namespace
 
 AlgoObjectManager<HybridRawGlobalObject>& pool() {
-    static AlgoObjectManager<HybridRawGlobalObject> instance("HybridRaw", freshRecord);
-    return instance;
+    // Lives as long as the process: its records stay reachable and are never deleted.
+    static auto* instance = new AlgoObjectManager<HybridRawGlobalObject>("HybridRaw", freshRecord);
+    return *instance;
 }
 
 HybridRawRequestState& stateOf(HybridRawGlobalObject* record) {

@@ -15,6 +15,7 @@
 #include "hybridraw/HybridRawFallback.h"
 #include "hybridraw/HybridRawLocalHdr.h"
 #include "hybridraw/HybridRawMeta.h"
+#include "hybridraw/HybridRawRun.h"
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
 #include "hybridraw/v3/HybridRawV3HdrTransform.h"
@@ -91,6 +92,7 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
     }
     handleInfo(object.outputBuffer, out.outputBufferHandleInfo);
     const bool ultraHdr = p.get<bool>("ultra_hdr_enable", false);
+    const bool professional = professionalMode(data);
     if (!ultraHdr) {
         const bool full = data->logicCameraId == 1;
         const auto w = static_cast<uint32_t>(full ? cropW : cropW >> 1);
@@ -100,7 +102,7 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
             out.grayImageEnable = 1;
             out.grayImage = newImage();
         }
-    } else if (hybridraw::debugProperty("persist.diz.hybridraw.linearmask.enable", 1) != 0) {
+    } else if (!professional && hybridraw::debugProperty("persist.diz.hybridraw.linearmask.enable", 1) != 0) {
         if (allocateLocked(static_cast<uint32_t>(params.width / 2), static_cast<uint32_t>(params.height / 2),
                            DIZ_FMT_RAW16, &object.linearMaskBuffer, &object.linearPlanes)) {
             out.linearImageEnable = 1;
@@ -112,10 +114,28 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
         DIZ_LOGE(ALGO_HYBRIDRAW, "grayImage is nullptr failed!");
         return -1;
     }
+    if (professional) {
+        // The Bayer output for the host's DNG writer, unless the capture wants none.
+        const int mode = static_cast<int>(data->capMode);
+        if (mode != 29 && mode != 34 && hybridraw::rawValueWantsBayer(p)) {
+            object.outputRawImage = new (std::nothrow) RawImage(params.width, params.height, 1);
+            if (object.outputRawImage == nullptr) return -1;
+            hybridraw::trackObject(object.outputRawImage, sizeof(RawImage), __FILE__, __LINE__);
+            out.fusionImage = hybridraw::describeBayer(object, data, object.outputRawImage, params.width, params.height);
+            if (out.fusionImage == nullptr) {
+                DIZ_LOGE(ALGO_HYBRIDRAW, "inputImages.imageNum malloc failed!");
+                return -1;
+            }
+            out.fusiomImageEnable = out.rgbRawToBayerRawEnable = 1;
+            handleInfo(object.outputRawImage->hwBuffer, out.rawImageHandleInfo);
+        }
+        const HybridRawMetadata* baseMeta = params.metaDatas[std::min(base, kHybridRawMaxLibFrames - 1)];
+        p.set<int>("dng_bayer_pattern_type", baseMeta != nullptr ? baseMeta->pattern_type : 0);
+    }
     DizBufferPlanes skinPlanes;
-    out.skinMaskForFaceInfo = newImage();
-    if (!allocateLocked(kSkinW, kSkinH, DIZ_FMT_Y8, &object.skinMaskBuffer, &skinPlanes) ||
-        out.skinMaskForFaceInfo == nullptr) {
+    if (!professional) out.skinMaskForFaceInfo = newImage();
+    if (!professional && (!allocateLocked(kSkinW, kSkinH, DIZ_FMT_Y8, &object.skinMaskBuffer, &skinPlanes) ||
+                          out.skinMaskForFaceInfo == nullptr)) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "pSkinMaskForFaceInfoBuffer:%p, outputParams.skinMaskForFaceInfo:%p",
                  object.skinMaskBuffer, static_cast<void*>(out.skinMaskForFaceInfo));
         return -1;
@@ -163,7 +183,7 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
         setImageBuffer(*out.linearImage, object.linearMaskBuffer);
         status = object.prepareImage(&object.linearPlanes, out.linearImage, data, 0);
     }
-    if (status == 0) {
+    if (status == 0 && out.skinMaskForFaceInfo != nullptr) {
         setImageBuffer(*out.skinMaskForFaceInfo, object.skinMaskBuffer);
         status = object.prepareImage(&skinPlanes, out.skinMaskForFaceInfo, data, 0);
     }
@@ -283,7 +303,10 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
         return failStagedPass(data, state, -1, start);
     }
     int status = prepare(data, *object, *state, frames);
-    if (status != 0) return failStagedPass(data, state, status, start);
+    if (status != 0) {
+        failStagedPass(data, state, status, start);
+        return professionalMode(data) ? 0 : status;
+    }
     publishHdrTransformMetadata(data, params);
     params.frameNum = frames;
     params.processType = 4;
@@ -297,12 +320,14 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     passState().begin(data);
     InputImage in{object->inputImages, object->inputImageNum, 0};
     status = object->processImage(&in, &object->outputImage, state->params.get(), state->out.get(), nullptr,
-                                  TIME_PROCESS_4);
+                                  professionalMode(data) ? TIME_PROCESS_PROF : TIME_PROCESS_4);
     DIZ_LOGI(ALGO_HYBRIDRAW, "ret:%d", status);
     if (status != 0) {
         passState().end();
         DIZ_LOGE(ALGO_HYBRIDRAW, "ret:%d goto HR_EXIT", status);
-        return failStagedPass(data, state, status, start);
+        failStagedPass(data, state, status, start);
+        // The professional captures answer 0 whatever their passes did.
+        return professionalMode(data) ? 0 : status;
     }
     state->rawAlignDone = true;
     DIZ_LOGI(ALGO_HYBRIDRAW, " hybridRawProcStageOneRawAlign:%d, process_time: %d", 1,

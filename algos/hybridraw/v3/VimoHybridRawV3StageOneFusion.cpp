@@ -24,6 +24,7 @@ namespace android {
 using namespace hybridraw3;
 
 int failStagedPass(AlgoProcessData* data, HybridRawRequestState* state, int status, int64_t start);
+void hybridRawSetSkinMaskData(AlgoProcessData* data, ::Image* skin);
 
 namespace {
 
@@ -82,6 +83,83 @@ void releaseImageRecord(::Image*& image, bool withBuffer) {
     hybridraw::untrackObject(image, __FILE__, __LINE__);
     delete image;
     image = nullptr;
+}
+
+// The fusion's report for the later units, the bokeh and the HDR transform.
+void publishFusion(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out,
+                   const HybridRawProcess_InputParamsV3& params) {
+    DIZParamsHolder& p = *data->pParamsHolder;
+    p.setArray<float>("light_up_coeff", object.lightUpCoeff, 5);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "imageCoeff {%f, %f, %f, %f, %f}", static_cast<double>(object.lightUpCoeff[0]),
+             static_cast<double>(object.lightUpCoeff[1]), static_cast<double>(object.lightUpCoeff[2]),
+             static_cast<double>(object.lightUpCoeff[3]), static_cast<double>(object.lightUpCoeff[4]));
+    if (out.skinMaskForFaceInfoFlag != 0) {
+        hybridRawSetSkinMaskData(data, out.skinMaskForFaceInfo);
+        DIZ_LOGE(ALGO_HYBRIDRAW, "skinMaskForFaceInfoFlag %d", out.skinMaskForFaceInfoFlag);
+    }
+    p.set<int>("hr_case_id", out.hybridrawModelCaseId);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "AITeleAlgoTag: %d, aiFusionFlag: %d, cvtmStatus: %d hybridrawModelCaseId: %d",
+             out.AITeleAlgoTag, out.aiFusionFlag, out.cvtmStatus, out.hybridrawModelCaseId);
+    p.set<int>("hybridraw_aifusion_flag", out.aiFusionFlag);
+    p.set<int>("hybridraw_cvtm_status", out.cvtmStatus);
+    if (data->capMode == DIZ_CAPMODE_REAR_BOKEH) hybridrawSetOutInfoTvArido(data, out, params);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw processImage %d rect: left:%d, top:%d, right:%d, bottom:%d, dngBaselineExposure: %f",
+             0, out.motionCropRegion[0], out.motionCropRegion[1], out.motionCropRegion[2], out.motionCropRegion[3],
+             static_cast<double>(out.dngBaselineExposure));
+    const int faces = std::min(out.shiftFaceNum, kHybridRawMaxFaces);
+    if (faces < 1) {
+        p.set<int>("hr_shift_face_num", 0);
+    } else {
+        p.set<int>("hr_shift_face_num", faces);
+        p.setArray<int>("hr_shift_face_info", &out.shiftFaceInfo[0][0], 4 * kHybridRawMaxFaces);
+    }
+    p.set<float>("dng_baseline_exposure", out.dngBaselineExposure);
+}
+
+// The professional report, and the Bayer output into the request's RAW image slot.
+void publishProfessional(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out) {
+    DIZParamsHolder& p = *data->pParamsHolder;
+    if (object.outputRawImage != nullptr && out.fusiomImageEnable != 0 && out.fusionImage != nullptr) {
+        // A RAW image the slot already holds goes first.
+        if (data->pOutputRawImage != nullptr) dizrec::deleteTracked(data->pOutputRawImage, __LINE__);
+        data->pOutputRawImage = object.outputRawImage;
+        object.outputRawImage = nullptr;
+    }
+    p.set<float>("dng_baseline_exposure", out.dngBaselineExposure);
+    p.set<int>("hybridraw_cvtm_status", out.cvtmStatus);
+    p.set<int>("hr_case_id", out.hybridrawModelCaseId);
+    DIZ_LOGI(ALGO_HYBRIDRAW,
+             "outputParams dngBaselineExposure: %f, sunsetStatus: %d, cvtmStatus: %d hybridrawModelCaseId: %d",
+             static_cast<double>(out.dngBaselineExposure), out.sunsetStatus, out.cvtmStatus, out.hybridrawModelCaseId);
+}
+
+// The fused P010 into slot 0 and the mask into the local-HDR record; the request owns both.
+void fusedToRequest(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out, int base) {
+    camDizBufferUnlock(object.outputBuffer);
+    object.outputPlanes.reset();
+    data->need2IPE = 1;
+    DIZBufferInfo& slot0 = data->dizInputBuff[0];
+    if (slot0.imageBuffer != nullptr) DIZMemTrace::HardwareBuff::release(slot0.imageBuffer, __FILE__, __LINE__);
+    slot0.imageBuffer = object.outputBuffer;
+    object.outputBuffer = nullptr;
+    if (slot0.tdataBuffer == nullptr && data->dizInputBuff[base].tdataBuffer != nullptr)
+        slot0.tdataBuffer = DIZUtils::copyHardwareBuffer(data->dizInputBuff[base].tdataBuffer, nullptr, true);
+    LocalHDRData* hdr = data->pLocalHDRMeta;
+    const bool linear = object.linearMaskBuffer != nullptr;
+    void*& mask = linear ? object.linearMaskBuffer : object.grayBuffer;
+    DizBufferPlanes& maskPlanes = linear ? object.linearPlanes : object.grayPlanes;
+    if (mask == nullptr || hdr == nullptr) return;  // without a record the release takes the mask
+    if (hdr->hwBuffer72 != nullptr) DIZMemTrace::HardwareBuff::release(hdr->hwBuffer72, __FILE__, __LINE__);
+    fillHrLocalHDRDataV3(data, nullptr, &maskPlanes);
+    const int w = static_cast<int>(maskPlanes.width), h = static_cast<int>(maskPlanes.height);
+    camDizBufferUnlock(mask);
+    maskPlanes.reset();
+    hdr->hwBuffer72 = mask;
+    mask = nullptr;
+    // The linear mask serves the HDR transform only.
+    if (linear) hdr->valid = 0;
+    DIZ_LOGI(ALGO_HYBRIDRAW, "linearmaskbuffer is valid: %p, width * height: (%d %d)", hdr->hwBuffer72, w, h);
+    releaseImageRecord(linear ? out.linearImage : out.grayImage, false);
 }
 
 }  // namespace
@@ -201,32 +279,23 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "no completion within %d ms", hybridraw::passTimeoutMs());
         if (status == 0) status = -1;
     }
+    const bool professional = professionalMode(data);
     if (status != 0) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "processImage ret: %d, process img failed raw to yuv", status);
-        return failStagedPass(data, state, status, start);
+        failStagedPass(data, state, status, start);
+        // The professional captures answer 0 whatever their passes did.
+        return professional ? 0 : status;
     }
-    p.setArray<float>("light_up_coeff", object->lightUpCoeff, 5);
-    DIZ_LOGI(ALGO_HYBRIDRAW, "imageCoeff {%f, %f, %f, %f, %f}", static_cast<double>(object->lightUpCoeff[0]),
-             static_cast<double>(object->lightUpCoeff[1]), static_cast<double>(object->lightUpCoeff[2]),
-             static_cast<double>(object->lightUpCoeff[3]), static_cast<double>(object->lightUpCoeff[4]));
-    if (out.skinMaskForFaceInfoFlag != 0) {
-        hybridRawSetSkinMaskData(data, out.skinMaskForFaceInfo);
-        DIZ_LOGE(ALGO_HYBRIDRAW, "skinMaskForFaceInfoFlag %d", out.skinMaskForFaceInfoFlag);
+    if (professional) {
+        publishProfessional(data, *object, out);
+    } else {
+        publishFusion(data, *object, out, params);
     }
-    p.set<int>("hr_case_id", out.hybridrawModelCaseId);
-    DIZ_LOGI(ALGO_HYBRIDRAW, "AITeleAlgoTag: %d, aiFusionFlag: %d, cvtmStatus: %d hybridrawModelCaseId: %d",
-             out.AITeleAlgoTag, out.aiFusionFlag, out.cvtmStatus, out.hybridrawModelCaseId);
-    p.set<int>("hybridraw_aifusion_flag", out.aiFusionFlag);
-    p.set<int>("hybridraw_cvtm_status", out.cvtmStatus);
-    if (data->capMode == DIZ_CAPMODE_REAR_BOKEH) hybridrawSetOutInfoTvArido(data, out, params);
-    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw processImage %d rect: left:%d, top:%d, right:%d, bottom:%d, dngBaselineExposure: %f",
-             0, out.motionCropRegion[0], out.motionCropRegion[1], out.motionCropRegion[2], out.motionCropRegion[3],
-             static_cast<double>(out.dngBaselineExposure));
     std::memcpy(state->outputRect, out.motionCropRegion, sizeof(state->outputRect));
     object->config.processTime = static_cast<int32_t>(getPresentTime() - start);
     DIZ_LOGI(ALGO_HYBRIDRAW, "process_time: %d", object->config.processTime);
     // The bokeh's copy of the stage-one output.
-    if (isAlgoEnabled(data, static_cast<AlgoType>(2)) && record->hrStageOneOutImageP010 != nullptr) {
+    if (!professional && isAlgoEnabled(data, static_cast<AlgoType>(2)) && record->hrStageOneOutImageP010 != nullptr) {
         ::Image& copy = *record->hrStageOneOutImageP010;
         const int prepared = object->prepareImage(&object->outputPlanes, &copy, data, 0);
         if (prepared != 0) {
@@ -236,58 +305,24 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
         setImageBuffer(copy, DIZUtils::copyHardwareBuffer(object->outputBuffer, nullptr, true));
         copy.planes[0].data = nullptr;
     }
-    // The fused P010 into slot 0; the request owns it from here.
-    camDizBufferUnlock(object->outputBuffer);
-    object->outputPlanes.reset();
-    data->need2IPE = 1;
-    DIZBufferInfo& slot0 = data->dizInputBuff[0];
-    if (slot0.imageBuffer != nullptr) DIZMemTrace::HardwareBuff::release(slot0.imageBuffer, __FILE__, __LINE__);
-    slot0.imageBuffer = object->outputBuffer;
-    object->outputBuffer = nullptr;
-    if (slot0.tdataBuffer == nullptr && data->dizInputBuff[base].tdataBuffer != nullptr)
-        slot0.tdataBuffer = DIZUtils::copyHardwareBuffer(data->dizInputBuff[base].tdataBuffer, nullptr, true);
-    const int faces = std::min(out.shiftFaceNum, kHybridRawMaxFaces);
-    if (faces < 1) {
-        p.set<int>("hr_shift_face_num", 0);
-    } else {
-        p.set<int>("hr_shift_face_num", faces);
-        p.setArray<int>("hr_shift_face_info", &out.shiftFaceInfo[0][0], 4 * kHybridRawMaxFaces);
+    fusedToRequest(data, *object, out, base);
+    if (!professional) {
+        record->hybridrawProcessResult = 1;
+        p.set<int64_t>("hr_to_bokeh_buffer_ptr", static_cast<int64_t>(reinterpret_cast<uintptr_t>(record)));
     }
-    // The mask to the local-HDR record; without a record it is released.
-    LocalHDRData* hdr = data->pLocalHDRMeta;
-    void*& mask = object->linearMaskBuffer != nullptr ? object->linearMaskBuffer : object->grayBuffer;
-    DizBufferPlanes& maskPlanes = object->linearMaskBuffer != nullptr ? object->linearPlanes : object->grayPlanes;
-    const bool linear = object->linearMaskBuffer != nullptr;
-    if (mask != nullptr && hdr != nullptr) {
-        if (hdr->hwBuffer72 != nullptr) DIZMemTrace::HardwareBuff::release(hdr->hwBuffer72, __FILE__, __LINE__);
-        fillHrLocalHDRDataV3(data, nullptr, &maskPlanes);
-        camDizBufferUnlock(mask);
-        maskPlanes.reset();
-        hdr->hwBuffer72 = mask;
-        mask = nullptr;
-        // The linear mask serves the HDR transform only.
-        if (linear) hdr->valid = 0;
-        DIZ_LOGI(ALGO_HYBRIDRAW, "linearmaskbuffer is valid: %p, width * height: (%d %d)", hdr->hwBuffer72,
-                 params.width, params.height);
-        if (linear) {
-            releaseImageRecord(out.linearImage, false);
-        } else {
-            releaseImageRecord(out.grayImage, false);
-        }
-    }
-    record->hybridrawProcessResult = 1;
-    p.set<int64_t>("hr_to_bokeh_buffer_ptr", static_cast<int64_t>(reinterpret_cast<uintptr_t>(record)));
     releaseHybridRawVrmsV3();
     state->stageOneDone = true;
-    p.set<float>("dng_baseline_exposure", out.dngBaselineExposure);
     p.set<int>("sunsetStatus", out.sunsetStatus);
     p.set<int>("ipe_type", out.sunsetStatus < 1 ? 1 : 3);
-    const bool lightUp = lightUpEnabled(data, base, record);
-    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess lightUpEnable: %d", lightUp ? 1 : 0);
-    p.set<bool>("hdrtransform_lightup", lightUp);
-    if (!lightUp && hdr != nullptr && hdr->valid == 0 && hdr->hwBuffer72 != nullptr) {
-        DIZMemTrace::HardwareBuff::release(hdr->hwBuffer72, __FILE__, __LINE__);
-        hdr->hwBuffer72 = nullptr;
+    if (!professional) {
+        const bool lightUp = lightUpEnabled(data, base, record);
+        DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess lightUpEnable: %d", lightUp ? 1 : 0);
+        p.set<bool>("hdrtransform_lightup", lightUp);
+        LocalHDRData* hdr = data->pLocalHDRMeta;
+        if (!lightUp && hdr != nullptr && hdr->valid == 0 && hdr->hwBuffer72 != nullptr) {
+            DIZMemTrace::HardwareBuff::release(hdr->hwBuffer72, __FILE__, __LINE__);
+            hdr->hwBuffer72 = nullptr;
+        }
     }
     // What stage one no longer needs: input images, side images, the other inputs.
     hybridrawProcessReleaseAllBuffer(data);

@@ -64,6 +64,10 @@ void writeFaceMask(const void* base, int w, int h, Image* mask) {
     }
 }
 
+}  // namespace
+
+namespace hybridraw_standin {
+
 void writeMosaic(const std::vector<int>& mean, int w, int h, const int32_t crop[4], Image* mosaic) {
     StandinAlgoPlane& p = mosaic->planes[0];
     if (p.data == nullptr || p.stride < 2 * p.width) return;
@@ -75,9 +79,6 @@ void writeMosaic(const std::vector<int>& mean, int w, int h, const int32_t crop[
     }
 }
 
-}  // namespace
-
-namespace hybridraw_standin {
 
 const void* baseFrameRecord(const void* record, int frames) {
     if (record == nullptr || frames <= 0) return nullptr;

@@ -110,6 +110,40 @@ int alignV3(standin_lib* lib, InputImage* in, void* record, void* out) {
     return 0;
 }
 
+int sharpenV3(standin_lib* lib, InputImage* in, Image* out) {
+    if (in == nullptr || in->image == nullptr || in->imageNum < 1 || out == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    const Image& src = in->image[0];
+    standin_journal(lib, "sharpen %dx%d", src.imageWidth, src.imageHeight);
+    const bool eightBit = bytesPerSample(src) == 1;
+    for (int p = 0; p < 2; ++p) {
+        const StandinAlgoPlane& s = src.planes[p];
+        StandinAlgoPlane& d = out->planes[p];
+        if (s.data == nullptr || d.data == nullptr) continue;
+        const int rows = std::min(s.height, d.height);
+        const int bytes = std::min(s.stride, d.stride);
+        for (int y = 0; y < rows; ++y) {
+            const uint8_t* row = s.data + static_cast<size_t>(y) * s.stride;
+            uint8_t* o = d.data + static_cast<size_t>(y) * d.stride;
+            for (int x = 0; x < bytes; ++x) {
+                if (p != 0 || !eightBit || x >= s.width) {
+                    o[x] = row[x];
+                    continue;
+                }
+                int sum = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const int yy = std::min(s.height - 1, std::max(0, y + dy));
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int xx = std::min(s.width - 1, std::max(0, x + dx));
+                        sum += s.data[static_cast<size_t>(yy) * s.stride + xx];
+                    }
+                }
+                o[x] = static_cast<uint8_t>(std::min(255, std::max(0, row[x] + (row[x] - sum / 9) / 2)));
+            }
+        }
+    }
+    return 0;
+}
+
 void writeOutputsV3(standin_lib* lib, void* out, const std::vector<int>& mean, int w, int h, int frames) {
     if (out == nullptr) return;
     // The gray mask: the mean's luma scaled to 8 bits, nearest.
@@ -138,6 +172,12 @@ void writeOutputsV3(standin_lib* lib, void* out, const std::vector<int>& mean, i
         for (int i = 0; i < 5; ++i) coeff[i] = 0.5f * static_cast<float>(i + 1);
     }
     const int32_t rect[4] = {0, 0, w, h};
+    // Professional captures: the Bayer mosaic and the DNG baseline exposure (control
+    // "dng_baseline_exposure").
+    if (readAt<uint8_t>(out, 0) != 0) {
+        if (auto* mosaic = readAt<Image*>(out, 8)) writeMosaic(mean, w, h, rect, mosaic);
+    }
+    writeAt<float>(out, 440, static_cast<float>(standin_control_double(lib, "dng_baseline_exposure", 0.0)));
     std::memcpy(static_cast<uint8_t*>(out) + kRect, rect, sizeof(rect));
     const int32_t face[4] = {w / 4, h / 4, w / 2, h / 2};
     std::memcpy(static_cast<uint8_t*>(out) + kFaces, face, sizeof(face));
