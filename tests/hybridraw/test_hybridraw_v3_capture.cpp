@@ -33,6 +33,18 @@ int unit(AlgoProcessData* r, int type) {
 
 std::string keyOr(DIZParamsHolder& p, const char* key) { return p.hasValue(key) ? p.getValue(key) : "-"; }
 
+// Four 64 x 48 RAW16 frames of 400, 420, 440 and 460, their metadata tracked.
+void fillFrames(hrtest::Request& r) {
+    for (int i = 0; i < 4; ++i) {
+        void* b = r->dizInputBuff[i].imageBuffer;
+        for (uint32_t y = 0; y < 48; ++y) {
+            auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(b, 0, y));
+            for (int x = 0; x < 64; ++x) row[x] = static_cast<uint16_t>(400 + 20 * i);
+        }
+    }
+    r.trackMetadata();
+}
+
 TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
     struct Case {
         const char* what;
@@ -85,14 +97,7 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
             const size_t lockErrors = DizHostBuffers::errorCount();
             {
                 hrtest::Request r(4, 64, 48);
-                for (int i = 0; i < 4; ++i) {
-                    void* b = r->dizInputBuff[i].imageBuffer;
-                    for (uint32_t y = 0; y < 48; ++y) {
-                        auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(b, 0, y));
-                        for (int x = 0; x < 64; ++x) row[x] = static_cast<uint16_t>(400 + 20 * i);
-                    }
-                }
-                r.trackMetadata();
+                fillFrames(r);
                 camera_metadata* meta1 = r->logicMeta[1];
                 r->pLocalHDRMeta = new LocalHDRData();
                 DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pLocalHDRMeta, sizeof(LocalHDRData)));
@@ -247,14 +252,7 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
             {
                 hrtest::Request r(4, 64, 48);
                 r->capMode = DIZ_CAPMODE_REAR_BOKEH;
-                for (int i = 0; i < 4; ++i) {
-                    void* b = r->dizInputBuff[i].imageBuffer;
-                    for (uint32_t y = 0; y < 48; ++y) {
-                        auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(b, 0, y));
-                        for (int x = 0; x < 64; ++x) row[x] = static_cast<uint16_t>(400 + 20 * i);
-                    }
-                }
-                r.trackMetadata();
+                fillFrames(r);
                 DIZParamsHolder& p = r.params();
                 p.set<int>("crop_width", 64);
                 p.set<int>("crop_height", 48);
@@ -325,14 +323,7 @@ TEST(HybridRawV3Professional, BayerOutputAndBaselineExposureByMode) {
             {
                 hrtest::Request r(4, 64, 48);
                 r->capMode = static_cast<DIZCapMode>(c.capMode);
-                for (int i = 0; i < 4; ++i) {
-                    void* b = r->dizInputBuff[i].imageBuffer;
-                    for (uint32_t y = 0; y < 48; ++y) {
-                        auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(b, 0, y));
-                        for (int x = 0; x < 64; ++x) row[x] = static_cast<uint16_t>(400 + 20 * i);
-                    }
-                }
-                r.trackMetadata();
+                fillFrames(r);
                 DIZParamsHolder& p = r.params();
                 p.set<int>("crop_width", 64);
                 p.set<int>("crop_height", 48);
