@@ -23,6 +23,9 @@ int hybridrawInitRemapTableInfo(RemapTableInfo*& info, int width, int height, in
 // Unlocks and releases the record's buffer, deletes the record; info becomes null.
 void hybridrawReleaseRemapTableInfo(RemapTableInfo*& info);
 
+// The capture asks for the second darker frame (EV-24): a 2-DOL feature (61, 78) with bracket 25,
+// or 37 with "ais_state" 7, or the binning feature 63 with bracket 28.
+bool negEv24Enabled(AlgoProcessData* data);
 // Raw align of a rear bokeh: the hand-off buffers of the request's record (made when missing,
 // tables allocated anew) named by the output record too; in the input size of the base frame, out
 // the P010 size. -1 at the first item that cannot be made (what was made stays for the release).
