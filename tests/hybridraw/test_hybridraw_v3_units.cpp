@@ -493,3 +493,49 @@ TEST(HybridRawV3HdrSummary, BaseFrameFieldsAtTheirOffsetsAndARepeatedPassFreesTh
 }
 
 }  // namespace
+
+namespace {
+
+using namespace android;
+
+TEST(HybridRawV3Lifecycle, ModelSwitchReinitialisesOnlyForANewTypeOrCameraMode) {
+    struct Step {
+        int capMode;
+        int physicCameraId;
+        const char* memory;
+    };
+    struct Case {
+        const char* what;
+        bool registered;
+        std::vector<Step> steps;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"no object: created and loaded", false, {{0, 0, "12000000000"}}, {"check 0 loaded inits 0"}},
+        {"small device: nothing", true, {{0, 0, "8000000000"}}, {"check 0 loaded inits 0"}},
+        {"same type and mode once initialised", true, {{0, 0, "12000000000"}, {4, 0, "12000000000"}},
+         {"check 0 inited inits 1", "check 0 inited inits 1"}},
+        {"new type", true, {{0, 0, "12000000000"}, {33, 0, "12000000000"}},
+         {"check 0 inited inits 1", "check 0 inited inits 2"}},
+        {"new camera mode", true, {{0, 0, "12000000000"}, {0, 2, "12000000000"}},
+         {"check 0 inited inits 1", "check 0 inited inits 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = gluetest::runIsolated(staged(), [&](Session& s) {
+            if (c.registered) hybridRawRegisterV3(&s.request());
+            for (const Step& step : c.steps) {
+                s.request().capMode = static_cast<DIZCapMode>(step.capMode);
+                s.request().physicCameraId = step.physicCameraId;
+                s.params().setValue("total_memory", step.memory);
+                const int ret = hybridRawCheckSwitchModelV3(&s.request());
+                s.note("check " + std::to_string(ret) + " " + objectState() + " inits " +
+                       std::to_string(s.standinCalls(kLib, "algoInitHandle")));
+            }
+            hybridRawUnregisterV3(&s.request());
+        });
+        EXPECT_EQ(lines, c.expected);
+    }
+}
+
+}  // namespace
