@@ -356,3 +356,39 @@ TEST(HybridRawV3Professional, BayerOutputAndBaselineExposureByMode) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace android;
+
+TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
+    struct Case {
+        const char* sunset;
+        int capMode;
+        const char* expected;
+    };
+    const Case cases[] = {{"0", 0, "1"}, {"1", 0, "1"}, {"-1", 0, "0"}, {"0", 1, "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sunset) + " mode " + std::to_string(c.capMode));
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"},
+                  {"com.tavro.diz.params.hdrtransform.lightup.enable", "[1]"},
+                  {"com.tavro.diz.params.hdrtransform.lightup.scene.enable", "[1]"},
+                  {"com.tavro.diz.params.hdrtransform.lightup.tmcmode.enable", "[1, 1]"}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            hrtest::Request r(4, 64, 48);
+            r->capMode = static_cast<DIZCapMode>(c.capMode);
+            fillFrames(r);
+            r.params().setValue("sunsetStatus", c.sunset);
+            for (int type : {76, 85, 64}) unit(r.get(), type);
+            s.note(keyOr(r.params(), "hdrtransform_lightup"));
+            DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
+}
+
+}  // namespace
