@@ -392,3 +392,42 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace android;
+
+// A request that never reaches stage one leaves its outputs with the object and its pass open:
+// the next request's raw align releases them, and the first request's destruction ends the pass.
+TEST(HybridRawV3Capture, ARequestAbandonedAfterRawAlignLeavesNothingBehind) {
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+    const auto lines = gluetest::runIsolated(f, [](gluetest::Session& s) {
+        hybridRawRegisterItf(&s.request());
+        const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        {
+            auto first = std::make_unique<hrtest::Request>(4, 64, 48);
+            fillFrames(*first);
+            unit(first->get(), 76);
+            s.note("first align " + std::to_string(unit(first->get(), 85)));
+            DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                static_cast<uintptr_t>(first->params().get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::pool().cache(hybridraw3::recordOf(first->get()));
+            // The harness drops its holder before the destructor: the pass is ended here.
+            hybridraw3::passState().end();
+            hybridraw3::unlockInputs(first->get(), *requestStateOf(first->get()));
+        }
+        hrtest::Request second(4, 64, 48);
+        fillFrames(second);
+        for (int type : {76, 85}) unit(second.get(), type);
+        s.note("second one " + std::to_string(unit(second.get(), 64)));
+        DIZMemTrace::Native::free(reinterpret_cast<void*>(
+            static_cast<uintptr_t>(second.params().get<long long>("hybridRawMetadata", 0LL))));
+        hybridraw3::pool().cache(hybridraw3::recordOf(second.get()));
+        // The second request still holds its fused frame in slot 0.
+        s.note("left " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"first align 0", "second one 0", "left 1"}));
+}
+
+}  // namespace

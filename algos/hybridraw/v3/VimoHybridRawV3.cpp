@@ -144,6 +144,27 @@ void VimoHybridRaw3::reset() {
     std::memset(lightUpCoeff, 0, sizeof(lightUpCoeff));
 }
 
+void VimoHybridRaw3::releaseWorkingBuffers() {
+    if (inputImages != nullptr) {
+        untrackObject(inputImages, __FILE__, __LINE__);
+        delete[] inputImages;
+        inputImages = nullptr;
+        inputImageNum = 0;
+    }
+    releaseBuffer(outputBuffer);
+    releaseBuffer(grayBuffer);
+    releaseBuffer(linearMaskBuffer);
+    releaseBuffer(skinMaskBuffer);
+    if (outputRawImage != nullptr) {
+        untrackObject(outputRawImage, __FILE__, __LINE__);
+        delete outputRawImage;
+        outputRawImage = nullptr;
+    }
+    outputPlanes.reset();
+    grayPlanes.reset();
+    linearPlanes.reset();
+}
+
 int hybridrawGetInitTypeV3(AlgoProcessData* data) {
     if (data == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "input pParam:%p", static_cast<void*>(data));
@@ -352,24 +373,7 @@ int hybridrawProcessReleaseAllBuffer(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridrawProcessReleaseAllBuffer E");
     DIZ_LOGI(ALGO_HYBRIDRAW, "pOutputBuffer:%p, pOutputRawImage:%p fusionImage:%p", object->outputBuffer,
              static_cast<void*>(object->outputRawImage), static_cast<void*>(nullptr));
-    if (object->inputImages != nullptr) {
-        untrackObject(object->inputImages, __FILE__, __LINE__);
-        delete[] object->inputImages;
-        object->inputImages = nullptr;
-        object->inputImageNum = 0;
-    }
-    releaseBuffer(object->outputBuffer);
-    releaseBuffer(object->grayBuffer);
-    releaseBuffer(object->linearMaskBuffer);
-    releaseBuffer(object->skinMaskBuffer);
-    if (object->outputRawImage != nullptr) {
-        untrackObject(object->outputRawImage, __FILE__, __LINE__);
-        delete object->outputRawImage;
-        object->outputRawImage = nullptr;
-    }
-    object->outputPlanes.reset();
-    object->grayPlanes.reset();
-    object->linearPlanes.reset();
+    object->releaseWorkingBuffers();
     if (HybridRawGlobalObject* record = recordOf(data)) {
         HybridRawRequestState& state = stateOf(record);
         unlockInputs(data, state);

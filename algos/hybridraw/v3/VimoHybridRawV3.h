@@ -33,6 +33,9 @@ public:
     // The per-use working state back to its initial values; configuration, isInited and
     // isPreprocess stay.
     void reset();
+    // Unlocks and releases the working buffers and images the object still holds (a request
+    // that never reached stage one leaves them); the plane views are reset.
+    void releaseWorkingBuffers();
 
     hybridraw::ObjectConfig config;
     int32_t isInnerTuneloEnable = 0;

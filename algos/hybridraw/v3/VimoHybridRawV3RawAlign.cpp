@@ -273,6 +273,7 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     state->out = std::make_unique<HybridRawProcess_OutputParamsV3>();
     std::memset(state->params.get(), 0, sizeof(HybridRawProcess_InputParamsV3));
     std::memset(state->out.get(), 0, sizeof(HybridRawProcess_OutputParamsV3));
+    object->releaseWorkingBuffers();
     object->reset();
     HybridRawProcess_InputParamsV3& params = *state->params;
     const int reference = p.get<int>("ref_frame_index", -1);

@@ -218,6 +218,7 @@ int hybridRawProcStageOneInit(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "hybridraw_global_object not allocated");
         return -1;
     }
+    gHybridRawObj->releaseWorkingBuffers();
     gHybridRawObj->reset();
     if (!gThreadsInBackground.load() && jobLevel == 2) {
         gThreadsInBackground.store(true);
