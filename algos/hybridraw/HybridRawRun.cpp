@@ -5,8 +5,11 @@
 
 #include "DIZHostPasses.h"
 #include "DIZInterfaceLog.h"
+#include "DIZMetadata.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "hybridraw/HybridRawLifecycle.h"
+#include "hybridraw/HybridRawMeta.h"
 
 namespace android {
 namespace hybridraw {
@@ -94,6 +97,18 @@ bool readyToRun(AlgoProcessData* data, const void* object, bool inited, bool wit
 bool rawValueWantsBayer(DIZParamsHolder& p) {
     const std::string raw = p.getValue("raw_value");
     return raw != "none" && raw != "jpg_max";
+}
+
+void copyZslExif(AlgoProcessData* data, int bracket, bool withBracket37) {
+    int32_t enable = 0;
+    if (readJsonInts("com.tavro.diz.zslexif.enable", &enable, 1) == 0) return;
+    const bool listed = bracket == 0 || bracket == 12 || bracket == 25 || bracket == 26 || bracket == 27 ||
+                        (withBracket37 && bracket == 37);
+    camera_metadata* next = enable != 0 && listed ? DIZMetadata::copyMetadata(frameMeta(data, 0)) : nullptr;
+    // The request owns the copy: one held from before goes first.
+    if (data->zslMetadata != nullptr && data->zslMetadata != next)
+        DIZMemTrace::Native::free(data->zslMetadata, __FILE__, __LINE__);
+    data->zslMetadata = next;
 }
 
 void keepSecondPass(AlgoProcessData* data, void* input, void* output, int result) {

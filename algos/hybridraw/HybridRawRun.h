@@ -43,6 +43,11 @@ bool readyToRun(AlgoProcessData* data, const void* object, bool inited, bool wit
 // "raw_value" asks for RAW output (anything but "none" and "jpg_max").
 bool rawValueWantsBayer(DIZParamsHolder& p);
 
+// With "com.tavro.diz.zslexif.enable" configured: the request's ZSL EXIF metadata becomes a copy of
+// frame 0's metadata (first value non-zero and the bracket 0, 12, 25, 26, 27, or 37 when
+// withBracket37) or none; a copy it held before is released. Unconfigured: left as it is.
+void copyZslExif(AlgoProcessData* data, int bracket, bool withBracket37);
+
 // After a second pass: its output replaces slot 0's input (result 0) or is released.
 void keepSecondPass(AlgoProcessData* data, void* input, void* output, int result);
 

@@ -431,3 +431,42 @@ TEST(HybridRawV3Capture, ARequestAbandonedAfterRawAlignLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace android;
+
+TEST(HybridRawV3Capture, ZslExifCopyOfFrameZeroByBracketReplacingAnOldOne) {
+    struct Case {
+        int capMode;
+        const char* bracket;
+        const char* expected;
+    };
+    const Case cases[] = {{0, "37", "copy, old freed"}, {0, "13", "none, old freed"}, {33, "12", "copy, old freed"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.capMode) + " bracket " + c.bracket);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}, {"com.tavro.diz.zslexif.enable", "[1]"}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            hrtest::Request r(4, 64, 48);
+            r->capMode = static_cast<DIZCapMode>(c.capMode);
+            fillFrames(r);
+            r.params().setValue("decision_bracket_mode", c.bracket);
+            // A copy from before: released when replaced.
+            void* old = DIZMemTrace::Native::malloc(64);
+            r->zslMetadata = static_cast<camera_metadata*>(old);
+            unit(r.get(), 76);
+            unit(r.get(), 85);
+            const long long summary = r.params().get<long long>("hybridRawMetadata", 0LL);
+            unit(r.get(), 64);
+            DIZMemTrace::Native::free(reinterpret_cast<void*>(static_cast<uintptr_t>(summary)));
+            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+            s.note(std::string(r->zslMetadata != nullptr ? "copy" : "none") +
+                   (DIZMemTrace::isAllocated(old) ? ", old kept" : ", old freed"));
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
+}
+
+}  // namespace

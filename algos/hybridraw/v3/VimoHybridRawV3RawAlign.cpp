@@ -129,6 +129,7 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
             out.fusiomImageEnable = out.rgbRawToBayerRawEnable = 1;
             handleInfo(object.outputRawImage->hwBuffer, out.rawImageHandleInfo);
         }
+        hybridraw::copyZslExif(data, p.get<int>("decision_bracket_mode", 0), true);
         const HybridRawMetadata* baseMeta = params.metaDatas[std::min(base, kHybridRawMaxLibFrames - 1)];
         p.set<int>("dng_bayer_pattern_type", baseMeta != nullptr ? baseMeta->pattern_type : 0);
     }

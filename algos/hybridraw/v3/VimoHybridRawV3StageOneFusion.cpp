@@ -15,6 +15,7 @@
 #include "dizcommon/DIZFaceRecords.h"
 #include "hybridraw/HybridRawLocalHdr.h"
 #include "hybridraw/HybridRawMeta.h"
+#include "hybridraw/HybridRawRun.h"
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
@@ -294,6 +295,8 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
     std::memcpy(state->outputRect, out.motionCropRegion, sizeof(state->outputRect));
     object->config.processTime = static_cast<int32_t>(getPresentTime() - start);
     DIZ_LOGI(ALGO_HYBRIDRAW, "process_time: %d", object->config.processTime);
+    // Frame 0's metadata for the EXIF, before the inputs are released.
+    if (!professional) hybridraw::copyZslExif(data, p.get<int>("decision_bracket_mode", 0), true);
     // The bokeh's copy of the stage-one output.
     if (!professional && isAlgoEnabled(data, static_cast<AlgoType>(2)) && record->hrStageOneOutImageP010 != nullptr) {
         ::Image& copy = *record->hrStageOneOutImageP010;
