@@ -470,3 +470,33 @@ TEST(HybridRawV3Capture, ZslExifCopyOfFrameZeroByBracketReplacingAnOldOne) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace android;
+
+// The plain process call runs the units from stage-one init to post uninit.
+TEST(HybridRawV3Capture, ThePlainCallRunsTheUnitsInOrder) {
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+    const auto lines = gluetest::runIsolated(f, [](gluetest::Session& s) {
+        hybridRawRegisterItf(&s.request());
+        hrtest::Request r(4, 64, 48);
+        fillFrames(r);
+        r.params().set<int>("crop_width", 32);
+        r.params().set<int>("crop_height", 24);
+        Quorvel host;
+        r->pAlgoInterface = &host;
+        // Stage-one init answers -1 on a device of 10^10 bytes or less; raw align initialises.
+        r.params().setValue("total_memory", "12000000000");
+        s.note("ret " + std::to_string(hybridRawProcessItf(r.get())) + " slot0 " +
+               hrtest::slotText(r->dizInputBuff[0].imageBuffer) + " frames " + std::to_string(r->frameNum) +
+               " status " + keyOr(r.params(), "hybridraw_status_flag") + " ipe " + std::to_string(host.calls().size()));
+        DIZMemTrace::Native::free(reinterpret_cast<void*>(
+            static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
+        hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+    });
+    EXPECT_EQ(lines, std::vector<std::string>{"ret 0 slot0 17 32x24 uniform Y=107 frames 1 status 2 ipe 1"});
+}
+
+}  // namespace
