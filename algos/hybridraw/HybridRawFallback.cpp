@@ -15,6 +15,7 @@
 #include "hybridraw/HybridRawCrop.h"
 #include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawLifecycle.h"
+#include "hybridraw/HybridRawLocalHdr.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
@@ -132,16 +133,19 @@ void fallbackOutputSize(const FallbackGeometry& g, bool keepLarger, uint32_t* wi
 namespace {
 
 struct Version {
-    int number;                     // 1 or 2
+    int number;                     // 1, 2 or 3
     const void* object;             // the version's algorithm object
     int32_t baseIndex;              // the process record's base frame
     int32_t recordW, recordH;       // the process record's frame size
     std::string dumpName;
+    HybridRawMetadata* const* metaDatas = nullptr;  // versions 2 and 3
+    int32_t p010W = 0, p010H = 0;   // versions 2 and 3, feature 72
 };
 
 void releaseBuffer(int version, void* buffer) {
     if (buffer == nullptr) return;
     if (version == 2) {
+        // Version 2's inputs came from the host's pool; version 3 releases them tracked.
         DIZBufferPool::getInstance()->release(buffer);
     } else {
         DIZMemTrace::HardwareBuff::release(buffer, __FILE__, __LINE__);
@@ -159,7 +163,9 @@ void copyRows(const DizBufferPlane& src, uint32_t srcRows, const DizBufferPlane&
 }
 
 int runFallback(AlgoProcessData* data, const Version& v) {
-    if (data == nullptr || v.object == nullptr) {
+    const bool staged = v.number == 3;
+    const bool bypass = staged && debugProperty("vendor.camera.hybridraw.process.bypass", 0) != 0;
+    if (data == nullptr || (v.object == nullptr && !bypass)) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "param: %p, gHybridRawObj: %p; param is NULL return", static_cast<void*>(data),
                  v.object);
         return -1;
@@ -169,6 +175,10 @@ int runFallback(AlgoProcessData* data, const Version& v) {
         return -1;
     }
     DIZParamsHolder& p = *data->pParamsHolder;
+    if (staged && p.get<bool>("algo_cancel_status", false)) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "hybridraw skip raw to yuv if defer job canceled");
+        return 0;
+    }
     const int n = std::min<int>(data->frameNum, AlgoProcessData::kMaxBuffers);
     if (n <= 0) {
         // Without frames there is no base frame (the count would select frame -1).
@@ -183,8 +193,8 @@ int runFallback(AlgoProcessData* data, const Version& v) {
         return -1;
     }
     const HybridRawMetadata* meta = nullptr;
-    if (v.number == 2) {
-        meta = base < kHybridRawMaxFrames ? hybridraw2::gProcessParams.metaDatas[base] : nullptr;
+    if (v.number >= 2) {
+        meta = base < kHybridRawMaxFrames && v.metaDatas != nullptr ? v.metaDatas[base] : nullptr;
         if (meta == nullptr) {
             DIZ_LOGI(ALGO_HYBRIDRAW, "get meta data failed, metaData = null!");
             return -1;
@@ -198,8 +208,9 @@ int runFallback(AlgoProcessData* data, const Version& v) {
     g.descW = desc.width;
     g.descH = desc.height;
     g.platform = getPlatform();
-    if (v.number == 2) g.feature = p.get<int>("capture_feature_type", 0);
-    const bool tenBit = v.number == 2 ? tenBitWantedV2(data) : p.get<bool>("10bits_enable", false);
+    if (v.number >= 2) g.feature = p.get<int>("capture_feature_type", 0);
+    const bool tenBit = staged ? p.get<bool>("ultra_hdr_enable", false)
+                               : (v.number == 2 ? tenBitWantedV2(data) : p.get<bool>("10bits_enable", false));
     g.cropW = static_cast<uint32_t>(p.get<int>("crop_width", v.recordW));
     g.cropH = static_cast<uint32_t>(p.get<int>("crop_height", v.recordH));
     DIZ_LOGI(ALGO_HYBRIDRAW, "cropWidth: %u, cropHeight:%u outputFormat:%d", g.cropW, g.cropH, outputFormat(tenBit));
@@ -231,7 +242,7 @@ int runFallback(AlgoProcessData* data, const Version& v) {
         DIZ_LOGE(ALGO_HYBRIDRAW, " bayerBuffer is NULL return!");
         return -1;
     }
-    const int zoomMode = v.number == 2 ? meta->data_zoom_mode : hybridraw1::gProcessParams.data_zoom_mode;
+    const int zoomMode = v.number >= 2 ? meta->data_zoom_mode : hybridraw1::gProcessParams.data_zoom_mode;
     DIZ_LOGI(ALGO_HYBRIDRAW, "zoom mode:%d", zoomMode);
     DIZ_LOGI(ALGO_HYBRIDRAW, "raw bayer wxh:%ux%u,stride:%u!", bp.width, bp.height, bp.planes[0].rowStride / 2);
     if (zoomMode == 3) {
@@ -240,7 +251,7 @@ int runFallback(AlgoProcessData* data, const Version& v) {
                                      static_cast<int>(in.height), static_cast<int>(in.planes[0].rowStride / 2),
                                      static_cast<int>(bp.width), static_cast<int>(bp.height),
                                      static_cast<int>(bp.planes[0].rowStride / 2));
-        if (v.number == 2) {
+        if (v.number >= 2) {
             p.set<bool>("raw_remosaic_done", true);
         } else {
             p.setValue("raw_remosaic_done", "1");
@@ -255,24 +266,24 @@ int runFallback(AlgoProcessData* data, const Version& v) {
         dumpRaw(static_cast<const char*>(bp.planes[0].data), path.c_str(),
                          static_cast<int>(bp.planes[0].rowStride), static_cast<int>(bp.planes[0].scanline));
     }
-    if (v.number == 2) {
+    if (v.number >= 2) {
         g.region[0] = meta->cropRegion[0];
         g.region[1] = meta->cropRegion[1];
         g.region[2] = meta->cropRegion[2];
         g.region[3] = meta->cropRegion[3];
         const bool qbc = g.feature == 72;
-        g.refW = qbc ? static_cast<uint32_t>(hybridraw2::gP010Width) : g.descW;
-        g.refH = qbc ? static_cast<uint32_t>(hybridraw2::gP010Height) : g.descH;
-        g.activeWidth = hybridraw2::gActiveArrayWidth;
+        g.refW = qbc ? static_cast<uint32_t>(v.p010W) : g.descW;
+        g.refH = qbc ? static_cast<uint32_t>(v.p010H) : g.descH;
+        g.activeWidth = staged ? g.descW : hybridraw2::gActiveArrayWidth;
     } else {
         std::memcpy(g.region, hybridraw1::gProcessParams.cropRegion, sizeof(g.region));
         g.metaLeft = hybridraw1::gSensorInfo.cropRect[0];
     }
-    APSRECT crop = v.number == 2 ? fallbackCropV2(g) : fallbackCropV1(g);
+    APSRECT crop = v.number >= 2 ? fallbackCropV2(g) : fallbackCropV1(g);
     DIZ_LOGI(ALGO_HYBRIDRAW, "cropRect: top:%u, left:%u, width:%u, height:%u", crop.left, crop.top, crop.width,
              crop.height);
     uint32_t outW = 0, outH = 0;
-    fallbackOutputSize(g, v.number == 2, &outW, &outH);
+    fallbackOutputSize(g, v.number >= 2, &outW, &outH);
     DIZBufferInfo slot = data->dizInputBuff[base];
     slot.imageBuffer = bayer;
     void* output = nullptr;
@@ -308,6 +319,7 @@ int runFallback(AlgoProcessData* data, const Version& v) {
         releaseBuffer(v.number, data->dizInputBuff[i].imageBuffer);
         data->dizInputBuff[i].imageBuffer = nullptr;
     }
+    if (staged) p.set<int>("hybridraw_status_flag", 1);
     return 0;
 }
 
@@ -326,7 +338,14 @@ int hybridRawFailProcess(AlgoProcessData* data) {
 int hybridRawFailProcessV2(AlgoProcessData* data) {
     using namespace hybridraw2;
     hybridraw::Version v{2, gHybridRawObj, gProcessParams.baseFrameIndex, gProcessParams.width, gProcessParams.height,
-                         hybridraw::dumpNameOr(gDumpName, data)};
+                         hybridraw::dumpNameOr(gDumpName, data), gProcessParams.metaDatas, gP010Width, gP010Height};
+    return hybridraw::runFallback(data, v);
+}
+
+int hybridRawFailProcessV3(AlgoProcessData* data, const HybridRawProcess_InputParamsV3& record, const void* object) {
+    hybridraw::Version v{3, object, record.baseFrameIndex, record.width, record.height,
+                         hybridraw::dumpNameOr(hybridraw3::gDumpName, data), record.metaDatas, record.width,
+                         record.height};
     return hybridraw::runFallback(data, v);
 }
 

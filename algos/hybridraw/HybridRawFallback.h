@@ -7,6 +7,7 @@
 
 #include "DIZCommon.h"
 #include "dizcommon/DIZGeometry.h"
+#include "hybridraw/HybridRawRecords.h"
 
 namespace android {
 
@@ -14,6 +15,9 @@ namespace android {
 // early failure (inputs untouched).
 int hybridRawFailProcess(AlgoProcessData* data);
 int hybridRawFailProcessV2(AlgoProcessData* data);
+// The staged version's, over the request's process record and the staged object (may be null
+// under the process bypass); sets "hybridraw_status_flag" to 1 at its end.
+int hybridRawFailProcessV3(AlgoProcessData* data, const HybridRawProcess_InputParamsV3& record, const void* object);
 
 namespace hybridraw {
 

@@ -93,12 +93,79 @@ void reportInfo(AlgoInfoData* info, const ObjectConfig* config, const int32_t* m
              info->processTimeEstimate);
 }
 
+bool hintRequestOk(AlgoProcessData* request) {
+    if (request == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "param is nullptr!");
+        return false;
+    }
+    if (request->pParamsHolder == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "pParamsHolder is nullptr!");
+        return false;
+    }
+    return true;
+}
+
+bool deferredJob(AlgoProcessData* request) {
+    if (request == nullptr || request->pParamsHolder == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "pParamsHolder is nullptr!");
+        return false;
+    }
+    DIZParamsHolder& p = *request->pParamsHolder;
+    if (p.get<int>("capture_job_type", -1) != 1) return false;
+    const int level = p.get<int>("job_level", 5);
+    return level >= 1 && level <= 4;
+}
+
 void trackObject(void* object, size_t bytes, const char* file, int line) {
     DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(object, bytes, file, line));
 }
 
 void untrackObject(void* object, const char* file, int line) {
     DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(object, file, line));
+}
+
+int switchSDToGan(AlgoProcessData* data, int isOpenSD, int32_t& gLastL0TimeMs, int32_t& gL0L1Count, bool staged) {
+    if (data == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "param is nullptr");
+        return 0;
+    }
+    int32_t values[4] = {};
+    const size_t count = readJsonInts("com.tavro.diz.hr.switch.sdtogan.params", values, 4);
+    if (staged) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "count:%u", static_cast<unsigned>(count));
+    } else {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "count:%lu", static_cast<unsigned long>(count));
+    }
+    if (count != 4 || values[0] <= 0) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "switchEnable :%d is not enable", count == 4 ? values[0] : 0);
+        return 0;
+    }
+    const int32_t countThre = values[1];
+    const int32_t timeThre = values[2];
+    const int32_t memThre = values[3];
+    DIZ_LOGI(ALGO_HYBRIDRAW, "switchEnable:%d memThre:%d countThre:%d timeThre:%d", values[0], memThre, countThre,
+             timeThre);
+    const int jobLevel = (data->pParamsHolder != nullptr ? data->pParamsHolder->get<int>("job_level", 5) : 5);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "jobLevel=%d, gLastL0TimeMs=%d, gL0L1Count=%d isOpenSD:%d", jobLevel, gLastL0TimeMs,
+             gL0L1Count, isOpenSD);
+    if (jobLevel == 0) {
+        int now = 0;
+        getClockTimeMs(now);
+        DIZ_LOGI(ALGO_HYBRIDRAW, "now:%d gLastL0TimeMs:%d", now, gLastL0TimeMs);
+        // The clock difference in 32 bits, as the counters hold it.
+        const auto elapsed = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(gLastL0TimeMs));
+        if (gLastL0TimeMs != 0 && elapsed > timeThre) gL0L1Count = 0;
+        gLastL0TimeMs = now;
+    }
+    if (isOpenSD != 0 && static_cast<unsigned>(jobLevel) <= 1u) ++gL0L1Count;
+    const long available = getSystemMemInfo("MemAvailable");
+    DIZ_LOGI(ALGO_HYBRIDRAW, "jobLevel=%d, gLastL0TimeMs=%d, gL0L1Count=%d mem:%ld", jobLevel, gLastL0TimeMs,
+             gL0L1Count, available);
+    if (gL0L1Count > countThre && static_cast<int64_t>(available) < static_cast<int64_t>(memThre)) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "switch to gan");
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace hybridraw

@@ -56,6 +56,16 @@ int applyThreadPriority(const Object* object, bool raise) {
 // width x height x count >> 19 in 64 bits (held to int32). A null record is left alone.
 void reportInfo(AlgoInfoData* info, const ObjectConfig* config, const int32_t* memoryMb);
 
+// A request the hint operations can use: with a parameter holder ("param is nullptr!" or
+// "pParamsHolder is nullptr!" otherwise).
+bool hintRequestOk(AlgoProcessData* request);
+// A deferred job of levels 1 to 4 ("capture_job_type" 1); false, logged, without holder.
+bool deferredJob(AlgoProcessData* request);
+
+// The SD-to-GAN decision over a version's own counters: 1 switches to the GAN model. The staged
+// version logs the key's count as unsigned.
+int switchSDToGan(AlgoProcessData* data, int isOpenSD, int32_t& lastL0TimeMs, int32_t& l0l1Count, bool staged);
+
 // The memory map entries of the objects (the sizes the host expects of them).
 void trackObject(void* object, size_t bytes, const char* file, int line);
 void untrackObject(void* object, const char* file, int line);

@@ -1,11 +1,15 @@
 #include "hybridraw/HybridRawRun.h"
 
+#include <cstring>
 #include <string>
 
 #include "DIZHostPasses.h"
 #include "DIZInterfaceLog.h"
+#include "DIZMetadata.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "hybridraw/HybridRawLifecycle.h"
+#include "hybridraw/HybridRawMeta.h"
 
 namespace android {
 namespace hybridraw {
@@ -62,6 +66,49 @@ bool readyToRun(AlgoProcessData* data, const void* object, bool inited, bool wit
         return false;
     }
     return true;
+}
+
+::Image* describeBayer(DIZAlgoBase_V2& object, AlgoProcessData* data, RawImage* raw, int w, int h) {
+    if (raw == nullptr || raw->hwBuffer == nullptr || raw->getAddr() == nullptr) return nullptr;
+    auto* image = new ::Image();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(image, sizeof(::Image), __FILE__, __LINE__));
+    ::Image& im = *image;
+    im.numPlane = 1;
+    im.bufferType = 1;
+    ImageOrientation orientation = 0;
+    object.getOrientation(data, orientation);
+    im.orientation = orientation;
+    im.imageWidth = w;
+    im.imageHeight = h;
+    im.imageSize = w * h;
+    im.planes[0].width = w;
+    im.planes[0].height = h;
+    im.planes[0].stride = raw->stride;
+    im.planes[0].scanline = h;
+    im.planes[0].plane_size = raw->stride * h;
+    im.imageBufferSize = im.planes[0].plane_size;
+    im.planes[0].data = static_cast<uint8_t*>(raw->addr);
+    std::memcpy(im.reserved160, &raw->hwBuffer, sizeof(void*));
+    DIZ_LOGI(ALGO_HYBRIDRAW, "outputParams fusionImage data: %p,  getHwAddr:%p, wxh:%dx%d, stride: %u, scanline: %u",
+             raw->addr, raw->hwBuffer, w, h, static_cast<unsigned>(raw->stride), static_cast<unsigned>(h));
+    return image;
+}
+
+bool rawValueWantsBayer(DIZParamsHolder& p) {
+    const std::string raw = p.getValue("raw_value");
+    return raw != "none" && raw != "jpg_max";
+}
+
+void copyZslExif(AlgoProcessData* data, int bracket, bool withBracket37) {
+    int32_t enable = 0;
+    if (readJsonInts("com.tavro.diz.zslexif.enable", &enable, 1) == 0) return;
+    const bool listed = bracket == 0 || bracket == 12 || bracket == 25 || bracket == 26 || bracket == 27 ||
+                        (withBracket37 && bracket == 37);
+    camera_metadata* next = enable != 0 && listed ? DIZMetadata::copyMetadata(frameMeta(data, 0)) : nullptr;
+    // The request owns the copy: one held from before goes first.
+    if (data->zslMetadata != nullptr && data->zslMetadata != next)
+        DIZMemTrace::Native::free(data->zslMetadata, __FILE__, __LINE__);
+    data->zslMetadata = next;
 }
 
 void keepSecondPass(AlgoProcessData* data, void* input, void* output, int result) {

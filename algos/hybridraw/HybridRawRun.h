@@ -5,10 +5,12 @@
 
 #include <vector>
 
+#include "DIZAlgoBase_V2.h"
 #include "DIZBufferAccess.h"
 #include "DIZCommon.h"
 
 namespace android {
+class DIZParamsHolder;
 namespace hybridraw {
 
 struct InputLocks {
@@ -34,6 +36,17 @@ void ipeWithCropCleared(AlgoProcessData* data, int defW, int defH);
 // The checks of every run: a request with parameters, the object, its initialised library and,
 // with frames, a first input frame; each failure logged, false to stop.
 bool readyToRun(AlgoProcessData* data, const void* object, bool inited, bool withFrames);
+
+// The library's record of a Bayer output (tracked, filled by hand from the locked RAW image);
+// null when the buffer or its address is missing.
+::Image* describeBayer(DIZAlgoBase_V2& object, AlgoProcessData* data, RawImage* raw, int w, int h);
+// "raw_value" asks for RAW output (anything but "none" and "jpg_max").
+bool rawValueWantsBayer(DIZParamsHolder& p);
+
+// With "com.tavro.diz.zslexif.enable" configured: the request's ZSL EXIF metadata becomes a copy of
+// frame 0's metadata (first value non-zero and the bracket 0, 12, 25, 26, 27, or 37 when
+// withBracket37) or none; a copy it held before is released. Unconfigured: left as it is.
+void copyZslExif(AlgoProcessData* data, int bracket, bool withBracket37);
 
 // After a second pass: its output replaces slot 0's input (result 0) or is released.
 void keepSecondPass(AlgoProcessData* data, void* input, void* output, int result);

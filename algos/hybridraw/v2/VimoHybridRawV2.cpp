@@ -32,11 +32,6 @@ namespace {
 
 int capModeOf(const AlgoProcessData* data) { return data != nullptr ? static_cast<int>(data->capMode) : 0; }
 
-int readRequestInt(AlgoProcessData* data, const char* key, int def) {
-    if (data == nullptr || data->pParamsHolder == nullptr) return def;
-    return data->pParamsHolder->get<int>(key, def);
-}
-
 void readVrmsParams(VimoHybridRaw2& object) {
     int32_t values[2] = {};
     const size_t count = readJsonInts("com.tavro.diz.inner.hybridraw.vrms.params", values, 2);
@@ -191,43 +186,7 @@ int hybridRawGetInfoV2(AlgoInfoData* info) {
 
 int hyrbidrawGetSwitchSDToGANInfo(AlgoProcessData* data, int isOpenSD) {
     std::lock_guard<std::recursive_mutex> lock(hybridRawLockV2());
-    if (data == nullptr) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "param is nullptr");
-        return 0;
-    }
-    int32_t values[4] = {};
-    const size_t count = readJsonInts("com.tavro.diz.hr.switch.sdtogan.params", values, 4);
-    DIZ_LOGI(ALGO_HYBRIDRAW, "count:%lu", static_cast<unsigned long>(count));
-    if (count != 4 || values[0] <= 0) {
-        DIZ_LOGI(ALGO_HYBRIDRAW, "switchEnable :%d is not enable", count == 4 ? values[0] : 0);
-        return 0;
-    }
-    const int32_t countThre = values[1];
-    const int32_t timeThre = values[2];
-    const int32_t memThre = values[3];
-    DIZ_LOGI(ALGO_HYBRIDRAW, "switchEnable:%d memThre:%d countThre:%d timeThre:%d", values[0], memThre, countThre,
-             timeThre);
-    const int jobLevel = readRequestInt(data, "job_level", 5);
-    DIZ_LOGI(ALGO_HYBRIDRAW, "jobLevel=%d, gLastL0TimeMs=%d, gL0L1Count=%d isOpenSD:%d", jobLevel, gLastL0TimeMs,
-             gL0L1Count, isOpenSD);
-    if (jobLevel == 0) {
-        int now = 0;
-        getClockTimeMs(now);
-        DIZ_LOGI(ALGO_HYBRIDRAW, "now:%d gLastL0TimeMs:%d", now, gLastL0TimeMs);
-        // The clock difference in 32 bits, as the counters hold it.
-        const auto elapsed = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(gLastL0TimeMs));
-        if (gLastL0TimeMs != 0 && elapsed > timeThre) gL0L1Count = 0;
-        gLastL0TimeMs = now;
-    }
-    if (isOpenSD != 0 && static_cast<unsigned>(jobLevel) <= 1u) ++gL0L1Count;
-    const long available = getSystemMemInfo("MemAvailable");
-    DIZ_LOGI(ALGO_HYBRIDRAW, "jobLevel=%d, gLastL0TimeMs=%d, gL0L1Count=%d mem:%ld", jobLevel, gLastL0TimeMs,
-             gL0L1Count, available);
-    if (gL0L1Count > countThre && static_cast<int64_t>(available) < static_cast<int64_t>(memThre)) {
-        DIZ_LOGI(ALGO_HYBRIDRAW, "switch to gan");
-        return 1;
-    }
-    return 0;
+    return switchSDToGan(data, isOpenSD, gLastL0TimeMs, gL0L1Count, false);
 }
 
 int hybridRawSetThreadPriorityV2() {

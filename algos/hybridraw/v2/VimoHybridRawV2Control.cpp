@@ -60,28 +60,9 @@ int pipelineModeOf(int masterPipeline) {
     return 2;
 }
 
-bool deferJob(AlgoProcessData* request) {
-    if (request == nullptr || request->pParamsHolder == nullptr) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "pParamsHolder is nullptr!");
-        return false;
-    }
-    DIZParamsHolder& p = *request->pParamsHolder;
-    if (p.get<int>("capture_job_type", -1) != 1) return false;
-    const int level = p.get<int>("job_level", 5);
-    return level >= 1 && level <= 4;
-}
+bool deferJob(AlgoProcessData* request) { return hybridraw::deferredJob(request); }
 
-bool checkRequest(AlgoProcessData* request) {
-    if (request == nullptr) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "param is nullptr!");
-        return false;
-    }
-    if (request->pParamsHolder == nullptr) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "pParamsHolder is nullptr!");
-        return false;
-    }
-    return true;
-}
+bool checkRequest(AlgoProcessData* request) { return hybridraw::hintRequestOk(request); }
 
 int addVrms(AlgoProcessData* request, int32_t event) {
     if (!checkRequest(request)) return -1;

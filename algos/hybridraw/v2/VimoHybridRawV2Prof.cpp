@@ -14,6 +14,7 @@
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
 #include "hybridraw/HybridRawFallback.h"
+#include "hybridraw/HybridRawRun.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 #include "hybridraw/v2/VimoHybridRawV2Run.h"
 
@@ -45,36 +46,14 @@ struct BayerOutput {
     // The image record of the Bayer output, filled by hand; false when the buffer or its
     // address is missing.
     bool describe(AlgoProcessData* data, int w, int h) {
-        if (raw == nullptr || raw->hwBuffer == nullptr || raw->getAddr() == nullptr) return false;
-        image = new Image();
-        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(image, sizeof(Image), __FILE__, __LINE__));
-        Image& im = *image;
-        im.numPlane = 1;
-        im.bufferType = 1;
-        ImageOrientation orientation = 0;
-        gHybridRawObj->getOrientation(data, orientation);
-        im.orientation = orientation;
-        im.imageWidth = w;
-        im.imageHeight = h;
-        im.imageSize = w * h;
-        im.planes[0].width = w;
-        im.planes[0].height = h;
-        im.planes[0].stride = raw->stride;
-        im.planes[0].scanline = h;
-        im.planes[0].plane_size = raw->stride * h;
-        im.imageBufferSize = im.planes[0].plane_size;
-        im.planes[0].data = static_cast<uint8_t*>(raw->addr);
-        std::memcpy(im.reserved160, &raw->hwBuffer, sizeof(void*));
-        DIZ_LOGI(ALGO_HYBRIDRAW, "outputParams fusionImage data: %p,  getHwAddr:%p, wxh:%dx%d, stride: %u, scanline: %u",
-                 raw->addr, raw->hwBuffer, w, h, static_cast<unsigned>(raw->stride), static_cast<unsigned>(h));
-        return true;
+        image = hybridraw::describeBayer(*gHybridRawObj, data, raw, w, h);
+        return image != nullptr;
     }
 };
 
 bool wantsBayer(AlgoProcessData* data, DIZParamsHolder& p) {
     if (static_cast<int>(data->capMode) == 29) return false;
-    const std::string raw = p.getValue("raw_value");
-    return raw != "none" && raw != "jpg_max";
+    return hybridraw::rawValueWantsBayer(p);
 }
 
 void dumpBayer(const RawImage& raw) {

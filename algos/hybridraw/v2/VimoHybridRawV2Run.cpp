@@ -331,15 +331,7 @@ void maskToLocalHdr(CaptureRun& run) {
 }
 
 void copyZslExif(AlgoProcessData* data) {
-    int32_t enable = 0;
-    if (hybridraw::readJsonInts("com.tavro.diz.zslexif.enable", &enable, 1) == 0) return;
-    const int bracket = data->pParamsHolder->get<int>("decision_bracket_mode", 0);
-    const bool copy = enable != 0 && (bracket == 0 || bracket == 12 || bracket == 25 || bracket == 26 || bracket == 27);
-    camera_metadata* next = copy ? DIZMetadata::copyMetadata(hybridraw::frameMeta(data, 0)) : nullptr;
-    // The request owns the copy: one held from before goes first.
-    if (data->zslMetadata != nullptr && data->zslMetadata != next)
-        DIZMemTrace::Native::free(data->zslMetadata, __FILE__, __LINE__);
-    data->zslMetadata = next;
+    hybridraw::copyZslExif(data, data->pParamsHolder->get<int>("decision_bracket_mode", 0), false);
 }
 
 }  // namespace hybridraw2

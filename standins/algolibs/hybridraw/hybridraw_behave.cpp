@@ -51,6 +51,13 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void*
     const auto* init = static_cast<const uint8_t*>(h);
     void* poll = nullptr;
     std::memcpy(&poll, init + 184, sizeof(poll));
+    int32_t algoType = 0;
+    std::memcpy(&algoType, init + 168, sizeof(algoType));
+    // The staged sharpening instance (algorithm type 7) gets the staged record without a poll.
+    if (algoType == 7) {
+        hybridraw_standin::saveCall(in, out, extra1, kRecordV2, nullptr);
+        return hybridraw_standin::sharpenV3(standin_self(), in, out);
+    }
     const bool v1 = poll == nullptr;
     hybridraw_standin::saveCall(in, out, extra1, v1 ? kRecordV1 : kRecordV2, v1 ? nullptr : extra2);
     if (in != nullptr && in->imageNum == 0 && extra1 != nullptr) {
@@ -68,6 +75,13 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void*
             saveBytes("libTZAlgoCamHybridRaw.pre", info, 16);
             return 0;
         }
+    }
+    int32_t initCameraMode = 0;
+    std::memcpy(&initCameraMode, init + 192, sizeof(initCameraMode));
+    if (initCameraMode != 0 && extra1 != nullptr && in != nullptr && in->imageNum > 0) {
+        int32_t processType = 0;
+        std::memcpy(&processType, static_cast<const uint8_t*>(extra1) + 12, sizeof(processType));
+        if (processType == 4) return hybridraw_standin::alignV3(standin_self(), in, extra1, extra2);
     }
     if (in == nullptr || in->image == nullptr || in->imageNum < 1 || out == nullptr) return STANDIN_ALGO_BAD_PARAM;
     int32_t type = 0;

@@ -181,7 +181,10 @@ int fusion(standin_lib* lib, const uint8_t* init, InputImage* in, Image* out, vo
     ProcessCallback poll = nullptr;
     std::memcpy(&events, init + 176, sizeof(events));
     std::memcpy(&poll, init + 184, sizeof(poll));
-    const bool v2 = poll != nullptr;
+    int32_t initCameraMode = 0;
+    std::memcpy(&initCameraMode, init + 192, sizeof(initCameraMode));
+    const bool staged = initCameraMode != 0;  // the staged version's init names its camera mode
+    const bool v2 = poll != nullptr && !staged;
     if (standin_control_int(lib, "skip_pixels", 0) != 0) {
         post(events, 1);
         return 0;
@@ -191,7 +194,8 @@ int fusion(standin_lib* lib, const uint8_t* init, InputImage* in, Image* out, vo
     const int frames = static_cast<int>(in->imageNum);
     const void* base = v2 ? baseFrameRecord(record, frames) : nullptr;
     float black = baseBlack(base);
-    if (!v2 && record != nullptr) std::memcpy(&black, static_cast<const uint8_t*>(record) + 112, sizeof(black));
+    if (!v2 && !staged && record != nullptr)
+        std::memcpy(&black, static_cast<const uint8_t*>(record) + 112, sizeof(black));
     const std::vector<int> mean = meanOfFrames(in, w, h, black);
     standin_journal(lib, "fusion frames=%u %dx%d", in->imageNum, w, h);
 
@@ -222,6 +226,11 @@ int fusion(standin_lib* lib, const uint8_t* init, InputImage* in, Image* out, vo
             std::this_thread::sleep_for(std::chrono::milliseconds(delay));
             events(1, nullptr);
         }).detach();
+    }
+    if (staged) {
+        writeOutputsV3(lib, outRecord, mean, w, h, frames);
+        demosaicToP010(mean, w, h, 0, out);
+        return 0;
     }
     if (!v2) {
         int32_t rawFormat = 0;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,18 @@
 #include "standin_rt.h"
 
 namespace hybridraw_standin {
+
+// A field of a record by byte offset (T{} from a null record).
+template <class T>
+T readAt(const void* base, size_t offset) {
+    T v{};
+    if (base != nullptr) std::memcpy(&v, static_cast<const uint8_t*>(base) + offset, sizeof(T));
+    return v;
+}
+template <class T>
+void writeAt(void* base, size_t offset, const T& v) {
+    std::memcpy(static_cast<uint8_t*>(base) + offset, &v, sizeof(T));
+}
 
 // The process record's size: first version, second version.
 constexpr size_t kRecordV1 = 58576;
@@ -48,6 +61,21 @@ void resamplePlanes(const Image& src, const Region& region, Image* out);
 // motion crop, shifted faces and the professional mosaic, from the frames' mean.
 void writeOutputsV2(standin_lib* lib, const void* record, void* out, const std::vector<int>& mean, int w, int h,
                     int frames);
+// The mean's samples of the crop as the professional Bayer mosaic (16-bit).
+void writeMosaic(const std::vector<int>& mean, int w, int h, const int32_t crop[4], Image* mosaic);
+
+// Staged outputs beside the P010 (hybridraw_staged.cpp): the gray mask from the mean, a drawn skin
+// mask, the five light-up coefficients, one shifted face, the output rectangle and the
+// hand-off block's frame count and status.
+void writeOutputsV3(standin_lib* lib, void* out, const std::vector<int>& mean, int w, int h, int frames);
+// Bytes per sample: 2 for 16-bit images (P010 whose rows hold two bytes a sample), else 1.
+int bytesPerSample(const Image& im);
+// The staged sharpening: an unsharp mask of the 8-bit luma (in + (in - 3x3 mean) / 2), chroma
+// copied; 16-bit images are copied.
+int sharpenV3(standin_lib* lib, InputImage* in, Image* out);
+// The staged raw align: tables of the hand-off the output record names, filled by the shift.
+int alignV3(standin_lib* lib, InputImage* in, void* record, void* out);
+
 // The base frame's per-frame record of a second-version record (null without one), its first
 // black level and its red and blue gains.
 const void* baseFrameRecord(const void* record, int frames);

@@ -28,17 +28,8 @@ constexpr size_t kOutMotion = 24;
 constexpr size_t kOutFaces = 40;
 constexpr size_t kOutFaceNum = 124;
 
-template <class T>
-T readAt(const void* base, size_t offset) {
-    T v{};
-    if (base != nullptr) std::memcpy(&v, static_cast<const uint8_t*>(base) + offset, sizeof(T));
-    return v;
-}
-
-template <class T>
-void writeAt(void* base, size_t offset, const T& v) {
-    std::memcpy(static_cast<uint8_t*>(base) + offset, &v, sizeof(T));
-}
+using hybridraw_standin::readAt;
+using hybridraw_standin::writeAt;
 
 int cellMean(const std::vector<int>& mean, int w, int h, int x, int y) {
     const int cx = std::min(std::max(0, x & ~1), w - 2), cy = std::min(std::max(0, y & ~1), h - 2);
@@ -73,6 +64,10 @@ void writeFaceMask(const void* base, int w, int h, Image* mask) {
     }
 }
 
+}  // namespace
+
+namespace hybridraw_standin {
+
 void writeMosaic(const std::vector<int>& mean, int w, int h, const int32_t crop[4], Image* mosaic) {
     StandinAlgoPlane& p = mosaic->planes[0];
     if (p.data == nullptr || p.stride < 2 * p.width) return;
@@ -84,9 +79,6 @@ void writeMosaic(const std::vector<int>& mean, int w, int h, const int32_t crop[
     }
 }
 
-}  // namespace
-
-namespace hybridraw_standin {
 
 const void* baseFrameRecord(const void* record, int frames) {
     if (record == nullptr || frames <= 0) return nullptr;

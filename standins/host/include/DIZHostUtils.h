@@ -59,6 +59,12 @@ float adjustEvValue(float ev);
 int getQCFAFactor(AlgoProcessData* request, int frameIndex);
 constexpr const char* kQcfaFactorKey = "host_qcfa_factor";
 
+// Whether a frame of the request came from the sensor's positive shutter lag: the stand-in
+// answers entry i of the request parameter kPslFramesKey ("[0, 1, ...]") non-zero for the frame
+// whose metadata stands in slot i; false for metadata in no slot or without the entry.
+bool isPslFrame(AlgoProcessData* request, camera_metadata* meta);
+constexpr const char* kPslFramesKey = "host_psl_frames";
+
 // The algorithm type's name ("diz_algo_hdr"), or "ALGO_<n>" for a type without one.
 std::string algoTypeToString(AlgoType type);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DIZCodecs.h"
+#include "dizcommon/AlgoProcessData.h"
 #include "DIZHostUtils.h"
 #include "DIZParamsHolder.h"
 
@@ -61,6 +62,27 @@ bool isPortrait3xFallback(AlgoProcessData* request) {
     return request != nullptr && isPortrait3xFallback(request->pParamsHolder);
 }
 bool isPortrait6xFallback(DIZParamsHolder* params) { return holderSwitch(params, "portrait_6x_fallback"); }
+
+bool isPslFrame(AlgoProcessData* request, camera_metadata* meta) {
+    if (request == nullptr || request->pParamsHolder == nullptr || meta == nullptr) return false;
+    int slot = -1;
+    for (int i = 0; i < AlgoProcessData::kMaxBuffers && slot < 0; ++i) {
+        if (request->logicMeta[i] == meta) slot = i;
+    }
+    if (slot < 0) return false;
+    // "[a, b, ...]": entry slot of the list.
+    const std::string text = request->pParamsHolder->getValue(kPslFramesKey);
+    const char* p = text.c_str();
+    for (int i = 0; *p != '\0'; ++i) {
+        while (*p == '[' || *p == ' ' || *p == ',') ++p;
+        char* end = nullptr;
+        const long v = std::strtol(p, &end, 10);
+        if (end == p) return false;
+        if (i == slot) return v != 0;
+        p = end;
+    }
+    return false;
+}
 
 }  // namespace android
 

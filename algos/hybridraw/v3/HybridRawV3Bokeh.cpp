@@ -1,0 +1,312 @@
+#include "hybridraw/v3/HybridRawV3Bokeh.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "DIZBufferAccess.h"
+#include "DIZCropUtils.h"
+#include "DIZInterfaceLog.h"
+#include "DIZParamsHolder.h"
+#include "DIZMemTrace.h"
+#include "hybridraw/HybridRawLifecycle.h"
+#include "hybridraw/v3/VimoHybridRawV3.h"
+
+namespace android {
+
+namespace {
+
+constexpr uint64_t kTableUsage = 819;
+constexpr uint64_t kTableLockUsage = 48;
+
+template <class Table>
+int mallocTable(Table* info, int width, int height, int bytes) {
+    if (info == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "remapTable is nullptr");
+        return -1;
+    }
+    const int64_t size = static_cast<int64_t>(width) * height * bytes;
+    const bool fits = size >= 1 && size <= std::numeric_limits<int32_t>::max();
+    info->bufferSize = fits ? static_cast<int32_t>(size) : (size < 1 ? 0 : std::numeric_limits<int32_t>::max());
+    if (!fits) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "remapTable bufferSize  <= 0");
+        if (size >= 1) info->bufferSize = 0;
+        return -1;
+    }
+    info->srcWidth = width;
+    info->srcHeight = height;
+    DIZMemTrace::Native::free(info->table, __FILE__, __LINE__);
+    info->table = DIZMemTrace::Native::calloc(1, static_cast<size_t>(size), __FILE__, __LINE__);
+    if (info->table == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "tableInfo is nullptr");
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int mallocRemapTable(RemapTableInfo* info, int width, int height, int bytes) {
+    return mallocTable(info, width, height, bytes);
+}
+
+int mallocRemapTable(MotionRemapTableInfo* info, int width, int height, int bytes) {
+    return mallocTable(info, width, height, bytes);
+}
+
+int hybridrawInitRemapTableInfo(RemapTableInfo*& info, int width, int height, int bytes) {
+    if (info == nullptr) {
+        info = new (std::nothrow) RemapTableInfo{};
+        if (info == nullptr) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "RemapTableInfo ptr:%p is nullptr", static_cast<void*>(info));
+            return -1;
+        }
+        hybridraw::trackObject(info, sizeof(RemapTableInfo), __FILE__, __LINE__);
+    }
+    const int64_t rowBytes = static_cast<int64_t>(width) * bytes;
+    void* buffer = nullptr;
+    if (rowBytes >= 1 && rowBytes <= UINT32_MAX && height >= 1 && info->hardwareBuffer == nullptr) {
+        DIZMemTrace::HardwareBuff::allocate(static_cast<uint32_t>(rowBytes), static_cast<uint32_t>(height), DIZ_FMT_Y8,
+                                            &buffer, kTableUsage, __FILE__, __LINE__);
+    } else {
+        buffer = info->hardwareBuffer;
+    }
+    if (buffer == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hardwareBuffer:%p is nullptr", buffer);
+        return -1;
+    }
+    info->hardwareBuffer = buffer;
+    info->srcWidth = width;
+    info->srcHeight = height;
+    // The host's buffers carry their own handle.
+    info->nativeHandle = buffer;
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hardwareBuffer:%p, nativeHandle:%p", buffer, info->nativeHandle);
+    DizBufferPlanes planes;
+    if (camDizBufferLockPlanes(buffer, &planes, kTableLockUsage, -1) != 0 || planes.planeCount < 1) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hardwareBuffer:%p is nullptr", buffer);
+        return -1;
+    }
+    info->table = planes.planes[0].data;
+    return 0;
+}
+
+void hybridrawReleaseRemapTableInfo(RemapTableInfo*& info) {
+    if (info == nullptr) return;
+    if (info->hardwareBuffer != nullptr) {
+        camDizBufferUnlock(info->hardwareBuffer);
+        DIZMemTrace::HardwareBuff::release(info->hardwareBuffer, __FILE__, __LINE__);
+    }
+    hybridraw::untrackObject(info, __FILE__, __LINE__);
+    delete info;
+    info = nullptr;
+}
+
+}  // namespace android
+
+namespace android {
+
+namespace {
+
+template <class Record>
+Record* makeRecord() {
+    auto* record = new (std::nothrow) Record{};
+    if (record != nullptr) hybridraw::trackObject(record, sizeof(Record), __FILE__, __LINE__);
+    return record;
+}
+
+WarpNegImageInfo* makeWarpInfo() {
+    WarpNegImageInfo* info = makeRecord<WarpNegImageInfo>();
+    if (info != nullptr) info->frameIdx = -1;
+    return info;
+}
+
+bool makeImageBuffer(void*& buffer, const PictureSize& out) {
+    if (buffer != nullptr) return true;
+    const int w = out.width / 2, h = out.height / 2;
+    if (w < 1 || h < 1) return false;
+    return DIZMemTrace::HardwareBuff::allocate(static_cast<uint32_t>(w), static_cast<uint32_t>(h), DIZ_FMT_NV21,
+                                               &buffer, 0x20003, __FILE__, __LINE__) == 0 &&
+           buffer != nullptr;
+}
+
+// A burst index of the library clamped into 0 .. frames - 1.
+int32_t clampFrame(int32_t index, int32_t frames) {
+    if (index < 0 || frames < 1) return 0;
+    return index < frames ? index : frames - 1;
+}
+
+void copyExposure(WarpNegImageInfo& info, const HybridRawMetadata* meta) {
+    if (meta == nullptr) return;
+    info.evValue = meta->EV;
+    info.sensorGain = meta->sensorGain;
+    info.shutter = meta->shutter;
+    info.adrcGain = meta->adrc_gain;
+    info.ispGain = meta->ispGain;
+}
+
+// The library's warped record into the hand-off copy.
+void publishWarp(const WarpNegImageInfo* lib, WarpNegImageInfo* copy, int32_t frames,
+                 HybridRawMetadata* const* metaDatas) {
+    if (lib == nullptr || copy == nullptr) return;
+    if (lib->isEnable == 0) {
+        copy->isEnable = 0;
+        return;
+    }
+    copy->isEnable = 1;
+    copy->frameIdx = clampFrame(lib->frameIdx, frames);
+    copy->warpGain = lib->warpGain;
+    if (copy->frameIdx < kHybridRawMaxFrames) copyExposure(*copy, metaDatas[copy->frameIdx]);
+}
+
+}  // namespace
+
+bool negEv24Enabled(AlgoProcessData* data) {
+    DIZParamsHolder& p = *data->pParamsHolder;
+    const int feature = p.get<int>("capture_feature_type", 0);
+    const int bracket = p.get<int>("decision_bracket_mode", 0);
+    const int ais = p.get<int>("ais_state", -1);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "captureFeatureType:%d bracketMode:%d aisState:%d", feature, bracket, ais);
+    const bool dol = (feature == 61 || feature == 78) && (bracket == 25 || (bracket == 37 && ais == 7));
+    const bool binning = feature == 63 && bracket == 28;
+    return dol || binning;
+}
+
+int hybridrawSetBokehParam(AlgoProcessData* data, HybridRawProcess_OutputParamsV3& out, bool& isNegEv24Enable,
+                           const PictureSize& in, const PictureSize& outSize) {
+    HybridRawGlobalObject* record = hybridraw3::recordOf(data);
+    if (data == nullptr || record == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hybridrawSetBokehParam pParam is nullptr");
+        return -1;
+    }
+    isNegEv24Enable = negEv24Enabled(data);
+    int w = in.width, h = in.height;
+    DIZCropUtils::getImageCropWidth(data, w, h);
+    DIZParamsHolder& p = *data->pParamsHolder;
+    record->hrFinalOutImgWidth = std::min(w, p.get<int>("crop_width", w));
+    record->hrFinalOutImgHeight = std::min(h, p.get<int>("crop_height", h));
+    const int halfW = in.width / 2, halfH = in.height / 2, quarterW = in.width / 4, quarterH = in.height / 4;
+    if (hybridrawInitRemapTableInfo(record->pDepthRemapTableInfo, halfW, halfH, 8) != 0) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "gHybridrawOutputTvArido.pDepthRemapTableInfo alloc error!");
+        return -1;
+    }
+    HybridRawBokehHandOff& lib = out.bokehHandOff;
+    lib.pDepthRemapTableInfo = record->pDepthRemapTableInfo;
+    if (record->pMotionMask == nullptr) record->pMotionMask = makeRecord<MotionRemapTableInfo>();
+    if (record->pBaseTag == nullptr) record->pBaseTag = makeRecord<RemapTableInfo>();
+    if (record->pBokehEv0ImgInfo == nullptr) record->pBokehEv0ImgInfo = makeWarpInfo();
+    if (record->pBokehNegEv12ImgInfo == nullptr) record->pBokehNegEv12ImgInfo = makeWarpInfo();
+    if (record->pMotionMask == nullptr || record->pBaseTag == nullptr || record->pBokehEv0ImgInfo == nullptr ||
+        record->pBokehNegEv12ImgInfo == nullptr || !makeImageBuffer(record->pBokehNegEv12ImgPtr, outSize)) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, " motionMask:%p, baseTag:%p, ev0 info:%p, ev12 info:%p,bokeh neg img:%p",
+                 static_cast<void*>(record->pMotionMask), static_cast<void*>(record->pBaseTag),
+                 static_cast<void*>(record->pBokehEv0ImgInfo), static_cast<void*>(record->pBokehNegEv12ImgInfo),
+                 record->pBokehNegEv12ImgPtr);
+        return -1;
+    }
+    for (RemapTableInfo** flow : {&record->pEv12FlowXInfo, &record->pEv12FlowYInfo}) {
+        if (*flow == nullptr) *flow = makeRecord<RemapTableInfo>();
+    }
+    if (record->pEv12FlowXInfo == nullptr || record->pEv12FlowYInfo == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "pEv12FlowXInfo:%p, pEv12FlowYInfo:%p", static_cast<void*>(record->pEv12FlowXInfo),
+                 static_cast<void*>(record->pEv12FlowYInfo));
+        return -1;
+    }
+    if (isNegEv24Enable) {
+        makeImageBuffer(record->pBokehNegEv24ImgPtr, outSize);
+        if (record->pBokehNegEv24ImgInfo == nullptr) record->pBokehNegEv24ImgInfo = makeWarpInfo();
+        for (RemapTableInfo** flow : {&record->pEv24FlowXInfo, &record->pEv24FlowYInfo}) {
+            if (*flow == nullptr) *flow = makeRecord<RemapTableInfo>();
+        }
+        if (record->pBokehNegEv24ImgPtr == nullptr || record->pBokehNegEv24ImgInfo == nullptr ||
+            record->pEv24FlowYInfo == nullptr) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "pBokehNegEv24Img:%p pBokehNegEv24ImgInfo:%p", record->pBokehNegEv24ImgPtr,
+                     static_cast<void*>(record->pBokehNegEv24ImgInfo));
+            return -1;
+        }
+    }
+    mallocRemapTable(record->pMotionMask, halfW, halfH, 1);
+    lib.pMotionMask = record->pMotionMask;
+    mallocRemapTable(record->pBaseTag, halfW, halfH, 1);
+    lib.pBaseTag = record->pBaseTag;
+    mallocRemapTable(record->pEv12FlowXInfo, quarterW, quarterH, 4);
+    lib.pEv12FlowXInfo = record->pEv12FlowXInfo;
+    mallocRemapTable(record->pEv12FlowYInfo, quarterW, quarterH, 4);
+    lib.pEv12FlowYInfo = record->pEv12FlowYInfo;
+    if (record->pEv24FlowXInfo != nullptr) {
+        mallocRemapTable(record->pEv24FlowXInfo, quarterW, quarterH, 4);
+        lib.pEv24FlowXInfo = record->pEv24FlowXInfo;
+    }
+    if (record->pEv24FlowYInfo != nullptr) {
+        mallocRemapTable(record->pEv24FlowYInfo, quarterW, quarterH, 4);
+        lib.pEv24FlowYInfo = record->pEv24FlowYInfo;
+    }
+    if (record->hrStageOneOutImageP010 == nullptr) record->hrStageOneOutImageP010 = makeRecord<::Image>();
+    if (record->hrStageOneOutImageP010 == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hrStageOneOutImageP010:%p", static_cast<void*>(record->hrStageOneOutImageP010));
+        return -1;
+    }
+    return 0;
+}
+
+int hybridrawPrepareBokehImage(AlgoProcessData* data, DIZAlgoBase_V2& object, HybridRawProcess_OutputParamsV3& out,
+                               bool isNegEv24Enable, DizBufferPlanes& ev12, DizBufferPlanes& ev24) {
+    HybridRawGlobalObject* record = hybridraw3::recordOf(data);
+    if (record == nullptr || record->pBokehNegEv12ImgPtr == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "pBokehNegEv12Img:%p", record != nullptr ? record->pBokehNegEv12ImgPtr : nullptr);
+        return -1;
+    }
+    struct Warp {
+        void* buffer;
+        void*& info;
+        DizBufferPlanes& planes;
+    };
+    Warp warps[2] = {{record->pBokehNegEv12ImgPtr, out.bokehHandOff.warpNegEv12ImageInfo, ev12},
+                     {isNegEv24Enable ? record->pBokehNegEv24ImgPtr : nullptr, out.bokehHandOff.warpNegEv24ImageInfo,
+                      ev24}};
+    for (Warp& w : warps) {
+        if (w.buffer == nullptr) continue;
+        if (w.info == nullptr) w.info = makeWarpInfo();
+        auto* info = static_cast<WarpNegImageInfo*>(w.info);
+        if (info == nullptr) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "warpNegEv12ImageInfo:%p", w.info);
+            return -1;
+        }
+        if (camDizBufferLockPlanes(w.buffer, &w.planes, 48, -1) != 0) return -1;
+        setImageBuffer(info->image, w.buffer);
+        if (object.prepareImage(&w.planes, &info->image, data, 0) != 0) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "prepare pBokehNegEv12Img failed bokehNegEv12ImgPlanes:%p, warpImage:%p!",
+                     static_cast<void*>(&w.planes), static_cast<void*>(&info->image));
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int hybridrawSetOutInfoTvArido(AlgoProcessData* data, const HybridRawProcess_OutputParamsV3& out,
+                               const HybridRawProcess_InputParamsV3& params) {
+    HybridRawGlobalObject* record = hybridraw3::recordOf(data);
+    if (data == nullptr || record == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hybridrawSetBokehNegImage pParam is nullptr");
+        return -1;
+    }
+    record->fusionFrameNum = out.bokehHandOff.fusionFrameNum;
+    record->fusionFrameStatus = out.bokehHandOff.fusionFrameStatus;
+    std::memcpy(record->crop, out.bokehHandOff.crop, sizeof(record->crop));
+    DIZ_LOGE(ALGO_HYBRIDRAW, "fusionFrameNum:%d fusionFrameStatus:%d, crop %d %d %d %d", record->fusionFrameNum,
+             record->fusionFrameStatus, record->crop[0], record->crop[1], record->crop[2], record->crop[3]);
+    if (WarpNegImageInfo* ev0 = record->pBokehEv0ImgInfo) {
+        ev0->isEnable = 1;
+        ev0->frameIdx = clampFrame(data->pParamsHolder->get<int>("ref_frame_index", -1), params.frameNum);
+        if (ev0->frameIdx < kHybridRawMaxFrames) copyExposure(*ev0, params.metaDatas[ev0->frameIdx]);
+    }
+    if (record->pBokehNegEv12ImgPtr != nullptr)
+        publishWarp(static_cast<const WarpNegImageInfo*>(out.bokehHandOff.warpNegEv12ImageInfo),
+                    record->pBokehNegEv12ImgInfo, params.frameNum, params.metaDatas);
+    // The EV-24 frame's index is held to the request's frames.
+    if (record->pBokehNegEv24ImgPtr != nullptr)
+        publishWarp(static_cast<const WarpNegImageInfo*>(out.bokehHandOff.warpNegEv24ImageInfo),
+                    record->pBokehNegEv24ImgInfo, data->frameNum, params.metaDatas);
+    return 0;
+}
+
+}  // namespace android

@@ -1,0 +1,154 @@
+// Hybrid raw, staged version: one process-wide algorithm object that the pipeline units share,
+// and per request a hand-off record from a pool, bound by stage-one init and returned by the
+// request's destruction callback. The units run one request's stage one at a time; what a
+// later request must not clear for an earlier one (its stage results) is kept per request in
+// RequestState, beside the pooled record.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "AlgoObjectManager.h"
+#include "DIZAlgoBase_V2.h"
+#include "DIZBufferAccess.h"
+#include "DIZDeferBoost.h"
+#include "hybridraw/HybridRawLifecycle.h"
+#include "hybridraw/HybridRawPass.h"
+#include "hybridraw/v2/VimoHybridRawV2.h"
+#include "hybridraw/v3/HybridRawV3Records.h"
+
+
+namespace android {
+
+class VimoHybridRaw3 : public DIZAlgoBase_V2, public InnerSchedInterface, public DeferBoostListener {
+public:
+    VimoHybridRaw3() { reset(); }
+    ~VimoHybridRaw3() override = default;
+
+    int applyInnerSchedQMV(void* event, int unused) override;
+    int cancelInnerSchedQMV(void* unused, int unusedEvent) override;
+    void onDeferBoostHint(DeferBoostHint hint) override;
+
+    // The per-use working state back to its initial values; configuration, isInited and
+    // isPreprocess stay.
+    void reset();
+    // Unlocks and releases the working buffers and images the object still holds (a request
+    // that never reached stage one leaves them); the plane views are reset.
+    void releaseWorkingBuffers();
+
+    hybridraw::ObjectConfig config;
+    int32_t isInnerTuneloEnable = 0;
+    int32_t durTuneloTimeout = 1000;  // ms
+    bool isPreprocess = false;
+
+    // Per-use working state.
+    void* outputBuffer = nullptr;
+    void* grayBuffer = nullptr;
+    void* linearMaskBuffer = nullptr;
+    void* skinMaskBuffer = nullptr;
+    ::Image* inputImages = nullptr;  // tracked
+    uint32_t inputImageNum = 0;
+    ::Image outputImage{};
+    ::Image segImages[3]{};
+    DizBufferPlanes outputPlanes;
+    DizBufferPlanes linearPlanes;
+    DizBufferPlanes grayPlanes;
+    DizBufferPlanes ev12Planes;
+    DizBufferPlanes ev24Planes;
+    RawImage* outputRawImage = nullptr;
+    float lightUpCoeff[5] = {};
+};
+
+// What one request's units leave for its later units: the stage results, the process and
+// output records of its library passes, its per-frame metadata blocks and the saved output
+// rectangle. Kept beside the request's pooled record, so a later request's raw align cannot
+// clear what this one's later units still read.
+struct HybridRawRequestState {
+    bool rawAlignDone = false;
+    bool stageOneDone = false;
+    bool ipeDone = false;
+    bool inputsLocked = false;  // raw align locked the inputs for the library
+    std::unique_ptr<HybridRawProcess_InputParamsV3> params;
+    std::unique_ptr<HybridRawProcess_OutputParamsV3> out;
+    int32_t outputRect[4] = {};
+    // Frees the metadata blocks and the output record's image records (not their buffers).
+    void releaseRecords();
+    // Clears the stage results and drops the records after releaseRecords.
+    void clear();
+};
+
+namespace hybridraw3 {
+
+constexpr size_t kObjectBytes = 18544;
+
+extern VimoHybridRaw3* gHybridRawObj;
+struct LastInitInfo {
+    int32_t algoType = 0;
+    int32_t cameraMode = 0;
+};
+extern LastInitInfo gLastInitAlgoInfo;
+extern DeferBoostImpl* gDeferBoostImpl;
+extern int32_t gCoreThreadIds[kHybridRawCoreThreads];
+extern std::atomic<bool> gThreadsInBackground;
+extern std::atomic<bool> gCancelFlag;
+extern int32_t gLastL0TimeMs;
+extern int32_t gL0L1Count;
+
+// The pass a library call of raw align begins and stage one ends (bounded wait).
+hybridraw::PassState& passState();
+
+// The request pool and the state kept beside each of its records.
+AlgoObjectManager<HybridRawGlobalObject>& pool();
+HybridRawRequestState& stateOf(HybridRawGlobalObject* record);
+
+// The request's "hybridraw_global_object" (null when absent or without parameters).
+HybridRawGlobalObject* recordOf(AlgoProcessData* data);
+// Takes a record for the request: destruction callback, key, cleared record (result 1), cleared
+// request state. Sub-records a request left in a reused record are released first. Null when no
+// record can be made.
+HybridRawGlobalObject* bindRecord(AlgoProcessData* data);
+// Releases every sub-record a record names (the hand-off buffers) and clears their pointers.
+void releaseHandOff(HybridRawGlobalObject* record);
+// Rear bokeh: the request's own record, or every pooled record (under the pool's lock).
+void releaseRequestHandOff(AlgoProcessData* data);
+
+// Unloads and deletes the object, unregistering its defer-boost listener first.
+void destroyObject();
+// Uninitialises an initialised object (it stays loaded); isPreprocess cleared.
+void uninitObject();
+
+// Unlocks the inputs raw align locked for a pass that did not hand them back.
+void unlockInputs(AlgoProcessData* data, HybridRawRequestState& state);
+
+// Captures whose units run the professional passes (Bayer output beside the P010): 7, 29, 33, 34.
+bool professionalMode(const AlgoProcessData* data);
+
+// The bypass of the units: the init bypass and the software raw-to-P010 property both set.
+bool unitsBypassed();
+
+}  // namespace hybridraw3
+
+int hybridRawInitV3(AlgoProcessData* data);
+int hybridRawUninitV3();
+int hybridrawParseConfigV3(AlgoProcessData* data);
+int hybridrawGetInitTypeV3(AlgoProcessData* data);
+int hybridrawGetInitCameraModeV3(AlgoProcessData* data);
+int hybridrawProcessReleaseAllBuffer(AlgoProcessData* data);
+
+// Pre-process helpers: sensor mode by feature type (-1 without request) and the shutter lag of
+// each frame (2 for a PSL frame).
+int hybridrawGetSensorModePre(AlgoProcessData* data, int unused, int captureFeatureType);
+int hybridRawGetPreprocessShutterLag(AlgoProcessData* data, int* shutterLag, int capacity);
+
+// The request's state (null without a hand-off record).
+HybridRawRequestState* requestStateOf(AlgoProcessData* data);
+
+void HRAlgoCallbackV3(int type, void* user);
+int hybridProcessCallbackV3(void* user);
+int addHybridRawVrmsV3(int32_t event);
+int releaseHybridRawVrmsV3();
+bool isBypassInnerQmvWhenDeferJobV3(AlgoProcessData* request);
+int hyrbidrawGetSwitchSDToGANInfoV3(AlgoProcessData* data, int isOpenSD);
+
+}  // namespace android

@@ -1,0 +1,261 @@
+// Hybrid raw, staged version: the IPE stage (65), the post stage with its library instance kept
+// from post init (83) to post uninit (84), and the sharpening stage (67). Each runs the library on
+// the YUV frame in slot 0 into a new frame that replaces it when the library succeeds.
+#include <cstring>
+#include <string>
+
+#include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "DIZTimeCalculater.h"
+#include "hybridraw/HybridRawFallback.h"
+#include "hybridraw/HybridRawMeta.h"
+#include "hybridraw/HybridRawRun.h"
+#include "hybridraw/VimoHybridRawInterface.h"
+#include "hybridraw/v3/HybridRawV3Bokeh.h"
+#include "hybridraw/v3/VimoHybridRawV3.h"
+
+namespace android {
+
+using namespace hybridraw3;
+
+namespace {
+
+constexpr size_t kInstanceBytes = 456;
+constexpr int kPostType = 4;
+constexpr int kSharpeningType = 7;
+
+DIZAlgoBase_V2* gHybridRawPostProcObj = nullptr;
+bool gHybridRawPostProcInitRet = false;
+
+bool pairSet(const char* first, const char* second) {
+    return hybridraw::debugProperty(first, 0) != 0 && hybridraw::debugProperty(second, 0) != 0;
+}
+
+// A loaded and initialised library instance of the type; null (status set) on failure.
+DIZAlgoBase_V2* newInstance(int type, bool withPoll, int* status) {
+    DIZAlgoBase_V2* object = hybridraw::createLoaded<DIZAlgoBase_V2>(kInstanceBytes, status);
+    if (object == nullptr) return nullptr;
+    HybridRawInitParamsV3 params{};
+    params.algoType = type;
+    params.eventCallback = HRAlgoCallbackV3;
+    params.processCallback = withPoll ? hybridProcessCallbackV3 : nullptr;
+    *status = object->initAlgo(&params, hybridraw::kInitLogLevel);
+    if (*status != 0) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "initAlgo failed: %d", *status);
+        hybridraw::destroy(object);
+        return nullptr;
+    }
+    return object;
+}
+
+void deleteInstance(DIZAlgoBase_V2*& object) {
+    if (object == nullptr) return;
+    object->uninitAlgo(nullptr);
+    hybridraw::destroy(object);
+}
+
+// One library call from slot 0 into a new buffer of (w, h, format) that replaces slot 0 on
+// success; the request's process record (a copy for the sharpening) with its pass word 1.
+int runOnSlotZero(AlgoProcessData* data, DIZAlgoBase_V2* object, HybridRawProcess_InputParamsV3& params,
+                  HybridRawProcess_OutputParamsV3* out, int w, int h, int format, TimeProcessFlag flag) {
+    void* input = data->dizInputBuff[0].imageBuffer;
+    DizBufferPlanes inPlanes;
+    if (input == nullptr || camDizBufferLockPlanes(input, &inPlanes, 48, -1) != 0 || inPlanes.planes[0].data == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "prepare input error, bufferPlanes: %p image: %p", input, nullptr);
+        return -1;
+    }
+    if (w <= 0) w = static_cast<int>(inPlanes.width);
+    if (h <= 0) h = static_cast<int>(inPlanes.height);
+    if (format <= 0) format = static_cast<int>(inPlanes.format);
+    ::Image inImage{};
+    setImageBuffer(inImage, input);
+    int result = object->prepareImage(&inPlanes, &inImage, data, 0);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "input frame: format: %d, ptr: %p", inPlanes.format, static_cast<void*>(inImage.planes[0].data));
+    void* output = nullptr;
+    DizBufferPlanes outPlanes;
+    ::Image outImage{};
+    if (result == 0) {
+        if (DIZMemTrace::HardwareBuff::allocate(static_cast<uint32_t>(w), static_cast<uint32_t>(h),
+                                                static_cast<uint32_t>(format), &output, 0x20003, __FILE__,
+                                                __LINE__) != 0 ||
+            output == nullptr || camDizBufferLockPlanes(output, &outPlanes, 48, -1) != 0) {
+            result = -1;
+        } else {
+            setImageBuffer(outImage, output);
+            result = object->prepareImage(&outPlanes, &outImage, data, 0);
+        }
+        if (result != 0)
+            DIZ_LOGE(ALGO_HYBRIDRAW, "prepare output error, bufferPlanes: %p image: %p", static_cast<void*>(&outPlanes),
+                     static_cast<void*>(&outImage));
+    }
+    if (result == 0) {
+        params.processType = 1;
+        InputImage in{&inImage, 1, 0};
+        result = object->processImage(&in, &outImage, &params, out, nullptr, flag);
+    }
+    if (output != nullptr && outPlanes.planes[0].data != nullptr) camDizBufferUnlock(output, -1);
+    camDizBufferUnlock(input, -1);
+    hybridraw::keepSecondPass(data, input, output, result);
+    return result;
+}
+
+// The six side tables raw align made for the library.
+void releaseSideTables(HybridRawProcess_InputParamsV3& params) {
+    for (RemapTableInfo** table : {&params.pFaceMask, &params.pSkyMask, &params.hairMask, &params.petMask,
+                                   &params.skinMask, &params.ev12FusionWeight})
+        hybridrawReleaseRemapTableInfo(*table);
+}
+
+}  // namespace
+
+int hybridRawProcessStageIPE(AlgoProcessData* data) {
+    const bool debug = pairSet("vendor.camera.hybridraw.sw.raw2p010", "vendor.camera.hybridraw.process.bypass");
+    HybridRawRequestState* state = requestStateOf(data);
+    if (data == nullptr || data->pParamsHolder == nullptr || ((state == nullptr || !state->stageOneDone) && !debug)) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcStageOneRet:%d ", state != nullptr && state->stageOneDone ? 1 : 0);
+        return -1;
+    }
+    DIZParamsHolder& p = *data->pParamsHolder;
+    if (debug) p.set<int>("ipe_output_buffer_format", p.get<bool>("ultra_hdr_enable", false) ? 2141391882 : 17);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStageIPE E");
+    DIZTraceScope trace("hybridRawProcessStageIPE");
+    const int w = state != nullptr && state->params != nullptr ? state->params->width : 0;
+    const int h = state != nullptr && state->params != nullptr ? state->params->height : 0;
+    hybridraw::ipeWithCropCleared(data, w, h);
+    p.set<int>("hr_shift_face_num", 0);
+    if (state != nullptr) state->ipeDone = true;
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStageIPE X");
+    return 0;
+}
+
+int hybridRawProcessStagePostInit(AlgoProcessData* data) {
+    if (data == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "pParam is NULL return");
+        return -1;
+    }
+    if (pairSet("vendor.camera.hybridraw.init.bypass", "vendor.camera.hybridraw.sw.raw2p010")) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw bypass, return");
+        return 0;
+    }
+    DIZTraceScope trace("hybridRawProcessStagePostInit");
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStagePostInit E");
+    if (gHybridRawPostProcObj == nullptr) {
+        int status = 0;
+        gHybridRawPostProcObj = newInstance(kPostType, true, &status);
+        if (gHybridRawPostProcObj == nullptr) return -1;
+    }
+    gHybridRawPostProcInitRet = true;
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStagePostInit X");
+    return 0;
+}
+
+int hybridRawPostProcessV3(AlgoProcessData* data, HybridRawRequestState& state) {
+    if (gHybridRawPostProcObj == nullptr || !gHybridRawPostProcInitRet) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "gHybridRawPostProcObj is nullptr orgHybridRawPostProcInitRet:%d",
+                 gHybridRawPostProcInitRet ? 1 : 0);
+        return -1;
+    }
+    DIZTraceScope trace("hybridRawPostProcess");
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawPostProcess E");
+    const int64_t start = getPresentTime();
+    DIZParamsHolder& p = *data->pParamsHolder;
+    HybridRawProcess_InputParamsV3& params = *state.params;
+    int32_t basicTone8Bit = 0;
+    hybridraw::readJsonInts("com.tavro.diz.params.basictone.use.8bit", &basicTone8Bit, 1);
+    const bool tenBit = p.get<bool>("ultra_hdr_enable", false) ||
+                        (isAlgoEnabled(data, static_cast<AlgoType>(78)) && basicTone8Bit == 0);
+    const int w = std::min(params.width, p.get<int>("crop_width", params.width));
+    const int h = std::min(params.height, p.get<int>("crop_height", params.height));
+    DIZ_LOGI(ALGO_HYBRIDRAW, " post process outputWidth %d, outputHeight: %d", w, h);
+    params.sunsetStatus = p.get<int>("sunsetStatus", 0);
+    params.jobLevel = p.get<int>("job_level", 5);
+    params.size_mode = p.get<int>("size_mode", 0);
+    std::memcpy(params.motionCropRegion, state.outputRect, sizeof(params.motionCropRegion));
+    // The base frame's metadata first.
+    const int base = params.baseFrameIndex;
+    if (base > 0 && base < kHybridRawMaxFrames) std::swap(params.metaDatas[0], params.metaDatas[base]);
+    HybridRawProcess_OutputParamsV3 out{};
+    const int result = runOnSlotZero(data, gHybridRawPostProcObj, params, &out, w, h, hybridraw::outputFormat(tenBit),
+                                     TIME_PROCESS_POST);
+    DIZ_LOGE(ALGO_HYBRIDRAW,
+             "hybridRaw post processImage inputImageWidthStageOne:%d inputImageHeightStageOne:%d,ret:%d sunsetStatus:%d "
+             "AITeleAlgoTag:%d",
+             params.inputImageWidthStageOne, params.inputImageHeightStageOne, result, params.sunsetStatus,
+             out.AITeleAlgoTag);
+    if (out.AITeleAlgoTag != 0) p.setValue("aigc_flag", "2");
+    p.setValue("face_restore_crop_rect", "0");
+    DIZ_LOGI(ALGO_HYBRIDRAW, "post_process_time: %lld", static_cast<long long>(getPresentTime() - start));
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawPostProcess X");
+    return result;
+}
+
+int hybridRawProcessStagePost(AlgoProcessData* data) {
+    if (data == nullptr || data->pParamsHolder == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "param: pParamsHolder %p is NULL return",
+                 data != nullptr ? static_cast<void*>(data->pParamsHolder) : nullptr);
+        return -1;
+    }
+    if (pairSet("vendor.camera.hybridraw.sw.raw2p010", "vendor.camera.hybridraw.process.bypass")) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "bypass all HR process, use swRaw2P010Gray, only for debug.");
+        return 0;
+    }
+    HybridRawRequestState* state = requestStateOf(data);
+    if (state == nullptr || !state->stageOneDone || !state->ipeDone || state->params == nullptr) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcStageOneRet:%d  hybridRawProcStageIPE:%d",
+                 state != nullptr && state->stageOneDone ? 1 : 0, state != nullptr && state->ipeDone ? 1 : 0);
+        return -1;
+    }
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStagePost E");
+    DIZTraceScope trace("hybridRawProcessStagePost");
+    const int ret = hybridRawPostProcessV3(data, *state);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStagePost ret:%d", ret);
+    releaseSideTables(*state->params);
+    state->releaseRecords();
+    releaseHybridRawVrmsV3();
+    data->pParamsHolder->set<int>("hybridraw_status_flag", 2);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStagePost X");
+    return 0;
+}
+
+int hybridRawProcessStagePostUninit(AlgoProcessData* /*data*/) {
+    if (pairSet("vendor.camera.hybridraw.init.bypass", "vendor.camera.hybridraw.sw.raw2p010")) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw bypass, return");
+        return 0;
+    }
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStagePostUninit E gHybridRawPostProcObj:%p",
+             static_cast<void*>(gHybridRawPostProcObj));
+    DIZTraceScope trace("hybridRawProcessStagePostUninit");
+    deleteInstance(gHybridRawPostProcObj);
+    gHybridRawPostProcInitRet = false;
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStagePostUninit X");
+    return 0;
+}
+
+int hybridRawProcessStageSharpening(AlgoProcessData* data) {
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStageSharpening E");
+    if (data == nullptr || data->pParamsHolder == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "pParam is NULL return");
+        return -1;
+    }
+    DIZTraceScope trace("hybridRawProcessStageSharpening");
+    int result = 0;
+    DIZAlgoBase_V2* object = newInstance(kSharpeningType, false, &result);
+    if (object != nullptr) {
+        // The sharpening pass sees one frame of its input's size; the request's record stays.
+        HybridRawRequestState* state = requestStateOf(data);
+        HybridRawProcess_InputParamsV3 params{};
+        if (state != nullptr && state->params != nullptr) params = *state->params;
+        params.frameNum = 1;
+        result = runOnSlotZero(data, object, params, nullptr, 0, 0, 0, TIME_PROCESS_PROF);
+        DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw stage3 sharpening process ret: %d", result);
+        deleteInstance(object);
+    }
+    releaseHybridRawVrmsV3();
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStageSharpening X");
+    return result != 0 ? -1 : 0;
+}
+
+}  // namespace android

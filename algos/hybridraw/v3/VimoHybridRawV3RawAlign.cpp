@@ -1,0 +1,341 @@
+// Hybrid raw, staged version: raw align (process type 85). It makes sure the library is
+// initialised for the request, fills the request's process record, allocates the fused P010
+// output and its side images, locks the inputs, prepares the library's images and runs the
+// library's first pass. The pass the library's completion belongs to begins here and ends after
+// stage one's bounded wait; on success everything stays for stage one.
+#include <cstring>
+#include <string>
+
+#include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "DIZTimeCalculater.h"
+#include "hybridraw/HybridRawFallback.h"
+#include "hybridraw/HybridRawLocalHdr.h"
+#include "hybridraw/HybridRawMeta.h"
+#include "hybridraw/HybridRawRun.h"
+#include "hybridraw/VimoHybridRawInterface.h"
+#include "hybridraw/v3/HybridRawV3Bokeh.h"
+#include "hybridraw/v3/HybridRawV3HdrTransform.h"
+#include "hybridraw/v3/VimoHybridRawV3.h"
+
+namespace android {
+
+using namespace hybridraw3;
+
+namespace {
+
+constexpr uint64_t kOutputUsage = 0x333;
+constexpr uint64_t kLockUsage = 0x30;
+constexpr uint64_t kInputLockUsage = 0x33;
+constexpr int kSkinW = 640;
+constexpr int kSkinH = 480;
+constexpr size_t kMetadataBlockBytes = 53504;
+
+bool allocateLocked(uint32_t w, uint32_t h, uint32_t format, void** buffer, DizBufferPlanes* planes) {
+    *buffer = nullptr;
+    if (w == 0 || h == 0) return false;
+    if (DIZMemTrace::HardwareBuff::allocate(w, h, format, buffer, kOutputUsage, __FILE__, __LINE__) != 0 ||
+        *buffer == nullptr)
+        return false;
+    if (planes != nullptr && camDizBufferLockPlanes(*buffer, planes, kLockUsage, -1) != 0) {
+        DIZMemTrace::HardwareBuff::release(*buffer, __FILE__, __LINE__);
+        *buffer = nullptr;
+        return false;
+    }
+    return true;
+}
+
+::Image* newImage() {
+    auto* image = new (std::nothrow)::Image{};
+    if (image != nullptr) hybridraw::trackObject(image, sizeof(::Image), __FILE__, __LINE__);
+    return image;
+}
+
+void handleInfo(void* buffer, ImageHandleInfo& info) {
+    if (buffer == nullptr) return;
+    info.hardwareBuffer = buffer;
+    info.nativeHandle = buffer;
+    info.fd = camDizBufferGetFd(buffer);
+}
+
+// Everything the library needs for both passes; false at the first missing piece (logged).
+int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState& state, int frames) {
+    DIZParamsHolder& p = *data->pParamsHolder;
+    HybridRawProcess_InputParamsV3& params = *state.params;
+    HybridRawProcess_OutputParamsV3& out = *state.out;
+    const int base = std::min(std::max(0, p.get<int>("ref_frame_index", -1)), frames - 1);
+    DizBufferDesc desc;
+    camDizBufferDesc(data->dizInputBuff[base].imageBuffer, &desc);
+    params.width = params.inputImageWidthStageOne = static_cast<int32_t>(desc.width);
+    params.height = params.inputImageHeightStageOne = static_cast<int32_t>(desc.height);
+    const int cropW = p.get<int>("crop_width", params.width);
+    const int cropH = p.get<int>("crop_height", params.height);
+    DIZ_LOGI(ALGO_HYBRIDRAW, " process desc width:%d, height:%d, outputWidthP010 %d, outputHeightP010: %d",
+             params.width, params.height, params.width, params.height);
+    const int blocks = std::min(frames, kHybridRawMaxLibFrames);
+    for (int i = 0; i < blocks; ++i) {
+        params.metaDatas[i] = static_cast<HybridRawMetadata*>(
+            DIZMemTrace::Native::calloc(1, kMetadataBlockBytes, __FILE__, __LINE__));
+        if (params.metaDatas[i] == nullptr) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "hybridRawSetProcessParamV3 failed!");
+            return -1;
+        }
+    }
+    if (!allocateLocked(static_cast<uint32_t>(params.width), static_cast<uint32_t>(params.height),
+                        static_cast<uint32_t>(hybridraw::outputFormat(true)), &object.outputBuffer,
+                        &object.outputPlanes)) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "outputBuffer: %p, error", object.outputBuffer);
+        return -1;
+    }
+    handleInfo(object.outputBuffer, out.outputBufferHandleInfo);
+    const bool ultraHdr = p.get<bool>("ultra_hdr_enable", false);
+    const bool professional = professionalMode(data);
+    if (!ultraHdr) {
+        const bool full = data->logicCameraId == 1;
+        const auto w = static_cast<uint32_t>(full ? cropW : cropW >> 1);
+        const auto h = static_cast<uint32_t>(full ? cropH : cropH >> 1);
+        if (allocateLocked(w, h, DIZ_FMT_RAW16, &object.grayBuffer, &object.grayPlanes)) {
+            handleInfo(object.grayBuffer, out.grayImageHandleInfo);
+            out.grayImageEnable = 1;
+            out.grayImage = newImage();
+        }
+    } else if (!professional && hybridraw::debugProperty("persist.diz.hybridraw.linearmask.enable", 1) != 0) {
+        if (allocateLocked(static_cast<uint32_t>(params.width / 2), static_cast<uint32_t>(params.height / 2),
+                           DIZ_FMT_RAW16, &object.linearMaskBuffer, &object.linearPlanes)) {
+            out.linearImageEnable = 1;
+            out.linearImage = newImage();
+        }
+    }
+    if ((out.grayImageEnable != 0 && out.grayImage == nullptr) ||
+        (out.linearImageEnable != 0 && out.linearImage == nullptr)) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "grayImage is nullptr failed!");
+        return -1;
+    }
+    if (professional) {
+        // The Bayer output for the host's DNG writer, unless the capture wants none.
+        const int mode = static_cast<int>(data->capMode);
+        if (mode != 29 && mode != 34 && hybridraw::rawValueWantsBayer(p)) {
+            object.outputRawImage = new (std::nothrow) RawImage(params.width, params.height, 1);
+            if (object.outputRawImage == nullptr) return -1;
+            hybridraw::trackObject(object.outputRawImage, sizeof(RawImage), __FILE__, __LINE__);
+            out.fusionImage = hybridraw::describeBayer(object, data, object.outputRawImage, params.width, params.height);
+            if (out.fusionImage == nullptr) {
+                DIZ_LOGE(ALGO_HYBRIDRAW, "inputImages.imageNum malloc failed!");
+                return -1;
+            }
+            out.fusiomImageEnable = out.rgbRawToBayerRawEnable = 1;
+            handleInfo(object.outputRawImage->hwBuffer, out.rawImageHandleInfo);
+        }
+        hybridraw::copyZslExif(data, p.get<int>("decision_bracket_mode", 0), true);
+        const HybridRawMetadata* baseMeta = params.metaDatas[std::min(base, kHybridRawMaxLibFrames - 1)];
+        p.set<int>("dng_bayer_pattern_type", baseMeta != nullptr ? baseMeta->pattern_type : 0);
+    }
+    DizBufferPlanes skinPlanes;
+    if (!professional) out.skinMaskForFaceInfo = newImage();
+    if (!professional && (!allocateLocked(kSkinW, kSkinH, DIZ_FMT_Y8, &object.skinMaskBuffer, &skinPlanes) ||
+                          out.skinMaskForFaceInfo == nullptr)) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "pSkinMaskForFaceInfoBuffer:%p, outputParams.skinMaskForFaceInfo:%p",
+                 object.skinMaskBuffer, static_cast<void*>(out.skinMaskForFaceInfo));
+        return -1;
+    }
+    out.lightUpCoeff = object.lightUpCoeff;
+    bool negEv24 = false;
+    if (data->capMode == DIZ_CAPMODE_REAR_BOKEH) {
+        params.bokehHandle =
+            reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("bokeh_handle_to_hr", 0LL)));
+        const PictureSize size{params.width, params.height};
+        if (hybridrawSetBokehParam(data, out, negEv24, size, size) != 0) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "hybridrawSetBokehParam failed ret:%d!", -1);
+            return -1;
+        }
+    }
+    // Inputs: locked for both passes; the library's completion unlocks them.
+    object.inputImages = new (std::nothrow)::Image[frames]();
+    if (object.inputImages == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "inputImages.imageNum malloc failed!");
+        return -1;
+    }
+    hybridraw::trackObject(object.inputImages, sizeof(::Image) * frames, __FILE__, __LINE__);
+    object.inputImageNum = static_cast<uint32_t>(frames);
+    state.inputsLocked = true;
+    for (int i = 0; i < frames; ++i) {
+        void* buffer = data->dizInputBuff[i].imageBuffer;
+        DizBufferPlanes planes;
+        if (buffer == nullptr || camDizBufferLockPlanes(buffer, &planes, kInputLockUsage, -1) != 0) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "prepare input error, bufferPlanes: %p image: %p", buffer,
+                     static_cast<void*>(&object.inputImages[i]));
+            return -1;
+        }
+        if (i < kHybridRawMaxFrames) handleInfo(buffer, params.inputImagesHandleInfo[i]);
+        const int status = object.prepareImage(&planes, &object.inputImages[i], data, 0);
+        if (status != 0) return status;
+        setImageBuffer(object.inputImages[i], buffer);
+    }
+    setImageBuffer(object.outputImage, object.outputBuffer);
+    int status = object.prepareImage(&object.outputPlanes, &object.outputImage, data, 0);
+    if (status == 0 && out.grayImage != nullptr) {
+        setImageBuffer(*out.grayImage, object.grayBuffer);
+        status = object.prepareImage(&object.grayPlanes, out.grayImage, data, 0);
+    }
+    if (status == 0 && out.linearImage != nullptr) {
+        setImageBuffer(*out.linearImage, object.linearMaskBuffer);
+        status = object.prepareImage(&object.linearPlanes, out.linearImage, data, 0);
+    }
+    if (status == 0 && out.skinMaskForFaceInfo != nullptr) {
+        setImageBuffer(*out.skinMaskForFaceInfo, object.skinMaskBuffer);
+        status = object.prepareImage(&skinPlanes, out.skinMaskForFaceInfo, data, 0);
+    }
+    if (status != 0) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "prepare output error, bufferPlanes: %p image: %p",
+                 static_cast<void*>(&object.outputPlanes), static_cast<void*>(&object.outputImage));
+        return status;
+    }
+    if (data->capMode == DIZ_CAPMODE_REAR_BOKEH &&
+        hybridrawPrepareBokehImage(data, object, out, negEv24, object.ev12Planes, object.ev24Planes) != 0) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hybridrawPrepareBokehImage ret: %d", -1);
+        return -1;
+    }
+    out.sunsetStatus = p.get<int>("sunsetStatus", 0);
+    return 0;
+}
+
+}  // namespace
+
+HybridRawRequestState* requestStateOf(AlgoProcessData* data) {
+    HybridRawGlobalObject* record = recordOf(data);
+    return record != nullptr ? &stateOf(record) : nullptr;
+}
+
+// The failure path of the library's units: the raw-to-YUV fallback, every stage buffer
+// released, the hint ended.
+int failStagedPass(AlgoProcessData* data, HybridRawRequestState* state, int status, int64_t start) {
+    if (state != nullptr) unlockInputs(data, *state);
+    if (state != nullptr && state->params != nullptr) hybridRawFailProcessV3(data, *state->params, gHybridRawObj);
+    hybridrawProcessReleaseAllBuffer(data);
+    releaseHybridRawVrmsV3();
+    DIZ_LOGI(ALGO_HYBRIDRAW, "failed process_time: %d", static_cast<int>(getPresentTime() - start));
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess X");
+    return status;
+}
+
+int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
+    VimoHybridRaw3* object = gHybridRawObj;
+    if (data == nullptr || object == nullptr || data->pParamsHolder == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "param: %p, gHybridRawObj: %p; param is NULL, returning", static_cast<void*>(data),
+                 static_cast<void*>(object));
+        return -1;
+    }
+    DIZTraceScope trace("hybridRawProcessStageOneRawAlign");
+    DIZParamsHolder& p = *data->pParamsHolder;
+    HybridRawRequestState* state = requestStateOf(data);
+    if (state != nullptr) state->rawAlignDone = state->stageOneDone = state->ipeDone = false;
+    gCancelFlag.store(false);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess remapped %d", p.get<bool>("capture_feature_remapped", false) ? 1 : 0);
+    const int64_t start = getPresentTime();
+    if (hybridraw::debugProperty("vendor.camera.hybridraw.process.bypass", 0) != 0) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess bypass");
+        HybridRawProcess_InputParamsV3 record{};
+        record.baseFrameIndex = p.get<int>("ref_frame_index", -1);
+        hybridRawFailProcessV3(data, record, object);
+        return -1;
+    }
+    if (state == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hybridraw_global_object is missing: stage-one init did not run");
+        return -1;
+    }
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStageOneRawAlign E");
+    const int type = hybridrawGetInitTypeV3(data);
+    const int mode = hybridrawGetInitCameraModeV3(data);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "algoType:%d, cameraMode:%d, gLastInitAlgoInfo algoType:%d, cameraMode:%d", type, mode,
+             gLastInitAlgoInfo.algoType, gLastInitAlgoInfo.cameraMode);
+    if (type != gLastInitAlgoInfo.algoType || mode != gLastInitAlgoInfo.cameraMode) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawUninitV3!");
+        uninitObject();
+    }
+    if (!object->config.isInited) {
+        const int status = hybridRawInitV3(data);
+        if (status != 0) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "hybridRawInitV3 failed!");
+            return status;
+        }
+        object = gHybridRawObj;
+        hybridRawPreProcessV3(data);
+        if (object == nullptr || !object->config.isInited) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "hybrid hdr is not inited, return");
+            return -1;
+        }
+    }
+    const int frames = std::min(data->frameNum, AlgoProcessData::kMaxBuffers);
+    state->clear();
+    state->params = std::make_unique<HybridRawProcess_InputParamsV3>();
+    state->out = std::make_unique<HybridRawProcess_OutputParamsV3>();
+    std::memset(state->params.get(), 0, sizeof(HybridRawProcess_InputParamsV3));
+    std::memset(state->out.get(), 0, sizeof(HybridRawProcess_OutputParamsV3));
+    object->releaseWorkingBuffers();
+    object->reset();
+    HybridRawProcess_InputParamsV3& params = *state->params;
+    const int reference = p.get<int>("ref_frame_index", -1);
+    params.baseFrameIndex = reference >= 0 && reference < frames ? reference : -1;
+    if (params.baseFrameIndex >= 0) data->baseFrameIndex = params.baseFrameIndex;
+    params.thermalLevel = p.get<int>("capture_thermal_level", -1);
+    params.IsOpenSD = p.get<int>("aiHd_sdsr_enable", 0);
+    params.isHdrDisplay = p.get<bool>("ultra_hdr_enable", false) ? 1 : 0;
+    params.captureFeatureType = p.get<int>("capture_feature_type", 0);
+    params.jobLevel = p.get<int>("job_level", 5);
+    params.switchSDToGanEnable = hyrbidrawGetSwitchSDToGANInfoV3(data, params.IsOpenSD);
+    params.highTemp = p.get<int>("algo_snapshot_high_temp", 0);
+    params.reserved = -1;
+    std::string title = p.getValue("picture_title");
+    if (title.empty()) {
+        char text[128] = {};
+        getFormatTime(text, sizeof(text));
+        title = text;
+    }
+    gDumpName = title;
+    std::snprintf(params.pictureTitle, sizeof(params.pictureTitle), "%s", title.c_str());
+    p.set<int>("ipe_output_buffer_format", params.isHdrDisplay != 0 ? 2141391882 : 17);
+    p.set<int>("ipe_crop", 0);
+    p.set<int>("crop_type", data->capMode == 1 ? 3 : 5);
+    p.set<int>("crop_stage", data->capMode == 1 ? 16 : 256);
+    if (frames < 1) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hybridRawSetProcessParamV3 failed!");
+        return failStagedPass(data, state, -1, start);
+    }
+    int status = prepare(data, *object, *state, frames);
+    if (status != 0) {
+        failStagedPass(data, state, status, start);
+        return professionalMode(data) ? 0 : status;
+    }
+    publishHdrTransformMetadata(data, params);
+    params.frameNum = frames;
+    params.processType = 4;
+    DIZ_LOGI(ALGO_HYBRIDRAW, "process img frame num:%d  w h:%d %d, processType:%d, idx:%d bypass:%d!", params.frameNum,
+             params.width, params.height, params.processType, params.baseFrameIndex, params.bypass);
+    if (p.hasValue("is_ref_frame_align_failed")) {
+        params.refFrameAlignFailed = p.get<int>("is_ref_frame_align_failed", 0);
+        DIZ_LOGI(ALGO_HYBRIDRAW, "is ref frame align failed :%d", params.refFrameAlignFailed);
+    }
+    // The pass stage one waits for starts with the library call that may already post.
+    passState().begin(data);
+    InputImage in{object->inputImages, object->inputImageNum, 0};
+    status = object->processImage(&in, &object->outputImage, state->params.get(), state->out.get(), nullptr,
+                                  professionalMode(data) ? TIME_PROCESS_PROF : TIME_PROCESS_4);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "ret:%d", status);
+    if (status != 0) {
+        passState().end();
+        DIZ_LOGE(ALGO_HYBRIDRAW, "ret:%d goto HR_EXIT", status);
+        failStagedPass(data, state, status, start);
+        // The professional captures answer 0 whatever their passes did.
+        return professionalMode(data) ? 0 : status;
+    }
+    state->rawAlignDone = true;
+    DIZ_LOGI(ALGO_HYBRIDRAW, " hybridRawProcStageOneRawAlign:%d, process_time: %d", 1,
+             static_cast<int>(getPresentTime() - start));
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStageOneRawAlign X");
+    return 0;
+}
+
+}  // namespace android

@@ -1,0 +1,502 @@
+// Hybrid raw, staged version: a capture run unit by unit through the glue's process-type
+// dispatch on the stand-in library (four RAW16 frames), stage one to sharpening: the fused P010 in
+// slot 0 (then the post and sharpening frames) with the base
+// frame's metadata first, the gray mask in the local-HDR record, the skin mask in face
+// information, the keys for the later units and the bokeh; and the failure roads (a failing
+// pass, a library that never posts, a cancel between raw align and stage one) ending in the
+// raw-to-YUV fallback with a clean memory trace.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DIZBufferAccess.h"
+#include "DIZHostPasses.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "GlueScenario.h"
+#include "HybridRawRequest.h"
+#include "HybridRawSlots.h"
+#include "dizcommon/AlgoProcessData.h"
+#include "dizcommon/DIZFaceRecords.h"
+#include "hybridraw/HybridRawPass.h"
+#include "hybridraw/VimoHybridRawInterface.h"
+#include "hybridraw/v3/VimoHybridRawV3.h"
+
+namespace {
+
+using namespace android;
+
+int unit(AlgoProcessData* r, int type) {
+    r->pParamsHolder->set<int>(gluetest::processTypeKey(), type);
+    return hybridRawProcessAllItf(r);
+}
+
+std::string keyOr(DIZParamsHolder& p, const char* key) { return p.hasValue(key) ? p.getValue(key) : "-"; }
+
+// Four 64 x 48 RAW16 frames of 400, 420, 440 and 460, their metadata tracked.
+void fillFrames(hrtest::Request& r) {
+    for (int i = 0; i < 4; ++i) {
+        void* b = r->dizInputBuff[i].imageBuffer;
+        for (uint32_t y = 0; y < 48; ++y) {
+            auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(b, 0, y));
+            for (int x = 0; x < 64; ++x) row[x] = static_cast<uint16_t>(400 + 20 * i);
+        }
+    }
+    r.trackMetadata();
+}
+
+TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
+    struct Case {
+        const char* what;
+        const char* control;
+        int timeoutMs;
+        bool cancel;  // cancelled after raw align
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> fused = {
+        "init -1 pre 0 align 0 one 0 uninit 0",
+        "slot0 2141391882 64x48 Y=128",
+        "frames 1 meta of frame 1",
+        "lhdr valid mask 16x12",
+        "skin 640x480 centre 1 corner 0",
+        "ipe 0 post 0,0,0 sharpen 0 crop_width=0 crop_height=0 hr_shift_face_num=1 slot0 17 32x24 uniform Y=107",
+        "keys status 2 faces 0 coeff [0.500000, 1.000000, 1.500000, 2.000000, 2.500000] bokeh set result 1 case 7",
+        "buffers 0 native 0 errors 0 locks 0",
+    };
+    const Case cases[] = {
+        {"fused", "{}", 2000, false, fused},
+        {"failing fusion", R"({"fail_status": 5})", 2000, false,
+         {"init -1 pre 0 align 0 one 5 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
+          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "keys status 1 faces - coeff - bokeh set result 0 case -",
+          "buffers 0 native 0 errors 0 locks 0"}},
+        {"never posts", R"({"callback": "never"})", 50, false,
+         {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
+          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "keys status 1 faces - coeff - bokeh - result 1 case -",
+          "buffers 0 native 0 errors 0 locks 0"}},
+        {"failing align", R"({"fail_align": 3})", 2000, false,
+         {"init -1 pre 0 align 3 one -1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
+          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "keys status 1 faces - coeff - bokeh - result 1 case -",
+          "buffers 0 native 0 errors 0 locks 0"}},
+        // The library polls at once, reports the error and stops; the cancelled request gets no fallback.
+        {"cancel before stage one", R"({"stall_ms": 3})", 2000, true,
+         {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 32 64x48 Y=144", "frames 4 meta own", "lhdr none",
+          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 32 64x48 Y=168", "keys status 0 faces - coeff - bokeh set result 0 case -",
+          "buffers 0 native 0 errors 0 locks 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}, {"com.tavro.diz.use.hybridraw.skinMask", "[1]"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridraw::setPassTimeoutMs(c.timeoutMs);
+            hybridRawRegisterItf(&s.request());
+            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+            const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+            const size_t errors = DIZMemTrace::errorCount();
+            const size_t lockErrors = DizHostBuffers::errorCount();
+            {
+                hrtest::Request r(4, 64, 48);
+                fillFrames(r);
+                camera_metadata* meta1 = r->logicMeta[1];
+                r->pLocalHDRMeta = new LocalHDRData();
+                DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pLocalHDRMeta, sizeof(LocalHDRData)));
+                r->pSnapFaceInfo = new SnapFaceInfo{};
+                DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pSnapFaceInfo, sizeof(SnapFaceInfo)));
+                DIZParamsHolder& p = r.params();
+                p.set<int>("crop_width", 32);
+                p.set<int>("crop_height", 24);
+                p.set<int>("ref_frame_index", 1);
+                const int init = unit(r.get(), 76);
+                const int pre = unit(r.get(), 86);
+                const int align = unit(r.get(), 85);
+                if (c.cancel) {
+                    p.set<bool>("algo_cancel_status", true);
+                    hybridRawCancelItf(r.get());
+                }
+                const int one = unit(r.get(), 64);
+                const int uninit = unit(r.get(), 77);
+                s.note("init " + std::to_string(init) + " pre " + std::to_string(pre) + " align " +
+                       std::to_string(align) + " one " + std::to_string(one) + " uninit " + std::to_string(uninit));
+                s.note("slot0 " + hrtest::slotText(r->dizInputBuff[0].imageBuffer));
+                s.note("frames " + std::to_string(r->frameNum) +
+                       (r->logicMeta[0] == meta1 ? " meta of frame 1" : " meta own"));
+                const LocalHDRData* h = r->pLocalHDRMeta;
+                DizBufferDesc desc;
+                if (h->valid != 0 && h->hwBuffer72 != nullptr && camDizBufferDesc(h->hwBuffer72, &desc) == 0) {
+                    s.note("lhdr valid mask " + std::to_string(desc.width) + "x" + std::to_string(desc.height));
+                } else {
+                    s.note("lhdr none");
+                }
+                const SnapFaceInfo* face = r->pSnapFaceInfo;
+                if (face->useHybridrawSkinMask != 0 && face->skinMaskData != nullptr) {
+                    const SkinMaskData* m = face->skinMaskData;
+                    s.note("skin " + std::to_string(m->width) + "x" + std::to_string(m->height) + " centre " +
+                           std::to_string(m->Y[240 * m->stride + 320]) + " corner " + std::to_string(m->Y[0]));
+                } else {
+                    s.note("skin none");
+                }
+                Quorvel host;
+                r->pAlgoInterface = &host;
+                const int ipe = unit(r.get(), 65);
+                const int postInit = unit(r.get(), 83);
+                const int post = unit(r.get(), 66);
+                const int postUninit = unit(r.get(), 84);
+                const int sharpen = unit(r.get(), 67);
+                s.note("ipe " + std::to_string(ipe) + " post " + std::to_string(postInit) + "," + std::to_string(post) +
+                       "," + std::to_string(postUninit) + " sharpen " + std::to_string(sharpen) + " " +
+                       (host.calls().empty() ? "no ipe pass" : host.calls()[0].note) + " slot0 " +
+                       hrtest::slotText(r->dizInputBuff[0].imageBuffer));
+                HybridRawGlobalObject* record = hybridraw3::recordOf(r.get());
+                s.note("keys status " + keyOr(p, "hybridraw_status_flag") + " faces " + keyOr(p, "hr_shift_face_num") +
+                       " coeff " + keyOr(p, "light_up_coeff") + " bokeh " +
+                       (p.hasValue("hr_to_bokeh_buffer_ptr") ? "set" : "-") + " result " +
+                       std::to_string(record != nullptr ? record->hybridrawProcessResult : -1) + " case " +
+                       keyOr(p, "hr_case_id"));
+                // The harness's holder is gone before the destructor: what the request owns by key
+                // and its record go back here.
+                DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                    static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+                hybridraw3::pool().cache(record);
+            }
+            hybridRawReleaseResource(&s.request());
+            s.note("buffers " +
+                   std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers) +
+                   " native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native) +
+                   " errors " + std::to_string(DIZMemTrace::errorCount() - errors) + " locks " +
+                   std::to_string(DizHostBuffers::errorCount() - lockErrors));
+            hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, c.expected);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace android;
+
+// A bokeh adapter that keeps the payload type it is told.
+class NoticeBokeh : public DIZAlgoBase_V2 {
+public:
+    int setParameters(void* record) override {
+        void* payload = nullptr;
+        std::memcpy(&payload, static_cast<uint8_t*>(record) + 8, sizeof(payload));
+        std::memcpy(&type, payload, sizeof(type));
+        return 0;
+    }
+    uint32_t type = 0;
+};
+
+template <class T>
+T at(const void* record, size_t offset) {
+    T v{};
+    std::memcpy(&v, static_cast<const uint8_t*>(record) + offset, sizeof(v));
+    return v;
+}
+
+// The published record read at the offsets the bokeh reads it by.
+std::string handOffText(const void* r) {
+    if (r == nullptr) return "none";
+    const auto* depth = at<const RemapTableInfo*>(r, 16);
+    const auto* flowX = at<const RemapTableInfo*>(r, 80);
+    const auto* flowY = at<const RemapTableInfo*>(r, 88);
+    const auto* ev12 = at<const WarpNegImageInfo*>(r, 48);
+    std::string t = "result " + std::to_string(at<uint8_t>(r, 8)) + " frames " + std::to_string(at<int32_t>(r, 0));
+    if (depth != nullptr)
+        t += " depth " + std::to_string(depth->useWidth) + "x" + std::to_string(depth->useHeight) + " ramp " +
+             std::to_string(static_cast<const int64_t*>(depth->table)[5]);
+    if (flowX != nullptr && flowY != nullptr && flowX->table != nullptr)
+        t += " flow " + std::to_string(flowX->srcWidth) + "x" + std::to_string(flowX->srcHeight) + " " +
+             std::to_string(static_cast<const int32_t*>(flowX->table)[0]) + "," +
+             std::to_string(static_cast<const int32_t*>(flowY->table)[0]);
+    if (ev12 != nullptr) t += " ev12 " + std::to_string(ev12->isEnable) + " frame " + std::to_string(ev12->frameIdx);
+    void* ev12Image = at<void*>(r, 64);
+    DizBufferPlanes planes;
+    if (ev12Image != nullptr && camDizBufferLockPlanes(ev12Image, &planes, 48, -1) == 0) {
+        t += " warped " + std::to_string(planes.width) + "x" + std::to_string(planes.height) + " Y=" +
+             std::to_string(static_cast<const uint8_t*>(planes.planes[0].data)[0]);
+        camDizBufferUnlock(ev12Image);
+    }
+    t += at<void*>(r, 72) == nullptr ? " no ev24" : " ev24";
+    return t;
+}
+
+TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
+    struct Case {
+        const char* what;
+        const char* control;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"fused", R"({"hints": [3, 4]})",
+         {"align 0 one 0", "published result 1 frames 4 depth 32x24 ramp 5 flow 16x12 3,1 ev12 1 frame 1 warped 32x24 Y=105 no ev24",
+          "notice 5", "release 0 left 0"}},
+        {"error event", R"({"fail_status": 6})",
+         {"align 0 one 6", "published result 0 frames 0 depth 32x24 ramp 5 flow 16x12 3,1 ev12 0 frame -1 warped 32x24 Y=105 no ev24",
+          "notice 0", "release 0 left 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+            NoticeBokeh bokeh;
+            struct {
+                DIZAlgoBase_V2* adapter;
+            } global{&bokeh};
+            {
+                hrtest::Request r(4, 64, 48);
+                r->capMode = DIZ_CAPMODE_REAR_BOKEH;
+                fillFrames(r);
+                DIZParamsHolder& p = r.params();
+                p.set<int>("crop_width", 64);
+                p.set<int>("crop_height", 48);
+                p.setValue("bokeh_global_object", std::to_string(reinterpret_cast<uintptr_t>(&global)));
+                unit(r.get(), 76);
+                const int align = unit(r.get(), 85);
+                const int one = unit(r.get(), 64);
+                s.note("align " + std::to_string(align) + " one " + std::to_string(one));
+                const auto published =
+                    reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hr_to_bokeh_buffer_ptr", 0LL)));
+                s.note("published " + handOffText(published));
+                s.note("notice " + std::to_string(bokeh.type));
+                HybridRawGlobalObject* record = hybridraw3::recordOf(r.get());
+                const int release = unit(r.get(), 68);
+                HybridRawGlobalObject fresh{};
+                std::memcpy(fresh.crop, record->crop, sizeof(fresh.crop));
+                fresh.fusionFrameNum = record->fusionFrameNum;
+                fresh.fusionFrameStatus = record->fusionFrameStatus;
+                fresh.hybridrawProcessResult = record->hybridrawProcessResult;
+                fresh.hrFinalOutImgWidth = record->hrFinalOutImgWidth;
+                fresh.hrFinalOutImgHeight = record->hrFinalOutImgHeight;
+                s.note("release " + std::to_string(release) + " left " +
+                       std::to_string(std::memcmp(&fresh, record, sizeof(fresh)) != 0 ? 1 : 0));
+                DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                    static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+                hybridraw3::pool().cache(record);
+            }
+            unit(&s.request(), 77);
+            hybridRawReleaseResource(&s.request());
+            if (DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count != buffers) s.note("buffers left");
+            hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, c.expected);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace android;
+
+TEST(HybridRawV3Professional, BayerOutputAndBaselineExposureByMode) {
+    struct Case {
+        int capMode;
+        const char* control;
+        const char* rawValue;  // null: absent
+        std::string expected;
+    };
+    const Case cases[] = {
+        {33, R"({"dng_baseline_exposure": 0.5})", nullptr,
+         "align 0 one 0 raw 64x48 kind 1 mosaic 430 dng 0.500000 pattern 0 slot0 2141391882 frames 1"},
+        {7, "{}", nullptr, "align 0 one 0 raw 64x48 kind 1 mosaic 430 dng 0.000000 pattern 0 slot0 2141391882 frames 1"},
+        {7, "{}", "jpg_max", "align 0 one 0 raw none dng 0.000000 pattern 0 slot0 2141391882 frames 1"},
+        {29, "{}", nullptr, "align 0 one 0 raw none dng 0.000000 pattern 0 slot0 2141391882 frames 1"},
+        {34, "{}", nullptr, "align 0 one 0 raw none dng 0.000000 pattern 0 slot0 2141391882 frames 1"},
+        // A failing pass: the fallback's frame, no RAW output, and still 0 to the host.
+        {33, R"({"fail_status": 4})", nullptr, "align 0 one 0 raw none dng - pattern 0 slot0 17 frames 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.capMode) + " " + c.control);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+            {
+                hrtest::Request r(4, 64, 48);
+                r->capMode = static_cast<DIZCapMode>(c.capMode);
+                fillFrames(r);
+                DIZParamsHolder& p = r.params();
+                p.set<int>("crop_width", 64);
+                p.set<int>("crop_height", 48);
+                if (c.rawValue != nullptr) p.setValue("raw_value", c.rawValue);
+                unit(r.get(), 76);
+                const int align = unit(r.get(), 85);
+                const int one = unit(r.get(), 64);
+                std::string raw = "none";
+                if (RawImage* image = r->pOutputRawImage) {
+                    const auto* px = static_cast<const uint16_t*>(image->getAddr());
+                    raw = std::to_string(image->width) + "x" + std::to_string(image->height) + " kind " +
+                          std::to_string(image->kind) + " mosaic " + std::to_string(px != nullptr ? px[0] : -1);
+                }
+                DizBufferDesc desc;
+                camDizBufferDesc(r->dizInputBuff[0].imageBuffer, &desc);
+                s.note("align " + std::to_string(align) + " one " + std::to_string(one) + " raw " + raw + " dng " +
+                       keyOr(p, "dng_baseline_exposure") + " pattern " + keyOr(p, "dng_bayer_pattern_type") +
+                       " slot0 " + std::to_string(desc.format) + " frames " + std::to_string(r->frameNum));
+                DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                    static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+                hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+            }
+            unit(&s.request(), 77);
+            hybridRawReleaseResource(&s.request());
+            if (DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count != buffers) s.note("buffers left");
+            hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace android;
+
+TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
+    struct Case {
+        const char* sunset;
+        int capMode;
+        const char* expected;
+    };
+    const Case cases[] = {{"0", 0, "1"}, {"1", 0, "1"}, {"-1", 0, "0"}, {"0", 1, "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sunset) + " mode " + std::to_string(c.capMode));
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"},
+                  {"com.tavro.diz.params.hdrtransform.lightup.enable", "[1]"},
+                  {"com.tavro.diz.params.hdrtransform.lightup.scene.enable", "[1]"},
+                  {"com.tavro.diz.params.hdrtransform.lightup.tmcmode.enable", "[1, 1]"}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            hrtest::Request r(4, 64, 48);
+            r->capMode = static_cast<DIZCapMode>(c.capMode);
+            fillFrames(r);
+            r.params().setValue("sunsetStatus", c.sunset);
+            for (int type : {76, 85, 64}) unit(r.get(), type);
+            s.note(keyOr(r.params(), "hdrtransform_lightup"));
+            DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace android;
+
+// A request that never reaches stage one leaves its outputs with the object and its pass open:
+// the next request's raw align releases them, and the first request's destruction ends the pass.
+TEST(HybridRawV3Capture, ARequestAbandonedAfterRawAlignLeavesNothingBehind) {
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+    const auto lines = gluetest::runIsolated(f, [](gluetest::Session& s) {
+        hybridRawRegisterItf(&s.request());
+        const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        {
+            auto first = std::make_unique<hrtest::Request>(4, 64, 48);
+            fillFrames(*first);
+            unit(first->get(), 76);
+            s.note("first align " + std::to_string(unit(first->get(), 85)));
+            DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                static_cast<uintptr_t>(first->params().get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::pool().cache(hybridraw3::recordOf(first->get()));
+            // The harness drops its holder before the destructor: the pass is ended here.
+            hybridraw3::passState().end();
+            hybridraw3::unlockInputs(first->get(), *requestStateOf(first->get()));
+        }
+        hrtest::Request second(4, 64, 48);
+        fillFrames(second);
+        for (int type : {76, 85}) unit(second.get(), type);
+        s.note("second one " + std::to_string(unit(second.get(), 64)));
+        DIZMemTrace::Native::free(reinterpret_cast<void*>(
+            static_cast<uintptr_t>(second.params().get<long long>("hybridRawMetadata", 0LL))));
+        hybridraw3::pool().cache(hybridraw3::recordOf(second.get()));
+        // The second request still holds its fused frame in slot 0.
+        s.note("left " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"first align 0", "second one 0", "left 1"}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace android;
+
+TEST(HybridRawV3Capture, ZslExifCopyOfFrameZeroByBracketReplacingAnOldOne) {
+    struct Case {
+        int capMode;
+        const char* bracket;
+        const char* expected;
+    };
+    const Case cases[] = {{0, "37", "copy, old freed"}, {0, "13", "none, old freed"}, {33, "12", "copy, old freed"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.capMode) + " bracket " + c.bracket);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}, {"com.tavro.diz.zslexif.enable", "[1]"}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            hrtest::Request r(4, 64, 48);
+            r->capMode = static_cast<DIZCapMode>(c.capMode);
+            fillFrames(r);
+            r.params().setValue("decision_bracket_mode", c.bracket);
+            // A copy from before: released when replaced.
+            void* old = DIZMemTrace::Native::malloc(64);
+            r->zslMetadata = static_cast<camera_metadata*>(old);
+            unit(r.get(), 76);
+            unit(r.get(), 85);
+            const long long summary = r.params().get<long long>("hybridRawMetadata", 0LL);
+            unit(r.get(), 64);
+            DIZMemTrace::Native::free(reinterpret_cast<void*>(static_cast<uintptr_t>(summary)));
+            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+            s.note(std::string(r->zslMetadata != nullptr ? "copy" : "none") +
+                   (DIZMemTrace::isAllocated(old) ? ", old kept" : ", old freed"));
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace android;
+
+// The plain process call runs the units from stage-one init to post uninit.
+TEST(HybridRawV3Capture, ThePlainCallRunsTheUnitsInOrder) {
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+    const auto lines = gluetest::runIsolated(f, [](gluetest::Session& s) {
+        hybridRawRegisterItf(&s.request());
+        hrtest::Request r(4, 64, 48);
+        fillFrames(r);
+        r.params().set<int>("crop_width", 32);
+        r.params().set<int>("crop_height", 24);
+        Quorvel host;
+        r->pAlgoInterface = &host;
+        // Stage-one init answers -1 on a device of 10^10 bytes or less; raw align initialises.
+        r.params().setValue("total_memory", "12000000000");
+        s.note("ret " + std::to_string(hybridRawProcessItf(r.get())) + " slot0 " +
+               hrtest::slotText(r->dizInputBuff[0].imageBuffer) + " frames " + std::to_string(r->frameNum) +
+               " status " + keyOr(r.params(), "hybridraw_status_flag") + " ipe " + std::to_string(host.calls().size()));
+        DIZMemTrace::Native::free(reinterpret_cast<void*>(
+            static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
+        hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+    });
+    EXPECT_EQ(lines, std::vector<std::string>{"ret 0 slot0 17 32x24 uniform Y=107 frames 1 status 2 ipe 1"});
+}
+
+}  // namespace

@@ -1,0 +1,541 @@
+// Hybrid raw, staged version: the request pool as the host sees it (records returned by the
+// request's destructor, last in first out, left-over hand-off buffers released before reuse),
+// the lifecycle on the stand-in library, the units that open and close stage one, and the
+// controls (events, hints, cancel, the NPU notice, the defer-boost hint).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "DIZBufferAccess.h"
+#include "DIZDeferBoost.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "DIZQmv.h"
+#include "DizPreviewDecisionTree.h"
+#include "GlueScenario.h"
+#include "HybridRawRequest.h"
+#include "bokeh/BokehNpuNotice.h"
+#include "dizcommon/AlgoProcessData.h"
+#include "hybridraw/VimoHybridRawInterface.h"
+#include "hybridraw/v3/HybridRawV3Bokeh.h"
+#include "hybridraw/v3/HybridRawV3HdrTransform.h"
+#include "hybridraw/v3/VimoHybridRawV3.h"
+#include "standin_rt.h"
+
+namespace {
+
+using namespace android;
+using gluetest::Fixture;
+using gluetest::Session;
+
+constexpr const char* kLib = "libTZAlgoCamHybridRaw";
+
+std::unique_ptr<AlgoProcessData> newRequest() {
+    auto r = std::make_unique<AlgoProcessData>();
+    r->pParamsHolder = new android::DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(android::DIZParamsHolder)));
+    return r;
+}
+
+std::string address(const void* p) { return std::to_string(reinterpret_cast<uintptr_t>(p)); }
+
+// Outstanding tracked memory that is not a pooled record or a live request's holder.
+size_t outstandingBesidesPool() {
+    size_t n = 0;
+    for (const auto& a : DIZMemTrace::outstandingList()) {
+        if (a.kind == DIZMemTrace::Kind::Object &&
+            (a.size == sizeof(HybridRawGlobalObject) || a.size == sizeof(android::DIZParamsHolder)))
+            continue;
+        ++n;
+    }
+    return n;
+}
+
+// Makes the hand-off buffers a rear-bokeh raw align would leave in a record.
+void fillHandOff(HybridRawGlobalObject* r) {
+    ASSERT_EQ(hybridrawInitRemapTableInfo(r->pDepthRemapTableInfo, 8, 6, 8), 0);
+    r->pMotionMask = new MotionRemapTableInfo{};
+    hybridraw::trackObject(r->pMotionMask, sizeof(MotionRemapTableInfo), __FILE__, __LINE__);
+    ASSERT_EQ(mallocRemapTable(r->pMotionMask, 8, 6, 1), 0);
+    r->pEv12FlowXInfo = new RemapTableInfo{};
+    hybridraw::trackObject(r->pEv12FlowXInfo, sizeof(RemapTableInfo), __FILE__, __LINE__);
+    ASSERT_EQ(mallocRemapTable(r->pEv12FlowXInfo, 4, 3, 4), 0);
+    r->pBokehEv0ImgInfo = new WarpNegImageInfo{};
+    hybridraw::trackObject(r->pBokehEv0ImgInfo, sizeof(WarpNegImageInfo), __FILE__, __LINE__);
+    DIZMemTrace::HardwareBuff::allocate(8, 6, DIZ_FMT_NV21, &r->pBokehNegEv12ImgPtr, 0x20003, __FILE__, __LINE__);
+    r->hrStageOneOutImageP010 = new ::Image{};
+    hybridraw::trackObject(r->hrStageOneOutImageP010, sizeof(::Image), __FILE__, __LINE__);
+    void* copy = nullptr;
+    DIZMemTrace::HardwareBuff::allocate(8, 6, DIZ_FMT_NV21, &copy, 0x20003, __FILE__, __LINE__);
+    setImageBuffer(*r->hrStageOneOutImageP010, copy);
+}
+
+TEST(HybridRawV3Pool, RecordsComeBackThroughTheRequestsDestructorLastInFirstOut) {
+    const size_t before = hybridraw3::pool().freeCount();
+    auto a = newRequest();
+    auto b = newRequest();
+    HybridRawGlobalObject* ra = hybridraw3::bindRecord(a.get());
+    HybridRawGlobalObject* rb = hybridraw3::bindRecord(b.get());
+    ASSERT_NE(ra, nullptr);
+    ASSERT_NE(ra, rb);
+    EXPECT_EQ(a->pParamsHolder->getValue("hybridraw_global_object"), address(ra));
+    EXPECT_EQ(ra->hybridrawProcessResult, 1);
+    EXPECT_EQ(hybridraw3::pool().freeCount(), before > 1 ? before - 2 : 0);
+    a.reset();
+    b.reset();
+    EXPECT_EQ(hybridraw3::pool().freeCount(), std::max<size_t>(before, 2));
+    auto c = newRequest();
+    EXPECT_EQ(hybridraw3::bindRecord(c.get()), rb);  // the one returned last
+    // A request without a record returns nothing.
+    auto d = newRequest();
+    d->addReleaseCallback([](AlgoProcessData*) {});
+    d.reset();
+}
+
+TEST(HybridRawV3Pool, AReusedRecordIsClearedOnlyAfterItsBuffersAreReleased) {
+    const size_t start = outstandingBesidesPool();
+    auto a = newRequest();
+    HybridRawGlobalObject* r = hybridraw3::bindRecord(a.get());
+    fillHandOff(r);
+    r->crop[2] = 99;
+    a.reset();  // no release unit ran
+    EXPECT_GT(outstandingBesidesPool(), start);
+    auto b = newRequest();
+    ASSERT_EQ(hybridraw3::bindRecord(b.get()), r);
+    EXPECT_EQ(outstandingBesidesPool(), start);
+    HybridRawGlobalObject fresh{};
+    fresh.hybridrawProcessResult = 1;
+    EXPECT_EQ(std::memcmp(r, &fresh, sizeof(fresh)), 0);
+}
+
+TEST(HybridRawV3Pool, ReleaseUnitAndSweepFreeEveryHandOffBuffer) {
+    const size_t start = outstandingBesidesPool();
+    const size_t errors = DIZMemTrace::errorCount();
+    // The release unit of the request's own record; a second release frees nothing twice.
+    auto a = newRequest();
+    fillHandOff(hybridraw3::bindRecord(a.get()));
+    EXPECT_EQ(hybridRawReleaseBokehBuffer(a.get()), 0);
+    EXPECT_EQ(hybridRawReleaseBokehBuffer(a.get()), 0);
+    EXPECT_EQ(outstandingBesidesPool(), start);
+    EXPECT_EQ(DIZMemTrace::errorCount(), errors);
+    // The sweep: pooled records of requests that are gone, for a request without its own.
+    auto b = newRequest();
+    fillHandOff(hybridraw3::bindRecord(b.get()));
+    b.reset();
+    auto sweeper = newRequest();
+    sweeper->capMode = DIZ_CAPMODE_REAR_BOKEH;
+    hybridraw3::releaseRequestHandOff(sweeper.get());
+    EXPECT_FALSE(sweeper->pParamsHolder->hasValue("hybridraw_global_object"));
+    EXPECT_EQ(outstandingBesidesPool(), start);
+}
+
+TEST(HybridRawV3Tables, SizesAreWorkedInSixtyFourBitsAndOldTablesFreed) {
+    struct Case {
+        int w, h, bytes;
+        int status;
+        int32_t bufferSize;
+    };
+    const Case cases[] = {
+        {1000, 750, 4, 0, 3000000},
+        {0, 750, 4, -1, 0},            // a flow of an input 3 pixels wide
+        {60000, 60000, 8, -1, 0},      // past int32: refused, not wrapped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        RemapTableInfo info{};
+        EXPECT_EQ(mallocRemapTable(&info, c.w, c.h, c.bytes), c.status);
+        EXPECT_EQ(info.bufferSize, c.bufferSize);
+        EXPECT_EQ(info.table != nullptr, c.status == 0);
+        DIZMemTrace::Native::free(info.table);
+    }
+    const size_t start = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    RemapTableInfo info{};
+    ASSERT_EQ(mallocRemapTable(&info, 4, 4, 1), 0);
+    ASSERT_EQ(mallocRemapTable(&info, 8, 4, 1), 0);  // the first table is freed
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, start + 1);
+    DIZMemTrace::Native::free(info.table);
+    EXPECT_EQ(mallocRemapTable(static_cast<RemapTableInfo*>(nullptr), 4, 4, 1), -1);
+}
+
+// The object without a library, for the controls.
+struct ControlObject {
+    ControlObject() {
+        hybridraw3::gHybridRawObj = new VimoHybridRaw3();
+        hybridraw3::gHybridRawObj->isInnerTuneloEnable = 1;
+        hybridraw3::gHybridRawObj->durTuneloTimeout = 300;
+        DIZQmv::getInstance()->clearJournal();
+        DIZQmv::getInstance()->setNextHandle(1);
+    }
+    ~ControlObject() {
+        delete hybridraw3::gHybridRawObj;
+        hybridraw3::gHybridRawObj = nullptr;
+        hybridraw3::gCancelFlag.store(false);
+    }
+};
+
+TEST(HybridRawV3Events, EventsActOnTheRequestOfTheRunningPassOnly) {
+    ControlObject object;
+    struct Case {
+        const char* what;
+        int capMode;
+        int type;
+        const char* qmvBefore;  // null: absent
+        std::vector<std::string> qmv;
+        int result;             // byte 8 after; -1: no "hr_to_bokeh_buffer_ptr"
+    };
+    const Case cases[] = {
+        {"hint over 17", 0, 300, "17", {"release 17", "acquire 300 300 -> 1"}, -1},
+        {"hint without one", 0, 412, nullptr, {"acquire 412 300 -> 1"}, -1},
+        {"error of a rear bokeh", 2, 2, nullptr, {}, 0},
+        {"notice of a rear normal", 0, 3, nullptr, {}, -1},
+        {"unknown", 0, 413, nullptr, {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZQmv::getInstance()->clearJournal();
+        DIZQmv::getInstance()->setNextHandle(1);
+        hrtest::Request r(2);
+        r->capMode = static_cast<DIZCapMode>(c.capMode);
+        HybridRawGlobalObject* record = hybridraw3::bindRecord(r.get());
+        if (c.qmvBefore != nullptr) r.params().setValue("hybridraw_qmv", c.qmvBefore);
+        {
+            hybridraw::PassScope pass(hybridraw3::passState(), r.get());
+            HRAlgoCallbackV3(c.type, nullptr);
+        }
+        EXPECT_EQ(DIZQmv::getInstance()->journal(), c.qmv);
+        if (c.result < 0) {
+            EXPECT_FALSE(r.params().hasValue("hr_to_bokeh_buffer_ptr"));
+        } else {
+            EXPECT_EQ(r.params().getValue("hr_to_bokeh_buffer_ptr"), address(record));
+            EXPECT_EQ(record->hybridrawProcessResult, c.result);
+        }
+        hybridraw3::pool().cache(record);
+    }
+    // After the pass: a late event finds no request.
+    hrtest::Request r(1);
+    r.params().setValue("hybridraw_qmv", "5");
+    DIZQmv::getInstance()->clearJournal();
+    HRAlgoCallbackV3(300, nullptr);
+    HRAlgoCallbackV3(1, nullptr);
+    EXPECT_TRUE(DIZQmv::getInstance()->journal().empty());
+    ASSERT_NE(r->dizInputBuff[0].imageBuffer, nullptr);
+}
+
+TEST(HybridRawV3Events, TypeOneKeepsTheBaseFrameAndReleasesTheRest) {
+    ControlObject object;
+    struct Case {
+        int base;
+        int kept;
+    };
+    for (const Case c : {Case{2, 2}, Case{7, 3}, Case{-1, 0}}) {
+        SCOPED_TRACE(c.base);
+        hrtest::Request r(4);
+        r.params().setValue("capture_mem_size", "1000000000");
+        r->baseFrameIndex = c.base;
+        for (int i = 0; i < 4; ++i) {
+            DizBufferPlanes planes;
+            camDizBufferLockPlanes(r->dizInputBuff[i].imageBuffer, &planes, 0x33, -1);
+        }
+        DizBufferDesc desc;
+        camDizBufferDesc(r->dizInputBuff[0].imageBuffer, &desc);
+        {
+            hybridraw::PassScope pass(hybridraw3::passState(), r.get());
+            HRAlgoCallbackV3(1, nullptr);
+            HRAlgoCallbackV3(1, nullptr);  // a second completion acts on nothing
+        }
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(r->dizInputBuff[i].imageBuffer != nullptr, i == c.kept) << i;
+        EXPECT_EQ(r.params().get<int64_t>("capture_mem_size", 0), 1000000000LL - 3LL * desc.allocSize);
+    }
+}
+
+TEST(HybridRawV3Controls, CancelReachesTheNextPollAndHintsSkipDeferredJobs) {
+    ControlObject object;
+    auto r = newRequest();
+    r->pParamsHolder->set<bool>("algo_cancel_status", true);
+    EXPECT_EQ(hybridRawCancelV3(r.get()), 0);
+    EXPECT_EQ(hybridProcessCallbackV3(nullptr), 1);
+    r->pParamsHolder->set<bool>("algo_cancel_status", false);
+    hybridRawCancelV3(r.get());
+    EXPECT_EQ(hybridProcessCallbackV3(nullptr), 0);
+
+    struct Case {
+        int jobType, jobLevel;
+        bool applied;
+    };
+    for (const Case c : {Case{1, 3, false}, Case{1, 5, true}, Case{-1, 2, true}}) {
+        SCOPED_TRACE(c.jobLevel);
+        DIZQmv::getInstance()->clearJournal();
+        r->pParamsHolder->set<int>("capture_job_type", c.jobType);
+        r->pParamsHolder->set<int>("job_level", c.jobLevel);
+        r->pParamsHolder->setValue("hybridraw_qmv", "9");
+        hybridraw::PassScope pass(hybridraw3::passState(), r.get());
+        int32_t event = 205;
+        EXPECT_EQ(hybridraw3::gHybridRawObj->applyInnerSchedQMV(&event, 0), 0);
+        EXPECT_EQ(DIZQmv::getInstance()->journal().size(), c.applied ? 1u : 0u);
+        EXPECT_EQ(hybridraw3::gHybridRawObj->cancelInnerSchedQMV(nullptr, 0), 0);
+        EXPECT_EQ(r->pParamsHolder->hasValue("hybridraw_qmv"), !c.applied);
+    }
+    // Without a running pass the hint operations have no request.
+    EXPECT_EQ(addHybridRawVrmsV3(205), -1);
+}
+
+// A bokeh adapter that keeps what it is told.
+class FakeBokeh : public DIZAlgoBase_V2 {
+public:
+    int setParameters(void* record) override {
+        void* payload = nullptr;
+        std::memcpy(&payload, static_cast<uint8_t*>(record) + 8, sizeof(payload));
+        std::memcpy(&type, payload, sizeof(type));
+        std::memcpy(&hint, static_cast<uint8_t*>(payload) + 44, sizeof(hint));
+        ++calls;
+        return 0;
+    }
+    uint32_t type = 0, hint = 0;
+    int calls = 0;
+};
+
+TEST(HybridRawV3Controls, NpuNoticeReachesTheBokehObjectOfARearBokehRequest) {
+    ControlObject object;
+    FakeBokeh bokeh;
+    struct {
+        DIZAlgoBase_V2* adapter;
+        uint8_t rest[64];
+    } global{&bokeh, {}};
+    for (int capMode : {2, 0}) {
+        SCOPED_TRACE(capMode);
+        bokeh.calls = 0;
+        auto r = newRequest();
+        r->capMode = static_cast<DIZCapMode>(capMode);
+        r->pParamsHolder->setValue("bokeh_global_object", address(&global));
+        hybridraw::PassScope pass(hybridraw3::passState(), r.get());
+        HRAlgoCallbackV3(3, nullptr);
+        EXPECT_EQ(bokeh.calls, capMode == 2 ? 1 : 0);
+        if (capMode == 2) {
+            EXPECT_EQ(bokeh.type, 5u);
+            EXPECT_EQ(bokeh.hint, 1u);
+        }
+    }
+    // A request without bokeh object: nothing is called.
+    auto r = newRequest();
+    notifyNpuFree(r.get());
+    global.adapter = nullptr;
+    r->pParamsHolder->setValue("bokeh_global_object", address(&global));
+    notifyNpuFree(r.get());
+}
+
+Fixture staged(const char* controls = nullptr) {
+    Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+    if (controls != nullptr) f.controls = {{kLib, controls}};
+    return f;
+}
+
+std::string objectState() {
+    VimoHybridRaw3* o = hybridraw3::gHybridRawObj;
+    if (o == nullptr) return "none";
+    return o->config.isInited ? "inited" : "loaded";
+}
+
+TEST(HybridRawV3Lifecycle, RegisterInitAndDeletionOnTheStandIn) {
+    struct Case {
+        const char* what;
+        const char* controls;
+        const char* memory;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"small device: init refuses, record bound", nullptr, "8000000000",
+         {"register 0 loaded listeners 1", "init -1 loaded flag 0 bound 1", "uninit 0 loaded",
+          "unregister 0 none listeners 0"}},
+        {"large device: library initialised, threads reported", nullptr, "12000000000",
+         {"register 0 loaded listeners 1", "init 0 inited flag 0 bound 1 threads 7001,7002,7003", "uninit 0 loaded",
+          "unregister 0 none listeners 0"}},
+        // The failed init deletes the object: its listener must go with it.
+        {"failed init", R"({"fail_init_type": 1})", "12000000000",
+         {"register 0 loaded listeners 1", "init 1 none flag - bound 0 listeners 0 hint survived", "uninit 0 none",
+          "unregister 0 none listeners 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = gluetest::runIsolated(staged(c.controls), [&](Session& s) {
+            DeferBoostImpl boost;
+            s.params().setValue("algo_defer_boost_impl_ptr", address(&boost));
+            s.params().setValue("total_memory", c.memory);
+            s.note("register " + std::to_string(hybridRawRegisterItf(&s.request())) + " " + objectState() +
+                   " listeners " + std::to_string(boost.listenerCount()));
+            const int init = hybridRawProcStageOneInit(&s.request());
+            std::string line = "init " + std::to_string(init) + " " + objectState() + " flag " +
+                               (s.params().hasValue("hybridraw_status_flag") ? s.params().getValue("hybridraw_status_flag")
+                                                                           : std::string("-")) +
+                               " bound " + std::to_string(s.params().hasValue("hybridraw_global_object") ? 1 : 0);
+            if (objectState() == "inited") {
+                std::string ids;
+                for (int i = 0; i < 32 && hybridraw3::gCoreThreadIds[i] != 0; ++i)
+                    ids += (ids.empty() ? "" : ",") + std::to_string(hybridraw3::gCoreThreadIds[i]);
+                line += " threads " + ids;
+            }
+            if (objectState() == "none") {
+                line += " listeners " + std::to_string(boost.listenerCount());
+                boost.hint(DEFER_BOOST_HINT_CLICK_ALBUM);
+                line += " hint survived";
+            }
+            s.note(line);
+            s.note("uninit " + std::to_string(hybridRawProcStageOneUninit(&s.request())) + " " + objectState());
+            s.note("unregister " + std::to_string(hybridRawUnregisterItf(&s.request())) + " " + objectState() +
+                   " listeners " + std::to_string(boost.listenerCount()));
+        });
+        EXPECT_EQ(lines, c.expected);
+    }
+}
+
+TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
+    const auto lines = gluetest::runIsolated(staged(), [](Session& s) {
+        s.note("first " + std::to_string(hybridRawRegisterV3(&s.request())));
+        VimoHybridRaw3* first = hybridraw3::gHybridRawObj;
+        s.note("second " + std::to_string(hybridRawRegisterV3(&s.request())) + " kept " +
+               std::to_string(first == hybridraw3::gHybridRawObj ? 1 : 0));
+        // One vrms value: the duration stays.
+        s.setJson("com.tavro.diz.inner.hybridraw.vrms.params", "[1]");
+        hybridraw3::gHybridRawObj->durTuneloTimeout = 450;
+        hybridrawParseConfigV3(&s.request());
+        s.note("vrms " + std::to_string(hybridraw3::gHybridRawObj->isInnerTuneloEnable) + " " +
+               std::to_string(hybridraw3::gHybridRawObj->durTuneloTimeout));
+        AlgoInfoData info{};
+        hybridRawGetInfoV3(&info);
+        s.note("info " + std::to_string(info.processTimeEstimate));
+        hybridRawUnregisterV3(&s.request());
+        info = AlgoInfoData{};
+        hybridRawGetInfoV3(&info);
+        s.note("info without object " + std::to_string(info.processTimeEstimate) + " " +
+               std::to_string(info.runTimeMemSize));
+        s.note("check creates " + std::to_string(hybridRawCheckSwitchModelV3(&s.request())) + " " + objectState());
+        hybridRawUnregisterV3(&s.request());
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"first 0", "second -1 kept 1", "vrms 1 450", "info 1000",
+                                               "info without object 1000 800", "check creates 0 loaded"}));
+    Fixture bypass = staged();
+    bypass.propEnable = true;
+    bypass.properties = {{"vendor.camera.hybridraw.init.bypass", "1"}};
+    const auto bypassed = gluetest::runIsolated(bypass, [](Session& s) {
+        s.note("register " + std::to_string(hybridRawRegisterV3(&s.request())) + " " + objectState());
+        s.note("init " + std::to_string(hybridRawProcStageOneInit(&s.request())));
+    });
+    EXPECT_EQ(bypassed, (std::vector<std::string>{"register 0 none", "init -1"}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace android;
+
+TEST(HybridRawV3HdrSummary, BaseFrameFieldsAtTheirOffsetsAndARepeatedPassFreesTheOldOne) {
+    auto meta = std::make_unique<HybridRawMetadata>();
+    std::memset(meta.get(), 0, sizeof(HybridRawMetadata));
+    meta->InputFrameIndex = 2;
+    meta->EV = -6;
+    meta->luxIndex = 310;
+    meta->expIndex = 44;
+    meta->camera_mode = 3;
+    meta->scene_mode = 5;
+    meta->isIZoomMode = 1;
+    meta->totalGain = 8.0f;
+    meta->sensorGain = 4.0f;
+    meta->ispGain = 2.0f;
+    meta->ISO = 800.0f;
+    meta->shutter = 33.0f;
+    meta->adrc_gain = 1.5f;
+    meta->darkBoostGain = 1.25f;
+    meta->zoomFactor = 2.0f;
+    meta->faceLightRatio = -1.0f;
+    meta->IRRatio = 0.5f;
+    meta->CCT = 5000.0f;
+    meta->faceInfo.face_cnt = 0;
+    meta->hdrScope = 9;  // never carried over
+    HdrTransformMetadataHDR record{};
+    EXPECT_EQ(getHdrTransformMetadata(meta.get(), &record), meta.get());
+    // The fixture: (offset, int or float bits) as the HDR conversion reads them.
+    const int32_t ints[][2] = {{0, 2}, {4, -6}, {8, 310}, {12, 44}, {16, 3}, {20, 5}, {24, 1}, {72, 0}};
+    const std::pair<int, float> floats[] = {{28, 8.0f},  {32, 4.0f},  {36, 2.0f},   {40, 800.0f}, {44, 33.0f},
+                                            {48, 1.5f},  {52, 1.25f}, {56, 2.0f},   {60, -1.0f},  {64, 0.5f},
+                                            {68, 5000.0f}};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+    for (const auto& [offset, value] : ints) {
+        int32_t v = 0;
+        std::memcpy(&v, bytes + offset, 4);
+        EXPECT_EQ(v, value) << offset;
+    }
+    for (const auto& [offset, value] : floats) {
+        float v = 0;
+        std::memcpy(&v, bytes + offset, 4);
+        EXPECT_EQ(v, value) << offset;
+    }
+    EXPECT_EQ(getHdrTransformMetadata(nullptr, &record), nullptr);
+
+    auto request = std::make_unique<AlgoProcessData>();
+    request->pParamsHolder = new android::DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+    HybridRawProcess_InputParamsV3 params{};
+    params.baseFrameIndex = 1;
+    params.metaDatas[1] = meta.get();
+    const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    ASSERT_EQ(publishHdrTransformMetadata(request.get(), params), 0);
+    params.baseFrameIndex = -1;  // no base frame: an all-zero summary
+    ASSERT_EQ(publishHdrTransformMetadata(request.get(), params), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native + 1);
+    const auto* summary = reinterpret_cast<const HdrTransformMetadataHDR*>(
+        static_cast<uintptr_t>(request->pParamsHolder->get<long long>("hybridRawMetadata", 0LL)));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->LuxIndex, 0);
+    request.reset();  // the request frees the summary it names
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace android;
+
+TEST(HybridRawV3Lifecycle, ModelSwitchReinitialisesOnlyForANewTypeOrCameraMode) {
+    struct Step {
+        int capMode;
+        int physicCameraId;
+        const char* memory;
+    };
+    struct Case {
+        const char* what;
+        bool registered;
+        std::vector<Step> steps;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"no object: created and loaded", false, {{0, 0, "12000000000"}}, {"check 0 loaded inits 0"}},
+        {"small device: nothing", true, {{0, 0, "8000000000"}}, {"check 0 loaded inits 0"}},
+        {"same type and mode once initialised", true, {{0, 0, "12000000000"}, {4, 0, "12000000000"}},
+         {"check 0 inited inits 1", "check 0 inited inits 1"}},
+        {"new type", true, {{0, 0, "12000000000"}, {33, 0, "12000000000"}},
+         {"check 0 inited inits 1", "check 0 inited inits 2"}},
+        {"new camera mode", true, {{0, 0, "12000000000"}, {0, 2, "12000000000"}},
+         {"check 0 inited inits 1", "check 0 inited inits 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = gluetest::runIsolated(staged(), [&](Session& s) {
+            if (c.registered) hybridRawRegisterV3(&s.request());
+            for (const Step& step : c.steps) {
+                s.request().capMode = static_cast<DIZCapMode>(step.capMode);
+                s.request().physicCameraId = step.physicCameraId;
+                s.params().setValue("total_memory", step.memory);
+                const int ret = hybridRawCheckSwitchModelV3(&s.request());
+                s.note("check " + std::to_string(ret) + " " + objectState() + " inits " +
+                       std::to_string(s.standinCalls(kLib, "algoInitHandle")));
+            }
+            hybridRawUnregisterV3(&s.request());
+        });
+        EXPECT_EQ(lines, c.expected);
+    }
+}
+
+}  // namespace
