@@ -148,9 +148,10 @@ TEST_F(Lifecycle, UnregisterWaitsForARunningStage) {
         result = hdrTransformProcess(&r.pd());
         done = true;
     });
-    while (journalCount("process ") == 0 && !done) std::this_thread::yield();
+    // The library journals its entry before the 50 ms sleep and the call's record after it: an
+    // unregister that did not wait would journal its release in between.
+    while (journalCount("processImage(") == 0 && !done) std::this_thread::yield();
     EXPECT_EQ(hdrTransformUnregister(nullptr), 0);
-    EXPECT_TRUE(done);
     stage.join();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(runOrder(), "ipr");

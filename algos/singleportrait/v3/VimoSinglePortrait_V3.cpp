@@ -2,6 +2,7 @@
 // and its four stage initialisations.
 #include "singleportrait/v3/VimoSinglePortrait_V3.h"
 
+#include <mutex>
 #include <new>
 
 #include "DIZInterfaceLog.h"
@@ -27,7 +28,10 @@ int32_t gProcessTimeEstimate = 240;
 int64_t gLastProcessTime = 240;
 std::atomic<bool> gCancelStatus{false};
 bool mSinglePortraitInit = false;
-bool mStageInit[5] = {};  // by init type 1..4
+std::atomic<bool> mStageInit[5] = {};  // by init type 1..4
+// The host may run the stage initialisations on several threads: each re-initialises the one
+// library handle, so they take turns.
+std::mutex gStageInitMutex;
 bool mBypassSinglePortrait = false;
 CHdrEngine gCHdrEngine;  // the couple-HDR units' engine record
 
@@ -53,7 +57,7 @@ constexpr StageInit kStageInits[] = {
 // The adapter goes with its stage initialisations: a new adapter starts uninitialised.
 void destroyAdapter(SinglePortraitV3* context) {
     portrait::deleteAdapter(context->mBokehAlgoHandle);
-    for (bool& f : mStageInit) f = false;
+    for (std::atomic<bool>& f : mStageInit) f = false;
     mSinglePortraitInit = false;
 }
 
@@ -71,6 +75,7 @@ int stageInit(AlgoProcessData*, const StageInit& s, const char* name) {
     struct Exit {
         ~Exit() { DIZ_LOGI(ALGO_SINGLEPORTRAIT, "proc list test X"); }
     } exitLine;
+    std::lock_guard<std::mutex> lock(gStageInitMutex);
     if (mStageInit[s.type]) {
         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "%s has done", s.flag);
         return 0;
@@ -274,12 +279,13 @@ int dvAridoMattingInit(AlgoProcessData* data) { return stageInit(data, kStageIni
 
 int dvAridoUninit(AlgoProcessData*) {
     AutoTimeCalculater timer("dvAridoUninit");
+    std::lock_guard<std::mutex> lock(gStageInitMutex);
     if (isSinglePortraitLibraryLoaded_V3(gSinglePortrait)) {
         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "bokeh uninit");
         gSinglePortrait->mBokehAlgoHandle->uninitAlgo(nullptr);
     }
     mSinglePortraitInit = false;
-    for (bool& f : mStageInit) f = false;
+    for (std::atomic<bool>& f : mStageInit) f = false;
     return 0;
 }
 
