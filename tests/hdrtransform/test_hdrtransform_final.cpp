@@ -142,7 +142,7 @@ TEST_F(FinalStage, EmptyNodeConvertsWithTheHostAndHandsNothingOver) {
     EXPECT_TRUE(logged("convert 8bit during bypass hdrTransform"));
 }
 
-// Failures that keep the P010 output: the one the Part names, and the library's own status.
+// Failures that keep the P010 output: an empty-node bypass given a non-P010 input, and the library's own status.
 TEST_F(FinalStage, FailuresKeepTheP010Output) {
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.camera.hdrtrans.emptynode", "1");
