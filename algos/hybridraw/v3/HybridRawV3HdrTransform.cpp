@@ -31,7 +31,7 @@ HybridRawMetadata* getHdrTransformMetadata(HybridRawMetadata* source, HdrTransfo
     record->FaceLightRatio = source->faceLightRatio;
     record->IRRatio = source->IRRatio;
     record->CCT = source->CCT;
-    record->faceNum = source->faceInfo.face_cnt;
+    record->FaceInfos.faceNum = source->faceInfo.face_cnt;
     return source;
 }
 
