@@ -40,8 +40,6 @@ void quietRoot() {
         for (auto& group : g_dizInterfaceLogInfo.mask)
             for (uint64_t& m : group) m = 0;
         NodeTestRoot& root = NodeTestRoot::get();
-        root.writeControl("libarcsoft_super_night_raw",
-                          R"({"journal": false, "status": {"ARC_SN_AddOneInputInfo": 0, "ARC_SN_Process": 0}})");
         root.writeControl("libmegvii_superiq", R"({"journal": false, "answer_at_once": 1})");
         root.writeControl("libarcsoft_turbo_fusion_raw_super_night",
                           R"({"journal": false, "status": {"ARC_TFRSN_AddOneInputInfo": 0, "ARC_TFRSN_Process": 0}})");
@@ -67,8 +65,12 @@ using Entry = int (*)(AlgoProcessData*);
 // burst as it was (the engine answers at once), the third and sixth replace slot 0 by their output,
 // so one burst serves every run; the seventh replaces and releases the frames, so each run gets a
 // fresh burst.
-void runNight(benchmark::State& state, Entry reg, Entry process, Entry unreg, bool freshBurst) {
+void runNight(benchmark::State& state, Entry reg, Entry process, Entry unreg, bool freshBurst, int rawGeneration = 1) {
     quietRoot();
+    // The super night RAW stand-in answers in the call form of the generation its control names.
+    NodeTestRoot::get().writeControl("libarcsoft_super_night_raw",
+                                     R"({"journal": false, "generation": )" + std::to_string(rawGeneration) +
+                                         R"(, "status": {"ARC_SN_AddOneInputInfo": 0, "ARC_SN_Process": 0}})");
     auto first = burst();
     if (reg(first.get()) != 0) {
         state.SkipWithError("the stand-in engine did not load");
@@ -97,12 +99,12 @@ void BM_SuperNightV7OurShare(benchmark::State& state) {
 BENCHMARK(BM_SuperNightV7OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_SuperNightV3OurShare(benchmark::State& state) {
-    runNight(state, android::superNightRegisterV3, android::superNightProcessV3, android::superNightUnregisterV3, false);
+    runNight(state, android::superNightRegisterV3, android::superNightProcessV3, android::superNightUnregisterV3, false, 3);
 }
 BENCHMARK(BM_SuperNightV3OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_SuperNightV6OurShare(benchmark::State& state) {
-    runNight(state, android::superNightRegisterV6, android::superNightProcessV6, android::superNightUnregisterV6, false);
+    runNight(state, android::superNightRegisterV6, android::superNightProcessV6, android::superNightUnregisterV6, false, 6);
 }
 BENCHMARK(BM_SuperNightV6OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

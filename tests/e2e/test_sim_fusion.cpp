@@ -104,7 +104,7 @@ protected:
             if (at != std::string::npos) text.replace(at, replaceFrom.size(), replaceTo);
         }
         writeText(dir_ / name, text);
-        for (const char* params : {"params.json", "rectify_params.json", "dual_params.json"})
+        for (const char* params : {"params.json", "params_v2.json", "rectify_params.json", "dual_params.json"})
             fs::copy_file(kFixtures + "/fusion/" + params, dir_ / params);
         ::setenv("QUORVEL_DEVICE_ROOT", root_.c_str(), 1);
         const RunResult r = run({(dir_ / name).string(), "--out", (dir_ / "out").string()});
@@ -246,6 +246,48 @@ TEST_F(FusionSim, DualFusionPutsTheWideInTheUltraWideCentre) {
     EXPECT_NEAR((right - left) / double(kW), 0.625, 0.01) << left << " " << right;
     EXPECT_NEAR((left + right) / 2.0, kW / 2.0, 3);
     EXPECT_NE(journal("libdualcam_image_optical_zoom").find("share 0.6254"), std::string::npos);
+}
+
+// The second generation: the tele's physical metadata (AF state, focus distance) read through the
+// sensor-name list decides whether the tele joins the wide master.
+TEST_F(FusionSim, SecondGenerationChecksTheAuxiliaryFocus) {
+    struct Case {
+        const char* what;
+        std::string from, to;
+        int status;
+    } cases[] = {
+        {"focused at 2 m", "", "", 0},
+        {"not focused", "\"af_state\": 2", "\"af_state\": 4", -1},
+        {"focused at 5 m, past the window", "\"focus_distance\": 0.5", "\"focus_distance\": 0.2", -1},
+        {"no name at the tele's role: no check", "\"imx_uw\", \"imx_tele\"],\n    \"physical\": [{}, {\"af_state\": 2",
+         "\"imx_uw\"],\n    \"physical\": [{}, {\"af_state\": 4", 0},
+        {"no physical metadata", "\"physical\": [{}, {\"af_state\": 2, \"focus_distance\": 0.5}],", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path out = runFixture("zoom_v2.json", c.from, c.to);
+        EXPECT_EQ(statuses(out), (std::vector<int>{0, c.status, 0, 0}));
+        const Json rep = report(out);
+        json_object* w = get(rep.get(), "wrapper");
+        EXPECT_EQ(num(w, "frame_num"), 1);
+        const std::string j = journal("libarc_fusion");
+        EXPECT_NE(j.find("camera id=3 fov=45.475"), std::string::npos) << j;
+        const Pixels result = luma(out / "result_00.nv21"), wide = luma(out / "output_00.nv21");
+        ASSERT_EQ(result.y.size(), wide.y.size());
+        if (c.status == 0) {
+            EXPECT_NE(j.find("share=0.4998"), std::string::npos) << j;
+            EXPECT_NE(str(get(w, "slot0_before"), "handle"), str(get(w, "slot0_after"), "handle"));
+            // The wide frame around the tele's centre part.
+            EXPECT_EQ(px(result, 20, 20), px(wide, 20, 20));
+            EXPECT_NE(result.y, wide.y);
+        } else {
+            EXPECT_EQ(j.find("process frames="), std::string::npos) << j;
+            EXPECT_EQ(str(get(w, "slot0_before"), "handle"), str(get(w, "slot0_after"), "handle"));
+            EXPECT_EQ(result.y, wide.y);
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

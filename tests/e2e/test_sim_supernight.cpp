@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim_harness.h"
+#include "sim_night.h"
 
 using namespace simtest;
 
@@ -26,18 +27,6 @@ protected:
                   R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 7, "NIGHT_SCENE_CAMERA_MODE": 5}}})");
         return root;
     }
-    // The face block of one face (100, 50, 200, 100) found on a 1000 x 750 frame.
-    static std::string faceBlockValues() {
-        std::vector<uint8_t> b(12072, 0);
-        const uint32_t count = 1, rect[4] = {100, 50, 200, 100};
-        const int32_t space[2] = {1000, 750};
-        std::memcpy(&b[8], &count, 4);
-        std::memcpy(&b[11468], rect, sizeof(rect));
-        std::memcpy(&b[11740], space, sizeof(space));
-        std::string out;
-        for (uint8_t v : b) out += (out.empty() ? "" : ",") + std::to_string(v);
-        return out;
-    }
     Json runNight(const fs::path& root, int width, int height, const std::string& scene) {
         std::string frames;
         for (int i = 0; i < 6; ++i) {
@@ -49,7 +38,7 @@ protected:
             "metadata": [{"tag": "android.sensor.sensitivity", "type": "int32", "values": [800]},
                          {"tag": "android.sensor.exposureTime", "type": "int64", "values": [33333333]},
                          {"tag": "com.tavro.SensorName", "type": "byte", "values": [73, 77, 88, 95, 78, 73, 71, 72, 84, 0]},
-                         {"tag": "com.tavro.PlatformFaceROIInfoDIZ", "type": "byte", "values": [)" + faceBlockValues() + R"(]}],
+                         {"tag": "com.tavro.PlatformFaceROIInfoDIZ", "type": "byte", "values": [)" + faceBlockValues(100, 50, 200, 100) + R"(]}],
             "frames": [)" + frames + R"(], "crop_rect": [1, 2, 3, 4],
             "params": {"input_ev_list:": "[0, 0, 0, 0, 0, 0]", "super_night_scene": ")" + scene + R"("},
             "steps": [], "wrapper": {"algo": "supernight"}})");
@@ -57,19 +46,6 @@ protected:
         EXPECT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
         EXPECT_EQ(r.code, 0) << r.err;
         return report(dir_ / "out");
-    }
-    // Mean and deviation of the 16-bit samples of a file.
-    static void stats(const fs::path& file, double* mean, double* sigma) {
-        const std::string bytes = readText(file);
-        const size_t n = bytes.size() / 2;
-        double sum = 0, squares = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const double v = static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8;
-            sum += v;
-            squares += v * v;
-        }
-        *mean = sum / static_cast<double>(n);
-        *sigma = std::sqrt(squares / static_cast<double>(n) - *mean * *mean);
     }
 };
 
@@ -89,8 +65,8 @@ TEST_F(SuperNightSim, FirstGenerationFusesTwelveMegapixelBurstInPlace) {
                                 json_object_get_int(at(crop, 2)), json_object_get_int(at(crop, 3))}),
               (std::vector<int>{8, 6, 3992, 2994}));
     double oneMean = 0, oneSigma = 0, fusedMean = 0, fusedSigma = 0;
-    stats(dir_ / "out/output_01.raw16", &oneMean, &oneSigma);
-    stats(dir_ / "out/result_00.raw16", &fusedMean, &fusedSigma);
+    rawStats(readText(dir_ / "out/output_01.raw16"), &oneMean, &oneSigma);
+    rawStats(readText(dir_ / "out/result_00.raw16"), &fusedMean, &fusedSigma);
     EXPECT_NEAR(fusedMean, oneMean, 0.01 * oneMean);
     EXPECT_NEAR(fusedSigma, oneSigma / std::sqrt(6.0), 0.15 * oneSigma / std::sqrt(6.0));
     const std::string journal = readText(root / "standin/journal/libarcsoft_super_night_raw.log");

@@ -286,6 +286,37 @@ std::array<double, 3> fieldsOfView() {
     return fov;
 }
 
+// "physical": entry i is frame i's physical camera metadata.
+void parsePhysical(json_object* v, const std::string& where, Scenario* s) {
+    expectType(v, json_type_array, where);
+    const size_t n = json_object_array_length(v);
+    if (n > s->frames.size()) fail(where, std::to_string(n) + " entries for " + std::to_string(s->frames.size()) + " frames");
+    for (size_t i = 0; i < n; ++i) {
+        json_object* e = json_object_array_get_idx(v, i);
+        const std::string w = idx(where, i);
+        expectType(e, json_type_object, w);
+        checkKeys(e, {"af_state", "focus_distance"}, w);
+        std::vector<MetaEntry>& out = s->frames[i].physicalMetadata;
+        if (json_object* x = field(e, "af_state"))
+            out.push_back(standardEntry(ANDROID_CONTROL_AF_STATE, MetaType::Byte, {getInt(x, sub(w, "af_state"), 0, 255)}));
+        if (field(e, "focus_distance") != nullptr)
+            out.push_back(standardEntry(ANDROID_LENS_FOCUS_DISTANCE, MetaType::Float, {},
+                                        {number(e, "focus_distance", w, 0, 0, 1e6)}));
+    }
+}
+
+// "sensor_names": the sensor of each camera role, 1 to 32 names of at most 127 characters.
+std::vector<std::string> parseSensorNames(json_object* v, const std::string& where) {
+    const size_t n = json_object_array_length(expectType(v, json_type_array, where));
+    if (n < 1 || n > 32) fail(where, "holds 1 to 32 names");
+    std::vector<std::string> names;
+    for (size_t i = 0; i < n; ++i) {
+        names.push_back(getString(json_object_array_get_idx(v, i), idx(where, i)));
+        if (names.back().size() > 127) fail(idx(where, i), "a name has at most 127 characters");
+    }
+    return names;
+}
+
 const char* cameraName(ZoomCamera c) {
     return c == ZoomCamera::UltraWide ? "ultra_wide" : c == ZoomCamera::Wide ? "wide" : "tele";
 }
@@ -299,7 +330,7 @@ void parseFusionSection(json_object* root, Scenario* s) {
     expectType(v, json_type_object, where);
     checkKeys(v, {"scene", "lens", "frames", "clean", "camera_id", "roles", "zoom_record", "zoom_param", "sensor_mask",
                   "calibrations", "dual_calibration", "tele_calibration", "crop", "active_array", "zoom_ratio",
-                  "lens_facing"},
+                  "lens_facing", "physical", "sensor_names"},
               where);
     FusionSpec& f = s->fusion;
     f.present = true;
@@ -374,6 +405,11 @@ void parseFusionSection(json_object* root, Scenario* s) {
     if (field(v, "zoom_ratio") != nullptr)
         s->metadata.push_back(standardEntry(ANDROID_CONTROL_ZOOM_RATIO, MetaType::Float, {},
                                             {number(v, "zoom_ratio", where, 1, 0.01, 100)}));
+    if (json_object* x = field(v, "physical")) parsePhysical(x, sub(where, "physical"), s);
+    if (json_object* x = field(v, "sensor_names")) {
+        f.sensorNames = parseSensorNames(x, sub(where, "sensor_names"));
+        f.hasSensorNames = true;
+    }
     if (json_object* x = field(v, "lens_facing"))
         s->staticMetadata.push_back(standardEntry(ANDROID_LENS_FACING, MetaType::Byte, {getInt(x, sub(where, "lens_facing"), 0, 2)}));
 }
@@ -395,6 +431,16 @@ void drawFusionScene(Scenario* s, std::vector<Frame>* frames) {
         if (f.clean) f.cleans.push_back(out.data);
         addNoise(&out, sf.noise, sf.seed);
     }
+}
+
+void applyFusionJson(const FusionSpec& spec) {
+    if (!spec.present || !spec.hasSensorNames) return;
+    json_object* list = json_object_new_array();
+    for (const std::string& name : spec.sensorNames) json_object_array_add(list, json_object_new_string(name.c_str()));
+    const std::string text = json_object_to_json_string_ext(list, JSON_C_TO_STRING_PLAIN);
+    json_object_put(list);
+    if (DIZJsonParser::setJsonValue("com.tavro.diz.fusion.sensorName", text) != 0)
+        fail("fusion.sensor_names", "the host's JSON store refused the list");
 }
 
 void applyFusionRequest(const FusionSpec& spec, android::AlgoProcessData* r) {

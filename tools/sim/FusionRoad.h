@@ -2,7 +2,8 @@
 // view from the tuning record "com.tavro.diz.params.fusion" the library reads), and builders of
 // the metadata the zoom fusion and rectify paths read: the optical-zoom record, the optical-zoom
 // parameter block, the sensor mask, the calibration tags, crop, active array, zoom ratio and lens
-// facing; the request's camera id and frame roles.
+// facing, each frame's physical metadata (AF state, focus distance); the sensor-name list; the
+// request's camera id and frame roles.
 #pragma once
 
 #include <json-c/json.h>
@@ -28,6 +29,9 @@ void parseFusionSection(json_object* root, Scenario* s);
 // Draws the scene frames over the generated ones (after the JSON parameters are loaded: the
 // cameras' fields of view come from the host's store). Throws ScenarioError.
 void drawFusionScene(Scenario* s, std::vector<Frame>* frames);
+// The section's sensor-name list into the host's JSON store (after the JSON parameters are
+// loaded).
+void applyFusionJson(const FusionSpec& spec);
 // The section's camera id and roles into the request.
 void applyFusionRequest(const FusionSpec& spec, android::AlgoProcessData* r);
 // The report's "fusion" object (null without the section); the clean pictures are written as

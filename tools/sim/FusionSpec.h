@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ZoomScene.h"
@@ -28,6 +29,8 @@ struct FusionSpec {
     bool clean = false;                     // write each scene frame's noiseless picture
     int32_t logicCameraId = -1;             // -1: the request's own
     std::vector<int32_t> roles;             // per input slot
+    bool hasSensorNames = false;            // "com.tavro.diz.fusion.sensorName" into the JSON store
+    std::vector<std::string> sensorNames;   // the sensor of each camera role
     std::vector<std::vector<uint8_t>> cleans;  // each scene frame's bytes before the noise, when drawn
 };
 

@@ -91,10 +91,12 @@ void resolveMetaEntries(std::vector<MetaEntry>* entries, const std::string& wher
 void resolveMetadataTags(Scenario* s) {
     for (size_t i = 0; i < s->metadata.size(); ++i) resolveEntry(&s->metadata[i], "metadata[" + std::to_string(i) + "]");
     resolveMetaEntries(&s->staticMetadata, "hybrid_raw.static");
-    for (size_t f = 0; f < s->frames.size(); ++f)
+    for (size_t f = 0; f < s->frames.size(); ++f) {
         for (size_t i = 0; i < s->frames[f].metadata.size(); ++i)
             resolveEntry(&s->frames[f].metadata[i],
                          "frames[" + std::to_string(f) + "].metadata[" + std::to_string(i) + "]");
+        resolveMetaEntries(&s->frames[f].physicalMetadata, "fusion.physical[" + std::to_string(f) + "]");
+    }
 }
 
 namespace {
@@ -202,6 +204,7 @@ struct HostRequest::Impl {
     // The frames' metadata this host made: freed here even when the library dropped a slot's
     // pointer (a released slot's untracked metadata is not freed by the library).
     std::vector<camera_metadata*> frameMetas;
+    std::vector<camera_metadata*> physicalMetas;  // the physical blocks, which libraries may swap
 
     ~Impl() {
         if (!request) return;
@@ -213,6 +216,8 @@ struct HostRequest::Impl {
             request->logicMeta[i] = nullptr;
         }
         for (camera_metadata* meta : frameMetas) free_camera_metadata(meta);
+        for (camera_metadata*& meta : request->physicMeta) meta = nullptr;
+        for (camera_metadata* meta : physicalMetas) free_camera_metadata(meta);
         if (request->pExifMetadata) free_camera_metadata(request->pExifMetadata);
         request->pExifMetadata = nullptr;
         if (request->staticMetadata) free_camera_metadata(request->staticMetadata);
@@ -259,6 +264,12 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
         for (const MetaEntry& e : s.frames[i].metadata) entries.push_back(&e);
         r->logicMeta[i] = buildMetadata(entries, where + ".metadata");
         impl_->frameMetas.push_back(r->logicMeta[i]);
+        if (!s.frames[i].physicalMetadata.empty()) {
+            std::vector<const MetaEntry*> physical;
+            for (const MetaEntry& e : s.frames[i].physicalMetadata) physical.push_back(&e);
+            r->physicMeta[i] = buildMetadata(physical, where + ".physical");
+            impl_->physicalMetas.push_back(r->physicMeta[i]);
+        }
     }
     // The output slot follows the inputs: the first frame's geometry, blank.
     impl_->outputSlot = int(frames.size());

@@ -61,6 +61,7 @@ struct FrameSpec {
     StereoPatternSpec stereo;     // pattern "stereo"
     std::string path;           // file and jpeg frames, resolved against the scenario folder
     std::vector<MetaEntry> metadata;  // this frame only, after the common entries
+    std::vector<MetaEntry> physicalMetadata;  // the frame's physical camera metadata (none: no block)
 };
 
 struct AlgoRef {

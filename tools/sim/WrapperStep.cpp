@@ -5,6 +5,8 @@
 #include <fstream>
 #include <vector>
 
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
 #include "HostBuffers.h"
 #include "HybridRawRoad.h"
 #include "Library.h"
@@ -56,6 +58,15 @@ json_object* slotZero(const android::AlgoProcessData* r) {
     return o;
 }
 
+// A key -> text object.
+void parseParams(json_object* params, const std::string& where, std::vector<std::pair<std::string, std::string>>* out) {
+    expectType(params, json_type_object, where);
+    json_object_object_foreach(params, key, val) {
+        if (!*key) fail(where, "empty name");
+        out->emplace_back(key, getString(val, sub(where, key)));
+    }
+}
+
 }  // namespace
 
 bool findWrapperRecord(const Library& lib, int algo, AlgoWrapper* out) {
@@ -74,7 +85,7 @@ bool findWrapperRecord(const Library& lib, int algo, AlgoWrapper* out) {
 void parseWrapperStep(json_object* v, WrapperSpec* spec) {
     const std::string where = "wrapper";
     expectType(v, json_type_object, where);
-    checkKeys(v, {"algo", "calls", "journals", "process_params"}, where);
+    checkKeys(v, {"algo", "calls", "journals", "process_params", "debug_properties"}, where);
     json_object* algo = requireField(v, "algo", where);
     if (json_object_get_type(algo) == json_type_int) {
         spec->algo = int(getInt(algo, sub(where, "algo"), 0, DIZ_ALGO_MAX - 1));
@@ -93,7 +104,18 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
         expectType(calls, json_type_array, sub(where, "calls"));
         for (size_t i = 0; i < json_object_array_length(calls); ++i) {
             const std::string w = idx(sub(where, "calls"), i);
-            const std::string call = getString(json_object_array_get_idx(calls, i), w);
+            json_object* item = json_object_array_get_idx(calls, i);
+            WrapperCallSetup setup;
+            std::string call;
+            if (json_object_get_type(item) == json_type_object) {
+                checkKeys(item, {"call", "params", "fail_hardware_allocation"}, w);
+                call = getString(requireField(item, "call", w), sub(w, "call"));
+                if (json_object* params = field(item, "params")) parseParams(params, sub(w, "params"), &setup.params);
+                if (json_object* n = field(item, "fail_hardware_allocation"))
+                    setup.failHardwareAllocation = int(getInt(n, sub(w, "fail_hardware_allocation"), 0, 1000));
+            } else {
+                call = getString(item, w);
+            }
             bool known = false;
             for (const std::string& k : knownCalls()) known |= k == call;
             known |= extraCall(call);
@@ -102,22 +124,19 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
                             "\" (known: register, process, get_info, unregister, check_switch_model, context_init, "
                             "cancel, context_uninit)");
             spec->calls.push_back(call);
+            spec->setups.push_back(setup);
         }
     } else {
         spec->calls = knownCalls();
+        spec->setups.resize(spec->calls.size());
     }
     if (json_object* names = field(v, "journals")) {
         expectType(names, json_type_array, sub(where, "journals"));
         for (size_t i = 0; i < json_object_array_length(names); ++i)
             spec->journals.push_back(getNonEmptyString(json_object_array_get_idx(names, i), idx(sub(where, "journals"), i)));
     }
-    if (json_object* params = field(v, "process_params")) {
-        expectType(params, json_type_object, sub(where, "process_params"));
-        json_object_object_foreach(params, key, val) {
-            if (!*key) fail(sub(where, "process_params"), "empty name");
-            spec->processParams.emplace_back(key, getString(val, sub(sub(where, "process_params"), key)));
-        }
-    }
+    if (json_object* params = field(v, "process_params")) parseParams(params, sub(where, "process_params"), &spec->processParams);
+    if (json_object* d = field(v, "debug_properties")) spec->debugProperties = getBool(d, sub(where, "debug_properties")) ? 1 : 0;
     spec->present = true;
 }
 
@@ -134,9 +153,13 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
         return o;
     }
     json_object_object_add(o, "slot0_before", slotZero(r));
+    if (spec.debugProperties >= 0) g_PropEnableFlag = spec.debugProperties != 0;
     prepareHybridRaw(spec.algo, r);
     json_object* calls = json_object_new_array();
-    for (const std::string& call : spec.calls) {
+    for (size_t k = 0; k < spec.calls.size(); ++k) {
+        const std::string& call = spec.calls[k];
+        const WrapperCallSetup none;
+        const WrapperCallSetup& setup = k < spec.setups.size() ? spec.setups[k] : none;
         json_object* c = json_object_new_object();
         json_object_object_add(c, "call", json_object_new_string(call.c_str()));
         AlgoEntryFunc fn = call == "register" ? w->registerFunc : call == "process" ? w->process
@@ -144,21 +167,27 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
                            : call == "check_switch_model" ? w->checkSwitchModel : call == "context_init" ? w->contextInit
                            : call == "context_uninit" ? w->contextUnInit : call == "cancel" ? w->cancel : nullptr;
         int status = 0;
+        if (call == "process" && r->pParamsHolder != nullptr)
+            for (const auto& [key, value] : spec.processParams) r->pParamsHolder->setValue(key, value);
+        if (r->pParamsHolder != nullptr)
+            for (const auto& [key, value] : setup.params) r->pParamsHolder->setValue(key, value);
+        if (setup.failHardwareAllocation > 0)
+            DIZMemTrace::failNthAllocation(setup.failHardwareAllocation, DIZMemTrace::Kind::HardwareBuff);
         if (call == "get_info" && w->getInfo != nullptr) {
             android::AlgoInfoData info;
             status = w->getInfo(&info);
             json_object_object_add(c, "processTimeEstimate", json_object_new_int(info.processTimeEstimate));
             json_object_object_add(c, "runTimeMemSize", json_object_new_int(info.runTimeMemSize));
         } else if (fn != nullptr) {
-            if (call == "process" && r->pParamsHolder != nullptr)
-                for (const auto& [key, value] : spec.processParams) r->pParamsHolder->setValue(key, value);
             status = fn(r);
         } else {
+            if (setup.failHardwareAllocation > 0) DIZMemTrace::clearFaults();
             json_object_object_add(c, "missing", json_object_new_boolean(1));
             lines->push_back("wrapper " + call + ": no function");
             json_object_array_add(calls, c);
             continue;
         }
+        if (setup.failHardwareAllocation > 0) DIZMemTrace::clearFaults();
         json_object_object_add(c, "status", json_object_new_int(status));
         lines->push_back("wrapper " + call + ": " + std::to_string(status));
         json_object_array_add(calls, c);

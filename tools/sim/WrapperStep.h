@@ -17,15 +17,25 @@ namespace sim {
 
 class Library;
 
+// What one call changes just before it runs: request parameters (set after the spec's
+// processParams) and the n-th hardware-buffer allocation failing (0: none), as a host out of
+// graphic memory; the fault is cleared after the call.
+struct WrapperCallSetup {
+    std::vector<std::pair<std::string, std::string>> params;
+    int failHardwareAllocation = 0;
+};
+
 struct WrapperSpec {
     bool present = false;
     int algo = 0;                    // the record's algorithm type
     std::vector<std::string> calls;  // "register", "process", "get_info", "unregister" (default), and
                                      // "check_switch_model", "context_init", "cancel", "context_uninit"
+    std::vector<WrapperCallSetup> setups;  // one per call (empty for a call given by name)
     std::vector<std::string> journals;  // stand-ins whose journals the report carries
     // Request parameters set just before every "process" call (what the host changed since
     // the register).
     std::vector<std::pair<std::string, std::string>> processParams;
+    int debugProperties = -1;           // the host's debug-property switch for the calls (-1: left as it is)
     std::string deviceRoot;             // where those journals are (set by the runner)
 };
 
@@ -34,7 +44,8 @@ struct WrapperSpec {
 bool findWrapperRecord(const Library& lib, int algo, AlgoWrapper* out);
 
 // The scenario's "wrapper" object: {"algo": number or name, "calls": [...]} (calls default to all
-// four, in that order). Throws ScenarioError naming the field.
+// four, in that order; a call is its name or {"call", "params", "fail_hardware_allocation"}).
+// Throws ScenarioError naming the field.
 void parseWrapperStep(json_object* value, WrapperSpec* spec);
 // The journals of the stand-ins the spec names, read from its device root now.
 json_object* wrapperJournals(const WrapperSpec& spec);

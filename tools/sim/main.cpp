@@ -243,6 +243,7 @@ int run(const Options& opt) {
         setHostProperties(s);
         if (!s.jsonParams.empty()) loadHostJsonParams(s.jsonParams);
         drawFusionScene(&s, &frames);
+        applyFusionJson(s.fusion);
     } catch (const ScenarioError& e) {
         std::fprintf(stderr, "quorvel-sim: scenario %s: %s\n",
                      opt.scenario.empty() ? "(built-in)" : opt.scenario.c_str(), e.what());
