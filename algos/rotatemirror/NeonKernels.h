@@ -110,13 +110,14 @@ inline void turnTile(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrd
     }
 }
 
-// Blocks of kBlockUnits source units (destination rows) by kBlockRows source rows (destination
+// Blocks of kBlockUnits source units (destination rows) by blockRows source rows (destination
 // positions). Within a block the tiles go along the destination rows, so every destination row
 // is written front to back while the block's source lines stay in the second-level cache for
 // the next strip of tiles; a strip that starts a source line prefetches the next line of each
-// row it reads.
+// row it reads. A source stride of a multiple of 2 KiB maps the rows' lines onto few cache
+// sets, so its blocks take fewer rows.
 constexpr int kBlockUnits = 512;
-constexpr int kBlockRows = 1024;
+inline int blockRows(ptrdiff_t srcStride) { return srcStride % 2048 == 0 ? 256 : 1024; }
 
 // Full tiles in blocks; then the right and bottom strips as tiles that overlap the last full
 // ones (they write the same units again), or unit by unit in an image narrower or lower than a
@@ -126,11 +127,12 @@ void rotateQuarter(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdif
                    int extent) {
     constexpr int L = kLanes<U>;
     const int fullRows = rows - rows % L, fullUnits = units - units % L;
+    const int blockN = blockRows(srcStride);
     for (int bx = 0; bx < fullUnits; bx += kBlockUnits) {
         const int xEnd = bx + kBlockUnits < fullUnits ? bx + kBlockUnits : fullUnits;
         // Destination positions ascend: source rows descend for the clockwise turn.
-        for (int done = 0; done < fullRows; done += kBlockRows) {
-            const int n = fullRows - done < kBlockRows ? fullRows - done : kBlockRows;
+        for (int done = 0; done < fullRows; done += blockN) {
+            const int n = fullRows - done < blockN ? fullRows - done : blockN;
             const int yBegin = CW ? fullRows - done - n : done;
             for (int x0 = bx; x0 < xEnd; x0 += L) {
                 const bool prefetch = (x0 * U) % 64 == 0 && (x0 + L) * U + 64 <= fullUnits * U;
