@@ -69,16 +69,11 @@ inline uint8x16_t reverseUnits(uint8x16_t v) {
 
 #define RMKERNEL_UNROLL _Pragma("GCC unroll 16")
 
-// Rows of a block: 8 rows of 16 bytes for bytes and 16-bit units (8 x 16 bytes, 8 x 8 units), 4
-// rows for 32-bit units (4 x 4). Eight vectors fit the vector registers of every target.
-template <int U>
-constexpr int kRows = kLanes<U> < 8 ? kLanes<U> : 8;
-
-// Transposes an R x L block held as R rows: log2(R) rounds interleave row i with row i + R/2.
-// Afterwards vector j holds the block's columns P*j .. P*j + P-1 (P = L / R), each R units.
+// Transposes a square block of L x L units (L = 16 / U) held as L rows: log2(L) rounds
+// interleave row i with row i + L/2. Afterwards vector j holds column j.
 template <int U>
 inline void transpose(uint8x16_t* r) {
-    constexpr int R = kRows<U>;
+    constexpr int R = kLanes<U>;
     RMKERNEL_UNROLL for (int round = 1; round < R; round <<= 1) {
         uint8x16_t t[R];
         RMKERNEL_UNROLL for (int i = 0; i < R / 2; ++i) {
@@ -96,47 +91,72 @@ inline uint8_t* at(uint8_t* base, ptrdiff_t stride, int row, int unit, int U) {
     return base + stride * row + ptrdiff_t(unit) * U;
 }
 
-// Stores column c of a transposed block (R units) at p.
-template <int U>
-inline void storeColumn(uint8_t* p, const uint8x16_t* r, int c) {
-    constexpr int P = kLanes<U> / kRows<U>;
-    if constexpr (P == 2) {
-        vst1_u8(p, (c & 1) ? vget_high_u8(r[c >> 1]) : vget_low_u8(r[c >> 1]));
-    } else {
-        vst1q_u8(p, r[c]);
+// Quarter turns: unit (y, x) goes to row x, position extent - 1 - y (clockwise) or to row
+// extent - 1 - x, position y (counter-clockwise).
+
+// One square tile with its top-left unit at (y0, x0): L loads of 16 bytes, L stores of 16 bytes.
+template <int U, bool CW>
+inline void turnTile(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int y0, int x0,
+                     int extent) {
+    constexpr int L = kLanes<U>;
+    uint8x16_t r[L];
+    RMKERNEL_UNROLL for (int k = 0; k < L; ++k) {
+        r[k] = vld1q_u8(at(src, srcStride, CW ? y0 + L - 1 - k : y0 + k, x0, U));
+    }
+    transpose<U>(r);
+    RMKERNEL_UNROLL for (int c = 0; c < L; ++c) {
+        vst1q_u8(CW ? at(dst, dstStride, x0 + c, extent - L - y0, U) : at(dst, dstStride, extent - 1 - x0 - c, y0, U),
+                 r[c]);
     }
 }
 
-// Square tiles of this many units keep the rows a tile reads and writes in the cache.
-constexpr int kTile = 256;
+// Blocks of kBlockUnits source units (destination rows) by blockRows source rows (destination
+// positions). Within a block the tiles go along the destination rows, so every destination row
+// is written front to back while the block's source lines stay in the second-level cache for
+// the next strip of tiles; a strip that starts a source line prefetches the next line of each
+// row it reads. A source stride of a multiple of 2 KiB maps the rows' lines onto few cache
+// sets, so its blocks take fewer rows.
+constexpr int kBlockUnits = 512;
+inline int blockRows(ptrdiff_t srcStride) { return srcStride % 2048 == 0 ? 256 : 1024; }
 
-// Quarter turns: unit (y, x) goes to row x, position extent - 1 - y (clockwise) or to row
-// extent - 1 - x, position y (counter-clockwise). Full blocks in tiles, then the right and bottom
-// strips unit by unit.
+// Full tiles in blocks; then the right and bottom strips as tiles that overlap the last full
+// ones (they write the same units again), or unit by unit in an image narrower or lower than a
+// tile.
 template <int U, bool CW>
 void rotateQuarter(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int units, int rows,
                    int extent) {
-    constexpr int R = kRows<U>, L = kLanes<U>;
-    const int fullRows = rows - rows % R, fullUnits = units - units % L;
-    for (int ty = 0; ty < fullRows; ty += kTile) {
-        const int yEnd = ty + kTile < fullRows ? ty + kTile : fullRows;
-        for (int tx = 0; tx < fullUnits; tx += kTile) {
-            const int xEnd = tx + kTile < fullUnits ? tx + kTile : fullUnits;
-            for (int y0 = ty; y0 < yEnd; y0 += R) {
-                for (int x0 = tx; x0 < xEnd; x0 += L) {
-                    uint8x16_t r[R];
-                    RMKERNEL_UNROLL for (int k = 0; k < R; ++k) {
-                        r[k] = vld1q_u8(at(src, srcStride, CW ? y0 + R - 1 - k : y0 + k, x0, U));
+    constexpr int L = kLanes<U>;
+    const int fullRows = rows - rows % L, fullUnits = units - units % L;
+    const int blockN = blockRows(srcStride);
+    for (int bx = 0; bx < fullUnits; bx += kBlockUnits) {
+        const int xEnd = bx + kBlockUnits < fullUnits ? bx + kBlockUnits : fullUnits;
+        // Destination positions ascend: source rows descend for the clockwise turn.
+        for (int done = 0; done < fullRows; done += blockN) {
+            const int n = fullRows - done < blockN ? fullRows - done : blockN;
+            const int yBegin = CW ? fullRows - done - n : done;
+            for (int x0 = bx; x0 < xEnd; x0 += L) {
+                const bool prefetch = (x0 * U) % 64 == 0 && (x0 + L) * U + 64 <= fullUnits * U;
+                for (int i = 0; i < n; i += L) {
+                    const int y0 = CW ? yBegin + n - L - i : yBegin + i;
+                    if (prefetch) {
+                        RMKERNEL_UNROLL for (int k = 0; k < L; ++k) {
+                            __builtin_prefetch(at(src, srcStride, y0 + k, x0, U) + 64);
+                        }
                     }
-                    transpose<U>(r);
-                    RMKERNEL_UNROLL for (int c = 0; c < L; ++c) {
-                        uint8_t* p = CW ? at(dst, dstStride, x0 + c, extent - R - y0, U)
-                                        : at(dst, dstStride, extent - 1 - x0 - c, y0, U);
-                        storeColumn<U>(p, r, c);
-                    }
+                    turnTile<U, CW>(src, srcStride, dst, dstStride, y0, x0, extent);
                 }
             }
         }
+    }
+    if (units >= L && rows >= L) {
+        if (fullRows < rows) {
+            for (int x0 = 0; x0 < fullUnits; x0 += L) turnTile<U, CW>(src, srcStride, dst, dstStride, rows - L, x0, extent);
+        }
+        if (fullUnits < units) {
+            for (int y0 = 0; y0 < fullRows; y0 += L) turnTile<U, CW>(src, srcStride, dst, dstStride, y0, units - L, extent);
+            if (fullRows < rows) turnTile<U, CW>(src, srcStride, dst, dstStride, rows - L, units - L, extent);
+        }
+        return;
     }
     auto one = [&](int y, int x) {
         uint8_t* p = CW ? at(dst, dstStride, x, extent - 1 - y, U) : at(dst, dstStride, extent - 1 - x, y, U);

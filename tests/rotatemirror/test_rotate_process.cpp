@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProcessCase{{8, 2}, 0, 0}, ProcessCase{{6, 4}, 0, 0}, ProcessCase{{14, 10}, 0, 0},
                       ProcessCase{{30, 18}, 0, 0}, ProcessCase{{30, 17}, 0, 0}, ProcessCase{{15, 9}, 2, 1},
                       ProcessCase{{33, 35, 40, 38}, 6, 3}, ProcessCase{{64, 48, 80, 50}, 16, 2},
-                      ProcessCase{{3, 1}, 0, 0}),
+                      ProcessCase{{3, 1}, 0, 0}, ProcessCase{{530, 1046, 544, 1050}, 8, 2}),
     [](const ::testing::TestParamInfo<ProcessCase>& i) {
         return i.param.src.name() + "_pad" + std::to_string(i.param.extraStride);
     });
