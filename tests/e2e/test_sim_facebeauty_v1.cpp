@@ -39,7 +39,9 @@ TEST_F(FaceBeautyV1Sim, ModesOverTwoDrawnFaces) {
         int camera, version, fe, fv, stage;
         const char* otherApp;
         int mode;
-        const char* feature;  // of the library's init for the row's camera, "" when the mode runs nothing
+        const char* feature;  // of the library's init for the row's camera, "" when the mode runs nothing,
+                              // null when not looked at
+        const char* format = "NV21";
     } rows[] = {
         {"rear 12", 0, 12, 0, 0, 0, "", 3, "featureFlag=0x28 "},
         {"front 12", 1, 12, 0, 0, 0, "", 12, "featureFlag=0xFBAC "},
@@ -49,6 +51,7 @@ TEST_F(FaceBeautyV1Sim, ModesOverTwoDrawnFaces) {
         {"other app", 0, 12, 0, 0, 0, R"({\"isOpen\": 1, \"fbParam\": \"40,0,0,0,0,0,0,0,30\"})", 16, ""},
         {"stage 4 with the other-app switch", 0, 12, 0, 0, 4,
          R"({\"isOpen\": 1, \"fbParam\": \"40,0,0,0,0,0,0,0,30\"})", 17, ""},
+        {"front 12, ten-bit without Ultra HDR", 1, 12, 0, 0, 0, "", 3, nullptr, "P010"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -60,7 +63,7 @@ TEST_F(FaceBeautyV1Sim, ModesOverTwoDrawnFaces) {
             "params": {)" + params + R"(},
             "metadata": [{"tag": "com.tavro.facebeauty.level", "type": "int32", "values": [3]},
                          {"tag": "android.sensor.sensitivity", "type": "int32", "values": [100]}],
-            "frames": [{"generate": {"format": "NV21", "width": 320, "height": 240, "pattern": "faces",
+            "frames": [{"generate": {"format": ")" + row.format + R"(", "width": 320, "height": 240, "pattern": "faces",
                         "faces": [[40, 40, 120, 120], [180, 60, 260, 140]]}}],
             "steps": ["InitItfLogInfoFunc"], "face_info": {"steps": ["faceInfoRegister", "faceInfoProcess"]},
             "face_beauty": {"steps": ["faceBeautyRegister", "faceBeautyProcess", "faceBeautyUnregister"],
@@ -78,6 +81,7 @@ TEST_F(FaceBeautyV1Sim, ModesOverTwoDrawnFaces) {
         EXPECT_EQ(num(fb, "native_held"), 0);
         const std::string journal = json_object_to_json_string(get(fb, "library_journal"));
         json_object* image = get(fb, "image");
+        if (row.feature == nullptr) continue;
         if (row.feature[0] == '\0') {
             EXPECT_EQ(journal.find("param region"), std::string::npos) << journal;  // no library run
             EXPECT_EQ(num(image, "luma_changed"), 0);
@@ -92,6 +96,62 @@ TEST_F(FaceBeautyV1Sim, ModesOverTwoDrawnFaces) {
             EXPECT_GE(json_object_get_int(at(box, 0)), 40);
             EXPECT_LE(json_object_get_int(at(box, 2)), 260);
             EXPECT_GT(num(image, "luma_changed"), 0);
+        }
+    }
+}
+
+// The portrait pipeline's mesh record and face beauty's output record after one front capture
+// of two faces: the mesh the library marked, the output of face morphing only, the fusion buffer.
+TEST_F(FaceBeautyV1Sim, MeshAndOutputRecords) {
+    const struct Row {
+        const char* name;
+        int stage;
+        const char* params;
+        bool mesh;             // the mesh record holds the library's mesh afterwards
+        int outSize;
+        int header;
+    } rows[] = {
+        {"one pass", 0, "", true, 0, 0},
+        {"face morphing only", 5, "", false, 2 * 23520, 488},
+        {"fusion", 0, R"(, "fb_fdc_fusion_process": "true")", false, 778752, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path root = makeRoot(paramFile(12, 0, 0));
+        writeText(dir_ / "s.json", R"({"name": "fbv1 mesh", "device_root": ")" + root.string() + R"(",
+            "capture_mode": 1,
+            "params": {"face_beauty_enable": "1", "custom_beauty_param": "40,40,40,40,40,40,40,40")" + row.params + R"(},
+            "metadata": [{"tag": "com.tavro.facebeauty.level", "type": "int32", "values": [3]},
+                         {"tag": "android.sensor.sensitivity", "type": "int32", "values": [100]}],
+            "frames": [{"generate": {"format": "NV21", "width": 320, "height": 240, "pattern": "faces",
+                        "faces": [[40, 40, 120, 120], [180, 60, 260, 140]]}}],
+            "steps": ["InitItfLogInfoFunc"], "face_info": {"steps": ["faceInfoRegister", "faceInfoProcess"]},
+            "face_beauty": {"steps": ["faceBeautyRegister", "faceBeautyProcess", "faceBeautyUnregister"],
+                            "camera_ids": [1], "mesh_record": true, "stage": )" + std::to_string(row.stage) + "}}");
+        const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+        Json rep = report(dir_ / "out");
+        ASSERT_TRUE(rep);
+        json_object* fb = get(rep.get(), "face_beauty");
+        EXPECT_EQ(num(at(get(fb, "steps"), 1), "result"), 0);
+        EXPECT_EQ(num(fb, "native_held"), 0);
+        json_object* records = get(fb, "records");
+        json_object* mesh = get(records, "mesh");
+        json_object* out = get(records, "output");
+        EXPECT_EQ(json_object_get_boolean(get(mesh, "buffer")), row.mesh ? 1 : 0);
+        if (row.mesh) {
+            EXPECT_EQ(num(mesh, "size"), 94080);
+            EXPECT_EQ(num(mesh, "face_count"), 2);
+            EXPECT_EQ(num(mesh, "triangle_count"), 488);
+            EXPECT_EQ(ms(mesh, "first_float"), 2.0);
+        }
+        EXPECT_EQ(json_object_get_boolean(get(out, "buffer")), row.outSize > 0 ? 1 : 0);
+        EXPECT_EQ(num(out, "size"), row.outSize);
+        if (row.outSize > 0) {
+            EXPECT_EQ(ms(out, "scale"), 2.0);
+            EXPECT_EQ(num(out, "face_count"), 2);
+            EXPECT_EQ(json_object_get_int(at(get(out, "mesh_header"), 1)), row.header);
         }
     }
 }

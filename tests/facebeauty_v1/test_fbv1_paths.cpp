@@ -251,21 +251,13 @@ TEST_F(V1GroupLips, TwelveFacesOnTheOwnPathFourForAnotherApplication) {
         fbv1::resetEntryState();
         fbtest::DriverRequest req(true, 0);
         req.capture(50, "imx", -1);
-        GroupSnapFaceFfdData group{};
-        GroupSnapFaceAttrData attrs{};
-        group.faceNum = 12;
-        for (int i = 0; i < 12; ++i) group.rect[i] = android::DIZFaceRect{4 * i, 0, 4 * i + 4, 4};
-        req.request.block().groupSnapFaceFFdData = &group;
-        req.request.block().groupSnapFaceAttrData = &attrs;
-        req.set("group_photo_on_off", "1");
+        fbv1test::GroupFaces group(req, 12, 4);
         if (otherApp) req.set("diz_facebeauty_params", R"({"isOpen": 1, "fbParam": "40,0,0,0,0,0,0,0,30"})");
         ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
         log_.take();
         EXPECT_EQ(android::faceBeautyProcessV1(req.get()), 0);
         EXPECT_EQ(logged("LIP_HSV["), otherApp ? 4 : 12);
         android::faceBeautyUnregisterV1(req.get());
-        req.request.block().groupSnapFaceFFdData = nullptr;
-        req.request.block().groupSnapFaceAttrData = nullptr;
     }
 }
 
