@@ -115,6 +115,32 @@ TEST_F(V1Mesh, GroupPhotoMeshHoldsThirtyFaces) {
     android::faceBeautyUnregisterV1(req.get());
 }
 
+// A request that runs again with a larger buffer asked for (face morphing only, then the fusion)
+// gets it made anew instead of zeroing past the one it holds; a smaller one reuses it.
+TEST_F(V1Mesh, AHeldOutputBufferTooSmallIsMadeAnew) {
+    {
+        android::AlgoProcessData r;
+        fbv1::snapshotProcessParam_t sp{};
+        fbv1::prepareMeshBuffers(&r, fbv1::MeshRequest{1, 5, false, 0, false}, &sp);
+        EXPECT_EQ(r.fbBeautyOutput.size, 23520);
+        EXPECT_EQ(sp.triangles, r.fbBeautyOutput.buffer);
+        sp = fbv1::snapshotProcessParam_t{};
+        fbv1::prepareMeshBuffers(&r, fbv1::MeshRequest{1, 0, true, 0, false}, &sp);
+        EXPECT_EQ(r.fbBeautyOutput.size, 778752);
+        EXPECT_EQ(sp.fbDiffBuf, r.fbBeautyOutput.buffer);
+        EXPECT_EQ(sp.fdcNeedFbDiff, 1);
+        EXPECT_EQ(sp.triangles, nullptr);
+        void* held = r.fbBeautyOutput.buffer;
+        std::memset(held, 7, 778752);
+        sp = fbv1::snapshotProcessParam_t{};
+        fbv1::prepareMeshBuffers(&r, fbv1::MeshRequest{2, 5, false, 2, false}, &sp);
+        EXPECT_EQ(r.fbBeautyOutput.buffer, held);
+        EXPECT_EQ(r.fbBeautyOutput.size, 2 * 28512);
+        EXPECT_TRUE(allZero(held, 2 * 28512));
+    }
+    EXPECT_EQ(ownAllocations(), 0u) << DIZMemTrace::report();
+}
+
 // The copy after face morphing only, and the check, on records filled by hand.
 TEST_F(V1Mesh, CopyIntoTheOutputAndTheAllZeroCheck) {
     std::vector<uint8_t> meshBytes(94080, 0), outBytes(47040, 0xEE);
