@@ -13,6 +13,7 @@
 #include "dizcommon/DIZAlgoTypes.h"
 #include "dizcommon/DIZAttachedRecords.h"
 #include "dizcommon/DIZBufferInfo.h"
+#include "dizcommon/DIZFaceBeautyMesh.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "dizcommon/DIZKeyValue.h"
 #include "dizcommon/DIZLayout.h"
@@ -236,7 +237,11 @@ struct AlgoProcessData {
                                              // hardware buffer
     PortraitLocalHdrHandOff* pLocalHdrPortrait = nullptr;  // local HDR's request for the portrait mask;
                                              // host record, the blocks it is given are owned here
-    uint8_t reserved34320[376] = {};
+    // Face beauty's mesh records of a portrait capture: the pipeline's mesh record (host record;
+    // the buffer it is given is owned here) and face beauty's output record (its buffer owned).
+    FbMeshRecord* pFbMesh = nullptr;
+    FbBeautyOutput fbBeautyOutput;
+    uint8_t reserved34376[320] = {};
     int32_t reserved34696 = 0;
     void* nativeBlock34704 = nullptr;        // owned native block
     params_list_t nativeBlock34704Params;    // its attributes
@@ -400,7 +405,9 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, blurEditBuffer, 34280);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pSinglePortraitV3, 34296);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, blurEditSrcImg, 34304);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pLocalHdrPortrait, 34312);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34320, 34320);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pFbMesh, 34320);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, fbBeautyOutput, 34328);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34376, 34376);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34696, 34696);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704, 34704);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704Params, 34712);

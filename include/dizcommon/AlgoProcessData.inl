@@ -195,6 +195,8 @@ inline void AlgoProcessData::releaseOwnedBlocks() {
         dizrec::freeNative(pLocalHdrPortrait->maskImage, 4032);
         dizrec::freeNative(pLocalHdrPortrait->paramCopy, 4033);
     }
+    if (pFbMesh != nullptr) dizrec::freeNative(pFbMesh->buffer, 4034);
+    dizrec::freeNative(fbBeautyOutput.buffer, 4035);
     if (dofMaskData != nullptr) {
         void* mask = dofMaskData->Y;
         void* record = dofMaskData;
@@ -355,7 +357,9 @@ inline void AlgoProcessData::reset() {
     pSinglePortraitV3 = nullptr;
     blurEditSrcImg = nullptr;
     pLocalHdrPortrait = nullptr;
-    std::memset(reserved34320, 0, sizeof(reserved34320));
+    pFbMesh = nullptr;
+    fbBeautyOutput = FbBeautyOutput();
+    std::memset(reserved34376, 0, sizeof(reserved34376));
     // 13. Attribute block and preview depth hand-over.
     params_list_t().swap(nativeBlock34704Params);
     reserved34696 = 0;

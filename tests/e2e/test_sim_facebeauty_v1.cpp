@@ -31,6 +31,42 @@ protected:
         writeText(root / "odm/etc/camera/fb_default", fbDefault);
         return root;
     }
+    // One capture of two drawn faces through face information and face beauty (register, process,
+    // unregister) on the device root.
+    struct Capture {
+        int camera = 0;
+        int capMode = 1;
+        std::string params;      // more request parameters, each after ", "
+        std::string metadata;    // more metadata entries, each after ", "
+        std::string format = "NV21";
+        std::string faceBeauty;  // more fields of the face_beauty section, each after ", "
+    };
+    RunResult runCapture(const fs::path& root, const Capture& c) {
+        writeText(dir_ / "s.json", R"({"name": "fbv1", "device_root": ")" + root.string() + R"(",
+            "properties": {"tavro.autotest.camera.debug.forcelog": "true"}, "capture_mode": )" +
+                                       std::to_string(c.capMode) + R"(,
+            "params": {"face_beauty_enable": "1", "custom_beauty_param": "40,40,40,40,40,40,40,40")" + c.params + R"(},
+            "metadata": [{"tag": "com.tavro.facebeauty.level", "type": "int32", "values": [3]},
+                         {"tag": "android.sensor.sensitivity", "type": "int32", "values": [100]})" + c.metadata + R"(],
+            "frames": [{"generate": {"format": ")" + c.format + R"(", "width": 320, "height": 240, "pattern": "faces",
+                        "faces": [[40, 40, 120, 120], [180, 60, 260, 140]]}}],
+            "steps": ["InitItfLogInfoFunc"], "face_info": {"steps": ["faceInfoRegister", "faceInfoProcess"]},
+            "face_beauty": {"steps": ["faceBeautyRegister", "faceBeautyProcess", "faceBeautyUnregister"],
+                            "camera_ids": [)" + std::to_string(c.camera) + "]" + c.faceBeauty + "}}");
+        return run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
+    }
+    // The report's face_beauty object of a clean run that left nothing behind (null, with the
+    // failure recorded, otherwise).
+    json_object* faceBeautyReport(const RunResult& r) {
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+        report_ = report(dir_ / "out");
+        json_object* fb = report_ ? get(report_.get(), "face_beauty") : nullptr;
+        EXPECT_NE(fb, nullptr);
+        if (fb != nullptr) EXPECT_EQ(num(fb, "native_held"), 0);
+        return fb;
+    }
+    Json report_;
 };
 
 TEST_F(FaceBeautyV1Sim, ModesOverTwoDrawnFaces) {
@@ -39,7 +75,9 @@ TEST_F(FaceBeautyV1Sim, ModesOverTwoDrawnFaces) {
         int camera, version, fe, fv, stage;
         const char* otherApp;
         int mode;
-        const char* feature;  // of the library's init for the row's camera, "" when the mode runs nothing
+        const char* feature;  // of the library's init for the row's camera, "" when the mode runs nothing,
+                              // null when not looked at
+        const char* format = "NV21";
     } rows[] = {
         {"rear 12", 0, 12, 0, 0, 0, "", 3, "featureFlag=0x28 "},
         {"front 12", 1, 12, 0, 0, 0, "", 12, "featureFlag=0xFBAC "},
@@ -49,35 +87,25 @@ TEST_F(FaceBeautyV1Sim, ModesOverTwoDrawnFaces) {
         {"other app", 0, 12, 0, 0, 0, R"({\"isOpen\": 1, \"fbParam\": \"40,0,0,0,0,0,0,0,30\"})", 16, ""},
         {"stage 4 with the other-app switch", 0, 12, 0, 0, 4,
          R"({\"isOpen\": 1, \"fbParam\": \"40,0,0,0,0,0,0,0,30\"})", 17, ""},
+        {"front 12, ten-bit without Ultra HDR", 1, 12, 0, 0, 0, "", 3, nullptr, "P010"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const fs::path root = makeRoot(paramFile(row.version, row.fe, row.fv));
-        std::string params = R"("face_beauty_enable": "1", "custom_beauty_param": "40,40,40,40,40,40,40,40")";
-        if (row.otherApp[0] != '\0') params += std::string(R"(, "diz_facebeauty_params": ")") + row.otherApp + "\"";
-        writeText(dir_ / "s.json", R"({"name": "fbv1", "device_root": ")" + root.string() + R"(",
-            "properties": {"tavro.autotest.camera.debug.forcelog": "true"}, "capture_mode": 1,
-            "params": {)" + params + R"(},
-            "metadata": [{"tag": "com.tavro.facebeauty.level", "type": "int32", "values": [3]},
-                         {"tag": "android.sensor.sensitivity", "type": "int32", "values": [100]}],
-            "frames": [{"generate": {"format": "NV21", "width": 320, "height": 240, "pattern": "faces",
-                        "faces": [[40, 40, 120, 120], [180, 60, 260, 140]]}}],
-            "steps": ["InitItfLogInfoFunc"], "face_info": {"steps": ["faceInfoRegister", "faceInfoProcess"]},
-            "face_beauty": {"steps": ["faceBeautyRegister", "faceBeautyProcess", "faceBeautyUnregister"],
-                            "camera_ids": [)" + std::to_string(row.camera) + R"(], "stage": )" +
-                                  std::to_string(row.stage) + "}}");
-        const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
-        ASSERT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+        Capture c;
+        c.camera = row.camera;
+        c.format = row.format;
+        if (row.otherApp[0] != '\0') c.params = std::string(R"(, "diz_facebeauty_params": ")") + row.otherApp + "\"";
+        c.faceBeauty = ", \"stage\": " + std::to_string(row.stage);
+        const RunResult r = runCapture(root, c);
         EXPECT_NE(r.err.find("DIZ RiveDezoduZur V1"), std::string::npos);
         EXPECT_NE(r.err.find("faceBeautyMode: " + std::to_string(row.mode) + "\n"), std::string::npos) << r.err;
-        Json rep = report(dir_ / "out");
-        ASSERT_TRUE(rep);
-        json_object* fb = get(rep.get(), "face_beauty");
+        json_object* fb = faceBeautyReport(r);
+        ASSERT_NE(fb, nullptr);
         EXPECT_EQ(num(at(get(fb, "steps"), 1), "result"), 0);
-        EXPECT_EQ(num(fb, "native_held"), 0);
         const std::string journal = json_object_to_json_string(get(fb, "library_journal"));
         json_object* image = get(fb, "image");
+        if (row.feature == nullptr) continue;
         if (row.feature[0] == '\0') {
             EXPECT_EQ(journal.find("param region"), std::string::npos) << journal;  // no library run
             EXPECT_EQ(num(image, "luma_changed"), 0);
@@ -94,6 +122,129 @@ TEST_F(FaceBeautyV1Sim, ModesOverTwoDrawnFaces) {
             EXPECT_GT(num(image, "luma_changed"), 0);
         }
     }
+}
+
+// The portrait pipeline's mesh record and face beauty's output record after one front capture
+// of two faces: the mesh the library marked, the output of face morphing only, the fusion buffer.
+TEST_F(FaceBeautyV1Sim, MeshAndOutputRecords) {
+    const struct Row {
+        const char* name;
+        int stage;
+        const char* params;
+        bool mesh;             // the mesh record holds the library's mesh afterwards
+        int outSize;
+        int header;
+    } rows[] = {
+        {"one pass", 0, "", true, 0, 0},
+        {"face morphing only", 5, "", false, 2 * 23520, 488},
+        {"fusion", 0, R"(, "fb_fdc_fusion_process": "true")", false, 778752, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path root = makeRoot(paramFile(12, 0, 0));
+        Capture c;
+        c.camera = 1;
+        c.params = row.params;
+        c.faceBeauty = ", \"mesh_record\": true, \"stage\": " + std::to_string(row.stage);
+        const RunResult r = runCapture(root, c);
+        json_object* fb = faceBeautyReport(r);
+        ASSERT_NE(fb, nullptr);
+        EXPECT_EQ(num(at(get(fb, "steps"), 1), "result"), 0);
+        json_object* records = get(fb, "records");
+        json_object* mesh = get(records, "mesh");
+        json_object* out = get(records, "output");
+        EXPECT_EQ(json_object_get_boolean(get(mesh, "buffer")), row.mesh ? 1 : 0);
+        if (row.mesh) {
+            EXPECT_EQ(num(mesh, "size"), 94080);
+            EXPECT_EQ(num(mesh, "face_count"), 2);
+            EXPECT_EQ(num(mesh, "triangle_count"), 488);
+            EXPECT_EQ(ms(mesh, "first_float"), 2.0);
+        }
+        EXPECT_EQ(json_object_get_boolean(get(out, "buffer")), row.outSize > 0 ? 1 : 0);
+        EXPECT_EQ(num(out, "size"), row.outSize);
+        if (row.outSize > 0) {
+            EXPECT_EQ(ms(out, "scale"), 2.0);
+            EXPECT_EQ(num(out, "face_count"), 2);
+            EXPECT_EQ(json_object_get_int(at(get(out, "mesh_header"), 1)), row.header);
+        }
+    }
+}
+
+// The stored parameter files, chosen by the capture's sensor name, one process per row: the mode,
+// the feature bits of the library's init (platform, mode key, video) and the shader folder.
+TEST_F(FaceBeautyV1Sim, StoredParameterFiles) {
+    const fs::path fixtures = fs::path(QUORVEL_SOURCE_DIR) / "tests/fixtures/facebeauty_v1";
+    const struct Row {
+        const char* sensor;
+        int camera, capMode, makeupState, shaders;
+        int mode;
+        const char* journal;  // a text of the library's journal, or null
+    } rows[] = {
+        {"v4", 0, 1, -1, 0, 2, nullptr},
+        {"v4", 1, 1, -1, 0, 6, nullptr},
+        {"v9", 0, 1, -1, 0, 1, nullptr},
+        {"v9", 1, 1, -1, 0, 4, nullptr},
+        {"v10", 0, 1, -1, 0, 3, nullptr},
+        {"v10", 1, 1, -1, 0, 12, nullptr},
+        {"v11", 0, 1, -1, 0, 3, "featureFlag=0x10 "},
+        {"v11", 1, 1, -1, 0, 13, nullptr},
+        {"v12p1", 1, 1, -1, 0, 12, "featureFlag=0xFBB4 "},
+        {"v11p0", 0, 1, -1, 0, 3, "featureFlag=0x8 "},
+        {"v11p0", 1, 1, -1, 0, 13, nullptr},
+        {"v12", 1, 1, -1, 0, 12, "featureFlag=0xFBAC "},
+        {"v12", 0, 1, -1, 0, 3, "featureFlag=0x28 "},
+        {"v12", 1, 1, -1, 2, 12, "shaderPath=/odm/etc/camera/pfb_bin/ "},
+        {"v12", 1, 1, 1, 3, 12, "shaderPath=/mnt/wexa/shader/fb_binary/ "},
+        {"v12_deblemish", 0, 1, -1, 0, 14, "featureFlag=0x20000000 "},
+        {"v12_eyes", 1, 1, -1, 0, 18, "featureFlag=0x30000000 "},
+        {"v12_makeup", 0, 1, 1, 0, 3, "featureFlag=0x400018 "},
+        {"v12_makeup", 0, 1, 2, 0, 3, "featureFlag=0x18 "},
+        {"v12_makeup", 0, 1, 3, 0, 3, "featureFlag=0x400018 "},
+        {"v12_video", 1, 9, 1, 0, 12, "featureFlag=0x78 "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.sensor) + " camera " + std::to_string(row.camera) + " state " +
+                     std::to_string(row.makeupState));
+        const fs::path root = makeRoot(readText(fixtures / "fb_default"));
+        for (const auto& e : fs::directory_iterator(fixtures))
+            if (e.path().filename().string().rfind("fb_", 0) == 0 && e.path().filename() != "fb_default")
+                fs::copy_file(e.path(), root / "odm/etc/camera" / e.path().filename());
+        if (row.shaders != 0) {
+            fs::create_directories(root / "mnt/wexa/shader");
+            fs::copy(fixtures / ("shader_" + std::to_string(row.shaders)), root / "mnt/wexa/shader/fb_binary");
+        }
+        std::string sensor;
+        for (const char* c = row.sensor; *c != '\0'; ++c) sensor += std::to_string(int(*c)) + ", ";
+        Capture c;
+        c.camera = row.camera;
+        c.capMode = row.capMode;
+        c.metadata = R"(, {"tag": "com.tavro.SensorName", "type": "byte", "values": [)" + sensor + "0]}";
+        if (row.makeupState >= 0)
+            c.metadata += R"(, {"tag": "com.tavro.makeup.state", "type": "int32", "values": [)" +
+                          std::to_string(row.makeupState) + "]}";
+        const RunResult r = runCapture(root, c);
+        EXPECT_NE(r.err.find("faceBeautyMode: " + std::to_string(row.mode) + "\n"), std::string::npos) << r.err;
+        json_object* fb = faceBeautyReport(r);
+        ASSERT_NE(fb, nullptr);
+        EXPECT_EQ(num(at(get(fb, "steps"), 1), "result"), 0);
+        std::string journal = json_object_to_json_string(get(fb, "library_journal"));
+        for (size_t at = journal.find("\\/"); at != std::string::npos; at = journal.find("\\/", at)) journal.erase(at, 1);
+        if (row.journal != nullptr) EXPECT_NE(journal.find(row.journal), std::string::npos) << journal;
+    }
+}
+
+// Library flag 3 (no in-house library): register succeeds, the capture stays as it was.
+TEST_F(FaceBeautyV1Sim, LibraryFlagWithoutTheInHouseLibrary) {
+    const fs::path fixtures = fs::path(QUORVEL_SOURCE_DIR) / "tests/fixtures/facebeauty_v1";
+    const fs::path root = makeRoot(readText(fixtures / "fb_default_flag3"));
+    Capture c;
+    c.camera = 1;
+    const RunResult r = runCapture(root, c);
+    EXPECT_NE(r.err.find("mDIZHandle is NULL!!!"), std::string::npos) << r.err;
+    json_object* fb = faceBeautyReport(r);
+    ASSERT_NE(fb, nullptr);
+    EXPECT_EQ(num(at(get(fb, "steps"), 0), "result"), 0);
+    EXPECT_EQ(num(get(fb, "image"), "luma_changed"), 0);
 }
 
 }  // namespace

@@ -89,6 +89,25 @@ inline void twoFaces(fbtest::DriverRequest& req, int level = 50) {
     req.capture(level, "imx", -1);
 }
 
+// A group photo of count faces of size x size in a row on the request's face block, taken off the
+// block again when it goes.
+struct GroupFaces {
+    GroupFaces(fbtest::DriverRequest& req, int count, int size) : req_(req) {
+        group.faceNum = count;
+        for (int i = 0; i < count; ++i) group.rect[i] = android::DIZFaceRect{size * i, 0, size * i + size, size};
+        req.request.block().groupSnapFaceFFdData = &group;
+        req.request.block().groupSnapFaceAttrData = &attrs;
+        req.set("group_photo_on_off", "1");
+    }
+    ~GroupFaces() {
+        req_.request.block().groupSnapFaceFFdData = nullptr;
+        req_.request.block().groupSnapFaceAttrData = nullptr;
+    }
+    GroupSnapFaceFfdData group{};
+    GroupSnapFaceAttrData attrs{};
+    fbtest::DriverRequest& req_;
+};
+
 // Whether only pixels inside the two faces of twoFaces changed (and some did).
 inline bool changedInsideFacesOnly(const Run& r, int width = 96) {
     bool any = false;

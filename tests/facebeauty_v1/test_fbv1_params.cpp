@@ -86,6 +86,41 @@ TEST_F(FbV1Params, ChoosesTheSensorFileAndRefusesNamesLeavingTheFolder) {
     EXPECT_EQ(set_.versionId, 10);
 }
 
+// The stored files: each sensor's file with its version, platform and feature pair, and the
+// original-mode set beside fb_default.
+TEST_F(FbV1Params, StoredFiles) {
+    auto stored = [](const std::string& name) { return fbtest::fixture("../facebeauty_v1/" + name); };
+    const struct Row {
+        const char* sensor;
+        int version, platform, featureEnable, featureValue;
+    } rows[] = {{"v4", 4, 0, 0, 0},  {"v9", 9, 0, 0, 0}, {"v10", 10, 0, 0, 0}, {"v11", 11, 1, 0, 0},
+                {"v11p0", 11, 0, 0, 0}, {"v12", 12, 0, 0, 0}, {"v12p1", 12, 1, 0, 0},
+                {"v12_deblemish", 12, 0, 1, 0x20000000}, {"v12_eyes", 12, 0, 1, 0x30000000},
+                {"v12_makeup", 12, 0, 1, 0x400018}, {"v12_video", 12, 0, 1, 0x4000FF}};
+    root_.writeCamera("fb_default", stored("fb_default"));
+    root_.writeCamera("fb_original", stored("fb_original"));
+    for (const Row& r : rows) {
+        root_.writeCamera(std::string("fb_") + r.sensor, stored(std::string("fb_") + r.sensor));
+        for (const int camera : {0, 1}) {
+            set_ = FaceBeautyParamSet_t{};
+            ASSERT_EQ(read(choice(r.sensor, camera), &set_), 0) << r.sensor;
+            EXPECT_EQ(set_.versionId, r.version) << r.sensor;
+            EXPECT_EQ(set_.platFormId, r.platform) << r.sensor;
+            EXPECT_EQ(set_.featureFlag.enable, r.featureEnable) << r.sensor;
+            EXPECT_EQ(set_.featureFlag.value, r.featureValue) << r.sensor;
+            EXPECT_FLOAT_EQ(set_.originFbParam.skinSoften, 40.0f) << r.sensor;
+        }
+    }
+    ASSERT_EQ(read(choice("other", 1), &set_, true), 0);  // no sensor file: fb_original
+    EXPECT_EQ(set_.versionId, 10);
+    int flag = 0;
+    root_.writeCamera("fb_flag3", stored("fb_default_flag3"));
+    EXPECT_EQ(getFbAlgoLibFlagV1("/odm/etc/camera/fb_flag3", &flag), 0);
+    EXPECT_EQ(flag, 3);
+    EXPECT_EQ(getFbAlgoLibFlagV1("/odm/etc/camera/fb_default", &flag), 0);
+    EXPECT_EQ(flag, 7);
+}
+
 TEST_F(FbV1Params, NodeFallbacks) {
     // Rear-self falls back to the front node; a mode node that is missing to commonMode.
     root_.writeCamera("fb_default", file(12, "\"commonMode\": {" + node("front", 35, 1) + "}", 1));

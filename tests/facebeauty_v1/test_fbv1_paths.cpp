@@ -170,9 +170,8 @@ TEST_F(V1Paths, OfflineInputTakesTheFrameSlotWithBalancedLocks) {
     for (int v = 0; v < 45; ++v) debug += "v\n" + std::string(v == 0 ? "2" : v == 1 ? "2" : v >= 4 && v <= 7 ? "1" : "0") + "\n";
     root_.write(root_.camera("config/fbparam.txt"), debug);
     StandinRoot::mkdirs(root_.root() + "/data/fbdump");
-    std::vector<uint8_t> offline(96 * 64 * 3 / 2, 140);
-    std::ofstream(root_.root() + "/data/fbdump/sim_0096x0064_0096x0064_800-5000-45_x.yuv", std::ios::binary)
-        .write(reinterpret_cast<const char*>(offline.data()), static_cast<std::streamsize>(offline.size()));
+    const std::string offline = "IMG_0096x0064_0096x0064_800-5000-45_face.yuv";  // a luma ramp
+    root_.write(root_.root() + "/data/fbdump/" + offline, fbtest::fixture("../facebeauty_v1/" + offline));
     fbtest::DriverRequest req(true, 0);
     twoFaces(req);
     void* original = req.get()->dizInputBuff[0].imageBuffer;
@@ -182,7 +181,7 @@ TEST_F(V1Paths, OfflineInputTakesTheFrameSlotWithBalancedLocks) {
     EXPECT_NE(now, original);
     EXPECT_FALSE(DIZMemTrace::isAllocated(original));
     EXPECT_EQ(DizHostBuffers::lockCount(now), 0);
-    EXPECT_EQ(DizHostBuffers::planeRow(now, 0, 63)[95], 140);
+    EXPECT_EQ(DizHostBuffers::planeRow(now, 0, 63)[95], (95 + 63) * 2 % 256);
     EXPECT_EQ(fbv1::beautyHandle()->fbCommand.iso, 800);
     android::faceBeautyUnregisterV1(req.get());
 }
@@ -251,21 +250,13 @@ TEST_F(V1GroupLips, TwelveFacesOnTheOwnPathFourForAnotherApplication) {
         fbv1::resetEntryState();
         fbtest::DriverRequest req(true, 0);
         req.capture(50, "imx", -1);
-        GroupSnapFaceFfdData group{};
-        GroupSnapFaceAttrData attrs{};
-        group.faceNum = 12;
-        for (int i = 0; i < 12; ++i) group.rect[i] = android::DIZFaceRect{4 * i, 0, 4 * i + 4, 4};
-        req.request.block().groupSnapFaceFFdData = &group;
-        req.request.block().groupSnapFaceAttrData = &attrs;
-        req.set("group_photo_on_off", "1");
+        fbv1test::GroupFaces group(req, 12, 4);
         if (otherApp) req.set("diz_facebeauty_params", R"({"isOpen": 1, "fbParam": "40,0,0,0,0,0,0,0,30"})");
         ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
         log_.take();
         EXPECT_EQ(android::faceBeautyProcessV1(req.get()), 0);
         EXPECT_EQ(logged("LIP_HSV["), otherApp ? 4 : 12);
         android::faceBeautyUnregisterV1(req.get());
-        req.request.block().groupSnapFaceFFdData = nullptr;
-        req.request.block().groupSnapFaceAttrData = nullptr;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -109,9 +110,18 @@ struct RequestPlanes {
     SkinMaskData dofMask{};
     FbFrontDepthInfo frontInfo{};
     FbRearDepthInfo rearInfo{};
+    void* source = nullptr;
 
     void attach(const FaceBeautySpec& spec, android::AlgoProcessData* r) {
         r->faceBeautyDoneBySinglePortrait = spec.singlePortraitDone ? 1 : 0;
+        if (spec.meshRecord) {
+            // The record outlives the request, which releases the mesh it is given.
+            static FbMeshRecord mesh;
+            mesh = FbMeshRecord();
+            mesh.enable = 1;
+            r->pFbMesh = &mesh;
+        }
+
         r->fbStageMode = spec.stage;
         if (spec.dofMask.set) {
             dof.assign(size_t(spec.dofMask.width) * size_t(spec.dofMask.height), uint8_t(spec.dofMask.value));
@@ -134,16 +144,58 @@ struct RequestPlanes {
             rearInfo = FbRearDepthInfo{rear.data(), spec.rearDepth.size, spec.rearDepth.width, spec.rearDepth.height};
             r->portraitBlock.rearDepthInfo = &rearInfo;
         }
-        if (spec.frontDepth.set || spec.rearDepth.set)
-            r->portraitBlock.srcImg = r->dizInputBuff[0].imageBuffer;
+        if (spec.frontDepth.set || spec.rearDepth.set) {
+            // Frame 0 is the blur-edit source of either generation.
+            r->portraitBlock.srcImg = source = r->dizInputBuff[0].imageBuffer;
+            r->fbBeautyOutput.srcImage = &source;
+        }
     }
     void detach(android::AlgoProcessData* r) {
+        r->fbBeautyOutput.srcImage = nullptr;
         r->dofMaskData = nullptr;
         r->dofMaskDataEnable = 0;
         r->frontDepthInfo = nullptr;
         r->portraitBlock = FbPortraitBlock{};
     }
 };
+
+// Whether a block holds a non-zero float, and the first one.
+void describeFloats(json_object* o, const void* buffer, int32_t size) {
+    json_object_object_add(o, "buffer", json_object_new_boolean(buffer != nullptr));
+    if (buffer == nullptr || size < 4) return;
+    float first = 0.0f;
+    std::memcpy(&first, buffer, sizeof(first));
+    json_object_object_add(o, "first_float", json_object_new_double(first));
+}
+
+// The request's mesh record and face beauty's output record after the steps.
+json_object* describeMesh(const android::AlgoProcessData* r) {
+    json_object* o = json_object_new_object();
+    if (const FbMeshRecord* mesh = r->pFbMesh) {
+        json_object* m = json_object_new_object();
+        describeFloats(m, mesh->buffer, mesh->size);
+        json_object_object_add(m, "size", json_object_new_int(mesh->size));
+        json_object_object_add(m, "face_count", json_object_new_int(mesh->faceCount));
+        json_object_object_add(m, "triangle_count", json_object_new_int(mesh->triangleCount));
+        json_object_object_add(o, "mesh", m);
+    }
+    const FbBeautyOutput& out = r->fbBeautyOutput;
+    json_object* b = json_object_new_object();
+    describeFloats(b, out.buffer, out.size);
+    json_object_object_add(b, "size", json_object_new_int(out.size));
+    json_object_object_add(b, "scale", json_object_new_double(out.scale));
+    json_object_object_add(b, "face_count", json_object_new_int(out.faceCount));
+    json_object* header = json_object_new_array();
+    for (int32_t w : out.meshHeader) json_object_array_add(header, json_object_new_int(w));
+    json_object_object_add(b, "mesh_header", header);
+    json_object_object_add(o, "output", b);
+    return o;
+}
+
+// Mesh buffers the request holds (released with it).
+size_t requestMeshBlocks(const android::AlgoProcessData* r) {
+    return (r->pFbMesh != nullptr && r->pFbMesh->buffer != nullptr ? 1 : 0) + (r->fbBeautyOutput.buffer != nullptr ? 1 : 0);
+}
 
 // Changed bytes of a depth plane against its fill value: count and first and last offsets.
 json_object* describeDepth(const std::vector<uint8_t>& plane, int value) {
@@ -224,7 +276,7 @@ void parseFaceBeautySection(json_object* root, Scenario* s) {
     const std::string w = "face_beauty";
     sj::expectType(f, json_type_object, w);
     sj::checkKeys(f, {"steps", "info_width", "info_height", "camera_ids", "single_portrait_done", "stage", "dof_mask",
-                      "front_depth", "rear_depth", "switches"},
+                      "front_depth", "rear_depth", "switches", "mesh_record"},
                   w);
     FaceBeautySpec* out = &s->faceBeauty;
     out->enabled = true;
@@ -241,6 +293,7 @@ void parseFaceBeautySection(json_object* root, Scenario* s) {
     if (json_object* v = sj::field(f, "single_portrait_done"))
         out->singlePortraitDone = sj::getBool(v, w + ".single_portrait_done");
     if (json_object* v = sj::field(f, "stage")) out->stage = int(sj::getInt(v, w + ".stage", 0, 255));
+    if (json_object* v = sj::field(f, "mesh_record")) out->meshRecord = sj::getBool(v, w + ".mesh_record");
     if (json_object* v = sj::field(f, "dof_mask")) out->dofMask = parsePlane(v, w + ".dof_mask", false, true);
     if (json_object* v = sj::field(f, "front_depth")) out->frontDepth = parsePlane(v, w + ".front_depth", false, false);
     if (json_object* v = sj::field(f, "rear_depth")) out->rearDepth = parsePlane(v, w + ".rear_depth", true, false);
@@ -326,9 +379,10 @@ json_object* runFaceBeautySteps(const FaceBeautySpec& spec, const Library& lib, 
     if (!outDir.empty()) std::ofstream(outDir + "/face_beauty_out.yuv", std::ios::binary) << end.bytes;
     if (spec.rearDepth.set) json_object_object_add(o, "rear_depth", describeDepth(planes.rear, spec.rearDepth.value));
     if (spec.frontDepth.set) json_object_object_add(o, "front_depth", describeDepth(planes.front, spec.frontDepth.value));
+    json_object_object_add(o, "records", describeMesh(request));
     planes.detach(request);
-    // Native blocks the steps left behind (0 after an unregister).
-    const size_t after = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    // Native blocks the steps left behind (0 after an unregister), apart from the request's meshes.
+    const size_t after = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - requestMeshBlocks(request);
     json_object_object_add(o, "native_held", json_object_new_int64(int64_t(after) - int64_t(before)));
     json_object_object_add(o, "library_journal", libraryJournal(journalStart));
     return o;

@@ -35,6 +35,7 @@ struct FaceBeautySpec {
     bool singlePortraitDone = false; // single portrait already ran face beauty
     int stage = 0;                   // the face-beauty stage word
     FaceBeautyPlaneSpec dofMask, frontDepth, rearDepth;
+    bool meshRecord = false;         // the portrait pipeline's mesh record, enabled
     std::vector<std::pair<std::string, int>> switches;  // "FbParams:" of fbparam.txt, in order
     bool appendSwitches = false;     // face_info wrote fbparam.txt first
 };
@@ -48,8 +49,8 @@ void parseFaceBeautySection(json_object* root, Scenario* s);
 
 // Runs the steps on the request, one line each to *lines; the report's "face_beauty" object
 // (steps with their results, the native allocations the library still holds, what the process
-// steps changed in the image and the depth maps, the in-house beauty library's journal lines of
-// the run), or null without the section. The image after
+// steps changed in the image and the depth maps, the mesh and output records, the in-house beauty
+// library's journal lines of the run), or null without the section. The image after
 // the steps goes to outDir/face_beauty_out.yuv.
 json_object* runFaceBeautySteps(const FaceBeautySpec& spec, const Library& lib, android::AlgoProcessData* request,
                                 std::vector<std::string>* lines, const std::string& outDir = "");

@@ -11,6 +11,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
+#include "FbMeshV1.h"
 #include "VimoFaceBeautyV1.h"
 #include "facebeauty/VimoFaceBeautyInterface.h"
 #include "facebeauty/v0/FaceBeautyOverlay.h"
@@ -355,7 +356,7 @@ int faceBeauty_process_V1(android::AlgoProcessData* r, faceBeauty_processParam_t
     fillProcessCommon(r, &image, &faces, &prep, &sp);
     sp.aiMakeUpStyle = p->makeupType;
     sp.parallelStrategy = r->fbStageMode;
-    sp.srcImg = r->portraitBlock.srcImg;
+    sp.srcImg = r->fbBeautyOutput.srcImage != nullptr ? *r->fbBeautyOutput.srcImage : nullptr;
     sp.rearDepthInfo = r->portraitBlock.rearDepthInfo;
     FbFrontDepthMaps front{};
     if (r->frontDepthInfo != nullptr) {
@@ -367,7 +368,12 @@ int faceBeauty_process_V1(android::AlgoProcessData* r, faceBeauty_processParam_t
     sp.blurEditEnable = sp.parallelStrategy != 1 && holder != nullptr && holder->get<bool>("blur_edit_enable", false);
     sp.aiDeblemishSDKVersion = set.aiDeblemishSDKVersion;
     sp.beautyType = p->faceBeautyType;
+    sp.bufferData_rgba = r->fbBeautyOutput.sdrHwBuf;
+    DIZ_LOGI(ALGO_FACEBEAUTY, "FB_RGBA: process sdr hardWareBuffer: %p", sp.bufferData_rgba);
     const snapshotInitParam_t& si = prep.init.snapshot_init_param;
+    const bool fusion = holder != nullptr && holder->get<bool>("fb_fdc_fusion_process", false);
+    prepareMeshBuffers(r, MeshRequest{faceNum, sp.parallelStrategy, fusion, si.morphTypeFlag.value, p->groupPhoto != 0},
+                       &sp);
     DIZ_LOGI(ALGO_FACEBEAUTY,
              "param->spParam.facebeautyStrategy: %d, faceBeautyParam_init.snapshot_init_param.softenType_flag.value: "
              "%d, faceNum: %d",
@@ -390,7 +396,9 @@ int faceBeauty_process_V1(android::AlgoProcessData* r, faceBeauty_processParam_t
              static_cast<void*>(sp.dofMaskData));
     h->processFactory->process(&proc);
     if (cmd.fbdump == 2 && image.hwBuffer != in.buffer) in.takeSwapped(r, image.hwBuffer);
+    copyMeshToOutput(r, sp.parallelStrategy, sp);
     prep.release();
+    checkMesh(r);
     DIZMemTrace::Native::free(sp.AIsoftenMaskData, __FILE__, __LINE__);
     if (debugProperty("vendor.tavro.diz.enviro.param.debug") != 0) android::printDebugInfo_V1(in.planes, &cfg);
     in.unlock();

@@ -3,6 +3,8 @@
 // box-blurs the luma of the landmark box with radius ceil(SkinSoften / 20), then raises it by
 // SkinWhiten / 5; face_num 0 works on the whole frame with record 0; with a depth-of-field map only
 // the pixels whose map value is below 128 change. Control key "pixels": 0 leaves the frame alone.
+// Given a face mesh, it writes the face count as the mesh's first float (control key "mesh": 0
+// leaves the mesh as it came).
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -97,6 +99,13 @@ int behave_rive_process(void* h, InputImage* in, Image* out, void* extra1, void*
                         p->dof->stride, p->dof->scanline, p->dof->type);
     if (p->shape != nullptr && p->shape->rgbaInfo != nullptr)
         standin_journal(L, "rgba=%s", standin_ptr(p->shape->rgbaInfo[0]));
+    if (p->triangles != nullptr) {
+        standin_journal(L, "triangles=%s", standin_ptr(p->triangles));
+        if (standin_control_int(L, "mesh", 1) != 0) {
+            const float count = static_cast<float>(faces);
+            std::memcpy(p->triangles, &count, sizeof(count));
+        }
+    }
     if (standin_control_int(L, "pixels", 1) == 0) return 0;
     standin_fb::Plane pl{img.planes[0].data, img.imageWidth, img.imageHeight, img.planes[0].stride};
     if (pl.data == nullptr || pl.width <= 0 || pl.height <= 0) return STANDIN_ALGO_BAD_PARAM;
