@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "DIZHostPasses.h"
 #include "HostBuffers.h"
 #include "HybridRawRoad.h"
 #include "Library.h"
@@ -28,7 +29,8 @@ const std::vector<std::string>& knownCalls() {
 // Calls a scenario may name beyond the default four: the model-switch check, the context
 // entries and cancel.
 bool extraCall(const std::string& call) {
-    return call == "check_switch_model" || call == "context_init" || call == "cancel" || call == "context_uninit";
+    return call == "check_switch_model" || call == "context_init" || call == "cancel" || call == "context_uninit" ||
+           call == "release_resource";
 }
 
 }  // namespace
@@ -100,7 +102,7 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
             if (!known)
                 fail(w, "unknown call \"" + call +
                             "\" (known: register, process, get_info, unregister, check_switch_model, context_init, "
-                            "cancel, context_uninit)");
+                            "cancel, context_uninit, release_resource)");
             spec->calls.push_back(call);
         }
     } else {
@@ -142,7 +144,8 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
         AlgoEntryFunc fn = call == "register" ? w->registerFunc : call == "process" ? w->process
                            : call == "unregister" ? w->unregister
                            : call == "check_switch_model" ? w->checkSwitchModel : call == "context_init" ? w->contextInit
-                           : call == "context_uninit" ? w->contextUnInit : call == "cancel" ? w->cancel : nullptr;
+                           : call == "context_uninit" ? w->contextUnInit : call == "cancel" ? w->cancel
+                           : call == "release_resource" ? w->releaseResource : nullptr;
         int status = 0;
         if (call == "get_info" && w->getInfo != nullptr) {
             android::AlgoInfoData info;
@@ -153,6 +156,10 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
             if (call == "process" && r->pParamsHolder != nullptr)
                 for (const auto& [key, value] : spec.processParams) r->pParamsHolder->setValue(key, value);
             status = fn(r);
+            // Once the algorithm let its per-request resources go, the host's buffer manager ends
+            // the locks it took for it.
+            if (call == "release_resource")
+                json_object_object_add(c, "locks_ended", json_object_new_int(android::DIZBufferManager::releaseLocks(r)));
         } else {
             json_object_object_add(c, "missing", json_object_new_boolean(1));
             lines->push_back("wrapper " + call + ": no function");
@@ -166,6 +173,7 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
     json_object_object_add(o, "calls", calls);
     json_object_object_add(o, "slot0_after", slotZero(r));
     json_object_object_add(o, "frame_num", json_object_new_int(r->frameNum));
+    json_object_object_add(o, "manager_locks", json_object_new_int(android::DIZBufferManager::heldLocks(r)));
     json_object* crop = json_object_new_array();
     for (int32_t v : {r->cropRect.left, r->cropRect.top, r->cropRect.right, r->cropRect.bottom})
         json_object_array_add(crop, json_object_new_int(v));
