@@ -274,6 +274,8 @@ TEST(BufferManagerLocks, KeptUntilReleasedForTheRequest) {
     EXPECT_EQ(DizHostBuffers::errorCount(), errors);
     EXPECT_EQ(android::DIZBufferManager::getLockPlanes(frame1, nullptr, 51, -1), -1);
     EXPECT_EQ(android::DIZBufferManager::heldLocks(nullptr), 0);
+    EXPECT_EQ(DIZMemTrace::HardwareBuff::release(frame1, "t", 2), 0);
+    request.dizInputBuff[1].imageBuffer = nullptr;
 }
 
 // The descriptor is the buffer's memory: what is written through one side is read on the other,
