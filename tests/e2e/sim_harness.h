@@ -34,6 +34,13 @@ struct RunResult {
     std::string out, err;
 };
 
+// Occurrences of what in text (overlapping ones too).
+inline size_t occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 inline std::string readText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;

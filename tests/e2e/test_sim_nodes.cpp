@@ -60,12 +60,6 @@ protected:
         }
         return out;
     }
-    static size_t count(const std::string& text, const std::string& what) {
-        size_t n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-        return n;
-    }
-
     fs::path root_;
 };
 
@@ -191,9 +185,9 @@ TEST_F(NodeSim, GroupPhotoKeysAndAMissingClassifier) {
             EXPECT_EQ(key(f, "group_photo_reason"), classifier ? "3" : "(absent)");
             EXPECT_EQ(key(f, "asd_scene_value"), "(absent)");  // capture mode 1: group photos only
         }
-        EXPECT_EQ(count(r.err, "dlopen libTZAlgoCamGroupClassifier.so failed"), classifier ? 0u : 2u) << r.err;
+        EXPECT_EQ(occurrences(r.err, "dlopen libTZAlgoCamGroupClassifier.so failed"), classifier ? 0u : 2u) << r.err;
         if (classifier) {
-            EXPECT_EQ(count(readText(root_ / "standin/journal/libTZAlgoCamGroupClassifier.log"),
+            EXPECT_EQ(occurrences(readText(root_ / "standin/journal/libTZAlgoCamGroupClassifier.log"),
                             "group camera=1 400x300 faces=3 fd=1000x750 gyro=0.1,0.2,0.3"),
                       4u);
         }

@@ -35,7 +35,8 @@ TEST_F(V1Paths, AnInputFrameThatCannotBeUsedKeepsTheImage) {
     EXPECT_EQ(android::faceBeautyProcessV1(req.get()), -1);
     DizHostBuffers::clearLockFaults();
     EXPECT_EQ(req.luma(), before);
-    EXPECT_EQ(DizHostBuffers::lockCount(buffer), 0);
+    // Locks of its own are ended; the host's buffer manager keeps the one it took.
+    EXPECT_EQ(DizHostBuffers::lockCount(buffer) - DizHostBuffers::keptLockCount(buffer), 0);
 }
 
 TEST_F(V1Paths, FaceCounts) {
@@ -201,7 +202,8 @@ TEST_F(V1PathFaults, PreInitialisationReleasesWhatItTookOnEveryReturn) {
     DizHostBuffers::failNthLock(1);
     ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
     DizHostBuffers::clearLockFaults();
-    EXPECT_EQ(DizHostBuffers::lockCount(buffer), 0);
+    // Locks of its own are ended; the host's buffer manager keeps the one it took.
+    EXPECT_EQ(DizHostBuffers::lockCount(buffer) - DizHostBuffers::keptLockCount(buffer), 0);
     EXPECT_EQ(DizHostBuffers::totalUnlocks(buffer), DizHostBuffers::totalLocks(buffer));
     android::faceBeautyUnregisterV1(req.get());
     // Switched off after the faces were gathered: their blocks are freed (the fixture checks).
@@ -230,7 +232,8 @@ TEST_F(V1PathFaults, ASoftenMaskThatCannotBeMadeKeepsTheImageAndReleasesTheLock)
     EXPECT_EQ(status, -1);
     EXPECT_EQ(logged("snapshotProcessParam.AIsoftenMaskData is null,memory alloc failed,return"), 1);
     EXPECT_EQ(req.luma(), before);
-    EXPECT_EQ(DizHostBuffers::lockCount(buffer), 0);
+    // Locks of its own are ended; the host's buffer manager keeps the one it took.
+    EXPECT_EQ(DizHostBuffers::lockCount(buffer) - DizHostBuffers::keptLockCount(buffer), 0);
     // With memory the mask is made and the run goes on.
     log_.take();
     EXPECT_EQ(android::faceBeautyProcessV1(req.get()), 0);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "DIZBufferAccess.h"
+#include "DIZHostPasses.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 
@@ -241,6 +242,40 @@ TEST(BufferRelease, ReleasingALockedBufferIsAnError) {
     EXPECT_EQ(camDizBufferUnlock(handle, nullptr, kAttrs), -1);
     DizBufferDesc desc;
     EXPECT_EQ(camDizBufferDesc(handle, &desc), -1);
+}
+
+// The buffer manager's view keeps its lock until the host ends the request's manager locks (after
+// the algorithm's release-resource); a frame released first takes them with it, without an error.
+TEST(BufferManagerLocks, KeptUntilReleasedForTheRequest) {
+    android::AlgoProcessData request;
+    for (int i = 0; i < 2; ++i) request.dizInputBuff[i].imageBuffer = DizHostBuffers::create(spec(DIZ_FMT_NV21, 16, 8));
+    void* frame0 = request.dizInputBuff[0].imageBuffer;
+    void* frame1 = request.dizInputBuff[1].imageBuffer;
+    DizBufferPlanes view;
+    ASSERT_EQ(android::DIZBufferManager::getLockPlanes(frame1, &view, 51, -1), 0);
+    ASSERT_EQ(android::DIZBufferManager::getLockPlanes(frame1, view, 51, -1), 0);
+    ASSERT_EQ(camDizBufferLockPlanes(frame1, &view, 51, -1, kAttrs), 0);  // the algorithm's own
+    EXPECT_EQ(DizHostBuffers::lockCount(frame1), 3);
+    EXPECT_EQ(android::DIZBufferManager::heldLocks(&request), 2);
+    const size_t errors = DizHostBuffers::errorCount();
+    EXPECT_EQ(android::DIZBufferManager::releaseLocks(&request), 2);
+    EXPECT_EQ(DizHostBuffers::lockCount(frame1), 1);
+    EXPECT_EQ(android::DIZBufferManager::releaseLocks(&request), 0);
+    EXPECT_EQ(camDizBufferUnlock(frame1, 0, kAttrs), 0);
+    // An unlock of the manager's lock by someone else leaves the manager nothing to end.
+    ASSERT_EQ(android::DIZBufferManager::getLockPlanes(frame1, &view, 51, -1), 0);
+    EXPECT_EQ(camDizBufferUnlock(frame1, 0, kAttrs), 0);
+    EXPECT_EQ(DizHostBuffers::keptLockCount(frame1), 0);
+    EXPECT_EQ(android::DIZBufferManager::releaseLocks(&request), 0);
+    // Released with the manager's lock on it: no error.
+    ASSERT_EQ(android::DIZBufferManager::getLockPlanes(frame0, &view, 51, -1), 0);
+    EXPECT_EQ(DIZMemTrace::HardwareBuff::release(frame0, "t", 1), 0);
+    request.dizInputBuff[0].imageBuffer = nullptr;
+    EXPECT_EQ(DizHostBuffers::errorCount(), errors);
+    EXPECT_EQ(android::DIZBufferManager::getLockPlanes(frame1, nullptr, 51, -1), -1);
+    EXPECT_EQ(android::DIZBufferManager::heldLocks(nullptr), 0);
+    EXPECT_EQ(DIZMemTrace::HardwareBuff::release(frame1, "t", 2), 0);
+    request.dizInputBuff[1].imageBuffer = nullptr;
 }
 
 // The descriptor is the buffer's memory: what is written through one side is read on the other,

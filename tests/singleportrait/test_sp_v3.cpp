@@ -7,6 +7,7 @@
 
 #include "DIZAlgoTest.h"
 #include "DIZFileSystem.h"
+#include "DIZHostPasses.h"
 #include "DIZHostUtils.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
@@ -159,6 +160,14 @@ TEST_F(SinglePortraitV3, EvFrameJoinsTheSegmentationAndIsFreed) {
     EXPECT_EQ(sptest::stages().front(), "stage procType=6");
     EXPECT_FALSE(sptest::record("input1").empty());
     EXPECT_EQ(singlePortraitContextV3()->param.evCopy, nullptr);
+    // The host's buffer manager holds frame 1's lock for the request until release-resource.
+    void* frame1 = c->pd().dizInputBuff[1].imageBuffer;
+    EXPECT_EQ(DIZBufferManager::heldLocks(&c->pd()), 1);
+    EXPECT_EQ(DizHostBuffers::lockCount(frame1), 1);
+    EXPECT_EQ(singlePortraitReleaseResource(&c->pd()), 0);
+    EXPECT_EQ(DIZBufferManager::releaseLocks(&c->pd()), 1);
+    EXPECT_EQ(DizHostBuffers::lockCount(frame1), 0);
+    EXPECT_EQ(DIZBufferManager::releaseLocks(&c->pd()), 0);
     uninit(*c);
     // One frame: no EV- copy even with the switch and the feature.
     Scene one;

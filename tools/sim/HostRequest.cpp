@@ -240,6 +240,7 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
     r->capMode = static_cast<android::DIZCapMode>(s.captureMode);
     r->frameNum = int32_t(frames.size());
     r->metaIndex = 0;
+    r->curHDRScene = s.hdrScene;
     for (const AlgoRef& a : s.enabledAlgos) r->enabledAlgoList.push_back(static_cast<AlgoType>(a.type));
 
     registerHybridRawWriteBackTags(s.hybridRaw);

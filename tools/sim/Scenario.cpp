@@ -466,7 +466,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
                "enabled_algos",
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
                "face_info", "preview", "decision", "wrapper", "node_road", "watermark", "face_beauty", "blurless", "bokeh",
-               "platform", "hybrid_raw", "fusion", "turbo_hdr", "turbo_moon"},
+               "platform", "hdr_scene", "hybrid_raw", "fusion", "turbo_hdr", "turbo_moon"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -484,6 +484,8 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     }
     if (json_object* v = field(root, "json_params")) s.jsonParams = joinPath(baseDir, getNonEmptyString(v, "json_params"));
     if (json_object* v = field(root, "platform")) s.platform = int(getInt(v, "platform", 1, 2));
+    if (json_object* v = field(root, "hdr_scene"))
+        s.hdrScene = int(getInt(v, "hdr_scene", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     if (json_object* v = field(root, "capture_mode"))
         s.captureMode = int(getInt(v, "capture_mode", std::numeric_limits<int32_t>::min(),
                                    std::numeric_limits<int32_t>::max()));

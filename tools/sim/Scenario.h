@@ -114,6 +114,7 @@ struct Scenario {
     std::vector<std::pair<std::string, std::string>> params;  // request parameter holder
     int captureMode = 0;
     int platform = 0;  // the host's platform code (1 Qualcomm, 2 other); 0 leaves the host's default
+    int hdrScene = 0;  // the request's HDR scene word (the host's scene detection; 0: none)
     std::vector<AlgoRef> enabledAlgos;
     std::vector<MetaEntry> metadata;  // every frame
     std::vector<MetaEntry> staticMetadata;  // the request's static metadata

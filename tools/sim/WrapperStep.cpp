@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "DIZHostPasses.h"
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "HostBuffers.h"
@@ -30,7 +31,8 @@ const std::vector<std::string>& knownCalls() {
 // Calls a scenario may name beyond the default four: the model-switch check, the context
 // entries and cancel.
 bool extraCall(const std::string& call) {
-    return call == "check_switch_model" || call == "context_init" || call == "cancel" || call == "context_uninit";
+    return call == "check_switch_model" || call == "context_init" || call == "cancel" || call == "context_uninit" ||
+           call == "release_resource";
 }
 
 }  // namespace
@@ -122,7 +124,7 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
             if (!known)
                 fail(w, "unknown call \"" + call +
                             "\" (known: register, process, get_info, unregister, check_switch_model, context_init, "
-                            "cancel, context_uninit)");
+                            "cancel, context_uninit, release_resource)");
             spec->calls.push_back(call);
             spec->setups.push_back(setup);
         }
@@ -165,7 +167,8 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
         AlgoEntryFunc fn = call == "register" ? w->registerFunc : call == "process" ? w->process
                            : call == "unregister" ? w->unregister
                            : call == "check_switch_model" ? w->checkSwitchModel : call == "context_init" ? w->contextInit
-                           : call == "context_uninit" ? w->contextUnInit : call == "cancel" ? w->cancel : nullptr;
+                           : call == "context_uninit" ? w->contextUnInit : call == "cancel" ? w->cancel
+                           : call == "release_resource" ? w->releaseResource : nullptr;
         int status = 0;
         if (call == "process" && r->pParamsHolder != nullptr)
             for (const auto& [key, value] : spec.processParams) r->pParamsHolder->setValue(key, value);
@@ -180,6 +183,10 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
             json_object_object_add(c, "runTimeMemSize", json_object_new_int(info.runTimeMemSize));
         } else if (fn != nullptr) {
             status = fn(r);
+            // Once the algorithm let its per-request resources go, the host's buffer manager ends
+            // the locks it took for it.
+            if (call == "release_resource")
+                json_object_object_add(c, "locks_ended", json_object_new_int(android::DIZBufferManager::releaseLocks(r)));
         } else {
             if (setup.failHardwareAllocation > 0) DIZMemTrace::clearFaults();
             json_object_object_add(c, "missing", json_object_new_boolean(1));
@@ -195,6 +202,7 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
     json_object_object_add(o, "calls", calls);
     json_object_object_add(o, "slot0_after", slotZero(r));
     json_object_object_add(o, "frame_num", json_object_new_int(r->frameNum));
+    json_object_object_add(o, "manager_locks", json_object_new_int(android::DIZBufferManager::heldLocks(r)));
     json_object* crop = json_object_new_array();
     for (int32_t v : {r->cropRect.left, r->cropRect.top, r->cropRect.right, r->cropRect.bottom})
         json_object_array_add(crop, json_object_new_int(v));

@@ -5,11 +5,13 @@
 // with -7 when it answers 1; the mask stage (3) writes the mask into the output's plane 0; the
 // refine stage (5) box-blurs the output's luma outside the subject. Stages out of order
 // (segmentation, blur map, mask, render, refine) are refused with -4 and journalled; calls that
-// overlap are counted ("overlap"). Every record is journalled byte for byte with its addresses
+// overlap are counted ("overlap") and journalled; "hold_ms_<procType>" in the control file holds that
+// stage for as long before it runs. Every record is journalled byte for byte with its addresses
 // zeroed.
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "standin_algobase.h"
@@ -209,15 +211,22 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void*
     (void)h;
     (void)extra2;
     standin_lib* lib = standin_self();
-    if (gInFlight.fetch_add(1) > 0) standin_counter_add(standin_counter_ref(lib, "overlap"), 1);
+    const auto* params = static_cast<const uint8_t*>(extra1);
+    int32_t procType = -1;
+    if (params != nullptr) std::memcpy(&procType, params + 112, sizeof(procType));
+    // A scripted hold of one stage ("hold_ms_<procType>"), before the call counts as running.
+    const std::string hold = "hold_ms_" + std::to_string(procType);
+    const long long holdMs = standin_control_int(lib, hold.c_str(), 0);
+    if (holdMs > 0) standin_sleep_ms(lib, static_cast<long>(holdMs), 0);
+    if (gInFlight.fetch_add(1) > 0) {
+        standin_counter_add(standin_counter_ref(lib, "overlap"), 1);
+        standin_journal(lib, "overlap procType=%d", procType);
+    }
     struct Leave {
         ~Leave() { gInFlight.fetch_sub(1); }
     } leave;
-    const auto* params = static_cast<const uint8_t*>(extra1);
     journalRecords(lib, in, out, params);
     if (params == nullptr || in == nullptr || in->image == nullptr || in->imageNum < 1) return STANDIN_ALGO_BAD_PARAM;
-    int32_t procType = -1;
-    std::memcpy(&procType, params + 112, sizeof(procType));
     State& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     const int stage = expectedOf(procType);

@@ -175,6 +175,13 @@ bool read(const void* buffer, size_t offset, void* dst, size_t size);
 // Locks currently held, and totals since creation (-1 for an unknown handle).
 int lockCount(const void* buffer);
 int totalLocks(const void* buffer);
+// Locks of the buffer the host's buffer manager holds (DIZBufferManager::getLockPlanes) until it
+// ends them (endKeptLocks) or the buffer is released; -1 for an unknown handle.
+int keptLockCount(const void* buffer);
+// Marks one of the buffer's current locks as kept by the manager; false when none is left to keep.
+bool keepLock(void* buffer);
+// Unlocks every kept lock of the buffer; the number ended (0 for an unknown handle).
+int endKeptLocks(void* buffer);
 int totalUnlocks(const void* buffer);
 uint64_t lastLockUsage(const void* buffer);
 

@@ -29,10 +29,16 @@ public:
     static std::vector<std::string> journal();
     static void clearJournal();
 
-    // The locked plane view of a buffer, as camDizBufferLockPlanes fills it, with the lock ended at
-    // once (the view stays valid for the buffer's life here). 0, or -1 (logged) as the lock call.
+    // The locked plane view of a buffer, as camDizBufferLockPlanes fills it. The manager keeps the
+    // lock (counted on the buffer) until releaseLocks ends it, as the host does once the algorithm's
+    // release-resource has run; a frame released before that loses the manager's locks with it.
+    // 0, or -1 (logged) as the lock call.
     static int getLockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence);
     static int getLockPlanes(void* buffer, DizBufferPlanes& planes, uint64_t usage, int fence);
+    // Locks the manager holds on the request's input frames.
+    static int heldLocks(const AlgoProcessData* request);
+    // Ends those locks; the number ended.
+    static int releaseLocks(AlgoProcessData* request);
 };
 
 // The host's algorithm-interface object; the request points to it (pAlgoInterface).

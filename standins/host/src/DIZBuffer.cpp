@@ -32,6 +32,7 @@ struct DizHostBuffer {
     uint8_t* mapping = nullptr; // guard page, the bytes' pages, guard page
     size_t mappingBytes = 0;
     int locks = 0;
+    int keptLocks = 0;          // of those, the ones the buffer manager holds for the host
     int totalLocks = 0;
     int totalUnlocks = 0;
     uint64_t lastUsage = 0;
@@ -231,6 +232,7 @@ int unlock(void* buffer) {
         return -1;
     }
     --b->locks;
+    if (b->keptLocks > b->locks) b->keptLocks = b->locks;
     ++b->totalUnlocks;
     return 0;
 }
@@ -362,6 +364,8 @@ void bufferDelete(DizHostBuffer* buffer) {
             ++s.errors;
             return;
         }
+        // The buffer manager's locks end with the frame.
+        buffer->locks -= buffer->keptLocks;
         if (buffer->locks > 0) {
             HOST_LOGE("buffer %p (%s) released while locked %d time(s)", static_cast<void*>(buffer),
                       buffer->name.c_str(), buffer->locks);
@@ -536,6 +540,30 @@ bool read(const void* buffer, size_t offset, void* dst, size_t size) {
 int lockCount(const void* buffer) {
     return withBuffer(buffer, [](const DizHostBuffer* b) { return b->locks; }, -1);
 }
+int keptLockCount(const void* buffer) {
+    return withBuffer(buffer, [](const DizHostBuffer* b) { return b->keptLocks; }, -1);
+}
+
+bool keepLock(void* buffer) {
+    std::lock_guard<std::mutex> g(store().mutex);
+    if (!liveLocked(buffer)) return false;
+    auto* b = static_cast<DizHostBuffer*>(buffer);
+    if (b->keptLocks >= b->locks) return false;
+    ++b->keptLocks;
+    return true;
+}
+
+int endKeptLocks(void* buffer) {
+    std::lock_guard<std::mutex> g(store().mutex);
+    if (!liveLocked(buffer)) return 0;
+    auto* b = static_cast<DizHostBuffer*>(buffer);
+    const int ended = b->keptLocks;
+    b->locks -= ended;
+    b->totalUnlocks += ended;
+    b->keptLocks = 0;
+    return ended;
+}
+
 int totalLocks(const void* buffer) {
     return withBuffer(buffer, [](const DizHostBuffer* b) { return b->totalLocks; }, -1);
 }

@@ -1,6 +1,7 @@
 // Stand-in host passes: slot exchange and a recording algorithm-interface object.
 #include "DIZHostPasses.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -73,11 +74,29 @@ int DIZBufferManager::getLockPlanes(void* buffer, DizBufferPlanes* planes, uint6
     }
     const int status = camDizBufferLockPlanes(buffer, planes, usage, fence);
     if (status != 0) return status;
-    return camDizBufferUnlock(buffer, -1);
+    DizHostBuffers::keepLock(buffer);
+    return 0;
 }
 
 int DIZBufferManager::getLockPlanes(void* buffer, DizBufferPlanes& planes, uint64_t usage, int fence) {
     return getLockPlanes(buffer, &planes, usage, fence);
+}
+
+int DIZBufferManager::heldLocks(const AlgoProcessData* request) {
+    if (request == nullptr) return 0;
+    int held = 0;
+    for (const DIZBufferInfo& slot : request->dizInputBuff)
+        if (slot.imageBuffer != nullptr) held += std::max(0, DizHostBuffers::keptLockCount(slot.imageBuffer));
+    return held;
+}
+
+int DIZBufferManager::releaseLocks(AlgoProcessData* request) {
+    if (request == nullptr) return 0;
+    int ended = 0;
+    for (DIZBufferInfo& slot : request->dizInputBuff)
+        if (slot.imageBuffer != nullptr) ended += DizHostBuffers::endKeptLocks(slot.imageBuffer);
+    if (ended != 0) HOST_LOGI("buffer manager: %d lock(s) of request %p ended", ended, static_cast<void*>(request));
+    return ended;
 }
 
 namespace {
