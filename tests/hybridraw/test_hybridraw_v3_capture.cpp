@@ -302,15 +302,16 @@ TEST(HybridRawV3Professional, BayerOutputAndBaselineExposureByMode) {
         const char* rawValue;  // null: absent
         std::string expected;
     };
+    // The sensor has no tuning: raw type 14, a BGGR pattern (3).
     const Case cases[] = {
         {33, R"({"dng_baseline_exposure": 0.5})", nullptr,
-         "align 0 one 0 raw 64x48 kind 1 mosaic 430 dng 0.500000 pattern 0 slot0 2141391882 frames 1"},
-        {7, "{}", nullptr, "align 0 one 0 raw 64x48 kind 1 mosaic 430 dng 0.000000 pattern 0 slot0 2141391882 frames 1"},
-        {7, "{}", "jpg_max", "align 0 one 0 raw none dng 0.000000 pattern 0 slot0 2141391882 frames 1"},
-        {29, "{}", nullptr, "align 0 one 0 raw none dng 0.000000 pattern 0 slot0 2141391882 frames 1"},
-        {34, "{}", nullptr, "align 0 one 0 raw none dng 0.000000 pattern 0 slot0 2141391882 frames 1"},
+         "align 0 one 0 raw 64x48 kind 1 mosaic 430 dng 0.500000 pattern 3 slot0 2141391882 frames 1"},
+        {7, "{}", nullptr, "align 0 one 0 raw 64x48 kind 1 mosaic 430 dng 0.000000 pattern 3 slot0 2141391882 frames 1"},
+        {7, "{}", "jpg_max", "align 0 one 0 raw none dng 0.000000 pattern 3 slot0 2141391882 frames 1"},
+        {29, "{}", nullptr, "align 0 one 0 raw none dng 0.000000 pattern 3 slot0 2141391882 frames 1"},
+        {34, "{}", nullptr, "align 0 one 0 raw none dng 0.000000 pattern 3 slot0 2141391882 frames 1"},
         // A failing pass: the fallback's frame, no RAW output, and still 0 to the host.
-        {33, R"({"fail_status": 4})", nullptr, "align 0 one 0 raw none dng - pattern 0 slot0 17 frames 4"},
+        {33, R"({"fail_status": 4})", nullptr, "align 0 one 0 raw none dng - pattern 3 slot0 17 frames 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.capMode) + " " + c.control);

@@ -72,6 +72,9 @@ struct HybridRawRequestState {
     std::unique_ptr<HybridRawProcess_InputParamsV3> params;
     std::unique_ptr<HybridRawProcess_OutputParamsV3> out;
     int32_t outputRect[4] = {};
+    // Left, top, width, height of the base frame's crop and of the bokeh's adjusted crop (post).
+    int32_t baseCropRegion[4] = {};
+    int32_t adjustedCropRegion[4] = {};
     // Frees the metadata blocks and the output record's image records (not their buffers).
     void releaseRecords();
     // Clears the stage results and drops the records after releaseRecords.

@@ -155,6 +155,8 @@ void HybridRawRequestState::clear() {
     params.reset();
     out.reset();
     std::memset(outputRect, 0, sizeof(outputRect));
+    std::memset(baseCropRegion, 0, sizeof(baseCropRegion));
+    std::memset(adjustedCropRegion, 0, sizeof(adjustedCropRegion));
 }
 
 int hybridRawReleaseBokehBuffer(AlgoProcessData* data) {

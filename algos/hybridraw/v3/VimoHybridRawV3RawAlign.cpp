@@ -18,7 +18,7 @@
 #include "hybridraw/HybridRawRun.h"
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
-#include "hybridraw/v3/HybridRawV3HdrTransform.h"
+#include "hybridraw/v3/HybridRawV3Meta.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
@@ -84,6 +84,18 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
             return -1;
         }
     }
+    hybridraw3::StagedCapture& capture = hybridraw3::staged();
+    capture.outputWidthP010 = params.width;
+    capture.outputHeightP010 = params.height;
+    if (p.get<int>("capture_feature_type", 0) == 72)
+        hybridrawGet10XQBCConfigV3(data, capture.outputWidthP010, capture.outputHeightP010);
+    params.frameNum = frames;
+    if (hybridRawSetProcessParamV3(data) != 0) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hybridRawSetProcessParamV3 failed!");
+        return -1;
+    }
+    DIZ_LOGI(ALGO_HYBRIDRAW, " 25M defaultAspectSize width:%d, height:%d", capture.outputWidthP010,
+             capture.outputHeightP010);
     if (!allocateLocked(static_cast<uint32_t>(params.width), static_cast<uint32_t>(params.height),
                         static_cast<uint32_t>(hybridraw::outputFormat(true)), &object.outputBuffer,
                         &object.outputPlanes)) {
@@ -276,6 +288,16 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     std::memset(state->out.get(), 0, sizeof(HybridRawProcess_OutputParamsV3));
     object->releaseWorkingBuffers();
     object->reset();
+    hybridraw3::StagedCapture& capture = hybridraw3::staged();
+    std::memset(&capture.sensor, 0, sizeof(capture.sensor));
+    const int feature = p.get<int>("capture_feature_type", 0);
+    const int capMode = static_cast<int>(data->capMode);
+    capture.isHR2Dol = (capMode == 0 || capMode == 2 || capMode == 4) &&
+                               (feature == 61 || feature == 62 || feature == 77 || feature == 78)
+                           ? 1
+                           : 0;
+    if (capMode == 7 || capMode == 29 || capMode == 33 || capMode == 34)
+        capture.isHR2Dol = feature == 61 || feature == 62 || feature == 78 ? 1 : 0;
     HybridRawProcess_InputParamsV3& params = *state->params;
     const int reference = p.get<int>("ref_frame_index", -1);
     params.baseFrameIndex = reference >= 0 && reference < frames ? reference : -1;
@@ -309,8 +331,6 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
         failStagedPass(data, state, status, start);
         return professionalMode(data) ? 0 : status;
     }
-    publishHdrTransformMetadata(data, params);
-    params.frameNum = frames;
     params.processType = 4;
     DIZ_LOGI(ALGO_HYBRIDRAW, "process img frame num:%d  w h:%d %d, processType:%d, idx:%d bypass:%d!", params.frameNum,
              params.width, params.height, params.processType, params.baseFrameIndex, params.bypass);

@@ -13,6 +13,7 @@
 #include "DIZTimeCalculater.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/VimoHybridRawInterface.h"
+#include "hybridraw/v3/HybridRawV3Meta.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
@@ -136,7 +137,7 @@ int hybridRawPreProcessV3(AlgoProcessData* data) {
         return 0;
     }
     info.luxIndex = luxIndexOf(data, meta);
-    info.inputMode = hybridRawGetBracketMode(p.get<int>("decision_bracket_mode", 0));
+    info.inputMode = hybridRawGetBracketModeV3(data, p.get<int>("decision_bracket_mode", 0));
     info.sensorMode = hybridrawGetSensorModePre(data, 0, featureType);
     info.captureMode = hybridrawGetCaptureMode(data);
     const std::string sensor = sensorNameOf(data);
