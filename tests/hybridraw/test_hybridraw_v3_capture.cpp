@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DIZBufferAccess.h"
+#include "DIZCropUtils.h"
 #include "DIZHostPasses.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
@@ -18,6 +19,7 @@
 #include "HybridRawSlots.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZFaceRecords.h"
+#include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawPass.h"
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
@@ -498,6 +500,63 @@ TEST(HybridRawV3Capture, ThePlainCallRunsTheUnitsInOrder) {
         hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
     });
     EXPECT_EQ(lines, std::vector<std::string>{"ret 0 slot0 17 32x24 uniform Y=107 frames 1 status 2 ipe 1"});
+}
+
+}  // namespace
+
+namespace {
+
+using namespace android;
+
+// What the post pass publishes for the stages after it, on a front capture whose frames crop
+// (8, 4, 48, 40) of their 64 x 48 and whose output is 32 x 24.
+TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
+    struct Case {
+        const char* refCrop;  // "ref_frame_crop_info", null: absent
+        const char* zoom;     // "zoom_ratio", null: absent
+        std::string expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "ref - rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1"},
+        {"[10, 6, 30, 20]", nullptr, "ref 1 rect 2,2,22,16 tag 8,4,48,36 restore 0 adjust 1"},
+        {"[0, 0, 100, 20]", nullptr, "ref 0 rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1"},
+        {"[10, 6, 30, 20]", "0", "ref 1 rect 2,2,22,16 tag 8,4,48,36 restore 0 adjust 1"},  // zoom 0 is none
+        {"[10, 6, 30, 20]", "4", "ref 0 rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.refCrop ? c.refCrop : "-") + " zoom " + (c.zoom ? c.zoom : "-"));
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            hrtest::Request r(4, 64, 48);
+            r->capMode = static_cast<DIZCapMode>(1);
+            for (int i = 0; i < 4; ++i) r.standard<int32_t>(i, ANDROID_SCALER_CROP_REGION, {0, 0, 64, 48});
+            fillFrames(r);
+            DIZParamsHolder& p = r.params();
+            p.set<int>("crop_width", 32);
+            p.set<int>("crop_height", 24);
+            p.setValue(DIZCropUtils::kCropRegionHRKey, "[8, 4, 48, 40]");
+            if (c.refCrop != nullptr) p.setValue("ref_frame_crop_info", c.refCrop);
+            if (c.zoom != nullptr) p.setValue("zoom_ratio", c.zoom);
+            Quorvel host;
+            r->pAlgoInterface = &host;
+            r.params().setValue("total_memory", "12000000000");
+            hybridRawProcessItf(r.get());
+            const rect_info_t& rect = r->cropRect;
+            const hybridraw::TagValue tag = hybridraw::standardTag(r->logicMeta[0], ANDROID_SCALER_CROP_REGION);
+            std::string t;
+            for (size_t i = 0; i < 4; ++i) t += (i ? "," : "") + std::to_string(tag.at<int32_t>(i));
+            s.note("ref " + keyOr(p, "use_crop_from_hr_ref_lib") + " rect " + std::to_string(rect.left) + "," +
+                   std::to_string(rect.top) + "," + std::to_string(rect.right) + "," + std::to_string(rect.bottom) +
+                   " tag " + t + " restore " + keyOr(p, "face_restore_crop_rect") + " adjust " +
+                   keyOr(p, "hybridraw_adjuct_crop"));
+            DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
 }
 
 }  // namespace

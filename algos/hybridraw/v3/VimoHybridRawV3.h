@@ -75,6 +75,9 @@ struct HybridRawRequestState {
     // Left, top, width, height of the base frame's crop and of the bokeh's adjusted crop (post).
     int32_t baseCropRegion[4] = {};
     int32_t adjustedCropRegion[4] = {};
+    // The crop rectangle of the last frame (left, top, width, height) and the P010 output size.
+    int32_t cropRect[4] = {};
+    int32_t p010Size[2] = {};
     // Frees the metadata blocks and the output record's image records (not their buffers).
     void releaseRecords();
     // Clears the stage results and drops the records after releaseRecords.

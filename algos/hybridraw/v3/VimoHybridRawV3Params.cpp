@@ -1,6 +1,7 @@
 // Hybrid raw, staged version: the request's process record and every frame's record filled
 // before raw align's library call, and the small mappings of the request onto the library's
 // codes (capture mode, bracket codes, pattern, black level, scene, zoom mode, output sizes).
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -352,6 +353,12 @@ int hybridRawSetProcessParamV3(AlgoProcessData* data) {
     params->macroCloseUpEnable = paramInt(data, "macro_closeup_enable", 0) != 0 ? 1 : 0;
     DIZ_LOGI(ALGO_HYBRIDRAW, " macroCloseUpEnable %d", params->macroCloseUpEnable);
     params->bypass = debugProperty("vendor.camera.hybridraw.bypass", 0);
+    // What the post stage reads of this request's crop steps.
+    if (HybridRawRequestState* state = requestStateOf(data)) {
+        std::copy(c.sensor.cropRect, c.sensor.cropRect + 4, state->cropRect);
+        state->p010Size[0] = c.outputWidthP010;
+        state->p010Size[1] = c.outputHeightP010;
+    }
     return publishHdrTransformMetadata(data, *params);
 }
 

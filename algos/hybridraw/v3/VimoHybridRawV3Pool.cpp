@@ -157,6 +157,8 @@ void HybridRawRequestState::clear() {
     std::memset(outputRect, 0, sizeof(outputRect));
     std::memset(baseCropRegion, 0, sizeof(baseCropRegion));
     std::memset(adjustedCropRegion, 0, sizeof(adjustedCropRegion));
+    std::memset(cropRect, 0, sizeof(cropRect));
+    std::memset(p010Size, 0, sizeof(p010Size));
 }
 
 int hybridRawReleaseBokehBuffer(AlgoProcessData* data) {
