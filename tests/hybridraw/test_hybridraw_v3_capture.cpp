@@ -18,7 +18,10 @@
 #include "HybridRawRequest.h"
 #include "HybridRawSlots.h"
 #include "dizcommon/AlgoProcessData.h"
+#include "dizcommon/DIZAttachedRecords.h"
 #include "dizcommon/DIZFaceRecords.h"
+#include "dizcommon/DIZRecordRelease.h"
+#include "hybridraw/HybridRawLifecycle.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawPass.h"
 #include "hybridraw/VimoHybridRawInterface.h"
@@ -508,16 +511,24 @@ namespace {
 
 using namespace android;
 
+int gNotices = 0;
+void noticeCallback(int code, std::vector<callback_data_t>&, void*, std::vector<params_key_value_t>&) {
+    if (code == 6) ++gNotices;
+}
+
 // What the post pass publishes for the stages after it, on a front capture whose frames crop
-// (8, 4, 48, 40) of their 64 x 48 and whose output is 32 x 24.
+// (8, 4, 48, 40) of their 64 x 48 and whose output is 32 x 24; the face-restore copy and the
+// custom-data notice of stage one.
 TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
     struct Case {
         const char* refCrop;  // "ref_frame_crop_info", null: absent
         const char* zoom;     // "zoom_ratio", null: absent
         std::string expected;
+        bool faceRestore = false;
     };
     const Case cases[] = {
         {nullptr, nullptr, "ref - rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1"},
+        {nullptr, nullptr, "ref - rect 0,0,64,48 tag 8,4,48,36 restore copy 64x48 block adjust 1", true},
         {"[10, 6, 30, 20]", nullptr, "ref 1 rect 2,2,22,16 tag 8,4,48,36 restore 0 adjust 1"},
         {"[0, 0, 100, 20]", nullptr, "ref 0 rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1"},
         {"[10, 6, 30, 20]", "0", "ref 1 rect 2,2,22,16 tag 8,4,48,36 restore 0 adjust 1"},  // zoom 0 is none
@@ -526,11 +537,16 @@ TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.refCrop ? c.refCrop : "-") + " zoom " + (c.zoom ? c.zoom : "-"));
         gluetest::Fixture f;
-        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"},
+                  {"com.tavro.diz.params.facerestore.copy.p010.enable", "[0, 1]"}};
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             hybridRawRegisterItf(&s.request());
             hrtest::Request r(4, 64, 48);
             r->capMode = static_cast<DIZCapMode>(1);
+            if (c.faceRestore) r->enabledAlgoList.push_back(static_cast<AlgoType>(67));
+            gNotices = 0;
+            r.params().setValue("jni_custom_data_callback_ptr",
+                                std::to_string(reinterpret_cast<uintptr_t>(&noticeCallback)));
             for (int i = 0; i < 4; ++i) r.standard<int32_t>(i, ANDROID_SCALER_CROP_REGION, {0, 0, 64, 48});
             fillFrames(r);
             DIZParamsHolder& p = r.params();
@@ -547,10 +563,18 @@ TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
             const hybridraw::TagValue tag = hybridraw::standardTag(r->logicMeta[0], ANDROID_SCALER_CROP_REGION);
             std::string t;
             for (size_t i = 0; i < 4; ++i) t += (i ? "," : "") + std::to_string(tag.at<int32_t>(i));
+            std::string restore = keyOr(p, "face_restore_crop_rect");
+            if (void* block = dizrec::takeKeyedBlock(&p, "face_restore_crop_rect", DIZMemTrace::Kind::Object)) {
+                DizBufferDesc copy;
+                camDizBufferDesc(r->hwBuffer33928, &copy);
+                restore = "copy " + std::to_string(copy.width) + "x" + std::to_string(copy.height) + " block";
+                hybridraw::untrackObject(block, __FILE__, __LINE__);
+                delete static_cast<FaceRestoreCropRect*>(block);
+            }
             s.note("ref " + keyOr(p, "use_crop_from_hr_ref_lib") + " rect " + std::to_string(rect.left) + "," +
                    std::to_string(rect.top) + "," + std::to_string(rect.right) + "," + std::to_string(rect.bottom) +
-                   " tag " + t + " restore " + keyOr(p, "face_restore_crop_rect") + " adjust " +
-                   keyOr(p, "hybridraw_adjuct_crop"));
+                   " tag " + t + " restore " + restore + " adjust " + keyOr(p, "hybridraw_adjuct_crop"));
+            if (gNotices != 1) s.note("notices " + std::to_string(gNotices));
             DIZMemTrace::Native::free(reinterpret_cast<void*>(
                 static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
