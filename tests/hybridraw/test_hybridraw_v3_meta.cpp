@@ -498,4 +498,45 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
     EXPECT_EQ(hybridRawSetProcessParamV3(nullptr), -1);
 }
 
+TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) {
+    struct Case {
+        const char* name;
+        int feature;
+        std::vector<int64_t> ids;
+        const char* evs;
+        bool dol;     // frames carry "com.tavro.DolExposureInfo" and a drc gain of 0.5
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"pairs", 62, {1, 1, 2, 3, 3}, "[0, -6, 0, 0, 0]", false, "0 0 -6 0 0 -1 | 1"},
+        {"not 2-DOL", 10, {1, 1, 2, 3, 3}, "[0, -6, 0, 0, 0]", true, "0 -6 0 0 0 -1 | 0"},
+        {"short frames", 62, {1, 2}, "[0, 0]", true, "6 6 -1 | 1"},
+        {"psl frames", 77, {1, 2}, "[-6, -6]", true, "0 -6 -1 | 1"},
+        {"the long frame of a pair keeps 0", 61, {4, 4}, "[0, 0]", true, "0 6 -1 | 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = static_cast<int>(c.ids.size());
+        Request r(n);
+        hybridraw3::staged() = hybridraw3::StagedCapture{};
+        r.params().set<int>("capture_feature_type", c.feature);
+        r.params().setValue("input_ev_list:", c.evs);
+        for (int i = 0; i < n; ++i) {
+            r->dizInputBuff[i].frameId = c.ids[i];
+            r->dizInputBuff[i].qbcMode = -1;
+            if (c.dol) {
+                r.block(i, "com.tavro.DolExposureInfo", HybridRawDolExposureInfo{});
+                r.vendor<float>(i, "com.qti.stats_control.drc_gain", {0.5f});
+            }
+        }
+        int list[20];
+        for (int& v : list) v = -1;
+        ASSERT_EQ(hybridRawGetPreprocessEvlist(r.get(), list, 20, 0), 0);
+        std::string got;
+        for (int i = 0; i <= n; ++i) got += std::to_string(list[i]) + " ";
+        EXPECT_EQ(got + "| " + std::to_string(hybridraw3::staged().isHR2Dol), c.expected);
+    }
+    EXPECT_EQ(hybridRawGetPreprocessEvlist(nullptr, nullptr, 20, 0), -1);
+}
+
 }  // namespace

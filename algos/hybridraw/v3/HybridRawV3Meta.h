@@ -189,6 +189,13 @@ int32_t* hybridRawUpdatMetaInfo2HALV3(AlgoProcessData* data, int frameIndex);
 bool isOcrTextSceneV3(AlgoProcessData* data);
 
 // Process parameters.
+// The 2-DOL EV list of n frames (at most 20): the first negative value goes to every frame that
+// is not half of a pair (neighbours with one identity word) nor a kind-6 frame, 0 to the others.
+void rewriteTwoDolEvList(AlgoProcessData* data, int32_t* ev, int n);
+// Pre-process EV list: "input_ev_list:" (2-DOL rewritten for feature types 61, 62, 77, 78),
+// each entry adjusted by hybridRawGetEvValue; 0, or -1 without request or list.
+int hybridRawGetPreprocessEvlist(AlgoProcessData* data, int* evList, int capacity, int faceCount);
+int hybridRawGetEvValue(AlgoProcessData* data, int* evList, int frameIndex, int faceCount);
 int hybridRawSetProcessParamV3(AlgoProcessData* data);
 int hybridrawGetPatternType(AlgoProcessData* data, int i);
 int hybridrawSetBlackLevel(AlgoProcessData* data, int i);

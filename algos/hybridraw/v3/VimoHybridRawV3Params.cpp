@@ -66,29 +66,6 @@ bool paramBool(AlgoProcessData* data, const char* key) {
     return data != nullptr && data->pParamsHolder != nullptr && data->pParamsHolder->get<bool>(key, false);
 }
 
-// The 2-DOL EV list: the first negative value goes to frames that are not half of a pair.
-void rewriteTwoDolEvs(AlgoProcessData* data, int32_t* ev, int n) {
-    int32_t m = 0;
-    bool found = false;
-    for (int i = 0; i < n; ++i) {
-        if (ev[i] < 0) {
-            DIZ_LOGI(ALGO_HYBRIDRAW, "current capture psl ev-- val:%d", ev[i]);
-            if (!found) m = ev[i];
-            found = true;
-        }
-    }
-    const DIZBufferInfo* s = data->dizInputBuff;
-    if (n == 1 || s[0].frameId != s[1].frameId)
-        ev[0] = s[0].qbcMode == 6 ? 0 : m;
-    else
-        ev[0] = 0;
-    for (int i = 1; i < n; ++i) {
-        const bool pairedNext = i < n - 1 && s[i].frameId == s[i + 1].frameId;
-        ev[i] = pairedNext || s[i].frameId == s[i - 1].frameId || s[i].qbcMode == 6 ? 0 : m;
-    }
-    for (int i = 0; i < n; ++i) DIZ_LOGI(ALGO_HYBRIDRAW, "decision evlist during hr process[%d]: %d", i, ev[i]);
-}
-
 }  // namespace
 
 int hybridrawGetPatternType(AlgoProcessData* data, int i) {
@@ -331,7 +308,7 @@ int hybridRawSetProcessParamV3(AlgoProcessData* data) {
     std::memset(c.evList, 0, sizeof(c.evList));
     paramInts(data, "input_ev_list:", c.evList, kHybridRawMaxFrames);
     const int slots = std::min(data->frameNum, kHybridRawMaxFrames);
-    if (c.isHR2Dol == 1 && slots >= 1) rewriteTwoDolEvs(data, c.evList, slots);
+    if (c.isHR2Dol == 1 && slots >= 1) rewriteTwoDolEvList(data, c.evList, slots);
     float adrc[kHybridRawMaxFrames] = {};
     float total[kHybridRawMaxFrames] = {};
     float shutter[kHybridRawMaxFrames] = {};
