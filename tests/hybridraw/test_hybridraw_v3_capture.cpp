@@ -283,6 +283,7 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
                        std::to_string(std::memcmp(&fresh, record, sizeof(fresh)) != 0 ? 1 : 0));
                 DIZMemTrace::Native::free(reinterpret_cast<void*>(
                     static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+                hybridraw3::stateOf(record).clear();
                 hybridraw3::pool().cache(record);
             }
             unit(&s.request(), 77);
@@ -429,6 +430,8 @@ TEST(HybridRawV3Capture, ARequestAbandonedAfterRawAlignLeavesNothingBehind) {
         s.note("second one " + std::to_string(unit(second.get(), 64)));
         DIZMemTrace::Native::free(reinterpret_cast<void*>(
             static_cast<uintptr_t>(second.params().get<long long>("hybridRawMetadata", 0LL))));
+        // What the destruction callback does with the record.
+        hybridraw3::stateOf(hybridraw3::recordOf(second.get())).clear();
         hybridraw3::pool().cache(hybridraw3::recordOf(second.get()));
         // The second request still holds its fused frame in slot 0.
         s.note("left " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers));

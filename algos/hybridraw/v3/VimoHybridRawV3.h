@@ -80,6 +80,9 @@ struct HybridRawRequestState {
     int32_t p010Size[2] = {};
     // Frees the metadata blocks and the output record's image records (not their buffers).
     void releaseRecords();
+    // Releases the side tables raw align made for the library (face, sky, hair, pet and skin
+    // masks, the EV-12 fusion weight).
+    void releaseSideTables();
     // Clears the stage results and drops the records after releaseRecords.
     void clear();
 };

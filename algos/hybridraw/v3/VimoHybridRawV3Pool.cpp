@@ -81,6 +81,8 @@ HybridRawGlobalObject* bindRecord(AlgoProcessData* data) {
         HybridRawGlobalObject* own = recordOf(request);
         if (own == nullptr) return;
         DIZ_LOGE(LOGIC, "cache obj=%p", static_cast<void*>(own));
+        // What raw align made for a request that never reached the post stage goes with it.
+        stateOf(own).clear();
         pool().cache(own);
     });
     data->pParamsHolder->set<int64_t>(kRecordKey, static_cast<int64_t>(reinterpret_cast<uintptr_t>(record)));
@@ -148,9 +150,17 @@ void HybridRawRequestState::releaseRecords() {
     }
 }
 
+void HybridRawRequestState::releaseSideTables() {
+    if (params == nullptr) return;
+    for (RemapTableInfo** table : {&params->pFaceMask, &params->pSkyMask, &params->hairMask, &params->petMask,
+                                   &params->skinMask, &params->ev12FusionWeight})
+        hybridrawReleaseRemapTableInfo(*table);
+}
+
 void HybridRawRequestState::clear() {
     rawAlignDone = stageOneDone = ipeDone = false;
     inputsLocked = false;
+    releaseSideTables();
     releaseRecords();
     params.reset();
     out.reset();

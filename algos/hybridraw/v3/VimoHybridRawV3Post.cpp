@@ -103,13 +103,6 @@ int runOnSlotZero(AlgoProcessData* data, DIZAlgoBase_V2* object, HybridRawProces
     return result;
 }
 
-// The six side tables raw align made for the library.
-void releaseSideTables(HybridRawProcess_InputParamsV3& params) {
-    for (RemapTableInfo** table : {&params.pFaceMask, &params.pSkyMask, &params.hairMask, &params.petMask,
-                                   &params.skinMask, &params.ev12FusionWeight})
-        hybridrawReleaseRemapTableInfo(*table);
-}
-
 }  // namespace
 
 int hybridRawProcessStageIPE(AlgoProcessData* data) {
@@ -220,7 +213,12 @@ int hybridRawProcessStagePost(AlgoProcessData* data) {
     DIZTraceScope trace("hybridRawProcessStagePost");
     const int ret = hybridRawPostProcessV3(data, *state);
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStagePost ret:%d", ret);
-    releaseSideTables(*state->params);
+    state->releaseSideTables();
+    const HybridRawProcess_InputParamsV3& released = *state->params;
+    DIZ_LOGI(ALGO_HYBRIDRAW, "pFaceMask %p pSkyMask %p hairMask%p petMask %p skinMask %p ev12FusionWeight%p",
+             static_cast<void*>(released.pFaceMask), static_cast<void*>(released.pSkyMask),
+             static_cast<void*>(released.hairMask), static_cast<void*>(released.petMask),
+             static_cast<void*>(released.skinMask), static_cast<void*>(released.ev12FusionWeight));
     state->releaseRecords();
     releaseHybridRawVrmsV3();
     data->pParamsHolder->set<int>("hybridraw_status_flag", 2);

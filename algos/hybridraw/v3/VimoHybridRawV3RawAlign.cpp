@@ -153,6 +153,31 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
                  object.skinMaskBuffer, static_cast<void*>(out.skinMaskForFaceInfo));
         return -1;
     }
+    if (!professional) {
+        // The library's side tables: 1024 x 768 masks, the EV-12 weight at half the output.
+        struct Table {
+            RemapTableInfo** info;
+            const char* name;
+            int width;
+            int height;
+        };
+        const Table tables[] = {{&params.pFaceMask, "pFaceMask", 1024, 768},
+                                {&params.hairMask, "hairMask", 1024, 768},
+                                {&params.petMask, "petMask", 1024, 768},
+                                {&params.pSkyMask, "pSkyMask", 1024, 768},
+                                {&params.skinMask, "skinMask", 1024, 768},
+                                {&params.ev12FusionWeight, "ev12FusionWeight", int(object.outputPlanes.width / 2),
+                                 int(object.outputPlanes.height / 2)}};
+        for (const Table& t : tables) {
+            if (hybridrawInitRemapTableInfo(*t.info, t.width, t.height, 1) != 0) {
+                DIZ_LOGE(ALGO_HYBRIDRAW, "gHybridRawProcParam.%s alloc error!", t.name);
+                return -1;
+            }
+            const RemapTableInfo& r = **t.info;
+            DIZ_LOGI(ALGO_HYBRIDRAW, "%s tableInfo:%p srcWidth:%d srcHeight:%d hardwareBuffer:%p nativeHandle:%p",
+                     t.name, r.table, r.srcWidth, r.srcHeight, r.hardwareBuffer, r.nativeHandle);
+        }
+    }
     out.lightUpCoeff = object.lightUpCoeff;
     bool negEv24 = false;
     if (data->capMode == DIZ_CAPMODE_REAR_BOKEH) {
@@ -225,6 +250,7 @@ HybridRawRequestState* requestStateOf(AlgoProcessData* data) {
 // released, the hint ended.
 int failStagedPass(AlgoProcessData* data, HybridRawRequestState* state, int status, int64_t start) {
     if (state != nullptr) unlockInputs(data, *state);
+    if (state != nullptr) state->releaseSideTables();
     if (state != nullptr && state->params != nullptr) hybridRawFailProcessV3(data, *state->params, gHybridRawObj);
     hybridrawProcessReleaseAllBuffer(data);
     releaseHybridRawVrmsV3();
