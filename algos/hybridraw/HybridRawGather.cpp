@@ -255,5 +255,23 @@ bool readBpsGamma(AlgoProcessData* data, camera_metadata* meta, HybridRawMetadat
     return true;
 }
 
+int readToneAndOrientation(AlgoProcessData* data, camera_metadata* meta, HybridRawMetadata& m) {
+    readGamma(data, meta, m);
+    readCcm(data, meta, m);
+    int32_t cct = 0;
+    if (readCct(data, meta, &cct)) {
+        m.CCT = static_cast<float>(cct);
+        DIZ_LOGI(ALGO_HYBRIDRAW, "get cct: %f", static_cast<double>(m.CCT));
+    } else {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "get com.tavro.pf.colortemperature is null");
+    }
+    m.device_orientation = readOrientation(meta);
+    if (data->staticMetadata == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "staticMetadata is NULL!!!");
+        return -1;
+    }
+    return 0;
+}
+
 }  // namespace hybridraw
 }  // namespace android

@@ -51,6 +51,9 @@ bool readFaceBlock(AlgoProcessData* data, camera_metadata* meta, const char* nam
 void readGamma(AlgoProcessData* data, camera_metadata* meta, HybridRawMetadata& m);
 // The colour matrix: the custom tag, else ANDROID_COLOR_CORRECTION_TRANSFORM (diagonal flip by JSON).
 void readCcm(AlgoProcessData* data, camera_metadata* meta, HybridRawMetadata& m);
+// Gamma tables, colour matrix, colour temperature and orientation; -1 (logged) when the request
+// has no static metadata (what was read stays).
+int readToneAndOrientation(AlgoProcessData* data, camera_metadata* meta, HybridRawMetadata& m);
 // Face curves: "TURBO_RAW_FACE_1DLUT_X" and "com.tavro.face.1D.LUT" into the sensor record.
 void readFaceCurves(AlgoProcessData* data, camera_metadata* meta, HybridRawSensorInfo& s);
 // "com.tavro.bps.gamma.info" (256 values, entry 256 extrapolated, at most 3178); false (table

@@ -300,5 +300,15 @@ void zoomMode(AlgoProcessData* data, int feature, bool zoomSwitch, bool staged, 
 }
 
 
+void fillSceneClasses(AlgoProcessData* data, HybridRawMetadata& m) {
+    const AiSceneOut& scene = data->processDataResult.asdPipelineResult.sceneOut;
+    for (int k = 0; k < 2; ++k) {
+        m.cls[k] = scene.clsOut[k].cls;
+        m.precision[k] = scene.clsOut[k].precision;
+    }
+    DIZ_LOGI(ALGO_HYBRIDRAW, "cls[0]:%d, precision[0]:%f, cls[1]:%d, precision[1]:%f", m.cls[0],
+             static_cast<double>(m.precision[0]), m.cls[1], static_cast<double>(m.precision[1]));
+}
+
 }  // namespace hybridraw
 }  // namespace android

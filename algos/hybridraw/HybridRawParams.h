@@ -61,6 +61,8 @@ void fillTuningFields(AlgoProcessData* data, HybridRawMetadata& m, const HybridR
 // data_zoom_mode and isIZoomMode by the zoom switch and the feature type (the staged version
 // adds 78 to 56 and 64).
 void zoomMode(AlgoProcessData* data, int feature, bool zoomSwitch, bool staged, HybridRawMetadata& m);
+// The two scene classes and precisions of the request's scene result.
+void fillSceneClasses(AlgoProcessData* data, HybridRawMetadata& m);
 // The first-frame overrides against first (when another record) and the total gain.
 void fillFrameExposure(HybridRawMetadata& m, const HybridRawMetadata* first);
 

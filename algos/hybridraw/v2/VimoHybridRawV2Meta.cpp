@@ -220,20 +220,7 @@ int hybridRawGetMetadataV2(AlgoProcessData* data, int frameIndex, HybridRawMetad
     readDynamicBlackLevel(meta, gSensorInfo.dynamicBlackLevel);
     readLensShading(meta, data->physicMeta[frameIndex], gSensorInfo.lscMap, &gSensorInfo.lscPointCount, &gLscRows);
     readFaces(data, meta, refW, refH, m);
-    readGamma(data, meta, m);
-    readCcm(data, meta, m);
-    int32_t cct = 0;
-    if (readCct(data, meta, &cct)) {
-        m.CCT = static_cast<float>(cct);
-        DIZ_LOGI(ALGO_HYBRIDRAW, "get cct: %f", static_cast<double>(m.CCT));
-    } else {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "get com.tavro.pf.colortemperature is null");
-    }
-    m.device_orientation = readOrientation(meta);
-    if (data->staticMetadata == nullptr) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "staticMetadata is NULL!!!");
-        return -1;
-    }
+    if (readToneAndOrientation(data, meta, m) != 0) return -1;
     readBackground(data, meta, m);
     readFaceCurves(data, meta, gSensorInfo);
     readBpsGamma(data, meta, m);

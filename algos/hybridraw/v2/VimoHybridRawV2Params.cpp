@@ -65,13 +65,7 @@ int fillFrame(AlgoProcessData* data, int i, int feature, PictureSize dst, Hybrid
     if (crop != 0) return -1;
     for (int k = 0; k < 4; ++k) gSensorInfo.cropRect[k] = int32_t(rect[k]);
 
-    const AiSceneOut& scene = data->processDataResult.asdPipelineResult.sceneOut;
-    for (int k = 0; k < 2; ++k) {
-        m.cls[k] = scene.clsOut[k].cls;
-        m.precision[k] = scene.clsOut[k].precision;
-    }
-    DIZ_LOGI(ALGO_HYBRIDRAW, "cls[0]:%d, precision[0]:%f, cls[1]:%d, precision[1]:%f", m.cls[0],
-             static_cast<double>(m.precision[0]), m.cls[1], static_cast<double>(m.precision[1]));
+    fillSceneClasses(data, m);
     return 0;
 }
 

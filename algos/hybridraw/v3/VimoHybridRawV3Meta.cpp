@@ -371,20 +371,7 @@ int hybridRawGetMetadataV3(AlgoProcessData* data, int frameIndex, HybridRawMetad
     readDynamicBlackLevel(meta, c.sensor.dynamicBlackLevel);
     getLensShadingTable(data, meta, frameIndex);
     hybridrawGetFaceInfo(data, record, frameIndex);
-    readGamma(data, meta, m);
-    readCcm(data, meta, m);
-    int32_t cct = 0;
-    if (readCct(data, meta, &cct)) {
-        m.CCT = static_cast<float>(cct);
-        DIZ_LOGI(ALGO_HYBRIDRAW, "get cct: %f", static_cast<double>(m.CCT));
-    } else {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "get com.tavro.pf.colortemperature is null");
-    }
-    m.device_orientation = readOrientation(meta);
-    if (data->staticMetadata == nullptr) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "staticMetadata is NULL!!!");
-        return -1;
-    }
+    if (readToneAndOrientation(data, meta, m) != 0) return -1;
     int32_t previewLux = 0;
     readLuxIndex(data, meta, &previewLux, "previewLuxIndex: ");
     readFaceCurves(data, meta, c.sensor);
