@@ -239,3 +239,43 @@ TEST_F(HybridRawSim, ProcessCallFusesTheBurstOnBothVersions) {
 }
 
 }  // namespace
+
+// The staged version through quorvel-sim, as pipeline units and as the glue's one call: the fused,
+// IPE-passed, post-cropped frame in slot 0 (sharpened once more by the units' sharpening stage),
+// one frame left, status 2, and the base frame's summary and the hand-off record decoded.
+TEST_F(HybridRawSim, StagedCaptureAsUnitsAndAsOneCall) {
+    const fs::path root = linkedDeviceRoot();
+    ::setenv("QUORVEL_DEVICE_ROOT", root.c_str(), 1);
+    std::string fnv[2];
+    int k = 0;
+    for (const char* name : {"staged_units", "staged_call"}) {
+        SCOPED_TRACE(name);
+        const fs::path out = dir_ / name;
+        const RunResult r = run({kFixtures + "/hybridraw/" + name + ".json", "--out", out.string()});
+        ASSERT_TRUE(r.exited) << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+        const Json rep = report(out);
+        EXPECT_EQ(str(get(rep.get(), "pipeline"), "result"), "ok");
+        json_object* h = get(rep.get(), "hybrid_raw");
+        EXPECT_EQ(num(h, "frame_num"), 1);
+        json_object* slot0 = get(h, "slot0");
+        EXPECT_EQ(num(slot0, "format"), 17);
+        EXPECT_EQ(num(slot0, "width"), 32);
+        EXPECT_EQ(num(slot0, "height"), 24);
+        fnv[k++] = str(slot0, "fnv1a");
+        json_object* written = get(h, "params_written");
+        EXPECT_EQ(str(written, "hybridraw_status_flag"), "2");
+        EXPECT_EQ(str(written, "light_up_coeff"), "[0.500000, 1.000000, 1.500000, 2.000000, 2.500000]");
+        json_object* summary = get(h, "summary");
+        EXPECT_EQ(num(summary, "FrameIdx"), 1);  // "ref_frame_index"
+        EXPECT_EQ(num(summary, "ExpIndex"), 100);
+        EXPECT_DOUBLE_EQ(json_object_get_double(get(summary, "SensorGain")), 2.0);  // ISO 200 of frame 1
+        EXPECT_DOUBLE_EQ(json_object_get_double(get(summary, "FaceLightRatio")), -1.0);
+        json_object* handOff = get(h, "hand_off");
+        EXPECT_EQ(num(handOff, "result"), 1);
+        EXPECT_EQ(json_object_array_length(get(handOff, "names")), 0u);  // no bokeh tables outside bokeh
+    }
+    ::unsetenv("QUORVEL_DEVICE_ROOT");
+    EXPECT_NE(fnv[0], fnv[1]);  // the units' sharpening stage
+}
