@@ -72,11 +72,12 @@ void saveCall(const InputImage* in, const Image* out, const void* record, size_t
     const std::string base = countedRoot + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(serial++);
     if (record != nullptr) {
         write(base, record, recordBytes);
-        if (recordBytes == kRecordV2) {
+        if (recordBytes == kRecordV2 || recordBytes == kRecordV3) {
             for (int i = 0; i < kMaxMetas; ++i)
                 write(base + ".meta" + std::to_string(i), pointerAt(record, kMetaPtrs + sizeof(void*) * i), kMetaBytes);
             write(base + ".pre", pointerAt(record, kPreInfo), 16);
-            write(base + ".facemask", pointerAt(record, kFaceMask), sizeof(Image));
+            write(base + ".facemask", pointerAt(record, kFaceMask),
+                  recordBytes == kRecordV3 ? kRemapTableBytes : sizeof(Image));
         }
     }
     if (outRecord != nullptr) {
