@@ -279,3 +279,36 @@ TEST_F(HybridRawSim, StagedCaptureAsUnitsAndAsOneCall) {
     ::unsetenv("QUORVEL_DEVICE_ROOT");
     EXPECT_NE(fnv[0], fnv[1]);  // the units' sharpening stage
 }
+
+// The staged blobs through the simulator's tag builders into the library's per-frame records, as
+// the stand-in journals them: a gyro blob claiming 45 samples gives 30, a short OIS blob is absent,
+// seven faces and three objects give 5 and 3, the base frame's local gains of 0.1 scale every
+// frame's R table, and the shading map of 290 points gives 17 rows.
+TEST_F(HybridRawSim, StagedBlobsReachThePerFrameRecords) {
+    const fs::path root = linkedDeviceRoot();
+    ::setenv("QUORVEL_DEVICE_ROOT", root.c_str(), 1);
+    const RunResult r = run({kFixtures + "/hybridraw/staged_blobs.json", "--out", (dir_ / "out").string()});
+    ::unsetenv("QUORVEL_DEVICE_ROOT");
+    ASSERT_TRUE(r.exited) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    // Record 1 is raw align's pass (record 0 the pre-process).
+    const std::string record = readText(root / "standin/libTZAlgoCamHybridRaw.record1");
+    EXPECT_EQ(record.size(), 7880u);
+    for (int f = 0; f < 4; ++f) {
+        SCOPED_TRACE(f);
+        const std::string m = readText(root / ("standin/libTZAlgoCamHybridRaw.record1.meta" + std::to_string(f)));
+        ASSERT_EQ(m.size(), 53504u);
+        auto i32 = [&m](size_t at) { return hrtest::at<int32_t>(m, at); };
+        EXPECT_EQ(i32(0), f);                                  // InputFrameIndex
+        EXPECT_EQ(i32(42392), 30);                             // gyro samples, of 45 claimed
+        EXPECT_EQ(hrtest::at<uint64_t>(m, 42400), 777u);      // frame_sof
+        EXPECT_EQ(hrtest::at<uint64_t>(m, 42408 + 24 * 29 + 16), 1029u);
+        EXPECT_EQ(i32(51744), 0);                              // OIS: the short blob is absent
+        EXPECT_EQ(i32(84), 17);                                // lsc_height
+        EXPECT_FLOAT_EQ(hrtest::at<float>(m, 352), 0.1f);     // R table x the base frame's gain
+        EXPECT_FLOAT_EQ(hrtest::at<float>(m, 51736), -1.0f);  // no colour sensor
+        EXPECT_EQ(i32(196 + 84), f == 1 ? 5 : 0);              // face_cnt
+        EXPECT_EQ(static_cast<uint8_t>(m[43152 + 8]), f == 1 ? 3 : 0);  // objects
+    }
+}
