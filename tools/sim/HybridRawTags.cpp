@@ -278,8 +278,11 @@ MetaEntry gyro(json_object* v, const std::string& where) {
         if (n > size_t(hrblocks::kGyroSamples)) fail(w, "at most 120 samples");
         for (size_t i = 0; i < n; ++i) {
             const std::string e = w + "[" + std::to_string(i) + "]";
-            const std::vector<double> t = table(json_object_array_get_idx(list, i), 4, false, e);
-            samples.push_back({float(t[0]), float(t[1]), float(t[2]), uint64_t(std::max(0.0, t[3]))});
+            json_object* sample = expectType(json_object_array_get_idx(list, i), json_type_array, e);
+            if (json_object_array_length(sample) != 4) fail(e, "needs [x, y, z, timestamp]");
+            const std::vector<double> xyz = table(sample, 4, false, e);
+            const int64_t ts = getInt(json_object_array_get_idx(sample, 3), idx(e, 3), 0, std::numeric_limits<int64_t>::max());
+            samples.push_back({float(xyz[0]), float(xyz[1]), float(xyz[2]), uint64_t(ts)});
         }
     }
     const auto count = uint32_t(field(v, "count") ? getInt(field(v, "count"), sub(where, "count"), 0, kInt32Max)
