@@ -236,10 +236,12 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
     };
     const Case cases[] = {
         {"fused", R"({"hints": [3, 4]})",
-         {"align 0 one 0", "published result 1 frames 4 depth 32x24 ramp 5 flow 16x12 3,1 ev12 1 frame 1 warped 32x24 Y=105 no ev24",
+         {"align 0 one 0", "spotlight 32x24",
+          "published result 1 frames 4 depth 32x24 ramp 5 flow 16x12 3,1 ev12 1 frame 1 warped 32x24 Y=105 no ev24",
           "notice 5", "release 0 left 0"}},
         {"error event", R"({"fail_status": 6})",
-         {"align 0 one 6", "published result 0 frames 0 depth 32x24 ramp 5 flow 16x12 3,1 ev12 0 frame -1 warped 32x24 Y=105 no ev24",
+         {"align 0 one 6", "spotlight 32x24",
+          "published result 0 frames 0 depth 32x24 ramp 5 flow 16x12 3,1 ev12 0 frame -1 warped 32x24 Y=105 no ev24",
           "notice 0", "release 0 left 0"}},
     };
     for (const Case& c : cases) {
@@ -266,6 +268,12 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
                 const int align = unit(r.get(), 85);
                 const int one = unit(r.get(), 64);
                 s.note("align " + std::to_string(align) + " one " + std::to_string(one));
+                // The spotlight output the request owns, unlocked after stage one.
+                DizBufferPlanes spot;
+                const bool relocked = r->spotlightImgo != nullptr &&
+                                      camDizBufferLockPlanes(r->spotlightImgo, &spot, 48, -1) == 0;
+                if (relocked) camDizBufferUnlock(r->spotlightImgo, -1);
+                s.note("spotlight " + (relocked ? std::to_string(spot.width) + "x" + std::to_string(spot.height) : "none"));
                 const auto published =
                     reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hr_to_bokeh_buffer_ptr", 0LL)));
                 s.note("published " + handOffText(published));

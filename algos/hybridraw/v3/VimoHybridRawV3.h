@@ -69,6 +69,7 @@ struct HybridRawRequestState {
     bool stageOneDone = false;
     bool ipeDone = false;
     bool inputsLocked = false;  // raw align locked the inputs for the library
+    void* spotlightLocked = nullptr;  // the request's spotlight buffer while locked for the library
     std::unique_ptr<HybridRawProcess_InputParamsV3> params;
     std::unique_ptr<HybridRawProcess_OutputParamsV3> out;
     int32_t outputRect[4] = {};
@@ -83,6 +84,8 @@ struct HybridRawRequestState {
     // Releases the side tables raw align made for the library (face, sky, hair, pet and skin
     // masks, the EV-12 fusion weight).
     void releaseSideTables();
+    // Unlocks the spotlight buffer raw align locked (the request still owns it).
+    void unlockSpotlight();
     // Clears the stage results and drops the records after releaseRecords.
     void clear();
 };

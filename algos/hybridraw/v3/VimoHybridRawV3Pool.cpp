@@ -157,9 +157,15 @@ void HybridRawRequestState::releaseSideTables() {
         hybridrawReleaseRemapTableInfo(*table);
 }
 
+void HybridRawRequestState::unlockSpotlight() {
+    if (spotlightLocked != nullptr) camDizBufferUnlock(spotlightLocked, -1);
+    spotlightLocked = nullptr;
+}
+
 void HybridRawRequestState::clear() {
     rawAlignDone = stageOneDone = ipeDone = false;
     inputsLocked = false;
+    unlockSpotlight();
     releaseSideTables();
     releaseRecords();
     params.reset();

@@ -189,6 +189,14 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
             return -1;
         }
     }
+    const int mode = static_cast<int>(data->capMode);
+    if (mode == 2 || mode == 3) {
+        if (hybridrawSetSpotlightImgInfo(data, PictureSize{params.width, params.height}) != 0) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "hybridrawSetSpotlightImgInfo failed ret:%d!", -1);
+            return -1;
+        }
+        handleInfo(data->spotlightImgo, out.spotLightHandleInfo);
+    }
     // Inputs: locked for both passes; the library's completion unlocks them.
     object.inputImages = new (std::nothrow)::Image[frames]();
     if (object.inputImages == nullptr) {
@@ -236,6 +244,29 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
         return -1;
     }
     out.sunsetStatus = p.get<int>("sunsetStatus", 0);
+    if (mode == 2 || mode == 3) {
+        // The spotlight output: locked for the library until stage one hands it over.
+        out.spotLightImage = newImage();
+        DizBufferPlanes spot;
+        if (out.spotLightImage == nullptr) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "spotLightImage :%p", static_cast<void*>(out.spotLightImage));
+            return -1;
+        }
+        if (camDizBufferLockPlanes(data->spotlightImgo, &spot, kLockUsage, -1) != 0) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "prepareImage spotLightImgPlanes ret: %d", -1);
+            return -1;
+        }
+        state.spotlightLocked = data->spotlightImgo;
+        setImageBuffer(*out.spotLightImage, data->spotlightImgo);
+        const int prepared = object.prepareImage(&spot, out.spotLightImage, data, 0);
+        if (prepared != 0) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "prepareImage spotLightImgPlanes ret: %d", prepared);
+            return prepared;
+        }
+        DIZ_LOGI(ALGO_HYBRIDRAW, "spotLightImgPlanes  data:%p, width:%d height:%d, stride:%d, scanline:%d",
+                 static_cast<void*>(spot.planes[0].data), int(spot.width), int(spot.height),
+                 int(spot.planes[0].rowStride), int(spot.height));
+    }
     return 0;
 }
 
