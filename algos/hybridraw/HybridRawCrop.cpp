@@ -9,6 +9,8 @@
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
+#include "hybridraw/v3/HybridRawV3Meta.h"
+#include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
 
@@ -26,6 +28,35 @@ constexpr int kZoomEntriesV2 = 4;
 
 int32_t gShiftV1[2] = {};
 int32_t gShiftV2[2] = {};
+
+// Where a version keeps the crop read's side values.
+int32_t* lscPointInfoOf(AlgoProcessData* data, int version) {
+    static int32_t unused[4];
+    if (version == 2) return hybridraw2::gProcessParams.lscPointInfo;
+    HybridRawRequestState* state = version == 3 ? requestStateOf(data) : nullptr;
+    return state != nullptr && state->params != nullptr ? state->params->lscPointInfo : unused;
+}
+
+uint32_t* activeWidthOf(int version) {
+    return version == 3 ? &hybridraw3::staged().activeArrayWidth : &hybridraw2::gActiveArrayWidth;
+}
+
+// The application's composition crop: edges in fractions of the rectangle.
+void compositionCrop(AlgoProcessData* data, APSRECT& rect) {
+    const double lr = paramDouble(data, "composition_crop_left_ratio", 0.0);
+    const double tr = paramDouble(data, "composition_crop_top_ratio", 0.0);
+    const double rr = paramDouble(data, "composition_crop_right_ratio", 0.0);
+    const double br = paramDouble(data, "composition_crop_bottom_ratio", 0.0);
+    if (lr == 0.0 && tr == 0.0 && rr == 0.0 && br == 0.0) return;
+    const float w = static_cast<float>(rect.width);
+    const float h = static_cast<float>(rect.height);
+    const uint32_t x0 = toUint32(static_cast<float>(lr) * w);
+    const uint32_t y0 = toUint32(static_cast<float>(tr) * h);
+    const uint32_t x1 = toUint32(static_cast<float>(rr) * w);
+    const uint32_t y1 = toUint32(static_cast<float>(br) * h);
+    rect = APSRECT{rect.left + x0, rect.top + y0, x1 - x0, y1 - y0};
+    DIZ_LOGI(ALGO_HYBRIDRAW, "cropRect from app(%d, %d, %d, %d)", rect.left, rect.top, rect.width, rect.height);
+}
 
 bool textScene(AlgoProcessData* data, int32_t& ocrTextScene, int32_t ratio) {
     const int detected = paramInt(data, "ocr_text_detected", 0);
@@ -53,8 +84,9 @@ bool textScene(AlgoProcessData* data, int32_t& ocrTextScene, int32_t ratio) {
     return area * 100 > static_cast<int64_t>(ratio) * total;
 }
 
-int32_t* writeBack(AlgoProcessData* data, int frameIndex, bool v2) {
-    int32_t* shift = v2 ? gShiftV2 : gShiftV1;
+int32_t* writeBack(AlgoProcessData* data, int frameIndex, int version) {
+    const bool v2 = version >= 2;
+    int32_t* shift = version == 3 ? hybridraw3::staged().outputShift : (v2 ? gShiftV2 : gShiftV1);
     const int last = data != nullptr ? data->frameNum - 1 : -1;
     camera_metadata* m = frameMeta(data, last);
     if (m == nullptr) {
@@ -122,7 +154,8 @@ void logLscPointInfo(const int32_t* p) {
 int64_t floorHalf(int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
 // Platform 2: the first form of the optical-zoom record and the stabilised display shift.
-int cropFirstForm(AlgoProcessData* data, camera_metadata* meta, APSRECT& rect, bool v2, int feature, int ref) {
+int cropFirstForm(AlgoProcessData* data, camera_metadata* meta, APSRECT& rect, int version, int feature, int ref) {
+    const bool v2 = version >= 2;
     const TagValue z = vendorTag(data, meta, "com.tavro.diz.optical.zoom.param");
     if (!z) {
         if (v2) return hostCrop(data, rect, ref);
@@ -173,7 +206,7 @@ int cropFirstForm(AlgoProcessData* data, camera_metadata* meta, APSRECT& rect, b
         DIZ_LOGE(ALGO_HYBRIDRAW, "com.tavro.display.eis.shift is NULL");
     }
     if (v2 && feature == 72) {
-        int32_t* p = hybridraw2::gProcessParams.lscPointInfo;
+        int32_t* p = lscPointInfoOf(data, version);
         for (int i = 0; i < 4; ++i) p[i] = q(80 + 4 * size_t(i));
         logLscPointInfo(p);
     }
@@ -191,8 +224,9 @@ const char* cameraName(int32_t id) {
 }
 
 // Any other platform: the second form of the optical-zoom record and the snapshot shift.
-int cropSecondForm(AlgoProcessData* data, int frameIndex, camera_metadata* meta, APSRECT& rect, bool v2, int feature,
+int cropSecondForm(AlgoProcessData* data, int frameIndex, camera_metadata* meta, APSRECT& rect, int version, int feature,
                    int ref, uint32_t bufW, uint32_t bufH) {
+    const bool v2 = version >= 2;
     TagValue z = vendorTag(data, meta, "com.tavro.InputMetadataOpticalZoomDIZ");
     if (z && z.bytes < kZoomEntryBytesV2) {
         // Not even the first camera's entry: its fields would read as zeros.
@@ -229,7 +263,7 @@ int cropSecondForm(AlgoProcessData* data, int frameIndex, camera_metadata* meta,
         fw = activeW;
         fh = activeH;
     }
-    if (v2) hybridraw2::gActiveArrayWidth = activeW;
+    if (v2) *activeWidthOf(version) = activeW;
     const TagValue dim = vendorTag(data, meta, "com.tavro.diz.sat.snapshot.frameDimension");
     if (dim.countOf<int32_t>() >= 2) {
         fw = dim.at<int32_t>(0);
@@ -248,7 +282,7 @@ int cropSecondForm(AlgoProcessData* data, int frameIndex, camera_metadata* meta,
     const uint32_t W = u(404);
     const uint32_t H = u(408);
     const int32_t cameraId = int32_t(u(20));
-    const int32_t* p = v2 ? hybridRawUpdatMetaInfo2HALV2(data, frameIndex) : hybridRawUpdatMetaInfo2HAL(data, frameIndex);
+    const int32_t* p = writeBack(data, frameIndex, version);
     float shiftX = 0.0f;
     float shiftY = 0.0f;
     if (p != nullptr) {
@@ -261,7 +295,7 @@ int cropSecondForm(AlgoProcessData* data, int frameIndex, camera_metadata* meta,
     DIZ_LOGI(ALGO_HYBRIDRAW, "[outputshiftEnable: %d],[verticalShift=%f] [horizonalShift=%f] ", p != nullptr ? 1 : 0,
              static_cast<double>(shiftY), static_cast<double>(shiftX));
     if (v2 && feature == 72) {
-        int32_t* lsc = hybridraw2::gProcessParams.lscPointInfo;
+        int32_t* lsc = lscPointInfoOf(data, version);
         lsc[0] = int32_t((activeW - uint32_t(fw)) / 2);
         lsc[1] = int32_t((activeH - uint32_t(fh)) / 2);
         lsc[2] = int32_t(activeW);
@@ -290,10 +324,12 @@ int cropSecondForm(AlgoProcessData* data, int frameIndex, camera_metadata* meta,
     }
     DIZ_LOGI(ALGO_HYBRIDRAW, "%s cropRegion: left:%d,top:%d,width:%d,height:%d", cameraName(cameraId), rect.left,
              rect.top, rect.width, rect.height);
+    if (version == 3) compositionCrop(data, rect);
     return 0;
 }
 
-int cropRect(AlgoProcessData* data, int frameIndex, APSRECT& rect, bool v2) {
+int cropRect(AlgoProcessData* data, int frameIndex, APSRECT& rect, int version) {
+    const bool v2 = version >= 2;
     if (data == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "The input param is nullptr");
         return -1;
@@ -313,8 +349,8 @@ int cropRect(AlgoProcessData* data, int frameIndex, APSRECT& rect, bool v2) {
     uint32_t bufW = 0;
     uint32_t bufH = 0;
     inputSize(data, ref, &bufW, &bufH);
-    if (getPlatform() == 2) return cropFirstForm(data, meta, rect, v2, feature, ref);
-    return cropSecondForm(data, frameIndex, meta, rect, v2, feature, ref, bufW, bufH);
+    if (getPlatform() == 2) return cropFirstForm(data, meta, rect, version, feature, ref);
+    return cropSecondForm(data, frameIndex, meta, rect, version, feature, ref, bufW, bufH);
 }
 
 }  // namespace
@@ -330,55 +366,66 @@ bool isOcrTextSceneV2(AlgoProcessData* data) {
 }
 
 int hybridRawGetMetaCropRectData(AlgoProcessData* data, int frameIndex, APSRECT& rect) {
-    return cropRect(data, frameIndex, rect, false);
+    return cropRect(data, frameIndex, rect, 1);
 }
 
 int hybridRawGetMetaCropRectDataV2(AlgoProcessData* data, int frameIndex, APSRECT& rect) {
-    return cropRect(data, frameIndex, rect, true);
+    return cropRect(data, frameIndex, rect, 2);
+}
+
+int hybridRawGetMetaCropRectDataV3(AlgoProcessData* data, int frameIndex, APSRECT& rect) {
+    return cropRect(data, frameIndex, rect, 3);
 }
 
 void readCropInto(int32_t* rect, AlgoProcessData* data, int frameIndex, bool v2) {
     APSRECT crop{uint32_t(rect[0]), uint32_t(rect[1]), uint32_t(rect[2]), uint32_t(rect[3])};
-    cropRect(data, frameIndex, crop, v2);
+    cropRect(data, frameIndex, crop, v2 ? 2 : 1);
     rect[0] = int32_t(crop.left);
     rect[1] = int32_t(crop.top);
     rect[2] = int32_t(crop.width);
     rect[3] = int32_t(crop.height);
 }
 
-int32_t* hybridRawUpdatMetaInfo2HAL(AlgoProcessData* data, int frameIndex) { return writeBack(data, frameIndex, false); }
+int32_t* hybridRawUpdatMetaInfo2HAL(AlgoProcessData* data, int frameIndex) { return writeBack(data, frameIndex, 1); }
 
-int32_t* hybridRawUpdatMetaInfo2HALV2(AlgoProcessData* data, int frameIndex) { return writeBack(data, frameIndex, true); }
+int32_t* hybridRawUpdatMetaInfo2HALV2(AlgoProcessData* data, int frameIndex) { return writeBack(data, frameIndex, 2); }
 
-int updateCropRegionWithShift(APSRECT& crop, PictureSize& correct, PictureSize& src, PictureSize& param,
-                              PictureSize& dst) {
+int32_t* hybridRawUpdatMetaInfo2HALV3(AlgoProcessData* data, int frameIndex) { return writeBack(data, frameIndex, 3); }
+
+int fitCropInside(APSRECT& crop, const CropBorder& border, PictureSize& correct, PictureSize& src, PictureSize& param,
+                  const PictureSize* dst, bool tenX) {
     const uint32_t sw = uint32_t(src.width);
     const uint32_t sh = uint32_t(src.height);
-    if (src.width <= 0 || src.height <= 0) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "10x cropRegion src %dx%d is empty: cropRegion unchanged", src.width, src.height);
-        return 0;
-    }
-    const uint32_t minL = sw / 100;
-    const uint32_t minT = sh / 100;
-    const uint32_t maxR = sw * 99u / 100;
-    const uint32_t maxB = sh * 99u / 100;
+    const uint32_t minL = border.minLeft;
+    const uint32_t minT = border.minTop;
+    const uint32_t maxR = border.maxRight;
+    const uint32_t maxB = border.maxBottom;
     uint32_t L = crop.left;
     uint32_t T = crop.top;
     uint32_t W = uint32_t(correct.width);
     uint32_t H = uint32_t(correct.height);
-    DIZ_LOGI(ALGO_HYBRIDRAW,
-             "update before 10x cropRegion src left:%d, top:%d, width:%d, height:%d, dst threshold [L/T/R/B]: %d, %d, "
-             "%d, %d, correctWidth:%d, correctHeight:%d",
-             L, T, crop.width, crop.height, minL, minT, maxR, maxB, W, H);
+    if (tenX)
+        DIZ_LOGI(ALGO_HYBRIDRAW,
+                 "update before 10x cropRegion src left:%d, top:%d, width:%d, height:%d, dst threshold [L/T/R/B]: %d, "
+                 "%d, %d, %d, correctWidth:%d, correctHeight:%d",
+                 L, T, crop.width, crop.height, minL, minT, maxR, maxB, W, H);
+    else
+        DIZ_LOGI(ALGO_HYBRIDRAW,
+                 "update before cropRegion src left:%d, top:%d, width:%d, height:%d, dst threshold [L/T/R/B]: %d, %d, "
+                 "%d, %d, correctWidth:%d, correctHeight:%d",
+                 L, T, crop.width, crop.height, minL, minT, maxR, maxB, W, H);
     if (L < minL || L + W > maxR) {
         const uint32_t l = std::max(L, minL);
-        W = std::min(maxR, L + W) - l;
+        // A border that ends before the crop starts leaves no width.
+        const uint32_t r = std::min(maxR, L + W);
+        W = r > l ? r - l : 0;
         L = l;
         DIZ_LOGI(ALGO_HYBRIDRAW, "convert dstWidth:%d", W);
     }
     if (T < minT || T + H > maxB) {
         const uint32_t t = std::max(T, minT);
-        H = std::min(maxB, T + H) - t;
+        const uint32_t b = std::min(maxB, T + H);
+        H = b > t ? b - t : 0;
         T = t;
         DIZ_LOGI(ALGO_HYBRIDRAW, "convert dstHeight:%d", H);
     }
@@ -393,19 +440,43 @@ int updateCropRegionWithShift(APSRECT& crop, PictureSize& correct, PictureSize& 
     correct.height = int32_t(H);
     crop.width = W;
     crop.height = H;
-    if (param.width != dst.width) {
-        crop.width = toUint32(static_cast<float>(int32_t(sw * H)) / static_cast<float>(sh));
-        DIZ_LOGI(ALGO_HYBRIDRAW, "correct width shift to %d", crop.width);
+    if (dst == nullptr) {
+        // Centred in the source.
+        crop.left = uint32_t((src.width - int32_t(W)) / 2);
+        crop.top = uint32_t((src.height - int32_t(H)) / 2);
+    } else {
+        if (param.width != dst->width && sh != 0) {
+            crop.width = toUint32(static_cast<float>(int32_t(sw * H)) / static_cast<float>(sh));
+            DIZ_LOGI(ALGO_HYBRIDRAW, "correct width shift to %d", crop.width);
+        }
+        if (param.height != dst->height && sw != 0) {
+            crop.height = toUint32(static_cast<float>(int32_t(sh * W)) / static_cast<float>(sw));
+            DIZ_LOGI(ALGO_HYBRIDRAW, "correct height shift to %d", crop.height);
+        }
+        crop.left = L;
+        crop.top = T;
     }
-    if (param.height != dst.height) {
-        crop.height = toUint32(static_cast<float>(int32_t(sh * W)) / static_cast<float>(sw));
-        DIZ_LOGI(ALGO_HYBRIDRAW, "correct height shift to %d", crop.height);
-    }
-    crop.left = L;
-    crop.top = T;
     DIZ_LOGI(ALGO_HYBRIDRAW, "update after 10x cropRegion: left:%d, top:%d, width:%d, height:%d ", crop.left, crop.top,
              crop.width, crop.height);
     return 0;
+}
+
+int updateCropRegionWithShift(APSRECT& crop, PictureSize& correct, PictureSize& src, PictureSize& param,
+                              PictureSize& dst) {
+    if (src.width <= 0 || src.height <= 0) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "10x cropRegion src %dx%d is empty: cropRegion unchanged", src.width, src.height);
+        return 0;
+    }
+    const uint32_t sw = uint32_t(src.width);
+    const uint32_t sh = uint32_t(src.height);
+    const CropBorder border{sw / 100, sh / 100, sw * 99u / 100, sh * 99u / 100};
+    return fitCropInside(crop, border, correct, src, param, &dst, true);
+}
+
+bool isOcrTextSceneV3(AlgoProcessData* data) {
+    HybridRawSensorInfo& s = hybridraw3::staged().sensor;
+    s.ocrTextScene = 0;
+    return textScene(data, s.ocrTextScene, s.ocrTextAreaRatio);
 }
 
 }  // namespace android

@@ -38,6 +38,20 @@ int32_t* hybridRawUpdatMetaInfo2HALV2(AlgoProcessData* data, int frameIndex);
 int updateCropRegionWithShift(APSRECT& crop, PictureSize& correct, PictureSize& src, PictureSize& param,
                               PictureSize& dst);
 
+// The thresholds of a crop fit: the crop's edges stay inside them.
+struct CropBorder {
+    uint32_t minLeft;
+    uint32_t minTop;
+    uint32_t maxRight;
+    uint32_t maxBottom;
+};
+// Width and height held inside the border, then fitted to the aspect of param; with dst the
+// width or height follows src's aspect where param differs from dst, and the corner stays;
+// without it the crop is centred in src. tenX picks the 10X QBC wording of the first log line.
+// Always 0.
+int fitCropInside(APSRECT& crop, const CropBorder& border, PictureSize& correct, PictureSize& src, PictureSize& param,
+                  const PictureSize* dst, bool tenX);
+
 namespace hybridraw2 {
 // The sensor's active-array width seen by the last crop rectangle (read by the raw-to-YUV
 // fallback).

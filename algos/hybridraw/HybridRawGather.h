@@ -7,6 +7,7 @@
 
 #include "DIZAlgoBaseParams.h"
 #include "DIZCommon.h"
+#include "hybridraw/HybridRawRecords.h"
 
 struct camera_metadata;
 
@@ -44,6 +45,20 @@ bool readCct(AlgoProcessData* data, camera_metadata* meta, int32_t* cct);
 int32_t readOrientation(camera_metadata* meta);
 // A face block of its own size from a tag; false (block untouched) otherwise.
 bool readFaceBlock(AlgoProcessData* data, camera_metadata* meta, const char* name, PlatformFaceROIInfo* block);
+
+// Gamma tables: "com.tavro.gamma.info" (256 values, 1023 appended) and the JSON sides
+// "HYBRIDRAW_SR_GAMMA_X" and "SUPER_NIGHT_GAMMAY".
+void readGamma(AlgoProcessData* data, camera_metadata* meta, HybridRawMetadata& m);
+// The colour matrix: the custom tag, else ANDROID_COLOR_CORRECTION_TRANSFORM (diagonal flip by JSON).
+void readCcm(AlgoProcessData* data, camera_metadata* meta, HybridRawMetadata& m);
+// Gamma tables, colour matrix, colour temperature and orientation; -1 (logged) when the request
+// has no static metadata (what was read stays).
+int readToneAndOrientation(AlgoProcessData* data, camera_metadata* meta, HybridRawMetadata& m);
+// Face curves: "TURBO_RAW_FACE_1DLUT_X" and "com.tavro.face.1D.LUT" into the sensor record.
+void readFaceCurves(AlgoProcessData* data, camera_metadata* meta, HybridRawSensorInfo& s);
+// "com.tavro.bps.gamma.info" (256 values, entry 256 extrapolated, at most 3178); false (table
+// cleared) when absent.
+bool readBpsGamma(AlgoProcessData* data, camera_metadata* meta, HybridRawMetadata& m);
 
 }  // namespace hybridraw
 }  // namespace android

@@ -7,6 +7,7 @@
 
 #include "DIZCommon.h"
 #include "hybridraw/HybridRawCrop.h"
+#include "hybridraw/HybridRawRecords.h"
 
 namespace android {
 namespace hybridraw {
@@ -52,6 +53,18 @@ void correctCropV1(uint32_t* rect, int32_t w, int32_t h, int32_t cw, int32_t ch,
 // 0, or -1 for a zero crop size.
 int correctCropV2(uint32_t* rect, int frameIndex, int32_t w, int32_t h, int32_t cw, int32_t ch, PictureSize dst,
                   int feature, int capMode, int32_t* region);
+
+// Frame values from the sensor tuning: scope, modes and ids, body and sky, tone mapping, face
+// curves and IPE gamma (the capture mode is the caller's).
+void fillTuningFields(AlgoProcessData* data, HybridRawMetadata& m, const HybridRawSensorInfo& s, int32_t turnONTMC,
+                      int32_t turnONTMCEV, float eVFixAE, const uint16_t (*ipeGamma)[kHybridRawGammaEntries]);
+// data_zoom_mode and isIZoomMode by the zoom switch and the feature type (the staged version
+// adds 78 to 56 and 64).
+void zoomMode(AlgoProcessData* data, int feature, bool zoomSwitch, bool staged, HybridRawMetadata& m);
+// The two scene classes and precisions of the request's scene result.
+void fillSceneClasses(AlgoProcessData* data, HybridRawMetadata& m);
+// The first-frame overrides against first (when another record) and the total gain.
+void fillFrameExposure(HybridRawMetadata& m, const HybridRawMetadata* first);
 
 }  // namespace hybridraw
 }  // namespace android

@@ -6,6 +6,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "hybridraw/HybridRawRecords.h"
 #include "system/camera_metadata_tags.h"
 
 namespace android {
@@ -35,6 +36,21 @@ constexpr int32_t kRaw10[4] = {11, 13, 12, 14};
 constexpr int32_t kRaw12[4] = {27, 29, 28, 30};
 constexpr int32_t kQuad10[4] = {31, 33, 32, 34};
 constexpr int32_t kQuad12[4] = {35, 37, 36, 38};
+
+int requestInt(AlgoProcessData* data, const char* key, int def) {
+    return data->pParamsHolder != nullptr ? data->pParamsHolder->get<int>(key, def) : def;
+}
+
+// Up to 257 floats truncated into 16 bits.
+void takeGamma(const void* values, size_t count, uint16_t* side) {
+    const size_t n = count < static_cast<size_t>(kHybridRawGammaEntries) ? count : kHybridRawGammaEntries;
+    const auto* f = static_cast<const float*>(values);
+    for (size_t i = 0; i < n; ++i) {
+        // Toward zero, then the low 16 bits; values without an integer (NaN, huge) give 0.
+        const float v = f[i];
+        side[i] = v > -9.0e18f && v < 9.0e18f ? static_cast<uint16_t>(static_cast<int64_t>(v)) : 0;
+    }
+}
 
 }  // namespace
 
@@ -162,6 +178,82 @@ void chooseRawType(AlgoProcessData* data, const int* nightFeatures, size_t night
         t.nightBayerPattern = 1;
     }
     DIZ_LOGI(ALGO_HYBRIDRAW, "color filter arrangement: %d, rawType: %d", a, t.rawType);
+}
+
+int readSensorTuning(AlgoProcessData* data, const int* nightFeatures, size_t nightCount, HybridRawSensorInfo& info) {
+    if (data == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "pParam is NULL, return!");
+        return -1;
+    }
+    if (data->staticMetadata == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "staticMetadata:%p, meta is NULL, return", static_cast<void*>(data->staticMetadata));
+        return -1;
+    }
+    SensorTuning t;
+    t.nightBayerPattern = info.nightBayerPattern;
+    readSensorSwitches(t, true);
+    chooseRawType(data, nightFeatures, nightCount, t);
+    info.lscEnable = t.lscEnable;
+    info.cameraMode = t.cameraMode;
+    info.sensorIdMode = t.sensorIdMode;
+    info.modelIdMode = t.modelIdMode;
+    info.blackLevelIsDynamic = t.blackLevelIsDynamic;
+    info.sensorInfo = t.sensorInfo;
+    info.ocrTextAreaRatio = t.ocrTextAreaRatio;
+    info.baseRatio[0] = t.baseRatio[0];
+    info.baseRatio[1] = t.baseRatio[1];
+    info.rawType = t.rawType;
+    info.nightBayerPattern = t.nightBayerPattern;
+    return 0;
+}
+
+void readToneMapping(AlgoProcessData* data, int32_t& turnONTMC, int32_t& turnONTMCEV, float& eVFixAE) {
+    size_t count = 0;
+    const void* values = sensorJson("TURBO_RAW_TMC_PARAMETERS", &count);
+    if (values == nullptr || count == 0) {
+        turnONTMC = turnONTMCEV = 0;
+        eVFixAE = 0.0f;
+        DIZ_LOGW(ALGO_HYBRIDRAW, "TURBO_RAW_TMC_PARAMETERS is null");
+        return;
+    }
+    const int composition = requestInt(data, "exposure_composition_from_app", 0);
+    const int scene = requestInt(data, "turbo_raw_sence", 0);
+    int32_t words[3] = {turnONTMC, turnONTMCEV, 0};
+    std::memcpy(&words[2], &eVFixAE, sizeof(float));
+    std::memcpy(words, values, (count < 3 ? count : 3) * sizeof(int32_t));
+    turnONTMC = words[0];
+    const bool sceneEv = scene == 2 || scene == 3;
+    turnONTMCEV = !sceneEv && composition != 0 ? 1 : 0;
+    eVFixAE = sceneEv ? static_cast<float>(composition) : static_cast<float>(composition / 6.0);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "turnONTMC:%d, turnONTMCEV:%d, eVFixAE:%f", turnONTMC, turnONTMCEV, eVFixAE);
+}
+
+void readIpeGamma(AlgoProcessData* data, uint16_t (*gamma)[kHybridRawGammaEntries], bool faces) {
+    std::memset(gamma, 0, sizeof(uint16_t) * 2 * kHybridRawGammaEntries);
+    size_t count = 0;
+    if (const void* x = sensorJson("TURBO_RAW_IPE_GAMMAX", &count)) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "TAG TURBO_RAW_IPE_GAMMAX is OK jsonCount: %lu", static_cast<unsigned long>(count));
+        takeGamma(x, count, gamma[0]);
+    } else {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "TAG TURBO_RAW_IPE_GAMMAX is null");
+    }
+    const int last = data->frameNum > 0 ? (data->frameNum < AlgoProcessData::kMaxBuffers ? data->frameNum : AlgoProcessData::kMaxBuffers) - 1 : 0;
+    void* tag = nullptr;
+    size_t tagCount = 0;
+    DIZMetadata::getMetadata(data->logicMeta[last], data->vendorTagMap, "com.tavro.ipe.gamma.info", &tag, &tagCount);
+    // Only a full table: a shorter value has no entry for every slot.
+    if (tag != nullptr && tagCount == static_cast<size_t>(kHybridRawGammaEntries)) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "prepareParaInfo get gamma: %f", static_cast<double>(static_cast<float*>(tag)[50]));
+        takeGamma(tag, tagCount, gamma[1]);
+    } else if (tag != nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "com.tavro.ipe.gamma.info holds %lu values, not %d", static_cast<unsigned long>(tagCount),
+                 kHybridRawGammaEntries);
+    }
+    const char* key = faces ? "TURBO_RAW_IPE_GAMMAY_PORTRAIT" : "TURBO_RAW_IPE_GAMMAY";
+    if (const void* y = sensorJson(key, &count))
+        takeGamma(y, count, gamma[1]);
+    else
+        DIZ_LOGE(ALGO_HYBRIDRAW, "TAG HYBRID_RAW_IPE_GAMMAY is null");
 }
 
 }  // namespace hybridraw

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DIZCommon.h"
+#include "hybridraw/HybridRawRecords.h"
 
 struct camera_metadata;
 
@@ -47,6 +48,16 @@ void readSensorSwitches(SensorTuning& tuning, bool modes);
 // the static metadata's colour filter arrangement when "USE_ANDROID_SENSOR_COLOR_FILTER" is 1.
 // The first version keeps 14 for index 1 (the same code).
 void chooseRawType(AlgoProcessData* data, const int* nightFeatures, size_t nightCount, SensorTuning& tuning);
+
+// Versions 2 and 3: switches, modes, ratios and raw type into the version's sensor record; -1
+// (logged) for a null request or one without static metadata.
+int readSensorTuning(AlgoProcessData* data, const int* nightFeatures, size_t nightCount, HybridRawSensorInfo& info);
+// Tone-mapping words from "TURBO_RAW_TMC_PARAMETERS" and the request's composition and scene
+// (all 0 when the value is absent).
+void readToneMapping(AlgoProcessData* data, int32_t& turnONTMC, int32_t& turnONTMCEV, float& eVFixAE);
+// IPE gamma tables (input side, then output side, 257 entries each): the JSON x points, the last
+// input frame's "com.tavro.ipe.gamma.info" and the portrait or plain JSON y points.
+void readIpeGamma(AlgoProcessData* data, uint16_t (*gamma)[257], bool faces);
 
 }  // namespace hybridraw
 }  // namespace android

@@ -239,3 +239,76 @@ TEST_F(HybridRawSim, ProcessCallFusesTheBurstOnBothVersions) {
 }
 
 }  // namespace
+
+// The staged version through quorvel-sim, as pipeline units and as the glue's one call: the fused,
+// IPE-passed, post-cropped frame in slot 0 (sharpened once more by the units' sharpening stage),
+// one frame left, status 2, and the base frame's summary and the hand-off record decoded.
+TEST_F(HybridRawSim, StagedCaptureAsUnitsAndAsOneCall) {
+    const fs::path root = linkedDeviceRoot();
+    ::setenv("QUORVEL_DEVICE_ROOT", root.c_str(), 1);
+    std::string fnv[2];
+    int k = 0;
+    for (const char* name : {"staged_units", "staged_call"}) {
+        SCOPED_TRACE(name);
+        const fs::path out = dir_ / name;
+        const RunResult r = run({kFixtures + "/hybridraw/" + name + ".json", "--out", out.string()});
+        ASSERT_TRUE(r.exited) << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+        const Json rep = report(out);
+        EXPECT_EQ(str(get(rep.get(), "pipeline"), "result"), "ok");
+        json_object* h = get(rep.get(), "hybrid_raw");
+        EXPECT_EQ(num(h, "frame_num"), 1);
+        json_object* slot0 = get(h, "slot0");
+        EXPECT_EQ(num(slot0, "format"), 17);
+        EXPECT_EQ(num(slot0, "width"), 32);
+        EXPECT_EQ(num(slot0, "height"), 24);
+        fnv[k++] = str(slot0, "fnv1a");
+        json_object* written = get(h, "params_written");
+        EXPECT_EQ(str(written, "hybridraw_status_flag"), "2");
+        EXPECT_EQ(str(written, "light_up_coeff"), "[0.500000, 1.000000, 1.500000, 2.000000, 2.500000]");
+        json_object* summary = get(h, "summary");
+        EXPECT_EQ(num(summary, "FrameIdx"), 1);  // "ref_frame_index"
+        EXPECT_EQ(num(summary, "ExpIndex"), 100);
+        EXPECT_DOUBLE_EQ(json_object_get_double(get(summary, "SensorGain")), 2.0);  // ISO 200 of frame 1
+        EXPECT_DOUBLE_EQ(json_object_get_double(get(summary, "FaceLightRatio")), -1.0);
+        json_object* handOff = get(h, "hand_off");
+        EXPECT_EQ(num(handOff, "result"), 1);
+        EXPECT_EQ(json_object_array_length(get(handOff, "names")), 0u);  // no bokeh tables outside bokeh
+    }
+    ::unsetenv("QUORVEL_DEVICE_ROOT");
+    EXPECT_NE(fnv[0], fnv[1]);  // the units' sharpening stage
+}
+
+// The staged blobs through the simulator's tag builders into the library's per-frame records, as
+// the stand-in journals them: a gyro blob claiming 45 samples gives 30, a short OIS blob is absent,
+// seven faces and three objects give 5 and 3, the base frame's local gains of 0.1 scale every
+// frame's R table, and the shading map of 290 points gives 17 rows.
+TEST_F(HybridRawSim, StagedBlobsReachThePerFrameRecords) {
+    const fs::path root = linkedDeviceRoot();
+    ::setenv("QUORVEL_DEVICE_ROOT", root.c_str(), 1);
+    const RunResult r = run({kFixtures + "/hybridraw/staged_blobs.json", "--out", (dir_ / "out").string()});
+    ::unsetenv("QUORVEL_DEVICE_ROOT");
+    ASSERT_TRUE(r.exited) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    // Record 1 is raw align's pass (record 0 the pre-process).
+    const std::string record = readText(root / "standin/libTZAlgoCamHybridRaw.record1");
+    EXPECT_EQ(record.size(), 7880u);
+    for (int f = 0; f < 4; ++f) {
+        SCOPED_TRACE(f);
+        const std::string m = readText(root / ("standin/libTZAlgoCamHybridRaw.record1.meta" + std::to_string(f)));
+        ASSERT_EQ(m.size(), 53504u);
+        auto i32 = [&m](size_t at) { return hrtest::at<int32_t>(m, at); };
+        EXPECT_EQ(i32(0), f);                                  // InputFrameIndex
+        EXPECT_EQ(i32(42392), 30);                             // gyro samples, of 45 claimed
+        EXPECT_EQ(hrtest::at<uint64_t>(m, 42400), 777u);      // frame_sof
+        EXPECT_EQ(hrtest::at<uint64_t>(m, 42408 + 24 * 29 + 16), 1029u);
+        EXPECT_EQ(i32(51744), 0);                              // OIS: the short blob is absent
+        EXPECT_EQ(i32(84), 17);                                // lsc_height
+        EXPECT_FLOAT_EQ(hrtest::at<float>(m, 352), 0.1f);     // R table x the base frame's gain
+        EXPECT_FLOAT_EQ(hrtest::at<float>(m, 51736), -1.0f);  // no colour sensor
+        EXPECT_EQ(i32(196 + 84), f == 1 ? 5 : 0);              // face_cnt
+        EXPECT_EQ(static_cast<uint8_t>(m[43152 + 8]), f == 1 ? 3 : 0);  // objects
+    }
+}

@@ -38,6 +38,22 @@ inline void registerHybridRawTags() {
                           "com.tavro.DolExposureInfo", "com.tavro.diz.optical.zoom.param",
                           "com.tavro.InputMetadataOpticalZoomDIZ"})
         DIZVendorTags::registerTag(n, TYPE_BYTE);
+    // The staged version's tags.
+    for (const char* n : {"com.qti.stats_control.hdr_EV_Minus", "com.qti.stats_control.hdr_EV_Zero",
+                          "com.qti.stats_control.capture_portrait_face_ev",
+                          "com.qti.stats_control.capture_portrait_darkboost_ev", "com.tavro.custom.awb.local.ccm"})
+        DIZVendorTags::registerTag(n, TYPE_FLOAT);
+    for (const char* n : {"com.tavro.isPslCapture", "com.qti.stats_control.hdr_detected",
+                          "com.qti.stats_control.aec_face_num", "com.qti.stats_control.motion_detected",
+                          "com.tavro.aec.flickermode", "com.tavro.flickersensor.mag.max", "com.tavro.MicroDistance",
+                          "org.quic.camera.GammaData.OfflineGammaOutput"})
+        DIZVendorTags::registerTag(n, TYPE_INT32);
+    for (const char* n : {"com.tavro.camera.touchDown.timestamp", "com.tavro.capture.shdr.sof"})
+        DIZVendorTags::registerTag(n, TYPE_INT64);
+    for (const char* n : {"com.tavro.camera.gyro.base.startOfExposure", "com.tavro.camera.ois.value.oistoeis",
+                          "com.tavro.diz.capture.HalInputMultiObjects", "com.tavro.local.gain.to.lsc",
+                          "com.tavro.localAWB.debug", "com.tavro.pnc.calibration"})
+        DIZVendorTags::registerTag(n, TYPE_BYTE);
 }
 
 class Request {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DIZBufferAccess.h"
+#include "DIZCropUtils.h"
 #include "DIZHostPasses.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
@@ -17,7 +18,11 @@
 #include "HybridRawRequest.h"
 #include "HybridRawSlots.h"
 #include "dizcommon/AlgoProcessData.h"
+#include "dizcommon/DIZAttachedRecords.h"
 #include "dizcommon/DIZFaceRecords.h"
+#include "dizcommon/DIZRecordRelease.h"
+#include "hybridraw/HybridRawLifecycle.h"
+#include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawPass.h"
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
@@ -231,10 +236,12 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
     };
     const Case cases[] = {
         {"fused", R"({"hints": [3, 4]})",
-         {"align 0 one 0", "published result 1 frames 4 depth 32x24 ramp 5 flow 16x12 3,1 ev12 1 frame 1 warped 32x24 Y=105 no ev24",
+         {"align 0 one 0", "spotlight 32x24",
+          "published result 1 frames 4 depth 32x24 ramp 5 flow 16x12 3,1 ev12 1 frame 1 warped 32x24 Y=105 no ev24",
           "notice 5", "release 0 left 0"}},
         {"error event", R"({"fail_status": 6})",
-         {"align 0 one 6", "published result 0 frames 0 depth 32x24 ramp 5 flow 16x12 3,1 ev12 0 frame -1 warped 32x24 Y=105 no ev24",
+         {"align 0 one 6", "spotlight 32x24",
+          "published result 0 frames 0 depth 32x24 ramp 5 flow 16x12 3,1 ev12 0 frame -1 warped 32x24 Y=105 no ev24",
           "notice 0", "release 0 left 0"}},
     };
     for (const Case& c : cases) {
@@ -261,6 +268,12 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
                 const int align = unit(r.get(), 85);
                 const int one = unit(r.get(), 64);
                 s.note("align " + std::to_string(align) + " one " + std::to_string(one));
+                // The spotlight output the request owns, unlocked after stage one.
+                DizBufferPlanes spot;
+                const bool relocked = r->spotlightImgo != nullptr &&
+                                      camDizBufferLockPlanes(r->spotlightImgo, &spot, 48, -1) == 0;
+                if (relocked) camDizBufferUnlock(r->spotlightImgo, -1);
+                s.note("spotlight " + (relocked ? std::to_string(spot.width) + "x" + std::to_string(spot.height) : "none"));
                 const auto published =
                     reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hr_to_bokeh_buffer_ptr", 0LL)));
                 s.note("published " + handOffText(published));
@@ -278,6 +291,7 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
                        std::to_string(std::memcmp(&fresh, record, sizeof(fresh)) != 0 ? 1 : 0));
                 DIZMemTrace::Native::free(reinterpret_cast<void*>(
                     static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+                hybridraw3::stateOf(record).clear();
                 hybridraw3::pool().cache(record);
             }
             unit(&s.request(), 77);
@@ -302,15 +316,16 @@ TEST(HybridRawV3Professional, BayerOutputAndBaselineExposureByMode) {
         const char* rawValue;  // null: absent
         std::string expected;
     };
+    // The sensor has no tuning: raw type 14, a BGGR pattern (3).
     const Case cases[] = {
         {33, R"({"dng_baseline_exposure": 0.5})", nullptr,
-         "align 0 one 0 raw 64x48 kind 1 mosaic 430 dng 0.500000 pattern 0 slot0 2141391882 frames 1"},
-        {7, "{}", nullptr, "align 0 one 0 raw 64x48 kind 1 mosaic 430 dng 0.000000 pattern 0 slot0 2141391882 frames 1"},
-        {7, "{}", "jpg_max", "align 0 one 0 raw none dng 0.000000 pattern 0 slot0 2141391882 frames 1"},
-        {29, "{}", nullptr, "align 0 one 0 raw none dng 0.000000 pattern 0 slot0 2141391882 frames 1"},
-        {34, "{}", nullptr, "align 0 one 0 raw none dng 0.000000 pattern 0 slot0 2141391882 frames 1"},
+         "align 0 one 0 raw 64x48 kind 1 mosaic 430 dng 0.500000 pattern 3 slot0 2141391882 frames 1"},
+        {7, "{}", nullptr, "align 0 one 0 raw 64x48 kind 1 mosaic 430 dng 0.000000 pattern 3 slot0 2141391882 frames 1"},
+        {7, "{}", "jpg_max", "align 0 one 0 raw none dng 0.000000 pattern 3 slot0 2141391882 frames 1"},
+        {29, "{}", nullptr, "align 0 one 0 raw none dng 0.000000 pattern 3 slot0 2141391882 frames 1"},
+        {34, "{}", nullptr, "align 0 one 0 raw none dng 0.000000 pattern 3 slot0 2141391882 frames 1"},
         // A failing pass: the fallback's frame, no RAW output, and still 0 to the host.
-        {33, R"({"fail_status": 4})", nullptr, "align 0 one 0 raw none dng - pattern 0 slot0 17 frames 4"},
+        {33, R"({"fail_status": 4})", nullptr, "align 0 one 0 raw none dng - pattern 3 slot0 17 frames 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.capMode) + " " + c.control);
@@ -423,6 +438,8 @@ TEST(HybridRawV3Capture, ARequestAbandonedAfterRawAlignLeavesNothingBehind) {
         s.note("second one " + std::to_string(unit(second.get(), 64)));
         DIZMemTrace::Native::free(reinterpret_cast<void*>(
             static_cast<uintptr_t>(second.params().get<long long>("hybridRawMetadata", 0LL))));
+        // What the destruction callback does with the record.
+        hybridraw3::stateOf(hybridraw3::recordOf(second.get())).clear();
         hybridraw3::pool().cache(hybridraw3::recordOf(second.get()));
         // The second request still holds its fused frame in slot 0.
         s.note("left " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers));
@@ -497,6 +514,84 @@ TEST(HybridRawV3Capture, ThePlainCallRunsTheUnitsInOrder) {
         hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
     });
     EXPECT_EQ(lines, std::vector<std::string>{"ret 0 slot0 17 32x24 uniform Y=107 frames 1 status 2 ipe 1"});
+}
+
+}  // namespace
+
+namespace {
+
+using namespace android;
+
+int gNotices = 0;
+void noticeCallback(int code, std::vector<callback_data_t>&, void*, std::vector<params_key_value_t>&) {
+    if (code == 6) ++gNotices;
+}
+
+// What the post pass publishes for the stages after it, on a front capture whose frames crop
+// (8, 4, 48, 40) of their 64 x 48 and whose output is 32 x 24; the face-restore copy and the
+// custom-data notice of stage one.
+TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
+    struct Case {
+        const char* refCrop;  // "ref_frame_crop_info", null: absent
+        const char* zoom;     // "zoom_ratio", null: absent
+        std::string expected;
+        bool faceRestore = false;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "ref - rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1"},
+        {nullptr, nullptr, "ref - rect 0,0,64,48 tag 8,4,48,36 restore copy 64x48 block adjust 1", true},
+        {"[10, 6, 30, 20]", nullptr, "ref 1 rect 2,2,22,16 tag 8,4,48,36 restore 0 adjust 1"},
+        {"[0, 0, 100, 20]", nullptr, "ref 0 rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1"},
+        {"[10, 6, 30, 20]", "0", "ref 1 rect 2,2,22,16 tag 8,4,48,36 restore 0 adjust 1"},  // zoom 0 is none
+        {"[10, 6, 30, 20]", "4", "ref 0 rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.refCrop ? c.refCrop : "-") + " zoom " + (c.zoom ? c.zoom : "-"));
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"},
+                  {"com.tavro.diz.params.facerestore.copy.p010.enable", "[0, 1]"}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            hrtest::Request r(4, 64, 48);
+            r->capMode = static_cast<DIZCapMode>(1);
+            if (c.faceRestore) r->enabledAlgoList.push_back(static_cast<AlgoType>(67));
+            gNotices = 0;
+            r.params().setValue("jni_custom_data_callback_ptr",
+                                std::to_string(reinterpret_cast<uintptr_t>(&noticeCallback)));
+            for (int i = 0; i < 4; ++i) r.standard<int32_t>(i, ANDROID_SCALER_CROP_REGION, {0, 0, 64, 48});
+            fillFrames(r);
+            DIZParamsHolder& p = r.params();
+            p.set<int>("crop_width", 32);
+            p.set<int>("crop_height", 24);
+            p.setValue(DIZCropUtils::kCropRegionHRKey, "[8, 4, 48, 40]");
+            if (c.refCrop != nullptr) p.setValue("ref_frame_crop_info", c.refCrop);
+            if (c.zoom != nullptr) p.setValue("zoom_ratio", c.zoom);
+            Quorvel host;
+            r->pAlgoInterface = &host;
+            r.params().setValue("total_memory", "12000000000");
+            hybridRawProcessItf(r.get());
+            const rect_info_t& rect = r->cropRect;
+            const hybridraw::TagValue tag = hybridraw::standardTag(r->logicMeta[0], ANDROID_SCALER_CROP_REGION);
+            std::string t;
+            for (size_t i = 0; i < 4; ++i) t += (i ? "," : "") + std::to_string(tag.at<int32_t>(i));
+            std::string restore = keyOr(p, "face_restore_crop_rect");
+            if (void* block = dizrec::takeKeyedBlock(&p, "face_restore_crop_rect", DIZMemTrace::Kind::Object)) {
+                DizBufferDesc copy;
+                camDizBufferDesc(r->hwBuffer33928, &copy);
+                restore = "copy " + std::to_string(copy.width) + "x" + std::to_string(copy.height) + " block";
+                hybridraw::untrackObject(block, __FILE__, __LINE__);
+                delete static_cast<FaceRestoreCropRect*>(block);
+            }
+            s.note("ref " + keyOr(p, "use_crop_from_hr_ref_lib") + " rect " + std::to_string(rect.left) + "," +
+                   std::to_string(rect.top) + "," + std::to_string(rect.right) + "," + std::to_string(rect.bottom) +
+                   " tag " + t + " restore " + restore + " adjust " + keyOr(p, "hybridraw_adjuct_crop"));
+            if (gNotices != 1) s.note("notices " + std::to_string(gNotices));
+            DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
 }
 
 }  // namespace

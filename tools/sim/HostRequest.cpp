@@ -222,8 +222,8 @@ struct HostRequest::Impl {
         request->pExifMetadata = nullptr;
         if (request->staticMetadata) free_camera_metadata(request->staticMetadata);
         request->staticMetadata = nullptr;
-        delete request->pParamsHolder;
-        request->pParamsHolder = nullptr;
+        // The request's destructor runs its release callbacks with the holder still there (they
+        // find their records by key), then deletes the holder, as the host's does.
         request->vendorTagMap = nullptr;
         delete request;
     }
@@ -251,6 +251,7 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
     r->staticMetadata = buildMetadata(statics, "static metadata");
 
     auto* holder = new android::DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(holder, sizeof(android::DIZParamsHolder), __FILE__, __LINE__));
     r->pParamsHolder = holder;
     for (const auto& [key, value] : s.params) holder->setValue(key, value);
 

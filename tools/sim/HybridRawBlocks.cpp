@@ -98,4 +98,72 @@ Bytes zoomRecordBlock(int32_t shiftH, int32_t shiftV, const std::vector<ZoomCame
     return b;
 }
 
+namespace {
+template <class T>
+void putAt(Bytes& b, size_t at, T v) {
+    std::memcpy(b.data() + at, &v, sizeof(v));
+}
+}  // namespace
+
+Bytes gyroBlock(uint32_t count, uint64_t sof, const std::vector<GyroSample>& samples) {
+    Bytes b(kGyroBytes, 0);
+    putAt(b, 0, count);
+    putAt(b, 8, sof);
+    for (size_t i = 0; i < samples.size() && i < size_t(kGyroSamples); ++i) {
+        const size_t at = 16 + 24 * i;
+        putAt(b, at, samples[i].x);
+        putAt(b, at + 4, samples[i].y);
+        putAt(b, at + 8, samples[i].z);
+        putAt(b, at + 16, samples[i].timestamp);
+    }
+    return b;
+}
+
+Bytes oisBlock(uint32_t count, const std::vector<OisSample>& samples) {
+    Bytes b(kOisBytes, 0);
+    putAt(b, 0, count);
+    for (size_t i = 0; i < samples.size() && i < size_t(kOisSamples); ++i) {
+        const size_t at = 8 + 16 * i;
+        putAt(b, at, samples[i].x);
+        putAt(b, at + 4, samples[i].y);
+        putAt(b, at + 8, samples[i].timestamp);
+    }
+    return b;
+}
+
+Bytes gainToLscBlock(uint32_t mode, int32_t scene, int32_t requestId, const std::vector<float>& rGain,
+                     const std::vector<float>& bGain) {
+    Bytes b(kGainToLscBytes, 0);
+    putAt(b, 0, mode);
+    putAt(b, 4, scene);
+    putAt(b, 8, requestId);
+    for (size_t i = 0; i < size_t(kLscGains); ++i) {
+        putAt(b, 12 + 4 * i, i < rGain.size() ? rGain[i] : 0.0f);
+        putAt(b, 12 + 4 * (kLscGains + i), i < bGain.size() ? bGain[i] : 0.0f);
+    }
+    return b;
+}
+
+Bytes multiObjectBlock(uint64_t requestId, int32_t orientation, const uint8_t (&focus)[7],
+                       const std::vector<DetectedObject>& objects) {
+    Bytes b(kMultiObjectBytes, 0);
+    putAt(b, 0, requestId);
+    putAt(b, 8, int32_t(objects.size()));
+    putAt(b, 20, orientation);
+    std::memcpy(b.data() + 32, focus, sizeof(focus));
+    for (size_t k = 0; k < objects.size() && k < size_t(kMaxObjects); ++k) {
+        const DetectedObject& o = objects[k];
+        putAt(b, 44 + 4 * k, o.type);
+        const size_t at = 1204 * k;
+        putAt(b, at + 84, o.score);
+        putAt(b, at + 88, o.id);
+        putAt(b, at + 92, o.confidence);
+        for (size_t i = 0; i < 4; ++i) {
+            putAt(b, at + 96 + 4 * i, o.rect[i]);
+            putAt(b, at + 116 + 4 * i, o.face[i]);
+        }
+    }
+    return b;
+}
+
 }  // namespace sim::hrblocks

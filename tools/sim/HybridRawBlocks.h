@@ -54,4 +54,36 @@ Bytes zoomParamBlock(int32_t frameId, const std::vector<ZoomCamera>& cameras);
 // the first entries; the entries after them hold no camera.
 Bytes zoomRecordBlock(int32_t shiftH, int32_t shiftV, const std::vector<ZoomCamera>& cameras);
 
+// The staged version's blobs, little-endian as the host writes them.
+constexpr size_t kGyroBytes = 2896;    // count, 4 reserved, start of frame, 120 x 24-byte samples
+constexpr size_t kOisBytes = 1608;     // count, 4 reserved, 100 x 16-byte samples
+constexpr size_t kGainToLscBytes = 1780;  // mode, scene, request id, 221 R gains, 221 B gains
+constexpr size_t kMultiObjectBytes = 12128;
+constexpr int kGyroSamples = 120;
+constexpr int kOisSamples = 100;
+constexpr int kLscGains = 221;
+constexpr int kMaxObjects = 10;
+
+struct GyroSample {
+    float x = 0, y = 0, z = 0;
+    uint64_t timestamp = 0;
+};
+Bytes gyroBlock(uint32_t count, uint64_t sof, const std::vector<GyroSample>& samples);
+struct OisSample {
+    int32_t x = 0, y = 0;
+    uint64_t timestamp = 0;
+};
+Bytes oisBlock(uint32_t count, const std::vector<OisSample>& samples);
+Bytes gainToLscBlock(uint32_t mode, int32_t scene, int32_t requestId, const std::vector<float>& rGain,
+                     const std::vector<float>& bGain);
+// One detected object: type 4 is a face; rectangles are x, y, width, height.
+struct DetectedObject {
+    int32_t type = 0;
+    uint32_t id = 0, confidence = 0, score = 0;
+    int32_t rect[4] = {};
+    int32_t face[4] = {};
+};
+Bytes multiObjectBlock(uint64_t requestId, int32_t orientation, const uint8_t (&focus)[7],
+                       const std::vector<DetectedObject>& objects);
+
 }  // namespace sim::hrblocks

@@ -1,4 +1,5 @@
 #include "HybridRawRoad.h"
+#include "HybridRawStaged.h"
 
 #include <json-c/json.h>
 
@@ -143,6 +144,7 @@ json_object* HybridRawRoad::finish() {
     json_object* o = hybridRawReport(kHybridRawAlgo, request_);
     void* slot0 = request_->dizInputBuff[0].imageBuffer;
     json_object_object_add(o, "slot0", slot0 != nullptr ? describeHostBuffer(slot0) : nullptr);
+    addStagedRecords(o, request_);
     json_object* cancels = json_object_new_array();
     for (size_t i = 0; i < cancels_.size(); ++i) {
         json_object* c = json_object_new_object();

@@ -261,12 +261,131 @@ MetaEntry gamma(json_object* v, const std::string& where) {
     return valuesEntry("com.tavro.gamma.info", MetaType::Float, table(v, 256, false, where));
 }
 
+// A blob cut or padded with zeros to "size" bytes (1..65536) when the field is given: the host
+// may hand a shorter or longer value than the record.
+Bytes sized(Bytes bytes, json_object* v, const std::string& where) {
+    if (json_object* n = field(v, "size")) bytes.resize(size_t(getInt(n, sub(where, "size"), 1, 65536)), 0);
+    return bytes;
+}
+
+MetaEntry gyro(json_object* v, const std::string& where) {
+    expectType(v, json_type_object, where);
+    checkKeys(v, {"count", "sof", "samples", "size"}, where);
+    std::vector<hrblocks::GyroSample> samples;
+    if (json_object* list = field(v, "samples")) {
+        const std::string w = sub(where, "samples");
+        const size_t n = json_object_array_length(expectType(list, json_type_array, w));
+        if (n > size_t(hrblocks::kGyroSamples)) fail(w, "at most 120 samples");
+        for (size_t i = 0; i < n; ++i) {
+            const std::string e = w + "[" + std::to_string(i) + "]";
+            json_object* sample = expectType(json_object_array_get_idx(list, i), json_type_array, e);
+            if (json_object_array_length(sample) != 4) fail(e, "needs [x, y, z, timestamp]");
+            const std::vector<double> xyz = table(sample, 4, false, e);
+            const int64_t ts = getInt(json_object_array_get_idx(sample, 3), idx(e, 3), 0, std::numeric_limits<int64_t>::max());
+            samples.push_back({float(xyz[0]), float(xyz[1]), float(xyz[2]), uint64_t(ts)});
+        }
+    }
+    const auto count = uint32_t(field(v, "count") ? getInt(field(v, "count"), sub(where, "count"), 0, kInt32Max)
+                                                  : int64_t(samples.size()));
+    const auto sof = uint64_t(field(v, "sof") ? getInt(field(v, "sof"), sub(where, "sof"), 0, kInt32Max) : 0);
+    return blockEntry("com.tavro.camera.gyro.base.startOfExposure", sized(hrblocks::gyroBlock(count, sof, samples), v, where));
+}
+
+MetaEntry ois(json_object* v, const std::string& where) {
+    expectType(v, json_type_object, where);
+    checkKeys(v, {"count", "samples", "size"}, where);
+    std::vector<hrblocks::OisSample> samples;
+    if (json_object* list = field(v, "samples")) {
+        const std::string w = sub(where, "samples");
+        const size_t n = json_object_array_length(expectType(list, json_type_array, w));
+        if (n > size_t(hrblocks::kOisSamples)) fail(w, "at most 100 samples");
+        for (size_t i = 0; i < n; ++i) {
+            const std::vector<int64_t> t = ints(json_object_array_get_idx(list, i), 3, w + "[" + std::to_string(i) + "]");
+            samples.push_back({int32_t(t[0]), int32_t(t[1]), uint64_t(std::max<int64_t>(0, t[2]))});
+        }
+    }
+    const auto count = uint32_t(field(v, "count") ? getInt(field(v, "count"), sub(where, "count"), 0, kInt32Max)
+                                                  : int64_t(samples.size()));
+    return blockEntry("com.tavro.camera.ois.value.oistoeis", sized(hrblocks::oisBlock(count, samples), v, where));
+}
+
+MetaEntry gainToLsc(json_object* v, const std::string& where) {
+    expectType(v, json_type_object, where);
+    checkKeys(v, {"mode", "scene", "request_id", "r_gain", "b_gain", "size"}, where);
+    auto num = [&](const char* key, int64_t lo) {
+        json_object* x = field(v, key);
+        return x != nullptr ? getInt(x, sub(where, key), lo, kInt32Max) : 0;
+    };
+    std::vector<float> gains[2];
+    const char* keys[2] = {"r_gain", "b_gain"};
+    for (int k = 0; k < 2; ++k)
+        if (json_object* t = field(v, keys[k]))
+            for (double g : table(t, hrblocks::kLscGains, false, sub(where, keys[k]))) gains[k].push_back(float(g));
+    return blockEntry("com.tavro.local.gain.to.lsc",
+                      sized(hrblocks::gainToLscBlock(uint32_t(num("mode", 0)), int32_t(num("scene", kInt32Min)),
+                                                     int32_t(num("request_id", kInt32Min)), gains[0], gains[1]),
+                            v, where));
+}
+
+MetaEntry multiObject(json_object* v, const std::string& where) {
+    expectType(v, json_type_object, where);
+    checkKeys(v, {"request_id", "orientation", "focus", "objects", "size"}, where);
+    uint8_t focus[7] = {};
+    if (json_object* f = field(v, "focus")) {
+        const std::vector<int64_t> t = ints(f, 7, sub(where, "focus"), 0, 255);
+        for (size_t i = 0; i < 7; ++i) focus[i] = uint8_t(t[i]);
+    }
+    std::vector<hrblocks::DetectedObject> objects;
+    if (json_object* list = field(v, "objects")) {
+        const std::string w = sub(where, "objects");
+        const size_t n = json_object_array_length(expectType(list, json_type_array, w));
+        if (n > size_t(hrblocks::kMaxObjects)) fail(w, "at most 10 objects");
+        for (size_t i = 0; i < n; ++i) {
+            json_object* o = json_object_array_get_idx(list, i);
+            const std::string e = w + "[" + std::to_string(i) + "]";
+            expectType(o, json_type_object, e);
+            checkKeys(o, {"type", "id", "confidence", "score", "rect", "face"}, e);
+            hrblocks::DetectedObject d;
+            d.type = int32_t(getInt(requireField(o, "type", e), sub(e, "type"), kInt32Min, kInt32Max));
+            for (auto [key, out] : {std::pair<const char*, uint32_t*>{"id", &d.id}, {"confidence", &d.confidence}, {"score", &d.score}})
+                if (json_object* x = field(o, key)) *out = uint32_t(getInt(x, sub(e, key), 0, kInt32Max));
+            if (field(o, "rect")) rect(o, "rect", e, d.rect);
+            if (field(o, "face")) rect(o, "face", e, d.face);
+            objects.push_back(d);
+        }
+    }
+    const auto requestId = uint64_t(field(v, "request_id") ? getInt(field(v, "request_id"), sub(where, "request_id"), 0, kInt32Max) : 0);
+    const auto orientation = int32_t(field(v, "orientation") ? getInt(field(v, "orientation"), sub(where, "orientation"), 0, 360) : 0);
+    return blockEntry("com.tavro.diz.capture.HalInputMultiObjects",
+                      sized(hrblocks::multiObjectBlock(requestId, orientation, focus, objects), v, where));
+}
+
+// "com.tavro.localAWB.debug": the size word, then "bytes" (0..255 each); "size" as above.
+MetaEntry awbDebug(json_object* v, const std::string& where) {
+    expectType(v, json_type_object, where);
+    checkKeys(v, {"bytes", "size"}, where);
+    json_object* list = requireField(v, "bytes", where);
+    const size_t n = json_object_array_length(expectType(list, json_type_array, sub(where, "bytes")));
+    if (n > 4096) fail(sub(where, "bytes"), "at most 4096 bytes");
+    const std::vector<int64_t> t = ints(list, n, sub(where, "bytes"), 0, 255);
+    Bytes b(4 + n, 0);
+    const auto count = uint32_t(n);
+    std::memcpy(b.data(), &count, 4);
+    for (size_t i = 0; i < n; ++i) b[4 + i] = uint8_t(t[i]);
+    return blockEntry("com.tavro.localAWB.debug", sized(b, v, where));
+}
+
 // The blocks of one frame (or of every frame) into out.
 void parseBlocks(json_object* v, const std::string& where, std::vector<MetaEntry>* out) {
     expectType(v, json_type_object, where);
     checkKeys(v, {"face_roi", "dol", "optical_zoom", "shift_list", "lsc_map", "gamma", "face_lut", "bps_gamma",
-                  "gtm_curve"},
+                  "gtm_curve", "gyro", "ois", "gain_to_lsc", "multi_object", "awb_debug"},
               where);
+    if (json_object* x = field(v, "gyro")) out->push_back(gyro(x, sub(where, "gyro")));
+    if (json_object* x = field(v, "ois")) out->push_back(ois(x, sub(where, "ois")));
+    if (json_object* x = field(v, "gain_to_lsc")) out->push_back(gainToLsc(x, sub(where, "gain_to_lsc")));
+    if (json_object* x = field(v, "multi_object")) out->push_back(multiObject(x, sub(where, "multi_object")));
+    if (json_object* x = field(v, "awb_debug")) out->push_back(awbDebug(x, sub(where, "awb_debug")));
     if (json_object* x = field(v, "face_roi")) out->push_back(faceRoiEntry(x, sub(where, "face_roi")));
     if (json_object* x = field(v, "dol")) out->push_back(dol(x, sub(where, "dol")));
     if (json_object* x = field(v, "optical_zoom")) out->push_back(opticalZoom(x, sub(where, "optical_zoom")));

@@ -120,57 +120,6 @@ void readFaces(AlgoProcessData* data, camera_metadata* meta, uint32_t refW, uint
     f.face_cnt = scaledFaces(gFaceBlock, refW, refH, f.faceRect, &f.rotation);
 }
 
-// JSON values of a gamma side into the first 256 entries (0 past the values); the length used.
-void jsonGamma(const char* key, float* table, int32_t* length) {
-    size_t n = 0;
-    const void* v = sensorJson(key, &n);
-    if (v == nullptr) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "TAG %s is null", key);
-        return;
-    }
-    const size_t used = n < 256 ? n : 256;
-    for (size_t i = 0; i < 256; ++i) {
-        float x = 0.0f;
-        if (i < used) std::memcpy(&x, static_cast<const uint8_t*>(v) + i * sizeof(float), sizeof(float));
-        table[i] = x;
-    }
-    *length = static_cast<int32_t>(used);
-    DIZ_LOGI(ALGO_HYBRIDRAW, "TAG %s gammaTableLength :%d", key, *length);
-}
-
-void readGamma(AlgoProcessData* data, camera_metadata* meta, HybridRawMetadata& m) {
-    const TagValue g = exactTag(data, meta, "com.tavro.gamma.info", 256, sizeof(float));
-    if (g) {
-        for (size_t i = 0; i < 256; ++i) m.gamma_table_x[i] = m.gamma_table_y[i] = g.at<float>(i);
-        m.gamma_table_x[256] = m.gamma_table_y[256] = 1023.0f;
-        m.gamma_table_len = 256;
-        DIZ_LOGI(ALGO_HYBRIDRAW, "prepareParaInfo get gamma: %f", static_cast<double>(g.at<float>(50)));
-    } else {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "com.tavro.gamma.info is null");
-    }
-    jsonGamma("HYBRIDRAW_SR_GAMMA_X", m.gamma_table_x, &m.gamma_table_len);
-    jsonGamma("SUPER_NIGHT_GAMMAY", m.gamma_table_y, &m.gamma_table_len);
-}
-
-void readCcm(AlgoProcessData* data, camera_metadata* meta, HybridRawMetadata& m) {
-    if (readCustomCcm(data, meta, m.CCM)) return;
-    const TagValue t = standardTag(meta, ANDROID_COLOR_CORRECTION_TRANSFORM);
-    if (t.count != 9 || t.countOf<camera_metadata_rational_t>() != 9) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "com.tavro.custom.ccm.sync.result is null");
-        return;
-    }
-    size_t n = 0;
-    const void* flipValue = sensorJson("com.tavro.ccm.main.diagonal.flip", &n);
-    int32_t flip = 0;
-    if (flipValue != nullptr && n > 0) std::memcpy(&flip, flipValue, sizeof(flip));
-    for (size_t i = 0; i < 9; ++i) {
-        const camera_metadata_rational_t r = t.at<camera_metadata_rational_t>(i);
-        // A zero denominator gives 0.
-        const float v = r.denominator != 0 ? static_cast<float>(r.numerator) / static_cast<float>(r.denominator) : 0.0f;
-        m.CCM[flip != 0 ? (i % 3) * 3 + i / 3 : i] = v;
-    }
-}
-
 void readBackground(AlgoProcessData* data, camera_metadata* meta, HybridRawMetadata& m) {
     int32_t previewLux = 0;
     readLuxIndex(data, meta, &previewLux, "previewLuxIndex: ");
@@ -190,47 +139,6 @@ void readBackground(AlgoProcessData* data, camera_metadata* meta, HybridRawMetad
             return;
         }
     }
-}
-
-void readFaceCurves(AlgoProcessData* data, camera_metadata* meta) {
-    HybridRawSensorInfo& s = gSensorInfo;
-    size_t n = 0;
-    const void* x = sensorJson("TURBO_RAW_FACE_1DLUT_X", &n);
-    if (x != nullptr) {
-        // The curve holds 1024 entries.
-        const size_t used = n < static_cast<size_t>(kHybridRawCurveEntries) ? n : kHybridRawCurveEntries;
-        s.faceCurveXLength = static_cast<int32_t>(used);
-        for (size_t i = 0; i < used; ++i) {
-            int32_t value = 0;
-            std::memcpy(&value, static_cast<const uint8_t*>(x) + i * sizeof(int32_t), sizeof(value));
-            s.faceCurveX[i] = static_cast<uint16_t>(value);
-        }
-    } else {
-        s.faceCurveXLength = kHybridRawGammaEntries;
-        DIZ_LOGD(ALGO_HYBRIDRAW, "get 'TURBO_RAW_FACE_1DLUT_X' is null");
-    }
-    const TagValue y = exactTag(data, meta, "com.tavro.face.1D.LUT", 258, sizeof(int32_t));
-    if (y) {
-        s.faceCurveEnable = y.at<int32_t>(0) != 0 ? 1 : 0;
-        s.faceCurveYLength = kHybridRawGammaEntries;
-        for (size_t k = 0; k < static_cast<size_t>(kHybridRawGammaEntries); ++k)
-            s.faceCurveY[k] = static_cast<uint16_t>(y.at<int32_t>(k + 1));
-    } else {
-        s.faceCurveEnable = 0;
-        DIZ_LOGE(ALGO_HYBRIDRAW, "get 'com.tavro.face.1D.LUT' is null");
-    }
-}
-
-void readBpsGamma(AlgoProcessData* data, camera_metadata* meta, HybridRawMetadata& m) {
-    std::memset(m.bpsGamma, 0, sizeof(m.bpsGamma));
-    const TagValue g = exactTag(data, meta, "com.tavro.bps.gamma.info", 256, sizeof(uint32_t));
-    if (!g) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "get 'com.tavro.bps.gamma.info' is null");
-        return;
-    }
-    for (size_t i = 0; i < 256; ++i) m.bpsGamma[i] = g.at<uint32_t>(i);
-    const int64_t next = 2 * static_cast<int64_t>(m.bpsGamma[255]) - static_cast<int64_t>(m.bpsGamma[254]);
-    m.bpsGamma[256] = static_cast<uint32_t>(next < 3178 ? next : 3178);
 }
 
 void readColorLux(AlgoProcessData* data, camera_metadata* meta, int frameIndex) {
@@ -312,22 +220,9 @@ int hybridRawGetMetadataV2(AlgoProcessData* data, int frameIndex, HybridRawMetad
     readDynamicBlackLevel(meta, gSensorInfo.dynamicBlackLevel);
     readLensShading(meta, data->physicMeta[frameIndex], gSensorInfo.lscMap, &gSensorInfo.lscPointCount, &gLscRows);
     readFaces(data, meta, refW, refH, m);
-    readGamma(data, meta, m);
-    readCcm(data, meta, m);
-    int32_t cct = 0;
-    if (readCct(data, meta, &cct)) {
-        m.CCT = static_cast<float>(cct);
-        DIZ_LOGI(ALGO_HYBRIDRAW, "get cct: %f", static_cast<double>(m.CCT));
-    } else {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "get com.tavro.pf.colortemperature is null");
-    }
-    m.device_orientation = readOrientation(meta);
-    if (data->staticMetadata == nullptr) {
-        DIZ_LOGE(ALGO_HYBRIDRAW, "staticMetadata is NULL!!!");
-        return -1;
-    }
+    if (readToneAndOrientation(data, meta, m) != 0) return -1;
     readBackground(data, meta, m);
-    readFaceCurves(data, meta);
+    readFaceCurves(data, meta, gSensorInfo);
     readBpsGamma(data, meta, m);
     readColorLux(data, meta, frameIndex);
     return 0;

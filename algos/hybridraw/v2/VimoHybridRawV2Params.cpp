@@ -24,71 +24,6 @@ bool swapGrGb(int32_t rawFormat) {
     return on == 1 && rawFormat != 14 && rawFormat != 30 && rawFormat != 34 && rawFormat != 38;
 }
 
-// data_zoom_mode and isIZoomMode by the zoom switch and the feature type.
-void zoomMode(AlgoProcessData* data, int feature, HybridRawMetadata& m) {
-    const bool zoomSwitch = gSensorInfo.nightBayerPattern == 1;
-    m.isIZoomMode = 0;
-    m.data_zoom_mode = 1;
-    if (feature == 63) {
-        const bool live = paramInt(data, "previewdecision_sensor_mode", 0) == 1 && paramInt(data, "livephoto_enable", 0) != 0;
-        m.data_zoom_mode = live ? 2 : 1;
-        m.isIZoomMode = live ? 1 : 0;
-    } else if (feature == 52 || feature == 62) {
-        m.data_zoom_mode = 2;
-        m.isIZoomMode = 1;
-    } else if (zoomSwitch && (feature == 56 || feature == 64)) {
-        m.data_zoom_mode = 3;
-        m.isIZoomMode = 1;
-    } else if (zoomSwitch && (feature == 60 || feature == 72)) {
-        m.data_zoom_mode = 3;
-    }
-}
-
-void fillFromTuning(AlgoProcessData* data, HybridRawMetadata& m) {
-    const HybridRawSensorInfo& s = gSensorInfo;
-    m.hdrScope = static_cast<float>(data->processDataResult.asdPipelineResult.hdrScope);
-    m.nFaceHighlightThres = 0.0f;
-    m.inputMode = s.inputMode;
-    m.camera_state = 0;
-    m.camera_mode = s.cameraMode;
-    m.modelID = s.modelIdMode;
-    m.sensorID = s.sensorIdMode;
-    m.captureMode = hybridrawGetCaptureMode(data);
-    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridrawGetCaptureMode:%d", m.captureMode);
-    m.bEnableBodyEV = 0;
-    m.fBodyFixAE = -0.5f;
-    m.bEnableSkyEV = 0;
-    m.fSkyFixAE = -1.0f;
-    m.bTurnONTCM = gTurnONTMC;
-    m.bTurnONTCMEV = static_cast<float>(gTurnONTMCEV);
-    m.EVFixAE = gEVFixAE;
-    m.bEnableFaceCurve = s.faceCurveEnable;
-    m.nFaceCurveLength = s.faceCurveXLength;
-    // Held to the curve tables.
-    const int32_t xn = s.faceCurveXLength < 0 ? 0 : (s.faceCurveXLength > kHybridRawCurveEntries ? kHybridRawCurveEntries : s.faceCurveXLength);
-    const int32_t yn = s.faceCurveYLength < 0 ? 0 : (s.faceCurveYLength > kHybridRawGammaEntries ? kHybridRawGammaEntries : s.faceCurveYLength);
-    for (int32_t j = 0; j < xn; ++j) m.face_curve_x[j] = static_cast<float>(static_cast<int16_t>(s.faceCurveX[j]));
-    for (int32_t j = 0; j < yn; ++j) m.face_curve_y[j] = static_cast<float>(static_cast<int16_t>(s.faceCurveY[j]));
-    for (int k = 0; k < kHybridRawGammaEntries; ++k) {
-        m.ipe_gamma_table_x[k] = static_cast<float>(gIpeGamma[0][k]);
-        m.ipe_gamma_table_y[k] = static_cast<float>(gIpeGamma[1][k]);
-    }
-}
-
-void fillExposure(HybridRawMetadata& m, const HybridRawMetadata* first) {
-    if (first != nullptr && first != &m) {
-        FrameExposure e{m.ISO, m.shutter, m.sensorGain, m.ispGain, m.adrc_gain};
-        applyFirstFrameOverrides(e, FrameExposure{first->ISO, first->shutter, first->sensorGain, first->ispGain,
-                                                  first->adrc_gain});
-        m.ISO = e.iso;
-        m.shutter = e.shutter;
-        m.sensorGain = e.sensorGain;
-        m.ispGain = e.ispGain;
-        m.adrc_gain = e.drcGain;
-    }
-    m.totalGain = m.ispGain * m.sensorGain;
-}
-
 // One frame's record; -1 for a zero crop size.
 int fillFrame(AlgoProcessData* data, int i, int feature, PictureSize dst, HybridRawMetadata& m) {
     const HybridRawSensorInfo& s = gSensorInfo;
@@ -111,9 +46,11 @@ int fillFrame(AlgoProcessData* data, int i, int feature, PictureSize dst, Hybrid
     m.scene_mode = sceneCode(asd, isOcrTextSceneV2(data));
     DIZ_LOGI(ALGO_HYBRIDRAW, "asd_scene: %d, hr_scene: %d", asd, m.scene_mode);
     m.expIndex = 100;
-    fillExposure(m, gProcessParams.metaDatas[0]);
-    fillFromTuning(data, m);
-    zoomMode(data, feature, m);
+    fillFrameExposure(m, gProcessParams.metaDatas[0]);
+    fillTuningFields(data, m, gSensorInfo, gTurnONTMC, gTurnONTMCEV, gEVFixAE, gIpeGamma);
+    m.captureMode = hybridrawGetCaptureMode(data);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridrawGetCaptureMode:%d", m.captureMode);
+    zoomMode(data, feature, gSensorInfo.nightBayerPattern == 1, false, m);
     const double zoom = paramDouble(data, "zoom_ratio", 1.0);
     DIZ_LOGI(ALGO_HYBRIDRAW, "zoom ratio:%f", zoom);
     const float baseRatio = m.data_zoom_mode == 2 || m.data_zoom_mode == 3 ? s.baseRatio[1] : s.baseRatio[0];
@@ -128,13 +65,7 @@ int fillFrame(AlgoProcessData* data, int i, int feature, PictureSize dst, Hybrid
     if (crop != 0) return -1;
     for (int k = 0; k < 4; ++k) gSensorInfo.cropRect[k] = int32_t(rect[k]);
 
-    const AiSceneOut& scene = data->processDataResult.asdPipelineResult.sceneOut;
-    for (int k = 0; k < 2; ++k) {
-        m.cls[k] = scene.clsOut[k].cls;
-        m.precision[k] = scene.clsOut[k].precision;
-    }
-    DIZ_LOGI(ALGO_HYBRIDRAW, "cls[0]:%d, precision[0]:%f, cls[1]:%d, precision[1]:%f", m.cls[0],
-             static_cast<double>(m.precision[0]), m.cls[1], static_cast<double>(m.precision[1]));
+    fillSceneClasses(data, m);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -10,6 +11,7 @@
 #include "DIZParamsHolder.h"
 #include "DIZMemTrace.h"
 #include "hybridraw/HybridRawLifecycle.h"
+#include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
@@ -169,6 +171,29 @@ bool negEv24Enabled(AlgoProcessData* data) {
     const bool dol = (feature == 61 || feature == 78) && (bracket == 25 || (bracket == 37 && ais == 7));
     const bool binning = feature == 63 && bracket == 28;
     return dol || binning;
+}
+
+int hybridrawSetSpotlightImgInfo(AlgoProcessData* data, const PictureSize& input) {
+    if (data == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hybridrawSetSpotImgInfo pParam is nullptr");
+        return -1;
+    }
+    if (data->spotlightImgo != nullptr) return 0;
+    int w = input.width;
+    int h = input.height;
+    DIZCropUtils::getImageCropWidth(data, w, h);
+    const int cw = hybridraw::paramInt(data, "crop_width", input.width);
+    const int ch = hybridraw::paramInt(data, "crop_height", input.height);
+    const int sw = std::min(w, cw) / 2;
+    const int sh = std::min(h, ch) / 2;
+    if (sw > 0 && sh > 0)
+        DIZMemTrace::HardwareBuff::allocate(static_cast<uint32_t>(sw), static_cast<uint32_t>(sh), DIZ_FMT_RAW16,
+                                            &data->spotlightImgo, 0x20003, __FILE__, __LINE__);
+    if (data->spotlightImgo == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "spotlightImgo:%p", data->spotlightImgo);
+        return -1;
+    }
+    return 0;
 }
 
 int hybridrawSetBokehParam(AlgoProcessData* data, HybridRawProcess_OutputParamsV3& out, bool& isNegEv24Enable,

@@ -31,6 +31,10 @@ bool negEv24Enabled(AlgoProcessData* data);
 // the P010 size. -1 at the first item that cannot be made (what was made stays for the release).
 int hybridrawSetBokehParam(AlgoProcessData* data, HybridRawProcess_OutputParamsV3& out, bool& isNegEv24Enable,
                            const PictureSize& in, const PictureSize& outSize);
+// Rear bokeh and capture mode 3: the request's spotlight buffer, RAW16 of half the crop (the
+// input size as the host's crop lets it, at most "crop_width" x "crop_height"), unless it has one.
+// -1 for a missing request or a buffer that cannot be made.
+int hybridrawSetSpotlightImgInfo(AlgoProcessData* data, const PictureSize& input);
 // The warped images locked into the plane views and prepared for the library.
 int hybridrawPrepareBokehImage(AlgoProcessData* data, DIZAlgoBase_V2& object, HybridRawProcess_OutputParamsV3& out,
                                bool isNegEv24Enable, DizBufferPlanes& ev12, DizBufferPlanes& ev24);

@@ -377,6 +377,7 @@ int hybridrawProcessReleaseAllBuffer(AlgoProcessData* data) {
     if (HybridRawGlobalObject* record = recordOf(data)) {
         HybridRawRequestState& state = stateOf(record);
         unlockInputs(data, state);
+        state.unlockSpotlight();
         state.releaseRecords();
         DIZ_LOGI(ALGO_HYBRIDRAW, "pBokehNegEv12ImgPtr:%p pBokehNegEv24ImgPtr:%p", record->pBokehNegEv12ImgPtr,
                  record->pBokehNegEv24ImgPtr);

@@ -69,11 +69,23 @@ struct HybridRawRequestState {
     bool stageOneDone = false;
     bool ipeDone = false;
     bool inputsLocked = false;  // raw align locked the inputs for the library
+    void* spotlightLocked = nullptr;  // the request's spotlight buffer while locked for the library
     std::unique_ptr<HybridRawProcess_InputParamsV3> params;
     std::unique_ptr<HybridRawProcess_OutputParamsV3> out;
     int32_t outputRect[4] = {};
+    // Left, top, width, height of the base frame's crop and of the bokeh's adjusted crop (post).
+    int32_t baseCropRegion[4] = {};
+    int32_t adjustedCropRegion[4] = {};
+    // The crop rectangle of the last frame (left, top, width, height) and the P010 output size.
+    int32_t cropRect[4] = {};
+    int32_t p010Size[2] = {};
     // Frees the metadata blocks and the output record's image records (not their buffers).
     void releaseRecords();
+    // Releases the side tables raw align made for the library (face, sky, hair, pet and skin
+    // masks, the EV-12 fusion weight).
+    void releaseSideTables();
+    // Unlocks the spotlight buffer raw align locked (the request still owns it).
+    void unlockSpotlight();
     // Clears the stage results and drops the records after releaseRecords.
     void clear();
 };

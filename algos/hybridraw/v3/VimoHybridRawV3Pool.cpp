@@ -81,6 +81,8 @@ HybridRawGlobalObject* bindRecord(AlgoProcessData* data) {
         HybridRawGlobalObject* own = recordOf(request);
         if (own == nullptr) return;
         DIZ_LOGE(LOGIC, "cache obj=%p", static_cast<void*>(own));
+        // What raw align made for a request that never reached the post stage goes with it.
+        stateOf(own).clear();
         pool().cache(own);
     });
     data->pParamsHolder->set<int64_t>(kRecordKey, static_cast<int64_t>(reinterpret_cast<uintptr_t>(record)));
@@ -148,13 +150,31 @@ void HybridRawRequestState::releaseRecords() {
     }
 }
 
+void HybridRawRequestState::releaseSideTables() {
+    if (params == nullptr) return;
+    for (RemapTableInfo** table : {&params->pFaceMask, &params->pSkyMask, &params->hairMask, &params->petMask,
+                                   &params->skinMask, &params->ev12FusionWeight})
+        hybridrawReleaseRemapTableInfo(*table);
+}
+
+void HybridRawRequestState::unlockSpotlight() {
+    if (spotlightLocked != nullptr) camDizBufferUnlock(spotlightLocked, -1);
+    spotlightLocked = nullptr;
+}
+
 void HybridRawRequestState::clear() {
     rawAlignDone = stageOneDone = ipeDone = false;
     inputsLocked = false;
+    unlockSpotlight();
+    releaseSideTables();
     releaseRecords();
     params.reset();
     out.reset();
     std::memset(outputRect, 0, sizeof(outputRect));
+    std::memset(baseCropRegion, 0, sizeof(baseCropRegion));
+    std::memset(adjustedCropRegion, 0, sizeof(adjustedCropRegion));
+    std::memset(cropRect, 0, sizeof(cropRect));
+    std::memset(p010Size, 0, sizeof(p010Size));
 }
 
 int hybridRawReleaseBokehBuffer(AlgoProcessData* data) {

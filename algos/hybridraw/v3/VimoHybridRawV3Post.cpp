@@ -15,6 +15,7 @@
 #include "hybridraw/HybridRawRun.h"
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
+#include "hybridraw/v3/HybridRawV3PostCrop.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
@@ -102,13 +103,6 @@ int runOnSlotZero(AlgoProcessData* data, DIZAlgoBase_V2* object, HybridRawProces
     return result;
 }
 
-// The six side tables raw align made for the library.
-void releaseSideTables(HybridRawProcess_InputParamsV3& params) {
-    for (RemapTableInfo** table : {&params.pFaceMask, &params.pSkyMask, &params.hairMask, &params.petMask,
-                                   &params.skinMask, &params.ev12FusionWeight})
-        hybridrawReleaseRemapTableInfo(*table);
-}
-
 }  // namespace
 
 int hybridRawProcessStageIPE(AlgoProcessData* data) {
@@ -167,10 +161,17 @@ int hybridRawPostProcessV3(AlgoProcessData* data, HybridRawRequestState& state) 
     hybridraw::readJsonInts("com.tavro.diz.params.basictone.use.8bit", &basicTone8Bit, 1);
     const bool tenBit = p.get<bool>("ultra_hdr_enable", false) ||
                         (isAlgoEnabled(data, static_cast<AlgoType>(78)) && basicTone8Bit == 0);
-    const int w = std::min(params.width, p.get<int>("crop_width", params.width));
-    const int h = std::min(params.height, p.get<int>("crop_height", params.height));
-    DIZ_LOGI(ALGO_HYBRIDRAW, " post process outputWidth %d, outputHeight: %d", w, h);
+    startPostCrop(data);
+    int w = 0;
+    int h = 0;
+    postOutputSize(data, state, &w, &h);
     params.sunsetStatus = p.get<int>("sunsetStatus", 0);
+    params.inputImageWidthStageOne = params.width;
+    params.inputImageHeightStageOne = params.height;
+    if (state.p010Size[0] > 0 && state.p010Size[1] > 0) {
+        params.width = state.p010Size[0];
+        params.height = state.p010Size[1];
+    }
     params.jobLevel = p.get<int>("job_level", 5);
     params.size_mode = p.get<int>("size_mode", 0);
     std::memcpy(params.motionCropRegion, state.outputRect, sizeof(params.motionCropRegion));
@@ -186,7 +187,7 @@ int hybridRawPostProcessV3(AlgoProcessData* data, HybridRawRequestState& state) 
              params.inputImageWidthStageOne, params.inputImageHeightStageOne, result, params.sunsetStatus,
              out.AITeleAlgoTag);
     if (out.AITeleAlgoTag != 0) p.setValue("aigc_flag", "2");
-    p.setValue("face_restore_crop_rect", "0");
+    publishPostCrop(data, state, out, w, h, result);
     DIZ_LOGI(ALGO_HYBRIDRAW, "post_process_time: %lld", static_cast<long long>(getPresentTime() - start));
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawPostProcess X");
     return result;
@@ -212,7 +213,12 @@ int hybridRawProcessStagePost(AlgoProcessData* data) {
     DIZTraceScope trace("hybridRawProcessStagePost");
     const int ret = hybridRawPostProcessV3(data, *state);
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStagePost ret:%d", ret);
-    releaseSideTables(*state->params);
+    state->releaseSideTables();
+    const HybridRawProcess_InputParamsV3& released = *state->params;
+    DIZ_LOGI(ALGO_HYBRIDRAW, "pFaceMask %p pSkyMask %p hairMask%p petMask %p skinMask %p ev12FusionWeight%p",
+             static_cast<void*>(released.pFaceMask), static_cast<void*>(released.pSkyMask),
+             static_cast<void*>(released.hairMask), static_cast<void*>(released.petMask),
+             static_cast<void*>(released.skinMask), static_cast<void*>(released.ev12FusionWeight));
     state->releaseRecords();
     releaseHybridRawVrmsV3();
     data->pParamsHolder->set<int>("hybridraw_status_flag", 2);

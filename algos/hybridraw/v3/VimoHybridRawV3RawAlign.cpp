@@ -18,7 +18,7 @@
 #include "hybridraw/HybridRawRun.h"
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
-#include "hybridraw/v3/HybridRawV3HdrTransform.h"
+#include "hybridraw/v3/HybridRawV3Meta.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
@@ -84,6 +84,18 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
             return -1;
         }
     }
+    hybridraw3::StagedCapture& capture = hybridraw3::staged();
+    capture.outputWidthP010 = params.width;
+    capture.outputHeightP010 = params.height;
+    if (p.get<int>("capture_feature_type", 0) == 72)
+        hybridrawGet10XQBCConfigV3(data, capture.outputWidthP010, capture.outputHeightP010);
+    params.frameNum = frames;
+    if (hybridRawSetProcessParamV3(data) != 0) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "hybridRawSetProcessParamV3 failed!");
+        return -1;
+    }
+    DIZ_LOGI(ALGO_HYBRIDRAW, " 25M defaultAspectSize width:%d, height:%d", capture.outputWidthP010,
+             capture.outputHeightP010);
     if (!allocateLocked(static_cast<uint32_t>(params.width), static_cast<uint32_t>(params.height),
                         static_cast<uint32_t>(hybridraw::outputFormat(true)), &object.outputBuffer,
                         &object.outputPlanes)) {
@@ -141,6 +153,31 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
                  object.skinMaskBuffer, static_cast<void*>(out.skinMaskForFaceInfo));
         return -1;
     }
+    if (!professional) {
+        // The library's side tables: 1024 x 768 masks, the EV-12 weight at half the output.
+        struct Table {
+            RemapTableInfo** info;
+            const char* name;
+            int width;
+            int height;
+        };
+        const Table tables[] = {{&params.pFaceMask, "pFaceMask", 1024, 768},
+                                {&params.hairMask, "hairMask", 1024, 768},
+                                {&params.petMask, "petMask", 1024, 768},
+                                {&params.pSkyMask, "pSkyMask", 1024, 768},
+                                {&params.skinMask, "skinMask", 1024, 768},
+                                {&params.ev12FusionWeight, "ev12FusionWeight", int(object.outputPlanes.width / 2),
+                                 int(object.outputPlanes.height / 2)}};
+        for (const Table& t : tables) {
+            if (hybridrawInitRemapTableInfo(*t.info, t.width, t.height, 1) != 0) {
+                DIZ_LOGE(ALGO_HYBRIDRAW, "gHybridRawProcParam.%s alloc error!", t.name);
+                return -1;
+            }
+            const RemapTableInfo& r = **t.info;
+            DIZ_LOGI(ALGO_HYBRIDRAW, "%s tableInfo:%p srcWidth:%d srcHeight:%d hardwareBuffer:%p nativeHandle:%p",
+                     t.name, r.table, r.srcWidth, r.srcHeight, r.hardwareBuffer, r.nativeHandle);
+        }
+    }
     out.lightUpCoeff = object.lightUpCoeff;
     bool negEv24 = false;
     if (data->capMode == DIZ_CAPMODE_REAR_BOKEH) {
@@ -151,6 +188,14 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
             DIZ_LOGE(ALGO_HYBRIDRAW, "hybridrawSetBokehParam failed ret:%d!", -1);
             return -1;
         }
+    }
+    const int mode = static_cast<int>(data->capMode);
+    if (mode == 2 || mode == 3) {
+        if (hybridrawSetSpotlightImgInfo(data, PictureSize{params.width, params.height}) != 0) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "hybridrawSetSpotlightImgInfo failed ret:%d!", -1);
+            return -1;
+        }
+        handleInfo(data->spotlightImgo, out.spotLightHandleInfo);
     }
     // Inputs: locked for both passes; the library's completion unlocks them.
     object.inputImages = new (std::nothrow)::Image[frames]();
@@ -199,6 +244,29 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
         return -1;
     }
     out.sunsetStatus = p.get<int>("sunsetStatus", 0);
+    if (mode == 2 || mode == 3) {
+        // The spotlight output: locked for the library until stage one hands it over.
+        out.spotLightImage = newImage();
+        DizBufferPlanes spot;
+        if (out.spotLightImage == nullptr) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "spotLightImage :%p", static_cast<void*>(out.spotLightImage));
+            return -1;
+        }
+        if (camDizBufferLockPlanes(data->spotlightImgo, &spot, kLockUsage, -1) != 0) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "prepareImage spotLightImgPlanes ret: %d", -1);
+            return -1;
+        }
+        state.spotlightLocked = data->spotlightImgo;
+        setImageBuffer(*out.spotLightImage, data->spotlightImgo);
+        const int prepared = object.prepareImage(&spot, out.spotLightImage, data, 0);
+        if (prepared != 0) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "prepareImage spotLightImgPlanes ret: %d", prepared);
+            return prepared;
+        }
+        DIZ_LOGI(ALGO_HYBRIDRAW, "spotLightImgPlanes  data:%p, width:%d height:%d, stride:%d, scanline:%d",
+                 static_cast<void*>(spot.planes[0].data), int(spot.width), int(spot.height),
+                 int(spot.planes[0].rowStride), int(spot.height));
+    }
     return 0;
 }
 
@@ -213,6 +281,7 @@ HybridRawRequestState* requestStateOf(AlgoProcessData* data) {
 // released, the hint ended.
 int failStagedPass(AlgoProcessData* data, HybridRawRequestState* state, int status, int64_t start) {
     if (state != nullptr) unlockInputs(data, *state);
+    if (state != nullptr) state->releaseSideTables();
     if (state != nullptr && state->params != nullptr) hybridRawFailProcessV3(data, *state->params, gHybridRawObj);
     hybridrawProcessReleaseAllBuffer(data);
     releaseHybridRawVrmsV3();
@@ -276,6 +345,16 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     std::memset(state->out.get(), 0, sizeof(HybridRawProcess_OutputParamsV3));
     object->releaseWorkingBuffers();
     object->reset();
+    hybridraw3::StagedCapture& capture = hybridraw3::staged();
+    std::memset(&capture.sensor, 0, sizeof(capture.sensor));
+    const int feature = p.get<int>("capture_feature_type", 0);
+    const int capMode = static_cast<int>(data->capMode);
+    capture.isHR2Dol = (capMode == 0 || capMode == 2 || capMode == 4) &&
+                               (feature == 61 || feature == 62 || feature == 77 || feature == 78)
+                           ? 1
+                           : 0;
+    if (capMode == 7 || capMode == 29 || capMode == 33 || capMode == 34)
+        capture.isHR2Dol = feature == 61 || feature == 62 || feature == 78 ? 1 : 0;
     HybridRawProcess_InputParamsV3& params = *state->params;
     const int reference = p.get<int>("ref_frame_index", -1);
     params.baseFrameIndex = reference >= 0 && reference < frames ? reference : -1;
@@ -309,8 +388,6 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
         failStagedPass(data, state, status, start);
         return professionalMode(data) ? 0 : status;
     }
-    publishHdrTransformMetadata(data, params);
-    params.frameNum = frames;
     params.processType = 4;
     DIZ_LOGI(ALGO_HYBRIDRAW, "process img frame num:%d  w h:%d %d, processType:%d, idx:%d bypass:%d!", params.frameNum,
              params.width, params.height, params.processType, params.baseFrameIndex, params.bypass);

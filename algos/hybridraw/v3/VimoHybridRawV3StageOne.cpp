@@ -8,11 +8,13 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZThreadGroupUtil.h"
 #include "DIZTimeCalculater.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/VimoHybridRawInterface.h"
+#include "hybridraw/v3/HybridRawV3Meta.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
@@ -136,7 +138,7 @@ int hybridRawPreProcessV3(AlgoProcessData* data) {
         return 0;
     }
     info.luxIndex = luxIndexOf(data, meta);
-    info.inputMode = hybridRawGetBracketMode(p.get<int>("decision_bracket_mode", 0));
+    info.inputMode = hybridRawGetBracketModeV3(data, p.get<int>("decision_bracket_mode", 0));
     info.sensorMode = hybridrawGetSensorModePre(data, 0, featureType);
     info.captureMode = hybridrawGetCaptureMode(data);
     const std::string sensor = sensorNameOf(data);
@@ -161,10 +163,18 @@ int hybridRawPreProcessV3(AlgoProcessData* data) {
              info.luxIndex, info.inputMode, info.sensorMode, info.cameraMode, static_cast<double>(info.sensorGain),
              static_cast<double>(info.uiZoomFactor), info.motionType, info.captureMode, info.burstCaptureType,
              info.featureType, info.featureType);
-    // The burst's EV plan as the host asks for it.
-    int32_t evs[kEvEntries] = {};
-    const int evCount = hybridraw::paramInts(data, "input_ev_list:", evs, kEvEntries);
-    for (int i = 0; i < std::min(frames, kEvEntries); ++i) info.evList[i] = i < evCount ? evs[i] : 0;
+    // Faces of the metadata frame, through a scratch staged record.
+    auto* scratch = static_cast<HybridRawMetadata*>(DIZMemTrace::Native::calloc(1, sizeof(HybridRawMetadataV3), __FILE__, __LINE__));
+    if (scratch != nullptr) {
+        hybridrawGetFaceInfo(data, scratch, metaFrame);
+        const HybridRawFaceInfo& f = scratch->faceInfo;
+        std::memcpy(info.faceRect, f.faceRect, sizeof(info.faceRect));
+        info.faceRotation = f.rotation;
+        info.faceNum = f.face_cnt;
+        DIZMemTrace::Native::free(scratch, __FILE__, __LINE__);
+    }
+    // The burst's EV plan: the host's list, 2-DOL rewritten and adjusted per frame.
+    hybridRawGetPreprocessEvlist(data, info.evList, kEvEntries, info.faceNum);
     hybridRawGetPreprocessShutterLag(data, info.shutterLag, kEvEntries);
     DIZ_LOGI(ALGO_HYBRIDRAW,
              "prepross_process_evlist: [%d, %d, %d, %d, %d, %d, %d, %d, %d, %d]shutterLag:[%d, %d, %d, %d, %d, %d, %d, "

@@ -2,10 +2,12 @@
 // raw align prepared, waited for within a bound, and the hand-over of its results: the P010 into
 // input slot 0, the mask to the local-HDR record, the skin mask to face information, the keys the
 // later units, the bokeh and the HDR transform read; then the other inputs are released.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "DIZBufferAccess.h"
+#include "DIZCaptureModeManager.h"
 #include "DIZCodecs.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -18,6 +20,8 @@
 #include "hybridraw/HybridRawRun.h"
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
+#include "hybridraw/v3/HybridRawV3Meta.h"
+#include "turbohdr/TurboHdrHandBack.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
@@ -214,6 +218,34 @@ void hybridRawSetSkinMaskData(AlgoProcessData* data, ::Image* skin) {
     DIZ_LOGI(ALGO_HYBRIDRAW, "skinMaskData: %p", static_cast<void*>(mask));
 }
 
+// The library's front zoom crop as a border, and the reference-library rectangle fitted inside it.
+void frontCropUpdate(AlgoProcessData* data, HybridRawProcess_OutputParamsV3& out,
+                     const HybridRawProcess_InputParamsV3& params) {
+    int32_t* z = out.frontZoomCorp;
+    if (z[0] == 0 && z[1] == 0 && z[2] == 0 && z[3] == 0) return;
+    DIZ_LOGI(ALGO_HYBRIDRAW, "frontZoomCorp info:[%d, %d, %d, %d]", z[0], z[1], z[2], z[3]);
+    const int32_t W = params.width;
+    const int32_t H = params.height;
+    const auto mx = static_cast<int32_t>(std::max(static_cast<uint32_t>(z[0]), static_cast<uint32_t>(z[2])));
+    const auto my = static_cast<int32_t>(std::max(static_cast<uint32_t>(z[1]), static_cast<uint32_t>(z[3])));
+    z[0] = mx;
+    z[1] = my;
+    z[2] = W - mx;
+    z[3] = H - my;
+    int32_t ref[4] = {};
+    hybridraw::paramInts(data, "ref_frame_crop_info", ref, 4);
+    DIZParamsHolder& p = *data->pParamsHolder;
+    APSRECT rect{uint32_t(ref[0]), uint32_t(ref[1]), uint32_t(ref[2] - ref[0]), uint32_t(ref[3] - ref[1])};
+    Rect border{z[0], z[1], z[2], z[3]};
+    PictureSize correct{ref[2] - ref[0], ref[3] - ref[1]};
+    PictureSize src{W, H};
+    PictureSize crop{p.get<int>("crop_width", W), p.get<int>("crop_height", H)};
+    updateFrontCropRegionWithCropBorder(rect, border, correct, src, crop);
+    const int32_t updated[4] = {int32_t(rect.left), int32_t(rect.top), int32_t(rect.left + rect.width),
+                                int32_t(rect.top + rect.height)};
+    p.setArray<int32_t>("ref_frame_crop_info", const_cast<int32_t*>(updated), 4);
+}
+
 int hybridrawReleaseInputBuffer(AlgoProcessData* data, int baseIndex) {
     if (data == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "pParam:%p", static_cast<void*>(data));
@@ -228,6 +260,8 @@ int hybridrawReleaseInputBuffer(AlgoProcessData* data, int baseIndex) {
     if (data->pParamsHolder != nullptr) data->pParamsHolder->setValue("ref_frame_index", "0");
     data->frameNum = 1;
     data->baseFrameIndex = 0;
+    // The host's custom-data callback learns which images remain.
+    turbohdr::customDataCallback(data, isParallelMode(data->capMode));
     return 0;
 }
 
@@ -293,6 +327,7 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
         publishFusion(data, *object, out, params);
     }
     std::memcpy(state->outputRect, out.motionCropRegion, sizeof(state->outputRect));
+    if (!professional) frontCropUpdate(data, out, params);
     object->config.processTime = static_cast<int32_t>(getPresentTime() - start);
     DIZ_LOGI(ALGO_HYBRIDRAW, "process_time: %d", object->config.processTime);
     // Frame 0's metadata for the EXIF, before the inputs are released.
@@ -330,6 +365,7 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
     // What stage one no longer needs: input images, side images, the other inputs.
     hybridrawProcessReleaseAllBuffer(data);
     hybridrawReleaseInputBuffer(data, base);
+    if (!professional) turbohdr::faceRestoreCopy(data, static_cast<int>(data->capMode), true);
     DIZ_LOGI(ALGO_HYBRIDRAW, "all steps one hybridRawProcStageOneRet:%d, process_time: %d", 1,
              static_cast<int>(getPresentTime() - start));
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess X");

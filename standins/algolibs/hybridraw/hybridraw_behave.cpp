@@ -5,6 +5,7 @@
 // image's planes into the output image, as far as both hold. A call without images whose record
 // (extra1) has process type 0 is the second version's pre-process: the 16-byte information its
 // record points to at offset 192 is journalled and written to "standin/libTZAlgoCamHybridRaw.pre".
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -19,6 +20,9 @@ using hybridraw_standin::saveBytes;
 namespace {
 
 constexpr size_t kInitBytes = 440;
+// A staged main instance was initialised last (its init names a camera mode); the staged post (4)
+// and sharpening (7) instances keep it.
+std::atomic<bool> gStaged{false};
 
 }  // namespace
 
@@ -37,6 +41,12 @@ int behave_algoInitHandle(void** handle, void* param) {
     std::memcpy(&events, copy + 176, sizeof(events));
     std::memcpy(&process, copy + 184, sizeof(process));
     standin_journal(lib, "init type=%d event=%s process=%s", type, standin_ptr(events), standin_ptr(process));
+    int32_t cameraMode = 0;
+    std::memcpy(&cameraMode, copy + 192, sizeof(cameraMode));
+    if (cameraMode != 0)
+        gStaged = true;
+    else if (type != 4 && type != 7)
+        gStaged = false;
     // Control "fail_init_type": an init of that algorithm type fails.
     if (standin_control_int(lib, "fail_init_type", -1) == type) {
         standin_handle_free(lib, copy);
@@ -55,11 +65,12 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void*
     std::memcpy(&algoType, init + 168, sizeof(algoType));
     // The staged sharpening instance (algorithm type 7) gets the staged record without a poll.
     if (algoType == 7) {
-        hybridraw_standin::saveCall(in, out, extra1, kRecordV2, nullptr);
+        hybridraw_standin::saveCall(in, out, extra1, gStaged ? hybridraw_standin::kRecordV3 : kRecordV2, nullptr);
         return hybridraw_standin::sharpenV3(standin_self(), in, out);
     }
     const bool v1 = poll == nullptr;
-    hybridraw_standin::saveCall(in, out, extra1, v1 ? kRecordV1 : kRecordV2, v1 ? nullptr : extra2);
+    hybridraw_standin::saveCall(in, out, extra1, v1 ? kRecordV1 : (gStaged ? hybridraw_standin::kRecordV3 : kRecordV2),
+                                v1 ? nullptr : extra2);
     if (in != nullptr && in->imageNum == 0 && extra1 != nullptr) {
         int32_t processType = -1;
         const void* info = nullptr;

@@ -27,6 +27,9 @@ void writeAt(void* base, size_t offset, const T& v) {
 // The process record's size: first version, second version.
 constexpr size_t kRecordV1 = 58576;
 constexpr size_t kRecordV2 = 560;
+// The staged version's record (7,880 bytes): its face mask at 296 is a 104-byte table record.
+constexpr size_t kRecordV3 = 7880;
+constexpr size_t kRemapTableBytes = 104;
 
 // Writes bytes to "<root>/standin/<name>", next to the control file (nothing without a root).
 void saveBytes(const std::string& name, const void* bytes, size_t size);

@@ -18,6 +18,7 @@ namespace {
 
 constexpr size_t kOutputV2 = 160;
 constexpr size_t kMetaBytes = 42356;
+constexpr size_t kMetaBytesV3 = 53504;  // the staged record with its tail
 constexpr int kMaxMetas = 19;
 constexpr size_t kMetaPtrs = 32;     // record: per-frame record pointers
 constexpr size_t kPreInfo = 192;     // record: pre-process information
@@ -72,11 +73,13 @@ void saveCall(const InputImage* in, const Image* out, const void* record, size_t
     const std::string base = countedRoot + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(serial++);
     if (record != nullptr) {
         write(base, record, recordBytes);
-        if (recordBytes == kRecordV2) {
+        if (recordBytes == kRecordV2 || recordBytes == kRecordV3) {
             for (int i = 0; i < kMaxMetas; ++i)
-                write(base + ".meta" + std::to_string(i), pointerAt(record, kMetaPtrs + sizeof(void*) * i), kMetaBytes);
+                write(base + ".meta" + std::to_string(i), pointerAt(record, kMetaPtrs + sizeof(void*) * i),
+                      recordBytes == kRecordV3 ? kMetaBytesV3 : kMetaBytes);
             write(base + ".pre", pointerAt(record, kPreInfo), 16);
-            write(base + ".facemask", pointerAt(record, kFaceMask), sizeof(Image));
+            write(base + ".facemask", pointerAt(record, kFaceMask),
+                  recordBytes == kRecordV3 ? kRemapTableBytes : sizeof(Image));
         }
     }
     if (outRecord != nullptr) {

@@ -49,6 +49,11 @@ public:
     static int getInputCropRegion(android::AlgoProcessData* data, APSRECT& region, const PictureSize& size,
                                   int frameIndex);
 
+    // The 4:3 output size of a crop of width x height for a size mode: the stand-in keeps the
+    // long side and makes the short one three quarters of it (portrait when height > width);
+    // size mode 0 and 8 (full frame) and any non-positive size answer the size as given.
+    static PictureSize hybridrawGetOutputImgSize4_3(int width, int height, int sizeMode);
+
     // The output size of the request's crop for an image of width x height: the stand-in answers
     // kImageCropSizeKey ("[width, height]", each taken down to the given value) and leaves the
     // pair as it is when the key is absent. 0, or -1 for a null request.

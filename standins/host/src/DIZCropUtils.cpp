@@ -19,6 +19,14 @@ bool DIZCropUtils::isNeedQuadToBinning(android::AlgoProcessData* data) {
     return end != v.c_str() && *end == '\0' && n != 0;
 }
 
+DIZCropUtils::PictureSize DIZCropUtils::hybridrawGetOutputImgSize4_3(int width, int height, int sizeMode) {
+    if (width <= 0 || height <= 0 || sizeMode == 0 || sizeMode == 8) return PictureSize{width, height};
+    const int64_t longSide = std::max(width, height);
+    const auto shortSide = static_cast<int32_t>(longSide * 3 / 4);
+    return height > width ? PictureSize{shortSide, static_cast<int32_t>(longSide)}
+                          : PictureSize{static_cast<int32_t>(longSide), shortSide};
+}
+
 float DIZCropUtils::getRearRealZoomRatio(android::AlgoProcessData* data, int reserved) {
     (void)reserved;
     if (data == nullptr || data->pParamsHolder == nullptr) return 1.0f;

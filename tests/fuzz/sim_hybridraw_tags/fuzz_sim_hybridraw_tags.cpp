@@ -31,6 +31,11 @@ bool sized(const sim::MetaEntry& e) {
     if (e.tagName == "com.tavro.snapshot.outputshift.list") return n >= 2 && n <= 2 * sim::kMaxShiftPairs && n % 2 == 0;
     if (e.tagName == "com.tavro.SensorName") return n >= 2 && e.ints.back() == 0;
     if (e.byNumber) return n >= 4 && n <= 4 * sim::kMaxLscPoints && n % 4 == 0 && e.reals.size() == n;
+    // The staged blobs: their record's size, or the "size" they were cut or padded to.
+    for (const char* t : {"com.tavro.camera.gyro.base.startOfExposure", "com.tavro.camera.ois.value.oistoeis",
+                          "com.tavro.local.gain.to.lsc", "com.tavro.diz.capture.HalInputMultiObjects",
+                          "com.tavro.localAWB.debug"})
+        if (e.tagName == t) return n >= 1 && n <= 65536;
     return false;
 }
 

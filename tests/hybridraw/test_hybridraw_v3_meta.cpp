@@ -1,0 +1,542 @@
+// Hybrid raw, staged version: the per-frame record's staged tail and the values that differ from
+// the second version, faces and objects, shading and the local gain-to-LSC correction, the PNC
+// copy, the crop steps and the process parameter step's codes and EV list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "DIZAlgoBaseParams.h"
+#include "DIZCropUtils.h"
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
+#include "HybridRawRequest.h"
+#include "dizcommon/DIZKeyValue.h"
+#include "hybridraw/HybridRawLifecycle.h"
+#include "hybridraw/v3/HybridRawV3Meta.h"
+#include "hybridraw/v3/VimoHybridRawV3.h"
+
+using namespace android;
+using hrtest::Request;
+
+namespace {
+
+// A request bound to a pooled record with raw align's process record and metadata blocks.
+struct Staged {
+    explicit Staged(int frames = 1, uint32_t w = 64, uint32_t h = 48) : r(frames, w, h) {
+        hybridraw3::staged() = hybridraw3::StagedCapture{};
+        hrtest::sensorJson({});
+        HybridRawGlobalObject* record = hybridraw3::bindRecord(r.get());
+        HybridRawRequestState& state = hybridraw3::stateOf(record);
+        state.params = std::make_unique<HybridRawProcess_InputParamsV3>();
+        std::memset(state.params.get(), 0, sizeof(HybridRawProcess_InputParamsV3));
+        state.out = std::make_unique<HybridRawProcess_OutputParamsV3>();
+        params = state.params.get();
+        params->frameNum = frames;
+        params->width = static_cast<int32_t>(w);
+        params->height = static_cast<int32_t>(h);
+        for (int i = 0; i < frames; ++i)
+            params->metaDatas[i] = static_cast<HybridRawMetadata*>(DIZMemTrace::Native::calloc(1, 53504));
+    }
+    // The request's record back to the pool, as its destructor would with the host's holder.
+    ~Staged() {
+        if (HybridRawGlobalObject* record = hybridraw3::recordOf(r.get())) {
+            hybridraw3::stateOf(record).clear();
+            hybridraw3::pool().cache(record);
+        }
+    }
+    HybridRawMetadataV3& meta(int i) { return *staged(params->metaDatas[i]); }
+    int gather(int i = 0) {
+        getSensorNameV3(r.get());
+        return hybridRawGetMetadataV3(r.get(), i, params->metaDatas[i]);
+    }
+    Request r;
+    HybridRawProcess_InputParamsV3* params = nullptr;
+};
+
+std::vector<uint8_t> gyroBlob(uint32_t count) {
+    std::vector<uint8_t> b(kGyroBlobBytes);
+    std::memcpy(b.data(), &count, 4);
+    const uint64_t sof = 777;
+    std::memcpy(b.data() + 8, &sof, 8);
+    for (int i = 0; i < kHybridRawGyroBlobSamples; ++i) {
+        HybridRawGyroSample s{float(i), 0.5f, -1.0f, {}, uint64_t(1000 + i)};
+        std::memcpy(b.data() + 16 + 24 * i, &s, sizeof(s));
+    }
+    return b;
+}
+
+TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
+    Staged s(2);
+    s.params->baseFrameIndex = 1;
+    Request& r = s.r;
+    for (int f = 0; f < 2; ++f) {
+        r.vendor<float>(f, "com.qti.stats_control.hdr_EV_Minus", {-12.0f});
+        r.standard<int32_t>(f, ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {-15});  // -2.5 stops
+    }
+    r.vendor<int32_t>(1, "com.qti.stats_control.aec_face_num", {2});
+    r.vendor<float>(1, "com.qti.stats_control.hdr_EV_Zero", {6.0f});
+    r.vendor<float>(1, "com.qti.stats_control.drc_gain", {1.2f});
+    r.vendor<float>(1, "com.qti.stats_control.capture_portrait_face_ev", {3.0f});
+    r.vendor<float>(1, "com.qti.stats_control.hdr_EV_Plus", {12.0f});
+    std::vector<float> ccm(18);
+    for (int i = 0; i < 18; ++i) ccm[i] = float(i);
+    r.vendor<float>(1, "com.tavro.custom.awb.local.ccm", ccm);
+    const auto gyro = gyroBlob(45);
+    r.bytes(1, "com.tavro.camera.gyro.base.startOfExposure", gyro.data(), gyro.size());
+    std::vector<uint8_t> ois(kOisBlobBytes);
+    r.bytes(1, "com.tavro.camera.ois.value.oistoeis", ois.data(), ois.size());
+    r.standard<int64_t>(1, ANDROID_SENSOR_TIMESTAMP, {123456789});
+    r.vendor<int64_t>(1, "com.tavro.camera.touchDown.timestamp", {99});
+    r.vendor<int64_t>(1, "com.tavro.capture.shdr.sof", {55});
+    r.vendor<int32_t>(1, "com.qti.stats_control.hdr_detected", {1});
+    r.vendor<int32_t>(1, "com.tavro.aec.flickermode", {3});
+    r.vendor<int32_t>(1, "com.tavro.flickersensor.mag.max", {42});
+    r.params().set<int>("hybridraw_ref_motion_type_model", 4);
+
+    ASSERT_EQ(s.gather(0), 0);
+    ASSERT_EQ(s.gather(1), 0);
+    const HybridRawMetadataV3& a = s.meta(0);
+    const HybridRawMetadataV3& b = s.meta(1);
+    EXPECT_EQ(a.head.InputFrameIndex, 0);
+    EXPECT_EQ(b.head.InputFrameIndex, 1);
+    EXPECT_EQ(a.head.MetaEV, -15);
+    EXPECT_EQ(a.hdrEVMinus, 0.0f);  // base frame only
+    EXPECT_FLOAT_EQ(b.hdrEVMinus, adjustEvValue(-12.0f));
+    // Absent tags: no face, drc unchanged, -1 markers.
+    EXPECT_FLOAT_EQ(a.head.adrc_gain, 1.0f);
+    EXPECT_EQ(a.colorSensorLux, -1.0f);
+    EXPECT_EQ(a.motionType, -1);
+    EXPECT_EQ(a.head.fBackgroundFixAE, 0.0f);
+    // Two AEC faces: drc x 2^(EV zero / 6); the EV plus takes the portrait face EV off.
+    const float zero = adjustEvValue(6.0f);
+    EXPECT_FLOAT_EQ(b.head.adrc_gain, 1.2f * std::exp2(zero / 6.0f));
+    const float plus = adjustEvValue(12.0f);
+    EXPECT_FLOAT_EQ(b.head.fBackgroundFixAE, plus / 6.0f - adjustEvValue(3.0f) / 6.0f);
+    EXPECT_EQ(b.portraitFaceEv, 0.0f);
+    EXPECT_FLOAT_EQ(b.head.darkBoostGain, std::exp2(plus / 6.0f));
+    EXPECT_EQ(b.faceCCM[8], 8.0f);
+    EXPECT_EQ(b.skyCCM[0], 9.0f);
+    EXPECT_EQ(b.gyroActiveNum, 30);
+    EXPECT_EQ(b.frame_sof, 777u);
+    EXPECT_EQ(b.gyro[29].timestamp, 1029u);
+    EXPECT_EQ(b.gyro[29].x, 29.0f);
+    EXPECT_EQ(b.oisActiveNum, 0);
+    EXPECT_EQ(b.ImageTimestamp, 123456789);
+    EXPECT_EQ(b.oisDataSof, 55u);
+    EXPECT_EQ(b.hdrDetected, 1);
+    EXPECT_EQ(b.flickermode, 3);
+    EXPECT_EQ(b.flickerMagMax, 42);
+    EXPECT_EQ(s.params->shutterTimestamp, 99);
+    EXPECT_EQ(s.params->motionTypeForModel, 4);
+}
+
+TEST(HybridRawV3Gather, ObjectsAndFacesOfTheMultiObjectAndHalBlocks) {
+    Staged s(1);
+    std::vector<uint8_t> block(kMultiObjectBlockBytes);
+    auto put = [&block](size_t off, int32_t v) { std::memcpy(block.data() + off, &v, 4); };
+    put(8, 10);
+    put(20, 90);
+    block[32] = 3;
+    for (int k = 0; k < 10; ++k) {
+        put(44 + 4 * k, k < 7 ? 4 : 2);  // seven faces, three others
+        const size_t o = 1204 * size_t(k);
+        put(o + 88, 100 + k);
+        put(o + 96, 10 * k);
+        put(o + 104, 5);
+        put(o + 116, k);
+        put(o + 120, 2 * k);
+        put(o + 124, 8);
+        put(o + 128, 6);
+    }
+    s.r.bytes(0, "com.tavro.diz.capture.HalInputMultiObjects", block.data(), block.size());
+    HybridRawMetadata* m = s.params->metaDatas[0];
+    ASSERT_EQ(hybridrawGetFaceInfo(s.r.get(), m, 0), 0);
+    EXPECT_EQ(m->faceInfo.face_cnt, 5);
+    EXPECT_EQ(m->faceInfo.rotation, 90);
+    EXPECT_EQ(m->faceInfo.faceRect[4][2], 4 + 8);
+    EXPECT_EQ(m->faceInfo.faceRect[4][3], 8 + 6);
+    const MultiObjectsInfo& info = s.meta(0).multiObjects;
+    EXPECT_EQ(info.count, 3);
+    EXPECT_EQ(info.focusIndexArray[0], 3);
+    EXPECT_EQ(info.objects[0].id, 107u);
+    EXPECT_EQ(info.objects[2].left, 90u);
+    EXPECT_EQ(info.objects[2].type, 2u);
+    EXPECT_EQ(hybridraw3::staged().faceBlock.faceNum, 5u);
+
+    // The HAL input faces, seven of them: five taken.
+    Staged h(1);
+    PlatformFaceROIInfo faces{};
+    faces.faceNum = 7;
+    faces.orientation = 180;
+    for (int i = 0; i < PlatformFaceROIInfo::kMaxFaces; ++i) faces.captureFaces[i] = {uint32_t(i), 1, 3, 4, {}};
+    h.r.block(0, "com.tavro.diz.capture.HalInputFaceROI", faces);
+    HybridRawMetadata* n = h.params->metaDatas[0];
+    ASSERT_EQ(hybridrawGetFaceInfo(h.r.get(), n, 0), 0);
+    EXPECT_EQ(n->faceInfo.face_cnt, 5);
+    EXPECT_EQ(n->faceInfo.faceRect[3][2], 3 + 3);
+    // Index checks of the fillers.
+    PlatformMultiObjectsInfoDIZ objects{};
+    EXPECT_EQ(fillFaceInfo(n->faceInfo, objects, 5, 0), -1);
+    EXPECT_EQ(fillMultiObject(h.meta(0).multiObjects, objects, 10, 0), -1);
+    EXPECT_EQ(hybridrawGetFaceInfo(nullptr, n, 0), -1);
+}
+
+std::vector<uint8_t> localGain(uint32_t mode, float r, float b, size_t bytes = kLocalGainBlobBytes) {
+    std::vector<uint8_t> v(bytes);
+    const int32_t scene = 7;
+    const int32_t req = 5;
+    std::memcpy(v.data(), &mode, 4);
+    std::memcpy(v.data() + 4, &scene, 4);
+    std::memcpy(v.data() + 8, &req, 4);
+    for (int i = 0; i < kLocalGainPoints && 12 + 4 * (kLocalGainPoints + i) + 4 <= int(bytes); ++i) {
+        std::memcpy(v.data() + 12 + 4 * i, &r, 4);
+        std::memcpy(v.data() + 12 + 4 * (kLocalGainPoints + i), &b, 4);
+    }
+    return v;
+}
+
+TEST(HybridRawV3Gather, ShadingTablesAndTheLocalGainCorrectionOfEveryFrame) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> blob;
+        float expectR;     // R table entry 0 of frame 1 (the map gives 1.0)
+        int32_t sceneType;  // process record field at 524
+    };
+    const Case cases[] = {
+        {"all 0.1 (sum 22.1)", localGain(1, 0.1f, 0.1f), 0.1f, 7},
+        {"all 5.0 (sum 1105)", localGain(2, 5.0f, 5.0f), 5.0f, 7},
+        {"all 5.1", localGain(1, 5.1f, 5.1f), 1.0f, 7},
+        {"all 0.09", localGain(1, 0.09f, 0.09f), 1.0f, 7},
+        {"mode 3", localGain(3, 1.0f, 1.0f), 1.0f, -1},
+        {"short blob", localGain(1, 1.0f, 1.0f, 100), 1.0f, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Staged s(2);
+        hrtest::sensorJson({{"com.tavro.diz.GrGb.switch", "[1]"}});
+        hybridraw3::staged().sensor.lscEnable = 1;
+        hybridraw3::staged().sensor.rawType = 11;
+        std::vector<float> map(1160, 1.0f);
+        for (size_t i = 0; i < map.size(); i += 4) map[i + 1] = 2.0f;  // Gr
+        for (int f = 0; f < 2; ++f) {
+            s.r.standard<float>(f, ANDROID_STATISTICS_LENS_SHADING_MAP, map);
+            getSensorNameV3(s.r.get());
+            getLensShadingTable(s.r.get(), s.r.meta(f), f);
+        }
+        const HybridRawMetadata& m = *s.params->metaDatas[1];
+        EXPECT_EQ(hybridraw3::staged().sensor.lscPointCount, 290);
+        EXPECT_EQ(m.lsc_height, 17);
+        EXPECT_EQ(m.lscTable[2][0], 2.0f);  // Gr and Gb swapped for raw type 11
+        s.r.bytes(0, "com.tavro.local.gain.to.lsc", c.blob.data(), c.blob.size());
+        getLastFrameLSCTableToEach(s.r.get(), 0);
+        EXPECT_FLOAT_EQ(m.lscTable[0][0], c.expectR);
+        EXPECT_FLOAT_EQ(m.lscTable[0][220], c.expectR);
+        EXPECT_FLOAT_EQ(m.lscTable[0][221], 1.0f);  // past the gains
+        EXPECT_EQ(s.params->sceneType, c.sceneType);
+        if (c.sceneType == -1 && c.blob.size() >= 12)
+            EXPECT_EQ(s.r.vendorValue<int32_t>(0, "com.tavro.local.gain.to.lsc", 1), -1);  // marked in place
+    }
+}
+
+// Outstanding tracked blocks that are not pooled records.
+size_t outstandingBesidesPool() {
+    size_t n = 0;
+    for (const auto& a : DIZMemTrace::outstandingList())
+        if (!(a.kind == DIZMemTrace::Kind::Object && a.size == sizeof(HybridRawGlobalObject))) ++n;
+    return n;
+}
+
+TEST(HybridRawV3Gather, LocalAwbDebugIsKeptForTheRequestAndFreedWithIt) {
+    {
+        Staged s(1);
+        const size_t before = outstandingBesidesPool();
+        hybridraw3::staged().sensor.lscEnable = 1;
+        const auto blob = localGain(1, 1.0f, 1.0f);
+        s.r.bytes(0, "com.tavro.local.gain.to.lsc", blob.data(), blob.size());
+        const uint8_t debug[] = {3, 0, 0, 0, 'a', 'b', 'c'};
+        s.r.bytes(0, "com.tavro.localAWB.debug", debug, sizeof(debug));
+        getLastFrameLSCTableToEach(s.r.get(), 0);
+        const size_t kept = outstandingBesidesPool();
+        EXPECT_EQ(kept, before + 2);  // holder and copy
+        getLastFrameLSCTableToEach(s.r.get(), 0);  // the second read replaces the first
+        EXPECT_EQ(outstandingBesidesPool(), kept);
+        const auto* info = reinterpret_cast<rect_info_t*>(
+            static_cast<uintptr_t>(s.r.params().get<long long>("local_awb_debuginfo", 0)));
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->left, 3u);
+        const char* bytes = nullptr;
+        std::memcpy(&bytes, &info->right, sizeof(bytes));
+        EXPECT_EQ(std::string(bytes, 3), "abc");
+        // What the request's destructor does with the key.
+        EXPECT_TRUE(DIZMemTrace::isAllocated(const_cast<rect_info_t*>(info), DIZMemTrace::Kind::Object));
+        DIZMemTrace::Native::free(const_cast<char*>(bytes));
+        hybridraw::untrackObject(const_cast<rect_info_t*>(info), __FILE__, __LINE__);
+        delete info;
+        s.r.params().removeValue("local_awb_debuginfo");
+        EXPECT_EQ(outstandingBesidesPool(), before);
+    }
+}
+
+TEST(HybridRawV3Gather, PncCalibrationByLengthAndFlag) {
+    struct Case {
+        size_t bytes;
+        uint8_t flag;
+        int result;
+        int enable;
+    };
+    for (const Case& c : {Case{2340, 1, 0, 0}, Case{2341, 0, -1, 0}, Case{2341, 1, 0, 1}}) {
+        SCOPED_TRACE(c.bytes);
+        Staged s(1);
+        std::vector<uint8_t> blob(c.bytes, 0);
+        blob[0] = 0x34;
+        blob[260] = 0x12;
+        blob[c.bytes - 1] = c.flag;
+        // Static metadata with room for the blob.
+        free_camera_metadata(s.r->staticMetadata);
+        s.r->staticMetadata = allocate_camera_metadata(8, 4096);
+        DIZMetadata::setMetadata(s.r->staticMetadata, *s.r->vendorTagMap, "com.tavro.pnc.calibration", blob.data(),
+                                 static_cast<int>(blob.size()));
+        EXPECT_EQ(hybridrawGetPNCCalibInfo(s.r.get()), c.result);
+        EXPECT_EQ(s.params->PNCCalibData_enable, c.enable);
+        EXPECT_EQ(s.params->PNCCalibData_len, c.enable != 0 ? 9 : 0);
+        if (c.enable != 0) {
+            EXPECT_EQ(s.params->PNCCalibData[0][0], 0x34);
+            EXPECT_EQ(s.params->PNCCalibData[1][0], 0x12);
+        }
+    }
+}
+
+std::string text(const APSRECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.width) + "," +
+           std::to_string(r.height);
+}
+
+TEST(HybridRawV3Crop, ClampAndTheFitsOfTheRectangle) {
+    APSRECT r{uint32_t(-10), 5, 5000, 100};
+    hybridrawClampRect(r, 4000, 3000);
+    EXPECT_EQ(text(r), "0,5,4000,100");
+    // Out-ratio fit: a 4:3 crop of a 4:3 input.
+    APSRECT q{0, 0, 4000, 3000};
+    PictureSize out{};
+    PictureSize in{4000, 3000};
+    PictureSize param{2000, 1000};
+    float scale = 1.0f;
+    hybridrawUpdateCropRegionByOutRatio(q, out, in, param, scale);
+    EXPECT_EQ(out.width, 4000);
+    EXPECT_EQ(out.height, 2000);
+    EXPECT_EQ(text(q), "0,500,4000,3000");
+    // Size-mode fit: a 1:1 crop of a 4:3 frame moves the left edge.
+    APSRECT z{0, 0, 2000, 1500};
+    PictureSize o{2000, 1500};
+    PictureSize sq{1000, 1000};
+    PictureSize aspect{4, 3};
+    hybridrawUpdateCropRegionBySizeMode(z, o, in, sq, aspect, scale);
+    EXPECT_FLOAT_EQ(scale, 2.0f);
+    EXPECT_EQ(o.width, 1500);
+    EXPECT_EQ(text(z), "250,0,2000,1500");
+    // Zero sizes give zeros, never a division by zero.
+    APSRECT e{0, 0, 0, 0};
+    PictureSize zero{0, 0};
+    scale = 0.0f;
+    hybridrawUpdateCropRegionBySizeMode(e, o, in, zero, zero, scale);
+    EXPECT_EQ(text(e), "0,0,0,0");
+    // Front fit: held inside the border, then centred.
+    APSRECT f{0, 0, 4000, 3000};
+    Rect border{40, 30, 3960, 2970};
+    PictureSize correct{4000, 3000};
+    PictureSize param43{4, 3};
+    updateFrontCropRegionWithCropBorder(f, border, correct, in, param43);
+    EXPECT_EQ(text(f), "40,30,3920,2940");
+}
+
+TEST(HybridRawV3Crop, CompositionCropOfTheOpticalZoomRectangle) {
+    for (const bool ratios : {false, true}) {
+        Staged s(1, 4000, 3000);
+        std::vector<uint8_t> zoom(13896 * 4);
+        auto put = [&zoom](size_t off, uint32_t v) { std::memcpy(zoom.data() + off, &v, 4); };
+        put(20, 1);
+        put(24, 1);
+        put(184, 4000);
+        put(188, 3000);
+        put(404, 4000);
+        put(408, 3000);
+        s.r.bytes(0, "com.tavro.InputMetadataOpticalZoomDIZ", zoom.data(), zoom.size());
+        if (ratios) {
+            s.r.params().set<float>("composition_crop_left_ratio", 0.25f);
+            s.r.params().set<float>("composition_crop_top_ratio", 0.25f);
+            s.r.params().set<float>("composition_crop_right_ratio", 0.75f);
+            s.r.params().set<float>("composition_crop_bottom_ratio", 0.75f);
+        }
+        APSRECT rect{};
+        ASSERT_EQ(hybridRawGetMetaCropRectDataV3(s.r.get(), 0, rect), 0);
+        EXPECT_EQ(text(rect), ratios ? "1000,750,2000,1500" : "0,0,4000,3000");
+    }
+}
+
+TEST(HybridRawV3Crop, UpdateAlignsBordersAndWritesTheFramesRegion) {
+    struct Case {
+        const char* name;
+        int capMode;
+        int feature;
+        bool master;
+        int32_t rect[4];
+        const char* region;  // the frame's cropRegion
+    };
+    const Case cases[] = {
+        {"mode 1: aligned only", 1, 0, false, {13, 6, 41, 29}, "16,8,56,36"},
+        {"width 4001 even", 1, 0, false, {0, 0, 4001, 3000}, "0,0,4000,3000"},
+        {"width 4003 even", 1, 0, false, {0, 0, 4003, 3000}, "0,0,4002,3000"},
+        {"master 60: multiple of 4", 1, 60, true, {0, 0, 4003, 2999}, "0,0,4000,2996"},
+        {"empty: whole frame", 1, 0, false, {0, 0, 0, 0}, "0,0,4008,3000"},
+        {"mode 0: 1% border", 0, 0, false, {0, 0, 4008, 3000}, "40,32,3966,2972"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Staged s(1, 4008, 3000);
+        s.r->capMode = static_cast<DIZCapMode>(c.capMode);
+        s.r.params().set<int>("capture_feature_type", c.feature);
+        s.r.params().set<int>("crop_width", 4000);
+        s.r.params().set<int>("crop_height", 3000);
+        DizHostAnswers::setMasterModeHighResolution(c.master);
+        std::copy(c.rect, c.rect + 4, hybridraw3::staged().sensor.cropRect);
+        ASSERT_EQ(hybridrawUpdateCropRegion(s.r.get(), 0, 0), 0);
+        DizHostAnswers::setMasterModeHighResolution(false);
+        const int32_t* g = s.params->metaDatas[0]->cropRegion;
+        EXPECT_EQ(std::to_string(g[0]) + "," + std::to_string(g[1]) + "," + std::to_string(g[2]) + "," +
+                      std::to_string(g[3]),
+                  c.region);
+    }
+    EXPECT_EQ(hybridrawUpdateCropRegion(nullptr, 0, 0), -1);
+}
+
+TEST(HybridRawV3Params, CaptureModeAndBracketCodes) {
+    struct Case {
+        int capMode;
+        int feature;
+        const char* extra;  // a parameter set to 1 (bools "true")
+        int bracket;
+        int captureCode;
+        int bracketCode;
+    };
+    const Case cases[] = {
+        {0, 0, nullptr, 32, 1, 0},   {0, 0, nullptr, 34, 1, 15},  {2, 0, nullptr, 26, 9, 3},
+        {7, 0, nullptr, 29, 2, 1},   {28, 60, nullptr, 36, 10, 9}, {34, 0, nullptr, 1, 3, 2},
+        {34, 60, nullptr, 1, 11, 2}, {3, 77, "full_bining_qbc_open", 1, 8, 16},
+        {0, 77, "ais_state", 1, 1, 16}, {0, 61, nullptr, 25, 1, 11}, {0, 0, "motion_capture_enable", 1, 1, 9},
+        {0, 0, "under_water_status", 1, 12, 2}, {99, 0, nullptr, 1, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.capMode) + " " + std::to_string(c.feature) + " " + (c.extra ? c.extra : ""));
+        Request r(1);
+        r->capMode = static_cast<DIZCapMode>(c.capMode);
+        r.params().set<int>("capture_feature_type", c.feature);
+        if (c.extra != nullptr) {
+            if (std::string(c.extra) == "ais_state")
+                r.params().set<int>("ais_state", 3);
+            else if (std::string(c.extra) == "motion_capture_enable")
+                r.params().set<int>(c.extra, 1);
+            else
+                r.params().set<bool>(c.extra, true);
+        }
+        EXPECT_EQ(hybridrawGetCaptureModeV3(r.get()), c.captureCode);
+        EXPECT_EQ(hybridRawGetBracketModeV3(r.get(), c.bracket), c.bracketCode);
+    }
+    EXPECT_EQ(hybridRawGetBracketModeProfV3(nullptr, 33), 14);
+    EXPECT_EQ(hybridRawGetBracketModeProfV3(nullptr, 38), 0);
+    EXPECT_EQ(hybridRawGetBracketModeProfV3(nullptr, 40), 15);
+    EXPECT_EQ(hybridrawGetCaptureModeV3(nullptr), 0);
+}
+
+TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
+    struct Case {
+        const char* name;
+        int64_t ids[3];
+        const char* evs;
+        const char* expected;  // EV of the three frames
+    };
+    const Case cases[] = {
+        {"distinct", {1, 2, 3}, "[0, -6, 0]", "-6 -6 -6"},
+        {"0 and 1 paired", {1, 1, 3}, "[0, -6, 0]", "0 0 -6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Staged s(3);
+        Request& r = s.r;
+        r->capMode = static_cast<DIZCapMode>(0);
+        for (int i = 0; i < 3; ++i) {
+            r->dizInputBuff[i].frameId = c.ids[i];
+            r->dizInputBuff[i].qbcMode = -1;
+            r.vendor<int32_t>(i, "com.tavro.local.gain.to.lsc", {3});
+        }
+        r.vendor<int32_t>(0, "com.tavro.MicroDistance", {1});
+        r.params().setValue("input_ev_list:", c.evs);
+        r.params().set<int>("motion_capture_enable", 1);
+        r.params().set<int>("livephoto_enable", 1);
+        hybridraw3::staged().isHR2Dol = 1;
+        ASSERT_EQ(hybridRawSetProcessParamV3(r.get()), 0);
+        std::string evs;
+        for (int i = 0; i < 3; ++i) evs += (i ? " " : "") + std::to_string(hybridraw3::staged().evList[i]);
+        EXPECT_EQ(evs, c.expected);
+        EXPECT_EQ(s.meta(2).burstCaptureType, 2);
+        EXPECT_EQ(s.meta(0).livephotoMode, 2);
+        EXPECT_EQ(s.params->fallbackEnable, 1);
+        EXPECT_EQ(s.params->aspectWidth, 64);
+        EXPECT_EQ(s.meta(1).head.pattern_type, 3);
+        EXPECT_EQ(s.meta(1).head.raw_format, 14);
+        EXPECT_FALSE(r.params().getValue("fr_total_gain").empty());
+        EXPECT_NE(r.params().get<long long>("hybridRawMetadata", 0), 0);
+        DIZMemTrace::Native::free(
+            reinterpret_cast<void*>(static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0))));
+        r.params().removeValue("hybridRawMetadata");
+    }
+    // A zero crop size stops the filling.
+    Staged z(1);
+    z.r.params().set<int>("crop_width", 0);
+    EXPECT_EQ(hybridRawSetProcessParamV3(z.r.get()), -1);
+    EXPECT_EQ(hybridRawSetProcessParamV3(nullptr), -1);
+}
+
+TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) {
+    struct Case {
+        const char* name;
+        int feature;
+        std::vector<int64_t> ids;
+        const char* evs;
+        bool dol;     // frames carry "com.tavro.DolExposureInfo" and a drc gain of 0.5
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"pairs", 62, {1, 1, 2, 3, 3}, "[0, -6, 0, 0, 0]", false, "0 0 -6 0 0 -1 | 1"},
+        {"not 2-DOL", 10, {1, 1, 2, 3, 3}, "[0, -6, 0, 0, 0]", true, "0 -6 0 0 0 -1 | 0"},
+        {"short frames", 62, {1, 2}, "[0, 0]", true, "6 6 -1 | 1"},
+        {"psl frames", 77, {1, 2}, "[-6, -6]", true, "0 -6 -1 | 1"},
+        {"the long frame of a pair keeps 0", 61, {4, 4}, "[0, 0]", true, "0 6 -1 | 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = static_cast<int>(c.ids.size());
+        Request r(n);
+        hybridraw3::staged() = hybridraw3::StagedCapture{};
+        r.params().set<int>("capture_feature_type", c.feature);
+        r.params().setValue("input_ev_list:", c.evs);
+        for (int i = 0; i < n; ++i) {
+            r->dizInputBuff[i].frameId = c.ids[i];
+            r->dizInputBuff[i].qbcMode = -1;
+            if (c.dol) {
+                r.block(i, "com.tavro.DolExposureInfo", HybridRawDolExposureInfo{});
+                r.vendor<float>(i, "com.qti.stats_control.drc_gain", {0.5f});
+            }
+        }
+        int list[20];
+        for (int& v : list) v = -1;
+        ASSERT_EQ(hybridRawGetPreprocessEvlist(r.get(), list, 20, 0), 0);
+        std::string got;
+        for (int i = 0; i <= n; ++i) got += std::to_string(list[i]) + " ";
+        EXPECT_EQ(got + "| " + std::to_string(hybridraw3::staged().isHR2Dol), c.expected);
+    }
+    EXPECT_EQ(hybridRawGetPreprocessEvlist(nullptr, nullptr, 20, 0), -1);
+}
+
+}  // namespace
