@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "BokehParalFixture.h"
@@ -461,6 +462,41 @@ TEST(BokehParal, MendedFaults) {
                     (paral::g_fgBuffer == nullptr ? "freed" : "kept"));
          },
          {"count 1", "count 0, tables freed"}},
+        {"calibration without a library instance: refused, the tag's copy freed", paraltest::fixture(),
+         [](Session& s) {
+             const size_t blocks = bokehtest::nativeBlocks();
+             {
+                 Capture cap;
+                 dvAridoRegisterparal(cap.get());
+                 dvAridoUinit(nullptr);
+                 auto meta = std::make_unique<paral::BokehMetaData>();
+                 s.note("rc " + std::to_string(paral::bokehLoadCalibrationParal(cap.get(), meta.get(), 0)));
+                 s.note("line " + std::to_string(s.logged("no library instance for the calibration")));
+             }
+             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+         },
+         {"rc -1", "line 1", "blocks left 0"}},
+        {"the effect takes the request's depth with the record's own size", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap;
+             dvAridoRegisterparal(cap.get());
+             initBokehProcessParam(cap.get());
+             dvAridoCalDepthMap(cap.get());
+             bokehCopyOutputBuffer(cap.get());
+             // The host hands over a 450 x 600 map in place of the depth unit's 900 x 1200.
+             const std::string other(450 * 600, '\x80');
+             paral::bokehFreeTracked(cap.rear.rearDepth.pData);
+             cap.rear.rearDepth.pData = paral::bokehTrackedCopy(other.data(), other.size(), "copy");
+             cap.rear.rearDepth.size = 450 * 600;
+             cap.rear.depthWidth = 450;
+             cap.rear.depthHeight = 600;
+             s.note("effect " + std::to_string(dvAridoDoeffect(cap.get())));
+             const depth_map_data_t& dm = paral::g_pBokeh->depthMap;
+             s.note("depth " + std::to_string(dm.width) + "x" + std::to_string(dm.height) + " " +
+                    std::to_string(dm.bufferLen) + (dm.buffer != nullptr && dm.buffer[0] == 0x80 ? " the host's" : " other"));
+             dvAridoUinit(nullptr);
+         },
+         {"effect 0", "depth 450x600 270000 the host's"}},
         {"a colour bitmap of another size disables the colour effect", paraltest::fixture(),
          [](Session& s) {
              std::ofstream(s.root() + "/odm/etc/camera/aicolor/duallut_portrait.bmp", std::ios::binary)
@@ -473,6 +509,12 @@ TEST(BokehParal, MendedFaults) {
          },
          {"colour 0, line 1"}},
     };
+    // The range table names the calibration tag for range 0.
+    for (Row& row : rows) {
+        if (std::string(row.what).rfind("calibration without", 0) != 0) continue;
+        row.fixture.json = {{"com.tavro.diz.bokeh.multicalibration.param", "[1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]"},
+                            {"com.tavro.diz.bokeh.calibration.vendortag", "[\"com.tavro.bokeh.dual.calibration\"]"}};
+    }
     gluetest::runRows(rows);
 }
 

@@ -411,4 +411,22 @@ TEST(BokehParalRules, AfRegionGuards) {
     EXPECT_EQ(out[3], 0);
 }
 
+// The JSON blur record keeps its own copy of the library path (the last of the list, at most 127
+// characters): the store's value may be replaced while the row is in use.
+TEST(BokehParalRules, JsonBlurRecordKeepsItsOwnPath) {
+    DIZJsonParser::clearJsonValues();
+    const std::string longPath = "/odm/lib64/" + std::string(150, 'p') + ".so";
+    DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.id", "7", "imx999");
+    DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.path", "[\"/odm/lib64/a.so\", \"" + longPath + "\"]", "imx999");
+    auto ctx = context();
+    std::snprintf(ctx->bokehParam.sensorName, sizeof(ctx->bokehParam.sensorName), "%s", "imx999");
+    paral::bokehEffectTuningParal(ctx.get(), false);
+    ASSERT_NE(ctx->bokehLibRow, nullptr);
+    EXPECT_EQ(ctx->bokehLibRow->id, 7);
+    DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.path", "[\"/odm/lib64/other.so\"]", "imx999");
+    EXPECT_EQ(std::string(ctx->bokehLibRow->libPath), longPath.substr(0, 127));
+    EXPECT_EQ(ctx->bokehParam.refocusParam.focus.refocus_mode, 1);
+    DIZJsonParser::clearJsonValues();
+}
+
 }  // namespace
