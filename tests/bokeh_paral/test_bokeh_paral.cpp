@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -116,50 +118,82 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
 
 // The record the library receives for the master frame's gyroscope and OIS packets.
 TEST(BokehParal, OisValuesOfTheMasterFrame) {
+    // Two gyroscope samples (start of frame 150) and three Hall samples; setup(cap) runs before
+    // the register.
+    auto row = [](std::function<void(Capture&)> setup, bool dump) {
+        return [setup, dump](Session& s) {
+            std::string gyro(16 + 24 * 2, '\0');
+            const int32_t two = 2;
+            const uint64_t sof = 150, t0 = 100, t1 = 200;
+            const float r0[3] = {1, 2, 3}, r1[3] = {4, 5, 6};
+            std::memcpy(&gyro[0], &two, 4);
+            std::memcpy(&gyro[8], &sof, 8);
+            std::memcpy(&gyro[16], r0, 12);
+            std::memcpy(&gyro[32], &t0, 8);
+            std::memcpy(&gyro[40], r1, 12);
+            std::memcpy(&gyro[56], &t1, 8);
+            std::string ois(1608, '\0');
+            const int32_t three = 3;
+            const uint32_t words[3][2] = {{1, 2}, {0xFFFF, 0x8001}, {5, 6}};
+            const uint64_t times[3] = {100, 160, 300};
+            std::memcpy(&ois[0], &three, 4);
+            for (int i = 0; i < 3; ++i) {
+                std::memcpy(&ois[8 + 16 * i], words[i], 8);
+                std::memcpy(&ois[16 + 16 * i], &times[i], 8);
+            }
+            Capture cap(4, {paraltest::calibTag(), bokehtest::bytesTag("com.tavro.camera.gyro.value.gyrotoeis", gyro.data(), gyro.size()),
+                            bokehtest::bytesTag("com.tavro.camera.ois.value.oistoeis", ois.data(), ois.size())});
+            setup(cap);
+            dvAridoRegisterparal(cap.get());
+            if (dump) paral::g_pBokeh->bokehParam.debugMode = 2;
+            initBokehProcessParam(cap.get());
+            char line[512];
+            for (size_t i = 0; standin_journal_line(paraltest::kLib, i, line, sizeof(line)) >= 0; ++i) {
+                const std::string l(line);
+                if (l.rfind("record multi_ois 72 ", 0) != 0) continue;
+                paral::BokehOISValue v{};
+                const std::string hex = l.substr(20);
+                for (size_t b = 0; b < sizeof(v) && 2 * b + 1 < hex.size(); ++b)
+                    reinterpret_cast<uint8_t*>(&v)[b] = static_cast<uint8_t>(std::stoi(hex.substr(2 * b, 2), nullptr, 16));
+                char text[256];
+                std::snprintf(text, sizeof(text), "valid %d %d, hall %g %g, gyro %g %g %g, coeff %g %g %g %g",
+                              v.masterOisValid, v.slaveOisValid, v.masterHall[0], v.masterHall[1], v.gyro[0], v.gyro[1],
+                              v.gyro[2], v.masterCoeff.xcoeff, v.masterCoeff.zcoeff, v.slaveCoeff.xcoeff, v.slaveCoeff.zcoeff);
+                s.note(text);
+            }
+            s.note("slave line " + std::to_string(s.logged("get OIS slave failed.")));
+            if (dump) {
+                std::ifstream in(s.root() + "/data/vendor/camera_dump/bokehdump/" + paral::g_pBokeh->dumpFileName + "_gyro.txt",
+                                 std::ios::binary);
+                std::stringstream text;
+                text << in.rdbuf();
+                s.note(text.str());
+            }
+            dvAridoUinit(nullptr);
+        };
+    };
+    auto none = [](Capture&) {};
     std::vector<Row> rows = {
-        {"nearest samples, no slave packet", paraltest::fixture(),
-         [](Session& s) {
-             std::string gyro(16 + 24 * 2, '\0');
-             const int32_t two = 2;
-             const uint64_t sof = 150, t0 = 100, t1 = 200;
-             const float r0[3] = {1, 2, 3}, r1[3] = {4, 5, 6};
-             std::memcpy(&gyro[0], &two, 4);
-             std::memcpy(&gyro[8], &sof, 8);
-             std::memcpy(&gyro[16], r0, 12);
-             std::memcpy(&gyro[32], &t0, 8);
-             std::memcpy(&gyro[40], r1, 12);
-             std::memcpy(&gyro[56], &t1, 8);
-             std::string ois(1608, '\0');
-             const int32_t three = 3;
-             const uint32_t words[3][2] = {{1, 2}, {0xFFFF, 0x8001}, {5, 6}};
-             const uint64_t times[3] = {100, 160, 300};
-             std::memcpy(&ois[0], &three, 4);
-             for (int i = 0; i < 3; ++i) {
-                 std::memcpy(&ois[8 + 16 * i], words[i], 8);
-                 std::memcpy(&ois[16 + 16 * i], &times[i], 8);
-             }
-             Capture cap(4, {paraltest::calibTag(), bokehtest::bytesTag("com.tavro.camera.gyro.value.gyrotoeis", gyro.data(), gyro.size()),
-                             bokehtest::bytesTag("com.tavro.camera.ois.value.oistoeis", ois.data(), ois.size())});
-             dvAridoRegisterparal(cap.get());
-             initBokehProcessParam(cap.get());
-             char line[512];
-             for (size_t i = 0; standin_journal_line(paraltest::kLib, i, line, sizeof(line)) >= 0; ++i) {
-                 const std::string l(line);
-                 if (l.rfind("record multi_ois 72 ", 0) != 0) continue;
-                 paral::BokehOISValue v{};
-                 const std::string hex = l.substr(20);
-                 for (size_t b = 0; b < sizeof(v) && 2 * b + 1 < hex.size(); ++b)
-                     reinterpret_cast<uint8_t*>(&v)[b] = static_cast<uint8_t>(std::stoi(hex.substr(2 * b, 2), nullptr, 16));
-                 char text[256];
-                 std::snprintf(text, sizeof(text), "valid %d %d, hall %g %g, gyro %g %g %g, coeff %g %g", v.masterOisValid,
-                               v.slaveOisValid, v.masterHall[0], v.masterHall[1], v.gyro[0], v.gyro[1], v.gyro[2],
-                               v.masterCoeff.zcoeff, v.slaveCoeff.zcoeff);
-                 s.note(text);
-             }
-             s.note("slave line " + std::to_string(s.logged("get OIS slave failed.")));
-             dvAridoUinit(nullptr);
-         },
-         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff 1544 1544", "slave line 1"}},
+        {"nearest samples, no slave packet", paraltest::fixture(), row(none, false),
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1"}},
+        {"rear 2x with OIS: the host's master coefficients", paraltest::fixture(),
+         row([](Capture& cap) {
+             cap.set("rear_bokeh_2x_ois", "true");
+             cap.set("rear_bokeh_2x_ois_zcoeff", "2000");
+             cap.set("rear_bokeh_2x_ois_xcoeff", "-0.5");
+         }, false),
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.5 2000 -0.0868961 1544", "slave line 1"}},
+        {"debug mode 2: the samples' dump", paraltest::fixture(), row(none, true),
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1",
+          // The dump file, one line per note.
+          "frame timestamp: 0, frame_sof: 0.000150 ", "", "[ALL] TimeStamp , RotateX , RotateY , RotateZ ",
+          "0.000100, 1.000000, 2.000000, 3.000000 ", "0.000200, 4.000000, 5.000000, 6.000000 ", "",
+          "[USE] TimeStamp , RotateX , RotateY , RotateZ ", "0.000200, 4.000000, 5.000000, 6.000000 ", "",
+          "[ALL MASTER FrameNum: 0] TimeStamp , Hall_x , Hall_y ", "0.000100, 1.000000, 2.000000 ",
+          "0.000160, -1.000000, -32767.000000 ", "0.000300, 5.000000, 6.000000 ", "",
+          "[USE MASTER] TimeStamp , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff ",
+          "0.000160, -1.000000, -32767.000000, -0.086896, 0.086896, 1544.000000 ", "",
+          "mainAfDac , wideAfDac , teleAfDac ", "0, 0, 0 ", ""}},
     };
     gluetest::runRows(rows);
 }
