@@ -2,10 +2,12 @@
 // and uninit as steps of sub-algorithm 1005 on two master and two slave frames, the stand-in in
 // its parallel mode; the subject kept byte for byte, the background blurred, the rear-depth record
 // equal to the stand-in's ellipse map and the library's calls in order. A changed operation mode
-// between register and the setup unit re-initialises the library; the same mode does not.
+// between register and the setup unit re-initialises the library; the same mode does not. The
+// section's gyroscope, OIS and AF DAC packets reach the library as its OIS record.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,7 @@ protected:
     // Steps of row 1005 (and set_params probes), as JSON step objects. The focus region is halved
     // about its centre (no faces): the ellipse of (85, 62)-(235, 178) holds the subject's region of
     // the report, and the background's lies outside it.
-    std::string paralScenario(const fs::path& root, const std::string& steps) {
+    std::string paralScenario(const fs::path& root, const std::string& steps, const std::string& bokeh = "") {
         std::string frames;
         for (int i = 0; i < 4; ++i) {
             frames += std::string(i ? ",\n" : "") +
@@ -48,7 +50,7 @@ protected:
                "\"metadata\": [{\"tag\": \"com.tavro.bokeh.dual.calibration\", \"type\": \"byte\", \"values\": [" +
                calib + "]}],\n"
                "\"stages\": [{\"name\": \"bokeh\", \"steps\": [" + steps + "]}],\n"
-               "\"bokeh\": {\"preview_state\": 1, \"parallel\": true, \"focus_roi\": [1, 10, 4, 310, 236, 1]}}";
+               "\"bokeh\": {\"preview_state\": 1, \"parallel\": true, \"focus_roi\": [1, 10, 4, 310, 236, 1]" + bokeh + "}}";
     }
 
     static std::string unit(int type) { return "{\"sub\": 1005, \"process_type\": " + std::to_string(type) + "}"; }
@@ -149,6 +151,51 @@ TEST_F(BokehSimParal, AnotherOperationModeReinitialisesTheLibraryTheSameDoesNot)
         EXPECT_EQ(n, c.initialisations) << calls;
         if (c.initialisations == 2) EXPECT_NE(calls.find("bokehdeInitialize bokehInitializeEx"), std::string::npos) << calls;
         clearRun();
+    }
+}
+
+TEST_F(BokehSimParal, SensorPacketsReachTheLibraryAsItsOisRecord) {
+    const fs::path root = parallelRoot();
+    const std::string steps = std::string(kRegister) + ", " + unit(4) + ", " + kUninit;
+    const std::string packets =
+        ", \"gyro\": {\"sof\": 150, \"samples\": [[100, 1, 2, 3], [200, 4, 5, 6]]}, "
+        "\"ois\": {\"samples\": [[100, 1, 2], [160, 65535, 32769], [300, 5, 6]]}, \"af_dac\": [11, 12, 13]";
+    runScenario(paralScenario(root, steps, packets));
+    const std::string journal = journalText(root);
+    const size_t at = journal.find("record multi_ois 72 ");
+    ASSERT_NE(at, std::string::npos) << journal;
+    const std::string hex = journal.substr(at + 20, 144);
+    uint8_t bytes[72] = {};
+    for (size_t b = 0; b < 72; ++b) bytes[b] = static_cast<uint8_t>(std::stoi(hex.substr(2 * b, 2), nullptr, 16));
+    int32_t valid[2];
+    float hall[2], gyro[3], slave[2];
+    std::memcpy(valid, bytes, 8);
+    std::memcpy(hall, bytes + 8, 8);
+    std::memcpy(gyro, bytes + 28, 12);
+    std::memcpy(slave, bytes + 40, 8);
+    // The Hall sample nearest to the start of frame 150 is the one at 160; every frame carries
+    // the packets, so the slave's is the same.
+    EXPECT_EQ((std::vector<float>{float(valid[0]), float(valid[1]), hall[0], hall[1], gyro[0], gyro[1], gyro[2], slave[0],
+                                  slave[1]}),
+              (std::vector<float>{1, 1, -1, -32767, 4, 5, 6, -1, -32767}));
+}
+
+TEST_F(BokehSimParal, PacketFieldsAreChecked) {
+    const fs::path root = parallelRoot();
+    struct Case {
+        const char* fields;
+        const char* error;
+    } cases[] = {
+        {", \"ois\": {\"samples\": [[1, 70000, 0]]}", "bokeh.ois.samples[0]: a Hall word is an integer in -32768..65535"},
+        {", \"gyro\": {\"samples\": [[1, 2, 3]]}", "bokeh.gyro.samples[0]: needs 4 values"},
+        {", \"af_dac\": [1, 2]", "bokeh.af_dac: needs 3 values"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        simtest::writeText(dir_ / "bad.json", paralScenario(root, kRegister, c.fields));
+        const auto r = run({(dir_ / "bad.json").string(), "--out", (dir_ / "out").string()});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
     }
 }
 

@@ -31,6 +31,11 @@ struct BokehParallelSpec {
 // Reads "bokeh.parallel": true, false or an object {"rt_output_msg", "rear_depth"}. Throws
 // ScenarioError naming the field.
 void parseBokehParallel(json_object* v, const std::string& where, BokehParallelSpec* out);
+// Reads the section's sensor packets into every frame's metadata: "gyro" {"sof", "samples":
+// [[time, x, y, z], ...]} (at most 120), "ois" {"samples": [[time, hall x, hall y], ...]} (at most
+// 100; Hall words -32768..65535, sent as their low 16 bits) and "af_dac" [main, wide, tele].
+// Throws ScenarioError naming the field.
+void parseBokehPackets(json_object* section, const std::string& where, Scenario* s);
 
 class BokehParallelHost {
 public:

@@ -195,7 +195,7 @@ void parseBokehSection(json_object* root, Scenario* s) {
     const std::string w = "bokeh";
     expectType(v, json_type_object, w);
     checkKeys(v, {"generation", "cameras", "focus_roi", "preview_state", "roles", "dump", "alongside", "debug_properties",
-                   "sensor", "iso", "lux", "faces", "parallel"},
+                   "sensor", "iso", "lux", "faces", "parallel", "gyro", "ois", "af_dac"},
               w);
     BokehSpec& b = s->bokeh;
     b.enabled = true;
@@ -237,6 +237,7 @@ void parseBokehSection(json_object* root, Scenario* s) {
     }
     s->metadata.push_back(inputMetaEntry(b.cameras));
     captureTags(v, w, s);
+    parseBokehPackets(v, w, s);
     if (!b.focusRoi.empty()) s->metadata.push_back(focusRoiEntry(b.focusRoi));
 }
 
