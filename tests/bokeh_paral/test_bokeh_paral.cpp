@@ -4,12 +4,15 @@
 // Each row runs in a child process of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <functional>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "BokehParalFixture.h"
@@ -194,6 +197,50 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
           "[USE MASTER] TimeStamp , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff ",
           "0.000160, -1.000000, -32767.000000, -0.086896, 0.086896, 1544.000000 ", "",
           "mainAfDac , wideAfDac , teleAfDac ", "0, 0, 0 ", ""}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The units' dumps by debug mode: the dump modes write the depth input, the depth map after the
+// depth call, the image and depth before the effect, the library's status text and the output
+// (and the OIS text); a depth-dump-only mode writes the depth map alone; mode 0 writes nothing.
+TEST(BokehParal, DumpsOfTheUnitsByDebugMode) {
+    auto run = [](int mode) {
+        return [mode](Session& s) {
+            Capture cap;
+            dvAridoRegisterparal(cap.get());
+            paral::g_pBokeh->bokehParam.debugMode = mode;
+            s.note(paraltest::runUnits(cap.get()));
+            const std::string prefix = paral::g_pBokeh->dumpFileName;
+            dvAridoUinit(nullptr);
+            std::vector<std::string> files, text;
+            const std::filesystem::path dir = s.root() + "/data/vendor/camera_dump/bokehdump";
+            for (const auto& e : std::filesystem::directory_iterator(dir)) {
+                std::string name = e.path().filename().string();
+                if (name.rfind(prefix, 0) == 0) name = "P" + name.substr(prefix.size());
+                name = std::regex_replace(name, std::regex("_[0-9]+_type_"), "_T_type_");
+                files.push_back(name + " " + std::to_string(std::filesystem::file_size(e.path())));
+                if (name == "P_idx_w0_t0_params.txt") {
+                    std::ifstream in(e.path());
+                    for (std::string line; std::getline(in, line);) text.push_back("  " + line);
+                }
+            }
+            std::sort(files.begin(), files.end());
+            for (const std::string& f : files) s.note(f);
+            for (const std::string& line : text) s.note(line);
+        };
+    };
+    std::vector<Row> rows = {
+        {"mode 1", paraltest::fixture(), run(1),
+         {"units 0 0 0 0", "P_128x96_idx0_after_dvAridoEffect.yuv 18432", "P_128x96_idx0_before_dvAridoEffect.yuv 18432",
+          "P_128x96_idx0_master_depth_input.yuv 18432", "P_gyro.txt 45",
+          "P_id_size_900x1200header0stride900_T_type_depthmap_after_calcDepthMap.gray 1080000",
+          "P_id_size_900x1200header0stride900_T_type_depthmap_before_dvAridoEffect.gray 1080000",
+          "P_idx_w0_t0_params.txt 75", "  --bokeh algo status: ", "      matting: 0, BigFace: -1, Pethair: -1",
+          "  PARAMS: end"}},
+        {"mode 4: the depth map alone", paraltest::fixture(), run(4),
+         {"units 0 0 0 0", "P_id_size_900x1200header0stride900_T_type_depthmap_after_calcDepthMap.gray 1080000"}},
+        {"mode 0: nothing", paraltest::fixture(), run(0), {"units 0 0 0 0"}},
     };
     gluetest::runRows(rows);
 }

@@ -1,11 +1,16 @@
 // Rules of the parallel bokeh without the library: base frame, faces, the camera table block and
-// extra effects by mode, the depth buffer.
+// extra effects by mode, the depth buffer, the tuning rules, the exported helpers, the dump writer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BokehMetaFixture.h"
@@ -13,6 +18,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalExports.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
@@ -539,6 +545,25 @@ TEST(BokehParalRules, SimulateModeOverrides) {
     EXPECT_EQ(run("persist.camera.bokeh.lightSpot", "7"), loaded);
     dizandroid::clearProperties();
     paral::configSimulateModeRefocusParamsParal(nullptr);
+}
+
+// The dump writer replaces a file whole (a shorter second dump leaves no tail) and leaves it at
+// mode 0644.
+TEST(BokehParalRules, DumpWriterReplacesTheFile) {
+    char dir[] = "/tmp/bokeh-dump-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/frame.yuv";
+    const std::string first(100, 'a'), second(10, 'b');
+    dumpYuvToFileParal(path.c_str(), first.data(), static_cast<unsigned>(first.size()), false);
+    dumpYuvToFileParal(path.c_str(), second.data(), static_cast<unsigned>(second.size()), true);
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, second);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    std::remove(path.c_str());
+    rmdir(dir);
 }
 
 }  // namespace
