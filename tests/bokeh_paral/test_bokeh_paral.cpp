@@ -205,11 +205,12 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
 // depth call, the image and depth before the effect, the library's status text and the output
 // (and the OIS text); a depth-dump-only mode writes the depth map alone; mode 0 writes nothing.
 TEST(BokehParal, DumpsOfTheUnitsByDebugMode) {
-    auto run = [](int mode) {
-        return [mode](Session& s) {
+    auto run = [](int mode, bool calibCapture = false) {
+        return [mode, calibCapture](Session& s) {
             Capture cap;
             dvAridoRegisterparal(cap.get());
             paral::g_pBokeh->bokehParam.debugMode = mode;
+            paral::g_pBokeh->bokehParam.dump_calib_img = calibCapture ? 1 : 0;
             s.note(paraltest::runUnits(cap.get()));
             const std::string prefix = paral::g_pBokeh->dumpFileName;
             dvAridoUinit(nullptr);
@@ -222,10 +223,33 @@ TEST(BokehParal, DumpsOfTheUnitsByDebugMode) {
                 files.push_back(name + " " + std::to_string(std::filesystem::file_size(e.path())));
                 if (name == "P_idx_w0_t0_params.txt") {
                     std::ifstream in(e.path());
-                    for (std::string line; std::getline(in, line);) text.push_back("  " + line);
+                    // The text's frame of lines, the calibration block's first line and the status.
+                    for (std::string line; std::getline(in, line);) {
+                        if (std::regex_search(line, std::regex("^(PARAMS|--calibDataSize|CalibrationData|  +--version|"
+                                                               "--Gsensor|--bokeh algo|    matting)")))
+                            text.push_back("  " + line);
+                    }
+                }
+                if (name == "P_idx_w0_t0_params.bin") {
+                    // The record's refocus block and ISO as the file holds them.
+                    std::ifstream in(e.path(), std::ios::binary);
+                    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                    int32_t rect[4], iso;
+                    std::memcpy(rect, bytes.data() + 792, sizeof(rect));
+                    std::memcpy(&iso, bytes.data() + 261004, sizeof(iso));
+                    text.push_back("  bin focus " + std::to_string(rect[0]) + "," + std::to_string(rect[1]) + " " +
+                                   std::to_string(rect[2]) + "x" + std::to_string(rect[3]) + " iso " + std::to_string(iso));
                 }
             }
             std::sort(files.begin(), files.end());
+            if (calibCapture) {
+                for (const char* frame : {"/sdcard/Wide.yuv", "/sdcard/Tele.yuv"})
+                    s.note(std::string(frame) + " " + std::to_string(std::filesystem::file_size(s.root() + frame)));
+                files.erase(std::remove_if(files.begin(), files.end(),
+                                           [](const std::string& f) { return f.find("params") == std::string::npos; }),
+                            files.end());
+                text.clear();
+            }
             for (const std::string& f : files) s.note(f);
             for (const std::string& line : text) s.note(line);
         };
@@ -233,11 +257,24 @@ TEST(BokehParal, DumpsOfTheUnitsByDebugMode) {
     std::vector<Row> rows = {
         {"mode 1", paraltest::fixture(), run(1),
          {"units 0 0 0 0", "P_128x96_idx0_after_dvAridoEffect.yuv 18432", "P_128x96_idx0_before_dvAridoEffect.yuv 18432",
-          "P_128x96_idx0_master_depth_input.yuv 18432", "P_gyro.txt 45",
-          "P_id_size_900x1200header0stride900_T_type_depthmap_after_calcDepthMap.gray 1080000",
+          "P_128x96_idx0_master.yuv 18432", "P_128x96_idx0_master_depth_input.yuv 18432", "P_128x96_idx0_slave.yuv 18432",
+          "P_gyro.txt 45", "P_id_size_900x1200header0stride900_T_type_depthmap_after_calcDepthMap.gray 1080000",
           "P_id_size_900x1200header0stride900_T_type_depthmap_before_dvAridoEffect.gray 1080000",
-          "P_idx_w0_t0_params.txt 75", "  --bokeh algo status: ", "      matting: 0, BigFace: -1, Pethair: -1",
-          "  PARAMS: end"}},
+          // The record and a 3946-byte calibration block; the text, then the status appended.
+          "P_idx_w0_t0_params.bin 265090", "P_idx_w0_t0_params.txt 2209", "  bin focus 56,42 16x12 iso 100",
+          "  PARAMS: start", "  --calibDataSize: 3946", "  CalibrationData==>",
+          "                      --version = 0.000000 ",
+          "  --GsensorParams:  GsensorX=0.000000, GsensorY=0.000000, GsensorZ=0.000000",
+          "  --bokeh algo status: ", "      matting: 0, BigFace: -1, Pethair: -1", "  PARAMS: end"}},
+        {"calibration capture: the frames on the card, the parameters in the folder",
+         [] {
+             Fixture f = paraltest::fixture();
+             f.files.push_back({"/sdcard/.keep", ""});
+             return f;
+         }(),
+         run(1, true),
+         {"units 0 0 0 0", "/sdcard/Wide.yuv 18432", "/sdcard/Tele.yuv 18432", "P_idx_w0_t0_params.bin 265090",
+          "P_idx_w0_t0_params.txt 2209"}},
         {"mode 4: the depth map alone", paraltest::fixture(), run(4),
          {"units 0 0 0 0", "P_id_size_900x1200header0stride900_T_type_depthmap_after_calcDepthMap.gray 1080000"}},
         {"mode 0: nothing", paraltest::fixture(), run(0), {"units 0 0 0 0"}},

@@ -14,6 +14,7 @@
 #include "DIZTimeCalculater.h"
 #include "bokeh/VimvAridoCapture.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalInputDump.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnits.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 #include "bokeh/v0/bokeh/VimvAridoBlur.h"
@@ -298,6 +299,7 @@ int dvAridoCalDepthMap(AlgoProcessData* r) {
              static_cast<double>(gravity[1]), static_cast<double>(gravity[2]));
     if (f.bokehSetGSensorInfo != nullptr) f.bokehSetGSensorInfo(h, gravity[0], gravity[1], gravity[2]);
     if (f.bokehSetCameraExtension != nullptr) f.bokehSetCameraExtension(h, &p.cameraExtension);
+    if (isDumpModeParal(p.debugMode)) dumpInputToFileParal(ctx->dumpFileName, &main, 0, &aux, 0, &ctx->outputImage, &p);
     if (gAIColorSupport == 1) {
         if ((rc = f.bokehSetAIColorEffect(h, retention)) != 0) {
             DIZ_LOGE(ALGO_BOKEH, "failed to do AIColor effect");

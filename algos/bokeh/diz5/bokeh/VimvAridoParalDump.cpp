@@ -192,6 +192,11 @@ void dumpBokehAlgoStatusTxt(const char* path, bokeh_algostatus_t* status) {
 
 namespace paral {
 
+void dumpYuvImageParal(const char* path, const image_data_t* image, bool truncate) {
+    const unsigned int size = imageBytes(image, true);
+    if (size != 0) dumpYuvToFileParal(path, image->Y, size, truncate);
+}
+
 bool isDumpModeParal(int m) { return m == 1 || m == 2 || m == 8; }
 
 bool isDepthDumpModeParal(int m) { return isDumpModeParal(m) || m == 3 || m == 4 || m == 6 || m == 9 || m == 11; }

@@ -40,6 +40,8 @@ DIZ_EXPORT void dumpDepthMapToFileParal(const char* prefix, depth_map_data_t* de
 DIZ_EXPORT void dumpBokehAlgoStatusTxt(const char* path, bokeh_algostatus_t* status);
 
 namespace paral {
+// The image's stride x scanline x 3 / 2 bytes from its first plane to path (nothing without pixels).
+void dumpYuvImageParal(const char* path, const image_data_t* image, bool truncate);
 // Debug modes 1, 2 and 8 dump the units' images; the depth map is dumped in those and in the
 // simulation modes 3, 4, 6, 9 and 11.
 bool isDumpModeParal(int debugMode);
