@@ -19,6 +19,7 @@
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalRecordLog.h"
 
 using gluetest::Fixture;
 using gluetest::Row;
@@ -278,6 +279,35 @@ TEST(BokehParal, DumpsOfTheUnitsByDebugMode) {
         {"mode 4: the depth map alone", paraltest::fixture(), run(4),
          {"units 0 0 0 0", "P_id_size_900x1200header0stride900_T_type_depthmap_after_calcDepthMap.gray 1080000"}},
         {"mode 0: nothing", paraltest::fixture(), run(0), {"units 0 0 0 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The record logs: the valid input-metadata entries (a record without any logs nothing), the focus
+// region and an image with its label.
+TEST(BokehParal, RecordLogs) {
+    std::vector<Row> rows = {
+        {"records", paraltest::fixture(),
+         [](Session& s) {
+             auto m = std::make_unique<InputMetadataBokehDIZ>(bokehtest::inputMeta());
+             m->cameraMetadata[1].fovRectIFE = {1, 2, 3, 4};
+             bokehDumpQInputMetadataParal(m.get());
+             s.note("valid entries " + std::to_string(s.logged("isValid            :1")) + ", fov line " +
+                    std::to_string(s.logged("fovRectIFE         :[1, 2, 3, 4]")));
+             std::memset(static_cast<void*>(m.get()), 0, sizeof(*m));
+             bokehDumpQInputMetadataParal(m.get());
+             bokehDumpQInputMetadataParal(nullptr);
+             s.note("valid entries " + std::to_string(s.logged("isValid            :")));
+             QFocusRoiInfo roi{1, {10, 20, 30, 40, 5}};
+             bokehDumpQFocusRoiInfoParal(&roi);
+             s.note("roi " + std::to_string(s.logged("weightedRegion     :[10, 20, 30, 40], weight=5")));
+             image_data_t image{};
+             image.width = 64;
+             image.height = 48;
+             dumpImageDataParal(&image, "label-x");
+             s.note("image " + std::to_string(s.logged("label-x")) + " " + std::to_string(s.logged("width x height:[64, 48]")));
+         },
+         {"valid entries 2, fov line 1", "valid entries 2", "roi 1", "image 1 1"}},
     };
     gluetest::runRows(rows);
 }

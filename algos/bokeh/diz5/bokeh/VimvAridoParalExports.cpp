@@ -4,6 +4,7 @@
 
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalRecordLog.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoBlur.h"
 #include "bokeh/v1/bokeh/VimvAridoMetaV1.h"
@@ -81,7 +82,9 @@ void* bokehGetMetaDataParal(camera_metadata* meta, DIZVendorTagMap* tags, const 
 }
 
 InputMetadataBokehDIZ* bokehGetInputMetaDataParal(camera_metadata* meta, DIZVendorTagMap* tags) {
-    return bokehGetInputMetaDataV1(meta, tags);
+    InputMetadataBokehDIZ* record = bokehGetInputMetaDataV1(meta, tags);
+    bokehDumpQInputMetadataParal(record);
+    return record;
 }
 
 void getDIZCalibdataPathParal(char* path) { getDIZCalibdataPath(path); }
