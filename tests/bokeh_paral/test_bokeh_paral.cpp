@@ -18,6 +18,7 @@
 #include "BokehParalFixture.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalRecordLog.h"
 
@@ -281,6 +282,31 @@ TEST(BokehParal, DumpsOfTheUnitsByDebugMode) {
         {"mode 0: nothing", paraltest::fixture(), run(0), {"units 0 0 0 0"}},
     };
     gluetest::runRows(rows);
+}
+
+// The HDR output's name by the selection property and the debug mode.
+TEST(BokehParal, HdrOutputDumpName) {
+    auto row = [](const char* what, const char* select, int mode, const char* expected) {
+        Fixture f = paraltest::fixture();
+        f.files.push_back({"/data/vendor/camera_dump/bokehdump/.keep", ""});
+        f.propEnable = true;
+        if (select != nullptr) f.properties.push_back({"persist.camera.bokeh.hdr_select", select});
+        return Row{what, f,
+                   [mode](Session& s) {
+                       dumpHdrOutputToFileParal(7, "abcd", 4, mode);
+                       std::string files;
+                       const std::filesystem::path dir = s.root() + "/data/vendor/camera_dump/bokehdump";
+                       for (const auto& e : std::filesystem::directory_iterator(dir)) {
+                           if (e.path().filename() == ".keep") continue;
+                           files += e.path().filename().string() + " " + std::to_string(std::filesystem::file_size(e));
+                       }
+                       s.note(files.empty() ? "none" : files);
+                   },
+                   {expected}};
+    };
+    gluetest::runRows({row("unset, mode 9", nullptr, 9, "IMG7_SimulateArcHdrOutput.yuv 4"),
+                       row("0, mode 2", "0", 2, "IMG7_NormalArcHdrOutput.yuv 4"),
+                       row("1 in mode 9 too", "1", 9, "IMG7_VDHdrOutput.yuv 4"), row("2: no file", "2", 2, "none")});
 }
 
 // The record logs: the valid input-metadata entries (a record without any logs nothing), the focus

@@ -11,6 +11,7 @@
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
+#include "bokeh/v0/bokeh/VimvAridoProps.h"
 
 namespace android {
 
@@ -81,11 +82,13 @@ void dumpRelightYuvToFileParal(uint64_t ts, image_data_t* image, int type, const
     if (image == nullptr || image->Y == nullptr) return;
     char path[kNameSize];
     std::snprintf(path, sizeof(path), "%sIMG%llu_id_%dx%d_ts_type_%d_%s.yuv", folder().c_str(),
-                  static_cast<unsigned long long>(ts), image->stride, image->scanline, type, suffix != nullptr ? suffix : "");
+                  static_cast<unsigned long long>(ts), image->stride, image->scanline, type,
+                  suffix != nullptr ? suffix : "");
     writeImage(path, image, true);
 }
 
-void dumpBeforeMultiframeDenoiseToFileParal(uint64_t ts, image_data_t* image, int id, int sharpness, int iso, bool isMax) {
+void dumpBeforeMultiframeDenoiseToFileParal(uint64_t ts, image_data_t* image, int id, int sharpness, int iso,
+                                            bool isMax) {
     if (image == nullptr) return;
     char path[kNameSize];
     const char* kind = isMax ? "max" : "other";
@@ -127,7 +130,10 @@ void dumpDepthYuvToFileParal(uint64_t ts, image_data_t* image) {
 
 void dumpOutputToFileParal(uint64_t ts, image_data_t* image, int idx, int mode) {
     if (image == nullptr) return;
-    const char* kind = mode == 3 ? "SimulateNormalbokeh" : mode == 9 ? "SimulateHDRbokeh" : mode == 6 ? "SimulateDenoisebokeh" : "bokeh";
+    const char* kind = mode == 3   ? "SimulateNormalbokeh"
+                       : mode == 9 ? "SimulateHDRbokeh"
+                       : mode == 6 ? "SimulateDenoisebokeh"
+                                   : "bokeh";
     char path[kNameSize];
     std::snprintf(path, sizeof(path), "%sIMG%llu_%dx%d_idx%d_ts_%llu_%s.yuv", folder().c_str(),
                   static_cast<unsigned long long>(ts), image->stride, image->scanline, idx,
@@ -159,7 +165,8 @@ void dumpSpotlightImgGalleryToFileParal(uint64_t ts, image_data_t* image) {
     writeImage(path, image, false);
 }
 
-void dumpDepthMapToFileParal(const char* prefix, depth_map_data_t* depth, int headerLength, int stride, const char* tag) {
+void dumpDepthMapToFileParal(const char* prefix, depth_map_data_t* depth, int headerLength, int stride,
+                             const char* tag) {
     if (depth == nullptr || depth->buffer == nullptr || depth->bufferLen <= 0) return;
     DIZ_LOGI(ALGO_BOKEH, "depthMap.bufferLen:%d", depth->bufferLen);
     char path[kNameSize];
@@ -176,6 +183,18 @@ void dumpDepthMapToFileParal(const char* prefix, depth_map_data_t* depth, int he
     DIZ_LOGI(ALGO_BOKEH, "dumped depthmap file: %s size:%d", path, static_cast<int>(written));
 }
 
+void dumpHdrOutputToFileParal(uint64_t ts, const void* data, unsigned int size, int mode) {
+    const int select = bokehPropInt("persist.camera.bokeh.hdr_select", 0);
+    const char* kind = select == 1   ? "VDHdrOutput"
+                       : select != 0 ? nullptr
+                       : mode == 9   ? "SimulateArcHdrOutput"
+                                     : "NormalArcHdrOutput";
+    if (kind == nullptr) return;
+    char path[kNameSize];
+    std::snprintf(path, sizeof(path), "%sIMG%llu_%s.yuv", folder().c_str(), static_cast<unsigned long long>(ts), kind);
+    dumpYuvToFileParal(path, data, size, false);
+}
+
 void dumpBokehAlgoStatusTxt(const char* path, bokeh_algostatus_t* status) {
     if (path == nullptr || status == nullptr) return;
     FILE* f = dizfs::fopen(path, "a+");
@@ -184,7 +203,8 @@ void dumpBokehAlgoStatusTxt(const char* path, bokeh_algostatus_t* status) {
         return;
     }
     int size = std::fprintf(f, "--bokeh algo status: \n");
-    size += std::fprintf(f, "    matting: %d, BigFace: %d, Pethair: %d\n", status->matting, status->bigFace, status->petHair);
+    size += std::fprintf(f, "    matting: %d, BigFace: %d, Pethair: %d\n", status->matting, status->bigFace,
+                         status->petHair);
     size += std::fprintf(f, "PARAMS: end\n");
     std::fclose(f);
     DIZ_LOGI(ALGO_BOKEH, "dumped file: %s size:%d", path, size);

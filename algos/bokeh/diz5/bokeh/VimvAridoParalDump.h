@@ -36,6 +36,10 @@ DIZ_EXPORT void dumpSpotlightImgGalleryToFileParal(uint64_t ts, image_data_t* im
 // monotonic time and the tag.
 DIZ_EXPORT void dumpDepthMapToFileParal(const char* prefix, depth_map_data_t* depth, int headerLength, int stride,
                                         const char* tag);
+// The HDR output: "IMG<ts>_VDHdrOutput.yuv" when "persist.camera.bokeh.hdr_select" is 1, else
+// (unset or 0) "_SimulateArcHdrOutput.yuv" in debug mode 9 and "_NormalArcHdrOutput.yuv"
+// otherwise; any other selection writes nothing.
+DIZ_EXPORT void dumpHdrOutputToFileParal(uint64_t ts, const void* data, unsigned int size, int mode);
 // Appends the status to the text file at path.
 DIZ_EXPORT void dumpBokehAlgoStatusTxt(const char* path, bokeh_algostatus_t* status);
 
