@@ -41,6 +41,26 @@ inline std::string bitmap(int seed) {
     return bytes;
 }
 
+// The same pixels under a full header: "BM", 512 x +512 (bottom-up), 24 bits, no compression,
+// pixels at byte 54.
+inline std::string bottomUpBitmap(int seed) {
+    std::string h(54, '\0');
+    auto put = [&h](size_t at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) h[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    h[0] = 'B';
+    h[1] = 'M';
+    put(2, 54 + 786432, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, 512, 4);
+    put(22, 512, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, 786432, 4);
+    return h + bitmap(seed).substr(54);
+}
+
 // The two AI-colour table files, portrait then background.
 inline std::vector<std::pair<std::string, std::string>> colourTableFiles() {
     return {{"/odm/etc/camera/aicolor/duallut_portrait.bmp", bitmap(1)},

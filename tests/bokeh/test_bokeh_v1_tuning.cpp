@@ -6,12 +6,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BokehFixtures.h"
 #include "BokehMetaFixture.h"
 #include "BokehTuningFixture.h"
 #include "DIZMemTrace.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalExports.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v1/bokeh/VimvAridoBlurV1.h"
 #include "bokeh/v1/bokeh/VimvAridoCalibV1.h"
@@ -214,13 +216,19 @@ TEST_F(BokehV1, CalibrationPathByFuseId) {
         if (c.stereo) writeFile(kStereo, "s");
         if (c.saved) writeFile("/mnt/vendor/persist/camera/fuseId.bin", c.saved);
         if (c.current) writeFile("/proc/fuseid", c.current);
-        char path[256];
-        std::memset(path, 'z', sizeof(path));
-        getCalibdataPathV1(path);
-        EXPECT_STREQ(path, c.path);
-        EXPECT_EQ(path[255], '\0');
-        getDIZCalibdataPathV1(path);
-        EXPECT_STREQ(path, c.stereo ? kStereo : kModule);
+        // The generation's own pair and the parallel generation's exports.
+        using PathFn = void (*)(char*);
+        const std::pair<PathFn, PathFn> generations[] = {{getCalibdataPathV1, getDIZCalibdataPathV1},
+                                                         {paral::getCalibdataPathParal, paral::getDIZCalibdataPathParal}};
+        for (auto [fuse, plain] : generations) {
+            char path[256];
+            std::memset(path, 'z', sizeof(path));
+            fuse(path);
+            EXPECT_STREQ(path, c.path);
+            EXPECT_EQ(path[255], '\0');
+            plain(path);
+            EXPECT_STREQ(path, c.stereo ? kStereo : kModule);
+        }
     }
 }
 

@@ -20,30 +20,13 @@ constexpr const char* kLib = "libarcsoft_dualcam_bokeh_api";
 constexpr const char* kLibFile = "libarcsoft_dualcam_bokeh_api.so";
 constexpr const char* kCalibTag = "com.tavro.bokeh.dual.calibration";
 
-// A 512 x 512 24-bit bottom-up bitmap whose file row i holds byte seed + i.
-inline std::string bitmap(int seed) {
-    std::string h(54, '\0');
-    auto put = [&h](size_t at, uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) h[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    h[0] = 'B';
-    h[1] = 'M';
-    put(2, 54 + 786432, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, 512, 4);
-    put(22, 512, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    put(34, 786432, 4);
-    return h + bokehtest::bitmap(seed).substr(54);
-}
+using bokehtest::bottomUpBitmap;
 
 inline gluetest::Fixture fixture(const std::string& control = "{\"parallel\": 1}") {
     gluetest::Fixture f;
     f.controls.push_back({kLib, control});
-    f.files.push_back({"/odm/etc/camera/aicolor/duallut_portrait.bmp", bitmap(1)});
-    f.files.push_back({"/odm/etc/camera/aicolor/duallut_background.bmp", bitmap(100)});
+    f.files.push_back({"/odm/etc/camera/aicolor/duallut_portrait.bmp", bottomUpBitmap(1)});
+    f.files.push_back({"/odm/etc/camera/aicolor/duallut_background.bmp", bottomUpBitmap(100)});
     return f;
 }
 

@@ -4,15 +4,23 @@
 // Each row runs in a child process of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "BokehParalFixture.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalRecordLog.h"
 
 using gluetest::Fixture;
 using gluetest::Row;
@@ -115,50 +123,217 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
 
 // The record the library receives for the master frame's gyroscope and OIS packets.
 TEST(BokehParal, OisValuesOfTheMasterFrame) {
+    // Two gyroscope samples (start of frame 150) and three Hall samples; setup(cap) runs before
+    // the register.
+    auto row = [](std::function<void(Capture&)> setup, bool dump) {
+        return [setup, dump](Session& s) {
+            std::string gyro(16 + 24 * 2, '\0');
+            const int32_t two = 2;
+            const uint64_t sof = 150, t0 = 100, t1 = 200;
+            const float r0[3] = {1, 2, 3}, r1[3] = {4, 5, 6};
+            std::memcpy(&gyro[0], &two, 4);
+            std::memcpy(&gyro[8], &sof, 8);
+            std::memcpy(&gyro[16], r0, 12);
+            std::memcpy(&gyro[32], &t0, 8);
+            std::memcpy(&gyro[40], r1, 12);
+            std::memcpy(&gyro[56], &t1, 8);
+            std::string ois(1608, '\0');
+            const int32_t three = 3;
+            const uint32_t words[3][2] = {{1, 2}, {0xFFFF, 0x8001}, {5, 6}};
+            const uint64_t times[3] = {100, 160, 300};
+            std::memcpy(&ois[0], &three, 4);
+            for (int i = 0; i < 3; ++i) {
+                std::memcpy(&ois[8 + 16 * i], words[i], 8);
+                std::memcpy(&ois[16 + 16 * i], &times[i], 8);
+            }
+            Capture cap(4, {paraltest::calibTag(), bokehtest::bytesTag("com.tavro.camera.gyro.value.gyrotoeis", gyro.data(), gyro.size()),
+                            bokehtest::bytesTag("com.tavro.camera.ois.value.oistoeis", ois.data(), ois.size())});
+            setup(cap);
+            dvAridoRegisterparal(cap.get());
+            if (dump) paral::g_pBokeh->bokehParam.debugMode = 2;
+            initBokehProcessParam(cap.get());
+            char line[512];
+            for (size_t i = 0; standin_journal_line(paraltest::kLib, i, line, sizeof(line)) >= 0; ++i) {
+                const std::string l(line);
+                if (l.rfind("record multi_ois 72 ", 0) != 0) continue;
+                paral::BokehOISValue v{};
+                const std::string hex = l.substr(20);
+                for (size_t b = 0; b < sizeof(v) && 2 * b + 1 < hex.size(); ++b)
+                    reinterpret_cast<uint8_t*>(&v)[b] = static_cast<uint8_t>(std::stoi(hex.substr(2 * b, 2), nullptr, 16));
+                char text[256];
+                std::snprintf(text, sizeof(text), "valid %d %d, hall %g %g, gyro %g %g %g, coeff %g %g %g %g",
+                              v.masterOisValid, v.slaveOisValid, v.masterHall[0], v.masterHall[1], v.gyro[0], v.gyro[1],
+                              v.gyro[2], v.masterCoeff.xcoeff, v.masterCoeff.zcoeff, v.slaveCoeff.xcoeff, v.slaveCoeff.zcoeff);
+                s.note(text);
+            }
+            s.note("slave line " + std::to_string(s.logged("get OIS slave failed.")));
+            if (dump) {
+                std::ifstream in(s.root() + "/data/vendor/camera_dump/bokehdump/" + paral::g_pBokeh->dumpFileName + "_gyro.txt",
+                                 std::ios::binary);
+                std::stringstream text;
+                text << in.rdbuf();
+                s.note(text.str());
+            }
+            dvAridoUinit(nullptr);
+        };
+    };
+    auto none = [](Capture&) {};
     std::vector<Row> rows = {
-        {"nearest samples, no slave packet", paraltest::fixture(),
+        {"nearest samples, no slave packet", paraltest::fixture(), row(none, false),
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1"}},
+        {"rear 2x with OIS: the host's master coefficients", paraltest::fixture(),
+         row([](Capture& cap) {
+             cap.set("rear_bokeh_2x_ois", "true");
+             cap.set("rear_bokeh_2x_ois_zcoeff", "2000");
+             cap.set("rear_bokeh_2x_ois_xcoeff", "-0.5");
+         }, false),
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.5 2000 -0.0868961 1544", "slave line 1"}},
+        {"debug mode 2: the samples' dump", paraltest::fixture(), row(none, true),
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1",
+          // The dump file, one line per note.
+          "frame timestamp: 0, frame_sof: 0.000150 ", "", "[ALL] TimeStamp , RotateX , RotateY , RotateZ ",
+          "0.000100, 1.000000, 2.000000, 3.000000 ", "0.000200, 4.000000, 5.000000, 6.000000 ", "",
+          "[USE] TimeStamp , RotateX , RotateY , RotateZ ", "0.000200, 4.000000, 5.000000, 6.000000 ", "",
+          "[ALL MASTER FrameNum: 0] TimeStamp , Hall_x , Hall_y ", "0.000100, 1.000000, 2.000000 ",
+          "0.000160, -1.000000, -32767.000000 ", "0.000300, 5.000000, 6.000000 ", "",
+          "[USE MASTER] TimeStamp , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff ",
+          "0.000160, -1.000000, -32767.000000, -0.086896, 0.086896, 1544.000000 ", "",
+          "mainAfDac , wideAfDac , teleAfDac ", "0, 0, 0 ", ""}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The units' dumps by debug mode: the dump modes write the depth input, the depth map after the
+// depth call, the image and depth before the effect, the library's status text and the output
+// (and the OIS text); a depth-dump-only mode writes the depth map alone; mode 0 writes nothing.
+TEST(BokehParal, DumpsOfTheUnitsByDebugMode) {
+    auto run = [](int mode, bool calibCapture = false) {
+        return [mode, calibCapture](Session& s) {
+            Capture cap;
+            dvAridoRegisterparal(cap.get());
+            paral::g_pBokeh->bokehParam.debugMode = mode;
+            paral::g_pBokeh->bokehParam.dump_calib_img = calibCapture ? 1 : 0;
+            s.note(paraltest::runUnits(cap.get()));
+            const std::string prefix = paral::g_pBokeh->dumpFileName;
+            dvAridoUinit(nullptr);
+            std::vector<std::string> files, text;
+            const std::filesystem::path dir = s.root() + "/data/vendor/camera_dump/bokehdump";
+            for (const auto& e : std::filesystem::directory_iterator(dir)) {
+                std::string name = e.path().filename().string();
+                if (name.rfind(prefix, 0) == 0) name = "P" + name.substr(prefix.size());
+                name = std::regex_replace(name, std::regex("_[0-9]+_type_"), "_T_type_");
+                files.push_back(name + " " + std::to_string(std::filesystem::file_size(e.path())));
+                if (name == "P_idx_w0_t0_params.txt") {
+                    std::ifstream in(e.path());
+                    // The text's frame of lines, the calibration block's first line and the status.
+                    for (std::string line; std::getline(in, line);) {
+                        if (std::regex_search(line, std::regex("^(PARAMS|--calibDataSize|CalibrationData|  +--version|"
+                                                               "--Gsensor|--bokeh algo|    matting)")))
+                            text.push_back("  " + line);
+                    }
+                }
+                if (name == "P_idx_w0_t0_params.bin") {
+                    // The record's refocus block and ISO as the file holds them.
+                    std::ifstream in(e.path(), std::ios::binary);
+                    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                    int32_t rect[4], iso;
+                    std::memcpy(rect, bytes.data() + 792, sizeof(rect));
+                    std::memcpy(&iso, bytes.data() + 261004, sizeof(iso));
+                    text.push_back("  bin focus " + std::to_string(rect[0]) + "," + std::to_string(rect[1]) + " " +
+                                   std::to_string(rect[2]) + "x" + std::to_string(rect[3]) + " iso " + std::to_string(iso));
+                }
+            }
+            std::sort(files.begin(), files.end());
+            if (calibCapture) {
+                for (const char* frame : {"/sdcard/Wide.yuv", "/sdcard/Tele.yuv"})
+                    s.note(std::string(frame) + " " + std::to_string(std::filesystem::file_size(s.root() + frame)));
+                files.erase(std::remove_if(files.begin(), files.end(),
+                                           [](const std::string& f) { return f.find("params") == std::string::npos; }),
+                            files.end());
+                text.clear();
+            }
+            for (const std::string& f : files) s.note(f);
+            for (const std::string& line : text) s.note(line);
+        };
+    };
+    std::vector<Row> rows = {
+        {"mode 1", paraltest::fixture(), run(1),
+         {"units 0 0 0 0", "P_128x96_idx0_after_dvAridoEffect.yuv 18432", "P_128x96_idx0_before_dvAridoEffect.yuv 18432",
+          "P_128x96_idx0_master.yuv 18432", "P_128x96_idx0_master_depth_input.yuv 18432", "P_128x96_idx0_slave.yuv 18432",
+          "P_gyro.txt 45", "P_id_size_900x1200header0stride900_T_type_depthmap_after_calcDepthMap.gray 1080000",
+          "P_id_size_900x1200header0stride900_T_type_depthmap_before_dvAridoEffect.gray 1080000",
+          // The record and a 3946-byte calibration block; the text, then the status appended.
+          "P_idx_w0_t0_params.bin 265090", "P_idx_w0_t0_params.txt 2209", "  bin focus 56,42 16x12 iso 100",
+          "  PARAMS: start", "  --calibDataSize: 3946", "  CalibrationData==>",
+          "                      --version = 0.000000 ",
+          "  --GsensorParams:  GsensorX=0.000000, GsensorY=0.000000, GsensorZ=0.000000",
+          "  --bokeh algo status: ", "      matting: 0, BigFace: -1, Pethair: -1", "  PARAMS: end"}},
+        {"calibration capture: the frames on the card, the parameters in the folder",
+         [] {
+             Fixture f = paraltest::fixture();
+             f.files.push_back({"/sdcard/.keep", ""});
+             return f;
+         }(),
+         run(1, true),
+         {"units 0 0 0 0", "/sdcard/Wide.yuv 18432", "/sdcard/Tele.yuv 18432", "P_idx_w0_t0_params.bin 265090",
+          "P_idx_w0_t0_params.txt 2209"}},
+        {"mode 4: the depth map alone", paraltest::fixture(), run(4),
+         {"units 0 0 0 0", "P_id_size_900x1200header0stride900_T_type_depthmap_after_calcDepthMap.gray 1080000"}},
+        {"mode 0: nothing", paraltest::fixture(), run(0), {"units 0 0 0 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The HDR output's name by the selection property and the debug mode.
+TEST(BokehParal, HdrOutputDumpName) {
+    auto row = [](const char* what, const char* select, int mode, const char* expected) {
+        Fixture f = paraltest::fixture();
+        f.files.push_back({"/data/vendor/camera_dump/bokehdump/.keep", ""});
+        f.propEnable = true;
+        if (select != nullptr) f.properties.push_back({"persist.camera.bokeh.hdr_select", select});
+        return Row{what, f,
+                   [mode](Session& s) {
+                       dumpHdrOutputToFileParal(7, "abcd", 4, mode);
+                       std::string files;
+                       const std::filesystem::path dir = s.root() + "/data/vendor/camera_dump/bokehdump";
+                       for (const auto& e : std::filesystem::directory_iterator(dir)) {
+                           if (e.path().filename() == ".keep") continue;
+                           files += e.path().filename().string() + " " + std::to_string(std::filesystem::file_size(e));
+                       }
+                       s.note(files.empty() ? "none" : files);
+                   },
+                   {expected}};
+    };
+    gluetest::runRows({row("unset, mode 9", nullptr, 9, "IMG7_SimulateArcHdrOutput.yuv 4"),
+                       row("0, mode 2", "0", 2, "IMG7_NormalArcHdrOutput.yuv 4"),
+                       row("1 in mode 9 too", "1", 9, "IMG7_VDHdrOutput.yuv 4"), row("2: no file", "2", 2, "none")});
+}
+
+// The record logs: the valid input-metadata entries (a record without any logs nothing), the focus
+// region and an image with its label.
+TEST(BokehParal, RecordLogs) {
+    std::vector<Row> rows = {
+        {"records", paraltest::fixture(),
          [](Session& s) {
-             std::string gyro(16 + 24 * 2, '\0');
-             const int32_t two = 2;
-             const uint64_t sof = 150, t0 = 100, t1 = 200;
-             const float r0[3] = {1, 2, 3}, r1[3] = {4, 5, 6};
-             std::memcpy(&gyro[0], &two, 4);
-             std::memcpy(&gyro[8], &sof, 8);
-             std::memcpy(&gyro[16], r0, 12);
-             std::memcpy(&gyro[32], &t0, 8);
-             std::memcpy(&gyro[40], r1, 12);
-             std::memcpy(&gyro[56], &t1, 8);
-             std::string ois(1608, '\0');
-             const int32_t three = 3;
-             const uint32_t words[3][2] = {{1, 2}, {0xFFFF, 0x8001}, {5, 6}};
-             const uint64_t times[3] = {100, 160, 300};
-             std::memcpy(&ois[0], &three, 4);
-             for (int i = 0; i < 3; ++i) {
-                 std::memcpy(&ois[8 + 16 * i], words[i], 8);
-                 std::memcpy(&ois[16 + 16 * i], &times[i], 8);
-             }
-             Capture cap(4, {paraltest::calibTag(), bokehtest::bytesTag("com.tavro.camera.gyro.value.gyrotoeis", gyro.data(), gyro.size()),
-                             bokehtest::bytesTag("com.tavro.camera.ois.value.oistoeis", ois.data(), ois.size())});
-             dvAridoRegisterparal(cap.get());
-             initBokehProcessParam(cap.get());
-             char line[512];
-             for (size_t i = 0; standin_journal_line(paraltest::kLib, i, line, sizeof(line)) >= 0; ++i) {
-                 const std::string l(line);
-                 if (l.rfind("record multi_ois 72 ", 0) != 0) continue;
-                 paral::BokehOISValue v{};
-                 const std::string hex = l.substr(20);
-                 for (size_t b = 0; b < sizeof(v) && 2 * b + 1 < hex.size(); ++b)
-                     reinterpret_cast<uint8_t*>(&v)[b] = static_cast<uint8_t>(std::stoi(hex.substr(2 * b, 2), nullptr, 16));
-                 char text[256];
-                 std::snprintf(text, sizeof(text), "valid %d %d, hall %g %g, gyro %g %g %g, coeff %g %g", v.masterOisValid,
-                               v.slaveOisValid, v.masterHall[0], v.masterHall[1], v.gyro[0], v.gyro[1], v.gyro[2],
-                               v.masterCoeff.zcoeff, v.slaveCoeff.zcoeff);
-                 s.note(text);
-             }
-             s.note("slave line " + std::to_string(s.logged("get OIS slave failed.")));
-             dvAridoUinit(nullptr);
+             auto m = std::make_unique<InputMetadataBokehDIZ>(bokehtest::inputMeta());
+             m->cameraMetadata[1].fovRectIFE = {1, 2, 3, 4};
+             bokehDumpQInputMetadataParal(m.get());
+             s.note("valid entries " + std::to_string(s.logged("isValid            :1")) + ", fov line " +
+                    std::to_string(s.logged("fovRectIFE         :[1, 2, 3, 4]")));
+             std::memset(static_cast<void*>(m.get()), 0, sizeof(*m));
+             bokehDumpQInputMetadataParal(m.get());
+             bokehDumpQInputMetadataParal(nullptr);
+             s.note("valid entries " + std::to_string(s.logged("isValid            :")));
+             QFocusRoiInfo roi{1, {10, 20, 30, 40, 5}};
+             bokehDumpQFocusRoiInfoParal(&roi);
+             s.note("roi " + std::to_string(s.logged("weightedRegion     :[10, 20, 30, 40], weight=5")));
+             image_data_t image{};
+             image.width = 64;
+             image.height = 48;
+             dumpImageDataParal(&image, "label-x");
+             s.note("image " + std::to_string(s.logged("label-x")) + " " + std::to_string(s.logged("width x height:[64, 48]")));
          },
-         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff 1544 1544", "slave line 1"}},
+         {"valid entries 2, fov line 1", "valid entries 2", "roi 1", "image 1 1"}},
     };
     gluetest::runRows(rows);
 }
@@ -461,6 +636,41 @@ TEST(BokehParal, MendedFaults) {
                     (paral::g_fgBuffer == nullptr ? "freed" : "kept"));
          },
          {"count 1", "count 0, tables freed"}},
+        {"calibration without a library instance: refused, the tag's copy freed", paraltest::fixture(),
+         [](Session& s) {
+             const size_t blocks = bokehtest::nativeBlocks();
+             {
+                 Capture cap;
+                 dvAridoRegisterparal(cap.get());
+                 dvAridoUinit(nullptr);
+                 auto meta = std::make_unique<paral::BokehMetaData>();
+                 s.note("rc " + std::to_string(paral::bokehLoadCalibrationParal(cap.get(), meta.get(), 0)));
+                 s.note("line " + std::to_string(s.logged("no library instance for the calibration")));
+             }
+             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+         },
+         {"rc -1", "line 1", "blocks left 0"}},
+        {"the effect takes the request's depth with the record's own size", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap;
+             dvAridoRegisterparal(cap.get());
+             initBokehProcessParam(cap.get());
+             dvAridoCalDepthMap(cap.get());
+             bokehCopyOutputBuffer(cap.get());
+             // The host hands over a 450 x 600 map in place of the depth unit's 900 x 1200.
+             const std::string other(450 * 600, '\x80');
+             paral::bokehFreeTracked(cap.rear.rearDepth.pData);
+             cap.rear.rearDepth.pData = paral::bokehTrackedCopy(other.data(), other.size(), "copy");
+             cap.rear.rearDepth.size = 450 * 600;
+             cap.rear.depthWidth = 450;
+             cap.rear.depthHeight = 600;
+             s.note("effect " + std::to_string(dvAridoDoeffect(cap.get())));
+             const depth_map_data_t& dm = paral::g_pBokeh->depthMap;
+             s.note("depth " + std::to_string(dm.width) + "x" + std::to_string(dm.height) + " " +
+                    std::to_string(dm.bufferLen) + (dm.buffer != nullptr && dm.buffer[0] == 0x80 ? " the host's" : " other"));
+             dvAridoUinit(nullptr);
+         },
+         {"effect 0", "depth 450x600 270000 the host's"}},
         {"a colour bitmap of another size disables the colour effect", paraltest::fixture(),
          [](Session& s) {
              std::ofstream(s.root() + "/odm/etc/camera/aicolor/duallut_portrait.bmp", std::ios::binary)
@@ -473,6 +683,12 @@ TEST(BokehParal, MendedFaults) {
          },
          {"colour 0, line 1"}},
     };
+    // The range table names the calibration tag for range 0.
+    for (Row& row : rows) {
+        if (std::string(row.what).rfind("calibration without", 0) != 0) continue;
+        row.fixture.json = {{"com.tavro.diz.bokeh.multicalibration.param", "[1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]"},
+                            {"com.tavro.diz.bokeh.calibration.vendortag", "[\"com.tavro.bokeh.dual.calibration\"]"}};
+    }
     gluetest::runRows(rows);
 }
 

@@ -1,18 +1,28 @@
 // Rules of the parallel bokeh without the library: base frame, faces, the camera table block and
-// extra effects by mode, the depth buffer.
+// extra effects by mode, the depth buffer, the tuning rules, the exported helpers, the dump writer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "BokehMetaFixture.h"
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalExports.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
+#include "dizandroid/PropertyTable.h"
 #include "turbohdr/TurboBokehLink.h"
 
 namespace {
@@ -409,6 +419,151 @@ TEST(BokehParalRules, AfRegionGuards) {
     paral::bokehFillAfInfoParal(cam, {300, 300, 100, 100, 1}, out, 0);
     EXPECT_EQ(out[2], 0);
     EXPECT_EQ(out[3], 0);
+}
+
+// The JSON blur record keeps its own copy of the library path (the last of the list, at most 127
+// characters): the store's value may be replaced while the row is in use.
+TEST(BokehParalRules, JsonBlurRecordKeepsItsOwnPath) {
+    DIZJsonParser::clearJsonValues();
+    const std::string longPath = "/odm/lib64/" + std::string(150, 'p') + ".so";
+    DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.id", "7", "imx999");
+    DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.path", "[\"/odm/lib64/a.so\", \"" + longPath + "\"]", "imx999");
+    auto ctx = context();
+    std::snprintf(ctx->bokehParam.sensorName, sizeof(ctx->bokehParam.sensorName), "%s", "imx999");
+    paral::bokehEffectTuningParal(ctx.get(), false);
+    ASSERT_NE(ctx->bokehLibRow, nullptr);
+    EXPECT_EQ(ctx->bokehLibRow->id, 7);
+    DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.path", "[\"/odm/lib64/other.so\"]", "imx999");
+    EXPECT_EQ(std::string(ctx->bokehLibRow->libPath), longPath.substr(0, 127));
+    EXPECT_EQ(ctx->bokehParam.refocusParam.focus.refocus_mode, 1);
+    DIZJsonParser::clearJsonValues();
+}
+
+// The exported face converter: faces of the detection frame scaled to the frame, down-sized to
+// the tele size in operation mode 0x8010 when allowed, or mapped through the scaler crop when the
+// face-coordinate key is set.
+TEST(BokehParalRules, FaceConverter) {
+    struct Case {
+        const char* what;
+        int32_t face[4];       // on the 1000 x 500 detection frame
+        bool downSize;         // tele down-size 1000 x 500
+        int mode;
+        bool allow;
+        bool coordinateKey;
+        std::vector<int32_t> crop;  // "com.mediatek.control.capture.scalerCropRegion"
+        int fdWidth;
+        std::vector<int32_t> expected;  // count, then the first face
+    };
+    const std::vector<Case> cases = {
+        {"scaled to the frame", {100, 50, 40, 40}, false, 0x8011, true, false, {}, 1000, {1, 200, 100, 80, 80}},
+        {"down-sized in 0x8010", {100, 50, 40, 40}, true, 0x8010, true, false, {}, 1000, {1, 100, 50, 40, 40}},
+        {"down-size not allowed", {100, 50, 40, 40}, true, 0x8010, false, false, {}, 1000, {1, 200, 100, 80, 80}},
+        {"down-size only in 0x8010", {100, 50, 40, 40}, true, 0x8011, true, false, {}, 1000, {1, 200, 100, 80, 80}},
+        {"through the scaler crop", {400, 200, 40, 40}, false, 0x8011, true, true, {500, 250, 1000, 500}, 1000,
+         {1, 600, 300, 160, 160}},
+        {"key without a crop: scaled only", {400, 200, 40, 40}, false, 0x8011, true, true, {}, 1000, {1, 800, 400, 80, 80}},
+        {"an empty crop converts nothing", {400, 200, 40, 40}, false, 0x8011, true, true, {500, 250, 0, 500}, 1000,
+         {1, 800, 400, 80, 80}},
+        {"a detection frame without a size gives no faces", {100, 50, 40, 40}, false, 0x8011, true, false, {}, 0, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        if (c.coordinateKey) DIZJsonParser::setJsonInts("com.tavro.diz.sat.portrait.repair.facecoordinatetype", {1});
+        std::vector<bokehtest::Tag> tags;
+        if (!c.crop.empty()) tags.push_back(bokehtest::intsTag("com.mediatek.control.capture.scalerCropRegion", c.crop));
+        bokehtest::MetaRequest req(tags);
+        auto meta = std::make_unique<BokehMetaData>();
+        meta->orientation = 90;
+        meta->faceRoi.faceNum = 1;
+        meta->faceRoi.fdDimensionW = c.fdWidth;
+        meta->faceRoi.fdDimensionH = 500;
+        meta->faceRoi.faces[0] = {uint32_t(c.face[0]), uint32_t(c.face[1]), uint32_t(c.face[2]), uint32_t(c.face[3])};
+        if (c.downSize) {
+            meta->teleDownsize[0] = 1000;
+            meta->teleDownsize[1] = 500;
+        }
+        APSRECT frame{0, 0, 2000, 1000};
+        image_data_t image{};
+        image.width = 2000;
+        image.height = 1000;
+        EXPECT_EQ(paral::bokehFillFaceInfoParal(meta.get(), &frame, &image, c.allow, c.mode, req.get()), 0);
+        std::vector<int32_t> got = {image.meta.face_num};
+        if (image.meta.face_num > 0) {
+            got.insert(got.end(), image.meta.faces[0], image.meta.faces[0] + 4);
+            EXPECT_EQ(image.meta.faceAngles[0], 90);
+        }
+        EXPECT_EQ(got, c.expected);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+// The simulation overrides: each set property other than its sentinel replaces its field; the
+// curve value is read as an integer (2 is the sentinel); nothing without the property switch.
+TEST(BokehParalRules, SimulateModeOverrides) {
+    struct Case {
+        const char* property;
+        const char* value;
+        std::vector<float> fields;  // light spot, trigger, saturation, curve, amount, radius, blur
+    };
+    const std::vector<float> loaded = {11, 12, 0.5f, 1.5f, 13, 14, 15};
+    const std::vector<Case> cases = {
+        {"persist.camera.bokeh.lightSpot", "7", {7, 12, 0.5f, 1.5f, 13, 14, 15}},
+        {"persist.camera.bokeh.tlightSpot", "-1", loaded},
+        {"persist.camera.bokeh.saturation", "0.25", {11, 12, 0.25f, 1.5f, 13, 14, 15}},
+        {"persist.camera.bokeh.curveVal", "3.7", {11, 12, 0.5f, 3, 13, 14, 15}},
+        {"persist.camera.bokeh.curveVal", "2.6", loaded},
+        {"persist.camera.bokeh.spotAmount", "90", {11, 12, 0.5f, 1.5f, 90, 14, 15}},
+        {"persist.camera.bokeh.spotRadius", "1", loaded},
+        {"persist.camera.bokeh.blur_img", "40", {11, 12, 0.5f, 1.5f, 13, 14, 40}},
+    };
+    auto run = [](const char* property, const char* value) {
+        dizandroid::clearProperties();
+        dizandroid::setProperty(property, value);
+        auto p = std::make_unique<paral::BokehParam>();
+        paral::BokehParalLight& l = p->refocusParam.light;
+        l = {};
+        l.light_spot_strength = 11;
+        l.trigger_light_spot_bright = 12;
+        l.lightSpotSaturation = 0.5f;
+        l.curve_val = 1.5f;
+        l.spotSharpenAmount = 13;
+        l.spotSharpenRadius = 14;
+        p->refocusParam.focus.blur_intensity = 15;
+        paral::configSimulateModeRefocusParamsParal(p.get());
+        return std::vector<float>{static_cast<float>(l.light_spot_strength), static_cast<float>(l.trigger_light_spot_bright),
+                                  l.lightSpotSaturation, l.curve_val, static_cast<float>(l.spotSharpenAmount),
+                                  static_cast<float>(l.spotSharpenRadius),
+                                  static_cast<float>(p->refocusParam.focus.blur_intensity)};
+    };
+    g_PropEnableFlag = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.property) + " = " + c.value);
+        EXPECT_EQ(run(c.property, c.value), c.fields);
+    }
+    g_PropEnableFlag = false;
+    EXPECT_EQ(run("persist.camera.bokeh.lightSpot", "7"), loaded);
+    dizandroid::clearProperties();
+    paral::configSimulateModeRefocusParamsParal(nullptr);
+}
+
+// The dump writer replaces a file whole (a shorter second dump leaves no tail) and leaves it at
+// mode 0644.
+TEST(BokehParalRules, DumpWriterReplacesTheFile) {
+    char dir[] = "/tmp/bokeh-dump-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/frame.yuv";
+    const std::string first(100, 'a'), second(10, 'b');
+    dumpYuvToFileParal(path.c_str(), first.data(), static_cast<unsigned>(first.size()), false);
+    dumpYuvToFileParal(path.c_str(), second.data(), static_cast<unsigned>(second.size()), true);
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, second);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    std::remove(path.c_str());
+    rmdir(dir);
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ void parseBokehSection(json_object* root, Scenario* s) {
     const std::string w = "bokeh";
     expectType(v, json_type_object, w);
     checkKeys(v, {"generation", "cameras", "focus_roi", "preview_state", "roles", "dump", "alongside", "debug_properties",
-                   "sensor", "iso", "lux", "faces"},
+                   "sensor", "iso", "lux", "faces", "parallel", "gyro", "ois", "af_dac"},
               w);
     BokehSpec& b = s->bokeh;
     b.enabled = true;
@@ -230,8 +230,14 @@ void parseBokehSection(json_object* root, Scenario* s) {
     if (json_object* p = field(v, "preview_state")) b.previewState = int32_t(getInt(p, sub(w, "preview_state"), -1, 255));
     if (json_object* r = field(v, "roles")) b.roles = intArray(r, sub(w, "roles"), 1, 24, 0, 255);
     if (json_object* a = field(v, "alongside")) b.alongside = parseBokehAlongside(a, sub(w, "alongside"));
+    if (json_object* p = field(v, "parallel")) {
+        parseBokehParallel(p, sub(w, "parallel"), &b.parallel);
+        if (b.parallel.enabled && b.generation != 0)
+            fail(sub(w, "parallel"), "needs the generation-0 libraries (with the depth-size entry)");
+    }
     s->metadata.push_back(inputMetaEntry(b.cameras));
     captureTags(v, w, s);
+    parseBokehPackets(v, w, s);
     if (!b.focusRoi.empty()) s->metadata.push_back(focusRoiEntry(b.focusRoi));
 }
 

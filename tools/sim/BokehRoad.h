@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "BokehParallel.h"
+
 namespace android {
 struct AlgoProcessData;
 }
@@ -57,6 +59,7 @@ struct BokehSpec {
     int32_t previewState = 1;              // the preview's bokeh result
     std::vector<int32_t> roles;            // per input slot, from slot 0
     std::shared_ptr<BokehAlongsideSpec> alongside;  // a capture of the other context at the same time
+    BokehParallelSpec parallel;            // the parallel generation's host side
 };
 
 constexpr const char* kFocusRoiTag = "com.tavro.af.focus.roi";

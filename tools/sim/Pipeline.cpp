@@ -38,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kMeetWait = std::chrono::seconds(2);
 
-bool isProbe(int sub) { return sub == kProbeSub || sub == kProbeMeetSub; }
+bool isProbe(int sub) { return sub == kProbeSub || sub == kProbeMeetSub || sub == kSetParamsSub; }
 
 // What the hooks and probes saw of one step, written on the step's thread only.
 struct StepObs {
@@ -57,6 +57,8 @@ struct StepObs {
     int probeTid = 0;
     double probeMs = 0;
     bool met = false;
+    // set_params steps: the parameters to store.
+    const std::vector<std::pair<std::string, std::string>>* params = nullptr;
 };
 
 // Run-wide state the probes reach (step functions take the request only).
@@ -108,6 +110,15 @@ int probeMeet(AlgoProcessData* request) {
     const bool met = gMeetCv.wait_for(lock, kMeetWait, [] { return gMeetArrivals >= 2; });
     if (tCurrent) tCurrent->met = met;
     return rc != 0 ? rc : (met ? 0 : -1);
+}
+
+// Stores the step's parameters in the request's holder, as a host that changed them between steps.
+int probeSetParams(AlgoProcessData* request) {
+    android::DIZParamsHolder* holder = request ? request->pParamsHolder : nullptr;
+    if (holder == nullptr) return -1;
+    if (tCurrent && tCurrent->params)
+        for (const auto& [key, value] : *tCurrent->params) holder->setValue(key, value);
+    return 0;
 }
 
 // The facade's class lives in the library, whose type information is not exported: the calls
@@ -287,6 +298,9 @@ PipelineOutcome runPipeline(const Library& lib, const Scenario& s, AlgoProcessDa
     std::map<std::string, size_t> stageByName;
     for (size_t i = 0; i < stages.size(); ++i) {
         obs[i].resize(stages[i].procAlgoList.size());
+        if (s.hasStages && i < s.stages.size())
+            for (size_t k = 0; k < obs[i].size() && k < s.stages[i].steps.size(); ++k)
+                obs[i][k].params = &s.stages[i].steps[k].params;
         stageIndex[&stages[i]] = i;
         stageByName.emplace(stages[i].pipelineName, i);
     }
@@ -300,6 +314,7 @@ PipelineOutcome runPipeline(const Library& lib, const Scenario& s, AlgoProcessDa
     runner.setStepResolver([&rows](int sub, AlgoFuncType funcType) -> StepFunc {
         if (sub == kProbeSub) return probeRecord;
         if (sub == kProbeMeetSub) return probeMeet;
+        if (sub == kSetParamsSub) return probeSetParams;
         const SubAlgoInfo* row = rows.find(sub);
         return row ? row->func(funcType) : nullptr;
     });
@@ -395,6 +410,8 @@ PipelineOutcome runPipeline(const Library& lib, const Scenario& s, AlgoProcessDa
                 from = "probe";
             } else if (step.subAlgo == kProbeMeetSub) {
                 from = "probe_meet";
+            } else if (step.subAlgo == kSetParamsSub) {
+                from = "set_params";
             } else if (!rows.lookup) {
                 from = "no getSubAlgoInfoById";
             } else if (const SubAlgoInfo* row = rows.find(step.subAlgo)) {

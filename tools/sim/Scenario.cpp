@@ -360,7 +360,7 @@ std::string getStageName(json_object* v, const std::string& where) {
 
 StageStepSpec parseStageStep(json_object* v, const std::string& where) {
     expectType(v, json_type_object, where);
-    checkKeys(v, {"sub", "func", "process_type"}, where);
+    checkKeys(v, {"sub", "func", "process_type", "params"}, where);
     StageStepSpec st;
     json_object* subv = requireField(v, "sub", where);
     const std::string sw = sub(where, "sub");
@@ -368,12 +368,24 @@ StageStepSpec parseStageStep(json_object* v, const std::string& where) {
         const std::string name = getString(subv, sw);
         if (name == "probe") st.sub = kProbeSub;
         else if (name == "probe_meet") st.sub = kProbeMeetSub;
-        else fail(sw, "unknown step kind \"" + name + "\" (a sub-algorithm id, \"probe\" or \"probe_meet\")");
+        else if (name == "set_params") st.sub = kSetParamsSub;
+        else fail(sw, "unknown step kind \"" + name + "\" (a sub-algorithm id, \"probe\", \"probe_meet\" or \"set_params\")");
     } else {
         // Ids below 1001 would end the record's step list.
         st.sub = int(getInt(subv, sw, DIZ_SUB_ALGO_MIN, std::numeric_limits<int32_t>::max()));
-        if (st.sub >= kProbeSubFirst && st.sub <= kProbeSubLast && st.sub != kProbeSub && st.sub != kProbeMeetSub)
-            fail(sw, "id " + std::to_string(st.sub) + " is reserved for probes (9000 probe, 9001 probe_meet)");
+        if (st.sub >= kProbeSubFirst && st.sub <= kProbeSubLast && st.sub != kProbeSub && st.sub != kProbeMeetSub &&
+            st.sub != kSetParamsSub)
+            fail(sw, "id " + std::to_string(st.sub) +
+                         " is reserved for probes (9000 probe, 9001 probe_meet, 9002 set_params)");
+    }
+    if (json_object* p = field(v, "params")) {
+        const std::string pw = sub(where, "params");
+        if (st.sub != kSetParamsSub) fail(pw, "only a set_params step takes parameters");
+        expectType(p, json_type_object, pw);
+        json_object_object_foreach(p, key, val) {
+            if (!*key) fail(pw, "empty name");
+            st.params.emplace_back(key, getString(val, sub(pw, key)));
+        }
     }
     if (json_object* f = field(v, "func")) {
         const std::string fw = sub(where, "func");

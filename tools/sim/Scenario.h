@@ -74,6 +74,7 @@ struct StageStepSpec {
     int sub = 0;
     int funcType = 3;       // 0 init, 1 uninit, 2 preprocess, 3 process
     int processType = 0;
+    std::vector<std::pair<std::string, std::string>> params;  // set_params: keys stored in the request
 };
 
 // A capture pipeline stage as the capture decision writes it into a stage record.
@@ -157,6 +158,7 @@ constexpr int kProbeSubFirst = 9000;
 constexpr int kProbeSubLast = 9099;
 constexpr int kProbeSub = 9000;      // records what it sees
 constexpr int kProbeMeetSub = 9001;  // records, then waits for another meet probe (at most 2 s)
+constexpr int kSetParamsSub = 9002;  // stores its parameters in the request (what the host changed)
 constexpr int kMaxThreads = 64;
 
 // Limits of a stage record (at most 100 stages per capture).

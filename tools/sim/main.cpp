@@ -13,6 +13,7 @@
 
 #include "BlurlessBurst.h"
 #include "BokehRoadV1.h"
+#include "BokehParallel.h"
 #include "BokehRun.h"
 #include "DIZHostUtils.h"
 #include "DecisionRoad.h"
@@ -267,11 +268,13 @@ int run(const Options& opt) {
     HostRequest request;
     FaceInfoRun faceInfo;
     BlurlessRun blurless;
+    BokehParallelHost bokehParallel;
     try {
         request.build(s, frames);
         faceInfo.prepare(s, frames, request.record());
         blurless.prepare(s, request.record());
         applyBokehRequest(s, request.record());
+        bokehParallel.prepare(s, request.record());
     } catch (const ScenarioError& e) {
         std::fprintf(stderr, "quorvel-sim: request: %s\n", e.what());
         return kExitBadInput;
@@ -376,6 +379,7 @@ int run(const Options& opt) {
     if (json_object* f = fusionReport(s, opt.outDir)) json_object_object_add(report, "fusion", f);
     if (json_object* bokeh = bokehReport(s, frames, request.record())) {
         bokehRun.addToReport(bokeh);
+        if (json_object* p = bokehParallel.report(s, opt.outDir)) json_object_object_add(bokeh, "parallel", p);
         json_object_object_add(report, "bokeh", bokeh);
     }
     if (json_object* errors = errorRecordsReport(s.deviceRoot)) json_object_object_add(report, "error_records", errors);

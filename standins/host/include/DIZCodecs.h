@@ -36,6 +36,10 @@ public:
     // false; false without a request or holder). The base frame index is accepted and ignored.
     static bool isRearBokeh_1_5X(AlgoProcessData* request);
     static bool isRearBokeh_3_7X(AlgoProcessData* request);
+    // True for the rear 2x portrait with OIS (the request's parameter "rear_bokeh_2x_ois"); the
+    // coefficients are then replaced by the parameters "rear_bokeh_2x_ois_xcoeff", "_ycoeff" and
+    // "_zcoeff" (float) that are set, the others kept. The last argument is accepted and ignored.
+    static bool isRearBokeh_2X_OIS(AlgoProcessData* request, float* x, float* y, float* z, void* reserved);
     static bool isBokehNeedCrop(AlgoProcessData* request, int baseIndex);
 };
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "DIZCodecs.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -51,6 +52,19 @@ bool requestSwitch(AlgoProcessData* request, const char* key) {
 
 bool DIZUtils::isRearBokeh_1_5X(AlgoProcessData* request) { return requestSwitch(request, "rear_bokeh_1_5x"); }
 bool DIZUtils::isRearBokeh_3_7X(AlgoProcessData* request) { return requestSwitch(request, "rear_bokeh_3_7x"); }
+bool DIZUtils::isRearBokeh_2X_OIS(AlgoProcessData* request, float* x, float* y, float* z, void* /*reserved*/) {
+    if (!requestSwitch(request, "rear_bokeh_2x_ois")) return false;
+    const std::pair<const char*, float*> coeffs[] = {
+        {"rear_bokeh_2x_ois_xcoeff", x}, {"rear_bokeh_2x_ois_ycoeff", y}, {"rear_bokeh_2x_ois_zcoeff", z}};
+    for (const auto& [key, out] : coeffs) {
+        if (out == nullptr || !request->pParamsHolder->hasValue(key)) continue;
+        const std::string v = request->pParamsHolder->getValue(key);
+        char* end = nullptr;
+        const float f = std::strtof(v.c_str(), &end);
+        if (end != v.c_str()) *out = f;
+    }
+    return true;
+}
 bool DIZUtils::isBokehNeedCrop(AlgoProcessData* request, int /*baseIndex*/) {
     return requestSwitch(request, "bokeh_need_crop");
 }

@@ -1,8 +1,9 @@
 // The parallel bokeh's request readers on host data of any size and content: the input metadata
-// record, focus regions, names, gain and lux of the base frame, the gyroscope and OIS packets,
-// and the JSON camera table and extra effects of any length. A record read holds two camera
-// indexes that differ and terminated names; the OIS record handed on holds 0/1 flags and 16-bit
-// Hall values; no memory is left.
+// record, focus regions, names, gain and lux of the base frame, the gyroscope, OIS and AF DAC
+// packets, the JSON camera table and extra effects of any length, and the exported face
+// converter. A record read holds two camera indexes that differ and terminated names; the OIS
+// record handed on holds 0/1 flags and 16-bit Hall values; the converter gives at most ten faces;
+// no memory is left.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "FuzzSupport.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalExports.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
 
 using namespace android;
@@ -45,12 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tags.push_back(bytesTag("com.tavro.InputMetadataBokehDIZ", &m, sizeof(m) - cut));
     }
     for (const char* name : {"com.tavro.af.focus.roi", "com.mediatek.3afeature.afroi", "com.tavro.bokeh.crop.size",
-                             "com.tavro.diz.sat.snapshot.frameDimension"}) {
+                             "com.tavro.diz.sat.snapshot.frameDimension", "com.mediatek.control.capture.scalerCropRegion"}) {
         std::vector<int32_t> v(static_cast<size_t>(in.range(0, 10)));
         for (int32_t& x : v) x = in.take<int32_t>();
         if (!v.empty()) tags.push_back(intsTag(name, v));
     }
-    for (const char* packet : {"com.tavro.camera.gyro.value.gyrotoeis", "com.tavro.camera.ois.value.oistoeis"}) {
+    for (const char* packet : {"com.tavro.camera.gyro.value.gyrotoeis", "com.tavro.camera.ois.value.oistoeis",
+                               "com.tavro.af.dac.value"}) {
         if (!in.flag()) continue;
         std::string bytes = in.text(255);
         bytes.resize(static_cast<size_t>(in.range(0, 3000)), '\0');
@@ -67,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string json = "{\"com.tavro.diz.params.bokeh\": " + intArray(in, 300) +
                              ", \"com.tavro.diz.bokeh.set.extra.effects\": " + intArray(in, 30) + "}";
     DIZJsonParser::loadJsonString(json);
+    if (in.flag()) DIZJsonParser::setJsonInts("com.tavro.diz.sat.portrait.repair.facecoordinatetype", {1});
 
     const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
     {
@@ -89,6 +93,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((gHanded.masterOisValid | gHanded.slaveOisValid) & ~1) abort();
         for (float h : {gHanded.masterHall[0], gHanded.masterHall[1], gHanded.slaveHall[0], gHanded.slaveHall[1]})
             if (!(h >= -32768.0f && h <= 32767.0f)) abort();
+        // The exported face converter on face records and sizes of any value.
+        paral::BokehMetaData& m = ctx->bokehMetaData;
+        m.faceRoi.faceNum = in.take<uint32_t>();
+        m.faceRoi.fdDimensionW = in.take<int32_t>();
+        m.faceRoi.fdDimensionH = in.take<int32_t>();
+        for (auto& f : m.faceRoi.faces) f = {in.take<uint32_t>(), in.take<uint32_t>(), in.take<uint32_t>(), in.take<uint32_t>(), {}};
+        m.teleDownsize[0] = in.take<int32_t>();
+        m.teleDownsize[1] = in.take<int32_t>();
+        APSRECT frame{0, 0, in.take<uint32_t>(), in.take<uint32_t>()};
+        image_data_t image{};
+        image.width = in.take<int32_t>();
+        image.height = in.take<int32_t>();
+        paral::bokehFillFaceInfoParal(&m, &frame, &image, in.flag(), in.flag() ? 0x8010 : 0x8011, req.get());
+        if (image.meta.face_num < 0 || image.meta.face_num > 10) abort();
         std::free(ctx);
     }
     if (DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count != before) abort();

@@ -13,6 +13,8 @@
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
 #include "bokeh/VimvAridoCapture.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalInputDump.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnits.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 #include "bokeh/v0/bokeh/VimvAridoBlur.h"
@@ -85,6 +87,9 @@ void bokehFreeTracked(void* p) {
 }
 
 namespace {
+
+// The depth unit's tag of its depth-map dump.
+constexpr const char* kDepthDumpTag = "after_calcDepthMap";
 
 int param(AlgoProcessData* r, const char* key, int def) {
     return r->pParamsHolder != nullptr ? r->pParamsHolder->get<int>(key, def) : def;
@@ -257,6 +262,7 @@ int dvAridoCalDepthMap(AlgoProcessData* r) {
     image_data_t& aux = masterMain ? ctx->slaveImage : ctx->masterImage;
     getFaceROI(r, &ctx->bokehMetaData, &main.meta, &aux.meta, std::max(0, i));
     configRefocusParamsParal(ctx, &main.meta);
+    if (isDumpModeParal(p.debugMode)) dumpImageDataToFileParal(ctx->dumpFileName, &main, "master_depth_input");
     DIZ_LOGI(ALGO_BOKEH, "pBokehParam->portraitMode:%d, rotation:%d, nreeEnable: %d, output: %p", p.portraitMode,
              p.rotation, 0, static_cast<void*>(ctx->outputImage.Y));
     const int retention = param(r, "retention_enable", 0);
@@ -293,6 +299,7 @@ int dvAridoCalDepthMap(AlgoProcessData* r) {
              static_cast<double>(gravity[1]), static_cast<double>(gravity[2]));
     if (f.bokehSetGSensorInfo != nullptr) f.bokehSetGSensorInfo(h, gravity[0], gravity[1], gravity[2]);
     if (f.bokehSetCameraExtension != nullptr) f.bokehSetCameraExtension(h, &p.cameraExtension);
+    if (isDumpModeParal(p.debugMode)) dumpInputToFileParal(ctx->dumpFileName, &main, 0, &aux, 0, &ctx->outputImage, &p);
     if (gAIColorSupport == 1) {
         if ((rc = f.bokehSetAIColorEffect(h, retention)) != 0) {
             DIZ_LOGE(ALGO_BOKEH, "failed to do AIColor effect");
@@ -327,6 +334,7 @@ int dvAridoCalDepthMap(AlgoProcessData* r) {
             const int segRc = bokehDepthIxoSegProcessParal(&seg);
             if (segRc == 0 && seg.mask != nullptr) {
                 DIZ_LOGI(ALGO_BOKEH, "multisegmask width x height:[%d, %d]", seg.mask->width, seg.mask->height);
+                if (isDumpModeParal(p.debugMode)) dumpMultisegmaskToFileParal(ctx->dumpFileName, seg.mask);
                 rc = f.bokehCalcDepthMapEx(h, &main, &aux, seg.mask, &p.refocusParam);
                 bokehFreeTracked(seg.mask->Y);
                 seg.mask->Y = nullptr;
@@ -365,6 +373,7 @@ int dvAridoCalDepthMap(AlgoProcessData* r) {
         DIZ_LOGE(ALGO_BOKEH, "failed to get depthmap data");
         return fail(rc);
     }
+    if (isDepthDumpModeParal(p.debugMode)) dumpDepthMapToFileParal(ctx->dumpFileName, &ctx->depthMap, a, b, kDepthDumpTag);
     handOverDepth(ctx, r, main, bypass);
     DIZ_LOGI(ALGO_BOKEH, "X");
     return 0;

@@ -2,14 +2,17 @@
 // saturation, spotlight and the blur under the depth unit's watchdog and abort callback; the
 // blur-edit copy and the gallery spotlight for the request.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "DIZDump.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "bokeh/VimvAridoCapture.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnits.h"
 #include "bokeh/v0/bokeh/VimvAridoProps.h"
@@ -59,6 +62,17 @@ void copyForBlurEdit(Vbokeh* ctx, AlgoProcessData* r) {
     if (r->pRearDepthInfo != nullptr)
         std::memcpy(r->pRearDepthInfo->focusRect, ctx->bokehParam.refocusParam.focus.focus_rect, sizeof(int32_t) * 4);
     camDizBufferUnlock(r->blurEditBuffer);
+}
+
+// The library's status appended to the capture's parameter text, and the output image.
+void dumpStatusAndOutput(Vbokeh* ctx) {
+    bokeh_algostatus_t status{-1, -1, -1};
+    if (ctx->funcs.bokehSetGetExtraParam != nullptr) ctx->funcs.bokehSetGetExtraParam(ctx->pAlgoHandle, 6, &status);
+    char path[256];
+    std::snprintf(path, sizeof(path), "%sbokehdump/%s_idx_w%u_t%u_%s.txt", DIZDump::getDumpPath().c_str(),
+                  ctx->dumpFileName, 0u, 0u, "params");
+    dumpBokehAlgoStatusTxt(path, &status);
+    dumpImageDataToFileParal(ctx->dumpFileName, &ctx->outputImage, "after_dvAridoEffect");
 }
 
 void gallerySpotlight(Vbokeh* ctx, AlgoProcessData* r) {
@@ -175,6 +189,7 @@ int dvAridoDoeffect(AlgoProcessData* r) {
             spot.stride = static_cast<int32_t>(planes.planes[0].rowStride);
             spot.scanline = static_cast<int32_t>(planes.planes[0].scanline);
             spot.Y = static_cast<uint8_t*>(planes.planes[0].data);
+            if (isDumpModeParal(p.debugMode)) dumpSpotlightImgToFileParal(ctx->dumpFileName, &spot);
             const int s = f.bokehSetSpotLightImgs(h, &spot);
             if (s != 0) {
                 DIZ_LOGE(ALGO_BOKEH, "failed to do bokehSetSpotLightImgs");
@@ -185,6 +200,11 @@ int dvAridoDoeffect(AlgoProcessData* r) {
     if (takeRequestDepth(ctx, r->pRearDepthInfo) && r->pParamsHolder != nullptr &&
         r->pParamsHolder->get<bool>("blur_edit_enable", false)) {
         copyForBlurEdit(ctx, r);
+    }
+    const bool dump = isDumpModeParal(p.debugMode);
+    if (dump) {
+        dumpImageDataToFileParal(ctx->dumpFileName, &ctx->masterImage, "before_dvAridoEffect");
+        dumpDepthMapToFileParal(ctx->dumpFileName, &ctx->depthMap, 0, ctx->depthMap.width, "before_dvAridoEffect");
     }
     if (thermal & 0x10) {
         DIZ_LOGI(ALGO_BOKEH, "skip bokehDvAridoEffect");
@@ -200,6 +220,7 @@ int dvAridoDoeffect(AlgoProcessData* r) {
             return leave(e, true);
         }
     }
+    if (dump) dumpStatusAndOutput(ctx);
     if (ctx->funcs.bokehGetSpotLightDataForGallery != nullptr && r->blurEditBuffer != nullptr) gallerySpotlight(ctx, r);
     DIZ_LOGI(ALGO_BOKEH, "bokehDvAridoEffect exit");
     DIZ_LOGI(ALGO_BOKEH, "bokeh proc done, copy output frame");

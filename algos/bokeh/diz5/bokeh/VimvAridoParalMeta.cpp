@@ -12,6 +12,7 @@
 #include "DIZParamsHolder.h"
 #include "bokeh/VimvAridoCapture.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalRecordLog.h"
 
 namespace android {
 namespace paral {
@@ -115,6 +116,7 @@ int bokehInitMetaDataParal(AlgoProcessData* r, BokehMetaData* meta) {
         return -1;
     }
     std::memcpy(&meta->inputMetadata, input, sizeof(meta->inputMetadata));
+    bokehDumpQInputMetadataParal(&meta->inputMetadata);
     const CameraMetadataDIZ& block0 = meta->inputMetadata.cameraMetadata[0];
     const bool first = block0.cameraId == block0.masterCameraId;
     meta->masterMetaIndex = first ? 0 : 1;
@@ -194,6 +196,7 @@ int bokehInitMetaDataParal(AlgoProcessData* r, BokehMetaData* meta) {
             meta->focusRoi.region = {(w - 100) / 2, (h - 100) / 2, (w + 100) / 2, (h + 100) / 2, 0};
         }
     }
+    bokehDumpQFocusRoiInfoParal(&meta->focusRoi);
     int32_t* orientation = static_cast<int32_t*>(nullptr);
     if (r->logicMeta[b] != nullptr) {
         void* o = nullptr;
@@ -294,6 +297,7 @@ void getFaceROI(AlgoProcessData* r, BokehMetaData* meta, image_metadata_t* maste
         }
         return count;
     }();
+    bokehDumpPlatformFaceROIInfoParal(&rec);
     master->face_num = faces;
     aux->face_num = faces;
     const int64_t mw = mb.ifeAppliedCrop.width, mh = mb.ifeAppliedCrop.height;

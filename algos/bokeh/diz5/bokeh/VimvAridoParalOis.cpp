@@ -1,9 +1,17 @@
 // OIS values of the parallel bokeh: the gyroscope and Hall samples nearest to the frame's start
-// of frame, the Hall coefficients by mode, and the record handed to the library.
+// of frame, the Hall coefficients by mode, the record handed to the library, and the samples'
+// text dump in the debug modes.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
+
+#include <system/camera_metadata_tags.h>
 
 #include "DIZCodecs.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
@@ -34,8 +42,22 @@ T at(const uint8_t* p, size_t offset) {
     return v;
 }
 
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using DumpFile = std::unique_ptr<FILE, FileCloser>;
+
+// One camera's Hall headers of the dump.
+struct HallDump {
+    const char* all;   // with the frame index
+    const char* used;
+    int frame;
+};
+
 // The nearest Hall sample of one camera's packet (data of size bytes); false without samples.
-bool hallSample(const uint8_t* data, size_t size, uint64_t target, float* x, float* y, const char* emptyLine) {
+// The samples, the chosen one and the camera's coefficients go to the dump when it is open.
+bool hallSample(const uint8_t* data, size_t size, uint64_t target, float* x, float* y, const char* emptyLine,
+                FILE* dump, const HallDump& text, const ConfigHalCoeff& coeff) {
     uint8_t packet[kOisBytes] = {};
     const size_t copied = std::min(size, kOisBytes);
     std::memcpy(packet, data, copied);
@@ -58,7 +80,66 @@ bool hallSample(const uint8_t* data, size_t size, uint64_t target, float* x, flo
     const uint32_t k = getSimilarSamples(static_cast<uint32_t>(n), ts, target);
     *x = hx[k];
     *y = hy[k];
+    if (dump != nullptr) {
+        std::fprintf(dump, text.all, text.frame);
+        for (int i = 0; i < n; ++i)
+            std::fprintf(dump, "%f, %f, %f \n", static_cast<double>(ts[i]) / 1000000, static_cast<double>(hx[i]),
+                         static_cast<double>(hy[i]));
+        std::fprintf(dump, "%s", text.used);
+        std::fprintf(dump, "%f, %f, %f, %f, %f, %f \n", static_cast<double>(ts[k]) / 1000000, static_cast<double>(*x),
+                     static_cast<double>(*y), static_cast<double>(coeff.xcoeff), static_cast<double>(coeff.ycoeff),
+                     static_cast<double>(coeff.zcoeff));
+    }
     return true;
+}
+
+// The gyroscope sample nearest to the packet's start of frame into gyro; the packet's start of
+// frame (0 without a packet).
+uint64_t gyroSample(const uint8_t* gyro, size_t n, float (&out)[3], FILE* dump, int64_t frameTime) {
+    uint8_t packet[kGyroBytes] = {};
+    const size_t copied = std::min(n, kGyroBytes);
+    std::memcpy(packet, gyro, copied);
+    const int32_t active = at<int32_t>(packet, 0);
+    const uint64_t sof = copied >= 16 ? at<uint64_t>(packet, 8) : 0;
+    const int held = copied >= 16 ? static_cast<int>((copied - 16) / 24) : 0;
+    const int count = std::min({active, kGyroSamples, held});
+    if (count < 1) {
+        DIZ_LOGE(ALGO_BOKEH, "pBokehGyroData->gyro_data.activeNum is %d", count);
+        return sof;
+    }
+    uint64_t ts[kGyroSamples];
+    for (int i = 0; i < count; ++i) ts[i] = at<uint64_t>(packet, 32 + static_cast<size_t>(i) * 24);
+    const uint32_t k = getSimilarSamples(static_cast<uint32_t>(count), ts, sof);
+    const size_t o = 16 + static_cast<size_t>(k) * 24;
+    out[0] = at<float>(packet, o);
+    out[1] = at<float>(packet, o + 4);
+    out[2] = at<float>(packet, o + 8);
+    if (dump != nullptr) {
+        auto line = [&](int i) {
+            const size_t at_ = 16 + static_cast<size_t>(i) * 24;
+            std::fprintf(dump, "%f, %f, %f, %f \n", static_cast<double>(ts[i]) / 1000000,
+                         static_cast<double>(at<float>(packet, at_)), static_cast<double>(at<float>(packet, at_ + 4)),
+                         static_cast<double>(at<float>(packet, at_ + 8)));
+        };
+        std::fprintf(dump, "frame timestamp: %lld, frame_sof: %f \n", static_cast<long long>(frameTime),
+                     static_cast<double>(sof) / 1000000);
+        std::fprintf(dump, "\n[ALL] TimeStamp , RotateX , RotateY , RotateZ \n");
+        for (int i = 0; i < count; ++i) line(i);
+        std::fprintf(dump, "\n[USE] TimeStamp , RotateX , RotateY , RotateZ \n");
+        line(static_cast<int>(k));
+    }
+    return sof;
+}
+
+// "%sbokehdump/%s_gyro.txt" in debug modes 1, 2 and 8; null otherwise or when it cannot be made.
+DumpFile openGyroDump(const Vbokeh* ctx) {
+    const int mode = ctx->bokehParam.debugMode;
+    if (mode != 1 && mode != 2 && mode != 8) return nullptr;
+    char path[512];
+    std::snprintf(path, sizeof(path), "%sbokehdump/%s_gyro.txt", DIZDump::getDumpPath().c_str(), ctx->dumpFileName);
+    DumpFile f(dizfs::fopen(path, "wb+"));
+    if (!f) DIZ_LOGE(ALGO_BOKEH, "file: %s open failed!", path);
+    return f;
 }
 
 }  // namespace
@@ -104,36 +185,30 @@ void bokehSetOISValueParal(Vbokeh* ctx, AlgoProcessData* r, int frameIndex, int 
     if (ctx->pAlgoHandle == nullptr) return;
     BokehOISValue ois{};
     getHalCoeffData(r, ois.masterCoeff, "com.tavro.rear.bokeh.ois");
+    // The host may replace the master's coefficients for the rear 2x portrait with OIS.
+    DIZUtils::isRearBokeh_2X_OIS(r, &ois.masterCoeff.xcoeff, &ois.masterCoeff.ycoeff, &ois.masterCoeff.zcoeff, nullptr);
     getHalCoeffData(r, ois.slaveCoeff, "com.tavro.rear.bokeh.slave.ois");
+    int64_t frameTime = 0;
+    camera_metadata* masterMeta =
+        frameIndex >= 0 && frameIndex < AlgoProcessData::kMaxBuffers ? r->logicMeta[frameIndex] : nullptr;
+    void* stamp = nullptr;
+    size_t n = 0, unit = 0;
+    if (masterMeta != nullptr) DIZMetadata::getMetadata(masterMeta, ANDROID_SENSOR_TIMESTAMP, &stamp, &n, &unit);
+    if (stamp != nullptr && n * unit >= sizeof(frameTime)) std::memcpy(&frameTime, stamp, sizeof(frameTime));
+    else DIZ_LOGE(ALGO_BOKEH, "get timestamp failed");
+    const DumpFile dump = openGyroDump(ctx);
     uint64_t sof = 0;
-    size_t n = 0;
     const auto* gyro = static_cast<const uint8_t*>(bokehGetFrameMetaParal(r, frameIndex, kGyroTag, &n));
-    if (gyro == nullptr) {
-        DIZ_LOGE(ALGO_BOKEH, "get gyro failed");
-    } else {
-        uint8_t packet[kGyroBytes] = {};
-        const size_t copied = std::min(n, kGyroBytes);
-        std::memcpy(packet, gyro, copied);
-        const int32_t active = at<int32_t>(packet, 0);
-        sof = copied >= 16 ? at<uint64_t>(packet, 8) : 0;
-        const int held = copied >= 16 ? static_cast<int>((copied - 16) / 24) : 0;
-        const int count = std::min({active, kGyroSamples, held});
-        if (count < 1) {
-            DIZ_LOGE(ALGO_BOKEH, "pBokehGyroData->gyro_data.activeNum is %d", count);
-        } else {
-            uint64_t ts[kGyroSamples];
-            for (int i = 0; i < count; ++i) ts[i] = at<uint64_t>(packet, 32 + static_cast<size_t>(i) * 24);
-            const size_t o = 16 + static_cast<size_t>(getSimilarSamples(static_cast<uint32_t>(count), ts, sof)) * 24;
-            ois.gyro[0] = at<float>(packet, o);
-            ois.gyro[1] = at<float>(packet, o + 4);
-            ois.gyro[2] = at<float>(packet, o + 8);
-        }
-    }
+    if (gyro == nullptr) DIZ_LOGE(ALGO_BOKEH, "get gyro failed");
+    else sof = gyroSample(gyro, n, ois.gyro, dump.get(), frameTime);
     const auto* master = static_cast<const uint8_t*>(bokehGetFrameMetaParal(r, frameIndex, kOisTag, &n));
+    const HallDump masterText = {"\n[ALL MASTER FrameNum: %d] TimeStamp , Hall_x , Hall_y \n",
+                                 "\n[USE MASTER] TimeStamp , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n",
+                                 frameIndex};
     if (master == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "get OIS failed.");
     } else if (hallSample(master, n, sof, &ois.masterHall[0], &ois.masterHall[1],
-                          "pBokehGyroData->ois_data.activeNum is ")) {
+                          "pBokehGyroData->ois_data.activeNum is ", dump.get(), masterText, ois.masterCoeff)) {
         ois.masterOisValid = 1;
     }
     const bool slaveOff = bokehPropSet("cam.diz.bokeh.dualois.enable") && bokehPropInt("cam.diz.bokeh.dualois.enable", 1) != 1;
@@ -141,13 +216,25 @@ void bokehSetOISValueParal(Vbokeh* ctx, AlgoProcessData* r, int frameIndex, int 
     const auto* slave = !slaveOff && slaveFrameIndex >= 0 && slaveFrameIndex < frames
                             ? static_cast<const uint8_t*>(bokehGetFrameMetaParal(r, slaveFrameIndex, kOisTag, &n))
                             : nullptr;
+    const HallDump slaveText = {"\n[ALL SLAVE FrameNum: %d] TimeStamp , Hall_x , Hall_y \n",
+                                "\n[USE SLAVE] TimeStamp , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n",
+                                slaveFrameIndex};
     if (slave == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "get OIS slave failed.");
     } else if (hallSample(slave, n, sof, &ois.slaveHall[0], &ois.slaveHall[1],
-                          "pBokehGyroData->ois_data_slave.activeNum is ")) {
+                          "pBokehGyroData->ois_data_slave.activeNum is ", dump.get(), slaveText, ois.slaveCoeff)) {
         ois.slaveOisValid = 1;
     }
-    if (bokehGetFrameMetaParal(r, frameIndex, kAfDacTag, &n) == nullptr) DIZ_LOGE(ALGO_BOKEH, "get af dac failed");
+    int32_t dac[3] = {};
+    void* d = nullptr;
+    if (masterMeta != nullptr && r->vendorTagMap != nullptr)
+        DIZMetadata::getMetadata(masterMeta, *r->vendorTagMap, kAfDacTag, &d, &n, &unit);
+    if (d != nullptr) std::memcpy(dac, d, std::min(n * unit, sizeof(dac)));  // at most the entry's bytes
+    else DIZ_LOGE(ALGO_BOKEH, "get af dac failed");
+    if (dump) {
+        std::fprintf(dump.get(), "\nmainAfDac , wideAfDac , teleAfDac \n");
+        std::fprintf(dump.get(), "%d, %d, %d \n", dac[0], dac[1], dac[2]);
+    }
     if (f.bokehSetMultiOISValue != nullptr) {
         const int rc = f.bokehSetMultiOISValue(ctx->pAlgoHandle, &ois);
         if (rc != 0) DIZ_LOGE(ALGO_BOKEH, "bokehSetMultiOISValue failed, rc = %d", rc);

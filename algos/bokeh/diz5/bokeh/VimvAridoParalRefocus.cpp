@@ -150,6 +150,11 @@ bool isOverlapParal(const bokeh_rect_t& a, const bokeh_rect_t& b) { return isOve
 bool isMaxlapParal(const bokeh_rect_t& a, const bokeh_rect_t& b) { return isMaxlap(a, b); }
 bool isNeedResetFocusParal() { return isNeedResetFocus(); }
 
+void configSimulateModeRefocusParamsParal(BokehParam* param) {
+    if (param == nullptr) return;
+    bokehSimulateOverrides(param->refocusParam.light, param->refocusParam.focus.blur_intensity, true);
+}
+
 bool isNightSceneTypeParal(char* sensorName, int iso, float lux) {
     const void* v = nullptr;
     size_t n = 0;

@@ -28,6 +28,9 @@ bool isNightSceneTypeParal(char* sensorName, int iso, float lux);
 DIZ_EXPORT bool isOverlapParal(const bokeh_rect_t& a, const bokeh_rect_t& b);
 DIZ_EXPORT bool isMaxlapParal(const bokeh_rect_t& a, const bokeh_rect_t& b);
 DIZ_EXPORT bool isNeedResetFocusParal();
+// The debug overrides of a simulation run (light-spot words and blur intensity from the debug
+// properties; a property at its sentinel leaves the field).
+DIZ_EXPORT void configSimulateModeRefocusParamsParal(BokehParam* param);
 // The three extra-effect switches to the instance (when it takes them) and into the request's
 // rear-depth record.
 void bokehSendExtraEffects(Vbokeh* ctx, AlgoProcessData* request);

@@ -86,6 +86,18 @@ bool bokehPropSet(const char* name) {
     return g_PropEnableFlag && property_get(name, value, "") > 0;
 }
 
+void bokehPropOverride(const char* name, int ignored, int32_t* field) {
+    if (!bokehPropSet(name)) return;
+    const int v = bokehPropInt(name, ignored);
+    if (v != ignored) *field = v;
+}
+
+void bokehPropOverride(const char* name, float ignored, float* field) {
+    if (!bokehPropSet(name)) return;
+    const float v = bokehPropFloat(name, ignored);
+    if (v != ignored) *field = v;
+}
+
 int getDIZCalibdataPath(char* path) {
     const int readable = dizfs::access(kDeviceCalib, R_OK);
     const char* chosen = readable == 0 ? kDeviceCalib : kModuleCalib;

@@ -45,18 +45,6 @@ int32_t truncTo(double v) {
     return static_cast<int32_t>(std::clamp(v, -kLimit, kLimit));
 }
 
-// A set property other than the ignored value replaces the field.
-void propOverride(const char* name, int ignored, int32_t* field) {
-    if (!bokehPropSet(name)) return;
-    const int v = bokehPropInt(name, ignored);
-    if (v != ignored) *field = v;
-}
-void propOverride(const char* name, float ignored, float* field) {
-    if (!bokehPropSet(name)) return;
-    const float v = bokehPropFloat(name, ignored);
-    if (v != ignored) *field = v;
-}
-
 }  // namespace
 
 void bokehSetupParameters(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta) {
@@ -229,14 +217,7 @@ void configRefocusParams(Vbokeh* ctx, BokehMetaData* meta) {
 // Property overrides of the parameters a dump loaded.
 void configSimulateModeRefocusParams(BokehParam* param) {
     if (param == nullptr) return;
-    BokehLightParam& light = param->light;
-    propOverride("persist.camera.bokeh.lightSpot", -1, &light.light_spot_strength);
-    propOverride("persist.camera.bokeh.tlightSpot", -1, &light.trigger_light_spot_bright);
-    propOverride("persist.camera.bokeh.saturation", -1.0f, &light.lightSpotSaturation);
-    propOverride("persist.camera.bokeh.curveVal", 2.0f, &light.curve_val);
-    propOverride("persist.camera.bokeh.spotAmount", 150, &light.spotSharpenAmount);
-    propOverride("persist.camera.bokeh.spotRadius", 1, &light.spotSharpenRadius);
-    propOverride("persist.camera.bokeh.blur_img", -1, &param->refocusParam.blur_intensity);
+    bokehSimulateOverrides(param->light, param->refocusParam.blur_intensity, false);
 }
 
 }  // namespace android
