@@ -1,5 +1,6 @@
-// quorvel-sim's wrapper step on the detail and raw rows: a raw frame through raw-to-YUV (row 22)
-// and a raw burst through quad raw super resolution (row 57), on a device root of the test's own.
+// quorvel-sim's wrapper step on the detail and raw rows: a raw frame through raw-to-YUV (row 22),
+// its conversion calls against the host's journal, and a raw burst through quad raw super
+// resolution (row 57), on a device root of the test's own.
 #include <string>
 
 #include "sim_harness.h"
@@ -39,6 +40,57 @@ TEST_F(DetailSim, RawFrameBecomesYuvThroughRawToYuv) {
     EXPECT_EQ(num(at(calls, 2), "processTimeEstimate"), 50);
     EXPECT_EQ(num(get(w, "slot0_before"), "format"), 32);
     EXPECT_EQ(num(get(w, "slot0_after"), "format"), 17);
+}
+
+// The conversion calls of the long-exposure, plain and DNG roads and the Bayer pattern left for
+// the DNG writer, as the host's journal and the request's parameters show them.
+TEST_F(DetailSim, RawToYuvRowsAgainstTheHostJournal) {
+    struct Case {
+        const char* name;
+        int captureMode;
+        int frames;
+        const char* params;
+        int pattern;  // tuning value of the sensor's Bayer pattern
+        const char* journal;
+        const char* stored;  // "dng_bayer_pattern_type"
+    };
+    const Case cases[] = {
+        {"long exposure: the rectangle times the QCFA factor", 22, 2, R"("host_long_exposure_crop_region": "[10, 20, 20, 15]")",
+         1, "b2yProcess(slot=0, meta=0, third=0, flag=0, crop=20,40,40,30, frames=2) -> 0", ""},
+        {"plain: the whole frame, one frame", 5, 2, R"("host_long_exposure_crop_region": "[10, 20, 20, 15]")", 1,
+         "b2yProcess(slot=0, meta=0, third=0, flag=0, crop=none, frames=1) -> 0", ""},
+        {"DNG: the zoom crop, pattern 1 stored as 3", 5, 1,
+         R"("dng_fd": "7", "output_width": "32", "output_height": "24", "host_crop_region": "[0, 0, 128, 96]")", 1,
+         "b2yProcess(slot=0, meta=0, third=0, flag=0, crop=0,0,128,96, frames=1) -> 0", "3"},
+        {"DNG: pattern 4 not in the table, nothing stored", 5, 1,
+         R"("dng_fd": "7", "output_width": "32", "output_height": "24", "host_crop_region": "[0, 0, 128, 96]")", 4,
+         "b2yProcess(slot=0, meta=0, third=0, flag=0, crop=0,0,128,96, frames=1) -> 0", ""},
+    };
+    const fs::path root = linkedDeviceRoot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(dir_ / "p.json", R"({"sensors": {"imx_r2y": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": )" +
+                                       std::to_string(c.pattern) + "}}}");
+        std::string frames;
+        for (int i = 0; i < c.frames; ++i)
+            frames += std::string(i ? ", " : "") +
+                      R"({"generate": {"format": "RAW16", "width": 128, "height": 96, "seed": )" + std::to_string(i) + "}}";
+        const Json r = runOk(R"({"device_root": ")" + root.string() + R"(", "json_params": ")" + (dir_ / "p.json").string() +
+                             R"(", "capture_mode": )" + std::to_string(c.captureMode) +
+                             R"(, "params": {"host_qcfa_factor": "[2]", )" + c.params +
+                             R"(}, "metadata": [{"tag": "com.tavro.SensorName", "type": "byte", "values": [105, 109, 120, 95, 114, 50, 121, 0]},)"
+                             R"( {"tag": "com.tavro.diz.sat.snapshot.master.pipeline", "type": "int32", "values": [1]}],)"
+                             R"( "frames": [)" + frames +
+                             R"(], "steps": [], "wrapper": {"algo": 22, "calls": ["process"], "read_params": ["dng_bayer_pattern_type"]}})");
+        json_object* w = get(r.get(), "wrapper");
+        ASSERT_NE(w, nullptr);
+        json_object* journal = get(w, "b2y_journal");
+        ASSERT_NE(journal, nullptr);
+        ASSERT_EQ(json_object_array_length(journal), 1u);
+        EXPECT_STREQ(json_object_get_string(at(journal, 0)), c.journal);
+        EXPECT_EQ(str(get(w, "params"), "dng_bayer_pattern_type"), c.stored);
+        EXPECT_EQ(num(get(w, "slot0_after"), "format"), 17);
+    }
 }
 
 TEST_F(DetailSim, RawBurstBecomesOneP010FrameThroughQuadRawSuperResolution) {

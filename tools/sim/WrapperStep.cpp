@@ -5,6 +5,8 @@
 #include <fstream>
 #include <vector>
 
+#include "DIZHostPasses.h"
+#include "DIZParamsHolder.h"
 #include "HostBuffers.h"
 #include "HybridRawRoad.h"
 #include "Library.h"
@@ -74,7 +76,7 @@ bool findWrapperRecord(const Library& lib, int algo, AlgoWrapper* out) {
 void parseWrapperStep(json_object* v, WrapperSpec* spec) {
     const std::string where = "wrapper";
     expectType(v, json_type_object, where);
-    checkKeys(v, {"algo", "calls", "journals", "process_params"}, where);
+    checkKeys(v, {"algo", "calls", "journals", "process_params", "read_params"}, where);
     json_object* algo = requireField(v, "algo", where);
     if (json_object_get_type(algo) == json_type_int) {
         spec->algo = int(getInt(algo, sub(where, "algo"), 0, DIZ_ALGO_MAX - 1));
@@ -118,6 +120,12 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
             spec->processParams.emplace_back(key, getString(val, sub(sub(where, "process_params"), key)));
         }
     }
+    if (json_object* names = field(v, "read_params")) {
+        expectType(names, json_type_array, sub(where, "read_params"));
+        for (size_t i = 0; i < json_object_array_length(names); ++i)
+            spec->readParams.push_back(
+                getNonEmptyString(json_object_array_get_idx(names, i), idx(sub(where, "read_params"), i)));
+    }
     spec->present = true;
 }
 
@@ -135,6 +143,7 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
     }
     json_object_object_add(o, "slot0_before", slotZero(r));
     prepareHybridRaw(spec.algo, r);
+    android::clearB2yJournal();
     json_object* calls = json_object_new_array();
     for (const std::string& call : spec.calls) {
         json_object* c = json_object_new_object();
@@ -171,6 +180,20 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
         json_object_array_add(crop, json_object_new_int(v));
     json_object_object_add(o, "crop_rect", crop);
     if (!spec.journals.empty()) json_object_object_add(o, "journals", wrapperJournals(spec));
+    const std::vector<std::string> b2y = android::b2yJournal();
+    if (!b2y.empty()) {
+        json_object* lines = json_object_new_array();
+        for (const std::string& l : b2y) json_object_array_add(lines, json_object_new_string(l.c_str()));
+        json_object_object_add(o, "b2y_journal", lines);
+    }
+    if (!spec.readParams.empty()) {
+        json_object* params = json_object_new_object();
+        for (const std::string& key : spec.readParams) {
+            const std::string value = r->pParamsHolder != nullptr ? r->pParamsHolder->getValue(key) : "";
+            json_object_object_add(params, key.c_str(), json_object_new_string(value.c_str()));
+        }
+        json_object_object_add(o, "params", params);
+    }
     if (json_object* h = hybridRawReport(spec.algo, r)) json_object_object_add(o, "hybrid_raw", h);
     return o;
 }

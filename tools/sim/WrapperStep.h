@@ -26,6 +26,8 @@ struct WrapperSpec {
     // Request parameters set just before every "process" call (what the host changed since
     // the register).
     std::vector<std::pair<std::string, std::string>> processParams;
+    // Request parameters the report reads back after the calls (what a step left for later stages).
+    std::vector<std::string> readParams;
     std::string deviceRoot;             // where those journals are (set by the runner)
 };
 
@@ -33,8 +35,10 @@ struct WrapperSpec {
 // without the export or the record.
 bool findWrapperRecord(const Library& lib, int algo, AlgoWrapper* out);
 
-// The scenario's "wrapper" object: {"algo": number or name, "calls": [...]} (calls default to all
-// four, in that order). Throws ScenarioError naming the field.
+// The scenario's "wrapper" object: {"algo": number or name, "calls": [...], "journals": [...],
+// "process_params": {...}, "read_params": [...]} (calls default to all four, in that order). The
+// report carries the host's Bayer-to-YUV journal of the calls ("b2y_journal") when it has lines.
+// Throws ScenarioError naming the field.
 void parseWrapperStep(json_object* value, WrapperSpec* spec);
 // The journals of the stand-ins the spec names, read from its device root now.
 json_object* wrapperJournals(const WrapperSpec& spec);
