@@ -27,6 +27,15 @@ TEST_F(CfrTest, BurstPreRunThenPostRunWritesTheMean) {
     EXPECT_EQ(luma(2, 10, 10), 90);
     EXPECT_EQ(journalCount("alCFR_Instance_Init("), 1);
     EXPECT_TRUE(logged("run Altek CFR Successfully"));
+
+    // A second register replaces the first (its instance closed); a package name that would leave
+    // the data folder gives no working folder.
+    request->pParamsHolder->setValue("package_name", "../../data/x");
+    standin_journal_clear(cfrtest::kLib);
+    ASSERT_EQ(android::doCfrRegisterV1(request.get()), 0);
+    EXPECT_TRUE(journalHas("alCFR_Instance_Set_Working_Path(\"\", 256)"));
+    EXPECT_TRUE(logged("package name ../../data/x refused for the working folder"));
+    EXPECT_EQ(standin_handle_count(cfrtest::kLib), 1);
 }
 
 TEST_F(CfrTest, PreProcessSlotChoiceAndReinit) {
