@@ -13,14 +13,7 @@
 
 struct PlatformFaceROIInfo;
 
-namespace android {
-
-struct CfrLibInfo {
-    int32_t libId;
-    const char* pLibPath;
-    const char* pTuningDir;
-};
-
+// The engine library's own records (C layout, global names as the library declares them).
 // The image as the engine takes it (Run, PreRun, PostRun).
 struct CFRInImgInfo {
     uint32_t m_udFormat;
@@ -48,6 +41,18 @@ struct alCFR_FACE_T {
 };
 DIZ_CHECK_OFFSET(alCFR_FACE_T, m_tFaceInfoWOI, 4);
 DIZ_CHECK_SIZE(alCFR_FACE_T, 84);
+
+namespace android {
+
+using ::alCFR_FACE_T;
+using ::alCFR_WOI_T;
+using ::CFRInImgInfo;
+
+struct CfrLibInfo {
+    int32_t libId;
+    const char* pLibPath;
+    const char* pTuningDir;
+};
 
 using CfrVersionFn = int (*)(char*, int);
 using CfrTuningVersionFn = int (*)(uint32_t*, void*);

@@ -15,9 +15,9 @@ namespace {
 struct Instance {
     unsigned width = 0, height = 0;
     bool zoom = false;
-    StandinCfrWindow window{};
+    alCFR_WOI_T window{};
     std::vector<std::vector<uint8_t>> frames;  // luma rows, then chroma rows, packed
-    StandinCfrImage first{};                   // planes of the burst's first frame
+    CFRInImgInfo first{};                   // planes of the burst's first frame
 };
 
 std::mutex gLock;
@@ -27,19 +27,19 @@ bool wide(uint32_t format) { return format == 0xF09; }
 bool known(uint32_t format) { return format == 0xF00 || format == 0xF01 || format == 0xF09; }
 
 // Bytes of one packed row and the plane's stride in bytes.
-size_t rowBytes(const StandinCfrImage& img, unsigned width) { return size_t(width) * (wide(img.format) ? 2 : 1); }
-size_t strideBytes(const StandinCfrImage& img, int plane) {
+size_t rowBytes(const CFRInImgInfo& img, unsigned width) { return size_t(width) * (wide(img.format) ? 2 : 1); }
+size_t strideBytes(const CFRInImgInfo& img, int plane) {
     return size_t(img.stride[plane]) * (wide(img.format) ? 2 : 1);
 }
 // Chroma as one interleaved plane of height / 2 rows (NV21, P010); planar 4:2:0 keeps luma only.
-bool hasChroma(const StandinCfrImage& img) { return img.format != 0xF00 && img.buf[1] != nullptr; }
+bool hasChroma(const CFRInImgInfo& img) { return img.format != 0xF00 && img.buf[1] != nullptr; }
 
-bool usable(const StandinCfrImage* img, unsigned width, unsigned height) {
+bool usable(const CFRInImgInfo* img, unsigned width, unsigned height) {
     return img != nullptr && known(img->format) && img->buf[0] != nullptr && width > 0 && height > 0 &&
            img->stride[0] >= width && (!hasChroma(*img) || img->stride[1] >= width);
 }
 
-std::vector<uint8_t> pack(const StandinCfrImage& img, unsigned width, unsigned height) {
+std::vector<uint8_t> pack(const CFRInImgInfo& img, unsigned width, unsigned height) {
     const size_t row = rowBytes(img, width);
     std::vector<uint8_t> out;
     for (unsigned y = 0; y < height; ++y) {
@@ -54,7 +54,7 @@ std::vector<uint8_t> pack(const StandinCfrImage& img, unsigned width, unsigned h
     return out;
 }
 
-void unpackMean(const std::vector<std::vector<uint8_t>>& frames, StandinCfrImage& img, unsigned width,
+void unpackMean(const std::vector<std::vector<uint8_t>>& frames, CFRInImgInfo& img, unsigned width,
                 unsigned height) {
     const size_t row = rowBytes(img, width);
     const size_t samples = frames[0].size() / (wide(img.format) ? 2 : 1);
@@ -120,7 +120,7 @@ int behave_alCFR_Instance_Close(void** instance) {
     return 0;
 }
 
-int behave_alCFR_Instance_FaceInfo_Set(void* instance, StandinCfrFaces* faces) {
+int behave_alCFR_Instance_FaceInfo_Set(void* instance, alCFR_FACE_T* faces) {
     (void)instance;
     if (faces == nullptr || faces->count < 0 || faces->count > 10) return -2;
     standin_journal(standin_self(), "faces %d", faces->count);
@@ -130,7 +130,7 @@ int behave_alCFR_Instance_FaceInfo_Set(void* instance, StandinCfrFaces* faces) {
     return 0;
 }
 
-int behave_alCFR_Instance_ZoomInfo_Set(void* instance, StandinCfrWindow window, unsigned int width,
+int behave_alCFR_Instance_ZoomInfo_Set(void* instance, alCFR_WOI_T window, unsigned int width,
                                        unsigned int height) {
     standin_journal(standin_self(), "zoom %u,%u,%u,%u of %ux%u", window.left, window.top, window.width,
                     window.height, width, height);
@@ -142,7 +142,7 @@ int behave_alCFR_Instance_ZoomInfo_Set(void* instance, StandinCfrWindow window, 
     return 0;
 }
 
-int behave_alCFR_Instance_Run(StandinCfrImage* image, void* instance, unsigned int width, unsigned int height,
+int behave_alCFR_Instance_Run(CFRInImgInfo* image, void* instance, unsigned int width, unsigned int height,
                               void* tuning) {
     std::lock_guard<std::mutex> g(gLock);
     Instance* in = find(instance);
@@ -183,7 +183,7 @@ int behave_alCFR_Instance_Run(StandinCfrImage* image, void* instance, unsigned i
     return 0;
 }
 
-int behave_alCFR_Instance_PreRun(StandinCfrImage* image, void* instance, unsigned int width, unsigned int height,
+int behave_alCFR_Instance_PreRun(CFRInImgInfo* image, void* instance, unsigned int width, unsigned int height,
                                  void* tuning) {
     std::lock_guard<std::mutex> g(gLock);
     Instance* in = find(instance);
@@ -196,7 +196,7 @@ int behave_alCFR_Instance_PreRun(StandinCfrImage* image, void* instance, unsigne
     return 0;
 }
 
-int behave_alCFR_Instance_PostRun(StandinCfrImage* image, void* instance, unsigned int width, unsigned int height,
+int behave_alCFR_Instance_PostRun(CFRInImgInfo* image, void* instance, unsigned int width, unsigned int height,
                                   void* tuning) {
     std::lock_guard<std::mutex> g(gLock);
     Instance* in = find(instance);
