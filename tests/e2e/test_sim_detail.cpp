@@ -1,7 +1,9 @@
 // quorvel-sim's wrapper step on the detail and raw rows: a raw frame through raw-to-YUV (row 22),
 // its conversion calls against the host's journal, and a raw burst through quad raw super
 // resolution (row 57), on a device root of the test's own.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "sim_harness.h"
 
@@ -90,6 +92,47 @@ TEST_F(DetailSim, RawToYuvRowsAgainstTheHostJournal) {
         EXPECT_STREQ(json_object_get_string(at(journal, 0)), c.journal);
         EXPECT_EQ(str(get(w, "params"), "dng_bayer_pattern_type"), c.stored);
         EXPECT_EQ(num(get(w, "slot0_after"), "format"), 17);
+    }
+}
+
+// The parallel step (row 92) with base slot 2: its process types, one thread each, on one request.
+TEST_F(DetailSim, ParallelRawToYuvRowsAgainstTheHostJournal) {
+    struct Case {
+        const char* name;
+        const char* enabled;
+        const char* types;
+        std::vector<std::string> journal;  // sorted
+        const char* statuses;
+    };
+    const auto call = [](int slot, bool flag) {
+        const std::string s = std::to_string(slot);
+        return "b2yProcess(slot=" + s + ", meta=" + s + ", third=" + s + ", flag=" + std::to_string(int(flag)) +
+               ", crop=none, frames=1) -> 0";
+    };
+    const Case cases[] = {
+        {"bokeh with MFNR, type 54: the pair", "[2, 74]", "[54]", {call(2, false), call(3, true)}, "[ 0 ]"},
+        {"bokeh without a multi-frame raw step, type 57: slot 2 alone", "[2]", "[57]", {call(2, true)}, "[ 0 ]"},
+        {"master 55 and slave 56 on two threads", "[2, 74]", "[55, 56]", {call(2, false), call(3, true)}, "[ 0, 0 ]"},
+    };
+    const fs::path root = linkedDeviceRoot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json r = runOk(R"({"device_root": ")" + root.string() + R"(", "enabled_algos": )" + c.enabled +
+                             R"(, "params": {"copied_base_frame_index": "2"}, "frames": [)" + rawFrames(4) +
+                             R"(], "steps": [], "wrapper": {"algo": 92, "calls": ["process"], "process_types": )" + c.types +
+                             R"(, "read_params": ["r2y_output_format"]}})");
+        json_object* w = get(r.get(), "wrapper");
+        ASSERT_NE(w, nullptr);
+        json_object* process = at(get(w, "calls"), 0);
+        EXPECT_EQ(num(process, "status"), 0);
+        EXPECT_STREQ(json_object_to_json_string_ext(get(process, "statuses"), JSON_C_TO_STRING_SPACED), c.statuses);
+        json_object* journal = get(w, "b2y_journal");
+        ASSERT_NE(journal, nullptr);
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < json_object_array_length(journal); ++i) lines.push_back(json_object_get_string(at(journal, i)));
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, c.journal);
+        EXPECT_EQ(str(get(w, "params"), "r2y_output_format"), std::string(c.types) == "[57]" ? "0" : "");
     }
 }
 

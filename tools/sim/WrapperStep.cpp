@@ -2,7 +2,11 @@
 
 #include <json-c/json.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "DIZHostPasses.h"
@@ -48,6 +52,25 @@ json_object* wrapperJournals(const WrapperSpec& spec) {
 
 namespace {
 
+// The process entry once per type, all at once, each thread naming its own type; the first
+// failing status (0 when all succeed), every status in *statuses.
+int processByTypes(AlgoEntryFunc fn, const std::vector<int>& types, android::AlgoProcessData* r,
+                   std::vector<int>* statuses) {
+    statuses->assign(types.size(), 0);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < types.size(); ++i)
+        threads.emplace_back([&, i] {
+            if (r->pParamsHolder != nullptr)
+                r->pParamsHolder->setValue("process_type" + std::to_string(long(syscall(SYS_gettid))),
+                                           std::to_string(types[i]));
+            (*statuses)[i] = fn(r);
+        });
+    for (std::thread& t : threads) t.join();
+    for (int s : *statuses)
+        if (s != 0) return s;
+    return 0;
+}
+
 // Slot 0's handle and what the host describes of its buffer.
 json_object* slotZero(const android::AlgoProcessData* r) {
     void* buffer = r->dizInputBuff[0].imageBuffer;
@@ -76,7 +99,7 @@ bool findWrapperRecord(const Library& lib, int algo, AlgoWrapper* out) {
 void parseWrapperStep(json_object* v, WrapperSpec* spec) {
     const std::string where = "wrapper";
     expectType(v, json_type_object, where);
-    checkKeys(v, {"algo", "calls", "journals", "process_params", "read_params"}, where);
+    checkKeys(v, {"algo", "calls", "journals", "process_params", "process_types", "read_params"}, where);
     json_object* algo = requireField(v, "algo", where);
     if (json_object_get_type(algo) == json_type_int) {
         spec->algo = int(getInt(algo, sub(where, "algo"), 0, DIZ_ALGO_MAX - 1));
@@ -120,6 +143,14 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
             spec->processParams.emplace_back(key, getString(val, sub(sub(where, "process_params"), key)));
         }
     }
+    if (json_object* types = field(v, "process_types")) {
+        expectType(types, json_type_array, sub(where, "process_types"));
+        const size_t n = json_object_array_length(types);
+        if (n < 1 || n > 8) fail(sub(where, "process_types"), "1 to 8 process types");
+        for (size_t i = 0; i < n; ++i)
+            spec->processTypes.push_back(
+                int(getInt(json_object_array_get_idx(types, i), idx(sub(where, "process_types"), i), 0, 1000)));
+    }
     if (json_object* names = field(v, "read_params")) {
         expectType(names, json_type_array, sub(where, "read_params"));
         for (size_t i = 0; i < json_object_array_length(names); ++i)
@@ -161,7 +192,15 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
         } else if (fn != nullptr) {
             if (call == "process" && r->pParamsHolder != nullptr)
                 for (const auto& [key, value] : spec.processParams) r->pParamsHolder->setValue(key, value);
-            status = fn(r);
+            if (call == "process" && !spec.processTypes.empty()) {
+                std::vector<int> statuses;
+                status = processByTypes(fn, spec.processTypes, r, &statuses);
+                json_object* list = json_object_new_array();
+                for (int st : statuses) json_object_array_add(list, json_object_new_int(st));
+                json_object_object_add(c, "statuses", list);
+            } else {
+                status = fn(r);
+            }
         } else {
             json_object_object_add(c, "missing", json_object_new_boolean(1));
             lines->push_back("wrapper " + call + ": no function");

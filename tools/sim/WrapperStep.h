@@ -26,6 +26,9 @@ struct WrapperSpec {
     // Request parameters set just before every "process" call (what the host changed since
     // the register).
     std::vector<std::pair<std::string, std::string>> processParams;
+    // Process types of a parallel step: each "process" call then runs once per type, all at once,
+    // each on a thread of its own that sets "process_type<thread id>" to its type first.
+    std::vector<int> processTypes;
     // Request parameters the report reads back after the calls (what a step left for later stages).
     std::vector<std::string> readParams;
     std::string deviceRoot;             // where those journals are (set by the runner)
@@ -36,7 +39,7 @@ struct WrapperSpec {
 bool findWrapperRecord(const Library& lib, int algo, AlgoWrapper* out);
 
 // The scenario's "wrapper" object: {"algo": number or name, "calls": [...], "journals": [...],
-// "process_params": {...}, "read_params": [...]} (calls default to all four, in that order). The
+// "process_params": {...}, "process_types": [...], "read_params": [...]} (calls default to all four, in that order). The
 // report carries the host's Bayer-to-YUV journal of the calls ("b2y_journal") when it has lines.
 // Throws ScenarioError naming the field.
 void parseWrapperStep(json_object* value, WrapperSpec* spec);
