@@ -95,14 +95,19 @@ TEST_F(DetailSim, RawToYuvRowsAgainstTheHostJournal) {
     }
 }
 
-// The parallel step (row 92) with base slot 2: its process types, one thread each, on one request.
+// The parallel step (row 92): its process types, one thread each, on one request; the values it
+// leaves for the later stages.
 TEST_F(DetailSim, ParallelRawToYuvRowsAgainstTheHostJournal) {
     struct Case {
         const char* name;
         const char* enabled;
+        const char* params;  // besides the base slot 2
+        int frames;
+        int width;
         const char* types;
         std::vector<std::string> journal;  // sorted
         const char* statuses;
+        std::vector<std::pair<const char*, const char*>> left;  // parameters read back
     };
     const auto call = [](int slot, bool flag) {
         const std::string s = std::to_string(slot);
@@ -110,29 +115,41 @@ TEST_F(DetailSim, ParallelRawToYuvRowsAgainstTheHostJournal) {
                ", crop=none, frames=1) -> 0";
     };
     const Case cases[] = {
-        {"bokeh with MFNR, type 54: the pair", "[2, 74]", "[54]", {call(2, false), call(3, true)}, "[ 0 ]"},
-        {"bokeh without a multi-frame raw step, type 57: slot 2 alone", "[2]", "[57]", {call(2, true)}, "[ 0 ]"},
-        {"master 55 and slave 56 on two threads", "[2, 74]", "[55, 56]", {call(2, false), call(3, true)}, "[ 0, 0 ]"},
+        {"bokeh with MFNR, type 54: the pair", "[2, 74]", "", 4, 64, "[54]", {call(2, false), call(3, true)}, "[ 0 ]", {}},
+        {"bokeh without a multi-frame raw step, type 57: slot 2 alone", "[2]", "", 4, 64, "[57]", {call(2, true)},
+         "[ 0 ]", {{"r2y_output_format", "0"}}},
+        {"master 55 and slave 56 on two threads", "[2, 74]", "", 4, 64, "[55, 56]", {call(2, false), call(3, true)},
+         "[ 0, 0 ]", {}},
+        {"master 55, 6x fall-back: the crop from the binned raw, remosaic cleared", "[2, 74]",
+         R"(, "portrait_6x_fallback": "1", "raw_remosaic_done": "1", "host_quad_to_binning": "1")", 4, 40, "[55]",
+         {call(2, false)}, "[ 0 ]", {{"b2y_crop_width", "80"}, {"b2y_crop_height", "60"}, {"raw_remosaic_done", "0"}}},
+        {"type 54 of a pre-processing job: nothing converted", "[2, 74]",
+         R"(, "support_pre_processor104354": "1", "pre_proc_job_flag": "1")", 4, 64, "[54]", {}, "[ 0 ]", {}},
     };
     const fs::path root = linkedDeviceRoot();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::string frames, read;
+        for (int i = 0; i < c.frames; ++i)
+            frames += std::string(i ? ", " : "") + R"({"generate": {"format": "RAW16", "width": )" + std::to_string(c.width) +
+                      R"(, "height": )" + std::to_string(c.width * 3 / 4) + R"(, "seed": )" + std::to_string(i) + "}}";
+        for (const auto& [key, value] : c.left) read += std::string(read.empty() ? "" : ", ") + "\"" + key + "\"";
         const Json r = runOk(R"({"device_root": ")" + root.string() + R"(", "enabled_algos": )" + c.enabled +
-                             R"(, "params": {"copied_base_frame_index": "2"}, "frames": [)" + rawFrames(4) +
+                             R"(, "params": {"copied_base_frame_index": "2")" + c.params + R"(}, "frames": [)" + frames +
                              R"(], "steps": [], "wrapper": {"algo": 92, "calls": ["process"], "process_types": )" + c.types +
-                             R"(, "read_params": ["r2y_output_format"]}})");
+                             R"(, "read_params": [)" + (read.empty() ? "\"r2y_output_format\"" : read) + "]}}");
         json_object* w = get(r.get(), "wrapper");
         ASSERT_NE(w, nullptr);
         json_object* process = at(get(w, "calls"), 0);
         EXPECT_EQ(num(process, "status"), 0);
         EXPECT_STREQ(json_object_to_json_string_ext(get(process, "statuses"), JSON_C_TO_STRING_SPACED), c.statuses);
-        json_object* journal = get(w, "b2y_journal");
-        ASSERT_NE(journal, nullptr);
         std::vector<std::string> lines;
-        for (size_t i = 0; i < json_object_array_length(journal); ++i) lines.push_back(json_object_get_string(at(journal, i)));
+        if (json_object* journal = get(w, "b2y_journal"))
+            for (size_t i = 0; i < json_object_array_length(journal); ++i)
+                lines.push_back(json_object_get_string(at(journal, i)));
         std::sort(lines.begin(), lines.end());
         EXPECT_EQ(lines, c.journal);
-        EXPECT_EQ(str(get(w, "params"), "r2y_output_format"), std::string(c.types) == "[57]" ? "0" : "");
+        for (const auto& [key, value] : c.left) EXPECT_EQ(str(get(w, "params"), key), value) << key;
     }
 }
 
