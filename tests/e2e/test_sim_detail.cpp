@@ -153,6 +153,30 @@ TEST_F(DetailSim, ParallelRawToYuvRowsAgainstTheHostJournal) {
     }
 }
 
+// The reference-frame session of row 22: one session for the burst, every frame converted to
+// the reference size in P010 (an ultra HDR capture), the session destroyed once.
+TEST_F(DetailSim, ReferenceRawToYuvSessionAgainstTheHostJournal) {
+    const fs::path root = linkedDeviceRoot();
+    const Json r = runOk(R"({"device_root": ")" + root.string() + R"(", "crop_rect": [4, 2, 60, 44],)"
+                         R"( "params": {"host_ref_buffer_size": "[32, 24]", "capture_feature_type": "64",)"
+                         R"( "buffer_input_width": "4000", "buffer_input_height": "3000", "buffer_input_format": "32",)"
+                         R"( "ultra_hdr_enable": "1"}, "frames": [)" + rawFrames(2) +
+                         R"(], "steps": [], "wrapper": {"algo": 22, "calls": ["ref_pre_process", "ref_process", "ref_unregister"]}})");
+    json_object* w = get(r.get(), "wrapper");
+    ASSERT_NE(w, nullptr);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(num(at(get(w, "calls"), i), "status"), 0) << i;
+    json_object* journal = get(w, "b2y_journal");
+    ASSERT_NE(journal, nullptr);
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < json_object_array_length(journal); ++i) lines.push_back(json_object_get_string(at(journal, i)));
+    EXPECT_EQ(lines, std::vector<std::string>({"b2yCreatorProcessor(in=2000x1500/32, out=32x24/54) -> 0",
+                                               "b2yUpdateMetadata(frame=0)", "b2yUpdateMetadata(frame=1)",
+                                               "b2yProcess(slot=0, meta=0, third=0, flag=0, crop=4,2,56,42, frames=2) -> 0",
+                                               "b2yRefDestroySession -> 0"}));
+    EXPECT_EQ(num(get(w, "slot0_after"), "format"), 54);
+    EXPECT_EQ(num(get(w, "slot0_after"), "width"), 32);
+}
+
 TEST_F(DetailSim, RawBurstBecomesOneP010FrameThroughQuadRawSuperResolution) {
     const fs::path root = linkedDeviceRoot();
     const Json r = runOk(R"({"device_root": ")" + root.string() + R"(", "frames": [)" + rawFrames(5) +
