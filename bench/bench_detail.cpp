@@ -1,7 +1,8 @@
 // Our share of the detail and raw steps at 12 MP: best frame's copy of the chosen frame into
 // frame 0, quad raw super resolution's gathering of its records from metadata and tuning, and
 // CFR's image description with its faces and its crop window from the optical-zoom record,
-// red-eye's ten-bit road (an eight-bit copy corrected and written back) and UPC's run parameters.
+// red-eye's ten-bit road (an eight-bit copy corrected and written back), UPC's run parameters,
+// AI deblur's faces from the frame metadata, AISR's strengths by lux and raw-to-YUV's DNG input crop.
 #include <benchmark/benchmark.h>
 #include <system/camera_metadata.h>
 #include <system/camera_metadata_tags.h>
@@ -17,7 +18,10 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "BenchDeviceRoot.h"
+#include "aideblur/VimoAIDeblur.h"
+#include "aisr/VimoAISR.h"
 #include "cfr/v0/VimoCfr.h"
+#include "raw2yuv/qcom/VimoRtoY.h"
 #include "redeye/VimoRedEye.h"
 #include "upcphoto/VimoUpcPhoto.h"
 #include "picbest/VimoPicBest.h"
@@ -215,5 +219,53 @@ void BM_UpcRunParameters(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UpcRunParameters)->Unit(benchmark::kMicrosecond);
+
+void BM_DeblurFacesFromMetadata(benchmark::State& state) {
+    benchtrace::Leftovers left(state);
+    android::DIZVendorTags::registerTag("com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE);
+    android::DIZVendorTagMap tags;
+    android::DIZVendorTags::fillVendorTagMap(tags);
+    auto request = std::make_unique<android::AlgoProcessData>();
+    request->vendorTagMap = &tags;
+    request->frameNum = 1;
+    camera_metadata* m = allocate_camera_metadata(8, 16000);
+    auto faces = std::make_unique<PlatformFaceROIInfo>();
+    std::memset(faces.get(), 0, sizeof(PlatformFaceROIInfo));
+    faces->faceNum = 7;
+    faces->fdDimensionW = 640;
+    faces->fdDimensionH = 480;
+    for (int f = 0; f < 7; ++f) faces->faces[f] = {uint32_t(40 + 60 * f), 100, 50, 50, {}};
+    android::DIZMetadata::setMetadata(m, tags, "com.tavro.PlatformFaceROIInfoDIZ", faces.get(), int(sizeof(PlatformFaceROIInfo)));
+    request->logicMeta[0] = android::DIZMetadata::copyMetadata(m);
+    free_camera_metadata(m);
+    for (auto _ : state) {
+        android::deblurParam_t param{};
+        benchmark::DoNotOptimize(android::deblurGetMetadata(&param, request.get(), int(kW), int(kH), 0));
+    }
+}
+BENCHMARK(BM_DeblurFacesFromMetadata)->Unit(benchmark::kMicrosecond);
+
+void BM_AisrStrengthsByLux(benchmark::State& state) {
+    std::vector<float> table = {4.0f};  // rows of four: lower lux bound, three strengths
+    for (int row = 0; row < 8; ++row)
+        for (float v : {float(row * 100), 0.2f, 0.4f, 0.6f}) table.push_back(v);
+    table.push_back(800.0f);
+    float lux = 0;
+    for (auto _ : state) {
+        float strengths[3];
+        benchmark::DoNotOptimize(android::aisr::pickStrengths(table.data(), table.size(), lux, strengths));
+        lux = lux > 900 ? 0 : lux + 37;
+    }
+}
+BENCHMARK(BM_AisrStrengthsByLux);
+
+void BM_RtoyDngInputCrop(benchmark::State& state) {
+    APSRECT k{2, 2, 8000, 6000};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(android::rtoy::inputCrop(k, 2, kW, kH));
+        k.left ^= 1;
+    }
+}
+BENCHMARK(BM_RtoyDngInputCrop);
 
 }  // namespace
