@@ -9,12 +9,18 @@
 #include "DIZParamsHolder.h"
 #include "DIZStepInputs.h"
 #include "cfr/v0/VimoCfr.h"
+#include "dizcommon/DIZSaturate.h"
 
 namespace android {
 
 namespace {
 
 namespace oz = opticalzoom;
+
+// Float results are truncated toward zero, held to 32 bits; integer window sums wrap as 32-bit
+// values instead of overflowing.
+int32_t sat(double v) { return dizcommon::saturatedInt32(v); }
+int32_t wrap(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
 
 struct Meta {
     camera_metadata* meta;
@@ -99,22 +105,23 @@ const uint8_t* chooseRecord(AlgoProcessData* data) {
 struct Geometry {
     float W, H, dW, dH, aw, ah, sx, sy, xOff, yOff;
     int32_t hShift, vShift;
+    uint32_t awU, ahU;  // the active array as given
 };
 
 void pipelineFormula(vd_cfr_param_t* p, const Geometry& g, const Region& r) {
-    p->left = int32_t(g.xOff + g.sx * float(r.l));
-    p->top = int32_t(g.yOff + g.sy * float(r.t));
-    p->right = int32_t(g.sx * float(r.w) + float(p->left));
-    p->bottom = int32_t(g.sy * float(r.h) + float(p->top));
+    p->left = sat(g.xOff + g.sx * float(r.l));
+    p->top = sat(g.yOff + g.sy * float(r.t));
+    p->right = sat(g.sx * float(r.w) + float(p->left));
+    p->bottom = sat(g.sy * float(r.h) + float(p->top));
 }
 
 void inSensorFormula(vd_cfr_param_t* p, const Geometry& g, const Region& r) {
     const float s2x = float(double(2 * g.W) / double(g.aw));
     const float s2y = float(double(2 * g.H) / double(g.ah));
-    p->left = int32_t((double(r.l) - double(uint32_t(g.aw) / 4) + double(g.hShift)) * double(s2x));
-    p->top = int32_t((double(r.t) - double(uint32_t(g.ah) / 4) + double(g.vShift)) * double(s2y));
-    p->right = int32_t(s2x * float(r.w) + float(p->left));
-    p->bottom = int32_t(s2y * float(r.h) + float(p->top));
+    p->left = sat((double(r.l) - double(g.awU / 4) + double(g.hShift)) * double(s2x));
+    p->top = sat((double(r.t) - double(g.ahU / 4) + double(g.vShift)) * double(s2y));
+    p->right = sat(s2x * float(r.w) + float(p->left));
+    p->bottom = sat(s2y * float(r.h) + float(p->top));
 }
 
 // A zero divisor leaves no window and zoom 1.
@@ -149,17 +156,17 @@ void cameraThree(vd_cfr_param_t* p, AlgoProcessData* data, const Geometry& g, co
         return;
     }
     const float a = float(x[0]), b = float(x[1]);
-    p->left = int32_t(g.xOff / a + (a - 1) / (2 * a) * g.sx * float(s.w) + g.sx * float(s.l));
-    p->top = int32_t(g.yOff / b + (b - 1) / (2 * b) * g.sy * float(s.h) + g.sy * float(s.t));
-    const int32_t cropW = int32_t(g.sx * float(s.w) / a), cropH = int32_t(g.sy * float(s.h) / b);
-    p->right = p->left + cropW;
-    p->bottom = p->top + cropH;
+    p->left = sat(g.xOff / a + (a - 1) / (2 * a) * g.sx * float(s.w) + g.sx * float(s.l));
+    p->top = sat(g.yOff / b + (b - 1) / (2 * b) * g.sy * float(s.h) + g.sy * float(s.t));
+    const int32_t cropW = sat(g.sx * float(s.w) / a), cropH = sat(g.sy * float(s.h) / b);
+    p->right = wrap(int64_t(p->left) + cropW);
+    p->bottom = wrap(int64_t(p->top) + cropH);
     if (m > 0) {
-        const int32_t newW = int32_t(m * float(cropW)), newH = int32_t(m * float(cropH));
-        p->left -= (newW - cropW) / 2;
-        p->top -= (newH - cropH) / 2;
-        p->right = p->left + newW;
-        p->bottom = p->top + newH;
+        const int32_t newW = sat(m * float(cropW)), newH = sat(m * float(cropH));
+        p->left = wrap(p->left - (int64_t(newW) - cropW) / 2);
+        p->top = wrap(p->top - (int64_t(newH) - cropH) / 2);
+        p->right = wrap(int64_t(p->left) + newW);
+        p->bottom = wrap(int64_t(p->top) + newH);
     }
     p->zoomRatio = g.aw / float(s.w) * a;
 }
@@ -194,6 +201,8 @@ void cropFromRecord(vd_cfr_param_t* p, AlgoProcessData* data, const uint8_t* rec
         }
         g.aw = float(aw);
         g.ah = float(ah);
+        g.awU = aw;
+        g.ahU = ah;
         g.sx = g.W / g.aw;
         g.sy = g.H / g.ah;
         g.xOff = float(dW) * float(g.hShift) / g.aw;
@@ -247,27 +256,29 @@ void cropWithoutRecord(vd_cfr_param_t* p, const Meta& m0, uint32_t aw, uint32_t 
     auto scaled = [](uint32_t size, int32_t v, uint32_t a) { return a == 0 ? 0u : size * uint32_t(v) / a; };
     p->left = int32_t(scaled(W, crop[0], aw));
     p->top = int32_t(scaled(H, crop[1], ah));
-    p->right = int32_t(scaled(W, crop[2], aw)) + p->left;
-    p->bottom = int32_t(scaled(H, crop[3], ah)) + p->top;
+    p->right = wrap(int64_t(scaled(W, crop[2], aw)) + p->left);
+    p->bottom = wrap(int64_t(scaled(H, crop[3], ah)) + p->top);
     size_t n = 0;
     const int32_t* x = stepinput::jsonInts("com.tavro.diz.inSensorZoom.Xin1", &n);
     if (x != nullptr && n >= 4) {
         if (inSensor) {
-            p->left = p->left * x[0] - x[2];
-            p->right = p->right * x[0] - x[2];
-            p->top = p->top * x[1] - x[3];
-            p->bottom = p->bottom * x[1] - x[3];
+            p->left = wrap(int64_t(p->left) * x[0] - x[2]);
+            p->right = wrap(int64_t(p->right) * x[0] - x[2]);
+            p->top = wrap(int64_t(p->top) * x[1] - x[3]);
+            p->bottom = wrap(int64_t(p->bottom) * x[1] - x[3]);
         }
     } else if (cfr0::izoomCropRegion() && inSensor) {
         DIZ_LOGI(ALGO_CFR, "reset insensor zoom crop region");
-        const int32_t hw = (p->right - p->left) / 2, hh = (p->bottom - p->top) / 2;
-        p->left -= hw;
-        p->right += hw;
-        p->top -= hh;
-        p->bottom += hh;
+        const int64_t hw = (int64_t(p->right) - p->left) / 2, hh = (int64_t(p->bottom) - p->top) / 2;
+        p->left = wrap(p->left - hw);
+        p->right = wrap(p->right + hw);
+        p->top = wrap(p->top - hh);
+        p->bottom = wrap(p->bottom + hh);
     }
-    if (p->right == p->left) noWindow(p);
-    else p->zoomRatio = float(W) / float(p->right - p->left);
+    if (p->right == p->left)
+        noWindow(p);
+    else
+        p->zoomRatio = float(W) / float(int64_t(p->right) - p->left);
     DIZ_LOGI(ALGO_CFR, "crop region: left_%d, top_%d, right_%d, bottom_%d", p->left, p->top, p->right, p->bottom);
     DIZ_LOGI(ALGO_CFR, "com.tavro.zoom.ratio %f, preview_iso:%d", double(p->zoomRatio), p->preview_iso);
 }
@@ -300,9 +311,9 @@ void getAlgoMetaData(vd_cfr_param_t* p, void* request, const DizBufferPlanes& pl
     const Meta m0{data->logicMeta[0], data->vendorTagMap};
     size_t n = 0, size = 0;
     if (const void* mask = m0.find("com.tavro.diz.sat.snapshot.sensors.mask", &n, &size); mask != nullptr && size == 4) {
-        int32_t sensors = 0;
+        int64_t sensors = 0;
         for (size_t i = 0; i < n; ++i) sensors += static_cast<const int32_t*>(mask)[i];
-        if (sensors != 0) p->captureCount /= sensors;
+        if (sensors != 0) p->captureCount = int32_t(p->captureCount / sensors);
     } else {
         DIZ_LOGE(ALGO_CFR, "GetMetaData 'com.tavro.diz.sat.snapshot.sensors.mask' failed");
     }
@@ -319,7 +330,7 @@ void getAlgoMetaData(vd_cfr_param_t* p, void* request, const DizBufferPlanes& pl
     const float thresholdDark = float(double(cfr0::superPhotoParams()[4]) / 100);
     p->preview_iso = 100;
     if (p->aec_short_gain > thresholdShort && p->dark_boost_gain > thresholdDark)
-        p->preview_iso = int32_t(double(p->dark_boost_gain * (p->aec_short_gain * p->adrc_gain) * 100.0f) + 0.5);
+        p->preview_iso = sat(double(p->dark_boost_gain * (p->aec_short_gain * p->adrc_gain) * 100.0f) + 0.5);
     if (!m0.integer("com.qti.stats_control.aec_face_num", p->facecount))
         DIZ_LOGE(ALGO_LAO, "GetMetaData 'com.qti.stats_control.aec_face_num' failed");
     if (!m0.integer("com.tavro.IZOOMsnapshot", p->IZOOMsnapshot))

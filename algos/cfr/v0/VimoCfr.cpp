@@ -106,7 +106,8 @@ void setZoom(VcfrEngine* e, AlgoProcessData* data, const DizBufferPlanes& planes
     vd_cfr_param_t meta;
     std::memset(&meta, 0, sizeof(meta));
     getAlgoMetaData(&meta, data, planes);
-    int32_t left = meta.left, top = meta.top, width = meta.right - meta.left, height = meta.bottom - meta.top;
+    int32_t left = meta.left, top = meta.top;
+    int32_t width = int32_t(uint32_t(meta.right) - uint32_t(meta.left)), height = int32_t(uint32_t(meta.bottom) - uint32_t(meta.top));
     DIZ_LOGI(ALGO_CFR, "set zoom info with crop region (%d, %d, %d, %d)", left, top, width, height);
     const void* v = nullptr;
     size_t n = 0;
