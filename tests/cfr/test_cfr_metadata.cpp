@@ -136,4 +136,20 @@ TEST_F(CfrMetaTest, CountsAndGains) {
     }
 }
 
+// Values past 32 bits wrap or saturate instead of overflowing (the sanitizers watch the build).
+TEST_F(CfrMetaTest, ExtremeValuesStayDefined) {
+    DIZJsonParser::loadJsonString(R"({"global": {"com.tavro.diz.inSensorZoom.Xin1": [2147483647, 1, 0, 0]}})");
+    burst({50});
+    cropRegion(0, 0, 8000, 6000);
+    integer("com.mediatek.control.capture.inSensorZoom.mode", {1});
+    integer("com.tavro.diz.sat.snapshot.sensors.mask", {2147483647, 2147483647});
+    real("com.qti.stats_control.aec_short_gain", 3e30f);
+    real("com.qti.stats_control.dark_boost_gain", 3e30f);
+    real("com.qti.stats_control.drc_gain", 3e30f);
+    const android::vd_cfr_param_t p = run(8);
+    EXPECT_EQ(window(p), std::vector<int32_t>({0, 0, -4000, 3000}));  // 4000 x (2^31 - 1), as 32 bits
+    EXPECT_EQ(p.captureCount, 0);
+    EXPECT_EQ(p.preview_iso, 2147483647);
+}
+
 }  // namespace
