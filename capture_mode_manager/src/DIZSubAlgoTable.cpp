@@ -19,6 +19,7 @@
 #include "WaterMarkProcess.h"
 #include "glue/DIZGlueEntries.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnits.h"
+#include "cfr/v1/VimoCfrV1.h"
 #include "placeholders/all.h"
 #include "raw2yuv/qcom/VimoRtoY.h"
 

@@ -2,12 +2,17 @@
 
 #include <json-c/json.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "DIZHostPasses.h"
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
 #include "HostBuffers.h"
 #include "HybridRawRoad.h"
 #include "Library.h"
@@ -29,10 +34,11 @@ const std::vector<std::string>& knownCalls() {
 }
 
 // Calls a scenario may name beyond the default four: the model-switch check, the context
-// entries and cancel.
+// entries, cancel and the reference-frame entries.
 bool extraCall(const std::string& call) {
     return call == "check_switch_model" || call == "context_init" || call == "cancel" || call == "context_uninit" ||
-           call == "release_resource";
+           call == "release_resource" || call == "ref_pre_process" || call == "ref_process" ||
+           call == "ref_unregister";
 }
 
 }  // namespace
@@ -49,6 +55,25 @@ json_object* wrapperJournals(const WrapperSpec& spec) {
 }
 
 namespace {
+
+// The process entry once per type, all at once, each thread naming its own type; the first
+// failing status (0 when all succeed), every status in *statuses.
+int processByTypes(AlgoEntryFunc fn, const std::vector<int>& types, android::AlgoProcessData* r,
+                   std::vector<int>* statuses) {
+    statuses->assign(types.size(), 0);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < types.size(); ++i)
+        threads.emplace_back([&, i] {
+            if (r->pParamsHolder != nullptr)
+                r->pParamsHolder->setValue("process_type" + std::to_string(long(syscall(SYS_gettid))),
+                                           std::to_string(types[i]));
+            (*statuses)[i] = fn(r);
+        });
+    for (std::thread& t : threads) t.join();
+    for (int s : *statuses)
+        if (s != 0) return s;
+    return 0;
+}
 
 // Slot 0's handle and what the host describes of its buffer.
 json_object* slotZero(const android::AlgoProcessData* r) {
@@ -87,7 +112,8 @@ bool findWrapperRecord(const Library& lib, int algo, AlgoWrapper* out) {
 void parseWrapperStep(json_object* v, WrapperSpec* spec) {
     const std::string where = "wrapper";
     expectType(v, json_type_object, where);
-    checkKeys(v, {"algo", "calls", "journals", "process_params", "debug_properties"}, where);
+    checkKeys(v, {"algo", "calls", "journals", "process_params", "debug_properties", "process_types", "read_params"},
+              where);
     json_object* algo = requireField(v, "algo", where);
     if (json_object_get_type(algo) == json_type_int) {
         spec->algo = int(getInt(algo, sub(where, "algo"), 0, DIZ_ALGO_MAX - 1));
@@ -124,7 +150,7 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
             if (!known)
                 fail(w, "unknown call \"" + call +
                             "\" (known: register, process, get_info, unregister, check_switch_model, context_init, "
-                            "cancel, context_uninit, release_resource)");
+                            "cancel, context_uninit, release_resource, ref_pre_process, ref_process, ref_unregister)");
             spec->calls.push_back(call);
             spec->setups.push_back(setup);
         }
@@ -139,6 +165,20 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
     }
     if (json_object* params = field(v, "process_params")) parseParams(params, sub(where, "process_params"), &spec->processParams);
     if (json_object* d = field(v, "debug_properties")) spec->debugProperties = getBool(d, sub(where, "debug_properties")) ? 1 : 0;
+    if (json_object* types = field(v, "process_types")) {
+        expectType(types, json_type_array, sub(where, "process_types"));
+        const size_t n = json_object_array_length(types);
+        if (n < 1 || n > 8) fail(sub(where, "process_types"), "1 to 8 process types");
+        for (size_t i = 0; i < n; ++i)
+            spec->processTypes.push_back(
+                int(getInt(json_object_array_get_idx(types, i), idx(sub(where, "process_types"), i), 0, 1000)));
+    }
+    if (json_object* names = field(v, "read_params")) {
+        expectType(names, json_type_array, sub(where, "read_params"));
+        for (size_t i = 0; i < json_object_array_length(names); ++i)
+            spec->readParams.push_back(
+                getNonEmptyString(json_object_array_get_idx(names, i), idx(sub(where, "read_params"), i)));
+    }
     spec->present = true;
 }
 
@@ -157,6 +197,7 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
     json_object_object_add(o, "slot0_before", slotZero(r));
     if (spec.debugProperties >= 0) g_PropEnableFlag = spec.debugProperties != 0;
     prepareHybridRaw(spec.algo, r);
+    android::clearB2yJournal();
     json_object* calls = json_object_new_array();
     for (size_t k = 0; k < spec.calls.size(); ++k) {
         const std::string& call = spec.calls[k];
@@ -168,7 +209,9 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
                            : call == "unregister" ? w->unregister
                            : call == "check_switch_model" ? w->checkSwitchModel : call == "context_init" ? w->contextInit
                            : call == "context_uninit" ? w->contextUnInit : call == "cancel" ? w->cancel
-                           : call == "release_resource" ? w->releaseResource : nullptr;
+                           : call == "release_resource" ? w->releaseResource
+                           : call == "ref_pre_process" ? w->refPreProcess : call == "ref_process" ? w->refProcess
+                           : call == "ref_unregister" ? w->refUnregister : nullptr;
         int status = 0;
         if (call == "process" && r->pParamsHolder != nullptr)
             for (const auto& [key, value] : spec.processParams) r->pParamsHolder->setValue(key, value);
@@ -182,7 +225,15 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
             json_object_object_add(c, "processTimeEstimate", json_object_new_int(info.processTimeEstimate));
             json_object_object_add(c, "runTimeMemSize", json_object_new_int(info.runTimeMemSize));
         } else if (fn != nullptr) {
-            status = fn(r);
+            if (call == "process" && !spec.processTypes.empty()) {
+                std::vector<int> statuses;
+                status = processByTypes(fn, spec.processTypes, r, &statuses);
+                json_object* list = json_object_new_array();
+                for (int st : statuses) json_object_array_add(list, json_object_new_int(st));
+                json_object_object_add(c, "statuses", list);
+            } else {
+                status = fn(r);
+            }
             // Once the algorithm let its per-request resources go, the host's buffer manager ends
             // the locks it took for it.
             if (call == "release_resource")
@@ -208,6 +259,20 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
         json_object_array_add(crop, json_object_new_int(v));
     json_object_object_add(o, "crop_rect", crop);
     if (!spec.journals.empty()) json_object_object_add(o, "journals", wrapperJournals(spec));
+    const std::vector<std::string> b2y = android::b2yJournal();
+    if (!b2y.empty()) {
+        json_object* lines = json_object_new_array();
+        for (const std::string& l : b2y) json_object_array_add(lines, json_object_new_string(l.c_str()));
+        json_object_object_add(o, "b2y_journal", lines);
+    }
+    if (!spec.readParams.empty()) {
+        json_object* params = json_object_new_object();
+        for (const std::string& key : spec.readParams) {
+            const std::string value = r->pParamsHolder != nullptr ? r->pParamsHolder->getValue(key) : "";
+            json_object_object_add(params, key.c_str(), json_object_new_string(value.c_str()));
+        }
+        json_object_object_add(o, "params", params);
+    }
     if (json_object* h = hybridRawReport(spec.algo, r)) json_object_object_add(o, "hybrid_raw", h);
     return o;
 }

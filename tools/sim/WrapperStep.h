@@ -29,13 +29,19 @@ struct WrapperSpec {
     bool present = false;
     int algo = 0;                    // the record's algorithm type
     std::vector<std::string> calls;  // "register", "process", "get_info", "unregister" (default), and
-                                     // "check_switch_model", "context_init", "cancel", "context_uninit"
+                                     // "check_switch_model", "context_init", "cancel", "context_uninit",
+                                     // "release_resource", "ref_pre_process", "ref_process", "ref_unregister"
     std::vector<WrapperCallSetup> setups;  // one per call (empty for a call given by name)
     std::vector<std::string> journals;  // stand-ins whose journals the report carries
     // Request parameters set just before every "process" call (what the host changed since
     // the register).
     std::vector<std::pair<std::string, std::string>> processParams;
     int debugProperties = -1;           // the host's debug-property switch for the calls (-1: left as it is)
+    // Process types of a parallel step: each "process" call then runs once per type, all at once,
+    // each on a thread of its own that sets "process_type<thread id>" to its type first.
+    std::vector<int> processTypes;
+    // Request parameters the report reads back after the calls (what a step left for later stages).
+    std::vector<std::string> readParams;
     std::string deviceRoot;             // where those journals are (set by the runner)
 };
 
@@ -43,8 +49,11 @@ struct WrapperSpec {
 // without the export or the record.
 bool findWrapperRecord(const Library& lib, int algo, AlgoWrapper* out);
 
-// The scenario's "wrapper" object: {"algo": number or name, "calls": [...]} (calls default to all
-// four, in that order; a call is its name or {"call", "params", "fail_hardware_allocation"}).
+// The scenario's "wrapper" object: {"algo": number or name, "calls": [...], "journals": [...],
+// "process_params": {...}, "debug_properties": bool, "process_types": [...], "read_params": [...]}
+// (calls default to all four, in that order; a call is its name or {"call", "params",
+// "fail_hardware_allocation"}). The report carries the host's Bayer-to-YUV journal of the calls
+// ("b2y_journal") when it has lines.
 // Throws ScenarioError naming the field.
 void parseWrapperStep(json_object* value, WrapperSpec* spec);
 // The journals of the stand-ins the spec names, read from its device root now.

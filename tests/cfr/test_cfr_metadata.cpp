@@ -1,0 +1,155 @@
+// The capture metadata of a generation-0 run: the crop window and zoom ratio with and without the
+// optical-zoom record, in-sensor zoom, the frame count per sensor and the preview ISO.
+#include "cfr_fixture.h"
+
+namespace {
+
+using cfrtest::CfrTest;
+namespace oz = android::opticalzoom;
+
+class CfrMetaTest : public CfrTest {
+protected:
+    struct Entry {
+        uint32_t valid, camera, master, aw, ah;
+        uint32_t pipeline[4], snapshot[4];
+    };
+    // 4000 x 3000 image, 8000 x 6000 active array.
+    android::vd_cfr_param_t run(int frames = 1) {
+        request->frameNum = frames;
+        attach();
+        request->staticMetadata = allocate_camera_metadata(4, 64);
+        const int32_t active[4] = {0, 0, activeW, activeH};
+        android::DIZMetadata::setMetadata(request->staticMetadata, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active, 4);
+        DizBufferPlanes planes;
+        planes.width = 4000;
+        planes.height = 3000;
+        android::vd_cfr_param_t p;
+        std::memset(&p, 0, sizeof(p));
+        android::getAlgoMetaData(&p, request.get(), planes);
+        free_camera_metadata(request->staticMetadata);
+        request->staticMetadata = nullptr;
+        return p;
+    }
+    void record(const std::vector<Entry>& entries, int32_t hShift = 0, int32_t vShift = 0) {
+        std::vector<uint8_t> rec(oz::kRecordBytes, 0);
+        std::memcpy(&rec[8], &hShift, 4);
+        std::memcpy(&rec[12], &vShift, 4);
+        for (size_t k = 0; k < entries.size(); ++k) {
+            uint8_t* e = &rec[oz::kEntryBytes * k];
+            const Entry& x = entries[k];
+            std::memcpy(e + oz::kValid, &x.valid, 4);
+            std::memcpy(e + oz::kCameraId, &x.camera, 4);
+            std::memcpy(e + oz::kMasterId, &x.master, 4);
+            std::memcpy(e + oz::kActiveArray, &x.aw, 4);
+            std::memcpy(e + oz::kActiveArray + 4, &x.ah, 4);
+            std::memcpy(e + oz::kPipelineCrop, x.pipeline, 16);
+            std::memcpy(e + oz::kSnapshotCrop, x.snapshot, 16);
+        }
+        android::DIZMetadata::setMetadata(meta, tags, "com.tavro.InputMetadataOpticalZoomDIZ", rec.data(), int(rec.size()));
+    }
+    void integer(const char* tag, std::vector<int32_t> v) {
+        android::DIZMetadata::setMetadata(meta, tags, tag, v.data(), int(v.size()));
+    }
+    void real(const char* tag, float v) { android::DIZMetadata::setMetadata(meta, tags, tag, &v, 1); }
+    static std::vector<int32_t> window(const android::vd_cfr_param_t& p) { return {p.left, p.top, p.right, p.bottom}; }
+    int32_t activeW = 8000, activeH = 6000;
+};
+
+TEST_F(CfrMetaTest, CropWithoutRecord) {
+    struct Case {
+        const char* name;
+        bool inSensor;
+        const char* xin1;
+        int32_t activeW;
+        std::vector<int32_t> window;
+        float zoom;
+    };
+    const Case cases[] = {
+        {"plain", false, nullptr, 8000, {0, 0, 4000, 3000}, 1.0f},
+        {"in-sensor, doubled about the centre", true, nullptr, 8000, {-2000, -1500, 6000, 4500}, 0.5f},
+        {"in-sensor with Xin1", true, "[2, 2, 4000, 3000]", 8000, {-4000, -3000, 4000, 3000}, 0.5f},
+        {"zero active array: no window", false, nullptr, 0, {0, 0, 0, 0}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        if (c.xin1 != nullptr)
+            DIZJsonParser::loadJsonString(std::string(R"({"global": {"com.tavro.diz.inSensorZoom.Xin1": )") + c.xin1 + "}}");
+        burst({50});
+        cropRegion(0, 0, 8000, 6000);
+        if (c.inSensor) integer("com.mediatek.control.capture.inSensorZoom.mode", {1});
+        activeW = c.activeW;
+        const android::vd_cfr_param_t p = run();
+        EXPECT_EQ(window(p), c.window);
+        EXPECT_FLOAT_EQ(p.zoomRatio, c.zoom);
+        EXPECT_EQ(p.masterPipeline, -1);
+        EXPECT_STREQ(p.sensorName, "imx586");
+    }
+}
+
+TEST_F(CfrMetaTest, CropFromRecord) {
+    struct Case {
+        const char* name;
+        std::vector<Entry> entries;
+        std::vector<int32_t> window;
+        float zoom;
+    };
+    const Entry twoOnTwo = {1, 2, 2, 8000, 6000, {800, 600, 4000, 3000}, {0, 0, 8000, 6000}};
+    const Entry zeroOnZero = {1, 0, 0, 8000, 6000, {0, 0, 0, 0}, {2000, 1500, 4000, 3000}};
+    const Entry noRule = {1, 1, 2, 8000, 6000, {800, 600, 4000, 3000}, {0, 0, 8000, 6000}};
+    const Entry threeOnThree = {1, 3, 3, 8000, 6000, {0, 0, 0, 0}, {2000, 1500, 4000, 3000}};
+    const Case cases[] = {
+        {"entry 0 camera 2 on 2: pipeline crop, whatever follows", {twoOnTwo, zeroOnZero}, {400, 300, 2400, 1800}, 2.0f},
+        {"camera 0 on 0: snapshot crop", {noRule, zeroOnZero}, {1000, 750, 3000, 2250}, 2.0f},
+        {"camera 3 on 3, no zoom feature: snapshot crop", {threeOnThree}, {1000, 750, 3000, 2250}, 2.0f},
+        {"no rule matches", {noRule}, {0, 0, 0, 0}, 1.0f},
+        {"zero active array: no window", {{1, 2, 2, 0, 0, {800, 600, 4000, 3000}, {}}}, {0, 0, 0, 0}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        burst({50});
+        record(c.entries);
+        const android::vd_cfr_param_t p = run();
+        EXPECT_EQ(window(p), c.window);
+        EXPECT_FLOAT_EQ(p.zoomRatio, c.zoom);
+    }
+}
+
+TEST_F(CfrMetaTest, CountsAndGains) {
+    struct Case {
+        float dark;
+        int32_t iso;
+    };
+    for (const Case& c : {Case{1.0f, 200}, Case{0.5f, 100}}) {
+        SCOPED_TRACE(c.dark);
+        burst({50});
+        integer("com.tavro.diz.sat.snapshot.sensors.mask", {1, 1});
+        real("com.qti.stats_control.aec_short_gain", 1.0f);
+        real("com.qti.stats_control.dark_boost_gain", c.dark);
+        real("com.qti.stats_control.drc_gain", 2.0f);
+        integer("com.qti.stats_control.aec_face_num", {3});
+        const android::vd_cfr_param_t p = run(8);
+        EXPECT_EQ(p.captureCount, 4);
+        EXPECT_EQ(p.preview_iso, c.iso);
+        EXPECT_EQ(p.facecount, 3);
+        EXPECT_EQ(p.width2, 4000u);
+    }
+}
+
+// Values past 32 bits wrap or saturate instead of overflowing (the sanitizers watch the build).
+TEST_F(CfrMetaTest, ExtremeValuesStayDefined) {
+    DIZJsonParser::loadJsonString(R"({"global": {"com.tavro.diz.inSensorZoom.Xin1": [2147483647, 1, 0, 0]}})");
+    burst({50});
+    cropRegion(0, 0, 8000, 6000);
+    integer("com.mediatek.control.capture.inSensorZoom.mode", {1});
+    integer("com.tavro.diz.sat.snapshot.sensors.mask", {2147483647, 2147483647});
+    real("com.qti.stats_control.aec_short_gain", 3e30f);
+    real("com.qti.stats_control.dark_boost_gain", 3e30f);
+    real("com.qti.stats_control.drc_gain", 3e30f);
+    const android::vd_cfr_param_t p = run(8);
+    EXPECT_EQ(window(p), std::vector<int32_t>({0, 0, -4000, 3000}));  // 4000 x (2^31 - 1), as 32 bits
+    EXPECT_EQ(p.captureCount, 0);
+    EXPECT_EQ(p.preview_iso, 2147483647);
+}
+
+}  // namespace

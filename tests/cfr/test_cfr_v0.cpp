@@ -1,0 +1,292 @@
+// CFR generation 0 and what both generations share: binding, tuning file, register failures,
+// the run on frame 0 with its faces and zoom window, the release flag, the dump and get-info.
+#include <dirent.h>
+
+#include "cfr_fixture.h"
+
+namespace {
+
+using cfrtest::CfrTest;
+
+TEST_F(CfrTest, RegisterFailuresReleaseEverything) {
+    struct Case {
+        const char* name;
+        const char* variant;  // nullptr: the staged library; "" : no library
+        const char* control;
+        int status;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"version query fails", nullptr, R"({"status": {"alCFR_VersionInfo_Get": 5}})", 5,
+         {"Failed to get Altek CFR Lib Version. Error:5 ", "failed to register!! ret:5"}},
+        {"no library", "", nullptr, -1,
+         {"/odm/lib64/libalCFR.so dlopen failed!! dlerror:", "CFRLoadLib fail", "failed to register!! ret:-1"}},
+        {"no run entry", "cfr-norun", nullptr, -1,
+         {"alCFR_Instance_Run failed!! dlerror:", "parse lib:/odm/lib64/libalCFR.so failed!!", "CFRLoadLib fail"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        root.reset();
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+        if (c.variant != nullptr && c.variant[0] == '\0') ::remove(root->lib64("libalCFR.so").c_str());
+        if (c.variant != nullptr && c.variant[0] != '\0') root->useVariant(c.variant, "libalCFR.so");
+        if (c.control != nullptr) root->writeControl(cfrtest::kLib, c.control);
+        burst({50});
+        attach();
+        EXPECT_EQ(android::doCfrRegister(request.get()), c.status);
+        EXPECT_EQ(android::cfr0::statics().engine, nullptr);
+        for (const std::string& l : c.lines) EXPECT_TRUE(logged(l)) << l;
+    }
+    lines.clear();
+    EXPECT_EQ(android::doCfrRegister(nullptr), -1);
+    EXPECT_TRUE(logged("pParam is NULL!"));
+}
+
+TEST_F(CfrTest, OptionalEntriesMayBeMissing) {
+    for (const char* variant : {"cfr-noface", "cfr-nopath"}) {
+        SCOPED_TRACE(variant);
+        root.reset();
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+        tuning("imx586", 64);
+        root->useVariant(variant, "libalCFR.so");
+        burst({0});
+        faces("com.tavro.PlatformFaceROIInfoDIZ", 2, 4, 4, 8, 8, 64, 48);
+        attach();
+        request->pParamsHolder->setValue("package_name", "com.tavro.camera");
+        ASSERT_EQ(android::doCfrRegister(request.get()), 0);
+        EXPECT_EQ(android::doCfrProcess(request.get()), 0);
+        const bool face = std::string(variant) != "cfr-noface";
+        EXPECT_EQ(journalHas("alCFR_Instance_FaceInfo_Set("), face);
+        EXPECT_EQ(journalHas("alCFR_Instance_Set_Working_Path(\"/sdcard/Android/data/com.tavro.camera/cache\", 256)"),
+                  !face);
+        EXPECT_TRUE(logged(face ? "alCFR_Instance_Set_Working_Path Invalid" : "alCFR_Instance_FaceInfo_Set Invalid"));
+        android::doCfrUnregister(nullptr);
+        request.reset();
+    }
+}
+
+TEST_F(CfrTest, TuningFileChoiceAndSize) {
+    struct Case {
+        const char* sensor;
+        size_t own;      // bytes of CFR_<sensor>.bin, 0: none
+        size_t deflt;    // bytes of the default file, 0: none
+        int status;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"imx766", 8128, 0, 0, "/odm/etc/camera/cfr_bin/CFR_imx766.bin"},
+        {"imx766", 8129, 0, -2, "/odm/etc/camera/cfr_bin/CFR_imx766.bin"},
+        {"imx766", 0, 100, 0, "/odm/etc/camera/cfr_bin/CFR_Tavro_QK482_UW_snapshot.bin"},
+        {"", 0, 100, 0, "/odm/etc/camera/cfr_bin/CFR_Tavro_QK482_UW_snapshot.bin"},
+        {"imx766", 0, 0, -1, "/odm/etc/camera/cfr_bin/CFR_Tavro_QK482_UW_snapshot.bin"},
+        {"../../../data/x", 0, 100, 0, "/odm/etc/camera/cfr_bin/CFR_Tavro_QK482_UW_snapshot.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sensor) + " " + std::to_string(c.own));
+        root.reset();
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+        if (c.own != 0) tuning(c.sensor, c.own);
+        if (c.deflt != 0) tuning("", c.deflt, "CFR_Tavro_QK482_UW_snapshot.bin");
+        std::string empty = root->root() + "/odm/etc/camera/cfr_bin/CFR_.bin";
+        android::VcfrEngine engine{};
+        android::cfr::selectLib(&engine);
+        std::strncpy(engine.sensorName, c.sensor, sizeof(engine.sensorName) - 1);
+        lines.clear();
+        EXPECT_EQ(android::cfr::loadTuningFile(&engine), c.status);
+        EXPECT_EQ(engine.pCFRTuningData != nullptr, c.status == 0);
+        if (c.status == -2) EXPECT_TRUE(logged("Error: Altek CFR tuning file size 8129 is greater than allowed size 8128"));
+        if (c.status == -1) EXPECT_TRUE(logged(std::string("Error: Altek CFR tuning file not found. Path:") + c.path));
+        if (c.status == 0) EXPECT_TRUE(logged("Altek CFR tuning file loaded successfully."));
+        if (c.sensor[0] == '\0') EXPECT_TRUE(logged("Altek CFR tuning file Path:/odm/etc/camera/cfr_bin/CFR_.bin"));
+        if (c.sensor[0] == '.') EXPECT_TRUE(logged("sensor name ../../../data/x refused for the tuning path"));
+        if (c.deflt != 0 && c.own == 0) EXPECT_TRUE(logged(std::string("CFR tuning file not found, use default. Path:") + c.path));
+        if (engine.pCFRTuningData != nullptr) DIZMemTrace::Native::free(engine.pCFRTuningData, "test", 0);
+    }
+}
+
+TEST_F(CfrTest, InstanceLivesAcrossCapturesOfOneSizeAndSensor) {
+    burst({0});
+    attach();
+    ASSERT_EQ(android::doCfrRegister(request.get()), 0);
+    EXPECT_FALSE(journalHas("alCFR_Instance_Init("));
+    EXPECT_EQ(android::doCfrProcess(request.get()), 0);
+    // Luma 0, 60, 120, 0, ...: the 3-tap mean inside the whole image.
+    EXPECT_EQ(luma(0, 1, 5), 60);
+    EXPECT_EQ(luma(0, 0, 5), 20);
+    EXPECT_EQ(android::doCfrProcess(request.get()), 0);
+    EXPECT_EQ(journalCount("alCFR_Instance_Init("), 1);
+    EXPECT_EQ(journalCount("run format 0xf01"), 2);
+
+    tuning("imx766", 64);
+    request.reset();
+    burst({0}, 64, 48, "imx766");
+    attach();
+    lines.clear();
+    EXPECT_EQ(android::doCfrProcess(request.get()), 0);
+    EXPECT_EQ(journalCount("alCFR_Instance_Init("), 2);
+    EXPECT_TRUE(logged("Altek CFR tuning file Path:/odm/etc/camera/cfr_bin/CFR_imx766.bin"));
+    EXPECT_TRUE(logged("The CFR Tuning Data Version:7"));
+
+    // A new size re-initialises too; with the release flag every capture does.
+    request.reset();
+    burst({0}, 32, 16, "imx766");
+    attach();
+    android::cfr0::releaseInitResource() = true;
+    EXPECT_EQ(android::doCfrProcess(request.get()), 0);
+    EXPECT_EQ(android::doCfrProcess(request.get()), 0);
+    EXPECT_EQ(journalCount("alCFR_Instance_Init("), 4);
+    EXPECT_EQ(standin_handle_count(cfrtest::kLib), 0);
+}
+
+TEST_F(CfrTest, ProcessFailures) {
+    struct Case {
+        const char* name;
+        bool sensor;
+        const char* control;
+        int status;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no sensor name", false, nullptr, -1, "sensorName is null"},
+        {"init fails", true, R"({"fail_init": -4})", -4, "Error: Failed to initialize Altek CFR. Error:-4 "},
+        {"run fails", true, R"({"fail_process": -6})", -6, "Error: Failed to run Altek CFR. Error:-6 "},
+        {"tuning version fails", true, R"({"status": {"alCFR_TuningData_VersionInfo_Get": 3}})", 3,
+         "Error: Failed to get Tuning data version. Error:3 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        burst({50}, 64, 48, c.sensor ? "imx586" : nullptr);
+        attach();
+        ASSERT_EQ(android::doCfrRegister(request.get()), 0);
+        if (c.control != nullptr) root->writeControl(cfrtest::kLib, c.control);
+        EXPECT_EQ(android::doCfrProcess(request.get()), c.status);
+        EXPECT_TRUE(logged(c.line));
+        EXPECT_TRUE(logged("end! process_time:"));
+        root->removeControl(cfrtest::kLib);
+        android::doCfrUnregister(nullptr);
+        request.reset();
+    }
+    lines.clear();
+    burst({50});
+    attach();
+    EXPECT_EQ(android::doCfrProcess(request.get()), -1);
+    EXPECT_TRUE(logged("ERROR: Altek CFR Engine handle is NULL."));
+    EXPECT_EQ(android::cfrPreProcess(request.get()), -1);  // generation 1 has no engine
+    EXPECT_EQ(luma(0, 0, 0), 50);
+}
+
+TEST_F(CfrTest, FacesHandedToTheEngine) {
+    struct Case {
+        const char* name;
+        bool platform;
+        bool capture;
+        std::vector<std::string> journal;  // empty: no face call
+    };
+    const Case cases[] = {
+        {"twelve platform faces, scaled by 2", true, false, {"faces 10", "face 0 8,20,30,40", "face 9 26,20,30,40"}},
+        {"capture faces replace them unscaled", true, true, {"faces 10", "face 0 104,10,15,20", "face 9 113,10,15,20"}},
+        {"no face tags", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        burst({50}, 64, 48);
+        if (c.platform) faces("com.tavro.PlatformFaceROIInfoDIZ", 12, 4, 10, 15, 20, 32, 24);
+        if (c.capture) faces("com.tavro.diz.capture.HalInputFaceROI", 12, 4, 10, 15, 20, 32, 24);
+        attach();
+        ASSERT_EQ(android::doCfrRegister(request.get()), 0);
+        standin_journal_clear(cfrtest::kLib);
+        EXPECT_EQ(android::doCfrProcess(request.get()), 0);
+        EXPECT_EQ(journalHas("alCFR_Instance_FaceInfo_Set("), !c.journal.empty());
+        for (const std::string& l : c.journal) EXPECT_TRUE(journalHas(l)) << l;
+        android::doCfrUnregister(nullptr);
+        request.reset();
+    }
+}
+
+// The crop window of the capture, halved about the centre for in-sensor zoom modes.
+TEST_F(CfrTest, ZoomWindowForInSensorZoom) {
+    struct Case {
+        int mode;
+        const char* window;
+    };
+    const Case cases[] = {{4, "zoom 1500,1125,1000,750 of 4000x3000"}, {2, "zoom 1000,750,2000,1500 of 4000x3000"}};
+    DIZJsonParser::loadJsonString(R"({"sensors": {"imx586": {"CFR_IZOOM_REGION_SET": 1}}})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        burst({50}, 4000, 3000);
+        cropRegion(2000, 1500, 4000, 3000);
+        attach();
+        request->staticMetadata = allocate_camera_metadata(4, 64);
+        const int32_t active[4] = {0, 0, 8000, 6000};
+        android::DIZMetadata::setMetadata(request->staticMetadata, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active, 4);
+        request->pParamsHolder->setValue("previewdecision_sensor_mode", std::to_string(c.mode));
+        ASSERT_EQ(android::doCfrRegister(request.get()), 0);
+        standin_journal_clear(cfrtest::kLib);
+        EXPECT_EQ(android::doCfrProcess(request.get()), 0);
+        EXPECT_TRUE(journalHas(c.window));
+        free_camera_metadata(request->staticMetadata);
+        request->staticMetadata = nullptr;
+        android::doCfrUnregister(nullptr);
+        request.reset();
+    }
+}
+
+TEST_F(CfrTest, RegisterReadsTheJsonValues) {
+    DIZJsonParser::loadJsonString(R"({"global": {"com.tavro.diz.params.superphoto": [1, 2, 3, 120, 130],
+        "com.tavro.diz.OffIzoomCropRegion": 0, "com.tavro.diz.cfr.release.resource": 1}})");
+    burst({50});
+    attach();
+    ASSERT_EQ(android::doCfrRegister(request.get()), 0);
+    EXPECT_EQ(android::cfr0::superPhotoParams()[3], 120);
+    EXPECT_EQ(android::cfr0::superPhotoParams()[4], 130);
+    EXPECT_EQ(android::cfr0::superPhotoParams()[5], 150);
+    EXPECT_FALSE(android::cfr0::izoomCropRegion());
+    EXPECT_TRUE(android::cfr0::releaseInitResource());
+    EXPECT_TRUE(logged("superphoto diz IzoomCropRegion:0"));
+    EXPECT_TRUE(logged("diz release cfr InitResource:1"));
+}
+
+TEST_F(CfrTest, ParameterDumpOnlyAfterASuccessfulRun) {
+    g_PropEnableFlag = true;
+    property_set("persist.camera.cfr.debug", "1");
+    auto dumps = [&] {
+        int n = 0;
+        if (DIR* d = ::opendir((root->root() + "/data/vendor/camera_dump").c_str())) {
+            while (dirent* e = readdir(d)) n += std::string(e->d_name).find("_cfr_v0_para_output.txt") != std::string::npos;
+            closedir(d);
+        }
+        return n;
+    };
+    mkdirs(root->root() + "/data/vendor/camera_dump");
+    burst({50});
+    faces("com.tavro.PlatformFaceROIInfoDIZ", 1, 4, 10, 15, 20, 64, 48);
+    attach();
+    ASSERT_EQ(android::doCfrRegister(request.get()), 0);
+    root->writeControl(cfrtest::kLib, R"({"fail_process": -6})");
+    EXPECT_EQ(android::doCfrProcess(request.get()), -6);
+    EXPECT_EQ(dumps(), 0);
+    root->removeControl(cfrtest::kLib);
+    EXPECT_EQ(android::doCfrProcess(request.get()), 0);
+    EXPECT_EQ(dumps(), 1);
+    property_set("persist.camera.cfr.debug", "");
+}
+
+TEST_F(CfrTest, GetInfoAndUnregisterWithoutRegister) {
+    EXPECT_EQ(android::doCfrUnregister(nullptr), 0);
+    EXPECT_EQ(android::doCfrUnregisterV1(nullptr), 0);
+    android::AlgoInfoData info;
+    EXPECT_EQ(android::doCfrGetInfo(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 125);
+    EXPECT_EQ(info.runTimeMemSize, 160);
+    android::cfr1::statics().lastProcessUs = 1'999'999;
+    EXPECT_EQ(android::doCfrGetInfoV1(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, (250 + 1999) / 2);
+    EXPECT_EQ(android::doCfrGetInfo(nullptr), 0);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// CFR generation 1: register creates the instance, each pre-process step pre-runs its frame, the
+// process step post-runs the burst (the stand-in writes the mean into the burst's first frame).
+#include "cfr_fixture.h"
+
+namespace {
+
+using cfrtest::CfrTest;
+
+TEST_F(CfrTest, BurstPreRunThenPostRunWritesTheMean) {
+    burst({30, 60, 90});
+    attach();
+    request->pParamsHolder->setValue("package_name", "com.tavro.camera");
+    ASSERT_EQ(android::doCfrRegisterV1(request.get()), 0);
+    EXPECT_EQ(journalCount("alCFR_Instance_Init(ptr, 64, 48, ptr)"), 1);
+    EXPECT_TRUE(journalHas("alCFR_Instance_Set_Working_Path(\"/sdcard/Android/data/com.tavro.camera/cache\", 256)"));
+    for (int i = 0; i < 3; ++i) {
+        request->frameNum = i;
+        EXPECT_EQ(android::cfrPreProcess(request.get()), 0);
+        EXPECT_TRUE(logged("usingIndex = " + std::to_string(i)));
+    }
+    EXPECT_TRUE(journalHas("prerun 3 format 0xf01"));
+    EXPECT_EQ(android::cfr1::lastImage().m_udFormat, 0xF01u);
+    request->frameNum = 3;
+    EXPECT_EQ(android::doCfrProcessV1(request.get()), 0);
+    EXPECT_TRUE(journalHas("postrun mean of 3"));
+    EXPECT_EQ(luma(0, 10, 10), 60);
+    EXPECT_EQ(luma(2, 10, 10), 90);
+    EXPECT_EQ(journalCount("alCFR_Instance_Init("), 1);
+    EXPECT_TRUE(logged("run Altek CFR Successfully"));
+
+    // A second register replaces the first (its instance closed); a package name that would leave
+    // the data folder gives no working folder.
+    request->pParamsHolder->setValue("package_name", "../../data/x");
+    standin_journal_clear(cfrtest::kLib);
+    ASSERT_EQ(android::doCfrRegisterV1(request.get()), 0);
+    EXPECT_TRUE(journalHas("alCFR_Instance_Set_Working_Path(\"\", 256)"));
+    EXPECT_TRUE(logged("package name ../../data/x refused for the working folder"));
+    EXPECT_EQ(standin_handle_count(cfrtest::kLib), 1);
+}
+
+TEST_F(CfrTest, PreProcessSlotChoiceAndReinit) {
+    burst({30, 60});
+    attach();
+    ASSERT_EQ(android::doCfrRegisterV1(request.get()), 0);
+    // Slot frameNum holds no buffer: slot 0 is pre-run.
+    request->frameNum = 5;
+    EXPECT_EQ(android::cfrPreProcess(request.get()), 0);
+    EXPECT_TRUE(logged("param->dizInputBuff[param->frameNum].imageBuffer is NULL, using default idx"));
+    EXPECT_EQ(journalCount("alCFR_Instance_Init("), 1);
+    // A frame of another size re-initialises the instance.
+    DIZMemTrace::HardwareBuff::release(request->dizInputBuff[1].imageBuffer);
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(32, 16, DIZ_FMT_NV21, &request->dizInputBuff[1].imageBuffer, 0x20003), 0);
+    request->frameNum = 1;
+    EXPECT_EQ(android::cfrPreProcess(request.get()), 0);
+    EXPECT_EQ(journalCount("alCFR_Instance_Init(ptr, 32, 16, ptr)"), 1);
+    EXPECT_EQ(standin_handle_count(cfrtest::kLib), 1);
+    request->frameNum = 2;
+}
+
+TEST_F(CfrTest, PreProcessFacesAndZoom) {
+    struct Case {
+        const char* name;
+        int outside;      // face index reaching outside the frame, -1 none
+        const char* zoom;  // "com.tavro.diz.support.setzoominfo", nullptr absent
+        bool faceCall;
+        bool zoomCall;
+    };
+    const Case cases[] = {
+        {"all faces inside, zoom on", -1, "1", true, true},
+        {"one face outside, zoom off", 3, "0", false, false},
+        {"zoom key absent", -1, nullptr, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        if (c.zoom != nullptr)
+            DIZJsonParser::loadJsonString(std::string(R"({"global": {"com.tavro.diz.support.setzoominfo": )") + c.zoom + "}}");
+        lines.clear();
+        burst({30});
+        faces("com.tavro.PlatformFaceROIInfoDIZ", 4, 2, 3, 5, 6, 64, 48, c.outside);
+        cropRegion(70000, 8, 30, 20);
+        attach();
+        ASSERT_EQ(android::doCfrRegisterV1(request.get()), 0);
+        standin_journal_clear(cfrtest::kLib);
+        request->frameNum = 0;
+        EXPECT_EQ(android::cfrPreProcess(request.get()), 0);
+        EXPECT_EQ(journalHas("faces 4"), c.faceCall);
+        EXPECT_TRUE(logged("get faceinfo count 4"));
+        EXPECT_EQ(logged("Face coordinates exceed pic size,skip face"), c.outside >= 0);
+        // The crop region unscaled, each value cut to 16 bits.
+        EXPECT_EQ(journalHas("zoom 4464,8,30,20 of 64x48"), c.zoomCall);
+        request->frameNum = 1;
+        android::doCfrUnregisterV1(nullptr);
+        request.reset();
+    }
+}
+
+TEST_F(CfrTest, GenerationOneFailures) {
+    struct Case {
+        const char* name;
+        const char* variant;
+        const char* control;
+        int reg;
+        const char* line;
+        bool tuningFile;
+    };
+    const Case cases[] = {
+        {"no post-run entry", "cfr-nopostrun", nullptr, -1, "alCFR_Instance_PostRun failed!! dlerror:", true},
+        {"init fails", nullptr, R"({"fail_init": -4})", -4, "Error: Failed to initialize Altek CFR. Error:-4 ", true},
+        {"no tuning file", nullptr, nullptr, -1, "Error: Altek CFR tuning file not found. Path:", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root.reset();
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+        if (c.variant != nullptr) root->useVariant(c.variant, "libalCFR.so");
+        if (c.tuningFile) tuning("imx586", 64);
+        if (c.control != nullptr) root->writeControl(cfrtest::kLib, c.control);
+        lines.clear();
+        burst({30});
+        attach();
+        EXPECT_EQ(android::doCfrRegisterV1(request.get()), c.reg);
+        EXPECT_TRUE(logged(c.line));
+        EXPECT_TRUE(logged("failed to register!! ret:" + std::to_string(c.reg)));
+        EXPECT_EQ(android::cfr1::statics().engine, nullptr);
+    }
+    // Post-run with nothing pre-run since load: an all-zero description, which the engine refuses.
+    tuning("imx586", 64);
+    burst({30});
+    attach();
+    ASSERT_EQ(android::doCfrRegisterV1(request.get()), 0);
+    EXPECT_EQ(android::doCfrProcessV1(request.get()), -2);
+    EXPECT_TRUE(journalHas("postrun refused"));
+    EXPECT_TRUE(logged("Error: Failed to run Altek CFR. Error:-2 "));
+    // Pre-run failure is the step's result; the process step takes no time of its own.
+    root->writeControl(cfrtest::kLib, R"({"fail_process": -9})");
+    EXPECT_EQ(android::cfrPreProcess(request.get()), -9);
+    const int64_t last = android::cfr1::statics().lastProcessUs;
+    EXPECT_EQ(android::doCfrProcessV1(request.get()), -9);
+    EXPECT_EQ(android::cfr1::statics().lastProcessUs, last);
+}
+
+}  // namespace
