@@ -14,7 +14,7 @@ struct camera_metadata;
 namespace android {
 namespace hybridraw {
 
-constexpr size_t kFaceBlockBytes = sizeof(PlatformFaceROIInfo);
+constexpr size_t kFaceBlockBytes = sizeof(::PlatformFaceROIInfo);
 
 // ANDROID_COLOR_CORRECTION_GAINS (R, G-even, G-odd, B); false (out untouched) when absent.
 bool readColorGains(AlgoProcessData* data, camera_metadata* meta, float* gains);
@@ -35,7 +35,7 @@ void readDynamicBlackLevel(camera_metadata* meta, float* levels);
 void readLensShading(camera_metadata* meta, camera_metadata* physical, float* map, int32_t* pointCount, int32_t* rows);
 // The face-detection faces of a face block scaled to a reference size: at most five rectangles
 // (left, top, right, bottom) and the rotation; the count.
-int32_t scaledFaces(const PlatformFaceROIInfo& block, uint32_t refWidth, uint32_t refHeight, int32_t (*rects)[4],
+int32_t scaledFaces(const ::PlatformFaceROIInfo& block, uint32_t refWidth, uint32_t refHeight, int32_t (*rects)[4],
                     int32_t* rotation);
 // The nine values of "com.tavro.custom.ccm.sync.result"; false when absent.
 bool readCustomCcm(AlgoProcessData* data, camera_metadata* meta, float* ccm);
@@ -44,7 +44,7 @@ bool readCct(AlgoProcessData* data, camera_metadata* meta, int32_t* cct);
 // ANDROID_JPEG_ORIENTATION, 0 when absent.
 int32_t readOrientation(camera_metadata* meta);
 // A face block of its own size from a tag; false (block untouched) otherwise.
-bool readFaceBlock(AlgoProcessData* data, camera_metadata* meta, const char* name, PlatformFaceROIInfo* block);
+bool readFaceBlock(AlgoProcessData* data, camera_metadata* meta, const char* name, ::PlatformFaceROIInfo* block);
 
 // Gamma tables: "com.tavro.gamma.info" (256 values, 1023 appended) and the JSON sides
 // "HYBRIDRAW_SR_GAMMA_X" and "SUPER_NIGHT_GAMMAY".

@@ -133,7 +133,7 @@ namespace hybridraw3 {
 struct StagedCapture {
     HybridRawSensorInfo sensor{};
     int32_t lscRows = 0;
-    PlatformFaceROIInfo faceBlock{};
+    ::PlatformFaceROIInfo faceBlock{};
     uint16_t ipeGamma[2][kHybridRawGammaEntries] = {};
     int32_t evList[kHybridRawMaxFrames] = {};
     int32_t isHR2Dol = 0;
