@@ -236,7 +236,9 @@ struct AlgoProcessData {
                                              // hardware buffer
     PortraitLocalHdrHandOff* pLocalHdrPortrait = nullptr;  // local HDR's request for the portrait mask;
                                              // host record, the blocks it is given are owned here
-    uint8_t reserved34320[376] = {};
+    void* pRgbaImage = nullptr;              // the portrait conversion's RGBA half-float image while it
+                                             // exists; host-visible mirror, owned by the conversion object
+    uint8_t reserved34328[368] = {};
     int32_t reserved34696 = 0;
     void* nativeBlock34704 = nullptr;        // owned native block
     params_list_t nativeBlock34704Params;    // its attributes
@@ -400,7 +402,7 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, blurEditBuffer, 34280);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pSinglePortraitV3, 34296);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, blurEditSrcImg, 34304);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pLocalHdrPortrait, 34312);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34320, 34320);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pRgbaImage, 34320);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34696, 34696);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704, 34704);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704Params, 34712);

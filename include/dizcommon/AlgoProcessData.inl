@@ -355,7 +355,8 @@ inline void AlgoProcessData::reset() {
     pSinglePortraitV3 = nullptr;
     blurEditSrcImg = nullptr;
     pLocalHdrPortrait = nullptr;
-    std::memset(reserved34320, 0, sizeof(reserved34320));
+    pRgbaImage = nullptr;
+    std::memset(reserved34328, 0, sizeof(reserved34328));
     // 13. Attribute block and preview depth hand-over.
     params_list_t().swap(nativeBlock34704Params);
     reserved34696 = 0;
