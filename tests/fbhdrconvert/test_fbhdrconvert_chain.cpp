@@ -232,6 +232,18 @@ TEST_F(Chain, DestroyingAnInstanceReleasesWhatItStillOwns) {
     EXPECT_TRUE(logged("release RGBA16F"));
 }
 
+// A second HDR-to-SDR run keeps the initialised handle and replaces the tables it published
+// (the earlier ones are released: the memory trace balances at the end).
+TEST_F(Chain, SecondHdrToSdrRunSkipsInitAndReleasesEarlierTables) {
+    Request r(16, 8, ispRampMeta());
+    ASSERT_EQ(run(r, 78), 0);
+    int32_t* first = published(r, "hdrTransformHLGGamma");
+    ASSERT_EQ(run(r, 78), 0);
+    EXPECT_EQ(journalCount("init "), 1u);
+    EXPECT_NE(published(r, "hdrTransformHLGGamma"), first);
+    EXPECT_FALSE(DIZMemTrace::isAllocated(first, DIZMemTrace::Kind::Object));
+}
+
 TEST_F(Chain, UnregisterWithoutObjectEmptiesThePool) {
     auto r = std::make_unique<Request>(16, 8);
     ASSERT_EQ(fbHdrConvertRegister(&r->pd()), 0);

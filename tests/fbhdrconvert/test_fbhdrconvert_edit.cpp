@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
@@ -87,6 +88,21 @@ TEST_F(GalleryEdit, DirectionZeroThenOneHandsBackDirectionZerosTables) {
     EXPECT_EQ(ipuHdrConvertUnregister(holder), 0);
     EXPECT_EQ(holder->getValue("ipu_hdrconvert_struct"), "0");
     EXPECT_EQ(ipuHdrConvertUnregister(holder), 0);
+}
+
+// Two host threads converting for one holder at once take turns on its object.
+TEST_F(GalleryEdit, TwoCallsForOneHolderTakeTurns) {
+    ASSERT_EQ(ipuHdrConvertRegister(holder), 0);
+    void* other = hdrtranstest::patternP010(32, 16);
+    int results[2] = {-9, -9};
+    std::thread a([&] { results[0] = ipuHdrConvertProcess(holder, &slot); });
+    std::thread b([&] { results[1] = ipuHdrConvertProcess(holder, &other); });
+    a.join();
+    b.join();
+    EXPECT_EQ(results[0], 0);
+    EXPECT_EQ(results[1], 0);
+    EXPECT_EQ(journalCount("process "), 2u);
+    DIZMemTrace::HardwareBuff::release(other, "test", __LINE__);
 }
 
 TEST_F(GalleryEdit, FailedInitStillRegistersAndProcessRefuses) {
