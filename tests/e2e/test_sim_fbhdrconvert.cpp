@@ -2,6 +2,7 @@
 // conversion stages around the face steps run the portrait library in order on one request and
 // leave slot 0 an HLG image again, with the gamma tables published for the request.
 #include <string>
+#include <vector>
 
 #include "sim_harness.h"
 
@@ -9,41 +10,63 @@ using namespace simtest;
 
 namespace {
 
-class PortraitHdrSim : public Sim {};
+struct StageRow {
+    const char* name;
+    int sub;
+    const char* func;
+    int type;
+};
+
+// Stage records in a chain, each depending on the one before.
+std::string chain(const std::vector<StageRow>& rows) {
+    std::string stages;
+    const char* previous = nullptr;
+    for (const StageRow& s : rows) {
+        stages += std::string(previous ? ", " : "") + R"({"name": ")" + s.name + R"(", "dependencies": [)" +
+                  (previous ? "\"" + std::string(previous) + "\"" : "") + R"(], "steps": [{"sub": )" +
+                  std::to_string(s.sub) + R"(, "func": ")" + s.func + "\"" +
+                  (s.type ? ", \"process_type\": " + std::to_string(s.type) : "") + "}]}";
+        previous = s.name;
+    }
+    return stages;
+}
+
+class PortraitHdrSim : public Sim {
+protected:
+    // The report's request after every stage returned 0.
+    json_object* stagesOk(const Json& rep, size_t count) {
+        json_object* pipe = get(rep.get(), "pipeline");
+        EXPECT_NE(pipe, nullptr);
+        if (pipe == nullptr) return nullptr;
+        EXPECT_EQ(num(pipe, "status"), 0);
+        json_object* list = get(pipe, "stages");
+        EXPECT_EQ(json_object_array_length(list), count);
+        for (size_t i = 0; i < json_object_array_length(list); ++i)
+            EXPECT_EQ(num(at(list, i), "status"), 0) << str(at(list, i), "name");
+        return get(rep.get(), "request");
+    }
+};
 
 TEST_F(PortraitHdrSim, ConversionStagesRunInPipelineOrder) {
     const fs::path root = linkedDeviceRoot();
     std::error_code ec;
     fs::remove(root / "standin/journal/libTZAlgoCamPortraitHDRTransform.log", ec);
-    std::string stages;
-    const struct {
-        const char* name;
-        const char* func;
-        int type;
-    } rows[] = {{"fbHdrConvertInit", "init", 0},           {"fbHdrConvertProcessH2S", "process", 78},
-                {"fbHdrConvertProcessYUV2RGB", "process", 81}, {"fbHdrConvertProcessRGB2YUV", "process", 82},
-                {"fbHdrConvertProcessS2H", "process", 79},     {"fbHdrConvertUninit", "uninit", 0}};
-    const char* previous = nullptr;
-    for (const auto& s : rows) {
-        stages += std::string(previous ? ", " : "") + R"({"name": ")" + s.name + R"(", "dependencies": [)" +
-                  (previous ? "\"" + std::string(previous) + "\"" : "") + R"(], "steps": [{"sub": 1093, "func": ")" +
-                  s.func + "\"" + (s.type ? ", \"process_type\": " + std::to_string(s.type) : "") + "}]}";
-        previous = s.name;
-    }
+    const std::string stages = chain({{"fbHdrConvertInit", 1093, "init", 0},
+                                      {"fbHdrConvertProcessH2S", 1093, "process", 78},
+                                      {"fbHdrConvertProcessYUV2RGB", 1093, "process", 81},
+                                      {"fbHdrConvertProcessRGB2YUV", 1093, "process", 82},
+                                      {"fbHdrConvertProcessS2H", 1093, "process", 79},
+                                      {"fbHdrConvertUninit", 1093, "uninit", 0}});
     writeText(dir_ / "s.json", R"({"device_root": ")" + root.string() + R"(",
         "frames": [{"generate": {"format": "P010", "width": 64, "height": 48}}],
         "params": {"ultra_hdr_enable": "1"}, "stages": [)" + stages + "]}");
     const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
     ASSERT_EQ(r.code, 0) << r.err;
     const Json rep = report(dir_ / "out");
-    json_object* pipe = get(rep.get(), "pipeline");
-    ASSERT_NE(pipe, nullptr);
-    EXPECT_EQ(num(pipe, "status"), 0);
-    json_object* list = get(pipe, "stages");
-    ASSERT_EQ(json_object_array_length(list), 6u);
-    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(num(at(list, i), "status"), 0) << str(at(list, i), "name");
+    json_object* request = stagesOk(rep, 6);
+    ASSERT_NE(request, nullptr);
     EXPECT_EQ(str(get(rep.get(), "result"), "format"), "P010");
-    json_object* values = get(get(rep.get(), "request"), "paramValues");
+    json_object* values = get(request, "paramValues");
     EXPECT_NE(get(values, "hdrTransformHLGGamma"), nullptr);
     EXPECT_NE(get(values, "fb_hdr_convert_global_object"), nullptr);
     // The four conversions in order, then the handle's release by the SDR-to-HDR stage.
@@ -55,6 +78,47 @@ TEST_F(PortraitHdrSim, ConversionStagesRunInPipelineOrder) {
         ASSERT_NE(next, std::string::npos) << step << "\n" << journal;
         pos = next;
     }
+}
+
+// The Ultra HDR road: the portrait conversion back to HLG on the output and on the JPEG-R source,
+// then the HDR transform's final stage (71, the output's gain map and conversion record) and
+// source stage (72, the source's NV21 image, gain map and P010 copy).
+TEST_F(PortraitHdrSim, UltraHdrRoadThroughPortraitAndCaptureStages) {
+    const std::string stages = chain({{"fbHdrConvertInit", 1093, "init", 0},
+                                      {"fbHdrConvertProcessH2S", 1093, "process", 78},
+                                      {"fbHdrConvertProcessS2H_copyUltraHDR", 1093, "process", 80},
+                                      {"fbHdrConvertProcessS2H", 1093, "process", 79},
+                                      {"fbHdrConvertUninit", 1093, "uninit", 0},
+                                      {"hdrTransformInit", 1088, "init", 0},
+                                      {"hdrTransformProc", 1088, "process", 71},
+                                      {"jpegrSrcCodec", 1088, "process", 72},
+                                      {"hdrTransformUninit", 1088, "uninit", 0}});
+    const std::string frame = R"({"generate": {"format": "P010", "width": 64, "height": 48}})";
+    writeText(dir_ / "s.json", R"({"device_root": ")" + linkedDeviceRoot().string() + R"(", "frames": [)" + frame +
+                                   R"(], "params": {"ultra_hdr_enable": "1"}, "ultra_hdr": true, "stages": [)" +
+                                   stages + "]}");
+    const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json rep = report(dir_ / "out");
+    json_object* request = stagesOk(rep, 9);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(str(get(rep.get(), "result"), "format"), "NV21");
+    json_object* source = get(request, "ultraHdrSource");
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(num(get(source, "nv21Image"), "format"), 17);
+    EXPECT_EQ(num(get(source, "p010Image"), "format"), 54);
+    EXPECT_EQ(num(get(source, "gainMap"), "width"), 32);
+    EXPECT_EQ(num(get(source, "gainMap"), "height"), 24);
+    json_object* output = get(request, "ultraHdrOutput");
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(num(get(output, "gainMap"), "width"), 32);
+    EXPECT_TRUE(json_object_get_boolean(get(output, "hdrTransformData")));
+
+    writeText(dir_ / "bad.json", R"({"frames": [{"generate": {"format": "NV21", "width": 64, "height": 48}}],
+        "ultra_hdr": true, "stages": [)" + stages + "]}");
+    const RunResult bad = run({(dir_ / "bad.json").string(), "--out", (dir_ / "out2").string()});
+    EXPECT_NE(bad.code, 0);
+    EXPECT_NE(bad.err.find("ultra_hdr: frame 0 must be P010"), std::string::npos) << bad.err;
 }
 
 }  // namespace
