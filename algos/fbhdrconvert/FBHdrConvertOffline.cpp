@@ -43,9 +43,13 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return out;
 }
 
+// The decimal value of the leading digits among the four characters from `from` (no sign: a size
+// is never negative).
 uint32_t digits(const std::string& field, size_t from) {
-    if (from >= field.size()) return 0;
-    return static_cast<uint32_t>(std::strtoul(field.substr(from, 4).c_str(), nullptr, 10));
+    uint32_t v = 0;
+    for (size_t i = from; i < from + 4 && i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i)
+        v = v * 10 + static_cast<uint32_t>(field[i] - '0');
+    return v;
 }
 
 // Copies rows of an offline plane (rowBytes each, source rows `stride` apart) into a locked plane.

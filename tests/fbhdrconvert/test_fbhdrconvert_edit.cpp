@@ -158,6 +158,10 @@ TEST(FbParams, OfflineNameFields) {
     EXPECT_EQ(c.simulateHeight(), 3000u);
     EXPECT_EQ(c.simulateStride(), 4032u);
     EXPECT_EQ(c.simulateScanline(), 3008u);
+    // A sign is no digit: "-064" reads as 0, not as a huge unsigned size.
+    EXPECT_TRUE(parseOfflineName("s_-064x0032_0064x0032_0_x.yuv", c));
+    EXPECT_EQ(c.simulateWidth(), 0u);
+    EXPECT_EQ(c.simulateHeight(), 32u);
     for (const char* bad : {"a_b_0064x0032_0064x0032_0_x.yuv", "a_0064x0032_0064x0032_x.yuv"}) {
         FbCommand d{};
         d.simulateWidth() = 7;
