@@ -232,6 +232,18 @@ TEST_F(Chain, DestroyingAnInstanceReleasesWhatItStillOwns) {
     EXPECT_TRUE(logged("release RGBA16F"));
 }
 
+// A second YUV-to-RGB run replaces the RGBA image instead of losing the first one.
+TEST_F(Chain, SecondYuvToRgbRunReleasesTheFirstRgbaImage) {
+    Request r(16, 8, ispRampMeta());
+    ASSERT_EQ(run(r, 78), 0);
+    ASSERT_EQ(run(r, 81), 0);
+    const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    ASSERT_EQ(run(r, 81), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers);
+    EXPECT_EQ(r.pd().pRgbaImage, fbhc::objectOf(&r.pd())->gFbHdrConvert->mRgba16fBuffer);
+    ASSERT_EQ(run(r, 82), 0);
+}
+
 // A second HDR-to-SDR run keeps the initialised handle and replaces the tables it published
 // (the earlier ones are released: the memory trace balances at the end).
 TEST_F(Chain, SecondHdrToSdrRunSkipsInitAndReleasesEarlierTables) {

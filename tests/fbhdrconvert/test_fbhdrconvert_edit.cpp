@@ -1,6 +1,10 @@
 // Gallery-edit conversion through the three plain-name exports, and the debug offline path: the
 // simulation parameter file, the offline image name and tables, and their hand-over to a request.
+#include <dirent.h>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <iterator>
 
 #include <cstring>
 #include <fstream>
@@ -88,6 +92,46 @@ TEST_F(GalleryEdit, DirectionZeroThenOneHandsBackDirectionZerosTables) {
     EXPECT_EQ(ipuHdrConvertUnregister(holder), 0);
     EXPECT_EQ(holder->getValue("ipu_hdrconvert_struct"), "0");
     EXPECT_EQ(ipuHdrConvertUnregister(holder), 0);
+}
+
+TEST_F(GalleryEdit, DumpTypeTwoWritesInputTextAndOutputThreeNothing) {
+    const std::string dir = root.root() + "/gallery_dump/";
+    ::mkdir(dir.c_str(), 0755);
+    ASSERT_EQ(ipuHdrConvertRegister(holder), 0);
+    holder->setValue("dump_path", dir);
+    auto files = [&] {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') names.push_back(e->d_name);
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    holder->setValue("dump_type", "3");
+    ASSERT_EQ(process(0), 0);
+    EXPECT_TRUE(files().empty());
+    holder->setValue("dump_type", "2");
+    ASSERT_EQ(process(0), 0);
+    const std::vector<std::string> names = files();
+    ASSERT_EQ(names.size(), 3u);
+    auto named = [&](const std::string& head, const std::string& tail) {
+        for (const std::string& n : names)
+            if (n.rfind(head, 0) == 0 && n.size() > tail.size() && n.compare(n.size() - tail.size(), tail.size(), tail) == 0)
+                return n;
+        return std::string();
+    };
+    EXPECT_NE(named("hdrConvert_input_hlg_to_srgb_32x16_64x16_", ".p010"), "");
+    EXPECT_NE(named("hdrConvert_output_hlg_to_srgb_32x16_", ".p010"), "");
+    const std::string txt = named("hdrConvert_input_hlg_to_srgb_", ".txt");
+    ASSERT_NE(txt, "");
+    std::ifstream in(dir + txt);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("transTypeFlag:0\nrenderMode:0\nAPIType:3\n", 0), 0u) << text;
+    EXPECT_NE(text.find("hlgGammaTableLength:257\n"), std::string::npos);
+    for (const std::string& n : names) ::remove((dir + n).c_str());
+    ::rmdir(dir.c_str());
 }
 
 // Two host threads converting for one holder at once take turns on its object.
