@@ -75,8 +75,10 @@ FBHdrConvertGlobalObject* objectOf(AlgoProcessData* request) {
 }
 
 FBHdrConvertGlobalObject* bindObject(AlgoProcessData* request) {
+    // Without a holder the request could never name the object, nor give it back.
+    if (request->pParamsHolder == nullptr) return nullptr;
     FBHdrConvertGlobalObject* object = gPool->allocate();
-    if (object == nullptr || request->pParamsHolder == nullptr) return object;
+    if (object == nullptr) return nullptr;
     request->pParamsHolder->setValue(kFbHdrConvertObjectKey, std::to_string(reinterpret_cast<uintptr_t>(object)));
     // Each callback returns its own object: a later bind for the same request replaces the key.
     request->addReleaseCallback([object](AlgoProcessData*) { gPool->cache(object); });
