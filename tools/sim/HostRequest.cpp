@@ -217,8 +217,7 @@ struct HostRequest::Impl {
         request->pExifMetadata = nullptr;
         if (request->staticMetadata) free_camera_metadata(request->staticMetadata);
         request->staticMetadata = nullptr;
-        delete request->pParamsHolder;
-        request->pParamsHolder = nullptr;
+        // The holder goes with the request, which frees the blocks its parameters name first.
         request->vendorTagMap = nullptr;
         delete request;
     }
@@ -245,6 +244,7 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
     r->staticMetadata = buildMetadata(statics, "static metadata");
 
     auto* holder = new android::DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(holder, sizeof(*holder), __FILE__, __LINE__));
     r->pParamsHolder = holder;
     for (const auto& [key, value] : s.params) holder->setValue(key, value);
 
