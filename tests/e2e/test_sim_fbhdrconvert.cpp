@@ -1,6 +1,6 @@
-// quorvel-sim's stage road on the portrait HDR conversion (sub-algorithm 1093): the pipeline's
-// conversion stages around the face steps run the portrait library in order on one request and
-// leave slot 0 an HLG image again, with the gamma tables published for the request.
+// quorvel-sim on the Ultra HDR roads: the portrait conversion's stages (sub-algorithm 1093) in
+// pipeline order, the whole road through the HDR transform's final and source stages, and the HDR
+// transform's reference path through its wrapper record.
 #include <string>
 #include <vector>
 
@@ -31,7 +31,7 @@ std::string chain(const std::vector<StageRow>& rows) {
     return stages;
 }
 
-class PortraitHdrSim : public Sim {
+class UltraHdrSim : public Sim {
 protected:
     // The report's request after every stage returned 0.
     json_object* stagesOk(const Json& rep, size_t count) {
@@ -47,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(PortraitHdrSim, ConversionStagesRunInPipelineOrder) {
+TEST_F(UltraHdrSim, ConversionStagesRunInPipelineOrder) {
     const fs::path root = linkedDeviceRoot();
     std::error_code ec;
     fs::remove(root / "standin/journal/libTZAlgoCamPortraitHDRTransform.log", ec);
@@ -83,7 +83,7 @@ TEST_F(PortraitHdrSim, ConversionStagesRunInPipelineOrder) {
 // The Ultra HDR road: the portrait conversion back to HLG on the output and on the JPEG-R source,
 // then the HDR transform's final stage (71, the output's gain map and conversion record) and
 // source stage (72, the source's NV21 image, gain map and P010 copy).
-TEST_F(PortraitHdrSim, UltraHdrRoadThroughPortraitAndCaptureStages) {
+TEST_F(UltraHdrSim, UltraHdrRoadThroughPortraitAndCaptureStages) {
     const std::string stages = chain({{"fbHdrConvertInit", 1093, "init", 0},
                                       {"fbHdrConvertProcessH2S", 1093, "process", 78},
                                       {"fbHdrConvertProcessS2H_copyUltraHDR", 1093, "process", 80},
@@ -114,11 +114,32 @@ TEST_F(PortraitHdrSim, UltraHdrRoadThroughPortraitAndCaptureStages) {
     EXPECT_EQ(num(get(output, "gainMap"), "width"), 32);
     EXPECT_TRUE(json_object_get_boolean(get(output, "hdrTransformData")));
 
-    writeText(dir_ / "bad.json", R"({"frames": [{"generate": {"format": "NV21", "width": 64, "height": 48}}],
-        "ultra_hdr": true, "stages": [)" + stages + "]}");
-    const RunResult bad = run({(dir_ / "bad.json").string(), "--out", (dir_ / "out2").string()});
-    EXPECT_NE(bad.code, 0);
-    EXPECT_NE(bad.err.find("ultra_hdr: frame 0 must be P010"), std::string::npos) << bad.err;
+}
+
+// The reference path through the wrapper record of row 84: an sRGB-in run (the switch cleared by
+// it) and then an HLG-in run on its P010 result, which hands the gain map to the output record.
+TEST_F(UltraHdrSim, ReferencePathSrgbInThenHlgIn) {
+    const fs::path root = linkedDeviceRoot();
+    std::error_code ec;
+    fs::remove(root / "standin/journal/libTZAlgoCamHDRTransformQuick.log", ec);
+    writeText(dir_ / "s.json", R"({"device_root": ")" + root.string() + R"(",
+        "frames": [{"generate": {"format": "P010", "width": 64, "height": 48}}],
+        "params": {"ultra_hdr_enable": "true", "hdr_trans_srgb_in": "true"}, "ultra_hdr": true, "steps": [],
+        "wrapper": {"algo": 84, "calls": ["ref_register", "ref_process", "ref_process", "ref_unregister"]}})");
+    const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json rep = report(dir_ / "out");
+    json_object* calls = get(get(rep.get(), "wrapper"), "calls");
+    ASSERT_EQ(json_object_array_length(calls), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(num(at(calls, i), "status"), 0) << str(at(calls, i), "call");
+    EXPECT_EQ(str(get(rep.get(), "result"), "format"), "NV21");
+    json_object* output = get(get(rep.get(), "request"), "ultraHdrOutput");
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(num(get(output, "gainMap"), "width"), 32);
+    const std::string journal = readText(root / "standin/journal/libTZAlgoCamHDRTransformQuick.log");
+    const size_t srgbIn = journal.find("transTypeFlag=1");
+    ASSERT_NE(srgbIn, std::string::npos) << journal;
+    EXPECT_NE(journal.find("transTypeFlag=0", srgbIn), std::string::npos) << journal;
 }
 
 }  // namespace

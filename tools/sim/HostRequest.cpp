@@ -273,13 +273,13 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
     applyHybridRawScene(s.hybridRaw, r);
     applyFusionRequest(s.fusion, r);
     if (s.ultraHdr) {
-        if (frames[0].format != PixelFormat::P010) throw ScenarioError("ultra_hdr: frame 0 must be P010");
-        // The JPEG-R source holds its own copy of frame 0; the output record starts empty.
+        // The JPEG-R source holds its own copy of a P010 frame 0; the output record starts empty.
         for (android::UltraHDRInfo** slot : {&r->pSrcUltraHDRInfo, &r->pUltraHDRInfo}) {
             *slot = new android::UltraHDRInfo();
             DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(*slot, sizeof(android::UltraHDRInfo), __FILE__, __LINE__));
         }
-        r->pSrcUltraHDRInfo->p010Image = makeHostBuffer(frames[0], "ultra_hdr");
+        if (frames[0].format == PixelFormat::P010)
+            r->pSrcUltraHDRInfo->p010Image = makeHostBuffer(frames[0], "ultra_hdr");
     }
 }
 

@@ -26,9 +26,10 @@ const std::vector<std::string>& knownCalls() {
 }
 
 // Calls a scenario may name beyond the default four: the model-switch check, the context
-// entries and cancel.
+// entries, cancel and the reference path's entries.
 bool extraCall(const std::string& call) {
-    return call == "check_switch_model" || call == "context_init" || call == "cancel" || call == "context_uninit";
+    return call == "check_switch_model" || call == "context_init" || call == "cancel" || call == "context_uninit" ||
+           call == "ref_register" || call == "ref_process" || call == "ref_unregister";
 }
 
 }  // namespace
@@ -100,7 +101,7 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
             if (!known)
                 fail(w, "unknown call \"" + call +
                             "\" (known: register, process, get_info, unregister, check_switch_model, context_init, "
-                            "cancel, context_uninit)");
+                            "cancel, context_uninit, ref_register, ref_process, ref_unregister)");
             spec->calls.push_back(call);
         }
     } else {
@@ -142,7 +143,9 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
         AlgoEntryFunc fn = call == "register" ? w->registerFunc : call == "process" ? w->process
                            : call == "unregister" ? w->unregister
                            : call == "check_switch_model" ? w->checkSwitchModel : call == "context_init" ? w->contextInit
-                           : call == "context_uninit" ? w->contextUnInit : call == "cancel" ? w->cancel : nullptr;
+                           : call == "context_uninit" ? w->contextUnInit : call == "cancel" ? w->cancel
+                           : call == "ref_register" ? w->refRegister : call == "ref_process" ? w->refProcess
+                           : call == "ref_unregister" ? w->refUnregister : nullptr;
         int status = 0;
         if (call == "get_info" && w->getInfo != nullptr) {
             android::AlgoInfoData info;

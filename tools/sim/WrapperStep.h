@@ -21,7 +21,8 @@ struct WrapperSpec {
     bool present = false;
     int algo = 0;                    // the record's algorithm type
     std::vector<std::string> calls;  // "register", "process", "get_info", "unregister" (default), and
-                                     // "check_switch_model", "context_init", "cancel", "context_uninit"
+                                     // "check_switch_model", "context_init", "cancel", "context_uninit",
+                                     // "ref_register", "ref_process", "ref_unregister"
     std::vector<std::string> journals;  // stand-ins whose journals the report carries
     // Request parameters set just before every "process" call (what the host changed since
     // the register).
