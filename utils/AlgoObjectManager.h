@@ -1,11 +1,12 @@
 // A process-wide pool of per-request records. Records are made on demand, entered in the host's
 // memory map and never deleted: each is bound to one request or waits on the free list, which is
-// used last in, first out. Every operation holds the pool's lock for its whole run, forEach too
+// used last in, first out (release() alone deletes the listed ones). Every operation holds the pool's lock for its whole run, forEach too
 // (its function runs under the lock and must not call back into the pool).
 #pragma once
 
 #include <functional>
 #include <new>
+#include <unordered_set>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -39,6 +40,7 @@ public:
             if (record != nullptr) {
                 if (mFresh) mFresh(record);
                 DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(record, sizeof(T), __FILE__, __LINE__));
+                mMade.insert(record);
             }
         }
         DIZ_LOGI(LOGIC, "[%s]: allocate p=%p", mName.c_str(), static_cast<void*>(record));
@@ -60,6 +62,25 @@ public:
         }
     }
 
+    // Deletes every listed record (each first taken out of the memory map) and empties the list;
+    // records bound to requests stay.
+    void release() {
+        std::lock_guard<std::mutex> lock(mLock);
+        for (T* record : mFree) {
+            DIZ_LOGI(LOGIC, "[%s] release obj=%p", mName.c_str(), static_cast<void*>(record));
+            DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(record, __FILE__, __LINE__));
+            mMade.erase(record);
+            delete record;
+        }
+        mFree.clear();
+    }
+
+    // Whether the address is a live record this pool made (bound or listed).
+    bool owns(const void* address) {
+        std::lock_guard<std::mutex> lock(mLock);
+        return mMade.count(static_cast<T*>(const_cast<void*>(address))) != 0;
+    }
+
     size_t freeCount() {
         std::lock_guard<std::mutex> lock(mLock);
         return mFree.size();
@@ -70,6 +91,7 @@ public:
 private:
     std::mutex mLock;
     std::vector<T*> mFree;
+    std::unordered_set<T*> mMade;
     std::string mName;
     std::function<void(T*)> mFresh;
 };

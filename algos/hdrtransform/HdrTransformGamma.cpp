@@ -8,6 +8,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZPresetGamma.h"
+#include "fbhdrconvert/gamma_config/GetPresetGamma.h"
 #include "system/camera_metadata.h"
 #include "dizcommon/DIZRecordRelease.h"
 #include "dizcommon/DIZSaturate.h"
@@ -43,11 +44,14 @@ const int32_t* publishedTable(AlgoProcessData* request, const char* key) {
     return static_cast<const int32_t*>(table);
 }
 
-void presetTable(const HdrTransformMetadataHDR& s, int processMode, int32_t* table) {
+void presetTable(const HdrTransformMetadataHDR& s, int processMode, int32_t* table, bool own) {
     std::fill(table, table + kHdrGammaTableSize, INT32_MIN);
     PresetGammaInputParams request{s.FaceInfos.faceNum, s.LuxIndex, s.FaceLightRatio, s.HRCameraMode, processMode};
     PresetGammaOutputParams result{nullptr, nullptr, table};
-    {
+    if (own) {
+        fbhdrconvert::GetPresetGammaFP32 interpolator;
+        interpolator.process(&result, &request);
+    } else {
         GetPresetGammaFP32 interpolator;
         interpolator.process(&result, &request);
     }
@@ -98,16 +102,16 @@ GammaSource fillGammaTables(AlgoProcessData* request, camera_metadata* meta, con
         hlg[256] = dizcommon::saturatedInt32(std::min(1023.0, 2.0 * hlg[255] - static_cast<double>(hlg[254])));
         hlgTaken = true;
     } else {
-        DIZ_LOGE(ALGO_HDR_TRANSFORM, "get meta gamma failed!!! get preset gamma from config");
+        DIZ_LOGE(ALGO_HDR_TRANSFORM, "%s", rules.noMetaLine);
     }
     const int srgbMode = hlgTaken && rules.srgbModeWithMetaHlg >= 0 ? rules.srgbModeWithMetaHlg : rules.srgbMode;
     if (!hlgTaken) {
         logRequest(summary, rules.hlgMode);
-        presetTable(summary, rules.hlgMode, hlg);
+        presetTable(summary, rules.hlgMode, hlg, rules.ownInterpolator);
     } else {
         logRequest(summary, srgbMode);
     }
-    presetTable(summary, srgbMode, srgb);
+    presetTable(summary, srgbMode, srgb, rules.ownInterpolator);
     const char* hlgCheck = source == GammaSource::ToneCurve ? rules.toneCurveCheck : "GammaCheck_hlg from IPE";
     check(hlgTaken ? hlgCheck : "GammaCheck_hlg interpolation", hlg);
     check(hlgTaken ? "GammaCheck_srgb from interpolation" : "GammaCheck_srgb interpolation", srgb);

@@ -21,9 +21,11 @@ struct GammaRules {
     const int32_t* cachedHlg = nullptr;
     const int32_t* cachedSrgb = nullptr;
     const char* toneCurveCheck = "GammaCheck_hlg from IPE";  // check line of a tone-curve HLG table
+    const char* noMetaLine = "get meta gamma failed!!! get preset gamma from config";
     int hlgMode = 1;                // preset processing modes
     int srgbMode = 0;
     int srgbModeWithMetaHlg = -1;   // the sRGB mode beside an HLG table from the metadata (-1: srgbMode)
+    bool ownInterpolator = false;   // the library's preset interpolator instead of the host's
 };
 
 // Fills both int32[257] tables and logs the "GammaCheck_*" lines of the source taken.
@@ -32,7 +34,7 @@ GammaSource fillGammaTables(AlgoProcessData* request, camera_metadata* meta, con
 
 // One preset table for the summary's faces, lux, face light ratio and camera mode. A table the
 // interpolator leaves unwritten becomes a 4 x i ramp (logged).
-void presetTable(const HdrTransformMetadataHDR& summary, int processMode, int32_t* table);
+void presetTable(const HdrTransformMetadataHDR& summary, int processMode, int32_t* table, bool own = false);
 
 // A published int32[257] table: the tracked block a parameter names, or null.
 const int32_t* publishedTable(AlgoProcessData* request, const char* key);

@@ -17,7 +17,6 @@ namespace android {
 namespace {
 
 constexpr size_t kFaceRoiBlockBytes = 12072;
-constexpr int kMaxGatheredFaces = 5;
 
 int zoomMode(AlgoProcessData* request) {
     switch (glue::param<int>(request, "capture_feature_type", 0)) {
@@ -39,6 +38,11 @@ float evPower(float value) { return static_cast<float>(std::pow(2.0, adjustEvVal
 }  // namespace
 
 int getHDRMetadata(AlgoProcessData* request, int frameIndex, HdrTransformMetadataHDR* record) {
+    return hdrtrans::gatherSummary(request, frameIndex, record, hdrtrans::GatherRules{});
+}
+
+int hdrtrans::gatherSummary(AlgoProcessData* request, int frameIndex, HdrTransformMetadataHDR* record,
+                            const GatherRules& rules) {
     if (request == nullptr || record == nullptr) {
         DIZ_LOGE(ALGO_HDR_TRANSFORM, "pParam :%p is nullptr, or mataData:%p is nullptr!", static_cast<void*>(request),
                  static_cast<void*>(record));
@@ -80,7 +84,8 @@ int getHDRMetadata(AlgoProcessData* request, int frameIndex, HdrTransformMetadat
         DIZ_LOGE(ALGO_HDR_TRANSFORM, "ANDROID_SENSOR_EXPOSURE_TIME is null");
     }
     if (const int32_t* ev = turbohdr::tagValues<int32_t>(meta, ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION)) {
-        r.EV = dizcommon::saturatedInt32(std::round(adjustEvValue(static_cast<float>(*ev))));
+        const float adjusted = adjustEvValue(static_cast<float>(*ev));
+        r.EV = dizcommon::saturatedInt32(rules.truncateEv ? adjusted : std::round(adjusted));
     } else {
         r.EV = 0;
         DIZ_LOGE(ALGO_HDR_TRANSFORM, "ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION is null");
@@ -90,6 +95,7 @@ int getHDRMetadata(AlgoProcessData* request, int frameIndex, HdrTransformMetadat
     float ratio = 1.0f;
     if (const float* v = turbohdr::metaValues<float>(request, meta, "com.qti.stats_control.hdr_EV_Zero")) {
         ratio = evPower(*v);
+        if (rules.writeEvZero && request->pLocalHDRMeta != nullptr) request->pLocalHDRMeta->hdrEVZero = adjustEvValue(*v);
         DIZ_LOGI(ALGO_HDR_TRANSFORM, "localHDRMeta.hdrEVZero: %f, zslEvZeroAdjRatio:%f", static_cast<double>(*v),
                  static_cast<double>(ratio));
     } else {
@@ -120,7 +126,7 @@ int getHDRMetadata(AlgoProcessData* request, int frameIndex, HdrTransformMetadat
             DIZ_LOGI(ALGO_HDR_TRANSFORM, "com.qti.chi.statsaec.AecLux is NULL");
         }
     }
-    if (request->capMode == DIZ_CAPMODE_MASTER || request->capMode == DIZ_CAPMODE_QPAN_PARALLEL) {
+    if (rules.masterLux && (request->capMode == DIZ_CAPMODE_MASTER || request->capMode == DIZ_CAPMODE_QPAN_PARALLEL)) {
         if (const uint8_t* fc = turbohdr::metaValues<uint8_t>(request, meta, "com.qti.stats_control.aec_frame_control", 60)) {
             float total = 0.0f, expRatio = 0.0f;
             std::memcpy(&total, fc + 56, sizeof(total));
@@ -163,11 +169,14 @@ int getHDRMetadata(AlgoProcessData* request, int frameIndex, HdrTransformMetadat
     if (const uint8_t* block = turbohdr::metaValues<uint8_t>(request, meta, "com.tavro.PlatformFaceROIInfoDIZ", kFaceRoiBlockBytes)) {
         uint32_t n = 0;
         std::memcpy(&n, block + 8, sizeof(n));
-        r.FaceInfos.faceNum = n > kMaxGatheredFaces ? kMaxGatheredFaces : static_cast<int32_t>(n);
+        const uint32_t cap = static_cast<uint32_t>(rules.faceCap);
+        r.FaceInfos.faceNum = static_cast<int32_t>(n > cap ? cap : n);
         DIZ_LOGI(ALGO_HDR_TRANSFORM, "face_num _%d", r.FaceInfos.faceNum);
-    } else {
+    } else if (rules.faceFromAecCount) {
         r.FaceInfos.faceNum = faces;
         DIZ_LOGI(ALGO_HDR_TRANSFORM, "com.tavro.PlatformFaceROIInfoDIZ is null");
+    } else {
+        DIZ_LOGE(ALGO_HDR_TRANSFORM, "com.tavro.PlatformFaceROIInfoDIZ is null");
     }
     return 0;
 }

@@ -63,6 +63,19 @@ DIZ_EXPORT void releaseProcessResources(int result, AlgoProcessData* request, vo
 
 namespace hdrtrans {
 
+// How a frame summary is gathered: the capture path's rules by default; the portrait conversion
+// truncates the EV, caps the faces at 10 without the AEC count fallback, skips the master-mode lux
+// and writes the adjusted EV zero into the local-HDR record.
+struct GatherRules {
+    bool masterLux = true;
+    int faceCap = 5;
+    bool faceFromAecCount = true;
+    bool truncateEv = false;
+    bool writeEvZero = false;
+};
+DIZ_EXPORT int gatherSummary(AlgoProcessData* request, int frameIndex, HdrTransformMetadataHDR* record,
+                             const GatherRules& rules);
+
 // The sensor name of the per-sensor JSON look-ups, shared by the stages and the reference path;
 // each read and replacement takes a short lock of its own.
 std::string sensorName();

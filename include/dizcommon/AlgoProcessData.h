@@ -241,7 +241,9 @@ struct AlgoProcessData {
     // the buffer it is given is owned here) and face beauty's output record (its buffer owned).
     FbMeshRecord* pFbMesh = nullptr;
     FbBeautyOutput fbBeautyOutput;
-    uint8_t reserved34376[320] = {};
+    void* pRgbaImage = nullptr;              // the portrait conversion's RGBA half-float image while it
+                                             // exists; host-visible mirror, owned by the conversion object
+    uint8_t reserved34384[312] = {};
     int32_t reserved34696 = 0;
     void* nativeBlock34704 = nullptr;        // owned native block
     params_list_t nativeBlock34704Params;    // its attributes
@@ -407,7 +409,8 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, blurEditSrcImg, 34304);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pLocalHdrPortrait, 34312);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pFbMesh, 34320);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, fbBeautyOutput, 34328);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34376, 34376);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pRgbaImage, 34376);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34384, 34384);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34696, 34696);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704, 34704);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704Params, 34712);

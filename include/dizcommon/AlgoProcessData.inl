@@ -359,7 +359,8 @@ inline void AlgoProcessData::reset() {
     pLocalHdrPortrait = nullptr;
     pFbMesh = nullptr;
     fbBeautyOutput = FbBeautyOutput();
-    std::memset(reserved34376, 0, sizeof(reserved34376));
+    pRgbaImage = nullptr;
+    std::memset(reserved34384, 0, sizeof(reserved34384));
     // 13. Attribute block and preview depth hand-over.
     params_list_t().swap(nativeBlock34704Params);
     reserved34696 = 0;

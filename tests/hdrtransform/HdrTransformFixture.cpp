@@ -85,8 +85,8 @@ void Request::publishRampTables() {
 
 void Request::processType(int type) { param("process_type" + std::to_string(gettid()), std::to_string(type)); }
 
-std::string journal() {
-    char* text = standin_journal_text(kLib);
+std::string journal(const char* lib) {
+    char* text = standin_journal_text(lib);
     std::string out = text != nullptr ? text : "";
     std::free(text);
     return out;
@@ -94,15 +94,15 @@ std::string journal() {
 
 bool journalHas(const std::string& needle) { return journal().find(needle) != std::string::npos; }
 
-size_t journalCount(const std::string& needle) {
-    const std::string j = journal();
+size_t journalCount(const std::string& needle, const char* lib) {
+    const std::string j = journal(lib);
     size_t n = 0;
     for (size_t at = j.find(needle); at != std::string::npos; at = j.find(needle, at + 1)) ++n;
     return n;
 }
 
-std::string journalField(const std::string& prefix, const std::string& key, size_t occurrence) {
-    const std::string j = journal();
+std::string journalField(const std::string& prefix, const std::string& key, size_t occurrence, const char* lib) {
+    const std::string j = journal(lib);
     size_t line = 0;
     for (size_t start = 0; start < j.size();) {
         size_t end = j.find('\n', start);

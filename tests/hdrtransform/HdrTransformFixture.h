@@ -48,11 +48,13 @@ struct Request {
 };
 
 // The library's journal and the log lines since the test started.
-std::string journal();
+std::string journal(const char* lib = kLib);
 bool journalHas(const std::string& needle);
-size_t journalCount(const std::string& needle);
-// Value of "key=<v>" in the first journal line holding prefix (the lines are "process ...").
-std::string journalField(const std::string& prefix, const std::string& key, size_t occurrence = 0);
+size_t journalCount(const std::string& needle, const char* lib = kLib);
+// Value of "key=<v>" in the occurrence-th journal line beginning with prefix (the lines are
+// "process ...").
+std::string journalField(const std::string& prefix, const std::string& key, size_t occurrence = 0,
+                         const char* lib = kLib);
 
 // Bytes of an 8-bit plane of a buffer (row after row, width bytes each).
 std::vector<uint8_t> plane8(void* buffer, int plane, int width, int rows);

@@ -285,7 +285,36 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
     applyWatermark(s, r);
     applyHybridRawScene(s.hybridRaw, r);
     applyFusionRequest(s.fusion, r);
+    if (s.ultraHdr) {
+        // The JPEG-R source holds its own copy of a P010 frame 0; the output record starts empty.
+        for (android::UltraHDRInfo** slot : {&r->pSrcUltraHDRInfo, &r->pUltraHDRInfo}) {
+            *slot = new android::UltraHDRInfo();
+            DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(*slot, sizeof(android::UltraHDRInfo), __FILE__, __LINE__));
+        }
+        if (frames[0].format == PixelFormat::P010)
+            r->pSrcUltraHDRInfo->p010Image = makeHostBuffer(frames[0], "ultra_hdr");
+    }
 }
+
+namespace {
+
+json_object* describeUltraHdr(const android::UltraHDRInfo* info) {
+    json_object* o = json_object_new_object();
+    if (info->nv21Image) json_object_object_add(o, "nv21Image", describeHostBuffer(info->nv21Image));
+    if (info->p010Image) json_object_object_add(o, "p010Image", describeHostBuffer(info->p010Image));
+    if (info->pGainMap != nullptr && info->pGainMap->image != nullptr) {
+        const buffer_info_t& g = *info->pGainMap->image;
+        json_object* gm = json_object_new_object();
+        json_object_object_add(gm, "width", json_object_new_int64(g.width));
+        json_object_object_add(gm, "height", json_object_new_int64(g.height));
+        json_object_object_add(gm, "stride", json_object_new_int64(g.stride));
+        json_object_object_add(o, "gainMap", gm);
+    }
+    json_object_object_add(o, "hdrTransformData", json_object_new_boolean(info->pHdrTransformData != nullptr));
+    return o;
+}
+
+}  // namespace
 
 android::AlgoProcessData* HostRequest::record() const { return impl_->request; }
 
@@ -311,6 +340,8 @@ json_object* HostRequest::describe() const {
     json_object_object_add(o, "vendorTags", json_object_new_int64(int64_t(impl_->vendorTags.size())));
     json_object_object_add(o, "params", json_object_new_int64(int64_t(r->pParamsHolder ? r->pParamsHolder->size() : 0)));
     if (r->pExifMetadata) json_object_object_add(o, "exif", describeMetadata(r->pExifMetadata));
+    if (r->pSrcUltraHDRInfo != nullptr) json_object_object_add(o, "ultraHdrSource", describeUltraHdr(r->pSrcUltraHDRInfo));
+    if (r->pUltraHDRInfo != nullptr) json_object_object_add(o, "ultraHdrOutput", describeUltraHdr(r->pUltraHDRInfo));
     describeOutputGeometry(r, o);
     return o;
 }

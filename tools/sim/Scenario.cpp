@@ -478,11 +478,12 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
                "enabled_algos",
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
                "face_info", "preview", "decision", "wrapper", "node_road", "watermark", "face_beauty", "blurless", "bokeh",
-               "platform", "hdr_scene", "hybrid_raw", "fusion", "turbo_hdr", "turbo_moon"},
+               "platform", "hdr_scene", "hybrid_raw", "fusion", "turbo_hdr", "turbo_moon", "ultra_hdr"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
     if (json_object* v = field(root, "description")) getString(v, "description");
+    if (json_object* v = field(root, "ultra_hdr")) s.ultraHdr = getBool(v, "ultra_hdr");
     if (json_object* v = field(root, "device_root")) s.deviceRoot = joinPath(baseDir, getNonEmptyString(v, "device_root"));
     for (const char* table : {"properties", "params"}) {
         json_object* v = field(root, table);

@@ -141,6 +141,7 @@ struct Scenario {
     DecisionSpec decision;
     WrapperSpec wrapper;  // the "wrapper" section
     HybridRawSpec hybridRaw;  // the "hybrid_raw" section
+    bool ultraHdr = false;    // "ultra_hdr": the request's two Ultra HDR records (source: frame 0's copy)
     FusionSpec fusion;        // the "fusion" section
     TurboHdrRoadSpec turboHdr;  // the "turbo_hdr" section
     std::string nodeRoadJson;  // the node road as given ("" when none; NodeRoad.cpp reads it)

@@ -37,7 +37,7 @@ const std::vector<std::string>& knownCalls() {
 // entries, cancel and the reference-frame entries.
 bool extraCall(const std::string& call) {
     return call == "check_switch_model" || call == "context_init" || call == "cancel" || call == "context_uninit" ||
-           call == "release_resource" || call == "ref_pre_process" || call == "ref_process" ||
+           call == "release_resource" || call == "ref_register" || call == "ref_pre_process" || call == "ref_process" ||
            call == "ref_unregister";
 }
 
@@ -150,7 +150,8 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
             if (!known)
                 fail(w, "unknown call \"" + call +
                             "\" (known: register, process, get_info, unregister, check_switch_model, context_init, "
-                            "cancel, context_uninit, release_resource, ref_pre_process, ref_process, ref_unregister)");
+                            "cancel, context_uninit, release_resource, ref_register, ref_pre_process, ref_process, "
+                            "ref_unregister)");
             spec->calls.push_back(call);
             spec->setups.push_back(setup);
         }
@@ -210,6 +211,7 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
                            : call == "check_switch_model" ? w->checkSwitchModel : call == "context_init" ? w->contextInit
                            : call == "context_uninit" ? w->contextUnInit : call == "cancel" ? w->cancel
                            : call == "release_resource" ? w->releaseResource
+                           : call == "ref_register" ? w->refRegister
                            : call == "ref_pre_process" ? w->refPreProcess : call == "ref_process" ? w->refProcess
                            : call == "ref_unregister" ? w->refUnregister : nullptr;
         int status = 0;

@@ -4,15 +4,36 @@
 //   HLG to sRGB (0) and light-up (4): Y8 = min(255, hlg[Y16 >> 8] >> 2), chroma through the sRGB
 //     table (V then U in NV21); gain mask (x, y) = Y8 at (2x, 2y) in all three bytes;
 //   sRGB to HLG (1): Y16 = Y8 << 8 (8-bit or P010 input);
-//   YUV to RGB (2): half-float RGBA on the lent buffer, R = G = B = Y8 / 255, A = 1;
+//   YUV to RGB (2): half-float RGBA on the lent host buffer (locked through the host), R = G = B =
+//     Y8 / 255, A = 1;
 //   RGB to YUV (3): the inverse, chroma 128.
 // Every run writes hlgDst = the input sRGB table, srgbDst = the input HLG table and a tone curve
 // of 16k. Control keys: "null_handle" (init answers 0 without a handle).
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "standin_algobase.h"
 #include "standin_rt.h"
+
+// The host's records in its buffer calls' signatures, under the host's own names.
+struct params_key_value_t {
+    std::string key;
+    std::string value;
+};
+struct DizUnlockArg {
+    intptr_t value = 0;
+};
+struct DizBufferDesc {
+    uint64_t usage = 0;
+    uint32_t format = 0, width = 0, height = 0, rowStride = 0, sizeNoPadding = 0, allocSize = 0;
+    uint32_t reserved32 = 0, reserved36 = 0;
+    uint32_t planeWords[32] = {};
+    std::vector<params_key_value_t> params;
+};
 
 namespace {
 
@@ -127,10 +148,59 @@ uint16_t halfOf(float f) {
     return static_cast<uint16_t>((exp << 10) | ((bits >> 13) & 0x3FF));
 }
 
-// The lent RGBA buffer: an 8-byte-per-pixel plane of width x height, rows of width x 8 bytes.
-uint8_t* rgbaPixel(void* rgba, int width, int x, int y) {
-    return static_cast<uint8_t*>(rgba) + (static_cast<size_t>(y) * width + x) * 8;
+using Attrs = std::vector<params_key_value_t>;
+using LockFn = int (*)(void*, void**, unsigned long, int, const Attrs*);
+using UnlockFn = int (*)(void*, DizUnlockArg, const Attrs*);
+using DescFn = int (*)(void*, DizBufferDesc*, const Attrs*);
+
+template <typename Fn>
+Fn hostCall(const char* libcxx, const char* libstdcxx) {
+    void* f = dlsym(RTLD_DEFAULT, libcxx);
+    if (f == nullptr) f = dlsym(RTLD_DEFAULT, libstdcxx);
+    return reinterpret_cast<Fn>(f);
 }
+
+// The lent RGBA buffer (a host buffer handle, 8 bytes a pixel), locked through the host for one
+// conversion: rows at the buffer's own stride, never past its size.
+class LockedRgba {
+public:
+    LockedRgba(void* buffer, uint64_t usage) : buffer_(buffer) {
+        static const auto lock = hostCall<LockFn>(
+            "_Z16camDizBufferLockPvPS_miPKNSt3__16vectorI18params_key_value_tNS1_9allocatorIS3_EEEE",
+            "_Z16camDizBufferLockPvPS_miPKSt6vectorI18params_key_value_tSaIS2_EE");
+        static const auto desc = hostCall<DescFn>(
+            "_Z16camDizBufferDescPvP13DizBufferDescPKNSt3__16vectorI18params_key_value_tNS2_9allocatorIS4_EEEE",
+            "_Z16camDizBufferDescPvP13DizBufferDescPKSt6vectorI18params_key_value_tSaIS3_EE");
+        unlock_ = hostCall<UnlockFn>(
+            "_Z18camDizBufferUnlockPv12DizUnlockArgPKNSt3__16vectorI18params_key_value_tNS1_9allocatorIS3_EEEE",
+            "_Z18camDizBufferUnlockPv12DizUnlockArgPKSt6vectorI18params_key_value_tSaIS2_EE");
+        DizBufferDesc d;
+        if (buffer == nullptr || lock == nullptr || desc == nullptr || unlock_ == nullptr ||
+            desc(buffer, &d, nullptr) != 0 || d.format != 22 || lock(buffer, &addr_, usage, -1, nullptr) != 0)
+            addr_ = nullptr;
+        width_ = static_cast<int>(d.width);
+        height_ = static_cast<int>(d.height);
+        stride_ = d.rowStride;
+    }
+    ~LockedRgba() {
+        if (addr_ != nullptr) unlock_(buffer_, DizUnlockArg{}, nullptr);
+    }
+    LockedRgba(const LockedRgba&) = delete;
+    LockedRgba& operator=(const LockedRgba&) = delete;
+    bool ok() const { return addr_ != nullptr; }
+    // Null outside the buffer.
+    uint8_t* pixel(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_ || static_cast<size_t>(x) * 8 + 8 > stride_) return nullptr;
+        return static_cast<uint8_t*>(addr_) + static_cast<size_t>(y) * stride_ + static_cast<size_t>(x) * 8;
+    }
+
+private:
+    void* buffer_;
+    void* addr_ = nullptr;
+    UnlockFn unlock_ = nullptr;
+    int width_ = 0, height_ = 0;
+    size_t stride_ = 0;
+};
 
 }  // namespace
 
@@ -209,21 +279,32 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* rec, void* ou
             if (src == nullptr || !planesReady(*src) || !planesReady(*out)) return STANDIN_ALGO_BAD_PARAM;
             srgbToHlg(*src, *out);
             break;
-        case 2:
-            if (src == nullptr || !planesReady(*src) || rgba == nullptr) return STANDIN_ALGO_BAD_PARAM;
+        case 2: {
+            if (src == nullptr || !planesReady(*src)) return STANDIN_ALGO_BAD_PARAM;
+            LockedRgba target(rgba, 48);
+            if (!target.ok()) {
+                standin_journal(lib, "rgba buffer not reachable");
+                return STANDIN_ALGO_BAD_PARAM;
+            }
             for (int y = 0; y < src->imageHeight; ++y)
                 for (int x = 0; x < src->imageWidth; ++x) {
                     const uint16_t c = halfOf(static_cast<float>(lumaOf(*src, x, y)) / 255.0f);
                     const uint16_t px[4] = {c, c, c, halfOf(1.0f)};
-                    std::memcpy(rgbaPixel(rgba, src->imageWidth, x, y), px, 8);
+                    if (uint8_t* p = target.pixel(x, y)) std::memcpy(p, px, 8);
                 }
             break;
-        case 3:
-            if (!planesReady(*out) || rgba == nullptr) return STANDIN_ALGO_BAD_PARAM;
+        }
+        case 3: {
+            if (!planesReady(*out)) return STANDIN_ALGO_BAD_PARAM;
+            LockedRgba source(rgba, 51);
+            if (!source.ok()) {
+                standin_journal(lib, "rgba buffer not reachable");
+                return STANDIN_ALGO_BAD_PARAM;
+            }
             for (int y = 0; y < out->imageHeight; ++y)
                 for (int x = 0; x < out->imageWidth; ++x) {
                     uint16_t c = 0;
-                    std::memcpy(&c, rgbaPixel(rgba, out->imageWidth, x, y), 2);
+                    if (const uint8_t* p = source.pixel(x, y)) std::memcpy(&c, p, 2);
                     const int e = (c >> 10) & 0x1F;
                     const float f = e == 0 ? 0.0f : std::ldexp(1.0f + (c & 0x3FF) / 1024.0f, e - 15);
                     const int v = static_cast<int>(std::lround(f * 255.0f));
@@ -234,6 +315,7 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* rec, void* ou
                 std::memset(out->planes[1].data + static_cast<size_t>(cy) * out->planes[1].stride, 128,
                             static_cast<size_t>(out->imageWidth));
             break;
+        }
         default:
             return STANDIN_ALGO_BAD_PARAM;
     }

@@ -32,6 +32,7 @@ struct DizHostBuffer;  // opaque
 enum DizHostFormat : uint32_t {
     DIZ_FMT_RGBA_8888 = 1,
     DIZ_FMT_RGB_888 = 3,
+    DIZ_FMT_RGBA_FP16 = 22,  // half-float RGBA, 8 bytes a pixel
     DIZ_FMT_NV21 = 17,  // YCrCb_420_SP
     DIZ_FMT_RAW16 = 32,
     DIZ_FMT_BLOB = 33,  // JPEG

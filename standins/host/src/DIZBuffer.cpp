@@ -74,6 +74,7 @@ uint32_t pixelBytes(uint32_t f) {
         case DIZ_FMT_Y16: return 2;
         case DIZ_FMT_RGB_888: return 3;
         case DIZ_FMT_RGBA_8888: return 4;
+        case DIZ_FMT_RGBA_FP16: return 8;
         default: return 0;
     }
 }

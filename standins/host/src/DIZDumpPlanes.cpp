@@ -19,6 +19,7 @@ int dumpImage(DizBufferPlanes* planes, int index, int /*flag*/, const std::strin
     const uint32_t bpp = (f == DIZ_FMT_P010 || f == DIZ_FMT_P010_QC || f == DIZ_FMT_Y16 || f == DIZ_FMT_RAW16) ? 2
                          : f == DIZ_FMT_RGB_888                                                              ? 3
                          : f == DIZ_FMT_RGBA_8888                                                            ? 4
+                         : f == DIZ_FMT_RGBA_FP16                                                            ? 8
                                                                                                              : 1;
     const bool chroma = f == DIZ_FMT_NV21 || f == DIZ_FMT_YCBCR_420_888 || f == DIZ_FMT_P010 || f == DIZ_FMT_P010_QC;
     const uint64_t rowBytes = uint64_t{planes->width} * bpp;

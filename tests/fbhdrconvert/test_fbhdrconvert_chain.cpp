@@ -1,0 +1,281 @@
+// The portrait conversion chain on the stand-in portrait library: HDR to SDR, the RGBA half-float
+// copy and back, SDR to HDR, the Ultra HDR copy stage, the per-request object and its pool.
+#include <cstring>
+
+#include "DIZBufferAccess.h"
+#include "DIZParamsHolder.h"
+#include "FbHdrConvertFixture.h"
+#include "DIZHostUtils.h"
+#include "dizandroid/PropertyTable.h"
+#include "dizcommon/DIZRecordRelease.h"
+#include "standin_root.h"
+
+namespace fbhctest {
+namespace {
+
+using namespace android;
+using hdrtranstest::Request;
+
+int32_t* published(Request& r, const char* key) {
+    return static_cast<int32_t*>(dizrec::readAddress(r.pd().pParamsHolder, key));
+}
+
+FBHdrConvertGlobalObject* objectOf(Request& r) { return fbhc::objectOf(&r.pd()); }
+
+uint32_t formatOf(void* buffer) {
+    DizHostBufferLayout l;
+    return DizHostBuffers::layout(buffer, &l) ? l.format : 0;
+}
+
+uint16_t sample16(void* buffer, int plane, int x, int y) {
+    uint16_t v = 0;
+    std::memcpy(&v, DizHostBuffers::planeRow(buffer, plane, static_cast<uint32_t>(y)) + 2 * x, 2);
+    return v;
+}
+
+class Chain : public FbHdrConvertTest {};
+
+TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
+    const int w = 34, h = 18;
+    auto r = std::make_unique<Request>(w, h, ispRampMeta());
+    void* hlgInput = r->pd().dizInputBuff[0].imageBuffer;
+
+    // 78 without a register stage: the stage binds an object and loads the library itself.
+    ASSERT_EQ(run(*r, 78), 0);
+    FBHdrConvertGlobalObject* object = objectOf(*r);
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(object->gFbHdrConvert, nullptr);
+    FBHdrConvert& f = *object->gFbHdrConvert;
+    EXPECT_TRUE(f.mIsAlgoInit);
+    void* sdr = r->pd().dizInputBuff[0].imageBuffer;
+    EXPECT_NE(sdr, hlgInput);
+    EXPECT_EQ(formatOf(sdr), DIZ_FMT_P010);  // same format as the image it replaces
+    // HLG table from the ISP tag (4 x i): Y8 = min(255, (4 x Y) >> 2) = Y.
+    EXPECT_EQ(field("process ", "transTypeFlag"), "0");
+    EXPECT_EQ(field("process ", "APIType"), "3");
+    EXPECT_EQ(field("process ", "hlg256"), "1024");
+    EXPECT_TRUE(logged("GammaCheck_hlg from IPE: gam[1] = 4, gam[50] = 200,"));
+    int32_t* hlg = published(*r, "hdrTransformHLGGamma");
+    int32_t* srgb = published(*r, "hdrTransformSRGBGamma");
+    ASSERT_NE(hlg, nullptr);
+    ASSERT_NE(srgb, nullptr);
+    EXPECT_EQ(std::memcmp(hlg, f.mHlgGammaTable, sizeof(f.mHlgGammaTable)), 0);
+    EXPECT_EQ(std::memcmp(srgb, f.mSrgbGammaTable, sizeof(f.mSrgbGammaTable)), 0);
+    // The stand-in hands the source tables back swapped: the sRGB destination is the HLG input.
+    for (int i = 0; i < 257; ++i) ASSERT_EQ(srgb[i], 4 * i) << i;
+
+    // 81: the RGBA half-float image of the SDR luma, published in the request's slot.
+    ASSERT_EQ(run(*r, 81), 0);
+    void* rgba = r->pd().pRgbaImage;
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba, f.mRgba16fBuffer);
+    EXPECT_EQ(formatOf(rgba), DIZ_FMT_RGBA_FP16);
+    EXPECT_EQ(r->pd().dizInputBuff[0].imageBuffer, sdr);
+    for (int y = 0; y < h; y += 5)
+        for (int x = 0; x < w; x += 3) {
+            uint16_t px[4];
+            std::memcpy(px, DizHostBuffers::planeRow(rgba, 0, static_cast<uint32_t>(y)) + 8 * x, 8);
+            const float luma = static_cast<float>(sample16(sdr, 0, x, y) >> 8);
+            EXPECT_NEAR(halfToFloat(px[0]), luma / 255.0f, 0.003f) << x << "," << y;
+            EXPECT_EQ(halfToFloat(px[3]), 1.0f);
+        }
+
+    // 82: back to YUV in a new image; the RGBA buffer and the slot are released.
+    ASSERT_EQ(run(*r, 82), 0);
+    EXPECT_EQ(r->pd().pRgbaImage, nullptr);
+    EXPECT_EQ(f.mRgba16fBuffer, nullptr);
+    EXPECT_EQ(field("process ", "transTypeFlag", 2), "3");
+    EXPECT_EQ(field("process ", "GammaEnable", 2), "0");
+    EXPECT_EQ(field("process ", "hlg", 2), "00000000");
+
+    // 79: SDR back to HLG with the tables of the 78 run; the handle is released.
+    ASSERT_EQ(run(*r, 79), 0);
+    EXPECT_EQ(field("process ", "transTypeFlag", 3), "1");
+    EXPECT_EQ(field("process ", "hlg256", 3), std::to_string(f.mHlgGammaTable[256]));
+    EXPECT_EQ(field("process ", "srgb256", 3), "1024");
+    EXPECT_FALSE(f.mIsAlgoInit);
+    EXPECT_EQ(journalCount("release hdrTransformFlag="), 1u);
+
+    // Uninit stage: the instance goes, the object stays with the request until it is destroyed.
+    EXPECT_EQ(fbHdrConvertUnregister(&r->pd()), 0);
+    EXPECT_EQ(object->gFbHdrConvert, nullptr);
+    const size_t pooled = fbHdrConvertPool().freeCount();
+    r.reset();
+    EXPECT_EQ(fbHdrConvertPool().freeCount(), pooled + 1);
+
+    // A second request reuses the pooled object (last in, first out).
+    Request second(16, 8, ispRampMeta());
+    ASSERT_EQ(fbHdrConvertRegister(&second.pd()), 0);
+    EXPECT_EQ(objectOf(second), object);
+    EXPECT_EQ(fbHdrConvertRegister(&second.pd()), 0);
+    EXPECT_TRUE(logged("gFbHdrConvert is not null!"));
+}
+
+TEST_F(Chain, OneCallbackPerObjectEvenWhenTheKeyIsReplaced) {
+    auto r = std::make_unique<Request>(16, 8);
+    FBHdrConvertGlobalObject* first = getFbHdrConvertObj(&r->pd());
+    FBHdrConvertGlobalObject* second = getFbHdrConvertObj(&r->pd());
+    ASSERT_NE(first, second);
+    EXPECT_EQ(objectOf(*r), second);
+    r.reset();
+    // Both objects come back once each.
+    EXPECT_EQ(fbHdrConvertPool().freeCount(), 2u);
+    Request next(16, 8);
+    next.param(kFbHdrConvertObjectKey, "12345");
+    EXPECT_EQ(objectOf(next), nullptr);
+    EXPECT_TRUE(logged("which is no object of this library: ignored"));
+}
+
+TEST_F(Chain, UltraHdrCopyStage) {
+    Request r(16, 8, ispRampMeta());
+    ASSERT_EQ(run(r, 78), 0);
+    // Rear bokeh light-up: nothing is touched, even without an Ultra HDR record.
+    r.pd().capMode = DIZ_CAPMODE_REAR_BOKEH;
+    r.param("hdrtransform_lightup", "true");
+    EXPECT_EQ(run(r, 80), 0);
+    EXPECT_TRUE(logged("return for rear bokeh lightup scene."));
+    r.pd().capMode = DIZ_CAPMODE_REAR_NORMAL;
+    r.param("hdrtransform_lightup", "false");
+    // Not enabled, or no record: -1 and the handle stays.
+    EXPECT_EQ(run(r, 80), -1);
+    EXPECT_TRUE(logged("X, ultra hdr is not enable or ptr is null!"));
+    r.param("ultra_hdr_enable", "true");
+    EXPECT_EQ(run(r, 80), -1);
+    UltraHDRInfo& info = r.source();
+    void* before = info.p010Image;
+    ASSERT_EQ(run(r, 80), 0);
+    EXPECT_NE(info.p010Image, before);
+    EXPECT_EQ(formatOf(info.p010Image), DIZ_FMT_P010);
+    // Type 80 keeps the handle initialised.
+    EXPECT_TRUE(objectOf(r)->gFbHdrConvert->mIsAlgoInit);
+    EXPECT_EQ(journalCount("release hdrTransformFlag="), 0u);
+    EXPECT_EQ(fbHdrConvertReleaseResource(&r.pd()), 0);
+    EXPECT_FALSE(objectOf(r)->gFbHdrConvert->mIsAlgoInit);
+}
+
+TEST_F(Chain, SdrToHdrFailingItsPreparationStillReleasesRgbaAndHandle) {
+    Request r(16, 8, ispRampMeta());
+    ASSERT_EQ(run(r, 78), 0);
+    ASSERT_EQ(run(r, 81), 0);
+    ASSERT_NE(r.pd().pRgbaImage, nullptr);
+    // An image the adapter cannot lock: the first preparation fails.
+    void* image = r.pd().dizInputBuff[0].imageBuffer;
+    r.pd().dizInputBuff[0].imageBuffer = nullptr;
+    EXPECT_EQ(run(r, 79), -1);
+    EXPECT_TRUE(logged("prepareImage failed!"));
+    r.pd().dizInputBuff[0].imageBuffer = image;
+    EXPECT_EQ(r.pd().pRgbaImage, nullptr);
+    EXPECT_FALSE(objectOf(r)->gFbHdrConvert->mIsAlgoInit);
+}
+
+struct Dispatch {
+    const char* name;
+    int type;
+    const char* line;
+};
+
+class DispatchRows : public FbHdrConvertTest, public ::testing::WithParamInterface<Dispatch> {};
+
+TEST_P(DispatchRows, BypassAndUnknownTypesReturnZeroAndTouchNothing) {
+    const Dispatch& d = GetParam();
+    Request r(16, 8);
+    void* image = r.pd().dizInputBuff[0].imageBuffer;
+    if (d.type != 77) {
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("persist.camera.tavro.fbhc.bypass", "1");
+    }
+    EXPECT_EQ(run(r, d.type), 0);
+    EXPECT_TRUE(logged(d.line));
+    EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, image);
+    EXPECT_EQ(journal(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, DispatchRows,
+    ::testing::Values(Dispatch{"unknown", 77, "processflag: 77, not support!"},
+                      Dispatch{"h2s", 78, "fbHdrConvertProcessHDR2SDR bypass"},
+                      Dispatch{"s2h", 79, "fbHdrConvertProcessSDR2HDR bypass"},
+                      Dispatch{"s2hCopy", 80, "fbHdrConvertProcessSDR2HDR bypass"},
+                      Dispatch{"y2r", 81, "fbHdrConvertProcessYUV2RGB bypass"},
+                      Dispatch{"r2y", 82, "fbHdrConvertProcessRGB2YUV bypass"}),
+    [](const ::testing::TestParamInfo<Dispatch>& i) { return std::string(i.param.name); });
+
+TEST_F(Chain, LibraryFailures) {
+    Request r(16, 8, ispRampMeta());
+    root.writeControl(kPortraitLib, R"({"status": {"getAlgoAPI": 1}})");
+    EXPECT_EQ(fbHdrConvertRegister(&r.pd()), -1);
+    EXPECT_TRUE(logged("loadAlgoAPI failed! ret = "));
+    EXPECT_EQ(run(r, 78), -1);
+    EXPECT_TRUE(logged("gFbHdrConvert is null!"));
+    root.writeControl(kPortraitLib, R"({"fail_init": -3})");
+    ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
+    void* image = r.pd().dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(run(r, 78), -1);
+    EXPECT_TRUE(logged("initAlgo failed! ret = 1"));
+    EXPECT_TRUE(logged("fbHdrConvertInit failed!"));
+    EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, image);
+    root.writeControl(kPortraitLib, R"({"fail_process": -5})");
+    EXPECT_EQ(run(r, 78), -1);
+    EXPECT_TRUE(logged("processImage failed! ret = -5"));
+    EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, image);
+    EXPECT_EQ(published(r, "hdrTransformHLGGamma"), nullptr);
+}
+
+// A pooled instance still holding its handle and RGBA image releases both when it is destroyed.
+TEST_F(Chain, DestroyingAnInstanceReleasesWhatItStillOwns) {
+    auto r = std::make_unique<Request>(16, 8, ispRampMeta());
+    ASSERT_EQ(run(*r, 78), 0);
+    ASSERT_EQ(run(*r, 81), 0);
+    r.reset();
+    EXPECT_EQ(fbHdrConvertUnregister(nullptr), 0);
+    EXPECT_EQ(journalCount("release hdrTransformFlag="), 1u);
+    EXPECT_TRUE(logged("release RGBA16F"));
+}
+
+// A second YUV-to-RGB run replaces the RGBA image instead of losing the first one.
+TEST_F(Chain, SecondYuvToRgbRunReleasesTheFirstRgbaImage) {
+    Request r(16, 8, ispRampMeta());
+    ASSERT_EQ(run(r, 78), 0);
+    ASSERT_EQ(run(r, 81), 0);
+    const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    ASSERT_EQ(run(r, 81), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers);
+    EXPECT_EQ(r.pd().pRgbaImage, fbhc::objectOf(&r.pd())->gFbHdrConvert->mRgba16fBuffer);
+    ASSERT_EQ(run(r, 82), 0);
+}
+
+// A second HDR-to-SDR run keeps the initialised handle and replaces the tables it published
+// (the earlier ones are released: the memory trace balances at the end).
+TEST_F(Chain, SecondHdrToSdrRunSkipsInitAndReleasesEarlierTables) {
+    Request r(16, 8, ispRampMeta());
+    ASSERT_EQ(run(r, 78), 0);
+    int32_t* first = published(r, "hdrTransformHLGGamma");
+    ASSERT_EQ(run(r, 78), 0);
+    EXPECT_EQ(journalCount("init "), 1u);
+    EXPECT_NE(published(r, "hdrTransformHLGGamma"), first);
+    EXPECT_FALSE(DIZMemTrace::isAllocated(first, DIZMemTrace::Kind::Object));
+}
+
+TEST_F(Chain, UnregisterWithoutObjectEmptiesThePool) {
+    auto r = std::make_unique<Request>(16, 8);
+    ASSERT_EQ(fbHdrConvertRegister(&r->pd()), 0);
+    FBHdrConvertGlobalObject* object = objectOf(*r);
+    r.reset();  // back to the pool with its loaded instance
+    ASSERT_EQ(fbHdrConvertPool().freeCount(), 1u);
+    ASSERT_NE(object->gFbHdrConvert, nullptr);
+    Request none(16, 8);
+    EXPECT_EQ(fbHdrConvertUnregister(&none.pd()), 0);
+    EXPECT_EQ(fbHdrConvertPool().freeCount(), 0u);
+    EXPECT_FALSE(fbHdrConvertPool().owns(object));
+    EXPECT_TRUE(logged("[FBHdrConvert] release obj="));
+    // Resource release without an object: -1 and nothing released.
+    EXPECT_EQ(fbHdrConvertReleaseResource(&none.pd()), -1);
+    EXPECT_TRUE(logged("obj is null!"));
+    AlgoInfoData info{};
+    info.processTimeEstimate = 9;
+    EXPECT_EQ(fbHdrConvertGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 9);
+}
+
+}  // namespace
+}  // namespace fbhctest

@@ -1,0 +1,304 @@
+// Gallery-edit conversion through the three plain-name exports, and the debug offline path: the
+// simulation parameter file, the offline image name and tables, and their hand-over to a request.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
+#include "DIZParamsHolder.h"
+#include "FbHdrConvertFixture.h"
+#include "dizandroid/PropertyTable.h"
+#include "dizcommon/DIZRecordRelease.h"
+#include "fbhdrconvert/FBHdrConvertOffline.h"
+#include "fbhdrconvert/IpuHdrConvert.h"
+#include "standin_root.h"
+
+namespace fbhctest {
+namespace {
+
+using namespace android;
+
+std::string list(int n, int value) {
+    std::string t = "[";
+    for (int i = 0; i < n; ++i) t += (i ? "," : "") + std::to_string(value);
+    return t + "]";
+}
+
+class GalleryEdit : public FbHdrConvertTest {
+protected:
+    void TearDown() override {
+        ipuHdrConvertUnregister(holder);
+        if (slot != nullptr) DIZMemTrace::HardwareBuff::release(slot, "test", __LINE__);
+        FbHdrConvertTest::TearDown();
+    }
+    int process(int direction) {
+        holder->setValue("ipu_hdrconvert_type", std::to_string(direction));
+        return ipuHdrConvertProcess(holder, &slot);
+    }
+    std::shared_ptr<DIZParamsHolder> holder = std::make_shared<DIZParamsHolder>();
+    void SetUp() override {
+        FbHdrConvertTest::SetUp();
+        slot = hdrtranstest::patternP010(32, 16);
+    }
+    void* slot = nullptr;
+};
+
+TEST_F(GalleryEdit, DirectionZeroThenOneHandsBackDirectionZerosTables) {
+    EXPECT_EQ(process(0), -1);
+    EXPECT_TRUE(logged("ipuHDRConvert or input buffer params is null!"));
+    ASSERT_EQ(ipuHdrConvertRegister(holder), 0);
+    EXPECT_NE(holder->get<long>("ipu_hdrconvert_struct", 0), 0);
+    // A second register keeps the loaded object.
+    const long object = holder->get<long>("ipu_hdrconvert_struct", 0);
+    ASSERT_EQ(ipuHdrConvertRegister(holder), 0);
+    EXPECT_EQ(holder->get<long>("ipu_hdrconvert_struct", 0), object);
+    EXPECT_EQ(journalCount("init "), 1u);
+
+    holder->setValue("ipu_hdrtransform_hlggamma_table", list(10, 40));
+    holder->setValue("ipu_hdrtransform_srgbgamma_table", list(257, 8));
+    holder->setValue("ipu_hdrtransform_image_coeff", "[1.5,2,3,4]");
+    void* input = slot;
+    ASSERT_EQ(process(0), 0);
+    EXPECT_NE(slot, input);
+    EXPECT_EQ(field("process ", "APIType"), "3");
+    EXPECT_EQ(field("process ", "transTypeFlag"), "0");
+    EXPECT_EQ(field("process ", "hlg256"), "0");  // ten items, the rest zero
+    EXPECT_EQ(field("process ", "srgb256"), "8");
+    EXPECT_EQ(field("process ", "coeff"), "0,0,0,0,0");  // four numbers are not five
+    const std::string srgbOfZero = field("process ", "srgb");
+
+    holder->setValue("ipu_hdrtransform_image_coeff", "[1.5,2,3,4,5]");
+    ASSERT_EQ(process(1), 0);
+    EXPECT_EQ(field("process ", "transTypeFlag", 1), "1");
+    // The stand-in's HLG destination is its sRGB input: direction 1 gets it back as its HLG table.
+    EXPECT_EQ(field("process ", "hlg", 1), srgbOfZero);
+    EXPECT_EQ(field("process ", "coeff", 1), "1.5,2,3,4,5");
+
+    holder->setValue("ipu_hdrtransform_hlggamma_table", list(258, 1));
+    void* kept = slot;
+    EXPECT_EQ(process(0), -1);
+    EXPECT_TRUE(logged("gamma table error !"));
+    EXPECT_EQ(slot, kept);
+
+    EXPECT_EQ(ipuHdrConvertUnregister(holder), 0);
+    EXPECT_EQ(holder->getValue("ipu_hdrconvert_struct"), "0");
+    EXPECT_EQ(ipuHdrConvertUnregister(holder), 0);
+}
+
+TEST_F(GalleryEdit, DumpTypeTwoWritesInputTextAndOutputThreeNothing) {
+    const std::string dir = root.root() + "/gallery_dump/";
+    ::mkdir(dir.c_str(), 0755);
+    ASSERT_EQ(ipuHdrConvertRegister(holder), 0);
+    holder->setValue("dump_path", dir);
+    auto files = [&] {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') names.push_back(e->d_name);
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    holder->setValue("dump_type", "3");
+    ASSERT_EQ(process(0), 0);
+    EXPECT_TRUE(files().empty());
+    holder->setValue("dump_type", "2");
+    ASSERT_EQ(process(0), 0);
+    const std::vector<std::string> names = files();
+    ASSERT_EQ(names.size(), 3u);
+    auto named = [&](const std::string& head, const std::string& tail) {
+        for (const std::string& n : names)
+            if (n.rfind(head, 0) == 0 && n.size() > tail.size() && n.compare(n.size() - tail.size(), tail.size(), tail) == 0)
+                return n;
+        return std::string();
+    };
+    EXPECT_NE(named("hdrConvert_input_hlg_to_srgb_32x16_64x16_", ".p010"), "");
+    EXPECT_NE(named("hdrConvert_output_hlg_to_srgb_32x16_", ".p010"), "");
+    const std::string txt = named("hdrConvert_input_hlg_to_srgb_", ".txt");
+    ASSERT_NE(txt, "");
+    std::ifstream in(dir + txt);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("transTypeFlag:0\nrenderMode:0\nAPIType:3\n", 0), 0u) << text;
+    EXPECT_NE(text.find("hlgGammaTableLength:257\n"), std::string::npos);
+    for (const std::string& n : names) ::remove((dir + n).c_str());
+    ::rmdir(dir.c_str());
+}
+
+// Two host threads converting for one holder at once take turns on its object.
+TEST_F(GalleryEdit, TwoCallsForOneHolderTakeTurns) {
+    ASSERT_EQ(ipuHdrConvertRegister(holder), 0);
+    void* other = hdrtranstest::patternP010(32, 16);
+    int results[2] = {-9, -9};
+    std::thread a([&] { results[0] = ipuHdrConvertProcess(holder, &slot); });
+    std::thread b([&] { results[1] = ipuHdrConvertProcess(holder, &other); });
+    a.join();
+    b.join();
+    EXPECT_EQ(results[0], 0);
+    EXPECT_EQ(results[1], 0);
+    EXPECT_EQ(journalCount("process "), 2u);
+    DIZMemTrace::HardwareBuff::release(other, "test", __LINE__);
+}
+
+TEST_F(GalleryEdit, FailedInitStillRegistersAndProcessRefuses) {
+    root.writeControl(kPortraitLib, R"({"fail_init": -3})");
+    ASSERT_EQ(ipuHdrConvertRegister(holder), 0);
+    EXPECT_TRUE(logged("initAlgo failed !"));
+    void* kept = slot;
+    EXPECT_EQ(process(0), -1);
+    EXPECT_EQ(slot, kept);
+    root.writeControl(kPortraitLib, R"({"status": {"getAlgoAPI": 1}})");
+    auto other = std::make_shared<DIZParamsHolder>();
+    EXPECT_EQ(ipuHdrConvertRegister(other), -1);
+    EXPECT_EQ(other->getValue("ipu_hdrconvert_struct"), "0");
+    // An address this library did not make is never used.
+    other->setValue("ipu_hdrconvert_struct", "4096");
+    EXPECT_EQ(ipuHdrConvertProcess(other, &slot), -1);
+    EXPECT_EQ(ipuHdrConvertUnregister(other), 0);
+}
+
+// The simulation parameter file: value k into word w as the file's map gives it.
+TEST(FbParams, WordMapAndShortFiles) {
+    struct Row {
+        const char* name;
+        int pairs;
+        bool section;
+    };
+    for (const Row& row : {Row{"full", 45, true}, Row{"short", 3, true}, Row{"nosection", 45, false}}) {
+        std::string text = "any\nlines\n";
+        if (row.section) text += "FbParams:\n";
+        for (int k = 0; k < row.pairs; ++k) text += "label\n" + std::to_string(100 + k) + "\n";
+        FILE* f = fmemopen(text.data(), text.size(), "r");
+        uint32_t values[kFbParamValues];
+        readFbParams(f, values);
+        std::fclose(f);
+        FbCommand c;
+        std::memset(&c, 0x11, sizeof c);
+        applyFbParams(values, c);
+        auto want = [&](int k) { return row.section && k < row.pairs ? 100u + k : 0u; };
+        SCOPED_TRACE(row.name);
+        // Rows of the map: (word, value).
+        for (auto [w, k] : {std::pair{0, 1}, {2, 3}, {3, 10}, {4, 9}, {6, 4}, {10, 11}, {11, 8}, {12, 12},
+                            {16, 14}, {18, 17}, {19, 16}, {22, 18}, {31, 27}, {33, 28}, {49, 44}})
+            EXPECT_EQ(c.words[w], want(k)) << "word " << w;
+        for (int w : {5, 14, 15, 20, 21, 32}) EXPECT_EQ(c.words[w], 0x11111111u) << "word " << w;
+    }
+}
+
+TEST(FbParams, OfflineNameFields) {
+    FbCommand c{};
+    EXPECT_TRUE(parseOfflineName("scene_4000x3000_4032x3008_0-1-2_last.yuv", c));
+    EXPECT_STREQ(c.simulationName, "scene");
+    EXPECT_EQ(c.simulateWidth(), 4000u);
+    EXPECT_EQ(c.simulateHeight(), 3000u);
+    EXPECT_EQ(c.simulateStride(), 4032u);
+    EXPECT_EQ(c.simulateScanline(), 3008u);
+    // A sign is no digit: "-064" reads as 0, not as a huge unsigned size.
+    EXPECT_TRUE(parseOfflineName("s_-064x0032_0064x0032_0_x.yuv", c));
+    EXPECT_EQ(c.simulateWidth(), 0u);
+    EXPECT_EQ(c.simulateHeight(), 32u);
+    for (const char* bad : {"a_b_0064x0032_0064x0032_0_x.yuv", "a_0064x0032_0064x0032_x.yuv"}) {
+        FbCommand d{};
+        d.simulateWidth() = 7;
+        EXPECT_FALSE(parseOfflineName(bad, d)) << bad;
+        EXPECT_EQ(d.simulateWidth(), 7u);
+    }
+}
+
+class Offline : public FbHdrConvertTest {
+protected:
+    void SetUp() override {
+        FbHdrConvertTest::SetUp();
+        dir = root.root() + "/data/fbdump/";
+        ::mkdir((root.root() + "/data").c_str(), 0755);
+        ::mkdir(dir.c_str(), 0755);
+    }
+    void TearDown() override {
+        for (const std::string& f : files) ::remove((dir + f).c_str());
+        gFbCommand = FbCommand{};
+        FbHdrConvertTest::TearDown();
+    }
+    void write(const std::string& name, const std::string& body) {
+        std::ofstream(dir + name, std::ios::binary) << body;
+        files.push_back(name);
+    }
+    void gamma(const char* name, int count, int step) {
+        std::string t;
+        for (int i = 0; i < count; ++i) t += std::to_string(step * i) + " ";
+        write(name, t);
+    }
+    // 16 x 8 luma of value 3 x row, chroma 200, rows of 20 bytes (the name's stride), 8 + 4 rows.
+    void image() {
+        std::string body;
+        for (int y = 0; y < 8; ++y) body += std::string(20, static_cast<char>(3 * y));
+        body += std::string(20 * 4, static_cast<char>(200));
+        write("cap_0016x0008_0020x0008_0-0-0_x.yuv", body);
+    }
+    // Offline mode 4 with the 10-bit simulation switch on.
+    void arm() {
+        gFbCommand.simulationMode() = 4;
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("persist.camera.faceinfo.simu_10bit", "1");
+    }
+    std::string dir;
+    std::vector<std::string> files;
+};
+
+TEST_F(Offline, ReplacesTheImageAndTablesOfTheYuvToRgbStage) {
+    image();
+    gamma("gamma_hlg.txt", 257, 2);
+    gamma("gamma_srgb.txt", 200, 3);
+    arm();
+    hdrtranstest::Request r(16, 8, ispRampMeta());
+    ASSERT_EQ(run(r, 78), 0);
+    void* capture = r.pd().dizInputBuff[0].imageBuffer;
+    void* tables = dizrec::readAddress(r.pd().pParamsHolder, "hdrTransformHLGGamma");
+    ASSERT_EQ(run(r, 81), 0);
+    void* offline = r.pd().dizInputBuff[0].imageBuffer;
+    EXPECT_NE(offline, capture);
+    DizHostBufferLayout l;
+    ASSERT_TRUE(DizHostBuffers::layout(offline, &l));
+    EXPECT_EQ(l.format, 0x7FA30C0Au);
+    // Rows copied at the offline stride, each only as long as the image row.
+    EXPECT_EQ(DizHostBuffers::planeRow(offline, 0, 5)[0], 15);
+    EXPECT_EQ(DizHostBuffers::planeRow(offline, 1, 2)[0], 200);
+    auto* hlg = static_cast<int32_t*>(dizrec::readAddress(r.pd().pParamsHolder, "hdrTransformHLGGamma"));
+    auto* srgb = static_cast<int32_t*>(dizrec::readAddress(r.pd().pParamsHolder, "hdrTransformSRGBGamma"));
+    ASSERT_NE(hlg, nullptr);
+    ASSERT_NE(srgb, nullptr);
+    EXPECT_EQ(hlg[256], 512);
+    EXPECT_EQ(srgb[199], 597);
+    EXPECT_EQ(srgb[200], 0);
+    EXPECT_TRUE(logged("Unable to read value for simulationSrgbGamma at index 200"));
+    FBHdrConvert& f = *fbhc::objectOf(&r.pd())->gFbHdrConvert;
+    EXPECT_EQ(f.mHlgGammaTable[256], 512);
+    ASSERT_EQ(run(r, 82), 0);
+}
+
+TEST_F(Offline, IncompleteDataKeepsTheCapture) {
+    image();
+    gamma("gamma_hlg.txt", 257, 2);
+    arm();
+    hdrtranstest::Request r(16, 8, ispRampMeta());
+    ASSERT_EQ(run(r, 78), 0);
+    void* capture = r.pd().dizInputBuff[0].imageBuffer;
+    void* tables = dizrec::readAddress(r.pd().pParamsHolder, "hdrTransformHLGGamma");
+    ASSERT_EQ(run(r, 81), 0);
+    EXPECT_TRUE(logged("NO such file, InputYuv: 1 InputSrgb: 0, InputHlg: 1"));
+    EXPECT_TRUE(logged("offline data incomplete"));
+    EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, capture);
+    EXPECT_EQ(dizrec::readAddress(r.pd().pParamsHolder, "hdrTransformHLGGamma"), tables);
+    ASSERT_EQ(run(r, 82), 0);
+}
+
+}  // namespace
+}  // namespace fbhctest
