@@ -181,7 +181,7 @@ void offlineHandOff(AlgoProcessData* data) {
     tfusion::notifyHost(data);
 }
 
-enum class Step { Done, Failed };
+enum class Step { Done, Failed, NoOutput };
 
 // Steps from the engine start to the fusion on frames that hold the run; the output buffer
 // takes slot 0's place on success.
@@ -210,7 +210,8 @@ Step runEngine(State& s, AlgoProcessData* data, supernight::LockedFrames& frames
         }
         if (ret != 0 || s.hHandle == nullptr) {
             DIZ_LOGE_TAG(snTag(s), "ARC_SN_Init fail, return=%ld\n", ret);
-            return Step::Failed;
+            // The SE run ends without output when the engine came back without a handle.
+            return ret == 0 && s.generation == kSeGeneration ? Step::NoOutput : Step::Failed;
         }
     }
     if (dump == 1) rawDump(s, frames);
@@ -247,7 +248,7 @@ Step runEngine(State& s, AlgoProcessData* data, supernight::LockedFrames& frames
         } else {
             DIZ_LOGE_TAG(snTag(s), "outputBuffer error, camDizBufferAllocate failed");
         }
-        return Step::Failed;
+        return s.generation == kSeGeneration ? Step::NoOutput : Step::Failed;
     }
     tfusion::fillImage(s.outputImages, g.cameraState, 0, 1, g.rawFormat, g.width, g.height, output.planes.planes[0].data,
                        g.pitch, 0.0f, camDizBufferGetFd(output.buffer));

@@ -219,6 +219,62 @@ TEST_F(SuperNightSETest, BlackLevelsFollowTheIsoOffsets) {
     }
 }
 
+TEST_F(SuperNightSETest, FacesOfTheBrightestFrameReachTheEngine) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> block;  // of frame 1, the brightest
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"scaled to the image", hdrtest::faceBlock({{4, 6, 8, 10, 0}}, 32, 24), {"faces count=1 ", "face 0 (8, 12, 24, 32)"}},
+        {"zero detection size: scale 1", hdrtest::faceBlock({{4, 6, 8, 10, 0}, {1, 2, 3, 4, 0}}, 0, 0),
+         {"faces count=2 ", "face 0 (4, 6, 12, 16)", "face 1 (1, 2, 4, 6)"}},
+        {"twelve counted: ten", hdrtest::faceBlock(std::vector<hdrtest::Face>(10, hdrtest::Face{1, 1, 2, 2, 0}), 64, 48, 12),
+         {"faces count=10 "}},
+        {"short record: none", std::vector<uint8_t>(12071, 1), {"faces count=0 "}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BurstSpec spec;
+        spec.evList = "[-12, 0, 0, -6, -6, -6]";
+        spec.faceBlocks = {hdrtest::faceBlock({{0, 0, 1, 1, 0}}, 64, 48), k.block};
+        Burst b(spec);
+        EXPECT_EQ(run(b), 0);
+        for (const std::string& line : k.lines) EXPECT_TRUE(journalHas(line, kSeLib)) << line;
+        EXPECT_EQ(snse::state().faceInfo.pFaceRects, nullptr);
+    }
+}
+
+TEST_F(SuperNightSETest, RunsWithoutAnOutputLeaveTheSlots) {
+    struct Case {
+        const char* name;
+        bool nullHandle;
+        int failAllocation;  // 0: none; 2: the output buffer
+        const char* line;
+    } cases[] = {
+        {"engine without a handle", true, 0, "ARC_SN_Init fail, return=0"},
+        {"no output buffer", false, 2, "outputBuffer error, camDizBufferAllocate failed"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        control(k.nullHandle ? R"({"null_handle": 1})" : "{}");
+        Burst b(BurstSpec{});
+        std::vector<void*> buffers;
+        for (int i = 0; i < 6; ++i) buffers.push_back(b.pd().dizInputBuff[i].imageBuffer);
+        const std::vector<uint16_t> before = b.samples(0);
+        ASSERT_EQ(SNSERegister(nullptr), 0);
+        if (k.failAllocation != 0) DIZMemTrace::failNthAllocation(k.failAllocation, DIZMemTrace::Kind::HardwareBuff);
+        llhdrtest::Logged log;
+        EXPECT_EQ(SNSEProcess(&b.pd()), 0);
+        EXPECT_TRUE(log.has(k.line));
+        EXPECT_FALSE(log.has("SN_EXIT copy input"));
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, buffers[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(b.samples(0), before);
+        expectUnlocked(b);
+        EXPECT_EQ(SNSEUnregister(nullptr), 0);
+        DIZMemTrace::clearFaults();
+    }
+}
+
 TEST_F(SuperNightSETest, RegisterFailuresAndGetInfo) {
     struct Case {
         const char* variant;  // nullptr: the library is absent
