@@ -337,7 +337,7 @@ int registerGeneration(State& s, const char* memoryScope) {
         return -1;
     }
     if (loadLibrary(s) != 0) {
-        DIZ_LOGE_TAG(snTag(s), "superNightLoadlib fail");
+        DIZ_LOGE_TAG(snTag(s), "%s", s.generation == kSeGeneration ? "SNSELoadlib fail" : "superNightLoadlib fail");
         freeRecord(s);
         return -1;
     }

@@ -73,11 +73,7 @@ int SNSERegister(AlgoProcessData*) {
     DIZ_LOGI(ALGO_SUPERNIGHT_SE, "superNightRegisterV3  in");
     snraw::State& s = snse::state();
     s.progress = progressThunk;
-    const int ret = snraw::registerGeneration(s, "superNightSe");
-    if (ret != 0) {
-        DIZ_LOGE(ALGO_SUPERNIGHT_SE, "SNSELoadlib fail");
-        return -1;
-    }
+    if (snraw::registerGeneration(s, "superNightSe") != 0) return -1;
     DIZ_LOGI(ALGO_SUPERNIGHT_SE, "superNightRegisterV3 out");
     return 0;
 }
