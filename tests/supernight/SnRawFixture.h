@@ -3,7 +3,10 @@
 // host callback it counts, and the balance of buffers and engine blocks after every test.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -132,6 +135,30 @@ protected:
         EXPECT_FALSE(journalHas("correct factor", gen.lib));
         expectUnlocked(b);
         gen.unregisterFn(nullptr);
+    }
+    // The text dumps and the number of raw dumps of a run, the folder removed after.
+    struct Dumps {
+        std::string text;
+        size_t raws = 0;
+        size_t count(const std::string& needle) const {
+            size_t n = 0;
+            for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+            return n;
+        }
+    };
+    Dumps takeDumps() const {
+        Dumps out;
+        const std::string folder = root.root() + "/data/vendor/camera_dump/rawhdr/";
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string n = e->d_name;
+                if (n.size() > 7 && n.substr(n.size() - 7) == "_SN.txt") out.text += readFile(folder + n);
+                if (n.find("_rawhdrdump_64x48_") != std::string::npos) ++out.raws;
+            }
+            closedir(d);
+        }
+        EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+        return out;
     }
     static void expectUnlocked(Burst& b) {
         for (int i = 0; i < b.pd().frameNum && i < 24; ++i)

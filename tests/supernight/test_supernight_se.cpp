@@ -7,7 +7,10 @@
 
 #include <sys/time.h>
 
+#include <dirent.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -272,6 +275,39 @@ TEST_F(SuperNightSETest, RunsWithoutAnOutputLeaveTheSlots) {
         expectUnlocked(b);
         EXPECT_EQ(SNSEUnregister(nullptr), 0);
         DIZMemTrace::clearFaults();
+    }
+}
+
+TEST_F(SuperNightSETest, DumpsFollowTheLevel) {
+    struct Case {
+        const char* name;
+        bool dumpProp;     // the host's dump switch (level 1)
+        const char* level; // "persist.vendor.tavro.rawhdr.dump", nullptr: unset
+        int frames;
+        size_t raws, indexes, shading;
+    } cases[] = {
+        {"level 2: the output only", false, "2", 6, 1, 0, 0},
+        {"24 frames: twenty inputs, no shading section", true, nullptr, 24, 21, 20, 0},
+        {"6 frames: one shading section", true, nullptr, 6, 7, 6, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DIZDump::mDumpEnable = k.dumpProp;
+        g_PropEnableFlag = k.level != nullptr;
+        if (k.level != nullptr) dizandroid::setProperty("persist.vendor.tavro.rawhdr.dump", k.level);
+        BurstSpec spec;
+        spec.frames.resize(static_cast<size_t>(k.frames));
+        spec.evList = "[0]";
+        Burst b(spec);
+        EXPECT_EQ(run(b), 0);
+        const Dumps dumps = takeDumps();
+        EXPECT_EQ(dumps.raws, k.raws);
+        auto count = [&](const std::string& needle) { return dumps.count(needle); };
+        EXPECT_EQ(count("[InputFrameIndex:"), k.indexes);
+        EXPECT_EQ(count(" =======LSC Table R=======\n"), k.shading);
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        DIZDump::mDumpEnable = false;
     }
 }
 

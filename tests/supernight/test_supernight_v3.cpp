@@ -294,24 +294,10 @@ TEST_F(SuperNightV3Test, TextDumpHoldsEveryFrameAndOneShadingSection) {
     spec.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, map});
     Burst b(spec);
     EXPECT_EQ(run(b), 0);
-    std::string text;
-    const std::string folder = root.root() + "/data/vendor/camera_dump/rawhdr/";
-    size_t raws = 0;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string n = e->d_name;
-            if (n.size() > 7 && n.substr(n.size() - 7) == "_SN.txt") text += readFile(folder + n);
-            if (n.find("_rawhdrdump_64x48_") != std::string::npos) ++raws;
-        }
-        closedir(d);
-    }
-    EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
-    EXPECT_EQ(raws, 7u);  // six inputs and the output
-    auto count = [&](const std::string& needle) {
-        size_t n = 0;
-        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-        return n;
-    };
+    const Dumps dumps = takeDumps();
+    const std::string& text = dumps.text;
+    EXPECT_EQ(dumps.raws, 7u);  // six inputs and the output
+    auto count = [&](const std::string& needle) { return dumps.count(needle); };
     EXPECT_EQ(count("ArcsoftArgs SuperNight Algorithm\n"), 1u) << text.substr(0, 300);
     EXPECT_EQ(count("[InputFrameIndex:"), 6u);
     EXPECT_EQ(count("bEnableLSC:1\nnLscChannelLength:34\nlsc_width:17\nlsc_height:2\n"), 1u);
