@@ -1,4 +1,4 @@
-// Super night, first, third, sixth and seventh generations and AI night, on bursts of eight RAW16
+// Super night, first, third, sixth and seventh generations, raw super night SE and AI night, on bursts of eight RAW16
 // frames of 12 MP with the stand-in engines answering at once (their input and process entries
 // skipped): what remains is our share of a run (frame locks and checks, capture parameters, the
 // per-frame raw records and shading tables; for the third, sixth and seventh generations also
@@ -24,6 +24,7 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "ainight/VimoAiNight.h"
 #include "supernight/VimoSuperNightInterface.h"
+#include "supernightse/VimoSuperNightSE.h"
 #include "system/camera_metadata.h"
 #include "system/camera_metadata_tags.h"
 
@@ -65,12 +66,15 @@ using Entry = int (*)(AlgoProcessData*);
 // burst as it was (the engine answers at once), the third and sixth replace slot 0 by their output,
 // so one burst serves every run; the seventh replaces and releases the frames, so each run gets a
 // fresh burst.
-void runNight(benchmark::State& state, Entry reg, Entry process, Entry unreg, bool freshBurst, int rawGeneration = 1) {
+void runNight(benchmark::State& state, Entry reg, Entry process, Entry unreg, bool freshBurst, int rawGeneration = 1,
+              bool se = false) {
     quietRoot();
-    // The super night RAW stand-in answers in the call form of the generation its control names.
-    NodeTestRoot::get().writeControl("libarcsoft_super_night_raw",
+    // The super night RAW (or SE) stand-in answers in the call form of the generation its control names.
+    const std::string prefix = se ? "ARC_SNSE_" : "ARC_SN_";
+    NodeTestRoot::get().writeControl(se ? "libarcsoft_super_night_se_raw" : "libarcsoft_super_night_raw",
                                      R"({"journal": false, "generation": )" + std::to_string(rawGeneration) +
-                                         R"(, "status": {"ARC_SN_AddOneInputInfo": 0, "ARC_SN_Process": 0}})");
+                                         R"(, "status": {")" + prefix + R"(AddOneInputInfo": 0, ")" + prefix +
+                                         R"(Process": 0}})");
     auto first = burst();
     if (reg(first.get()) != 0) {
         state.SkipWithError("the stand-in engine did not load");
@@ -107,6 +111,11 @@ void BM_SuperNightV6OurShare(benchmark::State& state) {
     runNight(state, android::superNightRegisterV6, android::superNightProcessV6, android::superNightUnregisterV6, false, 6);
 }
 BENCHMARK(BM_SuperNightV6OurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SuperNightSEOurShare(benchmark::State& state) {
+    runNight(state, android::SNSERegister, android::SNSEProcess, android::SNSEUnregister, false, 6, true);
+}
+BENCHMARK(BM_SuperNightSEOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_AiNightOurShare(benchmark::State& state) {
     runNight(state, android::aiNightRegister, android::aiNightProcess, android::aiNightUnregister, false);

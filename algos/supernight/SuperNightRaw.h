@@ -11,15 +11,20 @@
 #include <vector>
 
 #include "DIZCommon.h"
+#include "DIZLogTag.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "supernight/SuperNightFrames.h"
 #include "supernight/SuperNightRecords.h"
 #include "supernight/TurboFusionRaw.h"
 
 namespace android {
+
+int64_t GetCurrentTime();  // wall-clock milliseconds
+
 namespace snraw {
 
 constexpr int kCameras = 5;
+constexpr int kSeGeneration = 53;  // the SE engine: its own library, keys and progress time-out
 constexpr int kMaxEngineFrames = 20;
 constexpr int kMaxFacesV3 = 10;
 constexpr int kObPairs = tfusion::kObPairs;
@@ -28,7 +33,7 @@ constexpr int kShadingValues = 4 * tfusion::kShadingEntries;
 // Capture parameters (cleared at the start of every parameter preparation).
 struct GlobalParams {
     int32_t cameraId, frameNum, width, height, rawFormat, pitch, cameraMode, sceneMode, cameraState;
-    char skelName[128];  // the first text of "com.tavro.diz.params.sn.skelname", "null" when none
+    char skelName[4100];  // the skeleton library's name text, "null" when none
 };
 
 // The bound engine library; loadBin only when the bin file is configured (third generation).
@@ -48,8 +53,8 @@ struct Lib {
 
 // Process-wide state of one generation.
 struct State {
-    explicit State(int gen) : generation(gen) {}
-    const int generation;  // 3 or 6
+    explicit State(int gen) : generation(gen), processTimeout(gen == kSeGeneration ? 8000 : 15000) {}
+    const int generation;  // 3, 6 or kSeGeneration
 
     Lib* lib = nullptr;
     void* hHandle = nullptr;
@@ -75,11 +80,17 @@ struct State {
 
     // Sixth generation.
     int32_t deviceOrientation = 180;
-    int64_t processTimeout = 15000;  // ms
+    int64_t processTimeout;  // ms (sixth: the cancel timer; SE: the progress callback's limit)
+    int64_t processStart = 0;  // SE: wall-clock ms at the start of the run
     std::atomic<uint8_t> timeout{0};  // set on the timer's thread, read on the engine's
     long (*progress)(long, long, void*) = nullptr;
     void (*timerFunc)(union sigval) = nullptr;
 };
+
+// Log tag of the generation's lines.
+inline const DIZLogModule& snTag(const State& s) {
+    return s.generation == kSeGeneration ? diztag::ALGO_SUPERNIGHT_SE : diztag::ALGO_SUPER_NIGHT;
+}
 
 // Register: the generation's settings, then the library bound once. 0 or -1.
 int registerGeneration(State& s, const char* memoryScope);

@@ -83,7 +83,7 @@ void textDump(State& s, int frameIndex, bool last) {
     std::snprintf(name, sizeof(name), "%srawhdr/%s_%dx%d_SN.txt", DIZDump::getDumpPath().c_str(), stamp, g.width, g.height);
     FILE* f = dizfs::fopen(name, "a+");
     if (f == nullptr) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "open file fail :%s", name);
+        DIZ_LOGE_TAG(snTag(s), "open file fail :%s", name);
         return;
     }
     DumpFile out(f);
@@ -151,7 +151,7 @@ void readFaces(State& s, AlgoProcessData* data, int faceFrame) {
     const void* block =
         frameMeta(data, faceFrame).named("com.tavro.PlatformFaceROIInfoDIZ", sizeof(PlatformFaceROIInfo));
     if (block == nullptr) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "com.tavro.PlatformFaceROIInfoDIZ is null");
+        DIZ_LOGE_TAG(snTag(s), "com.tavro.PlatformFaceROIInfoDIZ is null");
         supernight::releaseFaceRects(&s.faceInfo);
         return;
     }
@@ -164,33 +164,34 @@ void readOrientation(State& s, AlgoProcessData* data, int faceFrame) {
     int32_t value = 0;
     const bool present = hdrReadFirst(frameMeta(data, faceFrame), "com.tavro.preview.orientation", value);
     if (present) {
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "orientation: %d", value);
+        DIZ_LOGI_TAG(snTag(s), "orientation: %d", value);
     } else {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "get com.tavro.preview.orientation null");
+        DIZ_LOGE_TAG(snTag(s), "get com.tavro.preview.orientation null");
     }
     s.deviceOrientation = engineOrientation(present, value);
 }
 
 // The common values of a capture (or a frame's own, over them): gains, lux and exposure.
-void frameValues(const HdrMetaSource& m, _tag_ARC_SN_RawInfoV3& raw, State* keepBoost) {
+void frameValues(State& s, const HdrMetaSource& m, _tag_ARC_SN_RawInfoV3& raw, bool keepBoost) {
+    const char* who = s.generation == kSeGeneration ? "SNSEprepareInputInfo" : "prepareInputInfo";
     const tfusion::FrameValues v = tfusion::readFrameValues(m);
     if (v.hasSensorGain) {
         raw.fSensorGain = v.sensorGain;
     } else {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "prepareInputInfo  ANDROID_SENSOR_SENSITIVITY null");
+        DIZ_LOGE_TAG(snTag(s), "%s  ANDROID_SENSOR_SENSITIVITY null", who);
     }
     if (v.hasIspGain) {
         raw.fISPGain = v.ispGain;
-        if (v.ispFromBoost && keepBoost != nullptr) keepBoost->savedBoost = v.boost;
+        if (v.ispFromBoost && keepBoost) s.savedBoost = v.boost;
     } else {
         raw.fISPGain = 1.0f;
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "prepareInputInfo ISP digital gain is null, use default value");
+        DIZ_LOGE_TAG(snTag(s), "%s ISP digital gain is null, use default value", who);
     }
     if (v.hasLux) raw.i32LuxIndex = v.lux;
     if (v.hasShutter) {
         raw.iShutter = v.shutterMs;
     } else {
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "rawhdr.sensor.exposure.time is null");
+        DIZ_LOGI_TAG(snTag(s), "rawhdr.sensor.exposure.time is null");
     }
 }
 
@@ -234,42 +235,52 @@ void prepareParaInfo(State& s, AlgoProcessData* data) {
     g = GlobalParams{};
     const HdrMetaSource m0 = frameMeta(data, 0);
     if (m0.meta == nullptr || data->staticMetadata == nullptr) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "metaAddr _%p staticMetadata:%p, meta is NULL, return", static_cast<void*>(m0.meta),
+        DIZ_LOGE_TAG(snTag(s), "metaAddr _%p staticMetadata:%p, meta is NULL, return", static_cast<void*>(m0.meta),
                  static_cast<void*>(data->staticMetadata));
         return;
     }
     switch (supernight::readRunSize(m0, data->dizInputBuff[0].imageBuffer, &g.width, &g.height, &g.pitch)) {
         case supernight::RunSize::Snapshot:
-            DIZ_LOGI(ALGO_SUPER_NIGHT, "iWidth = %d iHeight = %d", g.width, g.height);
+            DIZ_LOGI_TAG(snTag(s), "iWidth = %d iHeight = %d", g.width, g.height);
             break;
         case supernight::RunSize::BadSnapshot:
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "do not get right size");
+            DIZ_LOGE_TAG(snTag(s), "do not get right size");
             break;
         case supernight::RunSize::Buffer:
             if (s.generation == 6) {
-                DIZ_LOGE(ALGO_SUPER_NIGHT, "get ainight.snapshot.size is null, use the size of input image");
+                DIZ_LOGE_TAG(snTag(s), "get ainight.snapshot.size is null, use the size of input image");
             } else {
-                DIZ_LOGE(ALGO_SUPER_NIGHT, "getHDRAlgoMetaData ainight.snapshot.size is null, use the size of input image");
+                DIZ_LOGE_TAG(snTag(s), "getHDRAlgoMetaData ainight.snapshot.size is null, use the size of input image");
             }
             break;
     }
     char sensor[128];
     sensorName(m0, "imx586", sensor);
     if (s.generation == 6 && std::strcmp(sensor, "imx586") == 0 && !m0.named("com.tavro.SensorName"))
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "get SensorName is null");
-    DIZ_LOGI(ALGO_SUPER_NIGHT, "sensorName_const = %s", sensor);
-    if (glue::jsonText("com.tavro.diz.params.sn.skelname", g.skelName, sizeof(g.skelName))) {
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "skelname %s ", g.skelName);
+        DIZ_LOGE_TAG(snTag(s), "get SensorName is null");
+    DIZ_LOGI_TAG(snTag(s), "sensorName_const = %s", sensor);
+    const bool se = s.generation == kSeGeneration;
+    const char* skelKey = se ? "com.tavro.diz.params.snse.skelname" : "com.tavro.diz.params.sn.skelname";
+    // The SE engine takes the whole value text (up to 4096 bytes), the others the first 127.
+    if (glue::jsonText(skelKey, g.skelName, se ? sizeof(g.skelName) : 128)) {
+        DIZ_LOGI_TAG(snTag(s), "skelname %s ", g.skelName);
     } else {
         std::strcpy(g.skelName, "null");
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "com.tavro.diz.params.sn.skelname not config");
+        DIZ_LOGE_TAG(snTag(s), "%s not config", skelKey);
     }
     int32_t keep = 0;
     if (hdrJsonFirstInt("com.tavro.diz.params.isneeddelete", "", keep)) {
         s.isNeedDelete = keep != 0 ? 1 : 0;
     } else {
         s.isNeedDelete = 0;
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "gIsNeedDelete not config");
+        DIZ_LOGE_TAG(snTag(s), "gIsNeedDelete not config");
+    }
+    if (se) {
+        int32_t limit = 0;
+        if (hdrJsonFirstInt("com.tavro.diz.supernightse.process.timeoutthreshold", "", limit)) {
+            s.processTimeout = limit;
+            DIZ_LOGI_TAG(snTag(s), "set process timeout threshold to %lld", static_cast<long long>(s.processTimeout));
+        }
     }
     if (s.generation == 3) {
         size_t count = 0;
@@ -278,21 +289,21 @@ void prepareParaInfo(State& s, AlgoProcessData* data) {
             g.width = raw[0];
             g.height = raw[1];
             g.pitch = raw[0] > INT32_MAX / 2 ? 0 : raw[0] * 2;
-            DIZ_LOGI(ALGO_SUPER_NIGHT, "reconfig by SENSOR_RAW_SIZE w %d h %d", g.width, g.height);
+            DIZ_LOGI_TAG(snTag(s), "reconfig by SENSOR_RAW_SIZE w %d h %d", g.width, g.height);
         }
     }
     if (!hdrJsonFirstInt("NIGHT_SCENE_CAMERA_MODE", sensor, g.cameraMode))
-        DIZ_LOGW(ALGO_SUPER_NIGHT, "sensor %s : camera mode not config !!!", sensor);
+        DIZ_LOGW_TAG(snTag(s), "sensor %s : camera mode not config !!!", sensor);
     if (hdrJsonFirstInt("NIGHT_AI_PURERAW_ENABLE_LSC", sensor, s.enableLsc)) {
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "sensor %s : use pure raw", sensor);
+        DIZ_LOGI_TAG(snTag(s), "sensor %s : use pure raw", sensor);
     } else {
         s.enableLsc = 0;
-        DIZ_LOGW(ALGO_SUPER_NIGHT, "sensor %s : use idle raw", sensor);
+        DIZ_LOGW_TAG(snTag(s), "sensor %s : use idle raw", sensor);
     }
     if (hdrJsonFirstInt("SENSOR_BLACK_LEVEL_ISDYNAMIC", sensor, s.dynamicObEnable)) {
         if (s.dynamicObEnable != 1) {
             s.dynamicObEnable = 0;
-            DIZ_LOGI(ALGO_SUPER_NIGHT, "superNight ob is fixed by json");
+            DIZ_LOGI_TAG(snTag(s), "superNight ob is fixed by json");
         }
     } else {
         s.dynamicObEnable = 1;
@@ -301,24 +312,26 @@ void prepareParaInfo(State& s, AlgoProcessData* data) {
         size_t count = 0;
         if (!tfusion::readDynamicBlackLevel(m0.meta, s.dynamicBlack, &count)) {
             s.dynamicObEnable = 0;
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "superNight get android.sensor.dynamicBlackLevel error");
+            DIZ_LOGE_TAG(snTag(s), "superNight get android.sensor.dynamicBlackLevel error");
         }
     }
     int32_t bayer = 0;
     const bool bayerPresent = hdrJsonFirstInt("NIGHT_SCENE_SENSOR_BAYER_PATTERN", sensor, bayer);
-    if (!bayerPresent) DIZ_LOGW(ALGO_SUPER_NIGHT, "sensor %s : bayer pattern not config !!!", sensor);
+    if (!bayerPresent) DIZ_LOGW_TAG(snTag(s), "sensor %s : bayer pattern not config !!!", sensor);
     g.rawFormat = bayerCode(bayerPresent, bayer);
     if (!hdrJsonFirstInt("SENSOR_PHYSICAL_ID", sensor, g.cameraId))
-        DIZ_LOGW(ALGO_SUPER_NIGHT, "sensor %s :   physical id not config !!!", sensor);
+        DIZ_LOGW_TAG(snTag(s), "sensor %s :   physical id not config !!!", sensor);
     g.frameNum = data->frameNum;
     g.sceneMode = 3;
-    if (!hdrJsonFirstInt("NIGHT_SCENE_SCENE_MODE", sensor, g.sceneMode))
-        DIZ_LOGW(ALGO_SUPER_NIGHT, "sensor %s : scene mode not config,use default !!!", sensor);
     DIZParamsHolder* holder = data->pParamsHolder;
-    g.cameraState = holder != nullptr && holder->get<int>("super_night_scene", 2) == 1 ? 1 : 2;
-    if (!hdrJsonFirstInt("NIGHT_SCENE_CAMERA_STATE", sensor, g.cameraState))
-        DIZ_LOGW(ALGO_SUPER_NIGHT, "sensor %s : camera state not config,use default !!!", sensor);
-    DIZ_LOGI(ALGO_SUPER_NIGHT,
+    if (se) {
+        g.cameraState = 3;
+    } else if (!hdrJsonFirstInt("NIGHT_SCENE_SCENE_MODE", sensor, g.sceneMode))
+        DIZ_LOGW_TAG(snTag(s), "sensor %s : scene mode not config,use default !!!", sensor);
+    if (!se) g.cameraState = holder != nullptr && holder->get<int>("super_night_scene", 2) == 1 ? 1 : 2;
+    if (!se && !hdrJsonFirstInt("NIGHT_SCENE_CAMERA_STATE", sensor, g.cameraState))
+        DIZ_LOGW_TAG(snTag(s), "sensor %s : camera state not config,use default !!!", sensor);
+    DIZ_LOGI_TAG(snTag(s),
              "setGlobalInputParams, input_num:%d,src_w:%d src_h:%d  camera_mode:%d camera_state:%d scene_mode:%d", g.frameNum,
              g.width, g.height, g.cameraMode, g.cameraState, g.sceneMode);
     if (holder != nullptr) holder->getArray<int>("input_ev_list:", s.rawInfo.i32EV, kMaxEngineFrames);
@@ -330,12 +343,40 @@ void prepareParaInfo(State& s, AlgoProcessData* data) {
         for (int i = 1; i < evCount; ++i)
             if (s.rawInfo.i32EV[i] > s.rawInfo.i32EV[faceFrame]) faceFrame = i;
     }
-    DIZ_LOGI(ALGO_SUPER_NIGHT, "maxEvIndex:%d", faceFrame);
+    DIZ_LOGI_TAG(snTag(s), "maxEvIndex:%d", faceFrame);
     if (s.generation == 6) readOrientation(s, data, faceFrame);
     readFaces(s, data, faceFrame);
 }
 
+namespace {
+// The SE engine: dynamic levels (x16 for the narrow codes) or 64 / 256, then the sensor's ISO
+// offsets over 256 for every code and source.
+void seBlackLevel(State& s, AlgoProcessData* data, _tag_ARC_SN_RawInfoV3& raw) {
+    const bool narrow = narrowCode(raw.i32RawFormat);
+    for (int k = 0; k < 4; ++k) {
+        if (s.dynamicObEnable != 0) {
+            raw.i32BlackLevel[k] = dizcommon::saturatedInt32(static_cast<double>(s.dynamicBlack[k]) * (narrow ? 16.0 : 1.0));
+            DIZ_LOGI_TAG(snTag(s), "DynamicOb get blacklevel[%d]: %d", k, raw.i32BlackLevel[k]);
+        } else {
+            raw.i32BlackLevel[k] = narrow ? 64 : 256;
+            DIZ_LOGI_TAG(snTag(s), "staticOb get blacklevel[%d]: %d", k, raw.i32BlackLevel[k]);
+        }
+    }
+    char sensor[128];
+    sensorName(frameMeta(data, lastFrame(s.global.frameNum)), "imx766", sensor);
+    const int32_t iso = dizcommon::saturatedInt32(static_cast<double>(s.rawInfo.fSensorGain * s.rawInfo.fISPGain * 100.0f));
+    // With the offsets configured an ISO below every threshold takes offset 0.
+    int32_t levels[4] = {256, 256, 256, 256};
+    if (tfusion::obOffsetLevel(diztag::ALGO_SUPER_NIGHT, "SUPER_NIGHT_SE_OB_OFFSET", sensor, iso, 256, s.obTable, levels))
+        std::memcpy(raw.i32BlackLevel, levels, sizeof(levels));
+}
+}  // namespace
+
 void blackLevel(State& s, AlgoProcessData* data, _tag_ARC_SN_RawInfoV3& raw) {
+    if (s.generation == kSeGeneration) {
+        seBlackLevel(s, data, raw);
+        return;
+    }
     const bool narrow = narrowCode(raw.i32RawFormat);
     if (s.dynamicObEnable == 1) {
         // Dynamic levels in 10 bits; the sixth generation scales them by 16 for the narrow codes.
@@ -346,14 +387,14 @@ void blackLevel(State& s, AlgoProcessData* data, _tag_ARC_SN_RawInfoV3& raw) {
                                                      : static_cast<int32_t>(std::isfinite(v) && v > 0
                                                                                 ? std::min(v, 2147483647.0)
                                                                                 : 0.0);
-            DIZ_LOGI(ALGO_SUPER_NIGHT, "DynamicOb get blacklevel[%d]: %d", k, raw.i32BlackLevel[k]);
+            DIZ_LOGI_TAG(snTag(s), "DynamicOb get blacklevel[%d]: %d", k, raw.i32BlackLevel[k]);
         }
         return;
     }
     if (narrow) {
         for (int k = 0; k < 4; ++k) {
             raw.i32BlackLevel[k] = 64;
-            DIZ_LOGI(ALGO_SUPER_NIGHT, "staticOb get blacklevel[%d]: %d", k, raw.i32BlackLevel[k]);
+            DIZ_LOGI_TAG(snTag(s), "staticOb get blacklevel[%d]: %d", k, raw.i32BlackLevel[k]);
         }
         return;
     }
@@ -369,10 +410,10 @@ void blackLevel(State& s, AlgoProcessData* data, _tag_ARC_SN_RawInfoV3& raw) {
     }
     int32_t base = 256;
     if (hdrJsonFirstInt("com.tavro.diz.params.supernight.blacklevel", sensor, base)) {
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "SupernightBlackLevel %d ", base);
+        DIZ_LOGI_TAG(snTag(s), "SupernightBlackLevel %d ", base);
     } else {
         base = 256;
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "com.tavro.diz.params.supernight.BlackLevel not config");
+        DIZ_LOGE_TAG(snTag(s), "com.tavro.diz.params.supernight.BlackLevel not config");
     }
     for (int32_t& b : raw.i32BlackLevel) b = base;
     tfusion::obOffsetLevel(diztag::ALGO_SUPER_NIGHT, "SUPER_NIGHT_OB_OFFSET_V6", sensor, iso, 256, s.obTable,
@@ -387,16 +428,16 @@ void shadingTables(State& s, AlgoProcessData* data, _tag_ARC_SN_RawInfoV3& raw) 
     camera_metadata* meta = data->logicMeta[lastFrame(s.global.frameNum)];
     if (meta == nullptr || DIZMetadata::getMetadata(meta, ANDROID_STATISTICS_LENS_SHADING_MAP, &map, &count) != 0 ||
         map == nullptr || count == 0) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "ANDROID_STATISTICS_LENS_SHADING_MAP get error");
+        DIZ_LOGE_TAG(snTag(s), "ANDROID_STATISTICS_LENS_SHADING_MAP get error");
         return;
     }
     // At most 1024 values per channel.
     if (count > static_cast<size_t>(kShadingValues))
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "ANDROID_STATISTICS_LENS_SHADING_MAP holds %zu values, %d used", count, kShadingValues);
+        DIZ_LOGE_TAG(snTag(s), "ANDROID_STATISTICS_LENS_SHADING_MAP holds %zu values, %d used", count, kShadingValues);
     const int n = tfusion::fillShading(static_cast<const float*>(map), count, raw.fLscTable);
     for (int32_t& c : raw.i32LSChannelLength) c = n;
     s.lscRows = n / 17;
-    if (n % 17 != 0) DIZ_LOGE(ALGO_SUPER_NIGHT, "the length of each row is not integral multiple of column!");
+    if (n % 17 != 0) DIZ_LOGE_TAG(snTag(s), "the length of each row is not integral multiple of column!");
 }
 
 int prepareInputInfo(State& s, AlgoProcessData* data, const supernight::LockedFrames& frames) {
@@ -404,7 +445,7 @@ int prepareInputInfo(State& s, AlgoProcessData* data, const supernight::LockedFr
     _tag_ARC_SN_RawInfoV3& raw = s.rawInfo;
     const char* label = "ARC_SN::prepare rawInfo & add one input";
     const int64_t start = getPresentTime();
-    frameValues(frameMeta(data, lastFrame(g.frameNum)), raw, nullptr);
+    frameValues(s, frameMeta(data, lastFrame(g.frameNum)), raw, false);
     raw.fADRCGain = 1.0f;
     raw.i32ExpIndex = 100;
     const bool dump = textDumpOn();
@@ -423,11 +464,12 @@ int prepareInputInfo(State& s, AlgoProcessData* data, const supernight::LockedFr
             std::memcpy(rggb, gains, sizeof(rggb));
             tfusion::orderGains(g.rawFormat, rggb, raw.fWBGain);
         } else {
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "prepareInputInfo ANDROID_COLOR_CORRECTION_GAINS null");
+            DIZ_LOGE_TAG(snTag(s), "prepareInputInfo ANDROID_COLOR_CORRECTION_GAINS null");
         }
         s.frameRawInfo = raw;
-        frameValues(frameMeta(data, i), s.frameRawInfo, i == data->metaIndex ? &s : nullptr);
-        if (dump) textDump(s, i, i == count - 1);
+        frameValues(s, frameMeta(data, i), s.frameRawInfo, i == data->metaIndex);
+        // The SE text closes with the shading section at the capture's last frame, never reached past 20.
+        if (dump) textDump(s, i, s.generation == kSeGeneration ? i == g.frameNum - 1 : i == count - 1);
         if (i == data->metaIndex) {
             s.correctImage = s.inputImages;
             s.correctImage.i32FrameIndex = 0;
@@ -436,14 +478,14 @@ int prepareInputInfo(State& s, AlgoProcessData* data, const supernight::LockedFr
         }
         const int64_t t0 = getPresentTime();
         const long ret = s.lib->addOneInputInfo(s.hHandle, &s.frameRawInfo, &s.inputImages, nullptr);
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "%s cost time %ld ms", "ARC_SN_addOneInputInfo", static_cast<long>(getPresentTime() - t0));
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "ARC_SN_AddOneInputInfo nRet:%ld", ret);
+        DIZ_LOGI_TAG(snTag(s), "%s cost time %ld ms", "ARC_SN_addOneInputInfo", static_cast<long>(getPresentTime() - t0));
+        DIZ_LOGI_TAG(snTag(s), "ARC_SN_AddOneInputInfo nRet:%ld", ret);
         if (ret != 0) {
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "ARC_SN_AddOneInputInfo error::index = %d, nRet = %ld \n", i, ret);
+            DIZ_LOGE_TAG(snTag(s), "ARC_SN_AddOneInputInfo error::index = %d, nRet = %ld \n", i, ret);
             return static_cast<int>(ret);
         }
     }
-    DIZ_LOGI(ALGO_SUPER_NIGHT, "%s cost time %ld ms", label, static_cast<long>(getPresentTime() - start));
+    DIZ_LOGI_TAG(snTag(s), "%s cost time %ld ms", label, static_cast<long>(getPresentTime() - start));
     return 0;
 }
 

@@ -35,6 +35,7 @@ namespace snraw {
 namespace {
 
 constexpr const char* kLibrary = "/odm/lib64/libarcsoft_super_night_raw.so";
+constexpr const char* kSeLibrary = "/odm/lib64/libarcsoft_super_night_se_raw.so";
 constexpr const char* kBinFile = "/odm/lib64/libarcsoft_super_night_raw_bin.so";
 constexpr uint32_t kRaw16 = 32;
 constexpr int kMinFrames = 4;
@@ -57,10 +58,10 @@ void writeBoost(State& s, AlgoProcessData* data) {
     if (meta != nullptr) DIZMetadata::setMetadata(meta, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &s.savedBoost, 1);
 }
 
-void vimo_SN_dumraw(const void* data, const char* path, int width, int height) {
+void vimo_SN_dumraw(const DIZLogModule& tag, const void* data, const char* path, int width, int height) {
     FILE* f = dizfs::fopen(path, "w");
     if (f == nullptr) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "the filename = %s is not exist", path);
+        DIZ_LOGE_TAG(tag, "the filename = %s is not exist", path);
         return;
     }
     const int64_t bytes = static_cast<int64_t>(width) * height;
@@ -77,7 +78,7 @@ void rawDump(const State& s, const supernight::LockedFrames& frames) {
         char name[512];
         std::snprintf(name, sizeof(name), "%srawhdr/%s_rawhdrdump_%dx%d_%02d.raw", DIZDump::getDumpPath().c_str(), stamp,
                       s.global.width, s.global.height, i);
-        vimo_SN_dumraw(frames.planes[static_cast<size_t>(i)].planes[0].data, name, s.global.width * 2, s.global.height);
+        vimo_SN_dumraw(snTag(s), frames.planes[static_cast<size_t>(i)].planes[0].data, name, s.global.width * 2, s.global.height);
     }
 }
 
@@ -87,7 +88,7 @@ void outputDump(const State& s, const void* plane) {
     char name[512];
     std::snprintf(name, sizeof(name), "%srawhdr/%s_rawhdrdump_%dx%d_out_face.raw", DIZDump::getDumpPath().c_str(), stamp,
                   s.global.width, s.global.height);
-    vimo_SN_dumraw(plane, name, s.global.width * 2, s.global.height);
+    vimo_SN_dumraw(snTag(s), plane, name, s.global.width * 2, s.global.height);
 }
 
 // Rows of width samples from src (its stride) into slot 0's first plane.
@@ -115,7 +116,24 @@ void freeRecord(State& s) {
     s.lib = nullptr;
 }
 
+// The SE engine's entries under their own names; a missing one is logged by its common name.
+int loadSeLibrary(State& s) {
+    Lib& lib = *s.lib;
+    const tfusion::Symbol symbols[] = {
+        {"ARC_SNSE_Init", reinterpret_cast<void**>(&lib.init), "ARC_SN_Init"},
+        {"ARC_SNSE_Uninit", reinterpret_cast<void**>(&lib.uninit), "ARC_SN_Uninit"},
+        {"ARC_SNSE_PreProcess", reinterpret_cast<void**>(&lib.preProcess), "ARC_SN_PreProcess"},
+        {"ARC_SNSE_AddOneInputInfo", reinterpret_cast<void**>(&lib.addOneInputInfo), "ARC_SN_AddOneInputInfo"},
+        {"ARC_SNSE_Process", reinterpret_cast<void**>(&lib.process), "ARC_SN_Process"},
+        {"ARC_SNSE_PostProcess", reinterpret_cast<void**>(&lib.postProcess), "ARC_SN_PostProcess"},
+        {"ARC_SNSE_CorrectImage", reinterpret_cast<void**>(&lib.correctImage), "ARC_SN_CorrectImage"},
+        {"ARC_SNSE_GetVersion", reinterpret_cast<void**>(&lib.getVersion), "ARC_SN_GetVersion"},
+    };
+    return tfusion::loadEngineLibrary(snTag(s), kSeLibrary, symbols, std::size(symbols), &lib.handle, &lib.qnn);
+}
+
 int loadLibrary(State& s) {
+    if (s.generation == kSeGeneration) return loadSeLibrary(s);
     Lib& lib = *s.lib;
     const tfusion::Symbol symbols[] = {
         {"ARC_SN_Init", reinterpret_cast<void**>(&lib.init)},
@@ -133,7 +151,7 @@ int loadLibrary(State& s) {
     if (s.generation == 3 && hdrJsonFirstInt("com.tavro.feature.supernight.arcsoft.loadbin", "", loadBin) && loadBin == 1) {
         lib.loadBin = reinterpret_cast<ArcSnLoadBinFn>(dizfs::dlsym(lib.handle, "ARC_SN_LoadBin"));
         if (lib.loadBin == nullptr) {
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "loadlibrary: find ARC_SN_LoadBin failed!");
+            DIZ_LOGE_TAG(snTag(s), "loadlibrary: find ARC_SN_LoadBin failed!");
             tfusion::closeEngineLibrary(&lib.handle, &lib.qnn);
             return -1;
         }
@@ -142,12 +160,12 @@ int loadLibrary(State& s) {
 }
 
 // The sixth generation's offline raw-to-YUV decision; true when the hand-off applies.
-bool offlineDecision(AlgoProcessData* data) {
+bool offlineDecision(const State& s, AlgoProcessData* data) {
     int32_t support = 0;
     const bool offline = isAlgoEnabled(data, DIZ_ALGO_RAW2YUV) &&
                          hdrJsonFirstInt("com.tavro.supernight.offline.support", "", support) && support != 0;
     if (!offline) return false;
-    DIZ_LOGI(ALGO_SUPER_NIGHT, "supernight offlineR2y");
+    DIZ_LOGI_TAG(snTag(s), "%s", s.generation == kSeGeneration ? "supernightse offlineR2y" : "supernight offlineR2y");
     DIZParamsHolder* holder = data->pParamsHolder;
     const bool tenBits = holder != nullptr && holder->get<bool>("10bits_enable", false);
     tfusion::setParam(holder, "ipe_output_buffer_format", std::to_string(tenBits ? kP010Platform : kNv21));
@@ -163,7 +181,7 @@ void offlineHandOff(AlgoProcessData* data) {
     tfusion::notifyHost(data);
 }
 
-enum class Step { Done, Failed };
+enum class Step { Done, Failed, NoOutput };
 
 // Steps from the engine start to the fusion on frames that hold the run; the output buffer
 // takes slot 0's place on success.
@@ -182,7 +200,7 @@ Step runEngine(State& s, AlgoProcessData* data, supernight::LockedFrames& frames
             EngineCall call("ARC_SN_LoadBin");
             ret = lib.loadBin(kBinFile, 0);
             if (ret != 0) {
-                DIZ_LOGE(ALGO_SUPER_NIGHT, "ARC_SN_Init fail, return=%ld\n", ret);
+                DIZ_LOGE_TAG(snTag(s), "ARC_SN_Init fail, return=%ld\n", ret);
                 return Step::Failed;
             }
         }
@@ -191,8 +209,9 @@ Step runEngine(State& s, AlgoProcessData* data, supernight::LockedFrames& frames
             ret = lib.init(&s.hHandle, g.cameraMode, g.cameraState, g.width, g.height);
         }
         if (ret != 0 || s.hHandle == nullptr) {
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "ARC_SN_Init fail, return=%ld\n", ret);
-            return Step::Failed;
+            DIZ_LOGE_TAG(snTag(s), "ARC_SN_Init fail, return=%ld\n", ret);
+            // The SE run ends without output when the engine came back without a handle.
+            return ret == 0 && s.generation == kSeGeneration ? Step::NoOutput : Step::Failed;
         }
     }
     if (dump == 1) rawDump(s, frames);
@@ -205,7 +224,7 @@ Step runEngine(State& s, AlgoProcessData* data, supernight::LockedFrames& frames
         s.engineReady[camera] = s.isNeedDelete;
         if (ret != 0) {
             lib.postProcess(s.hHandle);
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "SN::ARC_SN_PreProcess::error::nRet = %ld \n", ret);
+            DIZ_LOGE_TAG(snTag(s), "SN::ARC_SN_PreProcess::error::nRet = %ld \n", ret);
             return Step::Failed;
         }
     }
@@ -225,11 +244,11 @@ Step runEngine(State& s, AlgoProcessData* data, supernight::LockedFrames& frames
     if (!output.allocate(f0.width, f0.height, f0.format) || !output.lock()) {
         output.release();
         if (s.generation == 6) {
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "outputBuffer error, DIZ_MEM_HARDWARE_RELEASE failed");
+            DIZ_LOGE_TAG(snTag(s), "outputBuffer error, DIZ_MEM_HARDWARE_RELEASE failed");
         } else {
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "outputBuffer error, camDizBufferAllocate failed");
+            DIZ_LOGE_TAG(snTag(s), "outputBuffer error, camDizBufferAllocate failed");
         }
-        return Step::Failed;
+        return s.generation == kSeGeneration ? Step::NoOutput : Step::Failed;
     }
     tfusion::fillImage(s.outputImages, g.cameraState, 0, 1, g.rawFormat, g.width, g.height, output.planes.planes[0].data,
                        g.pitch, 0.0f, camDizBufferGetFd(output.buffer));
@@ -243,11 +262,12 @@ Step runEngine(State& s, AlgoProcessData* data, supernight::LockedFrames& frames
         }
     } else {
         EngineCall call("ARC_SN_Process");
-        ret = lib.process(s.hHandle, &s.faceInfo, &s.outputImages, nullptr, g.sceneMode, crop, nullptr, nullptr, 0, 0);
+        ret = lib.process(s.hHandle, &s.faceInfo, &s.outputImages, nullptr, g.sceneMode, crop,
+                          s.generation == kSeGeneration ? s.progress : nullptr, nullptr, 0, 0);
     }
-    DIZ_LOGI(ALGO_SUPER_NIGHT, "SN::ARC_SN_Process end, return=%ld \n", ret);
+    DIZ_LOGI_TAG(snTag(s), "SN::ARC_SN_Process end, return=%ld \n", ret);
     if (ret != 0) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "SN::ARC_SN_Process fail %ld\n", ret);
+        DIZ_LOGE_TAG(snTag(s), "SN::ARC_SN_Process fail %ld\n", ret);
         return Step::Failed;
     }
     if (dump != 0) outputDump(s, output.planes.planes[0].data);
@@ -256,7 +276,7 @@ Step runEngine(State& s, AlgoProcessData* data, supernight::LockedFrames& frames
     data->cropRect.top = crop[1];
     data->cropRect.right = crop[2];
     data->cropRect.bottom = crop[3];
-    DIZ_LOGI(ALGO_SUPER_NIGHT, "crop rect (%d,%d,%d,%d)", crop[0], crop[1], crop[2], crop[3]);
+    DIZ_LOGI_TAG(snTag(s), "crop rect (%d,%d,%d,%d)", crop[0], crop[1], crop[2], crop[3]);
     // Slot 0 takes the fused frame; its old buffer is released with the output's.
     void* old = data->dizInputBuff[0].imageBuffer;
     data->dizInputBuff[0].imageBuffer = output.take();
@@ -267,7 +287,7 @@ Step runEngine(State& s, AlgoProcessData* data, supernight::LockedFrames& frames
 // The failure path: the (corrected) copy of the base frame into slot 0, else a frame chosen by
 // the EVs moved there.
 void fallBack(State& s, AlgoProcessData* data, supernight::LockedFrames& frames, tfusion::RunBuffer& copy) {
-    DIZ_LOGI(ALGO_SUPER_NIGHT, "SN_EXIT copy input to output");
+    DIZ_LOGI_TAG(snTag(s), "SN_EXIT copy input to output");
     if (copy.buffer != nullptr) {
         const uint8_t* src = static_cast<const uint8_t*>(copy.planes.planes[0].data);
         size_t stride = copy.planes.planes[0].rowStride;
@@ -280,9 +300,9 @@ void fallBack(State& s, AlgoProcessData* data, supernight::LockedFrames& frames,
             }
             s.lib->postProcess(s.hHandle);
             if (s.generation == 6) {
-                DIZ_LOGE(ALGO_SUPER_NIGHT, "SN_EXIT copy input to output %d", static_cast<int>(ret));
+                DIZ_LOGE_TAG(snTag(s), "SN_EXIT copy input to output %d", static_cast<int>(ret));
             } else {
-                DIZ_LOGE(ALGO_SUPER_NIGHT, "SN_EXIT copy input to output %ld", ret);
+                DIZ_LOGE_TAG(snTag(s), "SN_EXIT copy input to output %ld", ret);
             }
         }
         copyRows(src, stride, frames.planes[0], s.global);
@@ -291,7 +311,7 @@ void fallBack(State& s, AlgoProcessData* data, supernight::LockedFrames& frames,
     const int count = std::min({data->frameNum, kMaxEngineFrames, static_cast<int>(frames.planes.size())});
     const int chosen = fallbackFrame(s.rawInfo.i32EV, count);
     std::swap(data->dizInputBuff[0].imageBuffer, data->dizInputBuff[chosen].imageBuffer);
-    DIZ_LOGI(ALGO_SUPER_NIGHT, "SN_EXIT copy input %d to output", chosen);
+    DIZ_LOGI_TAG(snTag(s), "SN_EXIT copy input %d to output", chosen);
 }
 
 }  // namespace
@@ -303,21 +323,21 @@ int registerGeneration(State& s, const char* memoryScope) {
         int32_t cancel = 0;
         if (tfusion::jsonInts("com.tavro.diz.supernightV6.process.canceltime", &cancel, 1) >= 1) {
             s.processTimeout = cancel;
-            DIZ_LOGI(ALGO_SUPER_NIGHT, "set process timeout threshold to %d", cancel);
+            DIZ_LOGI_TAG(snTag(s), "set process timeout threshold to %d", cancel);
         }
     }
     if (s.lib != nullptr) return 0;
     s.lib = static_cast<Lib*>(DIZMemTrace::Native::calloc(1, sizeof(Lib), dizBaseName(__FILE__), __LINE__));
     if (s.lib == nullptr) {
         if (s.generation == 6) {
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "g_diz_super_night_lib DIZ_MEM_MALLOC fail!");
+            DIZ_LOGE_TAG(snTag(s), "g_diz_super_night_lib DIZ_MEM_MALLOC fail!");
         } else {
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "g_diz_super_night_lib malloc fail!");
+            DIZ_LOGE_TAG(snTag(s), "g_diz_super_night_lib malloc fail!");
         }
         return -1;
     }
     if (loadLibrary(s) != 0) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "superNightLoadlib fail");
+        DIZ_LOGE_TAG(snTag(s), "%s", s.generation == kSeGeneration ? "SNSELoadlib fail" : "superNightLoadlib fail");
         freeRecord(s);
         return -1;
     }
@@ -328,7 +348,7 @@ int unregisterGeneration(State& s) {
     if (s.hHandle != nullptr) {
         if (s.lib != nullptr) {
             const long ret = s.lib->postProcess(s.hHandle);
-            if (ret != 0) DIZ_LOGE(ALGO_SUPER_NIGHT, "SN::ARC_SN_PostProcess::error::nRet = %d \n", static_cast<int>(ret));
+            if (ret != 0) DIZ_LOGE_TAG(snTag(s), "SN::ARC_SN_PostProcess::error::nRet = %d \n", static_cast<int>(ret));
         }
         stopEngine(s);
         std::memset(s.engineReady, 0, sizeof(s.engineReady));
@@ -342,7 +362,7 @@ int unregisterGeneration(State& s) {
 
 int getInfo(State& s, AlgoInfoData* info) {
     if (info == nullptr) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "superNightGetInfo: info is null");
+        DIZ_LOGE_TAG(snTag(s), "superNightGetInfo: info is null");
         return 0;
     }
     // The mean of two 32-bit values (the low 32 bits of the last time), without overflow.
@@ -354,38 +374,39 @@ int getInfo(State& s, AlgoInfoData* info) {
 
 int process(State& s, AlgoProcessData* data) {
     if (data == nullptr) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "superNightProcess: request is null");
+        DIZ_LOGE_TAG(snTag(s), "superNightProcess: request is null");
         return 0;
     }
     const int64_t start = getPresentTime();
     if (s.generation == 6) s.timeout.store(0);
+    if (s.generation == kSeGeneration) s.processStart = GetCurrentTime();
     const std::string dumpDir = DIZDump::getDumpPath() + "rawhdr/";
-    if (DIZDump::createDumpDirectory(dumpDir) == -1) DIZ_LOGE(ALGO_SUPER_NIGHT, "createDumpDirectory: %s failed !!", dumpDir.c_str());
+    if (DIZDump::createDumpDirectory(dumpDir) == -1) DIZ_LOGE_TAG(snTag(s), "createDumpDirectory: %s failed !!", dumpDir.c_str());
     const int enable = supernight::propertyInt("vendor.tavro.dizSN.algo.enable", 1);
     const int dump = dumpLevel();
-    const bool offline = s.generation == 6 && offlineDecision(data);
+    const bool offline = (s.generation == 6 || s.generation == kSeGeneration) && offlineDecision(s, data);
 
     supernight::LockedFrames frames;
     frames.lockAll(data);
     if (enable == 0) {
         writeBoost(s, data);
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "bypass supernihgt return");
+        DIZ_LOGI_TAG(snTag(s), "bypass supernihgt return");
         return 0;
     }
     const uint32_t format0 = frames.planes.empty() || frames.locked == 0 ? 0 : frames.planes[0].format;
     if (data->frameNum < kMinFrames || format0 != kRaw16) {
         writeBoost(s, data);
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "inputNum: %d, format: %d input params error! just Ignore it.", data->frameNum,
+        DIZ_LOGE_TAG(snTag(s), "inputNum: %d, format: %d input params error! just Ignore it.", data->frameNum,
                  static_cast<int>(format0));
         return 0;
     }
     if (data->metaIndex < 0 || data->metaIndex >= static_cast<int>(frames.planes.size())) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "metaIndex %d outside the %d frames: no run", data->metaIndex,
+        DIZ_LOGE_TAG(snTag(s), "metaIndex %d outside the %d frames: no run", data->metaIndex,
                  static_cast<int>(frames.planes.size()));
         return 0;
     }
     if (s.lib == nullptr || s.lib->handle == nullptr) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "g_diz_super_night_lib super night not register.");
+        DIZ_LOGE_TAG(snTag(s), "g_diz_super_night_lib super night not register.");
         return 0;
     }
     prepareParaInfo(s, data);
@@ -393,7 +414,7 @@ int process(State& s, AlgoProcessData* data) {
         releaseFaces(s);
         return 0;
     }
-    if (const void* record = s.lib->getVersion()) DIZ_LOGI(ALGO_SUPER_NIGHT, "ARC_SN_GetVersion Version=%s\n", hdrVersionText(record));
+    if (const void* record = s.lib->getVersion()) DIZ_LOGI_TAG(snTag(s), "ARC_SN_GetVersion Version=%s\n", hdrVersionText(record));
     if (s.global.cameraState != s.lastCameraState) {
         std::memset(s.engineReady, 0, sizeof(s.engineReady));
         s.lastCameraState = s.global.cameraState;
@@ -412,7 +433,7 @@ int process(State& s, AlgoProcessData* data) {
     copy.release();
     if (offline) offlineHandOff(data);
     s.lastProcessTime = getPresentTime() - start;
-    DIZ_LOGI(ALGO_SUPER_NIGHT, "process_time:%lld", static_cast<long long>(s.lastProcessTime));
+    DIZ_LOGI_TAG(snTag(s), "process_time:%lld", static_cast<long long>(s.lastProcessTime));
     return 0;
 }
 

@@ -143,7 +143,7 @@ int loadEngineLibrary(const DIZLogModule& tag, const char* library, const Symbol
     for (size_t i = 0; i < count; ++i) {
         *symbols[i].slot = dizfs::dlsym(opened, symbols[i].name);
         if (*symbols[i].slot == nullptr) {
-            DIZ_LOGE_TAG(tag, "loadlibrary: find %s failed!", symbols[i].name);
+            DIZ_LOGE_TAG(tag, "loadlibrary: find %s failed!", symbols[i].label != nullptr ? symbols[i].label : symbols[i].name);
             for (size_t k = 0; k <= i; ++k) *symbols[k].slot = nullptr;
             dlclose(opened);
             closeEngineLibrary(handle, qnn);

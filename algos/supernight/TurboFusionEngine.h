@@ -64,6 +64,7 @@ void reportEstimate(Settings& s, AlgoInfoData* info);
 struct Symbol {
     const char* name;
     void** slot;
+    const char* label = nullptr;  // the name a missing symbol's line gives, when not its own
 };
 
 // Opens the QNN runtime named by "com.tavro.diz.params.qnn.libpath" (a plain file name under

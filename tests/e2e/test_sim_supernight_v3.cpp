@@ -1,6 +1,7 @@
 // quorvel-sim's wrapper step on the super night record with the engine's code base 3: the third
 // generation fuses a noisy burst into slot 0, hands the engine the raw records the tuning and
-// metadata give, keeps the engine between captures and falls back as the host sees it.
+// metadata give, keeps the engine between captures and falls back as the host sees it; the raw
+// super night SE record (row 53) on the same run with its own engine.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +15,6 @@ using namespace simtest;
 
 namespace {
 
-constexpr const char* kJournal = "standin/journal/libarcsoft_super_night_raw.log";
 
 // The platform face block of one face [left, top, width, height] found on a 1000 x 750 frame.
 std::string faceBlock(uint32_t left, uint32_t top, uint32_t width, uint32_t height) {
@@ -41,6 +41,8 @@ struct Capture {
     std::string globalJson;                // keys of the JSON parameters' global section
     std::string properties = "{}";
     std::string wrapper = R"({"algo": "supernight"})";
+    std::string lib = "libarcsoft_super_night_raw";  // the stand-in engine
+    std::string engineKeys = R"("code_base": 3, "generation": 3)";
 };
 
 class SuperNightV3Sim : public Sim {
@@ -49,8 +51,7 @@ protected:
         root_ = linkedDeviceRoot();
         fs::create_directories(root_ / "odm/etc/camera");
         fs::create_directories(root_ / "standin");
-        writeText(root_ / "standin/libarcsoft_super_night_raw.json",
-                  R"({"code_base": 3, "generation": 3)" + (c.control.empty() ? "" : ", " + c.control) + "}");
+        writeText(root_ / "standin" / (c.lib + ".json"), "{" + c.engineKeys + (c.control.empty() ? "" : ", " + c.control) + "}");
         writeText(root_ / "odm/etc/camera/sn.json", R"({"global": {)" + c.globalJson + R"(}, "sensors": {"IMX_NIGHT": {
             "NIGHT_SCENE_CAMERA_MODE": 4, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)" +
                                                         (c.tuning.empty() ? "" : ", " + c.tuning) + "}}}");
@@ -74,7 +75,7 @@ protected:
         const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
         EXPECT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
         EXPECT_EQ(r.code, 0) << r.err;
-        journal_ = readText(root_ / kJournal);
+        journal_ = readText(root_ / "standin/journal" / (c.lib + ".log"));
         return report(dir_ / "out");
     }
     bool journalHas(const std::string& text) const { return journal_.find(text) != std::string::npos; }
@@ -90,6 +91,17 @@ protected:
         for (size_t i = 0; i < v.size(); ++i)
             v[i] = uint16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8);
         return v;
+    }
+    // Every call succeeded and slot 0 holds a new buffer: the six frames' mean at 1/sqrt(6) of a frame's noise.
+    void expectFused(json_object* w) const {
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(num(at(get(w, "calls"), i), "status"), 0) << i;
+        EXPECT_EQ(num(at(get(w, "calls"), 2), "runTimeMemSize"), 600);
+        EXPECT_NE(str(get(w, "slot0_before"), "handle"), str(get(w, "slot0_after"), "handle"));
+        double oneMean = 0, oneSigma = 0, fusedMean = 0, fusedSigma = 0;
+        rawStats(readText(dir_ / "out/output_01.raw16"), &oneMean, &oneSigma);
+        rawStats(readText(dir_ / "out/result_00.raw16"), &fusedMean, &fusedSigma);
+        EXPECT_NEAR(fusedMean, oneMean, 0.01 * oneMean);
+        EXPECT_NEAR(fusedSigma, oneSigma / std::sqrt(6.0), 0.15 * oneSigma / std::sqrt(6.0));
     }
     // The metadata entries of a slot as the report gives them, each as its JSON text.
     static std::vector<std::string> slotEntries(json_object* rep, size_t slot) {
@@ -114,14 +126,7 @@ TEST_F(SuperNightV3Sim, TwelveMegapixelBurstFusesWithTheRecordsOfItsTuning) {
     const Json rep = runCapture(c);
     json_object* w = get(rep.get(), "wrapper");
     ASSERT_NE(w, nullptr);
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(num(at(get(w, "calls"), i), "status"), 0) << i;
-    EXPECT_EQ(num(at(get(w, "calls"), 2), "runTimeMemSize"), 600);
-    EXPECT_NE(str(get(w, "slot0_before"), "handle"), str(get(w, "slot0_after"), "handle"));
-    double oneMean = 0, oneSigma = 0, fusedMean = 0, fusedSigma = 0;
-    rawStats(readText(dir_ / "out/output_01.raw16"), &oneMean, &oneSigma);
-    rawStats(readText(dir_ / "out/result_00.raw16"), &fusedMean, &fusedSigma);
-    EXPECT_NEAR(fusedMean, oneMean, 0.01 * oneMean);
-    EXPECT_NEAR(fusedSigma, oneSigma / std::sqrt(6.0), 0.15 * oneSigma / std::sqrt(6.0));
+    expectFused(w);
     EXPECT_TRUE(journalHas("mode=4 state=2 size=4000x3000")) << journal_.substr(0, 1500);
     EXPECT_TRUE(journalHas("raw format=3339 "));
     EXPECT_TRUE(journalHas("white=1023,1023,1023,1023 black=64,64,64,64"));
@@ -130,6 +135,25 @@ TEST_F(SuperNightV3Sim, TwelveMegapixelBurstFusesWithTheRecordsOfItsTuning) {
     // The faces of frame 2, the first of the largest EV, on the 4000 x 3000 frame.
     EXPECT_TRUE(journalHas("face 0 (400, 200, 800, 400)"));
     EXPECT_FALSE(journalHas("face 0 (40, 40, 80, 80)"));
+}
+
+TEST_F(SuperNightV3Sim, SeRecordFusesTwelveMegapixelsWithTheEngineCrop) {
+    Capture c;
+    c.width = 4000;
+    c.height = 3000;
+    c.wrapper = R"({"algo": "supernight_se"})";
+    c.lib = "libarcsoft_super_night_se_raw";
+    c.engineKeys = R"("generation": 6)";
+    c.control = R"("crop": [16, 12, 3984, 2988])";
+    const Json rep = runCapture(c);
+    json_object* w = get(rep.get(), "wrapper");
+    ASSERT_NE(w, nullptr);
+    expectFused(w);
+    EXPECT_TRUE(journalHas("mode=4 state=3 size=4000x3000")) << journal_.substr(0, 1500);
+    EXPECT_TRUE(journalHas("frames=6 scene=3 reserved=null progress=ptr"));
+    json_object* crop = get(w, "crop_rect");
+    ASSERT_NE(crop, nullptr);
+    EXPECT_EQ(std::string(json_object_to_json_string_ext(crop, JSON_C_TO_STRING_PLAIN)), "[16,12,3984,2988]");
 }
 
 TEST_F(SuperNightV3Sim, BlackLevelFromTheOffsetPairsAtTheCaptureIso) {

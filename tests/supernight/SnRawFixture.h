@@ -3,7 +3,10 @@
 // host callback it counts, and the balance of buffers and engine blocks after every test.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "standin_root.h"
 #include "supernight/v3/VimoSuperNightV3.h"
 #include "supernight/v6/VimoSuperNightV6.h"
+#include "supernightse/VimoSuperNightSE.h"
 
 namespace sntest {
 
@@ -39,11 +43,15 @@ struct Generation {
     int (*processFn)(AlgoProcessData*);
     int (*getInfoFn)(AlgoInfoData*);
     snraw::State& (*state)();
+    const char* lib = kSnLib;  // the stand-in answering the generation
 };
 inline const Generation kV3{3, superNightRegisterV3, superNightUnregisterV3, superNightProcessV3, superNightGetInfoV3,
                             snv3::state};
 inline const Generation kV6{6, superNightRegisterV6, superNightUnregisterV6, superNightProcessV6, superNightGetInfoV6,
                             snv6::state};
+// The SE engine's stand-in answers in the sixth generation's call form (its run in slices).
+inline const Generation kSE{6, SNSERegister, SNSEUnregister, SNSEProcess, SNSEGetInfo, snse::state,
+                            "libarcsoft_super_night_se_raw"};
 
 class SnRawTest : public ::testing::Test {
 protected:
@@ -66,10 +74,10 @@ protected:
         dizandroid::clearProperties();
         DIZDump::mDumpEnable = false;
         g_PropEnableFlag = false;
-        root.removeControl(kSnLib);
+        root.removeControl(gen.lib);
         DIZMemTrace::clearFaults();
         snraw::State& s = gen.state();
-        s.processTimeout = 15000;
+        s.processTimeout = s.generation == snraw::kSeGeneration ? 8000 : 15000;
         s.lastCameraState = 2;
         EXPECT_EQ(s.hHandle, nullptr);
         EXPECT_EQ(s.faceInfo.pFaceRects, nullptr);
@@ -82,15 +90,75 @@ protected:
         std::string text = body;
         const std::string key = "\"generation\": " + std::to_string(gen.number);
         text.insert(1, text.size() > 2 ? key + ", " : key);
-        root.writeControl(kSnLib, text);
+        root.writeControl(gen.lib, text);
     }
     // Register, process (journal cleared first), unregister.
     int run(Burst& b) {
         EXPECT_EQ(gen.registerFn(&b.pd()), 0);
-        standin_journal_clear(kSnLib);
+        standin_journal_clear(gen.lib);
         const int status = gen.processFn(&b.pd());
         EXPECT_EQ(gen.unregisterFn(&b.pd()), 0);
         return status;
+    }
+    // Register on a device root of its own, with the stand-in's variant (nullptr: no library file),
+    // fails with line and the load-failure line, and keeps no binding.
+    void expectRegisterFails(const char* variant, const char* file, const char* line, const char* loadFail) const {
+        SCOPED_TRACE(line);
+        StandinRoot own;
+        dizfs::setDeviceRoot(own.root());
+        if (variant != nullptr) {
+            own.useVariant(variant, file);
+        } else {
+            ::remove(own.lib64(file).c_str());
+        }
+        llhdrtest::Logged log;
+        EXPECT_EQ(gen.registerFn(nullptr), -1);
+        EXPECT_TRUE(log.has(line));
+        EXPECT_TRUE(log.has(loadFail));
+        EXPECT_EQ(gen.state().lib, nullptr);
+    }
+    // A failed fusion without a base copy moves the frame chosen by the EV list into slot 0.
+    void expectFallbackFrame(const char* evs, int chosen, const char* processSymbol) {
+        SCOPED_TRACE(evs);
+        BurstSpec spec;
+        spec.frames.resize(4);
+        spec.evList = evs;
+        Burst b(spec);
+        std::vector<void*> before;
+        for (int i = 0; i < 4; ++i) before.push_back(b.pd().dizInputBuff[i].imageBuffer);
+        control(std::string(R"({"status": {")") + processSymbol + R"(": -5}})");
+        ASSERT_EQ(gen.registerFn(nullptr), 0);
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);  // the copy
+        EXPECT_EQ(gen.processFn(&b.pd()), 0);
+        EXPECT_EQ(b.pd().dizInputBuff[0].imageBuffer, before[static_cast<size_t>(chosen)]);
+        EXPECT_EQ(b.pd().dizInputBuff[chosen].imageBuffer, before[0]);
+        EXPECT_FALSE(journalHas("correct factor", gen.lib));
+        expectUnlocked(b);
+        gen.unregisterFn(nullptr);
+    }
+    // The text dumps and the number of raw dumps of a run, the folder removed after.
+    struct Dumps {
+        std::string text;
+        size_t raws = 0;
+        size_t count(const std::string& needle) const {
+            size_t n = 0;
+            for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+            return n;
+        }
+    };
+    Dumps takeDumps() const {
+        Dumps out;
+        const std::string folder = root.root() + "/data/vendor/camera_dump/rawhdr/";
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string n = e->d_name;
+                if (n.size() > 7 && n.substr(n.size() - 7) == "_SN.txt") out.text += readFile(folder + n);
+                if (n.find("_rawhdrdump_64x48_") != std::string::npos) ++out.raws;
+            }
+            closedir(d);
+        }
+        EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+        return out;
     }
     static void expectUnlocked(Burst& b) {
         for (int i = 0; i < b.pd().frameNum && i < 24; ++i)

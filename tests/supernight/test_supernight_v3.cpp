@@ -164,24 +164,7 @@ TEST_F(SuperNightV3Test, WithoutACopyTheFallBackFrameIsChosenByEv) {
         const char* evs;
         int chosen;
     } cases[] = {{"[4, 2, 3, 1]", 2}, {"[-2, -4, -1, -3]", 0}, {"[4, 2, 0, 0]", 2}};
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.evs);
-        BurstSpec spec;
-        spec.frames.resize(4);
-        spec.evList = k.evs;
-        Burst b(spec);
-        std::vector<void*> before;
-        for (int i = 0; i < 4; ++i) before.push_back(b.pd().dizInputBuff[i].imageBuffer);
-        control(R"({"status": {"ARC_SN_Process": -5}})");
-        ASSERT_EQ(superNightRegisterV3(nullptr), 0);
-        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);  // the copy
-        EXPECT_EQ(superNightProcessV3(&b.pd()), 0);
-        EXPECT_EQ(b.pd().dizInputBuff[0].imageBuffer, before[static_cast<size_t>(k.chosen)]);
-        EXPECT_EQ(b.pd().dizInputBuff[k.chosen].imageBuffer, before[0]);
-        EXPECT_FALSE(journalHas("correct factor"));
-        expectUnlocked(b);
-        superNightUnregisterV3(nullptr);
-    }
+    for (const Case& k : cases) expectFallbackFrame(k.evs, k.chosen, "ARC_SN_Process");
     EXPECT_EQ(snraw::fallbackFrame(std::vector<int32_t>{5, 7, 6, 6}.data(), 4), 2);
 }
 
@@ -261,21 +244,7 @@ TEST_F(SuperNightV3Test, RegisterBindsTheLibraryAndTheBinFile) {
         {"supernight-noloadbin", "loadlibrary: find ARC_SN_LoadBin failed!"},
     };
     DIZJsonParser::setJsonInts("com.tavro.feature.supernight.arcsoft.loadbin", {1});
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.line);
-        StandinRoot own;
-        dizfs::setDeviceRoot(own.root());
-        if (k.variant != nullptr) {
-            own.useVariant(k.variant, "libarcsoft_super_night_raw.so");
-        } else {
-            ::remove(own.lib64("libarcsoft_super_night_raw.so").c_str());
-        }
-        llhdrtest::Logged log;
-        EXPECT_EQ(superNightRegisterV3(nullptr), -1);
-        EXPECT_TRUE(log.has(k.line));
-        EXPECT_TRUE(log.has("superNightLoadlib fail"));
-        EXPECT_EQ(snv3::state().lib, nullptr);
-    }
+    for (const Case& k : cases) expectRegisterFails(k.variant, "libarcsoft_super_night_raw.so", k.line, "superNightLoadlib fail");
     dizfs::setDeviceRoot(root.root());
     standin_rt_reset(root.root().c_str());
     // A QNN runtime named outside the library folder is refused before the engine is opened.
@@ -325,24 +294,10 @@ TEST_F(SuperNightV3Test, TextDumpHoldsEveryFrameAndOneShadingSection) {
     spec.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, map});
     Burst b(spec);
     EXPECT_EQ(run(b), 0);
-    std::string text;
-    const std::string folder = root.root() + "/data/vendor/camera_dump/rawhdr/";
-    size_t raws = 0;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string n = e->d_name;
-            if (n.size() > 7 && n.substr(n.size() - 7) == "_SN.txt") text += readFile(folder + n);
-            if (n.find("_rawhdrdump_64x48_") != std::string::npos) ++raws;
-        }
-        closedir(d);
-    }
-    EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
-    EXPECT_EQ(raws, 7u);  // six inputs and the output
-    auto count = [&](const std::string& needle) {
-        size_t n = 0;
-        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-        return n;
-    };
+    const Dumps dumps = takeDumps();
+    const std::string& text = dumps.text;
+    EXPECT_EQ(dumps.raws, 7u);  // six inputs and the output
+    auto count = [&](const std::string& needle) { return dumps.count(needle); };
     EXPECT_EQ(count("ArcsoftArgs SuperNight Algorithm\n"), 1u) << text.substr(0, 300);
     EXPECT_EQ(count("[InputFrameIndex:"), 6u);
     EXPECT_EQ(count("bEnableLSC:1\nnLscChannelLength:34\nlsc_width:17\nlsc_height:2\n"), 1u);

@@ -1,0 +1,354 @@
+// Raw super night SE on the stand-in engine: the fused first slot, the engine kept between
+// captures, the progress time-out, the fall-backs, the EV0 ZSL order, the offline hand-off and
+// the library binding.
+#include <gtest/gtest.h>
+
+#include <system/camera_metadata_tags.h>
+
+#include <sys/time.h>
+
+#include <dirent.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "DIZTimeCalculater.h"
+#include "SnRawFixture.h"
+#include "supernight/SuperNightRaw.h"
+
+using namespace android;
+using namespace sntest;
+
+namespace {
+
+constexpr const char* kSeLib = "libarcsoft_super_night_se_raw";
+
+class SuperNightSETest : public SnRawTest {
+protected:
+    SuperNightSETest() : SnRawTest(kSE) {}
+    void TearDown() override {
+        setPresentTimeClock(nullptr);
+        SnRawTest::TearDown();
+    }
+};
+
+int64_t gClockMs = 0;
+int64_t scriptedClock() { return gClockMs; }
+// The host clock on the wall clock's base, as on the device.
+int64_t wallClock() {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    return static_cast<int64_t>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
+}
+
+TEST_F(SuperNightSETest, NoisyBurstFusesIntoSlotZero) {
+    BurstSpec spec;
+    spec.width = 640;
+    spec.height = 480;
+    Burst one(spec);
+    const Stats single = stats(one.samples(0));
+    Burst b(spec);
+    void* first = b.pd().dizInputBuff[0].imageBuffer;
+    control(R"({"crop": [8, 6, 632, 474]})");
+    // The whole skeleton name reaches the engine.
+    DIZJsonParser::setJsonText("com.tavro.diz.params.snse.skelname", std::string(300, 'k'));
+    llhdrtest::Logged log;
+    EXPECT_EQ(run(b), 0);
+    const Stats fused = stats(b.samples(0));
+    EXPECT_NEAR(fused.mean, 300, 3.0);
+    EXPECT_NEAR(fused.sigma, single.sigma / std::sqrt(6.0), 0.15 * single.sigma / std::sqrt(6.0));
+    EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first);
+    EXPECT_EQ(bufferFormat(b.pd().dizInputBuff[0].imageBuffer), 32u);
+    EXPECT_EQ((std::vector<int>{b.pd().cropRect.left, b.pd().cropRect.top, b.pd().cropRect.right, b.pd().cropRect.bottom}),
+              (std::vector<int>{8, 6, 632, 474}));
+    EXPECT_TRUE(journalHas("mode=4 state=3 size=640x480", kSeLib)) << journalText(kSeLib).substr(0, 400);
+    EXPECT_TRUE(journalHas("preprocess name=\"" + std::string(300, 'k') + "\"", kSeLib));
+    EXPECT_TRUE(journalHas("frames=6 scene=3 reserved=null progress=ptr user=null", kSeLib));
+    EXPECT_TRUE(log.has("[ ALGO_SUPERNIGHT_SE ] SuperNightRawParams.cpp"));
+    expectUnlocked(b);
+}
+
+TEST_F(SuperNightSETest, KeepSwitchKeepsTheEngineAcrossRuns) {
+    for (int keep : {1, 0}) {
+        SCOPED_TRACE(keep);
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.isneeddelete", {keep});
+        ASSERT_EQ(SNSERegister(nullptr), 0);
+        standin_journal_clear(kSeLib);
+        for (int i = 0; i < 2; ++i) {
+            Burst b(BurstSpec{});
+            EXPECT_EQ(SNSEProcess(&b.pd()), 0);
+        }
+        EXPECT_EQ(journalCount(" mode=4 state=3 ", kSeLib), keep ? 1u : 2u);
+        EXPECT_EQ(journalCount("preprocess name=null", kSeLib), keep ? 1u : 2u);
+        EXPECT_EQ(journalCount("process engine #", kSeLib), 2u);
+        EXPECT_EQ(snse::state().hHandle != nullptr, keep == 1);
+        EXPECT_EQ(SNSEUnregister(nullptr), 0);
+        EXPECT_EQ(snse::state().hHandle, nullptr);
+    }
+}
+
+TEST_F(SuperNightSETest, ProgressCallbackStopsPastTheLimit) {
+    // The host clock on the wall clock's base: equal to the limit goes on, one past stops.
+    snraw::State& s = snse::state();
+    s.processStart = 1'000'000;
+    setPresentTimeClock(scriptedClock);
+    struct Case {
+        int64_t now;
+        int answer;
+    } cases[] = {{1'008'000, 0}, {1'008'001, 6}, {999'000, 0}};
+    for (const Case& k : cases) {
+        gClockMs = k.now;
+        EXPECT_EQ(processTimeoutCallback(0, 0, nullptr), k.answer) << k.now;
+    }
+}
+
+TEST_F(SuperNightSETest, TimeOutStopsALongFusionByTheCorrectedCopy) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.supernightse.process.timeoutthreshold", {1000});
+    control(R"({"process_ms": 3000, "slices": 30})");
+    setPresentTimeClock(wallClock);
+    Burst b(BurstSpec{});
+    const std::vector<uint16_t> base = b.samples(0);
+    llhdrtest::Logged log;
+    EXPECT_EQ(run(b), 0);
+    EXPECT_TRUE(journalHas("answer 6", kSeLib));
+    EXPECT_TRUE(log.has("SN::ARC_SN_Process fail 5"));
+    EXPECT_TRUE(log.has("SN_EXIT copy input to output 0"));
+    const std::vector<uint16_t> out = b.samples(0);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], std::min(1023.0, std::max(0.0, std::round(64 + (base[i] - 64) * 1.5)))) << i;
+    EXPECT_EQ(b.pd().cropRect.right, 0);
+    EXPECT_EQ(snse::state().processTimeout, 1000);
+}
+
+TEST_F(SuperNightSETest, WithoutACopyTheFallBackFrameIsChosenByEv) {
+    struct Case {
+        const char* evs;
+        int chosen;
+    } cases[] = {{"[-6, -12, 0, -18]", 2}, {"[-6, -12, -18, -24]", 0}, {"[2, 4, -2, 1]", 1}};
+    for (const Case& k : cases) expectFallbackFrame(k.evs, k.chosen, "ARC_SNSE_Process");
+}
+
+TEST_F(SuperNightSETest, Ev0ZslBurstIsRotatedToTheEvOrder) {
+    struct Case {
+        const char* name;
+        int feature;  // 0: tag absent
+        const char* evs;
+        int frames;
+        std::vector<int> order;
+    } cases[] = {
+        {"two trailing EV0", 40, "[-6, -12, -18, 0, 0]", 5, {2, 3, 4, 0, 1}},
+        {"three trailing EV0", 40, "[-6, 0, 0, 0]", 4, {3, 0, 1, 2}},
+        {"all EV0", 40, "[0, 0, 0, 0]", 4, {0, 1, 2, 3}},
+        {"last EV negative", 40, "[0, 0, 0, -2]", 4, {0, 1, 2, 3}},
+        {"feature 12", 12, "[-6, 0, 0, 0]", 4, {0, 1, 2, 3}},
+        {"no feature tag", 0, "[-6, 0, 0, 0]", 4, {0, 1, 2, 3}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BurstSpec spec;
+        spec.frames.resize(static_cast<size_t>(k.frames));
+        spec.evList = k.evs;
+        if (k.feature != 0) spec.extra.ints.push_back({"com.tavro.diz.feature.type", {k.feature}});
+        Burst b(spec);
+        std::vector<void*> buffers;
+        std::vector<camera_metadata*> metas;
+        for (int i = 0; i < k.frames; ++i) {
+            buffers.push_back(b.pd().dizInputBuff[i].imageBuffer);
+            metas.push_back(b.pd().logicMeta[i]);
+        }
+        b.pd().metaIndex = 1;
+        swapBuffersForEV0ZSL(&b.pd());
+        for (int i = 0; i < k.frames; ++i) {
+            EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, buffers[static_cast<size_t>(k.order[i])]) << i;
+            EXPECT_EQ(b.pd().logicMeta[i], metas[static_cast<size_t>(k.order[i])]) << i;
+        }
+        EXPECT_EQ(b.pd().metaIndex, 1);
+    }
+}
+
+TEST_F(SuperNightSETest, OfflineHandOffLeavesOneFrame) {
+    for (bool failed : {false, true}) {
+        SCOPED_TRACE(failed);
+        DIZJsonParser::setJsonInts("com.tavro.supernight.offline.support", {1});
+        if (failed) control(R"({"status": {"ARC_SNSE_Process": -5}})");
+        Burst b(BurstSpec{});
+        b.pd().enabledAlgoList.push_back(DIZ_ALGO_RAW2YUV);
+        b.pd().metaIndex = 3;
+        b.param("10bits_enable", "true");
+        b.param("jni_custom_data_callback_ptr", std::to_string(reinterpret_cast<uintptr_t>(&rawHostCallback)));
+        camera_metadata* base = b.pd().logicMeta[3];
+        gRawCallbacks = 0;
+        llhdrtest::Logged log;
+        EXPECT_EQ(run(b), 0);
+        EXPECT_EQ(b.pd().pParamsHolder->getValue("ipe_output_buffer_format"), "2141391882");
+        EXPECT_EQ(b.pd().pParamsHolder->getValue("ipe_crop"), "1");
+        EXPECT_EQ(b.pd().frameNum, 1);
+        EXPECT_EQ(b.pd().metaIndex, 0);
+        EXPECT_EQ(b.pd().logicMeta[0], base);
+        EXPECT_EQ(gRawCallbacks, 1);
+        for (int i = 1; i < 6; ++i) EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, nullptr) << i;
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_CAMERA_MODE": 4,
+            "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0}}})");
+        control("{}");
+    }
+}
+
+TEST_F(SuperNightSETest, BlackLevelsFollowTheIsoOffsets) {
+    struct Case {
+        const char* name;
+        const char* tuning;
+        int iso;
+        const char* line;
+    } cases[] = {
+        {"narrow static", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 0)", 800, "black=64,64,64,64"},
+        {"wide static", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6)", 800, "black=256,256,256,256"},
+        {"offset by ISO 4000", R"("SUPER_NIGHT_SE_OB_OFFSET": [6400, 8, 3200, 4, 0, 0])", 4000, "black=260,260,260,260"},
+        {"odd list", R"("SUPER_NIGHT_SE_OB_OFFSET": [6400, 8, 3200, 4, 100])", 4000, "black=260,260,260,260"},
+        {"no pair below ISO", R"("SUPER_NIGHT_SE_OB_OFFSET": [6400, 8])", 0, "black=256,256,256,256"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"IMX_NIGHT": {"SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, )") +
+                                      k.tuning + "}}}");
+        BurstSpec spec;
+        spec.iso = k.iso;
+        Burst b(spec);
+        EXPECT_EQ(run(b), 0);
+        EXPECT_TRUE(journalHas(k.line, kSeLib)) << journalText(kSeLib).substr(0, 600);
+    }
+}
+
+TEST_F(SuperNightSETest, FacesOfTheBrightestFrameReachTheEngine) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> block;  // of frame 1, the brightest
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"scaled to the image", hdrtest::faceBlock({{4, 6, 8, 10, 0}}, 32, 24), {"faces count=1 ", "face 0 (8, 12, 24, 32)"}},
+        {"zero detection size: scale 1", hdrtest::faceBlock({{4, 6, 8, 10, 0}, {1, 2, 3, 4, 0}}, 0, 0),
+         {"faces count=2 ", "face 0 (4, 6, 12, 16)", "face 1 (1, 2, 4, 6)"}},
+        {"twelve counted: ten", hdrtest::faceBlock(std::vector<hdrtest::Face>(10, hdrtest::Face{1, 1, 2, 2, 0}), 64, 48, 12),
+         {"faces count=10 "}},
+        {"short record: none", std::vector<uint8_t>(12071, 1), {"faces count=0 "}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BurstSpec spec;
+        spec.evList = "[-12, 0, 0, -6, -6, -6]";
+        spec.faceBlocks = {hdrtest::faceBlock({{0, 0, 1, 1, 0}}, 64, 48), k.block};
+        Burst b(spec);
+        EXPECT_EQ(run(b), 0);
+        for (const std::string& line : k.lines) EXPECT_TRUE(journalHas(line, kSeLib)) << line;
+        EXPECT_EQ(snse::state().faceInfo.pFaceRects, nullptr);
+    }
+}
+
+TEST_F(SuperNightSETest, RunsWithoutAnOutputLeaveTheSlots) {
+    struct Case {
+        const char* name;
+        bool nullHandle;
+        int failAllocation;  // 0: none; 2: the output buffer
+        const char* line;
+    } cases[] = {
+        {"engine without a handle", true, 0, "ARC_SN_Init fail, return=0"},
+        {"no output buffer", false, 2, "outputBuffer error, camDizBufferAllocate failed"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        control(k.nullHandle ? R"({"null_handle": 1})" : "{}");
+        Burst b(BurstSpec{});
+        std::vector<void*> buffers;
+        for (int i = 0; i < 6; ++i) buffers.push_back(b.pd().dizInputBuff[i].imageBuffer);
+        const std::vector<uint16_t> before = b.samples(0);
+        ASSERT_EQ(SNSERegister(nullptr), 0);
+        if (k.failAllocation != 0) DIZMemTrace::failNthAllocation(k.failAllocation, DIZMemTrace::Kind::HardwareBuff);
+        llhdrtest::Logged log;
+        EXPECT_EQ(SNSEProcess(&b.pd()), 0);
+        EXPECT_TRUE(log.has(k.line));
+        EXPECT_FALSE(log.has("SN_EXIT copy input"));
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, buffers[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(b.samples(0), before);
+        expectUnlocked(b);
+        EXPECT_EQ(SNSEUnregister(nullptr), 0);
+        DIZMemTrace::clearFaults();
+    }
+}
+
+TEST_F(SuperNightSETest, DumpsFollowTheLevel) {
+    struct Case {
+        const char* name;
+        bool dumpProp;     // the host's dump switch (level 1)
+        const char* level; // "persist.vendor.tavro.rawhdr.dump", nullptr: unset
+        int frames;
+        size_t raws, indexes, shading;
+    } cases[] = {
+        {"level 2: the output only", false, "2", 6, 1, 0, 0},
+        {"24 frames: twenty inputs, no shading section", true, nullptr, 24, 21, 20, 0},
+        {"6 frames: one shading section", true, nullptr, 6, 7, 6, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DIZDump::mDumpEnable = k.dumpProp;
+        g_PropEnableFlag = k.level != nullptr;
+        if (k.level != nullptr) dizandroid::setProperty("persist.vendor.tavro.rawhdr.dump", k.level);
+        BurstSpec spec;
+        spec.frames.resize(static_cast<size_t>(k.frames));
+        spec.evList = "[0]";
+        Burst b(spec);
+        EXPECT_EQ(run(b), 0);
+        const Dumps dumps = takeDumps();
+        EXPECT_EQ(dumps.raws, k.raws);
+        auto count = [&](const std::string& needle) { return dumps.count(needle); };
+        EXPECT_EQ(count("[InputFrameIndex:"), k.indexes);
+        EXPECT_EQ(count(" =======LSC Table R=======\n"), k.shading);
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        DIZDump::mDumpEnable = false;
+    }
+}
+
+TEST_F(SuperNightSETest, RegisterFailuresAndGetInfo) {
+    struct Case {
+        const char* variant;  // nullptr: the library is absent
+        const char* line;
+    } cases[] = {
+        {nullptr, "loadlibrary: /odm/lib64/libarcsoft_super_night_se_raw.so load failed reason = "},
+        {"supernightse-noinit", "loadlibrary: find ARC_SN_Init failed!"},
+        {"supernightse-noprocess", "loadlibrary: find ARC_SN_Process failed!"},
+        {"supernightse-nocorrectimage", "loadlibrary: find ARC_SN_CorrectImage failed!"},
+        {"supernightse-nogetversion", "loadlibrary: find ARC_SN_GetVersion failed!"},
+    };
+    for (const Case& k : cases) expectRegisterFails(k.variant, "libarcsoft_super_night_se_raw.so", k.line, "SNSELoadlib fail");
+    dizfs::setDeviceRoot(root.root());
+    standin_rt_reset(root.root().c_str());
+    {
+        DIZJsonParser::setJsonText("com.tavro.diz.params.qnn.libpath", "../evil.so");
+        llhdrtest::Logged log;
+        EXPECT_EQ(SNSERegister(nullptr), -1);
+        EXPECT_TRUE(log.has("QNNPath /odm/lib64/../evil.so refused: not a library file name"));
+        DIZJsonParser::clearJsonValues();
+    }
+    // Register twice keeps one binding; unregister without register touches nothing.
+    EXPECT_EQ(SNSEUnregister(nullptr), 0);
+    ASSERT_EQ(SNSERegister(nullptr), 0);
+    snraw::Lib* lib = snse::state().lib;
+    ASSERT_EQ(SNSERegister(nullptr), 0);
+    EXPECT_EQ(snse::state().lib, lib);
+    EXPECT_EQ(SNSEUnregister(nullptr), 0);
+    EXPECT_EQ(snse::state().lib, nullptr);
+
+    AlgoInfoData info{};
+    snse::state().timeEstimate = 2500;
+    snse::state().lastProcessTime = 3500;
+    EXPECT_EQ(SNSEGetInfo(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 3000);
+    EXPECT_EQ(info.runTimeMemSize, 600);
+    EXPECT_EQ(SNSEGetInfo(nullptr), 0);
+    EXPECT_EQ(SNSECancel(nullptr), 0);
+}
+
+}  // namespace
