@@ -22,10 +22,10 @@ struct SupersensorLib {
     using SetLogLevelFn = void (*)(int);
     using HolderInitFn = void* (*)();
     using HolderInitPathFn = void* (*)(const char*);
-    using ProcessorInitFn = void* (*)(int, int, int, int, int, int, int, int, SuperSensorNamedParam*, int);
-    using YuvImageInitFn = void* (*)(uint8_t*, uint8_t*, uint8_t*, int, int, int, int64_t);
+    using ProcessorInitFn = void* (*)(int, int, int, int, int, int, int, int, void*, int);
+    using YuvImageInitFn = void* (*)(void*, void*, void*, int, int, int, long long);
     using RectInitFn = void* (*)(int, int, int, int);
-    using ProcessFromRectFn = void (*)(void*, uint8_t*, void**, int, void*, SuperSensorNamedParam*);
+    using ProcessFromRectFn = void (*)(void*, void*, void**, int, void*, void*);
     using DestroyFn = void (*)(void*);
     using MemAllocFn = void* (*)(int);
     using MemFreeFn = void (*)(void*);
