@@ -24,6 +24,11 @@ std::string processType2String(int type);
 // "_<id>" added ("bokeh_1005"); ids without a name give "SUB_<n>". One text per id.
 std::string subAlgoType2String(SubAlgoType type);
 
+// Puts the host's DSP library search path back into the environment ("ADSP_LIBRARY_PATH") after a
+// step handed the DSP its own.
+void setADSPPath();
+constexpr const char* kHostAdspPath = "/vendor/lib/rfsa/adsp;/vendor/dsp";
+
 // Platform code: 1 Qualcomm (the default), 2 MediaTek.
 int getPlatform();
 void setPlatform(int platform);

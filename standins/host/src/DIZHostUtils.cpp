@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -78,6 +79,8 @@ std::string subAlgoType2String(SubAlgoType type) {
     if (it != names.end()) return it->second;
     return "SUB_" + std::to_string(static_cast<int>(type));
 }
+
+void setADSPPath() { setenv("ADSP_LIBRARY_PATH", kHostAdspPath, 1); }
 
 int getPlatform() { return gPlatform.load(); }
 void setPlatform(int platform) { gPlatform.store(platform); }
