@@ -20,7 +20,7 @@ namespace android {
 
 namespace {
 
-// Built at load with the library, as the host expects; never destroyed with listed objects.
+// Built at load with the library, as the host expects.
 AlgoObjectManager<FBHdrConvertGlobalObject>* gPool = &fbHdrConvertPool();
 
 long long elapsed(int64_t start) { return static_cast<long long>(getPresentTime() - start); }
@@ -49,8 +49,10 @@ bool assertPanic(const char* name) {
 }  // namespace
 
 AlgoObjectManager<FBHdrConvertGlobalObject>& fbHdrConvertPool() {
-    static auto* instance = new AlgoObjectManager<FBHdrConvertGlobalObject>("FBHdrConvert");
-    return *instance;
+    // An object of the library's own storage, so that a host that unloads the library does not
+    // leave it behind.
+    static AlgoObjectManager<FBHdrConvertGlobalObject> instance("FBHdrConvert");
+    return instance;
 }
 
 FBHdrConvert::FBHdrConvert() {

@@ -4,6 +4,7 @@
 // Control keys: "code_base" (integer, default 7) and "null_record" (non-zero: no record) for
 // the night libraries; "no_text" (non-zero: no text) for the retention getter. The texts are
 // the library's version text ("version" of the control file, else the description's).
+#include <atomic>
 #include <cstdint>
 
 #include "standin_rt.h"
@@ -23,9 +24,13 @@ static_assert(sizeof(ArcVersionRecord) == 40, "text pointer at offset 32");
 const void* arcVersion() {
     standin_lib* lib = standin_self();
     if (standin_control_int(lib, "null_record", 0) != 0) return nullptr;
-    static thread_local ArcVersionRecord record;
-    record = ArcVersionRecord{standin_control_int(lib, "code_base", 7), {0, 0, 0}, standin_version(lib)};
-    return &record;
+    // A ring of records instead of one per thread: a library with thread-local storage that is
+    // unloaded trips LeakSanitizer's scan of the threads' dynamic TLS.
+    static ArcVersionRecord records[64];
+    static std::atomic<unsigned> next{0};
+    ArcVersionRecord* record = &records[next.fetch_add(1, std::memory_order_relaxed) % 64];
+    *record = ArcVersionRecord{standin_control_int(lib, "code_base", 7), {0, 0, 0}, standin_version(lib)};
+    return record;
 }
 
 }  // namespace
