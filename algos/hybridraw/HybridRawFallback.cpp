@@ -28,12 +28,16 @@ int outputFormat(bool tenBit) {
     return getPlatform() == 2 ? 54 : 0x7FA30C0A;
 }
 
-bool tenBitWantedV2(AlgoProcessData* data) {
-    if (data == nullptr || data->pParamsHolder == nullptr) return false;
-    if (data->pParamsHolder->get<bool>("10bits_enable", false)) return true;
+bool basicToneTenBit(AlgoProcessData* data) {
     int32_t use8bit = 0;
     readJsonInts("com.tavro.diz.params.basictone.use.8bit", &use8bit, 1);
     return isAlgoEnabled(data, static_cast<AlgoType>(78)) && use8bit == 0;
+}
+
+bool tenBitWantedV2(AlgoProcessData* data) {
+    if (data == nullptr || data->pParamsHolder == nullptr) return false;
+    if (data->pParamsHolder->get<bool>("10bits_enable", false)) return true;
+    return basicToneTenBit(data);
 }
 
 namespace {

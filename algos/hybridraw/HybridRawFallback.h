@@ -25,6 +25,8 @@ namespace hybridraw {
 // 0x7FA30C0A elsewhere.
 int outputFormat(bool tenBit);
 // Version 2's 10-bit wish: "10bits_enable", or basic tone enabled without its 8-bit switch.
+// Basic tone (type 78) is on for the request and not switched to 8 bits.
+bool basicToneTenBit(AlgoProcessData* data);
 bool tenBitWantedV2(AlgoProcessData* data);
 
 struct FallbackGeometry {

@@ -15,6 +15,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "GlueScenario.h"
+#include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
 #include "HybridRawSlots.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -588,6 +589,162 @@ TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
             if (gNotices != 1) s.note("notices " + std::to_string(gNotices));
             DIZMemTrace::Native::free(reinterpret_cast<void*>(
                 static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace android;
+
+// Raw align's request keys and record fields: the IPE output format by basic tone and its 8-bit
+// switch, the crop of feature type 77 with full binning, the reference library offset.
+TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
+    struct Case {
+        const char* what;
+        bool basicTone;
+        const char* use8bit;  // JSON value, or null
+        std::vector<std::pair<const char*, const char*>> keys;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"plain", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0"},
+        {"basic tone", true, nullptr, {}, "align 0 format 2141391882 crop 32x24 offset 0,0,0,0"},
+        {"basic tone 8 bit", true, "[1]", {}, "align 0 format 17 crop 32x24 offset 0,0,0,0"},
+        {"type 77 full binning", false, nullptr,
+         {{"capture_feature_type", "77"}, {"full_bining_qbc_open", "1"}, {"pref_output_width", "40"},
+          {"pref_output_height", "30"}},
+         "align 0 format 17 crop 40x30 offset 0,0,0,0"},
+        {"type 77 without full binning", false, nullptr,
+         {{"capture_feature_type", "77"}, {"pref_output_width", "40"}, {"pref_output_height", "30"}},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0"},
+        {"offset", false, nullptr, {{"original_ref_lib_offset", "[4, 8, -12, 16]"}},
+         "align 0 format 17 crop 32x24 offset 4,8,-12,16"},
+        {"short offset", false, nullptr, {{"original_ref_lib_offset", "[4, 8]"}},
+         "align 0 format 17 crop 32x24 offset 4,8,0,0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+        if (c.use8bit != nullptr) f.json.push_back({"com.tavro.diz.params.basictone.use.8bit", c.use8bit});
+        f.controls = {{"libTZAlgoCamHybridRaw", "{}"}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            {
+                hrtest::Request r(4, 64, 48);
+                fillFrames(r);
+                if (c.basicTone) r->enabledAlgoList.push_back(static_cast<AlgoType>(78));
+                DIZParamsHolder& p = r.params();
+                p.set<int>("crop_width", 32);
+                p.set<int>("crop_height", 24);
+                for (const auto& [key, value] : c.keys) p.setValue(key, value);
+                unit(r.get(), 76);
+                unit(r.get(), 86);
+                const int align = unit(r.get(), 85);
+                // The record of raw align's pass (process type 4).
+                std::string rec;
+                for (int n = 0; n < 8 && rec.empty(); ++n) {
+                    const std::string bytes =
+                        hrtest::readFile(s.root() + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(n));
+                    if (bytes.size() == 7880 && hrtest::at<int32_t>(bytes, 12) == 4) rec = bytes;
+                }
+                std::string offset = rec.empty() ? "none" : "";
+                for (int i = 0; i < 4 && !rec.empty(); ++i)
+                    offset += (i == 0 ? "" : ",") + std::to_string(hrtest::at<int32_t>(rec, 7604 + 4 * i));
+                s.note("align " + std::to_string(align) + " format " + keyOr(p, "ipe_output_buffer_format") +
+                       " crop " + keyOr(p, "crop_width") + "x" + keyOr(p, "crop_height") + " offset " + offset);
+                unit(r.get(), 64);
+                unit(r.get(), 77);
+                DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                    static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+                hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+            }
+            hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace android;
+
+// The process bypass: with the software conversion the base frame's samples become P010 luma
+// (low ten bits) over neutral chroma in slot 0, and the linear mask option adds a full-weight
+// mask; without it raw align fails.
+TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
+    struct Case {
+        const char* what;
+        const char* software;
+        const char* linearMask;  // property, or null
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"software", "1", nullptr,
+         "align 0 slot0 2141391882 64x48 luma 564 chroma 512 mask 32x24 valid 0 coeff [0.000000, 0.000000, "
+         "0.000000, 0.000000, 0.000000]"},
+        {"software without mask", "1", "0", "align 0 slot0 2141391882 64x48 luma 564 chroma 512 mask - coeff -"},
+        {"no software conversion", "0", nullptr, "align -1 slot0 - mask - coeff -"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+        f.propEnable = true;
+        f.properties = {{"vendor.camera.hybridraw.process.bypass", "1"},
+                        {"vendor.camera.hybridraw.sw.raw2p010", c.software}};
+        if (c.linearMask != nullptr) f.properties.push_back({"persist.diz.hybridraw.linearmask.enable", c.linearMask});
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            hrtest::Request r(4, 64, 48);
+            for (int i = 0; i < 4; ++i) {
+                void* b = r->dizInputBuff[i].imageBuffer;
+                for (uint32_t y = 0; y < 48; ++y) {
+                    auto* row = reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(b, 0, y));
+                    for (int x = 0; x < 64; ++x) row[x] = static_cast<uint16_t>(i == 1 ? 0x1234 : 0x0100);
+                }
+            }
+            r.trackMetadata();
+            r->pLocalHDRMeta = new LocalHDRData();
+            DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pLocalHDRMeta, sizeof(LocalHDRData)));
+            r.params().set<int>("ref_frame_index", 1);
+            unit(r.get(), 76);
+            const int align = unit(r.get(), 85);
+            std::string text = "align " + std::to_string(align) + " slot0 ";
+            void* slot0 = r->dizInputBuff[0].imageBuffer;
+            DizBufferPlanes planes;
+            if (align != 0) {
+                text += "-";
+            } else if (camDizBufferLockPlanes(slot0, &planes, 0x30, -1) == 0) {
+                text += std::to_string(planes.format);
+                if (planes.format == 2141391882) {
+                    const auto* y = static_cast<const uint16_t*>(planes.planes[0].data);
+                    const auto* uv = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(planes.planes[1].data) +
+                                                                       23 * planes.planes[1].rowStride);
+                    text += " " + std::to_string(planes.width) + "x" + std::to_string(planes.height) + " luma " +
+                            std::to_string(y[47 * planes.planes[0].rowStride / 2 + 63]) + " chroma " +
+                            std::to_string(uv[63]);
+                }
+                camDizBufferUnlock(slot0);
+            }
+            const LocalHDRData* h = r->pLocalHDRMeta;
+            DizBufferDesc desc;
+            if (h->hwBuffer72 != nullptr && camDizBufferDesc(h->hwBuffer72, &desc) == 0)
+                text += " mask " + std::to_string(desc.width) + "x" + std::to_string(desc.height) + " valid " +
+                        std::to_string(h->valid);
+            else
+                text += " mask -";
+            text += " coeff " + keyOr(r.params(), "light_up_coeff");
+            s.note(text);
+            if (h->hwBuffer72 != nullptr) DIZMemTrace::HardwareBuff::release(r->pLocalHDRMeta->hwBuffer72, __FILE__, __LINE__);
+            r->pLocalHDRMeta->hwBuffer72 = nullptr;
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
         });
         EXPECT_EQ(lines, std::vector<std::string>{c.expected});

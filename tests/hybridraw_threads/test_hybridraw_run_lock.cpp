@@ -1,12 +1,17 @@
 // Second-version runs and the pre-process hold the version lock for their whole pass; cancel and
 // the library's hint events never take it. A run stalls in the library (polling the cancel flag
 // with no end of its own) while a pre-process for the next capture and a second run are called
-// from two other threads; a hint and the cancel come from the test's thread. The order is read
-// from the stand-in's journal, so no step depends on how long another takes.
+// from two other threads; a hint and the cancel come from the test's thread once both are
+// blocked in the kernel. The order is read from the stand-in's journal, so no step depends on how
+// long another takes.
 #include <gtest/gtest.h>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +30,18 @@ constexpr const char* kLib = "libTZAlgoCamHybridRaw";
 // Waits, without a bound, until the journal holds a line starting with prefix.
 void awaitJournal(const char* prefix) {
     while (hrtest::journalLines({prefix}).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Whether the thread tid of this process sleeps in a futex wait (a lock or a condition).
+bool blockedInFutex(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    return (in >> number) && number == SYS_futex;
+}
+
+// Waits, without a bound, until the thread has published its id and sleeps in a futex wait.
+void awaitBlocked(const std::atomic<pid_t>& tid) {
+    while (tid.load() == 0 || !blockedInFutex(tid.load())) std::this_thread::yield();
 }
 
 // Journal lines of the pass, the library's (re-)initialisation and the pre-process, in order.
@@ -53,25 +70,30 @@ TEST(HybridRawRunLock, PreProcessAndSecondRunWaitForTheStalledPassWhileCancelAnd
         DIZQmv::getInstance()->clearJournal();
         DIZQmv::getInstance()->setNextHandle(1);
         s.params().setValue("total_memory", "10000000001");
+        // A cancel an earlier test of this process left must not end the first pass.
+        hrtest::Request reset(0);
+        reset.params().setValue("algo_cancel_status", "0");
+        hybridRawCancelV2(reset.get());
         hybridRawRegisterItf(&s.request());
         std::atomic<int> first{99}, pre{99}, second{99};
-        std::atomic<int> waiting{0};
+        std::atomic<pid_t> preTid{0}, secondTid{0};
         CaptureRequest a, b;
         hrtest::Request next(0);
         next->capMode = static_cast<DIZCapMode>(33);  // another algorithm type: uninit and init
         std::thread run([&] { first = hybridRawProcessItf(a.r.get()); });
         awaitJournal("fusion frames");
         std::thread preProcess([&] {
-            ++waiting;
+            preTid = static_cast<pid_t>(syscall(SYS_gettid));
             pre = hybridRawPreProcessItf(next.get());
         });
         std::thread secondRun([&] {
-            ++waiting;
+            secondTid = static_cast<pid_t>(syscall(SYS_gettid));
             second = hybridRawProcessItf(b.r.get());
         });
-        while (waiting.load() < 2) std::this_thread::yield();
-        // Time for both to reach the lock; shorter on a loaded machine only weakens the check.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Both wait for the version lock: the second run past its entry line, both asleep.
+        while (s.logged("hybridRawProcess E") < 2) std::this_thread::yield();
+        awaitBlocked(preTid);
+        awaitBlocked(secondTid);
         s.note("before the cancel: " + std::to_string(passJournal().size()) + " pass lines");
         HRAlgoCallbackV2(205, nullptr);
         std::string qmv;

@@ -139,6 +139,10 @@ bool professionalMode(const AlgoProcessData* data);
 // The bypass of the units: the init bypass and the software raw-to-P010 property both set.
 bool unitsBypassed();
 
+// Raw align's software bypass: the base frame converted to P010 into slot 0; with linearMask a
+// full-weight mask goes to the local-HDR record. 0 on success, -1 when a buffer is missing.
+int softwareRawToP010(AlgoProcessData* data, int linearMask);
+
 }  // namespace hybridraw3
 
 int hybridRawInitV3(AlgoProcessData* data);

@@ -157,10 +157,7 @@ int hybridRawPostProcessV3(AlgoProcessData* data, HybridRawRequestState& state) 
     const int64_t start = getPresentTime();
     DIZParamsHolder& p = *data->pParamsHolder;
     HybridRawProcess_InputParamsV3& params = *state.params;
-    int32_t basicTone8Bit = 0;
-    hybridraw::readJsonInts("com.tavro.diz.params.basictone.use.8bit", &basicTone8Bit, 1);
-    const bool tenBit = p.get<bool>("ultra_hdr_enable", false) ||
-                        (isAlgoEnabled(data, static_cast<AlgoType>(78)) && basicTone8Bit == 0);
+    const bool tenBit = p.get<bool>("ultra_hdr_enable", false) || hybridraw::basicToneTenBit(data);
     startPostCrop(data);
     int w = 0;
     int h = 0;

@@ -306,6 +306,8 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     const int64_t start = getPresentTime();
     if (hybridraw::debugProperty("vendor.camera.hybridraw.process.bypass", 0) != 0) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess bypass");
+        if (hybridraw::debugProperty("vendor.camera.hybridraw.sw.raw2p010", 0) != 0)
+            return softwareRawToP010(data, hybridraw::debugProperty("persist.diz.hybridraw.linearmask.enable", 1));
         HybridRawProcess_InputParamsV3 record{};
         record.baseFrameIndex = p.get<int>("ref_frame_index", -1);
         hybridRawFailProcessV3(data, record, object);
@@ -347,7 +349,15 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     object->reset();
     hybridraw3::StagedCapture& capture = hybridraw3::staged();
     std::memset(&capture.sensor, 0, sizeof(capture.sensor));
+    const bool tenBitTone = hybridraw::basicToneTenBit(data);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "basicToneEnable:%d, capMode:%d", isAlgoEnabled(data, static_cast<AlgoType>(78)) ? 1 : 0,
+             static_cast<int>(data->capMode));
     const int feature = p.get<int>("capture_feature_type", 0);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "captureFeatureType:%d", feature);
+    if (feature == 77 && p.get<bool>("full_bining_qbc_open", false)) {
+        p.set<int>("crop_width", p.get<int>("pref_output_width", 0));
+        p.set<int>("crop_height", p.get<int>("pref_output_height", 0));
+    }
     const int capMode = static_cast<int>(data->capMode);
     capture.isHR2Dol = (capMode == 0 || capMode == 2 || capMode == 4) &&
                                (feature == 61 || feature == 62 || feature == 77 || feature == 78)
@@ -375,7 +385,7 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     }
     gDumpName = title;
     std::snprintf(params.pictureTitle, sizeof(params.pictureTitle), "%s", title.c_str());
-    p.set<int>("ipe_output_buffer_format", params.isHdrDisplay != 0 ? 2141391882 : 17);
+    p.set<int>("ipe_output_buffer_format", params.isHdrDisplay != 0 || tenBitTone ? 2141391882 : 17);
     p.set<int>("ipe_crop", 0);
     p.set<int>("crop_type", data->capMode == 1 ? 3 : 5);
     p.set<int>("crop_stage", data->capMode == 1 ? 16 : 256);
@@ -394,6 +404,11 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     if (p.hasValue("is_ref_frame_align_failed")) {
         params.refFrameAlignFailed = p.get<int>("is_ref_frame_align_failed", 0);
         DIZ_LOGI(ALGO_HYBRIDRAW, "is ref frame align failed :%d", params.refFrameAlignFailed);
+    }
+    if (p.hasValue("original_ref_lib_offset")) {
+        p.getArray<int>("original_ref_lib_offset", params.offsetRect, 4);
+        DIZ_LOGI(ALGO_HYBRIDRAW, "offset rect: left:%d, top:%d, right:%d, bottom:%d", params.offsetRect[0],
+                 params.offsetRect[1], params.offsetRect[2], params.offsetRect[3]);
     }
     // The pass stage one waits for starts with the library call that may already post.
     passState().begin(data);
