@@ -18,6 +18,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalBlur.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalExports.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
@@ -343,6 +344,96 @@ TEST(BokehParalRules, BlurStrength) {
         EXPECT_EQ(paral::bokehGetBlurStrengthParal(c.bv, ctx.get()), c.intensity);
     }
     DIZJsonParser::clearJsonValues();
+}
+
+}  // namespace
+
+namespace {
+
+// The curve value the effect tuning sets by the biggest face and sensor; a JSON curve value of
+// the older generation is not read.
+TEST(BokehParalRules, CurveValueByFaceAndSensor) {
+    struct Case {
+        const char* sensor;
+        int32_t portraitMode;
+        std::vector<std::array<int32_t, 2>> faces;  // width, height
+        float curve;
+    };
+    const std::vector<Case> cases = {
+        {"imx362", 2, {{150, 150}}, 1.8f},
+        {"imx586", 2, {{200, 200}}, 1.2f},
+        {"imx999", 1, {{150, 10}}, 1.5f},
+        {"s5k3m5", 2, {{149, 300}}, 1.8f},
+        {"imx362", 1, {{100, 100}}, 1.5f},
+        {"imx362", 2, {{100, 100}}, 1.1f},
+        {"imx586", 2, {}, 1.1f},
+        // The taller face wins over the wider earlier one; its width counts.
+        {"imx586", 2, {{160, 100}, {120, 200}}, 1.1f},
+        {"imx586", 2, {{120, 200}, {160, 100}}, 1.2f},
+    };
+    DIZJsonParser::clearJsonValues();
+    dizandroid::clearProperties();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sensor) + " faces " + std::to_string(c.faces.size()));
+        DIZJsonParser::setJsonFloats("diz.params.bokeh.curve_val", {3.0f}, c.sensor);
+        auto ctx = context();
+        std::snprintf(ctx->bokehParam.sensorName, sizeof(ctx->bokehParam.sensorName), "%s", c.sensor);
+        ctx->bokehParam.portraitMode = c.portraitMode;
+        image_metadata_t& meta = ctx->masterImage.meta;
+        meta.face_num = static_cast<int32_t>(c.faces.size());
+        for (size_t k = 0; k < c.faces.size(); ++k) {
+            meta.faces[k][2] = c.faces[k][0];
+            meta.faces[k][3] = c.faces[k][1];
+        }
+        paral::bokehEffectTuningParal(ctx.get(), false);
+        EXPECT_FLOAT_EQ(ctx->bokehParam.refocusParam.light.curve_val, c.curve);
+        EXPECT_FLOAT_EQ(paral::getCurveValueParal(ctx->bokehParam.sensorName, &meta,
+                                                  static_cast<PortraitMode>(c.portraitMode)),
+                        c.curve);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+TEST(BokehParalRules, SceneType) {
+    struct Case {
+        const char* sensor;
+        int iso;
+        float lux;
+        int hdrType;
+        std::vector<float> luxThreshold;  // empty: no key
+        int scene;
+    };
+    const std::vector<Case> cases = {
+        {"imx362", 900, 0, 0, {}, 2},   {"imx362", 800, 0, 0, {}, 0},   {"imx362", 800, 0, 4, {}, 1},
+        {"imx999", 1601, 0, 1, {}, 2},  {"imx999", 1600, 0, 5, {}, 0},  {"imx362", 5000, 300, 0, {400}, 0},
+        {"imx362", 100, 401, 2, {400}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sensor) + " iso " + std::to_string(c.iso) + " hdr " + std::to_string(c.hdrType));
+        DIZJsonParser::clearJsonValues();
+        if (!c.luxThreshold.empty())
+            DIZJsonParser::setJsonFloats("diz.params.bokeh.night.scene.luxthreshold", c.luxThreshold, c.sensor);
+        char sensor[33];
+        std::snprintf(sensor, sizeof(sensor), "%s", c.sensor);
+        EXPECT_EQ(paral::getCurrentSceneTypeParal(sensor, c.iso, c.lux, c.hdrType), c.scene);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+// 57 integers: two rows replaced, the last integer ignored, row 2 kept.
+TEST(BokehParalRules, JsonBlurRows) {
+    BokehBlurParam table{};
+    table[2].param[0].blurIntensity = 77;
+    std::vector<int32_t> v(57);
+    for (size_t k = 0; k < v.size(); ++k) v[k] = static_cast<int32_t>(k);
+    paral::ParseJsonParamForBlurParamParal(v.data(), table, v.size());
+    EXPECT_EQ(table[0].sceneType, 0);
+    EXPECT_EQ(table[0].param[8].blurIntensity, 27);
+    EXPECT_EQ(table[1].sceneType, 28);
+    EXPECT_EQ(table[1].param[0].faceWidth, 29);
+    EXPECT_EQ(table[1].param[8].blurIntensity, 55);
+    EXPECT_EQ(table[2].param[0].blurIntensity, 77);
+    EXPECT_EQ(table[2].sceneType, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalBlur.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProps.h"
@@ -99,8 +100,8 @@ void jsonBlurRecord(Vbokeh* ctx) {
     const char* full = p.izoomMode ? "diz.params.bokeh.blus.param.fullportrait.izoom" : "diz.params.bokeh.blus.param.fullportrait";
     const char* half = rearSelfMode == 1 ? "diz.params.bokeh.blus.param.rearself.halfportrait"
                                          : "diz.params.bokeh.blus.param.halfportrait";
-    if (const Entry e = lookup(full, p.sensorName); e.found()) bokehParseBlurRows(e.ints(), e.count, gJsonBlurParamLib.fullPortraitBlur);
-    if (const Entry e = lookup(half, p.sensorName); e.found()) bokehParseBlurRows(e.ints(), e.count, gJsonBlurParamLib.halfPortraitBlur);
+    if (const Entry e = lookup(full, p.sensorName); e.found()) ParseJsonParamForBlurParamParal(e.data, gJsonBlurParamLib.fullPortraitBlur, e.count);
+    if (const Entry e = lookup(half, p.sensorName); e.found()) ParseJsonParamForBlurParamParal(e.data, gJsonBlurParamLib.halfPortraitBlur, e.count);
     if (gJsonBlurParamLib.id != 0 && gJsonBlurParamLib.libPath != nullptr) {
         ctx->bokehLibRow = &gJsonBlurParamLib;
         p.refocusParam.focus.refocus_mode = 1;
@@ -147,7 +148,7 @@ int32_t bokehGetBlurStrengthParal(int32_t bv, Vbokeh* ctx) {
     const BokehMetaData& meta = ctx->bokehMetaData;
     VimoAfFocusPos af{};
     af.objectDistance = bokehFocusDistance(meta.inputMetadata.cameraMetadata[meta.masterMetaIndex == 1 ? 1 : 0].focusDistCm);
-    const int level = adjustBlurLevel(&ctx->masterImage.meta, &af, static_cast<PortraitMode>(p.portraitMode),
+    const int level = adjustBlurLevelParal(&ctx->masterImage.meta, &af, static_cast<PortraitMode>(p.portraitMode),
                                       ctx->bokehLibRow != nullptr ? ctx->bokehLibRow : gBokehLibTable[1]);
     const Entry enable = lookup("com.diz.params.bokehlevel.izoom.enable", p.sensorName);
     const bool izoomLevels = p.izoomMode || (p.registerOperationMode == 32784 && enable.found() && enable.ints()[0] != 0);
@@ -208,7 +209,7 @@ void bokehEffectTuningParal(Vbokeh* ctx, bool night) {
              light.trigger_light_spot_bright, light.light_spot_strength);
     light.curve_val = bokehPropFloat("persist.camera.bokeh.curveVal", 2.0f);
     if (bokehTruncInt(light.curve_val) == 2) {
-        light.curve_val = getCurveValue(p.sensorName, &ctx->masterImage.meta, static_cast<PortraitMode>(p.portraitMode));
+        light.curve_val = getCurveValueParal(p.sensorName, &ctx->masterImage.meta, static_cast<PortraitMode>(p.portraitMode));
         DIZ_LOGI(ALGO_BOKEH, "curve_val %f", static_cast<double>(light.curve_val));
     }
     if (const int32_t scale = bokehPropInt("persist.camera.bokeh.foregroundBlurScale", -1); scale != -1) {

@@ -93,7 +93,7 @@ int bokehBlurLevel(int32_t count, const int32_t (*faces)[4], int objectDistance,
     return level;
 }
 
-void bokehParseBlurRows(const int32_t* values, size_t count, BokehBlurParam& out) {
+void bokehParseBlurRows(const int32_t* values, size_t count, BokehBlurParam& out, bool sceneInLog) {
     if (values == nullptr) return;
     int32_t work[kBokehBlurRows * kRowValues] = {};
     const size_t taken = std::min(count, kBokehBlurRows * kRowValues);
@@ -107,8 +107,13 @@ void bokehParseBlurRows(const int32_t* values, size_t count, BokehBlurParam& out
             p.faceWidth = v[1 + k * 3];
             p.objectDistance = v[2 + k * 3];
             p.blurIntensity = v[3 + k * 3];
-            DIZ_LOGD(ALGO_BOKEH, "face:%d, objectdistance:%d, blur intensity:%d", p.faceWidth, p.objectDistance,
-                     p.blurIntensity);
+            if (sceneInLog) {
+                DIZ_LOGD(ALGO_BOKEH, "scene_type:%d, face:%d, objectdistance:%d, blur intensity:%d", v[0], p.faceWidth,
+                         p.objectDistance, p.blurIntensity);
+            } else {
+                DIZ_LOGD(ALGO_BOKEH, "face:%d, objectdistance:%d, blur intensity:%d", p.faceWidth, p.objectDistance,
+                         p.blurIntensity);
+            }
         }
     }
 }

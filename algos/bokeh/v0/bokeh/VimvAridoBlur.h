@@ -39,8 +39,9 @@ int bokehBlurLevel(int32_t count, const int32_t (*faces)[4], int objectDistance,
                    const BokehLib* lib);
 
 // Rows of 28 values (scene type, nine points) from an integer array of count values: at most 13
-// rows, a partial row ignored, rows beyond those given left as they were.
-void bokehParseBlurRows(const int32_t* values, size_t count, BokehBlurParam& out);
+// rows, a partial row ignored, rows beyond those given left as they were. sceneInLog adds the
+// row's scene type to each point's debug line.
+void bokehParseBlurRows(const int32_t* values, size_t count, BokehBlurParam& out, bool sceneInLog = false);
 
 DIZ_EXPORT int findBiggestFaceWidth(image_metadata_t* meta);
 DIZ_EXPORT float getCurveValue(char* sensorName, image_metadata_t* meta, PortraitMode mode);
