@@ -1,0 +1,160 @@
+// Records of the couple HDR libraries (both generations) and the engine records that bind them.
+// Byte layouts are the libraries': little-endian, 64-bit pointers, zeroed before filling.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dizcommon/DIZAlgoWrapper.h"
+#include "facebeauty/v0/AiFaceBeauty/VendorRecords.h"
+
+namespace android::chdr {
+
+using GetVersionFn = long (*)(void* handle, void** version);
+using UninitFn = long (*)(void** handle);
+using ProcessFn = long (*)(void* handle, void* input, void* output, void* param);
+using InitV2Fn = long (*)(void** handle, uint8_t denoise, int32_t cameraMode);
+using InitV4Fn = long (*)(void** handle, uint8_t denoise, int32_t cameraMode, int32_t inputMode, int32_t sceneType);
+using SetStateFn = long (*)(void* handle, uint8_t motion, uint8_t extension);
+
+// The version record: three texts after 32 bytes the program does not read.
+struct VersionRecord {
+    uint8_t reserved[32];
+    const char* version;
+    const char* buildDate;
+    const char* notice;
+};
+
+struct InputV2 {
+    int32_t count;
+    __tag_ASVL_OFFSCREEN* pInputImages;
+    uint8_t reserved[16];
+};
+static_assert(sizeof(InputV2) == 32 && offsetof(InputV2, pInputImages) == 8);
+
+struct InputV4 {
+    int32_t count;
+    __tag_ASVL_OFFSCREEN* pInputImages;
+    float ev[2];
+    uint8_t reserved[32];
+};
+static_assert(sizeof(InputV4) == 56 && offsetof(InputV4, ev) == 16);
+
+struct FaceInfo {
+    int32_t nFace;
+    int32_t (*rcFace)[4];  // ten rectangles: left, top, right, bottom
+    int32_t* lFaceOrient;  // ten orientation codes
+};
+static_assert(sizeof(FaceInfo) == 24 && offsetof(FaceInfo, rcFace) == 8 && offsetof(FaceInfo, lFaceOrient) == 16);
+
+struct HdrParamsV2 {
+    int32_t Tonelength;
+    int32_t Brightness;
+    int32_t Saturation;
+    int32_t i32EnableFD;
+    FaceInfo* pFaceInfo;
+    int32_t SceneType;
+    int32_t i32SceneRatio;
+};
+static_assert(sizeof(HdrParamsV2) == 32 && offsetof(HdrParamsV2, SceneType) == 24);
+
+struct HdrParamsV4 {
+    uint8_t reserved0[8];
+    int32_t Tonelength;
+    int32_t Brightness;
+    int32_t Saturation;
+    int32_t i32EnableFD;
+    FaceInfo* pFaceInfo;
+    int32_t SceneType;
+    int32_t i32SceneRatio;
+    int32_t MFNRIndex;
+    int32_t NorFrameNum;
+    uint8_t reserved1[16];
+    int32_t Contrast;
+    int32_t iImgOri;
+};
+static_assert(sizeof(HdrParamsV4) == 72 && offsetof(HdrParamsV4, pFaceInfo) == 24 &&
+              offsetof(HdrParamsV4, NorFrameNum) == 44 && offsetof(HdrParamsV4, Contrast) == 64);
+
+struct DenoiseParams {
+    int32_t RingNoiseLevel;
+    int32_t SharpLevel;
+    int32_t ColorDenoiseLevel;
+    int32_t LuminDenoiseLevel;
+    int32_t DenoiserType;
+    int64_t needNcf;
+    uint8_t reserved[8];
+};
+static_assert(sizeof(DenoiseParams) == 40 && offsetof(DenoiseParams, needNcf) == 24);
+
+struct ParamRecord {
+    void* pHDRParams;
+    DenoiseParams* pDenoiseParams;
+};
+
+template <typename Input>
+struct HdrArcParam {
+    Input input;
+    __tag_ASVL_OFFSCREEN output;
+    ParamRecord param;
+};
+
+// Generation 4.
+struct Hdr2FrameEngine {
+    void* libHandle;
+    GetVersionFn hdrApiGetHDRVersion;
+    InitV4Fn hdrApiInit;
+    UninitFn hdrApiUninit;
+    ProcessFn hdrApiProcess;
+    void* handle;
+    HdrArcParam<InputV4> arcsoft_hdr_Param;
+    uint8_t bDenoiseEnabled;
+    int32_t cameraMode;
+    int32_t InputMode;
+    int32_t SceneType;
+};
+static_assert(sizeof(Hdr2FrameEngine) == 200);
+
+// Generation 2.
+struct Hdr2FrameEngineV2 {
+    void* libHandle;
+    GetVersionFn hdrApiGetHDRVersion;
+    InitV2Fn hdrApiInit;
+    UninitFn hdrApiUninit;
+    ProcessFn hdrApiProcess;
+    SetStateFn hdrApiSetState;
+    void* handle;
+    HdrArcParam<InputV2> arcsoft_hdr_Param;
+    uint8_t bDenoiseEnabled;
+    int32_t cameraMode;
+    uint8_t motion;
+    uint8_t extension;
+};
+static_assert(sizeof(Hdr2FrameEngineV2) == 184);
+
+// Sizes of the per-request metadata record.
+constexpr size_t kParamBytesV2 = 12264;
+constexpr size_t kParamBytesV4 = 12280;
+
+// Get-info: estimate = (estimate + last run / 1000) / 2.
+int32_t nextEstimate(int32_t estimate, int64_t lastRun);
+// Fills a get-info record (null: nothing changes) and keeps the new estimate.
+int fillInfo(AlgoInfoData* info, int32_t& estimate, int64_t lastRun, int32_t runTimeMem);
+
+// Binds one function of an opened library; a missing one logs "can not find function %s" under
+// the given tag.
+void* findFunction(void* lib, const char* name, bool bokehTag);
+
+const char* loaderError();
+
+}  // namespace android::chdr
+
+// State of the generations, for the tests.
+namespace android::chdr2 {
+const chdr::Hdr2FrameEngineV2* engine();
+int initCount();
+}  // namespace android::chdr2
+namespace android::chdr4 {
+const chdr::Hdr2FrameEngine* engine();
+const void* metadata();
+}  // namespace android::chdr4
