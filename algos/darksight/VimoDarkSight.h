@@ -39,8 +39,9 @@ DIZ_CHECK_SIZE(DarkSightRunParam, 20);
 
 struct DarkSightLib {
     using VersionFn = int (*)();
-    using InitFn = int (*)(DarkSightInitConfig*, void**);
-    using ProcessFn = int (*)(void*, DarkSightImage*, DarkSightRunParam*, DarkSightImage*);
+    // The library's own call form: records travel as untyped pointers.
+    using InitFn = int (*)(void*, void**);
+    using ProcessFn = int (*)(void*, void*, void*, void*);
     using ReleaseFn = int (*)(void**);
 
     void* libHandle;
