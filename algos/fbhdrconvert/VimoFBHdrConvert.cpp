@@ -3,6 +3,7 @@
 #include "fbhdrconvert/VimoFBHdrConvert.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include <cutils/properties.h>
@@ -49,10 +50,12 @@ bool assertPanic(const char* name) {
 }  // namespace
 
 AlgoObjectManager<FBHdrConvertGlobalObject>& fbHdrConvertPool() {
-    // An object of the library's own storage, so that a host that unloads the library does not
-    // leave it behind.
-    static AlgoObjectManager<FBHdrConvertGlobalObject> instance("FBHdrConvert");
-    return instance;
+    // Never destroyed (objects may still be listed at exit), and built in the library's own
+    // storage, so that a host that unloads the library leaves no empty pool behind.
+    using Pool = AlgoObjectManager<FBHdrConvertGlobalObject>;
+    alignas(Pool) static unsigned char storage[sizeof(Pool)];
+    static Pool* instance = new (storage) Pool("FBHdrConvert");
+    return *instance;
 }
 
 FBHdrConvert::FBHdrConvert() {
