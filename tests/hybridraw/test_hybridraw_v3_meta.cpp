@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -327,6 +328,12 @@ TEST(HybridRawV3Crop, ClampAndTheFitsOfTheRectangle) {
     EXPECT_EQ(out.width, 4000);
     EXPECT_EQ(out.height, 2000);
     EXPECT_EQ(text(q), "0,500,4000,3000");
+    // A crop side past INT32_MAX kept as the output side: the centring does not overflow.
+    APSRECT big{0, 0, 0x80000000u, 0};
+    PictureSize none{0, 0};
+    hybridrawUpdateCropRegionByOutRatio(big, out, in, none, scale);
+    EXPECT_EQ(out.width, INT32_MIN);
+    EXPECT_EQ(big.left, (4000u + 0x80000000u) / 2);
     // Size-mode fit: a 1:1 crop of a 4:3 frame moves the left edge.
     APSRECT z{0, 0, 2000, 1500};
     PictureSize o{2000, 1500};

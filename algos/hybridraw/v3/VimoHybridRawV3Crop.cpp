@@ -71,8 +71,9 @@ int hybridrawUpdateCropRegionByOutRatio(APSRECT& crop, PictureSize& out, Picture
     else if (sy != 0.0f)
         out.width = toInt32(static_cast<float>(param.width) / sy);
     DIZ_LOGI(ALGO_HYBRIDRAW, "qpan croprect width:%d, height:%d", out.width, out.height);
-    crop.left = uint32_t((input.width - out.width) / 2);
-    crop.top = uint32_t((input.height - out.height) / 2);
+    // 64-bit differences: a side past the input's (or a saturated one) must not overflow.
+    crop.left = uint32_t((int64_t{input.width} - out.width) / 2);
+    crop.top = uint32_t((int64_t{input.height} - out.height) / 2);
     DIZ_LOGI(ALGO_HYBRIDRAW, "qpan croprect left:%d, top:%d width:%d, height:%d, active width:%d height:%d",
              int32_t(crop.left), int32_t(crop.top), W, H, out.width, out.height);
     return 0;
