@@ -44,6 +44,7 @@ int DIZAlgoNode::init(DIZNodeCreateInfo* info) {
     }
     mPipeline = info->pipeline;
     mNodeName = info->nodeName;
+    mStreamKind = info->streamKind;
     HOST_LOGD("DIZAlgoNode::init(%s) pipeline %p", mNodeName.c_str(), static_cast<void*>(mPipeline));
     return 0;
 }
