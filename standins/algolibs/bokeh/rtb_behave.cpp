@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "rtb_records.h"
@@ -36,6 +37,13 @@ struct State {
 static_assert(sizeof(State) <= 64, "user block");
 
 State* state(void* h) { return static_cast<State*>(h); }
+
+// The instance's depth map is shared by the preview calls and the capture side's quick render,
+// which may run on other threads.
+std::mutex& depthLock() {
+    static std::mutex m;
+    return m;
+}
 
 void journalImage(const char* name, const Image* image) {
     if (image == nullptr) {
@@ -129,6 +137,7 @@ int behave_rtbInitialize(void** handle, void* master, void* slave, void* output)
 }
 
 int behave_rtbdeInitialize(void** handle) {
+    std::lock_guard<std::mutex> lock(depthLock());
     if (handle == nullptr || !standin_handle_valid(standin_self(), *handle)) return -1;
     std::free(state(*handle)->depth);
     standin_handle_free(standin_self(), *handle);
@@ -184,6 +193,7 @@ int behave_rtbSetCameraImageInfo(void* h, void* info) {
 }
 
 int behave_rtbSetDepthMapSize(void* h, int width, int height) {
+    std::lock_guard<std::mutex> lock(depthLock());
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return -1;
     State* s = state(h);
     if (s->mapW != width || s->mapH != height) {
@@ -201,6 +211,7 @@ int behave_rtbSetDepthMapSize(void* h, int width, int height) {
 int behave_rtbCalcDepthMap(void* h, void* master, void* slave) {
     journalImage("master", static_cast<const Image*>(master));
     journalImage("slave", static_cast<const Image*>(slave));
+    std::lock_guard<std::mutex> lock(depthLock());
     State* s = state(h);
     const auto* m = static_cast<const Image*>(master);
     if (m == nullptr || m->width <= 0 || m->height <= 0 || s->mapW <= 0 || s->mapH <= 0) return -1;
@@ -216,6 +227,7 @@ int behave_rtbCalcDepthMap(void* h, void* master, void* slave) {
 
 int behave_rtbGetDepthMapBufLen(void* h, int* length) {
     if (length == nullptr) return -1;
+    std::lock_guard<std::mutex> lock(depthLock());
     *length = state(h)->mapW * state(h)->mapH;
     return 0;
 }
@@ -228,6 +240,7 @@ int behave_rtbdoblurBesidesFace(void* h, void* output, int unfaceBlur) {
 }
 
 int behave_rtbdvAridoEffect(void* h, void* master, void* output, void* depth, void* focusAndBlur, int* confidence) {
+    std::lock_guard<std::mutex> lock(depthLock());
     journalImage("master", static_cast<const Image*>(master));
     standin_journal_record(standin_self(), "focus_blur", focusAndBlur, focusAndBlur ? sizeof(FocusAndBlur) : 0);
     return render(h, static_cast<const Image*>(master), static_cast<Image*>(output),
@@ -249,9 +262,15 @@ int behave_rtbQuickProcess(void* h, void* master, void* refocus, long long times
     journalImage("master", static_cast<const Image*>(master));
     const auto* fb = static_cast<const FocusAndBlur*>(refocus);
     if (fb == nullptr) return -1;
-    State* s = state(h);
-    if (behave_rtbSetDepthMapSize(h, kMapW, kMapH) != 0) return -1;
     const auto* m = static_cast<const Image*>(master);
+    std::lock_guard<std::mutex> lock(depthLock());
+    State* s = state(h);
+    if (s->mapW != kMapW || s->mapH != kMapH) {
+        std::free(s->depth);
+        s->depth = nullptr;
+        s->mapW = kMapW;
+        s->mapH = kMapH;
+    }
     if (m == nullptr || m->width <= 0 || m->height <= 0) return -1;
     if (s->depth == nullptr) s->depth = static_cast<uint8_t*>(std::malloc(size_t(kMapW) * kMapH));
     if (s->depth == nullptr) return -1;
