@@ -143,3 +143,59 @@ TEST_F(RtbMeta, TypeThreeFramesFocusACentredSquare) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RtbMeta, CameraImageInformationRows) {
+    using android::g_rtbImageOverride;
+    using android::g_rtbParams;
+    struct Case {
+        const char* name;
+        bool header;
+        int p20;
+        const char* mode;
+        bool override;
+        const char* json;  // a JSON switch set to 1
+        std::vector<int32_t> master, slave;  // calibOut, sensorCrop, sensorOut, ispOut pairs, tail
+    } const cases[] = {
+        {"no header", false, 0, "32785", false, nullptr,
+         {16, 17, 16, 17, 16, 17, 10, 11, 12, 13}, {18, 19, 18, 19, 18, 19, 10, 11, 14, 15}},
+        {"no header, override", false, 0, "32785", true, nullptr,
+         {16, 17, 3, 4, 1, 2, 10, 11, 12, 13}, {18, 19, 7, 8, 5, 6, 9, 10, 14, 15}},
+        {"header", true, 1, "32784", false, nullptr,
+         {4000, 3000, 4000, 3000, 4000, 3000, 10, 11, 12, 13}, {2000, 1500, 2000, 1500, 2000, 1500, 10, 11, 14, 15}},
+        {"header, 2x halves", true, 0, "32784", false, nullptr,
+         {4000, 3000, 2000, 1500, 4000, 3000, 10, 11, 12, 13}, {2000, 1500, 1000, 750, 2000, 1500, 10, 11, 14, 15}},
+        {"header, 2x, full slave", true, 0, "32784", false, "com.tavro.diz.params.rtb.use.full.slavesize",
+         {4000, 3000, 2000, 1500, 4000, 3000, 10, 11, 12, 13}, {2000, 1500, 2000, 1500, 2000, 1500, 10, 11, 14, 15}},
+        {"configured slave crop", true, 1, "32785", false, "com.tavro.diz.params.rtb.config.crop.slavesize",
+         {4000, 3000, 4000, 3000, 4000, 3000, 10, 11, 12, 13}, {2000, 1500, 18, 19, 2000, 1500, 10, 11, 14, 15}},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 21; ++i) g_rtbParams[i] = i;
+        g_rtbParams[20] = c.p20;
+        for (int i = 0; i < 11; ++i) g_rtbImageOverride[i] = i;
+        g_rtbImageOverride[0] = c.override ? 1 : 0;
+        DIZJsonParser::clearJsonValues();
+        if (c.json != nullptr) DIZJsonParser::setJsonInts(c.json, {1});
+        node->m_packetHeaderValid = c.header ? 1 : 0;
+        node->m_packetHeader.masterPictureSize = {4000, 3000};
+        node->m_packetHeader.slavePictureSize = {2000, 1500};
+        RtbFrame frame(0);
+        frame.setParam("operation_mode", c.mode);
+        node->getCameraImageInfo(&frame.data);
+        const auto& m = node->m_params.cameraImageInfo[0];
+        const auto& s = node->m_params.cameraImageInfo[1];
+        auto flat = [](const android::rtb::rtb_camera_image_t& r) {
+            return std::vector<int32_t>{r.calibOutWidth,  r.calibOutHeight, r.sensorCropWidth, r.sensorCropHeight,
+                                        r.sensorOutWidth, r.sensorOutHeight, r.ispOutWidth,   r.ispOutHeight,
+                                        r.tail[0],        r.tail[1]};
+        };
+        EXPECT_EQ(flat(m), c.master) << c.name;
+        EXPECT_EQ(flat(s), c.slave) << c.name;
+    }
+    std::fill(std::begin(g_rtbParams), std::end(g_rtbParams), 0);
+    std::fill(std::begin(g_rtbImageOverride), std::end(g_rtbImageOverride), 0);
+}
+
+}  // namespace
