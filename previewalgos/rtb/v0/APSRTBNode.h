@@ -13,29 +13,30 @@
 
 namespace android {
 
-// The library's entry table: slot 0 the library handle, then the entries in their slot order.
+// The library's entry table: slot 0 the library handle, then the entries in their slot order,
+// each in the library's own call form (records passed untyped).
 struct RTBFuncTable {
     void* libHandle;                                                                   // 0
     int (*rtbInitialize)(void** handle, void* master, void* slave, void* output);       // 1
     int (*rtbGetVersion)(void* h, void* record);                                        // 2
     int (*rtbSetLogLevel)(void* h, int level);                                          // 3
-    int (*rtbSetCalibData)(void* h, calibData_t* calib);                                // 4
+    int (*rtbSetCalibData)(void* h, void* calib);                                // 4
     int (*rtbSetCalibDataType)(void* h, int type);                                      // 5
     int (*rtbSetCameraImageInfo)(void* h, void* info);                                  // 6
     int (*rtbSetInputRotation)(void* h, int degrees);                                   // 7
     int (*rtbSetInputRotationDegree)(void* h, int degrees);                             // 8
     void* rtbAllocSDKMem;                                                               // 9
     int (*rtbSetDepthMapSize)(void* h, int width, int height);                          // 10
-    int (*rtbCalcDepthMap)(void* h, rtb::image_data_t* master, rtb::image_data_t* slave);  // 11
+    int (*rtbCalcDepthMap)(void* h, void* master, void* slave);  // 11
     int (*rtbGetDepthMapBufLen)(void* h, int* length);                                  // 12
     void* rtbGetDepthData;                                                              // 13
-    int (*rtbdvAridoEffect)(void* h, rtb::image_data_t* master, rtb::image_data_t* output, void* depth,
-                            void* focusAndBlur, int* confidence);                       // 14
-    int (*rtbdvAridoEffectTimeStamp)(void* h, rtb::image_data_t* master, rtb::image_data_t* output, void* depth,
-                                     void* focusAndBlur, int* confidence, int64_t* identity);  // 15
+    int (*rtbdvAridoEffect)(void* h, void* master, void* output, void* depth, void* focusAndBlur,
+                            int* confidence);                       // 14
+    int (*rtbdvAridoEffectTimeStamp)(void* h, void* master, void* output, void* depth, void* focusAndBlur,
+                                     int* confidence, void* identity);  // 15
     void* rtbsetBackGroundBright;                                                       // 16
     void* rtbsetForeGroundBright;                                                       // 17
-    int (*rtbdoblurBesidesFace)(void* h, rtb::image_data_t* output, int unfaceBlur);    // 18
+    int (*rtbdoblurBesidesFace)(void* h, void* output, int unfaceBlur);    // 18
     int (*rtbdeInitialize)(void** handle);                                              // 19
     void* unused20;                                                                     // 20
     void* rtbOcclusionDetect;                                                           // 21
@@ -175,6 +176,9 @@ extern int32_t g_rtbParams[21];
 extern int32_t g_rtbImageOverride[11];
 extern int32_t g_maxframenumber;
 extern uint8_t g_rtbFallbackChanged;
+
+// A float truncated to an int32, held to its range (NaN gives 0).
+int32_t rtbToInt(float v);
 
 // A global JSON value of the tuning store and its element count (null when absent).
 const void* rtbJsonValues(const char* key, size_t* count);  // the last frame's 3x-fallback state

@@ -63,18 +63,17 @@ int32_t cameraFaceCount(const CameraMetadataDIZ& entry) {
     return n;
 }
 
-// A float product truncated to an int32, held to its range (NaN gives 0).
-int32_t toInt(float v) {
-    if (!(v == v)) return 0;
-    return int32_t(std::clamp(double(v), -2147483648.0, 2147483647.0));
-}
-
 void setPair(int32_t* dst, int32_t w, int32_t h) {
     dst[0] = w;
     dst[1] = h;
 }
 
 }  // namespace
+
+int32_t rtbToInt(float v) {
+    if (!(v == v)) return 0;
+    return int32_t(std::clamp(double(v), -2147483648.0, 2147483647.0));
+}
 
 int APSRTBNode::getCameraStreamInfo(AlgoPreviewProcessData* frame, rtb::image_data_t* master, rtb::image_data_t* slave,
                                     rtb::image_data_t* output) {
@@ -231,12 +230,12 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
     if (const void* d = tagOf(m0, tags, "com.tavro.af.focus.roi", &count); d != nullptr) {
         if (count == 6) std::memcpy(&meta->focusRoi, d, sizeof(QFocusRoiInfo));
     } else if (frame->reserved4 == 3) {
-        const int32_t W = m_pictureSize[0], H = m_pictureSize[1];
+        const int64_t W = m_pictureSize[0], H = m_pictureSize[1];
         meta->focusRoi.roiType = 0;
-        meta->focusRoi.region.xmin = (W - 200) / 2;
-        meta->focusRoi.region.ymin = (H - 200) / 2;
-        meta->focusRoi.region.xmax = (W + 200) / 2;
-        meta->focusRoi.region.ymax = (H + 200) / 2;
+        meta->focusRoi.region.xmin = int32_t((W - 200) / 2);
+        meta->focusRoi.region.ymin = int32_t((H - 200) / 2);
+        meta->focusRoi.region.xmax = int32_t((W + 200) / 2);
+        meta->focusRoi.region.ymax = int32_t((H + 200) / 2);
     } else if ((d = tagOf(m0, tags, "com.mediatek.3afeature.afroi", &count)) != nullptr && count >= 6) {
         const auto* v = static_cast<const int32_t*>(d);
         meta->focusRoi.roiType = 0;
@@ -328,20 +327,22 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
             const BokehRegion& fov = me.fovRectIFE;
             const bool doubled = (m_izoomSupport != 0 && param<double>(frame, "zoom_ratio", 1.0) >= 2.0) ||
                                  (m_izoomBlurTable != 0 && DIZJsonParser::getJsonValue<int>("com.tavro.diz.support.bokeh2x.binning", 0) == 0);
-            int32_t afW = 0, afH = 0;
+            // In 64 bits: tag values of any size never overflow.
+            int64_t afW = 0, afH = 0;
             if (doubled) {
-                afW = 2 * (fov.width != 0 ? fov.width : W);
-                afH = 2 * (fov.height != 0 ? fov.height : H);
+                afW = 2 * int64_t(fov.width != 0 ? fov.width : W);
+                afH = 2 * int64_t(fov.height != 0 ? fov.height : H);
                 DIZ_LOGD(ALGO_RTB, "IZoom case, modify afWidth and afHeight");
             } else {
-                afW = fov.width != 0 ? fov.width + 2 * fov.left : W;
-                afH = fov.height != 0 ? fov.height + 2 * fov.top : H;
+                afW = fov.width != 0 ? int64_t(fov.width) + 2 * int64_t(fov.left) : W;
+                afH = fov.height != 0 ? int64_t(fov.height) + 2 * int64_t(fov.top) : H;
             }
             const bool ratioOk = afW != 0 && afH != 0;
             const float rx = ratioOk ? float(m_streamInfo[0].width) / float(afW) : 0.0f;
             const float ry = ratioOk ? float(m_streamInfo[0].height) / float(afH) : 0.0f;
             const int faces = int(std::min<uint32_t>(meta->faceInfo.faceNum, rtb::kRtbMaxFaces));
-            DIZ_LOGD(ALGO_RTB, "afRect(%dx%d), masterRatio(%fx%f), face_num(%d)", afW, afH, rx, ry, faces);
+            DIZ_LOGD(ALGO_RTB, "afRect(%dx%d), masterRatio(%fx%f), face_num(%d)", rtbToInt(float(afW)), rtbToInt(float(afH)), rx, ry,
+                     faces);
             m.face_num = faces;
             std::memset(m.faceROI, 0, sizeof(m.faceROI));
             for (int j = 0; j < faces; ++j) {
@@ -358,7 +359,7 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
             m.fexp_time = float(double(me.exposureTime) / 1e9);
             m.freal_gain = m_ispGain * float(me.isoSensitivity);
             m.af_state = me.afState;
-            m.object_distance = int32_t(me.isValid != 0 ? me.focusDistCm : se.focusDistCm);
+            m.object_distance = rtbToInt(me.isValid != 0 ? me.focusDistCm : se.focusDistCm);
             int32_t* rt = m_params.rtFocus;
             if (getPlatform() == 2) {
                 m.focusType = 0;
@@ -366,10 +367,10 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
                     std::memcpy(rt, m.faceROI[0], sizeof(m_params.rtFocus));
                 } else if (ratioOk) {
                     const WeightedRegion& r = meta->focusRoi.region;
-                    rt[0] = toInt(rx * r.xmin);
-                    rt[1] = toInt(ry * r.ymin);
-                    rt[2] = toInt(rx * (r.xmax - r.xmin));
-                    rt[3] = toInt(ry * (r.ymax - r.ymin));
+                    rt[0] = rtbToInt(rx * r.xmin);
+                    rt[1] = rtbToInt(ry * r.ymin);
+                    rt[2] = rtbToInt(rx * float(int64_t(r.xmax) - r.xmin));
+                    rt[3] = rtbToInt(ry * float(int64_t(r.ymax) - r.ymin));
                 }
             } else if (frame->cameraId != 0) {
                 m.focusType = faces > 0 ? 1 : 0;
@@ -379,10 +380,10 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
                 // A zero AF size leaves the rectangle as it was.
                 if (ratioOk) {
                     const BokehRegion& a = me.afFocusROI;  // x min, y min, x max, y max
-                    rt[0] = toInt(rx * a.left);
-                    rt[1] = toInt(ry * a.top);
-                    rt[2] = toInt(rx * (a.width - a.left));
-                    rt[3] = toInt(ry * (a.height - a.top));
+                    rt[0] = rtbToInt(rx * a.left);
+                    rt[1] = rtbToInt(ry * a.top);
+                    rt[2] = rtbToInt(rx * float(int64_t(a.width) - a.left));
+                    rt[3] = rtbToInt(ry * float(int64_t(a.height) - a.top));
                 }
             }
             // Blur level.
@@ -390,7 +391,7 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
             float bokehLevel = 0.0f;
             if (const void* d = tagOf(m0, tags, "com.tavro.bokeh.level", &count); d != nullptr && count >= 1) {
                 std::memcpy(&bokehLevel, d, sizeof(float));
-                level = toInt(bokehLevel * 100.0f);
+                level = rtbToInt(bokehLevel * 100.0f);
                 DIZ_LOGD(ALGO_RTB, "get meta data [%s], bokehLevel: %d", "com.tavro.bokeh.level", level);
             } else {
                 DIZ_LOGE(ALGO_RTB, "get meta data [%s] fail", "com.tavro.bokeh.level");
@@ -403,13 +404,13 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
                 configAlogProcessParams(&m_params);
             } else if (m_dynamicBlur != 0) {
                 const int t = 100;  // the dynamic adjustment comes with the message rules
-                m_params.blurIntensity = toInt(bokehLevel * float(t) * float(m_blurSlope) / 100.0f + float(m_blurIntercept) + 1.0f);
+                m_params.blurIntensity = rtbToInt(bokehLevel * float(t) * float(m_blurSlope) / 100.0f + float(m_blurIntercept) + 1.0f);
                 DIZ_LOGD(ALGO_RTB, "tempbokehLevel:%d, appBokehLevel:%f,m_blurSlope:%d,m_blurIntercept:%d,bokehLevel: %d", t,
                          bokehLevel, m_blurSlope, m_blurIntercept, level);
             } else {
-                const int t = (m_blurSlope * level - 1) / 100 + m_blurIntercept;
+                const int64_t t = (int64_t(m_blurSlope) * level - 1) / 100 + m_blurIntercept;
                 if (t >= 0 && t <= 99) {
-                    m_params.blurIntensity = t + 1;
+                    m_params.blurIntensity = int32_t(t) + 1;
                 } else {
                     configAlogProcessParams(&m_params);
                 }
@@ -430,14 +431,14 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
             for (int j = 0; j < faces; ++j) {
                 int32_t face[4];
                 cameraFace(se, j, face);
-                for (int k = 0; k < 4; ++k) s.faceROI[j][k] = int32_t(uint32_t(int64_t(toInt(float(face[k]) * r))));
+                for (int k = 0; k < 4; ++k) s.faceROI[j][k] = int32_t(uint32_t(int64_t(rtbToInt(float(face[k]) * r))));
                 DIZ_LOGD(ALGO_RTB, " %s: faceId:%d, slave FaceROI = [%d, %d, %d, %d]", __func__, j, s.faceROI[j][0],
                          s.faceROI[j][1], s.faceROI[j][2], s.faceROI[j][3]);
             }
             s.fexp_time = float(double(se.exposureTime) / 1e9);
             s.freal_gain = m_ispGain * float(se.isoSensitivity);
             s.af_state = se.afState;
-            s.object_distance = int32_t(se.focusDistCm);
+            s.object_distance = rtbToInt(se.focusDistCm);
             DIZ_LOGD(ALGO_RTB, "slave fexp_time:%f, fread_gain:%f, af_state:%d, object_distance:%d", s.fexp_time,
                      s.freal_gain, s.af_state, s.object_distance);
         }

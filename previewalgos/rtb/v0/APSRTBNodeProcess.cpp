@@ -237,7 +237,7 @@ int APSRTBNode::doProcess(AlgoPreviewProcessData* frame) {
                 DIZ_LOGI(ALGO_RTB, "master pY: %p, pV: %p", m_params.master.pY, m_params.master.pV);
             } else if (uint32_t(i) == m_slaveIndex) {
                 fillImage(&m_params.slave, inPlanes[i], m_slaveIsY8 != 0 ? 3 : 0);
-                m_params.slave.object_distance = int32_t(meta->inputMeta.cameraMetadata[i].focusDistCm);
+                m_params.slave.object_distance = rtbToInt(meta->inputMeta.cameraMetadata[i].focusDistCm);
                 DIZ_LOGI(ALGO_RTB, "slave pY: %p, pV: %p", m_params.slave.pY, m_params.slave.pV);
             }
         }
