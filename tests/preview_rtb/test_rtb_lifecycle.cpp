@@ -215,3 +215,44 @@ TEST_F(RtbLifecycle, VersionTextsAreBoundedTo256) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RtbLifecycle, EnableFollowsRtbEnableAndResetsAfterAiColour) {
+    struct Case {
+        bool bound;  // the library is bound (its timestamped effect entry with it)
+        uint8_t reset;
+    } const cases[] = {{true, 1}, {false, 0}};
+    for (const Case& c : cases) {
+        APSRTBNode* node = make();
+        RtbFrame init(0);
+        if (c.bound) ASSERT_EQ(node->doInit(&init.data), 0);
+        RtbFrame absent(1);
+        EXPECT_TRUE(node->getEnable(&absent.data));  // "rtb_enable" defaults to 1
+        RtbFrame colour(2);
+        colour.setParam("aicolor_enable", "1");
+        colour.setParam("rtb_enable", "0");
+        EXPECT_FALSE(node->getEnable(&colour.data));
+        RtbFrame blur(3);
+        blur.setParam("aicolor_enable", "0");
+        blur.setParam("rtb_enable", "1");
+        EXPECT_TRUE(node->getEnable(&blur.data));
+        EXPECT_EQ(node->m_rtbNeedReset, c.reset) << c.bound;
+        if (c.bound) {
+            // The reset hands the next frame on itself.
+            EXPECT_EQ(node->doProcess(&blur.data), 0);
+            EXPECT_EQ(pipeline.deliveries(&blur.data), 1);
+            EXPECT_EQ(node->m_rtbNeedReset, 0);
+        }
+        release();
+    }
+}
+
+TEST_F(RtbLifecycle, PriorityComesFromTheNodesJsonKey) {
+    APSRTBNode* node = make();
+    EXPECT_EQ(node->getPriority(), -2);
+    DIZJsonParser::setJsonInts("com.tavro.diz.priority.preview_rtb", {5});
+    EXPECT_EQ(node->getPriority(), 5);
+}
+
+}  // namespace
