@@ -12,6 +12,7 @@
 #include "gesture/DIZGestureNode.h"
 #include "lsd/APSLSDNode.h"
 #include "placeholders/subsystem_18.h"
+#include "rtb/APSRTBNodeInterface.h"
 #include "placeholders/subsystem_37.h"
 #include "placeholders/subsystem_38.h"
 #include "placeholders/subsystem_39.h"

@@ -5,6 +5,7 @@
 #include "placeholders/subsystem_37.h"
 #include "placeholders/subsystem_38.h"
 #include "placeholders/subsystem_39.h"
+#include "rtb/APSRTBNodeInterface.h"
 #include "standin_creates.h"
 
 namespace {

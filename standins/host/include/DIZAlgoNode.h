@@ -64,6 +64,8 @@ public:
     DIZAlgoPipeline* getPipeline() const { return mPipeline; }
     DIZCmdThread& getCmdThread() { return mCmdThread; }
     const std::string& getNodeName() const { return mNodeName; }
+    // The creation record's stream kind (1 preview, 2 video), kept by init.
+    uint32_t getStreamKind() const { return mStreamKind; }
     void setStreamWord(int32_t word) { mStreamWord = word; }
     // Host bookkeeping of the driver.
     void setQueueState(int waiting, bool processing);
@@ -76,6 +78,7 @@ public:
 protected:
     DIZAlgoPipeline* mPipeline = nullptr;  // set by init
     int32_t mStreamWord = 0;               // set by the host
+    uint32_t mStreamKind = 0;              // set by init
     DIZCmdThread mCmdThread;
 
 private:

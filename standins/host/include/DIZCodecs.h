@@ -41,6 +41,8 @@ public:
     // "_zcoeff" (float) that are set, the others kept. The last argument is accepted and ignored.
     static bool isRearBokeh_2X_OIS(AlgoProcessData* request, float* x, float* y, float* z, void* reserved);
     static bool isBokehNeedCrop(AlgoProcessData* request, int baseIndex);
+    // Non-zero when the two floats differ by more than 1e-6.
+    static int compareFloat(float a, float b);
 };
 
 }  // namespace android

@@ -41,6 +41,8 @@ int createDumpDirectory(const std::string& path);
 // The dump switch of the algorithms: mDumpEnable, or the property
 // "persist.vendor.camera.dizdump.enable" set to a non-zero number.
 extern bool mDumpEnable;
+// The debug UI's preview dump switch (false until the host sets it).
+extern bool mDebugUIPreviewDumpOpen;
 bool isDumpPropEnable();
 
 // Writes a failed run's record under <dump folder>algoerror/: one text file

@@ -19,6 +19,11 @@ public:
 
     // type: the host's timer kind (logged only); value: handed to the callback.
     DIZTimer(int type, Callback callback, long seconds, long nanoseconds, int value = 0);
+    // A watchdog scope over a third-party library call: fires after kWatchdogSeconds.
+    static constexpr long kWatchdogSeconds = 10;
+    DIZTimer(int type, Callback callback) : DIZTimer(type, callback, kWatchdogSeconds, 0) {}
+    // The watchdog callback of third-party library calls: journals "timeout type=<value>".
+    static void thirdPartyAlgoTimerFunc(union sigval value);
     ~DIZTimer();
     DIZTimer(const DIZTimer&) = delete;
     DIZTimer& operator=(const DIZTimer&) = delete;

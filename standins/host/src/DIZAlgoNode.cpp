@@ -44,6 +44,7 @@ int DIZAlgoNode::init(DIZNodeCreateInfo* info) {
     }
     mPipeline = info->pipeline;
     mNodeName = info->nodeName;
+    mStreamKind = info->streamKind;
     HOST_LOGD("DIZAlgoNode::init(%s) pipeline %p", mNodeName.c_str(), static_cast<void*>(mPipeline));
     return 0;
 }
@@ -103,10 +104,12 @@ int DIZAlgoNode::scaleFaceData2PreviewSize(int width, int height, PlatformFaceRO
     const uint32_t n = std::min<uint32_t>(faces.ROICount, PlatformFaceROIInfo::kMaxFaces);
     for (uint32_t i = 0; i < n; ++i) {
         FaceROIData& f = faces.faces[i];
-        f.left = uint32_t(float(f.left) * sx);
-        f.top = uint32_t(float(f.top) * sy);
-        f.width = uint32_t(float(f.width) * sx);
-        f.height = uint32_t(float(f.height) * sy);
+        // Products held to the 32-bit range before the conversion.
+        auto scaled = [](uint32_t v, float s) { return uint32_t(std::clamp(double(v) * s, 0.0, 4294967295.0)); };
+        f.left = scaled(f.left, sx);
+        f.top = scaled(f.top, sy);
+        f.width = scaled(f.width, sx);
+        f.height = scaled(f.height, sy);
         for (int k = 0; k < PlatformFaceROIInfo::kLandmarks; ++k) {
             faces.landmarks[i].x[k] *= sx;
             faces.landmarks[i].y[k] *= sy;

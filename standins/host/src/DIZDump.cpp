@@ -106,6 +106,7 @@ int createDumpDirectory(const std::string& path) {
 }
 
 bool mDumpEnable = false;
+bool mDebugUIPreviewDumpOpen = false;
 
 bool isDumpPropEnable() {
     if (mDumpEnable) return true;

@@ -1,4 +1,5 @@
 // Settable answers of the host: memory figures and capture predicates.
+#include <cmath>
 #include <atomic>
 #include <cstdlib>
 #include <map>
@@ -49,6 +50,8 @@ bool requestSwitch(AlgoProcessData* request, const char* key) {
 }
 
 }  // namespace
+
+int DIZUtils::compareFloat(float a, float b) { return std::fabs(a - b) > 1e-6f ? 1 : 0; }
 
 bool DIZUtils::isRearBokeh_1_5X(AlgoProcessData* request) { return requestSwitch(request, "rear_bokeh_1_5x"); }
 bool DIZUtils::isRearBokeh_3_7X(AlgoProcessData* request) { return requestSwitch(request, "rear_bokeh_3_7x"); }

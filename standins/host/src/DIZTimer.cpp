@@ -26,6 +26,8 @@ void note(const std::string& line) {
 
 }  // namespace
 
+void DIZTimer::thirdPartyAlgoTimerFunc(union sigval value) { note("timeout type=" + std::to_string(value.sival_int)); }
+
 DIZTimer::DIZTimer(int type, Callback callback, long seconds, long nanoseconds, int value)
     : mType(type), mCallback(callback), mValue(value) {
     if (seconds < 0) seconds = 0;

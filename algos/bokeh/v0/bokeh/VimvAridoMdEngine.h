@@ -134,7 +134,7 @@ int bokehMdWaitForRoutineDoneV1(multiframeDenoiseEngine* engine);
 void bokehMdDestoryEngineV1(multiframeDenoiseEngine* engine);
 
 // A face rectangle (left, top, width, height) of the face frame scaled into an image and cut to it.
-void bokehMdScaleFace(const PlatformFaceROIInfo::Face& face, int32_t faceFrameW, int32_t faceFrameH, int32_t width,
+void bokehMdScaleFace(const ::PlatformFaceROIInfo::Face& face, int32_t faceFrameW, int32_t faceFrameH, int32_t width,
                       int32_t height, int32_t out[4]);
 
 }  // namespace android

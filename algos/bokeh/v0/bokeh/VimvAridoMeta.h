@@ -77,7 +77,7 @@ struct BokehMetaData {
     int32_t masterIndex;
     int32_t slaveIndex;
     float lux;
-    PlatformFaceROIInfo faceInfo;
+    ::PlatformFaceROIInfo faceInfo;  // the capture layout, whatever the includer sees
     InputMetadataBokehDIZ inputMeta;
     QFocusRoiInfo focusRoi;
     int32_t halfProcess;  // 1 selects the half denoise tables

@@ -1,0 +1,186 @@
+// The preview dual-camera bokeh node of generation 0: the library's entry table and instance
+// (class statics shared with the capture side's reference render under m_Mutex), the node's
+// tuning, calibration and metadata state, and the frame step.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "DIZAlgoNode.h"
+#include "bokeh/v0/bokeh/VimvAridoMeta.h"
+#include "bokeh/v0/bokeh/VimvAridoRecords.h"
+#include "rtb/v0/APSRTBRecords.h"
+
+namespace android {
+
+// The library's entry table: slot 0 the library handle, then the entries in their slot order,
+// each in the library's own call form (records passed untyped).
+struct RTBFuncTable {
+    void* libHandle;                                                                   // 0
+    int (*rtbInitialize)(void** handle, void* master, void* slave, void* output);       // 1
+    int (*rtbGetVersion)(void* h, void* record);                                        // 2
+    int (*rtbSetLogLevel)(void* h, int level);                                          // 3
+    int (*rtbSetCalibData)(void* h, void* calib);                                // 4
+    int (*rtbSetCalibDataType)(void* h, int type);                                      // 5
+    int (*rtbSetCameraImageInfo)(void* h, void* info);                                  // 6
+    int (*rtbSetInputRotation)(void* h, int degrees);                                   // 7
+    int (*rtbSetInputRotationDegree)(void* h, int degrees);                             // 8
+    void* rtbAllocSDKMem;                                                               // 9
+    int (*rtbSetDepthMapSize)(void* h, int width, int height);                          // 10
+    int (*rtbCalcDepthMap)(void* h, void* master, void* slave);  // 11
+    int (*rtbGetDepthMapBufLen)(void* h, int* length);                                  // 12
+    void* rtbGetDepthData;                                                              // 13
+    int (*rtbdvAridoEffect)(void* h, void* master, void* output, void* depth, void* focusAndBlur,
+                            int* confidence);                       // 14
+    int (*rtbdvAridoEffectTimeStamp)(void* h, void* master, void* output, void* depth, void* focusAndBlur,
+                                     int* confidence, void* identity);  // 15
+    void* rtbsetBackGroundBright;                                                       // 16
+    void* rtbsetForeGroundBright;                                                       // 17
+    int (*rtbdoblurBesidesFace)(void* h, void* output, int unfaceBlur);    // 18
+    int (*rtbdeInitialize)(void** handle);                                              // 19
+    void* unused20;                                                                     // 20
+    void* rtbOcclusionDetect;                                                           // 21
+    void* rtbGetCalibData;                                                              // 22
+    void* rtbSetOISValue;                                                               // 23
+    void* rtbSetOISMultiValue;                                                          // 24
+    int (*rtbQuickProcess)(void* h, void* master, void* refocus, long long timestamp, void* output);  // 25
+    int (*rtbSetFrameRatio)(void* h, int kind, int fps);                                // 26
+};
+static_assert(sizeof(RTBFuncTable) == 27 * sizeof(void*), "27 slots");
+
+class APSRTBNode : public DIZAlgoNode {
+public:
+    static DIZAlgoNode* create(DIZNodeCreateInfo* info);
+    static int initialize(DIZNodeCreateInfo* info);
+    static int destroy(int value) { return value; }
+    // The capture side's reference render through the shared instance; -1 without one.
+    static int rtbQuickProcess(void* master, void* refocusParameters, long long timestamp, void* output);
+
+    int getPriority() override;
+    bool getEnable(AlgoPreviewProcessData* frame) override;
+    int doInit(AlgoPreviewProcessData* frame) override;
+    int doProcess(AlgoPreviewProcessData* frame) override;
+    int doUninit(AlgoPreviewProcessData* frame) override;
+    int doCancel(AlgoPreviewProcessData* frame) override;
+
+    // Library binding and instance (callers hold m_Mutex).
+    int doLoadLibrary(AlgoPreviewProcessData* frame);
+    static int doUnloadLibrary();
+    int doRTBInit(AlgoPreviewProcessData* frame);
+    int doRTBDeInit();
+
+    bool isPortrait2xIZOOM(AlgoPreviewProcessData* frame);
+    bool skipFrame(AlgoPreviewProcessData* frame);
+    bool skipProcessInMoving(AlgoPreviewProcessData* frame);
+
+    // Calibration from the frame's metadata.
+    int getCalibData(AlgoPreviewProcessData* frame, calibData_t* calib, int calibType);
+    int printCalibdata(calibData_t* calib, const char* label);
+    void freeCalibdata(calibData_t* calib);
+    uint8_t caliDataHeaderCheckSum(PacketHeader* header);
+    bool isCalibdataValid(calibData_t* calib);
+
+    // Per-frame and init-time metadata.
+    int getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* meta);
+    int getCameraStreamInfo(AlgoPreviewProcessData* frame, rtb::image_data_t* master, rtb::image_data_t* slave,
+                            rtb::image_data_t* output);
+    int getCameraImageInfo(AlgoPreviewProcessData* frame);
+
+    // Frame step pieces.
+    int doRTBProcess(rtb::rtb_process_params_t* params);
+    int copyImage(rtb::image_data_t* dst, rtb::image_data_t* src);
+    int configRTBMsg(AlgoPreviewProcessData* frame, rtb::rtb_process_params_t* params, int32_t* message);
+    void fillBokehRetMsg(int32_t* message, rtb::rtb_process_params_t* params);
+    void filterMsg(int rc, int32_t* message, rtb::rtb_process_params_t* params);
+    void configAlogProcessParams(rtb::rtb_process_params_t* params);
+    bool yuvCmpWrapper(DizBufferPlanes* planes, uint32_t masterIndex, uint32_t slaveIndex);
+
+    // ---- Class statics, shared with the capture side ----
+    static RTBFuncTable* m_funcRTBHandle;
+    static void* m_algoHandle;
+    static std::mutex m_Mutex;
+
+    // ---- Node state (read by tests) ----
+    uint32_t m_bokehSelect = 0;
+    uint32_t m_forceBokeh = 0;
+    uint32_t m_packetHeaderValid = 0;
+    PacketHeader m_packetHeader{};
+    rtb::rtb_process_params_t m_params{};
+    rtb::rtb_stream_info_t m_streamInfo[3]{};  // master, slave, output
+    uint32_t m_masterIndex = 0;
+    uint32_t m_slaveIndex = 1;
+    int32_t m_lastConfidence = 0;
+    int32_t m_currentMsg = 1;
+    int32_t m_lastBokehMsg = -1;
+    int32_t m_preLowlightState = 0;
+    int32_t m_confidence = 0;
+    int32_t m_blockingSkipCnt = 0;
+    uint32_t m_rtbInitialized = 0;
+    int32_t focusDistanceThresholdFallingFace = 76;
+    int32_t focusDistanceThresholdRisingFace = 80;
+    int32_t rtbDistanceThres[2] = {400, 30};
+    int32_t rtbLowLightTriggerIso[2] = {6000, 5600};
+    float m_coveredLuxThresh = 1.5f;
+    int32_t m_blurSlope = 0;
+    int32_t m_blurIntercept = 0;
+    uint8_t m_rtbNeedReset = 0;
+    uint8_t m_aiColorActive = 0;
+    uint8_t m_supportMsgLuxTrigger = 0;
+    uint8_t m_supportRTBDeviceRotation = 0;
+    int32_t m_previewSwitch = 0;
+    uint8_t m_slaveIsY8 = 0;
+    int32_t m_pictureSize[2] = {0, 0};
+    int32_t m_bracketmode = 0;
+    uint8_t m_quickJpeg = 0;
+    uint8_t m_izoomSupport = 0;
+    uint8_t m_izoomBlurTable = 0;
+    uint8_t m_zoomChanged = 0;
+    float m_halZoomRatio = 0.0f;
+    char m_sensorName[32] = {};
+    int32_t m_zoomFocalLength = 0;
+    int32_t m_lowLightFilterPortrait = 0;
+    int32_t m_lowLightRtbMsgThresh = 0;
+    int32_t m_frameNeedToSkip = 0;
+    int32_t m_dualOis = 1;
+    int32_t m_eisDump = 0;
+    uint32_t m_prevAccel[3] = {0, 0, 0};
+    int32_t m_movingCount = 0;
+    int32_t m_stillCount = 0;
+    int32_t m_acceThreshold = 60;
+    uint8_t m_moving = 0;
+    int32_t m_arcsoftDepth = 0;
+    int32_t m_monoCompareCount = 0;
+    int32_t m_ispGainEnable = 0;
+    float m_ispGain = 1.0f;
+    int32_t m_dynamicBlur = 0;
+};
+
+// The tuning rows of one mode: the 21 process entries and the 11 camera-image override entries.
+struct RTBTuningRows {
+    int32_t rtbParams[21];
+    int32_t overrideBlock[11];
+};
+// Picks the rows of the 326-value tuning copy for the mode (the same rules doRTBInit uses).
+struct RTBModeFacts {
+    int32_t operationMode;
+    int32_t cameraId;
+    bool izoom;
+    bool rear1_5x;
+    bool rear3_7x;
+    bool fallback3x;
+};
+RTBTuningRows rtbPickRows(const int32_t (&tuning)[326], const RTBModeFacts& facts, bool* izoomBlurTable);
+
+// File statics of the node (read by tests).
+extern int32_t g_rtbParams[21];
+extern int32_t g_rtbImageOverride[11];
+extern int32_t g_maxframenumber;
+extern uint8_t g_rtbFallbackChanged;
+
+// A float truncated to an int32, held to its range (NaN gives 0).
+int32_t rtbToInt(float v);
+
+// A global JSON value of the tuning store and its element count (null when absent).
+const void* rtbJsonValues(const char* key, size_t* count);  // the last frame's 3x-fallback state
+
+}  // namespace android

@@ -1,0 +1,143 @@
+// The generation-0 node's calibration reader: the header cases, the fixed sizes of a headerless
+// blob, the tag the tuning and mode choose with the JSON override, and short inputs.
+#include "RtbFixture.h"
+
+namespace {
+
+using android::APSRTBNode;
+using android::calibData_t;
+
+class RtbCalib : public RtbNodeTest {
+protected:
+    void SetUp() override {
+        RtbNodeTest::SetUp();
+        std::fill(std::begin(android::g_rtbParams), std::end(android::g_rtbParams), 0);
+        node = make();
+    }
+    void TearDown() override {
+        std::fill(std::begin(android::g_rtbParams), std::end(android::g_rtbParams), 0);
+        RtbNodeTest::TearDown();
+    }
+    APSRTBNode* node = nullptr;
+};
+
+TEST_F(RtbCalib, HeaderCasesAndFixedSizes) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> blob;
+        int calibType;
+        int entry20;
+        int rc;
+        uint32_t valid;
+        uint32_t size;
+        size_t from;  // first byte copied
+    } const cases[] = {
+        {"ruvi", calibBlob("ruvi", 300, 1), 0, 0, 0, 1, 300, 128},
+        {"tavro", calibBlob("tavro", 300, 2), 0, 0, 0, 1, 300, 128},
+        {"tavr-", calibBlob("tavrx", 2400, 3), 0, 0, 0, 0, 2048, 0},
+        {"checksum+1", calibBlob("ruvi", 2400, 4, 1), 0, 0, 0, 0, 2048, 0},
+        {"type 1", calibBlob("none", 3200, 5), 1, 0, 0, 0, 3102, 0},
+        {"type 1 tele", calibBlob("none", 3200, 6), 1, 1, 0, 0, 2450, 0},
+        {"size 0", calibBlob("ruvi", 0, 7), 0, 0, -1, 1, 0, 128},
+        {"short payload", calibBlob("ruvi", 300, 8), 0, 0, -1, 0, 0, 0},  // header claims more
+        {"short headerless", calibBlob("none", 1000, 9), 0, 0, -1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        android::g_rtbParams[20] = c.entry20;
+        RtbFrame frame(0);
+        std::vector<uint8_t> blob = c.blob;
+        if (std::string(c.name) == "short payload") blob.resize(128 + 200);
+        const char* tag = c.entry20 != 0 ? "com.tavro.tele.calibration" : "com.tavro.bokeh.dual.calibration";
+        frame.setTag(-1, tag, blob);
+        calibData_t calib{};
+        EXPECT_EQ(node->getCalibData(&frame.data, &calib, c.calibType), c.rc) << c.name;
+        EXPECT_EQ(node->m_packetHeaderValid, c.valid) << c.name;
+        EXPECT_EQ(calib.size, c.size) << c.name;
+        if (c.rc == 0) {
+            ASSERT_NE(calib.data, nullptr);
+            EXPECT_EQ(0, std::memcmp(calib.data, blob.data() + c.from, c.size)) << c.name;
+        }
+        node->freeCalibdata(&calib);
+        node->freeCalibdata(&calib);  // twice: nothing more
+        EXPECT_EQ(calib.data, nullptr);
+    }
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "Dual Calibration data size is 2048, packetHeaderVaild: 0"));
+    EXPECT_TRUE(has(lines, "calibData malloc filed!"));
+    EXPECT_TRUE(has(lines, "failed to get calib data"));
+    EXPECT_TRUE(has(lines, "Dual Calibration data error!"));
+}
+
+TEST_F(RtbCalib, TheTuningModeAndOverrideChooseTheTag) {
+    std::vector<int32_t> multi(16, 0);
+    multi[0] = 1;  // tele master: table name 2
+    multi[1] = 2;
+    multi[8] = 1;  // wide master: table name 40, outside the table
+    multi[9] = 40;
+    std::vector<std::string> names(32, "unused");
+    names[2] = "com.tavro.multi.calibration";
+    struct Case {
+        int entry20;
+        const char* mode;
+        int multiCount;  // values of the multi-calibration key; 0 absent
+        const char* tag;
+    } const cases[] = {
+        {0, "32785", 0, "com.tavro.bokeh.dual.calibration"},
+        {1, "32785", 0, "com.tavro.tele.calibration"},
+        {1, "32817", 16, "com.tavro.ultratele.calibration"},  // even with the override on
+        {1, "32785", 16, "com.tavro.multi.calibration"},
+        {1, "32785", 15, "com.tavro.tele.calibration"},
+        {1, "32785", 17, "com.tavro.tele.calibration"},
+        {0, "32785", 16, "com.tavro.bokeh.dual.calibration"},  // index 40: the built-in name
+    };
+    for (const Case& c : cases) {
+        DIZJsonParser::clearJsonValues();
+        if (c.multiCount != 0) {
+            std::vector<int32_t> v = multi;
+            v.resize(size_t(c.multiCount), 0);
+            DIZJsonParser::setJsonInts("com.tavro.diz.bokeh.multicalibration.param", v);
+            std::string text = "[";
+            for (size_t i = 0; i < names.size(); ++i) text += (i ? ",\"" : "\"") + names[i] + "\"";
+            DIZJsonParser::setJsonValue("com.tavro.diz.bokeh.calibration.vendortag", text + "]");
+        }
+        android::g_rtbParams[20] = c.entry20;
+        RtbFrame frame(0);
+        frame.setParam("operation_mode", c.mode);
+        frame.setTag(-1, c.tag, std::vector<uint8_t>(4000, 1));
+        calibData_t calib{};
+        EXPECT_EQ(node->getCalibData(&frame.data, &calib, 0), 0) << c.tag << " " << c.multiCount;
+        EXPECT_TRUE(has(messages(), std::string("get CalibData from tag ") + c.tag)) << c.multiCount;
+        node->freeCalibdata(&calib);
+    }
+}
+
+TEST_F(RtbCalib, PrintingSkipsFieldsPastTheBytesHeld) {
+    std::vector<uint8_t> bytes(240, 0);
+    const float yaw = 3.1415927f / 2;
+    std::memcpy(bytes.data() + 160, &yaw, 4);
+    const int16_t errY = 400;
+    std::memcpy(bytes.data() + 200, &errY, 2);
+    calibData_t calib{bytes.data(), 240, 0};
+    EXPECT_EQ(node->printCalibdata(&calib, "default"), 0);
+    auto lines = messages();
+    EXPECT_TRUE(has(lines, "default pCalibdata, errY:2.000000"));
+    EXPECT_TRUE(has(lines, "default pCalibdata, yaw:90.000000, pitch:0.000000, roll:0.000000"));
+    calib.size = 190;
+    EXPECT_EQ(node->printCalibdata(&calib, "default"), 0);
+    lines = messages();
+    EXPECT_EQ(lines.size(), 2u);  // yaw and shift lines only
+    calibData_t empty{};
+    EXPECT_EQ(node->printCalibdata(&empty, "default"), -22);
+    EXPECT_TRUE(has(messages(), "No calib data found"));
+}
+
+TEST(RtbCalibChecksum, OnlyTheLowByteOfTheComplementCounts) {
+    android::PacketHeader h{};
+    android::APSRTBNode probe;
+    EXPECT_EQ(probe.caliDataHeaderCheckSum(&h), 0xFF);
+    reinterpret_cast<uint8_t*>(&h)[0] = 0xFF;
+    reinterpret_cast<uint8_t*>(&h)[1] = 0xFF;
+    EXPECT_EQ(probe.caliDataHeaderCheckSum(&h), 0x01);
+}
+
+}  // namespace

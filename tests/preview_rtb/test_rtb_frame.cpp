@@ -1,0 +1,171 @@
+// The generation-0 node's frame step: the effect's pixels, the skip, bypass and hand-back choices
+// with the message word, the plain copy's bounds, and the motion test.
+#include <system/camera_metadata.h>
+
+#include "DIZHostUtils.h"
+#include "RtbFixture.h"
+#include "dizandroid/PropertyTable.h"
+
+namespace {
+
+using android::APSRTBNode;
+using android::rtb::image_data_t;
+
+constexpr int kW = 64;
+constexpr int kH = 48;
+
+class RtbFrameStep : public RtbNodeTest {
+protected:
+    void SetUp() override {
+        RtbNodeTest::SetUp();
+        dizandroid::clearProperties();
+        g_PropEnableFlag = true;
+    }
+    void TearDown() override {
+        g_PropEnableFlag = false;
+        dizandroid::clearProperties();
+        RtbNodeTest::TearDown();
+    }
+    APSRTBNode* started(uint32_t streamKind = 1, bool y8 = false) {
+        APSRTBNode* node = make(streamKind);
+        RtbFrame init(0, kW, kH, y8);
+        EXPECT_EQ(node->doInit(&init.data), 0);
+        return node;
+    }
+};
+
+// What the output shows.
+enum class Shows { Effect, Master, Slave, Untouched, HalfEffect };
+
+TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
+    struct Case {
+        const char* name;
+        std::function<void(RtbFrame&)> setup;
+        const char* property;  // name=value set before init
+        const char* json;
+        const char* control;
+        bool y8;
+        uint32_t streamKind;
+        int rc;
+        int message;
+        int delivered;  // deliverBuffer calls
+        Shows shows;
+    };
+    const Case cases[] = {
+        {"render", {}, nullptr, nullptr, nullptr, false, 1, 0, 1, 0, Shows::Effect},
+        {"below skipFrameNum", [](RtbFrame& f) { f.data.frameNumber = 3; }, nullptr,
+         R"({"com.tavro.diz.params.rtb.skipFrameNum": 5})", nullptr, false, 1, 0, 0, 0, Shows::Master},
+        {"preview switch 1", {}, "cam.diz.preview_switch=1", nullptr, nullptr, false, 1, 0, 0, 0, Shows::Master},
+        {"preview switch 2", {}, "cam.diz.preview_switch=2", nullptr, nullptr, false, 1, 0, 0, 0, Shows::Slave},
+        {"thermal mask 8", [](RtbFrame& f) { f.setParam("thermal_algo_mask", "8"); }, nullptr, nullptr, nullptr, false, 1,
+         0, 0, 0, Shows::Master},
+        {"still bracket 2",
+         [](RtbFrame& f) {
+             f.setAndroidTag(0, ANDROID_CONTROL_CAPTURE_INTENT, std::vector<uint8_t>{ANDROID_CONTROL_CAPTURE_INTENT_STILL_CAPTURE});
+             f.setTag(0, "com.tavro.BracketMode", std::vector<int32_t>{2});
+         },
+         nullptr, nullptr, nullptr, false, 1, -1024, 0, 0, Shows::Untouched},
+        {"effect 65541", {}, nullptr, nullptr, R"({"status": {"rtbdvAridoEffectTimeStamp": 65541}})", false, 1, 0, 7, 1,
+         Shows::Untouched},
+        {"force bokeh, covered", {}, "persist.camera.force.bokeh=1", nullptr,
+         R"({"status": {"rtbdvAridoEffectTimeStamp": 65541}})", false, 1, 0, 7, 0, Shows::Untouched},
+        {"Y8 slave", [](RtbFrame& f) { f.setTag(0, "com.tavro.portrait.bokeh.state", std::vector<int32_t>{1}); }, nullptr,
+         nullptr, nullptr, true, 1, 0, 1, 0, Shows::HalfEffect},
+        {"Y8 slave without state", {}, nullptr, nullptr, nullptr, true, 1, 0, 0, 1, Shows::Untouched},
+        {"mono portrait", [](RtbFrame& f) { f.setParam("mono_portrait", "1"); }, nullptr, nullptr, nullptr, false, 1, 0, 0,
+         1, Shows::Untouched},
+        {"video stream", {}, nullptr, nullptr, nullptr, false, 2, 0, 1, 0, Shows::Effect},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.property != nullptr) {
+            const std::string p = c.property;
+            dizandroid::setProperty(p.substr(0, p.find('=')), p.substr(p.find('=') + 1));
+        }
+        if (c.json != nullptr) DIZJsonParser::loadJsonString(c.json);
+        if (c.control != nullptr) root->writeControl(kRtbLib, c.control);
+        APSRTBNode* node = started(c.streamKind, c.y8);
+        RtbFrame frame(7, kW, kH, c.y8);
+        pipeline.forget(&frame.data);  // a record at an earlier case's address
+        if (c.setup) c.setup(frame);
+        EXPECT_EQ(node->doProcess(&frame.data), c.rc);
+        EXPECT_EQ(frame.data.processDataResult.previewResult.result, c.rc == -1024 ? 0 : c.message);
+        EXPECT_EQ(pipeline.deliveries(&frame.data), c.delivered);
+        EXPECT_EQ(pipeline.wasDropped(&frame.data), c.rc == -1024);
+        const auto out = frame.luma(-1), master = frame.luma(0), slave = frame.luma(1);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(DizHostBuffers::lockCount(i < 2 ? frame.data.inputImages[size_t(i)].imageBuffer : frame.data.outputImages[0].imageBuffer), 0);
+        // The preview stream writes the identity back as the inputs' time stamps.
+        EXPECT_EQ(frame.data.inputImages[0].frameId, c.streamKind == 1 && c.rc == 0 && c.delivered == 0 ? 1007 : 0);
+        switch (c.shows) {
+            case Shows::Master: EXPECT_EQ(out, master); break;
+            case Shows::Slave: EXPECT_EQ(out, slave); break;
+            case Shows::Untouched: break;
+            case Shows::Effect:
+            case Shows::HalfEffect:
+                for (int y = 0; y < kH; ++y) {
+                    for (int x = 0; x < kW; ++x) {
+                        const bool near = c.shows == Shows::HalfEffect ? x < 32 : (x >= 16 && x < 48 && y >= 12 && y < 36);
+                        const uint8_t want = near ? master[size_t(y) * kW + x] : boxMean(master, kW, kH, x, y, 5);
+                        ASSERT_EQ(out[size_t(y) * kW + x], want) << x << "," << y;
+                    }
+                }
+                break;
+        }
+        release();
+        root->clearControls();
+        DIZJsonParser::clearJsonValues();
+        dizandroid::clearProperties();
+    }
+}
+
+TEST_F(RtbFrameStep, ThreeInputsAreRefusedBeforeAnyLock) {
+    APSRTBNode* node = started();
+    RtbFrame frame(1);
+    frame.addInput(DIZ_FMT_NV21, kW, kH, 2);
+    EXPECT_EQ(node->doProcess(&frame.data), -22);
+    EXPECT_TRUE(has(messages(), "imput img number 3 exceed NUM_PHYSICAL_CAMERAS!"));
+    for (const auto& in : frame.data.inputImages) EXPECT_EQ(DizHostBuffers::totalLocks(in.imageBuffer), 0);
+    EXPECT_EQ(pipeline.deliveries(&frame.data), 0);
+    EXPECT_EQ(node->doProcess(nullptr), -22);
+}
+
+TEST_F(RtbFrameStep, FourMovingFramesBypassAndFourStillFramesReturn) {
+    APSRTBNode* node = started();
+    // A jump of 2 (200 after scaling) is over the threshold of 60: frames 1 to 4 move.
+    const float samples[] = {0, 2, 0, 2, 0, 0, 0, 0, 0};
+    const bool bypass[] = {false, false, false, false, true, true, true, true, false};
+    for (size_t i = 0; i < 9; ++i) {
+        RtbFrame frame(int32_t(10 + i));
+        float v[3] = {samples[i], 0, 0};
+        frame.data.pParamsHolder->setArray<float>("accelerometer_data", v, 3);
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(frame.luma(-1) == frame.luma(0), bypass[i]) << i;
+    }
+}
+
+TEST_F(RtbFrameStep, CopyImageStaysInsideTheDestination) {
+    APSRTBNode* node = make();
+    struct Case {
+        int dStride, dScan, sStride, sScan;
+    } const cases[] = {{64, 48, 64, 48}, {64, 48, 64, 96}, {64, 48, 128, 48}, {128, 48, 64, 48}, {64, 48, 128, 1}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> src(size_t(c.sStride) * c.sScan * 3 / 2 + 1, 7);
+        std::vector<uint8_t> dst(size_t(c.dStride) * c.dScan * 3 / 2 + 16, 0);
+        image_data_t d{}, s{};
+        d.stride = c.dStride;
+        d.scanline = c.dScan;
+        d.pY = dst.data();
+        s.stride = c.sStride;
+        s.scanline = c.sScan;
+        s.pY = src.data();
+        EXPECT_EQ(node->copyImage(&d, &s), 0);
+        // The guard bytes past stride x scanline x 3/2 stay untouched.
+        for (size_t i = size_t(c.dStride) * c.dScan * 3 / 2; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0) << c.sScan;
+        EXPECT_EQ(dst[0], 7);
+    }
+    image_data_t empty{};
+    EXPECT_EQ(node->copyImage(&empty, &empty), -22);
+    EXPECT_TRUE(has(messages(), "addr is NULL"));
+}
+
+}  // namespace

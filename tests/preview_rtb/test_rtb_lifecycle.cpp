@@ -1,0 +1,258 @@
+// The generation-0 preview bokeh node's library binding, init and release: the entry table, its
+// failures, the init steps' failures, instances held across nodes, and the capture side's render.
+#include "RtbFixture.h"
+
+namespace {
+
+using android::APSRTBNode;
+
+class RtbLifecycle : public RtbNodeTest {};
+
+TEST_F(RtbLifecycle, InitBindsTheLibraryAndHandsTheCalibrationOver) {
+    APSRTBNode* node = make();
+    ASSERT_NE(node, nullptr);
+    RtbFrame frame(0);
+    EXPECT_EQ(node->doInit(&frame.data), 0);
+    EXPECT_EQ(node->m_rtbInitialized, 1u);
+    ASSERT_NE(APSRTBNode::m_funcRTBHandle, nullptr);
+    EXPECT_NE(APSRTBNode::m_algoHandle, nullptr);
+    EXPECT_EQ(standin_handle_count(kRtbLib), 1);
+    // 2048 headerless bytes 0, 1, ... 255, 0, ...
+    uint32_t sum = 0;
+    for (int i = 0; i < 2048; ++i) sum = sum * 31u + uint8_t(i);
+    EXPECT_EQ(journalWith("calibration "), std::vector<std::string>{"calibration 2048 bytes, checksum " + std::to_string(sum)});
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbSetCalibDataType("), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbSetInputRotation("), 1u);
+    // All info tags on: log level 2.
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbSetLogLevel(ptr, 2)"), 1u);
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "DIZ RTB select: /odm/lib64/libarcsoft_dualcam_bokeh_api.so, m_bokehSelect:0"));
+    EXPECT_TRUE(has(lines, "loadlibrary:  can't find rtbGetCalibData") == false);
+    EXPECT_TRUE(has(lines, "rtb init rc = 0"));
+    node->doUninit(&frame.data);
+    EXPECT_EQ(APSRTBNode::m_funcRTBHandle, nullptr);
+    EXPECT_EQ(APSRTBNode::m_algoHandle, nullptr);
+    EXPECT_EQ(APSRTBNode::rtbQuickProcess(nullptr, nullptr, 0, nullptr), -1);
+}
+
+TEST_F(RtbLifecycle, LibraryVariantsAndFailures) {
+    struct Case {
+        const char* variant;  // nullptr: the staged library; "" removed
+        int rc;
+        const char* line;     // logged
+        bool bound;           // a table stays after init
+    } const cases[] = {
+        {"rtb-noocclusion", -22, "loadlibrary: find rtbOcclusionDetect error", false},
+        {"rtb-v1", -22, "loadlibrary: find rtbSetCalibDataType error", false},
+        {"rtb-norotdeg", 0, "loadlibrary: find rtbSetInputRotationDegree error", true},
+        {"rtb-tsonly", 0, "rtb init rc = 0", true},
+        {"rtb-noquick", 0, "loadlibrary:  can't find rtbQuickProcess", true},
+        {"", -22, "LoadLibrary failed, result = -22", false},
+    };
+    for (const Case& c : cases) {
+        if (c.variant[0] == '\0') {
+            root->removeLibrary(kRtbFile);
+        } else {
+            root->useVariant(c.variant, kRtbFile);
+        }
+        APSRTBNode* node = make();
+        RtbFrame frame(0);
+        EXPECT_EQ(node->doInit(&frame.data), c.rc) << c.variant;
+        EXPECT_TRUE(has(messages(), c.line)) << c.variant;
+        EXPECT_EQ(APSRTBNode::m_funcRTBHandle != nullptr, c.bound) << c.variant;
+        // Frames of an unbound node pass as the master.
+        EXPECT_EQ(node->doProcess(&frame.data), 0) << c.variant;
+        if (!c.bound) EXPECT_EQ(frame.luma(-1), frame.luma(0)) << c.variant;
+        release();
+        root->restore(kRtbFile);
+    }
+}
+
+TEST_F(RtbLifecycle, InitStepFailuresLeaveTheNodeUninitialisedAndReleaseTheInstance) {
+    struct Case {
+        const char* control;
+        const char* json;
+        bool calibration;
+        int rc;
+        const char* line;
+    } const cases[] = {
+        {R"({"fail_init": -3})", nullptr, true, -3, "algo init failed, m_algoHandle: (nil), rc = -3"},
+        {R"({"status": {"rtbSetLogLevel": 5}})", nullptr, true, 5, "bokehSetLogLevel failed, rc = 5"},
+        {R"({"status": {"rtbSetFrameRatio": 6}})", R"({"com.tavro.diz.preview_rtb.slave.frame.fps": 15})", true, 6,
+         "rtbSetFrameRatio failed, rc = 6"},
+        {"{}", nullptr, false, -1, "getCalibData failed, rc = -1"},
+        {R"({"status": {"rtbSetCalibData": 4}})", nullptr, true, -1, "algo set calibration failed, rc = 4"},
+    };
+    for (const Case& c : cases) {
+        root->writeControl(kRtbLib, c.control);
+        if (c.json != nullptr) DIZJsonParser::loadJsonString(c.json);
+        APSRTBNode* node = make();
+        RtbFrame frame(0, 64, 48, false, c.calibration);
+        EXPECT_EQ(node->doInit(&frame.data), c.rc) << c.line;
+        EXPECT_EQ(node->m_rtbInitialized, 0u) << c.line;
+        EXPECT_TRUE(has(messages(), c.line)) << c.line;
+        // The instance made before the failing step goes with the uninit.
+        node->doUninit(&frame.data);
+        EXPECT_EQ(standin_handle_count(kRtbLib), 0) << c.line;
+        release();
+        root->clearControls();
+        DIZJsonParser::clearJsonValues();
+    }
+}
+
+TEST_F(RtbLifecycle, ASecondNodesInitReleasesWhatTheFirstHeld) {
+    APSRTBNode* first = make();
+    APSRTBNode* second = make();
+    RtbFrame frame(0);
+    ASSERT_EQ(first->doInit(&frame.data), 0);
+    ASSERT_EQ(second->doInit(&frame.data), 0);
+    EXPECT_EQ(standin_handle_count(kRtbLib), 1);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdeInitialize("), 1u);
+    // Released through the real destructors in TearDown; the memory trace must be back.
+}
+
+TEST_F(RtbLifecycle, CaptureRenderGoesThroughTheSharedInstance) {
+    APSRTBNode* node = make();
+    RtbFrame frame(0);
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    android::rtb::image_data_t master{}, output{};
+    int32_t refocus[8] = {16, 12, 32, 24, 0, 0, 60, 0};
+    std::vector<uint8_t> in(64 * 48 * 3 / 2), out(in.size());
+    for (size_t i = 0; i < in.size(); ++i) in[i] = uint8_t(i * 13);
+    for (auto* im : {&master, &output}) {
+        im->width = im->stride = 64;
+        im->height = im->scanline = 48;
+    }
+    master.pY = in.data();
+    master.pV = in.data() + 64 * 48;
+    output.pY = out.data();
+    output.pV = out.data() + 64 * 48;
+    EXPECT_EQ(APSRTBNode::rtbQuickProcess(&master, refocus, 77, &output), 0);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "quick timestamp 77"), 1u);
+    EXPECT_EQ(out[20 * 64 + 30], in[20 * 64 + 30]);  // inside the focus rectangle
+    node->doUninit(&frame.data);
+    EXPECT_EQ(APSRTBNode::rtbQuickProcess(&master, refocus, 78, &output), -1);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "quick timestamp 78"), 0u);
+}
+
+TEST(RtbTuningRows, TheModeAndOverridesPickTheRows) {
+    int32_t tuning[326];
+    for (int i = 0; i < 326; ++i) tuning[i] = i;
+    struct Case {
+        android::RTBModeFacts facts;
+        int rtbStart, overrideStart;
+        bool izoomBlur;
+    } const cases[] = {
+        {{32785, 0, false, false, false, false}, 0, 69, false},
+        {{32784, 1, false, false, false, false}, 42, 91, false},  // 2x wins over the front rows
+        {{32785, 1, false, false, false, false}, 21, 80, false},
+        {{32785, 0, true, false, false, false}, 102, 123, true},
+        {{32818, 0, false, false, false, false}, 166, 187, true},
+        {{32817, 0, false, false, false, false}, 134, 155, false},
+        {{32785, 0, false, true, true, false}, 198, 219, false},  // 1.5x before 3.7x
+        {{32785, 0, false, false, true, false}, 230, 251, false},
+        {{32817, 0, false, true, false, true}, 294, 315, false},  // 3x fallback last
+    };
+    for (const Case& c : cases) {
+        bool izoomBlur = false;
+        const android::RTBTuningRows rows = android::rtbPickRows(tuning, c.facts, &izoomBlur);
+        EXPECT_EQ(rows.rtbParams[0], c.rtbStart) << c.rtbStart;
+        EXPECT_EQ(rows.rtbParams[20], c.rtbStart + 20) << c.rtbStart;
+        EXPECT_EQ(rows.overrideBlock[0], c.overrideStart) << c.rtbStart;
+        EXPECT_EQ(rows.overrideBlock[10], c.overrideStart + 10) << c.rtbStart;
+        EXPECT_EQ(izoomBlur, c.izoomBlur) << c.rtbStart;
+    }
+}
+
+TEST_F(RtbLifecycle, TuningArraysReachTheThresholds) {
+    struct Case {
+        int values;
+        const char* memory;  // "total_memory"
+        bool use4G;
+        int farThreshold;    // rtbDistanceThres[0] from the default row's entry 6
+    } const cases[] = {
+        {326, "0", false, 6}, {327, "0", false, 0}, {326, "0", true, 1006}, {326, "8589934592", true, 6},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> v(size_t(c.values));
+        for (int i = 0; i < c.values; ++i) v[size_t(i)] = i;
+        v[0] = 0;  // rotation 0
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", v);
+        if (c.use4G) {
+            std::vector<int32_t> g(10, 0);
+            g[6] = 1006;
+            DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.4G", g);
+        }
+        APSRTBNode* node = make();
+        RtbFrame frame(0);
+        frame.setParam("total_memory", c.memory);
+        node->doInit(&frame.data);
+        EXPECT_EQ(node->rtbDistanceThres[0], c.farThreshold) << c.values << " " << c.memory;
+        EXPECT_EQ(has(messages(), "rtb json para get failed !!!"), c.values > 326 || !c.use4G) << c.values;
+        release();
+        DIZJsonParser::clearJsonValues();
+    }
+}
+
+TEST_F(RtbLifecycle, SensorModeOutsideTheListIsNoMode) {
+    APSRTBNode* node = make();
+    RtbFrame frame(0);
+    frame.setTag(0, "com.tavro.sensor.mode.list", std::vector<int32_t>{5, 1});
+    frame.data.physicCameraId = 1;
+    EXPECT_TRUE(node->isPortrait2xIZOOM(&frame.data));
+    frame.data.physicCameraId = 7;
+    EXPECT_FALSE(node->isPortrait2xIZOOM(&frame.data));
+    EXPECT_TRUE(has(messages(), "operationMode: 32785, curSensorMode: -1, physicCameraId: 7, isInit: 0, zoomRatio: 1.000000"));
+}
+
+TEST_F(RtbLifecycle, VersionTextsAreBoundedTo256) {
+    root->writeControl(kRtbLib, R"({"version_unterminated": 1})");
+    APSRTBNode* node = make();
+    RtbFrame frame(0);
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    const std::string v(256, 'v');
+    EXPECT_TRUE(has(messages(), "RTB version:" + v + " BuildDate:" + v));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RtbLifecycle, EnableFollowsRtbEnableAndResetsAfterAiColour) {
+    struct Case {
+        bool bound;  // the library is bound (its timestamped effect entry with it)
+        uint8_t reset;
+    } const cases[] = {{true, 1}, {false, 0}};
+    for (const Case& c : cases) {
+        APSRTBNode* node = make();
+        RtbFrame init(0);
+        if (c.bound) ASSERT_EQ(node->doInit(&init.data), 0);
+        RtbFrame absent(1);
+        EXPECT_TRUE(node->getEnable(&absent.data));  // "rtb_enable" defaults to 1
+        RtbFrame colour(2);
+        colour.setParam("aicolor_enable", "1");
+        colour.setParam("rtb_enable", "0");
+        EXPECT_FALSE(node->getEnable(&colour.data));
+        RtbFrame blur(3);
+        blur.setParam("aicolor_enable", "0");
+        blur.setParam("rtb_enable", "1");
+        EXPECT_TRUE(node->getEnable(&blur.data));
+        EXPECT_EQ(node->m_rtbNeedReset, c.reset) << c.bound;
+        if (c.bound) {
+            // The reset hands the next frame on itself.
+            EXPECT_EQ(node->doProcess(&blur.data), 0);
+            EXPECT_EQ(pipeline.deliveries(&blur.data), 1);
+            EXPECT_EQ(node->m_rtbNeedReset, 0);
+        }
+        release();
+    }
+}
+
+TEST_F(RtbLifecycle, PriorityComesFromTheNodesJsonKey) {
+    APSRTBNode* node = make();
+    EXPECT_EQ(node->getPriority(), -2);
+    DIZJsonParser::setJsonInts("com.tavro.diz.priority.preview_rtb", {5});
+    EXPECT_EQ(node->getPriority(), 5);
+}
+
+}  // namespace
