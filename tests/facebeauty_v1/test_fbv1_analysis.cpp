@@ -1,0 +1,261 @@
+// This generation's face analysis (its pose and age thresholds, kept pitch, face percentage) and
+// its per-level rules over its own request record, with their log lines.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "LogCapture.h"
+#include "facebeauty/v1/AiFaceBeauty/UpdateParamsDecratorV1.h"
+#include "fb_fixture.h"
+
+namespace {
+
+using fbv1::FaceInfoAnalyseV1;
+
+configParam_t gConfig{"facebeauty_debug", 3, 0};
+
+// One face with open eyes, every point inside a 4000 x 3000 picture.
+struct Face {
+    FfdFace record{};
+    FaceAttrResult attr{};
+    Face(int width = 1000, int height = 1000) {
+        record.left = 1000;
+        record.top = 1000;
+        record.right = 1000 + width;
+        record.bottom = 1000 + height;
+        for (int k = 0; k < kFaceLandmarkSlots; ++k) record.points[k] = {1000 + k, 1500, 0, {}};
+        FfdPoint* p = record.points;
+        for (int e : {125, 149}) {  // corners e, e + 12, lids e + 6, e + 18
+            p[e] = {1300, 1300, 0, {}};
+            p[e + 12] = {1400, 1300, 0, {}};
+            p[e + 6] = {1350, 1300, 0, {}};
+            p[e + 18] = {1350, 1340, 0, {}};
+        }
+        attr.age = 30;
+        attr.gender = 30;
+        attr.yellow = 90;
+    }
+    void analyse(FaceInfoAnalyseV1& a, CountryRegion_t region = kRegion0, int width = 4000, int height = 3000) {
+        a.setLogTraceInfo(&gConfig);
+        a.process(&record, reinterpret_cast<int*>(&attr), width, height, region, kStreamCapture, kFaceLandmarkSlots);
+    }
+};
+
+TEST(FbV1Analysis, PoseAndHumanTypeThresholds) {
+    struct Row {
+        const char* name;
+        float yaw, pitch;
+        int age, gender, white;
+        CountryRegion_t region;
+        bool big;
+        int humanType;
+    };
+    const Row rows[] = {
+        {"yaw -39", -39, 0, 30, 30, 0, kRegion0, true, 2},
+        {"yaw 38", 38, 0, 30, 30, 0, kRegion0, false, 2},
+        {"pitch 26", 0, 26, 30, 30, 0, kRegion0, true, 2},
+        {"pitch 25", 0, 25, 30, 30, 0, kRegion0, false, 2},
+        {"pitch -21", 0, -21, 30, 30, 0, kRegion0, true, 2},
+        {"pitch -20", 0, -20, 30, 30, 0, kRegion0, false, 2},
+        {"age 0 male", 0, 0, 0, 90, 0, kRegion0, false, 4},
+        {"age 11 is a child", 0, 0, 11, 30, 0, kRegion0, false, 4},
+        {"age 12", 0, 0, 12, 30, 0, kRegion0, false, 2},
+        {"age 49 male", 0, 0, 49, 70, 0, kRegion0, false, 3},
+        {"age 50 female is elder", 0, 0, 50, 30, 0, kRegion0, false, 0},
+        {"age 60 male", 0, 0, 60, 70, 0, kRegion0, false, 1},
+        {"region 2 white male", 0, 0, 30, 70, 90, kRegion2, false, 6},
+        {"region 2 white female", 0, 0, 30, 50, 90, kRegion2, false, 5},
+        {"region 1 white male", 0, 0, 30, 70, 90, kRegion1, false, 3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Face f;
+        f.record.yaw = r.yaw;
+        f.record.pitch = r.pitch;
+        f.attr.age = r.age;
+        f.attr.gender = r.gender;
+        if (r.white != 0) {
+            f.attr.yellow = 0;
+            f.attr.white = r.white;
+        }
+        FaceInfoAnalyseV1 a;
+        f.analyse(a, r.region);
+        EXPECT_EQ(a.isBigDegree(), r.big);
+        EXPECT_EQ(a.getHumanType(), r.humanType);
+        EXPECT_FLOAT_EQ(a.getPitch(), r.pitch < 0 ? -r.pitch : r.pitch);
+        EXPECT_EQ(a.getFaceShape(), 2);
+        EXPECT_EQ(a.getFrame_count(), 1u);
+    }
+}
+
+TEST(FbV1Analysis, FaceSizeAndShareOfThePicture) {
+    struct Row {
+        int width, height, picW, picH;
+        bool small;
+        float ratio, percentage;
+    };
+    const Row rows[] = {
+        {140, 200, 4000, 3000, true, 0.0f, 140.0f * 200 / 12e6f},
+        {150, 180, 4000, 3000, false, 0.0f, 150.0f * 180 / 12e6f},
+        {300, 300, 4000, 3000, false, 0.0f, 0.0075f},
+        {320, 320, 4000, 3000, false, 0.25f, 320.0f * 320 / 12e6f},
+        {400, 400, 4000, 3000, false, 1.0f, 400.0f * 400 / 12e6f},
+        {400, 400, 0, 3000, false, 1.0f, 0.0f},  // no picture width: no share
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.width << "x" << r.height << " in " << r.picW);
+        Face f(r.width, r.height);
+        FaceInfoAnalyseV1 a;
+        f.analyse(a, kRegion0, r.picW, r.picH);
+        EXPECT_EQ(a.isSmallFace(), r.small);
+        EXPECT_NEAR(a.getSmallFaceRatio(), r.ratio, 1e-5);
+        EXPECT_NEAR(a.getFacePercentage(), r.percentage, 1e-7);
+    }
+}
+
+TEST(FbV1Analysis, MissingBlocksLeaveTheObject) {
+    LogCapture log;
+    FaceInfoAnalyseV1 a;
+    a.setLogTraceInfo(&gConfig);
+    FaceAttrResult attr{};
+    a.process(nullptr, reinterpret_cast<int*>(&attr), 4000, 3000, kRegion0, kStreamCapture, kFaceLandmarkSlots);
+    EXPECT_EQ(a.getFrame_count(), 0u);
+    EXPECT_EQ(a.getHumanType(), 2);
+    EXPECT_EQ(a.getMasterFaceIndex(), -1);
+    EXPECT_EQ(fbtest::countLogged(log.take(), "[ERROR][ facebeauty_debug ] "), 1);
+    // The preview form keeps no share of the picture.
+    Face f;
+    a.process(&f.record, reinterpret_cast<int*>(&f.attr), 4000, 3000, kRegion0, kStreamPreview, kFaceLandmarkSlots);
+    EXPECT_EQ(a.getFacePercentage(), 0.0f);
+    EXPECT_EQ(a.getFrame_count(), 1u);
+}
+
+// ---- rules ---------------------------------------------------------------------------------
+
+struct RuleBench : ::testing::Test {
+    FaceInfoAnalyseV1 face;
+    fbv1::FaceBeautyConfigParam_t config{};
+    LogCapture log;
+    int logged(const std::string& text) { return fbtest::countLogged(log.take(), text); }
+};
+
+TEST_F(RuleBench, RatioRulesReadThisGenerationsRequest) {
+    using Setup = void (*)(fbv1::FaceBeautyConfigParam_t&);
+    struct Row {
+        const char* name;
+        std::unique_ptr<fbv1::UpdateParamsDecratorV1> rule;
+        Setup setup;
+        float in, out;
+        const char* text;
+    };
+    auto none = [](fbv1::FaceBeautyConfigParam_t&) {};
+    Row rows[] = {
+        {"default", std::make_unique<fbv1::UpdateParamsDecratorByDefaultAdjustV1>(&gConfig), none, 40, 20,
+         "default ratio adjust: 20.00"},
+        {"default 0 stays", std::make_unique<fbv1::UpdateParamsDecratorByDefaultAdjustV1>(&gConfig), none, 0, 0, nullptr},
+        {"video", std::make_unique<fbv1::UpdateParamsDecratorByVideoModeV1>(&gConfig),
+         [](fbv1::FaceBeautyConfigParam_t& c) { c.isVideoMode = 1; }, 40, 20, "video mode adjust: 20.00"},
+        {"video all-feature", std::make_unique<fbv1::UpdateParamsDecratorByVideoModeV1>(&gConfig),
+         [](fbv1::FaceBeautyConfigParam_t& c) { c.isVideoMode = 1; c.videoAllFeatureFlag = 1; }, 40, 40,
+         "video mode adjust: 40.00"},
+        {"flash rear", std::make_unique<fbv1::UpdateParamsDecratorByFlashOnV1>(&gConfig),
+         [](fbv1::FaceBeautyConfigParam_t& c) { c.isFlashOn = 1; }, 40, 20, "flash on adjust: 20.00"},
+        {"flash front logic", std::make_unique<fbv1::UpdateParamsDecratorByFlashOnV1>(&gConfig),
+         [](fbv1::FaceBeautyConfigParam_t& c) { c.isFlashOn = 1; c.isFrontLogic = 1; }, 40, 40, nullptr},
+        {"ai make-up 3", std::make_unique<fbv1::UpdateParamsDecratorByAiMakeUpModeV1>(&gConfig),
+         [](fbv1::FaceBeautyConfigParam_t& c) { c.aiMakeUpMode = 3; }, 40, 20, "ai make up mode adjust: 20.00"},
+        {"ai make-up 2", std::make_unique<fbv1::UpdateParamsDecratorByAiMakeUpModeV1>(&gConfig),
+         [](fbv1::FaceBeautyConfigParam_t& c) { c.aiMakeUpMode = 2; }, 40, 40, nullptr},
+        {"portrait at 0 logs", std::make_unique<fbv1::UpdateParamsDecratorByPortraitModeV1>(&gConfig),
+         [](fbv1::FaceBeautyConfigParam_t& c) { c.isPortraitMode = 1; }, 0, 0, "portrait mode adjust: 0.00"},
+        {"iso", std::make_unique<fbv1::UpdateParamsDecratorByIsoV1>(&gConfig),
+         [](fbv1::FaceBeautyConfigParam_t& c) { c.iso = 800; }, 40, 20, "iso adjust: 20.00"},
+        {"race unknown", std::make_unique<fbv1::UpdateParamsDecratorByRaceV1>(&gConfig), none, 40, 40,
+         "no race info!"},
+    };
+    for (Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        config = {};
+        r.setup(config);
+        float v = r.in;
+        log.take();
+        r.rule->updateParamByRatio(&v, &face, &config, 0.5f);
+        EXPECT_FLOAT_EQ(v, r.out);
+        if (r.text != nullptr) EXPECT_EQ(logged(r.text), 1);
+    }
+    float v = 40;
+    fbv1::UpdateParamsDecratorByDefaultAdjustV1(&gConfig).updateParamByRatio(&v, &face, nullptr, 0.5f);
+    EXPECT_EQ(v, 40);
+    EXPECT_EQ(logged("[ERROR][ facebeauty_debug ] "), 1);
+    fbv1::UpdateParamsDecratorByDefaultAdjustV1(&gConfig).updateParamByRatio(nullptr, &face, &config, 0.5f);
+    EXPECT_EQ(logged("  updateParamByRatio()  pParamValue or faceInfoAnalyse or fbConfigParamPtr is NULL!!!"), 1);
+}
+
+TEST_F(RuleBench, Curves) {
+    struct Row {
+        const char* name;
+        std::unique_ptr<fbv1::UpdateParamsDecratorV1> rule;
+        std::vector<KeyPonit_t> points;
+        int skinLuma;
+        float in, out;
+    };
+    auto def = [] { return std::make_unique<fbv1::UpdateParamsDecratorByDefaultAdjustV1>(&gConfig); };
+    auto luma = [] { return std::make_unique<fbv1::UpdateParamsDecratorBySkinLumaV1>(&gConfig); };
+    const std::vector<KeyPonit_t> curve{{0, 0}, {50, 80}, {100, 100}};
+    const std::vector<KeyPonit_t> lumaCurve{{60, 1.2f}, {120, 1.0f}};
+    Row rows[] = {
+        {"25.7 truncates to 25", def(), curve, 0, 25.7f, 40},
+        {"50 interpolates 50..100", def(), curve, 0, 50, 80},
+        {"120 clamps", def(), curve, 0, 120, 100},
+        {"negative clamps", def(), curve, 0, -3, 0},
+        {"one point clamps", def(), {{10, 7}}, 0, 50, 7},
+        {"luma 90", luma(), lumaCurve, 90, 10, 1.1f},
+        {"luma 30 extrapolates", luma(), lumaCurve, 30, 10, 1.3f},
+        {"luma 200 unchanged", luma(), lumaCurve, 200, 10, 10},
+        {"luma -1 unchanged", luma(), lumaCurve, -1, 10, 10},
+        {"one point, no clamp", luma(), {{10, 7}}, 90, 10, 10},
+    };
+    for (Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Face f;
+        f.attr.skinLuma = r.skinLuma;
+        face = FaceInfoAnalyseV1();
+        f.analyse(face);
+        float v = r.in;
+        r.rule->updateParamByCurve(&v, &face, &config, r.points.data(), static_cast<int>(r.points.size()));
+        EXPECT_NEAR(v, r.out, 1e-5);
+    }
+    float v = 10;
+    def()->updateParamByCurve(&v, &face, &config, nullptr, 0);
+    EXPECT_EQ(logged("pParamValue or faceInfoAnalyse or fbConfigParamPtr is NULL!!!"), 1);
+    KeyPonit_t p{0, 0};
+    def()->updateParamByCurve(&v, &face, &config, &p, 0);
+    EXPECT_EQ(logged("curve need two points or more!"), 1);
+    EXPECT_EQ(v, 10);
+}
+
+TEST_F(RuleBench, MiddleAgedBlend) {
+    fbv1::FaceBeautyParamSet_t set{};
+    set.ageGenderRegionAdjustRatio[2][fbv1::kAiFaceRetouchLevel] = 1.0f;  // young female
+    set.ageGenderRegionAdjustRatio[0][fbv1::kAiFaceRetouchLevel] = 0.5f;  // elder female
+    struct Row {
+        int age, gender;
+        float out;
+    };
+    for (const Row& r : {Row{45, 30, 30}, Row{40, 30, 40}, Row{49, 30, 40 * 0.55f}, Row{50, 30, 40}, Row{45, 70, 0}}) {
+        SCOPED_TRACE(r.age);
+        Face f;
+        f.attr.age = r.age;
+        f.attr.gender = r.gender;
+        face = FaceInfoAnalyseV1();
+        f.analyse(face);
+        float v = 40;
+        fbv1::UpdateParamsDecratorByMiddleAgedV1(&gConfig).updateParamByRatio(&v, &face, &config, 9.0f, &set);
+        EXPECT_NEAR(v, r.out, 1e-4);
+    }
+    float zero = 0;
+    fbv1::UpdateParamsDecratorByMiddleAgedV1(&gConfig).updateParamByRatio(&zero, &face, &config, 9.0f, &set);
+    EXPECT_EQ(zero, 0);
+}
+
+}  // namespace
