@@ -1,10 +1,12 @@
-// This generation's face analysis (its pose and age thresholds, kept pitch, face percentage) and
-// its per-level rules over its own request record, with their log lines.
+// This generation's face analysis (its pose and age thresholds, kept pitch, face percentage), its
+// per-level rules over its own request record with their log lines, and its feature rules.
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "DIZMemTrace.h"
 #include "LogCapture.h"
+#include "facebeauty/v1/AiFaceBeauty/FeatureAdjustV1.h"
 #include "facebeauty/v1/AiFaceBeauty/UpdateParamsDecratorV1.h"
 #include "fb_fixture.h"
 
@@ -256,6 +258,126 @@ TEST_F(RuleBench, MiddleAgedBlend) {
     float zero = 0;
     fbv1::UpdateParamsDecratorByMiddleAgedV1(&gConfig).updateParamByRatio(&zero, &face, &config, 9.0f, &set);
     EXPECT_EQ(zero, 0);
+}
+
+// ---- feature rules -------------------------------------------------------------------------
+
+TEST(FbV1Features, FeatureRules) {
+    using P = fbv1::ParamAdjustV1;
+    using Op = void (*)(P&, P::Subset*, float*, FaceInfoAnalyseV1*, P::Cfg*);
+    struct Row {
+        const char* name;
+        Op op;
+        int age, gender;
+        float yaw, pitch;
+        int faceSize, picWidth;  // square face in a picWidth x 2000 picture
+        void (*setup)(P::Cfg&);
+        float in, out;
+    };
+    auto none = [](P::Cfg&) {};
+    const Op whiten = [](P& a, P::Subset* r, float* v, FaceInfoAnalyseV1* f, P::Cfg* c) { a.adjustSkinWhiten(r, v, 0, f, c); };
+    const Op lip = [](P& a, P::Subset* r, float* v, FaceInfoAnalyseV1* f, P::Cfg* c) { a.adjustLipPink(r, v, 0, f, c); };
+    const Op shadow = [](P& a, P::Subset* r, float* v, FaceInfoAnalyseV1* f, P::Cfg* c) { a.adjustShadow(r, v, 0, f, c); };
+    const Op makeUp = [](P& a, P::Subset* r, float* v, FaceInfoAnalyseV1* f, P::Cfg* c) { a.adjustMakeUp(r, v, 0, f, c); };
+    const Op aiMakeUp = [](P& a, P::Subset* r, float* v, FaceInfoAnalyseV1* f, P::Cfg* c) { a.adjustAiMakeUp(r, v, 0, f, c); };
+    const Op retouch = [](P& a, P::Subset* r, float* v, FaceInfoAnalyseV1* f, P::Cfg* c) { a.adjustEyeRetouch(r, v, 0, f, c); };
+    const Op depouch = [](P& a, P::Subset* r, float* v, FaceInfoAnalyseV1* f, P::Cfg* c) { a.adjustDepouch(r, v, 0, f, c, 40); };
+    const Op defolds = [](P& a, P::Subset* r, float* v, FaceInfoAnalyseV1* f, P::Cfg* c) { a.adjustDefolds(r, v, 0, f, c, 40); };
+    const Op soften = [](P& a, P::Subset* r, float* v, FaceInfoAnalyseV1* f, P::Cfg* c) { a.adjustSoften(r, v, 0, f, c); };
+    const Op warp = [](P& a, P::Subset* r, float* v, FaceInfoAnalyseV1* f, P::Cfg* c) { a.adjustAiFaceWarp(r, v, 0, f, c); };
+    const Op enlarge = [](P& a, P::Subset* r, float* v, FaceInfoAnalyseV1* f, P::Cfg* c) { a.adjustEyeEnlarge(r, v, 0, f, c); };
+    const Op neck = [](P& a, P::Subset* r, float* v, FaceInfoAnalyseV1* f, P::Cfg* c) { a.adjustNeckSoften(r, v, 0, f, c); };
+    const Row rows[] = {
+        {"whiten age 9", whiten, 9, 30, 0, 0, 1000, 4000, none, 40, 0},
+        {"whiten age 14", whiten, 14, 30, 0, 0, 1000, 4000, none, 40, 20},
+        {"lip pink age 9", lip, 9, 30, 0, 0, 1000, 4000, none, 40, 0},
+        {"lip pink age 14", lip, 14, 70, 0, 0, 1000, 4000, none, 40, 20},
+        {"shadow age 9", shadow, 9, 30, 0, 0, 1000, 4000, none, 40, 0},
+        {"shadow girl 14", shadow, 14, 20, 0, 0, 1000, 4000, none, 40, 20},
+        {"shadow boy 14, gender factor only", shadow, 14, 60, 0, 0, 1000, 4000, none, 40, 12},
+        {"shadow gender 50", shadow, 30, 50, 0, 0, 1000, 4000, none, 40, 20},
+        {"shadow gender 80", shadow, 30, 80, 0, 0, 1000, 4000, none, 40, 0},
+        {"shadow yaw 14.9", shadow, 30, 20, 14.9f, 0, 1000, 4000, none, 40, 24},
+        {"shadow yaw 14 and a big pose", shadow, 30, 20, 14, 30, 1000, 4000, none, 40, 40 * 0.6f * 0.6f},
+        {"shadow yaw 35", shadow, 30, 20, 35, 0, 1000, 4000, none, 40, 0},
+        {"make-up gender 50", makeUp, 30, 50, 0, 0, 1000, 4000, none, 40, 20},
+        {"make-up girl 14", makeUp, 14, 20, 0, 0, 1000, 4000, none, 40, 20},
+        {"AI make-up gender 80", aiMakeUp, 30, 80, 0, 0, 1000, 4000, none, 40, 40},
+        {"AI make-up gender 50", aiMakeUp, 30, 50, 0, 0, 1000, 4000, none, 40, 20},
+        {"AI make-up age 9", aiMakeUp, 9, 80, 0, 0, 1000, 4000, none, 40, 0},
+        {"eye retouch iso 3200", retouch, 30, 30, 0, 0, 1000, 4000, [](P::Cfg& c) { c.iso = 3200; }, 1, 1},
+        {"eye retouch iso 3201", retouch, 30, 30, 0, 0, 1000, 4000, [](P::Cfg& c) { c.iso = 3201; }, 1, 0},
+        {"eye retouch video", retouch, 30, 30, 0, 0, 1000, 4000, [](P::Cfg& c) { c.isVideoMode = 1; }, 1, 0},
+        {"depouch at soften 40", depouch, 30, 30, 0, 0, 1000, 4000, none, 50, 40},
+        {"defolds at soften 40", defolds, 30, 30, 0, 0, 1000, 4000, none, 50, 35},
+        {"soften small-face ratio 0.4", soften, 30, 30, 0, 0, 250, 3050, none, 40, 10},
+        {"soften small-face ratio 0.6", soften, 30, 30, 0, 0, 250, 2950, none, 40, 24},
+        {"AI face warp age 61", warp, 61, 30, 0, 0, 1000, 4000, none, 40, 0},
+        {"AI face warp age 60", warp, 60, 30, 0, 0, 1000, 4000, none, 40, 40},
+        {"enlarge eyes flash rear", enlarge, 30, 30, 0, 0, 1000, 4000, [](P::Cfg& c) { c.isFlashOn = 1; }, 40, 0},
+        {"neck soften small face", neck, 30, 30, 0, 0, 140, 4000, none, 40, 0},
+        {"neck soften in video", neck, 30, 30, 0, 0, 1000, 4000, [](P::Cfg& c) { c.isVideoMode = 1; }, 40, 40},
+    };
+    P adjust(&gConfig);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Face f(r.faceSize, r.faceSize);
+        f.attr.age = r.age;
+        f.attr.gender = r.gender;
+        f.attr.skinType = 30;
+        f.record.yaw = r.yaw;
+        f.record.pitch = r.pitch;
+        FaceInfoAnalyseV1 face;
+        f.analyse(face, kRegion0, r.picWidth, 2000);
+        P::Subset record{};
+        record.attrAdjustCurve[0] = {0.9f, 1.2f, 15, 25, 60, 70};
+        record.attrAdjustCurve[1] = {0, 1, 65, 75, 75, 75};
+        P::Cfg config{};
+        r.setup(config);
+        float v = r.in;
+        r.op(adjust, &record, &v, &face, &config);
+        EXPECT_NEAR(v, r.out, 1e-4);
+        float zero = 0;
+        r.op(adjust, &record, &zero, &face, &config);
+        EXPECT_EQ(zero, 0);
+    }
+}
+
+TEST(FbV1Features, LipSaturationAndMissingFaces) {
+    fbv1::ParamAdjustV1 adjust(&gConfig);
+    Face f;
+    FaceInfoAnalyseV1 face;
+    f.analyse(face);
+    struct Row {
+        int version, saturation;
+        float out;
+    };
+    for (const Row& r : {Row{11, 50, 40}, Row{12, 50, 42}, Row{12, 70, 40}, Row{12, 0, 40}, Row{12, -20, 40}}) {
+        SCOPED_TRACE(testing::Message() << r.version << " " << r.saturation);
+        fbv1::FaceBeautyConfigParam_t config{};
+        config.fbVersionID = r.version;
+        config.lip_HSV[0][1] = r.saturation;
+        float v = 40;
+        adjust.adjustLipPink(nullptr, &v, 0, &face, &config);
+        EXPECT_NEAR(v, r.out, 1e-4);
+    }
+    LogCapture log;
+    fbv1::FaceBeautyConfigParam_t config{};
+    fbv1::FaceBeautyParamSet_t set{};
+    float v = 40;
+    adjust.adjustAiFaceWarp(nullptr, &v, 0, nullptr, &config);
+    adjust.adjustAiFaceRetouch(nullptr, &v, 0, nullptr, &config, &set);
+    EXPECT_EQ(v, 40);
+    EXPECT_EQ(fbtest::countLogged(log.take(), "faceInfoResult is NULL!!!"), 2);
+}
+
+TEST(FbV1Features, RulesAreTrackedAndReleased) {
+    const int64_t before = DIZMemTrace::nativeMemTotal();
+    {
+        fbv1::ParamAdjustV1 adjust(&gConfig);
+        EXPECT_GT(DIZMemTrace::nativeMemTotal(), before);
+    }
+    EXPECT_EQ(DIZMemTrace::nativeMemTotal(), before);
 }
 
 }  // namespace

@@ -10,9 +10,19 @@ namespace fbv1 {
 // The other-application set (the first generation's layout).
 using FaceBeautyParamSet3rd = ::FaceBeautyParamSet3rd;
 
-// Working record of one face during an adjustment.
+// Working record of one face during an adjustment: its levels and the set's rows for its race,
+// human type, region and ISO.
 struct FaceBeautyParamSubset_t {
     FaceBeautyParam_t levels;
+    float inputFbParamScale[kFileLevels];
+    float raceAdjustRatio[kFileLevels];
+    float ageGenderRegionAdjustRatio[kFileLevels];
+    FbAttrAdjustCurve attrAdjustCurve[2];  // soften by skin type, whiten by skin luma
+    FbOtherParam otherFbParam;
+    FbBackPortraitParam bp_params;
+    float countryRegionRatio[kFileLevels];
+    FaceBeautyParam_t inputMappingCurve[4];  // point 1 x, y, point 2 x, y
+    FbIsoAdjustRatio isoAdjustRatio;
 };
 
 class FaceBeautyParamV1 {
