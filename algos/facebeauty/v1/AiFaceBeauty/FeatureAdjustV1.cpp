@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "DIZMemTrace.h"
+#include "faceinfo/v0/ffd/FaceTracked.h"
 
 namespace fbv1 {
 
@@ -10,21 +10,6 @@ namespace {
 
 using Step = ParamAdjustV1::Step;
 using S = ParamAdjustV1::Slot;
-
-template <typename T>
-T* tracked(const configParam_t* config, const char* file, int line) {
-    T* rule = new T(config);
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(rule, sizeof(T), file, line));
-    return rule;
-}
-
-template <typename T>
-void untracked(T*& rule) {
-    if (rule == nullptr) return;
-    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(rule, __FILE__, __LINE__));
-    delete rule;
-    rule = nullptr;
-}
 
 // The chains of the features that only switch off or scale.
 constexpr Step kNeckSoften[] = {{S::kFacePose, 0}, {S::kFaceAreaSize, 0}, {S::kSmallFaceShape, 0.45f}};
@@ -52,7 +37,7 @@ constexpr int kEyeRetouchIsoLimit = 3200;
 
 }  // namespace
 
-#define FB_RULE_AT(Slot, Type) mRules[Slot] = tracked<Type>(config, __FILE__, __LINE__)
+#define FB_RULE_AT(Slot, Type) mRules[Slot] = faceinfo::track(new Type(config))
 
 ParamAdjustV1::ParamAdjustV1(const configParam_t* config) : FbRuleLog(config, kRuleStyleV1) {
     FB_RULE_AT(kEyeCovered, UpdateParamsDecratorByEyeCoveredV1);
@@ -76,13 +61,13 @@ ParamAdjustV1::ParamAdjustV1(const configParam_t* config) : FbRuleLog(config, kR
     FB_RULE_AT(kAgeGender, UpdateParamsDecratorByAgeGenderV1);
     FB_RULE_AT(kInputMappingCurve, UpdateParamsByInputMappingCurveV1);
     FB_RULE_AT(kAiMakeUpMode, UpdateParamsDecratorByAiMakeUpModeV1);
-    mMiddleAged = tracked<UpdateParamsDecratorByMiddleAgedV1>(config, __FILE__, __LINE__);
+    mMiddleAged = faceinfo::track(new UpdateParamsDecratorByMiddleAgedV1(config));
 }
 #undef FB_RULE_AT
 
 ParamAdjustV1::~ParamAdjustV1() {
-    for (UpdateParamsDecratorV1*& rule : mRules) untracked(rule);
-    untracked(mMiddleAged);
+    for (UpdateParamsDecratorV1*& rule : mRules) faceinfo::untrackAndDelete(rule);
+    faceinfo::untrackAndDelete(mMiddleAged);
 }
 
 // The face of index i, null without the array (the rules then report it).

@@ -77,6 +77,5 @@ void ParamAdjustFactoryV1::updateOriginParam(FaceBeautyParamV1* param, AppFaceBe
 
 void ParamAdjustFactoryV1::adjustParameters(FaceBeautyParamV1*, FaceInfoAnalyseV1*, FaceBeautyConfigParam_t*) {}
 
-void updateParameters3rd(FaceBeautyParamV1*, FaceBeautyParam_t*) {}
 
 }  // namespace fbv1
