@@ -6,10 +6,16 @@
 #include <cstring>
 
 #include "DIZFileSystem.h"
+#include "facebeauty/v0/AiFaceBeauty/BeautyParamsNames.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyParamsParse.h"
 #include "facebeauty/v0/AiFaceBeauty/FbParamHeaders.h"
 
 using SetV1 = fbv1::FaceBeautyParamSet_t;
+
+// The groups are read value by value in their field order.
+static_assert(sizeof(FbAttrAdjustCurve) == 6 * sizeof(float), "six curve values");
+static_assert(sizeof(FbOtherParam) == 5 * sizeof(float), "five other values");
+static_assert(sizeof(FbIsoAdjustRatio) == 15 * sizeof(float), "fifteen ISO values");
 
 namespace {
 
@@ -139,6 +145,24 @@ void BeautyParamsParseV1::parse(json_object* root, SetV1* out) {
         for (int r = 0; r < 3; ++r) out->countryRegionRatio[r][i] = col[6 + r];
         for (int r = 0; r < 4; ++r) out->raceAdjustRatio[r][i] = col[9 + r];
         for (int r = 0; r < 7; ++r) out->ageGenderRegionAdjustRatio[r][i] = col[13 + r];
+    }
+    // Seven values per key, one per human type.
+    for (int key = 0; key < fbparse::kAdjustMax; ++key) {
+        std::snprintf(path, sizeof(path), "%s.adjust_params.%s", node, fbparse::kAdjustKeys[key]);
+        float v[7] = {};
+        if (BeautyParamsParse::str2nums(JsonGetStr(root, path), v, 7) == 0) continue;
+        for (int h = 0; h < 7; ++h) (&out->attrAdjustCurve[h][key / 6].minParamRatio)[key % 6] = v[h];
+    }
+    for (int key = 0; key < fbparse::kOtherMax; ++key) {
+        std::snprintf(path, sizeof(path), "%s.other_params.%s", node, fbparse::kOtherKeys[key]);
+        float v = 0;
+        if (BeautyParamsParse::str2nums(JsonGetStr(root, path), &v, 1) != 0) (&out->otherFbParam.outdoorIsoThreshold)[key] = v;
+    }
+    for (int key = 0; key < 15; ++key) {
+        std::snprintf(path, sizeof(path), "%s.iso.%s", node, fbparse::kIsoKeys[key]);
+        float v[10] = {};
+        if (BeautyParamsParse::str2nums(JsonGetStr(root, path), v, 10) == 0) continue;
+        for (int r = 0; r < 10; ++r) (&out->isoAdjustRatio[r].iso)[key] = v[r];
     }
     for (const FlagKey& k : kFlagKeys) {
         FlagData_t& flag = out->*k.field;

@@ -63,7 +63,7 @@ struct FaceBeautyParam_t {
     const float* levels() const { return &deblemish; }
 };
 
-// One parameter set as the parameter files give it (groups this generation reads so far).
+// One parameter set as the parameter files give it.
 struct FaceBeautyParamSet_t {
     FaceBeautyParam_t originFbParam;
     float inputFbParamScale[kFileLevels];
@@ -71,6 +71,10 @@ struct FaceBeautyParamSet_t {
     float ageGenderRegionAdjustRatio[7][kFileLevels];
     float countryRegionRatio[3][kFileLevels];
     float inputMappingCurve[4][kLevels];
+    FbAttrAdjustCurve attrAdjustCurve[7][2];  // per human type: soften by skin type, whiten by luma
+    FbOtherParam otherFbParam;
+    FbBackPortraitParam bp_params[10];
+    FbIsoAdjustRatio isoAdjustRatio[10];      // falling ISO thresholds
     int32_t versionId;
     int32_t platFormId;
     int32_t supportModeParamFlag;

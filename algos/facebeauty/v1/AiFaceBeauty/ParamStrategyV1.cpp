@@ -85,13 +85,8 @@ void AllFeatureParamStrateryV1::updateParameters(FaceBeautyParamV1* param, FaceI
         error(__func__, __LINE__, "Param is NULL!!!");
         return;
     }
-    FaceBeautyParamSet_t* set = nullptr;
-    switch (config->snapParamMode) {
-        case 0: log(3, "[%s][%d]: Use default Snap Prarm", __func__, __LINE__); set = param->mClassicSet; break;
-        case 1: log(3, "[%s][%d]: Use classic Snap Prarm", __func__, __LINE__); set = param->mClassicSet; break;
-        case 2: log(3, "[%s][%d]: Use original Snap Prarm", __func__, __LINE__); set = param->mOriginalSet; break;
-        default: error(__func__, __LINE__, "Double mode beauty snap Param error!!!"); return;
-    }
+    FaceBeautyParamSet_t* set = chooseSnapSet(param, config->snapParamMode, configParam_t{mLogTag.c_str(), mLogLevel, 0});
+    if (set == nullptr) return;
     int faceNum = faces[0].getFaceNum();
     log(2, "[%s][%d]: faceNum:%d", __func__, __LINE__, faceNum);
     if (faceNum > kMaxFaces) faceNum = kMaxFaces;
