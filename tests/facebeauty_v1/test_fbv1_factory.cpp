@@ -1,6 +1,7 @@
 // The working records of the adjustment: set rows by ISO, race, human type and region, the app's
 // and the simulated levels, the debug override, the rear-portrait shortcut and the set choice,
 // through the factory into the final levels.
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -206,6 +207,26 @@ TEST_F(FactoryBench, OriginalSetAndTracking) {
     const int64_t before = DIZMemTrace::nativeMemTotal();
     factory.reset();
     EXPECT_LT(DIZMemTrace::nativeMemTotal(), before);
+}
+
+TEST_F(FactoryBench, OtherApplicationSetReadOnceOverItsDefault) {
+    fileParseInfo_t info{};
+    std::snprintf(info.fb_param_xml_path, sizeof info.fb_param_xml_path, "/no/such/folder/");
+    info.camera_type = 3;
+    info.stream_type = 1;
+    EXPECT_EQ(factory->getParamFromFile3rd(&param, &info), 0);
+    EXPECT_FALSE(param.set3rdToRead);
+    fbv1::FaceBeautyParam_t values{};
+    values.skinSoften = 30;
+    values.skinWhiten = 65;
+    param.countryRegion = 0;
+    fbv1::updateParameters3rd(&param, &values);
+    EXPECT_NEAR(values.skinSoften, 40, 1e-4);  // (30, 40) of the built-in soften curve
+    EXPECT_NEAR(values.skinWhiten, 20, 1e-4);  // between (30, 10) and (100, 30)
+    param.mSet3rd->inputFbParamScale[1] = 0.5f;
+    EXPECT_EQ(factory->getParamFromFile3rd(&param, &info), 0);  // not read again
+    EXPECT_EQ(param.mSet3rd->inputFbParamScale[1], 0.5f);
+    EXPECT_EQ(factory->getParamFromFile3rd(nullptr, &info), -1);
 }
 
 TEST(FbV1DefaultSet, AgeGenderRowsAsTranscribed) {

@@ -205,6 +205,14 @@ int BeautyParamsParseV1::getFacebeautyOriginModeParam(SetV1* set) {
     return read("fb_original", "getFbOriginalModeFilePath", set);
 }
 
+int BeautyParamsParseV1::getPreFaceBeautyParam3rd(FaceBeautyParamSet3rd* set) {
+    if (!mHaveInfo || set == nullptr) return -1;
+    // The file choice and the other-application format are the first generation's.
+    configParam_t log{mLogTag, mLogLevel, 0};
+    BeautyParamsParse reader(&mInfo, &log);
+    return reader.getPreFaceBeautyParam3rd(set) == 0 ? 0 : -1;
+}
+
 extern "C" int getFbAlgoLibFlagV1(const char* path, int* flag) {
     return getFbAlgoLibFlag(const_cast<char*>(path), flag);
 }

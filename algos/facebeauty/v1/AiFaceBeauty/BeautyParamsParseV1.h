@@ -18,6 +18,9 @@ public:
     // 0 with the whole set replaced by the file's values; -1 with the set untouched.
     int getFacebeautyParam(fbv1::FaceBeautyParamSet_t* set);
     int getFacebeautyOriginModeParam(fbv1::FaceBeautyParamSet_t* set);
+    // The other-application levels of the camera type's node ("wechat.snapshot"): 0, or -1 with
+    // the set untouched.
+    int getPreFaceBeautyParam3rd(FaceBeautyParamSet3rd* set);
 
     // The camera node of the file choice ("front.snapshot", "commonMode.back.snapshot", ...).
     static void nodeName(const fileParseInfo_t& info, bool modeParams, char* out, size_t size);

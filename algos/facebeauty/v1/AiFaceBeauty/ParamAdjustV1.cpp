@@ -8,6 +8,7 @@
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
 #include "FbDefaultSetsV1.h"
+#include "facebeauty/v0/AiFaceBeauty/FbDefaultSets.h"
 #include "ParamStrategyV1.h"
 #include "faceinfo/v0/ffd/FaceTracked.h"
 
@@ -113,12 +114,21 @@ int ParamAdjustFactoryV1::getClassicAndOriginalModeParamFromFile(FaceBeautyParam
     return 0;
 }
 
-int ParamAdjustFactoryV1::getParamFromFile3rd(FaceBeautyParamV1* param, fileParseInfo_t*) {
-    if (param == nullptr) {
+int ParamAdjustFactoryV1::getParamFromFile3rd(FaceBeautyParamV1* param, fileParseInfo_t* info) {
+    if (param == nullptr || info == nullptr || param->mSet3rd == nullptr) {
         FB_PARAM_NULL();
         return -1;
     }
+    if (!param->set3rdToRead) return 0;
+    facebeauty::fillDefaultParamSet3rd(param->mSet3rd);
+    const int64_t start = android::getPresentTime();
+    configParam_t wechatLog{"snapshot_wechat_debug", 2, 0};
+    BeautyParamsParseV1* parser = faceinfo::track(new BeautyParamsParseV1(info, &wechatLog));
+    parser->getPreFaceBeautyParam3rd(param->mSet3rd);
+    faceinfo::untrackAndDelete(parser);
     param->set3rdToRead = false;
+    log(3, "[%s][%d]: json parse process time = %lld", __func__, __LINE__,
+        static_cast<long long>(android::getPresentTime() - start));
     return 0;
 }
 
