@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "DIZFileSystem.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyParamsNames.h"
@@ -31,6 +32,8 @@ constexpr const char* kCapModes[] = {"commonMode",  "videoMode",         "portra
 constexpr const char* kCameras[] = {"front", "back", "back_portrait", "wechat", "rear_self"};
 constexpr const char* kStreams[] = {"preview", "snapshot"};
 constexpr int kRearSelf = 4;
+constexpr int kBackPortrait = 2;
+constexpr int kBackPortraitMembers = 5;
 
 constexpr const char* kLevelKeys[fbv1::kFileLevels] = {
     "Deblemish",  "ProtectTilak", "Depouch",       "PupilContrast", "PupilBright",   "EyeWhiten",    "EyeSharpening",
@@ -43,22 +46,23 @@ constexpr const char* kLevelKeys[fbv1::kFileLevels] = {
 struct TopKey {
     const char* key;
     int32_t SetV1::*field;
+    int32_t fallback;  // when the key is missing
 };
 constexpr TopKey kTopKeys[] = {
-    {"facebeauty_version_id", &SetV1::versionId},
-    {"facebeauty_platform", &SetV1::platFormId},
-    {"support_mode_param_flag", &SetV1::supportModeParamFlag},
-    {"support_video_allfeature_flag", &SetV1::video_allfeature_flag},
-    {"contour_optimize_flag", &SetV1::contourOptiFlag},
-    {"use_aiDeblemishFlag_IN", &SetV1::useAiDeblemishFlagIN},
-    {"use_eyeRetouchFlag_IN", &SetV1::useEyeRetouchFlagIN},
-    {"use_beautyBodyLib_IN", &SetV1::useBeautyBodyLibIN},
-    {"gpu_cache_frame_num", &SetV1::gpuCacheFrameNum},
-    {"ai_make_up_version", &SetV1::aiMakeUpVersion},
-    {"face_info_version", &SetV1::faceInfoVersion},
-    {"aideblemish_sdk_version", &SetV1::aiDeblemishSDKVersion},
-    {"face_info_sd_parallel", &SetV1::faceInfoSdParallel},
-    {"support_back_camera_allfeature_flag", &SetV1::support_back_camera_allfeature_flag},
+    {"facebeauty_version_id", &SetV1::versionId, 0},
+    {"facebeauty_platform", &SetV1::platFormId, 0},
+    {"support_mode_param_flag", &SetV1::supportModeParamFlag, 0},
+    {"support_video_allfeature_flag", &SetV1::video_allfeature_flag, 0},
+    {"contour_optimize_flag", &SetV1::contourOptiFlag, 0},
+    {"use_aiDeblemishFlag_IN", &SetV1::useAiDeblemishFlagIN, 0},
+    {"use_eyeRetouchFlag_IN", &SetV1::useEyeRetouchFlagIN, 0},
+    {"use_beautyBodyLib_IN", &SetV1::useBeautyBodyLibIN, 0},
+    {"gpu_cache_frame_num", &SetV1::gpuCacheFrameNum, 2},
+    {"ai_make_up_version", &SetV1::aiMakeUpVersion, 0},
+    {"face_info_version", &SetV1::faceInfoVersion, 0},
+    {"aideblemish_sdk_version", &SetV1::aiDeblemishSDKVersion, 1},
+    {"face_info_sd_parallel", &SetV1::faceInfoSdParallel, 0},
+    {"support_back_camera_allfeature_flag", &SetV1::support_back_camera_allfeature_flag, 0},
 };
 
 struct FlagKey {
@@ -91,6 +95,12 @@ bool intAt(json_object* root, const char* path, int32_t* out) {
     return true;
 }
 
+bool indexesKnown(const fileParseInfo_t& info) {
+    auto within = [](int v, size_t n) { return v >= 0 && static_cast<size_t>(v) < n; };
+    return within(info.capmode_type, std::size(kCapModes)) && within(info.camera_type, std::size(kCameras)) &&
+           within(info.stream_type, std::size(kStreams));
+}
+
 }  // namespace
 
 BeautyParamsParseV1::BeautyParamsParseV1(fileParseInfo_t* fileParseInfo, configParam_t* config)
@@ -118,8 +128,27 @@ void BeautyParamsParseV1::nodeName(const fileParseInfo_t& info, bool modeParams,
         std::snprintf(out, size, "%s.%s", camera, stream);
 }
 
-void BeautyParamsParseV1::parse(json_object* root, SetV1* out) {
-    for (const TopKey& k : kTopKeys) intAt(root, k.key, &(out->*k.field));
+int BeautyParamsParseV1::parse(json_object* root, SetV1* out) {
+    for (const TopKey& k : kTopKeys)
+        if (!intAt(root, k.key, &(out->*k.field))) out->*k.field = k.fallback;
+    char path[512];
+    if (mInfo.camera_type == kBackPortrait) {
+        // Only the back-portrait rows: ISO threshold, soften, whiten and style, ten each.
+        std::snprintf(path, sizeof(path), "%s.%s", nameAt(kCameras, kBackPortrait), nameAt(kStreams, mInfo.stream_type));
+        const int members = JsonGetObjLength(root, path);
+        if (members > kBackPortraitMembers) {
+            PLOG(1, "paramTypeLength more than BP_FB_PARAM_DEFAULT_MAX_LENGTH: %d", kBackPortraitMembers);
+            return -2;
+        }
+        char key[600];
+        for (int column = 0; column < 4; ++column) {
+            std::snprintf(key, sizeof(key), "%s.%s", path, fbparse::kBackPortraitKeys[column]);
+            float v[10] = {};
+            BeautyParamsParse::str2nums(JsonGetStr(root, key), v, 10);
+            for (int r = 0; r < 10; ++r) (&out->bp_params[r].iso)[column] = static_cast<int32_t>(v[r]);
+        }
+        return 0;
+    }
     fileParseInfo_t info = mInfo;
     const bool modeParams = out->supportModeParamFlag != 0;
     char node[256];
@@ -134,7 +163,6 @@ void BeautyParamsParseV1::parse(json_object* root, SetV1* out) {
         info.capmode_type = 0;
         nodeName(info, modeParams, node, sizeof(node));
     }
-    char path[512];
     for (int i = 0; i < fbv1::kFileLevels; ++i) {
         std::snprintf(path, sizeof(path), "%s.default_params.%s", node, kLevelKeys[i]);
         float col[20] = {};
@@ -158,11 +186,18 @@ void BeautyParamsParseV1::parse(json_object* root, SetV1* out) {
         float v = 0;
         if (BeautyParamsParse::str2nums(JsonGetStr(root, path), &v, 1) != 0) (&out->otherFbParam.outdoorIsoThreshold)[key] = v;
     }
-    for (int key = 0; key < 15; ++key) {
-        std::snprintf(path, sizeof(path), "%s.iso.%s", node, fbparse::kIsoKeys[key]);
-        float v[10] = {};
-        if (BeautyParamsParse::str2nums(JsonGetStr(root, path), v, 10) == 0) continue;
-        for (int r = 0; r < 10; ++r) (&out->isoAdjustRatio[r].iso)[key] = v[r];
+    // Every ISO number 1.0 unless given; a group of 17 members or more is not read (all 0).
+    std::snprintf(path, sizeof(path), "%s.iso", node);
+    if (JsonGetObjLength(root, path) >= fbparse::kIsoGroupLimit) {
+        PLOG(1, "isoParamLength more than FB_PARAM_ADJUST_MAX_LENGTH: %d", fbparse::kIsoGroupLimit - 1);
+    } else {
+        for (int key = 0; key < 15; ++key) {
+            std::snprintf(path, sizeof(path), "%s.iso.%s", node, fbparse::kIsoKeys[key]);
+            float v[10];
+            for (float& x : v) x = 1.0f;
+            BeautyParamsParse::str2nums(JsonGetStr(root, path), v, 10);
+            for (int r = 0; r < 10; ++r) (&out->isoAdjustRatio[r].iso)[key] = v[r];
+        }
     }
     for (const FlagKey& k : kFlagKeys) {
         FlagData_t& flag = out->*k.field;
@@ -173,9 +208,15 @@ void BeautyParamsParseV1::parse(json_object* root, SetV1* out) {
     }
     PLOG(3, "node %s: versionId %d, platFormId %d, featureFlag {%d, %d}", node, out->versionId, out->platFormId,
          out->featureFlag.enable, out->featureFlag.value);
+    return 0;
 }
 
 int BeautyParamsParseV1::read(const char* fallback, const char* pathFailure, SetV1* set) {
+    if (mHaveInfo && !indexesKnown(mInfo)) {
+        PLOG(1, "capmode_type %d, camera_type %d or stream_type %d outside the name tables", mInfo.capmode_type,
+             mInfo.camera_type, mInfo.stream_type);
+        return -2;
+    }
     char file[256] = {};
     int ret = mHaveInfo ? chooseFbParamFile(mInfo, fallback, file, sizeof(file), mLogTag, mLogLevel) : -3;
     if (ret != 0) {
@@ -191,8 +232,15 @@ int BeautyParamsParseV1::read(const char* fallback, const char* pathFailure, Set
     }
     SetV1 parsed;
     std::memset(&parsed, 0, sizeof(parsed));
-    parse(root, &parsed);
+    // The level and mapping column the files do not give keep the caller's values.
+    parsed.originFbParam.eyeRetouch = set->originFbParam.eyeRetouch;
+    for (int r = 0; r < 4; ++r) parsed.inputMappingCurve[r][fbv1::kFileLevels] = set->inputMappingCurve[r][fbv1::kFileLevels];
+    ret = parse(root, &parsed);
     json_object_put(root);
+    if (ret != 0) {
+        PLOG(1, "parse_fb_params failed!!! ret = %d", ret);
+        return -1;
+    }
     *set = parsed;
     return 0;
 }

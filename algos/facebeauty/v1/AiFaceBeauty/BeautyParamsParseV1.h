@@ -15,7 +15,9 @@ public:
     BeautyParamsParseV1(const BeautyParamsParseV1&) = delete;
     BeautyParamsParseV1& operator=(const BeautyParamsParseV1&) = delete;
 
-    // 0 with the whole set replaced by the file's values; -1 with the set untouched.
+    // 0 with the whole set replaced by the file's values (but the eye-retouch level and its mapping
+    // column); -1 with the set untouched; -2 (set untouched) for a capture mode, camera or stream
+    // outside the name tables.
     int getFacebeautyParam(fbv1::FaceBeautyParamSet_t* set);
     int getFacebeautyOriginModeParam(fbv1::FaceBeautyParamSet_t* set);
     // The other-application levels of the camera type's node ("wechat.snapshot"): 0, or -1 with
@@ -27,7 +29,8 @@ public:
 
 private:
     int read(const char* fallback, const char* pathFailure, fbv1::FaceBeautyParamSet_t* set);
-    void parse(json_object* root, fbv1::FaceBeautyParamSet_t* out);
+    // 0, or -2 for a back-portrait node of more than five members.
+    int parse(json_object* root, fbv1::FaceBeautyParamSet_t* out);
 
     fileParseInfo_t mInfo;
     bool mHaveInfo = false;
