@@ -21,4 +21,4 @@ DIZ_EXPORT void fbdumpHardwareBufferV1(fbv1::FbImageData* image, fbv1::FbCommand
 int DumpMask(const char* buffer, int stride, int scanline, char* path);
 // Host format to the library's code and ten-bit flag (17 -> 3, 35 -> 2, 54 -> 11, 0x7FA30C0A -> 10);
 // other formats leave both.
-void imageFormatTransferDIZToVERID(int32_t format, int32_t* code, bool* tenBit);
+extern "C" DIZ_EXPORT void imageFormatTransferDIZToVERID(int32_t format, int32_t* code, bool* tenBit);
