@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <json.h>
 
+#include <vector>
+
+#include "facebeauty/v1/Utils/FbDrawV1.h"
 #include "facebeauty/v1/Utils/FbUtilsV1.h"
 
 namespace {
@@ -58,6 +61,30 @@ TEST(FbV1Utils, TraceOpenerAndImageType) {
         imageFormatTransferVERIDToImageType(&image, &type);
         EXPECT_EQ(type, r.type) << r.format;
     }
+}
+
+TEST(FbV1Utils, Overlays) {
+    std::vector<uint8_t> luma(32 * 16, 7), chroma(32 * 8, 7);
+    FbDrawImage view{32, 16, 32, 16, {}, luma.data(), chroma.data()};
+    const int32_t colour[3] = {200, 1, 2};
+    drawRectV1(&view, DebugRect{4, 4, 16, 12}, 2, colour);
+    EXPECT_EQ(luma[4 * 32 + 4], 200);   // corner block
+    EXPECT_EQ(luma[8 * 32 + 8], 7);     // inside the outline
+    EXPECT_EQ(chroma[2 * 32 + 4], 1);
+    EXPECT_EQ(chroma[2 * 32 + 5], 2);
+    const std::vector<uint8_t> before = luma;
+    drawRectV1(&view, DebugRect{4, 4, 40, 12}, 2, colour);  // right beyond the stride
+    drawRectV1(&view, DebugRect{4, 4, 16, 12}, 2, nullptr);
+    EXPECT_EQ(luma, before);
+
+    std::vector<uint8_t> plane(24 * 16, 9);
+    printString_Fb_V1("AB", 0, 255, plane.data(), 0, 0, 24, 16);
+    std::vector<uint8_t> mirrored(24 * 16, 9);
+    printStringMirror_Fb_V1("AB", 0, 255, mirrored.data(), 8, 0, 24, 16);
+    // Drawn to the left with mirrored glyphs: the text mirrored in its 16-pixel span.
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) EXPECT_EQ(mirrored[y * 24 + (15 - x)], plane[y * 24 + x]) << x << "," << y;
+    EXPECT_EQ(plane[20], 9);  // the third cell is not painted
 }
 
 }  // namespace
