@@ -13,7 +13,7 @@ TEST(FbV1Exports, EveryListedNameResolves) {
           "trace_end_V1", "trace_async_begin_V1", "trace_async_end_V1", "trace_counter_V1", "vimo_trace_init_V1",
           "vimo_trace_uninit_V1", "vimo_trace_begin_V1", "vimo_trace_end_V1", "JsonGetObjV1", "JsonGetStrV1",
           "JsonGetObjLengthV1", "imageFormatTransferDIZToVERID", "imageFormatTransferVERIDToImageType",
-          "getCountryRegionV1", "detectPureSceneV1", "parseFilename", "replaceOfflineDataV1", "getFbAlgoLibFlagV1", "drawRectV1",
+          "getCountryRegionV1", "detectPureSceneV1", "parseFilename", "replaceOfflineDataV1", "getFbAlgoLibFlagV1", "getFbVersionIDV1", "getFbPlatformV1", "getWechatPlatformV1", "drawRectV1",
           "drawPointV1", "drawPoint_YUV_V1", "show_char_V1", "printString_Fb_V1", "printStringMirror_Fb_V1"})
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
     dlclose(lib);

@@ -150,6 +150,18 @@ TEST_F(FbV1Params, LibraryFlag) {
     root_.writeCamera("fb_default", file(12, node("front", 30, 0)));
     EXPECT_EQ(getFbAlgoLibFlagV1("/odm/etc/camera/fb_default", &flag), 0);
     EXPECT_EQ(flag, 3);
+    // The other single-key readers: version, platform, and the other-application platform.
+    int version = -1, platform = -1, wechat = -1;
+    EXPECT_EQ(getFbVersionIDV1("/odm/etc/camera/fb_default", &version), 0);
+    EXPECT_EQ(getFbPlatformV1("/odm/etc/camera/fb_default", &platform), 0);
+    EXPECT_EQ(getWechatPlatformV1("/odm/etc/camera/fb_default", &wechat), -1);
+    EXPECT_EQ(version, 12);
+    EXPECT_EQ(platform, 1);
+    EXPECT_EQ(wechat, -1);
+    root_.writeCamera("fb_default", file(12, "\"wechat\": {\"wechat_platform\": 4}"));
+    EXPECT_EQ(getWechatPlatformV1("/odm/etc/camera/fb_default", &wechat), 0);
+    EXPECT_EQ(wechat, 4);
+    EXPECT_EQ(getFbVersionIDV1("/odm/etc/camera/missing", &version), -1);
 }
 
 }  // namespace

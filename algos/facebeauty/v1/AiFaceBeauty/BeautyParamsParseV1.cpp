@@ -264,3 +264,11 @@ int BeautyParamsParseV1::getPreFaceBeautyParam3rd(FaceBeautyParamSet3rd* set) {
 extern "C" int getFbAlgoLibFlagV1(const char* path, int* flag) {
     return getFbAlgoLibFlag(const_cast<char*>(path), flag);
 }
+
+extern "C" int getFbVersionIDV1(const char* path, int* out) { return getFbVersionID(const_cast<char*>(path), out); }
+
+extern "C" int getFbPlatformV1(const char* path, int* out) { return getFbPlatform(const_cast<char*>(path), out); }
+
+extern "C" int getWechatPlatformV1(const char* path, int* out) {
+    return getWechatPlatform(const_cast<char*>(path), out);
+}

@@ -41,4 +41,9 @@ private:
 extern "C" {
 // "facebeauty_algo_lib_flag" of the JSON file at path into *flag: 0, or -1 with *flag unchanged.
 DIZ_EXPORT int getFbAlgoLibFlagV1(const char* path, int* flag);
+// "facebeauty_version_id", "facebeauty_platform" and "wechat"."wechat_platform" of the file at
+// path into *out: 0, or -1 with *out unchanged.
+DIZ_EXPORT int getFbVersionIDV1(const char* path, int* out);
+DIZ_EXPORT int getFbPlatformV1(const char* path, int* out);
+DIZ_EXPORT int getWechatPlatformV1(const char* path, int* out);
 }
