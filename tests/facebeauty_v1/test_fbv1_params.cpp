@@ -241,3 +241,34 @@ TEST_F(FbV1Params, BackPortraitRowsAndRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FbV1ParamsPrint, GroupsAtDebugLevelOnly) {
+    fbv1::FaceBeautyParamSet_t set{};
+    set.isoAdjustRatio[9].lipsPinkRatio = 0.25f;
+    set.bp_params[9].iso = 7;
+    FaceBeautyParamSet3rd third{};
+    third.wechatPlatformId = 5;
+    struct Row {
+        int camera, level;
+        int isoLines, bpLines;
+    };
+    for (const Row& r : {Row{0, 3, 1, 0}, Row{2, 3, 0, 1}, Row{0, 2, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << r.camera << " " << r.level);
+        fileParseInfo_t info{};
+        info.camera_type = r.camera;
+        configParam_t config{"facebeauty_debug", r.level, 0};
+        LogCapture log;
+        BeautyParamsParseV1 parser(&info, &config);
+        parser.printBeautyParam(&set);
+        parser.printBeautyParam3rd(&third);
+        const auto lines = log.take();
+        EXPECT_EQ(fbtest::countLogged(lines, "isoAdjustRatio[9]: 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.25"),
+                  r.isoLines);
+        EXPECT_EQ(fbtest::countLogged(lines, "bp_params[9], iso: 7, skinSoften:0, skinWhiten: 0"), r.bpLines);
+        EXPECT_EQ(fbtest::countLogged(lines, "wechatPlatformId:5"), r.level >= 3 ? 1 : 0);
+    }
+}
+
+}  // namespace

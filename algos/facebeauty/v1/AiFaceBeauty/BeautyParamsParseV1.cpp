@@ -261,6 +261,78 @@ int BeautyParamsParseV1::getPreFaceBeautyParam3rd(FaceBeautyParamSet3rd* set) {
     return reader.getPreFaceBeautyParam3rd(set) == 0 ? 0 : -1;
 }
 
+void BeautyParamsParseV1::printRow(const char* title, const float* values, int count) const {
+    char line[1024];
+    int used = std::snprintf(line, sizeof(line), "%s:", title);
+    for (int k = 0; k < count && used > 0 && static_cast<size_t>(used) < sizeof(line); ++k)
+        used += std::snprintf(line + used, sizeof(line) - static_cast<size_t>(used), " %.2f", static_cast<double>(values[k]));
+    PLOG(3, "%s", line);
+}
+
+void BeautyParamsParseV1::printBeautyParam(const SetV1* set) const {
+    if (set == nullptr || mLogLevel < 3) return;
+    if (mInfo.camera_type == kBackPortrait) {
+        for (int r = 0; r < 10; ++r)
+            PLOG(3, "bp_params[%d], iso: %d, skinSoften:%d, skinWhiten: %d\n", r, set->bp_params[r].iso,
+                 set->bp_params[r].skinSoften, set->bp_params[r].skinWhiten);
+        return;
+    }
+    char title[64];
+    printRow("originFbParam", set->originFbParam.levels(), fbv1::kLevels);
+    printRow("inputFbParamScale", set->inputFbParamScale, fbv1::kFileLevels);
+    for (int r = 0; r < 4; ++r) {
+        std::snprintf(title, sizeof(title), "raceAdjustRatio[%d]", r);
+        printRow(title, set->raceAdjustRatio[r], fbv1::kFileLevels);
+    }
+    for (int r = 0; r < 7; ++r) {
+        std::snprintf(title, sizeof(title), "ageGenderRegionAdjustRatio[%d]", r);
+        printRow(title, set->ageGenderRegionAdjustRatio[r], fbv1::kFileLevels);
+        for (int c = 0; c < 2; ++c) {
+            std::snprintf(title, sizeof(title), "attrAdjustCurve[%d][%d]", r, c);
+            printRow(title, &set->attrAdjustCurve[r][c].minParamRatio, 6);
+        }
+    }
+    printRow("otherFbParam", &set->otherFbParam.outdoorIsoThreshold, 5);
+    for (int r = 0; r < 3; ++r) {
+        std::snprintf(title, sizeof(title), "countryRegionRatio[%d]", r);
+        printRow(title, set->countryRegionRatio[r], fbv1::kFileLevels);
+    }
+    for (int r = 0; r < 4; ++r) {
+        std::snprintf(title, sizeof(title), "inputMappingCurve[%d]", r);
+        printRow(title, set->inputMappingCurve[r], fbv1::kLevels);
+    }
+    for (int r = 0; r < 10; ++r) {
+        std::snprintf(title, sizeof(title), "isoAdjustRatio[%d]", r);
+        printRow(title, &set->isoAdjustRatio[r].iso, 15);
+    }
+    PLOG(3, "versionId:%d, platFormId:%d, video_allfeature_flag:%d, featureFlag:{%d, %d}, softenType_flag:{%d, %d}, "
+         "whitenType_flag:{%d, %d}, aiDeblemishFunction_flag:{%d, %d}, eyeRetouchFunction_flag:{%d, %d}",
+         set->versionId, set->platFormId, set->video_allfeature_flag, set->featureFlag.enable, set->featureFlag.value,
+         set->softenType_flag.enable, set->softenType_flag.value, set->whitenType_flag.enable,
+         set->whitenType_flag.value, set->aiDeblemishFunction_flag.enable, set->aiDeblemishFunction_flag.value,
+         set->eyeRetouchFunction_flag.enable, set->eyeRetouchFunction_flag.value);
+}
+
+void BeautyParamsParseV1::printBeautyParam3rd(const FaceBeautyParamSet3rd* set) const {
+    if (set == nullptr || mLogLevel < 3) return;
+    char title[64];
+    printRow("originFbParam", set->originFbParam, kFb3rdFeatures);
+    printRow("inputFbParamScale", set->inputFbParamScale, kFb3rdFeatures);
+    for (int r = 0; r < 2; ++r) {
+        std::snprintf(title, sizeof(title), "GenderAdjustRatio[%d]", r);
+        printRow(title, set->GenderAdjustRatio[r], kFb3rdFeatures);
+    }
+    for (int r = 0; r < 3; ++r) {
+        std::snprintf(title, sizeof(title), "countryRegionRatio[%d]", r);
+        printRow(title, set->countryRegionRatio[r], kFb3rdFeatures);
+    }
+    for (int r = 0; r < 4; ++r) {
+        std::snprintf(title, sizeof(title), "inputMappingCurve[%d]", r);
+        printRow(title, set->inputMappingCurve[r], kFb3rdFeatures);
+    }
+    PLOG(3, "wechatPlatformId:%d\n", set->wechatPlatformId);
+}
+
 extern "C" int getFbAlgoLibFlagV1(const char* path, int* flag) {
     return getFbAlgoLibFlag(const_cast<char*>(path), flag);
 }

@@ -24,10 +24,15 @@ public:
     // the set untouched.
     int getPreFaceBeautyParam3rd(FaceBeautyParamSet3rd* set);
 
+    // Every group of a set at debug level (the back-portrait rows only for that camera).
+    void printBeautyParam(const fbv1::FaceBeautyParamSet_t* set) const;
+    void printBeautyParam3rd(const FaceBeautyParamSet3rd* set) const;
+
     // The camera node of the file choice ("front.snapshot", "commonMode.back.snapshot", ...).
     static void nodeName(const fileParseInfo_t& info, bool modeParams, char* out, size_t size);
 
 private:
+    void printRow(const char* title, const float* values, int count) const;
     int read(const char* fallback, const char* pathFailure, fbv1::FaceBeautyParamSet_t* set);
     // 0, or -2 for a back-portrait node of more than five members.
     int parse(json_object* root, fbv1::FaceBeautyParamSet_t* out);

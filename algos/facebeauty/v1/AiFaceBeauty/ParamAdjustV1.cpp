@@ -104,9 +104,11 @@ int ParamAdjustFactoryV1::getClassicAndOriginalModeParamFromFile(FaceBeautyParam
     const int64_t start = android::getPresentTime();
     BeautyParamsParseV1* parser = faceinfo::track(new BeautyParamsParseV1(info, &mLog));
     parser->getFacebeautyParam(param->mClassicSet);
+    parser->printBeautyParam(param->mClassicSet);
     faceinfo::untrackAndDelete(parser);
     parser = faceinfo::track(new BeautyParamsParseV1(info, &mLog));
     parser->getFacebeautyOriginModeParam(param->mOriginalSet);
+    parser->printBeautyParam(param->mOriginalSet);
     faceinfo::untrackAndDelete(parser);
     param->setsToRead = false;
     log(3, "[%s][%d]: json parse process time = %lld", __func__, __LINE__,
@@ -125,6 +127,7 @@ int ParamAdjustFactoryV1::getParamFromFile3rd(FaceBeautyParamV1* param, filePars
     configParam_t wechatLog{"snapshot_wechat_debug", 2, 0};
     BeautyParamsParseV1* parser = faceinfo::track(new BeautyParamsParseV1(info, &wechatLog));
     parser->getPreFaceBeautyParam3rd(param->mSet3rd);
+    parser->printBeautyParam3rd(param->mSet3rd);
     faceinfo::untrackAndDelete(parser);
     param->set3rdToRead = false;
     log(3, "[%s][%d]: json parse process time = %lld", __func__, __LINE__,
