@@ -16,7 +16,7 @@ TEST(FbV1Exports, EveryListedNameResolves) {
           "getCountryRegionV1", "detectPureSceneV1", "parseFilename", "replaceOfflineDataV1", "getFbAlgoLibFlagV1", "getFbVersionIDV1", "getFbPlatformV1", "getWechatPlatformV1", "drawRectV1",
           "drawPointV1", "drawPoint_YUV_V1", "show_char_V1", "printString_Fb_V1", "printStringMirror_Fb_V1"})
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
-    dlclose(lib);
+    // Kept loaded: what the library holds for the process stays reachable.
 }
 
 }  // namespace
