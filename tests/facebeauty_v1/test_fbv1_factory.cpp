@@ -229,6 +229,20 @@ TEST_F(FactoryBench, OtherApplicationSetReadOnceOverItsDefault) {
     EXPECT_EQ(factory->getParamFromFile3rd(nullptr, &info), -1);
 }
 
+TEST_F(FactoryBench, ClassicSetAloneReadOnce) {
+    fileParseInfo_t info{};
+    std::snprintf(info.fb_param_xml_path, sizeof info.fb_param_xml_path, "/no/such/folder/");
+    param.mClassicSet->versionId = 0;
+    param.mOriginalSet->versionId = 77;
+    factory->getParamFromFile(&param, &info);
+    EXPECT_EQ(param.mClassicSet->versionId, 12);   // the built-in set: no file
+    EXPECT_EQ(param.mOriginalSet->versionId, 77);  // not touched
+    EXPECT_FALSE(param.setsToRead);
+    EXPECT_EQ(factory->getClassicAndOriginalModeParamFromFile(&param, &info), 0);  // read before
+    EXPECT_EQ(param.mOriginalSet->versionId, 77);
+    EXPECT_EQ(factory->getClassicAndOriginalModeParamFromFile(&param, nullptr), -4);
+}
+
 TEST(FbV1DefaultSet, AgeGenderRowsAsTranscribed) {
     // Row by human type: the levels that are not 1.0, by name.
     const char* const names[] = {"deblemish", "protectTilak", "depouch", "pupilContrast", "pupilBright", "eyeWhiten",

@@ -98,22 +98,36 @@ int ParamAdjustFactoryV1::getClassicAndOriginalModeParamFromFile(FaceBeautyParam
         FB_PARAM_NULL();
         return -4;
     }
-    if (!param->setsToRead) return 0;
+    readSets(param, info, true);
+    return 0;
+}
+
+void ParamAdjustFactoryV1::getParamFromFile(FaceBeautyParamV1* param, fileParseInfo_t* info) {
+    if (param == nullptr || info == nullptr || param->mClassicSet == nullptr) {
+        FB_PARAM_NULL();
+        return;
+    }
+    readSets(param, info, false);
+}
+
+void ParamAdjustFactoryV1::readSets(FaceBeautyParamV1* param, fileParseInfo_t* info, bool original) {
+    if (!param->setsToRead) return;
     fillDefaultParamSetV1(param->mClassicSet);
-    fillDefaultParamSetV1(param->mOriginalSet);
+    if (original) fillDefaultParamSetV1(param->mOriginalSet);
     const int64_t start = android::getPresentTime();
     BeautyParamsParseV1* parser = faceinfo::track(new BeautyParamsParseV1(info, &mLog));
     parser->getFacebeautyParam(param->mClassicSet);
     parser->printBeautyParam(param->mClassicSet);
     faceinfo::untrackAndDelete(parser);
-    parser = faceinfo::track(new BeautyParamsParseV1(info, &mLog));
-    parser->getFacebeautyOriginModeParam(param->mOriginalSet);
-    parser->printBeautyParam(param->mOriginalSet);
-    faceinfo::untrackAndDelete(parser);
+    if (original) {
+        parser = faceinfo::track(new BeautyParamsParseV1(info, &mLog));
+        parser->getFacebeautyOriginModeParam(param->mOriginalSet);
+        parser->printBeautyParam(param->mOriginalSet);
+        faceinfo::untrackAndDelete(parser);
+    }
     param->setsToRead = false;
     log(3, "[%s][%d]: json parse process time = %lld", __func__, __LINE__,
         static_cast<long long>(android::getPresentTime() - start));
-    return 0;
 }
 
 int ParamAdjustFactoryV1::getParamFromFile3rd(FaceBeautyParamV1* param, fileParseInfo_t* info) {

@@ -61,6 +61,8 @@ public:
     // Reads the classic and the original-mode set once per container over the built-in set: 0
     // (a failed read keeps the built-in set), -4 without a container, its sets or a file choice.
     int getClassicAndOriginalModeParamFromFile(FaceBeautyParamV1* param, fileParseInfo_t* info);
+    // The classic set alone, once per container over the built-in set.
+    void getParamFromFile(FaceBeautyParamV1* param, fileParseInfo_t* info);
     int getParamFromFile3rd(FaceBeautyParamV1* param, fileParseInfo_t* info);
     // Every face's working record from the chosen set, the app's levels, the debug command and the
     // face's analysis; output records zeroed (rear portrait at level 0: soften and whiten set).
@@ -74,6 +76,8 @@ public:
 
 private:
     void log(int level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
+    // The classic (and the original-mode) set over the built-in set, unless read before.
+    void readSets(FaceBeautyParamV1* param, fileParseInfo_t* info, bool original);
     void buildRecord(FaceBeautyParamV1* param, AppFaceBeautyParam_t* app, FaceInfoAnalyseV1* face, int i,
                      FaceBeautyConfigParam_t* config, const FaceBeautyParamSet_t& set, bool withFace);
 
