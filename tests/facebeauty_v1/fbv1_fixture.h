@@ -83,9 +83,12 @@ inline Run runCapture(fbtest::DriverRequest& req) {
     return r;
 }
 
+// Two adult faces and the app's soften level 60.
 inline void twoFaces(fbtest::DriverRequest& req, int level = 50) {
     req.addFace(10, 10, 40, 40);
     req.addFace(52, 16, 84, 50);
+    for (int i = 0; i < 2; ++i) req.request.block().snapFaceAttrData.age[i] = 30;
+    req.set("custom_beauty_param", "60,0,0,0,0,0,0,0");
     req.capture(level, "imx", -1);
 }
 

@@ -62,7 +62,7 @@ TEST_F(V1Entries, OneParameterReadPerHandleAndARebuildOnAnotherCamera) {
     fbtest::DriverRequest rear(false, 0);
     twoFaces(rear);
     ASSERT_EQ(android::faceBeautyProcessV1(rear.get()), 0);
-    EXPECT_EQ(logged("destroy BeautyParamsParseV1"), 1);
+    EXPECT_EQ(logged("destroy BeautyParamsParseV1"), 2);  // the classic and the original-mode file
     EXPECT_EQ(fbv1::beautyHandle()->mode, 3);
     EXPECT_TRUE(android::hasRegisteredV1());
     ASSERT_EQ(android::faceBeautyUnregisterV1(front.get()), 0);

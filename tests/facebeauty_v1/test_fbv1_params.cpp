@@ -150,6 +150,125 @@ TEST_F(FbV1Params, LibraryFlag) {
     root_.writeCamera("fb_default", file(12, node("front", 30, 0)));
     EXPECT_EQ(getFbAlgoLibFlagV1("/odm/etc/camera/fb_default", &flag), 0);
     EXPECT_EQ(flag, 3);
+    // The other single-key readers: version, platform, and the other-application platform.
+    int version = -1, platform = -1, wechat = -1;
+    EXPECT_EQ(getFbVersionIDV1("/odm/etc/camera/fb_default", &version), 0);
+    EXPECT_EQ(getFbPlatformV1("/odm/etc/camera/fb_default", &platform), 0);
+    EXPECT_EQ(getWechatPlatformV1("/odm/etc/camera/fb_default", &wechat), -1);
+    EXPECT_EQ(version, 12);
+    EXPECT_EQ(platform, 1);
+    EXPECT_EQ(wechat, -1);
+    root_.writeCamera("fb_default", file(12, "\"wechat\": {\"wechat_platform\": 4}"));
+    EXPECT_EQ(getWechatPlatformV1("/odm/etc/camera/fb_default", &wechat), 0);
+    EXPECT_EQ(wechat, 4);
+    EXPECT_EQ(getFbVersionIDV1("/odm/etc/camera/missing", &version), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FbV1Params, GroupsOfTheCaptureNode) {
+    const std::string adjust =
+        "\"adjust_params\": {\"softenMin\": \"0.1,0.2,0.3,0.4,0.5,0.6,0.7\", \"skinLumaT4\": \"71,72\"}, "
+        "\"other_params\": {\"genderIsoThreshold\": \"2500\", \"outdoorIsoThreshold\": 310}, ";
+    struct Row {
+        const char* name;
+        std::string iso;
+        float row0Depouch, row5Depouch, row9Iso;
+    };
+    std::string seventeen = "\"iso\": {";
+    for (int k = 0; k < 17; ++k) seventeen += (k ? ", " : "") + std::string("\"k") + std::to_string(k) + "\": \"2\"";
+    seventeen += "}";
+    const Row rows[] = {
+        {"missing keys give 1.0", "\"iso\": {\"IsoRange\": \"8000,6000\"}", 1, 1, 1},
+        {"four numbers and six 1.0", "\"iso\": {\"Depouch\": \"0.5,0.6,0.7,0.8\", \"IsoRange\": \"9,8,7,6,5,4,3,2,1,0\"}",
+         0.5f, 1, 0},
+        {"seventeen members: all 0", seventeen, 0, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        root_.writeCamera("fb_default", file(12, "\"front\": {\"snapshot\": {" + adjust + r.iso + "}}"));
+        set_.originFbParam.eyeRetouch = 3;
+        set_.inputMappingCurve[2][37] = 4;
+        ASSERT_EQ(read(choice("imx", 0), &set_), 0);
+        EXPECT_FLOAT_EQ(set_.isoAdjustRatio[0].depouchRatio, r.row0Depouch);
+        EXPECT_FLOAT_EQ(set_.isoAdjustRatio[5].depouchRatio, r.row5Depouch);
+        EXPECT_FLOAT_EQ(set_.isoAdjustRatio[9].iso, r.row9Iso);
+        EXPECT_FLOAT_EQ(set_.attrAdjustCurve[6][0].minParamRatio, 0.7f);
+        EXPECT_FLOAT_EQ(set_.attrAdjustCurve[1][1].paramT4, 72);
+        EXPECT_FLOAT_EQ(set_.attrAdjustCurve[2][1].paramT4, 0);
+        EXPECT_FLOAT_EQ(set_.otherFbParam.genderIsoThreshold, 2500);
+        EXPECT_FLOAT_EQ(set_.otherFbParam.outdoorIsoThreshold, 310);
+        EXPECT_EQ(set_.gpuCacheFrameNum, 2);  // missing key: its default
+        EXPECT_EQ(set_.originFbParam.eyeRetouch, 3);
+        EXPECT_EQ(set_.inputMappingCurve[2][37], 4);
+    }
+}
+
+TEST_F(FbV1Params, BackPortraitRowsAndRefusals) {
+    const std::string five =
+        "\"back_portrait\": {\"snapshot\": {\"ISO\": \"8000,2.9\", \"SkinSoften\": \"-2.9,30\", \"SkinWhiten\": \"4\", "
+        "\"SkinStyle\": \"50\", \"Extra\": \"1\"}}, \"front\": {\"snapshot\": {\"default_params\": "
+        "{\"SkinSoften\": \"30\"}}}";
+    root_.writeCamera("fb_default", file(12, five));
+    ASSERT_EQ(read(choice("imx", 2), &set_), 0);
+    EXPECT_EQ(set_.bp_params[0].iso, 8000);
+    EXPECT_EQ(set_.bp_params[1].iso, 2);
+    EXPECT_EQ(set_.bp_params[0].skinSoften, -2);
+    EXPECT_EQ(set_.bp_params[1].skinSoften, 30);
+    EXPECT_EQ(set_.bp_params[0].skinStyle, 50);
+    EXPECT_EQ(set_.originFbParam.skinSoften, 0);  // no other group on the back-portrait camera
+    EXPECT_EQ(set_.versionId, 12);
+
+    std::string six = five;
+    six.replace(six.find("\"Extra\""), 7, "\"Extra\": \"1\", \"More\"");
+    root_.writeCamera("fb_default", file(12, six));
+    const FaceBeautyParamSet_t before = set_;
+    EXPECT_EQ(read(choice("imx", 2), &set_), -1);
+    EXPECT_EQ(std::memcmp(&before, &set_, sizeof before), 0);
+
+    struct Index {
+        int camera, stream, capMode;
+    };
+    for (const Index& i : {Index{5, 1, 0}, Index{0, 2, 0}, Index{0, 1, 7}, Index{-1, 1, 0}}) {
+        SCOPED_TRACE(testing::Message() << i.camera << " " << i.stream << " " << i.capMode);
+        fileParseInfo_t info = choice("imx", i.camera, i.capMode);
+        info.stream_type = i.stream;
+        EXPECT_EQ(read(info, &set_), -2);
+        EXPECT_EQ(std::memcmp(&before, &set_, sizeof before), 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FbV1ParamsPrint, GroupsAtDebugLevelOnly) {
+    fbv1::FaceBeautyParamSet_t set{};
+    set.isoAdjustRatio[9].lipsPinkRatio = 0.25f;
+    set.bp_params[9].iso = 7;
+    FaceBeautyParamSet3rd third{};
+    third.wechatPlatformId = 5;
+    struct Row {
+        int camera, level;
+        int isoLines, bpLines;
+    };
+    for (const Row& r : {Row{0, 3, 1, 0}, Row{2, 3, 0, 1}, Row{0, 2, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << r.camera << " " << r.level);
+        fileParseInfo_t info{};
+        info.camera_type = r.camera;
+        configParam_t config{"facebeauty_debug", r.level, 0};
+        LogCapture log;
+        BeautyParamsParseV1 parser(&info, &config);
+        parser.printBeautyParam(&set);
+        parser.printBeautyParam3rd(&third);
+        const auto lines = log.take();
+        EXPECT_EQ(fbtest::countLogged(lines, "isoAdjustRatio[9]: 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.25"),
+                  r.isoLines);
+        EXPECT_EQ(fbtest::countLogged(lines, "bp_params[9], iso: 7, skinSoften:0, skinWhiten: 0"), r.bpLines);
+        EXPECT_EQ(fbtest::countLogged(lines, "wechatPlatformId:5"), r.level >= 3 ? 1 : 0);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <vector>
 #include <cutils/properties.h>
 
 
@@ -150,6 +151,27 @@ TEST_F(V1Paths, ImageDumps) {
     EXPECT_EQ(size("sim_64x48_64x48_270_hw-snap-in.yuv"), -1);
     fbdumpV1(nullptr, &command, "DIZ", pattern);
     EXPECT_EQ(logged("inImageData or fbCommand is null, not dump"), 1);
+
+    // The stage form: named with the dump time and both geometries, padded planes written whole.
+    std::vector<uint8_t> padded(72 * 50 * 3 / 2, 3);
+    tz_image_data_t stage{padded.data(), padded.data() + 72 * 50, 1, 64, 48, 72, 50, 0};
+    command.dump_time = 1234;
+    const char* stagePattern = "/data/fbdump/%lld_%dx%d_%dx%d_270_%s-all_in.yuv";
+    command.fbdump = 0;
+    fbdumpV2(stage, &command, "st", stagePattern);
+    EXPECT_EQ(size("1234_64x48_72x50_270_st-all_in.yuv"), -1);
+    command.fbdump = 1;
+    fbdumpV2(stage, &command, "st", stagePattern);
+    EXPECT_EQ(size("1234_64x48_72x50_270_st-all_in.yuv"), 72 * 50 * 3 / 2);
+    stage.pBufferUV = nullptr;
+    fbdumpV2(stage, &command, "nouv", stagePattern);
+    EXPECT_EQ(size("1234_64x48_72x50_270_nouv-all_in.yuv"), -1);
+    // A mask into a longer file overwrites only its beginning.
+    std::string maskPath = "/data/fbdump/mask.bin";
+    root_.write(root_.root() + maskPath, std::string(100, 'x'));
+    const std::string mask(40, 'm');
+    EXPECT_EQ(DumpMask(mask.data(), 8, 5, &maskPath[0]), 40);
+    EXPECT_EQ(size("mask.bin"), 100);
 }
 
 TEST_F(V1Paths, OfflineNames) {

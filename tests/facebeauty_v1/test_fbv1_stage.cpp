@@ -195,7 +195,10 @@ TEST_F(V1Stage, ShaderFolderWithThreeBinaries) {
 
 TEST_F(V1Stage, FacesLevelsAndMakeUp) {
     init();
-    analyses_[0].gender = 50;
+    FfdFace face = faces_[0];
+    FaceAttrResult attr{};
+    attr.gender = 50;
+    analyses_[0].process(&face, reinterpret_cast<int*>(&attr), 96, 64, kRegion0, kStreamCapture, kFaceLandmarkSlots);
     record_.aiMakeUpStyle = 12;
     mark();
     stage_->process(&record_);

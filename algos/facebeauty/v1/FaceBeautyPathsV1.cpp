@@ -202,9 +202,10 @@ int prepareRest(PrepPath path, android::AlgoProcessData* r, faceBeauty_processPa
         a.setFaceNum(faceNum);
         a.setIso(p->iso);
         if (faceNum == 0)
-            a.setCountryRegion(fp->countryRegion);
+            a.setCountryRegion(static_cast<CountryRegion_t>(fp->countryRegion));
         else
-            a.process(&p->landmarks[i], &p->attributes[i], img.width, img.height, fp->countryRegion, 1, 296);
+            a.process(&p->landmarks[i], reinterpret_cast<int*>(&p->attributes[i]), img.width, img.height,
+                      static_cast<CountryRegion_t>(fp->countryRegion), kStreamCapture, kFaceLandmarkSlots);
     }
     AppFaceBeautyParam_t& app = out->app;
     app = AppFaceBeautyParam_t{};

@@ -1,7 +1,7 @@
 // The second generation's parameter file: any text, read for any camera, stream and mode node as
 // the classic and the original-mode file (and under a sensor name from the input), either replaces
-// the set (0) or leaves it byte for byte as it was (-1); the library-flag reader leaves its output
-// on -1.
+// the set (0) or leaves it byte for byte as it was (-1, -2 outside the name tables); the
+// library-flag reader leaves its output on -1.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +17,16 @@ namespace {
 
 std::string gRoot;
 
+// 0, or -1 / -2 (indexes outside the name tables) with the set as it was; the eye-retouch level
+// and its mapping column always keep the caller's values.
 void check(int result, const fbv1::FaceBeautyParamSet_t& before, const fbv1::FaceBeautyParamSet_t& after) {
-    if (result != 0 && result != -1) std::abort();
-    if (result == -1 && std::memcmp(&before, &after, sizeof(before)) != 0) std::abort();
+    if (result != 0 && result != -1 && result != -2) std::abort();
+    if (result != 0 && std::memcmp(&before, &after, sizeof(before)) != 0) std::abort();
+    if (std::memcmp(&before.originFbParam.eyeRetouch, &after.originFbParam.eyeRetouch, sizeof(float)) != 0) std::abort();
+    for (int r = 0; r < 4; ++r)
+        if (std::memcmp(&before.inputMappingCurve[r][fbv1::kFileLevels], &after.inputMappingCurve[r][fbv1::kFileLevels],
+                        sizeof(float)) != 0)
+            std::abort();
 }
 
 }  // namespace

@@ -188,7 +188,14 @@ void FaceInfoAnalyse::computeFacePose() {
     if (mFaceRecord == nullptr) return;
     mYaw = std::fabs(face()->yaw);
     const float pitch = face()->pitch;
-    if (mYaw > 35.0f || pitch > 23.0f || pitch < -20.0f) mBigDegree = 1;
+    if (mLimits.reportsPose) {
+        mPitch = std::fabs(pitch);
+        log(3, "[%s][%d]: YAW_THRESHOLD: %d, PITCH_DOWN_THRESHOLD: %d, PITCH_UP_THRESHOLD: %d", __func__, __LINE__,
+            static_cast<int>(mLimits.yaw), static_cast<int>(mLimits.pitchDown), static_cast<int>(mLimits.pitchUp));
+        log(3, "[%s][%d]: yaw: %.2f, pitch: %.2f", __func__, __LINE__, static_cast<double>(face()->yaw),
+            static_cast<double>(pitch));
+    }
+    if (mYaw > mLimits.yaw || pitch > mLimits.pitchDown || pitch < mLimits.pitchUp) mBigDegree = 1;
 }
 
 void FaceInfoAnalyse::computeFaceLuma() {
@@ -239,9 +246,9 @@ void FaceInfoAnalyse::computeHumanType() {
     }
     if (a < 1)
         mHumanType = 4;
-    else if (a >= 55)
+    else if (a >= mLimits.elderAge)
         mHumanType = g > 50 ? 1 : 0;
-    else if (a < 10)
+    else if (a < mLimits.childAge)
         mHumanType = 4;
     else if (mRegion2Female != 0)
         mHumanType = 5;

@@ -25,9 +25,20 @@ struct RegionRatioInfo {
     float mouthRatio;
 };
 
+// The thresholds of one generation's analysis.
+struct FaceAnalysisLimits {
+    float yaw;          // |yaw| above: big pose
+    float pitchDown;    // signed pitch above: big pose
+    float pitchUp;      // signed pitch below: big pose
+    int elderAge;       // from this age the elder types
+    int childAge;       // below this age (from 1) the child type
+    bool reportsPose;   // keeps |pitch| and logs the pose test
+};
+constexpr FaceAnalysisLimits kFirstGenAnalysisLimits{35.0f, 23.0f, -20.0f, 55, 10, false};
+
 class FaceInfoAnalyse {
 public:
-    FaceInfoAnalyse() = default;
+    explicit FaceInfoAnalyse(const FaceAnalysisLimits& limits = kFirstGenAnalysisLimits) : mLimits(limits) {}
 
     // faceRecord is a FaceFfdResult; attributes the 32-slot attribute record. Both stay the caller's.
     void process(void* faceRecord, int* attributes, int width, int height, CountryRegion_t region,
@@ -83,6 +94,13 @@ public:
     void computePreviewFaceType() { mFaceShape = 2; }
     void computePreviewHumanType();
 
+protected:
+    void log(int level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
+    const char* logTag() const { return mLogTag.c_str(); }
+    int logLevel() const { return mLogLevel; }
+    int imageWidth() const { return mWidth; }
+    int imageHeight() const { return mHeight; }
+
 private:
     const FaceFfdResult* face() const { return static_cast<const FaceFfdResult*>(mFaceRecord); }
     // Flags of points outside the image are cleared in the caller's record.
@@ -90,8 +108,8 @@ private:
     int flagSum(int first, int last) const;  // inclusive
     // Preview hysteresis of one cover flag.
     void hysteresis(uint8_t& flag, uint64_t& counter, bool decision);
-    void log(int level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
 
+    FaceAnalysisLimits mLimits;
     uint8_t mEyeClose = 0;
     uint8_t mEyeCover = 0;
     uint8_t mFaceCover = 0;

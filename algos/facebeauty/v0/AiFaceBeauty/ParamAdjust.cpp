@@ -36,22 +36,6 @@ void ParamAdjust::applySteps(float* value, FaceInfoAnalyse* face, Cfg* cfg, cons
     for (int k = 0; k < count; ++k) steps[k].rule->updateParamByRatio(value, face, cfg, steps[k].ratio);
 }
 
-float ParamAdjust::ageRamp(float v, int age) const {
-    if (age < 10) return 0.0f;
-    if (age <= 18) return v * static_cast<float>(age - 10) / 8.0f;
-    return v;
-}
-
-float ParamAdjust::makeUpFactor(float v, int age, int gender, int genderMax) const {
-    if (age < 10) return 0.0f;
-    if (age <= 18 && gender <= 49) v = v * static_cast<float>(age - 10) / 8.0f;
-    if (gender >= 0 && gender <= genderMax) {
-        const float adj = std::min(1.0f, std::max(0.0f, (150.0f - 2.0f * static_cast<float>(gender)) / 100.0f));
-        v = v * adj;
-    }
-    return v;
-}
-
 void ParamAdjust::adjustSoften(Subset* subsets, float* value, int i, FaceInfoAnalyse* faces, Cfg* cfg) {
     FB_ADJ_BEGIN("adjustSoften");
     if (subsets == nullptr) return;
@@ -75,7 +59,7 @@ void ParamAdjust::adjustSkinWhiten(Subset* subsets, float* value, int i, FaceInf
     FaceInfoAnalyse* face = &faces[i];
     DIZ_LOGV(ALGO_FACEBEAUTY, "    adjustSkinWhiten  before *pParamValue:%f ;age:%d", static_cast<double>(*value),
              face->getAge());
-    *value = ageRamp(*value, face->getAge());
+    *value = fbTeenRamp(*value, face->getAge());
     DIZ_LOGV(ALGO_FACEBEAUTY, "    adjustSkinWhiten  after *pParamValue:%f ;age:%d", static_cast<double>(*value),
              face->getAge());
     const FbAttrAdjustCurve& c = subsets[i].attrAdjustCurve[1];
@@ -156,7 +140,7 @@ FB_EYE_ADJUSTER(adjustEyeSharpenOwn)
 void ParamAdjust::adjustShadow(Subset*, float* value, int i, FaceInfoAnalyse* faces, Cfg* cfg) {
     FB_ADJ_BEGIN("adjustShaow");
     FaceInfoAnalyse* face = &faces[i];
-    *value = makeUpFactor(*value, face->getAge(), face->getGender(), 100);
+    *value = fbMakeUpRamp(*value, face->getAge(), face->getGender(), 100);
     log(3, "[%s][%d]: adjustMakeUp  after *paramValue:%f ;age:%d; gender:%d; adj: %f, neutral female x_1: %f, x_2: %f",
         __func__, __LINE__, static_cast<double>(*value), face->getAge(), face->getGender(),
         static_cast<double>(*value), 25.0, 75.0);
@@ -176,7 +160,7 @@ void ParamAdjust::adjustShadow(Subset*, float* value, int i, FaceInfoAnalyse* fa
 void ParamAdjust::adjustMakeUp(Subset*, float* value, int i, FaceInfoAnalyse* faces, Cfg* cfg) {
     FB_ADJ_BEGIN("adjustMakeUp");
     FaceInfoAnalyse* face = &faces[i];
-    *value = makeUpFactor(*value, face->getAge(), face->getGender(), 100);
+    *value = fbMakeUpRamp(*value, face->getAge(), face->getGender(), 100);
     log(4, "[%s][%d]: adjustMakeUp  after *paramValue:%f ;age:%d; gender:%d; adj: %f, neutral female x_1: %f, x_2: %f",
         __func__, __LINE__, static_cast<double>(*value), face->getAge(), face->getGender(),
         static_cast<double>(*value), 25.0, 75.0);
@@ -191,7 +175,7 @@ void ParamAdjust::adjustLipPink(Subset*, float* value, int i, FaceInfoAnalyse* f
     FaceInfoAnalyse* face = &faces[i];
     DIZ_LOGV(ALGO_FACEBEAUTY, "    adjustLipPink  before *pParamValue:%f ;age:%d", static_cast<double>(*value),
              face->getAge());
-    *value = ageRamp(*value, face->getAge());
+    *value = fbTeenRamp(*value, face->getAge());
     DIZ_LOGV(ALGO_FACEBEAUTY, "    adjustLipPink  after *pParamValue:%f ;age:%d", static_cast<double>(*value),
              face->getAge());
     const Step steps[] = {{&mVideo, 0}, {&mAiMakeUp, 0}, {&mFacePose, 0}, {&mFaceArea, 0}, {&mMouthCovered, 0}};
@@ -251,7 +235,7 @@ void ParamAdjust::adjustAiMakeUp(Subset*, float* value, int i, FaceInfoAnalyse* 
     FaceInfoAnalyse* face = &faces[i];
     log(4, "[%s][%d]:   adjustAiMakeUp  before *pParamValue:%f ;age:%d", __func__, __LINE__,
         static_cast<double>(*value), face->getAge());
-    *value = makeUpFactor(*value, face->getAge(), face->getGender(), 50);
+    *value = fbMakeUpRamp(*value, face->getAge(), face->getGender(), 50);
     log(4, "[%s][%d]: adjustAiMakeUp preview after *paramValue:%f; gender:%d; adj: %f, neutral female x_1: %f, x_2: %f",
         __func__, __LINE__, static_cast<double>(*value), face->getGender(), static_cast<double>(*value), 25.0, 75.0);
     const Step steps[] = {{&mVideo, 0}, {&mFacePose, 0}, {&mFaceArea, 0}};

@@ -47,8 +47,6 @@ private:
         float ratio;
     };
     void applySteps(float* value, FaceInfoAnalyse* face, Cfg* cfg, const Step* steps, int count) const;
-    float ageRamp(float v, int age) const;
-    float makeUpFactor(float v, int age, int gender, int genderMax) const;
 
     UpdateParamsDecratorByEyeCovered mEyeCovered;
     UpdateParamsDecratorByFaceCovered mFaceCovered;

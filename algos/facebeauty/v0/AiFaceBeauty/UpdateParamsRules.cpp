@@ -1,6 +1,7 @@
 #include "UpdateParamsRules.h"
 
 #include <cstdarg>
+#include <cstdio>
 
 namespace {
 
@@ -35,7 +36,7 @@ RatioText ratioText(FbRuleKind kind) {
 
 }  // namespace
 
-FbRuleLog::FbRuleLog(const configParam_t* config) {
+FbRuleLog::FbRuleLog(const configParam_t* config, FbRuleStyle style) : mStyle(style) {
     if (config == nullptr) return;
     mLogTag = config->logTag != nullptr ? config->logTag : "";
     mLogLevel = config->logLevel;
@@ -50,19 +51,42 @@ void FbRuleLog::log(int level, const char* format, ...) const {
     va_end(args);
 }
 
+void FbRuleLog::error(const char* func, int line, const char* format, ...) const {
+    if (mLogLevel < 1) return;
+    char text[768];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    if (mStyle.taggedErrors)
+        log(1, "[ERROR][ %s ] %s: %d  %s()  %s", mLogTag.c_str(), __FILE__, line, func, text);
+    else
+        log(1, "[%s][%d]: %s", func, line, text);
+}
+
 void ParamAdjustbyLinearCurve::updateParam(float* out, float x, const KeyPonit_t* p0, const KeyPonit_t* p1) const {
     if (out == nullptr || p0 == nullptr || p1 == nullptr) {
-        log(1,
-            "[%s][%d]: afterParam is null, param not update, afterParam:%p, inputPoint0:%p, inputPoint1:%p",
-            "updateParam", __LINE__, static_cast<void*>(out), static_cast<const void*>(p0),
-            static_cast<const void*>(p1));
+        error("updateParam", __LINE__, "afterParam is null, param not update, afterParam:%p, inputPoint0:%p, inputPoint1:%p",
+              static_cast<void*>(out), static_cast<const void*>(p0), static_cast<const void*>(p1));
         return;
     }
     if (p0->x == p1->x) return;
     *out = p0->y + (x - p0->x) * ((p1->y - p0->y) / (p1->x - p0->x));
 }
 
-bool UpdateParamsDecrator::holds(const FaceInfoAnalyse& face, const FaceBeautyConfigParam_t& cfg) const {
+namespace {
+
+// The request's facts into *out; null without a configuration.
+const FbRuleRequest* requestOf(const FaceBeautyConfigParam_t* cfg, FbRuleRequest* out) {
+    if (cfg == nullptr) return nullptr;
+    *out = {cfg->isVideoMode && cfg->video_allfeature_flag == 0, cfg->flashStatus && !cfg->isFrontCamera,
+            cfg->aiMakeupState == 1 || cfg->aiMakeupState == 3, cfg->isPortraitMode, cfg->iso};
+    return out;
+}
+
+}  // namespace
+
+bool UpdateParamsDecrator::holds(const FaceInfoAnalyse& face, const FbRuleRequest& request) const {
     switch (mKind) {
         case FbRuleKind::EyeClose: return face.isEyeClose();
         case FbRuleKind::EyeCovered: return face.isEyeCover();
@@ -74,20 +98,31 @@ bool UpdateParamsDecrator::holds(const FaceInfoAnalyse& face, const FaceBeautyCo
         case FbRuleKind::SlimFaceShape: return face.getFaceShape() == 0;
         case FbRuleKind::SmallFaceShape: return face.getFaceShape() == 1;
         case FbRuleKind::Race: return face.hasRaceInfo();
-        case FbRuleKind::VideoMode: return cfg.isVideoMode && cfg.video_allfeature_flag == 0;
-        case FbRuleKind::FlashOn: return cfg.flashStatus && !cfg.isFrontCamera;
-        case FbRuleKind::AiMakeUpMode: return cfg.aiMakeupState == 1 || cfg.aiMakeupState == 3;
-        case FbRuleKind::PortraitMode: return cfg.isPortraitMode;
-        case FbRuleKind::Iso: return cfg.iso != 0;
+        case FbRuleKind::VideoMode: return request.videoReduced;
+        case FbRuleKind::FlashOn: return request.flashRear;
+        case FbRuleKind::AiMakeUpMode: return request.aiMakeUp;
+        case FbRuleKind::PortraitMode: return request.portrait;
+        case FbRuleKind::Iso: return request.iso != 0;
         default: return true;  // default, age-gender and region ratios
     }
 }
 
 void UpdateParamsDecrator::updateParamByRatio(float* value, FaceInfoAnalyse* face, FaceBeautyConfigParam_t* cfg,
                                               float ratio) const {
+    FbRuleRequest request;
+    ratioRule(value, face, requestOf(cfg, &request), ratio);
+}
+
+void UpdateParamsDecrator::updateParamByCurve(float* value, FaceInfoAnalyse* face, FaceBeautyConfigParam_t* cfg,
+                                              KeyPonit_t* points, int count) const {
+    FbRuleRequest request;
+    curveRule(value, face, requestOf(cfg, &request), points, count);
+}
+
+void UpdateParamsDecrator::ratioRule(float* value, const FaceInfoAnalyse* face, const FbRuleRequest* cfg,
+                                     float ratio) const {
     if (value == nullptr || face == nullptr || cfg == nullptr) {
-        log(1, "[%s][%d]: pParamValue or faceInfoAnalyse or fbConfigParamPtr is NULL!!!",
-            "updateParamByRatio", __LINE__);
+        error("updateParamByRatio", __LINE__, "pParamValue or faceInfoAnalyse or fbConfigParamPtr is NULL!!!");
         return;
     }
     const RatioText text = ratioText(mKind);
@@ -97,18 +132,17 @@ void UpdateParamsDecrator::updateParamByRatio(float* value, FaceInfoAnalyse* fac
         return;
     }
     if (holds(*face, *cfg)) *value = *value * ratio;
-    log(4, text.line, "updateParamByRatio", __LINE__, static_cast<double>(*value));
+    log(mStyle.valueLevel, text.line, "updateParamByRatio", __LINE__, static_cast<double>(*value));
 }
 
-void UpdateParamsDecrator::updateParamByCurve(float* value, FaceInfoAnalyse* face, FaceBeautyConfigParam_t* cfg,
-                                              KeyPonit_t* points, int count) const {
+void UpdateParamsDecrator::curveRule(float* value, const FaceInfoAnalyse* face, const FbRuleRequest* cfg,
+                                     KeyPonit_t* points, int count) const {
     if (value == nullptr || face == nullptr || cfg == nullptr || points == nullptr) {
-        log(1, "[%s][%d]: pParamValue or faceInfoAnalyse or fbConfigParamPtr is NULL!!!",
-            "updateParamByCurve", __LINE__);
+        error("updateParamByCurve", __LINE__, "pParamValue or faceInfoAnalyse or fbConfigParamPtr is NULL!!!");
         return;
     }
     if (count < 1) {
-        log(1, "[%s][%d]: curve need two points or more!", "updateParamByCurve", __LINE__);
+        error("updateParamByCurve", __LINE__, "curve need two points or more!");
         return;
     }
     float x = 0.0f;
@@ -157,5 +191,5 @@ void UpdateParamsDecrator::updateParamByCurve(float* value, FaceInfoAnalyse* fac
         else if (x >= points[count - 1].x)
             *value = points[count - 1].y;
     }
-    log(4, line, "updateParamByCurve", __LINE__, static_cast<double>(*value));
+    log(mStyle.valueLevel, line, "updateParamByCurve", __LINE__, static_cast<double>(*value));
 }

@@ -4,12 +4,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "DIZFileSystem.h"
+#include "facebeauty/v0/AiFaceBeauty/BeautyParamsNames.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyParamsParse.h"
 #include "facebeauty/v0/AiFaceBeauty/FbParamHeaders.h"
 
 using SetV1 = fbv1::FaceBeautyParamSet_t;
+
+// The groups are read value by value in their field order.
+static_assert(sizeof(FbAttrAdjustCurve) == 6 * sizeof(float), "six curve values");
+static_assert(sizeof(FbOtherParam) == 5 * sizeof(float), "five other values");
+static_assert(sizeof(FbIsoAdjustRatio) == 15 * sizeof(float), "fifteen ISO values");
 
 namespace {
 
@@ -25,6 +32,8 @@ constexpr const char* kCapModes[] = {"commonMode",  "videoMode",         "portra
 constexpr const char* kCameras[] = {"front", "back", "back_portrait", "wechat", "rear_self"};
 constexpr const char* kStreams[] = {"preview", "snapshot"};
 constexpr int kRearSelf = 4;
+constexpr int kBackPortrait = 2;
+constexpr int kBackPortraitMembers = 5;
 
 constexpr const char* kLevelKeys[fbv1::kFileLevels] = {
     "Deblemish",  "ProtectTilak", "Depouch",       "PupilContrast", "PupilBright",   "EyeWhiten",    "EyeSharpening",
@@ -37,22 +46,23 @@ constexpr const char* kLevelKeys[fbv1::kFileLevels] = {
 struct TopKey {
     const char* key;
     int32_t SetV1::*field;
+    int32_t fallback;  // when the key is missing
 };
 constexpr TopKey kTopKeys[] = {
-    {"facebeauty_version_id", &SetV1::versionId},
-    {"facebeauty_platform", &SetV1::platFormId},
-    {"support_mode_param_flag", &SetV1::supportModeParamFlag},
-    {"support_video_allfeature_flag", &SetV1::video_allfeature_flag},
-    {"contour_optimize_flag", &SetV1::contourOptiFlag},
-    {"use_aiDeblemishFlag_IN", &SetV1::useAiDeblemishFlagIN},
-    {"use_eyeRetouchFlag_IN", &SetV1::useEyeRetouchFlagIN},
-    {"use_beautyBodyLib_IN", &SetV1::useBeautyBodyLibIN},
-    {"gpu_cache_frame_num", &SetV1::gpuCacheFrameNum},
-    {"ai_make_up_version", &SetV1::aiMakeUpVersion},
-    {"face_info_version", &SetV1::faceInfoVersion},
-    {"aideblemish_sdk_version", &SetV1::aiDeblemishSDKVersion},
-    {"face_info_sd_parallel", &SetV1::faceInfoSdParallel},
-    {"support_back_camera_allfeature_flag", &SetV1::support_back_camera_allfeature_flag},
+    {"facebeauty_version_id", &SetV1::versionId, 0},
+    {"facebeauty_platform", &SetV1::platFormId, 0},
+    {"support_mode_param_flag", &SetV1::supportModeParamFlag, 0},
+    {"support_video_allfeature_flag", &SetV1::video_allfeature_flag, 0},
+    {"contour_optimize_flag", &SetV1::contourOptiFlag, 0},
+    {"use_aiDeblemishFlag_IN", &SetV1::useAiDeblemishFlagIN, 0},
+    {"use_eyeRetouchFlag_IN", &SetV1::useEyeRetouchFlagIN, 0},
+    {"use_beautyBodyLib_IN", &SetV1::useBeautyBodyLibIN, 0},
+    {"gpu_cache_frame_num", &SetV1::gpuCacheFrameNum, 2},
+    {"ai_make_up_version", &SetV1::aiMakeUpVersion, 0},
+    {"face_info_version", &SetV1::faceInfoVersion, 0},
+    {"aideblemish_sdk_version", &SetV1::aiDeblemishSDKVersion, 1},
+    {"face_info_sd_parallel", &SetV1::faceInfoSdParallel, 0},
+    {"support_back_camera_allfeature_flag", &SetV1::support_back_camera_allfeature_flag, 0},
 };
 
 struct FlagKey {
@@ -85,6 +95,12 @@ bool intAt(json_object* root, const char* path, int32_t* out) {
     return true;
 }
 
+bool indexesKnown(const fileParseInfo_t& info) {
+    auto within = [](int v, size_t n) { return v >= 0 && static_cast<size_t>(v) < n; };
+    return within(info.capmode_type, std::size(kCapModes)) && within(info.camera_type, std::size(kCameras)) &&
+           within(info.stream_type, std::size(kStreams));
+}
+
 }  // namespace
 
 BeautyParamsParseV1::BeautyParamsParseV1(fileParseInfo_t* fileParseInfo, configParam_t* config)
@@ -112,8 +128,27 @@ void BeautyParamsParseV1::nodeName(const fileParseInfo_t& info, bool modeParams,
         std::snprintf(out, size, "%s.%s", camera, stream);
 }
 
-void BeautyParamsParseV1::parse(json_object* root, SetV1* out) {
-    for (const TopKey& k : kTopKeys) intAt(root, k.key, &(out->*k.field));
+int BeautyParamsParseV1::parse(json_object* root, SetV1* out) {
+    for (const TopKey& k : kTopKeys)
+        if (!intAt(root, k.key, &(out->*k.field))) out->*k.field = k.fallback;
+    char path[512];
+    if (mInfo.camera_type == kBackPortrait) {
+        // Only the back-portrait rows: ISO threshold, soften, whiten and style, ten each.
+        std::snprintf(path, sizeof(path), "%s.%s", nameAt(kCameras, kBackPortrait), nameAt(kStreams, mInfo.stream_type));
+        const int members = JsonGetObjLength(root, path);
+        if (members > kBackPortraitMembers) {
+            PLOG(1, "paramTypeLength more than BP_FB_PARAM_DEFAULT_MAX_LENGTH: %d", kBackPortraitMembers);
+            return -2;
+        }
+        char key[600];
+        for (int column = 0; column < 4; ++column) {
+            std::snprintf(key, sizeof(key), "%s.%s", path, fbparse::kBackPortraitKeys[column]);
+            float v[10] = {};
+            BeautyParamsParse::str2nums(JsonGetStr(root, key), v, 10);
+            for (int r = 0; r < 10; ++r) (&out->bp_params[r].iso)[column] = static_cast<int32_t>(v[r]);
+        }
+        return 0;
+    }
     fileParseInfo_t info = mInfo;
     const bool modeParams = out->supportModeParamFlag != 0;
     char node[256];
@@ -128,7 +163,6 @@ void BeautyParamsParseV1::parse(json_object* root, SetV1* out) {
         info.capmode_type = 0;
         nodeName(info, modeParams, node, sizeof(node));
     }
-    char path[512];
     for (int i = 0; i < fbv1::kFileLevels; ++i) {
         std::snprintf(path, sizeof(path), "%s.default_params.%s", node, kLevelKeys[i]);
         float col[20] = {};
@@ -140,6 +174,31 @@ void BeautyParamsParseV1::parse(json_object* root, SetV1* out) {
         for (int r = 0; r < 4; ++r) out->raceAdjustRatio[r][i] = col[9 + r];
         for (int r = 0; r < 7; ++r) out->ageGenderRegionAdjustRatio[r][i] = col[13 + r];
     }
+    // Seven values per key, one per human type.
+    for (int key = 0; key < fbparse::kAdjustMax; ++key) {
+        std::snprintf(path, sizeof(path), "%s.adjust_params.%s", node, fbparse::kAdjustKeys[key]);
+        float v[7] = {};
+        if (BeautyParamsParse::str2nums(JsonGetStr(root, path), v, 7) == 0) continue;
+        for (int h = 0; h < 7; ++h) (&out->attrAdjustCurve[h][key / 6].minParamRatio)[key % 6] = v[h];
+    }
+    for (int key = 0; key < fbparse::kOtherMax; ++key) {
+        std::snprintf(path, sizeof(path), "%s.other_params.%s", node, fbparse::kOtherKeys[key]);
+        float v = 0;
+        if (BeautyParamsParse::str2nums(JsonGetStr(root, path), &v, 1) != 0) (&out->otherFbParam.outdoorIsoThreshold)[key] = v;
+    }
+    // Every ISO number 1.0 unless given; a group of 17 members or more is not read (all 0).
+    std::snprintf(path, sizeof(path), "%s.iso", node);
+    if (JsonGetObjLength(root, path) >= fbparse::kIsoGroupLimit) {
+        PLOG(1, "isoParamLength more than FB_PARAM_ADJUST_MAX_LENGTH: %d", fbparse::kIsoGroupLimit - 1);
+    } else {
+        for (int key = 0; key < 15; ++key) {
+            std::snprintf(path, sizeof(path), "%s.iso.%s", node, fbparse::kIsoKeys[key]);
+            float v[10];
+            for (float& x : v) x = 1.0f;
+            BeautyParamsParse::str2nums(JsonGetStr(root, path), v, 10);
+            for (int r = 0; r < 10; ++r) (&out->isoAdjustRatio[r].iso)[key] = v[r];
+        }
+    }
     for (const FlagKey& k : kFlagKeys) {
         FlagData_t& flag = out->*k.field;
         std::snprintf(path, sizeof(path), "%s.%s.enable", node, k.key);
@@ -149,9 +208,15 @@ void BeautyParamsParseV1::parse(json_object* root, SetV1* out) {
     }
     PLOG(3, "node %s: versionId %d, platFormId %d, featureFlag {%d, %d}", node, out->versionId, out->platFormId,
          out->featureFlag.enable, out->featureFlag.value);
+    return 0;
 }
 
 int BeautyParamsParseV1::read(const char* fallback, const char* pathFailure, SetV1* set) {
+    if (mHaveInfo && !indexesKnown(mInfo)) {
+        PLOG(1, "capmode_type %d, camera_type %d or stream_type %d outside the name tables", mInfo.capmode_type,
+             mInfo.camera_type, mInfo.stream_type);
+        return -2;
+    }
     char file[256] = {};
     int ret = mHaveInfo ? chooseFbParamFile(mInfo, fallback, file, sizeof(file), mLogTag, mLogLevel) : -3;
     if (ret != 0) {
@@ -167,8 +232,15 @@ int BeautyParamsParseV1::read(const char* fallback, const char* pathFailure, Set
     }
     SetV1 parsed;
     std::memset(&parsed, 0, sizeof(parsed));
-    parse(root, &parsed);
+    // The level and mapping column the files do not give keep the caller's values.
+    parsed.originFbParam.eyeRetouch = set->originFbParam.eyeRetouch;
+    for (int r = 0; r < 4; ++r) parsed.inputMappingCurve[r][fbv1::kFileLevels] = set->inputMappingCurve[r][fbv1::kFileLevels];
+    ret = parse(root, &parsed);
     json_object_put(root);
+    if (ret != 0) {
+        PLOG(1, "parse_fb_params failed!!! ret = %d", ret);
+        return -1;
+    }
     *set = parsed;
     return 0;
 }
@@ -181,6 +253,94 @@ int BeautyParamsParseV1::getFacebeautyOriginModeParam(SetV1* set) {
     return read("fb_original", "getFbOriginalModeFilePath", set);
 }
 
+int BeautyParamsParseV1::getPreFaceBeautyParam3rd(FaceBeautyParamSet3rd* set) {
+    if (!mHaveInfo || set == nullptr) return -1;
+    // The file choice and the other-application format are the first generation's.
+    configParam_t log{mLogTag, mLogLevel, 0};
+    BeautyParamsParse reader(&mInfo, &log);
+    return reader.getPreFaceBeautyParam3rd(set) == 0 ? 0 : -1;
+}
+
+void BeautyParamsParseV1::printRow(const char* title, const float* values, int count) const {
+    char line[1024];
+    int used = std::snprintf(line, sizeof(line), "%s:", title);
+    for (int k = 0; k < count && used > 0 && static_cast<size_t>(used) < sizeof(line); ++k)
+        used += std::snprintf(line + used, sizeof(line) - static_cast<size_t>(used), " %.2f", static_cast<double>(values[k]));
+    PLOG(3, "%s", line);
+}
+
+void BeautyParamsParseV1::printBeautyParam(const SetV1* set) const {
+    if (set == nullptr || mLogLevel < 3) return;
+    if (mInfo.camera_type == kBackPortrait) {
+        for (int r = 0; r < 10; ++r)
+            PLOG(3, "bp_params[%d], iso: %d, skinSoften:%d, skinWhiten: %d\n", r, set->bp_params[r].iso,
+                 set->bp_params[r].skinSoften, set->bp_params[r].skinWhiten);
+        return;
+    }
+    char title[64];
+    printRow("originFbParam", set->originFbParam.levels(), fbv1::kLevels);
+    printRow("inputFbParamScale", set->inputFbParamScale, fbv1::kFileLevels);
+    for (int r = 0; r < 4; ++r) {
+        std::snprintf(title, sizeof(title), "raceAdjustRatio[%d]", r);
+        printRow(title, set->raceAdjustRatio[r], fbv1::kFileLevels);
+    }
+    for (int r = 0; r < 7; ++r) {
+        std::snprintf(title, sizeof(title), "ageGenderRegionAdjustRatio[%d]", r);
+        printRow(title, set->ageGenderRegionAdjustRatio[r], fbv1::kFileLevels);
+        for (int c = 0; c < 2; ++c) {
+            std::snprintf(title, sizeof(title), "attrAdjustCurve[%d][%d]", r, c);
+            printRow(title, &set->attrAdjustCurve[r][c].minParamRatio, 6);
+        }
+    }
+    printRow("otherFbParam", &set->otherFbParam.outdoorIsoThreshold, 5);
+    for (int r = 0; r < 3; ++r) {
+        std::snprintf(title, sizeof(title), "countryRegionRatio[%d]", r);
+        printRow(title, set->countryRegionRatio[r], fbv1::kFileLevels);
+    }
+    for (int r = 0; r < 4; ++r) {
+        std::snprintf(title, sizeof(title), "inputMappingCurve[%d]", r);
+        printRow(title, set->inputMappingCurve[r], fbv1::kLevels);
+    }
+    for (int r = 0; r < 10; ++r) {
+        std::snprintf(title, sizeof(title), "isoAdjustRatio[%d]", r);
+        printRow(title, &set->isoAdjustRatio[r].iso, 15);
+    }
+    PLOG(3, "versionId:%d, platFormId:%d, video_allfeature_flag:%d, featureFlag:{%d, %d}, softenType_flag:{%d, %d}, "
+         "whitenType_flag:{%d, %d}, aiDeblemishFunction_flag:{%d, %d}, eyeRetouchFunction_flag:{%d, %d}",
+         set->versionId, set->platFormId, set->video_allfeature_flag, set->featureFlag.enable, set->featureFlag.value,
+         set->softenType_flag.enable, set->softenType_flag.value, set->whitenType_flag.enable,
+         set->whitenType_flag.value, set->aiDeblemishFunction_flag.enable, set->aiDeblemishFunction_flag.value,
+         set->eyeRetouchFunction_flag.enable, set->eyeRetouchFunction_flag.value);
+}
+
+void BeautyParamsParseV1::printBeautyParam3rd(const FaceBeautyParamSet3rd* set) const {
+    if (set == nullptr || mLogLevel < 3) return;
+    char title[64];
+    printRow("originFbParam", set->originFbParam, kFb3rdFeatures);
+    printRow("inputFbParamScale", set->inputFbParamScale, kFb3rdFeatures);
+    for (int r = 0; r < 2; ++r) {
+        std::snprintf(title, sizeof(title), "GenderAdjustRatio[%d]", r);
+        printRow(title, set->GenderAdjustRatio[r], kFb3rdFeatures);
+    }
+    for (int r = 0; r < 3; ++r) {
+        std::snprintf(title, sizeof(title), "countryRegionRatio[%d]", r);
+        printRow(title, set->countryRegionRatio[r], kFb3rdFeatures);
+    }
+    for (int r = 0; r < 4; ++r) {
+        std::snprintf(title, sizeof(title), "inputMappingCurve[%d]", r);
+        printRow(title, set->inputMappingCurve[r], kFb3rdFeatures);
+    }
+    PLOG(3, "wechatPlatformId:%d\n", set->wechatPlatformId);
+}
+
 extern "C" int getFbAlgoLibFlagV1(const char* path, int* flag) {
     return getFbAlgoLibFlag(const_cast<char*>(path), flag);
+}
+
+extern "C" int getFbVersionIDV1(const char* path, int* out) { return getFbVersionID(const_cast<char*>(path), out); }
+
+extern "C" int getFbPlatformV1(const char* path, int* out) { return getFbPlatform(const_cast<char*>(path), out); }
+
+extern "C" int getWechatPlatformV1(const char* path, int* out) {
+    return getWechatPlatform(const_cast<char*>(path), out);
 }

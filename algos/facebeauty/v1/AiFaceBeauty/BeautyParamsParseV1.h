@@ -15,16 +15,27 @@ public:
     BeautyParamsParseV1(const BeautyParamsParseV1&) = delete;
     BeautyParamsParseV1& operator=(const BeautyParamsParseV1&) = delete;
 
-    // 0 with the whole set replaced by the file's values; -1 with the set untouched.
+    // 0 with the whole set replaced by the file's values (but the eye-retouch level and its mapping
+    // column); -1 with the set untouched; -2 (set untouched) for a capture mode, camera or stream
+    // outside the name tables.
     int getFacebeautyParam(fbv1::FaceBeautyParamSet_t* set);
     int getFacebeautyOriginModeParam(fbv1::FaceBeautyParamSet_t* set);
+    // The other-application levels of the camera type's node ("wechat.snapshot"): 0, or -1 with
+    // the set untouched.
+    int getPreFaceBeautyParam3rd(FaceBeautyParamSet3rd* set);
+
+    // Every group of a set at debug level (the back-portrait rows only for that camera).
+    void printBeautyParam(const fbv1::FaceBeautyParamSet_t* set) const;
+    void printBeautyParam3rd(const FaceBeautyParamSet3rd* set) const;
 
     // The camera node of the file choice ("front.snapshot", "commonMode.back.snapshot", ...).
     static void nodeName(const fileParseInfo_t& info, bool modeParams, char* out, size_t size);
 
 private:
+    void printRow(const char* title, const float* values, int count) const;
     int read(const char* fallback, const char* pathFailure, fbv1::FaceBeautyParamSet_t* set);
-    void parse(json_object* root, fbv1::FaceBeautyParamSet_t* out);
+    // 0, or -2 for a back-portrait node of more than five members.
+    int parse(json_object* root, fbv1::FaceBeautyParamSet_t* out);
 
     fileParseInfo_t mInfo;
     bool mHaveInfo = false;
@@ -35,4 +46,9 @@ private:
 extern "C" {
 // "facebeauty_algo_lib_flag" of the JSON file at path into *flag: 0, or -1 with *flag unchanged.
 DIZ_EXPORT int getFbAlgoLibFlagV1(const char* path, int* flag);
+// "facebeauty_version_id", "facebeauty_platform" and "wechat"."wechat_platform" of the file at
+// path into *out: 0, or -1 with *out unchanged.
+DIZ_EXPORT int getFbVersionIDV1(const char* path, int* out);
+DIZ_EXPORT int getFbPlatformV1(const char* path, int* out);
+DIZ_EXPORT int getWechatPlatformV1(const char* path, int* out);
 }

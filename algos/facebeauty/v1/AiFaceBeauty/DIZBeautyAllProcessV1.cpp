@@ -368,12 +368,14 @@ void DIZBeautyAllProcessV1::process(snapshotProcessParam_t* p) {
             call.points[i * kTzFacePoints + k] =
                 TzFacePoint{face.points[k].x, face.points[k].y, face.points[k].flag != 0 ? 1 : 0};
         const FaceInfoAnalyseV1& a = p->faceInfoAnalyse[i];
-        call.gender[i] = a.gender;
-        call.age[i] = a.age;
-        call.yaw[i] = a.yaw;
-        call.pitch[i] = a.pitch;
-        call.race[i] = a.race;
-        std::memcpy(call.regionRatio[i].bytes, a.regionRatio, sizeof(a.regionRatio));
+        call.gender[i] = a.getGender();
+        call.age[i] = a.getAge();
+        call.yaw[i] = a.getYaw();
+        call.pitch[i] = a.getPitch();
+        call.race[i] = a.getRaceInfo();
+        const RegionRatioInfo ratios = a.getRegionRatioInfo();
+        static_assert(sizeof(ratios) == sizeof(call.regionRatio[i].bytes), "eight ratios");
+        std::memcpy(call.regionRatio[i].bytes, &ratios, sizeof(ratios));
         this->getParameters(&p->beautyParams[i]);
         mFbParams[i] = mFbParam;
         mShapeParams[i] = mShapeParam;
@@ -410,7 +412,7 @@ void DIZBeautyAllProcessV1::process(snapshotProcessParam_t* p) {
     char model[256];
     modelFolder(model, sizeof(model));
     tz_param_data_t param{};
-    param.countryRegion = p->faceInfoAnalyse[0].mCountryRegion;
+    param.countryRegion = p->faceInfoAnalyse[0].getCountryRegionV1();
     param.face_num = cfg.isVideoMode != 0 && cfg.videoAllFeatureFlag == 0 ? 0 : mFaceNum;
     param.gender = call.gender;
     param.race = call.race;

@@ -9,6 +9,7 @@
 #include "dizcommon/DIZLayout.h"
 #include "dizcommon/DIZPortraitDepth.h"
 #include "facebeauty/v0/AiFaceBeauty/FaceBeautyParamSet.h"
+#include "facebeauty/v0/AiFaceBeauty/FaceInfoAnalyse.h"
 
 namespace fbv1 {
 
@@ -62,7 +63,7 @@ struct FaceBeautyParam_t {
     const float* levels() const { return &deblemish; }
 };
 
-// One parameter set as the parameter files give it (groups this generation reads so far).
+// One parameter set as the parameter files give it.
 struct FaceBeautyParamSet_t {
     FaceBeautyParam_t originFbParam;
     float inputFbParamScale[kFileLevels];
@@ -70,6 +71,10 @@ struct FaceBeautyParamSet_t {
     float ageGenderRegionAdjustRatio[7][kFileLevels];
     float countryRegionRatio[3][kFileLevels];
     float inputMappingCurve[4][kLevels];
+    FbAttrAdjustCurve attrAdjustCurve[7][2];  // per human type: soften by skin type, whiten by luma
+    FbOtherParam otherFbParam;
+    FbBackPortraitParam bp_params[10];
+    FbIsoAdjustRatio isoAdjustRatio[10];      // falling ISO thresholds
     int32_t versionId;
     int32_t platFormId;
     int32_t supportModeParamFlag;
@@ -148,33 +153,22 @@ struct AppFaceBeautyParam_t {
     int32_t narrowFace, fullTemple, squeezeZygoma, dragHairline, stretchFace, skinWhiten;
 };
 
-// Face analysis of one face: what the stages read.
-class FaceInfoAnalyseV1 {
+// Face analysis of one face (the first generation's steps with this generation's thresholds, and
+// the face's share of the picture).
+class FaceInfoAnalyseV1 : public ::FaceInfoAnalyse {
 public:
-    void setLogTraceInfo(const configParam_t* config);
-    void setFaceNum(int n) { mFaceNum = n; }
-    void setIso(int iso) { mIso = iso; }
-    void setCountryRegion(int region) { mCountryRegion = region; }
-    // Takes age, gender, race and angles from one face's blocks.
-    void process(const FfdFace* face, const FaceAttrResult* attr, int width, int height, int countryRegion,
-                 int streamType, int pointCount);
-    int getGender() const { return gender; }
-    int getRaceInfo() const { return race; }
-    int getCountryRegionV1() const { return mCountryRegion; }
-
-    uint8_t regionRatio[32] = {};
-    int32_t race = 0;
-    int32_t gender = 0;
-    int32_t age = 0;
-    float yaw = 0.0f;
-    float pitch = 0.0f;
-    int32_t mCountryRegion = 0;
+    FaceInfoAnalyseV1();
+    // landmarks is an FfdFace (points outside the picture lose their occlusion flag), attributes
+    // its 32-word attribute record; stream 1 capture, 0 preview.
+    void process(void* landmarks, int* attributes, int width, int height, CountryRegion_t region, StreamType stream,
+                 int pointCount);
+    void computerFacePercentage();
+    float getFacePercentage() const { return mFacePercentage; }
+    int getCountryRegionV1() const { return getCountryRegion(); }
 
 private:
-    int32_t mFaceNum = 0;
-    int32_t mIso = 0;
-    const char* mLogTag = nullptr;
-    int32_t mLogLevel = 0;
+    const FfdFace* mFace = nullptr;
+    float mFacePercentage = 0.0f;
 };
 
 // The capture stages' init record.

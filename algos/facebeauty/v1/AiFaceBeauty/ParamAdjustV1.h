@@ -10,9 +10,19 @@ namespace fbv1 {
 // The other-application set (the first generation's layout).
 using FaceBeautyParamSet3rd = ::FaceBeautyParamSet3rd;
 
-// Working record of one face during an adjustment.
+// Working record of one face during an adjustment: its levels and the set's rows for its race,
+// human type, region and ISO.
 struct FaceBeautyParamSubset_t {
     FaceBeautyParam_t levels;
+    float inputFbParamScale[kFileLevels];
+    float raceAdjustRatio[kFileLevels];
+    float ageGenderRegionAdjustRatio[kFileLevels];
+    FbAttrAdjustCurve attrAdjustCurve[2];  // soften by skin type, whiten by skin luma
+    FbOtherParam otherFbParam;
+    FbBackPortraitParam bp_params;
+    float countryRegionRatio[kFileLevels];
+    FaceBeautyParam_t inputMappingCurve[4];  // point 1 x, y, point 2 x, y
+    FbIsoAdjustRatio isoAdjustRatio;
 };
 
 class FaceBeautyParamV1 {
@@ -36,19 +46,43 @@ public:
     int32_t beautyEnabled = 0;
 };
 
+class AllFeatureParamStrateryV1;
+
+// The set a capture's snapParamMode asks for (0, 1 classic, 2 original-mode), logged under log;
+// null with "Double mode beauty snap Param error!!!" for any other mode.
+FaceBeautyParamSet_t* chooseSnapSet(FaceBeautyParamV1* param, int snapParamMode, const configParam_t& log);
+
 class ParamAdjustFactoryV1 {
 public:
     explicit ParamAdjustFactoryV1(const FaceBeautyConfigParam_t* config);
-    // Reads the classic and the original-mode set once per container: 0, or the first failure
-    // (the sets then keep what they held).
+    ~ParamAdjustFactoryV1();
+    ParamAdjustFactoryV1(const ParamAdjustFactoryV1&) = delete;
+    ParamAdjustFactoryV1& operator=(const ParamAdjustFactoryV1&) = delete;
+    // Reads the classic and the original-mode set once per container over the built-in set: 0
+    // (a failed read keeps the built-in set), -4 without a container, its sets or a file choice.
     int getClassicAndOriginalModeParamFromFile(FaceBeautyParamV1* param, fileParseInfo_t* info);
+    // The classic set alone, once per container over the built-in set.
+    void getParamFromFile(FaceBeautyParamV1* param, fileParseInfo_t* info);
     int getParamFromFile3rd(FaceBeautyParamV1* param, fileParseInfo_t* info);
+    // Every face's working record from the chosen set, the app's levels, the debug command and the
+    // face's analysis; output records zeroed (rear portrait at level 0: soften and whiten set).
     void updateOriginParam(FaceBeautyParamV1* param, AppFaceBeautyParam_t* app, FaceInfoAnalyseV1* analyses,
                            FaceBeautyConfigParam_t* config);
+    void updateParamByAppParam(AppFaceBeautyParam_t* app, FaceBeautyParam_t* values, int faceIndex,
+                               FaceBeautyConfigParam_t* config);
+    void updateParamBySimulateParam(FaceBeautyParam_t* values, const FbCommand* command);
+    // The strategy over the working records, unless the rear portrait at level 0 took its levels.
     void adjustParameters(FaceBeautyParamV1* param, FaceInfoAnalyseV1* analyses, FaceBeautyConfigParam_t* config);
 
 private:
+    void log(int level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
+    // The classic (and the original-mode) set over the built-in set, unless read before.
+    void readSets(FaceBeautyParamV1* param, fileParseInfo_t* info, bool original);
+    void buildRecord(FaceBeautyParamV1* param, AppFaceBeautyParam_t* app, FaceInfoAnalyseV1* face, int i,
+                     FaceBeautyConfigParam_t* config, const FaceBeautyParamSet_t& set, bool withFace);
+
     configParam_t mLog{nullptr, 0, 0};
+    AllFeatureParamStrateryV1* mStrategy = nullptr;
 };
 
 // The other-application adjustment of the first face's levels (kept as given so far).

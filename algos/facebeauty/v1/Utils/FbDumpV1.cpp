@@ -15,6 +15,22 @@
 #define DLOG(prio, fmt, ...) \
     __android_log_print(prio, "debug_info", "[%s][%d]: " fmt, __func__, __LINE__, ##__VA_ARGS__)
 
+namespace {
+
+// stride x scanline luma bytes and half as many chroma bytes in one tracked block; null without
+// planes, geometry or memory.
+uint8_t* packPlanes(const uint8_t* luma, const uint8_t* chroma, int32_t stride, int32_t scanline) {
+    const int64_t n = static_cast<int64_t>(stride) * scanline;
+    if (n < 1 || luma == nullptr || chroma == nullptr) return nullptr;
+    auto* block = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(static_cast<size_t>(n * 3 / 2), __FILE__, __LINE__));
+    if (block == nullptr) return nullptr;
+    std::memcpy(block, luma, static_cast<size_t>(n));
+    std::memcpy(block + n, chroma, static_cast<size_t>(n / 2));
+    return block;
+}
+
+}  // namespace
+
 int saveDumpDataV1(const void* data, const char* path, int stride, int scanline) {
     DLOG(ANDROID_LOG_INFO, "%s", path);
     FILE* f = dizfs::fopen(path, "w+");
@@ -36,16 +52,11 @@ void fbdumpV1(fbv1::FbImageData* image, fbv1::FbCommand* command, const char* ta
     }
     if (command->fbdump < 1) return;
     DLOG(ANDROID_LOG_ERROR, "Current dump addr is %p", static_cast<void*>(image->planes[0]));
-    const int64_t n = static_cast<int64_t>(image->stride) * image->scanline;
-    uint8_t* block = n >= 1 && image->planes[0] != nullptr && image->planes[1] != nullptr
-                         ? static_cast<uint8_t*>(DIZMemTrace::Native::malloc(static_cast<size_t>(n * 3 / 2), __FILE__, __LINE__))
-                         : nullptr;
+    uint8_t* block = packPlanes(image->planes[0], image->planes[1], image->stride, image->scanline);
     if (block == nullptr) {
         DLOG(ANDROID_LOG_ERROR, "pBuffer is NULL!!!");
         return;
     }
-    std::memcpy(block, image->planes[0], static_cast<size_t>(n));
-    std::memcpy(block + n, image->planes[1], static_cast<size_t>(n / 2));
     const bool sim = command->fbdump >= 2;
     char path[256];
     std::snprintf(path, sizeof(path), pattern, sim ? "" : "IMG", sim ? command->simName : command->currentTime,
@@ -78,6 +89,17 @@ void fbdumpHardwareBufferV1(fbv1::FbImageData* image, fbv1::FbCommand* command, 
     DLOG(ANDROID_LOG_ERROR, "inputYBuffers: %p, inputUVBuffers: %p", static_cast<void*>(image->planes[0]),
          static_cast<void*>(image->planes[1]));
     fbdumpV1(image, command, tag, pattern);
+}
+
+void fbdumpV2(tz_image_data_t image, fbv1::FbCommand* command, const char* tag, const char* pattern) {
+    if (command == nullptr || command->fbdump < 1 || pattern == nullptr) return;
+    uint8_t* block = packPlanes(image.pBufferY, image.pBufferUV, image.stride, image.scanline);
+    if (block == nullptr) return;
+    char path[256];
+    std::snprintf(path, sizeof(path), pattern, static_cast<long long>(command->dump_time), image.width, image.height,
+                  image.stride, image.scanline, tag != nullptr ? tag : "");
+    saveDumpDataV1(block, path, image.stride, image.scanline);
+    DIZMemTrace::Native::free(block, __FILE__, __LINE__);
 }
 
 int DumpMask(const char* buffer, int stride, int scanline, char* path) {

@@ -6,6 +6,7 @@
 
 #include "DIZExport.h"
 #include "facebeauty/v1/AiFaceBeauty/FbRecordsV1.h"
+#include "facebeauty/v1/AiFaceBeauty/TzBeautyRecords.h"
 
 extern "C" {
 // Writes stride x scanline x 3 / 2 bytes of data to path (created or truncated): 0, or -1.
@@ -17,8 +18,11 @@ DIZ_EXPORT void fbdumpV1(fbv1::FbImageData* image, fbv1::FbCommand* command, con
 DIZ_EXPORT void fbdumpHardwareBufferV1(fbv1::FbImageData* image, fbv1::FbCommand* command, const char* tag,
                                        const char* pattern);
 }
+// With the command's fbdump at least 1: the semi-planar image in one file named from pattern with
+// (dump_time, width, height, stride, scanline, tag); silent on every failure.
+void fbdumpV2(tz_image_data_t image, fbv1::FbCommand* command, const char* tag, const char* pattern);
 // stride x scanline bytes of a mask to path: the bytes written, 0 when it cannot be opened.
 int DumpMask(const char* buffer, int stride, int scanline, char* path);
 // Host format to the library's code and ten-bit flag (17 -> 3, 35 -> 2, 54 -> 11, 0x7FA30C0A -> 10);
 // other formats leave both.
-void imageFormatTransferDIZToVERID(int32_t format, int32_t* code, bool* tenBit);
+extern "C" DIZ_EXPORT void imageFormatTransferDIZToVERID(int32_t format, int32_t* code, bool* tenBit);

@@ -27,11 +27,12 @@ bool findOfflineFile(char* path, size_t size, OfflineName* out);
 }  // namespace fbv1
 
 // The offline file's geometry into the init record, or "No Simulation YUV Available!!!".
-void parseFilename(fbv1::faceBeautyParam_init_t* init);
+extern "C" DIZ_EXPORT void parseFilename(fbv1::faceBeautyParam_init_t* init);
 // With fbdump >= 2: the file's sizes and scene values into the command and the geometry into the
 // image; unless keepBuffer, the file read into *slot (allocated once, tracked) and copied into a
 // new NV21 hardware buffer (locked; the caller takes it over) that the image then names.
-void replaceOfflineDataV1(fbv1::FbImageData* image, fbv1::FbCommand* command, uint8_t** slot, bool keepBuffer);
+extern "C" DIZ_EXPORT void replaceOfflineDataV1(fbv1::FbImageData* image, fbv1::FbCommand* command, uint8_t** slot,
+                                                bool keepBuffer);
 // True for a flat luma plane (the 10 % to 90 % spread of a sparse histogram below 50).
-bool detectPureSceneV1(const uint8_t* luma, int32_t width, int32_t height);
+extern "C" DIZ_EXPORT bool detectPureSceneV1(const uint8_t* luma, int32_t width, int32_t height);
 extern "C" DIZ_EXPORT int32_t getCountryRegionV1(const char* version, const char* region, const char* language);

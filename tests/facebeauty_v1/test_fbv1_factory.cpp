@@ -1,0 +1,296 @@
+// The working records of the adjustment: set rows by ISO, race, human type and region, the app's
+// and the simulated levels, the debug override, the rear-portrait shortcut and the set choice,
+// through the factory into the final levels.
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <memory>
+
+#include "DIZMemTrace.h"
+#include "LogCapture.h"
+#include "facebeauty/v1/AiFaceBeauty/FbDefaultSetsV1.h"
+#include "facebeauty/v1/AiFaceBeauty/ParamAdjustV1.h"
+#include "fb_fixture.h"
+#include "fbv1_face.h"
+
+namespace {
+
+using fbv1::FaceInfoAnalyseV1;
+using fbv1test::Face;
+using fbv1test::gConfig;
+
+struct FactoryBench : ::testing::Test {
+    fbv1::FaceBeautyConfigParam_t factoryConfig{};
+    fbv1::FaceBeautyParamV1 param{&gConfig};
+    fbv1::FaceBeautyConfigParam_t config{};
+    fbv1::FbCommand command{};
+    FaceInfoAnalyseV1 faces[2];
+    int32_t custom[8] = {60, 11, 12, 13, 14, 15, 16, 17};
+    fbv1::AppFaceBeautyParam_t app{};
+    LogCapture log;
+    std::unique_ptr<fbv1::ParamAdjustFactoryV1> factory;
+
+    void SetUp() override {
+        factoryConfig.logConfig = gConfig;
+        factory = std::make_unique<fbv1::ParamAdjustFactoryV1>(&factoryConfig);
+        fbv1::fillDefaultParamSetV1(param.mClassicSet);
+        fbv1::fillDefaultParamSetV1(param.mOriginalSet);
+        param.fbCommand = &command;
+        param.beautyEnabled = 1;
+        app.customParams = custom;
+        app.customParamNum = 8;
+        app.skinWhiten = -1;
+        config.isFrontLogic = 1;
+    }
+    void analyse(int n, int iso, int age = 30, int gender = 30) {
+        for (int i = 0; i < 2; ++i) {
+            faces[i] = FaceInfoAnalyseV1();
+            faces[i].setFaceNum(n);
+            faces[i].setIso(iso);
+            Face f;
+            f.attr.age = age;
+            f.attr.gender = gender;
+            if (i < n) f.analyse(faces[i]);
+        }
+    }
+    void run() {
+        factory->updateOriginParam(&param, &app, faces, &config);
+        factory->adjustParameters(&param, faces, &config);
+    }
+    const fbv1::FaceBeautyParamSubset_t& record(int i) const { return param.mSubsets[i]; }
+    const fbv1::FaceBeautyParam_t& out(int i) const { return param.mFaceParams[i]; }
+};
+
+TEST_F(FactoryBench, RowsByIso) {
+    struct Row {
+        int iso;
+        float isoRow;
+        int bpSoften;
+    };
+    for (const Row& r : {Row{1200, 1000, 30}, Row{100, 0, 25}, Row{0, 8000, 25}, Row{-5, 8000, 25},
+                         Row{9000, 8000, 25}, Row{3201, 3200, 35}}) {
+        SCOPED_TRACE(r.iso);
+        analyse(1, r.iso);
+        run();
+        EXPECT_EQ(record(0).isoAdjustRatio.iso, r.isoRow);
+        EXPECT_EQ(record(0).bp_params.skinSoften, r.bpSoften);
+    }
+}
+
+TEST_F(FactoryBench, AppLevelsAndTheRearCamera) {
+    struct Row {
+        const char* name;
+        bool front;
+        int backAllFeature, video, num, whiten;
+        bool pro;
+        float soften, slim, whitenOut, shadow;
+    };
+    const Row rows[] = {
+        {"front", true, 0, 0, 8, -1, false, 60, 11, 30, 17},
+        {"front with whiten", true, 0, 0, 8, 44, false, 60, 11, 44, 17},
+        {"rear takes the soften only", false, 0, 0, 8, 44, false, 60, 30, 30, 30},
+        {"rear all-feature", false, 1, 0, 8, -1, false, 60, 11, 30, 17},
+        {"rear all-feature video", false, 1, 1, 8, -1, false, 60, 30, 30, 30},
+        {"pro selfie", true, 0, 0, 8, -1, true, 70, 11, 71, 73},
+        {"seven levels: none", true, 0, 0, 7, 44, true, 30, 30, 30, 30},
+    };
+    int32_t pro[5] = {70, 71, 72, 73, 0};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        config.isFrontLogic = r.front;
+        config.support_back_camera_allfeature_flag = r.backAllFeature;
+        config.isVideoMode = static_cast<uint8_t>(r.video);
+        app.customParamNum = r.num;
+        app.skinWhiten = r.whiten;
+        app.proSelfieParams = r.pro ? pro : nullptr;
+        app.proSelfieParamNum = r.pro ? 5 : 0;
+        analyse(1, 100);
+        factory->updateOriginParam(&param, &app, faces, &config);
+        const fbv1::FaceBeautyParam_t& v = record(0).levels;
+        EXPECT_EQ(v.skinSoften, r.soften);
+        EXPECT_EQ(v.slimFace, r.slim);
+        EXPECT_EQ(v.skinWhiten, r.whitenOut);
+        EXPECT_EQ(v.shadow, r.shadow);
+        EXPECT_EQ(v.aiFaceRetouch, r.num >= 8 ? 60 : 90);
+    }
+}
+
+TEST_F(FactoryBench, DebugOverrideKeepsValuesWithoutARow) {
+    struct Row {
+        int region, race, human;
+        int wantRegion, wantRace, wantHuman;
+    };
+    command.fbparamFileExisted = 1;
+    for (const Row& r : {Row{1, 2, 5, 1, 2, 5}, Row{3, 4, 7, 0, 0, 2}, Row{-1, -1, -1, 0, 0, 2}}) {
+        SCOPED_TRACE(testing::Message() << r.region << " " << r.race << " " << r.human);
+        command.countryRegion = r.region;
+        command.raceType = r.race;
+        command.human_type = r.human;
+        analyse(1, 100);
+        factory->updateOriginParam(&param, &app, faces, &config);
+        EXPECT_EQ(faces[0].getCountryRegionV1(), r.wantRegion);
+        EXPECT_EQ(faces[0].getRaceInfo(), r.wantRace);
+        EXPECT_EQ(faces[0].getHumanType(), r.wantHuman);
+        // The rows follow the (kept or overridden) human type.
+        EXPECT_EQ(record(0).ageGenderRegionAdjustRatio[7],
+                  param.mClassicSet->ageGenderRegionAdjustRatio[r.wantHuman][7]);
+    }
+}
+
+TEST_F(FactoryBench, SimulatedLevels) {
+    int32_t* fields = reinterpret_cast<int32_t*>(&command);
+    command.simulate = 1;
+    for (int k = 22; k <= 49; ++k) fields[k] = k;
+    analyse(1, 100);
+    factory->updateOriginParam(&param, &app, faces, &config);
+    const fbv1::FaceBeautyParam_t& v = record(0).levels;
+    EXPECT_EQ(v.deblemish, 22);
+    EXPECT_EQ(v.eyeWhiten, 27);
+    EXPECT_EQ(v.eyeSharpening, 29);
+    EXPECT_EQ(v.skinSoften, 30);
+    EXPECT_EQ(v.neckSoften, 32);
+    EXPECT_EQ(v.stretchFace, 49);
+    EXPECT_EQ(v.aiFaceRetouch, 60);  // not simulated: the app's soften
+    EXPECT_EQ(record(0).bp_params.skinSoften, 30);
+    EXPECT_EQ(record(0).bp_params.skinWhiten, 31);
+}
+
+TEST_F(FactoryBench, NoFaceBeautyOffAndRefusedSetChoice) {
+    analyse(0, 1200);
+    param.beautyEnabled = 0;
+    run();
+    EXPECT_EQ(record(0).isoAdjustRatio.iso, 1000);
+    EXPECT_EQ(record(0).raceAdjustRatio[0], 0);  // no race, human-type or other rows without a face
+    EXPECT_EQ(record(0).attrAdjustCurve[0].paramT1, 0);
+    EXPECT_EQ(out(0).skinSoften, 0);
+    EXPECT_EQ(out(0).deblemish, 70);
+
+    param.beautyEnabled = 1;
+    run();
+    const fbv1::FaceBeautyParam_t kept = out(0);
+    EXPECT_EQ(kept.skinSoften, 60);
+    config.snapParamMode = 3;
+    param.mSubsets[0].levels.skinSoften = 1;
+    run();
+    EXPECT_EQ(std::memcmp(&kept, &out(0), sizeof kept), 0);
+    EXPECT_EQ(record(0).levels.skinSoften, 1);
+    EXPECT_GE(fbtest::countLogged(log.take(), "Double mode beauty snap Param error!!!"), 2);
+}
+
+TEST_F(FactoryBench, RearPortraitAtLevelZeroTakesTheBackPortraitRow) {
+    config.isFrontLogic = 0;
+    config.isPortraitMode = 1;
+    config.faceBeautyLevel = 0;
+    analyse(1, 1200);
+    run();
+    EXPECT_EQ(out(0).skinSoften, 30);
+    EXPECT_EQ(out(0).skinWhiten, 0);
+    EXPECT_EQ(out(0).deblemish, 0);  // no strategy run
+    config.faceBeautyLevel = 50;
+    run();
+    EXPECT_GT(out(0).deblemish, 0);
+}
+
+TEST_F(FactoryBench, OriginalSetAndTracking) {
+    param.mOriginalSet->originFbParam.deblemish = 10;
+    analyse(1, 100);
+    config.snapParamMode = 2;
+    run();
+    const float original = out(0).deblemish;
+    config.snapParamMode = 1;
+    run();
+    EXPECT_EQ(original, 10);
+    EXPECT_EQ(out(0).deblemish, 70);
+    const int64_t before = DIZMemTrace::nativeMemTotal();
+    factory.reset();
+    EXPECT_LT(DIZMemTrace::nativeMemTotal(), before);
+}
+
+TEST_F(FactoryBench, OtherApplicationSetReadOnceOverItsDefault) {
+    fileParseInfo_t info{};
+    std::snprintf(info.fb_param_xml_path, sizeof info.fb_param_xml_path, "/no/such/folder/");
+    info.camera_type = 3;
+    info.stream_type = 1;
+    EXPECT_EQ(factory->getParamFromFile3rd(&param, &info), 0);
+    EXPECT_FALSE(param.set3rdToRead);
+    fbv1::FaceBeautyParam_t values{};
+    values.skinSoften = 30;
+    values.skinWhiten = 65;
+    param.countryRegion = 0;
+    fbv1::updateParameters3rd(&param, &values);
+    EXPECT_NEAR(values.skinSoften, 40, 1e-4);  // (30, 40) of the built-in soften curve
+    EXPECT_NEAR(values.skinWhiten, 20, 1e-4);  // between (30, 10) and (100, 30)
+    param.mSet3rd->inputFbParamScale[1] = 0.5f;
+    EXPECT_EQ(factory->getParamFromFile3rd(&param, &info), 0);  // not read again
+    EXPECT_EQ(param.mSet3rd->inputFbParamScale[1], 0.5f);
+    EXPECT_EQ(factory->getParamFromFile3rd(nullptr, &info), -1);
+}
+
+TEST_F(FactoryBench, ClassicSetAloneReadOnce) {
+    fileParseInfo_t info{};
+    std::snprintf(info.fb_param_xml_path, sizeof info.fb_param_xml_path, "/no/such/folder/");
+    param.mClassicSet->versionId = 0;
+    param.mOriginalSet->versionId = 77;
+    factory->getParamFromFile(&param, &info);
+    EXPECT_EQ(param.mClassicSet->versionId, 12);   // the built-in set: no file
+    EXPECT_EQ(param.mOriginalSet->versionId, 77);  // not touched
+    EXPECT_FALSE(param.setsToRead);
+    EXPECT_EQ(factory->getClassicAndOriginalModeParamFromFile(&param, &info), 0);  // read before
+    EXPECT_EQ(param.mOriginalSet->versionId, 77);
+    EXPECT_EQ(factory->getClassicAndOriginalModeParamFromFile(&param, nullptr), -4);
+}
+
+TEST(FbV1DefaultSet, AgeGenderRowsAsTranscribed) {
+    // Row by human type: the levels that are not 1.0, by name.
+    const char* const names[] = {"deblemish", "protectTilak", "depouch", "pupilContrast", "pupilBright", "eyeWhiten",
+                                 "eyeSharpening", "skinSoften", "skinWhiten", "neckSoften", "higherNose", "narrowNose",
+                                 "enlargeEyes", "slimFace", "smallFace", "cheekBone", "dragChin", "shadow", "makeUp",
+                                 "eyeBrown", "lipsPink", "teethWhite", "softenSharpen", "eyeSharpenOwn", "defolds",
+                                 "beardSharp", "unifyColor"};
+    const char* const rows[7] = {
+        "pupilContrast pupilBright eyeSharpening makeUp=1.25 skinSoften neckSoften=0.5 eyeBrown teethWhite=0",
+        "pupilContrast pupilBright eyeSharpening makeUp=1.25 skinWhiten=0.8 narrowNose enlargeEyes slimFace "
+        "smallFace=0.75 skinSoften neckSoften=0.4 eyeBrown teethWhite unifyColor=0",
+        "eyeBrown teethWhite=0",
+        "pupilBright eyeWhiten eyeSharpening=1.25 deblemish depouch skinWhiten=0.8 narrowNose enlargeEyes slimFace "
+        "smallFace=0.75 skinSoften neckSoften makeUp=0.5 eyeBrown teethWhite unifyColor=0",
+        "pupilContrast pupilBright eyeWhiten eyeSharpening=1.25 slimFace=0.75 skinSoften skinWhiten neckSoften=0.5 "
+        "makeUp=0.2 depouch eyeBrown teethWhite unifyColor=0",
+        "pupilContrast eyeWhiten eyeSharpening shadow=1.25 skinSoften neckSoften=0.5 eyeBrown teethWhite=0",
+        "pupilContrast eyeWhiten eyeSharpening shadow=1.25 skinWhiten=0.8 narrowNose enlargeEyes slimFace "
+        "smallFace=0.75 makeUp=0.5 skinSoften neckSoften eyeBrown teethWhite unifyColor=0",
+    };
+    fbv1::FaceBeautyParamSet_t set;
+    fbv1::fillDefaultParamSetV1(&set);
+    for (int h = 0; h < 7; ++h) {
+        float want[fbv1::kFileLevels];
+        for (float& w : want) w = 1.0f;
+        std::istringstream in(rows[h]);
+        std::vector<int> pending;
+        for (std::string word; in >> word;) {
+            const size_t eq = word.find('=');
+            const std::string name = word.substr(0, eq);
+            int index = -1;
+            for (int k = 0; k < 27; ++k)
+                if (name == names[k]) index = k;
+            ASSERT_GE(index, 0) << name;
+            pending.push_back(index);
+            if (eq == std::string::npos) continue;
+            for (int k : pending) want[k] = std::stof(word.substr(eq + 1));
+            pending.clear();
+        }
+        for (int k = 0; k < fbv1::kFileLevels; ++k)
+            EXPECT_EQ(set.ageGenderRegionAdjustRatio[h][k], want[k]) << "row " << h << " level " << k;
+    }
+    EXPECT_EQ(set.originFbParam.aiFaceRetouch, 90);
+    EXPECT_EQ(set.inputFbParamScale[19], 0);
+    EXPECT_EQ(set.countryRegionRatio[2][26], 0);
+    EXPECT_EQ(set.countryRegionRatio[1][1], 1);
+    EXPECT_EQ(set.bp_params[6].iso, 1000);
+    EXPECT_EQ(set.isoAdjustRatio[9].iso, 0);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// The all-feature strategy: the no-face path, beauty switched off, colour-temperature whitening,
+// the group-photo filter, the set choice, and the other-application soften and whiten mapping.
+#include <cstring>
+
+#include "LogCapture.h"
+#include "facebeauty/v1/AiFaceBeauty/ParamStrategyV1.h"
+#include "fb_fixture.h"
+#include "fbv1_face.h"
+
+namespace {
+
+using fbv1::FaceBeautyParam_t;
+using fbv1::FaceInfoAnalyseV1;
+using fbv1test::Face;
+using fbv1test::gConfig;
+
+// A container whose working records change nothing (scales and ratios 1, identity mapping) over
+// the set's base levels.
+struct StrategyBench : ::testing::Test {
+    fbv1::FaceBeautyParamV1 param{&gConfig};
+    fbv1::AllFeatureParamStrateryV1 strategy{&gConfig};
+    fbv1::FaceBeautyConfigParam_t config{};
+    FaceInfoAnalyseV1 faces[4];
+    LogCapture log;
+
+    void SetUp() override {
+        param.beautyEnabled = 1;
+        for (int i = 0; i < fbv1::kMaxFaces; ++i) {
+            fbv1::FaceBeautyParamSubset_t& r = param.mSubsets[i];
+            float* l = r.levels.levels();
+            for (int k = 0; k < fbv1::kLevels; ++k) l[k] = 30;
+            for (int k = 0; k < fbv1::kFileLevels; ++k)
+                r.inputFbParamScale[k] = r.raceAdjustRatio[k] = r.ageGenderRegionAdjustRatio[k] =
+                    r.countryRegionRatio[k] = 1;
+            for (int k = 0; k < fbv1::kLevels; ++k) {
+                r.inputMappingCurve[0].levels()[k] = r.inputMappingCurve[1].levels()[k] = 30;
+                r.inputMappingCurve[2].levels()[k] = r.inputMappingCurve[3].levels()[k] = 100;
+            }
+            r.attrAdjustCurve[0] = {0.9f, 1.2f, 15, 25, 60, 70};
+            r.attrAdjustCurve[1] = {0, 1, 65, 75, 75, 75};
+            float* iso = &r.isoAdjustRatio.iso;
+            for (int k = 1; k < 15; ++k) iso[k] = 1;
+        }
+        for (int k = 0; k < fbv1::kFileLevels; ++k) param.mClassicSet->ageGenderRegionAdjustRatio[2][k] = 1;
+    }
+    // n faces of the given sizes and gender scores in a 4000 x 3000 picture.
+    void analyse(int n, const int* sizes = nullptr, const int* genders = nullptr) {
+        for (int i = 0; i < 4; ++i) {
+            faces[i] = FaceInfoAnalyseV1();
+            faces[i].setFaceNum(n);
+            if (i >= n) continue;
+            Face f(sizes != nullptr ? sizes[i] : 1000, sizes != nullptr ? sizes[i] + 20 : 1000);
+            f.attr.gender = genders != nullptr ? genders[i] : 30;
+            f.attr.skinType = 30;
+            f.analyse(faces[i]);
+        }
+    }
+    const FaceBeautyParam_t& out(int i) const { return param.mFaceParams[i]; }
+};
+
+TEST_F(StrategyBench, NoFaceAdjustsFourLevelsFromRecordZero) {
+    analyse(0);
+    for (int k = 0; k < fbv1::kFileLevels; ++k) param.mSubsets[0].inputFbParamScale[k] = 0.5f;
+    strategy.updateParameters(&param, faces, &config);
+    EXPECT_EQ(out(0).skinSoften, 15);
+    EXPECT_EQ(out(0).skinWhiten, 15);
+    EXPECT_EQ(out(0).softenSharpen, 15);
+    EXPECT_EQ(out(0).unifyColor, 15);
+    EXPECT_EQ(out(0).deblemish, 30);
+    EXPECT_EQ(out(0).neckSoften, 30);
+    EXPECT_EQ(out(1).skinSoften, 0);
+
+    param.beautyEnabled = 0;
+    strategy.updateParameters(&param, faces, &config);
+    EXPECT_EQ(out(0).skinSoften, 0);
+    EXPECT_EQ(out(0).unifyColor, 0);
+    EXPECT_EQ(out(0).deblemish, 30);
+}
+
+TEST_F(StrategyBench, BeautyOffKeepsOnlyAiMakeUpAndEyeRetouch) {
+    analyse(2);
+    param.beautyEnabled = 0;
+    strategy.updateParameters(&param, faces, &config);
+    for (int i = 0; i < 2; ++i) {
+        const float* l = out(i).levels();
+        for (int k = 0; k < fbv1::kFileLevels; ++k)
+            if (k != 27) EXPECT_EQ(l[k], 0) << i << " level " << k;
+        EXPECT_EQ(out(i).aiMakeup, 27);  // the gender factor at 30
+        EXPECT_EQ(out(i).eyeRetouch, 30);
+    }
+}
+
+TEST_F(StrategyBench, ColourTemperatureWhitening) {
+    struct Row {
+        int gender, colourTemperature;
+        float whiten;
+    };
+    config.skinwhiten_colortemperature_flag = {1, 2 * 10000000 + 3 * 100000 + 5000};
+    for (const Row& r : {Row{30, 4999, 28}, Row{30, 5000, 25}, Row{49, 6000, 25}, Row{50, 6000, 30}}) {
+        SCOPED_TRACE(testing::Message() << r.gender << " " << r.colourTemperature);
+        const int genders[1] = {r.gender};
+        analyse(1, nullptr, genders);
+        config.colorTemperature = r.colourTemperature;
+        strategy.updateParameters(&param, faces, &config);
+        EXPECT_EQ(out(0).skinWhiten, r.whiten);
+    }
+}
+
+TEST_F(StrategyBench, GroupPhotoDropsSmallFaces) {
+    // Shares of 12e6: 300 x 320 = 0.008, 200 x 220 = 0.0037, 480 x 500 = 0.02.
+    const int sizes[4] = {300, 300, 200, 480};
+    const int genders[4] = {70, 30, 70, 70};
+    analyse(4, sizes, genders);
+    strategy.updateParameters(&param, faces, &config);
+    FaceBeautyParam_t alone[4];
+    for (int i = 0; i < 4; ++i) alone[i] = out(i);
+    config.isGroupPhoto = 1;
+    strategy.updateParameters(&param, faces, &config);
+    const bool dropped[4] = {true, false, true, false};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        for (int k = 0; k < fbv1::kLevels; ++k) {
+            const bool kept = !dropped[i] || k == 7 || k == 35 || k == 37;
+            EXPECT_EQ(out(i).levels()[k], kept ? alone[i].levels()[k] : 0.0f) << "level " << k;
+        }
+    }
+    EXPECT_EQ(fbtest::countLogged(log.take(), "3-th, isGroupPhoto 1, gender 70, facePercentage 0.0200"), 1);
+}
+
+TEST_F(StrategyBench, SetChoiceAndRefusals) {
+    analyse(1);
+    config.snapParamMode = 2;
+    param.mOriginalSet->ageGenderRegionAdjustRatio[2][35] = 0.5f;  // young female's AI retouch
+    Face f;
+    f.attr.age = 45;
+    f.analyse(faces[0]);
+    faces[0].setFaceNum(1);
+    strategy.updateParameters(&param, faces, &config);
+    EXPECT_NEAR(out(0).aiFaceRetouch, 30 * (0.5f + (0 - 0.5f) * 0.5f), 1e-4);
+    config.snapParamMode = 1;
+    strategy.updateParameters(&param, faces, &config);
+    EXPECT_NEAR(out(0).aiFaceRetouch, 30 * (1.0f - 0.5f), 1e-4);
+    log.take();
+    const FaceBeautyParam_t before = out(0);
+    param.mSubsets[0].levels.skinSoften = 99;
+    config.snapParamMode = 3;
+    strategy.updateParameters(&param, faces, &config);
+    EXPECT_EQ(std::memcmp(&before, &out(0), sizeof before), 0);
+    strategy.updateParameters(nullptr, faces, &config);
+    const auto lines = log.take();
+    EXPECT_EQ(fbtest::countLogged(lines, "Double mode beauty snap Param error!!!"), 1);
+    EXPECT_EQ(fbtest::countLogged(lines, "Param is NULL!!!"), 1);
+}
+
+TEST(FbV1Strategy, CurveAndOtherApplicationLevels) {
+    struct Row {
+        float in, out;
+    };
+    KeyPonit_t curve[3] = {{0, 0}, {30, 40}, {100, 70}};
+    for (const Row& r : {Row{30, 40}, Row{65, 55}, Row{65.9f, 55}, Row{100, 70}, Row{120, 120}, Row{0, 0}}) {
+        float v = r.in;
+        fbv1::updateParamByCurveV1(&v, curve, 3);
+        EXPECT_NEAR(v, r.out, 1e-4) << r.in;
+    }
+    KeyPonit_t identity[3] = {{0, 0}, {30, 30}, {100, 100}};
+    float v = 50;
+    fbv1::updateParamByCurveV1(&v, identity, 3);
+    fbv1::updateParamByCurveV1(&v, curve, 1);
+    fbv1::updateParamByCurveV1(nullptr, curve, 3);
+    EXPECT_EQ(v, 50);
+
+    fbv1::FaceBeautyParamV1 param(&gConfig);
+    FaceBeautyParamSet3rd& s = *param.mSet3rd;
+    for (int k : {kFb3rdSkinSoften, kFb3rdSkinWhiten}) {
+        s.inputMappingCurve[0][k] = 30;
+        s.inputMappingCurve[1][k] = 40;
+        s.inputMappingCurve[2][k] = 100;
+        s.inputMappingCurve[3][k] = 70;
+        s.inputFbParamScale[k] = 1;
+        s.GenderAdjustRatio[0][k] = 0.5f;
+        s.GenderAdjustRatio[1][k] = 9;
+        s.countryRegionRatio[0][k] = 1;
+        s.countryRegionRatio[2][k] = 0.5f;
+    }
+    param.countryRegion = 2;
+    FaceBeautyParam_t values{};
+    values.skinSoften = 30;
+    values.skinWhiten = 65;
+    fbv1::updateParameters3rd(&param, &values);
+    EXPECT_NEAR(values.skinSoften, 40 * 0.5f * 0.5f, 1e-4);
+    EXPECT_NEAR(values.skinWhiten, 55 * 0.5f * 0.5f, 1e-4);
+}
+
+}  // namespace

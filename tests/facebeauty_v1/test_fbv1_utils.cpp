@@ -1,0 +1,90 @@
+// The second generation's small helpers: dotted-path lookups, the trace-marker opener, and the
+// retouch image type of a record.
+#include <gtest/gtest.h>
+#include <json.h>
+
+#include <vector>
+
+#include "facebeauty/v1/Utils/FbDrawV1.h"
+#include "facebeauty/v1/Utils/FbUtilsV1.h"
+
+namespace {
+
+TEST(FbV1Utils, DottedPaths) {
+    json_object* root = json_tokener_parse(R"({"a": {"b": "x", "": {"c": 1}}, "": 5, "n": {"k": [1, 2]}})");
+    ASSERT_NE(root, nullptr);
+    struct Row {
+        const char* path;
+        const char* text;  // null: not found
+        int length;
+    };
+    const Row rows[] = {
+        {"a.b", "x", 0},   {"a..b", nullptr, 0}, {"a..c", "1", 0}, {"", "5", 0},     {"a", nullptr, 2},
+        {"n.k", "[ 1, 2 ]", 0}, {"a.b.c", nullptr, 0}, {"missing", nullptr, 0}, {"a.", nullptr, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.path);
+        json_object* node = reinterpret_cast<json_object*>(1);
+        const bool found = JsonGetObjV1(root, r.path, &node);
+        const char* text = JsonGetStrV1(root, r.path);
+        if (r.text != nullptr) {
+            EXPECT_TRUE(found);
+            ASSERT_NE(text, nullptr);
+            EXPECT_STREQ(text, r.text);
+        } else if (r.length == 0) {
+            EXPECT_FALSE(found);
+            EXPECT_EQ(node, nullptr);
+            EXPECT_EQ(text, nullptr);
+        }
+        EXPECT_EQ(JsonGetObjLengthV1(root, r.path), r.length);
+    }
+    json_object* node = reinterpret_cast<json_object*>(1);
+    EXPECT_FALSE(JsonGetObjV1(nullptr, "a", &node));
+    EXPECT_EQ(node, nullptr);
+    EXPECT_FALSE(JsonGetObjV1(root, nullptr, &node));
+    json_object_put(root);
+}
+
+TEST(FbV1Utils, TraceOpenerAndImageType) {
+    int32_t fd = 77;
+    if (trace_init_V1(&fd) == -1) EXPECT_EQ(fd, 77);  // no marker file: the descriptor stays
+    else trace_uninit_V1(fd);
+    EXPECT_EQ(trace_init_V1(nullptr), -1);
+
+    struct Row {
+        uint32_t format, type;
+    };
+    for (const Row& r : {Row{2, 6}, Row{3, 5}, Row{10, 9}, Row{11, 9}, Row{17, 42}}) {
+        fbv1::FbImageData image{};
+        image.pixel_format = r.format;
+        uint32_t type = 42;
+        imageFormatTransferVERIDToImageType(&image, &type);
+        EXPECT_EQ(type, r.type) << r.format;
+    }
+}
+
+TEST(FbV1Utils, Overlays) {
+    std::vector<uint8_t> luma(32 * 16, 7), chroma(32 * 8, 7);
+    FbDrawImage view{32, 16, 32, 16, {}, luma.data(), chroma.data()};
+    const int32_t colour[3] = {200, 1, 2};
+    drawRectV1(&view, DebugRect{4, 4, 16, 12}, 2, colour);
+    EXPECT_EQ(luma[4 * 32 + 4], 200);   // corner block
+    EXPECT_EQ(luma[8 * 32 + 8], 7);     // inside the outline
+    EXPECT_EQ(chroma[2 * 32 + 4], 1);
+    EXPECT_EQ(chroma[2 * 32 + 5], 2);
+    const std::vector<uint8_t> before = luma;
+    drawRectV1(&view, DebugRect{4, 4, 40, 12}, 2, colour);  // right beyond the stride
+    drawRectV1(&view, DebugRect{4, 4, 16, 12}, 2, nullptr);
+    EXPECT_EQ(luma, before);
+
+    std::vector<uint8_t> plane(24 * 16, 9);
+    printString_Fb_V1("AB", 0, 255, plane.data(), 0, 0, 24, 16);
+    std::vector<uint8_t> mirrored(24 * 16, 9);
+    printStringMirror_Fb_V1("AB", 0, 255, mirrored.data(), 8, 0, 24, 16);
+    // Drawn to the left with mirrored glyphs: the text mirrored in its 16-pixel span.
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) EXPECT_EQ(mirrored[y * 24 + (15 - x)], plane[y * 24 + x]) << x << "," << y;
+    EXPECT_EQ(plane[20], 9);  // the third cell is not painted
+}
+
+}  // namespace
