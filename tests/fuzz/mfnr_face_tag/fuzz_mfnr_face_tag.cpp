@@ -47,9 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     void* v = nullptr;
     size_t n = 0;
     const bool has = android::DIZMetadata::getMetadata(request->logicMeta[0], gTags, android::kMfnrFaceTag, &v, &n) == 0;
-    const bool own = tagFrame == 0 && n == tag.size() && std::memcmp(v, tag.data(), n) == 0;
-    const bool copied = n == kRecord && tag.size() >= kRecord && std::memcmp(v, tag.data(), kRecord) == 0;
-    if (has && !own && !copied) std::abort();
+    if (has) {
+        const bool own = tagFrame == 0 && n == tag.size() && std::memcmp(v, tag.data(), n) == 0;
+        const bool copied = n == kRecord && tag.size() >= kRecord && std::memcmp(v, tag.data(), kRecord) == 0;
+        if (!own && !copied) std::abort();
+    }
     android::setPlatform(1);
+    request->frameNum = 4;  // the request releases the metadata of its frames
     return 0;
 }
