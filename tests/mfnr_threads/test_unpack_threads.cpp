@@ -16,7 +16,7 @@ class UnpackThreadsTest : public rawburst::Burst {};
 
 TEST_F(UnpackThreadsTest, OverlappingPreSendUnpacksKeepEveryFlag) {
     constexpr int kFrames = 12;
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 16; ++round) {
         SCOPED_TRACE(round);
         burst(kFrames, DIZ_FMT_RAW10);
         params().set<int>("image_format", DIZ_FMT_RAW10);
