@@ -22,6 +22,7 @@
 #include "cfr/v1/VimoCfrV1.h"
 #include "placeholders/all.h"
 #include "raw2yuv/qcom/VimoRtoY.h"
+#include "unpackmipiraw/VimoUnpackMipiRaw.h"
 
 namespace android {
 

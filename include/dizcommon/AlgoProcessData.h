@@ -243,7 +243,12 @@ struct AlgoProcessData {
     FbBeautyOutput fbBeautyOutput;
     void* pRgbaImage = nullptr;              // the portrait conversion's RGBA half-float image while it
                                              // exists; host-visible mirror, owned by the conversion object
-    uint8_t reserved34384[312] = {};
+    uint8_t reserved34384[48] = {};
+    void* motionMapCopy = nullptr;           // copy of the base frame's motion map (the tag's bytes); owned
+                                             // tracked native block
+    int32_t motionMapSize = 0;               // its bytes
+    uint8_t reserved34444[36] = {};
+    uint8_t reserved34480[216] = {};
     int32_t reserved34696 = 0;
     void* nativeBlock34704 = nullptr;        // owned native block
     params_list_t nativeBlock34704Params;    // its attributes
@@ -411,6 +416,10 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pFbMesh, 34320);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, fbBeautyOutput, 34328);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pRgbaImage, 34376);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34384, 34384);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, motionMapCopy, 34432);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, motionMapSize, 34440);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34444, 34444);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34480, 34480);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34696, 34696);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704, 34704);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704Params, 34712);

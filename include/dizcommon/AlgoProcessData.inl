@@ -226,6 +226,8 @@ inline void AlgoProcessData::releaseOwnedBlocks() {
     dizrec::deleteTrackedRaw(pObject34144, 4198);
     params_list_t().swap(previewDepthParams);
     dizrec::freeNative(previewDepthBuffer, 4204);
+    dizrec::freeNative(motionMapCopy, 4208);
+    motionMapSize = 0;
     releaseKeyedBlocks();
 }
 
@@ -361,6 +363,10 @@ inline void AlgoProcessData::reset() {
     fbBeautyOutput = FbBeautyOutput();
     pRgbaImage = nullptr;
     std::memset(reserved34384, 0, sizeof(reserved34384));
+    motionMapCopy = nullptr;
+    motionMapSize = 0;
+    std::memset(reserved34444, 0, sizeof(reserved34444));
+    std::memset(reserved34480, 0, sizeof(reserved34480));
     // 13. Attribute block and preview depth hand-over.
     params_list_t().swap(nativeBlock34704Params);
     reserved34696 = 0;

@@ -18,7 +18,7 @@ struct DIZBufferInfo {
     void* tdataBuffer = nullptr;   // frame's second (tuning data) buffer handle; may be null
     void* auxBuffer = nullptr;     // third handle (an auxiliary image, e.g. a secondary camera's)
     int32_t reserved32 = 0;        // host-filled
-    int32_t reserved36 = 0;
+    int32_t format = 0;            // the slot's pixel-format word (32 once a RAW16 frame replaced it)
     int64_t reserved40 = 0;        // host-filled
     int32_t reserved48 = 0;        // host-filled
     int32_t reserved52 = 0;
@@ -59,6 +59,7 @@ DIZ_CHECK_OFFSET(DIZBufferInfo, imageBuffer, 8);
 DIZ_CHECK_OFFSET(DIZBufferInfo, tdataBuffer, 16);
 DIZ_CHECK_OFFSET(DIZBufferInfo, auxBuffer, 24);
 DIZ_CHECK_OFFSET(DIZBufferInfo, reserved32, 32);
+DIZ_CHECK_OFFSET(DIZBufferInfo, format, 36);
 DIZ_CHECK_OFFSET(DIZBufferInfo, reserved40, 40);
 DIZ_CHECK_OFFSET(DIZBufferInfo, reserved48, 48);
 DIZ_CHECK_OFFSET(DIZBufferInfo, frameId, 56);

@@ -144,7 +144,7 @@ struct OwnedFill {
         *r.pChainBlock33144 = native();
         for (void** p : {&r.nativeBlock33672, &r.nativeBlock33680, &r.nativeBlock33880, &r.nativeBlock33888,
                          &r.nativeBlock33896, &r.nativeBlock34152, &r.nativeBlock34168, &r.nativeBlock34184,
-                         &r.nativeBlock34704, &r.previewDepthBuffer})
+                         &r.nativeBlock34704, &r.previewDepthBuffer, &r.motionMapCopy})
             *p = native();
         r.nativeBlock34704Params = {{"a", "b"}};
         r.previewDepthParams = {{"depth_quant_scale", "2"}};

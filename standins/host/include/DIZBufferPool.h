@@ -15,15 +15,20 @@ public:
     // Gives a buffer back to the host; 0, or -1 (logged) for a null or unknown handle.
     int release(void* buffer);
 
+    // Drops the pooled buffers nobody holds; the stand-in pools none and counts the calls.
+    void clearIdleBuffers();
+    size_t idleClears() const;
+
     // Test side: buffers and bytes given back since the last reset.
     size_t releasedCount() const;
     uint64_t releasedBytes() const;
-    void resetCounts();
+    void resetCounts();  // idleClears too
 
 private:
     mutable std::mutex mMutex;
     size_t mReleased = 0;
     uint64_t mReleasedBytes = 0;
+    size_t mIdleClears = 0;
 };
 
 }  // namespace android

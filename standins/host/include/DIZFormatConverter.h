@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "DIZCommon.h"
 #include "dizcommon/DIZGeometry.h"
@@ -34,6 +36,19 @@ public:
     // turned size, and mirrors the upright picture left to right when asked. Plane by plane
     // through each view's own addresses and strides, one sample at a time.
     static int rotateMirror(DizBufferPlanes& src, DizBufferPlanes& dst, int degrees, bool mirror);
+
+    // The RAW16 counterpart of a RAW10 buffer: a new buffer of the same size whose samples are the
+    // unpacked 10-bit values. With realSize, width and height must be the buffer's own size; without,
+    // they are not looked at. On success the RAW10 buffer is given back to the buffer pool (the caller
+    // keeps the new one); on any failure (not a lockable RAW10 buffer, another size, no memory, a
+    // scripted failure) `buffer` itself comes back and nothing is released. Journalled.
+    static void* unpackOneImage(void* buffer, bool realSize, int width, int height);
+    // Test side: conversions of buffer fail until clearUnpackFaults; one line per call,
+    // "unpackOneImage(<w>x<h>, real=<0|1>) -> new" or "-> same".
+    static void failUnpackOf(void* buffer);
+    static void clearUnpackFaults();
+    static std::vector<std::string> unpackJournal();
+    static void clearUnpackJournal();
 
     // 2x2 binning of a quad-Bayer frame: each destination pixel is the rounded mean of the 2x2
     // source block at (2x, 2y). dw and dh must be at most half the source size.

@@ -101,4 +101,26 @@ bool b2yRefSessionOutput(AlgoProcessData* data, uint32_t& format, uint32_t& widt
 constexpr const char* kB2yCreatorStatusKey = "host_b2y_creator_status";
 void clearB2yJournal();
 
+// The multi-frame merge: the mean of `frames` input frames from slot `first` on (RAW16 or RAW10, all
+// of one size and format) is written into slot 0, sample by sample, rounded. The merge answers the
+// request parameter kMfnrStatusKey (default 0) before touching a pixel; -1 (logged) for frames
+// outside the request or frames that cannot be merged. mode, reserved and fallback are journalled:
+// "mfnrProcess(first=0, base=2, frames=5, mode=0, fallback=0) -> 0".
+int mfnrProcess(AlgoProcessData* data, int first, int base, int frames, int mode, bool fallback);
+constexpr const char* kMfnrStatusKey = "host_mfnr_status";
+std::vector<std::string> mfnrJournal();
+void clearMfnrJournal();
+
+// True when the request has frames and every one of them (slots 0..frameNum - 1) is RAW16.
+bool isAllRaw16(const AlgoProcessData* data);
+// Fills a width or height still at -1 with the size of the request's frames (slot 0's buffer).
+// 0, or -1 when the request has no describable frame (the words are left as they were).
+int updateToRealBufSize(AlgoProcessData* data, DizBufferDesc& desc);
+// The raw-to-raw bad-pixel pass: journalled ("r2rProcess(frames=<n>) -> <status>") and answering
+// the request parameter kR2rStatusKey (default 0); the pixels stay as they are.
+int r2rProcess(AlgoProcessData* data);
+constexpr const char* kR2rStatusKey = "host_r2r_status";
+std::vector<std::string> r2rJournal();
+void clearR2rJournal();
+
 }  // namespace android

@@ -36,8 +36,19 @@ uint64_t DIZBufferPool::releasedBytes() const {
     return mReleasedBytes;
 }
 
+void DIZBufferPool::clearIdleBuffers() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    ++mIdleClears;
+}
+
+size_t DIZBufferPool::idleClears() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mIdleClears;
+}
+
 void DIZBufferPool::resetCounts() {
     std::lock_guard<std::mutex> lock(mMutex);
+    mIdleClears = 0;
     mReleased = 0;
     mReleasedBytes = 0;
 }

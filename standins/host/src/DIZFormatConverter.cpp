@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "DIZRaw10.h"
 #include "HostCoreLog.h"
 
 namespace {
@@ -285,27 +286,6 @@ bool binArgs(const void* src, void* dst, int sw, int sh, int sstride, int dw, in
     return true;
 }
 
-void unpackRaw10(const uint8_t* row, int n, uint16_t* out) {
-    for (int i = 0; i < n; ++i) {
-        const uint8_t* g = row + (i / 4) * 5;
-        const int k = i % 4;
-        out[i] = static_cast<uint16_t>((g[k] << 2) | ((g[4] >> (2 * k)) & 3));
-    }
-}
-
-void packRaw10(const uint16_t* in, int n, uint8_t* row) {
-    for (int g = 0; g < (n + 3) / 4; ++g) {
-        uint8_t* o = row + g * 5;
-        o[4] = 0;
-        for (int k = 0; k < 4; ++k) {
-            const int i = g * 4 + k;
-            const uint16_t v = i < n ? in[i] : 0;
-            o[k] = static_cast<uint8_t>(v >> 2);
-            o[4] = static_cast<uint8_t>(o[4] | ((v & 3) << (2 * k)));
-        }
-    }
-}
-
 }  // namespace
 
 int DIZFormatConverter::scale(DizBufferPlanes& src, DizBufferPlanes& dst, const APSRECT* roi, bool nearest) {
@@ -337,12 +317,12 @@ int DIZFormatConverter::quad2binningRaw10(const void* src, void* dst, int sw, in
     auto* d = static_cast<uint8_t*>(dst);
     std::vector<uint16_t> r0(2 * dw), r1(2 * dw), out(dw);
     for (int y = 0; y < dh; ++y) {
-        unpackRaw10(s + size_t(2 * y) * sstride, 2 * dw, r0.data());
-        unpackRaw10(s + size_t(2 * y + 1) * sstride, 2 * dw, r1.data());
+        dizraw10::unpackRow(s + size_t(2 * y) * sstride, 2 * dw, r0.data());
+        dizraw10::unpackRow(s + size_t(2 * y + 1) * sstride, 2 * dw, r1.data());
         for (int x = 0; x < dw; ++x) {
             out[x] = static_cast<uint16_t>((r0[2 * x] + r0[2 * x + 1] + r1[2 * x] + r1[2 * x + 1] + 2) >> 2);
         }
-        packRaw10(out.data(), dw, d + size_t(y) * dstride);
+        dizraw10::packRow(out.data(), dw, d + size_t(y) * dstride);
     }
     return 0;
 }
