@@ -44,29 +44,15 @@ int AiColorAlgo::AiColorLoadlib() {
         {"captureBlurRelease", reinterpret_cast<void**>(&m_ops.captureBlurRelease)},
         {"captureBlurSetDebug", &m_ops.captureBlurSetDebug},
     };
-    return captureblur::loadLibrary(diztag::ALGO_SINGLEAICOLOR, kLibrary, &mLibrary, entries,
+    return captureblur::loadLibrary(diztag::ALGO_SINGLEAICOLOR, kLibrary, &mLib.library, entries,
                                     sizeof(entries) / sizeof(entries[0]));
 }
 
 int AiColorAlgo::init(AlgoProcessData*) {
     AutoMemCalculator meter("singleAicolor");
     DIZTraceScope trace("singleAIColorRegister");
-    if (mLibrary == nullptr && AiColorLoadlib() < 0) return -1;
-    DIZ_LOGI(ALGO_SINGLEAICOLOR, "version:%s", m_ops.captureBlurGetVersion());
-    if (mHandle != nullptr) {
-        DIZ_LOGI(ALGO_SINGLEAICOLOR, "OK!");
-        return 0;
-    }
-    const char* line = nullptr;
-    const char* model = captureblur::chooseModel(&line);
-    if (m_ops.captureBlurInit(&mHandle, model) != 0) {
-        mHandle = nullptr;
-        DIZ_LOGE(ALGO_SINGLEAICOLOR, "model init error");
-        return -3;
-    }
-    DIZ_LOGI(ALGO_SINGLEAICOLOR, "%s", line);
-    DIZ_LOGI(ALGO_SINGLEAICOLOR, "OK!");
-    return 0;
+    return captureblur::initLibrary(diztag::ALGO_SINGLEAICOLOR, mLib, [] { return getInstance().AiColorLoadlib(); },
+                                    m_ops.captureBlurInit, m_ops.captureBlurGetVersion);
 }
 
 int AiColorAlgo::process(AlgoProcessData* data) {
@@ -77,7 +63,7 @@ int AiColorAlgo::process(AlgoProcessData* data) {
         return -1;
     }
     // Never call an unbound entry or the library without a handle.
-    if (mLibrary == nullptr || mHandle == nullptr || m_ops.captureFaceEffect == nullptr) {
+    if (mLib.library == nullptr || mLib.handle == nullptr || m_ops.captureFaceEffect == nullptr) {
         DIZ_LOGE(ALGO_SINGLEAICOLOR, "library not ready, do not do the ai color");
         return -1;
     }
@@ -110,7 +96,7 @@ int AiColorAlgo::process(AlgoProcessData* data) {
     settings.strength = captureblur::blurStrength(data);
     settings.portraitLut = kPortraitLut;
     settings.backgroundLut = kBackgroundLut;
-    const int ret = m_ops.captureFaceEffect(mHandle, static_cast<uint8_t*>(planes.planes[0].data), 3,
+    const int ret = m_ops.captureFaceEffect(mLib.handle, static_cast<uint8_t*>(planes.planes[0].data), 3,
                                             int(planes.width), int(planes.height), int(planes.planes[0].rowStride),
                                             int(planes.planes[0].scanline), angle, int(faces), arrays[0].get(),
                                             arrays[1].get(), arrays[2].get(), arrays[3].get(), arrays[4].get(),
@@ -128,9 +114,7 @@ int AiColorAlgo::process(AlgoProcessData* data) {
 
 int AiColorAlgo::unInit(AlgoProcessData*) {
     DIZTraceScope trace("singleAIColorUnregister");
-    if (mHandle != nullptr && m_ops.captureBlurRelease != nullptr) m_ops.captureBlurRelease(mHandle);
-    mHandle = nullptr;
-    captureblur::closeLibrary(&mLibrary);
+    captureblur::releaseLibrary(mLib, m_ops.captureBlurRelease);
     return 0;
 }
 

@@ -59,8 +59,7 @@ public:
 
 private:
     AiColorAlgo() = default;
-    void* mLibrary = nullptr;
-    void* mHandle = nullptr;
+    captureblur::Library mLib;
 };
 
 namespace singleaicolor {

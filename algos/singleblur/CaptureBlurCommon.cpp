@@ -42,6 +42,29 @@ void closeLibrary(void** library) {
     *library = nullptr;
 }
 
+int initLibrary(const DIZLogModule& tag, Library& lib, int (*load)(), const InitFn& init, const VersionFn& version) {
+    if (lib.library == nullptr && load() < 0) return -1;
+    DIZ_LOGI_TAG(tag, "version:%s", version());
+    if (lib.handle == nullptr) {
+        const char* line = nullptr;
+        const char* model = chooseModel(&line);
+        if (init(&lib.handle, model) != 0) {
+            lib.handle = nullptr;
+            DIZ_LOGE_TAG(tag, "model init error");
+            return -3;
+        }
+        DIZ_LOGI_TAG(tag, "%s", line);
+    }
+    DIZ_LOGI_TAG(tag, "OK!");
+    return 0;
+}
+
+void releaseLibrary(Library& lib, ReleaseFn release) {
+    if (lib.handle != nullptr && release != nullptr) release(lib.handle);
+    lib.handle = nullptr;
+    closeLibrary(&lib.library);
+}
+
 const char* chooseModel(const char** line) {
     if (glue::fileExists(kLargeModel)) {
         *line = "use large model";

@@ -29,6 +29,21 @@ int loadLibrary(const DIZLogModule& tag, const char* path, void** library, const
 // Closes *library when open and clears it.
 void closeLibrary(void** library);
 
+// A step's library and its algorithm handle, with the entries register and unregister call.
+struct Library {
+    void* library = nullptr;
+    void* handle = nullptr;
+};
+using InitFn = int (*)(void** handle, const char* model);
+using VersionFn = const char* (*)();
+using ReleaseFn = int (*)(void* handle);
+// Register's work: load() binds the entries when the library is not open (0, -1 or -2), then
+// the version is logged and the handle created with the model of chooseModel. 0; -1 when not
+// loaded; -3 when the model init fails. A handle already held is kept.
+int initLibrary(const DIZLogModule& tag, Library& lib, int (*load)(), const InitFn& init, const VersionFn& version);
+// Unregister's work: the handle released, the library closed.
+void releaseLibrary(Library& lib, ReleaseFn release);
+
 // The model path the library is initialised with (large, else small, else null: built in) and
 // the line logged after a successful init.
 const char* chooseModel(const char** line);

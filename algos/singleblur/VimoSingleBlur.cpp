@@ -41,29 +41,15 @@ int SingleBlurAlgo::singleBlurLoadlib() {
         {"captureBlurRelease", reinterpret_cast<void**>(&m_ops.captureBlurRelease)},
         {"captureBlurSetDebug", &m_ops.captureBlurSetDebug},
     };
-    return captureblur::loadLibrary(diztag::ALGO_SINGLEBLUR, kLibrary, &mLibrary, entries,
+    return captureblur::loadLibrary(diztag::ALGO_SINGLEBLUR, kLibrary, &mLib.library, entries,
                                     sizeof(entries) / sizeof(entries[0]));
 }
 
 int SingleBlurAlgo::init(AlgoProcessData*) {
     AutoMemCalculator meter("singleBlur");
     DIZTraceScope trace("singleBlurRegister");
-    if (mLibrary == nullptr && singleBlurLoadlib() < 0) return -1;
-    DIZ_LOGI(ALGO_SINGLEBLUR, "version:%s", m_ops.captureBlurGetVersion());
-    if (mHandle != nullptr) {
-        DIZ_LOGI(ALGO_SINGLEBLUR, "OK!");
-        return 0;
-    }
-    const char* line = nullptr;
-    const char* model = captureblur::chooseModel(&line);
-    if (m_ops.captureBlurInit(&mHandle, model) != 0) {
-        mHandle = nullptr;
-        DIZ_LOGE(ALGO_SINGLEBLUR, "model init error");
-        return -3;
-    }
-    DIZ_LOGI(ALGO_SINGLEBLUR, "%s", line);
-    DIZ_LOGI(ALGO_SINGLEBLUR, "OK!");
-    return 0;
+    return captureblur::initLibrary(diztag::ALGO_SINGLEBLUR, mLib, [] { return getInstance().singleBlurLoadlib(); },
+                                    m_ops.captureBlurInit, m_ops.captureBlurGetVersion);
 }
 
 int SingleBlurAlgo::process(AlgoProcessData* data) {
@@ -72,7 +58,7 @@ int SingleBlurAlgo::process(AlgoProcessData* data) {
         return -1;
     }
     // A library whose model failed to initialise gives no handle to blur with.
-    if (mLibrary == nullptr || mHandle == nullptr) {
+    if (mLib.library == nullptr || mLib.handle == nullptr) {
         DIZ_LOGE(ALGO_SINGLEBLUR, "no blur handle, do not do the blur");
         return -1;
     }
@@ -109,7 +95,7 @@ int SingleBlurAlgo::process(AlgoProcessData* data) {
                                 arrays[4]);
         const int angle = captureblur::faceAngle(record.roll[0]);
         const float strength = captureblur::blurStrength(data);
-        const int ret = m_ops.captureFaceBlur(mHandle, static_cast<uint8_t*>(planes.planes[0].data), 3,
+        const int ret = m_ops.captureFaceBlur(mLib.handle, static_cast<uint8_t*>(planes.planes[0].data), 3,
                                               int(planes.width), int(planes.height), int(planes.planes[0].rowStride),
                                               int(planes.planes[0].scanline), angle, strength, 0.7f, int(faces),
                                               arrays[0], arrays[1], arrays[2], arrays[3], arrays[4]);
@@ -132,9 +118,7 @@ int SingleBlurAlgo::process(AlgoProcessData* data) {
 
 int SingleBlurAlgo::unInit(AlgoProcessData*) {
     DIZTraceScope trace("singleBlurUnregister");
-    if (mHandle != nullptr && m_ops.captureBlurRelease != nullptr) m_ops.captureBlurRelease(mHandle);
-    mHandle = nullptr;
-    captureblur::closeLibrary(&mLibrary);
+    captureblur::releaseLibrary(mLib, m_ops.captureBlurRelease);
     return 0;
 }
 

@@ -48,8 +48,7 @@ public:
 
 private:
     SingleBlurAlgo() = default;
-    void* mLibrary = nullptr;
-    void* mHandle = nullptr;
+    captureblur::Library mLib;
 };
 
 namespace singleblur {

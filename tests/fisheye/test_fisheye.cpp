@@ -40,6 +40,7 @@ protected:
         saved = g_dizInterfaceLogInfo;
         g_dizInterfaceLogInfo.outputSwitch = 1;
         for (int level = 0; level <= 3; ++level) g_dizInterfaceLogInfo.mask[1][level] |= diztag::ALGO_FISHEYE.id;
+        root.reset();  // the old root's teardown clears the runtime's root
         root = std::make_unique<StandinRoot>();
         dizfs::setDeviceRoot(root->root());
         hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
@@ -97,7 +98,6 @@ protected:
             }
         return out;
     }
-    static bool logged(LogCapture& log, const std::string& text) { return standintest::logged(log, text); }
 
     std::unique_ptr<StandinRoot> root;
     std::unique_ptr<android::AlgoProcessData> request;
@@ -148,12 +148,13 @@ TEST_F(FisheyeTest, LibraryFailuresStillGiveTheUnwarpedSquareAndRetryInit) {
     const Case cases[] = {
         {nullptr, nullptr, "load algoAPI fail: 1", 0},
         {"fisheye-notable", nullptr, "load algoAPI fail: 1", 0},
-        {"", R"({"fail_init": -3})", "initAlgo fail: -3", 0},
+        {"", R"({"fail_init": -3})", "initAlgo fail: 1", 0},  // no instance: the adapter answers 1
         {"", R"({"status": {"setInitParameters": 5}})", "setParameters fail: 5", 0},
         {"", R"({"fail_process": -4})", "processImage fail.", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
+        root.reset();  // the old root's teardown clears the runtime's root
         root = std::make_unique<StandinRoot>();
         dizfs::setDeviceRoot(root->root());
         if (c.variant == nullptr)
@@ -163,17 +164,17 @@ TEST_F(FisheyeTest, LibraryFailuresStillGiveTheUnwarpedSquareAndRetryInit) {
         if (c.control != nullptr) root->writeControl(kLib, c.control);
         request = std::make_unique<android::AlgoProcessData>();
         request->staticMetadata = staticMeta;
-        image(DIZ_FMT_NV21, 40, 30);
+        image(DIZ_FMT_NV21, 42, 30);
         ASSERT_EQ(android::fisheyeRegister(request.get()), 0);
         for (int capture = 0; capture < 2; ++capture) {
-            LogCapture log;
+            standintest::KeptLog log;
             EXPECT_EQ(android::fisheyeProcess(request.get()), 0);
-            EXPECT_TRUE(logged(log, c.line));
+            EXPECT_TRUE(log.has(c.line));
         }
         // A failed init releases the handle it made.
         EXPECT_EQ(standin_handle_count(kLib), c.handles);
-        // The first capture cut the 40x30 frame at x 5; the second kept the 30x30 square.
-        EXPECT_EQ(frame().y, expected(40, 30, false, {5, 0, 30, 30}));
+        // The first capture cut the 42x30 frame at x 6; the second kept the 30x30 square.
+        EXPECT_EQ(frame().y, expected(42, 30, false, {6, 0, 30, 30}));
         android::fisheyeUnregister(request.get());
         EXPECT_EQ(standin_handle_count(kLib), 0);
     }
@@ -181,18 +182,18 @@ TEST_F(FisheyeTest, LibraryFailuresStillGiveTheUnwarpedSquareAndRetryInit) {
 
 TEST_F(FisheyeTest, OtherFormatsAndMissingStateAreRefused) {
     image(DIZ_FMT_YCBCR_420_888, 40, 30);
-    LogCapture log;
+    standintest::KeptLog log;
     EXPECT_EQ(android::fisheyeProcess(request.get()), -1);
-    EXPECT_TRUE(logged(log, "gAlgofisheyePtr is not new"));
+    EXPECT_TRUE(log.has("gAlgofisheyePtr is not new"));
     EXPECT_EQ(android::fisheyeRegister(nullptr), -22);
-    EXPECT_TRUE(logged(log, "input pParam is NULL"));
+    EXPECT_TRUE(log.has("input pParam is NULL"));
     EXPECT_EQ(android::fisheyeProcess(nullptr), -22);
     ASSERT_EQ(android::fisheyeRegister(request.get()), 0);
     android::AlgoFisheye* first = android::gAlgoFisheyePtr;
     ASSERT_EQ(android::fisheyeRegister(request.get()), 0);
     EXPECT_EQ(android::gAlgoFisheyePtr, first);
     EXPECT_EQ(android::fisheyeProcess(request.get()), -22);
-    EXPECT_TRUE(logged(log, "image format need DIZ_BUFFER_FORMAT_NV21"));
+    EXPECT_TRUE(log.has("image format need DIZ_BUFFER_FORMAT_NV21"));
     const Frame f = frame();
     EXPECT_EQ(f.width, 40u);
     EXPECT_EQ(f.y, expected(40, 30, false, {0, 0, 40, 30}));
@@ -201,15 +202,15 @@ TEST_F(FisheyeTest, OtherFormatsAndMissingStateAreRefused) {
     request->staticMetadata = nullptr;
     android::fisheyeUnregister(request.get());
     request = std::make_unique<android::AlgoProcessData>();
-    image(DIZ_FMT_NV21, 40, 30);
+    image(DIZ_FMT_NV21, 42, 30);
     ASSERT_EQ(android::fisheyeRegister(request.get()), 0);
     EXPECT_EQ(android::fisheyeProcess(request.get()), 0);
-    EXPECT_TRUE(logged(log, "GetMetaData 'android.sensor.info.activeArraySize' failed"));
-    EXPECT_EQ(frame().y, expected(40, 30, false, {5, 0, 30, 30}));
+    EXPECT_TRUE(log.has("GetMetaData 'android.sensor.info.activeArraySize' failed"));
+    EXPECT_EQ(frame().y, expected(42, 30, false, {6, 0, 30, 30}));
     android::fisheyeUnregister(request.get());
-    EXPECT_TRUE(logged(log, "reset the gAlgoFisheyePtr = nullptr"));
+    EXPECT_TRUE(log.has("reset the gAlgoFisheyePtr = nullptr"));
     android::fisheyeUnregister(request.get());
-    EXPECT_TRUE(logged(log, "gAlgoFisheyePtr == null"));
+    EXPECT_TRUE(log.has("gAlgoFisheyePtr == null"));
 }
 
 TEST_F(FisheyeTest, InitRecordFromDefaultsOrDebugProperties) {
@@ -238,12 +239,12 @@ TEST_F(FisheyeTest, InitRecordFromDefaultsOrDebugProperties) {
         request->staticMetadata = staticMeta;
         image(DIZ_FMT_NV21, 40, 30);
         standin_journal_clear(kLib);
-        LogCapture log;
+        standintest::KeptLog log;
         ASSERT_EQ(android::fisheyeRegister(request.get()), 0);
         EXPECT_EQ(android::fisheyeProcess(request.get()), 0);
         EXPECT_TRUE(standintest::journalHas(kLib, c.record)) << testing::PrintToString(standintest::journal(kLib));
         EXPECT_TRUE(standintest::journalHas(kLib, "setLogStatus(4)"));
-        EXPECT_EQ(logged(log, "k1:1.200000, k2:1.000000"), c.coefficientLine);
+        EXPECT_EQ(log.has("k1:1.200000, k2:1.000000"), c.coefficientLine);
         android::fisheyeUnregister(request.get());
     }
     property_set("vendor.camera.Fisheye.forward", "");
@@ -259,9 +260,9 @@ TEST_F(FisheyeTest, ObjectSidesAndUninitBypass) {
     for (const Case& c : {Case{0, "Preview"}, Case{1, "Capture"}, Case{7, ""}}) {
         android::AlgoFisheye object(static_cast<android::ProcessAlgoType>(c.type));
         EXPECT_EQ(object.name(), c.name);
-        LogCapture log;
+        standintest::KeptLog log;
         EXPECT_EQ(object.uninit(), 0);
-        EXPECT_TRUE(logged(log, "uninit bypass"));
+        EXPECT_TRUE(log.has("uninit bypass"));
         DizBufferPlanes planes;
         android::AlgoFisheyeProcessParam zero{};
         EXPECT_EQ(object.process(&planes, -1, &zero), -1);
@@ -274,6 +275,8 @@ TEST_F(FisheyeTest, ObjectSidesAndUninitBypass) {
 }
 
 TEST_F(FisheyeTest, GetInfoAveragesTheLastRunAndSizesTheMemory) {
+    android::fisheye::timeEstimate() = 480;
+    android::fisheye::lastRunMs() = 480;
     android::AlgoInfoData info;
     info.width = 4000;
     info.height = 3000;

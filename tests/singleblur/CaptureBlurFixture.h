@@ -45,7 +45,8 @@ protected:
         saved = g_dizInterfaceLogInfo;
         g_dizInterfaceLogInfo.outputSwitch = 1;
         for (int level = 0; level <= 3; ++level)
-            g_dizInterfaceLogInfo.mask[0][level] |= diztag::ALGO_SINGLEBLUR.id | diztag::ALGO_SINGLEAICOLOR.id;
+            g_dizInterfaceLogInfo.mask[0][level] |=
+                diztag::ALGO_SINGLEBLUR.id | diztag::ALGO_SINGLEAICOLOR.id | diztag::ALGO_SINGLEBOKEH.id;
         root = std::make_unique<StandinRoot>();
         dizfs::setDeviceRoot(root->root());
         hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
@@ -138,7 +139,6 @@ protected:
         return p;
     }
     void param(const char* key, const std::string& value) { request->pParamsHolder->setValue(key, value); }
-    static bool logged(LogCapture& log, const std::string& text) { return standintest::logged(log, text); }
 
     std::unique_ptr<StandinRoot> root;
     std::unique_ptr<android::AlgoProcessData> request;

@@ -39,11 +39,11 @@ TEST_F(AiColorTest, BackgroundGreyedAroundTheFacesOrEverywhereWithoutThem) {
         param("blur_value", "25");
         ASSERT_EQ(android::singleAIColorRegister(request.get()), 0);
         standin_journal_clear(kLib);
-        LogCapture log;
+        standintest::KeptLog log;
         EXPECT_EQ(android::singleAIColorProcess(request.get()), 0);
-        EXPECT_TRUE(logged(log, "singleAIColor mode is " + std::to_string(c.mode)));
-        EXPECT_EQ(logged(log, "com.tavro.PlatformFaceROIInfoDIZ is null"), !c.record);
-        EXPECT_TRUE(logged(log, "captureFaceBlur ai color OK!"));
+        EXPECT_TRUE(log.has("singleAIColor mode is " + std::to_string(c.mode)));
+        EXPECT_EQ(log.has("com.tavro.PlatformFaceROIInfoDIZ is null"), !c.record);
+        EXPECT_TRUE(log.has("captureFaceBlur ai color OK!"));
         EXPECT_TRUE(standintest::journalHas(
             kLib, "effect mode=" + std::to_string(c.mode) +
                       " ratio=0.7 strength=0.25 reserved=0 portrait=/odm/etc/camera/singleblur/singlut_portrait.png "
@@ -76,6 +76,7 @@ TEST_F(AiColorTest, LibraryNotReadyOrNoMetadataCallsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
+        root.reset();  // the old root's teardown clears the runtime's root
         root = std::make_unique<StandinRoot>();
         dizfs::setDeviceRoot(root->root());
         if (c.variant == nullptr)
@@ -88,10 +89,10 @@ TEST_F(AiColorTest, LibraryNotReadyOrNoMetadataCallsNothing) {
             free_camera_metadata(request->logicMeta[0]);
             request->logicMeta[0] = nullptr;
         }
-        LogCapture log;
+        standintest::KeptLog log;
         EXPECT_EQ(android::singleAIColorRegister(request.get()), c.registerStatus);
         EXPECT_EQ(android::singleAIColorProcess(request.get()), -1);
-        EXPECT_TRUE(logged(log, c.line));
+        EXPECT_TRUE(log.has(c.line));
         EXPECT_FALSE(standintest::journalHas(kLib, "captureFaceEffect("));
         EXPECT_EQ(planes().vu, original().vu);
         android::singleAIColorUnregister(request.get());
@@ -100,6 +101,7 @@ TEST_F(AiColorTest, LibraryNotReadyOrNoMetadataCallsNothing) {
 }
 
 TEST_F(AiColorTest, EstimateKeyFeedsBothStepsEachInItsOwnState) {
+    android::singleblur::estimate() = android::captureblur::Estimate{};
     ASSERT_EQ(0, DIZJsonParser::setJsonInts(android::captureblur::kEstimateKey, {300, 70}));
     ASSERT_EQ(android::singleAIColorRegister(request.get()), 0);
     android::AlgoInfoData info;
@@ -112,9 +114,9 @@ TEST_F(AiColorTest, EstimateKeyFeedsBothStepsEachInItsOwnState) {
     EXPECT_EQ(info.processTimeEstimate, 240);
     EXPECT_EQ(info.runTimeMemSize, 50);
     ASSERT_EQ(0, DIZJsonParser::setJsonInts(android::captureblur::kEstimateKey, {1, 2, 3}));
-    LogCapture log;
+    standintest::KeptLog log;
     android::singleBlurRegister(request.get());
-    EXPECT_TRUE(logged(log, "get com.tavro.diz.params.singleblur failed"));
+    EXPECT_TRUE(log.has("get com.tavro.diz.params.singleblur failed"));
     EXPECT_EQ(android::singleBlurGetInfoFunc(nullptr), 0);
     android::singleBlurUnregister(request.get());
     android::singleaicolor::estimate() = android::captureblur::Estimate{};

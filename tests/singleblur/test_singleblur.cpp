@@ -24,9 +24,9 @@ protected:
 // Before any register: nothing bound, nothing called.
 TEST_F(SingleBlurTest, ProcessWithoutABoundLibraryIsSkipped) {
     faces(1, {{1, 1, 4, 4}});
-    LogCapture log;
+    standintest::KeptLog log;
     EXPECT_EQ(android::singleBlurProcess(request.get()), -1);
-    EXPECT_TRUE(logged(log, "m_ops.captureFaceBlur is null, do not do the blur"));
+    EXPECT_TRUE(log.has("m_ops.captureFaceBlur is null, do not do the blur"));
     EXPECT_EQ(planes().y, original().y);
 }
 
@@ -48,9 +48,9 @@ TEST_F(SingleBlurTest, BackgroundOutsideTheScaledFacesIsBlurred) {
         param("blur_value", c.blurValue);
         ASSERT_EQ(android::singleBlurRegister(request.get()), 0);
         standin_journal_clear(kLib);
-        LogCapture log;
+        standintest::KeptLog log;
         EXPECT_EQ(android::singleBlurProcess(request.get()), 0);
-        EXPECT_TRUE(logged(log, "captureFaceBlur OK!"));
+        EXPECT_TRUE(log.has("captureFaceBlur OK!"));
         std::string expectLine = "blur angle=0 strength=" + testing::PrintToString(c.strength) +
                                  " faces=" + std::to_string(c.passed) + " [4,4,10,10,0]";
         EXPECT_TRUE(standintest::journalHas(kLib, expectLine)) << testing::PrintToString(standintest::journal(kLib));
@@ -98,9 +98,9 @@ TEST_F(SingleBlurTest, MissingOrMisfitFaceRecordLeavesTheFrame) {
         }
         ASSERT_EQ(android::singleBlurRegister(request.get()), 0);
         standin_journal_clear(kLib);
-        LogCapture log;
+        standintest::KeptLog log;
         EXPECT_EQ(android::singleBlurProcess(request.get()), -1);
-        EXPECT_TRUE(logged(log, c.line));
+        EXPECT_TRUE(log.has(c.line));
         EXPECT_FALSE(standintest::journalHas(kLib, "captureFaceBlur"));
         EXPECT_EQ(planes().y, original().y);
         android::singleBlurUnregister(request.get());
@@ -121,6 +121,7 @@ TEST_F(SingleBlurTest, RegisterFailuresAndTheirProcess) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
+        root.reset();  // the old root's teardown clears the runtime's root
         root = std::make_unique<StandinRoot>();
         dizfs::setDeviceRoot(root->root());
         if (c.variant == nullptr)
@@ -130,9 +131,9 @@ TEST_F(SingleBlurTest, RegisterFailuresAndTheirProcess) {
         if (c.control != nullptr) root->writeControl(kLib, c.control);
         fresh();
         faces(1, {{2, 2, 5, 5}});
-        LogCapture log;
+        standintest::KeptLog log;
         EXPECT_EQ(android::singleBlurRegister(request.get()), c.registerStatus);
-        EXPECT_TRUE(logged(log, c.line));
+        EXPECT_TRUE(log.has(c.line));
         // The entries bound before a failure stay, but no library handle: nothing is called.
         EXPECT_EQ(android::singleBlurProcess(request.get()), -1);
         EXPECT_FALSE(standintest::journalHas(kLib, "captureFaceBlur("));
@@ -152,10 +153,11 @@ TEST_F(SingleBlurTest, ModelByTheFilesPresentAndBlurErrorsStillSucceed) {
          "captureBlurInit(ptr, \"/odm/etc/camera/singleblur/doubleloss_large.model\")"},
         {{"dbl_small_481.model"}, "use small model",
          "captureBlurInit(ptr, \"/odm/etc/camera/singleblur/dbl_small_481.model\")"},
-        {{}, "use inner model", "captureBlurInit(ptr, null)"},
+        {{}, "use inner model", "captureBlurInit(ptr, \"null\")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
+        root.reset();  // the old root's teardown clears the runtime's root
         root = std::make_unique<StandinRoot>();
         dizfs::setDeviceRoot(root->root());
         const std::string dir = root->root() + "/odm/etc/camera/singleblur/";
@@ -164,13 +166,13 @@ TEST_F(SingleBlurTest, ModelByTheFilesPresentAndBlurErrorsStillSucceed) {
         root->writeControl(kLib, R"({"status": {"captureFaceBlur": 9}})");
         fresh();
         faces(1, {{2, 2, 5, 5}});
-        LogCapture log;
+        standintest::KeptLog log;
         ASSERT_EQ(android::singleBlurRegister(request.get()), 0);
-        EXPECT_TRUE(logged(log, c.line));
-        EXPECT_TRUE(logged(log, "version:StandinSTBlurCapture 1.0.0"));
+        EXPECT_TRUE(log.has(c.line));
+        EXPECT_TRUE(log.has("version:StandinSTBlurCapture 1.0.0"));
         EXPECT_TRUE(standintest::journalHas(kLib, c.initCall)) << testing::PrintToString(standintest::journal(kLib));
         EXPECT_EQ(android::singleBlurProcess(request.get()), 0);
-        EXPECT_TRUE(logged(log, "captureFaceBlur error!"));
+        EXPECT_TRUE(log.has("captureFaceBlur error!"));
         android::singleBlurUnregister(request.get());
         EXPECT_TRUE(standintest::journalHas(kLib, "captureBlurRelease(ptr)"));
     }

@@ -52,10 +52,10 @@ TEST_F(SingleBokehTest, BackgroundBlurredOutsideTheScaledFacesAndCopiedBack) {
         param("blur_value", "50");
         ASSERT_EQ(android::singleBokehRegister(request.get()), 0);
         standin_journal_clear(kCapture);
-        LogCapture log;
+        standintest::KeptLog log;
         EXPECT_EQ(android::singleBokehProcess(request.get()), 0);
-        EXPECT_TRUE(logged(log, "faceAngle:2"));
-        EXPECT_TRUE(logged(log, "blurValue:50"));
+        EXPECT_TRUE(log.has("faceAngle:2"));
+        EXPECT_TRUE(log.has("blurValue:50"));
         const std::string line = std::string("process ") + c.format_word + " 40x30";
         EXPECT_TRUE(journalled(kCapture, line)) << testing::PrintToString(standintest::journal(kCapture));
         EXPECT_TRUE(journalled(kCapture, "words=-1,-1,2,0,0 level=50 faces=" + std::to_string(c.faces) +
@@ -105,9 +105,9 @@ TEST_F(SingleBokehTest, FramesWithoutUsableFacesOrFormatAreLeftAlone) {
             bokehFaces(c.count);
         }
         standin_journal_clear(kCapture);
-        LogCapture log;
+        standintest::KeptLog log;
         EXPECT_EQ(android::singleBokehProcess(request.get()), -1);
-        EXPECT_TRUE(logged(log, c.line));
+        EXPECT_TRUE(log.has(c.line));
         EXPECT_FALSE(journalled(kCapture, "process"));
         EXPECT_EQ(planes().y, original().y);
     }
@@ -115,13 +115,14 @@ TEST_F(SingleBokehTest, FramesWithoutUsableFacesOrFormatAreLeftAlone) {
 
 TEST_F(SingleBokehTest, OtherFormatsAreUnlockedAndRefused) {
     request->releaseInputBuffer(0);
+    if (request->logicMeta[0] == nullptr) request->logicMeta[0] = allocate_camera_metadata(4, 16384);
     ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(40, 30, DIZ_FMT_P010, &request->dizInputBuff[0].imageBuffer, 0x20003),
               0);
     bokehFaces(1);
     ASSERT_EQ(android::singleBokehRegister(request.get()), 0);
-    LogCapture log;
+    standintest::KeptLog log;
     EXPECT_EQ(android::singleBokehProcess(request.get()), -1);
-    EXPECT_TRUE(logged(log, "format:54 not support"));
+    EXPECT_TRUE(log.has("format:54 not support"));
     DizBufferPlanes v;
     EXPECT_EQ(camDizBufferLockPlanes(request->dizInputBuff[0].imageBuffer, v, 51, -1), 0);
     EXPECT_EQ(camDizBufferUnlock(request->dizInputBuff[0].imageBuffer, 0), 0);
@@ -148,6 +149,7 @@ TEST_F(SingleBokehTest, LibraryByCameraAndRegisterFailures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.camera) + " " + c.lib);
+        root.reset();  // the old root's teardown clears the runtime's root
         root = std::make_unique<StandinRoot>();
         dizfs::setDeviceRoot(root->root());
         if (c.captureMissing) ::remove(root->lib64("libarcsoft_singlecambokeh_capture.so").c_str());
@@ -159,16 +161,16 @@ TEST_F(SingleBokehTest, LibraryByCameraAndRegisterFailures) {
         fresh();
         request->cameraId = c.camera;
         bokehFaces(1);
-        LogCapture log;
+        standintest::KeptLog log;
         ASSERT_EQ(android::singleBokehRegister(request.get()), c.status);
         if (c.status != 0) {
-            EXPECT_TRUE(logged(log, c.lib));
+            EXPECT_TRUE(log.has(c.lib));
             EXPECT_EQ(android::gDIZSingleBokehLib, nullptr);
             EXPECT_EQ(android::singleBokehProcess(request.get()), -1);
             EXPECT_EQ(planes().y, original().y);
             continue;
         }
-        EXPECT_TRUE(logged(log, std::string("GetVersion Version=Standin")));
+        EXPECT_TRUE(log.has(std::string("GetVersion Version=Standin")));
         // A second register, of another camera, keeps the first library and engine.
         void* engine = android::gDIZSingleBokehLib->engine;
         request->cameraId = 1 - c.camera;
@@ -186,9 +188,9 @@ TEST_F(SingleBokehTest, LibraryOrAllocatorFailureKeepsTheFrame) {
     bokehFaces(1);
     ASSERT_EQ(android::singleBokehRegister(request.get()), 0);
     root->writeControl(kCapture, R"({"status": {"ARC_SCBHI_Process": 5}})");
-    LogCapture log;
+    standintest::KeptLog log;
     EXPECT_EQ(android::singleBokehProcess(request.get()), 0);
-    EXPECT_TRUE(logged(log, "singleBokehProcess process fail 5"));
+    EXPECT_TRUE(log.has("singleBokehProcess process fail 5"));
     EXPECT_EQ(planes().y, original().y);
     root->removeControl(kCapture);
     root->writeControl("libmpbase", R"({"fail_alloc_min": 1000})");
@@ -239,9 +241,9 @@ TEST_F(SingleBokehTest, JsonKeyChosenByCamera) {
         if (!c.rear.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.singlebokeh.rear", c.rear);
         if (!c.general.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.singlebokeh", c.general);
         request->cameraId = c.camera;
-        LogCapture log;
+        standintest::KeptLog log;
         EXPECT_EQ(android::singleBokehProcess(request.get()), 0);
-        EXPECT_TRUE(logged(log, "blurValue:" + std::to_string(c.level)));
+        EXPECT_TRUE(log.has("blurValue:" + std::to_string(c.level)));
     }
 }
 
