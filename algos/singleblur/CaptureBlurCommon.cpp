@@ -100,11 +100,11 @@ float blurStrength(AlgoProcessData* data) {
     return float(double(value) / 100.0);
 }
 
-void readEstimate(const DIZLogModule& tag, Estimate& estimate) {
+void readEstimate(const DIZLogModule& tag, Estimate& estimate, const char* key) {
     size_t count = 0;
-    const int32_t* values = stepinput::jsonInts(kEstimateKey, &count);
+    const int32_t* values = stepinput::jsonInts(key, &count);
     if (values == nullptr || count != 2) {
-        DIZ_LOGE_TAG(tag, "get %s failed", kEstimateKey);
+        DIZ_LOGE_TAG(tag, "get %s failed", key);
         return;
     }
     estimate.estimateTime = values[0];

@@ -64,9 +64,9 @@ struct Estimate {
     int32_t timeEstimate = 240;
     int64_t lastMs = 240;
 };
-// Register's reading of kEstimateKey: exactly two values set the pair, the estimate and the
+// Register's reading of key (default kEstimateKey): exactly two values set the pair, the estimate and the
 // last measured time; else "get %s failed" and the figures stay.
-void readEstimate(const DIZLogModule& tag, Estimate& estimate);
+void readEstimate(const DIZLogModule& tag, Estimate& estimate, const char* key = kEstimateKey);
 // Get-info: the mean of the estimate and the last measured time, and the memory of the pair.
 int getInfo(Estimate& estimate, AlgoInfoData* info);
 

@@ -74,17 +74,21 @@ protected:
         }
         request.reset();
     }
-    // A new request with the frame (NV21 unless asked) and empty frame metadata.
-    void fresh(uint32_t format = DIZ_FMT_NV21) {
+    // A new request with the frame (NV21 and packed rows unless asked) and empty frame metadata.
+    void fresh(uint32_t format = DIZ_FMT_NV21, uint32_t rowStride = 0) {
         dropRequest();
         request = std::make_unique<android::AlgoProcessData>();
         request->pParamsHolder = new android::DIZParamsHolder();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
         request->vendorTagMap = &tags;
         request->frameNum = 1;
-        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, format, &request->dizInputBuff[0].imageBuffer,
-                                                      0x20003),
-                  0);
+        DizHostBufferSpec spec;
+        spec.format = format;
+        spec.width = kW;
+        spec.height = kH;
+        spec.rowStride = rowStride;
+        request->dizInputBuff[0].imageBuffer = DizHostBuffers::create(spec);
+        ASSERT_NE(request->dizInputBuff[0].imageBuffer, nullptr);
         DizBufferPlanes v;
         ASSERT_EQ(camDizBufferLockPlanes(request->dizInputBuff[0].imageBuffer, v, 51, -1), 0);
         for (uint32_t r = 0; r < kH; ++r)
