@@ -1,5 +1,5 @@
-// Records and kernel of the colour-retention stand-ins (libIxoHumanRetain.so,
-// libIxoHumVideoBasePost.so).
+// Records and kernel of the colour-retention and figure-fusion stand-ins (libIxoHumanRetain.so,
+// libIxoHumVideoBasePost.so, libIxoHumanSegFigureFusion.so).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,28 @@ struct StandinRetentionConfig {
     const char* cacheDir;
     const char* libraryDir;
 };
+
+// The figure-fusion set-parameter value and parameter block.
+struct StandinFusionValue {
+    int32_t type;
+    int32_t reserved4;
+    union {
+        int32_t i;
+        float f;
+        const float* array;
+    } value;
+    uint64_t count;
+};
+
+struct StandinFusionBlock {
+    StandinRetentionImage input;
+    uint8_t pad72[8];
+    StandinRetentionImage output;
+    uint8_t pad152[8];
+    int32_t orientation;
+    int32_t reserved164;
+};
+static_assert(sizeof(StandinFusionBlock) == 168, "fusion block");
 
 namespace standin_retention {
 // The drawn person: the centred ellipse with half axes width / 4 and height / 3. Its chroma
