@@ -37,7 +37,7 @@ public:
         void* captureFaceBlur;
         int (*captureFaceEffect)(void* handle, uint8_t* image, int format, int width, int height, int stride,
                                  int scanline, int angle, int count, int* lefts, int* tops, int* widths,
-                                 int* heights, int* fifth, FaceEffectSettings* settings);
+                                 int* heights, int* fifth, void* settings);  // FaceEffectSettings
         void* captureFaceBlurGradual;
         void* captureFaceBlurSplit;
         void* captureFaceBlurGradualSplit;

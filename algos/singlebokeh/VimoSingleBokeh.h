@@ -20,8 +20,8 @@ struct DIZSingleBokehLib {
     const void* (*ARC_SCBHI_GetVersion)();
     int (*ARC_SCBHI_Init)(void** engine, int, int);
     int (*ARC_SCBHI_Uninit)(void** engine);
-    int (*ARC_SCBHI_Process)(void* engine, __tag_ASVL_OFFSCREEN* in, void* faces, int32_t* level,
-                             __tag_ASVL_OFFSCREEN* out);
+    // The records (__tag_ASVL_OFFSCREEN, SingleBokehFaceParam) go through untyped pointers.
+    int (*ARC_SCBHI_Process)(void* engine, void* in, void* faces, int32_t* level, void* out);
 };
 
 extern DIZSingleBokehLib* gDIZSingleBokehLib;

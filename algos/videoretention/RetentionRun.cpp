@@ -25,8 +25,8 @@ constexpr uint64_t kLockUsage = 51;
 
 using ixoeffects::slot;
 using SetParam1Fn = int (*)(void* handle, int key, const void* value, int size);
-using SetParam2Fn = int (*)(void* handle, int key, RetentionLutParam* value);
-using ProcessFn = int (*)(void* handle, RetentionImage* in, RetentionImage* out);
+using SetParam2Fn = int (*)(void* handle, int key, void* value);  // RetentionLutParam
+using ProcessFn = int (*)(void* handle, void* in, void* out);  // RetentionImage
 
 int logLevelV1() { return 4; }
 int logLevelV2() { return stepinput::propertyInt("vendor.tavro.videoretention.loglevel", 2); }

@@ -114,10 +114,7 @@ TEST_F(SingleBokehTest, FramesWithoutUsableFacesOrFormatAreLeftAlone) {
 }
 
 TEST_F(SingleBokehTest, OtherFormatsAreUnlockedAndRefused) {
-    request->releaseInputBuffer(0);
-    if (request->logicMeta[0] == nullptr) request->logicMeta[0] = allocate_camera_metadata(4, 16384);
-    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(40, 30, DIZ_FMT_P010, &request->dizInputBuff[0].imageBuffer, 0x20003),
-              0);
+    fresh(DIZ_FMT_P010);
     bokehFaces(1);
     ASSERT_EQ(android::singleBokehRegister(request.get()), 0);
     standintest::KeptLog log;

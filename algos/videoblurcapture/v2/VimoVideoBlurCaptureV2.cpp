@@ -20,8 +20,8 @@ constexpr uint64_t kLockUsage = 51;
 constexpr const char* kDumpProperty = "vendor.tavro.videoblur.dump";
 
 using ixoeffects::slot;
-using SetParamFn = int (*)(void* handle, uint32_t key, const IxoHumParamValue* value);
-using ProcessFn = int (*)(void* handle, VideoBlurFusionIxoParams* block, ixoeffects::EffectsImage* output);
+using SetParamFn = int (*)(void* handle, uint32_t key, const void* value);  // IxoHumParamValue
+using ProcessFn = int (*)(void* handle, void* block, void* output);  // the block and its output image
 
 int logLevel() {
     int level = stepinput::propertyInt("vendor.tavro.videoblur.loglevel", 2);

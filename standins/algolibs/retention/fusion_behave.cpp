@@ -9,7 +9,8 @@
 #include "standin_rt.h"
 #include "standin_stblur.h"
 
-int behave_fusion_set_param(void* handle, uint32_t key, const StandinFusionValue* value) {
+int behave_fusion_set_param(void* handle, uint32_t key, const void* record) {
+    auto* value = static_cast<const StandinFusionValue*>(record);
     if (value == nullptr) return -1;
     if (value->type == 2) {
         if (key == 0x50001) std::memcpy(handle, &value->value.i, sizeof(int32_t));
@@ -20,7 +21,9 @@ int behave_fusion_set_param(void* handle, uint32_t key, const StandinFusionValue
     return 0;
 }
 
-int behave_fusion_process(void* handle, StandinFusionBlock* block, StandinRetentionImage* output) {
+int behave_fusion_process(void* handle, void* blockRecord, void* outputRecord) {
+    auto* block = static_cast<StandinFusionBlock*>(blockRecord);
+    auto* output = static_cast<StandinRetentionImage*>(outputRecord);
     int32_t feature = 0;
     std::memcpy(&feature, handle, sizeof(feature));
     if (block == nullptr || output != &block->output || block->input.image == nullptr || block->input.width < 2 ||

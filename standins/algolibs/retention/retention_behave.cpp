@@ -24,8 +24,9 @@ int behave_retain_create(void** handle, void* config) {
     return 0;
 }
 
-int behave_retain_set_lut(void* handle, int key, StandinRetentionLut* value) {
+int behave_retain_set_lut(void* handle, int key, void* record) {
     (void)handle;
+    auto* value = static_cast<StandinRetentionLut*>(record);
     if (value == nullptr) return -1;
     standin_journal(standin_self(), "lut key=0x%x kind=%d path=%s length=%llu", key, value->kind,
                     standin_str(value->path), static_cast<unsigned long long>(value->length));
@@ -42,8 +43,10 @@ int behave_retain_set_param(void* handle, int key, const void* value, int size) 
     return 0;
 }
 
-int behave_retain_process(void* handle, StandinRetentionImage* in, StandinRetentionImage* out) {
+int behave_retain_process(void* handle, void* inRecord, void* outRecord) {
     (void)handle;
+    auto* in = static_cast<StandinRetentionImage*>(inRecord);
+    auto* out = static_cast<StandinRetentionImage*>(outRecord);
     if (in == nullptr || out == nullptr || in->image == nullptr || in->width < 2 || in->height < 2 ||
         in->size != uint64_t(in->width) * in->height * 3 / 2)
         return 4;

@@ -15,9 +15,11 @@ const void* behave_ARC_SCBHI_GetVersion(void) {
     return &record;
 }
 
-int behave_ARC_SCBHI_Process(void* engine, StandinScbOffscreen* in, StandinScbFaces* faces, int32_t* level,
-                             StandinScbOffscreen* out) {
+int behave_ARC_SCBHI_Process(void* engine, void* inRecord, void* faceRecord, int32_t* level, void* outRecord) {
     (void)engine;
+    auto* in = static_cast<StandinScbOffscreen*>(inRecord);
+    auto* out = static_cast<StandinScbOffscreen*>(outRecord);
+    auto* faces = static_cast<StandinScbFaces*>(faceRecord);
     standin_lib* lib = standin_self();
     if (in == nullptr || out == nullptr || faces == nullptr || level == nullptr || in->planes[0] == nullptr ||
         in->planes[1] == nullptr || out->planes[0] == nullptr || out->planes[1] == nullptr || in->width < 2 ||

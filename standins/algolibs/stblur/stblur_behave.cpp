@@ -48,8 +48,8 @@ int behave_captureFaceBlur(void* handle, uint8_t* image, int fmt, int width, int
 }
 
 int behave_captureFaceEffect(void* handle, uint8_t* image, int fmt, int width, int height, int stride, int scan,
-                             int angle, int count, int* l, int* t, int* w, int* h, int* fifth,
-                             StandinFaceEffectSettings* settings) {
+                             int angle, int count, int* l, int* t, int* w, int* h, int* fifth, void* record) {
+    auto* settings = static_cast<StandinFaceEffectSettings*>(record);
     (void)handle;
     (void)fmt;
     standin_lib* lib = standin_self();
