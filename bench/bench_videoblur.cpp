@@ -34,6 +34,7 @@ void BM_VideoBlurV2Capture(benchmark::State& state) {
     auto pd = std::make_unique<android::AlgoProcessData>();
     pd->frameNum = 1;
     pd->pParamsHolder = new android::DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(pd->pParamsHolder, sizeof(android::DIZParamsHolder)));
     pd->pParamsHolder->setValue("video_blur_params", "[30, 1, 2, 3, 4, 5, 7]");
     DizHostBufferSpec spec;
     spec.format = 17;
