@@ -99,6 +99,16 @@ protected:
         camDizBufferUnlock(request->dizInputBuff[0].imageBuffer, 0);
         request->logicMeta[0] = allocate_camera_metadata(4, 16384);
     }
+    // A fresh device root with file as staged (variant ""), missing (null) or a variant's build.
+    void reroot(const std::string& file, const char* variant) {
+        root.reset();  // the old root's teardown clears the runtime's root
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+        if (variant == nullptr)
+            ::remove(root->lib64(file).c_str());
+        else if (variant[0] != '\0')
+            root->useVariant(variant, file);
+    }
     // The face record: rectangles in a fdW x fdH detection frame, ROICount `count`.
     void faces(uint32_t count, const std::vector<Rect>& rects, int32_t fdW = 20, int32_t fdH = 15, float roll = 0) {
         std::vector<uint8_t> block(android::captureface::kFaceRecordBytes, 0);

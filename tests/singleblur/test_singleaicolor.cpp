@@ -76,13 +76,7 @@ TEST_F(AiColorTest, LibraryNotReadyOrNoMetadataCallsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        root.reset();  // the old root's teardown clears the runtime's root
-        root = std::make_unique<StandinRoot>();
-        dizfs::setDeviceRoot(root->root());
-        if (c.variant == nullptr)
-            ::remove(root->lib64(kFile).c_str());
-        else if (c.variant[0] != '\0')
-            root->useVariant(c.variant, kFile);
+        reroot(kFile, c.variant);
         if (c.control != nullptr) root->writeControl(kLib, c.control);
         fresh();
         if (!c.metadata) {

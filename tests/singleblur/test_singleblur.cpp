@@ -121,13 +121,7 @@ TEST_F(SingleBlurTest, RegisterFailuresAndTheirProcess) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        root.reset();  // the old root's teardown clears the runtime's root
-        root = std::make_unique<StandinRoot>();
-        dizfs::setDeviceRoot(root->root());
-        if (c.variant == nullptr)
-            ::remove(root->lib64(kFile).c_str());
-        else if (c.variant[0] != '\0')
-            root->useVariant(c.variant, kFile);
+        reroot(kFile, c.variant);
         if (c.control != nullptr) root->writeControl(kLib, c.control);
         fresh();
         faces(1, {{2, 2, 5, 5}});
@@ -157,9 +151,7 @@ TEST_F(SingleBlurTest, ModelByTheFilesPresentAndBlurErrorsStillSucceed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        root.reset();  // the old root's teardown clears the runtime's root
-        root = std::make_unique<StandinRoot>();
-        dizfs::setDeviceRoot(root->root());
+        reroot(kFile, "");
         const std::string dir = root->root() + "/odm/etc/camera/singleblur/";
         ASSERT_EQ(0, system(("mkdir -p " + dir).c_str()));
         for (const char* f : c.files) std::ofstream(dir + f) << "model";

@@ -121,14 +121,8 @@ TEST_F(VideoBlurV2Test, RegisterFailuresLeaveTheFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        root.reset();  // the old root's teardown clears the runtime's root
-        root = std::make_unique<StandinRoot>();
-        dizfs::setDeviceRoot(root->root());
+        reroot(kFile, c.variant);
         if (c.model) model();
-        if (c.variant == nullptr)
-            ::remove(root->lib64(kFile).c_str());
-        else if (c.variant[0] != '\0')
-            root->useVariant(c.variant, kFile);
         fresh();
         standintest::KeptLog log;
         EXPECT_EQ(android::videoBlurCaptureRegisterV2(request.get()), -1);

@@ -126,14 +126,8 @@ TEST_F(RetentionTest, RegisterFailuresAndProcessWithoutAHandle) {
     for (const Case& c : cases) {
         const Gen& g = kGens[c.gen];
         SCOPED_TRACE(c.line);
-        root.reset();  // the old root's teardown clears the runtime's root
-        root = std::make_unique<StandinRoot>();
-        dizfs::setDeviceRoot(root->root());
+        reroot(g.file, c.variant);
         if (c.model) model();
-        if (c.variant == nullptr)
-            ::remove(root->lib64(g.file).c_str());
-        else if (c.variant[0] != '\0')
-            root->useVariant(c.variant, g.file);
         if (c.control != nullptr) root->writeControl(g.lib, c.control);
         fresh();
         sensor();
