@@ -30,4 +30,19 @@ inline bool logged(LogCapture& log, const std::string& text) {
     return false;
 }
 
+// Captured lines kept across checks: has() looks through every line logged since construction.
+class KeptLog {
+public:
+    bool has(const std::string& text) {
+        for (LogLine& l : capture_.take()) lines_.push_back(std::move(l.text));
+        for (const std::string& l : lines_)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+private:
+    LogCapture capture_;
+    std::vector<std::string> lines_;
+};
+
 }  // namespace standintest

@@ -9,6 +9,7 @@
 #include "LogCapture.h"
 #include "glue/DIZGlueEntries.h"
 #include "placeholders/all.h"
+#include "videoretention/VimoVideoRetentionInterface.h"
 
 namespace {
 

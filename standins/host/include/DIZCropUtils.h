@@ -99,6 +99,9 @@ namespace android {
 // Copies the region rect of src into the top-left of dst (same format; for 4:2:0 formats the
 // region's corner is taken down to even). 0, or -1 when the region leaves src or dst is smaller.
 int doYuvCrop(const DizBufferPlanes& src, DizBufferPlanes& dst, const RectangleCoordinate& rect);
+// Crops the slot's image to rect: a new buffer of rect's size and the same format takes the
+// slot and the old one is released. 0, or -1 with the slot unchanged.
+int doYuvCrop(DIZBufferInfo& slot, const RectangleCoordinate& rect);
 
 // The crop type of the request (stand-in: kCropTypeKey, default 0).
 int getCropType(AlgoProcessData* data);

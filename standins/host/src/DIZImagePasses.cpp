@@ -9,6 +9,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZCropUtils.h"
 #include "DIZFormatConverter.h"
+#include "DIZMemTrace.h"
 #include "HostCoreLog.h"
 
 namespace {
@@ -277,6 +278,35 @@ int doYuvCrop(const DizBufferPlanes& src, DizBufferPlanes& dst, const RectangleC
     if (chroma)
         for (uint32_t r = 0; r < rect.height / 2; ++r)
             std::memcpy(row(dst, 1, r), row(src, 1, y / 2 + r) + x * bpp, rect.width / 2 * 2 * bpp);
+    return 0;
+}
+
+int doYuvCrop(DIZBufferInfo& slot, const RectangleCoordinate& rect) {
+    void* source = slot.imageBuffer;
+    DizBufferPlanes src;
+    if (source == nullptr || camDizBufferLockPlanes(source, src, 51, -1) != 0) {
+        HOST_LOGE("doYuvCrop: slot without a lockable buffer");
+        return -1;
+    }
+    void* cropped = nullptr;
+    int rc = -1;
+    if (rect.width != 0 && rect.height != 0 &&
+        DIZMemTrace::HardwareBuff::allocate(rect.width, rect.height, src.format, &cropped, 0x20003, __FILE__,
+                                            __LINE__) == 0) {
+        DizBufferPlanes dst;
+        if (camDizBufferLockPlanes(cropped, dst, 48, -1) == 0) {
+            rc = doYuvCrop(src, dst, rect);
+            camDizBufferUnlock(cropped, 0);
+        }
+    }
+    camDizBufferUnlock(source, 0);
+    if (rc != 0) {
+        if (cropped != nullptr) DIZMemTrace::HardwareBuff::release(cropped, __FILE__, __LINE__);
+        return -1;
+    }
+    // The cropped buffer takes the slot; the uncropped one goes back to the host.
+    DIZMemTrace::HardwareBuff::release(source, __FILE__, __LINE__);
+    slot.imageBuffer = cropped;
     return 0;
 }
 

@@ -1,0 +1,39 @@
+// Records of the single-camera bokeh stand-ins (libarcsoft_singlecambokeh_capture.so,
+// libarcsoft_scbokeh_image.so).
+#pragma once
+
+#include <cstdint>
+
+struct StandinScbOffscreen {
+    uint32_t format;
+    int32_t width;
+    int32_t height;
+    uint8_t* planes[4];
+    int32_t pitch[4];
+};
+
+struct StandinScbFaces {
+    int32_t reserved0;
+    int32_t reserved4;
+    int32_t orientation;
+    int32_t reserved12;
+    int32_t (*rects)[4];  // left, top, right, bottom
+    int32_t* orientations;
+    int32_t count;
+    int32_t reserved36;
+};
+static_assert(sizeof(StandinScbFaces) == 40, "face record");
+
+// The version record: the text pointer at byte 32.
+struct StandinScbVersion {
+    int32_t codebase, major, minor, build;
+    const char* copyright;
+    const char* date;
+    const char* version;
+};
+static_assert(sizeof(StandinScbVersion) == 40, "version record");
+
+namespace standin_scbokeh {
+// Box radius of the background blur for a level: 1 + level / 25 (level held to 0..100).
+inline int radius(int level) { return 1 + (level < 0 ? 0 : (level > 100 ? 100 : level)) / 25; }
+}  // namespace standin_scbokeh

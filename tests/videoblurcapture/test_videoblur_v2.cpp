@@ -1,0 +1,168 @@
+// Video-bokeh capture, second generation: the style values the library gets, blur and neon on
+// packed and gapped frames (the packed copy written back), register failures, the log level
+// and the estimate.
+#include <cutils/properties.h>
+
+#include "CaptureBlurFixture.h"
+#include "standin_retention.h"
+#include "standin_stblur.h"
+#include "videoblurcapture/v2/VimoVideoBlurCaptureV2.h"
+
+namespace {
+
+using blurtest::CaptureBlurTest;
+
+constexpr const char* kLib = "libIxoHumanSegFigureFusion";
+constexpr const char* kFile = "libIxoHumanSegFigureFusion.so";
+
+class VideoBlurV2Test : public CaptureBlurTest {
+protected:
+    void SetUp() override {
+        CaptureBlurTest::SetUp();
+        for (int level = 0; level <= 3; ++level) g_dizInterfaceLogInfo.mask[0][level] |= diztag::ALGO_VIDEOBLURCAPTURE.id;
+        model();
+    }
+    void TearDown() override {
+        android::videoBlurCaptureUnregisterV2(nullptr);
+        EXPECT_EQ(standin_handle_count(kLib), 0);
+        android::videoblur::stateV2().estimate = android::captureblur::Estimate{270, 200, 270, 270};
+        DIZJsonParser::removeJsonValue("com.tavro.diz.params.videoBlur");
+        CaptureBlurTest::TearDown();
+    }
+    void model() {
+        ASSERT_EQ(0, system(("mkdir -p " + root->root() + "/odm/etc/camera/ixo").c_str()));
+        std::ofstream(root->root() + "/odm/etc/camera/ixo/fusion_model_post") << "fusion";
+    }
+    bool journalled(const std::string& text) { return standintest::journalHas(kLib, text); }
+};
+
+TEST_F(VideoBlurV2Test, BlurAndNeonInPlaceOrThroughThePackedCopy) {
+    struct Case {
+        const char* status;  // "video_fusion_status", null: absent
+        int feature;
+        uint32_t rowStride;
+        std::vector<std::string> params;
+    };
+    const Case cases[] = {
+        {nullptr, 1, 0, {"param 0x50001 int 1", "param 0x50000 float 0.80", "param 0x50002 float 0.30",
+                         "param 0x50003 float 0.00", "param 0x10001 float 22.00", "param 0x50005 float 0.07"}},
+        {"1", 1, 48, {"param 0x50001 int 1", "param 0x10001 float 22.00"}},
+        {"5", 5, 0, {"param 0x50001 int 5", "param 0x50000 float 0.80", "param 0x50002 float 0.20",
+                     "param 0x10001 float 0.60", "param 0x50005 float 0.11"}},
+        {"5", 5, 48, {"param 0x50001 int 5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.feature) + " stride " + std::to_string(c.rowStride));
+        fresh(DIZ_FMT_NV21, c.rowStride);
+        if (c.status != nullptr) param("video_fusion_status", c.status);
+        param("blur_value", "80");
+        param("video_blur_params", "[30, 1, 2, 3, 4, 5, 7]");
+        param("video_neon_params", "[0, 20, 30, 40, 50, 60, 70, 80, 90, 95, 11, 12]");
+        ASSERT_EQ(android::videoBlurCaptureRegisterV2(request.get()), 0);
+        standin_journal_clear(kLib);
+        standintest::KeptLog log;
+        EXPECT_EQ(android::videoBlurCaptureProcessV2(request.get()), 0);
+        EXPECT_EQ(log.has("use input buffer"), c.rowStride == 0);
+        EXPECT_EQ(log.has("Release local buffer"), c.rowStride != 0);
+        EXPECT_TRUE(log.has("getMetaData SensorName is null, use default angle"));
+        for (const std::string& p : c.params) EXPECT_TRUE(journalled(p)) << p << testing::PrintToString(standintest::journal(kLib));
+        EXPECT_TRUE(journalled("fusion feature=" + std::to_string(c.feature) +
+                               " codes=1,2/2,0 40x30 size=1800 orientation=90/90 same=1"));
+        const blurtest::Planes before = original(), after = planes();
+        for (int y = 0; y < int(kH); ++y)
+            for (int x = 0; x < int(kW); ++x) {
+                uint8_t want = before.y[y * kW + x];
+                if (!standin_retention::inPerson(x, y, kW, kH))
+                    want = c.feature == 1 ? standin_stblur::boxMean(before.y.data(), kW, kW, kH, x, y, 2)
+                                          : uint8_t((x % 4 == 0 && y % 4 == 0) ? 255 : 16);
+                ASSERT_EQ(after.y[y * kW + x], want) << x << "," << y;
+            }
+        EXPECT_EQ(after.vu, before.vu);
+        android::videoBlurCaptureUnregisterV2(request.get());
+    }
+}
+
+TEST_F(VideoBlurV2Test, OtherStatusSetsZerosAndTheSensorAngleGivesTheOrientation) {
+    const char name[] = "imx890";
+    ASSERT_EQ(0, android::DIZMetadata::setMetadata(request->logicMeta[0], tags, "com.tavro.SensorName", name,
+                                                   int(sizeof(name))));
+    DIZJsonParser::setJsonInts("VIDEO_BLUR_ANGLE", {270}, "imx890");
+    param("video_fusion_status", "3");
+    ASSERT_EQ(android::videoBlurCaptureRegisterV2(request.get()), 0);
+    standintest::KeptLog log;
+    EXPECT_EQ(android::videoBlurCaptureProcessV2(request.get()), 0);
+    EXPECT_TRUE(log.has("sensorName : imx890, angle : 270"));
+    EXPECT_TRUE(journalled("param 0x50001 int 3"));
+    EXPECT_TRUE(journalled("param 0x10001 float 0.00"));
+    EXPECT_TRUE(journalled("param 0x50000 float 0.00"));
+    EXPECT_TRUE(journalled("orientation=270/270"));
+    param("video_blur_orientation", "0");
+    EXPECT_EQ(android::videoBlurCaptureProcessV2(request.get()), 0);
+    EXPECT_TRUE(journalled("orientation=0/0"));
+    EXPECT_EQ(planes().y, original().y);
+    root->writeControl(kLib, R"({"status": {"fusion_process": 6, "fusion_set_param": 2}})");
+    EXPECT_EQ(android::videoBlurCaptureProcessV2(request.get()), -1);
+    EXPECT_TRUE(log.has("videoBlurCapture process failed, status: 6"));
+    EXPECT_TRUE(log.has("set FEATURE_TYPE failed, error:2"));
+    EXPECT_TRUE(log.has("set IXOHUM_NEON_BG_LIGHT_FACTOR failed, error:2"));
+    DIZJsonParser::removeJsonValue("VIDEO_BLUR_ANGLE", "imx890");
+}
+
+TEST_F(VideoBlurV2Test, RegisterFailuresLeaveTheFrame) {
+    struct Case {
+        const char* variant;  // null: missing; "": staged
+        bool model;
+        const char* line;
+    };
+    const Case cases[] = {
+        {nullptr, true, "dlopen VideoNeonCapture library failed "},
+        {"fusion-noapi", true, "dlsym get_api_impl failed: "},
+        {"", false, "video_blur_capture_algo_init fail"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        reroot(kFile, c.variant);
+        if (c.model) model();
+        fresh();
+        standintest::KeptLog log;
+        EXPECT_EQ(android::videoBlurCaptureRegisterV2(request.get()), -1);
+        EXPECT_TRUE(log.has(c.line));
+        EXPECT_EQ(android::videoBlurCaptureProcessV2(request.get()), -1);
+        EXPECT_FALSE(journalled("fusion_process("));
+        EXPECT_EQ(planes().y, original().y);
+        EXPECT_EQ(android::videoBlurCaptureUnregisterV2(request.get()), 0);
+    }
+}
+
+TEST_F(VideoBlurV2Test, LogLevelAndEstimate) {
+    struct Case {
+        bool debug;
+        const char* level;
+        const char* panic;
+        int want;
+    };
+    const Case cases[] = {{false, "5", "", 2}, {true, "5", "", 5}, {true, "5", "false", 0}};
+    for (const Case& c : cases) {
+        g_PropEnableFlag = c.debug;
+        property_set("vendor.tavro.videoblur.loglevel", c.level);
+        property_set("persist.sys.assert.panic", c.panic);
+        standin_journal_clear(kLib);
+        ASSERT_EQ(android::videoBlurCaptureRegisterV2(request.get()), 0);
+        EXPECT_TRUE(journalled("fusion_set_log_level(" + std::to_string(c.want) + ")"));
+        android::videoBlurCaptureUnregisterV2(request.get());
+    }
+    property_set("vendor.tavro.videoblur.loglevel", "");
+    property_set("persist.sys.assert.panic", "");
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.videoBlur", {300, 90});
+    ASSERT_EQ(android::videoBlurCaptureRegisterV2(request.get()), 0);
+    EXPECT_EQ(android::videoBlurCaptureProcessV2(request.get()), 0);
+    android::AlgoInfoData info;
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_EQ(android::videoBlurCaptureGetInfoFuncV2(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, 300);
+        EXPECT_EQ(info.runTimeMemSize, 90);
+    }
+    EXPECT_EQ(android::videoBlurCaptureGetInfoFuncV2(nullptr), 0);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// Colour retention, both generations: the config, look-up images and image records the library
+// gets, the person kept and the background greyed in packed and gapped frames and in the other
+// chroma order, the register failures and the time estimate.
+#include "CaptureBlurFixture.h"
+#include "standin_retention.h"
+#include "videoretention/v1/VimoVideoRetentionCapture.h"
+#include "videoretention/v2/VimoVideoRetentionCaptureV2.h"
+
+namespace {
+
+using blurtest::CaptureBlurTest;
+
+struct Gen {
+    int number;
+    const char* lib;
+    const char* file;
+    int (*reg)(android::AlgoProcessData*);
+    int (*unreg)(android::AlgoProcessData*);
+    int (*process)(android::AlgoProcessData*);
+    int (*info)(android::AlgoInfoData*);
+    android::retention::State& (*state)();
+};
+
+int registerV1(android::AlgoProcessData*) { return android::videoRetentionCaptureRegisterV1(); }
+
+const Gen kGens[] = {
+    {1, "libIxoHumVideoBasePost", "libIxoHumVideoBasePost.so", registerV1, android::videoRetentionCaptureUnregisterV1,
+     android::videoRetentionCaptureProcessV1, android::videoRetentionCaptureGetInfoFuncV1, android::retention::stateV1},
+    {2, "libIxoHumanRetain", "libIxoHumanRetain.so", android::videoRetentionCaptureRegisterV2,
+     android::videoRetentionCaptureUnregisterV2, android::videoRetentionCaptureProcessV2,
+     android::videoRetentionCaptureGetInfoFuncV2, android::retention::stateV2},
+};
+
+class RetentionTest : public CaptureBlurTest {
+protected:
+    void SetUp() override {
+        CaptureBlurTest::SetUp();
+        for (int level = 0; level <= 3; ++level) g_dizInterfaceLogInfo.mask[0][level] |= diztag::ALGO_VIDEORETENTION.id;
+        model();
+    }
+    void TearDown() override {
+        for (const Gen& g : kGens) {
+            g.unreg(nullptr);
+            EXPECT_EQ(standin_handle_count(g.lib), 0);
+            g.state().estimate = android::captureblur::Estimate{270, 200, 270, 270};
+        }
+        DIZJsonParser::removeJsonValue(android::retention::kEstimateKey);
+        CaptureBlurTest::TearDown();
+    }
+    void model() {
+        ASSERT_EQ(0, system(("mkdir -p " + root->root() + "/odm/etc/camera/ixo").c_str()));
+        std::ofstream(root->root() + "/odm/etc/camera/ixo/video_retention_model_post") << "model";
+    }
+    void sensor() {
+        const char name[] = "imx766";
+        ASSERT_EQ(0, android::DIZMetadata::setMetadata(request->logicMeta[0], tags, "com.tavro.SensorName", name,
+                                                       int(sizeof(name))));
+    }
+};
+
+TEST_F(RetentionTest, PersonKeptAndBackgroundGreyedInEveryLayout) {
+    struct Case {
+        uint32_t format;
+        uint32_t rowStride;  // 0: packed rows
+        int camera;
+    };
+    const Case cases[] = {{DIZ_FMT_NV21, 0, 0}, {DIZ_FMT_NV21, 48, 1}, {DIZ_FMT_YCBCR_420_888, 0, 0}};
+    for (const Gen& g : kGens) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(g.number) + " stride " + std::to_string(c.rowStride) + " format " +
+                         std::to_string(c.format));
+            fresh(c.format, c.rowStride);
+            sensor();
+            request->cameraId = c.camera;
+            standin_journal_clear(g.lib);
+            standintest::KeptLog log;
+            ASSERT_EQ(g.reg(request.get()), 0);
+            EXPECT_EQ(g.process(request.get()), 0);
+            EXPECT_EQ(log.has("use input buffer"), c.rowStride == 0);
+            EXPECT_TRUE(log.has("sensor imx766 : angle not config"));
+            const std::string portrait = android::retention::portraitLut(c.camera);
+            std::vector<std::string> want = {
+                "config mode=2 flag=1 model=5 cache=/sdcard/Android/data/com.tavro.camera//ixo/cache77 lib=odm/lib64 "
+                "tail=0x5a",
+                g.number == 1 ? "process codes=2,1/2,0 40x30 orientation=90 same=1"
+                              : "process codes=1,2/2,0 40x30 orientation=90 same=1"};
+            if (g.number == 1) {
+                want.push_back("param key=0x0 value=2 size=1");
+                want.push_back("param key=0x20000 path=" + portrait + " size=" + std::to_string(2 * portrait.size()));
+                want.push_back("param key=0x20001 path=/odm/etc/camera/ixo/videolut_background.png size=86");
+            } else {
+                want.push_back("lut key=0x20000 kind=1 path=" + portrait + " length=" + std::to_string(portrait.size()));
+                want.push_back("lut key=0x20001 kind=1 path=/odm/etc/camera/ixo/videolut_background.png length=43");
+            }
+            for (const std::string& w : want)
+                EXPECT_TRUE(standintest::journalHas(g.lib, w)) << w << testing::PrintToString(standintest::journal(g.lib));
+            const blurtest::Planes before = original(), after = planes();
+            EXPECT_EQ(after.y, before.y);
+            for (uint32_t r = 0; r < kH / 2; ++r)
+                for (uint32_t x = 0; x < kW; ++x) {
+                    const size_t i = r * kW + x;
+                    const bool person = standin_retention::inPerson(int(x & ~1u), int(2 * r), kW, kH);
+                    ASSERT_EQ(after.vu[i], person ? before.vu[i] : 128) << x << "," << r;
+                }
+            g.unreg(request.get());
+        }
+    }
+}
+
+TEST_F(RetentionTest, RegisterFailuresAndProcessWithoutAHandle) {
+    struct Case {
+        int gen;  // index into kGens
+        const char* variant;  // null: library missing; "": staged
+        bool model;
+        const char* control;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, nullptr, true, nullptr, "dlopen VideoRetentionCapture library failed "},
+        {1, "retain-noconfig", true, nullptr, "dlsym init_default_config failed: "},
+        {1, "retain-noapi", true, nullptr, "dlsym get_api_impl failed: "},
+        {0, "", false, nullptr, "video_retention_capture_algo_init fail"},
+        {1, "", false, nullptr, "videoRetentionCaptureAlgoInit fail"},
+        {1, "", true, R"({"fail_init": 3})", "VIDEO : create_handle failed"},
+    };
+    for (const Case& c : cases) {
+        const Gen& g = kGens[c.gen];
+        SCOPED_TRACE(c.line);
+        reroot(g.file, c.variant);
+        if (c.model) model();
+        if (c.control != nullptr) root->writeControl(g.lib, c.control);
+        fresh();
+        sensor();
+        standintest::KeptLog log;
+        EXPECT_EQ(g.reg(request.get()), -1);
+        EXPECT_TRUE(log.has(c.line));
+        EXPECT_EQ(g.process(request.get()), -1);
+        EXPECT_TRUE(log.has("videoRetentionCapture not ready, frame kept"));
+        EXPECT_FALSE(standintest::journalHas(g.lib, "retain_process("));
+        EXPECT_EQ(planes().vu, original().vu);
+        EXPECT_EQ(g.unreg(request.get()), 0);
+    }
+}
+
+TEST_F(RetentionTest, SensorAngleOrientationAndLibraryStatus) {
+    for (const Gen& g : kGens) {
+        SCOPED_TRACE(g.number);
+        fresh();
+        ASSERT_EQ(g.reg(request.get()), 0);
+        standintest::KeptLog log;
+        EXPECT_EQ(g.process(request.get()), -1);  // no sensor name
+        EXPECT_TRUE(log.has("getMetaData SensorName is null"));
+        sensor();
+        DIZJsonParser::setJsonInts("VIDEO_RETENTION_ANGLE", {270}, "imx766");
+        EXPECT_EQ(g.process(request.get()), 0);
+        EXPECT_TRUE(standintest::journalHas(g.lib, "orientation=270"));
+        param("video_retention_orientation", "180");
+        EXPECT_EQ(g.process(request.get()), 0);
+        EXPECT_TRUE(standintest::journalHas(g.lib, "orientation=180"));
+        root->writeControl(g.lib, R"({"status": {"retain_process": 6}})");
+        EXPECT_EQ(g.process(request.get()), -1);
+        if (g.number == 2) EXPECT_TRUE(log.has("videoRetentionCapture process failed, status: 6"));
+        root->removeControl(g.lib);
+        DIZJsonParser::removeJsonValue("VIDEO_RETENTION_ANGLE", "imx766");
+        g.unreg(request.get());
+    }
+}
+
+TEST_F(RetentionTest, EstimateFromJsonAndTheLastRun) {
+    struct Case {
+        std::vector<int32_t> json;  // empty: absent
+        int32_t time, memory;
+    };
+    const Case cases[] = {{{}, 270, 200}, {{300}, 270, 200}, {{1, 2, 3}, 270, 200}, {{330, 90}, 330, 90}};
+    for (const Gen& g : kGens) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(g.number) + " " + std::to_string(c.json.size()));
+            g.state().estimate = android::captureblur::Estimate{270, 200, 270, 270};
+            DIZJsonParser::removeJsonValue(android::retention::kEstimateKey);
+            if (!c.json.empty()) DIZJsonParser::setJsonInts(android::retention::kEstimateKey, c.json);
+            ASSERT_EQ(g.reg(request.get()), 0);
+            android::AlgoInfoData info;
+            EXPECT_EQ(g.info(&info), 0);
+            EXPECT_EQ(info.processTimeEstimate, c.time);
+            EXPECT_EQ(info.runTimeMemSize, c.memory);
+            g.unreg(request.get());
+        }
+        // Generation 1 measures its runs: a 330 ms run after the estimate 270 gives 300.
+        g.state().estimate = android::captureblur::Estimate{270, 200, 270, 330};
+        android::AlgoInfoData info;
+        EXPECT_EQ(g.info(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, 300);
+        EXPECT_EQ(g.info(nullptr), 0);
+    }
+}
+
+}  // namespace
