@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint64_t kLockUsage = 48;
+constexpr uint64_t kJpegLockUsage = 48;
 
 // The allocated bytes of a buffer; 0 when the host does not know it.
 uint64_t bufferBytes(void* buffer) {
@@ -52,16 +52,16 @@ extern "C" int joinJpeg(android::DIZJpegRecord* origin, android::DIZJpegRecord* 
     void* originBase = nullptr;
     void* resultBase = nullptr;
     void* outBase = nullptr;
-    if (camDizBufferLock(originBuffer, &originBase, kLockUsage, -1) != 0 || originBase == nullptr) {
+    if (camDizBufferLock(originBuffer, &originBase, kJpegLockUsage, -1) != 0 || originBase == nullptr) {
         DIZ_LOGE(ALGO_SUPER_TEXT, "joinJpeg: lock origin %p failed", originBuffer);
         return -1;
     }
-    if (camDizBufferLock(resultBuffer, &resultBase, kLockUsage, -1) != 0 || resultBase == nullptr) {
+    if (camDizBufferLock(resultBuffer, &resultBase, kJpegLockUsage, -1) != 0 || resultBase == nullptr) {
         DIZ_LOGE(ALGO_SUPER_TEXT, "joinJpeg: lock result %p failed", resultBuffer);
         camDizBufferUnlock(originBuffer, -1);
         return -1;
     }
-    if (camDizBufferLock(output, &outBase, kLockUsage, -1) != 0 || outBase == nullptr) {
+    if (camDizBufferLock(output, &outBase, kJpegLockUsage, -1) != 0 || outBase == nullptr) {
         DIZ_LOGE(ALGO_SUPER_TEXT, "joinJpeg: lock output %p failed", output);
         camDizBufferUnlock(resultBuffer, -1);
         camDizBufferUnlock(originBuffer, -1);

@@ -243,7 +243,9 @@ struct AlgoProcessData {
     FbBeautyOutput fbBeautyOutput;
     void* pRgbaImage = nullptr;              // the portrait conversion's RGBA half-float image while it
                                              // exists; host-visible mirror, owned by the conversion object
-    uint8_t reserved34384[312] = {};
+    int32_t enhanceType = 0;                 // document capture's enhancement type (10) of the output page
+    uint8_t reserved34388[44] = {};          // kept for the document capture's words
+    uint8_t reserved34432[264] = {};
     int32_t reserved34696 = 0;
     void* nativeBlock34704 = nullptr;        // owned native block
     params_list_t nativeBlock34704Params;    // its attributes
@@ -410,7 +412,8 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pLocalHdrPortrait, 34312);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pFbMesh, 34320);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, fbBeautyOutput, 34328);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pRgbaImage, 34376);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34384, 34384);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, enhanceType, 34384);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34432, 34432);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34696, 34696);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704, 34704);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704Params, 34712);

@@ -360,7 +360,9 @@ inline void AlgoProcessData::reset() {
     pFbMesh = nullptr;
     fbBeautyOutput = FbBeautyOutput();
     pRgbaImage = nullptr;
-    std::memset(reserved34384, 0, sizeof(reserved34384));
+    enhanceType = 0;
+    std::memset(reserved34388, 0, sizeof(reserved34388));
+    std::memset(reserved34432, 0, sizeof(reserved34432));
     // 13. Attribute block and preview depth hand-over.
     params_list_t().swap(nativeBlock34704Params);
     reserved34696 = 0;

@@ -1,0 +1,46 @@
+// joinJpeg on 2 MB + 4 MB JPEG bytes beside one memcpy of the same 6 MB (the file's two copies).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZMemTrace.h"
+#include "supertext/SuperTextJpegFile.h"
+
+namespace {
+
+constexpr size_t kResult = 2u << 20, kOrigin = 4u << 20;
+
+void* blob(size_t bytes) {
+    void* b = nullptr;
+    DIZMemTrace::HardwareBuff::allocate(uint32_t(bytes), 1, DIZ_FMT_BLOB, &b, 0x20003);
+    return b;
+}
+
+void BM_JoinJpeg(benchmark::State& state) {
+    const float corners[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    void* out = blob(kResult + kOrigin + 94);
+    for (auto _ : state) {
+        state.PauseTiming();
+        android::DIZJpegRecord origin{blob(kOrigin), int32_t(kOrigin)};
+        android::DIZJpegRecord result{blob(kResult), int32_t(kResult)};
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(joinJpeg(&origin, &result, corners, 1, out));
+    }
+    DIZMemTrace::HardwareBuff::release(out);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kResult + kOrigin));
+}
+BENCHMARK(BM_JoinJpeg)->Unit(benchmark::kMicrosecond);
+
+void BM_JoinJpegMemcpyBaseline(benchmark::State& state) {
+    std::vector<uint8_t> src(kResult + kOrigin, 7), dst(kResult + kOrigin + 94);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), src.size());
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
+}
+BENCHMARK(BM_JoinJpegMemcpyBaseline)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
