@@ -85,7 +85,12 @@ int lockWorkingInput(AlgoProcessData* data, DizBufferPlanes& planes) {
         return -1;
     }
     DizBufferPlanes out;
-    camDizBufferLockPlanes(nv21, out, kNv21LockUsage, -1);
+    if (camDizBufferLockPlanes(nv21, out, kNv21LockUsage, -1) != 0) {
+        DIZ_LOGE(ALGO_SUPER_TEXT, "alloc buffer errof");
+        release(nv21);
+        camDizBufferUnlock(in, 0);
+        return -1;
+    }
     DIZ_LOGI(ALGO_SUPER_TEXT, "nv21 stride %d, scanline %d", int(out.planes[0].rowStride), int(out.planes[0].scanline));
     if (p010) {
         DIZFormatConverter::p010MSB2NV21(planes.planes[0].data, out.planes[0].data, int(planes.width),

@@ -1,4 +1,5 @@
-// joinJpeg on 2 MB + 4 MB JPEG bytes beside one memcpy of the same 6 MB (the file's two copies).
+// Document capture's copies beside memcpy: joinJpeg on 2 MB + 4 MB JPEG bytes, and the
+// pass-through copy of a 12 MP NV21 frame into the output slot.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -6,7 +7,9 @@
 
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
+#include "dizcommon/AlgoProcessData.h"
 #include "supertext/SuperTextJpegFile.h"
+#include "supertext/VimoSuperText.h"
 
 namespace {
 
@@ -42,5 +45,32 @@ void BM_JoinJpegMemcpyBaseline(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
 }
 BENCHMARK(BM_JoinJpegMemcpyBaseline)->Unit(benchmark::kMicrosecond);
+
+constexpr uint32_t kFrameW = 4000, kFrameH = 3000;
+
+void BM_PassThroughCopy(benchmark::State& state) {
+    android::AlgoProcessData request;
+    request.frameNum = 1;
+    DIZMemTrace::HardwareBuff::allocate(kFrameW, kFrameH, DIZ_FMT_NV21, &request.dizInputBuff[0].imageBuffer, 0x20003);
+    for (auto _ : state) {
+        DizBufferPlanes in;
+        camDizBufferLockPlanes(request.dizInputBuff[0].imageBuffer, in, 3, -1);
+        benchmark::DoNotOptimize(android::copyImageBuffer(&request, &in));
+    }
+    DIZMemTrace::HardwareBuff::release(request.dizInputBuff[1].imageBuffer);
+    request.dizInputBuff[1].imageBuffer = nullptr;
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFrameW * kFrameH * 3 / 2);
+}
+BENCHMARK(BM_PassThroughCopy)->Unit(benchmark::kMicrosecond);
+
+void BM_PassThroughMemcpyBaseline(benchmark::State& state) {
+    std::vector<uint8_t> src(size_t(kFrameW) * kFrameH * 3 / 2, 7), dst(src.size());
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), src.size());
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
+}
+BENCHMARK(BM_PassThroughMemcpyBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
