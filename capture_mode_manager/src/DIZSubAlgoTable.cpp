@@ -20,6 +20,7 @@
 #include "glue/DIZGlueEntries.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnits.h"
 #include "cfr/v1/VimoCfrV1.h"
+#include "textenhancement/VtextEnhanceTavro.h"
 #include "placeholders/all.h"
 #include "raw2yuv/qcom/VimoRtoY.h"
 #include "unpackmipiraw/VimoUnpackMipiRaw.h"

@@ -243,7 +243,8 @@ struct AlgoProcessData {
     FbBeautyOutput fbBeautyOutput;
     void* pRgbaImage = nullptr;              // the portrait conversion's RGBA half-float image while it
                                              // exists; host-visible mirror, owned by the conversion object
-    uint8_t reserved34384[48] = {};
+    int32_t enhanceType = 0;                 // document capture's enhancement type (10) of the output page
+    uint8_t reserved34388[44] = {};          // kept for the document capture's words
     void* motionMapCopy = nullptr;           // copy of the base frame's motion map (the tag's bytes); owned
                                              // tracked native block
     int32_t motionMapSize = 0;               // its bytes
@@ -415,7 +416,8 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pLocalHdrPortrait, 34312);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pFbMesh, 34320);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, fbBeautyOutput, 34328);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pRgbaImage, 34376);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34384, 34384);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, enhanceType, 34384);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34388, 34388);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, motionMapCopy, 34432);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, motionMapSize, 34440);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34444, 34444);

@@ -362,7 +362,8 @@ inline void AlgoProcessData::reset() {
     pFbMesh = nullptr;
     fbBeautyOutput = FbBeautyOutput();
     pRgbaImage = nullptr;
-    std::memset(reserved34384, 0, sizeof(reserved34384));
+    enhanceType = 0;
+    std::memset(reserved34388, 0, sizeof(reserved34388));
     motionMapCopy = nullptr;
     motionMapSize = 0;
     std::memset(reserved34444, 0, sizeof(reserved34444));

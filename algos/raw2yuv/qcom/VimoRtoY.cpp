@@ -48,24 +48,6 @@ bool describe(void* buffer, DizBufferDesc& desc) {
 
 bool isRawFormat(uint32_t format) { return format == DIZ_FMT_RAW16 || format == DIZ_FMT_RAW10; }
 
-// A raw image over a buffer the record holds one reference to, entered in the memory trace.
-RawImage* newRawImage(void* buffer, uint32_t width, uint32_t height) {
-    RawImage* image = new RawImage();
-    image->hwBuffer = buffer;
-    image->width = int32_t(width);
-    image->height = int32_t(height);
-    image->stride = int32_t(width * 2);
-    image->bytesPerPixel = 2;
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(image, sizeof(RawImage), dizBaseName(__FILE__), __LINE__));
-    return image;
-}
-
-void deleteRawImage(RawImage* image) {
-    if (image == nullptr) return;
-    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(image, dizBaseName(__FILE__), __LINE__));
-    delete image;
-}
-
 void dumpScaled(AlgoProcessData* data, const char* dumpName) {
     RawImage* image = data->pOutputRawImage;
     if (image == nullptr) return;
@@ -88,43 +70,71 @@ int dngProcess(AlgoProcessData* data, const DizBufferDesc& in) {
     const uint32_t outH = params.get<unsigned int>("output_height", in.height);
     if (isSATMode(data)) setRawPatternType(data);
 
-    void* slot0 = data->dizInputBuff[0].imageBuffer;
-    DIZMemTrace::HardwareBuff::acquire(slot0, dizBaseName(__FILE__), __LINE__);
-    RawImage* input = newRawImage(slot0, in.width, in.height);
-    void* outBuffer = nullptr;
-    if (DIZMemTrace::HardwareBuff::allocate(outW, outH, DIZ_FMT_RAW16, &outBuffer, kRawUsage, dizBaseName(__FILE__),
-                                            __LINE__) != 0)
-        outBuffer = nullptr;
-
-    APSRECT crop{};
-    DIZCropUtils::getCropRegion(data, crop, params.get<int>("ref_frame_index", 0), true);
-    DIZ_LOGI(ALGO_SUPERRAW, "cropRegion (l: %u, t: %u, w: %u, h: %u)", crop.left, crop.top, crop.width, crop.height);
-    APSRECT adjusted = crop;
-    DIZCropUtils::adjustFrameRatio(data, adjusted);
-    APSRECT inCrop = rtoy::inputCrop(adjusted, uint32_t(getQCFAFactor(data, 0)), in.width, in.height);
-    DIZ_LOGI(ALGO_SUPERRAW, "inputCropRegion (l: %u, t: %u, w: %u, h: %u)", inCrop.left, inCrop.top, inCrop.width,
-             inCrop.height);
-
-    if (outBuffer == nullptr) {
-        DIZ_LOGE(ALGO_SUPERRAW, "allocate %ux%u output raw buffer failed, scaling skipped", outW, outH);
-    } else {
-        RawImage* output = newRawImage(outBuffer, outW, outH);
-        if (DIZFormatConverter::scale(input, output, &inCrop) == 0) {
-            DIZ_LOGI(ALGO_SUPERRAW, "scale success, pOutputRawImage %p", static_cast<void*>(output));
-            if (data->pOutputRawImage != nullptr) deleteRawImage(data->pOutputRawImage);
-            data->pOutputRawImage = output;
-        } else {
-            deleteRawImage(output);
-        }
-    }
+    APSRECT adjusted{};
+    APSRECT crop = rtoy::dngCrop(data, &adjusted);
+    const APSRECT inCrop = rtoy::inputCrop(adjusted, uint32_t(getQCFAFactor(data, 0)), in.width, in.height);
+    rtoy::scaleToRawOutput(data, in.width, in.height, outW, outH, inCrop);
     if (dumpSwitch != 0) dumpScaled(data, dumpName);
-    deleteRawImage(input);
     return rtoy::convert(data, 0, 0, 0, false, &crop, data->frameNum);
 }
 
 }  // namespace
 
 namespace rtoy {
+
+// A raw image over a buffer the record holds one reference to, entered in the memory trace.
+RawImage* newRawImage(void* buffer, uint32_t width, uint32_t height) {
+    RawImage* image = new RawImage();
+    image->hwBuffer = buffer;
+    image->width = int32_t(width);
+    image->height = int32_t(height);
+    image->stride = int32_t(width * 2);
+    image->bytesPerPixel = 2;
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(image, sizeof(RawImage), dizBaseName(__FILE__), __LINE__));
+    return image;
+}
+
+void deleteRawImage(RawImage* image) {
+    if (image == nullptr) return;
+    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(image, dizBaseName(__FILE__), __LINE__));
+    delete image;
+}
+
+APSRECT dngCrop(AlgoProcessData* data, APSRECT* adjusted) {
+    APSRECT crop{};
+    DIZCropUtils::getCropRegion(data, crop, data->pParamsHolder->get<int>("ref_frame_index", 0), true);
+    DIZ_LOGI(ALGO_SUPERRAW, "cropRegion (l: %u, t: %u, w: %u, h: %u)", crop.left, crop.top, crop.width, crop.height);
+    *adjusted = crop;
+    DIZCropUtils::adjustFrameRatio(data, *adjusted);
+    return crop;
+}
+
+void scaleToRawOutput(AlgoProcessData* data, uint32_t width, uint32_t height, uint32_t outW, uint32_t outH,
+                      const APSRECT& inCrop) {
+    void* slot0 = data->dizInputBuff[0].imageBuffer;
+    DIZMemTrace::HardwareBuff::acquire(slot0, dizBaseName(__FILE__), __LINE__);
+    RawImage* input = newRawImage(slot0, width, height);
+    void* outBuffer = nullptr;
+    if (DIZMemTrace::HardwareBuff::allocate(outW, outH, DIZ_FMT_RAW16, &outBuffer, kRawUsage, dizBaseName(__FILE__),
+                                            __LINE__) != 0)
+        outBuffer = nullptr;
+    APSRECT crop = inCrop;
+    DIZ_LOGI(ALGO_SUPERRAW, "inputCropRegion (l: %u, t: %u, w: %u, h: %u)", crop.left, crop.top, crop.width,
+             crop.height);
+    if (outBuffer == nullptr) {
+        DIZ_LOGE(ALGO_SUPERRAW, "allocate %ux%u output raw buffer failed, scaling skipped", outW, outH);
+    } else {
+        RawImage* output = newRawImage(outBuffer, outW, outH);
+        if (DIZFormatConverter::scale(input, output, &crop) == 0) {
+            DIZ_LOGI(ALGO_SUPERRAW, "scale success, pOutputRawImage %p", static_cast<void*>(output));
+            deleteRawImage(data->pOutputRawImage);
+            data->pOutputRawImage = output;
+        } else {
+            deleteRawImage(output);
+        }
+    }
+    deleteRawImage(input);
+}
 
 bool slotIsRaw(AlgoProcessData* data, int slot, uint32_t* width, uint32_t* height) {
     if (slot < 0 || slot >= AlgoProcessData::kMaxBuffers) return false;

@@ -38,6 +38,18 @@ namespace rtoy {
 bool slotIsRaw(AlgoProcessData* data, int slot, uint32_t* width = nullptr, uint32_t* height = nullptr);
 // The conversion call with its failure line.
 int convert(AlgoProcessData* data, int slot, int metaSlot, int third, bool flag, APSRECT* crop, int frames);
+// A raw image (2 bytes a pixel, stride 2 x width) over a buffer it holds one reference to,
+// entered in the memory trace; deleteRawImage leaves the trace, then deletes (null ignored).
+RawImage* newRawImage(void* buffer, uint32_t width, uint32_t height);
+void deleteRawImage(RawImage* image);
+// The DNG path's zoom crop of frame "ref_frame_index", logged; adjusted receives it fitted to the
+// output ratio.
+APSRECT dngCrop(AlgoProcessData* data, APSRECT* adjusted);
+// Scales slot 0's width x height raw through inCrop into a new RAW16 image of outW x outH that
+// becomes the request's raw output image (an earlier one deleted); a failed allocation or scale
+// leaves the request's raw output image as it was.
+void scaleToRawOutput(AlgoProcessData* data, uint32_t width, uint32_t height, uint32_t outW, uint32_t outH,
+                      const APSRECT& inCrop);
 // The DNG path's input crop: rect divided by factor, each value rounded up to even, then held
 // inside the width x height input.
 APSRECT inputCrop(const APSRECT& rect, uint32_t factor, uint32_t width, uint32_t height);

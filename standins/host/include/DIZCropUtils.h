@@ -61,6 +61,11 @@ public:
     // Narrows the rectangle about its centre to the output aspect ratio kFrameRatioKey
     // ("[num, den]"; absent: unchanged). 0, or -1 for a null request.
     static int adjustFrameRatio(android::AlgoProcessData* data, APSRECT& rect);
+    // The MediaTek refinement of an input crop, used off Qualcomm platforms: the stand-in moves
+    // the rectangle by kMtkCropShiftKey ("[dx, dy]"; absent: unchanged) and journals
+    // "refineMTKCropRegion(l,t,w,h)" with the rectangle it was given. 0, or -1 for a null request.
+    static int refineMTKCropRegion(android::AlgoProcessData* data, APSRECT& rect);
+    static constexpr const char* kMtkCropShiftKey = "host_mtk_crop_shift";
     // Takes the turbo HDR crop rectangle (left, top, right, bottom) of a width x height output
     // as the request's crop rectangle, held inside the output when both sizes are positive.
     // Journalled as "updateTurboHdrCropRegion(l,t,r,b in WxH)". 0, or -1 for a null argument.

@@ -152,6 +152,21 @@ int DIZCropUtils::adjustFrameRatio(android::AlgoProcessData* data, APSRECT& rect
     return 0;
 }
 
+int DIZCropUtils::refineMTKCropRegion(android::AlgoProcessData* data, APSRECT& rect) {
+    if (data == nullptr) return -1;
+    {
+        std::lock_guard<std::mutex> lock(gCropJournalLock);
+        cropJournalLines().push_back("refineMTKCropRegion(" + std::to_string(rect.left) + "," + std::to_string(rect.top) +
+                                     "," + std::to_string(rect.width) + "," + std::to_string(rect.height) + ")");
+    }
+    long v[2] = {};
+    if (hostInts(data, kMtkCropShiftKey, v, 2) == 2) {
+        rect.left = uint32_t(long(rect.left) + v[0]);
+        rect.top = uint32_t(long(rect.top) + v[1]);
+    }
+    return 0;
+}
+
 int DIZCropUtils::updateTurboHdrCropRegion(android::AlgoProcessData* data, const int32_t* rect, int width,
                                            int height) {
     if (data == nullptr || rect == nullptr) return -1;

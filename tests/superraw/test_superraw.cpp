@@ -1,0 +1,219 @@
+// RAW super resolution: six RAW16 frames merged into frame 0 by the stand-in SuperRAW library,
+// the DNG outputs (scaled raw, YUV slot 0), the input crop rule and the refusals.
+#include <vector>
+
+#include "DIZBayerToYuv.h"
+#include "DIZHostUtils.h"
+#include "RtoyRequest.h"
+#include "StandinJournal.h"
+#include "standin_root.h"
+#include "DIZFileSystem.h"
+#include "superraw/VimoSuperRaw.h"
+
+namespace {
+
+using standintest::logged;
+constexpr const char* kLib = "libSuperRaw";
+constexpr uint32_t kW = 16, kH = 8;
+
+class SuperRawTest : public RtoyTest {
+protected:
+    void SetUp() override {
+        RtoyTest::SetUp();
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+        android::b2y::clearJournal();
+    }
+    void TearDown() override {
+        android::superRawUnregister(request.get());
+        EXPECT_EQ(android::gSuperRaw, nullptr);
+        EXPECT_EQ(standin_handle_count(kLib), 0);
+        android::setPlatform(1);
+        root.reset();
+        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
+        RtoyTest::TearDown();
+    }
+    std::vector<uint16_t> samples(int slot) {
+        DizBufferPlanes v;
+        EXPECT_EQ(camDizBufferLockPlanes(request->dizInputBuff[slot].imageBuffer, v, 51, -1), 0);
+        std::vector<uint16_t> out;
+        for (uint32_t y = 0; y < kH; ++y) {
+            const auto* row = reinterpret_cast<const uint16_t*>(static_cast<uint8_t*>(v.planes[0].data) +
+                                                                y * v.planes[0].rowStride);
+            out.insert(out.end(), row, row + kW);
+        }
+        camDizBufferUnlock(request->dizInputBuff[slot].imageBuffer, 0);
+        return out;
+    }
+    static std::vector<uint16_t> original(int slot) {
+        std::vector<uint16_t> out;
+        for (uint32_t y = 0; y < kH; ++y)
+            for (uint32_t x = 0; x < kW; ++x) out.push_back(uint16_t((slot * 1000 + y * kW + x) & 0x3FF));
+        return out;
+    }
+    static std::vector<uint16_t> mean() {
+        std::vector<uint16_t> out(kW * kH);
+        for (size_t k = 0; k < out.size(); ++k) {
+            unsigned sum = 0;
+            for (int i = 0; i < 6; ++i) sum += original(i)[k];
+            out[k] = uint16_t((sum + 3) / 6);
+        }
+        return out;
+    }
+    std::unique_ptr<StandinRoot> root;
+};
+
+TEST_F(SuperRawTest, SixFramesMergedIntoFrameZero) {
+    frames(6, DIZ_FMT_RAW16, kW, kH);
+    metadata("imx_sr", false);
+    LogCapture log;
+    ASSERT_EQ(android::superRawRegister(request.get()), 0);
+    EXPECT_EQ(android::superRawProcess(request.get()), 0);
+    EXPECT_EQ(samples(0), mean());
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(samples(i), original(i));
+    EXPECT_EQ(request->pOutputRawImage, nullptr);
+    EXPECT_TRUE(android::b2y::journal().empty());
+    EXPECT_TRUE(standintest::journalHas(kLib, "multiProcessImage("));
+    EXPECT_TRUE(logged(log, "X,process_time = "));
+
+    android::AlgoInfoData info;
+    EXPECT_EQ(android::superRawGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 160);
+    EXPECT_EQ(info.runTimeMemSize, 160);
+    EXPECT_EQ(android::superRawGetInfoFunc(nullptr), 0);
+    EXPECT_EQ(android::superRawCancel(request.get()), 0);
+}
+
+TEST_F(SuperRawTest, RefusedRequestsKeepTheirFrames) {
+    struct Case {
+        const char* name;
+        int frames;
+        uint32_t format;
+        bool registered;
+        const char* line;
+    } cases[] = {
+        {"five frames", 5, DIZ_FMT_RAW16, true, "format: 32 not support width 16 stride 32 height 8 5"},
+        {"six NV21 frames", 6, DIZ_FMT_NV21, true, "format: 17 not support width 16"},
+        {"not registered", 6, DIZ_FMT_RAW16, false, "err: gSuperRaw is null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        request = std::make_unique<android::AlgoProcessData>();
+        frames(c.frames, c.format, kW, kH);
+        if (c.registered) ASSERT_EQ(android::superRawRegister(request.get()), 0);
+        LogCapture log;
+        EXPECT_EQ(android::superRawProcess(request.get()), -1);
+        EXPECT_TRUE(logged(log, c.line));
+        if (c.format == DIZ_FMT_RAW16) EXPECT_EQ(samples(0), original(0));
+        EXPECT_FALSE(standintest::journalHas(kLib, "multiProcessImage("));
+        android::superRawUnregister(request.get());
+    }
+    LogCapture log;
+    EXPECT_EQ(android::superRawProcess(nullptr), -1);
+    EXPECT_EQ(android::superRawRegister(nullptr), -1);
+    EXPECT_TRUE(logged(log, "param is NULL"));
+}
+
+TEST_F(SuperRawTest, DngCaptureScalesTheRawAndConvertsSlotZero) {
+    frames(6, DIZ_FMT_RAW16, kW, kH);
+    metadata("imx_sr", true);
+    set("dng_fd", "5");
+    set("output_width", "8");
+    set("output_height", "4");
+    set(DIZCropUtils::kCropRegionKey, "[0, 0, 16, 8]");
+    ASSERT_EQ(android::superRawRegister(request.get()), 0);
+    void* merged = request->dizInputBuff[0].imageBuffer;
+    LogCapture log;
+    EXPECT_EQ(android::superRawProcess(request.get()), 0);
+    EXPECT_TRUE(logged(log, "inputCropRegion (l: 0, t: 0, w: 16, h: 8)"));
+    android::RawImage* raw = request->pOutputRawImage;
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->width, 8);
+    EXPECT_EQ(raw->height, 4);
+    // Nearest neighbour of the merged frame: output (x, y) is merged (2x + 1, 2y + 1).
+    const auto* px = static_cast<const uint16_t*>(raw->getAddr());
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[0], mean()[kW + 1]);
+    EXPECT_EQ(px[9], mean()[3 * kW + 3]);
+    EXPECT_NE(request->dizInputBuff[0].imageBuffer, merged);
+    EXPECT_EQ(format(request->dizInputBuff[0].imageBuffer), DIZ_FMT_NV21);
+    EXPECT_EQ(android::b2y::journal(), std::vector<std::string>({"b2yProcess 8x4 base 0 crop 0,0,16,8"}));
+    EXPECT_FALSE(value("dng_bayer_pattern_type").empty());
+
+    // A failed conversion keeps the merged raw in slot 0.
+    request = std::make_unique<android::AlgoProcessData>();
+    request->pParamsHolder = new android::DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+    frames(6, DIZ_FMT_RAW16, kW, kH);
+    metadata("imx_sr", false);
+    set("dng_fd", "5");
+    android::b2y::setFail(true);
+    EXPECT_EQ(android::superRawProcess(request.get()), 0);
+    android::b2y::setFail(false);
+    EXPECT_TRUE(logged(log, "b2yProcess failed"));
+    EXPECT_EQ(format(request->dizInputBuff[0].imageBuffer), DIZ_FMT_RAW16);
+    EXPECT_EQ(samples(0), mean());
+}
+
+TEST_F(SuperRawTest, InputCropAndPatternRows) {
+    struct Case {
+        const char* name;
+        int platform;
+        const char* shift;
+        APSRECT in, out;
+    } cases[] = {
+        {"rounded up to even", 1, nullptr, {101, 51, 3001, 2001}, {102, 52, 3002, 2002}},
+        {"held inside the width", 1, nullptr, {1001, 0, 3001, 3000}, {1002, 0, 2998, 3000}},
+        {"refined off Qualcomm, then rounded", 2, "[3, 0]", {101, 50, 3000, 2000}, {104, 50, 3000, 2000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        android::setPlatform(c.platform);
+        if (c.shift != nullptr) set(DIZCropUtils::kMtkCropShiftKey, c.shift);
+        const APSRECT r = android::superraw::inputCrop(request.get(), c.in, 4000, 3000);
+        EXPECT_EQ(std::vector<uint32_t>({r.left, r.top, r.width, r.height}),
+                  std::vector<uint32_t>({c.out.left, c.out.top, c.out.width, c.out.height}));
+    }
+    bool refined = false;
+    for (const std::string& l : DIZCropUtils::cropJournal()) refined |= l == "refineMTKCropRegion(101,50,3000,2000)";
+    EXPECT_TRUE(refined);
+
+    const int patterns[] = {0, 1, 2, 3, 0, 0, 1, 2, 3, 0, 0, 1, 2, 3, 0};  // format types 11 .. 25
+    for (int t = 11; t <= 25; ++t)
+        EXPECT_EQ(android::getRawPatternType(android::DIZAlgoBase::IMAGE_FORMAT_TYPE(t)), patterns[t - 11]) << t;
+}
+
+TEST_F(SuperRawTest, LibraryFailures) {
+    frames(6, DIZ_FMT_RAW16, kW, kH);
+    metadata("imx_sr", false);
+    ASSERT_EQ(android::superRawRegister(request.get()), 0);
+    LogCapture log;
+    root->writeControl(kLib, R"({"fail_init": -3})");
+    EXPECT_EQ(android::superRawProcess(request.get()), 0);
+    EXPECT_TRUE(logged(log, "init fail ret = "));
+    EXPECT_EQ(samples(0), original(0));
+    root->writeControl(kLib, R"({"fail_process": -5})");
+    EXPECT_EQ(android::superRawProcess(request.get()), 0);
+    EXPECT_TRUE(logged(log, "multiProcess fail ret = -5 x"));
+    EXPECT_EQ(samples(0), original(0));
+    root->removeControl(kLib);
+    EXPECT_EQ(android::superRawProcess(request.get()), 0);
+    EXPECT_EQ(samples(0), mean());
+    android::superRawUnregister(request.get());
+
+    StandinRoot variant;
+    variant.useVariant("superraw-noapi", "libSuperRaw.so");
+    dizfs::setDeviceRoot(variant.root());
+    EXPECT_NE(android::superRawRegister(request.get()), 0);
+    EXPECT_TRUE(logged(log, "gSuperRaw loadAlgoAPI ERROR ret = "));
+    // The object stays until unregister, so a second register is refused.
+    EXPECT_NE(android::gSuperRaw, nullptr);
+    EXPECT_EQ(android::superRawRegister(request.get()), -1);
+    EXPECT_TRUE(logged(log, "gSuperRaw is not null"));
+    android::superRawUnregister(request.get());
+    setenv("QUORVEL_DEVICE_ROOT", root->root().c_str(), 1);
+    standin_rt_reset(root->root().c_str());
+    dizfs::setDeviceRoot(root->root());
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+// Document capture on the stand-in document library: a white page on a dark NV21 frame found,
+// rectified and enhanced into the output slot, the preview vertices and the detection results
+// that choose the page, the pass-through copy, the library binding and the model.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZInterfaceLog.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "LogCapture.h"
+#include "StandinJournal.h"
+#include "standin_root.h"
+#include "supertext/VimoSuperText.h"
+
+namespace {
+
+constexpr const char* kLib = "libSuperTextWrapper";
+constexpr uint32_t kW = 32, kH = 16;
+// The page: columns 8..23, rows 4..11.
+bool onPage(uint32_t x, uint32_t y) { return x >= 8 && x < 24 && y >= 4 && y < 12; }
+
+class SuperTextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = g_dizInterfaceLogInfo;
+        g_dizInterfaceLogInfo.outputSwitch = 1;
+        for (int level = 0; level <= 3; ++level) g_dizInterfaceLogInfo.mask[0][level] |= diztag::ALGO_SUPER_TEXT.id;
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+        model("MODEL");
+        DIZJsonParser::clearJsonValues();
+        hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    }
+    void TearDown() override {
+        android::superTextUnregister(request.get());
+        dropRequest();
+        android::superTextWrapperunLoadLib();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
+        DIZJsonParser::clearJsonValues();
+        root.reset();
+        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
+        g_dizInterfaceLogInfo = saved;
+    }
+    void model(const std::string& bytes) {
+        const std::string dir = root->root() + "/odm/etc/camera/model";
+        std::string cmd = "mkdir -p " + dir;
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::ofstream(dir + "/DocDetectV15.xbin", std::ios::binary) << bytes;
+    }
+    // One frame in slot 0: the page at 250 on a dark 20 when page is set, chroma 128.
+    // The output slot is the host's: released here, the inputs by the request's destructor.
+    void dropRequest() {
+        if (request != nullptr && request->dizInputBuff[request->frameNum].imageBuffer != nullptr)
+            DIZMemTrace::HardwareBuff::release(request->dizInputBuff[request->frameNum].imageBuffer);
+        request.reset();
+    }
+    void capture(bool page = true, uint32_t format = DIZ_FMT_NV21) {
+        dropRequest();
+        request = std::make_unique<android::AlgoProcessData>();
+        request->pParamsHolder = new android::DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+        request->frameNum = 1;
+        request->dizInputBuff[0].role = 3;
+        request->dizInputBuff[0].frameId = 77;
+        void** b = &request->dizInputBuff[0].imageBuffer;
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, format, b, 0x20003), 0);
+        DizBufferPlanes v;
+        ASSERT_EQ(camDizBufferLockPlanes(*b, v, 51, -1), 0);
+        const bool wide = format != DIZ_FMT_NV21;
+        for (uint32_t y = 0; y < kH; ++y)
+            for (uint32_t x = 0; x < kW; ++x) {
+                const uint8_t luma = page && onPage(x, y) ? 250 : 20;
+                auto* row = static_cast<uint8_t*>(v.planes[0].data) + y * v.planes[0].rowStride;
+                if (wide) {
+                    const uint16_t s = uint16_t(luma << 8);
+                    std::memcpy(row + 2 * x, &s, 2);
+                } else {
+                    row[x] = luma;
+                }
+            }
+        for (uint32_t y = 0; y < kH / 2; ++y) {
+            auto* row = static_cast<uint8_t*>(v.planes[1].data) + y * v.planes[1].rowStride;
+            for (uint32_t x = 0; x < kW; ++x) {
+                if (wide) {
+                    const uint16_t s = uint16_t(128 << 8);
+                    std::memcpy(row + 2 * x, &s, 2);
+                } else {
+                    row[x] = 128;
+                }
+            }
+        }
+        camDizBufferUnlock(*b, 0);
+    }
+    void vertices(const std::string& text) { request->pParamsHolder->setValue("super_text_vertices", text); }
+    struct Frame {
+        uint32_t format = 0, width = 0, height = 0;
+        std::vector<uint8_t> luma;
+    };
+    static Frame read(void* buffer) {
+        Frame f;
+        DizBufferPlanes v;
+        if (buffer == nullptr || camDizBufferLockPlanes(buffer, v, 51, -1) != 0) return f;
+        f.format = v.format;
+        f.width = v.width;
+        f.height = v.height;
+        for (uint32_t y = 0; y < v.height; ++y) {
+            const auto* row = static_cast<const uint8_t*>(v.planes[0].data) + y * v.planes[0].rowStride;
+            f.luma.insert(f.luma.end(), row, row + v.width);
+        }
+        camDizBufferUnlock(buffer, 0);
+        return f;
+    }
+    Frame output() { return read(request->dizInputBuff[1].imageBuffer); }
+    bool saw(LogCapture& log, const std::string& text) {
+        for (const LogLine& l : log.take()) lines.push_back(l.text);
+        for (const std::string& l : lines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    std::vector<std::string> lines;
+    std::unique_ptr<StandinRoot> root;
+    std::unique_ptr<android::AlgoProcessData> request;
+    DIZInterfaceLogInfo saved;
+    size_t hwBefore = 0;
+};
+
+TEST_F(SuperTextTest, PageRectifiedAndEnhancedIntoTheOutputSlot) {
+    struct Case {
+        const char* name;
+        const char* vertices;
+        bool textEnhance;
+        uint8_t luma;  // of the output page
+    } cases[] = {
+        {"preview vertices", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75]", false, 5},
+        {"edge values of the preview are valid", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, -0.5, 1.5]", false, 0},
+        {"invalid preview: the detected page", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 1.51]", false, 5},
+        {"seven values: the detected page", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25]", false, 5},
+        {"text enhancement later: no enhancement here", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75]", true,
+         250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        capture();
+        vertices(c.vertices);
+        if (c.textEnhance) request->enabledAlgoList.push_back(AlgoType(62));
+        ASSERT_EQ(android::superTextRegister(request.get()), 0);
+        standin_rt_reset(root->root().c_str());
+        LogCapture log;
+        EXPECT_EQ(afterProcess(request.get()), 0);
+        const Frame out = output();
+        EXPECT_EQ(out.format, uint32_t(DIZ_FMT_NV21));
+        if (c.luma == 0) {
+            // Corner 3 at (-0.5, 1.5): the box runs from column 0 to the right page edge, rows 4 to the end.
+            EXPECT_EQ(out.width, 24u);
+            EXPECT_EQ(out.height, 12u);
+        } else {
+            EXPECT_EQ(out.width, 16u);
+            EXPECT_EQ(out.height, 8u);
+            EXPECT_EQ(out.luma, std::vector<uint8_t>(16 * 8, c.luma));
+        }
+        EXPECT_EQ(request->dizInputBuff[1].role, 3);
+        EXPECT_EQ(request->dizInputBuff[1].frameId, 77);
+        EXPECT_EQ(request->enhanceType, 10);
+        EXPECT_EQ(standintest::journalHas(kLib, "enhance type 10"), !c.textEnhance);
+        EXPECT_TRUE(standintest::journalHas(kLib, "init model 5 bytes first 77 flag 1"));
+        EXPECT_TRUE(saw(log, "process end"));
+        android::superTextUnregister(request.get());
+        lines.clear();
+    }
+}
+
+TEST_F(SuperTextTest, PassThroughCopyAndRefusals) {
+    ASSERT_EQ(android::superTextRegister(nullptr), 0);
+    {
+        SCOPED_TRACE("no vertices: an exact copy");
+        capture();
+        LogCapture log;
+        EXPECT_EQ(afterProcess(request.get()), 0);
+        EXPECT_TRUE(saw(log, "hasPreviewResult: 0, width x height: 32 x 16"));
+        const Frame in = read(request->dizInputBuff[0].imageBuffer), out = output();
+        EXPECT_EQ(out.format, in.format);
+        EXPECT_EQ(out.width, kW);
+        EXPECT_EQ(out.luma, in.luma);
+        // A second copy keeps the output buffer of the same size; one of another size is replaced.
+        void* kept = request->dizInputBuff[1].imageBuffer;
+        EXPECT_EQ(afterProcess(request.get()), 0);
+        EXPECT_EQ(request->dizInputBuff[1].imageBuffer, kept);
+        DIZMemTrace::HardwareBuff::release(request->dizInputBuff[1].imageBuffer);
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(8, 8, DIZ_FMT_NV21, &request->dizInputBuff[1].imageBuffer,
+                                                      0x20003),
+                  0);
+        EXPECT_EQ(afterProcess(request.get()), 0);
+        EXPECT_EQ(output().width, kW);
+    }
+    struct Case {
+        const char* name;
+        bool page;
+        const char* control;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"no page found: a copy", false, nullptr, 0, nullptr},
+        {"detection error", true, R"({"status": {"SuperTextWrapperFind": 3}})", -1,
+         "find quad failed, sdkResultCode: 3"},
+        {"rectification error", true, R"({"status": {"SuperTextWrapperRectifyQuad": 4}})", -1,
+         "rectify quad failed, sdkResultCode: 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        capture(c.page);
+        vertices("[nan, 0, 0, 0, 0, 0, 0, 0]");
+        if (c.control != nullptr) root->writeControl(kLib, c.control);
+        LogCapture log;
+        EXPECT_EQ(afterProcess(request.get()), c.status);
+        if (c.line != nullptr) EXPECT_TRUE(saw(log, c.line));
+        if (c.status == 0) {
+            EXPECT_EQ(output().luma, read(request->dizInputBuff[0].imageBuffer).luma);
+        } else {
+            EXPECT_EQ(request->dizInputBuff[1].imageBuffer, nullptr);
+        }
+        // The input was unlocked: it locks again.
+        EXPECT_FALSE(read(request->dizInputBuff[0].imageBuffer).luma.empty());
+        root->removeControl(kLib);
+        lines.clear();
+    }
+}
+
+TEST_F(SuperTextTest, P010InputConvertedFirst) {
+    capture(true, DIZ_FMT_P010);
+    vertices("[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75]");
+    ASSERT_EQ(android::superTextRegister(request.get()), 0);
+    EXPECT_EQ(afterProcess(request.get()), 0);
+    const Frame in = read(request->dizInputBuff[0].imageBuffer);
+    EXPECT_EQ(in.format, uint32_t(DIZ_FMT_NV21));
+    EXPECT_EQ(in.luma[size_t(5) * kW + 10], 250);
+    EXPECT_EQ(output().luma, std::vector<uint8_t>(16 * 8, 5));
+}
+
+TEST_F(SuperTextTest, LibraryBindingAndModel) {
+    capture();
+    vertices("[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75]");
+    {
+        StandinRoot variant;
+        variant.useVariant("supertext-nofind", "libSuperTextWrapper.so");
+        dizfs::setDeviceRoot(variant.root());
+        LogCapture log;
+        EXPECT_EQ(android::superTextRegister(request.get()), -1);
+        EXPECT_TRUE(saw(log, "SuperTextWrapperFind: failed"));
+        EXPECT_TRUE(saw(log, " superTextWrapper load fail!"));
+        EXPECT_EQ(android::pWrapper.libHandle, nullptr);
+        // Without the library the frame goes out as it came.
+        EXPECT_EQ(afterProcess(request.get()), 0);
+        EXPECT_EQ(output().luma, read(request->dizInputBuff[0].imageBuffer).luma);
+        ::remove(variant.lib64("libSuperTextWrapper.so").c_str());
+        EXPECT_EQ(android::superTextRegister(request.get()), -1);
+        EXPECT_TRUE(saw(log, "dlopen failed "));
+    }
+    {
+        StandinRoot variant;
+        variant.useVariant("supertext-noparams", "libSuperTextWrapper.so");
+        dizfs::setDeviceRoot(variant.root());
+        LogCapture log;
+        EXPECT_EQ(android::superTextRegister(request.get()), 0);
+        EXPECT_TRUE(saw(log, "SuperTextWrapperSetParams: failed"));
+        EXPECT_TRUE(saw(log, "SuperTextWrapperGetParams: failed"));
+        DIZJsonParser::setJsonText("com.tavro.supertext.colorfast.intensity", "3");
+        EXPECT_EQ(afterProcess(request.get()), 0);
+        EXPECT_FALSE(saw(log, "set KEY_COLORFAST_INTENSITY"));
+        android::superTextWrapperunLoadLib();
+    }
+    setenv("QUORVEL_DEVICE_ROOT", root->root().c_str(), 1);
+    standin_rt_reset(root->root().c_str());
+    dizfs::setDeviceRoot(root->root());
+    LogCapture log;
+    ASSERT_EQ(android::superTextRegister(request.get()), 0);
+    DIZJsonParser::setJsonText("com.tavro.supertext.colorfast.intensity", "3");
+    // A refused model is offered again at the next call; unregister makes the next call load it again.
+    root->writeControl(kLib, R"({"fail_init": 6})");
+    EXPECT_EQ(afterProcess(request.get()), 0);
+    EXPECT_TRUE(saw(log, "initRet: 6: "));
+    EXPECT_TRUE(saw(log, "set KEY_COLORFAST_INTENSITY 3"));
+    EXPECT_TRUE(standintest::journalHas(kLib, "SuperTextWrapperSetParams(\"KEY_COLORFAST_INTENSITY\", \"3\")"));
+    root->removeControl(kLib);
+    EXPECT_EQ(afterProcess(request.get()), 0);
+    EXPECT_EQ(afterProcess(request.get()), 0);
+    android::superTextUnregister(request.get());
+    EXPECT_EQ(afterProcess(request.get()), 0);
+    int inits = 0;
+    for (const std::string& l : standintest::journal(kLib)) inits += l.find("SuperTextWrapperInit(") != std::string::npos;
+    EXPECT_EQ(inits, 3);
+    ::remove((root->root() + "/odm/etc/camera/model/DocDetectV15.xbin").c_str());
+    android::superTextUnregister(request.get());
+    EXPECT_EQ(afterProcess(request.get()), 0);
+    EXPECT_TRUE(saw(log, "open model fail!"));
+
+    android::AlgoInfoData info;
+    EXPECT_EQ(android::superTextGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 240);
+    EXPECT_EQ(info.runTimeMemSize, 50);
+    EXPECT_EQ(android::superTextProcess(request.get()), 0);
+}
+
+}  // namespace
