@@ -16,6 +16,7 @@
 #include "DIZExport.h"
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
+#include "bokeh/v0/hdr/VimvAridoHdr.h"
 #include "dizcommon/DIZLayout.h"
 
 namespace android {
@@ -176,6 +177,7 @@ struct Vbokeh {
     int32_t calibState;
     int32_t lutHolds;  // holds of the shared look-up tables this context took
     char dumpFileName[200];
+    hdr_2frame_engine hdrEngine;  // the in-bokeh HDR of the request
 };
 
 // The rear depth hand-off record of the request.
