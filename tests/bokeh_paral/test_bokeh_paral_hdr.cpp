@@ -1,7 +1,8 @@
 // The parallel bokeh's in-bokeh HDR on the couple HDR stand-in: units 14, 15, 8, 16 after the
 // setup (frame 0 and the EV frame fused over the EV frame, then copied to the first input), the
 // EV list swap, the squared platform face, the host callback beside the multi-frame low-light
-// algorithm, the denoised frame 0 handed to the merge, and the requests that merge nothing.
+// algorithm, the denoised frame 0 handed to the merge, and the requests that merge or hand over
+// nothing.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -124,9 +125,11 @@ TEST(BokehParalHdr, PairMergedOverTheEvFrameAndHandedToTheFirstInput) {
 }
 
 TEST(BokehParalHdr, RequestsThatMergeNothingKeepTheirFrames) {
-    auto row = [](int frames, const char* line) {
-        return [frames, line](Session& s) {
-            HdrRun run(frames, {4});
+    auto row = [](int frames, const char* line, bool addFrame = true) {
+        return [frames, line, addFrame](Session& s) {
+            HdrRun run(frames, {4}, [addFrame](HdrRun& r) {
+                if (!addFrame) r.cap.set("need_call_add_frame", "false");
+            });
             const int ev = std::max(1, frames / 2 - 1);
             hdrUnits(s, run, ev);
             s.note(std::string("logged ") + (s.logged(line) > 0 ? "yes" : "no") + ", merges " +
@@ -142,6 +145,10 @@ TEST(BokehParalHdr, RequestsThatMergeNothingKeepTheirFrames) {
         {"two inputs: no pair", paraltest::fixture(), row(2, "EV index 0 of 2 inputs: no HDR pair"),
          {"after init: locks 0, face_beauty_index '', ev list -2 -2", "EV frame kept", "first input kept, face_beauty_index ''",
           "locks 0, mpbase blocks 0", "logged yes, merges 0"}},
+        {"the host adds no frame: the merge stays in the EV frame", paraltest::fixture(),
+         row(8, "isNeedAddFrame: 0", false),
+         {"after init: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame fused", "first input kept, face_beauty_index '3'",
+          "locks 0, mpbase blocks 0", "logged yes, merges 1"}},
         {"couple HDR library absent", noHdr, row(8, "bokehHdrLoadLibraryParal fail, rc: -1"),
          {"after init: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame kept", "first input kept, face_beauty_index '3'",
           "locks 0, mpbase blocks 0", "logged yes, merges 0"}},
