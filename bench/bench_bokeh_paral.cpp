@@ -101,7 +101,7 @@ void BM_BokehParalDenoiseHdrUnits4000x3000(benchmark::State& state) {
     {
         ParalCapture cap(8);
         android::AlgoProcessData* r = cap.capture.get();
-        r->enabledAlgoList.push_back(static_cast<android::AlgoType>(37));  // denoise and HDR
+        r->enabledAlgoList.push_back(static_cast<AlgoType>(37));  // denoise and HDR
         if (android::dvAridoRegisterparal(r) != 0 || android::initBokehProcessParam(r) != 0) {
             state.SkipWithError("register failed");
             return;
