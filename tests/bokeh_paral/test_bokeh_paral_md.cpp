@@ -4,12 +4,14 @@
 // them, and the failing roads (no library, a missing entry, nothing to merge).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "BokehParalFixture.h"
+#include "DIZJsonParser.h"
 #include "bokeh/diz5/md/VimvAridoParalMd.h"
 #include "fusion/qcom/md/MdRecords.h"
 
@@ -48,6 +50,14 @@ std::string lastVdParam() {
 Fixture vdFixture(const std::string& control = "{}") {
     Fixture f = paraltest::fixture();
     f.controls.push_back({kVd, control});
+    return f;
+}
+
+Fixture debugFixture() {
+    Fixture f = vdFixture();
+    f.propEnable = true;
+    f.properties = {{"persist.camera.bokeh.vdlum", "5"}, {"persist.camera.bokeh.vdsha", "0.5"},
+                    {"persist.camera.bokeh.vdthr", "0"}};
     return f;
 }
 
@@ -126,6 +136,30 @@ TEST(BokehParalMd, DenoiseRoadMergesTheMastersIntoTheMasterImage) {
         {"a named base frame is kept", vdFixture("{\"sharpness\": [9, 1, 1, 1]}"), road(chosen(2)),
          lines("base 2", row8With(2))},
         {"a base frame outside the burst: frame 0", vdFixture(), road(chosen(7)), lines("base 0", row8With(0))},
+        {"a JSON table of 804 numbers", vdFixture(),
+         road([](MdRun& r) {
+             r.ctx().bokehMetaData.iso = 3000;
+             std::vector<float> table(804, 0.0f);
+             for (int b = 0; b < 4; ++b)
+                 for (int row = 0; row < 20; ++row) {
+                     const float v[10] = {0, 7.9f, 6, 1.5f, 1, 2, 3, 44, 5, -6.9f};
+                     std::copy(v, v + 10, table.begin() + b * 201 + 1 + row * 10);
+                 }
+             DIZJsonParser::setJsonFloats(paral::kMdTuningKey, table);
+         }),
+         lines("base 0", "lnr 7 cnr 6 sharpen 1.5 bri 1 cb 2 monr 3 th 44 base 0 fnrs 5 snrs -6")},
+        {"a JSON table short of 804 numbers: the built-in rows", vdFixture(),
+         road([](MdRun& r) {
+             r.ctx().bokehMetaData.iso = 3000;
+             DIZJsonParser::setJsonFloats(paral::kMdTuningKey, std::vector<float>(803, 9.0f));
+         }),
+         lines("base 0", row8With(0))},
+        {"debug mode 6: the properties", debugFixture(),
+         road([](MdRun& r) {
+             r.ctx().bokehMetaData.iso = 3000;
+             r.ctx().bokehParam.debugMode = 6;
+         }),
+         lines("base 0", "lnr 5 cnr 3 sharpen 0.5 bri 0 cb 0 monr 2 th 15 base 0 fnrs 0 snrs 0")},
         {"no denoise switch: tuning all zero", vdFixture(),
          road([](MdRun& r) {
              r.ctx().bokehParam.mdEnable = 0;
