@@ -1,6 +1,7 @@
 // Our share of the parallel bokeh's units 4 (setup), 3 (depth), 10 (hand-over) and 5 (effect) on a
 // 4000 x 3000 capture of two master and two slave frames, the stand-in answering at once (flat
-// depth, no journal). The counter "frame_copies" is the copies of a luma plane or more our code
+// depth, no journal); and of the denoise and in-bokeh HDR units (11, 12, 6, 13, 14, 15, 8, 16)
+// on eight such frames, the stand-ins' merges included. The counter "frame_copies" is the copies of a luma plane or more our code
 // makes per capture: this executable links the product's objects with memcpy wrapped.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnits.h"
+#include "bokeh/diz5/md/VimvAridoParalMd.h"
 
 namespace {
 
@@ -52,8 +54,8 @@ struct ParalCapture {
         s.subject[3] = 1400;
         return s;
     }
-    ParalCapture()
-        : capture(4, scene(), {bokehtest::bytesTag("com.tavro.bokeh.dual.calibration", bokehtest::packet().data(),
+    explicit ParalCapture(int frames = 4)
+        : capture(frames, scene(), {bokehtest::bytesTag("com.tavro.bokeh.dual.calibration", bokehtest::packet().data(),
                                                    bokehtest::packet().size())}) {
         capture.get()->rtBokehOutputMsg = 1;
         capture.get()->pRearDepthInfo = &rear;
@@ -92,5 +94,38 @@ void BM_BokehParalUnits4000x3000(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BokehParalUnits4000x3000)->Unit(benchmark::kMillisecond);
+
+void BM_BokehParalDenoiseHdrUnits4000x3000(benchmark::State& state) {
+    benchRoot();
+    benchtrace::Leftovers left(state);
+    {
+        ParalCapture cap(8);
+        android::AlgoProcessData* r = cap.capture.get();
+        r->enabledAlgoList.push_back(static_cast<AlgoType>(37));  // denoise and HDR
+        if (android::dvAridoRegisterparal(r) != 0 || android::initBokehProcessParam(r) != 0) {
+            state.SkipWithError("register failed");
+            return;
+        }
+        gFrameCopies = 0;
+        gCopyFloor = size_t(kW) * kH;
+        for (auto _ : state) {
+            android::doMdInit(r);
+            android::doMdProcess(r);
+            android::hdrCopyMdOutputBuffer(r);
+            android::doMdUinit(r);
+            android::dvAridoHdrInit(r);
+            android::dvAridoHdrProcess(r);
+            android::bokehcopyHdrOutputBuffer(r);
+            android::dvAridoHdrUinit(r);
+        }
+        gCopyFloor = ~size_t{0};
+        state.counters["frame_copies"] =
+            benchmark::Counter(double(gFrameCopies.load()) / double(state.iterations() ? state.iterations() : 1));
+        android::dvAridoUinit(nullptr);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_BokehParalDenoiseHdrUnits4000x3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 // parallel mode (depth 0 inside the ellipse of the focus rectangle, 255 outside).
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,13 @@ struct Capture {
     android::AlgoProcessData* get() { return c.get(); }
     void set(const std::string& k, const std::string& v) { c.meta().set(k, v); }
 };
+
+// Every luma byte of input slot `frame` set to v.
+inline void fillLuma(Capture& cap, int frame, uint8_t v) {
+    void* b = cap.get()->dizInputBuff[frame].imageBuffer;
+    for (int y = 0; y < cap.c.scene().height; ++y)
+        std::memset(DizHostBuffers::planeRow(b, 0, static_cast<uint32_t>(y)), v, static_cast<size_t>(cap.c.scene().width));
+}
 
 // The stand-in's symbols called from journal line `from` on, in order, arguments dropped.
 inline std::string calls(size_t from = 0) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "BokehParalFixture.h"
+#include "bokeh/diz5/md/VimvAridoParalMd.h"
 #include "DIZTimer.h"
 #include "turbohdr/TurboBokehLink.h"
 
@@ -90,6 +91,43 @@ TEST(BokehParalThreads, PreDepthNotificationAgainstRegistrationAndUninit) {
                     std::to_string(standin_handle_count(paraltest::kLib)));
          },
          {"instance gone, handles 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The denoise output getter on the hand-over thread waits while the process unit's merge (held
+// in the library) runs, then gets the merged frame, or nothing when the denoise fails.
+TEST(BokehParalThreads, DenoiseGetterWaitsForTheProcessUnit) {
+    auto body = [](Session& s) {
+        Capture cap(8);
+        cap.get()->enabledAlgoList.push_back(static_cast<AlgoType>(1));
+        dvAridoRegisterparal(cap.get());
+        initBokehProcessParam(cap.get());
+        doMdInit(cap.get());
+        const uint8_t* got = nullptr;
+        uint8_t first = 0;
+        std::thread handover([&] {
+            got = getMdOutputbufferAddr(cap.get());
+            if (got != nullptr) first = got[0];
+        });
+        const int rc = doMdProcess(cap.get());
+        handover.join();
+        // The four masters are the same view: their mean is frame 0.
+        s.note("process " + std::to_string(rc) + ", output " + (got != nullptr ? "set" : "none") +
+               (got != nullptr && first == cap.c.luma(0, 0, 0) ? ", the mean" : ""));
+        doMdUinit(cap.get());
+        s.note("locks " + std::to_string(cap.c.locks()));
+        dvAridoUinit(nullptr);
+    };
+    auto held = [](const std::string& extra) {
+        gluetest::Fixture f = paraltest::fixture();
+        f.controls.push_back({"libVDDualCameraBlurlessAPI",
+                              "{\"sleep_ms\": {\"VDDualCameraBlurless_InitializeWithCores\": 50}" + extra + "}"});
+        return f;
+    };
+    std::vector<Row> rows = {
+        {"a merge", held(""), body, {"process 0, output set, the mean", "locks 0"}},
+        {"a failing denoise", held(", \"null_handle\": 1"), body, {"process -1, output none", "locks 0"}},
     };
     gluetest::runRows(rows);
 }

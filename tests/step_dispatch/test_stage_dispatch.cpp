@@ -52,6 +52,15 @@ BUILT_STAGE(_ZN7android21initBokehProcessParamEPNS_15AlgoProcessDataE, "initBoke
 BUILT_STAGE(_ZN7android15dvAridoDoeffectEPNS_15AlgoProcessDataE, "dvAridoDoeffect")
 BUILT_STAGE(_ZN7android28bokehCopyInputBufferToOutputEPNS_15AlgoProcessDataE, "bokehCopyInputBufferToOutput")
 BUILT_STAGE(_ZN7android21bokehCopyOutputBufferEPNS_15AlgoProcessDataE, "bokehCopyOutputBuffer")
+BUILT_STAGE(_ZN7android21hdrCopyMdOutputBufferEPNS_15AlgoProcessDataE, "hdrCopyMdOutputBuffer")
+BUILT_STAGE(_ZN7android23bokehcopyMdOutputBufferEPNS_15AlgoProcessDataE, "bokehcopyMdOutputBuffer")
+BUILT_STAGE(_ZN7android24bokehcopyHdrOutputBufferEPNS_15AlgoProcessDataE, "bokehcopyHdrOutputBuffer")
+BUILT_STAGE(_ZN7android8doMdInitEPNS_15AlgoProcessDataE, "doMdInit")
+BUILT_STAGE(_ZN7android11doMdProcessEPNS_15AlgoProcessDataE, "doMdProcess")
+BUILT_STAGE(_ZN7android9doMdUinitEPNS_15AlgoProcessDataE, "doMdUinit")
+BUILT_STAGE(_ZN7android14dvAridoHdrInitEPNS_15AlgoProcessDataE, "dvAridoHdrInit")
+BUILT_STAGE(_ZN7android17dvAridoHdrProcessEPNS_15AlgoProcessDataE, "dvAridoHdrProcess")
+BUILT_STAGE(_ZN7android15dvAridoHdrUinitEPNS_15AlgoProcessDataE, "dvAridoHdrUinit")
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "DIZExport.h"
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
+#include "bokeh/v0/hdr/VimvAridoHdr.h"
+#include "bokeh/v0/hdr/VimvAridoLlHdr.h"
 #include "dizcommon/DIZLayout.h"
 
 namespace android {
@@ -176,6 +178,8 @@ struct Vbokeh {
     int32_t calibState;
     int32_t lutHolds;  // holds of the shared look-up tables this context took
     char dumpFileName[200];
+    hdr_2frame_engine hdrEngine;  // the in-bokeh HDR of the request
+    hdr_5frame_engine llhdrEngine;  // no unit drives it
 };
 
 // The rear depth hand-off record of the request.

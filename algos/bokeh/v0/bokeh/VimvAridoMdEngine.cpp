@@ -98,7 +98,9 @@ int32_t truncScaled(uint32_t v, float scale) {
     return static_cast<int32_t>(std::clamp(f, -2147483648.0f, 2147483520.0f));
 }
 
-BokehMdParam* makeParam(int count, int iso, const BokehDenoiseRow& tuning, std::vector<DizBufferPlanes>& frames) {
+}  // namespace
+
+BokehMdParam* bokehMdMakeParam(int count, int iso, const BokehDenoiseRow& tuning, std::vector<DizBufferPlanes>& frames) {
     auto* p = trackedArray<BokehMdParam>(1);
     if (p == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "malloc failed!");
@@ -132,6 +134,8 @@ BokehMdParam* makeParam(int count, int iso, const BokehDenoiseRow& tuning, std::
     return p;
 }
 
+namespace {
+
 // A failed start: temporaries freed, the run no longer started.
 int failRun(multiframeDenoiseEngine* e, float* sharpness, float* brightness, int32_t* faces, int rc) {
     release(sharpness);
@@ -144,8 +148,7 @@ int failRun(multiframeDenoiseEngine* e, float* sharpness, float* brightness, int
 }
 
 // The capture faces scaled into the frame, or null when there are none (or no face frame).
-int32_t* scaledFaces(const BokehMetaData* meta, const BokehMdFrame& f, int count, bool* failed) {
-    const PlatformFaceROIInfo& info = meta->faceInfo;
+int32_t* scaledFaces(const PlatformFaceROIInfo& info, const BokehMdFrame& f, int count, bool* failed) {
     if (count < 1 || info.fdDimensionW <= 0 || info.fdDimensionH <= 0) return nullptr;
     auto* faces = trackedArray<int32_t>(static_cast<size_t>(count) * 4);
     if (faces == nullptr) {
@@ -159,10 +162,11 @@ int32_t* scaledFaces(const BokehMetaData* meta, const BokehMdFrame& f, int count
     return faces;
 }
 
-int doDenoise(multiframeDenoiseEngine* e, BokehMdParam* param, BokehMetaData* meta, AlgoProcessData* request) {
+int doDenoise(multiframeDenoiseEngine* e, BokehMdParam* param, const PlatformFaceROIInfo* meta,
+              AlgoProcessData* request) {
     if (e == nullptr || param == nullptr || meta == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "input param is NULL  md_engine:%p param:%p metaData:%p", static_cast<void*>(e),
-                 static_cast<void*>(param), static_cast<void*>(meta));
+                 static_cast<void*>(param), static_cast<const void*>(meta));
         return -1;
     }
     if (!isBokehMdLibraryLoaded(e) || param->input == nullptr || param->frame_count < 1) {
@@ -196,6 +200,11 @@ int doDenoise(multiframeDenoiseEngine* e, BokehMdParam* param, BokehMetaData* me
     config.frames = count;
     const int init = e->InitializeWithCores(&config, kCores, &useDsp, &e->algoHandle);
     DIZ_LOGI(ALGO_BOKEH, "VDDualCameraBlurless_InitializeWithCores ret:%d, use_dsp:%d", init, useDsp);
+    // An inline run without an instance would hand over an empty frame as the merge.
+    if (e->inlineRun && e->algoHandle == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "VDDualCameraBlurless_InitializeWithCores gave no instance, rc:%d", init);
+        return failRun(e, nullptr, nullptr, nullptr, -1);
+    }
 
     auto* sharpness = trackedArray<float>(static_cast<size_t>(count));
     auto* brightness = trackedArray<float>(static_cast<size_t>(count));
@@ -209,15 +218,16 @@ int doDenoise(multiframeDenoiseEngine* e, BokehMdParam* param, BokehMetaData* me
     e->outBuffer = mapFrame(e->outSize);
     if (e->outBuffer == nullptr) return failRun(e, sharpness, brightness, nullptr, -1);
 
-    // A base frame outside the burst is chosen by sharpness.
+    // A base frame outside the burst is chosen by sharpness (inline runs: frame 0).
     if (e->refIndex < -1 || e->refIndex >= count) {
-        DIZ_LOGE(ALGO_BOKEH, "ref_frame_index %d outside the %d frames, chosen by sharpness", e->refIndex, count);
-        e->refIndex = -1;
+        DIZ_LOGE(ALGO_BOKEH, "ref_frame_index %d outside the %d frames, %s", e->refIndex, count,
+                 e->inlineRun ? "frame 0 taken" : "chosen by sharpness");
+        e->refIndex = e->inlineRun ? 0 : -1;
     }
     const bool named = e->refIndex != -1;
     if (named && request != nullptr && request->pParamsHolder != nullptr)
         request->pParamsHolder->getArray<float>("sharpness_value", sharpness, count);
-    const int faceCount = std::clamp(static_cast<int>(meta->faceInfo.faceNum), 0, PlatformFaceROIInfo::kMaxFaces);
+    const int faceCount = std::clamp(static_cast<int>(meta->faceNum), 0, PlatformFaceROIInfo::kMaxFaces);
     int32_t* faces = nullptr;
     float best = -1.0f;
     for (int i = 0; i < count; ++i) {
@@ -242,7 +252,7 @@ int doDenoise(multiframeDenoiseEngine* e, BokehMdParam* param, BokehMetaData* me
         if (named) continue;
         if (i == 0 && faceCount >= 1) {
             bool failed = false;
-            faces = scaledFaces(meta, first, faceCount, &failed);
+            faces = scaledFaces(*meta, first, faceCount, &failed);
             if (failed) return failRun(e, sharpness, brightness, faces, -1);
         }
         sharpness[i] = e->GetSharpness(frame, i, &brightness[i], faces, faces != nullptr ? faceCount : 0,
@@ -254,6 +264,9 @@ int doDenoise(multiframeDenoiseEngine* e, BokehMdParam* param, BokehMetaData* me
         DIZ_LOGI(ALGO_BOKEH, "face_count:%d i:%d: sharpness:%f brightness:%f", faceCount, i,
                  static_cast<double>(sharpness[i]), static_cast<double>(brightness[i]));
     }
+    // No frame above -1.0: an inline run takes frame 0.
+    if (e->inlineRun && e->refIndex < 0) e->refIndex = 0;
+    DIZ_LOGI(ALGO_BOKEH, "frame_select: %d", e->refIndex);
     if (!g1) {
         for (int i = 0; i < count; ++i) {
             if (i != e->refIndex) {
@@ -283,7 +296,11 @@ int doDenoise(multiframeDenoiseEngine* e, BokehMdParam* param, BokehMetaData* me
              "final lnr: %d, cnr: %d, sharpen: %.2f, brightening: %d, cb: %d, monr: %d, sharpTh: %d, fnrs: %d, snrs: %d",
              t.lnr, t.cnr, static_cast<double>(t.sharpen), t.brightening, t.cb, t.monr, t.sharpTh, t.fnrs, t.snrs);
     int rc = 0;
-    if (e->debugMode == 6) {
+    if (e->inlineRun) {
+        DIZ_LOGI(ALGO_BOKEH, "bokeh_SD SIMULATE   start");
+        bokehMultiframeProcessRoutine(e);
+        DIZ_LOGI(ALGO_BOKEH, "bokeh_SD SIMULATE   end");
+    } else if (e->debugMode == 6) {
         rc = bokehMdSimulate(e, nullptr);
     } else {
         if (e->hasWorker) {
@@ -349,7 +366,7 @@ BokehMdParam* bokehMdAllocSetupParam(BokehParam* bokeh, AlgoProcessData* request
     }
     const int n = request->frameNum - (bokeh->isMdHdr ? 2 : 0);
     DIZ_LOGI(ALGO_BOKEH, "frameNum:%d mdhdrEnable:%d", request->frameNum, bokeh->isMdHdr);
-    return makeParam(n / 2, bokeh->iso_value, bokeh->denoiseParam, frames);
+    return bokehMdMakeParam(n / 2, bokeh->iso_value, bokeh->denoiseParam, frames);
 }
 
 BokehMdParam* bokehMdAllocSetupParamV1(bokehv1::BokehParam* bokeh, AlgoProcessData* request, BokehMetaData*,
@@ -358,7 +375,7 @@ BokehMdParam* bokehMdAllocSetupParamV1(bokehv1::BokehParam* bokeh, AlgoProcessDa
         DIZ_LOGE(ALGO_BOKEH, "input is NULL");
         return nullptr;
     }
-    return makeParam(request->frameNum / 2, bokeh->iso, bokeh->denoiseParam, frames);
+    return bokehMdMakeParam(request->frameNum / 2, bokeh->iso, bokeh->denoiseParam, frames);
 }
 
 void bokehMdFreeParam(BokehMdParam* param) {
@@ -376,7 +393,12 @@ void bokehMdPrepareDebug(multiframeDenoiseEngine* e, int32_t mode, uint64_t id) 
 void bokehMdDestroyDebug(multiframeDenoiseEngine* e) { bokehMdPrepareDebug(e, 0, 0); }
 
 int bokehMdDoDenoise(multiframeDenoiseEngine* e, BokehMdParam* param, BokehMetaData* meta, AlgoProcessData* request) {
-    return doDenoise(e, param, meta, request);
+    return doDenoise(e, param, meta != nullptr ? &meta->faceInfo : nullptr, request);
+}
+
+int bokehMdRunDenoise(multiframeDenoiseEngine* e, BokehMdParam* param, const PlatformFaceROIInfo* faces,
+                      AlgoProcessData* request) {
+    return doDenoise(e, param, faces, request);
 }
 
 void* bokehMultiframeProcessRoutine(void* arg) {
@@ -492,7 +514,7 @@ void bokehMdPrepareDebugV1(multiframeDenoiseEngine* e, int32_t mode, int32_t id)
 void bokehMdDestroyDebugV1(multiframeDenoiseEngine* e) { bokehMdDestroyDebug(e); }
 int bokehMdDoDenoiseV1(multiframeDenoiseEngine* e, BokehMdParam* param, BokehMetaData* meta,
                        AlgoProcessData* request) {
-    return doDenoise(e, param, meta, request);
+    return doDenoise(e, param, meta != nullptr ? &meta->faceInfo : nullptr, request);
 }
 void* bokehMultiframeProcessRoutineV1(void* e) { return bokehMultiframeProcessRoutine(e); }
 int bokehMdWaitForRoutineDoneV1(multiframeDenoiseEngine* e) { return bokehMdWaitForRoutineDone(e); }

@@ -68,6 +68,7 @@ struct BokehMdParam {
 
 struct multiframeDenoiseEngine {
     bool generation1;  // every frame copied, a 4 s wait
+    bool inlineRun;    // the merge on the calling thread; the base frame always inside the burst
     void* libHandle;
     BokehMdVersionFn GetVersion;
     BokehMdInitFn InitializeWithCores;
@@ -103,6 +104,12 @@ int bokehMdDeinit(multiframeDenoiseEngine* engine);
 BokehMdParam* bokehMdAllocSetupParam(BokehParam* bokeh, AlgoProcessData* request, BokehMetaData* meta,
                                      std::vector<DizBufferPlanes>& frames);
 void bokehMdFreeParam(BokehMdParam* param);
+// A parameter record of at most count frames of the list (null when none or on a failed
+// allocation).
+BokehMdParam* bokehMdMakeParam(int count, int iso, const BokehDenoiseRow& tuning, std::vector<DizBufferPlanes>& frames);
+// The denoise with the capture faces: base frame, inputs, library parameters, then the run.
+int bokehMdRunDenoise(multiframeDenoiseEngine* engine, BokehMdParam* param, const PlatformFaceROIInfo* faces,
+                      AlgoProcessData* request);
 void bokehMdPrepareDebug(multiframeDenoiseEngine* engine, int32_t mode, uint64_t id);
 void bokehMdDestroyDebug(multiframeDenoiseEngine* engine);
 // Chooses the base frame into engine->refIndex and starts the worker: 0, -1, or the

@@ -292,11 +292,19 @@ void bokeh_hdr_setup_hdr_denoise_param(hdr_2frame_engine* e, HDR_DENOISE_PARAM* 
         const float sx = sized ? static_cast<float>(width) / static_cast<float>(faces->fdDimensionW) : 1.0f;
         const float sy = sized ? static_cast<float>(height) / static_cast<float>(faces->fdDimensionH) : 1.0f;
         for (int i = 0; i < count; ++i) {
-            const PlatformFaceROIInfo::Face& f = faces->faces[i];
-            rects[i][0] = truncFace(sx * static_cast<float>(f.left));
-            rects[i][1] = truncFace(sy * static_cast<float>(f.top));
-            rects[i][2] = truncFace(sx * static_cast<float>(f.width) + static_cast<float>(rects[i][0]));
-            rects[i][3] = truncFace(sy * static_cast<float>(f.height) + static_cast<float>(rects[i][1]));
+            if (e->halFaceRoi) {
+                const PlatformFaceROIInfo::Face& f = faces->captureFaces[i];
+                rects[i][0] = static_cast<int32_t>(f.left);
+                rects[i][1] = static_cast<int32_t>(f.top);
+                rects[i][2] = static_cast<int32_t>(f.left + f.width);
+                rects[i][3] = static_cast<int32_t>(f.top + f.height);
+            } else {
+                const PlatformFaceROIInfo::Face& f = faces->faces[i];
+                rects[i][0] = truncFace(sx * static_cast<float>(f.left));
+                rects[i][1] = truncFace(sy * static_cast<float>(f.top));
+                rects[i][2] = truncFace(sx * static_cast<float>(f.width) + static_cast<float>(rects[i][0]));
+                rects[i][3] = truncFace(sy * static_cast<float>(f.height) + static_cast<float>(rects[i][1]));
+            }
             orient[i] = bokehHdrOrientation(faces->roll[i]);
             DIZ_LOGD(ALGO_BOKEH, "faceInfo.resultROI[%d].faceRect.left _%d ,top %d right %d bottom %d", i,
                      rects[i][0], rects[i][1], rects[i][2], rects[i][3]);
@@ -308,10 +316,11 @@ void bokeh_hdr_setup_hdr_denoise_param(hdr_2frame_engine* e, HDR_DENOISE_PARAM* 
     params->i32Saturation = 0;
     const void* value = nullptr;
     size_t n = 0;
-    if (!e->generation1 && DIZJsonParser::getJsonMetadata(kTuningKey, &value, &n, "") == 0 && value != nullptr &&
-        n >= 3) {
-        int32_t tuning[3];
-        std::memcpy(tuning, value, sizeof(tuning));
+    const char* key = e->tuningKey != nullptr ? e->tuningKey : kTuningKey;
+    if (!e->generation1 && DIZJsonParser::getJsonMetadata(key, &value, &n, "") == 0 && value != nullptr &&
+        n >= (e->inlineRun ? 1u : 3u)) {
+        int32_t tuning[3] = {params->i32ToneLength, params->i32Brightness, params->i32Saturation};
+        std::memcpy(tuning, value, std::min<size_t>(n, 3) * sizeof(int32_t));
         params->i32ToneLength = tuning[0];
         params->i32Brightness = tuning[1];
         params->i32Saturation = tuning[2];
@@ -450,6 +459,10 @@ int bokehHdrProcess(hdr_2frame_engine* e) {
     pthread_mutex_lock(&e->sync.mutex);
     e->sync.done = 0;
     pthread_mutex_unlock(&e->sync.mutex);
+    if (e->inlineRun) {
+        bokeh_hdr_arcsfot_routine(e);
+        return 0;
+    }
     if (e->sync.started != 0) {
         DIZ_LOGI(ALGO_BOKEH, "last routnine is still running, wait for it done");
         pthread_join(e->worker, nullptr);

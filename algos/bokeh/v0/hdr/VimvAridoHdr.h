@@ -79,6 +79,9 @@ using BokehMemCpyFn = void (*)(void* dst, const void* src, long size);
 
 struct hdr_2frame_engine {
     bool generation1;  // the generation-1 form (own output buffer, bounded wait)
+    bool inlineRun;    // the merge on the calling thread; a short tuning entry gives the words it has
+    bool halFaceRoi;   // the faces are the capture tag's, in image pixels
+    const char* tuningKey;  // JSON key of the tuning words (null: the plain key)
     void* libHandle;
     void* mpbaseHandle;
     BokehHdrVersionFn hdrApiGetHDRVersion;

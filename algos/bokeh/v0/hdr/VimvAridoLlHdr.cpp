@@ -140,7 +140,9 @@ void setupFaces(hdr_5frame_engine* e) {
              e->faceRects[0][2], e->faceRects[0][3], e->faceOrients[0]);
 }
 
-void setup(hdr_5frame_engine* e, AlgoProcessData* request, BokehMetaData* meta, std::vector<DizBufferPlanes>& frames) {
+// frameCount: the frames offered to the merge (held to 8 and to the list).
+void setup(hdr_5frame_engine* e, AlgoProcessData* request, int32_t orientation, std::vector<DizBufferPlanes>& frames,
+           int frameCount) {
     DIZ_LOGI(ALGO_BOKEH, "bokehLLHdrAllocSetupParam E");
     if (e == nullptr || request == nullptr || frames.empty()) {
         DIZ_LOGE(ALGO_BOKEH, "bokehLLHdrAllocSetupParam: no engine, request or frames");
@@ -155,10 +157,10 @@ void setup(hdr_5frame_engine* e, AlgoProcessData* request, BokehMetaData* meta, 
     std::memset(&e->params, 0, sizeof(e->params) + sizeof(e->paramsTail));
     std::memset(e->inputs, 0, sizeof(e->inputs));
     getBOKEHLLHdrAlgoMetaData(&e->capture, &e->faceStatus, request, frames);
-    e->orientation = meta != nullptr ? meta->orientation : 0;
+    e->orientation = orientation;
     if (!bound(e) || e->MMemAlloc == nullptr) return;
 
-    const int count = std::min({request->frameNum / 2, kBokehLlhdrInputs, static_cast<int>(frames.size())});
+    const int count = std::min({frameCount, kBokehLlhdrInputs, static_cast<int>(frames.size())});
     const DizBufferPlanes& f0 = frames[0];
     const int64_t frameBytes = static_cast<int64_t>(f0.planes[0].rowStride) * f0.planes[0].scanline * 3 / 2;
     // The flow copies this much of the output: the first input's size, held to the output's.
@@ -229,8 +231,8 @@ bool serialRun(AlgoProcessData* request) {
 
 int start(hdr_5frame_engine* e) {
     DIZ_LOGI(ALGO_BOKEH, "bokehLLHdrStartRoutine");
-    if (!bound(e) || e->inputCount < 1) {
-        DIZ_LOGE(ALGO_BOKEH, "llhdr engine is not loaded or has no input");
+    if (!bound(e) || e->inputCount < 1 || e->outBuffer == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "llhdr engine is not loaded or has no input or output");
         return -1;
     }
     const bool serial = !e->generation1 && serialRun(nullptr);
@@ -336,7 +338,12 @@ void getBOKEHLLHdrAlgoMetaData(llhdr_param_t* param, int32_t* faceStatus, AlgoPr
 
 void bokehLLHdrAllocSetupParam(hdr_5frame_engine* e, AlgoProcessData* request, BokehMetaData* meta,
                                std::vector<DizBufferPlanes>& frames) {
-    setup(e, request, meta, frames);
+    setup(e, request, meta != nullptr ? meta->orientation : 0, frames, request != nullptr ? request->frameNum / 2 : 0);
+}
+
+void bokehLLHdrSetupFrames(hdr_5frame_engine* e, AlgoProcessData* request, int32_t orientation,
+                           std::vector<DizBufferPlanes>& frames, int frameCount) {
+    setup(e, request, orientation, frames, frameCount);
 }
 
 int bokehLLHdrProcess(hdr_5frame_engine* e) { return start(e); }
@@ -454,7 +461,7 @@ void getBOKEHLLHdrAlgoMetaDataV1(llhdr_param_t* param, int32_t* faceStatus, Algo
 }
 void bokehLLHdrAllocSetupParamV1(hdr_5frame_engine* e, AlgoProcessData* request, BokehMetaData* meta,
                                  std::vector<DizBufferPlanes>& frames) {
-    setup(e, request, meta, frames);
+    bokehLLHdrAllocSetupParam(e, request, meta, frames);
 }
 int bokehLLHdrProcessV1(hdr_5frame_engine* e) { return start(e); }
 void* bokehLLHdrArcsfotRoutineV1(void* e) { return bokehLLHdrArcsfotRoutine(e); }

@@ -108,7 +108,10 @@ void getBOKEHLLHdrAlgoMetaData(llhdr_param_t* param, int32_t* faceStatus, AlgoPr
                                std::vector<DizBufferPlanes>& frames);
 void bokehLLHdrAllocSetupParam(hdr_5frame_engine* engine, AlgoProcessData* request, BokehMetaData* meta,
                                std::vector<DizBufferPlanes>& frames);
-// 0, -1 on an unbound engine, or the thread-creation error.
+// The same set-up with the capture orientation and the frames offered (held to 8 and the list).
+void bokehLLHdrSetupFrames(hdr_5frame_engine* engine, AlgoProcessData* request, int32_t orientation,
+                           std::vector<DizBufferPlanes>& frames, int frameCount);
+// 0, -1 on an unbound engine, one without input or output, or the thread-creation error.
 int bokehLLHdrProcess(hdr_5frame_engine* engine);
 void* bokehLLHdrArcsfotRoutine(void* engine);
 bool bokehLLHdrWaitForRoutineDone(hdr_5frame_engine* engine);

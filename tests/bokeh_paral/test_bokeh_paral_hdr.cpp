@@ -1,0 +1,187 @@
+// The parallel bokeh's in-bokeh HDR on the couple HDR stand-in: units 14, 15, 8, 16 after the
+// setup (frame 0 and the EV frame fused over the EV frame, then copied to the first input), the
+// EV list swap, the squared platform face, the host callback beside the multi-frame low-light
+// algorithm, the denoised frame 0 handed to the merge, and the requests that merge or hand over
+// nothing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BokehParalFixture.h"
+#include "DIZParamsHolder.h"
+#include "bokeh/diz5/hdr/VimvAridoParalHdr.h"
+#include "bokeh/diz5/md/VimvAridoParalMd.h"
+#include "dizcommon/DIZExifCallback.h"
+
+using gluetest::Fixture;
+using gluetest::Row;
+using gluetest::Session;
+using paraltest::Capture;
+
+namespace {
+
+using namespace android;
+
+constexpr const char* kHdr = "libarcsoft_hdr_couple_api";
+
+int gCalls = 0, gMessage = 0, gStatus = 0;
+void hostCallback(int message, std::vector<callback_data_t>& data, void*, std::vector<params_key_value_t>&) {
+    ++gCalls;
+    gMessage = message;
+    gStatus = data.empty() ? -1 : data[0].reserved132;
+}
+
+// One face of 100 x 60 at (10, 20) in the 128 x 96 detection frame of the platform tag.
+bokehtest::Tag faceTag() {
+    static ::PlatformFaceROIInfo f{};
+    f.faceNum = 1;
+    f.faces[0] = {10, 20, 100, 60, {}};
+    f.fdDimensionW = 128;
+    f.fdDimensionH = 96;
+    return bokehtest::bytesTag("com.tavro.PlatformFaceROIInfoDIZ", &f, sizeof(f));
+}
+
+std::string journalWith(const char* lib, const std::string& prefix) {
+    std::string out;
+    char line[512];
+    for (size_t i = 0; standin_journal_line(lib, i, line, sizeof(line)) >= 0; ++i) {
+        const std::string l(line);
+        if (l.rfind(prefix, 0) == 0) out += (out.empty() ? "" : " | ") + l;
+    }
+    return out.empty() ? "no " + prefix : out;
+}
+
+struct HdrRun {
+    Capture cap;
+    HdrRun(int frames, std::vector<int> algos, std::function<void(HdrRun&)> before = nullptr)
+        : cap(frames, {paraltest::calibTag(), faceTag()}) {
+        const uint8_t lumas[4] = {40, 60, 80, 200};
+        for (int i = 0; i < frames; ++i) paraltest::fillLuma(cap, i, i < frames / 2 && i < 4 ? lumas[i] : 200);
+        for (int a : algos) cap.get()->enabledAlgoList.push_back(static_cast<AlgoType>(a));
+        int evs[8] = {0, -2, 2, 6, 0, 0, 0, 0};
+        cap.get()->pParamsHolder->setArray<int>("input_ev_list:", evs, 8);
+        cap.set("jni_custom_data_callback_ptr", std::to_string(reinterpret_cast<uintptr_t>(&hostCallback)));
+        if (before) before(*this);
+        dvAridoRegisterparal(cap.get());
+        initBokehProcessParam(cap.get());
+    }
+    std::string beautyIndex() { return cap.get()->pParamsHolder->getValue("face_beauty_index"); }
+};
+
+// Units 14, 15, 8, 16: the lines of the row's expectations.
+void hdrUnits(Session& s, HdrRun& run, int ev) {
+    const std::string evBefore = run.cap.c.frameBytes(ev);
+    dvAridoHdrInit(run.cap.get());
+    s.note("after init: locks " + std::to_string(run.cap.c.locks()) + ", face_beauty_index '" + run.beautyIndex() +
+           "', ev list " + std::to_string(paral::g_pBokeh->bokehParam.inputEvList[1]) + " " +
+           std::to_string(paral::g_pBokeh->bokehParam.inputEvList[ev]));
+    dvAridoHdrProcess(run.cap.get());
+    const std::string fused = run.cap.c.frameBytes(ev);
+    const int mid = run.cap.c.luma(ev, 60, 40);
+    s.note(std::string("EV frame ") + (fused == evBefore ? "kept" : (mid > 40 && mid < 200 ? "fused" : "other")));
+    bokehcopyHdrOutputBuffer(run.cap.get());
+    s.note(std::string("first input ") + (run.cap.c.frameBytes(0) == fused && fused != evBefore ? "holds the merge" : "kept") +
+           ", face_beauty_index '" + run.beautyIndex() + "'");
+    dvAridoHdrUinit(run.cap.get());
+    s.note("locks " + std::to_string(run.cap.c.locks()) + ", mpbase blocks " +
+           std::to_string(standin_counter_get("libmpbase", "live_blocks")));
+}
+
+TEST(BokehParalHdr, PairMergedOverTheEvFrameAndHandedToTheFirstInput) {
+    auto row = [](int frames, std::vector<int> algos, int ev) {
+        return [frames, algos, ev](Session& s) {
+            const size_t blocks = bokehtest::nativeBlocks();
+            {
+                HdrRun run(frames, algos);
+                hdrUnits(s, run, ev);
+                s.note(journalWith(kHdr, "engine") + " | " + journalWith(kHdr, "face "));
+                s.note("callbacks " + std::to_string(gCalls) + " message " + std::to_string(gMessage) + " status " +
+                       std::to_string(gStatus));
+                dvAridoUinit(nullptr);
+            }
+            s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+        };
+    };
+    const std::string face = "engine mode=0 flags=0 | face 0 30 20 90 80 orientation=1";
+    std::vector<Row> rows = {
+        {"eight inputs: frames 0 and 3", paraltest::fixture(), row(8, {4}, 3),
+         {"after init: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame fused",
+          "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0", face,
+          "callbacks 0 message 0 status 0", "blocks left 0"}},
+        {"four inputs: frames 0 and 1", paraltest::fixture(), row(4, {4}, 1),
+         {"after init: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
+          "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0", face,
+          "callbacks 0 message 0 status 0", "blocks left 0"}},
+        {"multi-frame low light beside bokeh: the last input, the host called", paraltest::fixture(),
+         row(8, {4, 23, 2}, 7),
+         {"after init: locks 8, face_beauty_index '7', ev list 0 -2", "EV frame fused",
+          "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0", face,
+          "callbacks 1 message 6 status 90", "blocks left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(BokehParalHdr, RequestsThatMergeNothingKeepTheirFrames) {
+    auto row = [](int frames, const char* line, bool addFrame = true) {
+        return [frames, line, addFrame](Session& s) {
+            HdrRun run(frames, {4}, [addFrame](HdrRun& r) {
+                if (!addFrame) r.cap.set("need_call_add_frame", "false");
+            });
+            const int ev = std::max(1, frames / 2 - 1);
+            hdrUnits(s, run, ev);
+            s.note(std::string("logged ") + (s.logged(line) > 0 ? "yes" : "no") + ", merges " +
+                   std::to_string(s.standinCalls(kHdr, "hdrApiProcess")));
+            dvAridoUinit(nullptr);
+        };
+    };
+    Fixture noHdr = paraltest::fixture();
+    noHdr.absent.push_back("libarcsoft_hdr_couple_api.so");
+    Fixture noMpbase = paraltest::fixture();
+    noMpbase.absent.push_back("libmpbase.so");
+    std::vector<Row> rows = {
+        {"two inputs: no pair", paraltest::fixture(), row(2, "EV index 0 of 2 inputs: no HDR pair"),
+         {"after init: locks 0, face_beauty_index '', ev list -2 -2", "EV frame kept", "first input kept, face_beauty_index ''",
+          "locks 0, mpbase blocks 0", "logged yes, merges 0"}},
+        {"the host adds no frame: the merge stays in the EV frame", paraltest::fixture(),
+         row(8, "isNeedAddFrame: 0", false),
+         {"after init: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame fused", "first input kept, face_beauty_index '3'",
+          "locks 0, mpbase blocks 0", "logged yes, merges 1"}},
+        {"couple HDR library absent", noHdr, row(8, "bokehHdrLoadLibraryParal fail, rc: -1"),
+         {"after init: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame kept", "first input kept, face_beauty_index '3'",
+          "locks 0, mpbase blocks 0", "logged yes, merges 0"}},
+        {"base memory library absent", noMpbase, row(8, "bokehMpbaseLoadLibraryParal fail, rc: -1"),
+         {"after init: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame kept", "first input kept, face_beauty_index '3'",
+          "locks 0, mpbase blocks 0", "logged yes, merges 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(BokehParalHdr, DenoisedFrameZeroIsMerged) {
+    std::vector<Row> rows = {
+        {"units 11, 12, 6, then 14, 15", paraltest::fixture(),
+         [](Session& s) {
+             // Denoise and HDR together: frame 0 becomes the mean of the masters (95), then the
+             // pair is frames 0 and 3.
+             HdrRun run(8, {37});
+             doMdInit(run.cap.get());
+             doMdProcess(run.cap.get());
+             hdrCopyMdOutputBuffer(run.cap.get());
+             s.note("frame 0 luma " + std::to_string(run.cap.c.luma(0, 5, 5)));
+             doMdUinit(run.cap.get());
+             dvAridoHdrInit(run.cap.get());
+             dvAridoHdrProcess(run.cap.get());
+             const int fused = run.cap.c.luma(3, 5, 5);
+             s.note(std::string("EV frame ") + (fused > 95 && fused < 200 ? "between 95 and 200" : std::to_string(fused)));
+             dvAridoHdrUinit(run.cap.get());
+             s.note("locks " + std::to_string(run.cap.c.locks()));
+             dvAridoUinit(nullptr);
+         },
+         {"frame 0 luma 95", "EV frame between 95 and 200", "locks 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+}  // namespace
