@@ -11,6 +11,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
+#include "bokeh/v0/bokeh/VimvAridoDebug.h"
 #include "bokeh/VimvAridoEngineSteps.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
@@ -84,7 +85,7 @@ int processSide(bool front, AlgoProcessData* request) {
             DIZ_LOGE(ALGO_BOKEH, "failed to do bokeh process");
         }
     }
-    // The debug overlay and the output dump of modes 2 and 8 are written by the dump writers.
+    if (ctx->param.debugMode == 2 || ctx->param.debugMode == 8) bokehDrawOutputOverlay(ctx);
     bokehFreeMainCopy(ctx->inputCopy);
     BOKEH_SIDE_LOG(front, DIZ_LOGI, "X");
     return status;

@@ -5,6 +5,7 @@
 
 #include "DIZInterfaceLog.h"
 #include "DIZTimeCalculater.h"
+#include "bokeh/v1/bokeh/VimvAridoDebugV1.h"
 #include "bokeh/VimvAridoCapture.h"
 #include "bokeh/VimvAridoEngineSteps.h"
 #include "bokeh/v1/bokeh/VimvAridoMetaV1.h"
@@ -52,7 +53,7 @@ int processSide(bool front, AlgoProcessData* request) {
     int status = fillBokehImageInfoV1(ctx, request, meta.get(), locked.frames);
     if (status == 0) status = bokehDoProcessV1(ctx, request);
     if (status != 0) BOKEH_SIDE_LOG(front, DIZ_LOGE, "failed to do %sbokeh process", front ? "front " : "");
-    // The debug overlay and the output dump of modes 2 and 8 are written by the dump writers.
+    if (ctx->param.debugMode == 2 || ctx->param.debugMode == 8) bokehDrawOutputOverlayV1(ctx);
     bokehFreeMainCopy(ctx->inputCopy);
     BOKEH_SIDE_LOG(front, DIZ_LOGI, "X");
     return status;
