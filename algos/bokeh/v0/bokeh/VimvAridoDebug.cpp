@@ -6,6 +6,7 @@
 
 #include "DIZAscFont.h"
 #include "DIZInterfaceLog.h"
+#include "bokeh/v0/bokeh/VimvAridoDump.h"
 
 namespace android {
 
@@ -199,7 +200,7 @@ void drawDebugFaceRoi(DebugImage* image, image_metadata_t* faces, unsigned char 
                           value);
 }
 
-void bokehDrawOutputOverlay(Vbokeh* context) {
+void bokehDebugOutput(Vbokeh* context) {
     DebugImage image{};
     bokehFillDebugImage(&context->output, &image);
     const BokehParam& p = context->param;
@@ -209,6 +210,7 @@ void bokehDrawOutputOverlay(Vbokeh* context) {
         drawDebugAfRoi(&image, &focus, 255);
     }
     if (p.drawFace) drawDebugFaceRoi(&image, &context->master.meta, 0);
+    dumpOutputToFile(context->captureId, &context->output, 0, 0);
 }
 
 }  // namespace android

@@ -67,8 +67,8 @@ DIZ_EXPORT void drawDebugAfRoi(DebugImage* image, const bokeh_rect_t* rect, unsi
 DIZ_EXPORT void drawDebugRect(DebugImage* image, const rect_t* rect, unsigned char value);
 DIZ_EXPORT void drawDebugFaceRoi(DebugImage* image, image_metadata_t* faces, unsigned char value);
 
-// The overlay of debug modes 2 and 8 on the context's output image: the focus rectangle (255)
-// when drawAf is set, the master's faces (0) when drawFace is set.
-void bokehDrawOutputOverlay(Vbokeh* context);
+// The output of debug modes 2 and 8: the focus rectangle (255) when drawAf is set and the
+// master's faces (0) when drawFace is set drawn on the context's output image, then its dump.
+void bokehDebugOutput(Vbokeh* context);
 
 }  // namespace android

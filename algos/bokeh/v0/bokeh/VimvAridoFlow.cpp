@@ -12,6 +12,7 @@
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
 #include "bokeh/v0/bokeh/VimvAridoDebug.h"
+#include "bokeh/v0/bokeh/VimvAridoDump.h"
 #include "bokeh/VimvAridoEngineSteps.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
@@ -85,7 +86,7 @@ int processSide(bool front, AlgoProcessData* request) {
             DIZ_LOGE(ALGO_BOKEH, "failed to do bokeh process");
         }
     }
-    if (ctx->param.debugMode == 2 || ctx->param.debugMode == 8) bokehDrawOutputOverlay(ctx);
+    if (bokehdump::inModes(bokehdump::kBokehDumpModes.output, ctx->param.debugMode)) bokehDebugOutput(ctx);
     bokehFreeMainCopy(ctx->inputCopy);
     BOKEH_SIDE_LOG(front, DIZ_LOGI, "X");
     return status;

@@ -11,6 +11,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "bokeh/v0/bokeh/VimvAridoDenoise.h"
+#include "bokeh/v0/bokeh/VimvAridoDump.h"
 #include "bokeh/VimvAridoCapture.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 
@@ -193,7 +194,7 @@ int bokehDebugProcess(Vbokeh* ctx, AlgoProcessData* request) {
     BokehParam& p = ctx->param;
     DIZ_LOGI(ALGO_BOKEH, "debugMode:%d,dump_calib_img:%d", p.debugMode, p.dumpCalibImg);
     const int mode = p.debugMode;
-    if (!(mode == 1 || mode == 2 || mode == 5 || mode == 8 || p.dumpCalibImg)) return 0;
+    if (!bokehdump::inModes(bokehdump::kBokehDumpModes.input, mode) && !p.dumpCalibImg) return 0;
     std::fill(std::begin(p.gravity), std::end(p.gravity), 0.0f);
     size_t count = 0;
     if (auto* g = static_cast<const float*>(bokehGetMetaData(request, "com.tavro.nscdata.gravity", &count));

@@ -9,6 +9,7 @@
 #include "bokeh/VimvAridoCapture.h"
 #include "bokeh/VimvAridoEngineSteps.h"
 #include "bokeh/v0/bokeh/VimvAridoReport.h"
+#include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
 #include "bokeh/v1/bokeh/VimvAridoProcessV1.h"
 
 namespace android {
@@ -207,7 +208,7 @@ int bokehDebugProcessV1(Vbokeh* ctx, AlgoProcessData* request) {
     BokehParam& p = ctx->param;
     DIZ_LOGI(ALGO_BOKEH, "debugMode:%d,dump_calib_img:%d", p.debugMode, p.dumpCalibImg);
     const int mode = p.debugMode;
-    if (!(mode == 1 || mode == 2 || mode == 5 || mode == 8 || p.dumpCalibImg)) return 0;
+    if (!bokehdump::inModes(kBokehDumpModesV1.input, mode) && !p.dumpCalibImg) return 0;
     if (bokehReadGravity(request, p.gravity)) {
         DIZ_LOGD(ALGO_BOKEH, "Dump  com.tavro.nscdata.gravity success X:%f,Y:%f,Z:%f", static_cast<double>(p.gravity[0]),
                  static_cast<double>(p.gravity[1]), static_cast<double>(p.gravity[2]));

@@ -1,6 +1,7 @@
 #include "bokeh/v1/bokeh/VimvAridoDebugV1.h"
 
 #include "DIZInterfaceLog.h"
+#include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
 #include "bokeh/v1/bokeh/VimvAridoMetaV1.h"
 
 namespace android {
@@ -49,12 +50,13 @@ void drawDebugInfoV1(DebugImage* image, Vbokeh* context, BokehParam* param, bool
     bokehdebug::drawInfo(image, info);
 }
 
-void bokehDrawOutputOverlayV1(Vbokeh* context) {
+void bokehDebugOutputV1(Vbokeh* context) {
     DebugImage image{};
     bokehFillDebugImageV1(&context->output, &image);
     const BokehParam& p = context->param;
     if (p.drawAf) drawDebugAfRoiV1(&image, &p.refocusParam.focus_rect, 255);
     if (p.drawFace) drawDebugFaceRoiV1(&image, &context->master.meta, 0);
+    dumpOutputToFileV1(context->dumpId, &context->output, 0, 0);
 }
 
 }  // namespace bokehv1

@@ -18,8 +18,8 @@ DIZ_EXPORT void drawDebugFaceRoiV1(DebugImage* image, image_metadata_t* faces, u
 DIZ_EXPORT void drawDebugInfoV1(DebugImage* image, Vbokeh* context, BokehParam* param, bool denoiseEnabled,
                                 int processResult);
 
-// The overlay of debug modes 2 and 8 on the context's output image.
-void bokehDrawOutputOverlayV1(Vbokeh* context);
+// The output of debug modes 2 and 8: the overlay on the context's output image, then its dump.
+void bokehDebugOutputV1(Vbokeh* context);
 
 }  // namespace bokehv1
 }  // namespace android

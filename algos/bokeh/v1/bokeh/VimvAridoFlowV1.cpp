@@ -6,6 +6,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZTimeCalculater.h"
 #include "bokeh/v1/bokeh/VimvAridoDebugV1.h"
+#include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
 #include "bokeh/VimvAridoCapture.h"
 #include "bokeh/VimvAridoEngineSteps.h"
 #include "bokeh/v1/bokeh/VimvAridoMetaV1.h"
@@ -53,7 +54,7 @@ int processSide(bool front, AlgoProcessData* request) {
     int status = fillBokehImageInfoV1(ctx, request, meta.get(), locked.frames);
     if (status == 0) status = bokehDoProcessV1(ctx, request);
     if (status != 0) BOKEH_SIDE_LOG(front, DIZ_LOGE, "failed to do %sbokeh process", front ? "front " : "");
-    if (ctx->param.debugMode == 2 || ctx->param.debugMode == 8) bokehDrawOutputOverlayV1(ctx);
+    if (bokehdump::inModes(kBokehDumpModesV1.output, ctx->param.debugMode)) bokehDebugOutputV1(ctx);
     bokehFreeMainCopy(ctx->inputCopy);
     BOKEH_SIDE_LOG(front, DIZ_LOGI, "X");
     return status;

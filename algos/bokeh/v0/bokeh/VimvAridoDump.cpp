@@ -1,0 +1,109 @@
+#include "bokeh/v0/bokeh/VimvAridoDump.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "DIZInterfaceLog.h"
+
+namespace android {
+namespace bokehdump {
+
+bool dumpName(char (&out)[kNameSize], const char* format, ...) {
+    const std::string folder = DIZDump::getDumpPath() + "bokehdump/";
+    int used = std::snprintf(out, sizeof(out), "%s", folder.c_str());
+    if (used >= 0 && static_cast<size_t>(used) < sizeof(out)) {
+        va_list args;
+        va_start(args, format);
+        const int rest = std::vsnprintf(out + used, sizeof(out) - static_cast<size_t>(used), format, args);
+        va_end(args);
+        used = rest < 0 ? -1 : used + rest;
+    }
+    if (used < 0 || static_cast<size_t>(used) >= sizeof(out)) {
+        DIZ_LOGE(ALGO_BOKEH, "dump name too long, not written: %s", out);
+        out[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+long writeSpans(const char* path, const Span* spans, size_t count) {
+    if (path == nullptr || path[0] == '\0') return -1;
+    const int fd = dizfs::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0777);
+    if (fd < 0) {
+        DIZ_LOGE(ALGO_BOKEH, "file:%s open failed!, error:%d", path, -1);
+        return -1;
+    }
+    fchmod(fd, 0644);
+    if (ftruncate(fd, 0) != 0) DIZ_LOGE(ALGO_BOKEH, "ftruncate error");
+    if (lseek(fd, 0, SEEK_SET) != 0) DIZ_LOGE(ALGO_BOKEH, "lseek error");
+    long total = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (spans[i].data == nullptr || spans[i].size == 0) continue;
+        const ssize_t n = ::write(fd, spans[i].data, spans[i].size);
+        if (n > 0) total += n;
+        if (n < 0 || static_cast<size_t>(n) != spans[i].size) break;
+    }
+    close(fd);
+    DIZ_LOGE(ALGO_BOKEH, "dumped file: %s size:%d", path, static_cast<int>(total));
+    return total;
+}
+
+size_t frameSpans(const uint8_t* luma, const uint8_t* u, const uint8_t* v, int32_t stride, int32_t scanline,
+                  Span (&out)[2]) {
+    if (luma == nullptr || stride <= 0 || scanline <= 0) return 0;
+    const size_t lumaBytes = static_cast<size_t>(stride) * static_cast<size_t>(scanline);
+    const size_t total = lumaBytes * 3 / 2;
+    const uint8_t* chroma = u == nullptr ? v : (v == nullptr ? u : std::min(u, v));
+    if (chroma == nullptr || chroma == luma + lumaBytes) {
+        out[0] = {luma, total};
+        return 1;
+    }
+    out[0] = {luma, lumaBytes};
+    out[1] = {chroma, total - lumaBytes};
+    return 2;
+}
+
+uint64_t monotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000 + static_cast<uint64_t>(t.tv_nsec) / 1000000;
+}
+
+const char* outputKind(int debugMode) {
+    switch (debugMode) {
+        case 3: return "SimulateNormalbokeh";
+        case 9: return "SimulateHDRbokeh";
+        case 6: return "SimulateDenoisebokeh";
+        default: return "bokeh";
+    }
+}
+
+}  // namespace bokehdump
+
+int dumpYuvToFile(const char* path, const void* data, unsigned size, bool) {
+    const bokehdump::Span span{data, size};
+    return static_cast<int>(bokehdump::writeSpans(path, &span, 1));
+}
+
+void dumpOutputToFile(uint64_t id, image_data_t* image, int index, int debugMode) {
+    if (image == nullptr) return;
+    char path[bokehdump::kNameSize];
+    if (!bokehdump::dumpName(path, "IMG%llu_%dx%d_idx%d_ts_%llu_%s.yuv", static_cast<unsigned long long>(id),
+                             image->stride, image->scanline, index,
+                             static_cast<unsigned long long>(bokehdump::monotonicMs()),
+                             bokehdump::outputKind(debugMode))) {
+        return;
+    }
+    bokehdump::writeFrame(path, image);
+}
+
+}  // namespace android

@@ -1,0 +1,87 @@
+// The bokeh dump writer of both generations: names under "<dump path>bokehdump/" and the file
+// writer. A name cut short by its 256-byte buffer is refused, never opened; a frame whose chroma
+// plane does not follow its luma plane is written plane by plane (the file's bytes are the same).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+#include "DIZExport.h"
+#include "bokeh/v0/bokeh/VimvAridoRecords.h"
+
+namespace android {
+namespace bokehdump {
+
+constexpr size_t kNameSize = 256;
+
+// The debug modes in which a writer runs, one bit per mode (bit m for mode m).
+constexpr uint32_t modes(std::initializer_list<int> list) {
+    uint32_t bits = 0;
+    for (int m : list) bits |= 1u << m;
+    return bits;
+}
+inline bool inModes(uint32_t bits, int mode) { return mode >= 0 && mode < 32 && ((bits >> mode) & 1u) != 0; }
+
+// Which writer runs in which debug mode; one row per generation.
+struct DumpModes {
+    uint32_t input;              // frames and parameter files (also whenever the calibration-image switch is on)
+    uint32_t hdrInput;           // two-frame HDR inputs
+    uint32_t hdrOutput;          // HDR result and its parameter text
+    uint32_t llhdrInput;         // five-frame low-light HDR inputs
+    uint32_t beforeDenoise;      // every denoise input frame
+    uint32_t beforeDenoiseBase;  // the chosen frame once more
+    uint32_t afterDenoiseCore;   // the denoise result inside the process core
+    uint32_t afterDenoiseStep;   // the denoise result of the process step
+    uint32_t depthMap;
+    uint32_t depthYuv;           // also whenever the calibration-image switch is on
+    uint32_t masks;              // segmentation and spot-light masks
+    uint32_t output;             // after the overlay
+};
+
+constexpr DumpModes kBokehDumpModes = {
+    modes({1, 2, 5, 8}), modes({1, 2, 8}), modes({2, 8, 9}), modes({1, 2, 8}),
+    modes({1, 2, 5, 8}), modes({1, 2, 8}), modes({1, 2, 8}), modes({1, 2, 5, 8}),
+    modes({1, 2, 3, 4, 6, 8, 9, 11}), ~modes({0}), modes({1, 2, 8}), modes({2, 8}),
+};
+
+// "<dump path>bokehdump/" followed by the formatted name into out; false (logged) when the name
+// does not fit.
+bool dumpName(char (&out)[kNameSize], const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+struct Span {
+    const void* data;
+    size_t size;
+};
+
+// Opens path for reading and writing (created 0777, then set to 0644), truncates it and writes
+// the spans in order; logs "dumped file: %s size:%d" with the bytes written. The bytes written,
+// or -1 when the file cannot be opened ("file:%s open failed!, error:%d").
+long writeSpans(const char* path, const Span* spans, size_t count);
+
+// The spans of a 4:2:0 frame of stride x scanline x 3 / 2 bytes: one span when the chroma plane
+// follows the luma plane (or no chroma address is known), else the luma plane and then the
+// chroma plane. Answers the number of spans, 0 for a frame without pixels.
+size_t frameSpans(const uint8_t* luma, const uint8_t* u, const uint8_t* v, int32_t stride, int32_t scanline,
+                  Span (&out)[2]);
+
+// Milliseconds of the monotonic clock.
+uint64_t monotonicMs();
+
+// The tag of an output dump: the simulation kind of debug mode 3, 9 or 6, else "bokeh".
+const char* outputKind(int debugMode);
+
+template <typename Image>
+long writeFrame(const char* path, const Image* image) {
+    Span spans[2];
+    const size_t n = image != nullptr ? frameSpans(image->Y, image->U, image->V, image->stride, image->scanline, spans) : 0;
+    return n != 0 ? writeSpans(path, spans, n) : 0;
+}
+
+}  // namespace bokehdump
+
+// Generation 0's writers.
+DIZ_EXPORT int dumpYuvToFile(const char* path, const void* data, unsigned size, bool truncate);
+DIZ_EXPORT void dumpOutputToFile(uint64_t id, image_data_t* image, int index, int debugMode);
+
+}  // namespace android

@@ -1,0 +1,30 @@
+#include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
+
+#include <ctime>
+
+namespace android {
+namespace bokehv1 {
+
+int dumpYuvToFileV1(const char* path, const void* data, unsigned size, bool truncate) {
+    return dumpYuvToFile(path, data, size, truncate);
+}
+
+void dumpOutputToFileV1(int32_t id, image_data_t* image, int index, int debugMode) {
+    if (image == nullptr) return;
+    char path[bokehdump::kNameSize];
+    if (!bokehdump::dumpName(path, "%dgroup_%dx%d_idx%d_ts_%llu_%s.yuv", id, image->stride, image->scanline, index,
+                             static_cast<unsigned long long>(bokehdump::monotonicMs()),
+                             bokehdump::outputKind(debugMode))) {
+        return;
+    }
+    bokehdump::writeFrame(path, image);
+}
+
+uint64_t bokehGetCurrentTimeV1() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000000 + static_cast<uint64_t>(t.tv_nsec) / 1000;
+}
+
+}  // namespace bokehv1
+}  // namespace android
