@@ -6,7 +6,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <iterator>
 #include <regex>
 #include <set>
@@ -17,6 +19,7 @@
 #include "LogMasks.h"
 #include "NodeTestRoot.h"
 #include "bokeh/v0/bokeh/VimvAridoDump.h"
+#include "bokeh/v0/bokeh/VimvAridoInputDump.h"
 #include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
 
 namespace {
@@ -195,6 +198,65 @@ TEST(BokehDump, DebugModeRowsOfBothGenerations) {
             }
             EXPECT_EQ(got, r.modes) << r.writer;
         }
+    }
+}
+
+TEST(BokehDump, InputDumpRecordAndText) {
+    std::vector<uint8_t> frame(16 * 4 * 3 / 2, 9);
+    image_data_t master{};
+    master.stride = 16;
+    master.scanline = 4;
+    master.width = 12;
+    master.height = 4;
+    master.Y = frame.data();
+    master.meta.face_num = 25;  // more than the record's ten faces
+    image_data_t slave = master;
+    slave.meta.face_num = 2;
+    auto param = std::make_unique<BokehParam>();
+    param->refocusParam.focus_rect[0] = 5;
+    param->cameraRoll = 77;  // the last field of the block
+    param->iso_value = 400;
+    param->exp_time = 0.25f;
+    uint8_t calib[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    struct Case {
+        const char* what;
+        uint8_t* data;
+        uint32_t size;
+        size_t fileBytes;
+    };
+    const Case cases[] = {
+        {"no calibration", nullptr, 0, sizeof(BokehInputParams)},
+        {"a size without data", nullptr, 3946, sizeof(BokehInputParams)},
+        {"ten bytes", calib, 10, sizeof(BokehInputParams) + 10},
+    };
+    NodeTestRoot::get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolder();
+        param->calibCopy = {c.data, c.size, 0};
+        dumpInputToFile(12, &master, 0, &slave, 1, &master, param.get());
+        const std::vector<std::string> expected = {"IMG12_16x4_idx0_master.yuv", "IMG12_16x4_idx1_slave.yuv",
+                                                   "IMG12_idx_w0_t1_params.bin", "IMG12_idx_w0_t1_params.txt"};
+        ASSERT_EQ(listing(), expected);
+        const std::string bin = contents("IMG12_idx_w0_t1_params.bin");
+        ASSERT_EQ(bin.size(), c.fileBytes);
+        EXPECT_EQ(bin.substr(sizeof(BokehInputParams)), std::string(reinterpret_cast<char*>(c.data), c.data ? c.size : 0));
+        const auto* block = reinterpret_cast<const uint8_t*>(bin.data()) + 792;
+        EXPECT_EQ(std::memcmp(block, &param->refocusParam, kBokehParamBlockUsed), 0);
+        EXPECT_EQ(std::count(block + kBokehParamBlockUsed, block + kBokehParamBlockSize, 0),
+                  static_cast<long>(kBokehParamBlockSize - kBokehParamBlockUsed));
+        float exp = 0;
+        int32_t iso = 0;
+        std::memcpy(&exp, bin.data() + 261000, 4);
+        std::memcpy(&iso, bin.data() + 261004, 4);
+        EXPECT_EQ(exp, 0.25f);
+        EXPECT_EQ(iso, 400);
+        const std::string text = contents("IMG12_idx_w0_t1_params.txt");
+        size_t faceLines = 0;
+        for (size_t at = text.find("face["); at != std::string::npos; at = text.find("face[", at + 1)) ++faceLines;
+        EXPECT_EQ(faceLines, 10u + 2u + 10u);  // master (held at ten), slave, out
+        EXPECT_EQ(text.find("--version=") != std::string::npos, c.data != nullptr);
+        EXPECT_EQ(contents("IMG12_16x4_idx0_master.yuv"), std::string(frame.begin(), frame.end()));
     }
 }
 

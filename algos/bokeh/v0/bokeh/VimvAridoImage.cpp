@@ -12,6 +12,7 @@
 #include "DIZParamsHolder.h"
 #include "bokeh/v0/bokeh/VimvAridoDenoise.h"
 #include "bokeh/v0/bokeh/VimvAridoDump.h"
+#include "bokeh/v0/bokeh/VimvAridoInputDump.h"
 #include "bokeh/VimvAridoCapture.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 
@@ -211,7 +212,9 @@ int bokehDebugProcess(Vbokeh* ctx, AlgoProcessData* request) {
     p.refIndexEV = idx >= 0 && idx < kMaxFrames ? p.inputEvList[idx] : 0;
     p.minEV = 0;
     for (int i = 0; i < std::min(request->frameNum, kMaxFrames); ++i) p.minEV = std::min(p.minEV, p.inputEvList[i]);
-    // The input dump of the capture is written by the dump writers.
+    const int master = p.frameSelect;
+    dumpInputToFile(ctx->captureId, &ctx->master, static_cast<unsigned>(master), &ctx->slave,
+                    static_cast<unsigned>(master + p.slaveOffset), &ctx->output, &p);
     return 0;
 }
 
