@@ -1,5 +1,6 @@
 // Offline input of the generation-0 bokeh: dumped captures fed back into a context by its debug
-// mode. The dump readers find nothing in this build, so a replay reads no capture.
+// mode. The folder scan of modes 3 and 6 is built; their bundle loads and the scans of modes 9
+// and 11 find nothing in this build.
 #include <cutils/properties.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
+#include "bokeh/v0/bokeh/VimvAridoReplay.h"
 
 namespace android {
 
@@ -24,7 +26,6 @@ T* allocList() {
 
 void freeList(void* list) { DIZMemTrace::Native::free(list, dizBaseName(__FILE__), __LINE__); }
 
-int simulateReadAllYuvFile(BokehYuvFile* list, bool) { return list != nullptr ? 0 : -1; }
 int readAllHdrYuvFile(bokeh_hdr_yuv_file* list) { return list != nullptr ? 0 : -1; }
 int simulateReadPortraitFileName(PortraitYuvFile* list) { return list != nullptr ? 0 : -1; }
 int readInputParamsAndYuvFormDumpFile(Vbokeh*, p_buffer_construct_t*, bokeh_platform_param_t*, BokehBundleInfo*) {

@@ -1,0 +1,46 @@
+// Readers of the generation-0 bokeh replay: the scan of the dump folder for bundles of files
+// that belong together and the parameter-file reader, which puts a dumped capture's parameters
+// back into a context and hands its calibration to the vendor library. Readers never create a
+// file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "DIZExport.h"
+#include "bokeh/v0/bokeh/VimvAridoBuffers.h"
+#include "bokeh/v0/bokeh/VimvAridoInputDump.h"
+#include "bokeh/v0/bokeh/VimvAridoRecords.h"
+
+namespace android {
+
+// The bytes a replay expects of a parameter file: the record and a calibration of 3946 bytes.
+constexpr long kBokehParamsFileBytes = static_cast<long>(sizeof(BokehInputParams) + kBokehCalibFileBytes);
+
+namespace bokehreplay {
+
+// One role of a bundle: the text its file names contain and its log line ("%s" name, "%d" group).
+struct Role {
+    const char* text;
+    const char* log;
+};
+
+// Scans "<dump path>bokehdump/" into entries of names[roleCount][256] behind a 32-bit group:
+// the first pass starts an entry at each name holding roles[0].text (at most 100 entries, names
+// beginning with "." skipped); the second pass gives each entry the names of its group holding
+// the other roles. complete is set once every role of `required` (bit r for role r) was found.
+// Answers the entries found, or -1 when the folder cannot be opened.
+int scanBundles(uint8_t* entries, size_t entrySize, size_t roleCount, const Role* roles, uint32_t required,
+                bool secondPassSkipsDots);
+
+// The record's parameter block back into param: every field from refocusParam on, except the
+// calibration record, which stays the live one (the file's holds the dumping process's address).
+void restoreParams(const BokehInputParams& record, BokehParam* param);
+
+}  // namespace bokehreplay
+
+DIZ_EXPORT int simulateReadAllYuvFile(BokehYuvFile* table, bool needDenoise);
+// 0, -1 (open), -2 (length), -3 (memory), or the vendor library's non-zero status (no library: 1).
+DIZ_EXPORT int simulateReadParamsFromFile(Vbokeh* context, const char* path, BokehInputParams* params);
+
+}  // namespace android

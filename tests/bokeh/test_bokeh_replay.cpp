@@ -1,0 +1,186 @@
+// Readers of the generation-0 replay on a private device root: the bundle scan of the dump
+// folder and the parameter-file reader with its calibration hand-over and restore.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZMemTrace.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "NodeTestRoot.h"
+#include "bokeh/v0/bokeh/VimvAridoReplay.h"
+
+namespace {
+
+using namespace android;
+
+std::string dumpDir() { return NodeTestRoot::get().path() + "/data/vendor/camera_dump/bokehdump/"; }
+
+void freshFolder(const std::vector<std::string>& names) {
+    const std::string dir = dumpDir();
+    ::mkdir(dir.c_str(), 0755);
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..") ::remove((dir + n).c_str());
+        }
+        closedir(d);
+    }
+    for (const std::string& n : names) std::ofstream(dir + n) << "x";
+}
+
+int logged(LogCapture& log, const std::string& text) {
+    int n = 0;
+    for (const LogLine& l : log.take()) n += l.text.find(text) != std::string::npos;
+    return n;
+}
+
+TEST(BokehReplay, BundleScan) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 150; ++i) many.push_back(std::to_string(i) + "_master.yuv");
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        bool needDenoise;
+        int count;
+        std::string first;  // group, complete flag and names of entry 0
+    };
+    const Case cases[] = {
+        {"empty folder", {}, false, 0, ""},
+        {"one bundle", {"1_master.yuv", "1_slave.yuv", "1_params.bin", "2_slave.yuv"}, false, 1,
+         "1 1 1_master.yuv 1_slave.yuv 1_params.bin "},
+        {"the denoise result required", {"1_master.yuv", "1_slave.yuv", "1_params.bin"}, true, 1,
+         "1 0 1_master.yuv 1_slave.yuv 1_params.bin "},
+        {"the denoise result present",
+         {"1_master.yuv", "1_slave.yuv", "1_params.bin", "1_after_denoise.yuv"}, true, 1,
+         "1 1 1_master.yuv 1_slave.yuv 1_params.bin 1_after_denoise.yuv"},
+        {"names beginning with a dot", {".3_master.yuv", "3_master.yuv", ".3_slave.yuv", "3_params.bin"}, false, 1,
+         "3 0 3_master.yuv  3_params.bin "},
+        {"150 anchors", many, false, 100, ""},
+    };
+    NodeTestRoot::get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolder(c.files);
+        auto table = std::make_unique<BokehYuvFile>();
+        ASSERT_EQ(simulateReadAllYuvFile(table.get(), c.needDenoise), 0);
+        EXPECT_EQ(table->count, c.count);
+        if (c.first.empty()) continue;
+        const BokehBundleInfo& b = table->entries[0];
+        EXPECT_EQ(std::to_string(b.group) + " " + std::to_string(b.complete) + " " + b.names[0] + " " + b.names[1] +
+                      " " + b.names[2] + " " + b.names[3],
+                  c.first);
+    }
+    ::rmdir(dumpDir().c_str());
+    freshFolder({});
+    ::rmdir(dumpDir().c_str());
+    auto table = std::make_unique<BokehYuvFile>();
+    EXPECT_EQ(simulateReadAllYuvFile(table.get(), false), -1);
+    ::mkdir(dumpDir().c_str(), 0755);
+}
+
+// The calibration the library was handed, and the status it answers.
+uint32_t gHandedSum = 0;
+uint32_t gHandedSize = 0;
+int gLibraryStatus = 0;
+int fakeSetCalib(void*, void* calib) {
+    const auto* c = static_cast<const calibData_t*>(calib);
+    gHandedSize = c->size;
+    gHandedSum = 0;
+    for (uint32_t i = 0; i < c->size; ++i) gHandedSum = gHandedSum * 31 + c->data[i];
+    return gLibraryStatus;
+}
+
+TEST(BokehReplay, ParameterFileReader) {
+    const std::string calib = [] {
+        std::string s(kBokehCalibFileBytes, '\0');
+        for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char>(i * 13 + 1);
+        return s;
+    }();
+    uint32_t calibSum = 0;
+    for (char ch : calib) calibSum = calibSum * 31 + static_cast<uint8_t>(ch);
+    struct Case {
+        const char* what;
+        long bytes;  // -1: no file
+        bool library;
+        int status;
+        int rc;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"missing file", -1, true, 0, -1, "open failed!"},
+        {"one byte short", kBokehParamsFileBytes - 1, true, 0, -2, "not expected parameters bin,file_length:264953"},
+        {"one byte long", kBokehParamsFileBytes + 1, true, 0, -2, "not expected parameters bin,file_length:264955"},
+        {"expected length", kBokehParamsFileBytes, true, 0, 0, "set calibration data success"},
+        {"library refuses", kBokehParamsFileBytes, true, 7, 7, "reset calibdata failed"},
+        {"no library", kBokehParamsFileBytes, false, 0, 1, "bokeh algo doesn't work"},
+    };
+    LogMasksOn masks;
+    NodeTestRoot::get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolder({});
+        const std::string path = "/data/vendor/camera_dump/bokehdump/p_params.bin";
+        if (c.bytes >= 0) {
+            std::string file(sizeof(BokehInputParams), '\x11');
+            file += calib;
+            file.resize(static_cast<size_t>(c.bytes), '\x22');
+            std::ofstream(dumpDir() + "p_params.bin", std::ios::binary) << file;
+        }
+        auto ctx = std::make_unique<Vbokeh>();
+        int handle = 0;
+        if (c.library) {
+            ctx->libHandle = &handle;
+            ctx->algoHandle = &handle;
+            ctx->bokehFuncs.bokehSetCalibData = fakeSetCalib;
+        }
+        gLibraryStatus = c.status;
+        gHandedSize = 0;
+        auto record = std::make_unique<BokehInputParams>();
+        LogCapture log;
+        const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        EXPECT_EQ(simulateReadParamsFromFile(ctx.get(), path.c_str(), record.get()), c.rc);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
+        EXPECT_EQ(logged(log, c.line), 1);
+        if (c.bytes == kBokehParamsFileBytes && c.library) {
+            EXPECT_EQ(gHandedSize, kBokehCalibFileBytes);
+            EXPECT_EQ(gHandedSum, calibSum);
+            EXPECT_EQ(record->iso_value, 0x11111111);
+        }
+        struct stat st{};
+        EXPECT_EQ(::stat((dumpDir() + "p_params.bin").c_str(), &st) == 0, c.bytes >= 0);  // never created
+    }
+}
+
+TEST(BokehReplay, RestoreKeepsTheLiveCalibration) {
+    auto dumped = std::make_unique<BokehParam>();
+    dumped->refocusParam.focus_rect[2] = 40;
+    dumped->iso_value = 800;
+    dumped->cameraRoll = 90;
+    dumped->calibCopy = {reinterpret_cast<uint8_t*>(0x1234), 3946, 0};  // the dumping process's address
+    image_data_t image{};
+    auto record = std::make_unique<BokehInputParams>();
+    bokehBuildInputParams(image, image, image, *dumped, record.get());
+
+    auto live = std::make_unique<BokehParam>();
+    uint8_t calib[4] = {};
+    live->calibCopy = {calib, 4, 0};
+    live->debugMode = 3;
+    live->drawAf = 1;
+    bokehreplay::restoreParams(*record, live.get());
+    EXPECT_EQ(live->refocusParam.focus_rect[2], 40);
+    EXPECT_EQ(live->iso_value, 800);
+    EXPECT_EQ(live->cameraRoll, 90);
+    EXPECT_EQ(live->calibCopy.data, calib);
+    EXPECT_EQ(live->calibCopy.size, 4u);
+    EXPECT_EQ(live->debugMode, 3);  // the debug switches lie before the block
+    EXPECT_EQ(live->drawAf, 1);
+}
+
+}  // namespace
