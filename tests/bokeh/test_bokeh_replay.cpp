@@ -5,6 +5,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -181,6 +183,125 @@ TEST(BokehReplay, RestoreKeepsTheLiveCalibration) {
     EXPECT_EQ(live->calibCopy.size, 4u);
     EXPECT_EQ(live->debugMode, 3);  // the debug switches lie before the block
     EXPECT_EQ(live->drawAf, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace android;
+
+// A capture dumped with the writer, scanned and loaded back into fresh buffers.
+TEST(BokehReplay, DumpedBundleLoadsBack) {
+    struct Case {
+        const char* what;
+        int64_t slotBytes;      // capacity of each destination slot
+        int32_t stride;         // the dumped master's and slave's stride
+        bool withDenoise;
+        bool denoiseLoad;
+        int rc;
+        long masterRead;
+    };
+    const Case cases[] = {
+        {"whole frames", 4096, 16, true, false, 0, 16 * 8 * 3 / 2},
+        {"slots smaller than the frame", 100, 16, false, false, 0, 100},
+        {"negative geometry", 4096, -16, false, false, 0, 0},
+        {"denoise load, slave in slot 4", 4096, 16, false, true, 0, 16 * 8 * 3 / 2},
+    };
+    LogMasksOn masks;
+    NodeTestRoot::get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolder({});
+        std::vector<uint8_t> mframe(16 * 8 * 3 / 2), sframe(16 * 8 * 3 / 2), dframe(16 * 8 * 3 / 2, 0x5A);
+        for (size_t i = 0; i < mframe.size(); ++i) {
+            mframe[i] = static_cast<uint8_t>(i);
+            sframe[i] = static_cast<uint8_t>(255 - i);
+        }
+        image_data_t master{};
+        master.width = 12;
+        master.height = 8;
+        master.stride = 16;
+        master.scanline = 8;
+        master.Y = mframe.data();
+        image_data_t slave = master;
+        slave.Y = sframe.data();
+        auto dumped = std::make_unique<BokehParam>();
+        dumped->refocusParam.focus_rect[0] = 33;
+        dumped->iso_value = 640;
+        std::vector<uint8_t> calib(kBokehCalibFileBytes, 3);
+        dumped->calibCopy = {calib.data(), static_cast<uint32_t>(calib.size()), 0};
+        // The writer names its files "IMG<id>_...": they form group 0.
+        dumpInputToFile(5, &master, 0, &slave, 1, &master, dumped.get());
+        if (c.withDenoise) {
+            std::ofstream(dumpDir() + "IMG5_id0_16x8_use4_after_denoise.yuv", std::ios::binary)
+                << std::string(dframe.begin(), dframe.end());
+        }
+        if (c.stride < 0) {  // the record's geometry as a hostile file may hold it
+            std::fstream f(dumpDir() + "IMG5_idx_w0_t1_params.bin", std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(228);
+            f.write(reinterpret_cast<const char*>(&c.stride), 4);
+        }
+        auto table = std::make_unique<BokehYuvFile>();
+        ASSERT_EQ(simulateReadAllYuvFile(table.get(), false), 0);
+        ASSERT_EQ(table->count, 1);
+        EXPECT_EQ(table->entries[0].complete, 1);
+
+        auto ctx = std::make_unique<Vbokeh>();
+        ctx->captureId = 99;
+        ctx->param.debugMode = 3;
+        auto buffers = std::make_unique<p_buffer_construct_t>();
+        std::vector<std::vector<uint8_t>> slots(p_buffer_construct_t::kSlots, std::vector<uint8_t>(4096, 0xEE));
+        for (int i = 0; i < p_buffer_construct_t::kSlots; ++i) {
+            buffers->slots[i].addr = slots[i].data();
+            buffers->slots[i].size = c.slotBytes;
+        }
+        auto platform = std::make_unique<bokeh_platform_param_t>();
+        const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        LogCapture log;
+        const int rc = c.denoiseLoad
+                           ? readDenoiseInputParamsAndYuvFormDumpFile(ctx.get(), buffers.get(), platform.get(),
+                                                                      &table->entries[0])
+                           : readInputParamsAndYuvFormDumpFile(ctx.get(), buffers.get(), platform.get(),
+                                                               &table->entries[0]);
+        EXPECT_EQ(rc, c.rc);
+        EXPECT_EQ(ctx->captureId, 0u);
+        EXPECT_EQ(ctx->param.refocusParam.focus_rect[0], 33);
+        EXPECT_EQ(ctx->param.iso_value, 640);
+        EXPECT_EQ(ctx->param.debugMode, 3);
+        EXPECT_EQ(logged(log, "read master readed_len:" + std::to_string(c.masterRead)), 1);
+        const size_t n = static_cast<size_t>(c.masterRead);
+        EXPECT_TRUE(std::equal(slots[0].begin(), slots[0].begin() + n, mframe.begin()));
+        EXPECT_EQ(slots[0][n], 0xEE);  // nothing past what was read
+        const auto& slaveSlot = slots[c.denoiseLoad ? 4 : 1];
+        EXPECT_EQ(slaveSlot[0], sframe[0]);
+        EXPECT_EQ(buffers->slots[0].stride, c.stride);
+        EXPECT_EQ(ctx->replayDenoise != nullptr, c.withDenoise);
+        if (ctx->replayDenoise != nullptr) {
+            EXPECT_EQ(ctx->replayDenoise[0], 0x5A);
+            DIZMemTrace::Native::free(ctx->replayDenoise, "test", 0);
+        }
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
+    }
+    // A bundle whose master file is missing.
+    freshFolder({"7_slave.yuv"});
+    BokehBundleInfo bundle{};
+    bundle.group = 7;
+    std::strcpy(bundle.names[kBundleMaster], "7_master.yuv");
+    std::strcpy(bundle.names[kBundleSlave], "7_slave.yuv");
+    std::strcpy(bundle.names[kBundleParams], "7_params.bin");
+    {
+        std::string file(sizeof(BokehInputParams) + kBokehCalibFileBytes, '\0');
+        std::ofstream(dumpDir() + "7_params.bin", std::ios::binary) << file;
+    }
+    auto ctx = std::make_unique<Vbokeh>();
+    auto buffers = std::make_unique<p_buffer_construct_t>();
+    auto platform = std::make_unique<bokeh_platform_param_t>();
+    LogCapture log;
+    EXPECT_EQ(readInputParamsAndYuvFormDumpFile(ctx.get(), buffers.get(), platform.get(), &bundle), -1);
+    EXPECT_EQ(logged(log, "read master file, file_fd:-1, open failed!"), 1);
+    struct stat st{};
+    EXPECT_NE(::stat((dumpDir() + "7_master.yuv").c_str(), &st), 0);  // not created
 }
 
 }  // namespace

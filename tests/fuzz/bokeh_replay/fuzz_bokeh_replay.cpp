@@ -1,6 +1,7 @@
 // The generation-0 replay readers over generated dump folders: the bundle scan holds at most 100
-// entries whose names carry their role, and the parameter-file reader accepts only files of the
-// expected length, keeps the live calibration on restore and leaves no memory behind.
+// entries whose names carry their role, a bundle load stays inside its slots, and the
+// parameter-file reader accepts only files of the expected length, keeps the live calibration on
+// restore and leaves no memory behind.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (std::memchr(b.names[r], '\0', kBokehReplayName) == nullptr) std::abort();
             if (b.names[r][0] != '\0' && std::strstr(b.names[r], kRoleTexts[r]) == nullptr) std::abort();
         }
+    }
+
+    // The first bundle into small slots: reads stay inside them.
+    if (table->count > 0) {
+        auto ctx = std::make_unique<Vbokeh>();
+        auto buffers = std::make_unique<p_buffer_construct_t>();
+        auto platform = std::make_unique<bokeh_platform_param_t>();
+        static uint8_t slots[p_buffer_construct_t::kSlots][64];
+        for (int i = 0; i < p_buffer_construct_t::kSlots; ++i) {
+            buffers->slots[i].addr = slots[i];
+            buffers->slots[i].size = sizeof(slots[i]);
+        }
+        readInputParamsAndYuvFormDumpFile(ctx.get(), buffers.get(), platform.get(), &table->entries[0]);
+        if (ctx->replayDenoise != nullptr) DIZMemTrace::Native::free(ctx->replayDenoise, "fuzz", 0);
     }
 
     // The parameter file: the rest of the input, padded or cut to the expected length on request.

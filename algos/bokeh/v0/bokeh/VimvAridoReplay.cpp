@@ -1,6 +1,10 @@
 #include "bokeh/v0/bokeh/VimvAridoReplay.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +17,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "bokeh/v0/bokeh/VimvAridoCalib.h"
+#include "bokeh/v0/bokeh/VimvAridoDump.h"
 
 namespace android {
 
@@ -90,6 +95,20 @@ int scanBundles(uint8_t* entries, size_t entrySize, size_t roleCount, const Role
     return count;
 }
 
+long readInto(const char* path, uint8_t* dst, int64_t capacity, int64_t want) {
+    const int fd = dizfs::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int64_t n = std::min(want, capacity);
+    long total = 0;
+    while (dst != nullptr && total < n) {
+        const ssize_t got = ::read(fd, dst + total, static_cast<size_t>(n - total));
+        if (got <= 0) break;
+        total += got;
+    }
+    close(fd);
+    return total;
+}
+
 void restoreParams(const BokehInputParams& record, BokehParam* param) {
     const calibData_t live = param->calibCopy;
     std::memcpy(&param->refocusParam, record.param, kBokehParamBlockUsed);
@@ -97,6 +116,135 @@ void restoreParams(const BokehInputParams& record, BokehParam* param) {
 }
 
 }  // namespace bokehreplay
+
+namespace {
+
+// stride x scanline x 3 / 2 of a geometry, 0 for a zero or negative one.
+int64_t frameBytes(int32_t stride, int32_t scanline) {
+    if (stride <= 0 || scanline <= 0) return 0;
+    return static_cast<int64_t>(stride) * scanline * 3 / 2;
+}
+
+bool bundlePath(char (&path)[bokehdump::kNameSize], const char* name) {
+    return bokehdump::dumpName(path, "%s", name);
+}
+
+// The parameter file of a bundle into record (cleared when it is shorter than expected) and its
+// calibration into the library. False when it cannot be opened.
+bool loadBundleParams(Vbokeh* ctx, const char* path, BokehInputParams* record) {
+    FILE* file = dizfs::fopen(path, "rb");
+    if (file == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "read params from file:open failed!");
+        return false;
+    }
+    std::fseek(file, 0, SEEK_END);
+    const long length = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    if (length >= kBokehParamsFileBytes && std::fread(record, 1, sizeof(*record), file) == sizeof(*record)) {
+        calibData_t calib{};
+        calib.data = static_cast<uint8_t*>(
+            DIZMemTrace::Native::malloc(kBokehCalibFileBytes, dizBaseName(__FILE__), __LINE__));
+        if (calib.data == nullptr) {
+            DIZ_LOGE(ALGO_BOKEH, "malloc failed!!");
+        } else {
+            calib.size = static_cast<uint32_t>(std::fread(calib.data, 1, kBokehCalibFileBytes, file));
+            const int rc = ctx->libHandle != nullptr && ctx->algoHandle != nullptr &&
+                                   ctx->bokehFuncs.bokehSetCalibData != nullptr
+                               ? ctx->bokehFuncs.bokehSetCalibData(ctx->algoHandle, &calib)
+                               : 1;
+            if (rc != 0) {
+                DIZ_LOGE(ALGO_BOKEH, "reset calibdata failed");
+            } else {
+                DIZ_LOGI(ALGO_BOKEH, "seted calibration data success");
+            }
+            freeCalibdata(&calib);
+        }
+    } else {
+        DIZ_LOGI(ALGO_BOKEH, "not expected parameters bin,file_length:%d sizeof(BokehInputParams):%d",
+                 static_cast<int>(length), static_cast<int>(sizeof(BokehInputParams)));
+        std::memset(static_cast<void*>(record), 0, sizeof(*record));
+    }
+    std::fclose(file);
+    return true;
+}
+
+// An image file of the bundle into a slot: at most the slot's bytes, nothing for a geometry
+// without pixels; the slot takes the image's geometry.
+bool loadSlot(const char* name, const image_data_t& image, BokehBufferSlot* slot, const char* what) {
+    char path[bokehdump::kNameSize];
+    const long got = bundlePath(path, name)
+                         ? bokehreplay::readInto(path, slot->addr, slot->size, frameBytes(image.stride, image.scanline))
+                         : -1;
+    if (got < 0) {
+        DIZ_LOGE(ALGO_BOKEH, "read %s file, file_fd:%d, open failed!", what, -1);
+        return false;
+    }
+    slot->stride = image.stride;
+    slot->scanline = image.scanline;
+    slot->width = image.width;
+    slot->height = image.height;
+    DIZ_LOGI(ALGO_BOKEH, "read %s readed_len:%d", what, static_cast<int>(got));
+    return true;
+}
+
+int loadBundle(Vbokeh* ctx, p_buffer_construct_t* buffers, bokeh_platform_param_t* platform, BokehBundleInfo* bundle,
+               int slaveSlot, bool denoise) {
+    if (ctx == nullptr || buffers == nullptr || platform == nullptr || bundle == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "Invalid input");
+        return -1;
+    }
+    ctx->captureId = static_cast<uint64_t>(static_cast<int64_t>(bundle->group));
+    ctx->param.isMultiFrame = 0;
+    auto record = std::make_unique<BokehInputParams>();
+    char path[bokehdump::kNameSize];
+    if (!bundlePath(path, bundle->names[kBundleParams]) || !loadBundleParams(ctx, path, record.get())) return -1;
+    bokehreplay::restoreParams(*record, &ctx->param);
+    const image_data_t& m = record->master;
+    DIZ_LOGI(ALGO_BOKEH, "params.master.stride:%d, scanline:%d, buf:%s", m.stride, m.scanline,
+             bundle->names[kBundleMaster]);
+    if (!loadSlot(bundle->names[kBundleMaster], m, &buffers->slots[0], "master")) return -1;
+    const image_data_t& s = record->slave;
+    DIZ_LOGI(ALGO_BOKEH, "params.slave.stride:%d, scanline:%d, %s", s.stride, s.scanline, bundle->names[kBundleSlave]);
+    if (!loadSlot(bundle->names[kBundleSlave], s, &buffers->slots[slaveSlot], "slave")) return -1;
+
+    DIZ_LOGI(ALGO_BOKEH, "params.master.stride:%d, scanline:%d, %s", m.stride, m.scanline,
+             bundle->names[kBundleAfterDenoise]);
+    if (ctx->replayDenoise != nullptr) DIZMemTrace::Native::free(ctx->replayDenoise, dizBaseName(__FILE__), __LINE__);
+    ctx->replayDenoise = nullptr;
+    const int64_t bytes = frameBytes(m.stride, m.scanline);
+    long got = -1;
+    if (bundle->names[kBundleAfterDenoise][0] != '\0' && bundlePath(path, bundle->names[kBundleAfterDenoise])) {
+        if (bytes > 0) {
+            ctx->replayDenoise = static_cast<uint8_t*>(
+                DIZMemTrace::Native::malloc(static_cast<size_t>(bytes), dizBaseName(__FILE__), __LINE__));
+        }
+        got = bokehreplay::readInto(path, ctx->replayDenoise, bytes, bytes);
+    }
+    if (got < 0) {
+        if (ctx->replayDenoise != nullptr) DIZMemTrace::Native::free(ctx->replayDenoise, dizBaseName(__FILE__), __LINE__);
+        ctx->replayDenoise = nullptr;
+        if (denoise) {
+            DIZ_LOGI(ALGO_BOKEH, "read after denoise file open failed!");
+        } else {
+            DIZ_LOGE(ALGO_BOKEH, "read after denoise file open failed!");
+        }
+        return 0;  // the bundle's images are loaded
+    }
+    DIZ_LOGI(ALGO_BOKEH, "read after denoise readed_len:%d", static_cast<int>(got));
+    return 0;
+}
+
+}  // namespace
+
+int readInputParamsAndYuvFormDumpFile(Vbokeh* context, p_buffer_construct_t* buffers, bokeh_platform_param_t* platform,
+                                      BokehBundleInfo* bundle) {
+    return loadBundle(context, buffers, platform, bundle, 1, false);
+}
+
+int readDenoiseInputParamsAndYuvFormDumpFile(Vbokeh* context, p_buffer_construct_t* buffers,
+                                             bokeh_platform_param_t* platform, BokehBundleInfo* bundle) {
+    return loadBundle(context, buffers, platform, bundle, 4, true);
+}
 
 int simulateReadAllYuvFile(BokehYuvFile* table, bool needDenoise) {
     if (table == nullptr) return -1;

@@ -37,7 +37,20 @@ int scanBundles(uint8_t* entries, size_t entrySize, size_t roleCount, const Role
 // calibration record, which stays the live one (the file's holds the dumping process's address).
 void restoreParams(const BokehInputParams& record, BokehParam* param);
 
+// Reads the file at the device path into at most capacity bytes of dst (want bytes asked, nothing
+// for want <= 0); the bytes read, or -1 when the file cannot be opened read-only.
+long readInto(const char* path, uint8_t* dst, int64_t capacity, int64_t want);
+
 }  // namespace bokehreplay
+
+// One bundle of the scan into the context (group, parameters, calibration in the library), the
+// buffer set (master in slot 0, slave in slot 1; the denoise load puts the slave in slot 4) and
+// the context's replayed denoise result. 0, or -1 when its parameter, master or slave file cannot
+// be opened; a missing denoise result leaves none.
+DIZ_EXPORT int readInputParamsAndYuvFormDumpFile(Vbokeh* context, p_buffer_construct_t* buffers,
+                                                 bokeh_platform_param_t* platform, BokehBundleInfo* bundle);
+DIZ_EXPORT int readDenoiseInputParamsAndYuvFormDumpFile(Vbokeh* context, p_buffer_construct_t* buffers,
+                                                        bokeh_platform_param_t* platform, BokehBundleInfo* bundle);
 
 DIZ_EXPORT int simulateReadAllYuvFile(BokehYuvFile* table, bool needDenoise);
 // 0, -1 (open), -2 (length), -3 (memory), or the vendor library's non-zero status (no library: 1).
