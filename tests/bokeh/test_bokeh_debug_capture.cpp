@@ -1,6 +1,6 @@
-// Debug modes of a generation-0 capture on the stand-in library: the overlay on the output frame
-// and the output dump under "bokehdump/", per mode and draw switch. Each row runs in a child
-// process of its own on a private device root.
+// Debug modes of captures of both generations on the stand-in libraries: the overlay on the
+// output frame and the files under "bokehdump/" (and the calibration images), per mode and
+// switch. Each row runs in a child process of its own on a private device root.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -18,6 +18,8 @@
 #include "GlueScenario.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
+#include "bokeh/v1/bokeh/VimvAridoProcessV1.h"
+#include "bokeh/v1/bokeh/VimvAridoV1.h"
 
 using gluetest::Fixture;
 using gluetest::Row;
@@ -53,27 +55,53 @@ std::string dumpListing(const Session& s, const char* folder = "/data/vendor/cam
     std::vector<std::string> names;
     if (DIR* d = ::opendir((s.root() + folder).c_str())) {
         while (dirent* e = readdir(d)) {
-            if (e->d_name[0] != '.') names.push_back(std::regex_replace(e->d_name, std::regex("IMG[0-9]+"), "IMGN"));
+            if (e->d_name[0] != '.') names.push_back(std::regex_replace(e->d_name, std::regex("^IMG[0-9]+|^[0-9]+"), "N"));
         }
         closedir(d);
     }
     std::sort(names.begin(), names.end());
     std::string out;
-    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + std::regex_replace(n, std::regex("ts_[0-9]+"), "ts_N");
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + std::regex_replace(std::regex_replace(n, std::regex("ts_[0-9]+"), "ts_N"), std::regex("_[0-9]+_type"), "_N_type");
     return "dumps: " + (out.empty() ? std::string("none") : out);
 }
+
+Fixture v1(Fixture f) {
+    f.variants = {{"bokeh-v1", "libarcsoft_dualcam_bokeh_api.so"}, {"bokeh-v1", "libarcsoft_dualcam_bokeh_frt_api.so"}};
+    return f;
+}
+
+void captureAndLookV1(Session& s);
+
+void look(Session& s, StereoCapture& c, int rc, const int32_t* f);
 
 void captureAndLook(Session& s) {
     StereoCapture c;
     dvAridoRegister(c.get());
     const int rc = dvAridoProcess(c.get());
-    const int32_t* f = g_pBokeh->param.refocusParam.focus_rect;
+    look(s, c, rc, g_pBokeh->param.refocusParam.focus_rect);
+    dvAridoUnregister(nullptr);
+}
+
+void captureAndLookV1(Session& s) {
+    StereoCapture c;
+    dvAridoRegisterV1(c.get());
+    const int rc = dvAridoProcessV1(c.get());
+    const bokeh_rect_t& r = bokehv1::g_pBokeh->param.refocusParam.focus_rect;
+    const int32_t f[4] = {r.left, r.top, r.width, r.height};
+    look(s, c, rc, f);
+    dvAridoUnregisterV1(nullptr);
+}
+
+void look(Session& s, StereoCapture& c, int rc, const int32_t* f) {
     const int cx = f[0] + f[2] / 2;
     const int cy = f[1] + f[3] / 2;
-    const bool outline = c.luma(0, f[0], f[1]) == 255 && c.luma(0, f[0] + f[2] - 1, f[1] + f[3]) == 255 &&
-                         c.luma(0, f[0] + f[2], f[1]) == 255 && c.luma(0, f[0] + f[2], f[1] + f[3]) != 255;
-    const bool cross = c.luma(0, cx - 3, cy) == 255 && c.luma(0, cx + 3, cy) == 255 && c.luma(0, cx, cy - 3) == 255 &&
-                       c.luma(0, cx, cy + 3) == 255;
+    // 255 at (x, y) of frame 0; a point off the frame is not drawn.
+    auto lit = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < c.scene().width && y < c.scene().height && c.luma(0, x, y) == 255;
+    };
+    const bool outline = lit(f[0], f[1]) && lit(f[0] + f[2] - 1, f[1] + f[3]) && lit(f[0] + f[2], f[1]) &&
+                         !lit(f[0] + f[2], f[1] + f[3]);
+    const bool cross = lit(cx - 3, cy) && lit(cx + 3, cy) && lit(cx, cy - 3) && lit(cx, cy + 3);
     s.note("process " + std::to_string(rc) + ", focus outline " + (outline ? "drawn" : "not drawn") + ", cross " +
            (cross ? "drawn" : "not drawn"));
     s.note(dumpListing(s));
@@ -100,30 +128,47 @@ void captureAndLook(Session& s) {
         }
         closedir(d);
     }
-    dvAridoUnregister(nullptr);
 }
 
 TEST(BokehDebugCapture, OverlayAndDumpsPerMode) {
-    const std::string inputs = "IMGN_128x96_idx0_master.yuv, ";
-    const std::string params = "IMGN_idx_w0_t1_params.bin, IMGN_idx_w0_t1_params.txt";
-    const std::string slave = "IMGN_128x96_idx1_slave.yuv, ";
+    const std::string depthYuv = "N_128x96_depth.yuv, ";
+    const std::string inputs = "N_128x96_idx0_master.yuv, ";
+    const std::string depthMap = "N_id_size_900x1200header0stride900_N_type_depthmap.gray, ";
+    const std::string params = "N_idx_w0_t1_params.bin, N_idx_w0_t1_params.txt";
+    const std::string slave = "N_128x96_idx1_slave.yuv, ";
     const std::string bin = "params.bin 264954 bytes, master stride 128, focus rectangle at 792";
     const std::string txt = "params.txt as the golden";
     std::vector<Row> rows = {
         {"mode 8, focus drawn", debug("8", true, true), captureAndLook,
          {"process 0, focus outline drawn, cross drawn",
-          "dumps: " + inputs + "IMGN_128x96_idx0_ts_N_bokeh.yuv, " + slave + params, "sdcard dumps: none", bin, txt}},
+          "dumps: " + depthYuv + inputs + "N_128x96_idx0_ts_N_bokeh.yuv, " + slave + depthMap + params, "sdcard dumps: none", bin, txt}},
         {"mode 2 without the draw switches", debug("2", false, false), captureAndLook,
          {"process 0, focus outline not drawn, cross not drawn",
-          "dumps: " + inputs + "IMGN_128x96_idx0_ts_N_bokeh.yuv, " + slave + params, "sdcard dumps: none", bin, txt}},
+          "dumps: " + depthYuv + inputs + "N_128x96_idx0_ts_N_bokeh.yuv, " + slave + depthMap + params, "sdcard dumps: none", bin, txt}},
         {"mode 0", debug("0", true, true), captureAndLook,
          {"process 0, focus outline not drawn, cross not drawn", "dumps: none", "sdcard dumps: none"}},
         {"mode 1: inputs, no overlay", debug("1", true, true), captureAndLook,
-         {"process 0, focus outline not drawn, cross not drawn", "dumps: " + inputs + slave + params,
+         {"process 0, focus outline not drawn, cross not drawn", "dumps: " + depthYuv + inputs + slave + depthMap + params,
           "sdcard dumps: none", bin, txt}},
         {"mode 0 with the calibration images", debug("0", true, true, true), captureAndLook,
-         {"process 0, focus outline not drawn, cross not drawn", "dumps: " + params, "sdcard dumps: Tele.yuv, Wide.yuv",
+         {"process 0, focus outline not drawn, cross not drawn", "dumps: " + depthYuv + params, "sdcard dumps: Tele.yuv, Wide.yuv",
           bin, txt}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(BokehDebugCapture, GenerationOneFiles) {
+    const std::string depth = "Ngroup_128x96_depth.yuv, ";
+    const std::string out = "Ngroup_128x96_idx0_ts_N_bokeh.yuv, ";
+    const std::string map = "N_id_size_64x48header0stride64_N_type_depthmap";
+    std::vector<Row> rows = {
+        {"mode 8", v1(debug("8", true, false)), captureAndLookV1,
+         {"process 0, focus outline drawn, cross drawn", "dumps: " + map + ", " + depth + out.substr(0, out.size() - 2), "sdcard dumps: none"}},
+        {"mode 3: the depth files only", v1(debug("3", true, false)), captureAndLookV1,
+         {"process 0, focus outline not drawn, cross not drawn", "dumps: " + map + ", " + depth.substr(0, depth.size() - 2),
+          "sdcard dumps: none"}},
+        {"mode 0", v1(debug("0", true, false)), captureAndLookV1,
+         {"process 0, focus outline not drawn, cross not drawn", "dumps: none", "sdcard dumps: none"}},
     };
     gluetest::runRows(rows);
 }

@@ -16,6 +16,7 @@
 #include "DIZTimeCalculater.h"
 #include "bokeh/VimvAridoEngineSteps.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v0/bokeh/VimvAridoDump.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "bokeh/v0/bokeh/VimvAridoReport.h"
 #include "bokeh/v0/bokeh/VimvAridoRules.h"
@@ -236,6 +237,9 @@ int bokehAlgoProcess(Vbokeh* ctx, AlgoProcessData* request) {
         return noBokehExit(ctx, rc);
     }
     DIZ_LOGI(ALGO_BOKEH, "pAlgoHandle:0x%p, bufferLen:%d", h, ctx->depthMap.bufferLen);
+    if (bokehdump::inModes(bokehdump::kBokehDumpModes.depthYuv, p.debugMode) || p.dumpCalibImg) {
+        dumpDepthYuvToFile(ctx->captureId, &main);
+    }
     DIZ_LOGI(ALGO_BOKEH, "BokehSetGSensorInfo GsensorX:%f, GsensorY:%f, GsensorZ:%f", static_cast<double>(gravity[0]),
              static_cast<double>(gravity[1]), static_cast<double>(gravity[2]));
     if (f.bokehSetGSensorInfo != nullptr) f.bokehSetGSensorInfo(h, gravity[0], gravity[1], gravity[2]);
@@ -280,6 +284,9 @@ int bokehAlgoProcess(Vbokeh* ctx, AlgoProcessData* request) {
         DIZ_LOGE(ALGO_BOKEH, "depthmap %dx%d larger than its %d bytes", ctx->depthMap.width, ctx->depthMap.height,
                  ctx->depthMap.bufferLen);
         return noBokehExit(ctx, -1);
+    }
+    if (bokehdump::inModes(bokehdump::kBokehDumpModes.depthMap, p.debugMode)) {
+        dumpDepthMapToFile(ctx->captureId, &ctx->depthMap, header, stride);
     }
 
     collectPreProcess(ctx, request, main);

@@ -35,13 +35,10 @@ bool dumpName(char (&out)[kNameSize], const char* format, ...) {
     return true;
 }
 
-long writeSpans(const char* path, const Span* spans, size_t count) {
+long writeSpansTo(const char* path, const Span* spans, size_t count) {
     if (path == nullptr || path[0] == '\0') return -1;
     const int fd = dizfs::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0777);
-    if (fd < 0) {
-        DIZ_LOGE(ALGO_BOKEH, "file:%s open failed!, error:%d", path, -1);
-        return -1;
-    }
+    if (fd < 0) return -1;
     fchmod(fd, 0644);
     if (ftruncate(fd, 0) != 0) DIZ_LOGE(ALGO_BOKEH, "ftruncate error");
     if (lseek(fd, 0, SEEK_SET) != 0) DIZ_LOGE(ALGO_BOKEH, "lseek error");
@@ -53,8 +50,29 @@ long writeSpans(const char* path, const Span* spans, size_t count) {
         if (n < 0 || static_cast<size_t>(n) != spans[i].size) break;
     }
     close(fd);
+    return total;
+}
+
+long writeSpans(const char* path, const Span* spans, size_t count) {
+    const long total = writeSpansTo(path, spans, count);
+    if (total < 0) {
+        DIZ_LOGE(ALGO_BOKEH, "file:%s open failed!, error:%d", path != nullptr ? path : "", -1);
+        return -1;
+    }
     DIZ_LOGE(ALGO_BOKEH, "dumped file: %s size:%d", path, static_cast<int>(total));
     return total;
+}
+
+void writeDepthMap(const char* path, const depth_map_data_t* depth) {
+    const size_t bytes = depth->buffer != nullptr && depth->bufferLen > 0 ? static_cast<size_t>(depth->bufferLen) : 0;
+    DIZ_LOGI(ALGO_BOKEH, "depthMap.bufferLen:%d", depth->bufferLen);
+    const Span span{depth->buffer, bytes};
+    const long total = writeSpansTo(path, &span, 1);
+    if (total < 0) {
+        DIZ_LOGE(ALGO_BOKEH, "file:%s open failed!", path);
+        return;
+    }
+    DIZ_LOGI(ALGO_BOKEH, "dumped depthmap file: %s size:%d", path, static_cast<int>(total));
 }
 
 size_t frameSpans(const uint8_t* luma, const uint8_t* u, const uint8_t* v, int32_t stride, int32_t scanline,
@@ -104,6 +122,25 @@ void dumpOutputToFile(uint64_t id, image_data_t* image, int index, int debugMode
         return;
     }
     bokehdump::writeFrame(path, image);
+}
+
+void dumpDepthMapToFile(uint64_t id, depth_map_data_t* depth, int header, int stride) {
+    if (depth == nullptr) return;
+    char path[bokehdump::kNameSize];
+    if (bokehdump::dumpName(path, "IMG%llu_id_size_%dx%dheader%dstride%d_%llu_type_depthmap.gray",
+                            static_cast<unsigned long long>(id), depth->width, depth->height, header, stride,
+                            static_cast<unsigned long long>(bokehdump::monotonicMs()))) {
+        bokehdump::writeDepthMap(path, depth);
+    }
+}
+
+void dumpDepthYuvToFile(uint64_t id, image_data_t* image) {
+    if (image == nullptr) return;
+    char path[bokehdump::kNameSize];
+    if (bokehdump::dumpName(path, "IMG%llu_%dx%d_%s.yuv", static_cast<unsigned long long>(id), image->stride,
+                            image->scanline, "depth")) {
+        bokehdump::writeFrame(path, image);
+    }
 }
 
 }  // namespace android

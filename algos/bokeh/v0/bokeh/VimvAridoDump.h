@@ -58,6 +58,11 @@ struct Span {
 // the spans in order; logs "dumped file: %s size:%d" with the bytes written. The bytes written,
 // or -1 when the file cannot be opened ("file:%s open failed!, error:%d").
 long writeSpans(const char* path, const Span* spans, size_t count);
+// The same without log lines: the bytes written, or -1 when the file cannot be opened.
+long writeSpansTo(const char* path, const Span* spans, size_t count);
+// A depth map's bufferLen bytes to path, replacing the file: "depthMap.bufferLen:%d", then
+// "dumped depthmap file: %s size:%d", or "file:%s open failed!".
+void writeDepthMap(const char* path, const depth_map_data_t* depth);
 
 // The spans of a 4:2:0 frame of stride x scanline x 3 / 2 bytes: one span when the chroma plane
 // follows the luma plane (or no chroma address is known), else the luma plane and then the
@@ -83,5 +88,7 @@ long writeFrame(const char* path, const Image* image) {
 // Generation 0's writers.
 DIZ_EXPORT int dumpYuvToFile(const char* path, const void* data, unsigned size, bool truncate);
 DIZ_EXPORT void dumpOutputToFile(uint64_t id, image_data_t* image, int index, int debugMode);
+DIZ_EXPORT void dumpDepthMapToFile(uint64_t id, depth_map_data_t* depth, int header, int stride);
+DIZ_EXPORT void dumpDepthYuvToFile(uint64_t id, image_data_t* image);
 
 }  // namespace android

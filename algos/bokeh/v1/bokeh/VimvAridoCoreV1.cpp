@@ -111,6 +111,9 @@ bool collectDepth(Vbokeh* ctx, int& rc) {
         rc = -1;
         return false;
     }
+    if (bokehdump::inModes(kBokehDumpModesV1.depthMap, ctx->param.debugMode)) {
+        dumpDepthMapToFileV1(ctx->dumpId, &depth, header, stride);
+    }
     return true;
 }
 
@@ -175,7 +178,9 @@ int bokehAlgoProcessV1(Vbokeh* ctx, AlgoProcessData* request) {
         bokehDepthFailureReportV1(ctx, request, main, second, rc);
     }
     if (!collectDepth(ctx, rc)) return failure(ctx, rc, false);
-    // The depth dumps of the debug modes are written by the dump writers.
+    if (bokehdump::inModes(kBokehDumpModesV1.depthYuv, p.debugMode) || p.dumpCalibImg) {
+        dumpDepthYuvToFileV1(ctx->dumpId, &main);
+    }
     collectEngine(ctx, main);
     if (p.debugMode != 0 || p.dumpCalibImg) bokehDebugProcessV1(ctx, request);
     if (main.Y == ctx->output.Y && !bokehCopyMainImage(ctx->inputCopy, main, kBokehNV12)) {

@@ -20,6 +20,23 @@ void dumpOutputToFileV1(int32_t id, image_data_t* image, int index, int debugMod
     bokehdump::writeFrame(path, image);
 }
 
+void dumpDepthMapToFileV1(int32_t id, depth_map_data_t* depth, int header, int stride) {
+    if (depth == nullptr) return;
+    char path[bokehdump::kNameSize];
+    if (bokehdump::dumpName(path, "%d_id_size_%dx%dheader%dstride%d_%llu_type_depthmap", id, depth->width,
+                            depth->height, header, stride, static_cast<unsigned long long>(bokehdump::monotonicMs()))) {
+        bokehdump::writeDepthMap(path, depth);
+    }
+}
+
+void dumpDepthYuvToFileV1(int32_t id, image_data_t* image) {
+    if (image == nullptr) return;
+    char path[bokehdump::kNameSize];
+    if (bokehdump::dumpName(path, "%dgroup_%dx%d_%s.yuv", id, image->stride, image->scanline, "depth")) {
+        bokehdump::writeFrame(path, image);
+    }
+}
+
 uint64_t bokehGetCurrentTimeV1() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
