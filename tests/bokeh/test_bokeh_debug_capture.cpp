@@ -157,6 +157,43 @@ TEST(BokehDebugCapture, OverlayAndDumpsPerMode) {
     gluetest::runRows(rows);
 }
 
+// A denoise capture (generation 0: feature 9 over four frames; generation 1: eight frames): the
+// after-denoise file in mode 8 (process core) and mode 5 (the bypass of the process step), none
+// in mode 3. Frames used are the library's count.
+TEST(BokehDebugCapture, AfterDenoiseFiles) {
+    auto run = [](bool v1Capture) {
+        return [v1Capture](Session& s) {
+            StereoCapture c(v1Capture ? 8 : 4);
+            c.meta().set("capture_feature_type", "9");
+            if (v1Capture) {
+                dvAridoRegisterV1(c.get());
+                dvAridoProcessV1(c.get());
+                dvAridoUnregisterV1(nullptr);
+            } else {
+                dvAridoRegister(c.get());
+                dvAridoProcess(c.get());
+                dvAridoUnregister(nullptr);
+            }
+            std::string names;
+            const std::string listing = dumpListing(s);
+            const std::regex after("[^ ,]*after_denoise[^ ,]*");
+            for (auto it = std::sregex_iterator(listing.begin(), listing.end(), after); it != std::sregex_iterator(); ++it)
+                names += (names.empty() ? "" : ", ") + std::regex_replace(it->str(), std::regex("use[0-9]+"), "useN");
+            s.note("after denoise: " + (names.empty() ? std::string("none") : names));
+        };
+    };
+    std::vector<Row> rows = {
+        {"generation 0, mode 8", debug("8", false, false), run(false), {"after denoise: N_id0_128x96_useN_after_denoise.yuv"}},
+        {"generation 0, mode 5", debug("5", false, false), run(false), {"after denoise: N_id0_128x96_useN_after_denoise.yuv"}},
+        {"generation 0, mode 3", debug("3", false, false), run(false), {"after denoise: none"}},
+        {"generation 1, mode 8", v1(debug("8", false, false)), run(true),
+         {"after denoise: Ngroup_id0_128x96_useN_after_denoise.yuv"}},
+        {"generation 1, mode 5", v1(debug("5", false, false)), run(true),
+         {"after denoise: Ngroup_id0_128x96_useN_after_denoise.yuv"}},
+    };
+    gluetest::runRows(rows);
+}
+
 TEST(BokehDebugCapture, GenerationOneFiles) {
     const std::string depth = "Ngroup_128x96_depth.yuv, ";
     const std::string out = "Ngroup_128x96_idx0_ts_N_bokeh.yuv, ";

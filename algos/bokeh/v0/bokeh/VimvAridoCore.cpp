@@ -51,7 +51,10 @@ int noBokehExit(Vbokeh* ctx, int status) {
 void collectPreProcess(Vbokeh* ctx, AlgoProcessData* request, image_data_t& main) {
     BokehParam& p = ctx->param;
     if (p.isMultiFrame) {
-        bokehCollectDenoise(ctx->mdEngine, main, true);
+        bokehCollectDenoise(ctx->mdEngine, main, true, [&](const multiframeDenoiseEngine& md) {
+            if (!bokehdump::inModes(bokehdump::kBokehDumpModes.afterDenoiseCore, p.debugMode)) return;
+            dumpAfterMultiframeDenoiseToFile(md.captureId, &main, p.frameSelect, md.framesUsed);
+        });
     } else if (p.isHdr) {
         hdr_2frame_engine& hdr = ctx->hdrEngine;
         if (bokeh_hdr_wait_for_routine_done(&hdr)) {

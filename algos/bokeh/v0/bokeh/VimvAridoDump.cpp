@@ -124,6 +124,15 @@ void dumpOutputToFile(uint64_t id, image_data_t* image, int index, int debugMode
     bokehdump::writeFrame(path, image);
 }
 
+void dumpAfterMultiframeDenoiseToFile(uint64_t id, image_data_t* image, int frameId, int used) {
+    if (image == nullptr) return;
+    char path[bokehdump::kNameSize];
+    if (bokehdump::dumpName(path, "IMG%llu_id%d_%dx%d_use%d_%s.yuv", static_cast<unsigned long long>(id), frameId,
+                            image->stride, image->scanline, used, "after_denoise")) {
+        bokehdump::writeFrame(path, image);
+    }
+}
+
 void dumpDepthMapToFile(uint64_t id, depth_map_data_t* depth, int header, int stride) {
     if (depth == nullptr) return;
     char path[bokehdump::kNameSize];

@@ -88,6 +88,7 @@ long writeFrame(const char* path, const Image* image) {
 // Generation 0's writers.
 DIZ_EXPORT int dumpYuvToFile(const char* path, const void* data, unsigned size, bool truncate);
 DIZ_EXPORT void dumpOutputToFile(uint64_t id, image_data_t* image, int index, int debugMode);
+DIZ_EXPORT void dumpAfterMultiframeDenoiseToFile(uint64_t id, image_data_t* image, int frameId, int used);
 DIZ_EXPORT void dumpDepthMapToFile(uint64_t id, depth_map_data_t* depth, int header, int stride);
 DIZ_EXPORT void dumpDepthYuvToFile(uint64_t id, image_data_t* image);
 

@@ -96,7 +96,10 @@ int processSide(bool front, AlgoProcessData* request) {
 void bypass(Vbokeh* ctx, AlgoProcessData* request) {
     BokehParam& p = ctx->param;
     if (p.isMultiFrame) {
-        bokehBypassDenoise(ctx->mdEngine, ctx->output);
+        bokehBypassDenoise(ctx->mdEngine, ctx->output, [&](const multiframeDenoiseEngine& md) {
+            if (!bokehdump::inModes(bokehdump::kBokehDumpModes.afterDenoiseStep, p.debugMode)) return;
+            dumpAfterMultiframeDenoiseToFile(md.captureId, &ctx->output, p.frameSelect, md.framesUsed);
+        });
     } else if (p.isHdr) {
         hdr_2frame_engine& hdr = ctx->hdrEngine;
         if (bokeh_hdr_wait_for_routine_done(&hdr)) {

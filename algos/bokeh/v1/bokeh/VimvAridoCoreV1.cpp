@@ -65,7 +65,10 @@ int failure(Vbokeh* ctx, int status, bool engineFinished) {
 void collectEngine(Vbokeh* ctx, image_data_t& main) {
     const BokehParam& p = ctx->param;
     if (p.mdEnable) {
-        bokehCollectDenoise(ctx->mdEngine, main, false);
+        bokehCollectDenoise(ctx->mdEngine, main, false, [&](const multiframeDenoiseEngine& md) {
+            if (!bokehdump::inModes(kBokehDumpModesV1.afterDenoiseCore, p.debugMode)) return;
+            dumpAfterMultiframeDenoiseToFileV1(static_cast<int32_t>(md.captureId), &main, p.frameSelect, md.framesUsed);
+        });
     } else if (p.hdrEnable) {
         hdr_2frame_engine& hdr = ctx->hdrEngine;
         // A run whose output block could not be had is never started; its output stays null.

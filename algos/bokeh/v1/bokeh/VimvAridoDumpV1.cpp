@@ -20,6 +20,15 @@ void dumpOutputToFileV1(int32_t id, image_data_t* image, int index, int debugMod
     bokehdump::writeFrame(path, image);
 }
 
+void dumpAfterMultiframeDenoiseToFileV1(int32_t id, image_data_t* image, int frameId, int used) {
+    if (image == nullptr) return;
+    char path[bokehdump::kNameSize];
+    if (bokehdump::dumpName(path, "%dgroup_id%d_%dx%d_use%d_%s.yuv", id, frameId, image->stride, image->scanline, used,
+                            "after_denoise")) {
+        bokehdump::writeFrame(path, image);
+    }
+}
+
 void dumpDepthMapToFileV1(int32_t id, depth_map_data_t* depth, int header, int stride) {
     if (depth == nullptr) return;
     char path[bokehdump::kNameSize];

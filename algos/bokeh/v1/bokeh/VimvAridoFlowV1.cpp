@@ -64,7 +64,11 @@ int processSide(bool front, AlgoProcessData* request) {
 void bypass(Vbokeh* ctx) {
     const BokehParam& p = ctx->param;
     if (p.mdEnable) {
-        bokehBypassDenoise(ctx->mdEngine, ctx->output);
+        bokehBypassDenoise(ctx->mdEngine, ctx->output, [&](const multiframeDenoiseEngine& md) {
+            if (!bokehdump::inModes(kBokehDumpModesV1.afterDenoiseStep, p.debugMode)) return;
+            dumpAfterMultiframeDenoiseToFileV1(static_cast<int32_t>(md.captureId), &ctx->output, p.frameSelect,
+                                               md.framesUsed);
+        });
     } else if (p.hdrEnable) {
         hdr_2frame_engine& hdr = ctx->hdrEngine;
         if (bokeh_hdr_wait_for_routine_done_V1(&hdr) && hdr.outBuffer != nullptr) {
