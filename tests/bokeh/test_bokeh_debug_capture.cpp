@@ -158,9 +158,9 @@ TEST(BokehDebugCapture, OverlayAndDumpsPerMode) {
 }
 
 // A denoise capture (generation 0: feature 9 over four frames; generation 1: eight frames): the
-// after-denoise file in mode 8 (process core) and mode 5 (the bypass of the process step), none
-// in mode 3. Frames used are the library's count.
-TEST(BokehDebugCapture, AfterDenoiseFiles) {
+// burst's frames and the after-denoise file in mode 8 (process core) and mode 5 (the bypass of
+// the process step), none in mode 3. Frames used are the library's count.
+TEST(BokehDebugCapture, DenoiseFiles) {
     auto run = [](bool v1Capture) {
         return [v1Capture](Session& s) {
             StereoCapture c(v1Capture ? 8 : 4);
@@ -176,20 +176,29 @@ TEST(BokehDebugCapture, AfterDenoiseFiles) {
             }
             std::string names;
             const std::string listing = dumpListing(s);
-            const std::regex after("[^ ,]*after_denoise[^ ,]*");
+            const std::regex after("[^ ,]*_denoise[^ ,]*");
             for (auto it = std::sregex_iterator(listing.begin(), listing.end(), after); it != std::sregex_iterator(); ++it)
                 names += (names.empty() ? "" : ", ") + std::regex_replace(it->str(), std::regex("use[0-9]+"), "useN");
-            s.note("after denoise: " + (names.empty() ? std::string("none") : names));
+            s.note("denoise: " + (names.empty() ? std::string("none") : names));
         };
     };
+    // Every frame of the master half as "other"; in modes 1, 2 and 8 the base frame once more as "max".
+    auto before = [](const std::string& prefix, int frames, bool max) {
+        std::string out = max ? prefix + "_128x96_sh9926_iso100_max_before_denoise_id0.yuv, " : "";
+        for (int i = 0; i < frames; ++i)
+            out += prefix + "_128x96_sh9926_iso100_other_before_denoise_id" + std::to_string(i) + ".yuv, ";
+        return out;
+    };
+    const std::string after0 = "N_id0_128x96_useN_after_denoise.yuv";
+    const std::string after1 = "Ngroup_id0_128x96_useN_after_denoise.yuv";
     std::vector<Row> rows = {
-        {"generation 0, mode 8", debug("8", false, false), run(false), {"after denoise: N_id0_128x96_useN_after_denoise.yuv"}},
-        {"generation 0, mode 5", debug("5", false, false), run(false), {"after denoise: N_id0_128x96_useN_after_denoise.yuv"}},
-        {"generation 0, mode 3", debug("3", false, false), run(false), {"after denoise: none"}},
+        {"generation 0, mode 8", debug("8", false, false), run(false), {"denoise: " + before("N", 2, true) + after0}},
+        {"generation 0, mode 5", debug("5", false, false), run(false), {"denoise: " + before("N", 2, false) + after0}},
+        {"generation 0, mode 3", debug("3", false, false), run(false), {"denoise: none"}},
         {"generation 1, mode 8", v1(debug("8", false, false)), run(true),
-         {"after denoise: Ngroup_id0_128x96_useN_after_denoise.yuv"}},
+         {"denoise: " + before("Ngroup", 4, true) + after1}},
         {"generation 1, mode 5", v1(debug("5", false, false)), run(true),
-         {"after denoise: Ngroup_id0_128x96_useN_after_denoise.yuv"}},
+         {"denoise: " + before("Ngroup", 4, false) + after1}},
     };
     gluetest::runRows(rows);
 }

@@ -168,6 +168,35 @@ TEST(BokehDump, RefusedNamesAndFailedOpens) {
     EXPECT_TRUE(listing() == std::vector<std::string>{"a.yuv"});
 }
 
+TEST(BokehDump, BeforeDenoiseNames) {
+    std::vector<uint8_t> frame(8 * 2 * 3 / 2, 4);
+    image_data_t v0{};
+    v0.stride = 8;
+    v0.scanline = 2;
+    v0.Y = frame.data();
+    bokehv1::image_data_t v1{};
+    v1.stride = 8;
+    v1.scanline = 2;
+    v1.Y = frame.data();
+    struct Case {
+        int iso;
+        bool chosen;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {0, false, {"31group_8x2_sh70_other_before_denoise_id2.yuv", "IMG9_8x2_sh70_other_before_denoise_id2.yuv"}},
+        {800, true, {"31group_8x2_sh70_iso800_max_before_denoise_id2.yuv", "IMG9_8x2_sh70_iso800_max_before_denoise_id2.yuv"}},
+    };
+    NodeTestRoot::get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.iso);
+        freshFolder();
+        dumpBeforeMultiframeDenoiseToFile(9, &v0, 2, 70, c.iso, c.chosen);
+        bokehv1::dumpBeforeMultiframeDenoiseToFileV1(31, &v1, 2, 70, c.iso, c.chosen);
+        EXPECT_EQ(listing(), c.names);
+    }
+}
+
 // Which writers run in which debug mode, as the dump table of each generation lists them.
 TEST(BokehDump, DebugModeRowsOfBothGenerations) {
     using bokehdump::DumpModes;

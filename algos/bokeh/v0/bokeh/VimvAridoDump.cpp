@@ -124,6 +124,13 @@ void dumpOutputToFile(uint64_t id, image_data_t* image, int index, int debugMode
     bokehdump::writeFrame(path, image);
 }
 
+void dumpBeforeMultiframeDenoiseToFile(uint64_t id, image_data_t* frame, int index, int sharpness, int iso,
+                                       bool chosen) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "IMG%llu", static_cast<unsigned long long>(id));
+    bokehdump::writeBeforeDenoise(text, frame, index, sharpness, iso, chosen);
+}
+
 void dumpAfterMultiframeDenoiseToFile(uint64_t id, image_data_t* image, int frameId, int used) {
     if (image == nullptr) return;
     char path[bokehdump::kNameSize];

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 
 #include "DIZExport.h"
@@ -83,11 +84,28 @@ long writeFrame(const char* path, const Image* image) {
     return n != 0 ? writeSpans(path, spans, n) : 0;
 }
 
+// A denoise input frame under "<id>_<stride>x<scanline>_sh<sharpness>[_iso<iso>]_<max|other>_
+// before_denoise_id<index>.yuv", the id text being the generation's ("IMG<id>" or "<id>group").
+template <typename Image>
+void writeBeforeDenoise(const char* id, Image* frame, int index, int sharpness, int iso, bool chosen) {
+    if (frame == nullptr) return;
+    char path[kNameSize];
+    char isoText[24] = "";
+    if (iso != 0) std::snprintf(isoText, sizeof(isoText), "_iso%d", iso);
+    if (dumpName(path, "%s_%dx%d_sh%d%s_%s_%s_id%d.yuv", id, frame->stride, frame->scanline, sharpness, isoText,
+                 chosen ? "max" : "other", "before_denoise", index)) {
+        writeFrame(path, frame);
+    }
+}
+
 }  // namespace bokehdump
 
 // Generation 0's writers.
 DIZ_EXPORT int dumpYuvToFile(const char* path, const void* data, unsigned size, bool truncate);
 DIZ_EXPORT void dumpOutputToFile(uint64_t id, image_data_t* image, int index, int debugMode);
+// One denoise input frame; "max" for the chosen frame, else "other"; the ISO is named when non-zero.
+DIZ_EXPORT void dumpBeforeMultiframeDenoiseToFile(uint64_t id, image_data_t* frame, int index, int sharpness, int iso,
+                                                  bool chosen);
 DIZ_EXPORT void dumpAfterMultiframeDenoiseToFile(uint64_t id, image_data_t* image, int frameId, int used);
 DIZ_EXPORT void dumpDepthMapToFile(uint64_t id, depth_map_data_t* depth, int header, int stride);
 DIZ_EXPORT void dumpDepthYuvToFile(uint64_t id, image_data_t* image);

@@ -1,5 +1,6 @@
 #include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
 
+#include <cstdio>
 #include <ctime>
 
 namespace android {
@@ -18,6 +19,13 @@ void dumpOutputToFileV1(int32_t id, image_data_t* image, int index, int debugMod
         return;
     }
     bokehdump::writeFrame(path, image);
+}
+
+void dumpBeforeMultiframeDenoiseToFileV1(int32_t id, image_data_t* frame, int index, int sharpness, int iso,
+                                         bool chosen) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%dgroup", id);
+    bokehdump::writeBeforeDenoise(text, frame, index, sharpness, iso, chosen);
 }
 
 void dumpAfterMultiframeDenoiseToFileV1(int32_t id, image_data_t* image, int frameId, int used) {

@@ -20,6 +20,8 @@ constexpr bokehdump::DumpModes kBokehDumpModesV1 = {
 
 DIZ_EXPORT int dumpYuvToFileV1(const char* path, const void* data, unsigned size, bool truncate);
 DIZ_EXPORT void dumpOutputToFileV1(int32_t id, image_data_t* image, int index, int debugMode);
+DIZ_EXPORT void dumpBeforeMultiframeDenoiseToFileV1(int32_t id, image_data_t* frame, int index, int sharpness, int iso,
+                                                    bool chosen);
 DIZ_EXPORT void dumpAfterMultiframeDenoiseToFileV1(int32_t id, image_data_t* image, int frameId, int used);
 // The depth map's bufferLen bytes, replacing the file.
 DIZ_EXPORT void dumpDepthMapToFileV1(int32_t id, depth_map_data_t* depth, int header, int stride);
