@@ -197,6 +197,23 @@ TEST(BokehDump, BeforeDenoiseNames) {
     }
 }
 
+TEST(BokehDump, MaskPlanes) {
+    std::vector<uint8_t> plane(8 * 3 * 2, 6);  // a mask of one 8 x 3 plane; more bytes follow it
+    image_data_t mask{};
+    mask.stride = 8;
+    mask.scanline = 3;
+    mask.Y = plane.data();
+    NodeTestRoot::get();
+    freshFolder();
+    dumpMultisegmaskToFile(4, &mask);
+    dumpSpotlightImgToFile(4, &mask);
+    mask.scanline = -3;
+    dumpMultisegmaskToFile(5, &mask);  // no pixels: nothing written
+    const std::vector<std::string> names = {"IMG4_8x3_multisegmask.gray", "IMG4_8x3_spotlightimg.gray16"};
+    ASSERT_EQ(listing(), names);
+    for (const std::string& n : names) EXPECT_EQ(contents(n), std::string(24, '\x06')) << n;
+}
+
 // Which writers run in which debug mode, as the dump table of each generation lists them.
 TEST(BokehDump, DebugModeRowsOfBothGenerations) {
     using bokehdump::DumpModes;

@@ -136,6 +136,9 @@ int calcDepth(Vbokeh* ctx, AlgoProcessData* request, image_data_t& main, image_d
         ctx->segEngine.input = &main;
         const int rc = bokehDepthIxoSegProcess(&ctx->segEngine);
         if (rc == 0 && ctx->segEngine.mask != nullptr) {
+            if (bokehdump::inModes(bokehdump::kBokehDumpModes.masks, p.debugMode)) {
+                dumpMultisegmaskToFile(ctx->captureId, ctx->segEngine.mask);
+            }
             status = f.bokehCalcDepthMapEx(h, &main, &aux, ctx->segEngine.mask, &p.refocusParam);
             if (ctx->segEngine.mask->Y != nullptr) {
                 DIZMemTrace::Native::free(ctx->segEngine.mask->Y, dizBaseName(__FILE__), __LINE__);
@@ -321,6 +324,7 @@ int bokehAlgoProcess(Vbokeh* ctx, AlgoProcessData* request) {
         spot.stride = static_cast<int32_t>(spotPlanes.planes[0].rowStride);
         spot.scanline = static_cast<int32_t>(spotPlanes.planes[0].scanline);
         spot.Y = static_cast<uint8_t*>(spotPlanes.planes[0].data);
+        if (bokehdump::inModes(bokehdump::kBokehDumpModes.masks, p.debugMode)) dumpSpotlightImgToFile(ctx->captureId, &spot);
         if (f.bokehSetSpotLightImgs(h, &spot) != 0) DIZ_LOGE(ALGO_BOKEH, "failed to do bokehSetSpotLightImgs");
     }
     rc = f.bokehdvAridoEffect(h, &main, &ctx->output, &ctx->depthMap, &p.refocusParam);

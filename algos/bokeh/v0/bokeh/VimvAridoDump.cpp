@@ -140,6 +140,24 @@ void dumpAfterMultiframeDenoiseToFile(uint64_t id, image_data_t* image, int fram
     }
 }
 
+namespace {
+
+void writePlane(uint64_t id, const image_data_t* image, const char* suffix, const char* extension) {
+    if (image == nullptr || image->Y == nullptr || image->stride <= 0 || image->scanline <= 0) return;
+    char path[bokehdump::kNameSize];
+    if (bokehdump::dumpName(path, "IMG%llu_%dx%d_%s.%s", static_cast<unsigned long long>(id), image->stride,
+                            image->scanline, suffix, extension)) {
+        const bokehdump::Span span{image->Y, static_cast<size_t>(image->stride) * static_cast<size_t>(image->scanline)};
+        bokehdump::writeSpans(path, &span, 1);
+    }
+}
+
+}  // namespace
+
+void dumpMultisegmaskToFile(uint64_t id, image_data_t* mask) { writePlane(id, mask, "multisegmask", "gray"); }
+
+void dumpSpotlightImgToFile(uint64_t id, image_data_t* image) { writePlane(id, image, "spotlightimg", "gray16"); }
+
 void dumpDepthMapToFile(uint64_t id, depth_map_data_t* depth, int header, int stride) {
     if (depth == nullptr) return;
     char path[bokehdump::kNameSize];

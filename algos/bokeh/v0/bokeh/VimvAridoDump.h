@@ -107,6 +107,9 @@ DIZ_EXPORT void dumpOutputToFile(uint64_t id, image_data_t* image, int index, in
 DIZ_EXPORT void dumpBeforeMultiframeDenoiseToFile(uint64_t id, image_data_t* frame, int index, int sharpness, int iso,
                                                   bool chosen);
 DIZ_EXPORT void dumpAfterMultiframeDenoiseToFile(uint64_t id, image_data_t* image, int frameId, int used);
+// Single-plane masks: stride x scanline bytes of the luma plane.
+DIZ_EXPORT void dumpMultisegmaskToFile(uint64_t id, image_data_t* mask);
+DIZ_EXPORT void dumpSpotlightImgToFile(uint64_t id, image_data_t* image);
 DIZ_EXPORT void dumpDepthMapToFile(uint64_t id, depth_map_data_t* depth, int header, int stride);
 DIZ_EXPORT void dumpDepthYuvToFile(uint64_t id, image_data_t* image);
 
