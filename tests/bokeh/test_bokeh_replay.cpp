@@ -305,3 +305,88 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace android;
+
+// The single-capture reads over the fixed names and over a scanned bundle.
+TEST(BokehReplay, SingleCaptureReads) {
+    struct Case {
+        const char* what;
+        int32_t givenStride;  // the caller's master stride (the file's is 16)
+        bool slaveFile;
+        bool useTable;
+        int rc;
+        int lines;  // "params bin not match!!!" lines
+    };
+    const Case cases[] = {
+        {"fixed names", 16, true, false, 0, 0},
+        {"a bundle of the scan", 16, true, true, 0, 0},
+        {"a master of another stride", 32, true, false, -2, 1},
+        {"no slave file", 16, false, false, -1, 0},
+    };
+    LogMasksOn masks;
+    NodeTestRoot::get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolder({});
+        std::vector<uint8_t> frame(16 * 4 * 3 / 2);
+        for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i + 1);
+        const std::string bytes(frame.begin(), frame.end());
+        image_data_t dumped{};
+        dumped.stride = 16;
+        dumped.scanline = 4;
+        auto record = std::make_unique<BokehInputParams>();
+        bokehBuildInputParams(dumped, dumped, dumped, BokehParam{}, record.get());
+        std::string file(reinterpret_cast<const char*>(record.get()), sizeof(*record));
+        file += std::string(kBokehCalibFileBytes, '\x01');
+        const std::string prefix = c.useTable ? "3_" : "";
+        std::ofstream(dumpDir() + prefix + "params.bin", std::ios::binary) << file;
+        std::ofstream(dumpDir() + prefix + "master.yuv", std::ios::binary) << bytes;
+        if (c.slaveFile) std::ofstream(dumpDir() + prefix + "slave.yuv", std::ios::binary) << bytes;
+
+        auto table = std::make_unique<BokehYuvFile>();
+        if (c.useTable) {
+            // The scan's role texts begin with "_": rename into a bundle of group 3.
+            for (const char* role : {"master.yuv", "slave.yuv", "params.bin"}) {
+                ::rename((dumpDir() + "3_" + role).c_str(), (dumpDir() + "3_x_" + role).c_str());
+            }
+            ASSERT_EQ(simulateReadAllYuvFile(table.get(), false), 0);
+            ASSERT_EQ(table->count, 1);
+        }
+        auto ctx = std::make_unique<Vbokeh>();
+        int handle = 0;
+        ctx->libHandle = ctx->algoHandle = &handle;
+        ctx->bokehFuncs.bokehSetCalibData = [](void*, void*) { return 0; };
+        std::vector<uint8_t> m(frame.size()), s(frame.size());
+        image_data_t master{};
+        master.stride = c.givenStride;
+        master.scanline = 4;
+        master.Y = m.data();
+        image_data_t slave{};
+        slave.stride = 16;
+        slave.scanline = 4;
+        slave.Y = s.data();
+        if (c.givenStride != 16) m.resize(static_cast<size_t>(c.givenStride) * 6);
+        master.Y = m.data();
+        LogCapture log;
+        EXPECT_EQ(simulateReadInputParamsFromFile(ctx.get(), &master, &slave, c.useTable ? table.get() : nullptr, 0),
+                  c.rc);
+        const std::vector<LogLine> lines = log.take();
+        int mismatch = 0;
+        for (const LogLine& l : lines) mismatch += l.text.find("params bin not match!!! params_valid:1") != std::string::npos;
+        EXPECT_EQ(mismatch, c.lines);
+        if (c.rc == 0) {
+            EXPECT_EQ(std::string(m.begin(), m.end()), bytes);
+            EXPECT_EQ(std::string(s.begin(), s.end()), bytes);
+            EXPECT_EQ(master.V, master.Y + 64);  // NV21 chroma order
+            EXPECT_EQ(master.U, master.V + 1);
+        }
+    }
+    image_data_t none{};
+    EXPECT_EQ(simulateReadDenoiseResultFromFile(nullptr, nullptr, 0), -1);
+    EXPECT_EQ(simulateReadDenoiseResultFromFile(&none, nullptr, 0), -1);  // no denoise.yuv
+}
+
+}  // namespace

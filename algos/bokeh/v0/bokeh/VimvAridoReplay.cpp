@@ -316,4 +316,70 @@ int simulateReadParamsFromFile(Vbokeh* context, const char* path, BokehInputPara
     return rc;
 }
 
+namespace {
+
+// The file of a role of bundle index, or the fixed name without a table; false when the index is
+// outside the table, the bundle has no such file or the name does not fit.
+bool roleFile(char (&path)[bokehdump::kNameSize], const BokehYuvFile* table, int index, int role, const char* fixed) {
+    if (table == nullptr) return bokehdump::dumpName(path, "%s", fixed);
+    if (index < 0 || index >= std::min(table->count, kBokehReplayBundles)) return false;
+    if (table->entries[index].names[role][0] == '\0') return false;  // the bundle has no such file
+    return bokehdump::dumpName(path, "%s", table->entries[index].names[role]);
+}
+
+}  // namespace
+
+int simulateReadInputFromFile(char* path, image_data_t* image) {
+    if (path == nullptr || image == nullptr) return -1;
+    const int64_t bytes = frameBytes(image->stride, image->scanline);
+    const long got = bokehreplay::readInto(path, image->Y, bytes, bytes);
+    if (got < 0) {
+        DIZ_LOGE(ALGO_BOKEH, "read from file file %s open failed", path);
+        return -1;
+    }
+    DIZ_LOGI(ALGO_BOKEH, "read from file:%s, size:%d", path, static_cast<int>(got));
+    if (image->Y != nullptr && bytes > 0) {
+        image->V = image->Y + static_cast<int64_t>(image->stride) * image->scanline;
+        image->U = image->V + 1;
+    }
+    return 0;
+}
+
+int simulateReadInputParamsFromFile(Vbokeh* context, image_data_t* master, image_data_t* slave, BokehYuvFile* table,
+                                    int index) {
+    if (master == nullptr || slave == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "invalid input");
+        return -1;
+    }
+    char path[bokehdump::kNameSize];
+    auto record = std::make_unique<BokehInputParams>();
+    const bool valid = roleFile(path, table, index, kBundleParams, "params.bin") &&
+                       simulateReadParamsFromFile(context, path, record.get()) == 0;
+    const image_data_t& m = record->master;
+    const image_data_t& s = record->slave;
+    if (!valid || m.stride != master->stride || m.scanline != master->scanline || s.stride != slave->stride ||
+        s.scanline != slave->scanline) {
+        DIZ_LOGE(ALGO_BOKEH, "params bin not match!!! params_valid:%d", valid ? 1 : 0);
+        DIZ_LOGE(ALGO_BOKEH, "params->master:%dx%d  slave:%dx%d", m.stride, m.scanline, s.stride, s.scanline);
+        DIZ_LOGE(ALGO_BOKEH, "master:%dx%d  slave[0]:%dx%d", master->stride, master->scanline, slave->stride,
+                 slave->scanline);
+        return -2;
+    }
+    if (!roleFile(path, table, index, kBundleMaster, "master.yuv") || simulateReadInputFromFile(path, master) != 0) {
+        return -1;
+    }
+    if (!roleFile(path, table, index, kBundleSlave, "slave.yuv") || simulateReadInputFromFile(path, slave) != 0) {
+        return -1;
+    }
+    DIZ_LOGI(ALGO_BOKEH, "sumulation read successed!!");
+    return 0;
+}
+
+int simulateReadDenoiseResultFromFile(image_data_t* image, BokehYuvFile* table, int index) {
+    if (image == nullptr) return -1;
+    char path[bokehdump::kNameSize];
+    if (!roleFile(path, table, index, kBundleAfterDenoise, "denoise.yuv")) return -1;
+    return simulateReadInputFromFile(path, image);
+}
+
 }  // namespace android

@@ -52,6 +52,16 @@ DIZ_EXPORT int readInputParamsAndYuvFormDumpFile(Vbokeh* context, p_buffer_const
 DIZ_EXPORT int readDenoiseInputParamsAndYuvFormDumpFile(Vbokeh* context, p_buffer_construct_t* buffers,
                                                         bokeh_platform_param_t* platform, BokehBundleInfo* bundle);
 
+// One YUV file into an image's luma plane (its stride x scanline x 3 / 2 bytes, nothing for a
+// geometry without pixels); the chroma addresses set for NV21. 0, or -1 when it cannot be opened.
+DIZ_EXPORT int simulateReadInputFromFile(char* path, image_data_t* image);
+// The parameters, master and slave of bundle index (table null: "params.bin", "master.yuv",
+// "slave.yuv"); 0, -1 (no image, unreadable image) or -2 (parameters unread or of other frames).
+DIZ_EXPORT int simulateReadInputParamsFromFile(Vbokeh* context, image_data_t* master, image_data_t* slave,
+                                               BokehYuvFile* table, int index);
+// The after-denoise image of bundle index (table null: "denoise.yuv").
+DIZ_EXPORT int simulateReadDenoiseResultFromFile(image_data_t* image, BokehYuvFile* table, int index);
+
 DIZ_EXPORT int simulateReadAllYuvFile(BokehYuvFile* table, bool needDenoise);
 // 0, -1 (open), -2 (length), -3 (memory), or the vendor library's non-zero status (no library: 1).
 DIZ_EXPORT int simulateReadParamsFromFile(Vbokeh* context, const char* path, BokehInputParams* params);
