@@ -55,13 +55,16 @@ std::string dumpListing(const Session& s, const char* folder = "/data/vendor/cam
     std::vector<std::string> names;
     if (DIR* d = ::opendir((s.root() + folder).c_str())) {
         while (dirent* e = readdir(d)) {
-            if (e->d_name[0] != '.') names.push_back(std::regex_replace(e->d_name, std::regex("^IMG[0-9]+|^[0-9]+"), "N"));
+            if (e->d_name[0] != '.')
+                names.push_back(std::regex_replace(e->d_name, std::regex("^IMG[0-9]+|^[0-9]+"), "N"));
         }
         closedir(d);
     }
     std::sort(names.begin(), names.end());
     std::string out;
-    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + std::regex_replace(std::regex_replace(n, std::regex("ts_[0-9]+"), "ts_N"), std::regex("_[0-9]+_type"), "_N_type");
+    for (const std::string& n : names)
+        out += (out.empty() ? "" : ", ") + std::regex_replace(std::regex_replace(n, std::regex("ts_[0-9]+"), "ts_N"),
+                                                              std::regex("_[0-9]+_type"), "_N_type");
     return "dumps: " + (out.empty() ? std::string("none") : out);
 }
 
@@ -123,7 +126,8 @@ void look(Session& s, StereoCapture& c, int rc, const int32_t* f) {
             s.note("params.bin " + std::to_string(bin.size()) + " bytes, master stride " + std::to_string(stride) +
                    (std::memcmp(rect, f, sizeof(rect)) == 0 ? ", focus rectangle at 792" : ", no focus rectangle"));
             const std::string text = fileBytes(dir + name.substr(0, name.size() - 3) + "txt");
-            const std::string golden = fileBytes(std::string(QUORVEL_SOURCE_DIR) + "/tests/bokeh/golden/params_capture.txt");
+            const std::string golden =
+                fileBytes(std::string(QUORVEL_SOURCE_DIR) + "/tests/bokeh/golden/params_capture.txt");
             s.note(text == golden ? "params.txt as the golden" : "params.txt:\n" + text);
         }
         closedir(d);
@@ -139,22 +143,55 @@ TEST(BokehDebugCapture, OverlayAndDumpsPerMode) {
     const std::string bin = "params.bin 264954 bytes, master stride 128, focus rectangle at 792";
     const std::string txt = "params.txt as the golden";
     std::vector<Row> rows = {
-        {"mode 8, focus drawn", debug("8", true, true), captureAndLook,
+        {"mode 8, focus drawn",
+         debug("8", true, true),
+         captureAndLook,
          {"process 0, focus outline drawn, cross drawn",
-          "dumps: " + depthYuv + inputs + "N_128x96_idx0_ts_N_bokeh.yuv, " + slave + depthMap + params, "sdcard dumps: none", bin, txt}},
-        {"mode 2 without the draw switches", debug("2", false, false), captureAndLook,
-         {"process 0, focus outline not drawn, cross not drawn",
-          "dumps: " + depthYuv + inputs + "N_128x96_idx0_ts_N_bokeh.yuv, " + slave + depthMap + params, "sdcard dumps: none", bin, txt}},
-        {"mode 0", debug("0", true, true), captureAndLook,
-         {"process 0, focus outline not drawn, cross not drawn", "dumps: none", "sdcard dumps: none"}},
-        {"mode 1: inputs, no overlay", debug("1", true, true), captureAndLook,
-         {"process 0, focus outline not drawn, cross not drawn", "dumps: " + depthYuv + inputs + slave + depthMap + params,
+          "dumps: " + depthYuv + inputs + "N_128x96_idx0_ts_N_bokeh.yuv, " + slave + depthMap + params,
           "sdcard dumps: none", bin, txt}},
-        {"mode 0 with the calibration images", debug("0", true, true, true), captureAndLook,
-         {"process 0, focus outline not drawn, cross not drawn", "dumps: " + depthYuv + params, "sdcard dumps: Tele.yuv, Wide.yuv",
-          bin, txt}},
+        {"mode 2 without the draw switches",
+         debug("2", false, false),
+         captureAndLook,
+         {"process 0, focus outline not drawn, cross not drawn",
+          "dumps: " + depthYuv + inputs + "N_128x96_idx0_ts_N_bokeh.yuv, " + slave + depthMap + params,
+          "sdcard dumps: none", bin, txt}},
+        {"mode 0",
+         debug("0", true, true),
+         captureAndLook,
+         {"process 0, focus outline not drawn, cross not drawn", "dumps: none", "sdcard dumps: none"}},
+        {"mode 1: inputs, no overlay",
+         debug("1", true, true),
+         captureAndLook,
+         {"process 0, focus outline not drawn, cross not drawn",
+          "dumps: " + depthYuv + inputs + slave + depthMap + params, "sdcard dumps: none", bin, txt}},
+        {"mode 0 with the calibration images",
+         debug("0", true, true, true),
+         captureAndLook,
+         {"process 0, focus outline not drawn, cross not drawn", "dumps: " + depthYuv + params,
+          "sdcard dumps: Tele.yuv, Wide.yuv", bin, txt}},
     };
     gluetest::runRows(rows);
+}
+
+// One capture of the generation with the request's feature type; the dump names matching pattern.
+std::string captureFiles(Session& s, bool v1Capture, int frames, const char* feature, const char* pattern) {
+    StereoCapture c(frames);
+    c.meta().set("capture_feature_type", feature);
+    if (v1Capture) {
+        dvAridoRegisterV1(c.get());
+        dvAridoProcessV1(c.get());
+        dvAridoUnregisterV1(nullptr);
+    } else {
+        dvAridoRegister(c.get());
+        dvAridoProcess(c.get());
+        dvAridoUnregister(nullptr);
+    }
+    std::string names;
+    const std::string listing = dumpListing(s);
+    const std::regex match(pattern);
+    for (auto it = std::sregex_iterator(listing.begin(), listing.end(), match); it != std::sregex_iterator(); ++it)
+        names += (names.empty() ? "" : ", ") + std::regex_replace(it->str(), std::regex("use[0-9]+"), "useN");
+    return names.empty() ? "none" : names;
 }
 
 // A denoise capture (generation 0: feature 9 over four frames; generation 1: eight frames): the
@@ -163,23 +200,7 @@ TEST(BokehDebugCapture, OverlayAndDumpsPerMode) {
 TEST(BokehDebugCapture, DenoiseFiles) {
     auto run = [](bool v1Capture) {
         return [v1Capture](Session& s) {
-            StereoCapture c(v1Capture ? 8 : 4);
-            c.meta().set("capture_feature_type", "9");
-            if (v1Capture) {
-                dvAridoRegisterV1(c.get());
-                dvAridoProcessV1(c.get());
-                dvAridoUnregisterV1(nullptr);
-            } else {
-                dvAridoRegister(c.get());
-                dvAridoProcess(c.get());
-                dvAridoUnregister(nullptr);
-            }
-            std::string names;
-            const std::string listing = dumpListing(s);
-            const std::regex after("[^ ,]*_denoise[^ ,]*");
-            for (auto it = std::sregex_iterator(listing.begin(), listing.end(), after); it != std::sregex_iterator(); ++it)
-                names += (names.empty() ? "" : ", ") + std::regex_replace(it->str(), std::regex("use[0-9]+"), "useN");
-            s.note("denoise: " + (names.empty() ? std::string("none") : names));
+            s.note("denoise: " + captureFiles(s, v1Capture, v1Capture ? 8 : 4, "9", "[^ ,]*_denoise[^ ,]*"));
         };
     };
     // Every frame of the master half as "other"; in modes 1, 2 and 8 the base frame once more as "max".
@@ -195,10 +216,40 @@ TEST(BokehDebugCapture, DenoiseFiles) {
         {"generation 0, mode 8", debug("8", false, false), run(false), {"denoise: " + before("N", 2, true) + after0}},
         {"generation 0, mode 5", debug("5", false, false), run(false), {"denoise: " + before("N", 2, false) + after0}},
         {"generation 0, mode 3", debug("3", false, false), run(false), {"denoise: none"}},
-        {"generation 1, mode 8", v1(debug("8", false, false)), run(true),
+        {"generation 1, mode 8",
+         v1(debug("8", false, false)),
+         run(true),
          {"denoise: " + before("Ngroup", 4, true) + after1}},
-        {"generation 1, mode 5", v1(debug("5", false, false)), run(true),
+        {"generation 1, mode 5",
+         v1(debug("5", false, false)),
+         run(true),
          {"denoise: " + before("Ngroup", 4, false) + after1}},
+    };
+    gluetest::runRows(rows);
+}
+
+// A two-frame HDR capture (generation 0: feature 5; generation 1: four frames): the HDR result's
+// name by debug mode and "persist.camera.bokeh.hdr_select".
+TEST(BokehDebugCapture, HdrOutputNames) {
+    auto run = [](bool v1Capture) {
+        return
+            [v1Capture](Session& s) { s.note("hdr: " + captureFiles(s, v1Capture, 4, "5", "[^ ,]*HdrOutput[^ ,]*")); };
+    };
+    auto select = [](Fixture f, const char* value) {
+        f.properties.push_back({"persist.camera.bokeh.hdr_select", value});
+        return f;
+    };
+    std::vector<Row> rows = {
+        {"generation 0, mode 8", debug("8", false, false), run(false), {"hdr: N_NormalArcHdrOutput.yuv"}},
+        {"generation 0, mode 9", debug("9", false, false), run(false), {"hdr: N_SimulateArcHdrOutput.yuv"}},
+        {"generation 0, selection 1", select(debug("8", false, false), "1"), run(false), {"hdr: N_VDHdrOutput.yuv"}},
+        {"generation 0, selection 2", select(debug("8", false, false), "2"), run(false), {"hdr: none"}},
+        {"generation 0, mode 1", debug("1", false, false), run(false), {"hdr: none"}},
+        {"generation 1, mode 8", v1(debug("8", false, false)), run(true), {"hdr: Ngroup_NormalArcHdrOutput.yuv"}},
+        {"generation 1, selection 1",
+         select(v1(debug("2", false, false)), "1"),
+         run(true),
+         {"hdr: Ngroup_VDHdrOutput.yuv"}},
     };
     gluetest::runRows(rows);
 }
@@ -208,12 +259,19 @@ TEST(BokehDebugCapture, GenerationOneFiles) {
     const std::string out = "Ngroup_128x96_idx0_ts_N_bokeh.yuv, ";
     const std::string map = "N_id_size_64x48header0stride64_N_type_depthmap";
     std::vector<Row> rows = {
-        {"mode 8", v1(debug("8", true, false)), captureAndLookV1,
-         {"process 0, focus outline drawn, cross drawn", "dumps: " + map + ", " + depth + out.substr(0, out.size() - 2), "sdcard dumps: none"}},
-        {"mode 3: the depth files only", v1(debug("3", true, false)), captureAndLookV1,
-         {"process 0, focus outline not drawn, cross not drawn", "dumps: " + map + ", " + depth.substr(0, depth.size() - 2),
+        {"mode 8",
+         v1(debug("8", true, false)),
+         captureAndLookV1,
+         {"process 0, focus outline drawn, cross drawn", "dumps: " + map + ", " + depth + out.substr(0, out.size() - 2),
           "sdcard dumps: none"}},
-        {"mode 0", v1(debug("0", true, false)), captureAndLookV1,
+        {"mode 3: the depth files only",
+         v1(debug("3", true, false)),
+         captureAndLookV1,
+         {"process 0, focus outline not drawn, cross not drawn",
+          "dumps: " + map + ", " + depth.substr(0, depth.size() - 2), "sdcard dumps: none"}},
+        {"mode 0",
+         v1(debug("0", true, false)),
+         captureAndLookV1,
          {"process 0, focus outline not drawn, cross not drawn", "dumps: none", "sdcard dumps: none"}},
     };
     gluetest::runRows(rows);

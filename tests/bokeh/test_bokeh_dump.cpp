@@ -116,8 +116,8 @@ TEST(BokehDump, OutputNamesFollowTheDebugMode) {
         int mode;
         const char* kind;
     };
-    const Case cases[] = {{0, "bokeh"}, {8, "bokeh"}, {3, "SimulateNormalbokeh"}, {9, "SimulateHDRbokeh"},
-                          {6, "SimulateDenoisebokeh"}};
+    const Case cases[] = {
+        {0, "bokeh"}, {8, "bokeh"}, {3, "SimulateNormalbokeh"}, {9, "SimulateHDRbokeh"}, {6, "SimulateDenoisebokeh"}};
     std::vector<uint8_t> frame(8 * 4 * 3 / 2, 1);
     image_data_t v0{};
     v0.stride = 8;
@@ -135,12 +135,13 @@ TEST(BokehDump, OutputNamesFollowTheDebugMode) {
         bokehv1::dumpOutputToFileV1(815, &v1, 0, c.mode);
         const std::vector<std::string> names = listing();
         ASSERT_EQ(names.size(), 2u);
-        EXPECT_TRUE(std::regex_match(names[0], std::regex(std::string("815group_8x4_idx0_ts_[0-9]+_") + c.kind + "\\.yuv")))
+        EXPECT_TRUE(
+            std::regex_match(names[0], std::regex(std::string("815group_8x4_idx0_ts_[0-9]+_") + c.kind + "\\.yuv")))
             << names[0];
-        EXPECT_TRUE(std::regex_match(names[1], std::regex(std::string("IMG20261229183000_8x4_idx3_ts_[0-9]+_") + c.kind +
-                                                          "\\.yuv")))
+        EXPECT_TRUE(std::regex_match(
+            names[1], std::regex(std::string("IMG20261229183000_8x4_idx3_ts_[0-9]+_") + c.kind + "\\.yuv")))
             << names[1];
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::stat((dumpDir() + names[0]).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0644u);
     }
@@ -185,7 +186,9 @@ TEST(BokehDump, BeforeDenoiseNames) {
     };
     const Case cases[] = {
         {0, false, {"31group_8x2_sh70_other_before_denoise_id2.yuv", "IMG9_8x2_sh70_other_before_denoise_id2.yuv"}},
-        {800, true, {"31group_8x2_sh70_iso800_max_before_denoise_id2.yuv", "IMG9_8x2_sh70_iso800_max_before_denoise_id2.yuv"}},
+        {800,
+         true,
+         {"31group_8x2_sh70_iso800_max_before_denoise_id2.yuv", "IMG9_8x2_sh70_iso800_max_before_denoise_id2.yuv"}},
     };
     NodeTestRoot::get();
     for (const Case& c : cases) {
@@ -286,7 +289,8 @@ TEST(BokehDump, InputDumpRecordAndText) {
         ASSERT_EQ(listing(), expected);
         const std::string bin = contents("IMG12_idx_w0_t1_params.bin");
         ASSERT_EQ(bin.size(), c.fileBytes);
-        EXPECT_EQ(bin.substr(sizeof(BokehInputParams)), std::string(reinterpret_cast<char*>(c.data), c.data ? c.size : 0));
+        EXPECT_EQ(bin.substr(sizeof(BokehInputParams)),
+                  std::string(reinterpret_cast<char*>(c.data), c.data ? c.size : 0));
         const auto* block = reinterpret_cast<const uint8_t*>(bin.data()) + 792;
         EXPECT_EQ(std::memcmp(block, &param->refocusParam, kBokehParamBlockUsed), 0);
         EXPECT_EQ(std::count(block + kBokehParamBlockUsed, block + kBokehParamBlockSize, 0),

@@ -90,9 +90,12 @@ TEST(BokehOverlay, GlyphCellsAreClippedToThePlane) {
         int painted;  // cell pixels inside the plane
     };
     const Case cases[] = {
-        {"inside", 4, 4, 128},          {"three columns at width - 3", 37, 4, 48},
-        {"left of the plane", -5, 4, 48}, {"above the plane", 4, -10, 48},
-        {"past the bottom", 4, 30, 16},  {"far away", -100000, 1 << 30, 0},
+        {"inside", 4, 4, 128},
+        {"three columns at width - 3", 37, 4, 48},
+        {"left of the plane", -5, 4, 48},
+        {"above the plane", 4, -10, 48},
+        {"past the bottom", 4, 30, 16},
+        {"far away", -100000, 1 << 30, 0},
     };
     for (const Entries& g : kGenerations) {
         for (const Case& c : cases) {
@@ -160,7 +163,7 @@ TEST(BokehOverlay, OutlinesAndFocusCross) {
             EXPECT_EQ(p.at(x, 200), 255);
             EXPECT_EQ(p.at(x, 240), 255);
         }
-        EXPECT_EQ(p.at(150, 200), 255);  // the right edge's first row
+        EXPECT_EQ(p.at(150, 200), 255);     // the right edge's first row
         EXPECT_EQ(p.at(150, 240), kPaper);  // the bottom-right corner is not drawn
         for (int y = 200; y < 240; ++y) EXPECT_EQ(p.at(100, y) & p.at(150, y), 255);
         for (int i = -3; i <= 3; ++i) EXPECT_EQ(p.at(125 + i, 220) & p.at(125, 220 + i), 255);
@@ -176,7 +179,9 @@ TEST(BokehOverlay, OutlinesAndFocusCross) {
         EXPECT_EQ(s.at(25 - 3, 33), 7);
         EXPECT_EQ(s.at(25, 33 + 3), 7);
         // Outlines and crosses reaching outside the plane, or huge.
-        const rect_t out[] = {{-5, -5, 20, 20}, {30, 30, 100, 100}, {-2000000000, 10, 2100000000, 2000000000},
+        const rect_t out[] = {{-5, -5, 20, 20},
+                              {30, 30, 100, 100},
+                              {-2000000000, 10, 2100000000, 2000000000},
                               {2147483000, 2147483000, 647, 647}};
         for (const rect_t& r : out) {
             g.drawRect(&e, &r, 9);
@@ -198,7 +203,8 @@ TEST(BokehOverlay, FaceOutlinesStopAtTen) {
         int outlines;
         const char* line;
     };
-    const Case cases[] = {{0, 0, "No face detected!"}, {3, 3, "pFaceData->ROICount:3"}, {25, 10, "pFaceData->ROICount:25"}};
+    const Case cases[] = {
+        {0, 0, "No face detected!"}, {3, 3, "pFaceData->ROICount:3"}, {25, 10, "pFaceData->ROICount:25"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         LogMasksOn masks;
@@ -233,11 +239,16 @@ TEST(BokehOverlay, StatusBlock) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {8, false, 0, {"BOKEH_DEBUG_MODE: dump_all", "BOKEH_LIB: /lib/x.so", "BOKEH_VERSION: v1.2",
-                       "BOKEH_PICTURE_FROM: MASTER", "BOKEH_PROCESS_RESULT: success", "BOKEH_DENOISE: disabled", ""}},
-        {10, true, -3, {"BOKEH_DEBUG_MODE: invalid", "BOKEH_LIB: /lib/x.so", "BOKEH_VERSION: v1.2",
-                        "BOKEH_PICTURE_FROM: MASTER", "BOKEH_PROCESS_RESULT: failed", "BOKEH_DENOISE: enabled",
-                        "BOKEH_DENOISE_FRAME_USED_NUM: 4"}},
+        {8,
+         false,
+         0,
+         {"BOKEH_DEBUG_MODE: dump_all", "BOKEH_LIB: /lib/x.so", "BOKEH_VERSION: v1.2", "BOKEH_PICTURE_FROM: MASTER",
+          "BOKEH_PROCESS_RESULT: success", "BOKEH_DENOISE: disabled", ""}},
+        {10,
+         true,
+         -3,
+         {"BOKEH_DEBUG_MODE: invalid", "BOKEH_LIB: /lib/x.so", "BOKEH_VERSION: v1.2", "BOKEH_PICTURE_FROM: MASTER",
+          "BOKEH_PROCESS_RESULT: failed", "BOKEH_DENOISE: enabled", "BOKEH_DENOISE_FRAME_USED_NUM: 4"}},
         {-1, false, 0, {"BOKEH_DEBUG_MODE: invalid"}},
     };
     BokehLib lib{};
@@ -260,7 +271,8 @@ TEST(BokehOverlay, StatusBlock) {
         DebugImage db = white(b);
         drawDebugInfo(&da, v0, &v0->param, c.denoise, c.result);
         bokehv1::drawDebugInfoV1(&db, v1, &v1->param, c.denoise, c.result);
-        for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(a.text(50, 100 + 16 * static_cast<int>(i), 40, 0), c.lines[i]);
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(a.text(50, 100 + 16 * static_cast<int>(i), 40, 0), c.lines[i]);
         EXPECT_EQ(a.bytes, b.bytes);
         v0->param.masterType = 1 - masterTypeVimoTvArido(0);
         v1->param.masterType = 0;

@@ -55,14 +55,25 @@ TEST(BokehReplay, BundleScan) {
     };
     const Case cases[] = {
         {"empty folder", {}, false, 0, ""},
-        {"one bundle", {"1_master.yuv", "1_slave.yuv", "1_params.bin", "2_slave.yuv"}, false, 1,
+        {"one bundle",
+         {"1_master.yuv", "1_slave.yuv", "1_params.bin", "2_slave.yuv"},
+         false,
+         1,
          "1 1 1_master.yuv 1_slave.yuv 1_params.bin "},
-        {"the denoise result required", {"1_master.yuv", "1_slave.yuv", "1_params.bin"}, true, 1,
+        {"the denoise result required",
+         {"1_master.yuv", "1_slave.yuv", "1_params.bin"},
+         true,
+         1,
          "1 0 1_master.yuv 1_slave.yuv 1_params.bin "},
         {"the denoise result present",
-         {"1_master.yuv", "1_slave.yuv", "1_params.bin", "1_after_denoise.yuv"}, true, 1,
+         {"1_master.yuv", "1_slave.yuv", "1_params.bin", "1_after_denoise.yuv"},
+         true,
+         1,
          "1 1 1_master.yuv 1_slave.yuv 1_params.bin 1_after_denoise.yuv"},
-        {"names beginning with a dot", {".3_master.yuv", "3_master.yuv", ".3_slave.yuv", "3_params.bin"}, false, 1,
+        {"names beginning with a dot",
+         {".3_master.yuv", "3_master.yuv", ".3_slave.yuv", "3_params.bin"},
+         false,
+         1,
          "3 0 3_master.yuv  3_params.bin "},
         {"150 anchors", many, false, 100, ""},
     };
@@ -155,7 +166,7 @@ TEST(BokehReplay, ParameterFileReader) {
             EXPECT_EQ(gHandedSum, calibSum);
             EXPECT_EQ(record->iso_value, 0x11111111);
         }
-        struct stat st{};
+        struct stat st {};
         EXPECT_EQ(::stat((dumpDir() + "p_params.bin").c_str(), &st) == 0, c.bytes >= 0);  // never created
     }
 }
@@ -195,8 +206,8 @@ using namespace android;
 TEST(BokehReplay, DumpedBundleLoadsBack) {
     struct Case {
         const char* what;
-        int64_t slotBytes;      // capacity of each destination slot
-        int32_t stride;         // the dumped master's and slave's stride
+        int64_t slotBytes;  // capacity of each destination slot
+        int32_t stride;     // the dumped master's and slave's stride
         bool withDenoise;
         bool denoiseLoad;
         int rc;
@@ -259,11 +270,10 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
         auto platform = std::make_unique<bokeh_platform_param_t>();
         const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         LogCapture log;
-        const int rc = c.denoiseLoad
-                           ? readDenoiseInputParamsAndYuvFormDumpFile(ctx.get(), buffers.get(), platform.get(),
-                                                                      &table->entries[0])
-                           : readInputParamsAndYuvFormDumpFile(ctx.get(), buffers.get(), platform.get(),
-                                                               &table->entries[0]);
+        const int rc =
+            c.denoiseLoad
+                ? readDenoiseInputParamsAndYuvFormDumpFile(ctx.get(), buffers.get(), platform.get(), &table->entries[0])
+                : readInputParamsAndYuvFormDumpFile(ctx.get(), buffers.get(), platform.get(), &table->entries[0]);
         EXPECT_EQ(rc, c.rc);
         EXPECT_EQ(ctx->captureId, 0u);
         EXPECT_EQ(ctx->param.refocusParam.focus_rect[0], 33);
@@ -300,7 +310,7 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
     LogCapture log;
     EXPECT_EQ(readInputParamsAndYuvFormDumpFile(ctx.get(), buffers.get(), platform.get(), &bundle), -1);
     EXPECT_EQ(logged(log, "read master file, file_fd:-1, open failed!"), 1);
-    struct stat st{};
+    struct stat st {};
     EXPECT_NE(::stat((dumpDir() + "7_master.yuv").c_str(), &st), 0);  // not created
 }
 
@@ -375,7 +385,8 @@ TEST(BokehReplay, SingleCaptureReads) {
                   c.rc);
         const std::vector<LogLine> lines = log.take();
         int mismatch = 0;
-        for (const LogLine& l : lines) mismatch += l.text.find("params bin not match!!! params_valid:1") != std::string::npos;
+        for (const LogLine& l : lines)
+            mismatch += l.text.find("params bin not match!!! params_valid:1") != std::string::npos;
         EXPECT_EQ(mismatch, c.lines);
         if (c.rc == 0) {
             EXPECT_EQ(std::string(m.begin(), m.end()), bytes);

@@ -19,9 +19,8 @@ using namespace android;
 namespace {
 
 const std::string& dumpDir() {
-    static const std::string dir =
-        fuzz::tempDeviceRoot("fuzz_bokeh_replay", {"/data/vendor/camera_dump/bokehdump"}) +
-        "/data/vendor/camera_dump/bokehdump/";
+    static const std::string dir = fuzz::tempDeviceRoot("fuzz_bokeh_replay", {"/data/vendor/camera_dump/bokehdump"}) +
+                                   "/data/vendor/camera_dump/bokehdump/";
     return dir;
 }
 

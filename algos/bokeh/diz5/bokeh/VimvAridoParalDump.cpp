@@ -175,11 +175,7 @@ void dumpDepthMapToFileParal(const char* prefix, depth_map_data_t* depth, int he
 }
 
 void dumpHdrOutputToFileParal(uint64_t ts, const void* data, unsigned int size, int mode) {
-    const int select = bokehPropInt("persist.camera.bokeh.hdr_select", 0);
-    const char* kind = select == 1   ? "VDHdrOutput"
-                       : select != 0 ? nullptr
-                       : mode == 9   ? "SimulateArcHdrOutput"
-                                     : "NormalArcHdrOutput";
+    const char* kind = bokehdump::hdrOutputKind(mode);
     if (kind == nullptr) return;
     char path[kNameSize];
     std::snprintf(path, sizeof(path), "%sIMG%llu_%s.yuv", folder().c_str(), static_cast<unsigned long long>(ts), kind);

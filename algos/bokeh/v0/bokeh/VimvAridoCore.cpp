@@ -64,6 +64,10 @@ void collectPreProcess(Vbokeh* ctx, AlgoProcessData* request, image_data_t& main
         } else {
             DIZ_LOGE(ALGO_BOKEH, "hdr timeout or not started");
         }
+        if (bokehdump::inModes(bokehdump::kBokehDumpModes.hdrOutput, p.debugMode)) {
+            dumpHdrOutputToFile(ctx->captureId, hdr.outBuffer, static_cast<unsigned>(std::max(hdr.outSize, 0)),
+                                p.debugMode);
+        }
         bokeh_hdr_destory_engine(&hdr);
     } else if (p.debugMode == 6 && ctx->replayDenoise != nullptr) {
         bokehCopyFrame(main, ctx->replayDenoise, static_cast<int64_t>(main.stride) * main.scanline * 3 / 2);
@@ -324,7 +328,8 @@ int bokehAlgoProcess(Vbokeh* ctx, AlgoProcessData* request) {
         spot.stride = static_cast<int32_t>(spotPlanes.planes[0].rowStride);
         spot.scanline = static_cast<int32_t>(spotPlanes.planes[0].scanline);
         spot.Y = static_cast<uint8_t*>(spotPlanes.planes[0].data);
-        if (bokehdump::inModes(bokehdump::kBokehDumpModes.masks, p.debugMode)) dumpSpotlightImgToFile(ctx->captureId, &spot);
+        if (bokehdump::inModes(bokehdump::kBokehDumpModes.masks, p.debugMode))
+            dumpSpotlightImgToFile(ctx->captureId, &spot);
         if (f.bokehSetSpotLightImgs(h, &spot) != 0) DIZ_LOGE(ALGO_BOKEH, "failed to do bokehSetSpotLightImgs");
     }
     rc = f.bokehdvAridoEffect(h, &main, &ctx->output, &ctx->depthMap, &p.refocusParam);

@@ -13,6 +13,7 @@
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
+#include "bokeh/v0/bokeh/VimvAridoProps.h"
 
 namespace android {
 namespace bokehdump {
@@ -96,12 +97,29 @@ uint64_t monotonicMs() {
     return static_cast<uint64_t>(t.tv_sec) * 1000 + static_cast<uint64_t>(t.tv_nsec) / 1000000;
 }
 
+const char* hdrOutputKind(int debugMode) {
+    const int select = bokehPropInt("persist.camera.bokeh.hdr_select", 0);
+    if (select == 1) return "VDHdrOutput";
+    if (select != 0) return nullptr;
+    return debugMode == 9 ? "SimulateArcHdrOutput" : "NormalArcHdrOutput";
+}
+
+void writeBytes(const char* path, const void* data, size_t size) {
+    if (data == nullptr || size == 0) return;
+    const Span span{data, size};
+    writeSpans(path, &span, 1);
+}
+
 const char* outputKind(int debugMode) {
     switch (debugMode) {
-        case 3: return "SimulateNormalbokeh";
-        case 9: return "SimulateHDRbokeh";
-        case 6: return "SimulateDenoisebokeh";
-        default: return "bokeh";
+        case 3:
+            return "SimulateNormalbokeh";
+        case 9:
+            return "SimulateHDRbokeh";
+        case 6:
+            return "SimulateDenoisebokeh";
+        default:
+            return "bokeh";
     }
 }
 
@@ -157,6 +175,14 @@ void writePlane(uint64_t id, const image_data_t* image, const char* suffix, cons
 void dumpMultisegmaskToFile(uint64_t id, image_data_t* mask) { writePlane(id, mask, "multisegmask", "gray"); }
 
 void dumpSpotlightImgToFile(uint64_t id, image_data_t* image) { writePlane(id, image, "spotlightimg", "gray16"); }
+
+void dumpHdrOutputToFile(uint64_t id, void* data, unsigned size, int debugMode) {
+    const char* kind = bokehdump::hdrOutputKind(debugMode);
+    char path[bokehdump::kNameSize];
+    if (kind != nullptr && bokehdump::dumpName(path, "IMG%llu_%s.yuv", static_cast<unsigned long long>(id), kind)) {
+        bokehdump::writeBytes(path, data, size);
+    }
+}
 
 void dumpDepthMapToFile(uint64_t id, depth_map_data_t* depth, int header, int stride) {
     if (depth == nullptr) return;

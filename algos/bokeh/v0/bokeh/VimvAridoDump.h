@@ -35,15 +35,16 @@ struct DumpModes {
     uint32_t afterDenoiseCore;   // the denoise result inside the process core
     uint32_t afterDenoiseStep;   // the denoise result of the process step
     uint32_t depthMap;
-    uint32_t depthYuv;           // also whenever the calibration-image switch is on
-    uint32_t masks;              // segmentation and spot-light masks
-    uint32_t output;             // after the overlay
+    uint32_t depthYuv;  // also whenever the calibration-image switch is on
+    uint32_t masks;     // segmentation and spot-light masks
+    uint32_t output;    // after the overlay
 };
 
 constexpr DumpModes kBokehDumpModes = {
-    modes({1, 2, 5, 8}), modes({1, 2, 8}), modes({2, 8, 9}), modes({1, 2, 8}),
-    modes({1, 2, 5, 8}), modes({1, 2, 8}), modes({1, 2, 8}), modes({1, 2, 5, 8}),
-    modes({1, 2, 3, 4, 6, 8, 9, 11}), ~modes({0}), modes({1, 2, 8}), modes({2, 8}),
+    modes({1, 2, 5, 8}), modes({1, 2, 8}),    modes({2, 8, 9}),
+    modes({1, 2, 8}),    modes({1, 2, 5, 8}), modes({1, 2, 8}),
+    modes({1, 2, 8}),    modes({1, 2, 5, 8}), modes({1, 2, 3, 4, 6, 8, 9, 11}),
+    ~modes({0}),         modes({1, 2, 8}),    modes({2, 8}),
 };
 
 // "<dump path>bokehdump/" followed by the formatted name into out; false (logged) when the name
@@ -74,13 +75,21 @@ size_t frameSpans(const uint8_t* luma, const uint8_t* u, const uint8_t* v, int32
 // Milliseconds of the monotonic clock.
 uint64_t monotonicMs();
 
+// The name of an HDR result: "VDHdrOutput" when "persist.camera.bokeh.hdr_select" is 1, else (unset
+// or 0) "SimulateArcHdrOutput" in debug mode 9 and "NormalArcHdrOutput" otherwise; null (nothing
+// written) for any other selection.
+const char* hdrOutputKind(int debugMode);
+// Writes size bytes of data (nothing without data).
+void writeBytes(const char* path, const void* data, size_t size);
+
 // The tag of an output dump: the simulation kind of debug mode 3, 9 or 6, else "bokeh".
 const char* outputKind(int debugMode);
 
 template <typename Image>
 long writeFrame(const char* path, const Image* image) {
     Span spans[2];
-    const size_t n = image != nullptr ? frameSpans(image->Y, image->U, image->V, image->stride, image->scanline, spans) : 0;
+    const size_t n =
+        image != nullptr ? frameSpans(image->Y, image->U, image->V, image->stride, image->scanline, spans) : 0;
     return n != 0 ? writeSpans(path, spans, n) : 0;
 }
 
@@ -110,6 +119,7 @@ DIZ_EXPORT void dumpAfterMultiframeDenoiseToFile(uint64_t id, image_data_t* imag
 // Single-plane masks: stride x scanline bytes of the luma plane.
 DIZ_EXPORT void dumpMultisegmaskToFile(uint64_t id, image_data_t* mask);
 DIZ_EXPORT void dumpSpotlightImgToFile(uint64_t id, image_data_t* image);
+DIZ_EXPORT void dumpHdrOutputToFile(uint64_t id, void* data, unsigned size, int debugMode);
 DIZ_EXPORT void dumpDepthMapToFile(uint64_t id, depth_map_data_t* depth, int header, int stride);
 DIZ_EXPORT void dumpDepthYuvToFile(uint64_t id, image_data_t* image);
 

@@ -109,6 +109,10 @@ void bypass(Vbokeh* ctx, AlgoProcessData* request) {
         } else {
             DIZ_LOGE(ALGO_BOKEH, "hdr timeout or not started hdr_done:%d", 0);
         }
+        if (bokehdump::inModes(bokehdump::kBokehDumpModes.hdrOutput, p.debugMode)) {
+            dumpHdrOutputToFile(ctx->captureId, hdr.outBuffer, static_cast<unsigned>(std::max(hdr.outSize, 0)),
+                                p.debugMode);
+        }
         bokeh_hdr_destory_engine(&hdr);
     } else if (p.isMdHdrAsHdr) {
         bokehBypassLowLight(ctx->llhdrEngine, ctx->output);

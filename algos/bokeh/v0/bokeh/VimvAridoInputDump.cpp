@@ -14,8 +14,7 @@ namespace android {
 
 namespace {
 
-constexpr const char* kImageLine =
-    "    image_metadata_t: size(%dx%d),padding(%dx%d),imageFormat=%d\n";
+constexpr const char* kImageLine = "    image_metadata_t: size(%dx%d),padding(%dx%d),imageFormat=%d\n";
 
 // Text output counting the characters written.
 struct Text {
@@ -94,34 +93,37 @@ void writeParamsTxt(const char* path, const BokehInputParams& r, const BokehPara
     t.put("--refocus_param:  blur_intensity=%d\n", rf.blur_intensity);
     t.put("                  focus_rect:(%d,%d,%d,%d) refocus_mode:%d focus_rect_valid:%d\n", rf.focus_rect[0],
           rf.focus_rect[1], rf.focus_rect[2], rf.focus_rect[3], rf.refocus_mode, rf.focus_rect_valid);
-    t.put("                  light_spot_strength=%d trigger_light_spot_bright:%d, lightSpotSaturation:%f, "
-          "shrink_size:%d\n                curve_val:%f shine_thres:%d shine_level:%d scene:%d "
-          "foregroundBlurScale:%d\n",
-          l.light_spot_strength, l.trigger_light_spot_bright, static_cast<double>(l.lightSpotSaturation),
-          l.shrink_size, static_cast<double>(l.curve_val), l.shine_thres, l.shine_level, rf.scene,
-          p.foregroundBlurScale);
-    t.put("                  setDepthLowTh1 = %d, depthLowTh1BlurStrength = %d, setDepthLowTh2 = %d, \n"
-          "                depthLowTh2BlurStrength = %d, spotSharpenAmount = %d, spotSharpenRadius = %d\n",
-          l.setDepthLowTh1, l.depthLowTh1BlurStrength, l.setDepthLowTh2, l.depthLowTh2BlurStrength,
-          l.spotSharpenAmount, l.spotSharpenRadius);
+    t.put(
+        "                  light_spot_strength=%d trigger_light_spot_bright:%d, lightSpotSaturation:%f, "
+        "shrink_size:%d\n                curve_val:%f shine_thres:%d shine_level:%d scene:%d "
+        "foregroundBlurScale:%d\n",
+        l.light_spot_strength, l.trigger_light_spot_bright, static_cast<double>(l.lightSpotSaturation), l.shrink_size,
+        static_cast<double>(l.curve_val), l.shine_thres, l.shine_level, rf.scene, p.foregroundBlurScale);
+    t.put(
+        "                  setDepthLowTh1 = %d, depthLowTh1BlurStrength = %d, setDepthLowTh2 = %d, \n"
+        "                depthLowTh2BlurStrength = %d, spotSharpenAmount = %d, spotSharpenRadius = %d\n",
+        l.setDepthLowTh1, l.depthLowTh1BlurStrength, l.setDepthLowTh2, l.depthLowTh2BlurStrength, l.spotSharpenAmount,
+        l.spotSharpenRadius);
     t.put("---master.mData.object_distance %d\n", m.meta.object_distance);
-    t.put("                  backgroudLightStrength=%d forgroudLightStrength:%d, toneStrength:%d, redStrength:%d\n"
-          "        blueStrength:%d exp_time:%f iso_value:%d cameraRoll:%d\n",
-          r.backgroundLightStrength, r.foregroundLightStrength, r.toneStrength, r.redStrength, r.blueStrength,
-          static_cast<double>(r.exp_time), r.iso_value, p.cameraRoll);
+    t.put(
+        "                  backgroudLightStrength=%d forgroudLightStrength:%d, toneStrength:%d, redStrength:%d\n"
+        "        blueStrength:%d exp_time:%f iso_value:%d cameraRoll:%d\n",
+        r.backgroundLightStrength, r.foregroundLightStrength, r.toneStrength, r.redStrength, r.blueStrength,
+        static_cast<double>(r.exp_time), r.iso_value, p.cameraRoll);
     t.put("---imageExtensionData\n");
     t.put("                  refIndexEV=%d, minEV=%d\n", p.refIndexEV, p.minEV);
     t.put("CalibrationData==>\n");
     calibData_t calib = p.calibCopy;
     if (isCalibdataValid(&calib)) {
         const CalibFields c = calibFields(calib);
-        t.put("                    --version= %f \n                    --err_y=%f \n                    --angle: yaw= "
-              "%f, pitch= %f, roll= %f\n                    --shfit: Xshift= %f, Yshift= %f, Zshift= %f\n"
-              "                    --distortion: cam1_k1= %f, cam1_k2= %f, cam1_k2= %f\n                    "
-              "cam2_k1= %f, cam2_k2= %f, cam2_k3= %f\n",
-              c.version, c.errY, c.yaw * kCalibDegrees, c.pitch * kCalibDegrees, c.roll * kCalibDegrees, c.xShift,
-              c.yShift, c.zShift, c.distortion[0], c.distortion[1], c.distortion[2], c.distortion[3], c.distortion[4],
-              c.distortion[5]);
+        t.put(
+            "                    --version= %f \n                    --err_y=%f \n                    --angle: yaw= "
+            "%f, pitch= %f, roll= %f\n                    --shfit: Xshift= %f, Yshift= %f, Zshift= %f\n"
+            "                    --distortion: cam1_k1= %f, cam1_k2= %f, cam1_k2= %f\n                    "
+            "cam2_k1= %f, cam2_k2= %f, cam2_k3= %f\n",
+            c.version, c.errY, c.yaw * kCalibDegrees, c.pitch * kCalibDegrees, c.roll * kCalibDegrees, c.xShift,
+            c.yShift, c.zShift, c.distortion[0], c.distortion[1], c.distortion[2], c.distortion[3], c.distortion[4],
+            c.distortion[5]);
     }
     t.put("--GsensorParams:  GsensorX=%f, GsensorY=%f, GsensorZ=%f\n", static_cast<double>(p.gravity[0]),
           static_cast<double>(p.gravity[1]), static_cast<double>(p.gravity[2]));

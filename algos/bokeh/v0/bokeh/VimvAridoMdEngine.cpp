@@ -164,7 +164,8 @@ int32_t* scaledFaces(const BokehMetaData* meta, const BokehMdFrame& f, int count
 // The burst as the debug modes ask: every frame as "other", the base frame once more as "max".
 template <typename Image>
 void dumpBurst(const multiframeDenoiseEngine* e, const BokehMdParam* param, const float* sharpness,
-               const bokehdump::DumpModes& rows, void (*write)(const multiframeDenoiseEngine*, Image*, int, int, int, bool)) {
+               const bokehdump::DumpModes& rows,
+               void (*write)(const multiframeDenoiseEngine*, Image*, int, int, int, bool)) {
     auto dump = [&](int i, bool chosen) {
         const BokehMdFrame& f = param->input[i];
         Image frame{};
@@ -179,23 +180,26 @@ void dumpBurst(const multiframeDenoiseEngine* e, const BokehMdParam* param, cons
     if (bokehdump::inModes(rows.beforeDenoise, e->debugMode)) {
         for (int i = 0; i < param->frame_count; ++i) dump(i, false);
     }
-    if (bokehdump::inModes(rows.beforeDenoiseBase, e->debugMode) && e->refIndex >= 0 && e->refIndex < param->frame_count) {
+    if (bokehdump::inModes(rows.beforeDenoiseBase, e->debugMode) && e->refIndex >= 0 &&
+        e->refIndex < param->frame_count) {
         dump(e->refIndex, true);
     }
 }
 
 void dumpBurstFrames(const multiframeDenoiseEngine* e, const BokehMdParam* param, const float* sharpness) {
     if (e->generation1) {
-        dumpBurst<bokehv1::image_data_t>(e, param, sharpness, bokehv1::kBokehDumpModesV1,
-                                         [](const multiframeDenoiseEngine* md, bokehv1::image_data_t* f, int i, int sh,
-                                            int iso, bool chosen) {
-                                             bokehv1::dumpBeforeMultiframeDenoiseToFileV1(
-                                                 static_cast<int32_t>(md->captureId), f, i, sh, iso, chosen);
-                                         });
+        dumpBurst<bokehv1::image_data_t>(
+            e, param, sharpness, bokehv1::kBokehDumpModesV1,
+            [](const multiframeDenoiseEngine* md, bokehv1::image_data_t* f, int i, int sh, int iso, bool chosen) {
+                bokehv1::dumpBeforeMultiframeDenoiseToFileV1(static_cast<int32_t>(md->captureId), f, i, sh, iso,
+                                                             chosen);
+            });
     } else {
-        dumpBurst<image_data_t>(e, param, sharpness, bokehdump::kBokehDumpModes,
-                                [](const multiframeDenoiseEngine* md, image_data_t* f, int i, int sh, int iso,
-                                   bool chosen) { dumpBeforeMultiframeDenoiseToFile(md->captureId, f, i, sh, iso, chosen); });
+        dumpBurst<image_data_t>(
+            e, param, sharpness, bokehdump::kBokehDumpModes,
+            [](const multiframeDenoiseEngine* md, image_data_t* f, int i, int sh, int iso, bool chosen) {
+                dumpBeforeMultiframeDenoiseToFile(md->captureId, f, i, sh, iso, chosen);
+            });
     }
 }
 

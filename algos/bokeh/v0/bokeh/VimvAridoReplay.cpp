@@ -125,9 +125,7 @@ int64_t frameBytes(int32_t stride, int32_t scanline) {
     return static_cast<int64_t>(stride) * scanline * 3 / 2;
 }
 
-bool bundlePath(char (&path)[bokehdump::kNameSize], const char* name) {
-    return bokehdump::dumpName(path, "%s", name);
-}
+bool bundlePath(char (&path)[bokehdump::kNameSize], const char* name) { return bokehdump::dumpName(path, "%s", name); }
 
 // The parameter file of a bundle into record (cleared when it is shorter than expected) and its
 // calibration into the library. False when it cannot be opened.
@@ -142,16 +140,16 @@ bool loadBundleParams(Vbokeh* ctx, const char* path, BokehInputParams* record) {
     std::fseek(file, 0, SEEK_SET);
     if (length >= kBokehParamsFileBytes && std::fread(record, 1, sizeof(*record), file) == sizeof(*record)) {
         calibData_t calib{};
-        calib.data = static_cast<uint8_t*>(
-            DIZMemTrace::Native::malloc(kBokehCalibFileBytes, dizBaseName(__FILE__), __LINE__));
+        calib.data =
+            static_cast<uint8_t*>(DIZMemTrace::Native::malloc(kBokehCalibFileBytes, dizBaseName(__FILE__), __LINE__));
         if (calib.data == nullptr) {
             DIZ_LOGE(ALGO_BOKEH, "malloc failed!!");
         } else {
             calib.size = static_cast<uint32_t>(std::fread(calib.data, 1, kBokehCalibFileBytes, file));
-            const int rc = ctx->libHandle != nullptr && ctx->algoHandle != nullptr &&
-                                   ctx->bokehFuncs.bokehSetCalibData != nullptr
-                               ? ctx->bokehFuncs.bokehSetCalibData(ctx->algoHandle, &calib)
-                               : 1;
+            const int rc =
+                ctx->libHandle != nullptr && ctx->algoHandle != nullptr && ctx->bokehFuncs.bokehSetCalibData != nullptr
+                    ? ctx->bokehFuncs.bokehSetCalibData(ctx->algoHandle, &calib)
+                    : 1;
             if (rc != 0) {
                 DIZ_LOGE(ALGO_BOKEH, "reset calibdata failed");
             } else {
@@ -221,7 +219,8 @@ int loadBundle(Vbokeh* ctx, p_buffer_construct_t* buffers, bokeh_platform_param_
         got = bokehreplay::readInto(path, ctx->replayDenoise, bytes, bytes);
     }
     if (got < 0) {
-        if (ctx->replayDenoise != nullptr) DIZMemTrace::Native::free(ctx->replayDenoise, dizBaseName(__FILE__), __LINE__);
+        if (ctx->replayDenoise != nullptr)
+            DIZMemTrace::Native::free(ctx->replayDenoise, dizBaseName(__FILE__), __LINE__);
         ctx->replayDenoise = nullptr;
         if (denoise) {
             DIZ_LOGI(ALGO_BOKEH, "read after denoise file open failed!");
@@ -254,7 +253,8 @@ int simulateReadAllYuvFile(BokehYuvFile* table, bool needDenoise) {
         {"_params.bin", "params_name:%s, groupid:%d"},
         {"_after_denoise.yuv", "denoise_yuv_name:%s, groupid:%d"},
     };
-    const uint32_t required = (1u << kBundleSlave) | (1u << kBundleParams) | (needDenoise ? 1u << kBundleAfterDenoise : 0u);
+    const uint32_t required =
+        (1u << kBundleSlave) | (1u << kBundleParams) | (needDenoise ? 1u << kBundleAfterDenoise : 0u);
     const int count = bokehreplay::scanBundles(reinterpret_cast<uint8_t*>(table->entries), sizeof(BokehBundleInfo), 4,
                                                kRoles, required | 1u, true);
     if (count < 0) return -1;
@@ -289,8 +289,8 @@ int simulateReadParamsFromFile(Vbokeh* context, const char* path, BokehInputPara
     const size_t got = std::fread(params, 1, sizeof(*params), file);
     DIZ_LOGI(ALGO_BOKEH, "read params from file:%s  readed lenth:%d", path, static_cast<int>(got));
     calibData_t calib{};
-    calib.data = static_cast<uint8_t*>(
-        DIZMemTrace::Native::malloc(kBokehCalibFileBytes, dizBaseName(__FILE__), __LINE__));
+    calib.data =
+        static_cast<uint8_t*>(DIZMemTrace::Native::malloc(kBokehCalibFileBytes, dizBaseName(__FILE__), __LINE__));
     if (calib.data == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "malloc failed!!");
         std::fclose(file);

@@ -78,6 +78,10 @@ void collectEngine(Vbokeh* ctx, image_data_t& main) {
         } else {
             DIZ_LOGE(ALGO_BOKEH, "hdr timeout or not started");
         }
+        if (bokehdump::inModes(kBokehDumpModesV1.hdrOutput, p.debugMode)) {
+            dumpHdrOutputToFileV1(ctx->dumpId, hdr.outBuffer, static_cast<unsigned>(std::max(hdr.outSize, 0)),
+                                  p.debugMode);
+        }
         bokeh_hdr_destory_engine_V1(&hdr);
     } else if (p.llhdrEnable) {
         bokehCollectLowLight(ctx->llhdrEngine, main);

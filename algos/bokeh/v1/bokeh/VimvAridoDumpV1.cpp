@@ -37,6 +37,13 @@ void dumpAfterMultiframeDenoiseToFileV1(int32_t id, image_data_t* image, int fra
     }
 }
 
+void dumpHdrOutputToFileV1(int32_t id, void* data, unsigned size, int debugMode) {
+    const char* kind = bokehdump::hdrOutputKind(debugMode);
+    char path[bokehdump::kNameSize];
+    if (kind != nullptr && bokehdump::dumpName(path, "%dgroup_%s.yuv", id, kind))
+        bokehdump::writeBytes(path, data, size);
+}
+
 void dumpDepthMapToFileV1(int32_t id, depth_map_data_t* depth, int header, int stride) {
     if (depth == nullptr) return;
     char path[bokehdump::kNameSize];

@@ -12,7 +12,7 @@ namespace android {
 namespace bokehv1 {
 
 constexpr bokehdump::DumpModes kBokehDumpModesV1 = {
-    bokehdump::modes({1, 2, 5, 8}), bokehdump::modes({1, 2, 8}), bokehdump::modes({2, 8, 9}),
+    bokehdump::modes({1, 2, 5, 8}), bokehdump::modes({1, 2, 8}),    bokehdump::modes({2, 8, 9}),
     bokehdump::modes({1, 2, 8}),    bokehdump::modes({1, 2, 5, 8}), bokehdump::modes({1, 2, 8}),
     bokehdump::modes({1, 2, 8}),    bokehdump::modes({1, 2, 5, 8}), bokehdump::modes({1, 2, 3, 4, 6, 8, 9, 11}),
     ~bokehdump::modes({0}),         bokehdump::modes({1, 2, 8}),    bokehdump::modes({2, 8}),
@@ -23,6 +23,7 @@ DIZ_EXPORT void dumpOutputToFileV1(int32_t id, image_data_t* image, int index, i
 DIZ_EXPORT void dumpBeforeMultiframeDenoiseToFileV1(int32_t id, image_data_t* frame, int index, int sharpness, int iso,
                                                     bool chosen);
 DIZ_EXPORT void dumpAfterMultiframeDenoiseToFileV1(int32_t id, image_data_t* image, int frameId, int used);
+DIZ_EXPORT void dumpHdrOutputToFileV1(int32_t id, void* data, unsigned size, int debugMode);
 // The depth map's bufferLen bytes, replacing the file.
 DIZ_EXPORT void dumpDepthMapToFileV1(int32_t id, depth_map_data_t* depth, int header, int stride);
 DIZ_EXPORT void dumpDepthYuvToFileV1(int32_t id, image_data_t* image);

@@ -77,6 +77,10 @@ void bypass(Vbokeh* ctx) {
         } else {
             DIZ_LOGE(ALGO_BOKEH, "hdr timeout or not started hdr_done:%d", 0);
         }
+        if (bokehdump::inModes(kBokehDumpModesV1.hdrOutput, p.debugMode)) {
+            dumpHdrOutputToFileV1(ctx->dumpId, hdr.outBuffer, static_cast<unsigned>(std::max(hdr.outSize, 0)),
+                                  p.debugMode);
+        }
         bokeh_hdr_destory_engine_V1(&hdr);
     } else if (p.llhdrEnable) {
         bokehBypassLowLight(ctx->llhdrEngine, ctx->output);
