@@ -228,28 +228,32 @@ TEST(BokehDebugCapture, DenoiseFiles) {
     gluetest::runRows(rows);
 }
 
-// A two-frame HDR capture (generation 0: feature 5; generation 1: four frames): the HDR result's
-// name by debug mode and "persist.camera.bokeh.hdr_select".
-TEST(BokehDebugCapture, HdrOutputNames) {
+// A two-frame HDR capture (generation 0: feature 5; generation 1: four frames): its input files and
+// the result's name by debug mode and "persist.camera.bokeh.hdr_select".
+TEST(BokehDebugCapture, HdrFiles) {
     auto run = [](bool v1Capture) {
-        return
-            [v1Capture](Session& s) { s.note("hdr: " + captureFiles(s, v1Capture, 4, "5", "[^ ,]*HdrOutput[^ ,]*")); };
+        return [v1Capture](Session& s) {
+            s.note("hdr: " + captureFiles(s, v1Capture, 4, "5", "[^ ,]*(HdrOutput|Master_HDR)[^ ,]*"));
+        };
     };
     auto select = [](Fixture f, const char* value) {
         f.properties.push_back({"persist.camera.bokeh.hdr_select", value});
         return f;
     };
+    // The inputs in modes 1, 2 and 8 (both slots carry index 0), the result in 2, 8 and 9.
+    const std::string in0 = "N_128x96_idx0_Master_HDR+.yuv, N_128x96_idx0_Master_HDR-.yuv";
+    const std::string in1 = "Ngroup_128x96_idx0_Master_HDR+.yuv, Ngroup_128x96_idx0_Master_HDR-.yuv";
     std::vector<Row> rows = {
-        {"generation 0, mode 8", debug("8", false, false), run(false), {"hdr: N_NormalArcHdrOutput.yuv"}},
+        {"generation 0, mode 8", debug("8", false, false), run(false), {"hdr: " + in0 + ", N_NormalArcHdrOutput.yuv"}},
         {"generation 0, mode 9", debug("9", false, false), run(false), {"hdr: N_SimulateArcHdrOutput.yuv"}},
-        {"generation 0, selection 1", select(debug("8", false, false), "1"), run(false), {"hdr: N_VDHdrOutput.yuv"}},
-        {"generation 0, selection 2", select(debug("8", false, false), "2"), run(false), {"hdr: none"}},
-        {"generation 0, mode 1", debug("1", false, false), run(false), {"hdr: none"}},
-        {"generation 1, mode 8", v1(debug("8", false, false)), run(true), {"hdr: Ngroup_NormalArcHdrOutput.yuv"}},
-        {"generation 1, selection 1",
-         select(v1(debug("2", false, false)), "1"),
-         run(true),
-         {"hdr: Ngroup_VDHdrOutput.yuv"}},
+        {"generation 0, selection 1", select(debug("8", false, false), "1"), run(false),
+         {"hdr: " + in0 + ", N_VDHdrOutput.yuv"}},
+        {"generation 0, selection 2", select(debug("8", false, false), "2"), run(false), {"hdr: " + in0}},
+        {"generation 0, mode 1", debug("1", false, false), run(false), {"hdr: " + in0}},
+        {"generation 1, mode 8", v1(debug("8", false, false)), run(true),
+         {"hdr: " + in1 + ", Ngroup_NormalArcHdrOutput.yuv"}},
+        {"generation 1, selection 1", select(v1(debug("2", false, false)), "1"), run(true),
+         {"hdr: " + in1 + ", Ngroup_VDHdrOutput.yuv"}},
     };
     gluetest::runRows(rows);
 }

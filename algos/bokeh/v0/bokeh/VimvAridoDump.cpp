@@ -110,6 +110,19 @@ void writeBytes(const char* path, const void* data, size_t size) {
     writeSpans(path, &span, 1);
 }
 
+void writeHdrInputs(const char* id, const p_buffer_construct_t* frames) {
+    if (frames == nullptr) return;
+    const char* const roles[2] = {"Master_HDR+", "Master_HDR-"};
+    for (int i = 0; i < 2; ++i) {
+        const BokehBufferSlot& slot = frames->slots[i];
+        char path[kNameSize];
+        if (slot.size > 0 && dumpName(path, "%s_%dx%d_idx%u_%s.yuv", id, slot.stride, slot.scanline,
+                                      static_cast<unsigned>(slot.index), roles[i])) {
+            writeBytes(path, slot.addr, static_cast<size_t>(slot.size));
+        }
+    }
+}
+
 const char* outputKind(int debugMode) {
     switch (debugMode) {
         case 3:
@@ -175,6 +188,12 @@ void writePlane(uint64_t id, const image_data_t* image, const char* suffix, cons
 void dumpMultisegmaskToFile(uint64_t id, image_data_t* mask) { writePlane(id, mask, "multisegmask", "gray"); }
 
 void dumpSpotlightImgToFile(uint64_t id, image_data_t* image) { writePlane(id, image, "spotlightimg", "gray16"); }
+
+void dumpHdrInputToFile(uint64_t id, const p_buffer_construct_t* frames) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "IMG%llu", static_cast<unsigned long long>(id));
+    bokehdump::writeHdrInputs(text, frames);
+}
 
 void dumpHdrOutputToFile(uint64_t id, void* data, unsigned size, int debugMode) {
     const char* kind = bokehdump::hdrOutputKind(debugMode);

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "DIZExport.h"
+#include "bokeh/v0/bokeh/VimvAridoBuffers.h"
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
 
 namespace android {
@@ -107,6 +108,10 @@ void writeBeforeDenoise(const char* id, Image* frame, int index, int sharpness, 
     }
 }
 
+// The two frames of an HDR run: slot 0 as "Master_HDR+", slot 1 as "Master_HDR-", each its size
+// word of bytes, under "<id>_<stride>x<scanline>_idx<index>_<role>.yuv".
+void writeHdrInputs(const char* id, const p_buffer_construct_t* frames);
+
 }  // namespace bokehdump
 
 // Generation 0's writers.
@@ -119,6 +124,7 @@ DIZ_EXPORT void dumpAfterMultiframeDenoiseToFile(uint64_t id, image_data_t* imag
 // Single-plane masks: stride x scanline bytes of the luma plane.
 DIZ_EXPORT void dumpMultisegmaskToFile(uint64_t id, image_data_t* mask);
 DIZ_EXPORT void dumpSpotlightImgToFile(uint64_t id, image_data_t* image);
+DIZ_EXPORT void dumpHdrInputToFile(uint64_t id, const p_buffer_construct_t* frames);
 DIZ_EXPORT void dumpHdrOutputToFile(uint64_t id, void* data, unsigned size, int debugMode);
 DIZ_EXPORT void dumpDepthMapToFile(uint64_t id, depth_map_data_t* depth, int header, int stride);
 DIZ_EXPORT void dumpDepthYuvToFile(uint64_t id, image_data_t* image);

@@ -59,6 +59,9 @@ int startHdr(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta, p_buffe
     ctx->hdrEngine.debugMode = ctx->param.debugMode;
     ctx->hdrEngine.captureId = ctx->captureId;
     ctx->hdrEngine.outSize = static_cast<int32_t>(set->slots[0].size);
+    if (bokehdump::inModes(bokehdump::kBokehDumpModes.hdrInput, ctx->param.debugMode)) {
+        dumpHdrInputToFile(ctx->captureId, set);
+    }
     bokeh_hdr_init_arcsoft_param(&ctx->hdrEngine, set, &meta->faceInfo, request->cameraId);
     const int rc = bokehHdrProcess(&ctx->hdrEngine);
     DIZMemTrace::Native::free(set, dizBaseName(__FILE__), __LINE__);

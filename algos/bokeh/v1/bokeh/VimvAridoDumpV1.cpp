@@ -37,6 +37,12 @@ void dumpAfterMultiframeDenoiseToFileV1(int32_t id, image_data_t* image, int fra
     }
 }
 
+void dumpHdrInputToFileV1(int32_t id, const p_buffer_construct_t* frames) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%dgroup", id);
+    bokehdump::writeHdrInputs(text, frames);
+}
+
 void dumpHdrOutputToFileV1(int32_t id, void* data, unsigned size, int debugMode) {
     const char* kind = bokehdump::hdrOutputKind(debugMode);
     char path[bokehdump::kNameSize];

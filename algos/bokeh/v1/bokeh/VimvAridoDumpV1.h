@@ -23,6 +23,7 @@ DIZ_EXPORT void dumpOutputToFileV1(int32_t id, image_data_t* image, int index, i
 DIZ_EXPORT void dumpBeforeMultiframeDenoiseToFileV1(int32_t id, image_data_t* frame, int index, int sharpness, int iso,
                                                     bool chosen);
 DIZ_EXPORT void dumpAfterMultiframeDenoiseToFileV1(int32_t id, image_data_t* image, int frameId, int used);
+DIZ_EXPORT void dumpHdrInputToFileV1(int32_t id, const p_buffer_construct_t* frames);
 DIZ_EXPORT void dumpHdrOutputToFileV1(int32_t id, void* data, unsigned size, int debugMode);
 // The depth map's bufferLen bytes, replacing the file.
 DIZ_EXPORT void dumpDepthMapToFileV1(int32_t id, depth_map_data_t* depth, int header, int stride);
