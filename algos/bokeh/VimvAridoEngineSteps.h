@@ -2,21 +2,27 @@
 // and the run finished, in the bypass, the process core and its failure exit.
 #pragma once
 
+#include <functional>
+
 #include "DIZInterfaceLog.h"
 #include "bokeh/VimvAridoCapture.h"
 #include "bokeh/v0/bokeh/VimvAridoEngines.h"
 
 namespace android {
 
+// Called with the finished run before the engine is destroyed (the after-denoise dumps).
+using BokehDenoiseDone = std::function<void(const multiframeDenoiseEngine&)>;
+
 // Bypass: a started denoise run's result over out; the engine destroyed.
 template <typename Image>
-void bokehBypassDenoise(multiframeDenoiseEngine& md, const Image& out) {
-    const bool done = md.sync.started != 0 && bokehMdWaitForRoutineDone(&md);
-    if (done && md.outBuffer != nullptr && out.Y != nullptr) {
+void bokehBypassDenoise(multiframeDenoiseEngine& md, const Image& out, const BokehDenoiseDone& done = {}) {
+    const bool finished = md.sync.started != 0 && bokehMdWaitForRoutineDone(&md);
+    if (finished && md.outBuffer != nullptr && out.Y != nullptr) {
         bokehCopyFrameInto(out, md.outBuffer, md.outSize);
+        if (done) done(md);
         DIZ_LOGI(ALGO_BOKEH, "multiframe  proc done, copy output frame");
     } else {
-        DIZ_LOGE(ALGO_BOKEH, "multiframe denoise timeout or not started md_done: %d", done ? 1 : 0);
+        DIZ_LOGE(ALGO_BOKEH, "multiframe denoise timeout or not started md_done: %d", finished ? 1 : 0);
     }
     bokehMdDestoryEngine(&md);
 }
@@ -48,11 +54,13 @@ void bokehCollectLowLight(hdr_5frame_engine& ll, const Image& main) {
 // Process core: a started denoise run's result into the main image (with the base-frame line
 // when asked); the engine destroyed.
 template <typename Image>
-void bokehCollectDenoise(multiframeDenoiseEngine& md, const Image& main, bool selectLine) {
+void bokehCollectDenoise(multiframeDenoiseEngine& md, const Image& main, bool selectLine,
+                         const BokehDenoiseDone& done = {}) {
     if (md.sync.started != 0 && bokehMdWaitForRoutineDone(&md)) {
         if (selectLine) DIZ_LOGI(ALGO_BOKEH, "VD denoise select_frame %d  frame_used:%d", md.refIndex, md.framesUsed);
         DIZ_LOGI(ALGO_BOKEH, "multiframe  proc done, copy output frame");
         bokehCopyFrameInto(main, md.outBuffer, md.outSize);
+        if (done) done(md);
     } else {
         DIZ_LOGE(ALGO_BOKEH, "multiframe denoise timeout or not started");
     }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "DIZGlyphs.h"
+#include "DIZAscFont.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalOverlay.h"
@@ -36,14 +36,13 @@ struct Plane {
 };
 
 TEST(BokehParalOverlay, GlyphBitsBecomePixels) {
-    // 'A' is 65: bits 0 and 6 set in rows 2..13 of the stand-in font.
-    ASSERT_EQ(gAscNormal[(65 - 32) * 16 + 2], 65);
+    // Each glyph bit of 'A' is a dark pixel, each clear bit the light box.
+    const unsigned char* a = gAscNormal.data() + (65 - kAscNormalFirst) * kAscNormalGlyphBytes;
+    ASSERT_TRUE(std::any_of(a, a + 16, [](unsigned char row) { return row != 0 && row != 0xff; }));
     Plane p(16, 20);
     debugDrawStringParal(&p.img, 0, 0, "A", 1);
-    EXPECT_EQ(p.at(0, 0), 255);  // an empty glyph row is the background
-    EXPECT_EQ(p.at(0, 2), 0);
-    EXPECT_EQ(p.at(1, 2), 255);
-    EXPECT_EQ(p.at(6, 2), 0);
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 8; ++c) EXPECT_EQ(p.at(c, r), ((a[r] >> c) & 1) != 0 ? 0 : 255) << r << "," << c;
     EXPECT_EQ(p.at(8, 2), 100);  // outside the cell
     EXPECT_EQ(p.changed(), 8 * 16);
     // Light text on dark boxes from an image record.
@@ -53,8 +52,8 @@ TEST(BokehParalOverlay, GlyphBitsBecomePixels) {
     image.scanline = 20;
     bokehFillDebugImageParal(&image, &p.img);
     debugDrawStringParal(&p.img, 8, 0, "A", 1);
-    EXPECT_EQ(p.at(8, 2), 255);
-    EXPECT_EQ(p.at(9, 2), 0);
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 8; ++c) EXPECT_EQ(p.at(8 + c, r), ((a[r] >> c) & 1) != 0 ? 255 : 0) << r << "," << c;
 }
 
 TEST(BokehParalOverlay, StringsClipAtTheEdges) {

@@ -11,6 +11,7 @@
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
+#include "bokeh/v0/bokeh/VimvAridoDump.h"
 #include "bokeh/v0/bokeh/VimvAridoProps.h"
 
 namespace android {
@@ -50,20 +51,10 @@ int openDump(const char* path) {
 
 }  // namespace
 
-void dumpYuvToFileParal(const char* path, const void* data, unsigned int size, bool truncate) {
+void dumpYuvToFileParal(const char* path, const void* data, unsigned int size, bool) {
     if (path == nullptr || data == nullptr) return;
-    const int fd = openDump(path);
-    if (fd < 0) {
-        DIZ_LOGE(ALGO_BOKEH, "file:%s open failed!, error:%d", path, fd);
-        return;
-    }
-    for (int pass = truncate ? 2 : 1; pass > 0; --pass) {
-        if (ftruncate(fd, 0) != 0) DIZ_LOGE(ALGO_BOKEH, "ftruncate error");
-        if (lseek(fd, 0, SEEK_SET) != 0) DIZ_LOGE(ALGO_BOKEH, "lseek error");
-    }
-    const ssize_t written = ::write(fd, data, size);
-    close(fd);
-    DIZ_LOGE(ALGO_BOKEH, "dumped file: %s size:%d", path, static_cast<int>(written));
+    const bokehdump::Span span{data, size};
+    bokehdump::writeSpans(path, &span, 1);
 }
 
 void dumpImageDataToFileParal(const char* prefix, image_data_t* image, const char* tag) {
@@ -184,11 +175,7 @@ void dumpDepthMapToFileParal(const char* prefix, depth_map_data_t* depth, int he
 }
 
 void dumpHdrOutputToFileParal(uint64_t ts, const void* data, unsigned int size, int mode) {
-    const int select = bokehPropInt("persist.camera.bokeh.hdr_select", 0);
-    const char* kind = select == 1   ? "VDHdrOutput"
-                       : select != 0 ? nullptr
-                       : mode == 9   ? "SimulateArcHdrOutput"
-                                     : "NormalArcHdrOutput";
+    const char* kind = bokehdump::hdrOutputKind(mode);
     if (kind == nullptr) return;
     char path[kNameSize];
     std::snprintf(path, sizeof(path), "%sIMG%llu_%s.yuv", folder().c_str(), static_cast<unsigned long long>(ts), kind);

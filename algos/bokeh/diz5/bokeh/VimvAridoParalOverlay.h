@@ -1,24 +1,16 @@
-// Debug overlays of the parallel bokeh burnt into one 8-bit plane: text in the host's 8 x 16
-// glyphs, the focus region with its centre cross, face rectangles. Every pixel is clipped to the
-// plane; nothing is allocated.
+// Debug overlays of the parallel bokeh: its entries over the bokeh overlays' drawing core
+// (VimvAridoDebug.h), reading this generation's records.
 #pragma once
 
 #include <cstdint>
 
 #include "DIZExport.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/v0/bokeh/VimvAridoDebug.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "bokeh/v0/bokeh/VimvAridoRules.h"
 
 namespace android {
-
-struct DebugImage {
-    uint8_t* pixels;
-    int32_t height;
-    int32_t width;  // row length and pitch
-    int32_t foreground;
-    int32_t background;
-};
 
 DIZ_EXPORT void initDebugImageParal(DebugImage* img, int width, int height, unsigned char* pixels);
 DIZ_EXPORT void* bokehFillDebugImageParal(image_data_t* src, DebugImage* dst);

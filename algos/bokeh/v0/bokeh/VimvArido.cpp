@@ -186,6 +186,8 @@ void teardown(Vbokeh*& slot) {
     bokehUnloadLibrary(ctx);
     bokehUnloadEngines(ctx);
     freeCalibdata(&ctx->param.calibCopy);
+    if (ctx->replayDenoise != nullptr) DIZMemTrace::Native::free(ctx->replayDenoise, dizBaseName(__FILE__), __LINE__);
+    ctx->replayDenoise = nullptr;
     if (ctx->segEngine.libHandle != nullptr) bokehDepthIxoSegUnloadLibraryAndUninit(&ctx->segEngine);
     freeTracked(ctx);
     slot = nullptr;

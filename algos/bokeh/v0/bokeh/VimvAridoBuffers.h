@@ -35,14 +35,22 @@ struct bokeh_platform_param_t {
 };
 constexpr size_t kBokehPlatformRelightOffset = 60;
 
-// File lists of the replays.
+// File lists of the replays: up to 100 bundles of a dump folder, then the count used. A bundle
+// is its group (the leading number of its names), its bare file names and whether it is complete.
+constexpr int kBokehReplayBundles = 100;
+constexpr size_t kBokehReplayName = 256;
 struct BokehBundleInfo {
-    char folder[256];
+    int32_t group;
+    char names[4][kBokehReplayName];  // master, slave, params, after-denoise
+    uint8_t complete;
 };
+enum BokehBundleRole { kBundleMaster = 0, kBundleSlave = 1, kBundleParams = 2, kBundleAfterDenoise = 3 };
 struct BokehYuvFile {
-    BokehBundleInfo entries[100];
+    BokehBundleInfo entries[kBokehReplayBundles];
     int32_t count;
 };
+DIZ_CHECK_OFFSET(BokehBundleInfo, names, 4);
+DIZ_CHECK_OFFSET(BokehBundleInfo, complete, 1028);
 struct bokeh_hdr_yuv_file {
     char names[4][256];
     int32_t count;

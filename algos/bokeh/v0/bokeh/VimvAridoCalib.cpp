@@ -131,21 +131,27 @@ void freeCalibdata(calibData_t* calib) {
     calib->size = 0;
 }
 
+CalibFields calibFields(const calibData_t& calib) {
+    const uint8_t* d = calib.data;
+    const size_t n = d != nullptr ? calib.size : 0;
+    auto f = [&](size_t offset) { return static_cast<double>(readAt<float>(d, n, offset)); };
+    CalibFields c{f(0), readAt<int16_t>(d, n, 200) / 200.0, f(160), f(164), f(168), f(172), f(176), f(180), {}};
+    for (size_t i = 0; i < 6; ++i) c.distortion[i] = f(216 + 4 * i);
+    return c;
+}
+
 void printCalibdata(calibData_t* calib, const char* title) {
     if (!isCalibdataValid(calib)) {
         DIZ_LOGI(ALGO_BOKEH, "No calib data found");
         return;
     }
-    const uint8_t* d = calib->data;
-    const size_t n = calib->size;
-    constexpr double kDegrees = 180.0 / 3.1415927;
-    auto f = [&](size_t offset) { return static_cast<double>(readAt<float>(d, n, offset)); };
-    DIZ_LOGI(ALGO_BOKEH, "%s pCalibdata, errY:%f", title, readAt<int16_t>(d, n, 200) / 200.0);
-    DIZ_LOGI(ALGO_BOKEH, "%s pCalibdata, yaw:%f, pitch:%f, roll:%f", title, f(160) * kDegrees, f(164) * kDegrees,
-             f(168) * kDegrees);
-    DIZ_LOGI(ALGO_BOKEH, "%s pCalibdata, xShift:%f, ySshift:%f, zShift:%f", title, f(172), f(176), f(180));
+    const CalibFields c = calibFields(*calib);
+    DIZ_LOGI(ALGO_BOKEH, "%s pCalibdata, errY:%f", title, c.errY);
+    DIZ_LOGI(ALGO_BOKEH, "%s pCalibdata, yaw:%f, pitch:%f, roll:%f", title, c.yaw * kCalibDegrees,
+             c.pitch * kCalibDegrees, c.roll * kCalibDegrees);
+    DIZ_LOGI(ALGO_BOKEH, "%s pCalibdata, xShift:%f, ySshift:%f, zShift:%f", title, c.xShift, c.yShift, c.zShift);
     DIZ_LOGI(ALGO_BOKEH, "%s pCalibdata, cam1K1:%f, cam1K2:%f, cam1K3:%f,cam2K1:%f, cam2K2:%f, cam2K3:%f, ", title,
-             f(216), f(220), f(224), f(228), f(232), f(236));
+             c.distortion[0], c.distortion[1], c.distortion[2], c.distortion[3], c.distortion[4], c.distortion[5]);
 }
 
 }  // namespace android

@@ -24,6 +24,15 @@ int allocGetCalibdata(const char* path, calibData_t* calib);
 bool calibPayload(const uint8_t* data, size_t size, const uint8_t** payload, size_t* length);
 
 bool isCalibdataValid(calibData_t* calib);
+
+// The fields of a calibration payload that the printouts show (angles in radians); a field past
+// the payload reads as 0.
+struct CalibFields {
+    double version, errY, yaw, pitch, roll, xShift, yShift, zShift;
+    double distortion[6];  // cam1 k1..k3, cam2 k1..k3
+};
+CalibFields calibFields(const calibData_t& calib);
+constexpr double kCalibDegrees = 180.0 / 3.1415927;
 void freeCalibdata(calibData_t* calib);
 void printCalibdata(calibData_t* calib, const char* title);
 

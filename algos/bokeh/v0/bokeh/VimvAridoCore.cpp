@@ -16,6 +16,7 @@
 #include "DIZTimeCalculater.h"
 #include "bokeh/VimvAridoEngineSteps.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v0/bokeh/VimvAridoDump.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "bokeh/v0/bokeh/VimvAridoReport.h"
 #include "bokeh/v0/bokeh/VimvAridoRules.h"
@@ -50,7 +51,10 @@ int noBokehExit(Vbokeh* ctx, int status) {
 void collectPreProcess(Vbokeh* ctx, AlgoProcessData* request, image_data_t& main) {
     BokehParam& p = ctx->param;
     if (p.isMultiFrame) {
-        bokehCollectDenoise(ctx->mdEngine, main, true);
+        bokehCollectDenoise(ctx->mdEngine, main, true, [&](const multiframeDenoiseEngine& md) {
+            if (!bokehdump::inModes(bokehdump::kBokehDumpModes.afterDenoiseCore, p.debugMode)) return;
+            dumpAfterMultiframeDenoiseToFile(md.captureId, &main, p.frameSelect, md.framesUsed);
+        });
     } else if (p.isHdr) {
         hdr_2frame_engine& hdr = ctx->hdrEngine;
         if (bokeh_hdr_wait_for_routine_done(&hdr)) {
@@ -59,6 +63,10 @@ void collectPreProcess(Vbokeh* ctx, AlgoProcessData* request, image_data_t& main
             bokehApplyHdrCrop(hdr.validArea, main, request);
         } else {
             DIZ_LOGE(ALGO_BOKEH, "hdr timeout or not started");
+        }
+        if (bokehdump::inModes(bokehdump::kBokehDumpModes.hdrOutput, p.debugMode)) {
+            dumpHdrOutputToFile(ctx->captureId, hdr.outBuffer, static_cast<unsigned>(std::max(hdr.outSize, 0)),
+                                p.debugMode);
         }
         bokeh_hdr_destory_engine(&hdr);
     } else if (p.debugMode == 6 && ctx->replayDenoise != nullptr) {
@@ -132,6 +140,9 @@ int calcDepth(Vbokeh* ctx, AlgoProcessData* request, image_data_t& main, image_d
         ctx->segEngine.input = &main;
         const int rc = bokehDepthIxoSegProcess(&ctx->segEngine);
         if (rc == 0 && ctx->segEngine.mask != nullptr) {
+            if (bokehdump::inModes(bokehdump::kBokehDumpModes.masks, p.debugMode)) {
+                dumpMultisegmaskToFile(ctx->captureId, ctx->segEngine.mask);
+            }
             status = f.bokehCalcDepthMapEx(h, &main, &aux, ctx->segEngine.mask, &p.refocusParam);
             if (ctx->segEngine.mask->Y != nullptr) {
                 DIZMemTrace::Native::free(ctx->segEngine.mask->Y, dizBaseName(__FILE__), __LINE__);
@@ -236,6 +247,9 @@ int bokehAlgoProcess(Vbokeh* ctx, AlgoProcessData* request) {
         return noBokehExit(ctx, rc);
     }
     DIZ_LOGI(ALGO_BOKEH, "pAlgoHandle:0x%p, bufferLen:%d", h, ctx->depthMap.bufferLen);
+    if (bokehdump::inModes(bokehdump::kBokehDumpModes.depthYuv, p.debugMode) || p.dumpCalibImg) {
+        dumpDepthYuvToFile(ctx->captureId, &main);
+    }
     DIZ_LOGI(ALGO_BOKEH, "BokehSetGSensorInfo GsensorX:%f, GsensorY:%f, GsensorZ:%f", static_cast<double>(gravity[0]),
              static_cast<double>(gravity[1]), static_cast<double>(gravity[2]));
     if (f.bokehSetGSensorInfo != nullptr) f.bokehSetGSensorInfo(h, gravity[0], gravity[1], gravity[2]);
@@ -281,6 +295,9 @@ int bokehAlgoProcess(Vbokeh* ctx, AlgoProcessData* request) {
                  ctx->depthMap.bufferLen);
         return noBokehExit(ctx, -1);
     }
+    if (bokehdump::inModes(bokehdump::kBokehDumpModes.depthMap, p.debugMode)) {
+        dumpDepthMapToFile(ctx->captureId, &ctx->depthMap, header, stride);
+    }
 
     collectPreProcess(ctx, request, main);
     if (p.debugMode != 0 || p.dumpCalibImg) bokehDebugProcess(ctx, request);
@@ -311,6 +328,8 @@ int bokehAlgoProcess(Vbokeh* ctx, AlgoProcessData* request) {
         spot.stride = static_cast<int32_t>(spotPlanes.planes[0].rowStride);
         spot.scanline = static_cast<int32_t>(spotPlanes.planes[0].scanline);
         spot.Y = static_cast<uint8_t*>(spotPlanes.planes[0].data);
+        if (bokehdump::inModes(bokehdump::kBokehDumpModes.masks, p.debugMode))
+            dumpSpotlightImgToFile(ctx->captureId, &spot);
         if (f.bokehSetSpotLightImgs(h, &spot) != 0) DIZ_LOGE(ALGO_BOKEH, "failed to do bokehSetSpotLightImgs");
     }
     rc = f.bokehdvAridoEffect(h, &main, &ctx->output, &ctx->depthMap, &p.refocusParam);

@@ -11,6 +11,8 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
+#include "bokeh/v0/bokeh/VimvAridoDebug.h"
+#include "bokeh/v0/bokeh/VimvAridoDump.h"
 #include "bokeh/VimvAridoEngineSteps.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
@@ -84,7 +86,7 @@ int processSide(bool front, AlgoProcessData* request) {
             DIZ_LOGE(ALGO_BOKEH, "failed to do bokeh process");
         }
     }
-    // The debug overlay and the output dump of modes 2 and 8 are written by the dump writers.
+    if (bokehdump::inModes(bokehdump::kBokehDumpModes.output, ctx->param.debugMode)) bokehDebugOutput(ctx);
     bokehFreeMainCopy(ctx->inputCopy);
     BOKEH_SIDE_LOG(front, DIZ_LOGI, "X");
     return status;
@@ -94,7 +96,10 @@ int processSide(bool front, AlgoProcessData* request) {
 void bypass(Vbokeh* ctx, AlgoProcessData* request) {
     BokehParam& p = ctx->param;
     if (p.isMultiFrame) {
-        bokehBypassDenoise(ctx->mdEngine, ctx->output);
+        bokehBypassDenoise(ctx->mdEngine, ctx->output, [&](const multiframeDenoiseEngine& md) {
+            if (!bokehdump::inModes(bokehdump::kBokehDumpModes.afterDenoiseStep, p.debugMode)) return;
+            dumpAfterMultiframeDenoiseToFile(md.captureId, &ctx->output, p.frameSelect, md.framesUsed);
+        });
     } else if (p.isHdr) {
         hdr_2frame_engine& hdr = ctx->hdrEngine;
         if (bokeh_hdr_wait_for_routine_done(&hdr)) {
@@ -103,6 +108,10 @@ void bypass(Vbokeh* ctx, AlgoProcessData* request) {
             bokehApplyHdrCrop(hdr.validArea, ctx->master, request);
         } else {
             DIZ_LOGE(ALGO_BOKEH, "hdr timeout or not started hdr_done:%d", 0);
+        }
+        if (bokehdump::inModes(bokehdump::kBokehDumpModes.hdrOutput, p.debugMode)) {
+            dumpHdrOutputToFile(ctx->captureId, hdr.outBuffer, static_cast<unsigned>(std::max(hdr.outSize, 0)),
+                                p.debugMode);
         }
         bokeh_hdr_destory_engine(&hdr);
     } else if (p.isMdHdrAsHdr) {

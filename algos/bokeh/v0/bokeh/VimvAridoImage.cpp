@@ -11,6 +11,8 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "bokeh/v0/bokeh/VimvAridoDenoise.h"
+#include "bokeh/v0/bokeh/VimvAridoDump.h"
+#include "bokeh/v0/bokeh/VimvAridoInputDump.h"
 #include "bokeh/VimvAridoCapture.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 
@@ -57,6 +59,9 @@ int startHdr(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta, p_buffe
     ctx->hdrEngine.debugMode = ctx->param.debugMode;
     ctx->hdrEngine.captureId = ctx->captureId;
     ctx->hdrEngine.outSize = static_cast<int32_t>(set->slots[0].size);
+    if (bokehdump::inModes(bokehdump::kBokehDumpModes.hdrInput, ctx->param.debugMode)) {
+        dumpHdrInputToFile(ctx->captureId, set);
+    }
     bokeh_hdr_init_arcsoft_param(&ctx->hdrEngine, set, &meta->faceInfo, request->cameraId);
     const int rc = bokehHdrProcess(&ctx->hdrEngine);
     DIZMemTrace::Native::free(set, dizBaseName(__FILE__), __LINE__);
@@ -193,7 +198,7 @@ int bokehDebugProcess(Vbokeh* ctx, AlgoProcessData* request) {
     BokehParam& p = ctx->param;
     DIZ_LOGI(ALGO_BOKEH, "debugMode:%d,dump_calib_img:%d", p.debugMode, p.dumpCalibImg);
     const int mode = p.debugMode;
-    if (!(mode == 1 || mode == 2 || mode == 5 || mode == 8 || p.dumpCalibImg)) return 0;
+    if (!bokehdump::inModes(bokehdump::kBokehDumpModes.input, mode) && !p.dumpCalibImg) return 0;
     std::fill(std::begin(p.gravity), std::end(p.gravity), 0.0f);
     size_t count = 0;
     if (auto* g = static_cast<const float*>(bokehGetMetaData(request, "com.tavro.nscdata.gravity", &count));
@@ -210,7 +215,9 @@ int bokehDebugProcess(Vbokeh* ctx, AlgoProcessData* request) {
     p.refIndexEV = idx >= 0 && idx < kMaxFrames ? p.inputEvList[idx] : 0;
     p.minEV = 0;
     for (int i = 0; i < std::min(request->frameNum, kMaxFrames); ++i) p.minEV = std::min(p.minEV, p.inputEvList[i]);
-    // The input dump of the capture is written by the dump writers.
+    const int master = p.frameSelect;
+    dumpInputToFile(ctx->captureId, &ctx->master, static_cast<unsigned>(master), &ctx->slave,
+                    static_cast<unsigned>(master + p.slaveOffset), &ctx->output, &p);
     return 0;
 }
 

@@ -13,8 +13,10 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "bokeh/v0/bokeh/VimvAridoDump.h"
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
+#include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
 #include "bokeh/v1/bokeh/VimvAridoV1.h"
 
 namespace android {
@@ -162,6 +164,48 @@ int32_t* scaledFaces(const PlatformFaceROIInfo& info, const BokehMdFrame& f, int
     return faces;
 }
 
+// The burst as the debug modes ask: every frame as "other", the base frame once more as "max".
+template <typename Image>
+void dumpBurst(const multiframeDenoiseEngine* e, const BokehMdParam* param, const float* sharpness,
+               const bokehdump::DumpModes& rows,
+               void (*write)(const multiframeDenoiseEngine*, Image*, int, int, int, bool)) {
+    auto dump = [&](int i, bool chosen) {
+        const BokehMdFrame& f = param->input[i];
+        Image frame{};
+        frame.imageFormat = f.imageFormat;
+        frame.width = f.width;
+        frame.height = f.height;
+        frame.stride = f.stride;
+        frame.scanline = f.scanline;
+        frame.Y = f.pY;  // the whole frame follows its luma plane
+        write(e, &frame, i, static_cast<int>(sharpness[i]), param->iso, chosen);
+    };
+    if (bokehdump::inModes(rows.beforeDenoise, e->debugMode)) {
+        for (int i = 0; i < param->frame_count; ++i) dump(i, false);
+    }
+    if (bokehdump::inModes(rows.beforeDenoiseBase, e->debugMode) && e->refIndex >= 0 &&
+        e->refIndex < param->frame_count) {
+        dump(e->refIndex, true);
+    }
+}
+
+void dumpBurstFrames(const multiframeDenoiseEngine* e, const BokehMdParam* param, const float* sharpness) {
+    if (e->generation1) {
+        dumpBurst<bokehv1::image_data_t>(
+            e, param, sharpness, bokehv1::kBokehDumpModesV1,
+            [](const multiframeDenoiseEngine* md, bokehv1::image_data_t* f, int i, int sh, int iso, bool chosen) {
+                bokehv1::dumpBeforeMultiframeDenoiseToFileV1(static_cast<int32_t>(md->captureId), f, i, sh, iso,
+                                                             chosen);
+            });
+    } else {
+        dumpBurst<image_data_t>(
+            e, param, sharpness, bokehdump::kBokehDumpModes,
+            [](const multiframeDenoiseEngine* md, image_data_t* f, int i, int sh, int iso, bool chosen) {
+                dumpBeforeMultiframeDenoiseToFile(md->captureId, f, i, sh, iso, chosen);
+            });
+    }
+}
+
 int doDenoise(multiframeDenoiseEngine* e, BokehMdParam* param, const PlatformFaceROIInfo* meta,
               AlgoProcessData* request) {
     if (e == nullptr || param == nullptr || meta == nullptr) {
@@ -267,6 +311,7 @@ int doDenoise(multiframeDenoiseEngine* e, BokehMdParam* param, const PlatformFac
     // No frame above -1.0: an inline run takes frame 0.
     if (e->inlineRun && e->refIndex < 0) e->refIndex = 0;
     DIZ_LOGI(ALGO_BOKEH, "frame_select: %d", e->refIndex);
+    dumpBurstFrames(e, param, sharpness);
     if (!g1) {
         for (int i = 0; i < count; ++i) {
             if (i != e->refIndex) {

@@ -1,5 +1,6 @@
 // Offline input of the generation-0 bokeh: dumped captures fed back into a context by its debug
-// mode. The dump readers find nothing in this build, so a replay reads no capture.
+// mode. The folder scan and bundle loads of modes 3 and 6 are built; the scans of modes 9 and 11
+// find nothing in this build.
 #include <cutils/properties.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
+#include "bokeh/v0/bokeh/VimvAridoReplay.h"
 
 namespace android {
 
@@ -24,17 +26,8 @@ T* allocList() {
 
 void freeList(void* list) { DIZMemTrace::Native::free(list, dizBaseName(__FILE__), __LINE__); }
 
-int simulateReadAllYuvFile(BokehYuvFile* list, bool) { return list != nullptr ? 0 : -1; }
 int readAllHdrYuvFile(bokeh_hdr_yuv_file* list) { return list != nullptr ? 0 : -1; }
 int simulateReadPortraitFileName(PortraitYuvFile* list) { return list != nullptr ? 0 : -1; }
-int readInputParamsAndYuvFormDumpFile(Vbokeh*, p_buffer_construct_t*, bokeh_platform_param_t*, BokehBundleInfo*) {
-    return 0;
-}
-int readDenoiseInputParamsAndYuvFormDumpFile(Vbokeh*, p_buffer_construct_t*, bokeh_platform_param_t*,
-                                             BokehBundleInfo*) {
-    return 0;
-}
-
 void relightOverride(Vbokeh* ctx, bokeh_platform_param_t* platform) {
     char value[PROPERTY_VALUE_MAX] = {};
     if (!g_PropEnableFlag || property_get("persist.camera.relight.type", value, "") <= 0) return;

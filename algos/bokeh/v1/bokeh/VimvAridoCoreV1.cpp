@@ -9,6 +9,7 @@
 #include "bokeh/VimvAridoCapture.h"
 #include "bokeh/VimvAridoEngineSteps.h"
 #include "bokeh/v0/bokeh/VimvAridoReport.h"
+#include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
 #include "bokeh/v1/bokeh/VimvAridoProcessV1.h"
 
 namespace android {
@@ -64,7 +65,10 @@ int failure(Vbokeh* ctx, int status, bool engineFinished) {
 void collectEngine(Vbokeh* ctx, image_data_t& main) {
     const BokehParam& p = ctx->param;
     if (p.mdEnable) {
-        bokehCollectDenoise(ctx->mdEngine, main, false);
+        bokehCollectDenoise(ctx->mdEngine, main, false, [&](const multiframeDenoiseEngine& md) {
+            if (!bokehdump::inModes(kBokehDumpModesV1.afterDenoiseCore, p.debugMode)) return;
+            dumpAfterMultiframeDenoiseToFileV1(static_cast<int32_t>(md.captureId), &main, p.frameSelect, md.framesUsed);
+        });
     } else if (p.hdrEnable) {
         hdr_2frame_engine& hdr = ctx->hdrEngine;
         // A run whose output block could not be had is never started; its output stays null.
@@ -73,6 +77,10 @@ void collectEngine(Vbokeh* ctx, image_data_t& main) {
             bokehCopyFrameInto(main, hdr.outBuffer, hdr.outSize);
         } else {
             DIZ_LOGE(ALGO_BOKEH, "hdr timeout or not started");
+        }
+        if (bokehdump::inModes(kBokehDumpModesV1.hdrOutput, p.debugMode)) {
+            dumpHdrOutputToFileV1(ctx->dumpId, hdr.outBuffer, static_cast<unsigned>(std::max(hdr.outSize, 0)),
+                                  p.debugMode);
         }
         bokeh_hdr_destory_engine_V1(&hdr);
     } else if (p.llhdrEnable) {
@@ -109,6 +117,9 @@ bool collectDepth(Vbokeh* ctx, int& rc) {
         DIZ_LOGE(ALGO_BOKEH, "depthmap %dx%d larger than its %d bytes", depth.width, depth.height, depth.bufferLen);
         rc = -1;
         return false;
+    }
+    if (bokehdump::inModes(kBokehDumpModesV1.depthMap, ctx->param.debugMode)) {
+        dumpDepthMapToFileV1(ctx->dumpId, &depth, header, stride);
     }
     return true;
 }
@@ -174,7 +185,9 @@ int bokehAlgoProcessV1(Vbokeh* ctx, AlgoProcessData* request) {
         bokehDepthFailureReportV1(ctx, request, main, second, rc);
     }
     if (!collectDepth(ctx, rc)) return failure(ctx, rc, false);
-    // The depth dumps of the debug modes are written by the dump writers.
+    if (bokehdump::inModes(kBokehDumpModesV1.depthYuv, p.debugMode) || p.dumpCalibImg) {
+        dumpDepthYuvToFileV1(ctx->dumpId, &main);
+    }
     collectEngine(ctx, main);
     if (p.debugMode != 0 || p.dumpCalibImg) bokehDebugProcessV1(ctx, request);
     if (main.Y == ctx->output.Y && !bokehCopyMainImage(ctx->inputCopy, main, kBokehNV12)) {
@@ -207,7 +220,7 @@ int bokehDebugProcessV1(Vbokeh* ctx, AlgoProcessData* request) {
     BokehParam& p = ctx->param;
     DIZ_LOGI(ALGO_BOKEH, "debugMode:%d,dump_calib_img:%d", p.debugMode, p.dumpCalibImg);
     const int mode = p.debugMode;
-    if (!(mode == 1 || mode == 2 || mode == 5 || mode == 8 || p.dumpCalibImg)) return 0;
+    if (!bokehdump::inModes(kBokehDumpModesV1.input, mode) && !p.dumpCalibImg) return 0;
     if (bokehReadGravity(request, p.gravity)) {
         DIZ_LOGD(ALGO_BOKEH, "Dump  com.tavro.nscdata.gravity success X:%f,Y:%f,Z:%f", static_cast<double>(p.gravity[0]),
                  static_cast<double>(p.gravity[1]), static_cast<double>(p.gravity[2]));

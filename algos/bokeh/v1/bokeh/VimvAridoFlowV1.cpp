@@ -5,6 +5,8 @@
 
 #include "DIZInterfaceLog.h"
 #include "DIZTimeCalculater.h"
+#include "bokeh/v1/bokeh/VimvAridoDebugV1.h"
+#include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
 #include "bokeh/VimvAridoCapture.h"
 #include "bokeh/VimvAridoEngineSteps.h"
 #include "bokeh/v1/bokeh/VimvAridoMetaV1.h"
@@ -52,7 +54,7 @@ int processSide(bool front, AlgoProcessData* request) {
     int status = fillBokehImageInfoV1(ctx, request, meta.get(), locked.frames);
     if (status == 0) status = bokehDoProcessV1(ctx, request);
     if (status != 0) BOKEH_SIDE_LOG(front, DIZ_LOGE, "failed to do %sbokeh process", front ? "front " : "");
-    // The debug overlay and the output dump of modes 2 and 8 are written by the dump writers.
+    if (bokehdump::inModes(kBokehDumpModesV1.output, ctx->param.debugMode)) bokehDebugOutputV1(ctx);
     bokehFreeMainCopy(ctx->inputCopy);
     BOKEH_SIDE_LOG(front, DIZ_LOGI, "X");
     return status;
@@ -62,7 +64,11 @@ int processSide(bool front, AlgoProcessData* request) {
 void bypass(Vbokeh* ctx) {
     const BokehParam& p = ctx->param;
     if (p.mdEnable) {
-        bokehBypassDenoise(ctx->mdEngine, ctx->output);
+        bokehBypassDenoise(ctx->mdEngine, ctx->output, [&](const multiframeDenoiseEngine& md) {
+            if (!bokehdump::inModes(kBokehDumpModesV1.afterDenoiseStep, p.debugMode)) return;
+            dumpAfterMultiframeDenoiseToFileV1(static_cast<int32_t>(md.captureId), &ctx->output, p.frameSelect,
+                                               md.framesUsed);
+        });
     } else if (p.hdrEnable) {
         hdr_2frame_engine& hdr = ctx->hdrEngine;
         if (bokeh_hdr_wait_for_routine_done_V1(&hdr) && hdr.outBuffer != nullptr) {
@@ -70,6 +76,10 @@ void bypass(Vbokeh* ctx) {
             bokehCopyFrameInto(ctx->output, hdr.outBuffer, hdr.outSize);
         } else {
             DIZ_LOGE(ALGO_BOKEH, "hdr timeout or not started hdr_done:%d", 0);
+        }
+        if (bokehdump::inModes(kBokehDumpModesV1.hdrOutput, p.debugMode)) {
+            dumpHdrOutputToFileV1(ctx->dumpId, hdr.outBuffer, static_cast<unsigned>(std::max(hdr.outSize, 0)),
+                                  p.debugMode);
         }
         bokeh_hdr_destory_engine_V1(&hdr);
     } else if (p.llhdrEnable) {

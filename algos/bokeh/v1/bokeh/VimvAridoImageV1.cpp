@@ -11,6 +11,7 @@
 #include "bokeh/v0/bokeh/VimvAridoBuffers.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "bokeh/v1/bokeh/VimvAridoBlurV1.h"
+#include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
 #include "bokeh/v1/bokeh/VimvAridoProcessV1.h"
 
 namespace android {
@@ -51,7 +52,8 @@ void startHdr(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta, std::v
     bokehFillBufferSlot(set->slots[1], frames[1], frames[1]);
     hdr_2frame_engine& hdr = ctx->hdrEngine;
     bokehHdrPrepareDebugV1(&hdr, ctx->param.debugMode, ctx->dumpId);
-    // The input dump of modes 1, 2 and 8 is written by the dump writers.
+    if (bokehdump::inModes(kBokehDumpModesV1.hdrInput, ctx->param.debugMode))
+        dumpHdrInputToFileV1(ctx->dumpId, set.get());
     bokeh_hdr_init_arcsoft_param_V1(&hdr, set.get(), &meta->faceInfo, request->cameraId);
     bokehHdrProcessV1(&hdr);
 }

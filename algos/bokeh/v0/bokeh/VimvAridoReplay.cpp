@@ -1,0 +1,385 @@
+#include "bokeh/v0/bokeh/VimvAridoReplay.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
+#include "DIZMemTrace.h"
+#include "bokeh/v0/bokeh/VimvAridoCalib.h"
+#include "bokeh/v0/bokeh/VimvAridoDump.h"
+
+namespace android {
+
+namespace bokehreplay {
+
+namespace {
+
+struct Folder {
+    DIR* dir = nullptr;
+    explicit Folder(const std::string& path) : dir(dizfs::opendir(path.c_str())) {}
+    ~Folder() {
+        if (dir != nullptr) closedir(dir);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+};
+
+char* nameAt(uint8_t* entry, size_t role) { return reinterpret_cast<char*>(entry + 4 + role * kBokehReplayName); }
+
+void copyName(char* to, const char* from) { std::snprintf(to, kBokehReplayName, "%s", from); }
+
+void logRole(const Role& role, const char* name, int32_t group) {
+    char line[2 * kBokehReplayName];
+    std::snprintf(line, sizeof(line), role.log, name, group);
+    DIZ_LOGI(ALGO_BOKEH, "%s", line);
+}
+
+}  // namespace
+
+int scanBundles(uint8_t* entries, size_t entrySize, size_t roleCount, const Role* roles, uint32_t required,
+                bool secondPassSkipsDots) {
+    const std::string folder = DIZDump::getDumpPath() + "bokehdump/";
+    int count = 0;
+    {
+        Folder f(folder);
+        if (f.dir == nullptr) {
+            DIZ_LOGE(ALGO_BOKEH, "error opendir %s!!\n", folder.c_str());
+            return -1;
+        }
+        DIZ_LOGI(ALGO_BOKEH, "open path:%s successful\n", folder.c_str());
+        while (count < kBokehReplayBundles) {
+            const dirent* e = readdir(f.dir);
+            if (e == nullptr) break;
+            if (e->d_name[0] == '.' || std::strstr(e->d_name, roles[0].text) == nullptr) continue;
+            uint8_t* entry = entries + static_cast<size_t>(count) * entrySize;
+            copyName(nameAt(entry, 0), e->d_name);
+            const int32_t group = std::atoi(e->d_name);
+            std::memcpy(entry, &group, sizeof(group));
+            logRole(roles[0], e->d_name, group);
+            ++count;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        uint8_t* entry = entries + static_cast<size_t>(i) * entrySize;
+        int32_t group = 0;
+        std::memcpy(&group, entry, sizeof(group));
+        Folder f(folder);
+        if (f.dir == nullptr) break;
+        uint32_t found = 1;  // the anchor
+        while (const dirent* e = readdir(f.dir)) {
+            if (secondPassSkipsDots && e->d_name[0] == '.') continue;
+            if (std::atoi(e->d_name) != group) continue;
+            for (size_t r = 1; r < roleCount; ++r) {
+                if (std::strstr(e->d_name, roles[r].text) == nullptr) continue;
+                copyName(nameAt(entry, r), e->d_name);
+                logRole(roles[r], e->d_name, group);
+                found |= 1u << r;
+            }
+            if ((found & required) == required) {
+                entry[4 + roleCount * kBokehReplayName] = 1;  // the complete flag after the names
+                found = 1;
+            }
+        }
+    }
+    return count;
+}
+
+long readInto(const char* path, uint8_t* dst, int64_t capacity, int64_t want) {
+    const int fd = dizfs::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int64_t n = std::min(want, capacity);
+    long total = 0;
+    while (dst != nullptr && total < n) {
+        const ssize_t got = ::read(fd, dst + total, static_cast<size_t>(n - total));
+        if (got <= 0) break;
+        total += got;
+    }
+    close(fd);
+    return total;
+}
+
+void restoreParams(const BokehInputParams& record, BokehParam* param) {
+    const calibData_t live = param->calibCopy;
+    std::memcpy(&param->refocusParam, record.param, kBokehParamBlockUsed);
+    param->calibCopy = live;
+}
+
+}  // namespace bokehreplay
+
+namespace {
+
+// stride x scanline x 3 / 2 of a geometry, 0 for a zero or negative one.
+int64_t frameBytes(int32_t stride, int32_t scanline) {
+    if (stride <= 0 || scanline <= 0) return 0;
+    return static_cast<int64_t>(stride) * scanline * 3 / 2;
+}
+
+bool bundlePath(char (&path)[bokehdump::kNameSize], const char* name) { return bokehdump::dumpName(path, "%s", name); }
+
+// The parameter file of a bundle into record (cleared when it is shorter than expected) and its
+// calibration into the library. False when it cannot be opened.
+bool loadBundleParams(Vbokeh* ctx, const char* path, BokehInputParams* record) {
+    FILE* file = dizfs::fopen(path, "rb");
+    if (file == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "read params from file:open failed!");
+        return false;
+    }
+    std::fseek(file, 0, SEEK_END);
+    const long length = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    if (length >= kBokehParamsFileBytes && std::fread(record, 1, sizeof(*record), file) == sizeof(*record)) {
+        calibData_t calib{};
+        calib.data =
+            static_cast<uint8_t*>(DIZMemTrace::Native::malloc(kBokehCalibFileBytes, dizBaseName(__FILE__), __LINE__));
+        if (calib.data == nullptr) {
+            DIZ_LOGE(ALGO_BOKEH, "malloc failed!!");
+        } else {
+            calib.size = static_cast<uint32_t>(std::fread(calib.data, 1, kBokehCalibFileBytes, file));
+            const int rc =
+                ctx->libHandle != nullptr && ctx->algoHandle != nullptr && ctx->bokehFuncs.bokehSetCalibData != nullptr
+                    ? ctx->bokehFuncs.bokehSetCalibData(ctx->algoHandle, &calib)
+                    : 1;
+            if (rc != 0) {
+                DIZ_LOGE(ALGO_BOKEH, "reset calibdata failed");
+            } else {
+                DIZ_LOGI(ALGO_BOKEH, "seted calibration data success");
+            }
+            freeCalibdata(&calib);
+        }
+    } else {
+        DIZ_LOGI(ALGO_BOKEH, "not expected parameters bin,file_length:%d sizeof(BokehInputParams):%d",
+                 static_cast<int>(length), static_cast<int>(sizeof(BokehInputParams)));
+        std::memset(static_cast<void*>(record), 0, sizeof(*record));
+    }
+    std::fclose(file);
+    return true;
+}
+
+// An image file of the bundle into a slot: at most the slot's bytes, nothing for a geometry
+// without pixels; the slot takes the image's geometry.
+bool loadSlot(const char* name, const image_data_t& image, BokehBufferSlot* slot, const char* what) {
+    char path[bokehdump::kNameSize];
+    const long got = bundlePath(path, name)
+                         ? bokehreplay::readInto(path, slot->addr, slot->size, frameBytes(image.stride, image.scanline))
+                         : -1;
+    if (got < 0) {
+        DIZ_LOGE(ALGO_BOKEH, "read %s file, file_fd:%d, open failed!", what, -1);
+        return false;
+    }
+    slot->stride = image.stride;
+    slot->scanline = image.scanline;
+    slot->width = image.width;
+    slot->height = image.height;
+    DIZ_LOGI(ALGO_BOKEH, "read %s readed_len:%d", what, static_cast<int>(got));
+    return true;
+}
+
+int loadBundle(Vbokeh* ctx, p_buffer_construct_t* buffers, bokeh_platform_param_t* platform, BokehBundleInfo* bundle,
+               int slaveSlot, bool denoise) {
+    if (ctx == nullptr || buffers == nullptr || platform == nullptr || bundle == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "Invalid input");
+        return -1;
+    }
+    ctx->captureId = static_cast<uint64_t>(static_cast<int64_t>(bundle->group));
+    ctx->param.isMultiFrame = 0;
+    auto record = std::make_unique<BokehInputParams>();
+    char path[bokehdump::kNameSize];
+    if (!bundlePath(path, bundle->names[kBundleParams]) || !loadBundleParams(ctx, path, record.get())) return -1;
+    bokehreplay::restoreParams(*record, &ctx->param);
+    const image_data_t& m = record->master;
+    DIZ_LOGI(ALGO_BOKEH, "params.master.stride:%d, scanline:%d, buf:%s", m.stride, m.scanline,
+             bundle->names[kBundleMaster]);
+    if (!loadSlot(bundle->names[kBundleMaster], m, &buffers->slots[0], "master")) return -1;
+    const image_data_t& s = record->slave;
+    DIZ_LOGI(ALGO_BOKEH, "params.slave.stride:%d, scanline:%d, %s", s.stride, s.scanline, bundle->names[kBundleSlave]);
+    if (!loadSlot(bundle->names[kBundleSlave], s, &buffers->slots[slaveSlot], "slave")) return -1;
+
+    DIZ_LOGI(ALGO_BOKEH, "params.master.stride:%d, scanline:%d, %s", m.stride, m.scanline,
+             bundle->names[kBundleAfterDenoise]);
+    if (ctx->replayDenoise != nullptr) DIZMemTrace::Native::free(ctx->replayDenoise, dizBaseName(__FILE__), __LINE__);
+    ctx->replayDenoise = nullptr;
+    const int64_t bytes = frameBytes(m.stride, m.scanline);
+    long got = -1;
+    if (bundle->names[kBundleAfterDenoise][0] != '\0' && bundlePath(path, bundle->names[kBundleAfterDenoise])) {
+        if (bytes > 0) {
+            ctx->replayDenoise = static_cast<uint8_t*>(
+                DIZMemTrace::Native::malloc(static_cast<size_t>(bytes), dizBaseName(__FILE__), __LINE__));
+        }
+        got = bokehreplay::readInto(path, ctx->replayDenoise, bytes, bytes);
+    }
+    if (got < 0) {
+        if (ctx->replayDenoise != nullptr)
+            DIZMemTrace::Native::free(ctx->replayDenoise, dizBaseName(__FILE__), __LINE__);
+        ctx->replayDenoise = nullptr;
+        if (denoise) {
+            DIZ_LOGI(ALGO_BOKEH, "read after denoise file open failed!");
+        } else {
+            DIZ_LOGE(ALGO_BOKEH, "read after denoise file open failed!");
+        }
+        return 0;  // the bundle's images are loaded
+    }
+    DIZ_LOGI(ALGO_BOKEH, "read after denoise readed_len:%d", static_cast<int>(got));
+    return 0;
+}
+
+}  // namespace
+
+int readInputParamsAndYuvFormDumpFile(Vbokeh* context, p_buffer_construct_t* buffers, bokeh_platform_param_t* platform,
+                                      BokehBundleInfo* bundle) {
+    return loadBundle(context, buffers, platform, bundle, 1, false);
+}
+
+int readDenoiseInputParamsAndYuvFormDumpFile(Vbokeh* context, p_buffer_construct_t* buffers,
+                                             bokeh_platform_param_t* platform, BokehBundleInfo* bundle) {
+    return loadBundle(context, buffers, platform, bundle, 4, true);
+}
+
+int simulateReadAllYuvFile(BokehYuvFile* table, bool needDenoise) {
+    if (table == nullptr) return -1;
+    static constexpr bokehreplay::Role kRoles[] = {
+        {"_master.yuv", "master_yuv_name:%s, groupid:%d"},
+        {"_slave.yuv", "slave_yuv_name:%s, groupid:%d"},
+        {"_params.bin", "params_name:%s, groupid:%d"},
+        {"_after_denoise.yuv", "denoise_yuv_name:%s, groupid:%d"},
+    };
+    const uint32_t required =
+        (1u << kBundleSlave) | (1u << kBundleParams) | (needDenoise ? 1u << kBundleAfterDenoise : 0u);
+    const int count = bokehreplay::scanBundles(reinterpret_cast<uint8_t*>(table->entries), sizeof(BokehBundleInfo), 4,
+                                               kRoles, required | 1u, true);
+    if (count < 0) return -1;
+    table->count = count;
+    for (int i = 0; i < count; ++i) {
+        const BokehBundleInfo& b = table->entries[i];
+        DIZ_LOGI(ALGO_BOKEH,
+                 "searched result: bundle_num:%d  i:%d group_id:%d isVaild:%d master_name:%s,slave_name:%s "
+                 "denoise_yuv_name:%s params_name:%s",
+                 count, i, b.group, b.complete, b.names[kBundleMaster], b.names[kBundleSlave],
+                 b.names[kBundleAfterDenoise], b.names[kBundleParams]);
+    }
+    return 0;
+}
+
+int simulateReadParamsFromFile(Vbokeh* context, const char* path, BokehInputParams* params) {
+    if (context == nullptr || path == nullptr || params == nullptr) return -1;
+    FILE* file = dizfs::fopen(path, "rb");
+    if (file == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "read params from file:%s open failed!", path);
+        return -1;
+    }
+    std::fseek(file, 0, SEEK_END);
+    const long length = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    if (length != kBokehParamsFileBytes) {
+        DIZ_LOGE(ALGO_BOKEH, "not expected parameters bin,file_length:%d sizeof(BokehInputParams):%zu",
+                 static_cast<int>(length), sizeof(BokehInputParams));
+        std::fclose(file);
+        return -2;
+    }
+    const size_t got = std::fread(params, 1, sizeof(*params), file);
+    DIZ_LOGI(ALGO_BOKEH, "read params from file:%s  readed lenth:%d", path, static_cast<int>(got));
+    calibData_t calib{};
+    calib.data =
+        static_cast<uint8_t*>(DIZMemTrace::Native::malloc(kBokehCalibFileBytes, dizBaseName(__FILE__), __LINE__));
+    if (calib.data == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "malloc failed!!");
+        std::fclose(file);
+        return -3;
+    }
+    calib.size = static_cast<uint32_t>(std::fread(calib.data, 1, kBokehCalibFileBytes, file));
+    std::fclose(file);
+    DIZ_LOGI(ALGO_BOKEH, "read calibration data from file:%s  readed lenth:%d", path, static_cast<int>(calib.size));
+    printCalibdata(&calib, "reset");
+    int rc = 1;
+    if (context->libHandle != nullptr && context->algoHandle != nullptr &&
+        context->bokehFuncs.bokehSetCalibData != nullptr) {
+        rc = context->bokehFuncs.bokehSetCalibData(context->algoHandle, &calib);
+        if (rc == 0) {
+            DIZ_LOGI(ALGO_BOKEH, "set calibration data success");
+        } else {
+            DIZ_LOGE(ALGO_BOKEH, "reset calibdata failed");
+        }
+    } else {
+        DIZ_LOGE(ALGO_BOKEH, "bokeh algo doesn't work");
+    }
+    freeCalibdata(&calib);
+    return rc;
+}
+
+namespace {
+
+// The file of a role of bundle index, or the fixed name without a table; false when the index is
+// outside the table, the bundle has no such file or the name does not fit.
+bool roleFile(char (&path)[bokehdump::kNameSize], const BokehYuvFile* table, int index, int role, const char* fixed) {
+    if (table == nullptr) return bokehdump::dumpName(path, "%s", fixed);
+    if (index < 0 || index >= std::min(table->count, kBokehReplayBundles)) return false;
+    if (table->entries[index].names[role][0] == '\0') return false;  // the bundle has no such file
+    return bokehdump::dumpName(path, "%s", table->entries[index].names[role]);
+}
+
+}  // namespace
+
+int simulateReadInputFromFile(char* path, image_data_t* image) {
+    if (path == nullptr || image == nullptr) return -1;
+    const int64_t bytes = frameBytes(image->stride, image->scanline);
+    const long got = bokehreplay::readInto(path, image->Y, bytes, bytes);
+    if (got < 0) {
+        DIZ_LOGE(ALGO_BOKEH, "read from file file %s open failed", path);
+        return -1;
+    }
+    DIZ_LOGI(ALGO_BOKEH, "read from file:%s, size:%d", path, static_cast<int>(got));
+    if (image->Y != nullptr && bytes > 0) {
+        image->V = image->Y + static_cast<int64_t>(image->stride) * image->scanline;
+        image->U = image->V + 1;
+    }
+    return 0;
+}
+
+int simulateReadInputParamsFromFile(Vbokeh* context, image_data_t* master, image_data_t* slave, BokehYuvFile* table,
+                                    int index) {
+    if (master == nullptr || slave == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "invalid input");
+        return -1;
+    }
+    char path[bokehdump::kNameSize];
+    auto record = std::make_unique<BokehInputParams>();
+    const bool valid = roleFile(path, table, index, kBundleParams, "params.bin") &&
+                       simulateReadParamsFromFile(context, path, record.get()) == 0;
+    const image_data_t& m = record->master;
+    const image_data_t& s = record->slave;
+    if (!valid || m.stride != master->stride || m.scanline != master->scanline || s.stride != slave->stride ||
+        s.scanline != slave->scanline) {
+        DIZ_LOGE(ALGO_BOKEH, "params bin not match!!! params_valid:%d", valid ? 1 : 0);
+        DIZ_LOGE(ALGO_BOKEH, "params->master:%dx%d  slave:%dx%d", m.stride, m.scanline, s.stride, s.scanline);
+        DIZ_LOGE(ALGO_BOKEH, "master:%dx%d  slave[0]:%dx%d", master->stride, master->scanline, slave->stride,
+                 slave->scanline);
+        return -2;
+    }
+    if (!roleFile(path, table, index, kBundleMaster, "master.yuv") || simulateReadInputFromFile(path, master) != 0) {
+        return -1;
+    }
+    if (!roleFile(path, table, index, kBundleSlave, "slave.yuv") || simulateReadInputFromFile(path, slave) != 0) {
+        return -1;
+    }
+    DIZ_LOGI(ALGO_BOKEH, "sumulation read successed!!");
+    return 0;
+}
+
+int simulateReadDenoiseResultFromFile(image_data_t* image, BokehYuvFile* table, int index) {
+    if (image == nullptr) return -1;
+    char path[bokehdump::kNameSize];
+    if (!roleFile(path, table, index, kBundleAfterDenoise, "denoise.yuv")) return -1;
+    return simulateReadInputFromFile(path, image);
+}
+
+}  // namespace android

@@ -1,0 +1,284 @@
+// Debug modes of captures of both generations on the stand-in libraries: the overlay on the
+// output frame and the files under "bokehdump/" (and the calibration images), per mode and
+// switch. Each row runs in a child process of its own on a private device root.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "BokehCaptureFixture.h"
+#include "BokehFixtures.h"
+#include "GlueScenario.h"
+#include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v0/bokeh/VimvAridoProcess.h"
+#include "bokeh/v1/bokeh/VimvAridoProcessV1.h"
+#include "bokeh/v1/bokeh/VimvAridoV1.h"
+
+using gluetest::Fixture;
+using gluetest::Row;
+using gluetest::Session;
+
+namespace {
+
+using namespace android;
+using bokehtest::StereoCapture;
+
+constexpr const char* kPersistCalib = "/mnt/vendor/persist/camera/dual_calibration/stereoParams.bin";
+
+Fixture debug(const char* mode, bool drawAf, bool drawFace, bool calibImages = false) {
+    Fixture f;
+    f.files.push_back({kPersistCalib, bokehtest::packet()});
+    f.files.push_back({"/sdcard/.keep", ""});  // the device's shared storage folder
+    f.propEnable = true;
+    f.properties = {{"persist.vendor.camera.dizdump.enable", "1"},
+                    {"persist.camera.bokeh.debugcap", mode},
+                    {"persist.camera.bokeh.draw_af", drawAf ? "1" : "0"},
+                    {"persist.camera.bokeh.draw_face", drawFace ? "1" : "0"},
+                    {"tavro.camera.cali.dump_img", calibImages ? "1" : "0"}};
+    return f;
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A folder's names, numbers of stamps and ids replaced by "N".
+std::string dumpListing(const Session& s, const char* folder = "/data/vendor/camera_dump/bokehdump") {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir((s.root() + folder).c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] != '.')
+                names.push_back(std::regex_replace(e->d_name, std::regex("^IMG[0-9]+|^[0-9]+"), "N"));
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::string& n : names)
+        out += (out.empty() ? "" : ", ") + std::regex_replace(std::regex_replace(n, std::regex("ts_[0-9]+"), "ts_N"),
+                                                              std::regex("_[0-9]+_type"), "_N_type");
+    return "dumps: " + (out.empty() ? std::string("none") : out);
+}
+
+Fixture v1(Fixture f) {
+    f.variants = {{"bokeh-v1", "libarcsoft_dualcam_bokeh_api.so"}, {"bokeh-v1", "libarcsoft_dualcam_bokeh_frt_api.so"}};
+    return f;
+}
+
+void captureAndLookV1(Session& s);
+
+void look(Session& s, StereoCapture& c, int rc, const int32_t* f);
+
+void captureAndLook(Session& s) {
+    StereoCapture c;
+    dvAridoRegister(c.get());
+    const int rc = dvAridoProcess(c.get());
+    look(s, c, rc, g_pBokeh->param.refocusParam.focus_rect);
+    dvAridoUnregister(nullptr);
+}
+
+void captureAndLookV1(Session& s) {
+    StereoCapture c;
+    dvAridoRegisterV1(c.get());
+    const int rc = dvAridoProcessV1(c.get());
+    const bokeh_rect_t& r = bokehv1::g_pBokeh->param.refocusParam.focus_rect;
+    const int32_t f[4] = {r.left, r.top, r.width, r.height};
+    look(s, c, rc, f);
+    dvAridoUnregisterV1(nullptr);
+}
+
+void look(Session& s, StereoCapture& c, int rc, const int32_t* f) {
+    const int cx = f[0] + f[2] / 2;
+    const int cy = f[1] + f[3] / 2;
+    // 255 at (x, y) of frame 0; a point off the frame is not drawn.
+    auto lit = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < c.scene().width && y < c.scene().height && c.luma(0, x, y) == 255;
+    };
+    const bool outline = lit(f[0], f[1]) && lit(f[0] + f[2] - 1, f[1] + f[3]) && lit(f[0] + f[2], f[1]) &&
+                         !lit(f[0] + f[2], f[1] + f[3]);
+    const bool cross = lit(cx - 3, cy) && lit(cx + 3, cy) && lit(cx, cy - 3) && lit(cx, cy + 3);
+    s.note("process " + std::to_string(rc) + ", focus outline " + (outline ? "drawn" : "not drawn") + ", cross " +
+           (cross ? "drawn" : "not drawn"));
+    s.note(dumpListing(s));
+    s.note("sdcard " + dumpListing(s, "/sdcard"));
+    // The parameter file: the record and the calibration after it; the block at 792 holds the
+    // refocus record first.
+    const std::string dir = s.root() + "/data/vendor/camera_dump/bokehdump/";
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() < 10 || name.compare(name.size() - 10, 10, "params.bin") != 0) continue;
+            const std::string bin = fileBytes(dir + name);
+            int32_t rect[4] = {};
+            int32_t stride = 0;
+            if (bin.size() >= 808) {
+                std::memcpy(rect, bin.data() + 792, sizeof(rect));
+                std::memcpy(&stride, bin.data() + 228, sizeof(stride));
+            }
+            s.note("params.bin " + std::to_string(bin.size()) + " bytes, master stride " + std::to_string(stride) +
+                   (std::memcmp(rect, f, sizeof(rect)) == 0 ? ", focus rectangle at 792" : ", no focus rectangle"));
+            const std::string text = fileBytes(dir + name.substr(0, name.size() - 3) + "txt");
+            const std::string golden =
+                fileBytes(std::string(QUORVEL_SOURCE_DIR) + "/tests/bokeh/golden/params_capture.txt");
+            s.note(text == golden ? "params.txt as the golden" : "params.txt:\n" + text);
+        }
+        closedir(d);
+    }
+}
+
+TEST(BokehDebugCapture, OverlayAndDumpsPerMode) {
+    const std::string depthYuv = "N_128x96_depth.yuv, ";
+    const std::string inputs = "N_128x96_idx0_master.yuv, ";
+    const std::string depthMap = "N_id_size_900x1200header0stride900_N_type_depthmap.gray, ";
+    const std::string params = "N_idx_w0_t1_params.bin, N_idx_w0_t1_params.txt";
+    const std::string slave = "N_128x96_idx1_slave.yuv, ";
+    const std::string bin = "params.bin 264954 bytes, master stride 128, focus rectangle at 792";
+    const std::string txt = "params.txt as the golden";
+    std::vector<Row> rows = {
+        {"mode 8, focus drawn",
+         debug("8", true, true),
+         captureAndLook,
+         {"process 0, focus outline drawn, cross drawn",
+          "dumps: " + depthYuv + inputs + "N_128x96_idx0_ts_N_bokeh.yuv, " + slave + depthMap + params,
+          "sdcard dumps: none", bin, txt}},
+        {"mode 2 without the draw switches",
+         debug("2", false, false),
+         captureAndLook,
+         {"process 0, focus outline not drawn, cross not drawn",
+          "dumps: " + depthYuv + inputs + "N_128x96_idx0_ts_N_bokeh.yuv, " + slave + depthMap + params,
+          "sdcard dumps: none", bin, txt}},
+        {"mode 0",
+         debug("0", true, true),
+         captureAndLook,
+         {"process 0, focus outline not drawn, cross not drawn", "dumps: none", "sdcard dumps: none"}},
+        {"mode 1: inputs, no overlay",
+         debug("1", true, true),
+         captureAndLook,
+         {"process 0, focus outline not drawn, cross not drawn",
+          "dumps: " + depthYuv + inputs + slave + depthMap + params, "sdcard dumps: none", bin, txt}},
+        {"mode 0 with the calibration images",
+         debug("0", true, true, true),
+         captureAndLook,
+         {"process 0, focus outline not drawn, cross not drawn", "dumps: " + depthYuv + params,
+          "sdcard dumps: Tele.yuv, Wide.yuv", bin, txt}},
+    };
+    gluetest::runRows(rows);
+}
+
+// One capture of the generation with the request's feature type; the dump names matching pattern.
+std::string captureFiles(Session& s, bool v1Capture, int frames, const char* feature, const char* pattern) {
+    StereoCapture c(frames);
+    c.meta().set("capture_feature_type", feature);
+    if (v1Capture) {
+        dvAridoRegisterV1(c.get());
+        dvAridoProcessV1(c.get());
+        dvAridoUnregisterV1(nullptr);
+    } else {
+        dvAridoRegister(c.get());
+        dvAridoProcess(c.get());
+        dvAridoUnregister(nullptr);
+    }
+    std::string names;
+    const std::string listing = dumpListing(s);
+    const std::regex match(pattern);
+    for (auto it = std::sregex_iterator(listing.begin(), listing.end(), match); it != std::sregex_iterator(); ++it)
+        names += (names.empty() ? "" : ", ") + std::regex_replace(it->str(), std::regex("use[0-9]+"), "useN");
+    return names.empty() ? "none" : names;
+}
+
+// A denoise capture (generation 0: feature 9 over four frames; generation 1: eight frames): the
+// burst's frames and the after-denoise file in mode 8 (process core) and mode 5 (the bypass of
+// the process step), none in mode 3. Frames used are the library's count.
+TEST(BokehDebugCapture, DenoiseFiles) {
+    auto run = [](bool v1Capture) {
+        return [v1Capture](Session& s) {
+            s.note("denoise: " + captureFiles(s, v1Capture, v1Capture ? 8 : 4, "9", "[^ ,]*_denoise[^ ,]*"));
+        };
+    };
+    // Every frame of the master half as "other"; in modes 1, 2 and 8 the base frame once more as "max".
+    auto before = [](const std::string& prefix, int frames, bool max) {
+        std::string out = max ? prefix + "_128x96_sh9926_iso100_max_before_denoise_id0.yuv, " : "";
+        for (int i = 0; i < frames; ++i)
+            out += prefix + "_128x96_sh9926_iso100_other_before_denoise_id" + std::to_string(i) + ".yuv, ";
+        return out;
+    };
+    const std::string after0 = "N_id0_128x96_useN_after_denoise.yuv";
+    const std::string after1 = "Ngroup_id0_128x96_useN_after_denoise.yuv";
+    std::vector<Row> rows = {
+        {"generation 0, mode 8", debug("8", false, false), run(false), {"denoise: " + before("N", 2, true) + after0}},
+        {"generation 0, mode 5", debug("5", false, false), run(false), {"denoise: " + before("N", 2, false) + after0}},
+        {"generation 0, mode 3", debug("3", false, false), run(false), {"denoise: none"}},
+        {"generation 1, mode 8",
+         v1(debug("8", false, false)),
+         run(true),
+         {"denoise: " + before("Ngroup", 4, true) + after1}},
+        {"generation 1, mode 5",
+         v1(debug("5", false, false)),
+         run(true),
+         {"denoise: " + before("Ngroup", 4, false) + after1}},
+    };
+    gluetest::runRows(rows);
+}
+
+// A two-frame HDR capture (generation 0: feature 5; generation 1: four frames): its input files and
+// the result's name by debug mode and "persist.camera.bokeh.hdr_select".
+TEST(BokehDebugCapture, HdrFiles) {
+    auto run = [](bool v1Capture) {
+        return [v1Capture](Session& s) {
+            s.note("hdr: " + captureFiles(s, v1Capture, 4, "5", "[^ ,]*(HdrOutput|Master_HDR)[^ ,]*"));
+        };
+    };
+    auto select = [](Fixture f, const char* value) {
+        f.properties.push_back({"persist.camera.bokeh.hdr_select", value});
+        return f;
+    };
+    // The inputs in modes 1, 2 and 8 (both slots carry index 0), the result in 2, 8 and 9.
+    const std::string in0 = "N_128x96_idx0_Master_HDR+.yuv, N_128x96_idx0_Master_HDR-.yuv";
+    const std::string in1 = "Ngroup_128x96_idx0_Master_HDR+.yuv, Ngroup_128x96_idx0_Master_HDR-.yuv";
+    std::vector<Row> rows = {
+        {"generation 0, mode 8", debug("8", false, false), run(false), {"hdr: " + in0 + ", N_NormalArcHdrOutput.yuv"}},
+        {"generation 0, mode 9", debug("9", false, false), run(false), {"hdr: N_SimulateArcHdrOutput.yuv"}},
+        {"generation 0, selection 1", select(debug("8", false, false), "1"), run(false),
+         {"hdr: " + in0 + ", N_VDHdrOutput.yuv"}},
+        {"generation 0, selection 2", select(debug("8", false, false), "2"), run(false), {"hdr: " + in0}},
+        {"generation 0, mode 1", debug("1", false, false), run(false), {"hdr: " + in0}},
+        {"generation 1, mode 8", v1(debug("8", false, false)), run(true),
+         {"hdr: " + in1 + ", Ngroup_NormalArcHdrOutput.yuv"}},
+        {"generation 1, selection 1", select(v1(debug("2", false, false)), "1"), run(true),
+         {"hdr: " + in1 + ", Ngroup_VDHdrOutput.yuv"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(BokehDebugCapture, GenerationOneFiles) {
+    const std::string depth = "Ngroup_128x96_depth.yuv, ";
+    const std::string out = "Ngroup_128x96_idx0_ts_N_bokeh.yuv, ";
+    const std::string map = "N_id_size_64x48header0stride64_N_type_depthmap";
+    std::vector<Row> rows = {
+        {"mode 8",
+         v1(debug("8", true, false)),
+         captureAndLookV1,
+         {"process 0, focus outline drawn, cross drawn", "dumps: " + map + ", " + depth + out.substr(0, out.size() - 2),
+          "sdcard dumps: none"}},
+        {"mode 3: the depth files only",
+         v1(debug("3", true, false)),
+         captureAndLookV1,
+         {"process 0, focus outline not drawn, cross not drawn",
+          "dumps: " + map + ", " + depth.substr(0, depth.size() - 2), "sdcard dumps: none"}},
+        {"mode 0",
+         v1(debug("0", true, false)),
+         captureAndLookV1,
+         {"process 0, focus outline not drawn, cross not drawn", "dumps: none", "sdcard dumps: none"}},
+    };
+    gluetest::runRows(rows);
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+// The bokeh dump writer and names of both generations on a private device root: frames written
+// whole whether or not their chroma plane follows the luma plane, the output names per debug
+// mode, refused names and the debug-mode rows of both generations.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "NodeTestRoot.h"
+#include "bokeh/v0/bokeh/VimvAridoDump.h"
+#include "bokeh/v0/bokeh/VimvAridoInputDump.h"
+#include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
+
+namespace {
+
+using namespace android;
+
+std::string dumpDir() { return NodeTestRoot::get().path() + "/data/vendor/camera_dump/bokehdump/"; }
+
+// An empty dump folder.
+void freshFolder() {
+    const std::string dir = dumpDir();
+    ::mkdir(dir.c_str(), 0755);
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] != '.') ::remove((dir + e->d_name).c_str());
+        }
+        closedir(d);
+    }
+}
+
+std::vector<std::string> listing() {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dumpDir().c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string contents(const std::string& name) {
+    std::ifstream in(dumpDir() + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int logged(LogCapture& log, const std::string& text) {
+    int n = 0;
+    for (const LogLine& l : log.take()) n += l.text.find(text) != std::string::npos;
+    return n;
+}
+
+TEST(BokehDump, FramesAreWrittenWholeWhereverTheirChromaLies) {
+    constexpr int kStride = 16;
+    constexpr int kScanline = 6;
+    std::vector<uint8_t> contiguous(kStride * kScanline * 3 / 2);
+    for (size_t i = 0; i < contiguous.size(); ++i) contiguous[i] = static_cast<uint8_t>(i * 7);
+    const std::string expected(contiguous.begin(), contiguous.end());
+    // The same frame with its chroma plane in a buffer of its own.
+    std::vector<uint8_t> luma(contiguous.begin(), contiguous.begin() + kStride * kScanline);
+    std::vector<uint8_t> chroma(contiguous.begin() + kStride * kScanline, contiguous.end());
+    chroma.resize(chroma.size() + 64, 0xEE);  // bytes past the plane are not written
+
+    struct Case {
+        const char* what;
+        uint8_t* y;
+        uint8_t* u;
+        uint8_t* v;
+    };
+    const Case cases[] = {
+        {"NV21, contiguous", contiguous.data(), contiguous.data() + kStride * kScanline + 1,
+         contiguous.data() + kStride * kScanline},
+        {"no chroma address", contiguous.data(), nullptr, nullptr},
+        {"NV21, chroma elsewhere", luma.data(), chroma.data() + 1, chroma.data()},
+        {"NV12, chroma elsewhere", luma.data(), chroma.data(), chroma.data() + 1},
+    };
+    NodeTestRoot::get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolder();
+        image_data_t v0{};
+        v0.stride = kStride;
+        v0.scanline = kScanline;
+        v0.Y = c.y;
+        v0.U = c.u;
+        v0.V = c.v;
+        bokehv1::image_data_t v1{};
+        v1.stride = kStride;
+        v1.scanline = kScanline;
+        v1.Y = c.y;
+        v1.U = c.u;
+        v1.V = c.v;
+        dumpOutputToFile(42, &v0, 0, 0);
+        bokehv1::dumpOutputToFileV1(7, &v1, 0, 0);
+        const std::vector<std::string> names = listing();
+        ASSERT_EQ(names.size(), 2u);
+        for (const std::string& n : names) EXPECT_EQ(contents(n), expected) << n;
+    }
+}
+
+TEST(BokehDump, OutputNamesFollowTheDebugMode) {
+    struct Case {
+        int mode;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {0, "bokeh"}, {8, "bokeh"}, {3, "SimulateNormalbokeh"}, {9, "SimulateHDRbokeh"}, {6, "SimulateDenoisebokeh"}};
+    std::vector<uint8_t> frame(8 * 4 * 3 / 2, 1);
+    image_data_t v0{};
+    v0.stride = 8;
+    v0.scanline = 4;
+    v0.Y = frame.data();
+    bokehv1::image_data_t v1{};
+    v1.stride = 8;
+    v1.scanline = 4;
+    v1.Y = frame.data();
+    NodeTestRoot::get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        freshFolder();
+        dumpOutputToFile(20261229183000ULL, &v0, 3, c.mode);
+        bokehv1::dumpOutputToFileV1(815, &v1, 0, c.mode);
+        const std::vector<std::string> names = listing();
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_TRUE(
+            std::regex_match(names[0], std::regex(std::string("815group_8x4_idx0_ts_[0-9]+_") + c.kind + "\\.yuv")))
+            << names[0];
+        EXPECT_TRUE(std::regex_match(
+            names[1], std::regex(std::string("IMG20261229183000_8x4_idx3_ts_[0-9]+_") + c.kind + "\\.yuv")))
+            << names[1];
+        struct stat st {};
+        ASSERT_EQ(::stat((dumpDir() + names[0]).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u);
+    }
+}
+
+TEST(BokehDump, RefusedNamesAndFailedOpens) {
+    LogMasksOn masks;
+    LogCapture log;
+    NodeTestRoot::get();
+    freshFolder();
+    char path[bokehdump::kNameSize];
+    const std::string longName(240, 'n');  // fits alone, not after the folder
+    EXPECT_FALSE(bokehdump::dumpName(path, "%s.yuv", longName.c_str()));
+    EXPECT_STREQ(path, "");
+    EXPECT_EQ(logged(log, "dump name too long, not written: /data/vendor/camera_dump/bokehdump/nnn"), 1);
+    EXPECT_TRUE(bokehdump::dumpName(path, "%s.yuv", longName.substr(0, 150).c_str()));
+
+    const char data[4] = {1, 2, 3, 4};
+    EXPECT_EQ(dumpYuvToFile("/data/vendor/camera_dump/bokehdump/missing/x.yuv", data, 4, false), -1);
+    EXPECT_EQ(logged(log, "file:/data/vendor/camera_dump/bokehdump/missing/x.yuv open failed!, error:-1"), 1);
+    EXPECT_EQ(bokehv1::dumpYuvToFileV1("/data/vendor/camera_dump/bokehdump/a.yuv", data, 4, true), 4);
+    EXPECT_EQ(dumpYuvToFile("/data/vendor/camera_dump/bokehdump/a.yuv", data, 2, false), 2);  // replaced
+    EXPECT_EQ(contents("a.yuv"), std::string("\x01\x02", 2));
+    EXPECT_EQ(logged(log, "dumped file: /data/vendor/camera_dump/bokehdump/a.yuv size:2"), 1);
+    EXPECT_TRUE(listing() == std::vector<std::string>{"a.yuv"});
+}
+
+TEST(BokehDump, BeforeDenoiseNames) {
+    std::vector<uint8_t> frame(8 * 2 * 3 / 2, 4);
+    image_data_t v0{};
+    v0.stride = 8;
+    v0.scanline = 2;
+    v0.Y = frame.data();
+    bokehv1::image_data_t v1{};
+    v1.stride = 8;
+    v1.scanline = 2;
+    v1.Y = frame.data();
+    struct Case {
+        int iso;
+        bool chosen;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {0, false, {"31group_8x2_sh70_other_before_denoise_id2.yuv", "IMG9_8x2_sh70_other_before_denoise_id2.yuv"}},
+        {800,
+         true,
+         {"31group_8x2_sh70_iso800_max_before_denoise_id2.yuv", "IMG9_8x2_sh70_iso800_max_before_denoise_id2.yuv"}},
+    };
+    NodeTestRoot::get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.iso);
+        freshFolder();
+        dumpBeforeMultiframeDenoiseToFile(9, &v0, 2, 70, c.iso, c.chosen);
+        bokehv1::dumpBeforeMultiframeDenoiseToFileV1(31, &v1, 2, 70, c.iso, c.chosen);
+        EXPECT_EQ(listing(), c.names);
+    }
+}
+
+TEST(BokehDump, MaskPlanes) {
+    std::vector<uint8_t> plane(8 * 3 * 2, 6);  // a mask of one 8 x 3 plane; more bytes follow it
+    image_data_t mask{};
+    mask.stride = 8;
+    mask.scanline = 3;
+    mask.Y = plane.data();
+    NodeTestRoot::get();
+    freshFolder();
+    dumpMultisegmaskToFile(4, &mask);
+    dumpSpotlightImgToFile(4, &mask);
+    mask.scanline = -3;
+    dumpMultisegmaskToFile(5, &mask);  // no pixels: nothing written
+    const std::vector<std::string> names = {"IMG4_8x3_multisegmask.gray", "IMG4_8x3_spotlightimg.gray16"};
+    ASSERT_EQ(listing(), names);
+    for (const std::string& n : names) EXPECT_EQ(contents(n), std::string(24, '\x06')) << n;
+}
+
+// Which writers run in which debug mode, as the dump table of each generation lists them.
+TEST(BokehDump, DebugModeRowsOfBothGenerations) {
+    using bokehdump::DumpModes;
+    struct Row {
+        const char* writer;
+        uint32_t DumpModes::*field;
+        std::set<int> modes;
+    };
+    const Row rows[] = {
+        {"input", &DumpModes::input, {1, 2, 5, 8}},
+        {"hdr input", &DumpModes::hdrInput, {1, 2, 8}},
+        {"hdr output", &DumpModes::hdrOutput, {2, 8, 9}},
+        {"low-light hdr input", &DumpModes::llhdrInput, {1, 2, 8}},
+        {"before denoise", &DumpModes::beforeDenoise, {1, 2, 5, 8}},
+        {"before denoise, chosen frame", &DumpModes::beforeDenoiseBase, {1, 2, 8}},
+        {"after denoise, core", &DumpModes::afterDenoiseCore, {1, 2, 8}},
+        {"after denoise, process step", &DumpModes::afterDenoiseStep, {1, 2, 5, 8}},
+        {"depth map", &DumpModes::depthMap, {1, 2, 3, 4, 6, 8, 9, 11}},
+        {"depth yuv", &DumpModes::depthYuv, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"masks", &DumpModes::masks, {1, 2, 8}},
+        {"output", &DumpModes::output, {2, 8}},
+    };
+    for (const DumpModes* table : {&bokehdump::kBokehDumpModes, &bokehv1::kBokehDumpModesV1}) {
+        for (const Row& r : rows) {
+            std::set<int> got;
+            for (int m = -1; m <= 11; ++m) {
+                if (bokehdump::inModes(table->*r.field, m)) got.insert(m);
+            }
+            EXPECT_EQ(got, r.modes) << r.writer;
+        }
+    }
+}
+
+TEST(BokehDump, InputDumpRecordAndText) {
+    std::vector<uint8_t> frame(16 * 4 * 3 / 2, 9);
+    image_data_t master{};
+    master.stride = 16;
+    master.scanline = 4;
+    master.width = 12;
+    master.height = 4;
+    master.Y = frame.data();
+    master.meta.face_num = 25;  // more than the record's ten faces
+    image_data_t slave = master;
+    slave.meta.face_num = 2;
+    auto param = std::make_unique<BokehParam>();
+    param->refocusParam.focus_rect[0] = 5;
+    param->cameraRoll = 77;  // the last field of the block
+    param->iso_value = 400;
+    param->exp_time = 0.25f;
+    uint8_t calib[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    struct Case {
+        const char* what;
+        uint8_t* data;
+        uint32_t size;
+        size_t fileBytes;
+    };
+    const Case cases[] = {
+        {"no calibration", nullptr, 0, sizeof(BokehInputParams)},
+        {"a size without data", nullptr, 3946, sizeof(BokehInputParams)},
+        {"ten bytes", calib, 10, sizeof(BokehInputParams) + 10},
+    };
+    NodeTestRoot::get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolder();
+        param->calibCopy = {c.data, c.size, 0};
+        dumpInputToFile(12, &master, 0, &slave, 1, &master, param.get());
+        const std::vector<std::string> expected = {"IMG12_16x4_idx0_master.yuv", "IMG12_16x4_idx1_slave.yuv",
+                                                   "IMG12_idx_w0_t1_params.bin", "IMG12_idx_w0_t1_params.txt"};
+        ASSERT_EQ(listing(), expected);
+        const std::string bin = contents("IMG12_idx_w0_t1_params.bin");
+        ASSERT_EQ(bin.size(), c.fileBytes);
+        EXPECT_EQ(bin.substr(sizeof(BokehInputParams)),
+                  std::string(reinterpret_cast<char*>(c.data), c.data ? c.size : 0));
+        const auto* block = reinterpret_cast<const uint8_t*>(bin.data()) + 792;
+        EXPECT_EQ(std::memcmp(block, &param->refocusParam, kBokehParamBlockUsed), 0);
+        EXPECT_EQ(std::count(block + kBokehParamBlockUsed, block + kBokehParamBlockSize, 0),
+                  static_cast<long>(kBokehParamBlockSize - kBokehParamBlockUsed));
+        float exp = 0;
+        int32_t iso = 0;
+        std::memcpy(&exp, bin.data() + 261000, 4);
+        std::memcpy(&iso, bin.data() + 261004, 4);
+        EXPECT_EQ(exp, 0.25f);
+        EXPECT_EQ(iso, 400);
+        const std::string text = contents("IMG12_idx_w0_t1_params.txt");
+        size_t faceLines = 0;
+        for (size_t at = text.find("face["); at != std::string::npos; at = text.find("face[", at + 1)) ++faceLines;
+        EXPECT_EQ(faceLines, 10u + 2u + 10u);  // master (held at ten), slave, out
+        EXPECT_EQ(text.find("--version=") != std::string::npos, c.data != nullptr);
+        EXPECT_EQ(contents("IMG12_16x4_idx0_master.yuv"), std::string(frame.begin(), frame.end()));
+    }
+}
+
+}  // namespace

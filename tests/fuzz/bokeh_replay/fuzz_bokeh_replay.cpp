@@ -1,0 +1,99 @@
+// The generation-0 replay readers over generated dump folders: the bundle scan holds at most 100
+// entries whose names carry their role, a bundle load stays inside its slots, and the
+// parameter-file reader accepts only files of the expected length, keeps the live calibration on
+// restore and leaves no memory behind.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "DIZMemTrace.h"
+#include "FuzzDeviceRoot.h"
+#include "FuzzSupport.h"
+#include "bokeh/v0/bokeh/VimvAridoReplay.h"
+
+using namespace android;
+
+namespace {
+
+const std::string& dumpDir() {
+    static const std::string dir = fuzz::tempDeviceRoot("fuzz_bokeh_replay", {"/data/vendor/camera_dump/bokehdump"}) +
+                                   "/data/vendor/camera_dump/bokehdump/";
+    return dir;
+}
+
+const char* const kRoleTexts[] = {"_master.yuv", "_slave.yuv", "_params.bin", "_after_denoise.yuv"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string& dir = dumpDir();
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove(e.path(), ec);
+    fuzz::Input in(data, size);
+    const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+
+    // Names: a number, a role text or some text, a tail.
+    const int files = in.range(0, 40);
+    for (int i = 0; i < files; ++i) {
+        std::string name = in.flag() ? "." : "";
+        name += std::to_string(in.range(-2, 5));
+        name += in.flag() ? kRoleTexts[in.range(0, 3)] : in.text(12);
+        name += in.text(6);
+        for (char& c : name) {
+            if (c == '/' || c == '\0') c = '_';
+        }
+        if (name == "." || name == "..") continue;
+        FILE* f = std::fopen((dir + name).c_str(), "wb");
+        if (f != nullptr) std::fclose(f);
+    }
+    auto table = std::make_unique<BokehYuvFile>();
+    if (simulateReadAllYuvFile(table.get(), in.flag()) != 0) std::abort();
+    if (table->count < 0 || table->count > kBokehReplayBundles) std::abort();
+    for (int i = 0; i < table->count; ++i) {
+        const BokehBundleInfo& b = table->entries[i];
+        if (b.complete > 1 || std::strstr(b.names[kBundleMaster], "_master.yuv") == nullptr) std::abort();
+        for (int r = 0; r < 4; ++r) {
+            if (std::memchr(b.names[r], '\0', kBokehReplayName) == nullptr) std::abort();
+            if (b.names[r][0] != '\0' && std::strstr(b.names[r], kRoleTexts[r]) == nullptr) std::abort();
+        }
+    }
+
+    // The first bundle into small slots: reads stay inside them.
+    if (table->count > 0) {
+        auto ctx = std::make_unique<Vbokeh>();
+        auto buffers = std::make_unique<p_buffer_construct_t>();
+        auto platform = std::make_unique<bokeh_platform_param_t>();
+        static uint8_t slots[p_buffer_construct_t::kSlots][64];
+        for (int i = 0; i < p_buffer_construct_t::kSlots; ++i) {
+            buffers->slots[i].addr = slots[i];
+            buffers->slots[i].size = sizeof(slots[i]);
+        }
+        readInputParamsAndYuvFormDumpFile(ctx.get(), buffers.get(), platform.get(), &table->entries[0]);
+        if (ctx->replayDenoise != nullptr) DIZMemTrace::Native::free(ctx->replayDenoise, "fuzz", 0);
+    }
+
+    // The parameter file: the rest of the input, padded or cut to the expected length on request.
+    const bool exact = in.flag();
+    std::string file = in.rest();
+    if (exact) file.resize(static_cast<size_t>(kBokehParamsFileBytes), '\0');
+    FILE* f = std::fopen((dir + "1_params.bin").c_str(), "wb");
+    if (f == nullptr) return 0;
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    auto ctx = std::make_unique<Vbokeh>();
+    auto record = std::make_unique<BokehInputParams>();
+    const int rc =
+        simulateReadParamsFromFile(ctx.get(), "/data/vendor/camera_dump/bokehdump/1_params.bin", record.get());
+    if ((rc == -2) != (file.size() != static_cast<size_t>(kBokehParamsFileBytes))) std::abort();
+    if (rc != -2) {
+        uint8_t live[4] = {};
+        ctx->param.calibCopy = {live, 4, 0};
+        bokehreplay::restoreParams(*record, &ctx->param);
+        if (ctx->param.calibCopy.data != live || ctx->param.calibCopy.size != 4) std::abort();
+    }
+    if (DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count != before) std::abort();
+    return 0;
+}
