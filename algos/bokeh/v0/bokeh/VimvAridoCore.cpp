@@ -132,6 +132,13 @@ int calcDepth(Vbokeh* ctx, AlgoProcessData* request, image_data_t& main, image_d
     const BokehFuncs& f = ctx->bokehFuncs;
     void* h = ctx->algoHandle;
     DIZ_LOGI(ALGO_BOKEH, "bokehCalcDepthmap enter");
+    // The two-frame HDR merges into its second input while this runs: a depth input that is that
+    // frame waits for the merge instead of being read while it is written.
+    const uint8_t* merged = ctx->hdrEngine.outBuffer;
+    if (p.isHdr && merged != nullptr && (merged == main.Y || merged == aux.Y)) {
+        DIZ_LOGI(ALGO_BOKEH, "depth input is the hdr output: wait for the merge");
+        bokeh_hdr_wait_for_routine_done(&ctx->hdrEngine);
+    }
     AutoTimeCalculater timer("bokehCalcDepthmap", 20, 0);
     int status = 0;
     bool done = false;
