@@ -319,9 +319,13 @@ TEST_F(NodeSim, DualCameraBokehFrameCases) {
         int status, message;
         bool timeStamp;  // the identity written back as the input's time stamp
         Out out;
+        const char* lib = nullptr;  // the library that rendered every frame
     } const cases[] = {
-        {"render", "", "", "", "forwarded", 0, 1, true, Out::Blurred},
+        {"render", "", "", "", "forwarded", 0, 1, true, Out::Blurred, "libarcsoft_dualcam_bokeh_api"},
         {"tavro header", "", R"("calibration": "tavro")", "", "forwarded", 0, 1, true, Out::Blurred},
+        {"front, focus on the face", "", R"("master_role": 1, "slave_role": 5)",
+         R"("camera_id": 1, "face_record": {"fd": [640, 480], "faces": [[1, 160, 120, 320, 240]]},)", "forwarded", 0, 1,
+         true, Out::Blurred, "libarcsoft_dualcam_bokeh_frt_api"},
         {"preview switch 1", R"("properties": {"cam.diz.preview_switch": "1"})", "", R"("debug_properties": true,)",
          "forwarded", 0, 0, true, Out::Master},
         {"effect 65541",
@@ -363,5 +367,6 @@ TEST_F(NodeSim, DualCameraBokehFrameCases) {
             else
                 EXPECT_GT(num(dual, "outside_differs"), 0);
         }
+        if (c.lib != nullptr) EXPECT_EQ(calls(c.lib)["rtbdvAridoEffectTimeStamp"], 3);
     }
 }
