@@ -326,6 +326,8 @@ TEST_F(NodeSim, DualCameraBokehFrameCases) {
         {"front, focus on the face", "", R"("master_role": 1, "slave_role": 5)",
          R"("camera_id": 1, "face_record": {"fd": [640, 480], "faces": [[1, 160, 120, 320, 240]]},)", "forwarded", 0, 1,
          true, Out::Blurred, "libarcsoft_dualcam_bokeh_frt_api"},
+        {"below skipFrameNum", R"("json_params": "rtb.json")", "", "", "forwarded", 0, 0, true, Out::Master},
+        {"thermal mask 8", "", "", R"("params": {"thermal_algo_mask": "8"},)", "forwarded", 0, 0, true, Out::Master},
         {"preview switch 1", R"("properties": {"cam.diz.preview_switch": "1"})", "", R"("debug_properties": true,)",
          "forwarded", 0, 0, true, Out::Master},
         {"effect 65541",
@@ -339,6 +341,7 @@ TEST_F(NodeSim, DualCameraBokehFrameCases) {
                          {"tag": "com.tavro.BracketMode", "type": "int32", "values": [2]}],)",
          "dropped", -1024, 0, false, Out::Other},
     };
+    writeText(dir_ / "rtb.json", R"({"com.tavro.diz.params.rtb.skipFrameNum": 5})");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const RunResult r = runRoad(c.fields, R"({"nodes": ["preview_rtb"], "frames": 3, "width": 640, "height": 480,
