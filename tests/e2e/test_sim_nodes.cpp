@@ -340,6 +340,7 @@ TEST_F(NodeSim, DualCameraBokehFrameCases) {
          R"("metadata": [{"tag": "android.control.captureIntent", "type": "byte", "values": [2]},
                          {"tag": "com.tavro.BracketMode", "type": "int32", "values": [2]}],)",
          "dropped", -1024, 0, false, Out::Other},
+        {"three inputs (message left as it came)", "", R"("inputs": 3)", "", "forwarded", -22, -1, false, Out::Other},
     };
     writeText(dir_ / "rtb.json", R"({"com.tavro.diz.params.rtb.skipFrameNum": 5})");
     for (const Case& c : cases) {

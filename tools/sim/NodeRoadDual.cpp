@@ -80,7 +80,7 @@ void checkDual(json_object* dual) {
     android::DIZVendorTags::registerTag("com.tavro.bokeh.dual.calibration", TYPE_BYTE);
     android::DIZVendorTags::registerTag("com.tavro.InputMetadataBokehDIZ", TYPE_BYTE);
     expectType(dual, json_type_object, "node_road.dual");
-    checkKeys(dual, {"master_role", "slave_role", "slave_format", "slave_size", "calibration", "af_roi"},
+    checkKeys(dual, {"master_role", "slave_role", "slave_format", "slave_size", "calibration", "af_roi", "inputs"},
               "node_road.dual");
     dualMasterRole(dual);
     intField(dual, "slave_role", 2, 0, 64);
@@ -91,6 +91,7 @@ void checkDual(json_object* dual) {
     if (c != "none" && c != "plain" && c != "ruvi" && c != "tavro")
         fail("node_road.dual.calibration", "must be \"none\", \"plain\", \"ruvi\" or \"tavro\"");
     ints(dual, "af_roi", 4, {});
+    intField(dual, "inputs", 2, 2, 3);
 }
 
 int dualMasterRole(json_object* dual) { return intField(dual, "master_role", 0, 0, 64); }
@@ -112,6 +113,11 @@ void addDualInputs(json_object* dual, int index, android::AlgoPreviewProcessData
     buffers->push_back(slave.imageBuffer);
     slave.metadata = d.inputImages[0].metadata;
     d.inputImages.push_back(slave);
+    if (intField(dual, "inputs", 2, 2, 3) == 3) {  // a second slave, as a host misconfigured
+        slave.imageBuffer = DizHostBuffers::create(spec, __FILE__, __LINE__);
+        buffers->push_back(slave.imageBuffer);
+        d.inputImages.push_back(slave);
+    }
     d.identity = 1000 + index;
 
     const std::string kind = textField(dual, "calibration", "plain");
