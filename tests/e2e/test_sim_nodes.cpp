@@ -282,6 +282,13 @@ TEST_F(NodeSim, MalformedRoadsAreRefused) {
          "node_road.params.zoom_ratio: must be a text"},
         {"control name", "", R"({"nodes": ["preview_asd"], "controls": {"../x": {}}})", "is not a library name"},
         {"frames", "", R"({"nodes": ["preview_asd"], "frames": 0})", "node_road.frames: out of range"},
+        {"dual field", "", R"({"nodes": ["preview_rtb"], "dual": {"slaves": 2}})", "node_road.dual.slaves: unknown field"},
+        {"dual slave format", "", R"({"nodes": ["preview_rtb"], "dual": {"slave_format": "NV12"}})",
+         "node_road.dual.slave_format: must be"},
+        {"dual calibration", "", R"({"nodes": ["preview_rtb"], "dual": {"calibration": "other"}})",
+         "node_road.dual.calibration: must be"},
+        {"dual focus region", "", R"({"nodes": ["preview_rtb"], "dual": {"af_roi": [1, 2, 3]}})",
+         "node_road.dual.af_roi: needs 4 values"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,3 +306,71 @@ TEST_F(NodeSim, MalformedRoadsAreRefused) {
 }
 
 }  // namespace
+
+// The dual-camera bokeh node on 640 x 480 master and slave frames: each frame case's fate, status,
+// message word, identity and time stamp, and the output against the master inside the focus
+// region (untouched by the blur) and outside it, with a bright square across the region's edge.
+TEST_F(NodeSim, DualCameraBokehFrameCases) {
+    enum class Out { Blurred, Master, Other };
+    struct Case {
+        const char* name;
+        std::string fields, dual, extra;
+        const char* fate;
+        int status, message;
+        bool timeStamp;  // the identity written back as the input's time stamp
+        Out out;
+        const char* lib = nullptr;  // the library that rendered every frame
+    } const cases[] = {
+        {"render", "", "", "", "forwarded", 0, 1, true, Out::Blurred, "libarcsoft_dualcam_bokeh_api"},
+        {"tavro header", "", R"("calibration": "tavro")", "", "forwarded", 0, 1, true, Out::Blurred},
+        {"front, focus on the face", "", R"("master_role": 1, "slave_role": 5)",
+         R"("camera_id": 1, "face_record": {"fd": [640, 480], "faces": [[1, 160, 120, 320, 240]]},)", "forwarded", 0, 1,
+         true, Out::Blurred, "libarcsoft_dualcam_bokeh_frt_api"},
+        {"below skipFrameNum", R"("json_params": "rtb.json")", "", "", "forwarded", 0, 0, true, Out::Master},
+        {"thermal mask 8", "", "", R"("params": {"thermal_algo_mask": "8"},)", "forwarded", 0, 0, true, Out::Master},
+        {"preview switch 1", R"("properties": {"cam.diz.preview_switch": "1"})", "", R"("debug_properties": true,)",
+         "forwarded", 0, 0, true, Out::Master},
+        {"effect 65541",
+         "", "", R"("controls": {"libarcsoft_dualcam_bokeh_api": {"status": {"rtbdvAridoEffectTimeStamp": 65541}}},)",
+         "delivered", 0, 7, false, Out::Other},
+        {"Y8 slave without state", "", R"("slave_format": "Y8", "slave_size": [320, 240])", "", "delivered", 0, 0,
+         false, Out::Other},
+        {"mono portrait", "", "", R"("params": {"mono_portrait": "1"},)", "delivered", 0, 0, false, Out::Other},
+        {"still intent, bracket 2", "", "",
+         R"("metadata": [{"tag": "android.control.captureIntent", "type": "byte", "values": [2]},
+                         {"tag": "com.tavro.BracketMode", "type": "int32", "values": [2]}],)",
+         "dropped", -1024, 0, false, Out::Other},
+        {"three inputs (message left as it came)", "", R"("inputs": 3)", "", "forwarded", -22, -1, false, Out::Other},
+    };
+    writeText(dir_ / "rtb.json", R"({"com.tavro.diz.params.rtb.skipFrameNum": 5})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = runRoad(c.fields, R"({"nodes": ["preview_rtb"], "frames": 3, "width": 640, "height": 480,
+            "picture": {"pattern": "faces", "faces": [[440, 200, 80], [40, 40, 60]]}, )" + c.extra +
+                                                  R"( "dual": {"af_roi": [160, 120, 480, 360])" +
+                                                  (c.dual.empty() ? "" : ", " + c.dual) + "}}");
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
+        Json road = roadReport();
+        ASSERT_TRUE(road);
+        EXPECT_TRUE(json_object_get_boolean(get(at(get(road.get(), "nodes"), 0), "created")));
+        for (size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            json_object* frame = frameOf(road.get(), 0, i);
+            json_object* dual = get(frame, "dual");
+            ASSERT_NE(dual, nullptr);
+            EXPECT_EQ(fate(frame), c.fate);
+            EXPECT_EQ(num(at(get(frame, "nodes"), 0), "status"), c.status);
+            EXPECT_EQ(num(dual, "message"), c.message);
+            EXPECT_EQ(num(dual, "identity"), 1000 + int(i));
+            EXPECT_EQ(num(dual, "time_stamp"), c.timeStamp ? 1000 + int(i) : 0);
+            if (c.out == Out::Other) continue;
+            EXPECT_EQ(num(dual, "focus_differs"), 0);
+            if (c.out == Out::Master)
+                EXPECT_EQ(num(dual, "outside_differs"), 0);
+            else
+                EXPECT_GT(num(dual, "outside_differs"), 0);
+        }
+        if (c.lib != nullptr) EXPECT_EQ(calls(c.lib)["rtbdvAridoEffectTimeStamp"], 3);
+    }
+}

@@ -26,6 +26,7 @@
 #include "DIZPreviewTags.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
 #include "HostRequest.h"
+#include "NodeRoadDual.h"
 
 namespace sim {
 
@@ -245,7 +246,8 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
     std::unique_ptr<json_object, int (*)(json_object*)> keep(road, json_object_put);
     static const std::set<std::string> kKeys = {"nodes", "frames", "format", "width", "height", "picture",
                                                 "camera_id", "physic_camera_id", "capture_mode", "streams",
-                                                "consumer", "metadata", "params", "per_frame", "controls", "stride_align", "debug_properties", "face_record"};
+                                                "consumer", "metadata", "params", "per_frame", "controls", "stride_align", "debug_properties", "face_record",
+                                                "dual"};
     json_object_object_foreach(road, key, val) {
         (void)val;
         if (!kKeys.count(key)) fail(key, "unknown field");
@@ -303,6 +305,8 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
     auto fillFaceData = reinterpret_cast<FillFaceDataFn>(lib.symbol("_ZN7android10APSFADNode12fillFaceDataEPNS_22AlgoPreviewProcessDataE"));
     if (create == nullptr) fail("nodes", "the library has no createNode");
 
+    json_object* dual = member(road, "dual");
+    if (dual != nullptr) checkDual(dual);  // registers the dual-camera tags before the map is filled
     android::DIZVendorTagMap tags;
     android::DIZVendorTags::fillVendorTagMap(tags);
     android::DIZAlgoPipeline pipeline;
@@ -330,7 +334,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
             json_object_object_foreach(p, k, v) d.pParamsHolder->setValue(k, json_object_get_string(v));
         }
         camera_metadata_t* frameMeta = allocate_camera_metadata(64, 32768);
-        camera_metadata_t* imageMeta = allocate_camera_metadata(64, 32768);
+        camera_metadata_t* imageMeta = allocate_camera_metadata(64, dual != nullptr ? 262144 : 32768);
         f->metas = {frameMeta, imageMeta};
         d.metadata = frameMeta;
         int32_t imageType = 19;
@@ -376,7 +380,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
             return b;
         };
         image_info_t in;
-        in.role = imageType;
+        in.role = dual != nullptr ? dualMasterRole(dual) : imageType;
         in.imageBuffer = buffer(uint32_t(width), uint32_t(height));
         in.metadata = imageMeta;
         paint(in.imageBuffer, picture, index);
@@ -390,6 +394,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
             d.inputImages.push_back(sub);
         }
         d.outputImages[0].imageBuffer = buffer(uint32_t(width), uint32_t(height));
+        if (dual != nullptr) addDualInputs(dual, index, d, frameMeta, &f->buffers);
         return f;
     };
 
@@ -458,6 +463,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
             json_object_object_add(entry, "nodes", perNode);
             json_object_object_add(entry, "keys", keysOf(f->data.params176));
             json_object_object_add(entry, "result", resultOf(f->data));
+            if (dual != nullptr) json_object_object_add(entry, "dual", dualReport(dual, f->data));
             if (consumer && fillFaceData != nullptr) {
                 const int answer = fillFaceData(&f->data);
                 json_object* face = json_object_new_object();

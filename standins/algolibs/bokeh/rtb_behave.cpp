@@ -2,7 +2,8 @@
 // 480 x 320: near (0) inside the focus rectangle and the master's faces, far (255) elsewhere. The
 // effect copies the master into the output and box-blurs, with a radius of 1 + intensity / 25,
 // the pixels whose depth is far (a Y8 depth image: value >= 128); the confidence is 100. Every call
-// journals its records byte for byte with the pointers zeroed.
+// journals its records byte for byte with the pointers zeroed. Control "idle" 1: the depth map and
+// the effect answer at once without reading or writing pixels (the map counts as computed).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +38,8 @@ struct State {
 static_assert(sizeof(State) <= 64, "user block");
 
 State* state(void* h) { return static_cast<State*>(h); }
+
+bool idle() { return standin_control_int(standin_self(), "idle", 0) != 0; }
 
 // The instance's depth map is shared by the preview calls and the capture side's quick render,
 // which may run on other threads.
@@ -215,6 +218,10 @@ int behave_rtbCalcDepthMap(void* h, void* master, void* slave) {
     State* s = state(h);
     const auto* m = static_cast<const Image*>(master);
     if (m == nullptr || m->width <= 0 || m->height <= 0 || s->mapW <= 0 || s->mapH <= 0) return -1;
+    if (idle()) {
+        s->valid = 1;
+        return 0;
+    }
     if (s->depth == nullptr) s->depth = static_cast<uint8_t*>(std::malloc(size_t(s->mapW) * s->mapH));
     if (s->depth == nullptr) return -1;
     std::memset(s->depth, 255, size_t(s->mapW) * s->mapH);
@@ -243,6 +250,10 @@ int behave_rtbdvAridoEffect(void* h, void* master, void* output, void* depth, vo
     std::lock_guard<std::mutex> lock(depthLock());
     journalImage("master", static_cast<const Image*>(master));
     standin_journal_record(standin_self(), "focus_blur", focusAndBlur, focusAndBlur ? sizeof(FocusAndBlur) : 0);
+    if (idle()) {
+        if (confidence != nullptr) *confidence = 100;
+        return 0;
+    }
     return render(h, static_cast<const Image*>(master), static_cast<Image*>(output),
                   static_cast<const DepthDescriptor*>(depth), static_cast<const FocusAndBlur*>(focusAndBlur), confidence);
 }
