@@ -8,6 +8,7 @@
 #include "FusionRoad.h"
 #include "TurboMoonTags.h"
 #include "Watermark.h"
+#include "Document.h"
 
 #include <json-c/json.h>
 
@@ -478,7 +479,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
                "enabled_algos",
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
                "face_info", "preview", "decision", "wrapper", "node_road", "watermark", "face_beauty", "blurless", "bokeh",
-               "platform", "hdr_scene", "hybrid_raw", "fusion", "turbo_hdr", "turbo_moon", "ultra_hdr"},
+               "platform", "hdr_scene", "hybrid_raw", "fusion", "turbo_hdr", "turbo_moon", "ultra_hdr", "document"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -516,7 +517,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     parseOutputGeometry(root, s);
     parseNodeRoad(root, s);
     if (json_object* v = field(root, "preview")) {
-        for (const char* other : {"frames", "steps", "stages", "auto_pipeline", "face_info", "decision", "watermark", "face_beauty", "blurless"}) {
+        for (const char* other : {"frames", "steps", "stages", "auto_pipeline", "face_info", "decision", "watermark", "face_beauty", "blurless", "document"}) {
             if (field(root, other))
                 fail(other, "a preview scenario runs the preview road only: give \"preview\" or \"" + std::string(other) + "\", not both");
         }
@@ -524,6 +525,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
         return s;
     }
     parseWatermark(root, s);
+    parseDocument(root, baseDir, s);
     json_object* frames = requireField(root, "frames", "scenario");
     expectType(frames, json_type_array, "frames");
     const size_t n = json_object_array_length(frames);

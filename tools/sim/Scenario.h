@@ -123,6 +123,7 @@ struct Scenario {
     bool hasCropRect = false;
     int32_t cropRect[4] = {};         // the request's crop rectangle: left, top, right, bottom
     std::string watermark;            // the "watermark" section as JSON text (Watermark.cpp)
+    std::string document;             // the "document" section as JSON text (Document.cpp)
     std::vector<FrameSpec> frames;
     std::vector<std::string> steps;
     // At most one pipeline road: stage records, or the automatic constructor.

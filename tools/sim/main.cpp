@@ -30,6 +30,7 @@
 #include "Preview.h"
 #include "Scenario.h"
 #include "Watermark.h"
+#include "Document.h"
 
 namespace {
 
@@ -314,6 +315,8 @@ int run(const Options& opt) {
     if (json_object* turbo = runTurboHdrRoad(lib, s.turboHdr, s.deviceRoot, opt.outDir, &stepLines))
         json_object_object_add(report, "turbo_hdr", turbo);
     blurless.runSteps(lib, &stepLines);
+    if (json_object* doc = runDocumentSteps(lib, s, request.record(), opt.outDir, &stepLines))
+        json_object_object_add(report, "document", doc);
 
     HybridRawRoad hybridRawRoad(lib, s, request.record());
     const PipelineOutcome pipe = runPipeline(lib, s, request.record());
