@@ -1,10 +1,11 @@
 // The eye retouch stage on its stand-in library: which eyes count as open and their boxes, the
 // level and record the library gets, the guards, the model and library failures, the blur-edit
-// pass and the strategies that carry the stage.
+// pass and the strategies that carry the stage (and the AI deblemish stage).
 #include <vector>
 
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
+#include "facebeauty/v1/AiFaceBeauty/AiDeblemishProcessV1.h"
 #include "facebeauty/v1/AiFaceBeauty/BeautyStrategiesV1.h"
 #include "facebeauty/v1/AiFaceBeauty/EyeRetouchProcessV1.h"
 #include "fbv1_fixture.h"
@@ -32,6 +33,7 @@ class EyeStage : public fbv1test::V1Bench {
 protected:
     void SetUp() override {
         V1Bench::SetUp();
+        lib_ = kEyeLib;
         writeModel();
         image_.pixel_format = 3;
         image_.planes[0] = frame_.luma();
@@ -61,12 +63,6 @@ protected:
         p.versionId = 12;
         stage_->init(&p);
     }
-    std::vector<std::string> eyeJournal() const {
-        std::vector<std::string> all = facetest::journal(kEyeLib);
-        return std::vector<std::string>(all.begin() + static_cast<long>(std::min(eyeMark_, all.size())), all.end());
-    }
-    void eyeMark() { eyeMark_ = facetest::journal(kEyeLib).size(); }
-    int eyeCount(const std::string& text) const { return facetest::countContaining(eyeJournal(), text); }
     std::vector<uint8_t> luma() { return std::vector<uint8_t>(frame_.luma(), frame_.luma() + kW * kH); }
 
     facetest::Frame frame_{kW, kH};
@@ -78,7 +74,6 @@ protected:
     fbv1::FaceBeautyConfigParam_t config_{};
     fbv1::snapshotProcessParam_t record_{};
     std::unique_ptr<fbv1::DIZEyeRetouchProcessCnv1> stage_;
-    size_t eyeMark_ = 0;
 };
 
 TEST_F(EyeStage, OpenEyesAndTheirBoxes) {
@@ -119,14 +114,14 @@ TEST_F(EyeStage, LibraryRetouchesOnlyTheEyesAtTheFirstFacesLevel) {
     result_.faceNum = 2;
     init();
     ASSERT_TRUE(stage_->loaded());
-    EXPECT_EQ(eyeCount("eye init model=/odm/etc/camera/fb_model/eye_retouch_chinese.bin model_size=15 "
+    EXPECT_EQ(journalCount("eye init model=/odm/etc/camera/fb_model/eye_retouch_chinese.bin model_size=15 "
                        "cache=/data/data/com.tavro.camera/fb_cache/faceretouch-cn soften=0 value=4 version=12 "
                        "json=/odm/etc/camera/AiFace.json"),
               1);
     const std::vector<uint8_t> before = luma();
-    eyeMark();
+    mark();
     stage_->process(&record_);
-    EXPECT_EQ(eyeCount("eyeRetouch level=30 one=1 format=5 orientation=270 planes1=null eyes=4 "
+    EXPECT_EQ(journalCount("eyeRetouch level=30 one=1 format=5 orientation=270 planes1=null eyes=4 "
                        "boxes= 2,8,58,92 92,8,148,92 2,8,58,92 92,8,148,92"),
               1);
     const std::vector<uint8_t> after = luma();
@@ -140,7 +135,7 @@ TEST_F(EyeStage, LibraryRetouchesOnlyTheEyesAtTheFirstFacesLevel) {
     }
     EXPECT_GT(changed, 0);
     init();  // loaded: no second model read
-    EXPECT_EQ(eyeCount("eye init"), 0);
+    EXPECT_EQ(journalCount("eye init"), 0);
 }
 
 TEST_F(EyeStage, GuardsLeaveTheFrameAlone) {
@@ -168,10 +163,10 @@ TEST_F(EyeStage, GuardsLeaveTheFrameAlone) {
         p.fbConfigParam = &conf;
         p.ffdResult = &f;
         r.change(p, c, conf, f);
-        eyeMark();
+        mark();
         log_.take();
         stage_->process(&p);
-        EXPECT_EQ(eyeCount("processImage"), 0) << r.what;
+        EXPECT_EQ(journalCount("processImage"), 0) << r.what;
         EXPECT_EQ(logged(r.line), 1) << r.what;
     }
     EXPECT_EQ(luma(), before);
@@ -187,10 +182,10 @@ TEST_F(EyeStage, ModelAndLibraryFailures) {
     EXPECT_FALSE(stage_->loaded());
     EXPECT_EQ(logged("read file failed! modelPath: /odm/etc/camera/fb_model/eye_retouch_chinese.bin, fileSize: 0"), 1);
     writeModel();
-    eyeMark();
+    mark();
     init();  // the next init tries again
     EXPECT_TRUE(stage_->loaded());
-    EXPECT_EQ(eyeCount("eye init"), 1);
+    EXPECT_EQ(journalCount("eye init"), 1);
     stage_.reset();
 
     // A library without its table, then none at all (each on a device root of its own, so the
@@ -230,16 +225,16 @@ TEST_F(EyeStage, InitFailureAndBlurEditPass) {
     void* srcBuffer = src.get()->dizInputBuff[0].imageBuffer;
     record_.srcImg = srcBuffer;
     record_.blurEditEnable = 1;
-    eyeMark();
+    mark();
     stage_->process(&record_);
-    EXPECT_EQ(eyeCount("eyeRetouch level=30"), 2);
+    EXPECT_EQ(journalCount("eyeRetouch level=30"), 2);
     EXPECT_EQ(DizHostBuffers::lockCount(srcBuffer), 0);
     // A source image that cannot be locked: only the main call.
     DizHostBuffers::failNthLock(1);
-    eyeMark();
+    mark();
     stage_->process(&record_);
     DizHostBuffers::clearLockFaults();
-    EXPECT_EQ(eyeCount("eyeRetouch level="), 1);
+    EXPECT_EQ(journalCount("eyeRetouch level="), 1);
     EXPECT_EQ(logged("no blur-edit pass"), 1);
 }
 
@@ -247,16 +242,17 @@ TEST(FbV1EyeStrategies, WhichStrategiesCarryTheStage) {
     struct Row {
         int mode;
         const char* featureValue;
-        bool eye;
+        bool eye, deblemish;
     };
-    for (const Row& r : {Row{18, nullptr, true}, Row{14, nullptr, false}, Row{12, nullptr, false},
-                         Row{17, "268435456", true}, Row{17, "1", false}}) {
+    for (const Row& r : {Row{18, nullptr, true, true}, Row{14, nullptr, false, true}, Row{12, nullptr, false, false},
+                         Row{17, "268435456", true, true}, Row{17, "1", false, true}}) {
         android::DIZParamsHolder params;
         if (r.featureValue != nullptr) params.setValue("facebeauty_feature_flag_value", r.featureValue);
         configParam_t config{"fb", 1, 0};
         fbv1::ProcessFactoryV1 factory(&config, r.mode, &params);
         const fbv1::StrategyStages s = factory.stages();
         EXPECT_EQ(dynamic_cast<fbv1::DIZEyeRetouchProcessCnv1*>(s.eyeRetouch) != nullptr, r.eye) << r.mode;
+        EXPECT_EQ(dynamic_cast<fbv1::DIZAiDeblemishProcessCnV1*>(s.aiDeblemish) != nullptr, r.deblemish) << r.mode;
     }
 }
 

@@ -4,27 +4,25 @@
 #include <cstdio>
 #include <optional>
 
-#include "DIZBufferAccess.h"
 #include "DIZDump.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
 #include "facebeauty/v1/Utils/FbDrawV1.h"
-#include "facebeauty/v1/Utils/FbDumpV1.h"
 #include "facebeauty/v1/Utils/FbUtilsV1.h"
 
 #define EYE_ERR(fmt, ...)                                                                                          \
-    DIZ_LOGE(ALGO_FACEBEAUTY, "[ERROR][ %s ] %s: %d  %s()  " fmt, mConfig.logTag != nullptr ? mConfig.logTag : "", \
+    DIZ_LOGE(ALGO_FACEBEAUTY, "[ERROR][ %s ] %s: %d  %s()  " fmt, logTag(), \
              "EyeRetouchProcessV1.cpp", __LINE__, __func__, ##__VA_ARGS__)
 #define EYE_DBG(fmt, ...)                                                                                          \
-    DIZ_LOGD(ALGO_FACEBEAUTY, "[DEBUG][ %s ] %s: %d  %s()  " fmt, mConfig.logTag != nullptr ? mConfig.logTag : "", \
+    DIZ_LOGD(ALGO_FACEBEAUTY, "[DEBUG][ %s ] %s: %d  %s()  " fmt, logTag(), \
              "EyeRetouchProcessV1.cpp", __LINE__, __func__, ##__VA_ARGS__)
 
 namespace fbv1 {
 
 namespace {
 
-constexpr const char* kLibrary = "/odm/lib64/libTZAlgoCamAiBeautyEyeRetouchCn.so";
+constexpr const char* kEyeLibrary = "/odm/lib64/libTZAlgoCamAiBeautyEyeRetouchCn.so";
 constexpr const char* kModel = "/odm/etc/camera/fb_model/eye_retouch_chinese.bin";
 constexpr ModelReadTexts kModelTexts{
     "[ERROR][ %s ] %s: %d  %s()  read file failed! modelPath: %s, fileSize: %d",
@@ -33,13 +31,6 @@ constexpr ModelReadTexts kModelTexts{
 constexpr int kEyePoints = 24;
 constexpr int kPointCount = 296;
 
-void dumpFrame(snapshotProcessParam_t* p, const char* tail) {
-    if (p->fbCommand->dumpEnable < 1) return;
-    char pattern[256];
-    std::snprintf(pattern, sizeof(pattern), "%sfbdump/%%s%%s_%%dx%%d_%%dx%%d_270_%%s-snap-%s.yuv",
-                  android::DIZDump::getDumpPath().c_str(), tail);
-    fbdumpV1(p->pImgOut, p->fbCommand, "EYE", pattern);
-}
 
 }  // namespace
 
@@ -56,13 +47,7 @@ DIZEyeRetouchProcessCnv1::~DIZEyeRetouchProcessCnv1() {
 
 void DIZEyeRetouchProcessCnv1::uninit() {
     DIZ_LOGI(ALGO_FACEBEAUTY, "DIZEyeRetouchProcessCnv1::uninit() E");
-    if (mDIZHandle != nullptr) {
-        mDIZHandle->uninitAlgo(nullptr);
-        mDIZHandle->unLoadAlgoAPI();
-        DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(mDIZHandle, __FILE__, __LINE__));
-        delete mDIZHandle;
-        mDIZHandle = nullptr;
-    }
+    releaseRetouchAdapter(mDIZHandle);
     DIZ_LOGI(ALGO_FACEBEAUTY, "DIZEyeRetouchProcessCnv1::uninit() X");
 }
 
@@ -80,7 +65,7 @@ void DIZEyeRetouchProcessCnv1::init(snapshotInitParam_t* p) {
     const int64_t start = android::getPresentTime();
     copyRetouchModelCache();
     uint64_t size = 0;
-    uint8_t* model = readRetouchModel(kModel, kModelTexts, &size, mConfig.logTag != nullptr ? mConfig.logTag : "");
+    uint8_t* model = readRetouchModel(kModel, kModelTexts, &size, logTag());
     if (model == nullptr) return;
     RetouchModelConfig_t config{};
     config.model = RetouchModel_t{kModel, model, size};
@@ -90,21 +75,11 @@ void DIZEyeRetouchProcessCnv1::init(snapshotInitParam_t* p) {
     init.four = 4;
     init.jsonPath = kRetouchJsonPath;
     init.versionId = p->versionId;
-    mDIZHandle = new (std::nothrow) android::DIZAlgoBase_V2();
-    if (mDIZHandle != nullptr) {
-        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(mDIZHandle, sizeof(*mDIZHandle), __FILE__, __LINE__));
-        const int loaded = mDIZHandle->loadAlgoAPI(kLibrary, "EyeRetouch");
-        if (loaded != 0) {
-            EYE_ERR("loadAlgoAPI failed! ret = %d", loaded);
-        } else {
-            const int ret = mDIZHandle->initAlgo(&init, retouchLogLevel("vendor.tavro.eyeRetouch.loglevel"));
-            if (ret != 0)
-                EYE_ERR("initAlgo failed! ret = %d", ret);
-            else
-                DIZ_LOGD(ALGO_FACEBEAUTY, "DIZEyeRetouchProcessCnv1 init time = %lld ms",
-                         static_cast<long long>(android::getPresentTime() - start));
-        }
-    }
+    mDIZHandle = newRetouchAdapter();
+    if (mDIZHandle != nullptr &&
+        startRetouchLibrary(mDIZHandle, kEyeLibrary, "EyeRetouch", &init, "vendor.tavro.eyeRetouch.loglevel", logTag()))
+        DIZ_LOGD(ALGO_FACEBEAUTY, "DIZEyeRetouchProcessCnv1 init time = %lld ms",
+                 static_cast<long long>(android::getPresentTime() - start));
     releaseRetouchModel(model);
     DIZ_LOGI(ALGO_FACEBEAUTY, "DIZEyeRetouchProcessCnv1::init() X");
 }
@@ -162,31 +137,6 @@ void DIZEyeRetouchProcessCnv1::getParameters(snapshotProcessParam_t* p) {
     DIZ_LOGI(ALGO_FACEBEAUTY, "DIZEyeRetouchProcessCnv1::getParameters() X");
 }
 
-void DIZEyeRetouchProcessCnv1::blurEditPass(snapshotProcessParam_t* p, EyeRetouchProcessParam_t* record,
-                                            uint32_t format) {
-    DizBufferPlanes planes;
-    const params_list_t attrs(1);
-    // An unlocked source image has no planes to hand over: no pass.
-    if (camDizBufferLockPlanes(p->srcImg, &planes, 48, -1, attrs) != 0 || planes.planes[0].data == nullptr) {
-        EYE_ERR("lock srcImg %p failed, no blur-edit pass", p->srcImg);
-        return;
-    }
-    ::Image image{};
-    image.imageWidth = static_cast<int32_t>(planes.width);
-    image.imageHeight = static_cast<int32_t>(planes.height);
-    image.orientation = 270;
-    image.format = static_cast<int32_t>(format);
-    image.planes[0].width = image.imageWidth;
-    image.planes[0].height = image.imageHeight;
-    image.planes[0].stride = static_cast<int32_t>(planes.planes[0].rowStride);
-    image.planes[0].scanline = static_cast<int32_t>(planes.planes[0].scanline);
-    image.planes[0].data = static_cast<uint8_t*>(planes.planes[0].data);
-    InputImage input{&image, 1, 0};
-    const int ret = mDIZHandle->processImage(&input, &image, record, nullptr, nullptr);
-    if (ret != 0) DIZ_LOGD(ALGO_FACEBEAUTY, "processImagef failed! ret = %d", ret);
-    camDizBufferUnlock(p->srcImg, nullptr, attrs);
-}
-
 void DIZEyeRetouchProcessCnv1::process(snapshotProcessParam_t* p) {
     DIZ_LOGI(ALGO_FACEBEAUTY, "DIZEyeRetouchProcessCnv1::process() E");
     if (mDIZHandle == nullptr) {
@@ -212,7 +162,7 @@ void DIZEyeRetouchProcessCnv1::process(snapshotProcessParam_t* p) {
         return;
     }
     DIZTraceScope trace("DIZEyeRetouchProcessCnv1::process");
-    dumpFrame(p, "in");
+    retouchDump(p, "EYE", "in");
     const int64_t start = android::getPresentTime();
     getParameters(p);
     if (p->beautyParams == nullptr) return;
@@ -229,10 +179,10 @@ void DIZEyeRetouchProcessCnv1::process(snapshotProcessParam_t* p) {
     if (ret != 0) DIZ_LOGD(ALGO_FACEBEAUTY, "processImagef failed! ret = %d", ret);
     DIZ_LOGD(ALGO_FACEBEAUTY, "blurEditEnable: %d, srcImg: %p", p->blurEditEnable, p->srcImg);
     if (p->blurEditEnable != 0 && ret == 0 && p->srcImg != nullptr)
-        blurEditPass(p, &record, static_cast<uint32_t>(image.format));
+        retouchBlurEditPass(mDIZHandle, p->srcImg, &record, image.format, logTag());
     DIZ_LOGD(ALGO_FACEBEAUTY, "DIZEyeRetouchProcessCnv1 process time = %lld ms",
              static_cast<long long>(android::getPresentTime() - start));
-    dumpFrame(p, "out");
+    retouchDump(p, "EYE", "out");
     DIZ_LOGI(ALGO_FACEBEAUTY, "DIZEyeRetouchProcessCnv1::process() X");
 }
 

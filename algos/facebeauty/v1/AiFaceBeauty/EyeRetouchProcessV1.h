@@ -22,7 +22,6 @@ public:
     const RetouchEyeInfo_t& eyeInfo() const { return mEyeInfo; }
 
 private:
-    void blurEditPass(snapshotProcessParam_t* p, EyeRetouchProcessParam_t* record, uint32_t format);
 
     android::DIZAlgoBase_V2* mDIZHandle = nullptr;
     RetouchEyeInfo_t mEyeInfo{};

@@ -6,12 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
+#include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
+#include "facebeauty/v1/Utils/FbDumpV1.h"
 #include "facebeauty/v1/Utils/FbUtilsV1.h"
 
 namespace fbv1 {
@@ -109,6 +113,69 @@ bool retouchDrawing(const char* property) {
     out.planes[0].scanline = img.scanline;
     out.planes[0].data = img.planes[0];
     return out;
+}
+
+android::DIZAlgoBase_V2* newRetouchAdapter() {
+    auto* h = new (std::nothrow) android::DIZAlgoBase_V2();
+    if (h != nullptr) DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(*h), __FILE__, __LINE__));
+    return h;
+}
+
+void releaseRetouchAdapter(android::DIZAlgoBase_V2*& handle) {
+    if (handle == nullptr) return;
+    handle->uninitAlgo(nullptr);
+    handle->unLoadAlgoAPI();
+    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(handle, __FILE__, __LINE__));
+    delete handle;
+    handle = nullptr;
+}
+
+bool startRetouchLibrary(android::DIZAlgoBase_V2* handle, const char* library, const char* algo,
+                         RetouchInitParam_t* init, const char* logProperty, const char* tag) {
+    const int loaded = handle->loadAlgoAPI(library, algo);
+    if (loaded != 0) {
+        DIZ_LOGE(ALGO_FACEBEAUTY, "[ERROR][ %s ] %s: %d  %s()  loadAlgoAPI failed! ret = %d", tag, "RetouchRecordsV1.cpp",
+                 __LINE__, __func__, loaded);
+        return false;
+    }
+    const int ret = handle->initAlgo(init, retouchLogLevel(logProperty));
+    if (ret != 0)
+        DIZ_LOGE(ALGO_FACEBEAUTY, "[ERROR][ %s ] %s: %d  %s()  initAlgo failed! ret = %d", tag, "RetouchRecordsV1.cpp",
+                 __LINE__, __func__, ret);
+    return ret == 0;
+}
+
+void retouchBlurEditPass(android::DIZAlgoBase_V2* handle, void* srcImg, void* record, int32_t format,
+                         const char* tag) {
+    DizBufferPlanes planes;
+    const params_list_t attrs(1);
+    if (camDizBufferLockPlanes(srcImg, &planes, 48, -1, attrs) != 0 || planes.planes[0].data == nullptr) {
+        DIZ_LOGE(ALGO_FACEBEAUTY, "[ERROR][ %s ] %s: %d  %s()  lock srcImg %p failed, no blur-edit pass", tag,
+                 "RetouchRecordsV1.cpp", __LINE__, __func__, srcImg);
+        return;
+    }
+    ::Image image{};
+    image.imageWidth = static_cast<int32_t>(planes.width);
+    image.imageHeight = static_cast<int32_t>(planes.height);
+    image.orientation = 270;
+    image.format = format;
+    image.planes[0].width = image.imageWidth;
+    image.planes[0].height = image.imageHeight;
+    image.planes[0].stride = static_cast<int32_t>(planes.planes[0].rowStride);
+    image.planes[0].scanline = static_cast<int32_t>(planes.planes[0].scanline);
+    image.planes[0].data = static_cast<uint8_t*>(planes.planes[0].data);
+    InputImage input{&image, 1, 0};
+    const int ret = handle->processImage(&input, &image, record, nullptr, nullptr);
+    if (ret != 0) DIZ_LOGD(ALGO_FACEBEAUTY, "processImagef failed! ret = %d", ret);
+    camDizBufferUnlock(srcImg, nullptr, attrs);
+}
+
+void retouchDump(snapshotProcessParam_t* p, const char* tag, const char* tail) {
+    if (p->fbCommand->dumpEnable < 1) return;
+    char pattern[256];
+    std::snprintf(pattern, sizeof(pattern), "%sfbdump/%%s%%s_%%dx%%d_%%dx%%d_270_%%s-snap-%s.yuv",
+                  android::DIZDump::getDumpPath().c_str(), tail);
+    fbdumpV1(p->pImgOut, p->fbCommand, tag, pattern);
 }
 
 int32_t retouchClamp(double v, int32_t hi) {

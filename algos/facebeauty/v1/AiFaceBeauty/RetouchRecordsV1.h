@@ -98,6 +98,22 @@ bool retouchDrawing(const char* property);
 // The library's image over pImgOut's geometry with plane 0 on the luma plane (orientation 270).
 ::Image retouchImage(const FbImageData& img);
 
+// A new adapter entered in the memory trace, or null.
+android::DIZAlgoBase_V2* newRetouchAdapter();
+// Unloads the library and deletes the adapter; null afterwards.
+void releaseRetouchAdapter(android::DIZAlgoBase_V2*& handle);
+// Loads the library and creates its handle with init (errors logged under tag); the adapter stays
+// whatever the library answers; true when the handle was created.
+bool startRetouchLibrary(android::DIZAlgoBase_V2* handle, const char* library, const char* algo,
+                         RetouchInitParam_t* init, const char* logProperty, const char* tag);
+// The blur-edit pass: the library once more on the locked source image (plane 0 only); skipped,
+// logged, when the source image cannot be locked.
+void retouchBlurEditPass(android::DIZAlgoBase_V2* handle, void* srcImg, void* record, int32_t format,
+                         const char* tag);
+
+// The stage's input ("in") or output ("out") dump under tag when the stage dump switch is on.
+void retouchDump(snapshotProcessParam_t* p, const char* tag, const char* tail);
+
 // Truncated toward zero and held within 0 .. hi.
 int32_t retouchClamp(double v, int32_t hi);
 
