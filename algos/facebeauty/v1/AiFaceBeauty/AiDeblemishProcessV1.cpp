@@ -28,10 +28,11 @@ struct ModelRow {
     const char* path;
     ModelReadTexts texts;
 };
-constexpr ModelRow kDeblemish{"/odm/etc/camera/fb_model/face_retouch_chinese.bin",
-                              {"[ERROR][ %s ] %s: %d  %s()  read file failed! modelPath_deblemish: %s, fileSize_deblemish: %d",
-                               "[ERROR][ %s ] %s: %d  %s()  DIZ_MEM_MALLOC failed! fileSize1: %d",
-                               "[ERROR][ %s ] %s: %d  %s()  fread failed! length : %d"}};
+constexpr ModelRow kDeblemish{
+    "/odm/etc/camera/fb_model/face_retouch_chinese.bin",
+    {"[ERROR][ %s ] %s: %d  %s()  read file failed! modelPath_deblemish: %s, fileSize_deblemish: %d",
+     "[ERROR][ %s ] %s: %d  %s()  DIZ_MEM_MALLOC failed! fileSize1: %d",
+     "[ERROR][ %s ] %s: %d  %s()  fread failed! length : %d"}};
 constexpr ModelRow kSoften{"/odm/etc/camera/fb_model/face_retouch_chinese_aisoften.bin",
                            {"[ERROR][ %s ] %s: %d  %s()  read file failed! modelPath_soften: %s, fileSize_soften: %d",
                             "[ERROR][ %s ] %s: %d  %s()  DIZ_MEM_MALLOC failed! fileSize: %d",

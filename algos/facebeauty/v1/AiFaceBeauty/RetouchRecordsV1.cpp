@@ -59,7 +59,8 @@ void copyRetouchModelCache() {
 uint8_t* readRetouchModel(const char* path, const ModelReadTexts& texts, uint64_t* size, const char* tag) {
     FILE* f = dizfs::fopen(path, "rb");
     if (f == nullptr) {
-        DIZ_LOGE(ALGO_FACEBEAUTY, "[ERROR][ %s ] %s: %d  %s()  fopen '%s' failed!!!", tag, "RetouchRecordsV1.cpp", __LINE__, __func__,
+        DIZ_LOGE(ALGO_FACEBEAUTY, "[ERROR][ %s ] %s: %d  %s()  fopen '%s' failed!!!", tag, "RetouchRecordsV1.cpp",
+                 __LINE__, __func__,
                  path);
         return nullptr;
     }
@@ -71,7 +72,8 @@ uint8_t* readRetouchModel(const char* path, const ModelReadTexts& texts, uint64_
         std::fclose(f);
         return nullptr;
     }
-    auto* block = static_cast<uint8_t*>(DIZMemTrace::Native::calloc(1, static_cast<size_t>(length), __FILE__, __LINE__));
+    auto* block =
+        static_cast<uint8_t*>(DIZMemTrace::Native::calloc(1, static_cast<size_t>(length), __FILE__, __LINE__));
     if (block == nullptr) {
         logText(texts.noMemory, tag, "RetouchRecordsV1.cpp", __LINE__, __func__, static_cast<int>(length));
         std::fclose(f);
@@ -134,8 +136,8 @@ bool startRetouchLibrary(android::DIZAlgoBase_V2* handle, const char* library, c
                          RetouchInitParam_t* init, const char* logProperty, const char* tag) {
     const int loaded = handle->loadAlgoAPI(library, algo);
     if (loaded != 0) {
-        DIZ_LOGE(ALGO_FACEBEAUTY, "[ERROR][ %s ] %s: %d  %s()  loadAlgoAPI failed! ret = %d", tag, "RetouchRecordsV1.cpp",
-                 __LINE__, __func__, loaded);
+        DIZ_LOGE(ALGO_FACEBEAUTY, "[ERROR][ %s ] %s: %d  %s()  loadAlgoAPI failed! ret = %d", tag,
+                 "RetouchRecordsV1.cpp", __LINE__, __func__, loaded);
         return false;
     }
     const int ret = handle->initAlgo(init, retouchLogLevel(logProperty));

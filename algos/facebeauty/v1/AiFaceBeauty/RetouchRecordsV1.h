@@ -61,7 +61,8 @@ struct EyeRetouchProcessParam_t {
 
 static_assert(sizeof(RetouchModelConfig_t) == 136 && offsetof(RetouchModelConfig_t, cachePath) == 32 &&
                   offsetof(RetouchModelConfig_t, softenType) == 40 && offsetof(RetouchModelConfig_t, aiSoften) == 48 &&
-                  offsetof(RetouchModelConfig_t, faceWarp) == 72 && offsetof(RetouchModelConfig_t, DoFaceWarpInit) == 96 &&
+                  offsetof(RetouchModelConfig_t, faceWarp) == 72 &&
+                  offsetof(RetouchModelConfig_t, DoFaceWarpInit) == 96 &&
                   offsetof(RetouchModelConfig_t, faceShadow) == 104 &&
                   offsetof(RetouchModelConfig_t, DoFaceShadowInit) == 128,
               "model configuration");
