@@ -44,10 +44,10 @@ protected:
         DIZJsonParser::clearJsonValues();
     }
     void writeParams(const std::string& text) { root_.writeCamera("fb_default", text); }
-    // Journal lines of the stand-in since the last mark().
-    void mark() { mark_ = facetest::journal(kLib).size(); }
+    // Journal lines of the stand-in (lib_) since the last mark().
+    void mark() { mark_ = facetest::journal(lib_).size(); }
     std::vector<std::string> journal() const {
-        std::vector<std::string> all = facetest::journal(kLib);
+        std::vector<std::string> all = facetest::journal(lib_);
         return std::vector<std::string>(all.begin() + static_cast<long>(std::min(mark_, all.size())), all.end());
     }
     int journalCount(const std::string& text) const { return facetest::countContaining(journal(), text); }
@@ -65,6 +65,7 @@ protected:
     LogCapture log_;
     std::vector<LogLine> lines_;
     size_t mark_ = 0;
+    const char* lib_ = kLib;
 };
 
 // A capture with two drawn faces, registered and run once; the luma before and after.

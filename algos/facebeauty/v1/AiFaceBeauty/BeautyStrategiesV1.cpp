@@ -8,6 +8,8 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/ProcessDecrator.h"
+#include "AiDeblemishProcessV1.h"
+#include "EyeRetouchProcessV1.h"
 #include "facebeauty/v1/Utils/FbDumpV1.h"
 #include "facebeauty/v1/Utils/FbOfflineV1.h"
 
@@ -165,7 +167,7 @@ public:
     }
 
     void preProcess() override {
-        // The AI deblemish stage's early model load comes with that stage.
+        if (auto* d = dynamic_cast<DIZAiDeblemishProcessCnV1*>(mStages.aiDeblemish)) d->preProcess();
     }
 
     StrategyStages mStages;
@@ -202,11 +204,12 @@ public:
     explicit VodudEzevadEdozaz3ozA1(const configParam_t* c) : StagedStrategyV1(kOtherApp, c) {}
 };
 
-// AI deblemish (and for mode 18 eye retouch) before the full stage; the AI stages come with their
-// classes.
+// AI deblemish (and for mode 18 eye retouch) before the full stage.
 class TzAllFeatureCnProcessStrateryV1 : public StagedStrategyV1 {
 public:
     TzAllFeatureCnProcessStrateryV1(const configParam_t* c, int mode) : StagedStrategyV1(kTzAllFeature, c), mMode(mode) {
+        create<DIZAiDeblemishProcessCnV1>(mStages.aiDeblemish);
+        if (wantsEyeRetouch()) create<DIZEyeRetouchProcessCnv1>(mStages.eyeRetouch);
         create<DIZBeautyAllProcessV1>(mStages.beauty);
     }
     bool wantsEyeRetouch() const { return mMode == 18; }
@@ -223,6 +226,8 @@ public:
         const int value = params != nullptr ? params->get<int>("facebeauty_feature_flag_value", 2147483647) : 2147483647;
         DIZ_LOGI(ALGO_FACEBEAUTY, "featureFlagEnable: %d, featureFlagValue: %d", enable, value);
         mEyeRetouch = enable != 0 && (static_cast<uint32_t>(value) & (1u << 28)) != 0;
+        create<DIZAiDeblemishProcessCnV1>(mStages.aiDeblemish);
+        if (mEyeRetouch) create<DIZEyeRetouchProcessCnv1>(mStages.eyeRetouch);
     }
     bool wantsEyeRetouch() const { return mEyeRetouch; }
 

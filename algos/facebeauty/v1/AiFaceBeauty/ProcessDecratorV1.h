@@ -28,6 +28,9 @@ public:
     ProcessDecratorV1& operator=(const ProcessDecratorV1&) = delete;
 
 protected:
+    // The configured log tag, or "".
+    const char* logTag() const { return mConfig.logTag != nullptr ? mConfig.logTag : ""; }
+
     configParam_t mConfig{nullptr, 0, 0};
 };
 

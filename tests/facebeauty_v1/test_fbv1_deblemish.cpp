@@ -1,0 +1,188 @@
+// The AI deblemish stage on the retouch stand-in: which models an init reads, the levels and face
+// boxes (with the neck extension), the library call and its record, the guards and the blur-edit
+// pass.
+#include <vector>
+
+#include "DIZHostUtils.h"
+#include "facebeauty/v1/AiFaceBeauty/AiDeblemishProcessV1.h"
+#include "fbv1_fixture.h"
+
+namespace {
+
+constexpr const char* kRetouchLib = "libTZAlgoCamAiBeautyFaceRetouchCn";
+constexpr int kW = 96, kH = 64;
+constexpr const char* kModels[] = {"face_retouch_chinese.bin", "face_retouch_chinese_aisoften.bin",
+                                   "face_faceshadow_chinese.bin", "face_facewarp_chinese.bin"};
+
+class DeblemishStage : public fbv1test::V1Bench {
+protected:
+    void SetUp() override {
+        V1Bench::SetUp();
+        lib_ = kRetouchLib;
+        for (const char* m : kModels) writeModel(m);
+        frame_.face(10, 10, 40, 40);
+        for (int i = 0; i < 2; ++i) {
+            const int l = 10 + 42 * i;
+            for (int k = 0; k < kFaceLandmarkSlots; ++k) {
+                faces_[i].points[k].x = l + (k * 7) % 28;
+                faces_[i].points[k].y = 10 + (k * 13) % 28;
+            }
+            faces_[i].points[18] = {l + 15, 11, 0, {}};  // chin point near the top corners
+            levels_[i].skinSoften = 20;
+            levels_[i].slimFace = 10;
+            levels_[i].aiFaceWarp = 80;
+        }
+        image_.pixel_format = 3;
+        image_.planes[0] = frame_.luma();
+        image_.planes[1] = frame_.chroma();
+        image_.width = image_.stride = kW;
+        image_.height = image_.scanline = kH;
+        command_.DIZFbEnable = 1;
+        record_.pImgOut = &image_;
+        record_.beautyParams = levels_;
+        record_.ffdResult = &result_;
+        record_.faceInfoAnalyse = analyses_;
+        record_.fbCommand = &command_;
+        record_.fbConfigParam = &config_;
+        record_.aiDeblemishSDKVersion = 1;
+    }
+    void TearDown() override {
+        stage_.reset();
+        V1Bench::TearDown();
+    }
+    void writeModel(const char* file) const { root_.write(root_.camera(std::string("fb_model/") + file), "model"); }
+    void init(int function = 1, int softenType = 0) {
+        if (!stage_) stage_.reset(new fbv1::DIZAiDeblemishProcessCnV1(nullptr));
+        fbv1::snapshotInitParam_t p{};
+        p.versionId = 12;
+        p.aiDeblemishFunction_flag = {1, function};
+        p.softenType_flag = {1, softenType};
+        stage_->init(&p);
+    }
+    std::vector<uint8_t> luma() { return std::vector<uint8_t>(frame_.luma(), frame_.luma() + kW * kH); }
+
+    facetest::Frame frame_{kW, kH};
+    FfdFace faces_[5] = {};
+    FfdResultWithFaceNum result_{2, 0, faces_};
+    fbv1::FaceBeautyParam_t levels_[5] = {};
+    fbv1::FaceInfoAnalyseV1 analyses_[5];
+    fbv1::FbImageData image_{};
+    fbv1::FbCommand command_{};
+    fbv1::FaceBeautyConfigParam_t config_{};
+    fbv1::snapshotProcessParam_t record_{};
+    std::unique_ptr<fbv1::DIZAiDeblemishProcessCnV1> stage_;
+};
+
+TEST_F(DeblemishStage, FeatureValueAndSoftenTypeChooseTheModels) {
+    struct Row {
+        int function, softenType;
+        int missing;  // index in kModels of the model taken away, -1 none
+        bool loaded;
+        int noWarpLine, noShadowLine;
+    };
+    for (const Row& r : {Row{1, 0, 3, true, 1, 1}, Row{1, 0, 2, true, 1, 1}, Row{3, 0, 2, true, 0, 1},
+                         Row{3, 0, 3, false, 0, 1}, Row{5, 0, 3, true, 1, 0}, Row{5, 0, 2, false, 0, 0},
+                         Row{7, 0, -1, true, 0, 0}, Row{1, 0, 1, true, 1, 1}, Row{1, 4, 1, false, 0, 0},
+                         Row{1, 0, 0, false, 0, 0}}) {
+        if (r.missing >= 0) ::remove(root_.camera(std::string("fb_model/") + kModels[r.missing]).c_str());
+        log_.take();
+        init(r.function, r.softenType);
+        lines_ = log_.take();
+        EXPECT_EQ(stage_->loaded(), r.loaded) << r.function << " " << r.missing;
+        EXPECT_EQ(fbtest::countLogged(lines_, "so don't use face warp!"), r.noWarpLine) << r.function << " " << r.missing;
+        EXPECT_EQ(fbtest::countLogged(lines_, "so don't use face shadow!"), r.noShadowLine) << r.function << " " << r.missing;
+        if (!r.loaded) {
+            EXPECT_EQ(fbtest::countLogged(lines_, std::string("fopen '/odm/etc/camera/fb_model/") + kModels[r.missing] +
+                                                      "' failed!!!"),
+                      1);
+            writeModel(kModels[r.missing]);
+            init(r.function, r.softenType);  // the next init tries again
+            EXPECT_TRUE(stage_->loaded()) << r.function;
+        } else if (r.missing >= 0) {
+            writeModel(kModels[r.missing]);
+        }
+        stage_.reset();
+    }
+    EXPECT_EQ(ownAllocations(), 0u);
+}
+
+TEST_F(DeblemishStage, LevelsAndBoxes) {
+    struct Row {
+        int function;
+        float soften, slim;
+        float level, warp;
+        fbv1::RetouchBox_t box0;
+    };
+    for (const Row& r : {Row{1, 20, 10, 0.8f, 0.8f, {8, 8, 32, 38}}, Row{1, 30, 0, 1.0f, 0.0f, {8, 8, 32, 38}},
+                         Row{3, 20, 10, 0.8f, 0.8f, {8, 0, 32, 38}}}) {  // grown toward the top corners
+        levels_[0].skinSoften = r.soften;
+        levels_[0].slimFace = r.slim;
+        init(r.function);
+        stage_->getParameters(&record_);
+        EXPECT_FLOAT_EQ(stage_->level(), r.level) << r.soften;
+        EXPECT_FLOAT_EQ(stage_->levelFW()[0], r.warp) << r.slim;
+        EXPECT_FLOAT_EQ(stage_->levelFW()[4], 0.8f);  // face 1's
+        const fbv1::RetouchFaceInfo_t& info = stage_->faceInfo();
+        EXPECT_EQ(info.faceNum, 2);
+        EXPECT_EQ((std::vector<int>{info.boxes[0].left, info.boxes[0].top, info.boxes[0].right, info.boxes[0].bottom}),
+                  (std::vector<int>{r.box0.left, r.box0.top, r.box0.right, r.box0.bottom}))
+            << r.function;
+        stage_.reset();
+    }
+}
+
+TEST_F(DeblemishStage, LibraryRetouchesInsideTheFacesOnly) {
+    init();
+    const std::vector<uint8_t> before = luma();
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("retouch level=80% format=5 orientation=270 rects= 8,8,32,38 50,8,74,38 0,0,0,0"), 1);
+    const std::vector<uint8_t> after = luma();
+    int changed = 0;
+    for (int i = 0; i < kW * kH; ++i) {
+        if (after[i] == before[i]) continue;
+        const int x = i % kW, y = i / kW;
+        EXPECT_TRUE(y >= 8 && y < 38 && ((x >= 8 && x < 32) || (x >= 50 && x < 74))) << x << "," << y;
+        ++changed;
+    }
+    EXPECT_GT(changed, 0);
+    // Another record version: the library gets none and leaves the frame.
+    record_.aiDeblemishSDKVersion = 3;
+    mark();
+    const std::vector<uint8_t> kept = luma();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("processImage"), 1);
+    EXPECT_EQ(journalCount("retouch level"), 0);
+    EXPECT_EQ(luma(), kept);
+}
+
+TEST_F(DeblemishStage, GuardsAndBlurEditPass) {
+    init();
+    const std::vector<uint8_t> before = luma();
+    command_.DIZFbEnable = 0;
+    mark();
+    stage_->process(&record_);
+    command_.DIZFbEnable = 1;
+    result_.faceNum = 0;
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("processImage"), 0);
+    EXPECT_EQ(luma(), before);
+    result_.faceNum = 2;
+    facetest::FaceRequest src(1, kW, kH, DIZ_FMT_NV21);
+    void* srcBuffer = src.get()->dizInputBuff[0].imageBuffer;
+    record_.srcImg = srcBuffer;
+    record_.blurEditEnable = 1;
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("retouch level=80%"), 2);
+    EXPECT_EQ(DizHostBuffers::lockCount(srcBuffer), 0);
+    DizHostBuffers::failNthLock(1);
+    mark();
+    log_.take();
+    stage_->process(&record_);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(journalCount("retouch level=80%"), 1);
+    EXPECT_EQ(logged("no blur-edit pass"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+// The eye retouch stage on its stand-in library: which eyes count as open and their boxes, the
+// level and record the library gets, the guards, the model and library failures, the blur-edit
+// pass and the strategies that carry the stage (and the AI deblemish stage).
+#include <vector>
+
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "facebeauty/v1/AiFaceBeauty/AiDeblemishProcessV1.h"
+#include "facebeauty/v1/AiFaceBeauty/BeautyStrategiesV1.h"
+#include "facebeauty/v1/AiFaceBeauty/EyeRetouchProcessV1.h"
+#include "fbv1_fixture.h"
+
+namespace {
+
+constexpr const char* kEyeLib = "libTZAlgoCamAiBeautyEyeRetouchCn";
+constexpr const char* kEyeFile = "libTZAlgoCamAiBeautyEyeRetouchCn.so";
+constexpr int kW = 200, kH = 160;
+
+// An eye of the face's landmarks: corners at left and left + width, lids at top and top + height.
+struct Eye {
+    int left, top, width, height;
+};
+
+void drawEye(FfdFace& f, int k, const Eye& e) {
+    for (int j = 125 + k; j < 149 + k; ++j) f.points[j] = {e.left + e.width / 2, e.top + e.height / 2, 0, {}};
+    f.points[143 + k].x = e.left;
+    f.points[130 + k].x = e.left + e.width;
+    f.points[125 + k].y = e.top;
+    f.points[137 + k].y = e.top + e.height;
+}
+
+class EyeStage : public fbv1test::V1Bench {
+protected:
+    void SetUp() override {
+        V1Bench::SetUp();
+        lib_ = kEyeLib;
+        writeModel();
+        image_.pixel_format = 3;
+        image_.planes[0] = frame_.luma();
+        image_.planes[1] = frame_.chroma();
+        image_.width = image_.stride = kW;
+        image_.height = image_.scanline = kH;
+        command_.DIZFbEnable = 1;
+        for (int i = 0; i < 7; ++i) {
+            drawEye(faces_[i], 0, Eye{10, 20, 40, 60});
+            drawEye(faces_[i], 24, Eye{100, 20, 40, 60});
+            levels_[i].eyeRetouch = 30.0f + 10.0f * i;
+        }
+        record_.pImgOut = &image_;
+        record_.beautyParams = levels_;
+        record_.ffdResult = &result_;
+        record_.fbCommand = &command_;
+        record_.fbConfigParam = &config_;
+    }
+    void TearDown() override {
+        stage_.reset();
+        V1Bench::TearDown();
+    }
+    void writeModel() const { root_.write(root_.camera("fb_model/eye_retouch_chinese.bin"), "eye model bytes"); }
+    void init() {
+        if (!stage_) stage_.reset(new fbv1::DIZEyeRetouchProcessCnv1(nullptr));
+        fbv1::snapshotInitParam_t p{};
+        p.versionId = 12;
+        stage_->init(&p);
+    }
+    std::vector<uint8_t> luma() { return std::vector<uint8_t>(frame_.luma(), frame_.luma() + kW * kH); }
+
+    facetest::Frame frame_{kW, kH};
+    FfdFace faces_[8] = {};
+    FfdResultWithFaceNum result_{1, 0, faces_};
+    fbv1::FaceBeautyParam_t levels_[8] = {};
+    fbv1::FbImageData image_{};
+    fbv1::FbCommand command_{};
+    fbv1::FaceBeautyConfigParam_t config_{};
+    fbv1::snapshotProcessParam_t record_{};
+    std::unique_ptr<fbv1::DIZEyeRetouchProcessCnv1> stage_;
+};
+
+TEST_F(EyeStage, OpenEyesAndTheirBoxes) {
+    struct Row {
+        Eye left;
+        int eyeNum;
+        fbv1::RetouchBox_t box0;  // the left eye's when open, else the right eye's
+    };
+    // Box: 0.2 of the landmark spread on each side, truncated, within the picture.
+    const fbv1::RetouchBox_t right{92, 8, 148, 92};
+    for (const Row& r : {Row{{10, 20, 40, 60}, 2, {2, 8, 58, 92}},      // open
+                         Row{{10, 20, 40, 49}, 1, right},              // too low, whatever its ratio
+                         Row{{10, 20, 6, 60}, 1, right},               // ratio 0.1: closed
+                         Row{{10, 20, 20, 100}, 2, {6, 0, 34, 140}},   // ratio 0.2 exactly: open, top clamped
+                         Row{{2, 100, 40, 80}, 2, {0, 84, 50, 160}}}) { // past the left and bottom edges
+        drawEye(faces_[0], 0, r.left);
+        fbv1::DIZEyeRetouchProcessCnv1 stage(nullptr);
+        stage.getParameters(&record_);
+        const fbv1::RetouchEyeInfo_t& info = stage.eyeInfo();
+        EXPECT_EQ(info.eyeNum, r.eyeNum) << r.left.width << "x" << r.left.height;
+        const fbv1::RetouchBox_t& b = info.boxes[0];
+        EXPECT_EQ((std::vector<int>{b.left, b.top, b.right, b.bottom}),
+                  (std::vector<int>{r.box0.left, r.box0.top, r.box0.right, r.box0.bottom}))
+            << r.left.width << "x" << r.left.height;
+    }
+}
+
+TEST_F(EyeStage, SevenFacesExamineFive) {
+    result_.faceNum = 7;
+    drawEye(faces_[1], 24, Eye{100, 20, 40, 10});  // face 1's right eye closed
+    fbv1::DIZEyeRetouchProcessCnv1 stage(nullptr);
+    stage.getParameters(&record_);
+    EXPECT_EQ(stage.eyeInfo().eyeNum, 9);
+    EXPECT_EQ(stage.eyeInfo().boxes[3].left, 2);  // face 2's left eye follows face 1's left one
+}
+
+TEST_F(EyeStage, LibraryRetouchesOnlyTheEyesAtTheFirstFacesLevel) {
+    result_.faceNum = 2;
+    init();
+    ASSERT_TRUE(stage_->loaded());
+    EXPECT_EQ(journalCount("eye init model=/odm/etc/camera/fb_model/eye_retouch_chinese.bin model_size=15 "
+                       "cache=/data/data/com.tavro.camera/fb_cache/faceretouch-cn soften=0 value=4 version=12 "
+                       "json=/odm/etc/camera/AiFace.json"),
+              1);
+    const std::vector<uint8_t> before = luma();
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("eyeRetouch level=30 one=1 format=5 orientation=270 planes1=null eyes=4 "
+                       "boxes= 2,8,58,92 92,8,148,92 2,8,58,92 92,8,148,92"),
+              1);
+    const std::vector<uint8_t> after = luma();
+    int changed = 0;
+    for (int i = 0; i < kW * kH; ++i) {
+        const int x = i % kW, y = i / kW;
+        const bool inside = y >= 8 && y < 92 && ((x >= 2 && x < 58) || (x >= 92 && x < 148));
+        EXPECT_EQ(after[i], inside ? std::min(255, before[i] + 60) : before[i]) << x << "," << y;
+        changed += after[i] != before[i] ? 1 : 0;
+        if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_GT(changed, 0);
+    init();  // loaded: no second model read
+    EXPECT_EQ(journalCount("eye init"), 0);
+}
+
+TEST_F(EyeStage, GuardsLeaveTheFrameAlone) {
+    init();
+    const std::vector<uint8_t> before = luma();
+    struct Row {
+        const char* what;
+        void (*change)(fbv1::snapshotProcessParam_t&, fbv1::FbCommand&, fbv1::FaceBeautyConfigParam_t&,
+                       FfdResultWithFaceNum&);
+        const char* line;
+    };
+    for (const Row& r : std::vector<Row>{
+             {"group photo",
+              [](auto&, auto&, fbv1::FaceBeautyConfigParam_t& c, auto&) { c.isGroupPhoto = 1; },
+              "group photo not support eyeretouch, return"},
+             {"stage off", [](auto&, fbv1::FbCommand& c, auto&, auto&) { c.DIZFbEnable = 0; }, "DIZFbEnable is 0, return!"},
+             {"no face", [](auto&, auto&, auto&, FfdResultWithFaceNum& f) { f.faceNum = 0; }, "faceNum is 0, return"},
+             {"no levels", [](fbv1::snapshotProcessParam_t& p, auto&, auto&, auto&) { p.beautyParams = nullptr; },
+              "beautyParams is NULL!!!"}}) {
+        fbv1::snapshotProcessParam_t p = record_;
+        fbv1::FbCommand c = command_;
+        fbv1::FaceBeautyConfigParam_t conf = config_;
+        FfdResultWithFaceNum f = result_;
+        p.fbCommand = &c;
+        p.fbConfigParam = &conf;
+        p.ffdResult = &f;
+        r.change(p, c, conf, f);
+        mark();
+        log_.take();
+        stage_->process(&p);
+        EXPECT_EQ(journalCount("processImage"), 0) << r.what;
+        EXPECT_EQ(logged(r.line), 1) << r.what;
+    }
+    EXPECT_EQ(luma(), before);
+}
+
+TEST_F(EyeStage, ModelAndLibraryFailures) {
+    ::remove(root_.camera("fb_model/eye_retouch_chinese.bin").c_str());
+    init();
+    EXPECT_FALSE(stage_->loaded());
+    EXPECT_EQ(logged("fopen '/odm/etc/camera/fb_model/eye_retouch_chinese.bin' failed!!!"), 1);
+    root_.write(root_.camera("fb_model/eye_retouch_chinese.bin"), "");
+    init();
+    EXPECT_FALSE(stage_->loaded());
+    EXPECT_EQ(logged("read file failed! modelPath: /odm/etc/camera/fb_model/eye_retouch_chinese.bin, fileSize: 0"), 1);
+    writeModel();
+    mark();
+    init();  // the next init tries again
+    EXPECT_TRUE(stage_->loaded());
+    EXPECT_EQ(journalCount("eye init"), 1);
+    stage_.reset();
+
+    // A library without its table, then none at all (each on a device root of its own, so the
+    // library is opened afresh): every capture logs its failure, frame kept.
+    const std::vector<uint8_t> before = luma();
+    for (const char* variant : {"eyeretouch-noapi", "-"}) {
+        {
+            fbtest::FbRoot other;
+            other.write(other.camera("fb_model/eye_retouch_chinese.bin"), "eye model bytes");
+            if (std::string(variant) == "-")
+                other.removeLib(kEyeFile);
+            else
+                other.useVariant(variant, kEyeFile);
+            log_.take();
+            init();
+            EXPECT_TRUE(stage_->loaded()) << variant;
+            EXPECT_EQ(logged("loadAlgoAPI failed! ret = "), 1) << variant;
+            for (int i = 0; i < 2; ++i) {
+                stage_->process(&record_);
+                EXPECT_EQ(logged("processImagef failed! ret = "), 1) << variant;
+            }
+            stage_.reset();
+        }
+        dizfs::setDeviceRoot(root_.root());
+    }
+    EXPECT_EQ(luma(), before);
+}
+
+TEST_F(EyeStage, InitFailureAndBlurEditPass) {
+    root_.writeControl(kEyeLib, "{\"fail_init\": 3}");
+    init();
+    EXPECT_EQ(logged("initAlgo failed! ret = 1"), 1);  // the adapter's status
+    root_.removeControl(kEyeLib);
+    stage_.reset();
+    init();
+    facetest::FaceRequest src(1, kW, kH, DIZ_FMT_NV21);
+    void* srcBuffer = src.get()->dizInputBuff[0].imageBuffer;
+    record_.srcImg = srcBuffer;
+    record_.blurEditEnable = 1;
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("eyeRetouch level=30"), 2);
+    EXPECT_EQ(DizHostBuffers::lockCount(srcBuffer), 0);
+    // A source image that cannot be locked: only the main call.
+    DizHostBuffers::failNthLock(1);
+    mark();
+    stage_->process(&record_);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(journalCount("eyeRetouch level="), 1);
+    EXPECT_EQ(logged("no blur-edit pass"), 1);
+}
+
+TEST(FbV1EyeStrategies, WhichStrategiesCarryTheStage) {
+    struct Row {
+        int mode;
+        const char* featureValue;
+        bool eye, deblemish;
+    };
+    for (const Row& r : {Row{18, nullptr, true, true}, Row{14, nullptr, false, true}, Row{12, nullptr, false, false},
+                         Row{17, "268435456", true, true}, Row{17, "1", false, true}}) {
+        android::DIZParamsHolder params;
+        if (r.featureValue != nullptr) params.setValue("facebeauty_feature_flag_value", r.featureValue);
+        configParam_t config{"fb", 1, 0};
+        fbv1::ProcessFactoryV1 factory(&config, r.mode, &params);
+        const fbv1::StrategyStages s = factory.stages();
+        EXPECT_EQ(dynamic_cast<fbv1::DIZEyeRetouchProcessCnv1*>(s.eyeRetouch) != nullptr, r.eye) << r.mode;
+        EXPECT_EQ(dynamic_cast<fbv1::DIZAiDeblemishProcessCnV1*>(s.aiDeblemish) != nullptr, r.deblemish) << r.mode;
+    }
+}
+
+}  // namespace
