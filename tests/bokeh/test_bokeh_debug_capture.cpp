@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "BokehCaptureFixture.h"
 #include "BokehFixtures.h"
+#include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
@@ -282,3 +284,65 @@ TEST(BokehDebugCapture, GenerationOneFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace android;
+using bokehtest::StereoCapture;
+using bokehtest::StereoScene;
+
+// Frame 0 after a generation-0 capture of scene in the given debug mode (set after register).
+std::string outputOf(StereoScene scene, int mode, int frames = 2, const char* feature = nullptr) {
+    StereoCapture c(frames, scene);
+    if (feature != nullptr) c.meta().set("capture_feature_type", feature);
+    dvAridoRegister(c.get());
+    if (g_pBokeh == nullptr) return "no context";
+    g_pBokeh->param.debugMode = mode;
+    const int rc = dvAridoProcess(c.get());
+    dvAridoUnregister(nullptr);
+    return rc == 0 ? c.frameBytes() : "process " + std::to_string(rc);
+}
+
+// A capture dumped in mode 1, then a capture of another scene in a replay mode: the replay loads
+// the dumped frames and parameters over the capture's, so the output is the dumped capture's.
+std::function<void(Session&)> replay(int mode, bool dumpFirst, StereoScene other, int frames = 2,
+                                     const char* feature = nullptr) {
+    return [=](Session& s) {
+        const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        const std::string dumped = dumpFirst ? outputOf({}, 1, frames, feature) : outputOf({}, 0, frames, feature);
+        const std::string replayed = outputOf(other, mode, frames, feature);
+        s.note(replayed == dumped ? "output as the dumped capture's" : "output differs");
+        s.note("geometry refusals " + std::to_string(s.logged("does not match the capture's")));
+        s.note(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count == before ? "memory clean" : "memory held");
+    };
+}
+
+}  // namespace
+
+TEST(BokehDebugCapture, ReplayReproducesTheDumpedCapture) {
+    StereoScene other;
+    other.seed = 7;
+    other.subject[0] = 20;
+    StereoScene smaller = other;
+    smaller.width = 96;
+    smaller.height = 64;
+    smaller.subject[2] = 32;
+    smaller.subject[3] = 24;
+    std::vector<Row> rows = {
+        {"mode 3", debug("1", false, false), replay(3, true, other),
+         {"output as the dumped capture's", "geometry refusals 0", "memory clean"}},
+        {"mode 6 (its slave is frame 4)", debug("1", false, false), replay(6, true, other, 8),
+         {"output as the dumped capture's", "geometry refusals 0", "memory clean"}},
+        {"mode 0 does not replay", debug("1", false, false), replay(0, true, other),
+         {"output differs", "geometry refusals 0", "memory clean"}},
+        {"mode 3 over an empty folder", debug("1", false, false), replay(3, false, other),
+         {"output differs", "geometry refusals 0", "memory clean"}},
+        {"mode 3, frames of another geometry", debug("1", false, false), replay(3, true, smaller),
+         {"output differs", "geometry refusals 2", "memory clean"}},
+        {"mode 3 in a denoise capture", debug("1", false, false), replay(3, true, other, 4, "9"),
+         {"output as the dumped capture's", "geometry refusals 0", "memory clean"}},
+        {"mode 3 in an HDR capture", debug("1", false, false), replay(3, true, other, 4, "5"),
+         {"output as the dumped capture's", "geometry refusals 0", "memory clean"}},
+    };
+    gluetest::runRows(rows);
+}
