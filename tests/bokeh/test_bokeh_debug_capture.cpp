@@ -346,3 +346,35 @@ TEST(BokehDebugCapture, ReplayReproducesTheDumpedCapture) {
     };
     gluetest::runRows(rows);
 }
+
+// Mode 6 over dumped bursts: the denoise runs each complete burst in folder order and stops at
+// the first one that is not complete (folder order is the file system's, so one kind per row).
+TEST(BokehDebugCapture, DenoiseReplayRunsTheCompleteBursts) {
+    auto bursts = [](std::vector<std::pair<int, int>> groups) {  // (group, frames present)
+        Fixture f = debug("6", false, false);
+        for (auto [group, frames] : groups) {
+            for (int k = 0; k < frames; ++k) {
+                f.files.push_back({"/data/vendor/camera_dump/bokehdump/" + std::to_string(group) +
+                                       "_128x96_other_before_denoise_id" + std::to_string(k) + ".yuv",
+                                   std::string(16, 'x')});
+            }
+        }
+        return f;
+    };
+    auto run = [](Session& s) {
+        StereoCapture c(8);
+        c.meta().set("capture_feature_type", "9");
+        dvAridoRegister(c.get());
+        const int rc = dvAridoProcess(c.get());
+        dvAridoUnregister(nullptr);
+        s.note("process " + std::to_string(rc) + ", bursts run " +
+               std::to_string(s.standinCalls("libVDDualCameraBlurlessAPI", "VDDualCameraBlurless_Process")) +
+               ", indexes " + std::to_string(s.logged("debug_process_index:")));
+    };
+    std::vector<Row> rows = {
+        {"two complete bursts", bursts({{1, 4}, {2, 4}}), run, {"process 0, bursts run 2, indexes 2"}},
+        {"a burst without frame 3", bursts({{3, 3}}), run, {"process 0, bursts run 0, indexes 0"}},
+        {"no burst", bursts({}), run, {"process 0, bursts run 0, indexes 0"}},
+    };
+    gluetest::runRows(rows);
+}
