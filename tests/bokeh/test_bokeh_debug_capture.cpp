@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "BokehCaptureFixture.h"
 #include "BokehFixtures.h"
+#include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
@@ -282,3 +284,97 @@ TEST(BokehDebugCapture, GenerationOneFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace android;
+using bokehtest::StereoCapture;
+using bokehtest::StereoScene;
+
+// Frame 0 after a generation-0 capture of scene in the given debug mode (set after register).
+std::string outputOf(StereoScene scene, int mode, int frames = 2, const char* feature = nullptr) {
+    StereoCapture c(frames, scene);
+    if (feature != nullptr) c.meta().set("capture_feature_type", feature);
+    dvAridoRegister(c.get());
+    if (g_pBokeh == nullptr) return "no context";
+    g_pBokeh->param.debugMode = mode;
+    const int rc = dvAridoProcess(c.get());
+    dvAridoUnregister(nullptr);
+    return rc == 0 ? c.frameBytes() : "process " + std::to_string(rc);
+}
+
+// A capture dumped in mode 1, then a capture of another scene in a replay mode: the replay loads
+// the dumped frames and parameters over the capture's, so the output is the dumped capture's.
+std::function<void(Session&)> replay(int mode, bool dumpFirst, StereoScene other, int frames = 2,
+                                     const char* feature = nullptr) {
+    return [=](Session& s) {
+        const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        const std::string dumped = dumpFirst ? outputOf({}, 1, frames, feature) : outputOf({}, 0, frames, feature);
+        const std::string replayed = outputOf(other, mode, frames, feature);
+        s.note(replayed == dumped ? "output as the dumped capture's" : "output differs");
+        s.note("geometry refusals " + std::to_string(s.logged("does not match the capture's")));
+        s.note(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count == before ? "memory clean" : "memory held");
+    };
+}
+
+}  // namespace
+
+TEST(BokehDebugCapture, ReplayReproducesTheDumpedCapture) {
+    StereoScene other;
+    other.seed = 7;
+    other.subject[0] = 20;
+    StereoScene smaller = other;
+    smaller.width = 96;
+    smaller.height = 64;
+    smaller.subject[2] = 32;
+    smaller.subject[3] = 24;
+    std::vector<Row> rows = {
+        {"mode 3", debug("1", false, false), replay(3, true, other),
+         {"output as the dumped capture's", "geometry refusals 0", "memory clean"}},
+        {"mode 6 (its slave is frame 4)", debug("1", false, false), replay(6, true, other, 8),
+         {"output as the dumped capture's", "geometry refusals 0", "memory clean"}},
+        {"mode 0 does not replay", debug("1", false, false), replay(0, true, other),
+         {"output differs", "geometry refusals 0", "memory clean"}},
+        {"mode 3 over an empty folder", debug("1", false, false), replay(3, false, other),
+         {"output differs", "geometry refusals 0", "memory clean"}},
+        {"mode 3, frames of another geometry", debug("1", false, false), replay(3, true, smaller),
+         {"output differs", "geometry refusals 2", "memory clean"}},
+        {"mode 3 in a denoise capture", debug("1", false, false), replay(3, true, other, 4, "9"),
+         {"output as the dumped capture's", "geometry refusals 0", "memory clean"}},
+        {"mode 3 in an HDR capture", debug("1", false, false), replay(3, true, other, 4, "5"),
+         {"output as the dumped capture's", "geometry refusals 0", "memory clean"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// Mode 6 over dumped bursts: the denoise runs each complete burst in folder order and stops at
+// the first one that is not complete (folder order is the file system's, so one kind per row).
+TEST(BokehDebugCapture, DenoiseReplayRunsTheCompleteBursts) {
+    auto bursts = [](std::vector<std::pair<int, int>> groups) {  // (group, frames present)
+        Fixture f = debug("6", false, false);
+        for (auto [group, frames] : groups) {
+            for (int k = 0; k < frames; ++k) {
+                f.files.push_back({"/data/vendor/camera_dump/bokehdump/" + std::to_string(group) +
+                                       "_128x96_other_before_denoise_id" + std::to_string(k) + ".yuv",
+                                   std::string(16, 'x')});
+            }
+        }
+        return f;
+    };
+    auto run = [](Session& s) {
+        StereoCapture c(8);
+        c.meta().set("capture_feature_type", "9");
+        dvAridoRegister(c.get());
+        const int rc = dvAridoProcess(c.get());
+        dvAridoUnregister(nullptr);
+        s.note("process " + std::to_string(rc) + ", bursts run " +
+               std::to_string(s.standinCalls("libVDDualCameraBlurlessAPI", "VDDualCameraBlurless_Process")) +
+               ", indexes " + std::to_string(s.logged("debug_process_index:")));
+    };
+    std::vector<Row> rows = {
+        {"two complete bursts", bursts({{1, 4}, {2, 4}}), run, {"process 0, bursts run 2, indexes 2"}},
+        {"a burst without frame 3", bursts({{3, 3}}), run, {"process 0, bursts run 0, indexes 0"}},
+        {"no burst", bursts({}), run, {"process 0, bursts run 0, indexes 0"}},
+    };
+    gluetest::runRows(rows);
+}

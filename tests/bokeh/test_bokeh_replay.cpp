@@ -98,6 +98,64 @@ TEST(BokehReplay, BundleScan) {
     ::mkdir(dumpDir().c_str(), 0755);
 }
 
+// Bursts before denoise: the scan's groups and the read of the first one, which stops at the
+// first frame it cannot open and creates no file.
+TEST(BokehReplay, DenoiseBurstScanAndRead) {
+    auto burst = [](const char* group, std::vector<int> ids) {
+        std::vector<std::string> out;
+        for (int id : ids) out.push_back(std::string(group) + "_other_before_denoise_id" + std::to_string(id) + ".yuv");
+        return out;
+    };
+    auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        int count;
+        std::string first;  // group and complete flag of entry 0
+        int framesRead;     // of entry 0; -1 when there is none
+        const char* removed = "";  // a file taken away between scan and read
+    };
+    const Case cases[] = {
+        {"empty folder", {}, 0, "", -1},
+        {"a whole burst", burst("5", {0, 1, 2, 3}), 1, "5 1", 4},
+        {"frame 2 missing", burst("5", {0, 1, 3}), 1, "5 0", 2},
+        {"another group's frames", with(burst("5", {0, 1}), burst("6", {2, 3})), 1, "5 0", 2},
+        {"names beginning with a dot", with(burst(".5", {0}), burst("5", {1, 2, 3})), 0, "", -1},
+        {"the base frame is no anchor", {"5_max_before_denoise_id0.yuv"}, 0, "", -1},
+        {"a frame gone after the scan", burst("5", {0, 1, 2, 3}), 1, "5 1", 1, "5_other_before_denoise_id1.yuv"},
+    };
+    NodeTestRoot::get();
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolder(c.files);
+        auto table = std::make_unique<DenoiseYuvFile>();
+        ASSERT_EQ(simulateReadAllDenoiseYuvFiles(table.get()), 0);
+        EXPECT_EQ(table->count, c.count);
+        if (!c.first.empty()) {
+            const DenoiseBundleInfo& b = table->entries[0];
+            EXPECT_EQ(std::to_string(b.group) + " " + std::to_string(b.complete), c.first);
+        }
+        if (*c.removed != '\0') ::remove((dumpDir() + c.removed).c_str());
+        unsigned char frames[4][4] = {};
+        unsigned char* buffers[4] = {frames[0], frames[1], frames[2], frames[3]};
+        log.take();
+        EXPECT_EQ(simulateReadDenoiseInputYuvFromFile(buffers, 4, table.get(), 0), c.framesRead);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(frames[k][0], k < c.framesRead ? 'x' : 0) << k;
+        if (c.framesRead >= 0 && c.framesRead < 4) {
+            // The device path of the frame that stopped the read (the folder for one not found).
+            EXPECT_EQ(logged(log, "read VD" + std::to_string(c.framesRead) +
+                                      " from file file /data/vendor/camera_dump/bokehdump/" + c.removed + " open failed"),
+                      1);
+        }
+        if (*c.removed != '\0') EXPECT_FALSE(std::ifstream(dumpDir() + c.removed).good()) << "created";
+    }
+    EXPECT_EQ(simulateReadDenoiseInputYuvFromFile(nullptr, 4, nullptr, 0), -1);
+}
+
 // The calibration the library was handed, and the status it answers.
 uint32_t gHandedSum = 0;
 uint32_t gHandedSize = 0;

@@ -1,5 +1,5 @@
-// The generation-0 replay readers over generated dump folders: the bundle scan holds at most 100
-// entries whose names carry their role, a bundle load stays inside its slots, and the
+// The generation-0 replay readers over generated dump folders: the bundle and burst scans hold
+// at most 100 entries whose names carry their role, a burst read stays inside its buffers, a bundle load stays inside its slots, and the
 // parameter-file reader accepts only files of the expected length, keeps the live calibration on
 // restore and leaves no memory behind.
 #include <cstdio>
@@ -25,6 +25,8 @@ const std::string& dumpDir() {
 }
 
 const char* const kRoleTexts[] = {"_master.yuv", "_slave.yuv", "_params.bin", "_after_denoise.yuv"};
+const char* const kBurstTexts[] = {"_other_before_denoise_id0.yuv", "_other_before_denoise_id1.yuv",
+                                   "_other_before_denoise_id2.yuv", "_other_before_denoise_id3.yuv"};
 
 }  // namespace
 
@@ -40,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < files; ++i) {
         std::string name = in.flag() ? "." : "";
         name += std::to_string(in.range(-2, 5));
-        name += in.flag() ? kRoleTexts[in.range(0, 3)] : in.text(12);
+        const int kind = in.range(0, 2);
+        name += kind == 0 ? kRoleTexts[in.range(0, 3)] : kind == 1 ? kBurstTexts[in.range(0, 3)] : in.text(12);
         name += in.text(6);
         for (char& c : name) {
             if (c == '/' || c == '\0') c = '_';
@@ -59,6 +62,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (std::memchr(b.names[r], '\0', kBokehReplayName) == nullptr) std::abort();
             if (b.names[r][0] != '\0' && std::strstr(b.names[r], kRoleTexts[r]) == nullptr) std::abort();
         }
+    }
+
+    auto bursts = std::make_unique<DenoiseYuvFile>();
+    if (simulateReadAllDenoiseYuvFiles(bursts.get()) != 0) std::abort();
+    if (bursts->count < 0 || bursts->count > kBokehReplayBundles) std::abort();
+    for (int i = 0; i < bursts->count; ++i) {
+        const DenoiseBundleInfo& b = bursts->entries[i];
+        for (int r = 0; r < 4; ++r) {
+            if (std::memchr(b.names[r], '\0', kBokehReplayName) == nullptr) std::abort();
+            if (b.names[r][0] != '\0' && std::strstr(b.names[r], kBurstTexts[r]) == nullptr) std::abort();
+            if (b.complete && b.names[r][0] == '\0') std::abort();
+        }
+    }
+    if (bursts->count > 0) {
+        static uint8_t frames[4][16];
+        unsigned char* buffers[4] = {frames[0], frames[1], frames[2], frames[3]};
+        const int read = simulateReadDenoiseInputYuvFromFile(buffers, sizeof(frames[0]), bursts.get(), 0);
+        if (read < 0 || read > 4 || (bursts->entries[0].complete && read != 4)) std::abort();
     }
 
     // The first bundle into small slots: reads stay inside them.

@@ -51,6 +51,17 @@ struct BokehYuvFile {
 };
 DIZ_CHECK_OFFSET(BokehBundleInfo, names, 4);
 DIZ_CHECK_OFFSET(BokehBundleInfo, complete, 1028);
+// A burst of four frames before denoise (VD0 to VD3) of one group.
+struct DenoiseBundleInfo {
+    int32_t group;
+    char names[4][kBokehReplayName];
+    uint8_t complete;
+};
+struct DenoiseYuvFile {
+    DenoiseBundleInfo entries[kBokehReplayBundles];
+    int32_t count;
+};
+DIZ_CHECK_OFFSET(DenoiseBundleInfo, complete, 1028);
 struct bokeh_hdr_yuv_file {
     char names[4][256];
     int32_t count;

@@ -139,6 +139,7 @@ int bokehDoProcess(Vbokeh* ctx, AlgoProcessData* request) {
     AutoTimeCalculater timer("VimvArido", 0, 0);
     bool needless = false;
     const BokehParam& p = ctx->param;
+    if (p.debugMode == 3 || p.debugMode == 6) bokehReplayCapture(ctx);
     if (bokehWantsAlgorithm(request, p.debugMode, ctx->calibState, &needless)) {
         const int status = bokehAlgoProcess(ctx, request);
         DIZ_LOGI(ALGO_BOKEH, "X");

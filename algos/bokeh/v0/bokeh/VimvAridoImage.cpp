@@ -26,8 +26,9 @@ int refFrameIndex(AlgoProcessData* request) {
     return request->pParamsHolder != nullptr ? request->pParamsHolder->get<int>("ref_frame_index", -1) : -1;
 }
 
-// Finishes whatever engine a capture started, without using its result.
-void finishEngines(Vbokeh* ctx) {
+}  // namespace
+
+void bokehFinishEngines(Vbokeh* ctx) {
     const BokehParam& p = ctx->param;
     if (p.isMultiFrame || p.isMdHdr) {
         bokehMdWaitForRoutineDone(&ctx->mdEngine);
@@ -42,6 +43,8 @@ void finishEngines(Vbokeh* ctx) {
         bokehLLHdrDestoryEngine(&ctx->llhdrEngine);
     }
 }
+
+namespace {
 
 // A zeroed buffer set of the two frames (records 0 and 1 take frame g's geometry).
 p_buffer_construct_t* twoFrameSet(DizBufferPlanes& a, DizBufferPlanes& b, const DizBufferPlanes& g) {
@@ -175,7 +178,7 @@ int fillBokehImageInfo(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* met
 
     if (p.frameSelect < 0) p.frameSelect = 0;  // a denoise without a base frame keeps frame 0
     if (!bokehFrameIndexesHeld(p, frames.size())) {
-        finishEngines(ctx);
+        bokehFinishEngines(ctx);
         return -1;
     }
     bokehFillImageData(ctx, request, frames);

@@ -16,6 +16,7 @@
 #include "bokeh/v0/bokeh/VimvAridoDump.h"
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
+#include "bokeh/v0/bokeh/VimvAridoReplay.h"
 #include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
 #include "bokeh/v1/bokeh/VimvAridoV1.h"
 
@@ -509,12 +510,33 @@ int bokehMdWaitForRoutineDone(multiframeDenoiseEngine* e) {
 
 int bokehMdSimulate(multiframeDenoiseEngine* e, void*) {
     DIZ_LOGI(ALGO_BOKEH, "bokeh_SD SIMULATE   start");
-    // No dumped burst is replayed in this build: nothing runs, so nothing is waited for.
-    if (e != nullptr) {
-        pthread_mutex_lock(&e->sync.mutex);
-        e->sync.started = 0;
-        pthread_mutex_unlock(&e->sync.mutex);
+    if (e == nullptr) return -1;
+    auto* list = static_cast<DenoiseYuvFile*>(
+        DIZMemTrace::Native::calloc(1, sizeof(DenoiseYuvFile), dizBaseName(__FILE__), __LINE__));
+    if (list == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "malloc failed!!");
+        return -1;
     }
+    simulateReadAllDenoiseYuvFiles(list);
+    // The burst's frames go into the engine's inputs, as many as it holds (up to four).
+    unsigned char* frames[4] = {};
+    for (int k = 0; k < std::min(e->frameCount, 4) && e->inputs != nullptr; ++k) frames[k] = e->inputs[k];
+    int ran = 0;
+    for (int i = 0; i < std::min(list->count, kBokehReplayBundles) && list->entries[i].complete; ++i) {
+        simulateReadDenoiseInputYuvFromFile(frames, static_cast<unsigned>(std::max(e->outSize, 0)), list, i);
+        e->captureId = static_cast<uint64_t>(static_cast<int64_t>(list->entries[i].group));
+        DIZ_LOGI(ALGO_BOKEH, "debug_process_index:%d", i);
+        pthread_mutex_lock(&e->sync.mutex);
+        e->sync.done = 0;
+        pthread_mutex_unlock(&e->sync.mutex);
+        bokehMultiframeProcessRoutine(e);
+        ++ran;
+    }
+    DIZMemTrace::Native::free(list, dizBaseName(__FILE__), __LINE__);
+    // The last burst's result stays in the output; without one nothing is waited for.
+    pthread_mutex_lock(&e->sync.mutex);
+    e->sync.started = ran > 0 ? 1 : 0;
+    pthread_mutex_unlock(&e->sync.mutex);
     DIZ_LOGI(ALGO_BOKEH, "bokeh_SD SIMULATE   end");
     return 0;
 }

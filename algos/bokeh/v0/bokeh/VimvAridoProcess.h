@@ -28,6 +28,12 @@ int bokehDoProcess(Vbokeh* ctx, AlgoProcessData* request);
 // End of denoise-then-HDR: the HDR result into the master image (destination 1) or the output.
 void mdHdrEnd(Vbokeh* ctx, AlgoProcessData* request, int destination);
 DIZ_EXPORT int bokehSimulate(Vbokeh* ctx, p_buffer_construct_t* buffers, bokeh_platform_param_t* platform);
+// The replay of a simulate-mode capture: finishes the engines the capture started, loads the
+// dumped bundles over the master and slave images (only files of the capture's geometry are
+// taken) and leaves no engine flag set.
+void bokehReplayCapture(Vbokeh* ctx);
+// Finishes whatever engine a capture started, without using its result.
+void bokehFinishEngines(Vbokeh* ctx);
 
 // Copies a frame from src into dst's planes: at most dst's stride x scanline x 3 / 2 bytes and
 // nothing onto itself.

@@ -270,6 +270,52 @@ int simulateReadAllYuvFile(BokehYuvFile* table, bool needDenoise) {
     return 0;
 }
 
+int simulateReadAllDenoiseYuvFiles(DenoiseYuvFile* table) {
+    if (table == nullptr) return -1;
+    static constexpr bokehreplay::Role kRoles[] = {
+        {"_other_before_denoise_id0.yuv", "vd0_yuv_name:%s,groupid:%d"},
+        {"_other_before_denoise_id1.yuv", "vd1_yuv_name:%s,groupid:%d"},
+        {"_other_before_denoise_id2.yuv", "vd2_yuv_name:%s,groupid:%d"},
+        {"_other_before_denoise_id3.yuv", "vd3_yuv_name:%s,groupid:%d"},
+    };
+    const int count = bokehreplay::scanBundles(reinterpret_cast<uint8_t*>(table->entries), sizeof(DenoiseBundleInfo),
+                                               4, kRoles, 0xFu, true);
+    if (count < 0) return -1;
+    table->count = count;
+    for (int i = 0; i < count; ++i) {
+        const DenoiseBundleInfo& b = table->entries[i];
+        DIZ_LOGI(ALGO_BOKEH,
+                 "searched result: bundle_num:%d  i:%d group_id:%d isVaild:%d vd0_name:%s,vd1_name:%s vd2_name:%s "
+                 "vd3_name:%s",
+                 count, i, b.group, b.complete, b.names[0], b.names[1], b.names[2], b.names[3]);
+    }
+    return 0;
+}
+
+int simulateReadDenoiseInputYuvFromFile(unsigned char** buffers, unsigned size, DenoiseYuvFile* table, int index) {
+    if (buffers == nullptr || table == nullptr || index < 0 || index >= std::min(table->count, kBokehReplayBundles)) {
+        DIZ_LOGE(ALGO_BOKEH, "Invalid input");
+        return -1;
+    }
+    const DenoiseBundleInfo& b = table->entries[index];
+    int frames = 0;
+    for (; frames < 4; ++frames) {
+        char path[bokehdump::kNameSize] = {};
+        // A frame the scan did not find is missing too (the bare folder is no frame).
+        const bool named = bundlePath(path, b.names[frames]) && b.names[frames][0] != '\0';
+        const long got = named ? bokehreplay::readInto(path, buffers[frames], size, size) : -1;
+        char line[2 * bokehdump::kNameSize];
+        if (got < 0) {
+            std::snprintf(line, sizeof(line), "read VD%d from file file %s open failed", frames, path);
+            DIZ_LOGE(ALGO_BOKEH, "%s", line);
+            break;
+        }
+        std::snprintf(line, sizeof(line), "read VD%d from file:%s, size:%d", frames, path, static_cast<int>(got));
+        DIZ_LOGI(ALGO_BOKEH, "%s", line);
+    }
+    return frames;
+}
+
 int simulateReadParamsFromFile(Vbokeh* context, const char* path, BokehInputParams* params) {
     if (context == nullptr || path == nullptr || params == nullptr) return -1;
     FILE* file = dizfs::fopen(path, "rb");

@@ -63,6 +63,13 @@ DIZ_EXPORT int simulateReadInputParamsFromFile(Vbokeh* context, image_data_t* ma
 DIZ_EXPORT int simulateReadDenoiseResultFromFile(image_data_t* image, BokehYuvFile* table, int index);
 
 DIZ_EXPORT int simulateReadAllYuvFile(BokehYuvFile* table, bool needDenoise);
+// The bursts of the dump folder: groups of "_other_before_denoise_id0.yuv" to "..._id3.yuv",
+// complete with all four. 0, or -1 when the folder cannot be opened.
+DIZ_EXPORT int simulateReadAllDenoiseYuvFiles(DenoiseYuvFile* table);
+// VD0 to VD3 of bundle index into buffers[0..3], at most size bytes each, until the first file
+// that cannot be opened. The frames read, or -1 without buffers, table or such a bundle.
+DIZ_EXPORT int simulateReadDenoiseInputYuvFromFile(unsigned char** buffers, unsigned size, DenoiseYuvFile* table,
+                                                   int index);
 // 0, -1 (open), -2 (length), -3 (memory), or the vendor library's non-zero status (no library: 1).
 DIZ_EXPORT int simulateReadParamsFromFile(Vbokeh* context, const char* path, BokehInputParams* params);
 
