@@ -37,7 +37,7 @@ int getInfo(TimeReport& report, AlgoInfoData* info) {
     info->processTimeEstimate = estimate;
     const int32_t pixels = int32_t(uint32_t(info->width) * uint32_t(info->height));
     if (pixels > 16777215) return 0;
-    info->runTimeMemSize = ((pixels * 3) >> 20) + 10;
+    info->runTimeMemSize = int32_t((int64_t(pixels) * 3) >> 20) + 10;  // no overflow for a negative size
     return 0;
 }
 
