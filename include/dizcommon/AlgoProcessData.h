@@ -249,7 +249,15 @@ struct AlgoProcessData {
                                              // tracked native block
     int32_t motionMapSize = 0;               // its bytes
     uint8_t reserved34444[36] = {};
-    uint8_t reserved34480[216] = {};
+    uint8_t reserved34480[24] = {};          // free words, 24 bytes a block
+    uint8_t reserved34504[24] = {};
+    uint8_t reserved34528[24] = {};
+    uint8_t reserved34552[24] = {};
+    uint8_t reserved34576[24] = {};
+    uint8_t reserved34600[24] = {};
+    uint8_t reserved34624[24] = {};
+    uint8_t reserved34648[24] = {};
+    uint8_t reserved34672[24] = {};
     int32_t reserved34696 = 0;
     void* nativeBlock34704 = nullptr;        // owned native block
     params_list_t nativeBlock34704Params;    // its attributes
@@ -422,6 +430,14 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, motionMapCopy, 34432);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, motionMapSize, 34440);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34444, 34444);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34480, 34480);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34504, 34504);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34528, 34528);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34552, 34552);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34576, 34576);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34600, 34600);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34624, 34624);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34648, 34648);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34672, 34672);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34696, 34696);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704, 34704);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704Params, 34712);

@@ -368,6 +368,14 @@ inline void AlgoProcessData::reset() {
     motionMapSize = 0;
     std::memset(reserved34444, 0, sizeof(reserved34444));
     std::memset(reserved34480, 0, sizeof(reserved34480));
+    std::memset(reserved34504, 0, sizeof(reserved34504));
+    std::memset(reserved34528, 0, sizeof(reserved34528));
+    std::memset(reserved34552, 0, sizeof(reserved34552));
+    std::memset(reserved34576, 0, sizeof(reserved34576));
+    std::memset(reserved34600, 0, sizeof(reserved34600));
+    std::memset(reserved34624, 0, sizeof(reserved34624));
+    std::memset(reserved34648, 0, sizeof(reserved34648));
+    std::memset(reserved34672, 0, sizeof(reserved34672));
     // 13. Attribute block and preview depth hand-over.
     params_list_t().swap(nativeBlock34704Params);
     reserved34696 = 0;
