@@ -4,8 +4,8 @@
   build_costs.py STAGE BUILD_DIR            one TSV row per kind: stage, kind, steps, cpu seconds
   build_costs.py --table COSTS.tsv CORES    the rows of a run as one table, with each kind's share
 
-Steps are counted once (the last record of an output wins), so a tree built more than once
-reports what its last build ran. Compile steps that did nothing new (ccache hits) still count.
+Each build edge counts once (the last record of an output wins), so a tree built more than once
+reports what its last build ran; a compile that ccache answered counts as the time it took.
 """
 import os
 import sys
@@ -17,7 +17,7 @@ KINDS = (
     ("suite-link", "test executables' links"),
     ("fuzz", "fuzz targets' objects"),
     ("fuzz-link", "fuzz targets' links"),
-    ("lib-link", "the product's libraries' links"),
+    ("lib-link", "the product's and GoogleTest's libraries"),
     ("tools", "simulator, benchmarks and generators"),
     ("other", "everything else"),
 )
@@ -29,7 +29,8 @@ def kind_of(output):
         return "other"
     if o.startswith("CMakeFiles/quorvel_objects.dir/"):
         return "product"
-    if o.startswith(("standins/", "standin-gen/", "device/", "system/", "vendor/")):
+    if o.startswith(("standins/", "standin-gen/", "standin-variants/", "device/", "system/",
+                     "vendor/", "lib/libdiz")):
         return "standin"
     if o.startswith("bin/"):
         return "fuzz-link" if os.path.basename(o).startswith("fuzz_") else "suite-link"
@@ -45,13 +46,15 @@ def kind_of(output):
 
 
 def steps(build_dir):
+    """Each build edge once, as {first output: milliseconds}: the last record of an output wins,
+    and an edge with several outputs (one record each, same times and command) counts once."""
     last = {}
     with open(os.path.join(build_dir, ".ninja_log"), encoding="utf-8", errors="replace") as f:
         for line in f:
             if line.startswith("#"):
                 continue
             parts = line.rstrip("\n").split("\t")
-            if len(parts) < 4:
+            if len(parts) < 5:
                 continue
             try:
                 start, end = int(parts[0]), int(parts[1])
@@ -60,8 +63,12 @@ def steps(build_dir):
             out = parts[3]
             if os.path.isabs(out):
                 out = os.path.relpath(out, build_dir)
-            last[out] = max(0, end - start)
-    return last
+            last[out] = (start, end, parts[4])
+    edges = {}
+    for out in sorted(last):
+        start, end, cmd = last[out]
+        edges.setdefault((start, end, cmd), out)
+    return {out: max(0, end - start) for (start, end, _), out in edges.items()}
 
 
 def rows(stage, build_dir):
@@ -85,7 +92,7 @@ def table(path, cores):
     if not stages:
         return
     print()
-    print(f"Build steps by kind (cpu seconds summed over steps; {cores} cores):")
+    print(f"Build steps by kind (steps: seconds summed over them; {cores + 2} jobs):")
     print("%-11s" % "kind" + "".join("%16s" % s for s in stages))
     for k, _ in KINDS:
         cells = [data.get((s, k)) for s in stages]
@@ -95,7 +102,8 @@ def table(path, cores):
             "%16s" % (f"{c[0]}: {c[1]:.0f}s" if c else "-") for c in cells))
     totals = [sum(v[1] for (s, _), v in data.items() if s == st) for st in stages]
     print("%-11s" % "total" + "".join("%16s" % f"{t:.0f}s" for t in totals))
-    print("%-11s" % "/cores" + "".join("%16s" % f"{t / cores:.0f}s" for t in totals))
+    # The build runs cores + 2 jobs, so a step's time holds its share of a busy core.
+    print("%-11s" % "/jobs" + "".join("%16s" % f"{t / (cores + 2):.0f}s" for t in totals))
 
 
 def main(argv):
