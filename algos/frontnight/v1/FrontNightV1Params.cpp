@@ -16,11 +16,13 @@
 #include "DIZInterfaceLog.h"
 #include "DIZParamsHolder.h"
 #include "dizcommon/DIZSaturate.h"
+#include "frontnight/FrontNightCommon.h"
 #include "frontnight/v1/VimoFrontNightV1.h"
 #include "glue/DIZGlueCommon.h"
 #include "hdr/VimoHdrMeta.h"
 #include "hdr/VimoHdrSupport.h"
 #include "supernight/SuperNightFrames.h"
+#include "supernight/TurboFusionEngine.h"
 #include "supernight/v1/VimoSuperNightV1.h"
 
 namespace android {
@@ -35,24 +37,7 @@ namespace {
 
 constexpr int kFaceSlots = PlatformFaceROIInfo::kFaceSlots;
 
-HdrMetaSource frameMeta(AlgoProcessData* data, int index) {
-    HdrMetaSource src(nullptr);
-    src.meta = index >= 0 && index < AlgoProcessData::kMaxBuffers ? data->logicMeta[index] : nullptr;
-    src.tags = data->vendorTagMap;
-    return src;
-}
-
-bool readSensitivity(const HdrMetaSource& m, float* gain) {
-    const void* p = m.standard(ANDROID_SENSOR_SENSITIVITY);
-    if (p == nullptr) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "prepareInputInfo  ANDROID_SENSOR_SENSITIVITY null");
-        return false;
-    }
-    int32_t iso = 0;
-    std::memcpy(&iso, p, sizeof(iso));
-    *gain = static_cast<float>(iso) / 100.0f;
-    return true;
-}
+using frontnight::frameMeta;
 
 // Faces of the frame's platform block, none when the block holds no face.
 int readFaces(AlgoProcessData* data, int frame) {
@@ -97,31 +82,12 @@ int prepareFrontParaInfo(AlgoProcessData* data) {
     }
     FrontNightParams& g = g_global_front_params;
     g = FrontNightParams{};
-    void* buffer0 = data->dizInputBuff[0].imageBuffer;
-    const supernight::RunSize size = supernight::readRunSize(m0, buffer0, &g.width, &g.height, &g.pitch);
-    if (size == supernight::RunSize::Snapshot) {
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "iWidth: %d, iHeight: %d", g.width, g.height);
-    } else if (size == supernight::RunSize::BadSnapshot) {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "do not get right size");
-        DizBufferDesc desc;
-        if (camDizBufferDesc(buffer0, &desc) == 0) {
-            g.width = static_cast<int32_t>(desc.width);
-            g.height = static_cast<int32_t>(desc.height);
-            g.pitch = static_cast<int32_t>(desc.rowStride);
-        }
-    } else {
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "getHDRAlgoMetaData ainight.snapshot.size is null");
-        g.cameraId = data->dizInputBuff[0].role;
-    }
+    frontnight::readRunSize(data, m0, &g.width, &g.height, &g.pitch, &g.cameraId,
+                            "getHDRAlgoMetaData ainight.snapshot.size is null");
     char sensor[128] = "s5kgh1";
     if (!hdrReadText(m0, "com.tavro.SensorName", sensor, sizeof(sensor)))
         DIZ_LOGI(ALGO_SUPER_NIGHT, "getAiNightAlgoMetaData SensorName is null");
-    if (glue::jsonText("com.tavro.diz.params.sn.skelname", g.skelName, sizeof(g.skelName))) {
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "skelname %s ", g.skelName);
-    } else {
-        std::strcpy(g.skelName, "null");
-        DIZ_LOGE(ALGO_SUPER_NIGHT, "com.tavro.diz.params.sn.skelname not config");
-    }
+    frontnight::readSkelName(g.skelName, sizeof(g.skelName));
     if (!hdrJsonFirstInt("NIGHT_SCENE_CAMERA_MODE", sensor, g.cameraMode))
         DIZ_LOGW(ALGO_SUPER_NIGHT, "sensor %s : camera mode not config !!!", sensor);
     int32_t bayer = 0;
@@ -165,17 +131,9 @@ int prepareFrontInputInfo(AlgoProcessData* data, std::vector<DizBufferPlanes>& f
         const int32_t ev = i < fnv1::kEvEntries ? raw.i32EV[i] : 0;
         if (i >= fnv1::kEvEntries) DIZ_LOGW(ALGO_SUPER_NIGHT, "frame %d has no EV entry, EV 0", i);
         PSNImages& image = g_PSNInputImages;
-        image = PSNImages{};
-        image.i32CameraState = g.cameraState;
-        image.i32FrameIndex = i;
-        image.i32FrameNum = g.frameNum;
-        image.i32Format = g.srcFormat;
-        image.i32Width = g.width;
-        image.i32Height = g.height;
-        image.i32Pitch[0] = g.pitch;
-        image.pPlane[0] = frames[static_cast<size_t>(i)].planes[0].data;
-        image.fEV = static_cast<float>(ev);
-        image.i32Fd = camDizBufferGetFd(data->dizInputBuff[i].imageBuffer);
+        tfusion::fillImage(image, g.cameraState, i, g.frameNum, g.srcFormat, g.width, g.height,
+                           frames[static_cast<size_t>(i)].planes[0].data, g.pitch, static_cast<float>(ev),
+                           camDizBufferGetFd(data->dizInputBuff[i].imageBuffer));
 
         raw.u32RawFormat = static_cast<uint32_t>(g.srcFormat);
         for (int k = 0; k < 4; ++k) {
@@ -190,26 +148,8 @@ int prepareFrontInputInfo(AlgoProcessData* data, std::vector<DizBufferPlanes>& f
             DIZ_LOGE(ALGO_SUPER_NIGHT, "prepareInputInfo ANDROID_COLOR_CORRECTION_GAINS null");
         }
         const HdrMetaSource mi = frameMeta(data, i);
-        if (!hdrReadFirst(mi, "com.tavro.rawhdr.sensor.gain", raw.fSensorGain)) readSensitivity(mi, &raw.fSensorGain);
-        if (!hdrReadFirst(mi, "com.tavro.rawhdr.isp.digital.gain", raw.fISPGain)) {
-            if (const void* p = mi.standard(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST)) {
-                int32_t boost = 0;
-                std::memcpy(&boost, p, sizeof(boost));
-                raw.fISPGain = static_cast<float>(boost) / 100.0f;
-            } else {
-                raw.fISPGain = 1.0f;
-                DIZ_LOGE(ALGO_SUPER_NIGHT, "prepareInputInfo ISP digital gain is null, use default value");
-            }
-        }
-        if (!(raw.fISPGain >= 1.0f)) raw.fISPGain = 1.0f;
-        readSensitivity(mi, &raw.fTotalGain);
-        float lux = 0;
-        if (hdrReadFirst(mi, "com.tavro.rawhdr.isp.luxindex", lux)) {
-            raw.i32LuxIndex = dizcommon::saturatedInt32(lux);
-        } else {
-            DIZ_LOGI(ALGO_SUPER_NIGHT, "com.tavro.rawhdr.isp.luxindex is NULL");
-            if (hdrReadFirst(mi, "com.qti.chi.statsaec.AecLux", lux)) raw.i32LuxIndex = dizcommon::saturatedInt32(lux + 0.5f);
-        }
+        frontnight::readFrameGains(mi, &raw.fSensorGain, &raw.fISPGain, &raw.i32LuxIndex);
+        frontnight::readSensitivity(mi, &raw.fTotalGain);
         raw.fADRCGain = 1.0f;
         raw.i32ExpIndex = 100;
         if (const void* p = mi.standard(ANDROID_SENSOR_EXPOSURE_TIME)) {
@@ -220,19 +160,8 @@ int prepareFrontInputInfo(AlgoProcessData* data, std::vector<DizBufferPlanes>& f
             DIZ_LOGI(ALGO_SUPER_NIGHT, "rawhdr.sensor.exposure.time is null");
         }
         if (supernight::propertyInt("vendor.tavro.rawhdr.dump", 0) == 1) saveParametes(i, raw);
-        long ret = 0;
-        {
-            DIZ_LOGI(ALGO_SUPER_NIGHT, "%s start", "ARC_PSN_addOneInputInfo");
-            const int64_t t0 = GetCurrentTime();
-            ret = g_diz_front_night_lib->ARC_PSN_AddOneInputInfo(g_phHandle, &raw, &image, nullptr);
-            DIZ_LOGI(ALGO_SUPER_NIGHT, "%s process_time %ld ms", "ARC_PSN_addOneInputInfo",
-                     static_cast<long>(GetCurrentTime() - t0));
-        }
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "ARC_PSN_AddOneInputInfo index[%d] nRet:%ld", i, ret);
-        if (ret != 0) {
-            DIZ_LOGI(ALGO_SUPER_NIGHT, "ARC_PSN_AddOneInputInfo error::index = %d, nRet = %ld \n", i, ret);
-            return static_cast<int>(ret);
-        }
+        const long ret = frontnight::addOneInput(g_diz_front_night_lib->ARC_PSN_AddOneInputInfo, g_phHandle, &raw, &image, i, GetCurrentTime);
+        if (ret != 0) return static_cast<int>(ret);
     }
     DIZ_LOGI(ALGO_SUPER_NIGHT, "%s process_time %ld ms", label, static_cast<long>(GetCurrentTime() - start));
     return 0;
@@ -263,15 +192,7 @@ int saveParametes(int frameIndex, _tag_ARC_PSN_RawInfo& raw) {
         put("%s", "ArcsoftArgs PortraitSuperNight Algorithm\n");
     }
     int red = 0, blue = 3;
-    switch (raw.u32RawFormat) {
-        case 3338:
-        case 3346: red = 1, blue = 2; break;
-        case 3339:
-        case 3347: red = 2, blue = 1; break;
-        case 3340:
-        case 3348: red = 3, blue = 0; break;
-        default: break;
-    }
+    frontnight::redBluePositions(static_cast<int32_t>(raw.u32RawFormat), &red, &blue);
     put("\n[InputFrameIndex:%d]\n", frameIndex);
     put("redGain:%f\nblueGain:%f\nsensorGain:%f\nispGain:%f\ntotalGain:%f\n", double(raw.fWBGain[red]),
         double(raw.fWBGain[blue]), double(raw.fSensorGain), double(raw.fISPGain),
