@@ -54,15 +54,6 @@ void uninit(State& s) {
     s.engineKept = false;
 }
 
-// Rows of a RAW16 plane copied with each side's own row stride.
-void copyRows(const DizBufferPlanes& from, DizBufferPlanes& to, int width, int height) {
-    const size_t bytes = static_cast<size_t>(width) * 2;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(static_cast<uint8_t*>(to.planes[0].data) + static_cast<size_t>(y) * to.planes[0].rowStride,
-                    static_cast<const uint8_t*>(from.planes[0].data) + static_cast<size_t>(y) * from.planes[0].rowStride,
-                    bytes);
-}
-
 bool holdsRows(const DizBufferPlanes& p, int width, int height) {
     return p.planes[0].data != nullptr && p.planes[0].rowStride >= static_cast<uint32_t>(2 * width) &&
            p.planes[0].scanline >= static_cast<uint32_t>(height);
@@ -194,6 +185,14 @@ bool offlineRequested(AlgoProcessData* data) {
 State& state() {
     static State s;
     return s;
+}
+
+void copyRows(const DizBufferPlanes& from, DizBufferPlanes& to, int width, int height) {
+    const size_t bytes = static_cast<size_t>(width) * 2;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<uint8_t*>(to.planes[0].data) + static_cast<size_t>(y) * to.planes[0].rowStride,
+                    static_cast<const uint8_t*>(from.planes[0].data) + static_cast<size_t>(y) * from.planes[0].rowStride,
+                    bytes);
 }
 
 }  // namespace fnv3

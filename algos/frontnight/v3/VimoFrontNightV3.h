@@ -67,6 +67,8 @@ int32_t bayerCode(bool present, int32_t value);
 bool gatherParams(AlgoProcessData* data);
 // Every frame handed to the engine: 0 or the first failing status.
 int handOver(AlgoProcessData* data, const supernight::LockedFrames& frames);
+// Rows of a RAW16 plane (width samples, height rows) copied with each side's own row stride.
+void copyRows(const DizBufferPlanes& from, DizBufferPlanes& to, int width, int height);
 // The EV0 ZSL rotation of whole slots; the request's EV list moves with its frames.
 void rotateEv0Zsl(AlgoProcessData* data);
 
