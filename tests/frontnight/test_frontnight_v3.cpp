@@ -100,6 +100,7 @@ TEST_F(FrontNightV3Test, BurstMergedIntoANewFirstBuffer) {
     for (size_t i = 0; i < map.size(); ++i) map[i] = 1.0f + float(i % 4) + float(i / 4) * 0.001f;
     s.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, map});
     s.extra.standardFloats.push_back({ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {63.9f, 64.2f, 64.0f, 63.5f}});
+    s.extra.floats.push_back({"com.qti.chi.statsaec.AecLux", {120.6f}});
     Burst b(s);
     const auto before = all(b);
     std::vector<void*> handles;
@@ -117,11 +118,16 @@ TEST_F(FrontNightV3Test, BurstMergedIntoANewFirstBuffer) {
     // Pattern 9 is 3339 here; the dynamic black level truncated; 33,333,333 ns as whole
     // milliseconds; a 17 x 13 map gives 221 values per channel.
     EXPECT_EQ(journalCount("raw format=3339 ev=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0 white=1023,1023,1023,1023 "
-                           "black=63,64,64,63 wb=1.1,1.5,2,1 shutter=33 sensor=8 isp=1 lux=0 exp=100 adrc=1 lsc=0 "
+                           "black=63,64,64,63 wb=1.1,1.5,2,1 shutter=33 sensor=8 isp=1 lux=121 exp=100 adrc=1 lsc=0 "
                            "length=221,221,221,221",
                            kPsn),
               8u)
         << journalText(kPsn);
+    // The record byte for byte: lux 121 at byte 144, exposure index 100 at 148, ADRC 1.0 at 152.
+    const std::string journal = journalText(kPsn);
+    const size_t bytes = journal.find("raw bytes ");
+    ASSERT_NE(bytes, std::string::npos);
+    EXPECT_EQ(journal.substr(bytes + 10 + 2 * 144, 24), "79000000" "64000000" "0000803f");
     EXPECT_TRUE(journalHas("output state=2 index=0 count=1 format=3339 size=64x48", kPsn));
     EXPECT_TRUE(journalHas("ARC_PSN_Uninit(", kPsn));
     EXPECT_TRUE(log.has("backup input 0 to output"));

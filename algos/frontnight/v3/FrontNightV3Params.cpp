@@ -40,7 +40,7 @@ int32_t sensorInt(const char* key, const char* sensor, int32_t fallback, bool* f
     return v;
 }
 
-void lscTables(const HdrMetaSource& m0, State& s, _tag_ARC_SN_RawInfoV3& raw) {
+void lscTables(const HdrMetaSource& m0, State& s, _tag_ARC_PSN_RawInfoV3& raw) {
     size_t n = 0;
     const void* p = m0.standard(ANDROID_STATISTICS_LENS_SHADING_MAP);
     if (p == nullptr) return;
@@ -64,7 +64,7 @@ void lscTables(const HdrMetaSource& m0, State& s, _tag_ARC_SN_RawInfoV3& raw) {
         for (int c = 0; c < 4; ++c) raw.fLscTable[c][j] = m[4 * j + c];
 }
 
-void saveParametes(int frameIndex, const _tag_ARC_SN_RawInfoV3& raw) {
+void saveParametes(int frameIndex, const _tag_ARC_PSN_RawInfoV3& raw) {
     const State& s = state();
     const ParamsV3& g = s.params;
     char time[128] = {};
@@ -89,17 +89,17 @@ void saveParametes(int frameIndex, const _tag_ARC_SN_RawInfoV3& raw) {
         put("%s", "ArcsoftArgs PortraitSuperNight Algorithm\n");
     }
     int red = 0, blue = 3;
-    frontnight::redBluePositions(raw.i32RawFormat, &red, &blue);
+    frontnight::redBluePositions(static_cast<int32_t>(raw.u32RawFormat), &red, &blue);
     const float total = raw.fSensorGain * raw.fISPGain;
     put("\n[InputFrameIndex:%d]\nredGain:%f\nblueGain:%f\n", frameIndex, double(raw.fWBGain[red]), double(raw.fWBGain[blue]));
     put("totalGain:%f\nsensorGain:%f\nispGain:%f\n", double(total), double(raw.fSensorGain), double(raw.fISPGain));
     put("EV[%d]:%d\nISO:%d\nbFlashUsed:%d\n", frameIndex, frameIndex < kEvs ? raw.i32EV[frameIndex] : 0,
         dizcommon::saturatedInt32(total * 100.0f), 0);
-    put("shutter:%f\nluxIndex:%d\nexpIndex:%d\n", double(raw.iShutter), raw.i32LuxIndex, raw.i32ExpIndex);
+    put("shutter:%f\nluxIndex:%d\nexpIndex:%d\n", double(raw.fShutter), raw.i32LuxIndex, raw.i32ExpIndex);
     for (int k = 0; k < 4; ++k) put("blackLevel[%d]:%d\n", k, raw.i32BlackLevel[k]);
     put("adrc_gain:%f\n", double(raw.fADRCGain));
     put("scene_mode:%d\ncamera_state:%d\ncamera_mode:%d\nraw_format:%d\n", g.sceneMode, g.cameraState, g.cameraMode,
-        raw.i32RawFormat);
+        static_cast<int32_t>(raw.u32RawFormat));
     put("face_cnt:%d\n", s.faceInfo.i32FaceNum);
     for (int k = 0; k < s.faceInfo.i32FaceNum && s.faceInfo.pFaceRects != nullptr; ++k) {
         const SNFaceRect& r = s.faceInfo.pFaceRects[k];
@@ -255,7 +255,7 @@ bool gatherParams(AlgoProcessData* data) {
 int handOver(AlgoProcessData* data, const supernight::LockedFrames& frames) {
     State& s = state();
     const ParamsV3& g = s.params;
-    _tag_ARC_SN_RawInfoV3& raw = s.rawInfo;
+    _tag_ARC_PSN_RawInfoV3& raw = s.rawInfo;
     const char* label = "ARC_PSN::prepare rawInfo & add one input";
     DIZ_LOGI(ALGO_SUPER_NIGHT, "%s start", label);
     const int64_t start = getPresentTime();
@@ -267,7 +267,7 @@ int handOver(AlgoProcessData* data, const supernight::LockedFrames& frames) {
         tfusion::fillImage(image, g.cameraState, i, g.frameNum, g.srcFormat, g.width, g.height,
                            frames.planes[static_cast<size_t>(i)].planes[0].data, g.pitch, static_cast<float>(i < kEvs ? raw.i32EV[i] : 0),
                            camDizBufferGetFd(data->dizInputBuff[i].imageBuffer));
-        raw.i32RawFormat = g.srcFormat;
+        raw.u32RawFormat = static_cast<uint32_t>(g.srcFormat);
         for (int k = 0; k < 4; ++k) {
             raw.i32BrightLevel[k] = g.brightLevel;
             raw.i32BlackLevel[k] = s.dynamicObEnable != 0 ? dizcommon::saturatedInt32(s.dynamicBlack[k]) : g.blackLevel;
@@ -287,7 +287,7 @@ int handOver(AlgoProcessData* data, const supernight::LockedFrames& frames) {
         if (const void* p = mi.standard(ANDROID_SENSOR_EXPOSURE_TIME)) {
             int64_t ns = 0;
             std::memcpy(&ns, p, sizeof(ns));
-            raw.iShutter = getPlatform() == 2 ? static_cast<float>(ns) : static_cast<float>(ns / 1000000);
+            raw.fShutter = getPlatform() == 2 ? static_cast<float>(ns) : static_cast<float>(ns / 1000000);
         } else {
             DIZ_LOGI(ALGO_SUPER_NIGHT, "rawhdr.sensor.exposure.time is null");
         }

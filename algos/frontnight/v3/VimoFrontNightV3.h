@@ -49,7 +49,7 @@ struct State {
     bool engineKept = false;
     uint8_t isNeedDelete = 0;
     ParamsV3 params{};
-    _tag_ARC_SN_RawInfoV3 rawInfo{};
+    _tag_ARC_PSN_RawInfoV3 rawInfo{};
     PSNImages inputImages{}, outputImages{};
     PSNFaceInfo faceInfo{};
     int32_t pureRawLsc = 0;

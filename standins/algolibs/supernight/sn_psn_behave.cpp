@@ -2,7 +2,7 @@
 // engine, and the process writes into the output image the mean of their RAW16 planes, then the
 // scripted crop. Every raw record and image set is journalled byte for byte (pointers zeroed).
 //
-// Control keys: "raw_bytes" (160, the first generation's record, default; 16568 the record with
+// Control keys: "raw_bytes" (160, the first generation's record, default; 16568 the third's, with
 // lens-shading tables), "null_handle" (init answers 0 and leaves the handle null), "crop" (four
 // integers; default 0, 0, width, height).
 #include <cstring>
@@ -31,6 +31,21 @@ void journalSmallRaw(standin_lib* lib, const _tag_ARC_PSN_RawInfo& r) {
                     double(r.fWBGain[1]), double(r.fWBGain[2]), double(r.fWBGain[3]), double(r.fShutter),
                     double(r.fSensorGain), double(r.fISPGain), double(r.fTotalGain), r.i32LuxIndex, r.i32ExpIndex,
                     double(r.fADRCGain));
+    standin_journal(lib, "raw bytes %s", hex(&r, sizeof(r)).c_str());
+}
+
+void journalRawV3(standin_lib* lib, const _tag_ARC_PSN_RawInfoV3& r) {
+    std::string evs;
+    for (int i = 0; i < 20; ++i) evs += (i ? "," : "") + std::to_string(r.i32EV[i]);
+    standin_journal(lib,
+                    "raw format=%u ev=%s white=%d,%d,%d,%d black=%d,%d,%d,%d wb=%g,%g,%g,%g shutter=%g sensor=%g isp=%g "
+                    "lux=%d exp=%d adrc=%g lsc=%lld length=%d,%d,%d,%d",
+                    r.u32RawFormat, evs.c_str(), r.i32BrightLevel[0], r.i32BrightLevel[1], r.i32BrightLevel[2],
+                    r.i32BrightLevel[3], r.i32BlackLevel[0], r.i32BlackLevel[1], r.i32BlackLevel[2], r.i32BlackLevel[3],
+                    double(r.fWBGain[0]), double(r.fWBGain[1]), double(r.fWBGain[2]), double(r.fWBGain[3]),
+                    double(r.fShutter), double(r.fSensorGain), double(r.fISPGain), r.i32LuxIndex, r.i32ExpIndex,
+                    double(r.fADRCGain), static_cast<long long>(r.bEnableLSC), r.i32LSChannelLength[0],
+                    r.i32LSChannelLength[1], r.i32LSChannelLength[2], r.i32LSChannelLength[3]);
     standin_journal(lib, "raw bytes %s", hex(&r, sizeof(r)).c_str());
 }
 
@@ -65,7 +80,7 @@ long behave_ARC_PSN_AddOneInputInfo(void* handle, void* raw, SNImageInfo* image,
     if (standin_control_int(lib, "raw_bytes", 160) == 160)
         journalSmallRaw(lib, *static_cast<const _tag_ARC_PSN_RawInfo*>(raw));
     else
-        journalLargeRaw(lib, *static_cast<const _tag_ARC_TFRSN_RawInfo*>(raw));
+        journalRawV3(lib, *static_cast<const _tag_ARC_PSN_RawInfoV3*>(raw));
     journalImage(lib, "input", *image);
     if (image->i32FrameIndex == 0) e->frames->clear();
     if (e->frames->size() >= kMaxFrames) return kBadParam;
