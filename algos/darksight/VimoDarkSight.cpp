@@ -6,6 +6,7 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -340,6 +341,8 @@ int darkSightProcess(AlgoProcessData* data) {
     }
     DIZ_LOGI(ALGO_DARKSIGHT, "darksight process fLuxIndex:%f, denoiseLevel[0]:%f", double(param.fLuxIndex[0]),
              double(denoise));
+    const int dump = stepinput::propertyInt("vendor.tavro.night.dump", 0);
+    if (dump == 1) dump_ds_rawandparam(data, param, denoise, planes);
     DIZ_LOGI(ALGO_DARKSIGHT, "cropRect init left:%d, top:%d, right:%d, bottom:%d", data->cropRect.left,
              data->cropRect.top, data->cropRect.right, data->cropRect.bottom);
     {
@@ -352,6 +355,12 @@ int darkSightProcess(AlgoProcessData* data) {
         }
         DIZ_LOGI(ALGO_DARKSIGHT, "DS: MF Use %d Frames", used);
         DIZ_LOGI(ALGO_DARKSIGHT, "darksight process_denoiseLevel[1]:%f", double(denoise));
+        if (dump == 1) {
+            char tail[128] = {0};
+            std::snprintf(tail, sizeof(tail), "use[%d]_denoise[%f]_lux[%d]_out_MF.raw", used, double(denoise),
+                          int(param.fLuxIndex[0]));
+            darksight::dumpPlane(param, planes[1], tail);
+        }
     }
     DarkSightRunParam run{table.cameraId, 0, param.bayerPattern, 1.0f, denoise};
     int status = -1;
@@ -362,8 +371,15 @@ int darkSightProcess(AlgoProcessData* data) {
     if (status != 0) {
         DIZ_LOGE(ALGO_DARKSIGHT, "darksight process_images status error:%d", status);
         DIZ_LOGE(ALGO_DARKSIGHT, "AI_EXIT darksight status = %d", status);
+        if (dump != 0) darksight::dumpPlane(param, planes[0], "exit_out_darksight.raw");
     } else {
         DIZ_LOGI(ALGO_DARKSIGHT, "darksight process_images status:%d", status);
+        if (dump != 0) {
+            char tail[64] = {0};
+            std::snprintf(tail, sizeof(tail), "lux[%d]_out_darksight.raw", int(param.fLuxIndex[0]));
+            darksight::dumpPlane(param, planes[0], tail);
+        }
+        if (stepinput::propertyInt("vendor.tavro.ainight.drawrect", 0) == 1) darksight::drawFaces(param, planes[0]);
     }
     unlockAll(data, frames);
     return 0;

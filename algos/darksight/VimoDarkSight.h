@@ -122,11 +122,22 @@ int unInitDarkSightAlgo();
 void getDarkSightAlgoMetaData(DarkSightParam* param, void* request);
 int mult_image_registration(AlgoProcessData* data, DarkSightParam* param, std::vector<DizBufferPlanes>& planes);
 
+// Debug output, switched by properties: the burst's RAW planes and parameter text, a plane of the
+// result, and face rectangles painted as 2 x 2 blocks of colour[0] into 16-bit pixels.
+void dump_ds_rawandparam(AlgoProcessData* data, DarkSightParam param, float denoise,
+                         std::vector<DizBufferPlanes>& planes);
+int vimo_ds_dumraw(const void* buffer, const char* path, int a, int b);
+void drawRect(uint16_t* pixels, DARKSIGHTRECT rect, int stride, int scanline, int thickness, const int* colour);
+
 namespace darksight {
 DarkSightDenoiseTable& denoiseTable();
 // Fills the table from a JSON value (groups of 4 with full, else 2; a partial last group is
 // dropped) and returns the denoise level for the lux index (0.5 when no row is below it).
 float chooseDenoise(const float* values, size_t count, bool full, float lux);
+// Writes the first plane under the night folder as "<time>_rawhdr_dump_w[..]_h[..]_<tail>".
+void dumpPlane(const DarkSightParam& param, const DizBufferPlanes& plane, const char* tail);
+// Paints the record's faces into the output, or a default square that becomes face 0.
+void drawFaces(DarkSightParam& param, const DizBufferPlanes& output);
 }  // namespace darksight
 
 }  // namespace android

@@ -5,7 +5,13 @@
 #include <system/camera_metadata_tags.h>
 #include <cutils/properties.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -353,6 +359,174 @@ TEST_F(DarkSightTest, GatheringFacesCameraAndBlackLevel) {
     android::getDarkSightAlgoMetaData(&q, request.get());
     EXPECT_EQ(q.faceCount, 0);
     EXPECT_TRUE(saw(log, "getDarkSightAlgoMetaData com.tavro.PlatformFaceROIInfoDIZ is null"));
+}
+
+
+// Dumps under the night folder, switched by "vendor.tavro.night.dump", and the face overlay.
+class DarkSightDumpTest : public DarkSightTest {
+protected:
+    void TearDown() override {
+        EXPECT_EQ(std::system(("rm -rf '" + folder() + "'").c_str()), 0);
+        for (const char* p : {"vendor.tavro.night.dump", "vendor.tavro.ainight.drawrect"}) property_set(p, "");
+        DarkSightTest::TearDown();
+    }
+    std::string folder() const { return root->root() + "/data/vendor/camera_dump/night"; }
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(folder().c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string n = e->d_name;
+                if (n != "." && n != "..") names.push_back(n);
+            }
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string content(const std::string& name) const {
+        std::ifstream in(folder() + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static size_t count(const std::string& text, const std::string& needle) {
+        size_t n = 0;
+        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+        return n;
+    }
+    static bool endsWith(const std::string& s, const std::string& tail) {
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    }
+    void process(const char* dump, const char* draw = "0") {
+        ASSERT_EQ(android::darkSightRegister(request.get()), 0);
+        ASSERT_EQ(std::system(("mkdir -p '" + folder() + "'").c_str()), 0);
+        g_PropEnableFlag = true;
+        property_set("vendor.tavro.night.dump", dump);
+        property_set("vendor.tavro.ainight.drawrect", draw);
+        EXPECT_EQ(android::darkSightProcess(request.get()), 0);
+    }
+    std::vector<std::string> matching(const std::string& tail) const {
+        std::vector<std::string> out;
+        for (const std::string& n : files())
+            if (endsWith(n, tail)) out.push_back(n);
+        return out;
+    }
+};
+
+TEST_F(DarkSightDumpTest, InputsTextFusedAndOutputAtSwitchOne) {
+    burst(14);
+    root->writeControl(kReg, R"({"frames_used": 6})");
+    process("1");
+    const std::vector<std::string> inputs = matching("_in_darksight.raw");
+    ASSERT_EQ(inputs.size(), 12u);
+    for (const std::string& n : inputs) {
+        EXPECT_EQ(content(n).size(), size_t(2 * kW * kH)) << n;
+        EXPECT_EQ(n.find("_[12]_"), std::string::npos) << n;
+    }
+    const std::string first = matching("_rawhdr_dump_w[16]_h[8]_[0]_ev[0]_iso[0]_lux[300.000000]_expTime[0]_"
+                                       "scaleVal[1.000000]_denoise[0.500000]_in_darksight.raw")
+                                  .at(0);
+    EXPECT_EQ(content(first), std::string(reinterpret_cast<const char*>(original(0).data()), 2 * kW * kH));
+
+    const std::vector<std::string> text = matching("_rawhdr_metadata_w[16]_h[8]_lux[300]_in_darksight.txt");
+    ASSERT_EQ(text.size(), 1u);
+    const std::string t = content(text[0]);
+    EXPECT_EQ(count(t, "NumOfFrames:"), 12u);
+    EXPECT_NE(t.find("Id:11\nNumOfFrames:14\nWbGain:"), std::string::npos);
+    EXPECT_NE(t.find("EV:0 \nLuxIndex: 300.000000 \nCCT:"), std::string::npos);
+    EXPECT_NE(t.find("denoiselevel:0.500000\nusedFrameNum:0\nsensorName:imx766\ncameraId:0\n"), std::string::npos) << t;
+    EXPECT_TRUE(endsWith(t, "faceNum:0\tface_noritation:0\n"));
+
+    // The fused frame after 6 of 14 frames (+0.08), and the result.
+    const std::vector<std::string> fused = matching("_rawhdr_dump_w[16]_h[8]_use[6]_denoise[0.580000]_lux[300]_out_MF.raw");
+    ASSERT_EQ(fused.size(), 1u);
+    const std::vector<std::string> out = matching("_rawhdr_dump_w[16]_h[8]_lux[300]_out_darksight.raw");
+    ASSERT_EQ(out.size(), 1u);
+    const std::vector<uint16_t> result = samples(0);
+    EXPECT_EQ(content(out[0]), std::string(reinterpret_cast<const char*>(result.data()), 2 * kW * kH));
+    EXPECT_EQ(content(fused[0]), content(out[0]));
+    EXPECT_EQ(files().size(), 15u);
+}
+
+TEST_F(DarkSightDumpTest, OtherSwitchesWriteOnlyTheResultOrTheExit) {
+    struct Case {
+        const char* dump;
+        const char* control;
+        const char* tail;
+    } cases[] = {
+        {"2", "{}", "_rawhdr_dump_w[16]_h[8]_lux[300]_out_darksight.raw"},
+        {"3", R"({"status": {"process_images": 4}})", "_rawhdr_dump_w[16]_h[8]_exit_out_darksight.raw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dump);
+        burst(3);
+        root->writeControl(kNight, c.control);
+        process(c.dump);
+        const std::vector<std::string> names = files();
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_TRUE(endsWith(names[0], c.tail)) << names[0];
+        android::darkSightUnregister(request.get());
+        ASSERT_EQ(std::system(("rm -rf '" + folder() + "'").c_str()), 0);
+    }
+}
+
+TEST_F(DarkSightDumpTest, FaceOverlayPaintsTheFacesOrRejectsTheDefaultSquare) {
+    // One face of the whole detection frame's top-left 8 x 4: every position is border.
+    burst(2);
+    ::PlatformFaceROIInfo faces{};
+    faces.faceNum = 1;
+    faces.fdDimensionW = kW;
+    faces.fdDimensionH = kH;
+    faces.faces[0] = {0, 0, 8, 4, {}};
+    ASSERT_EQ(android::DIZMetadata::setMetadata(request->logicMeta[0], tags, "com.tavro.PlatformFaceROIInfoDIZ",
+                                                &faces, int(sizeof(faces))),
+              0);
+    process("0", "1");
+    std::vector<uint16_t> want = samples(1);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) want[size_t(y) * kW + x] = 255;
+    EXPECT_EQ(samples(0), want);
+    EXPECT_TRUE(files().empty());
+
+    // No face: the default 100-pixel square at a quarter of 16 x 8 does not fit.
+    burst(2);
+    LogCapture log;
+    process("0", "1");
+    EXPECT_EQ(samples(0), samples(1));
+    EXPECT_TRUE(saw(log, "rect out of image!"));
+    EXPECT_TRUE(saw(log, "rect.top = 2, rect.bottom = 102, rect.left = 4, rect.right = 104, stride = 32, "
+                         "scanline = 8"));
+}
+
+TEST(DarkSightDrawRect, BorderBlocksAndBounds) {
+    constexpr int kSide = 32;
+    const int colour[3] = {255, 255, 255};
+    // (1, 1, 30, 30), thickness 8: the border of (0, 0, 28, 28) with 8-wide near and 6-wide far bands.
+    std::vector<uint16_t> image(kSide * kSide, 7);
+    android::drawRect(image.data(), {1, 1, 30, 30}, 2 * kSide, kSide, 8, colour);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const bool inside = x < 28 && y < 28;
+            const bool band = x < 8 || x >= 22 || y < 8 || y >= 22;
+            EXPECT_EQ(image[size_t(y) * kSide + x], inside && band ? 255 : 7) << x << "," << y;
+        }
+
+    struct Case {
+        android::DARKSIGHTRECT rect;
+        bool drawn;
+    } cases[] = {
+        {{0, 0, 32, 4}, true},   // right equal to the pixels per row
+        {{0, 0, 33, 4}, false},  // one more
+        {{0, 0, 8, 33}, false},  // below the scanline
+        {{-1, 0, 8, 4}, false},
+        {{0, -1, 8, 4}, false},
+        {{0, 5, 8, 7}, false},   // aligned top not above aligned bottom
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rect.right);
+        std::vector<uint16_t> img(kSide * kSide, 7);
+        android::drawRect(img.data(), c.rect, 2 * kSide, kSide, 8, colour);
+        EXPECT_EQ(std::count(img.begin(), img.end(), 255) > 0, c.drawn);
+    }
+    android::drawRect(nullptr, {0, 0, 8, 4}, 2 * kSide, kSide, 8, colour);
 }
 
 }  // namespace

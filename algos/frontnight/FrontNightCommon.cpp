@@ -1,0 +1,109 @@
+// What the front night generations share.
+#include "frontnight/FrontNightCommon.h"
+
+#include <system/camera_metadata_tags.h>
+
+#include <cstring>
+
+#include "DIZBufferAccess.h"
+#include "dizcommon/DIZSaturate.h"
+#include "glue/DIZGlueCommon.h"
+#include "supernight/SuperNightFrames.h"
+
+namespace android {
+namespace frontnight {
+
+HdrMetaSource frameMeta(AlgoProcessData* data, int index) {
+    HdrMetaSource src(nullptr);
+    src.meta = index >= 0 && index < AlgoProcessData::kMaxBuffers ? data->logicMeta[index] : nullptr;
+    src.tags = data->vendorTagMap;
+    return src;
+}
+
+void readRunSize(AlgoProcessData* data, const HdrMetaSource& m0, int32_t* width, int32_t* height, int32_t* pitch,
+                 int32_t* cameraId, const char* absentLine) {
+    void* buffer0 = data->dizInputBuff[0].imageBuffer;
+    const supernight::RunSize size = supernight::readRunSize(m0, buffer0, width, height, pitch);
+    if (size == supernight::RunSize::Snapshot) {
+        DIZ_LOGI(ALGO_SUPER_NIGHT, "iWidth: %d, iHeight: %d", *width, *height);
+    } else if (size == supernight::RunSize::BadSnapshot) {
+        DIZ_LOGE(ALGO_SUPER_NIGHT, "do not get right size");
+        DizBufferDesc desc;
+        if (camDizBufferDesc(buffer0, &desc) == 0) {
+            *width = static_cast<int32_t>(desc.width);
+            *height = static_cast<int32_t>(desc.height);
+            *pitch = static_cast<int32_t>(desc.rowStride);
+        }
+    } else {
+        DIZ_LOGE(ALGO_SUPER_NIGHT, "%s", absentLine);
+        *cameraId = data->dizInputBuff[0].role;
+    }
+}
+
+void readSkelName(char* block, size_t size) {
+    if (glue::jsonText("com.tavro.diz.params.sn.skelname", block, size)) {
+        DIZ_LOGI(ALGO_SUPER_NIGHT, "skelname %s ", block);
+    } else {
+        std::strcpy(block, "null");
+        DIZ_LOGE(ALGO_SUPER_NIGHT, "com.tavro.diz.params.sn.skelname not config");
+    }
+}
+
+bool readSensitivity(const HdrMetaSource& frame, float* gain) {
+    const void* p = frame.standard(ANDROID_SENSOR_SENSITIVITY);
+    if (p == nullptr) {
+        DIZ_LOGE(ALGO_SUPER_NIGHT, "prepareInputInfo  ANDROID_SENSOR_SENSITIVITY null");
+        return false;
+    }
+    int32_t iso = 0;
+    std::memcpy(&iso, p, sizeof(iso));
+    *gain = static_cast<float>(iso) / 100.0f;
+    return true;
+}
+
+void readFrameGains(const HdrMetaSource& frame, float* sensorGain, float* ispGain, int32_t* lux) {
+    if (!hdrReadFirst(frame, "com.tavro.rawhdr.sensor.gain", *sensorGain)) readSensitivity(frame, sensorGain);
+    if (!hdrReadFirst(frame, "com.tavro.rawhdr.isp.digital.gain", *ispGain)) {
+        if (const void* p = frame.standard(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST)) {
+            int32_t boost = 0;
+            std::memcpy(&boost, p, sizeof(boost));
+            *ispGain = static_cast<float>(boost) / 100.0f;
+        } else {
+            *ispGain = 1.0f;
+            DIZ_LOGE(ALGO_SUPER_NIGHT, "prepareInputInfo ISP digital gain is null, use default value");
+        }
+    }
+    if (!(*ispGain >= 1.0f)) *ispGain = 1.0f;
+    float value = 0;
+    if (hdrReadFirst(frame, "com.tavro.rawhdr.isp.luxindex", value)) {
+        *lux = dizcommon::saturatedInt32(value);
+    } else {
+        DIZ_LOGI(ALGO_SUPER_NIGHT, "com.tavro.rawhdr.isp.luxindex is NULL");
+        if (hdrReadFirst(frame, "com.qti.chi.statsaec.AecLux", value)) *lux = dizcommon::saturatedInt32(value + 0.5f);
+    }
+}
+
+long addOneInput(ArcSnAddOneInputInfoFn add, void* handle, void* raw, SNImageInfo* image, int index, int64_t (*clock)()) {
+    DIZ_LOGI(ALGO_SUPER_NIGHT, "%s start", "ARC_PSN_addOneInputInfo");
+    const int64_t t0 = clock();
+    const long ret = add(handle, raw, image, nullptr);
+    DIZ_LOGI(ALGO_SUPER_NIGHT, "%s process_time %ld ms", "ARC_PSN_addOneInputInfo", static_cast<long>(clock() - t0));
+    DIZ_LOGI(ALGO_SUPER_NIGHT, "ARC_PSN_AddOneInputInfo index[%d] nRet:%ld", index, ret);
+    if (ret != 0) DIZ_LOGI(ALGO_SUPER_NIGHT, "ARC_PSN_AddOneInputInfo error::index = %d, nRet = %ld \n", index, ret);
+    return ret;
+}
+
+void redBluePositions(int32_t code, int* red, int* blue) {
+    switch (code) {
+        case 3338:
+        case 3346: *red = 1, *blue = 2; return;
+        case 3339:
+        case 3347: *red = 2, *blue = 1; return;
+        case 3340:
+        case 3348: *red = 3, *blue = 0; return;
+        default: *red = 0, *blue = 3; return;
+    }
+}
+
+}  // namespace frontnight
+}  // namespace android

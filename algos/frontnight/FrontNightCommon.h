@@ -1,0 +1,57 @@
+// What the front night generations share: the frame metadata views, the run size, the skel
+// library name, the gains of a frame, the red and blue positions of a format code and the log
+// bracket of an engine call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "DIZCommon.h"
+#include "DIZInterfaceLog.h"
+#include "hdr/VimoHdrMeta.h"
+#include "supernight/SuperNightRecords.h"
+
+namespace android {
+namespace frontnight {
+
+// The slot's metadata (null past the slots) with the request's tag map.
+HdrMetaSource frameMeta(AlgoProcessData* data, int index);
+
+// Width, height and pitch from "com.tavro.ainight.snapshot.size", else the first buffer's
+// description; without the tag the camera id is the first slot's and absentLine is logged.
+void readRunSize(AlgoProcessData* data, const HdrMetaSource& m0, int32_t* width, int32_t* height, int32_t* pitch,
+                 int32_t* cameraId, const char* absentLine);
+
+// The JSON skel library name into block (the value's text), or "null" when not configured.
+void readSkelName(char* block, size_t size);
+
+// The gains and lux of one frame, each kept when its tags are absent: sensor gain from
+// "com.tavro.rawhdr.sensor.gain" or the sensitivity / 100; ISP gain from its tag or the post-RAW
+// boost / 100, 1.0 when neither, never below 1.0; lux from "com.tavro.rawhdr.isp.luxindex" or the
+// AEC lux + 0.5, truncated.
+void readFrameGains(const HdrMetaSource& frame, float* sensorGain, float* ispGain, int32_t* lux);
+// The sensitivity / 100 into gain; false (logged, gain kept) when absent.
+bool readSensitivity(const HdrMetaSource& frame, float* gain);
+
+// One frame handed to the engine, timed by the clock and logged; the engine's status.
+long addOneInput(ArcSnAddOneInputInfoFn add, void* handle, void* raw, SNImageInfo* image, int index, int64_t (*clock)());
+
+// Positions of the red and the blue gain among the four stored in a format code's order.
+void redBluePositions(int32_t code, int* red, int* blue);
+
+// One engine call between "%s start" and "%s process_time %ld ms", timed by the clock.
+template <int64_t (*Clock)()>
+class Timed {
+public:
+    explicit Timed(const char* name) : name_(name), start_(Clock()) { DIZ_LOGI(ALGO_SUPER_NIGHT, "%s start", name_); }
+    ~Timed() { DIZ_LOGI(ALGO_SUPER_NIGHT, "%s process_time %ld ms", name_, static_cast<long>(Clock() - start_)); }
+    Timed(const Timed&) = delete;
+    Timed& operator=(const Timed&) = delete;
+
+private:
+    const char* name_;
+    int64_t start_;
+};
+
+}  // namespace frontnight
+}  // namespace android

@@ -1,0 +1,381 @@
+// Front night, third generation on the stand-in portrait engine: the merge into a new output
+// buffer, the records with levels and lens-shading tables, the EV0 ZSL rotation, the kept
+// engine, the fallbacks and the offline hand-back of one frame.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "LlhdrTestUtil.h"
+#include "LogMasks.h"
+#include "SnTestUtil.h"
+#include "dizandroid/PropertyTable.h"
+#include "frontnight/v3/VimoFrontNightV3.h"
+#include "standin_root.h"
+
+using namespace android;
+using namespace sntest;
+
+namespace {
+
+constexpr const char* kPsn = "libarcsoft_portrait_super_night_raw";
+
+int gCallbacks = 0;
+int gLastCode = 0;
+void hostCallback(int code, std::vector<callback_data_t>& data, void*, std::vector<params_key_value_t>&) {
+    ++gCallbacks;
+    gLastCode = code;
+    EXPECT_EQ(data.size(), 1u);
+}
+
+class FrontNightV3Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizfs::setDeviceRoot(root.root());
+        standin_rt_reset(root.root().c_str());
+        tuning("");
+        staticMeta();
+        root.writeControl(kPsn, R"({"raw_bytes": 16568})");
+        hardwareBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    }
+    void TearDown() override {
+        frontNightUnregisterV3(nullptr);
+        EXPECT_EQ(fnv3::state().lib, nullptr);
+        EXPECT_EQ(fnv3::state().hHandle, nullptr);
+        EXPECT_EQ(fnv3::state().faceInfo.pFaceRects, nullptr);
+        DIZJsonParser::clearJsonValues();
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        root.removeControl(kPsn);
+        EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hardwareBefore);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore) << DIZMemTrace::report();
+    }
+    static void tuning(const std::string& extra) {
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 9,
+                                          "NIGHT_SCENE_CAMERA_MODE": 5)" + extra + "}}}");
+    }
+    static BurstSpec spec(int frames, const std::string& evs = "[0, 0, 0, 0, 0, 0, 0, 0]") {
+        BurstSpec s;
+        s.frames.assign(static_cast<size_t>(frames), BurstFrame{});
+        s.evList = evs;
+        return s;
+    }
+    static void expectUnlocked(Burst& b) {
+        for (int i = 0; i < b.pd().frameNum && i < 24; ++i)
+            EXPECT_EQ(DizHostBuffers::lockCount(b.pd().dizInputBuff[i].imageBuffer), 0) << i;
+    }
+    static std::vector<uint16_t> mean(const std::vector<std::vector<uint16_t>>& frames) {
+        std::vector<uint16_t> out(frames[0].size());
+        for (size_t p = 0; p < out.size(); ++p) {
+            unsigned long sum = 0;
+            for (const auto& f : frames) sum += f[p];
+            out[p] = static_cast<uint16_t>(sum / frames.size());
+        }
+        return out;
+    }
+    static std::vector<std::vector<uint16_t>> all(Burst& b) {
+        std::vector<std::vector<uint16_t>> out;
+        for (int i = 0; i < b.pd().frameNum; ++i) out.push_back(b.samples(i));
+        return out;
+    }
+
+    LogMasksOn masks;
+    const StandinRoot& root = hdrtest::hdrRoot();
+    size_t hardwareBefore = 0, nativeBefore = 0;
+};
+
+TEST_F(FrontNightV3Test, BurstMergedIntoANewFirstBuffer) {
+    BurstSpec s = spec(8);
+    std::vector<float> map(884);
+    for (size_t i = 0; i < map.size(); ++i) map[i] = 1.0f + float(i % 4) + float(i / 4) * 0.001f;
+    s.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, map});
+    s.extra.standardFloats.push_back({ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {63.9f, 64.2f, 64.0f, 63.5f}});
+    s.extra.floats.push_back({"com.qti.chi.statsaec.AecLux", {120.6f}});
+    Burst b(s);
+    const auto before = all(b);
+    std::vector<void*> handles;
+    for (int i = 0; i < 8; ++i) handles.push_back(b.pd().dizInputBuff[i].imageBuffer);
+    ASSERT_EQ(frontNightRegisterV3(&b.pd()), 0);
+    standin_journal_clear(kPsn);
+    llhdrtest::Logged log;
+    EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
+    EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, handles[0]);
+    EXPECT_EQ(DizHostBuffers::lockCount(handles[0]), -1) << "the first frame's old buffer is released";
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, handles[size_t(i)]) << i;
+    EXPECT_EQ(b.samples(0), mean(before));
+    EXPECT_EQ(b.pd().frameNum, 8);
+    expectUnlocked(b);
+    // Pattern 9 is 3339 here; the dynamic black level truncated; 33,333,333 ns as whole
+    // milliseconds; a 17 x 13 map gives 221 values per channel.
+    EXPECT_EQ(journalCount("raw format=3339 ev=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0 white=1023,1023,1023,1023 "
+                           "black=63,64,64,63 wb=1.1,1.5,2,1 shutter=33 sensor=8 isp=1 lux=121 exp=100 adrc=1 lsc=0 "
+                           "length=221,221,221,221",
+                           kPsn),
+              8u)
+        << journalText(kPsn);
+    // The record byte for byte: lux 121 at byte 144, exposure index 100 at 148, ADRC 1.0 at 152.
+    const std::string journal = journalText(kPsn);
+    const size_t bytes = journal.find("raw bytes ");
+    ASSERT_NE(bytes, std::string::npos);
+    EXPECT_EQ(journal.substr(bytes + 10 + 2 * 144, 24), "79000000" "64000000" "0000803f");
+    EXPECT_TRUE(journalHas("output state=2 index=0 count=1 format=3339 size=64x48", kPsn));
+    EXPECT_TRUE(journalHas("ARC_PSN_Uninit(", kPsn));
+    EXPECT_TRUE(log.has("backup input 0 to output"));
+    EXPECT_TRUE(log.has("gIsNeedDelete not config"));
+}
+
+TEST_F(FrontNightV3Test, LevelsFromThePureRawSwitchAndTheBayerTable) {
+    tuning(R"(, "NIGHT_AI_PURERAW_ENABLE_LSC": 1, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)");
+    Burst b(spec(8));
+    ASSERT_EQ(frontNightRegisterV3(&b.pd()), 0);
+    standin_journal_clear(kPsn);
+    EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
+    EXPECT_TRUE(journalHas("white=4095,4095,4095,4095 black=256,256,256,256", kPsn)) << journalText(kPsn);
+    EXPECT_TRUE(journalHas("lsc=1", kPsn));
+    struct Case {
+        bool present;
+        int32_t value, code;
+    } cases[] = {{false, 0, 3337}, {true, 1, 3340}, {true, 5, 3348}, {true, 6, 3347}, {true, 9, 3339}, {true, -1, 3339}};
+    for (const Case& c : cases) EXPECT_EQ(fnv3::bayerCode(c.present, c.value), c.code) << c.value;
+}
+
+TEST_F(FrontNightV3Test, Ev0ZslRotationMovesSlotsAndTheirEvs) {
+    struct Case {
+        const char* evs;
+        int frames;
+        int feature;
+        std::vector<int> order;  // old slot at each new position
+        const char* list;        // the EV list after the rotation (nullptr: unchanged)
+    } cases[] = {
+        {"[-4, -4, -2, -2, 0, 0, 0, 0]", 8, 41, {4, 5, 6, 7, 0, 1, 2, 3}, "[0, 0, 0, 0, -4, -4, -2, -2]"},
+        {"[-4, -2, 0, 0]", 4, 41, {2, 3, 0, 1}, "[0, 0, -4, -2]"},
+        {"[-4, -2, 0]", 3, 41, {1, 2, 0}, "[-2, 0, -4]"},
+        {"[0, 0, 0, 0]", 4, 41, {0, 1, 2, 3}, nullptr},
+        {"[-4, -2, 0, 0]", 4, 40, {0, 1, 2, 3}, nullptr},
+        {"[0, 0, 0, -2]", 4, 41, {0, 1, 2, 3}, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.evs);
+        BurstSpec s = spec(k.frames, k.evs);
+        s.extra.ints.push_back({"com.tavro.diz.feature.type", {k.feature}});
+        Burst b(s);
+        std::vector<void*> handles;
+        std::vector<camera_metadata*> metas;
+        for (int i = 0; i < k.frames; ++i) {
+            handles.push_back(b.pd().dizInputBuff[i].imageBuffer);
+            metas.push_back(b.pd().logicMeta[i]);
+        }
+        fnv3::rotateEv0Zsl(&b.pd());
+        for (int i = 0; i < k.frames; ++i) {
+            EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, handles[size_t(k.order[size_t(i)])]) << i;
+            EXPECT_EQ(b.pd().logicMeta[i], metas[size_t(k.order[size_t(i)])]) << i;
+        }
+        EXPECT_EQ(b.pd().pParamsHolder->getValue("input_ev_list:"), k.list != nullptr ? k.list : k.evs);
+    }
+}
+
+TEST_F(FrontNightV3Test, RefusedRequestsAreLeftAlone) {
+    struct Case {
+        const char* name;
+        int frames;
+        bool noMeta;
+        const char* line;
+    } cases[] = {
+        {"seven frames", 7, false, "inputRawNum: 7, p_buffer: "},
+        {"no first-frame metadata", 8, true, "meta is NULL, return"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Burst b(spec(k.frames));
+        camera_metadata* meta0 = b.pd().logicMeta[0];
+        if (k.noMeta) b.pd().logicMeta[0] = nullptr;
+        const auto before = all(b);
+        void* first = b.pd().dizInputBuff[0].imageBuffer;
+        ASSERT_EQ(frontNightRegisterV3(&b.pd()), 0);
+        standin_journal_clear(kPsn);
+        llhdrtest::Logged log;
+        EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
+        EXPECT_TRUE(log.has(k.line)) << k.line;
+        EXPECT_FALSE(journalHas("ARC_PSN_Init", kPsn));
+        EXPECT_EQ(b.pd().dizInputBuff[0].imageBuffer, first);
+        EXPECT_EQ(all(b), before);
+        expectUnlocked(b);
+        b.pd().logicMeta[0] = meta0;
+        frontNightUnregisterV3(nullptr);
+    }
+}
+
+TEST_F(FrontNightV3Test, FailuresFallBackToTheBackupFrame) {
+    struct Case {
+        const char* name;
+        const char* control;
+        bool newBuffer;  // the output buffer exists and its content reaches frame 0
+    } cases[] = {
+        {"init fails: frame 2 exchanged", R"({"raw_bytes": 16568, "status": {"ARC_PSN_Init": -5}})", false},
+        {"process fails: the backup copy", R"({"raw_bytes": 16568, "status": {"ARC_PSN_Process": -5}})", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Burst b(spec(8, "[-2, -2, 0, 0, 0, 0, 0, 0]"));
+        root.writeControl(kPsn, k.control);
+        const auto before = all(b);
+        std::vector<void*> handles;
+        for (int i = 0; i < 8; ++i) handles.push_back(b.pd().dizInputBuff[i].imageBuffer);
+        ASSERT_EQ(frontNightRegisterV3(&b.pd()), 0);
+        llhdrtest::Logged log;
+        EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
+        if (k.newBuffer) {
+            EXPECT_EQ(b.pd().dizInputBuff[0].imageBuffer, handles[0]);
+            EXPECT_EQ(b.samples(0), before[2]);
+        } else {
+            EXPECT_TRUE(log.has("SN_EXIT copy input 2 to output"));
+            EXPECT_EQ(b.pd().dizInputBuff[0].imageBuffer, handles[2]);
+            EXPECT_EQ(b.pd().dizInputBuff[2].imageBuffer, handles[0]);
+        }
+        EXPECT_EQ(fnv3::state().hHandle, nullptr);
+        expectUnlocked(b);
+        frontNightUnregisterV3(nullptr);
+    }
+}
+
+TEST_F(FrontNightV3Test, KeptEngineServesTwoRequestsAndUnregisterEndsIt) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.isneeddelete", {1});
+    ASSERT_EQ(frontNightRegisterV3(nullptr), 0);
+    standin_journal_clear(kPsn);
+    for (int r = 0; r < 2; ++r) {
+        Burst b(spec(8));
+        const auto before = all(b);
+        EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
+        EXPECT_EQ(b.samples(0), mean(before)) << r;
+    }
+    EXPECT_EQ(journalCount("ARC_PSN_Init(", kPsn), 1u) << journalText(kPsn);
+    EXPECT_EQ(journalCount("ARC_PSN_PreProcess(", kPsn), 1u);
+    EXPECT_FALSE(journalHas("ARC_PSN_PostProcess(", kPsn));
+    EXPECT_FALSE(journalHas("ARC_PSN_Uninit(", kPsn));
+    EXPECT_TRUE(fnv3::state().engineKept);
+    EXPECT_EQ(frontNightUnregisterV3(nullptr), 0);
+    const std::string calls = journalText(kPsn);
+    EXPECT_LT(calls.find("ARC_PSN_PostProcess("), calls.find("ARC_PSN_Uninit(")) << calls;
+    EXPECT_FALSE(fnv3::state().engineKept);
+}
+
+TEST_F(FrontNightV3Test, OfflineRunLeavesOneFrameAndTellsTheApplication) {
+    for (bool tenBits : {false, true}) {
+        SCOPED_TRACE(tenBits);
+        DIZJsonParser::setJsonInts("com.tavro.supernight.offline.support", {1});
+        Burst b(spec(8));
+        b.pd().enabledAlgoList.push_back(DIZ_ALGO_RAW2YUV);
+        b.pd().metaIndex = 3;
+        if (tenBits) b.param("10bits_enable", "true");
+        b.param("jni_custom_data_callback_ptr", std::to_string(reinterpret_cast<uintptr_t>(&hostCallback)));
+        camera_metadata* reference = b.pd().logicMeta[3];
+        gCallbacks = 0;
+        ASSERT_EQ(frontNightRegisterV3(&b.pd()), 0);
+        EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
+        EXPECT_EQ(b.pd().pParamsHolder->getValue("ipe_output_buffer_format"), tenBits ? "2141391882" : "17");
+        EXPECT_EQ(b.pd().pParamsHolder->getValue("ipe_crop"), "1");
+        EXPECT_EQ(b.pd().frameNum, 1);
+        EXPECT_EQ(b.pd().metaIndex, 0);
+        EXPECT_EQ(b.pd().logicMeta[0], reference);
+        EXPECT_EQ(gCallbacks, 1);
+        EXPECT_EQ(gLastCode, 6);
+        for (int i = 1; i < 8; ++i) EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, nullptr) << i;
+        frontNightUnregisterV3(nullptr);
+    }
+}
+
+TEST_F(FrontNightV3Test, RegisterRefusesAQnnPathAndBindsEverySymbol) {
+    {
+        DIZJsonParser::setJsonText("com.tavro.diz.params.qnn.libpath", "../lib/libQnnHtp.so");
+        llhdrtest::Logged log;
+        EXPECT_EQ(frontNightRegisterV3(nullptr), -1);
+        EXPECT_TRUE(log.has("refused: not a library file name"));
+        EXPECT_TRUE(log.has("frontNightLoadlib fail"));
+        EXPECT_EQ(fnv3::state().lib, nullptr);
+        DIZJsonParser::clearJsonValues();
+    }
+    StandinRoot own;
+    dizfs::setDeviceRoot(own.root());
+    own.useVariant("psn-noprocess", "libarcsoft_portrait_super_night_raw.so");
+    llhdrtest::Logged log;
+    EXPECT_EQ(frontNightRegisterV3(nullptr), -1);
+    EXPECT_TRUE(log.has("loadlibrary: find ARC_PSN_Process failed!"));
+    EXPECT_EQ(fnv3::state().lib, nullptr);
+    setenv("QUORVEL_DEVICE_ROOT", root.root().c_str(), 1);
+    standin_rt_reset(root.root().c_str());
+    dizfs::setDeviceRoot(root.root());
+    AlgoInfoData info;
+    EXPECT_EQ(frontNightGetInfoV3(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 600);
+    EXPECT_EQ(frontNightCancelV3(nullptr), 0);
+}
+
+TEST_F(FrontNightV3Test, DumpsAndTheShadingText) {
+    struct Case {
+        size_t mapValues;
+        int rows;
+        bool rowError;
+    } cases[] = {{884, 13, false}, {880, 12, true}};
+    const std::string folder = root.root() + "/data/vendor/camera_dump/rawhdr";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mapValues);
+        ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+        BurstSpec s = spec(8);
+        s.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, std::vector<float>(k.mapValues, 1.5f)});
+        Burst b(s);
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("vendor.tavro.rawhdr.dump", "1");
+        ASSERT_EQ(frontNightRegisterV3(&b.pd()), 0);
+        standin_journal_clear(kPsn);
+        llhdrtest::Logged log;
+        EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
+        EXPECT_EQ(log.has("the length of each row is not integral multiple of column!"), k.rowError);
+        const std::string length = std::to_string(k.mapValues / 4);
+        EXPECT_TRUE(journalHas("length=" + length + "," + length, kPsn));
+        size_t frames = 0, outFace = 0;
+        std::string text;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string n = e->d_name;
+                if (n.find("_rawhdrdump_64x48_0") != std::string::npos) ++frames;
+                if (n.find("_rawhdrdump_64x48_out_face.raw") != std::string::npos) {
+                    ++outFace;
+                    EXPECT_EQ(readFile(folder + "/" + n).size(), 64u * 48u * 2u);
+                }
+                if (n.find("_64x48_PSN.txt") != std::string::npos) text += readFile(folder + "/" + n);
+            }
+            closedir(d);
+        }
+        EXPECT_EQ(frames, 8u);
+        EXPECT_EQ(outFace, 1u);
+        std::string row;
+        for (int c = 0; c < 17; ++c) row += "1.500000, ";
+        row += "\n";
+        const std::string head = "bEnableLSC:0\nnLscChannelLength:" + std::to_string(17 * k.rows) +
+                                 "\nlsc_width:17\nlsc_height:" + std::to_string(k.rows) + "\n\n =======LSC Table R=======\n";
+        std::string table;
+        for (int r = 0; r < k.rows; ++r) table += row;
+        EXPECT_NE(text.find(head + table + " =======LSC Table Gr=======\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\n[InputFrameIndex:7]\nredGain:2.000000\nblueGain:1.500000\ntotalGain:8.000000\n"
+                            "sensorGain:8.000000\nispGain:1.000000\nEV[7]:0\nISO:800\nbFlashUsed:0\nshutter:33.000000\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("raw_format:3339\nface_cnt:0\nbEnableLSC"), std::string::npos);
+        frontNightUnregisterV3(nullptr);
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        ASSERT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+    }
+}
+
+}  // namespace
