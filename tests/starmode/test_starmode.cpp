@@ -6,8 +6,13 @@
 #include <system/camera_metadata_tags.h>
 
 #include <cstdio>
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -422,6 +427,36 @@ TEST_F(StarModeTest, RegisterBindsOnceAndMissingPiecesRefuse) {
         EXPECT_TRUE(log.has("starModeLoadLib fail"));
         EXPECT_EQ(android::gStarModeLib, nullptr);
     }
+}
+
+// The parameter text, one value a line in its fixed order, in the "starVideo" dump folder.
+TEST_F(StarModeTest, ParameterDumpText) {
+    const std::string base = root->root() + "/data/vendor/camera_dump";
+    for (const std::string& d : {root->root() + "/data", root->root() + "/data/vendor", base}) mkdir(d.c_str(), 0755);
+    android::BaseParameters p{};
+    for (float& b : p.fBlackLevel) b = 64.0f;
+    p.fWbGain[0] = 1.5f;
+    p.fWbGain[3] = 2.25f;
+    p.iso = 1200;
+    p.fShutter = 33.333332f;
+    android::gOrientation = 1;
+    EXPECT_EQ(android::starDizDumpParams(nullptr, &p), -1);
+    EXPECT_EQ(android::starDizDumpParams("/any/", nullptr), -1);
+    ASSERT_EQ(android::starDizDumpParams("/any/", &p), 0);
+    std::vector<std::string> files;
+    if (DIR* d = opendir((base + "/starVideo").c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name).find("_star_Params.txt") != std::string::npos) files.push_back(e->d_name);
+        closedir(d);
+    }
+    ASSERT_EQ(files.size(), 1u);
+    std::ifstream in(base + "/starVideo/" + files[0]);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "fBlackLevel[0] = 64.000000\nfBlackLevel[1] = 64.000000\nfBlackLevel[2] = 64.000000\n"
+              "fBlackLevel[3] = 64.000000\nsensor = 0\nfWbGain[0] = 1.500000\nfWbGain[1] = 0.000000\n"
+              "fWbGain[2] = 0.000000\nfWbGain[3] = 2.250000\niso = 1200\nfShutter = 33.333332\norientation = 1\n");
 }
 
 }  // namespace
