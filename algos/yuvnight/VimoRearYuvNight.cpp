@@ -13,8 +13,25 @@ int32_t g_rearYNLastTime = 2500;
 int64_t g_rearYNTimeoutThreshold = 15000;
 std::atomic<bool> g_rearYNCancelFlag{false};
 int64_t g_rearYNStartTime = 0;
+YuvNightGlobalParams g_rearYNGlobalParams{};
+YuvNightInputImages g_rearYNInputImages{};
 
 namespace {
+
+const yuvnight::ParamSide& rearParams() {
+    static const yuvnight::ParamSide side{
+        diztag::ALGO_REARYUVNIGHT,
+        0,
+        "sensor %s : YUVNIGHT_SCENE_CAMERA_MODE not config !!!,camera_mode use value ARC_YUVSN_BACK_WIDE_CAMERA",
+        "getYuvNightAlgoMetaData SensorName is null,get YUVNIGHT_SCENE_CAMERA_MODE error, camera_mode use value "
+        "ARC_YUVSN_BACK_WIDE_CAMERA",
+        "get yuvnight json param %s failed,use default param",
+        "prepareInputInfo ISP digital gain is null,use default value",
+        true,
+        g_rearYNGlobalParams,
+        g_rearYNInputImages};
+    return side;
+}
 
 const yuvnight::Side& rearSide() {
     static const yuvnight::Side side{
@@ -67,6 +84,16 @@ int rearYuvNightUnregister(AlgoProcessData*) {
 int rearYuvNightUnloadlib() { return yuvnight::unloadlib(rearSide()); }
 
 int rearYuvNightGetInfo(AlgoInfoData* info) { return yuvnight::getInfo(rearSide(), info); }
+
+int RearParseJsonParamsYN(const char* key, const char* sensorName, JsonParamsYUVNIGHTSetting* out) {
+    return yuvnight::parseTuning(rearParams(), key, sensorName, out);
+}
+
+int RearPrepareYNParaInfo(AlgoProcessData* data) { return yuvnight::prepareParams(rearParams(), data); }
+
+int RearPrepareYNInputInfo(AlgoProcessData* data, std::vector<DizBufferPlanes>& planes) {
+    return yuvnight::prepareInput(rearParams(), data, planes);
+}
 
 void rearYuvNightTimerFunc(sigval value) {
     g_rearYNCancelFlag = true;
