@@ -8,17 +8,17 @@
 
 namespace {
 
-int meanInto(const StandinStarInput* in, StandinStarImage* out, const StandinStarRect* rect) {
+int meanInto(const android::inputImage* in, android::StarModeImage* out, const android::StarModeRect* rect) {
     if (in == nullptr || out == nullptr || out->data == nullptr || in->imageNum < 1 || in->imageNum > 20)
         return STANDIN_STAR_BAD_PARAM;
     const int n = in->imageNum, w = out->width, h = out->height;
     for (int i = 0; i < n; ++i) {
-        const StandinStarImage& f = in->images[i];
+        const android::StarModeImage& f = in->images[i];
         if (f.data == nullptr || f.width != w || f.height != h || f.rowStride < 2 * w) return STANDIN_STAR_BAD_PARAM;
     }
     if (rect != nullptr)
         standin_journal(standin_self(), "star rect %d,%d,%d,%d", rect->left, rect->top, rect->right, rect->bottom);
-    const StandinStarImage& f0 = in->images[0];
+    const android::StarModeImage& f0 = in->images[0];
     standin_journal(standin_self(), "star images %d %dx%d stride %d fixed %d,%d orientation %d raw %d", n, f0.width,
                     f0.height, f0.rowStride, f0.fixed1, f0.fixed3, f0.orientation, f0.rawType);
     for (int y = 0; y < h; ++y) {
@@ -38,41 +38,41 @@ int meanInto(const StandinStarInput* in, StandinStarImage* out, const StandinSta
 
 }  // namespace
 
-void* behave_star_create(const StandinStarInit* init) {
+void* behave_star_create(const android::StarModeInit* init) {
     if (init == nullptr) return nullptr;
     standin_journal(standin_self(), "star init video %d raw %d size %dx%d", init->video, init->rawType, init->width,
                     init->height);
     return standin_handle_new(standin_self(), sizeof(StandinStarHandle));
 }
 
-int behave_star_setParams(void* h, const StandinStarParams* p) {
+int behave_star_setParams(void* h, android::BaseParameters* p) {
     (void)h;
     if (p == nullptr) return STANDIN_STAR_BAD_PARAM;
     standin_journal(standin_self(), "star params iso %d shutter %.6f wb %g,%g,%g,%g black %g,%g,%g,%g", p->iso,
                     double(p->shutter), double(p->wb[0]), double(p->wb[1]), double(p->wb[2]), double(p->wb[3]),
                     double(p->black[0]), double(p->black[1]), double(p->black[2]), double(p->black[3]));
-    const StandinStarTuning* t = p->tuning;
+    const android::st_starModeParam* t = p->tuning;
     if (t != nullptr)
         standin_journal(standin_self(), "star tuning %d,%d,%d,%d,%d,%d,%d", t->firstPreview, t->badSensor, t->deepNet,
                         t->threads, t->minFrames, t->lowLight, t->slightlyHigher);
     return 0;
 }
 
-int behave_star_addImages(void* h, const StandinStarInput* in) {
+int behave_star_addImages(void* h, android::inputImage* in) {
     if (in == nullptr) return STANDIN_STAR_BAD_PARAM;
     static_cast<StandinStarHandle*>(h)->added = in;
     standin_journal(standin_self(), "star added %d", in->imageNum);
     return 0;
 }
 
-int behave_star_processVideo(void* h, StandinStarImage* out, const StandinStarRect* rect) {
+int behave_star_processVideo(void* h, android::StarModeImage* out, android::StarModeRect* rect) {
     auto* self = static_cast<StandinStarHandle*>(h);
     const int status = meanInto(self->added, out, rect);
     self->added = nullptr;
     return status;
 }
 
-int behave_star_process(void* h, const StandinStarInput* in, StandinStarImage* out, const StandinStarRect* rect) {
+int behave_star_process(void* h, android::inputImage* in, android::StarModeImage* out, android::StarModeRect* rect) {
     (void)h;
     return meanInto(in, out, rect);
 }

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     auto pd = fuzz::nightRequest(in);
     pd->capMode = DIZCapMode(in.range(0, 40));
-    if (in.flag()) pd->logicMeta[0] = frameMeta(in);
+    if (pd->frameNum >= 1 && in.flag()) pd->logicMeta[0] = frameMeta(in);  // released with the slots
     DIZVendorTags::fillVendorTagMap(vendorMap());
     pd->vendorTagMap = &vendorMap();
     camera_metadata* staticMeta = in.flag() ? allocate_camera_metadata(1, 8) : nullptr;
