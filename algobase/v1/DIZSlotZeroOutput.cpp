@@ -7,13 +7,13 @@
 
 namespace android {
 
-SlotZeroOutput::SlotZeroOutput(AlgoProcessData* data) : mData(data) {
+SlotZeroOutput::SlotZeroOutput(AlgoProcessData* data, uint32_t format) : mData(data) {
     mPlanes.reset();
     void* frame0 = data->dizInputBuff[0].imageBuffer;
     DizBufferDesc desc;
     desc.reset();
     if (frame0 == nullptr || camDizBufferDesc(frame0, desc, stepinput::oneEmptyEntry()) != 0) return;
-    if (DIZMemTrace::HardwareBuff::allocate(desc.width, desc.height, desc.format, &mBuffer, 0x20003,
+    if (DIZMemTrace::HardwareBuff::allocate(desc.width, desc.height, format != 0 ? format : desc.format, &mBuffer, 0x20003,
                                             dizBaseName(__FILE__), __LINE__) != 0)
         mBuffer = nullptr;
     mLocked = mBuffer != nullptr && camDizBufferLockPlanes(mBuffer, mPlanes, 48, -1, stepinput::oneEmptyEntry()) == 0;

@@ -1,7 +1,10 @@
-// The output of a step that replaces input frame 0: a new hardware buffer like frame 0 (usage
-// 0x20003), locked for writing (usage 48). commit() hands it to slot 0 and releases the old
-// buffer; without a commit the buffer is released when the object ends.
+// The output of a step that replaces input frame 0: a new hardware buffer of frame 0's size and
+// format, or the format given (usage 0x20003), locked for writing (usage 48). commit() hands it
+// to slot 0 and releases the old buffer; without a commit the buffer is released when the object
+// ends.
 #pragma once
+
+#include <cstdint>
 
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZBufferPlanes.h"
@@ -10,7 +13,7 @@ namespace android {
 
 class SlotZeroOutput {
 public:
-    explicit SlotZeroOutput(AlgoProcessData* data);
+    explicit SlotZeroOutput(AlgoProcessData* data, uint32_t format = 0);
     ~SlotZeroOutput();
     SlotZeroOutput(const SlotZeroOutput&) = delete;
     SlotZeroOutput& operator=(const SlotZeroOutput&) = delete;

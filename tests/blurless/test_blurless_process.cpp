@@ -45,6 +45,12 @@ Fixture versionFixture(int version, std::vector<std::pair<std::string, std::stri
     return f;
 }
 
+// The noise-reduction object as its register leaves it: library bound, initialised by blurless.
+void registerNoiseReduction() {
+    android::AlgoProcessData request;
+    ASSERT_EQ(android::iceAinrRegister(&request), 0);
+}
+
 size_t buffersOutstanding() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count; }
 
 // Runs body between the dispatcher's register and unregister.
@@ -315,7 +321,7 @@ TEST(BlurlessProcess, AisStateKeepsOneFrameAndHandsTheMaskOver) {
     for (const Case& c : cases) {
         SCOPED_TRACE("v" + std::to_string(c.version) + " ais " + std::to_string(c.ais));
         const auto lines = inVersion(c.version, [&](Session& s) {
-            if (c.withObject) android::gIceAinrObj = new android::VimoIceAinr();
+            if (c.withObject) registerNoiseReduction();
             const std::vector<Pixels> inputs = texturedFrames(5, kW, kH, false, 2);
             const size_t before = buffersOutstanding();
             {
@@ -339,8 +345,7 @@ TEST(BlurlessProcess, AisStateKeepsOneFrameAndHandsTheMaskOver) {
                 s.note("mask " + std::to_string(obj->maskWidth) + "x" + std::to_string(obj->maskHeight) +
                        (same ? " of the rule" : " differs"));
             }
-            delete android::gIceAinrObj;
-            android::gIceAinrObj = nullptr;
+            android::iceAinrUnregister(nullptr);
             s.note(std::to_string(buffersOutstanding() - before) + " buffers left");
         });
         EXPECT_EQ(lines, (std::vector<std::string>{"ret 0", "mode 2", "frames 1", "frame 0 fused", c.mask,
@@ -358,7 +363,7 @@ TEST(BlurlessProcess, MaskIsHeldToTheFrameAndItsFailureFailsTheRun) {
                                            {R"({"mask_width": 0})", "no mask, frame 0 kept"}}) {
         SCOPED_TRACE(c.control);
         const auto lines = inVersion(6, [&](Session& s) {
-            android::gIceAinrObj = new android::VimoIceAinr();
+            registerNoiseReduction();
             const std::vector<Pixels> inputs = texturedFrames(5, kW, kH, false, 2);
             auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);
             burst->param("ais_state", "3");
@@ -368,8 +373,7 @@ TEST(BlurlessProcess, MaskIsHeldToTheFrameAndItsFailureFailsTheRun) {
                                          ? "no mask"
                                          : "mask " + std::to_string(obj->maskWidth) + "x" + std::to_string(obj->maskHeight);
             s.note(mask + (burst->read(0).y == fusion(inputs).y ? ", frame 0 fused" : ", frame 0 kept"));
-            delete android::gIceAinrObj;
-            android::gIceAinrObj = nullptr;
+            android::iceAinrUnregister(nullptr);
         }, {{kLib, c.control}});
         EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
     }

@@ -1,0 +1,462 @@
+// Star mode: the mean of the RAW16 burst over frame 0 in a single request, one instance across a
+// video run, the refused inputs, the parameters handed to the library, and the hand-off to the
+// offline raw-to-YUV step.
+#include <gtest/gtest.h>
+#include <system/camera_metadata.h>
+#include <system/camera_metadata_tags.h>
+
+#include <cstdio>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZCaptureSteps.h"
+#include "DIZFileSystem.h"
+#include "DIZInterfaceLog.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZParamsHolder.h"
+#include "LogCapture.h"
+#include "StandinJournal.h"
+#include "standin_root.h"
+#include "starmode/VimoStarMode.h"
+
+namespace {
+
+constexpr const char* kLib = "libStarMode";
+constexpr uint32_t kW = 8, kH = 4;
+
+struct Meta {
+    const char* sensor = "imx766";
+    int orientation = 90;  // -1: none
+    std::vector<float> gains = {1.9f, 1.0f, 1.0f, 1.6f};
+    int sensitivity = 800;  // -1: none
+    int boost = 100;        // -1: none
+    int64_t exposure = 33333333;
+};
+
+int gCallbacks = 0;
+int gCallbackCode = 0;
+void onData(int code, std::vector<callback_data_t>&, void*, std::vector<params_key_value_t>&) {
+    ++gCallbacks;
+    gCallbackCode = code;
+}
+
+class StarModeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = g_dizInterfaceLogInfo;
+        g_dizInterfaceLogInfo.outputSwitch = 1;
+        for (int level = 0; level <= 3; ++level) g_dizInterfaceLogInfo.mask[0][level] |= diztag::ALGO_STAR_MODE.id;
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+        android::DIZVendorTags::registerTag("com.tavro.preview.orientation", TYPE_INT32);
+        android::DIZVendorTags::fillVendorTagMap(tags);
+        DIZJsonParser::clearJsonValues();
+        staticMeta = allocate_camera_metadata(1, 8);
+        hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        nativeBefore = DIZMemTrace::nativeMemTotal();
+        gCallbacks = 0;
+    }
+    void TearDown() override {
+        android::starModeUnregister(nullptr);
+        EXPECT_EQ(android::gStarModeLib, nullptr);
+        request.reset();
+        EXPECT_EQ(standin_handle_count(kLib), 0);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
+        EXPECT_EQ(DIZMemTrace::nativeMemTotal(), nativeBefore);
+        free_camera_metadata(staticMeta);
+        DIZJsonParser::clearJsonValues();
+        root.reset();
+        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
+        g_dizInterfaceLogInfo = saved;
+    }
+
+    // frames RAW16 frames, frame i filled with 100 + 10 i; every frame carries the same metadata.
+    void fresh(int capMode, int frames, const Meta& meta = Meta(), uint32_t format = DIZ_FMT_RAW16) {
+        request = std::make_unique<android::AlgoProcessData>();
+        request->pParamsHolder = new android::DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+        request->vendorTagMap = &tags;
+        request->staticMetadata = staticMeta;
+        request->capMode = android::DIZCapMode(capMode);
+        request->frameNum = frames;
+        for (int i = 0; i < frames; ++i) {
+            void*& b = request->dizInputBuff[i].imageBuffer;
+            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, i == 0 ? format : DIZ_FMT_RAW16, &b, 0x20003), 0);
+            fill(i, uint16_t(100 + 10 * i));
+            request->logicMeta[i] = metadata(meta);
+        }
+    }
+    void fill(int slot, uint16_t value) {
+        DizBufferPlanes v;
+        ASSERT_EQ(camDizBufferLockPlanes(request->dizInputBuff[slot].imageBuffer, v, 51, -1), 0);
+        if (v.format == DIZ_FMT_RAW16)
+            for (uint32_t y = 0; y < kH; ++y)
+                for (uint32_t x = 0; x < kW; ++x)
+                    std::memcpy(static_cast<uint8_t*>(v.planes[0].data) + y * v.planes[0].rowStride + 2 * x, &value, 2);
+        camDizBufferUnlock(request->dizInputBuff[slot].imageBuffer, 0);
+    }
+    camera_metadata* metadata(const Meta& c) {
+        camera_metadata* m = allocate_camera_metadata(8, 256);
+        if (c.sensor != nullptr)
+            android::DIZMetadata::setMetadata(m, tags, "com.tavro.SensorName", c.sensor, int(std::strlen(c.sensor) + 1));
+        if (c.orientation >= 0)
+            android::DIZMetadata::setMetadata(m, tags, "com.tavro.preview.orientation", &c.orientation, 1);
+        if (!c.gains.empty()) add_camera_metadata_entry(m, ANDROID_COLOR_CORRECTION_GAINS, c.gains.data(), 4);
+        if (c.sensitivity >= 0) add_camera_metadata_entry(m, ANDROID_SENSOR_SENSITIVITY, &c.sensitivity, 1);
+        if (c.boost >= 0) add_camera_metadata_entry(m, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &c.boost, 1);
+        if (c.exposure >= 0) add_camera_metadata_entry(m, ANDROID_SENSOR_EXPOSURE_TIME, &c.exposure, 1);
+        camera_metadata* copy = android::DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+        return copy;
+    }
+    uint16_t pixel(int slot, uint32_t x = 0, uint32_t y = 0) {
+        DizBufferPlanes v;
+        camDizBufferLockPlanes(request->dizInputBuff[slot].imageBuffer, v, 51, -1);
+        uint16_t value = 0;
+        std::memcpy(&value, static_cast<uint8_t*>(v.planes[0].data) + y * v.planes[0].rowStride + 2 * x, 2);
+        camDizBufferUnlock(request->dizInputBuff[slot].imageBuffer, 0);
+        return value;
+    }
+    bool journalHas(const std::string& text) { return standintest::journalHas(kLib, text); }
+    // A root of its own, so that a variant is opened under a path not loaded yet.
+    void freshRoot() {
+        root.reset();
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+    }
+    size_t journalCount(const std::string& text) {
+        size_t n = 0;
+        for (const std::string& l : standintest::journal(kLib)) n += l.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    void frameFlag(int flag) { request->pParamsHolder->set<int>("frame_flag", flag); }
+
+    android::DIZVendorTagMap tags;
+    std::unique_ptr<StandinRoot> root;
+    std::unique_ptr<android::AlgoProcessData> request;
+    camera_metadata* staticMeta = nullptr;
+    DIZInterfaceLogInfo saved;
+    size_t hwBefore = 0;
+    int64_t nativeBefore = 0;
+};
+
+// 15 frames of 100, 110, ..., 240: the mean 170 goes over frame 0; the instance lives for the
+// request only, and a failed run still reports 0 with frame 0 as it was.
+TEST_F(StarModeTest, SingleRequestPutsTheMeanOverFrameZero) {
+    ASSERT_EQ(android::starModeRegister(nullptr), 0);
+    fresh(17, 15);
+    EXPECT_EQ(android::starModeProcess(request.get()), 0);
+    EXPECT_EQ(pixel(0), 170);
+    EXPECT_EQ(pixel(0, kW - 1, kH - 1), 170);
+    EXPECT_EQ(pixel(1), 110);
+    EXPECT_TRUE(journalHas("star init video 0 raw 0 size 0x0"));
+    EXPECT_TRUE(journalHas("star rect 0,0,4000,3000"));
+    EXPECT_TRUE(journalHas("star images 15 8x4 stride 16 fixed 1,3 orientation 1 raw 13"));
+    EXPECT_EQ(android::gStarModeLib->instance, nullptr);
+    EXPECT_EQ(standin_handle_count(kLib), 0);
+
+    root->writeControl(kLib, R"({"fail_process": -5})");
+    fresh(17, 15);
+    EXPECT_EQ(android::starModeProcess(request.get()), 0);
+    EXPECT_EQ(pixel(0), 100);
+    EXPECT_EQ(android::gStarModeLib->instance, nullptr);
+
+    // Other modes keep the instance unless the flag is -1, and report the library's status.
+    root->removeControl(kLib);
+    fresh(0, 3);
+    EXPECT_EQ(android::starModeProcess(request.get()), 0);
+    EXPECT_EQ(pixel(0), 110);
+    EXPECT_NE(android::gStarModeLib->instance, nullptr);
+}
+
+TEST_F(StarModeTest, VideoRunKeepsOneInstanceFromFlagZeroToMinusOne) {
+    struct Case {
+        const char* variant;  // null: the library with the one-call entry
+        const char* path;
+    };
+    for (const Case& c : {Case{nullptr, "star images"}, Case{"starmode-no-once", "star added 2"}}) {
+        SCOPED_TRACE(c.path);
+        freshRoot();
+        if (c.variant != nullptr) root->useVariant(c.variant, "libStarMode.so");
+        ASSERT_EQ(android::starModeRegister(nullptr), 0);
+        fresh(21, 2);
+        frameFlag(0);
+        EXPECT_EQ(android::starModeProcess(request.get()), 0);
+        EXPECT_EQ(pixel(0), 105);
+        void* instance = android::gStarModeLib->instance;
+        ASSERT_NE(instance, nullptr);
+        EXPECT_TRUE(journalHas("star init video 1 raw 13 size 8x4"));
+        EXPECT_TRUE(journalHas("star rect 0,0,8,4"));
+        EXPECT_TRUE(journalHas(c.path));
+
+        root->writeControl(kLib, R"({"fail_process": -5})");
+        fresh(21, 2);
+        frameFlag(3);
+        EXPECT_EQ(android::starModeProcess(request.get()), -5);
+        EXPECT_EQ(pixel(0), 100);
+        EXPECT_EQ(android::gStarModeLib->instance, instance);
+        root->removeControl(kLib);
+
+        fresh(21, 2);
+        frameFlag(-1);
+        EXPECT_EQ(android::starModeProcess(request.get()), 0);
+        EXPECT_EQ(pixel(0), 105);
+        EXPECT_EQ(android::gStarModeLib->instance, nullptr);
+        EXPECT_EQ(journalCount("star init video 1"), 1u);
+
+        // A new run with a live instance starts over.
+        fresh(18, 2);
+        frameFlag(2);
+        EXPECT_EQ(android::starModeProcess(request.get()), 0);
+        frameFlag(0);
+        EXPECT_EQ(android::starModeProcess(request.get()), 0);
+        EXPECT_EQ(journalCount("star init video 1"), 3u);
+        EXPECT_EQ(standin_handle_count(kLib), 1);
+        android::starModeUnregister(nullptr);
+        standin_journal_clear(kLib);
+    }
+}
+
+TEST_F(StarModeTest, RefusedInputsLeaveFrameZeroWithoutALibraryCall) {
+    struct Case {
+        const char* name;
+        int capMode, frames;
+        uint32_t format;
+        bool sizes;  // frame 1 of another size
+    };
+    const Case cases[] = {
+        {"14 frames in mode 17", 17, 14, DIZ_FMT_RAW16, false},
+        {"NV21 frame 0", 0, 3, DIZ_FMT_NV21, false},
+        {"no frame", 21, 0, DIZ_FMT_RAW16, false},
+        {"21 frames", 0, 21, DIZ_FMT_RAW16, false},
+        {"frame 1 of another size", 0, 3, DIZ_FMT_RAW16, true},
+    };
+    ASSERT_EQ(android::starModeRegister(nullptr), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh(c.capMode, c.frames, Meta(), c.format);
+        if (c.sizes) {
+            DIZMemTrace::HardwareBuff::release(request->dizInputBuff[1].imageBuffer);
+            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW * 2, kH, DIZ_FMT_RAW16, &request->dizInputBuff[1].imageBuffer,
+                                                          0x20003), 0);
+        }
+        LogCapture log;
+        EXPECT_EQ(android::starModeProcess(request.get()), -1);
+        if (c.frames > 0 && c.format == DIZ_FMT_RAW16) EXPECT_EQ(pixel(0), 100);
+        EXPECT_EQ(journalHas("star images"), false);
+        if (!c.sizes) EXPECT_TRUE(standintest::logged(log, "input params error! just Ignore it."));
+    }
+    EXPECT_EQ(android::starModeProcess(nullptr), -1);
+}
+
+TEST_F(StarModeTest, ParametersFollowTheFrameAndTheSensorTuning) {
+    struct Case {
+        const char* name;
+        Meta meta;
+        const char* json;  // sensor section of imx766
+        const char* params;
+    };
+    const Case cases[] = {
+        {"defaults", Meta(), "{}",
+         "star params iso 800 shutter 33.333332 wb 1.9,1,1,1.6 black 64,64,64,64"},
+        {"pattern 2 orders the gains for 15", Meta(), R"({"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 2})",
+         "wb 1,1.6,1.9,1 "},
+        {"pattern 3 orders the gains for 14", Meta(), R"({"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 3})",
+         "wb 1,1.9,1.6,1 "},
+        {"850 at boost 100", [] { Meta m; m.sensitivity = 850; return m; }(), "{}", "iso 900 "},
+        {"820 at boost 150", [] { Meta m; m.sensitivity = 820; m.boost = 150; return m; }(), "{}", "iso 1200 "},
+        {"forced gain, boost 1700", [] { Meta m; m.boost = 1700; return m; }(), R"({"IS_FORCE_STAR_MODE_GAIN_TO_3": 1})",
+         "iso 100 "},
+        {"forced gain, no boost", [] { Meta m; m.boost = -1; return m; }(), R"({"IS_FORCE_STAR_MODE_GAIN_TO_3": 1})",
+         "iso 3 "},
+        {"switch 2", Meta(), R"({"IS_FORCE_STAR_MODE_GAIN_TO_3": 2})", "iso 0 "},
+        {"no gains", [] { Meta m; m.gains.clear(); return m; }(), "{}", "wb 0,0,0,0 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"imx766": )") + c.json + "}}");
+        ASSERT_EQ(android::starModeRegister(nullptr), 0);
+        fresh(0, 2, c.meta);
+        standin_journal_clear(kLib);
+        EXPECT_EQ(android::starModeProcess(request.get()), 0);
+        EXPECT_TRUE(journalHas(c.params));
+        android::starModeUnregister(nullptr);
+    }
+    // Tuning: defaults, a flag of 2 reads false, numbers as given.
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::loadJsonString(
+        R"({"sensors": {"imx766": {"NORMAL_STAR_MODE_DEEPNET_ENABLE": 2, "NORMAL_STAR_MODE_IS_BAD_SENSOR": 1,
+                                 "NORMAL_STAR_MODE_MIN_FRAME_NUM": 9}}})");
+    ASSERT_EQ(android::starModeRegister(nullptr), 0);
+    fresh(0, 2);
+    LogCapture log;
+    EXPECT_EQ(android::starModeProcess(request.get()), 0);
+    EXPECT_TRUE(journalHas("star tuning 0,1,0,2,9,0,0"));
+    EXPECT_TRUE(standintest::logged(log, "sensor imx766 : NORMAL_STAR_MODE_MAX_THREAD not config !!!"));
+}
+
+TEST_F(StarModeTest, BayerPatternsAndOrientationCodes) {
+    const uint32_t patterns[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 0xFFFFFFFFu};
+    const int types[] = {13, 16, 15, 14, 14, 15, 13, 16, 14, 14};
+    fresh(0, 1);
+    for (size_t i = 0; i < std::size(patterns); ++i) {
+        SCOPED_TRACE(patterns[i]);
+        DIZJsonParser::setJsonRawWords("NIGHT_SCENE_SENSOR_BAYER_PATTERN", {int32_t(patterns[i])}, "imx766");
+        EXPECT_EQ(android::getRawImageType(request.get(), request->logicMeta[0]), types[i]);
+    }
+    DIZJsonParser::clearJsonValues();
+    EXPECT_EQ(android::getRawImageType(request.get(), request->logicMeta[0]), 13);
+    EXPECT_EQ(android::getRawImageType(request.get(), nullptr), 0);
+    Meta unnamed;
+    unnamed.sensor = nullptr;
+    fresh(0, 1, unnamed);
+    EXPECT_EQ(android::getRawImageType(request.get(), request->logicMeta[0]), 13);
+
+    ASSERT_EQ(android::starModeRegister(nullptr), 0);
+    for (const auto& [degrees, code] : std::vector<std::pair<int, int>>{{0, 2}, {90, 1}, {180, 0}, {270, 3}, {-1, 2}}) {
+        Meta m;
+        m.orientation = degrees;
+        fresh(0, 1, m);
+        android::gOrientation = 9;
+        EXPECT_EQ(android::prepareInputParametersInfo(request.get()), 0);
+        EXPECT_EQ(android::gOrientation, code) << degrees;
+    }
+    // Without static metadata nothing is sent and the two values stay.
+    fresh(0, 1);
+    request->staticMetadata = nullptr;
+    android::rawImageType = 15;
+    standin_journal_clear(kLib);
+    EXPECT_EQ(android::prepareInputParametersInfo(request.get()), -1);
+    EXPECT_EQ(android::rawImageType, 15);
+    EXPECT_FALSE(journalHas("star params"));
+}
+
+TEST_F(StarModeTest, HandOffToRawToYuvLeavesOneFrameWithTheBaseMetadata) {
+    struct Case {
+        bool tenBits;
+        int base;
+        const char* format;
+        int frames;
+    };
+    for (const Case& c : {Case{false, 3, "17", 1}, Case{true, 3, "2141391882", 1}, Case{false, 6, "17", 6}}) {
+        SCOPED_TRACE(c.base);
+        ASSERT_EQ(android::starModeRegister(nullptr), 0);
+        fresh(0, 6);
+        request->enabledAlgoList = {AlgoType(DIZ_ALGO_STARMODE), AlgoType(DIZ_ALGO_RAW2YUV)};
+        request->metaIndex = c.base;
+        request->pParamsHolder->set<bool>("10bits_enable", c.tenBits);
+        request->pParamsHolder->set<long long>("jni_custom_data_callback_ptr",
+                                               static_cast<long long>(reinterpret_cast<intptr_t>(&onData)));
+        camera_metadata* baseMeta = c.base < 6 ? request->logicMeta[c.base] : nullptr;
+        gCallbacks = 0;
+        EXPECT_EQ(android::starModeProcess(request.get()), 0);
+        EXPECT_EQ(request->pParamsHolder->getValue("ipe_output_buffer_format"), c.format);
+        EXPECT_EQ(request->pParamsHolder->getValue("ipe_crop"), "1");
+        EXPECT_EQ(request->frameNum, c.frames);
+        if (c.frames == 1) {
+            EXPECT_EQ(request->logicMeta[0], baseMeta);
+            EXPECT_EQ(request->metaIndex, 0);
+            EXPECT_EQ(request->dizInputBuff[1].imageBuffer, nullptr);
+            EXPECT_EQ(gCallbacks, 1);
+            EXPECT_EQ(gCallbackCode, 6);
+        } else {
+            EXPECT_NE(request->dizInputBuff[5].imageBuffer, nullptr);
+            EXPECT_EQ(gCallbacks, 0);
+        }
+        android::starModeUnregister(nullptr);
+    }
+    fresh(0, 2);
+    EXPECT_EQ(android::starModeProcess(request.get()), 0);  // not registered
+    EXPECT_EQ(request->pParamsHolder->getValue("ipe_crop"), "");
+    EXPECT_EQ(request->frameNum, 2);
+}
+
+TEST_F(StarModeTest, RegisterBindsOnceAndMissingPiecesRefuse) {
+    EXPECT_EQ(android::starModeUnregister(nullptr), 0);
+    android::AlgoInfoData info;
+    info.processTimeEstimate = 7;
+    android::starModeGetInfoFunc(&info);
+    EXPECT_EQ(info.processTimeEstimate, 7);
+    ASSERT_EQ(android::starModeRegister(nullptr), 0);
+    void* lib = android::gStarModeLib->libHandle;
+    EXPECT_EQ(android::starModeRegister(nullptr), 0);
+    EXPECT_EQ(android::gStarModeLib->libHandle, lib);
+    android::starModeGetInfoFunc(&info);
+    EXPECT_EQ(std::vector<int>({info.processTimeEstimate, info.runTimeMemSize}), std::vector<int>({2500, 800}));
+    EXPECT_EQ(android::starModeGetInfoFunc(nullptr), 0);
+    android::starModeUnregister(nullptr);
+
+    // A null instance from the library.
+    root->writeControl(kLib, R"({"status": {"star_create": 0}})");
+    ASSERT_EQ(android::starModeRegister(nullptr), 0);
+    fresh(0, 2);
+    {
+        LogCapture log;
+        EXPECT_EQ(android::starModeProcess(request.get()), -1);
+        EXPECT_TRUE(standintest::logged(log, "starModeProcess initImageAlgo fail"));
+        EXPECT_EQ(pixel(0), 100);
+    }
+    android::starModeUnregister(nullptr);
+    root->removeControl(kLib);
+
+    struct Case {
+        const char* variant;  // null: no library file
+        const char* line;
+    };
+    for (const Case& c : {Case{"starmode-notable", "loadlibrary: find image_algo_get_api failed!"},
+                          Case{nullptr, "load failed reason = "}}) {
+        freshRoot();
+        if (c.variant != nullptr)
+            root->useVariant(c.variant, "libStarMode.so");
+        else
+            std::remove(root->lib64("libStarMode.so").c_str());
+        standintest::KeptLog log;
+        EXPECT_EQ(android::starModeRegister(nullptr), -1);
+        EXPECT_TRUE(log.has(c.line));
+        EXPECT_TRUE(log.has("starModeLoadLib fail"));
+        EXPECT_EQ(android::gStarModeLib, nullptr);
+    }
+}
+
+// The parameter text, one value a line in its fixed order, in the "starVideo" dump folder.
+TEST_F(StarModeTest, ParameterDumpText) {
+    const std::string base = root->root() + "/data/vendor/camera_dump";
+    for (const std::string& d : {root->root() + "/data", root->root() + "/data/vendor", base}) mkdir(d.c_str(), 0755);
+    android::BaseParameters p{};
+    for (float& b : p.fBlackLevel) b = 64.0f;
+    p.fWbGain[0] = 1.5f;
+    p.fWbGain[3] = 2.25f;
+    p.iso = 1200;
+    p.fShutter = 33.333332f;
+    android::gOrientation = 1;
+    EXPECT_EQ(android::starDizDumpParams(nullptr, &p), -1);
+    EXPECT_EQ(android::starDizDumpParams("/any/", nullptr), -1);
+    ASSERT_EQ(android::starDizDumpParams("/any/", &p), 0);
+    std::vector<std::string> files;
+    if (DIR* d = opendir((base + "/starVideo").c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name).find("_star_Params.txt") != std::string::npos) files.push_back(e->d_name);
+        closedir(d);
+    }
+    ASSERT_EQ(files.size(), 1u);
+    std::ifstream in(base + "/starVideo/" + files[0]);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "fBlackLevel[0] = 64.000000\nfBlackLevel[1] = 64.000000\nfBlackLevel[2] = 64.000000\n"
+              "fBlackLevel[3] = 64.000000\nsensor = 0\nfWbGain[0] = 1.500000\nfWbGain[1] = 0.000000\n"
+              "fWbGain[2] = 0.000000\nfWbGain[3] = 2.250000\niso = 1200\nfShutter = 33.333332\norientation = 1\n");
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// YUV super night's run parameters and input record on both sides: sizes from the snapshot tag
+// or the buffer, format codes, camera mode and state, the ISO-zone parser, and the per-frame
+// descriptors, EVs, gains and tuning picked by ISO.
+#include <gtest/gtest.h>
+#include <system/camera_metadata.h>
+#include <system/camera_metadata_tags.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZParamsHolder.h"
+#include "StandinJournal.h"
+#include "yuvnight/YuvNightLib.h"
+
+namespace {
+
+struct Side {
+    const char* name;
+    int (*params)(android::AlgoProcessData*);
+    int (*input)(android::AlgoProcessData*, std::vector<DizBufferPlanes>&);
+    int (*parse)(const char*, const char*, android::JsonParamsYUVNIGHTSetting*);
+    android::YuvNightGlobalParams& g;
+    android::YuvNightInputImages& in;
+    int defaultMode;
+    const char* notConfigured;
+};
+const Side kSides[] = {
+    {"rear", android::RearPrepareYNParaInfo, android::RearPrepareYNInputInfo, android::RearParseJsonParamsYN,
+     android::g_rearYNGlobalParams, android::g_rearYNInputImages, 0, "ARC_YUVSN_BACK_WIDE_CAMERA"},
+    {"front", android::frontYuvNightPrepareYNParaInfo, android::frontYuvNightPrepareYNInputInfo,
+     android::frontYuvNightParseJsonParamsYN, android::g_frontYNGlobalParams, android::g_frontYNInputImages, 1,
+     "ASN_SN_FRONT_CAMERA1"},
+};
+
+constexpr uint32_t kW = 16, kH = 8;
+
+struct FrameMeta {
+    int sensitivity = 640, boost = 150;
+    bool sized = true;
+    int32_t size[2] = {4000, 3000};
+    const char* sensor = "imx766";
+};
+
+class YuvNightParamsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        android::DIZVendorTags::registerTag("com.tavro.yuvnight.snapshot.size", TYPE_INT32);
+        android::DIZVendorTags::fillVendorTagMap(tags);
+        staticMeta = allocate_camera_metadata(1, 8);
+        DIZJsonParser::clearJsonValues();
+    }
+    void TearDown() override {
+        request.reset();
+        free_camera_metadata(staticMeta);
+        DIZJsonParser::clearJsonValues();
+    }
+    void fresh(int frames, uint32_t format = DIZ_FMT_NV21, std::vector<FrameMeta> metas = {FrameMeta()}) {
+        request = std::make_unique<android::AlgoProcessData>();
+        request->pParamsHolder = new android::DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+        request->vendorTagMap = &tags;
+        request->staticMetadata = staticMeta;
+        request->frameNum = frames;
+        for (int i = 0; i < frames && i < android::AlgoProcessData::kMaxBuffers; ++i) {
+            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, format, &request->dizInputBuff[i].imageBuffer, 0x20003),
+                      0);
+            request->logicMeta[i] = metadata(metas[std::min<size_t>(size_t(i), metas.size() - 1)]);
+        }
+    }
+    camera_metadata* metadata(const FrameMeta& f) {
+        camera_metadata* m = allocate_camera_metadata(8, 256);
+        if (f.sensor != nullptr)
+            android::DIZMetadata::setMetadata(m, tags, "com.tavro.SensorName", f.sensor, int(std::strlen(f.sensor) + 1));
+        if (f.sized) android::DIZMetadata::setMetadata(m, tags, "com.tavro.yuvnight.snapshot.size", f.size, 2);
+        if (f.sensitivity >= 0) add_camera_metadata_entry(m, ANDROID_SENSOR_SENSITIVITY, &f.sensitivity, 1);
+        if (f.boost >= 0) add_camera_metadata_entry(m, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &f.boost, 1);
+        camera_metadata* copy = android::DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+        return copy;
+    }
+    std::vector<DizBufferPlanes> lock() {
+        std::vector<DizBufferPlanes> planes(size_t(request->frameNum));
+        for (int i = 0; i < request->frameNum; ++i)
+            camDizBufferLockPlanes(request->dizInputBuff[i].imageBuffer, planes[size_t(i)], 51, -1);
+        return planes;
+    }
+    void unlock() {
+        for (int i = 0; i < request->frameNum; ++i) camDizBufferUnlock(request->dizInputBuff[i].imageBuffer, 0);
+    }
+    void tuning(const std::vector<float>& values) {
+        DIZJsonParser::setJsonFloats("com.tavro.diz.params.yuvnight", values, "imx766");
+    }
+
+    android::DIZVendorTagMap tags;
+    std::unique_ptr<android::AlgoProcessData> request;
+    camera_metadata* staticMeta = nullptr;
+};
+
+TEST_F(YuvNightParamsTest, ParametersFromTheSizeTagTheBufferAndTheSensor) {
+    for (const Side& s : kSides) {
+        SCOPED_TRACE(s.name);
+        // Size tag, camera mode from the sensor's key, scene 1.
+        DIZJsonParser::setJsonInts("YUVNIGHT_SCENE_CAMERA_MODE", {7}, "imx766");
+        fresh(3);
+        request->pParamsHolder->set<int>("super_night_scene", 1);
+        EXPECT_EQ(s.params(request.get()), 0);
+        EXPECT_EQ(std::vector<int>({s.g.src_w, s.g.src_h, s.g.src_stride, s.g.camera_id, s.g.src_format, s.g.camera_mode,
+                                    s.g.camera_state, s.g.input_num}),
+                  std::vector<int>({4000, 3000, 8000, 0, 0x802, 7, 1, 3}));
+        DIZJsonParser::clearJsonValues();
+
+        // No size tag: the buffer's size and slot 0's role; no key: the side's camera mode.
+        FrameMeta unsized;
+        unsized.sized = false;
+        fresh(2, DIZ_FMT_YCBCR_420_888, {unsized});
+        request->dizInputBuff[0].role = 2;
+        request->pParamsHolder->set<int>("super_night_scene", 3);
+        standintest::KeptLog log;
+        EXPECT_EQ(s.params(request.get()), 0);
+        EXPECT_EQ(std::vector<int>({s.g.src_w, s.g.src_h, s.g.camera_id, s.g.src_format, s.g.camera_mode, s.g.camera_state}),
+                  std::vector<int>({int(kW), int(kH), 2, 0x801, s.defaultMode, 2}));
+        EXPECT_TRUE(log.has(std::string("sensor imx766 : YUVNIGHT_SCENE_CAMERA_MODE not config !!!,camera_mode use value ") +
+                            s.notConfigured));
+
+        // A zero width in the tag: the buffer's size, no role.
+        FrameMeta zero;
+        zero.size[0] = 0;
+        zero.sensor = nullptr;
+        fresh(2, DIZ_FMT_NV21, {zero});
+        request->dizInputBuff[0].role = 2;
+        EXPECT_EQ(s.params(request.get()), 0);
+        EXPECT_EQ(std::vector<int>({s.g.src_w, s.g.camera_id, s.g.camera_mode}), std::vector<int>({int(kW), 0, s.defaultMode}));
+        EXPECT_TRUE(log.has(std::string("getYuvNightAlgoMetaData SensorName is null,get YUVNIGHT_SCENE_CAMERA_MODE error, "
+                                        "camera_mode use value ") + s.notConfigured));
+
+        fresh(2, DIZ_FMT_P010);
+        EXPECT_EQ(s.params(request.get()), 22);
+        EXPECT_EQ(s.g.input_num, 0);
+        fresh(2);
+        request->staticMetadata = nullptr;
+        EXPECT_EQ(s.params(request.get()), -1);
+        EXPECT_EQ(s.g.src_w, 0);
+    }
+}
+
+TEST_F(YuvNightParamsTest, IsoZoneParserConvertsTheZonesTheCountNames) {
+    auto list = [](float count) {
+        std::vector<float> v(41, 0.0f);
+        v[0] = count;
+        for (int k = 0; k < 10; ++k)
+            for (int j = 0; j < 4; ++j) v[size_t(1 + 4 * k + j)] = float(100 * (k + 1) + j) + 0.9f;
+        return v;
+    };
+    struct Case {
+        float count;
+        int written;
+    };
+    for (const Side& s : kSides) {
+        for (const Case& c : {Case{2.0f, 2}, Case{2.5f, 3}, Case{0.0f, 0}, Case{-1.0f, 0}, Case{15.0f, 10}}) {
+            SCOPED_TRACE(std::string(s.name) + " " + std::to_string(c.count));
+            tuning(list(c.count));
+            android::JsonParamsYUVNIGHTSetting t;
+            for (auto& z : t.zones)
+                for (int& x : z) x = 99;
+            EXPECT_EQ(s.parse("com.tavro.diz.params.yuvnight", "imx766", &t), 0);
+            for (int k = 0; k < 10; ++k)
+                EXPECT_EQ(t.zones[k][1], k < c.written ? 100 * (k + 1) + 1 : 99) << k;
+        }
+        std::vector<float> negative = list(1.0f);
+        negative[1] = -1.5f;
+        tuning(negative);
+        android::JsonParamsYUVNIGHTSetting t{};
+        EXPECT_EQ(s.parse("com.tavro.diz.params.yuvnight", "imx766", &t), 0);
+        EXPECT_EQ(t.zones[0][0], -1);
+        tuning(std::vector<float>(40, 1.0f));
+        standintest::KeptLog log;
+        EXPECT_EQ(s.parse("com.tavro.diz.params.yuvnight", "imx766", &t), -1);
+        EXPECT_TRUE(log.has("json param com.tavro.diz.params.yuvnight failed,use default param"));
+    }
+}
+
+TEST_F(YuvNightParamsTest, InputRecordDescribesEachFrameWithItsEvAndTheGains) {
+    for (const Side& s : kSides) {
+        SCOPED_TRACE(s.name);
+        std::memset(&s.in, 0x11, sizeof(s.in));
+        fresh(5);
+        ASSERT_EQ(s.params(request.get()), 0);
+        const std::vector<float> evs = {0.0f, -2.0f, -4.0f};
+        request->pParamsHolder->setArray<float>("input_ev_list:", const_cast<float*>(evs.data()), 3);
+        std::vector<DizBufferPlanes> planes = lock();
+        EXPECT_EQ(s.input(request.get(), planes), 0);
+        EXPECT_EQ(std::vector<int>({s.in.i32FrameIndex, s.in.i32InputNum, s.in.i32Reserved}),
+                  std::vector<int>({4, 5, 0x11111111}));
+        for (int i = 0; i < 5; ++i) {
+            const __tag_ASVL_OFFSCREEN& d = s.in.InputImages[i];
+            const DizBufferPlane& p = planes[size_t(i)].planes[0];
+            EXPECT_EQ(d.u32PixelArrayFormat, 0x802u);
+            EXPECT_EQ(d.ppu8Plane[0], p.data);
+            EXPECT_EQ(d.ppu8Plane[1], static_cast<uint8_t*>(p.data) + size_t(p.rowStride) * p.scanline);
+            EXPECT_EQ(d.pi32Pitch[1], int32_t(p.rowStride));
+        }
+        EXPECT_EQ(std::vector<float>(s.in.InputImagesEV, s.in.InputImagesEV + 3), evs);
+        uint32_t kept;
+        std::memcpy(&kept, &s.in.InputImagesEV[3], 4);
+        EXPECT_EQ(kept, 0x11111111u);
+        EXPECT_FLOAT_EQ(s.g.pParam.fSensorGain, 6.4f);
+        EXPECT_FLOAT_EQ(s.g.pParam.fISPGain, 1.5f);
+        EXPECT_FLOAT_EQ(s.g.pParam.totalGain, 9.6f);
+        EXPECT_EQ(std::vector<int>({s.g.pParam.i32CurveBrightness, s.g.pParam.i32CurveContrast, s.g.pParam.i32Sharpness}),
+                  std::vector<int>({20, 20, 20}));  // no tuning for the sensor
+        unlock();
+    }
+}
+
+TEST_F(YuvNightParamsTest, TuningZoneByTheFramesIso) {
+    std::vector<float> zones(41, 0.0f);
+    zones[0] = 3;
+    const float rows[3][4] = {{3200, 10, 20, 30}, {1600, 11, 21, 31}, {400, 12, 22, 32}};
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 4; ++j) zones[size_t(1 + 4 * k + j)] = rows[k][j];
+    struct Case {
+        int sensitivity, boost;
+        std::vector<int> picked;
+    };
+    const Case cases[] = {{6400, -1, {10, 20, 30}}, {800, 100, {12, 22, 32}}, {300, -1, {0, 0, 0}}, {-1, 150, {0, 0, 0}}};
+    for (const Side& s : kSides) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(s.name) + " " + std::to_string(c.sensitivity));
+            DIZJsonParser::clearJsonValues();
+            tuning(zones);
+            FrameMeta f;
+            f.sensitivity = c.sensitivity;
+            f.boost = c.boost;
+            fresh(2, DIZ_FMT_NV21, {f});
+            ASSERT_EQ(s.params(request.get()), 0);
+            std::vector<DizBufferPlanes> planes = lock();
+            s.input(request.get(), planes);
+            EXPECT_EQ(std::vector<int>({s.g.pParam.i32CurveBrightness, s.g.pParam.i32CurveContrast, s.g.pParam.i32Sharpness}),
+                      c.picked);
+            if (c.boost < 0) EXPECT_FLOAT_EQ(s.g.pParam.fISPGain, 1.0f);
+            unlock();
+        }
+    }
+    // The rear reads each frame's ISO, the front frame 0's for every frame.
+    DIZJsonParser::clearJsonValues();
+    tuning(zones);
+    FrameMeta high, low;
+    high.sensitivity = 6400;
+    high.boost = -1;
+    low.sensitivity = 800;
+    low.boost = -1;
+    const std::vector<int> expected[2] = {{12, 22, 32}, {10, 20, 30}};
+    for (int side = 0; side < 2; ++side) {
+        const Side& s = kSides[side];
+        fresh(2, DIZ_FMT_NV21, {high, low});
+        ASSERT_EQ(s.params(request.get()), 0);
+        std::vector<DizBufferPlanes> planes = lock();
+        s.input(request.get(), planes);
+        EXPECT_EQ(std::vector<int>({s.g.pParam.i32CurveBrightness, s.g.pParam.i32CurveContrast, s.g.pParam.i32Sharpness}),
+                  expected[side]) << s.name;
+        unlock();
+    }
+}
+
+// The record holds 20 frames: a longer burst is described as 20, the last of them setting the gain.
+TEST_F(YuvNightParamsTest, BurstsPastTwentyFramesAreHeldToTheRecord) {
+    const Side& s = kSides[0];
+    fresh(22);
+    ASSERT_EQ(s.params(request.get()), 0);
+    EXPECT_EQ(s.g.input_num, 22);
+    std::vector<DizBufferPlanes> planes = lock();
+    s.g.pParam.totalGain = 0;
+    EXPECT_EQ(s.input(request.get(), planes), 0);
+    EXPECT_EQ(s.in.i32InputNum, 20);
+    EXPECT_EQ(s.in.i32FrameIndex, 19);
+    EXPECT_FLOAT_EQ(s.g.pParam.totalGain, 9.6f);
+    unlock();
+}
+
+}  // namespace
