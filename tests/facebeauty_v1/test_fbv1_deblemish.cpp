@@ -1,9 +1,14 @@
 // The AI deblemish stage on the retouch stand-in: which models an init reads, the levels and face
 // boxes (with the neck extension), the library call and its record, the guards and the blur-edit
 // pass.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
 #include <vector>
 
 #include "DIZHostUtils.h"
+#include "SceneDump.h"
 #include "facebeauty/v1/AiFaceBeauty/AiDeblemishProcessV1.h"
 #include "fbv1_fixture.h"
 
@@ -236,6 +241,56 @@ TEST_F(DeblemishStage, SecondRecordVersionAndGroupSummary) {
         EXPECT_EQ(journalCount("retouch2 level=84%"), 1);
         EXPECT_EQ(ownAllocations(), held) << DIZMemTrace::report();
     }
+}
+
+// Scene dumps of the library calls: none after success, the records kept under the failure's name.
+TEST_F(DeblemishStage, SceneDumpsRemainOnlyAfterFailures) {
+    SceneDump& dump = fbv1::stageSceneDump();
+    const std::string folder = root_.root() + "/scenedump";
+    StandinRoot::mkdirs(folder);
+    const int savedLevel = dump.mDumpLevel;
+    char savedPath[sizeof(dump.mDumpPath)];
+    std::memcpy(savedPath, dump.mDumpPath, sizeof(savedPath));
+    dump.mDumpLevel = 1;
+    std::snprintf(dump.mDumpPath, sizeof(dump.mDumpPath), "%s", folder.c_str());
+    auto files = [&folder](const std::string& part) {
+        int n = 0;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) n += std::string(e->d_name).find(part) != std::string::npos ? 1 : 0;
+            closedir(d);
+        }
+        return n;
+    };
+    init();
+    stage_->process(&record_);
+    EXPECT_EQ(files("AiDeblemish"), 0);
+    root_.writeControl(kRetouchLib, "{\"fail_process\": 7}");
+    stage_->process(&record_);
+    EXPECT_EQ(files("processFailed"), 6);
+    // Each plane at its own size (luma stride x scanline, chroma half of it).
+    auto bytes = [&folder](const std::string& part) -> long long {
+        if (DIR* d = opendir(folder.c_str())) {
+            for (dirent* e = readdir(d); e != nullptr; e = readdir(d))
+                if (std::string(e->d_name).find(part) != std::string::npos) {
+                    struct stat st{};
+                    const std::string path = folder + "/" + e->d_name;
+                    closedir(d);
+                    return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+                }
+            closedir(d);
+        }
+        return -1;
+    };
+    EXPECT_EQ(bytes("planes0_data"), kW * kH);
+    EXPECT_EQ(bytes("planes1_data"), kW * kH / 2);
+    root_.removeControl(kRetouchLib);
+    stage_.reset();
+    root_.writeControl(kRetouchLib, "{\"fail_init\": 3}");
+    init();
+    root_.removeControl(kRetouchLib);
+    EXPECT_EQ(files("initFailed"), 2);
+    dump.mDumpLevel = savedLevel;
+    std::memcpy(dump.mDumpPath, savedPath, sizeof(savedPath));
 }
 
 }  // namespace

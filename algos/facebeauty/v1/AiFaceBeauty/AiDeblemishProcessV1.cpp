@@ -8,6 +8,7 @@
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/AiDeblemishStages.h"
+#include "SceneDump.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/ProcessDecrator.h"
 #include "facebeauty/v1/Utils/FbDrawV1.h"
 
@@ -144,7 +145,7 @@ void DIZAiDeblemishProcessCnV1::init(snapshotInitParam_t* p) {
     mDIZHandle = newRetouchAdapter();
     if (mDIZHandle != nullptr &&
         startRetouchLibrary(mDIZHandle, kDeblemishLibrary, "AiDeblemish", &init, "vendor.tavro.aideblemish.loglevel",
-                            logTag()))
+                            logTag(), "AiDeblemish"))
         DIZ_LOGD(ALGO_FACEBEAUTY, "DIZAiDeblemishProcessCnV1 init time = %lld ms",
                  static_cast<long long>(android::getPresentTime() - start));
     releaseModels(config);
@@ -389,8 +390,29 @@ void DIZAiDeblemishProcessCnV1::process(snapshotProcessParam_t* p) {
     } else {
         DIZ_LOGD(ALGO_FACEBEAUTY, "AiDeblemish sdk version %d, no parameter record", p->aiDeblemishSDKVersion);
     }
+    SceneDump& dump = stageSceneDump();
+    if (dump.mDumpLevel != 0) {
+        if (record != nullptr)
+            dump.dumpData(record, v2 != nullptr ? sizeof(*v2) : sizeof(v1), "AiDeblemish__processImage__pInputParam");
+        dump.dumpData(&mFaceInfo, sizeof(mFaceInfo), "AiDeblemish__processImage__pInputParam_faceInfo");
+        dump.dumpData(&input, sizeof(input), "AiDeblemish__processImage__pInputImage");
+        dump.dumpData(&image, sizeof(image), "AiDeblemish__processImage__pInputImage_image");
+        // Each plane at its own size: luma stride x scanline, chroma (or the mask) half of it.
+        const size_t luma = static_cast<size_t>(img.stride) * static_cast<size_t>(img.scanline);
+        dump.dumpData(image.planes[0].data, luma, "AiDeblemish__processImage__pInputImage_image_planes0_data");
+        dump.dumpData(image.planes[1].data, p->AIsoftenMaskData != nullptr ? luma : luma / 2,
+                      "AiDeblemish__processImage__pInputImage_image_planes1_data");
+        if (image.planes[2].data != nullptr)
+            dump.dumpData(image.planes[2].data, sizeof(tz_AIfaceWarp_data_t) * kFaceWarpElements,
+                          "AiDeblemish__processImage__pInputImage_image_planes2_data");
+    }
     const int ret = mDIZHandle->processImage(&input, &image, record, nullptr, nullptr);
-    if (ret != 0) DIZ_LOGD(ALGO_FACEBEAUTY, "processImagef failed! ret = %d", ret);
+    if (ret != 0) {
+        DIZ_LOGD(ALGO_FACEBEAUTY, "processImagef failed! ret = %d", ret);
+        dump.renameDumpSuffix("processFailed");
+    } else {
+        dump.eraseDump();
+    }
     DIZ_LOGD(ALGO_FACEBEAUTY, "blurEditEnable: %d, srcImg: %p", p->blurEditEnable, p->srcImg);
     if (p->blurEditEnable != 0 && ret == 0 && p->srcImg != nullptr) {
         if (v2 != nullptr) v2->hwBuffer = p->srcImg;
