@@ -22,7 +22,7 @@ namespace {
 std::string v1Root(bool pixels, bool aiStages) {
     const std::string control = std::string("{\"pixels\": ") + (pixels ? "1" : "0") + ", \"journal\": false}";
     const std::string name = std::string(aiStages ? "fbv1-mode18" : "fbv1") + (pixels ? "-pixels" : "");
-    const std::string r = benchroot::make(name, {{"libTZAlgoCamRiveDezoduZur", control}},
+    const std::string r = benchroot::make(name.c_str(), {{"libTZAlgoCamRiveDezoduZur", control}},
                                           {"/odm/etc", "/odm/etc/camera", "/odm/etc/camera/fb_model"});
     std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/facebeauty/fb_default");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
