@@ -18,6 +18,10 @@ bool stageRequestUsable(const android::DIZAlgoBase_V2* handle, const snapshotPro
 bool stageFaceCount(const snapshotProcessParam_t& p, int32_t* faceNum);
 // The landmarks of a face as the library reads them.
 void stageLandmarks(const FfdFace& face, TzFacePoint* out);
+// The library's init record: the init's geometry, version, region and image format with the model
+// folder, feature bits and soften and whiten kinds; every other field 0.
+tz_init_data_t stageInitRecord(const snapshotInitParam_t& p, const char* model, uint32_t featureFlag, int32_t soften,
+                               int32_t whiten);
 // Releases the shared library state for every stage (null handle: nothing).
 void releaseStageLibrary(android::DIZAlgoBase_V2*& handle);
 

@@ -54,6 +54,23 @@ void stageLandmarks(const FfdFace& face, TzFacePoint* out) {
         out[k] = TzFacePoint{face.points[k].x, face.points[k].y, face.points[k].flag != 0 ? 1 : 0};
 }
 
+tz_init_data_t stageInitRecord(const snapshotInitParam_t& p, const char* model, uint32_t featureFlag, int32_t soften,
+                               int32_t whiten) {
+    tz_init_data_t init{};
+    init.width = p.width;
+    init.height = p.height;
+    init.stride = p.stride;
+    init.scanline = p.scanline;
+    init.versionId = p.versionId;
+    init.region = p.region;
+    init.path = model;
+    init.featureFlag = featureFlag;
+    init.skinsoftenType = soften;
+    init.skinwhitenType = whiten;
+    init.imageFormat = p.imageFormat;
+    return init;
+}
+
 void releaseStageLibrary(android::DIZAlgoBase_V2*& handle) {
     if (handle == nullptr) return;
     DIZ_LOGI(ALGO_FACEBEAUTY, "fbAlgoDestroy");

@@ -108,19 +108,8 @@ void DIZBeautyAllProcessV1::init(snapshotInitParam_t* p) {
         std::snprintf(shader, sizeof(shader), "%s%s", "/odm", "/etc/camera/pfb_bin/");
         if (dizfs::access(kShaderBinaries, F_OK) == 0 && numOfFileInDir() >= 3)
             std::snprintf(shader, sizeof(shader), "%s/", kShaderBinaries);
-        tz_init_data_t init{};
-        init.width = p->width;
-        init.height = p->height;
-        init.stride = p->stride;
-        init.scanline = p->scanline;
-        init.versionId = p->versionId;
-        init.region = p->region;
-        init.path = model;
-        init.featureFlag = mFeatureFlag;
-        init.skinsoftenType = f.softenType;
-        init.skinwhitenType = f.whitenType;
+        tz_init_data_t init = stageInitRecord(*p, model, mFeatureFlag, f.softenType, f.whitenType);
         init.shaderPath = shader;
-        init.imageFormat = p->imageFormat;
         init.aiDeblemishFunctionFlag = p->aiDeblemishFunction_flag.value;
         init.morphType = p->morphTypeFlag.value;
         init.morphRefineType = p->morphRefineTypeFlag.value;

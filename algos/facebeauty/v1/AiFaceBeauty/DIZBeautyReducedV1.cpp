@@ -141,18 +141,7 @@ void DIZBeautyReducedV1::init(snapshotInitParam_t* p) {
         DIZ_LOGI(ALGO_FACEBEAUTY, "softenType_flag: {%d, %d}, whitenType_flag: {%d, %d}, featureFlag: {%d, %d}",
                  p->softenType_flag.enable, p->softenType_flag.value, p->whitenType_flag.enable,
                  p->whitenType_flag.value, p->featureFlag.enable, p->featureFlag.value);
-        tz_init_data_t init{};
-        init.width = p->width;
-        init.height = p->height;
-        init.stride = p->stride;
-        init.scanline = p->scanline;
-        init.versionId = p->versionId;
-        init.region = p->region;
-        init.path = model;
-        init.featureFlag = mask;
-        init.skinsoftenType = soften;
-        init.skinwhitenType = whiten;
-        init.imageFormat = p->imageFormat;
+        tz_init_data_t init = stageInitRecord(*p, model, mask, soften, whiten);
         char shader[256];
         if (mRow.softenWhiten) {
             std::snprintf(shader, sizeof(shader), "%s%s", "/odm", "/etc/camera/pfb_bin/");
