@@ -1,5 +1,7 @@
 // quorvel-sim with the second face-beauty generation: two drawn faces through face information
 // and then face beauty, one process per row, over the staged in-house beauty library.
+#include <fstream>
+
 #include "sim_harness.h"
 
 using namespace simtest;
@@ -33,6 +35,25 @@ protected:
     }
     // One capture of two drawn faces through face information and face beauty (register, process,
     // unregister) on the device root.
+    // The AI stages' models beside the parameter file.
+    void writeModels(const fs::path& root) {
+        fs::create_directories(root / "odm/etc/camera/fb_model");
+        for (const char* m : {"face_retouch_chinese.bin", "eye_retouch_chinese.bin"})
+            writeText(root / "odm/etc/camera/fb_model" / m, "model bytes");
+    }
+    // Sequence number of the first journal line of lib holding text (0: none), and the count.
+    static unsigned long long firstSeq(const fs::path& root, const std::string& lib, const std::string& text,
+                                       int* count = nullptr) {
+        std::ifstream in(root / "standin/journal" / (lib + ".log"));
+        unsigned long long first = 0;
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            if (line.find(text) != std::string::npos) {
+                if (n++ == 0) first = std::stoull(line);
+            }
+        if (count != nullptr) *count = n;
+        return first;
+    }
     struct Capture {
         int camera = 0;
         int capMode = 1;
@@ -40,6 +61,7 @@ protected:
         std::string metadata;    // more metadata entries, each after ", "
         std::string format = "NV21";
         std::string faceBeauty;  // more fields of the face_beauty section, each after ", "
+        std::string faces = "[[40, 40, 120, 120], [180, 60, 260, 140]]";
     };
     RunResult runCapture(const fs::path& root, const Capture& c) {
         writeText(dir_ / "s.json", R"({"name": "fbv1", "device_root": ")" + root.string() + R"(",
@@ -49,7 +71,7 @@ protected:
             "metadata": [{"tag": "com.tavro.facebeauty.level", "type": "int32", "values": [3]},
                          {"tag": "android.sensor.sensitivity", "type": "int32", "values": [100]})" + c.metadata + R"(],
             "frames": [{"generate": {"format": ")" + c.format + R"(", "width": 320, "height": 240, "pattern": "faces",
-                        "faces": [[40, 40, 120, 120], [180, 60, 260, 140]]}}],
+                        "faces": )" + c.faces + R"(}}],
             "steps": ["InitItfLogInfoFunc"], "face_info": {"steps": ["faceInfoRegister", "faceInfoProcess"]},
             "face_beauty": {"steps": ["faceBeautyRegister", "faceBeautyProcess", "faceBeautyUnregister"],
                             "camera_ids": [)" + std::to_string(c.camera) + "]" + c.faceBeauty + "}}");
@@ -84,9 +106,6 @@ TEST_F(FaceBeautyV1Sim, ModesOverTwoDrawnFaces) {
         {"front 7", 1, 7, 0, 0, 0, "", 5, ""},
         {"deblemish and eye retouch", 1, 12, 1, 0x30000000, 0, "", 18, "featureFlag=0x30000000 "},
         {"deblemish, region 0", 0, 12, 1, 0x20000000, 0, "", 14, "featureFlag=0x20000000 "},
-        {"other app", 0, 12, 0, 0, 0, R"({\"isOpen\": 1, \"fbParam\": \"40,0,0,0,0,0,0,0,30\"})", 16, ""},
-        {"stage 4 with the other-app switch", 0, 12, 0, 0, 4,
-         R"({\"isOpen\": 1, \"fbParam\": \"40,0,0,0,0,0,0,0,30\"})", 17, ""},
         {"front 12, ten-bit without Ultra HDR", 1, 12, 0, 0, 0, "", 3, nullptr, "P010"},
     };
     for (const Row& row : rows) {
@@ -136,7 +155,7 @@ TEST_F(FaceBeautyV1Sim, MeshAndOutputRecords) {
         int header;
     } rows[] = {
         {"one pass", 0, "", true, 0, 0},
-        {"face morphing only", 5, "", false, 2 * 23520, 488},
+        {"face morphing only", 5, "", true, 2 * 23520, 488},
         {"fusion", 0, R"(, "fb_fdc_fusion_process": "true")", false, 778752, 0},
     };
     for (const Row& row : rows) {
@@ -245,6 +264,121 @@ TEST_F(FaceBeautyV1Sim, LibraryFlagWithoutTheInHouseLibrary) {
     ASSERT_NE(fb, nullptr);
     EXPECT_EQ(num(at(get(fb, "steps"), 0), "result"), 0);
     EXPECT_EQ(num(get(fb, "image"), "luma_changed"), 0);
+}
+
+constexpr const char* kRetouchLib = "libTZAlgoCamAiBeautyFaceRetouchCn";
+constexpr const char* kEyeLib = "libTZAlgoCamAiBeautyEyeRetouchCn";
+constexpr const char* kBeautyLib = "libTZAlgoCamRiveDezoduZur";
+
+// Modes 18 and 14 and a group photo: which AI stages run before the beauty stage, in which order,
+// and where the luma changes.
+TEST_F(FaceBeautyV1Sim, AiStagesBeforeTheBeautyStage) {
+    const struct Row {
+        const char* name;
+        int camera, fv, mode;
+        bool eye, group;
+    } rows[] = {
+        {"mode 18", 1, 0x30000000, 18, true, false},
+        {"mode 14", 0, 0x20000000, 14, false, false},
+        {"group photo of 12", 1, 0x30000000, 18, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string file = paramFile(12, 1, row.fv);
+        if (row.group) file.replace(file.find('{'), 1, "{\"aideblemish_sdk_version\": 2, ");
+        const fs::path root = makeRoot(file);
+        writeModels(root);
+        Capture c;
+        c.camera = row.camera;
+        if (row.group) {
+            c.params = R"(, "group_photo_on_off": "1")";
+            std::string faces;
+            for (int i = 0; i < 12; ++i)
+                faces += (i > 0 ? ", " : "") + std::string("[") + std::to_string(8 + (i % 6) * 52) + ", " +
+                         std::to_string(20 + (i / 6) * 110) + ", " + std::to_string(8 + (i % 6) * 52 + 44) + ", " +
+                         std::to_string(20 + (i / 6) * 110 + 44) + "]";
+            c.faces = "[" + faces + "]";
+        }
+        const RunResult r = runCapture(root, c);
+        EXPECT_NE(r.err.find("faceBeautyMode: " + std::to_string(row.mode) + "\n"), std::string::npos) << r.err;
+        json_object* fb = faceBeautyReport(r);
+        ASSERT_NE(fb, nullptr);
+        EXPECT_EQ(num(at(get(fb, "steps"), 1), "result"), 0);
+        int eyeRuns = 0;
+        const unsigned long long deblemish = firstSeq(root, kRetouchLib, "retouch");
+        const unsigned long long eye = firstSeq(root, kEyeLib, "eyeRetouch level=", &eyeRuns);
+        const unsigned long long beauty = firstSeq(root, kBeautyLib, "param region");
+        EXPECT_GT(deblemish, 0u);
+        EXPECT_EQ(eyeRuns, row.eye ? 1 : 0);
+        if (row.eye) EXPECT_GT(eye, deblemish);
+        EXPECT_GT(beauty, row.eye ? eye : deblemish);
+        if (row.group) {
+            int summaries = 0;
+            firstSeq(root, kRetouchLib, "retouch summary one=1 faces=12 deblemish=", &summaries);
+            EXPECT_EQ(summaries, 1) << readText(root / "standin/journal" / (std::string(kRetouchLib) + ".log"));
+            // Thirteen values: the overall level and one per face.
+            const std::string journal = readText(root / "standin/journal" / (std::string(kRetouchLib) + ".log"));
+            const size_t from = journal.find("deblemish=") + 10;
+            const std::string values = journal.substr(from, journal.find(' ', from) - from);
+            EXPECT_EQ(std::count(values.begin(), values.end(), ','), 12) << values;
+            continue;
+        }
+        json_object* box = get(get(fb, "image"), "changed_box");
+        ASSERT_NE(box, nullptr);
+        EXPECT_GE(json_object_get_int(at(box, 0)), 30);
+        EXPECT_LE(json_object_get_int(at(box, 2)), 270);
+        EXPECT_GT(num(get(fb, "image"), "luma_changed"), 0);
+    }
+}
+
+// The portrait pipeline's beauty steps 1 to 5 (mode 17) and a request of another application
+// (mode 16): each run's feature bits, the AI stage only in steps 1 and 4, masks only with the
+// skin bits, the soften-whiten stage's fixed init.
+TEST_F(FaceBeautyV1Sim, ParallelStepsAndOtherApplication) {
+    const std::string otherApp = R"(, "diz_facebeauty_params": "{\"isOpen\": 1, \"fbParam\": \"40,0,0,0,0,0,0,0,30\"}")";
+    const struct Row {
+        int stage;
+        int fv;            // feature override (0: none)
+        const char* run;   // the run's feature word in the library's parameter line
+        int deblemish;     // AI deblemish runs
+        bool masks;
+    } rows[] = {
+        {1, 0, "featureFlag=0xE00C group=", 1, false}, {2, 0, "featureFlag=0x1BA0 group=", 0, false},
+        {3, 0, "featureFlag=0x1BA0 group=", 0, false}, {4, 0, "featureFlag=0xFB2C group=", 1, false},
+        {5, 0, "featureFlag=0x80 group=", 0, false},   {2, 0x1FBAC, "featureFlag=0x1BA0 group=", 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("stage " + std::to_string(row.stage) + " feature " + std::to_string(row.fv));
+        const fs::path root = makeRoot(paramFile(12, row.fv != 0 ? 1 : 0, row.fv));
+        writeModels(root);
+        Capture c;
+        c.camera = 1;
+        c.faceBeauty = ", \"stage\": " + std::to_string(row.stage) +
+                       R"(, "dof_mask": {"width": 80, "height": 60, "value": 9})";
+        const RunResult r = runCapture(root, c);
+        EXPECT_NE(r.err.find("faceBeautyMode: 17\n"), std::string::npos) << r.err;
+        json_object* fb = faceBeautyReport(r);
+        ASSERT_NE(fb, nullptr);
+        const std::string journal = json_object_to_json_string(get(fb, "library_journal"));
+        EXPECT_NE(journal.find(row.run), std::string::npos) << journal;
+        int deblemish = 0;
+        firstSeq(root, kRetouchLib, "retouch level=", &deblemish);
+        EXPECT_EQ(deblemish, row.deblemish);
+        EXPECT_EQ(journal.find("mask type=2 flag=1 width=80 height=60") != std::string::npos, row.masks) << journal;
+    }
+    // Another application's request outside the portrait pipeline: soften 2, whiten 1, bits 0x50.
+    const fs::path root = makeRoot(paramFile(12, 0, 0));
+    Capture c;
+    c.camera = 1;
+    c.params = otherApp;
+    const RunResult r = runCapture(root, c);
+    EXPECT_NE(r.err.find("faceBeautyMode: 16\n"), std::string::npos) << r.err;
+    json_object* fb = faceBeautyReport(r);
+    ASSERT_NE(fb, nullptr);
+    const std::string journal = json_object_to_json_string(get(fb, "library_journal"));
+    EXPECT_NE(journal.find("featureFlag=0x50 soften=2 whiten=1 "), std::string::npos) << journal;
+    EXPECT_NE(journal.find("withoutSoften=0"), std::string::npos) << journal;
+    EXPECT_GT(num(get(fb, "image"), "luma_changed"), 0);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // The AI deblemish stage on the retouch stand-in: which models an init reads, the levels and face
 // boxes (with the neck extension), the library call and its record, the guards and the blur-edit
 // pass.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
 #include <vector>
 
 #include "DIZHostUtils.h"
+#include "SceneDump.h"
 #include "facebeauty/v1/AiFaceBeauty/AiDeblemishProcessV1.h"
 #include "fbv1_fixture.h"
 
@@ -62,10 +67,10 @@ protected:
     std::vector<uint8_t> luma() { return std::vector<uint8_t>(frame_.luma(), frame_.luma() + kW * kH); }
 
     facetest::Frame frame_{kW, kH};
-    FfdFace faces_[5] = {};
+    FfdFace faces_[31] = {};
     FfdResultWithFaceNum result_{2, 0, faces_};
-    fbv1::FaceBeautyParam_t levels_[5] = {};
-    fbv1::FaceInfoAnalyseV1 analyses_[5];
+    fbv1::FaceBeautyParam_t levels_[31] = {};
+    fbv1::FaceInfoAnalyseV1 analyses_[31];
     fbv1::FbImageData image_{};
     fbv1::FbCommand command_{};
     fbv1::FaceBeautyConfigParam_t config_{};
@@ -183,6 +188,109 @@ TEST_F(DeblemishStage, GuardsAndBlurEditPass) {
     DizHostBuffers::clearLockFaults();
     EXPECT_EQ(journalCount("retouch level=80%"), 1);
     EXPECT_EQ(logged("no blur-edit pass"), 1);
+}
+
+// The second record version: level blocks, the buffers and the mode; a group photo's summary of
+// every face (n + 1 values per array) instead of the face record; both released with the call.
+TEST_F(DeblemishStage, SecondRecordVersionAndGroupSummary) {
+    init();
+    int hw = 0, sdr = 0;
+    image_.hwBuffer = &hw;
+    record_.bufferData_rgba = &sdr;
+    record_.beautyType = 2;
+    record_.aiDeblemishSDKVersion = 2;
+    const std::vector<uint8_t> before = luma();
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("retouch2 level=80% modeType=1 faceLevels=80,80,0,0 fwMax=80 dualMax=0,0,0 hw=ptr sdr=ptr "),
+              1) << ::testing::PrintToString(journal());
+    EXPECT_EQ(journalCount("rects= 8,8,32,38 50,8,74,38"), 1);
+    EXPECT_EQ(journalCount("retouch summary"), 0);
+    EXPECT_NE(luma(), before);
+    // Twelve faces in a group photo: the summary carries all, the face record the last capture's.
+    for (int i = 2; i < 12; ++i) faces_[i] = faces_[i % 2];
+    for (int i = 0; i < 12; ++i) levels_[i].skinSoften = static_cast<float>(10 + i);
+    result_.faceNum = 12;
+    config_.isGroupPhoto = 1;
+    for (int version : {2, 1}) {
+        record_.aiDeblemishSDKVersion = version;
+        mark();
+        stage_->process(&record_);
+        EXPECT_EQ(journalCount("retouch summary one=1 faces=12 deblemish=84,40,44,48,52,56,60,64,68,72,76,80,84 "
+                               "warpMax=80 tilakLast=0 dualMax=0"),
+                  version == 2 ? 1 : 0) << ::testing::PrintToString(journal());
+        EXPECT_EQ(journalCount(version == 2 ? "retouch2 level=84% modeType=1 faceLevels=0,0,0,0"
+                                            : "retouch level=84% format=5 orientation=270 rects= 8,8,32,38 50,8,74,38 0,0,0,0"),
+                  1) << version;
+        EXPECT_EQ(stage_->summary(), nullptr);
+        EXPECT_EQ(stage_->faceInfo().faceNum, 2);
+    }
+    // A summary that cannot be made: logged, the library runs without one, nothing is left.
+    record_.aiDeblemishSDKVersion = 2;
+    const size_t held = ownAllocations();  // the stage's adapter
+    for (int nth : {1, 5}) {
+        log_.take();
+        mark();
+        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        stage_->process(&record_);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(logged(nth == 1 ? "fail to DIZ_MEM_MALLOC mInfoSummary || ratioSet || dualModeRatioSet || faceInfo"
+                                  : "fail to DIZ_MEM_MALLOC ratioSet or dualModeRatioSet level"),
+                  1) << nth;
+        EXPECT_EQ(journalCount("retouch summary"), 0);
+        EXPECT_EQ(journalCount("retouch2 level=84%"), 1);
+        EXPECT_EQ(ownAllocations(), held) << DIZMemTrace::report();
+    }
+}
+
+// Scene dumps of the library calls: none after success, the records kept under the failure's name.
+TEST_F(DeblemishStage, SceneDumpsRemainOnlyAfterFailures) {
+    SceneDump& dump = fbv1::stageSceneDump();
+    const std::string folder = root_.root() + "/scenedump";
+    StandinRoot::mkdirs(folder);
+    const int savedLevel = dump.mDumpLevel;
+    char savedPath[sizeof(dump.mDumpPath)];
+    std::memcpy(savedPath, dump.mDumpPath, sizeof(savedPath));
+    dump.mDumpLevel = 1;
+    std::snprintf(dump.mDumpPath, sizeof(dump.mDumpPath), "%s", folder.c_str());
+    auto files = [&folder](const std::string& part) {
+        int n = 0;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) n += std::string(e->d_name).find(part) != std::string::npos ? 1 : 0;
+            closedir(d);
+        }
+        return n;
+    };
+    init();
+    stage_->process(&record_);
+    EXPECT_EQ(files("AiDeblemish"), 0);
+    root_.writeControl(kRetouchLib, "{\"fail_process\": 7}");
+    stage_->process(&record_);
+    EXPECT_EQ(files("processFailed"), 6);
+    // Each plane at its own size (luma stride x scanline, chroma half of it).
+    auto bytes = [&folder](const std::string& part) -> long long {
+        if (DIR* d = opendir(folder.c_str())) {
+            for (dirent* e = readdir(d); e != nullptr; e = readdir(d))
+                if (std::string(e->d_name).find(part) != std::string::npos) {
+                    struct stat st{};
+                    const std::string path = folder + "/" + e->d_name;
+                    closedir(d);
+                    return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+                }
+            closedir(d);
+        }
+        return -1;
+    };
+    EXPECT_EQ(bytes("planes0_data"), kW * kH);
+    EXPECT_EQ(bytes("planes1_data"), kW * kH / 2);
+    root_.removeControl(kRetouchLib);
+    stage_.reset();
+    root_.writeControl(kRetouchLib, "{\"fail_init\": 3}");
+    init();
+    root_.removeControl(kRetouchLib);
+    EXPECT_EQ(files("initFailed"), 2);
+    dump.mDumpLevel = savedLevel;
+    std::memcpy(dump.mDumpPath, savedPath, sizeof(savedPath));
 }
 
 }  // namespace

@@ -42,14 +42,14 @@ TEST_F(V1Mesh, MeshAndFusionSizes) {
         bool fusion, meshEnable, meshFill;
         int32_t meshSize, triangleCount;  // meshSize 0: no mesh
         int32_t outSize, header;          // outSize 0: no output buffer
-        bool libraryMesh;                 // the library was handed a mesh
+        bool libraryMesh;                 // the library was handed a mesh (and marks it)
     } rows[] = {
         {"whole run, mesh wanted", 0, 0, false, true, true, 94080, 488, 0, 0, true},
         {"morph type 2", 0, 2, false, true, true, 114048, 592, 0, 0, true},
         {"mesh not wanted", 0, 0, false, false, true, 0, 0, 0, 0, false},
         {"left all zero by the library", 0, 0, false, true, false, 0, 488, 0, 0, true},
-        {"face morphing only", 5, 0, false, true, true, 0, 488, 2 * 23520, 488, false},
-        {"face morphing only, morph type 2", 5, 2, false, false, true, 0, 0, 2 * 28512, 592, false},
+        {"face morphing only", 5, 0, false, true, true, 94080, 488, 2 * 23520, 488, true},
+        {"face morphing only, morph type 2", 5, 2, false, false, true, 0, 0, 2 * 28512, 592, true},
         {"fusion", 0, 0, true, true, true, 0, 0, 778752, 0, false},
     };
     for (const Row& row : rows) {
@@ -89,7 +89,11 @@ TEST_F(V1Mesh, MeshAndFusionSizes) {
                 EXPECT_EQ(out.faceCount, 2);
                 EXPECT_EQ(out.meshHeader[0], 0);
                 EXPECT_EQ(out.meshHeader[1], row.header);
-                EXPECT_TRUE(allZero(out.buffer, out.size));
+                // The library's mesh reaches the output (copied from the mesh record, or written there).
+                if (row.libraryMesh)
+                    EXPECT_EQ(firstFloat(out.buffer), 2.0f);
+                else
+                    EXPECT_TRUE(allZero(out.buffer, out.size));
             }
             EXPECT_EQ(fbtest::countLogged(lines_, "fdcNeedFbDiff: 1, fbDiffBuf: 0x"), row.fusion ? 1 : 0);
             android::faceBeautyUnregisterV1(r);

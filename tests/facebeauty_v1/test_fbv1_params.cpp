@@ -272,3 +272,88 @@ TEST(FbV1ParamsPrint, GroupsAtDebugLevelOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The preview set: three keys of twenty numbers packed at the front of the set, the ISO rows 0, the
+// ids and eight flags; the node falls back from rear_self to front, then to the common mode.
+TEST_F(FbV1Params, PreviewSetPacksItsKeysAndTouchesNothingElse) {
+    const std::string preview =
+        "\"commonMode\": {\"front\": {\"snapshot\": {\"default_params\": {\"SkinSoften\": \"1,2,3\", \"SkinWhiten\": "
+        "\"21\", \"SoftenSharp\": \"41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62\"}, "
+        "\"feature_flag\": {\"enable\": 1, \"value\": 24}, \"morphType_flag\": {\"enable\": 1, \"value\": 2}}}}";
+    root_.writeCamera("fb_default", file(12, preview, 1));
+    struct Row {
+        int camera, capMode;
+        bool found;
+    };
+    for (const Row& r : {Row{0, 0, true}, Row{4, 0, true}, Row{4, 3, true}, Row{1, 3, false}}) {
+        FaceBeautyParamSet_t set;
+        std::memset(&set, 0x11, sizeof set);
+        const FaceBeautyParamSet_t before = set;
+        fileParseInfo_t info = choice("imx", r.camera, r.capMode);
+        configParam_t config{"facebeauty_debug", 2, 0};
+        BeautyParamsParseV1 parser(&info, &config);
+        ASSERT_EQ(parser.getPreFaceBeautyParam(&set), 0);
+        const float* packed = reinterpret_cast<const float*>(&set.originFbParam);
+        const float want[] = {1, 2, 3, 0, 21, 0, 41, 60, 0};
+        const int at[] = {0, 1, 2, 3, 20, 21, 40, 59, 39};
+        for (size_t k = 0; k < std::size(at); ++k)
+            EXPECT_FLOAT_EQ(packed[at[k]], r.found ? want[k] : 0.0f) << r.camera << " " << r.capMode << " " << at[k];
+        EXPECT_FLOAT_EQ(set.inputFbParamScale[22], before.inputFbParamScale[22]);  // past the sixty floats
+        EXPECT_FLOAT_EQ(set.isoAdjustRatio[9].softenPoint2Y, 0.0f);
+        EXPECT_EQ(set.versionId, 12);
+        EXPECT_EQ(set.featureFlag.value, r.found ? 24 : 0);
+        EXPECT_EQ(set.eyeRetouchFunction_flag.enable, 0);
+        EXPECT_EQ(std::memcmp(&set.morphType_flag, &before.morphType_flag, sizeof(FlagData_t)), 0);
+        EXPECT_EQ(std::memcmp(&set.bp_params, &before.bp_params, sizeof(set.bp_params)), 0);
+        EXPECT_EQ(std::memcmp(set.countryRegionRatio, before.countryRegionRatio, sizeof(set.countryRegionRatio)), 0);
+        EXPECT_EQ(set.gpuCacheFrameNum, before.gpuCacheFrameNum);
+    }
+    root_.writeCamera("fb_default", "not json");
+    FaceBeautyParamSet_t set;
+    std::memset(&set, 0x11, sizeof set);
+    const FaceBeautyParamSet_t before = set;
+    fileParseInfo_t info = choice("imx", 0);
+    BeautyParamsParseV1 parser(&info, nullptr);
+    EXPECT_EQ(parser.getPreFaceBeautyParam(&set), -1);
+    EXPECT_EQ(std::memcmp(&set, &before, sizeof set), 0);
+}
+
+// The other-application set: sixteen keys read, the first eleven placed; rear_self reads front; a
+// missing camera object or node leaves the set untouched.
+TEST_F(FbV1Params, OtherApplicationSetOfSixteenKeys) {
+    const std::string keys =
+        "\"Depouch\": \"1,2,3,4,5,6,7,8,9,10,11,12\", \"MakeUp\": \"50\", \"StretchFace\": \"77\"";
+    root_.writeCamera("fb_default",
+                      file(12, "\"wechat\": {\"wechat_platform\": 3, \"snapshot\": {" + keys +
+                                   "}}, \"front\": {\"wechat_platform\": 6, \"snapshot\": {" + keys +
+                                   "}}, \"back\": {\"wechat_platform\": 1}"));
+    struct Row {
+        int camera;
+        int result, platform;
+    };
+    for (const Row& r : {Row{3, 0, 3}, Row{4, 0, 6}, Row{1, -1, 0}, Row{2, -1, 0}}) {
+        FaceBeautyParamSet3rd set;
+        std::memset(&set, 0x11, sizeof set);
+        const FaceBeautyParamSet3rd before = set;
+        fileParseInfo_t info = choice("imx", r.camera);
+        configParam_t config{"facebeauty_debug", 2, 0};
+        BeautyParamsParseV1 parser(&info, &config);
+        ASSERT_EQ(parser.getPreFaceBeautyParam3rd(&set), r.result) << r.camera;
+        if (r.result != 0) {
+            EXPECT_EQ(std::memcmp(&set, &before, sizeof set), 0) << r.camera;
+            continue;
+        }
+        EXPECT_EQ(set.wechatPlatformId, r.platform);
+        EXPECT_FLOAT_EQ(set.originFbParam[0], 1.0f);
+        EXPECT_FLOAT_EQ(set.inputFbParamScale[0], 2.0f);
+        EXPECT_FLOAT_EQ(set.inputMappingCurve[3][0], 6.0f);
+        EXPECT_FLOAT_EQ(set.countryRegionRatio[2][0], 9.0f);
+        EXPECT_FLOAT_EQ(set.GenderAdjustRatio[1][0], 11.0f);  // the twelfth number has no place
+        EXPECT_FLOAT_EQ(set.originFbParam[10], 50.0f);
+        EXPECT_FLOAT_EQ(set.GenderAdjustRatio[1][10], 0.0f);
+    }
+}
+
+}  // namespace

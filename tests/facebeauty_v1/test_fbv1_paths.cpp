@@ -286,3 +286,51 @@ TEST_F(V1GroupLips, TwelveFacesOnTheOwnPathFourForAnotherApplication) {
 }
 
 }  // namespace
+
+namespace {
+
+// The strategies' offline input: a dump-named file replaces the frame (planes, geometry, capture
+// facts); one shorter than its name's geometry, or no buffer for it, leaves the frame as it was.
+class V1Offline : public fbv1test::V1Bench {};
+
+TEST_F(V1Offline, StrategyFrameReplacedOnlyByAWholeFile) {
+    StandinRoot::mkdirs(root_.root() + "/data/fbdump");
+    const std::string name = "IMG_0096x0064_0096x0064_800-5000-45_face.yuv";
+    const std::string whole = fbtest::fixture("../facebeauty_v1/" + name);
+    std::vector<uint8_t> luma(32 * 16, 7), chroma(32 * 8, 128);
+    struct Row {
+        const char* name;
+        size_t bytes;       // of the file
+        bool failBuffer;    // no hardware buffer for the frame
+        bool replaced;
+    };
+    for (const Row& r : {Row{"whole", whole.size(), false, true}, Row{"short", whole.size() - 1, false, false},
+                         Row{"no buffer", whole.size(), true, false}}) {
+        SCOPED_TRACE(r.name);
+        root_.write(root_.root() + "/data/fbdump/" + name, whole.substr(0, r.bytes));
+        fbv1::FbImageData image{};
+        image.planes[0] = luma.data();
+        image.planes[1] = chroma.data();
+        image.width = image.stride = 32;
+        image.height = image.scanline = 16;
+        fbv1::FbCommand command{};
+        command.fbdump = 2;
+        uint8_t* slot = nullptr;
+        if (r.failBuffer) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        replaceOfflineDataV1(&image, &command, &slot, false);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(command.iso, 800);
+        EXPECT_EQ(image.width, r.replaced ? 96 : 32);
+        EXPECT_EQ(image.scanline, r.replaced ? 64 : 16);
+        EXPECT_EQ(image.planes[0] != luma.data(), r.replaced);
+        if (r.replaced) {
+            EXPECT_EQ(image.planes[0][63 * image.stride + 95], (95 + 63) * 2 % 256);
+            DIZMemTrace::HardwareBuff::release(image.hwBuffer, __FILE__, __LINE__);
+        } else {
+            EXPECT_EQ(image.hwBuffer, nullptr);
+        }
+        DIZMemTrace::Native::free(slot, __FILE__, __LINE__);
+    }
+}
+
+}  // namespace

@@ -7,21 +7,13 @@
 
 #include "DIZHostUtils.h"
 #include "SceneDump.h"
-#include "fbv1_fixture.h"
+#include "fbv1_stage_bench.h"
 
 namespace {
 
 using fbv1::snapshotInitParam_t;
 
-snapshotInitParam_t initRecord(bool front = true, int version = 12) {
-    snapshotInitParam_t p{};
-    p.width = p.stride = 96;
-    p.height = p.scanline = 64;
-    p.versionId = version;
-    p.frontCameraFlag = front ? 1 : 0;
-    p.imageFormat = 5;
-    return p;
-}
+using fbv1test::initRecord;
 
 TEST(FbV1Rules, FeatureBits) {
     struct Row {
@@ -103,62 +95,7 @@ TEST(FbV1Rules, BeautyMode) {
     }
 }
 
-// A full-feature stage over a bound adapter, an in-memory frame with two faces.
-class V1Stage : public fbv1test::V1Bench {
-protected:
-    void SetUp() override {
-        V1Bench::SetUp();
-        gTzRiveDezoduZur = new android::DIZAlgoBase_V2();
-        ASSERT_EQ(gTzRiveDezoduZur->loadAlgoAPI("/odm/lib64/libTZAlgoCamRiveDezoduZur.so", "RiveDezoduZur"), 0);
-        frame_.face(10, 10, 40, 40);
-        for (int i = 0; i < 2; ++i) {
-            const int l = 10 + 42 * i;
-            faces_[i].left = l;
-            faces_[i].top = 10;
-            for (int k = 0; k < kFaceLandmarkSlots; ++k) {
-                faces_[i].points[k].x = l + (k * 7) % 28;
-                faces_[i].points[k].y = 10 + (k * 13) % 28;
-            }
-            levels_[i].skinSoften = 40;
-            levels_[i].skinWhiten = 25;
-            levels_[i].aiMakeup = 10;
-        }
-        image_.pixel_format = 3;
-        image_.planes[0] = frame_.luma();
-        image_.planes[1] = frame_.chroma();
-        image_.width = image_.stride = 96;
-        image_.height = image_.scanline = 64;
-        command_.DIZFbEnable = 1;
-        record_.pImgOut = &image_;
-        record_.beautyParams = levels_;
-        record_.ffdResult = &result_;
-        record_.faceInfoAnalyse = analyses_;
-        record_.fbCommand = &command_;
-        record_.fbConfigParam = &config_;
-    }
-    void TearDown() override {
-        stage_.reset();
-        gTzRiveDezoduZur->unLoadAlgoAPI();
-        delete gTzRiveDezoduZur;
-        gTzRiveDezoduZur = nullptr;
-        V1Bench::TearDown();
-    }
-    void init(snapshotInitParam_t p = initRecord()) {
-        if (!stage_) stage_.reset(new fbv1::DIZBeautyAllProcessV1(nullptr));
-        stage_->init(&p);
-    }
-
-    facetest::Frame frame_{96, 64};
-    FfdFace faces_[31] = {};
-    FfdResultWithFaceNum result_{2, 0, faces_};
-    fbv1::FaceBeautyParam_t levels_[31] = {};
-    fbv1::FaceInfoAnalyseV1 analyses_[31];
-    fbv1::FbImageData image_{};
-    fbv1::FbCommand command_{};
-    fbv1::FaceBeautyConfigParam_t config_{};
-    fbv1::snapshotProcessParam_t record_{};
-    std::unique_ptr<fbv1::DIZBeautyAllProcessV1> stage_;
-};
+using V1Stage = fbv1test::StageBench<fbv1::DIZBeautyAllProcessV1>;
 
 TEST_F(V1Stage, InitRowsOnTheLibrary) {
     mark();

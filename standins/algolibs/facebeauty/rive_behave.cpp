@@ -1,5 +1,6 @@
 // In-house beauty library stand-in (second-generation table): journals the init record, each mask
-// (type, sizes, checksum) and the run parameters with their arrays; per face below face_num it
+// (type, sizes, checksum) and the run parameters with their arrays (the region ratios of the first
+// four faces); per face below face_num it
 // box-blurs the luma of the landmark box with radius ceil(SkinSoften / 20), then raises it by
 // SkinWhiten / 5; face_num 0 works on the whole frame with record 0; with a depth-of-field map only
 // the pixels whose map value is below 128 change. Control key "pixels": 0 leaves the frame alone.
@@ -79,10 +80,10 @@ int behave_rive_process(void* h, InputImage* in, Image* out, void* extra1, void*
     const int faces = p->faceNum;
     standin_journal(L,
                     "param region=%d face_num=%d hdr=%d cct=%d iso=%d video=%d contour=%d makeup=%d featureFlag=0x%X "
-                    "group=%d beautyType=%d points=%llu dof=%s seg=%s softenMask=%s faceWarp=%s",
+                    "group=%d beautyType=%d points=%llu dof=%s seg=%s softenMask=%s faceWarp=%s withoutSoften=%d",
                     p->countryRegion, faces, p->hdr, p->cct, p->iso, p->video, p->contour, p->makeupType,
                     p->featureFlag, p->groupPhoto, p->beautyType, pointSum(p->points, faces), standin_ptr(p->dof),
-                    standin_ptr(p->seg), standin_ptr(p->softenMask), standin_ptr(p->faceWarp));
+                    standin_ptr(p->seg), standin_ptr(p->softenMask), standin_ptr(p->faceWarp), p->withoutSoften);
     for (int i = 0; i < (faces > 0 ? faces : 1); ++i) {
         const int32_t* lv = p->levels + i * kLevels;
         standin_journal(L, "face %d levels=%d,%d,%d,%d,%d gender=%d race=%d age=%d", i, lv[0], lv[1], lv[2], lv[13],
@@ -91,7 +92,7 @@ int behave_rive_process(void* h, InputImage* in, Image* out, void* extra1, void*
     }
     if (p->regionRatio != nullptr) {
         unsigned long long s = 0;
-        for (int i = 0; i < 30 * 32; ++i) s += p->regionRatio[i];
+        for (int i = 0; i < 4 * 32; ++i) s += p->regionRatio[i];  // the smallest table (4 faces)
         standin_journal(L, "regionRatio sum=%llu", s);
     }
     if (p->dof != nullptr)

@@ -1,7 +1,7 @@
 // The second generation's parameter file: any text, read for any camera, stream and mode node as
 // the classic and the original-mode file (and under a sensor name from the input), either replaces
-// the set (0) or leaves it byte for byte as it was (-1, -2 outside the name tables); the
-// library-flag reader leaves its output on -1.
+// the set (0) or leaves it byte for byte as it was (-1, -2 outside the name tables); so do the
+// preview and other-application sets; the library-flag reader leaves its output on -1.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +59,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(parser.getFacebeautyParam(&set), before, set);
     before = set;
     check(parser.getFacebeautyOriginModeParam(&set), before, set);
+    // The preview set writes only its packed floats, ISO rows, ids and eight flags.
+    before = set;
+    const int pre = parser.getPreFaceBeautyParam(&set);
+    if (pre != 0 && pre != -1) std::abort();
+    if (pre != 0 && std::memcmp(&before, &set, sizeof(set)) != 0) std::abort();
+    if (std::memcmp(&before.bp_params, &set.bp_params, sizeof(set.bp_params)) != 0 ||
+        std::memcmp(&before.morphType_flag, &set.morphType_flag, sizeof(set.morphType_flag)) != 0)
+        std::abort();
+    static FaceBeautyParamSet3rd wechat, wechatBefore;
+    std::memset(&wechat, 0x5a, sizeof wechat);
+    wechatBefore = wechat;
+    const int third = parser.getPreFaceBeautyParam3rd(&wechat);
+    if (third != 0 && (third != -1 || std::memcmp(&wechat, &wechatBefore, sizeof(wechat)) != 0)) std::abort();
     int flag = -12345;
     const int r = getFbAlgoLibFlagV1("/odm/etc/camera/fb_default", &flag);
     if (r != 0 && (r != -1 || flag != -12345)) std::abort();

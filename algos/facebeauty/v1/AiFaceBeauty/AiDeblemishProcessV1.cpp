@@ -8,6 +8,8 @@
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/AiDeblemishStages.h"
+#include "SceneDump.h"
+#include "facebeauty/v0/AiFaceBeauty/stages/ProcessDecrator.h"
 #include "facebeauty/v1/Utils/FbDrawV1.h"
 
 #define DEB_ERR(fmt, ...)                                                                                          \
@@ -52,6 +54,13 @@ struct FfdPoint12 {
 
 float clamp100(float v) { return v >= 100.0f ? 100.0f : v > 0.0f ? v : 0.0f; }
 
+// A face box drawn into the capture (debug property).
+void drawBox(const FbImageData& img, const RetouchBox_t& b) {
+    FbDrawImage view{img.width, img.height, img.stride, img.scanline, {}, img.planes[0], img.planes[1]};
+    const int32_t colour[3] = {255, 255, 0};
+    drawRectV1(&view, DebugRect{b.left, b.top, b.right, b.bottom}, 8, colour);
+}
+
 void releaseModels(RetouchModelConfig_t& c) {
     for (RetouchModel_t* m : {&c.model, &c.aiSoften, &c.faceShadow, &c.faceWarp}) releaseRetouchModel(m->data);
 }
@@ -66,6 +75,7 @@ DIZAiDeblemishProcessCnV1::DIZAiDeblemishProcessCnV1(const configParam_t* config
 
 DIZAiDeblemishProcessCnV1::~DIZAiDeblemishProcessCnV1() {
     DIZ_LOGI(ALGO_FACEBEAUTY, "DIZAiDeblemishProcessCnV1::~DIZAiDeblemishProcessCnV1() E");
+    releaseRetouchSummary(mInfoSummary);
     uninit();
     DIZ_LOGI(ALGO_FACEBEAUTY, "DIZAiDeblemishProcessCnV1::~DIZAiDeblemishProcessCnV1() X");
 }
@@ -135,7 +145,7 @@ void DIZAiDeblemishProcessCnV1::init(snapshotInitParam_t* p) {
     mDIZHandle = newRetouchAdapter();
     if (mDIZHandle != nullptr &&
         startRetouchLibrary(mDIZHandle, kDeblemishLibrary, "AiDeblemish", &init, "vendor.tavro.aideblemish.loglevel",
-                            logTag()))
+                            logTag(), "AiDeblemish"))
         DIZ_LOGD(ALGO_FACEBEAUTY, "DIZAiDeblemishProcessCnV1 init time = %lld ms",
                  static_cast<long long>(android::getPresentTime() - start));
     releaseModels(config);
@@ -186,13 +196,16 @@ void DIZAiDeblemishProcessCnV1::getParameters(snapshotProcessParam_t* p) {
     float m = 0.0f;
     for (int i = 0; i < n; ++i) m = std::max(m, p->beautyParams[i].skinSoften);
     mLevel = clamp100(m * static_cast<float>(aiDeblemishRatio)) / 100.0f;
-    // The group summary is not built: a group photo keeps the levels and boxes of the last capture.
-    if (p->fbConfigParam != nullptr && p->fbConfigParam->isGroupPhoto != 0) return;
+    const bool draw = retouchDrawing("vendor.tavro.aideblemish.drawRect");
+    // A group photo gets its summary; the stage's arrays and face record keep the last capture's.
+    if (p->fbConfigParam != nullptr && p->fbConfigParam->isGroupPhoto != 0) {
+        groupParameters(p, std::min(n, kMaxFaces), draw);
+        return;
+    }
     const int faces = std::min(n, kMaxNormalFaces);
     for (float* maxima : {&mLevelFW[4], &mLevelShadow[4], &mDualModeLevelDeblemish[4], &mDualModeLevelShadow[4],
                           &mDualModeLevelDeFacialShine[4]})
         *maxima = 0.0f;
-    const bool draw = retouchDrawing("vendor.tavro.aideblemish.drawRect");
     const FbImageData& img = *p->pImgOut;
     for (int i = 0; i < faces; ++i) {
         const FaceBeautyParam_t& l = p->beautyParams[i];
@@ -218,12 +231,92 @@ void DIZAiDeblemishProcessCnV1::getParameters(snapshotProcessParam_t* p) {
         faceBox(p->ffdResult->faces[i], img, &b);
         DIZ_LOGD(ALGO_FACEBEAUTY, "mFaceInfo[%d]: [left, top, right, bottom] = [%d, %d, %d, %d]", i, b.left, b.top,
                  b.right, b.bottom);
-        if (draw) {
-            FbDrawImage view{img.width, img.height, img.stride, img.scanline, {}, img.planes[0], img.planes[1]};
-            const int32_t colour[3] = {255, 255, 0};
-            drawRectV1(&view, DebugRect{b.left, b.top, b.right, b.bottom}, 8, colour);
+        if (draw) drawBox(img, b);
+    }
+}
+
+void DIZAiDeblemishProcessCnV1::groupParameters(snapshotProcessParam_t* p, int n, bool draw) {
+    releaseRetouchSummary(mInfoSummary);
+    if (n < 1) return;
+    RetouchInfoSummary_t* s = newRetouchSummary(n, logTag());
+    if (s == nullptr) return;
+    RetouchRatioSet_t& r = *s->ratioSet;
+    RetouchDualModeRatioSet_t& d = *s->dualModeRatioSet;
+    const FbImageData& img = *p->pImgOut;
+    for (int i = 0; i < n; ++i) {
+        const FaceBeautyParam_t& l = p->beautyParams[i];
+        const bool warp = p->faceInfoAnalyse[i].getGender() <= 50 && l.slimFace > 0.0f;
+        r.deblemish[1 + i] = clamp100(l.skinSoften * static_cast<float>(aiDeblemishRatio)) / 100.0f;
+        r.faceWarp[i] = warp ? clamp100(l.aiFaceWarp) / 100.0f : 0.0f;
+        r.faceShadow[i] = clamp100(l.aiFaceShadow) / 100.0f;
+        r.protectTilak[i] = std::clamp(l.protectTilak, 0.0f, 1.0f);
+        d.deblemish[i] = l.aiFaceRetouch / 100.0f;
+        d.shadow[i] = l.aiFaceShadow / 100.0f;
+        d.facialShine[i] = l.aiDeFacialShine / 100.0f;
+        DIZ_LOGI(ALGO_FACEBEAUTY, "face: %d, level: %.2f levelFW: %.2f, levelShadow: %.2f, levelProtectTilak: %.2f", i,
+                 static_cast<double>(r.deblemish[1 + i]), static_cast<double>(r.faceWarp[i]),
+                 static_cast<double>(r.faceShadow[i]), static_cast<double>(r.protectTilak[i]));
+        for (float* a : {r.faceWarp, r.faceShadow, d.deblemish, d.shadow, d.facialShine}) a[n] = std::max(a[n], a[i]);
+    }
+    r.deblemish[0] = mLevel;
+    DIZ_LOGD(ALGO_FACEBEAUTY, "faceNum: %d, deblemishLevel: %.2f, aiDeblemishRatio: %d, aiDeblemishFunction: %d", n,
+             static_cast<double>(mLevel), aiDeblemishRatio, aiDeblemishFunction);
+    for (int i = 0; i < n; ++i) {
+        RetouchBox_t& b = s->faceInfoSet->boxes[i];
+        faceBox(p->ffdResult->faces[i], img, &b);
+        DIZ_LOGD(ALGO_FACEBEAUTY, "faceInfo[%d]: [left, top, right, bottom] = [%d, %d, %d, %d]", i, b.left, b.top,
+                 b.right, b.bottom);
+        if (draw) drawBox(img, b);
+    }
+    mInfoSummary = s;
+}
+
+chineseRetouch::TZ_ProcessInputParamNew* DIZAiDeblemishProcessCnV1::secondRecord(snapshotProcessParam_t* p,
+                                                                               void* points, int n, bool group) {
+    using chineseRetouch::TZ_ProcessInputParamNew;
+    auto* r = facebeauty::trackedNew<TZ_ProcessInputParamNew>(__LINE__);
+    if (r == nullptr) return nullptr;
+    r->levelSet = facebeauty::trackedNew<RetouchLevels_t>(__LINE__);
+    r->dualModeLevelSet = facebeauty::trackedNew<RetouchDualModeLevels_t>(__LINE__);
+    if (r->levelSet == nullptr || r->dualModeLevelSet == nullptr) {
+        DEB_ERR("levelSet DIZ_MEM_MALLOC failed!!!");
+        facebeauty::trackedDelete(r, __LINE__);
+        return nullptr;
+    }
+    RetouchLevels_t& l = *r->levelSet;
+    l = RetouchLevels_t{};
+    l.level = mLevel;
+    std::copy(mLevelFW, mLevelFW + 4, l.levelFW);
+    l.levelFWMax = mLevelFW[4];
+    std::copy(mLevelShadow, mLevelShadow + 4, l.levelShadow);
+    l.levelShadowMax = mLevelShadow[4];
+    std::copy(mLevelProtectTilak, mLevelProtectTilak + 4, l.levelProtectTilak);
+    RetouchDualModeLevels_t& d = *r->dualModeLevelSet;
+    d = RetouchDualModeLevels_t{};
+    std::copy(mDualModeLevelDeblemish, mDualModeLevelDeblemish + 4, d.deblemish);
+    d.deblemishMax = mDualModeLevelDeblemish[4];
+    std::copy(mDualModeLevelShadow, mDualModeLevelShadow + 4, d.shadow);
+    d.shadowMax = mDualModeLevelShadow[4];
+    std::copy(mDualModeLevelDeFacialShine, mDualModeLevelDeFacialShine + 4, d.facialShine);
+    d.facialShineMax = mDualModeLevelDeFacialShine[4];
+    r->modeType = p->beautyType == 2 ? 1 : 0;
+    if (p->beautyParams == nullptr) {
+        DEB_ERR("pBeautyParams is NULL!!!");
+    } else if (!group) {
+        for (int i = 0; i < std::min(n, 4); ++i) {
+            l.faceDeblemish[i] = clamp100(p->beautyParams[i].skinSoften * static_cast<float>(aiDeblemishRatio)) / 100.0f;
+            DIZ_LOGI(ALGO_FACEBEAUTY, "AiDeblemish level: %.2f, AiDeblemish modeType: %d",
+                     static_cast<double>(l.faceDeblemish[i]), r->modeType);
         }
     }
+    r->faceInfo = &mFaceInfo;
+    r->one = 1.0f;
+    r->ffdPoints = points;
+    r->hwBuffer = p->pImgOut->hwBuffer;
+    r->summary = group ? mInfoSummary : nullptr;
+    r->sdrHwBuf = p->bufferData_rgba;
+    DIZ_LOGI(ALGO_FACEBEAUTY, "FB_RGBA: deblemish process sdrHwBuf: %p", p->bufferData_rgba);
+    return r;
 }
 
 void DIZAiDeblemishProcessCnV1::process(snapshotProcessParam_t* p) {
@@ -281,6 +374,7 @@ void DIZAiDeblemishProcessCnV1::process(snapshotProcessParam_t* p) {
             points[i * kFaceLandmarkSlots + k] = FfdPoint12{s.x, s.y, s.flag != 0 ? 1 : 0};
         }
     RetouchProcessParam_t v1{};
+    chineseRetouch::TZ_ProcessInputParamNew* v2 = nullptr;
     void* record = nullptr;
     if (p->aiDeblemishSDKVersion == 1) {
         v1.level = mLevel;
@@ -290,18 +384,45 @@ void DIZAiDeblemishProcessCnV1::process(snapshotProcessParam_t* p) {
         std::copy(mLevelFW, mLevelFW + 5, v1.levelFW);
         record = &v1;
         DIZ_LOGI(ALGO_FACEBEAUTY, "AiDeblemish level: %.2f", static_cast<double>(mLevel));
+    } else if (p->aiDeblemishSDKVersion == 2) {
+        v2 = secondRecord(p, points, n, group);
+        record = v2;
     } else {
-        // Only the first record version is handed over; any other passes none.
         DIZ_LOGD(ALGO_FACEBEAUTY, "AiDeblemish sdk version %d, no parameter record", p->aiDeblemishSDKVersion);
     }
+    SceneDump& dump = stageSceneDump();
+    if (dump.mDumpLevel != 0) {
+        if (record != nullptr)
+            dump.dumpData(record, v2 != nullptr ? sizeof(*v2) : sizeof(v1), "AiDeblemish__processImage__pInputParam");
+        dump.dumpData(&mFaceInfo, sizeof(mFaceInfo), "AiDeblemish__processImage__pInputParam_faceInfo");
+        dump.dumpData(&input, sizeof(input), "AiDeblemish__processImage__pInputImage");
+        dump.dumpData(&image, sizeof(image), "AiDeblemish__processImage__pInputImage_image");
+        // Each plane at its own size: luma stride x scanline, chroma (or the mask) half of it.
+        const size_t luma = static_cast<size_t>(img.stride) * static_cast<size_t>(img.scanline);
+        dump.dumpData(image.planes[0].data, luma, "AiDeblemish__processImage__pInputImage_image_planes0_data");
+        dump.dumpData(image.planes[1].data, p->AIsoftenMaskData != nullptr ? luma : luma / 2,
+                      "AiDeblemish__processImage__pInputImage_image_planes1_data");
+        if (image.planes[2].data != nullptr)
+            dump.dumpData(image.planes[2].data, sizeof(tz_AIfaceWarp_data_t) * kFaceWarpElements,
+                          "AiDeblemish__processImage__pInputImage_image_planes2_data");
+    }
     const int ret = mDIZHandle->processImage(&input, &image, record, nullptr, nullptr);
-    if (ret != 0) DIZ_LOGD(ALGO_FACEBEAUTY, "processImagef failed! ret = %d", ret);
+    if (ret != 0) {
+        DIZ_LOGD(ALGO_FACEBEAUTY, "processImagef failed! ret = %d", ret);
+        dump.renameDumpSuffix("processFailed");
+    } else {
+        dump.eraseDump();
+    }
     DIZ_LOGD(ALGO_FACEBEAUTY, "blurEditEnable: %d, srcImg: %p", p->blurEditEnable, p->srcImg);
-    if (p->blurEditEnable != 0 && ret == 0 && p->srcImg != nullptr)
+    if (p->blurEditEnable != 0 && ret == 0 && p->srcImg != nullptr) {
+        if (v2 != nullptr) v2->hwBuffer = p->srcImg;
         retouchBlurEditPass(mDIZHandle, p->srcImg, record, image.format, logTag());
+    }
     DIZ_LOGD(ALGO_FACEBEAUTY, "DIZAiDeblemishProcessCnV1 process time = %lld ms",
              static_cast<long long>(android::getPresentTime() - start));
     DIZMemTrace::Native::free(points, __FILE__, __LINE__);
+    facebeauty::trackedDelete(v2, __LINE__);
+    releaseRetouchSummary(mInfoSummary);
     retouchDump(p, "AI", "out");
     DIZ_LOGI(ALGO_FACEBEAUTY, "DIZAiDeblemishProcessCnV1::process() X");
 }

@@ -4,15 +4,9 @@
 #pragma once
 
 #include "ProcessDecratorV1.h"
-#include "RetouchRecordsV1.h"
+#include "RetouchGroupV1.h"
 
 namespace fbv1 {
-
-struct RetouchFaceInfo_t {
-    RetouchBox_t boxes[5];
-    int32_t reserved80;
-    int32_t faceNum;
-};
 
 struct RetouchProcessParam_t {
     float level;
@@ -27,7 +21,6 @@ struct RetouchProcessParam_t {
     uint8_t reserved76[20];
 };
 
-static_assert(sizeof(RetouchFaceInfo_t) == 88 && offsetof(RetouchFaceInfo_t, faceNum) == 84, "face record");
 static_assert(sizeof(RetouchProcessParam_t) == 96 && offsetof(RetouchProcessParam_t, faceInfo) == 8 &&
                   offsetof(RetouchProcessParam_t, one) == 32 && offsetof(RetouchProcessParam_t, ffdPoints) == 48 &&
                   offsetof(RetouchProcessParam_t, levelFW) == 56 && offsetof(RetouchProcessParam_t, levelFWMax) == 72,
@@ -50,10 +43,14 @@ public:
     float level() const { return mLevel; }
     const float* levelFW() const { return mLevelFW; }
     int32_t function() const { return aiDeblemishFunction; }
+    const RetouchInfoSummary_t* summary() const { return mInfoSummary; }
 
 private:
     bool readModels(snapshotInitParam_t* p, RetouchModelConfig_t* config);
     void faceBox(const FfdFace& face, const FbImageData& img, RetouchBox_t* box) const;
+    void groupParameters(snapshotProcessParam_t* p, int n, bool draw);
+    // The second record version over the stage's levels (its blocks owned by the record).
+    chineseRetouch::TZ_ProcessInputParamNew* secondRecord(snapshotProcessParam_t* p, void* points, int n, bool group);
 
     android::DIZAlgoBase_V2* mDIZHandle = nullptr;
     RetouchFaceInfo_t mFaceInfo{};
@@ -64,6 +61,7 @@ private:
     float mDualModeLevelDeblemish[5] = {};
     float mDualModeLevelShadow[5] = {};
     float mDualModeLevelDeFacialShine[5] = {};
+    RetouchInfoSummary_t* mInfoSummary = nullptr;
     int32_t aiDeblemishRatio = 4;
     int32_t aiDeblemishFunction = 1;
 };

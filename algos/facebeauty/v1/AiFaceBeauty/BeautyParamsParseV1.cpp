@@ -34,6 +34,10 @@ constexpr const char* kStreams[] = {"preview", "snapshot"};
 constexpr int kRearSelf = 4;
 constexpr int kBackPortrait = 2;
 constexpr int kBackPortraitMembers = 5;
+constexpr int kWechatKeys = 16;
+constexpr const char* kWechatKeyNames[kWechatKeys] = {
+    "Depouch", "SkinSoften", "SkinWhiten", "NarrowNose", "EnlargeEyes", "SlimFace", "SmallFace", "CheekBone",
+    "DragChin", "Shadow", "MakeUp", "NarrowFace", "FullTemple", "SqueezeZygoma", "DragHairline", "StretchFace"};
 
 constexpr const char* kLevelKeys[fbv1::kFileLevels] = {
     "Deblemish",  "ProtectTilak", "Depouch",       "PupilContrast", "PupilBright",   "EyeWhiten",    "EyeSharpening",
@@ -211,25 +215,37 @@ int BeautyParamsParseV1::parse(json_object* root, SetV1* out) {
     return 0;
 }
 
+json_object* BeautyParamsParseV1::openChosen(const char* fallback, const char* pathFailure) {
+    if (mHaveInfo && !indexesKnown(mInfo)) {
+        PLOG(1, "capmode_type %d, camera_type %d or stream_type %d outside the name tables", mInfo.capmode_type,
+             mInfo.camera_type, mInfo.stream_type);
+        return nullptr;
+    }
+    char file[256] = {};
+    int ret = mHaveInfo ? chooseFbParamFile(mInfo, fallback, file, sizeof(file), mLogTag, mLogLevel) : -3;
+    if (ret != 0) {
+        PLOG(1, "%s failed!!! ret = %d", pathFailure, ret);
+        return nullptr;
+    }
+    json_object* root = dizfs::jsonFromFile(file);
+    if (root == nullptr || !json_object_is_type(root, json_type_object)) {
+        ret = -2;
+        PLOG(1, "parse_fb_params failed!!! ret = %d", ret);
+        if (root != nullptr) json_object_put(root);
+        return nullptr;
+    }
+    return root;
+}
+
 int BeautyParamsParseV1::read(const char* fallback, const char* pathFailure, SetV1* set) {
     if (mHaveInfo && !indexesKnown(mInfo)) {
         PLOG(1, "capmode_type %d, camera_type %d or stream_type %d outside the name tables", mInfo.capmode_type,
              mInfo.camera_type, mInfo.stream_type);
         return -2;
     }
-    char file[256] = {};
-    int ret = mHaveInfo ? chooseFbParamFile(mInfo, fallback, file, sizeof(file), mLogTag, mLogLevel) : -3;
-    if (ret != 0) {
-        PLOG(1, "%s failed!!! ret = %d", pathFailure, ret);
-        return -1;
-    }
-    json_object* root = set != nullptr ? dizfs::jsonFromFile(file) : nullptr;
-    if (root == nullptr || !json_object_is_type(root, json_type_object)) {
-        ret = -2;
-        PLOG(1, "parse_fb_params failed!!! ret = %d", ret);
-        if (root != nullptr) json_object_put(root);
-        return -1;
-    }
+    json_object* root = set != nullptr ? openChosen(fallback, pathFailure) : nullptr;
+    if (root == nullptr) return -1;
+    int ret = 0;
     SetV1 parsed;
     std::memset(&parsed, 0, sizeof(parsed));
     // The level and mapping column the files do not give keep the caller's values.
@@ -253,12 +269,102 @@ int BeautyParamsParseV1::getFacebeautyOriginModeParam(SetV1* set) {
     return read("fb_original", "getFbOriginalModeFilePath", set);
 }
 
+int BeautyParamsParseV1::getPreFaceBeautyParam(SetV1* set) {
+    json_object* root = set != nullptr ? openChosen("fb_default", "getFbFilePath") : nullptr;
+    if (root == nullptr) return -1;
+    int32_t version = 0, platform = 0, modeFlag = 0;
+    intAt(root, "facebeauty_version_id", &version);
+    intAt(root, "facebeauty_platform", &platform);
+    intAt(root, "support_mode_param_flag", &modeFlag);
+    PLOG(2, "mCpuPfbParamData versionId: %d, platFormId: %d, mode_param_flag: %d", version, platform, modeFlag);
+    // The node: mode.camera.stream (or camera.stream), rear_self read as front when it has no node,
+    // then the common mode.
+    fileParseInfo_t info = mInfo;
+    char node[256];
+    nodeName(info, modeFlag != 0, node, sizeof(node));
+    if (JsonGetObjLength(root, node) == 0 && info.camera_type == kRearSelf) {
+        info.camera_type = 0;
+        nodeName(info, modeFlag != 0, node, sizeof(node));
+    }
+    if (JsonGetObjLength(root, node) == 0 && info.capmode_type != 0) {
+        info.capmode_type = 0;
+        if (info.camera_type == kRearSelf) info.camera_type = 0;
+        nodeName(info, modeFlag != 0, node, sizeof(node));
+    }
+    // Three keys of twenty numbers, packed into the first sixty floats of the set.
+    float numbers[3][20] = {};
+    char path[512];
+    for (int k = 0; k < 3; ++k) {
+        std::snprintf(path, sizeof(path), "%s.default_params.%s", node, fbparse::kPreviewKeys[k]);
+        BeautyParamsParse::str2nums(JsonGetStr(root, path), numbers[k], 20);
+    }
+    FlagData_t feature{0, 0};
+    std::snprintf(path, sizeof(path), "%s.feature_flag.enable", node);
+    intAt(root, path, &feature.enable);
+    std::snprintf(path, sizeof(path), "%s.feature_flag.value", node);
+    intAt(root, path, &feature.value);
+    json_object_put(root);
+    static_assert(sizeof(numbers) <= sizeof(set->originFbParam) + sizeof(set->inputFbParamScale), "sixty floats");
+    std::memcpy(reinterpret_cast<float*>(&set->originFbParam), numbers, sizeof(numbers));
+    std::memset(set->isoAdjustRatio, 0, sizeof(set->isoAdjustRatio));
+    set->versionId = version;
+    set->platFormId = platform;
+    set->featureFlag = feature;
+    for (FlagData_t SetV1::*f : {&SetV1::softenType_flag, &SetV1::whitenType_flag,
+                                 &SetV1::skinwhiten_colortemperature_flag, &SetV1::aiDeblemishRatio_flag,
+                                 &SetV1::aiDeblemishFunction_flag, &SetV1::eyeRetouchRatio_flag,
+                                 &SetV1::eyeRetouchFunction_flag})
+        set->*f = FlagData_t{0, 0};
+    PLOG(3, "preview node %s: versionId %d, platFormId %d, featureFlag {%d, %d}", node, version, platform,
+         feature.enable, feature.value);
+    return 0;
+}
+
 int BeautyParamsParseV1::getPreFaceBeautyParam3rd(FaceBeautyParamSet3rd* set) {
-    if (!mHaveInfo || set == nullptr) return -1;
-    // The file choice and the other-application format are the first generation's.
-    configParam_t log{mLogTag, mLogLevel, 0};
-    BeautyParamsParse reader(&mInfo, &log);
-    return reader.getPreFaceBeautyParam3rd(set) == 0 ? 0 : -1;
+    json_object* root = set != nullptr ? openChosen("fb_default", "getFbFilePath") : nullptr;
+    if (root == nullptr) return -1;
+    const int ret = parseWechat(root, set);
+    json_object_put(root);
+    return ret == 0 ? 0 : -1;
+}
+
+int BeautyParamsParseV1::parseWechat(json_object* root, FaceBeautyParamSet3rd* set) {
+    // rear_self reads the front camera's object and node.
+    const char* camera = nameAt(kCameras, mInfo.camera_type == kRearSelf ? 0 : mInfo.camera_type);
+    json_object* cameraObject = nullptr;
+    if (!JsonGetObj(root, camera, &cameraObject) || !json_object_is_type(cameraObject, json_type_object)) {
+        PLOG(1, "defaultParamObject is NULL: %p", static_cast<void*>(nullptr));
+        PLOG(1, "parse PlatFormId failed!");
+        return -2;
+    }
+    json_object* value = nullptr;
+    const int32_t platform = json_object_object_get_ex(cameraObject, "wechat_platform", &value) ? json_object_get_int(value) : 0;
+    char node[256];
+    std::snprintf(node, sizeof(node), "%s.%s", camera, nameAt(kStreams, mInfo.stream_type));
+    json_object* group = nullptr;
+    if (!JsonGetObj(root, node, &group)) {
+        PLOG(1, "defaultParamObject: %p", static_cast<void*>(nullptr));
+        PLOG(1, "parseParams failed!");
+        return -2;
+    }
+    // Sixteen keys of eleven numbers; the record has places for the first eleven.
+    float numbers[kWechatKeys][11] = {};
+    char path[512];
+    for (int k = 0; k < kWechatKeys; ++k) {
+        std::snprintf(path, sizeof(path), "%s.%s", node, kWechatKeyNames[k]);
+        BeautyParamsParse::str2nums(JsonGetStr(root, path), numbers[k], 11);
+    }
+    set->wechatPlatformId = platform;
+    PLOG(3, "wechat_platFormId: %d", platform);
+    for (int f = 0; f < kFb3rdFeatures; ++f) {
+        const float* col = numbers[f];
+        set->originFbParam[f] = col[0];
+        set->inputFbParamScale[f] = col[1];
+        for (int r = 0; r < 4; ++r) set->inputMappingCurve[r][f] = col[2 + r];
+        for (int r = 0; r < 3; ++r) set->countryRegionRatio[r][f] = col[6 + r];
+        for (int r = 0; r < 2; ++r) set->GenderAdjustRatio[r][f] = col[9 + r];
+    }
+    return 0;
 }
 
 void BeautyParamsParseV1::printRow(const char* title, const float* values, int count) const {

@@ -20,8 +20,12 @@ public:
     // outside the name tables.
     int getFacebeautyParam(fbv1::FaceBeautyParamSet_t* set);
     int getFacebeautyOriginModeParam(fbv1::FaceBeautyParamSet_t* set);
-    // The other-application levels of the camera type's node ("wechat.snapshot"): 0, or -1 with
-    // the set untouched.
+    // The preview set: the node's soften, whiten and soften-sharpen numbers (20 each) packed into
+    // the set's first 60 floats, the ISO rows 0, the ids and the feature flag (the next seven flags
+    // 0/0); nothing else is touched. 0, or -1 with the set untouched.
+    int getPreFaceBeautyParam(fbv1::FaceBeautyParamSet_t* set);
+    // The other-application levels of the camera type's node ("wechat.snapshot"; rear_self reads
+    // front), 16 keys of which the record holds the first 11: 0, or -1 with the set untouched.
     int getPreFaceBeautyParam3rd(FaceBeautyParamSet3rd* set);
 
     // Every group of a set at debug level (the back-portrait rows only for that camera).
@@ -34,6 +38,10 @@ public:
 private:
     void printRow(const char* title, const float* values, int count) const;
     int read(const char* fallback, const char* pathFailure, fbv1::FaceBeautyParamSet_t* set);
+    // The chosen file's tree (the caller releases it), or null (logged).
+    json_object* openChosen(const char* fallback, const char* pathFailure);
+    // 0, or -2 without the camera's object or node.
+    int parseWechat(json_object* root, FaceBeautyParamSet3rd* set);
     // 0, or -2 for a back-portrait node of more than five members.
     int parse(json_object* root, fbv1::FaceBeautyParamSet_t* out);
 

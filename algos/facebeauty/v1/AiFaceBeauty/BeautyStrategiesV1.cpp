@@ -10,6 +10,7 @@
 #include "facebeauty/v0/AiFaceBeauty/stages/ProcessDecrator.h"
 #include "AiDeblemishProcessV1.h"
 #include "EyeRetouchProcessV1.h"
+#include "ReducedStagesV1.h"
 #include "facebeauty/v1/Utils/FbDumpV1.h"
 #include "facebeauty/v1/Utils/FbOfflineV1.h"
 
@@ -201,7 +202,9 @@ public:
 // Streams of other applications; its soften-whiten stage comes with that stage's class.
 class VodudEzevadEdozaz3ozA1 : public StagedStrategyV1 {
 public:
-    explicit VodudEzevadEdozaz3ozA1(const configParam_t* c) : StagedStrategyV1(kOtherApp, c) {}
+    explicit VodudEzevadEdozaz3ozA1(const configParam_t* c) : StagedStrategyV1(kOtherApp, c) {
+        create<DIZBeautySoftenWhitenV1>(mStages.beauty);
+    }
 };
 
 // AI deblemish (and for mode 18 eye retouch) before the full stage.
@@ -228,6 +231,7 @@ public:
         mEyeRetouch = enable != 0 && (static_cast<uint32_t>(value) & (1u << 28)) != 0;
         create<DIZAiDeblemishProcessCnV1>(mStages.aiDeblemish);
         if (mEyeRetouch) create<DIZEyeRetouchProcessCnv1>(mStages.eyeRetouch);
+        create<DIZBeautyParallelProcessV1>(mStages.beauty);
     }
     bool wantsEyeRetouch() const { return mEyeRetouch; }
 

@@ -1,6 +1,6 @@
 // The process factory of the second generation and its strategies: which stages run for a
 // face-beauty mode, in which order, with the dumps, the offline hook, the pure-scene guard and the
-// face-warp buffer around them. Stages a strategy has no class for yet stay empty and are skipped.
+// face-warp buffer around them. Stages a strategy does not run stay empty and are skipped.
 #pragma once
 
 #include "DIZParamsHolder.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "DIZBufferAccess.h"
 #include "DIZDump.h"
@@ -11,7 +12,7 @@
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
 #include "DIZFileSystem.h"
-#include "ProcessDecratorV1.h"
+#include "BeautyStageCallV1.h"
 #include "facebeauty/v1/Utils/FbDumpV1.h"
 
 namespace fbv1 {
@@ -19,64 +20,11 @@ namespace fbv1 {
 namespace {
 
 constexpr const char* kShaderBinaries = "/mnt/wexa/shader/fb_binary";  // also numOfFileInDir's
-constexpr int kRgbaBlockBytes = 520;
-
-template <typename T>
-T* zeroed(size_t count) {
-    return static_cast<T*>(DIZMemTrace::Native::calloc(count, sizeof(T), __FILE__, __LINE__));
-}
-
-template <typename T>
-void release(T*& p) {
-    DIZMemTrace::Native::free(p, __FILE__, __LINE__);
-    p = nullptr;
-}
-
 void modelFolder(char* out, size_t size) { std::snprintf(out, size, "%s%s", "/odm", "/etc/camera/fb_model/"); }
 
 int32_t level(float v) { return static_cast<int32_t>(v); }
 
 }  // namespace
-
-struct DIZBeautyAllProcessV1::PerCall {
-    TzFacePoint* points = nullptr;
-    int32_t* gender = nullptr;
-    int32_t* age = nullptr;
-    float* yaw = nullptr;
-    float* pitch = nullptr;
-    int32_t* race = nullptr;
-    FbFaceAttr* attr = nullptr;
-    tz_AIMask_data_t* softenMask = nullptr;
-    FbBokehData* dof = nullptr;
-    FbBokehData* seg = nullptr;
-    TzRegionRatio regionRatio[kTzMaxRegionFaces] = {};
-    uint8_t rgba[kRgbaBlockBytes] = {};
-
-    bool allocate(int n) {
-        points = zeroed<TzFacePoint>(static_cast<size_t>(n) * kTzFacePoints);
-        gender = zeroed<int32_t>(n);
-        age = zeroed<int32_t>(n);
-        yaw = zeroed<float>(n);
-        pitch = zeroed<float>(n);
-        race = zeroed<int32_t>(n);
-        attr = zeroed<FbFaceAttr>(1);
-        softenMask = zeroed<tz_AIMask_data_t>(1);
-        return points != nullptr && gender != nullptr && age != nullptr && yaw != nullptr && pitch != nullptr &&
-               race != nullptr && attr != nullptr && softenMask != nullptr;
-    }
-    ~PerCall() {
-        release(dof);
-        release(seg);
-        release(points);
-        release(gender);
-        release(age);
-        release(yaw);
-        release(pitch);
-        release(race);
-        release(attr);
-        release(softenMask);
-    }
-};
 
 StageFeatures stageFeatures(const snapshotInitParam_t& p) {
     const bool front = p.frontCameraFlag != 0;
@@ -121,16 +69,7 @@ bool rearDepthMap(const FbRearDepthInfo* info, FbBokehData* out) {
 
 DIZBeautyAllProcessV1::~DIZBeautyAllProcessV1() { uninit(); }
 
-void DIZBeautyAllProcessV1::uninit() {
-    if (mDIZHandle == nullptr) return;
-    DIZ_LOGI(ALGO_FACEBEAUTY, "fbAlgoDestroy");
-    const int ret = mDIZHandle->uninitAlgo(nullptr);
-    mDIZHandle = nullptr;
-    if (ret != 0)
-        DIZ_LOGE(ALGO_FACEBEAUTY, "3dFB uninit Slender3D_destory failed!!!\n");
-    else
-        DIZ_LOGD(ALGO_FACEBEAUTY, "3dFB uninit Slender3D_destory success");
-}
+void DIZBeautyAllProcessV1::uninit() { releaseStageLibrary(mDIZHandle); }
 
 void DIZBeautyAllProcessV1::init(snapshotInitParam_t* p) {
     if (p == nullptr) {
@@ -138,38 +77,39 @@ void DIZBeautyAllProcessV1::init(snapshotInitParam_t* p) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "snapshot_init_param is NULL!!!");
         return;
     }
-    DIZ_LOGI(ALGO_FACEBEAUTY, "init param[%d, %d, %d, %d], last param [%d, %d, %d, %d], blurEditEnable: %d", p->width,
-             p->height, p->stride, p->scanline, mLastWidth, mLastHeight, mLastStride, mLastScanline, p->blurEditEnable);
+    if (!parallelStage())
+        DIZ_LOGI(ALGO_FACEBEAUTY, "init param[%d, %d, %d, %d], last param [%d, %d, %d, %d], blurEditEnable: %d",
+                 p->width, p->height, p->stride, p->scanline, mLastWidth, mLastHeight, mLastStride, mLastScanline,
+                 p->blurEditEnable);
     // A stage never initialised initialises whatever the key says.
     if (!mInitTried || !keepInitialisation(*p, mLastWidth, mLastHeight, mLastStride, mLastScanline, mLastModeKey)) {
         mInitTried = true;
         uninit();
+        std::optional<android::AutoTimeCalculater> timing;
+        if (parallelStage()) timing.emplace("doFacebeautyInit", 20, 0);
         const int64_t start = android::getPresentTime();
         mVersionId = p->versionId;
         char model[256];
         modelFolder(model, sizeof(model));
         const StageFeatures f = stageFeatures(*p);
         mFeatureFlag = f.featureFlag;
-        DIZ_LOGI(ALGO_FACEBEAUTY, "softenType_flag: {%d, %d}, whitenType_flag: {%d, %d}, featureFlag: {%d, %d}",
-                 p->softenType_flag.enable, p->softenType_flag.value, p->whitenType_flag.enable,
-                 p->whitenType_flag.value, p->featureFlag.enable, p->featureFlag.value);
+        if (parallelStage())
+            DIZ_LOGI(ALGO_FACEBEAUTY,
+                     "softenType_flag: {%d, %d}, whitenType_flag: {%d, %d}, featureFlag: {%d, %d}, morphTypeFlag: {%d, "
+                     "%d},morphRefineTypeFlag: {%d, %d}",
+                     p->softenType_flag.enable, p->softenType_flag.value, p->whitenType_flag.enable,
+                     p->whitenType_flag.value, p->featureFlag.enable, p->featureFlag.value, p->morphTypeFlag.enable,
+                     p->morphTypeFlag.value, p->morphRefineTypeFlag.enable, p->morphRefineTypeFlag.value);
+        else
+            DIZ_LOGI(ALGO_FACEBEAUTY, "softenType_flag: {%d, %d}, whitenType_flag: {%d, %d}, featureFlag: {%d, %d}",
+                     p->softenType_flag.enable, p->softenType_flag.value, p->whitenType_flag.enable,
+                     p->whitenType_flag.value, p->featureFlag.enable, p->featureFlag.value);
         char shader[256];
         std::snprintf(shader, sizeof(shader), "%s%s", "/odm", "/etc/camera/pfb_bin/");
         if (dizfs::access(kShaderBinaries, F_OK) == 0 && numOfFileInDir() >= 3)
             std::snprintf(shader, sizeof(shader), "%s/", kShaderBinaries);
-        tz_init_data_t init{};
-        init.width = p->width;
-        init.height = p->height;
-        init.stride = p->stride;
-        init.scanline = p->scanline;
-        init.versionId = p->versionId;
-        init.region = p->region;
-        init.path = model;
-        init.featureFlag = mFeatureFlag;
-        init.skinsoftenType = f.softenType;
-        init.skinwhitenType = f.whitenType;
+        tz_init_data_t init = stageInitRecord(*p, model, mFeatureFlag, f.softenType, f.whitenType);
         init.shaderPath = shader;
-        init.imageFormat = p->imageFormat;
         init.aiDeblemishFunctionFlag = p->aiDeblemishFunction_flag.value;
         init.morphType = p->morphTypeFlag.value;
         init.morphRefineType = p->morphRefineTypeFlag.value;
@@ -180,9 +120,15 @@ void DIZBeautyAllProcessV1::init(snapshotInitParam_t* p) {
                  init.width, init.height, init.stride, init.scanline, init.versionId, init.region, init.path,
                  init.shaderPath, init.skinsoftenType, init.skinwhitenType, init.aiDeblemishFunctionFlag,
                  init.featureFlag);
-        mDIZHandle = fbAlgoInit(&init);
+        {
+            std::optional<DIZTraceScope> trace;
+            if (parallelStage()) trace.emplace("Slender3D_init");
+            mDIZHandle = fbAlgoInit(&init);
+        }
         if (mDIZHandle == nullptr)
             DIZ_LOGE(ALGO_FACEBEAUTY, "3dFB init Slender3D_init failed!!!\n");
+        else if (parallelStage())
+            DIZ_LOGI(ALGO_FACEBEAUTY, "3dFB init Slender3D_init success\n");
         else
             DIZ_LOGD(ALGO_FACEBEAUTY, "3dFB init Slender3D_init success");
         DIZ_LOGI(ALGO_FACEBEAUTY, "DIZ face beauty init time = %lld ms",
@@ -257,7 +203,7 @@ bool DIZBeautyAllProcessV1::run(snapshotProcessParam_t* p, tz_image_data_t* imag
     char pattern[256];
     std::snprintf(pattern, sizeof(pattern), "%sfbdump/%%s%%s_%%dx%%d_%%dx%%d_270_%%s-snap-out.yuv",
                   android::DIZDump::getDumpPath().c_str());
-    if (p->fbCommand->dumpEnable >= 1) fbdumpV1(p->pImgOut, p->fbCommand, "DIZ", pattern);
+    if (p->fbCommand->dumpEnable >= 1) fbdumpV1(p->pImgOut, p->fbCommand, dumpTag(*p), pattern);
     if (ret != 0)
         DIZ_LOGD(ALGO_FACEBEAUTY, "3dFB Slender3D_process failed!!! result = %d", ret);
     else
@@ -265,27 +211,38 @@ bool DIZBeautyAllProcessV1::run(snapshotProcessParam_t* p, tz_image_data_t* imag
     return ret == 0;
 }
 
-void DIZBeautyAllProcessV1::blurEditPass(snapshotProcessParam_t* p, tz_param_data_t* param) {
+bool DIZBeautyAllProcessV1::lockSource(snapshotProcessParam_t* p, tz_image_data_t* image) {
     DizBufferPlanes planes;
     const params_list_t attrs(1);
     if (camDizBufferLockPlanes(p->srcImg, &planes, 0x30, -1, attrs) != 0 || planes.planes[0].data == nullptr ||
         planes.planes[1].data == nullptr) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "lock srcImg %p failed, no blur-edit pass", p->srcImg);
-        return;
+        return false;
     }
-    tz_image_data_t image{static_cast<uint8_t*>(planes.planes[0].data), static_cast<uint8_t*>(planes.planes[1].data),
-                          planes.format == 35 ? 0 : 1, static_cast<int32_t>(planes.width),
-                          static_cast<int32_t>(planes.height), static_cast<int32_t>(planes.planes[0].rowStride),
-                          static_cast<int32_t>(planes.planes[0].scanline), 0};
-    param->hwBuffer = p->srcImg;
+    *image = tz_image_data_t{static_cast<uint8_t*>(planes.planes[0].data), static_cast<uint8_t*>(planes.planes[1].data),
+                             planes.format == 35 ? 0 : 1, static_cast<int32_t>(planes.width),
+                             static_cast<int32_t>(planes.height), static_cast<int32_t>(planes.planes[0].rowStride),
+                             static_cast<int32_t>(planes.planes[0].scanline), 0};
+    return true;
+}
+
+void DIZBeautyAllProcessV1::reinitFor(const tz_image_data_t& image, uint8_t blurEditEnable) {
     uninit();
     snapshotInitParam_t again = mInitParam;
     again.width = image.width;
     again.height = image.height;
     again.stride = image.stride;
     again.scanline = image.scanline;
-    again.blurEditEnable = p->blurEditEnable;
+    again.blurEditEnable = blurEditEnable;
     this->init(&again);
+}
+
+void DIZBeautyAllProcessV1::blurEditPass(snapshotProcessParam_t* p, tz_param_data_t* param) {
+    tz_image_data_t image{};
+    if (!lockSource(p, &image)) return;
+    const params_list_t attrs(1);
+    param->hwBuffer = p->srcImg;
+    reinitFor(image, p->blurEditEnable);
     FbBokehData dof{}, seg{};
     if (p->rearDepthInfo != nullptr) {
         param->bokehDOFData = rearDepthMap(p->rearDepthInfo, &dof) ? &dof : nullptr;
@@ -312,45 +269,52 @@ void DIZBeautyAllProcessV1::blurEditPass(snapshotProcessParam_t* p, tz_param_dat
     camDizBufferUnlock(p->srcImg, 0, attrs);
 }
 
+void DIZBeautyAllProcessV1::handMasks(snapshotProcessParam_t* p) {
+    if ((mFeatureFlag & 0x30000) == 0 || p->skinMaskData == nullptr) return;
+    tz_AIMask_data_t mask{p->skinMaskData->Y,      1, p->skinMaskData->width, p->skinMaskData->height,
+                          p->skinMaskData->stride, p->skinMaskData->scanline, 0};
+    const int r = fbAlgoSetMask(mDIZHandle, &mask);
+    if (r != 0)
+        DIZ_LOGE(ALGO_FACEBEAUTY, "Slender3D_setMask failed!!! result = %d", r);
+    else
+        DIZ_LOGD(ALGO_FACEBEAUTY, "Slender3D_setMask success");
+}
+
+void DIZBeautyAllProcessV1::fillSoftenMask(snapshotProcessParam_t* p, PerCall& call) {
+    FbImageData* img = p->pImgOut;
+    *call.softenMask = tz_AIMask_data_t{p->AIsoftenMaskData, 1, img->width, img->height, img->stride, img->scanline, 1};
+    DIZ_LOGI(ALGO_FACEBEAUTY, "%s: %p,maskWidth: %d, maskHeight: %d, maskStride: %d, maskScanline: %d",
+             parallelStage() ? "softenMaskData" : "AIsoftenMaskData", static_cast<void*>(p->AIsoftenMaskData),
+             img->width, img->height, img->stride, img->scanline);
+    if (p->fbCommand->dumpEnable < 1) return;
+    char maskPattern[256], path[512];
+    std::snprintf(maskPattern, sizeof(maskPattern), "%sfbdump/%%s%%s_%%dx%%d_%%dx%%d_270_AIsoftenmask.gray",
+                  android::DIZDump::getDumpPath().c_str());
+    const bool sim = p->fbCommand->fbdump >= 2;
+    std::snprintf(path, sizeof(path), maskPattern, sim ? "" : "IMG", sim ? p->fbCommand->simName : p->fbCommand->currentTime,
+                  img->width, img->height, img->stride, img->scanline);
+    DumpMask(reinterpret_cast<const char*>(p->AIsoftenMaskData), img->stride, img->scanline, path);
+}
+
+void DIZBeautyAllProcessV1::shapeRun(snapshotProcessParam_t* p, tz_param_data_t& param, PerCall& call) {
+    param.isGroupPhoto = p->fbConfigParam->isGroupPhoto != 0 ? 1 : 0;
+    param.beautyType = p->beautyType == 2 ? 1 : 0;
+    DIZ_LOGI(ALGO_FACEBEAUTY, "DIZBeautyAllProcessV1 process isGroupPhoto: %d", param.isGroupPhoto);
+    DIZ_LOGI(ALGO_FACEBEAUTY, "DIZBeautyAllProcessV1 process beautyType: %d", param.beautyType);
+    if ((mFeatureFlag & 0x20000000u) != 0 && p->AIsoftenMaskData != nullptr) fillSoftenMask(p, call);
+}
+
+void DIZBeautyAllProcessV1::runAndFinish(snapshotProcessParam_t* p, tz_image_data_t* image, tz_param_data_t* param) {
+    const bool ok = run(p, image, param);
+    if (p->blurEditEnable != 0 && ok && p->srcImg != nullptr) blurEditPass(p, param);
+}
+
 void DIZBeautyAllProcessV1::process(snapshotProcessParam_t* p) {
-    if (mDIZHandle == nullptr) {
-        DIZ_LOGE(ALGO_FACEBEAUTY, "mDIZHandle is NULL!!!");
-        return;
-    }
-    if (p == nullptr) {
-        DIZ_LOGE(ALGO_FACEBEAUTY, "snapshotProcessParam is NULL!!!");
-        return;
-    }
-    if (p->fbCommand == nullptr) {
-        DIZ_LOGE(ALGO_FACEBEAUTY, "fbCommand is NULL!!!");
-        return;
-    }
-    if (p->fbCommand->DIZFbEnable == 0) {
-        DIZ_LOGD(ALGO_FACEBEAUTY, "DIZFbEnable is 0, return!");
-        return;
-    }
-    const char* missing = p->pImgOut == nullptr ? "pImgOut" : p->beautyParams == nullptr ? "beautyParams"
-                          : p->faceInfoAnalyse == nullptr                              ? "faceInfoAnalyse"
-                          : p->fbConfigParam == nullptr                                ? "fbConfigParam"
-                                                                                       : nullptr;
-    if (missing != nullptr) {
-        DIZ_LOGE(ALGO_FACEBEAUTY, "%s is NULL!!!", missing);
-        return;
-    }
+    if (!stageRequestUsable(mDIZHandle, p)) return;
     if (p->AIsoftenMaskData == nullptr) DIZ_LOGI(ALGO_FACEBEAUTY, "AIsoftenMaskData is NULL!!!");
     if (p->AIfaceWarpData == nullptr) DIZ_LOGI(ALGO_FACEBEAUTY, "AIfaceWarpData is NULL!!!");
     const FaceBeautyConfigParam_t& cfg = *p->fbConfigParam;
-    if (p->ffdResult != nullptr) {
-        mFaceNum = p->ffdResult->faceNum;
-        // The region-ratio table holds 30 faces.
-        if (mFaceNum > kTzMaxRegionFaces) mFaceNum = kTzMaxRegionFaces;
-        if (mFaceNum < 0 || p->ffdResult->faces == nullptr) mFaceNum = 0;
-    } else if (cfg.isBokehMode != 0 && cfg.isSelfieMode == 0 && cfg.faceBeautyLevel == 0) {
-        mFaceNum = 0;
-    } else {
-        DIZ_LOGE(ALGO_FACEBEAUTY, "ffdResult is NULL!!!");
-        return;
-    }
+    if (!stageFaceCount(*p, &mFaceNum)) return;
     const int n = mFaceNum > 0 ? mFaceNum : 1;
     PerCall call;
     mFbParams = zeroed<FbFaceParams>(n);
@@ -364,9 +328,7 @@ void DIZBeautyAllProcessV1::process(snapshotProcessParam_t* p) {
     }
     for (int i = 0; i < mFaceNum; ++i) {
         const FfdFace& face = p->ffdResult->faces[i];
-        for (int k = 0; k < kTzFacePoints; ++k)
-            call.points[i * kTzFacePoints + k] =
-                TzFacePoint{face.points[k].x, face.points[k].y, face.points[k].flag != 0 ? 1 : 0};
+        stageLandmarks(face, call.points + i * kTzFacePoints);
         const FaceInfoAnalyseV1& a = p->faceInfoAnalyse[i];
         call.gender[i] = a.getGender();
         call.age[i] = a.getAge();
@@ -375,15 +337,33 @@ void DIZBeautyAllProcessV1::process(snapshotProcessParam_t* p) {
         call.race[i] = a.getRaceInfo();
         const RegionRatioInfo ratios = a.getRegionRatioInfo();
         static_assert(sizeof(ratios) == sizeof(call.regionRatio[i].bytes), "eight ratios");
-        std::memcpy(call.regionRatio[i].bytes, &ratios, sizeof(ratios));
+        // The parallel stage's table holds 4 faces.
+        if (!parallelStage() || i < kTzParallelRegionFaces)
+            std::memcpy(call.regionRatio[i].bytes, &ratios, sizeof(ratios));
         this->getParameters(&p->beautyParams[i]);
         mFbParams[i] = mFbParam;
         mShapeParams[i] = mShapeParam;
         DIZ_LOGD(ALGO_FACEBEAUTY, "CurrentMakeupStyle:%d", p->aiMakeUpStyle);
         if (call.gender[i] >= 50 && (p->aiMakeUpStyle == 11 || p->aiMakeUpStyle == 12)) mFbParams[i].AIMakeupLevel *= 9;
         const FbFaceParams& f = mFbParams[i];
-        DIZ_LOGD(ALGO_FACEBEAUTY, "mDIZFbParams[%d]: SkinSoften: %d, SkinWhiten:%d, AIMakeupLevel:%d, gender:%d, age:%d", i,
-                 f.SkinSoften, f.SkinWhiten, f.AIMakeupLevel, call.gender[i], call.age[i]);
+        const FbFaceShapeParams& sh = mShapeParams[i];
+        if (parallelStage())
+            DIZ_LOGD(ALGO_FACEBEAUTY,
+                     "mDIZFbParams[%d]: HigherNose:%d, NarrowNose:%d, EnlargeEyes:%d, SlimFace:%d, SmallFace:%d, "
+                     "CheekBone:%d, DragChin:%d, Shadow:%d, Makeup:%d, SkinSoften: %d, SkinWhiten:%d, NeckSoften:%d, "
+                     "LipsPink:%d, EyeBrown:%d, eyeSharpen:%d, SoftenSharp:%d, EyeBright:%d, Deblemish:%d, Depouch:%d, "
+                     "Defolds:%d, PupilBright:%d, ProtectTilak:%d, BeardSharp:%d, UnifyColor:%d, AIMakeupLevel:%d,"
+                     "NarrowFace:%d, FullTemple:%d, SqueezeZygoma:%d, DragHairline:%d, StretchFace:%d, gender:%d, "
+                     "age:%d, yaw:%f, pitch:%f\n",
+                     i, f.HigherNose, f.NarrowNose, f.EnlargeEyes, f.SlimFace, f.SmallFace, f.CheekBone, f.DragChin,
+                     f.Shadow, f.Makeup, f.SkinSoften, f.SkinWhiten, f.NeckSoften, f.LipsPink, f.EyeBrown, f.eyeSharpen,
+                     f.SoftenSharp, f.EyeBright, f.Deblemish, f.Depouch, f.Defolds, f.PupilBright, f.ProtectTilak,
+                     f.BeardSharp, f.UnifyColor, f.AIMakeupLevel, sh.NarrowFace, sh.FullTemple, sh.SqueezeZygoma,
+                     sh.DragHairline, sh.StretchFace, call.gender[i], call.age[i], static_cast<double>(call.yaw[i]),
+                     static_cast<double>(call.pitch[i]));
+        else
+            DIZ_LOGD(ALGO_FACEBEAUTY, "mDIZFbParams[%d]: SkinSoften: %d, SkinWhiten:%d, AIMakeupLevel:%d, gender:%d, age:%d",
+                     i, f.SkinSoften, f.SkinWhiten, f.AIMakeupLevel, call.gender[i], call.age[i]);
     }
     if (mFaceNum == 0) {
         this->getParameters(&p->beautyParams[0]);
@@ -398,16 +378,8 @@ void DIZBeautyAllProcessV1::process(snapshotProcessParam_t* p) {
     char pattern[256];
     std::snprintf(pattern, sizeof(pattern), "%sfbdump/%%s%%s_%%dx%%d_%%dx%%d_270_%%s-snap-in.yuv",
                   android::DIZDump::getDumpPath().c_str());
-    if (p->fbCommand->dumpEnable >= 1) fbdumpV1(img, p->fbCommand, "DIZ", pattern);
-    if ((mFeatureFlag & 0x30000) != 0 && p->skinMaskData != nullptr) {
-        tz_AIMask_data_t mask{p->skinMaskData->Y,      1, p->skinMaskData->width, p->skinMaskData->height,
-                              p->skinMaskData->stride, p->skinMaskData->scanline, 0};
-        const int r = fbAlgoSetMask(mDIZHandle, &mask);
-        if (r != 0)
-            DIZ_LOGE(ALGO_FACEBEAUTY, "Slender3D_setMask failed!!! result = %d", r);
-        else
-            DIZ_LOGD(ALGO_FACEBEAUTY, "Slender3D_setMask success");
-    }
+    if (p->fbCommand->dumpEnable >= 1) fbdumpV1(img, p->fbCommand, dumpTag(*p), pattern);
+    handMasks(p);
     tz_image_data_t image{img->planes[0], img->planes[1], yuvType, img->width, img->height, img->stride, img->scanline, 0};
     char model[256];
     modelFolder(model, sizeof(model));
@@ -433,25 +405,7 @@ void DIZBeautyAllProcessV1::process(snapshotProcessParam_t* p) {
     *call.attr = FbFaceAttr{call.age, call.yaw, call.pitch};
     param.faceAttr = call.attr;
     param.AIsoftenMask = call.softenMask;
-    param.isGroupPhoto = cfg.isGroupPhoto != 0 ? 1 : 0;
-    param.beautyType = p->beautyType == 2 ? 1 : 0;
-    DIZ_LOGI(ALGO_FACEBEAUTY, "DIZBeautyAllProcessV1 process isGroupPhoto: %d", param.isGroupPhoto);
-    DIZ_LOGI(ALGO_FACEBEAUTY, "DIZBeautyAllProcessV1 process beautyType: %d", param.beautyType);
-    if ((mFeatureFlag & 0x20000000u) != 0 && p->AIsoftenMaskData != nullptr) {
-        *call.softenMask = tz_AIMask_data_t{p->AIsoftenMaskData, 1, img->width, img->height, img->stride, img->scanline, 1};
-        DIZ_LOGI(ALGO_FACEBEAUTY, "AIsoftenMaskData: %p,maskWidth: %d, maskHeight: %d, maskStride: %d, maskScanline: %d",
-                 static_cast<void*>(p->AIsoftenMaskData), img->width, img->height, img->stride, img->scanline);
-        if (p->fbCommand->dumpEnable >= 1) {
-            char maskPattern[256], path[512];
-            std::snprintf(maskPattern, sizeof(maskPattern), "%sfbdump/%%s%%s_%%dx%%d_%%dx%%d_270_AIsoftenmask.gray",
-                          android::DIZDump::getDumpPath().c_str());
-            const bool sim = p->fbCommand->fbdump >= 2;
-            std::snprintf(path, sizeof(path), maskPattern, sim ? "" : "IMG",
-                          sim ? p->fbCommand->simName : p->fbCommand->currentTime, img->width, img->height,
-                          img->stride, img->scanline);
-            DumpMask(reinterpret_cast<const char*>(p->AIsoftenMaskData), img->stride, img->scanline, path);
-        }
-    }
+    shapeRun(p, param, call);
     if (p->AIfaceWarpData != nullptr && (mFeatureFlag & 0x20000000u) != 0) {
         param.AIfaceWarpData = p->AIfaceWarpData;
         DIZ_LOGD(ALGO_FACEBEAUTY, "paramData.AIfaceWarpData:%p", p->AIfaceWarpData);
@@ -460,12 +414,11 @@ void DIZBeautyAllProcessV1::process(snapshotProcessParam_t* p) {
     }
     std::memcpy(call.rgba, &p->bufferData_rgba, sizeof(void*));
     mShapeParams[0].rgbaInfo = call.rgba;
-    DIZ_LOGI(ALGO_FACEBEAUTY, "FB_RGBA: fb common process bufferData_rgba: %p", p->bufferData_rgba);
-    FbBokehData dof{};
-    if (p->rearDepthInfo != nullptr && p->srcImg == nullptr && p->rearDepthInfo->buffer != nullptr)
-        param.bokehDOFData = rearDepthMap(p->rearDepthInfo, &dof) ? &dof : nullptr;
-    const bool ok = run(p, &image, &param);
-    if (p->blurEditEnable != 0 && ok && p->srcImg != nullptr) blurEditPass(p, &param);
+    DIZ_LOGI(ALGO_FACEBEAUTY, "FB_RGBA: fb %s process bufferData_rgba: %p", parallelStage() ? "portrait" : "common",
+             p->bufferData_rgba);
+    if (!parallelStage() && p->rearDepthInfo != nullptr && p->srcImg == nullptr && p->rearDepthInfo->buffer != nullptr)
+        param.bokehDOFData = rearDepthMap(p->rearDepthInfo, &call.dofMap) ? &call.dofMap : nullptr;
+    runAndFinish(p, &image, &param);
     DIZ_LOGI(ALGO_FACEBEAUTY, "Slender3D_process process time = %lld ms",
              static_cast<long long>(android::getPresentTime() - start));
     release(mFbParams);

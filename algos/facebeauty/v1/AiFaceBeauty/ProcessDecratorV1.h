@@ -48,24 +48,66 @@ public:
     uint32_t featureFlag() const { return mFeatureFlag; }
     bool initialised() const { return mDIZHandle != nullptr; }
 
-private:
+protected:
     struct PerCall;
+    // Hooks of the parallel stage (the full stage's own behaviour by default).
+    virtual bool parallelStage() const { return false; }
+    virtual const char* dumpTag(const snapshotProcessParam_t&) const { return "DIZ"; }
+    // The masks handed to the library before the run.
+    virtual void handMasks(snapshotProcessParam_t* p);
+    // What the run's parameter record carries beyond the common fields.
+    virtual void shapeRun(snapshotProcessParam_t* p, tz_param_data_t& param, PerCall& call);
+    // The library run, the blur-edit pass and the output dump.
+    virtual void runAndFinish(snapshotProcessParam_t* p, tz_image_data_t* image, tz_param_data_t* param);
+    // The AI soften mask of the request into the call's record, with its dump.
+    void fillSoftenMask(snapshotProcessParam_t* p, PerCall& call);
+    // The source image locked into *image; false (logged) when it cannot be.
+    bool lockSource(snapshotProcessParam_t* p, tz_image_data_t* image);
+    // Re-initialises the library for the source image of a blur-edit pass.
+    void reinitFor(const tz_image_data_t& image, uint8_t blurEditEnable);
+
+    android::DIZAlgoBase_V2* mDIZHandle = nullptr;
+    uint32_t mFeatureFlag = 0;
+    int32_t mFaceNum = 0;
+    FbFaceParams mFbParam{};
+    FbFaceShapeParams mShapeParam{};
+    FbFaceShapeParams* mShapeParams = nullptr;
+
+private:
     // The library run on one frame; true when it returned 0.
     bool run(snapshotProcessParam_t* p, tz_image_data_t* image, tz_param_data_t* param);
     void blurEditPass(snapshotProcessParam_t* p, tz_param_data_t* param);
 
-    android::DIZAlgoBase_V2* mDIZHandle = nullptr;
     bool mInitTried = false;
     int32_t mLastWidth = 0, mLastHeight = 0, mLastStride = 0, mLastScanline = 0, mLastModeKey = 0;
     int32_t mVersionId = 10;
-    uint32_t mFeatureFlag = 0;
     snapshotInitParam_t mInitParam{};
-    int32_t mFaceNum = 0;
-    FbFaceParams mFbParam{};
-    FbFaceShapeParams mShapeParam{};
     FbFaceParams* mFbParams = nullptr;
-    FbFaceShapeParams* mShapeParams = nullptr;
 };
+
+// The parallel stage: one run of the portrait pipeline's beauty steps (parallelStrategy 1 to 5),
+// each with its subset of the feature bits, the skin and depth-of-field masks handed over first.
+class DIZBeautyParallelProcessV1 : public DIZBeautyAllProcessV1 {
+public:
+    explicit DIZBeautyParallelProcessV1(const configParam_t* config) : DIZBeautyAllProcessV1(config) {}
+    void getParameters(FaceBeautyParam_t* p) override;
+    void setMask(snapshotProcessParam_t* p);
+    // A mask image of width x height bytes to the dump folder (debug property switch).
+    void dump(const uint8_t* maskImage, const tz_AIMask_data_t& mask, int width, int height);
+
+protected:
+    bool parallelStage() const override { return true; }
+    const char* dumpTag(const snapshotProcessParam_t& p) const override;
+    void handMasks(snapshotProcessParam_t* p) override { setMask(p); }
+    void shapeRun(snapshotProcessParam_t* p, tz_param_data_t& param, PerCall& call) override;
+    void runAndFinish(snapshotProcessParam_t* p, tz_image_data_t* image, tz_param_data_t* param) override;
+
+private:
+    void frontDepthPass(snapshotProcessParam_t* p, tz_param_data_t* param);
+};
+
+// The feature bits a parallel run keeps (0 outside runs 1 to 5).
+uint32_t parallelRunFeatures(int parallelStrategy, uint32_t featureFlag);
 
 // Feature bits of an init record (soften and whiten kinds beside them).
 struct StageFeatures {

@@ -1,5 +1,10 @@
 #include "RetouchRecordsV1.h"
 
+#include <string>
+
+#include "ProcessDecratorV1.h"
+#include "SceneDump.h"
+
 #include <cutils/properties.h>
 #include <unistd.h>
 
@@ -133,17 +138,30 @@ void releaseRetouchAdapter(android::DIZAlgoBase_V2*& handle) {
 }
 
 bool startRetouchLibrary(android::DIZAlgoBase_V2* handle, const char* library, const char* algo,
-                         RetouchInitParam_t* init, const char* logProperty, const char* tag) {
+                         RetouchInitParam_t* init, const char* logProperty, const char* tag, const char* scenePrefix) {
     const int loaded = handle->loadAlgoAPI(library, algo);
     if (loaded != 0) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "[ERROR][ %s ] %s: %d  %s()  loadAlgoAPI failed! ret = %d", tag,
                  "RetouchRecordsV1.cpp", __LINE__, __func__, loaded);
         return false;
     }
+    SceneDump& dump = stageSceneDump();
+    const bool scene = scenePrefix != nullptr && dump.mDumpLevel != 0;
+    if (scene) {
+        const std::string prefix = std::string(scenePrefix) + "__algoInitHandle__param";
+        dump.dumpData(init, sizeof(*init), prefix.c_str());
+        dump.dumpData(init->config, sizeof(*init->config), (prefix + "_config").c_str());
+    }
     const int ret = handle->initAlgo(init, retouchLogLevel(logProperty));
     if (ret != 0)
         DIZ_LOGE(ALGO_FACEBEAUTY, "[ERROR][ %s ] %s: %d  %s()  initAlgo failed! ret = %d", tag, "RetouchRecordsV1.cpp",
                  __LINE__, __func__, ret);
+    if (scenePrefix != nullptr) {
+        if (ret != 0)
+            dump.renameDumpSuffix("initFailed");
+        else
+            dump.eraseDump();
+    }
     return ret == 0;
 }
 

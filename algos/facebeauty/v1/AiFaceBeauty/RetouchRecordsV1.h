@@ -104,9 +104,11 @@ android::DIZAlgoBase_V2* newRetouchAdapter();
 // Unloads the library and deletes the adapter; null afterwards.
 void releaseRetouchAdapter(android::DIZAlgoBase_V2*& handle);
 // Loads the library and creates its handle with init (errors logged under tag); the adapter stays
-// whatever the library answers; true when the handle was created.
+// whatever the library answers; true when the handle was created. With a scene prefix the init
+// and model records go to the stages' scene dump, kept as "initFailed" only when the init fails.
 bool startRetouchLibrary(android::DIZAlgoBase_V2* handle, const char* library, const char* algo,
-                         RetouchInitParam_t* init, const char* logProperty, const char* tag);
+                         RetouchInitParam_t* init, const char* logProperty, const char* tag,
+                         const char* scenePrefix = nullptr);
 // The blur-edit pass: the library once more on the locked source image (plane 0 only); skipped,
 // logged, when the source image cannot be locked.
 void retouchBlurEditPass(android::DIZAlgoBase_V2* handle, void* srcImg, void* record, int32_t format,

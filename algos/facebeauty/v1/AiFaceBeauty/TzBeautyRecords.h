@@ -101,6 +101,7 @@ struct TzRegionRatio {
     uint8_t bytes[32];
 };
 constexpr int kTzMaxRegionFaces = 30;
+constexpr int kTzParallelRegionFaces = 4;  // the parallel stage's table
 
 // The per-run parameters (processImage).
 struct tz_param_data_t {

@@ -110,11 +110,18 @@ void replaceOfflineDataV1(fbv1::FbImageData* image, fbv1::FbCommand* command, ui
         command->colorTemperature = n.colorTemperature;
         command->faceLumaRatio = n.faceLumaRatio;
     }
-    image->width = n.width;
-    image->height = n.height;
-    image->stride = n.stride;
-    image->scanline = n.scanline;
-    if (keepBuffer || slot == nullptr) return;
+    // Geometry alone here; with a frame of its own, only once the frame is in place (a frame that
+    // could not be read keeps its own geometry).
+    auto takeGeometry = [&] {
+        image->width = n.width;
+        image->height = n.height;
+        image->stride = n.stride;
+        image->scanline = n.scanline;
+    };
+    if (keepBuffer || slot == nullptr) {
+        takeGeometry();
+        return;
+    }
     const size_t bytes = static_cast<size_t>(n.width) * static_cast<size_t>(n.height) * 3 / 2;
     if (*slot == nullptr) *slot = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(bytes, __FILE__, __LINE__));
     if (*slot == nullptr || readDataFromFile(*slot, bytes, path) != bytes) {
@@ -141,6 +148,7 @@ void replaceOfflineDataV1(fbv1::FbImageData* image, fbv1::FbCommand* command, ui
     const uint8_t* srcUv = *slot + static_cast<size_t>(n.width) * n.height;
     for (int r = 0; r < n.height / 2; ++r)
         std::memcpy(uv + r * planes.planes[1].rowStride, srcUv + static_cast<size_t>(r) * n.width, n.width);
+    takeGeometry();
     image->planes[0] = y;
     image->planes[1] = uv;
     image->pitches[0] = image->pitches[1] = static_cast<int32_t>(pitch);

@@ -1,0 +1,149 @@
+// The parallel stage on the stand-in library: each run's feature bits and face count, the skin and
+// depth-of-field masks before the run, the AI soften mask of run 1, the blur-edit pass of runs 2 and 3.
+#include <vector>
+
+#include "DIZHostUtils.h"
+#include "fbv1_stage_bench.h"
+
+namespace {
+
+using fbv1::snapshotInitParam_t;
+using fbv1test::initRecord;
+
+class ParallelStage : public fbv1test::StageBench<fbv1::DIZBeautyParallelProcessV1> {
+protected:
+    // Front camera, version 11, platform 0: feature bits 0xFBAC (or the given override).
+    void initWith(int featureOverride = -1) {
+        snapshotInitParam_t p = initRecord(true, 11);
+        if (featureOverride >= 0) p.featureFlag = {1, featureOverride};
+        p.initModeKey = 1;
+        init(p);
+    }
+    void run(int strategy) {
+        record_.parallelStrategy = strategy;
+        log_.take();
+        mark();
+        stage_->process(&record_);
+        lines_ = log_.take();
+    }
+    int line(const std::string& text) const { return fbtest::countLogged(lines_, text); }
+};
+
+TEST_F(ParallelStage, RunFeatureBitsAndFaceCount) {
+    initWith();
+    ASSERT_EQ(stage_->featureFlag(), 0xFBACu);
+    struct Row {
+        int strategy;
+        const char* bits;
+        const char* line;
+        int faceNum;  // rear, not a selfie
+    };
+    for (const Row& r : {Row{1, "featureFlag=0xE00C ", "do aideblemish and facebeauty, featureFlag: 0xE00C", 0},
+                         Row{2, "featureFlag=0x1BA0 ", "do makeup, featureFlag: 0x1BA0", 0},
+                         Row{3, "featureFlag=0x1BA0 ", "do touchup, featureFlag: 0x1BA0", 0},
+                         Row{4, "featureFlag=0xFB2C ", "do without morph, featureFlag: 0xFB2C", 2},
+                         Row{5, "featureFlag=0x80 ", "do morph, featureFlag: 0x80", 2},
+                         Row{7, "featureFlag=0x0 ", "parallel process featureflag do not match!", 0}}) {
+        run(r.strategy);
+        EXPECT_EQ(journalCount(r.bits), 1) << r.strategy;
+        EXPECT_EQ(journalCount("face_num=" + std::to_string(r.faceNum) + " "), 1) << r.strategy;
+        EXPECT_EQ(line(r.line), 1) << r.strategy;
+    }
+    // A selfie passes its faces in every run, a video without all features none.
+    config_.isSelfieMode = 1;
+    run(1);
+    EXPECT_EQ(journalCount("face_num=2 "), 1);
+    config_.isVideoMode = 1;
+    run(5);
+    EXPECT_EQ(journalCount("face_num=0 "), 1);
+    // The group and beauty-type words stay 0 here.
+    config_.isGroupPhoto = 1;
+    record_.beautyType = 2;
+    run(1);
+    EXPECT_EQ(journalCount("group=0 beautyType=0 "), 1);
+}
+
+TEST_F(ParallelStage, MasksBeforeEachRunOnlyWithBits16And17) {
+    std::vector<uint8_t> skin(96 * 64, 2), dof(48 * 32, 3);
+    SkinMaskData skinMask{skin.data(), nullptr, 96, 64, 96, 64};
+    SkinMaskData dofMask{dof.data(), nullptr, 48, 32, 48, 32};
+    record_.skinMaskData = &skinMask;
+    record_.dofMaskData = &dofMask;
+    record_.dofMaskDataEnable = 1;
+    initWith();
+    run(2);
+    EXPECT_EQ(journalCount("mask type="), 0);
+    stage_.reset();
+    initWith(0x10080);
+    run(2);
+    EXPECT_EQ(journalCount("mask type=1 flag=1 width=96 height=64 stride=96 scanline=64 sum=12288"), 1)
+        << ::testing::PrintToString(journal());
+    EXPECT_EQ(journalCount("mask type=2 flag=1 width=48 height=32 stride=48 scanline=32 sum=4608"), 1);
+    record_.dofMaskDataEnable = 0;  // the depth mask goes out empty
+    record_.skinMaskData = nullptr;
+    run(5);
+    EXPECT_EQ(journalCount("mask type=2 flag=1 width=0 height=0 stride=0 scanline=0 sum=0"), 1);
+    EXPECT_EQ(journalCount("mask type=1"), 0);
+    log_.take();
+    stage_->setMask(nullptr);
+    EXPECT_EQ(logged("nullptr setMask failed!"), 1);
+}
+
+TEST_F(ParallelStage, SoftenMaskOnlyInRunOneAndTheDifferenceBuffer) {
+    std::vector<uint8_t> soften(96 * 64, 1);
+    record_.AIsoftenMaskData = soften.data();
+    std::vector<uint8_t> diff(64, 0);
+    record_.fdcNeedFbDiff = 1;
+    record_.fbDiffBuf = diff.data();
+    initWith();
+    for (int strategy : {1, 2, 3, 4, 5}) {
+        run(strategy);
+        EXPECT_EQ(line("softenMaskData: "), strategy == 1 ? 1 : 0) << strategy;
+        EXPECT_EQ(line("FbDiff: "), 1) << strategy;
+    }
+    // NeckSoften stays 0 with the soften bits.
+    levels_[0].neckSoften = levels_[1].neckSoften = 30;
+    run(4);
+    EXPECT_EQ(line("NeckSoften:0, LipsPink"), 2);
+}
+
+TEST_F(ParallelStage, BlurEditPassOnlyInRunsTwoAndThree) {
+    facetest::FaceRequest src(1, 96, 64, DIZ_FMT_NV21);
+    std::vector<uint8_t> depth(24 * 16, 0);
+    fbv1::FbFrontDepthMaps front{depth.data(), depth.data(), 24, 16, 24, 16};
+    void* srcBuffer = src.get()->dizInputBuff[0].imageBuffer;
+    record_.srcImg = srcBuffer;
+    record_.frontDepthInfo = &front;
+    record_.blurEditEnable = 1;
+    std::vector<uint8_t> skin(96 * 64, 2);
+    SkinMaskData skinMask{skin.data(), nullptr, 96, 64, 96, 64};
+    record_.skinMaskData = &skinMask;
+    initWith(0x10080);
+    struct Row {
+        int strategy;
+        int runs, inits, masks;
+    };
+    for (const Row& r : {Row{1, 1, 0, 1}, Row{2, 2, 1, 2}, Row{3, 2, 1, 2}, Row{4, 1, 0, 1}, Row{5, 1, 0, 1}}) {
+        run(r.strategy);
+        EXPECT_EQ(journalCount("processImage"), r.runs) << r.strategy;
+        EXPECT_EQ(journalCount("algoInitHandle"), r.inits) << r.strategy;
+        EXPECT_EQ(journalCount("mask type=1"), r.masks) << r.strategy;  // again after the re-initialisation
+        EXPECT_EQ(journalCount("bokeh width=24 height=16 stride=24 scanline=16 type=5"), r.runs - 1) << r.strategy;
+        EXPECT_EQ(DizHostBuffers::lockCount(srcBuffer), 0);
+        // The next run's init brings the frame's geometry back.
+        initWith(0x10080);
+    }
+    // A failed run or a source that cannot be locked: no pass.
+    root_.writeControl(fbv1test::kLib, "{\"fail_process\": 7}");
+    run(2);
+    root_.removeControl(fbv1test::kLib);
+    EXPECT_EQ(journalCount("processImage"), 1);
+    EXPECT_EQ(line("Slender3D_process failed!!! result = 7"), 1);
+    DizHostBuffers::failNthLock(1);
+    run(3);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(journalCount("processImage"), 1);
+    EXPECT_EQ(line("no blur-edit pass"), 1);
+}
+
+}  // namespace
