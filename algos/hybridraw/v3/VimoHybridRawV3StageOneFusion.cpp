@@ -216,6 +216,21 @@ void hybridRawSetSkinMaskData(AlgoProcessData* data, ::Image* skin) {
     face->useHybridrawSkinMask = 1;
     DIZ_LOGI(ALGO_HYBRIDRAW, "useHybridrawSkinMask: %d", 1);
     DIZ_LOGI(ALGO_HYBRIDRAW, "skinMaskData: %p", static_cast<void*>(mask));
+    const int dump = dumpsOn() ? 1 : 0;
+    DIZ_LOGI(ALGO_HYBRIDRAW, "dumpEnable: %d", dump);
+    if (dump == 0) return;
+    // The mask's levels spread 40 times for viewing (modulo 256).
+    auto* view = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(static_cast<size_t>(size), __FILE__, __LINE__));
+    if (view == nullptr) return;
+    for (int64_t i = 0; i < size; ++i) view[i] = static_cast<uint8_t>(plane[i] * 40);
+    ::Image image{};
+    image.imageWidth = mask->width;
+    image.imageHeight = mask->height;
+    image.planes[0].stride = mask->stride;
+    image.planes[0].scanline = mask->scanline;
+    image.planes[0].data = view;
+    dumpImage(image, "_out_skinmask.gray");
+    DIZMemTrace::Native::free(view, __FILE__, __LINE__);
 }
 
 // The library's front zoom crop as a border, and the reference-library rectangle fitted inside it.
@@ -290,6 +305,9 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
     HybridRawProcess_OutputParamsV3& out = *state->out;
     const int frames = std::max(1, std::min(data->frameNum, AlgoProcessData::kMaxBuffers));
     const int base = std::min(std::max(0, p.get<int>("ref_frame_index", -1)), frames - 1);
+    const bool professional = professionalMode(data);
+    const int dump = dumpsOn() ? 1 : 0;
+    if (!professional && staged().sensor.cameraMode != 16) prepareSegmentation(data, *object, params, dump);
     std::memset(state->outputRect, 0, sizeof(state->outputRect));
     params.processType = 5;
     DIZ_LOGI(ALGO_HYBRIDRAW, "process img frame num:%d  w h:%d %d, processType:%d, idx:%d bypass:%d!", params.frameNum,
@@ -314,7 +332,6 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "no completion within %d ms", hybridraw::passTimeoutMs());
         if (status == 0) status = -1;
     }
-    const bool professional = professionalMode(data);
     if (status != 0) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "processImage ret: %d, process img failed raw to yuv", status);
         failStagedPass(data, state, status, start);
@@ -328,6 +345,7 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
     }
     std::memcpy(state->outputRect, out.motionCropRegion, sizeof(state->outputRect));
     if (!professional) frontCropUpdate(data, out, params);
+    if (!professional && dump != 0) dumpStageOneOutputs(*object, out);
     object->config.processTime = static_cast<int32_t>(getPresentTime() - start);
     DIZ_LOGI(ALGO_HYBRIDRAW, "process_time: %d", object->config.processTime);
     // Frame 0's metadata for the EXIF, before the inputs are released.
