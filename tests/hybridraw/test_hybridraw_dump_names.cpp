@@ -12,8 +12,14 @@
 #include "DIZBufferAccess.h"
 #include "DIZHostPasses.h"
 #include "GlueScenario.h"
+#include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
+#include "dizcommon/DIZAttachedRecords.h"
+#include "dizcommon/DIZFaceRecords.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
 #include "hybridraw/HybridRawPass.h"
+#include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace {
 
@@ -45,6 +51,8 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
         const char* title;
         const char* control;
         std::vector<std::string> files;  // after "hybridRawDump/", sorted
+        bool masks = false;              // segmentation masks and face information on the request
+        bool softwareBypass = false;     // raw align replaced by the software raw-to-P010 conversion
     };
     const std::vector<std::string> raws = {"T_rawdump_64x48.txt", "T_rawdump_64x48_00.raw", "T_rawdump_64x48_01.raw",
                                            "T_rawdump_64x48_02.raw", "T_rawdump_64x48_03.raw"};
@@ -66,6 +74,11 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
         std::sort(v.begin(), v.end());
         return v;
     };
+    // Staged: raw align's frames (image size in the name), stage one's P010 (luma stride in bytes
+    // and scanline) and gray mask of half the crop.
+    const std::vector<std::string> stagedFused =
+        with({"T_rawdump_64x48_00.raw", "T_rawdump_64x48_01.raw", "T_rawdump_64x48_02.raw", "T_rawdump_64x48_03.raw"},
+             {"T_rawdump_128x48_out.p010", "T_rawdump_16x12_out_gray.gray"});
     const Row rows[] = {
         {"first version fused", 1, 0, "T", "{}", fusedV1},
         {"first version fails", 1, 0, "T", "{\"fail_status\": -5}", failed},
@@ -75,16 +88,34 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
         {"second version fails", 2, 0, "T", "{\"fail_status\": -5}", failed},
         {"first version, title with ..", 1, 0, "../T", "{}", named(fusedV1, "<time>")},
         {"second version, title with /", 2, 0, "a/T", "{}", named(fusedV2, "<time>")},
+        {"staged version fused", 3, 0, "T", "{}", stagedFused},
+        {"staged version, title with ..", 3, 0, "../T", "{}", named(stagedFused, "<time>")},
+        // The masks handed to the library (their own sizes) and the skin mask for face information,
+        // its levels times 40.
+        {"staged version with masks", 3, 0, "T", "{}",
+         with(stagedFused, {"T_rawdump_8x6_in_portraitseg.gray", "T_rawdump_4x3_in_hairmask.gray",
+                            "T_rawdump_2x2_in_petmask.gray", "T_rawdump_640x480_out_skinmask.gray",
+                            "skin centre 40 corner 0"}),
+         true},
+        {"staged software bypass", 3, 0, "T", "{}", {"T_rawdump_128x48_swbypass_out.p010"}, false, true},
+        {"staged software bypass, title with /", 3, 0, "a/T", "{}", {"<time>_rawdump_128x48_swbypass_out.p010"},
+         false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         gluetest::Fixture f;
-        f.json = {{"com.tavro.diz.hybridraw.support.version", std::to_string(row.version)}};
+        f.json = {{"com.tavro.diz.hybridraw.support.version", std::to_string(row.version)},
+                  {"com.tavro.diz.use.hybridraw.skinMask", "[1]"}};
         f.controls = {{"libTZAlgoCamHybridRaw", row.control}};
         f.properties = {{"vendor.camera.hybrid.raw.debug", "1"}};
+        if (row.softwareBypass)
+            f.properties.insert(f.properties.end(), {{"vendor.camera.hybridraw.process.bypass", "1"},
+                                                     {"vendor.camera.hybridraw.sw.raw2p010", "1"},
+                                                     {"persist.diz.hybridraw.linearmask.enable", "0"}});
         f.propEnable = true;
         std::vector<std::string> want;
-        for (const std::string& file : row.files) want.push_back("hybridRawDump/" + file);
+        for (const std::string& file : row.files)
+            want.push_back(file.compare(0, 5, "skin ") == 0 ? file : "hybridRawDump/" + file);
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             android::hybridraw::setPassTimeoutMs(2000);
             s.params().setValue("total_memory", "10000000001");
@@ -105,9 +136,35 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
                 r.params().setValue("picture_title", row.title);
                 android::Quorvel host;
                 r->pAlgoInterface = &host;
+                if (row.version == 3) r.params().setValue("total_memory", "12000000000");
+                if (row.masks) {
+                    using namespace android;
+                    r->pSnapFaceInfo = new SnapFaceInfo{};
+                    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pSnapFaceInfo, sizeof(SnapFaceInfo)));
+                    auto* seg = new SegResultInfo();
+                    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(seg, sizeof(SegResultInfo)));
+                    const uint32_t sizes[3][2] = {{8, 6}, {4, 3}, {2, 2}};
+                    SegMask* masks[3] = {&seg->portraitSeg, &seg->hairSeg, &seg->petSeg};
+                    for (int k = 0; k < 3; ++k)
+                        *masks[k] = SegMask{DIZMemTrace::Native::calloc(1, sizes[k][0] * sizes[k][1], __FILE__, __LINE__),
+                                            0, sizes[k][0], sizes[k][1], sizes[k][0], sizes[k][1]};
+                    r->pSegResult = seg;
+                }
                 android::hybridRawProcessItf(r.get());
+                if (row.version == 3) {
+                    DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                        static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
+                    android::hybridraw3::pool().cache(android::hybridraw3::recordOf(r.get()));
+                }
             }
             for (const std::string& file : filesUnder(s.root(), row.title)) s.note(file);
+            if (row.masks) {
+                const std::string skin =
+                    hrtest::readFile(s.root() + "/data/vendor/camera_dump/hybridRawDump/T_rawdump_640x480_out_skinmask.gray");
+                if (skin.size() == 640 * 480)
+                    s.note("skin centre " + std::to_string(uint8_t(skin[240 * 640 + 320])) + " corner " +
+                           std::to_string(uint8_t(skin[0])));
+            }
             android::hybridRawUnregisterItf(&s.request());
         });
         EXPECT_EQ(lines, want);
