@@ -74,10 +74,11 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
         std::sort(v.begin(), v.end());
         return v;
     };
-    // Staged: raw align's frames (image size in the name), stage one's P010 (luma stride in bytes
+    // Staged: raw align's frames (image size in the name) and their text, stage one's P010 (luma stride in bytes
     // and scanline) and gray mask of half the crop.
     const std::vector<std::string> stagedFused =
-        with({"T_rawdump_64x48_00.raw", "T_rawdump_64x48_01.raw", "T_rawdump_64x48_02.raw", "T_rawdump_64x48_03.raw"},
+        with({"T_rawdump_64x48.txt", "T_rawdump_64x48_00.raw", "T_rawdump_64x48_01.raw", "T_rawdump_64x48_02.raw",
+              "T_rawdump_64x48_03.raw"},
              {"T_rawdump_128x48_out.p010", "T_rawdump_16x12_out_gray.gray"});
     const Row rows[] = {
         {"first version fused", 1, 0, "T", "{}", fusedV1},
@@ -168,6 +169,78 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
             android::hybridRawUnregisterItf(&s.request());
         });
         EXPECT_EQ(lines, want);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+size_t count(const std::string& text, const std::string& piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+// The staged version's parameter text: its header, its lines in every frame block (the local
+// colour shading lines in the last one only), its capture block closing the last frame the library
+// takes (frame 18 of a 20-frame burst) and ending with the PNC entries.
+TEST(HybridRawDumpNames, StagedParameterTextHasItsOwnLines) {
+    struct Row {
+        int frames;
+        int blocks;  // frame blocks written
+    };
+    for (const Row row : {Row{2, 2}, Row{20, 19}}) {
+        SCOPED_TRACE(row.frames);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", "{}"}};
+        f.properties = {{"vendor.camera.hybrid.raw.debug", "1"}};
+        f.propEnable = true;
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            android::hybridRawRegisterItf(&s.request());
+            {
+                hrtest::Request r(row.frames, 64, 48);
+                r.trackMetadata();
+                r.params().set<int>("crop_width", 32);
+                r.params().set<int>("crop_height", 24);
+                r.params().setValue("picture_title", "T");
+                r.params().setValue("capture_feature_type", "61");
+                r.params().setValue("hybridraw_gyro_drop_ev0", "3");
+                r.params().setValue("total_memory", "12000000000");
+                android::Quorvel host;
+                r->pAlgoInterface = &host;
+                android::hybridRawProcessItf(r.get());
+                DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                    static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
+                android::hybridraw3::pool().cache(android::hybridraw3::recordOf(r.get()));
+            }
+            const std::string t =
+                hrtest::readFile(s.root() + "/data/vendor/camera_dump/hybridRawDump/T_rawdump_64x48.txt");
+            const size_t last = t.find("[InputFrameIndex:" + std::to_string(row.blocks - 1) + "]");
+            const size_t capture = t.find("bEnableBackgroundEV:");
+            const size_t shading = t.find("local color LSC sceneType:-1\nlocal color LSC enabledMode:0\n"
+                                          "local color LSC reqID:-1\n =======bps gamma=======\n");
+            s.note(std::to_string(t.compare(0, 34, "Hybrid Raw RAW Algorithm\nVersion: ") == 0) + " " +
+                   std::to_string(t.find("\nfeatureType:61\ntime:") != std::string::npos) + " blocks " +
+                   std::to_string(count(t, "[InputFrameIndex:")) + " staged lines " +
+                   std::to_string(count(t, "]\nshutterLag:")) + "," + std::to_string(count(t, "\nImageTimestamp:")) +
+                   "," + std::to_string(count(t, "\nfaceCCM:")) + "," + std::to_string(count(t, "\nhdrDetected:")) +
+                   "," + std::to_string(count(t, "\nmotionType:-1\nflickermode:")) + "," +
+                   std::to_string(count(t, " =======gyro data=======\nactiveNum:0\nframe_sof:0\nx:\ny:\nz:\ntimestamp:\n"
+                                           " =======multi object=======\n")) +
+                   " shading " + std::to_string(count(t, "local color LSC sceneType:")) +
+                   (shading != std::string::npos && shading > last && shading < capture ? " in last" : " misplaced") +
+                   " capture " + std::to_string(count(t, "bEnableBackgroundEV:")) +
+                   (capture > last ? " after last" : " early") + " " +
+                   std::to_string(t.find("gyroDropEv0:3\nuselessFrameNum:0\nmotionCropRegion:") != std::string::npos) +
+                   std::to_string(t.find("\nIsOpenSD:0\nev0SBaseId:-1\n") != std::string::npos) + " ends " +
+                   std::to_string(t.size() > 15 && t.compare(t.size() - 15, 15, "PNCCalibData: \n") == 0));
+            android::hybridRawUnregisterItf(&s.request());
+        });
+        const std::string n = std::to_string(row.blocks);
+        EXPECT_EQ(lines, std::vector<std::string>{"1 1 blocks " + n + " staged lines " + n + "," + n + "," + n + "," + n +
+                                                  "," + n + "," + n + " shading 1 in last capture 1 after last 11 ends 1"});
     }
 }
 

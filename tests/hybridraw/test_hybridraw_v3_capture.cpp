@@ -614,6 +614,7 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
         std::vector<std::pair<const char*, const char*>> keys;
         std::string expected;
         const char* qbcSize = nullptr;  // the sensor's JSON value, or null
+        bool words = false;             // show the request words of the record and frame 0's input mode
     };
     const Case cases[] = {
         {"plain", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0"},
@@ -636,6 +637,15 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
          "align 0 format 17 crop 32x24 offset 4,8,-12,16"},
         {"short offset", false, nullptr, {{"original_ref_lib_offset", "[4, 8]"}},
          "align 0 format 17 crop 32x24 offset 4,8,0,0"},
+        {"request words", false, nullptr,
+         {{"hybridraw_gyro_drop_ev0", "3"}, {"hybridraw_ref_ev0_sbaseId", "2"}, {"hybridraw_ref_burst_motion_type", "1"},
+          {"capture_feature_remapped", "1"}, {"capture_use_evminusgamma", "1"}, {"sharpness_value", "[0.5, 1.5]"},
+          {"capture_feature_type", "61"}, {"decision_bracket_mode", "25"}},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 words 3,2,1,1,1 sharpness 0.50,1.50,0.00 input mode 11",
+         nullptr, true},
+        {"request words absent", false, nullptr, {},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 words -1,-1,-1,0,0 sharpness 0.00,0.00,0.00 input mode 2",
+         nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -659,11 +669,14 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                 unit(r.get(), 86);
                 const int align = unit(r.get(), 85);
                 // The record of raw align's pass (process type 4).
-                std::string rec;
+                std::string rec, meta0;
                 for (int n = 0; n < 8 && rec.empty(); ++n) {
-                    const std::string bytes =
-                        hrtest::readFile(s.root() + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(n));
-                    if (bytes.size() == 7880 && hrtest::at<int32_t>(bytes, 12) == 4) rec = bytes;
+                    const std::string name = s.root() + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(n);
+                    const std::string bytes = hrtest::readFile(name);
+                    if (bytes.size() == 7880 && hrtest::at<int32_t>(bytes, 12) == 4) {
+                        rec = bytes;
+                        meta0 = hrtest::readFile(name + ".meta0");
+                    }
                 }
                 std::string offset = rec.empty() ? "none" : "";
                 for (int i = 0; i < 4 && !rec.empty(); ++i)
@@ -671,6 +684,17 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                 std::string line = "align " + std::to_string(align) + " format " +
                                    keyOr(p, "ipe_output_buffer_format") + " crop " + keyOr(p, "crop_width") + "x" +
                                    keyOr(p, "crop_height") + " offset " + offset;
+                if (c.words) {
+                    char sharp[64];
+                    std::snprintf(sharp, sizeof(sharp), "%.2f,%.2f,%.2f", double(hrtest::at<float>(rec, 200)),
+                                  double(hrtest::at<float>(rec, 204)), double(hrtest::at<float>(rec, 208)));
+                    line += " words " + std::to_string(hrtest::at<int32_t>(rec, 528)) + "," +
+                            std::to_string(hrtest::at<int32_t>(rec, 7560)) + "," +
+                            std::to_string(hrtest::at<int32_t>(rec, 7564)) + "," +
+                            std::to_string(hrtest::at<int32_t>(rec, 7568)) + "," +
+                            std::to_string(hrtest::at<uint8_t>(rec, 7588)) + " sharpness " + sharp + " input mode " +
+                            std::to_string(hrtest::at<int32_t>(meta0, 24));
+                }
                 unit(r.get(), 64);
                 DizBufferDesc desc;
                 if (p.get<int>("capture_feature_type", 0) == 72 || c.qbcSize != nullptr)

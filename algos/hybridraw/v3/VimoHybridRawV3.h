@@ -151,7 +151,7 @@ int softwareRawToP010(AlgoProcessData* data, int linearMask);
 bool dumpsOn();
 void dumpImage(const ::Image& image, const char* suffix, unsigned index = 0);
 void dumpP010(const DizBufferPlanes& planes, const char* suffix);
-void dumpInputs(const VimoHybridRaw3& object);
+void dumpInputs(AlgoProcessData* data, const VimoHybridRaw3& object);
 void dumpStageOneOutputs(const VimoHybridRaw3& object, const HybridRawProcess_OutputParamsV3& out);
 
 // The request's segmentation masks into the object's three images, named by the process record
@@ -164,6 +164,9 @@ void prepareSegmentation(AlgoProcessData* data, VimoHybridRaw3& object, HybridRa
 // The dump writers: width x height bytes of data; plane 0's width x height and plane 1's half.
 void hybridRawDumpRawV3(const char* data, const char* path, int width, int height);
 void hybridRawDumpOutImageV3(const char* plane0, const void* plane1, const char* path, int width, int height);
+// Appends frame i's values (and after the last frame the capture-wide ones) to the capture's
+// parameter text file, from the request's process and output records.
+void hybridRawSaveParametesV3(AlgoProcessData* data, int frameIndex);
 // Points the record's three segmentation images at the request's masks and takes the crop flag.
 void hybridRawGetSegResult(AlgoProcessData* data, HybridRawProcess_InputParamsV3& params, int dump);
 

@@ -278,7 +278,7 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
                  int(spot.planes[0].rowStride), int(spot.height));
     }
     const int dump = dumpsOn() ? 1 : 0;
-    if (dump != 0) dumpInputs(object);
+    if (dump != 0) dumpInputs(data, object);
     // Camera mode 16 hands the masks over here; the others leave them to stage one.
     if (capture.sensor.cameraMode == 16) prepareSegmentation(data, object, params, dump);
     return 0;
@@ -423,6 +423,25 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     params.jobLevel = p.get<int>("job_level", 5);
     params.switchSDToGanEnable = hyrbidrawGetSwitchSDToGANInfoV3(data, params.IsOpenSD);
     params.highTemp = p.get<int>("algo_snapshot_high_temp", 0);
+    capture.sensor.inputMode = hybridRawGetBracketModeV3(data, p.get<int>("decision_bracket_mode", 0));
+    params.captureFeatureRemaped = p.get<bool>("capture_feature_remapped", false) ? 1 : 0;
+    params.evMinusGamma = p.get<bool>("capture_use_evminusgamma", false) ? 1 : 0;
+    DIZ_LOGI(ALGO_HYBRIDRAW,
+             "base frame:%d isHdrDisplay:%d, thermal level: %d jobLevel:%d,captureFeatureRemaped:%d, "
+             "switchSDToGanEnable:%d",
+             params.baseFrameIndex, params.isHdrDisplay, params.thermalLevel, params.jobLevel,
+             params.captureFeatureRemaped, params.switchSDToGanEnable);
+    params.gyroDropEv0 = p.get<int>("hybridraw_gyro_drop_ev0", -1);
+    params.ev0SBaseId = p.get<int>("hybridraw_ref_ev0_sbaseId", -1);
+    params.brustFlickerMotionType = p.get<int>("hybridraw_ref_burst_motion_type", -1);
+    p.getArray<float>("sharpness_value", params.sharpness, std::min(std::max(frames, 0), kHybridRawMaxFrames));
+    const float* sh = params.sharpness;
+    DIZ_LOGI(ALGO_HYBRIDRAW,
+             "frameNum:%d, Sharpness:[%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f] "
+             "gyroDropEv0:%d, ev0SBaseId:%d, brustFlickerMotionType:%d",
+             frames, double(sh[0]), double(sh[1]), double(sh[2]), double(sh[3]), double(sh[4]), double(sh[5]),
+             double(sh[6]), double(sh[7]), double(sh[8]), double(sh[9]), double(sh[10]), double(sh[11]),
+             params.gyroDropEv0, params.ev0SBaseId, params.brustFlickerMotionType);
     params.reserved = -1;
     std::string title = p.getValue("picture_title");
     if (title.empty()) {
