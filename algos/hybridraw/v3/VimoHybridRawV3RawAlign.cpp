@@ -423,7 +423,9 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     params.jobLevel = p.get<int>("job_level", 5);
     params.switchSDToGanEnable = hyrbidrawGetSwitchSDToGANInfoV3(data, params.IsOpenSD);
     params.highTemp = p.get<int>("algo_snapshot_high_temp", 0);
-    capture.sensor.inputMode = hybridRawGetBracketModeV3(data, p.get<int>("decision_bracket_mode", 0));
+    const int bracket = p.get<int>("decision_bracket_mode", 0);
+    capture.sensor.inputMode = professionalMode(data) ? hybridRawGetBracketModeProfV3(data, bracket)
+                                                      : hybridRawGetBracketModeV3(data, bracket);
     params.captureFeatureRemaped = p.get<bool>("capture_feature_remapped", false) ? 1 : 0;
     params.evMinusGamma = p.get<bool>("capture_use_evminusgamma", false) ? 1 : 0;
     DIZ_LOGI(ALGO_HYBRIDRAW,

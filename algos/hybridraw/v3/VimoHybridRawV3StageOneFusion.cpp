@@ -15,6 +15,7 @@
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
 #include "dizcommon/DIZFaceRecords.h"
+#include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawLocalHdr.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawRun.h"
@@ -122,8 +123,11 @@ void publishFusion(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProce
 }
 
 // The professional report, and the Bayer output into the request's RAW image slot.
-void publishProfessional(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out) {
+void publishProfessional(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out,
+                         int dump) {
     DIZParamsHolder& p = *data->pParamsHolder;
+    if (dump != 0 && object.outputRawImage != nullptr && out.fusiomImageEnable != 0)
+        hybridraw::dumpBayer(*object.outputRawImage, gDumpName);
     if (object.outputRawImage != nullptr && out.fusiomImageEnable != 0 && out.fusionImage != nullptr) {
         // A RAW image the slot already holds goes first.
         if (data->pOutputRawImage != nullptr) dizrec::deleteTracked(data->pOutputRawImage, __LINE__);
@@ -339,13 +343,13 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
         return professional ? 0 : status;
     }
     if (professional) {
-        publishProfessional(data, *object, out);
+        publishProfessional(data, *object, out, dump);
     } else {
         publishFusion(data, *object, out, params);
     }
     std::memcpy(state->outputRect, out.motionCropRegion, sizeof(state->outputRect));
     if (!professional) frontCropUpdate(data, out, params);
-    if (!professional && dump != 0) dumpStageOneOutputs(*object, out);
+    if (dump != 0) dumpStageOneOutputs(*object, out);
     object->config.processTime = static_cast<int32_t>(getPresentTime() - start);
     DIZ_LOGI(ALGO_HYBRIDRAW, "process_time: %d", object->config.processTime);
     // Frame 0's metadata for the EXIF, before the inputs are released.
