@@ -811,6 +811,7 @@ TEST(HybridRawV3Segmentation, MasksReachTheLibraryAtRawAlignInModeSixteenElseAtS
         const char* cameraMode;  // the sensor's "HR_SUPPROT_CAMERA_MODE", or null
         bool segmentation;
         std::string expected;
+        int capMode = 0;
     };
     const Case cases[] = {
         {"camera mode 16", "[16]", true,
@@ -822,6 +823,9 @@ TEST(HybridRawV3Segmentation, MasksReachTheLibraryAtRawAlignInModeSixteenElseAtS
         {"no segmentation result", "[16]", false,
          "align: seg 1 doCrop 0 portrait 0x0/0x0 hair 0x0/0x0 pet 0x0/0x0 | stage one: seg 1 doCrop 0 portrait "
          "0x0/0x0 hair 0x0/0x0 pet 0x0/0x0"},
+        // The professional passes take no masks.
+        {"professional, camera mode 16", "[16]", true,
+         "align: seg 0 doCrop 0 portrait - | stage one: seg 0 doCrop 0 portrait -", 33},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -833,6 +837,7 @@ TEST(HybridRawV3Segmentation, MasksReachTheLibraryAtRawAlignInModeSixteenElseAtS
             {
                 hrtest::Request r(4, 64, 48);
                 fillFrames(r);
+                r->capMode = static_cast<DIZCapMode>(c.capMode);
                 if (c.cameraMode != nullptr)
                     DIZJsonParser::setJsonValue("HR_SUPPROT_CAMERA_MODE", c.cameraMode, hrtest::kSensor);
                 SegMask* masks[3] = {};

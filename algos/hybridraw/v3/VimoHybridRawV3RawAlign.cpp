@@ -279,8 +279,9 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
     }
     const int dump = dumpsOn() ? 1 : 0;
     if (dump != 0) dumpInputs(data, object);
-    // Camera mode 16 hands the masks over here; the others leave them to stage one.
-    if (capture.sensor.cameraMode == 16) prepareSegmentation(data, object, params, dump);
+    // Camera mode 16 hands the masks over here; the others leave them to stage one (the
+    // professional passes take none).
+    if (!professional && capture.sensor.cameraMode == 16) prepareSegmentation(data, object, params, dump);
     return 0;
 }
 
