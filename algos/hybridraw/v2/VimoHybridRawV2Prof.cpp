@@ -13,6 +13,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
+#include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawFallback.h"
 #include "hybridraw/HybridRawRun.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
