@@ -130,6 +130,15 @@ void dumpPlanes(const char* plane0, const void* plane1, const char* path, int wi
 
 }  // namespace
 
+void dumpBayer(const RawImage& raw, const std::string& name) {
+    if (raw.addr == nullptr) return;
+    char path[512];
+    std::snprintf(path, sizeof(path), "%shybridRawDump/%s_rawdump_%ux%u_outputProcessBayer.raw",
+                  DIZDump::getDumpPath().c_str(), name.c_str(), static_cast<unsigned>(raw.width),
+                  static_cast<unsigned>(raw.height));
+    DIZDump::dumpImage(path, raw.addr, static_cast<size_t>(raw.stride) * static_cast<size_t>(raw.height));
+}
+
 void dumpRaw(const char* data, const char* path, int width, int height) {
     dumpPlanes(data, nullptr, path, width, height, false);
 }

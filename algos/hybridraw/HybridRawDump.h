@@ -53,6 +53,9 @@ private:
 // width x height bytes and then (width x height) / 2 of the second. Nothing for a missing plane
 // or an empty size; "the filename = %s is not exist" when the file cannot be opened.
 void dumpRaw(const char* data, const char* path, int width, int height);
+// A Bayer output's stride x height bytes to "<name>_rawdump_<width>x<height>_outputProcessBayer.raw"
+// (nothing while its buffer is not locked).
+void dumpBayer(const RawImage& raw, const std::string& name);
 void dumpTwoPlanes(const char* plane0, const void* plane1, const char* path, int width, int height);
 
 }  // namespace hybridraw

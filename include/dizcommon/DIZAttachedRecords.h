@@ -273,10 +273,11 @@ struct bokehSegEntry {
     uint8_t reserved16[16] = {};
 };
 
-// A list of segmentation mask pairs.
+// A list of segmentation mask pairs, with the crop the segmentation stage gave them.
 struct bokehSegInfo {
     int32_t count = 0;
-    uint8_t reserved4[20] = {};
+    int32_t doCrop = 0;
+    int32_t crop[4] = {};
     std::vector<bokehSegEntry> entries;
 
     // Frees both masks of every entry, then empties the list (its storage kept).
@@ -290,13 +291,18 @@ struct bokehSegInfo {
     }
 };
 
-// One mask of the request's segmentation block: an owned native block and its words.
+// One mask of the request's segmentation block: an owned 8-bit native block and its geometry.
 struct SegMask {
     void* data = nullptr;
-    uint8_t reserved8[24] = {};
+    uint64_t reserved8 = 0;
+    uint32_t stride = 0;
+    uint32_t scanline = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
 };
 
-// The request's segmentation result block (pSegResult).
+// The request's segmentation result block (pSegResult). bokehSeg[0] is the first staged
+// segmentation stage's list, the one that also delivers the three masks.
 struct SegResultInfo {
     SegMask portraitSeg;
     SegMask hairSeg;
@@ -482,7 +488,11 @@ DIZ_CHECK_OFFSET(UltraHDRInfo, pGainMap, 56);
 DIZ_CHECK_OFFSET(UltraHDRInfo, pTracked64, 64);
 DIZ_CHECK_SIZE(UltraHDRInfo, 72);
 DIZ_CHECK_SIZE(bokehSegEntry, 32);
+DIZ_CHECK_OFFSET(bokehSegInfo, doCrop, 4);
 DIZ_CHECK_OFFSET(bokehSegInfo, entries, 24);
+DIZ_CHECK_OFFSET(SegMask, stride, 16);
+DIZ_CHECK_OFFSET(SegMask, height, 28);
+DIZ_CHECK_SIZE(SegMask, 32);
 DIZ_CHECK_SIZE(bokehSegInfo, 48);
 DIZ_CHECK_OFFSET(SegResultInfo, hairSeg, 32);
 DIZ_CHECK_OFFSET(SegResultInfo, petSeg, 64);

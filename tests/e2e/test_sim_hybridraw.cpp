@@ -280,6 +280,56 @@ TEST_F(HybridRawSim, StagedCaptureAsUnitsAndAsOneCall) {
     EXPECT_NE(fnv[0], fnv[1]);  // the units' sharpening stage
 }
 
+// Two staged captures on two pipeline threads: the second request's stage one meets the first
+// one's post pass (after its post init). Each request keeps its own records: both end as the
+// capture run alone ends (the same frame in slot 0, status 2, their own summary and hand-off).
+TEST_F(HybridRawSim, SecondRequestEntersStageOneDuringTheFirstOnesPost) {
+    const fs::path root = linkedDeviceRoot();
+    ::setenv("QUORVEL_DEVICE_ROOT", root.c_str(), 1);
+    std::string alone;
+    {
+        const RunResult r = run({kFixtures + "/hybridraw/staged_units.json", "--out", (dir_ / "alone").string()});
+        ASSERT_TRUE(r.exited) << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
+        alone = str(get(get(report(dir_ / "alone").get(), "hybrid_raw"), "slot0"), "fnv1a");
+    }
+    const RunResult r = run({kFixtures + "/hybridraw/staged_overlap.json", "--out", (dir_ / "overlap").string()});
+    ::unsetenv("QUORVEL_DEVICE_ROOT");
+    ASSERT_TRUE(r.exited) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    const Json rep = report(dir_ / "overlap");
+    json_object* pipeline = get(rep.get(), "pipeline");
+    EXPECT_EQ(str(pipeline, "result"), "ok");
+    // Both meet probes met: the first one's post and the second one's stage one began together.
+    int met = 0;
+    json_object* stages = get(pipeline, "stages");
+    for (size_t i = 0; i < json_object_array_length(stages); ++i) {
+        json_object* steps = get(json_object_array_get_idx(stages, i), "steps");
+        for (size_t k = 0; k < json_object_array_length(steps); ++k)
+            if (json_object* probe = get(json_object_array_get_idx(steps, k), "probe"))
+                met += json_object_get_boolean(get(probe, "met")) ? 1 : 0;
+    }
+    EXPECT_EQ(met, 2);
+    json_object* first = get(rep.get(), "hybrid_raw");
+    json_object* second = get(first, "second");
+    ASSERT_NE(second, nullptr);
+    json_object* units = get(second, "units");
+    ASSERT_EQ(json_object_array_length(units), 10u);
+    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(num(json_object_array_get_idx(units, i), "status"), 0) << i;
+    EXPECT_EQ(str(get(first, "params_written"), "hybridraw_status_flag"), "2");
+    EXPECT_EQ(str(second, "status_flag"), "2");
+    for (json_object* h : {first, second}) {
+        EXPECT_EQ(num(h, "frame_num"), 1);
+        json_object* slot0 = get(h, "slot0");
+        EXPECT_EQ(num(slot0, "width"), 32);
+        EXPECT_EQ(num(slot0, "height"), 24);
+        EXPECT_EQ(str(slot0, "fnv1a"), alone);
+        EXPECT_EQ(num(get(h, "summary"), "FrameIdx"), 1);
+        EXPECT_EQ(num(get(h, "hand_off"), "result"), 1);
+    }
+}
+
 // The staged blobs through the simulator's tag builders into the library's per-frame records, as
 // the stand-in journals them: a gyro blob claiming 45 samples gives 30, a short OIS blob is absent,
 // seven faces and three objects give 5 and 3, the base frame's local gains of 0.1 scale every

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <vector>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +17,8 @@
 #include "DIZHostUtils.h"
 #include "HybridRawFourFrames.h"
 #include "hybridraw/HybridRawDump.h"
+#include "hybridraw/HybridRawParamText.h"
+#include "hybridraw/v3/HybridRawV3Meta.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 
@@ -186,6 +191,68 @@ TEST(HybridRawDump, SwitchIsTheDebugProperty) {
     property_set("vendor.camera.hybrid.raw.debug", "0");
     EXPECT_FALSE(hybridraw::textDumpOn());
     g_PropEnableFlag = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// The staged frame block's local colour shading lines: a blob of 221 gains per table gives at
+// most 13 rows of 17, whatever the frame's shading height; a blob switched off gives its three
+// words only.
+TEST(HybridRawDump, StagedLocalShadingRowsStayInsideTheBlob) {
+    DumpRoot root;
+    struct Case {
+        uint32_t enabledMode;
+        int32_t lscHeight;
+        size_t rows;  // per table
+    };
+    for (const Case c : {Case{1, 17, 13}, Case{2, 5, 5}, Case{0, 17, 0}}) {
+        SCOPED_TRACE(c.lscHeight);
+        auto frame = std::make_unique<HybridRawMetadataV3>();
+        std::memset(frame.get(), 0, sizeof(HybridRawMetadataV3));
+        frame->head.lsc_height = c.lscHeight;
+        // The blob alone on the heap, so a row read past it is seen.
+        std::vector<uint8_t> blob(kLocalGainBlobBytes);
+        std::memcpy(blob.data(), &c.enabledMode, 4);
+        const int32_t words[2] = {4, 9};
+        std::memcpy(blob.data() + 4, words, 8);
+        HybridRawProcess_InputParamsV3 record{};
+        hybridraw::StagedText staged;
+        staged.frame = frame.get();
+        staged.record = &record;
+        staged.localLsc = blob.data();
+        staged.lastFrame = true;
+        hybridraw::TextSource source;
+        source.frame = &frame->head;
+        source.staged = &staged;
+        const std::string name = "IMG_lsc" + std::to_string(c.lscHeight) + std::to_string(c.enabledMode);
+        {
+            hybridraw::TextDump f(name, 64, 48, true);
+            ASSERT_TRUE(f.open());
+            hybridraw::writeFrameBlock(f, 0, source);
+        }
+        const std::string t = root.read(name + "_rawdump_64x48.txt");
+        const size_t r = t.find(" =======Local color LSC Table rGain coefficient=======\n");
+        const size_t b = t.find(" =======Local color LSC Table bGain coefficient=======\n");
+        const size_t gamma = t.find(" =======bps gamma=======\n");
+        EXPECT_NE(t.find("local color LSC sceneType:4\nlocal color LSC enabledMode:" + std::to_string(c.enabledMode) +
+                         "\nlocal color LSC reqID:9\n"),
+                  std::string::npos);
+        auto rowsBetween = [&t](size_t from, size_t to) {
+            size_t n = 0;
+            for (size_t at = t.find(", \n", from); at != std::string::npos && at < to; at = t.find(", \n", at + 1)) ++n;
+            return n;
+        };
+        if (c.rows == 0) {
+            EXPECT_EQ(r, std::string::npos);
+            continue;
+        }
+        ASSERT_NE(r, std::string::npos);
+        ASSERT_NE(b, std::string::npos);
+        EXPECT_EQ(rowsBetween(r, b), c.rows);
+        EXPECT_EQ(rowsBetween(b, gamma), c.rows);
+    }
 }
 
 }  // namespace

@@ -12,8 +12,14 @@
 #include "DIZBufferAccess.h"
 #include "DIZHostPasses.h"
 #include "GlueScenario.h"
+#include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
+#include "dizcommon/DIZAttachedRecords.h"
+#include "dizcommon/DIZFaceRecords.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
 #include "hybridraw/HybridRawPass.h"
+#include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace {
 
@@ -45,6 +51,8 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
         const char* title;
         const char* control;
         std::vector<std::string> files;  // after "hybridRawDump/", sorted
+        bool masks = false;              // segmentation masks and face information on the request
+        bool softwareBypass = false;     // raw align replaced by the software raw-to-P010 conversion
     };
     const std::vector<std::string> raws = {"T_rawdump_64x48.txt", "T_rawdump_64x48_00.raw", "T_rawdump_64x48_01.raw",
                                            "T_rawdump_64x48_02.raw", "T_rawdump_64x48_03.raw"};
@@ -66,6 +74,12 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
         std::sort(v.begin(), v.end());
         return v;
     };
+    // Staged: raw align's frames (image size in the name) and their text, stage one's P010 (luma stride in bytes
+    // and scanline) and gray mask of half the crop.
+    const std::vector<std::string> stagedFused =
+        with({"T_rawdump_64x48.txt", "T_rawdump_64x48_00.raw", "T_rawdump_64x48_01.raw", "T_rawdump_64x48_02.raw",
+              "T_rawdump_64x48_03.raw"},
+             {"T_rawdump_128x48_out.p010", "T_rawdump_16x12_out_gray.gray"});
     const Row rows[] = {
         {"first version fused", 1, 0, "T", "{}", fusedV1},
         {"first version fails", 1, 0, "T", "{\"fail_status\": -5}", failed},
@@ -75,16 +89,35 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
         {"second version fails", 2, 0, "T", "{\"fail_status\": -5}", failed},
         {"first version, title with ..", 1, 0, "../T", "{}", named(fusedV1, "<time>")},
         {"second version, title with /", 2, 0, "a/T", "{}", named(fusedV2, "<time>")},
+        {"staged version fused", 3, 0, "T", "{}", stagedFused},
+        {"staged version, title with ..", 3, 0, "../T", "{}", named(stagedFused, "<time>")},
+        // The masks handed to the library (their own sizes) and the skin mask for face information,
+        // its levels times 40.
+        {"staged version with masks", 3, 0, "T", "{}",
+         with(stagedFused, {"T_rawdump_8x6_in_portraitseg.gray", "T_rawdump_4x3_in_hairmask.gray",
+                            "T_rawdump_2x2_in_petmask.gray", "T_rawdump_640x480_out_skinmask.gray",
+                            "skin centre 40 corner 0"}),
+         true},
+        {"staged version professional", 3, 33, "T", "{}", with(stagedFused, {"T_rawdump_64x48_outputProcessBayer.raw"})},
+        {"staged software bypass", 3, 0, "T", "{}", {"T_rawdump_128x48_swbypass_out.p010"}, false, true},
+        {"staged software bypass, title with /", 3, 0, "a/T", "{}", {"<time>_rawdump_128x48_swbypass_out.p010"},
+         false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         gluetest::Fixture f;
-        f.json = {{"com.tavro.diz.hybridraw.support.version", std::to_string(row.version)}};
+        f.json = {{"com.tavro.diz.hybridraw.support.version", std::to_string(row.version)},
+                  {"com.tavro.diz.use.hybridraw.skinMask", "[1]"}};
         f.controls = {{"libTZAlgoCamHybridRaw", row.control}};
         f.properties = {{"vendor.camera.hybrid.raw.debug", "1"}};
+        if (row.softwareBypass)
+            f.properties.insert(f.properties.end(), {{"vendor.camera.hybridraw.process.bypass", "1"},
+                                                     {"vendor.camera.hybridraw.sw.raw2p010", "1"},
+                                                     {"persist.diz.hybridraw.linearmask.enable", "0"}});
         f.propEnable = true;
         std::vector<std::string> want;
-        for (const std::string& file : row.files) want.push_back("hybridRawDump/" + file);
+        for (const std::string& file : row.files)
+            want.push_back(file.compare(0, 5, "skin ") == 0 ? file : "hybridRawDump/" + file);
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             android::hybridraw::setPassTimeoutMs(2000);
             s.params().setValue("total_memory", "10000000001");
@@ -105,12 +138,110 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
                 r.params().setValue("picture_title", row.title);
                 android::Quorvel host;
                 r->pAlgoInterface = &host;
+                if (row.version == 3) r.params().setValue("total_memory", "12000000000");
+                if (row.masks) {
+                    using namespace android;
+                    r->pSnapFaceInfo = new SnapFaceInfo{};
+                    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pSnapFaceInfo, sizeof(SnapFaceInfo)));
+                    auto* seg = new SegResultInfo();
+                    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(seg, sizeof(SegResultInfo)));
+                    const uint32_t sizes[3][2] = {{8, 6}, {4, 3}, {2, 2}};
+                    SegMask* masks[3] = {&seg->portraitSeg, &seg->hairSeg, &seg->petSeg};
+                    for (int k = 0; k < 3; ++k)
+                        *masks[k] = SegMask{DIZMemTrace::Native::calloc(1, sizes[k][0] * sizes[k][1], __FILE__, __LINE__),
+                                            0, sizes[k][0], sizes[k][1], sizes[k][0], sizes[k][1]};
+                    r->pSegResult = seg;
+                }
                 android::hybridRawProcessItf(r.get());
+                if (row.version == 3) {
+                    DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                        static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
+                    android::hybridraw3::pool().cache(android::hybridraw3::recordOf(r.get()));
+                }
             }
             for (const std::string& file : filesUnder(s.root(), row.title)) s.note(file);
+            if (row.masks) {
+                const std::string skin =
+                    hrtest::readFile(s.root() + "/data/vendor/camera_dump/hybridRawDump/T_rawdump_640x480_out_skinmask.gray");
+                if (skin.size() == 640 * 480)
+                    s.note("skin centre " + std::to_string(uint8_t(skin[240 * 640 + 320])) + " corner " +
+                           std::to_string(uint8_t(skin[0])));
+            }
             android::hybridRawUnregisterItf(&s.request());
         });
         EXPECT_EQ(lines, want);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+size_t count(const std::string& text, const std::string& piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+// The staged version's parameter text: its header, its lines in every frame block (the local
+// colour shading lines in the last one only), its capture block closing the last frame the library
+// takes (frame 18 of a 20-frame burst) and ending with the PNC entries.
+TEST(HybridRawDumpNames, StagedParameterTextHasItsOwnLines) {
+    struct Row {
+        int frames;
+        int blocks;  // frame blocks written
+    };
+    for (const Row row : {Row{2, 2}, Row{20, 19}}) {
+        SCOPED_TRACE(row.frames);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", "{}"}};
+        f.properties = {{"vendor.camera.hybrid.raw.debug", "1"}};
+        f.propEnable = true;
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            android::hybridRawRegisterItf(&s.request());
+            {
+                hrtest::Request r(row.frames, 64, 48);
+                r.trackMetadata();
+                r.params().set<int>("crop_width", 32);
+                r.params().set<int>("crop_height", 24);
+                r.params().setValue("picture_title", "T");
+                r.params().setValue("capture_feature_type", "61");
+                r.params().setValue("hybridraw_gyro_drop_ev0", "3");
+                r.params().setValue("total_memory", "12000000000");
+                android::Quorvel host;
+                r->pAlgoInterface = &host;
+                android::hybridRawProcessItf(r.get());
+                DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                    static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
+                android::hybridraw3::pool().cache(android::hybridraw3::recordOf(r.get()));
+            }
+            const std::string t =
+                hrtest::readFile(s.root() + "/data/vendor/camera_dump/hybridRawDump/T_rawdump_64x48.txt");
+            const size_t last = t.find("[InputFrameIndex:" + std::to_string(row.blocks - 1) + "]");
+            const size_t capture = t.find("bEnableBackgroundEV:");
+            const size_t shading = t.find("local color LSC sceneType:-1\nlocal color LSC enabledMode:0\n"
+                                          "local color LSC reqID:-1\n =======bps gamma=======\n");
+            s.note(std::to_string(t.compare(0, 34, "Hybrid Raw RAW Algorithm\nVersion: ") == 0) + " " +
+                   std::to_string(t.find("\nfeatureType:61\ntime:") != std::string::npos) + " blocks " +
+                   std::to_string(count(t, "[InputFrameIndex:")) + " staged lines " +
+                   std::to_string(count(t, "]\nshutterLag:")) + "," + std::to_string(count(t, "\nImageTimestamp:")) +
+                   "," + std::to_string(count(t, "\nfaceCCM:")) + "," + std::to_string(count(t, "\nhdrDetected:")) +
+                   "," + std::to_string(count(t, "\nmotionType:-1\nflickermode:")) + "," +
+                   std::to_string(count(t, " =======gyro data=======\nactiveNum:0\nframe_sof:0\nx:\ny:\nz:\ntimestamp:\n"
+                                           " =======multi object=======\n")) +
+                   " shading " + std::to_string(count(t, "local color LSC sceneType:")) +
+                   (shading != std::string::npos && shading > last && shading < capture ? " in last" : " misplaced") +
+                   " capture " + std::to_string(count(t, "bEnableBackgroundEV:")) +
+                   (capture > last ? " after last" : " early") + " " +
+                   std::to_string(t.find("gyroDropEv0:3\nuselessFrameNum:0\nmotionCropRegion:") != std::string::npos) +
+                   std::to_string(t.find("\nIsOpenSD:0\nev0SBaseId:-1\n") != std::string::npos) + " ends " +
+                   std::to_string(t.size() > 15 && t.compare(t.size() - 15, 15, "PNCCalibData: \n") == 0));
+            android::hybridRawUnregisterItf(&s.request());
+        });
+        const std::string n = std::to_string(row.blocks);
+        EXPECT_EQ(lines, std::vector<std::string>{"1 1 blocks " + n + " staged lines " + n + "," + n + "," + n + "," + n +
+                                                  "," + n + "," + n + " shading 1 in last capture 1 after last 11 ends 1"});
     }
 }
 

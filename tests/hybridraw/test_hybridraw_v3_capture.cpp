@@ -12,6 +12,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZCropUtils.h"
 #include "DIZHostPasses.h"
+#include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "GlueScenario.h"
@@ -602,7 +603,9 @@ namespace {
 using namespace android;
 
 // Raw align's request keys and record fields: the IPE output format by basic tone and its 8-bit
-// switch, the crop of feature type 77 with full binning, the reference library offset.
+// switch, the crop of feature type 77 with full binning, the reference library offset; the P010
+// that stage one puts into slot 0 has the 10X QBC size of feature type 72 (the record keeps the
+// frame size).
 TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
     struct Case {
         const char* what;
@@ -610,9 +613,17 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
         const char* use8bit;  // JSON value, or null
         std::vector<std::pair<const char*, const char*>> keys;
         std::string expected;
+        const char* qbcSize = nullptr;  // the sensor's JSON value, or null
+        bool words = false;             // show the request words of the record and frame 0's input mode
     };
     const Case cases[] = {
         {"plain", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0"},
+        {"type 72 10X QBC", false, nullptr, {{"capture_feature_type", "72"}},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 record 64x48 p010 48x36", "[48, 36]"},
+        {"type 72 without a QBC size", false, nullptr, {{"capture_feature_type", "72"}},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 record 64x48 p010 64x48"},
+        {"QBC size of another feature type", false, nullptr, {{"capture_feature_type", "61"}},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 record 64x48 p010 64x48", "[48, 36]"},
         {"basic tone", true, nullptr, {}, "align 0 format 2141391882 crop 32x24 offset 0,0,0,0"},
         {"basic tone 8 bit", true, "[1]", {}, "align 0 format 17 crop 32x24 offset 0,0,0,0"},
         {"type 77 full binning", false, nullptr,
@@ -626,6 +637,15 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
          "align 0 format 17 crop 32x24 offset 4,8,-12,16"},
         {"short offset", false, nullptr, {{"original_ref_lib_offset", "[4, 8]"}},
          "align 0 format 17 crop 32x24 offset 4,8,0,0"},
+        {"request words", false, nullptr,
+         {{"hybridraw_gyro_drop_ev0", "3"}, {"hybridraw_ref_ev0_sbaseId", "2"}, {"hybridraw_ref_burst_motion_type", "1"},
+          {"capture_feature_remapped", "1"}, {"capture_use_evminusgamma", "1"}, {"sharpness_value", "[0.5, 1.5]"},
+          {"capture_feature_type", "61"}, {"decision_bracket_mode", "25"}},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 words 3,2,1,1,1 sharpness 0.50,1.50,0.00 input mode 11",
+         nullptr, true},
+        {"request words absent", false, nullptr, {},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 words -1,-1,-1,0,0 sharpness 0.00,0.00,0.00 input mode 2",
+         nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -643,22 +663,47 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                 p.set<int>("crop_width", 32);
                 p.set<int>("crop_height", 24);
                 for (const auto& [key, value] : c.keys) p.setValue(key, value);
+                if (c.qbcSize != nullptr)
+                    DIZJsonParser::setJsonValue("HYBRID_RAW_10X_QBC_DEFAULT_ASPECT_SIZE", c.qbcSize, hrtest::kSensor);
                 unit(r.get(), 76);
                 unit(r.get(), 86);
                 const int align = unit(r.get(), 85);
                 // The record of raw align's pass (process type 4).
-                std::string rec;
+                std::string rec, meta0;
                 for (int n = 0; n < 8 && rec.empty(); ++n) {
-                    const std::string bytes =
-                        hrtest::readFile(s.root() + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(n));
-                    if (bytes.size() == 7880 && hrtest::at<int32_t>(bytes, 12) == 4) rec = bytes;
+                    const std::string name = s.root() + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(n);
+                    const std::string bytes = hrtest::readFile(name);
+                    if (bytes.size() == 7880 && hrtest::at<int32_t>(bytes, 12) == 4) {
+                        rec = bytes;
+                        meta0 = hrtest::readFile(name + ".meta0");
+                    }
                 }
                 std::string offset = rec.empty() ? "none" : "";
                 for (int i = 0; i < 4 && !rec.empty(); ++i)
                     offset += (i == 0 ? "" : ",") + std::to_string(hrtest::at<int32_t>(rec, 7604 + 4 * i));
-                s.note("align " + std::to_string(align) + " format " + keyOr(p, "ipe_output_buffer_format") +
-                       " crop " + keyOr(p, "crop_width") + "x" + keyOr(p, "crop_height") + " offset " + offset);
+                std::string line = "align " + std::to_string(align) + " format " +
+                                   keyOr(p, "ipe_output_buffer_format") + " crop " + keyOr(p, "crop_width") + "x" +
+                                   keyOr(p, "crop_height") + " offset " + offset;
+                if (c.words) {
+                    char sharp[64];
+                    std::snprintf(sharp, sizeof(sharp), "%.2f,%.2f,%.2f", double(hrtest::at<float>(rec, 200)),
+                                  double(hrtest::at<float>(rec, 204)), double(hrtest::at<float>(rec, 208)));
+                    line += " words " + std::to_string(hrtest::at<int32_t>(rec, 528)) + "," +
+                            std::to_string(hrtest::at<int32_t>(rec, 7560)) + "," +
+                            std::to_string(hrtest::at<int32_t>(rec, 7564)) + "," +
+                            std::to_string(hrtest::at<int32_t>(rec, 7568)) + "," +
+                            std::to_string(hrtest::at<uint8_t>(rec, 7588)) + " sharpness " + sharp + " input mode " +
+                            std::to_string(hrtest::at<int32_t>(meta0, 24));
+                }
                 unit(r.get(), 64);
+                DizBufferDesc desc;
+                if (p.get<int>("capture_feature_type", 0) == 72 || c.qbcSize != nullptr)
+                    line += " record " + std::to_string(hrtest::at<int32_t>(rec, 4)) + "x" +
+                            std::to_string(hrtest::at<int32_t>(rec, 8)) + " p010 " +
+                            (camDizBufferDesc(r->dizInputBuff[0].imageBuffer, &desc) == 0
+                                 ? std::to_string(desc.width) + "x" + std::to_string(desc.height)
+                                 : std::string("-"));
+                s.note(line);
                 unit(r.get(), 77);
                 DIZMemTrace::Native::free(reinterpret_cast<void*>(
                     static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
@@ -678,7 +723,7 @@ using namespace android;
 
 // The process bypass: with the software conversion the base frame's samples become P010 luma
 // (low ten bits) over neutral chroma in slot 0, and the linear mask option adds a full-weight
-// mask; without it raw align fails.
+// mask; without it raw align fails into the raw-to-YUV fallback.
 TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
     struct Case {
         const char* what;
@@ -691,7 +736,8 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
          "align 0 slot0 2141391882 64x48 luma 564 chroma 512 mask 32x24 valid 0 coeff [0.000000, 0.000000, "
          "0.000000, 0.000000, 0.000000]"},
         {"software without mask", "1", "0", "align 0 slot0 2141391882 64x48 luma 564 chroma 512 mask - coeff -"},
-        {"no software conversion", "0", nullptr, "align -1 slot0 - mask - coeff -"},
+        // The fallback's records (frame size, metadata, crop) are filled, so it converts the base frame.
+        {"no software conversion", "0", nullptr, "align -1 slot0 17 128x96 mask - coeff -"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -720,16 +766,14 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
             std::string text = "align " + std::to_string(align) + " slot0 ";
             void* slot0 = r->dizInputBuff[0].imageBuffer;
             DizBufferPlanes planes;
-            if (align != 0) {
-                text += "-";
-            } else if (camDizBufferLockPlanes(slot0, &planes, 0x30, -1) == 0) {
-                text += std::to_string(planes.format);
+            if (camDizBufferLockPlanes(slot0, &planes, 0x30, -1) == 0) {
+                text += std::to_string(planes.format) + " " + std::to_string(planes.width) + "x" +
+                        std::to_string(planes.height);
                 if (planes.format == 2141391882) {
                     const auto* y = static_cast<const uint16_t*>(planes.planes[0].data);
                     const auto* uv = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(planes.planes[1].data) +
                                                                        23 * planes.planes[1].rowStride);
-                    text += " " + std::to_string(planes.width) + "x" + std::to_string(planes.height) + " luma " +
-                            std::to_string(y[47 * planes.planes[0].rowStride / 2 + 63]) + " chroma " +
+                    text += " luma " + std::to_string(y[47 * planes.planes[0].rowStride / 2 + 63]) + " chroma " +
                             std::to_string(uv[63]);
                 }
                 camDizBufferUnlock(slot0);
@@ -746,6 +790,117 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
             if (h->hwBuffer72 != nullptr) DIZMemTrace::HardwareBuff::release(r->pLocalHDRMeta->hwBuffer72, __FILE__, __LINE__);
             r->pLocalHDRMeta->hwBuffer72 = nullptr;
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace android;
+
+// The request's portrait, hair and pet masks reach the library as the object's three images
+// (size, stride, scanline, data) with the staged segmentation's crop flag: at raw align when the
+// sensor's camera mode is 16, else at stage one; without a segmentation result the images stay
+// empty and the flag 0.
+TEST(HybridRawV3Segmentation, MasksReachTheLibraryAtRawAlignInModeSixteenElseAtStageOne) {
+    struct Case {
+        const char* what;
+        const char* cameraMode;  // the sensor's "HR_SUPPROT_CAMERA_MODE", or null
+        bool segmentation;
+        std::string expected;
+        int capMode = 0;
+    };
+    const Case cases[] = {
+        {"camera mode 16", "[16]", true,
+         "align: seg 1 doCrop 1 portrait 8x6/8x6 hair 4x3/4x3 pet 2x2/2x2 | stage one: seg 1 doCrop 1 portrait -"},
+        {"camera mode 2", "[2]", true,
+         "align: seg 0 doCrop 0 portrait - | stage one: seg 1 doCrop 1 portrait 8x6/8x6 hair 4x3/4x3 pet 2x2/2x2"},
+        {"idle raw", nullptr, true,
+         "align: seg 0 doCrop 0 portrait - | stage one: seg 1 doCrop 1 portrait 8x6/8x6 hair 4x3/4x3 pet 2x2/2x2"},
+        {"no segmentation result", "[16]", false,
+         "align: seg 1 doCrop 0 portrait 0x0/0x0 hair 0x0/0x0 pet 0x0/0x0 | stage one: seg 1 doCrop 0 portrait "
+         "0x0/0x0 hair 0x0/0x0 pet 0x0/0x0"},
+        // The professional passes take no masks.
+        {"professional, camera mode 16", "[16]", true,
+         "align: seg 0 doCrop 0 portrait - | stage one: seg 0 doCrop 0 portrait -", 33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", "{}"}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            {
+                hrtest::Request r(4, 64, 48);
+                fillFrames(r);
+                r->capMode = static_cast<DIZCapMode>(c.capMode);
+                if (c.cameraMode != nullptr)
+                    DIZJsonParser::setJsonValue("HR_SUPPROT_CAMERA_MODE", c.cameraMode, hrtest::kSensor);
+                SegMask* masks[3] = {};
+                if (c.segmentation) {
+                    auto* seg = new SegResultInfo();
+                    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(seg, sizeof(SegResultInfo)));
+                    const uint32_t sizes[3][2] = {{8, 6}, {4, 3}, {2, 2}};
+                    SegMask* own[3] = {&seg->portraitSeg, &seg->hairSeg, &seg->petSeg};
+                    for (int k = 0; k < 3; ++k) {
+                        *own[k] = SegMask{DIZMemTrace::Native::malloc(sizes[k][0] * sizes[k][1], __FILE__, __LINE__),
+                                          0, sizes[k][0], sizes[k][1], sizes[k][0], sizes[k][1]};
+                        masks[k] = own[k];
+                    }
+                    seg->bokehSeg[0].doCrop = 1;
+                    seg->reserved96[4] = 7;  // the never-written first block is not the one read
+                    r->pSegResult = seg;
+                }
+                // The record of the pass of the given process type, its segmentation words.
+                auto passWords = [&](int type) {
+                    for (int n = 0; n < 8; ++n) {
+                        const std::string b =
+                            hrtest::readFile(s.root() + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(n));
+                        if (b.size() == 7880 && hrtest::at<int32_t>(b, 12) == type)
+                            return "seg " + std::to_string(hrtest::at<uint64_t>(b, 496) != 0 &&
+                                                           hrtest::at<uint64_t>(b, 504) != 0 &&
+                                                           hrtest::at<uint64_t>(b, 2320) != 0) +
+                                   " doCrop " + std::to_string(hrtest::at<int32_t>(b, 7592));
+                    }
+                    return std::string("no pass");
+                };
+                // The object's images as the library sees them: image size / plane size, data kept.
+                auto images = [&]() {
+                    const ::Image* im = hybridraw3::gHybridRawObj->segImages;
+                    if (im[0].imageWidth == 0 && c.segmentation) return std::string(" portrait -");
+                    std::string text;
+                    const char* names[3] = {"portrait", "hair", "pet"};
+                    for (int k = 0; k < 3; ++k) {
+                        const bool same = masks[k] == nullptr
+                                              ? im[k].planes[0].data == nullptr
+                                              : im[k].planes[0].data == masks[k]->data &&
+                                                    im[k].planes[0].stride == int(masks[k]->stride) &&
+                                                    im[k].planes[0].scanline == int(masks[k]->scanline);
+                        text += std::string(" ") + names[k] + " " + std::to_string(im[k].imageWidth) + "x" +
+                                std::to_string(im[k].imageHeight) + "/" + std::to_string(im[k].planes[0].width) +
+                                "x" + std::to_string(im[k].planes[0].height) + (same ? "" : " (planes differ)");
+                    }
+                    return text;
+                };
+                unit(r.get(), 76);
+                unit(r.get(), 86);
+                unit(r.get(), 85);
+                std::string line = "align: " + passWords(4) + images();
+                // Cleared, so what stage one shows is what it filled itself.
+                for (::Image& im : hybridraw3::gHybridRawObj->segImages) im = ::Image{};
+                unit(r.get(), 64);
+                line += " | stage one: " + passWords(5);
+                s.note(line + images());
+                unit(r.get(), 77);
+                DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                    static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
+                hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+            }
+            hybridRawUnregisterItf(&s.request());
         });
         EXPECT_EQ(lines, std::vector<std::string>{c.expected});
     }

@@ -1,6 +1,7 @@
 // Hybrid raw, staged version, under concurrent host threads: requests binding and returning pool
 // records through their destructors, rear-bokeh sweeps of the free list, cancels and the
-// library's events against a pass that begins, completes and ends on its own thread.
+// library's events against a pass that begins, completes and ends on its own thread; and a
+// request's post stages on one thread while the next request's stage-one units run on another.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,8 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "DIZBufferAccess.h"
+#include "DIZHostPasses.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "GlueScenario.h"
+#include "HybridRawRequest.h"
+#include "HybridRawSlots.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "hybridraw/HybridRawPass.h"
 #include "hybridraw/VimoHybridRawInterface.h"
@@ -93,6 +99,75 @@ TEST(HybridRawV3Threads, RequestsSweepsCancelsAndEventsOverlap) {
     delete hybridraw3::gHybridRawObj;
     hybridraw3::gHybridRawObj = nullptr;
     hybridraw3::gCancelFlag.store(false);
+}
+
+// One unit of a request on the calling thread.
+int unit(AlgoProcessData* r, int type) {
+    r->pParamsHolder->set<int>(gluetest::processTypeKey(), type);
+    return hybridRawProcessAllItf(r);
+}
+
+std::string runUnits(AlgoProcessData* r, std::initializer_list<int> types) {
+    std::string text;
+    for (int type : types) text += std::to_string(unit(r, type));
+    return text;
+}
+
+// Rounds of two captures on the stand-in: the first one's post init, post, post uninit and
+// sharpening on one thread while the second one's stage-one init, pre-process, raw align and stage
+// one run on another. Each ends as a capture run alone: the post frame of the crop size in slot 0
+// with status 2, and the next request's P010 in its slot 0 for its own post.
+TEST(HybridRawV3Threads, PostOfOneRequestBesideTheNextOnesStageOne) {
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+    f.controls = {{"libTZAlgoCamHybridRaw", "{}"}};
+    const auto lines = gluetest::runIsolated(f, [](gluetest::Session& s) {
+        hybridRawRegisterItf(&s.request());
+        auto capture = [] {
+            auto r = std::make_unique<hrtest::Request>(4, 64, 48);
+            (*r).trackMetadata();
+            r->params().set<int>("crop_width", 32);
+            r->params().set<int>("crop_height", 24);
+            r->params().set<int>("ref_frame_index", 1);
+            r->params().setValue("total_memory", "12000000000");
+            return r;
+        };
+        auto finish = [](hrtest::Request& r) {
+            DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+        };
+        Quorvel hostA, hostB;
+        for (int round = 0; round < 3; ++round) {
+            auto a = capture();
+            auto b = capture();
+            (*a)->pAlgoInterface = &hostA;
+            (*b)->pAlgoInterface = &hostB;
+            std::string first = runUnits(a->get(), {76, 86, 85, 64, 77, 65});
+            std::string second;
+            std::thread post([&] { first += runUnits(a->get(), {83, 66, 84, 67}); });
+            std::thread next([&] { second = runUnits(b->get(), {76, 86, 85, 64}); });
+            post.join();
+            next.join();
+            DizBufferDesc desc;
+            camDizBufferDesc((*b)->dizInputBuff[0].imageBuffer, &desc);
+            second += " p010 " + std::to_string(desc.width) + "x" + std::to_string(desc.height);
+            second += " " + runUnits(b->get(), {77, 65, 83, 66, 84, 67});
+            for (hrtest::Request* r : {a.get(), b.get()}) {
+                s.note(std::string(r == a.get() ? first : second) + " slot0 " +
+                       hrtest::slotText((*r)->dizInputBuff[0].imageBuffer).substr(0, 8) + " status " +
+                       r->params().getValue("hybridraw_status_flag"));
+                finish(*r);
+            }
+        }
+        hybridRawUnregisterItf(&s.request());
+    });
+    std::vector<std::string> expected;
+    for (int round = 0; round < 3; ++round) {
+        expected.push_back("0000000000 slot0 17 32x24 status 2");
+        expected.push_back("0000 p010 64x48 000000 slot0 17 32x24 status 2");
+    }
+    EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

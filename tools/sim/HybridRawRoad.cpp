@@ -3,18 +3,27 @@
 
 #include <json-c/json.h>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 
 #include "DIZHostPasses.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZQmv.h"
 #include "HostBuffers.h"
+#include "HostRequest.h"
+#include "Library.h"
+#include "SubAlgoNames.h"
 #include "OutputGeometry.h"
 #include "Scenario.h"
 #include "WrapperStep.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
+#include "dizcommon/SubAlgoInfo.h"
 
 namespace sim {
 
@@ -37,7 +46,21 @@ json_object* rawImage(android::RawImage* raw) {
 
 constexpr int kHybridRawRow = 1072;
 
+std::atomic<HybridRawRoad*> gActiveRoad{nullptr};
+
+bool hasSecondSteps(const Scenario& s) {
+    for (const StageSpec& stage : s.stages)
+        for (const StageStepSpec& step : stage.steps)
+            if (step.sub == kHybridRawSecondSub) return true;
+    return false;
+}
+
 }  // namespace
+
+int runSecondHybridRawUnit(android::AlgoProcessData* first) {
+    HybridRawRoad* road = gActiveRoad.load();
+    return road != nullptr ? road->runSecondUnit(first) : -1;
+}
 
 json_object* localHdrReport(const android::LocalHDRData* h) {
     if (h == nullptr) return nullptr;
@@ -107,10 +130,20 @@ bool roadRunsHybridRaw(const Scenario& s) {
     return false;
 }
 
-HybridRawRoad::HybridRawRoad(const Library& lib, const Scenario& s, android::AlgoProcessData* request) {
+HybridRawRoad::HybridRawRoad(const Library& lib, const Scenario& s, const std::vector<Frame>& frames,
+                             android::AlgoProcessData* request) {
     if (request == nullptr || !roadRunsHybridRaw(s)) return;
     request_ = request;
     prepareHybridRaw(kHybridRawAlgo, request);
+    if (s.hasStages && hasSecondSteps(s)) {
+        second_ = std::make_unique<HostRequest>();
+        second_->build(s, frames);
+        prepareHybridRaw(kHybridRawAlgo, second_->record());
+        auto lookup = reinterpret_cast<GetSubAlgoInfoByIdFn>(lib.symbol("getSubAlgoInfoById"));
+        const android::SubAlgoInfo* row = lookup != nullptr ? lookup(static_cast<SubAlgoType>(kHybridRawRow)) : nullptr;
+        secondProcess_ = row != nullptr ? row->func(ALGO_FUNC_PROCESS) : nullptr;
+        gActiveRoad.store(this);
+    }
     android::DIZQmv::getInstance()->clearJournal();
     before_ = paramValueMap(request);
     for (const HybridRawCancel& c : s.hybridRaw.cancels) cancels_.emplace_back(c.afterMs, c.status);
@@ -136,6 +169,43 @@ HybridRawRoad::HybridRawRoad(const Library& lib, const Scenario& s, android::Alg
 
 HybridRawRoad::~HybridRawRoad() {
     if (canceller_.joinable()) canceller_.join();
+    if (gActiveRoad.load() == this) gActiveRoad.store(nullptr);
+}
+
+int HybridRawRoad::runSecondUnit(android::AlgoProcessData* first) {
+    if (second_ == nullptr || secondProcess_ == nullptr || first == nullptr || first->pParamsHolder == nullptr)
+        return -1;
+    android::AlgoProcessData* r = second_->record();
+    const std::string key = "process_type" + std::to_string(static_cast<int>(gettid()));
+    const std::string type = first->pParamsHolder->getValue(key);
+    r->pParamsHolder->setValue(key, type);
+    const int status = secondProcess_(r);
+    std::lock_guard<std::mutex> lock(secondMutex_);
+    secondUnits_.emplace_back(std::atoi(type.c_str()), status);
+    return status;
+}
+
+json_object* HybridRawRoad::secondReport() {
+    android::AlgoProcessData* r = second_->record();
+    json_object* o = json_object_new_object();
+    json_object* units = json_object_new_array();
+    for (const auto& [type, status] : secondUnits_) {
+        json_object* u = json_object_new_object();
+        json_object_object_add(u, "process_type", json_object_new_int(type));
+        json_object_object_add(u, "status", json_object_new_int(status));
+        json_object_array_add(units, u);
+    }
+    json_object_object_add(o, "units", units);
+    json_object_object_add(o, "frame_num", json_object_new_int(r->frameNum));
+    void* slot0 = r->dizInputBuff[0].imageBuffer;
+    json_object_object_add(o, "slot0", slot0 != nullptr ? describeHostBuffer(slot0) : nullptr);
+    const char* flag = "hybridraw_status_flag";
+    json_object_object_add(o, "status_flag",
+                           r->pParamsHolder->hasValue(flag)
+                               ? json_object_new_string(r->pParamsHolder->getValue(flag).c_str())
+                               : nullptr);
+    addStagedRecords(o, r);
+    return o;
 }
 
 json_object* HybridRawRoad::finish() {
@@ -168,6 +238,7 @@ json_object* HybridRawRoad::finish() {
     for (const auto& [k, v] : before_)
         if (after.count(k) == 0) json_object_object_add(written, k.c_str(), nullptr);
     json_object_object_add(o, "params_written", written);
+    if (second_ != nullptr) json_object_object_add(o, "second", secondReport());
     return o;
 }
 

@@ -6,9 +6,13 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "Frames.h"
 
 struct json_object;
 namespace android {
@@ -18,6 +22,7 @@ struct LocalHDRData;
 
 namespace sim {
 
+class HostRequest;
 class Library;
 struct Scenario;
 
@@ -40,20 +45,41 @@ bool roadRunsHybridRaw(const Scenario& s);
 // "hybrid_raw" object: the wrapper report's fields, slot 0, the cancels with their results, the
 // scheduling-hint journal and "params_written" (keys the road added or changed, and removed as
 // null). Nothing is done for a road without those units.
+//
+// A road whose stages hold "hybrid_raw_second" steps also has a second request, built from the
+// same frames and parameters and prepared the same way: each such step runs row 1072's unit of the
+// step's process type on it (runSecondHybridRawUnit), so its units can overlap the first
+// request's, as a host running the next capture's stage one during this one's post does. The
+// report's "hybrid_raw" then holds "second": its units with their statuses, frame count, slot 0,
+// status flag and staged records.
 class HybridRawRoad {
 public:
-    HybridRawRoad(const Library& lib, const Scenario& s, android::AlgoProcessData* request);
+    HybridRawRoad(const Library& lib, const Scenario& s, const std::vector<Frame>& frames,
+                  android::AlgoProcessData* request);
     ~HybridRawRoad();
     HybridRawRoad(const HybridRawRoad&) = delete;
     HybridRawRoad& operator=(const HybridRawRoad&) = delete;
     json_object* finish();
 
+    // The second request's unit of the process type the runner stored for this thread in the
+    // first request; -1 without a second request or a unit.
+    int runSecondUnit(android::AlgoProcessData* first);
+
 private:
+    json_object* secondReport();
+
     android::AlgoProcessData* request_ = nullptr;  // null: not a hybrid raw road
+    std::unique_ptr<HostRequest> second_;
+    int (*secondProcess_)(android::AlgoProcessData*) = nullptr;
+    std::mutex secondMutex_;
+    std::vector<std::pair<int, int>> secondUnits_;  // process type, status, in the order they ended
     std::map<std::string, std::string> before_;
     std::thread canceller_;
     std::vector<int> cancelResults_;
     std::vector<std::pair<int, bool>> cancels_;  // after_ms, status
 };
+
+// The probe step "hybrid_raw_second": the active road's runSecondUnit; -1 without a road.
+int runSecondHybridRawUnit(android::AlgoProcessData* first);
 
 }  // namespace sim

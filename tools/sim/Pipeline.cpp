@@ -18,6 +18,7 @@
 
 #include "DIZCaptureAlgoTriggerInterface.h"
 #include "DIZParamsHolder.h"
+#include "HybridRawRoad.h"
 #include "PipelineConstructor.h"
 #include "PipelineRunner.h"
 #include "ProcPipeline.h"
@@ -38,7 +39,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kMeetWait = std::chrono::seconds(2);
 
-bool isProbe(int sub) { return sub == kProbeSub || sub == kProbeMeetSub || sub == kSetParamsSub; }
+bool isProbe(int sub) {
+    return sub == kProbeSub || sub == kProbeMeetSub || sub == kSetParamsSub || sub == kHybridRawSecondSub;
+}
 
 // What the hooks and probes saw of one step, written on the step's thread only.
 struct StepObs {
@@ -315,6 +318,7 @@ PipelineOutcome runPipeline(const Library& lib, const Scenario& s, AlgoProcessDa
         if (sub == kProbeSub) return probeRecord;
         if (sub == kProbeMeetSub) return probeMeet;
         if (sub == kSetParamsSub) return probeSetParams;
+        if (sub == kHybridRawSecondSub) return runSecondHybridRawUnit;
         const SubAlgoInfo* row = rows.find(sub);
         return row ? row->func(funcType) : nullptr;
     });
@@ -412,6 +416,8 @@ PipelineOutcome runPipeline(const Library& lib, const Scenario& s, AlgoProcessDa
                 from = "probe_meet";
             } else if (step.subAlgo == kSetParamsSub) {
                 from = "set_params";
+            } else if (step.subAlgo == kHybridRawSecondSub) {
+                from = "hybrid_raw_second";
             } else if (!rows.lookup) {
                 from = "no getSubAlgoInfoById";
             } else if (const SubAlgoInfo* row = rows.find(step.subAlgo)) {

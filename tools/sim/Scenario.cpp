@@ -370,14 +370,17 @@ StageStepSpec parseStageStep(json_object* v, const std::string& where) {
         if (name == "probe") st.sub = kProbeSub;
         else if (name == "probe_meet") st.sub = kProbeMeetSub;
         else if (name == "set_params") st.sub = kSetParamsSub;
-        else fail(sw, "unknown step kind \"" + name + "\" (a sub-algorithm id, \"probe\", \"probe_meet\" or \"set_params\")");
+        else if (name == "hybrid_raw_second") st.sub = kHybridRawSecondSub;
+        else fail(sw, "unknown step kind \"" + name +
+                          "\" (a sub-algorithm id, \"probe\", \"probe_meet\", \"set_params\" or \"hybrid_raw_second\")");
     } else {
         // Ids below 1001 would end the record's step list.
         st.sub = int(getInt(subv, sw, DIZ_SUB_ALGO_MIN, std::numeric_limits<int32_t>::max()));
         if (st.sub >= kProbeSubFirst && st.sub <= kProbeSubLast && st.sub != kProbeSub && st.sub != kProbeMeetSub &&
-            st.sub != kSetParamsSub)
+            st.sub != kSetParamsSub && st.sub != kHybridRawSecondSub)
             fail(sw, "id " + std::to_string(st.sub) +
-                         " is reserved for probes (9000 probe, 9001 probe_meet, 9002 set_params)");
+                         " is reserved for probes (9000 probe, 9001 probe_meet, 9002 set_params, 9003 "
+                         "hybrid_raw_second)");
     }
     if (json_object* p = field(v, "params")) {
         const std::string pw = sub(where, "params");

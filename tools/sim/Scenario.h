@@ -161,6 +161,7 @@ constexpr int kProbeSubLast = 9099;
 constexpr int kProbeSub = 9000;      // records what it sees
 constexpr int kProbeMeetSub = 9001;  // records, then waits for another meet probe (at most 2 s)
 constexpr int kSetParamsSub = 9002;  // stores its parameters in the request (what the host changed)
+constexpr int kHybridRawSecondSub = 9003;  // runs hybrid raw's unit of its process type on a second request
 constexpr int kMaxThreads = 64;
 
 // Limits of a stage record (at most 100 stages per capture).

@@ -318,7 +318,7 @@ int run(const Options& opt) {
     if (json_object* doc = runDocumentSteps(lib, s, request.record(), opt.outDir, &stepLines))
         json_object_object_add(report, "document", doc);
 
-    HybridRawRoad hybridRawRoad(lib, s, request.record());
+    HybridRawRoad hybridRawRoad(lib, s, frames, request.record());
     const PipelineOutcome pipe = runPipeline(lib, s, request.record());
     if (json_object* h = hybridRawRoad.finish()) json_object_object_add(report, "hybrid_raw", h);
     if (pipe.report) {

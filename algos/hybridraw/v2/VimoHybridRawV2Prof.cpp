@@ -13,6 +13,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
+#include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawFallback.h"
 #include "hybridraw/HybridRawRun.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
@@ -54,14 +55,6 @@ struct BayerOutput {
 bool wantsBayer(AlgoProcessData* data, DIZParamsHolder& p) {
     if (static_cast<int>(data->capMode) == 29) return false;
     return hybridraw::rawValueWantsBayer(p);
-}
-
-void dumpBayer(const RawImage& raw) {
-    char path[512];
-    std::snprintf(path, sizeof(path), "%shybridRawDump/%s_rawdump_%ux%u_outputProcessBayer.raw",
-                  DIZDump::getDumpPath().c_str(), hybridraw2::gDumpName.c_str(), static_cast<unsigned>(raw.width),
-                  static_cast<unsigned>(raw.height));
-    DIZDump::dumpImage(path, raw.addr, static_cast<size_t>(raw.stride) * static_cast<size_t>(raw.height));
 }
 
 }  // namespace
@@ -128,7 +121,7 @@ int hybridRawProcessProfV2(AlgoProcessData* data) {
         }
         if (run.dumps && run.out.fusiomImageEnable != 0 && data->pOutputRawImage != nullptr &&
             data->pOutputRawImage->kind == 1)
-            dumpBayer(*data->pOutputRawImage);
+            hybridraw::dumpBayer(*data->pOutputRawImage, hybridraw2::gDumpName);
         hybridraw2::finishPass(run);
         if (gHybridRawObj->getParameters(&hybridraw2::gLibParameters) == 0) {
             p.set<float>("dng_baseline_exposure", hybridraw2::gLibParameters.dngBaselineExposure);

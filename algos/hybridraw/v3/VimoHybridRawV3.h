@@ -143,7 +143,32 @@ bool unitsBypassed();
 // full-weight mask goes to the local-HDR record. 0 on success, -1 when a buffer is missing.
 int softwareRawToP010(AlgoProcessData* data, int linearMask);
 
+// Image dumps under "hybridRawDump/" while "vendor.camera.hybrid.raw.debug" is set (dumpsOn
+// also makes the folder): an image's first plane (stride x scanline bytes) as
+// "<name>_rawdump_<width>x<height><suffix>", suffix a format of at most one unsigned (index); a
+// P010 view's two planes with its luma stride and scanline in the name; raw align's inputs
+// ("_%02u.raw") and stage one's outputs.
+bool dumpsOn();
+void dumpImage(const ::Image& image, const char* suffix, unsigned index = 0);
+void dumpP010(const DizBufferPlanes& planes, const char* suffix);
+void dumpInputs(AlgoProcessData* data, const VimoHybridRaw3& object);
+void dumpStageOneOutputs(const VimoHybridRaw3& object, const HybridRawProcess_OutputParamsV3& out);
+
+// The request's segmentation masks into the object's three images, named by the process record
+// (portrait, hair, pet), with the crop flag; logged "seg_cameraMode:%d".
+void prepareSegmentation(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProcess_InputParamsV3& params,
+                         int dump);
+
 }  // namespace hybridraw3
+
+// The dump writers: width x height bytes of data; plane 0's width x height and plane 1's half.
+void hybridRawDumpRawV3(const char* data, const char* path, int width, int height);
+void hybridRawDumpOutImageV3(const char* plane0, const void* plane1, const char* path, int width, int height);
+// Appends frame i's values (and after the last frame the capture-wide ones) to the capture's
+// parameter text file, from the request's process and output records.
+void hybridRawSaveParametesV3(AlgoProcessData* data, int frameIndex);
+// Points the record's three segmentation images at the request's masks and takes the crop flag.
+void hybridRawGetSegResult(AlgoProcessData* data, HybridRawProcess_InputParamsV3& params, int dump);
 
 int hybridRawInitV3(AlgoProcessData* data);
 int hybridRawUninitV3();

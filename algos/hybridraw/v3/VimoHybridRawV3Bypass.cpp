@@ -7,6 +7,8 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "hybridraw/HybridRawDump.h"
+#include "hybridraw/HybridRawLocalHdr.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
@@ -87,6 +89,15 @@ int softwareRawToP010(AlgoProcessData* data, int linearMask) {
         return -1;
     }
     rawToP010(raw, p010);
+    if (dumpsOn()) {
+        gDumpName = hybridraw::dumpName(data);
+        DIZ_LOGI(ALGO_HYBRIDRAW,
+                 "p010BufferPlanes [%p]: plane[0] rowStride: %u, colStride: %u, plane[1] rowStride: %u, colStride: %u, "
+                 "w:%u, h:%u",
+                 out, p010.planes[0].rowStride, p010.planes[0].colStride, p010.planes[1].rowStride,
+                 p010.planes[1].colStride, p010.width, p010.height);
+        dumpP010(p010, "_swbypass_out.p010");
+    }
     const uint32_t w = raw.width, h = raw.height;
     camDizBufferUnlock(out);
     camDizBufferUnlock(input);

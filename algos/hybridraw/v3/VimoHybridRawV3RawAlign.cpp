@@ -12,6 +12,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
+#include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawFallback.h"
 #include "hybridraw/HybridRawLocalHdr.h"
 #include "hybridraw/HybridRawMeta.h"
@@ -48,6 +49,20 @@ bool allocateLocked(uint32_t w, uint32_t h, uint32_t format, void** buffer, DizB
     return true;
 }
 
+// A cleared metadata block per frame the library takes (at most 19).
+bool allocateMetadata(HybridRawProcess_InputParamsV3& params, int frames) {
+    const int blocks = std::min(frames, kHybridRawMaxLibFrames);
+    for (int i = 0; i < blocks; ++i) {
+        params.metaDatas[i] = static_cast<HybridRawMetadata*>(
+            DIZMemTrace::Native::calloc(1, kMetadataBlockBytes, __FILE__, __LINE__));
+        if (params.metaDatas[i] == nullptr) {
+            DIZ_LOGE(ALGO_HYBRIDRAW, "hybridRawSetProcessParamV3 failed!");
+            return false;
+        }
+    }
+    return true;
+}
+
 ::Image* newImage() {
     auto* image = new (std::nothrow)::Image{};
     if (image != nullptr) hybridraw::trackObject(image, sizeof(::Image), __FILE__, __LINE__);
@@ -75,15 +90,7 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
     const int cropH = p.get<int>("crop_height", params.height);
     DIZ_LOGI(ALGO_HYBRIDRAW, " process desc width:%d, height:%d, outputWidthP010 %d, outputHeightP010: %d",
              params.width, params.height, params.width, params.height);
-    const int blocks = std::min(frames, kHybridRawMaxLibFrames);
-    for (int i = 0; i < blocks; ++i) {
-        params.metaDatas[i] = static_cast<HybridRawMetadata*>(
-            DIZMemTrace::Native::calloc(1, kMetadataBlockBytes, __FILE__, __LINE__));
-        if (params.metaDatas[i] == nullptr) {
-            DIZ_LOGE(ALGO_HYBRIDRAW, "hybridRawSetProcessParamV3 failed!");
-            return -1;
-        }
-    }
+    if (!allocateMetadata(params, frames)) return -1;
     hybridraw3::StagedCapture& capture = hybridraw3::staged();
     capture.outputWidthP010 = params.width;
     capture.outputHeightP010 = params.height;
@@ -96,7 +103,9 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
     }
     DIZ_LOGI(ALGO_HYBRIDRAW, " 25M defaultAspectSize width:%d, height:%d", capture.outputWidthP010,
              capture.outputHeightP010);
-    if (!allocateLocked(static_cast<uint32_t>(params.width), static_cast<uint32_t>(params.height),
+    // The P010 output takes the P010 output size (the 10X QBC size of feature type 72); the
+    // process record keeps the frame size.
+    if (!allocateLocked(static_cast<uint32_t>(capture.outputWidthP010), static_cast<uint32_t>(capture.outputHeightP010),
                         static_cast<uint32_t>(hybridraw::outputFormat(true)), &object.outputBuffer,
                         &object.outputPlanes)) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "outputBuffer: %p, error", object.outputBuffer);
@@ -115,7 +124,8 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
             out.grayImage = newImage();
         }
     } else if (!professional && hybridraw::debugProperty("persist.diz.hybridraw.linearmask.enable", 1) != 0) {
-        if (allocateLocked(static_cast<uint32_t>(params.width / 2), static_cast<uint32_t>(params.height / 2),
+        if (allocateLocked(static_cast<uint32_t>(capture.outputWidthP010 / 2),
+                           static_cast<uint32_t>(capture.outputHeightP010 / 2),
                            DIZ_FMT_RAW16, &object.linearMaskBuffer, &object.linearPlanes)) {
             out.linearImageEnable = 1;
             out.linearImage = newImage();
@@ -267,7 +277,47 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
                  static_cast<void*>(spot.planes[0].data), int(spot.width), int(spot.height),
                  int(spot.planes[0].rowStride), int(spot.height));
     }
+    const int dump = dumpsOn() ? 1 : 0;
+    if (dump != 0) dumpInputs(data, object);
+    // Camera mode 16 hands the masks over here; the others leave them to stage one (the
+    // professional passes take none).
+    if (!professional && capture.sensor.cameraMode == 16) prepareSegmentation(data, object, params, dump);
     return 0;
+}
+
+// The process bypass without the software conversion: the records the fallback reads (frame
+// count and size, a metadata block per frame, the process parameters, the base frame's crop
+// region), the fallback, the blocks freed again.
+void bypassToFallback(AlgoProcessData* data, HybridRawRequestState* state, VimoHybridRaw3* object) {
+    DIZParamsHolder& p = *data->pParamsHolder;
+    const int frames = std::min(data->frameNum, AlgoProcessData::kMaxBuffers);
+    const int reference = p.get<int>("ref_frame_index", -1);
+    if (state == nullptr || frames < 1) {
+        HybridRawProcess_InputParamsV3 record{};
+        record.baseFrameIndex = reference;
+        hybridRawFailProcessV3(data, record, object);
+        return;
+    }
+    state->clear();
+    state->params = std::make_unique<HybridRawProcess_InputParamsV3>();
+    state->out = std::make_unique<HybridRawProcess_OutputParamsV3>();
+    std::memset(state->params.get(), 0, sizeof(HybridRawProcess_InputParamsV3));
+    std::memset(state->out.get(), 0, sizeof(HybridRawProcess_OutputParamsV3));
+    HybridRawProcess_InputParamsV3& params = *state->params;
+    const int base = std::min(std::max(0, reference), frames - 1);
+    params.frameNum = frames;
+    params.baseFrameIndex = reference >= 0 && reference < frames ? reference : -1;
+    DizBufferDesc desc;
+    if (camDizBufferDesc(data->dizInputBuff[base].imageBuffer, &desc) == 0) {
+        params.width = params.inputImageWidthStageOne = static_cast<int32_t>(desc.width);
+        params.height = params.inputImageHeightStageOne = static_cast<int32_t>(desc.height);
+    }
+    if (allocateMetadata(params, frames)) {
+        if (hybridRawSetProcessParamV3(data) != 0) DIZ_LOGE(ALGO_HYBRIDRAW, "hybridRawSetProcessParamV3 failed!");
+        hybridrawUpdateCropRegion(data, base, base);
+    }
+    hybridRawFailProcessV3(data, params, object);
+    state->clear();
 }
 
 }  // namespace
@@ -308,9 +358,7 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess bypass");
         if (hybridraw::debugProperty("vendor.camera.hybridraw.sw.raw2p010", 0) != 0)
             return softwareRawToP010(data, hybridraw::debugProperty("persist.diz.hybridraw.linearmask.enable", 1));
-        HybridRawProcess_InputParamsV3 record{};
-        record.baseFrameIndex = p.get<int>("ref_frame_index", -1);
-        hybridRawFailProcessV3(data, record, object);
+        bypassToFallback(data, state, object);
         return -1;
     }
     if (state == nullptr) {
@@ -376,6 +424,27 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     params.jobLevel = p.get<int>("job_level", 5);
     params.switchSDToGanEnable = hyrbidrawGetSwitchSDToGANInfoV3(data, params.IsOpenSD);
     params.highTemp = p.get<int>("algo_snapshot_high_temp", 0);
+    const int bracket = p.get<int>("decision_bracket_mode", 0);
+    capture.sensor.inputMode = professionalMode(data) ? hybridRawGetBracketModeProfV3(data, bracket)
+                                                      : hybridRawGetBracketModeV3(data, bracket);
+    params.captureFeatureRemaped = p.get<bool>("capture_feature_remapped", false) ? 1 : 0;
+    params.evMinusGamma = p.get<bool>("capture_use_evminusgamma", false) ? 1 : 0;
+    DIZ_LOGI(ALGO_HYBRIDRAW,
+             "base frame:%d isHdrDisplay:%d, thermal level: %d jobLevel:%d,captureFeatureRemaped:%d, "
+             "switchSDToGanEnable:%d",
+             params.baseFrameIndex, params.isHdrDisplay, params.thermalLevel, params.jobLevel,
+             params.captureFeatureRemaped, params.switchSDToGanEnable);
+    params.gyroDropEv0 = p.get<int>("hybridraw_gyro_drop_ev0", -1);
+    params.ev0SBaseId = p.get<int>("hybridraw_ref_ev0_sbaseId", -1);
+    params.brustFlickerMotionType = p.get<int>("hybridraw_ref_burst_motion_type", -1);
+    p.getArray<float>("sharpness_value", params.sharpness, std::min(std::max(frames, 0), kHybridRawMaxFrames));
+    const float* sh = params.sharpness;
+    DIZ_LOGI(ALGO_HYBRIDRAW,
+             "frameNum:%d, Sharpness:[%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f] "
+             "gyroDropEv0:%d, ev0SBaseId:%d, brustFlickerMotionType:%d",
+             frames, double(sh[0]), double(sh[1]), double(sh[2]), double(sh[3]), double(sh[4]), double(sh[5]),
+             double(sh[6]), double(sh[7]), double(sh[8]), double(sh[9]), double(sh[10]), double(sh[11]),
+             params.gyroDropEv0, params.ev0SBaseId, params.brustFlickerMotionType);
     params.reserved = -1;
     std::string title = p.getValue("picture_title");
     if (title.empty()) {
@@ -383,7 +452,8 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
         getFormatTime(text, sizeof(text));
         title = text;
     }
-    gDumpName = title;
+    // The dump name must stay inside the dump folder.
+    gDumpName = hybridraw::dumpName(data);
     std::snprintf(params.pictureTitle, sizeof(params.pictureTitle), "%s", title.c_str());
     p.set<int>("ipe_output_buffer_format", params.isHdrDisplay != 0 || tenBitTone ? 2141391882 : 17);
     p.set<int>("ipe_crop", 0);

@@ -15,6 +15,7 @@
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
 #include "dizcommon/DIZFaceRecords.h"
+#include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawLocalHdr.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawRun.h"
@@ -122,8 +123,11 @@ void publishFusion(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProce
 }
 
 // The professional report, and the Bayer output into the request's RAW image slot.
-void publishProfessional(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out) {
+void publishProfessional(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out,
+                         int dump) {
     DIZParamsHolder& p = *data->pParamsHolder;
+    if (dump != 0 && object.outputRawImage != nullptr && out.fusiomImageEnable != 0)
+        hybridraw::dumpBayer(*object.outputRawImage, gDumpName);
     if (object.outputRawImage != nullptr && out.fusiomImageEnable != 0 && out.fusionImage != nullptr) {
         // A RAW image the slot already holds goes first.
         if (data->pOutputRawImage != nullptr) dizrec::deleteTracked(data->pOutputRawImage, __LINE__);
@@ -216,6 +220,21 @@ void hybridRawSetSkinMaskData(AlgoProcessData* data, ::Image* skin) {
     face->useHybridrawSkinMask = 1;
     DIZ_LOGI(ALGO_HYBRIDRAW, "useHybridrawSkinMask: %d", 1);
     DIZ_LOGI(ALGO_HYBRIDRAW, "skinMaskData: %p", static_cast<void*>(mask));
+    const int dump = dumpsOn() ? 1 : 0;
+    DIZ_LOGI(ALGO_HYBRIDRAW, "dumpEnable: %d", dump);
+    if (dump == 0) return;
+    // The mask's levels spread 40 times for viewing (modulo 256).
+    auto* view = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(static_cast<size_t>(size), __FILE__, __LINE__));
+    if (view == nullptr) return;
+    for (int64_t i = 0; i < size; ++i) view[i] = static_cast<uint8_t>(plane[i] * 40);
+    ::Image image{};
+    image.imageWidth = mask->width;
+    image.imageHeight = mask->height;
+    image.planes[0].stride = mask->stride;
+    image.planes[0].scanline = mask->scanline;
+    image.planes[0].data = view;
+    dumpImage(image, "_out_skinmask.gray");
+    DIZMemTrace::Native::free(view, __FILE__, __LINE__);
 }
 
 // The library's front zoom crop as a border, and the reference-library rectangle fitted inside it.
@@ -290,6 +309,9 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
     HybridRawProcess_OutputParamsV3& out = *state->out;
     const int frames = std::max(1, std::min(data->frameNum, AlgoProcessData::kMaxBuffers));
     const int base = std::min(std::max(0, p.get<int>("ref_frame_index", -1)), frames - 1);
+    const bool professional = professionalMode(data);
+    const int dump = dumpsOn() ? 1 : 0;
+    if (!professional && staged().sensor.cameraMode != 16) prepareSegmentation(data, *object, params, dump);
     std::memset(state->outputRect, 0, sizeof(state->outputRect));
     params.processType = 5;
     DIZ_LOGI(ALGO_HYBRIDRAW, "process img frame num:%d  w h:%d %d, processType:%d, idx:%d bypass:%d!", params.frameNum,
@@ -314,7 +336,6 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "no completion within %d ms", hybridraw::passTimeoutMs());
         if (status == 0) status = -1;
     }
-    const bool professional = professionalMode(data);
     if (status != 0) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "processImage ret: %d, process img failed raw to yuv", status);
         failStagedPass(data, state, status, start);
@@ -322,12 +343,13 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
         return professional ? 0 : status;
     }
     if (professional) {
-        publishProfessional(data, *object, out);
+        publishProfessional(data, *object, out, dump);
     } else {
         publishFusion(data, *object, out, params);
     }
     std::memcpy(state->outputRect, out.motionCropRegion, sizeof(state->outputRect));
     if (!professional) frontCropUpdate(data, out, params);
+    if (dump != 0) dumpStageOneOutputs(*object, out);
     object->config.processTime = static_cast<int32_t>(getPresentTime() - start);
     DIZ_LOGI(ALGO_HYBRIDRAW, "process_time: %d", object->config.processTime);
     // Frame 0's metadata for the EXIF, before the inputs are released.

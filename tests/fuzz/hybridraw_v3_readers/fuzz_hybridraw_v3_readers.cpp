@@ -1,7 +1,7 @@
 // The staged hybrid raw's readers of host data: its configuration keys with any count, the
 // request texts of the pre-process (reference frame, EV list, feature, bracket and AIS values,
-// the host's PSL-frame list) over up to 24 frames, and the hand-off tables' sizes, small or past
-// 32 bits.
+// the host's PSL-frame list) over up to 24 frames, the hand-off tables' sizes, small or past
+// 32 bits, and the request's segmentation masks of any geometry, some or all missing.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "FuzzSupport.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
+#include "dizcommon/DIZAttachedRecords.h"
 #include "system/camera_metadata.h"
 
 using namespace android;
@@ -71,6 +72,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (status == 0 && (table.table == nullptr || table.bufferSize != want)) std::abort();
     if (status != 0 && table.table != nullptr) std::abort();
     DIZMemTrace::Native::free(table.table);
+
+    // Segmentation: the masks' geometry is copied as it is; nothing happens at the first missing
+    // piece.
+    SegResultInfo seg;
+    std::vector<uint8_t> maskBytes(16);
+    SegMask* masks[3] = {&seg.portraitSeg, &seg.hairSeg, &seg.petSeg};
+    for (SegMask* m : masks) {
+        *m = SegMask{in.flag() ? maskBytes.data() : nullptr, 0, in.take<uint32_t>(), in.take<uint32_t>(),
+                     in.take<uint32_t>(), in.take<uint32_t>()};
+    }
+    seg.bokehSeg[0].doCrop = in.take<int32_t>();
+    const bool withSeg = in.flag();
+    request.pSegResult = withSeg ? &seg : nullptr;
+    HybridRawProcess_InputParamsV3 record{};
+    ::Image images[3]{};
+    void** slots[3] = {&record.portraitSeg, &record.hairSeg, &record.petSeg};
+    bool allSlots = true;
+    for (int k = 0; k < 3; ++k) {
+        const bool present = in.flag();
+        allSlots = allSlots && present;
+        *slots[k] = present ? &images[k] : nullptr;
+    }
+    hybridRawGetSegResult(&request, record, 0);
+    const bool filled = withSeg && allSlots;
+    if (record.doCrop != (filled ? seg.bokehSeg[0].doCrop : 0)) std::abort();
+    for (int k = 0; k < 3 && filled; ++k) {
+        const ::Image& im = images[k];
+        if (im.planes[0].data != masks[k]->data || uint32_t(im.imageWidth) != masks[k]->width ||
+            uint32_t(im.planes[0].height) != masks[k]->height || uint32_t(im.planes[0].stride) != masks[k]->stride ||
+            uint32_t(im.planes[0].scanline) != masks[k]->scanline)
+            std::abort();
+    }
+    request.pSegResult = nullptr;
 
     for (int i = 0; i < frames; ++i) {
         free_camera_metadata(request.logicMeta[i]);
