@@ -2,7 +2,8 @@
 // "init_no_handle" non-zero: answers 0 and writes no handle); the version entries answer a
 // record whose fifth pointer-sized field is the version text (control key "null_version"
 // non-zero: null); SetParam journals the id and the value block's first words when the id is
-// one whose value is a block (control key "block_ids", an array of ids).
+// one whose value is a block (control key "block_ids", an array of ids); id 27 answers the
+// bokeh status words 1, 0, 0.
 #include <cstdint>
 #include <cstring>
 
@@ -59,6 +60,13 @@ const void* behave_ARC_Turbo_RAW_GetBokehVersion(void) { return version("TurboRA
 int behave_ARC_Turbo_RAW_SetParam(void* handle, int id, void* value) {
     standin_lib* lib = standin_self();
     if (!standin_handle_valid(lib, handle)) return -1;
+    if (id == 27 && value != nullptr) {
+        // The bokeh status query: matting done, no big face, no pet hair.
+        const int32_t status[3] = {1, 0, 0};
+        std::memcpy(value, status, sizeof(status));
+        standin_journal(lib, "param 27 status 1 0 0");
+        return 0;
+    }
     if (value != nullptr && isBlockId(lib, id)) {
         int32_t words[4];
         std::memcpy(words, value, sizeof(words));
