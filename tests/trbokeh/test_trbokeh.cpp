@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -113,6 +114,179 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
           "set images 128x96 and 128x96 focus 56 42 72 54 valid 1 distance 60 | matting 128x96 subject 148 | "
           "bokeh refocus 24 1 8 1 64 150 1 | dcir reset",
           "locks 0", "unregister 0", "blocks left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+Fixture with(std::vector<std::pair<std::string, std::string>> json, const std::string& control = "{}",
+             std::vector<std::pair<std::string, std::string>> variants = {}) {
+    Fixture f = fixture(control);
+    f.json = std::move(json);
+    f.variants = std::move(variants);
+    return f;
+}
+
+// Units after register on a capture set up by setup; each row notes what it checks.
+using Check = std::function<void(Session&, TrCapture&, const std::string& original)>;
+Row unitRow(const char* what, Fixture f, std::function<void(TrCapture&)> setup, Check check,
+            std::vector<std::string> expected) {
+    return {what, std::move(f),
+            [setup, check](Session& s) {
+                TrCapture t;
+                setup(t);
+                const std::string original = t.cap.c.frameBytes();
+                s.note("register " + std::to_string(doTRBokehRegister(t.get())));
+                check(s, t, original);
+                doTRBokehUnregister(t.get());
+            },
+            std::move(expected)};
+}
+
+std::string logged(Session& s, const char* text) { return std::string(text) + " " + std::to_string(s.logged(text)); }
+
+TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
+    auto none = [](TrCapture&) {};
+    auto same = [](TrCapture& t, const std::string& original) {
+        return std::string("frame ") + (t.cap.c.frameBytes() == original ? "kept" : "changed");
+    };
+    std::vector<Row> rows = {
+        unitRow("real-time state 0: null images to the depth, no depth, no matting, no blur",
+                fixture(), [](TrCapture& t) { t.get()->rtBokehOutputMsg = 0; },
+                [same](Session& s, TrCapture& t, const std::string& original) {
+                    s.note(units(t.get()));
+                    s.note(same(t, original));
+                    s.note(journal({"set images", "matting", "bokeh refocus"}));
+                    s.note(logged(s, "process_fail, rc:0"));
+                },
+                {"register 0", "units 0 0 0 -1 0 0 0", "frame kept", "set images none", "process_fail, rc:0 1"}),
+        unitRow("disparity size 0: no gallery depth", fixture("{\"disparity_size\": 0}"), none,
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note(units(t.get()));
+                    s.note(logged(s, "failed to get depthmap data buffer"));
+                    s.note("rear depth " + std::to_string(t.cap.rear.rearDepth.size));
+                },
+                {"register 0", "units 0 0 0 -1 0 0 0", "failed to get depthmap data buffer 1", "rear depth 0"}),
+        unitRow("a library without Bokeh: -1, frame kept", with({}, "{}", {{"turboraw-nodcirbokeh", "libarcsoft_turbo_raw.so"}}),
+                none,
+                [same](Session& s, TrCapture& t, const std::string& original) {
+                    s.note(units(t.get()));
+                    s.note(same(t, original));
+                    s.note(logged(s, "failed to do bokeh effect"));
+                },
+                {"register 0", "units 0 0 0 0 0 -1 0", "frame kept", "failed to do bokeh effect 1"}),
+        unitRow("Bokeh answering 5: its code, frame kept", fixture("{\"bokeh_rc\": 5}"), none,
+                [same](Session& s, TrCapture& t, const std::string& original) {
+                    s.note(units(t.get()));
+                    s.note(same(t, original));
+                    s.note(logged(s, "process_fail, rc:5"));
+                    s.note("locks " + std::to_string(t.cap.c.locks()));
+                },
+                {"register 0", "units 0 0 0 0 0 5 0", "frame kept", "process_fail, rc:5 1", "locks 0"}),
+        unitRow("a library without Reset", with({}, "{}", {{"turboraw-nodcirreset", "libarcsoft_turbo_raw.so"}}), none,
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note(units(t.get()));
+                    s.note(logged(s, "not doTRBokehReset, maybe not support"));
+                },
+                {"register 0", "units 0 0 0 0 0 0 0", "not doTRBokehReset, maybe not support 1"}),
+        unitRow("a library without SetCaliData: the request goes on uncalibrated",
+                with({}, "{}", {{"turboraw-nodcircali", "libarcsoft_turbo_raw.so"}}), none,
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note(units(t.get()));
+                    s.note(logged(s, "failed to set TRBokeh calib data, rc:-1"));
+                    s.note(logged(s, "setTRBokehCalibData failed!!!"));
+                },
+                {"register 0", "units 0 0 0 0 0 0 0", "failed to set TRBokeh calib data, rc:-1 1",
+                 "setTRBokehCalibData failed!!! 1"}),
+        unitRow("a forced-cancelled deferred job on a library that skips noise reduction: zeroed inputs",
+                with({{"com.tavro.diz.trbokeh.support.bypass.lpnr", "[1]"}}),
+                [](TrCapture& t) { t.cap.set("force_canceled_deferjob", "true"); },
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note(units(t.get()));
+                    s.note(journal({"matting", "bokeh no input"}));
+                    s.note(logged(s, "TRBokeh is cancelled, memset pInput"));
+                },
+                {"register 0", "units 0 0 0 0 0 0 0", "matting 0x0 subject 0 | bokeh no input",
+                 "TRBokeh is cancelled, memset pInput 2"}),
+        unitRow("no master frame named: the default (the frame count) names none", fixture(),
+                [](TrCapture& t) { t.get()->pParamsHolder->setValue("copied_base_frame_index", "2"); },
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note("34 " + std::to_string(checkAndInitTRBokeh(t.get())) + " 40 " +
+                           std::to_string(initTRBokehProcessParam(t.get())));
+                    s.note(logged(s, "bokehMasterFrame 2, slaveFrame: 3 outside 2 inputs"));
+                },
+                {"register 0", "34 0 40 -1", "bokehMasterFrame 2, slaveFrame: 3 outside 2 inputs 1"}),
+        unitRow("blur edit: the gallery shine mask, its size held to the buffer", fixture("{\"shine_size\": 999999}"),
+                [](TrCapture& t) { t.cap.set("blur_edit_enable", "true"); },
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note(units(t.get()));
+                    long subject = 0;
+                    for (int i = 0; i < t.cap.rear.rearSpotlight.size; ++i) subject += t.cap.rear.rearSpotlight.pData[i] == 255;
+                    s.note("spotlight " + std::to_string(t.cap.rear.rearSpotlight.size) + " " +
+                           std::to_string(t.cap.rear.spotlightWidth) + "x" + std::to_string(t.cap.rear.spotlightHeight) +
+                           " subject " + std::to_string(subject));
+                    s.note(std::string("blur edit copy ") + (t.get()->blurEditBuffer != nullptr ? "set" : "none"));
+                },
+                {"register 0", "units 0 0 0 0 0 0 0", "spotlight 12288 128x96 subject 148", "blur edit copy set"}),
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
+    std::vector<Row> rows = {
+        {"no context: units -1, get-info 800, cancel and unregister 0",
+         fixture(),
+         [](Session& s) {
+             TrCapture t;
+             s.note(units(t.get()) + " 42 " + std::to_string(doTRBokehSpotLightImageParal(t.get())) + " 35 " +
+                    std::to_string(dvAridoTRProcess(t.get())));
+             AlgoInfoData info{};
+             doTRBokehGetInfoFun(&info);
+             s.note("get-info " + std::to_string(info.runTimeMemSize) + " " + std::to_string(info.processTimeEstimate));
+             s.note("cancel " + std::to_string(doTRBokehCancel(t.get())) + " unregister " +
+                    std::to_string(doTRBokehUnregister(t.get())) + " pre-send " + std::to_string(doTRBokehPreSendFrame(t.get())));
+         },
+         {"units -1 -1 -1 -1 -1 -1 -1 42 -1 35 -1", "get-info 800 245", "cancel 0 unregister 0 pre-send -1"}},
+        {"a large device: 1100 without a context, block size plus supplement with one",
+         with({{"com.tavro.bokeh.largeMemory", "[300]"}}),
+         [](Session& s) {
+             TrCapture t;
+             t.cap.set("total_memory", "12000000000");
+             doTRBokehRegister(t.get());
+             checkAndInitTRBokeh(t.get());
+             AlgoInfoData info{};
+             doTRBokehGetInfoFun(&info);
+             s.note("with context " + std::to_string(info.runTimeMemSize));
+             doTRBokehUnregister(t.get());
+             doTRBokehGetInfoFun(&info);
+             s.note("without " + std::to_string(info.runTimeMemSize));
+         },
+         {"with context 1100", "without 1100"}},
+        {"pre-send disabled never reaches the engine",
+         fixture(),
+         [](Session& s) {
+             TrCapture t;
+             doTRBokehRegister(t.get());
+             t.cap.set("preSendFrame_disable", "true");
+             s.note("pre-send " + std::to_string(doTRBokehPreSendFrame(t.get())));
+             s.note(logged(s, "disable preSendFrame!"));
+             doTRBokehUnregister(t.get());
+         },
+         {"pre-send -1", "disable preSendFrame! 1"}},
+        {"engine run: the effect switch follows the real-time state",
+         fixture(),
+         [](Session& s) {
+             TrCapture t;
+             doTRBokehRegister(t.get());
+             checkAndInitTRBokeh(t.get());
+             dvAridoTRProcess(t.get());
+             s.note("effect " + t.get()->pParamsHolder->getValue("do_turbo_bokeh_effect"));
+             t.get()->rtBokehOutputMsg = 0;
+             checkAndInitTRBokeh(t.get());
+             dvAridoTRProcess(t.get());
+             s.note("effect " + t.get()->pParamsHolder->getValue("do_turbo_bokeh_effect"));
+             doTRBokehUnregister(t.get());
+         },
+         {"effect 1", "effect 0"}},
     };
     gluetest::runRows(rows);
 }
