@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -289,6 +290,179 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
          {"effect 1", "effect 0"}},
     };
     gluetest::runRows(rows);
+}
+
+// A context of its own (not the process-wide one) for the parameter rules.
+struct Ctx {
+    std::unique_ptr<trb::TRBokeh> ctx{new trb::TRBokeh()};
+    trb::TRBokehParam& p() { return ctx->param; }
+};
+
+TEST(TRBokeh, CameraRecordBySceneAndMode) {
+    struct Case {
+        const char* what;
+        int capMode, mode, feature, rearSelf;
+        std::string expected;  // rotation, portrait mode, izoom, downscale shift, memory
+    };
+    // Records 1..4 differ in rotation and memory size.
+    std::string block;
+    for (int r = 0; r < 10; ++r) {
+        const int words[7] = {r == 3 ? 270 : 0, 2, 1, 0, 0, 8, 800 + r};
+        for (int w : words) block += std::to_string(w) + ",";
+        block += "4608,3456,4608,3456,4608,3456,4608,3456,1,1,2592,1940,2592,1940,2592,1940,2592,1940,1,0";
+        if (r < 9) block += ",";
+    }
+    const std::vector<Case> cases = {
+        {"front bokeh with 32816: record 1, no izoom", 3, 32816, 65, 0, "0 2 0 0 801"},
+        {"32816 and feature 65: record 3, izoom, shift", 2, 32816, 65, 0, "270 2 1 1 803"},
+        {"32816 and feature 50: no shift", 2, 32816, 50, 0, "270 2 1 0 803"},
+        {"rear self with record rotation 270: 90", 2, 32816, 50, 1, "90 2 1 0 803"},
+        {"32817: record 4", 2, 32817, 0, 0, "0 2 0 0 804"},
+        {"32784: record 2", 2, 32784, 0, 0, "0 2 0 0 802"},
+        {"any other mode: record 0", 2, 40000, 0, 0, "0 2 0 0 800"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        rows.push_back({c.what, with({{"com.tavro.diz.params.bokeh", "[" + block + "]"}}),
+                        [c](Session& s) {
+                            TrCapture t;
+                            t.get()->capMode = static_cast<DIZCapMode>(c.capMode);
+                            t.cap.set("operation_mode", std::to_string(c.mode));
+                            t.cap.set("capture_feature_type", std::to_string(c.feature));
+                            t.cap.set("rearSelfMode", std::to_string(c.rearSelf));
+                            Ctx x;
+                            trb::initBokehParameters(x.ctx.get(), t.get());
+                            s.note(std::to_string(x.p().rotation) + " " + std::to_string(x.p().portraitMode) + " " +
+                                   std::to_string(x.p().izoomMode) + " " + std::to_string(x.p().downscaleShift) + " " +
+                                   std::to_string(x.p().runTimeMemSize));
+                        },
+                        {c.expected}});
+    }
+    gluetest::runRows(rows);
+}
+
+TEST(TRBokeh, RequestValuesAndSensorTuning) {
+    std::vector<Row> rows = {
+        {"EV list: reference and minimum over the frames; an index past the list counts as none",
+         fixture(),
+         [](Session& s) {
+             for (const char* ref : {"-1", "1", "30"}) {
+                 TrCapture t;
+                 t.cap.set("input_ev_list:", "-2,0,2");
+                 t.cap.set("ref_frame_index", ref);
+                 t.get()->frameNum = 2;
+                 Ctx x;
+                 trb::setBokehParameters(x.ctx.get(), t.get(), &x.ctx->proc.meta);
+                 s.note(std::string(ref) + ": " + std::to_string(x.p().refIndexEV) + " " + std::to_string(x.p().minEV));
+             }
+         },
+         {"-1: 0 -2", "1: 0 -2", "30: 0 -2"}},
+        {"light-spot strength by lux between the four thresholds; trigger pair (night, normal)",
+         with({{"diz.params.bokeh.lightspotstrength", "[100, 200, 300, 400, 10, 20, 30, 40]"},
+               {"diz.params.bokeh.trigerLightSpotBright", "[8, 3]"}}),
+         [](Session& s) {
+             for (float lux : {50.0f, 150.0f, 450.0f}) {
+                 for (int iso : {100, 1700}) {
+                     Ctx x;
+                     x.p().aecLuxIdx = lux;
+                     x.p().iso_value = iso;
+                     trb::parseSensorJsonParams(x.ctx.get(), &x.ctx->param);
+                     s.note(std::to_string(static_cast<int>(lux)) + "/" + std::to_string(iso) + ": strength " +
+                            std::to_string(x.p().light_spot_strength) + " trigger " +
+                            std::to_string(x.p().trigger_light_spot_bright) + " scene " + std::to_string(x.p().scene) +
+                            " shine " + std::to_string(x.p().shine_thres) + "/" + std::to_string(x.p().shine_level));
+                 }
+             }
+         },
+         {"50/100: strength 10 trigger 3 scene 1 shine 3/10", "50/1700: strength 10 trigger 8 scene 3 shine 8/10",
+          "150/100: strength 15 trigger 3 scene 1 shine 3/15", "150/1700: strength 15 trigger 8 scene 3 shine 8/15",
+          "450/100: strength 40 trigger 3 scene 1 shine 3/40", "450/1700: strength 40 trigger 8 scene 3 shine 8/40"}},
+        {"a strength entry short of eight numbers and no trigger key: the defaults",
+         with({{"diz.params.bokeh.lightspotstrength", "[100, 200, 300]"}}),
+         [](Session& s) {
+             Ctx x;
+             trb::parseSensorJsonParams(x.ctx.get(), &x.ctx->param);
+             s.note("strength " + std::to_string(x.p().light_spot_strength) + " trigger " +
+                    std::to_string(x.p().trigger_light_spot_bright) + " saturation " +
+                    std::to_string(x.p().lightSpotSaturation));
+         },
+         {"strength 64 trigger 1 saturation 2.000000"}},
+        {"mono portrait without a state tag: -1",
+         fixture(),
+         [](Session& s) {
+             TrCapture t;
+             t.cap.set("mono_portrait", "1");
+             Ctx x;
+             trb::initBokehParameters(x.ctx.get(), t.get());
+             s.note("rtbOutputMsg " + std::to_string(x.p().rtbOutputMsg));
+         },
+         {"rtbOutputMsg -1"}},
+        {"neon filter: neon keys, defaults logged",
+         fixture(),
+         [](Session& s) {
+             TrCapture t;
+             t.cap.set("filter_type", "neon-2020.cube.rgb.bin");
+             Ctx x;
+             trb::getHolderParams(x.ctx.get(), t.get());
+             trb::parseSensorJsonParams(x.ctx.get(), &x.ctx->param);
+             s.note("neon " + std::to_string(x.p().neonEnable) + " strength " + std::to_string(x.p().light_spot_strength) +
+                    " trigger " + std::to_string(x.p().trigger_light_spot_bright) + " blur " +
+                    std::to_string(x.p().blur_intensity));
+             s.note(logged(s, "Bokeh Neon Enabled"));
+         },
+         {"neon 1 strength 64 trigger 5 blur 100", "Bokeh Neon Enabled 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
+    struct Case {
+        const char* what;
+        std::string tag;
+        std::string blob;
+        int mode;
+        std::string expected;
+    };
+    const std::string good = bokehtest::packet();
+    const std::string broken = bokehtest::packet("tavro", true);
+    const std::vector<Case> cases = {
+        {"an accepted header: the payload after it", "com.tavro.bokeh.dual.calibration", good, 32785,
+         "calibration 3946 bytes, first 3, last 226"},
+        {"a wrong checksum: the whole blob", "com.tavro.bokeh.dual.calibration", broken, 32785,
+         "calibration 4074 bytes, first 116, last 226"},
+        {"under 128 bytes: the whole blob", "com.tavro.bokeh.dual.calibration", good.substr(0, 100), 32785,
+         "calibration 100 bytes, first 116, last 0"},
+        {"a size past the blob's end: what follows the header", "com.tavro.bokeh.dual.calibration",
+         good.substr(0, 1000), 32785, "calibration 872 bytes, first 3, last 212"},
+        {"the arc tag when the dual one is missing", "com.tavro.arc.bokeh.dual.calibration", good, 32785,
+         "calibration 3946 bytes, first 3, last 226"},
+        {"32817: the ultra-tele tag", "com.tavro.ultratele.calibration", good, 32817,
+         "calibration 3946 bytes, first 3, last 226"},
+        {"32817 without the ultra-tele tag: none", "com.tavro.bokeh.dual.calibration", good, 32817, ""},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        rows.push_back({c.what, fixture(),
+                        [c](Session& s) {
+                            Capture cap(2, {bokehtest::bytesTag(c.tag, c.blob.data(), c.blob.size())});
+                            cap.set("operation_mode", std::to_string(c.mode));
+                            doTRBokehRegister(cap.get());
+                            checkAndInitTRBokeh(cap.get());
+                            s.note(journal({"calibration 0", "calibration 1", "calibration 2", "calibration 3",
+                                            "calibration 4", "calibration 5", "calibration 6", "calibration 7",
+                                            "calibration 8", "calibration 9"}));
+                            doTRBokehUnregister(cap.get());
+                        },
+                        {c.expected}});
+    }
+    gluetest::runRows(rows);
+    struct Range {
+        float distance;
+        int range;
+    };
+    const int32_t bounds[6] = {10, 20, 30, 40, 50, 60};
+    for (const Range& r : {Range{20.0f, 0}, Range{20.5f, 1}, Range{60.0f, 4}, Range{60.5f, 0}, Range{10.0f, 0}})
+        EXPECT_EQ(trb::calibRangeOf(bounds, r.distance), r.range) << r.distance;
 }
 
 }  // namespace
