@@ -3,6 +3,7 @@
 // the parameter and calibration rules. Each row runs in a child process of its own.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -297,6 +298,40 @@ struct Ctx {
     std::unique_ptr<trb::TRBokeh> ctx{new trb::TRBokeh()};
     trb::TRBokehParam& p() { return ctx->param; }
 };
+
+// HAL faces of 12072 bytes at 260 + 24 i, the count at 8, the orientation at 11908.
+std::string halFaces(const std::vector<std::array<int32_t, 4>>& faces, int32_t orientation) {
+    std::string r(12072, '\0');
+    const int32_t n = static_cast<int32_t>(faces.size());
+    std::memcpy(&r[8], &n, 4);
+    for (size_t i = 0; i < faces.size(); ++i) std::memcpy(&r[260 + 24 * i], faces[i].data(), 16);
+    std::memcpy(&r[11908], &orientation, 4);
+    return r;
+}
+
+TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
+    // Crop (32, 24, 64 x 48) of the 128 x 96 input: scale 2, same ratio as the target.
+    std::vector<Row> rows = {
+        {"a face wholly outside is dropped, one starting before the crop starts at it, one touching the edge is kept",
+         fixture(),
+         [](Session& s) {
+             const std::string faces = halFaces({{0, 0, 10, 10}, {28, 30, 20, 20}, {64, 48, 8, 8}, {96, 50, 10, 10}}, 90);
+             Capture cap(2, {bokehtest::bytesTag("com.tavro.diz.capture.HalInputFaceROI", faces.data(), faces.size()),
+                             bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)});
+             cap.set("copied_base_frame_index", "0");
+             cap.set("portrait_support_zoom_crop", "true");
+             cap.set("host_crop_region", "[32, 24, 64, 48]");
+             cap.set("host_input_crop_region", "[32, 24, 64, 48]");
+             doTRBokehRegister(cap.get());
+             checkAndInitTRBokeh(cap.get());
+             s.note(journal({"param 67"}));
+             s.note(logged(s, "drop face ROI [face 0]"));
+             doTRBokehUnregister(cap.get());
+         },
+         {"param 67 faces 3 (0 12 40 52 o90) (64 48 80 64 o90) (128 52 128 72 o90)", "drop face ROI [face 0] 1"}},
+    };
+    gluetest::runRows(rows);
+}
 
 TEST(TRBokeh, CameraRecordBySceneAndMode) {
     struct Case {

@@ -3,8 +3,9 @@
 // record whose fifth pointer-sized field is the version text (control key "null_version"
 // non-zero: null); SetParam journals the id and the value block's first words when the id is
 // one whose value is a block (control key "block_ids", an array of ids); id 27 answers the
-// bokeh status words 1, 0, 0.
+// bokeh status words 1, 0, 0; id 67 journals the face list.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "standin_rt.h"
@@ -65,6 +66,19 @@ int behave_ARC_Turbo_RAW_SetParam(void* handle, int id, void* value) {
         const int32_t status[3] = {1, 0, 0};
         std::memcpy(value, status, sizeof(status));
         standin_journal(lib, "param 27 status 1 0 0");
+        return 0;
+    }
+    if (id == 67 && value != nullptr) {
+        // The DCIR face list: a count, ten rectangles (left, top, right, bottom), ten orientations.
+        int32_t list[1 + 40 + 10];
+        std::memcpy(list, value, sizeof(list));
+        char line[512];
+        int n = std::snprintf(line, sizeof(line), "param 67 faces %d", list[0]);
+        for (int i = 0; i < list[0] && i < 10 && n > 0 && n < static_cast<int>(sizeof(line)); ++i) {
+            n += std::snprintf(line + n, sizeof(line) - static_cast<size_t>(n), " (%d %d %d %d o%d)", list[1 + 4 * i],
+                               list[2 + 4 * i], list[3 + 4 * i], list[4 + 4 * i], list[41 + i]);
+        }
+        standin_journal(lib, "%s", line);
         return 0;
     }
     if (value != nullptr && isBlockId(lib, id)) {
