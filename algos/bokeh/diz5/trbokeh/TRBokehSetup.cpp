@@ -22,7 +22,6 @@ namespace android {
 namespace trb {
 namespace {
 
-constexpr size_t kFaceRecordBytes = 12072;
 constexpr int kMaxFaces = 10;
 
 
@@ -165,42 +164,16 @@ int setTRBokehParam(TRBokeh* ctx, AlgoProcessData* r) {
     return rc;
 }
 
-void setDCIRFaceROI(AlgoProcessData* r) {
-    TRBokeh* ctx = g_pTRBokeh;
-    const int ref = refFrame(r);
-    size_t n = 0;
-    const auto* rec = static_cast<const uint8_t*>(
-        paral::bokehGetFrameMetaParal(r, ref, "com.tavro.diz.capture.HalInputFaceROI", &n));
-    if (ctx == nullptr || rec == nullptr || n < kFaceRecordBytes) {
-        DIZ_LOGE(ALGO_BOKEH, "get face from meta data fail");
-        return;
-    }
-    APSRECT region, input;
-    DIZCropUtils::getCropRegion(r, region, ref, false);
-    DIZCropUtils::getInputCropRegion(r, region, input, ref);
-    DizBufferPlanes planes;
-    int iw = 0, ih = 0;
-    if (planesOf(r, ref, planes)) {
-        iw = static_cast<int>(planes.width);
-        ih = static_cast<int>(planes.height);
-    }
-    int tw = iw, th = ih;
-    const void* flag = nullptr;
-    size_t c = 0;
-    if (isPortrait3xFallback(r->pParamsHolder) &&
-        DIZJsonParser::getJsonMetadata("com.tavro.bokeh.fallback.scaleisp", &flag, &c, "") == 0 && flag != nullptr &&
-        c > 0 && *static_cast<const int32_t*>(flag) != 0) {
-        tw = param(r, "crop_width", tw);
-        th = param(r, "crop_height", th);
-    }
-    DIZCropUtils::getImageCropWidth(r, tw, th);
+int buildDcirFaceList(const uint8_t* rec, size_t n, const APSRECT& region, int iw, int ih, int tw, int th,
+                      TRBFaceList& list) {
+    list = TRBFaceList{};
+    if (rec == nullptr || n < kFaceRecordBytes) return 0;
     const double scale = region.width != 0 ? static_cast<double>(iw) / region.width : 1.0;
     const double inRatio = iw != 0 ? static_cast<double>(ih) / iw : 0.0;
     const double tRatio = tw != 0 ? static_cast<double>(th) / tw : 0.0;
     int32_t count = 0, orientation = 0;
     std::memcpy(&count, rec + 8, 4);
     std::memcpy(&orientation, rec + 11908, 4);
-    TRBFaceList list{};
     const int64_t cl = region.left, ct = region.top, cr = cl + region.width, cb = ct + region.height;
     for (int i = 0; i < std::min(std::max(count, 0), kMaxFaces); ++i) {
         int32_t f[4];
@@ -241,6 +214,40 @@ void setDCIRFaceROI(AlgoProcessData* r) {
         DIZ_LOGI(ALGO_BOKEH, "set [face %d], num: %d, left: %d, top: %d, W: %d, H: %d, orientation:%d", i, count, l, t,
                  rr - l, bb - t, orientation);
     }
+    return list.count;
+}
+
+void setDCIRFaceROI(AlgoProcessData* r) {
+    TRBokeh* ctx = g_pTRBokeh;
+    const int ref = refFrame(r);
+    size_t n = 0;
+    const auto* rec = static_cast<const uint8_t*>(
+        paral::bokehGetFrameMetaParal(r, ref, "com.tavro.diz.capture.HalInputFaceROI", &n));
+    if (ctx == nullptr || rec == nullptr || n < kFaceRecordBytes) {
+        DIZ_LOGE(ALGO_BOKEH, "get face from meta data fail");
+        return;
+    }
+    APSRECT region, input;
+    DIZCropUtils::getCropRegion(r, region, ref, false);
+    DIZCropUtils::getInputCropRegion(r, region, input, ref);
+    DizBufferPlanes planes;
+    int iw = 0, ih = 0;
+    if (planesOf(r, ref, planes)) {
+        iw = static_cast<int>(planes.width);
+        ih = static_cast<int>(planes.height);
+    }
+    int tw = iw, th = ih;
+    const void* flag = nullptr;
+    size_t c = 0;
+    if (isPortrait3xFallback(r->pParamsHolder) &&
+        DIZJsonParser::getJsonMetadata("com.tavro.bokeh.fallback.scaleisp", &flag, &c, "") == 0 && flag != nullptr &&
+        c > 0 && *static_cast<const int32_t*>(flag) != 0) {
+        tw = param(r, "crop_width", tw);
+        th = param(r, "crop_height", th);
+    }
+    DIZCropUtils::getImageCropWidth(r, tw, th);
+    TRBFaceList list{};
+    buildDcirFaceList(rec, n, region, iw, ih, tw, th, list);
     if (ctx->mTRBokehOps != nullptr && ctx->mTRBokehOps->SetParam != nullptr)
         ctx->mTRBokehOps->SetParam(ctx->mTRBokehHandle, 67, &list);
 }
