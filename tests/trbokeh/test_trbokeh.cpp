@@ -3,7 +3,11 @@
 // the parameter and calibration rules. Each row runs in a child process of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -289,6 +293,50 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
              doTRBokehUnregister(t.get());
          },
          {"effect 1", "effect 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(TRBokeh, DebugFilesOfModeOneAndNoneOfModeThree) {
+    auto run = [](const char* mode, std::vector<std::string> expected) {
+        Fixture f = fixture();
+        f.propEnable = true;
+        f.properties = {{"persist.camera.bokeh.debugcap", mode}};
+        return Row{mode, f,
+                   [](Session& s) {
+                       TrCapture t;
+                       t.cap.set("picture_title", "77");
+                       doTRBokehRegister(t.get());
+                       units(t.get());
+                       const std::filesystem::path dir = s.root() + "/data/vendor/camera_dump/bokehdump";
+                       std::vector<std::string> names;
+                       if (std::filesystem::exists(dir)) {
+                           for (const auto& e : std::filesystem::directory_iterator(dir)) {
+                               std::string n = e.path().filename().string();
+                               // The depth file's name carries the monotonic time.
+                               n = std::regex_replace(n, std::regex("_[0-9]+_type_depthmap"), "_T_type_depthmap");
+                               names.push_back(n + " " + std::to_string(std::filesystem::file_size(e.path())));
+                           }
+                       }
+                       std::sort(names.begin(), names.end());
+                       for (const std::string& n : names) s.note(n);
+                       std::ifstream text(dir.string() + "/77_idx_w0_t0_params.txt");
+                       std::string line, first, last;
+                       while (std::getline(text, line)) {
+                           if (first.empty()) first = line;
+                           last = line;
+                       }
+                       if (!first.empty()) s.note(first + " ... " + last);
+                       doTRBokehUnregister(t.get());
+                   },
+                   std::move(expected)};
+    };
+    std::vector<Row> rows = {
+        run("1", {"77_128x96_idx0_after_dvAridoEffect_CropRect_0_0_0_0.yuv 18432", "77_128x96_idx0_before_dvAridoEffect.yuv 18432",
+                  "77_128x96_idx0_inputforMattingPlanes.yuv 18432", "77_128x96_idx0_master.yuv 18432",
+                  "77_128x96_idx0_slave.yuv 18432", "77_id_size_128x96header12288stride128_T_type_depthmap_dvAridoCalDepthMap.gray 12288",
+                  "77_idx_w0_t0_params.bin 3946", "77_idx_w0_t0_params.txt 2026", "PARAMS: start ... PARAMS: end"}),
+        run("3", {}),
     };
     gluetest::runRows(rows);
 }
