@@ -31,7 +31,7 @@ using namespace android;
 
 constexpr const char* kLib = "libarcsoft_turbo_raw";
 
-Fixture fixture(const std::string& control = "{\"block_ids\": [34, 46, 67]}") {
+Fixture fixture(const std::string& control = "{}") {
     Fixture f;
     f.controls.push_back({kLib, control});
     return f;
@@ -116,7 +116,7 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
          {"register 0", "units 0 0 0 0 0 0 0", "subject pixels changed 0", "background blurred yes",
           "rear depth 128x96 12288",
           "calibration type 1 | calibration 3946 bytes, first 3, last 226 | camera image info 4608 3456 2592 1940 rotation 0 | "
-          "param 34 block 3 0 0 1600 | enable control 1 value 0 | enable control 2 value 0 | "
+          "param 34 int 3 | enable control 1 value 0 | enable control 2 value 0 | "
           "set images 128x96 and 128x96 focus 56 42 72 54 valid 1 distance 60 | matting 128x96 subject 148 | "
           "bokeh refocus 24 1 8 1 64 150 1 | dcir reset",
           "locks 0", "unregister 0", "blocks left 0"}},

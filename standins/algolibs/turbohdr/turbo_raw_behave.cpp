@@ -3,7 +3,7 @@
 // record whose fifth pointer-sized field is the version text (control key "null_version"
 // non-zero: null); SetParam journals the id and the value block's first words when the id is
 // one whose value is a block (control key "block_ids", an array of ids); id 27 answers the
-// bokeh status words 1, 0, 0; id 67 journals the face list.
+// bokeh status words 1, 0, 0; id 67 journals the face list; ids 34 and 46 their int32.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -79,6 +79,13 @@ int behave_ARC_Turbo_RAW_SetParam(void* handle, int id, void* value) {
                                list[2 + 4 * i], list[3 + 4 * i], list[4 + 4 * i], list[41 + i]);
         }
         standin_journal(lib, "%s", line);
+        return 0;
+    }
+    if ((id == 34 || id == 46) && value != nullptr) {
+        // The DCIR scene mode and the device id: one int32 each.
+        int32_t word;
+        std::memcpy(&word, value, sizeof(word));
+        standin_journal(lib, "param %d int %d", id, word);
         return 0;
     }
     if (value != nullptr && isBlockId(lib, id)) {

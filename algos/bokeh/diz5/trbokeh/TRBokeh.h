@@ -158,6 +158,20 @@ extern uint32_t gTRBEstimateTime;
 extern int64_t gTRBTotalMemory;
 extern int32_t gTRBLargeMemory;
 
+// The DCIR entries by their own types (the binding keeps them untyped).
+using DcirInfoFn = int (*)(void* handle, void* record);                  // SetCameraImageInfo, SetCaliData, DoMatting
+using DcirTypeFn = int (*)(void* handle, int type);                      // SetCaliDataType
+using DcirImagesFn = int (*)(void* handle, void* a, void* b, void* c);   // SetImages, Bokeh
+using DcirEnableFn = int (*)(void* handle, int control, int value);      // SetEnableControl
+using DcirSizeFn = int (*)(void* handle, int* size);                     // GetDisparityDataSize
+using DcirDataFn = int (*)(void* handle, void* data, int* header, int* width, int* height, int* stride);
+using DcirShineFn = int (*)(void* handle, int width, int height, long* size, unsigned char* buffer);
+using DcirHandleFn = int (*)(void* handle);                              // Reset
+template <typename Fn>
+Fn dcir(TRDcirFn entry) {
+    return reinterpret_cast<Fn>(entry);
+}
+
 // Request parameters with their defaults (no holder: the default).
 int param(AlgoProcessData* request, const char* key, int def);
 bool paramBool(AlgoProcessData* request, const char* key);

@@ -154,8 +154,8 @@ int setTRBokehCalibData(TRBokeh* ctx, AlgoProcessData* r) {
             printCalibdata(&calib, "default");
             TRBokehOps& ops = *ctx->mTRBokehOps;
             if (ops.DCIR_SetCaliDataType != nullptr && ops.DCIR_SetCaliData != nullptr) {
-                ops.DCIR_SetCaliDataType(ctx->mTRBokehHandle, ctx->param.dualCaliType);
-                rc = ops.DCIR_SetCaliData(ctx->mTRBokehHandle, &calib);
+                dcir<DcirTypeFn>(ops.DCIR_SetCaliDataType)(ctx->mTRBokehHandle, ctx->param.dualCaliType);
+                rc = dcir<DcirInfoFn>(ops.DCIR_SetCaliData)(ctx->mTRBokehHandle, &calib);
             } else {
                 rc = -1;
             }

@@ -8,6 +8,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "bokeh/diz5/trbokeh/TRBokeh.h"
+#include "bokeh/v0/bokeh/VimvAridoCalib.h"
 
 namespace android {
 namespace trb {
@@ -162,7 +163,7 @@ int doTRBokehReset(AlgoProcessData* /*r*/) {
     TRBokeh* ctx = g_pTRBokeh;
     if (ctx == nullptr) return -1;
     if (ctx->mTRBokehOps != nullptr && ctx->mTRBokehOps->DCIR_Reset != nullptr && ctx->mTRBokehHandle != nullptr) {
-        const int rc = ctx->mTRBokehOps->DCIR_Reset(ctx->mTRBokehHandle);
+        const int rc = dcir<DcirHandleFn>(ctx->mTRBokehOps->DCIR_Reset)(ctx->mTRBokehHandle);
         DIZ_LOGI(ALGO_BOKEH, "doTRBokehReset! rc = %d", rc);
     } else {
         DIZ_LOGI(ALGO_BOKEH, "not doTRBokehReset, maybe not support");

@@ -115,7 +115,7 @@ int setTRBCameraImageInfo(TRBokeh* ctx, AlgoProcessData* r) {
         r->pParamsHolder->setValue("turbo_bokeh_crop_info_struct", std::to_string(reinterpret_cast<intptr_t>(&crop)));
     TRBCameraInfo info{p.master[2], p.master[3], p.slave[2], p.slave[3], p.rotation};
     const int rc = ctx->mTRBokehOps->DCIR_SetCameraImageInfo != nullptr
-                       ? ctx->mTRBokehOps->DCIR_SetCameraImageInfo(ctx->mTRBokehHandle, &info)
+                       ? dcir<DcirInfoFn>(ctx->mTRBokehOps->DCIR_SetCameraImageInfo)(ctx->mTRBokehHandle, &info)
                        : -1;
     if (rc != 0) DIZ_LOGE(ALGO_BOKEH, "failed to set camera image info, rc:%d", rc);
     return rc;

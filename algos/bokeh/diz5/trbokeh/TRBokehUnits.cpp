@@ -16,6 +16,7 @@
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 #include "bokeh/diz5/trbokeh/TRBokeh.h"
 #include "bokeh/diz5/trbokeh/TRBokehDump.h"
+#include "bokeh/v0/bokeh/VimvAridoBlur.h"
 #include "bokeh/v0/bokeh/VimvAridoProps.h"
 #include "dizcommon/DIZRecordRelease.h"
 
@@ -148,11 +149,11 @@ int calcTRBokehDepthMap(AlgoProcessData* r) {
         master = slave = nullptr;
         DIZ_LOGI(ALGO_BOKEH, "bypass bokeh cal depthmap ");
     }
-    ops.DCIR_SetEnableControl(ctx->mTRBokehHandle, 1, ctx->param.isBigfaceEnable);
-    ops.DCIR_SetEnableControl(ctx->mTRBokehHandle, 2, ctx->param.isPetsEnable);
+    dcir<DcirEnableFn>(ops.DCIR_SetEnableControl)(ctx->mTRBokehHandle, 1, ctx->param.isBigfaceEnable);
+    dcir<DcirEnableFn>(ops.DCIR_SetEnableControl)(ctx->mTRBokehHandle, 2, ctx->param.isPetsEnable);
     TRBDcirMeta meta;
     fiilFocusMetaParam(ctx, meta);
-    if (ops.DCIR_SetImages(ctx->mTRBokehHandle, master, slave, &meta) != 0) {
+    if (dcir<DcirImagesFn>(ops.DCIR_SetImages)(ctx->mTRBokehHandle, master, slave, &meta) != 0) {
         DIZ_LOGE(ALGO_BOKEH, "calcTRBokehDepthMap failed !!!");
         DIZErrorCode::getInstance()->setErrorCode(0, 2, 304, true);
     }
@@ -176,7 +177,7 @@ int getBokehDepthMap(AlgoProcessData* r) {
         return -1;
     }
     int size = 0;
-    const int rc = ops.DCIR_GetDisparityDataSize(ctx->mTRBokehHandle, &size);
+    const int rc = dcir<DcirSizeFn>(ops.DCIR_GetDisparityDataSize)(ctx->mTRBokehHandle, &size);
     if (rc != 0) DIZ_LOGE(ALGO_BOKEH, "failed to get depthmap buf len, rc=%d", rc);
     if (size <= 0) {
         DIZ_LOGE(ALGO_BOKEH, "failed to get depthmap data buffer");
@@ -185,7 +186,7 @@ int getBokehDepthMap(AlgoProcessData* r) {
     d.data = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(static_cast<size_t>(size), dizBaseName(__FILE__), __LINE__));
     int header = 0;
     if (d.data == nullptr ||
-        ops.DCIR_GetDisparityData(ctx->mTRBokehHandle, d.data, &header, &d.width, &d.height, &d.stride) != 0) {
+        dcir<DcirDataFn>(ops.DCIR_GetDisparityData)(ctx->mTRBokehHandle, d.data, &header, &d.width, &d.height, &d.stride) != 0) {
         DIZ_LOGE(ALGO_BOKEH, "failed to get depthmap data");
         paral::bokehFreeTracked(d.data);
         d.data = nullptr;
@@ -215,7 +216,7 @@ int doTRBokehMatting(AlgoProcessData* r) {
     if (ctx->mTRBokehOps == nullptr || ctx->mTRBokehOps->DCIR_DoMatting == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "g_pTRBokeh->mTRBokehOps->doMatting NULL");
     } else {
-        ctx->mTRBokehOps->DCIR_DoMatting(ctx->mTRBokehHandle, in);
+        dcir<DcirInfoFn>(ctx->mTRBokehOps->DCIR_DoMatting)(ctx->mTRBokehHandle, in);
     }
     unlockFirst(r);
     return 0;
@@ -303,7 +304,7 @@ int doTRBokehEffect(AlgoProcessData* r) {
         return fail(-1);
     }
     TRBImage* in = cancelRule(r, ctx, input, zero);
-    if ((rc = ops.DCIR_Bokeh(ctx->mTRBokehHandle, in, &refocus, &out)) != 0) {
+    if ((rc = dcir<DcirImagesFn>(ops.DCIR_Bokeh)(ctx->mTRBokehHandle, in, &refocus, &out)) != 0) {
         DIZ_LOGE(ALGO_BOKEH, "failed to do bokeh effect");
         return fail(rc);
     }
@@ -361,7 +362,7 @@ int doTRBokehSpotLightImageParal(AlgoProcessData* r) {
         }
         TRBImage* in = cancelRule(r, ctx, image, zero);
         long size = 0;
-        const int s = ops->DCIR_GetShineImgForGallery(ctx->mTRBokehHandle, in->width, in->height, &size, work);
+        const int s = dcir<DcirShineFn>(ops->DCIR_GetShineImgForGallery)(ctx->mTRBokehHandle, in->width, in->height, &size, work);
         if (s != 0) {
             DIZ_LOGE(ALGO_BOKEH, "failed to do bokehGetSpotLightDataForGallery, rc: %d", s);
         } else if (paral::BokehRearDepthInfo* d = r->pRearDepthInfo) {
