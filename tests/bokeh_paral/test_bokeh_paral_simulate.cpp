@@ -88,7 +88,7 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
              s.note("exposure " + std::to_string(exposure) + " iso " + std::to_string(r.word(paral::kPlatformIsoOffset)) +
                     " faces " + std::to_string(r.word(paral::kPlatformFaceNumOffset)) + " width1 " +
                     std::to_string(r.word(paral::kPlatformFacesOffset + (2 * 10 + 1) * 4)) + " angle1 " +
-                    std::to_string(r.word(paral::kPlatformFacesOffset + (40 + 1) * 4)));
+                    std::to_string(r.word(paral::kPlatformAnglesOffset + 4)));
              int64_t bytes = 0;
              const uint8_t* d = paral::replayedDenoiseParal(&bytes);
              s.note("denoise " + std::to_string(bytes) + " " + std::string(1, d != nullptr ? static_cast<char>(d[0]) : '-'));
@@ -113,6 +113,32 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
              s.note("slot0 " + std::string(1, static_cast<char>(r.slot0[0])));
          },
          {"1 1", "slot0 B"}},
+        {"an HDR bundle: bright frames whole, the dark master's luma, slots bounded, mode word 2",
+         paraltest::fixture(),
+         [](Session& s) {
+             write(s, "8_params.bin", paramsFile());
+             write(s, "8_HdrMasterBright.yuv", std::string(300, 'B'));
+             write(s, "8_HdrMasterdark.yuv", std::string(300, 'd'));
+             write(s, "8_HdrSlaveBright.yuv", std::string(300, 'S'));
+             write(s, "8_HdrSlaveDark.yuv", std::string(300, 's'));
+             Replay r(9);
+             std::vector<uint8_t> slot2(192), slot3(192);
+             r.slot1.assign(192, 0);
+             r.buffers->slots[2] = {slot2.data(), 192};
+             r.buffers->slots[3] = {slot3.data(), 192};
+             auto list = std::make_unique<paral::HdrYuvFile>();
+             paral::readAllHdrYuvFileParal(list.get());
+             s.note("bundles " + std::to_string(list->count) + " complete " + std::to_string(list->entries[0].complete));
+             paral::bokehReadHdrParamAndYuvFromDumpFileParal(r.ctx.get(), r.buffers.get(), r.platform.get(), &list->entries[0]);
+             int dark = 0;
+             for (uint8_t c : r.slot1) dark += c == 'd';
+             s.note("slots " + std::string(1, static_cast<char>(r.slot0[99])) + " dark " + std::to_string(dark) + " " +
+                    std::string(1, static_cast<char>(slot2[191])) + std::string(1, static_cast<char>(slot3[191])) +
+                    " hdr " + std::to_string(r.ctx->bokehParam.hdrEnable) + " mode " +
+                    std::to_string(r.word(paral::kPlatformModeOffset)) + " faces " +
+                    std::to_string(r.word(paral::kPlatformFaceNumOffset)));
+         },
+         {"bundles 1 complete 1", "slots B dark 128 Ss hdr 1 mode 2 faces 2"}},
         {"modes 4, 9 and 11 replay nothing",
          paraltest::fixture(),
          [](Session& s) {

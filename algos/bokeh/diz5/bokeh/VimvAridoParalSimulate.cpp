@@ -91,32 +91,43 @@ void putExposure(bokeh_platform_param_t* platform, const BokehInputParams& recor
 
 void putFaceList(bokeh_platform_param_t* platform, const image_metadata_t& meta) {
     uint8_t* b = platform->bytes;
-    std::memset(b + kPlatformFaceNumOffset, 0, 4 + 5 * 10 * 4);
+    std::memset(b + kPlatformClearOffset, 0, kPlatformClearBytes);
     const int32_t n = std::clamp(meta.face_num, 0, kBokehMaxFaces);
-    std::memcpy(b + kPlatformFaceNumOffset, &meta.face_num, 4);
+    std::memcpy(b + kPlatformFaceNumOffset, &n, 4);
     for (int i = 0; i < n; ++i) {
         for (int k = 0; k < 4; ++k) std::memcpy(b + kPlatformFacesOffset + (k * 10 + i) * 4, &meta.faces[i][k], 4);
-        std::memcpy(b + kPlatformFacesOffset + (40 + i) * 4, &meta.faceAngles[i], 4);
+        std::memcpy(b + kPlatformAnglesOffset + i * 4, &meta.faceAngles[i], 4);
     }
+}
+
+// The start of every replay: the context's group and switches, the parameter file into record
+// and its refocus block into the context. False (logged) for a missing argument or file.
+bool startReplay(Vbokeh* ctx, int32_t group, const char* paramsName, bool hdr, BokehInputParams* record) {
+    if (ctx == nullptr || paramsName == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "Invalid input");
+        return false;
+    }
+    ctx->dumpTimeStamp = group;
+    ctx->bokehParam.mdEnable = 0;
+    ctx->bokehParam.hdrEnable = hdr ? 1 : 0;
+    char path[bokehdump::kNameSize];
+    if (paramsName[0] == '\0' || !bundlePath(path, paramsName)) {
+        DIZ_LOGE(ALGO_BOKEH, "read params from file:open failed!");
+        return false;
+    }
+    if (!loadParams(ctx, path, record)) return false;
+    std::memcpy(static_cast<void*>(&ctx->bokehParam.refocusParam), &record->refocus, sizeof(record->refocus));
+    return true;
 }
 
 void replay(Vbokeh* ctx, p_buffer_construct_t* buffers, bokeh_platform_param_t* platform, BokehBundleInfo* bundle,
             bool denoise) {
-    if (ctx == nullptr || buffers == nullptr || platform == nullptr || bundle == nullptr) {
-        DIZ_LOGE(ALGO_BOKEH, "Invalid input");
-        return;
-    }
-    ctx->dumpTimeStamp = bundle->group;
-    ctx->bokehParam.mdEnable = 0;
-    ctx->bokehParam.hdrEnable = 0;
+    if (buffers == nullptr || platform == nullptr || bundle == nullptr) ctx = nullptr;
     auto record = std::make_unique<BokehInputParams>();
     char path[bokehdump::kNameSize];
-    if (bundle->names[kBundleParams][0] == '\0' || !bundlePath(path, bundle->names[kBundleParams])) {
-        DIZ_LOGE(ALGO_BOKEH, "read params from file:open failed!");
+    if (!startReplay(ctx, bundle != nullptr ? bundle->group : 0, bundle != nullptr ? bundle->names[kBundleParams] : nullptr,
+                     false, record.get()))
         return;
-    }
-    if (!loadParams(ctx, path, record.get())) return;
-    std::memcpy(static_cast<void*>(&ctx->bokehParam.refocusParam), &record->refocus, sizeof(record->refocus));
     const image_data_t& m = record->master;
     const image_data_t& s = record->slave;
     DIZ_LOGI(ALGO_BOKEH, "params.master.stride:%d, scanline:%d, buf:%s", m.stride, m.scanline, bundle->names[kBundleMaster]);
@@ -209,6 +220,48 @@ void readInputParamsAndYuvFormDumpFileParal(Vbokeh* ctx, p_buffer_construct_t* b
 void readDenoiseInputParamsAndYuvFormDumpFileParal(Vbokeh* ctx, p_buffer_construct_t* buffers,
                                                    bokeh_platform_param_t* platform, BokehBundleInfo* bundle) {
     replay(ctx, buffers, platform, bundle, true);
+}
+
+void bokehReadHdrParamAndYuvFromDumpFileParal(Vbokeh* ctx, p_buffer_construct_t* buffers, bokeh_platform_param_t* platform,
+                                              HdrBundleInfo* bundle) {
+    if (buffers == nullptr || platform == nullptr || bundle == nullptr) ctx = nullptr;
+    auto record = std::make_unique<BokehInputParams>();
+    char path[bokehdump::kNameSize];
+    if (!startReplay(ctx, bundle != nullptr ? bundle->group : 0, bundle != nullptr ? bundle->names[4] : nullptr, true,
+                     record.get()))
+        return;
+    const image_data_t& m = record->master;
+    const image_data_t& s = record->slave;
+    struct Frame {
+        int name;
+        const image_data_t* image;
+        bool luma;
+        const char* what;
+    };
+    const Frame frames[4] = {{0, &m, false, "master bright"}, {1, &m, true, "master dark"},
+                             {3, &s, false, "slave bright"}, {2, &s, false, "slave dark"}};
+    for (int i = 0; i < 4; ++i) {
+        const Frame& f = frames[i];
+        if (i == 0) {
+            DIZ_LOGI(ALGO_BOKEH, "params.master.stride:%d, scanline:%d, buf:%s", f.image->stride, f.image->scanline,
+                     bundle->names[f.name]);
+        } else {
+            DIZ_LOGI(ALGO_BOKEH, "params.master.stride:%d, scanline:%d, %s", f.image->stride, f.image->scanline,
+                     bundle->names[f.name]);
+        }
+        BokehBufferSlot& slot = buffers->slots[i];
+        const long got = bundle->names[f.name][0] != '\0' && bundlePath(path, bundle->names[f.name])
+                             ? bokehreplay::readInto(path, slot.addr, slot.size, bytesOf(*f.image, f.luma))
+                             : -1;
+        if (got < 0) {
+            DIZ_LOGI(ALGO_BOKEH, "read params from file, file_fd:%d, open failed!", -1);
+            return;
+        }
+        DIZ_LOGI(ALGO_BOKEH, "read %s readed_len:%d", f.what, static_cast<int>(got));
+    }
+    const int32_t two = 2;
+    std::memcpy(platform->bytes + kPlatformModeOffset, &two, 4);
+    putFaceList(platform, m.meta);
 }
 
 const uint8_t* replayedDenoiseParal(int64_t* bytes) {

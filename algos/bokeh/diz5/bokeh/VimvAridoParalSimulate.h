@@ -12,7 +12,8 @@
 namespace android {
 namespace paral {
 
-// An in-bokeh HDR bundle (names: master dark, master bright, slave dark, slave bright, params).
+// An in-bokeh HDR bundle (names in scan order: master bright, master dark, slave dark, slave
+// bright, params).
 struct HdrBundleInfo {
     int32_t group;
     char names[5][kBokehReplayName];
@@ -33,11 +34,17 @@ struct ParalPortraitYuvFile {
     int32_t count;
 };
 
-// Where a replay puts a dumped capture's exposure, ISO and faces in the platform parameters.
+// Where a replay puts a dumped capture's exposure, ISO and faces in the platform parameters: the
+// face words from 100 are cleared first; the count at 11428; left, top, width and height arrays
+// at 140, 180, 220, 260 and the angles at 380 (10 entries each).
 constexpr size_t kPlatformExposureOffset = 64;  // f32
 constexpr size_t kPlatformIsoOffset = 68;       // i32
-constexpr size_t kPlatformFaceNumOffset = 72;   // i32, then left, top, width, height, angle: 10 i32 each
-constexpr size_t kPlatformFacesOffset = 76;
+constexpr size_t kPlatformModeOffset = 40;      // i32, 2 after an HDR replay
+constexpr size_t kPlatformClearOffset = 100;
+constexpr size_t kPlatformClearBytes = 11336;
+constexpr size_t kPlatformFaceNumOffset = 11428;
+constexpr size_t kPlatformFacesOffset = 140;
+constexpr size_t kPlatformAnglesOffset = 380;
 
 
 DIZ_EXPORT int simulateReadAllYuvFileParal(BokehYuvFile* list, bool needDenoise);
@@ -50,6 +57,10 @@ DIZ_EXPORT void readInputParamsAndYuvFormDumpFileParal(Vbokeh* ctx, p_buffer_con
                                                        bokeh_platform_param_t* platform, BokehBundleInfo* bundle);
 DIZ_EXPORT void readDenoiseInputParamsAndYuvFormDumpFileParal(Vbokeh* ctx, p_buffer_construct_t* buffers,
                                                               bokeh_platform_param_t* platform, BokehBundleInfo* bundle);
+// One HDR bundle: context switches, parameters, the four frames into slots 0..3 (bright frames
+// whole, dark master luma only; each bounded by its slot), the platform's faces.
+DIZ_EXPORT void bokehReadHdrParamAndYuvFromDumpFileParal(Vbokeh* ctx, p_buffer_construct_t* buffers,
+                                                         bokeh_platform_param_t* platform, HdrBundleInfo* bundle);
 // The after-denoise frame of the last replay (kept as the denoise debug output), its bytes.
 DIZ_EXPORT const uint8_t* replayedDenoiseParal(int64_t* bytes);
 void releaseReplayedDenoiseParal();
