@@ -15,7 +15,7 @@
 #include "DIZParamsAccess.h"
 #include "DIZTimeCalculater.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnits.h"
-#include "placeholders/subsystem_22.h"
+#include "bokeh/diz5/trbokeh/TRBokehEntries.h"
 #include "placeholders/subsystem_23.h"
 #include "placeholders/subsystem_26.h"
 

@@ -19,6 +19,7 @@
 #include "WaterMarkProcess.h"
 #include "glue/DIZGlueEntries.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnits.h"
+#include "bokeh/diz5/trbokeh/TRBokehEntries.h"
 #include "cfr/v1/VimoCfrV1.h"
 #include "textenhancement/VtextEnhanceTavro.h"
 #include "placeholders/all.h"

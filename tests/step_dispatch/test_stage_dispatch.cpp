@@ -61,6 +61,15 @@ BUILT_STAGE(_ZN7android9doMdUinitEPNS_15AlgoProcessDataE, "doMdUinit")
 BUILT_STAGE(_ZN7android14dvAridoHdrInitEPNS_15AlgoProcessDataE, "dvAridoHdrInit")
 BUILT_STAGE(_ZN7android17dvAridoHdrProcessEPNS_15AlgoProcessDataE, "dvAridoHdrProcess")
 BUILT_STAGE(_ZN7android15dvAridoHdrUinitEPNS_15AlgoProcessDataE, "dvAridoHdrUinit")
+BUILT_STAGE(_ZN7android19checkAndInitTRBokehEPNS_15AlgoProcessDataE, "checkAndInitTRBokeh")
+BUILT_STAGE(_ZN7android16dvAridoTRProcessEPNS_15AlgoProcessDataE, "dvAridoTRProcess")
+BUILT_STAGE(_ZN7android19calcTRBokehDepthMapEPNS_15AlgoProcessDataE, "calcTRBokehDepthMap")
+BUILT_STAGE(_ZN7android16getBokehDepthMapEPNS_15AlgoProcessDataE, "getBokehDepthMap")
+BUILT_STAGE(_ZN7android16doTRBokehMattingEPNS_15AlgoProcessDataE, "doTRBokehMatting")
+BUILT_STAGE(_ZN7android15doTRBokehEffectEPNS_15AlgoProcessDataE, "doTRBokehEffect")
+BUILT_STAGE(_ZN7android23initTRBokehProcessParamEPNS_15AlgoProcessDataE, "initTRBokehProcessParam")
+BUILT_STAGE(_ZN7android14doTRBokehResetEPNS_15AlgoProcessDataE, "doTRBokehReset")
+BUILT_STAGE(_ZN7android28doTRBokehSpotLightImageParalEPNS_15AlgoProcessDataE, "doTRBokehSpotLightImageParal")
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "VimoRotateMirror.h"
 #include "DIZHostUtils.h"
 #include "DIZSubAlgoTable.h"
+#include "bokeh/diz5/trbokeh/TRBokehEntries.h"
 #include "placeholders/all.h"
 
 namespace android {

@@ -2,8 +2,10 @@
 // "init_no_handle" non-zero: answers 0 and writes no handle); the version entries answer a
 // record whose fifth pointer-sized field is the version text (control key "null_version"
 // non-zero: null); SetParam journals the id and the value block's first words when the id is
-// one whose value is a block (control key "block_ids", an array of ids).
+// one whose value is a block (control key "block_ids", an array of ids); id 27 answers the
+// bokeh status words 1, 0, 0; id 67 journals the face list; ids 34 and 46 their int32.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "standin_rt.h"
@@ -59,6 +61,33 @@ const void* behave_ARC_Turbo_RAW_GetBokehVersion(void) { return version("TurboRA
 int behave_ARC_Turbo_RAW_SetParam(void* handle, int id, void* value) {
     standin_lib* lib = standin_self();
     if (!standin_handle_valid(lib, handle)) return -1;
+    if (id == 27 && value != nullptr) {
+        // The bokeh status query: matting done, no big face, no pet hair.
+        const int32_t status[3] = {1, 0, 0};
+        std::memcpy(value, status, sizeof(status));
+        standin_journal(lib, "param 27 status 1 0 0");
+        return 0;
+    }
+    if (id == 67 && value != nullptr) {
+        // The DCIR face list: a count, ten rectangles (left, top, right, bottom), ten orientations.
+        int32_t list[1 + 40 + 10];
+        std::memcpy(list, value, sizeof(list));
+        char line[512];
+        int n = std::snprintf(line, sizeof(line), "param 67 faces %d", list[0]);
+        for (int i = 0; i < list[0] && i < 10 && n > 0 && n < static_cast<int>(sizeof(line)); ++i) {
+            n += std::snprintf(line + n, sizeof(line) - static_cast<size_t>(n), " (%d %d %d %d o%d)", list[1 + 4 * i],
+                               list[2 + 4 * i], list[3 + 4 * i], list[4 + 4 * i], list[41 + i]);
+        }
+        standin_journal(lib, "%s", line);
+        return 0;
+    }
+    if ((id == 34 || id == 46) && value != nullptr) {
+        // The DCIR scene mode and the device id: one int32 each.
+        int32_t word;
+        std::memcpy(&word, value, sizeof(word));
+        standin_journal(lib, "param %d int %d", id, word);
+        return 0;
+    }
     if (value != nullptr && isBlockId(lib, id)) {
         int32_t words[4];
         std::memcpy(words, value, sizeof(words));

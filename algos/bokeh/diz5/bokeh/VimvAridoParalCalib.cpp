@@ -9,6 +9,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalTables.h"
 #include "bokeh/v0/bokeh/VimvAridoCalib.h"
 
 namespace android {
@@ -19,19 +20,11 @@ int32_t gCalibRangeIndex = -1;
 namespace {
 
 constexpr int kRanges = 6;
-constexpr int kTagNames = 32;
-constexpr size_t kTagNameSize = 128;
-constexpr size_t kVendorTagTableSize = 4 + kTagNames * kTagNameSize;  // 4100
-
-struct MultiCalibrationParams {
-    int32_t enable;
-    int32_t defaultRange;
-    int32_t bounds[kRanges];
-};
-static_assert(sizeof(MultiCalibrationParams) == 32, "eight words");
+constexpr int kTagNames = kCalibTagNames;
+constexpr size_t kTagNameSize = kCalibTagNameSize;
 
 MultiCalibrationParams gMultiCalibParams[2];
-char gCalibVendorTag[kVendorTagTableSize];
+char gCalibVendorTag[kCalibVendorTagTableSize];
 
 constexpr const char* kTele = "com.tavro.tele.calibration";
 constexpr const char* kUltraTele = "com.tavro.ultratele.calibration";
@@ -46,27 +39,7 @@ const char* tagName(int i) {
     return gCalibVendorTag + 4 + static_cast<size_t>(i) * kTagNameSize;
 }
 
-void readTables() {
-    std::memset(gMultiCalibParams, 0, sizeof(gMultiCalibParams));
-    const void* value = nullptr;
-    size_t count = 0;
-    if (DIZJsonParser::getJsonMetadata("com.tavro.diz.bokeh.multicalibration.param", &value, &count, "") != 0 ||
-        value == nullptr || count != 16) {
-        return;
-    }
-    std::memcpy(gMultiCalibParams, value, sizeof(gMultiCalibParams));
-    std::memset(gCalibVendorTag, 0, sizeof(gCalibVendorTag));
-    size_t bytes = 0;
-    if (DIZJsonParser::getJsonMetadata("com.tavro.diz.bokeh.calibration.vendortag", &value, &count, &bytes, "") != 0 ||
-        value == nullptr || count == 0) {
-        std::strcpy(gCalibVendorTag + 4, "null");
-        DIZ_LOGW(ALGO_BOKEH, "get diz.bokeh.calibration.vendortag failed!");
-        return;
-    }
-    // At most the table, each name terminated inside its slot.
-    std::memcpy(gCalibVendorTag, value, std::min(bytes, sizeof(gCalibVendorTag)));
-    for (int i = 0; i < kTagNames; ++i) gCalibVendorTag[4 + (i + 1) * kTagNameSize - 1] = '\0';
-}
+void readTables() { readMultiCalibTables(gMultiCalibParams, gCalibVendorTag); }
 
 // The payload of a calibration tag (a tracked copy in out); false without data. The context
 // keeps its own copy for the dumps.
@@ -229,6 +202,28 @@ void bokehCheckCalibRangeParal(AlgoProcessData* request, BokehMetaData* meta) {
         return;
     }
     if (bokehLoadCalibrationParal(request, meta, range) != 0) DIZ_LOGW(ALGO_BOKEH, "reload calibration failed!");
+}
+
+void readMultiCalibTables(MultiCalibrationParams (&records)[2], char (&names)[kCalibVendorTagTableSize]) {
+    std::memset(records, 0, sizeof(records));
+    const void* value = nullptr;
+    size_t count = 0;
+    if (DIZJsonParser::getJsonMetadata("com.tavro.diz.bokeh.multicalibration.param", &value, &count, "") != 0 ||
+        value == nullptr || count != 16) {
+        return;
+    }
+    std::memcpy(records, value, sizeof(records));
+    std::memset(names, 0, sizeof(names));
+    size_t bytes = 0;
+    if (DIZJsonParser::getJsonMetadata("com.tavro.diz.bokeh.calibration.vendortag", &value, &count, &bytes, "") != 0 ||
+        value == nullptr || count == 0) {
+        std::strcpy(names + 4, "null");
+        DIZ_LOGW(ALGO_BOKEH, "get diz.bokeh.calibration.vendortag failed!");
+        return;
+    }
+    // At most the table, each name terminated inside its slot.
+    std::memcpy(names, value, std::min(bytes, sizeof(names)));
+    for (int i = 0; i < kCalibTagNames; ++i) names[4 + (i + 1) * kCalibTagNameSize - 1] = '\0';
 }
 
 }  // namespace paral

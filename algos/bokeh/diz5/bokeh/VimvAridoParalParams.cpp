@@ -12,6 +12,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalTables.h"
 #include "bokeh/v0/bokeh/VimvAridoProps.h"
 #include "bokeh/v0/bokeh/VimvAridoRules.h"
 
@@ -20,21 +21,10 @@ namespace paral {
 
 namespace {
 
-constexpr int kBlockWords = 27;
-constexpr int kBlocks = 10;
+constexpr int kBlockWords = kCameraBlockWords;
+constexpr int kBlocks = kCameraBlocks;
 constexpr int kEffectValues = 21;
-
-struct CameraBlock {
-    int32_t rotation, portraitMode, dualCaliType, isTeleMaster, isAppSetBlurintensity, foregroundBlurScale,
-        runTimeMemSize;
-    int32_t master[10];
-    int32_t slave[10];
-};
-static_assert(sizeof(CameraBlock) == kBlockWords * 4, "27 words");
-
-constexpr CameraBlock kDefaultBlock = {0, 2, 1, 0, 0, 8, 800,
-                                       {4608, 3456, 4608, 3456, 4608, 3456, 4608, 3456, 1, 1},
-                                       {2592, 1940, 2592, 1940, 2592, 1940, 2592, 1940, 1, 0}};
+constexpr const CameraBlock& kDefaultBlock = kDefaultCameraBlock;
 
 int param(AlgoProcessData* r, const char* key, int def) {
     return r->pParamsHolder != nullptr ? r->pParamsHolder->get<int>(key, def) : def;

@@ -7,6 +7,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalBlur.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalTables.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProps.h"
@@ -18,19 +19,9 @@ namespace paral {
 
 namespace {
 
-struct Entry {
-    const void* data = nullptr;
-    size_t count = 0;
-    bool found() const { return data != nullptr && count > 0; }
-    const int32_t* ints() const { return static_cast<const int32_t*>(data); }
-    const float* floats() const { return static_cast<const float*>(data); }
-};
+using Entry = JsonEntry;
 
-Entry lookup(const std::string& key, const char* sensor) {
-    Entry e;
-    if (DIZJsonParser::getJsonMetadata(key.c_str(), &e.data, &e.count, sensor) != 0) e = Entry{};
-    return e;
-}
+Entry lookup(const std::string& key, const char* sensor) { return jsonEntry(key, sensor); }
 
 bool is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
@@ -144,12 +135,19 @@ float backgroundSaturation(const BokehParam& p) {
 
 int32_t bokehGetBlurStrengthParal(int32_t bv, Vbokeh* ctx) {
     BokehParam& p = ctx->bokehParam;
-    DIZ_LOGI(ALGO_BOKEH, "tempblurIntensity sensorName is %s", p.sensorName);
     const BokehMetaData& meta = ctx->bokehMetaData;
+    BlurStrengthInputs in{p.sensorName, p.portraitMode, p.isAppSetBlurintensity, p.izoomMode != 0,
+                          p.registerOperationMode, p.zoomFocalLength, &ctx->masterImage.meta,
+                          bokehFocusDistance(meta.inputMetadata.cameraMetadata[meta.masterMetaIndex == 1 ? 1 : 0].focusDistCm),
+                          ctx->bokehLibRow != nullptr ? ctx->bokehLibRow : gBokehLibTable[1]};
+    return bokehBlurStrengthOf(in, bv);
+}
+
+int32_t bokehBlurStrengthOf(const BlurStrengthInputs& p, int32_t bv) {
+    DIZ_LOGI(ALGO_BOKEH, "tempblurIntensity sensorName is %s", p.sensorName);
     VimoAfFocusPos af{};
-    af.objectDistance = bokehFocusDistance(meta.inputMetadata.cameraMetadata[meta.masterMetaIndex == 1 ? 1 : 0].focusDistCm);
-    const int level = adjustBlurLevelParal(&ctx->masterImage.meta, &af, static_cast<PortraitMode>(p.portraitMode),
-                                      ctx->bokehLibRow != nullptr ? ctx->bokehLibRow : gBokehLibTable[1]);
+    af.objectDistance = p.objectDistance;
+    const int level = adjustBlurLevelParal(p.faces, &af, static_cast<PortraitMode>(p.portraitMode), p.lib);
     const Entry enable = lookup("com.diz.params.bokehlevel.izoom.enable", p.sensorName);
     const bool izoomLevels = p.izoomMode || (p.registerOperationMode == 32784 && enable.found() && enable.ints()[0] != 0);
     const Entry table = lookup(izoomLevels ? "com.diz.params.bokehLevel.izoom" : "com.diz.params.bokehLevel", p.sensorName);
@@ -219,6 +217,12 @@ void bokehEffectTuningParal(Vbokeh* ctx, bool night) {
     DIZ_LOGI(ALGO_BOKEH, "portraitMode %d, isAppSetBlurintensity:%d", p.portraitMode, p.isAppSetBlurintensity);
     p.refocusParam.focus.blur_intensity = p.neonEnable ? p.neonBlurIntensity : bokehGetBlurStrengthParal(p.blurValue, ctx);
     p.cameraExtension.orientation = ctx->bokehMetaData.orientation;
+}
+
+JsonEntry jsonEntry(const std::string& key, const char* sensor) {
+    JsonEntry e;
+    if (DIZJsonParser::getJsonMetadata(key.c_str(), &e.data, &e.count, sensor) != 0) e = JsonEntry{};
+    return e;
 }
 
 }  // namespace paral

@@ -41,6 +41,19 @@ void bokehEffectTuningParal(Vbokeh* ctx, bool night);
 // current library row, scaled by the sensor's level table (its section for the zoom focal length)
 // or ratio.
 int32_t bokehGetBlurStrengthParal(int32_t blurValue, Vbokeh* ctx);
+// What the blur strength reads, for either bokeh generation.
+struct BlurStrengthInputs {
+    const char* sensorName;
+    int32_t portraitMode;
+    int32_t isAppSetBlurintensity;
+    bool izoomMode;
+    int32_t registerOperationMode;  // 0 when the generation has none
+    int32_t zoomFocalLength;
+    image_metadata_t* faces;
+    int32_t objectDistance;
+    const BokehLib* lib;
+};
+int32_t bokehBlurStrengthOf(const BlurStrengthInputs& in, int32_t blurValue);
 // A tracked copy of size bytes (null for none, with failLine logged when the block cannot be had).
 uint8_t* bokehTrackedCopy(const void* src, size_t size, const char* failLine);
 void bokehFreeTracked(void* p);

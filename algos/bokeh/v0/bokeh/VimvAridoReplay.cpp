@@ -109,6 +109,26 @@ long readInto(const char* path, uint8_t* dst, int64_t capacity, int64_t want) {
     return total;
 }
 
+FILE* openParams(const char* path, long* length) {
+    FILE* file = dizfs::fopen(path, "rb");
+    if (file == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "read params from file:open failed!");
+        return nullptr;
+    }
+    std::fseek(file, 0, SEEK_END);
+    *length = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    return file;
+}
+
+void* allocZeroed(size_t bytes) {
+    void* list = DIZMemTrace::Native::malloc(bytes, dizBaseName(__FILE__), __LINE__);
+    if (list != nullptr) std::memset(list, 0, bytes);
+    return list;
+}
+
+void freeList(void* list) { DIZMemTrace::Native::free(list, dizBaseName(__FILE__), __LINE__); }
+
 void restoreParams(const BokehInputParams& record, BokehParam* param) {
     const calibData_t live = param->calibCopy;
     std::memcpy(&param->refocusParam, record.param, kBokehParamBlockUsed);
@@ -130,14 +150,9 @@ bool bundlePath(char (&path)[bokehdump::kNameSize], const char* name) { return b
 // The parameter file of a bundle into record (cleared when it is shorter than expected) and its
 // calibration into the library. False when it cannot be opened.
 bool loadBundleParams(Vbokeh* ctx, const char* path, BokehInputParams* record) {
-    FILE* file = dizfs::fopen(path, "rb");
-    if (file == nullptr) {
-        DIZ_LOGE(ALGO_BOKEH, "read params from file:open failed!");
-        return false;
-    }
-    std::fseek(file, 0, SEEK_END);
-    const long length = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
+    long length = 0;
+    FILE* file = bokehreplay::openParams(path, &length);
+    if (file == nullptr) return false;
     if (length >= kBokehParamsFileBytes && std::fread(record, 1, sizeof(*record), file) == sizeof(*record)) {
         calibData_t calib{};
         calib.data =

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 
 #include "DIZExport.h"
@@ -40,6 +41,18 @@ void restoreParams(const BokehInputParams& record, BokehParam* param);
 // Reads the file at the device path into at most capacity bytes of dst (want bytes asked, nothing
 // for want <= 0); the bytes read, or -1 when the file cannot be opened read-only.
 long readInto(const char* path, uint8_t* dst, int64_t capacity, int64_t want);
+
+// A parameter file opened for binary reading with its length (null, logged "read params from
+// file:open failed!", when it cannot be opened).
+FILE* openParams(const char* path, long* length);
+
+// A zeroed bundle list of the host's tracked allocator (null on failure), and its release.
+void* allocZeroed(size_t bytes);
+void freeList(void* list);
+template <typename T>
+T* allocList() {
+    return static_cast<T*>(allocZeroed(sizeof(T)));
+}
 
 }  // namespace bokehreplay
 

@@ -17,14 +17,8 @@ namespace android {
 
 namespace {
 
-template <typename T>
-T* allocList() {
-    auto* list = static_cast<T*>(DIZMemTrace::Native::malloc(sizeof(T), dizBaseName(__FILE__), __LINE__));
-    if (list != nullptr) std::memset(static_cast<void*>(list), 0, sizeof(T));
-    return list;
-}
-
-void freeList(void* list) { DIZMemTrace::Native::free(list, dizBaseName(__FILE__), __LINE__); }
+using bokehreplay::allocList;
+using bokehreplay::freeList;
 
 int64_t imageBytes(const image_data_t& image) {
     if (image.stride <= 0 || image.scanline <= 0) return 0;

@@ -1,0 +1,76 @@
+// Offline replay of the parallel bokeh: the dump folder's bundles fed back into a context, the
+// request buffers and the platform parameters by the context's debug mode. The host calls the
+// entries; nothing in the library does.
+#pragma once
+
+#include <cstdint>
+
+#include "DIZExport.h"
+#include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/v0/bokeh/VimvAridoBuffers.h"
+
+namespace android {
+namespace paral {
+
+// An in-bokeh HDR bundle (names in scan order: master bright, master dark, slave dark, slave
+// bright, params).
+struct HdrBundleInfo {
+    int32_t group;
+    char names[5][kBokehReplayName];
+    uint8_t complete;
+};
+struct HdrYuvFile {
+    HdrBundleInfo entries[kBokehReplayBundles];
+    int32_t count;
+};
+// A relight bundle (names: input, depth map, params).
+struct PortraitBundleInfo {
+    int32_t group;
+    char names[3][kBokehReplayName];
+    uint8_t complete;
+};
+struct ParalPortraitYuvFile {
+    PortraitBundleInfo entries[kBokehReplayBundles];
+    int32_t count;
+};
+
+// Where a replay puts a dumped capture's exposure, ISO and faces in the platform parameters: the
+// face words from 100 are cleared first; the count at 11428; left, top, width and height arrays
+// at 140, 180, 220, 260 and the angles at 380 (10 entries each).
+constexpr size_t kPlatformExposureOffset = 64;  // f32
+constexpr size_t kPlatformIsoOffset = 68;       // i32
+constexpr size_t kPlatformModeOffset = 40;      // i32, 2 after an HDR replay
+constexpr size_t kPlatformClearOffset = 100;
+constexpr size_t kPlatformClearBytes = 11336;
+constexpr size_t kPlatformFaceNumOffset = 11428;
+constexpr size_t kPlatformFacesOffset = 140;
+constexpr size_t kPlatformAnglesOffset = 380;
+
+
+DIZ_EXPORT int simulateReadAllYuvFileParal(BokehYuvFile* list, bool needDenoise);
+DIZ_EXPORT int simulateReadAllDenoiseYuvFilesParal(DenoiseYuvFile* list);
+DIZ_EXPORT int readAllHdrYuvFileParal(HdrYuvFile* list);
+DIZ_EXPORT int simulateReadPortraitFileNameParal(ParalPortraitYuvFile* list);
+// One bundle into the context, the buffers (frames bounded by each slot) and the platform
+// parameters; the denoise form reads luma planes and puts the slave in slot 4.
+DIZ_EXPORT void readInputParamsAndYuvFormDumpFileParal(Vbokeh* ctx, p_buffer_construct_t* buffers,
+                                                       bokeh_platform_param_t* platform, BokehBundleInfo* bundle);
+DIZ_EXPORT void readDenoiseInputParamsAndYuvFormDumpFileParal(Vbokeh* ctx, p_buffer_construct_t* buffers,
+                                                              bokeh_platform_param_t* platform, BokehBundleInfo* bundle);
+// One HDR bundle: context switches, parameters, the four frames into slots 0..3 (bright frames
+// whole, dark master luma only; each bounded by its slot), the platform's faces.
+DIZ_EXPORT void bokehReadHdrParamAndYuvFromDumpFileParal(Vbokeh* ctx, p_buffer_construct_t* buffers,
+                                                         bokeh_platform_param_t* platform, HdrBundleInfo* bundle);
+// The after-denoise frame of the last replay (kept as the denoise debug output), its bytes.
+DIZ_EXPORT const uint8_t* replayedDenoiseParal(int64_t* bytes);
+void releaseReplayedDenoiseParal();
+
+}  // namespace paral
+
+DIZ_EXPORT bool isSimulateModeParal(int mode);
+// Modes 3 (bokeh bundles) and 6 (denoise bundles) replay every bundle found; 9 and 11 only scan;
+// any other mode does nothing. 0, or -1 (as unsigned) when a bundle list cannot be had.
+DIZ_EXPORT uint32_t bokehSimulateParal(paral::Vbokeh* ctx, p_buffer_construct_t* buffers,
+                                       bokeh_platform_param_t* platform);
+
+}  // namespace android

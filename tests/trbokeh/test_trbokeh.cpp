@@ -1,0 +1,551 @@
+// The turbo-raw bokeh on the turbo raw stand-in: the request road (register, 34, 40, 36, 37, 38,
+// 39, 41) with its pixels and library calls, the bypass and variants, get-info and pre-send, and
+// the parameter and calibration rules. Each row runs in a child process of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BokehParalFixture.h"
+#include "DIZErrorCode.h"
+#include "bokeh/diz5/trbokeh/TRBokeh.h"
+#include "bokeh/v0/bokeh/VimvAridoCalib.h"
+
+using gluetest::Fixture;
+using gluetest::Row;
+using gluetest::Session;
+using paraltest::Capture;
+
+namespace {
+
+using namespace android;
+
+constexpr const char* kLib = "libarcsoft_turbo_raw";
+
+Fixture fixture(const std::string& control = "{}") {
+    Fixture f;
+    f.controls.push_back({kLib, control});
+    return f;
+}
+
+// Journal lines of the stand-in that start with one of the prefixes, joined by " | ".
+std::string journal(const std::vector<std::string>& prefixes) {
+    std::string out;
+    char buf[512];
+    for (size_t i = 0; standin_journal_line(kLib, i, buf, sizeof(buf)) >= 0; ++i) {
+        const std::string line(buf);
+        for (const std::string& p : prefixes) {
+            if (line.compare(0, p.size(), p) == 0) {
+                out += (out.empty() ? "" : " | ") + line;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// The focus ellipse of the fixture: the AF region (48, 36)-(80, 60) without faces, halved about
+// its centre to (56, 42, 16 x 12).
+bool inFocus(int x, int y, double slack = 1.0) {
+    const double dx = (x + 0.5 - 64) / 8, dy = (y + 0.5 - 48) / 6;
+    return dx * dx + dy * dy <= slack;
+}
+
+// Luma pixels inside the ellipse that differ from the original frame 0.
+int subjectChanged(Capture& cap, const std::string& original) {
+    int changed = 0;
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            if (inFocus(x, y, 0.9)) changed += cap.c.luma(0, x, y) != static_cast<uint8_t>(original[static_cast<size_t>(y) * 128 + x]);
+        }
+    }
+    return changed;
+}
+
+// A capture whose master is frame 0 and slave frame 1, at ISO 1700.
+struct TrCapture {
+    Capture cap{2, {paraltest::calibTag(), bokehtest::floatTag("com.qti.stats_control.aec_long_gain", 17.0f),
+                    bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)}};
+    TrCapture() {
+        cap.set("copied_base_frame_index", "0");
+        cap.set("blur_value", "50");
+    }
+    AlgoProcessData* get() { return cap.get(); }
+};
+
+std::string units(AlgoProcessData* r) {
+    std::string out = "units";
+    for (int (*u)(AlgoProcessData*) : {checkAndInitTRBokeh, initTRBokehProcessParam, calcTRBokehDepthMap,
+                                       getBokehDepthMap, doTRBokehMatting, doTRBokehEffect, doTRBokehReset})
+        out += " " + std::to_string(u(r));
+    return out;
+}
+
+TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
+    std::vector<Row> rows = {
+        {"register, 34 40 36 37 38 39 41, unregister",
+         fixture(),
+         [](Session& s) {
+             const size_t blocks = bokehtest::nativeBlocks();
+             {
+                 TrCapture t;
+                 const std::string original = t.cap.c.frameBytes();
+                 const double before = t.cap.c.activity(2, 2, 30, 94);
+                 s.note("register " + std::to_string(doTRBokehRegister(t.get())));
+                 s.note(units(t.get()));
+                 s.note("subject pixels changed " + std::to_string(subjectChanged(t.cap, original)));
+                 s.note(std::string("background blurred ") + (t.cap.c.activity(2, 2, 30, 94) < before / 2 ? "yes" : "no"));
+                 s.note("rear depth " + std::to_string(t.cap.rear.depthWidth) + "x" + std::to_string(t.cap.rear.depthHeight) +
+                        " " + std::to_string(t.cap.rear.rearDepth.size));
+                 s.note(journal({"calibration", "camera image info", "param 34", "set images", "enable control",
+                                 "matting", "bokeh refocus", "dcir reset"}));
+                 s.note("locks " + std::to_string(t.cap.c.locks()));
+                 s.note("unregister " + std::to_string(doTRBokehUnregister(t.get())));
+             }
+             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+         },
+         {"register 0", "units 0 0 0 0 0 0 0", "subject pixels changed 0", "background blurred yes",
+          "rear depth 128x96 12288",
+          "calibration type 1 | calibration 3946 bytes, first 3, last 226 | camera image info 4608 3456 2592 1940 rotation 0 | "
+          "param 34 int 3 | enable control 1 value 0 | enable control 2 value 0 | "
+          "set images 128x96 and 128x96 focus 56 42 72 54 valid 1 distance 60 | matting 128x96 subject 148 | "
+          "bokeh refocus 24 1 8 1 64 150 1 | dcir reset",
+          "locks 0", "unregister 0", "blocks left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+Fixture with(std::vector<std::pair<std::string, std::string>> json, const std::string& control = "{}",
+             std::vector<std::pair<std::string, std::string>> variants = {}) {
+    Fixture f = fixture(control);
+    f.json = std::move(json);
+    f.variants = std::move(variants);
+    return f;
+}
+
+// Units after register on a capture set up by setup; each row notes what it checks.
+using Check = std::function<void(Session&, TrCapture&, const std::string& original)>;
+Row unitRow(const char* what, Fixture f, std::function<void(TrCapture&)> setup, Check check,
+            std::vector<std::string> expected) {
+    return {what, std::move(f),
+            [setup, check](Session& s) {
+                TrCapture t;
+                setup(t);
+                const std::string original = t.cap.c.frameBytes();
+                s.note("register " + std::to_string(doTRBokehRegister(t.get())));
+                check(s, t, original);
+                doTRBokehUnregister(t.get());
+            },
+            std::move(expected)};
+}
+
+std::string logged(Session& s, const char* text) { return std::string(text) + " " + std::to_string(s.logged(text)); }
+
+TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
+    auto none = [](TrCapture&) {};
+    auto same = [](TrCapture& t, const std::string& original) {
+        return std::string("frame ") + (t.cap.c.frameBytes() == original ? "kept" : "changed");
+    };
+    std::vector<Row> rows = {
+        unitRow("real-time state 0: null images to the depth, no depth, no matting, no blur",
+                fixture(), [](TrCapture& t) { t.get()->rtBokehOutputMsg = 0; },
+                [same](Session& s, TrCapture& t, const std::string& original) {
+                    s.note(units(t.get()));
+                    s.note(same(t, original));
+                    s.note(journal({"set images", "matting", "bokeh refocus"}));
+                    s.note(logged(s, "process_fail, rc:0"));
+                },
+                {"register 0", "units 0 0 0 -1 0 0 0", "frame kept", "set images none", "process_fail, rc:0 1"}),
+        unitRow("disparity size 0: no gallery depth", fixture("{\"disparity_size\": 0}"), none,
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note(units(t.get()));
+                    s.note(logged(s, "failed to get depthmap data buffer"));
+                    s.note("rear depth " + std::to_string(t.cap.rear.rearDepth.size));
+                },
+                {"register 0", "units 0 0 0 -1 0 0 0", "failed to get depthmap data buffer 1", "rear depth 0"}),
+        unitRow("a library without Bokeh: -1, frame kept", with({}, "{}", {{"turboraw-nodcirbokeh", "libarcsoft_turbo_raw.so"}}),
+                none,
+                [same](Session& s, TrCapture& t, const std::string& original) {
+                    s.note(units(t.get()));
+                    s.note(same(t, original));
+                    s.note(logged(s, "failed to do bokeh effect"));
+                },
+                {"register 0", "units 0 0 0 0 0 -1 0", "frame kept", "failed to do bokeh effect 1"}),
+        unitRow("Bokeh answering 5: its code, frame kept", fixture("{\"bokeh_rc\": 5}"), none,
+                [same](Session& s, TrCapture& t, const std::string& original) {
+                    s.note(units(t.get()));
+                    s.note(same(t, original));
+                    s.note(logged(s, "process_fail, rc:5"));
+                    s.note("locks " + std::to_string(t.cap.c.locks()));
+                },
+                {"register 0", "units 0 0 0 0 0 5 0", "frame kept", "process_fail, rc:5 1", "locks 0"}),
+        unitRow("a library without Reset", with({}, "{}", {{"turboraw-nodcirreset", "libarcsoft_turbo_raw.so"}}), none,
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note(units(t.get()));
+                    s.note(logged(s, "not doTRBokehReset, maybe not support"));
+                },
+                {"register 0", "units 0 0 0 0 0 0 0", "not doTRBokehReset, maybe not support 1"}),
+        unitRow("a library without SetCaliData: the request goes on uncalibrated",
+                with({}, "{}", {{"turboraw-nodcircali", "libarcsoft_turbo_raw.so"}}), none,
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note(units(t.get()));
+                    s.note(logged(s, "failed to set TRBokeh calib data, rc:-1"));
+                    s.note(logged(s, "setTRBokehCalibData failed!!!"));
+                },
+                {"register 0", "units 0 0 0 0 0 0 0", "failed to set TRBokeh calib data, rc:-1 1",
+                 "setTRBokehCalibData failed!!! 1"}),
+        unitRow("a forced-cancelled deferred job on a library that skips noise reduction: zeroed inputs",
+                with({{"com.tavro.diz.trbokeh.support.bypass.lpnr", "[1]"}}),
+                [](TrCapture& t) { t.cap.set("force_canceled_deferjob", "true"); },
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note(units(t.get()));
+                    s.note(journal({"matting", "bokeh no input"}));
+                    s.note(logged(s, "TRBokeh is cancelled, memset pInput"));
+                },
+                {"register 0", "units 0 0 0 0 0 0 0", "matting 0x0 subject 0 | bokeh no input",
+                 "TRBokeh is cancelled, memset pInput 2"}),
+        unitRow("no master frame named: the default (the frame count) names none", fixture(),
+                [](TrCapture& t) { t.get()->pParamsHolder->setValue("copied_base_frame_index", "2"); },
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note("34 " + std::to_string(checkAndInitTRBokeh(t.get())) + " 40 " +
+                           std::to_string(initTRBokehProcessParam(t.get())));
+                    s.note(logged(s, "bokehMasterFrame 2, slaveFrame: 3 outside 2 inputs"));
+                },
+                {"register 0", "34 0 40 -1", "bokehMasterFrame 2, slaveFrame: 3 outside 2 inputs 1"}),
+        unitRow("blur edit: the gallery shine mask, its size held to the buffer", fixture("{\"shine_size\": 999999}"),
+                [](TrCapture& t) { t.cap.set("blur_edit_enable", "true"); },
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note(units(t.get()));
+                    long subject = 0;
+                    for (int i = 0; i < t.cap.rear.rearSpotlight.size; ++i) subject += t.cap.rear.rearSpotlight.pData[i] == 255;
+                    s.note("spotlight " + std::to_string(t.cap.rear.rearSpotlight.size) + " " +
+                           std::to_string(t.cap.rear.spotlightWidth) + "x" + std::to_string(t.cap.rear.spotlightHeight) +
+                           " subject " + std::to_string(subject));
+                    s.note(std::string("blur edit copy ") + (t.get()->blurEditBuffer != nullptr ? "set" : "none"));
+                },
+                {"register 0", "units 0 0 0 0 0 0 0", "spotlight 12288 128x96 subject 148", "blur edit copy set"}),
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
+    std::vector<Row> rows = {
+        {"no context: units -1, get-info 800, cancel and unregister 0",
+         fixture(),
+         [](Session& s) {
+             TrCapture t;
+             s.note(units(t.get()) + " 42 " + std::to_string(doTRBokehSpotLightImageParal(t.get())) + " 35 " +
+                    std::to_string(dvAridoTRProcess(t.get())));
+             AlgoInfoData info{};
+             doTRBokehGetInfoFun(&info);
+             s.note("get-info " + std::to_string(info.runTimeMemSize) + " " + std::to_string(info.processTimeEstimate));
+             s.note("cancel " + std::to_string(doTRBokehCancel(t.get())) + " unregister " +
+                    std::to_string(doTRBokehUnregister(t.get())) + " pre-send " + std::to_string(doTRBokehPreSendFrame(t.get())));
+         },
+         {"units -1 -1 -1 -1 -1 -1 -1 42 -1 35 -1", "get-info 800 245", "cancel 0 unregister 0 pre-send -1"}},
+        {"a large device: 1100 without a context, block size plus supplement with one",
+         with({{"com.tavro.bokeh.largeMemory", "[300]"}}),
+         [](Session& s) {
+             TrCapture t;
+             t.cap.set("total_memory", "12000000000");
+             doTRBokehRegister(t.get());
+             checkAndInitTRBokeh(t.get());
+             AlgoInfoData info{};
+             doTRBokehGetInfoFun(&info);
+             s.note("with context " + std::to_string(info.runTimeMemSize));
+             doTRBokehUnregister(t.get());
+             doTRBokehGetInfoFun(&info);
+             s.note("without " + std::to_string(info.runTimeMemSize));
+         },
+         {"with context 1100", "without 1100"}},
+        {"pre-send disabled never reaches the engine",
+         fixture(),
+         [](Session& s) {
+             TrCapture t;
+             doTRBokehRegister(t.get());
+             t.cap.set("preSendFrame_disable", "true");
+             s.note("pre-send " + std::to_string(doTRBokehPreSendFrame(t.get())));
+             s.note(logged(s, "disable preSendFrame!"));
+             doTRBokehUnregister(t.get());
+         },
+         {"pre-send -1", "disable preSendFrame! 1"}},
+        {"engine run: the effect switch follows the real-time state",
+         fixture(),
+         [](Session& s) {
+             TrCapture t;
+             doTRBokehRegister(t.get());
+             checkAndInitTRBokeh(t.get());
+             dvAridoTRProcess(t.get());
+             s.note("effect " + t.get()->pParamsHolder->getValue("do_turbo_bokeh_effect"));
+             t.get()->rtBokehOutputMsg = 0;
+             checkAndInitTRBokeh(t.get());
+             dvAridoTRProcess(t.get());
+             s.note("effect " + t.get()->pParamsHolder->getValue("do_turbo_bokeh_effect"));
+             doTRBokehUnregister(t.get());
+         },
+         {"effect 1", "effect 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(TRBokeh, DebugFilesOfModeOneAndNoneOfModeThree) {
+    auto run = [](const char* mode, std::vector<std::string> expected) {
+        Fixture f = fixture();
+        f.propEnable = true;
+        f.properties = {{"persist.camera.bokeh.debugcap", mode}};
+        return Row{mode, f,
+                   [](Session& s) {
+                       TrCapture t;
+                       t.cap.set("picture_title", "77");
+                       doTRBokehRegister(t.get());
+                       units(t.get());
+                       const std::filesystem::path dir = s.root() + "/data/vendor/camera_dump/bokehdump";
+                       std::vector<std::string> names;
+                       if (std::filesystem::exists(dir)) {
+                           for (const auto& e : std::filesystem::directory_iterator(dir)) {
+                               std::string n = e.path().filename().string();
+                               // The depth file's name carries the monotonic time.
+                               n = std::regex_replace(n, std::regex("_[0-9]+_type_depthmap"), "_T_type_depthmap");
+                               names.push_back(n + " " + std::to_string(std::filesystem::file_size(e.path())));
+                           }
+                       }
+                       std::sort(names.begin(), names.end());
+                       for (const std::string& n : names) s.note(n);
+                       std::ifstream text(dir.string() + "/77_idx_w0_t0_params.txt");
+                       std::string line, first, last;
+                       while (std::getline(text, line)) {
+                           if (first.empty()) first = line;
+                           last = line;
+                       }
+                       if (!first.empty()) s.note(first + " ... " + last);
+                       doTRBokehUnregister(t.get());
+                   },
+                   std::move(expected)};
+    };
+    std::vector<Row> rows = {
+        run("1", {"77_128x96_idx0_after_dvAridoEffect_CropRect_0_0_0_0.yuv 18432", "77_128x96_idx0_before_dvAridoEffect.yuv 18432",
+                  "77_128x96_idx0_inputforMattingPlanes.yuv 18432", "77_128x96_idx0_master.yuv 18432",
+                  "77_128x96_idx0_slave.yuv 18432", "77_id_size_128x96header12288stride128_T_type_depthmap_dvAridoCalDepthMap.gray 12288",
+                  "77_idx_w0_t0_params.bin 3946", "77_idx_w0_t0_params.txt 2026", "PARAMS: start ... PARAMS: end"}),
+        run("3", {}),
+    };
+    gluetest::runRows(rows);
+}
+
+// A context of its own (not the process-wide one) for the parameter rules.
+struct Ctx {
+    std::unique_ptr<trb::TRBokeh> ctx{new trb::TRBokeh()};
+    trb::TRBokehParam& p() { return ctx->param; }
+};
+
+// HAL faces of 12072 bytes at 260 + 24 i, the count at 8, the orientation at 11908.
+std::string halFaces(const std::vector<std::array<int32_t, 4>>& faces, int32_t orientation) {
+    std::string r(12072, '\0');
+    const int32_t n = static_cast<int32_t>(faces.size());
+    std::memcpy(&r[8], &n, 4);
+    for (size_t i = 0; i < faces.size(); ++i) std::memcpy(&r[260 + 24 * i], faces[i].data(), 16);
+    std::memcpy(&r[11908], &orientation, 4);
+    return r;
+}
+
+TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
+    // Crop (32, 24, 64 x 48) of the 128 x 96 input: scale 2, same ratio as the target.
+    std::vector<Row> rows = {
+        {"a face wholly outside is dropped, one starting before the crop starts at it, one touching the edge is kept",
+         fixture(),
+         [](Session& s) {
+             const std::string faces = halFaces({{0, 0, 10, 10}, {28, 30, 20, 20}, {64, 48, 8, 8}, {96, 50, 10, 10}}, 90);
+             Capture cap(2, {bokehtest::bytesTag("com.tavro.diz.capture.HalInputFaceROI", faces.data(), faces.size()),
+                             bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)});
+             cap.set("copied_base_frame_index", "0");
+             cap.set("portrait_support_zoom_crop", "true");
+             cap.set("host_crop_region", "[32, 24, 64, 48]");
+             cap.set("host_input_crop_region", "[32, 24, 64, 48]");
+             doTRBokehRegister(cap.get());
+             checkAndInitTRBokeh(cap.get());
+             s.note(journal({"param 67"}));
+             s.note(logged(s, "drop face ROI [face 0]"));
+             doTRBokehUnregister(cap.get());
+         },
+         {"param 67 faces 3 (0 12 40 52 o90) (64 48 80 64 o90) (128 52 128 72 o90)", "drop face ROI [face 0] 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(TRBokeh, CameraRecordBySceneAndMode) {
+    struct Case {
+        const char* what;
+        int capMode, mode, feature, rearSelf;
+        std::string expected;  // rotation, portrait mode, izoom, downscale shift, memory
+    };
+    // Records 1..4 differ in rotation and memory size.
+    std::string block;
+    for (int r = 0; r < 10; ++r) {
+        const int words[7] = {r == 3 ? 270 : 0, 2, 1, 0, 0, 8, 800 + r};
+        for (int w : words) block += std::to_string(w) + ",";
+        block += "4608,3456,4608,3456,4608,3456,4608,3456,1,1,2592,1940,2592,1940,2592,1940,2592,1940,1,0";
+        if (r < 9) block += ",";
+    }
+    const std::vector<Case> cases = {
+        {"front bokeh with 32816: record 1, no izoom", 3, 32816, 65, 0, "0 2 0 0 801"},
+        {"32816 and feature 65: record 3, izoom, shift", 2, 32816, 65, 0, "270 2 1 1 803"},
+        {"32816 and feature 50: no shift", 2, 32816, 50, 0, "270 2 1 0 803"},
+        {"rear self with record rotation 270: 90", 2, 32816, 50, 1, "90 2 1 0 803"},
+        {"32817: record 4", 2, 32817, 0, 0, "0 2 0 0 804"},
+        {"32784: record 2", 2, 32784, 0, 0, "0 2 0 0 802"},
+        {"any other mode: record 0", 2, 40000, 0, 0, "0 2 0 0 800"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        rows.push_back({c.what, with({{"com.tavro.diz.params.bokeh", "[" + block + "]"}}),
+                        [c](Session& s) {
+                            TrCapture t;
+                            t.get()->capMode = static_cast<DIZCapMode>(c.capMode);
+                            t.cap.set("operation_mode", std::to_string(c.mode));
+                            t.cap.set("capture_feature_type", std::to_string(c.feature));
+                            t.cap.set("rearSelfMode", std::to_string(c.rearSelf));
+                            Ctx x;
+                            trb::initBokehParameters(x.ctx.get(), t.get());
+                            s.note(std::to_string(x.p().rotation) + " " + std::to_string(x.p().portraitMode) + " " +
+                                   std::to_string(x.p().izoomMode) + " " + std::to_string(x.p().downscaleShift) + " " +
+                                   std::to_string(x.p().runTimeMemSize));
+                        },
+                        {c.expected}});
+    }
+    gluetest::runRows(rows);
+}
+
+TEST(TRBokeh, RequestValuesAndSensorTuning) {
+    std::vector<Row> rows = {
+        {"EV list: reference and minimum over the frames; an index past the list counts as none",
+         fixture(),
+         [](Session& s) {
+             for (const char* ref : {"-1", "1", "30"}) {
+                 TrCapture t;
+                 t.cap.set("input_ev_list:", "-2,0,2");
+                 t.cap.set("ref_frame_index", ref);
+                 t.get()->frameNum = 2;
+                 Ctx x;
+                 trb::setBokehParameters(x.ctx.get(), t.get(), &x.ctx->proc.meta);
+                 s.note(std::string(ref) + ": " + std::to_string(x.p().refIndexEV) + " " + std::to_string(x.p().minEV));
+             }
+         },
+         {"-1: 0 -2", "1: 0 -2", "30: 0 -2"}},
+        {"light-spot strength by lux between the four thresholds; trigger pair (night, normal)",
+         with({{"diz.params.bokeh.lightspotstrength", "[100, 200, 300, 400, 10, 20, 30, 40]"},
+               {"diz.params.bokeh.trigerLightSpotBright", "[8, 3]"}}),
+         [](Session& s) {
+             for (float lux : {50.0f, 150.0f, 450.0f}) {
+                 for (int iso : {100, 1700}) {
+                     Ctx x;
+                     x.p().aecLuxIdx = lux;
+                     x.p().iso_value = iso;
+                     trb::parseSensorJsonParams(x.ctx.get(), &x.ctx->param);
+                     s.note(std::to_string(static_cast<int>(lux)) + "/" + std::to_string(iso) + ": strength " +
+                            std::to_string(x.p().light_spot_strength) + " trigger " +
+                            std::to_string(x.p().trigger_light_spot_bright) + " scene " + std::to_string(x.p().scene) +
+                            " shine " + std::to_string(x.p().shine_thres) + "/" + std::to_string(x.p().shine_level));
+                 }
+             }
+         },
+         {"50/100: strength 10 trigger 3 scene 1 shine 3/10", "50/1700: strength 10 trigger 8 scene 3 shine 8/10",
+          "150/100: strength 15 trigger 3 scene 1 shine 3/15", "150/1700: strength 15 trigger 8 scene 3 shine 8/15",
+          "450/100: strength 40 trigger 3 scene 1 shine 3/40", "450/1700: strength 40 trigger 8 scene 3 shine 8/40"}},
+        {"a strength entry short of eight numbers and no trigger key: the defaults",
+         with({{"diz.params.bokeh.lightspotstrength", "[100, 200, 300]"}}),
+         [](Session& s) {
+             Ctx x;
+             trb::parseSensorJsonParams(x.ctx.get(), &x.ctx->param);
+             s.note("strength " + std::to_string(x.p().light_spot_strength) + " trigger " +
+                    std::to_string(x.p().trigger_light_spot_bright) + " saturation " +
+                    std::to_string(x.p().lightSpotSaturation));
+         },
+         {"strength 64 trigger 1 saturation 2.000000"}},
+        {"mono portrait without a state tag: -1",
+         fixture(),
+         [](Session& s) {
+             TrCapture t;
+             t.cap.set("mono_portrait", "1");
+             Ctx x;
+             trb::initBokehParameters(x.ctx.get(), t.get());
+             s.note("rtbOutputMsg " + std::to_string(x.p().rtbOutputMsg));
+         },
+         {"rtbOutputMsg -1"}},
+        {"neon filter: neon keys, defaults logged",
+         fixture(),
+         [](Session& s) {
+             TrCapture t;
+             t.cap.set("filter_type", "neon-2020.cube.rgb.bin");
+             Ctx x;
+             trb::getHolderParams(x.ctx.get(), t.get());
+             trb::parseSensorJsonParams(x.ctx.get(), &x.ctx->param);
+             s.note("neon " + std::to_string(x.p().neonEnable) + " strength " + std::to_string(x.p().light_spot_strength) +
+                    " trigger " + std::to_string(x.p().trigger_light_spot_bright) + " blur " +
+                    std::to_string(x.p().blur_intensity));
+             s.note(logged(s, "Bokeh Neon Enabled"));
+         },
+         {"neon 1 strength 64 trigger 5 blur 100", "Bokeh Neon Enabled 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
+    struct Case {
+        const char* what;
+        std::string tag;
+        std::string blob;
+        int mode;
+        std::string expected;
+    };
+    const std::string good = bokehtest::packet();
+    const std::string broken = bokehtest::packet("tavro", true);
+    const std::vector<Case> cases = {
+        {"an accepted header: the payload after it", "com.tavro.bokeh.dual.calibration", good, 32785,
+         "calibration 3946 bytes, first 3, last 226"},
+        {"a wrong checksum: the whole blob", "com.tavro.bokeh.dual.calibration", broken, 32785,
+         "calibration 4074 bytes, first 116, last 226"},
+        {"under 128 bytes: the whole blob", "com.tavro.bokeh.dual.calibration", good.substr(0, 100), 32785,
+         "calibration 100 bytes, first 116, last 0"},
+        {"a size past the blob's end: what follows the header", "com.tavro.bokeh.dual.calibration",
+         good.substr(0, 1000), 32785, "calibration 872 bytes, first 3, last 212"},
+        {"the arc tag when the dual one is missing", "com.tavro.arc.bokeh.dual.calibration", good, 32785,
+         "calibration 3946 bytes, first 3, last 226"},
+        {"32817: the ultra-tele tag", "com.tavro.ultratele.calibration", good, 32817,
+         "calibration 3946 bytes, first 3, last 226"},
+        {"32817 without the ultra-tele tag: none", "com.tavro.bokeh.dual.calibration", good, 32817, ""},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        rows.push_back({c.what, fixture(),
+                        [c](Session& s) {
+                            Capture cap(2, {bokehtest::bytesTag(c.tag, c.blob.data(), c.blob.size())});
+                            cap.set("operation_mode", std::to_string(c.mode));
+                            doTRBokehRegister(cap.get());
+                            checkAndInitTRBokeh(cap.get());
+                            s.note(journal({"calibration 0", "calibration 1", "calibration 2", "calibration 3",
+                                            "calibration 4", "calibration 5", "calibration 6", "calibration 7",
+                                            "calibration 8", "calibration 9"}));
+                            doTRBokehUnregister(cap.get());
+                        },
+                        {c.expected}});
+    }
+    gluetest::runRows(rows);
+    struct Range {
+        float distance;
+        int range;
+    };
+    const int32_t bounds[6] = {10, 20, 30, 40, 50, 60};
+    for (const Range& r : {Range{20.0f, 0}, Range{20.5f, 1}, Range{60.0f, 4}, Range{60.5f, 0}, Range{10.0f, 0}})
+        EXPECT_EQ(trb::calibRangeOf(bounds, r.distance), r.range) << r.distance;
+}
+
+}  // namespace
