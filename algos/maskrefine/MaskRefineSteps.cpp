@@ -9,6 +9,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "glue/DIZGlueCommon.h"
+#include "maskrefine/ArcRectify.h"
 #include "maskrefine/MaskRefineMeta.h"
 #include "maskrefine/Tonetune.h"
 #include "maskrefine/VimoMaskRefine.h"
@@ -22,6 +23,7 @@ using maskrefine::toInt;
 using maskrefine::kHybridRaw;
 using maskrefine::kY8;
 constexpr uint64_t kCopyUsage = 0x20003;
+constexpr AlgoType kAiRectify = static_cast<AlgoType>(94);
 
 // A Y8 copy of rows x cols bytes of the mask (row stride `stride`) for the bokeh stage.
 void keepBokehCopy(LocalHDRData& h, const uint8_t* mask, int cols, int rows, int stride) {
@@ -142,6 +144,22 @@ void upscaleCrop(AlgoProcessData* data, MaskInfo* info, int rect[4]) {
     rect[0] = xo, rect[1] = yo, rect[2] = w, rect[3] = hh;
 }
 
+// The horizon correction on the upright mask, then the capture's turn again. Upright is the
+// inverse turn followed by the mirror or flip (the image had the flip first, then the turn).
+void landscapeRectify(AlgoProcessData* data, MaskInfo* info, int width, int height) {
+    const int inverse = info->rotation == 90 ? 270 : info->rotation == 270 ? 90 : info->rotation == 180 ? 180 : 0;
+    MaskRotationRecord up{width, height, width, inverse, 0, 0, info->outBitDepth};
+    rotation(info->maskBuffer, info->workBuffer, &up);
+    MaskRotationRecord flips{up.width, up.height, up.stride, 0, info->mirror, info->flip, info->outBitDepth};
+    if (info->mirror != 0 || info->flip != 0) rotation(info->workBuffer, info->maskBuffer, &flips);
+    arcRectifyProcess(data, info, up.width, up.height);
+    MaskRotationRecord back{up.width, up.height, up.stride, info->rotation, info->mirror, info->flip, info->outBitDepth};
+    rotation(info->maskBuffer, info->workBuffer, &back);
+    dumpMask("arcRectify", info->workBuffer, back.stride, back.height, back.stride * back.height);
+    std::memcpy(info->maskBuffer, info->workBuffer,
+                size_t(std::min<int64_t>(int64_t(back.height) * back.stride, info->maskBytes)));
+}
+
 }  // namespace
 
 void refineBasicProcess(AlgoProcessData* data, MaskInfo* info) {
@@ -220,6 +238,7 @@ void faceRelatedProcess(AlgoProcessData* data, MaskInfo* info) {
         std::memcpy(info->maskBuffer, info->workBuffer,
                     size_t(std::min<int64_t>(int64_t(info->height) * info->stride, info->maskBytes)));
     dumpMask("scaler", info->maskBuffer, sp.outWidth, sp.outHeight, sp.outWidth * sp.outHeight);
+    if (isAlgoEnabled(data, kAiRectify)) landscapeRectify(data, info, sp.outWidth, sp.outHeight);
 }
 
 }  // namespace android

@@ -25,6 +25,7 @@
 #include "DIZTimeCalculater.h"
 #include "dizcommon/DIZRecordRelease.h"
 #include "glue/DIZGlueCommon.h"
+#include "maskrefine/ArcRectify.h"
 #include "maskrefine/LocalHdrUlx.h"
 #include "DIZFileSystem.h"
 
@@ -278,6 +279,7 @@ int refineUnregister(AlgoProcessData* /*data*/) {
         if (op.gRectifydata->handle != nullptr) dlclose(op.gRectifydata->handle);
         DIZMemTrace::Native::free(op.gRectifydata, __FILE__, __LINE__);
     }
+    arcRectifyUninit();
     op = OperatorInstance{};
     op.localHdrVersion = 0;
     return 0;

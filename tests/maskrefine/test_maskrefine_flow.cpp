@@ -136,21 +136,30 @@ TEST_F(MaskRefineTest, RefinedMaskFollowsTheImagesTurn) {
     struct Case {
         const char* name;
         int rotation, mirror;
+        const char* gravity;  // horizon correction with this reading; null: none
         int w, h;
         Rows gain;
     } cases[] = {
-        {"upright", 0, 0, 4, 2, {{1, 1, 0, 0}, {1, 0, 0, 0}}},
-        {"90", 90, 0, 2, 4, {{1, 1}, {0, 1}, {0, 0}, {0, 0}}},
-        {"180", 180, 0, 4, 2, {{0, 0, 0, 1}, {0, 0, 1, 1}}},
-        {"270", 270, 0, 2, 4, {{0, 0}, {0, 0}, {1, 0}, {1, 1}}},
-        {"mirrored", 0, 1, 4, 2, {{0, 0, 1, 1}, {0, 0, 0, 1}}},
-        {"mirrored at 90 is flipped first", 90, 1, 2, 4, {{1, 1}, {1, 0}, {0, 0}, {0, 0}}},
+        {"upright", 0, 0, nullptr, 4, 2, {{1, 1, 0, 0}, {1, 0, 0, 0}}},
+        {"90", 90, 0, nullptr, 2, 4, {{1, 1}, {0, 1}, {0, 0}, {0, 0}}},
+        {"180", 180, 0, nullptr, 4, 2, {{0, 0, 0, 1}, {0, 0, 1, 1}}},
+        {"270", 270, 0, nullptr, 2, 4, {{0, 0}, {0, 0}, {1, 0}, {1, 1}}},
+        {"mirrored", 0, 1, nullptr, 4, 2, {{0, 0, 1, 1}, {0, 0, 0, 1}}},
+        {"mirrored at 90 is flipped first", 90, 1, nullptr, 2, 4, {{1, 1}, {1, 0}, {0, 0}, {0, 0}}},
+        {"level horizon keeps the mask", 0, 0, "[0, 9.8, 0]", 4, 2, {{1, 1, 0, 0}, {1, 0, 0, 0}}},
+        {"upside-down horizon turns it", 0, 0, "[0,-9.8,0]", 4, 2, {{0, 0, 0, 1}, {0, 0, 1, 1}}},
+        {"level horizon, 90 and mirrored", 90, 1, "[0, 9.8, 0]", 2, 4, {{1, 1}, {1, 0}, {0, 0}, {0, 0}}},
+        {"upside-down horizon at 90", 90, 0, "[0, -9.8, 0]", 2, 4, {{0, 0}, {0, 0}, {1, 0}, {1, 1}}},
     };
     DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
     ASSERT_EQ(android::refineRegister(nullptr), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AlgoProcessData* r = capture(c.rotation, c.mirror);
+        if (c.gravity != nullptr) {
+            r->enabledAlgoList.push_back(static_cast<AlgoType>(94));
+            r->pParamsHolder->setValue("ai_gravity_value", c.gravity);
+        }
         setType(r, 0);
         ASSERT_EQ(android::refineProcessitf(r), 0);
         LocalHDRData& h = *r->pLocalHDRMeta;
@@ -321,6 +330,35 @@ TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {
         if (std::string(c.name).find("sensor") != std::string::npos) EXPECT_NE(android::mOperatorInstance.gRectifydata, nullptr);
         android::refineUnregister(nullptr);
         EXPECT_EQ(android::mOperatorInstance.localHdrVersion, 0);
+        dizfs::setDeviceRoot(root.root());
+    }
+}
+
+TEST_F(MaskRefineTest, HorizonCorrectionWithoutItsLibrary) {
+    struct Case {
+        const char* variant;  // nullptr: no library at all
+        const char* line;
+    } cases[] = {
+        {nullptr, "dlopen failed. error:"},
+        {"hlc-noprocess", "load ARC_HLC_Process function failed, error:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        StandinRoot own;
+        dizfs::setDeviceRoot(own.root());
+        if (c.variant != nullptr)
+            own.useVariant(c.variant, "libhorizonlinecorrection.arcsoft.so");
+        else
+            ::remove(own.lib64("libhorizonlinecorrection.arcsoft.so").c_str());
+        lines.clear();
+        ASSERT_EQ(android::refineRegister(nullptr), 0);
+        AlgoProcessData* r = capture();
+        r->enabledAlgoList.push_back(static_cast<AlgoType>(94));
+        EXPECT_EQ(android::refineProcess(r), 0);
+        EXPECT_TRUE(saw(c.line));
+        EXPECT_TRUE(saw("load Rectify lib failed."));
+        EXPECT_EQ(r->pLocalHDRMeta->linearMaskWidth, 4);
+        android::refineUnregister(nullptr);
         dizfs::setDeviceRoot(root.root());
     }
 }
