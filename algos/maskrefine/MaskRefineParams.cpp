@@ -1,6 +1,7 @@
 // The mask's working record: its geometry from the local-HDR record and the request, the face
 // data, and the result written back (with the watermark band below the mask).
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "DIZBufferAccess.h"
@@ -45,9 +46,10 @@ namespace {
 using maskrefine::MetaInts;
 
 constexpr int kCameraSlots = 6;
-int32_t gHalfFinalImg[kCameraSlots] = {};
+// Written by every request that brings the JSON list, read by others: one atomic word each.
+std::atomic<int32_t> gHalfFinalImg[kCameraSlots] = {};
 
-int32_t halfFinal(int camera) { return camera >= 0 && camera < kCameraSlots ? gHalfFinalImg[camera] : 0; }
+int32_t halfFinal(int camera) { return camera >= 0 && camera < kCameraSlots ? gHalfFinalImg[camera].load() : 0; }
 
 void refreshHalfFinalImg() {
     const void* v = nullptr;
@@ -55,12 +57,18 @@ void refreshHalfFinalImg() {
     if (DIZJsonParser::getJsonMetadata("com.tavro.localhdr.outsize.halfFinalImg", &v, &n, "") != 0 || n < 1 ||
         n > size_t(kCameraSlots))
         return;
-    std::memcpy(gHalfFinalImg, v, n * sizeof(int32_t));
+    for (size_t i = 0; i < n; ++i) {
+        int32_t value = 0;
+        std::memcpy(&value, static_cast<const int32_t*>(v) + i, sizeof(value));
+        gHalfFinalImg[i].store(value);
+    }
 }
 
 }  // namespace
 
-void resetHalfFinalImg() { std::fill(std::begin(gHalfFinalImg), std::end(gHalfFinalImg), 0); }
+void resetHalfFinalImg() {
+    for (auto& v : gHalfFinalImg) v.store(0);
+}
 
 int32_t halfFinalImgOf(int camera) { return halfFinal(camera); }
 
