@@ -11,6 +11,7 @@
 #include "glue/DIZGlueCommon.h"
 #include "maskrefine/ArcRectify.h"
 #include "maskrefine/MaskRefineMeta.h"
+#include "maskrefine/ProMist.h"
 #include "maskrefine/Tonetune.h"
 #include "maskrefine/VimoMaskRefine.h"
 
@@ -191,15 +192,19 @@ void faceRelatedProcess(AlgoProcessData* data, MaskInfo* info) {
         return;
     }
     const int halfFinal = halfFinalImgOf(data->physicCameraId);
+    const int proMist = glue::param<int>(data, "blacksoft_enable", 0);
     if (data->capMode == 2 || data->capMode == 3) {
-        DIZ_LOGI(ALGO_MASKREFINE, "proMistEnable %d, sRenderInitiated %d", glue::param<int>(data, "blacksoft_enable", 0),
-                 0);
+        DIZ_LOGI(ALGO_MASKREFINE, "proMistEnable %d, sRenderInitiated %d", proMist, renderInitiated() ? 1 : 0);
         if (halfFinal != 0) {
             info->outWidth = glue::param<int>(data, "original_output_width", 0) >> 1;
             info->outHeight = glue::param<int>(data, "original_output_height", 0) >> 1;
             DIZ_LOGI(ALGO_MASKREFINE, "mask outsize reset outfinal half, width: %d, height: %d", info->outWidth,
                      info->outHeight);
         }
+    }
+    if (proMist != 0 && renderInitiated()) {
+        proMistProcess(data, info);
+        dumpMask("proMist", info->maskBuffer, info->stride, info->height, info->stride * info->height);
     }
     const int cw = info->right - info->left, ch = info->bottom - info->top;
     MaskRotationRecord rot{cw, ch, info->stride, info->rotation, info->mirror, info->flip, info->outBitDepth};

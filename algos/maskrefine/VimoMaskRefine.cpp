@@ -27,6 +27,7 @@
 #include "glue/DIZGlueCommon.h"
 #include "maskrefine/ArcRectify.h"
 #include "maskrefine/LocalHdrUlx.h"
+#include "maskrefine/ProMist.h"
 #include "DIZFileSystem.h"
 
 namespace android {
@@ -43,6 +44,7 @@ constexpr const char* kIspPreLib = "/odm/lib64/libisp_pre.so";
 constexpr int kOpenFlags = RTLD_LAZY | RTLD_NODELETE;  // 0x1001
 constexpr uint64_t kMaskUsage = 0x33;
 
+std::atomic<bool> sRenderInitiated{false};
 std::atomic<int32_t> sProcessTime{60};
 std::atomic<int32_t> sTimeEstimate{60};
 
@@ -252,8 +254,9 @@ int refineRegister(AlgoProcessData* data) {
     if (!loadDistortionLibraries()) return -1;
     loadImageWarp();
     if (glue::param<int>(data, "blacksoft_enable", 0) != 0) {
-        // The pro-mist renderer is not bound in this build: it stays uninitialised.
-        DIZ_LOGE(ALGO_MASKREFINE, "proMist init fail");
+        const bool ready = proMistInit() != -1;
+        sRenderInitiated.store(ready);
+        if (!ready) DIZ_LOGE(ALGO_MASKREFINE, "proMist init fail");
     }
     if (!loadIspPre()) return -1;
     return 0;
@@ -279,6 +282,7 @@ int refineUnregister(AlgoProcessData* /*data*/) {
         if (op.gRectifydata->handle != nullptr) dlclose(op.gRectifydata->handle);
         DIZMemTrace::Native::free(op.gRectifydata, __FILE__, __LINE__);
     }
+    if (sRenderInitiated.exchange(false)) proMistUninit();
     arcRectifyUninit();
     op = OperatorInstance{};
     op.localHdrVersion = 0;
@@ -400,6 +404,8 @@ int refineGetInfoFunc(AlgoInfoData* info) {
     info->runTimeMemSize = 20;
     return 0;
 }
+
+bool renderInitiated() { return sRenderInitiated.load(); }
 
 bool needCropByUpscale(AlgoProcessData* data) {
     if (glue::param<int>(data, "rearSelfMode", 0) == 1) return true;

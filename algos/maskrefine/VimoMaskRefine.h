@@ -34,6 +34,9 @@ struct MaskCropInputs {
 int deriveMaskCrop(AlgoProcessData* data, MaskInfo* info, const MaskCropInputs& in);
 void qpanWatermarkCrop(AlgoProcessData* data, MaskInfo* info, const MaskCropInputs& in);
 
+// Whether the pro-mist renderer was initialised by the registration.
+bool renderInitiated();
+
 // Test side: the half-size final image table by physical camera id.
 void resetHalfFinalImg();
 // Non-zero when the final image of the physical camera is delivered at half size (0 for ids

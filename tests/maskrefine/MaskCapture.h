@@ -78,4 +78,17 @@ inline std::vector<std::vector<int>> bits(void* buffer, int w, int h) {
     return out;
 }
 
+// Packed 8-bit rows of a single-plane buffer as they are.
+inline std::vector<std::vector<int>> bytes(void* buffer, int w, int h) {
+    std::vector<std::vector<int>> out;
+    DizBufferPlanes p;
+    if (buffer == nullptr || camDizBufferLockPlanes(buffer, p, 0x33, -1) != 0) return out;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = static_cast<uint8_t*>(p.planes[0].data) + y * p.planes[0].rowStride;
+        out.emplace_back(row, row + w);
+    }
+    camDizBufferUnlock(buffer, 0);
+    return out;
+}
+
 }  // namespace maskcap

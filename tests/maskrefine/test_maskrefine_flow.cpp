@@ -315,6 +315,44 @@ TEST_F(MaskRefineTest, HorizonCorrectionWithoutItsLibrary) {
     }
 }
 
+TEST_F(MaskRefineTest, ProMistBlendsTheCropWithItsBlur) {
+    struct Case {
+        const char* name;
+        const char* variant;  // filter library variant; nullptr: the full one
+        const char* line;
+        std::vector<std::vector<int>> gain;
+    } cases[] = {
+        // Each sample: the rounded mean of it and the 3 x 3 mean of the crop around it.
+        {"rendered over the crop", nullptr, "RenderParams", {{241, 199, 29, 0}, {227, 57, 14, 0}}},
+        {"library without the render call", "msfilter-norender", "dlsym MsRender failed.",
+         {{255, 255, 0, 0}, {255, 0, 0, 0}}},
+    };
+    DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandinRoot own;
+        dizfs::setDeviceRoot(own.root());
+        if (c.variant != nullptr) own.useVariant(c.variant, "libmsnativefilter.so");
+        lines.clear();
+        AlgoProcessData* r = capture();
+        r->pParamsHolder->set<int>("blacksoft_enable", 1);
+        r->pParamsHolder->set<int>("blacksoft_type", 5);
+        ASSERT_EQ(android::refineRegister(r), 0);
+        EXPECT_EQ(android::renderInitiated(), c.variant == nullptr);
+        ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_EQ(maskcap::bytes(r->pLocalHDRMeta->gainMapBuffer, 4, 2), c.gain);
+        if (c.variant != nullptr) {
+            EXPECT_TRUE(saw(c.line));
+            EXPECT_TRUE(saw("proMist init fail"));
+        } else {
+            ASSERT_GE(standin_journal_count("libmsnativefilter"), 1u);
+        }
+        android::refineUnregister(nullptr);
+        EXPECT_FALSE(android::renderInitiated());
+        dizfs::setDeviceRoot(root.root());
+    }
+}
+
 TEST_F(MaskRefineTest, DispatchAndRefusals) {
     ASSERT_EQ(android::refineRegister(nullptr), 0);
     AlgoProcessData* r = capture();
