@@ -85,6 +85,15 @@ int getMaskBasicParams(AlgoProcessData* data, MaskInfo* info, DizBufferPlanes* m
     info->maskBytes = int64_t(maskPlanes->planes[0].rowStride) * maskPlanes->planes[0].scanline;
     info->rotation = h.rotation;
     info->mirror = h.mirror;
+    // Every step walks width x height samples of the locked plane: a record naming more is held to it.
+    const int rows = int(maskPlanes->planes[0].scanline);
+    if (info->maskBuffer == nullptr || info->width > info->stride || info->height > rows || info->width < 0 ||
+        info->height < 0) {
+        DIZ_LOGE(ALGO_MASKREFINE, "linear mask %dx%d does not fit its %dx%d buffer: held to it", info->width,
+                 info->height, info->stride, rows);
+        info->right = info->width = std::clamp(info->width, 0, info->stride);
+        info->bottom = info->height = std::clamp(info->height, 0, rows);
+    }
     MaskCropInputs in;
     int32_t adjust = 0;
     size_t count = 0;
@@ -140,8 +149,8 @@ int getMaskBasicParams(AlgoProcessData* data, MaskInfo* info, DizBufferPlanes* m
     qpanWatermarkCrop(data, info, in);
     DIZ_LOGI(LOGIC, "qsWatermarkHeight:%d, linearMaskWidth: %d, linearMaskHeight: %d", in.qpanWatermark,
              h.linearMaskWidth, h.linearMaskHeight);
-    info->right = std::min(info->right, h.linearMaskWidth);
-    info->bottom = std::min(info->bottom, h.linearMaskHeight);
+    info->right = std::min({info->right, h.linearMaskWidth, info->width});
+    info->bottom = std::min({info->bottom, h.linearMaskHeight, info->height});
     // The crop reads inside the mask only: edges from the record's crop data are held to it.
     if (info->left < 0 || info->top < 0 || info->left > info->right || info->top > info->bottom) {
         DIZ_LOGE(ALGO_MASKREFINE, "crop (%d, %d, %d, %d) outside the %dx%d mask: held to it", info->left, info->top,

@@ -369,6 +369,12 @@ TEST_F(MaskRefineTest, DispatchAndRefusals) {
     AlgoProcessData none;
     EXPECT_EQ(android::refineProcess(&none), -1);
     EXPECT_TRUE(saw("pLocalHDRInfo is nullptr!"));
+    // A record naming a larger mask than its buffer holds: the steps stay inside the buffer.
+    AlgoProcessData* big = capture();
+    big->pLocalHDRMeta->linearMaskWidth = 64;
+    big->pLocalHDRMeta->linearMaskHeight = 40;
+    EXPECT_EQ(android::refineProcess(big), 0);
+    EXPECT_TRUE(saw("linear mask 64x40 does not fit its"));
 }
 
 TEST_F(MaskRefineTest, BokehSplitIsKeyedByItsRequest) {
