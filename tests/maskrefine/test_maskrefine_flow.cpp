@@ -126,6 +126,27 @@ TEST_F(MaskRefineTest, RefinedMaskFollowsTheImagesTurn) {
     }
 }
 
+TEST_F(MaskRefineTest, BokehModesKeepAMaskCopyTheRequestReleases) {
+    using Rows = std::vector<std::vector<int>>;
+    struct Case {
+        int mode;
+        int w, h;
+        Rows copy;
+    } cases[] = {
+        {2, 8, 4, {{0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 1, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}}},
+        {3, 4, 2, {{1, 1, 0, 0}, {1, 0, 0, 0}}},
+    };
+    DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        AlgoProcessData* r = capture(0, 0, c.mode);
+        ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_EQ(bits(r->pLocalHDRMeta->bokehMaskBuffer, c.w, c.h), c.copy);
+        EXPECT_EQ(bits(r->pLocalHDRMeta->gainMapBuffer, 4, 2), (Rows{{1, 1, 0, 0}, {1, 0, 0, 0}}));
+    }
+}
+
 TEST_F(MaskRefineTest, LocalHdrValuesVersionAndDump) {
     g_PropEnableFlag = true;
     property_set("tavro.diz.debug.localhdr", "1");
