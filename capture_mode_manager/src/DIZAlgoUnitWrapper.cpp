@@ -9,6 +9,7 @@
 #include "DIZStepDispatch.h"
 #include "DIZSubAlgoTable.h"
 #include "glue/DIZGlueEntries.h"
+#include "maskrefine/VimoMaskRefine.h"
 #include "placeholders/all.h"
 
 namespace android {

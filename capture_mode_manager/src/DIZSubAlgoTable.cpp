@@ -24,6 +24,7 @@
 #include "textenhancement/VtextEnhanceTavro.h"
 #include "placeholders/all.h"
 #include "raw2yuv/qcom/VimoRtoY.h"
+#include "maskrefine/VimoMaskRefine.h"
 #include "unpackmipiraw/VimoUnpackMipiRaw.h"
 
 namespace android {

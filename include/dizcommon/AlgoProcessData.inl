@@ -75,6 +75,7 @@ inline void AlgoProcessData::releaseLocalHdr() {
     dizrec::releaseHardware(h->hwBuffer56, 4049);
     dizrec::releaseHardware(h->hwBuffer64, 4054);
     dizrec::releaseHardware(h->hwBuffer72, 4059);
+    dizrec::releaseHardware(h->bokehMaskBuffer, 4060);
     dizrec::freeNative(h->nativeBlock144, 4064);
     dizrec::freeNative(h->nativeBlock152, 4069);
     dizrec::freeNative(h->nativeBlock160, 4074);

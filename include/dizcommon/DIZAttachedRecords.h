@@ -398,17 +398,51 @@ struct PortraitLocalHdrHandOff {
 DIZ_CHECK_OFFSET(PortraitLocalHdrHandOff, maskImage, 8);
 DIZ_CHECK_OFFSET(PortraitLocalHdrHandOff, paramCopy, 16);
 
+// Tone statistics and curve of the refined mask (the "masktune." values of the text dump).
+struct MaskTune {
+    uint16_t minGain = 0;
+    uint16_t maxGain = 0;
+    double meanGain = 0;
+    double maxStop = 0;
+    double referenceMaxGray = 0;
+    double boost = 0;
+    float headroom = 0;
+    int32_t curve = 0;
+    int32_t sceneType = 0;
+    bool isLowDynamic = false;
+};
+
 struct LocalHDRData {
     uint8_t valid = 0;
-    uint8_t reserved1[7] = {};
-    void* nativeBlock8 = nullptr;
-    int64_t reserved16 = 0;
-    void* nativeBlock24 = nullptr;
-    void* nativeBlock32 = nullptr;
-    uint8_t reserved40[16] = {};
+    uint8_t gainMapEnable = 0;  // set when the refined mask went to the gain-map step
+    uint8_t reserved2[2] = {};
+    int32_t fdcMode = 0;  // face distortion correction mode
+    union {
+        void* nativeBlock8 = nullptr;
+        void* faceGrid;  // face-rectify mesh (105 x 79 points of two floats)
+    };
+    int32_t fdcPictureWidth = 0;  // picture the face distortion correction ran on
+    int32_t fdcPictureHeight = 0;
+    union {
+        void* nativeBlock24 = nullptr;
+        void* fdcCropSensor;  // four int32
+    };
+    union {
+        void* nativeBlock32 = nullptr;
+        void* morphGrid;  // face-beauty morph mesh: 16 rows of (gridCount + 2) x 3 floats
+    };
+    int32_t morphFaceNum = 0;  // face count of the morph mesh
+    int32_t gridCount = 0;
+    uint8_t reserved48[8] = {};
     void* hwBuffer56 = nullptr;  // the gain mask (Y8); the watermark uses hwBuffer64 instead when set
-    void* hwBuffer64 = nullptr;  // second gain mask
-    void* hwBuffer72 = nullptr;  // turbo HDR's linear mask (16-bit grey)
+    union {
+        void* hwBuffer64 = nullptr;  // second gain mask
+        void* gainMapBuffer;         // the gain map made from the refined mask
+    };
+    union {
+        void* hwBuffer72 = nullptr;  // turbo HDR's linear mask (16-bit grey)
+        void* linearMaskBuffer;
+    };
     struct {
         int32_t left = 0, top = 0, right = 0, bottom = 0;
     } maskcrop;              // the mask's crop, "maskcrop." keys of the text form
@@ -426,17 +460,33 @@ struct LocalHDRData {
     LocalHDRArrayObject* pArrayObject208 = nullptr;  // tracked
     LocalHDRArrayObject* pArrayObject216 = nullptr;  // tracked
     // Scene values of the capture, written with the linear mask by turbo HDR ("lhdata." keys).
-    int32_t jpegOrientation = 0;
+    union {
+        int32_t jpegOrientation = 0;
+        int32_t rotation;  // clockwise turn of the image: 0, 90, 180, 270
+    };
     uint8_t mirror = 0;
     int32_t skipRotate = 0;
+    // From here to capMode: the 144-byte block that travels with the picture, in its order.
+    float version = 0, length = 0, metaSize = 0, offset = 0;
     float drcGain = 0, scene = 0, overExposureRatio = 0, hdrDetected = 0, hdrEVMinus = 0, hdrEVPlus = 0,
           hdrEVZero = 0, featureType = 0, bracketMode = 0, gyroSqrt = 0, gyroDataX = 0, gyroDataY = 0, gyroDataZ = 0,
           exposureTime = 0, hdrInterval = 0, motionInterval = 0;
     int32_t linearMaskWidth = 0, linearMaskHeight = 0, linearMaskBitDepth = 0;
-    float faceNum = 0, faceLumaRatio = 0, luxindex = 0;
+    float faceNum = 0, faceLumaRatio = 0;
+    float faceRoi00 = 0, faceRoi01 = 0, faceRoi10 = 0, faceRoi11 = 0;
+    float luxindex = 0;
     int32_t CCT = 0, AIID = 0;
     float maxRatio = 0, imForceScale = 0;
+    int32_t physicCameraId = 0, capMode = 0;
+    // Refinement state of the request.
+    void* bokehMaskBuffer = nullptr;  // Y8 copy of the mask for the bokeh stage; owned
+    int32_t ispCropLeft = 0, ispCropTop = 0, ispCropRight = 0, ispCropBottom = 0;  // full-snapshot pixels
+    int32_t maskStatus = 0;  // 1..3 after a failed crop derivation, 4 once the data is filled
+    MaskTune maskTune;
 };
+// The block from version to capMode is 36 four-byte values.
+static_assert(offsetof(LocalHDRData, capMode) + 4 - offsetof(LocalHDRData, version) == 144,
+              "local-HDR values are one 144-byte block");
 
 // Base of the polymorphic object a request owns at offset 34848.
 struct DIZRequestObject {

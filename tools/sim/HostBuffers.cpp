@@ -68,6 +68,38 @@ void* makeHostBuffer(const Frame& f, const std::string& where) {
     return buffer;
 }
 
+void* makeRaw10HostBuffer(const Frame& f, const std::string& where) {
+    void* buffer = nullptr;
+    if (f.format != PixelFormat::RAW16 || f.width % 4 != 0 ||
+        DIZMemTrace::HardwareBuff::allocate(uint32_t(f.width), uint32_t(f.height), DIZ_FMT_RAW10, &buffer,
+                                            kUsageCpuWrite, where.c_str(), __FILE__, __LINE__) != 0 ||
+        !buffer)
+        throw ScenarioError(where + ": the host could not allocate a RAW10 buffer of " + std::to_string(f.width) + "x" +
+                            std::to_string(f.height));
+    DizBufferPlanes view;
+    const size_t packedBytes = size_t(f.width) / 4 * 5;
+    if (camDizBufferLockPlanes(buffer, &view, kUsageCpuWrite, -1) != 0 || !view.planes[0].data ||
+        view.planes[0].rowStride < packedBytes) {
+        DIZMemTrace::HardwareBuff::release(buffer, __FILE__, __LINE__);
+        throw ScenarioError(where + ": the host's RAW10 buffer does not fit the frame");
+    }
+    for (int y = 0; y < f.height; ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(f.data.data() + size_t(y) * size_t(f.stride));
+        uint8_t* out = static_cast<uint8_t*>(view.planes[0].data) + size_t(y) * view.planes[0].rowStride;
+        for (int g = 0; g < f.width / 4; ++g) {
+            uint8_t low = 0;
+            for (int k = 0; k < 4; ++k) {
+                const uint16_t v = uint16_t(row[4 * g + k] & 0x3FF);
+                out[5 * g + k] = uint8_t(v >> 2);
+                low = uint8_t(low | ((v & 3) << (2 * k)));
+            }
+            out[5 * g + 4] = low;
+        }
+    }
+    camDizBufferUnlock(buffer, -1);
+    return buffer;
+}
+
 void releaseHostBuffer(void* buffer) {
     if (buffer) DIZMemTrace::HardwareBuff::release(buffer, __FILE__, __LINE__);
 }
@@ -95,7 +127,10 @@ json_object* describeHostBuffer(void* buffer) {
             for (size_t y = 0; base && y < rows; ++y)
                 for (size_t x = 0; x < rowBytes; ++x) h = (h ^ base[y * p.rowStride + x]) * 0x100000001b3ull;
         };
-        hashPlane(view.planes[0], size_t(view.width) * view.planes[0].colStride, view.height);
+        // A packed plane (RAW10: no whole bytes per pixel) hashes its five bytes per four pixels.
+        const size_t row0 = view.planes[0].colStride != 0 ? size_t(view.width) * view.planes[0].colStride
+                                                          : size_t(view.width) / 4 * 5;
+        hashPlane(view.planes[0], row0, view.height);
         if (view.planeCount > 1)
             hashPlane(view.planes[1], size_t(view.width / 2) * view.planes[1].colStride, view.height / 2);
         camDizBufferUnlock(buffer, -1);

@@ -12,6 +12,9 @@ namespace sim {
 // A new host buffer of the frame's geometry holding its pixels, written through
 // the CPU lock as a producer does. Throws ScenarioError naming `where`.
 void* makeHostBuffer(const Frame& frame, const std::string& where);
+// The same for a RAW16 frame handed over packed as MIPI RAW10 (four samples in five bytes: the
+// high eight bits of each, then their low two bits, first sample lowest).
+void* makeRaw10HostBuffer(const Frame& frame, const std::string& where);
 // Drops the buffer's reference (null is ignored).
 void releaseHostBuffer(void* buffer);
 // Format code, geometry and stride as the host describes the buffer, and an

@@ -258,7 +258,8 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
     for (size_t i = 0; i < frames.size(); ++i) {
         const std::string where = "frames[" + std::to_string(i) + "]";
         android::DIZBufferInfo& slot = r->dizInputBuff[i];
-        slot.imageBuffer = makeHostBuffer(frames[i], where);
+        slot.imageBuffer =
+            s.frames[i].packed10 ? makeRaw10HostBuffer(frames[i], where) : makeHostBuffer(frames[i], where);
         slot.frameId = int64_t(i);
         slot.timestamp = int64_t(i) * 33333333;  // 30 fps
         std::vector<const MetaEntry*> entries;

@@ -301,9 +301,12 @@ FrameSpec parseFrame(json_object* v, const std::string& where, const std::string
         if (field(v, "format") || field(v, "width") || field(v, "height") || field(v, "stride"))
             fail(where, "geometry of a generated frame goes inside \"generate\"");
         f.source = FrameSpec::Source::Generate;
-        f.format = parseFormat(requireField(g, "format", gw), sub(gw, "format"));
+        json_object* fmt = requireField(g, "format", gw);
+        f.packed10 = json_object_is_type(fmt, json_type_string) && std::string(json_object_get_string(fmt)) == "RAW10";
+        f.format = f.packed10 ? PixelFormat::RAW16 : parseFormat(fmt, sub(gw, "format"));
         f.width = getDimension(g, "width", gw);
         f.height = getDimension(g, "height", gw);
+        if (f.packed10 && f.width % 4 != 0) fail(sub(gw, "width"), "a RAW10 frame's width must be a multiple of 4");
         if (json_object* ev = field(g, "ev")) {
             f.ev = getNumber(ev, sub(gw, "ev"));
             if (f.ev < -16 || f.ev > 16) fail(sub(gw, "ev"), "must lie within -16..16");

@@ -49,6 +49,7 @@ struct FrameSpec {
     enum class Source { Generate, File, Jpeg };
     Source source = Source::Generate;
     PixelFormat format = PixelFormat::NV21;
+    bool packed10 = false;      // generated "RAW10": the RAW16 mosaic handed over as MIPI RAW10
     int width = 0;
     int height = 0;
     int stride = 0;             // bytes per row; 0 for generated and decoded frames

@@ -15,6 +15,12 @@ class DIZUltraHdr {
 public:
     // Gain-map JPEG source codec of a request: the status set for "jpegrSrcCodec".
     static int jpegrSrcCodec(AlgoProcessData* request);
+    // Gain map of a request's refined local-HDR mask: the 8-bit mask (packed rows of
+    // linearMaskWidth samples in the first plane of linearMaskBuffer) is copied into
+    // gainMapBuffer. Journalled under its name; a status set for it is answered without a copy.
+    // -1 without a request, a local-HDR record or either buffer.
+    static int generateGainMap(AlgoProcessData* request);
+    static int fetchGainMap(AlgoProcessData* request);
 };
 
 // Plain JPEG source codec of a request: the status set for "jpegSrcCodec".

@@ -81,6 +81,18 @@ public:
     // RGB_888 to an 8-bit 4:2:0 image of the same size (chroma from the top-left pixel of each
     // 2 x 2 block).
     static int rgb2yuv420spNeon(DizBufferPlanes& rgb, DizBufferPlanes& yuv);
+    // Single-plane masks of 8-bit (bitDepth 8 or less) or 16-bit samples, strides in samples.
+    // Flip (top to bottom when vertical, else left to right) in place; srcStride and dstStride
+    // must be equal. -1 for a null plane, a size below 1 or a stride below the width.
+    static int zozNeonFlipProcess(void* src, int bitDepth, bool vertical, int width, int height, int srcStride,
+                                  int dstStride);
+    // Clockwise turn by 0, 90, 180 or 270 degrees into dst (packed by dstStride); -1 for another
+    // angle, a null plane or a destination stride below the turned width.
+    static int zozNeonRoateProcess(void* src, void* dst, int bitDepth, int angle, int width, int height,
+                                   int srcStride, int dstStride);
+    // Bilinear resize of an 8-bit mask (pixel centres aligned, edges repeated).
+    static int zozNeonResizeProcess(void* src, void* dst, int inWidth, int inHeight, int outWidth, int outHeight,
+                                    int inStride, int outStride);
     // Separable Gaussian blur (radius ceil(3 sigma), edges repeated) of an 8-bit 4:2:0 or Y8
     // image into another of the same geometry; chroma with sigma / 2 on its half-size grid.
     static int zozGaussFilterProcess(DizBufferPlanes& src, DizBufferPlanes& dst, double sigma);

@@ -23,7 +23,7 @@ CodecState& state() {
     return s;
 }
 
-int record(const char* codec, android::AlgoProcessData* request) {
+int record(const char* codec, android::AlgoProcessData* request, bool* scripted = nullptr) {
     CodecState& s = state();
     int status = 0;
     {
@@ -31,6 +31,7 @@ int record(const char* codec, android::AlgoProcessData* request) {
         s.calls.push_back({codec, request});
         auto it = s.status.find(codec);
         if (it != s.status.end()) status = it->second;
+        if (scripted != nullptr) *scripted = it != s.status.end() && it->second != 0;
     }
     HOST_LOGI("%s: request %p, status %d", codec, static_cast<void*>(request), status);
     return status;
@@ -43,6 +44,42 @@ namespace android {
 int DIZUltraHdr::jpegrSrcCodec(AlgoProcessData* request) { return record("jpegrSrcCodec", request); }
 
 int jpegSrcCodec(AlgoProcessData* request) { return record("jpegSrcCodec", request); }
+
+namespace {
+
+int copyMaskIntoGainMap(const char* name, AlgoProcessData* request) {
+    bool scripted = false;
+    const int status = record(name, request, &scripted);
+    if (scripted) return status;
+    LocalHDRData* h = request != nullptr ? request->pLocalHDRMeta : nullptr;
+    if (h == nullptr || h->linearMaskBuffer == nullptr || h->gainMapBuffer == nullptr) {
+        HOST_LOGE("%s: no mask or gain-map buffer", name);
+        return -1;
+    }
+    DizBufferPlanes mask, gain;
+    const params_list_t attrs(1);
+    if (camDizBufferLockPlanes(h->linearMaskBuffer, &mask, 0x33, -1, attrs) != 0) return -1;
+    if (camDizBufferLockPlanes(h->gainMapBuffer, &gain, 0x33, -1, attrs) != 0) {
+        camDizBufferUnlock(h->linearMaskBuffer);
+        return -1;
+    }
+    const size_t w = size_t(std::max(h->linearMaskWidth, 0));
+    const size_t rows = std::min<size_t>(size_t(std::max(h->linearMaskHeight, 0)), gain.height);
+    const size_t maskBytes = size_t(mask.planes[0].rowStride) * mask.planes[0].scanline;
+    const size_t bytes = std::min<size_t>(w, gain.planes[0].rowStride);
+    for (size_t y = 0; y < rows && (y + 1) * w <= maskBytes; ++y)
+        std::memcpy(static_cast<uint8_t*>(gain.planes[0].data) + y * gain.planes[0].rowStride,
+                    static_cast<const uint8_t*>(mask.planes[0].data) + y * w, bytes);
+    camDizBufferUnlock(h->gainMapBuffer);
+    camDizBufferUnlock(h->linearMaskBuffer);
+    return 0;
+}
+
+}  // namespace
+
+int DIZUltraHdr::generateGainMap(AlgoProcessData* request) { return copyMaskIntoGainMap("generateGainMap", request); }
+
+int DIZUltraHdr::fetchGainMap(AlgoProcessData* request) { return copyMaskIntoGainMap("fetchGainMap", request); }
 
 void* DIZUtils::copyHardwareBuffer(void* src, void* dst, bool flag) {
     DizHostBufferLayout from;

@@ -1,0 +1,111 @@
+// Updatable local-HDR settings: the grammar's lines and what each matches, a head version taken
+// only once, and the texts that leave no table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "maskrefine/LocalHdrUlx.h"
+
+namespace {
+
+using android::LocalHDRData;
+using android::LocalHdrUlx;
+
+LocalHDRData picture(float version, int camera, int mode, int w, int h) {
+    LocalHDRData d;
+    d.version = version;
+    d.physicCameraId = camera;
+    d.capMode = mode;
+    d.linearMaskWidth = w;
+    d.linearMaskHeight = h;
+    return d;
+}
+
+int match(const std::string& text, LocalHDRData d) {
+    LocalHdrUlx ulx;
+    std::string copy = text;
+    ulx.createUlxConfiguration(copy.data());
+    return ulx.matchUlxStructInfo(&d);
+}
+
+TEST(LocalHdrUlxTest, LinesAndWhatTheyMatch) {
+    const std::string example = "3;\r\n2.5-2.9,0-2,1,4000x3000-3000x4000;";
+    struct Case {
+        const char* name;
+        std::string text;
+        LocalHDRData data;
+        int result;
+    } cases[] = {
+        {"example, first size", example, picture(2.7f, 2, 1, 4000, 3000), 1},
+        {"example, second size", example, picture(2.7f, 0, 1, 3000, 4000), 1},
+        {"example, upper bound is exclusive", example, picture(2.9f, 0, 1, 4000, 3000), 0},
+        {"example, other camera", example, picture(2.7f, 1, 1, 4000, 3000), 0},
+        {"example, other mode", example, picture(2.7f, 0, 2, 4000, 3000), 0},
+        {"example, other size", example, picture(2.7f, 0, 1, 4000, 2000), 0},
+        {"any version", "4;\n-1,-1,-1,1x1;", picture(123.4f, 9, 9, 1, 1), 1},
+        {"exact version", "4;\n3,-1,-1,1x1;", picture(3.0f, 9, 9, 1, 1), 1},
+        {"exact version is exact", "4;\n3,-1,-1,1x1;", picture(3.0001f, 9, 9, 1, 1), 0},
+        {"range includes its lower end", "4;\n2-3,-1,-1,1x1;", picture(2.0f, 0, 0, 1, 1), 1},
+        {"range excludes its upper end", "4;\n2-3,-1,-1,1x1;", picture(3.0f, 0, 0, 1, 1), 0},
+        {"no size field matches only 0 x 0", "4;\n-1,-1,-1;", picture(2.0f, 0, 0, 0, 0), 1},
+        {"no size field, a real mask", "4;\n-1,-1,-1;", picture(2.0f, 0, 0, 4, 3), 0},
+        {"eleventh id ignored", "4;\n-1,0-1-2-3-4-5-6-7-8-9-10,-1,1x1;", picture(2.0f, 10, 0, 1, 1), 0},
+        {"tenth id kept", "4;\n-1,0-1-2-3-4-5-6-7-8-9-10,-1,1x1;", picture(2.0f, 9, 0, 1, 1), 1},
+        {"second line matches", "5;\n3,-1,-1,1x1;\n-1,7,-1,2x2;", picture(2.0f, 7, 0, 2, 2), 1},
+        {"version and ids only: no table", "4;\n-1,-1;", picture(2.0f, 0, 0, 1, 1), -1},
+        {"one separator: no table", "4;", picture(2.0f, 0, 0, 1, 1), -1},
+        {"head 0 is never parsed", "0;\n-1,-1,-1,1x1;", picture(2.0f, 0, 0, 1, 1), -1},
+        {"head not a number", "x;\n-1,-1,-1,1x1;", picture(2.0f, 0, 0, 1, 1), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(match(c.text, c.data), c.result);
+    }
+}
+
+TEST(LocalHdrUlxTest, SameHeadVersionKeepsTheFirstTable) {
+    LocalHdrUlx ulx;
+    std::string first = "7;\n-1,1,-1,1x1;";
+    std::string second = "7;\n-1,2,-1,1x1;";
+    std::string third = "8;\n-1,2,-1,1x1;";
+    LocalHDRData one = picture(2.0f, 1, 0, 1, 1), two = picture(2.0f, 2, 0, 1, 1);
+    ulx.createUlxConfiguration(first.data());
+    ulx.createUlxConfiguration(second.data());
+    EXPECT_EQ(ulx.matchUlxStructInfo(&one), 1);
+    EXPECT_EQ(ulx.matchUlxStructInfo(&two), 0);
+    ulx.createUlxConfiguration(third.data());
+    EXPECT_EQ(ulx.version(), 8);
+    EXPECT_EQ(ulx.matchUlxStructInfo(&two), 1);
+    ulx.destroyUlxConfiguration();
+    EXPECT_EQ(ulx.matchUlxStructInfo(&two), -1);
+    ulx.createUlxConfiguration(nullptr);
+    EXPECT_EQ(ulx.matchUlxStructInfo(&two), -1);
+}
+
+TEST(LocalHdrUlxTest, LongLineIsCutAndRawRecordsConvert) {
+    // A line longer than 255 characters is cut there: its size list is lost.
+    std::string ids;
+    while (ids.size() < 300) ids += "1-";
+    std::string text = "4;\n-1,-1," + ids + "1,5x5;";
+    EXPECT_EQ(match(text, picture(2.0f, 0, 1, 5, 5)), 0);
+    EXPECT_EQ(match(text, picture(2.0f, 0, 1, 0, 0)), 1);
+
+    LocalHdrUlx ulx;
+    std::string t = "4;\n-1,3,-1,8x6;";
+    ulx.createUlxConfiguration(t.data());
+    std::vector<char> raw(144, 0);
+    const float v = 2.5f;
+    const int32_t w = 8, h = 6, cam = 3;
+    std::memcpy(raw.data(), &v, 4);
+    std::memcpy(raw.data() + 80, &w, 4);
+    std::memcpy(raw.data() + 84, &h, 4);
+    std::memcpy(raw.data() + 136, &cam, 4);
+    EXPECT_EQ(ulx.matchUlxInfo(raw.data(), 144), 1);
+    EXPECT_EQ(ulx.matchUlxInfo(raw.data(), 80), 0);  // sizes and camera beyond the bytes given: zero
+    EXPECT_EQ(ulx.matchUlxInfo(raw.data(), -1), -1);
+    EXPECT_EQ(ulx.matchUlxInfo(nullptr, 144), -1);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// Mask geometry and tone tune: crop in place, turns with their record, the 16-bit scaler's taps
+// one sample either side, the two tone-curve generations and the scene/curve/headroom rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "maskrefine/Tonetune.h"
+
+namespace {
+
+using namespace android;
+
+TEST(MaskGeometryTest, CropMovesTheRectangleToTheCornerInPlace) {
+    std::vector<uint8_t> m = {1, 2, 3, 4,  //
+                              5, 6, 7, 8,  //
+                              9, 10, 11, 12};
+    MaskCropRecord r{1, 1, 3, 3, 8, 4, 3, 4};
+    EXPECT_EQ(crop(m.data(), m.data(), &r), 0);
+    EXPECT_EQ(m[0], 6);
+    EXPECT_EQ(m[1], 7);
+    EXPECT_EQ(m[4], 10);
+    EXPECT_EQ(m[5], 11);
+    std::vector<uint16_t> w = {1, 2, 3, 4};
+    MaskCropRecord empty{1, 0, 1, 1, 16, 4, 1, 4};
+    EXPECT_EQ(crop(w.data(), w.data(), &empty), 0);
+    EXPECT_EQ(w, (std::vector<uint16_t>{1, 2, 3, 4}));
+}
+
+TEST(MaskGeometryTest, TurnsWriteSamplesAndTheResultGeometry) {
+    struct Case {
+        int angle, mirror, flip;
+        std::vector<uint8_t> out;  // 3 x 2 source [1 2 3 / 4 5 6]
+        int w, h, stride;
+    } cases[] = {
+        {90, 0, 0, {4, 1, 5, 2, 6, 3}, 2, 3, 2},
+        {180, 0, 0, {6, 5, 4, 3, 2, 1}, 3, 2, 3},
+        {270, 0, 0, {3, 6, 2, 5, 1, 4}, 2, 3, 2},
+        {0, 1, 0, {3, 2, 1, 6, 5, 4}, 3, 2, 3},
+        {0, 0, 1, {4, 5, 6, 1, 2, 3}, 3, 2, 3},
+        {90, 1, 1, {3, 6, 2, 5, 1, 4}, 2, 3, 2},  // both on the source, then the turn
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle * 10 + c.mirror * 2 + c.flip);
+        std::vector<uint8_t> src = {1, 2, 3, 0, 4, 5, 6, 0};  // stride 4
+        std::vector<uint8_t> dst(8, 0);
+        MaskRotationRecord r{3, 2, 4, c.angle, c.mirror, c.flip, 8};
+        EXPECT_EQ(rotation(src.data(), dst.data(), &r), 0);
+        EXPECT_EQ(r.width, c.w);
+        EXPECT_EQ(r.height, c.h);
+        EXPECT_EQ(r.stride, c.stride);
+        std::vector<uint8_t> got;
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x) got.push_back(dst[size_t(y) * r.stride + x]);
+        EXPECT_EQ(got, c.out);
+    }
+    std::vector<uint8_t> big(100 * 50 * 2), out(100 * 120);
+    MaskRotationRecord q{100, 50, 100, 90, 0, 0, 8};
+    rotation(big.data(), out.data(), &q);
+    EXPECT_EQ(q.width, 50);
+    EXPECT_EQ(q.height, 100);
+    EXPECT_EQ(q.stride, 50);
+    MaskRotationRecord half{100, 50, 120, 180, 0, 0, 8};
+    std::vector<uint8_t> wide(120 * 50);
+    rotation(wide.data(), out.data(), &half);
+    EXPECT_EQ(half.stride, 100);
+}
+
+TEST(MaskGeometryTest, SixteenBitScalerTapsOneSampleEitherSide) {
+    std::vector<uint16_t> src(16);
+    std::iota(src.begin(), src.end(), uint16_t(100));  // p(x, y) = 100 + 4y + x
+    std::vector<uint16_t> dst(64, 0xFFFF);
+    MaskScalerRecord r{4, 4, 4, 8, 8, 16};
+    EXPECT_EQ(scaler(src.data(), dst.data(), &r), 0);
+    EXPECT_EQ(dst[0], uint16_t((100 + 4 + 1) / 4));  // taps (-1, -1) .. (1, 1): p(1, 1) / 4
+    EXPECT_EQ(dst[63], uint16_t((100 + 8 + 2) / 16));  // taps 2 and 4 (outside): a quarter of p(2, 2) / 4
+    // Same size: still the mean of the samples one before and one after.
+    std::vector<uint16_t> same(16, 0);
+    MaskScalerRecord s{4, 4, 4, 4, 4, 16};
+    bilinearInterpolation(src.data(), same.data(), &s);
+    EXPECT_EQ(same[5], uint16_t((100 + 0 + 0 + 100 + 2 + 100 + 8 + 100 + 10) / 4));  // p(0,0), p(2,0), p(0,2), p(2,2)
+}
+
+TEST(MaskGeometryTest, EightBitScalerGoesThroughTheHostResize) {
+    std::vector<uint8_t> src = {40, 40, 40, 40}, dst(16, 0);
+    MaskScalerRecord r{2, 2, 2, 4, 4, 8};
+    EXPECT_EQ(scaler(src.data(), dst.data(), &r), 0);
+    EXPECT_EQ(dst, std::vector<uint8_t>(16, 40));
+}
+
+TEST(MaskToneTest, FirstGenerationMapsTheMaximumToFullScale) {
+    std::vector<uint16_t> m = {0, 200, 400, 1023};
+    ToneTune t{2, 2, 2, 16, 8, 0.1f, 0.6f, false};
+    EXPECT_FLOAT_EQ(toneTune(m.data(), &t), 1.0f);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(m.data());
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_EQ(bytes[2 + 1], 255);  // row 1 at byte offset 1 x stride
+    EXPECT_LT(bytes[1], bytes[2]);
+    std::vector<uint16_t> zeros(4, 0);
+    toneTune(zeros.data(), &t);
+    EXPECT_EQ(zeros, std::vector<uint16_t>(4, 0));
+}
+
+TEST(MaskToneTest, SecondGenerationStatisticsAndTable) {
+    std::vector<uint8_t> eight = {1, 2, 3, 4};
+    ToneTune t8{2, 2, 2, 8, 8, 0.1f, 0.6f, false};
+    LocalHDRData data;
+    MaskTune tune;
+    EXPECT_EQ(toneTuneV2(eight.data(), &t8, &data, &tune), 0.0f);
+    EXPECT_EQ(tune.headroom, 1.0f);
+    EXPECT_EQ(eight, (std::vector<uint8_t>{1, 2, 3, 4}));
+
+    std::vector<uint16_t> m = {16, 300, 700, 1023};
+    ToneTune t{2, 2, 2, 16, 8, 0.1f, 0.6f, false};
+    data.luxindex = 100;
+    EXPECT_FLOAT_EQ(toneTuneV2(m.data(), &t, &data, &tune), 1.0f);
+    EXPECT_EQ(tune.minGain, 16);
+    EXPECT_EQ(tune.maxGain, 1023);
+    EXPECT_DOUBLE_EQ(tune.maxStop, 10.0);
+    EXPECT_EQ(tune.sceneType, 1);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(m.data());
+    EXPECT_LT(bytes[0], bytes[1]);  // 16, 300, 700, 1023 in row order, 8-bit now
+    EXPECT_LT(bytes[1], bytes[2]);
+    EXPECT_LT(bytes[2], bytes[3]);
+}
+
+TEST(MaskToneTest, SceneCurveAndHeadroomRules) {
+    struct Case {
+        float lux;
+        uint16_t minGain, maxGain;
+        int camera;
+        float faces;
+        int scene, curve;
+        bool low;
+    } cases[] = {
+        {259.9f, 0, 40000, 0, 0, 1, 1, false},  // maxStop above 14.6
+        {259.9f, 0, 20000, 0, 0, 2, 1, false},  // 14.6 or less
+        {260.0f, 0, 20000, 0, 0, 3, 2, false},
+        {379.0f, 0, 20000, 0, 1, 4, 4, false},
+        {400.0f, 16, 255, 3, 0, 5, 3, true},
+        {400.0f, 16, 255, 0, 0, 5, 2, false},
+        {0.0f, 0, 20000, 0, 2, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lux + c.maxGain + c.camera);
+        LocalHDRData d;
+        d.luxindex = c.lux;
+        d.physicCameraId = c.camera;
+        d.faceNum = c.faces;
+        MaskTune t;
+        t.minGain = c.minGain;
+        t.maxGain = c.maxGain;
+        t.maxStop = std::log2(double(c.maxGain) + 1);
+        t.referenceMaxGray = 65535;
+        calculateMaskParams(&t, &d);
+        EXPECT_EQ(t.sceneType, c.scene);
+        EXPECT_EQ(getSceneType(&t, &d), c.scene);
+        EXPECT_EQ(t.curve, c.curve);
+        EXPECT_EQ(t.isLowDynamic, c.low);
+        EXPECT_GE(t.headroom, 1.6f);
+        EXPECT_LE(t.headroom, 8.0f);
+        if (c.low) EXPECT_DOUBLE_EQ(t.referenceMaxGray, 255.0);
+    }
+}
+
+TEST(MaskToneTest, StoredBoostStaysBelowOne) {
+    // A huge under-exposure gives a table boost above 1, which would flatten the lift.
+    LocalHDRData d;
+    d.luxindex = 100;
+    d.hdrEVMinus = -1e6f;
+    MaskTune t;
+    t.maxGain = 1023;
+    t.maxStop = 10;
+    calculateMaskParams(&t, &d);
+    EXPECT_GT(t.boost, 0.5);
+    EXPECT_LT(t.boost, 1.0);
+    EXPECT_LT(curveBoost(0.0, 0.0, t.boost), curveBoost(1.0, 0.0, t.boost));
+}
+
+TEST(MaskToneTest, CurveRowsEnds) {
+    for (uint8_t row = 0; row < 5; ++row) {
+        SCOPED_TRACE(int(row));
+        EXPECT_NEAR(toneCurveTune(1.0, row), 1.0, 1e-5);
+        EXPECT_EQ(toneCurveTune(-0.1, row), 0.0);
+        EXPECT_EQ(toneCurveTune(1.2, row), 1.0);
+        EXPECT_EQ(toneCurveTune(std::nan(""), row), 0.0);
+    }
+    EXPECT_EQ(curveBoost(0.3, 0.5, 0.4), 0.3);  // no lift where the boost is not above the low end
+}
+
+}  // namespace

@@ -1,0 +1,431 @@
+// Mask refinement on the stand-in host and libraries: registration and its missing libraries,
+// the dispatch, the refined mask against hand-turned crops, the local-HDR version and dump, the
+// settings match, the gain-map hand-off and the bokeh split keyed by its request.
+#include <gtest/gtest.h>
+
+#include <cutils/properties.h>
+#include <system/camera_metadata.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZCodecs.h"
+#include "DIZCommon.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsAccess.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "glue/DIZGlueCommon.h"
+#include "maskrefine/VimoMaskRefine.h"
+#include "MaskCapture.h"
+#include "standin_root.h"
+
+namespace {
+
+using android::AlgoProcessData;
+using android::LocalHDRData;
+
+
+class MaskRefineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizfs::setDeviceRoot(root.root());
+        hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        android::setPlatform(2);
+        android::resetHalfFinalImg();
+        DIZJsonParser::clearJsonValues();
+        DizHostCodecs::reset();
+        property_set("ro.build.date.utc", "1718409600");  // 15 June 2024
+    }
+    void TearDown() override {
+        for (auto& r : requests) r.reset();
+        android::refineUnregister(nullptr);
+        android::setPlatform(1);
+        g_PropEnableFlag = false;
+        property_set("tavro.diz.debug.localhdr", "");
+        DIZJsonParser::clearJsonValues();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore) << DIZMemTrace::report();
+    }
+
+    AlgoProcessData* capture(int rotation = 0, int mirror = 0, int mode = 0) {
+        requests.push_back(maskcap::capture(rotation, mirror, mode));
+        return requests.back().get();
+    }
+    static void setType(AlgoProcessData* r, int type) { maskcap::setType(r, type); }
+    static std::vector<std::vector<int>> bits(void* buffer, int w, int h) { return maskcap::bits(buffer, w, h); }
+
+    void writeSettings(const std::string& text) {
+        const std::string dir = root.root() + "/data/vendor/camera_update";
+        ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
+        std::ofstream(dir + "/localHdrUlx.xml") << text;
+    }
+
+    bool saw(const std::string& text) {
+        for (const LogLine& l : log.take()) lines.push_back(l.text);
+        for (const std::string& l : lines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    StandinRoot root;
+    LogMasksOn masks;
+    LogCapture log;
+    std::vector<std::string> lines;
+    std::vector<std::unique_ptr<AlgoProcessData>> requests;
+    size_t hwBefore = 0, nativeBefore = 0;
+};
+
+TEST_F(MaskRefineTest, RefinedMaskFollowsTheImagesTurn) {
+    using Rows = std::vector<std::vector<int>>;
+    struct Case {
+        const char* name;
+        int rotation, mirror;
+        const char* gravity;  // horizon correction with this reading; null: none
+        int w, h;
+        Rows gain;
+    } cases[] = {
+        {"upright", 0, 0, nullptr, 4, 2, {{1, 1, 0, 0}, {1, 0, 0, 0}}},
+        {"90", 90, 0, nullptr, 2, 4, {{1, 1}, {0, 1}, {0, 0}, {0, 0}}},
+        {"180", 180, 0, nullptr, 4, 2, {{0, 0, 0, 1}, {0, 0, 1, 1}}},
+        {"270", 270, 0, nullptr, 2, 4, {{0, 0}, {0, 0}, {1, 0}, {1, 1}}},
+        {"mirrored", 0, 1, nullptr, 4, 2, {{0, 0, 1, 1}, {0, 0, 0, 1}}},
+        {"mirrored at 90 is flipped first", 90, 1, nullptr, 2, 4, {{1, 1}, {1, 0}, {0, 0}, {0, 0}}},
+        {"level horizon keeps the mask", 0, 0, "[0, 9.8, 0]", 4, 2, {{1, 1, 0, 0}, {1, 0, 0, 0}}},
+        {"upside-down horizon turns it", 0, 0, "[0,-9.8,0]", 4, 2, {{0, 0, 0, 1}, {0, 0, 1, 1}}},
+        {"level horizon, 90 and mirrored", 90, 1, "[0, 9.8, 0]", 2, 4, {{1, 1}, {1, 0}, {0, 0}, {0, 0}}},
+        {"upside-down horizon at 90", 90, 0, "[0, -9.8, 0]", 2, 4, {{0, 0}, {0, 0}, {1, 0}, {1, 1}}},
+    };
+    DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgoProcessData* r = capture(c.rotation, c.mirror);
+        if (c.gravity != nullptr) {
+            r->enabledAlgoList.push_back(static_cast<AlgoType>(94));
+            r->pParamsHolder->setValue("ai_gravity_value", c.gravity);
+        }
+        setType(r, 0);
+        ASSERT_EQ(android::refineProcessitf(r), 0);
+        LocalHDRData& h = *r->pLocalHDRMeta;
+        EXPECT_EQ(h.linearMaskWidth, c.w);
+        EXPECT_EQ(h.linearMaskHeight, c.h);
+        EXPECT_EQ(h.linearMaskBitDepth, 8);
+        EXPECT_EQ(h.linearMaskBuffer, nullptr);  // released after the gain map
+        EXPECT_EQ(h.gainMapEnable, 1);
+        EXPECT_EQ(bits(h.gainMapBuffer, c.w, c.h), c.gain);
+        EXPECT_FLOAT_EQ(h.maxRatio, 1.0f);
+        EXPECT_EQ(h.maskStatus, 4);
+    }
+}
+
+TEST_F(MaskRefineTest, BokehModesKeepAMaskCopyTheRequestReleases) {
+    using Rows = std::vector<std::vector<int>>;
+    struct Case {
+        int mode;
+        int w, h;
+        Rows copy;
+    } cases[] = {
+        {2, 8, 4, {{0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 1, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}}},
+        {3, 4, 2, {{1, 1, 0, 0}, {1, 0, 0, 0}}},
+    };
+    DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        AlgoProcessData* r = capture(0, 0, c.mode);
+        ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_EQ(bits(r->pLocalHDRMeta->bokehMaskBuffer, c.w, c.h), c.copy);
+        EXPECT_EQ(bits(r->pLocalHDRMeta->gainMapBuffer, 4, 2), (Rows{{1, 1, 0, 0}, {1, 0, 0, 0}}));
+    }
+}
+
+TEST_F(MaskRefineTest, LocalHdrValuesVersionAndDump) {
+    g_PropEnableFlag = true;
+    property_set("tavro.diz.debug.localhdr", "1");
+    ASSERT_EQ(system(("mkdir -p " + root.root() + "/data/vendor/camera_dump").c_str()), 0);
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    AlgoProcessData* r = capture();
+    ASSERT_EQ(android::refineProcess(r), 0);
+    const LocalHDRData& h = *r->pLocalHDRMeta;
+    EXPECT_FLOAT_EQ(h.version, 2.9129f);
+    EXPECT_TRUE(saw("intVersion:9129"));
+    EXPECT_EQ(h.metaSize, 144.0f);
+    EXPECT_EQ(h.faceLumaRatio, 0.0f);  // fewer than one face
+    EXPECT_EQ(h.physicCameraId, 2);
+    EXPECT_EQ(h.linearMaskBuffer != nullptr, true);  // no gain map without the JSON switch
+    EXPECT_EQ(h.gainMapBuffer, nullptr);
+    std::vector<std::string> dump;
+    const std::string dir = root.root() + "/data/vendor/camera_dump";
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.find("turbohdr_IMG") == 0 && name.find("_lhinfo_8x4.txt") != std::string::npos) {
+                std::ifstream in(dir + "/" + name);
+                for (std::string l; std::getline(in, l);) dump.push_back(l);
+            }
+        }
+        closedir(d);
+    }
+    ASSERT_EQ(dump.size(), 54u);
+    EXPECT_EQ(dump[0], "%[LocalHDRData]");
+    EXPECT_EQ(dump[1], "lhdata.version=2.912900;");
+    EXPECT_EQ(dump[3], "lhdata.metaSize=144.000000;");
+    EXPECT_EQ(dump[21], "lhdata.linearMaskWidth=4;");
+    EXPECT_EQ(dump[36], "lhdata.capMode=0;");
+    EXPECT_EQ(dump[38], "%[MaskCropInfo]");
+    EXPECT_EQ(dump[39], "maskcrop.left=2;");
+    EXPECT_EQ(dump[42], "maskcrop.bottom=3;");
+    EXPECT_EQ(dump[44], "%[MaskTuneInfo]");
+    EXPECT_EQ(dump[53], "masktune.isLowDynamic=0;");
+}
+
+TEST_F(MaskRefineTest, VersionsFromTheBuildDate) {
+    struct Case {
+        const char* date;
+        const char* json;
+        float version;
+    } cases[] = {
+        {"0", nullptr, 2.0001f},             // 1970
+        {"1735689600", "3.7", 3.0032f},      // 1 January 2025: year term 0
+        {"1718409600", "1.5", 2.9129f},      // 1.5 rounds down to 1: version 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        property_set("ro.build.date.utc", c.date);
+        DIZJsonParser::clearJsonValues();
+        if (c.json != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.version", c.json);
+        ASSERT_EQ(android::refineRegister(nullptr), 0);
+        AlgoProcessData* r = capture();
+        android::fillLocalHDRData(r);
+        EXPECT_FLOAT_EQ(r->pLocalHDRMeta->version, c.version);
+        android::refineUnregister(nullptr);
+    }
+}
+
+TEST_F(MaskRefineTest, GainMapHandOff) {
+    struct Case {
+        const char* name;
+        const char* json;
+        bool heif;
+        int mode;
+        const char* raw;
+        const char* status;
+        std::string call;  // "" when no gain map is made
+    } cases[] = {
+        {"below 4.0: generate", "2.0", false, 0, "", nullptr, "generateGainMap"},
+        {"exactly 4.0: fetch", "4.0", false, 0, "", nullptr, "fetchGainMap"},
+        {"HEIF in mode 7 with hq_raw", "2.0", true, 7, "hq_raw", nullptr, "generateGainMap"},
+        {"HEIF with another raw value", "2.0", true, 7, "jpeg", nullptr, ""},
+        {"failed generation still releases the mask", "2.0", false, 0, "", "generateGainMap", "generateGainMap"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        DizHostCodecs::reset();
+        DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+        DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.version", c.json);
+        if (c.status != nullptr) DizHostCodecs::setStatus(c.status, -5);
+        ASSERT_EQ(android::refineRegister(nullptr), 0);
+        AlgoProcessData* r = capture(0, 0, c.mode);
+        r->pParamsHolder->set<bool>("heif_enable", c.heif);
+        r->pParamsHolder->setValue("raw_value", c.raw);
+        ASSERT_EQ(android::refineProcess(r), 0);
+        const auto calls = DizHostCodecs::calls();
+        const LocalHDRData& h = *r->pLocalHDRMeta;
+        if (c.call.empty()) {
+            EXPECT_TRUE(calls.empty());
+            EXPECT_NE(h.linearMaskBuffer, nullptr);
+        } else {
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].codec, c.call);
+            EXPECT_EQ(h.linearMaskBuffer, nullptr);
+            EXPECT_NE(h.gainMapBuffer, nullptr);
+        }
+        if (c.status != nullptr) EXPECT_TRUE(saw("generateGainMap failed!"));
+        android::refineUnregister(nullptr);
+    }
+}
+
+TEST_F(MaskRefineTest, SettingsMatchSwitchesLocalHdrOff) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+    writeSettings("3;\n2.9-3.0,2,-1,4x2;");  // version 2.9129 on camera 2, refined to 4 x 2
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    EXPECT_TRUE(saw("InitLocalHdrUlx buildDateUtc:1718409600 done"));
+    AlgoProcessData* r = capture();
+    ASSERT_EQ(android::refineProcess(r), 0);
+    EXPECT_EQ(r->pLocalHDRMeta->valid, 0);
+    EXPECT_TRUE(saw("ulx macth and force close local hdr"));
+    EXPECT_TRUE(DizHostCodecs::calls().empty());
+    // A second registration replaces the settings (the old object goes first).
+    writeSettings("4;\n-1,5,-1,4x2;");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    EXPECT_TRUE(saw("not NULL!"));
+    AlgoProcessData* other = capture();
+    ASSERT_EQ(android::refineProcess(other), 0);
+    EXPECT_EQ(other->pLocalHDRMeta->valid, 1);
+    EXPECT_EQ(DizHostCodecs::calls().size(), 1u);
+}
+
+TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {
+    struct Case {
+        const char* name;
+        const char* variant;  // nullptr: remove the file
+        const char* file;
+        int result;
+        const char* line;
+    } cases[] = {
+        {"no ISP pre-processing library", nullptr, "libisp_pre.so", -1, "libisp_pre.so load failed"},
+        {"ISP library without one function", "isppre-noresize", "libisp_pre.so", 0, "gamma/resize/crop/flip/clip/rotate"},
+        {"rectify without the sensor size is accepted", "rectify-nosensorsize", "lib_rectify.so", 0, "link ok rectify_dlPtr"},
+        {"rectify without uninit is dropped", "rectify-nouninit", "lib_rectify.so", 0, "lib_rectify.so dlsym failed!"},
+        {"no image warp library", nullptr, "libImageWarpMask.so", 0, "libImageWarpMask.so load failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandinRoot own;
+        dizfs::setDeviceRoot(own.root());
+        if (c.variant != nullptr)
+            own.useVariant(c.variant, c.file);
+        else
+            ::remove(own.lib64(c.file).c_str());
+        lines.clear();
+        EXPECT_EQ(android::refineRegister(nullptr), c.result);
+        EXPECT_TRUE(saw(c.line));
+        if (std::string(c.name).find("uninit") != std::string::npos) EXPECT_EQ(android::mOperatorInstance.gRectifydata, nullptr);
+        if (std::string(c.name).find("sensor") != std::string::npos) EXPECT_NE(android::mOperatorInstance.gRectifydata, nullptr);
+        android::refineUnregister(nullptr);
+        EXPECT_EQ(android::mOperatorInstance.localHdrVersion, 0);
+        dizfs::setDeviceRoot(root.root());
+    }
+}
+
+TEST_F(MaskRefineTest, HorizonCorrectionWithoutItsLibrary) {
+    struct Case {
+        const char* variant;  // nullptr: no library at all
+        const char* line;
+    } cases[] = {
+        {nullptr, "dlopen failed. error:"},
+        {"hlc-noprocess", "load ARC_HLC_Process function failed, error:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        StandinRoot own;
+        dizfs::setDeviceRoot(own.root());
+        if (c.variant != nullptr)
+            own.useVariant(c.variant, "libhorizonlinecorrection.arcsoft.so");
+        else
+            ::remove(own.lib64("libhorizonlinecorrection.arcsoft.so").c_str());
+        lines.clear();
+        ASSERT_EQ(android::refineRegister(nullptr), 0);
+        AlgoProcessData* r = capture();
+        r->enabledAlgoList.push_back(static_cast<AlgoType>(94));
+        EXPECT_EQ(android::refineProcess(r), 0);
+        EXPECT_TRUE(saw(c.line));
+        EXPECT_TRUE(saw("load Rectify lib failed."));
+        EXPECT_EQ(r->pLocalHDRMeta->linearMaskWidth, 4);
+        android::refineUnregister(nullptr);
+        dizfs::setDeviceRoot(root.root());
+    }
+}
+
+TEST_F(MaskRefineTest, ProMistBlendsTheCropWithItsBlur) {
+    struct Case {
+        const char* name;
+        const char* variant;  // filter library variant; nullptr: the full one
+        const char* line;
+        std::vector<std::vector<int>> gain;
+    } cases[] = {
+        // Each sample: the rounded mean of it and the 3 x 3 mean of the crop around it.
+        {"rendered over the crop", nullptr, "RenderParams", {{241, 199, 29, 0}, {227, 57, 14, 0}}},
+        {"library without the render call", "msfilter-norender", "dlsym MsRender failed.",
+         {{255, 255, 0, 0}, {255, 0, 0, 0}}},
+    };
+    DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandinRoot own;
+        dizfs::setDeviceRoot(own.root());
+        if (c.variant != nullptr) own.useVariant(c.variant, "libmsnativefilter.so");
+        lines.clear();
+        AlgoProcessData* r = capture();
+        r->pParamsHolder->set<int>("blacksoft_enable", 1);
+        r->pParamsHolder->set<int>("blacksoft_type", 5);
+        ASSERT_EQ(android::refineRegister(r), 0);
+        EXPECT_EQ(android::renderInitiated(), c.variant == nullptr);
+        ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_EQ(maskcap::bytes(r->pLocalHDRMeta->gainMapBuffer, 4, 2), c.gain);
+        if (c.variant != nullptr) {
+            EXPECT_TRUE(saw(c.line));
+            EXPECT_TRUE(saw("proMist init fail"));
+        } else {
+            ASSERT_GE(standin_journal_count("libmsnativefilter"), 1u);
+        }
+        android::refineUnregister(nullptr);
+        EXPECT_FALSE(android::renderInitiated());
+        dizfs::setDeviceRoot(root.root());
+    }
+}
+
+TEST_F(MaskRefineTest, DispatchAndRefusals) {
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    AlgoProcessData* r = capture();
+    setType(r, 7);
+    EXPECT_EQ(android::refineProcessitf(r), -1);
+    EXPECT_EQ(r->pLocalHDRMeta->maskStatus, 0);  // untouched
+    r->pLocalHDRMeta->valid = 0;
+    for (int type : {0, 43, 44}) {
+        SCOPED_TRACE(type);
+        setType(r, type);
+        EXPECT_EQ(android::refineProcessitf(r), -1);
+    }
+    EXPECT_TRUE(saw("localHdrInfo is not valid!"));
+    AlgoProcessData none;
+    EXPECT_EQ(android::refineProcess(&none), -1);
+    EXPECT_TRUE(saw("pLocalHDRInfo is nullptr!"));
+    // A record naming a larger mask than its buffer holds: the steps stay inside the buffer.
+    AlgoProcessData* big = capture();
+    big->pLocalHDRMeta->linearMaskWidth = 64;
+    big->pLocalHDRMeta->linearMaskHeight = 40;
+    EXPECT_EQ(android::refineProcess(big), 0);
+    EXPECT_TRUE(saw("linear mask 64x40 does not fit its"));
+}
+
+TEST_F(MaskRefineTest, BokehSplitIsKeyedByItsRequest) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    AlgoProcessData* whole = capture(90);
+    ASSERT_EQ(android::refineProcess(whole), 0);
+    AlgoProcessData* first = capture(90);
+    AlgoProcessData* second = capture(0);
+    setType(first, 44);
+    EXPECT_EQ(android::refineProcessitf(first), -1);  // no 43 of its own yet
+    setType(first, 43);
+    ASSERT_EQ(android::refineProcessitf(first), 0);
+    setType(second, 43);
+    ASSERT_EQ(android::refineProcessitf(second), 0);  // another request's 43 in between
+    setType(first, 44);
+    ASSERT_EQ(android::refineProcessitf(first), 0);
+    EXPECT_EQ(bits(first->pLocalHDRMeta->gainMapBuffer, 2, 4), bits(whole->pLocalHDRMeta->gainMapBuffer, 2, 4));
+    EXPECT_EQ(android::refineProcessitf(first), -1);  // consumed
+    setType(second, 44);
+    ASSERT_EQ(android::refineProcessitf(second), 0);
+    EXPECT_EQ(second->pLocalHDRMeta->linearMaskWidth, 4);
+}
+
+TEST_F(MaskRefineTest, GetInfoEstimate) {
+    android::AlgoInfoData info{};
+    EXPECT_EQ(android::refineGetInfoFunc(nullptr), 0);
+    EXPECT_EQ(android::refineGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 20);
+    EXPECT_GE(info.processTimeEstimate, 0);
+}
+
+}  // namespace
