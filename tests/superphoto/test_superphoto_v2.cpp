@@ -23,21 +23,6 @@ using android::superphotov2::SuperPhotoV2ProcessParams;
 
 Entry scalerCrop(int x, int y, int w, int h) { return rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {x, y, w, h}); }
 
-// The rounded mean of the first n frames (luma and chroma).
-Pixels meanOf(const std::vector<Pixels>& frames, int n) {
-    Pixels m = frames[0];
-    for (size_t k = 0; k < m.y.size(); ++k) {
-        int sum = 0;
-        for (int f = 0; f < n; ++f) sum += frames[f].y[k];
-        m.y[k] = static_cast<uint16_t>((sum + n / 2) / n);
-    }
-    for (size_t k = 0; k < m.uv.size(); ++k) {
-        int sum = 0;
-        for (int f = 0; f < n; ++f) sum += frames[f].uv[k];
-        m.uv[k] = static_cast<uint16_t>((sum + n / 2) / n);
-    }
-    return m;
-}
 
 class SuperphotoV2 : public SuperphotoV2Test {
 protected:
