@@ -62,6 +62,7 @@ bool propertyEnabled(const char* name, int* value) {
 }
 
 void dumpPlane(void* luma, uint32_t stride, uint32_t scanline, const char* path) {
+    createDumpDirectory(DIZDump::getDumpPath() + "sr_dump/");
     DIZDump::dumpImage(path, luma, static_cast<size_t>(stride) * scanline * 3 / 2);
 }
 

@@ -343,8 +343,7 @@ void saveParametes(AlgoProcessData* data) {
     yuvsr::State& s = state();
     const yuvsr::YuvsrProcessParams& p = s.params;
     const yuvsr::YuvsrParamBlocks& b = p.blocks;
-    const std::string folder = DIZDump::getDumpPath() + "sr_dump";
-    dizfs::mkdir(folder.c_str(), 0770);
+    createDumpDirectory(DIZDump::getDumpPath() + "sr_dump/");
     char path[512];
     std::snprintf(path, sizeof(path), "%ssr_dump/%s_sr_%dx%d_%d_x%.1f.txt", DIZDump::getDumpPath().c_str(), s.stamp,
                   p.inputWidth, p.inputHeight, data->frameIndex, static_cast<double>(p.visualZoomRatio));

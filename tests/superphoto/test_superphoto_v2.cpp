@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "DIZCmdThread.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
 #include "SuperphotoV2Test.h"
 
 namespace {
@@ -246,6 +249,29 @@ TEST_F(SuperphotoV2, RegisterKeysSetTheEstimateThreadAndCores) {
     ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
     EXPECT_EQ(log_.count("get com.tavro.diz.params.superphoto failed"), 1u);
     EXPECT_EQ(android::superphotov2::state().general.estimateTime, 800);
+}
+
+// The frame dump: its name, Y then UV, and an existing file overwritten from its start only.
+TEST_F(SuperphotoV2, FrameDumpOverwritesWithoutShortening) {
+    android::DateTime t;
+    t.year = 126;
+    t.month = 11;
+    t.day = 29;
+    t.hour = 22;
+    t.minute = 5;
+    t.second = 9;
+    const std::string folder = android::DIZDump::getDumpPath() + "superphoto/";
+    android::createDumpDirectory(folder);
+    const std::string path = dizfs::devicePath(folder + "IMG20261229220509_group7_id3_8x4_SP_in3.NV21");
+    std::ofstream(path) << std::string(100, 'z');
+    std::vector<unsigned char> y(32, 1), uv(16, 2);
+    EXPECT_EQ(android::diz_superphoto_dump(y.data(), uv.data(), 3, 8, 4, "SP_in3", 7, &t), 48);
+    std::ifstream in(path);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 100u);
+    EXPECT_EQ(bytes.substr(0, 33), std::string(32, '\1') + '\2');
+    EXPECT_EQ(bytes[48], 'z');
+    EXPECT_EQ(log_.count("success write dump to :"), 1u);
 }
 
 }  // namespace

@@ -5,10 +5,17 @@
 
 #include <system/camera_metadata_tags.h>
 
+#include <cutils/properties.h>
+#include <dirent.h>
+
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "DIZCropUtils.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZTunelo.h"
 #include "FusionTestSupport.h"
@@ -239,6 +246,47 @@ TEST_F(Yuvsr, BindingRefusalsAndTheReferencePath) {
     EXPECT_EQ(log_.count("do yuvsrref lpnr"), 1u);
     burst_->param(android::kY2yRefDestroyKey, "7");
     EXPECT_EQ(android::yuvsrRefUnregister(&pd), 7);
+}
+
+TEST_F(Yuvsr, DebugBypassAndDumps) {
+    g_PropEnableFlag = true;
+    property_set("vendor.tavro.debug.close.yuvsr", "1");
+    AlgoProcessData& pd = request(2);
+    ASSERT_EQ(android::yuvsrRegister(&pd), 0);
+    EXPECT_EQ(android::yuvsrProcess(&pd), 0);
+    EXPECT_EQ(pd.frameNum, 2);
+    EXPECT_EQ(log_.count("bypass yuvsr"), 1u);
+    property_set("vendor.tavro.debug.close.yuvsr", "");
+
+    property_set("vendor.tavro.yuvsr.dump", "1");
+    burst_->param("zoom_ratio", "2.0");
+    EXPECT_EQ(android::yuvsrProcess(&pd), 0);
+    property_set("vendor.tavro.yuvsr.dump", "");
+    const std::string dir = dizfs::devicePath(android::DIZDump::getDumpPath() + "sr_dump");
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        closedir(d);
+    }
+    int in = 0, out = 0;
+    std::string text;
+    for (const std::string& n : names) {
+        in += n.find("_sr_64x48_0_0") != std::string::npos && n.size() > 8 && n.substr(n.size() - 8) == "_in.nv21";
+        out += n.find("_x2.0_out.nv21") != std::string::npos;
+        if (n.size() > 4 && n.substr(n.size() - 4) == ".txt") {
+            std::ifstream f(dir + "/" + n);
+            std::stringstream ss;
+            ss << f.rdbuf();
+            text = ss.str();
+        }
+    }
+    EXPECT_EQ(in, 2);
+    EXPECT_EQ(out, 1);
+    EXPECT_EQ(text.rfind("Super Resolution Algorithm\nSR Version:StandinSR 2.3.0\n\ncameraId:", 0), 0u) << text;
+    EXPECT_NE(text.find("visualZoomRatio:2.0\n"), std::string::npos);
+    EXPECT_NE(text.find("blackLevel[2]:64\n"), std::string::npos);
+    EXPECT_NE(text.find("ccm:0.000000 ,0.000000 ,"), std::string::npos);
 }
 
 TEST(YuvsrDeferredJob, BoostSkippedOnlyForDeferredJobsOfLevelOneToFour) {

@@ -196,8 +196,7 @@ int superphotoGetInfoFuncV2(AlgoInfoData* info) {
 int diz_superphoto_dump(const void* y, void* uv, int index, int width, int height, const char* name, int group,
                         DateTime* t) {
     if (t == nullptr || name == nullptr) return 0;
-    const std::string folder = DIZDump::getDumpPath() + "superphoto";
-    dizfs::mkdir(folder.c_str(), 0770);
+    createDumpDirectory(DIZDump::getDumpPath() + "superphoto/");
     char path[512];
     std::snprintf(path, sizeof(path), "%ssuperphoto/IMG%04u%02u%02u%02u%02u%02u_group%d_id%d_%dx%d_%s.NV21",
                   DIZDump::getDumpPath().c_str(), static_cast<unsigned>(t->year + 1900), static_cast<unsigned>(t->month + 1),
