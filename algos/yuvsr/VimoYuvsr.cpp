@@ -289,8 +289,8 @@ int yuvsrProcess(AlgoProcessData* data) {
     int32_t* cropRect = p.blocks.cropRect;
     cropRect[0] = crop.crop[0];
     cropRect[1] = crop.crop[1];
-    cropRect[2] = crop.crop[2] - crop.crop[0];
-    cropRect[3] = crop.crop[3] - crop.crop[1];
+    cropRect[2] = int32_t(uint32_t(crop.crop[2]) - uint32_t(crop.crop[0]));
+    cropRect[3] = int32_t(uint32_t(crop.crop[3]) - uint32_t(crop.crop[1]));
     p.realZoomRatio = crop.zoomRatio;
     void* handle = nullptr;
     yuvsr::YuvsrModuleInfo module;

@@ -35,6 +35,8 @@ bool region(camera_metadata* meta, uint32_t id, int32_t out[4]) { return yuvsr::
 constexpr size_t kEntryValidAt = 16;  // from the record's start, entry j at j x 13896
 
 int32_t trunc32(double v) { return dizcommon::saturatedInt32(v); }
+// Integer sums wrap as 32-bit values instead of overflowing.
+int32_t wrap32(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
 
 bool vendorInt(AlgoProcessData* data, camera_metadata* meta, const char* name, int32_t* out) {
     size_t bytes = 0;
@@ -93,10 +95,10 @@ void mtkPath(vd_yuvsr_param_t* crop, AlgoProcessData* data, const void* bytes, s
     if (!globalFirst("com.tavro.diz.yuvsr.mtk.isp6s.crop", &isp6s))
         DIZ_LOGI(ALGO_YUVSR, "If the ISP version is greater than 6s, it is not required");
     if (isp6s != 0) {
-        crop->crop[0] = std::max(int32_t(rect.left) - int32_t((fullW - imgW) >> 1), 0);
-        crop->crop[1] = std::max(int32_t(rect.top) - int32_t((fullH - imgH) >> 1), 0);
-        crop->crop[2] = std::min(int32_t(rect.width) + crop->crop[0], int32_t(imgW));
-        crop->crop[3] = std::min(int32_t(rect.height) + crop->crop[1], int32_t(imgH));
+        crop->crop[0] = std::max(wrap32(int64_t(int32_t(rect.left)) - int32_t((fullW - imgW) >> 1)), 0);
+        crop->crop[1] = std::max(wrap32(int64_t(int32_t(rect.top)) - int32_t((fullH - imgH) >> 1)), 0);
+        crop->crop[2] = std::min(wrap32(int64_t(int32_t(rect.width)) + crop->crop[0]), int32_t(imgW));
+        crop->crop[3] = std::min(wrap32(int64_t(int32_t(rect.height)) + crop->crop[1]), int32_t(imgH));
     } else {
         // A zero full size names no crop.
         auto scaled = [](uint32_t a, uint32_t b, uint32_t c) { return c == 0 ? 0u : a * b / c; };
@@ -106,8 +108,8 @@ void mtkPath(vd_yuvsr_param_t* crop, AlgoProcessData* data, const void* bytes, s
         crop->crop[3] = int32_t(uint32_t(crop->crop[1]) + scaled(rect.height, imgH, fullH));
     }
     DIZ_LOGI(ALGO_YUVSR, "mtk cropRegion: left:%d,top:%d,width:%d,height:%d pInputMetaOpticalzoom->numInputs: %d",
-             crop->crop[0], crop->crop[1], crop->crop[2] - crop->crop[0], crop->crop[3] - crop->crop[1],
-             int(zoom.numInputs));
+             crop->crop[0], crop->crop[1], wrap32(int64_t(crop->crop[2]) - crop->crop[0]),
+             wrap32(int64_t(crop->crop[3]) - crop->crop[1]), int(zoom.numInputs));
     if (s.params.inSensorZoomEnable != 0) {
         DIZ_LOGI(ALGO_YUVSR, "reset insensor zoom crop region");
         const InSensorTuning t = inSensorTuning();
@@ -274,7 +276,7 @@ void qcomScaler(vd_yuvsr_param_t* crop, AlgoProcessData* data, camera_metadata* 
         DIZ_LOGI(ALGO_YUVSR, "g_InSensorZoomBasicRatio %f", static_cast<double>(s.inSensorZoomBasicRatio));
         yuvsr::widen(crop->crop, s.inSensorZoomBasicRatio);
     }
-    const int32_t width = crop->crop[2] - crop->crop[0];
+    const int64_t width = int64_t(crop->crop[2]) - crop->crop[0];
     crop->zoomRatio = width != 0 ? float(crop->width) / float(width) : 1.0f;
 }
 
@@ -304,12 +306,12 @@ bool readZoomRecordMTK(const void* bytes, size_t size, InputMetadataOpticalZoomM
 }
 
 void yuvsr::widen(int32_t r[4], float ratio) {
-    const int32_t d = trunc32(double(float(r[2] - r[0]) * (ratio - 1.0f) * 0.5f));
-    const int32_t e = trunc32(double(float(r[3] - r[1]) * (ratio - 1.0f) * 0.5f));
-    r[0] -= d;
-    r[1] -= e;
-    r[2] += d;
-    r[3] += e;
+    const int32_t d = trunc32(double(float(int64_t(r[2]) - r[0]) * (ratio - 1.0f) * 0.5f));
+    const int32_t e = trunc32(double(float(int64_t(r[3]) - r[1]) * (ratio - 1.0f) * 0.5f));
+    r[0] = wrap32(int64_t(r[0]) - d);
+    r[1] = wrap32(int64_t(r[1]) - e);
+    r[2] = wrap32(int64_t(r[2]) + d);
+    r[3] = wrap32(int64_t(r[3]) + e);
 }
 
 void getSrCropRegion(InputMetadataOpticalZoomMTK* zoom, APSRECT& rect, int i) {

@@ -103,11 +103,13 @@ void ocrBox(const int32_t v[10], int32_t w, int32_t h, const int32_t cropRect[4]
     int32_t box[4] = {dizcommon::saturatedInt32(double(lowB)), dizcommon::saturatedInt32(double(lowA)),
                       dizcommon::saturatedInt32(double(lowB > highB ? 0 : highB - lowB)),
                       dizcommon::saturatedInt32(double(lowA > highA ? 0 : highA - lowA))};
-    if (cropRect[0] > box[0]) box[0] = cropRect[0] + 1;
-    if (cropRect[1] > box[1]) box[1] = cropRect[1] + 1;
-    if (box[2] > cropRect[2]) box[2] = cropRect[2] - 1;
-    if (box[3] > cropRect[3]) box[3] = cropRect[3] - 1;
-    if (cameraId == 3 || cameraId == 4) box[0] *= 2;
+    // Sums held to the int32 range.
+    auto held = [](int64_t v) { return dizcommon::saturatedInt32(double(v)); };
+    if (cropRect[0] > box[0]) box[0] = held(int64_t(cropRect[0]) + 1);
+    if (cropRect[1] > box[1]) box[1] = held(int64_t(cropRect[1]) + 1);
+    if (box[2] > cropRect[2]) box[2] = held(int64_t(cropRect[2]) - 1);
+    if (box[3] > cropRect[3]) box[3] = held(int64_t(cropRect[3]) - 1);
+    if (cameraId == 3 || cameraId == 4) box[0] = held(int64_t(box[0]) * 2);
     std::copy(box, box + 4, out);
 }
 

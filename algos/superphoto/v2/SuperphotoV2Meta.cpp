@@ -144,12 +144,14 @@ void cropFromScaler(const int32_t r[4], uint32_t aw, uint32_t ah, bool inSensorZ
     state().userZoom = p->zoomRatio;
     if (!inSensorZoom) return;
     DIZ_LOGI(ALGO_SUPERPHOTO, "reset insensor zoom crop region");
-    const int32_t hw = (p->crop[2] - p->crop[0]) / 2, hh = (p->crop[3] - p->crop[1]) / 2;
-    p->crop[0] -= hw;
-    p->crop[2] += hw;
-    p->crop[1] -= hh;
-    p->crop[3] += hh;
-    const int32_t width = p->crop[2] - p->crop[0];
+    // Integer sums wrap as 32-bit values instead of overflowing.
+    auto wrap = [](int64_t v) { return int32_t(uint32_t(uint64_t(v))); };
+    const int32_t hw = wrap((int64_t(p->crop[2]) - p->crop[0]) / 2), hh = wrap((int64_t(p->crop[3]) - p->crop[1]) / 2);
+    p->crop[0] = wrap(int64_t(p->crop[0]) - hw);
+    p->crop[2] = wrap(int64_t(p->crop[2]) + hw);
+    p->crop[1] = wrap(int64_t(p->crop[1]) - hh);
+    p->crop[3] = wrap(int64_t(p->crop[3]) + hh);
+    const int64_t width = int64_t(p->crop[2]) - p->crop[0];
     const float base = state().inSensorZoomBase;
     p->zoomRatio = width > 0 && base != 0.0f
                        ? 2.0f * (static_cast<float>(W) / static_cast<float>(width)) / base
