@@ -19,6 +19,7 @@
 #include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
 #include "fusion/qcom/FusionEngineCommon.h"
+#include "fusion/qcom/superphoto/VimoFusionSuperphoto.h"
 #include "superphoto/v2/SuperphotoV2.h"
 
 namespace android {
