@@ -49,12 +49,10 @@ size_t rowBytes(const YuvsrImage& im) {
 
 }  // namespace
 
-int behave_sr_create_ex(const void* info, void** handle) {
+int behave_sr_create_ex(const YuvsrModuleInfo* info, void** handle) {
     standin_journal_record(self(), "YuvsrModuleInfo", info, info != nullptr ? sizeof(YuvsrModuleInfo) : 0);
-    if (info != nullptr) {
-        const auto* m = static_cast<const YuvsrModuleInfo*>(info);
-        standin_journal(self(), "module id %d name %s", m->id, m->name != nullptr ? m->name : "(null)");
-    }
+    if (info != nullptr)
+        standin_journal(self(), "module id %d name %s", info->id, info->name != nullptr ? info->name : "(null)");
     if (handle == nullptr) return -1;
     if (standin_control_int(self(), "null_handle", 0) != 0) {
         *handle = nullptr;
@@ -72,12 +70,10 @@ int behave_sr_set_extention_ptr(void* /*handle*/, int group, int index, int size
     return 0;
 }
 
-int behave_sr_run_ex(void* /*handle*/, const void* inputs, int count, int reference, const int* crop,
-                     const void* /*isp*/, void* output) {
+int behave_sr_run_ex(void* /*handle*/, const YuvsrImage* in, int count, int reference, const int* crop,
+                     const void* /*isp*/, YuvsrImage* out) {
     standin_journal(self(), "run count %d reference %d crop %d,%d,%d,%d", count, reference, crop != nullptr ? crop[0] : 0,
                     crop != nullptr ? crop[1] : 0, crop != nullptr ? crop[2] : 0, crop != nullptr ? crop[3] : 0);
-    const auto* in = static_cast<const YuvsrImage*>(inputs);
-    auto* out = static_cast<YuvsrImage*>(output);
     if (in != nullptr && count > 0) standin_journal_record(self(), "inputs", in, sizeof(YuvsrImage) * static_cast<size_t>(count));
     if (out != nullptr) standin_journal_record(self(), "output", out, sizeof(YuvsrImage));
     if (in == nullptr || out == nullptr || count < 1 || out->luma == nullptr || out->chroma == nullptr) return -2;
