@@ -86,7 +86,8 @@ bool faceRecordCount(const void* bytes, size_t size, uint32_t* count) {
 
 void ocrBox(const int32_t v[10], int32_t w, int32_t h, const int32_t cropRect[4], int32_t cameraId, int32_t out[4]) {
     const int32_t a4 = v[8], b4 = v[9];
-    const int32_t fa = a4 != 0 ? w / a4 : 0, fb = b4 != 0 ? h / b4 : 0;
+    // A zero extent gives factor 0; quotients are taken wide (INT32_MIN / -1).
+    const int64_t fa = a4 != 0 ? int64_t(w) / a4 : 0, fb = b4 != 0 ? int64_t(h) / b4 : 0;
     int32_t minA = v[0], maxA = v[0], minB = v[1], maxB = v[1];
     for (int k = 1; k < 4; ++k) {
         minA = std::min(minA, v[2 * k]);
@@ -98,8 +99,8 @@ void ocrBox(const int32_t v[10], int32_t w, int32_t h, const int32_t cropRect[4]
     maxB = std::min(maxB, b4);
     minA = std::max(minA, 0);
     minB = std::max(minB, 0);
-    const int64_t lowA = int64_t(fa) * minA, highA = int64_t(fa) * maxA;
-    const int64_t lowB = int64_t(fb) * minB, highB = int64_t(fb) * maxB;
+    const int64_t lowA = fa * minA, highA = fa * maxA;
+    const int64_t lowB = fb * minB, highB = fb * maxB;
     int32_t box[4] = {dizcommon::saturatedInt32(double(lowB)), dizcommon::saturatedInt32(double(lowA)),
                       dizcommon::saturatedInt32(double(lowB > highB ? 0 : highB - lowB)),
                       dizcommon::saturatedInt32(double(lowA > highA ? 0 : highA - lowA))};
