@@ -20,13 +20,13 @@ namespace android {
 
 DIZ_EXPORT int superphotoCancel(AlgoProcessData* data);
 
-int superphotoRegisterV2(AlgoProcessData* data);
-int superphotoRegisterV3(AlgoProcessData* data);
-int superphotoUnregisterV2(AlgoProcessData* data);
-int superphotoUnregisterV3(AlgoProcessData* data);
-int superphotoProcessV2(AlgoProcessData* data);
-int superphotoProcessV3(AlgoProcessData* data);
-int superphotoGetInfoFuncV2(AlgoInfoData* info);
-int superphotoGetInfoFuncV3(AlgoInfoData* info);
+DIZ_EXPORT int superphotoRegisterV2(AlgoProcessData* data);
+DIZ_EXPORT int superphotoRegisterV3(AlgoProcessData* data);
+DIZ_EXPORT int superphotoUnregisterV2(AlgoProcessData* data);
+DIZ_EXPORT int superphotoUnregisterV3(AlgoProcessData* data);
+DIZ_EXPORT int superphotoProcessV2(AlgoProcessData* data);
+DIZ_EXPORT int superphotoProcessV3(AlgoProcessData* data);
+DIZ_EXPORT int superphotoGetInfoFuncV2(AlgoInfoData* info);
+DIZ_EXPORT int superphotoGetInfoFuncV3(AlgoInfoData* info);
 
 }  // namespace android

@@ -252,7 +252,8 @@ struct AlgoProcessData {
     uint8_t reserved34480[24] = {};          // free words, 24 bytes a block
     uint8_t reserved34504[24] = {};
     uint8_t reserved34528[24] = {};
-    uint8_t reserved34552[24] = {};
+    int32_t aiSceneId = 0;                   // the AI scene id of the capture (4: text)
+    uint8_t reserved34556[20] = {};
     uint8_t reserved34576[24] = {};
     uint8_t reserved34600[24] = {};
     uint8_t reserved34624[24] = {};
@@ -432,7 +433,8 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34444, 34444);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34480, 34480);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34504, 34504);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34528, 34528);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34552, 34552);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, aiSceneId, 34552);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34556, 34556);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34576, 34576);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34600, 34600);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34624, 34624);

@@ -371,7 +371,8 @@ inline void AlgoProcessData::reset() {
     std::memset(reserved34480, 0, sizeof(reserved34480));
     std::memset(reserved34504, 0, sizeof(reserved34504));
     std::memset(reserved34528, 0, sizeof(reserved34528));
-    std::memset(reserved34552, 0, sizeof(reserved34552));
+    aiSceneId = 0;
+    std::memset(reserved34556, 0, sizeof(reserved34556));
     std::memset(reserved34576, 0, sizeof(reserved34576));
     std::memset(reserved34600, 0, sizeof(reserved34600));
     std::memset(reserved34624, 0, sizeof(reserved34624));

@@ -11,6 +11,20 @@ std::vector<Entry> isoEntries(float shortGain, float dark, float drc, int faces)
             vendorFloat("com.qti.stats_control.drc_gain", drc), vendorInt("com.qti.stats_control.aec_face_num", faces)};
 }
 
+Pixels meanOf(const std::vector<Pixels>& frames, int n) {
+    Pixels m = frames[0];
+    auto mean = [&](std::vector<uint16_t> Pixels::*plane) {
+        for (size_t k = 0; k < (m.*plane).size(); ++k) {
+            int sum = 0;
+            for (int f = 0; f < n; ++f) sum += (frames[static_cast<size_t>(f)].*plane)[k];
+            (m.*plane)[k] = static_cast<uint16_t>((sum + n / 2) / n);
+        }
+    };
+    mean(&Pixels::y);
+    mean(&Pixels::uv);
+    return m;
+}
+
 Pixels flatFrame(uint8_t y, uint8_t uv) {
     Pixels p;
     p.width = kW;

@@ -29,6 +29,9 @@ constexpr int kW = 64, kH = 48;
 // Gains giving ISO 800 (2 x 2 x 2 x 100) unless given others, and the face count.
 std::vector<Entry> isoEntries(float shortGain = 2.0f, float dark = 2.0f, float drc = 2.0f, int faces = 0);
 
+// The rounded per-sample mean of the first n frames (luma and chroma).
+Pixels meanOf(const std::vector<Pixels>& frames, int n);
+
 // A kW x kH frame of one luma and one chroma value.
 Pixels flatFrame(uint8_t y, uint8_t uv);
 

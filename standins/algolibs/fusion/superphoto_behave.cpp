@@ -1,7 +1,7 @@
-// Behaviour of the stand-in Visidon SuperPhoto library's dual-camera merge: the rounded mean of
-// the frames handed over, cropped to the rectangle given and scaled (nearest sample) to the
-// output size, written tightly packed from the output's luma address (luma rows, then NV21
-// chroma rows). The base frame written back is the control file's "base_index" (default 0).
+// Behaviour of the stand-in Visidon SuperPhoto library (dual-camera merge and the older process
+// entry): the rounded mean of the frames handed over, cropped to the rectangle given and scaled
+// (nearest sample) to the output size; the dual-camera merge writes it tightly packed from the
+// output's luma address (luma rows, then NV21 chroma rows). The base frame written back is the control file's "base_index" (default 0).
 // Records handed over are journalled byte for byte; "null_handle" makes the initialiser give none.
 #include <algorithm>
 #include <cstring>
@@ -22,6 +22,8 @@ struct Engine {
     unsigned char* luma[kMaxFrames];
     unsigned char* chroma[kMaxFrames];
     unsigned char* output;
+    unsigned char* outputChroma;
+    int base;
 };
 
 standin_lib* self() { return standin_self(); }
@@ -58,21 +60,21 @@ int behave_VDSuperPhoto_AddFramePlanar(unsigned char* luma, unsigned char* chrom
     return 0;
 }
 
-int behave_VDSuperPhoto_AddOutputBufferPlanes(unsigned char* luma, unsigned char* /*chroma*/, void* handle) {
+int behave_VDSuperPhoto_AddOutputBufferPlanes(unsigned char* luma, unsigned char* chroma, void* handle) {
     auto* e = static_cast<Engine*>(handle);
     e->output = luma;
+    e->outputChroma = chroma;
     return luma != nullptr ? 0 : -1;
 }
 
-int behave_VDSuperPhoto_ProcessDualCamera(void* runtime, int* baseFrame, int* crop, void* handle) {
-    standin_journal_record(self(), "FusionSuperPhotoRuntimeParams", runtime,
-                           runtime != nullptr ? sizeof(FusionSuperPhotoRuntimeParams) : 0);
-    standin_journal_record(self(), "crop", crop, crop != nullptr ? 4 * sizeof(int) : 0);
-    auto* e = static_cast<Engine*>(handle);
-    if (baseFrame != nullptr) *baseFrame = static_cast<int>(standin_control_int(self(), "base_index", 0));
+namespace {
+
+// The rounded mean of the frames over the crop (left, top, right, bottom), scaled (nearest
+// sample) to the output size: luma rows of `stride` bytes from `luma`, NV21 chroma from `uv`.
+int merge(Engine* e, const int* crop, unsigned char* luma, unsigned char* uv, int stride) {
     const FusionSuperPhotoInitParams& c = e->init;
-    if (crop == nullptr || e->output == nullptr || e->frames < 1 || c.outputWidth <= 0 || c.outputHeight <= 0) return -2;
-    const int stride = c.width + c.extraBytes;
+    if (luma == nullptr || uv == nullptr || e->frames < 1 || c.outputWidth <= 0 || c.outputHeight <= 0) return -2;
+    const int inStride = c.width + c.extraBytes;
     const int l = std::clamp(crop[0], 0, c.width - 1), t = std::clamp(crop[1], 0, c.height - 1);
     const int cw = std::max(1, std::min(crop[2], c.width) - l), ch = std::max(1, std::min(crop[3], c.height) - t);
     const int ow = c.outputWidth, oh = c.outputHeight;
@@ -80,20 +82,58 @@ int behave_VDSuperPhoto_ProcessDualCamera(void* runtime, int* baseFrame, int* cr
         const int sy = t + static_cast<int>(static_cast<long long>(y) * ch / oh);
         for (int x = 0; x < ow; ++x) {
             const int sx = l + static_cast<int>(static_cast<long long>(x) * cw / ow);
-            e->output[static_cast<size_t>(y) * ow + x] =
-                static_cast<unsigned char>(meanAt(e->luma, e->frames, static_cast<size_t>(sy) * stride + sx));
+            luma[static_cast<size_t>(y) * stride + x] =
+                static_cast<unsigned char>(meanAt(e->luma, e->frames, static_cast<size_t>(sy) * inStride + sx));
         }
     }
-    unsigned char* uv = e->output + static_cast<size_t>(ow) * oh;
     for (int y = 0; y < oh / 2; ++y) {
         const int sy = (t + static_cast<int>(static_cast<long long>(2 * y) * ch / oh)) / 2;
         for (int x = 0; x + 1 < ow; x += 2) {
             const int sx = (l + static_cast<int>(static_cast<long long>(x) * cw / ow)) & ~1;
             for (int k = 0; k < 2; ++k)
-                uv[static_cast<size_t>(y) * ow + x + k] =
-                    static_cast<unsigned char>(meanAt(e->chroma, e->frames, static_cast<size_t>(sy) * stride + sx + k));
+                uv[static_cast<size_t>(y) * stride + x + k] =
+                    static_cast<unsigned char>(meanAt(e->chroma, e->frames, static_cast<size_t>(sy) * inStride + sx + k));
         }
     }
+    return 0;
+}
+
+}  // namespace
+
+int behave_VDSuperPhoto_ProcessDualCamera(void* runtime, int* baseFrame, int* crop, void* handle) {
+    standin_journal_record(self(), "FusionSuperPhotoRuntimeParams", runtime,
+                           runtime != nullptr ? sizeof(FusionSuperPhotoRuntimeParams) : 0);
+    standin_journal_record(self(), "crop", crop, crop != nullptr ? 4 * sizeof(int) : 0);
+    auto* e = static_cast<Engine*>(handle);
+    if (baseFrame != nullptr) *baseFrame = static_cast<int>(standin_control_int(self(), "base_index", 0));
+    if (crop == nullptr || e->output == nullptr) return -2;
+    const int ow = e->init.outputWidth, oh = e->init.outputHeight;
+    return merge(e, crop, e->output, e->output + static_cast<size_t>(std::max(ow, 0)) * std::max(oh, 0), ow);
+}
+
+// The older interface: the init record's crop, or with crop -1 the centre of 1 / zoom of the
+// frame; written with the output stride to the output planes given.
+int behave_VDSuperPhoto_Process(void* runtime, void* handle) {
+    standin_journal_record(self(), "SuperPhotoV2ProcessParams", runtime,
+                           runtime != nullptr ? sizeof(FusionSuperPhotoRuntimeParams) : 0);
+    auto* e = static_cast<Engine*>(handle);
+    const FusionSuperPhotoInitParams& c = e->init;
+    int crop[4] = {c.cropXmin, c.cropYmin, c.cropXmax, c.cropYmax};
+    if (crop[0] < 0 && crop[2] < 0) {
+        const float zoom = c.zoom >= 1.0f ? c.zoom : 1.0f;
+        const int w = static_cast<int>(static_cast<float>(c.width) / zoom), h = static_cast<int>(static_cast<float>(c.height) / zoom);
+        crop[0] = (c.width - w) / 2;
+        crop[1] = (c.height - h) / 2;
+        crop[2] = crop[0] + w;
+        crop[3] = crop[1] + h;
+    }
+    const int stride = c.outputStride > 0 ? c.outputStride : c.outputWidth;
+    return merge(e, crop, e->output, e->outputChroma, stride);
+}
+
+int behave_VDSuperPhoto_SetBaseFrameIndex(int index, void* handle) {
+    auto* e = static_cast<Engine*>(handle);
+    e->base = index;
     return 0;
 }
 

@@ -87,6 +87,11 @@ public:
     static constexpr const char* kLongExposureCropKey = "host_long_exposure_crop_region";
     static constexpr const char* kRefBufferSizeKey = "host_ref_buffer_size";
 
+    // Hands the crop rectangle of an algorithm's output (x, y, width, height) and the locked image
+    // it came from to the host; the stand-in journals "getAlgoCropRegion(x,y,w,h on WxH)". 0, or
+    // -1 for a null request.
+    static int getAlgoCropRegion(android::AlgoProcessData* data, APSRECT& rect, DizBufferPlanes& image);
+
     // One line per call: "getCropRegionHR(frame=1) found" or "... not found".
     static std::vector<std::string> cropJournal();
     static void clearCropJournal();
@@ -107,6 +112,12 @@ int doYuvCrop(const DizBufferPlanes& src, DizBufferPlanes& dst, const RectangleC
 // Crops the slot's image to rect: a new buffer of rect's size and the same format takes the
 // slot and the old one is released. 0, or -1 with the slot unchanged.
 int doYuvCrop(DIZBufferInfo& slot, const RectangleCoordinate& rect);
+
+// Ends the reference path's Y-to-Y session of a request: the stand-in journals
+// "y2yRefDestroySession" in the crop journal and answers the integer under kY2yRefDestroyKey
+// (default 0); -1 for a null request.
+int y2yRefDestroySession(AlgoProcessData* data);
+constexpr const char* kY2yRefDestroyKey = "host_y2y_ref_destroy_status";
 
 // The crop type of the request (stand-in: kCropTypeKey, default 0).
 int getCropType(AlgoProcessData* data);

@@ -167,6 +167,15 @@ int DIZCropUtils::refineMTKCropRegion(android::AlgoProcessData* data, APSRECT& r
     return 0;
 }
 
+int DIZCropUtils::getAlgoCropRegion(android::AlgoProcessData* data, APSRECT& rect, DizBufferPlanes& image) {
+    if (data == nullptr) return -1;
+    std::lock_guard<std::mutex> lock(gCropJournalLock);
+    cropJournalLines().push_back("getAlgoCropRegion(" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+                                 std::to_string(rect.width) + "," + std::to_string(rect.height) + " on " +
+                                 std::to_string(image.width) + "x" + std::to_string(image.height) + ")");
+    return 0;
+}
+
 int DIZCropUtils::updateTurboHdrCropRegion(android::AlgoProcessData* data, const int32_t* rect, int width,
                                            int height) {
     if (data == nullptr || rect == nullptr) return -1;
@@ -237,6 +246,17 @@ int getQCFAFactor(AlgoProcessData* request, int frameIndex) {
     const int count = hostInts(request, kQcfaFactorKey, factors, AlgoProcessData::kMaxBuffers);
     if (frameIndex < 0 || frameIndex >= count || factors[frameIndex] < 1 || factors[frameIndex] > 64) return 1;
     return int(factors[frameIndex]);
+}
+
+int y2yRefDestroySession(AlgoProcessData* data) {
+    if (data == nullptr) return -1;
+    {
+        std::lock_guard<std::mutex> lock(gCropJournalLock);
+        cropJournalLines().push_back("y2yRefDestroySession");
+    }
+    long v = 0;
+    hostInts(data, kY2yRefDestroyKey, &v, 1);
+    return int(v);
 }
 
 void setCropStage(AlgoProcessData* data, int type) {

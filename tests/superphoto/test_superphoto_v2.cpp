@@ -1,0 +1,277 @@
+// The older SuperPhoto interface on its stand-in: the burst merged into frame 0, the frames the
+// sensors mask leaves, the crop handed to the engine, the base frame, get-info, and the failures
+// that keep the frames.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DIZCmdThread.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "SuperphotoV2Test.h"
+
+namespace {
+
+using android::AlgoProcessData;
+using android::DIZCmdThread;
+using blurlesstest::Entry;
+using blurlesstest::Pixels;
+using namespace fusiontest;
+using namespace sptest;
+using android::superphotov2::SuperPhotoV2InitParams;
+using android::superphotov2::SuperPhotoV2ProcessParams;
+
+Entry scalerCrop(int x, int y, int w, int h) { return rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {x, y, w, h}); }
+
+
+class SuperphotoV2 : public SuperphotoV2Test {
+protected:
+    template <typename T>
+    T last(const char* name) {
+        return blurlesstest::recordAs<T>(rectifytest::lastRecord(kLib, name));
+    }
+};
+
+TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
+    std::vector<Entry> meta = isoEntries();
+    meta.push_back(rectifytest::vendorInts("com.tavro.diz.sat.snapshot.sensors.mask", {1, 1}));
+    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+    AlgoProcessData& pd = request(8, meta);
+    burst_->param("ref_frame_index", "2");
+    ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+    android::AlgoInfoData info;
+    EXPECT_EQ(android::superphotoGetInfoFuncV2(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 225);  // (450 + 450 us / 1000) / 2
+    void* before = pd.dizInputBuff[0].imageBuffer;
+
+    EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
+    EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
+    EXPECT_EQ(blurlesstest::distance(burst_->read(0), meanOf(frames_, 4)), 0u);
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(blurlesstest::distance(burst_->read(i), frames_[i]), 0u) << i;
+    EXPECT_EQ(pd.pParamsHolder->getValue("need_roi_crop"), "1");
+    EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhoto_AddFramePlanar"), 4u);
+    EXPECT_TRUE(log_.count("superphoto: captureCount=4, sensorNum=2") == 1);
+    EXPECT_TRUE(log_.count("VDSuperPhoto_SetBaseFrameIndex index: 2, ret: 0") == 1);
+
+    const auto init = last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams");
+    EXPECT_EQ(init.frames, 4);
+    EXPECT_EQ(init.cores, 8);
+    EXPECT_EQ(init.width, kW);
+    EXPECT_EQ(init.height, kH);
+    EXPECT_FLOAT_EQ(init.zoom, 1.0f);
+    EXPECT_EQ(init.outputWidth, kW);
+    EXPECT_EQ(init.word36, -1);
+    EXPECT_EQ(init.word40, -1);
+    EXPECT_EQ(std::vector<int>({init.cropXmin, init.cropYmin, init.cropXmax, init.cropYmax}),
+              std::vector<int>({0, 0, kW, kH}));
+    EXPECT_EQ(init.useLegacyMode, 1);
+    EXPECT_EQ(init.imx319, 0);
+    // ISO 800 at zoom 1: block 0, the 800 entry of the built-in table.
+    const auto rt = last<SuperPhotoV2ProcessParams>("SuperPhotoV2ProcessParams");
+    EXPECT_FLOAT_EQ(rt.noiseReduction[0], 2.0f);
+    EXPECT_FLOAT_EQ(rt.colorFilter[9], 1.0f);
+    EXPECT_EQ(rt.isoValue, -1);
+    EXPECT_FLOAT_EQ(rt.gain, -1.0f);
+    EXPECT_EQ(std::vector<int>(rt.settings, rt.settings + 6), std::vector<int>({0, 0, 0, 60, 8, 15}));
+
+    info.width = 100;
+    info.height = 100;
+    info.count = 4;
+    EXPECT_EQ(android::superphotoGetInfoFuncV2(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 0);  // (45000 + 20000) >> 20
+    info.width = info.height = 4096;     // not below the limit: left alone
+    info.runTimeMemSize = 77;
+    EXPECT_EQ(android::superphotoGetInfoFuncV2(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 77);
+}
+
+// The crop and zoom the engine is given: no zoom (up to 1.01) the whole frame; a zoom without
+// the multi-camera record -1s and the zoom; once a record was seen, the summary's crop and zoom 1.
+TEST_F(SuperphotoV2, EngineCropFollowsZoomAndSatMode) {
+    struct Case {
+        const char* name;
+        std::vector<int> scaler;  // on a 128 x 96 active array
+        bool sat;
+        std::vector<int> crop;
+        float zoom;
+    } cases[] = {
+        {"whole frame", {0, 0, 128, 96}, false, {0, 0, kW, kH}, 1.0f},
+        {"zoom 2 without SAT", {32, 24, 64, 48}, false, {-1, -1, -1, -1}, 2.0f},
+        {"zoom 2 after SAT", {32, 24, 64, 48}, true, {16, 12, 48, 36}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        android::superphotov2::state() = android::superphotov2::State{};
+        android::superphotov2::state().sat = c.sat;
+        std::vector<Entry> meta = isoEntries();
+        meta.push_back(scalerCrop(c.scaler[0], c.scaler[1], c.scaler[2], c.scaler[3]));
+        AlgoProcessData& pd = request(2, meta);
+        ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+        ASSERT_EQ(android::superphotoProcessV2(&pd), 0);
+        const auto init = last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams");
+        EXPECT_EQ(std::vector<int>({init.cropXmin, init.cropYmin, init.cropXmax, init.cropYmax}), c.crop);
+        EXPECT_FLOAT_EQ(init.zoom, c.zoom);
+        if (c.crop[0] == -1) {
+            // The stand-in's centre crop of 1 / 2 of the frame, scaled back: (x, y) from (16 + x/2, 12 + y/2).
+            const Pixels out = burst_->read(0);
+            const Pixels want = meanOf(frames_, 2);
+            EXPECT_EQ(out.y[0], want.y[12 * kW + 16]);
+            EXPECT_EQ(out.y[10 * kW + 20], want.y[(12 + 5) * kW + 16 + 10]);
+        }
+        unload();
+    }
+    // A zoom of exactly 1.01 (active width 101 over a snapshot width of 100) is no zoom.
+    std::vector<uint8_t> record(20 + sizeof(android::fusion::OpticalZoomCamera), 0);
+    const int32_t words[] = {3, 3};
+    std::memcpy(record.data() + 20, words, sizeof(words));
+    const uint32_t active[] = {101, 96};
+    std::memcpy(record.data() + 20 + 164, active, sizeof(active));
+    const uint32_t snapshot[] = {0, 0, 100, 96};
+    std::memcpy(record.data() + 20 + 376, snapshot, sizeof(snapshot));
+    std::vector<Entry> meta = isoEntries();
+    meta.push_back(blurlesstest::vendorBytes(android::fusion::kOpticalZoomTag, record));
+    AlgoProcessData& pd = request(2, meta);
+    ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+    ASSERT_EQ(android::superphotoProcessV2(&pd), 0);
+    const auto init = last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams");
+    EXPECT_EQ(std::vector<int>({init.cropXmin, init.cropYmin, init.cropXmax, init.cropYmax}),
+              std::vector<int>({0, 0, kW, kH}));
+    EXPECT_FLOAT_EQ(init.zoom, 1.0f);
+    EXPECT_TRUE(android::superphotov2::state().sat);
+}
+
+TEST_F(SuperphotoV2, FailuresKeepTheFramesAndReleaseTheOutput) {
+    struct Case {
+        const char* name;
+        const char* control;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"no engine", R"({"null_handle": 1})", -1, "superphoto engine not initialised (0), frames kept"},
+        {"init refused", R"({"fail_init": -4})", -1, "superphoto engine not initialised (-4), frames kept"},
+        {"release status", R"({"release_status": 3})", 3, "VDReleaseSuperPhoto (3)..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgoProcessData& pd = request(3, isoEntries());
+        ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+        root_.writeControl(kLib, c.control);
+        void* before = pd.dizInputBuff[0].imageBuffer;
+        log_.clear();
+        EXPECT_EQ(android::superphotoProcessV2(&pd), c.status);
+        EXPECT_EQ(log_.count(c.line), 1u);
+        EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);
+        EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
+        root_.removeControl(kLib);
+        unload();
+    }
+    // A failed merge with a release status of 0 still hands the output over.
+    AlgoProcessData& pd = request(2, isoEntries());
+    ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+    root_.writeControl(kLib, R"({"status": {"VDSuperPhoto_Process": -9}})");
+    void* before = pd.dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
+    EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
+    EXPECT_EQ(log_.count("VDSuperPhoto_Process ret: -9 "), 1u);
+    root_.removeControl(kLib);
+
+    // No output buffer: -1, frames as they were.
+    before = pd.dizInputBuff[0].imageBuffer;
+    DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
+    EXPECT_EQ(android::superphotoProcessV2(&pd), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);
+    EXPECT_EQ(log_.count("alloc output buffer 64x48 failed, frames kept"), 1u);
+}
+
+TEST_F(SuperphotoV2, BindingAndRequestRefusals) {
+    AlgoProcessData& pd = request(2, isoEntries());
+    EXPECT_EQ(android::superphotoRegisterV2(nullptr), -1);
+    EXPECT_EQ(android::superphotoProcessV2(&pd), -1);
+    EXPECT_EQ(log_.count("g_diz_superphoto_lib:(nil);param is NULL return"), 1u);
+    EXPECT_EQ(android::superphotoLoadlib(), -1);
+    EXPECT_EQ(log_.count("g_diz_superphoto_lib  not register"), 1u);
+
+    // A missing required entry: -1, and no later call reaches the unbound record.
+    root_.useVariant("superphoto-v2-norelease", kFile);
+    EXPECT_EQ(android::superphotoRegisterV2(&pd), -1);
+    EXPECT_EQ(log_.count("loadlibrary: find VDReleaseSuperPhoto failed"), 1u);
+    EXPECT_EQ(log_.count("superphotoRegisterV2 fail!"), 1u);
+    EXPECT_EQ(android::superphotoProcessV2(&pd), -1);
+    EXPECT_EQ(rectifytest::calls(kLib, "VDInitializeSuperPhotoWithCores"), 0u);
+}
+
+// Without the base-frame entry the choice is only skipped.
+TEST_F(SuperphotoV2, MissingBaseFrameEntryOnlySkipsTheChoice) {
+    root_.useVariant("superphoto-v2-nobase", kFile);
+    AlgoProcessData& pd = request(2, isoEntries());
+    burst_->param("ref_frame_index", "1");
+    ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+    EXPECT_EQ(log_.count("loadlibrary: find VDSuperPhoto_SetBaseFrameIndex failed"), 1u);
+    EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
+    EXPECT_EQ(log_.count("VDSuperPhoto_SetBaseFrameIndex index"), 0u);
+    EXPECT_EQ(android::superphotoCancelV2(&pd), 0);
+    EXPECT_EQ(android::superphotoUnregisterV2(nullptr), 0);
+}
+
+TEST_F(SuperphotoV2, RegisterKeysSetTheEstimateThreadAndCores) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.superphoto", {800, 100, 100, 90, 90, 1, 2, 3, 4, 5, 6, 7, 0});
+    DIZJsonParser::setJsonInts("com.tavro.diz.superphoto.bindCpuCores", {0x100});
+    DIZJsonParser::setJsonInts("com.tavro.diz.superphoto.thread.priority", {5});
+    DIZCmdThread::clearJournal();
+    const int mask = DIZCmdThread::getCpuCores();
+    AlgoProcessData& pd = request(2, isoEntries());
+    ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+    EXPECT_EQ(log_.count("estimateTime: 800, (100, 100), gainThreshold(90, 90), Zoom Level Type0: 1, 2, 3, Type1: 4, 5, "
+                         "6, 7, useLegacyMode: 0"),
+              1u);
+    EXPECT_EQ(log_.count("DIZ superphoto doProcess bindCpuMask: 256"), 1u);
+    android::AlgoInfoData info;
+    info.width = info.height = 100;  // not below 100 x 100
+    EXPECT_EQ(android::superphotoGetInfoFuncV2(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 400);  // (800 + 800 / 1000) / 2
+    EXPECT_EQ(info.runTimeMemSize, 0);
+    EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
+    EXPECT_EQ(last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams").useLegacyMode, 0);
+    const std::vector<std::string> calls = DIZCmdThread::journal();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0].rfind("bindCpuCores(0x100)", 0), 0u);
+    EXPECT_EQ(calls[1].rfind("setPriority(5)", 0), 0u);
+    EXPECT_EQ(calls[2].rfind("setPriority(0)", 0), 0u);
+    DIZCmdThread::bindCpuCores(mask);
+
+    // Twelve values are refused: the block and its estimate stay.
+    DIZJsonParser::removeJsonValue("com.tavro.diz.superphoto.bindCpuCores");
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.superphoto", {900, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+    EXPECT_EQ(log_.count("get com.tavro.diz.params.superphoto failed"), 1u);
+    EXPECT_EQ(android::superphotov2::state().general.estimateTime, 800);
+}
+
+// The frame dump: its name, Y then UV, and an existing file overwritten from its start only.
+TEST_F(SuperphotoV2, FrameDumpOverwritesWithoutShortening) {
+    android::DateTime t;
+    t.year = 126;
+    t.month = 11;
+    t.day = 29;
+    t.hour = 22;
+    t.minute = 5;
+    t.second = 9;
+    const std::string folder = android::DIZDump::getDumpPath() + "superphoto/";
+    android::createDumpDirectory(folder);
+    const std::string path = dizfs::devicePath(folder + "IMG20261229220509_group7_id3_8x4_SP_in3.NV21");
+    std::ofstream(path) << std::string(100, 'z');
+    std::vector<unsigned char> y(32, 1), uv(16, 2);
+    EXPECT_EQ(android::diz_superphoto_dump(y.data(), uv.data(), 3, 8, 4, "SP_in3", 7, &t), 48);
+    std::ifstream in(path);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 100u);
+    EXPECT_EQ(bytes.substr(0, 33), std::string(32, '\1') + '\2');
+    EXPECT_EQ(bytes[48], 'z');
+    EXPECT_EQ(log_.count("success write dump to :"), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+// YUV super resolution on the stand-in SR library: deferred register, the burst merged into
+// slot 0 with one frame left, the blocks handed to the library, P010 and NV12 outputs, the
+// boost for deferred jobs, get-info, the reference path and the failures.
+#include <gtest/gtest.h>
+
+#include <system/camera_metadata_tags.h>
+
+#include <cutils/properties.h>
+#include <dirent.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DIZCropUtils.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZTunelo.h"
+#include "FusionTestSupport.h"
+#include "yuvsr/VimoYuvsr.h"
+
+namespace {
+
+using android::AlgoProcessData;
+using blurlesstest::Entry;
+using blurlesstest::Pixels;
+using namespace fusiontest;
+using android::yuvsr::YuvsrImage;
+
+constexpr const char* kLib = "libsdk_sr";
+
+
+class Yuvsr : public EngineTest {
+protected:
+    Yuvsr() : EngineTest(kLib) {}
+    void SetUp() override {
+        EngineTest::SetUp();
+        android::yuvsr::state() = android::yuvsr::State{};
+        DIZCropUtils::clearCropJournal();
+        android::DIZTunelo::clearCalls();
+        android::setPlatform(1);
+    }
+    void TearDown() override {
+        if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
+        static_ = nullptr;
+        EngineTest::TearDown();
+        android::yuvsr::state() = android::yuvsr::State{};
+        android::setPlatform(1);
+    }
+    void unload() override {
+        AlgoProcessData any;
+        android::yuvsrUnregister(&any);
+    }
+    // n frames on a 128 x 96 active array, the whole of it as the scaler crop.
+    AlgoProcessData& request(int n, uint32_t format = 17, std::vector<Entry> meta = {}) {
+        meta.push_back(rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {0, 0, 2 * kW, 2 * kH}));
+        AlgoProcessData& pd = burst(n, meta, false, format);
+        if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
+        static_ = blurlesstest::metadataOf({rectifytest::stdInts(ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, 2 * kW, 2 * kH})});
+        pd.staticMetadata = static_;
+        return pd;
+    }
+    std::vector<std::string> blocks() {
+        std::vector<std::string> out;
+        for (const std::string& line : rectifytest::journal(kLib))
+            if (line.rfind("block ", 0) == 0) out.push_back(line.substr(0, line.find(" hash")));
+        return out;
+    }
+    std::vector<YuvsrImage> inputs() {
+        const std::vector<uint8_t> bytes = rectifytest::lastRecord(kLib, "inputs");
+        std::vector<YuvsrImage> out(bytes.size() / sizeof(YuvsrImage));
+        if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * sizeof(YuvsrImage));
+        return out;
+    }
+    static uint32_t format(void* buffer) {
+        DizBufferDesc d;
+        camDizBufferDesc(buffer, d);
+        return d.format;
+    }
+    camera_metadata* static_ = nullptr;
+};
+
+TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
+    AlgoProcessData& pd = request(5);
+    ASSERT_EQ(android::yuvsrRegister(&pd), 0);
+    EXPECT_EQ(log_.count("yuvsr Version=StandinSR 2.3.0"), 1u);
+    void* before = pd.dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(android::yuvsrProcess(&pd), 0);
+    EXPECT_EQ(pd.frameNum, 1);
+    EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
+    EXPECT_EQ(pd.dizInputBuff[1].imageBuffer, nullptr);
+    EXPECT_EQ(blurlesstest::distance(burst_->read(0), meanOf(frames_, 5)), 0u);
+    EXPECT_EQ(pd.pParamsHolder->getValue("need_roi_crop"), "1");
+    EXPECT_EQ(pd.pParamsHolder->getValue("ipe_output_buffer_format"), "17");
+    EXPECT_EQ(pd.need2IPE, 1);
+    EXPECT_EQ(blocks(), std::vector<std::string>({"block 1003.0 type 131 size 16", "block 0.0 type 2 size 12",
+                                                  "block 0.1 type 3 size 4", "block 0.2 type 2 size 12",
+                                                  "block 0.8 type 3 size 260", "block 0.9 type 3 size 260",
+                                                  "block 0.10 type 3 size 260", "block 0.3 type 3 size 36",
+                                                  "block 0.4 type 3 size 884", "block 0.5 type 3 size 884",
+                                                  "block 0.6 type 3 size 884", "block 0.7 type 3 size 884",
+                                                  "block 1020.0 type 133 size 440"}));
+    const std::vector<YuvsrImage> in = inputs();
+    ASSERT_EQ(in.size(), 5u);
+    EXPECT_EQ(in[0].format, 2);
+    EXPECT_EQ(in[0].stride, kW);
+    EXPECT_EQ(static_cast<uint8_t*>(in[0].chromaPlusOne) - static_cast<uint8_t*>(in[0].chroma), 1);
+    EXPECT_EQ(rectifytest::journal(kLib).back().rfind("sr_destroy(", 0), 0u);
+    EXPECT_EQ(DIZCropUtils::cropJournal(), std::vector<std::string>({"getAlgoCropRegion(0,0,64,48 on 64x48)"}));
+    // The boost of action 4 for 2000 ms, released at the end.
+    const auto calls = android::DIZTunelo::calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].action, 4);
+    EXPECT_EQ(calls[0].durationMs, 2000);
+    EXPECT_EQ(calls[1].op, "release");
+
+    android::yuvsr::state().timeEstimate = 2500;
+    android::yuvsr::state().lastProcessTime = 1501;
+    android::AlgoInfoData info;
+    EXPECT_EQ(android::yuvsrGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 2000);
+    EXPECT_EQ(info.runTimeMemSize, 400);
+    EXPECT_EQ(android::yuvsrGetInfoFunc(nullptr), 0);
+}
+
+TEST_F(Yuvsr, DeferredRegisterHappensOnceInTheFirstRun) {
+    DIZJsonParser::setJsonInts("com.tavro.yuvsr.SkipRegister", {1});
+    AlgoProcessData& pd = request(2);
+    EXPECT_EQ(android::yuvsrRegister(&pd), 0);
+    EXPECT_EQ(log_.count("yuvsrRegister Skip"), 1u);
+    EXPECT_EQ(android::yuvsr::g_pYuvsrEngine, nullptr);
+    EXPECT_EQ(android::yuvsrUnregister(&pd), 0);  // nothing bound yet
+    EXPECT_EQ(android::yuvsrProcess(&pd), 0);
+    EXPECT_NE(android::yuvsr::g_pYuvsrEngine, nullptr);
+    EXPECT_TRUE(android::yuvsr::state().registeredOnDemand);
+    burst_.reset();
+    AlgoProcessData& again = request(2);
+    EXPECT_EQ(android::yuvsrProcess(&again), 0);
+    EXPECT_EQ(log_.count("yuvsrRegister Skip"), 1u);
+    EXPECT_EQ(log_.count("YuvsrLoadlib X"), 1u);
+    EXPECT_EQ(android::yuvsrUnregister(&again), 0);
+    EXPECT_FALSE(android::yuvsr::state().registeredOnDemand);
+}
+
+TEST_F(Yuvsr, WideAndForcedNv12Outputs) {
+    struct Case {
+        const char* name;
+        uint32_t inFormat;
+        int forceNV12;  // -1: absent
+        int platform;
+        uint32_t outFormat;
+        int code, stride;
+        const char* ipeFormat;
+    } cases[] = {
+        {"P010", 54, -1, 1, 54, 770, kW, "54"},
+        {"NV21 forced to NV12", 17, 1, 1, 35, 2, kW, "17"},
+        {"forcing off platform 1", 17, 1, 2, 17, 2, kW, "17"},
+        {"forced value 0", 17, 0, 1, 17, 2, kW, "17"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        if (c.forceNV12 >= 0) DIZJsonParser::setJsonInts("com.tavro.diz.params.yuvsr.forceNV12", {c.forceNV12});
+        android::setPlatform(c.platform);
+        AlgoProcessData& pd = request(3, c.inFormat);
+        ASSERT_EQ(android::yuvsrRegister(&pd), 0);
+        EXPECT_EQ(android::yuvsrProcess(&pd), 0);
+        EXPECT_EQ(format(pd.dizInputBuff[0].imageBuffer), c.outFormat);
+        EXPECT_EQ(pd.pParamsHolder->getValue("ipe_output_buffer_format"), c.ipeFormat);
+        const std::vector<YuvsrImage> in = inputs();
+        ASSERT_EQ(in.size(), 3u);
+        EXPECT_EQ(in[0].format, c.code);
+        EXPECT_EQ(in[0].stride, c.stride);
+        if (c.inFormat == 54) EXPECT_EQ(blurlesstest::distance(burst_->read(0), meanOf(frames_, 3)), 0u);
+        unload();
+        burst_.reset();
+    }
+}
+
+TEST_F(Yuvsr, FailuresKeepFrameZeroAndTheRightFrameCount) {
+    struct Case {
+        const char* name;
+        const char* control;
+        bool roleMismatch;
+        int status, frameNum;
+        const char* line;
+    } cases[] = {
+        // A failed run still leaves one frame; frame 0 keeps its image.
+        {"run fails", R"({"fail_process": -5})", false, -1, 1, "error nRet -1"},
+        {"handle refused", R"({"fail_init": -2})", false, -1, 4, "failed to sr_create, error code FFFFFFFE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgoProcessData& pd = request(4);
+        ASSERT_EQ(android::yuvsrRegister(&pd), 0);
+        root_.writeControl(kLib, c.control);
+        void* before = pd.dizInputBuff[0].imageBuffer;
+        log_.clear();
+        EXPECT_EQ(android::yuvsrProcess(&pd), c.status);
+        EXPECT_EQ(log_.count(c.line), 1u);
+        EXPECT_EQ(pd.frameNum, c.frameNum);
+        EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);
+        EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
+        EXPECT_EQ(android::DIZTunelo::activeHints(), 0u);
+        root_.removeControl(kLib);
+        unload();
+        burst_.reset();
+    }
+    // A frame of another role ends the images handed over: only the filled ones go.
+    AlgoProcessData& pd = request(4);
+    pd.dizInputBuff[2].role = 3;
+    ASSERT_EQ(android::yuvsrRegister(&pd), 0);
+    EXPECT_EQ(android::yuvsrProcess(&pd), 0);
+    EXPECT_EQ(log_.count("this role 3 is not the master"), 1u);
+    EXPECT_EQ(inputs().size(), 2u);
+    EXPECT_EQ(blurlesstest::distance(burst_->read(0), meanOf(frames_, 2)), 0u);
+    EXPECT_EQ(pd.frameNum, 1);
+}
+
+TEST_F(Yuvsr, BindingRefusalsAndTheReferencePath) {
+    AlgoProcessData& pd = request(2);
+    EXPECT_EQ(android::yuvsrRegister(nullptr), -1);
+    EXPECT_EQ(log_.count("param is NULl!"), 1u);
+    EXPECT_EQ(android::yuvsrProcess(&pd), -1);
+    EXPECT_EQ(log_.count("g_pYuvsrEngine:(nil);param is nullptr return"), 1u);
+    EXPECT_EQ(android::yuvsrUnregister(&pd), -1);
+    EXPECT_EQ(log_.count("g_pYuvsrEngine is nullptr"), 1u);
+    EXPECT_EQ(android::YuvsrLoadlib(), -1);
+    EXPECT_EQ(log_.count("g_pYuvsrEngine  not register"), 1u);
+    root_.useVariant("sdk-sr-nodestroy", "libsdk_sr.so");
+    EXPECT_EQ(android::yuvsrRegister(&pd), -1);
+    EXPECT_EQ(log_.count("loadlibrary: load sr_destroy failed"), 1u);
+    EXPECT_EQ(log_.count("YuvsrLoadlib fail!, ret: -1"), 1u);
+    EXPECT_EQ(android::yuvsr::g_pYuvsrEngine, nullptr);
+
+    // The reference path: IPE on platform 1, nothing of the library.
+    EXPECT_EQ(android::yuvsrRefRegister(&pd), 0);
+    EXPECT_EQ(android::yuvsrRefProcess(&pd), 0);
+    EXPECT_EQ(pd.pParamsHolder->getValue("ipe_crop"), "1");
+    EXPECT_EQ(pd.pParamsHolder->getValue("crop_stage"), "1");
+    EXPECT_EQ(pd.pParamsHolder->getValue("quick_jpeg_y2y"), "1");
+    android::setPlatform(2);
+    EXPECT_EQ(android::yuvsrRefProcess(&pd), 0);
+    EXPECT_EQ(log_.count("do yuvsrref lpnr"), 1u);
+    burst_->param(android::kY2yRefDestroyKey, "7");
+    EXPECT_EQ(android::yuvsrRefUnregister(&pd), 7);
+}
+
+TEST_F(Yuvsr, DebugBypassAndDumps) {
+    g_PropEnableFlag = true;
+    property_set("vendor.tavro.debug.close.yuvsr", "1");
+    AlgoProcessData& pd = request(2);
+    ASSERT_EQ(android::yuvsrRegister(&pd), 0);
+    EXPECT_EQ(android::yuvsrProcess(&pd), 0);
+    EXPECT_EQ(pd.frameNum, 2);
+    EXPECT_EQ(log_.count("bypass yuvsr"), 1u);
+    property_set("vendor.tavro.debug.close.yuvsr", "");
+
+    property_set("vendor.tavro.yuvsr.dump", "1");
+    burst_->param("zoom_ratio", "2.0");
+    EXPECT_EQ(android::yuvsrProcess(&pd), 0);
+    property_set("vendor.tavro.yuvsr.dump", "");
+    const std::string dir = dizfs::devicePath(android::DIZDump::getDumpPath() + "sr_dump");
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        closedir(d);
+    }
+    int in = 0, out = 0;
+    std::string text;
+    for (const std::string& n : names) {
+        in += n.find("_sr_64x48_0_0") != std::string::npos && n.size() > 8 && n.substr(n.size() - 8) == "_in.nv21";
+        out += n.find("_x2.0_out.nv21") != std::string::npos;
+        if (n.size() > 4 && n.substr(n.size() - 4) == ".txt") {
+            std::ifstream f(dir + "/" + n);
+            std::stringstream ss;
+            ss << f.rdbuf();
+            text = ss.str();
+        }
+    }
+    EXPECT_EQ(in, 2);
+    EXPECT_EQ(out, 1);
+    EXPECT_EQ(text.rfind("Super Resolution Algorithm\nSR Version:StandinSR 2.3.0\n\ncameraId:", 0), 0u) << text;
+    EXPECT_NE(text.find("visualZoomRatio:2.0\n"), std::string::npos);
+    EXPECT_NE(text.find("blackLevel[2]:64\n"), std::string::npos);
+    EXPECT_NE(text.find("ccm:0.000000 ,0.000000 ,"), std::string::npos);
+}
+
+TEST(YuvsrDeferredJob, BoostSkippedOnlyForDeferredJobsOfLevelOneToFour) {
+    struct Case {
+        const char* type;
+        const char* level;
+        bool skip;
+    } cases[] = {{"1", "3", true}, {"1", "1", true}, {"1", "4", true}, {"1", "5", false},
+                 {"1", nullptr, false}, {"1", "0", false}, {"0", "3", false}, {nullptr, "3", false}};
+    for (const Case& c : cases) {
+        AlgoProcessData pd;
+        android::DIZParamsHolder holder;
+        pd.pParamsHolder = &holder;
+        if (c.type != nullptr) holder.setValue("capture_job_type", c.type);
+        if (c.level != nullptr) holder.setValue("job_level", c.level);
+        EXPECT_EQ(android::isYUVSrBypassInnerQmvWhenDeferJob(&pd), c.skip) << (c.type ? c.type : "-") << "/"
+                                                                           << (c.level ? c.level : "-");
+        pd.pParamsHolder = nullptr;
+    }
+    EXPECT_FALSE(android::isYUVSrBypassInnerQmvWhenDeferJob(nullptr));
+}
+
+}  // namespace

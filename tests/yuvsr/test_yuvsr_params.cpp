@@ -1,0 +1,210 @@
+// The YUV super resolution's parameter and crop rules: face angles, shading points, the OCR box,
+// the widening for in-sensor zoom, the blocks filled from a frame's metadata, and the crop
+// rectangle from the Qualcomm record, the scaler crop and the MediaTek record.
+#include <gtest/gtest.h>
+
+#include <system/camera_metadata_tags.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "DIZHostUtils.h"
+#include "FusionTestSupport.h"
+#include "dizcommon/DIZPreviewFaceRecords.h"
+#include "fusion/common/FusionRecords.h"
+#include "yuvsr/VimoYuvsr.h"
+
+namespace {
+
+using android::AlgoProcessData;
+using blurlesstest::Entry;
+namespace ys = android::yuvsr;
+
+TEST(YuvsrRules, FaceAngleByRoll) {
+    const std::vector<std::pair<int, int>> rows = {{45, 0},    {46, 270}, {135, 270}, {136, 180}, {225, 180},
+                                                   {226, 90},  {315, 90}, {316, 0},   {-30, 0}};
+    for (const auto& [roll, angle] : rows) EXPECT_EQ(android::roll2faceOrientation(roll), angle) << roll;
+}
+
+TEST(YuvsrRules, ShadingPointsOcrBoxAndWidening) {
+    auto blocks = std::make_unique<ys::YuvsrParamBlocks>();
+    std::vector<float> map(10);
+    for (size_t i = 0; i < map.size(); ++i) map[i] = float(i + 1);
+    ys::lensShadingFrom(map.data(), map.size(), blocks.get());
+    EXPECT_EQ(std::vector<float>({blocks->R_lscm[0], blocks->Gr_lscm[0], blocks->Gb_lscm[1], blocks->B_lscm[1],
+                                  blocks->R_lscm[2]}),
+              std::vector<float>({1, 2, 7, 8, 0}));
+    auto none = std::make_unique<ys::YuvsrParamBlocks>();
+    ys::lensShadingFrom(map.data(), 2, none.get());
+    EXPECT_EQ(none->R_lscm[0], 0.0f);
+
+    struct Case {
+        const char* name;
+        int32_t pairs[10];
+        int32_t crop[4];
+        int32_t camera;
+        std::vector<int32_t> box;
+    } cases[] = {
+        // Factors 640 / 64 = 10, 480 / 48 = 10: A over 8..40, B over 4..20.
+        {"inside the crop", {8, 4, 40, 4, 40, 20, 8, 20, 64, 48}, {0, 0, 640, 480}, 2, {40, 80, 160, 320}},
+        {"camera 4 doubles the first", {8, 4, 40, 4, 40, 20, 8, 20, 64, 48}, {0, 0, 640, 480}, 4, {80, 80, 160, 320}},
+        {"held by the crop", {8, 4, 40, 4, 40, 20, 8, 20, 64, 48}, {50, 90, 100, 200}, 2, {51, 91, 99, 199}},
+        {"zero extent space", {8, 4, 40, 4, 40, 20, 8, 20, 0, 0}, {0, 0, 640, 480}, 2, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        int32_t out[4];
+        ys::ocrBox(c.pairs, 640, 480, c.crop, c.camera, out);
+        EXPECT_EQ(std::vector<int32_t>(out, out + 4), c.box) << c.name;
+    }
+
+    int32_t rect[4] = {100, 100, 300, 200};
+    ys::widen(rect, 2.0f);
+    EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), std::vector<int32_t>({0, 50, 400, 250}));
+}
+
+class YuvsrMeta : public fusiontest::EngineTest {
+protected:
+    YuvsrMeta() : EngineTest("libsdk_sr") {}
+    void SetUp() override {
+        EngineTest::SetUp();
+        ys::state() = ys::State{};
+        android::setPlatform(1);
+    }
+    void TearDown() override {
+        if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
+        static_ = nullptr;
+        EngineTest::TearDown();
+        ys::state() = ys::State{};
+        android::setPlatform(1);
+    }
+    void unload() override {}
+    AlgoProcessData& request(std::vector<Entry> meta, int frames = 1) {
+        burst_.reset();
+        AlgoProcessData& pd = burst(frames, meta);
+        if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
+        static_ = blurlesstest::metadataOf({rectifytest::stdInts(ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, 128, 96})});
+        pd.staticMetadata = static_;
+        return pd;
+    }
+    android::vd_yuvsr_param_t crop(AlgoProcessData& pd) {
+        android::vd_yuvsr_param_t c;
+        std::memset(&c, 0, sizeof(c));
+        DizBufferPlanes v;
+        EXPECT_EQ(camDizBufferLockPlanes(pd.dizInputBuff[0].imageBuffer, v, 0x33, -1), 0);
+        android::getCropRect(&c, &pd, v);
+        camDizBufferUnlock(pd.dizInputBuff[0].imageBuffer);
+        return c;
+    }
+    camera_metadata* static_ = nullptr;
+};
+
+// The Qualcomm record (one valid entry on a 128 x 96 active array, 64 x 48 frames).
+std::vector<uint8_t> qcomRecord(int32_t cam, int32_t master, std::vector<uint32_t> snapshot, std::vector<uint32_t> pipeline) {
+    std::vector<uint8_t> r(sizeof(android::fusion::InputMetadataOpticalZoom), 0);
+    const int32_t valid = 1;
+    std::memcpy(r.data() + 16, &valid, 4);
+    std::memcpy(r.data() + 20, &cam, 4);
+    std::memcpy(r.data() + 24, &master, 4);
+    std::memcpy(r.data() + 44, pipeline.data(), 16);
+    const uint32_t active[2] = {128, 96};
+    std::memcpy(r.data() + 184, active, 8);
+    std::memcpy(r.data() + 396, snapshot.data(), 16);
+    return r;
+}
+
+TEST_F(YuvsrMeta, CropFromTheQualcommRecord) {
+    struct Case {
+        const char* name;
+        int32_t cam, master;
+        std::vector<int32_t> crop;
+        float zoom;
+        int32_t cameraId;
+    } cases[] = {
+        {"tele on tele, clamped", 3, 3, {16, 12, 48, 36}, 2.0f, 4},
+        {"wide on tele: zoom only", 2, 3, {0, 0, 0, 0}, 4.0f, 2},
+        {"wide on wide", 2, 2, {16, 12, 32, 24}, 4.0f, 6},
+        {"main", 0, 0, {16, 12, 48, 36}, 2.0f, 2},
+        {"unknown pair", 1, 0, {0, 0, 0, 0}, 1.0f, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgoProcessData& pd = request({blurlesstest::vendorBytes(android::fusion::kOpticalZoomTag,
+                                                                 qcomRecord(c.cam, c.master, {32, 24, 64, 48}, {0, 0, 32, 24}))});
+        const android::vd_yuvsr_param_t r = crop(pd);
+        EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), c.crop);
+        EXPECT_FLOAT_EQ(r.zoomRatio, c.zoom);
+        EXPECT_EQ(ys::state().params.cameraId, c.cameraId);
+    }
+}
+
+TEST_F(YuvsrMeta, CropFromTheScalerAndTheMediatekRecord) {
+    // No record: the scaler crop scaled to the frame, widened by 2 for in-sensor zoom.
+    AlgoProcessData& pd = request({rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48}),
+                                   blurlesstest::vendorInt("com.tavro.preview.inSensorZoom.en", 1)});
+    android::vd_yuvsr_param_t r = crop(pd);
+    EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), std::vector<int32_t>({0, 0, 64, 48}));
+    EXPECT_FLOAT_EQ(r.zoomRatio, 1.0f);
+    EXPECT_EQ(ys::state().params.inSensorZoomEnable, 1);
+
+    // MediaTek, ISP 6s crop: the rectangle is cut at the image.
+    android::setPlatform(2);
+    DIZJsonParser::setJsonInts("com.tavro.diz.yuvsr.mtk.isp6s.crop", {1});
+    std::vector<uint8_t> mtk(12 + 136, 0);
+    mtk[4] = 1;
+    const int32_t ids[3] = {5, 3, 5};  // camera, role, master
+    std::memcpy(mtk.data() + 12, ids, 12);
+    const int32_t rect[4] = {40, 30, 64, 48};
+    std::memcpy(mtk.data() + 40, rect, 16);
+    const uint32_t full[2] = {64, 48};
+    std::memcpy(mtk.data() + 100, full, 8);
+    AlgoProcessData& m = request({blurlesstest::vendorBytes("com.tavro.diz.optical.zoom.param", mtk)});
+    r = crop(m);
+    EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), std::vector<int32_t>({40, 30, 64, 48}));
+    EXPECT_FLOAT_EQ(r.zoomRatio, 0.0f);
+    EXPECT_EQ(ys::state().params.cameraId, 4);
+
+    // A record shorter than its inputs holds none of them.
+    android::InputMetadataOpticalZoomMTK z;
+    EXPECT_TRUE(android::readZoomRecordMTK(mtk.data(), 100, &z));
+    EXPECT_EQ(z.count, 0);
+    EXPECT_FALSE(android::readZoomRecordMTK(mtk.data(), 11, &z));
+}
+
+TEST_F(YuvsrMeta, BlocksFromTheFrameMetadata) {
+    android::PlatformFaceROIInfo faces;
+    faces.ROICount = 6;
+    std::vector<uint8_t> bytes(sizeof(faces));
+    std::memcpy(bytes.data(), &faces, sizeof(faces));
+    for (int i = 0; i < 6; ++i) {
+        const int32_t r[4] = {i, 2 * i, 10, 20};
+        std::memcpy(bytes.data() + 260 + 24 * i, r, 16);
+        const float roll = 100.0f;
+        std::memcpy(bytes.data() + 11952 + 4 * i, &roll, 4);
+    }
+    std::vector<float> gamma(40, 3.0f);
+    DIZJsonParser::setJsonFloats("SUPER_NIGHT_GAMMA", gamma, fusiontest::kW == 64 ? "IMX_FUS" : "");
+    AlgoProcessData& pd = request({blurlesstest::vendorBytes("com.tavro.diz.capture.HalInputFaceROI", bytes),
+                                   blurlesstest::vendorFloat("com.qti.stats_control.drc_gain", 1.0f),
+                                   blurlesstest::vendorFloat("com.tavro.rawhdr.sensor.gain", 2.0f),
+                                   blurlesstest::vendorFloat("com.tavro.rawhdr.isp.digital.gain", 1.5f)});
+    pd.aiSceneId = 4;
+    android::getPreParams(&pd);
+    android::fillProcessParams(&pd);
+    const ys::State& s = ys::state();
+    EXPECT_EQ(s.params.blocks.face.faceNum, 5);
+    EXPECT_EQ(s.params.blocks.face.faceAngle, 270);
+    EXPECT_EQ(std::vector<int32_t>(s.faceRect[4], s.faceRect[4] + 4), std::vector<int32_t>({4, 8, 10, 20}));
+    EXPECT_FLOAT_EQ(s.params.blocks.fAdrcGain, 1.0f);  // 1.0 is never boosted
+    EXPECT_EQ(s.params.blocks.iso, 300);
+    EXPECT_FLOAT_EQ(s.params.blocks.rgb_curve[39], 3.0f);
+    EXPECT_FLOAT_EQ(s.params.blocks.b_curve[40], 0.0f);
+    EXPECT_EQ(std::vector<int32_t>(s.params.blocks.blackLevel, s.params.blocks.blackLevel + 3),
+              std::vector<int32_t>({64, 64, 64}));
+    EXPECT_EQ(s.ocr.count, 1);  // AI scene 4 without detected text: an empty box
+    EXPECT_EQ(s.ocr.rects[0][2], 0);
+    EXPECT_STREQ(s.params.cameraName, "IMX_FUS");
+    EXPECT_EQ(s.params.pixelFormat, 2);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// quorvel-sim driving the YUV super resolution record as the host does: five NV21 frames merge
+// into frame 0 (the stand-in's rounded mean over the whole frame) and the request keeps one frame.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sim_harness.h"
+
+namespace {
+
+using simtest::get;
+using simtest::num;
+using simtest::str;
+
+class YuvsrSim : public simtest::Sim {};
+
+TEST_F(YuvsrSim, FiveFramesMergeIntoFrameZero) {
+    std::string frames;
+    for (int i = 0; i < 5; ++i)
+        frames += std::string(i ? ", " : "") + "{\"generate\": {\"format\": \"NV21\", \"width\": 64, \"height\": 48, "
+                  "\"pattern\": \"noise\", \"ev\": " + std::to_string(0.25 * (i - 2)) + "}}";
+    simtest::writeText(dir_ / "yuvsr.json", "{\"frames\": [" + frames + "], \"steps\": [], "
+                                            "\"wrapper\": {\"algo\": 13, \"calls\": [\"register\", \"process\", "
+                                            "\"get_info\", \"unregister\"]}}");
+    const auto r = run({(dir_ / "yuvsr.json").string(), "--out", (dir_ / "out").string()});
+    ASSERT_TRUE(r.exited && r.code == 0) << r.err;
+    simtest::Json report = this->report(dir_ / "out");
+    json_object* w = get(report.get(), "wrapper");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(num(simtest::at(get(w, "calls"), 0), "status"), 0);
+    EXPECT_EQ(num(simtest::at(get(w, "calls"), 1), "status"), 0);
+    EXPECT_EQ(num(simtest::at(get(w, "calls"), 2), "runTimeMemSize"), 400);
+    EXPECT_EQ(num(w, "frame_num"), 1);
+    EXPECT_NE(str(get(w, "slot0_after"), "fnv1a"), str(get(w, "slot0_before"), "fnv1a"));
+    std::string in[5];
+    for (int i = 0; i < 5; ++i) in[i] = simtest::readText(dir_ / "out" / ("output_0" + std::to_string(i) + ".nv21"));
+    const std::string out = simtest::readText(dir_ / "out" / "result_00.nv21");
+    ASSERT_EQ(out.size(), in[0].size());
+    size_t wrong = 0;
+    for (size_t p = 0; p < out.size(); ++p) {
+        unsigned sum = 0;
+        for (const std::string& f : in) sum += static_cast<uint8_t>(f[p]);
+        wrong += static_cast<uint8_t>(out[p]) != (sum + 2) / 5;
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
+}  // namespace
