@@ -28,6 +28,7 @@ struct camera_metadata;  // camera metadata (camera_metadata library)
 namespace android {
 
 class DIZParamsHolder;
+struct FilterEffectInfo;  // dizcommon/DIZFilterEffectInfo.h
 class ThreadManager;
 struct SinglePortraitV3;
 struct AlgoProcessData;
@@ -254,7 +255,9 @@ struct AlgoProcessData {
     uint8_t reserved34528[24] = {};
     uint8_t reserved34552[24] = {};
     uint8_t reserved34576[24] = {};
-    uint8_t reserved34600[24] = {};
+    FilterEffectInfo* filterEffectInfo = nullptr;  // the colour filter's record of the look (host record)
+    void** srcImageSlot = nullptr;           // where the unfiltered capture copy's handle goes; null: no copy
+    void* srcImage = nullptr;                // the usual target of srcImageSlot; owned hardware buffer
     uint8_t reserved34624[24] = {};
     uint8_t reserved34648[24] = {};
     uint8_t reserved34672[24] = {};
@@ -434,7 +437,9 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34504, 34504);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34528, 34528);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34552, 34552);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34576, 34576);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34600, 34600);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, filterEffectInfo, 34600);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, srcImageSlot, 34608);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, srcImage, 34616);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34624, 34624);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34648, 34648);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34672, 34672);

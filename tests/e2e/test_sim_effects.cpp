@@ -1,10 +1,13 @@
 // quorvel-sim's wrapper step on the creative capture effects: a fisheye capture cut to its
-// centred square (and refused for another format), and the video-bokeh row choosing its second
-// generation by the fusion model's presence, on a device root of the test's own.
+// centred square (and refused for another format), the video-bokeh row choosing its second
+// generation by the fusion model's presence, and colour-filter captures of both vendors checked
+// against the stand-ins' kernels, on a device root of the test's own.
 #include <fstream>
 #include <string>
 
 #include "sim_harness.h"
+#include "standin_filterwrapper.h"
+#include "standin_msfilter.h"
 
 using namespace simtest;
 
@@ -63,6 +66,118 @@ TEST_F(EffectsSim, VideoBokehRowTakesTheSecondGenerationWithItsModel) {
     const std::string journals = json_object_to_json_string(get(w, "journals"));
     // The report's JSON text writes "/" as "\/".
     EXPECT_NE(journals.find("fusion feature=5 codes=1,2\\/2,0 64x48 size=4608"), std::string::npos) << journals;
+}
+
+// The look files as staged.
+std::vector<uint8_t> lookMap(const char* folder, const std::string& name) {
+    std::vector<uint8_t> map(256);
+    for (int i = 0; i < 256; ++i) map[i] = uint8_t(i);
+    if (name.empty()) return map;
+    const std::string bytes = readText(fs::path(QUORVEL_DEVICE_DIR) / "odm/etc/camera" / folder / name);
+    if (bytes.size() == 256) map.assign(bytes.begin(), bytes.end());
+    return map;
+}
+
+TEST_F(EffectsSim, FilterCapturesOfBothVendorsGiveTheKernelsPixels) {
+    struct Case {
+        const char* name;
+        bool meishe;
+        bool reference;  // the ref_* calls
+        const char* format;
+        std::string params;  // JSON members
+        // Meishe record the pixels follow (lut, intensity, vignette, grain, pro-mist) and looks
+        MsLutEffectParam record;
+        std::string first, second;
+        float intp;
+        const char* journal;  // a stand-in journal line
+        bool srcImage;
+    };
+    MsLutEffectParam look;
+    look.lutEnable = true;
+    MsLutEffectParam vignette = look;
+    vignette.vignetteEnable = true;
+    vignette.vignetteAmount = -0.7f;
+    MsLutEffectParam mist;
+    mist.proMistEnable = true;
+    mist.proMistType = 1;
+    MsLutEffectParam grain = look;
+    grain.grainEnable = true;
+    grain.grainAmount = 0.5f;
+    const Case cases[] = {
+        {"Meishe capture", true, false, "NV21", R"("filter_type": "invert.bin")", look, "invert.bin", "", 0.f,
+         "MsRender(ptr, ptr, ptr, ptr, 1, 0, 1, ptr, 64, 48, 0)", true},
+        {"Meishe reference with the vignette", true, true, "NV21",
+         R"("filter_type": "invert.bin", "filter_withvignette": "1")", vignette, "invert.bin", "", 0.f,
+         "MsRender(ptr, ptr, ptr, ptr, 1, 0, 1, ptr, 64, 48, 0)", false},
+        {"Meishe pro-mist alone", true, false, "NV21", R"("blacksoft_enable": "1", "blacksoft_type": "1")", mist, "",
+         "", 0.f, "MsRender(ptr, ptr, ptr, ptr, 1, 0, 1, ptr, 64, 48, 0)", true},
+        {"Meishe interpolated pair", true, false, "NV21",
+         R"("filter_type": "invert.bin,DL_C_R3_80.bin", "filter_lut_intp_factor": "0.5")", look, "invert.bin",
+         "DL_C_R3_80.bin", 0.5f, "MsSetLutIntpFactor(ptr, 0.5)", true},
+        {"Meishe grain", true, false, "NV21", R"("filter_type": "DL_C_R3_80.bin", "filter_grain_amount": "0.5")", grain,
+         "DL_C_R3_80.bin", "", 0.f, "MsRender(ptr, ptr, ptr, ptr, 1, 0, 1, ptr, 64, 48, 0)", true},
+        {"Meishe 4:2:0", true, false, "NV12", R"("filter_type": "invert.bin")", look, "", "", 0.f,
+         "MsRender(ptr, ptr, ptr, ptr, 0, 0, 1, ptr, 64, 48, 0)", true},
+        {"Meishe P010 through the copy", true, false, "P010", R"("filter_type": "invert.bin")", look, "", "", 0.f,
+         "MsRender(ptr, ptr, ptr, ptr, 1, 0, 1, ptr, 64, 48, 0)", true},
+        {"Meishe ultra HDR: no copy kept", true, false, "P010",
+         R"("filter_type": "invert.bin", "ultra_hdr_enable": "1")", look, "", "", 0.f,
+         "hdr 64x48 type=5 words=2,2,0 range=1,0", false},
+        {"Polarr capture", false, false, "NV21", R"("filter_type": "invert.bin")", look, "invert.bin", "", 0.f,
+         "FilterWrapperApplyFilter(ptr, ptr, 0)", false},
+        {"Polarr reference with the vignette", false, true, "NV21",
+         R"("filter_type": "invert.bin", "filter_withvignette": "1")", vignette, "invert.bin", "", 0.f,
+         "FilterWrapperApplyFilter(ptr, ptr, 0)", false},
+    };
+    const fs::path root = linkedDeviceRoot();
+    fs::create_directories(root / "odm/etc/camera");
+    for (const char* folder : {"filters_lut", "meishe_lut"})
+        fs::copy(fs::path(QUORVEL_DEVICE_DIR) / "odm/etc/camera" / folder, root / "odm/etc/camera" / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string calls = c.reference ? R"(["ref_register", "ref_process", "ref_unregister"])"
+                                              : R"(["register", "process", "get_info", "unregister"])";
+        const char* lib = c.meishe ? "libmsnativefilter" : "libFilterWrapper";
+        const std::string vendor =
+            c.meishe ? R"("properties": {"vendor.tavro.filter.version": "1"}, )" : std::string();
+        const Json r = runOk(R"({"device_root": ")" + root.string() + R"(", )" + vendor + R"("frames": [)" +
+                             frame(c.format) + R"(], "steps": [], "params": {)" + c.params +
+                             R"(}, "wrapper": {"algo": 17, "debug_properties": true, "calls": )" + calls +
+                             R"(, "journals": [")" + lib + R"("]}})");
+        json_object* w = get(r.get(), "wrapper");
+        ASSERT_NE(w, nullptr);
+        json_object* list = get(w, "calls");
+        for (size_t i = 0; i < json_object_array_length(list); ++i)
+            EXPECT_EQ(num(at(list, i), "status"), 0) << i;
+        const std::string journals = json_object_to_json_string(get(w, "journals"));
+        EXPECT_NE(journals.find(c.journal), std::string::npos) << journals;
+        EXPECT_EQ(get(w, "src_image") != nullptr, c.srcImage);
+        // The kept copy of an 8-bit frame is the frame before the look (a P010 frame's is its 8-bit copy).
+        if (c.srcImage && std::string(c.format) != "P010")
+            EXPECT_EQ(str(get(w, "src_image"), "fnv1a"), str(get(w, "slot0_before"), "fnv1a"));
+        if (c.meishe) EXPECT_EQ(num(get(w, "filter_effect"), "has_look"), c.record.lutEnable ? 1 : 0);
+        if (std::string(c.format) != "NV21") continue;
+        // The frame as the sim wrote it (packed rows), and the luma the stand-in's kernel gives it.
+        json_object* out = at(get(r.get(), "outputs"), 0);
+        ASSERT_EQ(num(out, "stride"), 64);
+        std::string bytes = readText(dir_ / "out" / str(out, "raw"));
+        ASSERT_EQ(bytes.size(), 64u * 48 * 3 / 2);
+        const std::vector<uint8_t> a = lookMap(c.meishe ? "meishe_lut" : "filters_lut", c.first);
+        const std::vector<uint8_t> b = lookMap("meishe_lut", c.second.empty() ? c.first : c.second);
+        standin_msfilter::EffectState e{};
+        e.intp = c.intp;
+        e.intpSet = c.second.empty() ? 0 : 1;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                char& px = bytes[size_t(y) * 64 + x];
+                const uint8_t v = uint8_t(px);
+                px = char(c.meishe ? standin_msfilter::shade(v, a[v], b[v], x, y, 64, 48, c.record, e)
+                                   : standin_filterwrapper::pixel(a[v], x, y, 64, 48,
+                                                                  c.record.vignetteEnable ? -0.7f : 0.f, 0.f, 0));
+            }
+        EXPECT_EQ(str(get(w, "slot0_after"), "fnv1a"), fnv1a(bytes));
+    }
 }
 
 }  // namespace
