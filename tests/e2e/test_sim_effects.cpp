@@ -180,4 +180,71 @@ TEST_F(EffectsSim, FilterCapturesOfBothVendorsGiveTheKernelsPixels) {
     }
 }
 
+TEST_F(EffectsSim, RetentionRowTakesTheGenerationTheVersionTextNames) {
+    struct Case {
+        const char* version;  // of the second generation's library
+        const char* lib;      // the library that runs
+        const char* process;  // its journal line (the report writes "/" as "\/")
+    };
+    const Case cases[] = {
+        {"Ixo Retain 1.0.447", "libIxoHumVideoBasePost", "process codes=2,1\\/2,0 64x48 orientation=90"},
+        {"Ixo Retain 2.3.0", "libIxoHumanRetain", "process codes=1,2\\/2,0 64x48 orientation=90"},
+    };
+    const fs::path root = linkedDeviceRoot();
+    fs::create_directories(root / "odm/etc/camera/ixo");
+    std::ofstream(root / "odm/etc/camera/ixo/video_retention_model_post") << "model";
+    fs::create_directories(root / "standin");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        std::ofstream(root / "standin/libIxoHumanRetain.json") << R"({"version": ")" << c.version << R"("})";
+        const Json r = runOk(R"({"device_root": ")" + root.string() + R"(", "frames": [)" + frame("NV21") +
+                             R"(], "steps": [], "metadata": [{"tag": "com.tavro.SensorName", "type": "byte",
+                                "values": [105, 109, 120, 55, 54, 54, 0]}],
+                                "wrapper": {"algo": 34, "journals": [")" + c.lib + R"("]}})");
+        json_object* w = get(r.get(), "wrapper");
+        ASSERT_NE(w, nullptr);
+        json_object* calls = get(w, "calls");
+        for (size_t i = 0; i < json_object_array_length(calls); ++i) EXPECT_EQ(num(at(calls, i), "status"), 0) << i;
+        const std::string journals = json_object_to_json_string(get(w, "journals"));
+        EXPECT_NE(journals.find(c.process), std::string::npos) << journals;
+        // The background is greyed.
+        EXPECT_NE(str(get(w, "slot0_after"), "fnv1a"), str(get(w, "slot0_before"), "fnv1a"));
+    }
+}
+
+TEST_F(EffectsSim, VideoBokehBlurAndNeonGiveOneResultOnPackedAndGappedFrames) {
+    const fs::path root = linkedDeviceRoot();
+    fs::create_directories(root / "odm/etc/camera/ixo");
+    std::ofstream(root / "odm/etc/camera/ixo/fusion_model_post") << "fusion";
+    // One picture in host buffers with packed rows and with rows of 80 bytes.
+    std::string bytes(size_t(64) * 72, '\0');
+    for (int y = 0; y < 72; ++y)
+        for (int x = 0; x < 64; ++x) bytes[size_t(y) * 64 + x] = char(y < 48 ? (x * 3 + y * 5) & 0xff : 128);
+    writeText(dir_ / "frame.nv21", bytes);
+    for (const char* feature : {"1", "5"}) {
+        std::string after[2];
+        for (int i = 0; i < 2; ++i) {
+            const int stride = i == 0 ? 64 : 80;
+            SCOPED_TRACE(std::string("feature ") + feature + " stride " + std::to_string(stride));
+            const Json r = runOk(R"({"device_root": ")" + root.string() + R"(", "row_align": )" +
+                                 std::to_string(stride) + R"(, "frames": [{"file": ")" + (dir_ / "frame.nv21").string() +
+                                 R"(", "format": "NV21", "width": 64, "height": 48}], "steps": [],
+                                    "params": {"video_fusion_status": ")" +
+                                 feature + R"("}, "wrapper": {"algo": 20, "journals": ["libIxoHumanSegFigureFusion"]}})");
+            json_object* w = get(r.get(), "wrapper");
+            ASSERT_NE(w, nullptr);
+            json_object* calls = get(w, "calls");
+            for (size_t k = 0; k < json_object_array_length(calls); ++k) EXPECT_EQ(num(at(calls, k), "status"), 0) << k;
+            const std::string journals = json_object_to_json_string(get(w, "journals"));
+            EXPECT_NE(journals.find(std::string("fusion feature=") + feature + " codes=1,2\\/2,0 64x48 size=4608"),
+                      std::string::npos)
+                << journals;
+            EXPECT_NE(str(get(w, "slot0_after"), "fnv1a"), str(get(w, "slot0_before"), "fnv1a"));
+            EXPECT_EQ(num(get(w, "slot0_before"), "rowStride"), stride);
+            after[i] = str(get(w, "slot0_after"), "fnv1a");
+        }
+        EXPECT_EQ(after[0], after[1]) << "feature " << feature;
+    }
+}
+
 }  // namespace
