@@ -2,6 +2,8 @@
 // centred square (and refused for another format), the video-bokeh row choosing its second
 // generation by the fusion model's presence, and colour-filter captures of both vendors checked
 // against the stand-ins' kernels, on a device root of the test's own.
+#include <array>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -244,6 +246,96 @@ TEST_F(EffectsSim, VideoBokehBlurAndNeonGiveOneResultOnPackedAndGappedFrames) {
             after[i] = str(get(w, "slot0_after"), "fnv1a");
         }
         EXPECT_EQ(after[0], after[1]) << "feature " << feature;
+    }
+}
+
+// The host's face record (12072 bytes) as a metadata entry: the count, face rectangles of a
+// detection frame of fdW x fdH.
+std::string faceRecordEntry(uint32_t count, const std::vector<std::array<uint32_t, 4>>& rects, int32_t fdW, int32_t fdH) {
+    std::vector<uint8_t> block(12072, 0);
+    auto put = [&block](size_t at, uint32_t v) { std::memcpy(block.data() + at, &v, sizeof(v)); };
+    put(8, count);
+    for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t k = 0; k < 4; ++k) put(11468 + 24 * i + 4 * k, rects[i][k]);
+    put(11740, uint32_t(fdW));
+    put(11744, uint32_t(fdH));
+    std::string values;
+    for (uint8_t b : block) values += (values.empty() ? "" : ",") + std::to_string(b);
+    return R"({"tag": "com.tavro.PlatformFaceROIInfoDIZ", "type": "byte", "values": [)" + values + "]}";
+}
+
+TEST_F(EffectsSim, SingleBlurAndAiColourAroundFacesScaledFromTheDetectionFrame) {
+    struct Case {
+        const char* name;
+        int algo;
+        const char* lib;
+        bool faces;
+        std::vector<const char*> lines;  // journal lines
+    };
+    const Case cases[] = {
+        {"single blur", 18, "libstblur_capture_api", true, {"blur angle=0 strength=0.6 faces=1 [8,8,20,20,0]"}},
+        {"AI colour with faces: mode 4", 35, "libstblur_api", true,
+         {"effect mode=4 ratio=0.7 strength=0.6", "effect angle=0 strength=0.6 faces=1 [8,8,20,20,0]"}},
+        {"AI colour without faces: mode 3", 35, "libstblur_api", false,
+         {"effect mode=3 ratio=0.7 strength=0.6", "effect angle=0 strength=0.6 faces=0"}},
+    };
+    const fs::path root = linkedDeviceRoot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Face (2, 2, 5, 5) of a 16 x 12 detection frame is (8, 8, 20, 20) of the 64 x 48 frame.
+        const std::string metadata = c.faces ? faceRecordEntry(1, {{2, 2, 5, 5}}, 16, 12) : std::string();
+        const Json r = runOk(R"({"device_root": ")" + root.string() + R"(", "frames": [)" + frame("NV21") +
+                             R"(], "steps": [], "metadata": [)" + metadata + R"(], "params": {"blur_value": "60"},
+                                "wrapper": {"algo": )" + std::to_string(c.algo) + R"(, "journals": [")" + c.lib +
+                             R"("]}})");
+        json_object* w = get(r.get(), "wrapper");
+        ASSERT_NE(w, nullptr);
+        json_object* calls = get(w, "calls");
+        for (size_t i = 0; i < json_object_array_length(calls); ++i) EXPECT_EQ(num(at(calls, i), "status"), 0) << i;
+        const std::string journals = json_object_to_json_string(get(w, "journals"));
+        for (const char* line : c.lines) EXPECT_NE(journals.find(line), std::string::npos) << line << "\n" << journals;
+        EXPECT_NE(str(get(w, "slot0_after"), "fnv1a"), str(get(w, "slot0_before"), "fnv1a"));
+    }
+}
+
+TEST_F(EffectsSim, SingleBokehOfTheRearCameraWithItsFallbackLibraryAndTuning) {
+    struct Case {
+        const char* name;
+        uint32_t faces;
+        bool captureLibrary;  // the rear camera's first library is there
+        const char* lib;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"one face", 1, true, "libarcsoft_singlecambokeh_capture", "level=20 faces=1 [8,8,28,28,1]"},
+        {"ten faces", 10, true, "libarcsoft_singlecambokeh_capture", "level=20 faces=10 [8,8,28,28,1] [40,24,44,28,1]"},
+        {"second library", 1, false, "libarcsoft_scbokeh_image", "level=20 faces=1 [8,8,28,28,1]"},
+    };
+    // The rear tuning: scale 80 and offset 20, so a blur value of 0 gives level 20.
+    writeText(dir_ / "json.json", R"({"global": {"com.tavro.diz.params.singlebokeh.rear": [80, 20]}, "sensors": {}})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = dir_ / c.name;
+        fs::create_directories(root / "odm/lib64");
+        for (const auto& e : fs::directory_iterator(fs::path(QUORVEL_DEVICE_DIR) / "odm/lib64"))
+            if (c.captureLibrary || e.path().filename() != "libarcsoft_singlecambokeh_capture.so")
+                fs::create_symlink(e.path(), root / "odm/lib64" / e.path().filename());
+        // Face 0 at (2, 2, 5, 5) and the others at (10, 6, 1, 1) of a 16 x 12 detection frame.
+        std::vector<std::array<uint32_t, 4>> rects(c.faces, {10, 6, 1, 1});
+        rects[0] = {2, 2, 5, 5};
+        const Json r = runOk(R"({"device_root": ")" + root.string() + R"(", "json_params": ")" +
+                             (dir_ / "json.json").string() + R"(", "frames": [)" + frame("NV21") +
+                             R"(], "steps": [], "metadata": [)" + faceRecordEntry(c.faces, rects, 16, 12) +
+                             R"(], "params": {"blur_value": "0"}, "wrapper": {"algo": 43, "journals": [")" + c.lib +
+                             R"("]}})");
+        json_object* w = get(r.get(), "wrapper");
+        ASSERT_NE(w, nullptr);
+        json_object* calls = get(w, "calls");
+        for (size_t i = 0; i < json_object_array_length(calls); ++i) EXPECT_EQ(num(at(calls, i), "status"), 0) << i;
+        const std::string journals = json_object_to_json_string(get(w, "journals"));
+        EXPECT_NE(journals.find("process format=0x802 64x48"), std::string::npos) << journals;
+        EXPECT_NE(journals.find(c.line), std::string::npos) << journals;
+        EXPECT_NE(str(get(w, "slot0_after"), "fnv1a"), str(get(w, "slot0_before"), "fnv1a"));
     }
 }
 
