@@ -25,6 +25,16 @@ protected:
         EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
         return report(dir_ / "out");
     }
+    // The wrapper section of a run in which every call returned 0, and its journals' text.
+    static json_object* wrapperOk(const Json& r, std::string* journals) {
+        json_object* w = get(r.get(), "wrapper");
+        EXPECT_NE(w, nullptr);
+        if (w == nullptr) return nullptr;
+        json_object* calls = get(w, "calls");
+        for (size_t i = 0; i < json_object_array_length(calls); ++i) EXPECT_EQ(num(at(calls, i), "status"), 0) << i;
+        *journals = json_object_to_json_string(get(w, "journals"));
+        return w;
+    }
     static std::string frame(const char* format) {
         return std::string(R"({"generate": {"format": ")") + format + R"(", "width": 64, "height": 48}})";
     }
@@ -147,12 +157,9 @@ TEST_F(EffectsSim, FilterCapturesOfBothVendorsGiveTheKernelsPixels) {
                              frame(c.format) + R"(], "steps": [], "params": {)" + c.params +
                              R"(}, "wrapper": {"algo": 17, "debug_properties": true, "calls": )" + calls +
                              R"(, "journals": [")" + lib + R"("]}})");
-        json_object* w = get(r.get(), "wrapper");
+        std::string journals;
+        json_object* w = wrapperOk(r, &journals);
         ASSERT_NE(w, nullptr);
-        json_object* list = get(w, "calls");
-        for (size_t i = 0; i < json_object_array_length(list); ++i)
-            EXPECT_EQ(num(at(list, i), "status"), 0) << i;
-        const std::string journals = json_object_to_json_string(get(w, "journals"));
         EXPECT_NE(journals.find(c.journal), std::string::npos) << journals;
         EXPECT_EQ(get(w, "src_image") != nullptr, c.srcImage);
         // The kept copy of an 8-bit frame is the frame before the look (a P010 frame's is its 8-bit copy).
@@ -203,11 +210,9 @@ TEST_F(EffectsSim, RetentionRowTakesTheGenerationTheVersionTextNames) {
                              R"(], "steps": [], "metadata": [{"tag": "com.tavro.SensorName", "type": "byte",
                                 "values": [105, 109, 120, 55, 54, 54, 0]}],
                                 "wrapper": {"algo": 34, "journals": [")" + c.lib + R"("]}})");
-        json_object* w = get(r.get(), "wrapper");
+        std::string journals;
+        json_object* w = wrapperOk(r, &journals);
         ASSERT_NE(w, nullptr);
-        json_object* calls = get(w, "calls");
-        for (size_t i = 0; i < json_object_array_length(calls); ++i) EXPECT_EQ(num(at(calls, i), "status"), 0) << i;
-        const std::string journals = json_object_to_json_string(get(w, "journals"));
         EXPECT_NE(journals.find(c.process), std::string::npos) << journals;
         // The background is greyed.
         EXPECT_NE(str(get(w, "slot0_after"), "fnv1a"), str(get(w, "slot0_before"), "fnv1a"));
@@ -233,11 +238,9 @@ TEST_F(EffectsSim, VideoBokehBlurAndNeonGiveOneResultOnPackedAndGappedFrames) {
                                  R"(", "format": "NV21", "width": 64, "height": 48}], "steps": [],
                                     "params": {"video_fusion_status": ")" +
                                  feature + R"("}, "wrapper": {"algo": 20, "journals": ["libIxoHumanSegFigureFusion"]}})");
-            json_object* w = get(r.get(), "wrapper");
+            std::string journals;
+            json_object* w = wrapperOk(r, &journals);
             ASSERT_NE(w, nullptr);
-            json_object* calls = get(w, "calls");
-            for (size_t k = 0; k < json_object_array_length(calls); ++k) EXPECT_EQ(num(at(calls, k), "status"), 0) << k;
-            const std::string journals = json_object_to_json_string(get(w, "journals"));
             EXPECT_NE(journals.find(std::string("fusion feature=") + feature + " codes=1,2\\/2,0 64x48 size=4608"),
                       std::string::npos)
                 << journals;
@@ -288,11 +291,9 @@ TEST_F(EffectsSim, SingleBlurAndAiColourAroundFacesScaledFromTheDetectionFrame) 
                              R"(], "steps": [], "metadata": [)" + metadata + R"(], "params": {"blur_value": "60"},
                                 "wrapper": {"algo": )" + std::to_string(c.algo) + R"(, "journals": [")" + c.lib +
                              R"("]}})");
-        json_object* w = get(r.get(), "wrapper");
+        std::string journals;
+        json_object* w = wrapperOk(r, &journals);
         ASSERT_NE(w, nullptr);
-        json_object* calls = get(w, "calls");
-        for (size_t i = 0; i < json_object_array_length(calls); ++i) EXPECT_EQ(num(at(calls, i), "status"), 0) << i;
-        const std::string journals = json_object_to_json_string(get(w, "journals"));
         for (const char* line : c.lines) EXPECT_NE(journals.find(line), std::string::npos) << line << "\n" << journals;
         EXPECT_NE(str(get(w, "slot0_after"), "fnv1a"), str(get(w, "slot0_before"), "fnv1a"));
     }
@@ -328,11 +329,9 @@ TEST_F(EffectsSim, SingleBokehOfTheRearCameraWithItsFallbackLibraryAndTuning) {
                              R"(], "steps": [], "metadata": [)" + faceRecordEntry(c.faces, rects, 16, 12) +
                              R"(], "params": {"blur_value": "0"}, "wrapper": {"algo": 43, "journals": [")" + c.lib +
                              R"("]}})");
-        json_object* w = get(r.get(), "wrapper");
+        std::string journals;
+        json_object* w = wrapperOk(r, &journals);
         ASSERT_NE(w, nullptr);
-        json_object* calls = get(w, "calls");
-        for (size_t i = 0; i < json_object_array_length(calls); ++i) EXPECT_EQ(num(at(calls, i), "status"), 0) << i;
-        const std::string journals = json_object_to_json_string(get(w, "journals"));
         EXPECT_NE(journals.find("process format=0x802 64x48"), std::string::npos) << journals;
         EXPECT_NE(journals.find(c.line), std::string::npos) << journals;
         EXPECT_NE(str(get(w, "slot0_after"), "fnv1a"), str(get(w, "slot0_before"), "fnv1a"));
