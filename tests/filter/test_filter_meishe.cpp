@@ -181,6 +181,7 @@ TEST_F(MeisheTest, UltraHdrWithoutAP010FrameOrTheEntryRendersNothing) {
         reroot(kMsFile, variant);
         const uint32_t format = variant[0] == '\0' ? DIZ_FMT_NV21 : DIZ_FMT_P010;
         fresh(format);
+        request->srcImageSlot = &request->srcImage;
         param("filter_type", "invert.bin");
         param("ultra_hdr_enable", "1");
         info = FilterEffectInfo();

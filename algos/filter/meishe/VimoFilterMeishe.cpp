@@ -1,6 +1,5 @@
 #include "filter/meishe/VimoFilterMeishe.h"
 
-#include <cutils/properties.h>
 #include <dlfcn.h>
 #include <system/camera_metadata.h>
 #include <system/camera_metadata_tags.h>
