@@ -24,6 +24,8 @@ struct MsLutEffectParam {
     int32_t proMistType = 0;
 };
 static_assert(offsetof(MsLutEffectParam, lutFilePath) == 8, "look path at 8");
+#if defined(_LIBCPP_VERSION)
+// The device's standard library: a 24-byte string. (Other libraries move what follows it.)
 static_assert(offsetof(MsLutEffectParam, lutIntensity) == 32, "intensity at 32");
 static_assert(offsetof(MsLutEffectParam, vignetteEnable) == 36, "vignette at 36");
 static_assert(offsetof(MsLutEffectParam, vignetteSize) == 60, "vignette size at 60");
@@ -31,6 +33,7 @@ static_assert(offsetof(MsLutEffectParam, grainEnable) == 64, "grain at 64");
 static_assert(offsetof(MsLutEffectParam, proMistEnable) == 72, "pro-mist at 72");
 static_assert(offsetof(MsLutEffectParam, proMistType) == 76, "pro-mist type at 76");
 static_assert(sizeof(MsLutEffectParam) == 80, "80-byte parameters");
+#endif
 
 struct MsImageBuffer {
     void* planes[4] = {};   // luma, interleaved chroma, unused
