@@ -1,7 +1,11 @@
 #include "filter/FilterTuning.h"
 
+#include <cutils/properties.h>
+
+#include <cstdlib>
 #include <cstring>
 
+#include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 
@@ -39,6 +43,25 @@ int getInfo(TimeReport& report, AlgoInfoData* info) {
     if (pixels > 16777215) return 0;
     info->runTimeMemSize = int32_t((int64_t(pixels) * 3) >> 20) + 10;  // no overflow for a negative size
     return 0;
+}
+
+ColourSelectors colourSelectors(int dataspace) {
+    static constexpr int kMatrix[4] = {0, 0, 1, 1};
+    static constexpr int kRange[4] = {0, 1, 0, 1};
+    const int cs = dataspace2Colorspace(dataspace);
+    if (uint32_t(cs) > 3) return {cs, 0, 1};
+    return {cs, kMatrix[cs], kRange[cs]};
+}
+
+bool dumpEnabled() {
+    if (!g_PropEnableFlag) return false;
+    char value[PROPERTY_VALUE_MAX] = {};
+    property_get("persist.camera.diz.filter.dumpenable", value, "0");
+    return std::atoi(value) != 0;
+}
+
+std::string paramText(AlgoProcessData* data, const char* key) {
+    return data->pParamsHolder != nullptr ? data->pParamsHolder->getValue(key) : std::string();
 }
 
 bool lookNameSafe(const char* name) {

@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
+#include "DIZParamsHolder.h"
+#include "dizcommon/AlgoProcessData.h"
 #include "glue/DIZGlueEntries.h"
 
 namespace android {
@@ -39,6 +42,21 @@ bool loadTuning(FilterJsonParams& block, Wording wording);
 void seedReport(TimeReport& report, const FilterJsonParams& block);
 // Get-info on a report: the estimate halfway toward the last time, the memory figure.
 int getInfo(TimeReport& report, AlgoInfoData* info);
+// The YUV conversion selectors of the Meishe renders from the request's data space.
+struct ColourSelectors {
+    int colourSpace;
+    int matrix;
+    int range;
+};
+ColourSelectors colourSelectors(int dataspace);
+// The image dump switch of the capture paths (debug properties on and the dump property set).
+bool dumpEnabled();
+// A request parameter; the default without a parameter holder.
+std::string paramText(AlgoProcessData* data, const char* key);
+template <typename T>
+T paramValue(AlgoProcessData* data, const char* key, T def) {
+    return data->pParamsHolder != nullptr ? data->pParamsHolder->get<T>(key, def) : def;
+}
 // A look name is a file name in the look folder: no "/" and no "..".
 bool lookNameSafe(const char* name);
 

@@ -8,12 +8,12 @@
 #include <cstring>
 
 #include "DIZFileSystem.h"
-#include "DIZColorSpace.h"
+#include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
-#include "maskrefine/ProMistRecords.h"
+#include "filter/meishe/MsEffectRecords.h"
 
 namespace android {
 
@@ -23,8 +23,8 @@ using CreateCoreFn = void* (*)();
 using DestroyEffectFn = void (*)(void*, void*);
 using CreateLutFn = void* (*)(void*);
 using DestroyCoreFn = void (*)(void*);
-using RenderFn = int (*)(void*, void*, msfilter::Image*, msfilter::Image*, int, int, int, msfilter::RenderParams*, int,
-                         int, int);
+using RenderFn = int (*)(void*, void*, MsImageBuffer*, MsImageBuffer*, int, int, int, MsLutEffectParam*, int, int,
+                         int);
 
 constexpr const char* kMsLib = "/odm/lib64/libmsnativefilter.so";
 
@@ -127,23 +127,18 @@ int proMistProcess(AlgoProcessData* data, MaskInfo* info) {
     const int code = dataspace2Colorspace(p != nullptr ? p->get<int>("input_buffer_dataspace", 0) : 0);
     const int matrix = code >= 0 && code <= 3 ? code / 2 : 0;
     const int range = code >= 0 && code <= 3 ? code % 2 : 1;
-    msfilter::Image image{};
-    image.planes[0] = static_cast<uint8_t*>(info->maskBuffer);
-    image.lineSize[0] = info->stride;
-    msfilter::Image out = image;
-    msfilter::RenderParams params{};
-    params.strength = 1.0f;
-    params.low = -0.5f;
-    params.mid = 0.5f;
-    params.high = 0.5f;
-    params.scale = 1.0f;
-    params.amount = 0.35f;
-    params.enable = 1;
-    params.blackSoftType = type;
+    MsImageBuffer image{};
+    image.planes[0] = info->maskBuffer;
+    image.strides[0] = info->stride;
+    MsImageBuffer out = image;
+    // The record's defaults (intensity 1, vignette -0.5/0.5/0.5 at size 1, grain 0.35), pro-mist on.
+    MsLutEffectParam params;
+    params.proMistEnable = true;
+    params.proMistType = type;
     // The image had the filter at its crop: the mask is rendered over its crop, not the whole
     // plane, so samples cut away do not bleed in.
     const int width = std::max(info->right - info->left, 0), height = std::max(info->bottom - info->top, 0);
-    return gRender(gRenderCore, gLutEffect, &image, &out, 4, matrix, range, &params, width, height, 0) & 1;
+    return gRender(gRenderCore, gLutEffect, &image, &out, kMsYuvMask, matrix, range, &params, width, height, 0) & 1;
 }
 
 }  // namespace android

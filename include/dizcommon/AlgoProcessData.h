@@ -28,6 +28,7 @@ struct camera_metadata;  // camera metadata (camera_metadata library)
 namespace android {
 
 class DIZParamsHolder;
+struct FilterEffectInfo;  // dizcommon/DIZFilterEffectInfo.h
 class ThreadManager;
 struct SinglePortraitV3;
 struct AlgoProcessData;
@@ -255,7 +256,9 @@ struct AlgoProcessData {
     int32_t aiSceneId = 0;                   // the AI scene id of the capture (4: text)
     uint8_t reserved34556[20] = {};
     uint8_t reserved34576[24] = {};
-    uint8_t reserved34600[24] = {};
+    FilterEffectInfo* filterEffectInfo = nullptr;  // the colour filter's record of the look (host record)
+    void** srcImageSlot = nullptr;           // where the unfiltered capture copy's handle goes; null: no copy
+    void* srcImage = nullptr;                // the usual target of srcImageSlot; owned hardware buffer
     uint8_t reserved34624[24] = {};
     uint8_t reserved34648[24] = {};
     uint8_t reserved34672[24] = {};
@@ -436,7 +439,9 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34528, 34528);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, aiSceneId, 34552);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34556, 34556);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34576, 34576);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34600, 34600);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, filterEffectInfo, 34600);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, srcImageSlot, 34608);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, srcImage, 34616);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34624, 34624);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34648, 34648);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34672, 34672);

@@ -228,6 +228,7 @@ inline void AlgoProcessData::releaseOwnedBlocks() {
     params_list_t().swap(previewDepthParams);
     dizrec::freeNative(previewDepthBuffer, 4204);
     dizrec::freeNative(motionMapCopy, 4208);
+    dizrec::releaseHardware(srcImage, 34616);
     motionMapSize = 0;
     releaseKeyedBlocks();
 }
@@ -374,7 +375,9 @@ inline void AlgoProcessData::reset() {
     aiSceneId = 0;
     std::memset(reserved34556, 0, sizeof(reserved34556));
     std::memset(reserved34576, 0, sizeof(reserved34576));
-    std::memset(reserved34600, 0, sizeof(reserved34600));
+    filterEffectInfo = nullptr;
+    srcImageSlot = nullptr;
+    srcImage = nullptr;
     std::memset(reserved34624, 0, sizeof(reserved34624));
     std::memset(reserved34648, 0, sizeof(reserved34648));
     std::memset(reserved34672, 0, sizeof(reserved34672));

@@ -42,9 +42,9 @@ protected:
             fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         }
     }
-    static std::vector<uint8_t> lookFile(const char* name) {
+    static std::vector<uint8_t> lookFile(const char* name, const char* folder = "filters_lut") {
         std::vector<uint8_t> bytes(standin_filterwrapper::kLookBytes);
-        FILE* f = std::fopen((std::string(QUORVEL_DEVICE_DIR) + "/odm/etc/camera/filters_lut/" + name).c_str(), "rb");
+        FILE* f = std::fopen((std::string(QUORVEL_DEVICE_DIR) + "/odm/etc/camera/" + folder + "/" + name).c_str(), "rb");
         EXPECT_NE(f, nullptr) << name;
         if (f != nullptr) {
             EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
@@ -92,6 +92,19 @@ protected:
         std::vector<uint16_t> out;
         for (uint8_t b : v) out.push_back(uint16_t(b * 4));
         return out;
+    }
+    // A second request with the same parameters and a zeroed NV21 frame (the reference frame of
+    // the parallel runs).
+    std::unique_ptr<android::AlgoProcessData> secondRequest() {
+        auto second = std::make_unique<android::AlgoProcessData>();
+        second->pParamsHolder = request->pParamsHolder->clone();
+        second->frameNum = 1;
+        DizHostBufferSpec spec;
+        spec.format = DIZ_FMT_NV21;
+        spec.width = kW;
+        spec.height = kH;
+        second->dizInputBuff[0].imageBuffer = DizHostBuffers::create(spec);
+        return second;
     }
     void orientation(int32_t degrees) {
         ASSERT_EQ(0, add_camera_metadata_entry(request->logicMeta[0], ANDROID_JPEG_ORIENTATION, &degrees, 1));

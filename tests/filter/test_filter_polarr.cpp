@@ -230,14 +230,7 @@ TEST_F(PolarrTest, BothCallerTypesInParallelWithGetInfo) {
     param("filter_type", "invert.bin");
     ASSERT_EQ(dofilterRegister(request.get(), 0), 0);
     ASSERT_EQ(dofilterRegister(request.get(), 1), 0);
-    auto second = std::make_unique<AlgoProcessData>();
-    second->pParamsHolder = request->pParamsHolder->clone();
-    second->frameNum = 1;
-    DizHostBufferSpec spec;
-    spec.format = DIZ_FMT_NV21;
-    spec.width = kW;
-    spec.height = kH;
-    second->dizInputBuff[0].imageBuffer = DizHostBuffers::create(spec);
+    auto second = secondRequest();
     std::thread ref([&] {
         for (int i = 0; i < 4; ++i) EXPECT_EQ(dofilterProcess(second.get(), 1), 0);
     });
@@ -251,6 +244,55 @@ TEST_F(PolarrTest, BothCallerTypesInParallelWithGetInfo) {
     // Four inversions give the ramp back.
     EXPECT_EQ(planes().y, original().y);
     second.reset();
+}
+
+}  // namespace
+
+namespace {
+
+using filtertest::FilterTest;
+using namespace android;
+
+class PolarrBlurEditTest : public FilterTest {};
+
+TEST_F(PolarrBlurEditTest, TheLookFileIsCopiedIntoTheRequestOfABlurEditCapture) {
+    struct Case {
+        const char* name;
+        const char* type;
+        bool enable;
+        bool keptSource;  // the slot holds the unfiltered capture
+        int32_t size;     // of the copy; 0: none
+        const char* line;
+    };
+    const Case cases[] = {
+        {"blur edit", "invert.bin", true, true, 256, nullptr},
+        {"not a blur edit", "invert.bin", false, true, 0, nullptr},
+        {"no kept source", "invert.bin", true, false, 0, nullptr},
+        {"look file missing", "missing.bin", true, true, 0,
+         "unable to open the filter file, path: /odm/etc/camera/filters_lut/missing.bin, errno: 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        request->srcImageSlot = &request->srcImage;
+        if (c.keptSource) ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, DIZ_FMT_NV21, &request->srcImage, 0x20003), 0);
+        param("filter_type", c.type);
+        param("blur_edit_enable", c.enable ? "1" : "0");
+        ASSERT_EQ(dofilterRegister(request.get(), 0), 0);
+        standintest::KeptLog log;
+        // A second run of the request replaces the first copy.
+        for (int run = 0; run < 2; ++run) EXPECT_EQ(dofilterProcess(request.get(), 0), 0);
+        if (c.line != nullptr) EXPECT_TRUE(log.has(c.line));
+        EXPECT_EQ(request->filterLutSize, c.size);
+        EXPECT_EQ(request->filterLutData != nullptr, c.size > 0);
+        if (c.size > 0) {
+            const std::vector<uint8_t> want = lookFile(c.type);
+            EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(request->filterLutData),
+                                           static_cast<uint8_t*>(request->filterLutData) + c.size),
+                      want);
+        }
+        dofilterUnregister(request.get(), 0);
+    }
 }
 
 }  // namespace

@@ -336,15 +336,15 @@ TEST_F(MaskRefineTest, HorizonCorrectionWithoutItsLibrary) {
     }
 }
 
-TEST_F(MaskRefineTest, ProMistBlendsTheCropWithItsBlur) {
+TEST_F(MaskRefineTest, ProMistLiftsTheMasksBlacks) {
     struct Case {
         const char* name;
         const char* variant;  // filter library variant; nullptr: the full one
         const char* line;
         std::vector<std::vector<int>> gain;
     } cases[] = {
-        // Each sample: the rounded mean of it and the 3 x 3 mean of the crop around it.
-        {"rendered over the crop", nullptr, "RenderParams", {{241, 199, 29, 0}, {227, 57, 14, 0}}},
+        // The stand-in's pro-mist lifts blacks to 8 x (type + 1): type 5 is held to 2, so 24.
+        {"rendered", nullptr, "param lut=0", {{255, 255, 24, 24}, {255, 24, 24, 24}}},
         {"library without the render call", "msfilter-norender", "dlsym MsRender failed.",
          {{255, 255, 0, 0}, {255, 0, 0, 0}}},
     };

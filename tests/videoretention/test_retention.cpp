@@ -195,3 +195,32 @@ TEST_F(RetentionTest, EstimateFromJsonAndTheLastRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first generation's exported variables show its state: the open library, the bound entries
+// and table, the handle; a register that made no handle leaves the library open and no handle.
+TEST_F(RetentionTest, FirstGenerationStateIsExported) {
+    using namespace android;
+    ASSERT_EQ(videoRetentionCaptureRegisterV1(), 0);
+    const retention::State& s = retention::stateV1();
+    EXPECT_NE(videoretentioncapture_handle, nullptr);
+    EXPECT_EQ(videoretentioncapture_handle, s.library);
+    EXPECT_NE(retention_effects_init_default_config, nullptr);
+    EXPECT_NE(retention_effects_get_api_impl, nullptr);
+    EXPECT_NE(VideoRetentionCaptureFunctionsApi[7], nullptr);  // process
+    EXPECT_EQ(VideoRetentionCaptureFunctionsApi[7], s.table[7]);
+    EXPECT_NE(algoHandle, nullptr);
+    EXPECT_EQ(algoHandle, s.handle);
+    EXPECT_EQ(videoRetentionCaptureUnregisterV1(nullptr), 0);
+    EXPECT_EQ(videoretentioncapture_handle, nullptr);
+    EXPECT_EQ(algoHandle, nullptr);
+    ::remove((root->root() + "/odm/etc/camera/ixo/video_retention_model_post").c_str());
+    EXPECT_EQ(videoRetentionCaptureRegisterV1(), -1);
+    EXPECT_NE(videoretentioncapture_handle, nullptr);
+    EXPECT_EQ(algoHandle, nullptr);
+    EXPECT_EQ(videoRetentionCaptureUnregisterV1(nullptr), 0);
+    EXPECT_EQ(videoretentioncapture_handle, nullptr);
+}
+
+}  // namespace

@@ -485,7 +485,8 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
                "enabled_algos",
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
                "face_info", "preview", "decision", "wrapper", "node_road", "watermark", "face_beauty", "blurless", "bokeh",
-               "platform", "hdr_scene", "hybrid_raw", "fusion", "turbo_hdr", "turbo_moon", "ultra_hdr", "document"},
+               "platform", "hdr_scene", "hybrid_raw", "fusion", "turbo_hdr", "turbo_moon", "ultra_hdr", "document",
+               "row_align"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -575,6 +576,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
         s.hasAutoPipeline = true;
     }
     if (json_object* v = field(root, "threads")) s.threads = int(getInt(v, "threads", 1, kMaxThreads));
+    if (json_object* v = field(root, "row_align")) s.rowAlign = int(getInt(v, "row_align", 1, 256));
     if (json_object* v = field(root, "wrapper")) parseWrapperStep(v, &s.wrapper);
     if (json_object* v = field(root, "turbo_hdr")) parseTurboHdrRoad(v, &s.turboHdr);
     if (json_object* v = field(root, "decision")) {

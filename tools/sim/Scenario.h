@@ -133,6 +133,7 @@ struct Scenario {
     bool hasAutoPipeline = false;
     AutoPipelineSpec autoPipeline;
     int threads = 4;        // pipeline worker threads
+    int rowAlign = 1;       // row stride alignment of the request's host buffers (1: packed rows)
     FaceInfoSpec faceInfo;  // the "face_info" section
     FaceBeautySpec faceBeauty;  // the "face_beauty" section
     BlurlessSpec blurless;  // the "blurless" section

@@ -20,6 +20,7 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoTypes.h"
 #include "dizcommon/DIZAlgoWrapper.h"
+#include "dizcommon/DIZFilterEffectInfo.h"
 
 namespace sim {
 
@@ -92,6 +93,19 @@ void parseParams(json_object* params, const std::string& where, std::vector<std:
         if (!*key) fail(where, "empty name");
         out->emplace_back(key, getString(val, sub(where, key)));
     }
+}
+
+// The colour filter's record of the look, as the request carries it after the calls.
+json_object* filterEffectReport(const android::FilterEffectInfo& info) {
+    json_object* o = json_object_new_object();
+    json_object_object_add(o, "scale", json_object_new_double(info.scale));
+    json_object_object_add(o, "intensity", json_object_new_int(info.intensity));
+    json_object_object_add(o, "orientation", json_object_new_int(info.orientation));
+    json_object_object_add(o, "pro_mist", json_object_new_int(info.proMistEnable));
+    json_object_object_add(o, "pro_mist_type", json_object_new_int(info.proMistType));
+    json_object_object_add(o, "has_look", json_object_new_int(info.hasLook));
+    json_object_object_add(o, "look", json_object_new_string(info.lookName));
+    return o;
 }
 
 }  // namespace
@@ -196,6 +210,13 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
         return o;
     }
     json_object_object_add(o, "slot0_before", slotZero(r));
+    // A filter capture gets the host's look record and the place of the unfiltered copy.
+    android::FilterEffectInfo filterInfo;
+    const bool filter = spec.algo == DIZ_ALGO_FILTER;
+    if (filter) {
+        r->filterEffectInfo = &filterInfo;
+        r->srcImageSlot = &r->srcImage;
+    }
     if (spec.debugProperties >= 0) g_PropEnableFlag = spec.debugProperties != 0;
     prepareHybridRaw(spec.algo, r);
     android::clearB2yJournal();
@@ -254,6 +275,11 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
     }
     json_object_object_add(o, "calls", calls);
     json_object_object_add(o, "slot0_after", slotZero(r));
+    if (filter) {
+        r->filterEffectInfo = nullptr;
+        json_object_object_add(o, "filter_effect", filterEffectReport(filterInfo));
+        if (r->srcImage != nullptr) json_object_object_add(o, "src_image", describeHostBuffer(r->srcImage));
+    }
     json_object_object_add(o, "frame_num", json_object_new_int(r->frameNum));
     json_object_object_add(o, "manager_locks", json_object_new_int(android::DIZBufferManager::heldLocks(r)));
     json_object* crop = json_object_new_array();

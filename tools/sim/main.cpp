@@ -21,6 +21,7 @@
 #include "FaceInfoRun.h"
 #include "Frames.h"
 #include "FusionRoad.h"
+#include "DIZBufferAccess.h"
 #include "HostRequest.h"
 #include "NodeRoad.h"
 #include "OutputGeometry.h"
@@ -266,6 +267,9 @@ int run(const Options& opt) {
 
     if (s.preview) return runPreviewScenario(lib, s, opt);
 
+    DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
+    layout.strideAlign = uint32_t(s.rowAlign);
+    DizHostBuffers::setDefaultLayout(layout);
     HostRequest request;
     FaceInfoRun faceInfo;
     BlurlessRun blurless;

@@ -6,6 +6,8 @@
 #include <system/camera_metadata_tags.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +35,6 @@ namespace {
 
 constexpr const char* kLibrary = "/odm/lib64/libFilterWrapper.so";
 constexpr const char* kLookFolder = "/odm/etc/camera/filters_lut/";
-constexpr const char* kDumpProperty = "persist.camera.diz.filter.dumpenable";
 constexpr int kLazy = 0x1;
 constexpr int kTypeField = 92;  // the look name as held for the library calls
 constexpr uint64_t kLockUsage = 51;
@@ -48,14 +49,10 @@ bool propertyOn(const char* name) {
     return std::atoi(value) != 0;
 }
 
-bool dumpOn() { return g_PropEnableFlag && propertyOn(kDumpProperty); }
-
-std::string text(AlgoProcessData* data, const char* key) {
-    return data->pParamsHolder != nullptr ? data->pParamsHolder->getValue(key) : std::string();
-}
+std::string text(AlgoProcessData* data, const char* key) { return filtertuning::paramText(data, key); }
 template <typename T>
 T value(AlgoProcessData* data, const char* key, T def) {
-    return data->pParamsHolder != nullptr ? data->pParamsHolder->get<T>(key, def) : def;
+    return filtertuning::paramValue<T>(data, key, def);
 }
 
 int64_t wallMs(const timeval& start, const timeval& end) {
@@ -130,6 +127,34 @@ void runFilter(AlgoProcessData* data, PolarrRender* render, const DizBufferPlane
     gettimeofday(&end, nullptr);
     filterpolarr::timeReport().lastMs.store(wallMs(start, end));
     DIZ_LOGI(ALGO_FILTER, "filter process_time %lld ms", static_cast<long long>(filterpolarr::timeReport().lastMs.load()));
+}
+
+// The look file of a blur-edit capture, copied whole into the request for the later edit. A copy
+// left from an earlier run of the request is replaced, not lost.
+void copyLookForBlurEdit(AlgoProcessData* data, const std::string& type) {
+    if (!value<bool>(data, "blur_edit_enable", false) || data->srcImageSlot == nullptr || *data->srcImageSlot == nullptr)
+        return;
+    char path[256];
+    std::snprintf(path, sizeof(path), "%s%s", kLookFolder, type.c_str());
+    FILE* f = dizfs::fopen(path, "rb");
+    if (f == nullptr) {
+        DIZ_LOGE(ALGO_FILTER, "unable to open the filter file, path: %s, errno: %d", path, errno);
+        return;
+    }
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    if (data->filterLutData != nullptr) {
+        DIZMemTrace::Native::free(data->filterLutData, __FILE__, __LINE__);
+        data->filterLutData = nullptr;
+    }
+    data->filterLutSize = size > 0 && size <= INT32_MAX ? int32_t(size) : 0;
+    if (data->filterLutSize >= 1) {
+        data->filterLutData = DIZMemTrace::Native::malloc(size_t(data->filterLutSize), __FILE__, __LINE__);
+        if (data->filterLutData != nullptr && std::fread(data->filterLutData, 1, size_t(data->filterLutSize), f) == 0)
+            DIZ_LOGE(ALGO_FILTER, "fread error!");
+    }
+    std::fclose(f);
 }
 
 // A renderer that cannot be used counts as none; the library is not called then.
@@ -304,6 +329,7 @@ int dofilterProcess(AlgoProcessData* data, int callerType) {
         DIZ_LOGE(ALGO_FILTER, "no renderer for callerType %d", callerType);
         return -1;
     }
+    copyLookForBlurEdit(data, type);
     if (buffer == nullptr) return -1;
     if (desc.format == DIZ_FMT_P010 || desc.format == DIZ_FMT_P010_QC) return filterP010Process(data, render);
     if (desc.format != DIZ_FMT_NV21 && desc.format != DIZ_FMT_YCBCR_420_888) {
@@ -316,7 +342,7 @@ int dofilterProcess(AlgoProcessData* data, int callerType) {
         DIZ_LOGE(ALGO_FILTER, "lock input buffer failed");
         return -1;
     }
-    const bool dump = dumpOn();
+    const bool dump = filtertuning::dumpEnabled();
     if (dump) dumpImage("%sfilter/%s_yuvdump_%ux%u_%ux%u_input.yuv", data, image);
     runFilter(data, render, image, true);
     if (dump) dumpImage("%sfilter%s_yuvdump_%ux%u_%ux%u_output.yuv", data, image);

@@ -10,6 +10,9 @@
 
 namespace DIZDataUtils {
 
+// Whether a and b differ by at most tolerance.
+bool isEqual(float a, float b, float tolerance = 0.000001f);
+
 // The text with every occurrence of each listed substring removed, in list order
 // (empty substrings are ignored).
 std::string removeSubstrings(const std::string& text, const std::vector<std::string>& substrings);

@@ -35,6 +35,8 @@ public:
     // 0, or -1 (logged) as the lock call.
     static int getLockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence);
     static int getLockPlanes(void* buffer, DizBufferPlanes& planes, uint64_t usage, int fence);
+    // The plane view of a buffer without a lock (addresses as a lock gives them); 0, or -1.
+    static int getBufferPlanes(void* buffer, DizBufferPlanes* planes);
     // Locks the manager holds on the request's input frames.
     static int heldLocks(const AlgoProcessData* request);
     // Ends those locks; the number ended.

@@ -51,6 +51,10 @@ void setAsyncProcessEnable(bool enable);
 // the whole text as one piece.
 void splitString(const std::string& text, std::vector<std::string>& out, const std::string& delimiter);
 
+// Colour code of an Android data space for the YUV conversions: (BT.709 ? 2 : 0) + (full range ?
+// 1 : 0) for a BT.601 or BT.709 standard with a full or limited range; -1 for any other.
+int dataspace2Colorspace(int dataspace);
+
 // Local time as "YYYYMMDD_HHMMSS_mmm" into buffer (at most size bytes, NUL included).
 void getFormatTime(char* buffer, int size = 128);
 

@@ -82,6 +82,18 @@ int DIZBufferManager::getLockPlanes(void* buffer, DizBufferPlanes& planes, uint6
     return getLockPlanes(buffer, &planes, usage, fence);
 }
 
+int DIZBufferManager::getBufferPlanes(void* buffer, DizBufferPlanes* planes) {
+    if (planes == nullptr) {
+        HOST_LOGE("buffer manager: getBufferPlanes(%p) without a view", buffer);
+        return -1;
+    }
+    // The stand-in's buffers never move: the view of a lock stays valid after it.
+    const int status = camDizBufferLockPlanes(buffer, planes, 0, -1);
+    if (status != 0) return status;
+    camDizBufferUnlock(buffer, 0);
+    return 0;
+}
+
 int DIZBufferManager::heldLocks(const AlgoProcessData* request) {
     if (request == nullptr) return 0;
     int held = 0;

@@ -85,6 +85,13 @@ void setADSPPath() { setenv("ADSP_LIBRARY_PATH", kHostAdspPath, 1); }
 int getPlatform() { return gPlatform.load(); }
 void setPlatform(int platform) { gPlatform.store(platform); }
 bool isQcomPlatform() { return gPlatform.load() == 1; }
+int dataspace2Colorspace(int dataspace) {
+    const uint32_t ds = uint32_t(dataspace);
+    const uint32_t standard = (ds >> 16) & 0x3f;  // 1 BT.709, 2 to 5 the BT.601 variants
+    const uint32_t range = (ds >> 27) & 0x7;      // 1 full, 2 limited
+    if (standard < 1 || standard > 5 || range < 1 || range > 2) return -1;
+    return (standard == 1 ? 2 : 0) + (range == 1 ? 1 : 0);
+}
 bool is2DolCapture(int featureType) {
     return featureType == 50 || featureType == 66 || featureType == 73 || featureType == 74;
 }
@@ -140,6 +147,8 @@ float adjustEvValue(float ev) {
 }  // namespace android
 
 namespace DIZDataUtils {
+
+bool isEqual(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
 
 std::string removeSubstrings(const std::string& text, const std::vector<std::string>& substrings) {
     std::string out = text;
