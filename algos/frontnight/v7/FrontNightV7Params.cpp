@@ -310,29 +310,11 @@ void saveParametes(int frameIndex, const char* stamp) {
     char name[256];
     std::snprintf(name, sizeof(name), "%sturbonight/%s_%dx%d_PSN.txt", DIZDump::getDumpPath().c_str(), stamp, g.width,
                   g.height);
-    DIZ_LOGI(ALGO_SUPER_NIGHT, "saveParametes to file:%s", name);
-    FILE* f = dizfs::fopen(name, "a+");
-    if (f == nullptr) {
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "open file fail: %s", name);
-        return;
-    }
-    char piece[512];
-    auto put = [&](const char* fmt, auto... args) {
-        const int n = std::snprintf(piece, sizeof(piece), fmt, args...);
-        if (n > 0) std::fwrite(piece, 1, std::min(static_cast<size_t>(n), sizeof(piece) - 1), f);
-    };
-    if (frameIndex == 0) {
-        if (s.lib != nullptr && s.lib->getVersion != nullptr)
-            if (const void* record = s.lib->getVersion()) put("PSN Version:%s\n", hdrVersionText(record));
-        put("%s", "ArcsoftArgs PortraitSuperNight Algorithm\n");
-    }
-    int red = 0, blue = 3;
-    frontnight::redBluePositions(raw.i32RawFormat, &red, &blue);
-    const float total = raw.fSensorGain * raw.fISPGain;
-    put("\n[InputFrameIndex:%d]\nredGain:%f\nblueGain:%f\n", frameIndex, double(raw.fWBGain[red]), double(raw.fWBGain[blue]));
-    put("totalGain:%f\nsensorGain:%f\nispGain:%f\n", double(total), double(raw.fSensorGain), double(raw.fISPGain));
-    put("EV[%d]:%d\nISO:%d\nbFlashUsed:%d\n", frameIndex, frameIndex < kEvs ? raw.i32EV[frameIndex] : 0,
-        dizcommon::saturatedInt32(total * 100.0f), 0);
+    frontnight::ParamText text(name);
+    if (!text.open()) return;
+    if (frameIndex == 0) text.header(s.lib != nullptr && s.lib->getVersion != nullptr ? s.lib->getVersion() : nullptr);
+    text.gains(frameIndex, raw.i32RawFormat, raw.fWBGain, raw.fSensorGain, raw.fISPGain,
+               frameIndex < kEvs ? raw.i32EV[frameIndex] : 0);
     if (s.isp.pCCM != nullptr) {
         std::string line = "CCM:";
         for (int i = 0; i < 9; ++i) {
@@ -340,50 +322,26 @@ void saveParametes(int frameIndex, const char* stamp) {
             std::snprintf(one, sizeof(one), "%s%f", i ? "," : "", double(s.isp.pCCM[i]));
             line += one;
         }
-        put("%s\n", line.c_str());
+        text.put("%s\n", line.c_str());
     }
-    put("shutter:%f\nluxIndex:%d\nexpIndex:%d\n", double(raw.iShutter), raw.i32LuxIndex, raw.i32ExpIndex);
-    for (int k = 0; k < 4; ++k) put("blackLevel[%d]:%d\n", k, raw.i32BlackLevel[k]);
-    put("adrc_gain:%f\n", double(raw.fADRCGain));
-    put("scene_mode:%d\ncamera_state:%d\ncamera_mode:%d\nraw_format:%d\ninput_mode:%d\n", g.sceneMode, g.cameraState,
-        g.cameraMode, raw.i32RawFormat, g.inputMode);
-    put("device_orientation:%d\n", g.orientation);
-    put("face_cnt:%d\n", s.faces.i32FaceNum);
-    for (int k = 0; k < s.faces.i32FaceNum && s.faces.pFaceRects != nullptr; ++k) {
-        const SNFaceRect& r = s.faces.pFaceRects[k];
-        put("left:%d\ntop:%d\nright:%d\nbottom:%d\nrotation:%d\n", r.left, r.top, r.right, r.bottom, s.faces.i32Orientation);
-    }
-    put("bEnableLSC:%ld\nnLscChannelLength:%d\nlsc_width:%d\nlsc_height:%d\n\n", static_cast<long>(raw.bEnableLSC),
-        s.lscRows * 17, 17, s.lscRows);
-    const char* names[4] = {"R", "Gr", "Gb", "B"};
-    for (int c = 0; c < 4; ++c) {
-        put(" =======LSC Table %s=======\n", names[c]);
-        for (int row = 0; row < s.lscRows; ++row) {
-            const float* v = &raw.fLscTable[c][row * 17];
-            std::string line;
-            for (int k = 0; k < 17; ++k) {
-                char one[48];
-                std::snprintf(one, sizeof(one), "%f, ", double(v[k]));
-                line += one;
-            }
-            put("%s\n", line.c_str());
-        }
-    }
+    text.put("shutter:%f\nluxIndex:%d\nexpIndex:%d\n", double(raw.iShutter), raw.i32LuxIndex, raw.i32ExpIndex);
+    for (int k = 0; k < 4; ++k) text.put("blackLevel[%d]:%d\n", k, raw.i32BlackLevel[k]);
+    text.put("adrc_gain:%f\n", double(raw.fADRCGain));
+    text.put("scene_mode:%d\ncamera_state:%d\ncamera_mode:%d\nraw_format:%d\ninput_mode:%d\n", g.sceneMode,
+             g.cameraState, g.cameraMode, raw.i32RawFormat, g.inputMode);
+    text.put("device_orientation:%d\n", g.orientation);
+    text.faces(s.faces);
+    text.lsc(raw.bEnableLSC, s.lscRows, raw.fLscTable);
     if (frameIndex == g.frameNum - 1) {
-        put("gamma_table_len:%d\n", s.isp.i32GammaLen);
+        text.put("gamma_table_len:%d\n", s.isp.i32GammaLen);
         for (const auto& [label, table] : {std::pair{"gamma_table_x=", g.gammaX}, std::pair{"gamma_table_y=", g.gammaY}}) {
-            std::string line = label;
-            for (int i = 0; i < 256; ++i) {
-                char one[48];
-                std::snprintf(one, sizeof(one), "%s%f ", i ? "," : "", double(table[i]));
-                line += one;
-            }
-            std::fputs((line + "\n").c_str(), f);
+            text.put("%s", label);
+            for (int i = 0; i < 256; ++i) text.put("%s%f ", i ? "," : "", double(table[i]));
+            text.put("\n");
         }
-        put("CCT:%d\n", g.cct);
-        put("BaseFrameIndex:%d\n", s.refFrameIndex);
+        text.put("CCT:%d\n", g.cct);
+        text.put("BaseFrameIndex:%d\n", s.refFrameIndex);
     }
-    std::fclose(f);
 }
 
 }  // namespace fnv7
