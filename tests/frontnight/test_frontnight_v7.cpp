@@ -238,3 +238,43 @@ TEST_F(FrontNightV7Test, RegisterSettingsLibraryAndEarlyPreparation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrontNightV7Test, OddRequestsGetTheSoundForm) {
+    // A reference index outside the frames keeps the request's own, for the library too.
+    ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+    {
+        Burst b(spec(8));
+        b.pd().metaIndex = 3;
+        b.param("ref_frame_index", "30");
+        llhdrtest::Logged log;
+        EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+        EXPECT_TRUE(log.has("ref_frame_index 30 outside the 8 frames: metaIndex 3 kept"));
+        EXPECT_TRUE(journalHas("ref=3", kLib)) << journalText(kLib);
+        EXPECT_EQ(b.pd().frameNum, 1);
+    }
+    // A frame past the first that is not RAW16 leaves the burst alone.
+    {
+        Burst b(spec(8));
+        void* yuv = nullptr;
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, 35, &yuv, 0x20003, "test", __LINE__), 0);
+        DIZMemTrace::HardwareBuff::release(b.pd().dizInputBuff[3].imageBuffer, "test", __LINE__);
+        b.pd().dizInputBuff[3].imageBuffer = yuv;
+        llhdrtest::Logged log;
+        EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+        EXPECT_TRUE(log.has("input params error! just Ignore it."));
+        EXPECT_EQ(b.pd().frameNum, 8);
+        EXPECT_EQ(DizHostBuffers::lockCount(b.pd().dizInputBuff[0].imageBuffer), 0);
+    }
+    frontNightUnregisterV7(nullptr);
+    // An early list too short for the mode and the size prepares nothing.
+    standin_journal_clear(kLib);
+    DIZJsonParser::setJsonInts("com.tavro.diz.sn.v7.early.preprocess", {1, 9, 6, 0, 0});
+    llhdrtest::Logged log;
+    EXPECT_EQ(frontNightRegisterV7(nullptr), 0);
+    EXPECT_TRUE(log.has("com.tavro.diz.sn.v7.early.preprocess holds 5 values, 8 needed: no preparation"));
+    EXPECT_FALSE(journalHas("init mode=", kLib));
+}
+
+}  // namespace
