@@ -278,3 +278,35 @@ TEST_F(FrontNightV7Test, OddRequestsGetTheSoundForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tables past what the records hold: a gamma tag longer than 257 values is cut to the table, a
+// colour matrix of other than 9 values is not taken.
+TEST_F(FrontNightV7Test, ColourTablesHeldToTheirRecords) {
+    struct Case {
+        size_t ccmValues;
+        bool ccmTaken;
+    } cases[] = {{9, true}, {8, false}, {12, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.ccmValues);
+        std::string gamma = "[", ccm = "[";
+        for (int i = 0; i < 257; ++i) gamma += std::string(i ? "," : "") + std::to_string(i);
+        for (size_t i = 0; i < k.ccmValues; ++i) ccm += std::string(i ? "," : "") + "0.5";
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"SENSOR_BLACK_LEVEL_ISDYNAMIC": 0,
+            "SUPER_NIGHT_GAMMA": )" + gamma + R"(], "SUPER_NIGHT_CCM": )" + ccm + "]}}}");
+        ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+        standin_journal_clear(kLib);
+        BurstSpec s = spec(8);
+        s.extra.floats.push_back({"com.tavro.gamma.info", std::vector<float>(300, 0.25f)});
+        Burst b(s);
+        EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+        EXPECT_TRUE(journalHas("gamma=257", kLib)) << journalText(kLib);
+        EXPECT_EQ(fnv7::state().isp.pCCM != nullptr, k.ccmTaken);
+        if (k.ccmTaken) EXPECT_EQ(fnv7::state().para.ccm[8], 0.5f);
+        frontNightUnregisterV7(nullptr);
+    }
+}
+
+}  // namespace
