@@ -132,9 +132,9 @@ TEST_F(FrontNightV7Test, BurstFusedIntoP010AndTheEngineKept) {
 
 TEST_F(FrontNightV7Test, TimeOutEndsInTheCorrectedReferenceCopy) {
     DIZJsonParser::setJsonInts("com.tavro.diz.supernight.process.canceltime", {1500});
-    root.writeControl(kLib, R"({"process_ms": 2000, "slices": 200})");
+    root.writeControl(kLib, R"({"process_ms": 400, "slices": 40})");
     ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
-    DIZTimer::setTimeScale(0);  // the timer fires at once
+    DIZTimer::setTimeScale(1e-6);  // the armed second passes at once
     DIZTimer::clearJournal();
     Burst b(spec(8));
     const std::vector<uint16_t> chosen = b.samples(2);  // the first EV-0 frame
@@ -306,6 +306,32 @@ TEST_F(FrontNightV7Test, ColourTablesHeldToTheirRecords) {
         EXPECT_EQ(fnv7::state().isp.pCCM != nullptr, k.ccmTaken);
         if (k.ccmTaken) EXPECT_EQ(fnv7::state().para.ccm[8], 0.5f);
         frontNightUnregisterV7(nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Time-outs that fire before, during and after the engine call (ThreadSanitizer): the capture
+// always ends with one frame, the timer never outlives the call.
+TEST_F(FrontNightV7Test, TimeOutsRaceNothing) {
+    ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        fnv7::state().processTimeout = i % 3 == 2 ? 1000 : 0;  // 0 s fires at once
+        root.writeControl(kLib, "{\"process_ms\": " + std::to_string(i % 3 == 0 ? 0 : 6) + ", \"slices\": 3}");
+        BurstSpec s = spec(8);
+        s.width = 16;
+        s.height = 8;
+        Burst b(s);
+        DIZTimer::clearJournal();
+        EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+        EXPECT_EQ(b.pd().frameNum, 1);
+        EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, nullptr);
+        const std::vector<std::string> timer = DIZTimer::journal();
+        ASSERT_FALSE(timer.empty());
+        EXPECT_EQ(timer.size(), 2u) << "started, then fired or cancelled";
     }
 }
 
