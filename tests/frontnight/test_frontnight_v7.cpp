@@ -3,6 +3,9 @@
 // failure that destroys the engine, the rejected bursts and the register-time settings.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -333,6 +336,52 @@ TEST_F(FrontNightV7Test, TimeOutsRaceNothing) {
         ASSERT_FALSE(timer.empty());
         EXPECT_EQ(timer.size(), 2u) << "started, then fired or cancelled";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The dumps of a capture: eight raw frames, the P010 output and the parameter text with the red
+// and blue gains of a GRBG pattern.
+TEST_F(FrontNightV7Test, DumpsAndParameterText) {
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 2,
+        "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0}}})");
+    const std::string folder = root.root() + "/data/vendor/camera_dump/turbonight";
+    ASSERT_EQ(std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str()), 0);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.vendor.tavro.turbonight.dump", "1");
+    ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+    BurstSpec s = spec(8);
+    s.wbGains = {2.0f, 1.0f, 1.0f, 1.5f};
+    Burst b(s);
+    EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+    size_t frames = 0, outputs = 0;
+    std::string text;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n.find("_turbonight_psn_64x48_0") != std::string::npos) ++frames;
+            if (n.find("_out_face.p010") != std::string::npos) ++outputs;
+            if (n.find("_64x48_PSN.txt") != std::string::npos) text += readFile(folder + "/" + n);
+        }
+        closedir(d);
+    }
+    EXPECT_EQ(frames, 8u);
+    EXPECT_EQ(outputs, 1u);
+    EXPECT_EQ(text.rfind("PSN Version:ArcSoft turbo fusion raw portrait super night stand-in 7.2.0\n"
+                         "ArcsoftArgs PortraitSuperNight Algorithm\n\n[InputFrameIndex:0]\nredGain:2.000000\n"
+                         "blueGain:1.500000\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("raw_format:3338\ninput_mode:0\ndevice_orientation:0\nface_cnt:0\n"), std::string::npos);
+    EXPECT_NE(text.find("\nCCT:0\nBaseFrameIndex:0\n"), std::string::npos);
+    size_t sections = 0;
+    for (size_t at = text.find("[InputFrameIndex:"); at != std::string::npos; at = text.find("[InputFrameIndex:", at + 1))
+        ++sections;
+    EXPECT_EQ(sections, 8u) << "one section a frame";
 }
 
 }  // namespace
