@@ -100,6 +100,40 @@ void readGammaAndCcm(const HdrMetaSource& m0, const char* sensor, State& s) {
     }
 }
 
+// Floats into 16-bit table entries, truncated (held to 0 and 65535).
+void toUint16(const float* v, size_t n, uint16_t* out) {
+    for (size_t i = 0; i < n; ++i) {
+        const float x = v[i];
+        out[i] = static_cast<uint16_t>(x >= 65535.0f ? 65535.0f : (x > 0.0f ? x : 0.0f));
+    }
+}
+
+// The IPE gamma tables: X from the tuning; Y from the last frame's tag, then the tuning's
+// (portrait when the capture has faces) over its first entries.
+void readIpeGamma(AlgoProcessData* data, const char* sensor, bool faces, State& s) {
+    std::memset(s.ipeGammaX, 0, sizeof(s.ipeGammaX));
+    std::memset(s.ipeGammaY, 0, sizeof(s.ipeGammaY));
+    size_t n = 0;
+    if (const float* x = tfusion::jsonValues<float>("TURBO_RAW_IPE_GAMMAX", sensor, &n)) {
+        toUint16(x, std::min<size_t>(n, kGammaValues), s.ipeGammaX);
+    } else {
+        DIZ_LOGE(ALGO_SUPER_NIGHT, "TAG TURBO_RAW_IPE_GAMMAX is null");
+    }
+    const int last = std::clamp(s.para.frameNum, 1, AlgoProcessData::kMaxBuffers) - 1;
+    size_t count = 0;
+    if (const void* p = frameMeta(data, last).named("com.tavro.ipe.gamma.info", 1, &count)) {
+        const auto* v = static_cast<const float*>(p);
+        DIZ_LOGI(ALGO_SUPER_NIGHT, "prepareParaInfo get gamma: %f", count > 50 ? double(v[50]) : 0.0);
+        toUint16(v, std::min<size_t>(count, kGammaValues), s.ipeGammaY);
+    }
+    if (const float* y = tfusion::jsonValues<float>(faces ? "TURBO_RAW_IPE_GAMMAY_PORTRAIT" : "TURBO_RAW_IPE_GAMMAY",
+                                                    sensor, &n)) {
+        toUint16(y, std::min<size_t>(n, kGammaValues), s.ipeGammaY);
+    } else {
+        DIZ_LOGI(ALGO_SUPER_NIGHT, "TAG TURBO_RAW_IPE_GAMMAY is null");
+    }
+}
+
 }  // namespace
 
 int prepareFrontParaInfo(AlgoProcessData* data) {
@@ -196,13 +230,15 @@ int prepareFrontParaInfo(AlgoProcessData* data) {
     s.faces = FrontNightFaceInfo{};
     // A tag shorter than the platform record counts as absent; at most the record's face slots.
     const void* block = frameMeta(data, maxEvIndex).named("com.tavro.PlatformFaceROIInfoDIZ", sizeof(PlatformFaceROIInfo));
+    uint32_t faceCount = 0;
+    if (block != nullptr)
+        std::memcpy(&faceCount, static_cast<const uint8_t*>(block) + offsetof(PlatformFaceROIInfo, faceNum), sizeof(faceCount));
+    readIpeGamma(data, sensor, faceCount > 0, s);
     if (block == nullptr) {
         DIZ_LOGE(ALGO_SUPER_NIGHT, "com.tavro.PlatformFaceROIInfoDIZ is null");
         return 0;
     }
-    uint32_t count = 0;
-    std::memcpy(&count, static_cast<const uint8_t*>(block) + offsetof(PlatformFaceROIInfo, faceNum), sizeof(count));
-    if (count == 0) return 0;
+    if (faceCount == 0) return 0;
     return supernight::readFaceRects(diztag::ALGO_SUPER_NIGHT, "front night", block, g.width, g.height,
                                      PlatformFaceROIInfo::kFaceSlots, &s.faces);
 }
@@ -337,6 +373,11 @@ void saveParametes(int frameIndex, const char* stamp) {
         for (const auto& [label, table] : {std::pair{"gamma_table_x=", g.gammaX}, std::pair{"gamma_table_y=", g.gammaY}}) {
             text.put("%s", label);
             for (int i = 0; i < 256; ++i) text.put("%s%f ", i ? "," : "", double(table[i]));
+            text.put("\n");
+        }
+        for (const auto& [label, table] : {std::pair{"ipe_gamma_table_x=", s.ipeGammaX}, std::pair{"ipe_gamma_table_y=", s.ipeGammaY}}) {
+            text.put("%s", label);
+            for (int i = 0; i < kGammaValues; ++i) text.put("%s%d ", i ? "," : "", table[i]);
             text.put("\n");
         }
         text.put("CCT:%d\n", g.cct);

@@ -89,6 +89,7 @@ struct State : tfusion::Settings {
     int32_t forcedBlackLevel = 1024;
     int32_t lscRows = 0;
     int32_t obTable[tfusion::kObPairs][2] = {};
+    uint16_t ipeGammaX[kGammaValues] = {}, ipeGammaY[kGammaValues] = {};
 };
 State& state();
 
