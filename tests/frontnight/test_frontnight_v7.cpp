@@ -205,8 +205,16 @@ TEST_F(FrontNightV7Test, RegisterSettingsLibraryAndEarlyPreparation) {
         const char* line;
     } missing[] = {
         {"", "loadlibrary: /odm/lib64/libarcsoft_turbo_fusion_raw_portrait_super_night.so load failed reason = "},
+        {"tfrpsn-noinit", "loadlibrary: find ARC_TFRPSN_Init failed!"},
+        {"tfrpsn-nouninit", "loadlibrary: find ARC_TFRPSN_Uninit failed!"},
+        {"tfrpsn-nopreprocess", "loadlibrary: find ARC_TFRPSN_PreProcess failed!"},
+        {"tfrpsn-noaddinput", "loadlibrary: find ARC_TFRPSN_AddOneInputInfo failed!"},
+        {"tfrpsn-noprocess", "loadlibrary: find ARC_TFRPSN_Process failed!"},
+        {"tfrpsn-nopostprocess", "loadlibrary: find ARC_TFRPSN_PostProcess failed!"},
         {"tfrpsn-noloadbin", "loadlibrary: find ARC_TFRPSN_LoadBin failed!"},
+        {"tfrpsn-nocorrect", "loadlibrary: find ARC_TFRPSN_CorrectImage failed!"},
         {"tfrpsn-nobaseframe", "loadlibrary: find ARC_TFRPSN_GetBaseFrameIndex failed!"},
+        {"tfrpsn-noversion", "loadlibrary: find ARC_TFRPSN_GetVersion failed!"},
     };
     for (const Case& k : missing) {
         SCOPED_TRACE(k.line);
