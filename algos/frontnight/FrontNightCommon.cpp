@@ -3,9 +3,14 @@
 
 #include <system/camera_metadata_tags.h>
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstring>
+#include <string>
 
 #include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "hdr/VimoHdrSupport.h"
 #include "dizcommon/DIZSaturate.h"
 #include "glue/DIZGlueCommon.h"
 #include "supernight/SuperNightFrames.h"
@@ -102,6 +107,68 @@ void redBluePositions(int32_t code, int* red, int* blue) {
         case 3340:
         case 3348: *red = 3, *blue = 0; return;
         default: *red = 0, *blue = 3; return;
+    }
+}
+
+ParamText::ParamText(const char* name) {
+    DIZ_LOGI(ALGO_SUPER_NIGHT, "saveParametes to file:%s", name);
+    file_ = dizfs::fopen(name, "a+");
+    if (file_ == nullptr) DIZ_LOGI(ALGO_SUPER_NIGHT, "open file fail: %s", name);
+}
+
+ParamText::~ParamText() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+void ParamText::put(const char* fmt, ...) {
+    if (file_ == nullptr) return;
+    char piece[512];
+    va_list args;
+    va_start(args, fmt);
+    const int n = std::vsnprintf(piece, sizeof(piece), fmt, args);
+    va_end(args);
+    if (n > 0) std::fwrite(piece, 1, std::min(static_cast<size_t>(n), sizeof(piece) - 1), file_);
+}
+
+void ParamText::header(const void* versionRecord) {
+    if (versionRecord != nullptr) put("PSN Version:%s\n", hdrVersionText(versionRecord));
+    put("%s", "ArcsoftArgs PortraitSuperNight Algorithm\n");
+}
+
+void ParamText::gains(int frameIndex, int32_t code, const float wb[4], float sensorGain, float ispGain, int32_t ev) {
+    int red = 0, blue = 3;
+    redBluePositions(code, &red, &blue);
+    const float total = sensorGain * ispGain;
+    put("\n[InputFrameIndex:%d]\nredGain:%f\nblueGain:%f\n", frameIndex, double(wb[red]), double(wb[blue]));
+    put("totalGain:%f\nsensorGain:%f\nispGain:%f\n", double(total), double(sensorGain), double(ispGain));
+    put("EV[%d]:%d\nISO:%d\nbFlashUsed:%d\n", frameIndex, ev, dizcommon::saturatedInt32(total * 100.0f), 0);
+}
+
+void ParamText::faces(const SNFaceInfo& faces) {
+    put("face_cnt:%d\n", faces.i32FaceNum);
+    for (int k = 0; k < faces.i32FaceNum && faces.pFaceRects != nullptr; ++k) {
+        const SNFaceRect& r = faces.pFaceRects[k];
+        put("left:%d\ntop:%d\nright:%d\nbottom:%d\nrotation:%d\n", r.left, r.top, r.right, r.bottom, faces.i32Orientation);
+    }
+}
+
+void ParamText::lsc(int64_t enable, int rows, const float (*tables)[1024]) {
+    constexpr int kColumns = 17;
+    put("bEnableLSC:%ld\nnLscChannelLength:%d\nlsc_width:%d\nlsc_height:%d\n\n", static_cast<long>(enable),
+        rows * kColumns, kColumns, rows);
+    const char* names[4] = {"R", "Gr", "Gb", "B"};
+    for (int c = 0; c < 4; ++c) {
+        put(" =======LSC Table %s=======\n", names[c]);
+        for (int row = 0; row < rows && (row + 1) * kColumns <= 1024; ++row) {
+            const float* v = &tables[c][row * kColumns];
+            std::string line;
+            for (int k = 0; k < kColumns; ++k) {
+                char one[48];
+                std::snprintf(one, sizeof(one), "%f, ", double(v[k]));
+                line += one;
+            }
+            put("%s\n", line.c_str());
+        }
     }
 }
 

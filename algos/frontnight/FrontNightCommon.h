@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "DIZCommon.h"
 #include "DIZInterfaceLog.h"
@@ -38,6 +39,29 @@ long addOneInput(ArcSnAddOneInputInfoFn add, void* handle, void* raw, SNImageInf
 
 // Positions of the red and the blue gain among the four stored in a format code's order.
 void redBluePositions(int32_t code, int* red, int* blue);
+
+// The parameter text file of a capture, appended to; each piece formatted in 512 bytes.
+class ParamText {
+public:
+    // Opens name for appending ("saveParametes to file:%s", else "open file fail: %s").
+    explicit ParamText(const char* name);
+    ~ParamText();
+    ParamText(const ParamText&) = delete;
+    ParamText& operator=(const ParamText&) = delete;
+    bool open() const { return file_ != nullptr; }
+    void put(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    // The version line (when the record is there) and the title line of frame 0.
+    void header(const void* versionRecord);
+    // "[InputFrameIndex:%d]" up to "bFlashUsed:0": the red and blue gains by the format code.
+    void gains(int frameIndex, int32_t code, const float wb[4], float sensorGain, float ispGain, int32_t ev);
+    // "face_cnt:%d" and each face's rectangle with the rotation.
+    void faces(const SNFaceInfo& faces);
+    // The switch, the sizes and the four lens-shading tables, a row of 17 values a line.
+    void lsc(int64_t enable, int rows, const float (*tables)[1024]);
+
+private:
+    FILE* file_ = nullptr;
+};
 
 // One engine call between "%s start" and "%s process_time %ld ms", timed by the clock.
 template <int64_t (*Clock)()>

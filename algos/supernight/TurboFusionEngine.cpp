@@ -73,6 +73,7 @@ void readSettings(const DIZLogModule& tag, const SettingKeys& keys, DIZParamsHol
     if ((holder != nullptr ? holder->get<int>("thermal_level", -1) : -1) >= 11) s.processTimeout = 40000;
     DIZ_LOGI_TAG(tag, "%s runTimeMemSize: %d, canceltime: %lld", keys.label, s.runTimeMem,
                  static_cast<long long>(s.processTimeout));
+    if (keys.bindCores == nullptr) return;  // an engine that binds no cores
     s.prevCpuMask = DIZCmdThread::getCpuCores();
     int32_t cores = 0;
     if (jsonInts(keys.bindCores, &cores, 1) >= 1) s.bindCpuMask = cores;

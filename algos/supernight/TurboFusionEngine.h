@@ -37,7 +37,7 @@ struct SettingKeys {
     const char* memory;     // runtime memory, [normal, above 14 GB]
     const char* lowMemory;  // runtime memory at 10 GB and below
     const char* cancelTime;
-    const char* bindCores;
+    const char* bindCores;  // null: no cores read or bound
     const char* label;
     const char* coresLabel;
 };

@@ -72,59 +72,18 @@ void saveParametes(int frameIndex, const _tag_ARC_PSN_RawInfoV3& raw) {
     char name[512];
     std::snprintf(name, sizeof(name), "%srawhdr/%s_%dx%d_PSN.txt", DIZDump::getDumpPath().c_str(), time, g.width,
                   g.height);
-    DIZ_LOGI(ALGO_SUPER_NIGHT, "saveParametes to file:%s", name);
-    FILE* f = dizfs::fopen(name, "a+");
-    if (f == nullptr) {
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "open file fail: %s", name);
-        return;
-    }
-    char piece[512];
-    auto put = [&](const char* fmt, auto... args) {
-        const int n = std::snprintf(piece, sizeof(piece), fmt, args...);
-        if (n > 0) std::fwrite(piece, 1, std::min(static_cast<size_t>(n), sizeof(piece) - 1), f);
-    };
-    if (frameIndex == 0) {
-        if (s.lib != nullptr && s.lib->getVersion != nullptr)
-            if (const void* record = s.lib->getVersion()) put("PSN Version:%s\n", hdrVersionText(record));
-        put("%s", "ArcsoftArgs PortraitSuperNight Algorithm\n");
-    }
-    int red = 0, blue = 3;
-    frontnight::redBluePositions(static_cast<int32_t>(raw.u32RawFormat), &red, &blue);
-    const float total = raw.fSensorGain * raw.fISPGain;
-    put("\n[InputFrameIndex:%d]\nredGain:%f\nblueGain:%f\n", frameIndex, double(raw.fWBGain[red]), double(raw.fWBGain[blue]));
-    put("totalGain:%f\nsensorGain:%f\nispGain:%f\n", double(total), double(raw.fSensorGain), double(raw.fISPGain));
-    put("EV[%d]:%d\nISO:%d\nbFlashUsed:%d\n", frameIndex, frameIndex < kEvs ? raw.i32EV[frameIndex] : 0,
-        dizcommon::saturatedInt32(total * 100.0f), 0);
-    put("shutter:%f\nluxIndex:%d\nexpIndex:%d\n", double(raw.fShutter), raw.i32LuxIndex, raw.i32ExpIndex);
-    for (int k = 0; k < 4; ++k) put("blackLevel[%d]:%d\n", k, raw.i32BlackLevel[k]);
-    put("adrc_gain:%f\n", double(raw.fADRCGain));
-    put("scene_mode:%d\ncamera_state:%d\ncamera_mode:%d\nraw_format:%d\n", g.sceneMode, g.cameraState, g.cameraMode,
-        static_cast<int32_t>(raw.u32RawFormat));
-    put("face_cnt:%d\n", s.faceInfo.i32FaceNum);
-    for (int k = 0; k < s.faceInfo.i32FaceNum && s.faceInfo.pFaceRects != nullptr; ++k) {
-        const SNFaceRect& r = s.faceInfo.pFaceRects[k];
-        put("left:%d\ntop:%d\nright:%d\nbottom:%d\nrotation:%d\n", r.left, r.top, r.right, r.bottom,
-            s.faceInfo.i32Orientation);
-    }
-    if (frameIndex == g.frameNum - 1) {
-        put("bEnableLSC:%ld\nnLscChannelLength:%d\nlsc_width:%d\nlsc_height:%d\n\n", static_cast<long>(raw.bEnableLSC),
-            s.lscRows * kLscColumns, kLscColumns, s.lscRows);
-        const char* names[4] = {"R", "Gr", "Gb", "B"};
-        for (int c = 0; c < 4; ++c) {
-            put(" =======LSC Table %s=======\n", names[c]);
-            for (int row = 0; row < s.lscRows; ++row) {
-                const float* v = &raw.fLscTable[c][row * kLscColumns];
-                std::string line;
-                for (int k = 0; k < kLscColumns; ++k) {
-                    char one[48];
-                    std::snprintf(one, sizeof(one), "%f, ", double(v[k]));
-                    line += one;
-                }
-                put("%s\n", line.c_str());
-            }
-        }
-    }
-    std::fclose(f);
+    frontnight::ParamText text(name);
+    if (!text.open()) return;
+    if (frameIndex == 0) text.header(s.lib != nullptr && s.lib->getVersion != nullptr ? s.lib->getVersion() : nullptr);
+    text.gains(frameIndex, static_cast<int32_t>(raw.u32RawFormat), raw.fWBGain, raw.fSensorGain, raw.fISPGain,
+               frameIndex < kEvs ? raw.i32EV[frameIndex] : 0);
+    text.put("shutter:%f\nluxIndex:%d\nexpIndex:%d\n", double(raw.fShutter), raw.i32LuxIndex, raw.i32ExpIndex);
+    for (int k = 0; k < 4; ++k) text.put("blackLevel[%d]:%d\n", k, raw.i32BlackLevel[k]);
+    text.put("adrc_gain:%f\n", double(raw.fADRCGain));
+    text.put("scene_mode:%d\ncamera_state:%d\ncamera_mode:%d\nraw_format:%d\n", g.sceneMode, g.cameraState, g.cameraMode,
+             static_cast<int32_t>(raw.u32RawFormat));
+    text.faces(s.faceInfo);
+    if (frameIndex == g.frameNum - 1) text.lsc(raw.bEnableLSC, s.lscRows, raw.fLscTable);
 }
 
 }  // namespace

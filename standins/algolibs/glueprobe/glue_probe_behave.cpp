@@ -38,6 +38,7 @@ const void* arcVersion() {
 const void* behave_ARC_SN_GetVersion(void) { return arcVersion(); }
 const void* behave_ARC_PSN_GetVersion(void) { return arcVersion(); }
 const void* behave_ARC_TFRSN_GetVersion(void) { return arcVersion(); }
+const void* behave_ARC_TFRPSN_GetVersion(void) { return arcVersion(); }
 const void* behave_ARC_Turbo_Fusion_MoonLight_GetVersion(void) { return arcVersion(); }
 
 int behave_get_version_text(const char** text) {

@@ -1,8 +1,9 @@
 // The front night readers of host data from any input: the face tag (any length and counts),
 // the lens-shading map and the dynamic black level (any element count), the snapshot size and
-// the EV list text, read by the first and third generations' gatherings and the third's frame
-// hand-over (to an engine that accepts every frame): at most 11 faces, shading channels within
-// their 1024 values, no read past what the tags hold.
+// the EV list text and the gamma tag, read by the first, third and seventh generations'
+// gatherings, the third's frame hand-over (to an engine that accepts every frame) and the
+// seventh's frame records: at most 11 faces, shading channels within their 1024 values, a gamma
+// length within its 257 entries, no read past what the tags hold.
 #include <system/camera_metadata.h>
 #include <system/camera_metadata_tags.h>
 
@@ -18,12 +19,14 @@
 #include "FuzzSupport.h"
 #include "frontnight/v1/VimoFrontNightV1.h"
 #include "frontnight/v3/VimoFrontNightV3.h"
+#include "frontnight/v7/VimoFrontNightV7.h"
 
 namespace {
 
 android::DIZVendorTagMap gTags;
 constexpr const char* kFaceTag = "com.tavro.PlatformFaceROIInfoDIZ";
 constexpr const char* kSizeTag = "com.tavro.ainight.snapshot.size";
+constexpr const char* kGammaTag = "com.tavro.gamma.info";
 
 long acceptFrame(void*, void*, SNImageInfo*, void*) { return 0; }
 
@@ -39,6 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLogs();
     android::DIZVendorTags::registerTag(kFaceTag, TYPE_BYTE);
     android::DIZVendorTags::registerTag(kSizeTag, TYPE_INT32);
+    android::DIZVendorTags::registerTag(kGammaTag, TYPE_FLOAT);
     android::DIZVendorTags::fillVendorTagMap(gTags);
     return 0;
 }
@@ -75,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (sizeTag) android::DIZMetadata::setMetadata(m0, gTags, kSizeTag, snapshot, 2);
     if (!shading.empty())
         add_camera_metadata_entry(m0, ANDROID_STATISTICS_LENS_SHADING_MAP, shading.data(), shading.size());
+    if (!shading.empty())
+        android::DIZMetadata::setMetadata(m0, gTags, kGammaTag, shading.data(), int(shading.size()));
     if (!black.empty()) add_camera_metadata_entry(m0, ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, black.data(), black.size());
 
     android::prepareFrontParaInfo(request.get());
@@ -96,5 +102,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     android::supernight::releaseFaceRects(&s.faceInfo);
     s.lib = nullptr;
+
+    camera_metadata* statics = allocate_camera_metadata(4, 256);
+    request->staticMetadata = statics;
+    android::fnv7::State& s7 = android::fnv7::state();
+    android::fnv7::prepareFrontParaInfo(request.get());
+    if (s7.faces.i32FaceNum < 0 || s7.faces.i32FaceNum > 11) std::abort();
+    if (s7.isp.i32GammaLen < 0 || s7.isp.i32GammaLen > android::fnv7::kGammaValues) std::abort();
+    android::fnv7::getEv0RawInfoMetaData(request.get());
+    for (int i = 0; i < frames; ++i) android::fnv7::getRawInfoMetaData(request.get(), &s7.rawInfo, i);
+    for (int c = 0; c < 4; ++c)
+        if (s7.rawInfo.i32LSChannelLength[c] < 0 || s7.rawInfo.i32LSChannelLength[c] > 1024) std::abort();
+    android::supernight::releaseFaceRects(&s7.faces);
+    request->staticMetadata = nullptr;
+    free_camera_metadata(statics);
     return 0;
 }

@@ -1,0 +1,398 @@
+// Front night, seventh generation on the stand-in turbo fusion portrait engine: the P010 merge
+// into a new first buffer, the kept engine, the time-out with its correct-image fall-back, the
+// failure that destroys the engine, the rejected bursts and the register-time settings.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DIZCaptureSteps.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZTimer.h"
+#include "LlhdrTestUtil.h"
+#include "LogMasks.h"
+#include "SnTestUtil.h"
+#include "dizandroid/PropertyTable.h"
+#include "frontnight/VimoFrontNightInterface.h"
+#include "frontnight/v7/VimoFrontNightV7.h"
+#include "standin_root.h"
+
+using namespace android;
+using namespace sntest;
+
+namespace {
+
+constexpr const char* kLib = "libarcsoft_turbo_fusion_raw_portrait_super_night";
+constexpr const char* kFile = "libarcsoft_turbo_fusion_raw_portrait_super_night.so";
+
+int gCallbacks = 0;
+void hostCallback(int code, std::vector<callback_data_t>& data, void*, std::vector<params_key_value_t>&) {
+    ++gCallbacks;
+    EXPECT_EQ(code, 6);
+    EXPECT_EQ(data.size(), 1u);
+}
+
+class FrontNightV7Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizfs::setDeviceRoot(root.root());
+        standin_rt_reset(root.root().c_str());
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 0,
+            "NIGHT_SCENE_CAMERA_MODE_V7": 4, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0}}})");
+        staticMeta();
+        setPlatform(0);
+        gCallbacks = 0;
+        hardwareBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    }
+    void TearDown() override {
+        frontNightUnregisterV7(nullptr);
+        EXPECT_EQ(fnv7::state().lib, nullptr);
+        EXPECT_EQ(fnv7::state().hHandle, nullptr);
+        EXPECT_EQ(fnv7::state().faces.pFaceRects, nullptr);
+        fnv7::state().processTimeout = 15000;
+        DIZTimer::setTimeScale(1);
+        DIZJsonParser::clearJsonValues();
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        root.removeControl(kLib);
+        EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hardwareBefore);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore) << DIZMemTrace::report();
+    }
+    static BurstSpec spec(int frames) {
+        BurstSpec s;
+        s.frames.assign(static_cast<size_t>(frames), BurstFrame{});
+        std::string evs = "[";
+        for (int i = 0; i < frames; ++i) evs += std::string(i ? ", " : "") + (i == 2 ? "0" : "-2");
+        s.evList = evs + "]";
+        return s;
+    }
+    // The P010 the stand-in writes from planes: luma min(mean, 1023) << 6 per sample, chroma 512 << 6.
+    static void expectP010Of(Burst& b, const std::vector<std::vector<uint16_t>>& planes) {
+        void* out = b.pd().dizInputBuff[0].imageBuffer;
+        EXPECT_EQ(bufferFormat(out), 0x7FA30C0Au);
+        DizHostBufferLayout layout;
+        ASSERT_TRUE(DizHostBuffers::layout(out, &layout));
+        size_t bad = 0;
+        for (uint32_t y = 0; y < layout.height; ++y) {
+            const uint8_t* row = DizHostBuffers::planeRow(out, 0, y);
+            const uint8_t* uv = DizHostBuffers::planeRow(out, 1, y / 2);
+            for (uint32_t x = 0; x < layout.width; ++x) {
+                unsigned long sum = 0;
+                for (const auto& p : planes) sum += p[y * layout.width + x];
+                const uint16_t want = static_cast<uint16_t>(std::min<unsigned long>(sum / planes.size(), 1023) << 6);
+                uint16_t v = 0, c = 0;
+                std::memcpy(&v, row + 2 * x, 2);
+                std::memcpy(&c, uv + 2 * x, 2);
+                bad += v != want || c != (512 << 6);
+            }
+        }
+        EXPECT_EQ(bad, 0u);
+    }
+
+    LogMasksOn masks;
+    const StandinRoot& root = hdrtest::hdrRoot();
+    size_t hardwareBefore = 0, nativeBefore = 0;
+};
+
+TEST_F(FrontNightV7Test, BurstFusedIntoP010AndTheEngineKept) {
+    root.writeControl(kLib, R"({"crop": [2, 4, 60, 44]})");
+    ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Burst b(spec(8));
+        b.param("jni_custom_data_callback_ptr", std::to_string(reinterpret_cast<uintptr_t>(&hostCallback)));
+        b.pd().metaIndex = 5;
+        camera_metadata* meta5 = b.pd().logicMeta[5];
+        std::vector<std::vector<uint16_t>> planes;
+        for (int i = 0; i < 8; ++i) planes.push_back(b.samples(i));
+        void* first = b.pd().dizInputBuff[0].imageBuffer;
+        EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+        EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first);
+        expectP010Of(b, planes);
+        EXPECT_EQ(b.pd().frameNum, 1);
+        EXPECT_EQ(b.pd().metaIndex, 0);
+        EXPECT_EQ(b.pd().logicMeta[0], meta5) << "the reference frame's metadata in slot 0";
+        EXPECT_EQ(b.pd().cropRect.left, 2);
+        EXPECT_EQ(b.pd().cropRect.bottom, 44);
+        EXPECT_EQ(b.pd().pParamsHolder->getValue("turboraw_enable"), "1");
+        EXPECT_EQ(b.pd().pParamsHolder->getValue("ipe_output_buffer_format"), "17");
+        EXPECT_EQ(stepwords::secondIpePass(b.pd()), 1);
+    }
+    EXPECT_EQ(gCallbacks, 2);
+    // One engine for both captures; the library receives the request's reference index.
+    EXPECT_EQ(journalCount("init mode=4 state=2 size=64x48", kLib), 1u) << journalText(kLib);
+    EXPECT_EQ(journalCount("frames=8 scene=3 reserved=null composition=0 orientation=0 ref=5", kLib), 2u);
+    EXPECT_NE(fnv7::state().hHandle, nullptr);
+}
+
+TEST_F(FrontNightV7Test, TimeOutEndsInTheCorrectedReferenceCopy) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.supernight.process.canceltime", {1500});
+    root.writeControl(kLib, R"({"process_ms": 400, "slices": 40})");
+    ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+    DIZTimer::setTimeScale(1e-6);  // the armed second passes at once
+    DIZTimer::clearJournal();
+    Burst b(spec(8));
+    const std::vector<uint16_t> chosen = b.samples(2);  // the first EV-0 frame
+    llhdrtest::Logged log;
+    EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+    EXPECT_TRUE(journalHas("answer 6", kLib));
+    EXPECT_TRUE(log.has("SN_EXIT correctImage nRet: 0"));
+    EXPECT_EQ(DIZTimer::journal().at(0), "start type=8 seconds=1 ns=0");
+    expectP010Of(b, {chosen});
+    EXPECT_EQ(b.pd().frameNum, 1);
+    EXPECT_NE(fnv7::state().hHandle, nullptr) << "a corrected capture keeps the engine";
+}
+
+TEST_F(FrontNightV7Test, AFailedCaptureDestroysTheEngine) {
+    ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+    {
+        Burst b(spec(8));
+        EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+    }
+    root.writeControl(kLib, R"({"status": {"ARC_TFRPSN_Process": -5, "ARC_TFRPSN_CorrectImage": -4}})");
+    Burst failed(spec(8));
+    const std::vector<uint16_t> frame0 = failed.samples(0);
+    void* first = failed.pd().dizInputBuff[0].imageBuffer;
+    llhdrtest::Logged log;
+    EXPECT_EQ(frontNightProcessV7(&failed.pd()), 0);
+    EXPECT_TRUE(log.has("error nRet -4"));
+    EXPECT_EQ(failed.pd().dizInputBuff[0].imageBuffer, first);
+    EXPECT_EQ(failed.samples(0), frame0);
+    EXPECT_EQ(failed.pd().frameNum, 1);
+    EXPECT_EQ(fnv7::state().hHandle, nullptr);
+    root.writeControl(kLib, "{}");
+    Burst next(spec(8));
+    EXPECT_EQ(frontNightProcessV7(&next.pd()), 0);
+    EXPECT_EQ(journalCount("init mode=", kLib), 2u);
+}
+
+TEST_F(FrontNightV7Test, UnusableBurstsKeepEveryFrame) {
+    ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+    struct Case {
+        int frames;
+        uint32_t format;
+    } cases[] = {{7, 32}, {8, 35}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.frames);
+        BurstSpec s = spec(k.frames);
+        s.format = k.format;
+        Burst b(s);
+        std::vector<void*> handles;
+        for (int i = 0; i < k.frames; ++i) handles.push_back(b.pd().dizInputBuff[i].imageBuffer);
+        const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        llhdrtest::Logged log;
+        EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+        EXPECT_TRUE(log.has("input params error! just Ignore it."));
+        EXPECT_EQ(b.pd().frameNum, k.frames);
+        for (int i = 0; i < k.frames; ++i) EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, handles[size_t(i)]);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers);
+        for (int i = 0; i < k.frames; ++i) EXPECT_EQ(DizHostBuffers::lockCount(handles[size_t(i)]), 0);
+    }
+    EXPECT_FALSE(journalHas("init mode=", kLib));
+}
+
+TEST_F(FrontNightV7Test, RegisterSettingsLibraryAndEarlyPreparation) {
+    struct Case {
+        const char* variant;
+        const char* line;
+    } missing[] = {
+        {"", "loadlibrary: /odm/lib64/libarcsoft_turbo_fusion_raw_portrait_super_night.so load failed reason = "},
+        {"tfrpsn-noinit", "loadlibrary: find ARC_TFRPSN_Init failed!"},
+        {"tfrpsn-nouninit", "loadlibrary: find ARC_TFRPSN_Uninit failed!"},
+        {"tfrpsn-nopreprocess", "loadlibrary: find ARC_TFRPSN_PreProcess failed!"},
+        {"tfrpsn-noaddinput", "loadlibrary: find ARC_TFRPSN_AddOneInputInfo failed!"},
+        {"tfrpsn-noprocess", "loadlibrary: find ARC_TFRPSN_Process failed!"},
+        {"tfrpsn-nopostprocess", "loadlibrary: find ARC_TFRPSN_PostProcess failed!"},
+        {"tfrpsn-noloadbin", "loadlibrary: find ARC_TFRPSN_LoadBin failed!"},
+        {"tfrpsn-nocorrect", "loadlibrary: find ARC_TFRPSN_CorrectImage failed!"},
+        {"tfrpsn-nobaseframe", "loadlibrary: find ARC_TFRPSN_GetBaseFrameIndex failed!"},
+        {"tfrpsn-noversion", "loadlibrary: find ARC_TFRPSN_GetVersion failed!"},
+    };
+    for (const Case& k : missing) {
+        SCOPED_TRACE(k.line);
+        StandinRoot own;
+        dizfs::setDeviceRoot(own.root());
+        if (k.variant[0] != '\0') own.useVariant(k.variant, kFile);
+        else ::remove(own.lib64(kFile).c_str());
+        llhdrtest::Logged log;
+        EXPECT_EQ(frontNightRegisterV7(nullptr), -1);
+        EXPECT_TRUE(log.has(k.line));
+        EXPECT_TRUE(log.has("frontNightLoadlib fail"));
+        EXPECT_EQ(fnv7::state().lib, nullptr);
+    }
+    dizfs::setDeviceRoot(root.root());
+    standin_rt_reset(root.root().c_str());
+    // Thermal level 11 sets 40 s; the early list prepares camera 0's mode and size.
+    DIZJsonParser::setJsonInts("com.tavro.diz.sn.v7.early.preprocess", {1, 9, 6, 0, 0, 0, 4000, 3000});
+    Burst b(spec(8));
+    b.param("thermal_level", "11");
+    ASSERT_EQ(frontNightRegisterV7(&b.pd()), 0);
+    EXPECT_EQ(fnv7::state().processTimeout, 40000);
+    EXPECT_TRUE(journalHas("init mode=6 state=2 size=4000x3000", kLib)) << journalText(kLib);
+    EXPECT_TRUE(journalHas("preprocess name=\"\"", kLib) || journalHas("preprocess name=null", kLib));
+    EXPECT_EQ(fnv7::state().prepared, 1);
+    // Get-info: the mean of the estimate and the last time.
+    fnv7::state().timeEstimate = 2500;
+    fnv7::state().lastProcessTime = 3001;
+    AlgoInfoData info{};
+    EXPECT_EQ(frontNightGetInfoV7(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 2750);
+    EXPECT_EQ(fnv7::state().timeEstimate, 2750);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrontNightV7Test, OddRequestsGetTheSoundForm) {
+    // A reference index outside the frames keeps the request's own, for the library too.
+    ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+    {
+        Burst b(spec(8));
+        b.pd().metaIndex = 3;
+        b.param("ref_frame_index", "30");
+        llhdrtest::Logged log;
+        EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+        EXPECT_TRUE(log.has("ref_frame_index 30 outside the 8 frames: metaIndex 3 kept"));
+        EXPECT_TRUE(journalHas("ref=3", kLib)) << journalText(kLib);
+        EXPECT_EQ(b.pd().frameNum, 1);
+    }
+    // A frame past the first that is not RAW16 leaves the burst alone.
+    {
+        Burst b(spec(8));
+        void* yuv = nullptr;
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, 35, &yuv, 0x20003, "test", __LINE__), 0);
+        DIZMemTrace::HardwareBuff::release(b.pd().dizInputBuff[3].imageBuffer, "test", __LINE__);
+        b.pd().dizInputBuff[3].imageBuffer = yuv;
+        llhdrtest::Logged log;
+        EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+        EXPECT_TRUE(log.has("input params error! just Ignore it."));
+        EXPECT_EQ(b.pd().frameNum, 8);
+        EXPECT_EQ(DizHostBuffers::lockCount(b.pd().dizInputBuff[0].imageBuffer), 0);
+    }
+    frontNightUnregisterV7(nullptr);
+    // An early list too short for the mode and the size prepares nothing.
+    standin_journal_clear(kLib);
+    DIZJsonParser::setJsonInts("com.tavro.diz.sn.v7.early.preprocess", {1, 9, 6, 0, 0});
+    llhdrtest::Logged log;
+    EXPECT_EQ(frontNightRegisterV7(nullptr), 0);
+    EXPECT_TRUE(log.has("com.tavro.diz.sn.v7.early.preprocess holds 5 values, 8 needed: no preparation"));
+    EXPECT_FALSE(journalHas("init mode=", kLib));
+}
+
+}  // namespace
+
+namespace {
+
+// Tables past what the records hold: a gamma tag longer than 257 values is cut to the table, a
+// colour matrix of other than 9 values is not taken.
+TEST_F(FrontNightV7Test, ColourTablesHeldToTheirRecords) {
+    struct Case {
+        size_t ccmValues;
+        bool ccmTaken;
+    } cases[] = {{9, true}, {8, false}, {12, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.ccmValues);
+        std::string gamma = "[", ccm = "[";
+        for (int i = 0; i < 257; ++i) gamma += std::string(i ? "," : "") + std::to_string(i);
+        for (size_t i = 0; i < k.ccmValues; ++i) ccm += std::string(i ? "," : "") + "0.5";
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"SENSOR_BLACK_LEVEL_ISDYNAMIC": 0,
+            "SUPER_NIGHT_GAMMA": )" + gamma + R"(], "SUPER_NIGHT_CCM": )" + ccm + "]}}}");
+        ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+        standin_journal_clear(kLib);
+        BurstSpec s = spec(8);
+        s.extra.floats.push_back({"com.tavro.gamma.info", std::vector<float>(300, 0.25f)});
+        Burst b(s);
+        EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+        EXPECT_TRUE(journalHas("gamma=257", kLib)) << journalText(kLib);
+        EXPECT_EQ(fnv7::state().isp.pCCM != nullptr, k.ccmTaken);
+        if (k.ccmTaken) EXPECT_EQ(fnv7::state().para.ccm[8], 0.5f);
+        frontNightUnregisterV7(nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Time-outs that fire before, during and after the engine call (ThreadSanitizer): the capture
+// always ends with one frame, the timer never outlives the call.
+TEST_F(FrontNightV7Test, TimeOutsRaceNothing) {
+    ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        fnv7::state().processTimeout = i % 3 == 2 ? 1000 : 0;  // 0 s fires at once
+        root.writeControl(kLib, "{\"process_ms\": " + std::to_string(i % 3 == 0 ? 0 : 6) + ", \"slices\": 3}");
+        BurstSpec s = spec(8);
+        s.width = 16;
+        s.height = 8;
+        Burst b(s);
+        DIZTimer::clearJournal();
+        EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+        EXPECT_EQ(b.pd().frameNum, 1);
+        EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, nullptr);
+        const std::vector<std::string> timer = DIZTimer::journal();
+        ASSERT_FALSE(timer.empty());
+        EXPECT_EQ(timer.size(), 2u) << "started, then fired or cancelled";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The dumps of a capture: eight raw frames, the P010 output and the parameter text with the red
+// and blue gains of a GRBG pattern.
+TEST_F(FrontNightV7Test, DumpsAndParameterText) {
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 2,
+        "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "TURBO_RAW_IPE_GAMMAX": [1.9, 70000.0, -3.0]}}})");
+    const std::string folder = root.root() + "/data/vendor/camera_dump/turbonight";
+    ASSERT_EQ(std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str()), 0);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.vendor.tavro.turbonight.dump", "1");
+    ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+    BurstSpec s = spec(8);
+    s.wbGains = {2.0f, 1.0f, 1.0f, 1.5f};
+    Burst b(s);
+    EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+    size_t frames = 0, outputs = 0;
+    std::string text;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n.find("_turbonight_psn_64x48_0") != std::string::npos) ++frames;
+            if (n.find("_out_face.p010") != std::string::npos) ++outputs;
+            if (n.find("_64x48_PSN.txt") != std::string::npos) text += readFile(folder + "/" + n);
+        }
+        closedir(d);
+    }
+    EXPECT_EQ(frames, 8u);
+    EXPECT_EQ(outputs, 1u);
+    EXPECT_EQ(text.rfind("PSN Version:ArcSoft turbo fusion raw portrait super night stand-in 7.2.0\n"
+                         "ArcsoftArgs PortraitSuperNight Algorithm\n\n[InputFrameIndex:0]\nredGain:2.000000\n"
+                         "blueGain:1.500000\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("raw_format:3338\ninput_mode:0\ndevice_orientation:0\nface_cnt:0\n"), std::string::npos);
+    // IPE gamma truncated into 16 bits, held to the range.
+    EXPECT_NE(text.find("\nipe_gamma_table_x=1 ,65535 ,0 ,0 ,"), std::string::npos);
+    EXPECT_NE(text.find("\nipe_gamma_table_y=0 ,0 ,"), std::string::npos);
+    EXPECT_NE(text.find("\nCCT:0\nBaseFrameIndex:0\n"), std::string::npos);
+    size_t sections = 0;
+    for (size_t at = text.find("[InputFrameIndex:"); at != std::string::npos; at = text.find("[InputFrameIndex:", at + 1))
+        ++sections;
+    EXPECT_EQ(sections, 8u) << "one section a frame";
+}
+
+}  // namespace
