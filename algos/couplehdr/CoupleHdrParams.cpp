@@ -1,7 +1,11 @@
 // Couple HDR metadata record, face regions and tuning rows (both generations).
+#include <cutils/properties.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
@@ -200,6 +204,40 @@ void gatherMetadata(AlgoProcessData* data, CoupleHdrParam& p, bool v4) {
         else
             DIZ_LOGE(ALGO_COUPLEHDR, "getHDRAlgoMetaData ANDROID_JPEG_ORIENTATION is null");
     }
+}
+
+bool propertyText(const char* name, char (&value)[PROPERTY_VALUE_MAX]) {
+    value[0] = '\0';
+    return g_PropEnableFlag && property_get(name, value, "") > 0;
+}
+
+bool propertyInt(const char* name, int32_t& out) {
+    char value[PROPERTY_VALUE_MAX];
+    if (!propertyText(name, value)) return false;
+    out = dizcommon::saturatedInt32(std::strtod(value, nullptr));
+    return true;
+}
+
+void simulate(CoupleHdrParam& p, int32_t& count, int32_t (*rects)[4], int32_t* orient) {
+    int32_t v = 0;
+    if (propertyInt("persist.camera.chdr.iso", v) && v >= 101) p.iso = v;
+    if (propertyInt("persist.camera.chdr.ev0", v) && v != 1000) p.evList[0] = v;
+    if (propertyInt("persist.camera.chdr.ev1", v) && v != 1000) p.evList[1] = v;
+    char text[PROPERTY_VALUE_MAX];
+    const float lux = propertyText("persist.camera.chdr.lux", text) ? std::strtof(text, nullptr) : 0.0f;
+    if (lux > 0.0f) p.lux = lux;
+    count = 0;
+    if (propertyInt("persist.camera.chdr.faceorient", v) && v != 10000) {
+        orient[0] = v;
+        count = 1;
+    }
+    const char* edges[4] = {"persist.camera.chdr.faceleft", "persist.camera.chdr.facetop",
+                            "persist.camera.chdr.faceright", "persist.camera.chdr.facebottom"};
+    for (int k = 0; k < 4; ++k)
+        if (propertyInt(edges[k], v) && v != 10000) rects[0][k] = v;
+    p.faceRoi.ROICount = static_cast<uint32_t>(count);
+    DIZ_LOGI(ALGO_HDR, "chdr simulation input, ISO:%d, ev:[%d,%d], fLux:%f", p.iso, p.evList[0], p.evList[1],
+             static_cast<double>(p.lux));
 }
 
 }  // namespace android::chdr

@@ -211,4 +211,12 @@ int luxRow(const SensorTuning& t, int rows, float lux);
 void convertFaces(const PlatformFaceROIInfo& roi, int32_t width, int32_t height, int32_t& count,
                   int32_t (*rects)[4], int32_t* orient);
 
+// The property overrides of debug bit 1: ISO, EVs, lux and at most one face (count 0 unless
+// "persist.camera.chdr.faceorient" is set).
+void simulate(CoupleHdrParam& p, int32_t& count, int32_t (*rects)[4], int32_t* orient);
+
+// The property overrides of debug bit 1: ISO, EVs, lux and at most one face (count 0 unless
+// "persist.camera.chdr.faceorient" is set).
+void simulate(CoupleHdrParam& p, int32_t& count, int32_t (*rects)[4], int32_t* orient);
+
 }  // namespace android::chdr

@@ -144,6 +144,7 @@ int setupParams(Engine& e, CoupleHdrParam& m, Records& r, int32_t width, int32_t
     int32_t orient[10];
     convertFaces(m.faceRoi, width, height, nFace, rects, orient);
     m.faceRoi.ROICount = static_cast<uint32_t>(nFace);
+    if (m.debug & 2) simulate(m, nFace, rects, orient);
     h.i32EnableFD = 0;
     int rows = 0;
     const SensorTuning t = readTuning(m, rows);

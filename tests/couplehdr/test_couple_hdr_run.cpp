@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <system/camera_metadata.h>
 #include <system/camera_metadata_tags.h>
+#include <cutils/properties.h>
 
 #include <algorithm>
 #include <cstring>
@@ -84,14 +85,16 @@ protected:
         return y;
     }
     size_t logged(const std::string& text) {
+        for (LogLine& l : log_.take()) lines_.push_back(l.text);
         size_t n = 0;
-        for (LogLine& l : log_.take()) n += l.text.find(text) != std::string::npos;
+        for (const std::string& l : lines_) n += l.find(text) != std::string::npos;
         return n;
     }
 
     StandinRoot root_;
     DIZVendorTagMap tags_;
     std::unique_ptr<AlgoProcessData> request_;
+    std::vector<std::string> lines_;
     size_t hwBefore_ = 0;
     int64_t nativeBefore_ = 0;
     LogMasksOn masks_;
@@ -176,6 +179,7 @@ TEST_F(CoupleHdrRun, RefusedInputsLeaveSlotZero) {
         EXPECT_EQ(40, luma(0));
         request_.reset();
         if (c.v4) coupleHdrUnregister_v4(nullptr); else coupleHdrUnregister_v2(nullptr);
+        lines_.clear();
     }
     // No engine record at all.
     EXPECT_EQ(-1, coupleHdrProcess_v4(nullptr));
@@ -264,6 +268,49 @@ TEST_F(CoupleHdrRun, GenerationTwoRunWithoutRegistrationBindsForItselfOnly) {
     setPlatform(platform);
     EXPECT_EQ(nullptr, chdr2::engine());
     EXPECT_EQ(0, chdr2::initCount());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoupleHdrRun, SimulationOverridesOfDebugBitOne) {
+    struct Case {
+        const char* iso;
+        const char* orient;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"80", "10000", {"sensorName:, iso:1200, iso index:5", "chdr simulation input, ISO:1200"}},
+        {"1600", "2",
+         {"sensorName:, iso:1600, iso index:4", "get json param diz.params.snapshot.couplehdr.face failed, try to get no face params",
+          "chdr simulation input, ISO:1600"}},
+    };
+    g_PropEnableFlag = true;
+    const int platform = getPlatform();
+    setPlatform(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.iso);
+        property_set("persist.camera.aschdr.debug", "2");
+        property_set("persist.camera.chdr.iso", c.iso);
+        property_set("persist.camera.chdr.faceorient", c.orient);
+        property_set("persist.camera.chdr.faceleft", "100");
+        ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));
+        fresh({100, 200}, {1, 2}, {0, 0});
+        EXPECT_EQ(0, coupleHdrProcess_v2(request_.get()));
+        for (const std::string& l : c.lines) EXPECT_EQ(1u, logged(l)) << l;
+        const std::vector<std::string> j = journalLines("libarcsoft_hdr_couple_api_V2");
+        const bool oneFace = std::string(c.orient) == "2";
+        EXPECT_EQ(oneFace, j.end() != std::find(j.begin(), j.end(), "face 0 100 0 0 0 orientation=2"));
+        request_.reset();
+        coupleHdrUnregister_v2(nullptr);
+        lines_.clear();
+    }
+    for (const char* p : {"persist.camera.aschdr.debug", "persist.camera.chdr.iso", "persist.camera.chdr.faceorient",
+                          "persist.camera.chdr.faceleft"})
+        property_set(p, "");
+    setPlatform(platform);
+    g_PropEnableFlag = false;
 }
 
 }  // namespace
