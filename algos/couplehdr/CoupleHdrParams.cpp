@@ -2,6 +2,7 @@
 #include <cutils/properties.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -155,6 +156,57 @@ void convertFaces(const PlatformFaceROIInfo& roi, int32_t width, int32_t height,
     }
 }
 
+void bypassDecision(AlgoProcessData* data, CoupleHdrParam& p) {
+    p.bypassEnable = 1;
+    const void* v = nullptr;
+    size_t n = 0;
+    if (DIZJsonParser::getJsonMetadata("COUPLEHDR_BYPASS_ENABLE", &v, &n, p.sensorName) == 0 && v != nullptr && n != 0) {
+        int32_t on = 0;
+        std::memcpy(&on, v, sizeof(on));
+        p.bypassEnable = on != 0;
+    }
+    float control[3] = {0.35f, 0.0f, 0.2f};
+    if (DIZJsonParser::getJsonMetadata("COUPLEHDR_BYPASS_CONTROL", &v, &n, p.sensorName) == 0 && v != nullptr && n == 3) {
+        std::memcpy(control, v, sizeof(control));
+        DIZ_LOGI(ALGO_COUPLEHDR, "COUPLEHDR_BYPASS_CONTROL, maxValidVirance: %f, mfnrBaseFrameBias: %f, gyroMotionThd: %f",
+                 static_cast<double>(control[0]), static_cast<double>(control[1]), static_cast<double>(control[2]));
+    }
+    p.bypassDecision = 0;
+    void* sv = nullptr;
+    size_t sn = 0;
+    if (namedValue(data, "com.tavro.mfnr.sharpnessVal", &sv, &sn) && sn >= 4) {
+        std::memcpy(&p.avgSharpness, sv, 4 * sizeof(float));
+        p.selectFrameIndex = p.avgSharpness < 0.001f ? 0.0f : std::max(0.0f, p.selectFrameIndex - control[1]);
+        p.totalFrameNumber = std::max(p.totalFrameNumber, control[1]);
+        p.bypassDecision = p.varSharpness > control[0];
+        DIZ_LOGI(ALGO_COUPLEHDR,
+                 "getHDRAlgoMetaData mfnrInfo sharpnessVal avgSharpness:%f varSharpness:%f seletcFrmIdx:%d totalFrmno:%d",
+                 static_cast<double>(p.avgSharpness), static_cast<double>(p.varSharpness),
+                 dizcommon::saturatedInt32(p.selectFrameIndex), dizcommon::saturatedInt32(p.totalFrameNumber));
+    } else {
+        p.selectFrameIndex = -1.0f;
+        DIZ_LOGE(ALGO_COUPLEHDR, "getHDRAlgoMetaData mfnrInfo sharpnessVal is null");
+    }
+    if (p.bypassDecision) return;
+    p.maxGyro = 0.0f;
+    const int frames = std::min(std::max(data->frameNum, 0), AlgoProcessData::kMaxBuffers);
+    for (int i = 0; i < frames; ++i) {
+        void* g = nullptr;
+        size_t gn = 0;
+        if (data->logicMeta[i] != nullptr && data->vendorTagMap != nullptr &&
+            DIZMetadata::getMetadata(data->logicMeta[i], data->vendorTagMap, "com.tavro.gyroSqrCutom", &g, &gn) == 0 &&
+            g != nullptr && gn != 0) {
+            float gyro = 0.0f;
+            std::memcpy(&gyro, g, sizeof(gyro));
+            DIZ_LOGI(ALGO_COUPLEHDR, "com.tavro.gyroSqrCutom: %f", static_cast<double>(gyro));
+            p.maxGyro = std::max(p.maxGyro, gyro);
+        } else {
+            DIZ_LOGE(ALGO_COUPLEHDR, "com.tavro.gyroSqrCutom is null");
+        }
+    }
+    p.bypassDecision = p.maxGyro > control[2];
+}
+
 void gatherMetadata(AlgoProcessData* data, CoupleHdrParam& p, bool v4) {
     camera_metadata* meta = data->logicMeta[0];
     std::memset(static_cast<void*>(&p.faceRoi), 0, sizeof(p.faceRoi));
@@ -203,6 +255,7 @@ void gatherMetadata(AlgoProcessData* data, CoupleHdrParam& p, bool v4) {
             p.orientation = (o == 0 || o == 90 || o == 180 || o == 270) ? o : 90;
         else
             DIZ_LOGE(ALGO_COUPLEHDR, "getHDRAlgoMetaData ANDROID_JPEG_ORIENTATION is null");
+        bypassDecision(data, p);
     }
 }
 

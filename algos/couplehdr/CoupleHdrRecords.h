@@ -177,6 +177,10 @@ struct CoupleHdrParam {
     char sensorName[32];
     int32_t debug;
     int32_t orientation;
+    float avgSharpness, varSharpness, selectFrameIndex, totalFrameNumber;
+    uint8_t bypassDecision;
+    float maxGyro;
+    uint8_t bypassEnable;
 };
 static_assert(sizeof(CoupleHdrParam) <= kParamBytesV2);
 
@@ -200,6 +204,8 @@ constexpr size_t kTuningValues = 153;
 // Fills the record from frame 0's metadata and the request; faces are kept only from a whole
 // record. v4 keeps the record's earlier values where a source is absent.
 void gatherMetadata(AlgoProcessData* data, CoupleHdrParam& p, bool v4);
+// Generation 4: the JSON bypass switch and the decision from sharpness and gyro values.
+void bypassDecision(AlgoProcessData* data, CoupleHdrParam& p);
 // The tuning of the record's sensor (".face" key when faces are present, then the plain key),
 // else the built-in table; rows is the row count in use (at most 15).
 SensorTuning readTuning(const CoupleHdrParam& p, int& rows);

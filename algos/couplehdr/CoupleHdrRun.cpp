@@ -19,6 +19,7 @@
 #include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
 #include "dizcommon/AlgoProcessData.h"
+#include "dizcommon/DIZSaturate.h"
 #include "supernight/TurboFusionEngine.h"
 
 namespace android::chdr {
@@ -155,6 +156,10 @@ int setupParams(Engine& e, CoupleHdrParam& m, Records& r, int32_t width, int32_t
         e.InputMode = 4;
         h.iImgOri = m.orientation;
         h.MFNRIndex = -1;
+        if (m.selectFrameIndex >= 0.0f) {
+            h.MFNRIndex = dizcommon::saturatedInt32(m.selectFrameIndex);
+            h.NorFrameNum = dizcommon::saturatedInt32(m.totalFrameNumber);
+        }
     }
     const int ki = isoRow(t, rows, m.iso);
     const int kl = luxRow(t, rows, m.lux);
@@ -331,8 +336,15 @@ int run(AlgoProcessData* data, Engine& e, CoupleHdrParam& m) {
         }
         const auto* vr = static_cast<const VersionRecord*>(version);
         DIZ_LOGI(ALGO_COUPLEHDR, "hdrApiGetHDRVersion:%s", vr != nullptr && vr->version != nullptr ? vr->version : "");
-        ret = e.hdrApiProcess(e.handle, &e.arcsoft_hdr_Param.input, &e.arcsoft_hdr_Param.output,
-                              &e.arcsoft_hdr_Param.param);
+        bool skip = false;
+        if constexpr (v4) {
+            DIZ_LOGI(ALGO_COUPLEHDR, "enable bypass: %d", m.bypassEnable);
+            skip = m.bypassEnable && m.bypassDecision;
+            if (skip) DIZ_LOGI(ALGO_COUPLEHDR, "bypass couplehdr, use input 0");
+        }
+        ret = skip ? 0
+                   : e.hdrApiProcess(e.handle, &e.arcsoft_hdr_Param.input, &e.arcsoft_hdr_Param.output,
+                                     &e.arcsoft_hdr_Param.param);
         if (ret != 0) {
             DIZ_LOGI(ALGO_COUPLEHDR, "hdrApiProcess error %ld, use input 0", ret);
             status = static_cast<int>(ret);

@@ -53,10 +53,12 @@ protected:
     }
     // Frames of luma values[i], frame ids ids[i], exposure values evs[i].
     void fresh(const std::vector<uint8_t>& values, const std::vector<int64_t>& ids, const std::vector<int64_t>& evs,
-               uint32_t format = DIZ_FMT_NV21) {
+               uint32_t format = DIZ_FMT_NV21, const std::vector<float>& sharpness = {}) {
         request_ = std::make_unique<AlgoProcessData>();
         request_->pParamsHolder = new DIZParamsHolder();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request_->pParamsHolder, sizeof(DIZParamsHolder)));
+        DIZVendorTags::registerTag("com.tavro.mfnr.sharpnessVal", TYPE_FLOAT);
+        DIZVendorTags::fillVendorTagMap(tags_);
         request_->vendorTagMap = &tags_;
         request_->frameNum = int(values.size());
         for (size_t i = 0; i < values.size(); ++i) {
@@ -73,6 +75,9 @@ protected:
             const int32_t iso = 1200;
             camera_metadata* m = allocate_camera_metadata(4, 64);
             add_camera_metadata_entry(m, ANDROID_SENSOR_SENSITIVITY, &iso, 1);
+            if (!sharpness.empty())
+                add_camera_metadata_entry(m, DIZVendorTags::registerTag("com.tavro.mfnr.sharpnessVal", TYPE_FLOAT),
+                                          sharpness.data(), sharpness.size());
             request_->logicMeta[i] = DIZMetadata::copyMetadata(m);
             free_camera_metadata(m);
         }
@@ -311,6 +316,37 @@ TEST_F(CoupleHdrRun, SimulationOverridesOfDebugBitOne) {
         property_set(p, "");
     setPlatform(platform);
     g_PropEnableFlag = false;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoupleHdrRun, GenerationFourBypassOnBlurKeepsInputZero) {
+    struct Case {
+        const char* name;
+        std::vector<float> sharpness;
+        const char* enable;  // COUPLEHDR_BYPASS_ENABLE, null: absent
+        bool merged;
+    };
+    const std::vector<Case> cases = {
+        {"variance above the default 0.35", {0.5f, 0.4f, 2.0f, 3.0f}, nullptr, false},
+        {"bypass switched off", {0.5f, 0.4f, 2.0f, 3.0f}, "0", true},
+        {"steady frames", {0.5f, 0.1f, 2.0f, 3.0f}, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        if (c.enable != nullptr) DIZJsonParser::setJsonValue("COUPLEHDR_BYPASS_ENABLE", c.enable);
+        ASSERT_EQ(0, coupleHdrRegister_v4(nullptr));
+        fresh({100, 200}, {1, 2}, {0, 0}, DIZ_FMT_NV21, c.sharpness);
+        EXPECT_EQ(0, coupleHdrProcess_v4(request_.get()));
+        EXPECT_EQ(c.merged ? 0u : 1u, logged("bypass couplehdr, use input 0"));
+        EXPECT_EQ(c.merged, luma(0) != 100);
+        request_.reset();
+        coupleHdrUnregister_v4(nullptr);
+        lines_.clear();
+    }
 }
 
 }  // namespace
