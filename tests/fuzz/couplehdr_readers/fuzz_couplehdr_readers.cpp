@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     auto pd = fuzz::nightRequest(in);
-    if (in.flag()) pd->logicMeta[0] = frameMeta(in);
+    // The request owns the metadata of its frames only.
+    if (pd->frameNum >= 1 && in.flag()) pd->logicMeta[0] = frameMeta(in);
     DIZVendorTags::fillVendorTagMap(vendorMap());
     pd->vendorTagMap = &vendorMap();
     DIZJsonParser::clearJsonValues();
