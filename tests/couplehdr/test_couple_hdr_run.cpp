@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DIZBufferAccess.h"
@@ -52,9 +53,9 @@ protected:
         dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
     }
     // Frames of luma values[i], frame ids ids[i], exposure values evs[i].
-    void fresh(const std::vector<uint8_t>& values, const std::vector<int64_t>& ids, const std::vector<int64_t>& evs,
+    std::unique_ptr<AlgoProcessData> make(const std::vector<uint8_t>& values, const std::vector<int64_t>& ids, const std::vector<int64_t>& evs,
                uint32_t format = DIZ_FMT_NV21, const std::vector<float>& sharpness = {}) {
-        request_ = std::make_unique<AlgoProcessData>();
+        auto request_ = std::make_unique<AlgoProcessData>();
         request_->pParamsHolder = new DIZParamsHolder();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request_->pParamsHolder, sizeof(DIZParamsHolder)));
         DIZVendorTags::registerTag("com.tavro.mfnr.sharpnessVal", TYPE_FLOAT);
@@ -63,13 +64,13 @@ protected:
         request_->frameNum = int(values.size());
         for (size_t i = 0; i < values.size(); ++i) {
             DIZBufferInfo& s = request_->dizInputBuff[i];
-            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, i == 1 ? format : DIZ_FMT_NV21, &s.imageBuffer,
+            EXPECT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, i == 1 ? format : DIZ_FMT_NV21, &s.imageBuffer,
                                                           0x20003),
                       0);
             s.frameId = ids[i];
             s.reserved40 = evs[i];
             DizBufferPlanes v;
-            ASSERT_EQ(camDizBufferLockPlanes(s.imageBuffer, v, 51, -1), 0);
+            EXPECT_EQ(camDizBufferLockPlanes(s.imageBuffer, v, 51, -1), 0);
             std::memset(v.planes[0].data, values[i], size_t(v.planes[0].rowStride) * v.planes[0].scanline);
             camDizBufferUnlock(s.imageBuffer, 0);
             const int32_t iso = 1200;
@@ -81,6 +82,11 @@ protected:
             request_->logicMeta[i] = DIZMetadata::copyMetadata(m);
             free_camera_metadata(m);
         }
+        return request_;
+    }
+    void fresh(const std::vector<uint8_t>& values, const std::vector<int64_t>& ids, const std::vector<int64_t>& evs,
+               uint32_t format = DIZ_FMT_NV21, const std::vector<float>& sharpness = {}) {
+        request_ = make(values, ids, evs, format, sharpness);
     }
     uint8_t luma(int slot) {
         DizBufferPlanes v;
@@ -347,6 +353,35 @@ TEST_F(CoupleHdrRun, GenerationFourBypassOnBlurKeepsInputZero) {
         coupleHdrUnregister_v4(nullptr);
         lines_.clear();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Registrations, runs and unregistrations of generation 2 from several threads share one engine.
+TEST_F(CoupleHdrRun, GenerationTwoUnderThreads) {
+    const int platform = getPlatform();
+    setPlatform(0);
+    ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));  // held across the loop
+    std::vector<std::unique_ptr<AlgoProcessData>> requests;
+    for (int t = 0; t < 4; ++t) requests.push_back(make({10, 30}, {1, 2}, {0, 0}));
+    std::vector<int> failures(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 10; ++k) {
+                coupleHdrRegister_v2(nullptr);
+                failures[t] += coupleHdrProcess_v2(requests[t].get()) != 0;
+                coupleHdrUnregister_v2(nullptr);
+            }
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    setPlatform(platform);
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), failures);
+    EXPECT_EQ(1, chdr2::initCount());
+    requests.clear();
 }
 
 }  // namespace
