@@ -158,3 +158,71 @@ namespace android::chdr4 {
 const chdr::Hdr2FrameEngine* engine();
 const void* metadata();
 }  // namespace android::chdr4
+
+#include "dizcommon/DIZPreviewFaceRecords.h"
+
+namespace android {
+struct AlgoProcessData;
+}
+
+namespace android::chdr {
+
+// The per-request metadata record (a prefix of the 12264 / 12280-byte block).
+struct CoupleHdrParam {
+    PlatformFaceROIInfo faceRoi;
+    int32_t evList[24];
+    float lux;
+    int32_t hdrScope;
+    int32_t iso;
+    char sensorName[32];
+    int32_t debug;
+    int32_t orientation;
+    float avgSharpness, varSharpness, selectFrameIndex, totalFrameNumber;
+    uint8_t bypassDecision;
+    float maxGyro;
+    uint8_t bypassEnable;
+};
+static_assert(sizeof(CoupleHdrParam) <= kParamBytesV2);
+
+// One tuning row and the table of rows.
+struct TuningRow {
+    int32_t iso, lumin, color, sharp, ring;
+    float lux;
+    int32_t tone, bright, sat;
+    uint32_t scene;
+};
+struct SensorTuning {
+    TuningRow rows[15];
+    uint8_t needNcf;
+    uint8_t denoiseEnable;
+};
+static_assert(sizeof(SensorTuning) == 604);
+
+constexpr int kTuningRows = 15;
+constexpr size_t kTuningValues = 153;
+
+// Fills the record from frame 0's metadata and the request; faces are kept only from a whole
+// record. v4 keeps the record's earlier values where a source is absent.
+void gatherMetadata(AlgoProcessData* data, CoupleHdrParam& p, bool v4);
+// Generation 4: the JSON bypass switch and the decision from sharpness and gyro values.
+void bypassDecision(AlgoProcessData* data, CoupleHdrParam& p);
+// The tuning of the record's sensor (".face" key when faces are present, then the plain key),
+// else the built-in table; rows is the row count in use (at most 15).
+SensorTuning readTuning(const CoupleHdrParam& p, int& rows);
+const SensorTuning& builtinTuning();
+// First row whose iso the value reaches / whose lux the value passes; row 0 when none.
+int isoRow(const SensorTuning& t, int rows, int32_t iso);
+int luxRow(const SensorTuning& t, int rows, float lux);
+// The face record for an image of the given size: at most ten faces, none when a detection side is 0.
+void convertFaces(const PlatformFaceROIInfo& roi, int32_t width, int32_t height, int32_t& count,
+                  int32_t (*rects)[4], int32_t* orient);
+
+// The property overrides of debug bit 1: ISO, EVs, lux and at most one face (count 0 unless
+// "persist.camera.chdr.faceorient" is set).
+void simulate(CoupleHdrParam& p, int32_t& count, int32_t (*rects)[4], int32_t* orient);
+
+// The property overrides of debug bit 1: ISO, EVs, lux and at most one face (count 0 unless
+// "persist.camera.chdr.faceorient" is set).
+void simulate(CoupleHdrParam& p, int32_t& count, int32_t (*rects)[4], int32_t* orient);
+
+}  // namespace android::chdr

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -11,6 +12,10 @@
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
 #include "couplehdr/CoupleHdrRecords.h"
+#include "couplehdr/CoupleHdrRun.h"
+#include <cutils/properties.h>
+#include "DIZHostUtils.h"
+#include "dizcommon/AlgoProcessData.h"
 #include "couplehdr/VimoCoupleHdrInterface.h"
 
 namespace android::chdr2 {
@@ -26,7 +31,6 @@ std::mutex gMutex;
 std::atomic<int32_t> gInitCnt{0};
 chdr::Hdr2FrameEngineV2* gEngine = nullptr;
 int32_t gTimeEstimate = 510;
-int64_t gLastRunTime = 510;
 
 void* openLibrary() {
     for (const char* path : {kLibraryV2, kLibraryPlain}) {
@@ -83,6 +87,13 @@ int coupleHdrInit() {
     return 0;
 }
 
+void releaseEngine() {
+    if (gEngine == nullptr) return;
+    if (gEngine->libHandle != nullptr) dlclose(gEngine->libHandle);
+    DIZMemTrace::Native::free(gEngine, dizBaseName(__FILE__), __LINE__);
+    gEngine = nullptr;
+}
+
 }  // namespace
 
 const chdr::Hdr2FrameEngineV2* engine() { return gEngine; }
@@ -110,23 +121,57 @@ int coupleHdrUnregister_v2Impl(AlgoProcessData*) {
     }
     DIZ_LOGI(ALGO_COUPLEHDR, "gInitCnt: %d", before);
     if (before == 1 && gEngine != nullptr) {
-        if (gEngine->libHandle != nullptr) dlclose(gEngine->libHandle);
-        DIZMemTrace::Native::free(gEngine, dizBaseName(__FILE__), __LINE__);
-        gEngine = nullptr;
+        releaseEngine();
     } else {
         DIZ_LOGI(ALGO_COUPLEHDR, "%s, nothing need to do", "coupleHdrUnregister_v2");
     }
     return 0;
 }
 
+int coupleHdrProcess_v2Impl(AlgoProcessData* data) {
+    if (g_PropEnableFlag) {
+        char value[PROPERTY_VALUE_MAX] = {};
+        if (property_get("vendor.camera.chdr.process.bypass", value, "") > 0 && std::atoi(value) != 0) {
+            DIZ_LOGI(ALGO_HYBRIDRAW, "coupleHdrProcess bypass");
+            return 0;
+        }
+    }
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (gEngine == nullptr && coupleHdrInit() == -1) {
+        DIZ_LOGE(LOGIC, "gEngine is null");
+        return -1;
+    }
+    if (data == nullptr) {
+        DIZ_LOGE(ALGO_COUPLEHDR, "pParam is null");
+        return -1;
+    }
+    AutoMemCalculator mem("coupleHdrProcess");
+    DIZTraceScope trace("coupleHdrProcess");
+    void* block = DIZMemTrace::Native::malloc(chdr::kParamBytesV2, dizBaseName(__FILE__), __LINE__);
+    if (block == nullptr) {
+        DIZ_LOGE(ALGO_COUPLEHDR, "memalloc failed!");
+        return -1;
+    }
+    std::memset(block, 0, chdr::kParamBytesV2);
+    std::memset(static_cast<void*>(&gEngine->arcsoft_hdr_Param), 0,
+                sizeof(*gEngine) - offsetof(chdr::Hdr2FrameEngineV2, arcsoft_hdr_Param));
+    const int ret = chdr::runV2(data, *gEngine, *static_cast<chdr::CoupleHdrParam*>(block));
+    DIZMemTrace::Native::free(block, dizBaseName(__FILE__), __LINE__);
+    // A run without a registration binds for itself only: no unregister would free the record.
+    if (gInitCnt.load() == 0) releaseEngine();
+    return ret;
+}
+
 }  // namespace android::chdr2
 
 namespace android {
 
+int coupleHdrProcess_v2(AlgoProcessData* data) { return chdr2::coupleHdrProcess_v2Impl(data); }
+
 int coupleHdrRegister_v2(AlgoProcessData* data) { return chdr2::coupleHdrRegister_v2Impl(data); }
 int coupleHdrUnregister_v2(AlgoProcessData* data) { return chdr2::coupleHdrUnregister_v2Impl(data); }
 int coupleHdrGetInfoFunc_v2(AlgoInfoData* info) {
-    return chdr::fillInfo(info, chdr2::gTimeEstimate, chdr2::gLastRunTime, chdr2::kRunTimeMem);
+    return chdr::fillInfo(info, chdr2::gTimeEstimate, chdr::lastRunTime(false), chdr2::kRunTimeMem);
 }
 
 }  // namespace android

@@ -9,6 +9,7 @@
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
 #include "couplehdr/CoupleHdrRecords.h"
+#include "couplehdr/CoupleHdrRun.h"
 #include "couplehdr/VimoCoupleHdrInterface.h"
 
 namespace android::chdr4 {
@@ -22,7 +23,6 @@ constexpr int32_t kRunTimeMem = 500;
 chdr::Hdr2FrameEngine* gEngine = nullptr;
 void* gCoupleHdrParam = nullptr;
 int32_t gTimeEstimate = 510;
-int64_t gLastRunTime = 510;
 
 template <typename Fn>
 bool bindRequired(void* lib, const char* name, Fn& slot) {
@@ -105,14 +105,26 @@ int coupleHdrUnregister_v4Impl(AlgoProcessData*) {
     return 0;
 }
 
+int coupleHdrProcess_v4Impl(AlgoProcessData* data) {
+    if (data == nullptr || gCoupleHdrParam == nullptr || gEngine == nullptr) {
+        DIZ_LOGE(ALGO_COUPLEHDR, "error, pParam: %p, gCoupleHdrParam: %p, gEngine: %p", static_cast<void*>(data),
+                 gCoupleHdrParam, static_cast<void*>(gEngine));
+        return -1;
+    }
+    DIZTraceScope trace("coupleHdrProcess_v4");
+    return chdr::runV4(data, *gEngine, *static_cast<chdr::CoupleHdrParam*>(gCoupleHdrParam));
+}
+
 }  // namespace android::chdr4
 
 namespace android {
 
+int coupleHdrProcess_v4(AlgoProcessData* data) { return chdr4::coupleHdrProcess_v4Impl(data); }
+
 int coupleHdrRegister_v4(AlgoProcessData* data) { return chdr4::coupleHdrRegister_v4Impl(data); }
 int coupleHdrUnregister_v4(AlgoProcessData* data) { return chdr4::coupleHdrUnregister_v4Impl(data); }
 int coupleHdrGetInfoFunc_v4(AlgoInfoData* info) {
-    return chdr::fillInfo(info, chdr4::gTimeEstimate, chdr4::gLastRunTime, chdr4::kRunTimeMem);
+    return chdr::fillInfo(info, chdr4::gTimeEstimate, chdr::lastRunTime(true), chdr4::kRunTimeMem);
 }
 
 }  // namespace android

@@ -1,0 +1,387 @@
+// Couple HDR runs on the stand-ins: slot order, the result in slot 0 (in place for generation 4,
+// a new buffer for generation 2), the refused inputs, the tuning rows and the face regions.
+#include <gtest/gtest.h>
+#include <system/camera_metadata.h>
+#include <system/camera_metadata_tags.h>
+#include <cutils/properties.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZParamsHolder.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "StandinJournal.h"
+#include "couplehdr/CoupleHdrRecords.h"
+#include "couplehdr/VimoCoupleHdrInterface.h"
+#include "dizcommon/AlgoProcessData.h"
+#include "standin_root.h"
+
+using namespace android;
+
+namespace {
+
+constexpr uint32_t kW = 8, kH = 4;
+
+class CoupleHdrRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizfs::setDeviceRoot(root_.root());
+        DIZVendorTags::fillVendorTagMap(tags_);
+        DIZJsonParser::clearJsonValues();
+        hwBefore_ = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        nativeBefore_ = DIZMemTrace::nativeMemTotal();
+        log_.take();
+    }
+    void TearDown() override {
+        request_.reset();
+        while (chdr2::initCount() > 0) coupleHdrUnregister_v2(nullptr);
+        coupleHdrUnregister_v4(nullptr);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore_) << DIZMemTrace::report();
+        EXPECT_EQ(DIZMemTrace::nativeMemTotal(), nativeBefore_);
+        DIZJsonParser::clearJsonValues();
+        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
+    }
+    // Frames of luma values[i], frame ids ids[i], exposure values evs[i].
+    std::unique_ptr<AlgoProcessData> make(const std::vector<uint8_t>& values, const std::vector<int64_t>& ids, const std::vector<int64_t>& evs,
+               uint32_t format = DIZ_FMT_NV21, const std::vector<float>& sharpness = {}) {
+        auto request_ = std::make_unique<AlgoProcessData>();
+        request_->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request_->pParamsHolder, sizeof(DIZParamsHolder)));
+        DIZVendorTags::registerTag("com.tavro.mfnr.sharpnessVal", TYPE_FLOAT);
+        DIZVendorTags::fillVendorTagMap(tags_);
+        request_->vendorTagMap = &tags_;
+        request_->frameNum = int(values.size());
+        for (size_t i = 0; i < values.size(); ++i) {
+            DIZBufferInfo& s = request_->dizInputBuff[i];
+            EXPECT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, i == 1 ? format : DIZ_FMT_NV21, &s.imageBuffer,
+                                                          0x20003),
+                      0);
+            s.frameId = ids[i];
+            s.reserved40 = evs[i];
+            DizBufferPlanes v;
+            EXPECT_EQ(camDizBufferLockPlanes(s.imageBuffer, v, 51, -1), 0);
+            std::memset(v.planes[0].data, values[i], size_t(v.planes[0].rowStride) * v.planes[0].scanline);
+            camDizBufferUnlock(s.imageBuffer, 0);
+            const int32_t iso = 1200;
+            camera_metadata* m = allocate_camera_metadata(4, 64);
+            add_camera_metadata_entry(m, ANDROID_SENSOR_SENSITIVITY, &iso, 1);
+            if (!sharpness.empty())
+                add_camera_metadata_entry(m, DIZVendorTags::registerTag("com.tavro.mfnr.sharpnessVal", TYPE_FLOAT),
+                                          sharpness.data(), sharpness.size());
+            request_->logicMeta[i] = DIZMetadata::copyMetadata(m);
+            free_camera_metadata(m);
+        }
+        return request_;
+    }
+    void fresh(const std::vector<uint8_t>& values, const std::vector<int64_t>& ids, const std::vector<int64_t>& evs,
+               uint32_t format = DIZ_FMT_NV21, const std::vector<float>& sharpness = {}) {
+        request_ = make(values, ids, evs, format, sharpness);
+    }
+    uint8_t luma(int slot) {
+        DizBufferPlanes v;
+        camDizBufferLockPlanes(request_->dizInputBuff[slot].imageBuffer, v, 51, -1);
+        const uint8_t y = static_cast<uint8_t*>(v.planes[0].data)[0];
+        camDizBufferUnlock(request_->dizInputBuff[slot].imageBuffer, 0);
+        return y;
+    }
+    size_t logged(const std::string& text) {
+        for (LogLine& l : log_.take()) lines_.push_back(l.text);
+        size_t n = 0;
+        for (const std::string& l : lines_) n += l.find(text) != std::string::npos;
+        return n;
+    }
+
+    StandinRoot root_;
+    DIZVendorTagMap tags_;
+    std::unique_ptr<AlgoProcessData> request_;
+    std::vector<std::string> lines_;
+    size_t hwBefore_ = 0;
+    int64_t nativeBefore_ = 0;
+    LogMasksOn masks_;
+    LogCapture log_;
+};
+
+TEST_F(CoupleHdrRun, GenerationFourOrdersByFrameIndexAndMergesInPlace) {
+    ASSERT_EQ(0, coupleHdrRegister_v4(nullptr));
+    fresh({200, 100}, {12, 11}, {0, 0});
+    void* second = request_->dizInputBuff[1].imageBuffer;
+    EXPECT_EQ(0, coupleHdrProcess_v4(request_.get()));
+    // Slot 0 is the earlier frame's buffer, holding the fusion of both.
+    EXPECT_EQ(second, request_->dizInputBuff[0].imageBuffer);
+    EXPECT_EQ(11, request_->dizInputBuff[0].frameId);
+    const uint8_t fused = luma(0);
+    EXPECT_GT(fused, 100);
+    EXPECT_LT(fused, 200);
+    EXPECT_EQ(200, luma(1));
+    EXPECT_EQ(nullptr, chdr4::engine()->handle);  // the engine lives for the run only
+    EXPECT_EQ(0, standin_handle_count("libarcsoft_hdr_couple_api_v4"));
+}
+
+TEST_F(CoupleHdrRun, GenerationTwoOrderAndResultBuffer) {
+    struct Case {
+        std::vector<int64_t> evs;
+        bool swapped;  // the slots were exchanged: slot 1 holds the first frame's buffer
+    };
+    const int platform = getPlatform();
+    setPlatform(0);
+    // Three frames: slot 1's buffer trades with slot 2's first; then the larger EV goes first.
+    for (const Case& c : {Case{{0, -4, -2}, false}, Case{{-2, 0, 0}, true}}) {
+        SCOPED_TRACE(c.evs[0]);
+        ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));
+        fresh({10, 20, 30}, {1, 2, 3}, c.evs);
+        void* before0 = request_->dizInputBuff[0].imageBuffer;
+        void* before2 = request_->dizInputBuff[2].imageBuffer;
+        EXPECT_EQ(0, coupleHdrProcess_v2(request_.get()));
+        EXPECT_EQ(c.swapped ? before0 : before2, request_->dizInputBuff[1].imageBuffer);
+        // Slot 0 is a new buffer with the fusion; the input it replaced was released.
+        EXPECT_NE(before0, request_->dizInputBuff[0].imageBuffer);
+        const uint8_t fused = luma(0);
+        EXPECT_GT(fused, 10);
+        EXPECT_LT(fused, 30);
+        request_.reset();
+        EXPECT_EQ(0, coupleHdrUnregister_v2(nullptr));
+    }
+    // Platform 1, rear camera, NV21: the result buffer is YCbCr 4:2:0.
+    setPlatform(1);
+    ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));
+    fresh({10, 30}, {1, 2}, {0, 0});
+    coupleHdrProcess_v2(request_.get());
+    setPlatform(platform);
+    const std::vector<std::string> j = journalLines("libarcsoft_hdr_couple_api_V2");
+    EXPECT_NE(j.end(), std::find(j.begin(), j.end(), "process frames=2 format=0x801 size=8x4 pitch=8"));
+}
+
+TEST_F(CoupleHdrRun, RefusedInputsLeaveSlotZero) {
+    struct Case {
+        const char* name;
+        bool v4;
+        int frames;
+        uint32_t format1;
+        int answer;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"one frame, v4", true, 1, DIZ_FMT_NV21, -1, "couple HDR needs two frames and a bound library: 1 frames"},
+        {"one frame, v2", false, 1, DIZ_FMT_NV21, -1, "couple HDR needs two frames and a bound library: 1 frames"},
+        {"RAW16 second frame, v4", true, 2, DIZ_FMT_RAW16, -1, "inputs 0 and 1 are not both locked with one geometry"},
+        {"RAW16 second frame, v2", false, 2, DIZ_FMT_RAW16, -1, "inputs 0 and 1 are not both locked with one geometry"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(0, c.v4 ? coupleHdrRegister_v4(nullptr) : coupleHdrRegister_v2(nullptr));
+        std::vector<uint8_t> values(size_t(c.frames), 50);
+        values[0] = 40;
+        fresh(values, std::vector<int64_t>(size_t(c.frames), 1), std::vector<int64_t>(size_t(c.frames), 0), c.format1);
+        void* before = request_->dizInputBuff[0].imageBuffer;
+        EXPECT_EQ(c.answer, c.v4 ? coupleHdrProcess_v4(request_.get()) : coupleHdrProcess_v2(request_.get()));
+        EXPECT_EQ(1u, logged(c.line));
+        EXPECT_EQ(before, request_->dizInputBuff[0].imageBuffer);
+        EXPECT_EQ(40, luma(0));
+        request_.reset();
+        if (c.v4) coupleHdrUnregister_v4(nullptr); else coupleHdrUnregister_v2(nullptr);
+        lines_.clear();
+    }
+    // No engine record at all.
+    EXPECT_EQ(-1, coupleHdrProcess_v4(nullptr));
+    EXPECT_EQ(1u, logged("error, pParam: (nil), gCoupleHdrParam: (nil), gEngine: (nil)"));
+}
+
+TEST_F(CoupleHdrRun, FailedMergeKeepsInputZero) {
+    root_.writeControl("libarcsoft_hdr_couple_api_V2", R"({"status": {"hdrApiProcess": 3}})");
+    ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));
+    fresh({90, 60}, {1, 2}, {0, -2});
+    void* before = request_->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(3, coupleHdrProcess_v2(request_.get()));
+    EXPECT_EQ(1u, logged("hdrApiProcess error 3, use input 0"));
+    EXPECT_EQ(before, request_->dizInputBuff[0].imageBuffer);
+    EXPECT_EQ(90, luma(0));
+}
+
+TEST(CoupleHdrTuning, RowsOfTheBuiltInTable) {
+    const chdr::SensorTuning& t = chdr::builtinTuning();
+    struct Case {
+        int32_t iso;
+        float lux;
+        int isoRow, luxRow;
+    };
+    for (const Case& c : {Case{1200, 320.0f, 5, 5}, Case{100, 0.0f, 9, 0}, Case{7000, 600.0f, 0, 0}}) {
+        SCOPED_TRACE(c.iso);
+        EXPECT_EQ(c.isoRow, chdr::isoRow(t, chdr::kTuningRows, c.iso));
+        EXPECT_EQ(c.luxRow, chdr::luxRow(t, chdr::kTuningRows, c.lux));
+    }
+    EXPECT_EQ(2u, t.rows[5].scene);
+    EXPECT_EQ(25, t.rows[5].tone);
+    EXPECT_EQ(0, chdr::isoRow(t, 0, 1200));
+}
+
+TEST(CoupleHdrTuning, JsonRowsAreHeldToTheTable) {
+    DIZJsonParser::clearJsonValues();
+    // 40 zones in 200 values: 15 rows, from the first 153 values only.
+    std::vector<float> values(200, 7.0f);
+    values[0] = 0;
+    values[1] = 40;
+    values[2] = 1;
+    ASSERT_EQ(0, DIZJsonParser::setJsonFloats("diz.params.snapshot.couplehdr", values, "imx1"));
+    chdr::CoupleHdrParam p{};
+    std::strcpy(p.sensorName, "imx1");
+    p.faceRoi.ROICount = 1;  // the ".face" key is missing: the plain one is used
+    int rows = 0;
+    const chdr::SensorTuning t = chdr::readTuning(p, rows);
+    EXPECT_EQ(15, rows);
+    EXPECT_EQ(0, t.needNcf);
+    EXPECT_EQ(1, t.denoiseEnable);
+    EXPECT_EQ(7, t.rows[14].iso);
+    EXPECT_EQ(7u, t.rows[14].scene);
+    DIZJsonParser::clearJsonValues();
+}
+
+TEST(CoupleHdrFaces, ScaledBoundedAndOriented) {
+    PlatformFaceROIInfo roi{};
+    roi.fdDimensionW = 2000;
+    roi.fdDimensionH = 1500;
+    roi.ROICount = 12;  // more than the library's ten
+    for (auto& f : roi.faces) f = {0, 0, 100, 50, 200, 100};
+    roi.roll[0] = 90.0f;
+    roi.roll[1] = 350.0f;
+    roi.roll[2] = 180.0f;
+    roi.roll[3] = 300.0f;
+    int32_t n = 0, rects[10][4], orient[10];
+    chdr::convertFaces(roi, 4000, 3000, n, rects, orient);
+    EXPECT_EQ(10, n);
+    EXPECT_EQ((std::vector<int32_t>{200, 100, 600, 300}), std::vector<int32_t>(rects[0], rects[0] + 4));
+    EXPECT_EQ((std::vector<int32_t>{2, 1, 4, 3}), std::vector<int32_t>(orient, orient + 4));
+    roi.fdDimensionW = 0;  // no detection size: no faces
+    chdr::convertFaces(roi, 4000, 3000, n, rects, orient);
+    EXPECT_EQ(0, n);
+    EXPECT_EQ(0, rects[0][2]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoupleHdrRun, GenerationTwoRunWithoutRegistrationBindsForItselfOnly) {
+    const int platform = getPlatform();
+    setPlatform(0);
+    fresh({10, 30}, {1, 2}, {0, 0});
+    EXPECT_EQ(0, coupleHdrProcess_v2(request_.get()));
+    setPlatform(platform);
+    EXPECT_EQ(nullptr, chdr2::engine());
+    EXPECT_EQ(0, chdr2::initCount());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoupleHdrRun, SimulationOverridesOfDebugBitOne) {
+    struct Case {
+        const char* iso;
+        const char* orient;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"80", "10000", {"sensorName:, iso:1200, iso index:5", "chdr simulation input, ISO:1200"}},
+        {"1600", "2",
+         {"sensorName:, iso:1600, iso index:4", "get json param diz.params.snapshot.couplehdr.face failed, try to get no face params",
+          "chdr simulation input, ISO:1600"}},
+    };
+    g_PropEnableFlag = true;
+    const int platform = getPlatform();
+    setPlatform(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.iso);
+        property_set("persist.camera.aschdr.debug", "2");
+        property_set("persist.camera.chdr.iso", c.iso);
+        property_set("persist.camera.chdr.faceorient", c.orient);
+        property_set("persist.camera.chdr.faceleft", "100");
+        ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));
+        fresh({100, 200}, {1, 2}, {0, 0});
+        EXPECT_EQ(0, coupleHdrProcess_v2(request_.get()));
+        for (const std::string& l : c.lines) EXPECT_EQ(1u, logged(l)) << l;
+        const std::vector<std::string> j = journalLines("libarcsoft_hdr_couple_api_V2");
+        const bool oneFace = std::string(c.orient) == "2";
+        EXPECT_EQ(oneFace, j.end() != std::find(j.begin(), j.end(), "face 0 100 0 0 0 orientation=2"));
+        request_.reset();
+        coupleHdrUnregister_v2(nullptr);
+        lines_.clear();
+    }
+    for (const char* p : {"persist.camera.aschdr.debug", "persist.camera.chdr.iso", "persist.camera.chdr.faceorient",
+                          "persist.camera.chdr.faceleft"})
+        property_set(p, "");
+    setPlatform(platform);
+    g_PropEnableFlag = false;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoupleHdrRun, GenerationFourBypassOnBlurKeepsInputZero) {
+    struct Case {
+        const char* name;
+        std::vector<float> sharpness;
+        const char* enable;  // COUPLEHDR_BYPASS_ENABLE, null: absent
+        bool merged;
+    };
+    const std::vector<Case> cases = {
+        {"variance above the default 0.35", {0.5f, 0.4f, 2.0f, 3.0f}, nullptr, false},
+        {"bypass switched off", {0.5f, 0.4f, 2.0f, 3.0f}, "0", true},
+        {"steady frames", {0.5f, 0.1f, 2.0f, 3.0f}, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        if (c.enable != nullptr) DIZJsonParser::setJsonValue("COUPLEHDR_BYPASS_ENABLE", c.enable);
+        ASSERT_EQ(0, coupleHdrRegister_v4(nullptr));
+        fresh({100, 200}, {1, 2}, {0, 0}, DIZ_FMT_NV21, c.sharpness);
+        EXPECT_EQ(0, coupleHdrProcess_v4(request_.get()));
+        EXPECT_EQ(c.merged ? 0u : 1u, logged("bypass couplehdr, use input 0"));
+        EXPECT_EQ(c.merged, luma(0) != 100);
+        request_.reset();
+        coupleHdrUnregister_v4(nullptr);
+        lines_.clear();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Registrations, runs and unregistrations of generation 2 from several threads share one engine.
+TEST_F(CoupleHdrRun, GenerationTwoUnderThreads) {
+    const int platform = getPlatform();
+    setPlatform(0);
+    ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));  // held across the loop
+    std::vector<std::unique_ptr<AlgoProcessData>> requests;
+    for (int t = 0; t < 4; ++t) requests.push_back(make({10, 30}, {1, 2}, {0, 0}));
+    std::vector<int> failures(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 10; ++k) {
+                coupleHdrRegister_v2(nullptr);
+                failures[t] += coupleHdrProcess_v2(requests[t].get()) != 0;
+                coupleHdrUnregister_v2(nullptr);
+            }
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    setPlatform(platform);
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), failures);
+    EXPECT_EQ(1, chdr2::initCount());
+    requests.clear();
+}
+
+}  // namespace
