@@ -172,5 +172,19 @@ void ParamText::lsc(int64_t enable, int rows, const float (*tables)[1024]) {
     }
 }
 
+int brightestEv(const int32_t* evs, int count) {
+    int index = 0;
+    int32_t best = 0;
+    for (int i = 0; i < count; ++i) {
+        DIZ_LOGI(ALGO_SUPER_NIGHT, "get gRawInfo.i32EV[%d]: %d", i, evs[i]);
+        if (evs[i] > best) {
+            best = evs[i];
+            index = i;
+        }
+    }
+    DIZ_LOGI(ALGO_SUPER_NIGHT, "maxEvIndex: %d", index);
+    return index;
+}
+
 }  // namespace frontnight
 }  // namespace android

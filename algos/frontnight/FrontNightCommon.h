@@ -40,6 +40,9 @@ long addOneInput(ArcSnAddOneInputInfoFn add, void* handle, void* raw, SNImageInf
 // Positions of the red and the blue gain among the four stored in a format code's order.
 void redBluePositions(int32_t code, int* red, int* blue);
 
+// Index of the largest of the first count EVs (0 when none is above 0), each EV logged.
+int brightestEv(const int32_t* evs, int count);
+
 // The parameter text file of a capture, appended to; each piece formatted in 512 bytes.
 class ParamText {
 public:

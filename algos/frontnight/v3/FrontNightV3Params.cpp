@@ -187,16 +187,7 @@ bool gatherParams(AlgoProcessData* data) {
              g.frameNum, g.width, g.height, g.cameraMode, g.cameraState, g.sceneMode);
     if (data->pParamsHolder != nullptr) data->pParamsHolder->getArray<int>("input_ev_list:", s.rawInfo.i32EV, kEvs);
     const int evCount = std::clamp(g.frameNum, 0, kEvs);
-    int maxEvIndex = 0;
-    int32_t best = 0;
-    for (int i = 0; i < evCount; ++i) {
-        DIZ_LOGI(ALGO_SUPER_NIGHT, "get gRawInfo.i32EV[%d]: %d", i, s.rawInfo.i32EV[i]);
-        if (s.rawInfo.i32EV[i] > best) {
-            best = s.rawInfo.i32EV[i];
-            maxEvIndex = i;
-        }
-    }
-    DIZ_LOGI(ALGO_SUPER_NIGHT, "maxEvIndex: %d", maxEvIndex);
+    const int maxEvIndex = frontnight::brightestEv(s.rawInfo.i32EV, evCount);
     const void* block = frameMeta(data, maxEvIndex).named("com.tavro.PlatformFaceROIInfoDIZ", sizeof(PlatformFaceROIInfo));
     supernight::releaseFaceRects(&s.faceInfo);
     if (block == nullptr) {
