@@ -85,15 +85,22 @@ TEST_F(FrontNightSim, SeventhGenerationMergesEightFramesOrFallsBackToTheReferenc
         std::string control, globals;
         Out out;
         const char* journalLine;  // a line the engine's journal holds
+        std::vector<int> crop;    // the request's afterwards
     };
+    const std::vector<int> request = {1, 2, 3, 4};
     const Case cases[] = {
-        {"merged", R"({"crop": [2, 4, 60, 44]})", "", Out::Mean, "frames=8 scene=3 reserved=null composition=0 orientation=0 ref=5"},
-        {"process fails", R"({"status": {"ARC_TFRPSN_Process": -5}})", "", Out::Reference, "ARC_TFRPSN_CorrectImage("},
+        {"merged", R"({"crop": [2, 4, 60, 44]})", "", Out::Mean, "frames=8 scene=3 reserved=null composition=0 orientation=0 ref=5",
+         {2, 4, 60, 44}},
+        // An early-preparation list of 8 values prepares the engine at the register, in its mode
+        // and size, and the process takes that engine.
+        {"prepared at register", "{}", R"(, "com.tavro.diz.sn.v7.early.preprocess": [1, 0, 9, 0, 0, 0, 64, 48])", Out::Mean,
+         "init mode=9 state=2 size=64x48", {0, 0, kW, kH}},
+        {"process fails", R"({"status": {"ARC_TFRPSN_Process": -5}})", "", Out::Reference, "ARC_TFRPSN_CorrectImage(", request},
         // 1500 ms arms a one-second timer; the three-second process is told to stop when it fires.
         {"timed out", R"({"process_ms": 3000, "slices": 30})", R"(, "com.tavro.diz.supernight.process.canceltime": 1500)",
-         Out::Reference, "answer 6"},
+         Out::Reference, "answer 6", request},
         {"nothing corrected", R"({"status": {"ARC_TFRPSN_Process": -5, "ARC_TFRPSN_CorrectImage": -4}})", "", Out::Untouched,
-         "ARC_TFRPSN_CorrectImage("},
+         "ARC_TFRPSN_CorrectImage(", request},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,12 +122,12 @@ TEST_F(FrontNightSim, SeventhGenerationMergesEightFramesOrFallsBackToTheReferenc
         // The engine lives on to the unregister after a merge or a corrected copy; a failure ends it
         // in the process.
         EXPECT_EQ(journal_.find("ARC_TFRPSN_PostProcess(") != std::string::npos, c.out != Out::Untouched);
+        EXPECT_EQ(occurrences(journal_, "ARC_TFRPSN_Init("), 1u);
         EXPECT_EQ(occurrences(journal_, "ARC_TFRPSN_Uninit("), 1u);
         json_object* crop = get(w, "crop_rect");
         const std::vector<int> cropRect = {json_object_get_int(at(crop, 0)), json_object_get_int(at(crop, 1)),
                                            json_object_get_int(at(crop, 2)), json_object_get_int(at(crop, 3))};
-        const std::vector<int> scripted = {2, 4, 60, 44}, request = {1, 2, 3, 4};
-        EXPECT_EQ(cropRect, c.out == Out::Mean ? scripted : request);
+        EXPECT_EQ(cropRect, c.crop);
         json_object* before = get(w, "slot0_before");
         json_object* after = get(w, "slot0_after");
         if (c.out == Out::Untouched) {
