@@ -31,7 +31,7 @@ int sensitivity(json_object* list) {
 
 class FrontNightSim : public Sim {
 protected:
-    Json runCapture(const std::string& control, const std::string& globals) {
+    Json runCapture(const std::string& control, const std::string& globals, const std::string& params) {
         root_ = linkedDeviceRoot();
         fs::create_directories(root_ / "odm/etc/camera");
         fs::create_directories(root_ / "standin");
@@ -52,7 +52,7 @@ protected:
             "metadata": [{"tag": "android.sensor.exposureTime", "type": "int64", "values": [33333333]},
                          {"tag": "com.tavro.SensorName", "type": "byte", "values": [73, 77, 88, 95, 78, 73, 71, 72, 84, 0]}],
             "frames": [)" + frames + R"(], "crop_rect": [1, 2, 3, 4],
-            "params": {"input_ev_list:": "[)" + evs + R"(]", "ref_frame_index": ")" + std::to_string(kRef) + R"("},
+            "params": {"input_ev_list:": "[)" + evs + R"(]", "ref_frame_index": ")" + std::to_string(kRef) + R"(")" + params + R"(},
             "steps": [], "wrapper": {"algo": "portrait_supernight", "read_params": ["turboraw_enable"]}})");
         const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
         EXPECT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
@@ -82,24 +82,27 @@ TEST_F(FrontNightSim, SeventhGenerationMergesEightFramesOrFallsBackToTheReferenc
     enum class Out { Mean, Reference, Untouched };
     struct Case {
         const char* name;
-        std::string control, globals;
+        std::string control, globals, params;  // params: extra request parameters
         Out out;
         const char* journalLine;  // a line the engine's journal holds
         std::vector<int> crop;    // the request's afterwards
     };
     const std::vector<int> request = {1, 2, 3, 4};
     const Case cases[] = {
-        {"merged", R"({"crop": [2, 4, 60, 44]})", "", Out::Mean, "frames=8 scene=3 reserved=null composition=0 orientation=0 ref=5",
+        {"merged", R"({"crop": [2, 4, 60, 44]})", "", "", Out::Mean, "frames=8 scene=3 reserved=null composition=0 orientation=0 ref=5",
          {2, 4, 60, 44}},
         // An early-preparation list of 8 values prepares the engine at the register, in its mode
         // and size, and the process takes that engine.
-        {"prepared at register", "{}", R"(, "com.tavro.diz.sn.v7.early.preprocess": [1, 0, 9, 0, 0, 0, 64, 48])", Out::Mean,
+        {"prepared at register", "{}", R"(, "com.tavro.diz.sn.v7.early.preprocess": [1, 0, 9, 0, 0, 0, 64, 48])", "", Out::Mean,
          "init mode=9 state=2 size=64x48", {0, 0, kW, kH}},
-        {"process fails", R"({"status": {"ARC_TFRPSN_Process": -5}})", "", Out::Reference, "ARC_TFRPSN_CorrectImage(", request},
+        {"process fails", R"({"status": {"ARC_TFRPSN_Process": -5}})", "", "", Out::Reference, "ARC_TFRPSN_CorrectImage(", request},
         // 1500 ms arms a one-second timer; the three-second process is told to stop when it fires.
-        {"timed out", R"({"process_ms": 3000, "slices": 30})", R"(, "com.tavro.diz.supernight.process.canceltime": 1500)",
+        {"timed out", R"({"process_ms": 3000, "slices": 30})", R"(, "com.tavro.diz.supernight.process.canceltime": 1500)", "",
          Out::Reference, "answer 6", request},
-        {"nothing corrected", R"({"status": {"ARC_TFRPSN_Process": -5, "ARC_TFRPSN_CorrectImage": -4}})", "", Out::Untouched,
+        // A hot device waits 40 s: the same 1500 ms leaves a 1.5 s process to its end.
+        {"hot device", R"({"process_ms": 1500, "slices": 15})", R"(, "com.tavro.diz.supernight.process.canceltime": 1500)",
+         R"(, "thermal_level": "11")", Out::Mean, "progress 100 answer 0", {0, 0, kW, kH}},
+        {"nothing corrected", R"({"status": {"ARC_TFRPSN_Process": -5, "ARC_TFRPSN_CorrectImage": -4}})", "", "", Out::Untouched,
          "ARC_TFRPSN_CorrectImage(", request},
     };
     for (const Case& c : cases) {
@@ -107,7 +110,7 @@ TEST_F(FrontNightSim, SeventhGenerationMergesEightFramesOrFallsBackToTheReferenc
         std::error_code ec;
         fs::remove_all(dir_ / "root", ec);
         fs::remove_all(dir_ / "out", ec);
-        const Json r = runCapture(c.control, c.globals);
+        const Json r = runCapture(c.control, c.globals, c.params);
         json_object* w = get(r.get(), "wrapper");
         ASSERT_NE(w, nullptr);
         json_object* calls = get(w, "calls");
