@@ -281,6 +281,7 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
         if (r->srcImage != nullptr) json_object_object_add(o, "src_image", describeHostBuffer(r->srcImage));
     }
     json_object_object_add(o, "frame_num", json_object_new_int(r->frameNum));
+    json_object_object_add(o, "second_ipe_pass", json_object_new_int(r->reserved4352));
     json_object_object_add(o, "manager_locks", json_object_new_int(android::DIZBufferManager::heldLocks(r)));
     json_object* crop = json_object_new_array();
     for (int32_t v : {r->cropRect.left, r->cropRect.top, r->cropRect.right, r->cropRect.bottom})
