@@ -75,9 +75,10 @@ protected:
         return s;
     }
     // The P010 the stand-in writes from planes: luma min(mean, 1023) << 6 per sample, chroma 512 << 6.
-    static void expectP010Of(Burst& b, const std::vector<std::vector<uint16_t>>& planes) {
+    static void expectP010Of(Burst& b, const std::vector<std::vector<uint16_t>>& planes,
+                             uint32_t format = 0x7FA30C0Au) {
         void* out = b.pd().dizInputBuff[0].imageBuffer;
-        EXPECT_EQ(bufferFormat(out), 0x7FA30C0Au);
+        EXPECT_EQ(bufferFormat(out), format);
         DizHostBufferLayout layout;
         ASSERT_TRUE(DizHostBuffers::layout(out, &layout));
         size_t bad = 0;
@@ -105,8 +106,10 @@ protected:
 TEST_F(FrontNightV7Test, BurstFusedIntoP010AndTheEngineKept) {
     root.writeControl(kLib, R"({"crop": [2, 4, 60, 44]})");
     ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+    // The second capture on platform 2, whose P010 is format 54.
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
+        setPlatform(run == 0 ? 0 : 2);
         Burst b(spec(8));
         b.param("jni_custom_data_callback_ptr", std::to_string(reinterpret_cast<uintptr_t>(&hostCallback)));
         b.pd().metaIndex = 5;
@@ -116,7 +119,7 @@ TEST_F(FrontNightV7Test, BurstFusedIntoP010AndTheEngineKept) {
         void* first = b.pd().dizInputBuff[0].imageBuffer;
         EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
         EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first);
-        expectP010Of(b, planes);
+        expectP010Of(b, planes, run == 0 ? 0x7FA30C0Au : 54u);
         EXPECT_EQ(b.pd().frameNum, 1);
         EXPECT_EQ(b.pd().metaIndex, 0);
         EXPECT_EQ(b.pd().logicMeta[0], meta5) << "the reference frame's metadata in slot 0";
