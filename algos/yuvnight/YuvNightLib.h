@@ -133,6 +133,10 @@ int RearParseJsonParamsYN(const char* key, const char* sensorName, JsonParamsYUV
 // 0, -1 without frame 0's or the static metadata, 22 for a format other than NV12/NV21.
 int RearPrepareYNParaInfo(AlgoProcessData* data);
 int RearPrepareYNInputInfo(AlgoProcessData* data, std::vector<DizBufferPlanes>& planes);
+extern void* g_rearYNHandle;
+extern __tag_ASVL_OFFSCREEN g_rearYNOutputImages;
+// Always 0 (see yuvnight::process).
+int rearYuvNightProcess(AlgoProcessData* data);
 // The run's time-out: sets the cancel flag.
 void rearYuvNightTimerFunc(sigval value);
 // The library's progress callback: 6 (stop) once the time-out expired, else 0.
@@ -152,5 +156,8 @@ extern YuvNightInputImages g_frontYNInputImages;
 int frontYuvNightParseJsonParamsYN(const char* key, const char* sensorName, JsonParamsYUVNIGHTSetting* out);
 int frontYuvNightPrepareYNParaInfo(AlgoProcessData* data);
 int frontYuvNightPrepareYNInputInfo(AlgoProcessData* data, std::vector<DizBufferPlanes>& planes);
+extern void* g_frontYNHandle;
+extern __tag_ASVL_OFFSCREEN g_frontYNOutputImages;
+int frontYuvNightProcess(AlgoProcessData* data);
 
 }  // namespace android
