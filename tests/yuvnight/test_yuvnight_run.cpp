@@ -211,6 +211,14 @@ TEST_F(YuvNightRunTest, UnfusedRunsLeaveTheFrameNearestEvZero) {
             if (c.control != nullptr) root->removeControl(s.lib);
             request.reset();
         }
+        // No frames at all: refused before anything is locked.
+        slots.clear();
+        fresh({});
+        standintest::KeptLog log;
+        EXPECT_EQ(s.process(request.get()), 0);
+        EXPECT_TRUE(log.has(std::string("inputNum: 0, format: 0 input params error!") +
+                            (s.name == std::string("rear") ? "just" : " just") + " Ignore it."));
+        request.reset();
     }
 }
 
