@@ -81,6 +81,8 @@ int frontYuvNightProcess(AlgoProcessData* data) {
     static const yuvnight::RunSide side{frontParams(), frontSide(), frontYuvNightPrepareYNParaInfo,
                                         frontYuvNightPrepareYNInputInfo, "frontYuvNightProcess",
                                         "vendor.tavro.portraityuvnight.dump",
+                                        "/sdcard/Android/data/com.tavro.camera/files/spdebug/yuvnight/portrait/",
+                                        "%s%s_%02d_%ux%u_ev_%f.%s", "%s%s_%02d_%ux%u_output_totalgain_%.2f.%s",
                                         "inputNum: %d, format: %d input params error! just Ignore it.",
                                         "frontYuvNightPrepareYNParaInfo failed",
                                         "g_portrait_diz_yuv_night_lib->process end", true, nullptr, nullptr, nullptr,

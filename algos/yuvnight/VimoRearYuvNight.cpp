@@ -100,6 +100,8 @@ int RearPrepareYNInputInfo(AlgoProcessData* data, std::vector<DizBufferPlanes>& 
 int rearYuvNightProcess(AlgoProcessData* data) {
     static const yuvnight::RunSide side{rearParams(), rearSide(), RearPrepareYNParaInfo, RearPrepareYNInputInfo,
                                         "rearYuvNightProcess", "vendor.tavro.rearyuvnight.dump",
+                                        "/sdcard/Android/data/com.tavro.camera/files/spdebug/yuvnight/rear/",
+                                        "%s%s_%02d_%dx%d_ev_%f.%s", "%s%s_%02d_%dx%d_output_totalgain_%.2f.%s",
                                         "inputNum: %d, format: %d input params error!just Ignore it.",
                                         "RearPrepareYNParaInfo failed", "g_rear_diz_yuv_night_lib->process end", false,
                                         &g_rearYNStartTime, &g_rearYNCancelFlag, &g_rearYNTimeoutThreshold,

@@ -137,6 +137,8 @@ extern void* g_rearYNHandle;
 extern __tag_ASVL_OFFSCREEN g_rearYNOutputImages;
 // Always 0 (see yuvnight::process).
 int rearYuvNightProcess(AlgoProcessData* data);
+// Writes stride x scanline x 3 / 2 bytes to path; an open failure is logged.
+void rear_vimo_YN_dumraw(const char* data, const char* path, int32_t width, int32_t height);
 // The run's time-out: sets the cancel flag.
 void rearYuvNightTimerFunc(sigval value);
 // The library's progress callback: 6 (stop) once the time-out expired, else 0.
@@ -159,5 +161,6 @@ int frontYuvNightPrepareYNInputInfo(AlgoProcessData* data, std::vector<DizBuffer
 extern void* g_frontYNHandle;
 extern __tag_ASVL_OFFSCREEN g_frontYNOutputImages;
 int frontYuvNightProcess(AlgoProcessData* data);
+void portrait_vimo_YN_dumraw(const char* data, const char* path, int32_t width, int32_t height);
 
 }  // namespace android

@@ -39,12 +39,6 @@ private:
     int64_t start_;
 };
 
-struct VersionRecord {
-    int64_t codeBase;
-    int64_t reserved[3];
-    const char* text;
-};
-
 // Every frame must be locked with frame 0's format, size and stride: the library reads each at
 // frame 0's geometry.
 bool sameGeometry(const RunSide& side, const std::vector<DizBufferPlanes>& planes, const std::vector<int>& locks) {
@@ -93,6 +87,7 @@ int process(const RunSide& side, AlgoProcessData* data) {
     }
 
     void* extra = nullptr;
+    DizBufferPlanes out;
     bool fallback = false;
     void*& handle = side.handle;
     auto run = [&]() -> bool {  // false: fall back
@@ -121,10 +116,7 @@ int process(const RunSide& side, AlgoProcessData* data) {
                 TimedCall call(tag, "ARC_YN_getVersion");
                 v = lib->getVersion();
             }
-            if (v != nullptr) {
-                const char* text = static_cast<const VersionRecord*>(v)->text;
-                DIZ_LOGI_TAG(tag, "ARC_YN_GetVersion Version=%s\n", text != nullptr ? text : "");
-            }
+            if (v != nullptr) DIZ_LOGI_TAG(tag, "ARC_YN_GetVersion Version=%s\n", versionText(v));
         }
         long status = 0;
         {
@@ -150,7 +142,6 @@ int process(const RunSide& side, AlgoProcessData* data) {
             DIZ_LOGE_TAG(tag, "outputBuffer error, camDizBufferAllocate failed");
             return false;
         }
-        DizBufferPlanes out;
         if (camDizBufferLockPlanes(extra, out, kLockUsage, -1) == 0) locked.push_back(extra);
         __tag_ASVL_OFFSCREEN& o = side.output;
         o = __tag_ASVL_OFFSCREEN{};
@@ -162,7 +153,7 @@ int process(const RunSide& side, AlgoProcessData* data) {
             o.pi32Pitch[p] = int32_t(out.planes[p].rowStride);
         }
         side.prepareInput(data, planes);
-        if (dumpLevel != 0) DIZ_LOGD_TAG(tag, "dump level %d", dumpLevel);
+        if (dumpLevel != 0) dumpInputs(side, lib->getVersion != nullptr ? lib->getVersion() : nullptr);
         YuvNightGlobalParams& g = side.params.params;
         {
             std::unique_ptr<DIZTimer> timer;
@@ -185,6 +176,7 @@ int process(const RunSide& side, AlgoProcessData* data) {
         DIZ_LOGI_TAG(tag, "ARC_YN_Process end, return=%ld \n", status);
         if (status != 0) return false;
         std::swap(data->dizInputBuff[0].imageBuffer, extra);
+        if (dumpLevel != 0) dumpOutput(side, out);
         return true;
     };
     if (!run()) {

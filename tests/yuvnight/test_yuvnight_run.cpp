@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -22,6 +25,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimer.h"
+#include "DirFiles.h"
 #include "StandinJournal.h"
 #include "dizandroid/PropertyTable.h"
 #include "standin_root.h"
@@ -240,6 +244,75 @@ TEST_F(YuvNightRunTest, RearTimerStopsALongRunAndTheFallbackTakesOver) {
     expectUnlocked();
     EXPECT_GE(android::g_rearYNLastTime, 150);
     EXPECT_LT(android::g_rearYNLastTime, 2500);
+}
+
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST_F(YuvNightRunTest, DumpsWriteTheFramesTheParametersAndTheFusedFrame) {
+    const struct {
+        const Side& side;
+        const char* folder;
+    } cases[] = {{kSides[0], "/sdcard/Android/data/com.tavro.camera/files/spdebug/yuvnight/rear/"},
+                 {kSides[1], "/sdcard/Android/data/com.tavro.camera/files/spdebug/yuvnight/portrait/"}};
+    g_PropEnableFlag = true;
+    property_set("vendor.tavro.rearyuvnight.dump", "1");
+    property_set("vendor.tavro.portraityuvnight.dump", "1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side.name);
+        ASSERT_EQ(c.side.reg(nullptr), 0);
+        const std::string dir = dizfs::devicePath(c.folder);
+        // Without the folder every file is logged and skipped; the run still fuses.
+        slots.clear();
+        fresh({0, 0, -2, -4, 2});
+        standintest::KeptLog log;
+        EXPECT_EQ(c.side.process(request.get()), 0);
+        EXPECT_NE(request->dizInputBuff[0].imageBuffer, slots[0]);
+        EXPECT_TRUE(log.has("the filename = "));
+        EXPECT_TRUE(log.has("_YUVNightParams.txt open failed!"));
+        request.reset();
+
+        ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+        slots.clear();
+        fresh({0, 0, -2, -4, 2});
+        DizBufferPlanes p;
+        ASSERT_EQ(camDizBufferLockPlanes(slots[0], p, 51, -1), 0);
+        const uint32_t stride = p.planes[0].rowStride, scan = p.planes[0].scanline;
+        camDizBufferUnlock(slots[0]);
+        EXPECT_EQ(c.side.process(request.get()), 0);
+        const std::vector<std::string> files = testutil::dirFiles(dir);
+        ASSERT_EQ(files.size(), 7u);
+        const std::string geometry = std::to_string(stride) + "x" + std::to_string(scan);
+        const char* evs[] = {"0.000000", "0.000000", "-2.000000", "-4.000000", "2.000000"};
+        std::string params;
+        int inputs = 0, outputs = 0;
+        for (const std::string& f : files) {
+            struct stat st {};
+            ASSERT_EQ(stat((dir + f).c_str(), &st), 0);
+            if (endsWith(f, "_YUVNightParams.txt")) {
+                std::ifstream in(dir + f);
+                std::stringstream ss;
+                ss << in.rdbuf();
+                params = ss.str();
+                continue;
+            }
+            EXPECT_EQ(size_t(st.st_size), size_t(stride) * scan * 3 / 2) << f;
+            for (int i = 0; i < 5; ++i)
+                if (endsWith(f, "_0" + std::to_string(i) + "_" + geometry + "_ev_" + evs[i] + ".nv21")) ++inputs;
+            if (endsWith(f, "_05_" + geometry + "_output_totalgain_9.60.nv21")) ++outputs;
+        }
+        EXPECT_EQ(inputs, 5);
+        EXPECT_EQ(outputs, 1);
+        EXPECT_EQ(params,
+                  "PARAMS: start\nYUVNightlibVersion: ArcSoft YUV super night stand-in 1.0.0\nCurveBrightness = 20\n"
+                  "CurveContrast = 20\nSharpness = 20\nInput Buffer Info start:\nwidth = 16, height = 8, stride = " +
+                      std::to_string(stride) +
+                      "\nformat = 0x802\ninput num = 5\nEVlist = {0.000000, 0.000000, -2.000000, -4.000000, "
+                      "2.000000}\nPARAMS: end\n");
+        request.reset();
+    }
 }
 
 }  // namespace
