@@ -25,7 +25,7 @@ struct YuvNightLib {
     long (*uninit)(void** handle);
     long (*process)(void* handle, void* input, void* output, void* param, void* reserved, float totalGain);
     const void* (*getVersion)();
-    long (*setCallback)(void* handle, int (*callback)(long, long, void*), void* user);
+    long (*setCallback)(void* handle, void* callback, void* user);  // callback: int (*)(long, long, void*)
 };
 
 constexpr int kYuvNightMaxFrames = 20;

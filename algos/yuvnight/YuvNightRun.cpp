@@ -167,7 +167,7 @@ int process(const RunSide& side, AlgoProcessData* data) {
                          handle, double(g.pParam.totalGain), static_cast<void*>(&side.params.input),
                          static_cast<void*>(&o), static_cast<void*>(&g.pParam));
             if (side.cancelFlag != nullptr && lib->setCallback != nullptr) {
-                const long cb = lib->setCallback(handle, side.callback, nullptr);
+                const long cb = lib->setCallback(handle, reinterpret_cast<void*>(side.callback), nullptr);
                 DIZ_LOGI_TAG(tag, "ARC_YUVSN_SetCallback end, return=%ld \n", cb);
             }
             status = lib->process(handle, &side.params.input, &o, &g.pParam, nullptr, g.pParam.totalGain);
