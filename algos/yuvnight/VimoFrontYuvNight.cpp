@@ -1,6 +1,6 @@
 // Front (portrait) YUV super night: library binding and lifecycle; no time-out and no callback.
 #include "DIZInterfaceLog.h"
-#include "yuvnight/YuvNightLib.h"
+#include "yuvnight/YuvNightRun.h"
 
 namespace android {
 
@@ -9,6 +9,8 @@ int32_t g_frontYNTimeEstimate = 2500;
 int32_t g_frontYNLastTime = 2500;
 YuvNightGlobalParams g_frontYNGlobalParams{};
 YuvNightInputImages g_frontYNInputImages{};
+void* g_frontYNHandle = nullptr;
+__tag_ASVL_OFFSCREEN g_frontYNOutputImages{};
 
 namespace {
 
@@ -73,6 +75,19 @@ int frontYuvNightPrepareYNParaInfo(AlgoProcessData* data) { return yuvnight::pre
 
 int frontYuvNightPrepareYNInputInfo(AlgoProcessData* data, std::vector<DizBufferPlanes>& planes) {
     return yuvnight::prepareInput(frontParams(), data, planes);
+}
+
+int frontYuvNightProcess(AlgoProcessData* data) {
+    static const yuvnight::RunSide side{frontParams(), frontSide(), frontYuvNightPrepareYNParaInfo,
+                                        frontYuvNightPrepareYNInputInfo, "frontYuvNightProcess",
+                                        "vendor.tavro.portraityuvnight.dump",
+                                        "/sdcard/Android/data/com.tavro.camera/files/spdebug/yuvnight/portrait/",
+                                        "%s%s_%02d_%ux%u_ev_%f.%s", "%s%s_%02d_%ux%u_output_totalgain_%.2f.%s",
+                                        "inputNum: %d, format: %d input params error! just Ignore it.",
+                                        "frontYuvNightPrepareYNParaInfo failed",
+                                        "g_portrait_diz_yuv_night_lib->process end", true, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr, g_frontYNHandle, g_frontYNOutputImages, g_frontYNLastTime};
+    return yuvnight::process(side, data);
 }
 
 }  // namespace android

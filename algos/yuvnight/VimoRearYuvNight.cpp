@@ -3,7 +3,7 @@
 
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
-#include "yuvnight/YuvNightLib.h"
+#include "yuvnight/YuvNightRun.h"
 
 namespace android {
 
@@ -15,6 +15,8 @@ std::atomic<bool> g_rearYNCancelFlag{false};
 int64_t g_rearYNStartTime = 0;
 YuvNightGlobalParams g_rearYNGlobalParams{};
 YuvNightInputImages g_rearYNInputImages{};
+void* g_rearYNHandle = nullptr;
+__tag_ASVL_OFFSCREEN g_rearYNOutputImages{};
 
 namespace {
 
@@ -93,6 +95,19 @@ int RearPrepareYNParaInfo(AlgoProcessData* data) { return yuvnight::prepareParam
 
 int RearPrepareYNInputInfo(AlgoProcessData* data, std::vector<DizBufferPlanes>& planes) {
     return yuvnight::prepareInput(rearParams(), data, planes);
+}
+
+int rearYuvNightProcess(AlgoProcessData* data) {
+    static const yuvnight::RunSide side{rearParams(), rearSide(), RearPrepareYNParaInfo, RearPrepareYNInputInfo,
+                                        "rearYuvNightProcess", "vendor.tavro.rearyuvnight.dump",
+                                        "/sdcard/Android/data/com.tavro.camera/files/spdebug/yuvnight/rear/",
+                                        "%s%s_%02d_%dx%d_ev_%f.%s", "%s%s_%02d_%dx%d_output_totalgain_%.2f.%s",
+                                        "inputNum: %d, format: %d input params error!just Ignore it.",
+                                        "RearPrepareYNParaInfo failed", "g_rear_diz_yuv_night_lib->process end", false,
+                                        &g_rearYNStartTime, &g_rearYNCancelFlag, &g_rearYNTimeoutThreshold,
+                                        rearYuvNightTimerFunc, processCancelCallback, g_rearYNHandle,
+                                        g_rearYNOutputImages, g_rearYNLastTime};
+    return yuvnight::process(side, data);
 }
 
 void rearYuvNightTimerFunc(sigval value) {

@@ -25,7 +25,7 @@ struct YuvNightLib {
     long (*uninit)(void** handle);
     long (*process)(void* handle, void* input, void* output, void* param, void* reserved, float totalGain);
     const void* (*getVersion)();
-    long (*setCallback)(void* handle, int (*callback)(long, long, void*), void* user);
+    long (*setCallback)(void* handle, void* callback, void* user);  // callback: int (*)(long, long, void*)
 };
 
 constexpr int kYuvNightMaxFrames = 20;
@@ -133,6 +133,12 @@ int RearParseJsonParamsYN(const char* key, const char* sensorName, JsonParamsYUV
 // 0, -1 without frame 0's or the static metadata, 22 for a format other than NV12/NV21.
 int RearPrepareYNParaInfo(AlgoProcessData* data);
 int RearPrepareYNInputInfo(AlgoProcessData* data, std::vector<DizBufferPlanes>& planes);
+extern void* g_rearYNHandle;
+extern __tag_ASVL_OFFSCREEN g_rearYNOutputImages;
+// Always 0 (see yuvnight::process).
+int rearYuvNightProcess(AlgoProcessData* data);
+// Writes stride x scanline x 3 / 2 bytes to path; an open failure is logged.
+void rear_vimo_YN_dumraw(const char* data, const char* path, int32_t width, int32_t height);
 // The run's time-out: sets the cancel flag.
 void rearYuvNightTimerFunc(sigval value);
 // The library's progress callback: 6 (stop) once the time-out expired, else 0.
@@ -152,5 +158,9 @@ extern YuvNightInputImages g_frontYNInputImages;
 int frontYuvNightParseJsonParamsYN(const char* key, const char* sensorName, JsonParamsYUVNIGHTSetting* out);
 int frontYuvNightPrepareYNParaInfo(AlgoProcessData* data);
 int frontYuvNightPrepareYNInputInfo(AlgoProcessData* data, std::vector<DizBufferPlanes>& planes);
+extern void* g_frontYNHandle;
+extern __tag_ASVL_OFFSCREEN g_frontYNOutputImages;
+int frontYuvNightProcess(AlgoProcessData* data);
+void portrait_vimo_YN_dumraw(const char* data, const char* path, int32_t width, int32_t height);
 
 }  // namespace android

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "DIZBufferAccess.h"
+#include "DirFiles.h"
 #include "DIZHostUtils.h"
 #include "DIZParamsHolder.h"
 #include "FbHdrConvertFixture.h"
@@ -99,16 +100,7 @@ TEST_F(GalleryEdit, DumpTypeTwoWritesInputTextAndOutputThreeNothing) {
     ::mkdir(dir.c_str(), 0755);
     ASSERT_EQ(ipuHdrConvertRegister(holder), 0);
     holder->setValue("dump_path", dir);
-    auto files = [&] {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(dir.c_str())) {
-            while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.') names.push_back(e->d_name);
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    };
+    auto files = [&] { return testutil::dirFiles(dir); };
     holder->setValue("dump_type", "3");
     ASSERT_EQ(process(0), 0);
     EXPECT_TRUE(files().empty());
