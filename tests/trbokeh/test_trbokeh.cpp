@@ -17,6 +17,8 @@
 
 #include "BokehParalFixture.h"
 #include "DIZErrorCode.h"
+#include "DIZJsonParser.h"
+#include "DIZMetadata.h"
 #include "bokeh/diz5/trbokeh/TRBokeh.h"
 #include "bokeh/v0/bokeh/VimvAridoCalib.h"
 
@@ -334,9 +336,99 @@ TEST(TRBokeh, DebugFilesOfModeOneAndNoneOfModeThree) {
     std::vector<Row> rows = {
         run("1", {"77_128x96_idx0_after_dvAridoEffect_CropRect_0_0_0_0.yuv 18432", "77_128x96_idx0_before_dvAridoEffect.yuv 18432",
                   "77_128x96_idx0_inputforMattingPlanes.yuv 18432", "77_128x96_idx0_master.yuv 18432",
-                  "77_128x96_idx0_slave.yuv 18432", "77_id_size_128x96header12288stride128_T_type_depthmap_dvAridoCalDepthMap.gray 12288",
+                  "77_128x96_idx0_slave.yuv 18432", "77_gyro.txt 45", "77_id_size_128x96header12288stride128_T_type_depthmap_dvAridoCalDepthMap.gray 12288",
                   "77_idx_w0_t0_params.bin 3946", "77_idx_w0_t0_params.txt 2026", "PARAMS: start ... PARAMS: end"}),
         run("3", {}),
+    };
+    gluetest::runRows(rows);
+}
+
+// Unit 40's OIS record: the nearest gyroscope sample and the Hall samples of master (frame 0) and
+// slave (frame 1), coefficients by mode (32818 keeps triple 0 here), the block from the master
+// Hall on in the focus record, and the samples' text in a dump mode.
+TEST(TRBokeh, OisRecordOfMasterAndSlaveFrames) {
+    auto run = [](const char* name, bool packets, const char* mode, std::vector<std::string> expected) {
+        Fixture f = fixture();
+        f.propEnable = true;
+        f.properties = {{"persist.camera.bokeh.debugcap", mode}};
+        return Row{name, f,
+                   [packets](Session& s) {
+                       // Two gyroscope samples (start of frame 150), three Hall samples.
+                       std::string gyro(16 + 24 * 2, '\0');
+                       const int32_t two = 2, three = 3;
+                       const uint64_t sof = 150, gt[2] = {100, 200};
+                       const float rot[2][3] = {{1, 2, 3}, {4, 5, 6}};
+                       std::memcpy(&gyro[0], &two, 4);
+                       std::memcpy(&gyro[8], &sof, 8);
+                       std::string ois(1608, '\0');
+                       const uint32_t words[3][2] = {{1, 2}, {0xFFFF, 0x8001}, {5, 6}};
+                       const uint64_t ht[3] = {100, 160, 300};
+                       std::memcpy(&ois[0], &three, 4);
+                       for (int i = 0; i < 3; ++i) {
+                           if (i < 2) {
+                               std::memcpy(&gyro[16 + 24 * i], rot[i], 12);
+                               std::memcpy(&gyro[32 + 24 * i], &gt[i], 8);
+                           }
+                           std::memcpy(&ois[8 + 16 * i], words[i], 8);
+                           std::memcpy(&ois[16 + 16 * i], &ht[i], 8);
+                       }
+                       std::vector<bokehtest::Tag> tags = {paraltest::calibTag(),
+                                                           bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)};
+                       if (packets) {
+                           tags.push_back(bokehtest::bytesTag("com.tavro.camera.gyro.value.gyrotoeis", gyro.data(), gyro.size()));
+                           tags.push_back(bokehtest::bytesTag("com.tavro.camera.ois.value.oistoeis", ois.data(), ois.size()));
+                       }
+                       Capture cap(2, tags);
+                       // The slave frame carries the same packets.
+                       cap.get()->logicMeta[1] = DIZMetadata::copyMetadata(cap.get()->logicMeta[0]);
+                       cap.set("copied_base_frame_index", "0");
+                       cap.set("picture_title", "77");
+                       cap.set("operation_mode", "32818");
+                       // Thirteen values: triple t's x coefficient is t + 1.
+                       std::vector<float> coeff;
+                       for (int i = 0; i < 13; ++i) coeff.push_back(i % 3 == 0 ? static_cast<float>(i / 3 + 1) : 0.5f);
+                       DIZJsonParser::setJsonFloats("com.tavro.rear.bokeh.ois", coeff, "");
+                       doTRBokehRegister(cap.get());
+                       checkAndInitTRBokeh(cap.get());
+                       initTRBokehProcessParam(cap.get());
+                       const paral::BokehOISValue& v = trb::g_pTRBokeh->oisValue;
+                       char text[256];
+                       std::snprintf(text, sizeof(text), "valid %d %d, hall %g %g, slave %g %g, gyro %g %g %g, coeff %g %g",
+                                     v.masterOisValid, v.slaveOisValid, v.masterHall[0], v.masterHall[1], v.slaveHall[0],
+                                     v.slaveHall[1], v.gyro[0], v.gyro[1], v.gyro[2], v.masterCoeff.xcoeff,
+                                     v.masterCoeff.zcoeff);
+                       s.note(text);
+                       trb::TRBDcirMeta meta{};
+                       trb::fiilFocusMetaParam(trb::g_pTRBokeh, meta);
+                       s.note(std::string("focus block ") +
+                              (std::memcmp(meta.ois, &v.masterHall, sizeof(meta.ois)) == 0 ? "from the master Hall" : "differs"));
+                       s.note(logged(s, "get tag: android.sensor.timestamp failed!"));
+                       std::ifstream in(s.root() + "/data/vendor/camera_dump/bokehdump/77_gyro.txt");
+                       for (std::string line; std::getline(in, line);) {
+                           if (line.rfind("[", 0) == 0 || line.rfind("0.000160", 0) == 0) s.note(line);
+                       }
+                       doTRBokehUnregister(cap.get());
+                       DIZJsonParser::clearJsonValues();
+                   },
+                   std::move(expected)};
+    };
+    std::vector<Row> rows = {
+        run("packets of both frames", true, "0",
+            {"valid 1 1, hall -1 -32767, slave -1 -32767, gyro 4 5 6, coeff 1 0.5", "focus block from the master Hall",
+             "get tag: android.sensor.timestamp failed! 1"}),
+        run("no packets: zero samples, the coefficients kept", false, "0",
+            {"valid 0 0, hall 0 0, slave 0 0, gyro 0 0 0, coeff 1 0.5", "focus block from the master Hall",
+             "get tag: android.sensor.timestamp failed! 1"}),
+        run("dump mode: the samples' text", true, "1",
+            {"valid 1 1, hall -1 -32767, slave -1 -32767, gyro 4 5 6, coeff 1 0.5", "focus block from the master Hall",
+             "get tag: android.sensor.timestamp failed! 1", "[ALL] TimeStamp , RotateX , RotateY , RotateZ ",
+             "[USE] TimeStamp , RotateX , RotateY , RotateZ ", "[ALL] TimeStamp , Hall_x , Hall_y ",
+             "0.000160, -1.000000, -32767.000000 ",
+             "[USE] TimeStamp , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff ",
+             "0.000160, -1.000000, -32767.000000, 1.000000000, 0.500000000, 0.500000000 ",
+             "[ALL SLAVE] TimeStamp , Hall_x , Hall_y ", "0.000160, -1.000000, -32767.000000 ",
+             "[USE SLAVE] TimeStamp , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff ",
+             "0.000160, -1.000000, -32767.000000, -0.086896069, 0.086896069, 1544.000000000 "}),
     };
     gluetest::runRows(rows);
 }

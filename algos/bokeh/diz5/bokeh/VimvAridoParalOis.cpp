@@ -49,8 +49,9 @@ using DumpFile = std::unique_ptr<FILE, FileCloser>;
 
 // One camera's Hall headers of the dump.
 struct HallDump {
-    const char* all;   // with the frame index
+    const char* all;   // may take the frame index
     const char* used;
+    const char* usedLine;  // time, Hall x, y and the three coefficients
     int frame;
 };
 
@@ -86,7 +87,7 @@ bool hallSample(const uint8_t* data, size_t size, uint64_t target, float* x, flo
             std::fprintf(dump, "%f, %f, %f \n", static_cast<double>(ts[i]) / 1000000, static_cast<double>(hx[i]),
                          static_cast<double>(hy[i]));
         std::fprintf(dump, "%s", text.used);
-        std::fprintf(dump, "%f, %f, %f, %f, %f, %f \n", static_cast<double>(ts[k]) / 1000000, static_cast<double>(*x),
+        std::fprintf(dump, text.usedLine, static_cast<double>(ts[k]) / 1000000, static_cast<double>(*x),
                      static_cast<double>(*y), static_cast<double>(coeff.xcoeff), static_cast<double>(coeff.ycoeff),
                      static_cast<double>(coeff.zcoeff));
     }
@@ -132,11 +133,10 @@ uint64_t gyroSample(const uint8_t* gyro, size_t n, float (&out)[3], FILE* dump, 
 }
 
 // "%sbokehdump/%s_gyro.txt" in debug modes 1, 2 and 8; null otherwise or when it cannot be made.
-DumpFile openGyroDump(const Vbokeh* ctx) {
-    const int mode = ctx->bokehParam.debugMode;
+DumpFile openGyroDump(int mode, const char* prefix) {
     if (mode != 1 && mode != 2 && mode != 8) return nullptr;
     char path[512];
-    std::snprintf(path, sizeof(path), "%sbokehdump/%s_gyro.txt", DIZDump::getDumpPath().c_str(), ctx->dumpFileName);
+    std::snprintf(path, sizeof(path), "%sbokehdump/%s_gyro.txt", DIZDump::getDumpPath().c_str(), prefix);
     DumpFile f(dizfs::fopen(path, "wb+"));
     if (!f) DIZ_LOGE(ALGO_BOKEH, "file: %s open failed!", path);
     return f;
@@ -157,7 +157,27 @@ uint32_t getSimilarSamples(uint32_t count, const uint64_t* times, uint64_t targe
     return count - 1;
 }
 
-void getHalCoeffData(AlgoProcessData* r, ConfigHalCoeff& out, const char* key) {
+const OisStyle kParalOisStyle = {
+    4,
+    false,
+    "\n[ALL MASTER FrameNum: %d] TimeStamp , Hall_x , Hall_y \n",
+    "\n[USE MASTER] TimeStamp , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n",
+    "\n[ALL SLAVE FrameNum: %d] TimeStamp , Hall_x , Hall_y \n",
+    "\n[USE SLAVE] TimeStamp , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n",
+    "%f, %f, %f, %f, %f, %f \n",
+};
+
+const OisStyle kTurboRawOisStyle = {
+    3,
+    true,
+    "\n[ALL] TimeStamp , Hall_x , Hall_y \n",
+    "\n[USE] TimeStamp , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n",
+    "\n[ALL SLAVE] TimeStamp , Hall_x , Hall_y \n",
+    "\n[USE SLAVE] TimeStamp , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n",
+    "%f, %f, %f, %.9lf, %.9lf, %.9lf \n",
+};
+
+void getHalCoeffData(AlgoProcessData* r, ConfigHalCoeff& out, const char* key, int lastModeTriple) {
     ConfigHalCoeff table[7];
     std::fill(table, table + 7, kDefaultCoeff);
     const void* v = nullptr;
@@ -171,7 +191,7 @@ void getHalCoeffData(AlgoProcessData* r, ConfigHalCoeff& out, const char* key) {
         if (mode == 32784) t = 1;
         else if (n >= 7 && mode == 32816) t = 2;
         else if (n >= 10 && mode == 32817) t = 3;
-        else if (n >= 13 && mode == 32818) t = 4;
+        else if (n >= 13 && mode == 32818 && lastModeTriple >= 4) t = 4;
     }
     if (DIZUtils::isRearBokeh_1_5X(r)) t = 5;
     else if (DIZUtils::isRearBokeh_3_7X(r)) t = 6;
@@ -179,15 +199,13 @@ void getHalCoeffData(AlgoProcessData* r, ConfigHalCoeff& out, const char* key) {
     out = table[t];
 }
 
-void bokehSetOISValueParal(Vbokeh* ctx, AlgoProcessData* r, int frameIndex, int slaveFrameIndex) {
-    const BokehParalFuncs& f = ctx->funcs;
-    if (f.bokehSetOISValue == nullptr && f.bokehSetMultiOISValue == nullptr) return;
-    if (ctx->pAlgoHandle == nullptr) return;
+BokehOISValue readOISValue(AlgoProcessData* r, int frameIndex, int slaveFrameIndex, int debugMode,
+                           const char* dumpPrefix, const OisStyle& style) {
     BokehOISValue ois{};
-    getHalCoeffData(r, ois.masterCoeff, "com.tavro.rear.bokeh.ois");
+    getHalCoeffData(r, ois.masterCoeff, "com.tavro.rear.bokeh.ois", style.lastModeTriple);
     // The host may replace the master's coefficients for the rear 2x portrait with OIS.
     DIZUtils::isRearBokeh_2X_OIS(r, &ois.masterCoeff.xcoeff, &ois.masterCoeff.ycoeff, &ois.masterCoeff.zcoeff, nullptr);
-    getHalCoeffData(r, ois.slaveCoeff, "com.tavro.rear.bokeh.slave.ois");
+    getHalCoeffData(r, ois.slaveCoeff, "com.tavro.rear.bokeh.slave.ois", style.lastModeTriple);
     int64_t frameTime = 0;
     camera_metadata* masterMeta =
         frameIndex >= 0 && frameIndex < AlgoProcessData::kMaxBuffers ? r->logicMeta[frameIndex] : nullptr;
@@ -195,16 +213,15 @@ void bokehSetOISValueParal(Vbokeh* ctx, AlgoProcessData* r, int frameIndex, int 
     size_t n = 0, unit = 0;
     if (masterMeta != nullptr) DIZMetadata::getMetadata(masterMeta, ANDROID_SENSOR_TIMESTAMP, &stamp, &n, &unit);
     if (stamp != nullptr && n * unit >= sizeof(frameTime)) std::memcpy(&frameTime, stamp, sizeof(frameTime));
+    else if (style.tagInStampLine) DIZ_LOGE(ALGO_BOKEH, "get tag: %s failed!", "android.sensor.timestamp");
     else DIZ_LOGE(ALGO_BOKEH, "get timestamp failed");
-    const DumpFile dump = openGyroDump(ctx);
+    const DumpFile dump = openGyroDump(debugMode, dumpPrefix);
     uint64_t sof = 0;
     const auto* gyro = static_cast<const uint8_t*>(bokehGetFrameMetaParal(r, frameIndex, kGyroTag, &n));
     if (gyro == nullptr) DIZ_LOGE(ALGO_BOKEH, "get gyro failed");
     else sof = gyroSample(gyro, n, ois.gyro, dump.get(), frameTime);
     const auto* master = static_cast<const uint8_t*>(bokehGetFrameMetaParal(r, frameIndex, kOisTag, &n));
-    const HallDump masterText = {"\n[ALL MASTER FrameNum: %d] TimeStamp , Hall_x , Hall_y \n",
-                                 "\n[USE MASTER] TimeStamp , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n",
-                                 frameIndex};
+    const HallDump masterText = {style.masterAll, style.masterUsed, style.usedLine, frameIndex};
     if (master == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "get OIS failed.");
     } else if (hallSample(master, n, sof, &ois.masterHall[0], &ois.masterHall[1],
@@ -216,9 +233,7 @@ void bokehSetOISValueParal(Vbokeh* ctx, AlgoProcessData* r, int frameIndex, int 
     const auto* slave = !slaveOff && slaveFrameIndex >= 0 && slaveFrameIndex < frames
                             ? static_cast<const uint8_t*>(bokehGetFrameMetaParal(r, slaveFrameIndex, kOisTag, &n))
                             : nullptr;
-    const HallDump slaveText = {"\n[ALL SLAVE FrameNum: %d] TimeStamp , Hall_x , Hall_y \n",
-                                "\n[USE SLAVE] TimeStamp , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n",
-                                slaveFrameIndex};
+    const HallDump slaveText = {style.slaveAll, style.slaveUsed, style.usedLine, slaveFrameIndex};
     if (slave == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "get OIS slave failed.");
     } else if (hallSample(slave, n, sof, &ois.slaveHall[0], &ois.slaveHall[1],
@@ -235,6 +250,15 @@ void bokehSetOISValueParal(Vbokeh* ctx, AlgoProcessData* r, int frameIndex, int 
         std::fprintf(dump.get(), "\nmainAfDac , wideAfDac , teleAfDac \n");
         std::fprintf(dump.get(), "%d, %d, %d \n", dac[0], dac[1], dac[2]);
     }
+    return ois;
+}
+
+void bokehSetOISValueParal(Vbokeh* ctx, AlgoProcessData* r, int frameIndex, int slaveFrameIndex) {
+    const BokehParalFuncs& f = ctx->funcs;
+    if (f.bokehSetOISValue == nullptr && f.bokehSetMultiOISValue == nullptr) return;
+    if (ctx->pAlgoHandle == nullptr) return;
+    BokehOISValue ois =
+        readOISValue(r, frameIndex, slaveFrameIndex, ctx->bokehParam.debugMode, ctx->dumpFileName, kParalOisStyle);
     if (f.bokehSetMultiOISValue != nullptr) {
         const int rc = f.bokehSetMultiOISValue(ctx->pAlgoHandle, &ois);
         if (rc != 0) DIZ_LOGE(ALGO_BOKEH, "bokehSetMultiOISValue failed, rc = %d", rc);

@@ -37,8 +37,28 @@ DIZ_CHECK_SIZE(BokehOISValue, 72);
 int32_t convertComplement2Original(uint32_t v);
 // Index of the sample nearest to target in ascending times (a tie goes to the later one).
 uint32_t getSimilarSamples(uint32_t count, const uint64_t* times, uint64_t target);
-// The camera's Hall coefficients from the JSON key's seven triples, chosen by mode.
-void getHalCoeffData(AlgoProcessData* request, ConfigHalCoeff& out, const char* key);
+// The camera's Hall coefficients from the JSON key's seven triples, chosen by mode (operation
+// modes choose triples 1 up to lastModeTriple).
+void getHalCoeffData(AlgoProcessData* request, ConfigHalCoeff& out, const char* key, int lastModeTriple = 4);
+
+// What differs between the generations reading the samples: the last mode triple, the missing
+// time stamp line (with the tag's name or without) and the dump's texts.
+struct OisStyle {
+    int lastModeTriple;
+    bool tagInStampLine;
+    const char* masterAll;  // may take the frame index
+    const char* masterUsed;
+    const char* slaveAll;  // may take the frame index
+    const char* slaveUsed;
+    const char* usedLine;  // time, Hall x, y and three coefficients
+};
+extern const OisStyle kParalOisStyle;
+extern const OisStyle kTurboRawOisStyle;
+
+// The record of a request: coefficients, the gyroscope sample and the master and slave Hall
+// samples nearest to the start of frame; the samples' dump in debug modes 1, 2 and 8.
+BokehOISValue readOISValue(AlgoProcessData* request, int frameIndex, int slaveFrameIndex, int debugMode,
+                           const char* dumpPrefix, const OisStyle& style);
 // Gyroscope, Hall samples of master and slave frames and the coefficients to the library.
 void bokehSetOISValueParal(Vbokeh* ctx, AlgoProcessData* request, int frameIndex, int slaveFrameIndex);
 

@@ -9,6 +9,7 @@
 #include "DIZCommon.h"
 #include "DIZExport.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
 #include "bokeh/diz5/trbokeh/TRBokehEntries.h"
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
 #include "dizcommon/DIZLayout.h"
@@ -150,6 +151,7 @@ struct TRBokeh {
     void* mTRBokehHandle;
     TRBProcessParams proc;
     char dumpPrefix[200];
+    paral::BokehOISValue oisValue;  // the request's, from its master frame
 };
 
 extern TRBokeh* g_pTRBokeh;
@@ -198,6 +200,9 @@ int calibRangeOf(const int32_t* bounds, float distance);
 
 // Request setup.
 int setTRBCameraImageInfo(TRBokeh* ctx, AlgoProcessData* request);
+// The request's OIS record into the context and its 64 bytes from the master Hall on into the
+// block handed with the focus data.
+void initTRBokehOISValue(AlgoProcessData* request, TRBokeh* ctx, int frameIndex, int slaveFrameIndex);
 int setTRBokehParam(TRBokeh* ctx, AlgoProcessData* request);
 void setDCIRFaceROI(AlgoProcessData* request);
 // The DCIR face list of a HAL face record (12072 bytes) inside the crop region of an iw x ih

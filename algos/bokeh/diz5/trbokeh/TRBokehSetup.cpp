@@ -320,6 +320,14 @@ void lockAndFillInputImageData(AlgoProcessData* r, TRBokeh* ctx) {
              static_cast<void*>(&q.slave), ctx->param.bufferIndex);
 }
 
+void initTRBokehOISValue(AlgoProcessData* r, TRBokeh* ctx, int frameIndex, int slaveFrameIndex) {
+    ctx->oisValue = paral::readOISValue(r, frameIndex, slaveFrameIndex, static_cast<int>(ctx->param.debugMode),
+                                        ctx->dumpPrefix, paral::kTurboRawOisStyle);
+    static_assert(sizeof(ctx->proc.ois) == sizeof(paral::BokehOISValue) - offsetof(paral::BokehOISValue, masterHall),
+                  "the block runs from the master Hall to the record's end");
+    std::memcpy(ctx->proc.ois, &ctx->oisValue.masterHall, sizeof(ctx->proc.ois));
+}
+
 void fiilFocusMetaParam(TRBokeh* ctx, TRBDcirMeta& out) {
     const TRBokehParam& p = ctx->param;
     out = TRBDcirMeta{};
@@ -372,6 +380,7 @@ int initTRBokehProcessParam(AlgoProcessData* r) {
     paral::bokehInitMetaDataParal(r, &q.meta);
     paral::getFaceROI(r, &q.meta, &q.master.meta, &q.slave.meta, master);
     initTRBokehFocusParams(r, ctx, &q.meta, &q.master.meta);
+    initTRBokehOISValue(r, ctx, master, master + 1);
     setBokehParameters(ctx, r, &q.meta);
     lockAndFillInputImageData(r, ctx);
     if (isDumpMode(ctx->param.debugMode)) dumpTRInputToFileParal(ctx->dumpPrefix, &q, &ctx->param);
