@@ -350,7 +350,9 @@ int run(AlgoProcessData* data, Engine& e, CoupleHdrParam& m) {
             status = static_cast<int>(ret);
         } else if constexpr (!v4) {
             std::swap(data->dizInputBuff[0].imageBuffer, output);
-            std::swap(locked[0], outLocked);
+            const bool wasLocked = locked[0];
+            locked[0] = outLocked;
+            outLocked = wasLocked;
         }
         notifyHost(data);
         const int64_t ms = getPresentTime() - start;
