@@ -140,13 +140,7 @@ int prepareFrontInputInfo(AlgoProcessData* data, std::vector<DizBufferPlanes>& f
             raw.i32BrightLevel[k] = 1023;
             raw.i32BlackLevel[k] = 64;
         }
-        if (const void* gains = m0.standard(ANDROID_COLOR_CORRECTION_GAINS, 4)) {
-            float rggb[4];
-            std::memcpy(rggb, gains, sizeof(rggb));
-            snv1::orderGains(g.srcFormat, rggb, raw.fWBGain);
-        } else {
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "prepareInputInfo ANDROID_COLOR_CORRECTION_GAINS null");
-        }
+        snv1::readWbGains(m0, g.srcFormat, raw.fWBGain);
         const HdrMetaSource mi = frameMeta(data, i);
         frontnight::readFrameGains(mi, &raw.fSensorGain, &raw.fISPGain, &raw.i32LuxIndex);
         frontnight::readSensitivity(mi, &raw.fTotalGain);

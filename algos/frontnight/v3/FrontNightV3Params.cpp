@@ -225,13 +225,7 @@ int handOver(AlgoProcessData* data, const supernight::LockedFrames& frames) {
         raw.bEnableLSC = s.pureRawLsc;
         DIZ_LOGI(ALGO_SUPER_NIGHT, "bEnableLSC:%d", s.pureRawLsc);
         lscTables(m0, s, raw);
-        if (const void* gains = m0.standard(ANDROID_COLOR_CORRECTION_GAINS, 4)) {
-            float rggb[4];
-            std::memcpy(rggb, gains, sizeof(rggb));
-            snv1::orderGains(g.srcFormat, rggb, raw.fWBGain);
-        } else {
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "prepareInputInfo ANDROID_COLOR_CORRECTION_GAINS null");
-        }
+        snv1::readWbGains(m0, g.srcFormat, raw.fWBGain);
         const HdrMetaSource mi = frameMeta(data, i);
         frontnight::readFrameGains(mi, &raw.fSensorGain, &raw.fISPGain, &raw.i32LuxIndex);
         if (const void* p = mi.standard(ANDROID_SENSOR_EXPOSURE_TIME)) {

@@ -91,6 +91,18 @@ void orderGains(int32_t code, const float rggb[4], float out[4]) {
     for (int k = 0; k < 4; ++k) out[k] = rggb[order[k]];
 }
 
+bool readWbGains(const HdrMetaSource& frame, int32_t code, float out[4]) {
+    const void* gains = frame.standard(ANDROID_COLOR_CORRECTION_GAINS, 4);
+    if (gains == nullptr) {
+        DIZ_LOGE(ALGO_SUPER_NIGHT, "prepareInputInfo ANDROID_COLOR_CORRECTION_GAINS null");
+        return false;
+    }
+    float rggb[4];
+    std::memcpy(rggb, gains, sizeof(rggb));
+    orderGains(code, rggb, out);
+    return true;
+}
+
 void releaseFaces() { supernight::releaseFaceRects(&state().faceInfo); }
 
 int prepareParaInfo(AlgoProcessData* data) {
@@ -186,15 +198,9 @@ int prepareInputInfo(AlgoProcessData* data, std::vector<DizBufferPlanes>& frames
             DIZ_LOGD(ALGO_SUPER_NIGHT, "get tavro i32BrightLevel[%d]: %d", k, raw.i32BrightLevel[k]);
             DIZ_LOGD(ALGO_SUPER_NIGHT, "get tavro blacklevel[%d]: %d", k, raw.i32BlackLevel[k]);
         }
-        if (const void* gains = m0.standard(ANDROID_COLOR_CORRECTION_GAINS, 4)) {
-            float rggb[4];
-            std::memcpy(rggb, gains, sizeof(rggb));
-            orderGains(g.srcFormat, rggb, raw.fWBGain);
+        if (readWbGains(m0, g.srcFormat, raw.fWBGain))
             for (int k = 0; k < 4; ++k)
                 DIZ_LOGD(ALGO_SUPER_NIGHT, "get EV 0 WBGain[%d]: %f", k, static_cast<double>(raw.fWBGain[k]));
-        } else {
-            DIZ_LOGE(ALGO_SUPER_NIGHT, "prepareInputInfo ANDROID_COLOR_CORRECTION_GAINS null");
-        }
         int32_t iso = 0;
         if (!hdrReadFirst(m0, "com.tavro.rawhdr.sensor.gain", raw.fSensorGain)) {
             if (const void* p = m0.standard(ANDROID_SENSOR_SENSITIVITY)) {

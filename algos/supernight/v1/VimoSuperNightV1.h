@@ -7,6 +7,7 @@
 
 #include "DIZCommon.h"
 #include "DIZExport.h"
+#include "hdr/VimoHdrMeta.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "supernight/SuperNightRecords.h"
 #include "supernight/VimoSuperNightInterface.h"
@@ -70,6 +71,9 @@ int superNightUnloadlib();
 // four gains (R, Ge, Go, B) take in that code's order.
 int32_t bayerCode(bool present, int32_t value);
 void orderGains(int32_t code, const float rggb[4], float out[4]);
+// White-balance gains of a frame's colour-correction tag in that code's order into out; false
+// (and the error line) when the frame has none.
+bool readWbGains(const HdrMetaSource& frame, int32_t code, float out[4]);
 
 int prepareParaInfo(AlgoProcessData* data);
 int prepareInputInfo(AlgoProcessData* data, std::vector<DizBufferPlanes>& frames);
