@@ -216,7 +216,8 @@ TEST(BokehParal, DumpsOfTheUnitsByDebugMode) {
             s.note(paraltest::runUnits(cap.get()));
             const std::string prefix = paral::g_pBokeh->dumpFileName;
             dvAridoUinit(nullptr);
-            std::vector<std::string> files, text;
+            // The record's line first, then the text's: the folder's order is the file system's.
+            std::vector<std::string> files, text, binText;
             const std::filesystem::path dir = s.root() + "/data/vendor/camera_dump/bokehdump";
             for (const auto& e : std::filesystem::directory_iterator(dir)) {
                 std::string name = e.path().filename().string();
@@ -239,10 +240,12 @@ TEST(BokehParal, DumpsOfTheUnitsByDebugMode) {
                     int32_t rect[4], iso;
                     std::memcpy(rect, bytes.data() + 792, sizeof(rect));
                     std::memcpy(&iso, bytes.data() + 261004, sizeof(iso));
-                    text.push_back("  bin focus " + std::to_string(rect[0]) + "," + std::to_string(rect[1]) + " " +
-                                   std::to_string(rect[2]) + "x" + std::to_string(rect[3]) + " iso " + std::to_string(iso));
+                    binText.push_back("  bin focus " + std::to_string(rect[0]) + "," + std::to_string(rect[1]) + " " +
+                                      std::to_string(rect[2]) + "x" + std::to_string(rect[3]) + " iso " +
+                                      std::to_string(iso));
                 }
             }
+            text.insert(text.begin(), binText.begin(), binText.end());
             std::sort(files.begin(), files.end());
             if (calibCapture) {
                 for (const char* frame : {"/sdcard/Wide.yuv", "/sdcard/Tele.yuv"})
