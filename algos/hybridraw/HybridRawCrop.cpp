@@ -441,9 +441,9 @@ int fitCropInside(APSRECT& crop, const CropBorder& border, PictureSize& correct,
     crop.width = W;
     crop.height = H;
     if (dst == nullptr) {
-        // Centred in the source.
-        crop.left = uint32_t((src.width - int32_t(W)) / 2);
-        crop.top = uint32_t((src.height - int32_t(H)) / 2);
+        // Centred in the source; a crop wider than the source starts at its edge.
+        crop.left = uint32_t(std::max<int64_t>(0, (int64_t(src.width) - int64_t(W)) / 2));
+        crop.top = uint32_t(std::max<int64_t>(0, (int64_t(src.height) - int64_t(H)) / 2));
     } else {
         if (param.width != dst->width && sh != 0) {
             crop.width = toUint32(static_cast<float>(int32_t(sw * H)) / static_cast<float>(sh));

@@ -356,6 +356,12 @@ TEST(HybridRawV3Crop, ClampAndTheFitsOfTheRectangle) {
     PictureSize param43{4, 3};
     updateFrontCropRegionWithCropBorder(f, border, correct, in, param43);
     EXPECT_EQ(text(f), "40,30,3920,2940");
+    // A source narrower than the fitted crop (or negative) centres it at the edge, not past it.
+    APSRECT g{0, 0, 4000, 3000};
+    PictureSize correct2{4000, 3000};
+    PictureSize narrow{-2, 2000};
+    updateFrontCropRegionWithCropBorder(g, border, correct2, narrow, param43);
+    EXPECT_EQ(text(g), "0,0,3920,2940");
 }
 
 TEST(HybridRawV3Crop, CompositionCropOfTheOpticalZoomRectangle) {
