@@ -278,7 +278,8 @@ int offlineIpeSource(AlgoProcessData* data, MaskInfo* info, const MaskCropInputs
     }
     if (info->right - info->left <= 0 || info->bottom - info->top <= 0 || info->left < 0 || info->top < 0)
         return invalid(h, 0);
-    if (in.cropWidth != 0 && in.cropHeight != 0 && infos.v[7] != 0) {
+    // A negative IPE size has no aspect to fit: the crop stays as it is.
+    if (in.cropWidth != 0 && in.cropHeight != 0 && infos.v[7] != 0 && double(infos.v[6]) / infos.v[7] >= 0) {
         const double ipeAspect = double(infos.v[6]) / infos.v[7];
         const double w = info->right - info->left, hh = info->bottom - info->top;
         const double cropAspect = w / hh, aspect = double(in.cropWidth) / in.cropHeight;
