@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
@@ -19,6 +20,13 @@
 #include "system/camera_metadata_tags.h"
 
 namespace benchnight {
+
+// Every library log off.
+inline void quietLogs() {
+    g_dizInterfaceLogInfo.outputSwitch = 0;
+    for (auto& group : g_dizInterfaceLogInfo.mask)
+        for (uint64_t& m : group) m = 0;
+}
 
 struct BurstShape {
     int width = 4000, height = 3000, frames = 8;

@@ -20,14 +20,8 @@ namespace {
 
 constexpr int kWidth = 4000, kHeight = 3000, kStarFrames = 15;
 
-void quiet() {
-    g_dizInterfaceLogInfo.outputSwitch = 0;
-    for (auto& group : g_dizInterfaceLogInfo.mask)
-        for (uint64_t& m : group) m = 0;
-}
-
 void BM_StarModeOurShare(benchmark::State& state) {
-    quiet();
+    benchnight::quietLogs();
     NodeTestRoot::get().writeControl("libStarMode", R"({"journal": false, "status": {"star_process": 0}})");
     if (android::starModeRegister(nullptr) != 0) {
         state.SkipWithError("the stand-in library did not load");
@@ -49,7 +43,7 @@ void BM_StarModeOurShare(benchmark::State& state) {
 BENCHMARK(BM_StarModeOurShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_IceAinrOurShare(benchmark::State& state) {
-    quiet();
+    benchnight::quietLogs();
     NodeTestRoot::get().writeControl("libiceainr", R"({"journal": false, "status": {"multiProcessImage": 0}})");
     android::AlgoProcessData pd;
     if (android::iceAinrRegister(&pd) != 0) {

@@ -32,12 +32,20 @@ bool tagValue(camera_metadata* meta, int tag, T& out) {
     return true;
 }
 
-bool namedValue(AlgoProcessData* data, const char* name, void** v, size_t* n) {
-    camera_metadata* meta = data->logicMeta[0];
+bool namedValue(AlgoProcessData* data, const char* name, void** v, size_t* n, int frame = 0) {
+    camera_metadata* meta = data->logicMeta[frame];
     *v = nullptr;
     *n = 0;
     return meta != nullptr && data->vendorTagMap != nullptr &&
            DIZMetadata::getMetadata(meta, data->vendorTagMap, name, v, n) == 0 && *v != nullptr && *n != 0;
+}
+
+bool tagNamed(AlgoProcessData* data, int frame, const char* name, int32_t& out) {
+    void* v = nullptr;
+    size_t n = 0;
+    if (!namedValue(data, name, &v, &n, frame)) return false;
+    std::memcpy(&out, v, sizeof(out));
+    return true;
 }
 
 // A face record only counts when the whole record is there.
@@ -156,14 +164,14 @@ void convertFaces(const PlatformFaceROIInfo& roi, int32_t width, int32_t height,
     }
 }
 
-void bypassDecision(AlgoProcessData* data, CoupleHdrParam& p) {
-    p.bypassEnable = 1;
+int bypassDecision(AlgoProcessData* data, CoupleHdrParam& p) {
+    p.scene.bypassEnable = 1;
     const void* v = nullptr;
     size_t n = 0;
     if (DIZJsonParser::getJsonMetadata("COUPLEHDR_BYPASS_ENABLE", &v, &n, p.sensorName) == 0 && v != nullptr && n != 0) {
         int32_t on = 0;
         std::memcpy(&on, v, sizeof(on));
-        p.bypassEnable = on != 0;
+        p.scene.bypassEnable = on != 0;
     }
     float control[3] = {0.35f, 0.0f, 0.2f};
     if (DIZJsonParser::getJsonMetadata("COUPLEHDR_BYPASS_CONTROL", &v, &n, p.sensorName) == 0 && v != nullptr && n == 3) {
@@ -171,41 +179,93 @@ void bypassDecision(AlgoProcessData* data, CoupleHdrParam& p) {
         DIZ_LOGI(ALGO_COUPLEHDR, "COUPLEHDR_BYPASS_CONTROL, maxValidVirance: %f, mfnrBaseFrameBias: %f, gyroMotionThd: %f",
                  static_cast<double>(control[0]), static_cast<double>(control[1]), static_cast<double>(control[2]));
     }
-    p.bypassDecision = 0;
+    p.scene.bypassDecision = 0;
     void* sv = nullptr;
     size_t sn = 0;
     if (namedValue(data, "com.tavro.mfnr.sharpnessVal", &sv, &sn) && sn >= 4) {
-        std::memcpy(&p.avgSharpness, sv, 4 * sizeof(float));
-        p.selectFrameIndex = p.avgSharpness < 0.001f ? 0.0f : std::max(0.0f, p.selectFrameIndex - control[1]);
-        p.totalFrameNumber = std::max(p.totalFrameNumber, control[1]);
-        p.bypassDecision = p.varSharpness > control[0];
+        std::memcpy(&p.scene.avgSharpness, sv, 4 * sizeof(float));
+        p.scene.selectFrameIndex = p.scene.avgSharpness < 0.001f ? 0.0f : std::max(0.0f, p.scene.selectFrameIndex - control[1]);
+        p.scene.totalFrameNumber = std::max(p.scene.totalFrameNumber, control[1]);
+        p.scene.bypassDecision = p.scene.varSharpness > control[0];
         DIZ_LOGI(ALGO_COUPLEHDR,
                  "getHDRAlgoMetaData mfnrInfo sharpnessVal avgSharpness:%f varSharpness:%f seletcFrmIdx:%d totalFrmno:%d",
-                 static_cast<double>(p.avgSharpness), static_cast<double>(p.varSharpness),
-                 dizcommon::saturatedInt32(p.selectFrameIndex), dizcommon::saturatedInt32(p.totalFrameNumber));
+                 static_cast<double>(p.scene.avgSharpness), static_cast<double>(p.scene.varSharpness),
+                 dizcommon::saturatedInt32(p.scene.selectFrameIndex), dizcommon::saturatedInt32(p.scene.totalFrameNumber));
     } else {
-        p.selectFrameIndex = -1.0f;
+        p.scene.selectFrameIndex = -1.0f;
         DIZ_LOGE(ALGO_COUPLEHDR, "getHDRAlgoMetaData mfnrInfo sharpnessVal is null");
     }
-    if (p.bypassDecision) return;
-    p.maxGyro = 0.0f;
+    if (p.scene.bypassDecision) return 0;
+    p.scene.maxGyro = 0.0f;
     const int frames = std::min(std::max(data->frameNum, 0), AlgoProcessData::kMaxBuffers);
     for (int i = 0; i < frames; ++i) {
         void* g = nullptr;
         size_t gn = 0;
-        if (data->logicMeta[i] != nullptr && data->vendorTagMap != nullptr &&
-            DIZMetadata::getMetadata(data->logicMeta[i], data->vendorTagMap, "com.tavro.gyroSqrCutom", &g, &gn) == 0 &&
-            g != nullptr && gn != 0) {
+        if (namedValue(data, "com.tavro.gyroSqrCutom", &g, &gn, i)) {
             float gyro = 0.0f;
             std::memcpy(&gyro, g, sizeof(gyro));
             DIZ_LOGI(ALGO_COUPLEHDR, "com.tavro.gyroSqrCutom: %f", static_cast<double>(gyro));
-            p.maxGyro = std::max(p.maxGyro, gyro);
+            p.scene.maxGyro = std::max(p.scene.maxGyro, gyro);
         } else {
             DIZ_LOGE(ALGO_COUPLEHDR, "com.tavro.gyroSqrCutom is null");
         }
     }
-    p.bypassDecision = p.maxGyro > control[2];
+    p.scene.bypassDecision = p.scene.maxGyro > control[2];
+    return frames > 0 ? frames - 1 : 0;
 }
+
+void readAiSceneKeys(CoupleHdrParam& p) {
+    const void* v = nullptr;
+    size_t n = 0;
+    if (DIZJsonParser::getJsonMetadata("COUPLEHDR_AISCENE_DETECTION", &v, &n, p.sensorName) != 0 || v == nullptr ||
+        n < 3)
+        return;
+    int32_t values[3];
+    std::memcpy(values, v, sizeof(values));
+    p.scene.enableAIScene = values[0];
+    p.scene.indoorLuxForAI = values[1];
+    p.scene.lowlightLuxForAI = values[2];
+    DIZ_LOGI(ALGO_COUPLEHDR, "getJsonMetadata, pData: %p, count: %d, enableAIScene:%d, indoorLuxForAI:%d, lowlightLuxForAI:%d",
+             v, static_cast<int>(n), p.scene.enableAIScene, p.scene.indoorLuxForAI, p.scene.lowlightLuxForAI);
+}
+
+int32_t aiSceneType(const CoupleHdrParam& p, int32_t sceneType) {
+    if (p.scene.enableAIScene < 1) return sceneType;
+    if (p.scene.aiScene == 9 && p.lux < static_cast<float>(p.scene.indoorLuxForAI)) sceneType = 1;
+    if (p.scene.aiScene == 12 && p.lux > static_cast<float>(p.scene.lowlightLuxForAI)) sceneType = 2;
+    if (p.scene.redboardDetected >= 1) sceneType = 2;
+    return sceneType;
+}
+
+namespace {
+
+// Generation 2's exposure-control values of frame 0, each kept at zero when absent.
+void exposureValues(AlgoProcessData* data, CoupleHdrParam& p) {
+    const struct {
+        const char* name;
+        void* field;
+    } values[] = {
+        {"com.tavro.aec.faceLumaRatio", &p.exposure.faceLumaRatio},
+        {"com.qti.stats_control.aec_short_gain", &p.exposure.aecShortGain},
+        {"com.qti.stats_control.drc_gain", &p.exposure.drcGain},
+        {"com.qti.stats_control.dark_boost_gain", &p.exposure.darkBoostGain},
+        {"com.tavro.control.bv", &p.exposure.curBv},
+        {"com.tavro.control.dr.oeratio", &p.exposure.currentOeRatio},
+        {"com.tavro.control.dr.b2d", &p.exposure.b2d},
+        {"com.tavro.control.dr.oeltm", &p.exposure.currentOeLtm},
+        {"com.mediatek.3afeature.aishutExistMotion", &p.exposure.aishutExistMotion},
+    };
+    for (const auto& e : values) {
+        void* v = nullptr;
+        size_t n = 0;
+        if (namedValue(data, e.name, &v, &n))
+            std::memcpy(e.field, v, 4);
+        else
+            DIZ_LOGI(ALGO_COUPLEHDR, "%s is null", e.name);
+    }
+}
+
+}  // namespace
 
 void gatherMetadata(AlgoProcessData* data, CoupleHdrParam& p, bool v4) {
     camera_metadata* meta = data->logicMeta[0];
@@ -229,6 +289,7 @@ void gatherMetadata(AlgoProcessData* data, CoupleHdrParam& p, bool v4) {
         std::memcpy(&p.lux, v, sizeof(float));
     else
         DIZ_LOGE(ALGO_COUPLEHDR, "getHDRAlgoMetaData luxindex is null");
+    if (!v4) exposureValues(data, p);
     p.hdrScope = data->processDataResult.asdPipelineResult.hdrScope;
     if (!tagValue(meta, kSensitivityTag, p.iso)) DIZ_LOGE(ALGO_COUPLEHDR, "getHDRAlgoMetaData iso is null");
     int32_t boost = 0;
@@ -250,12 +311,17 @@ void gatherMetadata(AlgoProcessData* data, CoupleHdrParam& p, bool v4) {
     if (frames > 1) std::swap(p.evList[1], p.evList[frames - 1]);
     for (int i = 0; i < frames; ++i) DIZ_LOGI(ALGO_COUPLEHDR, "pMetaData->evList[%d]: %d", i, p.evList[i]);
     if (v4) {
+        p.scene.aiScene = data->aiSceneId;
         int32_t o = 0;
         if (tagValue(meta, kJpegOrientationTag, o))
-            p.orientation = (o == 0 || o == 90 || o == 180 || o == 270) ? o : 90;
+            p.scene.orientation = (o == 0 || o == 90 || o == 180 || o == 270) ? o : 90;
         else
             DIZ_LOGE(ALGO_COUPLEHDR, "getHDRAlgoMetaData ANDROID_JPEG_ORIENTATION is null");
-        bypassDecision(data, p);
+        const int last = bypassDecision(data, p);
+        // The red-board flag comes from the metadata the gyro loop read last.
+        p.scene.redboardDetected = 0;
+        if (!tagNamed(data, last, "com.tavro.control.ae.redboard.detected", p.scene.redboardDetected))
+            DIZ_LOGE(ALGO_COUPLEHDR, "getHDRAlgoMetaData redboard.detected is null");
     }
 }
 

@@ -167,6 +167,24 @@ struct AlgoProcessData;
 
 namespace android::chdr {
 
+// Generation 2's exposure-control values, for the parameter text only.
+struct ExposureV2 {
+    float faceLumaRatio, aecShortGain, drcGain, darkBoostGain;
+    int32_t currentOeRatio, curBv, aishutExistMotion, b2d, currentOeLtm;
+};
+
+// Generation 4: orientation, the sharpness result and bypass, the AI scene and its JSON limits.
+struct SceneV4 {
+    int32_t orientation;
+    float avgSharpness, varSharpness, selectFrameIndex, totalFrameNumber;
+    float maxGyro;
+    int32_t aiScene;
+    int32_t enableAIScene, indoorLuxForAI, lowlightLuxForAI;
+    int32_t redboardDetected;
+    uint8_t bypassDecision;
+    uint8_t bypassEnable;
+};
+
 // The per-request metadata record (a prefix of the 12264 / 12280-byte block).
 struct CoupleHdrParam {
     PlatformFaceROIInfo faceRoi;
@@ -176,11 +194,10 @@ struct CoupleHdrParam {
     int32_t iso;
     char sensorName[32];
     int32_t debug;
-    int32_t orientation;
-    float avgSharpness, varSharpness, selectFrameIndex, totalFrameNumber;
-    uint8_t bypassDecision;
-    float maxGyro;
-    uint8_t bypassEnable;
+    union {
+        ExposureV2 exposure;  // generation 2
+        SceneV4 scene;        // generation 4
+    };
 };
 static_assert(sizeof(CoupleHdrParam) <= kParamBytesV2);
 
@@ -204,8 +221,13 @@ constexpr size_t kTuningValues = 153;
 // Fills the record from frame 0's metadata and the request; faces are kept only from a whole
 // record. v4 keeps the record's earlier values where a source is absent.
 void gatherMetadata(AlgoProcessData* data, CoupleHdrParam& p, bool v4);
-// Generation 4: the JSON bypass switch and the decision from sharpness and gyro values.
-void bypassDecision(AlgoProcessData* data, CoupleHdrParam& p);
+// Generation 4: the JSON bypass switch and the decision from sharpness and gyro values. Answers
+// the frame whose metadata was read last (the last frame when the gyro values were read, else 0).
+int bypassDecision(AlgoProcessData* data, CoupleHdrParam& p);
+// Generation 4: "COUPLEHDR_AISCENE_DETECTION" when it gives at least three values.
+void readAiSceneKeys(CoupleHdrParam& p);
+// Generation 4's scene type from the AI scene, the lux limits and the red-board flag.
+int32_t aiSceneType(const CoupleHdrParam& p, int32_t sceneType);
 // The tuning of the record's sensor (".face" key when faces are present, then the plain key),
 // else the built-in table; rows is the row count in use (at most 15).
 SensorTuning readTuning(const CoupleHdrParam& p, int& rows);
@@ -216,10 +238,6 @@ int luxRow(const SensorTuning& t, int rows, float lux);
 // The face record for an image of the given size: at most ten faces, none when a detection side is 0.
 void convertFaces(const PlatformFaceROIInfo& roi, int32_t width, int32_t height, int32_t& count,
                   int32_t (*rects)[4], int32_t* orient);
-
-// The property overrides of debug bit 1: ISO, EVs, lux and at most one face (count 0 unless
-// "persist.camera.chdr.faceorient" is set).
-void simulate(CoupleHdrParam& p, int32_t& count, int32_t (*rects)[4], int32_t* orient);
 
 // The property overrides of debug bit 1: ISO, EVs, lux and at most one face (count 0 unless
 // "persist.camera.chdr.faceorient" is set).

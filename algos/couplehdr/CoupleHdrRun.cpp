@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "DIZTimeCalculater.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZSaturate.h"
+#include "couplehdr/CoupleHdrDump.h"
 #include "supernight/TurboFusionEngine.h"
 
 namespace android::chdr {
@@ -147,6 +149,7 @@ int setupParams(Engine& e, CoupleHdrParam& m, Records& r, int32_t width, int32_t
     m.faceRoi.ROICount = static_cast<uint32_t>(nFace);
     if (m.debug & 2) simulate(m, nFace, rects, orient);
     h.i32EnableFD = 0;
+    if constexpr (v4) readAiSceneKeys(m);
     int rows = 0;
     const SensorTuning t = readTuning(m, rows);
     d.DenoiserType = 0;
@@ -154,11 +157,11 @@ int setupParams(Engine& e, CoupleHdrParam& m, Records& r, int32_t width, int32_t
     r.face->nFace = nFace;
     if constexpr (v4) {
         e.InputMode = 4;
-        h.iImgOri = m.orientation;
+        h.iImgOri = m.scene.orientation;
         h.MFNRIndex = -1;
-        if (m.selectFrameIndex >= 0.0f) {
-            h.MFNRIndex = dizcommon::saturatedInt32(m.selectFrameIndex);
-            h.NorFrameNum = dizcommon::saturatedInt32(m.totalFrameNumber);
+        if (m.scene.selectFrameIndex >= 0.0f) {
+            h.MFNRIndex = dizcommon::saturatedInt32(m.scene.selectFrameIndex);
+            h.NorFrameNum = dizcommon::saturatedInt32(m.scene.totalFrameNumber);
         }
     }
     const int ki = isoRow(t, rows, m.iso);
@@ -180,9 +183,33 @@ int setupParams(Engine& e, CoupleHdrParam& m, Records& r, int32_t width, int32_t
     h.Brightness = rl.bright;
     h.Saturation = rl.sat;
     h.SceneType = static_cast<int32_t>(rl.scene);
+    // The engine's init argument keeps the row's scene type.
+    if constexpr (v4) h.SceneType = aiSceneType(m, h.SceneType);
     e.bDenoiseEnabled = t.denoiseEnable;
-    DIZ_LOGI(ALGO_COUPLEHDR, "sensorName:%s, iso:%d, iso index:%d, lux: %f, lux index: %d, nfc:%ld", m.sensorName,
-             m.iso, ki, static_cast<double>(m.lux), kl, static_cast<long>(d.needNcf));
+    if constexpr (v4)
+        DIZ_LOGI(ALGO_COUPLEHDR, "sensorName:%s, iso:%d, iso index:%d, lux: %f, lux index: %d, nfc:%ld, redboardDetected:%d",
+                 m.sensorName, m.iso, ki, static_cast<double>(m.lux), kl, static_cast<long>(d.needNcf),
+                 m.scene.redboardDetected);
+    else
+        DIZ_LOGI(ALGO_COUPLEHDR, "sensorName:%s, iso:%d, iso index:%d, lux: %f, lux index: %d, nfc:%ld", m.sensorName,
+                 m.iso, ki, static_cast<double>(m.lux), kl, static_cast<long>(d.needNcf));
+    DIZ_LOGI(ALGO_COUPLEHDR, "i32LuminDenoiseLevel: %d", d.LuminDenoiseLevel);
+    DIZ_LOGI(ALGO_COUPLEHDR, "i32ColorDenoiseLevel: %d", d.ColorDenoiseLevel);
+    DIZ_LOGI(ALGO_COUPLEHDR, "i32SharpLevel: %d", d.SharpLevel);
+    DIZ_LOGI(ALGO_COUPLEHDR, "i32RingNoiseLevel: %d", d.RingNoiseLevel);
+    DIZ_LOGI(ALGO_COUPLEHDR, "needNcf: %ld", static_cast<long>(d.needNcf));
+    if constexpr (v4)
+        DIZ_LOGI(ALGO_COUPLEHDR, "i32Contrast: %d", h.Contrast);
+    else
+        DIZ_LOGI(ALGO_COUPLEHDR, "i32ToneLength: %d", h.Tonelength);
+    DIZ_LOGI(ALGO_COUPLEHDR, "i32Brightness: %d", h.Brightness);
+    DIZ_LOGI(ALGO_COUPLEHDR, "i32Saturation: %d", h.Saturation);
+    DIZ_LOGI(ALGO_COUPLEHDR, "i32SceneType: %d", h.SceneType);
+    DIZ_LOGI(ALGO_COUPLEHDR, "nFace: %d", nFace);
+    if constexpr (v4) {
+        DIZ_LOGI(ALGO_COUPLEHDR, "i32MFNRIndex: %d", h.MFNRIndex);
+        DIZ_LOGI(ALGO_COUPLEHDR, "i32NorFrameNum: %d", h.NorFrameNum);
+    }
     std::memcpy(r.rects, rects, sizeof(rects));
     std::memcpy(r.orient, orient, sizeof(orient));
     r.face->rcFace = r.rects;
@@ -231,6 +258,7 @@ int run(AlgoProcessData* data, Engine& e, CoupleHdrParam& m) {
     }
     const int64_t start = getPresentTime();
     m.debug = propertyInt("persist.camera.aschdr.debug");
+    const std::string prefix = m.debug != 0 ? dumpPrefix(data, v4) : std::string();
     if constexpr (v4) {
         DIZBufferInfo* s = data->dizInputBuff;
         if (s[0].frameId > s[1].frameId) std::swap(s[0], s[1]);
@@ -248,7 +276,11 @@ int run(AlgoProcessData* data, Engine& e, CoupleHdrParam& m) {
         const DizBufferPlanes& p = planes[i];
         DIZ_LOGI(ALGO_COUPLEHDR, "imgNum: %d, inputImg wxh: {%dx%d}, stride_scanline: {%dx%d}, inputBuffSize: %d", i,
                  int(p.width), int(p.height), int(p.planes[0].rowStride), int(p.planes[0].scanline), int(p.size));
-        if (!v4 && dim && locked[i] && data->dizInputBuff[i].reserved40 < 0) dimPlane(planes[i]);
+        if (!v4 && dim && locked[i] && data->dizInputBuff[i].reserved40 < 0) {
+            if (m.debug != 0)
+                dumpPlanes(false, p, originalDumpName(prefix, i, p, m.iso, data->dizInputBuff[i].frameId).c_str());
+            dimPlane(planes[i]);
+        }
     }
     int status = 0;
     void* output = nullptr;
@@ -285,6 +317,7 @@ int run(AlgoProcessData* data, Engine& e, CoupleHdrParam& m) {
         }
         in.pInputImages = r.images;
         for (int i = 0; i < 2; ++i) fillImage(r.images[i], planes[i], v4);
+        if (m.debug & 2) replaceInputs(v4, planes.data());
         e.bDenoiseEnabled = 0;
         if constexpr (v4) {
             for (int i = 0; i < 2; ++i) in.ev[i] = static_cast<float>(m.evList[i]);
@@ -336,10 +369,22 @@ int run(AlgoProcessData* data, Engine& e, CoupleHdrParam& m) {
         }
         const auto* vr = static_cast<const VersionRecord*>(version);
         DIZ_LOGI(ALGO_COUPLEHDR, "hdrApiGetHDRVersion:%s", vr != nullptr && vr->version != nullptr ? vr->version : "");
+        if (m.debug & 1) {
+            for (int i = 0; i < 2; ++i) {
+                const DizBufferPlanes& in = planes[i];
+                const std::string name = inputDumpName(v4, prefix, i, in, planes[0], m.iso, data->dizInputBuff[i].frameId);
+                // Generation 4 writes both inputs at input 0's geometry (one geometry was checked).
+                dumpPlanes(v4, in, name.c_str());
+                if (i != 0) continue;
+                DIZ_LOGI(ALGO_COUPLEHDR, "begin to dump to save debug info");
+                const std::string path = paramTextPath(v4, prefix, planes[0], m.iso, data->dizInputBuff[0].frameId);
+                writeParamText(path.c_str(), e, ParamTextRecords{r.hdr, r.denoise, r.face, &m, vr});
+            }
+        }
         bool skip = false;
         if constexpr (v4) {
-            DIZ_LOGI(ALGO_COUPLEHDR, "enable bypass: %d", m.bypassEnable);
-            skip = m.bypassEnable && m.bypassDecision;
+            DIZ_LOGI(ALGO_COUPLEHDR, "enable bypass: %d", m.scene.bypassEnable);
+            skip = m.scene.bypassEnable && m.scene.bypassDecision;
             if (skip) DIZ_LOGI(ALGO_COUPLEHDR, "bypass couplehdr, use input 0");
         }
         ret = skip ? 0
@@ -355,9 +400,11 @@ int run(AlgoProcessData* data, Engine& e, CoupleHdrParam& m) {
             outLocked = wasLocked;
         }
         notifyHost(data);
+        if (!v4 && m.debug != 0) dumpPlanes(false, outPlanes, resultDumpName(false, prefix, planes[0], m.iso).c_str());
         const int64_t ms = getPresentTime() - start;
         lastRunTime(v4) = ms;
         DIZ_LOGI(ALGO_COUPLEHDR, "process_time = %llu ms", static_cast<unsigned long long>(ms));
+        if (v4 && m.debug != 0) dumpPlanes(true, planes[0], resultDumpName(true, prefix, planes[0], m.iso).c_str());
     }();
     e.arcsoft_hdr_Param.input.pInputImages = nullptr;
     e.arcsoft_hdr_Param.param = {};

@@ -1,18 +1,25 @@
 // Couple HDR's readers: frame 0's face record of any length, sensor name, sensitivity and boost,
-// the EV list text, frame counts past the slots and tuning arrays of any words. The record's
-// name stays terminated, rows stay within the table and faces within the library's ten.
+// the EV list text, frame counts past the slots, tuning and AI-scene arrays of any words, and the
+// replacement input files of any length for planes of any geometry. The record's name stays
+// terminated, rows stay within the table, faces within the library's ten and a replacement within
+// its buffer (ASan).
 #include <system/camera_metadata.h>
 #include <system/camera_metadata_tags.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "DIZFileSystem.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "FuzzNightRequest.h"
 #include "FuzzSupport.h"
+#include "couplehdr/CoupleHdrDump.h"
 #include "couplehdr/CoupleHdrRecords.h"
 #include "dizcommon/AlgoProcessData.h"
 
@@ -41,10 +48,38 @@ camera_metadata* frameMeta(fuzz::Input& in) {
     return fuzz::slotBlock(meta);
 }
 
+std::string gFolder;
+
+// Replacement files of the fuzzed bytes for two planes of fuzzed geometry over buffers of their own.
+void replacement(fuzz::Input& in) {
+    std::vector<uint8_t> buffers[2];
+    DizBufferPlanes planes[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string bytes = in.text(in.range(0, 600));
+        FILE* f = std::fopen((gFolder + "chdrin" + std::to_string(i) + ".yuv").c_str(), "wb");
+        if (f != nullptr) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+        buffers[i].resize(size_t(in.range(1, 400)));
+        planes[i].planes[0].data = buffers[i].data();
+        planes[i].planes[0].rowStride = uint32_t(in.range(0, 64));
+        planes[i].planes[0].scanline = uint32_t(in.range(0, 64));
+        planes[i].size = uint32_t(buffers[i].size());
+        if (in.flag()) planes[i].allocSize = uint32_t(in.range(1, int(buffers[i].size())));
+    }
+    android::chdr::replaceInputs(true, planes);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLogs();
+    char root[] = "/tmp/fuzz-couplehdr-XXXXXX";
+    if (mkdtemp(root) == nullptr) std::abort();
+    dizfs::setDeviceRoot(root);
+    gFolder = dizfs::devicePath("/sdcard/Android/data/com.tavro.camera/files/spdebug/hdrdump/");
+    if (std::system(("mkdir -p '" + gFolder + "'").c_str()) != 0) std::abort();
     return 0;
 }
 
@@ -72,7 +107,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static chdr::CoupleHdrParam p;
     if (in.flag()) std::memset(static_cast<void*>(&p), 0, sizeof(p));
     const bool v4 = in.flag();
+    if (in.flag()) {
+        std::vector<int32_t> words(static_cast<size_t>(in.range(0, 6)));
+        for (int32_t& w : words) w = in.take<int32_t>();
+        DIZJsonParser::setJsonRawWords("COUPLEHDR_AISCENE_DETECTION", words, "");
+    }
     chdr::gatherMetadata(pd.get(), p, v4);
+    chdr::readAiSceneKeys(p);
+    (void)chdr::aiSceneType(p, in.range(0, 3));
     if (std::memchr(p.sensorName, 0, sizeof(p.sensorName)) == nullptr) std::abort();
     int32_t count = -1, rects[10][4], orient[10];
     chdr::convertFaces(p.faceRoi, in.range(0, 9000), in.range(0, 9000), count, rects, orient);
@@ -85,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int ki = chdr::isoRow(t, rows, p.iso);
     const int kl = chdr::luxRow(t, rows, p.lux);
     if (ki < 0 || ki >= chdr::kTuningRows || kl < 0 || kl >= chdr::kTuningRows) std::abort();
+    if (in.flag()) replacement(in);
     DIZJsonParser::clearJsonValues();
     return 0;
 }
