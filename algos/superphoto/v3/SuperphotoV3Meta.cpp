@@ -14,6 +14,7 @@
 #include "dizcommon/DIZSaturate.h"
 #include "fusion/common/FusionRecords.h"
 #include "fusion/qcom/FusionEngineCommon.h"
+#include "superphoto/SuperphotoShared.h"
 #include "superphoto/v3/SuperphotoV3.h"
 
 namespace android {
@@ -46,14 +47,6 @@ const int32_t* tagInts(AlgoProcessData* data, camera_metadata* meta, const char*
 template <typename T>
 bool tag(AlgoProcessData* data, camera_metadata* meta, const char* name, T* out) {
     return fusion::tagValue(data, meta, name, out);
-}
-
-bool region(camera_metadata* meta, uint32_t t, int32_t out[4]) {
-    void* v = nullptr;
-    size_t n = 0;
-    if (meta == nullptr || DIZMetadata::getMetadata(meta, int(t), &v, &n) != 0 || v == nullptr || n < 4) return false;
-    std::memcpy(out, v, 4 * sizeof(int32_t));
-    return true;
 }
 
 // The izoom form of a crop (left, top, width, height) of an entry.
@@ -90,7 +83,7 @@ void cropFromRegion(AlgoProcessData* data, camera_metadata* meta, uint32_t aw0, 
         std::copy(mtk, mtk + 4, r);
     } else {
         DIZ_LOGE(ALGO_SUPERPHOTO, "get metadata scalerCropRegion: fail");
-        if (!region(meta, ANDROID_SCALER_CROP_REGION, r)) {
+        if (!superphoto::region(meta, ANDROID_SCALER_CROP_REGION, r)) {
             DIZ_LOGE(ALGO_SUPERPHOTO, "GetMetaData ANDROID_SCALER_CROP_REGION failed");
             return;
         }
@@ -297,7 +290,7 @@ void getAlgoMetaData(vd_superphoto_param_t* p, void* request, const DizBufferPla
         return;
     }
     int32_t active[4] = {};
-    if (!region(data->staticMetadata, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active)) {
+    if (!superphoto::region(data->staticMetadata, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active)) {
         DIZ_LOGE(ALGO_SCPORTRAIT, "GetMetaData 'android.sensor.info.activeArraySize' failed");
         return;
     }

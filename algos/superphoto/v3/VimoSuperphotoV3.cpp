@@ -21,6 +21,7 @@
 #include "DIZTimeCalculater.h"
 #include "DIZValueText.h"
 #include "fusion/qcom/FusionEngineCommon.h"
+#include "superphoto/SuperphotoShared.h"
 #include "superphoto/v3/SuperphotoV3Library.h"
 
 namespace android {
@@ -31,15 +32,6 @@ using namespace superphotov3;
 
 constexpr const char* kLibPath = "/odm/lib64/libVDSuperPhotoAPI.so";
 constexpr size_t kScratchBytes = 260;
-
-void releaseRecord() {
-    SuperPhotoLibTableV3* lib = g_diz_superphoto_lib_v3;
-    if (lib == nullptr) return;
-    if (lib->handle != nullptr) dlclose(lib->handle);
-    DIZMemTrace::Native::free(lib->scratch, dizBaseName(__FILE__), __LINE__);
-    DIZMemTrace::Native::free(lib, dizBaseName(__FILE__), __LINE__);
-    g_diz_superphoto_lib_v3 = nullptr;
-}
 
 }  // namespace
 
@@ -89,10 +81,7 @@ int superphotoLoadlibV3() {
     const fusion::EntrySlot* missing = fusion::bindEntries(lib->handle, required, std::size(required));
     if (missing != nullptr) {
         DIZ_LOGE(ALGO_SUPERPHOTO, "%s", missing->missing);
-        dlclose(lib->handle);
-        void* scratch = lib->scratch;
-        *lib = SuperPhotoLibTableV3{};
-        lib->scratch = scratch;
+        superphoto::unbind(lib);
         return -1;
     }
     const fusion::EntrySlot optional[] = {
@@ -109,7 +98,7 @@ int superphotoLoadlibV3() {
 }
 
 int superphotoUnloadlibV3() {
-    releaseRecord();
+    superphoto::releaseRecord(g_diz_superphoto_lib_v3);
     return 0;
 }
 
@@ -118,23 +107,9 @@ int superphotoRegisterV3(AlgoProcessData* data) {
     if (data == nullptr) return -1;
     AutoMemCalculator meter("superPhotoV3");
     DIZTraceScope trace("superphotoRegisterV3");
-    if (g_diz_superphoto_lib_v3 == nullptr) {
-        void* block = DIZMemTrace::Native::calloc(1, sizeof(SuperPhotoLibTableV3), dizBaseName(__FILE__), __LINE__);
-        void* scratch =
-            block != nullptr ? DIZMemTrace::Native::calloc(1, kScratchBytes, dizBaseName(__FILE__), __LINE__) : nullptr;
-        if (scratch == nullptr) {
-            DIZMemTrace::Native::free(block, dizBaseName(__FILE__), __LINE__);
-            DIZ_LOGE(ALGO_SUPERPHOTO, "g_diz_superphoto_lib_v3 DIZ_MEM_MALLOC fail!");
-            return -1;
-        }
-        g_diz_superphoto_lib_v3 = new (block) SuperPhotoLibTableV3();
-        g_diz_superphoto_lib_v3->scratch = scratch;
-    }
-    // A record left unbound by an earlier failure is bound again.
-    if (!g_diz_superphoto_lib_v3->bound && superphotoLoadlibV3() != 0) {
-        DIZ_LOGE(ALGO_SUPERPHOTO, "superphotoRegisterV3 fail!");
+    if (superphoto::bindRecord(g_diz_superphoto_lib_v3, kScratchBytes, superphotoLoadlibV3,
+                               "g_diz_superphoto_lib_v3 DIZ_MEM_MALLOC fail!", "superphotoRegisterV3 fail!") != 0)
         return -1;
-    }
     readRegisterKeys();
     DIZ_LOGI(ALGO_SUPERPHOTO, "superphotoRegisterV3 finished!");
     return 0;
@@ -144,7 +119,7 @@ int superphotoUnregisterV3(AlgoProcessData* data) {
     if (data == nullptr) return 0;
     DIZTraceScope trace("superphotoUnregisterV3");
     DIZ_LOGI(ALGO_SUPERPHOTO, "superphotoUnregisterV3 E param:%p", static_cast<void*>(data));
-    releaseRecord();
+    superphoto::releaseRecord(g_diz_superphoto_lib_v3);
     DIZ_LOGI(ALGO_SUPERPHOTO, "superphotoUnregisterV3 X");
     return 0;
 }
