@@ -7,10 +7,15 @@
 #include <system/camera_metadata_tags.h>
 
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "FusionTestSupport.h"
 #include "aisr/VimoAISR.h"
@@ -175,6 +180,49 @@ TEST_F(SuperphotoV3, AisrShrinksTheOutputAndHandsTheMaskOver) {
     ASSERT_EQ(obj.maskHeight, 24);
     ASSERT_NE(obj.maskBuffer, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(obj.maskBuffer, obj.maskBuffer + 32 * 24), std::vector<uint8_t>(32 * 24, 3));
+}
+
+// With the debug switch the frames, the result and the parameter text are dumped.
+TEST_F(SuperphotoV3, DebugSwitchDumpsFramesResultAndParameters) {
+    std::vector<Entry> meta = isoEntries(1.0f, 1.0f, 1.0f);
+    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+    AlgoProcessData& pd = request(2, meta);
+    g_PropEnableFlag = true;
+    property_set("persist.camera.super.debug", "1");
+    android::createDumpDirectory(android::DIZDump::getDumpPath());
+    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+    ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+    property_set("persist.camera.super.debug", "");
+    auto names = [](const std::string& folder) {
+        std::vector<std::string> out;
+        if (DIR* d = opendir(dizfs::devicePath(folder).c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') out.push_back(e->d_name);
+            closedir(d);
+        }
+        return out;
+    };
+    const auto frames = names("/sdcard/Android/data/com.tavro.camera/files/spdebug/superphoto/");
+    ASSERT_EQ(frames.size(), 3u);
+    size_t in = 0, out = 0;
+    for (const std::string& n : frames) {
+        in += n.find("_group0_id1_64x48_SP_in1_iso100_drc1.00_ratio1.00_L0_T0_R64_B48.NV12") != std::string::npos;
+        out += n.find("_group0_id15_64x48_SP_out_" + sensor_ + "_iso_100_ratio_1.00_Nr_0.00_Cr_1.00_Sp_1.00.NV12") !=
+               std::string::npos;
+    }
+    EXPECT_EQ(in, 1u);
+    EXPECT_EQ(out, 1u);
+    std::string text;
+    for (const std::string& n : names(android::DIZDump::getDumpPath()))
+        if (n.size() > 30 && n.compare(n.size() - 30, 30, "_superphoto_v3_para_output.txt") == 0) {
+            std::ifstream f(dizfs::devicePath(android::DIZDump::getDumpPath() + n));
+            text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        }
+    EXPECT_EQ(text.substr(0, 124), "VDSuperPhoto_GetVersion:VDSuperPhoto_v3.1.0\nAlgo Ret:0,\nUse Frame:0,\n"
+                                   "luminanceNoiseReduction:1 1 1 1 1 1 1 1 1 1,\nbrightness");
+    EXPECT_NE(text.find("\neffectiveFrames:2,\n"), std::string::npos);
+    EXPECT_NE(text.find("\nzoomFactor:1,\nblurLength:1,\nROIxmin:0,\nROIymin:0,\nROIxmax:64,\nROIymax:48,\n"),
+              std::string::npos);
 }
 
 // The AISR size rule: intervals of the list, the scale, multiples of 64, the input bound.
