@@ -289,13 +289,22 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
         put(188, 96);
         return blurlesstest::vendorBytes("com.tavro.InputMetadataOpticalZoomDIZ", b);
     };
+    using blurlesstest::vendorInt;
+    const Entry param = vendorInt("com.tavro.diz.optical.zoom.param", 1);
     struct Case {
         const char* name;
         Entry rec;
         std::vector<int> crop;
         float zoom;
         bool sat;
+        std::vector<Entry> extra;
     } cases[] = {
+        {"own camera with the zoom param: pipeline crop", record(1, 1, 1, {32, 24, 64, 48}, {0, 0, 8, 8}),
+         {16, 12, 48, 36}, 2.0f, true, {param}},
+        {"the same in izoom: the izoom form", record(1, 1, 1, {32, 24, 64, 48}, {0, 0, 8, 8}), {0, 0, 64, 48}, 2.0f,
+         true, {param, vendorInt("com.tavro.IZOOMsnapshot", 1)}},
+        {"own camera without the param: no pair", record(1, 1, 1, {32, 24, 64, 48}, {0, 0, 8, 8}), {0, 0, 0, 0},
+         1.0f, true, {}},
         {"camera 2 under master 3: no crop", record(2, 3, 1, {0, 0, 64, 48}, {0, 0, 32, 24}), {0, 0, 0, 0}, 2.0f, true},
         {"camera 3: pipeline corner, snapshot size", record(3, 3, 1, {32, 24, 64, 48}, {0, 0, 32, 24}),
          {16, 12, 32, 24}, 4.0f, true},
@@ -306,7 +315,9 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sp3::state().sat = false;
-        auto p = summary({c.rec, rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})});
+        std::vector<Entry> meta = {c.rec, rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})};
+        meta.insert(meta.end(), c.extra.begin(), c.extra.end());
+        auto p = summary(meta);
         EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.zoom);
         EXPECT_EQ(sp3::state().sat, c.sat);
