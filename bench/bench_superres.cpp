@@ -1,5 +1,6 @@
 // Our share of a zoom super-resolution capture, the libraries left out: the older SuperPhoto
-// interface's tuning (a whole stored set converted and its entry chosen) and the YUV super
+// interface's tuning (a whole stored set converted and its entry chosen), the engine interface's
+// (a stored set and a brightness set read into the process record) and the YUV super
 // resolution's per-run parameter blocks and crop rectangle from a frame's metadata (a 221-point
 // shading map, a 65-point gamma curve, the Qualcomm zoom record).
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "DIZParamsHolder.h"
 #include "fusion/common/FusionRecords.h"
 #include "superphoto/v2/SuperphotoV2.h"
+#include "superphoto/v3/SuperphotoV3.h"
 #include "yuvsr/VimoYuvsr.h"
 
 namespace {
@@ -34,6 +36,23 @@ void BM_SuperphotoV2TuningSet(benchmark::State& state) {
     DIZJsonParser::clearJsonValues();
 }
 BENCHMARK(BM_SuperphotoV2TuningSet)->Unit(benchmark::kMicrosecond);
+
+void BM_SuperphotoV3TuningSets(benchmark::State& state) {
+    namespace sp3 = android::superphotov3;
+    std::vector<float> set(sp3::kSetValues, 1.0f), bright(sp3::kBrightSetValues, 1.0f);
+    set[0] = 12;
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface.v3", set, "IMX_BENCH");
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface.brightnessNR", bright, "IMX_BENCH");
+    char sensor[] = "IMX_BENCH";
+    sp3::VDSuperPhotoProcessParameters_s params{};
+    for (auto _ : state) {
+        android::parseJsonParamsV3(sensor, 2.0f, 800, 0, &params, 0, 0);
+        android::parseJsonBrightNRAdjustments(sensor, 2.0f, 800, 0, &params, 0);
+        benchmark::DoNotOptimize(params);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+BENCHMARK(BM_SuperphotoV3TuningSets)->Unit(benchmark::kMicrosecond);
 
 void BM_YuvsrBlocksAndCrop(benchmark::State& state) {
     android::DIZVendorTags::registerTag("com.tavro.gamma.info", TYPE_INT32);

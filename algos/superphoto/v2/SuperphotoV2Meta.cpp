@@ -12,6 +12,7 @@
 #include "DIZParamsHolder.h"
 #include "dizcommon/DIZSaturate.h"
 #include "fusion/qcom/FusionEngineCommon.h"
+#include "superphoto/SuperphotoShared.h"
 #include "superphoto/v2/SuperphotoV2.h"
 
 namespace android {
@@ -49,14 +50,6 @@ bool tagSum(AlgoProcessData* data, camera_metadata* meta, const char* name, uint
 template <typename T>
 bool tagFirst(AlgoProcessData* data, camera_metadata* meta, const char* name, T* out) {
     return fusion::tagValue(data, meta, name, out);
-}
-
-bool region(camera_metadata* meta, uint32_t tag, int32_t out[4]) {
-    void* v = nullptr;
-    size_t n = 0;
-    if (meta == nullptr || DIZMetadata::getMetadata(meta, int(tag), &v, &n) != 0 || v == nullptr || n < 4) return false;
-    std::memcpy(out, v, 4 * sizeof(int32_t));
-    return true;
 }
 
 void logEntry(int i, const OpticalZoomCamera& e, const fusion::InputMetadataOpticalZoom& r) {
@@ -175,7 +168,7 @@ void getAlgoMetaData(vd_superphoto_param_t* p, AlgoProcessData* data, std::vecto
         DIZ_LOGE(ALGO_SUPERPHOTO, "staticMetadata is NULL!!!");
         return;
     }
-    if (!region(data->staticMetadata, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active)) {
+    if (!superphoto::region(data->staticMetadata, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active)) {
         DIZ_LOGE(ALGO_SUPERPHOTO, "GetMetaData 'android.sensor.info.activeArraySize' failed");
         return;
     }
@@ -249,7 +242,7 @@ void getAlgoMetaData(vd_superphoto_param_t* p, AlgoProcessData* data, std::vecto
     }
     p->zoomRatio = 1.0f;
     int32_t crop[4];
-    if (!region(meta, ANDROID_SCALER_CROP_REGION, crop)) {
+    if (!superphoto::region(meta, ANDROID_SCALER_CROP_REGION, crop)) {
         DIZ_LOGE(ALGO_SUPERPHOTO, "GetMetaData 'android.scaler.cropRegion' failed");
         return;
     }

@@ -20,6 +20,7 @@
 #include "DIZTimeCalculater.h"
 #include "fusion/qcom/FusionEngineCommon.h"
 #include "fusion/qcom/superphoto/VimoFusionSuperphoto.h"
+#include "superphoto/SuperphotoShared.h"
 #include "superphoto/v2/SuperphotoV2.h"
 
 namespace android {
@@ -51,15 +52,6 @@ struct SuperPhotoLibTable {
 };
 
 SuperPhotoLibTable* g_diz_superphoto_lib = nullptr;
-
-void releaseRecord() {
-    SuperPhotoLibTable* lib = g_diz_superphoto_lib;
-    if (lib == nullptr) return;
-    if (lib->handle != nullptr) dlclose(lib->handle);
-    DIZMemTrace::Native::free(lib->scratch, dizBaseName(__FILE__), __LINE__);
-    DIZMemTrace::Native::free(lib, dizBaseName(__FILE__), __LINE__);
-    g_diz_superphoto_lib = nullptr;
-}
 
 bool dumpsOn() { return g_PropEnableFlag && stepinput::propertyInt("persist.camera.super.debug", 0) == 1; }
 
@@ -128,10 +120,7 @@ int superphotoLoadlib() {
     }
     if (missing != nullptr) {
         DIZ_LOGE(ALGO_SUPERPHOTO, "%s", missing->missing);
-        dlclose(lib->handle);
-        void* scratch = lib->scratch;
-        *lib = SuperPhotoLibTable{};
-        lib->scratch = scratch;
+        superphoto::unbind(lib);
         return -1;
     }
     lib->bound = true;
@@ -139,7 +128,7 @@ int superphotoLoadlib() {
 }
 
 int superphotoUnloadlib() {
-    releaseRecord();
+    superphoto::releaseRecord(g_diz_superphoto_lib);
     return 0;
 }
 
@@ -148,23 +137,9 @@ int superphotoRegisterV2(AlgoProcessData* data) {
     if (data == nullptr) return -1;
     AutoMemCalculator meter("superPhoto");
     DIZTraceScope trace("superphotoRegisterV2");
-    if (g_diz_superphoto_lib == nullptr) {
-        void* block = DIZMemTrace::Native::calloc(1, sizeof(SuperPhotoLibTable), dizBaseName(__FILE__), __LINE__);
-        void* scratch =
-            block != nullptr ? DIZMemTrace::Native::calloc(1, kScratchBytes, dizBaseName(__FILE__), __LINE__) : nullptr;
-        if (scratch == nullptr) {
-            DIZMemTrace::Native::free(block, dizBaseName(__FILE__), __LINE__);
-            DIZ_LOGE(ALGO_SUPERPHOTO, "g_diz_superphoto_lib malloc fail!");
-            return -1;
-        }
-        g_diz_superphoto_lib = new (block) SuperPhotoLibTable();
-        g_diz_superphoto_lib->scratch = scratch;
-    }
-    // A record left unbound by an earlier failure is bound again.
-    if (!g_diz_superphoto_lib->bound && superphotoLoadlib() != 0) {
-        DIZ_LOGE(ALGO_SUPERPHOTO, "superphotoRegisterV2 fail!");
+    if (superphoto::bindRecord(g_diz_superphoto_lib, kScratchBytes, superphotoLoadlib,
+                               "g_diz_superphoto_lib malloc fail!", "superphotoRegisterV2 fail!") != 0)
         return -1;
-    }
     superphotov2::readRegisterKeys();
     DIZ_LOGI(ALGO_SUPERPHOTO, "superphotoRegisterV2 finished!");
     return 0;
@@ -174,7 +149,7 @@ int superphotoUnregisterV2(AlgoProcessData* data) {
     if (data == nullptr) return 0;
     DIZTraceScope trace("superphotoUnregisterV2");
     DIZ_LOGI(ALGO_SUPERPHOTO, "superphotoUnregisterV2 E param:%p", static_cast<void*>(data));
-    releaseRecord();
+    superphoto::releaseRecord(g_diz_superphoto_lib);
     DIZ_LOGI(ALGO_SUPERPHOTO, "superphotoUnregisterV2 X");
     return 0;
 }

@@ -1,0 +1,364 @@
+// The engine interface of SuperPhoto on its stand-in: the burst merged into frame 0 with the
+// capture's region and strengths, the effective frames from the gyro values, the AISR sizing and
+// mask hand-off, the zoom-HDR reorder, the binding, and the failures that keep frame 0 and hold
+// nothing.
+#include <gtest/gtest.h>
+
+#include <system/camera_metadata_tags.h>
+
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "FusionTestSupport.h"
+#include "aisr/VimoAISR.h"
+#include "superphoto/v3/SuperphotoV3Library.h"
+#include <cutils/properties.h>
+
+namespace {
+
+using android::AlgoProcessData;
+using blurlesstest::Entry;
+using blurlesstest::Pixels;
+using namespace fusiontest;
+namespace sp3 = android::superphotov3;
+
+constexpr const char* kLib = "libVDSuperPhotoAPI";
+constexpr const char* kFile = "libVDSuperPhotoAPI.so";
+
+Entry scalerCrop(int x, int y, int w, int h) { return rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {x, y, w, h}); }
+
+class SuperphotoV3 : public EngineTest {
+protected:
+    SuperphotoV3() : EngineTest(kLib) {}
+    void SetUp() override {
+        EngineTest::SetUp();
+        sp3::state() = sp3::State{};
+        android::setPlatform(2);
+    }
+    void TearDown() override {
+        if (android::gAISRObj != nullptr) {
+            DIZMemTrace::Native::free(android::gAISRObj->maskBuffer, "test", __LINE__);
+            delete android::gAISRObj;
+            android::gAISRObj = nullptr;
+        }
+        if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
+        static_ = nullptr;
+        EngineTest::TearDown();
+        sp3::state() = sp3::State{};
+        android::setPlatform(1);
+        property_set("vendor.tavro.superphoto.open", "");
+    }
+    void unload() override {
+        AlgoProcessData any;
+        android::superphotoUnregisterV3(&any);
+    }
+    // n textured frames of w x h with the common entries, frame i's gyro value gyro[i], and the
+    // active array 2w x 2h.
+    AlgoProcessData& request(int n, std::vector<Entry> common, std::vector<float> gyro = {}, int w = kW, int h = kH) {
+        frames_ = blurlesstest::texturedFrames(n, w, h, false, -1);
+        std::vector<blurlesstest::FrameSpec> specs;
+        for (int i = 0; i < n; ++i) {
+            specs.push_back({frames_[i], 1, 0, {}});
+            if (size_t(i) < gyro.size()) specs.back().meta.push_back(blurlesstest::vendorFloat("com.tavro.gyroSqrCutom", gyro[i]));
+        }
+        common.push_back(blurlesstest::sensorName(sensor_));
+        burst_ = std::make_unique<blurlesstest::Burst>(std::move(specs), 17, std::move(common));
+        if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
+        static_ = blurlesstest::metadataOf({rectifytest::stdInts(ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, 2 * w, 2 * h})});
+        burst_->pd().staticMetadata = static_;
+        return burst_->pd();
+    }
+    template <typename T>
+    T last(const char* name) {
+        return blurlesstest::recordAs<T>(rectifytest::lastRecord(kLib, name));
+    }
+    // Width and height of a slot's buffer.
+    static std::pair<uint32_t, uint32_t> sizeOf(void* buffer) {
+        DizBufferPlanes v;
+        if (camDizBufferLockPlanes(buffer, v, 51, -1) != 0) return {0, 0};
+        camDizBufferUnlock(buffer);
+        return {v.width, v.height};
+    }
+    camera_metadata* static_ = nullptr;
+};
+
+TEST_F(SuperphotoV3, BurstMergesIntoFrameZeroWithTheCaptureStrengths) {
+    std::vector<Entry> meta = isoEntries(1.0f, 1.0f, 1.0f);  // ISO 100
+    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+    // ISO 100 keeps the gyro threshold at 1.0: two of the four frames shook.
+    AlgoProcessData& pd = request(4, meta, {0.2f, 1.5f, 0.9f, 2.0f});
+    burst_->param("ref_frame_index", "2");
+    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+    void* before = pd.dizInputBuff[0].imageBuffer;
+
+    ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+    EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
+    EXPECT_EQ(blurlesstest::distance(burst_->read(0), meanOf(frames_, 4)), 0u);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(blurlesstest::distance(burst_->read(i), frames_[i]), 0u) << i;
+    EXPECT_EQ(pd.frameNum, 4);
+    EXPECT_EQ(pd.pParamsHolder->getValue("need_roi_crop"), "1");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(DizHostBuffers::lockCount(pd.dizInputBuff[i].imageBuffer), 0) << i;
+
+    const auto init = last<sp3::VDSuperPhotoInitParameters_s>("VDSuperPhotoInitParameters_s");
+    EXPECT_EQ(init.format, 10);
+    EXPECT_EQ(init.cores, 8);
+    EXPECT_EQ(init.hvx, 1);
+    EXPECT_EQ(init.defaults[0], 7);  // the engine's own defaults kept
+    EXPECT_FLOAT_EQ(init.zoomFactor, 1.0f);
+    EXPECT_EQ(std::vector<int>({init.ROIxmin, init.ROIymin, init.ROIxmax, init.ROIymax}), std::vector<int>({0, 0, kW, kH}));
+    EXPECT_FLOAT_EQ(init.blurLength, 1.0f);
+    EXPECT_EQ(init.processMode, 0);
+    const auto pr = last<sp3::VDSuperPhotoProcessParameters_s>("VDSuperPhotoProcessParameters_s");
+    EXPECT_EQ(pr.isoValue, 100);
+    EXPECT_EQ(pr.effectiveFrames, 2);
+    EXPECT_EQ(pr.baseFrame, 2);
+    EXPECT_FLOAT_EQ(pr.movingPixelRatioRejectionThreshold, 0.15f);
+    EXPECT_FLOAT_EQ(pr.lanczosFilterBlurSize, 1.5f);
+    EXPECT_FLOAT_EQ(pr.faceNoiseReductionStrength, 0.5f);  // engine default kept
+    // ISO 100 at zoom 1: block 0, the threshold-0 entry of the built-in table.
+    EXPECT_FLOAT_EQ(pr.luminanceNoiseReduction[9], 1.0f);
+    EXPECT_FLOAT_EQ(pr.alphaBlendingWeight, 0.5f);
+    EXPECT_EQ(pr.deghostingStrength, 60);
+    EXPECT_EQ(pr.inputSharpnessThreshold, 15);
+    EXPECT_EQ(pr.movingObjectNoiseRemoval, 0);
+    EXPECT_EQ(pr.numberOfNLMNeighbors, 25);
+    EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhotoEngine_Release"), 1u);
+    EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhotoEngine_GetMotionFilteringMask"), 0u);
+
+    android::AlgoInfoData info;
+    info.width = info.height = 100;
+    info.count = 4;
+    info.runTimeMemSize = 77;
+    EXPECT_EQ(android::superphotoGetInfoFuncV3(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 0);  // (45000 + 20000) >> 20
+}
+
+TEST_F(SuperphotoV3, AisrShrinksTheOutputAndHandsTheMaskOver) {
+    DIZJsonParser::setJsonInts("com.tavro.params.aisr", {1, 2, 0, 10, 5, 40});  // 1.0 <= z < 4.0: scale 0.5
+    std::vector<Entry> meta = isoEntries();
+    meta.push_back(scalerCrop(0, 0, 512, 384));
+    AlgoProcessData& pd = request(3, meta, {}, 256, 192);
+    pd.enabledAlgoList.push_back(DIZ_ALGO_AI_SR);
+    pd.need2IPE = 1;
+    android::setPlatform(1);
+    burst_->param("zoom_ratio", "2.0");
+    android::gAISRObj = new android::VimoAISR();
+    android::gAISRObj->maskBuffer = static_cast<uint8_t*>(DIZMemTrace::Native::malloc(9, "test", __LINE__));
+    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+
+    ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+    EXPECT_EQ(sizeOf(pd.dizInputBuff[0].imageBuffer), std::make_pair(128u, 64u));
+    const auto init = last<sp3::VDSuperPhotoInitParameters_s>("VDSuperPhotoInitParameters_s");
+    EXPECT_EQ(init.processMode, 10);
+    // NV21 on platform 1: an NV12 output, V one byte after U.
+    EXPECT_EQ(init.format, 11);
+    const auto out = last<sp3::VDImage_s>("VDImage_s");
+    EXPECT_EQ(out.format, 11);
+    EXPECT_EQ(out.planes[2], out.planes[1] + 1);
+    EXPECT_EQ(pd.pParamsHolder->getValue("output_width"), "256");
+    EXPECT_EQ(pd.pParamsHolder->getValue("output_height"), "192");
+    EXPECT_EQ(pd.need2IPE, 0);
+    // The general block's AISR overrides.
+    const auto pr = last<sp3::VDSuperPhotoProcessParameters_s>("VDSuperPhotoProcessParameters_s");
+    EXPECT_FLOAT_EQ(pr.luminanceNoiseReduction[3], 0.0f);
+    EXPECT_EQ(pr.movingObjectNoiseRemoval, 2);
+    EXPECT_EQ(pr.baseFrame, -1);
+    EXPECT_EQ(pr.inputSharpnessThreshold, 20);
+    EXPECT_EQ(pr.saveMotionFilteringMask, 1);
+    EXPECT_EQ(pr.effectiveFrames, 3);
+    // The earlier mask was freed (the ownership check at the end); the new one is the frame count.
+    const android::VimoAISR& obj = *android::gAISRObj;
+    ASSERT_EQ(obj.maskWidth, 32);
+    ASSERT_EQ(obj.maskHeight, 24);
+    ASSERT_NE(obj.maskBuffer, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(obj.maskBuffer, obj.maskBuffer + 32 * 24), std::vector<uint8_t>(32 * 24, 3));
+}
+
+// With the debug switch the frames, the result and the parameter text are dumped.
+TEST_F(SuperphotoV3, DebugSwitchDumpsFramesResultAndParameters) {
+    std::vector<Entry> meta = isoEntries(1.0f, 1.0f, 1.0f);
+    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+    AlgoProcessData& pd = request(2, meta);
+    g_PropEnableFlag = true;
+    property_set("persist.camera.super.debug", "1");
+    android::createDumpDirectory(android::DIZDump::getDumpPath());
+    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+    ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+    property_set("persist.camera.super.debug", "");
+    auto names = [](const std::string& folder) {
+        std::vector<std::string> out;
+        if (DIR* d = opendir(dizfs::devicePath(folder).c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') out.push_back(e->d_name);
+            closedir(d);
+        }
+        return out;
+    };
+    const auto frames = names("/sdcard/Android/data/com.tavro.camera/files/spdebug/superphoto/");
+    ASSERT_EQ(frames.size(), 3u);
+    size_t in = 0, out = 0;
+    for (const std::string& n : frames) {
+        in += n.find("_group0_id1_64x48_SP_in1_iso100_drc1.00_ratio1.00_L0_T0_R64_B48.NV12") != std::string::npos;
+        out += n.find("_group0_id15_64x48_SP_out_" + sensor_ + "_iso_100_ratio_1.00_Nr_0.00_Cr_1.00_Sp_1.00.NV12") !=
+               std::string::npos;
+    }
+    EXPECT_EQ(in, 1u);
+    EXPECT_EQ(out, 1u);
+    std::string text;
+    for (const std::string& n : names(android::DIZDump::getDumpPath()))
+        if (n.size() > 30 && n.compare(n.size() - 30, 30, "_superphoto_v3_para_output.txt") == 0) {
+            std::ifstream f(dizfs::devicePath(android::DIZDump::getDumpPath() + n));
+            text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        }
+    EXPECT_EQ(text.substr(0, 124), "VDSuperPhoto_GetVersion:VDSuperPhoto_v3.1.0\nAlgo Ret:0,\nUse Frame:0,\n"
+                                   "luminanceNoiseReduction:1 1 1 1 1 1 1 1 1 1,\nbrightness");
+    EXPECT_NE(text.find("\neffectiveFrames:2,\n"), std::string::npos);
+    EXPECT_NE(text.find("\nzoomFactor:1,\nblurLength:1,\nROIxmin:0,\nROIymin:0,\nROIxmax:64,\nROIymax:48,\n"),
+              std::string::npos);
+}
+
+// The AISR size rule: intervals of the list, the scale, multiples of 64, the input bound.
+TEST_F(SuperphotoV3, AisrOutputSizeRows) {
+    sp3::AisrList builtIn;
+    sp3::aisrListFrom(std::vector<int32_t>{1, 4, 0}.data(), 3, &builtIn);  // count 3 is not 2 x 4 + 2
+    ASSERT_EQ(builtIn.entries, std::vector<float>({2.0f, 1.0f, 2.8f, 1.4f, 3.2f, 1.6f, 5.1f}));
+    EXPECT_EQ(builtIn.header[1], 4);
+    struct Case {
+        const char* name;
+        float z;
+        int32_t roiW, roiH;
+        uint32_t inW, inH;
+        bool mode;
+        uint32_t w, h;
+    } cases[] = {
+        {"2.8 <= 3 < 3.2: scale 1.4", 3.0f, 2000, 1500, 4000, 3000, true, 2752, 2048},
+        {"bounded by the input", 3.0f, 2000, 1500, 2000, 1500, true, 2000, 1500},
+        {"below the first threshold", 1.5f, 2000, 1500, 4000, 3000, false, 4000, 3000},
+        {"past the last interval", 6.0f, 2000, 1500, 4000, 3000, false, 4000, 3000},
+        {"rounded to nothing: input size", 3.0f, 40, 40, 4000, 3000, true, 4000, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t w = c.inW, h = c.inH;
+        EXPECT_EQ(sp3::aisrOutputSize(builtIn, c.z, c.roiW, c.roiH, &w, &h), c.mode);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+    }
+    // A list count past the entries stored reads no further than them.
+    builtIn.header[1] = 1000;
+    uint32_t w = 4000, h = 3000;
+    EXPECT_FALSE(sp3::aisrOutputSize(builtIn, 9.0f, 2000, 1500, &w, &h));
+}
+
+TEST_F(SuperphotoV3, ZoomHdrMovesTheHdrFramesBehindTheResult) {
+    std::vector<Entry> meta = isoEntries();
+    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+    AlgoProcessData& pd = request(7, meta);
+    burst_->param("capture_feature_type", "57");
+    burst_->param("capture_mfnr_num", "4");
+    burst_->param("ref_frame_index", "5");
+    pd.pParamsHolder->setArray<int>("input_ev_list:", std::vector<int>({0, 0, 0, 0, -6, -12, 6}).data(), 7);
+    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+
+    ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+    ASSERT_EQ(pd.frameNum, 4);
+    EXPECT_EQ(blurlesstest::distance(burst_->read(0), meanOf(frames_, 4)), 0u);
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(blurlesstest::distance(burst_->read(j), frames_[3 + j]), 0u) << j;
+    for (int j = 4; j < 7; ++j) EXPECT_EQ(pd.dizInputBuff[j].imageBuffer, nullptr) << j;
+    int evs[20] = {};
+    ASSERT_EQ(pd.pParamsHolder->getArray<int>("input_ev_list:", evs, 20), 20);
+    EXPECT_EQ(std::vector<int>(evs, evs + 7), std::vector<int>({0, -6, -12, 6, 0, 0, 0}));
+    const auto pr = last<sp3::VDSuperPhotoProcessParameters_s>("VDSuperPhotoProcessParameters_s");
+    EXPECT_EQ(pr.effectiveFrames, 4);
+    EXPECT_EQ(pr.baseFrame, 3);  // 5 is not below the 4 effective frames
+    EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhotoEngine_SetImages"), 1u);
+}
+
+// Every failure returns -1 with frame 0 as it was, nothing locked and (the check at the end)
+// nothing held.
+TEST_F(SuperphotoV3, FailuresKeepFrameZeroAndHoldNothing) {
+    struct Case {
+        const char* name;
+        const char* control;
+        bool closed;
+        bool noOutput;
+        const char* line;
+    } cases[] = {
+        {"switch property at 0", nullptr, true, false, "tets no to superphotoProcessV3"},
+        {"init defaults", R"({"status": {"VDSuperPhoto_GetDefaultInitParameters": -4}})", false, false,
+         "getDefaultInitParameters: -4"},
+        {"engine init", R"({"fail_init": -3})", false, false, "initSuperPhoto: -3"},
+        {"no engine handle", R"({"null_handle": 1})", false, false, "initSuperPhoto: -1"},
+        {"process defaults", R"({"status": {"VDSuperPhotoEngine_GetDefaultProcessParametersForRearCamera": -6}})",
+         false, false, "getDefaultProcessParametersForRearCamera: -6"},
+        {"set images", R"({"status": {"VDSuperPhotoEngine_SetImages": -7}})", false, false, "setImages: -7"},
+        {"merge", R"({"fail_process": -5})", false, false, "VDSuperPhotoEngine_Process: -5"},
+        {"no output buffer", nullptr, false, true, "alloc output buffer 64x48 failed, frames kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Entry> meta = isoEntries();
+        meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+        AlgoProcessData& pd = request(3, meta);
+        if (c.control != nullptr) root_.writeControl(kLib, c.control);
+        else root_.removeControl(kLib);
+        g_PropEnableFlag = c.closed;
+        property_set("vendor.tavro.superphoto.open", c.closed ? "0" : "");
+        ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+        if (c.noOutput) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
+        void* before = pd.dizInputBuff[0].imageBuffer;
+        log_.clear();
+        EXPECT_EQ(android::superphotoProcessV3(&pd), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(log_.count(c.line), 1u);
+        EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);
+        EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(DizHostBuffers::lockCount(pd.dizInputBuff[i].imageBuffer), 0) << i;
+        EXPECT_EQ(standin_handle_count(kLib), 0);
+        g_PropEnableFlag = false;
+    }
+}
+
+// The optional entries may be missing (the library stays loaded once opened: a variant per test).
+TEST_F(SuperphotoV3, MissingOptionalEntriesStillBindAndMerge) {
+    root_.useVariant("superphoto-v3-nomask", kFile);
+    AlgoProcessData& pd = request(2, isoEntries());
+    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+    ASSERT_NE(android::g_diz_superphoto_lib_v3, nullptr);
+    EXPECT_EQ(android::g_diz_superphoto_lib_v3->VDSuperPhotoEngine_GetOutputImage, nullptr);
+    EXPECT_EQ(android::g_diz_superphoto_lib_v3->VDSuperPhotoEngine_GetMotionFilteringMask, nullptr);
+    EXPECT_EQ(log_.count("loadlibrary: find getMotionFilteringMask failed, not support AISR"), 1u);
+    // AISR without the mask entry still merges.
+    DIZJsonParser::setJsonInts("com.tavro.params.aisr", {1, 2, 0, 10, 5, 40});
+    android::superphotoRegisterV3(&pd);
+    pd.enabledAlgoList.push_back(DIZ_ALGO_AI_SR);
+    android::gAISRObj = new android::VimoAISR();
+    EXPECT_EQ(android::superphotoProcessV3(&pd), 0);
+    EXPECT_EQ(android::gAISRObj->maskBuffer, nullptr);
+}
+
+// A missing required entry fails every register and leaves the process refusing, never calling
+// an unbound function.
+TEST_F(SuperphotoV3, MissingRequiredEntryFailsEveryRegister) {
+    root_.useVariant("superphoto-v3-nofaces", kFile);
+    AlgoProcessData& again = request(2, isoEntries());
+    for (int round = 0; round < 2; ++round) {
+        log_.clear();
+        EXPECT_EQ(android::superphotoRegisterV3(&again), -1);
+        EXPECT_EQ(log_.count("loadlibrary: find setImageFaces failed"), 1u);
+        EXPECT_EQ(log_.count("superphotoRegisterV3 fail!"), 1u);
+    }
+    EXPECT_EQ(android::g_diz_superphoto_lib_v3->handle, nullptr);
+    EXPECT_EQ(android::superphotoProcessV3(&again), -1);
+    EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhoto_Initialize"), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+// Rules of the engine interface without the library: the general block, the AISR list and the
+// stored sets (keys, fallbacks, selection, brightness sets), the two-pass switch, and the capture
+// summary (ISO, sensors, in-sensor zoom, the multi-camera zoom record and the crop region).
+#include <gtest/gtest.h>
+
+#include <system/camera_metadata_tags.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BlurlessTestSupport.h"
+#include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "RectifyTestSupport.h"
+#include "superphoto/v3/SuperphotoV3.h"
+#include <cutils/properties.h>
+
+namespace {
+
+using android::AlgoProcessData;
+using blurlesstest::Entry;
+namespace sp3 = android::superphotov3;
+
+constexpr const char* kSensor = "IMX_SP3";
+
+// A stored set: `entries` in use, limits per block, thresholds, luminance[0] = marker + 100 block
+// + entry.
+std::vector<float> storedSet(float entries, const std::vector<float>& limits, float marker) {
+    const float thresholds[] = {8000, 7000, 5000, 3200, 2000, 1200, 800, 400, 200, 0};
+    std::vector<float> v(sp3::kSetValues, 0.0f);
+    v[0] = entries;
+    for (int k = 0; k < 5; ++k) {
+        float* block = v.data() + 1 + k * sp3::kBlockValues;
+        block[0] = limits[k];
+        for (int r = 0; r < 10 && r < int(entries); ++r) {
+            block[1 + r * 44] = thresholds[r];
+            block[1 + r * 44 + 1] = marker + k * 100 + r;
+            block[1 + r * 44 + 43] = 3.7f;  // movingObjectNoiseRemoval, truncated
+        }
+    }
+    return v;
+}
+const std::vector<float> kLimits = {1.5f, 3.0f, 4.0f, 10.0f, 100.0f};
+
+class SuperphotoV3Rules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DIZJsonParser::clearJsonValues();
+        sp3::state() = sp3::State{};
+    }
+    void TearDown() override {
+        DIZJsonParser::clearJsonValues();
+        sp3::state() = sp3::State{};
+        if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
+        g_PropEnableFlag = false;
+        property_set("persist.vendor.camera.need2ipe", "");
+    }
+    sp3::VDSuperPhotoProcessParameters_s tuned(float zoom, int iso, int faces, int mode = 0, int feature = 0,
+                                               int* result = nullptr) {
+        sp3::VDSuperPhotoProcessParameters_s p{};
+        char name[16];
+        std::strcpy(name, kSensor);
+        const int r = android::parseJsonParamsV3(name, zoom, iso, faces, &p, mode, feature);
+        if (result != nullptr) *result = r;
+        return p;
+    }
+    // The summary of a 64 x 48 frame 0 with the entries, frames frames and the active array.
+    sp3::vd_superphoto_param_t summary(std::vector<Entry> meta, int frames = 1, std::vector<int> active = {0, 0, 128, 96},
+                                       std::vector<std::pair<std::string, std::string>> params = {}) {
+        burst_ = blurlesstest::texturedBurst(frames, 64, 48, 17, -1, std::move(meta));
+        if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
+        static_ = blurlesstest::metadataOf({rectifytest::stdInts(ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active)});
+        burst_->pd().staticMetadata = static_;
+        for (auto& [k, v] : params) burst_->param(k, v);
+        sp3::vd_superphoto_param_t p;
+        std::memset(&p, 0, sizeof(p));
+        DizBufferPlanes view;
+        EXPECT_EQ(camDizBufferLockPlanes(burst_->pd().dizInputBuff[0].imageBuffer, view, 51, -1), 0);
+        sp3::getAlgoMetaData(&p, &burst_->pd(), view);
+        camDizBufferUnlock(burst_->pd().dizInputBuff[0].imageBuffer);
+        return p;
+    }
+    std::unique_ptr<blurlesstest::Burst> burst_;
+    camera_metadata* static_ = nullptr;
+};
+
+TEST_F(SuperphotoV3Rules, GeneralBlockAndAisrList) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.superphoto", {300, 1, 2, 3, 4});
+    DIZJsonParser::setJsonInts("com.tavro.params.aisr", {1, 3, 0, 10, 20, 30, 40, 50, 60});  // 9 is not 2 x 3 + 2
+    sp3::readRegisterKeys();
+    const sp3::State& s = sp3::state();
+    EXPECT_EQ(std::vector<int>(s.general.v, s.general.v + 6), std::vector<int>({300, 1, 2, 3, 4, 150}));
+    EXPECT_EQ(s.general.v[sp3::kAisrEffectiveFrames], 6);
+    EXPECT_EQ(s.estimateMs, 300);
+    EXPECT_EQ(s.aisr.header[0], 1);
+    EXPECT_EQ(s.aisr.header[1], 3);
+    EXPECT_EQ(s.aisr.entries, std::vector<float>({2.0f, 1.0f, 2.8f, 1.4f, 3.2f, 1.6f, 5.1f}));
+
+    DIZJsonParser::setJsonInts("com.tavro.params.aisr", {1, 3, 99, 10, 20, 30, 40, 50});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.superphoto",
+                               std::vector<int32_t>{450, 4096, 4096, 90, 90, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 2, 0, 6, -1,
+                                                    25, 20, 1, 300, 77});
+    sp3::readRegisterKeys();
+    EXPECT_EQ(s.aisr.entries, std::vector<float>({1.0f, 2.0f, 3.0f, 4.0f, 5.0f}));
+    android::AlgoInfoData info;
+    info.width = info.height = 8000;
+    EXPECT_EQ(android::superphotoGetInfoFuncV3(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 300);  // the stored figure whatever the size
+    EXPECT_EQ(info.processTimeEstimate, 225);
+}
+
+TEST_F(SuperphotoV3Rules, SetKeysFallbacksAndSelection) {
+    struct Case {
+        const char* name;
+        int faces, mode, bracket, feature;
+        bool izoom;
+        const char* key;
+    } cases[] = {
+        {"no face", 0, 0, 0, 0, false, "com.tavro.diz.params.superphoto.noface.v3"},
+        {"face, izoom", 1, 0, 0, 0, true, "com.tavro.diz.params.superphoto.haveface.v3.izoom"},
+        {"face, ultra HD", 2, 14, 0, 0, true, "com.tavro.diz.params.ultraHighDefinition.haveface.v3"},
+        {"motion bracket", 1, 0, 11, 0, false, "com.tavro.diz.params.superphoto.havemotion.v3"},
+        {"motion bracket, izoom", 1, 0, 1, 0, true, "com.tavro.diz.params.superphoto.noface.v3.izoom"},
+        {"motion bracket, ultra HD", 0, 14, 1, 0, false, "com.tavro.diz.params.ultraHighDefinition.motion.v3"},
+        {"zoom HDR over the bracket", 0, 0, 1, 57, false, "com.tavro.diz.params.superphoto.zoomhdr.noface.v3"},
+        {"zoom HDR, face", 1, 14, 0, 57, false, "com.tavro.diz.params.superphoto.zoomhdr.haveface.v3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(sp3::setKey(c.faces, c.mode, c.izoom, c.bracket, c.feature), c.key);
+    }
+    EXPECT_STREQ(sp3::brightKey(0, 0, true, 0), "com.tavro.diz.params.superphoto.noface.BrightnessNR.izoom");
+    EXPECT_STREQ(sp3::brightKey(1, 14, false, 11), "com.tavro.diz.params.ultraHighDefinition.motion.brightnessNR");
+
+    int result = 0;
+    // Nothing stored: the built-in table, -1; zoom past every limit: block 0; negative ISO: entry 0.
+    auto p = tuned(200.0f, -5, 0, 0, 0, &result);
+    EXPECT_EQ(result, -1);
+    EXPECT_FLOAT_EQ(p.luminanceNoiseReduction[0], 4.0f);
+    EXPECT_FLOAT_EQ(p.preSharpenStrength, 2.0f);
+    EXPECT_EQ(p.effectiveFrames, 8);
+    // The face set missing: the no-face set; its 1.5 limit stays 1.5 (zoom 1.2 in block 0).
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface.v3", storedSet(10, kLimits, 1000), kSensor);
+    p = tuned(1.2f, 900, 1, 0, 0, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_FLOAT_EQ(p.luminanceNoiseReduction[0], 1006.0f);  // block 0, the 800 entry
+    EXPECT_EQ(p.movingObjectNoiseRemoval, 3);
+    // Zoom HDR never falls back to the no-face set.
+    p = tuned(1.2f, 900, 0, 0, 57, &result);
+    EXPECT_EQ(result, -1);
+    // 8 entries and an ISO below entry 7's threshold: entry 8, all zero.
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface.v3", storedSet(8, kLimits, 1000), kSensor);
+    p = tuned(5.0f, 100, 0, 0, 0, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_FLOAT_EQ(p.luminanceNoiseReduction[0], 0.0f);
+    // A set not whole is not taken.
+    std::vector<float> shortSet = storedSet(10, kLimits, 2000);
+    shortSet.pop_back();
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface.v3", shortSet, kSensor);
+    tuned(1.2f, 900, 0, 0, 0, &result);
+    EXPECT_EQ(result, -1);
+}
+
+TEST_F(SuperphotoV3Rules, BrightnessSetsFillOnlyWhenWhole) {
+    std::vector<float> set(sp3::kBrightSetValues, 0.0f);
+    for (int k = 0; k < 5; ++k) {
+        float* block = set.data() + 1 + k * sp3::kBrightBlockValues;
+        block[0] = kLimits[k];
+        for (int r = 0; r < 2; ++r) {
+            block[1 + r * 65] = r == 0 ? 1000.0f : 0.0f;
+            block[1 + r * 65 + 1] = float(k * 10 + r);
+        }
+    }
+    sp3::VDSuperPhotoProcessParameters_s p{};
+    p.brightnessNoiseReductionAdjustments[0] = -1.0f;
+    char name[16];
+    std::strcpy(name, kSensor);
+    android::parseJsonBrightNRAdjustments(name, 3.5f, 500, 0, &p, 0);
+    EXPECT_FLOAT_EQ(p.brightnessNoiseReductionAdjustments[0], -1.0f);  // nothing stored
+    set.push_back(1.0f);
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface.brightnessNR", set, kSensor);
+    android::parseJsonBrightNRAdjustments(name, 3.5f, 500, 0, &p, 0);
+    EXPECT_FLOAT_EQ(p.brightnessNoiseReductionAdjustments[0], -1.0f);  // not whole
+    set.pop_back();
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface.brightnessNR", set, kSensor);
+    android::parseJsonBrightNRAdjustments(name, 3.5f, 500, 0, &p, 0);
+    EXPECT_FLOAT_EQ(p.brightnessNoiseReductionAdjustments[0], 21.0f);  // block 2, ISO 500 below 1000: entry 1
+}
+
+TEST_F(SuperphotoV3Rules, TwoPassSwitch) {
+    struct Case {
+        const char* name;
+        int mode;
+        std::vector<int> json, night;  // empty: absent
+        const char* prop;
+        int feature;
+        int before, after;
+    } cases[] = {
+        {"normal mode, on", 0, {1}, {}, "", 0, 0, 1},
+        {"normal mode, off", 12, {0}, {}, "", 0, 1, 0},
+        {"night mode without its switch", 4, {1}, {}, "", 0, 0, 0},
+        {"night mode with it", 4, {1}, {1}, "", 0, 0, 1},
+        {"other mode left alone", 3, {1}, {}, "", 0, 1, 1},
+        {"property for any mode", 3, {}, {}, "1", 0, 0, 1},
+        {"zoom HDR off", 0, {1}, {}, "1", 57, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        if (!c.json.empty()) DIZJsonParser::setJsonInts("ENABLE_SUPERPHOTO_2IPE", c.json, kSensor);
+        if (!c.night.empty()) DIZJsonParser::setJsonInts("ENABLE_NIGHTMODE_SUPERPHOTO_2IPE", c.night, kSensor);
+        g_PropEnableFlag = true;
+        property_set("persist.vendor.camera.need2ipe", c.prop);
+        AlgoProcessData pd;
+        android::DIZParamsHolder holder;
+        pd.pParamsHolder = &holder;
+        holder.set<int>("capture_feature_type", c.feature);
+        pd.capMode = static_cast<android::DIZCapMode>(c.mode);
+        pd.need2IPE = c.before;
+        sp3::vd_superphoto_param_t p{};
+        std::strcpy(p.sensorName, kSensor);
+        android::set2IPEenableV3(&p, &pd);
+        EXPECT_EQ(pd.need2IPE, c.after);
+        pd.pParamsHolder = nullptr;
+    }
+}
+
+TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
+    using blurlesstest::vendorFloat;
+    using blurlesstest::vendorInt;
+    auto p = summary({vendorFloat("com.qti.stats_control.aec_short_gain", 1.5f),
+                      vendorFloat("com.qti.stats_control.drc_gain", 2.0f),
+                      vendorFloat("com.qti.stats_control.dark_boost_gain", 1.2f),
+                      rectifytest::vendorInts("com.tavro.diz.sat.snapshot.sensors.mask", {1, 1}),
+                      vendorFloat("com.tavro.gyroSqrCutom", 0.25f)},
+                     8);
+    EXPECT_EQ(p.iso, 360);
+    EXPECT_EQ(p.frameCount, 4);
+    EXPECT_FLOAT_EQ(p.gyro[7], 0.25f);  // all eight frames read
+    EXPECT_EQ(p.masterPipeline, -1);
+    EXPECT_STREQ(p.sensorName, blurlesstest::kSensor);
+    // No record and no crop region: zoom 1, no crop.
+    EXPECT_FLOAT_EQ(p.zoomRatio, 1.0f);
+    EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({0, 0, 0, 0}));
+    p = summary({vendorFloat("com.qti.stats_control.aec_short_gain", 0.9f),
+                 vendorFloat("com.qti.stats_control.dark_boost_gain", 2.0f)},
+                5, {0, 0, 128, 96}, {{"capture_feature_type", "57"}, {"capture_mfnr_num", "9"}});
+    EXPECT_EQ(p.iso, 100);
+    EXPECT_EQ(p.frameCount, 5);  // held to the frames
+
+    // The doubled in-sensor crop: remosaic 4 below its base ratio keeps it, beyond it no crop.
+    DIZJsonParser::setJsonInts("com.tavro.double.insensorzoom.support", {1});
+    DIZJsonParser::setJsonFloats("com.tavro.secend.insensorzoom.threshold", {3.0f});
+    DIZJsonParser::setJsonFloats("com.tavro.yuvsr.insensorzoombasicratio", {2.0f});
+    struct Case {
+        const char* zoom;
+        std::vector<int> crop;
+        float ratio;
+    } cases[] = {{"1.5", {0, 0, 64, 48}, 1.0f}, {"2.5", {-1, -1, -1, -1}, 1.25f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        p = summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", {2, 0}),
+                     vendorInt("com.tavro.remosaic.type", 4), rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})},
+                    1, {0, 0, 128, 96}, {{"zoom_ratio", c.zoom}});
+        EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
+        EXPECT_FLOAT_EQ(p.zoomRatio, c.ratio);
+    }
+}
+
+// The multi-camera zoom record: the entries by camera and master id, and a record without a
+// valid entry counting as none.
+TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
+    auto record = [](int cameraId, int masterId, uint32_t valid, std::vector<uint32_t> pipeline,
+                     std::vector<uint32_t> snapshot) {
+        std::vector<uint8_t> b(sp3::kZoomEntryBytes, 0);
+        auto put = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+        put(16, valid);
+        put(20, uint32_t(cameraId));
+        put(24, uint32_t(masterId));
+        for (int i = 0; i < 4; ++i) {
+            put(44 + 4 * i, pipeline[i]);
+            put(396 + 4 * i, snapshot[i]);
+        }
+        put(184, 128);
+        put(188, 96);
+        return blurlesstest::vendorBytes("com.tavro.InputMetadataOpticalZoomDIZ", b);
+    };
+    using blurlesstest::vendorInt;
+    const Entry param = vendorInt("com.tavro.diz.optical.zoom.param", 1);
+    struct Case {
+        const char* name;
+        Entry rec;
+        std::vector<int> crop;
+        float zoom;
+        bool sat;
+        std::vector<Entry> extra;
+    } cases[] = {
+        {"own camera with the zoom param: pipeline crop", record(1, 1, 1, {32, 24, 64, 48}, {0, 0, 8, 8}),
+         {16, 12, 48, 36}, 2.0f, true, {param}},
+        {"the same in izoom: the izoom form", record(1, 1, 1, {32, 24, 64, 48}, {0, 0, 8, 8}), {0, 0, 64, 48}, 2.0f,
+         true, {param, vendorInt("com.tavro.IZOOMsnapshot", 1)}},
+        {"own camera without the param: no pair", record(1, 1, 1, {32, 24, 64, 48}, {0, 0, 8, 8}), {0, 0, 0, 0},
+         1.0f, true, {}},
+        {"camera 2 under master 3: no crop", record(2, 3, 1, {0, 0, 64, 48}, {0, 0, 32, 24}), {0, 0, 0, 0}, 2.0f, true},
+        {"camera 3: pipeline corner, snapshot size", record(3, 3, 1, {32, 24, 64, 48}, {0, 0, 32, 24}),
+         {16, 12, 32, 24}, 4.0f, true},
+        {"camera 0 with zero sizes: no crop", record(0, 0, 1, {0, 0, 0, 0}, {0, 0, 0, 0}), {0, 0, 0, 0}, 1.0f, true},
+        {"no valid entry: the crop region", record(3, 3, 0, {32, 24, 64, 48}, {0, 0, 32, 24}), {16, 12, 48, 36},
+         2.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sp3::state().sat = false;
+        std::vector<Entry> meta = {c.rec, rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})};
+        meta.insert(meta.end(), c.extra.begin(), c.extra.end());
+        auto p = summary(meta);
+        EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
+        EXPECT_FLOAT_EQ(p.zoomRatio, c.zoom);
+        EXPECT_EQ(sp3::state().sat, c.sat);
+    }
+}
+
+}  // namespace
