@@ -59,6 +59,26 @@ protected:
 
     static std::string unit(int type) { return "{\"sub\": 1005, \"process_type\": " + std::to_string(type) + "}"; }
 
+    // The stage's n steps, each with status 0.
+    static void expectSteps(json_object* report, size_t n) {
+        json_object* stages = simtest::get(simtest::get(report, "pipeline"), "stages");
+        ASSERT_NE(stages, nullptr);
+        json_object* list = simtest::get(simtest::at(stages, 0), "steps");
+        ASSERT_EQ(json_object_array_length(list), n);
+        for (size_t i = 0; i < n; ++i) EXPECT_EQ(simtest::num(simtest::at(list, i), "status"), 0) << i;
+    }
+
+    // Slot 0 rendered: without noise the render is frame 0 itself, so a subject rms of 0 is
+    // byte-equal; the background blurred.
+    static void expectRendered(json_object* bokeh, bool subjectKept = true) {
+        ASSERT_NE(bokeh, nullptr);
+        if (subjectKept) {
+            EXPECT_EQ(region(bokeh, "subject", "rms"), 0.0);
+            EXPECT_GT(region(bokeh, "subject", "pixels"), 1000);
+        }
+        EXPECT_LT(region(bokeh, "background", "local_variance"), 0.5 * region(bokeh, "background", "input_local_variance"));
+    }
+
     std::string journalText(const fs::path& root) { return simtest::readText(root / "standin/journal" / (std::string(kSimRearLib) + ".log")); }
 };
 
@@ -102,18 +122,9 @@ TEST_F(BokehSimParal, RegisterUnitsAndUninitKeepTheSubjectAndHandTheDepthOver) {
     for (int type : {4, 3, 10, 5}) steps += ", " + unit(type);
     steps += std::string(", ") + kUninit;
     simtest::Json report = runScenario(paralScenario(root, steps));
-    json_object* stages = simtest::get(simtest::get(report.get(), "pipeline"), "stages");
-    ASSERT_NE(stages, nullptr);
-    json_object* list = simtest::get(simtest::at(stages, 0), "steps");
-    ASSERT_EQ(json_object_array_length(list), 6u);
-    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(simtest::num(simtest::at(list, i), "status"), 0) << i;
-
+    expectSteps(report.get(), 6);
     json_object* bokeh = simtest::get(report.get(), "bokeh");
-    ASSERT_NE(bokeh, nullptr);
-    // No noise: the render is frame 0 itself, so rms 0 is byte-equal.
-    EXPECT_EQ(region(bokeh, "subject", "rms"), 0.0);
-    EXPECT_GT(region(bokeh, "subject", "pixels"), 1000);
-    EXPECT_LT(region(bokeh, "background", "local_variance"), 0.5 * region(bokeh, "background", "input_local_variance"));
+    expectRendered(bokeh);
 
     json_object* parallel = simtest::get(bokeh, "parallel");
     ASSERT_NE(parallel, nullptr);
@@ -219,16 +230,9 @@ TEST_F(BokehSimParal, TurboRawUnitsRenderFrameZeroThroughTheEngine) {
     const std::string text = paralScenario(root, steps, ", \"sensor\": \"imx766\", \"iso\": 1700", 1,
                                            "\"copied_base_frame_index\": \"0\", \"blur_value\": \"50\", ");
     simtest::Json report = runScenario(text);
-    json_object* list = simtest::get(simtest::at(simtest::get(simtest::get(report.get(), "pipeline"), "stages"), 0), "steps");
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(json_object_array_length(list), 11u);
-    for (size_t i = 0; i < 11; ++i) EXPECT_EQ(simtest::num(simtest::at(list, i), "status"), 0) << i;
-
+    expectSteps(report.get(), 11);
     json_object* bokeh = simtest::get(report.get(), "bokeh");
-    ASSERT_NE(bokeh, nullptr);
-    EXPECT_EQ(region(bokeh, "subject", "rms"), 0.0);
-    EXPECT_GT(region(bokeh, "subject", "pixels"), 1000);
-    EXPECT_LT(region(bokeh, "background", "local_variance"), 0.5 * region(bokeh, "background", "input_local_variance"));
+    expectRendered(bokeh);
     json_object* depth = simtest::get(simtest::get(bokeh, "parallel"), "rear_depth");
     EXPECT_EQ(simtest::num(depth, "width"), 320);
     EXPECT_EQ(simtest::num(depth, "height"), 240);
@@ -271,12 +275,9 @@ TEST_F(BokehSimParal, DenoiseAndHdrUnitTablesOnTheParallelRoad) {
         const std::string text = paralScenario(root, steps, "", 4, "\"input_ev_list:\": \"0,-2,2,6\", ",
                                                "\"enabled_algos\": [2, " + std::to_string(c.algo) + "],\n");
         simtest::Json report = runScenario(text);
-        json_object* list = simtest::get(simtest::at(simtest::get(simtest::get(report.get(), "pipeline"), "stages"), 0), "steps");
-        ASSERT_NE(list, nullptr);
-        ASSERT_EQ(json_object_array_length(list), c.units.size() + 6);
-        for (size_t i = 0; i < json_object_array_length(list); ++i) EXPECT_EQ(simtest::num(simtest::at(list, i), "status"), 0) << i;
+        expectSteps(report.get(), c.units.size() + 6);
         json_object* bokeh = simtest::get(report.get(), "bokeh");
-        EXPECT_LT(region(bokeh, "background", "local_variance"), 0.5 * region(bokeh, "background", "input_local_variance"));
+        expectRendered(bokeh, false);
         EXPECT_NE(callList(simtest::get(bokeh, "parallel")).find("bokehdvAridoEffect"), std::string::npos);
         auto count = [&root](const char* lib, const std::string& what) {
             const std::string journal = simtest::readText(root / "standin/journal" / (std::string(lib) + ".log"));
