@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BokehParalFixture.h"
+#include "DIZInterfaceLog.h"
 #include "DIZParamsHolder.h"
 #include "bokeh/diz5/hdr/VimvAridoParalHdr.h"
 #include "bokeh/diz5/md/VimvAridoParalMd.h"
@@ -193,7 +194,8 @@ TEST(BokehParalHdr, DenoisedFrameZeroIsMerged) {
 }
 
 // The debug modes' HDR files: the pair as the engine takes it (modes 1, 2, 8), the output and
-// the parameter text with the squared face, the swapped EVs and the metadata's lux (2, 8, 9).
+// the parameter text with the squared face, the swapped EVs and the metadata's lux (2, 8, 9);
+// the squared platform record logged in every mode.
 TEST(BokehParalHdr, DumpsOfTheDebugModes) {
     auto row = [](const char* mode, std::vector<std::string> expected) {
         Fixture f = paraltest::fixture();
@@ -204,7 +206,11 @@ TEST(BokehParalHdr, DumpsOfTheDebugModes) {
                        const float lux = 250.5f;
                        HdrRun run(8, {4}, nullptr,
                                   {bokehtest::bytesTag("com.tavro.rawhdr.isp.luxindex", &lux, sizeof(lux))});
+                       // The squared platform record is logged at debug level (the row has a process of its own).
+                       g_dizInterfaceLogInfo.mask[(diztag::ALGO_BOKEH.id & kDizLogGroupB) ? 1 : 0][DIZ_LOG_DEBUG] |=
+                           diztag::ALGO_BOKEH.id;
                        dvAridoHdrInit(run.cap.get());
+                       s.note("face record logged " + std::to_string(s.logged("fdDimensionW         :128")));
                        dvAridoHdrProcess(run.cap.get());
                        dvAridoHdrUinit(run.cap.get());
                        for (const std::string& n : paraltest::dumpedFiles(s.root(), {"HDR", "Hdr"})) s.note(n);
@@ -226,8 +232,8 @@ TEST(BokehParalHdr, DumpsOfTheDebugModes) {
         "SceneType:0 cameraMode:0 EV[0]:0 EV[1]:6 bDenoiseEnabled:0 i32EnableFD:0 i32SceneRatio:0 iso_value:100 "
         "lux:250.500000 hdrApiGetHDRVersion:ArcSoft_HDR_Couple_Standin_1.0 2026-01-01";
     gluetest::runRows({
-        row("1", {"IMG_128x96_idx0_Master_HDR+.yuv 18432", "IMG_128x96_idx0_Master_HDR-.yuv 18432", "lux lines 0, drc 0"}),
-        row("2", {"IMG_128x96_idx0_Master_HDR+.yuv 18432", "IMG_128x96_idx0_Master_HDR-.yuv 18432",
+        row("1", {"face record logged 1", "IMG_128x96_idx0_Master_HDR+.yuv 18432", "IMG_128x96_idx0_Master_HDR-.yuv 18432", "lux lines 0, drc 0"}),
+        row("2", {"face record logged 1", "IMG_128x96_idx0_Master_HDR+.yuv 18432", "IMG_128x96_idx0_Master_HDR-.yuv 18432",
                   "IMG_NormalArcHdrOutput.yuv 18432", "IMG_idx_params_HDR.txt 440", text, "lux lines 0, drc 1"}),
     });
 }

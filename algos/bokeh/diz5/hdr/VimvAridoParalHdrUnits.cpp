@@ -16,6 +16,7 @@
 #include "DIZParamsHolder.h"
 #include "bokeh/VimvAridoCapture.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalRecordLog.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnits.h"
 #include "bokeh/diz5/hdr/VimvAridoParalHdr.h"
@@ -65,6 +66,7 @@ void readFaces(AlgoProcessData* r, hdr_2frame_engine* e, ::PlatformFaceROIInfo& 
     if (platform != nullptr && n == sizeof(faces)) {
         std::memcpy(&faces, platform, sizeof(faces));
         bokehSquareFacesParal(faces);
+        bokehDumpPlatformFaceROIInfoParal(&faces);
         return;
     }
     DIZ_LOGE(ALGO_BOKEH, "get meta %s fail, entryCount:%zu", kFaceTag, n);
