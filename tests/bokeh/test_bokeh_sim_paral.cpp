@@ -3,7 +3,8 @@
 // its parallel mode; the subject kept byte for byte, the background blurred, the rear-depth record
 // equal to the stand-in's ellipse map and the library's calls in order. A changed operation mode
 // between register and the setup unit re-initialises the library; the same mode does not. The
-// section's gyroscope, OIS and AF DAC packets reach the library as its OIS record.
+// section's gyroscope, OIS and AF DAC packets reach the library as its OIS record. The denoise
+// and HDR unit tables (1003, 1004) and the turbo-raw bokeh's (1011) run on the same road.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,19 +34,22 @@ protected:
     // Steps of row 1005 (and set_params probes), as JSON step objects. The focus region is halved
     // about its centre (no faces): the ellipse of (85, 62)-(235, 178) holds the subject's region of
     // the report, and the background's lies outside it.
-    std::string paralScenario(const fs::path& root, const std::string& steps, const std::string& bokeh = "") {
+    // masters: master frames, then as many slave frames; params: more request parameters, each
+    // with a trailing comma; top: more top-level fields, each with a trailing comma.
+    std::string paralScenario(const fs::path& root, const std::string& steps, const std::string& bokeh = "",
+                              int masters = 2, const std::string& params = "", const std::string& top = "") {
         std::string frames;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 2 * masters; ++i) {
             frames += std::string(i ? ",\n" : "") +
                       "{\"generate\": {\"format\": \"NV21\", \"width\": 320, \"height\": 240, \"pattern\": \"stereo\", "
                       "\"subject\": [100, 70, 120, 100], \"disparity\": [8, 2], \"view\": \"" +
-                      (i < 2 ? "master" : "slave") + "\"}}";
+                      (i < masters ? "master" : "slave") + "\"}}";
         }
         std::string calib;
         for (unsigned char c : bokehtest::packet()) calib += (calib.empty() ? "" : ",") + std::to_string(c);
         return "{\"name\": \"paral\", \"device_root\": \"" + root.string() +
-               "\", \"platform\": 1, \"capture_mode\": 2,\n"
-               "\"params\": {\"capture_feature_type\": \"1\", \"operation_mode\": \"32785\"},\n"
+               "\", \"platform\": 1, \"capture_mode\": 2,\n" + top +
+               "\"params\": {" + params + "\"capture_feature_type\": \"1\", \"operation_mode\": \"32785\"},\n"
                "\"frames\": [" + frames + "],\n"
                "\"metadata\": [{\"tag\": \"com.tavro.bokeh.dual.calibration\", \"type\": \"byte\", \"values\": [" +
                calib + "]}],\n"
@@ -54,6 +58,26 @@ protected:
     }
 
     static std::string unit(int type) { return "{\"sub\": 1005, \"process_type\": " + std::to_string(type) + "}"; }
+
+    // The stage's n steps, each with status 0.
+    static void expectSteps(json_object* report, size_t n) {
+        json_object* stages = simtest::get(simtest::get(report, "pipeline"), "stages");
+        ASSERT_NE(stages, nullptr);
+        json_object* list = simtest::get(simtest::at(stages, 0), "steps");
+        ASSERT_EQ(json_object_array_length(list), n);
+        for (size_t i = 0; i < n; ++i) EXPECT_EQ(simtest::num(simtest::at(list, i), "status"), 0) << i;
+    }
+
+    // Slot 0 rendered: without noise the render is frame 0 itself, so a subject rms of 0 is
+    // byte-equal; the background blurred.
+    static void expectRendered(json_object* bokeh, bool subjectKept = true) {
+        ASSERT_NE(bokeh, nullptr);
+        if (subjectKept) {
+            EXPECT_EQ(region(bokeh, "subject", "rms"), 0.0);
+            EXPECT_GT(region(bokeh, "subject", "pixels"), 1000);
+        }
+        EXPECT_LT(region(bokeh, "background", "local_variance"), 0.5 * region(bokeh, "background", "input_local_variance"));
+    }
 
     std::string journalText(const fs::path& root) { return simtest::readText(root / "standin/journal" / (std::string(kSimRearLib) + ".log")); }
 };
@@ -98,18 +122,9 @@ TEST_F(BokehSimParal, RegisterUnitsAndUninitKeepTheSubjectAndHandTheDepthOver) {
     for (int type : {4, 3, 10, 5}) steps += ", " + unit(type);
     steps += std::string(", ") + kUninit;
     simtest::Json report = runScenario(paralScenario(root, steps));
-    json_object* stages = simtest::get(simtest::get(report.get(), "pipeline"), "stages");
-    ASSERT_NE(stages, nullptr);
-    json_object* list = simtest::get(simtest::at(stages, 0), "steps");
-    ASSERT_EQ(json_object_array_length(list), 6u);
-    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(simtest::num(simtest::at(list, i), "status"), 0) << i;
-
+    expectSteps(report.get(), 6);
     json_object* bokeh = simtest::get(report.get(), "bokeh");
-    ASSERT_NE(bokeh, nullptr);
-    // No noise: the render is frame 0 itself, so rms 0 is byte-equal.
-    EXPECT_EQ(region(bokeh, "subject", "rms"), 0.0);
-    EXPECT_GT(region(bokeh, "subject", "pixels"), 1000);
-    EXPECT_LT(region(bokeh, "background", "local_variance"), 0.5 * region(bokeh, "background", "input_local_variance"));
+    expectRendered(bokeh);
 
     json_object* parallel = simtest::get(bokeh, "parallel");
     ASSERT_NE(parallel, nullptr);
@@ -200,3 +215,78 @@ TEST_F(BokehSimParal, PacketFieldsAreChecked) {
 }
 
 }  // namespace
+
+// The turbo-raw bokeh as the host drives it through quorvel-sim: register, units 34, 35, 40, 36,
+// 37, 38, 39, 42, 41 and unregister as steps of sub-algorithm 1011 on a master and a slave frame
+// at ISO 1700. The subject is kept byte for byte and the background blurred; the host's
+// rear-depth record takes the engine's map; the turbo raw library's journal shows the
+// calibration, scene mode 3, the images with their focus and the reset, in that order.
+TEST_F(BokehSimParal, TurboRawUnitsRenderFrameZeroThroughTheEngine) {
+    const fs::path root = parallelRoot();
+    auto step = [](const std::string& what) { return "{\"sub\": 1011, " + what + "}"; };
+    std::string steps = step("\"func\": \"init\"");
+    for (int type : {34, 35, 40, 36, 37, 38, 39, 42, 41}) steps += ", " + step("\"process_type\": " + std::to_string(type));
+    steps += ", " + step("\"func\": \"uninit\"");
+    const std::string text = paralScenario(root, steps, ", \"sensor\": \"imx766\", \"iso\": 1700", 1,
+                                           "\"copied_base_frame_index\": \"0\", \"blur_value\": \"50\", ");
+    simtest::Json report = runScenario(text);
+    expectSteps(report.get(), 11);
+    json_object* bokeh = simtest::get(report.get(), "bokeh");
+    expectRendered(bokeh);
+    json_object* depth = simtest::get(simtest::get(bokeh, "parallel"), "rear_depth");
+    EXPECT_EQ(simtest::num(depth, "width"), 320);
+    EXPECT_EQ(simtest::num(depth, "height"), 240);
+    EXPECT_EQ(simtest::num(depth, "size"), 320 * 240);
+
+    const std::string journal = simtest::readText(root / "standin/journal/libarcsoft_turbo_raw.log");
+    size_t at = 0;
+    for (const char* line : {"calibration type 1", "param 34 int 3", "set images 320x240 and 320x240", "matting 320x240",
+                             "bokeh refocus", "dcir reset"}) {
+        const size_t next = journal.find(line, at);
+        EXPECT_NE(next, std::string::npos) << line << "\n" << journal;
+        if (next != std::string::npos) at = next;
+    }
+}
+
+// The denoise (sub-algorithm 1003) and in-bokeh HDR (1004) unit tables on the parallel road of
+// eight frames: the denoise merges the four masters before the depth and effect units, the HDR
+// pair follows the denoised frame 0. Each row names the libraries' calls it must see, the units
+// all succeed and the background is blurred.
+TEST_F(BokehSimParal, DenoiseAndHdrUnitTablesOnTheParallelRoad) {
+    struct Case {
+        const char* name;
+        int algo;
+        std::vector<std::pair<int, int>> units;  // (sub-algorithm, process type) between 4 and 3
+        int blurlessRuns, hdrRuns;
+    } cases[] = {
+        {"denoise: 11, 12, 7, 13", 1, {{1003, 11}, {1003, 12}, {1005, 7}, {1003, 13}}, 1, 0},
+        {"denoise then HDR: 11, 12, 6, 13, 14, 15, 8, 16", 37,
+         {{1003, 11}, {1003, 12}, {1005, 6}, {1003, 13}, {1004, 14}, {1004, 15}, {1005, 8}, {1004, 16}}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = parallelRoot();
+        std::string steps = std::string(kRegister) + ", " + unit(4);
+        for (const auto& [sub, type] : c.units)
+            steps += ", {\"sub\": " + std::to_string(sub) + ", \"process_type\": " + std::to_string(type) + "}";
+        for (int type : {3, 10, 5}) steps += ", " + unit(type);
+        steps += std::string(", ") + kUninit;
+        // Four masters and four slaves, the request's algorithms and its EV list.
+        const std::string text = paralScenario(root, steps, "", 4, "\"input_ev_list:\": \"0,-2,2,6\", ",
+                                               "\"enabled_algos\": [2, " + std::to_string(c.algo) + "],\n");
+        simtest::Json report = runScenario(text);
+        expectSteps(report.get(), c.units.size() + 6);
+        json_object* bokeh = simtest::get(report.get(), "bokeh");
+        expectRendered(bokeh, false);
+        EXPECT_NE(callList(simtest::get(bokeh, "parallel")).find("bokehdvAridoEffect"), std::string::npos);
+        auto count = [&root](const char* lib, const std::string& what) {
+            const std::string journal = simtest::readText(root / "standin/journal" / (std::string(lib) + ".log"));
+            int n = 0;
+            for (size_t at = journal.find(what); at != std::string::npos; at = journal.find(what, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count("libVDDualCameraBlurlessAPI", "record dc_blurless_process_param_t"), c.blurlessRuns);
+        EXPECT_EQ(count("libarcsoft_hdr_couple_api", "hdrApiProcess("), c.hdrRuns);
+        clearRun();
+    }
+}

@@ -3,7 +3,10 @@
 // parallel mode (depth 0 inside the ellipse of the focus rectangle, 255 outside).
 #pragma once
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,23 @@ inline std::string runUnits(android::AlgoProcessData* r) {
     const int effect = android::dvAridoDoeffect(r);
     return "units " + std::to_string(setup) + " " + std::to_string(depth) + " " + std::to_string(handover) + " " +
            std::to_string(effect);
+}
+
+// The dump folder's files whose names hold one of the words, sorted, as "<name> <size>" with
+// the time stamp after a leading "IMG" dropped.
+inline std::vector<std::string> dumpedFiles(const std::string& root, std::vector<std::string> words) {
+    std::vector<std::string> out;
+    const std::filesystem::path dir = root + "/data/vendor/camera_dump/bokehdump";
+    if (!std::filesystem::exists(dir)) return out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string n = e.path().filename().string();
+        if (std::none_of(words.begin(), words.end(), [&n](const std::string& w) { return n.find(w) != std::string::npos; }))
+            continue;
+        out.push_back(std::regex_replace(n, std::regex("^IMG[0-9]+"), "IMG") + " " +
+                      std::to_string(std::filesystem::file_size(e)));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 }  // namespace paraltest

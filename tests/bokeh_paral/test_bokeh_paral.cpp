@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -310,6 +312,54 @@ TEST(BokehParal, HdrOutputDumpName) {
     gluetest::runRows({row("unset, mode 9", nullptr, 9, "IMG7_SimulateArcHdrOutput.yuv 4"),
                        row("0, mode 2", "0", 2, "IMG7_NormalArcHdrOutput.yuv 4"),
                        row("1 in mode 9 too", "1", 9, "IMG7_VDHdrOutput.yuv 4"), row("2: no file", "2", 2, "none")});
+}
+
+// The relight input of a context: the output image, its 320-byte record (image bytes, depth
+// map, type, header length, fourth size, time stamp) and the record's text.
+TEST(BokehParal, RelightInputDump) {
+    Fixture f = paraltest::fixture();
+    f.files.push_back({"/data/vendor/camera_dump/bokehdump/.keep", ""});
+    gluetest::runRows({{"context with an output image", f,
+                        [](Session& s) {
+                            auto ctx = std::make_unique<paral::Vbokeh>();
+                            std::vector<uint8_t> pixels(48, 7);
+                            image_data_t& o = ctx->outputImage;
+                            o.width = o.stride = 8;
+                            o.height = o.scanline = 4;
+                            o.Y = pixels.data();
+                            o.meta.face_num = 1;
+                            std::memcpy(o.meta.faces[0], std::array<int32_t, 4>{1, 2, 3, 4}.data(), 16);
+                            o.meta.faceAngles[0] = 90;
+                            uint8_t depth[8] = {};
+                            ctx->depthMap = {4, 2, 8, 0, depth};
+                            ctx->bokehParam.relightType = 2;
+                            ctx->dumpTimeStamp = 9;
+                            dumpRelightInputToFileParal(ctx.get(), 12, 1);
+                            dumpRelightInputToFileParal(nullptr, 0, 0);
+                            for (const std::string& n : paraltest::dumpedFiles(s.root(), {"relight"})) s.note(n);
+                            const std::string dir = s.root() + "/data/vendor/camera_dump/bokehdump/";
+                            std::ifstream bin(dir + "IMG9_relight_param.bin", std::ios::binary);
+                            const std::string b((std::istreambuf_iterator<char>(bin)), std::istreambuf_iterator<char>());
+                            auto word = [&b](size_t at) {
+                                int32_t v = 0;
+                                if (b.size() >= at + 4) std::memcpy(&v, b.data() + at, 4);
+                                return std::to_string(v);
+                            };
+                            s.note("stride " + word(228) + ", depth " + word(264) + "x" + word(268) + " " + word(272) +
+                                   ", type " + word(288) + ", header " + word(292) + ", fourth " + word(296) + ", ts " +
+                                   word(304));
+                            std::ifstream text(dir + "IMG9_relightparams.txt");
+                            for (std::string line; std::getline(text, line);) s.note(line);
+                            s.note("invalid argument " + std::to_string(s.logged("invalid argument")));
+                        },
+                        {"IMG_id_8x4_ts_type_2__relightin.yuv 48", "IMG_relight_param.bin 320", "IMG_relightparams.txt 316",
+                         "stride 8, depth 4x2 8, type 2, header 12, fourth 1, ts 9", "PARAMS: start", "--out:",
+                         "    image_metadata_t: size(8x4), padding(8x4), imageFormat = 0",
+                         "                face: face_num = 1 ",
+                         "                face[0]  coordinate(1,2,3,4),angles(90)",
+                         "    portraitLight_param:type_2_red_blue(0_0)", "--depthmap_param:",
+                         "                  depthmapsize:(8x4x2x1),depthmap_header_len(12)", "PARAMS: end",
+                         "invalid argument 1"}}});
 }
 
 // The record logs: the valid input-metadata entries (a record without any logs nothing), the focus

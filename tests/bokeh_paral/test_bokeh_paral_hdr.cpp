@@ -5,12 +5,15 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "BokehParalFixture.h"
+#include "DIZInterfaceLog.h"
 #include "DIZParamsHolder.h"
 #include "bokeh/diz5/hdr/VimvAridoParalHdr.h"
 #include "bokeh/diz5/md/VimvAridoParalMd.h"
@@ -54,10 +57,16 @@ std::string journalWith(const char* lib, const std::string& prefix) {
     return out.empty() ? "no " + prefix : out;
 }
 
+std::vector<bokehtest::Tag> withTags(std::vector<bokehtest::Tag> tags, std::vector<bokehtest::Tag> extra) {
+    for (bokehtest::Tag& t : extra) tags.push_back(std::move(t));
+    return tags;
+}
+
 struct HdrRun {
     Capture cap;
-    HdrRun(int frames, std::vector<int> algos, std::function<void(HdrRun&)> before = nullptr)
-        : cap(frames, {paraltest::calibTag(), faceTag()}) {
+    HdrRun(int frames, std::vector<int> algos, std::function<void(HdrRun&)> before = nullptr,
+           std::vector<bokehtest::Tag> extra = {})
+        : cap(frames, withTags({paraltest::calibTag(), faceTag()}, std::move(extra))) {
         const uint8_t lumas[4] = {40, 60, 80, 200};
         for (int i = 0; i < frames; ++i) paraltest::fillLuma(cap, i, i < frames / 2 && i < 4 ? lumas[i] : 200);
         for (int a : algos) cap.get()->enabledAlgoList.push_back(static_cast<AlgoType>(a));
@@ -182,6 +191,51 @@ TEST(BokehParalHdr, DenoisedFrameZeroIsMerged) {
          {"frame 0 luma 95", "EV frame between 95 and 200", "locks 0"}},
     };
     gluetest::runRows(rows);
+}
+
+// The debug modes' HDR files: the pair as the engine takes it (modes 1, 2, 8), the output and
+// the parameter text with the squared face, the swapped EVs and the metadata's lux (2, 8, 9);
+// the squared platform record logged in every mode.
+TEST(BokehParalHdr, DumpsOfTheDebugModes) {
+    auto row = [](const char* mode, std::vector<std::string> expected) {
+        Fixture f = paraltest::fixture();
+        f.propEnable = true;
+        f.properties = {{"persist.camera.bokeh.debugcap", mode}};
+        return Row{mode, f,
+                   [](Session& s) {
+                       const float lux = 250.5f;
+                       HdrRun run(8, {4}, nullptr,
+                                  {bokehtest::bytesTag("com.tavro.rawhdr.isp.luxindex", &lux, sizeof(lux))});
+                       // The squared platform record is logged at debug level (the row has a process of its own).
+                       g_dizInterfaceLogInfo.mask[(diztag::ALGO_BOKEH.id & kDizLogGroupB) ? 1 : 0][DIZ_LOG_DEBUG] |=
+                           diztag::ALGO_BOKEH.id;
+                       dvAridoHdrInit(run.cap.get());
+                       s.note("face record logged " + std::to_string(s.logged("fdDimensionW         :128")));
+                       dvAridoHdrProcess(run.cap.get());
+                       dvAridoHdrUinit(run.cap.get());
+                       for (const std::string& n : paraltest::dumpedFiles(s.root(), {"HDR", "Hdr"})) s.note(n);
+                       std::ifstream in(s.root() + "/data/vendor/camera_dump/bokehdump/IMG" +
+                                        std::to_string(paral::g_pBokeh->dumpTimeStamp) + "_idx_params_HDR.txt");
+                       std::string text;
+                       for (std::string line; std::getline(in, line);) {
+                           if (!line.empty() && line[0] != '=') text += (text.empty() ? "" : " ") + line;
+                       }
+                       if (!text.empty()) s.note(text);
+                       s.note("lux lines " + std::to_string(s.logged("get meta data [com.qti.chi.statsaec.AecLux")) +
+                              ", drc " + std::to_string(s.logged("get meta data [com.qti.stats_control.drc_gain] fail")));
+                       dvAridoUinit(nullptr);
+                   },
+                   std::move(expected)};
+    };
+    const std::string text =
+        "face_count:1 top:20_bottom:80_left:30_right:90_orient:1 ToneLength:25 Brightness:-17 Saturation:0 "
+        "SceneType:0 cameraMode:0 EV[0]:0 EV[1]:6 bDenoiseEnabled:0 i32EnableFD:0 i32SceneRatio:0 iso_value:100 "
+        "lux:250.500000 hdrApiGetHDRVersion:ArcSoft_HDR_Couple_Standin_1.0 2026-01-01";
+    gluetest::runRows({
+        row("1", {"face record logged 1", "IMG_128x96_idx0_Master_HDR+.yuv 18432", "IMG_128x96_idx0_Master_HDR-.yuv 18432", "lux lines 0, drc 0"}),
+        row("2", {"face record logged 1", "IMG_128x96_idx0_Master_HDR+.yuv 18432", "IMG_128x96_idx0_Master_HDR-.yuv 18432",
+                  "IMG_NormalArcHdrOutput.yuv 18432", "IMG_idx_params_HDR.txt 440", text, "lux lines 0, drc 1"}),
+    });
 }
 
 }  // namespace

@@ -216,3 +216,38 @@ TEST(BokehParalMd, FailingDenoiseReturnsAtOnceAndKeepsTheMasterImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The denoise files of the debug modes: every input frame as "other" with its sharpness and the
+// ISO (modes 1, 2, 5, 8), the chosen frame once more as "max" (not in 5), the merge's record of
+// the base frame.
+TEST(BokehParalMd, DumpsOfTheDebugModes) {
+    auto row = [](const char* mode, std::vector<std::string> expected) {
+        Fixture f = vdFixture("{\"sharpness\": [3, 9, 9, 1]}");
+        f.propEnable = true;
+        f.properties = {{"persist.camera.bokeh.debugcap", mode}};
+        return Row{mode, f,
+                   [](Session& s) {
+                       MdRun run;
+                       run.ctx().bokehParam.masterInputBuffIndex = -1;
+                       doMdInit(run.cap.get());
+                       doMdProcess(run.cap.get());
+                       doMdUinit(run.cap.get());
+                       for (const std::string& n : paraltest::dumpedFiles(s.root(), {"denoise"})) s.note(n);
+                       dvAridoUinit(nullptr);
+                   },
+                   std::move(expected)};
+    };
+    const std::vector<std::string> others = {
+        "IMG_128x96_sh1_iso100_other_before_denoise_id3.yuv 18432", "IMG_128x96_sh3_iso100_other_before_denoise_id0.yuv 18432",
+        "IMG_128x96_sh9_iso100_other_before_denoise_id1.yuv 18432", "IMG_128x96_sh9_iso100_other_before_denoise_id2.yuv 18432"};
+    std::vector<std::string> one = others;
+    one.insert(one.begin() + 2, "IMG_128x96_sh9_iso100_max_before_denoise_id1.yuv 18432");
+    one.push_back("IMG_id1_128x96_use0_after_denoise.yuv 18432");
+    std::vector<std::string> five = others;
+    five.push_back("IMG_id1_128x96_use0_after_denoise.yuv 18432");
+    gluetest::runRows({row("1", one), row("5", five), row("0", {})});
+}
+
+}  // namespace

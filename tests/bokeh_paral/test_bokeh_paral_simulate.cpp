@@ -159,3 +159,62 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frame 0 after register, the setup unit, (in a replay mode the host's replay of the dump
+// folder), then units 3, 10 and 5, on a capture titled "77" whose frames are filled with luma.
+std::string outputOf(int mode, uint8_t luma) {
+    paraltest::Capture cap;
+    cap.get()->enabledAlgoList.push_back(static_cast<AlgoType>(65));
+    cap.set("picture_title", "77");
+    if (luma != 0) {
+        for (int i = 0; i < 4; ++i) paraltest::fillLuma(cap, i, luma);
+    }
+    dvAridoRegisterparal(cap.get());
+    paral::Vbokeh* ctx = paral::g_pBokeh;
+    if (ctx == nullptr) return "no context";
+    ctx->bokehParam.debugMode = mode;
+    initBokehProcessParam(cap.get());
+    if (isSimulateModeParal(mode)) {
+        // The host hands the request's master and slave frames as the replay's slots.
+        auto buffers = std::make_unique<p_buffer_construct_t>();
+        auto platform = std::make_unique<bokeh_platform_param_t>();
+        int k = 0;
+        for (const image_data_t* im : {&ctx->masterImage, &ctx->slaveImage}) {
+            BokehBufferSlot& slot = buffers->slots[k++];
+            slot.addr = im->Y;
+            slot.size = static_cast<int64_t>(im->stride) * im->scanline * 3 / 2;
+            slot.width = im->width;
+            slot.height = im->height;
+            slot.stride = im->stride;
+            slot.scanline = im->scanline;
+        }
+        buffers->frameCount = 2;
+        bokehSimulateParal(ctx, buffers.get(), platform.get());
+    }
+    dvAridoCalDepthMap(cap.get());
+    bokehCopyOutputBuffer(cap.get());
+    dvAridoDoeffect(cap.get());
+    dvAridoUinit(nullptr);
+    return cap.c.frameBytes();
+}
+
+}  // namespace
+
+// A capture dumped in mode 2, then a capture of other frames in mode 3: the host's replay loads
+// the dumped frames and parameters, so the output is the dumped capture's. Without the dump, or
+// in mode 0, the other frames give their own output.
+TEST(BokehParalSimulate, ReplayOfADumpedCaptureGivesItsOutput) {
+    auto row = [](bool dumpFirst, int mode, const char* expected) {
+        return Row{expected, paraltest::fixture(),
+                   [dumpFirst, mode](Session& s) {
+                       const std::string dumped = outputOf(dumpFirst ? 2 : 0, 0);
+                       const std::string replayed = outputOf(mode, 30);
+                       s.note(replayed == dumped ? "the dumped capture's output" : "an output of its own");
+                   },
+                   {expected}};
+    };
+    gluetest::runRows({row(true, 3, "the dumped capture's output"), row(false, 3, "an output of its own"),
+                       row(true, 0, "an output of its own")});
+}

@@ -17,6 +17,7 @@
 
 #include "BokehParalFixture.h"
 #include "DIZErrorCode.h"
+#include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "bokeh/diz5/trbokeh/TRBokeh.h"
@@ -381,6 +382,8 @@ TEST(TRBokeh, OisRecordOfMasterAndSlaveFrames) {
                        Capture cap(2, tags);
                        // The slave frame carries the same packets.
                        cap.get()->logicMeta[1] = DIZMetadata::copyMetadata(cap.get()->logicMeta[0]);
+                       cap.get()->dizInputBuff[0].frameId = 41;
+                       cap.get()->dizInputBuff[1].frameId = 42;
                        cap.set("copied_base_frame_index", "0");
                        cap.set("picture_title", "77");
                        cap.set("operation_mode", "32818");
@@ -389,6 +392,9 @@ TEST(TRBokeh, OisRecordOfMasterAndSlaveFrames) {
                        for (int i = 0; i < 13; ++i) coeff.push_back(i % 3 == 0 ? static_cast<float>(i / 3 + 1) : 0.5f);
                        DIZJsonParser::setJsonFloats("com.tavro.rear.bokeh.ois", coeff, "");
                        doTRBokehRegister(cap.get());
+                       // The bokeh's debug lines too (the row runs in a process of its own).
+                       g_dizInterfaceLogInfo.mask[(diztag::ALGO_BOKEH.id & kDizLogGroupB) ? 1 : 0][DIZ_LOG_DEBUG] |=
+                           diztag::ALGO_BOKEH.id;
                        checkAndInitTRBokeh(cap.get());
                        initTRBokehProcessParam(cap.get());
                        const paral::BokehOISValue& v = trb::g_pTRBokeh->oisValue;
@@ -403,6 +409,9 @@ TEST(TRBokeh, OisRecordOfMasterAndSlaveFrames) {
                        s.note(std::string("focus block ") +
                               (std::memcmp(meta.ois, &v.masterHall, sizeof(meta.ois)) == 0 ? "from the master Hall" : "differs"));
                        s.note(logged(s, "get tag: android.sensor.timestamp failed!"));
+                       // Each Hall sample as received, at debug level.
+                       s.note(logged(s, "master frameNumber: 41, OIS-M [1/3]x: 65535, y: 32769, ts: 160"));
+                       s.note(logged(s, "slave frameNumber: 42, OIS-S [2/3]x: 5, y: 6, ts: 300"));
                        std::ifstream in(s.root() + "/data/vendor/camera_dump/bokehdump/77_gyro.txt");
                        for (std::string line; std::getline(in, line);) {
                            if (line.rfind("[", 0) == 0 || line.rfind("0.000160", 0) == 0) s.note(line);
@@ -415,13 +424,19 @@ TEST(TRBokeh, OisRecordOfMasterAndSlaveFrames) {
     std::vector<Row> rows = {
         run("packets of both frames", true, "0",
             {"valid 1 1, hall -1 -32767, slave -1 -32767, gyro 4 5 6, coeff 1 0.5", "focus block from the master Hall",
-             "get tag: android.sensor.timestamp failed! 1"}),
+             "get tag: android.sensor.timestamp failed! 1",
+             "master frameNumber: 41, OIS-M [1/3]x: 65535, y: 32769, ts: 160 1",
+             "slave frameNumber: 42, OIS-S [2/3]x: 5, y: 6, ts: 300 1"}),
         run("no packets: zero samples, the coefficients kept", false, "0",
             {"valid 0 0, hall 0 0, slave 0 0, gyro 0 0 0, coeff 1 0.5", "focus block from the master Hall",
-             "get tag: android.sensor.timestamp failed! 1"}),
+             "get tag: android.sensor.timestamp failed! 1",
+             "master frameNumber: 41, OIS-M [1/3]x: 65535, y: 32769, ts: 160 0",
+             "slave frameNumber: 42, OIS-S [2/3]x: 5, y: 6, ts: 300 0"}),
         run("dump mode: the samples' text", true, "1",
             {"valid 1 1, hall -1 -32767, slave -1 -32767, gyro 4 5 6, coeff 1 0.5", "focus block from the master Hall",
-             "get tag: android.sensor.timestamp failed! 1", "[ALL] TimeStamp , RotateX , RotateY , RotateZ ",
+             "get tag: android.sensor.timestamp failed! 1",
+             "master frameNumber: 41, OIS-M [1/3]x: 65535, y: 32769, ts: 160 1",
+             "slave frameNumber: 42, OIS-S [2/3]x: 5, y: 6, ts: 300 1", "[ALL] TimeStamp , RotateX , RotateY , RotateZ ",
              "[USE] TimeStamp , RotateX , RotateY , RotateZ ", "[ALL] TimeStamp , Hall_x , Hall_y ",
              "0.000160, -1.000000, -32767.000000 ",
              "[USE] TimeStamp , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff ",

@@ -155,6 +155,14 @@ struct BokehParalFuncs {
 };
 static_assert(sizeof(BokehParalFuncs) == 31 * sizeof(void*), "31 entries");
 
+// Scene values of the request that the HDR parameter text reads (lux goes to the metadata).
+struct BokehHdrScene {
+    float drcGain;
+    int32_t hdrScope;
+    float faceLumaRatio;
+    float aecShortGain;
+};
+
 // The context of one capture (tracked, zero-filled).
 struct Vbokeh {
     BokehMetaData bokehMetaData;
@@ -180,6 +188,7 @@ struct Vbokeh {
     char dumpFileName[200];
     hdr_2frame_engine hdrEngine;  // the in-bokeh HDR of the request
     hdr_5frame_engine llhdrEngine;  // no unit drives it
+    BokehHdrScene hdrScene;
 };
 
 // The rear depth hand-off record of the request.

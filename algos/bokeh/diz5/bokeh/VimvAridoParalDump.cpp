@@ -5,13 +5,16 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
 #include "bokeh/v0/bokeh/VimvAridoDump.h"
+#include "bokeh/diz5/bokeh/VimvAridoParal.h"
 #include "bokeh/v0/bokeh/VimvAridoProps.h"
 
 namespace android {
@@ -47,6 +50,13 @@ int openDump(const char* path) {
     const int fd = dizfs::open(path, O_RDWR | O_CREAT, 0777);
     if (fd >= 0) fchmod(fd, 0644);
     return fd;
+}
+
+// The file in the mode given; null, logged ("file:%s open failed!"), when it cannot be opened.
+FILE* openLogged(const char* path, const char* mode) {
+    FILE* f = dizfs::fopen(path, mode);
+    if (f == nullptr) DIZ_LOGE(ALGO_BOKEH, "file:%s open failed!", path);
+    return f;
 }
 
 }  // namespace
@@ -182,13 +192,74 @@ void dumpHdrOutputToFileParal(uint64_t ts, const void* data, unsigned int size, 
     dumpYuvToFileParal(path, data, size, false);
 }
 
-void dumpBokehAlgoStatusTxt(const char* path, bokeh_algostatus_t* status) {
-    if (path == nullptr || status == nullptr) return;
-    FILE* f = dizfs::fopen(path, "a+");
-    if (f == nullptr) {
-        DIZ_LOGE(ALGO_BOKEH, "file:%s open failed!", path);
+void dumpRelightParamBinParal(const char* path, const PortraitInputParams* params) {
+    if (path == nullptr || params == nullptr) return;
+    FILE* f = openLogged(path, "wb");
+    if (f == nullptr) return;
+    const size_t written = std::fwrite(params, 1, sizeof(*params), f);
+    std::fclose(f);
+    DIZ_LOGI(ALGO_BOKEH, "dumped file: %s size:%d", path, static_cast<int>(written));
+}
+
+void dumpRelightParamTxtParal(const char* path, const PortraitInputParams* params) {
+    if (path == nullptr || params == nullptr) return;
+    FILE* f = openLogged(path, "w");
+    if (f == nullptr) return;
+    const image_data_t& o = params->out;
+    const int faces = std::clamp(o.meta.face_num, 0, kBokehMaxFaces);
+    int size = std::fprintf(f, "PARAMS: start\n");
+    size += std::fprintf(f, "--out:\n");
+    size += std::fprintf(f,
+                         "    image_metadata_t: size(%dx%d), padding(%dx%d), imageFormat = %d\n"
+                         "                face: face_num = %d \n",
+                         o.width, o.height, o.stride, o.scanline, o.imageFormat, o.meta.face_num);
+    for (int i = 0; i < faces; ++i) {
+        const int32_t* r = o.meta.faces[i];
+        size += std::fprintf(f, "                face[%d]  coordinate(%d,%d,%d,%d),angles(%d)\n", i, r[0], r[1], r[2],
+                             r[3], o.meta.faceAngles[i]);
+    }
+    size += std::fprintf(f, "    portraitLight_param:type_%d_red_blue(%d_%d)\n", params->relightType,
+                         params->redStrength, params->blueStrength);
+    size += std::fprintf(f, "--depthmap_param:\n");
+    size += std::fprintf(f, "                  depthmapsize:(%dx%dx%dx%d),depthmap_header_len(%d)\n", params->depthLength,
+                         params->depthWidth, params->depthHeight, params->fourthSize, params->headerLength);
+    size += std::fprintf(f, "PARAMS: end\n");
+    std::fclose(f);
+    DIZ_LOGI(ALGO_BOKEH, "dumped file: %s size:%d", path, size);
+}
+
+void dumpRelightInputToFileParal(paral::Vbokeh* ctx, int headerLength, int fourthSize) {
+    if (ctx == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "invalid argument");
         return;
     }
+    DIZ_LOGI(ALGO_BOKEH, "run to  dumpInputToFileParal");
+    const uint64_t ts = static_cast<uint64_t>(ctx->dumpTimeStamp);
+    const int type = ctx->bokehParam.relightType;
+    if (ctx->outputImage.Y != nullptr) dumpRelightYuvToFileParal(ts, &ctx->outputImage, type, "_relightin");
+    PortraitInputParams params{};
+    std::memcpy(static_cast<void*>(&params.out), &ctx->outputImage, sizeof(params.out));
+    params.depthWidth = ctx->depthMap.width;
+    params.depthHeight = ctx->depthMap.height;
+    params.depthLength = ctx->depthMap.bufferLen;
+    params.depthData = reinterpret_cast<uintptr_t>(ctx->depthMap.buffer);
+    params.relightType = type;
+    params.headerLength = headerLength;
+    params.fourthSize = fourthSize;
+    params.ts = ts;  // this generation keeps no red or blue light strength: both 0
+    char path[kNameSize];
+    std::snprintf(path, sizeof(path), "%sIMG%llu_%s.bin", folder().c_str(), static_cast<unsigned long long>(ts),
+                  "relight_param");
+    dumpRelightParamBinParal(path, &params);
+    std::snprintf(path, sizeof(path), "%sIMG%llu_%s.txt", folder().c_str(), static_cast<unsigned long long>(ts),
+                  "relightparams");
+    dumpRelightParamTxtParal(path, &params);
+}
+
+void dumpBokehAlgoStatusTxt(const char* path, bokeh_algostatus_t* status) {
+    if (path == nullptr || status == nullptr) return;
+    FILE* f = openLogged(path, "a+");
+    if (f == nullptr) return;
     int size = std::fprintf(f, "--bokeh algo status: \n");
     size += std::fprintf(f, "    matting: %d, BigFace: %d, Pethair: %d\n", status->matting, status->bigFace,
                          status->petHair);

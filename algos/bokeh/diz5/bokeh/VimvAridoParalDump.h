@@ -6,9 +6,38 @@
 #include <cstdint>
 
 #include "DIZExport.h"
+#include "dizcommon/DIZLayout.h"
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
 
 namespace android {
+
+namespace paral {
+struct Vbokeh;
+}
+
+// The record of a relight input dump: the output image byte for byte, its depth map, the
+// relight values and the time stamp.
+struct PortraitInputParams {
+    image_data_t out;
+    int32_t depthWidth;
+    int32_t depthHeight;
+    int32_t depthLength;
+    int32_t reserved276;
+    uint64_t depthData;  // an address, meaningless in a file
+    int32_t relightType;
+    int32_t headerLength;
+    int32_t fourthSize;
+    int32_t reserved300;
+    uint64_t ts;
+    int32_t redStrength;
+    int32_t blueStrength;
+};
+DIZ_CHECK_OFFSET(PortraitInputParams, depthWidth, 264);
+DIZ_CHECK_OFFSET(PortraitInputParams, depthData, 280);
+DIZ_CHECK_OFFSET(PortraitInputParams, relightType, 288);
+DIZ_CHECK_OFFSET(PortraitInputParams, ts, 304);
+DIZ_CHECK_OFFSET(PortraitInputParams, blueStrength, 316);
+DIZ_CHECK_SIZE(PortraitInputParams, 320);
 
 // The library's algorithm status (extra parameter 6).
 struct bokeh_algostatus_t {
@@ -40,6 +69,11 @@ DIZ_EXPORT void dumpDepthMapToFileParal(const char* prefix, depth_map_data_t* de
 // (unset or 0) "_SimulateArcHdrOutput.yuv" in debug mode 9 and "_NormalArcHdrOutput.yuv"
 // otherwise; any other selection writes nothing.
 DIZ_EXPORT void dumpHdrOutputToFileParal(uint64_t ts, const void* data, unsigned int size, int mode);
+// The relight input of the context: the output image "IMG<ts>_id_<W>x<H>_ts_type_<type>__relightin.yuv",
+// its record "IMG<ts>_relight_param.bin" (320 bytes) and text "IMG<ts>_relightparams.txt".
+DIZ_EXPORT void dumpRelightInputToFileParal(paral::Vbokeh* ctx, int headerLength, int fourthSize);
+DIZ_EXPORT void dumpRelightParamBinParal(const char* path, const PortraitInputParams* params);
+DIZ_EXPORT void dumpRelightParamTxtParal(const char* path, const PortraitInputParams* params);
 // Appends the status to the text file at path.
 DIZ_EXPORT void dumpBokehAlgoStatusTxt(const char* path, bokeh_algostatus_t* status);
 

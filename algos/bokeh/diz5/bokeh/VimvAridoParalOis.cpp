@@ -47,12 +47,14 @@ struct FileCloser {
 };
 using DumpFile = std::unique_ptr<FILE, FileCloser>;
 
-// One camera's Hall headers of the dump.
+// One camera's Hall texts: the per-sample debug line and the dump's headers.
 struct HallDump {
     const char* all;   // may take the frame index
     const char* used;
     const char* usedLine;  // time, Hall x, y and the three coefficients
     int frame;
+    bool slave;  // the per-sample debug line names the camera
+    long long frameNumber;
 };
 
 // The nearest Hall sample of one camera's packet (data of size bytes); false without samples.
@@ -74,6 +76,9 @@ bool hallSample(const uint8_t* data, size_t size, uint64_t target, float* x, flo
     uint64_t ts[kOisSamples];
     for (int i = 0; i < n; ++i) {
         const size_t o = 8 + static_cast<size_t>(i) * 16;
+        DIZ_LOGD(ALGO_BOKEH, "%s frameNumber: %lld, OIS-%s [%d/%d]x: %d, y: %d, ts: %lld", text.slave ? "slave" : "master",
+                 text.frameNumber, text.slave ? "S" : "M", i, n, static_cast<int>(at<uint32_t>(packet, o)),
+                 static_cast<int>(at<uint32_t>(packet, o + 4)), static_cast<long long>(at<uint64_t>(packet, o + 8)));
         hx[i] = static_cast<float>(static_cast<int16_t>(convertComplement2Original(at<uint32_t>(packet, o)) & 0xFFFF));
         hy[i] = static_cast<float>(static_cast<int16_t>(convertComplement2Original(at<uint32_t>(packet, o + 4)) & 0xFFFF));
         ts[i] = at<uint64_t>(packet, o + 8);
@@ -130,6 +135,11 @@ uint64_t gyroSample(const uint8_t* gyro, size_t n, float (&out)[3], FILE* dump, 
         line(static_cast<int>(k));
     }
     return sof;
+}
+
+long long frameNumberOf(const AlgoProcessData* r, int frame) {
+    return frame >= 0 && frame < AlgoProcessData::kMaxBuffers ? static_cast<long long>(r->dizInputBuff[frame].frameId)
+                                                              : 0;
 }
 
 // "%sbokehdump/%s_gyro.txt" in debug modes 1, 2 and 8; null otherwise or when it cannot be made.
@@ -221,7 +231,8 @@ BokehOISValue readOISValue(AlgoProcessData* r, int frameIndex, int slaveFrameInd
     if (gyro == nullptr) DIZ_LOGE(ALGO_BOKEH, "get gyro failed");
     else sof = gyroSample(gyro, n, ois.gyro, dump.get(), frameTime);
     const auto* master = static_cast<const uint8_t*>(bokehGetFrameMetaParal(r, frameIndex, kOisTag, &n));
-    const HallDump masterText = {style.masterAll, style.masterUsed, style.usedLine, frameIndex};
+    const HallDump masterText = {style.masterAll, style.masterUsed, style.usedLine, frameIndex,
+                                 false, frameNumberOf(r, frameIndex)};
     if (master == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "get OIS failed.");
     } else if (hallSample(master, n, sof, &ois.masterHall[0], &ois.masterHall[1],
@@ -233,7 +244,8 @@ BokehOISValue readOISValue(AlgoProcessData* r, int frameIndex, int slaveFrameInd
     const auto* slave = !slaveOff && slaveFrameIndex >= 0 && slaveFrameIndex < frames
                             ? static_cast<const uint8_t*>(bokehGetFrameMetaParal(r, slaveFrameIndex, kOisTag, &n))
                             : nullptr;
-    const HallDump slaveText = {style.slaveAll, style.slaveUsed, style.usedLine, slaveFrameIndex};
+    const HallDump slaveText = {style.slaveAll, style.slaveUsed, style.usedLine, slaveFrameIndex,
+                                true, frameNumberOf(r, slaveFrameIndex)};
     if (slave == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "get OIS slave failed.");
     } else if (hallSample(slave, n, sof, &ois.slaveHall[0], &ois.slaveHall[1],

@@ -16,9 +16,11 @@
 #include "DIZParamsHolder.h"
 #include "bokeh/VimvAridoCapture.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalRecordLog.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnits.h"
 #include "bokeh/diz5/hdr/VimvAridoParalHdr.h"
+#include "bokeh/diz5/hdr/VimvAridoParalHdrDump.h"
 #include "bokeh/diz5/md/VimvAridoParalMd.h"
 #include "bokeh/v0/bokeh/VimvAridoBuffers.h"
 #include "dizcommon/DIZExifCallback.h"
@@ -64,6 +66,7 @@ void readFaces(AlgoProcessData* r, hdr_2frame_engine* e, ::PlatformFaceROIInfo& 
     if (platform != nullptr && n == sizeof(faces)) {
         std::memcpy(&faces, platform, sizeof(faces));
         bokehSquareFacesParal(faces);
+        bokehDumpPlatformFaceROIInfoParal(&faces);
         return;
     }
     DIZ_LOGE(ALGO_BOKEH, "get meta %s fail, entryCount:%zu", kFaceTag, n);
@@ -159,6 +162,7 @@ int dvAridoHdrInit(AlgoProcessData* r) {
     buffers->frameCount = 2;
     bokehFillBufferSlot(buffers->slots[0], planes[0], planes[static_cast<size_t>(ev)]);
     bokehFillBufferSlot(buffers->slots[1], planes[1], planes[static_cast<size_t>(ev)]);
+    if (isDumpModeParal(p.debugMode)) dumpHdrInputToFileParal(static_cast<uint64_t>(ctx->dumpTimeStamp), buffers.get());
     bokeh_hdr_init_arcsoft_param(e, buffers.get(), &faces, r->cameraId);
     sHdrReady = is_bokeh_hdr_library_loaded(e) && e->mpbaseHandle != nullptr && !e->incomplete;
     if (r->pParamsHolder != nullptr) r->pParamsHolder->setValue("face_beauty_index", std::to_string(ev));
@@ -175,9 +179,12 @@ int dvAridoHdrProcess(AlgoProcessData* r) {
         sHdrReady = false;
     }
     const int mode = ctx->bokehParam.debugMode;
-    if (sHdrReady && (mode == 2 || mode == 8 || mode == 9))
-        dumpHdrOutputToFileParal(static_cast<uint64_t>(ctx->dumpTimeStamp), e->outBuffer,
-                                 static_cast<unsigned int>(e->outSize), mode);
+    if (mode == 2 || mode == 8 || mode == 9) {
+        if (sHdrReady)
+            dumpHdrOutputToFileParal(static_cast<uint64_t>(ctx->dumpTimeStamp), e->outBuffer,
+                                     static_cast<unsigned int>(e->outSize), mode);
+        dumpHdrParamTxtParal(ctx, r);
+    }
     if (mfllOrAinr(r)) callHost(r);
     return 0;
 }
