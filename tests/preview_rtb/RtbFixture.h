@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,42 @@
 #include "RtbFrame.h"
 #include "rtb/v0/APSRTBNode.h"
 #include "standin_rt.h"
+
+// The test root's dump folder (ends in '/'), the names of its files beginning with prefix
+// (sorted), their removal, and a file's bytes.
+inline std::string rtbDumpFolder() { return NodeTestRoot::get().path() + "/data/vendor/camera_dump/"; }
+inline std::vector<std::string> rtbDumpFiles(const std::string& prefix) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(rtbDumpFolder().c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name).rfind(prefix, 0) == 0) names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+inline void removeRtbDumps(const std::string& prefix) {
+    for (const std::string& n : rtbDumpFiles(prefix)) ::remove((rtbDumpFolder() + n).c_str());
+}
+inline std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A tuning of the default mode: distance thresholds 400 and 30, low-light gains 6000 and 5600,
+// face-size thresholds 76 and 80 (without it they are all 0 and every frame is dark).
+inline void loadRtbTuning() {
+    std::vector<int32_t> t(326, 0);
+    t[6] = 400;
+    t[7] = 30;
+    t[8] = 6000;
+    t[9] = 5600;
+    t[65] = 76;
+    t[66] = 80;
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", t);
+}
 
 // Node, pipeline, log capture and the memory trace check of one test.
 class RtbNodeTest : public ::testing::Test {
