@@ -399,3 +399,46 @@ TEST_F(NodeSim, DualCameraBokehFrameCases) {
         if (c.lib != nullptr) EXPECT_EQ(calls(c.lib)["rtbdvAridoEffectTimeStamp"], 3);
     }
 }
+
+// Moving frames of the dual-camera bokeh node: per-frame accelerometer samples jumping by 2 on
+// frames 1 to 4 make frames 4 to 7 pass the master through (message 0); the effect returns once
+// four still frames followed.
+TEST_F(NodeSim, DualCameraMovingFramesPassTheMaster) {
+    std::array<int, 326> values{};
+    values[6] = 400;
+    values[7] = 30;
+    values[8] = 6000;
+    values[9] = 5600;
+    std::string tuning = "[";
+    for (int v : values) tuning += (tuning.size() > 1 ? ", " : "") + std::to_string(v);
+    writeText(dir_ / "rtb.json", R"({"com.tavro.diz.params.rtb": )" + tuning + "]}");
+    const float samples[] = {0, 2, 0, 2, 0, 0, 0, 0, 0};
+    std::string perFrame;
+    for (int i = 0; i < 9; ++i)
+        perFrame += std::string(i ? ", " : "") + R"({"index": )" + std::to_string(i) +
+                    R"(, "params": {"accelerometer_data": ")" + std::to_string(int(samples[i])) + R"(, 0, 0"}})";
+    const RunResult r = runRoad(R"("json_params": "rtb.json")",
+                                R"({"nodes": ["preview_rtb"], "frames": 9, "width": 320, "height": 240,
+            "picture": {"pattern": "faces", "faces": [[220, 100, 40]]}, "per_frame": [)" + perFrame +
+                                    R"(], "dual": {"af_roi": [80, 60, 240, 180]}})");
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json road = roadReport();
+    ASSERT_TRUE(road);
+    const int message[] = {-1, 1, 1, 1, 0, 0, 0, 0, 1};
+    for (size_t i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        json_object* frame = frameOf(road.get(), 0, i);
+        json_object* dual = get(frame, "dual");
+        ASSERT_NE(dual, nullptr);
+        EXPECT_EQ(fate(frame), i == 0 ? "delivered" : "forwarded");
+        EXPECT_EQ(num(dual, "message"), message[i]);
+        if (i == 0) continue;
+        EXPECT_EQ(num(dual, "focus_differs"), 0);
+        if (message[i] == 0)
+            EXPECT_EQ(num(dual, "outside_differs"), 0);
+        else
+            EXPECT_GT(num(dual, "outside_differs"), 0);
+    }
+    EXPECT_EQ(calls("libarcsoft_dualcam_bokeh_api")["rtbdvAridoEffectTimeStamp"], 5);
+}
