@@ -45,19 +45,6 @@ inline std::string fileText(const std::string& path) {
     return s.str();
 }
 
-// A tuning of the default mode: distance thresholds 400 and 30, low-light gains 6000 and 5600,
-// face-size thresholds 76 and 80 (without it they are all 0 and every frame is dark).
-inline void loadRtbTuning() {
-    std::vector<int32_t> t(326, 0);
-    t[6] = 400;
-    t[7] = 30;
-    t[8] = 6000;
-    t[9] = 5600;
-    t[65] = 76;
-    t[66] = 80;
-    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", t);
-}
-
 // Node, pipeline, log capture and the memory trace check of one test.
 class RtbNodeTest : public ::testing::Test {
 protected:
