@@ -31,6 +31,7 @@ void BM_RtbNodeFrame(benchmark::State& state) {
     const bool copy = state.range(2) != 0;
     quietRtbRoot();
     DIZJsonParser::clearJsonValues();
+    loadRtbTuning();
     dizandroid::clearProperties();
     g_PropEnableFlag = true;
     if (copy) dizandroid::setProperty("cam.diz.preview_switch", "1");
@@ -49,7 +50,7 @@ void BM_RtbNodeFrame(benchmark::State& state) {
         if (node == nullptr || node->doInit(&frame->data) != 0) {
             state.SkipWithError("the node did not start");
         } else if (node->doProcess(&frame->data) != 0 ||
-                   frame->data.processDataResult.previewResult.result != (copy ? 0 : 1)) {
+                   frame->data.processDataResult.previewResult.result != (copy ? 0 : -1)) {
             state.SkipWithError("the first frame did not take the expected road");
         } else {
             const long start = allocfault::count();

@@ -1,6 +1,7 @@
 // quorvel-sim's node road: preview nodes made with createNode and driven over generated frames,
 // on a device root of the test's own (the staged stand-ins linked in, some taken away or
 // replaced by a variant build, the run's own control and journal files).
+#include <array>
 #include <map>
 #include <sstream>
 
@@ -307,48 +308,71 @@ TEST_F(NodeSim, MalformedRoadsAreRefused) {
 
 }  // namespace
 
-// The dual-camera bokeh node on 640 x 480 master and slave frames: each frame case's fate, status,
+// The dual-camera bokeh node on 640 x 480 master and slave frames: each frame's fate, status,
 // message word, identity and time stamp, and the output against the master inside the focus
 // region (untouched by the blur) and outside it, with a bright square across the region's edge.
+// A fresh node reports its first success one frame late (-1, the frame handed back); a change of
+// message is held back, the frames reporting the last accepted one.
 TEST_F(NodeSim, DualCameraBokehFrameCases) {
     enum class Out { Blurred, Master, Other };
+    using Fates = std::array<const char*, 3>;
+    using Messages = std::array<int, 3>;
+    const Fates firstHeld = {"delivered", "forwarded", "forwarded"};
+    const Fates forwarded = {"forwarded", "forwarded", "forwarded"};
+    const Fates delivered = {"delivered", "delivered", "delivered"};
     struct Case {
         const char* name;
         std::string fields, dual, extra;
-        const char* fate;
-        int status, message;
-        bool timeStamp;  // the identity written back as the input's time stamp
-        Out out;
+        Fates fate;
+        int status;
+        Messages message;
+        Out out;  // of the forwarded frames
         const char* lib = nullptr;  // the library that rendered every frame
     } const cases[] = {
-        {"render", "", "", "", "forwarded", 0, 1, true, Out::Blurred, "libarcsoft_dualcam_bokeh_api"},
-        {"tavro header", "", R"("calibration": "tavro")", "", "forwarded", 0, 1, true, Out::Blurred},
+        {"render", "", "", "", firstHeld, 0, {-1, 1, 1}, Out::Blurred, "libarcsoft_dualcam_bokeh_api"},
+        {"tavro header", "", R"("calibration": "tavro")", "", firstHeld, 0, {-1, 1, 1}, Out::Blurred},
         {"front, focus on the face", "", R"("master_role": 1, "slave_role": 5)",
-         R"("camera_id": 1, "face_record": {"fd": [640, 480], "faces": [[1, 160, 120, 320, 240]]},)", "forwarded", 0, 1,
-         true, Out::Blurred, "libarcsoft_dualcam_bokeh_frt_api"},
-        {"below skipFrameNum", R"("json_params": "rtb.json")", "", "", "forwarded", 0, 0, true, Out::Master},
-        {"thermal mask 8", "", "", R"("params": {"thermal_algo_mask": "8"},)", "forwarded", 0, 0, true, Out::Master},
+         R"("camera_id": 1, "face_record": {"fd": [640, 480], "faces": [[1, 160, 120, 320, 240]]},)", firstHeld, 0,
+         {-1, 1, 1}, Out::Blurred, "libarcsoft_dualcam_bokeh_frt_api"},
+        {"below skipFrameNum", R"("json_params": "rtb_skip.json")", "", "", forwarded, 0, {0, 0, 0}, Out::Master},
+        {"thermal mask 8", "", "", R"("params": {"thermal_algo_mask": "8"},)", forwarded, 0, {0, 0, 0}, Out::Master},
         {"preview switch 1", R"("properties": {"cam.diz.preview_switch": "1"})", "", R"("debug_properties": true,)",
-         "forwarded", 0, 0, true, Out::Master},
-        {"effect 65541",
-         "", "", R"("controls": {"libarcsoft_dualcam_bokeh_api": {"status": {"rtbdvAridoEffectTimeStamp": 65541}}},)",
-         "delivered", 0, 7, false, Out::Other},
-        {"Y8 slave without state", "", R"("slave_format": "Y8", "slave_size": [320, 240])", "", "delivered", 0, 0,
-         false, Out::Other},
-        {"mono portrait", "", "", R"("params": {"mono_portrait": "1"},)", "delivered", 0, 0, false, Out::Other},
+         forwarded, 0, {0, 0, 0}, Out::Master},
+        {"effect 65541 (covered, held back)", "", "",
+         R"("controls": {"libarcsoft_dualcam_bokeh_api": {"status": {"rtbdvAridoEffectTimeStamp": 65541}}},)",
+         delivered, 0, {-1, -1, -1}, Out::Other},
+        {"Y8 slave without state", "", R"("slave_format": "Y8", "slave_size": [320, 240])", "", delivered, 0,
+         {-1, -1, -1}, Out::Other},
+        {"mono portrait", "", "", R"("params": {"mono_portrait": "1"},)", delivered, 0, {0, 0, 0}, Out::Other},
         {"still intent, bracket 2", "", "",
          R"("metadata": [{"tag": "android.control.captureIntent", "type": "byte", "values": [2]},
                          {"tag": "com.tavro.BracketMode", "type": "int32", "values": [2]}],)",
-         "dropped", -1024, 0, false, Out::Other},
-        {"three inputs (message left as it came)", "", R"("inputs": 3)", "", "forwarded", -22, -1, false, Out::Other},
+         {"dropped", "dropped", "dropped"}, -1024, {0, 0, 0}, Out::Other},
+        {"three inputs (message left as it came)", "", R"("inputs": 3)", "", forwarded, -22, {-1, -1, -1}, Out::Other},
     };
-    writeText(dir_ / "rtb.json", R"({"com.tavro.diz.params.rtb.skipFrameNum": 5})");
+    // The rear and front rows' tuning: distances 400 and 30, low-light gains 6000 and 5600.
+    std::array<int, 326> values{};
+    for (int row : {0, 21}) {
+        values[size_t(row) + 6] = 400;
+        values[size_t(row) + 7] = 30;
+        values[size_t(row) + 8] = 6000;
+        values[size_t(row) + 9] = 5600;
+    }
+    std::string tuning = "[";
+    for (int v : values) tuning += (tuning.size() > 1 ? ", " : "") + std::to_string(v);
+    tuning += "]";
+    writeText(dir_ / "rtb.json", R"({"com.tavro.diz.params.rtb": )" + tuning + "}");
+    writeText(dir_ / "rtb_skip.json", R"({"com.tavro.diz.params.rtb.skipFrameNum": 5, "com.tavro.diz.params.rtb": )" +
+                                          tuning + "}");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const RunResult r = runRoad(c.fields, R"({"nodes": ["preview_rtb"], "frames": 3, "width": 640, "height": 480,
+        const std::string fields = c.fields.find("json_params") != std::string::npos
+                                       ? c.fields
+                                       : R"("json_params": "rtb.json")" + (c.fields.empty() ? "" : ", " + c.fields);
+        const RunResult r = runRoad(fields, R"({"nodes": ["preview_rtb"], "frames": 3, "width": 640, "height": 480,
             "picture": {"pattern": "faces", "faces": [[440, 200, 80], [40, 40, 60]]}, )" + c.extra +
-                                                  R"( "dual": {"af_roi": [160, 120, 480, 360])" +
-                                                  (c.dual.empty() ? "" : ", " + c.dual) + "}}");
+                                                R"( "dual": {"af_roi": [160, 120, 480, 360])" +
+                                                (c.dual.empty() ? "" : ", " + c.dual) + "}}");
         ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
         ASSERT_EQ(r.code, 0) << r.err;
         Json road = roadReport();
@@ -359,12 +383,13 @@ TEST_F(NodeSim, DualCameraBokehFrameCases) {
             json_object* frame = frameOf(road.get(), 0, i);
             json_object* dual = get(frame, "dual");
             ASSERT_NE(dual, nullptr);
-            EXPECT_EQ(fate(frame), c.fate);
+            const bool forwardedFrame = std::string(c.fate[i]) == "forwarded";
+            EXPECT_EQ(fate(frame), c.fate[i]);
             EXPECT_EQ(num(at(get(frame, "nodes"), 0), "status"), c.status);
-            EXPECT_EQ(num(dual, "message"), c.message);
+            EXPECT_EQ(num(dual, "message"), c.message[i]);
             EXPECT_EQ(num(dual, "identity"), 1000 + int(i));
-            EXPECT_EQ(num(dual, "time_stamp"), c.timeStamp ? 1000 + int(i) : 0);
-            if (c.out == Out::Other) continue;
+            EXPECT_EQ(num(dual, "time_stamp"), forwardedFrame && c.status == 0 ? 1000 + int(i) : 0);
+            if (c.out == Out::Other || !forwardedFrame) continue;
             EXPECT_EQ(num(dual, "focus_differs"), 0);
             if (c.out == Out::Master)
                 EXPECT_EQ(num(dual, "outside_differs"), 0);
@@ -373,4 +398,47 @@ TEST_F(NodeSim, DualCameraBokehFrameCases) {
         }
         if (c.lib != nullptr) EXPECT_EQ(calls(c.lib)["rtbdvAridoEffectTimeStamp"], 3);
     }
+}
+
+// Moving frames of the dual-camera bokeh node: per-frame accelerometer samples jumping by 2 on
+// frames 1 to 4 make frames 4 to 7 pass the master through (message 0); the effect returns once
+// four still frames followed.
+TEST_F(NodeSim, DualCameraMovingFramesPassTheMaster) {
+    std::array<int, 326> values{};
+    values[6] = 400;
+    values[7] = 30;
+    values[8] = 6000;
+    values[9] = 5600;
+    std::string tuning = "[";
+    for (int v : values) tuning += (tuning.size() > 1 ? ", " : "") + std::to_string(v);
+    writeText(dir_ / "rtb.json", R"({"com.tavro.diz.params.rtb": )" + tuning + "]}");
+    const float samples[] = {0, 2, 0, 2, 0, 0, 0, 0, 0};
+    std::string perFrame;
+    for (int i = 0; i < 9; ++i)
+        perFrame += std::string(i ? ", " : "") + R"({"index": )" + std::to_string(i) +
+                    R"(, "params": {"accelerometer_data": ")" + std::to_string(int(samples[i])) + R"(, 0, 0"}})";
+    const RunResult r = runRoad(R"("json_params": "rtb.json")",
+                                R"({"nodes": ["preview_rtb"], "frames": 9, "width": 320, "height": 240,
+            "picture": {"pattern": "faces", "faces": [[220, 100, 40]]}, "per_frame": [)" + perFrame +
+                                    R"(], "dual": {"af_roi": [80, 60, 240, 180]}})");
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json road = roadReport();
+    ASSERT_TRUE(road);
+    const int message[] = {-1, 1, 1, 1, 0, 0, 0, 0, 1};
+    for (size_t i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        json_object* frame = frameOf(road.get(), 0, i);
+        json_object* dual = get(frame, "dual");
+        ASSERT_NE(dual, nullptr);
+        EXPECT_EQ(fate(frame), i == 0 ? "delivered" : "forwarded");
+        EXPECT_EQ(num(dual, "message"), message[i]);
+        if (i == 0) continue;
+        EXPECT_EQ(num(dual, "focus_differs"), 0);
+        if (message[i] == 0)
+            EXPECT_EQ(num(dual, "outside_differs"), 0);
+        else
+            EXPECT_GT(num(dual, "outside_differs"), 0);
+    }
+    EXPECT_EQ(calls("libarcsoft_dualcam_bokeh_api")["rtbdvAridoEffectTimeStamp"], 5);
 }

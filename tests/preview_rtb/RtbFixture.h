@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,29 @@
 #include "RtbFrame.h"
 #include "rtb/v0/APSRTBNode.h"
 #include "standin_rt.h"
+
+// The test root's dump folder (ends in '/'), the names of its files beginning with prefix
+// (sorted), their removal, and a file's bytes.
+inline std::string rtbDumpFolder() { return NodeTestRoot::get().path() + "/data/vendor/camera_dump/"; }
+inline std::vector<std::string> rtbDumpFiles(const std::string& prefix) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(rtbDumpFolder().c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name).rfind(prefix, 0) == 0) names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+inline void removeRtbDumps(const std::string& prefix) {
+    for (const std::string& n : rtbDumpFiles(prefix)) ::remove((rtbDumpFolder() + n).c_str());
+}
+inline std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 // Node, pipeline, log capture and the memory trace check of one test.
 class RtbNodeTest : public ::testing::Test {

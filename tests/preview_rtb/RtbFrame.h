@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "PreviewTestFrame.h"
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
@@ -31,8 +32,23 @@ inline void registerRtbTags() {
         {"com.tavro.portrait.bokeh.state", TYPE_INT32},  {"com.tavro.bokeh.crop.size", TYPE_INT32},
         {"com.tavro.sensor.mode.list", TYPE_INT32},      {"com.tavro.bokeh.picture.size", TYPE_INT32},
         {"com.mediatek.3afeature.afroi", TYPE_INT32},
+        {"com.tavro.camera.gyro.value.gyrotoeis", TYPE_BYTE}, {"com.tavro.camera.ois.value.oistoeis", TYPE_BYTE},
+        {"com.tavro.af.dac.value", TYPE_INT32},
     };
     for (const auto& t : tags) DIZVendorTags::registerTag(t.name, t.type);
+}
+
+// A tuning of the default mode: distance thresholds 400 and 30, low-light gains 6000 and 5600,
+// face-size thresholds 76 and 80 (without it they are all 0 and every frame is dark).
+inline void loadRtbTuning() {
+    std::vector<int32_t> t(326, 0);
+    t[6] = 400;
+    t[7] = 30;
+    t[8] = 6000;
+    t[9] = 5600;
+    t[65] = 76;
+    t[66] = 80;
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", t);
 }
 
 // A valid header ("ruvi" or "tavro") with size bytes of payload after it.

@@ -68,6 +68,37 @@ TEST_F(RtbCalib, HeaderCasesAndFixedSizes) {
     EXPECT_TRUE(has(lines, "Dual Calibration data error!"));
 }
 
+// What init hands the library for each header case (its journal: byte count and a hash).
+TEST_F(RtbCalib, InitHandsTheChosenBytesToTheLibrary) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> blob;
+        size_t from, size;  // the bytes the library gets
+    } const cases[] = {
+        {"ruvi", calibBlob("ruvi", 300, 1), 128, 300},
+        {"tavro", calibBlob("tavro", 300, 2), 128, 300},
+        {"tavr-", calibBlob("tavrx", 2400, 3), 0, 2048},
+        {"checksum+1", calibBlob("ruvi", 2400, 4, 1), 0, 2048},
+        {"absent", {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standin_journal_clear(kRtbLib);
+        APSRTBNode* n = make();
+        RtbFrame init(0, 64, 48, false, false);
+        if (!c.blob.empty()) init.setTag(-1, "com.tavro.bokeh.dual.calibration", c.blob);
+        EXPECT_EQ(n->doInit(&init.data), c.size != 0 ? 0 : -1);
+        std::vector<std::string> want;
+        if (c.size != 0) {
+            uint32_t sum = 0;
+            for (size_t i = c.from; i < c.from + c.size; ++i) sum = sum * 31u + c.blob[i];
+            want.push_back("calibration " + std::to_string(c.size) + " bytes, checksum " + std::to_string(sum));
+        }
+        EXPECT_EQ(journalWith("calibration "), want);
+        release();
+    }
+}
+
 TEST_F(RtbCalib, TheTuningModeAndOverrideChooseTheTag) {
     std::vector<int32_t> multi(16, 0);
     multi[0] = 1;  // tele master: table name 2

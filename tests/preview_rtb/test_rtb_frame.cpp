@@ -82,9 +82,13 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
             const std::string p = c.property;
             dizandroid::setProperty(p.substr(0, p.find('=')), p.substr(p.find('=') + 1));
         }
+        loadRtbTuning();
         if (c.json != nullptr) DIZJsonParser::loadJsonString(c.json);
         if (c.control != nullptr) root->writeControl(kRtbLib, c.control);
         APSRTBNode* node = started(c.streamKind, c.y8);
+        // A node past its first frames whose hold-back of a change has run out.
+        node->m_lastBokehMsg = 1;
+        node->m_filterMeteDataFrameNumber = 11;
         RtbFrame frame(7, kW, kH, c.y8);
         pipeline.forget(&frame.data);  // a record at an earlier case's address
         if (c.setup) c.setup(frame);
@@ -115,6 +119,48 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
         root->clearControls();
         DIZJsonParser::clearJsonValues();
         dizandroid::clearProperties();
+    }
+}
+
+TEST_F(RtbFrameStep, AHeldMessageStillGetsTheEffect) {
+    // A Y8 slave without its state tag asks for no effect; while the change is held back the
+    // frame reports the last message and is rendered after all.
+    APSRTBNode* node = started(1, true);
+    node->m_lastBokehMsg = 1;
+    RtbFrame frame(7, kW, kH, true);
+    EXPECT_EQ(node->doProcess(&frame.data), 0);
+    EXPECT_EQ(frame.data.processDataResult.previewResult.result, 1);
+    EXPECT_EQ(pipeline.deliveries(&frame.data), 0);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffectTimeStamp"), 1u);
+    EXPECT_TRUE(has(messages(), "doRTBProcess again when process failed, rc = -1"));
+    EXPECT_NE(frame.luma(-1), frame.luma(0));
+}
+
+TEST_F(RtbFrameStep, MonoPortraitInLowLightReportsLowLight) {
+    // Covered (7) becomes low light in the dark; with the portrait filter every mono frame does.
+    struct Case {
+        const char* json;
+        int iso;
+        int message;
+    } const cases[] = {
+        {nullptr, 100, 0},
+        {R"({"com.tavro.diz.params.rtb.lowlight.filter.portrait": 1})", 100, 0},
+        {R"({"com.tavro.diz.params.rtb.lowlight.filter.portrait": 1})", 7000, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.iso);
+        loadRtbTuning();
+        if (c.json != nullptr) DIZJsonParser::loadJsonString(c.json);
+        APSRTBNode* node = started();
+        RtbFrame frame(7);
+        frame.setParam("mono_portrait", "1");
+        frame.meta.cameraMetadata[0].isoSensitivity = c.iso;
+        frame.writeMeta();
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(frame.data.processDataResult.previewResult.result, c.message);
+        EXPECT_EQ(node->m_lowLightState, c.iso > 6000 ? 1 : 0);
+        release();
+        DIZJsonParser::clearJsonValues();
     }
 }
 

@@ -190,10 +190,16 @@ int APSRTBNode::doInit(AlgoPreviewProcessData* frame) {
     getCameraStreamInfo(frame, &scratch[0], &scratch[1], &scratch[2]);
     rc = doRTBInit(frame);
     DIZ_LOGI(ALGO_RTB, "rtb init rc = %d", rc);
+    setDumpInfo();
     m_dualOis = nodeDebugProperty("cam.diz.bokeh.dualois.enable", 1);
     m_previewSwitch = nodeDebugProperty("cam.diz.preview_switch", 0);
     m_eisDump = nodeDebugProperty("cam.diz.rtb.eis.dump", 0);
-    if (m_eisDump != 0 || DIZDump::mDebugUIPreviewDumpOpen) DIZ_LOGI(ALGO_RTB, "rtb eis dump open");
+    if (m_eisDump != 0 || DIZDump::mDebugUIPreviewDumpOpen) {
+        DIZ_LOGI(ALGO_RTB, "rtb eis dump open");
+        char timeText[128] = {};
+        getFormatTime(timeText, sizeof(timeText));
+        m_sampleFiles.initDumpFiles(DIZDump::getPreviewDumpPath().c_str(), timeText);
+    }
     size_t count = 0;
     if (const void* v = rtbJsonValues("com.tavro.diz.rtb.priority", &count); v != nullptr && count > 0) {
         const int priority = *static_cast<const int32_t*>(v);
@@ -231,6 +237,8 @@ int APSRTBNode::doUninit(AlgoPreviewProcessData* frame) {
     // An instance whose later init step failed is released too.
     if (m_rtbInitialized != 0 || m_algoHandle != nullptr) doRTBDeInit();
     doUnloadLibrary();
+    // A recording (motion dump on at init) is written now.
+    m_sampleFiles.closeDumpFiles();
     g_rtbFallbackChanged = 0;
     DIZ_LOGI(ALGO_RTB, "X");
     return 0;

@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "DIZAlgoNode.h"
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
 #include "rtb/v0/APSRTBRecords.h"
+#include "rtb/v0/APSRTBSampleFiles.h"
 
 namespace android {
 
@@ -39,10 +42,11 @@ struct RTBFuncTable {
     int (*rtbdoblurBesidesFace)(void* h, void* output, int unfaceBlur);    // 18
     int (*rtbdeInitialize)(void** handle);                                              // 19
     void* unused20;                                                                     // 20
-    void* rtbOcclusionDetect;                                                           // 21
+    int (*rtbOcclusionDetect)(void* h, void* master, void* slave, int32_t* masterRet, int32_t* slaveRet,
+                              int lowLight);                                            // 21
     void* rtbGetCalibData;                                                              // 22
-    void* rtbSetOISValue;                                                               // 23
-    void* rtbSetOISMultiValue;                                                          // 24
+    int (*rtbSetOISValue)(void* h, void* masterOis);                                    // 23
+    int (*rtbSetOISMultiValue)(void* h, void* oisBlock);                                // 24
     int (*rtbQuickProcess)(void* h, void* master, void* refocus, long long timestamp, void* output);  // 25
     int (*rtbSetFrameRatio)(void* h, int kind, int fps);                                // 26
 };
@@ -90,10 +94,33 @@ public:
     int doRTBProcess(rtb::rtb_process_params_t* params);
     int copyImage(rtb::image_data_t* dst, rtb::image_data_t* src);
     int configRTBMsg(AlgoPreviewProcessData* frame, rtb::rtb_process_params_t* params, int32_t* message);
-    void fillBokehRetMsg(int32_t* message, rtb::rtb_process_params_t* params);
-    void filterMsg(int rc, int32_t* message, rtb::rtb_process_params_t* params);
-    void configAlogProcessParams(rtb::rtb_process_params_t* params);
+    int fillBokehRetMsg(int32_t* message, rtb::rtb_process_params_t* params);
+    int filterMsg(int rc, int32_t* message, rtb::rtb_process_params_t* params);
+    uint32_t getRealTimeDistanceThreshold(int type);
+    bool distanceTooFar(uint32_t value, int type);
+    bool touchFaceArea(rtb::rtb_process_params_t params, int* index);
+    float computeIOU(rtb::bokeh_rect_t a, rtb::bokeh_rect_t b);
+    int getFaceOri(float angle);
+    int configAlogProcessParams(rtb::rtb_process_params_t* params);
+    int adjustBlurLevelDynamic(rtb::rtb_process_params_t* params);
+    int getBlurIntensity(int scene, int faceWidth, int distance);
+    void getConfigHalCoeffData(AlgoPreviewProcessData* frame, paral::ConfigHalCoeff& coefficients, std::string key);
+    // Motion samples of the frame to the library (the tail of getInputMetaData).
+    int setRtbOISParams(AlgoPreviewProcessData* frame);
+    // Low light of a mono-portrait frame: covered becomes low light.
+    void monoLowLight();
     bool yuvCmpWrapper(DizBufferPlanes* planes, uint32_t masterIndex, uint32_t slaveIndex);
+
+    // Debug dumps: switches, images, the parameter text and the metadata records.
+    void setDumpInfo();
+    int dumpRtb(rtb::image_data_t* image, int index, int frameNumber, std::string name);
+    int dumpPreviewParamTxt(AlgoPreviewProcessData* frame);
+    void bokehDumpQInputMetadata(InputMetadataBokehDIZ* meta);
+    void rtbDumpQFocusRoiInfo(QFocusRoiInfo* roi);
+    void rtbDumpPlatformFaceROIInfo(::PlatformFaceROIInfo* faces);
+    void printDebugMetadata(AlgoPreviewProcessData* frame, InputMetadataBokehDIZ* meta);
+    // The image dumps of the frame step (count and extra dumps of one image).
+    void dumpFrameImage(rtb::image_data_t* image, int frameNumber, const char* name, const char* pointerLine);
 
     // ---- Class statics, shared with the capture side ----
     static RTBFuncTable* m_funcRTBHandle;
@@ -115,6 +142,12 @@ public:
     int32_t m_preLowlightState = 0;
     int32_t m_confidence = 0;
     int32_t m_blockingSkipCnt = 0;
+    int32_t m_lowLightSkipCnt = 0;
+    int32_t m_normalSkipCnt = 0;
+    uint32_t m_filterMeteDataFrameNumber = 0;
+    int32_t m_lowLightState = 0;
+    int32_t m_ocurationType = 0;
+    uint32_t m_faceIndex = 0;  // the selected face
     uint32_t m_rtbInitialized = 0;
     int32_t focusDistanceThresholdFallingFace = 76;
     int32_t focusDistanceThresholdRisingFace = 80;
@@ -143,6 +176,9 @@ public:
     int32_t m_frameNeedToSkip = 0;
     int32_t m_dualOis = 1;
     int32_t m_eisDump = 0;
+    int32_t m_dumpCount = 0;
+    bool m_dumpTextEnable = false;
+    bool m_dumpAnimaEnable = false;
     uint32_t m_prevAccel[3] = {0, 0, 0};
     int32_t m_movingCount = 0;
     int32_t m_stillCount = 0;
@@ -153,6 +189,20 @@ public:
     int32_t m_ispGainEnable = 0;
     float m_ispGain = 1.0f;
     int32_t m_dynamicBlur = 0;
+
+    // ---- Motion samples of the frame (rewritten every frame) ----
+    uint8_t m_gyroData[2896] = {};
+    uint8_t m_oisData[1608] = {};
+    uint8_t m_oisDataSlave[1608] = {};
+    float m_gyroXyz[30 * 3] = {};
+    uint64_t m_gyroTs[30] = {};
+    float m_oisX[100] = {};
+    float m_oisY[100] = {};
+    uint64_t m_oisTs[100] = {};
+    int64_t m_frameSof = 0;  // of the last gyro payload read
+    int32_t m_afDac[3] = {};
+    paral::BokehOISValue m_oisBlock{};
+    rtb::RtbSampleFiles m_sampleFiles;
 };
 
 // The tuning rows of one mode: the 21 process entries and the 11 camera-image override entries.
@@ -176,6 +226,9 @@ extern int32_t g_rtbParams[21];
 extern int32_t g_rtbImageOverride[11];
 extern int32_t g_maxframenumber;
 extern uint8_t g_rtbFallbackChanged;
+// The library's occlusion results of the last check.
+extern int32_t masterOcclusionRet;
+extern int32_t slaveOcclusionRet;
 
 // A float truncated to an int32, held to its range (NaN gives 0).
 int32_t rtbToInt(float v);

@@ -168,6 +168,7 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
         if (count == sizeof(InputMetadataBokehDIZ)) {
             std::memcpy(&meta->inputMeta, d, sizeof(InputMetadataBokehDIZ));
             haveInput = true;
+            bokehDumpQInputMetadata(&meta->inputMeta);
         } else {
             DIZ_LOGE(ALGO_RTB, "get meta data [InputMetadataBokeh] entryCount:%zu fail", count);
         }
@@ -176,6 +177,7 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
         if ((d = tagOf(m0, tags, kPlatformInputMetaTag, &count)) != nullptr && count == sizeof(InputMetadataBokehDIZ)) {
             std::memcpy(&meta->inputMeta, d, sizeof(InputMetadataBokehDIZ));
             haveInput = true;
+            bokehDumpQInputMetadata(&meta->inputMeta);
         } else {
             DIZ_LOGE(ALGO_RTB, "get meta data [%s] entryCount:%zu, sizeof(InputMetadataBokehDIZ) / sizeof(int8): %d fail",
                      kPlatformInputMetaTag, count, int(sizeof(InputMetadataBokehDIZ)));
@@ -228,7 +230,10 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
     }
     // Focus region: the maker's tag, a centred square for type-3 frames, else the platform's.
     if (const void* d = tagOf(m0, tags, "com.tavro.af.focus.roi", &count); d != nullptr) {
-        if (count == 6) std::memcpy(&meta->focusRoi, d, sizeof(QFocusRoiInfo));
+        if (count == 6) {
+            std::memcpy(&meta->focusRoi, d, sizeof(QFocusRoiInfo));
+            rtbDumpQFocusRoiInfo(&meta->focusRoi);
+        }
     } else if (frame->reserved4 == 3) {
         const int64_t W = m_pictureSize[0], H = m_pictureSize[1];
         meta->focusRoi.roiType = 0;
@@ -282,9 +287,10 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
             std::memcpy(faces.get(), &meta->faceInfo, sizeof(meta->faceInfo));
             scaleFaceData2PreviewSize(int(desc.width), int(desc.height), *faces);
             std::memcpy(&meta->faceInfo, faces.get(), sizeof(meta->faceInfo));
+            rtbDumpPlatformFaceROIInfo(&meta->faceInfo);
         }
     }
-    if (!haveInput) return 0;
+    if (!haveInput) return setRtbOISParams(frame);
     const CameraMetadataDIZ* entries = meta->inputMeta.cameraMetadata;
     const int masterEntry = entries[0].cameraId == entries[0].masterCameraId ? 0 : 1;
     const CameraMetadataDIZ& me = entries[masterEntry];
@@ -403,7 +409,7 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
                 DIZ_LOGE(ALGO_RTB, "get pBlurlevel NULL");
                 configAlogProcessParams(&m_params);
             } else if (m_dynamicBlur != 0) {
-                const int t = 100;  // the dynamic adjustment comes with the message rules
+                const int t = adjustBlurLevelDynamic(&m_params);
                 m_params.blurIntensity = rtbToInt(bokehLevel * float(t) * float(m_blurSlope) / 100.0f + float(m_blurIntercept) + 1.0f);
                 DIZ_LOGD(ALGO_RTB, "tempbokehLevel:%d, appBokehLevel:%f,m_blurSlope:%d,m_blurIntercept:%d,bokehLevel: %d", t,
                          bokehLevel, m_blurSlope, m_blurIntercept, level);
@@ -443,7 +449,7 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
                      s.freal_gain, s.af_state, s.object_distance);
         }
     }
-    return 0;
+    return setRtbOISParams(frame);
 }
 
 }  // namespace android

@@ -9,6 +9,7 @@
 
 #include "DIZAlgoPipeline.h"
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMetadata.h"
@@ -74,25 +75,30 @@ int APSRTBNode::copyImage(rtb::image_data_t* dst, rtb::image_data_t* src) {
     return 0;
 }
 
-int APSRTBNode::configRTBMsg(AlgoPreviewProcessData* frame, rtb::rtb_process_params_t* params, int32_t* message) {
-    (void)frame;
-    (void)params;
-    if (message != nullptr && m_rtbInitialized != 0) *message = rtb::CAM_RTB_MSG_DEPTH_EFFECT_SUCCESS;
-    return 0;
+void APSRTBNode::monoLowLight() {
+    const float gain = m_params.master.freal_gain;
+    int32_t state = 0;
+    if (gain > float(rtbLowLightTriggerIso[0])) {
+        state = 1;
+        DIZ_LOGD(ALGO_RTB, "freal_gain > LOWLIGHT_TRIGGER_HIGH:%f", gain);
+    } else if (gain > float(rtbLowLightTriggerIso[1])) {
+        state = m_preLowlightState == 1 ? 1 : 0;
+        if (state == 1)
+            DIZ_LOGD(ALGO_RTB, "freal_gain > LOWLIGHT_TRIGGER_LOW LOWLIGHT_STATE == m_preLowlightState :%f", gain);
+        else
+            DIZ_LOGD(ALGO_RTB, "LOWLIGHT_STATE ~= m_preLowlightState:%f", gain);
+    } else {
+        DIZ_LOGD(ALGO_RTB, "6000 > freal_gain > 5800:%f", gain);
+    }
+    m_lowLightState = state;
+    m_preLowlightState = state;
+    if (state != 1) return;
+    if (m_currentMsg == rtb::CAM_RTB_MSG_CAMERA_COVERED) {
+        m_currentMsg = rtb::CAM_RTB_MSG_LOW_LIGHT;
+        DIZ_LOGI(ALGO_RTB, "dark use lowlight instead covered");
+    }
+    if (m_lowLightFilterPortrait != 0) m_currentMsg = rtb::CAM_RTB_MSG_LOW_LIGHT;
 }
-
-void APSRTBNode::fillBokehRetMsg(int32_t* message, rtb::rtb_process_params_t* params) {
-    (void)message;
-    (void)params;
-}
-
-void APSRTBNode::filterMsg(int rc, int32_t* message, rtb::rtb_process_params_t* params) {
-    (void)rc;
-    (void)params;
-    if (message != nullptr) m_lastBokehMsg = *message;
-}
-
-void APSRTBNode::configAlogProcessParams(rtb::rtb_process_params_t* params) { (void)params; }
 
 bool APSRTBNode::yuvCmpWrapper(DizBufferPlanes* planes, uint32_t masterIndex, uint32_t slaveIndex) {
     (void)planes;
@@ -216,6 +222,7 @@ int APSRTBNode::doProcess(AlgoPreviewProcessData* frame) {
         } else {
             m_currentMsg = yuvCmpWrapper(inPlanes, m_masterIndex, m_slaveIndex) ? 0 : rtb::CAM_RTB_MSG_CAMERA_COVERED;
         }
+        monoLowLight();
         handBack = true;
     } else {
         const int64_t start = clockMs();
@@ -234,11 +241,11 @@ int APSRTBNode::doProcess(AlgoPreviewProcessData* frame) {
             if (uint32_t(i) == m_masterIndex) {
                 fillImage(&m_params.master, inPlanes[i], 0);
                 m_params.master.fd = camDizBufferGetFd(frame->inputImages[i].imageBuffer);
-                DIZ_LOGI(ALGO_RTB, "master pY: %p, pV: %p", m_params.master.pY, m_params.master.pV);
+                dumpFrameImage(&m_params.master, frame->frameNumber, "RTB_master", "master");
             } else if (uint32_t(i) == m_slaveIndex) {
                 fillImage(&m_params.slave, inPlanes[i], m_slaveIsY8 != 0 ? 3 : 0);
                 m_params.slave.object_distance = rtbToInt(meta->inputMeta.cameraMetadata[i].focusDistCm);
-                DIZ_LOGI(ALGO_RTB, "slave pY: %p, pV: %p", m_params.slave.pY, m_params.slave.pV);
+                dumpFrameImage(&m_params.slave, frame->frameNumber, "RTB_slave", "slave");
             }
         }
         if (inputs == 0 || !inLocked[std::min<uint32_t>(m_masterIndex, uint32_t(inputs - 1))])
@@ -274,6 +281,9 @@ int APSRTBNode::doProcess(AlgoPreviewProcessData* frame) {
                 handBack = m_forceBokeh == 0;
             }
         }
+        if (m_dumpTextEnable || DIZDump::mDebugUIPreviewDumpOpen || (m_dumpAnimaEnable && m_zoomChanged != 0))
+            dumpPreviewParamTxt(frame);
+        dumpFrameImage(&out, frame->frameNumber, "RTB_output", "output");
         DIZ_LOGI(ALGO_RTB, "rtb process time: %d ms, frame number:%d", int(clockMs() - start), frame->frameNumber);
     }
     for (int i = 0; i < inputs; ++i)

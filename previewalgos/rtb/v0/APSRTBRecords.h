@@ -97,6 +97,11 @@ DIZ_CHECK_OFFSET(rtb_process_params_t, identity, 1056);
 DIZ_CHECK_OFFSET(rtb_process_params_t, halZoomRatio, 1064);
 DIZ_CHECK_SIZE(rtb_process_params_t, 1072);
 
+// A rectangle of the message rules.
+struct bokeh_rect_t {
+    int32_t x, y, width, height;
+};
+
 // The stream record handed to the library's initialise entry.
 struct rtb_stream_info_t {
     int32_t width, height, stride, scanline;

@@ -290,3 +290,50 @@ int behave_rtbQuickProcess(void* h, void* master, void* refocus, long long times
     s->valid = 1;
     return render(h, m, static_cast<Image*>(output), nullptr, fb, nullptr);
 }
+
+// Occlusion: controls "occluded_master" and "occluded_slave" give the two results, "occlusion_type"
+// the answer; the low-light flag is journalled.
+int behave_rtbOcclusionDetect(void* h, void* master, void* slave, int* masterRet, int* slaveRet, int lowLight) {
+    (void)h;
+    (void)master;
+    (void)slave;
+    standin_journal(standin_self(), "occlusion low light %d", lowLight);
+    if (masterRet != nullptr) *masterRet = int(standin_control_int(standin_self(), "occluded_master", 0));
+    if (slaveRet != nullptr) *slaveRet = int(standin_control_int(standin_self(), "occluded_slave", 0));
+    return int(standin_control_int(standin_self(), "occlusion_type", 0));
+}
+
+namespace {
+
+// One camera's OIS sample in use: Hall x, y and the x, y, z coefficients.
+void journalOis(const char* name, int enable, const float* v) {
+    standin_journal(standin_self(), "%s %d hall %g %g coeff %g %g %g", name, enable, double(v[0]), double(v[1]),
+                    double(v[2]), double(v[3]), double(v[4]));
+}
+
+}  // namespace
+
+// The master sample and the gyro sample after it.
+int behave_rtbSetOISValue(void* h, void* ois) {
+    (void)h;
+    if (ois == nullptr) return -1;
+    float v[8];
+    std::memcpy(v, ois, sizeof(v));
+    journalOis("ois master", 1, v);
+    standin_journal(standin_self(), "gyro %g %g %g", double(v[5]), double(v[6]), double(v[7]));
+    return 0;
+}
+
+// Enable words of both cameras, the master sample, the gyro sample, the slave sample.
+int behave_rtbSetOISMultiValue(void* h, void* ois) {
+    (void)h;
+    if (ois == nullptr) return -1;
+    int32_t enable[2];
+    float v[13];
+    std::memcpy(enable, ois, sizeof(enable));
+    std::memcpy(v, static_cast<const uint8_t*>(ois) + 8, sizeof(v));
+    journalOis("ois master", enable[0], v);
+    standin_journal(standin_self(), "gyro %g %g %g", double(v[5]), double(v[6]), double(v[7]));
+    journalOis("ois slave", enable[1], v + 8);
+    return 0;
+}

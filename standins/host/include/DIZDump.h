@@ -12,6 +12,8 @@ namespace DIZDump {
 
 // The dump folder, "/data/vendor/camera_dump/" (ends in '/').
 std::string getDumpPath();
+// The preview nodes' dump folder: the dump folder itself (ends in '/').
+std::string getPreviewDumpPath();
 
 // Writes text to <dump folder>[<folder>/]<time stamp><suffix>, creating the folder
 // when missing. 0 on success; -1 when the suffix holds a '/', the folder a "..", or

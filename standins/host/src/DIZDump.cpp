@@ -19,6 +19,8 @@ namespace DIZDump {
 
 std::string getDumpPath() { return "/data/vendor/camera_dump/"; }
 
+std::string getPreviewDumpPath() { return getDumpPath(); }
+
 int dumpParam(const std::string& suffix, const std::string& text, const std::string& folder) {
     if (suffix.find('/') != std::string::npos || folder.find("..") != std::string::npos) {
         HOST_LOGE("dumpParam: rejected name '%s' folder '%s'", suffix.c_str(), folder.c_str());

@@ -11,10 +11,11 @@ namespace fuzz {
 inline android::APSRTBNode& rtbNode() {
     static android::APSRTBNode* node = [] {
         for (const char* name : {"com.tavro.bokeh.dual.calibration", "com.tavro.tele.calibration",
-                                 "com.tavro.ultratele.calibration", "com.tavro.InputMetadataBokehDIZ"})
+                                 "com.tavro.ultratele.calibration", "com.tavro.InputMetadataBokehDIZ",
+                                 "com.tavro.camera.gyro.value.gyrotoeis", "com.tavro.camera.ois.value.oistoeis"})
             android::DIZVendorTags::registerTag(name, TYPE_BYTE);
         for (const char* name : {"com.tavro.af.focus.roi", "com.tavro.bokeh.crop.size", "com.tavro.BracketMode",
-                                 "com.mediatek.3afeature.afroi"})
+                                 "com.mediatek.3afeature.afroi", "com.tavro.af.dac.value"})
             android::DIZVendorTags::registerTag(name, TYPE_INT32);
         android::DIZVendorTags::registerTag("com.tavro.bokeh.level", TYPE_FLOAT);
         return new android::APSRTBNode();

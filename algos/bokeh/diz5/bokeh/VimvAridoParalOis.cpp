@@ -25,21 +25,15 @@ namespace paral {
 
 namespace {
 
-constexpr const char* kGyroTag = "com.tavro.camera.gyro.value.gyrotoeis";
-constexpr const char* kOisTag = "com.tavro.camera.ois.value.oistoeis";
-constexpr const char* kAfDacTag = "com.tavro.af.dac.value";
 constexpr size_t kGyroBytes = 2896;
 constexpr size_t kOisBytes = 1608;
 constexpr int kGyroSamples = 30;
 constexpr int kOisSamples = 100;
 
-constexpr ConfigHalCoeff kDefaultCoeff = {-0.086896069347858429f, 0.086896069347858429f, 1544.0f};
 
 template <typename T>
 T at(const uint8_t* p, size_t offset) {
-    T v;
-    std::memcpy(&v, p + offset, sizeof(T));
-    return v;
+    return readAt<T>(p, offset);
 }
 
 struct FileCloser {
@@ -187,7 +181,7 @@ const OisStyle kTurboRawOisStyle = {
     "%f, %f, %f, %.9lf, %.9lf, %.9lf \n",
 };
 
-void getHalCoeffData(AlgoProcessData* r, ConfigHalCoeff& out, const char* key, int lastModeTriple) {
+ConfigHalCoeff pickHalCoeff(const char* key, const HalCoeffFacts& f) {
     ConfigHalCoeff table[7];
     std::fill(table, table + 7, kDefaultCoeff);
     const void* v = nullptr;
@@ -197,16 +191,22 @@ void getHalCoeffData(AlgoProcessData* r, ConfigHalCoeff& out, const char* key, i
     if (n > 0) std::memcpy(table, v, n * sizeof(float));
     int t = 0;
     if (n >= 4) {
-        const int mode = r->pParamsHolder != nullptr ? r->pParamsHolder->get<int>("operation_mode", 32785) : 32785;
-        if (mode == 32784) t = 1;
-        else if (n >= 7 && mode == 32816) t = 2;
-        else if (n >= 10 && mode == 32817) t = 3;
-        else if (n >= 13 && mode == 32818 && lastModeTriple >= 4) t = 4;
+        if (f.mode == 32784) t = 1;
+        else if (n >= 7 && f.mode2x) t = 2;
+        else if (n >= 10 && f.mode == 32817) t = 3;
+        else if (n >= 13 && f.mode == 32818 && f.lastModeTriple >= 4) t = 4;
     }
-    if (DIZUtils::isRearBokeh_1_5X(r)) t = 5;
-    else if (DIZUtils::isRearBokeh_3_7X(r)) t = 6;
-    if (isPortrait3xFallback(r->pParamsHolder)) t = 0;
-    out = table[t];
+    if (f.rear1_5x) t = 5;
+    else if (f.rear3_7x) t = 6;
+    if (f.fallback3x) t = 0;
+    return table[t];
+}
+
+void getHalCoeffData(AlgoProcessData* r, ConfigHalCoeff& out, const char* key, int lastModeTriple) {
+    const int mode = r->pParamsHolder != nullptr ? r->pParamsHolder->get<int>("operation_mode", 32785) : 32785;
+    const bool rear1_5x = DIZUtils::isRearBokeh_1_5X(r);
+    out = pickHalCoeff(key, {mode, mode == 32816, rear1_5x, !rear1_5x && DIZUtils::isRearBokeh_3_7X(r),
+                             isPortrait3xFallback(r->pParamsHolder), lastModeTriple});
 }
 
 BokehOISValue readOISValue(AlgoProcessData* r, int frameIndex, int slaveFrameIndex, int debugMode,

@@ -2,7 +2,9 @@
 // the record handed to the library before the depth map.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
 
@@ -12,6 +14,12 @@ namespace paral {
 struct ConfigHalCoeff {
     float xcoeff, ycoeff, zcoeff;
 };
+
+// The motion tags of a frame and the coefficients without tuning.
+inline constexpr const char* kGyroTag = "com.tavro.camera.gyro.value.gyrotoeis";
+inline constexpr const char* kOisTag = "com.tavro.camera.ois.value.oistoeis";
+inline constexpr const char* kAfDacTag = "com.tavro.af.dac.value";
+inline constexpr ConfigHalCoeff kDefaultCoeff = {-0.086896069347858429f, 0.086896069347858429f, 1544.0f};
 
 // The record of bokehSetMultiOISValue; bokehSetOISValue takes the 64 bytes from masterHall.
 struct BokehOISValue {
@@ -33,6 +41,14 @@ DIZ_CHECK_OFFSET(BokehOISValue, slaveCoeff, 48);
 DIZ_CHECK_OFFSET(BokehOISValue, reserved64, 64);
 DIZ_CHECK_SIZE(BokehOISValue, 72);
 
+// A value of a sample payload at a byte offset.
+template <typename T>
+T readAt(const uint8_t* p, size_t offset) {
+    T v;
+    std::memcpy(&v, p + offset, sizeof(T));
+    return v;
+}
+
 // A 16-bit two's-complement Hall word as a signed value (32768 gives 0).
 int32_t convertComplement2Original(uint32_t v);
 // Index of the sample nearest to target in ascending times (a tie goes to the later one).
@@ -40,6 +56,17 @@ uint32_t getSimilarSamples(uint32_t count, const uint64_t* times, uint64_t targe
 // The camera's Hall coefficients from the JSON key's seven triples, chosen by mode (operation
 // modes choose triples 1 up to lastModeTriple).
 void getHalCoeffData(AlgoProcessData* request, ConfigHalCoeff& out, const char* key, int lastModeTriple = 4);
+// What picks the triple: the operation mode, whether the 2x triple applies, the rear 1.5x and 3.7x
+// bokeh and the 3x fallback.
+struct HalCoeffFacts {
+    int mode;
+    bool mode2x;
+    bool rear1_5x;
+    bool rear3_7x;
+    bool fallback3x;
+    int lastModeTriple;
+};
+ConfigHalCoeff pickHalCoeff(const char* key, const HalCoeffFacts& facts);
 
 // What differs between the generations reading the samples: the last mode triple, the missing
 // time stamp line (with the tag's name or without) and the dump's texts.

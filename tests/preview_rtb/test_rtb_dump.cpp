@@ -1,0 +1,126 @@
+// The generation-0 node's debug dumps: image files by the count and the switches, the Y8 slave's
+// size, and the parameter text of a frame.
+#include "DIZDump.h"
+#include "DIZHostUtils.h"
+#include "RtbFixture.h"
+#include "dizandroid/PropertyTable.h"
+
+namespace {
+
+using android::APSRTBNode;
+
+class RtbDump : public RtbNodeTest {
+protected:
+    void SetUp() override {
+        RtbNodeTest::SetUp();
+        dizandroid::clearProperties();
+        removeRtbDumps("IMG");
+        removeRtbDumps("VID");
+    }
+    void TearDown() override {
+        g_PropEnableFlag = false;
+        android::DIZDump::mDebugUIPreviewDumpOpen = false;
+        dizandroid::clearProperties();
+        removeRtbDumps("IMG");
+        removeRtbDumps("VID");
+        RtbNodeTest::TearDown();
+    }
+    // The image files of frame number and name, by their dump index ("idx_<frame>_<name>_<index>.yuv").
+    static std::vector<int> indexes(int frame, const std::string& name) {
+        std::vector<int> out;
+        const std::string key = "_idx_" + std::to_string(frame) + "_" + name + "_";
+        for (const std::string& n : rtbDumpFiles("IMG")) {
+            const size_t at = n.find(key);
+            if (at != std::string::npos) out.push_back(std::stoi(n.substr(at + key.size())));
+        }
+        std::sort(out.rbegin(), out.rend());
+        return out;
+    }
+};
+
+TEST_F(RtbDump, ImageDumpsFollowTheCountAndTheSwitches) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> properties;
+        bool debugUi;
+        std::vector<std::vector<int>> frames;  // each frame's dump indexes (of every image)
+    } const cases[] = {
+        {"count 3", {{"cam.diz.bokeh.dumpcount", "3"}}, false, {{3}, {2}, {1}, {}}},
+        {"count 2 and motion dump", {{"cam.diz.bokeh.dumpcount", "2"}, {"cam.diz.rtb.eis.dump", "1"}}, false,
+         {{2, 0}, {1, 0}, {0}}},
+        {"count -1", {{"cam.diz.bokeh.dumpcount", "-1"}}, false, {{-1}, {-2}}},
+        {"not a number", {{"cam.diz.bokeh.dumpcount", "many"}}, false, {{}}},
+        {"debug UI without property reads", {}, true, {{0}, {0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_PropEnableFlag = !c.properties.empty();
+        for (const auto& p : c.properties) dizandroid::setProperty(p.first, p.second);
+        android::DIZDump::mDebugUIPreviewDumpOpen = c.debugUi;
+        APSRTBNode* node = make();
+        RtbFrame init(0);
+        ASSERT_EQ(node->doInit(&init.data), 0);
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            RtbFrame frame(int32_t(20 + i));
+            EXPECT_EQ(node->doProcess(&frame.data), 0);
+            for (const char* image : {"RTB_master", "RTB_slave", "RTB_output"})
+                EXPECT_EQ(indexes(int(20 + i), image), c.frames[i]) << image << " frame " << i;
+        }
+        release();
+        removeRtbDumps("IMG");
+        removeRtbDumps("VID");
+        dizandroid::clearProperties();
+        android::DIZDump::mDebugUIPreviewDumpOpen = false;
+    }
+}
+
+TEST_F(RtbDump, AY8SlaveFileHoldsOnlyItsLuma) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("cam.diz.bokeh.dumpcount", "1");
+    APSRTBNode* node = make();
+    RtbFrame init(0, 64, 48, true);
+    ASSERT_EQ(node->doInit(&init.data), 0);
+    RtbFrame frame(5, 64, 48, true);
+    frame.setTag(0, "com.tavro.portrait.bokeh.state", std::vector<int32_t>{1});
+    EXPECT_EQ(node->doProcess(&frame.data), 0);
+    const int64_t plane = int64_t(node->m_params.master.stride) * node->m_params.master.scanline;
+    const int64_t slavePlane = int64_t(node->m_params.slave.stride) * node->m_params.slave.scanline;
+    for (const std::string& n : rtbDumpFiles("IMG")) {
+        SCOPED_TRACE(n);
+        const size_t size = fileText(rtbDumpFolder() + n).size();
+        EXPECT_EQ(int64_t(size), n.find("RTB_slave") != std::string::npos ? slavePlane : plane * 3 / 2);
+    }
+    EXPECT_EQ(rtbDumpFiles("IMG").size(), 3u);
+    EXPECT_TRUE(has(messages(), "mtk slave image format is y8, image size: " + std::to_string(slavePlane)));
+}
+
+TEST_F(RtbDump, ParameterTextOfAFrame) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.diz.rtb.dumptextenable", "1");
+    APSRTBNode* node = make();
+    RtbFrame init(0);
+    ASSERT_EQ(node->doInit(&init.data), 0);
+    RtbFrame frame(6);
+    frame.setTag(0, "com.tavro.bokeh.level", std::vector<float>{0.5f});
+    EXPECT_EQ(node->doProcess(&frame.data), 0);
+    const auto files = rtbDumpFiles("IMG");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(files[0].find("_Bokeh_PreviewParams_frameID6.txt"), std::string::npos);
+    const auto& p = node->m_params;
+    const std::string want = std::string("PARAMS: start\nmetaData==>\n--master info:\n  image_metadata_t size(64x48)\n") +
+                             "  face: face_num=0\n--focus info\n  image_metadata_t:ptFocus:[32,24], rtFocus[16,12,32,24]\n" +
+                             "--blur info:" + std::to_string(p.blurIntensity) + "\n--Crop info\n" +
+                             "  image_metadata_t:cropsize master[0 0 " + std::to_string(p.cameraImageInfo[0].sensorCropWidth) +
+                             " " + std::to_string(p.cameraImageInfo[0].sensorCropHeight) + "], slave[0 0 " +
+                             std::to_string(p.cameraImageInfo[1].sensorCropWidth) + " " +
+                             std::to_string(p.cameraImageInfo[1].sensorCropHeight) + "], zoomRatio[0.000000]\n" +
+                             "--ois info\n  [USE] ois_enable , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n" +
+                             "    0, 0.000000, 0.000000, -0.086896, 0.086896, 1544.000000 \n" +
+                             "  [USE SLAVE] ois_enable , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n" +
+                             "    0, 0.000000, 0.000000, -0.086896, 0.086896, 1544.000000 \n" + "PARAMS: end\n";
+    EXPECT_EQ(fileText(rtbDumpFolder() + files[0]), want);
+    EXPECT_TRUE(has(messages(), "dumped file: " + android::DIZDump::getPreviewDumpPath() + files[0] +
+                                    " size: " + std::to_string(want.size())));
+}
+
+}  // namespace

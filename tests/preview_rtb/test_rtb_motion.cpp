@@ -1,0 +1,219 @@
+// The generation-0 node's motion samples handed to the library (nearest samples, Hall words,
+// coefficients, the entries a library has) and the sample files of a recording.
+#include <system/camera_metadata.h>
+
+#include <array>
+#include <cstring>
+
+#include "DIZMemTrace.h"
+#include "DIZHostUtils.h"
+#include "RtbFixture.h"
+#include "dizandroid/PropertyTable.h"
+
+namespace {
+
+using android::APSRTBNode;
+using android::rtb::RtbSampleFiles;
+
+constexpr const char* kGyroTag = "com.tavro.camera.gyro.value.gyrotoeis";
+constexpr const char* kOisTag = "com.tavro.camera.ois.value.oistoeis";
+
+// A gyro payload: sample i has x = i, y = 2i, z = 3i and the given time stamp.
+std::vector<uint8_t> gyroPayload(int32_t active, int64_t sof, const std::vector<uint64_t>& stamps) {
+    std::vector<uint8_t> p(2896, 0);
+    std::memcpy(p.data(), &active, 4);
+    std::memcpy(p.data() + 8, &sof, 8);
+    for (size_t i = 0; i < stamps.size() && i < 120; ++i) {
+        const float xyz[3] = {float(i), float(2 * i), float(3 * i)};
+        std::memcpy(p.data() + 16 + 24 * i, xyz, sizeof(xyz));
+        std::memcpy(p.data() + 32 + 24 * i, &stamps[i], 8);
+    }
+    return p;
+}
+
+// An OIS payload of (hall x, hall y, time stamp) samples.
+std::vector<uint8_t> oisPayload(const std::vector<std::array<uint64_t, 3>>& samples) {
+    std::vector<uint8_t> p(1608, 0);
+    const int32_t active = int32_t(samples.size());
+    std::memcpy(p.data(), &active, 4);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const uint32_t hall[2] = {uint32_t(samples[i][0]), uint32_t(samples[i][1])};
+        std::memcpy(p.data() + 8 + 16 * i, hall, 8);
+        std::memcpy(p.data() + 16 + 16 * i, &samples[i][2], 8);
+    }
+    return p;
+}
+
+class RtbMotion : public RtbNodeTest {
+protected:
+    void SetUp() override {
+        RtbNodeTest::SetUp();
+        dizandroid::clearProperties();
+    }
+    void TearDown() override {
+        g_PropEnableFlag = false;
+        dizandroid::clearProperties();
+        RtbNodeTest::TearDown();
+    }
+    APSRTBNode* started() {
+        APSRTBNode* node = make();
+        RtbFrame init(0);
+        EXPECT_EQ(node->doInit(&init.data), 0);
+        return node;
+    }
+    // One frame with motion tags: gyro start of frame sof, master and slave OIS samples.
+    void run(APSRTBNode* node, int64_t sof, int32_t gyroCount = 3) {
+        RtbFrame frame(7);
+        std::vector<uint64_t> stamps;
+        for (int i = 0; i < std::max(gyroCount, 0); ++i) stamps.push_back(uint64_t(100 * (i + 1)));
+        frame.setTagBytes(0, kGyroTag, gyroPayload(gyroCount, sof, stamps).data(), 2896);
+        const auto master = oisPayload({{100, 65535, 100}, {32769, 32768, 200}, {7, 8, 300}});
+        frame.setTagBytes(0, kOisTag, master.data(), master.size());
+        const auto slave = oisPayload({{5, 6, 240}});
+        frame.setTagBytes(1, kOisTag, slave.data(), slave.size());
+        frame.setTag(0, "com.tavro.af.dac.value", std::vector<int32_t>{11, 22, 33});
+        frame.setAndroidTag(0, ANDROID_SENSOR_TIMESTAMP, std::vector<int64_t>{123456});
+        node->doProcess(&frame.data);
+    }
+};
+
+TEST_F(RtbMotion, NearestSamplesAndCoefficientsGoToTheLibrary) {
+    APSRTBNode* node = started();
+    const std::string coeff = " coeff -0.0868961 0.0868961 1544";
+    struct Case {
+        int64_t sof;
+        int32_t gyroCount;
+        const char* master;
+        const char* gyro;
+    } const cases[] = {
+        {250, 3, "ois master 1 hall 7 8", "gyro 2 4 6"},  // a tie goes to the later sample
+        {240, 3, "ois master 1 hall -32767 0", "gyro 1 2 3"},
+        {50, 3, "ois master 1 hall 100 -1", "gyro 0 0 0"},
+        {400, 3, "ois master 1 hall 7 8", "gyro 2 4 6"},
+        {100000, 45, "ois master 1 hall 7 8", "gyro 29 58 87"},  // the first 30 of 45
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sof);
+        standin_journal_clear(kRtbLib);
+        run(node, c.sof, c.gyroCount);
+        EXPECT_EQ(journalWith("ois master"), std::vector<std::string>{c.master + coeff});
+        EXPECT_EQ(journalWith("gyro"), std::vector<std::string>{c.gyro});
+        EXPECT_EQ(journalWith("ois slave"), std::vector<std::string>{"ois slave 1 hall 5 6" + coeff});
+    }
+    // Without a gyro tag the samples are matched against the last start of frame; tuned
+    // coefficients replace the defaults.
+    DIZJsonParser::loadJsonString(R"({"com.tavro.rear.bokeh.slave.ois": [0.5, 0.25, 99.0]})");
+    standin_journal_clear(kRtbLib);
+    RtbFrame bare(8);
+    const auto master = oisPayload({{1, 1, 100000}, {2, 2, 200000}});
+    bare.setTagBytes(0, kOisTag, master.data(), master.size());
+    node->doProcess(&bare.data);
+    EXPECT_EQ(journalWith("ois master"), std::vector<std::string>{"ois master 1 hall 1 1" + coeff});
+    EXPECT_EQ(journalWith("ois slave"), std::vector<std::string>{"ois slave 0 hall 0 0 coeff 0.5 0.25 99"});
+    const auto lines = messages();
+    for (const char* line : {"get gyro failed", "get OIS slave failed.", "get af dac failed", "rtbSetOISMultiValue success"})
+        EXPECT_TRUE(has(lines, line)) << line;
+}
+
+TEST_F(RtbMotion, EntriesTheLibraryHasAndTheDualOisSwitch) {
+    struct Case {
+        const char* variant;
+        bool dualOis;
+        std::vector<std::string> lines;  // ois and gyro journal lines
+        const char* log;
+    } const cases[] = {
+        {"rtb-oissingle", true, {"ois master 1 hall 7 8 coeff -0.0868961 0.0868961 1544", "gyro 2 4 6"},
+         "rtbSetOISValue success"},
+        {"rtb-noois", true, {}, nullptr},
+        {nullptr, false,
+         {"ois master 1 hall 7 8 coeff -0.0868961 0.0868961 1544", "gyro 2 4 6",
+          "ois slave 0 hall 0 0 coeff -0.0868961 0.0868961 1544"},
+         "get OIS slave failed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant ? c.variant : "dual OIS off");
+        if (c.variant != nullptr) root->useVariant(c.variant, kRtbFile);
+        g_PropEnableFlag = !c.dualOis;
+        if (!c.dualOis) dizandroid::setProperty("cam.diz.bokeh.dualois.enable", "0");
+        APSRTBNode* node = started();
+        standin_journal_clear(kRtbLib);
+        messages();
+        run(node, 250);
+        std::vector<std::string> got;
+        for (const std::string& l : NodeTestRoot::journal(kRtbLib))
+            if (l.rfind("ois ", 0) == 0 || l.rfind("gyro ", 0) == 0) got.push_back(l);
+        EXPECT_EQ(got, c.lines);
+        const auto lines = messages();
+        if (c.log != nullptr) EXPECT_TRUE(has(lines, c.log));
+        // Without either entry no tag is read.
+        EXPECT_EQ(has(lines, "get af dac failed"), false);
+        release();
+        root->restore(kRtbFile);
+        dizandroid::clearProperties();
+    }
+}
+
+TEST_F(RtbMotion, ARecordingIsWrittenWhenTheNodeIsReleased) {
+    const std::string folder = rtbDumpFolder();
+    removeRtbDumps("VID");
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("cam.diz.rtb.eis.dump", "1");
+    APSRTBNode* node = started();
+    EXPECT_TRUE(has(messages(), "rtb eis dump open"));
+    run(node, 250);
+    auto find = [&](const std::string& suffix) {
+        for (const std::string& n : rtbDumpFiles("VID"))
+            if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) return folder + n;
+        return std::string();
+    };
+    const std::string frameFile = find("_frame.txt");
+    ASSERT_FALSE(frameFile.empty());
+    EXPECT_EQ(fileText(frameFile), "");  // nothing on disk while recording
+    release();
+    using namespace std::string_literals;
+    EXPECT_EQ(fileText(frameFile),
+              "FrameID , TimeStamp , mainAfDac , wideAfDac , teleAfDac, frameTimeStamp \n7, 0.000250, 11, 22, 33, 123456 \n"s +
+                  '\0');
+    EXPECT_EQ(fileText(find("_gyro.txt")), "TimeStamp , RotateX , RotateY , RotateZ \n0.000300, 2.000000, 4.000000, 6.000000 \n"s + '\0');
+    EXPECT_EQ(fileText(find("_ois_all.txt")),
+              "TimeStamp , Hall_x , Hall_y \n\n0.000100, 100.000000, -1.000000 \n0.000200, -32767.000000, 0.000000 \n"
+              "0.000300, 7.000000, 8.000000 \n");
+    EXPECT_EQ(fileText(find("_ois_slave.txt")),
+              "TimeStamp , Hall_x , Hall_y , Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n"
+              "0.000240, 5.000000, 6.000000, -0.086896, 0.086896, 1544.000000 \n");
+    for (const char* f : {"_gyro_all.txt", "_ois_slave_all.txt", "_ois.txt"}) EXPECT_FALSE(find(f).empty()) << f;
+}
+
+TEST_F(RtbMotion, SampleFilesStayInsideTheirBuffersAndRefuseWithoutFiles) {
+    const std::string folder = root->path() + "/data/vendor/camera_dump";
+    const int dac[3] = {1, 2, 3};
+    {
+        RtbSampleFiles files;
+        EXPECT_EQ(files.dumpFrameSample(1, dac, 5, 6), -1);
+        EXPECT_TRUE(has(messages(), "Error writing to frame file"));
+        DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(files.initDumpFiles(folder.c_str(), "fail"), -1);
+        EXPECT_TRUE(has(messages(), "Error malloc"));
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(files.initDumpFiles((folder + "/missing").c_str(), "x"), -1);
+        EXPECT_TRUE(has(messages(), "Error fopen"));
+        EXPECT_EQ(files.dumpFrameSample(1, dac, 5, 6), -1);
+        files.closeDumpFiles();
+        EXPECT_TRUE(has(messages(), "DUMP file save failed in EngDestroy!"));
+    }
+    RtbSampleFiles files;
+    ASSERT_EQ(files.initDumpFiles(folder.c_str(), "full"), 0);
+    // Fill the 2 MiB frame buffer: a line that does not fit is dropped, later short ones fit.
+    const size_t header = strlen("FrameID , TimeStamp , mainAfDac , wideAfDac , teleAfDac, frameTimeStamp \n");
+    const size_t line = strlen("1000000, 0.000006, 1, 2, 3, 5 \n");
+    const size_t fits = (RtbSampleFiles::capacity(RtbSampleFiles::Frame) - header - 1) / line;
+    for (size_t i = 0; i < fits; ++i) ASSERT_EQ(files.dumpFrameSample(1000000, dac, 5, 6), 0);
+    messages();
+    EXPECT_EQ(files.dumpFrameSample(1000000, dac, 5, 6), 0);
+    EXPECT_TRUE(has(messages(), "frame buffer overflow ***************************"));
+    files.closeDumpFiles();
+    const std::string text = fileText(folder + "/VIDfull_frame.txt");
+    EXPECT_EQ(text.size(), header + fits * line + 1);
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// The generation-0 node's refocus message rules (low light, occlusion, distance and faces), the
+// correction by the depth confidence, the hold-back of a change, the blur-intensity tables and
+// the Hall coefficients by mode.
+#include <cstring>
+
+#include "DIZHostUtils.h"
+#include "RtbFixture.h"
+#include "dizandroid/PropertyTable.h"
+
+namespace {
+
+using android::APSRTBNode;
+using android::rtb::rtb_process_params_t;
+
+class RtbMsg : public RtbNodeTest {
+protected:
+    void SetUp() override {
+        RtbNodeTest::SetUp();
+        node = make();
+        android::masterOcclusionRet = android::slaveOcclusionRet = 0;
+        android::g_maxframenumber = 0;
+        std::memset(&params, 0, sizeof(params));
+        params.master.object_distance = 200;
+        params.master.freal_gain = 100.0f;
+    }
+    void TearDown() override {
+        android::masterOcclusionRet = android::slaveOcclusionRet = 0;
+        android::g_rtbParams[20] = 0;
+        RtbNodeTest::TearDown();
+    }
+    int msg(int frameNumber = 1) {
+        android::AlgoPreviewProcessData frame;
+        frame.frameNumber = frameNumber;
+        int32_t m = -5;
+        EXPECT_EQ(node->configRTBMsg(&frame, &params, &m), 0);
+        return m;
+    }
+    void face(int i, int x, int y, int w, int h) {
+        const int32_t r[4] = {x, y, w, h};
+        std::memcpy(params.master.faceROI[i], r, sizeof(r));
+        params.master.face_num = std::max(params.master.face_num, i + 1);
+    }
+
+    APSRTBNode* node = nullptr;
+    rtb_process_params_t params;
+};
+
+TEST_F(RtbMsg, LowLightHoldsThroughItsCountdown) {
+    // Thresholds 6000 and 5600; the last accepted message low light.
+    node->m_lastBokehMsg = 4;
+    const struct {
+        float gain;
+        int message;
+        int lowLightCount;
+    } frames[] = {{6500, 4, 5}, {5000, 4, 4}, {5000, 4, 3}, {5000, 4, 2}, {5000, 4, 1}, {5000, 0, 0}, {5900, 1, 0}};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.gain);
+        params.master.freal_gain = f.gain;
+        EXPECT_EQ(msg(), f.message);
+        EXPECT_EQ(node->m_lowLightSkipCnt, f.lowLightCount);
+    }
+    // Between the thresholds it is low light only right after a low-light frame.
+    params.master.freal_gain = 6500;
+    EXPECT_EQ(msg(), 4);
+    params.master.freal_gain = 5900;
+    EXPECT_EQ(msg(), 4);
+    EXPECT_EQ(node->m_lowLightState, 1);
+
+    EXPECT_EQ(node->configRTBMsg(nullptr, &params, nullptr), -22);
+    EXPECT_TRUE(has(messages(), "invalid input data"));
+}
+
+TEST_F(RtbMsg, DistanceAndFaceRules) {
+    struct Case {
+        const char* name;
+        int faces;       // faces of width faceWidth, the first inside the focus rectangle
+        int faceWidth;
+        int last;        // last accepted message
+        int distance;    // master
+        int slaveDistance;
+        int slaveRule;   // tuning entry 20
+        int mode;        // portrait mode
+        int message;
+    } const cases[] = {
+        {"far, no face", 0, 0, 1, 450, 100, 0, 0, 3},
+        {"far, slave near and its rule on", 0, 0, 1, 450, 20, 1, 0, 2},
+        {"far, slave near, rule off", 0, 0, 1, 450, 20, 0, 0, 3},
+        {"near", 0, 0, 1, 20, 100, 0, 0, 2},
+        {"in between", 0, 0, 1, 200, 100, 0, 0, 1},
+        {"face 78 after success (76)", 1, 78, 1, 200, 100, 0, 0, 1},
+        {"face 78 after too far (80)", 1, 78, 3, 200, 100, 0, 0, 3},
+        {"close-up, no face", 0, 0, 1, 200, 100, 0, 3, 0},
+        {"close-up, small face (140)", 1, 100, 1, 200, 100, 0, 6, 3},
+        {"close-up, large face", 1, 150, 1, 200, 100, 0, 8, 1},
+        {"close-up, two faces", 2, 150, 1, 200, 100, 0, 3, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(&params, 0, sizeof(params));
+        params.master.freal_gain = 100;
+        params.master.object_distance = c.distance;
+        params.slave.object_distance = c.slaveDistance;
+        params.portrait_mode = c.mode;
+        android::g_rtbParams[20] = c.slaveRule;
+        const int32_t focus[4] = {100, 100, 100, 100};
+        std::memcpy(params.rtFocus, focus, sizeof(focus));
+        for (int i = 0; i < c.faces; ++i) face(i, 100 + 300 * i, 100, c.faceWidth, c.faceWidth);
+        node->m_lastBokehMsg = c.last;
+        node->m_normalSkipCnt = 0;
+        EXPECT_EQ(msg(), c.message);
+    }
+    // A face the focus rectangle does not touch (overlap 0.3 or less) is not judged.
+    std::memset(&params, 0, sizeof(params));
+    const int32_t focus[4] = {0, 0, 21, 100};
+    std::memcpy(params.rtFocus, focus, sizeof(focus));
+    face(0, 0, 0, 70, 100);
+    node->m_lastBokehMsg = 3;
+    EXPECT_EQ(msg(), 1);
+    params.rtFocus[2] = 22;
+    EXPECT_EQ(msg(), 3);
+}
+
+TEST_F(RtbMsg, OcclusionOnEveryNinthFrameAndItsCountdown) {
+    loadRtbTuning();
+    RtbFrame init(0);
+    ASSERT_EQ(node->doInit(&init.data), 0);
+    std::vector<uint8_t> planes(64);
+    params.master.pY = params.slave.pY = planes.data();
+    node->m_lastBokehMsg = 7;
+    root->writeControl(kRtbLib, R"({"occluded_slave": 1})");
+    EXPECT_EQ(msg(8), 1);  // not a checked frame
+    EXPECT_EQ(msg(9), 7);
+    EXPECT_EQ(node->m_blockingSkipCnt, 8);
+    root->clearControls();
+    EXPECT_EQ(msg(10), 7);  // the result stands until the next check
+    EXPECT_EQ(msg(18), 7);  // checked: none; the countdown goes on
+    for (int f = 19; f < 25; ++f) EXPECT_EQ(msg(f), 7) << f;
+    EXPECT_EQ(msg(25), 0);
+    EXPECT_EQ(journalWith("occlusion").size(), 2u);
+}
+
+TEST_F(RtbMsg, ConfidenceCorrectsTheMessage) {
+    struct Case {
+        int confidence, faces, focusType, mode, last, in, out;
+    } const cases[] = {
+        {-50, 0, 0, 0, 1, 1, 0},  // no depth effect
+        {-3, 0, 0, 4, 3, 1, 3},   // other negative: the last accepted
+        {10, 0, 0, 0, 1, 1, 0},   // below 22
+        {23, 0, 0, 0, 3, 1, 0},   // below 25 after another message
+        {30, 0, 0, 0, 1, 1, 1},
+        {10, 1, 0, 0, 1, 1, 1},   // a face without touch focus
+        {10, 1, 2, 7, 1, 1, 0},   // touch focus
+        {10, 0, 0, 3, 1, 1, 1},   // close-up mode shows none
+        {-50, 0, 0, 6, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.confidence);
+        params.master.face_num = c.faces;
+        params.master.focusType = c.focusType;
+        params.portrait_mode = c.mode;
+        node->m_lastBokehMsg = c.last;
+        node->m_confidence = c.confidence;
+        int32_t m = c.in;
+        node->fillBokehRetMsg(&m, &params);
+        EXPECT_EQ(m, c.out);
+    }
+}
+
+TEST_F(RtbMsg, AChangeIsHeldBackElevenFrames) {
+    int32_t m = 1;
+    node->filterMsg(0, &m, &params);
+    EXPECT_EQ(m, -1);  // first success with no frames to abandon
+    m = 1;
+    node->filterMsg(0, &m, &params);
+    EXPECT_EQ(m, 1);
+    EXPECT_EQ(node->m_lastBokehMsg, 1);
+    for (int i = 0; i < 11; ++i) {
+        m = 3;
+        node->filterMsg(0, &m, &params);
+        EXPECT_EQ(m, 1) << i;
+    }
+    m = 3;
+    node->filterMsg(0, &m, &params);
+    EXPECT_EQ(m, 3);
+    EXPECT_EQ(node->m_lastBokehMsg, 3);
+    EXPECT_TRUE(has(messages(), "m_filterMeteDataFrameNumber: 11, rtbMsg: 1"));
+    // While the exposure moves an accepted change passes without being kept, except covered.
+    params.master.aec_status = 1;
+    node->m_filterMeteDataFrameNumber = 11;
+    m = 2;
+    node->filterMsg(0, &m, &params);
+    EXPECT_EQ(m, 2);
+    EXPECT_EQ(node->m_lastBokehMsg, 3);
+    m = 7;
+    node->filterMsg(0, &m, &params);
+    EXPECT_EQ(node->m_lastBokehMsg, 7);
+}
+
+TEST_F(RtbMsg, BlurIntensityFromTheTables) {
+    struct Case {
+        const char* json;
+        uint32_t select;
+        int focal;
+        int scene, width, distance, intensity;
+    } const cases[] = {
+        {nullptr, 0, 0, 0, 120, 0, 90},  {nullptr, 0, 0, 0, 5, 0, 70},      {nullptr, 0, 0, 1, 0, 130, 85},
+        {nullptr, 0, 0, 1, 0, 600, 120}, {nullptr, 1, 0, 1, 0, 600, 100},   {nullptr, 2, 0, 0, 99, 0, 40},
+        {nullptr, 2, 0, 7, 99, 0, 80},   // an unknown scene: row 0, triple 0
+        // A tuned table: the focal length's key first, else the plain key.
+        {R"({"diz.params.rtb.blus.param.85mm": [0, 10, 0, 33], "diz.params.rtb.blus.param": [0, 10, 0, 44]})", 0, 85,
+         0, 50, 0, 33},
+        {R"({"diz.params.rtb.blus.param.85mm": [0, 10, 0, 33], "diz.params.rtb.blus.param": [0, 10, 0, 44]})", 0, 35,
+         0, 50, 0, 44},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.select) + " " + std::to_string(c.scene) + " " + std::to_string(c.width));
+        DIZJsonParser::clearJsonValues();
+        if (c.json != nullptr) DIZJsonParser::loadJsonString(c.json);
+        node->m_bokehSelect = c.select;
+        node->m_zoomFocalLength = c.focal;
+        EXPECT_EQ(node->getBlurIntensity(c.scene, c.width, c.distance), c.intensity);
+    }
+    // A tuned table longer than the storage is cut; once loaded it stands for table 3.
+    std::string longTable = R"({"diz.params.rtb.blus.param": [0, 0, 0, 61)";
+    for (int i = 4; i < 400; ++i) longTable += ", 7";
+    DIZJsonParser::loadJsonString(longTable + "]}");
+    EXPECT_EQ(node->getBlurIntensity(0, 10, 0), 61);
+    DIZJsonParser::clearJsonValues();
+    node->m_bokehSelect = 2;
+    EXPECT_EQ(node->getBlurIntensity(0, 10, 0), 61);
+
+    // The default intensity: the debug property, else the tables by the selected face or distance.
+    params.master.face_num = 1;
+    params.master.faceROI[0][2] = 120;
+    node->m_bokehSelect = 0;
+    EXPECT_EQ(node->configAlogProcessParams(&params), 90);
+    EXPECT_EQ(params.blurIntensity, 90);
+    params.master.face_num = -1;
+    EXPECT_EQ(node->adjustBlurLevelDynamic(&params), 0);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("cam.diz.bokeh.blur_preview", "42");
+    EXPECT_EQ(node->configAlogProcessParams(&params), 42);
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
+}
+
+TEST_F(RtbMsg, HallCoefficientsByMode) {
+    struct Case {
+        int count;
+        const char* mode;
+        float x;  // the triple's first value
+    } const cases[] = {
+        {0, "32784", -0.0868960693f}, {3, "32784", 0.5f}, {4, "32784", 3.5f}, {9, "32817", 0.5f},
+        {10, "32817", 9.5f},          {13, "32818", 12.5f},         {21, "32785", 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " values, mode " + c.mode);
+        DIZJsonParser::clearJsonValues();
+        std::string list;
+        for (int i = 0; i < c.count; ++i) list += (i ? ", " : "") + std::to_string(i) + ".5";
+        if (c.count > 0) DIZJsonParser::loadJsonString(R"({"com.tavro.rear.bokeh.ois": [)" + list + "]}");
+        RtbFrame frame(1);
+        frame.setParam("operation_mode", c.mode);
+        android::paral::ConfigHalCoeff coeff{};
+        node->getConfigHalCoeffData(&frame.data, coeff, "com.tavro.rear.bokeh.ois");
+        EXPECT_FLOAT_EQ(coeff.xcoeff, c.x);
+    }
+}
+
+}  // namespace
