@@ -7,6 +7,7 @@
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoWrapper.h"
 #include "facewhiten/FaceWhitenRecords.h"
+#include "facewhiten/TzFaceLibrary.h"
 
 struct camera_metadata;
 
@@ -29,8 +30,6 @@ struct Tuning {
 };
 
 struct State {
-    void* engine = nullptr;
-    FImageSizeInfo cached{};
     int32_t region = 0;
     int32_t type = 2;
     Tuning tuning;
@@ -38,21 +37,8 @@ struct State {
 State& state();
 // The binding record is live (registered).
 bool registered();
-// The region code of the two property texts.
-int32_t regionCode(const char* version, const char* region);
 // The look-up-table type for the current whitening type and tuning.
 int32_t getSkinLutType(AlgoProcessData* data, camera_metadata* meta);
-constexpr int kMaxFaces = 10;
-// The platform's faces on their detection frame: at most 10, none without a block or without a
-// detection-frame size.
-struct FaceSet {
-    int count = 0;
-    int32_t fdWidth = 0, fdHeight = 0;
-    uint32_t faces[kMaxFaces][4] = {};  // left, top, width, height
-};
-FaceSet readFaces(AlgoProcessData* data, camera_metadata* meta);
-// The faces in pixels of a width x height image: count x (left, top, width, height) into rects.
-void scaleFaces(const FaceSet& set, int width, int height, int32_t* rects);
 // Strength = level + (ratio - 1) x 100, truncated.
 int32_t strengthOf(float level, float ratio);
 

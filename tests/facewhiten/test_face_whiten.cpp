@@ -211,7 +211,7 @@ TEST_F(FaceWhitenTest, RegionCodeFromVersionAndRegion) {
     };
     const Case cases[] = {{"US1.0", "RU", 2}, {"US", "GBx", 2}, {"US1", "SA", 2}, {"US1", "IN", 1},
                           {"US1", "CN", 0},   {"CN1.0", "RU", 0}, {"", "IN", 0},  {"US1", "", 0}};
-    for (const Case& c : cases) EXPECT_EQ(android::facewhiten::regionCode(c.version, c.region), c.code) << c.region;
+    for (const Case& c : cases) EXPECT_EQ(android::tzface::regionCode(c.version, c.region), c.code) << c.region;
 }
 
 TEST_F(FaceWhitenTest, BindingFailuresLeaveNoRecord) {

@@ -1,13 +1,16 @@
-// Face whitening's readers of host data: the platform face block of any length (at most ten faces,
-// none without a detection-frame size), its faces scaled to an image of any size, and the
-// look-up-table type from face luminance and colour-temperature tags of any length.
+// The face whitening and skin uniformity readers of host data: the platform face block of any
+// length (at most ten faces, none without a detection-frame size), its faces scaled to an image of
+// any size, the whitening look-up-table type and the skin-colour target from tags of any length,
+// and a skin tuning entry of any length (taken only at its 199 values).
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "DIZMetadata.h"
 #include "FuzzSupport.h"
+#include "DIZJsonParser.h"
 #include "facewhiten/VimoFaceWhiten.h"
+#include "skinuniformity/VimoSkinUniformity.h"
 #include "system/camera_metadata.h"
 
 using namespace android;
@@ -15,7 +18,8 @@ using namespace android;
 namespace {
 
 const char* const kTags[] = {"com.tavro.PlatformFaceROIInfoDIZ", "com.tavro.aec.faceLumaRatio",
-                             "com.tavro.pf.colortemperature"};
+                             "com.tavro.pf.colortemperature", "com.qti.chi.statsaec.AecLux",
+                             "com.tavro.preview.orientation"};
 
 DIZVendorTagMap& tags() {
     static DIZVendorTagMap map = [] {
@@ -47,15 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AlgoProcessData pd;
     pd.logicMeta[0] = meta;
     pd.vendorTagMap = &map;
-    const facewhiten::FaceSet set = facewhiten::readFaces(&pd, meta);
-    if (set.count < 0 || set.count > facewhiten::kMaxFaces) std::abort();
+    const tzface::FaceSet set = tzface::readFaces(&pd, meta, diztag::ALGO_FACE_WHITEN);
+    if (set.count < 0 || set.count > tzface::kMaxFaces) std::abort();
     if (set.count > 0 && (set.fdWidth <= 0 || set.fdHeight <= 0)) std::abort();
-    int32_t rects[facewhiten::kMaxFaces * 4] = {};
-    facewhiten::scaleFaces(set, in.range(0, 20000), in.range(0, 20000), rects);
+    int32_t rects[tzface::kMaxFaces * 4] = {};
+    tzface::scaleFaces(set, in.range(0, 20000), in.range(0, 20000), rects);
     facewhiten::state().type = in.flag() ? 1 : 2;
     facewhiten::state().tuning = facewhiten::Tuning{30.0f, in.take<float>(), in.take<float>(), in.take<float>()};
     const int32_t lut = facewhiten::getSkinLutType(&pd, meta);
     if (lut < 0 || lut > 3 || (facewhiten::state().type == 2 && lut != 0)) std::abort();
+    std::vector<int32_t> tuning(size_t(in.flag() ? 199 : in.range(1, 400)));
+    for (int32_t& v : tuning) v = in.flag() ? in.range(0, 6000) : in.take<int32_t>();
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.skincoloruniformity", tuning);
+    getJsonParams(&pd);
+    const SkinColorTarget target = getSkinColorTarget(&pd, in.take<int32_t>());
+    if (target.colorTemperature == 0 || target.luxIndex == 0) std::abort();
     pd.logicMeta[0] = nullptr;
     pd.vendorTagMap = nullptr;
     free_camera_metadata(meta);
