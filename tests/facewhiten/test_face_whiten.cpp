@@ -6,16 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "BlurlessTestSupport.h"
+#include "FaceToneTest.h"
 #include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
-#include "LogMasks.h"
-#include "StandinJournal.h"
 #include "facewhiten/VimoFaceWhiten.h"
-#include "standin_root.h"
 
 namespace {
 
@@ -23,50 +20,18 @@ using android::AlgoProcessData;
 using blurlesstest::Entry;
 
 constexpr const char* kLib = "libFaceWhiten";
-constexpr int kW = 64, kH = 48;
 
-class FaceWhitenTest : public ::testing::Test {
+// Two faces on a 32 x 24 detection frame: (2, 2, 6, 5) and (20, 10, 8, 8).
+Entry twoFaces(int fdW = 32, int fdH = 24, int32_t count = -1) {
+    return blurlesstest::vendorBytes("com.tavro.PlatformFaceROIInfoDIZ",
+                                     blurlesstest::faceRecord({{2, 2, 6, 5}, {20, 10, 8, 8}}, fdW, fdH, 0, count));
+}
+
+class FaceWhitenTest : public facetonetest::FaceToneTest {
 protected:
-    void SetUp() override {
-        root_ = std::make_unique<StandinRoot>();
-        dizfs::setDeviceRoot(root_->root());
-        DIZJsonParser::clearJsonValues();
-        android::facewhiten::state() = android::facewhiten::State{};
-        nativeBefore_ = DIZMemTrace::nativeMemTotal();
-    }
-    void TearDown() override {
-        burst_.reset();
-        android::faceWhitenUnregister(nullptr);
-        EXPECT_EQ(standin_handle_count(kLib), 0);
-        EXPECT_EQ(DIZMemTrace::nativeMemTotal(), nativeBefore_) << DIZMemTrace::report();
-        DIZJsonParser::clearJsonValues();
-        android::facewhiten::state() = android::facewhiten::State{};
-        root_.reset();
-        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
-    }
-    // A flat grey capture (luma 100, chroma 128) with the given entries.
-    AlgoProcessData& request(std::vector<Entry> meta, int w = kW, int h = kH, uint32_t format = 17) {
-        std::vector<blurlesstest::FrameSpec> frames(1);
-        blurlesstest::Pixels& p = frames[0].pixels;
-        p.width = w;
-        p.height = h;
-        p.y.assign(size_t(w) * h, 100);
-        p.uv.assign(size_t(w) * (h / 2), 128);
-        burst_ = std::make_unique<blurlesstest::Burst>(frames, format, meta);
-        return burst_->pd();
-    }
-    // Two faces on a 32 x 24 detection frame: (2, 2, 6, 5) and (20, 10, 8, 8).
-    static Entry twoFaces(int fdW = 32, int fdH = 24, int32_t count = -1) {
-        return blurlesstest::vendorBytes("com.tavro.PlatformFaceROIInfoDIZ",
-                                         blurlesstest::faceRecord({{2, 2, 6, 5}, {20, 10, 8, 8}}, fdW, fdH, 0, count));
-    }
-    static std::vector<std::string> journal() { return standintest::journal(kLib); }
-    static bool has(const std::string& text) { return standintest::journalHas(kLib, text); }
-
-    LogMasksOn masks_;
-    std::unique_ptr<StandinRoot> root_;
-    std::unique_ptr<blurlesstest::Burst> burst_;
-    int64_t nativeBefore_ = 0;
+    FaceWhitenTest()
+        : FaceToneTest({kLib, [] { android::facewhiten::state() = android::facewhiten::State{}; },
+                        android::faceWhitenUnregister}) {}
 };
 
 TEST_F(FaceWhitenTest, FacesScaledToTheImageAndOnlyTheyChange) {
@@ -78,17 +43,7 @@ TEST_F(FaceWhitenTest, FacesScaledToTheImageAndOnlyTheyChange) {
     EXPECT_TRUE(has("process 64x48 nv21 1 faces 2 strength 50 lut 0"));
     EXPECT_TRUE(has("face 0 (4,4,12,10)"));
     EXPECT_TRUE(has("face 1 (40,20,16,16)"));
-    const blurlesstest::Pixels out = burst_->read(0);
-    int inside = 0, outside = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const bool face = (x >= 4 && x < 16 && y >= 4 && y < 14) || (x >= 40 && x < 56 && y >= 20 && y < 36);
-            const int v = out.y[size_t(y) * kW + x];
-            if (face) inside += v == 110;
-            else outside += v != 100;
-        }
-    EXPECT_EQ(inside, 12 * 10 + 16 * 16);
-    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(lifted(), std::make_pair(12 * 10 + 16 * 16, 0));
     EXPECT_EQ(DizHostBuffers::lockCount(pd.dizInputBuff[0].imageBuffer), 0);
 }
 
@@ -99,9 +54,7 @@ TEST_F(FaceWhitenTest, EngineKeptForOneGeometryAndRebuiltOnAnother) {
     pd = &request({twoFaces()});
     pd->cameraId = 1;  // a front capture of the same geometry keeps the engine and its type
     ASSERT_EQ(android::faceWhitenProcess(pd), 0);
-    size_t inits = 0;
-    for (const std::string& l : journal()) inits += l.rfind("tz_fw_init(", 0) == 0;
-    EXPECT_EQ(inits, 1u);
+    EXPECT_EQ(calls("tz_fw_init"), 1u);
     EXPECT_EQ(android::facewhiten::state().type, 2);
     struct Case {
         int w, h;

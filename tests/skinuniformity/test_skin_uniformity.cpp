@@ -8,17 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "BlurlessTestSupport.h"
+#include "FaceToneTest.h"
 #include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "dizcommon/SubAlgoInfo.h"
 #include "LogCapture.h"
-#include "LogMasks.h"
-#include "StandinJournal.h"
 #include "skinuniformity/VimoSkinUniformity.h"
-#include "standin_root.h"
 
 namespace {
 
@@ -26,7 +23,6 @@ using android::AlgoProcessData;
 using blurlesstest::Entry;
 
 constexpr const char* kLib = "libSkinUniformity_Cap";
-constexpr int kW = 64, kH = 48;
 
 // The platform face record with a gender value.
 Entry faces(int32_t gender, int fdW = 32, int fdH = 24, int32_t count = -1) {
@@ -35,46 +31,11 @@ Entry faces(int32_t gender, int fdW = 32, int fdH = 24, int32_t count = -1) {
     return blurlesstest::vendorBytes("com.tavro.PlatformFaceROIInfoDIZ", b);
 }
 
-class SkinUniformityTest : public ::testing::Test {
+class SkinUniformityTest : public facetonetest::FaceToneTest {
 protected:
-    void SetUp() override {
-        root_ = std::make_unique<StandinRoot>();
-        dizfs::setDeviceRoot(root_->root());
-        DIZJsonParser::clearJsonValues();
-        android::skinuniformity::state() = android::skinuniformity::State{};
-        nativeBefore_ = DIZMemTrace::nativeMemTotal();
-    }
-    void TearDown() override {
-        burst_.reset();
-        android::skinUniformityUnregister(nullptr);
-        EXPECT_EQ(standin_handle_count(kLib), 0);
-        EXPECT_EQ(DIZMemTrace::nativeMemTotal(), nativeBefore_) << DIZMemTrace::report();
-        DIZJsonParser::clearJsonValues();
-        android::skinuniformity::state() = android::skinuniformity::State{};
-        root_.reset();
-        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
-    }
-    AlgoProcessData& request(std::vector<Entry> meta, int w = kW, int h = kH) {
-        std::vector<blurlesstest::FrameSpec> frames(1);
-        blurlesstest::Pixels& p = frames[0].pixels;
-        p.width = w;
-        p.height = h;
-        p.y.assign(size_t(w) * h, 100);
-        p.uv.assign(size_t(w) * (h / 2), 128);
-        burst_ = std::make_unique<blurlesstest::Burst>(frames, 17, meta);
-        return burst_->pd();
-    }
-    static bool has(const std::string& text) { return standintest::journalHas(kLib, text); }
-    static size_t calls(const std::string& symbol) {
-        size_t n = 0;
-        for (const std::string& l : standintest::journal(kLib)) n += l.rfind(symbol + "(", 0) == 0;
-        return n;
-    }
-
-    LogMasksOn masks_;
-    std::unique_ptr<StandinRoot> root_;
-    std::unique_ptr<blurlesstest::Burst> burst_;
-    int64_t nativeBefore_ = 0;
+    SkinUniformityTest()
+        : FaceToneTest({kLib, [] { android::skinuniformity::state() = android::skinuniformity::State{}; },
+                        android::skinUniformityUnregister}) {}
 };
 
 TEST_F(SkinUniformityTest, TargetByBrightnessColourTemperatureAndGender) {
@@ -126,20 +87,10 @@ TEST_F(SkinUniformityTest, FacesRepairedWithTheTargetAndTheEngineKeptPerGeometry
     EXPECT_TRUE(has("init 64x48 stride 64 scanline 48 format 5 region 0 words 2 1 1"));
     EXPECT_TRUE(has("process 64x48 nv21 1 faces 2 gender 0 cct 4000 lux 320 target 112 150 10 10 6 6 orientation 90 "
                     "word 0 dump 0 /sdcard/Android/data/com.tavro.camera/files/spdebug/sudump/"))
-        << testing::PrintToString(standintest::journal(kLib));
+        << testing::PrintToString(journal());
     EXPECT_TRUE(has("face 0 (4,4,12,10)"));
     EXPECT_TRUE(has("face 1 (40,20,16,16)"));
-    const blurlesstest::Pixels out = burst_->read(0);
-    int changed = 0, outside = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const bool face = (x >= 4 && x < 16 && y >= 4 && y < 14) || (x >= 40 && x < 56 && y >= 20 && y < 36);
-            const int v = out.y[size_t(y) * kW + x];
-            if (face) changed += v == 110;
-            else outside += v != 100;
-        }
-    EXPECT_EQ(changed, 12 * 10 + 16 * 16);
-    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(lifted(), std::make_pair(12 * 10 + 16 * 16, 0));
     // Same geometry: the engine and its tuning stay even when the tuning changes.
     std::vector<int32_t> tuning(199, 0);
     DIZJsonParser::setJsonInts("com.tavro.diz.params.skincoloruniformity", tuning);
