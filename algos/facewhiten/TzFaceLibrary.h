@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "DIZLogTag.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -19,11 +20,19 @@ namespace tzface {
 struct Binding {
     void* handle;
     int (*printVersion)();
-    void* (*init)(void* record);
-    int (*process)(void* engine, void* image, void* faces);
+    void* init;     // void* (*)(InitRecord*), the library's own record type
+    void* process;  // int (*)(void* engine, FaceWhitenImage*, FaceRecord*)
     int (*uninit)(void* engine);
 };
 static_assert(sizeof(Binding) == 40, "five pointer-sized fields");
+
+// An entry bound as void* called through its own type.
+template <class Fn>
+Fn entry(void* bound) {
+    Fn fn;
+    std::memcpy(&fn, &bound, sizeof(fn));
+    return fn;
+}
 
 // One library: its file, its entry prefix ("tz_fw"), the record's name in the logs and the tag.
 struct Library {

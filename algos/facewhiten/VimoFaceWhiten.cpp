@@ -112,7 +112,7 @@ int faceWhitenInit(FImageSizeInfo* size, AlgoProcessData* data) {
     record.lutFolder = "/odm/etc/camera/fw_lut/";
     record.type = s.type;
     record.one = 1;
-    gEngine.engine = gFaceWhitenLib->init(&record);
+    gEngine.engine = tzface::entry<void* (*)(FaceWhitenInitRecord*)>(gFaceWhitenLib->init)(&record);
     if (gEngine.engine == nullptr) return -1;
     gEngine.cached = *size;
     return 0;
@@ -151,7 +151,8 @@ int faceWhitenProcess(AlgoProcessData* data) {
     faces.rects = run.rects;
     faces.strength = strength;
     faces.lutType = facewhiten::getSkinLutType(data, meta);
-    const int rc = gFaceWhitenLib->process(gEngine.engine, &run.image, &faces);
+    const int rc = tzface::entry<int (*)(void*, FaceWhitenImage*, FaceWhitenFaces*)>(gFaceWhitenLib->process)(
+        gEngine.engine, &run.image, &faces);
     if (rc != 0) {
         DIZ_LOGE(ALGO_FACE_WHITEN, "process failed, result:%d", rc);
         return -1;

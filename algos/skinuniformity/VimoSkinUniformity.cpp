@@ -158,7 +158,7 @@ int skinUniformityInit(ImageSizeInfo* size, AlgoProcessData* data) {
     record.two = 2;
     record.one9 = 1;
     record.one10 = 1;
-    gEngine.engine = gSkinUniformityLib->init(&record);
+    gEngine.engine = tzface::entry<void* (*)(SkinUniformityInitRecord*)>(gSkinUniformityLib->init)(&record);
     if (gEngine.engine == nullptr) return -1;
     gEngine.cached = *size;
     return 0;
@@ -202,7 +202,8 @@ int skinUniformityProcess(AlgoProcessData* data) {
     faces.tuningWord = state().tuning.word198;
     faces.dumpLevel = level;
     faces.dumpFolder = kDumpFolder;
-    const int rc = gSkinUniformityLib->process(gEngine.engine, &run.image, &faces);
+    const int rc = tzface::entry<int (*)(void*, FaceWhitenImage*, SkinUniformityFaces*)>(
+        gSkinUniformityLib->process)(gEngine.engine, &run.image, &faces);
     if (rc != 0) {
         DIZ_LOGE(ALGO_SKIN_UNIFORMITY, "process failed, result:%d", rc);
         return -1;
