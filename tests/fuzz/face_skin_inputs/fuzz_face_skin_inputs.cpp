@@ -1,7 +1,8 @@
 // The face whitening and skin uniformity readers of host data: the platform face block of any
 // length (at most ten faces, none without a detection-frame size), its faces scaled to an image of
 // any size, the whitening look-up-table type and the skin-colour target from tags of any length,
-// and a skin tuning entry of any length (taken only at its 199 values).
+// a skin tuning entry of any length (taken only at its 199 values), and the eye step's faces from a
+// capture face block of any face count (at most four).
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "FuzzSupport.h"
 #include "DIZJsonParser.h"
 #include "facewhiten/VimoFaceWhiten.h"
+#include "eyeenhance/VimoEyeEnhance.h"
 #include "skinuniformity/VimoSkinUniformity.h"
 #include "system/camera_metadata.h"
 
@@ -66,6 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     getJsonParams(&pd);
     const SkinColorTarget target = getSkinColorTarget(&pd, in.take<int32_t>());
     if (target.colorTemperature == 0 || target.luxIndex == 0) std::abort();
+    static SnapFaceInfo block;
+    block.snapFaceFFdData.faceNum = in.take<int32_t>();
+    static EyeFacePoints eyes[eyeenhance::kMaxFaces];
+    const int eyeFaces = eyeenhance::fillFaces(in.flag() ? &block : nullptr, eyes);
+    if (eyeFaces < 0 || eyeFaces > eyeenhance::kMaxFaces) std::abort();
     pd.logicMeta[0] = nullptr;
     pd.vendorTagMap = nullptr;
     free_camera_metadata(meta);
