@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dizcommon/DIZFaceRecords.h"
+#include "eyeenhance/EyeTuneRecords.h"
 
 namespace android {
 
@@ -27,16 +28,6 @@ struct eyeTuneParams {
     int32_t dumpId;
     int32_t zero;
     EyeFaceResult* faceResult;
-};
-
-// The block handed to the library's init and process calls.
-struct EyeTuneInitRecord {
-    int32_t width, height, stride, scanline;
-    const char* modelFolder;
-    int32_t nv21;
-    const char* pfbFolder;
-    int32_t faceNum;
-    const int32_t* points;  // faceNum x 296 x (x, y, visible)
 };
 
 constexpr int kEyePointBytes = kFaceLandmarkSlots * 3 * 4;  // 3552 per face

@@ -4,20 +4,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "EyeTuneRecords.h"
 #include "standin_algobase.h"
 #include "standin_rt.h"
 
 namespace {
-
-// The block the capture step hands to init and process.
-struct EyeTuneBlock {
-    int32_t width, height, stride, scanline;
-    const char* modelFolder;
-    int32_t nv21;
-    const char* pfbFolder;
-    int32_t faceNum;
-    const int32_t* points;  // faceNum x 296 x (x, y, visible)
-};
 
 constexpr int kPoints = 296;
 
@@ -26,7 +17,7 @@ constexpr int kPoints = 296;
 int behave_eyetune_processImage(void* h, algov1::Image* in, algov1::Image* out, void* extra1, void* extra2) {
     (void)h;
     (void)extra2;
-    const auto* b = static_cast<const EyeTuneBlock*>(extra1);
+    const auto* b = static_cast<const android::EyeTuneInitRecord*>(extra1);
     if (in == nullptr || out == nullptr || b == nullptr || in->planes[0].data == nullptr) return -2;
     standin_journal(standin_self(),
                     "process %dx%d stride %d scanline %d nv21 %d faces %d chroma +%ld size %d model %s pfb %s",
