@@ -23,6 +23,8 @@
 #include "cfr/v1/VimoCfrV1.h"
 #include "textenhancement/VtextEnhanceTavro.h"
 #include "placeholders/all.h"
+#include "portraitrepair/PortraitRepair.h"
+#include "skinuniformity/VimoSkinUniformity.h"
 #include "raw2yuv/qcom/VimoRtoY.h"
 #include "maskrefine/VimoMaskRefine.h"
 #include "unpackmipiraw/VimoUnpackMipiRaw.h"

@@ -1,0 +1,142 @@
+// Eye enhancement on the stand-in library: the first four faces' visible landmarks handed on and
+// brightened, a run without faces, the format flag, the bypass, a library that cannot be bound and
+// the scheduler's figures.
+#include <gtest/gtest.h>
+
+#include <cutils/properties.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "DIZHostUtils.h"
+#include "DIZTimeCalculater.h"
+#include "FaceToneTest.h"
+#include "LogCapture.h"
+#include "eyeenhance/VimoEyeEnhance.h"
+
+namespace {
+
+using android::AlgoProcessData;
+
+constexpr const char* kLib = "lib_tavro_eye_enhance_cap";
+
+class EyeEnhanceTest : public facetonetest::FaceToneTest {
+protected:
+    EyeEnhanceTest()
+        : FaceToneTest({kLib,
+                        [] {
+                            android::eyeenhance::timeEstimate() = 480;
+                            android::eyeenhance::lastRunMs() = 480;
+                            g_PropEnableFlag = false;
+                            property_set("vendor.camera.eyeenhance.disabled", "");
+                        },
+                        android::eyeEnhanceUnregister}) {}
+    void TearDown() override {
+        if (faces_ != nullptr) {
+            delete faces_;
+            faces_ = nullptr;
+        }
+        if (burst_) burst_->pd().pSnapFaceInfo = nullptr;
+        FaceToneTest::TearDown();
+    }
+    // count faces; face f has a visible landmark at (6 + 12 f, 10) (byte 7) and a hidden one at (30, 40).
+    void giveFaces(AlgoProcessData& pd, int count) {
+        faces_ = new SnapFaceInfo();
+        std::memset(static_cast<void*>(faces_), 0, sizeof(SnapFaceInfo));
+        faces_->snapFaceFFdData.faceNum = count;
+        for (int f = 0; f < count && f < 10; ++f) {
+            FaceLandmarks& l = faces_->snapFaceFFdData.landmarks[f];
+            l.x[0] = 6 + 12 * f;
+            l.y[0] = 10;
+            l.flag[0] = 7;
+            l.x[1] = 30;
+            l.y[1] = 40;
+        }
+        pd.pSnapFaceInfo = faces_;
+    }
+    int luma(int x, int y) const { return burst_->read(0).y[size_t(y) * kW + x]; }
+
+    SnapFaceInfo* faces_ = nullptr;
+};
+
+TEST_F(EyeEnhanceTest, FirstFourFacesVisibleLandmarksBrightened) {
+    AlgoProcessData& pd = request({});
+    giveFaces(pd, 5);
+    ASSERT_EQ(android::eyeEnhanceRegister(&pd), 0);
+    EXPECT_EQ(android::eyeEnhanceProcess(&pd), 0);
+    EXPECT_TRUE(has("process 64x48 stride 64 scanline 48 nv21 1 faces 4 chroma +3072 size 4608 model "
+                    "/odm/etc/camera/fb_model/ pfb /odm/etc/camera/pfb_bin/"))
+        << testing::PrintToString(journal());
+    EXPECT_TRUE(has("lit 4 points of 4 faces"));
+    for (int f = 0; f < 4; ++f) EXPECT_EQ(luma(6 + 12 * f, 10), 140) << f;
+    EXPECT_EQ(luma(6 + 12 * 4, 10), 100);  // the fifth face
+    EXPECT_EQ(luma(30, 40), 100);          // a hidden landmark
+    // A second run reuses the library's handle.
+    EXPECT_EQ(android::eyeEnhanceProcess(&pd), 0);
+    EXPECT_EQ(calls("eyetune_algoInitHandle"), 1u);
+}
+
+TEST_F(EyeEnhanceTest, NoFacesStillRunsAndTheFormatGivesTheFlag) {
+    struct Case {
+        uint32_t format;
+        const char* line;
+    };
+    for (const Case& c : {Case{17, "nv21 1 faces 0"}, Case{35, "nv21 0 faces 0"}}) {
+        AlgoProcessData& pd = request({}, kW, kH, c.format);
+        ASSERT_EQ(android::eyeEnhanceRegister(&pd), 0);
+        EXPECT_EQ(android::eyeEnhanceProcess(&pd), 0);
+        EXPECT_TRUE(has(c.line)) << testing::PrintToString(journal());
+        EXPECT_TRUE(has("lit 0 points of 0 faces"));
+        android::eyeEnhanceUnregister(&pd);
+    }
+}
+
+TEST_F(EyeEnhanceTest, BypassAndNoEngineLeaveTheImage) {
+    AlgoProcessData& pd = request({});
+    giveFaces(pd, 1);
+    EXPECT_EQ(android::eyeEnhanceProcess(&pd), 0);  // never registered
+    ASSERT_EQ(android::eyeEnhanceRegister(&pd), 0);
+    g_PropEnableFlag = true;
+    property_set("vendor.camera.eyeenhance.disabled", "1");
+    LogCapture log;
+    EXPECT_EQ(android::eyeEnhanceProcess(&pd), 0);
+    EXPECT_TRUE(standintest::logged(log, "skip eye enhance process"));
+    EXPECT_EQ(android::eyeenhance::lastRunMs(), 480);
+    EXPECT_EQ(luma(6, 10), 100);
+    EXPECT_EQ(calls("eyetune_processImage"), 0u);
+}
+
+TEST_F(EyeEnhanceTest, UnboundLibraryLeavesTheImage) {
+    // A build is never unloaded once open: a test process of its own.
+    root_->useVariant("eyetune-notable", "lib_tavro_eye_enhance_cap.so");
+    AlgoProcessData& pd = request({});
+    giveFaces(pd, 1);
+    LogCapture log;
+    ASSERT_EQ(android::eyeEnhanceRegister(&pd), 0);
+    EXPECT_TRUE(standintest::logged(log, "loadAlgoAPI failed! ret = 1"));
+    EXPECT_EQ(android::eyeEnhanceProcess(&pd), 0);
+    EXPECT_TRUE(standintest::logged(log, "EyeEnhanceAlgo runProcess failed!"));
+    EXPECT_EQ(luma(6, 10), 100);
+}
+
+TEST_F(EyeEnhanceTest, GetInfoHalvesTowardTheLastRunAndSizesTheMemory) {
+    android::AlgoInfoData info;
+    info.width = 4000;
+    info.height = 3000;
+    EXPECT_EQ(android::eyeEnhanceGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 480);
+    EXPECT_EQ(info.runTimeMemSize, 44);
+    android::eyeenhance::lastRunMs() = 120;
+    android::eyeEnhanceGetInfoFunc(&info);
+    EXPECT_EQ(info.processTimeEstimate, 300);
+    info.width = 5000;
+    info.height = 4000;
+    info.runTimeMemSize = 9;
+    android::eyeEnhanceGetInfoFunc(&info);
+    EXPECT_EQ(info.processTimeEstimate, 210);
+    EXPECT_EQ(info.runTimeMemSize, 9);
+    EXPECT_EQ(android::eyeEnhanceGetInfoFunc(nullptr), 0);
+}
+
+}  // namespace

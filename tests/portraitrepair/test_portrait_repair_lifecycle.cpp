@@ -1,0 +1,312 @@
+// Portrait repair: the build chosen by the settings once per load, the binding failures, the
+// texts read at register, one run of the library (settings sent, faces, changed pixels), the
+// debug switches, the performance hint, the pipeline units and the scheduler's figures.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "DirFiles.h"
+#include "PortraitRepairTest.h"
+
+namespace prtest {
+namespace {
+
+using android::AlgoProcessData;
+
+bool has(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& l : lines)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Pixels of the luma plane that differ, split by whether they lie inside one of the boxes.
+struct Changed {
+    int inside = 0, outside = 0;
+};
+Changed changed(const blurlesstest::Pixels& a, const blurlesstest::Pixels& b, const std::vector<Rect>& boxes) {
+    Changed c;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            if (a.y[size_t(y) * a.width + x] == b.y[size_t(y) * a.width + x]) continue;
+            bool in = false;
+            for (const Rect& r : boxes) in = in || (x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h);
+            ++(in ? c.inside : c.outside);
+        }
+    return c;
+}
+
+TEST_F(PortraitRepairTest, SettingsChooseTheBuildOnceAtTheLoadThatCreatesTheEngine) {
+    struct Case {
+        std::vector<int32_t> settings;
+        const char* lib;
+        const char* model;  // the create configuration the build was handed
+    };
+    const Case cases[] = {
+        {{1, 0, 2}, "libportrait_repair_qnn", "/odm/etc/camera/pr/b.model length 4096"},
+        {{1, 0, 7}, "libportrait_repair_ppl3_ocl", "/odm/etc/camera/pr/b.model length 4096"},
+        {{1, 0, 1}, "libportrait_repair_apu", "/odm/etc/camera/pr/b.model length 4096"},
+        {{0, 1, 2}, kOcl, "null length 0"},
+        // A longer value: its first three values only.
+        {{1, 0, 2, 9}, "libportrait_repair_qnn", "/odm/etc/camera/pr/b.model length 4096"},
+    };
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.repair.modelpath",
+                                R"(["/odm/etc/camera/pr/a.model", "/odm/etc/camera/pr/b.model"])");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lib);
+        AlgoProcessData& pd = request({halFaces({{8, 8, 16, 16}})});
+        pd.physicCameraId = 1;
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.repair", c.settings);
+        standin_journal_clear(c.lib);
+        ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+        EXPECT_EQ(android::portraitrepair::state().useLibVersion, c.settings[2]);
+        EXPECT_EQ(android::portraitRepairProcess(&pd), 0);
+        EXPECT_TRUE(has(journal(c.lib), std::string("build ") + c.lib + " mode 1 model " + c.model))
+            << testing::PrintToString(journal(c.lib));
+        // Settings naming another build do not reload while the engine lives.
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.repair", {0, 0, 0});
+        ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+        EXPECT_EQ(android::portraitRepairProcess(&pd), 0);
+        EXPECT_TRUE(has(journal(c.lib), "stm_portrait_repair_process_with_yuv_ext"));
+        EXPECT_EQ(android::portraitRepairUnregister(&pd), 0);
+        EXPECT_EQ(standin_handle_count(c.lib), 0);
+    }
+    LogCapture log;
+    EXPECT_EQ(android::portraitRepairUnregister(nullptr), -1);
+    EXPECT_TRUE(standintest::logged(log, "gPortraitRepairEngine is NULL"));
+}
+
+TEST_F(PortraitRepairTest, MissingLibraryOrEntryFailsRegisterAndLeavesNoEngine) {
+    struct Case {
+        const char* variant;  // null: the build is missing
+        const char* line;
+    };
+    // A build is never unloaded once open: one variant per test process.
+    const Case cases[] = {
+        {nullptr, "loadlibrary: /odm/lib64/libportrait_repair_ocl.so load failed reason = "},
+        {"prepair-ocl-noreleaseimg", "loadlibrary: load stm_portrait_repair_release_img failed"},
+    };
+    AlgoProcessData& pd = request({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.variant == nullptr)
+            ::remove(root_->lib64("libportrait_repair_ocl.so").c_str());
+        else
+            root_->useVariant(c.variant, "libportrait_repair_ocl.so");
+        LogCapture log;
+        EXPECT_EQ(android::portraitRepairRegister(&pd), -1);
+        const std::vector<LogLine> lines = log.take();
+        bool found = false, fail = false;
+        for (const LogLine& l : lines) {
+            found = found || l.text.find(c.line) != std::string::npos;
+            fail = fail || l.text.find("portraitRepairLoadlib fail!, ret: -1") != std::string::npos;
+        }
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(fail);
+        EXPECT_EQ(android::portraitrepair::engine(), nullptr);
+        EXPECT_EQ(android::portraitRepairProcess(&pd), -1);
+        EXPECT_EQ(android::portraitRepairUnregister(&pd), -1);
+    }
+    LogCapture log;
+    EXPECT_EQ(android::portraitRepairRegister(nullptr), -1);
+    EXPECT_TRUE(standintest::logged(log, "param is NULl!"));
+}
+
+TEST_F(PortraitRepairTest, ModelPathByCameraAndTextsAlwaysTerminated) {
+    struct Case {
+        const char* paths;
+        int camera;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"(["/m/only"])", 3, "/m/only"},
+        {R"(["/m/0", "/m/1", "/m/2", "/m/3"])", 2, "/m/2"},
+        {R"(["/m/0", "/m/1", "/m/2", "/m/3"])", 7, "/m/0"},  // past the configured paths
+        {R"(["/m/0", "/m/1"])", -1, "/m/0"},
+    };
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.repair", {1, 0, 2});
+    AlgoProcessData& pd = request({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        DIZJsonParser::setJsonValue("com.tavro.diz.params.repair.modelpath", c.paths);
+        pd.physicCameraId = c.camera;
+        ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+        EXPECT_STREQ(android::portraitrepair::state().modelPath, c.expected);
+    }
+    // Cleared on every register: no value leaves it empty.
+    DIZJsonParser::removeJsonValue("com.tavro.diz.params.repair.modelpath");
+    LogCapture log;
+    ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    EXPECT_TRUE(standintest::logged(log, "use ppl3 portrait repair model, but model path is not configured"));
+    EXPECT_STREQ(android::portraitrepair::state().modelPath, "");
+    // An extend text longer than its field is cut to 4096 characters and terminated.
+    const std::string longText = "k=v;" + std::string(5000, 'x');
+    DIZJsonParser::setJsonText("com.tavro.diz.params.repair.extend", longText);
+    ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    EXPECT_EQ(std::string(android::portraitrepair::state().extend), longText.substr(0, 4096));
+    DIZJsonParser::setJsonText("com.tavro.diz.params.repair.extend", "");
+    ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    EXPECT_STREQ(android::portraitrepair::state().extend, "");
+}
+
+TEST_F(PortraitRepairTest, RunSendsTheTuningAndRepairsOnlyInsideTheFaces) {
+    const std::vector<Rect> faces = {{6, 6, 14, 14}, {36, 20, 16, 18}};
+    DIZJsonParser::setJsonText("com.tavro.diz.params.repair.extend", "mode=fast");
+    std::vector<Entry> meta = gains(800, 100);
+    meta.push_back(halFaces(faces, 90.9f));
+    AlgoProcessData& pd = request(meta);
+    const blurlesstest::Pixels before = image();
+    ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    standin_journal_clear(kOcl);
+    LogCapture log;
+    ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
+    EXPECT_EQ(settings(), std::vector<std::string>({"17 text mode=fast", "1 0.8", "4 0.9", "5 0.6", "2 0.2", "6 0.1",
+                                                    "3 0.5", "7 0", "9 0", "0 800", "10 1", "11 1", "12 1", "13 1",
+                                                    "14 0.65"}));
+    const std::vector<std::string> lines = journal();
+    EXPECT_TRUE(has(lines, "image 64x48 format 1 stride 64 faces 2 orientation 270 iso 800")) << testing::PrintToString(lines);
+    EXPECT_TRUE(has(lines, "face 0 (6,6,20,20)"));
+    EXPECT_TRUE(has(lines, "face 1 (36,20,52,38)"));
+    EXPECT_TRUE(standintest::logged(log, "isoValue: 800.000000, faceNum: 2, faceAngle: 270"));
+    const Changed c = changed(before, image(), faces);
+    EXPECT_GT(c.inside, 100);
+    EXPECT_EQ(c.outside, 0);
+    // A failing library: -1 after the unlock.
+    root_->writeControl(kOcl, R"({"fail_process": -5})");
+    EXPECT_EQ(android::portraitRepairProcess(&pd), -1);
+    EXPECT_EQ(DizHostBuffers::lockCount(pd.dizInputBuff[0].imageBuffer), 0);
+}
+
+TEST_F(PortraitRepairTest, InternalDetectionSendsNoFacesButDrawsAndLogsThem) {
+    g_PropEnableFlag = true;
+    property_set("vendor.tavro.prface.roi.drawing", "1");
+    DIZJsonParser::setJsonInts("com.tavro.diz.portraitrepair.useInternalfacedetect", {1});
+    // The second face runs past the image (Android rectangles keep their far edges): its drawing
+    // stays inside the plane.
+    AlgoProcessData& pd =
+        request({platformFaces({}, 0, 0, 2), androidRects({{4, 4, 14, 14}, {56, 40, 90, 70}})});
+    ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    LogCapture log;
+    ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
+    EXPECT_TRUE(has(journal(), "faces 0 orientation"));
+    EXPECT_TRUE(standintest::logged(log, "isoValue: 0.000000, faceNum: 2"));
+    const blurlesstest::Pixels after = image();
+    auto at = [&](int x, int y) { return after.y[size_t(y) * kW + x]; };
+    EXPECT_EQ(at(4, 4), 255);
+    EXPECT_EQ(at(13, 4), 255);
+    EXPECT_EQ(at(4, 9), 255);
+    EXPECT_EQ(at(14, 9), 255);
+    EXPECT_EQ(at(60, 40), 255);  // the clipped face's top row
+    EXPECT_EQ(at(56, 47), 255);  // its left column down to the last row
+    EXPECT_EQ(at(63, 45), blurlesstest::pattern(kW, kH, false).y[size_t(45) * kW + 63]);
+}
+
+TEST_F(PortraitRepairTest, DebugSwitchesOnlyWithPropertiesEnabled) {
+    AlgoProcessData& pd = request({halFaces({{8, 8, 16, 16}})});
+    ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    const std::string dumpDir = root_->root() + "/data/vendor/camera_dump/prdump";
+    property_set("vendor.camera.portraitrepair.debug", "2");
+    EXPECT_EQ(android::portraitRepairProcess(&pd), 0);  // switch ignored
+    g_PropEnableFlag = true;
+    const blurlesstest::Pixels before = image();
+    LogCapture log;
+    EXPECT_EQ(android::portraitRepairProcess(&pd), -1);
+    EXPECT_TRUE(standintest::logged(log, "Debug process bypass !"));
+    EXPECT_EQ(blurlesstest::distance(before, image()), 0u);
+    EXPECT_EQ(android::portraitRepairProcessParallel(&pd), -1);
+    EXPECT_EQ(android::portraitRepairRegisterParallel(&pd), -1);
+    EXPECT_TRUE(testutil::dirFiles(dumpDir).empty());
+    property_set("vendor.camera.portraitrepair.debug", "1");
+    EXPECT_EQ(android::portraitRepairProcess(&pd), 0);
+    const std::vector<std::string> files = testutil::dirFiles(dumpDir);
+    ASSERT_EQ(files.size(), 2u);
+    for (const std::string& f : files) {
+        EXPECT_EQ(f.rfind("IMG", 0), 0u) << f;
+        EXPECT_NE(f.find("_portraitrepair_64x48_77_"), std::string::npos) << f;
+        struct stat st {};
+        ASSERT_EQ(::stat((dumpDir + "/" + f).c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, kW * kH * 3 / 2);
+    }
+    EXPECT_TRUE(has(files, "_in.yuv"));
+    EXPECT_TRUE(has(files, "_out.yuv"));
+}
+
+TEST_F(PortraitRepairTest, TenBitImagesRefusedBeforeTheLock) {
+    for (uint32_t format : {54u, 0x7FA30C0Au}) {
+        AlgoProcessData& pd = request({}, format);
+        ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+        LogCapture log;
+        EXPECT_EQ(android::portraitRepairProcess(&pd), -1);
+        EXPECT_TRUE(standintest::logged(log, "not support P010 format !"));
+        EXPECT_FALSE(has(journal(), "stm_portrait_repair_process_with_yuv_ext"));
+    }
+}
+
+TEST_F(PortraitRepairTest, HintFollowsTheJobKindForTheEntryAndAlwaysForTheUnit) {
+    struct Case {
+        const char* jobType;  // null: not set
+        const char* level;
+        bool entryHint;
+    };
+    const Case cases[] = {
+        {"1", "3", false}, {"1", nullptr, true}, {"0", "2", true}, {nullptr, nullptr, true}, {"1", "5", true},
+    };
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.repair", {0, 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.jobType ? c.jobType : "-") + "/" + (c.level ? c.level : "-"));
+        AlgoProcessData& pd = request({});
+        if (c.jobType != nullptr) pd.pParamsHolder->setValue("capture_job_type", c.jobType);
+        if (c.level != nullptr) pd.pParamsHolder->setValue("job_level", c.level);
+        ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+        android::DIZTunelo::clearCalls();
+        ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
+        ASSERT_EQ(android::portraitRepairProcessParallel(&pd), 0);
+        std::vector<std::string> calls;
+        for (const auto& call : android::DIZTunelo::calls())
+            calls.push_back(call.op == "apply" ? "apply " + std::to_string(call.action) + " " + std::to_string(call.durationMs)
+                                               : "release");
+        std::vector<std::string> expected;
+        if (c.entryHint) expected = {"apply 4 1000", "release"};
+        expected.push_back("apply 4 400");
+        expected.push_back("release");
+        EXPECT_EQ(calls, expected);
+    }
+}
+
+TEST_F(PortraitRepairTest, UnitsShareTheEngineAndTheInstance) {
+    AlgoProcessData& pd = request({halFaces({{8, 8, 16, 16}})});
+    LogCapture log;
+    ASSERT_EQ(android::portraitRepairRegisterParallel(&pd), 0);
+    EXPECT_TRUE(standintest::logged(log, "portraitRepair Version=PortraitRepair ocl stand-in 4.1.0"));
+    EXPECT_EQ(standin_handle_count(kOcl), 1);
+    ASSERT_EQ(android::portraitRepairProcessParallel(&pd), 0);
+    // A second register unit finds the instance made.
+    ASSERT_EQ(android::portraitRepairRegisterParallel(&pd), 0);
+    EXPECT_EQ(standin_handle_count(kOcl), 1);
+    EXPECT_EQ(android::portraitRepairUnregisterParallel(&pd), 0);
+    EXPECT_EQ(standin_handle_count(kOcl), 0);
+    EXPECT_EQ(android::portraitRepairUnregisterParallel(&pd), -1);
+    // A failing create fails the register unit; the library stays loaded.
+    root_->writeControl(kOcl, R"({"fail_init": -3})");
+    EXPECT_EQ(android::portraitRepairRegisterParallel(&pd), -1);
+    EXPECT_TRUE(standintest::logged(log, "stm_portrait_repair_create failed! result: -3"));
+    EXPECT_NE(android::portraitrepair::engine(), nullptr);
+}
+
+TEST_F(PortraitRepairTest, GetInfoHalvesTowardTheLastRun) {
+    AlgoProcessData& pd = request({});
+    ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    android::setPresentTimeClock(&steppingClock);
+    ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
+    EXPECT_EQ(android::portraitrepair::state().lastRunMs, 101);
+    android::AlgoInfoData info;
+    EXPECT_EQ(android::portraitRepairGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 200);
+    EXPECT_EQ(info.runTimeMemSize, 600);
+    EXPECT_EQ(android::portraitRepairGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 150);
+    EXPECT_EQ(android::portraitRepairGetInfoFunc(nullptr), 0);
+}
+
+}  // namespace
+}  // namespace prtest
