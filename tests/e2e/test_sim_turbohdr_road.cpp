@@ -301,3 +301,36 @@ TEST_F(TurboHdrSimRoad, OverlappingCapturesTakeTurns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mask refinement after the merge: the whole call and the bokeh split give one refined mask
+// and gain map; a turn of 90 degrees swaps the refined mask's sides.
+TEST_F(TurboHdrSimRoad, RefinementAfterTheMerge) {
+    auto refined = [&](const std::string& types, int rotation, std::string* gainMap) {
+        const Json r = runRoad(2, R"({"width": 32, "height": 24, "evs": [0, 0, -6, 6], "refine": {"process_types": )" +
+                                      types + R"(, "rotation": )" + std::to_string(rotation) + R"(,
+            "params": {"output_width": "32", "output_height": "24", "crop_width": "32", "crop_height": "24"}}})",
+                               "{}", R"(, "com.tavro.diz.jpegr.enable": [1])");
+        json_object* refine = get(at(get(get(r.get(), "turbo_hdr"), "captures"), 0), "refine");
+        EXPECT_NE(refine, nullptr);
+        std::string calls;
+        json_object* list = get(refine, "calls");
+        for (size_t i = 0; i < json_object_array_length(list); ++i)
+            calls += (i ? " " : "") + str(at(list, i), "call") + "=" + std::to_string(num(at(list, i), "status"));
+        std::ifstream in(dir_ / "out" / str(refine, "gain_map_file"), std::ios::binary);
+        gainMap->assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        json_object* h = get(refine, "local_hdr");
+        return calls + " " + std::to_string(num(h, "mask_width")) + "x" + std::to_string(num(h, "mask_height")) + "/" +
+               std::to_string(num(h, "mask_bit_depth"));
+    };
+    std::string whole, split, turned;
+    EXPECT_EQ(refined("[0]", 0, &whole), "register=0 process=0 unregister=0 16x12/8");
+    EXPECT_EQ(refined("[43, 44]", 0, &split), "register=0 process=0 process=0 unregister=0 16x12/8");
+    EXPECT_EQ(whole.size(), 16u * 12u);
+    EXPECT_EQ(split, whole);
+    EXPECT_EQ(refined("[0]", 90, &turned), "register=0 process=0 unregister=0 12x16/8");
+    EXPECT_EQ(turned.size(), whole.size());
+}
+
+}  // namespace
