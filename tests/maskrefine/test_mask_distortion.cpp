@@ -81,8 +81,11 @@ protected:
     }
     void TearDown() override {
         for (auto& r : requests) {
-            if (r->staticMetadata != nullptr) free_camera_metadata(r->staticMetadata);
-            r->staticMetadata = nullptr;
+            // The test's metadata, the host's on a device.
+            for (camera_metadata** m : {&r->staticMetadata, &r->logicMeta[0]}) {
+                if (*m != nullptr) free_camera_metadata(*m);
+                *m = nullptr;
+            }
             r.reset();
         }
         android::refineUnregister(nullptr);
