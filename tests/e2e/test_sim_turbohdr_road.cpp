@@ -330,7 +330,11 @@ TEST_F(TurboHdrSimRoad, RefinementAfterTheMerge) {
     EXPECT_EQ(whole.size(), 16u * 12u);
     EXPECT_EQ(split, whole);
     EXPECT_EQ(refined("[0]", 90, &turned), "register=0 process=0 unregister=0 12x16/8");
-    EXPECT_EQ(turned.size(), whole.size());
+    ASSERT_EQ(turned.size(), whole.size());
+    std::string byHand(whole.size(), '\0');  // whole turned clockwise: 12 wide, 16 high
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 12; ++x) byHand[size_t(y * 12 + x)] = whole[size_t((11 - x) * 16 + y)];
+    EXPECT_EQ(turned, byHand);
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ void writeMask(void* buffer, const std::string& path) {
 // the sub-algorithm entry (0 whole, 43 and 44 the bokeh split), the refined record and gain map,
 // unregister.
 json_object* runRefine(const AlgoWrapper* w, AlgoEntryFunc itf, const RefineSpec& s, android::AlgoProcessData* r,
-                       int capture, const std::string& outDir) {
+                       int capture, int width, int height, const std::string& outDir) {
     json_object* o = json_object_new_object();
     if (w == nullptr || r->pLocalHDRMeta == nullptr) {
         json_object_object_add(o, "error", json_object_new_string(w == nullptr ? "no refinement record"
@@ -221,6 +221,8 @@ json_object* runRefine(const AlgoWrapper* w, AlgoEntryFunc itf, const RefineSpec
     android::LocalHDRData& h = *r->pLocalHDRMeta;
     h.rotation = s.rotation;
     h.mirror = uint8_t(s.mirror);
+    const std::vector<int> crop = s.ispCrop.empty() ? std::vector<int>{0, 0, width, height} : s.ispCrop;
+    h.ispCropLeft = crop[0], h.ispCropTop = crop[1], h.ispCropRight = crop[2], h.ispCropBottom = crop[3];
     if (s.captureMode >= 0) r->capMode = static_cast<android::DIZCapMode>(s.captureMode);
     for (const auto& kv : s.params) r->pParamsHolder->setValue(kv.first, kv.second);
     json_object* calls = json_object_new_array();
@@ -326,7 +328,7 @@ json_object* runCapture(const AlgoWrapper& w, AlgoEntryFunc preSend, const Turbo
             json_object_object_add(params, k, json_object_new_string(r->pParamsHolder->getValue(k).c_str()));
     }
     json_object_object_add(o, "params", params);
-    if (s.refine.present) json_object_object_add(o, "refine", runRefine(refine, refineItf, s.refine, r, c.index(), outDir));
+    if (s.refine.present) json_object_object_add(o, "refine", runRefine(refine, refineItf, s.refine, r, c.index(), s.width, s.height, outDir));
     timed("unregister", -1, [&] { return w.unregister != nullptr ? w.unregister(r) : -1; });
     std::sort(calls.begin(), calls.end(), [](const Call& a, const Call& b) { return a.startMs < b.startMs; });
     json_object* list = json_object_new_array();
@@ -350,7 +352,14 @@ namespace {
 void parseRefine(json_object* v, RefineSpec* s) {
     const std::string where = "turbo_hdr.refine";
     expectType(v, json_type_object, where);
-    checkKeys(v, {"process_types", "params", "rotation", "mirror", "capture_mode"}, where);
+    checkKeys(v, {"process_types", "params", "rotation", "mirror", "capture_mode", "isp_crop"}, where);
+    if (json_object* c = field(v, "isp_crop")) {
+        const std::string w = sub(where, "isp_crop");
+        expectType(c, json_type_array, w);
+        if (json_object_array_length(c) != 4) fail(w, "left, top, right, bottom");
+        for (size_t i = 0; i < 4; ++i) s->ispCrop.push_back(int(getInt(json_object_array_get_idx(c, i), idx(w, i), 0, 65535)));
+        if (s->ispCrop[2] <= s->ispCrop[0] || s->ispCrop[3] <= s->ispCrop[1]) fail(w, "an empty rectangle");
+    }
     if (json_object* t = field(v, "process_types")) {
         expectType(t, json_type_array, sub(where, "process_types"));
         s->processTypes.clear();

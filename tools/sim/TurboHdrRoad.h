@@ -21,6 +21,7 @@ struct RefineSpec {
     std::vector<std::pair<std::string, std::string>> params;  // set in the request before the calls
     int rotation = 0, mirror = 0;     // the capture's turn, as turbo HDR records it
     int captureMode = -1;             // the request's capture mode during the refinement (-1: as is)
+    std::vector<int> ispCrop;         // the ISP crop in image pixels (left, top, right, bottom); empty: the frame
 };
 
 struct TurboHdrRoadSpec {
