@@ -3,6 +3,7 @@
 // front bokeh's copy).
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include <system/camera_metadata.h>
 
@@ -19,6 +20,10 @@
 namespace android {
 
 namespace {
+
+// The calibration copies are shared by every request: one request at a time refreshes them and
+// hands them to the rectify library.
+std::mutex sRectifyLock;
 
 // Frame 0's metadata, or the first per-frame physical entry of a fusion with multi-frame merge.
 camera_metadata* sensorsMeta(AlgoProcessData* data) {
@@ -143,6 +148,8 @@ bool getRectifyInfo(AlgoProcessData* data) {
 
 void distortionRestoreSteps(AlgoProcessData* data, MaskInfo* info) {
     bool rectify = checkNeedRectify(data);
+    std::unique_lock<std::mutex> rectifyLock(sRectifyLock, std::defer_lock);
+    if (rectify) rectifyLock.lock();
     if (rectify && !getRectifyInfo(data)) rectify = false;
     DIZ_LOGI(ALGO_MASKREFINE, "enableRectifyWarping:%d, enableFaceRectifyWarping:%d, enableFaceBeautyWarping:%d",
              rectify ? 1 : 0, info->faceGrid != nullptr ? 1 : 0, info->morphGrid != nullptr ? 1 : 0);
