@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "DIZCommon.h"
+#include "rectify/tavro/DCShotRecords.h"
 
 namespace android {
 
@@ -57,18 +58,41 @@ struct RectifyData {
     void* getWideSingleCalibrationData = nullptr;
     void* wideAngleDistortionProcessFast = nullptr;
     void* setSensorSize = nullptr;
-    void* stereoCali = nullptr;  // calibration copies, tracked native blocks
-    int32_t stereoCaliLen = 0;
-    void* distortionCali = nullptr;
-    int32_t distortionCaliLen = 0;
-    int32_t cropSize[4] = {};
-    uint8_t zoomParam[16] = {};
+    // The calibration copies (tracked native blocks) as the library reads them.
+    dcshot::WideCalibInput calib;
+    dcshot::DCRect cropSize;
+    uint8_t zoomParam[16] = {};  // from the optical-zoom entry; the last two int32: sensor size
 };
 
 struct FaceRectifyData {
     void* handle = nullptr;
     void* getAlgoAPI = nullptr;
 };
+
+// What the distortion restore of one mask buffer needs.
+struct MaskDistortionParams {
+    double scaleX = 0, scaleY = 0;
+    int32_t width = 0, height = 0;  // crop of the mask
+    int32_t stride = 0;
+    int32_t bitDepth = 0;
+    int32_t fdcMode = 0, fdcPictureWidth = 0, fdcPictureHeight = 0;
+    int32_t rotation = 0;
+    int32_t faceCount = 0;
+    void* faceGrid = nullptr;
+    void* fdcCropSensor = nullptr;
+    void* imageWarpGetAlgoAPI = nullptr;
+    RectifyData* rectifyData = nullptr;
+    FaceRectifyData* faceRectifyData = nullptr;
+    void* morphGrid = nullptr;
+    int32_t faceNum = 0;
+    int32_t dumpSettings = 0;
+    int32_t gridCount = 0;
+    bool fdcFusionProc = false;
+    int32_t captureMode = 0;
+};
+
+// Restores the capture's optical and face warps on one 8-bit mask buffer in place; always 0.
+int distortionHybridRestore(void* buffer, void* params);
 
 // Libraries and settings every request of the refinement shares.
 struct OperatorInstance {

@@ -1,6 +1,10 @@
 // The refinement steps that move the mask's samples: tone tune and crop, the front-bokeh turn
 // and scale, then the capture's rotation, the up-scale crop and the scaling to the output size.
+#include <cutils/properties.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "DIZBufferAccess.h"
@@ -9,7 +13,11 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "glue/DIZGlueCommon.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "bokeh/diz5/bokeh/VimvAridoParal.h"
 #include "maskrefine/ArcRectify.h"
+#include "maskrefine/MaskBokeh.h"
 #include "maskrefine/MaskRefineMeta.h"
 #include "maskrefine/ProMist.h"
 #include "maskrefine/Tonetune.h"
@@ -161,6 +169,70 @@ void landscapeRectify(AlgoProcessData* data, MaskInfo* info, int width, int heig
                 size_t(std::min<int64_t>(int64_t(back.height) * back.stride, info->maskBytes)));
 }
 
+// The bokeh input (gray plane and its chroma) appended to a dump file, under the bokeh switch.
+void dumpBokehNv21(const image_data_t& image) {
+    if (!g_PropEnableFlag || image.Y == nullptr || image.U == nullptr) return;
+    char value[PROPERTY_VALUE_MAX] = {};
+    if (property_get("tavro.diz.debug.bokeh", value, "") <= 0 || std::atoi(value) == 0) return;
+    char time[128] = {};
+    getFormatTime(time, sizeof(time));
+    char name[256] = {};
+    std::snprintf(name, sizeof(name), "%s%s_%s_%dx%d.yuv", DIZDump::getDumpPath().c_str(), "beforBokehInput", time,
+                  image.stride, image.height);
+    FILE* f = dizfs::fopen(name, "a+");
+    if (f == nullptr) {
+        DIZ_LOGE(ALGO_DUMP, "fopen %s failed", name);
+        return;
+    }
+    const size_t luma = size_t(std::max(image.stride, 0)) * size_t(std::max(image.height, 0));
+    std::fwrite(image.Y, 1, luma, f);
+    std::fwrite(image.U, 1, luma / 2, f);
+    std::fflush(f);
+    std::fclose(f);
+}
+
+// The capture's portrait blur replayed on the mask (front: single portrait; rear: the bokeh).
+void bokehReplay(AlgoProcessData* data, MaskInfo* info) {
+    if (data->capMode == 3) {
+        auto* in = static_cast<Image*>(DIZMemTrace::Native::calloc(1, sizeof(Image), __FILE__, __LINE__));
+        if (in == nullptr) return;
+        const int w = info->right - info->left, h = info->bottom - info->top;
+        in->imageWidth = w;
+        in->imageHeight = h;
+        in->numPlane = 1;
+        in->imageSize = w * h;
+        in->planes[0].width = w;
+        in->planes[0].height = h;
+        in->planes[0].stride = info->stride;
+        in->planes[0].scanline = info->height;
+        in->planes[0].plane_size = w * h;
+        in->planes[0].data = static_cast<uint8_t*>(info->maskBuffer);
+        InputImage input{in, 1, 0};
+        Image output = *in;
+        dumpMask("obkeh-in", info->maskBuffer, info->width, info->height, info->width * info->height);
+        singlePortraitProcess(data, &input, &output);
+        DIZMemTrace::Native::free(in, __FILE__, __LINE__);
+        dumpMask("obkeh-out", info->maskBuffer, info->width, info->height, info->width * info->height);
+        return;
+    }
+    const paral::BokehLocalHdrInfo* handOff = data->pLocalHdrBokehInfo;
+    if (data->capMode != 2 || handOff == nullptr || handOff->imageMeta == nullptr) return;
+    image_data_t image{};
+    image.meta = *handOff->imageMeta;
+    image.imageFormat = kBokehNV12;
+    image.width = info->width;
+    image.height = info->height;
+    image.stride = info->stride;
+    image.scanline = info->height;
+    image.Y = static_cast<uint8_t*>(info->maskBuffer);
+    fillBokehImageData(data, &image);
+    dumpGray("beforeBokeh", image.Y, image.stride, image.height, image.stride * image.height);
+    dumpBokehNv21(image);
+    bokehProcess(data, &image);
+    dumpGray("afterBokeh", info->maskBuffer, image.stride, image.height, image.stride * image.height);
+    DIZMemTrace::Native::free(image.U, __FILE__, __LINE__);
+}
+
 }  // namespace
 
 void refineBasicProcess(AlgoProcessData* data, MaskInfo* info) {
@@ -183,10 +255,12 @@ void refineBasicProcess(AlgoProcessData* data, MaskInfo* info) {
         crop(info->maskBuffer, info->maskBuffer, &rec);
     }
     if (data->capMode == 3) frontBokehMask(data, info);
+    bokehReplay(data, info);
 }
 
 void faceRelatedProcess(AlgoProcessData* data, MaskInfo* info) {
     if (info->maskBuffer == nullptr) return;
+    distortionRestoreSteps(data, info);
     if (info->workBuffer == nullptr) {
         DIZ_LOGE(ALGO_MASKREFINE, "faceRelatedProcess: no work block, mask left as cropped");
         return;

@@ -27,6 +27,7 @@
 #include "glue/DIZGlueCommon.h"
 #include "maskrefine/ArcRectify.h"
 #include "maskrefine/LocalHdrUlx.h"
+#include "maskrefine/MaskBokeh.h"
 #include "maskrefine/ProMist.h"
 #include "DIZFileSystem.h"
 
@@ -277,13 +278,15 @@ int refineUnregister(AlgoProcessData* /*data*/) {
     }
     DIZMemTrace::Native::free(op.pUlxStr, __FILE__, __LINE__);
     if (op.gRectifydata != nullptr) {
-        DIZMemTrace::Native::free(op.gRectifydata->stereoCali, __FILE__, __LINE__);
-        DIZMemTrace::Native::free(op.gRectifydata->distortionCali, __FILE__, __LINE__);
+        DIZMemTrace::Native::free(const_cast<void*>(op.gRectifydata->calib.stereoData), __FILE__, __LINE__);
+        DIZMemTrace::Native::free(const_cast<void*>(op.gRectifydata->calib.distortionData), __FILE__, __LINE__);
         if (op.gRectifydata->handle != nullptr) dlclose(op.gRectifydata->handle);
         DIZMemTrace::Native::free(op.gRectifydata, __FILE__, __LINE__);
     }
     if (sRenderInitiated.exchange(false)) proMistUninit();
     arcRectifyUninit();
+    bokehUnregister();
+    singlePortraitUnRegister();
     op = OperatorInstance{};
     op.localHdrVersion = 0;
     return 0;

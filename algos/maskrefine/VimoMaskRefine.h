@@ -23,6 +23,8 @@ int fillLocalHDRData(AlgoProcessData* data);
 int refineProcessExit(AlgoProcessData* data, MaskInfo* info);
 void refineBasicProcess(AlgoProcessData* data, MaskInfo* info);
 void faceRelatedProcess(AlgoProcessData* data, MaskInfo* info);
+// The rectify check, its calibration and crop, and the distortion restore of the mask.
+void distortionRestoreSteps(AlgoProcessData* data, MaskInfo* info);
 // Crop derivation of getMaskBasicParams: 0, or 22 when its source lacks its data.
 struct MaskCropInputs {
     int32_t cropWidth = 0, cropHeight = 0;

@@ -31,7 +31,7 @@ protected:
     // Runs a scenario of the road section on version 1 or 2; the control text goes to the SDK,
     // global holds more JSON parameters (",\"key\": value").
     Json runRoad(int version, const std::string& road, const std::string& control = "{}",
-                 const std::string& global = "") {
+                 const std::string& global = "", const std::string& settings = "") {
         const fs::path root = dir_ / "root";
         fs::remove_all(root);
         fs::remove_all(dir_ / "out");
@@ -40,6 +40,10 @@ protected:
         for (const auto& e : fs::directory_iterator(fs::path(QUORVEL_DEVICE_DIR) / "odm/lib64"))
             fs::create_symlink(e.path(), root / "odm/lib64" / e.path().filename());
         writeText(root / "standin/libarcsoft_turbo_raw.json", control);
+        if (!settings.empty()) {  // the updatable local-HDR settings
+            fs::create_directories(root / "data/vendor/camera_update");
+            writeText(root / "data/vendor/camera_update/localHdrUlx.xml", settings);
+        }
         writeText(dir_ / "params.json", R"({"global": {"com.tavro.diz.turboraw.version": )" + std::to_string(version) +
                                             R"(, "com.tavro.diz.localhdr.enable": [1],
                        "com.tavro.diz.turboCancel.supportCancel": [1, 1, 1, 1, 1])" + global + R"(},
@@ -297,6 +301,68 @@ TEST_F(TurboHdrSimRoad, OverlappingCapturesTakeTurns) {
             if (l.rfind("ARC_Turbo_RAW_Process", 0) == 0) order += "|";
         }
         EXPECT_EQ(order, "0123|0123|");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The mask refinement after the merge: the whole call and the bokeh split give one refined mask
+// and gain map; a turn of 90 degrees swaps the refined mask's sides.
+TEST_F(TurboHdrSimRoad, RefinementAfterTheMerge) {
+    auto refined = [&](const std::string& types, int rotation, std::string* gainMap) {
+        const Json r = runRoad(2, R"({"width": 32, "height": 24, "evs": [0, 0, -6, 6], "refine": {"process_types": )" +
+                                      types + R"(, "rotation": )" + std::to_string(rotation) + R"(,
+            "params": {"output_width": "32", "output_height": "24", "crop_width": "32", "crop_height": "24"}}})",
+                               "{}", R"(, "com.tavro.diz.jpegr.enable": [1])");
+        json_object* refine = get(at(get(get(r.get(), "turbo_hdr"), "captures"), 0), "refine");
+        EXPECT_NE(refine, nullptr);
+        std::string calls;
+        json_object* list = get(refine, "calls");
+        for (size_t i = 0; i < json_object_array_length(list); ++i)
+            calls += (i ? " " : "") + str(at(list, i), "call") + "=" + std::to_string(num(at(list, i), "status"));
+        std::ifstream in(dir_ / "out" / str(refine, "gain_map_file"), std::ios::binary);
+        gainMap->assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        json_object* h = get(refine, "local_hdr");
+        return calls + " " + std::to_string(num(h, "mask_width")) + "x" + std::to_string(num(h, "mask_height")) + "/" +
+               std::to_string(num(h, "mask_bit_depth"));
+    };
+    std::string whole, split, turned;
+    EXPECT_EQ(refined("[0]", 0, &whole), "register=0 process=0 unregister=0 16x12/8");
+    EXPECT_EQ(refined("[43, 44]", 0, &split), "register=0 process=0 process=0 unregister=0 16x12/8");
+    EXPECT_EQ(whole.size(), 16u * 12u);
+    EXPECT_EQ(split, whole);
+    EXPECT_EQ(refined("[0]", 90, &turned), "register=0 process=0 unregister=0 12x16/8");
+    ASSERT_EQ(turned.size(), whole.size());
+    std::string byHand(whole.size(), '\0');  // whole turned clockwise: 12 wide, 16 high
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 12; ++x) byHand[size_t(y * 12 + x)] = whole[size_t((11 - x) * 16 + y)];
+    EXPECT_EQ(turned, byHand);
+}
+
+// Settings naming the capture's mask switch local HDR off: no gain map; lines for other cameras
+// or sizes, and lines the parser refuses, leave it on.
+TEST_F(TurboHdrSimRoad, RefinementSettingsSwitchLocalHdrOff) {
+    const std::string road = R"({"width": 32, "height": 24, "evs": [0, 0, -6, 6], "refine": {"params":
+        {"output_width": "32", "output_height": "24", "crop_width": "32", "crop_height": "24"}}})";
+    struct Case {
+        const char* name;
+        const char* settings;
+        int valid;
+    } cases[] = {
+        {"any version, camera and mode at this size", "3;\n-1,-1,-1,16x12;", 0},
+        {"another size", "3;\n-1,-1,-1,8x6;", 1},
+        {"another camera", "3;\n-1,5,-1,16x12;", 1},
+        {"a line the parser refuses", "3;\nno settings here", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json r = runRoad(2, road, "{}", R"(, "com.tavro.diz.jpegr.enable": [1])", c.settings);
+        json_object* refine = get(at(get(get(r.get(), "turbo_hdr"), "captures"), 0), "refine");
+        ASSERT_NE(refine, nullptr);
+        EXPECT_EQ(num(get(refine, "local_hdr"), "valid"), c.valid);
+        EXPECT_EQ(get(refine, "gain_map_file") != nullptr, c.valid == 1);
     }
 }
 

@@ -36,6 +36,8 @@ using GetAlgoWrapperListFn = int (*)(void*, size_t);
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTurboHdrAlgo = 65;
+constexpr int kMaskRefineAlgo = 72;
+constexpr const char* kRefineItfSymbol = "_ZN7android16refineProcessitfEPNS_15AlgoProcessDataE";
 constexpr int kBlack = 64;     // the levels the record's defaults describe (1024 / 16, 4095 / 4)
 constexpr int kWhite = 1023;
 constexpr const char* kPreSendSymbol = "_ZN7android20turbohdrPreSendFrameEPNS_15AlgoProcessDataE";
@@ -192,8 +194,68 @@ void writeSlot(void* buffer, const std::string& path) {
     camDizBufferUnlock(buffer);
 }
 
+// Rows of an 8-bit single-plane buffer into a file.
+void writeMask(void* buffer, const std::string& path) {
+    DizBufferPlanes p;
+    if (buffer == nullptr || camDizBufferLockPlanes(buffer, &p, 3, -1) != 0) return;
+    DizBufferDesc d;
+    camDizBufferDesc(buffer, &d);
+    std::ofstream out(path, std::ios::binary);
+    for (size_t y = 0; y < d.height && y < p.planes[0].scanline; ++y)
+        out.write(static_cast<const char*>(p.planes[0].data) + y * p.planes[0].rowStride,
+                  std::streamsize(std::min<size_t>(d.width, p.planes[0].rowStride)));
+    camDizBufferUnlock(buffer);
+}
+
+// The mask refinement on the capture's local-HDR record: register, one process per type through
+// the sub-algorithm entry (0 whole, 43 and 44 the bokeh split), the refined record and gain map,
+// unregister.
+json_object* runRefine(const AlgoWrapper* w, AlgoEntryFunc itf, const RefineSpec& s, android::AlgoProcessData* r,
+                       int capture, int width, int height, const std::string& outDir) {
+    json_object* o = json_object_new_object();
+    if (w == nullptr || r->pLocalHDRMeta == nullptr) {
+        json_object_object_add(o, "error", json_object_new_string(w == nullptr ? "no refinement record"
+                                                                              : "no local-HDR record"));
+        return o;
+    }
+    android::LocalHDRData& h = *r->pLocalHDRMeta;
+    h.rotation = s.rotation;
+    h.mirror = uint8_t(s.mirror);
+    const std::vector<int> crop = s.ispCrop.empty() ? std::vector<int>{0, 0, width, height} : s.ispCrop;
+    h.ispCropLeft = crop[0], h.ispCropTop = crop[1], h.ispCropRight = crop[2], h.ispCropBottom = crop[3];
+    if (s.captureMode >= 0) r->capMode = static_cast<android::DIZCapMode>(s.captureMode);
+    for (const auto& kv : s.params) r->pParamsHolder->setValue(kv.first, kv.second);
+    json_object* calls = json_object_new_array();
+    auto call = [&](const char* name, int type, int status) {
+        json_object* e = json_object_new_object();
+        json_object_object_add(e, "call", json_object_new_string(name));
+        if (type >= 0) json_object_object_add(e, "process_type", json_object_new_int(type));
+        json_object_object_add(e, "status", json_object_new_int(status));
+        json_object_array_add(calls, e);
+    };
+    call("register", -1, w->registerFunc != nullptr ? w->registerFunc(r) : -1);
+    const std::string key = "process_type" + std::to_string(gettid());
+    for (int type : s.processTypes) {
+        r->pParamsHolder->setValue(key, std::to_string(type));
+        call("process", type, itf != nullptr ? itf(r) : -1);
+    }
+    json_object_object_add(o, "local_hdr", localHdrReport(&h));
+    json_object_object_add(o, "version", json_object_new_double(h.version));
+    json_object_object_add(o, "max_ratio", json_object_new_double(h.maxRatio));
+    json_object_object_add(o, "gain_map", h.gainMapBuffer != nullptr ? describeHostBuffer(h.gainMapBuffer) : nullptr);
+    if (h.gainMapBuffer != nullptr) {
+        const std::string file = "refine_c" + std::to_string(capture) + "_gainmap.gray";
+        writeMask(h.gainMapBuffer, outDir + "/" + file);
+        json_object_object_add(o, "gain_map_file", json_object_new_string(file.c_str()));
+    }
+    call("unregister", -1, w->unregister != nullptr ? w->unregister(r) : -1);
+    json_object_object_add(o, "calls", calls);
+    return o;
+}
+
 json_object* runCapture(const AlgoWrapper& w, AlgoEntryFunc preSend, const TurboHdrRoadSpec& s, Capture& c,
-                        Clock::time_point t0, const std::string& outDir) {
+                        Clock::time_point t0, const std::string& outDir, const AlgoWrapper* refine,
+                        AlgoEntryFunc refineItf) {
     std::vector<Call> calls;
     android::AlgoProcessData* r = c.get();
     auto timed = [&](const char* name, int frame, const std::function<int()>& f) {
@@ -266,6 +328,7 @@ json_object* runCapture(const AlgoWrapper& w, AlgoEntryFunc preSend, const Turbo
             json_object_object_add(params, k, json_object_new_string(r->pParamsHolder->getValue(k).c_str()));
     }
     json_object_object_add(o, "params", params);
+    if (s.refine.present) json_object_object_add(o, "refine", runRefine(refine, refineItf, s.refine, r, c.index(), s.width, s.height, outDir));
     timed("unregister", -1, [&] { return w.unregister != nullptr ? w.unregister(r) : -1; });
     std::sort(calls.begin(), calls.end(), [](const Call& a, const Call& b) { return a.startMs < b.startMs; });
     json_object* list = json_object_new_array();
@@ -284,12 +347,52 @@ json_object* runCapture(const AlgoWrapper& w, AlgoEntryFunc preSend, const Turbo
 
 }  // namespace
 
+namespace {
+
+void parseRefine(json_object* v, RefineSpec* s) {
+    const std::string where = "turbo_hdr.refine";
+    expectType(v, json_type_object, where);
+    checkKeys(v, {"process_types", "params", "rotation", "mirror", "capture_mode", "isp_crop"}, where);
+    if (json_object* c = field(v, "isp_crop")) {
+        const std::string w = sub(where, "isp_crop");
+        expectType(c, json_type_array, w);
+        if (json_object_array_length(c) != 4) fail(w, "left, top, right, bottom");
+        for (size_t i = 0; i < 4; ++i) s->ispCrop.push_back(int(getInt(json_object_array_get_idx(c, i), idx(w, i), 0, 65535)));
+        if (s->ispCrop[2] <= s->ispCrop[0] || s->ispCrop[3] <= s->ispCrop[1]) fail(w, "an empty rectangle");
+    }
+    if (json_object* t = field(v, "process_types")) {
+        expectType(t, json_type_array, sub(where, "process_types"));
+        s->processTypes.clear();
+        const size_t n = json_object_array_length(t);
+        if (n < 1 || n > 4) fail(sub(where, "process_types"), "1 to 4 process types");
+        for (size_t i = 0; i < n; ++i)
+            s->processTypes.push_back(int(getInt(json_object_array_get_idx(t, i), sub(where, "process_types"), 0, 99)));
+    }
+    if (json_object* p = field(v, "params")) {
+        expectType(p, json_type_object, sub(where, "params"));
+        json_object_object_foreach(p, key, val) {
+            expectType(val, json_type_string, sub(sub(where, "params"), key));
+            s->params.emplace_back(key, json_object_get_string(val));
+        }
+    }
+    if (json_object* f = field(v, "rotation")) {
+        s->rotation = int(getInt(f, sub(where, "rotation"), 0, 270));
+        if (s->rotation % 90 != 0) fail(sub(where, "rotation"), "0, 90, 180 or 270");
+    }
+    if (json_object* f = field(v, "mirror")) s->mirror = int(getInt(f, sub(where, "mirror"), 0, 1));
+    if (json_object* f = field(v, "capture_mode")) s->captureMode = int(getInt(f, sub(where, "capture_mode"), 0, 99));
+    s->present = true;
+}
+
+}  // namespace
+
 void parseTurboHdrRoad(json_object* v, TurboHdrRoadSpec* s) {
     const std::string where = "turbo_hdr";
     expectType(v, json_type_object, where);
     checkKeys(v, {"width", "height", "evs", "bayer", "noise", "seed", "pre_send", "frame_interval_ms", "capture_mode",
-                  "sensor", "captures", "stagger_ms", "cancel_ms", "cancel_capture", "timeout_ms", "journals"},
+                  "sensor", "captures", "stagger_ms", "cancel_ms", "cancel_capture", "timeout_ms", "journals", "refine"},
               where);
+    if (json_object* rf = field(v, "refine")) parseRefine(rf, &s->refine);
     auto integer = [&](const char* key, int* out, int lo, int hi) {
         if (json_object* f = field(v, key)) *out = int(getInt(f, sub(where, key), lo, hi));
     };
@@ -338,9 +441,13 @@ json_object* runTurboHdrRoad(const Library& lib, const TurboHdrRoadSpec& s, cons
     std::vector<AlgoWrapper> table(DIZ_ALGO_MAX);
     const int count = list != nullptr ? list(table.data(), table.size() * sizeof(AlgoWrapper)) : -1;
     const AlgoWrapper* w = nullptr;
-    for (int i = 0; i < count && i < int(table.size()); ++i)
+    const AlgoWrapper* refine = nullptr;
+    for (int i = 0; i < count && i < int(table.size()); ++i) {
         if (int(table[size_t(i)].algoType) == kTurboHdrAlgo) w = &table[size_t(i)];
+        if (int(table[size_t(i)].algoType) == kMaskRefineAlgo) refine = &table[size_t(i)];
+    }
     auto preSend = reinterpret_cast<AlgoEntryFunc>(lib.symbol(kPreSendSymbol));
+    auto refineItf = reinterpret_cast<AlgoEntryFunc>(lib.symbol(kRefineItfSymbol));
     if (w == nullptr || preSend == nullptr) {
         json_object_object_add(o, "error", json_object_new_string("no turbo HDR record or pre-send entry"));
         lines->push_back("turbo_hdr: no record");
@@ -360,7 +467,7 @@ json_object* runTurboHdrRoad(const Library& lib, const TurboHdrRoadSpec& s, cons
     for (int k = 0; k < s.captures; ++k) {
         threads.emplace_back([&, k] {
             std::this_thread::sleep_until(t0 + std::chrono::milliseconds(int64_t(k) * s.staggerMs));
-            results[size_t(k)] = runCapture(*w, preSend, s, *captures[size_t(k)], t0, outDir);
+            results[size_t(k)] = runCapture(*w, preSend, s, *captures[size_t(k)], t0, outDir, refine, refineItf);
         });
     }
     for (std::thread& t : threads) t.join();

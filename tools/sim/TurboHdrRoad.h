@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct json_object;
@@ -12,6 +13,16 @@ struct json_object;
 namespace sim {
 
 class Library;
+
+// The mask refinement (row 72) run on each capture's local-HDR mask after its process.
+struct RefineSpec {
+    bool present = false;
+    std::vector<int> processTypes{0};  // 0 the whole refinement; 43 then 44 the bokeh split
+    std::vector<std::pair<std::string, std::string>> params;  // set in the request before the calls
+    int rotation = 0, mirror = 0;     // the capture's turn, as turbo HDR records it
+    int captureMode = -1;             // the request's capture mode during the refinement (-1: as is)
+    std::vector<int> ispCrop;         // the ISP crop in image pixels (left, top, right, bottom); empty: the frame
+};
 
 struct TurboHdrRoadSpec {
     bool present = false;
@@ -31,6 +42,7 @@ struct TurboHdrRoadSpec {
     int cancelCapture = 0;
     int timeoutMs = -1;       // the process time-out ("com.tavro.diz.turbohdr.process.canceltime")
     std::vector<std::string> journals;
+    RefineSpec refine;
 };
 
 // The scenario's "turbo_hdr" object; throws ScenarioError naming the field.

@@ -5,10 +5,13 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <thread>
 #include <vector>
 
+#include "DIZBufferAccess.h"
 #include "DIZHostPasses.h"
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
@@ -126,7 +129,8 @@ bool findWrapperRecord(const Library& lib, int algo, AlgoWrapper* out) {
 void parseWrapperStep(json_object* v, WrapperSpec* spec) {
     const std::string where = "wrapper";
     expectType(v, json_type_object, where);
-    checkKeys(v, {"algo", "calls", "journals", "process_params", "debug_properties", "process_types", "read_params"},
+    checkKeys(v, {"algo", "calls", "journals", "process_params", "debug_properties", "process_types", "read_params",
+                  "pre_sent"},
               where);
     json_object* algo = requireField(v, "algo", where);
     if (json_object_get_type(algo) == json_type_int) {
@@ -188,6 +192,23 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
             spec->processTypes.push_back(
                 int(getInt(json_object_array_get_idx(types, i), idx(sub(where, "process_types"), i), 0, 1000)));
     }
+    if (json_object* list = field(v, "pre_sent")) {
+        const std::string w = sub(where, "pre_sent");
+        expectType(list, json_type_array, w);
+        const size_t n = json_object_array_length(list);
+        if (n > 24) fail(w, "at most 24 pre-sent frames");
+        for (size_t i = 0; i < n; ++i) {
+            json_object* e = json_object_array_get_idx(list, i);
+            const std::string we = idx(w, i);
+            expectType(e, json_type_object, we);
+            checkKeys(e, {"frame", "slot"}, we);
+            WrapperSpec::PreSent p;
+            p.frame = int(getInt(requireField(e, "frame", we), sub(we, "frame"), 0, 22));
+            // Slots outside 0..23 are allowed: the record must refuse them.
+            if (json_object* f = field(e, "slot")) p.slot = int(getInt(f, sub(we, "slot"), -1000, 1000));
+            spec->preSent.push_back(p);
+        }
+    }
     if (json_object* names = field(v, "read_params")) {
         expectType(names, json_type_array, sub(where, "read_params"));
         for (size_t i = 0; i < json_object_array_length(names); ++i)
@@ -196,6 +217,49 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
     }
     spec->present = true;
 }
+
+namespace {
+
+// A host buffer of the same geometry and format holding a copy of the source's bytes.
+void* copyHostBuffer(void* source) {
+    DizBufferDesc d;
+    if (source == nullptr || camDizBufferDesc(source, &d) != 0) return nullptr;
+    void* copy = nullptr;
+    if (DIZMemTrace::HardwareBuff::allocate(d.width, d.height, d.format, &copy, d.usage, "pre-sent", __FILE__,
+                                            __LINE__) != 0)
+        return nullptr;
+    DizBufferPlanes from, to;
+    if (camDizBufferLockPlanes(source, &from, 3, -1) == 0 && camDizBufferLockPlanes(copy, &to, 3, -1) == 0)
+        std::memcpy(to.planes[0].data, from.planes[0].data, std::min(from.allocSize, to.allocSize));
+    camDizBufferUnlock(source);
+    camDizBufferUnlock(copy);
+    return copy;
+}
+
+bool inSlots(const android::AlgoProcessData* r, const void* buffer) {
+    for (const android::DIZBufferInfo& b : r->dizInputBuff)
+        if (b.imageBuffer == buffer) return true;
+    return false;
+}
+
+// The entries after the calls; the host takes back each buffer no slot took.
+json_object* settlePreSent(android::AlgoProcessData* r) {
+    json_object* list = json_object_new_array();
+    for (android::PreSendFrameInfo& e : r->preSendFrameInfos) {
+        json_object* o = json_object_new_object();
+        json_object_object_add(o, "slot", json_object_new_int(e.slotIndex));
+        const bool taken = e.imagePtr != nullptr && inSlots(r, e.imagePtr);
+        json_object_object_add(o, "taken", json_object_new_boolean(taken));
+        json_object_object_add(o, "image", e.imagePtr != nullptr ? describeHostBuffer(e.imagePtr) : nullptr);
+        if (!taken && e.imagePtr != nullptr) releaseHostBuffer(e.imagePtr);
+        e.imagePtr = nullptr;
+        json_object_array_add(list, o);
+    }
+    r->preSendFrameInfos.clear();
+    return list;
+}
+
+}  // namespace
 
 json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android::AlgoProcessData* r,
                             std::vector<std::string>* lines) {
@@ -220,6 +284,14 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
     if (spec.debugProperties >= 0) g_PropEnableFlag = spec.debugProperties != 0;
     prepareHybridRaw(spec.algo, r);
     android::clearB2yJournal();
+    for (const WrapperSpec::PreSent& p : spec.preSent) {
+        android::PreSendFrameInfo e;
+        e.imagePtr = copyHostBuffer(r->dizInputBuff[p.frame].imageBuffer);
+        e.logicMetadata = r->logicMeta[p.frame];
+        e.frameId = r->dizInputBuff[p.frame].frameId;
+        e.slotIndex = p.slot;
+        r->preSendFrameInfos.push_back(e);
+    }
     json_object* calls = json_object_new_array();
     for (size_t k = 0; k < spec.calls.size(); ++k) {
         const std::string& call = spec.calls[k];
@@ -275,6 +347,7 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
     }
     json_object_object_add(o, "calls", calls);
     json_object_object_add(o, "slot0_after", slotZero(r));
+    if (!spec.preSent.empty()) json_object_object_add(o, "pre_sent", settlePreSent(r));
     if (filter) {
         r->filterEffectInfo = nullptr;
         json_object_object_add(o, "filter_effect", filterEffectReport(filterInfo));

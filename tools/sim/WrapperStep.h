@@ -41,6 +41,12 @@ struct WrapperSpec {
     // Process types of a parallel step: each "process" call then runs once per type, all at once,
     // each on a thread of its own that sets "process_type<thread id>" to its type first.
     std::vector<int> processTypes;
+    // Frames the host delivered early: a copy of request slot `frame`'s buffer for slot `slot`.
+    struct PreSent {
+        int frame = 0;
+        int slot = 0;
+    };
+    std::vector<PreSent> preSent;
     // Request parameters the report reads back after the calls (what a step left for later stages).
     std::vector<std::string> readParams;
     std::string deviceRoot;             // where those journals are (set by the runner)
@@ -51,7 +57,8 @@ struct WrapperSpec {
 bool findWrapperRecord(const Library& lib, int algo, AlgoWrapper* out);
 
 // The scenario's "wrapper" object: {"algo": number or name, "calls": [...], "journals": [...],
-// "process_params": {...}, "debug_properties": bool, "process_types": [...], "read_params": [...]}
+// "process_params": {...}, "debug_properties": bool, "process_types": [...], "read_params": [...],
+// "pre_sent": [{"frame", "slot"}]}
 // (calls default to all four, in that order; a call is its name or {"call", "params",
 // "fail_hardware_allocation"}). The report carries the host's Bayer-to-YUV journal of the calls
 // ("b2y_journal") when it has lines.

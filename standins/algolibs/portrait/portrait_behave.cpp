@@ -3,7 +3,8 @@
 // 7) thresholds the luma of input image 0 (above "subject_threshold", default 200) into the
 // subject mask, calling the record's progress callback (offset 120) once per slice and stopping
 // with -7 when it answers 1; the mask stage (3) writes the mask into the output's plane 0; the
-// refine stage (5) box-blurs the output's luma outside the subject. Stages out of order
+// refine stage (5) box-blurs the output's luma outside the subject; the mask run (1) blurs a
+// gray mask outside the subject (3 x 3 mean). Stages out of order
 // (segmentation, blur map, mask, render, refine) are refused with -4 and journalled; calls that
 // overlap are counted ("overlap") and journalled; "hold_ms_<procType>" in the control file holds that
 // stage for as long before it runs. Every record is journalled byte for byte with its addresses
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "standin_algobase.h"
+#include "standin_gray_blur.h"
 #include "standin_rt.h"
 
 namespace {
@@ -229,6 +231,20 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void*
     if (params == nullptr || in == nullptr || in->image == nullptr || in->imageNum < 1) return STANDIN_ALGO_BAD_PARAM;
     State& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
+    if (procType == 1) {
+        // The local-HDR mask run: the gray mask blurred outside the last segmentation's subject.
+        const Image& src = in->image[0];
+        if (out == nullptr || src.planes[0].data == nullptr || out->planes[0].data == nullptr || src.imageWidth < 1 ||
+            src.imageHeight < 1 || src.imageWidth != out->imageWidth || src.imageHeight != out->imageHeight)
+            return STANDIN_ALGO_BAD_PARAM;
+        standin_journal(lib, "mask run %dx%d", src.imageWidth, src.imageHeight);
+        const bool sized = s.width == src.imageWidth && s.height == src.imageHeight && !s.mask.empty();
+        standin_portrait::blurGray(src.planes[0].data, src.planes[0].stride, out->planes[0].data, out->planes[0].stride,
+                                   src.imageWidth, src.imageHeight, [&](int x, int y) {
+                                       return sized && s.mask[static_cast<size_t>(y) * s.width + x] != 0;
+                                   });
+        return 0;
+    }
     const int stage = expectedOf(procType);
     if (stage < 0 || (stage != 0 && stage != s.next)) {
         standin_journal(lib, "refused procType=%d", procType);

@@ -23,11 +23,15 @@ using standin_rectify::WrappedMapHeader;
 
 struct Instance {
     const uint8_t* map;
+    const float* rawX;  // the two maps as given (no wrapped copy), or null
+    const float* rawY;
     int32_t mapWidth, mapHeight;
     DCRect crop;
     int32_t sensorWidth, sensorHeight;
     int32_t mode;
 };
+
+constexpr int32_t kWdcGray = 256;
 
 standin_lib* self() { return standin_self(); }
 
@@ -40,9 +44,13 @@ bool readCalibration(const WideCalibInput* in, LensCalibration* out) {
 
 // Source position in map pixels of map point (mx, my), interpolated over the wrapped map.
 void lookup(const Instance& e, double mx, double my, double* sx, double* sy) {
-    const float* xy = reinterpret_cast<const float*>(e.map + sizeof(WrappedMapHeader));
+    const float* xy = e.map != nullptr ? reinterpret_cast<const float*>(e.map + sizeof(WrappedMapHeader)) : nullptr;
     for (int c = 0; c < 2; ++c) {
-        auto at = [&](int xx, int yy) { return static_cast<double>(xy[2 * (static_cast<size_t>(yy) * e.mapWidth + xx) + c]); };
+        auto at = [&](int xx, int yy) {
+            const size_t i = static_cast<size_t>(yy) * e.mapWidth + xx;
+            if (xy == nullptr) return static_cast<double>((c == 0 ? e.rawX : e.rawY)[i]);
+            return static_cast<double>(xy[2 * i + c]);
+        };
         *(c == 0 ? sx : sy) = standin_rectify::bilinear(at, e.mapWidth, e.mapHeight, mx, my);
     }
 }
@@ -135,11 +143,23 @@ int behave_DC_APISET_MapInfo(void* handle, void* info) {
     auto* e = static_cast<Instance*>(handle);
     auto* m = static_cast<const DCMapInfo*>(info);
     standin_journal_record(self(), "DCMapInfo", m, m != nullptr ? sizeof(*m) : 0);
+    if (m != nullptr && m->wrappedMap == nullptr && m->word32 == 0) {
+        // The two float maps themselves (a DCMapSource).
+        auto* src = static_cast<const DCMapSource*>(info);
+        if (src->mapX == nullptr || src->mapY == nullptr || src->width <= 0 || src->height <= 0) return -2;
+        e->map = nullptr;
+        e->rawX = src->mapX;
+        e->rawY = src->mapY;
+        e->mapWidth = src->width;
+        e->mapHeight = src->height;
+        return 0;
+    }
     if (m == nullptr || m->wrappedMap == nullptr || m->width <= 0 || m->height <= 0) return -2;
     WrappedMapHeader h;
     std::memcpy(&h, m->wrappedMap, sizeof(h));
     if (h.width != m->width || h.height != m->height) return -2;
     e->map = static_cast<const uint8_t*>(m->wrappedMap);
+    e->rawX = e->rawY = nullptr;
     e->mapWidth = m->width;
     e->mapHeight = m->height;
     return 0;
@@ -165,13 +185,15 @@ int behave_DC_APIProcess(void* handle, void* input, void* output, void* rect) {
     standin_journal_record(self(), "input", in, in != nullptr ? sizeof(*in) : 0);
     standin_journal_record(self(), "output", out, out != nullptr ? sizeof(*out) : 0);
     standin_journal_record(self(), "rect", rect, rect != nullptr ? sizeof(DCRect) : 0);
-    if (e->map == nullptr || in == nullptr || out == nullptr || rect == nullptr) return -2;
+    if ((e->map == nullptr && e->rawX == nullptr) || in == nullptr || out == nullptr || rect == nullptr) return -2;
     if (in->format != out->format || in->width != out->width || in->height != out->height || in->width <= 1 ||
         in->height <= 1 || in->planes[0] == nullptr || in->planes[1] == nullptr || out->planes[0] == nullptr ||
         out->planes[1] == nullptr)
         return -3;
     const bool wide = in->format == dcshot::kWdcP010;
-    if (!wide && in->format != dcshot::kWdcNV12 && in->format != dcshot::kWdcNV21) return -3;
+    // 256: an 8-bit gray plane with a scratch plane 1 of half its size.
+    if (!wide && in->format != dcshot::kWdcNV12 && in->format != dcshot::kWdcNV21 && in->format != kWdcGray)
+        return -3;
     DCRect r;
     std::memcpy(&r, rect, sizeof(r));
     double left = r.left, top = r.top, right = r.right, bottom = r.bottom;

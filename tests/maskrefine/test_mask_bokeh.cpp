@@ -1,0 +1,210 @@
+// The portrait blurs replayed on the mask: the rear bokeh through either library (chosen once by
+// the JSON switch), the engine kept per master type, faces and refocus halved, failures leaving
+// the mask; the front single portrait initialised per mask and handed the capture's AI result.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "LogMasks.h"
+#include "MaskCapture.h"
+#include "StandinJournal.h"
+#include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "maskrefine/MaskBokeh.h"
+#include "maskrefine/VimoMaskRefine.h"
+#include "standin_root.h"
+#include "standin_rt.h"
+
+namespace {
+
+using android::AlgoProcessData;
+using Rows = std::vector<std::vector<int>>;
+
+constexpr const char* kArc = "libarcsoft_dualcam_bokeh_api";
+constexpr const char* kDual = "libTZAlgoCamCaptureDualPortrait";
+constexpr const char* kSingle = "libTZAlgoCamSinglePortrait";
+
+int count(const char* lib, const std::string& text) {
+    int n = 0;
+    for (const std::string& l : standintest::journal(lib)) n += l.find(text) != std::string::npos;
+    return n;
+}
+
+// The capture bokeh's hand-off: faces, refocus and a depth map whose top row is far.
+struct BokehHandOff {
+    android::paral::BokehLocalHdrInfo info{};
+    android::image_metadata_t meta{};
+    std::unique_ptr<android::paral::BokehParalRefocus> refocus = std::make_unique<android::paral::BokehParalRefocus>();
+    std::vector<uint8_t> depth = std::vector<uint8_t>(8 * 4);
+    BokehHandOff(int master, std::vector<std::vector<int32_t>> faces) {
+        meta.face_num = int32_t(faces.size());
+        for (size_t i = 0; i < faces.size(); ++i)
+            for (int k = 0; k < 4; ++k) meta.faces[i][k] = faces[i][k];
+        *refocus = {};
+        refocus->focus.focus_rect[0] = 0, refocus->focus.focus_rect[1] = 0;
+        refocus->focus.focus_rect[2] = 8, refocus->focus.focus_rect[3] = 6;
+        refocus->focus.blur_intensity = 800;
+        for (int x = 0; x < 8; ++x) depth[size_t(x)] = 255;
+        info.initMasterType = master;
+        info.refocusParam = refocus.get();
+        info.imageMeta = &meta;
+        info.depthWidth = 8;
+        info.depthHeight = 4;
+        info.depthLength = int32_t(depth.size());
+        info.depthData = depth.data();
+    }
+};
+
+class MaskBokehTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizfs::setDeviceRoot(root.root());
+        hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+        android::setPlatform(2);
+        android::resetHalfFinalImg();
+        android::resetBokehVersion();
+    }
+    void TearDown() override {
+        requests.clear();
+        android::refineUnregister(nullptr);
+        android::setPlatform(1);
+        DIZJsonParser::clearJsonValues();
+        android::resetBokehVersion();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore) << DIZMemTrace::report();
+    }
+    // The refined mask of a rear bokeh capture with this hand-off (null: none).
+    Rows rear(BokehHandOff* handOff) {
+        requests.push_back(maskcap::capture(0, 0, 2));
+        AlgoProcessData* r = requests.back().get();
+        if (handOff != nullptr) r->pLocalHdrBokehInfo = &handOff->info;
+        EXPECT_EQ(android::refineProcess(r), 0);
+        return maskcap::bytes(r->pLocalHDRMeta->gainMapBuffer, 4, 2);
+    }
+
+    StandinRoot root;
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    std::vector<std::unique_ptr<AlgoProcessData>> requests;
+    size_t hwBefore = 0, nativeBefore = 0;
+};
+
+TEST_F(MaskBokehTest, DualCameraBokehBlursTheMaskWithOneEnginePerMasterType) {
+    root.writeControl(kArc, "{\"journal_records\": 1}");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const Rows plain = rear(nullptr);
+    BokehHandOff first(1, {{-5, 7, 9, 11}});
+    const Rows blurred = rear(&first);
+    EXPECT_NE(blurred, plain);
+    EXPECT_EQ(blurred[1], plain[1]);  // near: kept
+    EXPECT_TRUE(standintest::journalHas(kArc, "faces 1: -2,3 4x5"));
+    EXPECT_EQ(first.refocus->focus.focus_rect[2], 4);  // refocus halved in the hand-off
+    EXPECT_TRUE(standintest::journalHas(kArc, "bokehSetHalfsize(ptr, 1)"));
+    EXPECT_EQ(count(kArc, "bokehSetCameraExtension("), 0);  // no extension data
+    BokehHandOff same(1, {});
+    rear(&same);
+    EXPECT_EQ(count(kArc, "bokehInitializeEx("), 1);
+    BokehHandOff other(3, {});
+    rear(&other);
+    EXPECT_EQ(count(kArc, "bokehdeInitialize("), 1);
+    EXPECT_EQ(count(kArc, "bokehInitializeEx("), 2);
+    EXPECT_TRUE(log.has("bokehMasterType: 3"));
+}
+
+TEST_F(MaskBokehTest, DualPortraitReplaysWhenTheSwitchIsOn) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.tavro.bokeh.support", "1");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const Rows plain = rear(nullptr);
+    BokehHandOff faceless(1, {});
+    EXPECT_NE(rear(&faceless), plain);  // blurred everywhere
+    BokehHandOff covered(1, {{0, 0, 100, 100}});
+    EXPECT_EQ(rear(&covered), plain);  // the face covers the mask
+    EXPECT_TRUE(standintest::journalHas(kDual, "process value=7 format=3 faces=1 first=0,0,50,50"));
+    EXPECT_EQ(count(kDual, "init masterType=1 second=2"), 1);
+    BokehHandOff other(4, {});
+    rear(&other);
+    EXPECT_EQ(count(kDual, "init masterType=4 second=2"), 1);
+    EXPECT_EQ(count(kArc, "bokehInitializeEx("), 0);
+    // A record whose local-HDR data is not valid: refused before anything loads.
+    AlgoProcessData invalid;
+    android::LocalHDRData h;
+    invalid.pLocalHDRMeta = &h;
+    android::image_data_t image{};
+    EXPECT_EQ(android::tavrvAridoProcess(&invalid, &image), 22);
+    invalid.pLocalHDRMeta = nullptr;
+}
+
+TEST_F(MaskBokehTest, FailedBokehLeavesTheMask) {
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const Rows plain = rear(nullptr);
+    root.writeControl(kArc, "{\"status\": {\"bokehdvAridoEffect\": -9}}");
+    BokehHandOff failing(1, {});
+    EXPECT_EQ(rear(&failing), plain);
+    EXPECT_TRUE(log.has("dvAridoEffect fail! rc: -9"));
+    EXPECT_TRUE(log.has("failed to do bokehProcess! rc: -9"));
+}
+
+TEST_F(MaskBokehTest, LibraryMissingAnEntryIsNotUsed) {
+    // Not used, and tried again at the next capture.
+    root.useVariant("bokeh-nocameraext", "libarcsoft_dualcam_bokeh_api.so");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const Rows plain = rear(nullptr);
+    BokehHandOff a(1, {}), b(1, {});
+    EXPECT_EQ(rear(&a), plain);
+    EXPECT_EQ(rear(&b), plain);
+    EXPECT_EQ(count(kArc, "bokehInitializeEx("), 0);
+    EXPECT_TRUE(log.has("bokehSetCameraExtension failed! dlerror:"));
+    EXPECT_TRUE(log.has("failed to do bokehLoadLibrary! rc: -1"));
+    EXPECT_TRUE(log.has("bokehRegister fail! rc: -1"));
+}
+
+TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    auto front = [&](bool handOff, android::PortraitLocalHdrHandOff* record) {
+        requests.push_back(maskcap::capture(0, 0, 3));
+        AlgoProcessData* r = requests.back().get();
+        if (handOff) {
+            auto* ai = static_cast<uint8_t*>(DIZMemTrace::Native::calloc(1, 168));
+            void* block = DIZMemTrace::Native::calloc(1, 96);
+            std::memcpy(ai + 160, &block, sizeof(block));
+            record->maskImage = ai;
+            record->paramCopy = DIZMemTrace::Native::calloc(1, 1024);
+            r->pLocalHdrPortrait = record;
+        }
+        EXPECT_EQ(android::refineProcess(r), 0);
+        return maskcap::bytes(r->pLocalHDRMeta->gainMapBuffer, 4, 2);
+    };
+    android::PortraitLocalHdrHandOff none;
+    const Rows plain = front(false, &none);
+    EXPECT_TRUE(log.has("singlePortraitBeforeProcess fail! ret: -1"));
+    EXPECT_EQ(count(kSingle, "mask run"), 0);
+    android::PortraitLocalHdrHandOff one, two;
+    EXPECT_NE(front(true, &one), plain);
+    void* block = reinterpret_cast<void*>(1);
+    std::memcpy(&block, static_cast<uint8_t*>(one.maskImage) + 160, sizeof(block));
+    EXPECT_EQ(block, nullptr);  // handed over and released
+    front(true, &two);
+    EXPECT_EQ(count(kSingle, "mask run 4x2"), 2);
+    EXPECT_EQ(count(kSingle, "init initType=6"), 2);  // once per mask
+    EXPECT_EQ(count(kSingle, "getAlgoAPI("), 1);      // loaded once
+    int32_t procType = 0;
+    std::memcpy(&procType, static_cast<uint8_t*>(two.paramCopy) + 112, sizeof(procType));
+    EXPECT_EQ(procType, 1);
+    for (auto& r : requests) r.reset();
+    requests.clear();
+    EXPECT_EQ(android::singlePortraitUnRegister(), 0);
+    EXPECT_EQ(android::singlePortraitUnRegister(), 0);  // nothing left
+    EXPECT_EQ(android::tavrvAridoUnregister(), 0);
+    EXPECT_EQ(android::tavrvAridoUnLoadLibrary(), -1);
+}
+
+}  // namespace

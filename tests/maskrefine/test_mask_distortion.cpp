@@ -1,0 +1,277 @@
+// The mask's distortion restore on the stand-ins: the face-rectify and morph warps move the
+// refined mask as they moved the image, the lens rectification is replayed only when the
+// capture went through it, its calibration copies live across requests, and a copy that could
+// not be had turns the rectification off.
+#include <gtest/gtest.h>
+
+#include <cutils/properties.h>
+#include <system/camera_metadata.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "MaskCapture.h"
+#include "StandinJournal.h"
+#include "maskrefine/VimoMaskRefine.h"
+#include "standin_rectify.h"
+#include "standin_root.h"
+#include "standin_rt.h"
+
+namespace {
+
+using android::AlgoProcessData;
+using android::LocalHDRData;
+using Rows = std::vector<std::vector<int>>;
+
+constexpr const char* kFdc = "libFaceDistortionCorrection";
+constexpr const char* kWarp = "libImageWarpMask";
+constexpr const char* kRectify = "lib_rectify";
+const Rows kPlain = {{1, 1, 0, 0}, {1, 0, 0, 0}};
+
+// The int32 at byte offset of the last journalled record of that name; -1 when none.
+int recordWord(const char* lib, const std::string& name, size_t offset) {
+    const std::string head = "record " + name + " ";
+    int value = -1;
+    for (const std::string& line : standintest::journal(lib)) {
+        const size_t at = line.find(head);
+        if (at == std::string::npos) continue;
+        const std::string rest = line.substr(at + head.size());
+        const std::string hex = rest.substr(rest.find(' ') + 1);
+        if (hex.size() < (offset + 4) * 2) continue;
+        uint32_t v = 0;
+        for (int b = 3; b >= 0; --b) v = v << 8 | uint32_t(std::stoul(hex.substr((offset + b) * 2, 2), nullptr, 16));
+        value = int(v);
+    }
+    return value;
+}
+
+void* meshAt(float dx, float dy, size_t bytes) {
+    auto* m = static_cast<float*>(DIZMemTrace::Native::calloc(1, bytes));
+    m[0] = dx;
+    m[1] = dy;
+    return m;
+}
+
+class MaskDistortionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizfs::setDeviceRoot(root.root());
+        hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        using android::DIZVendorTags;
+        DIZVendorTags::registerTag("com.tavro.diz.sat.snapshot.sensors.mask", TYPE_INT32);
+        DIZVendorTags::registerTag("com.tavro.bokeh.dual.calibration", TYPE_BYTE);
+        DIZVendorTags::registerTag("com.tavro.distortion.calibration", TYPE_BYTE);
+        DIZVendorTags::registerTag("com.mediatek.control.capture.scalerCropRegion", TYPE_INT32);
+        DIZVendorTags::registerTag("com.tavro.diz.optical.zoom.param", TYPE_BYTE);
+        DIZVendorTags::fillVendorTagMap(tags);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+        android::setPlatform(2);
+        android::resetHalfFinalImg();
+    }
+    void TearDown() override {
+        for (auto& r : requests) {
+            // The test's metadata, the host's on a device.
+            for (camera_metadata** m : {&r->staticMetadata, &r->logicMeta[0]}) {
+                if (*m != nullptr) free_camera_metadata(*m);
+                *m = nullptr;
+            }
+            r.reset();
+        }
+        android::refineUnregister(nullptr);
+        DIZMemTrace::clearFaults();
+        android::setPlatform(1);
+        DIZJsonParser::clearJsonValues();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore) << DIZMemTrace::report();
+    }
+
+    AlgoProcessData* capture(int mode = 0) {
+        requests.push_back(maskcap::capture(0, 0, mode));
+        AlgoProcessData* r = requests.back().get();
+        r->vendorTagMap = &tags;
+        return r;
+    }
+    // A capture through the ultra-wide rectification: its calibration blobs of these lengths.
+    AlgoProcessData* rectified(size_t stereoBytes, size_t distortionBytes, std::vector<int32_t> sensors) {
+        AlgoProcessData* r = capture();
+        r->enabledAlgoList.push_back(DIZ_ALGO_RECTIFY);
+        r->logicMeta[0] = allocate_camera_metadata(16, 4096);
+        r->staticMetadata = allocate_camera_metadata(8, 8192);
+        if (!sensors.empty())
+            android::DIZMetadata::setMetadata(r->logicMeta[0], tags, "com.tavro.diz.sat.snapshot.sensors.mask",
+                                              sensors.data(), int(sensors.size()));
+        const int32_t crop[4] = {0, 0, 8, 4};
+        android::DIZMetadata::setMetadata(r->logicMeta[0], tags, "com.mediatek.control.capture.scalerCropRegion",
+                                          crop, 4);
+        std::vector<uint8_t> stereo(stereoBytes, 7), distortion(std::max<size_t>(distortionBytes, 48));
+        const standin_rectify::LensCalibration lens = standin_rectify::centredLens(8, 4, 0.625f, 0, 0);
+        std::memcpy(distortion.data(), &lens, sizeof(lens));
+        distortion.resize(distortionBytes);
+        android::DIZMetadata::setMetadata(r->staticMetadata, tags, "com.tavro.bokeh.dual.calibration", stereo.data(),
+                                          int(stereo.size()));
+        android::DIZMetadata::setMetadata(r->staticMetadata, tags, "com.tavro.distortion.calibration",
+                                          distortion.data(), int(distortion.size()));
+        return r;
+    }
+
+    StandinRoot root;
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    android::DIZVendorTagMap tags;
+    std::vector<std::unique_ptr<AlgoProcessData>> requests;
+    size_t hwBefore = 0, nativeBefore = 0;
+};
+
+TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
+    struct Mesh {
+        bool on;
+        float dx, dy;
+    };
+    struct Case {
+        const char* name;
+        Mesh faceRectify;
+        bool cropSensor, fusion;
+        Mesh morph;
+        Rows gain;
+        int procType;  // journalled face-rectify process type; -1 none
+        const char* line;
+    } cases[] = {
+        {"face rectify by its result mesh", {true, 1, 0}, true, false, {}, {{1, 0, 0, 0}, {0, 0, 0, 0}}, 2,
+         "algoProcess, procType:2"},
+        {"no crop-sensor data outside fusion", {true, 1, 0}, false, false, {}, kPlain, -1,
+         "error distortionMesh:"},
+        {"fusion reads the difference buffer", {true, 1, 0}, false, true, {}, {{1, 0, 0, 0}, {0, 0, 0, 0}}, 4,
+         "algoProcess, procType:4"},
+        {"morph warp", {}, false, false, {true, 0, 1}, {{1, 0, 0, 0}, {1, 0, 0, 0}}, -1, "faceNum:2"},
+        {"face rectify, then the morph warp", {true, -1, 0}, true, false, {true, 0, 1},
+         {{1, 1, 0, 0}, {1, 1, 0, 0}}, 2, "algoProcess, procType:2"},
+        {"no meshes: untouched", {}, false, false, {}, kPlain, -1, "X no morphMesh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(android::refineRegister(nullptr), 0);
+        standin_journal_clear(kFdc);
+        AlgoProcessData* r = capture();
+        LocalHDRData& h = *r->pLocalHDRMeta;
+        if (c.faceRectify.on) h.faceGrid = meshAt(c.faceRectify.dx, c.faceRectify.dy, 66360);
+        if (c.cropSensor) h.fdcCropSensor = meshAt(0, 0, 16);
+        if (c.morph.on) {
+            h.gridCount = 1;
+            h.morphFaceNum = 2;
+            h.morphGrid = meshAt(c.morph.dx, c.morph.dy, 9 * 16 * 4);
+        }
+        r->pParamsHolder->set<bool>("fb_fdc_fusion_process", c.fusion);
+        ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_EQ(maskcap::bits(h.gainMapBuffer, 4, 2), c.gain);
+        EXPECT_EQ(recordWord(kFdc, "FdcProcess", 8), c.procType);
+        EXPECT_TRUE(log.has(c.line)) << c.line;
+        if (c.morph.on) {
+            EXPECT_EQ(recordWord(kWarp, "MorphInit", 20), 16);  // grid rows
+            EXPECT_EQ(recordWord(kWarp, "MorphInit", 24), 9);   // (gridCount + 2) x 3 columns
+        }
+        android::refineUnregister(nullptr);
+    }
+}
+
+TEST_F(MaskDistortionTest, MorphLibraryWithoutItsTableLeavesTheMask) {
+    root.useVariant("imagewarp-noapi", "libImageWarpMask.so");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    AlgoProcessData* r = capture();
+    LocalHDRData& h = *r->pLocalHDRMeta;
+    h.gridCount = 1;
+    h.morphGrid = meshAt(0, 1, 9 * 16 * 4);
+    ASSERT_EQ(android::refineProcess(r), 0);
+    EXPECT_EQ(maskcap::bits(h.gainMapBuffer, 4, 2), kPlain);
+    EXPECT_TRUE(log.has("X no getAlgoAPI"));
+}
+
+TEST_F(MaskDistortionTest, LensRectificationOnlyWhereTheCaptureHadIt) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> sensors;
+        int role;
+        bool fusion;
+        bool rectifies;
+    } cases[] = {
+        {"no sensors mask", {}, 0, false, true},
+        {"one sensor", {1}, 0, false, true},
+        {"first sensor off", {0, 1}, 0, false, false},
+        {"two sensors", {1, 1}, 0, false, false},
+        {"two sensors, ultra-wide input", {1, 1}, 2, false, true},
+        {"two sensors in a fusion", {1, 1}, 0, true, true},
+    };
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standin_journal_clear(kRectify);
+        AlgoProcessData* r = rectified(32, 64, c.sensors);
+        r->dizInputBuff[0].role = c.role;
+        if (c.fusion) r->enabledAlgoList.push_back(DIZ_ALGO_FUSION);
+        ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_EQ(standintest::journalHas(kRectify, "DC_APIInit("), c.rectifies);
+        if (c.rectifies) {
+            EXPECT_EQ(recordWord(kRectify, "WideCalibInput", 8), 32);
+            EXPECT_EQ(recordWord(kRectify, "WideCalibInput", 24), 64);
+            EXPECT_EQ(recordWord(kRectify, "crop", 8), 8);  // right = x + width
+            EXPECT_EQ(recordWord(kRectify, "input", 0), 4);  // the crop's width, a multiple of 4
+        }
+    }
+    // Without the rectify algorithm no calibration is read.
+    standin_journal_clear(kRectify);
+    AlgoProcessData* plain = rectified(32, 64, {1});
+    plain->enabledAlgoList.clear();
+    ASSERT_EQ(android::refineProcess(plain), 0);
+    EXPECT_FALSE(standintest::journalHas(kRectify, "DC_APIInit("));
+    EXPECT_TRUE(log.has("enableRectifyWarping:0, enableFaceRectifyWarping:0, enableFaceBeautyWarping:0"));
+}
+
+TEST_F(MaskDistortionTest, CalibrationCopiesFollowTheBlobsLength) {
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const android::RectifyData* rd = android::mOperatorInstance.gRectifydata;
+    ASSERT_NE(rd, nullptr);
+    ASSERT_EQ(android::refineProcess(rectified(32, 64, {1})), 0);
+    EXPECT_TRUE(log.has("stereoCaliData.caliDataLen:32,distortionCaliData.caliDataLen:64"));
+    const void* stereo = rd->calib.stereoData;
+    const void* distortion = rd->calib.distortionData;
+    ASSERT_EQ(android::refineProcess(rectified(32, 64, {1})), 0);  // same lengths: kept
+    EXPECT_EQ(rd->calib.stereoData, stereo);
+    EXPECT_EQ(rd->calib.distortionData, distortion);
+    ASSERT_EQ(android::refineProcess(rectified(32, 80, {1})), 0);
+    EXPECT_EQ(rd->calib.distortionLength, 80);
+    EXPECT_TRUE(log.has("stereoCaliData.caliDataLen:32, malloc distortionCaliData.caliDataLen:80"));
+    // Platform 2 with no optical-zoom entry that is its own master: a zero crop.
+    AlgoProcessData* r = rectified(32, 80, {1});
+    std::vector<uint8_t> zoom(12 + 136);
+    zoom[4] = 1;
+    zoom[12] = 3;  // camera 3, master 0
+    android::DIZMetadata::setMetadata(r->logicMeta[0], tags, "com.tavro.diz.optical.zoom.param", zoom.data(),
+                                      int(zoom.size()));
+    ASSERT_EQ(android::refineProcess(r), 0);
+    EXPECT_TRUE(log.has("gRectifydata->stCropSize(0, 0, 0, 0)"));
+    // A copy that cannot be had: no rectify warp, nothing read through the dropped copy.
+    standin_journal_clear(kRectify);
+    AlgoProcessData* starved = rectified(40, 80, {1});
+    DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::Native);
+    android::MaskInfo info;
+    info.maskBuffer = nullptr;
+    android::distortionRestoreSteps(starved, &info);
+    DIZMemTrace::clearFaults();
+    EXPECT_TRUE(log.has("calibration copy of 40/80 bytes not allocated: no rectify warp"));
+    EXPECT_TRUE(log.has("enableRectifyWarping:0"));
+    EXPECT_FALSE(standintest::journalHas(kRectify, "DC_APIInit("));
+    EXPECT_EQ(rd->calib.stereoData, nullptr);
+    EXPECT_EQ(rd->calib.stereoLength, 0);
+}
+
+}  // namespace
