@@ -52,11 +52,13 @@ TEST(TRBokehThreads, CancelDuringTheEngineRun) {
             if (host.joinable()) host.join();
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
             s.note("35 " + std::to_string(rc) + (ms < 30000 ? ", returned before the hold ran out" : ", held"));
+            r.reset();
+            // The SDK journals a completion after the callback returns, on its reporter thread:
+            // counted once the unregister's uninit has joined that thread.
+            doTRBokehUnregister(&s.request());
             s.note("bokeh run " + std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_Bokeh_Process")) +
                    ", stopped " + std::to_string(sdkLines("stop wait stopped")) + ", completions " +
                    std::to_string(sdkLines("progress 100 status 100")));
-            r.reset();
-            doTRBokehUnregister(&s.request());
         }, expected};
     };
     gluetest::runRows({
