@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BokehDumpFolder.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
@@ -22,20 +23,8 @@ namespace {
 
 using namespace android;
 
-std::string dumpDir() { return NodeTestRoot::get().path() + "/data/vendor/camera_dump/bokehdump/"; }
-
-void freshFolder(const std::vector<std::string>& names) {
-    const std::string dir = dumpDir();
-    ::mkdir(dir.c_str(), 0755);
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != "..") ::remove((dir + n).c_str());
-        }
-        closedir(d);
-    }
-    for (const std::string& n : names) std::ofstream(dir + n) << "x";
-}
+using bokehtest::dumpDir;
+using bokehtest::freshFolder;
 
 int logged(LogCapture& log, const std::string& text) {
     int n = 0;

@@ -10,6 +10,7 @@
 #include "bokeh/VimvAridoEngineSteps.h"
 #include "bokeh/v0/bokeh/VimvAridoReport.h"
 #include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
+#include "bokeh/v1/bokeh/VimvAridoInputDumpV1.h"
 #include "bokeh/v1/bokeh/VimvAridoProcessV1.h"
 
 namespace android {
@@ -228,7 +229,9 @@ int bokehDebugProcessV1(Vbokeh* ctx, AlgoProcessData* request) {
         DIZ_LOGE(ALGO_BOKEH, "Dump process get meta data [%s] fail", "com.tavro.nscdata.gravity");
     }
     p.exposureTime = 0.0f;
-    // The input dump itself is written by the dump writers.
+    const int master = p.frameSelect;
+    dumpInputToFileV1(ctx->dumpId, &ctx->master, static_cast<unsigned>(master), &ctx->slave,
+                      static_cast<unsigned>(master + p.slaveOffset), &ctx->output, &p);
     return 0;
 }
 
