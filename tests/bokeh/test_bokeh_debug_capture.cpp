@@ -242,12 +242,13 @@ TEST(BokehDebugCapture, DenoiseFiles) {
     gluetest::runRows(rows);
 }
 
-// A two-frame HDR capture (generation 0: feature 5; generation 1: four frames): its input files and
-// the result's name by debug mode and "persist.camera.bokeh.hdr_select".
+// A two-frame HDR capture (generation 0: feature 5; generation 1: four frames): its input files,
+// the result's name by debug mode and "persist.camera.bokeh.hdr_select", and generation 1's
+// parameter text.
 TEST(BokehDebugCapture, HdrFiles) {
     auto run = [](bool v1Capture) {
         return [v1Capture](Session& s) {
-            s.note("hdr: " + captureFiles(s, v1Capture, 4, "5", "[^ ,]*(HdrOutput|Master_HDR)[^ ,]*"));
+            s.note("hdr: " + captureFiles(s, v1Capture, 4, "5", "[^ ,]*(HdrOutput|Master_HDR|params_HDR)[^ ,]*"));
         };
     };
     auto select = [](Fixture f, const char* value) {
@@ -265,9 +266,9 @@ TEST(BokehDebugCapture, HdrFiles) {
         {"generation 0, selection 2", select(debug("8", false, false), "2"), run(false), {"hdr: " + in0}},
         {"generation 0, mode 1", debug("1", false, false), run(false), {"hdr: " + in0}},
         {"generation 1, mode 8", v1(debug("8", false, false)), run(true),
-         {"hdr: " + in1 + ", Ngroup_NormalArcHdrOutput.yuv"}},
+         {"hdr: " + in1 + ", Ngroup_NormalArcHdrOutput.yuv, Ngroup_idx_params_HDR.txt"}},
         {"generation 1, selection 1", select(v1(debug("2", false, false)), "1"), run(true),
-         {"hdr: " + in1 + ", Ngroup_VDHdrOutput.yuv"}},
+         {"hdr: " + in1 + ", Ngroup_VDHdrOutput.yuv, Ngroup_idx_params_HDR.txt"}},
     };
     gluetest::runRows(rows);
 }

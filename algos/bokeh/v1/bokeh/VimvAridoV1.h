@@ -108,6 +108,12 @@ struct Vbokeh {
     int32_t aiColorSupported;
     int32_t lutHolds;
     bool front;
+    // The capture values of the two-frame HDR parameter text, refreshed as it is written.
+    float hdrDrcGain;
+    float hdrLuxIndex;
+    int32_t hdrScope;
+    float hdrFaceLumaRatio;
+    float hdrShortGain;
     // A replayed frame after denoise (tracked), owned until the next replay or unregister.
     uint8_t* replayDenoise;
 };
