@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@
 #include "LogMasks.h"
 #include "NodeTestRoot.h"
 #include "bokeh/v0/bokeh/VimvAridoReplay.h"
+#include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
+#include "bokeh/v1/bokeh/VimvAridoRelightDumpV1.h"
 #include "bokeh/v1/bokeh/VimvAridoReplayV1.h"
 
 namespace {
@@ -517,6 +520,65 @@ TEST(BokehReplayV1, BundleReplay) {
     LogCapture log;
     EXPECT_EQ(bokehv1::readInputParamsAndYuvFormDumpFileV1(nullptr, nullptr, nullptr, nullptr), -1);
     EXPECT_EQ(logged(log.take(), "Invalid input"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace android;
+
+// The relight dumps and the depth map dump form a group the relight reader takes back whole.
+TEST(BokehReplayV1, RelightDumpsLoadBack) {
+    LogMasksOn masks;
+    NodeTestRoot::get();
+    freshFolder({});
+    std::vector<uint8_t> frame(16 * 2 * 3 / 2), depth(40);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i + 1);
+    for (size_t i = 0; i < depth.size(); ++i) depth[i] = static_cast<uint8_t>(200 - i);
+    auto dumped = std::make_unique<bokehv1::Vbokeh>();
+    dumped->dumpId = 815;
+    dumped->param.relightType = 2;
+    dumped->output.width = 12;
+    dumped->output.stride = 16;
+    dumped->output.scanline = 2;
+    dumped->output.Y = frame.data();
+    dumped->output.meta.face_num = 2;
+    dumped->output.meta.faces[1][0] = 7;
+    dumped->depthMap = {8, 5, 40, 0, depth.data()};
+    bokehv1::dumpRelightInputToFileV1(dumped.get(), 12, 3);
+    bokehv1::dumpDepthMapToFileV1(815, &dumped->depthMap, 12, 8);
+    std::ifstream text(dumpDir() + "815group_relightparams.txt");
+    const std::string body((std::istreambuf_iterator<char>(text)), {});
+    EXPECT_NE(body.find("    portraitLight_param:type_2_red_blue(0_0)\n--depthmap_param:\n"
+                        "                  depthmapsize:(40x8x5x3),depthmap_header_len(12)\nPARAMS: end\n"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("                face[1]  coordinate(7,0,0,0),angles(0)\n"), std::string::npos);
+    EXPECT_EQ(fileSize("815group_relight_param.bin"), 296);
+
+    auto table = std::make_unique<PortraitYuvFile>();
+    ASSERT_EQ(bokehv1::simulateReadPortraitFileNameV1(table.get()), 0);
+    ASSERT_EQ(table->count, 1);
+    EXPECT_EQ(table->entries[0].complete, 1);
+    EXPECT_STREQ(table->entries[0].names[0], "815_id_16x2_ts_type_2__relightin.yuv");
+    auto ctx = std::make_unique<bokehv1::Vbokeh>();
+    std::vector<uint8_t> out(frame.size(), 0);
+    ctx->output.stride = 16;
+    ctx->output.scanline = 2;
+    ctx->output.Y = out.data();
+    int header = 0, dimension = 0;
+    ASSERT_EQ(bokehv1::simulateReadPortraitFileV1(ctx.get(), &table->entries[0], &header, &dimension), 0);
+    EXPECT_EQ(out, frame);
+    EXPECT_EQ(ctx->dumpId, 815);
+    EXPECT_EQ(header * 10 + dimension, 123);
+    EXPECT_EQ(ctx->output.meta.faces[1][0], 7);
+    ASSERT_EQ(ctx->depthMap.bufferLen, 40);
+    EXPECT_TRUE(std::equal(depth.begin(), depth.end(), ctx->depthMap.buffer));
+    bokehv1::freeDepthmapDataBufferV1(ctx.get());
+    LogCapture log;
+    bokehv1::dumpRelightInputToFileV1(nullptr, 0, 0);
+    EXPECT_EQ(logged(log.take(), "invalid argument"), 1);
 }
 
 }  // namespace
