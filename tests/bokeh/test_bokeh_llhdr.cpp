@@ -390,6 +390,8 @@ TEST_F(BokehLlhdrEngine, FiveFrameDumpsByGeneration) {
         }
         std::filesystem::remove_all(dir);
         StandinRoot::mkdirs(dir);
+        // Generation 1 with a version text of 300 characters: the last piece is written whole.
+        if (v1) hdrtest::hdrRoot().writeControl(kLib, R"({"long_version": 300})");
         bind(v1);
         engine_.debugMode = 8;
         engine_.captureId = 77;
@@ -421,7 +423,8 @@ TEST_F(BokehLlhdrEngine, FiveFrameDumpsByGeneration) {
         EXPECT_NE(body.find("facenum=3\n[face_0]\n"), std::string::npos) << body;
         EXPECT_NE(body.find("[face_2]\nleft="), std::string::npos);
         EXPECT_EQ(body.find("[face_3]"), std::string::npos);
-        const std::string tail = "yuv-llhdr version:ArcSoft low light HDR neon stand-in 3.1.0";
+        std::string tail = "yuv-llhdr version:ArcSoft low light HDR neon stand-in 3.1.0";
+        if (v1) tail.resize(tail.size() - 41 + 300, 'v');
         EXPECT_EQ(body.substr(body.size() - std::min(body.size(), tail.size())), tail);  // no final line break
     }
     std::filesystem::remove_all(dir);

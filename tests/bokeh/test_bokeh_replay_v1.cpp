@@ -515,7 +515,13 @@ TEST(BokehReplayV1, BundleReplay) {
         EXPECT_EQ(platformInt(*platform, kPlatformFaceNumOffset), 1);
         ASSERT_NE(ctx->replayDenoise, nullptr);
         EXPECT_EQ(ctx->replayDenoise[47], 'd');
-        DIZMemTrace::Native::free(ctx->replayDenoise, "test", 0);
+        // A result file shorter than the frame its record names is no result.
+        std::ofstream(dumpDir() + "4_after_denoise.yuv", std::ios::binary) << std::string(47, 'd');
+        EXPECT_EQ(bokehv1::readInputParamsAndYuvFormDumpFileV1(ctx.get(), buffers.get(), platform.get(),
+                                                               &table->entries[0]),
+                  0);
+        EXPECT_EQ(ctx->replayDenoise, nullptr);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
     }
     LogCapture log;
     EXPECT_EQ(bokehv1::readInputParamsAndYuvFormDumpFileV1(nullptr, nullptr, nullptr, nullptr), -1);

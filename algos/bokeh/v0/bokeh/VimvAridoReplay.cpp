@@ -129,6 +129,15 @@ void* allocZeroed(size_t bytes) {
     return list;
 }
 
+long fileLength(const char* path) {
+    FILE* file = dizfs::fopen(path, "rb");
+    if (file == nullptr) return -1;
+    std::fseek(file, 0, SEEK_END);
+    const long length = std::ftell(file);
+    std::fclose(file);
+    return length;
+}
+
 int64_t frameBytes(int32_t stride, int32_t scanline) {
     if (stride <= 0 || scanline <= 0) return 0;
     return static_cast<int64_t>(stride) * scanline * 3 / 2;
@@ -241,7 +250,8 @@ int loadBundle(Vbokeh* ctx, p_buffer_construct_t* buffers, bokeh_platform_param_
     const int64_t bytes = frameBytes(m.stride, m.scanline);
     long got = -1;
     if (bundle->names[kBundleAfterDenoise][0] != '\0' && bundlePath(path, bundle->names[kBundleAfterDenoise])) {
-        if (bytes > 0) {
+        // A file shorter than the frame its record names holds no result (nor asks its memory).
+        if (bytes > 0 && bokehreplay::fileLength(path) >= bytes) {
             ctx->replayDenoise = static_cast<uint8_t*>(
                 DIZMemTrace::Native::malloc(static_cast<size_t>(bytes), dizBaseName(__FILE__), __LINE__));
         }

@@ -47,6 +47,9 @@ void restoreParams(const BokehInputParams& record, BokehParam* param);
 // missing file is created empty (mode 0666) and reads nothing.
 long readInto(const char* path, uint8_t* dst, int64_t capacity, int64_t want, bool create = false);
 
+// The byte length of the file at the device path, -1 when it cannot be opened.
+long fileLength(const char* path);
+
 // stride x scanline x 3 / 2 of a geometry, 0 for a zero or negative one.
 int64_t frameBytes(int32_t stride, int32_t scanline);
 

@@ -79,15 +79,15 @@ int replayBundle(Vbokeh* ctx, p_buffer_construct_t* buffers, bokeh_platform_para
     freeReplayDenoise(ctx);
     if (bundle->names[kBundleAfterDenoise][0] == '\0') return 0;  // no result to replay
     const int64_t bytes = bokehreplay::frameBytes(m.stride, m.scanline);
-    if (bytes > 0) {
+    if (!bokehdump::dumpName(path, "%s", bundle->names[kBundleAfterDenoise])) return 0;
+    // A file shorter than the frame its record names holds no result (nor asks its memory).
+    if (bytes > 0 && bokehreplay::fileLength(path) >= bytes) {
         ctx->replayDenoise = static_cast<uint8_t*>(
             DIZMemTrace::Native::calloc(1, static_cast<size_t>(bytes), dizBaseName(__FILE__), __LINE__));
     }
-    const long got = bokehdump::dumpName(path, "%s", bundle->names[kBundleAfterDenoise])
-                         ? bokehreplay::readInto(path, ctx->replayDenoise, ctx->replayDenoise != nullptr ? bytes : 0,
-                                                 bytes, true)
-                         : -1;
-    if (got < 0) {
+    const long got =
+        bokehreplay::readInto(path, ctx->replayDenoise, ctx->replayDenoise != nullptr ? bytes : 0, bytes, true);
+    if (got < 0 || ctx->replayDenoise == nullptr) {
         freeReplayDenoise(ctx);
         return 0;
     }
