@@ -264,6 +264,7 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
         {"whole frames", 4096, 16, true, false, 0, 16 * 8 * 3 / 2},
         {"slots smaller than the frame", 100, 16, false, false, 0, 100},
         {"negative geometry", 4096, -16, false, false, 0, 0},
+        {"a geometry past 32 bits", 4096, 0x7FFFFFF0, false, false, 0, 0},
         {"denoise load, slave in slot 4", 4096, 16, false, true, 0, 16 * 8 * 3 / 2},
     };
     LogMasksOn masks;
@@ -295,7 +296,7 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
             std::ofstream(dumpDir() + "IMG5_id0_16x8_use4_after_denoise.yuv", std::ios::binary)
                 << std::string(dframe.begin(), dframe.end());
         }
-        if (c.stride < 0) {  // the record's geometry as a hostile file may hold it
+        if (c.stride != 16) {  // the record's geometry as a hostile file may hold it
             std::fstream f(dumpDir() + "IMG5_idx_w0_t1_params.bin", std::ios::in | std::ios::out | std::ios::binary);
             f.seekp(228);
             f.write(reinterpret_cast<const char*>(&c.stride), 4);

@@ -140,7 +140,8 @@ long fileLength(const char* path) {
 
 int64_t frameBytes(int32_t stride, int32_t scanline) {
     if (stride <= 0 || scanline <= 0) return 0;
-    return static_cast<int64_t>(stride) * scanline * 3 / 2;
+    const int64_t pixels = static_cast<int64_t>(stride) * scanline;
+    return pixels < 0x55555555 ? pixels * 3 / 2 : 0;  // a frame past 32 bits is read as none
 }
 
 void freeList(void* list) { DIZMemTrace::Native::free(list, dizBaseName(__FILE__), __LINE__); }

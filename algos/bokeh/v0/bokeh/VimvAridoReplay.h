@@ -50,7 +50,8 @@ long readInto(const char* path, uint8_t* dst, int64_t capacity, int64_t want, bo
 // The byte length of the file at the device path, -1 when it cannot be opened.
 long fileLength(const char* path);
 
-// stride x scanline x 3 / 2 of a geometry, 0 for a zero or negative one.
+// stride x scanline x 3 / 2 of a geometry, 0 for a zero or negative one and for one whose
+// stride x scanline x 3 passes 32 bits.
 int64_t frameBytes(int32_t stride, int32_t scanline);
 
 // The bundle and burst scans with their summary lines; the second pass skips names beginning
