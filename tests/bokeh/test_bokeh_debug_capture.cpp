@@ -18,6 +18,7 @@
 #include "BokehFixtures.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
+#include "NodeTestRoot.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "bokeh/v1/bokeh/VimvAridoProcessV1.h"
@@ -77,7 +78,17 @@ Fixture v1(Fixture f) {
 
 void captureAndLookV1(Session& s);
 
-void look(Session& s, StereoCapture& c, int rc, const int32_t* f);
+// Where a generation's parameter file holds the focus rectangle and the master stride, and the
+// golden of its text.
+struct ParamsLayout {
+    size_t focusAt;
+    size_t strideAt;
+    const char* golden;
+};
+constexpr ParamsLayout kParams0 = {792, 228, "params_capture.txt"};
+constexpr ParamsLayout kParams1 = {744, 216, "params_capture_v1.txt"};
+
+void look(Session& s, StereoCapture& c, int rc, const int32_t* f, const ParamsLayout& layout = kParams0);
 
 void captureAndLook(Session& s) {
     StereoCapture c;
@@ -93,11 +104,11 @@ void captureAndLookV1(Session& s) {
     const int rc = dvAridoProcessV1(c.get());
     const bokeh_rect_t& r = bokehv1::g_pBokeh->param.refocusParam.focus_rect;
     const int32_t f[4] = {r.left, r.top, r.width, r.height};
-    look(s, c, rc, f);
+    look(s, c, rc, f, kParams1);
     dvAridoUnregisterV1(nullptr);
 }
 
-void look(Session& s, StereoCapture& c, int rc, const int32_t* f) {
+void look(Session& s, StereoCapture& c, int rc, const int32_t* f, const ParamsLayout& layout) {
     const int cx = f[0] + f[2] / 2;
     const int cy = f[1] + f[3] / 2;
     // 255 at (x, y) of frame 0; a point off the frame is not drawn.
@@ -121,15 +132,16 @@ void look(Session& s, StereoCapture& c, int rc, const int32_t* f) {
             const std::string bin = fileBytes(dir + name);
             int32_t rect[4] = {};
             int32_t stride = 0;
-            if (bin.size() >= 808) {
-                std::memcpy(rect, bin.data() + 792, sizeof(rect));
-                std::memcpy(&stride, bin.data() + 228, sizeof(stride));
+            if (bin.size() >= layout.focusAt + sizeof(rect)) {
+                std::memcpy(rect, bin.data() + layout.focusAt, sizeof(rect));
+                std::memcpy(&stride, bin.data() + layout.strideAt, sizeof(stride));
             }
             s.note("params.bin " + std::to_string(bin.size()) + " bytes, master stride " + std::to_string(stride) +
-                   (std::memcmp(rect, f, sizeof(rect)) == 0 ? ", focus rectangle at 792" : ", no focus rectangle"));
+                   (std::memcmp(rect, f, sizeof(rect)) == 0 ? ", focus rectangle at " + std::to_string(layout.focusAt)
+                                                            : ", no focus rectangle"));
             const std::string text = fileBytes(dir + name.substr(0, name.size() - 3) + "txt");
             const std::string golden =
-                fileBytes(std::string(QUORVEL_SOURCE_DIR) + "/tests/bokeh/golden/params_capture.txt");
+                fileBytes(std::string(QUORVEL_SOURCE_DIR) + "/tests/bokeh/golden/" + layout.golden);
             s.note(text == golden ? "params.txt as the golden" : "params.txt:\n" + text);
         }
         closedir(d);
@@ -230,12 +242,13 @@ TEST(BokehDebugCapture, DenoiseFiles) {
     gluetest::runRows(rows);
 }
 
-// A two-frame HDR capture (generation 0: feature 5; generation 1: four frames): its input files and
-// the result's name by debug mode and "persist.camera.bokeh.hdr_select".
+// A two-frame HDR capture (generation 0: feature 5; generation 1: four frames): its input files,
+// the result's name by debug mode and "persist.camera.bokeh.hdr_select", and generation 1's
+// parameter text.
 TEST(BokehDebugCapture, HdrFiles) {
     auto run = [](bool v1Capture) {
         return [v1Capture](Session& s) {
-            s.note("hdr: " + captureFiles(s, v1Capture, 4, "5", "[^ ,]*(HdrOutput|Master_HDR)[^ ,]*"));
+            s.note("hdr: " + captureFiles(s, v1Capture, 4, "5", "[^ ,]*(HdrOutput|Master_HDR|params_HDR)[^ ,]*"));
         };
     };
     auto select = [](Fixture f, const char* value) {
@@ -253,9 +266,9 @@ TEST(BokehDebugCapture, HdrFiles) {
         {"generation 0, selection 2", select(debug("8", false, false), "2"), run(false), {"hdr: " + in0}},
         {"generation 0, mode 1", debug("1", false, false), run(false), {"hdr: " + in0}},
         {"generation 1, mode 8", v1(debug("8", false, false)), run(true),
-         {"hdr: " + in1 + ", Ngroup_NormalArcHdrOutput.yuv"}},
+         {"hdr: " + in1 + ", Ngroup_NormalArcHdrOutput.yuv, Ngroup_idx_params_HDR.txt"}},
         {"generation 1, selection 1", select(v1(debug("2", false, false)), "1"), run(true),
-         {"hdr: " + in1 + ", Ngroup_VDHdrOutput.yuv"}},
+         {"hdr: " + in1 + ", Ngroup_VDHdrOutput.yuv, Ngroup_idx_params_HDR.txt"}},
     };
     gluetest::runRows(rows);
 }
@@ -264,12 +277,22 @@ TEST(BokehDebugCapture, GenerationOneFiles) {
     const std::string depth = "Ngroup_128x96_depth.yuv, ";
     const std::string out = "Ngroup_128x96_idx0_ts_N_bokeh.yuv, ";
     const std::string map = "N_id_size_64x48header0stride64_N_type_depthmap";
+    const std::string params = "Ngroup_idx_w0_t1_params.bin, Ngroup_idx_w0_t1_params.txt";
     std::vector<Row> rows = {
         {"mode 8",
          v1(debug("8", true, false)),
          captureAndLookV1,
-         {"process 0, focus outline drawn, cross drawn", "dumps: " + map + ", " + depth + out.substr(0, out.size() - 2),
-          "sdcard dumps: none"}},
+         {"process 0, focus outline drawn, cross drawn",
+          "dumps: " + map + ", " + depth + "Ngroup_128x96_idx0_master.yuv, " + out + "Ngroup_128x96_idx1_slave.yuv, " +
+              params,
+          "sdcard dumps: none", "params.bin 4770 bytes, master stride 128, focus rectangle at 744",
+          "params.txt as the golden"}},
+        {"mode 0 with the calibration images",
+         v1(debug("0", true, false, true)),
+         captureAndLookV1,
+         {"process 0, focus outline not drawn, cross not drawn", "dumps: " + depth + params,
+          "sdcard dumps: Tele.yuv, Wide.yuv", "params.bin 4770 bytes, master stride 128, focus rectangle at 744",
+          "params.txt as the golden"}},
         {"mode 3: the depth files only",
          v1(debug("3", true, false)),
          captureAndLookV1,
@@ -347,6 +370,38 @@ TEST(BokehDebugCapture, ReplayReproducesTheDumpedCapture) {
     gluetest::runRows(rows);
 }
 
+// A mode-3 replay hands the parameter file's calibration to the library: the stand-in journals
+// the checksum of what it was handed, which is the file's after its calibration was rewritten.
+TEST(BokehDebugCapture, ReplayHandsTheFilesCalibration) {
+    Fixture f = debug("1", false, false);
+    f.controls.push_back({"libarcsoft_dualcam_bokeh_api", R"({"journal_calib_sum": 1})"});
+    auto body = [](Session& s) {
+        outputOf({}, 1);
+        const std::string dir = s.root() + "/data/vendor/camera_dump/bokehdump/";
+        uint32_t sum = 0;
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.size() < 10 || name.compare(name.size() - 10, 10, "params.bin") != 0) continue;
+                std::string bin = fileBytes(dir + name);
+                for (size_t i = bin.size() - 3946; i < bin.size(); ++i) bin[i] = static_cast<char>(i * 7 + 1);
+                for (size_t i = bin.size() - 3946; i < bin.size(); ++i) sum = sum * 31 + static_cast<uint8_t>(bin[i]);
+                std::ofstream(dir + name, std::ios::binary) << bin;
+            }
+            closedir(d);
+        }
+        outputOf({}, 3);
+        std::string last;
+        for (const std::string& line : NodeTestRoot::journal("libarcsoft_dualcam_bokeh_api"))
+            if (line.rfind("calibration ", 0) == 0) last = line;
+        const std::string tail = ", checksum " + std::to_string(sum);
+        s.note(last.size() > tail.size() && last.compare(last.size() - tail.size(), tail.size(), tail) == 0
+                   ? "handed the file's calibration"
+                   : "handed: " + last);
+    };
+    gluetest::runRows({{"mode 3", f, body, {"handed the file's calibration"}}});
+}
+
 // Mode 6 over dumped bursts: the denoise runs each complete burst in folder order and stops at
 // the first one that is not complete (folder order is the file system's, so one kind per row).
 TEST(BokehDebugCapture, DenoiseReplayRunsTheCompleteBursts) {
@@ -361,20 +416,28 @@ TEST(BokehDebugCapture, DenoiseReplayRunsTheCompleteBursts) {
         }
         return f;
     };
-    auto run = [](Session& s) {
-        StereoCapture c(8);
-        c.meta().set("capture_feature_type", "9");
-        dvAridoRegister(c.get());
-        const int rc = dvAridoProcess(c.get());
-        dvAridoUnregister(nullptr);
-        s.note("process " + std::to_string(rc) + ", bursts run " +
-               std::to_string(s.standinCalls("libVDDualCameraBlurlessAPI", "VDDualCameraBlurless_Process")) +
-               ", indexes " + std::to_string(s.logged("debug_process_index:")));
+    auto replay = [](bool gen1) {
+        return [gen1](Session& s) {
+            StereoCapture c(8);
+            c.meta().set("capture_feature_type", "9");
+            gen1 ? dvAridoRegisterV1(c.get()) : dvAridoRegister(c.get());
+            const int rc = gen1 ? dvAridoProcessV1(c.get()) : dvAridoProcess(c.get());
+            gen1 ? dvAridoUnregisterV1(nullptr) : dvAridoUnregister(nullptr);
+            s.note("process " + std::to_string(rc) + ", bursts run " +
+                   std::to_string(s.standinCalls("libVDDualCameraBlurlessAPI", "VDDualCameraBlurless_Process")) +
+                   ", indexes " + std::to_string(s.logged("debug_process_index:")));
+        };
     };
+    const auto run = replay(false);
     std::vector<Row> rows = {
         {"two complete bursts", bursts({{1, 4}, {2, 4}}), run, {"process 0, bursts run 2, indexes 2"}},
         {"a burst without frame 3", bursts({{3, 3}}), run, {"process 0, bursts run 0, indexes 0"}},
         {"no burst", bursts({}), run, {"process 0, bursts run 0, indexes 0"}},
+        // Folder order decides where an incomplete burst stops the replay: the rows keep it alone.
+        {"generation 1: two complete bursts", v1(bursts({{1, 4}, {2, 4}})), replay(true),
+         {"process 0, bursts run 2, indexes 2"}},
+        {"generation 1: a burst without frame 3", v1(bursts({{3, 3}})), replay(true),
+         {"process 0, bursts run 0, indexes 0"}},
     };
     gluetest::runRows(rows);
 }

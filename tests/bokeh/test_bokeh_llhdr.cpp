@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -365,6 +368,66 @@ TEST_F(BokehLlhdrEngine, Binding) {
         ASSERT_EQ(pid, waitpid(pid, &status, 0));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Dump mode 8: the first five inputs as NV21 files and the parameter text, named by generation
+// (the text with the width plus 32), one face section per face.
+TEST_F(BokehLlhdrEngine, FiveFrameDumpsByGeneration) {
+    const std::string dir = hdrtest::hdrRoot().root() + "/data/vendor/camera_dump/bokehdump/";
+    StandinRoot::mkdirs(dir);
+    for (const bool v1 : {false, true}) {
+        SCOPED_TRACE(v1 ? "gen 1" : "gen 0");
+        if (engine_.libHandle != nullptr) {
+            unlock();
+            bokehLLHdrDestoryEngine(&engine_);
+            bokehLLHdrDeinit(&engine_);
+            bokehLLHdrUnloadLibrary(&engine_);
+            std::memset(static_cast<void*>(&engine_), 0, sizeof(engine_));
+        }
+        std::filesystem::remove_all(dir);
+        StandinRoot::mkdirs(dir);
+        // Generation 1 with a version text of 300 characters: the last piece is written whole.
+        if (v1) hdrtest::hdrRoot().writeControl(kLib, R"({"long_version": 300})");
+        bind(v1);
+        engine_.debugMode = 8;
+        engine_.captureId = 77;
+        Meta m = Meta::typical();
+        m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ",
+                           hdrtest::faceBlock({{2, 1, 3, 2, 0.0f}, {6, 2, 2, 2, 90.0f}, {10, 4, 3, 3, 180.0f}}, 16, 12)});
+        Capture& c = make(evs(10), 64, 36, m);
+        ASSERT_TRUE(run(c));
+        const int stride = engine_.inputs[0].pi32Pitch[0];
+        const int scanline = engine_.capture.scanline;
+        std::vector<std::string> expected;
+        for (int i = 0; i < 5; ++i) {
+            const std::string geometry = std::to_string(stride) + "x" + std::to_string(scanline) + "_ev_" +
+                                         std::to_string(engine_.capture.m_EV[i]) + ".nv21";
+            expected.push_back(v1 ? "llhdrinputIMG_77_" + std::to_string(i) + "_" + geometry
+                                  : "IMG77_llhdrinput_" + std::to_string(i) + "_" + geometry);
+        }
+        const std::string text = v1 ? "llhdrinputIMG_77_0_96x36_ev_0.txt" : "IMG77_llhdrinput_0_96x36_ev_0.txt";
+        expected.push_back(text);
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(std::filesystem::file_size(dir + expected[0]), static_cast<uintmax_t>(stride) * scanline * 3 / 2);
+        std::ifstream in(dir + text);
+        const std::string body((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(body.find("inputFrameNum=5\nfEvCompVal_0=0\n"), std::string::npos) << body;
+        EXPECT_NE(body.find("facenum=3\n[face_0]\n"), std::string::npos) << body;
+        EXPECT_NE(body.find("[face_2]\nleft="), std::string::npos);
+        EXPECT_EQ(body.find("[face_3]"), std::string::npos);
+        std::string tail = "yuv-llhdr version:ArcSoft low light HDR neon stand-in 3.1.0";
+        if (v1) tail.resize(tail.size() - 41 + 300, 'v');
+        EXPECT_EQ(body.substr(body.size() - std::min(body.size(), tail.size())), tail);  // no final line break
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

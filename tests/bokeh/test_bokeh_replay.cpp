@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BokehDumpFolder.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
@@ -22,20 +23,8 @@ namespace {
 
 using namespace android;
 
-std::string dumpDir() { return NodeTestRoot::get().path() + "/data/vendor/camera_dump/bokehdump/"; }
-
-void freshFolder(const std::vector<std::string>& names) {
-    const std::string dir = dumpDir();
-    ::mkdir(dir.c_str(), 0755);
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != "..") ::remove((dir + n).c_str());
-        }
-        closedir(d);
-    }
-    for (const std::string& n : names) std::ofstream(dir + n) << "x";
-}
+using bokehtest::dumpDir;
+using bokehtest::freshFolder;
 
 int logged(LogCapture& log, const std::string& text) {
     int n = 0;
@@ -275,6 +264,7 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
         {"whole frames", 4096, 16, true, false, 0, 16 * 8 * 3 / 2},
         {"slots smaller than the frame", 100, 16, false, false, 0, 100},
         {"negative geometry", 4096, -16, false, false, 0, 0},
+        {"a geometry past 32 bits", 4096, 0x7FFFFFF0, false, false, 0, 0},
         {"denoise load, slave in slot 4", 4096, 16, false, true, 0, 16 * 8 * 3 / 2},
     };
     LogMasksOn masks;
@@ -306,7 +296,7 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
             std::ofstream(dumpDir() + "IMG5_id0_16x8_use4_after_denoise.yuv", std::ios::binary)
                 << std::string(dframe.begin(), dframe.end());
         }
-        if (c.stride < 0) {  // the record's geometry as a hostile file may hold it
+        if (c.stride != 16) {  // the record's geometry as a hostile file may hold it
             std::fstream f(dumpDir() + "IMG5_idx_w0_t1_params.bin", std::ios::in | std::ios::out | std::ios::binary);
             f.seekp(228);
             f.write(reinterpret_cast<const char*>(&c.stride), 4);

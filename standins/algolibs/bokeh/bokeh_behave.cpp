@@ -1,7 +1,8 @@
 // Behaviour of the dual-camera bokeh stand-in: the version record with its text at byte 512
 // (or, with control "version_unterminated", filling the record unterminated),
-// journal lines of the calibration and camera image info the library is handed, the depth map
-// and the blur effect.
+// journal lines of the calibration (with control "journal_calib_sum" 1 also its checksum; control
+// "calib_status" is the answer) and camera image info the library is handed, the depth map and
+// the blur effect.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -45,8 +46,15 @@ int behave_bokehSetCalibData(void* h, void* calib) {
     const auto* c = static_cast<const Calib*>(calib);
     unsigned first = c->size > 0 && c->data != nullptr ? c->data[0] : 0;
     unsigned last = c->size > 0 && c->data != nullptr ? c->data[c->size - 1] : 0;
-    standin_journal(standin_self(), "calibration %u bytes, first %u, last %u", c->size, first, last);
-    return 0;
+    if (standin_control_int(standin_self(), "journal_calib_sum", 0) != 0) {
+        uint32_t sum = 0;
+        for (uint32_t i = 0; c->data != nullptr && i < c->size; ++i) sum = sum * 31 + c->data[i];
+        standin_journal(standin_self(), "calibration %u bytes, first %u, last %u, checksum %u", c->size, first, last,
+                        sum);
+    } else {
+        standin_journal(standin_self(), "calibration %u bytes, first %u, last %u", c->size, first, last);
+    }
+    return standin_control_int(standin_self(), "calib_status", 0);
 }
 
 int behave_bokehSetCameraImageInfo(void* h, void* info) {

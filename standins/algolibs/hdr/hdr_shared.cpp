@@ -45,8 +45,16 @@ void standin_hdr_journal_denoise(const StandinHdrDenoiseParam* d) {
 
 StandinHdrVersion* standin_hdr_version_record(int major) {
     static StandinHdrVersion version = {0, 0, 0, {0, 0, 0, 0, 0}, nullptr};
+    static std::string longText;
     version.major = major;
     version.text = standin_version(standin_self());
+    // Control "long_version" n: the text padded with 'v' to n characters.
+    const int n = standin_control_int(standin_self(), "long_version", 0);
+    if (n > 0) {
+        longText = version.text != nullptr ? version.text : "";
+        longText.resize(static_cast<size_t>(n), 'v');
+        version.text = longText.c_str();
+    }
     return &version;
 }
 

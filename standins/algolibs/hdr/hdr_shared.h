@@ -22,7 +22,8 @@ void standin_hdr_journal_faces(const StandinHdrFaceInfo* faces);
 void standin_hdr_journal_denoise(const StandinHdrDenoiseParam* denoise);
 // Same format, width and height.
 int standin_hdr_same_geometry(const StandinHdrOffscreen* a, const StandinHdrOffscreen* b);
-// The library's version record (its text is the library's version).
+// The library's version record (its text is the library's version; control "long_version" n pads it
+// with 'v' to n characters).
 StandinHdrVersion* standin_hdr_version_record(int major);
 
 #ifdef __cplusplus

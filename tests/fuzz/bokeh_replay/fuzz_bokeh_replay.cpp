@@ -25,6 +25,7 @@ const std::string& dumpDir() {
 }
 
 const char* const kRoleTexts[] = {"_master.yuv", "_slave.yuv", "_params.bin", "_after_denoise.yuv"};
+const char* const kHdrTexts[] = {"HdrMasterdark", "HdrMasterBright", "HdrSlaveDark", "HdrSlaveBright", "_params.bin"};
 const char* const kBurstTexts[] = {"_other_before_denoise_id0.yuv", "_other_before_denoise_id1.yuv",
                                    "_other_before_denoise_id2.yuv", "_other_before_denoise_id3.yuv"};
 
@@ -42,8 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < files; ++i) {
         std::string name = in.flag() ? "." : "";
         name += std::to_string(in.range(-2, 5));
-        const int kind = in.range(0, 2);
-        name += kind == 0 ? kRoleTexts[in.range(0, 3)] : kind == 1 ? kBurstTexts[in.range(0, 3)] : in.text(12);
+        const int kind = in.range(0, 3);
+        name += kind == 0   ? kRoleTexts[in.range(0, 3)]
+                : kind == 1 ? kBurstTexts[in.range(0, 3)]
+                : kind == 2 ? kHdrTexts[in.range(0, 4)]
+                            : in.text(12);
         name += in.text(6);
         for (char& c : name) {
             if (c == '/' || c == '\0') c = '_';
@@ -94,6 +98,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         readInputParamsAndYuvFormDumpFile(ctx.get(), buffers.get(), platform.get(), &table->entries[0]);
         if (ctx->replayDenoise != nullptr) DIZMemTrace::Native::free(ctx->replayDenoise, "fuzz", 0);
+    }
+
+    // HDR groups: names by role, the first group into small slots.
+    auto groups = std::make_unique<bokeh_hdr_yuv_file>();
+    if (readAllHdrYuvFile(groups.get()) != 0) std::abort();
+    if (groups->count < 0 || groups->count > kBokehReplayBundles) std::abort();
+    for (int i = 0; i < groups->count; ++i) {
+        const bokeh_hdr_simulate_info& g = groups->entries[i];
+        for (int r = 0; r < 5; ++r) {
+            if (std::memchr(g.names[r], '\0', kBokehReplayName) == nullptr) std::abort();
+            if (g.names[r][0] != '\0' && std::strstr(g.names[r], kHdrTexts[r]) == nullptr) std::abort();
+            if (g.complete && g.names[r][0] == '\0') std::abort();
+        }
+    }
+    if (groups->count > 0) {
+        auto ctx = std::make_unique<Vbokeh>();
+        auto buffers = std::make_unique<p_buffer_construct_t>();
+        auto platform = std::make_unique<bokeh_platform_param_t>();
+        static uint8_t slots[4][32];
+        for (int i = 0; i < 4; ++i) {
+            buffers->slots[i].addr = slots[i];
+            buffers->slots[i].size = sizeof(slots[i]);
+        }
+        bokehReadHdrParamAndYuvFromDumpFile(ctx.get(), buffers.get(), platform.get(), &groups->entries[0]);
+        int32_t faces = 0;
+        std::memcpy(&faces, platform->bytes + kPlatformFaceNumOffset, sizeof(faces));
+        if (faces < 0 || faces > kBokehMaxFaces) std::abort();
     }
 
     // The parameter file: the rest of the input, padded or cut to the expected length on request.

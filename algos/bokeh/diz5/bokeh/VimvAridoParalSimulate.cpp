@@ -89,17 +89,6 @@ void putExposure(bokeh_platform_param_t* platform, const BokehInputParams& recor
     std::memcpy(b + kPlatformIsoOffset, &record.iso, 4);
 }
 
-void putFaceList(bokeh_platform_param_t* platform, const image_metadata_t& meta) {
-    uint8_t* b = platform->bytes;
-    std::memset(b + kPlatformClearOffset, 0, kPlatformClearBytes);
-    const int32_t n = std::clamp(meta.face_num, 0, kBokehMaxFaces);
-    std::memcpy(b + kPlatformFaceNumOffset, &n, 4);
-    for (int i = 0; i < n; ++i) {
-        for (int k = 0; k < 4; ++k) std::memcpy(b + kPlatformFacesOffset + (k * 10 + i) * 4, &meta.faces[i][k], 4);
-        std::memcpy(b + kPlatformAnglesOffset + i * 4, &meta.faceAngles[i], 4);
-    }
-}
-
 // The start of every replay: the context's group and switches, the parameter file into record
 // and its refocus block into the context. False (logged) for a missing argument or file.
 bool startReplay(Vbokeh* ctx, int32_t group, const char* paramsName, bool hdr, BokehInputParams* record) {
@@ -151,7 +140,7 @@ void replay(Vbokeh* ctx, p_buffer_construct_t* buffers, bokeh_platform_param_t* 
         gReplayDenoiseBytes = gReplayDenoise != nullptr ? std::max<long>(got, 0) : 0;
         DIZ_LOGI(ALGO_BOKEH, "read after denoise readed_len:%d", static_cast<int>(got));
     }
-    putFaceList(platform, m.meta);
+    bokehreplay::putFaceList(platform, m.meta);
 }
 
 // Scans with roles; the summary line per entry by the caller.
@@ -261,7 +250,7 @@ void bokehReadHdrParamAndYuvFromDumpFileParal(Vbokeh* ctx, p_buffer_construct_t*
     }
     const int32_t two = 2;
     std::memcpy(platform->bytes + kPlatformModeOffset, &two, 4);
-    putFaceList(platform, m.meta);
+    bokehreplay::putFaceList(platform, m.meta);
 }
 
 const uint8_t* replayedDenoiseParal(int64_t* bytes) {

@@ -23,28 +23,17 @@ struct HdrYuvFile {
     HdrBundleInfo entries[kBokehReplayBundles];
     int32_t count;
 };
-// A relight bundle (names: input, depth map, params).
-struct PortraitBundleInfo {
-    int32_t group;
-    char names[3][kBokehReplayName];
-    uint8_t complete;
-};
-struct ParalPortraitYuvFile {
-    PortraitBundleInfo entries[kBokehReplayBundles];
-    int32_t count;
-};
+// A relight bundle list (names: input, depth map, params).
+using ParalPortraitYuvFile = PortraitYuvFile;
 
-// Where a replay puts a dumped capture's exposure, ISO and faces in the platform parameters: the
-// face words from 100 are cleared first; the count at 11428; left, top, width and height arrays
-// at 140, 180, 220, 260 and the angles at 380 (10 entries each).
+// Where this bokeh's replay puts a dumped capture's exposure and ISO in the platform parameters
+// (the faces as every replay does).
 constexpr size_t kPlatformExposureOffset = 64;  // f32
 constexpr size_t kPlatformIsoOffset = 68;       // i32
-constexpr size_t kPlatformModeOffset = 40;      // i32, 2 after an HDR replay
-constexpr size_t kPlatformClearOffset = 100;
-constexpr size_t kPlatformClearBytes = 11336;
-constexpr size_t kPlatformFaceNumOffset = 11428;
-constexpr size_t kPlatformFacesOffset = 140;
-constexpr size_t kPlatformAnglesOffset = 380;
+using android::kPlatformAnglesOffset;
+using android::kPlatformFaceNumOffset;
+using android::kPlatformFacesOffset;
+using android::kPlatformModeOffset;
 
 
 DIZ_EXPORT int simulateReadAllYuvFileParal(BokehYuvFile* list, bool needDenoise);

@@ -34,6 +34,15 @@ struct bokeh_platform_param_t {
     uint8_t bytes[11436];
 };
 constexpr size_t kBokehPlatformRelightOffset = 60;
+// Where a replay puts a dumped capture's faces: the words from 100 are cleared first; the count
+// at 11428; left, top, width and height arrays at 140, 180, 220, 260 and the angles at 380 (10
+// entries each). An HDR replay sets 2 at 40.
+constexpr size_t kPlatformModeOffset = 40;  // i32
+constexpr size_t kPlatformClearOffset = 100;
+constexpr size_t kPlatformClearBytes = 11336;
+constexpr size_t kPlatformFaceNumOffset = 11428;
+constexpr size_t kPlatformFacesOffset = 140;
+constexpr size_t kPlatformAnglesOffset = 380;
 
 // File lists of the replays: up to 100 bundles of a dump folder, then the count used. A bundle
 // is its group (the leading number of its names), its bare file names and whether it is complete.
@@ -62,13 +71,29 @@ struct DenoiseYuvFile {
     int32_t count;
 };
 DIZ_CHECK_OFFSET(DenoiseBundleInfo, complete, 1028);
+// An in-bokeh HDR group: master dark, master bright, slave dark, slave bright and parameter
+// names; the group is the master-bright name's leading number.
+enum BokehHdrRole { kHdrMasterDark = 0, kHdrMasterBright = 1, kHdrSlaveDark = 2, kHdrSlaveBright = 3, kHdrParams = 4 };
+struct bokeh_hdr_simulate_info {
+    int32_t group;
+    char names[5][kBokehReplayName];
+    uint8_t complete;
+};
+DIZ_CHECK_OFFSET(bokeh_hdr_simulate_info, complete, 1284);
 struct bokeh_hdr_yuv_file {
-    char names[4][256];
+    bokeh_hdr_simulate_info entries[kBokehReplayBundles];
     int32_t count;
+};
+// A relight bundle of one group: input, depth map and parameter names.
+struct PortraitBundleInfo {
+    int32_t group;
+    char names[3][kBokehReplayName];
+    uint8_t complete;
 };
 struct PortraitYuvFile {
-    char names[100][256];
+    PortraitBundleInfo entries[kBokehReplayBundles];
     int32_t count;
 };
+DIZ_CHECK_OFFSET(PortraitBundleInfo, complete, 772);
 
 }  // namespace android

@@ -12,38 +12,15 @@
 
 namespace android {
 
-namespace {
+namespace bokehdump {
 
-constexpr const char* kImageLine = "    image_metadata_t: size(%dx%d),padding(%dx%d),imageFormat=%d\n";
-
-// Text output counting the characters written.
-struct Text {
-    FILE* file;
-    long total = 0;
-    void put(const char* line) {
-        if (std::fputs(line, file) >= 0) total += static_cast<long>(std::strlen(line));
-    }
-    template <typename... Args>
-    void put(const char* format, Args... args) {
-        const int n = std::fprintf(file, format, args...);
-        if (n > 0) total += n;
-    }
-};
-
-void faceLines(Text& t, const image_metadata_t& m) {
-    for (int i = 0; i < std::min(m.face_num, kBokehMaxFaces); ++i) {
-        t.put("                face[%d]  coordinate(%d,%d,%d,%d),angles(%d)\n", i, m.faces[i][0], m.faces[i][1],
-              m.faces[i][2], m.faces[i][3], m.faceAngles[i]);
-    }
-}
-
-void writeParamsBin(const char* path, const BokehInputParams& record, const calibData_t& calib) {
+void writeParamsBin(const char* path, const void* record, size_t bytes, const calibData_t& calib) {
     FILE* file = dizfs::fopen(path, "wb");
     if (file == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "file:%s open failed!", path);
         return;
     }
-    const size_t written = std::fwrite(&record, 1, sizeof(record), file);
+    const size_t written = std::fwrite(record, 1, bytes, file);
     DIZ_LOGE(ALGO_BOKEH, "dumped file: %s size:%d", path, static_cast<int>(written));
     // A size without data appends nothing.
     if (calib.data != nullptr && calib.size > 0) {
@@ -52,6 +29,36 @@ void writeParamsBin(const char* path, const BokehInputParams& record, const cali
     }
     std::fclose(file);
 }
+
+void calibLines(Text& t, calibData_t calib) {
+    t.put("CalibrationData==>\n");
+    if (!isCalibdataValid(&calib)) return;
+    const CalibFields c = calibFields(calib);
+    t.put(
+        "                    --version= %f \n                    --err_y=%f \n                    --angle: yaw= "
+        "%f, pitch= %f, roll= %f\n                    --shfit: Xshift= %f, Yshift= %f, Zshift= %f\n"
+        "                    --distortion: cam1_k1= %f, cam1_k2= %f, cam1_k2= %f\n                    "
+        "cam2_k1= %f, cam2_k2= %f, cam2_k3= %f\n",
+        c.version, c.errY, c.yaw * kCalibDegrees, c.pitch * kCalibDegrees, c.roll * kCalibDegrees, c.xShift, c.yShift,
+        c.zShift, c.distortion[0], c.distortion[1], c.distortion[2], c.distortion[3], c.distortion[4],
+        c.distortion[5]);
+}
+
+void closingLines(Text& t, calibData_t calib, const float (&gravity)[3]) {
+    calibLines(t, calib);
+    t.put("--GsensorParams:  GsensorX=%f, GsensorY=%f, GsensorZ=%f\n", static_cast<double>(gravity[0]),
+          static_cast<double>(gravity[1]), static_cast<double>(gravity[2]));
+    t.put("PARAMS: end\n");
+}
+
+}  // namespace bokehdump
+
+namespace {
+
+using bokehdump::faceLines;
+using bokehdump::Text;
+
+constexpr const char* kImageLine = "    image_metadata_t: size(%dx%d),padding(%dx%d),imageFormat=%d\n";
 
 void writeParamsTxt(const char* path, const BokehInputParams& r, const BokehParam& p) {
     FILE* file = dizfs::fopen(path, "w");
@@ -112,22 +119,7 @@ void writeParamsTxt(const char* path, const BokehInputParams& r, const BokehPara
         static_cast<double>(r.exp_time), r.iso_value, p.cameraRoll);
     t.put("---imageExtensionData\n");
     t.put("                  refIndexEV=%d, minEV=%d\n", p.refIndexEV, p.minEV);
-    t.put("CalibrationData==>\n");
-    calibData_t calib = p.calibCopy;
-    if (isCalibdataValid(&calib)) {
-        const CalibFields c = calibFields(calib);
-        t.put(
-            "                    --version= %f \n                    --err_y=%f \n                    --angle: yaw= "
-            "%f, pitch= %f, roll= %f\n                    --shfit: Xshift= %f, Yshift= %f, Zshift= %f\n"
-            "                    --distortion: cam1_k1= %f, cam1_k2= %f, cam1_k2= %f\n                    "
-            "cam2_k1= %f, cam2_k2= %f, cam2_k3= %f\n",
-            c.version, c.errY, c.yaw * kCalibDegrees, c.pitch * kCalibDegrees, c.roll * kCalibDegrees, c.xShift,
-            c.yShift, c.zShift, c.distortion[0], c.distortion[1], c.distortion[2], c.distortion[3], c.distortion[4],
-            c.distortion[5]);
-    }
-    t.put("--GsensorParams:  GsensorX=%f, GsensorY=%f, GsensorZ=%f\n", static_cast<double>(p.gravity[0]),
-          static_cast<double>(p.gravity[1]), static_cast<double>(p.gravity[2]));
-    t.put("PARAMS: end\n");
+    bokehdump::closingLines(t, p.calibCopy, p.gravity);
     std::fclose(file);
     DIZ_LOGI(ALGO_BOKEH, "dumped file: %s size:%d", path, static_cast<int>(t.total));
 }
@@ -170,7 +162,7 @@ void dumpInputToFile(uint64_t id, const image_data_t* master, unsigned masterIdx
     auto record = std::make_unique<BokehInputParams>();
     bokehBuildInputParams(*master, *slave, *out, *param, record.get());
     if (bokehdump::dumpName(path, "IMG%llu_idx_w%u_t%u_%s.bin", idValue, masterIdx, slaveIdx, "params")) {
-        writeParamsBin(path, *record, param->calibCopy);
+        bokehdump::writeParamsBin(path, record.get(), sizeof(*record), param->calibCopy);
     }
     if (bokehdump::dumpName(path, "IMG%llu_idx_w%u_t%u_%s.txt", idValue, masterIdx, slaveIdx, "params")) {
         writeParamsTxt(path, *record, *param);

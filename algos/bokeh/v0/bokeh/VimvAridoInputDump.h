@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #include "DIZExport.h"
 #include "dizcommon/DIZLayout.h"
@@ -43,6 +46,40 @@ DIZ_CHECK_SIZE(BokehInputParams, 261008);
 // Fills the record from the three images and the parameters (light values 0).
 void bokehBuildInputParams(const image_data_t& master, const image_data_t& slave, const image_data_t& out,
                            const BokehParam& param, BokehInputParams* record);
+
+namespace bokehdump {
+
+// Text output counting the characters written.
+struct Text {
+    FILE* file;
+    long total = 0;
+    void put(const char* line) {
+        if (std::fputs(line, file) >= 0) total += static_cast<long>(std::strlen(line));
+    }
+    template <typename... Args>
+    void put(const char* format, Args... args) {
+        const int n = std::fprintf(file, format, args...);
+        if (n > 0) total += n;
+    }
+};
+
+// One line per face of an image's metadata (at most ten).
+template <typename Meta>
+void faceLines(Text& t, const Meta& m) {
+    for (int i = 0; i < std::min(m.face_num, kBokehMaxFaces); ++i) {
+        t.put("                face[%d]  coordinate(%d,%d,%d,%d),angles(%d)\n", i, m.faces[i][0], m.faces[i][1],
+              m.faces[i][2], m.faces[i][3], m.faceAngles[i]);
+    }
+}
+
+// The record's bytes, then the calibration when it holds data ("wb").
+void writeParamsBin(const char* path, const void* record, size_t bytes, const calibData_t& calib);
+// "CalibrationData==>" and, for a valid calibration, its block.
+void calibLines(Text& t, calibData_t calib);
+// The calibration lines, the gravity line and "PARAMS: end".
+void closingLines(Text& t, calibData_t calib, const float (&gravity)[3]);
+
+}  // namespace bokehdump
 
 DIZ_EXPORT void dumpInputToFile(uint64_t id, const image_data_t* master, unsigned masterIdx, const image_data_t* slave,
                                 unsigned slaveIdx, const image_data_t* out, BokehParam* param);

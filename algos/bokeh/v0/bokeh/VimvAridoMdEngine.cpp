@@ -517,13 +517,16 @@ int bokehMdSimulate(multiframeDenoiseEngine* e, void*) {
         DIZ_LOGE(ALGO_BOKEH, "malloc failed!!");
         return -1;
     }
-    simulateReadAllDenoiseYuvFiles(list);
+    // Generation 1 reads with the create flag and takes dotted names in the second pass.
+    const bool gen1 = e->generation1;
+    bokehreplay::scanDenoiseBursts(list, !gen1);
     // The burst's frames go into the engine's inputs, as many as it holds (up to four).
     unsigned char* frames[4] = {};
     for (int k = 0; k < std::min(e->frameCount, 4) && e->inputs != nullptr; ++k) frames[k] = e->inputs[k];
     int ran = 0;
     for (int i = 0; i < std::min(list->count, kBokehReplayBundles) && list->entries[i].complete; ++i) {
-        simulateReadDenoiseInputYuvFromFile(frames, static_cast<unsigned>(std::max(e->outSize, 0)), list, i);
+        bokehreplay::readBurst(frames, gen1 ? std::min(e->frameCount, 4) : 4, static_cast<unsigned>(std::max(e->outSize, 0)), list,
+                               i, gen1);
         e->captureId = static_cast<uint64_t>(static_cast<int64_t>(list->entries[i].group));
         DIZ_LOGI(ALGO_BOKEH, "debug_process_index:%d", i);
         pthread_mutex_lock(&e->sync.mutex);

@@ -18,6 +18,7 @@
 #include "DIZMemTrace.h"
 #include "bokeh/v0/bokeh/VimvAridoCalib.h"
 #include "bokeh/v0/bokeh/VimvAridoDump.h"
+#include "bokeh/v0/bokeh/VimvAridoHdrReplay.h"
 
 namespace android {
 
@@ -48,7 +49,7 @@ void logRole(const Role& role, const char* name, int32_t group) {
 }  // namespace
 
 int scanBundles(uint8_t* entries, size_t entrySize, size_t roleCount, const Role* roles, uint32_t required,
-                bool secondPassSkipsDots) {
+                bool secondPassSkipsDots, size_t anchor) {
     const std::string folder = DIZDump::getDumpPath() + "bokehdump/";
     int count = 0;
     {
@@ -61,12 +62,12 @@ int scanBundles(uint8_t* entries, size_t entrySize, size_t roleCount, const Role
         while (count < kBokehReplayBundles) {
             const dirent* e = readdir(f.dir);
             if (e == nullptr) break;
-            if (e->d_name[0] == '.' || std::strstr(e->d_name, roles[0].text) == nullptr) continue;
+            if (e->d_name[0] == '.' || std::strstr(e->d_name, roles[anchor].text) == nullptr) continue;
             uint8_t* entry = entries + static_cast<size_t>(count) * entrySize;
-            copyName(nameAt(entry, 0), e->d_name);
+            copyName(nameAt(entry, anchor), e->d_name);
             const int32_t group = std::atoi(e->d_name);
             std::memcpy(entry, &group, sizeof(group));
-            logRole(roles[0], e->d_name, group);
+            logRole(roles[anchor], e->d_name, group);
             ++count;
         }
     }
@@ -76,27 +77,28 @@ int scanBundles(uint8_t* entries, size_t entrySize, size_t roleCount, const Role
         std::memcpy(&group, entry, sizeof(group));
         Folder f(folder);
         if (f.dir == nullptr) break;
-        uint32_t found = 1;  // the anchor
+        const uint32_t anchorBit = 1u << anchor;
+        uint32_t found = anchorBit;
         while (const dirent* e = readdir(f.dir)) {
             if (secondPassSkipsDots && e->d_name[0] == '.') continue;
             if (std::atoi(e->d_name) != group) continue;
-            for (size_t r = 1; r < roleCount; ++r) {
-                if (std::strstr(e->d_name, roles[r].text) == nullptr) continue;
+            for (size_t r = 0; r < roleCount; ++r) {
+                if (r == anchor || std::strstr(e->d_name, roles[r].text) == nullptr) continue;
                 copyName(nameAt(entry, r), e->d_name);
                 logRole(roles[r], e->d_name, group);
                 found |= 1u << r;
             }
             if ((found & required) == required) {
                 entry[4 + roleCount * kBokehReplayName] = 1;  // the complete flag after the names
-                found = 1;
+                found = anchorBit;
             }
         }
     }
     return count;
 }
 
-long readInto(const char* path, uint8_t* dst, int64_t capacity, int64_t want) {
-    const int fd = dizfs::open(path, O_RDONLY | O_CLOEXEC);
+long readInto(const char* path, uint8_t* dst, int64_t capacity, int64_t want, bool create) {
+    const int fd = create ? dizfs::open(path, O_RDONLY | O_CREAT | O_CLOEXEC, 0666) : dizfs::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
     const int64_t n = std::min(want, capacity);
     long total = 0;
@@ -127,6 +129,21 @@ void* allocZeroed(size_t bytes) {
     return list;
 }
 
+long fileLength(const char* path) {
+    FILE* file = dizfs::fopen(path, "rb");
+    if (file == nullptr) return -1;
+    std::fseek(file, 0, SEEK_END);
+    const long length = std::ftell(file);
+    std::fclose(file);
+    return length;
+}
+
+int64_t frameBytes(int32_t stride, int32_t scanline) {
+    if (stride <= 0 || scanline <= 0) return 0;
+    const int64_t pixels = static_cast<int64_t>(stride) * scanline;
+    return pixels < 0x55555555 ? pixels * 3 / 2 : 0;  // a frame past 32 bits is read as none
+}
+
 void freeList(void* list) { DIZMemTrace::Native::free(list, dizBaseName(__FILE__), __LINE__); }
 
 void restoreParams(const BokehInputParams& record, BokehParam* param) {
@@ -135,25 +152,11 @@ void restoreParams(const BokehInputParams& record, BokehParam* param) {
     param->calibCopy = live;
 }
 
-}  // namespace bokehreplay
-
-namespace {
-
-// stride x scanline x 3 / 2 of a geometry, 0 for a zero or negative one.
-int64_t frameBytes(int32_t stride, int32_t scanline) {
-    if (stride <= 0 || scanline <= 0) return 0;
-    return static_cast<int64_t>(stride) * scanline * 3 / 2;
-}
-
-bool bundlePath(char (&path)[bokehdump::kNameSize], const char* name) { return bokehdump::dumpName(path, "%s", name); }
-
-// The parameter file of a bundle into record (cleared when it is shorter than expected) and its
-// calibration into the library. False when it cannot be opened.
-bool loadBundleParams(Vbokeh* ctx, const char* path, BokehInputParams* record) {
+bool loadBundleParams(const char* path, void* record, size_t bytes, const std::function<int(calibData_t*)>& setCalib) {
     long length = 0;
-    FILE* file = bokehreplay::openParams(path, &length);
+    FILE* file = openParams(path, &length);
     if (file == nullptr) return false;
-    if (length >= kBokehParamsFileBytes && std::fread(record, 1, sizeof(*record), file) == sizeof(*record)) {
+    if (length >= static_cast<long>(bytes + kBokehCalibFileBytes) && std::fread(record, 1, bytes, file) == bytes) {
         calibData_t calib{};
         calib.data =
             static_cast<uint8_t*>(DIZMemTrace::Native::malloc(kBokehCalibFileBytes, dizBaseName(__FILE__), __LINE__));
@@ -161,11 +164,8 @@ bool loadBundleParams(Vbokeh* ctx, const char* path, BokehInputParams* record) {
             DIZ_LOGE(ALGO_BOKEH, "malloc failed!!");
         } else {
             calib.size = static_cast<uint32_t>(std::fread(calib.data, 1, kBokehCalibFileBytes, file));
-            const int rc =
-                ctx->libHandle != nullptr && ctx->algoHandle != nullptr && ctx->bokehFuncs.bokehSetCalibData != nullptr
-                    ? ctx->bokehFuncs.bokehSetCalibData(ctx->algoHandle, &calib)
-                    : 1;
-            if (rc != 0) {
+            // Success is logged only when the library took the calibration.
+            if (setCalib(&calib) != 0) {
                 DIZ_LOGE(ALGO_BOKEH, "reset calibdata failed");
             } else {
                 DIZ_LOGI(ALGO_BOKEH, "seted calibration data success");
@@ -174,28 +174,51 @@ bool loadBundleParams(Vbokeh* ctx, const char* path, BokehInputParams* record) {
         }
     } else {
         DIZ_LOGI(ALGO_BOKEH, "not expected parameters bin,file_length:%d sizeof(BokehInputParams):%d",
-                 static_cast<int>(length), static_cast<int>(sizeof(BokehInputParams)));
-        std::memset(static_cast<void*>(record), 0, sizeof(*record));
+                 static_cast<int>(length), static_cast<int>(bytes));
+        std::memset(record, 0, bytes);
     }
     std::fclose(file);
     return true;
 }
 
-// An image file of the bundle into a slot: at most the slot's bytes, nothing for a geometry
-// without pixels; the slot takes the image's geometry.
-bool loadSlot(const char* name, const image_data_t& image, BokehBufferSlot* slot, const char* what) {
+long loadSlot(const char* name, const SlotGeometry& g, BokehBufferSlot* slot, bool create, bool setGeometry) {
     char path[bokehdump::kNameSize];
-    const long got = bundlePath(path, name)
-                         ? bokehreplay::readInto(path, slot->addr, slot->size, frameBytes(image.stride, image.scanline))
-                         : -1;
+    if (name == nullptr || name[0] == '\0' || !bokehdump::dumpName(path, "%s", name)) return -1;
+    const long got = readInto(path, slot->addr, slot->size, frameBytes(g.stride, g.scanline), create);
+    if (got >= 0 && setGeometry) {
+        slot->stride = g.stride;
+        slot->scanline = g.scanline;
+        slot->width = g.width;
+        slot->height = g.height;
+    }
+    return got;
+}
+
+}  // namespace bokehreplay
+
+namespace {
+
+using bokehreplay::frameBytes;
+
+bool bundlePath(char (&path)[bokehdump::kNameSize], const char* name) { return bokehdump::dumpName(path, "%s", name); }
+
+// The parameter file of a bundle into record and its calibration into the library.
+bool loadBundleParams(Vbokeh* ctx, const char* path, BokehInputParams* record) {
+    return bokehreplay::loadBundleParams(path, record, sizeof(*record), [ctx](calibData_t* calib) {
+        return ctx->libHandle != nullptr && ctx->algoHandle != nullptr && ctx->bokehFuncs.bokehSetCalibData != nullptr
+                   ? ctx->bokehFuncs.bokehSetCalibData(ctx->algoHandle, calib)
+                   : 1;
+    });
+}
+
+// An image file of the bundle into a slot, which takes the image's geometry.
+bool loadSlot(const char* name, const image_data_t& image, BokehBufferSlot* slot, const char* what) {
+    const long got = bokehreplay::loadSlot(name, {image.width, image.height, image.stride, image.scanline}, slot,
+                                           false, true);
     if (got < 0) {
         DIZ_LOGE(ALGO_BOKEH, "read %s file, file_fd:%d, open failed!", what, -1);
         return false;
     }
-    slot->stride = image.stride;
-    slot->scanline = image.scanline;
-    slot->width = image.width;
-    slot->height = image.height;
     DIZ_LOGI(ALGO_BOKEH, "read %s readed_len:%d", what, static_cast<int>(got));
     return true;
 }
@@ -219,6 +242,7 @@ int loadBundle(Vbokeh* ctx, p_buffer_construct_t* buffers, bokeh_platform_param_
     const image_data_t& s = record->slave;
     DIZ_LOGI(ALGO_BOKEH, "params.slave.stride:%d, scanline:%d, %s", s.stride, s.scanline, bundle->names[kBundleSlave]);
     if (!loadSlot(bundle->names[kBundleSlave], s, &buffers->slots[slaveSlot], "slave")) return -1;
+    bokehreplay::putFaceList(platform, m.meta);
 
     DIZ_LOGI(ALGO_BOKEH, "params.master.stride:%d, scanline:%d, %s", m.stride, m.scanline,
              bundle->names[kBundleAfterDenoise]);
@@ -227,7 +251,8 @@ int loadBundle(Vbokeh* ctx, p_buffer_construct_t* buffers, bokeh_platform_param_
     const int64_t bytes = frameBytes(m.stride, m.scanline);
     long got = -1;
     if (bundle->names[kBundleAfterDenoise][0] != '\0' && bundlePath(path, bundle->names[kBundleAfterDenoise])) {
-        if (bytes > 0) {
+        // A file shorter than the frame its record names holds no result (nor asks its memory).
+        if (bytes > 0 && bokehreplay::fileLength(path) >= bytes) {
             ctx->replayDenoise = static_cast<uint8_t*>(
                 DIZMemTrace::Native::malloc(static_cast<size_t>(bytes), dizBaseName(__FILE__), __LINE__));
         }
@@ -260,9 +285,11 @@ int readDenoiseInputParamsAndYuvFormDumpFile(Vbokeh* context, p_buffer_construct
     return loadBundle(context, buffers, platform, bundle, 4, true);
 }
 
-int simulateReadAllYuvFile(BokehYuvFile* table, bool needDenoise) {
+namespace bokehreplay {
+
+int scanBokehBundles(BokehYuvFile* table, bool needDenoise, bool skipDots) {
     if (table == nullptr) return -1;
-    static constexpr bokehreplay::Role kRoles[] = {
+    static constexpr Role kRoles[] = {
         {"_master.yuv", "master_yuv_name:%s, groupid:%d"},
         {"_slave.yuv", "slave_yuv_name:%s, groupid:%d"},
         {"_params.bin", "params_name:%s, groupid:%d"},
@@ -270,8 +297,8 @@ int simulateReadAllYuvFile(BokehYuvFile* table, bool needDenoise) {
     };
     const uint32_t required =
         (1u << kBundleSlave) | (1u << kBundleParams) | (needDenoise ? 1u << kBundleAfterDenoise : 0u);
-    const int count = bokehreplay::scanBundles(reinterpret_cast<uint8_t*>(table->entries), sizeof(BokehBundleInfo), 4,
-                                               kRoles, required | 1u, true);
+    const int count = scanBundles(reinterpret_cast<uint8_t*>(table->entries), sizeof(BokehBundleInfo), 4, kRoles,
+                                  required | 1u, skipDots);
     if (count < 0) return -1;
     table->count = count;
     for (int i = 0; i < count; ++i) {
@@ -285,16 +312,16 @@ int simulateReadAllYuvFile(BokehYuvFile* table, bool needDenoise) {
     return 0;
 }
 
-int simulateReadAllDenoiseYuvFiles(DenoiseYuvFile* table) {
+int scanDenoiseBursts(DenoiseYuvFile* table, bool skipDots) {
     if (table == nullptr) return -1;
-    static constexpr bokehreplay::Role kRoles[] = {
+    static constexpr Role kRoles[] = {
         {"_other_before_denoise_id0.yuv", "vd0_yuv_name:%s,groupid:%d"},
         {"_other_before_denoise_id1.yuv", "vd1_yuv_name:%s,groupid:%d"},
         {"_other_before_denoise_id2.yuv", "vd2_yuv_name:%s,groupid:%d"},
         {"_other_before_denoise_id3.yuv", "vd3_yuv_name:%s,groupid:%d"},
     };
-    const int count = bokehreplay::scanBundles(reinterpret_cast<uint8_t*>(table->entries), sizeof(DenoiseBundleInfo),
-                                               4, kRoles, 0xFu, true);
+    const int count =
+        scanBundles(reinterpret_cast<uint8_t*>(table->entries), sizeof(DenoiseBundleInfo), 4, kRoles, 0xFu, skipDots);
     if (count < 0) return -1;
     table->count = count;
     for (int i = 0; i < count; ++i) {
@@ -307,18 +334,18 @@ int simulateReadAllDenoiseYuvFiles(DenoiseYuvFile* table) {
     return 0;
 }
 
-int simulateReadDenoiseInputYuvFromFile(unsigned char** buffers, unsigned size, DenoiseYuvFile* table, int index) {
+int readBurst(unsigned char** buffers, int count, unsigned size, DenoiseYuvFile* table, int index, bool create) {
     if (buffers == nullptr || table == nullptr || index < 0 || index >= std::min(table->count, kBokehReplayBundles)) {
         DIZ_LOGE(ALGO_BOKEH, "Invalid input");
         return -1;
     }
     const DenoiseBundleInfo& b = table->entries[index];
     int frames = 0;
-    for (; frames < 4; ++frames) {
+    for (; frames < std::min(count, 4); ++frames) {
         char path[bokehdump::kNameSize] = {};
         // A frame the scan did not find is missing too (the bare folder is no frame).
         const bool named = bundlePath(path, b.names[frames]) && b.names[frames][0] != '\0';
-        const long got = named ? bokehreplay::readInto(path, buffers[frames], size, size) : -1;
+        const long got = named ? readInto(path, buffers[frames], size, size, create) : -1;
         char line[2 * bokehdump::kNameSize];
         if (got < 0) {
             std::snprintf(line, sizeof(line), "read VD%d from file file %s open failed", frames, path);
@@ -331,8 +358,8 @@ int simulateReadDenoiseInputYuvFromFile(unsigned char** buffers, unsigned size, 
     return frames;
 }
 
-int simulateReadParamsFromFile(Vbokeh* context, const char* path, BokehInputParams* params) {
-    if (context == nullptr || path == nullptr || params == nullptr) return -1;
+int readParamsFile(const char* path, void* record, size_t recordBytes,
+                   const std::function<int(calibData_t*)>& setCalib) {
     FILE* file = dizfs::fopen(path, "rb");
     if (file == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "read params from file:%s open failed!", path);
@@ -341,13 +368,13 @@ int simulateReadParamsFromFile(Vbokeh* context, const char* path, BokehInputPara
     std::fseek(file, 0, SEEK_END);
     const long length = std::ftell(file);
     std::fseek(file, 0, SEEK_SET);
-    if (length != kBokehParamsFileBytes) {
+    if (length != static_cast<long>(recordBytes + kBokehCalibFileBytes)) {
         DIZ_LOGE(ALGO_BOKEH, "not expected parameters bin,file_length:%d sizeof(BokehInputParams):%zu",
-                 static_cast<int>(length), sizeof(BokehInputParams));
+                 static_cast<int>(length), recordBytes);
         std::fclose(file);
         return -2;
     }
-    const size_t got = std::fread(params, 1, sizeof(*params), file);
+    const size_t got = std::fread(record, 1, recordBytes, file);
     DIZ_LOGI(ALGO_BOKEH, "read params from file:%s  readed lenth:%d", path, static_cast<int>(got));
     calibData_t calib{};
     calib.data =
@@ -361,85 +388,118 @@ int simulateReadParamsFromFile(Vbokeh* context, const char* path, BokehInputPara
     std::fclose(file);
     DIZ_LOGI(ALGO_BOKEH, "read calibration data from file:%s  readed lenth:%d", path, static_cast<int>(calib.size));
     printCalibdata(&calib, "reset");
-    int rc = 1;
-    if (context->libHandle != nullptr && context->algoHandle != nullptr &&
-        context->bokehFuncs.bokehSetCalibData != nullptr) {
-        rc = context->bokehFuncs.bokehSetCalibData(context->algoHandle, &calib);
-        if (rc == 0) {
-            DIZ_LOGI(ALGO_BOKEH, "set calibration data success");
-        } else {
-            DIZ_LOGE(ALGO_BOKEH, "reset calibdata failed");
-        }
-    } else {
-        DIZ_LOGE(ALGO_BOKEH, "bokeh algo doesn't work");
-    }
+    const int rc = setCalib(&calib);
     freeCalibdata(&calib);
     return rc;
 }
 
-namespace {
+int scanHdrBundles(bokeh_hdr_yuv_file* table) {
+    if (table == nullptr) return -1;
+    // In name order: master dark (lower-case d), master bright (the anchor), slave dark, slave
+    // bright, parameters.
+    static constexpr Role kRoles[] = {
+        {"HdrMasterdark", "HdrMasterdark:%s,group_id:%d"},   {"HdrMasterBright", "HdrMasterBright:%s,group_id:%d"},
+        {"HdrSlaveDark", "HdrSlaveDark:%s, group_id:%d"},    {"HdrSlaveBright", "HdrSlaveBright:%s, group_id:%d"},
+        {"_params.bin", "params_name:%s,group_id:%d"},
+    };
+    const int count = scanBundles(reinterpret_cast<uint8_t*>(table->entries), sizeof(bokeh_hdr_simulate_info), 5,
+                                  kRoles, 0x1Fu, true, kHdrMasterBright);
+    if (count < 0) return -1;
+    table->count = count;
+    for (int i = 0; i < count; ++i) {
+        const bokeh_hdr_simulate_info& b = table->entries[i];
+        DIZ_LOGI(ALGO_BOKEH,
+                 "searched result: bundle_num:%d  i:%d group_id:%d isVaild:%d master_dark_yuv_name:%s,"
+                 "master_bright_yuv_name:%s slave_bright_yuv_name:%s slave_dark_yuv_name:%s params_name:%s",
+                 count, i, b.group, b.complete, b.names[kHdrMasterDark], b.names[kHdrMasterBright],
+                 b.names[kHdrSlaveBright], b.names[kHdrSlaveDark], b.names[kHdrParams]);
+    }
+    return 0;
+}
 
-// The file of a role of bundle index, or the fixed name without a table; false when the index is
-// outside the table, the bundle has no such file or the name does not fit.
-bool roleFile(char (&path)[bokehdump::kNameSize], const BokehYuvFile* table, int index, int role, const char* fixed) {
+bool roleFile(char (&path)[256], const BokehYuvFile* table, int index, int role, const char* fixed) {
     if (table == nullptr) return bokehdump::dumpName(path, "%s", fixed);
     if (index < 0 || index >= std::min(table->count, kBokehReplayBundles)) return false;
     if (table->entries[index].names[role][0] == '\0') return false;  // the bundle has no such file
     return bokehdump::dumpName(path, "%s", table->entries[index].names[role]);
 }
 
-}  // namespace
+int handCalibration(int rc, bool bound) {
+    if (!bound) {
+        DIZ_LOGE(ALGO_BOKEH, "bokeh algo doesn't work");
+        return 1;
+    }
+    if (rc == 0) {
+        DIZ_LOGI(ALGO_BOKEH, "set calibration data success");
+    } else {
+        DIZ_LOGE(ALGO_BOKEH, "reset calibdata failed");
+    }
+    return rc;
+}
 
-int simulateReadInputFromFile(char* path, image_data_t* image) {
-    if (path == nullptr || image == nullptr) return -1;
-    const int64_t bytes = frameBytes(image->stride, image->scanline);
-    const long got = bokehreplay::readInto(path, image->Y, bytes, bytes);
-    if (got < 0) {
-        DIZ_LOGE(ALGO_BOKEH, "read from file file %s open failed", path);
+}  // namespace bokehreplay
+
+int readAllHdrYuvFile(bokeh_hdr_yuv_file* table) { return bokehreplay::scanHdrBundles(table); }
+
+int bokehReadHdrParamAndYuvFromDumpFile(Vbokeh* context, p_buffer_construct_t* buffers,
+                                        bokeh_platform_param_t* platform, bokeh_hdr_simulate_info* group) {
+    if (context == nullptr || buffers == nullptr || platform == nullptr || group == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "Invalid input");
         return -1;
     }
-    DIZ_LOGI(ALGO_BOKEH, "read from file:%s, size:%d", path, static_cast<int>(got));
-    if (image->Y != nullptr && bytes > 0) {
-        image->V = image->Y + static_cast<int64_t>(image->stride) * image->scanline;
-        image->U = image->V + 1;
-    }
-    return 0;
+    context->captureId = static_cast<uint64_t>(static_cast<int64_t>(group->group));
+    context->param.isHdr = 1;
+    context->param.isMultiFrame = 0;
+    return bokehreplay::replayHdrGroup<BokehInputParams>(
+        *group, buffers, platform, false,
+        [context](calibData_t* calib) {
+            return context->libHandle != nullptr && context->algoHandle != nullptr &&
+                           context->bokehFuncs.bokehSetCalibData != nullptr
+                       ? context->bokehFuncs.bokehSetCalibData(context->algoHandle, calib)
+                       : 1;
+        },
+        [context](const BokehInputParams& r) {
+            bokehreplay::restoreParams(r, &context->param);
+            // The switches live in the restored block: the replay's stay.
+            context->param.isHdr = 1;
+            context->param.isMultiFrame = 0;
+        });
+}
+
+int simulateReadAllYuvFile(BokehYuvFile* table, bool needDenoise) {
+    return bokehreplay::scanBokehBundles(table, needDenoise, true);
+}
+
+int simulateReadAllDenoiseYuvFiles(DenoiseYuvFile* table) { return bokehreplay::scanDenoiseBursts(table, true); }
+
+int simulateReadDenoiseInputYuvFromFile(unsigned char** buffers, unsigned size, DenoiseYuvFile* table, int index) {
+    return bokehreplay::readBurst(buffers, 4, size, table, index, false);
+}
+
+int simulateReadParamsFromFile(Vbokeh* context, const char* path, BokehInputParams* params) {
+    if (context == nullptr || path == nullptr || params == nullptr) return -1;
+    return bokehreplay::readParamsFile(path, params, sizeof(*params), [context](calibData_t* calib) {
+        const bool bound = context->libHandle != nullptr && context->algoHandle != nullptr &&
+                           context->bokehFuncs.bokehSetCalibData != nullptr;
+        return bokehreplay::handCalibration(bound ? context->bokehFuncs.bokehSetCalibData(context->algoHandle, calib) : 1, bound);
+    });
+}
+
+int simulateReadInputFromFile(char* path, image_data_t* image) {
+    return bokehreplay::readImageFile(path, image, false);
 }
 
 int simulateReadInputParamsFromFile(Vbokeh* context, image_data_t* master, image_data_t* slave, BokehYuvFile* table,
                                     int index) {
-    if (master == nullptr || slave == nullptr) {
-        DIZ_LOGE(ALGO_BOKEH, "invalid input");
-        return -1;
-    }
-    char path[bokehdump::kNameSize];
-    auto record = std::make_unique<BokehInputParams>();
-    const bool valid = roleFile(path, table, index, kBundleParams, "params.bin") &&
-                       simulateReadParamsFromFile(context, path, record.get()) == 0;
-    const image_data_t& m = record->master;
-    const image_data_t& s = record->slave;
-    if (!valid || m.stride != master->stride || m.scanline != master->scanline || s.stride != slave->stride ||
-        s.scanline != slave->scanline) {
-        DIZ_LOGE(ALGO_BOKEH, "params bin not match!!! params_valid:%d", valid ? 1 : 0);
-        DIZ_LOGE(ALGO_BOKEH, "params->master:%dx%d  slave:%dx%d", m.stride, m.scanline, s.stride, s.scanline);
-        DIZ_LOGE(ALGO_BOKEH, "master:%dx%d  slave[0]:%dx%d", master->stride, master->scanline, slave->stride,
-                 slave->scanline);
-        return -2;
-    }
-    if (!roleFile(path, table, index, kBundleMaster, "master.yuv") || simulateReadInputFromFile(path, master) != 0) {
-        return -1;
-    }
-    if (!roleFile(path, table, index, kBundleSlave, "slave.yuv") || simulateReadInputFromFile(path, slave) != 0) {
-        return -1;
-    }
-    DIZ_LOGI(ALGO_BOKEH, "sumulation read successed!!");
-    return 0;
+    return bokehreplay::readInputGroup<BokehInputParams>(
+        master, slave, table, index, false,
+        [context](const char* path, BokehInputParams* r) { return simulateReadParamsFromFile(context, path, r); });
 }
 
 int simulateReadDenoiseResultFromFile(image_data_t* image, BokehYuvFile* table, int index) {
     if (image == nullptr) return -1;
     char path[bokehdump::kNameSize];
-    if (!roleFile(path, table, index, kBundleAfterDenoise, "denoise.yuv")) return -1;
+    if (!bokehreplay::roleFile(path, table, index, kBundleAfterDenoise, "denoise.yuv")) return -1;
     return simulateReadInputFromFile(path, image);
 }
 

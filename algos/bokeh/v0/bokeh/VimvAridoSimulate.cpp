@@ -1,6 +1,6 @@
 // Offline input of the generation-0 bokeh: dumped captures fed back into a context by its debug
 // mode, and the replay of a simulate-mode capture. The folder scan and bundle loads of modes 3
-// and 6 are built; the scans of modes 9 and 11 find nothing in this build.
+// and 6 are built; modes 9 and 11 only scan.
 #include <cutils/properties.h>
 
 #include <algorithm>
@@ -46,7 +46,6 @@ void takeSlot(const BokehBufferSlot& slot, const image_data_t& image, const char
     bokehCopyFrame(image, slot.addr, slot.size);
 }
 
-int readAllHdrYuvFile(bokeh_hdr_yuv_file* list) { return list != nullptr ? 0 : -1; }
 int simulateReadPortraitFileName(PortraitYuvFile* list) { return list != nullptr ? 0 : -1; }
 void relightOverride(Vbokeh* ctx, bokeh_platform_param_t* platform) {
     char value[PROPERTY_VALUE_MAX] = {};

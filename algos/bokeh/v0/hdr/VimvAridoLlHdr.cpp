@@ -213,6 +213,7 @@ void setup(hdr_5frame_engine* e, AlgoProcessData* request, int32_t orientation, 
     const float* ev = e->inputList.ev;
     DIZ_LOGI(ALGO_BOKEH, "llhdr set_ev_value [%f %f %f %f %f],", static_cast<double>(ev[0]), static_cast<double>(ev[1]),
              static_cast<double>(ev[2]), static_cast<double>(ev[3]), static_cast<double>(ev[4]));
+    bokehLLHdrDumpInputs(e);
     DIZ_LOGI(ALGO_BOKEH, "bokehLLHdrAllocSetupParam X");
 }
 

@@ -117,6 +117,8 @@ void* bokehLLHdrArcsfotRoutine(void* engine);
 bool bokehLLHdrWaitForRoutineDone(hdr_5frame_engine* engine);
 void bokehLLHdrDestoryEngine(hdr_5frame_engine* engine);
 void bokehLLHdrPrepareDebug(hdr_5frame_engine* engine, int32_t mode, uint64_t id);
+// In the engine's dump modes: its first five inputs and the parameter text in the dump folder.
+void bokehLLHdrDumpInputs(const hdr_5frame_engine* engine);
 void bokehLLHdrDestroyDebug(hdr_5frame_engine* engine);
 // Degrees of a face angle: 46..135 -> 90, 136..225 -> 180, 226..315 -> 270, else 0.
 int32_t bokehLLHdrOrientation(int32_t angle);

@@ -10,6 +10,7 @@
 #include "bokeh/VimvAridoEngineSteps.h"
 #include "bokeh/v0/bokeh/VimvAridoReport.h"
 #include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
+#include "bokeh/v1/bokeh/VimvAridoInputDumpV1.h"
 #include "bokeh/v1/bokeh/VimvAridoProcessV1.h"
 
 namespace android {
@@ -62,7 +63,7 @@ int failure(Vbokeh* ctx, int status, bool engineFinished) {
 }
 
 // The engine's result into the main image; the engine is finished here in every case.
-void collectEngine(Vbokeh* ctx, image_data_t& main) {
+void collectEngine(Vbokeh* ctx, AlgoProcessData* request, image_data_t& main) {
     const BokehParam& p = ctx->param;
     if (p.mdEnable) {
         bokehCollectDenoise(ctx->mdEngine, main, false, [&](const multiframeDenoiseEngine& md) {
@@ -81,6 +82,7 @@ void collectEngine(Vbokeh* ctx, image_data_t& main) {
         if (bokehdump::inModes(kBokehDumpModesV1.hdrOutput, p.debugMode)) {
             dumpHdrOutputToFileV1(ctx->dumpId, hdr.outBuffer, static_cast<unsigned>(std::max(hdr.outSize, 0)),
                                   p.debugMode);
+            dumpHdrParamTxtV1(ctx, request);
         }
         bokeh_hdr_destory_engine_V1(&hdr);
     } else if (p.llhdrEnable) {
@@ -188,7 +190,7 @@ int bokehAlgoProcessV1(Vbokeh* ctx, AlgoProcessData* request) {
     if (bokehdump::inModes(kBokehDumpModesV1.depthYuv, p.debugMode) || p.dumpCalibImg) {
         dumpDepthYuvToFileV1(ctx->dumpId, &main);
     }
-    collectEngine(ctx, main);
+    collectEngine(ctx, request, main);
     if (p.debugMode != 0 || p.dumpCalibImg) bokehDebugProcessV1(ctx, request);
     if (main.Y == ctx->output.Y && !bokehCopyMainImage(ctx->inputCopy, main, kBokehNV12)) {
         DIZ_LOGE(ALGO_BOKEH, "pY is NULL !");
@@ -228,7 +230,9 @@ int bokehDebugProcessV1(Vbokeh* ctx, AlgoProcessData* request) {
         DIZ_LOGE(ALGO_BOKEH, "Dump process get meta data [%s] fail", "com.tavro.nscdata.gravity");
     }
     p.exposureTime = 0.0f;
-    // The input dump itself is written by the dump writers.
+    const int master = p.frameSelect;
+    dumpInputToFileV1(ctx->dumpId, &ctx->master, static_cast<unsigned>(master), &ctx->slave,
+                      static_cast<unsigned>(master + p.slaveOffset), &ctx->output, &p);
     return 0;
 }
 

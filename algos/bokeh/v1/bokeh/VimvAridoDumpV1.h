@@ -25,6 +25,9 @@ DIZ_EXPORT void dumpBeforeMultiframeDenoiseToFileV1(int32_t id, image_data_t* fr
 DIZ_EXPORT void dumpAfterMultiframeDenoiseToFileV1(int32_t id, image_data_t* image, int frameId, int used);
 DIZ_EXPORT void dumpHdrInputToFileV1(int32_t id, const p_buffer_construct_t* frames);
 DIZ_EXPORT void dumpHdrOutputToFileV1(int32_t id, void* data, unsigned size, int debugMode);
+// "<id>group_idx_params_HDR.txt": the capture values (refreshed from the metadata), the first
+// five exposure values and the two-frame engine's version.
+DIZ_EXPORT void dumpHdrParamTxtV1(Vbokeh* ctx, AlgoProcessData* request);
 // The depth map's bufferLen bytes, replacing the file.
 DIZ_EXPORT void dumpDepthMapToFileV1(int32_t id, depth_map_data_t* depth, int header, int stride);
 DIZ_EXPORT void dumpDepthYuvToFileV1(int32_t id, image_data_t* image);

@@ -61,7 +61,7 @@ int processSide(bool front, AlgoProcessData* request) {
 }
 
 // The engine's result, or the master frame, into the output image; the engine is finished.
-void bypass(Vbokeh* ctx) {
+void bypass(Vbokeh* ctx, AlgoProcessData* request) {
     const BokehParam& p = ctx->param;
     if (p.mdEnable) {
         bokehBypassDenoise(ctx->mdEngine, ctx->output, [&](const multiframeDenoiseEngine& md) {
@@ -80,6 +80,7 @@ void bypass(Vbokeh* ctx) {
         if (bokehdump::inModes(kBokehDumpModesV1.hdrOutput, p.debugMode)) {
             dumpHdrOutputToFileV1(ctx->dumpId, hdr.outBuffer, static_cast<unsigned>(std::max(hdr.outSize, 0)),
                                   p.debugMode);
+            dumpHdrParamTxtV1(ctx, request);
         }
         bokeh_hdr_destory_engine_V1(&hdr);
     } else if (p.llhdrEnable) {
@@ -114,7 +115,7 @@ int bokehDoProcessV1(Vbokeh* ctx, AlgoProcessData* request) {
     } else {
         DIZ_LOGI(ALGO_BOKEH, "debug.mode: %d, calibdata: %d, bokeh needless:%d, calibdata or rtb is invalid",
                  p.debugMode, ctx->calibState, needless ? 1 : 0);
-        bypass(ctx);
+        bypass(ctx, request);
     }
     const timespec end = monotonicNow();
     const int64_t us = (static_cast<int64_t>(end.tv_sec) - start.tv_sec) * 1000000 + end.tv_nsec / 1000 -

@@ -45,6 +45,8 @@ void teardown(Vbokeh*& slot) {
     while (ctx->lutHolds > 0) bokehLutRelease(kTables, &ctx->lutHolds);
     if (ctx->algoHandle != nullptr && ctx->libHandle != nullptr) ctx->funcs.bokehdeInitialize(&ctx->algoHandle);
     freeDepthmapDataBufferV1(ctx);
+    freeCalibdataV1(&ctx->param.calib);
+    if (ctx->replayDenoise != nullptr) freeTracked(ctx->replayDenoise);
     bokehUnloadLibraryV1(ctx);
     bokehUnloadEngines(ctx);
     freeTracked(ctx);
@@ -176,7 +178,13 @@ int bokehInitV1(Vbokeh* ctx, AlgoProcessData* request) {
         const int rc = configure(ctx, request, &calib);
         if (rc == 1) {
             DIZ_LOGI(ALGO_BOKEH, "init OK");
-            freeCalibdataV1(&calib);
+            const BokehParam& p = ctx->param;
+            if (p.debugMode != 0 || p.dumpCalibImg) {
+                freeCalibdataV1(&ctx->param.calib);
+                ctx->param.calib = calib;  // the input dump appends it to the parameter file
+            } else {
+                freeCalibdataV1(&calib);
+            }
             return 0;
         }
         status = rc;

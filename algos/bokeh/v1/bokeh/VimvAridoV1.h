@@ -71,6 +71,8 @@ struct BokehParam {
     int32_t slaveOffset;
     float exposureTime;
     float gravity[3];
+    // The calibration handed at initialisation, kept for the input dump when a debug switch is on.
+    calibData_t calib;
 };
 
 constexpr size_t kVersionRecordSize = 768;
@@ -106,6 +108,14 @@ struct Vbokeh {
     int32_t aiColorSupported;
     int32_t lutHolds;
     bool front;
+    // The capture values of the two-frame HDR parameter text, refreshed as it is written.
+    float hdrDrcGain;
+    float hdrLuxIndex;
+    int32_t hdrScope;
+    float hdrFaceLumaRatio;
+    float hdrShortGain;
+    // A replayed frame after denoise (tracked), owned until the next replay or unregister.
+    uint8_t* replayDenoise;
 };
 
 // The six library rows of this generation.
