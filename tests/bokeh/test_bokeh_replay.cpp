@@ -337,6 +337,8 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
         EXPECT_EQ(ctx->replayDenoise != nullptr, c.withDenoise);
         if (ctx->replayDenoise != nullptr) {
             EXPECT_EQ(ctx->replayDenoise[0], 0x5A);
+            // The capture copies what the file held, not its own main frame's size.
+            EXPECT_EQ(ctx->replayDenoiseBytes, int64_t(c.stride) * 8 * 3 / 2);
             DIZMemTrace::Native::free(ctx->replayDenoise, "test", 0);
         }
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);

@@ -70,7 +70,8 @@ void collectPreProcess(Vbokeh* ctx, AlgoProcessData* request, image_data_t& main
         }
         bokeh_hdr_destory_engine(&hdr);
     } else if (p.debugMode == 6 && ctx->replayDenoise != nullptr) {
-        bokehCopyFrame(main, ctx->replayDenoise, static_cast<int64_t>(main.stride) * main.scanline * 3 / 2);
+        // The replayed result is the size its record gave, which need not be the main frame's.
+        bokehCopyFrame(main, ctx->replayDenoise, ctx->replayDenoiseBytes);
         DIZMemTrace::Native::free(ctx->replayDenoise, dizBaseName(__FILE__), __LINE__);
         ctx->replayDenoise = nullptr;
     } else if (p.isMdHdrAsHdr) {

@@ -275,6 +275,7 @@ struct Vbokeh {
     // A denoise result loaded by a replay (tracked; the next capture copies and frees it) and
     // the relight type a replay asked for.
     uint8_t* replayDenoise;
+    int64_t replayDenoiseBytes;  // what replayDenoise holds
     int32_t relightType;
 };
 

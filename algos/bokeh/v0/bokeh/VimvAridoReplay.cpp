@@ -257,6 +257,7 @@ int loadBundle(Vbokeh* ctx, p_buffer_construct_t* buffers, bokeh_platform_param_
                 DIZMemTrace::Native::malloc(static_cast<size_t>(bytes), dizBaseName(__FILE__), __LINE__));
         }
         got = bokehreplay::readInto(path, ctx->replayDenoise, bytes, bytes);
+        ctx->replayDenoiseBytes = ctx->replayDenoise != nullptr ? bytes : 0;
     }
     if (got < 0) {
         if (ctx->replayDenoise != nullptr)
