@@ -10,11 +10,18 @@
 #include <string>
 #include <vector>
 
+#include <system/camera_metadata.h>
+
 #include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
+#include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "LogMasks.h"
 #include "StandinJournal.h"
 #include "dizcommon/AlgoProcessData.h"
+#include "standin_root.h"
 
 namespace arcimagetest {
 
@@ -75,5 +82,53 @@ inline size_t calls(const char* lib, const std::string& symbol) {
     for (const std::string& l : standintest::journal(lib)) n += l.rfind(symbol + "(", 0) == 0 ? 1 : 0;
     return n;
 }
+
+// A step's suite: a device root, a request and the memory trace of the test's own. TearDown
+// unregisters the step, tears the request down and finds nothing outstanding.
+class StepTest : public ::testing::Test {
+protected:
+    explicit StepTest(const char* library) : lib(library) {}
+    void SetUp() override {
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+        baseline = TraceBaseline();
+        request = newRequest();
+    }
+    void TearDown() override {
+        unregisterAll();
+        request.reset();
+        baseline.check();
+        EXPECT_EQ(standin_handle_count(lib), 0);
+        g_PropEnableFlag = false;
+        root.reset();
+        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
+    }
+    virtual void unregisterAll() = 0;
+
+    // Makes own the device root in force, without the library file (variant null) or with a
+    // variant of it ("" keeps the staged one), and with the control text when given.
+    void useRoot(StandinRoot& own, const char* file, const char* variant, const char* control = nullptr) {
+        dizfs::setDeviceRoot(own.root());
+        if (variant == nullptr) ::remove(own.lib64(file).c_str());
+        else if (*variant != '\0') own.useVariant(variant, file);
+        if (control != nullptr) own.writeControl(lib, control);
+    }
+    // Frame 0's metadata with only the JPEG orientation (replacing what it had).
+    void jpegOrientation(int32_t degrees) {
+        if (request->logicMeta[0] != nullptr) DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
+        camera_metadata_t* plain = allocate_camera_metadata(2, 16);
+        add_camera_metadata_entry(plain, ANDROID_JPEG_ORIENTATION, &degrees, 1);
+        request->logicMeta[0] = android::DIZMetadata::copyMetadata(plain);
+        free_camera_metadata(plain);
+    }
+    void* slot0() { return request->dizInputBuff[0].imageBuffer; }
+    android::DIZParamsHolder& params() { return *request->pParamsHolder; }
+
+    const char* lib;
+    LogMasksOn masks;
+    std::unique_ptr<StandinRoot> root;
+    std::unique_ptr<android::AlgoProcessData> request;
+    TraceBaseline baseline;
+};
 
 }  // namespace arcimagetest

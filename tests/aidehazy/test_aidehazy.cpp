@@ -45,35 +45,17 @@ std::vector<std::string> files(const std::string& dir) {
     return names;
 }
 
-class DehazeTest : public ::testing::Test {
+class DehazeTest : public arcimagetest::StepTest {
 protected:
-    void SetUp() override {
-        root = std::make_unique<StandinRoot>();
-        dizfs::setDeviceRoot(root->root());
-        baseline = arcimagetest::TraceBaseline();
-        request = arcimagetest::newRequest();
-    }
-    void TearDown() override {
+    DehazeTest() : StepTest(kLib) {}
+    void unregisterAll() override {
         android::aiDeHazyUnregister(nullptr);
         android::aiDeHazyRefUnregister(nullptr);
         android::ipuArcDeHazyUnregister(nullptr);
-        request.reset();
-        baseline.check();
-        EXPECT_EQ(standin_handle_count(kLib), 0);
-        g_PropEnableFlag = false;
-        root.reset();
-        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
     }
-
     void input(uint32_t format) {
         request->dizInputBuff[0].imageBuffer = arcimagetest::frame(format, kW, kH, hazy);
         request->frameNum = 1;
-    }
-    void jpegOrientation(int32_t degrees) {
-        camera_metadata_t* plain = allocate_camera_metadata(2, 16);
-        add_camera_metadata_entry(plain, ANDROID_JPEG_ORIENTATION, &degrees, 1);
-        request->logicMeta[0] = android::DIZMetadata::copyMetadata(plain);
-        free_camera_metadata(plain);
     }
     android::UltraHDRInfo* sourceRecord() {
         auto* info = new android::UltraHDRInfo();
@@ -81,13 +63,6 @@ protected:
         request->pSrcUltraHDRInfo = info;
         return info;
     }
-    android::DIZParamsHolder& params() { return *request->pParamsHolder; }
-    void* slot0() { return request->dizInputBuff[0].imageBuffer; }
-
-    LogMasksOn masks;
-    std::unique_ptr<StandinRoot> root;
-    std::unique_ptr<android::AlgoProcessData> request;
-    arcimagetest::TraceBaseline baseline;
 };
 
 TEST_F(DehazeTest, CaptureRunStretchesInPlaceAndWritesTheRequestWords) {
@@ -197,10 +172,7 @@ TEST_F(DehazeTest, RegistrationFailuresFreeTheRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         StandinRoot own;
-        dizfs::setDeviceRoot(own.root());
-        if (c.variant == nullptr) ::remove(own.lib64(kFile).c_str());
-        else if (*c.variant != '\0') own.useVariant(c.variant, kFile);
-        if (c.control != nullptr) own.writeControl(kLib, c.control);
+        useRoot(own, kFile, c.variant, c.control);
         standintest::KeptLog log;
         EXPECT_EQ(android::aiDeHazyRegister(request.get()), -1);
         EXPECT_TRUE(log.has(c.line));

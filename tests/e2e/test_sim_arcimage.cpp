@@ -13,9 +13,11 @@ constexpr int kSide = 48;
 
 class ArcImageSim : public Sim {
 protected:
-    // Runs one wrapper record over a 48 x 48 NV21 frame; the report.
+    // Runs one wrapper record over a 48 x 48 NV21 frame on a device root of the test's own; the report.
     Json runWrapper(const std::string& extra, const std::string& wrapper) {
-        writeText(dir_ / "s.json", R"({"frames": [{"generate": {"format": "NV21", "width": 48, "height": 48, "ev": -1}}],
+        const fs::path root = linkedDeviceRoot();
+        writeText(dir_ / "s.json", R"({"device_root": ")" + root.string() + R"(",
+                                      "frames": [{"generate": {"format": "NV21", "width": 48, "height": 48, "ev": -1}}],
                                       "steps": [], )" + extra + R"("wrapper": )" + wrapper + "}");
         const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
         EXPECT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;

@@ -60,22 +60,12 @@ TEST(LandscapeInputs, GravityText) {
     EXPECT_EQ(android::getBufferFormat(1), 0x802u);
 }
 
-class LandscapeTest : public ::testing::Test {
+class LandscapeTest : public arcimagetest::StepTest {
 protected:
-    void SetUp() override {
-        root = std::make_unique<StandinRoot>();
-        dizfs::setDeviceRoot(root->root());
-        baseline = arcimagetest::TraceBaseline();
-        request = arcimagetest::newRequest();
-    }
-    void TearDown() override {
+    LandscapeTest() : StepTest(kLib) {}
+    void unregisterAll() override {
         android::landscapeRectifyUnregister(nullptr);
         android::landscapeRectifyRefUnregister(nullptr);
-        request.reset();
-        baseline.check();
-        EXPECT_EQ(standin_handle_count(kLib), 0);
-        root.reset();
-        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
     }
     // A w x h NV21 frame, black but for a bright vertical bar in column w / 2.
     void input(uint32_t w, uint32_t h) {
@@ -85,13 +75,6 @@ protected:
             arcimagetest::frame(DIZ_FMT_NV21, w, h, [w](uint32_t x, uint32_t) { return uint8_t(x == w / 2 ? 250 : 0); });
         request->frameNum = 1;
     }
-    void* slot0() { return request->dizInputBuff[0].imageBuffer; }
-    android::DIZParamsHolder& params() { return *request->pParamsHolder; }
-
-    LogMasksOn masks;
-    std::unique_ptr<StandinRoot> root;
-    std::unique_ptr<android::AlgoProcessData> request;
-    arcimagetest::TraceBaseline baseline;
 };
 
 TEST_F(LandscapeTest, TurnsTheImageByTheGravityReading) {
@@ -184,9 +167,7 @@ TEST_F(LandscapeTest, RegistrationFailures) {
                          Case{"hlc-noprocess", "load ARC_HLC_Process function failed, error:"}}) {
         SCOPED_TRACE(c.line);
         StandinRoot own;
-        dizfs::setDeviceRoot(own.root());
-        if (c.variant == nullptr) ::remove(own.lib64(kFile).c_str());
-        else own.useVariant(c.variant, kFile);
+        useRoot(own, kFile, c.variant);
         standintest::KeptLog log;
         EXPECT_EQ(android::landscapeRectifyRegister(request.get()), -1);
         EXPECT_TRUE(log.has(c.line));

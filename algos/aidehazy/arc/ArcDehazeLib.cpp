@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include "DIZArcImage.h"
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
@@ -104,15 +105,7 @@ uint32_t libraryFormat(int format) {
 }
 
 arcdehaze::Offscreen describe(const DizBufferPlanes& planes) {
-    arcdehaze::Offscreen img{};
-    img.u32PixelArrayFormat = libraryFormat(int(planes.format));
-    img.i32Width = int32_t(planes.width);
-    img.i32Height = int32_t(planes.height);
-    for (int p = 0; p < 2; ++p) {
-        img.ppu8Plane[p] = static_cast<uint8_t*>(planes.planes[p].data);
-        img.pi32Pitch[p] = int32_t(planes.planes[p].rowStride);
-    }
-    return img;
+    return semiPlanarOffscreen<arcdehaze::Offscreen>(planes, libraryFormat(int(planes.format)));
 }
 
 }  // namespace dehaze

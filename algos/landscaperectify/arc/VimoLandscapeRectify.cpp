@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "DIZArcImage.h"
 #include "DIZBufferAccess.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
@@ -214,14 +215,7 @@ int VimoLandscapeRectify::arcRectifyProcess(AlgoProcessData* data, int) {
     if (ret != 0) {
         DIZ_LOGE(ALGO_AI_RECTIFY, "mArcHlcSetSensorData failed. ret:%ld", ret);
     } else {
-        archlc::Offscreen srcImg{};
-        srcImg.u32PixelArrayFormat = getBufferFormat(int(planes.format));
-        srcImg.i32Width = int32_t(planes.width);
-        srcImg.i32Height = int32_t(planes.height);
-        for (int p = 0; p < 2; ++p) {
-            srcImg.ppu8Plane[p] = static_cast<uint8_t*>(planes.planes[p].data);
-            srcImg.pi32Pitch[p] = int32_t(planes.planes[p].rowStride);
-        }
+        archlc::Offscreen srcImg = semiPlanarOffscreen<archlc::Offscreen>(planes, getBufferFormat(int(planes.format)));
         DIZ_LOGI(ALGO_AI_RECTIFY,
                  "srcImg.i32Width = %d, srcImg.i32Height = %d, srcImg.u32PixelArrayFormat = %d, srcImg.pi32Pitch[0] = %d, "
                  "srcImg.pi32Pitch[1] = %d, planes[0].rowStride:%d,  planes[1].rowStride:%d.",
