@@ -113,6 +113,12 @@ protected:
         else if (*variant != '\0') own.useVariant(variant, file);
         if (control != nullptr) own.writeControl(lib, control);
     }
+    // Back on the test's own root once the roots of useRoot are gone.
+    void restoreRoot() {
+        dizfs::setDeviceRoot(root->root());
+        setenv("QUORVEL_DEVICE_ROOT", root->root().c_str(), 1);
+        standin_rt_reset(root->root().c_str());
+    }
     // Frame 0's metadata with only the JPEG orientation (replacing what it had).
     void jpegOrientation(int32_t degrees) {
         if (request->logicMeta[0] != nullptr) DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);

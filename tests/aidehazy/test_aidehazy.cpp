@@ -182,7 +182,7 @@ TEST_F(DehazeTest, RegistrationFailuresFreeTheRecord) {
         android::aiDeHazyUnregister(nullptr);
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, baseline.native) << DIZMemTrace::report();
     }
-    dizfs::setDeviceRoot(root->root());
+    restoreRoot();
 }
 
 class DehazeGalleryTest : public DehazeTest {

@@ -153,7 +153,7 @@ TEST_F(AIMoonTest, RegistrationFailures) {
         EXPECT_EQ(luma(slot0(), 30, 12), 220);
         android::aimoonUnregister(nullptr);
     }
-    dizfs::setDeviceRoot(root->root());
+    restoreRoot();
 
     root->useVariant("aimoon-noimginfo", kFile);
     standintest::KeptLog log;

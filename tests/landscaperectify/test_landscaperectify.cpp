@@ -175,7 +175,7 @@ TEST_F(LandscapeTest, RegistrationFailures) {
         android::landscapeRectifyUnregister(nullptr);
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, baseline.native) << DIZMemTrace::report();
     }
-    dizfs::setDeviceRoot(root->root());
+    restoreRoot();
 }
 
 }  // namespace
