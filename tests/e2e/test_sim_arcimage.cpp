@@ -14,11 +14,11 @@ constexpr int kSide = 48;
 class ArcImageSim : public Sim {
 protected:
     // Runs one wrapper record over a 48 x 48 NV21 frame on a device root of the test's own; the report.
-    Json runWrapper(const std::string& extra, const std::string& wrapper) {
+    Json runWrapper(const std::string& extra, const std::string& wrapper, const std::string& pattern = R"("ev": -1)") {
         const fs::path root = linkedDeviceRoot();
         writeText(dir_ / "s.json", R"({"device_root": ")" + root.string() + R"(",
-                                      "frames": [{"generate": {"format": "NV21", "width": 48, "height": 48, "ev": -1}}],
-                                      "steps": [], )" + extra + R"("wrapper": )" + wrapper + "}");
+                                      "frames": [{"generate": {"format": "NV21", "width": 48, "height": 48, )" + pattern +
+                                       R"(}}], "steps": [], )" + extra + R"("wrapper": )" + wrapper + "}");
         const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
         EXPECT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
         EXPECT_EQ(r.code, 0) << r.err;
@@ -26,6 +26,11 @@ protected:
         return report(dir_ / "out");
     }
     std::string luma(const char* file) { return readText(dir_ / "out" / file).substr(0, size_t(kSide) * kSide); }
+    static int brightest(const std::string& y) {
+        int m = 0;
+        for (char c : y) m = std::max(m, int(uint8_t(c)));
+        return m;
+    }
     static std::vector<int> statuses(const Json& r) {
         std::vector<int> s;
         json_object* calls = get(get(r.get(), "wrapper"), "calls");
@@ -68,6 +73,22 @@ TEST_F(ArcImageSim, PngEncodeLeavesTheFrame) {
     json_object* w = get(r.get(), "wrapper");
     EXPECT_EQ(str(get(w, "slot0_before"), "fnv1a"), str(get(w, "slot0_after"), "fnv1a"));
     EXPECT_EQ(num(at(get(w, "calls"), 2), "runTimeMemSize"), 0);
+}
+
+TEST_F(ArcImageSim, DeflareFillsTheBrightSamples) {
+    const Json r = runWrapper("", R"({"algo": "diz_algo_deflare"})", R"("pattern": "bars", "ev": 0.5)");
+    EXPECT_EQ(statuses(r), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_GE(brightest(luma("output_00.nv21")), 240);
+    EXPECT_LT(brightest(luma("result_00.nv21")), 240);
+}
+
+TEST_F(ArcImageSim, AIMoonPutsTheEnhancedFrameInSlotZero) {
+    const Json r = runWrapper("", R"({"algo": "diz_algo_aimoon"})", R"("pattern": "bars", "ev": 0.2)");
+    EXPECT_EQ(statuses(r), (std::vector<int>{0, 0, 0, 0}));
+    json_object* w = get(r.get(), "wrapper");
+    EXPECT_NE(str(get(w, "slot0_before"), "handle"), str(get(w, "slot0_after"), "handle"));
+    EXPECT_LT(brightest(luma("output_00.nv21")), 255);
+    EXPECT_EQ(brightest(luma("result_00.nv21")), 255);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Behaviour of the stand-in AI moon library: detection finds the bounding box of the luma samples
 // of at least 200 (the drawn bright disc); the run copies the input to the output and stretches
-// the luma inside that box from its own range to 0..255 (10-bit samples: 0..1023 in the high
-// bits). The records handed over are journalled.
+// the luma inside that box from its own range to 0..255 (a flat box becomes 255; 10-bit samples
+// carry the 8-bit result in their high bits). The records handed over are journalled.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -66,11 +66,11 @@ long behave_ARC_AIM_Process(void* /*instance*/, Offscreen* input, arcaim::Detect
     int lo = 255, hi = 0;
     for (int y = r.top; y <= r.bottom; ++y)
         for (int x = r.left; x <= r.right; ++x) lo = std::min(lo, sample(input, x, y)), hi = std::max(hi, sample(input, x, y));
-    const int range = std::max(hi - lo, 1);
+    const int range = hi - lo;
     for (int y = r.top; y <= r.bottom; ++y) {
         uint8_t* row = output->ppu8Plane[0] + size_t(y) * output->pi32Pitch[0];
         for (int x = r.left; x <= r.right; ++x) {
-            const int v = (sample(input, x, y) - lo) * 255 / range;
+            const int v = range > 0 ? (sample(input, x, y) - lo) * 255 / range : 255;
             if (bytes == 2) reinterpret_cast<uint16_t*>(row)[x] = uint16_t(v << 8);
             else row[x] = uint8_t(v);
         }
