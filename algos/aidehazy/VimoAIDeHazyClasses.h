@@ -1,6 +1,7 @@
-// The wrapper classes of the ArcSoft single-image algorithms the glue owns: VimoArcAIDeHaze and
-// VimoLandscapeRectify. Until their subsystem builds them they are the placeholder classes;
-// its class header replaces this include.
+// The wrapper classes of the ArcSoft single-image algorithms the glue owns: VimoArcAIDeHaze (and
+// the gallery-edit entries) and VimoLandscapeRectify.
 #pragma once
 
-#include "placeholders/subsystem_35.h"
+#include "aidehazy/arc/VimoArcAIDeHaze.h"
+#include "aidehazy/ipu/VimoArcAIDeHazeIPU.h"
+#include "landscaperectify/arc/VimoLandscapeRectify.h"

@@ -261,7 +261,11 @@ struct AlgoProcessData {
     void* srcImage = nullptr;                // the usual target of srcImageSlot; owned hardware buffer
     uint8_t reserved34624[24] = {};
     uint8_t reserved34648[24] = {};
-    uint8_t reserved34672[24] = {};
+    int32_t dehazeSuperMode = 0;             // dehaze: 1 when the capture mode is 36
+    int32_t dehazeRectifyEnable = 0;         // dehaze: the request's "ai_rectify_enable"
+    int32_t dehazeJpegOrientation = 0;       // dehaze: the current frame's JPEG orientation
+    int32_t aiCutResultCount = 0;            // AI cut: crops placed in slots 1.. plus one
+    uint8_t reserved34688[8] = {};
     int32_t reserved34696 = 0;
     void* nativeBlock34704 = nullptr;        // owned native block
     params_list_t nativeBlock34704Params;    // its attributes
@@ -444,7 +448,11 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, srcImageSlot, 34608);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, srcImage, 34616);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34624, 34624);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34648, 34648);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34672, 34672);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, dehazeSuperMode, 34672);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, dehazeRectifyEnable, 34676);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, dehazeJpegOrientation, 34680);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, aiCutResultCount, 34684);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34688, 34688);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34696, 34696);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704, 34704);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, nativeBlock34704Params, 34712);

@@ -380,7 +380,9 @@ inline void AlgoProcessData::reset() {
     srcImage = nullptr;
     std::memset(reserved34624, 0, sizeof(reserved34624));
     std::memset(reserved34648, 0, sizeof(reserved34648));
-    std::memset(reserved34672, 0, sizeof(reserved34672));
+    dehazeSuperMode = dehazeRectifyEnable = dehazeJpegOrientation = 0;
+    aiCutResultCount = 0;
+    std::memset(reserved34688, 0, sizeof(reserved34688));
     // 13. Attribute block and preview depth hand-over.
     params_list_t().swap(nativeBlock34704Params);
     reserved34696 = 0;

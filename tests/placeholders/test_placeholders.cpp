@@ -82,23 +82,4 @@ TEST(Placeholders, EachReturnKindLogsOnceAndFails) {
     }
 }
 
-TEST(Placeholders, ClassPlaceholderConstructsAndItsMembersFail) {
-    if (!isCarried("android::VimoLandscapeRectify::VimoLandscapeRectify")) {
-        GTEST_SKIP() << "VimoLandscapeRectify is built";
-    }
-    LogCapture log;
-    auto* object = new android::VimoLandscapeRectify();
-    expectOneNotBuiltLine(log, "android::VimoLandscapeRectify::VimoLandscapeRectify");
-    delete object;  // through the virtual destructor; logs nothing
-    EXPECT_TRUE(log.take().empty());
-
-    android::VimoLandscapeRectify landscape;
-    expectOneNotBuiltLine(log, "android::VimoLandscapeRectify::VimoLandscapeRectify");
-    for (void* word : landscape.mData) {
-        EXPECT_EQ(word, nullptr);
-    }
-    EXPECT_EQ(landscape.arcRectifyProcess(nullptr, 1), kPlaceholderStatus);
-    expectOneNotBuiltLine(log, "android::VimoLandscapeRectify::arcRectifyProcess");
-}
-
 }  // namespace

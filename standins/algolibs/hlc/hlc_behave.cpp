@@ -1,9 +1,11 @@
 // Behaviour of the stand-in horizon-line correction library: the engine keeps the last gravity
-// reading and turns an 8-bit gray image about its centre by the angle of that reading
-// (atan2 of its first two values; nearest sample, outside the source reads 0).
+// reading and turns an 8-bit gray, NV12 or NV21 image (in place or not) about its centre by the
+// angle of that reading (atan2 of its first two values; nearest sample, outside the source reads
+// black).
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "ArcRectifyRecords.h"
 #include "standin_rt.h"
@@ -13,6 +15,22 @@ namespace {
 struct Engine {
     double gx, gy;
 };
+
+// Turns plane p (w x h samples of n bytes) about its centre; the source is copied first, so the
+// destination may be the source.
+void turnPlane(const archlc::Offscreen& src, const archlc::Offscreen& dst, int p, int w, int h, int n, double a) {
+    const int pitch = src.pi32Pitch[p];
+    const std::vector<uint8_t> in(src.ppu8Plane[p], src.ppu8Plane[p] + size_t(pitch) * h);
+    const double c = std::cos(a), s = std::sin(a), cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double dx = x - cx, dy = y - cy;
+            const long sx = std::lround(c * dx + s * dy + cx), sy = std::lround(-s * dx + c * dy + cy);
+            const bool inside = sx >= 0 && sx < w && sy >= 0 && sy < h;
+            uint8_t* out = dst.ppu8Plane[p] + size_t(y) * dst.pi32Pitch[p] + size_t(x) * n;
+            for (int k = 0; k < n; ++k) out[k] = inside ? in[size_t(sy) * pitch + size_t(sx) * n + k] : (p == 0 ? 0 : 128);
+        }
+}
 
 }  // namespace
 
@@ -37,22 +55,16 @@ long behave_ARC_HLC_SetSensorData(void* handle, archlc::SensorData* data) {
 
 long behave_ARC_HLC_Process(void* handle, archlc::Offscreen* src, archlc::Meta* meta, archlc::Offscreen* dst,
                             archlc::Result* /*result*/) {
+    const bool semiPlanar = src != nullptr && (src->u32PixelArrayFormat == 0x801 || src->u32PixelArrayFormat == 0x802);
     if (src == nullptr || dst == nullptr || meta == nullptr || src->ppu8Plane[0] == nullptr ||
-        dst->ppu8Plane[0] == nullptr || src->u32PixelArrayFormat != 0x701 || src->i32Width != dst->i32Width ||
-        src->i32Height != dst->i32Height)
+        dst->ppu8Plane[0] == nullptr || (src->u32PixelArrayFormat != 0x701 && !semiPlanar) ||
+        src->i32Width != dst->i32Width || src->i32Height != dst->i32Height ||
+        (semiPlanar && (src->ppu8Plane[1] == nullptr || dst->ppu8Plane[1] == nullptr)))
         return -2;
     standin_journal_record(standin_self(), "Meta", meta, sizeof(*meta));
     const auto* e = static_cast<const Engine*>(handle);
-    const double a = std::atan2(e->gx, e->gy), c = std::cos(a), s = std::sin(a);
-    const int w = src->i32Width, h = src->i32Height;
-    const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const double dx = x - cx, dy = y - cy;
-            const long sx = std::lround(c * dx + s * dy + cx), sy = std::lround(-s * dx + c * dy + cy);
-            const bool inside = sx >= 0 && sx < w && sy >= 0 && sy < h;
-            dst->ppu8Plane[0][size_t(y) * dst->pi32Pitch[0] + x] =
-                inside ? src->ppu8Plane[0][size_t(sy) * src->pi32Pitch[0] + sx] : 0;
-        }
+    const double a = std::atan2(e->gx, e->gy);
+    turnPlane(*src, *dst, 0, src->i32Width, src->i32Height, 1, a);
+    if (semiPlanar) turnPlane(*src, *dst, 1, src->i32Width / 2, src->i32Height / 2, 2, a);
     return 0;
 }

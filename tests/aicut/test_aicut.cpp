@@ -1,0 +1,158 @@
+// AI cut: the duplicate rules and the bitmap-to-image translation, the crops placed in slots 1...,
+// the bitmap checks, and the registration failures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ArcImageTest.h"
+#include "DIZAlgoEntries.h"
+#include "aicut/AICutRects.h"
+#include "aicut/VimoAICut.h"
+
+namespace {
+
+using android::AutoCropRect;
+using arcimagetest::luma;
+
+constexpr const char* kLib = "libautocropImg";
+constexpr const char* kFile = "libautocropImg.so";
+
+bool same(const AutoCropRect& a, const AutoCropRect& b) {
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
+}
+
+TEST(AICutRects, SelectionKeepsTheLargestOfNearDuplicates) {
+    struct Case {
+        const char* what;
+        std::vector<AutoCropRect> candidates, selected;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"one", {{1, 2, 3, 4}}, {{1, 2, 3, 4}}},
+        {"a near duplicate of the larger", {{5, 5, 95, 95}, {0, 0, 100, 100}}, {{0, 0, 100, 100}}},
+        {"apart", {{0, 0, 100, 100}, {40, 40, 50, 50}}, {{0, 0, 100, 100}, {40, 40, 50, 50}}},
+        // The third is close to the second but not to the first, which is the last selected.
+        {"compared with the last selected", {{0, 0, 100, 100}, {6, 6, 92, 92}, {12, 12, 84, 84}},
+         {{0, 0, 100, 100}, {12, 12, 84, 84}}},
+        {"zero width selected: the next one is kept", {{0, 0, 0, 10}, {0, 0, 0, 5}}, {{0, 0, 0, 10}, {0, 0, 0, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<AutoCropRect> candidates = c.candidates, selected;
+        android::selectResult(candidates, selected);
+        ASSERT_EQ(selected.size(), c.selected.size());
+        for (size_t i = 0; i < selected.size(); ++i) EXPECT_TRUE(same(selected[i], c.selected[i])) << i;
+    }
+    std::vector<AutoCropRect> r = {{100, 200, 500, 700}};
+    android::translateRect(r, 1080, 1440, 3000, 4000);
+    EXPECT_TRUE(same(r[0], {277, 555, 1388, 1944}));
+    EXPECT_EQ(android::aicut::bitmapBytes(3, 2, 4), 24u);
+    EXPECT_EQ(android::aicut::bitmapBytes(0, 2, 4), 0u);
+    EXPECT_EQ(android::aicut::bitmapBytes(-3, 2, 4), 0u);
+    EXPECT_EQ(android::aicut::bitmapBytes(1 << 30, 1 << 30, 4), 1ull << 62);
+}
+
+class AICutTest : public arcimagetest::StepTest {
+protected:
+    AICutTest() : StepTest(kLib) {}
+    void unregisterAll() override { android::aiCutUnregister(nullptr); }
+    // A 64 x 48 NV21 frame (luma x + y) and a 32 x 24 bitmap whose first pixel is half transparent.
+    void input(uint32_t format = DIZ_FMT_NV21, size_t bitmapBytes = 32 * 24 * 4) {
+        request->dizInputBuff[0].imageBuffer =
+            arcimagetest::frame(format, 64, 48, [](uint32_t x, uint32_t y) { return uint8_t(x + y); });
+        request->frameNum = 1;
+        auto* bmp = static_cast<uint8_t*>(DIZMemTrace::Native::calloc(1, bitmapBytes, __FILE__, __LINE__));
+        const uint8_t first[4] = {200, 100, 50, 128};
+        std::memcpy(bmp, first, 4);
+        params().set<long>("aicutparambmpobj", reinterpret_cast<long>(bmp));
+        params().set<int>("ai_cut_bmp_width", 32);
+        params().set<int>("ai_cut_bmp_height", 24);
+    }
+    std::pair<uint32_t, uint32_t> size(int slot) {
+        DizHostBufferLayout l;
+        if (!DizHostBuffers::layout(request->dizInputBuff[slot].imageBuffer, &l)) return {0, 0};
+        return {l.width, l.height};
+    }
+};
+
+TEST_F(AICutTest, CropsGoToSlotsOneOnwards) {
+    input();
+    root->writeControl(kLib, R"({"rects": [{"left": 2, "top": 3, "width": 16, "height": 12},
+                                          {"left": 0, "top": 0, "width": 32, "height": 24},
+                                          {"left": 1, "top": 1, "width": 31, "height": 23},
+                                          {"left": 20, "top": 20, "width": 7, "height": 3}]})");
+    void* hostOutput = arcimagetest::frame(DIZ_FMT_NV21, 64, 48, [](uint32_t, uint32_t) { return uint8_t(0); });
+    request->dizInputBuff[1].imageBuffer = hostOutput;
+    ASSERT_EQ(android::aiCutRegister(request.get()), 0);
+    ASSERT_EQ(android::aiCutRegister(request.get()), 0) << "a second register keeps the library";
+    EXPECT_EQ(android::aiCutProcess(request.get()), 0);
+    EXPECT_TRUE(DizHostBuffers::isBuffer(hostOutput)) << "the host's buffer in slot 1 is not released";
+    DIZMemTrace::HardwareBuff::release(hostOutput);
+    EXPECT_TRUE(standintest::journalHas(kLib, "run 32x24 first=100,50,25"));
+    EXPECT_EQ(request->aiCutResultCount, 4) << "three kept (one near duplicate dropped) plus one";
+    EXPECT_EQ(size(1), (std::pair<uint32_t, uint32_t>{64, 48}));
+    EXPECT_EQ(size(2), (std::pair<uint32_t, uint32_t>{32, 16})) << "32 x 24, height rounded down to 16";
+    EXPECT_EQ(luma(request->dizInputBuff[2].imageBuffer, 0, 0), 4 + 6);
+    EXPECT_EQ(request->dizInputBuff[3].imageBuffer, nullptr) << "14 x 6 is under 16 pixels: dropped";
+
+    EXPECT_EQ(android::aiCutProcess(request.get()), 0) << "a second run replaces the crops";
+    EXPECT_EQ(size(2), (std::pair<uint32_t, uint32_t>{32, 16}));
+}
+
+TEST_F(AICutTest, BitmapAndRegistrationChecks) {
+    LogCapture log;
+    input(DIZ_FMT_NV21, 32 * 24 * 4 - 1);
+    EXPECT_EQ(android::aiCutProcess(request.get()), -1) << "not registered";
+    ASSERT_EQ(android::aiCutRegister(request.get()), 0);
+    EXPECT_EQ(android::aiCutProcess(request.get()), -1);
+    EXPECT_TRUE(standintest::logged(log, "does not hold a 32x24 bitmap"));
+    for (const char* key : {"ai_cut_bmp_width", "ai_cut_bmp_height"}) {
+        params().set<int>(key, -5);
+        EXPECT_EQ(android::aiCutProcess(request.get()), -1);
+        params().set<int>(key, key[11] == 'w' ? 32 : 24);
+    }
+    params().set<int>("ai_cut_bmp_height", 23);
+    EXPECT_EQ(android::aiCutProcess(request.get()), 0) << "23 rows fit the block";
+    EXPECT_TRUE(standintest::journalHas(kLib, "run 32x23"));
+    const std::string address = params().getValue("aicutparambmpobj");
+    params().setValue("aicutparambmpobj", "not a number");
+    EXPECT_EQ(android::aiCutProcess(request.get()), -1);
+    EXPECT_TRUE(standintest::logged(log, "aiCutProcess param error"));
+    params().setValue("aicutparambmpobj", address);  // the request frees the block it names
+
+    struct Case {
+        const char* variant;
+        const char* line;
+    };
+    for (const Case c : {Case{nullptr, "dlopen failed, "}, Case{"autocrop-nocreate", "load autocrop_create failed, "},
+                         Case{"autocrop-norun", "load autocrop_run failed, "},
+                         Case{"autocrop-norelease", "load autocrop_release failed, "}}) {
+        SCOPED_TRACE(c.line);
+        android::aiCutUnregister(nullptr);
+        StandinRoot own;
+        useRoot(own, kFile, c.variant);
+        standintest::KeptLog kept;
+        EXPECT_EQ(android::aiCutRegister(request.get()), -1);
+        EXPECT_TRUE(kept.has(c.line));
+        EXPECT_TRUE(kept.has("aiCutLoadLib fail!"));
+    }
+    restoreRoot();
+    android::AlgoInfoData info;
+    for (int expected : {550, 525, 512}) {
+        EXPECT_EQ(android::aiCutGetInfo(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, expected);
+        EXPECT_EQ(info.runTimeMemSize, 500);
+    }
+}
+
+TEST_F(AICutTest, OnlyYuvInputs) {
+    input(DIZ_FMT_P010);
+    ASSERT_EQ(android::aiCutRegister(request.get()), 0);
+    LogCapture log;
+    EXPECT_EQ(android::aiCutProcess(request.get()), -1);
+    EXPECT_TRUE(standintest::logged(log, "format:54 not support"));
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// AI moon: the bright disc found and stretched into a new frame 0, the orientation codes and the
+// ten-bit format, the bypass, the estimate, and every registration and run failure keeping frame 0.
+#include <gtest/gtest.h>
+
+#include <cutils/properties.h>
+
+#include <memory>
+#include <string>
+
+#include <system/camera_metadata.h>
+
+#include "ArcImageTest.h"
+#include "DIZAlgoEntries.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZMetadata.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "aimoon/VimoAIMoon.h"
+#include "standin_root.h"
+
+namespace {
+
+using arcimagetest::luma;
+
+constexpr const char* kLib = "libarcsoft_ai_moon";
+constexpr const char* kFile = "libarcsoft_ai_moon.so";
+constexpr uint32_t kW = 48, kH = 32;
+
+// Sky of 40 with a disc of radius 5 around (30, 12), 220 at its centre falling to 200 at its rim.
+uint8_t moon(uint32_t x, uint32_t y) {
+    const int dx = int(x) - 30, dy = int(y) - 12, d2 = dx * dx + dy * dy;
+    return d2 <= 25 ? uint8_t(220 - 20 * d2 / 25) : 40;
+}
+
+class AIMoonTest : public arcimagetest::StepTest {
+protected:
+    AIMoonTest() : StepTest(kLib) {}
+    void unregisterAll() override {
+        android::aimoonUnregister(nullptr);
+        property_set("persist.camera.AIMoon.debug", "");
+    }
+    void input(uint32_t format) {
+        request->dizInputBuff[0].imageBuffer = arcimagetest::frame(format, kW, kH, moon);
+        request->frameNum = 1;
+    }
+};
+
+TEST_F(AIMoonTest, StretchesTheDiscIntoANewFrame) {
+    input(DIZ_FMT_NV21);
+    void* before = slot0();
+    ASSERT_EQ(android::aimoonRegister(request.get()), 0);
+    ASSERT_EQ(android::aimoonProcess(request.get()), 0);
+    ASSERT_NE(slot0(), before) << "the output buffer takes frame 0's place";
+    EXPECT_FALSE(DizHostBuffers::isBuffer(before)) << "the input was released";
+    EXPECT_EQ(luma(slot0(), 30, 12), 255);
+    EXPECT_EQ(luma(slot0(), 26, 8), 0) << "the sky inside the moon's box";
+    EXPECT_EQ(luma(slot0(), 5, 5), 40) << "outside the box";
+    EXPECT_EQ(arcimagetest::chroma(slot0(), 10, 3), 10);
+    EXPECT_TRUE(standintest::journalHas(kLib, "detect nNum=1 [25, 7, 35, 17]"));
+    EXPECT_EQ(arcimagetest::lastRecord<arcaim::Offscreen>(kLib, "input").u32PixelArrayFormat, 0x802u);
+    EXPECT_TRUE(standintest::journalHas(kLib, "ARC_AIM_SetImgInfo(ptr, 0)")) << "no orientation tag";
+}
+
+TEST_F(AIMoonTest, OrientationCodesAndFormats) {
+    input(DIZ_FMT_NV21);
+    ASSERT_EQ(android::aimoonRegister(request.get()), 0);
+    struct Case {
+        int degrees, code;
+    };
+    for (const Case c : {Case{90, 1}, Case{180, 2}, Case{270, 3}, Case{0, 0}, Case{45, 0}}) {
+        SCOPED_TRACE(c.degrees);
+        jpegOrientation(c.degrees);
+        standin_journal_clear(kLib);
+        ASSERT_EQ(android::aimoonProcess(request.get()), 0);
+        EXPECT_TRUE(standintest::journalHas(kLib, "ARC_AIM_SetImgInfo(ptr, " + std::to_string(c.code) + ")"));
+    }
+    struct Format {
+        uint32_t android, library;
+    };
+    for (const Format f : {Format{35, 0x801}, Format{DIZ_FMT_P010, 0xF02}, Format{DIZ_FMT_P010_QC, 0xF02}}) {
+        SCOPED_TRACE(f.android);
+        DIZMemTrace::HardwareBuff::release(slot0());
+        input(f.android);
+        ASSERT_EQ(android::aimoonProcess(request.get()), 0);
+        EXPECT_EQ(arcimagetest::lastRecord<arcaim::Offscreen>(kLib, "input").u32PixelArrayFormat, f.library);
+        DizHostBufferLayout l;
+        ASSERT_TRUE(DizHostBuffers::layout(slot0(), &l));
+        EXPECT_EQ(l.format, f.android) << "the output has the input's format";
+    }
+    LogCapture log;
+    EXPECT_EQ(android::AIMoon::getInstance().convertAIMoonFormat(1), 0x802u);
+    EXPECT_TRUE(standintest::logged(log, "unknown format:1, set to default nv21"));
+}
+
+TEST_F(AIMoonTest, RunFailuresKeepFrameZero) {
+    input(DIZ_FMT_NV21);
+    void* before = slot0();
+    EXPECT_EQ(android::aimoonProcess(request.get()), -1) << "not registered";
+    ASSERT_EQ(android::aimoonRegister(request.get()), 0);
+    struct Case {
+        const char* control;
+        int status;
+        const char* line;
+    };
+    const Case cases[] = {
+        {R"({"status": {"ARC_AIM_SetImgInfo": 4}})", 4, "AIMoon setImgInfo error 4"},
+        {R"({"status": {"ARC_AIM_Detect": 5}})", 5, "AIMoon detect error 5"},
+        {R"({"fail_process": 6})", 6, "AIMoon process error 6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        root->writeControl(kLib, c.control);
+        standintest::KeptLog log;
+        EXPECT_EQ(android::aimoonProcess(request.get()), c.status);
+        EXPECT_TRUE(log.has(c.line));
+        EXPECT_EQ(slot0(), before);
+        EXPECT_EQ(luma(slot0(), 30, 12), 220);
+    }
+    root->removeControl(kLib);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+    standintest::KeptLog log;
+    EXPECT_EQ(android::aimoonProcess(request.get()), -1);
+    EXPECT_TRUE(log.has("outputBuffer error, DIZ_MEM_HARDWARE_ALLOCATE failed"));
+    EXPECT_EQ(slot0(), before);
+}
+
+TEST_F(AIMoonTest, RegistrationFailures) {
+    struct Case {
+        const char* variant;  // null: the library is missing
+        const char* control;
+        const char* line;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "loadLibrary: /odm/lib64/libarcsoft_ai_moon.so load failed reason = "},
+        {"aimoon-noinit", nullptr, "loadLibrary: find AIMoonApiInit failed!"},
+        {"aimoon-noversion", nullptr, "loadLibrary: find AIMoonApiGetVersion failed!"},
+        {"aimoon-nouninit", nullptr, "loadLibrary: find AIMoonApiUninit failed!"},
+        {"aimoon-nodetect", nullptr, "loadLibrary: find AIMoonApiDetect failed!"},
+        {"aimoon-noprocess", nullptr, "loadLibrary: find AIMoonApiProcess failed!"},
+        {"aimoon-nocallback", nullptr, "loadLibrary: find AIMoonApiSetCallback failed!"},
+        {"", R"({"fail_init": -8})", "AIMoonApiInit error: -8"},
+    };
+    input(DIZ_FMT_NV21);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        StandinRoot own;
+        useRoot(own, kFile, c.variant, c.control);
+        standintest::KeptLog log;
+        EXPECT_NE(android::aimoonRegister(request.get()), 0);
+        EXPECT_TRUE(log.has(c.line));
+        EXPECT_EQ(android::aimoonProcess(request.get()), -1) << "no run after a failed register";
+        EXPECT_EQ(luma(slot0(), 30, 12), 220);
+        android::aimoonUnregister(nullptr);
+    }
+    restoreRoot();
+
+    root->useVariant("aimoon-noimginfo", kFile);
+    standintest::KeptLog log;
+    ASSERT_EQ(android::aimoonRegister(request.get()), 0);
+    EXPECT_TRUE(log.has("loadLibrary: find AIMoonApiSetImgInfo failed!"));
+    EXPECT_EQ(android::aimoonProcess(request.get()), 0) << "only the orientation is skipped";
+}
+
+TEST_F(AIMoonTest, BypassRegistersAgainAndEstimate) {
+    input(DIZ_FMT_NV21);
+    void* before = slot0();
+    g_PropEnableFlag = true;
+    property_set("persist.camera.AIMoon.debug", "2");
+    EXPECT_EQ(android::aimoonRegister(request.get()), 0);
+    EXPECT_EQ(arcimagetest::calls(kLib, "ARC_AIM_Init"), 0u);
+    EXPECT_EQ(android::aimoonProcess(request.get()), 0);
+    EXPECT_EQ(slot0(), before);
+    property_set("persist.camera.AIMoon.debug", "");
+
+    ASSERT_EQ(android::aimoonRegister(request.get()), 0);
+    ASSERT_EQ(android::aimoonRegister(request.get()), 0);
+    EXPECT_EQ(arcimagetest::calls(kLib, "ARC_AIM_Init"), 2u);
+    EXPECT_EQ(standin_handle_count(kLib), 1) << "the second register replaces the instance";
+
+    android::AIMoon& moonStep = android::AIMoon::getInstance();
+    moonStep.mTimeEstimate = 470;
+    moonStep.mLastRunMicros = 30000;
+    android::AlgoInfoData info;
+    EXPECT_EQ(android::aimoonGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 250);
+    EXPECT_EQ(info.runTimeMemSize, 600);
+    EXPECT_EQ(android::aimoonProcess(request.get()), 0);
+    EXPECT_EQ(moonStep.mLastRunMicros % 1000, 0) << "the run stores its measured time";
+    EXPECT_EQ(android::aimoonGetInfoFunc(nullptr), 0);
+}
+
+}  // namespace

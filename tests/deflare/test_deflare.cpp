@@ -1,0 +1,114 @@
+// Deflare: the ghost removed in place through the adapter, one adapter however often the host
+// registers, the dumps' names, and the failures of register and process.
+#include <gtest/gtest.h>
+
+#include <cutils/properties.h>
+#include <dirent.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ArcImageTest.h"
+#include "DIZAlgoBase_V2.h"
+#include "DIZAlgoEntries.h"
+#include "deflare/VimoDeflare.h"
+
+namespace {
+
+using arcimagetest::luma;
+
+constexpr const char* kLib = "libdeglare";
+constexpr const char* kFile = "libdeglare.so";
+constexpr uint32_t kW = 32, kH = 16;
+
+// Grey 100 with a bright 4 x 3 ghost at (20, 5).
+uint8_t flare(uint32_t x, uint32_t y) { return x >= 20 && x < 24 && y >= 5 && y < 8 ? 250 : 100; }
+
+class DeflareTest : public arcimagetest::StepTest {
+protected:
+    DeflareTest() : StepTest(kLib) {}
+    void unregisterAll() override {
+        android::deflareUnregister(nullptr);
+        property_set("vendor.camera.deflare.debug", "");
+    }
+    void input() {
+        request->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, flare);
+        request->frameNum = 1;
+    }
+};
+
+TEST_F(DeflareTest, RemovesTheGhostInPlace) {
+    input();
+    ASSERT_EQ(android::deflareRegister(request.get()), 0);
+    android::DIZAlgoBase_V2* adapter = android::gTzDeflare;
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_EQ(android::deflareRegister(request.get()), 0);
+    EXPECT_EQ(android::gTzDeflare, adapter) << "a second register keeps the first adapter";
+    EXPECT_EQ(standin_handle_count(kLib), 1);
+
+    EXPECT_EQ(android::deflareProcess(request.get()), 0);
+    EXPECT_EQ(luma(slot0(), 21, 6), 100);
+    EXPECT_EQ(luma(slot0(), 0, 0), 100);
+    EXPECT_EQ(arcimagetest::chroma(slot0(), 6, 2), 6);
+    EXPECT_TRUE(standintest::journalHas(kLib, "ghost samples=12 fill=100"));
+    const auto in = arcimagetest::lastRecord<android::DIZAlgoBase_V2::Image>(kLib, "input");
+    const auto out = arcimagetest::lastRecord<android::DIZAlgoBase_V2::Image>(kLib, "output");
+    EXPECT_EQ(in.planes[0].data, out.planes[0].data) << "source and destination are one buffer";
+    EXPECT_EQ(in.imageWidth, int(kW));
+
+    android::AlgoInfoData info;
+    info.processTimeEstimate = 9;
+    EXPECT_EQ(android::deflareGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 9);
+}
+
+TEST_F(DeflareTest, FailuresOfRegisterAndProcess) {
+    input();
+    LogCapture log;
+    EXPECT_EQ(android::deflareRegister(nullptr), 22);
+    EXPECT_TRUE(standintest::logged(log, "Input param is null!"));
+    EXPECT_EQ(android::deflareProcess(request.get()), -1);
+    EXPECT_TRUE(standintest::logged(log, "gTzDeflare or pParam is nullptr!"));
+    for (const char* variant : {static_cast<const char*>(nullptr), "deflare-noapi"}) {
+        SCOPED_TRACE(variant != nullptr ? variant : "missing");
+        StandinRoot own;
+        useRoot(own, kFile, variant);
+        standintest::KeptLog kept;
+        EXPECT_EQ(android::deflareRegister(request.get()), -1);
+        EXPECT_TRUE(kept.has("loadAlgoAPI failed! ret = 1"));
+        EXPECT_EQ(android::gTzDeflare, nullptr);
+    }
+    restoreRoot();
+
+    ASSERT_EQ(android::deflareRegister(request.get()), 0);
+    root->writeControl(kLib, R"({"fail_process": -5})");
+    standintest::KeptLog kept;
+    EXPECT_EQ(android::deflareProcess(request.get()), 0) << "a library failure is only logged";
+    EXPECT_TRUE(kept.has("ret:-5"));
+    EXPECT_EQ(luma(slot0(), 21, 6), 250);
+}
+
+TEST_F(DeflareTest, DumpsNamedAfterTheTitle) {
+    input();
+    request->identity = 77;
+    params().setValue("picture_title", "IMG9");
+    g_PropEnableFlag = true;
+    property_set("vendor.camera.deflare.debug", "1");
+    ASSERT_EQ(android::deflareRegister(request.get()), 0);
+    EXPECT_EQ(android::deflareProcess(request.get()), 0);
+    std::vector<std::string> names;
+    if (DIR* d = opendir((root->root() + "/data/vendor/camera_dump/deflare").c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    DizHostBufferLayout l;
+    ASSERT_TRUE(DizHostBuffers::layout(slot0(), &l));
+    const std::string stem = "IMG9_rawdump_" + std::to_string(l.planes[0].rowStride) + "x" +
+                             std::to_string(l.planes[0].rows) + "_77_";
+    EXPECT_EQ(names, (std::vector<std::string>{stem + "input.yuv", stem + "out.yuv"}));
+}
+
+}  // namespace

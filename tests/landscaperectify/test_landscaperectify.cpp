@@ -1,0 +1,181 @@
+// Landscape rectify: the gravity text and field of view handed to the library, the in-place turn
+// of the image, the engine rebuilt for a new size, and the registration and process failures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ArcImageTest.h"
+#include "DIZAlgoEntries.h"
+#include "DIZFileSystem.h"
+#include "DIZParamsHolder.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "dizcommon/AlgoProcessData.h"
+#include "landscaperectify/arc/LandscapeRectifyInputs.h"
+#include "maskrefine/ArcRectifyRecords.h"
+#include "standin_root.h"
+
+namespace {
+
+using arcimagetest::luma;
+
+constexpr const char* kLib = "libhorizonlinecorrection";
+constexpr const char* kFile = "libhorizonlinecorrection.arcsoft.so";
+
+TEST(LandscapeInputs, GravityText) {
+    struct Case {
+        const char* text;
+        std::vector<double> values;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"[0.12,-9.78,0.30]", {0.12, -9.78, 0.30}, "0.12 -9.78 0.30"},
+        {"[1,2,3,4,5]", {1, 2, 3, 4, 5}, "1 2 3 4 5"},
+        {"[1,2,3,4,5,6,7,8,9,10,11,12]", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "1 2 3 4 5 6 7 8 9 10 11 12"},
+        {"[1.5,x,2]", {1.5}, "1.5 x 2"},
+        {"", {}, ""},
+        {"[", {}, ""},
+        {"[]", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string text = c.text;
+        double out[android::landscape::kGravityValues] = {};
+        ASSERT_EQ(android::landscape::parseGravity(text, out), int(c.values.size()));
+        for (size_t i = 0; i < c.values.size(); ++i) EXPECT_DOUBLE_EQ(out[i], c.values[i]);
+        for (size_t i = c.values.size(); i < 10; ++i) EXPECT_EQ(out[i], 0.0);
+        EXPECT_EQ(text, c.rest);
+    }
+    struct Fov {
+        int id;
+        float fov;
+    };
+    for (const Fov f : {Fov{2, 95.9f}, Fov{0, 71.8f}, Fov{1, 40.3f}, Fov{5, 40.3f}, Fov{-1, 40.3f}})
+        EXPECT_EQ(android::landscape::fieldOfView(f.id), f.fov) << f.id;
+    EXPECT_EQ(android::getBufferFormat(17), 0x802u);
+    EXPECT_EQ(android::getBufferFormat(35), 0x801u);
+    EXPECT_EQ(android::getBufferFormat(1), 0x802u);
+}
+
+class LandscapeTest : public arcimagetest::StepTest {
+protected:
+    LandscapeTest() : StepTest(kLib) {}
+    void unregisterAll() override {
+        android::landscapeRectifyUnregister(nullptr);
+        android::landscapeRectifyRefUnregister(nullptr);
+    }
+    // A w x h NV21 frame, black but for a bright vertical bar in column w / 2.
+    void input(uint32_t w, uint32_t h) {
+        if (request->dizInputBuff[0].imageBuffer != nullptr)
+            DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer);
+        request->dizInputBuff[0].imageBuffer =
+            arcimagetest::frame(DIZ_FMT_NV21, w, h, [w](uint32_t x, uint32_t) { return uint8_t(x == w / 2 ? 250 : 0); });
+        request->frameNum = 1;
+    }
+};
+
+TEST_F(LandscapeTest, TurnsTheImageByTheGravityReading) {
+    input(33, 33);
+    request->frameIndex = 7;
+    request->physicCameraId = 2;
+    params().setValue("ai_gravity_value", "[9.8,0,0.5]");
+    params().set<int>("orientation", 90);
+    EXPECT_EQ(android::landscapeRectifyProcess(request.get()), 0) << "no object: nothing to do";
+    ASSERT_EQ(android::landscapeRectifyRegister(request.get()), 0);
+    EXPECT_EQ(android::landscapeRectifyProcess(request.get()), 0);
+    // A quarter turn: the vertical bar becomes the middle row.
+    EXPECT_EQ(luma(slot0(), 16, 5), 0);
+    EXPECT_EQ(luma(slot0(), 3, 16), 250);
+    EXPECT_EQ(luma(slot0(), 30, 16), 250);
+
+    const auto sensor = arcimagetest::lastRecord<archlc::SensorData>(kLib, "SensorData");
+    EXPECT_EQ(sensor.type, 9);
+    EXPECT_EQ(sensor.count, 4);
+    EXPECT_EQ(sensor.fData[0], 9.8);
+    EXPECT_EQ(sensor.fData[2], 0.5);
+    EXPECT_EQ(sensor.fData[3], 0.0);
+    const auto meta = arcimagetest::lastRecord<archlc::Meta>(kLib, "Meta");
+    EXPECT_EQ(meta.i32FrameID, 7);
+    EXPECT_EQ(meta.i32CameraMode, 0);
+    EXPECT_EQ(meta.i32DeviceOrientation, 90);
+    EXPECT_EQ(meta.fFov, 95.9f);
+    EXPECT_EQ(meta.rectActive.right, 33);
+    EXPECT_EQ(meta.rectSecond.bottom, 33);
+}
+
+TEST_F(LandscapeTest, ReferenceObjectAndRebuildForANewSize) {
+    input(32, 24);
+    params().setValue("ai_gravity_value", "[0,9.8,0]");
+    ASSERT_EQ(android::landscapeRectifyRefRegister(request.get()), 0);
+    ASSERT_EQ(android::landscapeRectifyRegister(request.get()), 0);
+    EXPECT_EQ(standin_handle_count(kLib), 2);
+    EXPECT_EQ(android::landscapeRectifyRefProcess(request.get()), 0);
+    EXPECT_EQ(luma(slot0(), 16, 3), 250) << "upright: unchanged";
+    EXPECT_EQ(android::landscapeRectifyProcess(request.get()), 0);
+    EXPECT_EQ(arcimagetest::calls(kLib, "ARC_HLC_Init"), 2u) << "the first runs only store the size";
+
+    input(16, 12);
+    EXPECT_EQ(android::landscapeRectifyProcess(request.get()), 0);
+    EXPECT_EQ(arcimagetest::calls(kLib, "ARC_HLC_Uninit"), 1u);
+    EXPECT_EQ(arcimagetest::calls(kLib, "ARC_HLC_Init"), 3u);
+    EXPECT_EQ(standin_handle_count(kLib), 2);
+    EXPECT_EQ(arcimagetest::lastRecord<archlc::Meta>(kLib, "Meta").rectActive.right, 16);
+
+    ASSERT_EQ(android::landscapeRectifyRegister(request.get()), 0);
+    EXPECT_EQ(standin_handle_count(kLib), 2) << "a second register leaves one engine";
+}
+
+TEST_F(LandscapeTest, LibraryFailures) {
+    input(16, 12);
+    ASSERT_EQ(android::landscapeRectifyRegister(request.get()), 0);
+    struct Case {
+        const char* control;
+        const char* line;
+    };
+    const Case cases[] = {
+        {R"({"status": {"ARC_HLC_SetSensorData": 5}})", "mArcHlcSetSensorData failed. ret:5"},
+        {R"({"fail_process": 6})", "rectify process failed, ret:6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        root->writeControl(kLib, c.control);
+        standintest::KeptLog log;
+        EXPECT_EQ(android::landscapeRectifyProcess(request.get()), -1);
+        EXPECT_TRUE(log.has(c.line));
+        EXPECT_TRUE(log.has("rectify process failed, ret:"));
+        EXPECT_EQ(luma(slot0(), 8, 2), 250);
+    }
+    EXPECT_EQ(arcimagetest::calls(kLib, "ARC_HLC_Process"), 1u) << "refused sensor data skips the correction";
+
+    root->writeControl(kLib, R"({"fail_init": -3})");
+    standintest::KeptLog log;
+    EXPECT_EQ(android::landscapeRectifyRegister(request.get()), 0);
+    EXPECT_TRUE(log.has("arc hlc init failed. result:-3"));
+    EXPECT_EQ(android::landscapeRectifyProcess(request.get()), -1);
+    EXPECT_TRUE(log.has("hEnhancer is null."));
+}
+
+TEST_F(LandscapeTest, RegistrationFailures) {
+    struct Case {
+        const char* variant;  // null: the library is missing
+        const char* line;
+    };
+    for (const Case c : {Case{nullptr, "dlopen failed. error:"},
+                         Case{"hlc-noprocess", "load ARC_HLC_Process function failed, error:"}}) {
+        SCOPED_TRACE(c.line);
+        StandinRoot own;
+        useRoot(own, kFile, c.variant);
+        standintest::KeptLog log;
+        EXPECT_EQ(android::landscapeRectifyRegister(request.get()), -1);
+        EXPECT_TRUE(log.has(c.line));
+        EXPECT_TRUE(log.has("load Rectify lib failed."));
+        android::landscapeRectifyUnregister(nullptr);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, baseline.native) << DIZMemTrace::report();
+    }
+    restoreRoot();
+}
+
+}  // namespace
