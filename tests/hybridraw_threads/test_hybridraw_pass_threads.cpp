@@ -44,7 +44,8 @@ TEST(HybridRawPassThreads, CallbacksCancelsAndHintsAroundRuns) {
         }
     });
     int completed = 0;
-    for (int run = 0; run < 200; ++run) {
+    // 200 runs at least; on a loaded machine more, until one completion has raced through.
+    for (int run = 0; run < 200 || (completed == 0 && run < 4000); ++run) {
         hrtest::Request r(3, 16, 8);
         for (int i = 0; i < 3; ++i) {
             DizBufferPlanes planes;
