@@ -102,4 +102,26 @@ TEST_F(BokehSimDebug, ReplayOfAStagedDumpFolder) {
     }
 }
 
+// Mode 6 over a dump folder staged file by file: two complete denoise bursts, each replayed
+// through the denoise library once.
+TEST_F(BokehSimDebug, DenoiseReplayOfStagedBursts) {
+    const fs::path root = stageRoot();
+    simtest::writeText(dir_ / "frame.yuv", std::string(16, 'x'));
+    std::string files;
+    for (int group : {1, 2})
+        for (int k = 0; k < 4; ++k)
+            files += std::string(files.empty() ? "" : ", ") + "{\"file\": \"" + (dir_ / "frame.yuv").string() +
+                     "\", \"name\": \"" + std::to_string(group) + "_320x240_other_before_denoise_id" +
+                     std::to_string(k) + ".yuv\"}";
+    const std::vector<std::string> burst(8, "\"view\": \"master\"");
+    simtest::Json report = runScenario(scenario(root, burst, ", \"capture_feature_type\": \"9\"", kW, kH,
+                                                debugShot(0, "\"mode\": 6", ", \"dump_folder\": [" + files + "]")));
+    const std::string j = journal(report.get(), "libVDDualCameraBlurlessAPI");
+    size_t runs = 0;
+    for (size_t at = j.find("VDDualCameraBlurless_Process("); at != std::string::npos;
+         at = j.find("VDDualCameraBlurless_Process(", at + 1))
+        ++runs;
+    EXPECT_EQ(runs, 2u) << j;
+}
+
 }  // namespace
