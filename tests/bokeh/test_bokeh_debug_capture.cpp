@@ -17,6 +17,7 @@
 #include "BokehCaptureFixture.h"
 #include "BokehFixtures.h"
 #include "DIZMemTrace.h"
+#include "DIZTimeCalculater.h"
 #include "GlueScenario.h"
 #include "NodeTestRoot.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
@@ -302,6 +303,44 @@ TEST(BokehDebugCapture, GenerationOneFiles) {
          v1(debug("0", true, false)),
          captureAndLookV1,
          {"process 0, focus outline not drawn, cross not drawn", "dumps: none", "sdcard dumps: none"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The host's clock, held at 81234567 ms, names the files: the stamps carry it and generation 1's
+// dump id is its whole seconds modulo 10000 on every file of the capture (generation 0's id is
+// the host's date and time text, shown as "IMG").
+TEST(BokehDebugCapture, HostClockNamesTheFiles) {
+    auto held = [](bool v1Capture) {
+        return [v1Capture](Session& s) {
+            setPresentTimeClock([]() -> int64_t { return 81234567; });
+            StereoCapture c;
+            v1Capture ? dvAridoRegisterV1(c.get()) : dvAridoRegister(c.get());
+            v1Capture ? dvAridoProcessV1(c.get()) : dvAridoProcess(c.get());
+            v1Capture ? dvAridoUnregisterV1(nullptr) : dvAridoUnregister(nullptr);
+            setPresentTimeClock(nullptr);
+            std::vector<std::string> names;
+            if (DIR* d = ::opendir((s.root() + "/data/vendor/camera_dump/bokehdump").c_str())) {
+                while (dirent* e = readdir(d))
+                    if (e->d_name[0] != '.') names.push_back(e->d_name);
+                closedir(d);
+            }
+            std::sort(names.begin(), names.end());
+            std::string stamped;
+            for (const std::string& n : names)
+                if (n.find("81234567") != std::string::npos || n.rfind("1234group", 0) == 0)
+                    stamped += (stamped.empty() ? "" : ", ") + std::regex_replace(n, std::regex("^IMG[0-9]+"), "IMG");
+            s.note("stamped: " + stamped);
+        };
+    };
+    std::vector<Row> rows = {
+        {"generation 0", debug("8", false, false), held(false),
+         {"stamped: IMG_128x96_idx0_ts_81234567_bokeh.yuv, "
+          "IMG_id_size_900x1200header0stride900_81234567_type_depthmap.gray"}},
+        {"generation 1", v1(debug("8", false, false)), held(true),
+         {"stamped: 1234_id_size_64x48header0stride64_81234567_type_depthmap, 1234group_128x96_depth.yuv, "
+          "1234group_128x96_idx0_master.yuv, 1234group_128x96_idx0_ts_81234567_bokeh.yuv, "
+          "1234group_128x96_idx1_slave.yuv, 1234group_idx_w0_t1_params.bin, 1234group_idx_w0_t1_params.txt"}},
     };
     gluetest::runRows(rows);
 }

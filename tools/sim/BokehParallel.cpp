@@ -22,14 +22,6 @@ using namespace sj;
 constexpr const char* kRearLibrary = "libarcsoft_dualcam_bokeh_api";
 constexpr const char* kParallelKey = "is_diz_parallel_mode";
 
-std::string fnv1a(const uint8_t* p, size_t n) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
-    char text[24];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
-    return text;
-}
-
 // The library's calls from its journal, in order, arguments dropped.
 json_object* libraryCalls(const std::string& deviceRoot) {
     json_object* calls = json_object_new_array();
@@ -86,6 +78,15 @@ uint64_t sampleTime(double t, const std::string& w) {
 }
 
 }  // namespace
+
+std::string bokehFnv1a(const uint8_t* p, size_t n) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
 
 void parseBokehPackets(json_object* v, const std::string& w, Scenario* s) {
     if (json_object* g = field(v, "gyro")) {
@@ -177,7 +178,7 @@ json_object* BokehParallelHost::report(const Scenario& s, const std::string& out
         json_object_object_add(depth, "size", json_object_new_int(d.rearDepth.size));
         if (d.rearDepth.pData != nullptr && d.rearDepth.size > 0) {
             const size_t n = size_t(d.rearDepth.size);
-            json_object_object_add(depth, "fnv1a", json_object_new_string(fnv1a(d.rearDepth.pData, n).c_str()));
+            json_object_object_add(depth, "fnv1a", json_object_new_string(bokehFnv1a(d.rearDepth.pData, n).c_str()));
             const std::string file = "rear_depth.y8";
             std::ofstream(outDir + "/" + file, std::ios::binary).write(reinterpret_cast<const char*>(d.rearDepth.pData),
                                                                       std::streamsize(n));

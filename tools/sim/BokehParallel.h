@@ -30,6 +30,9 @@ struct BokehParallelSpec {
 
 // Reads "bokeh.parallel": true, false or an object {"rt_output_msg", "rear_depth"}. Throws
 // ScenarioError naming the field.
+// 64-bit FNV-1a of the bytes as 16 hex digits.
+std::string bokehFnv1a(const uint8_t* p, size_t n);
+
 void parseBokehParallel(json_object* v, const std::string& where, BokehParallelSpec* out);
 // Reads the section's sensor packets into every frame's metadata: "gyro" {"sof", "samples":
 // [[time, x, y, z], ...]} (at most 120), "ois" {"samples": [[time, hall x, hall y], ...]} (at most

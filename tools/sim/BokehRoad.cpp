@@ -195,7 +195,7 @@ void parseBokehSection(json_object* root, Scenario* s) {
     const std::string w = "bokeh";
     expectType(v, json_type_object, w);
     checkKeys(v, {"generation", "cameras", "focus_roi", "preview_state", "roles", "dump", "alongside", "debug_properties",
-                   "sensor", "iso", "lux", "faces", "parallel", "gyro", "ois", "af_dac"},
+                   "sensor", "iso", "lux", "faces", "parallel", "gyro", "ois", "af_dac", "debug", "dump_folder", "clock"},
               w);
     BokehSpec& b = s->bokeh;
     b.enabled = true;

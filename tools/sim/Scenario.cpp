@@ -1,5 +1,7 @@
 #include "Scenario.h"
 
+#include "BokehDebug.h"
+
 #include "DecisionRoad.h"
 #include "NodeRoad.h"
 #include "OutputGeometry.h"
@@ -541,6 +543,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     for (size_t i = 0; i < n; ++i) s.frames.push_back(parseFrame(json_object_array_get_idx(frames, i), idx("frames", i), baseDir));
     parseBlurlessSection(root, &s);
     parseBokehSection(root, &s);
+    if (json_object* b = field(root, "bokeh")) parseBokehDebug(b, "bokeh", baseDir, &s);
     parseHybridRawSection(root, &s);
     parseTurboMoonSection(root, &s);
     parseFusionSection(root, &s);

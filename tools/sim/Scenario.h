@@ -10,6 +10,7 @@
 
 #include "FaceBeautySpec.h"
 #include "BlurlessBurst.h"
+#include "BokehDebug.h"
 #include "BokehRoad.h"
 #include "FaceInfoSpec.h"
 #include "FusionSpec.h"
@@ -138,6 +139,7 @@ struct Scenario {
     FaceBeautySpec faceBeauty;  // the "face_beauty" section
     BlurlessSpec blurless;  // the "blurless" section
     BokehSpec bokeh;        // the "bokeh" section
+    BokehDebugSpec bokehDebug;  // the "bokeh" section's debug switches, dump folder and clock
     // The preview road: set when the scenario has a "preview" object (and then no frames).
     std::shared_ptr<PreviewSpec> preview;
     bool hasDecision = false;  // the decision road, in place of "stages" and "auto_pipeline"

@@ -279,6 +279,7 @@ int run(const Options& opt) {
         faceInfo.prepare(s, frames, request.record());
         blurless.prepare(s, request.record());
         applyBokehRequest(s, request.record());
+        stageBokehDebug(s);
         bokehParallel.prepare(s, request.record());
     } catch (const ScenarioError& e) {
         std::fprintf(stderr, "quorvel-sim: request: %s\n", e.what());
@@ -386,6 +387,7 @@ int run(const Options& opt) {
     if (json_object* f = fusionReport(s, opt.outDir)) json_object_object_add(report, "fusion", f);
     if (json_object* bokeh = bokehReport(s, frames, request.record())) {
         bokehRun.addToReport(bokeh);
+        addBokehDebugReport(s, request.record(), bokeh);
         if (json_object* p = bokehParallel.report(s, opt.outDir)) json_object_object_add(bokeh, "parallel", p);
         json_object_object_add(report, "bokeh", bokeh);
     }

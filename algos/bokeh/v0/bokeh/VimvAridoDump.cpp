@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
+#include "DIZTimeCalculater.h"
 #include "bokeh/v0/bokeh/VimvAridoProps.h"
 
 namespace android {
@@ -91,11 +91,7 @@ size_t frameSpans(const uint8_t* luma, const uint8_t* u, const uint8_t* v, int32
     return 2;
 }
 
-uint64_t monotonicMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<uint64_t>(t.tv_sec) * 1000 + static_cast<uint64_t>(t.tv_nsec) / 1000000;
-}
+uint64_t monotonicMs() { return static_cast<uint64_t>(getPresentTime()); }
 
 const char* hdrOutputKind(int debugMode) {
     const int select = bokehPropInt("persist.camera.bokeh.hdr_select", 0);

@@ -73,7 +73,7 @@ void writeDepthMap(const char* path, const depth_map_data_t* depth);
 size_t frameSpans(const uint8_t* luma, const uint8_t* u, const uint8_t* v, int32_t stride, int32_t scanline,
                   Span (&out)[2]);
 
-// Milliseconds of the monotonic clock.
+// Milliseconds of the host's monotonic clock (which tests and the simulator can script).
 uint64_t monotonicMs();
 
 // The name of an HDR result: "VDHdrOutput" when "persist.camera.bokeh.hdr_select" is 1, else (unset

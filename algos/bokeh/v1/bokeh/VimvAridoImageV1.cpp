@@ -1,7 +1,6 @@
 // Image preparation of a generation-1 bokeh capture: the dump id, frame indexes, the start of
 // the capture's engine, the master, slave and output image records, faces and refocus.
 #include <algorithm>
-#include <ctime>
 #include <memory>
 
 #include "DIZBufferAccess.h"
@@ -19,11 +18,8 @@ namespace bokehv1 {
 
 namespace {
 
-int32_t monotonicDumpId() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int32_t>(ts.tv_sec % 10000);
-}
+// Whole seconds of the host's monotonic clock, modulo 10000.
+int32_t monotonicDumpId() { return static_cast<int32_t>(bokehdump::monotonicMs() / 1000 % 10000); }
 
 // The denoise with its base-frame request; the frame select becomes the engine's choice.
 int startDenoise(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta, std::vector<DizBufferPlanes>& frames) {
