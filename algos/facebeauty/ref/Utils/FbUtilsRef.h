@@ -1,5 +1,5 @@
-// Exported helpers of the reference-frame face beauty: trace markers and dotted-path lookups into a
-// json-c tree, over the second generation's implementations.
+// Exported helpers of the reference-frame face beauty: trace markers, dotted-path lookups into a
+// json-c tree, the country region and the pure-scene test, over the shared implementations.
 #pragma once
 
 #include <cstdint>
@@ -29,4 +29,11 @@ DIZ_EXPORT bool JsonGetObjRef(json_object* root, const char* path, json_object**
 DIZ_EXPORT const char* JsonGetStrRef(json_object* root, const char* path);
 // Its number of members, 0 when missing.
 DIZ_EXPORT int JsonGetObjLengthRef(json_object* root, const char* path);
+
+// 2 for a region beginning with RU, ES, FR, IT, PL, NL, TR, KZ, NZ, GB, AE, SA or US or a language
+// "ru-RU...", 1 for IN, else 0 (also for a null region or language).
+DIZ_EXPORT int getCountryRegionRef(const char* version, const char* region, const char* language);
+// True for a flat luma plane (the 10 % to 90 % spread of every fourth sample of every fourth row
+// below 50); false for a null plane.
+DIZ_EXPORT bool detectPureSceneRef(const uint8_t* imageY, uint32_t width, uint32_t height);
 }
