@@ -10,7 +10,7 @@
 namespace faceinfo {
 
 int32_t countryRegion(const char* tag, const char* function, const char* version, const char* region,
-                      const char* language) {
+                      const char* language, const char* label) {
     if (region == nullptr || language == nullptr) {
         __android_log_print(ANDROID_LOG_ERROR, tag, "[%s][%d]: country region info is NULL!!!", function, 302);
         return 0;
@@ -23,8 +23,8 @@ int32_t countryRegion(const char* tag, const char* function, const char* version
     }
     if (cls == 0 && std::strncmp(region, "IN", 2) == 0) cls = 1;
     if (std::strncmp(language, "ru-RU", 5) == 0) cls = 2;
-    __android_log_print(ANDROID_LOG_DEBUG, tag, "[%s][%d]: version: %s, region: %s, language: %s, countryRegion: %d",
-                        function, 318, version != nullptr ? version : "(null)", region, language, cls);
+    __android_log_print(ANDROID_LOG_DEBUG, tag, "[%s][%d]: %sversion: %s, region: %s, language: %s, countryRegion: %d",
+                        function, 318, label, version != nullptr ? version : "(null)", region, language, cls);
     return cls;
 }
 

@@ -14,8 +14,9 @@ DIZ_EXPORT int32_t getCountryRegionFDV1(const char* version, const char* region,
 }
 
 namespace faceinfo {
+// label starts the result line's text after the "[function][line]: " prefix.
 int32_t countryRegion(const char* tag, const char* function, const char* version, const char* region,
-                      const char* language);
+                      const char* language, const char* label = "");
 // The three device texts ("ro.tavro.version" or the given version property, "persist.sys.tavro.region",
 // "persist.sys.locale") read into buffers of the platform's property size; logFailures logs
 // "get language failed!!!", "get version failed!!!", "get region failed!!!" under ALGO_FACEINFO.

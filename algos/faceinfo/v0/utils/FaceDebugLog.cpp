@@ -33,3 +33,4 @@ void cameraLogFd::logPrint(const char* tag, log_level_t level, const char* forma
 void cameraLogFd::logPrintV1(const char* tag, log_level_t level, const char* format, ...) { FACE_LOG_BODY; }
 void cameraLog::logPrint(const char* tag, log_level_t level, const char* format, ...) { FACE_LOG_BODY; }
 void cameraLogV1::logPrint(const char* tag, log_level_t level, const char* format, ...) { FACE_LOG_BODY; }
+void cameraLogRef::logPrint(const char* tag, log_level_t level, const char* format, ...) { FACE_LOG_BODY; }

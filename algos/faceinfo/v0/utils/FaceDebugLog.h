@@ -40,6 +40,13 @@ public:
         __attribute__((format(printf, 3, 4)));
 };
 
+class DIZ_EXPORT cameraLogRef {
+public:
+    // Reference-frame face beauty.
+    static void logPrint(const char* tag, log_level_t level, const char* format, ...)
+        __attribute__((format(printf, 3, 4)));
+};
+
 namespace faceinfo {
 void logPrintV(const char* tag, int level, const char* format, va_list args);
 }  // namespace faceinfo

@@ -1,0 +1,69 @@
+// Records of the reference-frame face beauty's parameter machinery. They share names with the other
+// face-beauty generations but not layouts, so they live in their own namespace.
+#pragma once
+
+#include <cstdint>
+
+#include "facebeauty/v0/AiFaceBeauty/FaceBeautyParamSet.h"
+
+namespace fbref {
+
+constexpr int kFeatures = 32;      // features of a parameter file
+constexpr int kLevelSlots = 35;    // per-face level vectors
+constexpr int kIsoSteps = 10;
+constexpr int kIsoKeys = 14;
+
+struct ModelData_t {
+    int32_t enable;
+    int32_t value;
+    int32_t netwidth;
+    int32_t netheight;
+};
+
+struct IsoAdjustRatio_t {
+    float iso;
+    float depouchRatio;
+    float softenRatio;
+    float softenSharpenRatio;
+    float skinWhitenRatio;
+    float eyeWhiteningRatio;
+    float eyeSharpenOwnRatio;
+    float shadowRatio;
+    float makeUpRatio;
+    float lipsPinkRatio;
+    float softenPoint1X;
+    float softenPoint1Y;
+    float softenPoint2X;
+    float softenPoint2Y;
+};
+static_assert(sizeof(IsoAdjustRatio_t) == kIsoKeys * sizeof(float), "one float per ISO key");
+
+// The converted set the adjustment reads.
+struct FaceBeautyParamSet_t {
+    float originFbParam[kLevelSlots];
+    float inputFbParamScale[kFeatures];
+    float raceAdjustRatio[4][kFeatures];
+    float ageGenderRegionAdjustRatio[7][kFeatures];
+    FbAttrAdjustCurve attrAdjustCurve[7][2];  // [j][0] soften by skin type, [j][1] whiten by luma
+    FbOtherParam otherFbParam;
+    FbBackPortraitParam bp_params[kIsoSteps];
+    float unwritten[kLevelSlots];             // never written by the reader
+    float countryRegionRatio[3][kFeatures];
+    float inputMappingCurve[4][kLevelSlots];  // x1, y1, x2, y2
+    IsoAdjustRatio_t isoAdjustRatio[kIsoSteps];
+    int32_t versionId;
+    int32_t platFormId;
+    int32_t video_allfeature_flag;
+    int32_t contourOptiFlag;
+    int32_t gpuCacheFrameNum;
+    int32_t aiMakeUpVersion;
+    FlagData_t featureFlag;
+    FlagData_t softenType_flag;
+    FlagData_t whitenType_flag;
+    ModelData_t aiDeblemishRatio_flag;
+    FlagData_t lightDeblemishRatio_flag;
+    FlagData_t morphType_flag;
+    int32_t supportBackCameraAllfeatureFlag;
+};
+
+}  // namespace fbref

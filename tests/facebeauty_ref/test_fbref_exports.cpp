@@ -1,0 +1,18 @@
+// The reference path's helpers as the host reaches them in libquorvel.so.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FbRefExports, EveryListedNameResolves) {
+    void* lib = dlopen(QUORVEL_BINARY_DIR "/lib/libquorvel.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    for (const char* name :
+         {"_ZN12cameraLogRef8logPrintEPKc11log_level_tS1_z", "trace_init_Ref", "trace_uninit_Ref", "trace_begin_Ref",
+          "trace_end_Ref", "trace_async_begin_Ref", "trace_async_end_Ref", "trace_counter_Ref", "vimo_trace_init_Ref",
+          "vimo_trace_uninit_Ref", "vimo_trace_begin_Ref", "vimo_trace_end_Ref", "JsonGetObjRef", "JsonGetStrRef",
+          "JsonGetObjLengthRef", "getCountryRegionRef", "detectPureSceneRef", "getFbVersionIDRef", "getFbPlatformRef", "getFbAlgoLibFlagRef"})
+        EXPECT_NE(dlsym(lib, name), nullptr) << name;
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// The reference path's parameter-file reader: file and node choice, the conversion into the set,
+// the ISO and back-portrait limits, refusals, the preview reading and the single-value readers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "fb_fixture.h"
+#include "facebeauty/ref/ParamAdjust/BeautyParamsParseRef.h"
+
+namespace {
+
+using fbref::FaceBeautyParamSet_t;
+
+fileParseInfo_t refChoice(const char* sensor, int camera, int capMode = 0) {
+    fileParseInfo_t info;
+    std::memset(&info, 0, sizeof info);
+    std::snprintf(info.fb_param_xml_path, sizeof info.fb_param_xml_path, "/odm/etc/camera/");
+    std::snprintf(info.sensor_name, sizeof info.sensor_name, "%s", sensor);
+    info.camera_type = camera;
+    info.stream_type = 1;
+    info.capmode_type = capMode;
+    return info;
+}
+
+// A "camera.snapshot" body whose SkinSoften list starts with soften.
+std::string refNode(int soften) {
+    return "{\"snapshot\": {\"default_params\": {\"SkinSoften\": \"" + std::to_string(soften) + ",2,3\"}}}";
+}
+
+class FbRefParams : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::memset(&set_, 0x7f, sizeof set_);  // the caller's defaults
+        std::memcpy(&before_, &set_, sizeof set_);
+    }
+    int read(fileParseInfo_t info, bool original = false, int level = 2) {
+        configParam_t config{"fbref_test", level, 0};
+        BeautyParamsParseRef parser(&info, &config);
+        return original ? parser.getFacebeautyOriginModeParam(&set_) : parser.getFacebeautyParam(&set_);
+    }
+    bool untouched() const { return std::memcmp(&set_, &before_, sizeof set_) == 0; }
+    fbtest::FbRoot root_;
+    FaceBeautyParamSet_t set_;
+    FaceBeautyParamSet_t before_;
+};
+
+TEST_F(FbRefParams, ChoosesTheModeNodeOrFallsBackToTheCommonMode) {
+    const std::string modes = "{\"support_mode_param_flag\": 1, \"commonMode\": {\"front\": " + refNode(10) +
+                              "}, \"portraitMode\": {\"front\": " + refNode(20) + "}, \"front\": " + refNode(30) + "}";
+    const std::string plain = "{\"commonMode\": {\"front\": " + refNode(10) + "}, \"front\": " + refNode(30) + "}";
+    struct Row {
+        const std::string* file;
+        int capMode;
+        float soften;
+    };
+    for (const Row& r : {Row{&modes, 1, 10}, Row{&modes, 2, 20}, Row{&modes, 0, 10}, Row{&plain, 2, 30}}) {
+        SCOPED_TRACE(r.capMode);
+        root_.writeCamera("fb_default", *r.file);
+        ASSERT_EQ(read(refChoice("imx", 0, r.capMode)), 0);
+        EXPECT_FLOAT_EQ(set_.originFbParam[7], r.soften);
+    }
+}
+
+TEST_F(FbRefParams, ConvertsEveryGroupIntoTheSet) {
+    std::string twentyFive;
+    for (int n = 1; n <= 25; ++n) twentyFive += (n > 1 ? "," : "") + std::to_string(n);
+    root_.writeCamera("fb_default",
+                      "{\"facebeauty_version_id\": 7, \"facebeauty_platform\": 3, \"contour_optimize_flag\": 1,"
+                      " \"support_back_camera_allfeature_flag\": 1, \"back\": {\"snapshot\": {"
+                      "\"default_params\": {\"StretchFace\": \"" + twentyFive + "\", \"Deblemish\": \"5,,6,7\"},"
+                      "\"adjust_params\": {\"softenMax\": \"1,2,3,4,5,6,7,8\", \"skinLumaT4\": \"70,71\"},"
+                      "\"other_params\": {\"genderIsoThreshold\": 800, \"outdoorIsoThreshold\": \"90,91\"},"
+                      "\"iso\": {\"IsoRange\": \"100,200\", \"SkinSoften\": \"0.5\"},"
+                      "\"feature_flag\": {\"enable\": 1, \"value\": 255},"
+                      "\"aiDeblemishRatio_flag\": {\"enable\": 1, \"value\": 2, \"netwidth\": 320, \"netheight\": 240},"
+                      "\"morphType_flag\": {\"value\": 4}}}}");
+    ASSERT_EQ(read(refChoice("imx", 1)), 0);
+    // The 25-number list gives its first 20 to column 31 of the vectors in turn.
+    EXPECT_FLOAT_EQ(set_.originFbParam[31], 1);
+    EXPECT_FLOAT_EQ(set_.inputFbParamScale[31], 2);
+    EXPECT_FLOAT_EQ(set_.inputMappingCurve[3][31], 6);
+    EXPECT_FLOAT_EQ(set_.countryRegionRatio[2][31], 9);
+    EXPECT_FLOAT_EQ(set_.raceAdjustRatio[3][31], 13);
+    EXPECT_FLOAT_EQ(set_.ageGenderRegionAdjustRatio[6][31], 20);
+    // Three numbers (an empty piece skipped): the later vectors keep 0 in that column.
+    EXPECT_FLOAT_EQ(set_.originFbParam[0], 5);
+    EXPECT_FLOAT_EQ(set_.inputMappingCurve[0][0], 7);
+    EXPECT_FLOAT_EQ(set_.inputMappingCurve[1][0], 0);
+    EXPECT_FLOAT_EQ(set_.raceAdjustRatio[0][0], 0);
+    // Columns past the file's features stay the caller's.
+    EXPECT_EQ(std::memcmp(&set_.originFbParam[32], &before_.originFbParam[32], 3 * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(&set_.unwritten, &before_.unwritten, sizeof set_.unwritten), 0);
+    // Curve j takes number j + 1 of each adjust key.
+    EXPECT_FLOAT_EQ(set_.attrAdjustCurve[0][0].maxParamRatio, 1);
+    EXPECT_FLOAT_EQ(set_.attrAdjustCurve[6][0].maxParamRatio, 7);
+    EXPECT_FLOAT_EQ(set_.attrAdjustCurve[1][1].paramT4, 71);
+    EXPECT_FLOAT_EQ(set_.attrAdjustCurve[0][0].minParamRatio, 0);
+    EXPECT_FLOAT_EQ(set_.otherFbParam.outdoorIsoThreshold, 90);
+    EXPECT_FLOAT_EQ(set_.otherFbParam.genderIsoThreshold, 800);
+    EXPECT_FLOAT_EQ(set_.otherFbParam.outdoorMaleWhitenThreshold, 0);
+    // ISO: given numbers, 1.0 for the rest of each key.
+    EXPECT_FLOAT_EQ(set_.isoAdjustRatio[1].iso, 200);
+    EXPECT_FLOAT_EQ(set_.isoAdjustRatio[2].iso, 1);
+    EXPECT_FLOAT_EQ(set_.isoAdjustRatio[0].softenRatio, 0.5f);
+    EXPECT_FLOAT_EQ(set_.isoAdjustRatio[9].shadowRatio, 1);
+    EXPECT_EQ(set_.bp_params[0].iso, 0);
+    EXPECT_EQ(set_.versionId, 7);
+    EXPECT_EQ(set_.platFormId, 3);
+    EXPECT_EQ(set_.contourOptiFlag, 1);
+    EXPECT_EQ(set_.gpuCacheFrameNum, 2);
+    EXPECT_EQ(set_.supportBackCameraAllfeatureFlag, 1);
+    EXPECT_EQ(set_.featureFlag.value, 255);
+    EXPECT_EQ(set_.aiDeblemishRatio_flag.netwidth, 320);
+    EXPECT_EQ(set_.aiDeblemishRatio_flag.netheight, 240);
+    EXPECT_EQ(set_.morphType_flag.enable, 0);
+    EXPECT_EQ(set_.morphType_flag.value, 4);
+    EXPECT_EQ(set_.softenType_flag.enable, 0);
+}
+
+TEST_F(FbRefParams, IsoGroupOfSixteenKeysIsNotRead) {
+    std::string iso;
+    for (int k = 0; k < 16; ++k) iso += (k ? ", " : "") + std::string("\"k") + std::to_string(k) + "\": \"3\"";
+    root_.writeCamera("fb_default", "{\"front\": {\"snapshot\": {\"iso\": {" + iso + "}}}}");
+    LogCapture log;
+    ASSERT_EQ(read(refChoice("imx", 0)), 0);
+    for (const auto& step : set_.isoAdjustRatio) EXPECT_FLOAT_EQ(step.shadowRatio, 0);
+    EXPECT_EQ(fbtest::countLogged(log.take(), "isoParamLength more than FB_PARAM_ADJUST_MAX_LENGTH: 16"), 1);
+}
+
+TEST_F(FbRefParams, BackPortraitTruncatesAndRefusesLargeNodes) {
+    root_.writeCamera("fb_default",
+                      "{\"back_portrait\": {\"snapshot\": {\"ISO\": \"12.9,-3.7\", \"SkinSoften\": \"40\","
+                      " \"SkinStyle\": \"2,3\"}}, \"back\": " + refNode(9) + "}");
+    ASSERT_EQ(read(refChoice("imx", 2)), 0);
+    EXPECT_EQ(set_.bp_params[0].iso, 12);
+    EXPECT_EQ(set_.bp_params[1].iso, -3);
+    EXPECT_EQ(set_.bp_params[0].skinSoften, 40);
+    EXPECT_EQ(set_.bp_params[1].skinStyle, 3);
+    EXPECT_FLOAT_EQ(set_.originFbParam[7], 0);  // the groups are not read
+    EXPECT_FLOAT_EQ(set_.isoAdjustRatio[0].iso, 0);
+
+    root_.writeCamera("fb_default", "{\"back_portrait\": {\"snapshot\": {\"ISO\": 1, \"SkinSoften\": 1, "
+                                    "\"SkinWhiten\": 1, \"SkinStyle\": 1, \"a\": 1, \"b\": 1}}}");
+    SetUp();
+    EXPECT_EQ(read(refChoice("imx", 2)), -1);
+    EXPECT_TRUE(untouched());
+}
+
+TEST_F(FbRefParams, ChoosesSensorDefaultAndOriginalFiles) {
+    root_.writeCamera("fb_default", "{\"front\": " + refNode(1) + "}");
+    root_.writeCamera("fb_original", "{\"front\": " + refNode(2) + "}");
+    ASSERT_EQ(read(refChoice("imx", 0)), 0);
+    EXPECT_FLOAT_EQ(set_.originFbParam[7], 1);
+    ASSERT_EQ(read(refChoice("imx", 0), true), 0);
+    EXPECT_FLOAT_EQ(set_.originFbParam[7], 2);
+    root_.writeCamera("fb_imx", "{\"front\": " + refNode(3) + "}");
+    for (bool original : {false, true}) {
+        ASSERT_EQ(read(refChoice("imx", 0), original), 0);
+        EXPECT_FLOAT_EQ(set_.originFbParam[7], 3);
+    }
+    // A sensor name leaving the folder names no file.
+    ASSERT_EQ(read(refChoice("../camera/fb_imx", 0)), 0);
+    EXPECT_FLOAT_EQ(set_.originFbParam[7], 1);
+}
+
+TEST_F(FbRefParams, FailedReadingsLeaveTheSetAlone) {
+    struct Row {
+        const char* name;
+        fileParseInfo_t info;
+        const char* file;  // fb_default contents, null for none
+        int ret;
+        const char* line;
+    };
+    fileParseInfo_t noFolder = refChoice("imx", 0);
+    std::snprintf(noFolder.fb_param_xml_path, sizeof noFolder.fb_param_xml_path, "/odm/etc/missing/");
+    const Row rows[] = {
+        {"no folder", noFolder, "{}", -1, "access path '/odm/etc/missing/' failed!!!"},
+        {"no file", refChoice("imx", 0), nullptr, -1, "json file open parse failed!!!"},
+        {"not JSON", refChoice("imx", 0), "{\"front\": ", -1, "parse_fb_params failed!!! ret = -1"},
+        {"capture mode 7", refChoice("imx", 0, 7), "{}", -2, "outside the name tables"},
+        {"camera 3", refChoice("imx", 3), "{}", -2, "outside the name tables"},
+        {"camera -1", refChoice("imx", -1), "{}", -2, "outside the name tables"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.file != nullptr) root_.writeCamera("fb_default", r.file);
+        else std::remove(root_.camera("fb_default").c_str());
+        LogCapture log;
+        EXPECT_EQ(read(r.info), r.ret);
+        EXPECT_TRUE(untouched());
+        EXPECT_EQ(fbtest::countLogged(log.take(), r.line), 1);
+    }
+    fileParseInfo_t stream2 = refChoice("imx", 0);
+    stream2.stream_type = 2;
+    EXPECT_EQ(read(stream2), -2);
+    LogCapture log;
+    BeautyParamsParseRef parser(nullptr, nullptr);
+    EXPECT_EQ(parser.getFacebeautyParam(&set_), -2);
+    EXPECT_EQ(parser.getPreFaceBeautyParam(&set_), -2);
+    EXPECT_TRUE(untouched());
+    EXPECT_EQ(fbtest::countLogged(log.take(), "fileParseInfo_ptr is NULL!!!", ANDROID_LOG_ERROR), 1);
+}
+
+TEST_F(FbRefParams, PreviewReadingWritesItsColumnsOnly) {
+    root_.writeCamera("fb_default", "{\"facebeauty_version_id\": 4, \"front\": {\"snapshot\": {\"default_params\": "
+                                    "{\"SkinSoften\": \"11,12\", \"SkinWhiten\": \"21\", \"SoftenSharp\": \"31,32,33\","
+                                    " \"Depouch\": \"99\"}, \"feature_flag\": {\"enable\": 1, \"value\": 6}}}}");
+    configParam_t config{"fbref_test", 2, 0};
+    fileParseInfo_t info = refChoice("imx", 0);
+    BeautyParamsParseRef parser(&info, &config);
+    ASSERT_EQ(parser.getPreFaceBeautyParam(&set_), 0);
+    EXPECT_FLOAT_EQ(set_.originFbParam[7], 11);
+    EXPECT_FLOAT_EQ(set_.inputFbParamScale[7], 12);
+    EXPECT_FLOAT_EQ(set_.originFbParam[8], 21);
+    EXPECT_FLOAT_EQ(set_.inputMappingCurve[0][21], 33);
+    EXPECT_EQ(set_.originFbParam[2], before_.originFbParam[2]);  // Depouch is no preview key
+    EXPECT_EQ(std::memcmp(&set_.attrAdjustCurve, &before_.attrAdjustCurve, sizeof set_.attrAdjustCurve), 0);
+    EXPECT_FLOAT_EQ(set_.isoAdjustRatio[3].softenRatio, 0);
+    EXPECT_EQ(set_.versionId, 4);
+    EXPECT_EQ(set_.featureFlag.value, 6);
+    EXPECT_EQ(set_.morphType_flag.enable, 0);
+    EXPECT_EQ(set_.gpuCacheFrameNum, before_.gpuCacheFrameNum);
+}
+
+TEST_F(FbRefParams, SingleValueReaders) {
+    root_.writeCamera("fb_default", "{\"facebeauty_version_id\": 5, \"facebeauty_algo_lib_flag\": 4}");
+    std::string path = "/odm/etc/camera/fb_default";
+    int out = -9;
+    EXPECT_EQ(getFbVersionIDRef(path.c_str(), &out, LOG_LEVEL_INFO), 0);
+    EXPECT_EQ(out, 5);
+    EXPECT_EQ(getFbAlgoLibFlagRef(path.c_str(), &out, LOG_LEVEL_INFO), 0);
+    EXPECT_EQ(out, 4);
+    out = -9;
+    EXPECT_EQ(getFbPlatformRef(path.c_str(), &out, LOG_LEVEL_INFO), -1);
+    EXPECT_EQ(getFbVersionIDRef("/odm/etc/camera/none", &out, LOG_LEVEL_INFO), -1);
+    EXPECT_EQ(out, -9);
+}
+
+TEST_F(FbRefParams, PrintsTheSetAtVerboseOnly) {
+    std::memset(&set_, 0, sizeof set_);
+    set_.bp_params[9].iso = 7;
+    set_.originFbParam[7] = 42;
+    struct Row {
+        int camera, level, soften, bp;
+    };
+    for (const Row& r : {Row{0, 4, 1, 0}, Row{2, 4, 0, 1}, Row{0, 3, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << r.camera << " " << r.level);
+        fileParseInfo_t info = refChoice("imx", r.camera);
+        configParam_t config{"fbref_test", r.level, 0};
+        BeautyParamsParseRef parser(&info, &config);
+        LogCapture log;
+        parser.printBeautyParam(&set_);
+        const auto lines = log.take();
+        EXPECT_EQ(fbtest::countLogged(lines, "originFbParam: SkinSoften:42 SkinWhiten:0"), r.soften);
+        EXPECT_EQ(fbtest::countLogged(lines, "bp_params[9], iso: 7, skinSoften:0, skinWhiten: 0"), r.bp);
+    }
+}
+
+}  // namespace
