@@ -69,14 +69,9 @@ std::string textRecord(const char* name, const pf_param_t& p, const scenetype_pa
     return text;
 }
 
+// The automatic set over the tuned fields (faces and preset stay), strengths from the spread.
 void applyAutoSet(pf_param_t& p, const int32_t* a, int32_t delta) {
-    const int32_t numFaces = p.m_faceData.iNumFaces;
-    const int32_t scene = p.scenetype;
-    pf_param_t keep = p;
     pf::applyRow(p, a);
-    p.m_faceData = keep.m_faceData;
-    p.m_faceData.iNumFaces = numFaces;
-    p.scenetype = scene;
     const pf::AutoValues v = pf::autoValues(delta);
     p.iVibrancy = v.vibrancy;
     p.iStrength = v.strength;

@@ -370,6 +370,31 @@ TEST_F(PfTest, DumpsShareTheirNamesAndHoldTheDecisions) {
     EXPECT_GE(st.st_size, kW * kH * 3 / 2);
 }
 
+TEST_F(PfTest, DebugPropertiesOnlyWithThePropertyFlag) {
+    property_set("vendor.tavro.camera.debug.pi.debug_on", "1");
+    property_set("vendor.tavro.camera.debug.pi.bEnabled", "0");
+    property_set("vendor.tavro.camera.debug.pi.iContrast", "70");
+    struct Case {
+        bool flag;
+        const char* params;
+        const char* enable;
+    };
+    const Case cases[] = {
+        {false, "params max 50 black 12 contrast 93 mode 1 sharpen 0.1 denoise 12 vibrancy 0 colour 0", "enable 1"},
+        {true, "params max 100 black 12 contrast 70 mode 0 sharpen 0.1 denoise 0 vibrancy 39 colour 1", "enable 0"},
+    };
+    for (const Case& c : cases) {
+        g_PropEnableFlag = c.flag;
+        AlgoProcessData& pd = request({pfFaces({{2, 2, 6, 5}})});  // a portrait: no automatic set
+        ASSERT_EQ(android::pfRegister(&pd), 0);
+        ASSERT_EQ(android::pfProcess(&pd), 0);
+        EXPECT_EQ(lastParams(), c.params);
+        EXPECT_NE(corrected().find(c.enable), std::string::npos) << corrected();
+    }
+    for (const char* k : {"debug_on", "bEnabled", "iContrast"})
+        property_set((std::string("vendor.tavro.camera.debug.pi.") + k).c_str(), "");
+}
+
 TEST_F(PfTest, LockFailureNeitherMeasuresNorCorrects) {
     AlgoProcessData& pd = request({});
     ASSERT_EQ(android::pfRegister(&pd), 0);
@@ -406,6 +431,6 @@ TEST_P(PfBinding, MissingLibraryOrEntryFailsTheRegister) {
     EXPECT_EQ(android::pfUnregister(&pd), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFailure, PfBinding, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(PfEach, PfBinding, ::testing::Range(0, 4));
 
 }  // namespace
