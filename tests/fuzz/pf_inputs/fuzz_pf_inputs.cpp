@@ -10,6 +10,7 @@
 
 #include "DIZMetadata.h"
 #include "FuzzSupport.h"
+#include "FuzzTags.h"
 #include "pf/VimoPf.h"
 #include "system/camera_metadata.h"
 
@@ -22,12 +23,7 @@ const char* const kTags[] = {"com.tavro.PlatformFaceROIInfoDIZ", "com.tavro.rawh
                              "com.tavro.pf.colortemperature",    "com.tavro.SensorName"};
 
 DIZVendorTagMap& tags() {
-    static DIZVendorTagMap map = [] {
-        for (const char* name : kTags) DIZVendorTags::registerTag(name, TYPE_BYTE);
-        DIZVendorTagMap m;
-        DIZVendorTags::fillVendorTagMap(m);
-        return m;
-    }();
+    static DIZVendorTagMap map = fuzz::byteTagMap({kTags[0], kTags[1], kTags[2], kTags[3], kTags[4], kTags[5]});
     return map;
 }
 
