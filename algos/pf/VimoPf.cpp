@@ -25,7 +25,7 @@ namespace android {
 
 void* set = nullptr;
 void* preset = nullptr;
-int (*corr)(PFCIMAGE*, void*, void*) = nullptr;
+int (*corr)(PFCIMAGE*, void*, pf_param_t*) = nullptr;
 
 namespace pf {
 

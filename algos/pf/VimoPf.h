@@ -106,7 +106,7 @@ void readTuning(const void* tuning, size_t words, const void* names, size_t name
 // Engine entries, bound at register.
 extern DIZ_EXPORT void* set;
 extern DIZ_EXPORT void* preset;
-extern DIZ_EXPORT int (*corr)(PFCIMAGE*, void*, void*);
+extern DIZ_EXPORT int (*corr)(PFCIMAGE*, void*, pf_param_t*);
 
 DIZ_EXPORT int pfRegister(AlgoProcessData* data);
 DIZ_EXPORT int pfUnregister(AlgoProcessData* data);
