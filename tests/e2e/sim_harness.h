@@ -80,6 +80,15 @@ inline double ms(json_object* o, const char* key) { return json_object_get_doubl
 
 inline json_object* at(json_object* array, size_t i) { return json_object_array_get_idx(array, i); }
 
+// A wrapper run's journal of one stand-in, one line each ("" when the report holds none).
+inline std::string wrapperJournal(json_object* wrapper, const char* lib) {
+    std::string text;
+    json_object* lines = get(get(wrapper, "journals"), lib);
+    for (size_t i = 0; lines != nullptr && i < json_object_array_length(lines); ++i)
+        text += std::string(json_object_get_string(at(lines, i))) + "\n";
+    return text;
+}
+
 class Sim : public ::testing::Test {
 protected:
     void SetUp() override {

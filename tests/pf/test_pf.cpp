@@ -1,0 +1,436 @@
+// Automatic correction, generation 0, on the stand-in engine: the scene preset, the statistics and
+// rules, the tuning record and sensor names, the faces scaled to the capture, the engine call, the
+// dumps and the binding failures.
+#include <gtest/gtest.h>
+
+#include <cutils/properties.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BlurlessTestSupport.h"
+#include "DirFiles.h"
+#include "DIZBufferAccess.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "StandinJournal.h"
+#include "pf/VimoPf.h"
+#include "standin_root.h"
+
+namespace {
+
+using android::AlgoProcessData;
+using android::PFCIMAGE;
+using android::pf_param_t;
+using blurlesstest::Entry;
+
+constexpr const char* kPfLib = "libPerfectlyClearCrux";
+constexpr int kW = 64, kH = 48;
+
+// Luma rising 1 per column from 40 (spread 52, dark value 40), chroma away from neutral.
+blurlesstest::Pixels ramp(int w, int h) {
+    blurlesstest::Pixels p;
+    p.width = w;
+    p.height = h;
+    p.y.resize(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p.y[size_t(y) * w + x] = uint16_t(40 + x);
+    p.uv.assign(size_t(w) * (h / 2), 100);
+    return p;
+}
+
+Entry pfFaces(const std::vector<blurlesstest::FaceRect>& faces, int fdW = 32, int fdH = 24, int32_t count = -1) {
+    return blurlesstest::vendorBytes("com.tavro.PlatformFaceROIInfoDIZ",
+                                     blurlesstest::faceRecord(faces, fdW, fdH, 0, count));
+}
+
+// A tuning record of 2908 words: the built-in default set everywhere, configuration c's rows
+// marked by iMaxStrength 10 + c.
+std::string tuningJson(int cfgNum, size_t words = 2908) {
+    std::vector<int> v(words, 0);
+    const int row[22] = {1, 0, 0, 50, 1, 1, 0, 12, 1, 93, 1, 1, 10, 0, 1, 1, 0, 0, 0, 12, 0, 0};
+    if (words > 45) {
+        v[0] = cfgNum;
+        for (int i = 0; i < 22; ++i) v[1 + i] = v[23 + i] = row[i];
+        for (int c = 0; c < 10; ++c)
+            for (int p = 0; p < 13; ++p)
+                for (int i = 0; i < 22; ++i)
+                    if (45 + (c * 13 + p) * 22 + i < int(words)) v[45 + (c * 13 + p) * 22 + i] = i == 3 ? 10 + c : row[i];
+        if (words == 2908) v[2905] = v[2906] = 4096, v[2907] = 200;
+    }
+    std::ostringstream s;
+    s << "{\"com.tavro.diz.params.pf\": [";
+    for (size_t i = 0; i < v.size(); ++i) s << (i ? "," : "") << v[i];
+    s << "]}";
+    return s.str();
+}
+
+class PfTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root_->root());
+        DIZJsonParser::clearJsonValues();
+        android::pf::reset();
+        nativeBefore_ = DIZMemTrace::nativeMemTotal();
+    }
+    void TearDown() override {
+        burst_.reset();
+        android::pfUnregister(nullptr);
+        g_PropEnableFlag = false;
+        EXPECT_EQ(DIZMemTrace::nativeMemTotal(), nativeBefore_) << DIZMemTrace::report();
+        DIZJsonParser::clearJsonValues();
+        android::pf::reset();
+        root_.reset();
+        dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
+    }
+    // A ramp capture; the colour temperature 5000 unless the entries give one.
+    AlgoProcessData& request(std::vector<Entry> meta, int scene = 0) {
+        if (std::none_of(meta.begin(), meta.end(), [](const Entry& e) { return e.name == "com.tavro.pf.colortemperature"; }))
+            meta.push_back(blurlesstest::vendorInt("com.tavro.pf.colortemperature", 5000));
+        std::vector<blurlesstest::FrameSpec> frames(1);
+        frames[0].pixels = ramp(kW, kH);
+        burst_ = std::make_unique<blurlesstest::Burst>(frames, 17, meta);
+        burst_->pd().processDataResult.asdPipelineResult.sceneOut.outScene = scene;
+        return burst_->pd();
+    }
+    // The engine's journal line of the last call, "" when it was not called.
+    std::string corrected() const {
+        std::string last;
+        for (const std::string& l : standintest::journal(kPfLib))
+            if (l.rfind("correct ", 0) == 0) last = l;
+        return last;
+    }
+    // The engine's line of the block's tuning fields in its last call.
+    std::string lastParams() const {
+        std::string last;
+        for (const std::string& l : standintest::journal(kPfLib))
+            if (l.rfind("params ", 0) == 0) last = l;
+        return last;
+    }
+    bool imageUnchanged() const { return burst_->read(0).y == ramp(kW, kH).y; }
+
+    LogMasksOn masks_;
+    std::unique_ptr<StandinRoot> root_;
+    std::unique_ptr<blurlesstest::Burst> burst_;
+    int64_t nativeBefore_ = 0;
+};
+
+TEST(PfScene, PresetFromSceneFaceAndLight) {
+    struct Case {
+        int scene, area, hdr;
+        float lux;
+        int cct, v0, v1;
+    };
+    const Case cases[] = {
+        {1, 100, 10, 100.0f, 5000, 6, 6},   {0, 100, 10, 100.0f, 5000, 3, 3},  {22, 100, 30, 500.0f, 1000, 6, 6},
+        {22, 0, 30, 500.0f, 1000, 8, 8},    {9, 0, 5, 250.0f, 3000, 1, 11},    {9, 0, 5, 250.0f, 5000, 1, 0},
+        {0, 100, 0, 380.0f, 5000, 3, 3},    {0, 100, 20, 100.0f, 5000, 3, 3},  {0, 100, 21, 100.0f, 5000, 7, 7},
+        {0, 0, 13, 0.0f, 0, 2, 2},          {0, 0, 12, 341.0f, 5000, 5, 5},    {11, 100, 0, 100.0f, 1000, 11, 11},
+        {2, 0, 0, 0.0f, 0, 12, 12},         {2, 100, 0, 381.0f, 0, 6, 6},      {7, 0, 0, 0.0f, 0, 10, 10},
+        {8, 0, 0, 0.0f, 0, 9, 9},           {23, 100, 0, 0.0f, 0, 3, 3},       {12, 0, 0, 0.0f, 0, 5, 5},
+        {15, 0, 0, 0.0f, 0, 4, 4},          {15, 100, 0, 0.0f, 3000, 3, 11},   {19, 0, 0, 0.0f, 0, 2, 2},
+        {-3, 0, 0, 0.0f, 9000, 0, 0},       {40, 100, 0, 0.0f, 9000, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scene " << c.scene << " area " << c.area << " lux " << c.lux);
+        EXPECT_EQ(pf_scene_detect(c.scene, c.area, c.hdr, c.lux, c.cct), c.v0);
+        EXPECT_EQ(android::pf::sceneDetect(c.scene, c.area, c.hdr, c.lux, c.cct, android::pf::kV1Limits), c.v1);
+    }
+    EXPECT_STREQ(android::pf::presetName(11), "low_colortemperature");
+    EXPECT_STREQ(android::pf::presetName(13), "normal");
+    EXPECT_STREQ(android::pf::presetName(-1), "normal");
+}
+
+TEST(PfScene, StatisticsAndTheRulesTheyDrive) {
+    // Luma and chroma of an 8 x 8 image.
+    std::vector<uint8_t> luma(64, 77), chroma(32, 130);
+    PFCIMAGE image;
+    image.width = image.stride = 8;
+    image.height = 8;
+    image.luma = luma.data();
+    image.chroma = chroma.data();
+    int delta = -1, dark = -1;
+    EXPECT_EQ(detectPureScene(&image, &delta, &dark), 1);
+    EXPECT_EQ(delta, 0);
+    EXPECT_EQ(dark, 77);
+    float u = 0.0f;
+    detectColor(&image, &u);
+    EXPECT_FLOAT_EQ(u, 1.0f);
+    chroma[2 * 8 + 4] = 10;  // sample (column 4, second sampled row) outside the neutral bins
+    detectColor(&image, &u);
+    EXPECT_FLOAT_EQ(u, 0.75f);
+    image.width = 3;
+    detectColor(&image, &u);
+    EXPECT_TRUE(std::isnan(u));
+    PFCIMAGE empty;
+    EXPECT_EQ(detectPureScene(&empty, &delta, &dark), 1);
+    EXPECT_EQ(delta, 0);
+    EXPECT_EQ(dark, 0);
+
+    using android::pf::Stats;
+    struct Case {
+        int preset, delta, dark;
+        float u, lux;
+        bool eligible, avoided;
+    };
+    const Case cases[] = {
+        {0, 89, 0, 0.0f, 0.0f, true, false},    {0, 90, 0, 0.0f, 0.0f, false, false},
+        {1, 60, 30, 0.0f, 0.0f, false, false},  {1, 60, 31, 0.0f, 0.0f, true, false},
+        {3, 10, 0, 0.0f, 0.0f, false, false},   {7, 10, 0, 0.0f, 0.0f, false, false},
+        {5, 60, 40, 0.0f, 456.0f, true, true},  {5, 60, 40, 0.0f, 455.0f, true, false},
+        {0, 60, 40, 0.96f, 0.0f, true, true},   {0, 60, 40, 0.95f, 0.0f, true, false},
+        {0, 49, 31, 0.0f, 0.0f, true, true},    {0, 50, 31, 0.0f, 0.0f, true, false},
+        {2, 120, 40, 1.0f, 0.0f, false, false}, {2, 130, 40, 0.995f, 0.0f, false, true},
+        {2, 130, 40, NAN, 0.0f, false, false},  {0, 10, 30, 1.0f, 0.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "preset " << c.preset << " delta " << c.delta << " dark " << c.dark);
+        const Stats s{c.delta, c.dark, c.u};
+        EXPECT_EQ(android::pf::autoEligible(c.preset, s), c.eligible);
+        EXPECT_EQ(android::pf::avoid(c.preset, c.lux, s), c.avoided);
+    }
+    const android::pf::AutoValues at60 = android::pf::autoValues(60), below = android::pf::autoValues(39);
+    EXPECT_EQ((std::vector<int>{at60.vibrancy, at60.strength, at60.colorVibrancy}), (std::vector<int>{3, 11, 2}));
+    EXPECT_EQ((std::vector<int>{below.vibrancy, below.strength, below.colorVibrancy}), (std::vector<int>{1, 5, 1}));
+}
+
+TEST(PfScene, FaceBorderStaysInsideThePlane) {
+    std::vector<uint8_t> luma(16 * 16, 0);
+    int color = 0x1ff;
+    drawRect(luma.data(), 16, 16, android::PFCRECT{4, 4, 12, 12}, 2, &color);
+    EXPECT_EQ(luma[4 * 16 + 4], 255);
+    EXPECT_EQ(luma[4 * 16 + 5], 255);
+    EXPECT_EQ(luma[5 * 16 + 5], 255);
+    EXPECT_EQ(luma[8 * 16 + 8], 0);  // inside the border
+    size_t set = 0;
+    for (uint8_t v : luma) set += v == 255;
+    // A rectangle reaching the last row writes into it and not past it (the vector would catch it under asan).
+    std::vector<uint8_t> before = luma;
+    drawRect(luma.data(), 16, 16, android::PFCRECT{0, 0, 16, 17}, 2, &color);  // past the bottom: nothing
+    EXPECT_EQ(luma, before);
+    drawRect(luma.data(), 16, 16, android::PFCRECT{-4, 0, 8, 8}, 2, &color);  // before the plane: nothing
+    EXPECT_EQ(luma, before);
+    EXPECT_GT(set, 0u);
+    drawRect(nullptr, 16, 16, android::PFCRECT{0, 0, 8, 8}, 2, &color);
+}
+
+TEST(PfScene, FacesScaledFromTheDetectionFrame) {
+    auto src = std::make_unique<android::PlatformFaceROIInfo>();
+    auto dst = std::make_unique<android::PlatformFaceROIInfo>();
+    src->ROICount = 12;
+    src->fdDimensionW = 640;
+    src->fdDimensionH = 480;
+    for (int i = 0; i < 10; ++i) src->faces[i] = {0, 0, 100, 80, 64, 64};
+    int32_t point = 8;
+    std::memcpy(&src->landmarks[0].x[0], &point, 4);
+    ASSERT_EQ(android::scaleFaceData2SnapshotSize(4000, 3000, src.get(), dst.get()), 0);
+    EXPECT_EQ((std::vector<uint32_t>{dst->faces[9].left, dst->faces[9].top, dst->faces[9].width, dst->faces[9].height}),
+              (std::vector<uint32_t>{625, 500, 400, 400}));
+    std::memcpy(&point, &dst->landmarks[0].x[0], 4);
+    EXPECT_EQ(point, 50);
+    src->fdDimensionW = 0;
+    dst->ROICount = 99;
+    EXPECT_EQ(android::scaleFaceData2SnapshotSize(4000, 3000, src.get(), dst.get()), -1);
+    EXPECT_EQ(dst->ROICount, 99u);
+}
+
+TEST_F(PfTest, BuiltInRecordsTakeTheDefaultSetAndTheEngineCorrects) {
+    AlgoProcessData& pd = request({blurlesstest::sensorName("S5KJN1")});
+    ASSERT_EQ(android::pfRegister(&pd), 0);
+    ASSERT_EQ(android::pfProcess(&pd), 0);
+    // Spread 88 on the ramp, preset normal: the automatic set, iStrength from the spread.
+    EXPECT_EQ(corrected(), "correct 64x48 stride 64 format 8 reserved 0 enable 1 strength 8 preset 0 faces 0 (0,0,0,0)")
+        << testing::PrintToString(standintest::journal(kPfLib));
+    EXPECT_EQ(lastParams(), "params max 50 black 12 contrast 93 mode 1 sharpen 0.1 denoise 12 vibrancy 2 colour 1");
+    EXPECT_FALSE(imageUnchanged());
+    EXPECT_EQ(DizHostBuffers::lockCount(pd.dizInputBuff[0].imageBuffer), 0);
+}
+
+TEST_F(PfTest, EngineSkippedForAeCompensationWithoutFaces) {
+    struct Case {
+        std::vector<Entry> meta;
+        bool runs;
+    };
+    const Case cases[] = {
+        {{blurlesstest::vendorInt("com.tavro.pf.AECompensation", 2)}, false},
+        {{blurlesstest::vendorInt("com.tavro.pf.AECompensation", 2), pfFaces({{2, 2, 6, 5}})}, true},
+        {{blurlesstest::vendorInt("com.tavro.pf.AECompensation", 0)}, true},
+    };
+    for (const Case& c : cases) {
+        AlgoProcessData& pd = request(c.meta);
+        ASSERT_EQ(android::pfRegister(&pd), 0);
+        standin_journal_clear(kPfLib);
+        ASSERT_EQ(android::pfProcess(&pd), 0);
+        EXPECT_EQ(!corrected().empty(), c.runs);
+        if (!c.runs) EXPECT_TRUE(imageUnchanged());
+    }
+}
+
+TEST_F(PfTest, FacesAndLightChooseThePresetAndTheAvoidRuleSwitchesTheEngineOff) {
+    // Faces on a 32 x 24 frame, doubled on the 64 x 48 capture: a portrait never takes the automatic set.
+    AlgoProcessData& pd = request({pfFaces({{2, 2, 6, 5}, {20, 10, 8, 8}}),
+                                   blurlesstest::vendorFloat("com.tavro.rawhdr.isp.luxindex", 100.0f),
+                                   blurlesstest::vendorInt("com.tavro.pf.colortemperature", 5000)});
+    ASSERT_EQ(android::pfRegister(&pd), 0);
+    ASSERT_EQ(android::pfProcess(&pd), 0);
+    EXPECT_EQ(corrected(), "correct 64x48 stride 64 format 8 reserved 0 enable 1 strength 0 preset 3 faces 2 (4,4,12,10)");
+    // Night with lux above 455 is avoided: the engine still runs (AE compensation 0), switched off.
+    AlgoProcessData& night = request({blurlesstest::vendorFloat("com.tavro.rawhdr.isp.luxindex", 456.0f),
+                                      blurlesstest::vendorInt("com.tavro.pf.colortemperature", 5000)});
+    ASSERT_EQ(android::pfProcess(&night), 0);
+    EXPECT_EQ(corrected(), "correct 64x48 stride 64 format 8 reserved 0 enable 0 strength 8 preset 5 faces 0 (0,0,0,0)");
+    EXPECT_TRUE(imageUnchanged());
+}
+
+TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
+    struct Case {
+        std::string json;
+        const char* sensor;
+        int maxStrength;  // of the portrait row taken
+        int estimate;     // the first get-info report
+    };
+    const std::string names = ",\"com.tavro.diz.params.pf.sensorname\": [\"A\", \"B\", \"64x48\", \"S5KJN1\"]";
+    const Case cases[] = {
+        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "NONE", 12, 100},    // by size, configuration 2
+        {tuningJson(4).insert(tuningJson(4).size() - 1, names), "S5KJN1", 13, 100},  // by name, configuration 3
+        {tuningJson(2).insert(tuningJson(2).size() - 1, names), "S5KJN1", 50, 100},  // index 3 of 2: default set
+        {tuningJson(12).insert(tuningJson(12).size() - 1, names), "S5KJN1", 13, 100},
+        {tuningJson(4, 2907).insert(tuningJson(4, 2907).size() - 1, names), "S5KJN1", 50, 250},  // ignored: built-in
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxStrength);
+        DIZJsonParser::clearJsonValues();
+        android::pf::reset();
+        ASSERT_EQ(DIZJsonParser::loadJsonString(c.json), 0);
+        // A portrait, so the row is used as it stands.
+        AlgoProcessData& pd = request({blurlesstest::sensorName(c.sensor), pfFaces({{2, 2, 6, 5}}),
+                                       blurlesstest::vendorInt("com.tavro.pf.colortemperature", 5000)});
+        ASSERT_EQ(android::pfRegister(&pd), 0);
+        android::AlgoInfoData info;
+        info.width = 4000;
+        info.height = 3000;
+        ASSERT_EQ(android::pfGetInfoFunc(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, c.estimate);
+        EXPECT_EQ(info.runTimeMemSize, 188);
+        standin_journal_clear(kPfLib);
+        ASSERT_EQ(android::pfProcess(&pd), 0);
+        EXPECT_EQ(lastParams().rfind("params max " + std::to_string(c.maxStrength) + " ", 0), 0u) << lastParams();
+    }
+    android::AlgoInfoData big;
+    big.width = big.height = 4096;
+    big.runTimeMemSize = 7;
+    ASSERT_EQ(android::pfGetInfoFunc(&big), 0);
+    EXPECT_EQ(big.runTimeMemSize, 7);
+    EXPECT_EQ(android::pfGetInfoFunc(nullptr), 0);
+}
+
+TEST_F(PfTest, DumpsShareTheirNamesAndHoldTheDecisions) {
+    AlgoProcessData& pd = request({});
+    ASSERT_EQ(android::pfRegister(&pd), 0);
+    ASSERT_EQ(android::pfProcess(&pd), 0);  // the flag clear: no files
+    g_PropEnableFlag = true;
+    property_set("persist.camera.debug.pf.dump", "1");
+    const std::string path = dizfs::devicePath(android::DIZDump::getDumpPath() + "pfdump");
+    ASSERT_EQ(std::system(("mkdir -p " + path).c_str()), 0);
+    ASSERT_EQ(android::pfProcess(&pd), 0);
+    property_set("persist.camera.debug.pf.dump", "");
+    std::vector<std::string> files = testutil::dirFiles(path);
+    ASSERT_EQ(files.size(), 3u) << testing::PrintToString(files);
+    std::sort(files.begin(), files.end());
+    const std::string stamp = files[0].substr(0, 14);
+    EXPECT_EQ(files[0], stamp + "-64x48_PF_input.yuv");
+    EXPECT_EQ(files[1].rfind(stamp + "-64x48_PF_output_", 0), 0u);
+    EXPECT_NE(files[1].find("us_normal.txt"), std::string::npos);
+    EXPECT_EQ(files[1].substr(0, files[1].size() - 4), files[2].substr(0, files[2].size() - 4));
+    std::ifstream text(path + "/" + files[1]);
+    std::stringstream all;
+    all << text.rdbuf();
+    EXPECT_EQ(all.str().rfind("tpye: normal\nbEnable: 1\n", 0), 0u) << all.str();
+    EXPECT_NE(all.str().find("iColorVibrancy: 1\n\nm_faceData.iNumFaces: 0\n"), std::string::npos);
+    EXPECT_NE(all.str().find("isprocess: 1\nAECompensation: 0\nisEnableAIScene: 0\nIsauto: 1\n"), std::string::npos);
+    EXPECT_NE(all.str().find("Isavoid: 0\npercentu: 0.000000\n"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat((path + "/" + files[2]).c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, kW * kH * 3 / 2);
+    ASSERT_EQ(::stat((path + "/" + files[0]).c_str(), &st), 0);
+    EXPECT_GE(st.st_size, kW * kH * 3 / 2);
+}
+
+TEST_F(PfTest, DebugPropertiesOnlyWithThePropertyFlag) {
+    property_set("vendor.tavro.camera.debug.pi.debug_on", "1");
+    property_set("vendor.tavro.camera.debug.pi.bEnabled", "0");
+    property_set("vendor.tavro.camera.debug.pi.iContrast", "70");
+    struct Case {
+        bool flag;
+        const char* params;
+        const char* enable;
+    };
+    const Case cases[] = {
+        {false, "params max 50 black 12 contrast 93 mode 1 sharpen 0.1 denoise 12 vibrancy 0 colour 0", "enable 1"},
+        {true, "params max 100 black 12 contrast 70 mode 0 sharpen 0.1 denoise 0 vibrancy 39 colour 1", "enable 0"},
+    };
+    for (const Case& c : cases) {
+        g_PropEnableFlag = c.flag;
+        AlgoProcessData& pd = request({pfFaces({{2, 2, 6, 5}})});  // a portrait: no automatic set
+        ASSERT_EQ(android::pfRegister(&pd), 0);
+        ASSERT_EQ(android::pfProcess(&pd), 0);
+        EXPECT_EQ(lastParams(), c.params);
+        EXPECT_NE(corrected().find(c.enable), std::string::npos) << corrected();
+    }
+    for (const char* k : {"debug_on", "bEnabled", "iContrast"})
+        property_set((std::string("vendor.tavro.camera.debug.pi.") + k).c_str(), "");
+}
+
+TEST_F(PfTest, LockFailureNeitherMeasuresNorCorrects) {
+    AlgoProcessData& pd = request({});
+    ASSERT_EQ(android::pfRegister(&pd), 0);
+    void* buffer = pd.dizInputBuff[0].imageBuffer;
+    pd.dizInputBuff[0].imageBuffer = nullptr;
+    LogCapture log;
+    EXPECT_EQ(android::pfProcess(&pd), 0);
+    pd.dizInputBuff[0].imageBuffer = buffer;
+    EXPECT_TRUE(standintest::logged(log, "lock input buffer failed"));
+    EXPECT_EQ(corrected(), "");
+    EXPECT_TRUE(imageUnchanged());
+}
+
+class PfBinding : public PfTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PfBinding, MissingLibraryOrEntryFailsTheRegister) {
+    struct Case {
+        const char* variant;
+        const char* line;
+    };
+    static const Case kCases[] = {{nullptr, "load libPerfectlyClearCrux failed!"},
+                                  {"pf-nosetparam", "PFC_SetParam not found!"},
+                                  {"pf-nopreset", "PFC_AutoCorrectPreset not found!"},
+                                  {"pf-nocorrect", "PFC_AutoCorrect not found!"}};
+    const Case& c = kCases[GetParam()];
+    if (c.variant == nullptr)
+        ::remove(root_->lib64("libPerfectlyClearCrux.so").c_str());
+    else
+        root_->useVariant(c.variant, "libPerfectlyClearCrux.so");
+    AlgoProcessData& pd = request({});
+    LogCapture log;
+    EXPECT_EQ(android::pfRegister(&pd), -1);
+    EXPECT_TRUE(standintest::logged(log, c.line));
+    EXPECT_EQ(android::pfUnregister(&pd), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PfEach, PfBinding, ::testing::Range(0, 4));
+
+}  // namespace
