@@ -41,14 +41,15 @@ static_assert(sizeof(MbMask) == 16, "motion-blur mask");
 
 struct MotionBlurLib {
     void* segLibrary;
-    int32_t (*getFunctions)(IxoSegBaseFuncs* table, int32_t size, int32_t major, int32_t minor, int32_t patch);
+    int32_t (*getFunctions)(void* table, int32_t size, int32_t major, int32_t minor, int32_t patch);
     IxoSegBaseFuncs funcs;
     void* segInstance;
     IxoSegBaseConfig config;
     void* mbLibrary;
-    int32_t (*mbInitialize)(void** engine, MbInitParam* param);
+    // Records pass as untyped pointers, as the library declares them.
+    int32_t (*mbInitialize)(void** engine, void* param);
     int32_t (*mbGetVersion)(void* engine, char* texts);
-    int32_t (*mbDoMotionBlur)(void* engine, MbImage* in, MbMask* mask, MbImage* out, MbParam* param);
+    int32_t (*mbDoMotionBlur)(void* engine, void* in, void* mask, void* out, void* param);
     int32_t (*mbdeInitialize)(void** engine);
     void* engine;
 };

@@ -29,19 +29,20 @@ struct IxoSegImage {
 };
 static_assert(sizeof(IxoSegImage) == 72, "segmentation image");
 
+// Records pass as untyped pointers, as the library declares them.
 struct IxoSegBaseFuncs {
-    int32_t (*create)(IxoSegBaseConfig* config, void** instance);
+    int32_t (*create)(void* config, void** instance);
     int32_t (*release)(void* instance);
     const char* (*version)();
     void (*setLogLevel)(int32_t level);
-    int32_t (*segment)(void* instance, IxoSegImage* input, const int32_t* faces, int32_t faceCount,
-                       IxoSegImage* output, int32_t mode);
+    int32_t (*segment)(void* instance, void* input, const int32_t* faces, int32_t faceCount, void* output,
+                       int32_t mode);
 };
 static_assert(sizeof(IxoSegBaseFuncs) == 40, "segmentation table");
 
 struct IxoSegLib {
     void* library;  // set only when loading fully succeeded
-    int32_t (*getFunctions)(IxoSegBaseFuncs* table, int32_t size, int32_t major, int32_t minor, int32_t patch);
+    int32_t (*getFunctions)(void* table, int32_t size, int32_t major, int32_t minor, int32_t patch);
     IxoSegBaseFuncs funcs;
     void* instance;
 };

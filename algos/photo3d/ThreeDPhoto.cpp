@@ -256,7 +256,7 @@ int threeDPhotoProcess(AlgoProcessData* data) {
     params.inpaintNetwork = kInpaintNetwork;
     params.direction = getInputDirection(data);
     int32_t error = 0;
-    g3dPhotoModel = g3dPhotoLib->v3dphoto_create(&params, &error);
+    g3dPhotoModel = static_cast<V3DPHOTO_MODEL*>(g3dPhotoLib->v3dphoto_create(&params, &error));
     unlock();
     if (error != 0 || g3dPhotoModel == nullptr) {
         DIZ_LOGE(ALGO_3D_PHOTO, "threeDPhotoProcess X for error: %d", int(error));

@@ -47,8 +47,8 @@ struct ThreeDPhotoLib {
     void* library;
     int (*v3dphoto_init)();
     const char* (*v3dphoto_get_version)();
-    V3DPHOTO_MODEL* (*v3dphoto_create)(V3dPhotoCreateParams* params, int32_t* error);
-    void (*v3dphoto_destroy)(V3DPHOTO_MODEL* model);
+    void* (*v3dphoto_create)(void* params, int32_t* error);  // a V3DPHOTO_MODEL
+    void (*v3dphoto_destroy)(void* model);
 };
 static_assert(sizeof(ThreeDPhotoLib) == 40, "3D photo library record");
 

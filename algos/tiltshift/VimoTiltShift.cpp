@@ -52,7 +52,7 @@ int tiltSiftLoadLib() {
         dlclose(handle);
         return -1;
     }
-    auto bokeh = reinterpret_cast<int32_t (*)(TiltShiftBokeh_params*)>(dizfs::dlsym(handle, "TiltShiftBokeh"));
+    auto bokeh = reinterpret_cast<int32_t (*)(void*)>(dizfs::dlsym(handle, "TiltShiftBokeh"));
     if (bokeh == nullptr) {
         DIZ_LOGE(ALGO_TILT_SHIFT, "load TiltShiftBokeh failed, %s", loaderError());
         dlclose(handle);

@@ -39,7 +39,7 @@ static_assert(sizeof(TiltShiftBokeh_params) == 56, "tilt-shift library record");
 struct TiltShiftLib {
     void* library;
     const char* (*GetCaptureBokehVersion)();
-    int32_t (*TiltShiftBokeh)(TiltShiftBokeh_params* params);
+    int32_t (*TiltShiftBokeh)(void* params);  // a TiltShiftBokeh_params
 };
 static_assert(sizeof(TiltShiftLib) == 24, "tilt-shift library record");
 
