@@ -1,0 +1,225 @@
+// Motion blur: the stand-in's blur outside the segmented person copied into the frame, the
+// parameter record and tuning values, frames left alone, set-up failures and get-info.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PersonFrameFixture.h"
+#include "motionblur/MotionBlur.h"
+#include "standin_motionblur.h"
+#include "standin_photo3d.h"
+
+namespace {
+
+using persontest::kH;
+using persontest::kStride;
+using persontest::kW;
+
+constexpr const char* kMbLib = "libmotionblur";
+constexpr const char* kSegLib = "libIxoSegBaseSdk";
+constexpr const char* kParamsKey = "com.tavro.diz.params.motionblur";
+
+class MotionBlurTest : public persontest::PersonFrameTest {
+protected:
+    void SetUp() override { start(diztag::ALGO_MOTIONBLUR, 0); }
+    void TearDown() override {
+        android::motionBlurUnregister(nullptr);
+        DIZJsonParser::removeJsonValue(kParamsKey);
+        EXPECT_EQ(android::gMotionBlurLib, nullptr);
+        EXPECT_FALSE(android::gIxoReady);
+        EXPECT_EQ(standin_handle_count(kSegLib), 0);
+        EXPECT_EQ(standin_handle_count(kMbLib), 0);
+        finish();
+    }
+    // The frame the stand-in must give for the current one, blur radius r.
+    persontest::Luma blurred(int r) {
+        persontest::Luma l = frame();
+        const std::vector<uint8_t> mask = personMask(l, standin_photo3d::kPersonLuma);
+        std::vector<uint8_t> out(l.bytes.size());
+        standin_motionblur::blur(l.bytes.data(), mask.data(), out.data(), int(kW), int(kH), int(l.stride), r);
+        // Padding bytes past the width come back from the library's output as it left them.
+        for (uint32_t y = 0; y < l.rows; ++y)
+            for (uint32_t x = kW; x < l.stride; ++x) out[y * l.stride + x] = 0;
+        l.bytes = out;
+        return l;
+    }
+    static std::vector<uint8_t> visible(const persontest::Luma& l) {
+        std::vector<uint8_t> v;
+        for (uint32_t y = 0; y < kH; ++y) v.insert(v.end(), l.bytes.begin() + y * l.stride, l.bytes.begin() + y * l.stride + kW);
+        return v;
+    }
+};
+
+TEST_F(MotionBlurTest, BlursOnlyOutsideThePersonAndReusesTheEngine) {
+    faces(1);
+    orientation(270);
+    ASSERT_EQ(android::motionBlurRegister(nullptr), 0);
+    const persontest::Luma before = frame();
+    const persontest::Luma want = blurred(4);
+    EXPECT_EQ(android::motionBlurProcess(request.get()), 0);
+    const persontest::Luma got = frame();
+    EXPECT_EQ(visible(got), visible(want));
+    EXPECT_EQ(got.chroma, before.chroma);
+    EXPECT_NE(visible(got), visible(before));
+    // The person's pixels are untouched.
+    for (size_t i = 0; i < before.bytes.size(); ++i)
+        if (before.bytes[i] >= standin_photo3d::kPersonLuma) ASSERT_EQ(got.bytes[i], before.bytes[i]) << i;
+    EXPECT_TRUE(standintest::journalHas(kMbLib, "MbInitParam 0, 40 x 30, stride 48, scanline 30"));
+    EXPECT_TRUE(standintest::journalHas(kMbLib, "gMbParam 45 0 45 0 4 0 3 7 0 orientation 270 10"));
+    EXPECT_TRUE(standintest::journalHas(kMbLib, "input 40 x 30, stride 48, scanline 30, chroma shared; mask 48 x 30"));
+    EXPECT_TRUE(standintest::journalHas(kSegLib, "segment 48 x 30, size 2160, faces 1, mode 1"));
+    EXPECT_TRUE(standintest::journalHas(kSegLib, "40, 1, 0, 100)"));
+    EXPECT_TRUE(standintest::journalHas(kSegLib, "config model /odm/etc/camera/motionblur/model.data, cache "
+                                                 "/sdcard/Android/data/com.tavro.camera/files, libs "
+                                                 "/odm/lib64/;/odm/lib/rfsa/adsp"));
+
+    // A second capture of another size, without orientation: same engine, orientation 0.
+    fresh(DIZ_FMT_NV21, 20, 10, 24);
+    EXPECT_EQ(android::motionBlurProcess(request.get()), 0);
+    EXPECT_EQ(standin_handle_count(kMbLib), 1);
+    size_t inits = 0;
+    for (const std::string& l : standintest::journal(kMbLib)) inits += l.find("MbInitParam") != std::string::npos;
+    EXPECT_EQ(inits, 1u);
+    EXPECT_TRUE(standintest::journalHas(kMbLib, "orientation 0 10"));
+    EXPECT_EQ(android::motionBlurUnregister(nullptr), 0);
+    EXPECT_TRUE(standintest::journalHas(kMbLib, "mbdeInitialize("));
+}
+
+TEST_F(MotionBlurTest, TuningValuesNeedExactlyThirteen) {
+    struct Case {
+        const char* json;  // null: absent
+        const char* param;
+        const char* getter;
+    };
+    const Case cases[] = {
+        {nullptr, "gMbParam 45 0 45 0 4 0 3 7 0 orientation 0 10", "40, 1, 0, 100)"},
+        {"[1,2,3,4,5,6,7,8,9,10,11,12]", "gMbParam 45 0 45 0 4 0 3 7 0 orientation 0 10", "40, 1, 0, 100)"},
+        {"[1,250,3,4,2,6,7,8,9,50,2,3,4]", "gMbParam 1 2.5 3 4 2 6 7 8 9 orientation 0 0.5", "40, 2, 3, 4)"},
+        {"[1,2,3,4,5,6,7,8,9,10,11,12,13,14]", "gMbParam 1 2.5 3 4 2 6 7 8 9 orientation 0 0.5", "40, 2, 3, 4)"},
+        {"[45,0,45,0,4,0,3,7,0,1000,1,0,100]", "gMbParam 45 0 45 0 4 0 3 7 0 orientation 0 10", "40, 1, 0, 100)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json != nullptr ? c.json : "absent");
+        if (c.json != nullptr) ASSERT_EQ(DIZJsonParser::setJsonValue(kParamsKey, c.json), 0);
+        standin_journal_clear(kMbLib);
+        standin_journal_clear(kSegLib);
+        fresh(DIZ_FMT_NV21);
+        ASSERT_EQ(android::motionBlurRegister(nullptr), 0);
+        EXPECT_EQ(android::motionBlurProcess(request.get()), 0);
+        EXPECT_TRUE(standintest::journalHas(kMbLib, c.param));
+        EXPECT_TRUE(standintest::journalHas(kSegLib, c.getter));
+    }
+}
+
+TEST_F(MotionBlurTest, FramesLeftAsTheyWere) {
+    struct Case {
+        const char* name;
+        const char* control;
+        const char* lib;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"init fails", R"({"fail_init": -6})", kMbLib, "mbInitialize failed, rc: -6"},
+        {"blur fails", R"({"fail_process": -7})", kMbLib, "doMotionBlur failed, rc: -7"},
+        {"segment fails", R"({"fail_process": -8})", kSegLib, "ixo segment image failed! rc: -8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reroot("", "");
+        fresh(DIZ_FMT_NV21);
+        if (c.control != nullptr) root->writeControl(c.lib, c.control);
+        ASSERT_EQ(android::motionBlurRegister(nullptr), 0);
+        const persontest::Luma before = frame();
+        standintest::KeptLog log;
+        EXPECT_EQ(android::motionBlurProcess(request.get()), 0);
+        EXPECT_TRUE(log.has(c.line));
+        EXPECT_EQ(frame().bytes, before.bytes);
+        android::motionBlurUnregister(nullptr);
+    }
+    // Another YUV layout is only logged.
+    reroot("", "");
+    fresh(DIZ_FMT_YCBCR_420_888);
+    ASSERT_EQ(android::motionBlurRegister(nullptr), 0);
+    const persontest::Luma flexible = frame();
+    standintest::KeptLog log;
+    EXPECT_EQ(android::motionBlurProcess(request.get()), 0);
+    EXPECT_TRUE(log.has("format is 0x23"));
+    EXPECT_NE(frame().bytes, flexible.bytes);
+    android::motionBlurUnregister(nullptr);
+    // No record at all: nothing touched.
+    EXPECT_EQ(android::motionBlurProcess(request.get()), 0);
+    EXPECT_EQ(android::motionBlurUnregister(request.get()), 0);
+}
+
+TEST_F(MotionBlurTest, RegisterFailuresCloseTheLibrariesAndStartOver) {
+    struct Case {
+        const char* file;
+        const char* variant;  // null: missing
+        const char* control;
+        const char* line;
+        bool ixoReady;
+    };
+    const Case cases[] = {
+        {"libIxoSegBaseSdk.so", nullptr, nullptr, "load IxoSegBase failed! reason = ", false},
+        {"libIxoSegBaseSdk.so", "segbase-nogetter", nullptr, "ixo_segbase_sdk_get_funcstions not found!", false},
+        {"libIxoSegBaseSdk.so", "", R"({"status": {"_ixo_segbase_sdk_get_funcstions": 2}})",
+         "ixoGetFunctions failed! rc: 2, real version doesn't match config's version", false},
+        {"libIxoSegBaseSdk.so", "", R"({"fail_init": -4})", "ixoGetFunctions failed! rc: -4", false},
+        {"libmotionblur.so", nullptr, nullptr, "load MotionBlur failed! reason = ", true},
+        {"libmotionblur.so", "motionblur-noinit", nullptr, "mbInitialize not found!", true},
+        {"libmotionblur.so", "motionblur-noversion", nullptr, "mbGetVersion not found!", true},
+        {"libmotionblur.so", "motionblur-noblur", nullptr, "mbDoMotionBlur not found!", true},
+        {"libmotionblur.so", "motionblur-nodeinit", nullptr, "mbdeInitialize not found!", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + (c.variant != nullptr ? c.variant : "missing"));
+        reroot(c.file, c.variant);
+        if (c.control != nullptr) root->writeControl(kSegLib, c.control);
+        fresh(DIZ_FMT_NV21);
+        standintest::KeptLog log;
+        EXPECT_EQ(android::motionBlurRegister(nullptr), -1);
+        EXPECT_TRUE(log.has(c.line));
+        ASSERT_NE(android::gMotionBlurLib, nullptr);
+        EXPECT_EQ(android::gMotionBlurLib->segLibrary, nullptr);
+        EXPECT_EQ(android::gMotionBlurLib->mbLibrary, nullptr);
+        EXPECT_EQ(android::gIxoReady, c.ixoReady);
+        // A capture after the failure keeps the frame and calls nothing.
+        const persontest::Luma before = frame();
+        EXPECT_EQ(android::motionBlurProcess(request.get()), 0);
+        EXPECT_EQ(frame().bytes, before.bytes);
+        // Register again over the failed record: the earlier instance is released first.
+        reroot("", "");
+        ASSERT_EQ(android::motionBlurRegister(nullptr), 0);
+        EXPECT_EQ(standin_handle_count(kSegLib), 1);
+        EXPECT_TRUE(log.has("motionBlur version :StandinMotionBlur 2.1.0, model 7, build 2026"));
+        android::motionBlurUnregister(nullptr);
+    }
+}
+
+TEST_F(MotionBlurTest, GetInfoEstimateAndMemory) {
+    android::gSegmentTime = 500;
+    android::gMotionBlurEstimate = 500;
+    struct Case {
+        int32_t w, h, before, estimate, memory;
+    };
+    const Case cases[] = {
+        {4000, 3000, 7, 250, 188},
+        {5000, 4000, 7, 125, 7},
+        {0, 0, 7, 62, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        android::AlgoInfoData info;
+        info.width = c.w;
+        info.height = c.h;
+        info.runTimeMemSize = c.before;
+        EXPECT_EQ(android::motionBlurGetInfoFunc(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, c.estimate);
+        EXPECT_EQ(info.runTimeMemSize, c.memory);
+    }
+    EXPECT_EQ(android::motionBlurGetInfoFunc(nullptr), 0);
+    android::gMotionBlurEstimate = 500;
+}
+
+}  // namespace
