@@ -45,8 +45,36 @@ inline std::string fileText(const std::string& path) {
     return s.str();
 }
 
+// Log capture, the pipeline and the test root of one bokeh-node test.
+class RtbLogTest : public ::testing::Test {
+protected:
+    std::vector<std::string> messages() {
+        std::vector<std::string> out;
+        for (const LogLine& l : log.take()) out.push_back(NodeLogSwitch::message(l.text));
+        return out;
+    }
+    static bool has(const std::vector<std::string>& lines, const std::string& text) {
+        for (const std::string& l : lines)
+            if (l == text) return true;
+        return false;
+    }
+    // The stand-in library's journal lines beginning with prefix.
+    static std::vector<std::string> journalOf(const char* lib, const std::string& prefix) {
+        std::vector<std::string> out;
+        for (const std::string& l : NodeTestRoot::journal(lib))
+            if (l.compare(0, prefix.size(), prefix) == 0) out.push_back(l);
+        return out;
+    }
+
+    NodeTestRoot* root = nullptr;
+    size_t before = 0;
+    android::DIZAlgoPipeline pipeline;
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+};
+
 // Node, pipeline, log capture and the memory trace check of one test.
-class RtbNodeTest : public ::testing::Test {
+class RtbNodeTest : public RtbLogTest {
 protected:
     void SetUp() override {
         registerRtbTags();
@@ -84,27 +112,7 @@ protected:
         }
         nodes.clear();
     }
-    std::vector<std::string> messages() {
-        std::vector<std::string> out;
-        for (const LogLine& l : log.take()) out.push_back(NodeLogSwitch::message(l.text));
-        return out;
-    }
-    static bool has(const std::vector<std::string>& lines, const std::string& text) {
-        for (const std::string& l : lines)
-            if (l == text) return true;
-        return false;
-    }
-    static std::vector<std::string> journalWith(const std::string& prefix) {
-        std::vector<std::string> out;
-        for (const std::string& l : NodeTestRoot::journal(kRtbLib))
-            if (l.compare(0, prefix.size(), prefix) == 0) out.push_back(l);
-        return out;
-    }
+    static std::vector<std::string> journalWith(const std::string& prefix) { return journalOf(kRtbLib, prefix); }
 
-    NodeTestRoot* root = nullptr;
-    size_t before = 0;
-    android::DIZAlgoPipeline pipeline;
     std::vector<android::APSRTBNode*> nodes;
-    NodeLogSwitch logSwitch;
-    LogCapture log;
 };

@@ -11,6 +11,7 @@
 #include "RtbFixture.h"
 #include "dizandroid/PropertyTable.h"
 #include "rtb/APSRTBNodeInterface.h"
+#include "rtb/v2/APSRTBNodeV2.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ void runCase(const Case& c) {
     run.check(APSRTBNodeInterface::getVersion() == c.version, "version " + std::to_string(APSRTBNodeInterface::getVersion()));
     run.check(g_rtbVersion.load() == c.version, "the exported word");
     run.check((node != nullptr) == c.node, "node");
-    run.check(dynamic_cast<android::APSRTBNode*>(node) != nullptr || !c.node, "a generation-0 node");
+    run.check(c.version != 2 || dynamic_cast<android::APSRTBNodeV2*>(node) != nullptr, "a generation-2 node");
+    run.check(dynamic_cast<android::APSRTBNode*>(node) != nullptr || !c.node, "a node of the family");
     const auto got = lines(log, "");
     std::vector<std::string> rtbLines;
     for (const std::string& l : got)
@@ -117,14 +119,14 @@ TEST(RtbVersion, ChoiceCasesOneProcessEach) {
     const std::string rear = "/odm/lib64/libarcsoft_dualcam_bokeh_api.so";
     const std::string front = "/odm/lib64/libarcsoft_dualcam_bokeh_frt_api.so";
     const Case cases[] = {
-        {"json rear", 0, "1", nullptr, false, "", 2, false,
-         {"DIZ RTB select: /odm/lib64/libTZAlgoCamPreviewDualPortrait.so", "DIZ RTB version 2", "rtb node version 2 is not supported"}},
-        {"json front", 1, "1", nullptr, false, "", 2, false,
-         {"DIZ RTB select: " + front, "DIZ RTB version 2", "rtb node version 2 is not supported"}},
+        {"json rear", 0, "1", nullptr, false, "", 2, true,
+         {"DIZ RTB select: /odm/lib64/libTZAlgoCamPreviewDualPortrait.so", "DIZ RTB version 2"}},
+        {"json front", 1, "1", nullptr, false, "", 2, true,
+         {"DIZ RTB select: " + front, "DIZ RTB version 2"}},
         {"property, switch clear", 0, nullptr, "1", false, "", 0, true,
          {"DIZ RTB select: " + rear, "DIZ RTB version 0"}},
-        {"property, switch set", 0, nullptr, "1", true, "", 2, false,
-         {"DIZ RTB select: /odm/lib64/libTZAlgoCamPreviewDualPortrait.so", "DIZ RTB version 2", "rtb node version 2 is not supported"}},
+        {"property, switch set", 0, nullptr, "1", true, "", 2, true,
+         {"DIZ RTB select: /odm/lib64/libTZAlgoCamPreviewDualPortrait.so", "DIZ RTB version 2"}},
         {"probe without calibration type", 0, nullptr, nullptr, false, "rtb-v1", 1, false,
          {"DIZ RTB select: " + rear, "DIZ RTB version 1", "rtb node version 1 is not supported"}},
         {"front probe", 1, nullptr, nullptr, false, "", 0, true,

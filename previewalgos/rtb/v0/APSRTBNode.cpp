@@ -194,7 +194,13 @@ int APSRTBNode::doInit(AlgoPreviewProcessData* frame) {
     m_dualOis = nodeDebugProperty("cam.diz.bokeh.dualois.enable", 1);
     m_previewSwitch = nodeDebugProperty("cam.diz.preview_switch", 0);
     m_eisDump = nodeDebugProperty("cam.diz.rtb.eis.dump", 0);
-    if (m_eisDump != 0 || DIZDump::mDebugUIPreviewDumpOpen) {
+    readInitTail(m_eisDump != 0 || DIZDump::mDebugUIPreviewDumpOpen, true);
+    g_rtbFallbackChanged = 0;
+    return rc;
+}
+
+void APSRTBNode::readInitTail(bool sampleFiles, bool priorityUnderRectify) {
+    if (sampleFiles) {
         DIZ_LOGI(ALGO_RTB, "rtb eis dump open");
         char timeText[128] = {};
         getFormatTime(timeText, sizeof(timeText));
@@ -204,15 +210,17 @@ int APSRTBNode::doInit(AlgoPreviewProcessData* frame) {
     if (const void* v = rtbJsonValues("com.tavro.diz.rtb.priority", &count); v != nullptr && count > 0) {
         const int priority = *static_cast<const int32_t*>(v);
         DIZCmdThread::setPriority(priority);
-        DIZ_LOGI(ALGO_RECTIFY, "rtb thread priority: %d", priority);
+        if (priorityUnderRectify) {
+            DIZ_LOGI(ALGO_RECTIFY, "rtb thread priority: %d", priority);
+        } else {
+            DIZ_LOGI(ALGO_RTB, "rtb thread priority: %d", priority);
+        }
     }
     m_frameNeedToSkip = 0;
-    g_rtbFallbackChanged = 0;
     if (const void* v = rtbJsonValues("com.tavro.diz.params.rtb.skipFrameNum", &count); v != nullptr && count > 0) {
         m_frameNeedToSkip = *static_cast<const int32_t*>(v);
         DIZ_LOGI(ALGO_RTB, "Need to skip frame, m_frameNeedToSkip is %d", m_frameNeedToSkip);
     }
-    return rc;
 }
 
 int APSRTBNode::doRTBDeInit() {

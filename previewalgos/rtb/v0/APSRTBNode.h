@@ -72,6 +72,9 @@ public:
     static int doUnloadLibrary();
     int doRTBInit(AlgoPreviewProcessData* frame);
     int doRTBDeInit();
+    // The end of an init: the sample files when asked, the thread priority and the frames to
+    // skip (JSON); the priority line goes under the rectify tag for generation 0.
+    void readInitTail(bool sampleFiles, bool priorityUnderRectify);
 
     bool isPortrait2xIZOOM(AlgoPreviewProcessData* frame);
     bool skipFrame(AlgoPreviewProcessData* frame);

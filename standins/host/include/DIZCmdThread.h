@@ -44,6 +44,9 @@ public:
     static int bindCpuCores(int mask);
     // The calling thread's CPU mask (CPUs 0..30).
     static int getCpuCores();
+    // Reports thread threadId to the host as a UX thread of value uxValue (0 releases it)
+    // through the node's data callback; only journalled here: "setUxthread(7000,3)". 0.
+    static int setUxthread(int threadId, int uxValue, void* dataCallback);
 
     // Calls made through the statics above, one line each: "bindCpuCores(0x3) tid=1234".
     static std::vector<std::string> journal();

@@ -30,13 +30,17 @@ std::vector<std::string>& journalLines() {
 
 pid_t currentTid() { return static_cast<pid_t>(syscall(SYS_gettid)); }
 
-void record(const char* op, const char* valueFormat, int value) {
+void record(const char* op, const char* shown) {
     char text[96];
-    char shown[32];
-    snprintf(shown, sizeof(shown), valueFormat, value);
     snprintf(text, sizeof(text), "%s(%s) tid=%d", op, shown, static_cast<int>(currentTid()));
     std::lock_guard<std::mutex> lock(gJournalMutex);
     journalLines().emplace_back(text);
+}
+
+void record(const char* op, const char* valueFormat, int value) {
+    char shown[32];
+    snprintf(shown, sizeof(shown), valueFormat, value);
+    record(op, shown);
 }
 
 }  // namespace
@@ -159,6 +163,14 @@ int DIZCmdThread::bindCpuCores(int mask) {
         HOST_LOGW("bindCpuCores(0x%x): %s", mask, count == 0 ? "empty mask" : strerror(errno));
         return -1;
     }
+    return 0;
+}
+
+int DIZCmdThread::setUxthread(int threadId, int uxValue, void* dataCallback) {
+    (void)dataCallback;
+    char shown[32];
+    snprintf(shown, sizeof(shown), "%d,%d", threadId, uxValue);
+    record("setUxthread", shown);
     return 0;
 }
 

@@ -1,0 +1,72 @@
+// The preview dual-camera bokeh node of generation 2: the own preview dual-portrait library
+// driven through the second-generation adapter. The adapter is one process-wide instance,
+// shared by every node of this class (counted) and by the capture side under m_Mutex. The
+// calibration, stream and camera-image readers, the dump switches and the sample files are
+// the generation-0 node's.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "rtb/v0/APSRTBNode.h"
+
+namespace android {
+
+class DIZAlgoBase_V2;
+
+// Worker threads the library reports at init (264 bytes, written by the library).
+struct RTBWorkerThreads {
+    int32_t uxValue;
+    int32_t count;
+    int32_t tids[64];
+};
+static_assert(sizeof(RTBWorkerThreads) == 264, "264-byte thread record");
+
+class APSRTBNodeV2 : public APSRTBNode {
+public:
+    APSRTBNodeV2() = default;
+    // Drops this node's share of the adapter when uninit did not.
+    ~APSRTBNodeV2() override;
+
+    static DIZAlgoNode* create(DIZNodeCreateInfo* info);
+    static int initialize(DIZNodeCreateInfo* info);
+    static int destroy(int value) { return value; }
+
+    bool isProcessOnInputMem() override { return true; }
+    int getPriority() override { return -2; }
+    bool getEnable(AlgoPreviewProcessData* frame) override;
+    int doInit(AlgoPreviewProcessData* frame) override;
+    int doProcess(AlgoPreviewProcessData* frame) override;
+    int doUninit(AlgoPreviewProcessData* frame) override;
+    // doCancel is generation 0's: 0, or -1 without a frame record.
+
+    int doRTBInit(AlgoPreviewProcessData* frame);
+    void updInitializeParams(AlgoPreviewProcessData* frame);
+    void parseRtbParams(AlgoPreviewProcessData* frame);
+    bool isNeedUpdParams(AlgoPreviewProcessData* frame);
+    int doRTBDeInit();
+    void setRtbWorkerThreadUx(bool on);
+
+    // ---- Class statics, shared with the capture side ----
+    static std::mutex m_Mutex;
+    static DIZAlgoBase_V2* gBokehPreivew;
+    static int32_t gBokehPreivewRefs;  // nodes holding gBokehPreivew (under m_Mutex)
+
+    // ---- Node state (read by tests) ----
+    bool m_holdsAdapter = false;  // this node counts in gBokehPreivewRefs
+    uint32_t m_rtbEngineInitialized = 0;
+    calibData_t m_calib{};  // handed to the library at init, released after it
+    int32_t m_calibType = 0;
+    int32_t m_initMode = 0;
+    uint8_t m_isIzoomMode = 0;
+    uint8_t m_isUpdParams = 0;
+    uint8_t m_isFromCameraExtension = 0;
+    int32_t m_logLevel = 0;
+    void* m_dataCallback = nullptr;  // the host's data callback of the init frame
+    RTBWorkerThreads m_workerThreads{};
+};
+
+// The 6x-fallback state of the last frame seen.
+extern uint8_t g_fallbackStatus;
+
+}  // namespace android

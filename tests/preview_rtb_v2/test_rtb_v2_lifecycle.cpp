@@ -1,0 +1,163 @@
+// The generation-2 preview bokeh node's creation, init and release: the shared adapter, the init
+// record the library reads, the worker threads reported to the host, and the failures.
+#include <cstdio>
+#include <cstdlib>
+
+#include "DIZPreviewHost.h"
+#include "RtbV2Fixture.h"
+
+namespace {
+
+using android::APSRTBNodeV2;
+
+class RtbV2Lifecycle : public RtbV2Test {};
+
+TEST_F(RtbV2Lifecycle, InitHandsTheRecordAndReportsTheWorkerThreads) {
+    std::vector<int32_t> tuning(326, 0);
+    tuning[0] = 9;   // init mode word
+    tuning[64] = 2;  // calibration type: wants 3102 bytes, the frame has 2048
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", tuning);
+    root->writeControl(kRtbV2Lib, R"({"ux_value": 5, "threads": 2})");
+    APSRTBNodeV2* node = make();
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(APSRTBNodeV2::gBokehPreivew, nullptr);
+    RtbFrame frame(0);
+    frame.setParam("jni_custom_data_callback_ptr", DizHostCallbacks::dataCallbackAddress());
+    EXPECT_EQ(node->doInit(&frame.data), 0);
+    EXPECT_EQ(node->m_rtbEngineInitialized, 1u);
+    int stride = 0, scanline = 0;
+    android::getPreviewStrideAndScanline(64, 48, &stride, &scanline);
+    const std::string s = "64x48/" + std::to_string(stride) + "/" + std::to_string(scanline);
+    EXPECT_EQ(journalWith("init "), std::vector<std::string>{"init master=" + s + " slave=" + s + " output=" + s +
+                                                              " calibType=2 calib=0 imageInfo=1 mode=9"});
+    EXPECT_EQ(uxCalls(), (std::vector<std::string>{"setUxthread(7000,5)", "setUxthread(7001,5)"}));
+    EXPECT_EQ(node->m_calib.data, nullptr);
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "getCalibData failed, rc = -1"));
+    EXPECT_TRUE(has(lines, "loadAlgoAPI success!"));
+    EXPECT_TRUE(has(lines, "initAlgo success."));
+    EXPECT_TRUE(has(lines, "rtb init rc = 0"));
+    android::DIZCmdThread::clearJournal();
+    EXPECT_EQ(node->doUninit(&frame.data), 0);
+    EXPECT_EQ(uxCalls(), (std::vector<std::string>{"setUxthread(7000,0)", "setUxthread(7001,0)"}));
+    EXPECT_EQ(APSRTBNodeV2::gBokehPreivew, nullptr);
+    EXPECT_EQ(standin_handle_count(kRtbV2Lib), 0);
+    // Bound only by create: a second init runs without a library and passes.
+    EXPECT_EQ(node->doInit(&frame.data), 0);
+    EXPECT_EQ(node->m_rtbEngineInitialized, 0u);
+    EXPECT_TRUE(has(messages(), "gBokehPreivew is null"));
+}
+
+TEST_F(RtbV2Lifecycle, WithoutADataCallbackNoThreadIsReported) {
+    APSRTBNodeV2* node = make();
+    RtbFrame frame(0);
+    EXPECT_EQ(node->doInit(&frame.data), 0);
+    // Type 0: the frame's 2048 bytes, released once the library has them.
+    const auto init = journalWith("init ");
+    ASSERT_EQ(init.size(), 1u);
+    EXPECT_NE(init[0].find(" calibType=0 calib=2048 "), std::string::npos) << init[0];
+    EXPECT_EQ(node->m_calib.data, nullptr);
+    EXPECT_TRUE(uxCalls().empty());
+    EXPECT_TRUE(has(messages(), "set rtb workerThread ux failed! dataCallback nullptr"));
+}
+
+TEST_F(RtbV2Lifecycle, NodesShareOneCountedAdapter) {
+    APSRTBNodeV2* first = make();
+    APSRTBNodeV2* second = make();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(APSRTBNodeV2::gBokehPreivewRefs, 2);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbV2Lib, "getAlgoAPI("), 1u);
+    RtbFrame frame(0);
+    ASSERT_EQ(first->doInit(&frame.data), 0);
+    ASSERT_EQ(second->doInit(&frame.data), 0);
+    // The first node's release leaves the instance to the second.
+    first->doUninit(&frame.data);
+    EXPECT_NE(APSRTBNodeV2::gBokehPreivew, nullptr);
+    EXPECT_EQ(standin_handle_count(kRtbV2Lib), 1);
+    second->doUninit(&frame.data);
+    EXPECT_EQ(APSRTBNodeV2::gBokehPreivew, nullptr);
+    // A node destroyed without uninit gives its share back too.
+    APSRTBNodeV2* third = make();
+    ASSERT_NE(APSRTBNodeV2::gBokehPreivew, nullptr);
+    nodes.pop_back();
+    android::releaseAlgoNode(third);
+    EXPECT_EQ(APSRTBNodeV2::gBokehPreivew, nullptr);
+}
+
+// The adapter keeps a library it opened mapped for the process: each binding case runs alone.
+TEST_F(RtbV2Lifecycle, BindingFailuresLeaveANodeThatPassesFrames) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* variant : {"", "previewdual-noapi"}) {
+        SCOPED_TRACE(variant);
+        EXPECT_EXIT(
+            {
+                if (variant[0] == '\0') {
+                    root->removeLibrary(kRtbV2File);
+                } else {
+                    root->useVariant(variant, kRtbV2File);
+                }
+                APSRTBNodeV2* node = make();
+                RtbFrame frame(0);
+                const bool made = node != nullptr && APSRTBNodeV2::gBokehPreivew == nullptr;
+                const bool init = made && node->doInit(&frame.data) == 0 && node->m_rtbEngineInitialized == 0;
+                const bool passed = init && node->doProcess(&frame.data) == 0;
+                const auto lines = messages();
+                const bool logged = has(lines, "loadAlgoAPI failed: 1") && has(lines, "gBokehPreivew is null");
+                std::fprintf(stderr, "made %d init %d passed %d logged %d\n", made, init, passed, logged);
+                release();
+                std::_Exit(made && init && passed && logged ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+TEST_F(RtbV2Lifecycle, AFailedLibraryInitReleasesTheAdapter) {
+    root->writeControl(kRtbV2Lib, R"({"fail_init": -3})");
+    APSRTBNodeV2* node = make();
+    ASSERT_NE(node, nullptr);
+    RtbFrame frame(0);
+    frame.setParam("jni_custom_data_callback_ptr", DizHostCallbacks::dataCallbackAddress());
+    EXPECT_EQ(node->doInit(&frame.data), 1);
+    EXPECT_EQ(node->m_rtbEngineInitialized, 0u);
+    EXPECT_EQ(APSRTBNodeV2::gBokehPreivew, nullptr);
+    EXPECT_TRUE(has(messages(), "initAlgo failed: 1"));
+    EXPECT_TRUE(uxCalls().empty());
+    EXPECT_EQ(node->doProcess(&frame.data), 0);
+}
+
+TEST_F(RtbV2Lifecycle, NullFramesAndFixedAnswers) {
+    APSRTBNodeV2* node = make();
+    EXPECT_EQ(node->doInit(nullptr), -22);
+    EXPECT_EQ(node->doCancel(nullptr), -1);
+    EXPECT_TRUE(node->getEnable(nullptr));
+    EXPECT_EQ(node->doUninit(nullptr), 0);
+    EXPECT_EQ(node->getPriority(), -2);
+    EXPECT_TRUE(node->isProcessOnInputMem());
+    RtbFrame frame(0);
+    EXPECT_EQ(node->doCancel(&frame.data), 0);
+}
+
+TEST_F(RtbV2Lifecycle, EnableAndTheSwitchBackFromAiColour) {
+    APSRTBNodeV2* node = make();
+    struct Step {
+        const char* aicolor;  // nullptr: unset
+        const char* rtb;
+        bool enabled;
+        uint8_t needReset;
+    } const steps[] = {
+        {nullptr, nullptr, true, 0}, {nullptr, "0", false, 0}, {"1", "1", true, 0},
+        {"0", "1", true, 1},         {"0", "1", true, 0},
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        RtbFrame frame(i++);
+        if (s.aicolor != nullptr) frame.setParam("aicolor_enable", s.aicolor);
+        if (s.rtb != nullptr) frame.setParam("rtb_enable", s.rtb);
+        node->m_rtbNeedReset = 0;
+        EXPECT_EQ(node->getEnable(&frame.data), s.enabled) << i;
+        EXPECT_EQ(node->m_rtbNeedReset, s.needReset) << i;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The generation-2 node's tuning rows by mode, the face-size pairs and the per-frame re-read test.
+#include "RtbV2Fixture.h"
+
+namespace {
+
+using android::APSRTBNodeV2;
+
+class RtbV2Params : public RtbV2Test {};
+
+// Entry i of the tuning holds 1000 + i, so a row shows where it starts.
+void loadCountingTuning(size_t count) {
+    std::vector<int32_t> t(count);
+    for (size_t i = 0; i < count; ++i) t[i] = int32_t(1000 + i);
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", t);
+}
+
+TEST_F(RtbV2Params, RowsOfTheMode) {
+    struct Case {
+        const char* what;
+        size_t tuningSize;
+        int32_t mode;  // 0: unset
+        int32_t cameraId;
+        bool mainMenu;
+        bool fallback6x;
+        int32_t rtb0;       // rtbParams[0], 0 when the row reads zeros
+        int32_t override0;  // override block entry 0
+        uint8_t izoom;
+    } const cases[] = {
+        {"default", 326, 0, 0, false, false, 1000, 1069, 0},
+        {"front", 326, 0, 1, false, false, 1021, 1080, 0},
+        {"2x beats front", 326, 32784, 1, false, false, 1042, 1091, 0},
+        {"izoom main menu", 326, 32816, 0, true, false, 1102, 1123, 1},
+        {"izoom elsewhere", 326, 32816, 0, false, false, 1000, 1069, 1},
+        {"6x", 326, 32817, 0, false, false, 1134, 1155, 0},
+        {"6x fallback", 326, 32817, 0, false, true, 1262, 1283, 0},
+        {"short tuning", 100, 0, 0, true, false, 1000, 1069, 0},
+        {"short tuning, fallback", 100, 0, 0, false, true, 0, 0, 0},
+        {"too long", 400, 0, 0, false, false, 0, 0, 0},
+    };
+    APSRTBNodeV2* node = make();
+    for (const Case& c : cases) {
+        DIZJsonParser::clearJsonValues();
+        loadCountingTuning(c.tuningSize);
+        RtbFrame frame(0);
+        frame.data.cameraId = c.cameraId;
+        if (c.mode != 0) frame.setParam("operation_mode", std::to_string(c.mode));
+        if (c.mainMenu) frame.setParam("is_from_main_menu_app", "1");
+        if (c.fallback6x) frame.setParam("portrait_6x_fallback", "1");
+        node->parseRtbParams(&frame.data);
+        EXPECT_EQ(android::g_rtbParams[0], c.rtb0) << c.what;
+        EXPECT_EQ(android::g_rtbImageOverride[0], c.override0) << c.what;
+        EXPECT_EQ(node->m_isIzoomMode, c.izoom) << c.what;
+        EXPECT_EQ(node->m_initMode, c.rtb0) << c.what;
+        EXPECT_EQ(has(messages(), "rtb json para get failed !!!"), c.tuningSize > 326) << c.what;
+    }
+}
+
+TEST_F(RtbV2Params, ThresholdsAndFaceSizePairs) {
+    std::vector<int32_t> t(326, 0);
+    t[6] = 410, t[7] = 31, t[8] = 6100, t[9] = 5500;  // default row
+    t[1] = 7, t[3] = 3, t[5] = 25;
+    t[63] = 250, t[64] = 4, t[65] = 60, t[66] = 66, t[67] = 12, t[68] = -3;
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", t);
+    APSRTBNodeV2* node = make();
+    {
+        RtbFrame frame(0);
+        node->parseRtbParams(&frame.data);
+        EXPECT_EQ(node->rtbDistanceThres[0], 410);
+        EXPECT_EQ(node->rtbDistanceThres[1], 31);
+        EXPECT_EQ(node->rtbLowLightTriggerIso[0], 6100);
+        EXPECT_EQ(node->rtbLowLightTriggerIso[1], 5500);
+        EXPECT_FLOAT_EQ(node->m_coveredLuxThresh, 2.5f);
+        EXPECT_EQ(node->m_calibType, 4);
+        EXPECT_EQ(node->m_blurSlope, 12);
+        EXPECT_EQ(node->m_blurIntercept, -3);
+        EXPECT_EQ(node->m_params.flag1, 1);
+        EXPECT_EQ(node->m_params.flag2, 0);
+        EXPECT_EQ(node->m_params.value3, 3);
+        EXPECT_FLOAT_EQ(node->m_params.value5, 2.5f);
+        // No face-size array: the tuning's entries.
+        EXPECT_EQ(node->focusDistanceThresholdFallingFace, 60);
+        EXPECT_EQ(node->focusDistanceThresholdRisingFace, 66);
+    }
+    struct Case {
+        size_t count;
+        int32_t mode;
+        int32_t falling, rising;
+    } const cases[] = {
+        {10, 32785, 1, 2}, {10, 32784, 5, 6}, {10, 32816, 3, 4}, {10, 32817, 7, 8},
+        {2, 32784, 76, 80},  // pairs past the array keep 76, 80
+        {11, 32785, 60, 66}, // too long: the tuning's entries stand
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> pairs(c.count);
+        for (size_t i = 0; i < c.count; ++i) pairs[i] = int32_t(i + 1);
+        DIZJsonParser::setJsonInts("com.tavro.rtb.facesize.distance.threshold", pairs);
+        RtbFrame frame(0);
+        frame.setParam("operation_mode", std::to_string(c.mode));
+        node->parseRtbParams(&frame.data);
+        EXPECT_EQ(node->focusDistanceThresholdFallingFace, c.falling) << c.count << " " << c.mode;
+        EXPECT_EQ(node->focusDistanceThresholdRisingFace, c.rising) << c.count << " " << c.mode;
+    }
+}
+
+TEST_F(RtbV2Params, ReReadOnIzoomAndFallbackChanges) {
+    struct Case {
+        uint8_t izoomMode;      // rows in use
+        int32_t mode;
+        uint8_t lastFallback;   // g_fallbackStatus
+        bool fallback;          // this frame's
+        bool reread;
+    } const cases[] = {
+        {0, 32785, 0, false, false}, {0, 32816, 0, false, true},  {1, 32816, 0, false, false},
+        {1, 32785, 0, false, true},  {1, 32784, 0, false, false}, {0, 32817, 0, true, true},
+        {0, 32817, 1, true, false},  {0, 32785, 0, true, false},
+    };
+    APSRTBNodeV2* node = make();
+    for (const Case& c : cases) {
+        RtbFrame frame(0);
+        frame.setParam("operation_mode", std::to_string(c.mode));
+        if (c.fallback) frame.setParam("portrait_6x_fallback", "1");
+        node->m_isIzoomMode = c.izoomMode;
+        android::g_fallbackStatus = c.lastFallback;
+        EXPECT_EQ(node->isNeedUpdParams(&frame.data), c.reread) << int(c.izoomMode) << " " << c.mode;
+    }
+    android::g_fallbackStatus = 0;
+}
+
+TEST_F(RtbV2Params, InitReadsTheNodeSwitches) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.rtb.bindCpuCores", {255});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.lowlight.rtbmsg.thresh", {11, 22, 33, 0, 0, 0, 0});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.skipFrameNum", {4});
+    APSRTBNodeV2* node = make();
+    RtbFrame frame(0);
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    EXPECT_EQ(node->m_frameNeedToSkip, 4);
+    EXPECT_EQ(node->m_lowLightRtbMsgThresh, 0);
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "lowlight.rtbmsg.thresh get failed !!!"));
+    EXPECT_TRUE(has(lines, "Need to skip frame, m_frameNeedToSkip is 4"));
+    for (const std::string& l : android::DIZCmdThread::journal()) EXPECT_NE(l.rfind("bindCpuCores(", 0), 0u) << l;
+    node->doUninit(&frame.data);
+    struct Case {
+        int32_t cameraId;
+        int32_t mode;
+        int32_t thresh;
+    } const cases[] = {{0, 32785, 11}, {1, 32785, 22}, {1, 32784, 33}};
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.lowlight.rtbmsg.thresh", {11, 22, 33, 0, 0, 0, 0, 0});
+    for (const Case& c : cases) {
+        RtbFrame f(0);
+        f.data.cameraId = c.cameraId;
+        f.setParam("operation_mode", std::to_string(c.mode));
+        node->doInit(&f.data);
+        EXPECT_EQ(node->m_lowLightRtbMsgThresh, c.thresh) << c.cameraId << " " << c.mode;
+        node->doUninit(&f.data);
+    }
+}
+
+}  // namespace
