@@ -1,0 +1,85 @@
+// Face rectify, staged generation: one object per capture request, shared by the register,
+// pre-process, analysis, correction and unregister units and taken from / given back to a pool
+// so that a later request finds its libraries loaded. The object is found again through the
+// request's "face_rectify_object" parameter (its address as decimal text).
+#pragma once
+
+#include <cstdint>
+
+#include "AlgoObjectManager.h"
+#include "dizcommon/AlgoProcessData.h"
+#include "dizcommon/DIZAlgoWrapper.h"
+#include "DIZAlgoBase_V2.h"
+#include "facerectify/v3/FaceRectifyV3Records.h"
+
+namespace android {
+
+struct DizFaceRectifyFaceDetectLibHandle;
+struct DizFaceRectifySegLibHandle;
+
+// Function table of the person-segmentation SDK (filled by its table entry).
+struct IxoSegmentSdkFunctions {
+    void* fn[6];
+};
+
+class VimoFaceRectifyV3 : public DIZAlgoBase_V2 {
+public:
+    VimoFaceRectifyV3();
+    ~VimoFaceRectifyV3() override;
+
+    int init(AlgoProcessData* data);
+    int unInit(AlgoProcessData* data);
+    int releaseResource(AlgoProcessData* data);
+    int getFDCInitParam(AlgoProcessData* data);
+    int getFDCReleaseParams(AlgoProcessData* data);
+    int getCapMode(AlgoProcessData* data);
+    int getInfoFunc(AlgoInfoData* info);
+    // Engines of the analysis units (undone by the unregister units); 0 when nothing to undo.
+    int segmentDeinit(AlgoProcessData* data);
+    int faceDetectDeinit();
+    static VimoFaceRectifyV3* getInstance();
+
+    bool mAlgoInited = false;
+    bool mSegInited = false;
+    bool mFaceDetectInited = false;
+    FDCInitParams mFDCInitParams{};
+    FDCProcessParams mFDCProcessParams{};
+    FDCSceneInfo mSceneInfo;
+    FDCReleaseParams mFDCReleaseParams{};
+    InputImage* mInputImages = nullptr;
+    void* mLineImgBuffer = nullptr;
+    void* mMaskImgBuffer = nullptr;
+    int32_t mPhyCameraId = 0;
+    int32_t mProcessTimeEstimate = 50;
+    int32_t mLastProcessTime = 50;
+    void* mFaceDetectHandle = nullptr;
+    IxoSegmentSdkFunctions mSegFunctions{};
+    void* mSegHandle = nullptr;
+    DizFaceRectifyFaceDetectLibHandle* mFaceDetectLibHandle = nullptr;
+    DizFaceRectifySegLibHandle* mSegLibHandle = nullptr;
+    int32_t mDumpEnable = 0;
+    int32_t mZeroCopy = 1;
+    int32_t mPreProcessStatus = 0;
+    int32_t mResourceSaving = 0;
+    char mDumpTxtPath[512] = {};
+    char mDumpPrefix[512] = {};
+    bool mFaceDetectDebug = false;
+};
+
+// The pool of request objects ("FaceRectifyV3").
+AlgoObjectManager<VimoFaceRectifyV3>& faceRectifyV3Pool();
+// The request's object, bound (allocated, keyed, cleanup registered) on first use under the
+// look-up lock; null without a request or parameter holder.
+VimoFaceRectifyV3* faceRectifyV3HandleObject(AlgoProcessData* data);
+// The object the request is bound to, or null (never binds).
+VimoFaceRectifyV3* faceRectifyV3BoundObject(AlgoProcessData* data);
+// Undoes the engines of every idle pooled object and destroys them; bound ones stay.
+void faceRectifyV3UninitAllHandleObjects(AlgoProcessData* data);
+
+int faceRectifyRegisterV3(AlgoProcessData* data);
+int faceRectifyUnRegisterV3(AlgoProcessData* data);
+int faceRectifyReleaseResourceV3(AlgoProcessData* data);
+int faceRectifyGetInfoFuncV3(AlgoInfoData* info);
+int faceRectifyCancelV3(AlgoProcessData* data);
+
+}  // namespace android
