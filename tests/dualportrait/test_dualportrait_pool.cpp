@@ -27,10 +27,17 @@ using namespace android;
 
 constexpr const char* kDualLib = "libTZAlgoCamCaptureDualPortrait";
 
+// A holder as the host makes one: entered in the memory map, which the record's delete expects.
+DIZParamsHolder* newHolder() {
+    auto* holder = new DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(holder, sizeof(DIZParamsHolder), __FILE__, __LINE__));
+    return holder;
+}
+
 struct DualRequest {
     std::unique_ptr<AlgoProcessData> r = std::make_unique<AlgoProcessData>();
     explicit DualRequest(std::vector<std::pair<std::string, std::string>> params = {}) {
-        r->pParamsHolder = new DIZParamsHolder();
+        r->pParamsHolder = newHolder();
         r->rtBokehOutputMsg = 1;
         for (auto& [k, v] : params) r->pParamsHolder->setValue(k, v);
     }
@@ -105,6 +112,193 @@ TEST(DualPortraitPool, RequestsShareThePooledObjectAndReInitialiseByTheRule) {
           "pooled 0", "blocks left 0"}},
     };
     gluetest::runRows(rows);
+}
+
+// Init lines of the stand-in so far.
+int inits() {
+    int n = 0;
+    char buf[512];
+    for (size_t i = 0; standin_journal_line(kDualLib, i, buf, sizeof(buf)) >= 0; ++i)
+        n += std::string(buf).rfind("init masterType", 0) == 0;
+    return n;
+}
+
+using Params = std::vector<std::pair<std::string, std::string>>;
+
+TEST(DualPortraitPool, SecondCaptureReInitialisesOnlyByTheRule) {
+    struct Case {
+        const char* what;
+        Params first, second;
+        bool reinit;
+    };
+    const std::vector<Case> cases = {
+        {"same mode", {}, {}, false},
+        {"operation mode changes", {}, {{"operation_mode", "32786"}}, true},
+        {"size mode without zoom crop", {}, {{"size_mode", "2"}}, false},
+        {"size mode with zoom crop", {{"portrait_support_zoom_crop", "1"}},
+         {{"portrait_support_zoom_crop", "1"}, {"size_mode", "2"}}, true},
+        {"fallback turns on", {}, {{"portrait_6x_fallback", "1"}}, true},
+        {"fallback stays on", {{"portrait_6x_fallback", "1"}}, {{"portrait_6x_fallback", "1"}}, false},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        rows.push_back({c.what, Fixture{},
+                        [c](Session& s) {
+                            const void* context = nullptr;
+                            {
+                                DualRequest a(c.first);
+                                checkInitProcess(a.get());
+                                context = tavrv::objectOf(a.get())->g_pTavrvArido;
+                            }
+                            DualRequest b(c.second);
+                            s.note("init stage " + std::to_string(checkInitProcess(b.get())));
+                            s.note("library inits " + std::to_string(inits()));
+                            auto* obj = tavrv::objectOf(b.get());
+                            s.note(std::string("context kept ") + (obj->g_pTavrvArido == context ? "yes" : "no"));
+                            s.note(std::string("adapter ") + (obj->gTavrvAridoObj != nullptr ? "yes" : "no"));
+                        },
+                        {"init stage 0", std::string("library inits ") + (c.reinit ? "2" : "1"), "context kept yes",
+                         "adapter yes"}});
+    }
+    gluetest::runRows(rows);
+}
+
+TEST(DualPortraitPool, CancelFlagsReachTheProgressCallback) {
+    struct Case {
+        const char* what;
+        const char* parallelSupport;  // JSON value, or null for none
+        bool cancelOther;             // a cancel call on another request
+        bool cancelOwn;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"no cancel", nullptr, false, false, 0},
+        {"own cancel", nullptr, false, true, 1},
+        {"process-wide cancel counts without the switch", nullptr, true, false, 1},
+        {"process-wide cancel ignored with the switch", "1", true, false, 0},
+        {"own cancel with the switch", "1", false, true, 1},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f;
+        if (c.parallelSupport != nullptr)
+            f.json.push_back({"com.tavro.camera.feature.capture_defer.algo.parallel.support", c.parallelSupport});
+        rows.push_back({c.what, f,
+                        [c](Session& s) {
+                            DualRequest own, other;
+                            checkInitProcess(own.get());
+                            checkInitProcess(other.get());
+                            if (c.cancelOther) {
+                                other.set("algo_cancel_status", "1");
+                                doTavrvAridoCancel(other.get());
+                                // The other request's own flag is its own.
+                                other.set("algo_cancel_status", "0");
+                                auto* o = tavrv::objectOf(other.get());
+                                o->needCancel.store(0);
+                            }
+                            if (c.cancelOwn) {
+                                own.set("algo_cancel_status", "1");
+                                doTavrvAridoCancel(own.get());
+                                gTavrvAridoNeedCancel.store(false);
+                            }
+                            s.note("query " + std::to_string(tavrv::processCallback(0, own.get(), nullptr)));
+                        },
+                        {"query " + std::to_string(c.expected)}});
+    }
+    rows.push_back({"the init stage clears a cancel that came before it", Fixture{}, [](Session& s) {
+                        DualRequest r({{"algo_cancel_status", "1"}});
+                        doTavrvAridoRegisterparal(r.get());
+                        doTavrvAridoCancel(r.get());
+                        s.note("before " + std::to_string(tavrv::processCallback(0, r.get(), nullptr)));
+                        checkInitProcess(r.get());
+                        s.note("after " + std::to_string(tavrv::processCallback(0, r.get(), nullptr)));
+                    },
+                    {"before 1", "after 0"}});
+    rows.push_back({"other callback types", Fixture{}, [](Session& s) {
+                        DualRequest r;
+                        s.note("release without hybrid raw " + std::to_string(tavrv::processCallback(2, r.get(), nullptr)));
+                        s.note("release of nothing " + std::to_string(tavrv::processCallback(2, nullptr, nullptr)));
+                        s.note("query of nothing " + std::to_string(tavrv::processCallback(0, nullptr, nullptr)));
+                        s.note("unknown " + std::to_string(tavrv::processCallback(7, r.get(), nullptr)));
+                        s.note("logged " + std::to_string(s.logged("unkown callbackFuncType 7")));
+                    },
+                    {"release without hybrid raw 0", "release of nothing -1", "query of nothing 0", "unknown -1",
+                     "logged 1"}});
+    gluetest::runRows(rows);
+}
+
+TEST(DualPortraitPool, NoticesReleaseAndMissingObjects) {
+    std::vector<Row> rows = {
+        {"notices, album hint and release resource", Fixture{},
+         [](Session& s) {
+             DeferBoostImpl boost;
+             DualRequest r({{"algo_defer_boost_impl_ptr",
+                             std::to_string(static_cast<long long>(reinterpret_cast<uintptr_t>(&boost)))}});
+             checkInitProcess(r.get());
+             s.note("listeners " + std::to_string(boost.listenerCount()));
+             const size_t from = journalSize();
+             notifyNpuFree(r.get());
+             boost.hint(DEFER_BOOST_HINT_NONE);
+             s.note("release " + std::to_string(doTavrvAridoReleaseResource(r.get())));
+             s.note(dualJournal({"param"}, from));
+             doTavrvAridoUinit(r.get());
+             s.note("listeners after uninit " + std::to_string(boost.listenerCount()));
+             s.note("release without adapter " + std::to_string(doTavrvAridoReleaseResource(r.get())));
+             s.note("logged " + std::to_string(s.logged("gTavrvAridoObj is null")));
+         },
+         {"listeners 1", "release 0", "param 5 hint=1 | param 5 hint=4 | param 8 title=IMG#",
+          "listeners after uninit 0", "release without adapter -1", "logged 1"}},
+        {"an address the pool did not make is no object", Fixture{},
+         [](Session& s) {
+             long long fake[64] = {};
+             DualRequest r({{"bokeh_global_object", std::to_string(reinterpret_cast<uintptr_t>(fake))}});
+             notifyNpuFree(r.get());
+             s.note("release " + std::to_string(doTavrvAridoReleaseResource(r.get())));
+             s.note("cancel " + std::to_string(doTavrvAridoCancel(r.get())));
+             s.note("logged " + std::to_string(s.logged("obj->gTavrvAridoObj is null")));
+         },
+         {"release -1", "cancel 0", "logged 1"}},
+        {"library without its table: registration fails, the next init stage tries again",
+         Fixture{{}, {{"dualportrait-noapi", "libTZAlgoCamCaptureDualPortrait.so"}}},
+         [](Session& s) {
+             const size_t blocks = bokehtest::nativeBlocks();
+             {
+                 DualRequest r;
+                 s.note("init stage " + std::to_string(checkInitProcess(r.get())));
+                 auto* obj = tavrv::objectOf(r.get());
+                 s.note(std::string("context ") + (obj->g_pTavrvArido != nullptr ? "yes" : "no"));
+                 s.note("logged " + std::to_string(s.logged("failed to register!! ret:")));
+             }
+             DualRequest none;
+             doTavrvAridoUinit(none.get());
+             none.end();
+             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+         },
+         {"init stage -1", "context no", "logged 1", "blocks left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(DualPortraitLibrary, FormatCodesAndDepthBuffer) {
+    const std::vector<std::pair<int, int>> formats = {{17, 0}, {35, 1}, {54, 7}, {0x7FA30C0A, 7}, {34, 0}};
+    for (auto [format, code] : formats) EXPECT_EQ(tavrv::formatVimoTvAridocParalV2(format), code) << format;
+    const size_t blocks = bokehtest::nativeBlocks();
+    tavrv::Tavrvarido context{};
+    void* first = tavrv::getDepthmapDataBufferParal(&context, 100);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(tavrv::getDepthmapDataBufferParal(&context, 50), first);
+    EXPECT_EQ(context.depthSize, 100u);
+    EXPECT_NE(tavrv::getDepthmapDataBufferParal(&context, 200), nullptr);
+    EXPECT_EQ(context.depthSize, 200u);
+    EXPECT_EQ(tavrv::getDepthmapDataBufferParal(&context, 0), nullptr);
+    EXPECT_EQ(context.depthSize, 0u);
+    EXPECT_EQ(bokehtest::nativeBlocks(), blocks);
+    AlgoProcessData r;
+    r.pParamsHolder = newHolder();
+    r.pParamsHolder->setValue("copied_base_frame_index", "-3");
+    EXPECT_EQ(getMasterBaseFramIndex(&r), 0);
+    r.pParamsHolder->setValue("copied_base_frame_index", "2");
+    EXPECT_EQ(getMasterBaseFramIndex(&r), 2);
 }
 
 }  // namespace

@@ -155,7 +155,8 @@ int formatVimoTvAridocParalV2(int format) {
 
 void* getDepthmapDataBufferParal(Tavrvarido* context, int size) {
     if (context == nullptr) return nullptr;
-    if (context->depthBuffer != nullptr && context->depthSize >= static_cast<uint32_t>(size < 0 ? 0 : size))
+    // A request of no bytes gives the buffer up.
+    if (size >= 1 && context->depthBuffer != nullptr && context->depthSize >= static_cast<uint32_t>(size))
         return context->depthBuffer;
     freeDepthmapDataBufferParal(context);
     if (size < 1) return nullptr;
