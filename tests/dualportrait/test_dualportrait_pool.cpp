@@ -3,6 +3,7 @@
 // per-request payloads and re-initialises only by its rule; cancel and the progress callback.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <regex>
 #include <string>
@@ -275,6 +276,40 @@ TEST(DualPortraitPool, NoticesReleaseAndMissingObjects) {
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
          {"init stage -1", "context no", "logged 1", "blocks left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(DualPortraitPool, FrameCopyBeforeBeautyIsHeldUntilReleaseResource) {
+    std::vector<Row> rows = {
+        {"copy of frame 0, given back by release resource", Fixture{},
+         [](Session& s) {
+             const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+             {
+                 bokehtest::StereoCapture cap(2);
+                 cap.get()->rtBokehOutputMsg = 1;
+                 checkInitProcess(cap.get());
+                 s.note("copy " + std::to_string(tavrvAridoCopyBeforeFBBuffer(cap.get())));
+                 s.note("again " + std::to_string(tavrvAridoCopyBeforeFBBuffer(cap.get())));
+                 void* copy = tavrv::objectOf(cap.get())->g_pTavrvArido->frameCopy;
+                 bool same = copy != nullptr;
+                 for (int y = 0; same && y < cap.scene().height; ++y)
+                     same = std::memcmp(DizHostBuffers::planeRow(copy, 0, static_cast<uint32_t>(y)),
+                                        DizHostBuffers::planeRow(cap.get()->dizInputBuff[0].imageBuffer, 0,
+                                                                 static_cast<uint32_t>(y)),
+                                        static_cast<size_t>(cap.scene().width)) == 0;
+                 s.note(std::string("copy equals frame 0 ") + (same ? "yes" : "no"));
+                 s.note("release " + std::to_string(doTavrvAridoReleaseResource(cap.get())));
+                 s.note(std::string("copy after release ") +
+                        (tavrv::objectOf(cap.get())->g_pTavrvArido->frameCopy == nullptr ? "none" : "kept"));
+             }
+             s.note("buffers left " +
+                    std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers));
+             DualRequest none;
+             s.note("without object " + std::to_string(tavrvAridoCopyBeforeFBBuffer(none.get())));
+         },
+         {"copy 0", "again 0", "copy equals frame 0 yes", "release 0", "copy after release none", "buffers left 0",
+          "without object -1"}},
     };
     gluetest::runRows(rows);
 }

@@ -11,6 +11,7 @@ int doTavrvAridoUinit(AlgoProcessData* data);
 int doTavrvAridoCancel(AlgoProcessData* data);
 int doTavrvAridoReleaseResource(AlgoProcessData* data);
 int checkInitProcess(AlgoProcessData* data);
+int tavrvAridoCopyBeforeFBBuffer(AlgoProcessData* data);
 int bokehIxoSegInit(AlgoProcessData* data);
 int bokehIxoSegUninit(AlgoProcessData* data);
 

@@ -9,6 +9,7 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
+#include "DIZCodecs.h"
 #include "DIZFrameCopy.h"
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
@@ -325,6 +326,20 @@ int doTavrvAridoReleaseResource(AlgoProcessData* data) {
     }
     DIZ_LOGI(ALGO_BOKEH, "X, ret %d", rc);
     return rc;
+}
+
+int tavrvAridoCopyBeforeFBBuffer(AlgoProcessData* data) {
+    DIZTraceScope trace("tavrvAridoCopyBeforeFBBuffer");
+    BokehGlobalObject* obj = objectOf(data);
+    if (obj == nullptr || obj->gTavrvAridoObj == nullptr || obj->g_pTavrvArido == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "input params is NULL");
+        return -1;
+    }
+    Tavrvarido& c = *obj->g_pTavrvArido;
+    // A copy a failed earlier capture left behind is given back first.
+    if (c.frameCopy != nullptr) DIZMemTrace::HardwareBuff::release(c.frameCopy, __FILE__, __LINE__);
+    c.frameCopy = DIZUtils::copyHardwareBuffer(data->dizInputBuff[0].imageBuffer, nullptr, false);
+    return 0;
 }
 
 void notifyNpuFree(AlgoProcessData* data) {
