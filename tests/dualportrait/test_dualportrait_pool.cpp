@@ -3,10 +3,14 @@
 // per-request payloads and re-initialises only by its rule; cancel and the progress callback.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <regex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BokehCaptureFixture.h"
@@ -310,6 +314,51 @@ TEST(DualPortraitPool, FrameCopyBeforeBeautyIsHeldUntilReleaseResource) {
          },
          {"copy 0", "again 0", "copy equals frame 0 yes", "release 0", "copy after release none", "buffers left 0",
           "without object -1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// Overlapping captures on several threads, each cancelled from another thread while its
+// progress callback is asked: every request holds an object of its own, and all come back.
+TEST(DualPortraitPool, OverlappingCapturesHoldTheirOwnObjects) {
+    std::vector<Row> rows = {
+        {"four threads of captures with cancels", Fixture{},
+         [](Session& s) {
+             const size_t blocks = bokehtest::nativeBlocks();
+             std::atomic<int> shared{0}, cancelled{0};
+             std::vector<std::thread> workers;
+             std::mutex heldLock;
+             std::set<void*> held;
+             for (int t = 0; t < 4; ++t) {
+                 workers.emplace_back([&] {
+                     for (int i = 0; i < 10; ++i) {
+                         DualRequest r({{"algo_cancel_status", "1"}});
+                         checkInitProcess(r.get());
+                         void* obj = tavrv::objectOf(r.get());
+                         {
+                             std::lock_guard<std::mutex> lock(heldLock);
+                             shared += held.insert(obj).second ? 0 : 1;
+                         }
+                         std::thread canceller([&r] { doTavrvAridoCancel(r.get()); });
+                         canceller.join();
+                         cancelled += tavrv::processCallback(0, r.get(), nullptr) == 1;
+                         {
+                             std::lock_guard<std::mutex> lock(heldLock);
+                             held.erase(obj);
+                         }
+                     }
+                 });
+             }
+             for (std::thread& w : workers) w.join();
+             s.note("objects shared " + std::to_string(shared.load()));
+             s.note("cancels seen " + std::to_string(cancelled.load()));
+             s.note(std::string("pooled at most four ") + (tavrv::pool().freeCount() <= 4 ? "yes" : "no"));
+             DualRequest none;
+             doTavrvAridoUinit(none.get());
+             none.end();
+             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+         },
+         {"objects shared 0", "cancels seen 40", "pooled at most four yes", "blocks left 0"}},
     };
     gluetest::runRows(rows);
 }
