@@ -229,6 +229,17 @@ TEST(DualPortraitPool, CancelFlagsReachTheProgressCallback) {
                     },
                     {"release without hybrid raw 0", "release of nothing -1", "query of nothing 0", "unknown -1",
                      "logged 1"}});
+    rows.push_back({"release of the copied frames with hybrid raw", Fixture{}, [](Session& s) {
+                        bokehtest::StereoCapture cap(4);
+                        cap.get()->enabledAlgoList.push_back(DIZ_ALGO_HYBRIDRAW);
+                        cap.meta().set("copied_base_frame_index", "2");
+                        s.note("release " + std::to_string(tavrv::processCallback(2, cap.get(), nullptr)));
+                        s.note("logged " + std::to_string(s.logged("releaseIndex: [2 3]")));
+                        // The copy step's own slots are its to free; the hand-over ends with the index.
+                        s.note(std::string("index ") +
+                               (cap.get()->pParamsHolder->hasValue("copied_base_frame_index") ? "kept" : "removed"));
+                    },
+                    {"release 0", "logged 1", "index removed"}});
     gluetest::runRows(rows);
 }
 
