@@ -6,9 +6,9 @@
 
 namespace android {
 
-// The request's "bokeh_global_object" (decimal address) names the bokeh's global object, whose
-// first field is its library adapter; the adapter's setParameters gets a payload of type 5
+// The request's global object ("bokeh_global_object", an object of the bokeh's pool) has
+// its library adapter's setParameters send a payload of type 5
 // (hint 1, the NPU is free). Without object or adapter: "obj->gTavrvAridoObj is null".
-void notifyNpuFree(AlgoProcessData* data);
+DIZ_EXPORT void notifyNpuFree(AlgoProcessData* data);
 
 }  // namespace android

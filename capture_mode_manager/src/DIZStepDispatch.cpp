@@ -16,6 +16,7 @@
 #include "DIZTimeCalculater.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnits.h"
 #include "bokeh/diz5/trbokeh/TRBokehEntries.h"
+#include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "placeholders/subsystem_23.h"
 #include "placeholders/subsystem_26.h"
 

@@ -20,6 +20,7 @@
 #include "glue/DIZGlueEntries.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnits.h"
 #include "bokeh/diz5/trbokeh/TRBokehEntries.h"
+#include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "cfr/v1/VimoCfrV1.h"
 #include "textenhancement/VtextEnhanceTavro.h"
 #include "placeholders/all.h"

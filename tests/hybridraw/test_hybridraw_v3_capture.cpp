@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "bokeh/dualportrait/TavrvAridoRecords.h"
 #include "DIZBufferAccess.h"
 #include "DIZCropUtils.h"
 #include "DIZHostPasses.h"
@@ -185,7 +186,7 @@ namespace {
 using namespace android;
 
 // A bokeh adapter that keeps the payload type it is told.
-class NoticeBokeh : public DIZAlgoBase_V2 {
+class NoticeBokeh : public tavrv::VimoTavrvArido {
 public:
     int setParameters(void* record) override {
         void* payload = nullptr;
@@ -255,9 +256,9 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
             hybridRawRegisterItf(&s.request());
             const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
             NoticeBokeh bokeh;
-            struct {
-                DIZAlgoBase_V2* adapter;
-            } global{&bokeh};
+            // A global object of the bokeh's pool whose adapter is the fake.
+            tavrv::BokehGlobalObject& global = *tavrv::pool().allocate();
+            global.gTavrvAridoObj = &bokeh;
             {
                 hrtest::Request r(4, 64, 48);
                 r->capMode = DIZ_CAPMODE_REAR_BOKEH;

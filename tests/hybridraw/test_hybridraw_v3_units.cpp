@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bokeh/dualportrait/TavrvAridoRecords.h"
 #include "DIZBufferAccess.h"
 #include "DIZDeferBoost.h"
 #include "DIZMemTrace.h"
@@ -281,7 +282,7 @@ TEST(HybridRawV3Controls, CancelReachesTheNextPollAndHintsSkipDeferredJobs) {
 }
 
 // A bokeh adapter that keeps what it is told.
-class FakeBokeh : public DIZAlgoBase_V2 {
+class FakeBokeh : public tavrv::VimoTavrvArido {
 public:
     int setParameters(void* record) override {
         void* payload = nullptr;
@@ -293,15 +294,18 @@ public:
     }
     uint32_t type = 0, hint = 0;
     int calls = 0;
+    // A record shaped like a global object's head.
+    struct Head {
+        DIZAlgoBase_V2* adapter;
+    };
 };
 
 TEST(HybridRawV3Controls, NpuNoticeReachesTheBokehObjectOfARearBokehRequest) {
     ControlObject object;
     FakeBokeh bokeh;
-    struct {
-        DIZAlgoBase_V2* adapter;
-        uint8_t rest[64];
-    } global{&bokeh, {}};
+    // A global object of the bokeh's pool whose adapter is the fake.
+    tavrv::BokehGlobalObject& global = *tavrv::pool().allocate();
+    global.gTavrvAridoObj = &bokeh;
     for (int capMode : {2, 0}) {
         SCOPED_TRACE(capMode);
         bokeh.calls = 0;
@@ -319,9 +323,15 @@ TEST(HybridRawV3Controls, NpuNoticeReachesTheBokehObjectOfARearBokehRequest) {
     // A request without bokeh object: nothing is called.
     auto r = newRequest();
     notifyNpuFree(r.get());
-    global.adapter = nullptr;
+    global.gTavrvAridoObj = nullptr;
     r->pParamsHolder->setValue("bokeh_global_object", address(&global));
     notifyNpuFree(r.get());
+    // An address the pool did not make is no object.
+    FakeBokeh::Head fake{&bokeh};
+    r->pParamsHolder->setValue("bokeh_global_object", address(&fake));
+    notifyNpuFree(r.get());
+    EXPECT_EQ(bokeh.calls, 0);
+    tavrv::pool().cache(&global);
 }
 
 Fixture staged(const char* controls = nullptr) {

@@ -70,6 +70,8 @@ BUILT_STAGE(_ZN7android15doTRBokehEffectEPNS_15AlgoProcessDataE, "doTRBokehEffec
 BUILT_STAGE(_ZN7android23initTRBokehProcessParamEPNS_15AlgoProcessDataE, "initTRBokehProcessParam")
 BUILT_STAGE(_ZN7android14doTRBokehResetEPNS_15AlgoProcessDataE, "doTRBokehReset")
 BUILT_STAGE(_ZN7android28doTRBokehSpotLightImageParalEPNS_15AlgoProcessDataE, "doTRBokehSpotLightImageParal")
+BUILT_STAGE(_ZN7android16checkInitProcessEPNS_15AlgoProcessDataE, "checkInitProcess")
+BUILT_STAGE(_ZN7android28tavrvAridoCopyBeforeFBBufferEPNS_15AlgoProcessDataE, "tavrvAridoCopyBeforeFBBuffer")
 
 namespace {
 

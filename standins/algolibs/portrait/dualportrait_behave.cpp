@@ -1,5 +1,6 @@
-// Behaviour of libTZAlgoCamCaptureDualPortrait.so on the mask: init journals the master type and
-// its second word; processing journals the parameter value and the faces of the record at byte
+// Behaviour of libTZAlgoCamCaptureDualPortrait.so. Init journals the master type, its second
+// word, the fallback byte and whether a progress callback came; set-parameters journals each
+// payload by type with its fields. On the mask, processing journals the parameter value and the faces of the record at byte
 // 72 and writes the input's gray plane into the output, blurred (3 x 3 mean) outside those faces.
 #include <cstring>
 
@@ -9,9 +10,13 @@
 
 int behave_dualInit(void** handle, void* param) {
     if (handle == nullptr || param == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    const auto* bytes = static_cast<const uint8_t*>(param);
     int32_t head[2];
-    std::memcpy(head, param, sizeof(head));
-    standin_journal(standin_self(), "init masterType=%d second=%d", head[0], head[1]);
+    std::memcpy(head, bytes, sizeof(head));
+    void* callback = nullptr;
+    std::memcpy(&callback, bytes + 40, sizeof(callback));
+    standin_journal(standin_self(), "init masterType=%d second=%d fallback=%d callback=%d", head[0], head[1],
+                    bytes[36], callback != nullptr);
     *handle = standin_handle_new(standin_self(), 0);
     return *handle != nullptr ? 0 : -1;
 }
@@ -45,5 +50,45 @@ int behave_dualProcessImage(void* h, InputImage* in, Image* out, void* extra1, v
     };
     standin_portrait::blurGray(src.planes[0].data, src.planes[0].stride, out->planes[0].data, out->planes[0].stride,
                                src.imageWidth, src.imageHeight, inFace);
+    return 0;
+}
+
+// The query is an id and the payload's address; the payload's first word its type.
+int behave_dualSetParameters(void* h, void* params) {
+    (void)h;
+    if (params == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    const uint8_t* payload = nullptr;
+    std::memcpy(&payload, static_cast<const uint8_t*>(params) + 8, sizeof(payload));
+    if (payload == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    auto u32 = [payload](size_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, payload + at, sizeof(v));
+        return v;
+    };
+    auto ptr = [payload](size_t at) {
+        const char* p = nullptr;
+        std::memcpy(&p, payload + at, sizeof(p));
+        return p;
+    };
+    const uint32_t type = u32(0);
+    switch (type) {
+        case 1:
+            standin_journal(standin_self(), "param 1 caliType=%u calib=%d", u32(20), ptr(24) != nullptr);
+            break;
+        case 5: standin_journal(standin_self(), "param 5 hint=%u", u32(44)); break;
+        case 7: {
+            const char* title = ptr(72);
+            standin_journal(standin_self(), "param 7 rtb=%d title=%.40s job=%d", static_cast<int32_t>(u32(64)),
+                            title != nullptr ? title : "-", static_cast<int32_t>(u32(92)));
+            break;
+        }
+        case 8: {
+            const char* title = ptr(24);
+            standin_journal(standin_self(), "param 8 title=%.40s", title != nullptr ? title : "-");
+            break;
+        }
+        case 9: standin_journal(standin_self(), "param 9 request=%d", ptr(80) != nullptr); break;
+        default: standin_journal(standin_self(), "param %u", type); break;
+    }
     return 0;
 }

@@ -1,0 +1,399 @@
+// The dual-portrait capture bokeh's global objects on the stand-in library: a request takes one
+// from the pool and gives it back when it is destroyed; the init stage loads once, refreshes the
+// per-request payloads and re-initialises only by its rule; cancel and the progress callback.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BokehCaptureFixture.h"
+#include "DIZDeferBoost.h"
+#include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
+#include "GlueScenario.h"
+#include "bokeh/BokehNpuNotice.h"
+#include "bokeh/dualportrait/TavrvAridoEntries.h"
+#include "bokeh/dualportrait/TavrvAridoRecords.h"
+
+using gluetest::Fixture;
+using gluetest::Row;
+using gluetest::Session;
+
+namespace {
+
+using namespace android;
+
+constexpr const char* kDualLib = "libTZAlgoCamCaptureDualPortrait";
+
+// A holder as the host makes one: entered in the memory map, which the record's delete expects.
+DIZParamsHolder* newHolder() {
+    auto* holder = new DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(holder, sizeof(DIZParamsHolder), __FILE__, __LINE__));
+    return holder;
+}
+
+struct DualRequest {
+    std::unique_ptr<AlgoProcessData> r = std::make_unique<AlgoProcessData>();
+    explicit DualRequest(std::vector<std::pair<std::string, std::string>> params = {}) {
+        r->pParamsHolder = newHolder();
+        r->rtBokehOutputMsg = 1;
+        for (auto& [k, v] : params) r->pParamsHolder->setValue(k, v);
+    }
+    AlgoProcessData* get() { return r.get(); }
+    void set(const std::string& k, const std::string& v) { r->pParamsHolder->setValue(k, v); }
+    void end() { r.reset(); }
+};
+
+// Journal lines of the stand-in from line `from` that start with one of the prefixes.
+std::string dualJournal(std::vector<std::string> prefixes, size_t from = 0) {
+    std::string out;
+    char buf[512];
+    for (size_t i = from; standin_journal_line(kDualLib, i, buf, sizeof(buf)) >= 0; ++i) {
+        const std::string line(buf);
+        for (const std::string& p : prefixes) {
+            if (line.compare(0, p.size(), p) == 0) {
+                out += (out.empty() ? "" : " | ") + std::regex_replace(line, std::regex("IMG[0-9]+"), "IMG#");
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+size_t journalSize() {
+    char buf[8];
+    size_t n = 0;
+    while (standin_journal_line(kDualLib, n, buf, sizeof(buf)) >= 0) ++n;
+    return n;
+}
+
+std::string objectText(AlgoProcessData* r) { return r->pParamsHolder->getValue(tavrv::kObjectKey); }
+
+TEST(DualPortraitPool, RequestsShareThePooledObjectAndReInitialiseByTheRule) {
+    std::vector<Row> rows = {
+        {"first capture loads, the next reuses the object without a load",
+         Fixture{},
+         [](Session& s) {
+             const size_t blocks = bokehtest::nativeBlocks();
+             std::string first;
+             {
+                 DualRequest a({{"picture_title", "IMG_1"}, {"job_level", "3"}});
+                 s.note("init stage " + std::to_string(checkInitProcess(a.get())));
+                 first = objectText(a.get());
+                 auto* obj = tavrv::objectOf(a.get());
+                 s.note(std::string("handle to hr ") +
+                        (a.get()->pParamsHolder->get<long>("bokeh_handle_to_hr", 0L) ==
+                                 static_cast<long>(reinterpret_cast<uintptr_t>(obj->gTavrvAridoObj))
+                             ? "adapter"
+                             : "other"));
+                 s.note(dualJournal({"init", "param"}));
+             }
+             s.note("pooled " + std::to_string(tavrv::pool().freeCount()));
+             {
+                 DualRequest b;
+                 const size_t from = journalSize();
+                 s.note("init stage " + std::to_string(checkInitProcess(b.get())));
+                 s.note(std::string("same object ") + (objectText(b.get()) == first ? "yes" : "no"));
+                 s.note("then " + dualJournal({"init", "param"}, from));
+             }
+             DualRequest none;
+             s.note("uninit all " + std::to_string(doTavrvAridoUinit(none.get())));
+             s.note("pooled " + std::to_string(tavrv::pool().freeCount()));
+             none.end();
+             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+         },
+         {"init stage 0", "handle to hr adapter",
+          "init masterType=0 second=1 fallback=0 callback=1 | param 1 caliType=0 calib=1 | "
+          "param 7 rtb=1 title=IMG# job=3 | param 9 request=1",
+          "pooled 1", "init stage 0", "same object yes",
+          "then param 1 caliType=0 calib=1 | param 7 rtb=1 title=IMG# job=5 | param 9 request=1", "uninit all 0",
+          "pooled 0", "blocks left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// Init lines of the stand-in so far.
+int inits() {
+    int n = 0;
+    char buf[512];
+    for (size_t i = 0; standin_journal_line(kDualLib, i, buf, sizeof(buf)) >= 0; ++i)
+        n += std::string(buf).rfind("init masterType", 0) == 0;
+    return n;
+}
+
+using Params = std::vector<std::pair<std::string, std::string>>;
+
+TEST(DualPortraitPool, SecondCaptureReInitialisesOnlyByTheRule) {
+    struct Case {
+        const char* what;
+        Params first, second;
+        bool reinit;
+    };
+    const std::vector<Case> cases = {
+        {"same mode", {}, {}, false},
+        {"operation mode changes", {}, {{"operation_mode", "32786"}}, true},
+        {"size mode without zoom crop", {}, {{"size_mode", "2"}}, false},
+        {"size mode with zoom crop", {{"portrait_support_zoom_crop", "1"}},
+         {{"portrait_support_zoom_crop", "1"}, {"size_mode", "2"}}, true},
+        {"fallback turns on", {}, {{"portrait_6x_fallback", "1"}}, true},
+        {"fallback stays on", {{"portrait_6x_fallback", "1"}}, {{"portrait_6x_fallback", "1"}}, false},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        rows.push_back({c.what, Fixture{},
+                        [c](Session& s) {
+                            const void* context = nullptr;
+                            {
+                                DualRequest a(c.first);
+                                checkInitProcess(a.get());
+                                context = tavrv::objectOf(a.get())->g_pTavrvArido;
+                            }
+                            DualRequest b(c.second);
+                            s.note("init stage " + std::to_string(checkInitProcess(b.get())));
+                            s.note("library inits " + std::to_string(inits()));
+                            auto* obj = tavrv::objectOf(b.get());
+                            s.note(std::string("context kept ") + (obj->g_pTavrvArido == context ? "yes" : "no"));
+                            s.note(std::string("adapter ") + (obj->gTavrvAridoObj != nullptr ? "yes" : "no"));
+                        },
+                        {"init stage 0", std::string("library inits ") + (c.reinit ? "2" : "1"), "context kept yes",
+                         "adapter yes"}});
+    }
+    gluetest::runRows(rows);
+}
+
+TEST(DualPortraitPool, CancelFlagsReachTheProgressCallback) {
+    struct Case {
+        const char* what;
+        const char* parallelSupport;  // JSON value, or null for none
+        bool cancelOther;             // a cancel call on another request
+        bool cancelOwn;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"no cancel", nullptr, false, false, 0},
+        {"own cancel", nullptr, false, true, 1},
+        {"process-wide cancel counts without the switch", nullptr, true, false, 1},
+        {"process-wide cancel ignored with the switch", "1", true, false, 0},
+        {"own cancel with the switch", "1", false, true, 1},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f;
+        if (c.parallelSupport != nullptr)
+            f.json.push_back({"com.tavro.camera.feature.capture_defer.algo.parallel.support", c.parallelSupport});
+        rows.push_back({c.what, f,
+                        [c](Session& s) {
+                            DualRequest own, other;
+                            checkInitProcess(own.get());
+                            checkInitProcess(other.get());
+                            if (c.cancelOther) {
+                                other.set("algo_cancel_status", "1");
+                                doTavrvAridoCancel(other.get());
+                                // The other request's own flag is its own.
+                                other.set("algo_cancel_status", "0");
+                                auto* o = tavrv::objectOf(other.get());
+                                o->needCancel.store(0);
+                            }
+                            if (c.cancelOwn) {
+                                own.set("algo_cancel_status", "1");
+                                doTavrvAridoCancel(own.get());
+                                gTavrvAridoNeedCancel.store(false);
+                            }
+                            s.note("query " + std::to_string(tavrv::processCallback(0, own.get(), nullptr)));
+                        },
+                        {"query " + std::to_string(c.expected)}});
+    }
+    rows.push_back({"the init stage clears a cancel that came before it", Fixture{}, [](Session& s) {
+                        DualRequest r({{"algo_cancel_status", "1"}});
+                        doTavrvAridoRegisterparal(r.get());
+                        doTavrvAridoCancel(r.get());
+                        s.note("before " + std::to_string(tavrv::processCallback(0, r.get(), nullptr)));
+                        checkInitProcess(r.get());
+                        s.note("after " + std::to_string(tavrv::processCallback(0, r.get(), nullptr)));
+                    },
+                    {"before 1", "after 0"}});
+    rows.push_back({"other callback types", Fixture{}, [](Session& s) {
+                        DualRequest r;
+                        s.note("release without hybrid raw " + std::to_string(tavrv::processCallback(2, r.get(), nullptr)));
+                        s.note("release of nothing " + std::to_string(tavrv::processCallback(2, nullptr, nullptr)));
+                        s.note("query of nothing " + std::to_string(tavrv::processCallback(0, nullptr, nullptr)));
+                        s.note("unknown " + std::to_string(tavrv::processCallback(7, r.get(), nullptr)));
+                        s.note("logged " + std::to_string(s.logged("unkown callbackFuncType 7")));
+                    },
+                    {"release without hybrid raw 0", "release of nothing -1", "query of nothing 0", "unknown -1",
+                     "logged 1"}});
+    rows.push_back({"release of the copied frames with hybrid raw", Fixture{}, [](Session& s) {
+                        bokehtest::StereoCapture cap(4);
+                        cap.get()->enabledAlgoList.push_back(DIZ_ALGO_HYBRIDRAW);
+                        cap.meta().set("copied_base_frame_index", "2");
+                        s.note("release " + std::to_string(tavrv::processCallback(2, cap.get(), nullptr)));
+                        s.note("logged " + std::to_string(s.logged("releaseIndex: [2 3]")));
+                        // The copy step's own slots are its to free; the hand-over ends with the index.
+                        s.note(std::string("index ") +
+                               (cap.get()->pParamsHolder->hasValue("copied_base_frame_index") ? "kept" : "removed"));
+                    },
+                    {"release 0", "logged 1", "index removed"}});
+    gluetest::runRows(rows);
+}
+
+TEST(DualPortraitPool, NoticesReleaseAndMissingObjects) {
+    std::vector<Row> rows = {
+        {"notices, album hint and release resource", Fixture{},
+         [](Session& s) {
+             DeferBoostImpl boost;
+             DualRequest r({{"algo_defer_boost_impl_ptr",
+                             std::to_string(static_cast<long long>(reinterpret_cast<uintptr_t>(&boost)))}});
+             checkInitProcess(r.get());
+             s.note("listeners " + std::to_string(boost.listenerCount()));
+             const size_t from = journalSize();
+             notifyNpuFree(r.get());
+             boost.hint(DEFER_BOOST_HINT_NONE);
+             s.note("release " + std::to_string(doTavrvAridoReleaseResource(r.get())));
+             s.note(dualJournal({"param"}, from));
+             doTavrvAridoUinit(r.get());
+             s.note("listeners after uninit " + std::to_string(boost.listenerCount()));
+             s.note("release without adapter " + std::to_string(doTavrvAridoReleaseResource(r.get())));
+             s.note("logged " + std::to_string(s.logged("gTavrvAridoObj is null")));
+         },
+         {"listeners 1", "release 0", "param 5 hint=1 | param 5 hint=4 | param 8 title=IMG#",
+          "listeners after uninit 0", "release without adapter -1", "logged 1"}},
+        {"an address the pool did not make is no object", Fixture{},
+         [](Session& s) {
+             long long fake[64] = {};
+             DualRequest r({{"bokeh_global_object", std::to_string(reinterpret_cast<uintptr_t>(fake))}});
+             notifyNpuFree(r.get());
+             s.note("release " + std::to_string(doTavrvAridoReleaseResource(r.get())));
+             s.note("cancel " + std::to_string(doTavrvAridoCancel(r.get())));
+             s.note("logged " + std::to_string(s.logged("obj->gTavrvAridoObj is null")));
+         },
+         {"release -1", "cancel 0", "logged 1"}},
+        {"library without its table: registration fails, the next init stage tries again",
+         Fixture{{}, {{"dualportrait-noapi", "libTZAlgoCamCaptureDualPortrait.so"}}},
+         [](Session& s) {
+             const size_t blocks = bokehtest::nativeBlocks();
+             {
+                 DualRequest r;
+                 s.note("init stage " + std::to_string(checkInitProcess(r.get())));
+                 auto* obj = tavrv::objectOf(r.get());
+                 s.note(std::string("context ") + (obj->g_pTavrvArido != nullptr ? "yes" : "no"));
+                 s.note("logged " + std::to_string(s.logged("failed to register!! ret:")));
+             }
+             DualRequest none;
+             doTavrvAridoUinit(none.get());
+             none.end();
+             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+         },
+         {"init stage -1", "context no", "logged 1", "blocks left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(DualPortraitPool, FrameCopyBeforeBeautyIsHeldUntilReleaseResource) {
+    std::vector<Row> rows = {
+        {"copy of frame 0, given back by release resource", Fixture{},
+         [](Session& s) {
+             const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+             {
+                 bokehtest::StereoCapture cap(2);
+                 cap.get()->rtBokehOutputMsg = 1;
+                 checkInitProcess(cap.get());
+                 s.note("copy " + std::to_string(tavrvAridoCopyBeforeFBBuffer(cap.get())));
+                 s.note("again " + std::to_string(tavrvAridoCopyBeforeFBBuffer(cap.get())));
+                 void* copy = tavrv::objectOf(cap.get())->g_pTavrvArido->frameCopy;
+                 bool same = copy != nullptr;
+                 for (int y = 0; same && y < cap.scene().height; ++y)
+                     same = std::memcmp(DizHostBuffers::planeRow(copy, 0, static_cast<uint32_t>(y)),
+                                        DizHostBuffers::planeRow(cap.get()->dizInputBuff[0].imageBuffer, 0,
+                                                                 static_cast<uint32_t>(y)),
+                                        static_cast<size_t>(cap.scene().width)) == 0;
+                 s.note(std::string("copy equals frame 0 ") + (same ? "yes" : "no"));
+                 s.note("release " + std::to_string(doTavrvAridoReleaseResource(cap.get())));
+                 s.note(std::string("copy after release ") +
+                        (tavrv::objectOf(cap.get())->g_pTavrvArido->frameCopy == nullptr ? "none" : "kept"));
+             }
+             s.note("buffers left " +
+                    std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers));
+             DualRequest none;
+             s.note("without object " + std::to_string(tavrvAridoCopyBeforeFBBuffer(none.get())));
+         },
+         {"copy 0", "again 0", "copy equals frame 0 yes", "release 0", "copy after release none", "buffers left 0",
+          "without object -1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// Overlapping captures on several threads, each cancelled from another thread while its
+// progress callback is asked: every request holds an object of its own, and all come back.
+TEST(DualPortraitPool, OverlappingCapturesHoldTheirOwnObjects) {
+    std::vector<Row> rows = {
+        {"four threads of captures with cancels", Fixture{},
+         [](Session& s) {
+             const size_t blocks = bokehtest::nativeBlocks();
+             std::atomic<int> shared{0}, cancelled{0};
+             std::vector<std::thread> workers;
+             std::mutex heldLock;
+             std::set<void*> held;
+             for (int t = 0; t < 4; ++t) {
+                 workers.emplace_back([&] {
+                     for (int i = 0; i < 10; ++i) {
+                         DualRequest r({{"algo_cancel_status", "1"}});
+                         checkInitProcess(r.get());
+                         void* obj = tavrv::objectOf(r.get());
+                         {
+                             std::lock_guard<std::mutex> lock(heldLock);
+                             shared += held.insert(obj).second ? 0 : 1;
+                         }
+                         std::thread canceller([&r] { doTavrvAridoCancel(r.get()); });
+                         canceller.join();
+                         cancelled += tavrv::processCallback(0, r.get(), nullptr) == 1;
+                         {
+                             std::lock_guard<std::mutex> lock(heldLock);
+                             held.erase(obj);
+                         }
+                     }
+                 });
+             }
+             for (std::thread& w : workers) w.join();
+             s.note("objects shared " + std::to_string(shared.load()));
+             s.note("cancels seen " + std::to_string(cancelled.load()));
+             s.note(std::string("pooled at most four ") + (tavrv::pool().freeCount() <= 4 ? "yes" : "no"));
+             DualRequest none;
+             doTavrvAridoUinit(none.get());
+             none.end();
+             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+         },
+         {"objects shared 0", "cancels seen 40", "pooled at most four yes", "blocks left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(DualPortraitLibrary, FormatCodesAndDepthBuffer) {
+    const std::vector<std::pair<int, int>> formats = {{17, 0}, {35, 1}, {54, 7}, {0x7FA30C0A, 7}, {34, 0}};
+    for (auto [format, code] : formats) EXPECT_EQ(tavrv::formatVimoTvAridocParalV2(format), code) << format;
+    const size_t blocks = bokehtest::nativeBlocks();
+    tavrv::Tavrvarido context{};
+    void* first = tavrv::getDepthmapDataBufferParal(&context, 100);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(tavrv::getDepthmapDataBufferParal(&context, 50), first);
+    EXPECT_EQ(context.depthSize, 100u);
+    EXPECT_NE(tavrv::getDepthmapDataBufferParal(&context, 200), nullptr);
+    EXPECT_EQ(context.depthSize, 200u);
+    EXPECT_EQ(tavrv::getDepthmapDataBufferParal(&context, 0), nullptr);
+    EXPECT_EQ(context.depthSize, 0u);
+    EXPECT_EQ(bokehtest::nativeBlocks(), blocks);
+    AlgoProcessData r;
+    r.pParamsHolder = newHolder();
+    r.pParamsHolder->setValue("copied_base_frame_index", "-3");
+    EXPECT_EQ(getMasterBaseFramIndex(&r), 0);
+    r.pParamsHolder->setValue("copied_base_frame_index", "2");
+    EXPECT_EQ(getMasterBaseFramIndex(&r), 2);
+}
+
+}  // namespace
