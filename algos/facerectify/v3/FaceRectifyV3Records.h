@@ -58,11 +58,15 @@ struct FDCReleaseParams {
     uint8_t reserved[400];
 };
 
+// The library is built against libc++ (as the device is); another standard library's containers
+// have other sizes, so the layout is checked where the tree uses libc++.
+#if defined(_LIBCPP_VERSION)
 static_assert(sizeof(FDCSceneInfo) == 104, "scene information layout");
 static_assert(offsetof(FDCSceneInfo, headBoxStr) == 24, "scene information layout");
 static_assert(offsetof(FDCSceneInfo, confidencesStr) == 48, "scene information layout");
 static_assert(offsetof(FDCSceneInfo, landmarksStr) == 72, "scene information layout");
 static_assert(offsetof(FDCSceneInfo, maskData) == 96, "scene information layout");
+#endif
 
 static_assert(sizeof(FDCProcessParams) == 472, "process record layout");
 static_assert(offsetof(FDCProcessParams, envLux) == 16, "process record layout");
