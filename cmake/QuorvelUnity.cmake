@@ -1,5 +1,6 @@
-# Unity builds of the product's objects: the sources of each folder are compiled in groups of
-# QUORVEL_UNITY_GROUP_SIZE, in name order, so that adding a file regroups only its own folder.
+# Unity builds of the product's, the stand-ins' and the simulator's objects: the sources of
+# each folder are compiled in groups of QUORVEL_UNITY_GROUP_SIZE, in name order, so that adding
+# a file regroups only its own folder.
 # A file that cannot share a translation unit with its neighbours (a helper of the same name,
 # a clashing alias) is listed in cmake/unity-skip.txt and compiled on its own.
 option(QUORVEL_UNITY "Compile the product's objects in unity groups" ON)

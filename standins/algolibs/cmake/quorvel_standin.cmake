@@ -14,6 +14,17 @@ if(NOT TARGET quorvel_standins)
   add_custom_target(quorvel_standins)
 endif()
 
+# QUORVEL_STANDIN_LIST: a file naming, by their paths under the build tree, the libraries this
+# tree's suites open (scripts/tsan_standins.py writes it); quorvel_standins then holds only those.
+# Every library stays a target of its own.
+set(QUORVEL_STANDIN_LIST "" CACHE FILEPATH "Stand-in libraries quorvel_standins builds; empty: all")
+set(_QUORVEL_STANDIN_ONLY "" CACHE INTERNAL "")
+if(QUORVEL_STANDIN_LIST)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUORVEL_STANDIN_LIST})
+  file(STRINGS ${QUORVEL_STANDIN_LIST} _only REGEX "^[^#]")
+  set(_QUORVEL_STANDIN_ONLY "${_only}" CACHE INTERNAL "")
+endif()
+
 function(_quorvel_standin_json_list json key out)
   set(_items "")
   string(JSON _n ERROR_VARIABLE _err LENGTH "${json}" ${key})
@@ -55,7 +66,10 @@ function(_quorvel_standin_build target desc file variant outdir objects incs)
   if(NOT QUORVEL_SANITIZE)
     target_link_options(${target} PRIVATE "-Wl,--no-undefined")
   endif()
-  add_dependencies(quorvel_standins ${target})
+  file(RELATIVE_PATH _rel ${CMAKE_BINARY_DIR} ${outdir}/${file})
+  if(NOT QUORVEL_STANDIN_LIST OR _rel IN_LIST _QUORVEL_STANDIN_ONLY)
+    add_dependencies(quorvel_standins ${target})
+  endif()
 endfunction()
 
 function(quorvel_standin desc)
@@ -80,6 +94,7 @@ function(quorvel_standin desc)
   set(_objects "")
   if(_sources)
     add_library(standin_${_id}_objs OBJECT ${_sources})
+    quorvel_unity_groups(standin_${_id}_objs)
     set_target_properties(standin_${_id}_objs PROPERTIES
       CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     target_include_directories(standin_${_id}_objs PRIVATE ${_incs})
