@@ -27,6 +27,15 @@ PerfectColorLutParams lutParams(AlgoProcessData* data);
 // trunc(lux + 0.5), saturated.
 int32_t roundedLux(float lux);
 int piEnable(AlgoProcessData* data);
+// The portrait path's request inputs: face record (zeroed when absent), orientation (0), skin
+// soften level (0) and master pipeline (1).
+struct PortraitInputs {
+    PlatformFaceROIInfo faces;
+    int32_t orientation = 0;
+    int32_t level = 0;
+    int32_t masterPipeline = 1;
+};
+void readPortraitInputs(AlgoProcessData* data, PortraitInputs& in);
 // The last measured process time for the estimate.
 void recordTime(int64_t ms);
 

@@ -46,34 +46,6 @@ struct PortraitBuffers {
     }
 };
 
-struct PortraitInputs {
-    PlatformFaceROIInfo faces;
-    int32_t orientation = 0;
-    int32_t level = 0;
-    int32_t masterPipeline = 1;
-};
-
-void readInputs(AlgoProcessData* data, PortraitInputs& in) {
-    camera_metadata* meta = tzface::requestMeta(data);
-    const hybridraw::TagValue faces = hybridraw::vendorTag(data, meta, "com.tavro.PlatformFaceROIInfoDIZ");
-    if (faces)
-        std::memcpy(&in.faces, faces.data, std::min(faces.bytes, sizeof(in.faces)));
-    else
-        DIZ_LOGE(ALGO_PF, "get meta data com.tavro.PlatformFaceROIInfoDIZ fail");
-    if (hybridraw::firstValue(hybridraw::standardTag(meta, ANDROID_JPEG_ORIENTATION), &in.orientation))
-        DIZ_LOGI(ALGO_PF, "orientation: %d", in.orientation);
-    else
-        DIZ_LOGE(ALGO_PF, "get meta data ANDROID_JPEG_ORIENTATION fail");
-    int32_t beauty[8] = {};
-    if (data->pParamsHolder != nullptr && data->pParamsHolder->getArray<int>("custom_beauty_param", beauty, 8) > 0)
-        in.level = beauty[0];
-    if (hybridraw::firstValue(hybridraw::vendorTag(data, meta, "com.tavro.diz.sat.snapshot.master.pipeline"),
-                              &in.masterPipeline))
-        DIZ_LOGI(ALGO_PF, "get master pipeline: %d", in.masterPipeline);
-    else
-        DIZ_LOGE(ALGO_PF, "get master pipeline null");
-}
-
 // Re-initialises the face-beauty engine when the geometry or pixel format changed; 0 or -1.
 int prepareFaceBeauty(const DizBufferPlanes& planes, int32_t pixelFormat) {
     PfV2Context& c = *gCamPf;
@@ -102,7 +74,7 @@ int prepareFaceBeauty(const DizBufferPlanes& planes, int32_t pixelFormat) {
     return 0;
 }
 
-int softenSkin(AlgoProcessData* data, DizBufferPlanes& planes, const PortraitInputs& in, int32_t pixelFormat,
+int softenSkin(AlgoProcessData* data, DizBufferPlanes& planes, const pfv2::PortraitInputs& in, int32_t pixelFormat,
                float* floatMask, uint32_t cols, uint32_t rows) {
     PfV2Context& c = *gCamPf;
     if (prepareFaceBeauty(planes, pixelFormat) != 0) return -1;
@@ -135,8 +107,8 @@ int softenSkin(AlgoProcessData* data, DizBufferPlanes& planes, const PortraitInp
 int portraitSteps(AlgoProcessData* data, DizBufferPlanes& planes, PortraitBuffers& b) {
     char stamp[128] = {};
     getFormatTime(stamp, sizeof(stamp));
-    PortraitInputs in;
-    readInputs(data, in);
+    pfv2::PortraitInputs in;
+    pfv2::readPortraitInputs(data, in);
 
     const int count = int(std::min<uint32_t>(in.faces.ROICount, kMaxFaces));
     DIZ_LOGI(ALGO_LAO, "face num: %d", count);
@@ -242,6 +214,31 @@ int portraitSteps(AlgoProcessData* data, DizBufferPlanes& planes, PortraitBuffer
 }
 
 }  // namespace
+
+namespace pfv2 {
+
+void readPortraitInputs(AlgoProcessData* data, PortraitInputs& in) {
+    camera_metadata* meta = tzface::requestMeta(data);
+    const hybridraw::TagValue faces = hybridraw::vendorTag(data, meta, "com.tavro.PlatformFaceROIInfoDIZ");
+    if (faces)
+        std::memcpy(&in.faces, faces.data, std::min(faces.bytes, sizeof(in.faces)));
+    else
+        DIZ_LOGE(ALGO_PF, "get meta data com.tavro.PlatformFaceROIInfoDIZ fail");
+    if (hybridraw::firstValue(hybridraw::standardTag(meta, ANDROID_JPEG_ORIENTATION), &in.orientation))
+        DIZ_LOGI(ALGO_PF, "orientation: %d", in.orientation);
+    else
+        DIZ_LOGE(ALGO_PF, "get meta data ANDROID_JPEG_ORIENTATION fail");
+    int32_t beauty[8] = {};
+    if (data->pParamsHolder != nullptr && data->pParamsHolder->getArray<int>("custom_beauty_param", beauty, 8) > 0)
+        in.level = beauty[0];
+    if (hybridraw::firstValue(hybridraw::vendorTag(data, meta, "com.tavro.diz.sat.snapshot.master.pipeline"),
+                              &in.masterPipeline))
+        DIZ_LOGI(ALGO_PF, "get master pipeline: %d", in.masterPipeline);
+    else
+        DIZ_LOGE(ALGO_PF, "get master pipeline null");
+}
+
+}  // namespace pfv2
 
 int pfDumpMaskV2(const uint8_t* mask, int width, int height, const char* path) {
     const int fd = path != nullptr ? dizfs::open(path, O_RDWR | O_CREAT, 0777) : -1;
