@@ -24,7 +24,7 @@ void fillGeometry(PerfectColorInit& record, const DizBufferPlanes& planes);
 int runPerfectColor(AlgoProcessData* data, DizBufferPlanes& planes, PerfectColorInit& record, bool lutStep);
 // Lux index, colour temperature and confidence of the request.
 PerfectColorLutParams lutParams(AlgoProcessData* data);
-// trunc(lux + 0.5), saturated.
+// trunc(lux + 0.5), saturated; NaN as 0.
 int32_t roundedLux(float lux);
 int piEnable(AlgoProcessData* data);
 // The portrait path's request inputs: face record (zeroed when absent), orientation (0), skin

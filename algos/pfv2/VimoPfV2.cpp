@@ -20,6 +20,7 @@
 #include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
 #include "dizcommon/DIZBufferPlanes.h"
+#include "dizcommon/DIZSaturate.h"
 #include "facewhiten/TzFaceLibrary.h"
 #include "glue/DIZGlueObjects.h"
 #include "hybridraw/HybridRawMeta.h"
@@ -250,8 +251,7 @@ PerfectColorLutParams lutParams(AlgoProcessData* data) {
 }
 
 int32_t roundedLux(float lux) {
-    const double v = std::trunc(double(lux) + 0.5);
-    return v >= 2147483647.0 ? INT32_MAX : v <= -2147483648.0 ? INT32_MIN : int32_t(v);
+    return dizcommon::saturatedInt32(std::trunc(double(lux) + 0.5));
 }
 
 int piEnable(AlgoProcessData* data) {

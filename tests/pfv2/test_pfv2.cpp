@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -179,6 +180,7 @@ TEST_F(PfV2Test, LutParametersFallBackThroughTheLuxTags) {
          "lut lux 41 cct 0 confidence 0.75 value 1"},
         {{blurlesstest::vendorFloat("com.qti.chi.statsaec.AecLux", 30.5f)}, "lut lux 31 cct 0 confidence 0.75 value 1"},
         {{blurlesstest::vendorInt("com.tavro.pf.colortemperature", 3100)}, "lut lux 0 cct 3100 confidence 0.75 value 1"},
+        {{blurlesstest::vendorFloat("com.tavro.rawhdr.isp.luxindex", NAN)}, "lut lux 0 cct 0 confidence 0.75 value 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
