@@ -2,6 +2,7 @@
 // shared by the 3D photo and motion-blur effects.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "DIZCommon.h"
@@ -22,12 +23,14 @@ static_assert(sizeof(IxoSegBaseConfig) == 40, "segmentation configuration");
 struct IxoSegImage {
     int32_t rows;
     int32_t cols;
-    uint8_t reserved8[16];
+    uint8_t reserved8[8];
+    uint32_t chromaOrder;  // input: 0 NV21, 1 NV12
+    uint32_t reserved20;
     void* data;
     uint64_t size;
     uint8_t reserved40[32];
 };
-static_assert(sizeof(IxoSegImage) == 72, "segmentation image");
+static_assert(sizeof(IxoSegImage) == 72 && offsetof(IxoSegImage, data) == 24, "segmentation image");
 
 // Records pass as untyped pointers, as the library declares them.
 struct IxoSegBaseFuncs {

@@ -429,9 +429,11 @@ void parseStatic(json_object* v, const std::string& where, std::vector<MetaEntry
 
 void parseScene(json_object* v, const std::string& where, HybridRawSpec* spec) {
     expectType(v, json_type_object, where);
-    checkKeys(v, {"icon", "hdr_scope", "classes"}, where);
+    checkKeys(v, {"icon", "hdr_scope", "classes", "out_scene"}, where);
     spec->hasScene = true;
     if (json_object* x = field(v, "icon")) spec->sceneIcon = int32_t(getInt(x, sub(where, "icon"), kInt32Min, kInt32Max));
+    if (json_object* x = field(v, "out_scene"))
+        spec->outScene = int32_t(getInt(x, sub(where, "out_scene"), kInt32Min, kInt32Max));
     if (json_object* x = field(v, "hdr_scope")) spec->hdrScope = int32_t(getInt(x, sub(where, "hdr_scope"), kInt32Min, kInt32Max));
     if (json_object* x = field(v, "classes")) {
         const std::string w = sub(where, "classes");
@@ -509,6 +511,7 @@ void applyHybridRawScene(const HybridRawSpec& spec, android::AlgoProcessData* r)
     auto& asd = r->processDataResult.asdPipelineResult;
     asd.sceneIcon = spec.sceneIcon;
     asd.hdrScope = spec.hdrScope;
+    asd.sceneOut.outScene = spec.outScene;
     for (size_t i = 0; i < spec.classes.size() && i < 2; ++i)
         asd.sceneOut.clsOut[i] = {spec.classes[i].first, spec.classes[i].second};
 }

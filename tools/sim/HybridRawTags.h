@@ -29,6 +29,7 @@ struct HybridRawSpec {
     std::vector<HybridRawCancel> cancels;  // in time order
     bool hasScene = false;
     int32_t sceneIcon = 0;
+    int32_t outScene = 0;  // the AI scene chosen for output
     int32_t hdrScope = 0;
     std::vector<std::pair<int32_t, float>> classes;  // at most two: scene class, precision
 };
