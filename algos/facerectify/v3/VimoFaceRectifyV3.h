@@ -39,6 +39,19 @@ public:
     int faceDetectDeinit();
     static VimoFaceRectifyV3* getInstance();
 
+    // Library process record of the request (metadata, parameters, JSON values); 0 or -1.
+    int prepareFDCProcessParams(AlgoProcessData* data);
+    // Reserved slot 0: the wide execution mode for rear self-portraits and flipped screens.
+    void doScreenTypeFlip(AlgoProcessData* data);
+    // Picks the input frame, builds the working images and runs the library's pre-process.
+    int preProcess(AlgoProcessData* data);
+    int getPreInputImage(AlgoProcessData* data);
+    int lineDetectProcess(AlgoProcessData* data);
+    // Correction: frame 0 is replaced by the corrected buffer.
+    int process(AlgoProcessData* data);
+    // True when the pre-process succeeded and its images are present.
+    bool preProcessed() const;
+
     bool mAlgoInited = false;
     bool mSegInited = false;
     bool mFaceDetectInited = false;
@@ -77,6 +90,9 @@ VimoFaceRectifyV3* faceRectifyV3BoundObject(AlgoProcessData* data);
 void faceRectifyV3UninitAllHandleObjects(AlgoProcessData* data);
 
 int faceRectifyRegisterV3(AlgoProcessData* data);
+int faceRectifyPreProcessV3(AlgoProcessData* data);
+int faceRectifyLineDetectProcessV3(AlgoProcessData* data);
+int faceRectifyProcessV3(AlgoProcessData* data);
 int faceRectifyUnRegisterV3(AlgoProcessData* data);
 int faceRectifyReleaseResourceV3(AlgoProcessData* data);
 int faceRectifyGetInfoFuncV3(AlgoInfoData* info);

@@ -1,0 +1,34 @@
+// Helpers shared by the staged face-rectify files.
+#pragma once
+
+#include <cstdint>
+
+#include "dizcommon/AlgoProcessData.h"
+#include "dizcommon/DIZBufferPlanes.h"
+#include "facerectify/v3/FaceRectifyV3Records.h"
+
+namespace android {
+namespace fdcv3 {
+
+constexpr uint64_t kLockUsage = 51;
+constexpr uint64_t kOutputUsage = 0x20003;
+
+// Integer value of a debug property; fallback when properties are off or it is unset.
+int debugProperty(const char* name, int fallback);
+// The bypass switch (logs "FDC node bypass" when on).
+bool bypassed();
+// First integer of a JSON value; *found false (and 0) when missing or empty.
+int jsonFirstInt(const char* key, const char* sensor, bool* found);
+// The frame metadata of the request (frame 0 when its index is out of range).
+camera_metadata* frameMeta(AlgoProcessData* data);
+// Locks the buffer's planes, unlocks at once; false when the lock failed.
+bool lockedView(void* buffer, DizBufferPlanes& view);
+// The input frame of the pre-process and of the input image.
+int chosenFrame(AlgoProcessData* data);
+// Frees the mask and empties the face texts and the line list.
+void clearScene(FDCSceneInfo& scene);
+// The lookup-failure line of the process entries.
+void logNoHandle(AlgoProcessData* data);
+
+}  // namespace fdcv3
+}  // namespace android
