@@ -4,6 +4,7 @@
 
 #include <cutils/properties.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "ArcImageTest.h"
@@ -358,6 +359,51 @@ TEST_F(FaceRectifyV3Steps, WideCameraNeedsTheCropRegionAndMarksMicroMode) {
     EXPECT_EQ(p.stZoomCropRegion.bottom, 220u);
     EXPECT_EQ(p.isMicroMode, 1) << "logical camera 0 is not physical camera 2";
     android::faceRectifyReleaseResourceV3(s);
+}
+
+TEST_F(FaceRectifyV3Steps, DifferenceTakesTheFacesOfTheFaceBlock) {
+    auto* block = new SnapFaceInfo();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(block, sizeof(SnapFaceInfo)));
+    block->groupSnapFaceFFdData = new GroupSnapFaceFfdData();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(block->groupSnapFaceFFdData, sizeof(GroupSnapFaceFfdData)));
+    GroupSnapFaceFfdData& g = *block->groupSnapFaceFFdData;
+    g.faceNum = 31;  // the record holds 30: only those reach the texts
+    for (int i = 0; i < GroupSnapFaceFfdData::kCapacity; ++i) {
+        g.rect[i] = {static_cast<int32_t>(10 + i), 5, 60, 400};  // bottom past the frame: clamped to 960
+        g.score[i] = 0.5f;
+        g.landmarks[i].x[0] = 2;
+        g.landmarks[i].y[0] = 3;
+    }
+    request->pSnapFaceInfo = block;
+    void* original = slot0();
+    analyse(request.get());
+    ASSERT_EQ(android::faceRectifyProcessDiffV3(request.get()), 0);
+    VimoFaceRectifyV3* self = bound(request.get());
+    const std::string& boxes = self->mSceneInfo.headBoxStr;
+    EXPECT_EQ(boxes.rfind("40 20 200 940 44 20 196 940 ", 0), 0u) << boxes;
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), ' '), 120);
+    EXPECT_EQ(self->mSceneInfo.confidencesStr.rfind("0.500000 9.999565 ", 0), 0u);
+    EXPECT_EQ(self->mSceneInfo.landmarksStr.rfind("40 20 200 940 8.000000 12.000000 ", 0), 0u);
+    const auto* diff = static_cast<const float*>(request->pLocalHDRMeta->faceGrid);
+    ASSERT_NE(diff, nullptr);
+    EXPECT_EQ(diff[0], 30.5f);
+    EXPECT_EQ(diff[16589], 30.5f);
+    EXPECT_EQ(procTypes().back(), 3);
+    EXPECT_TRUE(standintest::journalHas(kStepsLib, "slot 10 fdc_diff_buffer 16590 ptr"));
+    EXPECT_EQ(slot0(), original) << "the difference step keeps frame 0";
+    EXPECT_TRUE(request->pParamsHolder->getValue("facerectify_effective").empty());
+    EXPECT_NE(self->mInputImages->image, nullptr) << "and the request's images";
+    EXPECT_EQ(android::faceRectifyReleaseResourceV3(request.get()), 0);
+
+    // After a failed pre-process: -1 without a call, the buffer left in the record.
+    AlgoProcessData* r = another();
+    r->pParamsHolder->set<int>("copied_base_frame_index", 2);
+    ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+    ASSERT_EQ(android::faceRectifyPreProcessV3(r), -1);
+    const size_t calls = procTypes().size();
+    EXPECT_EQ(android::faceRectifyProcessDiffV3(r), -1);
+    EXPECT_EQ(procTypes().size(), calls);
+    EXPECT_NE(r->pLocalHDRMeta->faceGrid, nullptr);
 }
 
 }  // namespace

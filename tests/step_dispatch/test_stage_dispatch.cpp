@@ -74,6 +74,7 @@ BUILT_STAGE(_ZN7android16checkInitProcessEPNS_15AlgoProcessDataE, "checkInitProc
 BUILT_STAGE(_ZN7android28tavrvAridoCopyBeforeFBBufferEPNS_15AlgoProcessDataE, "tavrvAridoCopyBeforeFBBuffer")
 BUILT_STAGE(_ZN7android30faceRectifyLineDetectProcessV3EPNS_15AlgoProcessDataE, "faceRectifyLineDetectProcessV3")
 BUILT_STAGE(_ZN7android20faceRectifyProcessV3EPNS_15AlgoProcessDataE, "faceRectifyProcessV3")
+BUILT_STAGE(_ZN7android24faceRectifyProcessDiffV3EPNS_15AlgoProcessDataE, "faceRectifyProcessDiffV3")
 
 namespace {
 

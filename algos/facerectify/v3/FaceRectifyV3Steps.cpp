@@ -366,4 +366,6 @@ int faceRectifyLineDetectProcessV3(AlgoProcessData* data) {
 
 int faceRectifyProcessV3(AlgoProcessData* data) { return onBound(data, &VimoFaceRectifyV3::process); }
 
+int faceRectifyProcessDiffV3(AlgoProcessData* data) { return onBound(data, &VimoFaceRectifyV3::processDiff); }
+
 }  // namespace android

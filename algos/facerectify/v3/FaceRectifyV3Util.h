@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZBufferPlanes.h"
@@ -27,6 +28,11 @@ bool lockedView(void* buffer, DizBufferPlanes& view);
 int chosenFrame(AlgoProcessData* data);
 // Frees the mask and empties the face texts and the line list.
 void clearScene(FDCSceneInfo& scene);
+// Appends one face to the three face texts: the box (left, top, width, height) to the box and
+// landmark texts, the two scores to the confidence text, then the points (x, y) to the landmark
+// text; every number followed by one blank.
+void appendFaceTexts(std::string& boxes, std::string& confidences, std::string& landmarks, const int32_t box[4],
+                     float score, float second, const float* xs, const float* ys, int points);
 // The lookup-failure line of the process entries.
 void logNoHandle(AlgoProcessData* data);
 

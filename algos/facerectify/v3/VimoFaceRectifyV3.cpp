@@ -83,6 +83,17 @@ void clearScene(FDCSceneInfo& scene) {
     scene.lineData.clear();
 }
 
+void appendFaceTexts(std::string& boxes, std::string& confidences, std::string& landmarks, const int32_t box[4],
+                     float score, float second, const float* xs, const float* ys, int points) {
+    for (int i = 0; i < 4; ++i) {
+        const std::string v = std::to_string(box[i]) + " ";
+        boxes += v;
+        landmarks += v;
+    }
+    confidences += std::to_string(score) + " " + std::to_string(second) + " ";
+    for (int i = 0; i < points; ++i) landmarks += std::to_string(xs[i]) + " " + std::to_string(ys[i]) + " ";
+}
+
 void logNoHandle(AlgoProcessData* data) {
     DIZ_LOGE(ALGO_RECTIFY, "handle is nullptr!, pParam=%p, captureSequenceId=%lld", static_cast<void*>(data),
              static_cast<long long>(data != nullptr ? data->captureSequenceId : -1));

@@ -49,6 +49,10 @@ public:
     int lineDetectProcess(AlgoProcessData* data);
     // Correction: frame 0 is replaced by the corrected buffer.
     int process(AlgoProcessData* data);
+    // Difference step: the library fills the local-HDR record's difference buffer.
+    int processDiff(AlgoProcessData* data);
+    // The three face texts from the request's capture face block (working-image coordinates).
+    int prepareFaceInfo(AlgoProcessData* data);
     // True when the pre-process succeeded and its images are present.
     bool preProcessed() const;
 
@@ -93,6 +97,7 @@ int faceRectifyRegisterV3(AlgoProcessData* data);
 int faceRectifyPreProcessV3(AlgoProcessData* data);
 int faceRectifyLineDetectProcessV3(AlgoProcessData* data);
 int faceRectifyProcessV3(AlgoProcessData* data);
+int faceRectifyProcessDiffV3(AlgoProcessData* data);
 int faceRectifyUnRegisterV3(AlgoProcessData* data);
 int faceRectifyReleaseResourceV3(AlgoProcessData* data);
 int faceRectifyGetInfoFuncV3(AlgoInfoData* info);
