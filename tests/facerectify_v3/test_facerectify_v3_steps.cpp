@@ -406,4 +406,56 @@ TEST_F(FaceRectifyV3Steps, DifferenceTakesTheFacesOfTheFaceBlock) {
     EXPECT_NE(r->pLocalHDRMeta->faceGrid, nullptr);
 }
 
+// Two drawn faces (the face stand-ins' marker luma) near the left and right edges.
+uint8_t twoFaces(uint32_t x, uint32_t y) {
+    const bool rows = y >= 60 && y < 120;
+    return rows && ((x >= 8 && x < 40) || (x >= 280 && x < 312)) ? 201 : 100;
+}
+
+TEST_F(FaceRectifyV3Steps, FaceDetectionUnitFindsTheDrawnFacesForTheCorrection) {
+    DIZMemTrace::HardwareBuff::release(slot0(), __FILE__, __LINE__);
+    request->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, twoFaces);
+    DIZJsonParser::setJsonInts("com.tavro.diz.faceDetect.resizevalue", {960});
+    ASSERT_EQ(android::faceRectifyRegisterV3(request.get()), 0);
+    ASSERT_EQ(android::faceRectifyFaceDetectRegisterV3(request.get()), 0);
+    EXPECT_EQ(standin_handle_count("libstfd_mobile_api"), 1);
+    ASSERT_EQ(android::faceRectifyPreProcessV3(request.get()), 0);
+    ASSERT_EQ(android::faceRectifyFaceDetectProcessV3(request.get()), 0);
+    VimoFaceRectifyV3* self = bound(request.get());
+    EXPECT_EQ(self->mSceneInfo.headBoxStr, "32 240 128 240 1120 240 128 240 ");
+    EXPECT_EQ(self->mSceneInfo.confidencesStr, "0.900000 0.800000 0.900000 0.800000 ");
+    EXPECT_EQ(self->mSceneInfo.landmarksStr.rfind("32 240 128 240 42.", 0), 0u) << self->mSceneInfo.landmarksStr.substr(0, 40);
+    EXPECT_TRUE(standintest::journalHas("libstfd_mobile_api",
+                                        "detect format=3 1280x960 stride=1280 params=200,5,0,15,0 orientation=1"));
+    EXPECT_TRUE(standintest::journalHas("libstfd_mobile_api", "stfd_face_create_detector(ptr, \"null\", 544)"))
+        << "resize value 960: code 32 with 0x200";
+    ASSERT_EQ(android::faceRectifyProcessV3(request.get()), 0);
+    // Inside the left face the edge at x 8 moves outwards: x 9 now reads the background.
+    EXPECT_EQ(arcimagetest::luma(slot0(), 9, 90), 100);
+    EXPECT_EQ(arcimagetest::luma(slot0(), 24, 90), 201);
+    EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(request.get()), 0);
+    EXPECT_EQ(standin_handle_count("libstfd_mobile_api"), 0);
+    EXPECT_EQ(self->mFaceDetectLibHandle, nullptr);
+}
+
+TEST_F(FaceRectifyV3Steps, FaceDetectionWithoutItsLibraryLeavesTheTextsEmpty) {
+    StandinRoot own;
+    useRoot(own, "libstfd_mobile_api.so", nullptr);
+    LogCapture log;
+    ASSERT_EQ(android::faceRectifyRegisterV3(request.get()), 0);
+    EXPECT_EQ(android::faceRectifyFaceDetectRegisterV3(request.get()), -1);
+    EXPECT_TRUE(standintest::logged(log, " faceDetectInit Load lib failed! ret = -1"));
+    EXPECT_TRUE(bound(request.get())->mFaceDetectInited) << "the flag is set whatever the result";
+    ASSERT_EQ(android::faceRectifyPreProcessV3(request.get()), 0);
+    EXPECT_EQ(android::faceRectifyFaceDetectProcessV3(request.get()), -1);
+    EXPECT_TRUE(bound(request.get())->mSceneInfo.headBoxStr.empty());
+    EXPECT_EQ(android::faceRectifyReleaseResourceV3(request.get()), 0);
+    EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(request.get()), 0);
+    android::faceRectifyUnRegisterV3(request.get());
+    clearMeta(request.get());
+    request = arcimagetest::newRequest();
+    EXPECT_EQ(android::faceRectifyUnRegisterV3(request.get()), 0);
+    restoreRoot();
+}
+
 }  // namespace

@@ -58,6 +58,39 @@ struct FDCReleaseParams {
     uint8_t reserved[400];
 };
 
+// The face SDK's face record (4712 bytes) and its landmark points (x, y and a value not read).
+struct StfdPoint {
+    float x;
+    float y;
+    float value;
+};
+constexpr int kStfdLandmarks = 106;
+
+struct StfdFace {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+    float confidence;
+    float yaw;
+    float pitch;
+    float roll;
+    float eyeDistance;
+    int32_t id;
+    StfdPoint* landmarks;  // kStfdLandmarks points
+    uint8_t reserved48[16];
+    float secondScore;
+    uint8_t reserved68[4644];
+};
+static_assert(sizeof(StfdPoint) == 12, "face point layout");
+static_assert(offsetof(StfdFace, confidence) == 16, "face record layout");
+static_assert(offsetof(StfdFace, yaw) == 20, "face record layout");
+static_assert(offsetof(StfdFace, eyeDistance) == 32, "face record layout");
+static_assert(offsetof(StfdFace, id) == 36, "face record layout");
+static_assert(offsetof(StfdFace, landmarks) == 40, "face record layout");
+static_assert(offsetof(StfdFace, secondScore) == 64, "face record layout");
+static_assert(sizeof(StfdFace) == 4712, "face record layout");
+
 // The library is built against libc++ (as the device is); another standard library's containers
 // have other sizes, so the layout is checked where the tree uses libc++.
 #if defined(_LIBCPP_VERSION)

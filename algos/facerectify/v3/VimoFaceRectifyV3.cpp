@@ -284,11 +284,6 @@ int VimoFaceRectifyV3::segmentDeinit(AlgoProcessData* data) {
     return 0;
 }
 
-int VimoFaceRectifyV3::faceDetectDeinit() {
-    mFaceDetectHandle = nullptr;
-    return 0;
-}
-
 int faceRectifyRegisterV3(AlgoProcessData* data) {
     if (bypassed()) return 0;
     VimoFaceRectifyV3* self = faceRectifyV3HandleObject(data);

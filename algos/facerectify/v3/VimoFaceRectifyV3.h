@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "AlgoObjectManager.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -36,6 +37,13 @@ public:
     int getInfoFunc(AlgoInfoData* info);
     // Engines of the analysis units (undone by the unregister units); 0 when nothing to undo.
     int segmentDeinit(AlgoProcessData* data);
+    // Face SDK: loaded and its detector made once per registration, closed by the unregister.
+    int faceDetectInit(AlgoProcessData* data);
+    int faceDetectInit(const char* modelDir);
+    int faceDetectProcess(AlgoProcessData* data);
+    // The SDK call: faces of the plane as the three face texts; 0 with empty texts when none.
+    int detectFaces(const uint8_t* pixels, int width, int height, int stride, int orientation, std::string& boxes,
+                    std::string& confidences, std::string& landmarks);
     int faceDetectDeinit();
     static VimoFaceRectifyV3* getInstance();
 
@@ -98,6 +106,9 @@ int faceRectifyPreProcessV3(AlgoProcessData* data);
 int faceRectifyLineDetectProcessV3(AlgoProcessData* data);
 int faceRectifyProcessV3(AlgoProcessData* data);
 int faceRectifyProcessDiffV3(AlgoProcessData* data);
+int faceRectifyFaceDetectRegisterV3(AlgoProcessData* data);
+int faceRectifyFaceDetectProcessV3(AlgoProcessData* data);
+int faceRectifyFaceDetectUnregisterV3(AlgoProcessData* data);
 int faceRectifyUnRegisterV3(AlgoProcessData* data);
 int faceRectifyReleaseResourceV3(AlgoProcessData* data);
 int faceRectifyGetInfoFuncV3(AlgoInfoData* info);
