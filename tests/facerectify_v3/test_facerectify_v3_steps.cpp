@@ -438,6 +438,38 @@ TEST_F(FaceRectifyV3Steps, FaceDetectionUnitFindsTheDrawnFacesForTheCorrection) 
     EXPECT_EQ(self->mFaceDetectLibHandle, nullptr);
 }
 
+TEST_F(FaceRectifyV3Steps, SegmentationMasksThePersonAndFollowsResourceSaving) {
+    constexpr const char* kSeg = "libIxoSegmentSdk";
+    for (int saving : {0, 1}) {
+        SCOPED_TRACE(saving);
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.facerectify.resource.saving", {saving});
+        DIZJsonParser::setJsonInts("com.tavro.diz.facerectify.perflevel", {3});
+        android::faceRectifyV3UninitAllHandleObjects(request.get());  // objects read the switch when made
+        AlgoProcessData* r = another();
+        DIZMemTrace::HardwareBuff::release(r->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+        r->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, twoFaces);
+        ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        ASSERT_EQ(android::faceRectifySegmentRegisterV3(r), 0);
+        EXPECT_EQ(standin_handle_count(kSeg), saving ? 0 : 1);
+        ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+        for (int run = 0; run < 2; ++run) ASSERT_EQ(android::faceRectifySegmentProcessV3(r), 0);
+        EXPECT_EQ(standin_handle_count(kSeg), saving ? 0 : 1) << "saving: made and undone around each run";
+        const uint8_t* mask = bound(r)->mSceneInfo.maskData;
+        ASSERT_NE(mask, nullptr);
+        // The left face covers x 16..79, y 120..239 of the 640 x 480 image.
+        EXPECT_EQ(mask[180 * 640 + 40], 255);
+        EXPECT_EQ(mask[180 * 640 + 320], 0);
+        const auto init = arcimagetest::lastRecord<android::IxoSegInit>(kSeg, "IxoSegInit");
+        EXPECT_EQ(init.perfLevel, 3);
+        ASSERT_EQ(android::faceRectifyProcessV3(r), 0);
+        EXPECT_TRUE(standintest::journalHas(kStepsLib, "landmarks=0 lines=0 mask=ptr"));
+        EXPECT_EQ(android::faceRectifySegmentUnregisterV3(r), 0);
+        EXPECT_EQ(standin_handle_count(kSeg), 0);
+        EXPECT_EQ(arcimagetest::calls(kSeg, "ixo_segment_uninit"), saving ? 2u : 1u);
+        standin_journal_clear(kSeg);
+    }
+}
+
 TEST_F(FaceRectifyV3Steps, FaceDetectionWithoutItsLibraryLeavesTheTextsEmpty) {
     StandinRoot own;
     useRoot(own, "libstfd_mobile_api.so", nullptr);

@@ -341,6 +341,7 @@ int faceRectifyPreProcessV3(AlgoProcessData* data) {
         self = faceRectifyV3HandleObject(data);
         if (self == nullptr) return -1;
         if (!self->mAlgoInited) faceRectifyRegisterV3(data);
+        if (!self->mSegInited) faceRectifySegmentRegisterV3(data);
         if (!self->mFaceDetectInited) faceRectifyFaceDetectRegisterV3(data);
     }
     return self->preProcess(data);

@@ -278,12 +278,6 @@ int VimoFaceRectifyV3::getInfoFunc(AlgoInfoData* info) {
     return 0;
 }
 
-int VimoFaceRectifyV3::segmentDeinit(AlgoProcessData* data) {
-    (void)data;
-    mSegHandle = nullptr;
-    return 0;
-}
-
 int faceRectifyRegisterV3(AlgoProcessData* data) {
     if (bypassed()) return 0;
     VimoFaceRectifyV3* self = faceRectifyV3HandleObject(data);

@@ -37,6 +37,13 @@ public:
     int getInfoFunc(AlgoInfoData* info);
     // Engines of the analysis units (undone by the unregister units); 0 when nothing to undo.
     int segmentDeinit(AlgoProcessData* data);
+    // Segmentation SDK: loaded at registration; its handle per registration, or per run when
+    // saving resources.
+    int segmentInit(AlgoProcessData* data);
+    int segmentInit(const char* modelFolder, const char* modelFileFolder);
+    int segmentProcess(AlgoProcessData* data);
+    int segmentRun(const uint8_t* pixels, int width, int height, int orientation, int type, uint8_t* mask);
+    void segmentUninit();
     // Face SDK: loaded and its detector made once per registration, closed by the unregister.
     int faceDetectInit(AlgoProcessData* data);
     int faceDetectInit(const char* modelDir);
@@ -107,6 +114,9 @@ int faceRectifyLineDetectProcessV3(AlgoProcessData* data);
 int faceRectifyProcessV3(AlgoProcessData* data);
 int faceRectifyProcessDiffV3(AlgoProcessData* data);
 int faceRectifyFaceDetectRegisterV3(AlgoProcessData* data);
+int faceRectifySegmentRegisterV3(AlgoProcessData* data);
+int faceRectifySegmentProcessV3(AlgoProcessData* data);
+int faceRectifySegmentUnregisterV3(AlgoProcessData* data);
 int faceRectifyFaceDetectProcessV3(AlgoProcessData* data);
 int faceRectifyFaceDetectUnregisterV3(AlgoProcessData* data);
 int faceRectifyUnRegisterV3(AlgoProcessData* data);
