@@ -1,6 +1,7 @@
 // Face rectify, staged generation: the library's process record filled from the request's
 // metadata, parameters and JSON values, and the execution-mode slot.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "DIZHostUtils.h"
@@ -36,6 +37,13 @@ bool vendorTag(AlgoProcessData* data, const char* name, const uint8_t** bytes, s
     *size = n * (element == 0 ? 1 : element);
     if (count != nullptr) *count = n;
     return true;
+}
+
+// Truncated toward zero and held to the 32-bit range (the record's sizes are any 32-bit words).
+int32_t truncated(float v) {
+    if (!(v > -2147483648.0f)) return v != v ? 0 : INT32_MIN;
+    if (v >= 2147483648.0f) return INT32_MAX;
+    return static_cast<int32_t>(v);
 }
 
 uint32_t word(const uint8_t* bytes, size_t offset) {
@@ -79,12 +87,12 @@ FDCRect microModeRect(AlgoProcessData* data) {
                  static_cast<double>(cropH));
     }
     FDCRect r;
-    const auto left = static_cast<int32_t>((sensorW - cropW) / 2);
-    const auto top = static_cast<int32_t>((sensorH - cropH) / 2);
+    const int32_t left = truncated((sensorW - cropW) / 2);
+    const int32_t top = truncated((sensorH - cropH) / 2);
     r.left = static_cast<uint32_t>(left);
     r.top = static_cast<uint32_t>(top);
-    r.right = static_cast<uint32_t>(left + static_cast<int32_t>(cropW));
-    r.bottom = static_cast<uint32_t>(top + static_cast<int32_t>(cropH));
+    r.right = static_cast<uint32_t>(left) + static_cast<uint32_t>(truncated(cropW));
+    r.bottom = static_cast<uint32_t>(top) + static_cast<uint32_t>(truncated(cropH));
     DIZ_LOGI(ALGO_RECTIFY, "crop region(%d, %d, %d, %d)", left, top, static_cast<int32_t>(r.right),
              static_cast<int32_t>(r.bottom));
     return r;
@@ -131,8 +139,8 @@ int VimoFaceRectifyV3::prepareFDCProcessParams(AlgoProcessData* data) {
         }
         int32_t crop[4];
         std::memcpy(crop, value, sizeof(crop));
-        p.stZoomCropRegion = {static_cast<uint32_t>(crop[0]), static_cast<uint32_t>(crop[1]),
-                              static_cast<uint32_t>(crop[0] + crop[2]), static_cast<uint32_t>(crop[1] + crop[3])};
+        const auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
+        p.stZoomCropRegion = {u(crop[0]), u(crop[1]), u(crop[0]) + u(crop[2]), u(crop[1]) + u(crop[3])};
     }
     void* facing = nullptr;
     if (DIZMetadata::getMetadata(data->staticMetadata, kLensFacingTag, &facing) == 0 && facing != nullptr)
@@ -142,7 +150,7 @@ int VimoFaceRectifyV3::prepareFDCProcessParams(AlgoProcessData* data) {
     p.faceCnt = previewFaceCount(data);
 
     const auto zoom = static_cast<float>(data->pParamsHolder->get<double>("zoom_ratio", 1.0));
-    p.isMicroMode = p.nMode == 1 && static_cast<int>(zoom) == 1 && mPhyCameraId != logic2Physic(data->logicCameraId);
+    p.isMicroMode = p.nMode == 1 && truncated(zoom) == 1 && mPhyCameraId != logic2Physic(data->logicCameraId);
     bool found = false;
     const int frontZoom = fdcv3::jsonFirstInt("com.tavro.diz.upscale.frontzoomsupport", "", &found);
     DIZ_LOGI(ALGO_RECTIFY, "frontzoomsupport %d", frontZoom);
