@@ -257,12 +257,13 @@ TEST_F(FaceRectifyV3Steps, TenBitInputReinitialisesWithTheParametersFormat) {
 TEST_F(FaceRectifyV3Steps, UnboundPreProcessBindsThroughTheLockedLookUp) {
     for (int round = 0; round < 10; ++round) {
         AlgoProcessData* r = another();
-        std::thread reg([r] { android::faceRectifyRegisterV3(r); });
+        // A register unit's binding beside the pre-process entry's own (its engines' start-up on
+        // one object is the registrations' job, which run before it in the pipeline).
+        std::thread reg([r] { android::faceRectifyV3HandleObject(r); });
         std::thread pre([r] { android::faceRectifyPreProcessV3(r); });
         reg.join();
         pre.join();
         EXPECT_EQ(r->releaseCallbacks.size(), 1u) << "round " << round;
-        EXPECT_TRUE(bound(r)->mAlgoInited);
         EXPECT_EQ(android::faceRectifyReleaseResourceV3(r), 0);
     }
 }
