@@ -12,6 +12,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "facerectify/VimoFaceRectifyInterface.h"
+#include "facerectify/v3/FaceRectifyV3Util.h"
 #include "facerectify/v3/VimoFaceRectifyV3.h"
 
 namespace {
@@ -469,6 +470,35 @@ TEST_F(FaceRectifyV3Steps, SegmentationMasksThePersonAndFollowsResourceSaving) {
         EXPECT_EQ(arcimagetest::calls(kSeg, "ixo_segment_uninit"), saving ? 2u : 1u);
         standin_journal_clear(kSeg);
     }
+}
+
+TEST(FaceRectifyV3Draw, FramesInsideScaledBoxesAndSkipsBoxesPastTheImage) {
+    constexpr int w = 2560, h = 1920;
+    std::vector<uint8_t> luma(static_cast<size_t>(w) * h, 50), chroma(static_cast<size_t>(w) * h / 2, 128);
+    Image image{};
+    image.imageWidth = w;
+    image.imageHeight = h;
+    image.format = 5;
+    image.planes[0].data = luma.data();
+    image.planes[0].stride = w;
+    image.planes[0].scanline = h;
+    image.planes[1].data = chroma.data();
+    image.planes[1].stride = w;
+    LogCapture log;
+    android::fdcv3::drawFaceRect("100 100 50 40 0 0 2000 10 ", image, true);
+    auto at = [&](int x, int y) { return luma[static_cast<size_t>(y) * w + x]; };
+    struct Px {
+        int x, y;
+        uint8_t v;
+    };
+    for (const Px& p : {Px{200, 200, 255}, Px{207, 240, 255}, Px{208, 240, 50}, Px{299, 240, 255}, Px{300, 240, 50},
+                        Px{250, 279, 255}, Px{250, 280, 50}, Px{250, 210, 50}, Px{10, 2, 50}}) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_EQ(at(p.x, p.y), p.v);
+    }
+    EXPECT_EQ(chroma[100 * w + 200], 0);
+    EXPECT_EQ(chroma[120 * w + 250], 128) << "inside the frame";
+    EXPECT_TRUE(standintest::logged(log, "rect out of image! rect.top = 0, rect.bottom = 20, rect.left = 0, rect.right = 4000"));
 }
 
 TEST_F(FaceRectifyV3Steps, FaceDetectionWithoutItsLibraryLeavesTheTextsEmpty) {

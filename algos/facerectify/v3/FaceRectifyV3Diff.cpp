@@ -108,6 +108,10 @@ int VimoFaceRectifyV3::processDiff(AlgoProcessData* data) {
     Image image{};
     const int prepared = prepareImage(&planes, &image, data, input != nullptr ? camDizBufferGetFd(input) : 0);
     if (prepared != 0) DIZ_LOGE(ALGO_RECTIFY, "prepareImage err: %d", prepared);
+    if (mFaceDetectDebug && prepared == 0) {
+        DIZ_LOGI(ALGO_RECTIFY, "bokeh draw facebox in ori");
+        fdcv3::drawFaceRect(mSceneInfo.headBoxStr, image, true);
+    }
     p.procType = 3;
     InputImage in{};
     in.image = &image;

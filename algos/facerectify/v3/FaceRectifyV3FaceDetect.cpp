@@ -159,6 +159,10 @@ int VimoFaceRectifyV3::faceDetectProcess(AlgoProcessData* data) {
     const int ret = detectFaces(work.planes[0].data, work.imageWidth, work.imageHeight, work.planes[0].stride,
                                 orientation, boxes, confidences, landmarks);
     if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "FaceDetectProcess ret: %d", ret);
+    if (mFaceDetectDebug) {
+        DIZ_LOGI(ALGO_RECTIFY, "FD draw FaceRectout in faceImg");
+        fdcv3::drawFaceRect(boxes, mInputImages->image[1], false);
+    }
     DIZ_LOGD(ALGO_RECTIFY, "TAVRO_FDC face_box.data: %s", boxes.c_str());
     DIZ_LOGD(ALGO_RECTIFY, "TAVRO_FDC conf.data: %s", confidences.c_str());
     DIZ_LOGD(ALGO_RECTIFY, "TAVRO_FDC landmark.data: %s", landmarks.c_str());

@@ -284,6 +284,10 @@ int VimoFaceRectifyV3::process(AlgoProcessData* data) {
         if (result != 0) {
             DIZ_LOGE(ALGO_RECTIFY, "prepareImage err: %d", result);
         } else {
+            if (mFaceDetectDebug) {
+                DIZ_LOGI(ALGO_RECTIFY, "common draw Face in ori");
+                fdcv3::drawFaceRect(mSceneInfo.headBoxStr, *source, true);
+            }
             mInputImages->image[0] = *source;
             InputImage in{};
             in.image = source;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dizcommon/AlgoProcessData.h"
+#include "DIZAlgoImageV2.h"
 #include "dizcommon/DIZBufferPlanes.h"
 #include "facerectify/v3/FaceRectifyV3Records.h"
 
@@ -33,6 +34,9 @@ void clearScene(FDCSceneInfo& scene);
 // text; every number followed by one blank.
 void appendFaceTexts(std::string& boxes, std::string& confidences, std::string& landmarks, const int32_t box[4],
                      float score, float second, const float* xs, const float* ys, int points);
+// Draws an 8-pixel frame (white luma, zero chroma) inside each box of a box text; scale maps
+// the 1280 x 960 working image's coordinates to the image.
+void drawFaceRect(const std::string& boxes, Image& image, bool scale);
 // The lookup-failure line of the process entries.
 void logNoHandle(AlgoProcessData* data);
 
