@@ -18,6 +18,7 @@
 #include "bokeh/diz5/trbokeh/TRBokehEntries.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "placeholders/subsystem_23.h"
+#include "facerectify/v3/VimoFaceRectifyV3.h"
 #include "placeholders/subsystem_26.h"
 
 namespace android {

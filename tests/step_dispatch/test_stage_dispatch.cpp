@@ -72,6 +72,9 @@ BUILT_STAGE(_ZN7android14doTRBokehResetEPNS_15AlgoProcessDataE, "doTRBokehReset"
 BUILT_STAGE(_ZN7android28doTRBokehSpotLightImageParalEPNS_15AlgoProcessDataE, "doTRBokehSpotLightImageParal")
 BUILT_STAGE(_ZN7android16checkInitProcessEPNS_15AlgoProcessDataE, "checkInitProcess")
 BUILT_STAGE(_ZN7android28tavrvAridoCopyBeforeFBBufferEPNS_15AlgoProcessDataE, "tavrvAridoCopyBeforeFBBuffer")
+BUILT_STAGE(_ZN7android30faceRectifyLineDetectProcessV3EPNS_15AlgoProcessDataE, "faceRectifyLineDetectProcessV3")
+BUILT_STAGE(_ZN7android20faceRectifyProcessV3EPNS_15AlgoProcessDataE, "faceRectifyProcessV3")
+BUILT_STAGE(_ZN7android24faceRectifyProcessDiffV3EPNS_15AlgoProcessDataE, "faceRectifyProcessDiffV3")
 
 namespace {
 
@@ -251,7 +254,9 @@ TEST_P(FaceRectifyDispatch, CallsTheStageOfTheTableAndAlwaysAnswersZero) {
     EXPECT_EQ(doFaceRectifyProcessItf(request.get()), 0);
     const std::vector<LogLine> lines = log.take();
     if (c.stage != nullptr) {
-        EXPECT_EQ(stagesCalled(lines), std::vector<std::string>{std::string("android::") + c.stage});
+        std::vector<std::string> called = stagesCalled(lines);
+        for (std::string& n : takeBuiltCalls()) called.push_back(std::move(n));
+        EXPECT_EQ(called, std::vector<std::string>{std::string("android::") + c.stage});
         EXPECT_EQ(count(lines, " returned -38", ANDROID_LOG_ERROR), 1u);
     } else {
         EXPECT_TRUE(stagesCalled(lines).empty());

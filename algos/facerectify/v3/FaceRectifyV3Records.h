@@ -58,6 +58,67 @@ struct FDCReleaseParams {
     uint8_t reserved[400];
 };
 
+// The face SDK's face record (4712 bytes) and its landmark points (x, y and a value not read).
+struct StfdPoint {
+    float x;
+    float y;
+    float value;
+};
+constexpr int kStfdLandmarks = 106;
+
+struct StfdFace {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+    float confidence;
+    float yaw;
+    float pitch;
+    float roll;
+    float eyeDistance;
+    int32_t id;
+    StfdPoint* landmarks;  // kStfdLandmarks points
+    uint8_t reserved48[16];
+    float secondScore;
+    uint8_t reserved68[4644];
+};
+static_assert(sizeof(StfdPoint) == 12, "face point layout");
+static_assert(offsetof(StfdFace, confidence) == 16, "face record layout");
+static_assert(offsetof(StfdFace, yaw) == 20, "face record layout");
+static_assert(offsetof(StfdFace, eyeDistance) == 32, "face record layout");
+static_assert(offsetof(StfdFace, id) == 36, "face record layout");
+static_assert(offsetof(StfdFace, landmarks) == 40, "face record layout");
+static_assert(offsetof(StfdFace, secondScore) == 64, "face record layout");
+static_assert(sizeof(StfdFace) == 4712, "face record layout");
+
+// Person-segmentation SDK records: the init record (48 bytes) and an image of a process call
+// (72 bytes).
+struct IxoSegInit {
+    const void* modelData;
+    uint64_t modelSize;
+    uint64_t zero16;
+    const char* modelFolder;
+    uint64_t zero32;
+    int32_t zero40;
+    int32_t perfLevel;
+};
+struct IxoSegImage {
+    int32_t height;
+    int32_t width;
+    uint8_t zero8[8];
+    int32_t imageType;
+    int32_t orientation;
+    uint8_t* pixels;
+    uint64_t bytes;
+    uint8_t zero40[32];
+};
+static_assert(offsetof(IxoSegInit, modelFolder) == 24 && offsetof(IxoSegInit, perfLevel) == 44 &&
+                  sizeof(IxoSegInit) == 48,
+              "segmentation init layout");
+static_assert(offsetof(IxoSegImage, imageType) == 16 && offsetof(IxoSegImage, pixels) == 24 &&
+                  offsetof(IxoSegImage, bytes) == 32 && sizeof(IxoSegImage) == 72,
+              "segmentation image layout");
+
 // The library is built against libc++ (as the device is); another standard library's containers
 // have other sizes, so the layout is checked where the tree uses libc++.
 #if defined(_LIBCPP_VERSION)

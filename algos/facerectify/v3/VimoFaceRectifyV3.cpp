@@ -1,6 +1,7 @@
 // Face rectify, staged generation: the request object, its binding through the pool, the
 // register and unregister units and the per-request release.
 #include "facerectify/v3/VimoFaceRectifyV3.h"
+#include "facerectify/v3/FaceRectifyV3Util.h"
 
 #include <cutils/properties.h>
 
@@ -26,6 +27,25 @@ constexpr const char* kFdcLibPath = "/odm/lib64/libFaceDistortionCorrection.so";
 constexpr const char* kSettingsPath = "/odm/etc/camera/";
 constexpr const char* kResourceSavingKey = "com.tavro.diz.params.facerectify.resource.saving";
 
+using fdcv3::debugProperty;
+using fdcv3::jsonFirstInt;
+using fdcv3::bypassed;
+
+int64_t boundAddress(AlgoProcessData* data) {
+    if (data == nullptr || data->pParamsHolder == nullptr) return 0;
+    return data->pParamsHolder->get<int64_t>(kObjectKey, 0);
+}
+
+void returnToPool(AlgoProcessData* request) {
+    auto* own = reinterpret_cast<VimoFaceRectifyV3*>(static_cast<uintptr_t>(boundAddress(request)));
+    DIZ_LOGE(LOGIC, "cache obj=%p", static_cast<void*>(own));
+    if (own != nullptr) faceRectifyV3Pool().cache(own);
+}
+
+}  // namespace
+
+namespace fdcv3 {
+
 int debugProperty(const char* name, int fallback) {
     char value[PROPERTY_VALUE_MAX] = {};
     if (!g_PropEnableFlag || property_get(name, value, "") <= 0 || value[0] == '\0') return fallback;
@@ -49,18 +69,37 @@ int jsonFirstInt(const char* key, const char* sensor, bool* found) {
     return first;
 }
 
-int64_t boundAddress(AlgoProcessData* data) {
-    if (data == nullptr || data->pParamsHolder == nullptr) return 0;
-    return data->pParamsHolder->get<int64_t>(kObjectKey, 0);
+camera_metadata* frameMeta(AlgoProcessData* data) {
+    const int index = data->metaIndex >= 0 && data->metaIndex < AlgoProcessData::kMaxBuffers ? data->metaIndex : 0;
+    return data->logicMeta[index];
 }
 
-void returnToPool(AlgoProcessData* request) {
-    auto* own = reinterpret_cast<VimoFaceRectifyV3*>(static_cast<uintptr_t>(boundAddress(request)));
-    DIZ_LOGE(LOGIC, "cache obj=%p", static_cast<void*>(own));
-    if (own != nullptr) faceRectifyV3Pool().cache(own);
+void clearScene(FDCSceneInfo& scene) {
+    DIZMemTrace::Native::free(scene.maskData, __FILE__, __LINE__);
+    scene.maskData = nullptr;
+    scene.headBoxStr.clear();
+    scene.confidencesStr.clear();
+    scene.landmarksStr.clear();
+    scene.lineData.clear();
 }
 
-}  // namespace
+void appendFaceTexts(std::string& boxes, std::string& confidences, std::string& landmarks, const int32_t box[4],
+                     float score, float second, const float* xs, const float* ys, int points) {
+    for (int i = 0; i < 4; ++i) {
+        const std::string v = std::to_string(box[i]) + " ";
+        boxes += v;
+        landmarks += v;
+    }
+    confidences += std::to_string(score) + " " + std::to_string(second) + " ";
+    for (int i = 0; i < points; ++i) landmarks += std::to_string(xs[i]) + " " + std::to_string(ys[i]) + " ";
+}
+
+void logNoHandle(AlgoProcessData* data) {
+    DIZ_LOGE(ALGO_RECTIFY, "handle is nullptr!, pParam=%p, captureSequenceId=%lld", static_cast<void*>(data),
+             static_cast<long long>(data != nullptr ? data->captureSequenceId : -1));
+}
+
+}  // namespace fdcv3
 
 AlgoObjectManager<VimoFaceRectifyV3>& faceRectifyV3Pool() {
     // Lives as long as the process: requests destroyed late still give their objects back.
@@ -89,8 +128,7 @@ VimoFaceRectifyV3* faceRectifyV3HandleObject(AlgoProcessData* data) {
     }
     DIZ_LOGI(ALGO_RECTIFY, "handle=%p, pParam=%p", static_cast<void*>(self), static_cast<void*>(data));
     if (self == nullptr)
-        DIZ_LOGE(ALGO_RECTIFY, "handle is nullptr!, pParam=%p, captureSequenceId=%lld", static_cast<void*>(data),
-                 static_cast<long long>(data->captureSequenceId));
+        fdcv3::logNoHandle(data);
     return self;
 }
 
@@ -124,8 +162,7 @@ VimoFaceRectifyV3* VimoFaceRectifyV3::getInstance() {
 }
 
 int VimoFaceRectifyV3::getCapMode(AlgoProcessData* data) {
-    const int index = data->metaIndex >= 0 && data->metaIndex < AlgoProcessData::kMaxBuffers ? data->metaIndex : 0;
-    camera_metadata* logical = data->logicMeta[index];
+    camera_metadata* logical = fdcv3::frameMeta(data);
     DIZ_LOGI(ALGO_RECTIFY, "logical metadata: %p", static_cast<void*>(logical));
     void* sensor = nullptr;
     size_t count = 0;
@@ -227,12 +264,7 @@ int VimoFaceRectifyV3::releaseResource(AlgoProcessData* data) {
                  static_cast<long long>(data != nullptr ? data->identity : 0));
     }
     if (mFDCProcessParams.pSceneInfo != nullptr) {
-        DIZMemTrace::Native::free(mSceneInfo.maskData, __FILE__, __LINE__);
-        mSceneInfo.maskData = nullptr;
-        mSceneInfo.headBoxStr.clear();
-        mSceneInfo.confidencesStr.clear();
-        mSceneInfo.landmarksStr.clear();
-        mSceneInfo.lineData.clear();
+        fdcv3::clearScene(mSceneInfo);
         mFDCProcessParams.pSceneInfo = nullptr;
     }
     return 0;
@@ -243,17 +275,6 @@ int VimoFaceRectifyV3::getInfoFunc(AlgoInfoData* info) {
     mProcessTimeEstimate = (mProcessTimeEstimate + mLastProcessTime) / 2;
     info->processTimeEstimate = mProcessTimeEstimate;
     info->runTimeMemSize = 210;
-    return 0;
-}
-
-int VimoFaceRectifyV3::segmentDeinit(AlgoProcessData* data) {
-    (void)data;
-    mSegHandle = nullptr;
-    return 0;
-}
-
-int VimoFaceRectifyV3::faceDetectDeinit() {
-    mFaceDetectHandle = nullptr;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "AlgoObjectManager.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -36,8 +37,39 @@ public:
     int getInfoFunc(AlgoInfoData* info);
     // Engines of the analysis units (undone by the unregister units); 0 when nothing to undo.
     int segmentDeinit(AlgoProcessData* data);
+    // Segmentation SDK: loaded at registration; its handle per registration, or per run when
+    // saving resources.
+    int segmentInit(AlgoProcessData* data);
+    int segmentInit(const char* modelFolder, const char* modelFileFolder);
+    int segmentProcess(AlgoProcessData* data);
+    int segmentRun(const uint8_t* pixels, int width, int height, int orientation, int type, uint8_t* mask);
+    void segmentUninit();
+    // Face SDK: loaded and its detector made once per registration, closed by the unregister.
+    int faceDetectInit(AlgoProcessData* data);
+    int faceDetectInit(const char* modelDir);
+    int faceDetectProcess(AlgoProcessData* data);
+    // The SDK call: faces of the plane as the three face texts; 0 with empty texts when none.
+    int detectFaces(const uint8_t* pixels, int width, int height, int stride, int orientation, std::string& boxes,
+                    std::string& confidences, std::string& landmarks);
     int faceDetectDeinit();
     static VimoFaceRectifyV3* getInstance();
+
+    // Library process record of the request (metadata, parameters, JSON values); 0 or -1.
+    int prepareFDCProcessParams(AlgoProcessData* data);
+    // Reserved slot 0: the wide execution mode for rear self-portraits and flipped screens.
+    void doScreenTypeFlip(AlgoProcessData* data);
+    // Picks the input frame, builds the working images and runs the library's pre-process.
+    int preProcess(AlgoProcessData* data);
+    int getPreInputImage(AlgoProcessData* data);
+    int lineDetectProcess(AlgoProcessData* data);
+    // Correction: frame 0 is replaced by the corrected buffer.
+    int process(AlgoProcessData* data);
+    // Difference step: the library fills the local-HDR record's difference buffer.
+    int processDiff(AlgoProcessData* data);
+    // The three face texts from the request's capture face block (working-image coordinates).
+    int prepareFaceInfo(AlgoProcessData* data);
+    // True when the pre-process succeeded and its images are present.
+    bool preProcessed() const;
 
     bool mAlgoInited = false;
     bool mSegInited = false;
@@ -77,6 +109,16 @@ VimoFaceRectifyV3* faceRectifyV3BoundObject(AlgoProcessData* data);
 void faceRectifyV3UninitAllHandleObjects(AlgoProcessData* data);
 
 int faceRectifyRegisterV3(AlgoProcessData* data);
+int faceRectifyPreProcessV3(AlgoProcessData* data);
+int faceRectifyLineDetectProcessV3(AlgoProcessData* data);
+int faceRectifyProcessV3(AlgoProcessData* data);
+int faceRectifyProcessDiffV3(AlgoProcessData* data);
+int faceRectifyFaceDetectRegisterV3(AlgoProcessData* data);
+int faceRectifySegmentRegisterV3(AlgoProcessData* data);
+int faceRectifySegmentProcessV3(AlgoProcessData* data);
+int faceRectifySegmentUnregisterV3(AlgoProcessData* data);
+int faceRectifyFaceDetectProcessV3(AlgoProcessData* data);
+int faceRectifyFaceDetectUnregisterV3(AlgoProcessData* data);
 int faceRectifyUnRegisterV3(AlgoProcessData* data);
 int faceRectifyReleaseResourceV3(AlgoProcessData* data);
 int faceRectifyGetInfoFuncV3(AlgoInfoData* info);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fdc_v3_behave.h"
 #include "maskrefine/MaskWarpRecords.h"
 #include "standin_algobase.h"
 #include "standin_rt.h"
@@ -45,6 +46,14 @@ int newHandle(void** handle) {
 
 int behave_fdcInit(void** handle, void* param) {
     if (param == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    if (isFdcV3Init(param)) {
+        const int32_t* words = static_cast<const int32_t*>(param);
+        const int32_t seen[2] = {words[0], words[1]};
+        standin_journal_record(standin_self(), "FdcV3Init", seen, sizeof(seen));
+        if (newHandle(handle) != 0) return -1;
+        *static_cast<uint32_t*>(*handle) = kFdcV3HandleMark;
+        return 0;
+    }
     FdcInit init;
     std::memcpy(&init, param, sizeof(init));
     char name[16] = {};
@@ -61,8 +70,8 @@ int behave_fdcInit(void** handle, void* param) {
 }
 
 int behave_fdcProcessImage(void* h, InputImage* in, Image* out, void* extra1, void* extra2) {
-    (void)h;
     (void)extra2;
+    if (h != nullptr && *static_cast<const uint32_t*>(h) == kFdcV3HandleMark) return fdcV3Process(in, out, extra1);
     if (in == nullptr || in->image == nullptr || in->imageNum != 1 || out == nullptr || extra1 == nullptr)
         return STANDIN_ALGO_BAD_PARAM;
     FdcProcess proc;

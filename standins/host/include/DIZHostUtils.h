@@ -32,6 +32,10 @@ constexpr const char* kHostAdspPath = "/vendor/lib/rfsa/adsp;/vendor/dsp";
 // Platform code: 1 Qualcomm (the default), 2 MediaTek.
 int getPlatform();
 void setPlatform(int platform);
+// Physical camera id of a logical one: the stand-in answers the id itself unless
+// setLogic2Physic mapped it (a negative physical id removes the mapping).
+int logic2Physic(int logicalCameraId);
+void setLogic2Physic(int logicalCameraId, int physicalCameraId);
 // True on a Qualcomm platform (platform code 1); follows setPlatform.
 bool isQcomPlatform();
 // Whether a capture feature type is a two-exposure (DOL) capture: 50, 66, 73 and 74.

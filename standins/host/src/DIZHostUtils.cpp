@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <mutex>
 #include <sys/time.h>
 
 #include "DIZDataUtils.h"
@@ -85,6 +86,28 @@ void setADSPPath() { setenv("ADSP_LIBRARY_PATH", kHostAdspPath, 1); }
 int getPlatform() { return gPlatform.load(); }
 void setPlatform(int platform) { gPlatform.store(platform); }
 bool isQcomPlatform() { return gPlatform.load() == 1; }
+
+namespace {
+std::mutex gPhysicLock;
+std::map<int, int>& physicIds() {
+    static std::map<int, int> ids;
+    return ids;
+}
+}  // namespace
+
+int logic2Physic(int logicalCameraId) {
+    std::lock_guard<std::mutex> lock(gPhysicLock);
+    auto it = physicIds().find(logicalCameraId);
+    return it != physicIds().end() ? it->second : logicalCameraId;
+}
+
+void setLogic2Physic(int logicalCameraId, int physicalCameraId) {
+    std::lock_guard<std::mutex> lock(gPhysicLock);
+    if (physicalCameraId < 0)
+        physicIds().erase(logicalCameraId);
+    else
+        physicIds()[logicalCameraId] = physicalCameraId;
+}
 int dataspace2Colorspace(int dataspace) {
     const uint32_t ds = uint32_t(dataspace);
     const uint32_t standard = (ds >> 16) & 0x3f;  // 1 BT.709, 2 to 5 the BT.601 variants

@@ -1,0 +1,524 @@
+// Face rectify, staged generation: pre-process, line detection and correction over the stand-in
+// correction library; the process record filled from metadata, parameters and JSON values.
+#include <gtest/gtest.h>
+
+#include <cutils/properties.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "ArcImageTest.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMetadata.h"
+#include "facerectify/VimoFaceRectifyInterface.h"
+#include "facerectify/v3/FaceRectifyV3Util.h"
+#include "facerectify/v3/VimoFaceRectifyV3.h"
+
+namespace {
+
+using android::AlgoProcessData;
+using android::VimoFaceRectifyV3;
+
+constexpr const char* kStepsLib = "libFaceDistortionCorrection";
+constexpr uint32_t kW = 320, kH = 240;
+
+// Stripes 8 pixels wide: a narrowed face shows stripes that change sooner.
+uint8_t stripes(uint32_t x, uint32_t) { return (x / 8) % 2 ? 200 : 40; }
+
+class FaceRectifyV3Steps : public arcimagetest::StepTest {
+protected:
+    FaceRectifyV3Steps() : StepTest(kStepsLib) {}
+    void SetUp() override {
+        StepTest::SetUp();
+        prepare(request.get(), DIZ_FMT_NV21);
+    }
+    void unregisterAll() override {
+        for (auto& r : extra) {
+            android::faceRectifyUnRegisterV3(r.get());
+            clearMeta(r.get());
+        }
+        android::faceRectifyUnRegisterV3(request.get());
+        extra.clear();
+        clearMeta(request.get());
+        request = arcimagetest::newRequest();
+        EXPECT_EQ(android::faceRectifyUnRegisterV3(request.get()), 0);
+        DIZJsonParser::clearJsonValues();
+        android::setPlatform(1);
+        android::gMultiAngleParam = 0;
+    }
+    static android::DIZVendorTagMap& tags() {
+        static android::DIZVendorTagMap map;
+        static bool filled = false;
+        if (!filled) {
+            android::DIZVendorTags::registerTag("com.tavro.SensorName", TYPE_BYTE);
+            android::DIZVendorTags::registerTag("com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE);
+            android::DIZVendorTags::registerTag("com.tavro.InputMetadataOpticalZoomDIZ", TYPE_BYTE);
+            android::DIZVendorTags::registerTag("com.qti.chi.statsaec.AecLux", TYPE_FLOAT);
+            android::DIZVendorTags::fillVendorTagMap(map);
+            filled = true;
+        }
+        return map;
+    }
+    // Input frame 0 of the format, static metadata, frame metadata naming the sensor and a
+    // local-HDR record that asks for the mesh.
+    void prepare(AlgoProcessData* r, uint32_t format) {
+        if (format == DIZ_FMT_NV21 || format == DIZ_FMT_P010) {
+            r->dizInputBuff[0].imageBuffer = arcimagetest::frame(format, kW, kH, stripes);
+        } else {
+            EXPECT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, format, &r->dizInputBuff[0].imageBuffer, 0x20003,
+                                                          __FILE__, __LINE__),
+                      0);
+        }
+        r->frameNum = 1;
+        r->vendorTagMap = &tags();
+        camera_metadata_t* st = allocate_camera_metadata(2, 16);
+        const uint8_t facing = 1;
+        add_camera_metadata_entry(st, ANDROID_LENS_FACING, &facing, 1);
+        r->staticMetadata = st;
+        setMeta(r, [](camera_metadata_t*) {});
+        r->pLocalHDRMeta = new android::LocalHDRData();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pLocalHDRMeta, sizeof(android::LocalHDRData)));
+        r->pLocalHDRMeta->valid = 1;
+    }
+    template <typename Fill>
+    void setMeta(AlgoProcessData* r, Fill fill) {
+        if (r->logicMeta[0] != nullptr) DIZMemTrace::Native::free(r->logicMeta[0], __FILE__, __LINE__);
+        camera_metadata_t* plain = allocate_camera_metadata(8, 70000);
+        const char* name = "wide";
+        android::DIZMetadata::setMetadata(plain, tags(), "com.tavro.SensorName", name, 5);
+        fill(plain);
+        r->logicMeta[0] = android::DIZMetadata::copyMetadata(plain);
+        free_camera_metadata(plain);
+    }
+    static void clearMeta(AlgoProcessData* r) {
+        if (r->staticMetadata != nullptr) free_camera_metadata(r->staticMetadata);
+        r->staticMetadata = nullptr;
+    }
+    AlgoProcessData* another(uint32_t format = DIZ_FMT_NV21) {
+        extra.push_back(arcimagetest::newRequest());
+        prepare(extra.back().get(), format);
+        return extra.back().get();
+    }
+    static VimoFaceRectifyV3* bound(AlgoProcessData* r) { return android::faceRectifyV3BoundObject(r); }
+    // Register, pre-process and line detection; the face texts as the detection unit leaves them.
+    void analyse(AlgoProcessData* r, const char* boxes = "40 30 80 120 ") {
+        ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+        ASSERT_EQ(android::faceRectifyLineDetectProcessV3(r), 0);
+        bound(r)->mSceneInfo.headBoxStr = boxes;
+    }
+    std::vector<int> procTypes() {
+        std::vector<int> out;
+        for (const std::string& l : standintest::journal(kStepsLib))
+            if (l.rfind("record FdcV3Process 472 ", 0) == 0)
+                out.push_back(std::stoi(l.substr(24 + 96, 2), nullptr, 16));
+        return out;
+    }
+    static bool effective(AlgoProcessData* r, bool fallback) {
+        return r->pParamsHolder->get<bool>("facerectify_effective", fallback);
+    }
+    std::vector<std::unique_ptr<AlgoProcessData>> extra;
+};
+
+TEST_F(FaceRectifyV3Steps, CorrectionReplacesFrameZeroWithNarrowedFaces) {
+    void* original = slot0();
+    analyse(request.get());
+    VimoFaceRectifyV3* self = bound(request.get());
+    EXPECT_EQ(self->mSceneInfo.lineData.size(), 2u) << "the library's lines";
+    // The working images were filled from frame 0.
+    Image* images = self->mInputImages->image;
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(images[1].imageWidth, 1280);
+    EXPECT_EQ(images[2].imageWidth, 640);
+    EXPECT_EQ(images[1].planes[0].data[4 * 1280 / kW * 9], stripes(9 * 4, 0));
+
+    ASSERT_EQ(android::faceRectifyProcessV3(request.get()), 0);
+    EXPECT_NE(slot0(), original);
+    EXPECT_TRUE(effective(request.get(), false));
+    // The box (40, 30, 80, 120) of the 1280 x 960 image is x 10..30, y 7..37 here: around its
+    // centre (20) the stripes come 5/4 sooner; outside it they are untouched.
+    for (uint32_t x = 10; x < 30; ++x) {
+        const int sx = 20 + (static_cast<int>(x) - 20) * 5 / 4;
+        EXPECT_EQ(arcimagetest::luma(slot0(), x, 20), stripes(static_cast<uint32_t>(sx), 0)) << x;
+    }
+    EXPECT_EQ(arcimagetest::luma(slot0(), 100, 20), stripes(100, 0));
+    EXPECT_EQ(arcimagetest::luma(slot0(), 20, 100), stripes(20, 0));
+    // The mesh and crop-sensor blocks belong to the local-HDR record now.
+    android::LocalHDRData* hdr = request->pLocalHDRMeta;
+    ASSERT_NE(hdr->faceGrid, nullptr);
+    const auto* mesh = static_cast<const float*>(hdr->faceGrid);
+    EXPECT_EQ(mesh[0], 1.0f);
+    EXPECT_EQ(mesh[1], 2.0f);
+    EXPECT_EQ(static_cast<const int32_t*>(hdr->fdcCropSensor)[2], static_cast<int32_t>(kW));
+    EXPECT_EQ(hdr->fdcPictureWidth, static_cast<int32_t>(kW));
+    EXPECT_EQ(procTypes(), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(standintest::journalHas(kStepsLib, "scene boxes=[40 30 80 120 ]"));
+    EXPECT_TRUE(standintest::journalHas(kStepsLib, "slot 1 getFDCResultMesh 66360 ptr"));
+    // The request's images, buffers and scene are given back.
+    EXPECT_EQ(self->mInputImages->image, nullptr);
+    EXPECT_EQ(self->mLineImgBuffer, nullptr);
+    EXPECT_EQ(self->mFDCProcessParams.pSceneInfo, nullptr);
+}
+
+TEST_F(FaceRectifyV3Steps, OutcomesThatKeepFrameZero) {
+    struct Row {
+        const char* name;
+        uint32_t format;
+        const char* control;
+        std::function<void(AlgoProcessData*)> before;
+        int preStatus;
+        int status;
+        int effective;  // -1 not written
+        const char* line;
+    };
+    const Row rows[] = {
+        {"raw input", DIZ_FMT_RAW16, nullptr, nullptr, 0, 0, -1, "raw format 32 nor support, return"},
+        {"unsupported format", DIZ_FMT_RGBA_8888, nullptr, nullptr, -1, 0, -1, "format:1 not support"},
+        {"library failure", DIZ_FMT_NV21, R"({"status": {"processImage": -7}})", nullptr, -7, 0, -1,
+         "facerectify preprocess fail, ret: -7"},
+        {"base frame outside the inputs", DIZ_FMT_NV21, nullptr,
+         [](AlgoProcessData* r) { r->pParamsHolder->set<int>("copied_base_frame_index", 3); }, -1, 0, -1,
+         "usingFrameIndex 3 outside the 1 input frames"},
+        {"no metadata", DIZ_FMT_NV21, nullptr, [](AlgoProcessData* r) { clearMeta(r); }, -1, 0, -1,
+         "getFDCProcessParams fail, ret:-1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.control != nullptr) root->writeControl(kStepsLib, row.control);
+        AlgoProcessData* r = another(row.format);
+        if (row.before) row.before(r);
+        void* original = r->dizInputBuff[0].imageBuffer;
+        LogCapture log;
+        ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        EXPECT_EQ(android::faceRectifyPreProcessV3(r), row.preStatus);
+        EXPECT_EQ(android::faceRectifyLineDetectProcessV3(r), -1) << "no analysis after it";
+        EXPECT_EQ(android::faceRectifyProcessV3(r), row.status);
+        EXPECT_EQ(r->dizInputBuff[0].imageBuffer, original);
+        EXPECT_EQ(r->pParamsHolder->getValue("facerectify_effective").empty(), row.effective == -1);
+        EXPECT_TRUE(standintest::logged(log, row.line));
+        root->writeControl(kStepsLib, "{}");
+    }
+}
+
+TEST_F(FaceRectifyV3Steps, FailedCorrectionKeepsFrameAndDropsTheMesh) {
+    analyse(request.get());
+    void* original = slot0();
+    root->writeControl(kStepsLib, R"({"fail_process": -5})");
+    standintest::KeptLog log;
+    EXPECT_EQ(android::faceRectifyProcessV3(request.get()), -5);
+    EXPECT_EQ(slot0(), original);
+    EXPECT_FALSE(effective(request.get(), true));
+    EXPECT_EQ(request->pLocalHDRMeta->faceGrid, nullptr);
+    EXPECT_EQ(bound(request.get())->mFDCProcessParams.reseverdData[1], nullptr);
+    EXPECT_TRUE(log.has("fdc process fail! ret = -5"));
+    EXPECT_TRUE(log.has("set KEY_FACERECTIFY_EFFECTIVE false!"));
+}
+
+TEST_F(FaceRectifyV3Steps, WithoutLocalHdrRecordNothingIsCorrected) {
+    analyse(request.get());
+    DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(request->pLocalHDRMeta));
+    delete request->pLocalHDRMeta;
+    request->pLocalHDRMeta = nullptr;
+    void* original = slot0();
+    const size_t before = procTypes().size();
+    EXPECT_EQ(android::faceRectifyProcessV3(request.get()), -1);
+    EXPECT_EQ(slot0(), original);
+    EXPECT_EQ(procTypes().size(), before) << "no library call";
+    EXPECT_EQ(bound(request.get())->mInputImages->image, nullptr) << "resources still given back";
+}
+
+TEST_F(FaceRectifyV3Steps, NextRequestsCallsSeeNoEarlierRequestsBlocks) {
+    analyse(request.get());
+    ASSERT_EQ(android::faceRectifyProcessV3(request.get()), 0);
+    ASSERT_EQ(android::faceRectifyUnRegisterV3(request.get()), 0);
+    clearMeta(request.get());
+    request = arcimagetest::newRequest();  // the object goes back to the pool with its record
+    prepare(request.get(), DIZ_FMT_NV21);
+    request->pLocalHDRMeta->valid = 0;
+    standin_journal_clear(kStepsLib);
+    analyse(request.get());
+    ASSERT_EQ(android::faceRectifyProcessV3(request.get()), 0);
+    for (const std::string& l : standintest::journal(kStepsLib)) EXPECT_EQ(l.rfind("slot ", 0), std::string::npos) << l;
+    EXPECT_EQ(request->pLocalHDRMeta->faceGrid, nullptr);
+}
+
+TEST_F(FaceRectifyV3Steps, TenBitInputReinitialisesWithTheParametersFormat) {
+    AlgoProcessData* r = another(DIZ_FMT_P010);
+    ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+    ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+    // The format follows the parameters (both off: 6), not the input.
+    size_t inits = 0;
+    for (const std::string& l : standintest::journal(kStepsLib)) inits += l.rfind("record FdcV3Init 8 0000000006", 0) == 0;
+    EXPECT_EQ(inits, 2u);
+    EXPECT_EQ(bound(r)->mInputImages->image[1].format, 5) << "working images are NV21";
+    EXPECT_EQ(android::faceRectifyReleaseResourceV3(r), 0);
+}
+
+TEST_F(FaceRectifyV3Steps, UnboundPreProcessBindsThroughTheLockedLookUp) {
+    for (int round = 0; round < 10; ++round) {
+        AlgoProcessData* r = another();
+        // A register unit's binding beside the pre-process entry's own (its engines' start-up on
+        // one object is the registrations' job, which run before it in the pipeline).
+        std::thread reg([r] { android::faceRectifyV3HandleObject(r); });
+        std::thread pre([r] { android::faceRectifyPreProcessV3(r); });
+        reg.join();
+        pre.join();
+        EXPECT_EQ(r->releaseCallbacks.size(), 1u) << "round " << round;
+        EXPECT_EQ(android::faceRectifyReleaseResourceV3(r), 0);
+    }
+}
+
+TEST_F(FaceRectifyV3Steps, ProcessRecordFromMetadataParametersAndJson) {
+    struct Row {
+        const char* name;
+        std::function<void(AlgoProcessData*, camera_metadata_t*)> set;
+        int capMode;
+        int nMode;
+        android::FDCRect micro;
+        int faces;
+    };
+    auto zoomTag = [](camera_metadata_t* m, uint32_t sw, uint32_t sh, uint32_t cw, uint32_t ch) {
+        std::vector<uint8_t> bytes(20 + 4 * 13896, 0);
+        auto put = [&bytes](size_t at, uint32_t v) { std::memcpy(&bytes[at], &v, 4); };
+        put(20 + 13896 * 3, 2);  // a later role-2 entry loses to the first one
+        put(20 + 13896 * 3 + 164, 9);
+        put(20 + 13896, 2);
+        put(20 + 13896 + 164, sw);
+        put(20 + 13896 + 168, sh);
+        put(20 + 13896 + 384, cw);
+        put(20 + 13896 + 388, ch);
+        android::DIZMetadata::setMetadata(m, tags(), "com.tavro.InputMetadataOpticalZoomDIZ", bytes.data(),
+                                          static_cast<int>(bytes.size()));
+    };
+    auto faceTag = [](camera_metadata_t* m, size_t size, uint32_t faces) {
+        std::vector<uint8_t> bytes(size, 0);
+        std::memcpy(&bytes[8], &faces, 4);
+        android::DIZMetadata::setMetadata(m, tags(), "com.tavro.PlatformFaceROIInfoDIZ", bytes.data(),
+                                          static_cast<int>(size));
+    };
+    const android::FDCRect unit{0, 0, 1, 1};
+    const Row rows[] = {
+        {"no zoom tag", {}, 0, 0, unit, 0},
+        {"centred crop", [&](AlgoProcessData*, camera_metadata_t* m) { zoomTag(m, 4000, 3000, 2000, 1500); }, 0, 0,
+         {1000, 750, 3000, 2250}, 0},
+        {"face count", [&](AlgoProcessData*, camera_metadata_t* m) { faceTag(m, 12072, 3); }, 0, 0, unit, 3},
+        {"oversized face tag", [&](AlgoProcessData*, camera_metadata_t* m) { faceTag(m, 12073, 3); }, 0, 0, unit, 0},
+        {"mode 3 stays at zoom 1 alone", {}, 1, 3, unit, 0},
+        {"multi-angle at zoom 1", [](AlgoProcessData*, camera_metadata_t*) {
+             DIZJsonParser::setJsonInts("com.tavro.params.facerectify", {1});
+         }, 1, 4, unit, 0},
+        {"multi-angle at zoom 2", [](AlgoProcessData* r, camera_metadata_t*) {
+             DIZJsonParser::setJsonInts("com.tavro.params.facerectify", {1});
+             r->pParamsHolder->setValue("zoom_ratio", "2.0");
+         }, 1, 3, unit, 0},
+        {"front zoom at any zoom", [](AlgoProcessData* r, camera_metadata_t*) {
+             DIZJsonParser::setJsonInts("com.tavro.diz.upscale.frontzoomsupport", {1});
+             r->pParamsHolder->setValue("zoom_ratio", "2.0");
+         }, 1, 4, unit, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DIZJsonParser::clearJsonValues();
+        android::gMultiAngleParam = 0;
+        AlgoProcessData* r = another();
+        r->capMode = static_cast<android::DIZCapMode>(row.capMode);
+        setMeta(r, [&](camera_metadata_t* m) {
+            if (row.set) row.set(r, m);
+        });
+        ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+        const android::FDCProcessParams& p = bound(r)->mFDCProcessParams;
+        EXPECT_EQ(p.nMode, row.nMode);
+        EXPECT_EQ(p.microModeRect.left, row.micro.left);
+        EXPECT_EQ(p.microModeRect.top, row.micro.top);
+        EXPECT_EQ(p.microModeRect.right, row.micro.right);
+        EXPECT_EQ(p.microModeRect.bottom, row.micro.bottom);
+        EXPECT_EQ(p.faceCnt, row.faces);
+        android::faceRectifyReleaseResourceV3(r);
+    }
+}
+
+TEST_F(FaceRectifyV3Steps, WideCameraNeedsTheCropRegionAndMarksMicroMode) {
+    DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {2}, "wide");
+    AlgoProcessData* r = another();
+    r->capMode = static_cast<android::DIZCapMode>(4);
+    ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+    EXPECT_EQ(android::faceRectifyPreProcessV3(r), -1) << "no crop region";
+    EXPECT_EQ(android::faceRectifyLineDetectProcessV3(r), -1);
+
+    AlgoProcessData* s = another();
+    s->capMode = static_cast<android::DIZCapMode>(4);
+    setMeta(s, [](camera_metadata_t* m) {
+        const int32_t crop[4] = {10, 20, 300, 200};
+        add_camera_metadata_entry(m, ANDROID_SCALER_CROP_REGION, crop, 4);
+    });
+    ASSERT_EQ(android::faceRectifyRegisterV3(s), 0);
+    ASSERT_EQ(android::faceRectifyPreProcessV3(s), 0);
+    const android::FDCProcessParams& p = bound(s)->mFDCProcessParams;
+    EXPECT_EQ(p.nMode, 1);
+    EXPECT_EQ(p.stZoomCropRegion.right, 310u);
+    EXPECT_EQ(p.stZoomCropRegion.bottom, 220u);
+    EXPECT_EQ(p.isMicroMode, 1) << "logical camera 0 is not physical camera 2";
+    android::faceRectifyReleaseResourceV3(s);
+}
+
+TEST_F(FaceRectifyV3Steps, DifferenceTakesTheFacesOfTheFaceBlock) {
+    auto* block = new SnapFaceInfo();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(block, sizeof(SnapFaceInfo)));
+    block->groupSnapFaceFFdData = new GroupSnapFaceFfdData();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(block->groupSnapFaceFFdData, sizeof(GroupSnapFaceFfdData)));
+    GroupSnapFaceFfdData& g = *block->groupSnapFaceFFdData;
+    g.faceNum = 31;  // the record holds 30: only those reach the texts
+    for (int i = 0; i < GroupSnapFaceFfdData::kCapacity; ++i) {
+        g.rect[i] = {static_cast<int32_t>(10 + i), 5, 60, 400};  // bottom past the frame: clamped to 960
+        g.score[i] = 0.5f;
+        g.landmarks[i].x[0] = 2;
+        g.landmarks[i].y[0] = 3;
+    }
+    request->pSnapFaceInfo = block;
+    void* original = slot0();
+    analyse(request.get());
+    ASSERT_EQ(android::faceRectifyProcessDiffV3(request.get()), 0);
+    VimoFaceRectifyV3* self = bound(request.get());
+    const std::string& boxes = self->mSceneInfo.headBoxStr;
+    EXPECT_EQ(boxes.rfind("40 20 200 940 44 20 196 940 ", 0), 0u) << boxes;
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), ' '), 120);
+    EXPECT_EQ(self->mSceneInfo.confidencesStr.rfind("0.500000 9.999565 ", 0), 0u);
+    EXPECT_EQ(self->mSceneInfo.landmarksStr.rfind("40 20 200 940 8.000000 12.000000 ", 0), 0u);
+    const auto* diff = static_cast<const float*>(request->pLocalHDRMeta->faceGrid);
+    ASSERT_NE(diff, nullptr);
+    EXPECT_EQ(diff[0], 30.5f);
+    EXPECT_EQ(diff[16589], 30.5f);
+    EXPECT_EQ(procTypes().back(), 3);
+    EXPECT_TRUE(standintest::journalHas(kStepsLib, "slot 10 fdc_diff_buffer 16590 ptr"));
+    EXPECT_EQ(slot0(), original) << "the difference step keeps frame 0";
+    EXPECT_TRUE(request->pParamsHolder->getValue("facerectify_effective").empty());
+    EXPECT_NE(self->mInputImages->image, nullptr) << "and the request's images";
+    EXPECT_EQ(android::faceRectifyReleaseResourceV3(request.get()), 0);
+
+    // After a failed pre-process: -1 without a call, the buffer left in the record.
+    AlgoProcessData* r = another();
+    r->pParamsHolder->set<int>("copied_base_frame_index", 2);
+    ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+    ASSERT_EQ(android::faceRectifyPreProcessV3(r), -1);
+    const size_t calls = procTypes().size();
+    EXPECT_EQ(android::faceRectifyProcessDiffV3(r), -1);
+    EXPECT_EQ(procTypes().size(), calls);
+    EXPECT_NE(r->pLocalHDRMeta->faceGrid, nullptr);
+}
+
+// Two drawn faces (the face stand-ins' marker luma) near the left and right edges.
+uint8_t twoFaces(uint32_t x, uint32_t y) {
+    const bool rows = y >= 60 && y < 120;
+    return rows && ((x >= 8 && x < 40) || (x >= 280 && x < 312)) ? 201 : 100;
+}
+
+TEST_F(FaceRectifyV3Steps, FaceDetectionUnitFindsTheDrawnFacesForTheCorrection) {
+    DIZMemTrace::HardwareBuff::release(slot0(), __FILE__, __LINE__);
+    request->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, twoFaces);
+    DIZJsonParser::setJsonInts("com.tavro.diz.faceDetect.resizevalue", {960});
+    ASSERT_EQ(android::faceRectifyRegisterV3(request.get()), 0);
+    ASSERT_EQ(android::faceRectifyFaceDetectRegisterV3(request.get()), 0);
+    EXPECT_EQ(standin_handle_count("libstfd_mobile_api"), 1);
+    ASSERT_EQ(android::faceRectifyPreProcessV3(request.get()), 0);
+    ASSERT_EQ(android::faceRectifyFaceDetectProcessV3(request.get()), 0);
+    VimoFaceRectifyV3* self = bound(request.get());
+    EXPECT_EQ(self->mSceneInfo.headBoxStr, "32 240 128 240 1120 240 128 240 ");
+    EXPECT_EQ(self->mSceneInfo.confidencesStr, "0.900000 0.800000 0.900000 0.800000 ");
+    EXPECT_EQ(self->mSceneInfo.landmarksStr.rfind("32 240 128 240 42.", 0), 0u) << self->mSceneInfo.landmarksStr.substr(0, 40);
+    EXPECT_TRUE(standintest::journalHas("libstfd_mobile_api",
+                                        "detect format=3 1280x960 stride=1280 params=200,5,0,15,0 orientation=1"));
+    EXPECT_TRUE(standintest::journalHas("libstfd_mobile_api", "stfd_face_create_detector(ptr, \"null\", 544)"))
+        << "resize value 960: code 32 with 0x200";
+    ASSERT_EQ(android::faceRectifyProcessV3(request.get()), 0);
+    // Inside the left face the edge at x 8 moves outwards: x 9 now reads the background.
+    EXPECT_EQ(arcimagetest::luma(slot0(), 9, 90), 100);
+    EXPECT_EQ(arcimagetest::luma(slot0(), 24, 90), 201);
+    EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(request.get()), 0);
+    EXPECT_EQ(standin_handle_count("libstfd_mobile_api"), 0);
+    EXPECT_EQ(self->mFaceDetectLibHandle, nullptr);
+}
+
+TEST_F(FaceRectifyV3Steps, SegmentationMasksThePersonAndFollowsResourceSaving) {
+    constexpr const char* kSeg = "libIxoSegmentSdk";
+    for (int saving : {0, 1}) {
+        SCOPED_TRACE(saving);
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.facerectify.resource.saving", {saving});
+        DIZJsonParser::setJsonInts("com.tavro.diz.facerectify.perflevel", {3});
+        android::faceRectifyV3UninitAllHandleObjects(request.get());  // objects read the switch when made
+        AlgoProcessData* r = another();
+        DIZMemTrace::HardwareBuff::release(r->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+        r->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, twoFaces);
+        ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        ASSERT_EQ(android::faceRectifySegmentRegisterV3(r), 0);
+        EXPECT_EQ(standin_handle_count(kSeg), saving ? 0 : 1);
+        ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+        for (int run = 0; run < 2; ++run) ASSERT_EQ(android::faceRectifySegmentProcessV3(r), 0);
+        EXPECT_EQ(standin_handle_count(kSeg), saving ? 0 : 1) << "saving: made and undone around each run";
+        const uint8_t* mask = bound(r)->mSceneInfo.maskData;
+        ASSERT_NE(mask, nullptr);
+        // The left face covers x 16..79, y 120..239 of the 640 x 480 image.
+        EXPECT_EQ(mask[180 * 640 + 40], 255);
+        EXPECT_EQ(mask[180 * 640 + 320], 0);
+        const auto init = arcimagetest::lastRecord<android::IxoSegInit>(kSeg, "IxoSegInit");
+        EXPECT_EQ(init.perfLevel, 3);
+        ASSERT_EQ(android::faceRectifyProcessV3(r), 0);
+        EXPECT_TRUE(standintest::journalHas(kStepsLib, "landmarks=0 lines=0 mask=ptr"));
+        EXPECT_EQ(android::faceRectifySegmentUnregisterV3(r), 0);
+        EXPECT_EQ(standin_handle_count(kSeg), 0);
+        EXPECT_EQ(arcimagetest::calls(kSeg, "ixo_segment_uninit"), saving ? 2u : 1u);
+        standin_journal_clear(kSeg);
+    }
+}
+
+TEST(FaceRectifyV3Draw, FramesInsideScaledBoxesAndSkipsBoxesPastTheImage) {
+    constexpr int w = 2560, h = 1920;
+    std::vector<uint8_t> luma(static_cast<size_t>(w) * h, 50), chroma(static_cast<size_t>(w) * h / 2, 128);
+    Image image{};
+    image.imageWidth = w;
+    image.imageHeight = h;
+    image.format = 5;
+    image.planes[0].data = luma.data();
+    image.planes[0].stride = w;
+    image.planes[0].scanline = h;
+    image.planes[1].data = chroma.data();
+    image.planes[1].stride = w;
+    LogCapture log;
+    android::fdcv3::drawFaceRect("100 100 50 40 0 0 2000 10 ", image, true);
+    auto at = [&](int x, int y) { return luma[static_cast<size_t>(y) * w + x]; };
+    struct Px {
+        int x, y;
+        uint8_t v;
+    };
+    for (const Px& p : {Px{200, 200, 255}, Px{207, 240, 255}, Px{208, 240, 50}, Px{299, 240, 255}, Px{300, 240, 50},
+                        Px{250, 279, 255}, Px{250, 280, 50}, Px{250, 210, 50}, Px{10, 2, 50}}) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_EQ(at(p.x, p.y), p.v);
+    }
+    EXPECT_EQ(chroma[100 * w + 200], 0);
+    EXPECT_EQ(chroma[120 * w + 250], 128) << "inside the frame";
+    EXPECT_TRUE(standintest::logged(log, "rect out of image! rect.top = 0, rect.bottom = 20, rect.left = 0, rect.right = 4000"));
+}
+
+TEST_F(FaceRectifyV3Steps, FaceDetectionWithoutItsLibraryLeavesTheTextsEmpty) {
+    StandinRoot own;
+    useRoot(own, "libstfd_mobile_api.so", nullptr);
+    LogCapture log;
+    ASSERT_EQ(android::faceRectifyRegisterV3(request.get()), 0);
+    EXPECT_EQ(android::faceRectifyFaceDetectRegisterV3(request.get()), -1);
+    EXPECT_TRUE(standintest::logged(log, " faceDetectInit Load lib failed! ret = -1"));
+    EXPECT_TRUE(bound(request.get())->mFaceDetectInited) << "the flag is set whatever the result";
+    ASSERT_EQ(android::faceRectifyPreProcessV3(request.get()), 0);
+    EXPECT_EQ(android::faceRectifyFaceDetectProcessV3(request.get()), -1);
+    EXPECT_TRUE(bound(request.get())->mSceneInfo.headBoxStr.empty());
+    EXPECT_EQ(android::faceRectifyReleaseResourceV3(request.get()), 0);
+    EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(request.get()), 0);
+    android::faceRectifyUnRegisterV3(request.get());
+    clearMeta(request.get());
+    request = arcimagetest::newRequest();
+    EXPECT_EQ(android::faceRectifyUnRegisterV3(request.get()), 0);
+    restoreRoot();
+}
+
+}  // namespace
