@@ -405,4 +405,41 @@ TEST_F(Project51327Test, RearBokehFlagsOnTheAutomaticRoad) {
     }
 }
 
+// The largest lists: every closing algorithm with Ultra HDR and burst after the largest scenes.
+TEST_F(Project51327Test, LargestListsStayWithinTheArray) {
+    const std::vector<AlgoType> closing = {DIZ_ALGO_RECTIFY,     DIZ_ALGO_FILTER,  DIZ_ALGO_TILT_SHIFT,
+                                           DIZ_ALGO_SINGLE_BOKEH, DIZ_ALGO_ROTATE_MIRROR, DIZ_ALGO_UPSCALE,
+                                           DIZ_ALGO_HDR_TRANSFORM, DIZ_ALGO_BASIC_TONE, DIZ_ALGO_WATERMARK,
+                                           DIZ_ALGO_AICUT};
+    struct Case {
+        const char* label;
+        int capMode;
+        std::vector<AlgoType> scene;
+        bool group;
+        int count;
+    } cases[] = {
+        {"rear burst: the closing stages alone", 0, {DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_FACE_RECTIFY}, true, 19},
+        {"front hybrid raw group", 1, {DIZ_ALGO_HYBRIDRAW}, true, 67},
+        {"rear bokeh hybrid raw fr", 2,
+         {DIZ_ALGO_BOKEH, DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_MASK_REFINE, DIZ_ALGO_FACEBEAUTY,
+          DIZ_ALGO_FACEBASE_RETOUCH, DIZ_ALGO_PORTRAITREPAIR},
+         false, 83},
+    };
+    DIZJsonParser::setJsonInts("com.tavro.diz.tavro.bokeh.support", {1});
+    for (const Case& k : cases) {
+        RearCase c = rearCase(k.scene, 1, k.group);
+        c.algos.insert(c.algos.end(), closing.begin(), closing.end());
+        c.capMode = k.capMode;
+        c.burst = true;
+        auto req = requestFor(c);
+        setParam(*req, "ultra_hdr_enable", "1");
+        StageArray a;
+        const int n = decision->captureDecision(req.get(), a.data());
+        EXPECT_EQ(n, k.count) << k.label;
+        ASSERT_GT(n, 0) << k.label;
+        EXPECT_STREQ(a.records[static_cast<size_t>(n - 1)].pipelineName, "postprocess") << k.label;
+    }
+    DIZJsonParser::removeJsonValue("com.tavro.diz.tavro.bokeh.support");
+}
+
 }  // namespace
