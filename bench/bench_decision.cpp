@@ -181,4 +181,27 @@ void BM_Decision51609HdrFamily(benchmark::State& state) {
 }
 BENCHMARK(BM_Decision51609HdrFamily)->Unit(benchmark::kMicrosecond);
 
+// Project 51327 (registered over the others, so after them): the hybrid raw scene with face
+// rectify and rectify (57 stages) and the rear hybrid raw bokeh with face rectify (67 stages).
+void BM_Decision51327(benchmark::State& state) {
+    static DizCaptureDecision* d = projectDecision("51327");
+    auto request = turboHdrRequest();
+    const bool bokeh = state.range(0) == 1;
+    if (bokeh) {
+        request->capMode = static_cast<android::DIZCapMode>(2);
+        request->enabledAlgoList = {DIZ_ALGO_BOKEH, DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_FACEBEAUTY,
+                                    DIZ_ALGO_WATERMARK};
+        DIZJsonParser::setJsonInts("com.tavro.diz.tavro.bokeh.support", {1});
+    } else {
+        request->enabledAlgoList = {DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_RECTIFY, DIZ_ALGO_FACEBEAUTY,
+                                    DIZ_ALGO_FACEBASE_RETOUCH, DIZ_ALGO_FACE_RESTORE, DIZ_ALGO_TEXT_ENHANCE,
+                                    DIZ_ALGO_AIMOON, DIZ_ALGO_CFR, DIZ_ALGO_MASK_REFINE, DIZ_ALGO_WATERMARK};
+    }
+    runRecords(state, d, request.get());
+    if (bokeh) DIZJsonParser::removeJsonValue("com.tavro.diz.tavro.bokeh.support");
+}
+// 0: rear normal hybrid raw (57 scene stages); 1: rear hybrid raw bokeh with face rectify (67).
+BENCHMARK(BM_Decision51327)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
+

@@ -18,6 +18,7 @@ void writeStage(const StageSpec& spec, ProcPipelineC& record, int frameNum) {
         record.procAlgoList[i].subAlgo = static_cast<SubAlgoType>(s.sub);
         record.procAlgoList[i].funcType = static_cast<AlgoFuncType>(s.func);
         record.procAlgoList[i].processType = s.processType;
+        record.procAlgoList[i].flag = s.flag;
         ++i;
     }
     int d = 0;
@@ -40,6 +41,17 @@ EditedTable::EditedTable(const TableSpec& base, const RowEdit* edits, size_t cou
     };
     for (size_t k = 0; k < count; ++k) {
         const RowEdit& e = edits[k];
+        if (e.op == kMove) {
+            const long from = find(e.row.name);
+            if (from < 0 || (e.at != nullptr && find(e.at) < 0)) {
+                DIZ_LOGE(ALGO_CAPTUREDECISION, "table edit %zu: no row %s", k, from < 0 ? e.row.name : e.at);
+                continue;
+            }
+            const StageSpec moved = rows_[static_cast<size_t>(from)];
+            rows_.erase(rows_.begin() + from);
+            rows_.insert(rows_.begin() + (e.at == nullptr ? 0 : find(e.at) + 1), moved);
+            continue;
+        }
         const long at = find(e.op == kSet ? e.row.name : e.at);
         if (at < 0 && !(e.op == kAfter && e.at == nullptr)) {
             DIZ_LOGE(ALGO_CAPTUREDECISION, "table edit %zu: no row %s", k, e.op == kSet ? e.row.name : e.at);
@@ -49,6 +61,7 @@ EditedTable::EditedTable(const TableSpec& base, const RowEdit* edits, size_t cou
             case kDrop: rows_.erase(rows_.begin() + at); break;
             case kSet: rows_[static_cast<size_t>(at)] = e.row; break;
             case kAfter: rows_.insert(rows_.begin() + (at + 1), e.row); break;
+            case kMove: break;
         }
     }
 }

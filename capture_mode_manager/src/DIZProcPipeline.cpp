@@ -31,6 +31,7 @@ constexpr const char* kCheckSwitchProperty = "vendor.camera.pipeline.checkPipeli
 constexpr const char* kAutoPipelineKey = "com.tavro.diz.autoPipeline";
 constexpr const char* kMixedFormatKey = "previewdecision_request_mixed_format";
 constexpr const char* kCaptureRequestNumKey = "capture_request_num";
+constexpr int kBasicToneSubAlgo = 1080;  // the basictone row of the sub-algorithm table
 
 // The 64-byte name as text, cut at its NUL or at the end of the field.
 std::string boundedName(const char* name, const char* what, int index) {
@@ -209,6 +210,10 @@ void DIZProcPipeline::getPipelinesList(AlgoProcessData* request, PipelineList* p
                 boundRecord(record, i);
                 int j = 0;
                 while (j < ProcPipelineC::kMaxSteps && record.procAlgoList[j].subAlgo != DIZ_SUB_ALGO_NONE) {
+                    // Some tables name basic tone by its algorithm type; its step row is 1080.
+                    if (record.procAlgoList[j].subAlgo == static_cast<SubAlgoType>(DIZ_ALGO_BASIC_TONE)) {
+                        record.procAlgoList[j].subAlgo = static_cast<SubAlgoType>(kBasicToneSubAlgo);
+                    }
                     if (record.procAlgoList[j].subAlgo != DIZ_SUB_ALGO_HDR_UNION) {
                         ++j;
                         continue;

@@ -20,6 +20,7 @@ struct StepSpec {
     int16_t sub;              // sub-algorithm id
     int8_t func;              // kInit, kUninit, kPre, kProc
     int16_t processType = 0;  // the step's process type (#n)
+    bool flag = false;        // the record step's host flag
 };
 
 // Data letters, each one entry (data type, EV type, count): A = (2, 4, 1), B = (2, 4, 5),
@@ -78,8 +79,9 @@ constexpr TableSpec table(const StageSpec (&rows)[N]) {
 }
 
 // One edit of a base table: kDrop takes out the row named at, kSet puts row in place of the row
-// of its name, kAfter inserts row after the row named at (null: at the front).
-enum RowEditOp : int8_t { kDrop, kSet, kAfter };
+// of its name, kAfter inserts row after the row named at (null: at the front), kMove takes the
+// row named row.name out and puts it back after the row named at (null: at the front).
+enum RowEditOp : int8_t { kDrop, kSet, kAfter, kMove };
 struct RowEdit {
     RowEditOp op;
     const char* at;

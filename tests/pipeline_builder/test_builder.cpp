@@ -102,6 +102,19 @@ TEST_F(BuilderTest, RecordsBecomeHostStagesWithTheFittingHdr) {
     }
 }
 
+// A step named by basic tone's algorithm type (78) runs as the basictone row.
+TEST_F(BuilderTest, BasicToneAlgorithmTypeBecomesItsStepRow) {
+    FakeDecision decision;
+    decision.add("basictoneInit", {1080});
+    decision.add("basictoneUninit", {78, 1019}, {"basictoneInit"});
+    builder.setDecisionHook(&decision);
+    Request req({});
+    Stages out;
+    builder.getPipelinesList(req.get(), &out);
+    ASSERT_EQ(names(out), (std::vector<std::string>{"basictoneInit", "basictoneUninit"}));
+    EXPECT_EQ(stepIds(out[1]), (std::vector<int>{1080, 1019}));
+}
+
 TEST_F(BuilderTest, StageCountsAndRecordBoundsAreKept) {
     struct Case {
         int written;

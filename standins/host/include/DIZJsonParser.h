@@ -75,6 +75,9 @@ int setJsonText(const std::string& key, const std::string& text,
 // for tests that hand a reader a block no parameter file can make. -1 for no words.
 int setJsonRawWords(const std::string& key, const std::vector<int32_t>& words,
                     const std::string& sensorName = "");
+// With keep set, getJsonMetadata leaves its value and count outputs as they were on a miss
+// (some hosts do); off by default (a miss clears them).
+void setKeepOutputsOnMiss(bool keep);
 // Removes one key; 0 when it was present, -1 otherwise.
 int removeJsonValue(const std::string& key, const std::string& sensorName = "");
 void clearJsonValues();

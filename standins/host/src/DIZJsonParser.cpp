@@ -65,6 +65,7 @@ struct Store {
     std::mutex lock;
     Sections sections;
     std::atomic<size_t> lookups{0};
+    std::atomic<bool> keepOnMiss{false};
 };
 
 Store& store() {
@@ -346,6 +347,8 @@ int getJsonMetadata(const char* key, const void** value, size_t* count, size_t* 
         if (count != nullptr) *count = 0;
         return -1;
     }
+    const void* const keptValue = *value;
+    const size_t keptCount = *count;
     *value = nullptr;
     *count = 0;
     const std::string_view sensor = sensorName != nullptr ? sensorName : "";
@@ -361,13 +364,21 @@ int getJsonMetadata(const char* key, const void** value, size_t* count, size_t* 
         if (!sensor.empty()) lookIn(sensor);
         if (found == nullptr) lookIn(std::string_view());
     }
-    if (found == nullptr) return -1;
+    if (found == nullptr) {
+        if (s.keepOnMiss.load(std::memory_order_relaxed)) {
+            *value = keptValue;
+            *count = keptCount;
+        }
+        return -1;
+    }
     *value = found->words.data();
     *count = found->count;
     if (bytes != nullptr) *bytes = found->words.size() * sizeof(uint32_t);
     keepHandedOut(sensor, key, std::move(found));
     return 0;
 }
+
+void setKeepOutputsOnMiss(bool keep) { store().keepOnMiss.store(keep, std::memory_order_relaxed); }
 
 int loadJsonFile(const char* path) {
     if (path == nullptr) return -1;

@@ -1,0 +1,64 @@
+// Project 51327's capture pipeline builders: rear normal (modes 0 and 28), front normal, rear
+// and front bokeh, master (modes 33 and 34) and the two night builders.
+#pragma once
+
+#include "DizCapDecisionGeneric.h"
+#include "DizRearNormalTables51327.h"
+
+class DizCapDecisionRearNormal51327 : public DizCapDecisionMode {
+public:
+    using DizCapDecisionMode::updatePipelines;
+    int updatePipelines(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) override;
+    // The closing stages of a rear normal capture; postprocess always comes last.
+    void addCommonPipelines(ProcPipelineC* pipelines, android::AlgoProcessData* pd, int& count);
+
+private:
+    int removeDisabled(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count, bool burst, bool group);
+};
+
+class DizCapDecisionFrontNormal51327 : public DizCapDecisionMode {
+public:
+    using DizCapDecisionMode::updatePipelines;
+    int updatePipelines(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) override;
+    // The closing stages of a front normal capture; postprocess always comes last.
+    void addCommonPipelines(ProcPipelineC* pipelines, android::AlgoProcessData* pd, int& count);
+};
+class DizCapDecisionRearBokeh51327 : public DizCapDecisionRearBokeh {
+public:
+    using DizCapDecisionMode::updatePipelines;
+    int updatePipelines(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) override;
+    // Drops the raw-to-YUV flag and splits face beauty into its passes without and with morphing.
+    void convertAlgoFlagToSubAlgoFlagExt(std::string flag, std::vector<std::string>& list,
+                                         android::AlgoProcessData* pd) override;
+    // Face information before the pre-bokeh flag, face beauty (and portrait repair) around bokeh.
+    void updateSubAlgoFlag(std::vector<std::string>& list, android::AlgoProcessData* pd) override;
+    // The closing stages of a rear bokeh capture; postprocess always comes last.
+    void addCommonPipelines(ProcPipelineC* pipelines, android::AlgoProcessData* pd, int& count);
+
+private:
+    int removeDisabled(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count);
+};
+class DizCapDecisionFrontBokeh51327 : public DizCapDecisionFrontBokeh {};
+class DizCapDecisionRearMaster51327 : public DizCapDecisionRearMaster {};
+class DizCapDecisionRearNight51327 : public DizCapDecisionMode {};
+class DizCapDecisionFrontNight51327 : public DizCapDecisionMode {};
+
+namespace diz51327 {
+
+// Writes the group's table at index count; its row waits, in its slot, for the stage at
+// count - 1 (no stage before it: the stored entry stays). count grows by the table's size;
+// false (nothing written) when the list cannot take it.
+bool placeClosingGroup(const ClosingGroup& group, DizCapDecisionMode::ProcPipelineC* pipelines, int& count);
+
+// Puts the group-photo stages in front of the count records and replaces the scene's records
+// by name (count grows by two); false when the list cannot take them.
+bool applyGroupPhoto(DizCapDecisionMode& mode, const TableSpec& records, DizCapDecisionMode::ProcPipelineC* pipelines,
+                     int& count);
+
+// Appends name to the last record's dependencies.
+void lastStageWaitsFor(DizCapDecisionMode::ProcPipelineC* pipelines, int count, const char* name);
+
+// Removes the stage, with the error line "remove <name> pipeline failed !!!, ret: -1 ".
+int removeLogged(DizCapDecisionMode& mode, DizCapDecisionMode::ProcPipelineC* pipelines, int& count, const char* name);
+
+}  // namespace diz51327
