@@ -352,4 +352,170 @@ TEST_F(MtkCapRules, RearBokehDecision) {
     }
 }
 
+TEST_F(MtkCapRules, RearSingleCameraBranches) {
+    struct Row {
+        const char* what;
+        std::function<void(MtkCapRules&)> prep;
+        std::pair<int, int> result;
+    };
+    auto iso = [](int v) { return [v](MtkCapRules& t) { t.pm().currentIso = v; }; };
+    const std::vector<Row> rows = {
+        {"zoom type 1, super-clear portrait", [](MtkCapRules& t) {
+             t.tr().captureZoomType = 1;
+             t.d().inputParam.scpEnable = 1;
+         },
+         {2, 2}},
+        {"zoom type 1, HDR bracket", [](MtkCapRules& t) {
+             t.tr().captureZoomType = 1;
+             t.tr().bracketMode = 2;
+             t.pm().hdrScope = 50;
+         },
+         {1, 4}},
+        {"zoom type 1, flash snapshot", [](MtkCapRules& t) {
+             t.tr().captureZoomType = 1;
+             t.pm().isFlashSnapshot = 1;
+         },
+         {2, 3}},
+        {"zoom type 1 otherwise: super photo", [](MtkCapRules& t) { t.tr().captureZoomType = 1; }, {3, 6}},
+        {"control scene 11", [](MtkCapRules& t) { t.pm().controlSceneMode = 11; }, {2, 2}},
+        {"HDR mode 2", [](MtkCapRules& t) {
+             t.pm().isHDRmode = 2;
+             t.pm().hdrScope = 50;
+         },
+         {1, 4}},
+        {"super night mode", [](MtkCapRules& t) { t.d().superNight.superNightMode = 1; }, {0, 1}},
+        {"low-light HDR 2, scope 7", [](MtkCapRules& t) {
+             t.d().superNight.superNightLowLightHdr = 2;
+             t.pm().hdrScope = 7;
+         },
+         {1, 4}},
+        {"low-light HDR 2, scope 6", [](MtkCapRules& t) {
+             t.d().superNight.superNightLowLightHdr = 2;
+             t.pm().hdrScope = 6;
+         },
+         {2, 2}},
+        {"zoom type 2", [](MtkCapRules& t) { t.tr().captureZoomType = 2; }, {2, 7}},
+        {"high picture size, remosaic", [](MtkCapRules& t) {
+             t.d().inputParam.highPicSizeEnable = 1;
+             t.pm().currentIso = 200;
+             t.pm().currentdrcGain = 1.5f;
+         },
+         {7, 5}},
+        {"high picture size, DRC above 150", [](MtkCapRules& t) {
+             t.d().inputParam.highPicSizeEnable = 1;
+             t.pm().currentIso = 200;
+             t.pm().currentdrcGain = 1.51f;
+         },
+         {2, 2}},
+        {"ISO 99", iso(99), {0, 1}},
+        {"cam 2", [](MtkCapRules& t) {
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().currentIso = 100;
+         },
+         {2, 2}},
+        {"cam 1, ISO 200", [](MtkCapRules& t) {
+             t.d().inputParam.logicCameraId = 1;
+             t.pm().currentIso = 200;
+         },
+         {0, 1}},
+        {"cam 1, ISO 201", [](MtkCapRules& t) {
+             t.d().inputParam.logicCameraId = 1;
+             t.pm().currentIso = 201;
+         },
+         {2, 2}},
+        {"couple HDR under the AINR ISO", [](MtkCapRules& t) {
+             gDizMtk.sCoupleHdrNeeded = true;
+             t.pm().flashMode = 1;
+             t.pm().currentIso = 1599;
+         },
+         {22, 30}},
+        {"couple HDR at the AINR ISO", [](MtkCapRules& t) {
+             gDizMtk.sCoupleHdrNeeded = true;
+             t.pm().flashMode = 1;
+             t.pm().currentIso = 1600;
+         },
+         {2, 2}},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        d().finalResult.decisionFeatureType = -1;
+        r.prep(*this);
+        DizCapModeRearNormalMTK rule;
+        rule.rearSingleCapmodeDecision(d());
+        EXPECT_EQ(sceneType(), r.result) << r.what;
+    }
+    // Outside the main application an HDR frame falls back to the plain extended types.
+    TearDown();
+    SetUp();
+    d().inputParam.isFromMainMenuApp = 0;
+    pm().isHDRmode = 2;
+    d().finalResult.hdrExtendtionType = 7;
+    tr().decisionAiShutterEnable = 1;
+    DizCapModeRearNormalMTK rule;
+    rule.rearSingleCapmodeDecision(d());
+    EXPECT_EQ(d().finalResult.hdrExtendtionType, 5);
+    EXPECT_EQ(tr().decisionAiShutterEnable, 0);
+}
+
+TEST_F(MtkCapRules, HdrIconDelayAndAisStateAndCommonModes) {
+    // An HDR scene shows from the fifth frame in a row; another scene restarts the count.
+    DizCapModeRearNormalMTK rule;
+    const std::vector<int> scenes = {1, 1, 1, 1, 1, 1};
+    std::vector<int> seen;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        pm().isHDRmode = 2;
+        pm().hdrScope = 50;
+        tr().bracketMode = 2;
+        rule.capModeConfigDecision(d());
+        seen.push_back(tr().decisionSceneMode);
+    }
+    EXPECT_EQ(seen, std::vector<int>({2, 2, 2, 2, 1, 1}));
+    pm().isHDRmode = 0;
+    pm().currentIso = 50;
+    rule.capModeConfigDecision(d());
+    EXPECT_EQ(gDizPd.rules.sNumberofKeepHdrScene, 1);
+
+    // AIS state 1 (bracket 1) turns a couple-HDR scene into MFNR.
+    frameParams.setValue("ais_bracket", "1");
+    gDizMtk.sCoupleHdrNeeded = true;
+    pm().flashMode = 1;
+    pm().currentIso = 800;
+    rule.capModeConfigDecision(d());
+    EXPECT_EQ(tr().aisState, 1);
+    EXPECT_EQ(sceneType(), std::make_pair(9, 3));
+    clearParams();
+
+    DizCapModeCommonMTK common;
+    d().inputParam.captureMode = 24;
+    common.capModeConfigDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(2, 2));
+    pm().isFlashSnapshot = 1;
+    common.capModeConfigDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(0, 0));
+    EXPECT_EQ(tr().bracketMode, 0);
+    pm().isFlashSnapshot = 0;
+    d().inputParam.captureMode = 14;
+    common.capModeConfigDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(3, 6)) << "other modes as the generic rule";
+
+    // Front bokeh and front night.
+    DizCapModeFrontBokehMTK frontBokeh;
+    d().inputParam.isFromMainMenuApp = 1;
+    d().inputParam.neonEnable = 1;
+    pm().currentIso = 100;
+    frontBokeh.frontSingleCapmodeDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(28, 8));
+    EXPECT_EQ(tr().bracketMode, 13);
+    pm().currentIso = 6400;
+    frontBokeh.frontSingleCapmodeDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(2, 18));
+    DizCapModeFrontNightMTK frontNight;
+    gDizPd.settings.sSuperNightVersion = 7;
+    gDizMtk.sTurboRawPrecollectNum = 3;
+    d().finalResult.decisionFeatureType = 21;
+    frontNight.superNightConfigDecisionExt(d());
+    EXPECT_EQ(d().finalResult.preCollectFrameCount, 3);
+}
+
 }  // namespace
