@@ -233,6 +233,30 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
          1, 2, 19, 6, 1},
         {"tripod", [&](MtkCapRules& t) { night(t); t.d().inputParam.tripodEnable = 1; }, 1, 15, 9, 9, 9},
         {"version 7: turbo night", [&](MtkCapRules& t) { night(t); gDizPd.settings.sSuperNightVersion = 7; }, 1, 15, 10, -1, 3},
+        {"debug mode 3 in normal mode: not AI night, nothing", [](MtkCapRules& t) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "3");
+             t.d().inputParam.captureMode = 0;
+         },
+         0, -1, -1, -1, 1},
+        {"debug mode 3 in night mode", [](MtkCapRules& t) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "3");
+             t.d().inputParam.captureMode = 4;
+         },
+         1, 15, 13, 8, 4},
+        {"debug mode 2", [](MtkCapRules& t) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "2");
+             t.d().inputParam.captureMode = 4;
+         },
+         1, 15, 9, 9, 9},
+        {"debug mode 1: AI night forced", [](MtkCapRules& t) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "1");
+             t.d().inputParam.captureMode = 0;
+         },
+         1, 15, 10, 5, 1},
     };
     for (const Row& r : rows) {
         TearDown();

@@ -477,6 +477,23 @@ TEST_F(MtkDecision, InitReadsTheGlobalSettings) {
     EXPECT_FALSE(gDizMtk.sArcsoftSuperNightSupport);
 }
 
+TEST_F(MtkDecision, FrameworkValueOverridesNeedTheSwitch) {
+    dizandroid::setProperty("tavro.camera.debug.fwkparams", "1");
+    dizandroid::setProperty("tavro.camera.debug.fwkparams.drc", "77");
+    dizandroid::setProperty("tavro.camera.debug.fwkparams.shortiso", "0");  // 0 replaces nothing
+    dizandroid::setProperty("tavro.camera.debug.fwkparams.luxidx", "333");
+    FrameMeta m = defaultScene();
+    m.f32("com.qti.stats_control.aec_short_gain", {2.0f});
+    ASSERT_EQ(frame(m), 0);
+    EXPECT_NE(d().tempResult.fwkDrc, 77);
+    g_PropEnableFlag = true;
+    ASSERT_EQ(frame(m), 0);
+    EXPECT_EQ(d().tempResult.fwkDrc, 77);
+    EXPECT_EQ(d().tempResult.fwkLuxIdx, 333);
+    EXPECT_EQ(d().tempResult.fwkShortIso, 200);
+    EXPECT_EQ(gDizPd.parse.sFwkLuxIdx, 333) << "copied after the hook";
+}
+
 class MtkHooks : public MtkTest {
 protected:
     void SetUp() override {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "DizPreviewDecisionMTKRules.h"
+#include "dizandroid/PropertyTable.h"
 #include "mtk_fixture.h"
 
 namespace {
@@ -359,6 +360,34 @@ TEST_F(MtkLists, HdrFrameCounts) {
         rule.multiframeConfigDecision(d());
         EXPECT_EQ(d().finalResult.multiFrameCount, r.frames) << r.scene << "/" << r.ext;
         EXPECT_EQ(linesWith("this hdrExtendtionType is not supported"), r.frames == -1 ? 1 : 0);
+    }
+}
+
+TEST_F(MtkLists, NightListDebugOffsetsNeedTheSwitch) {
+    DizMultiFeatureNightMTK rule;
+    dizandroid::setProperty("tavro.debug.night.ev.offset", "2");
+    dizandroid::setProperty("tavro.camera.adjexptime.flag", "1");
+    dizandroid::setProperty("tavro.camera.adjexptime.ev", "3");
+    struct Row {
+        bool switchOn;
+        int scene;
+        std::vector<int> out;
+    };
+    const std::vector<Row> rows = {
+        {false, 1, {-33, -27, -21}},
+        {true, 1, {-31, -25, -19}},  // tripod: the offset
+        {false, 6, {-18, -10, 0, 0, 0, 0, 0, 0}},
+        {true, 6, {-15, -7, 3, 3, 3, 3, 3, 3}},  // hand-held and front: the exposure-time EV
+    };
+    for (const Row& r : rows) {
+        clearList(0);
+        g_PropEnableFlag = r.switchOn;
+        d().superNight.superNightScene = r.scene;
+        d().inputParam.cameraId = r.scene == 6 ? 1 : 0;
+        pm().lumaIndex = 445.0f;
+        pm().currentdrcGain = 2.0f;
+        rule.superNightAEDecision(ev, 20, d());
+        EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.switchOn << "/" << r.scene;
     }
 }
 
