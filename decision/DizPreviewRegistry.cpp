@@ -80,8 +80,12 @@ const Row kRows[] = {
     row<DizMultiFeature, DizMultiFeatureHdr>(kMultiHdrD),
 };
 
-// The second platform's classes under the same ids; the multi-frame common and super-photo
-// rules stay.
+// The quick-capture bokeh scenes of the second platform's bokeh rule (MFLL and AINR bokeh), which
+// the generic rows leave without a multi-frame rule.
+constexpr int kMtkMultiBokehBlur[] = {36, 37};
+
+// The second platform's classes under the same ids, and its bokeh quick-capture scenes; the
+// multi-frame common and super-photo rules stay.
 const Row kMtkRows[] = {
     row<DizCapMode, DizCapModeRearNormalMTK>(kRearNormalA),
     row<DizCapMode, DizCapModeFrontNormalMTK>(kFrontNormal),
@@ -98,6 +102,7 @@ const Row kMtkRows[] = {
     row<DizMultiFeature, DizMultiFeatureNightMTK>(kMultiNight),
     row<DizMultiFeature, DizMultiFeatureHdrMTK>(kMultiHdrC),
     row<DizMultiFeature, DizMultiFeatureHdrMTK>(kMultiHdrD),
+    row<DizMultiFeature, DizMultiFeatureBlurMTK>(kMtkMultiBokehBlur),
 };
 
 // The origin set leaves out scene modes 35, 38 (HDR rules) and 39 (common rules).

@@ -60,6 +60,9 @@ TEST_F(MtkDecision, CreateClientFollowsThePlatformAndTheSlotsHoldThePlatformRule
     EXPECT_TRUE((registeredAs<DizMultiFeature, DizMultiFeatureHdrMTK>(1, 22)));
     EXPECT_TRUE((registeredAs<DizMultiFeature, DizMultiFeatureBlurMTK>(1, 2)));
     EXPECT_TRUE((registeredAs<DizMultiFeature, DizMultiFeatureNightMTK>(1, 15)));
+    // The bokeh rule's quick-capture scenes have the quick-capture rule.
+    EXPECT_TRUE((registeredAs<DizMultiFeature, DizMultiFeatureBlurMTK>(1, 36)));
+    EXPECT_TRUE((registeredAs<DizMultiFeature, DizMultiFeatureBlurMTK>(1, 37)));
     // The platform has no class of its own for these: the generic ones stay.
     EXPECT_TRUE((registeredAs<DizMultiFeature, DizMultiFeatureSuperPhoto>(1, 3)));
     EXPECT_TRUE((registeredAs<DizMultiFeature, DizMultiFeatureCommon>(1, 0)));
@@ -413,6 +416,18 @@ TEST_F(MtkDecision, FrameReadsThePlatformTagsAndTurnsCoupleHdrOn) {
     ASSERT_EQ(frame(m), 0);
     EXPECT_EQ(d().parserMetadata.isCoupleHDRDetected, 1);
     EXPECT_FALSE(gDizMtk.sCoupleHdrNeeded);
+}
+
+TEST_F(MtkDecision, BokehFrameWithMfllBokehFindsItsRules) {
+    makeMtk(2);
+    ASSERT_TRUE(gDizMtk.g_IsSupportBokehMFLL);
+    captureModeName = "portrait";
+    log->take();
+    ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(result.mDizDecisionSceneMode, 36);
+    EXPECT_EQ(result.mDizDecisionFeatureType, 2);
+    EXPECT_EQ(linesWith("No feature found"), 0);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(result.mCaptureEVList[i], 0) << i;
 }
 
 TEST_F(MtkDecision, MetadataFloatsSaturate) {
