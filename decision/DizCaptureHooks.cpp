@@ -16,16 +16,11 @@
 #include "dizcommon/AlgoProcessData.h"
 
 using dizpd::param;
+using dizpd::tuneloOf;
 
 namespace {
 
 android::DIZParamsHolder* holderOf(android::AlgoProcessData* data) { return data != nullptr ? data->pParamsHolder : nullptr; }
-
-// The request's hint client: only a live client of the host at the address the parameter holds.
-android::DIZTunelo* tuneloOf(android::DIZParamsHolder* h) {
-    return android::DIZTunelo::fromAddress(
-        static_cast<int64_t>(reinterpret_cast<intptr_t>(android::dizrec::readAddress(h, "vrms_ptr"))));
-}
 
 // Counts the capture's algorithms up (+1) or down (-1), then ends its hint.
 void countAlgorithms(android::AlgoProcessData* data, int delta) {
@@ -43,6 +38,11 @@ void countAlgorithms(android::AlgoProcessData* data, int delta) {
 }
 
 }  // namespace
+
+android::DIZTunelo* dizpd::tuneloOf(android::DIZParamsHolder* h) {
+    return android::DIZTunelo::fromAddress(
+        static_cast<int64_t>(reinterpret_cast<intptr_t>(android::dizrec::readAddress(h, "vrms_ptr"))));
+}
 
 int DizPreviewDecision::beforeCapture(android::DIZParamsHolder* params) {
     const int type = param<int>(params, "capture_feature_type", 0);

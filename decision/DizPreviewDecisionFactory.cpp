@@ -8,7 +8,8 @@
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
-#include "DizPreviewDecision.h"
+#include "DIZPreviewHost.h"
+#include "DizPreviewDecisionMTK.h"
 
 namespace android {
 
@@ -63,6 +64,11 @@ void* DizPreviewDecisionFactory::createClient(DIZCapMode mode) {
                 return it->second();
             }
         }
+    }
+    // No project class: the platform's own variant on the second platform.
+    if (isMTKPlatform()) {
+        DIZ_LOGI(ALGO_PREVIEWDECISION, "using platform class: DizPreviewDecisionMTK");
+        return static_cast<DizPreviewDecisionBase*>(new DizPreviewDecisionMTK());
     }
     DIZ_LOGI(ALGO_PREVIEWDECISION, "using default class: DizPreviewDecision");
     return static_cast<DizPreviewDecisionBase*>(new DizPreviewDecision());

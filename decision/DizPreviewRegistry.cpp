@@ -5,6 +5,7 @@
 
 #include "DizFeatureFactory.h"
 #include "DizPreviewDecisionByCode.h"
+#include "DizPreviewDecisionMTKRules.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ using Maker = void (*)(int slot, int id);
 
 // Every registration made here, kept reachable for the process even after a later
 // registration replaces it in its map.
-constexpr int kMaxKept = 64;
+constexpr int kMaxKept = 128;
 void* sKept[kMaxKept];
 int sKeptCount = 0;
 
@@ -79,11 +80,37 @@ const Row kRows[] = {
     row<DizMultiFeature, DizMultiFeatureHdr>(kMultiHdrD),
 };
 
+// The quick-capture bokeh scenes of the second platform's bokeh rule (MFLL and AINR bokeh), which
+// the generic rows leave without a multi-frame rule.
+constexpr int kMtkMultiBokehBlur[] = {36, 37};
+
+// The second platform's classes under the same ids, and its bokeh quick-capture scenes; the
+// multi-frame common and super-photo rules stay.
+const Row kMtkRows[] = {
+    row<DizCapMode, DizCapModeRearNormalMTK>(kRearNormalA),
+    row<DizCapMode, DizCapModeFrontNormalMTK>(kFrontNormal),
+    row<DizCapMode, DizCapModeRearBokehMTK>(kRearBokeh),
+    row<DizCapMode, DizCapModeFrontBokehMTK>(kFrontBokeh),
+    row<DizCapMode, DizCapModeRearNightMTK>(kRearNight),
+    row<DizCapMode, DizCapModeFrontNightMTK>(kFrontNight),
+    row<DizCapMode, DizCapModeCommonMTK>(kCommonA),
+    row<DizCapMode, DizCapModeRearNormalMTK>(kRearNormalB),
+    row<DizCapMode, DizCapModeCommonMTK>(kCommonB),
+    row<DizMultiFeature, DizMultiFeatureHdrMTK>(kMultiHdrA),
+    row<DizMultiFeature, DizMultiFeatureBlurMTK>(kMultiBlur),
+    row<DizMultiFeature, DizMultiFeatureHdrMTK>(kMultiHdrB),
+    row<DizMultiFeature, DizMultiFeatureNightMTK>(kMultiNight),
+    row<DizMultiFeature, DizMultiFeatureHdrMTK>(kMultiHdrC),
+    row<DizMultiFeature, DizMultiFeatureHdrMTK>(kMultiHdrD),
+    row<DizMultiFeature, DizMultiFeatureBlurMTK>(kMtkMultiBokehBlur),
+};
+
 // The origin set leaves out scene modes 35, 38 (HDR rules) and 39 (common rules).
 bool inOrigin(int slot, int id) { return !(slot == DizMultiFeature::kFeatureSlot && (id == 35 || id == 38 || id == 39)); }
 
-void registerRows(bool origin) {
-    for (const Row& r : kRows) {
+template <size_t N>
+void registerRows(const Row (&rows)[N], bool origin) {
+    for (const Row& r : rows) {
         for (int i = 0; i < r.count; ++i) {
             if (!origin || inOrigin(r.slot, r.ids[i])) r.make(r.slot, r.ids[i]);
         }
@@ -93,11 +120,17 @@ void registerRows(bool origin) {
 }  // namespace
 
 void registerPreviewRules() {
-    static const bool done = (registerRows(false), true);
+    static const bool done = (registerRows(kRows, false), true);
     (void)done;
 }
 
 void registerPreviewRulesForOrigin() {
-    static const bool done = (registerRows(true), true);
+    static const bool done = (registerRows(kRows, true), true);
+    (void)done;
+}
+
+void registerPreviewRulesMTK() {
+    registerPreviewRules();
+    static const bool done = (registerRows(kMtkRows, false), true);
     (void)done;
 }

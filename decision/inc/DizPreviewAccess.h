@@ -12,6 +12,7 @@
 
 namespace android {
 struct AlgoProcessData;
+class DIZTunelo;
 }
 
 namespace dizpd {
@@ -45,5 +46,8 @@ int intPropertyOr(const char* name, int unset);
 // switch, the scene, the frame's place in the capture, then its EV against the total; the index
 // of the main images handed over is counted in idx.
 bool preSendFrameDecision(android::AlgoProcessData* data, std::atomic<int32_t>& idx);
+
+// The request's hint client: only a live client of the host at the address "vrms_ptr" holds.
+android::DIZTunelo* tuneloOf(android::DIZParamsHolder* holder);
 
 }  // namespace dizpd

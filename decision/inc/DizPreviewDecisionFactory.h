@@ -1,7 +1,8 @@
 // createClient and the preview decision factory: the decision class by device project and
 // capture mode. A project table from the host's JSON says which project code serves which
 // capture mode; project files register a creator under their code; without one, the factory
-// tries an older sibling library once and otherwise builds DizPreviewDecision.
+// tries an older sibling library once and otherwise builds DizPreviewDecisionMTK on the second
+// platform (isMTKPlatform) and DizPreviewDecision elsewhere.
 #pragma once
 
 #include <cstdint>

@@ -295,6 +295,24 @@ TEST_F(AsdFixture, ClassNamesAndTextProportionKeys) {
     EXPECT_EQ(value(*f, "ASD_scene_text_seg_proportion"), "0.250000");
 }
 
+TEST_F(AsdFixture, DebugTextResultLineIsCutAt255Characters) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.diz.asd.printInfo", "1");
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    script("[{\"cls\": 2, \"precision\": 0.5, \"det\": 4, \"score\": 0.75, \"pure_color\": 8, \"names\": \"sky\"}]");
+    auto f0 = frame(0, brightOverDark);
+    start(*f0);
+    run(*f0);
+    // Gyro values of 38 printed characters each push the result line past its 256-byte buffer.
+    auto f = frame(12, brightOverDark);
+    f->setTag(0, "com.tavro.gyro.data", std::vector<float>{1e30f, 1e30f, 1e30f});
+    run(*f);
+    const std::string& text = f->data.processDataResult.asdPipelineResult.text;
+    EXPECT_EQ(text.rfind("hdrscope: 100 hdrscene: 1", 0), 0u) << text;
+    EXPECT_EQ(text.find("\nnon Macro"), 255u) << text;
+    EXPECT_EQ(text.find("aecLux"), std::string::npos) << text;
+}
+
 TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
     g_PropEnableFlag = true;
     dizandroid::setProperty("vendor.diz.asd.printInfo", "1");

@@ -9,6 +9,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsAccess.h"
+#include "DizPreviewDecisionMTK.h"
 #include "DizPreviewStatics.h"
 #include "dizandroid/PropertyTable.h"
 
@@ -46,7 +47,11 @@ void PreviewTest::TearDown() {
 }
 
 void PreviewTest::makeDecision(int mode, const std::vector<int>& algos, const std::map<std::string, std::string>& params) {
-    decision = std::make_unique<DizPreviewDecision>();
+    if (platformDecision) {
+        decision = std::make_unique<DizPreviewDecisionMTK>();
+    } else {
+        decision = std::make_unique<DizPreviewDecision>();
+    }
     request = std::make_unique<android::AlgoProcessData>();
     for (int a : algos) request->enabledAlgoList.push_back(static_cast<AlgoType>(a));
     auto* holder = new android::DIZParamsHolder();

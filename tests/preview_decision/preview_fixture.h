@@ -47,5 +47,6 @@ protected:
     android::decisionInput_info_t input;
     decisionResult_info_t result;
     std::string captureModeName = "common";
+    bool platformDecision = false;  // makeDecision builds the second platform's class
     std::unique_ptr<LogCapture> log;
 };

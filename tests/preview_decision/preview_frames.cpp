@@ -92,6 +92,13 @@ void registerPreviewTags() {
         {"com.tavro.DolIsStaggerState", TYPE_INT32},
         {"com.tavro.awb.colorsensor.dataIR", TYPE_FLOAT},
         {"com.tavro.sensor.properties.info", TYPE_INT32},
+        {"com.tavro.control.dr.b2d", TYPE_INT32},
+        {"com.tavro.control.bv", TYPE_INT32},
+        {"com.tavro.aishutter.enable", TYPE_INT32},
+        {"com.mediatek.3afeature.aishutISO", TYPE_INT32},
+        {"com.mediatek.3afeature.aeCaptureSelectionShutter", TYPE_INT32},
+        {"com.mediatek.3afeature.aishutExistMotion", TYPE_INT32},
+        {"com.tavro.control.dr.oeratio", TYPE_INT32},
     };
     for (const auto& t : kTags) android::DIZVendorTags::registerTag(t.name, t.type);
 }

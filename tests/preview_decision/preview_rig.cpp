@@ -11,6 +11,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
+#include "DizPreviewDecisionMTK.h"
 #include "DizPreviewStatics.h"
 #include "dizandroid/PropertyTable.h"
 #include "preview_frames.h"
@@ -69,20 +70,26 @@ long previewRigKeyAllocations(int scene) {
     return n;
 }
 
-PreviewRig::PreviewRig(const PreviewRigScene& scene, const std::string& tuningFile, int debugMode)
+PreviewRig::PreviewRig(const PreviewRigScene& scene, const std::string& tuningFile, int debugMode,
+                       bool secondPlatform)
     : mCaptureMode(scene.captureMode), mSwitch(scene.sensorSwitch) {
     resetDizPreviewStatics();
+    resetDizMtkStatics();
     DIZJsonParser::clearJsonValues();
     DIZJsonParser::resetZoomValues();
     if (!tuningFile.empty()) DIZJsonParser::loadJsonFile(tuningFile.c_str());
     dizandroid::clearProperties();
     g_PropEnableFlag = debugMode != 0;
     if (debugMode != 0) dizandroid::setProperty("persist.vendor.camera.debugPreviewDecisionMode", std::to_string(debugMode));
-    android::setPlatform(1);
+    android::setPlatform(secondPlatform ? 2 : 1);
     registerPreviewTags();
 
     const int mode = android::getDIZCapMode(scene.captureMode, scene.cameraId);
-    mDecision = std::make_unique<DizPreviewDecision>();
+    if (secondPlatform) {
+        mDecision = std::make_unique<DizPreviewDecisionMTK>();
+    } else {
+        mDecision = std::make_unique<DizPreviewDecision>();
+    }
     mRequest = std::make_unique<android::AlgoProcessData>();
     for (int a = 0; a < DIZ_ALGO_MAX; ++a) mRequest->enabledAlgoList.push_back(static_cast<AlgoType>(a));
     auto* holder = new android::DIZParamsHolder();
@@ -98,6 +105,15 @@ PreviewRig::PreviewRig(const PreviewRigScene& scene, const std::string& tuningFi
     if (!scene.full)
         meta.text("com.tavro.diz.result.data",
                   "ASD_scene_icon;1;0;ASD_hdr_scope;1;0;ASD_hdr_scene;1;0;ASD_capture_scene;1;0;star_video_enable;1;0;");
+    if (secondPlatform) {
+        meta.i32("com.tavro.control.bv", {45})
+            .i32("com.tavro.control.dr.oeratio", {900})
+            .i32("com.tavro.control.dr.b2d", {3000})
+            .i32("com.tavro.aishutter.enable", {1})
+            .i32("com.mediatek.3afeature.aishutISO", {1200})
+            .i32("com.mediatek.3afeature.aeCaptureSelectionShutter", {10})
+            .i32("com.mediatek.3afeature.aishutExistMotion", {0});
+    }
     mMeta[0] = meta.build();
     meta.text("com.tavro.SensorName", "OV64B");
     mMeta[1] = meta.build();
@@ -115,6 +131,8 @@ PreviewRig::~PreviewRig() {
     dizandroid::clearProperties();
     DIZJsonParser::clearJsonValues();
     resetDizPreviewStatics();
+    resetDizMtkStatics();
+    android::setPlatform(1);
 }
 
 int PreviewRig::frame() {

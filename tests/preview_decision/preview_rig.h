@@ -45,8 +45,9 @@ public:
 class PreviewRig {
 public:
     // tuningFile: the JSON parameter file ("" loads none); debugMode: the decision's debug mode (4 times
-    // each frame itself).
-    PreviewRig(const PreviewRigScene& scene, const std::string& tuningFile, int debugMode = 0);
+    // each frame itself); secondPlatform: the second platform's class, with its vendor tags in the frames.
+    PreviewRig(const PreviewRigScene& scene, const std::string& tuningFile, int debugMode = 0,
+               bool secondPlatform = false);
     ~PreviewRig();
     PreviewRig(const PreviewRig&) = delete;
     PreviewRig& operator=(const PreviewRig&) = delete;

@@ -16,6 +16,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "EmptyDecision.h"
 #include "LogCapture.h"
@@ -48,6 +49,7 @@ struct Library {
         if (name.find("EmptyDecisionILi51203E") != std::string::npos) return "51203";
         if (name.find("EmptyDecisionILi51999E") != std::string::npos) return "51999";
         if (name == "18DizPreviewDecision") return "default";
+        if (name == "21DizPreviewDecisionMTK") return "second platform";
         return name;
     }
     void expect(bool ok, const std::string& what) {
@@ -165,6 +167,21 @@ TEST_F(CreateClient, SiblingIsOpenedOnceAndItsCreatorServes) {
                             l.expect(!anyLine(lines, "load zivErezaviVaridadaZev.so"), "not opened again");
                             lines.clear();
                             l.expect(l.classFor(0, &lines) == "51999" && !anyLine(lines, "load"), "found at once");
+                        }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CreateClient, SecondPlatformGetsItsVariantUnlessAProjectCodeChose) {
+    EXPECT_EXIT(runCase(false, [] { textTable(R"(["", "51203"])"); },
+                        [](Library& l) {
+                            (*l.creators)["51203"] = creator51203;
+                            android::setPlatform(2);
+                            std::vector<std::string> lines;
+                            l.expect(l.classFor(0, &lines) == "second platform", "no project class");
+                            l.expect(anyLine(lines, "using platform class: DizPreviewDecisionMTK"), "platform line");
+                            l.expect(l.classFor(1) == "51203", "the project code still wins");
+                            android::setPlatform(1);
+                            l.expect(l.classFor(0) == "default", "first platform");
                         }),
                 ::testing::ExitedWithCode(0), "");
 }

@@ -157,7 +157,7 @@ PreviewKeyframe parseKeyframe(json_object* v, const std::string& where, int fram
 
 PreviewCapture parseCapture(json_object* v, const std::string& where, int frames) {
     expectType(v, json_type_object, where);
-    checkKeys(v, {"frame", "process_frames", "feature_type", "job_type", "algos", "algo_list"}, where);
+    checkKeys(v, {"frame", "process_frames", "feature_type", "job_type", "algos", "algo_list", "params"}, where);
     PreviewCapture c;
     if (json_object* f = field(v, "frame")) c.frame = int(getInt(f, where + ".frame", 0, frames - 1));
     if (json_object* f = field(v, "process_frames")) c.processFrames = int(getInt(f, where + ".process_frames", 0, 100000));
@@ -165,6 +165,7 @@ PreviewCapture parseCapture(json_object* v, const std::string& where, int frames
     if (json_object* f = field(v, "job_type")) c.jobType = int(getInt(f, where + ".job_type", 0, 10));
     if (json_object* f = field(v, "algos")) c.algos = getAlgos(f, where + ".algos");
     if (json_object* f = field(v, "algo_list")) c.algoList = getString(f, where + ".algo_list");
+    if (json_object* f = field(v, "params")) c.params = getTexts(f, where + ".params");
     return c;
 }
 
@@ -425,8 +426,10 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
     const int mode = spec.decisionMode >= 0 ? spec.decisionMode : android::getDIZCapMode(spec.captureMode, spec.cameraId);
     auto* decision = static_cast<DizPreviewDecisionBase*>(create(static_cast<android::DIZCapMode>(mode)));
     const std::string className = decision != nullptr ? typeid(*decision).name() : "null";
-    // The default class's digest is read for the report; project classes have their own.
-    const auto* rule = className == "18DizPreviewDecision" ? static_cast<const DizPreviewDecision*>(decision) : nullptr;
+    // The digest of the default class and of the second platform's (a DizPreviewDecision too) is
+    // read for the report; project classes have their own.
+    const bool ruleBased = className == "18DizPreviewDecision" || className == "21DizPreviewDecisionMTK";
+    const auto* rule = ruleBased ? static_cast<const DizPreviewDecision*>(decision) : nullptr;
 
     std::vector<int> algos = spec.initAlgos;
     if (!spec.hasInitAlgos) {
@@ -456,6 +459,8 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
     int rejected = 0;
     int loads = 0;
     const std::string decisionAddress = addressText(decision);
+    json_object* captureLog = json_object_new_array();
+    android::DIZTunelo::clearCalls();
     for (int f = 0; f < spec.frames && decision != nullptr; ++f) {
         bool nullMeta = false;
         timeline.advance(f, state, &nullMeta);
@@ -464,11 +469,13 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
         for (const PreviewCapture& c : spec.captures) {
             if (c.frame != f) continue;
             InFlight cap{&c, std::make_unique<android::DIZTunelo>("capture"), nullptr};
-            cap.request = makeRequest(c.algos, {{"capture_feature_type", std::to_string(c.featureType)},
-                                                {"capture_algo_list", c.algoList},
-                                                {"capture_job_type", std::to_string(c.jobType)},
-                                                {"decision_ptr", decisionAddress},
-                                                {"vrms_ptr", addressText(cap.tunelo.get())}});
+            std::vector<std::pair<std::string, std::string>> params = {{"capture_feature_type", std::to_string(c.featureType)},
+                                                                       {"capture_algo_list", c.algoList},
+                                                                       {"capture_job_type", std::to_string(c.jobType)},
+                                                                       {"decision_ptr", decisionAddress},
+                                                                       {"vrms_ptr", addressText(cap.tunelo.get())}};
+            params.insert(params.end(), c.params.begin(), c.params.end());
+            cap.request = makeRequest(c.algos, params);
             cap.request->capMode = static_cast<android::DIZCapMode>(mode);
             cap.request->imageInfoList.resize(1);
             android::AlgoProcessData* r = cap.request.get();
@@ -479,6 +486,11 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
                 decision->beforeProcess(r);
                 decision->isPreSendFrame2Algo(r);
             }).join();
+            json_object* done = json_object_new_object();
+            json_object_object_add(done, "frame", json_object_new_int(f));
+            json_object_object_add(done, "capture_request",
+                                   json_object_new_string(r->pParamsHolder->getValue("capture_request").c_str()));
+            json_object_array_add(captureLog, done);
             inFlight.push_back(std::move(cap));
         }
         for (auto it = inFlight.begin(); it != inFlight.end();) {
@@ -529,6 +541,7 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
     delete decision;
     const bool ok = std::fclose(out) == 0;
     if (!ok) {
+        json_object_put(captureLog);
         *error = "cannot write \"" + path + "\"";
         return nullptr;
     }
@@ -540,6 +553,19 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
     json_object_object_add(rep, "tuning_loads", json_object_new_int(loads));
     json_object_object_add(rep, "captures", json_object_new_int(int(spec.captures.size())));
     json_object_object_add(rep, "lines", json_object_new_string(spec.output.c_str()));
+    // Each capture's "capture_request" after its hooks, and every performance hint the hooks asked for.
+    json_object_object_add(rep, "capture_hooks", captureLog);
+    json_object* hints = json_object_new_array();
+    for (const android::DIZTunelo::Call& c : android::DIZTunelo::calls()) {
+        json_object* h = json_object_new_object();
+        json_object_object_add(h, "op", json_object_new_string(c.op.c_str()));
+        json_object_object_add(h, "action", json_object_new_int(c.action));
+        json_object_object_add(h, "action_name", json_object_new_string(c.actionName.c_str()));
+        json_object_object_add(h, "duration_ms", json_object_new_int(c.durationMs));
+        json_object_object_add(h, "handle", json_object_new_int64(c.handle));
+        json_object_array_add(hints, h);
+    }
+    json_object_object_add(rep, "hints", hints);
     return rep;
 }
 

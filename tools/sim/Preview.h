@@ -42,6 +42,7 @@ struct PreviewCapture {
     int jobType = 0;
     std::vector<int> algos;
     std::string algoList;  // "capture_algo_list"
+    std::vector<std::pair<std::string, std::string>> params;  // more request parameters
 };
 
 struct PreviewSpec {

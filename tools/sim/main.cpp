@@ -265,7 +265,11 @@ int run(const Options& opt) {
         return kExitLibrary;
     }
 
-    if (s.preview) return runPreviewScenario(lib, s, opt);
+    if (s.preview) {
+        // The preview road starts here: the decision's class follows the platform.
+        if (s.platform != 0) android::setPlatform(s.platform);
+        return runPreviewScenario(lib, s, opt);
+    }
 
     DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
     layout.strideAlign = uint32_t(s.rowAlign);

@@ -1,0 +1,545 @@
+// The second platform's capture-mode rules: the bracket rule, rear and front HDR modes, AI night
+// with its lux hysteresis, the night plans and thermal fallback, night exposure times, the front
+// turbo night and the bokeh decision.
+#include <functional>
+
+#include "DizPreviewDecisionMTKRules.h"
+#include "dizandroid/PropertyTable.h"
+#include "mtk_fixture.h"
+
+namespace {
+
+class MtkCapRules : public MtkTest {
+public:
+    void SetUp() override {
+        MtkTest::SetUp();
+        makeMtk(0);
+        clearParams();
+    }
+    DizMetadataDecision::ParserMetadata& pm() { return d().parserMetadata; }
+    DizMetadataDecision::TempResult& tr() { return d().tempResult; }
+    std::pair<int, int> sceneType() { return {tr().decisionSceneMode, d().finalResult.decisionFeatureType}; }
+    // A rear frame the AI-night test accepts apart from its lux condition.
+    void aiNightFrame(DizCapModeRearNormalMTK& rule, int lux) {
+        rule.mSupportNormalNight = true;
+        d().inputParam.captureMode = 0;
+        d().inputParam.isFromMainMenuApp = 1;
+        pm().flashMode = 1;
+        pm().aecLux = static_cast<float>(lux);
+        pm().lumaIndex = 420.0f;
+    }
+};
+
+using PM = DizMetadataDecision::ParserMetadata;
+
+TEST_F(MtkCapRules, BracketRuleByCamera) {
+    struct Row {
+        const char* what;
+        int logicCam, cameraId, iso, motion, hdrScene, beauty, mode;
+        bool couple;
+        int scene, bracket;  // scene -5: untouched
+    };
+    const std::vector<Row> rows = {
+        {"cam 2, ISO 3201, still", 2, 0, 3201, 0, 1, 0, 0, false, -5, 16},
+        {"cam 2, ISO 3201, motion", 2, 0, 3201, 1, 1, 0, 0, false, -5, 4},
+        {"cam 2, ISO 3200, HDR scene", 2, 0, 3200, 0, 0, 0, 0, false, 1, 2},
+        {"cam 2, ISO 211, rear", 2, 0, 211, 0, 1, 0, 0, false, -5, 15},
+        {"cam 2, ISO 210", 2, 0, 210, 0, 1, 0, 0, false, 0, -1},
+        {"cam 1, ISO 4001", 1, 0, 4001, 0, 1, 0, 0, false, -5, 16},
+        {"cam 1, ISO 4001, couple HDR: limit 6400", 1, 0, 4001, 0, 1, 0, 0, true, -5, 15},
+        {"cam 1, ISO 401 on the front", 1, 1, 401, 0, 1, 0, 0, false, 0, -1},
+        {"cam 0, HDR scene", 0, 0, 99999, 0, 0, 0, 0, false, 1, 2},
+        {"cam 0, no HDR scene", 0, 0, 99999, 0, 1, 0, 0, false, 0, -1},
+        {"cam 0, beauty in mode 1", 0, 0, 99999, 0, 1, 1, 1, false, 0, 15},
+        {"cam 0, beauty in mode 0", 0, 0, 99999, 0, 1, 1, 0, false, 0, -1},
+    };
+    for (const Row& r : rows) {
+        d().inputParam.logicCameraId = r.logicCam;
+        d().inputParam.cameraId = r.cameraId;
+        d().inputParam.faceBeautyEnable = r.beauty;
+        d().inputParam.captureMode = r.mode;
+        pm().currentIso = r.iso;
+        pm().isMotionDetected = r.motion;
+        pm().hdrScene = r.hdrScene;
+        gDizMtk.sCoupleHdrNeeded = r.couple;
+        tr().decisionSceneMode = -5;
+        tr().bracketMode = -9;
+        DizPreviewDecisionMTK::bracketModeDecision(d());
+        EXPECT_EQ(tr().decisionSceneMode, r.scene) << r.what;
+        EXPECT_EQ(tr().bracketMode, r.bracket) << r.what;
+    }
+    // The platform's bokeh and front classes end their bracket step with it.
+    DizCapModeFrontNormalMTK front;
+    d().inputParam.logicCameraId = 2;
+    pm().currentIso = 3201;
+    pm().isMotionDetected = 0;
+    front.bracketModeDecisionExt(d());
+    EXPECT_EQ(tr().bracketMode, 16);
+}
+
+TEST_F(MtkCapRules, RearHdrModeBranches) {
+    struct Row {
+        const char* what;
+        std::function<void(MtkCapRules&)> prep;
+        std::pair<int, int> result;
+    };
+    auto base = [](MtkCapRules& t) {
+        t.pm().currentAecShortGain = 1.0f;  // S 100
+        t.pm().currentbv = 200;
+        t.pm().hdrScope = 50;
+        t.pm().currentdrcGain = 1.0f;
+    };
+    const std::vector<Row> rows = {
+        {"cam 0 normal, scope above R0", base, {1, 4}},
+        {"ec -7", [&](MtkCapRules& t) { base(t); t.pm().exposureCompensation = -7; }, {2, 2}},
+        {"ec -6", [&](MtkCapRules& t) { base(t); t.pm().exposureCompensation = -6; }, {1, 4}},
+        {"cam 0 scope 8 (R0): fallback", [&](MtkCapRules& t) { base(t); t.pm().hdrScope = 8; }, {2, 2}},
+        {"cam 0 scope 8, couple HDR: fallback 22/30", [&](MtkCapRules& t) {
+             base(t);
+             t.pm().hdrScope = 8;
+             gDizMtk.sCoupleHdrNeeded = true;
+         },
+         {22, 30}},
+        {"cam 0 scope 8, bright b2d keeps HDR", [&](MtkCapRules& t) {
+             base(t);
+             t.pm().hdrScope = 8;
+             t.pm().currentdrb2d = 6600;
+         },
+         {1, 4}},
+        {"cam 0 faces, scope 35 (R1)", [&](MtkCapRules& t) {
+             base(t);
+             t.pm().hdrScope = 35;
+             t.pm().faceCnt = 1;
+         },
+         {2, 2}},
+        {"S above the MFNR ISO", [&](MtkCapRules& t) { base(t); t.pm().currentAecShortGain = 40.01f; }, {2, 2}},
+        {"cam 0 low light ends in the fallback", [&](MtkCapRules& t) { base(t); t.pm().currentAecShortGain = 8.2f; }, {2, 2}},
+        {"cam 0 low light, couple HDR", [&](MtkCapRules& t) {
+             base(t);
+             t.pm().currentAecShortGain = 8.2f;
+             gDizMtk.sCoupleHdrNeeded = true;
+         },
+         {22, 30}},
+        {"cam 1 low light, scope above 10", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 1;
+             t.pm().currentAecShortGain = 8.2f;
+         },
+         {11, 8}},
+        {"cam 1 low light, scope 10", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 1;
+             t.pm().currentAecShortGain = 8.2f;
+             t.pm().hdrScope = 10;
+         },
+         {2, 2}},
+        {"cam 2 dark bv without faces: low light", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().currentbv = 99;
+         },
+         {11, 8}},
+        {"cam 2 scope 10", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().hdrScope = 10;
+         },
+         {2, 2}},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        d().finalResult.decisionFeatureType = 0;
+        r.prep(*this);
+        DizCapModeRearNormalMTK rule;
+        rule.hdrModeDecision(0, d());
+        EXPECT_EQ(sceneType(), r.result) << r.what;
+    }
+}
+
+TEST_F(MtkCapRules, AiNightLuxHysteresis) {
+    DizCapModeRearNormalMTK rule;
+    struct Step {
+        int lux;
+        bool night;
+    };
+    // Start at 340; after a failed lux test the threshold is 350, after a pass 340 again.
+    const std::vector<Step> steps = {{340, false}, {345, false}, {351, true}, {345, true}, {340, false}, {350, false}, {351, true}};
+    int i = 0;
+    for (const Step& s : steps) {
+        aiNightFrame(rule, s.lux);
+        EXPECT_EQ(rule.isSupportAinight(d()), s.night) << "step " << i << " lux " << s.lux;
+        ++i;
+    }
+
+    struct Gate {
+        const char* what;
+        std::function<void(MtkCapRules&)> prep;
+    };
+    const std::vector<Gate> gates = {
+        {"thermal", [](MtkCapRules& t) { t.frameParams.setValue("thermal_level", "20"); }},
+        {"turbo-raw limit", [](MtkCapRules&) {
+             gDizMtk.sTurboRawProcessTimesLimit = 1;
+             DizPreviewDecisionMTK::turboRawTimes.store(1);
+         }},
+        {"flash off", [](MtkCapRules& t) { t.pm().flashMode = 0; }},
+        {"auto flash without trigger 2", [](MtkCapRules& t) { t.pm().flashMode = 2; t.pm().autoFlashTrigger = 1; }},
+        {"torch", [](MtkCapRules&) { gDizPd.parse.sIsTorchMode = true; }},
+        {"third-party app", [](MtkCapRules& t) { t.d().inputParam.isFromMainMenuApp = 0; }},
+        {"zoom 1.5", [](MtkCapRules& t) { t.d().inputParam.zoomRatio = 1.5f; }},
+        {"indoor food scene", [](MtkCapRules& t) { t.pm().lumaIndex = 339.0f; t.pm().aiSceneValue = 9; }},
+    };
+    for (const Gate& g : gates) {
+        TearDown();
+        SetUp();
+        aiNightFrame(rule, 400);
+        g.prep(*this);
+        EXPECT_FALSE(rule.isSupportAinight(d())) << g.what;
+    }
+    TearDown();
+    SetUp();
+    aiNightFrame(rule, 100);
+    pm().aiSceneValue = 12;
+    EXPECT_TRUE(rule.isSupportAinight(d())) << "night scene whatever the lux";
+}
+
+TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
+    struct Row {
+        const char* what;
+        std::function<void(MtkCapRules&)> prep;
+        int ret, scene, type, frames, meta;
+    };
+    auto night = [](MtkCapRules& t) {
+        t.d().inputParam.captureMode = 4;
+        t.pm().lumaIndex = 420.0f;
+        t.pm().isHdrDetected = 1;
+    };
+    const std::vector<Row> rows = {
+        {"not AI night, normal mode: nothing", [](MtkCapRules& t) { t.d().inputParam.captureMode = 0; }, 0, -1, -1, -1, 1},
+        {"night mode, lux 420", night, 1, 15, 10, 8, 4},
+        {"night mode, lux 420, faces", [&](MtkCapRules& t) { night(t); t.pm().faceCnt = 1; }, 1, 15, 11, 8, 4},
+        {"night mode, lux 460", [&](MtkCapRules& t) { night(t); t.pm().lumaIndex = 460.0f; }, 1, 15, 13, 8, 4},
+        {"night mode, lux 399: default", [&](MtkCapRules& t) { night(t); t.pm().lumaIndex = 399.0f; }, 1, 2, 2, 6, 1},
+        {"night mode, lux 420, hot", [&](MtkCapRules& t) {
+             night(t);
+             t.frameParams.setValue("thermal_level", "25");
+         },
+         1, 2, 18, 6, 1},
+        {"night mode, lux 420, hot, ISO 12000", [&](MtkCapRules& t) {
+             night(t);
+             t.frameParams.setValue("thermal_level", "25");
+             t.pm().currentIso = 12000;
+         },
+         1, 2, 19, 6, 1},
+        {"tripod", [&](MtkCapRules& t) { night(t); t.d().inputParam.tripodEnable = 1; }, 1, 15, 9, 9, 9},
+        {"version 7: turbo night", [&](MtkCapRules& t) { night(t); gDizPd.settings.sSuperNightVersion = 7; }, 1, 15, 10, -1, 3},
+        {"debug mode 3 in normal mode: not AI night, nothing", [](MtkCapRules& t) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "3");
+             t.d().inputParam.captureMode = 0;
+         },
+         0, -1, -1, -1, 1},
+        {"debug mode 3 in night mode", [](MtkCapRules& t) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "3");
+             t.d().inputParam.captureMode = 4;
+         },
+         1, 15, 13, 8, 4},
+        {"debug mode 2", [](MtkCapRules& t) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "2");
+             t.d().inputParam.captureMode = 4;
+         },
+         1, 15, 9, 9, 9},
+        {"debug mode 1: AI night forced", [](MtkCapRules& t) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "1");
+             t.d().inputParam.captureMode = 0;
+         },
+         1, 15, 10, 5, 1},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        tr().decisionSceneMode = -1;
+        d().finalResult.decisionFeatureType = -1;
+        d().finalResult.multiFrameCount = -1;
+        r.prep(*this);
+        DizCapModeRearNormalMTK rule;
+        EXPECT_EQ(rule.superNightConfigDecision(d()), r.ret) << r.what;
+        EXPECT_EQ(sceneType(), std::make_pair(r.scene, r.type)) << r.what;
+        EXPECT_EQ(d().finalResult.multiFrameCount, r.frames) << r.what;
+        EXPECT_EQ(d().finalResult.metaIndex, r.meta) << r.what;
+    }
+}
+
+TEST_F(MtkCapRules, NightTotalExposureTimes) {
+    struct Row {
+        float lux;
+        int scene;
+        int offset;
+        int time;
+    };
+    const std::vector<Row> rows = {
+        {470.0f, 2, 0, 720},    {470.0f, 1, 0, 6400},  {0.0f, 2, 0, 1250},     {0.0f, 1, 0, 36000},
+        {435.0f, 2, 0, 550},    {435.1f, 2, 0, 570},   {1000.0f, 1, 0, 32000}, {1000.5f, 1, 0, 36000},
+        {480.0f, 2, 10, 720},   {10.0f, 2, 10, 1250},
+    };
+    DizCapModeRearNormalMTK rule;
+    for (const Row& r : rows) {
+        gDizPd.tuning.sLuxOffset = r.offset;
+        pm().lumaIndex = r.lux;
+        d().superNight.superNightScene = r.scene;
+        rule.nightTotalExpTime(d());
+        EXPECT_EQ(d().superNight.nightTotalExpTime, r.time) << r.lux << "/" << r.scene << "/" << r.offset;
+    }
+}
+
+TEST_F(MtkCapRules, FrontTurboNightAndFrontHdr) {
+    makeMtk(1);
+    clearParams();
+    gDizPd.settings.sSuperNightVersion = 7;
+    d().inputParam.isFromMainMenuApp = 1;
+    pm().aecLux = 401.0f;  // above the no-face trigger 400
+    DizCapModeFrontNormalMTK rule;
+    rule.mSupportNormalNight = true;
+    rule.frontSingleCapmodeDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(17, 11));
+    EXPECT_EQ(tr().bracketMode, 10);
+    EXPECT_EQ(d().superNight.superNightScene, 6);
+    for (const char* key : {"asd_motion_state", "ais_dct_support", "ais_dct_ainr_support", "ais_bracket"}) {
+        EXPECT_EQ(frameParams.getValue(key), "-1") << key;
+    }
+
+    struct Row {
+        const char* what;
+        int iso, autoHdr, control, bracket, hdrDetected, faces;
+        bool couple;
+        int scene, type, zoomFeature;
+    };
+    const std::vector<Row> rows = {
+        {"auto HDR", 100, 1, 0, 2, 0, 0, false, 1, 4, 4},
+        {"auto HDR, couple HDR from the main app", 100, 1, 0, 2, 0, 0, true, 23, 30, 4},
+        {"auto HDR above 3180", 3181, 1, 0, 2, 0, 0, false, 2, 2, 1},
+        {"auto HDR at 6400 with couple HDR", 6400, 1, 0, 2, 0, 0, true, 23, 30, 4},
+        {"HDR scene mode, detected", 100, 0, 18, 0, 1, 0, false, 1, 4, 4},
+        {"plain, faces above 110", 111, 0, 0, 0, 0, 1, false, 2, 2, 1},
+        {"plain, no faces at 300", 300, 0, 0, 0, 0, 0, false, 0, 5, 0},
+        {"plain, no faces above 300", 301, 0, 0, 0, 0, 0, false, 2, 2, 1},
+    };
+    for (const Row& r : rows) {
+        pm().aecLux = 100.0f;
+        pm().currentIso = r.iso;
+        pm().autoHdr = r.autoHdr;
+        pm().controlSceneMode = r.control;
+        pm().isHdrDetected = r.hdrDetected;
+        pm().faceCnt = r.faces;
+        tr().bracketMode = r.bracket;
+        gDizMtk.sCoupleHdrSupported = r.couple;
+        rule.frontSingleCapmodeDecision(d());
+        EXPECT_EQ(sceneType(), std::make_pair(r.scene, r.type)) << r.what;
+        EXPECT_EQ(tr().zoomFeature, r.zoomFeature) << r.what;
+    }
+}
+
+TEST_F(MtkCapRules, RearBokehDecision) {
+    struct Row {
+        const char* what;
+        std::function<void(MtkCapRules&)> prep;
+        int scene, bokeh, type;
+    };
+    const std::vector<Row> rows = {
+        {"neon", [](MtkCapRules& t) { t.d().inputParam.neonEnable = 1; }, 30, 4, 30},
+        {"third-party app", [](MtkCapRules& t) { t.d().inputParam.isFromMainMenuApp = 0; }, 4, 0, 1},
+        {"MFLL bokeh", [](MtkCapRules&) { gDizMtk.g_IsSupportBokehMFLL = true; }, 36, 1, 2},
+        {"wide scope", [](MtkCapRules& t) { t.pm().hdrScope = 41; }, 30, 4, 30},
+        {"ISO 101", [](MtkCapRules& t) { t.pm().currentIso = 101; }, 4, 1, 2},
+        {"ISO 100", [](MtkCapRules& t) { t.pm().currentIso = 100; }, 4, 0, 1},
+        {"property 1", [](MtkCapRules&) { dizandroid::setProperty("vendor.tavro.camera.bokehmdhdr.mode", "1"); }, 12, 2, 4},
+        {"debug MFLL 4 with the switch", [](MtkCapRules&) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.camera.mfll.bokeh.debug", "4");
+         },
+         38, 4, 37},
+        {"debug MFLL without the switch", [](MtkCapRules&) { dizandroid::setProperty("vendor.camera.mfll.bokeh.debug", "4"); },
+         4, 0, 1},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        d().inputParam.isFromMainMenuApp = 1;
+        r.prep(*this);
+        DizCapModeRearBokehMTK rule;
+        rule.decisionRtbModeConfig(d());
+        EXPECT_EQ(sceneType(), std::make_pair(r.scene, r.type)) << r.what;
+        EXPECT_EQ(tr().bokehDecision, r.bokeh) << r.what;
+    }
+}
+
+TEST_F(MtkCapRules, RearSingleCameraBranches) {
+    struct Row {
+        const char* what;
+        std::function<void(MtkCapRules&)> prep;
+        std::pair<int, int> result;
+    };
+    auto iso = [](int v) { return [v](MtkCapRules& t) { t.pm().currentIso = v; }; };
+    const std::vector<Row> rows = {
+        {"zoom type 1, super-clear portrait", [](MtkCapRules& t) {
+             t.tr().captureZoomType = 1;
+             t.d().inputParam.scpEnable = 1;
+         },
+         {2, 2}},
+        {"zoom type 1, HDR bracket", [](MtkCapRules& t) {
+             t.tr().captureZoomType = 1;
+             t.tr().bracketMode = 2;
+             t.pm().hdrScope = 50;
+         },
+         {1, 4}},
+        {"zoom type 1, flash snapshot", [](MtkCapRules& t) {
+             t.tr().captureZoomType = 1;
+             t.pm().isFlashSnapshot = 1;
+         },
+         {2, 3}},
+        {"zoom type 1 otherwise: super photo", [](MtkCapRules& t) { t.tr().captureZoomType = 1; }, {3, 6}},
+        {"control scene 11", [](MtkCapRules& t) { t.pm().controlSceneMode = 11; }, {2, 2}},
+        {"HDR mode 2", [](MtkCapRules& t) {
+             t.pm().isHDRmode = 2;
+             t.pm().hdrScope = 50;
+         },
+         {1, 4}},
+        {"super night mode", [](MtkCapRules& t) { t.d().superNight.superNightMode = 1; }, {0, 1}},
+        {"low-light HDR 2, scope 7", [](MtkCapRules& t) {
+             t.d().superNight.superNightLowLightHdr = 2;
+             t.pm().hdrScope = 7;
+         },
+         {1, 4}},
+        {"low-light HDR 2, scope 6", [](MtkCapRules& t) {
+             t.d().superNight.superNightLowLightHdr = 2;
+             t.pm().hdrScope = 6;
+         },
+         {2, 2}},
+        {"zoom type 2", [](MtkCapRules& t) { t.tr().captureZoomType = 2; }, {2, 7}},
+        {"high picture size, remosaic", [](MtkCapRules& t) {
+             t.d().inputParam.highPicSizeEnable = 1;
+             t.pm().currentIso = 200;
+             t.pm().currentdrcGain = 1.5f;
+         },
+         {7, 5}},
+        {"high picture size, DRC above 150", [](MtkCapRules& t) {
+             t.d().inputParam.highPicSizeEnable = 1;
+             t.pm().currentIso = 200;
+             t.pm().currentdrcGain = 1.51f;
+         },
+         {2, 2}},
+        {"ISO 99", iso(99), {0, 1}},
+        {"cam 2", [](MtkCapRules& t) {
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().currentIso = 100;
+         },
+         {2, 2}},
+        {"cam 1, ISO 200", [](MtkCapRules& t) {
+             t.d().inputParam.logicCameraId = 1;
+             t.pm().currentIso = 200;
+         },
+         {0, 1}},
+        {"cam 1, ISO 201", [](MtkCapRules& t) {
+             t.d().inputParam.logicCameraId = 1;
+             t.pm().currentIso = 201;
+         },
+         {2, 2}},
+        {"couple HDR under the AINR ISO", [](MtkCapRules& t) {
+             gDizMtk.sCoupleHdrNeeded = true;
+             t.pm().flashMode = 1;
+             t.pm().currentIso = 1599;
+         },
+         {22, 30}},
+        {"couple HDR at the AINR ISO", [](MtkCapRules& t) {
+             gDizMtk.sCoupleHdrNeeded = true;
+             t.pm().flashMode = 1;
+             t.pm().currentIso = 1600;
+         },
+         {2, 2}},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        d().finalResult.decisionFeatureType = -1;
+        r.prep(*this);
+        DizCapModeRearNormalMTK rule;
+        rule.rearSingleCapmodeDecision(d());
+        EXPECT_EQ(sceneType(), r.result) << r.what;
+    }
+    // Outside the main application an HDR frame falls back to the plain extended types.
+    TearDown();
+    SetUp();
+    d().inputParam.isFromMainMenuApp = 0;
+    pm().isHDRmode = 2;
+    d().finalResult.hdrExtendtionType = 7;
+    tr().decisionAiShutterEnable = 1;
+    DizCapModeRearNormalMTK rule;
+    rule.rearSingleCapmodeDecision(d());
+    EXPECT_EQ(d().finalResult.hdrExtendtionType, 5);
+    EXPECT_EQ(tr().decisionAiShutterEnable, 0);
+}
+
+TEST_F(MtkCapRules, HdrIconDelayAndAisStateAndCommonModes) {
+    // An HDR scene shows from the fifth frame in a row; another scene restarts the count.
+    DizCapModeRearNormalMTK rule;
+    const std::vector<int> scenes = {1, 1, 1, 1, 1, 1};
+    std::vector<int> seen;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        pm().isHDRmode = 2;
+        pm().hdrScope = 50;
+        tr().bracketMode = 2;
+        rule.capModeConfigDecision(d());
+        seen.push_back(tr().decisionSceneMode);
+    }
+    EXPECT_EQ(seen, std::vector<int>({2, 2, 2, 2, 1, 1}));
+    pm().isHDRmode = 0;
+    pm().currentIso = 50;
+    rule.capModeConfigDecision(d());
+    EXPECT_EQ(gDizPd.rules.sNumberofKeepHdrScene, 1);
+
+    // AIS state 1 (bracket 1) turns a couple-HDR scene into MFNR.
+    frameParams.setValue("ais_bracket", "1");
+    gDizMtk.sCoupleHdrNeeded = true;
+    pm().flashMode = 1;
+    pm().currentIso = 800;
+    rule.capModeConfigDecision(d());
+    EXPECT_EQ(tr().aisState, 1);
+    EXPECT_EQ(sceneType(), std::make_pair(9, 3));
+    clearParams();
+
+    DizCapModeCommonMTK common;
+    d().inputParam.captureMode = 24;
+    common.capModeConfigDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(2, 2));
+    pm().isFlashSnapshot = 1;
+    common.capModeConfigDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(0, 0));
+    EXPECT_EQ(tr().bracketMode, 0);
+    pm().isFlashSnapshot = 0;
+    d().inputParam.captureMode = 14;
+    common.capModeConfigDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(3, 6)) << "other modes as the generic rule";
+
+    // Front bokeh and front night.
+    DizCapModeFrontBokehMTK frontBokeh;
+    d().inputParam.isFromMainMenuApp = 1;
+    d().inputParam.neonEnable = 1;
+    pm().currentIso = 100;
+    frontBokeh.frontSingleCapmodeDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(28, 8));
+    EXPECT_EQ(tr().bracketMode, 13);
+    pm().currentIso = 6400;
+    frontBokeh.frontSingleCapmodeDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(2, 18));
+    DizCapModeFrontNightMTK frontNight;
+    gDizPd.settings.sSuperNightVersion = 7;
+    gDizMtk.sTurboRawPrecollectNum = 3;
+    d().finalResult.decisionFeatureType = 21;
+    frontNight.superNightConfigDecisionExt(d());
+    EXPECT_EQ(d().finalResult.preCollectFrameCount, 3);
+}
+
+}  // namespace

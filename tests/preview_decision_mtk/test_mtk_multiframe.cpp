@@ -1,0 +1,394 @@
+// The second platform's multi-frame rules: the bilinear lookup, rear, couple, front and bokeh
+// HDR lists with their clamps, the quick capture's lists, and the night lists.
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "DizPreviewDecisionMTKRules.h"
+#include "dizandroid/PropertyTable.h"
+#include "mtk_fixture.h"
+
+namespace {
+
+using H = DizMultiFeatureHdrMTK;
+
+class MtkLists : public MtkTest {
+public:
+    void SetUp() override {
+        MtkTest::SetUp();
+        makeMtk(0);
+    }
+    DizMetadataDecision::ParserMetadata& pm() { return d().parserMetadata; }
+    std::vector<int> list(int n) const { return std::vector<int>(ev, ev + n); }
+    void clearList(int fill = 99) {
+        for (int& v : ev) v = fill;
+    }
+    int ev[20] = {};
+};
+
+TEST_F(MtkLists, EvLookupAtBreakpointsAndBeyondTheEnds) {
+    // 3 columns x 2 rows.
+    const int table[6] = {0, 10, 20, 100, 110, 121};
+    const float cols[3] = {1, 2, 4};
+    const float rows[2] = {10, 20};
+    struct Row {
+        float x, y;
+        int value;
+    };
+    const std::vector<Row> cases = {
+        {2, 0, 10},       // an interior breakpoint, below the first row
+        {4, 10, 20},      // the last breakpoint
+        {9, 10, 20},      // beyond the last column
+        {-5, 10, 0},      // below the first column
+        {1.5f, 10, 5},    // halfway
+        {3, 10, 15},      // halfway in the second pair
+        {1, 15, 50},      // halfway between the rows
+        {4, 99, 121},     // beyond the last row
+        {3, 15, 65},      // 15 and 115.5 halfway: 65.25
+    };
+    for (const Row& c : cases) {
+        EXPECT_EQ(H::getEvValue(table, 3, cols, c.x, 2, rows, c.y), c.value) << c.x << "," << c.y;
+    }
+    // Halves round away from zero; equal neighbours weigh 0.
+    const int halves[2] = {-1, -2};
+    const float two[2] = {0, 1};
+    const float one[1] = {0};
+    EXPECT_EQ(H::getEvValue(halves, 2, two, 0.5f, 1, one, 0), -2);
+    const int ups[2] = {1, 2};
+    EXPECT_EQ(H::getEvValue(ups, 2, two, 0.5f, 1, one, 0), 2);
+    const float flat[3] = {1, 1, 1};
+    const int t3[3] = {5, 7, 9};
+    EXPECT_EQ(H::getEvValue(t3, 3, flat, 5.0f, 1, one, 0), 7);
+    EXPECT_EQ(H::getEvValue(halves, 2, two, std::numeric_limits<float>::quiet_NaN(), 1, one, 0), -1);
+}
+
+TEST_F(MtkLists, RearHdrLists) {
+    struct Row {
+        const char* what;
+        std::function<void(MtkLists&)> prep;
+        std::vector<int> out;
+    };
+    auto at = [](int cam, int scene, int ec, int faces) {
+        return [=](MtkLists& t) {
+            t.d().inputParam.logicCameraId = cam;
+            t.d().tempResult.decisionSceneMode = scene;
+            t.pm().exposureCompensation = ec;
+            t.pm().faceCnt = faces;
+            t.pm().currentdrcGain = 1.0f;
+        };
+    };
+    const std::vector<Row> rows = {
+        {"cam 1, scene 1, ec 3, faces", at(1, 1, 3, 1), {3, -21, 9}},
+        {"cam 1, scene 1, no faces", at(1, 1, 0, 0), {0, -18, 6}},
+        {"cam 1, scene 11", at(1, 11, 2, 0), {2, 2, 2, 2, -16}},
+        {"cam 0, scene 23 ignores ec", at(0, 23, 4, 0), {0, 0, 0, 0, 0, 0, -12, 5}},
+        {"cam 0 no faces, scope 8, lux 350", [&](MtkLists& t) {
+             at(0, 1, 0, 0)(t);
+             t.pm().hdrScope = 8;
+             t.pm().lumaIndex = 350.0f;
+         },
+         {0, -14, 7}},
+        {"cam 0 no faces, drc gain 4: six steps per doubling", [&](MtkLists& t) {
+             at(0, 1, 0, 0)(t);
+             t.pm().currentdrcGain = 4.0f;
+             t.pm().hdrScope = 8;
+             t.pm().lumaIndex = 350.0f;
+         },
+         // g 12: 9.6 + 1, 6.144 - 14, 9.6 + 7
+         {10, -7, 16}},
+        {"clamp: ec -20 takes the short frame below -36", [&](MtkLists& t) {
+             at(0, 1, -20, 0)(t);
+             t.pm().hdrScope = 120;
+             t.pm().lumaIndex = 430.0f;
+         },
+         {-20, -36, -13}},
+        {"clamp: ec 20 above 18", at(1, 1, 20, 0), {18, 2, 18}},
+        {"NaN gain counts as no gain", [&](MtkLists& t) {
+             at(0, 1, 0, 0)(t);
+             t.pm().currentdrcGain = std::numeric_limits<float>::quiet_NaN();
+             t.pm().hdrScope = 8;
+             t.pm().lumaIndex = 350.0f;
+         },
+         {0, -14, 7}},
+        {"negative gain counts as no gain", [&](MtkLists& t) {
+             at(0, 1, 0, 0)(t);
+             t.pm().currentdrcGain = -3.0f;
+             t.pm().hdrScope = 8;
+             t.pm().lumaIndex = 350.0f;
+         },
+         {0, -14, 7}},
+        {"cam 0 scene 11 no faces, dark", [&](MtkLists& t) {
+             at(0, 11, 0, 0)(t);
+             t.pm().lumaIndex = 370.0f;
+         },
+         {2, 2, 2, 2, -22}},
+        {"cam 0 scene 11 faces, low ratio", [&](MtkLists& t) {
+             at(0, 11, 0, 1)(t);
+             t.pm().faceLumaRatio = 0.2f;
+             t.pm().lumaIndex = 300.0f;
+         },
+         {1, 1, 1, 1, -28}},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        clearList(0);
+        r.prep(*this);
+        H rule;
+        rule.rearHdrAEDecision(ev, 20, d());
+        EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
+    }
+}
+
+TEST_F(MtkLists, CoupleHdrListsClampTheirFrameCount) {
+    struct Row {
+        int frames;
+        std::vector<int> out;
+    };
+    // Scope 4, lux 350, no faces: short frame -8; ec 2 -> X = -8 + 1, each entry + 2.
+    const std::vector<Row> rows = {
+        {5, {2, 2, 2, 2, -5, 7}},
+        {7, {2, 2, 2, 2, 2, 2, -5, 7}},
+        {9, {2, 2, 2, 2, 2, 2, -5, 7}},
+        {0, {-5, 7}},
+    };
+    for (const Row& r : rows) {
+        clearList(7);
+        d().inputParam.logicCameraId = 0;
+        d().tempResult.decisionSceneMode = 22;
+        d().finalResult.multiFrameCount = r.frames;
+        pm().exposureCompensation = 2;
+        pm().hdrScope = 4;
+        pm().lumaIndex = 350.0f;
+        pm().faceCnt = 0;
+        H rule;
+        rule.rearHdrAEDecision(ev, 20, d());
+        EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.frames;
+    }
+    // Front scene 27: n - 1 entries ec, then ec - 18; a count of 0 writes one entry.
+    for (const Row& r : std::vector<Row>{{3, {1, 1, -17, 7}}, {0, {-17, 7}}, {12, {1, 1, 1, 1, 1, 1, -17, 7}}}) {
+        clearList(7);
+        d().inputParam.cameraId = 1;
+        d().tempResult.decisionSceneMode = 27;
+        d().finalResult.multiFrameCount = r.frames;
+        pm().exposureCompensation = 1;
+        H rule;
+        rule.aeConfigDecision(ev, 20, d());
+        EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << "front " << r.frames;
+    }
+}
+
+TEST_F(MtkLists, FrontHdrLists) {
+    struct Row {
+        const char* what;
+        float lux;
+        int scope, ec, hdrDetected, five, fiveHdr;
+        std::vector<int> out;
+    };
+    const std::vector<Row> rows = {
+        {"auto, between: entry 1 raised", 200.0f, 0, 0, 0, 0, 0, {0, -14, -24}},
+        {"auto, bright", 220.0f, 0, 0, 0, 0, 0, {0, -12, -24}},
+        {"open, dark", 180.0f, 0, 0, 1, 0, 0, {0, -15, -24}},
+        {"clamp to -27 and 12", 220.0f, 0, -5, 0, 0, 0, {-5, -17, -27}},
+        {"clamp at 12", 220.0f, 0, 14, 0, 0, 0, {12, 2, -10}},
+        {"five-frame tuning, not chosen: low by scope", 200.0f, 61, 0, 0, 1, 0, {0, -12, -24}},
+        {"five-frame open list", 200.0f, 0, 0, 1, 1, 1, {0, -3, -18, -27, -36}},
+        {"five-frame auto, narrow scope: other list", 200.0f, 60, 0, 0, 1, 1, {0, -15, -24, 99}},
+    };
+    for (const Row& r : rows) {
+        clearList();
+        d().inputParam.cameraId = 1;
+        d().tempResult.decisionSceneMode = 1;
+        pm().lumaIndex = r.lux;
+        pm().hdrScope = r.scope;
+        pm().exposureCompensation = r.ec;
+        pm().isHdrDetected = r.hdrDetected;
+        gDizMtk.sEnableFiveHDR = r.five;
+        d().tempResult.frontFiveHdr = static_cast<uint8_t>(r.fiveHdr);
+        H rule;
+        rule.aeConfigDecision(ev, 20, d());
+        EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
+    }
+}
+
+TEST_F(MtkLists, BokehHdrLists) {
+    struct Row {
+        const char* what;
+        int scene, faces, scope, bv;
+        float shortGain;
+        std::vector<int> out;
+    };
+    const std::vector<Row> rows = {
+        {"30, no faces, scope 2, bv 90", 30, 0, 2, 90, 0, {0, 0, 0, 0, -8}},
+        {"30, no faces, scope 4", 30, 0, 4, 90, 0, {0, 0, 0, 0, -14}},
+        {"35, faces, bv 120, scope 31", 35, 1, 31, 120, 0, {0, 0, 0, 0, -16}},
+        {"38, faces, bv 40, scope 13", 38, 1, 13, 40, 0, {0, 0, 0, 0, 0, 0, -16}},
+        {"13", 13, 0, 0, 0, 0, {0, -12, 0, -18, 0}},
+        {"12, faces, indoor gain, scope 30", 12, 1, 30, 0, 4.6f, {1, -25}},
+        {"12, faces, outdoor gain, scope 5", 12, 1, 5, 0, 2.6f, {-1, -17}},
+        {"12, faces, low gain, scope 200", 12, 1, 200, 0, 1.0f, {-1, -23}},
+    };
+    for (const Row& r : rows) {
+        clearList(0);
+        d().tempResult.decisionSceneMode = r.scene;
+        pm().faceCnt = r.faces;
+        pm().hdrScope = r.scope;
+        pm().currentbv = r.bv;
+        pm().currentAecShortGain = r.shortGain;
+        pm().faceLumaRatio = 0.5f;
+        pm().lumaIndex = 200.0f;
+        H rule;
+        rule.aeConfigDecision(ev, 20, d());
+        EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
+    }
+}
+
+TEST_F(MtkLists, QuickCaptureLists) {
+    DizMultiFeatureBlurMTK rule;
+    d().tempResult.decisionSceneMode = 36;
+    rule.multiframeConfigDecision(d());
+    EXPECT_EQ(d().finalResult.multiFrameCount, 4);
+    EXPECT_EQ(d().finalResult.mfsrFrameCount, 4);
+    clearList(5);
+    rule.aeConfigDecision(ev, 20, d());
+    EXPECT_EQ(list(20), std::vector<int>(20, 0));
+
+    struct Row {
+        const char* what;
+        std::function<void(MtkLists&)> prep;
+        int type, frames, scene;
+    };
+    const std::vector<Row> rows = {
+        {"flash snapshot: MFLL", [](MtkLists& t) { t.pm().isFlashSnapshot = 1; }, 3, 6, 0},
+        {"forced flash: three frames", [](MtkLists& t) { t.pm().flashMode = 3; }, 3, 3, 0},
+        {"AINR ISO", [](MtkLists& t) {
+             t.pm().flashMode = 1;
+             t.pm().currentIso = 1600;
+         },
+         18, 6, 0},
+        {"AINR above the camera's limit", [](MtkLists& t) {
+             t.pm().flashMode = 1;
+             t.pm().currentIso = 8000;
+         },
+         19, 6, 0},
+        {"couple AINR", [](MtkLists& t) {
+             t.pm().flashMode = 1;
+             t.pm().currentIso = 1600;
+             gDizMtk.sCoupleHdrNeeded = true;
+         },
+         37, 7, 2},
+        {"couple MFNR", [](MtkLists& t) {
+             t.pm().flashMode = 1;
+             t.pm().currentIso = 100;
+             gDizMtk.sCoupleHdrNeeded = true;
+         },
+         30, 7, 22},
+        {"front AINR", [](MtkLists& t) {
+             t.d().inputParam.cameraId = 1;
+             t.pm().flashMode = 1;
+             t.pm().currentIso = 1600;
+             t.pm().hdrScope = 19;
+         },
+         36, 8, 2},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        clearList(0);
+        r.prep(*this);
+        rule.aeConfigDecision(ev, 20, d());
+        EXPECT_EQ(d().finalResult.decisionFeatureType, r.type) << r.what;
+        EXPECT_EQ(d().finalResult.multiFrameCount, r.frames) << r.what;
+        EXPECT_EQ(d().tempResult.decisionSceneMode, r.scene) << r.what;
+    }
+    EXPECT_EQ(list(8), std::vector<int>({0, 0, 0, 0, 0, 0, -18, -10}));
+}
+
+TEST_F(MtkLists, NightLists) {
+    DizMultiFeatureNightMTK rule;
+    struct Row {
+        const char* what;
+        int scene, version, li, faces, cameraId, logicCam;
+        float drc;
+        std::vector<int> out;
+    };
+    const std::vector<Row> rows = {
+        {"tripod, lux 445, drc 2", 1, -1, 445, 0, 0, 0, 2.0f, {-33, -27, -21, -15, -9, -3, 3, 9, 15}},
+        {"tripod, lux 445, drc 1.56: R -3 halves to -1", 1, -1, 445, 0, 0, 0, 1.56f, {-34, -28, -22, -16, -10, -4, 2, 8, 14}},
+        {"tripod, version 7", 1, 7, 445, 0, 0, 0, 2.0f, {3, 3, 3, -35, -16, 3, 3, 3}},
+        {"hand-held, version 7, rear", 2, 7, 445, 0, 0, 0, 2.0f, {0, 0, 0, -38, -19, 0, 0, 0}},
+        {"hand-held, rear, second camera", 2, -1, 445, 0, 0, 1, 2.0f, {-24, -12, 1, 1, 1, 1, 1, 1}},
+        {"hand-held, rear main, drc 2", 2, -1, 445, 0, 0, 0, 2.0f, {-24, -7, 4, 4, 4, 4, 4, 4}},
+        {"front", 6, -1, 445, 0, 1, 0, 1.0f, {-18, -10, 0, 0, 0, 0, 0, 0}},
+        {"scene 5", 5, -1, 445, 0, 0, 0, 1.0f, {0}},
+    };
+    for (const Row& r : rows) {
+        clearList(0);
+        gDizPd.settings.sSuperNightVersion = r.version;
+        d().superNight.superNightScene = r.scene;
+        pm().lumaIndex = static_cast<float>(r.li);
+        pm().faceCnt = r.faces;
+        pm().currentdrcGain = r.drc;
+        d().inputParam.cameraId = r.cameraId;
+        d().inputParam.logicCameraId = r.logicCam;
+        rule.superNightAEDecision(ev, 20, d());
+        EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
+    }
+    const int arr[4] = {10, 20, 30, 40};
+    EXPECT_EQ(DizMultiFeatureNightMTK::getNearestIndexFromArrary(arr, 4, 25), 1);
+    EXPECT_EQ(DizMultiFeatureNightMTK::getNearestIndexFromArrary(arr, 4, 40), 2);
+    EXPECT_EQ(DizMultiFeatureNightMTK::getNearestIndexFromArrary(arr, 4, 5), 0);
+    EXPECT_EQ(DizMultiFeatureNightMTK::getNearestIndexFromArrary(nullptr, 4, 25), 0);
+}
+
+TEST_F(MtkLists, HdrFrameCounts) {
+    struct Row {
+        int scene, ext;
+        bool five;
+        int frames;
+    };
+    const std::vector<Row> rows = {{1, 0, false, 3}, {1, 0, true, 5},  {12, 0, false, 2}, {23, 0, false, 6},
+                                   {23, 0, true, 5}, {33, 2, false, 4}, {33, 7, false, 10}, {33, 1, false, -1},
+                                   {38, 0, false, 7}, {99, 0, false, 3}};
+    for (const Row& r : rows) {
+        d().tempResult.decisionSceneMode = r.scene;
+        d().finalResult.hdrExtendtionType = r.ext;
+        d().tempResult.frontFiveHdr = r.five ? 1 : 0;
+        d().finalResult.multiFrameCount = -1;
+        log->take();
+        H rule;
+        rule.multiframeConfigDecision(d());
+        EXPECT_EQ(d().finalResult.multiFrameCount, r.frames) << r.scene << "/" << r.ext;
+        EXPECT_EQ(linesWith("this hdrExtendtionType is not supported"), r.frames == -1 ? 1 : 0);
+    }
+}
+
+TEST_F(MtkLists, NightListDebugOffsetsNeedTheSwitch) {
+    DizMultiFeatureNightMTK rule;
+    dizandroid::setProperty("tavro.debug.night.ev.offset", "2");
+    dizandroid::setProperty("tavro.camera.adjexptime.flag", "1");
+    dizandroid::setProperty("tavro.camera.adjexptime.ev", "3");
+    struct Row {
+        bool switchOn;
+        int scene;
+        std::vector<int> out;
+    };
+    const std::vector<Row> rows = {
+        {false, 1, {-33, -27, -21}},
+        {true, 1, {-31, -25, -19}},  // tripod: the offset
+        {false, 6, {-18, -10, 0, 0, 0, 0, 0, 0}},
+        {true, 6, {-15, -7, 3, 3, 3, 3, 3, 3}},  // hand-held and front: the exposure-time EV
+    };
+    for (const Row& r : rows) {
+        clearList(0);
+        g_PropEnableFlag = r.switchOn;
+        d().superNight.superNightScene = r.scene;
+        d().inputParam.cameraId = r.scene == 6 ? 1 : 0;
+        pm().lumaIndex = 445.0f;
+        pm().currentdrcGain = 2.0f;
+        rule.superNightAEDecision(ev, 20, d());
+        EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.switchOn << "/" << r.scene;
+    }
+}
+
+}  // namespace
