@@ -226,7 +226,9 @@ int b2yHdrProcess(AlgoProcessData* data, APSRECT* crop, bool flag) {
     const int frames = data != nullptr ? std::min(data->frameNum, AlgoProcessData::kMaxBuffers) : 0;
     int r = frames < 1 || b2y::failing() ? -1 : 0;
     if (r != 0) HOST_LOGE("b2yHdrProcess: no frames, or conversions switched to fail");
-    const bool ultra = r == 0 && data->pParamsHolder != nullptr && data->pParamsHolder->get<bool>("ultra_hdr_enable", false);
+    const std::string ultraText =
+        r == 0 && data->pParamsHolder != nullptr ? data->pParamsHolder->getValue("ultra_hdr_enable") : "";
+    const bool ultra = ultraText == "true" || std::strtol(ultraText.c_str(), nullptr, 10) != 0;
     const uint32_t format = ultra ? uint32_t(DIZ_FMT_P010_QC) : uint32_t(DIZ_FMT_YCBCR_420_888);
     const int pairs = (frames + 1) / 2;
     for (int k = 0; r == 0 && k < pairs; ++k) r = convertSlot(data, 2 * k, crop, format);
