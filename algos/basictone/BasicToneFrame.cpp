@@ -127,10 +127,12 @@ int processType(AlgoProcessData* data, bool log) {
     return type;
 }
 
-const void* tag(AlgoProcessData* data, const char* name) {
+const void* tag(AlgoProcessData* data, const char* name, size_t minCount) {
     void* value = nullptr;
+    size_t count = 0;
     if (data == nullptr || data->logicMeta[0] == nullptr ||
-        DIZMetadata::getMetadata(data->logicMeta[0], data->vendorTagMap, name, &value) != 0)
+        DIZMetadata::getMetadata(data->logicMeta[0], data->vendorTagMap, name, &value, &count) != 0 ||
+        count < minCount)
         return nullptr;
     return value;
 }

@@ -58,11 +58,12 @@ int checkRun(DIZAlgoBase_V2* object, AlgoProcessData* data);
 int reportRun(int ret);
 
 // Request values: a parameter (default without a holder), the process type of the calling
-// thread, the first frame's metadata by vendor tag name (null when absent).
+// thread, the first frame's metadata by vendor tag name (null when absent or holding fewer than
+// minCount values: bytes of a record tag).
 int intParam(AlgoProcessData* data, const char* key, int def);
 bool boolParam(AlgoProcessData* data, const char* key, bool def);
 int processType(AlgoProcessData* data, bool log);
-const void* tag(AlgoProcessData* data, const char* name);
+const void* tag(AlgoProcessData* data, const char* name, size_t minCount = 1);
 // Lux index and colour temperature, as both generations read them.
 void readLuxAndCct(AlgoProcessData* data, int32_t& lux, int32_t& cct);
 // The vignette flag, and with it the locked input's geometry into either process record.

@@ -171,6 +171,13 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
              t.setFloat("com.qti.stats_control.drc_gain", 1.0000005f);
              t.setBytes("com.tavro.diz.capture.HalInputFaceROI", faceRecord(1));
          }, 0, 0, 1.0000005f, -1.0f},
+        {"short face and exposure records count as absent", [&](BasicToneV0Test& t) {
+             evZero(t);
+             t.setFloat("com.qti.stats_control.drc_gain", 48.0f);
+             t.setBytes("com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(10, 0xff));
+             t.setBytes("com.tavro.DolExposureInfo", std::vector<uint8_t>(40, 1));
+             t.setParam("capture_feature_type", "50");
+         }, 0, 0, 48.0f, -1.0f},
         {"face luma ratio below 0 raised", [](BasicToneV0Test& t) { t.setFloat("com.tavro.aec.faceLumaRatio", -0.5f); },
          0, 0, 1.0f, 0.0f},
         {"two-exposure even EV-0 reference: long/short divided out", [](BasicToneV0Test& t) {

@@ -24,6 +24,8 @@ basictone::Generation gV0;
 
 constexpr size_t kFaceRecordBytes = 12072;
 constexpr uint32_t kMaxFaces = 10;
+// A face record must hold its count word (bytes 8 to 11); shorter records count as absent.
+constexpr size_t kFaceCountEnd = 12;
 
 struct DolExposureInfo {
     float sensorGain, middleSensorGain, shortSensorGain, ispGain, middleIspGain, shortIspGain;
@@ -32,12 +34,12 @@ struct DolExposureInfo {
 static_assert(sizeof(DolExposureInfo) == 48, "DOL exposure record");
 
 uint32_t faceCountV0(AlgoProcessData* data) {
-    const void* face = basictone::tag(data, "com.tavro.diz.capture.HalInputFaceROI");
+    const void* face = basictone::tag(data, "com.tavro.diz.capture.HalInputFaceROI", kFaceCountEnd);
     if (face != nullptr) {
         DIZ_LOGD(ALGO_BASIC_TONE, "faceinfo %p, size %lu ", face, static_cast<unsigned long>(kFaceRecordBytes));
     } else {
         DIZ_LOGI(ALGO_BASIC_TONE, "get new face tag com.tavro.diz.capture.HalInputFaceROI fail");
-        face = basictone::tag(data, "com.tavro.PlatformFaceROIInfoDIZ");
+        face = basictone::tag(data, "com.tavro.PlatformFaceROIInfoDIZ", kFaceCountEnd);
         if (face != nullptr)
             DIZ_LOGD(ALGO_BASIC_TONE, "faceinfo %p, size %lu ", face, static_cast<unsigned long>(kFaceRecordBytes));
         else
@@ -60,7 +62,7 @@ float dolCorrection(AlgoProcessData* data, float gain) {
     if (data->pParamsHolder != nullptr)
         data->pParamsHolder->getArray<int>("input_ev_list:", evList, AlgoProcessData::kMaxBuffers);
     const int ev = ref >= 0 && ref < AlgoProcessData::kMaxBuffers ? evList[ref] : 0;
-    const auto* dol = static_cast<const DolExposureInfo*>(basictone::tag(data, "com.tavro.DolExposureInfo"));
+    const auto* dol = static_cast<const DolExposureInfo*>(basictone::tag(data, "com.tavro.DolExposureInfo", sizeof(DolExposureInfo)));
     if (feature != 50 || dol == nullptr) return gain;
     DIZ_LOGI(ALGO_BASIC_TONE,
              "EV %d sensorGain: %f, middleSensorGain: %f, shortSensorGain: %f, ispGain: %f, middleIspGain: %f, "
