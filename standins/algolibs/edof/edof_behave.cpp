@@ -51,17 +51,11 @@ int contrast(const VDImage_s& im, int bx, int by) {
 
 }  // namespace
 
-unsigned long long behave_VDMacroFocus_DefaultInitParameters(void) {
-    const int32_t words[2] = {7, 0};
-    unsigned long long packed;
-    std::memcpy(&packed, words, sizeof(packed));
-    return packed;
-}
+android::edof::VDMacroFocusInitParameters behave_VDMacroFocus_DefaultInitParameters(void) { return {7, 0}; }
 
-int behave_VDMacroFocus_Initialize(unsigned long long params, void** engine) {
+int behave_VDMacroFocus_Initialize(android::edof::VDMacroFocusInitParameters params, void** engine) {
     if (engine == nullptr) return -1;
-    int32_t words[2];
-    std::memcpy(words, &params, sizeof(words));
+    const int32_t words[2] = {params.word0, params.imageFormat};
     standin_journal(standin_self(), "init word0=%d format=%d", words[0], words[1]);
     auto* e = static_cast<Engine*>(standin_handle_new(standin_self(), sizeof(Engine)));
     e->format = words[1];
