@@ -13,6 +13,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "DIZStepInputs.h"
+#include "singleblur/CaptureFaces.h"
 #include "DIZTimeCalculater.h"
 #include "faceinfo/FaceGroupPhoto.h"
 
@@ -139,12 +140,12 @@ const void* tag(AlgoProcessData* data, const char* name, size_t minCount) {
 
 void readLuxAndCct(AlgoProcessData* data, int32_t& lux, int32_t& cct) {
     if (const void* v = tag(data, "com.tavro.rawhdr.isp.luxindex")) {
-        lux = int32_t(*static_cast<const float*>(v));
+        lux = captureface::saturatingInt(*static_cast<const float*>(v));
         DIZ_LOGI(ALGO_BASIC_TONE, "get LuxIndex: %d", lux);
     } else {
         DIZ_LOGI(ALGO_BASIC_TONE, "com.tavro.rawhdr.isp.luxindex is NULL");
         if (const void* aec = tag(data, "com.qti.chi.statsaec.AecLux")) {
-            lux = int32_t(*static_cast<const float*>(aec) + 0.5f);
+            lux = captureface::saturatingInt(*static_cast<const float*>(aec) + 0.5f);
             DIZ_LOGI(ALGO_BASIC_TONE, "get LuxIndex: %d", lux);
         } else {
             DIZ_LOGI(ALGO_BASIC_TONE, "com.qti.chi.statsaec.AecLux is NULL");

@@ -20,6 +20,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "DIZStepInputs.h"
+#include "singleblur/CaptureFaces.h"
 #include "DIZTimeCalculater.h"
 
 namespace android {
@@ -107,7 +108,7 @@ void prepareParamsInfo(AlgoProcessData* data) {
     else DIZ_LOGE(ALGO_EDOF, "getMetadata ANDROID_SENSOR_SENSITIVITY is null");
     if (const void* v = frameTag(data, 0, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST)) {
         const float gain = float(*static_cast<const int32_t*>(v)) / 100.0f;
-        iso = int(gain * float(iso));
+        iso = captureface::saturatingInt(gain * float(iso));
         DIZ_LOGI(ALGO_EDOF, "Total iso with ISP digital gain %d, ISP gain %f", iso, gain);
     } else {
         DIZ_LOGE(ALGO_EDOF, "getMetadata ISP digital gain is null");

@@ -18,6 +18,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZStepInputs.h"
+#include "singleblur/CaptureFaces.h"
 #include "DIZTimeCalculater.h"
 
 namespace android {
@@ -176,7 +177,7 @@ bool outdoors(AlgoProcessData* data) {
         DIZ_LOGI(ALGO_SKY_BEAUTY_ENGINE, "get AecLux failed!");
         return false;
     }
-    pre_lux = int(*static_cast<const float*>(aec));
+    pre_lux = captureface::saturatingInt(*static_cast<const float*>(aec));
     DIZ_LOGI(ALGO_SKY_BEAUTY_ENGINE, "preview lux index: %d", pre_lux);
     if ((sensor && double(sky_irData) <= 0.8) || pre_lux >= limit) {
         DIZ_LOGW(ALGO_SKY_BEAUTY_ENGINE, "Indoor environment does not run algorithm!");
