@@ -8,6 +8,8 @@
 
 #include "DIZBufferAccess.h"
 #include "DIZCropUtils.h"
+#include "DIZDateTime.h"
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
@@ -58,6 +60,22 @@ void dropLibrary() {
     gAICutLib = nullptr;
 }
 
+constexpr const char* kDumpFolder = "/sdcard/Android/data/com.tavro.camera/files/spdebug/aicut";
+
+// A debug dump under the step's own folder: "Img_<kind><date and time>_<w>x<h>_<what>.yuv".
+void dumpBytes(const char* kind, long w, long h, const char* what, const void* bytes, size_t size) {
+    DateTime t;
+    getDateTime(&t);
+    createDumpDirectory(std::string(kDumpFolder) + "/");
+    char path[512];
+    std::snprintf(path, sizeof(path), "%s/Img_%s%04u%02u%02u%02u%02u%02u_%ldx%ld_%s.yuv", kDumpFolder, kind,
+                  unsigned(t.year + 1900), unsigned(t.month + 1), unsigned(t.day), unsigned(t.hour),
+                  unsigned(t.minute), unsigned(t.second), w, h, what);
+    DIZDump::dumpImage(path, bytes, size);
+}
+
+bool dumpsOn() { return stepinput::propertyInt("persist.camera.aicut.dump", 0) != 0; }
+
 // The candidates of the library on the bitmap, selected.
 std::vector<AutoCropRect> proposals(unsigned char* rgba, int width, int height) {
     std::vector<AutoCropRect> selected;
@@ -67,6 +85,7 @@ std::vector<AutoCropRect> proposals(unsigned char* rgba, int width, int height) 
         return selected;
     }
     rgbaToRgb(rgba, rgb, width, height);
+    if (dumpsOn()) dumpBytes("RGB_", width, height, "input", rgb, aicut::bitmapBytes(width, height, 3));
     AutoCropRects candidates;
     const int ret = gAICutLib->run(gAICutLib->instance, rgb, height, width, &candidates);
     delete[] rgb;
@@ -92,6 +111,11 @@ bool placeCrop(AlgoProcessData* data, const DizBufferPlanes& in, AutoCropRect re
         const int ret = doYuvCrop(in, out, RectangleCoordinate{rect.left, rect.top, rect.width, rect.height});
         DIZ_LOGI(ALGO_AI_CUT, "aiCutProcess doYuvCrop x, ");
         if (ret != 0) DIZ_LOGE(ALGO_AI_CUT, "crop failed");
+        if (dumpsOn()) {
+            DIZ_LOGI(ALGO_AI_CUT, "dump output pic");
+            dumpBytes("", long(out.planes[0].rowStride), long(out.planes[0].scanline), "output", out.planes[0].data,
+                      out.size);
+        }
         camDizBufferUnlock(crop, 0, attrs());
     }
     DIZ_LOGI(ALGO_AI_CUT, "aiCutProcess swap buffer e");
@@ -237,6 +261,11 @@ int aiCutProcess(AlgoProcessData* data) {
     desc.reset();
     camDizBufferDesc(buffer, desc, attrs());
     DIZ_LOGI(ALGO_AI_CUT, "aiCutProcess aiScene : %d", data->aiSceneId);
+    if (dumpsOn()) {
+        DIZ_LOGI(ALGO_AI_CUT, "dump input pic");
+        dumpBytes("", long(in.planes[0].rowStride), long(in.planes[0].scanline), "input", in.planes[0].data, in.size);
+        dumpBytes("RGBA_", width, height, "input", rgba, aicut::bitmapBytes(width, height, 4));
+    }
     std::vector<AutoCropRect> selected = proposals(rgba, width, height);
     data->aiCutResultCount = int32_t(selected.size()) + 1;
     translateRect(selected, width, height, int(desc.width), int(desc.height));

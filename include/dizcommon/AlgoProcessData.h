@@ -250,7 +250,12 @@ struct AlgoProcessData {
                                              // tracked native block
     int32_t motionMapSize = 0;               // its bytes
     uint8_t reserved34444[36] = {};
-    uint8_t reserved34480[24] = {};          // free words, 24 bytes a block
+    // Basic tone's vignette hand-off: the record (new, tracked; basictone::VigInfo) and a copy of
+    // the vignette table with its bytes (tracked native block); owned.
+    void* pBasicToneVigInfo = nullptr;
+    void* basicToneVigTable = nullptr;
+    int32_t basicToneVigTableSize = 0;
+    uint8_t reserved34500[4] = {};
     uint8_t reserved34504[24] = {};
     uint8_t reserved34528[24] = {};
     int32_t aiSceneId = 0;                   // the AI scene id of the capture (4: text)
@@ -437,7 +442,10 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34388, 34388);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, motionMapCopy, 34432);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, motionMapSize, 34440);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34444, 34444);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34480, 34480);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pBasicToneVigInfo, 34480);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, basicToneVigTable, 34488);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, basicToneVigTableSize, 34496);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34500, 34500);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34504, 34504);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34528, 34528);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, aiSceneId, 34552);

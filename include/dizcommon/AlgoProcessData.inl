@@ -228,6 +228,9 @@ inline void AlgoProcessData::releaseOwnedBlocks() {
     params_list_t().swap(previewDepthParams);
     dizrec::freeNative(previewDepthBuffer, 4204);
     dizrec::freeNative(motionMapCopy, 4208);
+    dizrec::deleteTrackedRaw(pBasicToneVigInfo, 34480);
+    dizrec::freeNative(basicToneVigTable, 34488);
+    basicToneVigTableSize = 0;
     dizrec::releaseHardware(srcImage, 34616);
     motionMapSize = 0;
     releaseKeyedBlocks();
@@ -369,7 +372,9 @@ inline void AlgoProcessData::reset() {
     motionMapCopy = nullptr;
     motionMapSize = 0;
     std::memset(reserved34444, 0, sizeof(reserved34444));
-    std::memset(reserved34480, 0, sizeof(reserved34480));
+    pBasicToneVigInfo = basicToneVigTable = nullptr;
+    basicToneVigTableSize = 0;
+    std::memset(reserved34500, 0, sizeof(reserved34500));
     std::memset(reserved34504, 0, sizeof(reserved34504));
     std::memset(reserved34528, 0, sizeof(reserved34528));
     aiSceneId = 0;

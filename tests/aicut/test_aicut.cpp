@@ -2,6 +2,9 @@
 // the bitmap checks, and the registration failures.
 #include <gtest/gtest.h>
 
+#include <cutils/properties.h>
+#include <dirent.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -153,6 +156,42 @@ TEST_F(AICutTest, OnlyYuvInputs) {
     LogCapture log;
     EXPECT_EQ(android::aiCutProcess(request.get()), -1);
     EXPECT_TRUE(standintest::logged(log, "format:54 not support"));
+}
+
+// The only dump test of the suite (the host keeps the dump root of the first dump in a process).
+TEST_F(AICutTest, DumpsUnderTheStepsFolder) {
+    input();
+    root->writeControl(kLib, R"({"rects": [{"left": 0, "top": 0, "width": 32, "height": 24}]})");
+    g_PropEnableFlag = true;
+    property_set("persist.camera.aicut.dump", "1");
+    ASSERT_EQ(android::aiCutRegister(request.get()), 0);
+    EXPECT_EQ(android::aiCutProcess(request.get()), 0);
+    property_set("persist.camera.aicut.dump", "");
+    std::vector<std::string> names;
+    if (DIR* d = opendir((root->root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/aicut").c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        closedir(d);
+    }
+    DizHostBufferLayout in{}, out{};
+    ASSERT_TRUE(DizHostBuffers::layout(slot0(), &in));
+    ASSERT_TRUE(DizHostBuffers::layout(request->dizInputBuff[1].imageBuffer, &out));
+    auto has = [&](const std::string& head, const std::string& tail) {
+        for (const std::string& n : names)
+            // "Img_" + kind + 14 digits of date and time + "_" + size and what.
+            if (n.rfind(head, 0) == 0 && n.size() == head.size() + 14 + tail.size() &&
+                n.compare(n.size() - tail.size(), tail.size(), tail) == 0)
+                return true;
+        return false;
+    };
+    const auto geometry = [](const DizHostBufferLayout& l) {
+        return std::to_string(l.planes[0].rowStride) + "x" + std::to_string(l.planes[0].scanline);
+    };
+    EXPECT_EQ(names.size(), 4u);
+    EXPECT_TRUE(has("Img_", "_" + geometry(in) + "_input.yuv"));
+    EXPECT_TRUE(has("Img_RGBA_", "_32x24_input.yuv"));
+    EXPECT_TRUE(has("Img_RGB_", "_32x24_input.yuv"));
+    EXPECT_TRUE(has("Img_", "_" + geometry(out) + "_output.yuv"));
 }
 
 }  // namespace

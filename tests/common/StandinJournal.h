@@ -11,9 +11,16 @@ namespace standintest {
 
 inline std::vector<std::string> journal(const char* lib) {
     std::vector<std::string> lines;
-    char buf[512];
-    for (size_t i = 0; i < standin_journal_count(lib); ++i)
-        if (standin_journal_line(lib, i, buf, sizeof(buf)) >= 0) lines.push_back(buf);
+    std::vector<char> buf(512);
+    for (size_t i = 0; i < standin_journal_count(lib); ++i) {
+        int n = standin_journal_line(lib, i, buf.data(), buf.size());
+        // A longer line (a large record) is read again whole.
+        if (n >= int(buf.size())) {
+            buf.resize(size_t(n) + 1);
+            n = standin_journal_line(lib, i, buf.data(), buf.size());
+        }
+        if (n >= 0) lines.push_back(buf.data());
+    }
     return lines;
 }
 

@@ -30,8 +30,9 @@ int convert(AlgoProcessData* request, void* raw, int width, int height, const AP
 // One line per call: "b2yProcess <w>x<h> base <i> crop <l>,<t>,<w>,<h>" (crop "none").
 std::vector<std::string> journal();
 void clearJournal();
-// While set, every conversion fails.
+// While set, every conversion fails (the HDR pair form too; DIZHostPasses.h).
 void setFail(bool fail);
+bool failing();
 }  // namespace b2y
 
 }  // namespace android

@@ -88,6 +88,15 @@ private:
 int b2yProcess(AlgoProcessData* data, int slot, int metaSlot, int thirdSlot, bool flag, APSRECT* crop, int frames);
 // Test side: one line per call, "b2yProcess(slot=0, meta=0, third=0, flag=0, crop=none, frames=1) -> 0".
 std::vector<std::string> b2yJournal();
+// The HDR form over a bracketed burst of RAW16 pairs: the first frame of each pair (frames 0, 2,
+// ...; an odd last frame alone) is converted as b2yProcess converts, in YCbCr_420_888 (U before V)
+// or, with the request parameter "ultra_hdr_enable", P010 (0x7FA30C0A); the converted image of
+// pair k lands in slot k with that frame's metadata, the other frames are released and frameNum
+// becomes the number of pairs. 0, or -1 (logged; frames converted so far keep their new buffers
+// in place, nothing moves) for a request without frames, a failed conversion or while
+// b2y::setFail is on. Journalled in
+// b2yJournal: "b2yHdrProcess(frames=<n>, crop=..., flag=<f>) -> <status>".
+int b2yHdrProcess(AlgoProcessData* data, APSRECT* crop, bool flag);
 
 // The reference conversion session of a request. While it is open, b2yProcess converts to its
 // output description (size and format 35, 54 or 0x7FA30C0A; otherwise NV21). Journalled in

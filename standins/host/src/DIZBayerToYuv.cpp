@@ -56,6 +56,7 @@ void clearJournal() {
     gJournal.clear();
 }
 void setFail(bool fail) { gFail.store(fail); }
+bool failing() { return gFail.load(); }
 }  // namespace b2y
 
 namespace b2y {

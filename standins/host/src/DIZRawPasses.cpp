@@ -94,7 +94,7 @@ uint32_t b2yFormat(android::AlgoProcessData* data) {
 }
 
 // One frame of b2yProcess: slot's RAW16 buffer replaced by its YUV conversion.
-int convertSlot(android::AlgoProcessData* data, int slot, const APSRECT* crop) {
+int convertSlot(android::AlgoProcessData* data, int slot, const APSRECT* crop, uint32_t forced = 0) {
     void*& buffer = data->dizInputBuff[slot].imageBuffer;
     APSRECT r{};
     void* out = nullptr;
@@ -113,7 +113,7 @@ int convertSlot(android::AlgoProcessData* data, int slot, const APSRECT* crop) {
         }
         // The host's conversion, in the request's colour-filter order; an open reference session
         // gives the output size and format.
-        uint32_t format = b2yFormat(data), outW = r.width, outH = r.height;
+        uint32_t format = forced != 0 ? forced : b2yFormat(data), outW = r.width, outH = r.height;
         if (android::b2yRefSessionOutput(data, format, outW, outH) && (outW == 0 || outH == 0)) {
             outW = r.width;
             outH = r.height;
@@ -213,6 +213,34 @@ int b2yProcess(AlgoProcessData* data, int slot, int metaSlot, int thirdSlot, boo
         r = -1;
     }
     for (int i = 0; r == 0 && i < frames; ++i) r = convertSlot(data, slot + i, crop);
+    journalB2y(line + " -> " + std::to_string(r));
+    return r;
+}
+
+int b2yHdrProcess(AlgoProcessData* data, APSRECT* crop, bool flag) {
+    std::string line = "b2yHdrProcess(frames=" + std::to_string(data != nullptr ? data->frameNum : 0) + ", crop=";
+    line += crop == nullptr ? std::string("none")
+                            : std::to_string(crop->left) + "," + std::to_string(crop->top) + "," +
+                                  std::to_string(crop->width) + "," + std::to_string(crop->height);
+    line += ", flag=" + std::to_string(flag) + ")";
+    const int frames = data != nullptr ? std::min(data->frameNum, AlgoProcessData::kMaxBuffers) : 0;
+    int r = frames < 1 || b2y::failing() ? -1 : 0;
+    if (r != 0) HOST_LOGE("b2yHdrProcess: no frames, or conversions switched to fail");
+    const std::string ultraText =
+        r == 0 && data->pParamsHolder != nullptr ? data->pParamsHolder->getValue("ultra_hdr_enable") : "";
+    const bool ultra = ultraText == "true" || std::strtol(ultraText.c_str(), nullptr, 10) != 0;
+    const uint32_t format = ultra ? uint32_t(DIZ_FMT_P010_QC) : uint32_t(DIZ_FMT_YCBCR_420_888);
+    const int pairs = (frames + 1) / 2;
+    for (int k = 0; r == 0 && k < pairs; ++k) r = convertSlot(data, 2 * k, crop, format);
+    if (r == 0) {
+        for (int i = 1; i < frames; i += 2) data->releaseInputBuffer(i);
+        for (int k = 1; k < pairs; ++k) {
+            std::swap(data->dizInputBuff[k], data->dizInputBuff[2 * k]);
+            std::swap(data->logicMeta[k], data->logicMeta[2 * k]);
+            std::swap(data->physicMeta[k], data->physicMeta[2 * k]);
+        }
+        data->frameNum = pairs;
+    }
     journalB2y(line + " -> " + std::to_string(r));
     return r;
 }

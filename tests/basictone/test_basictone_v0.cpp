@@ -1,0 +1,315 @@
+// Basic tone generation 0: the stage list, output size and format of each entry, the counted
+// registration and its init record, the LMT values read from the frame's metadata, the failures
+// that keep the input slot, and the dump names.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "BasicToneTest.h"
+#include "LogCapture.h"
+
+namespace {
+
+using android::basictone::ProcessParamV0;
+using tonetest::kLib;
+using tonetest::ToneTest;
+
+class BasicToneV0Test : public ToneTest {};
+
+// 100 through the fixture tables: LMT 155, ODT after LMT 77, ODT alone 50.
+TEST_F(BasicToneV0Test, EntriesPickStagesSizeAndFormat) {
+    struct Row {
+        const char* name;
+        int (*entry)(android::AlgoProcessData*);
+        int32_t capMode;
+        std::map<std::string, std::string> params;
+        int processType;
+        uint8_t lmt, odt, vig;
+        uint32_t w, h, format;
+        uint8_t centre;
+    };
+    const uint32_t nv21 = DIZ_FMT_NV21, p010 = 0x7FA30C0A;
+    const Row rows[] = {
+        {"capture: all three, crop", android::basicToneProcessV0, 2, {{"crop_width", "8"}, {"crop_height", "4"}}, 0,
+         1, 1, 0, 8, 4, nv21, 77},
+        {"crop width 0 keeps the width", android::basicToneProcessV0, 2, {{"crop_height", "4"}}, 0, 1, 1, 0, 16, 4,
+         nv21, 77},
+        {"process type 60: odt only", android::basicToneProcessV0, 2, {}, 60, 0, 1, 0, 16, 8, nv21, 50},
+        {"dolby: odt only, NV21 though 10-bit", android::basicToneProcessV0, 2,
+         {{"dolby_enable", "true"}, {"10bits_enable", "true"}}, 0, 0, 1, 0, 16, 8, nv21, 50},
+        {"10-bit: P010", android::basicToneProcessV0, 2, {{"10bits_enable", "true"}}, 0, 1, 1, 0, 16, 8, p010, 77},
+        {"master mode: vignette", android::basicToneProcessV0, 33, {}, 0, 1, 1, 1, 16, 8, nv21, 77},
+        {"master mode, vignette off", android::basicToneProcessV0, 33, {{"master_mode_vignette", "false"}}, 0, 1, 1,
+         0, 16, 8, nv21, 77},
+        {"reference: no crop", android::basicToneRefProcessV0, 7, {{"crop_width", "8"}}, 0, 1, 1, 1, 16, 8, nv21, 77},
+        {"lmt+odt pass", android::basicToneLmtOdtProcessV0, 33, {{"crop_width", "8"}}, 0, 1, 1, 0, 16, 8, nv21, 77},
+        {"vig pass", android::basicToneVigProcessV0, 7, {}, 0, 0, 0, 1, 16, 8, nv21, 100},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        request->capMode = static_cast<android::DIZCapMode>(r.capMode);
+        request->physicCameraId = 3;
+        input(DIZ_FMT_NV21);
+        for (const auto& [k, v] : r.params) setParam(k, v);
+        processType(r.processType);
+        ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
+        EXPECT_EQ(r.entry(request.get()), 0);
+        const ProcessParamV0 p = lastParam<ProcessParamV0>();
+        EXPECT_EQ(p.lmtFlag, r.lmt);
+        EXPECT_EQ(p.odtFlag, r.odt);
+        EXPECT_EQ(p.vigFlag, r.vig);
+        // The vignette stage fills the camera (physical camera 3: 2).
+        const bool vigStage = r.processType != 60 && r.params.count("dolby_enable") == 0 &&
+                              r.entry != android::basicToneLmtOdtProcessV0;
+        EXPECT_EQ(p.emPhysicId, vigStage ? 2 : 0);
+        const DizHostBufferLayout l = layout0();
+        EXPECT_EQ(l.width, r.w);
+        EXPECT_EQ(l.height, r.h);
+        EXPECT_EQ(l.format, r.format);
+        if (r.format == nv21) {
+            // The centre sample: the vignette gain is 1 there (up to rounding at an even size).
+            EXPECT_NEAR(arcimagetest::luma(slot0(), r.w / 2, r.h / 2), r.centre, r.vig ? 1 : 0);
+        }
+        android::basicToneUnregisterV0(request.get());
+        for (const auto& [k, v] : r.params) params().removeValue(k);
+    }
+}
+
+TEST_F(BasicToneV0Test, CountedRegistrationAndInitRecordByMode) {
+    struct Row {
+        int32_t capMode;
+        const char* line;
+    };
+    const Row rows[] = {
+        {7, "init generation=0 mode=0 lmt=/odm/etc/camera/basictone/lmt odt=/odm/etc/camera/basictone/odt "
+            "vig=/odm/etc/camera/basictone/vig setting=/odm/etc/camera/basictone/setting"},
+        {33, "mode=0 "},
+        {9, "mode=5 lmt=/odm/etc/camera/basictone/lmt odt=/odm/etc/camera/basictone/odt "
+            "vig=/odm/etc/camera/basictone/vig setting=/odm/etc/camera/basictone/setting_dolby"},
+        {2, "mode=1 "},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.capMode);
+        request->capMode = static_cast<android::DIZCapMode>(r.capMode);
+        standin_journal_clear(kLib);
+        ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
+        EXPECT_TRUE(standintest::journalHas(kLib, r.line));
+        EXPECT_TRUE(standintest::journalHas(kLib, "lmt table loaded"));
+        android::basicToneUnregisterV0(request.get());
+    }
+    // The reference path shares the object; only the last unregister tears it down; an
+    // unregister too many does not make the next register a no-op.
+    standin_journal_clear(kLib);
+    EXPECT_EQ(android::basicToneRegisterV0(request.get()), 0);
+    EXPECT_EQ(android::basicToneRefRegisterV0(request.get()), 0);
+    EXPECT_EQ(arcimagetest::calls(kLib, "algoInitHandle"), 1u);
+    EXPECT_EQ(android::basicToneRefUnregisterV0(request.get()), 0);
+    EXPECT_EQ(standin_handle_count(kLib), 1);
+    EXPECT_EQ(android::basicToneProcessV0(request.get()), 0);
+    EXPECT_EQ(android::basicToneUnregisterV0(request.get()), 0);
+    EXPECT_EQ(standin_handle_count(kLib), 0);
+    EXPECT_EQ(android::basicToneUnregisterV0(request.get()), 0);
+    EXPECT_EQ(android::basicToneRegisterV0(request.get()), 0);
+    EXPECT_EQ(standin_handle_count(kLib), 1) << "the count stays at 0 below a register";
+
+    android::AlgoInfoData info;
+    EXPECT_EQ(android::basicToneGetInfoFuncV0(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 0);
+    EXPECT_EQ(info.runTimeMemSize, 200);
+    EXPECT_EQ(android::basicToneGetInfoFuncV0(nullptr), 0);
+}
+
+std::vector<uint8_t> faceRecord(uint32_t count) {
+    std::vector<uint8_t> b(12072, 0);
+    std::memcpy(b.data() + 8, &count, 4);
+    return b;
+}
+
+std::vector<uint8_t> dolRecord() {
+    struct {
+        float g[6];
+        uint64_t t[3];
+    } r = {{2, 0, 1, 3, 0, 1}, {400, 0, 100}};  // long/short = 2 x 3 x 400 / 100 = 24
+    std::vector<uint8_t> b(48);
+    std::memcpy(b.data(), &r, 48);
+    return b;
+}
+
+TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
+    struct Row {
+        const char* name;
+        std::function<void(BasicToneV0Test&)> set;
+        int32_t lux, cct;
+        float drc, faceLuma;
+    };
+    // EV-zero 6 steps gives the ratio 2.
+    auto evZero = [](BasicToneV0Test& t) { t.setFloat("com.qti.stats_control.hdr_EV_Zero", 6.0f); };
+    const Row rows[] = {
+        {"nothing: defaults", [](BasicToneV0Test&) {}, 0, 0, 1.0f, -1.0f},
+        {"lux index truncated, cct", [](BasicToneV0Test& t) {
+             t.setFloat("com.tavro.rawhdr.isp.luxindex", 321.9f);
+             t.setFloat("com.qti.chi.statsaec.AecLux", 50.0f);
+             t.setInt("com.tavro.pf.colortemperature", 5000);
+         }, 321, 5000, 1.0f, -1.0f},
+        {"AEC lux rounded", [](BasicToneV0Test& t) { t.setFloat("com.qti.chi.statsaec.AecLux", 49.6f); }, 50, 0, 1.0f,
+         -1.0f},
+        {"faces scale the gain by the EV-zero ratio", [&](BasicToneV0Test& t) {
+             evZero(t);
+             t.setFloat("com.qti.stats_control.drc_gain", 1.5f);
+             t.setBytes("com.tavro.PlatformFaceROIInfoDIZ", faceRecord(25));
+         }, 0, 0, 3.0f, -1.0f},
+        {"no face: no scaling", [&](BasicToneV0Test& t) {
+             evZero(t);
+             t.setFloat("com.qti.stats_control.drc_gain", 1.5f);
+         }, 0, 0, 1.5f, -1.0f},
+        {"gain within 1e-6 of 1: no scaling", [&](BasicToneV0Test& t) {
+             evZero(t);
+             t.setFloat("com.qti.stats_control.drc_gain", 1.0000005f);
+             t.setBytes("com.tavro.diz.capture.HalInputFaceROI", faceRecord(1));
+         }, 0, 0, 1.0000005f, -1.0f},
+        {"short face and exposure records count as absent", [&](BasicToneV0Test& t) {
+             evZero(t);
+             t.setFloat("com.qti.stats_control.drc_gain", 48.0f);
+             t.setBytes("com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(10, 0xff));
+             t.setBytes("com.tavro.DolExposureInfo", std::vector<uint8_t>(40, 1));
+             t.setParam("capture_feature_type", "50");
+         }, 0, 0, 48.0f, -1.0f},
+        {"face luma ratio below 0 raised", [](BasicToneV0Test& t) { t.setFloat("com.tavro.aec.faceLumaRatio", -0.5f); },
+         0, 0, 1.0f, 0.0f},
+        {"two-exposure even EV-0 reference: long/short divided out", [](BasicToneV0Test& t) {
+             t.setFloat("com.qti.stats_control.drc_gain", 48.0f);
+             t.setBytes("com.tavro.DolExposureInfo", dolRecord());
+             t.setParam("capture_feature_type", "50");
+             t.setParam("ref_frame_index", "2");
+         }, 0, 0, 2.0f, -1.0f},
+        {"odd EV-0 reference: unchanged", [](BasicToneV0Test& t) {
+             t.setFloat("com.qti.stats_control.drc_gain", 48.0f);
+             t.setBytes("com.tavro.DolExposureInfo", dolRecord());
+             t.setParam("capture_feature_type", "50");
+             t.setParam("ref_frame_index", "1");
+         }, 0, 0, 48.0f, -1.0f},
+        {"negative EV reference: 1", [](BasicToneV0Test& t) {
+             t.setFloat("com.qti.stats_control.drc_gain", 48.0f);
+             t.setBytes("com.tavro.DolExposureInfo", dolRecord());
+             t.setParam("capture_feature_type", "50");
+             t.setParam("ref_frame_index", "1");
+             t.setParam("input_ev_list:", "[0, -6]");
+         }, 0, 0, 1.0f, -1.0f},
+        {"reference outside the slots: EV 0", [](BasicToneV0Test& t) {
+             t.setFloat("com.qti.stats_control.drc_gain", 48.0f);
+             t.setBytes("com.tavro.DolExposureInfo", dolRecord());
+             t.setParam("capture_feature_type", "50");
+             t.setParam("ref_frame_index", "-4");
+         }, 0, 0, 2.0f, -1.0f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        free_camera_metadata(meta);
+        meta = allocate_camera_metadata(16, 32000);
+        input(DIZ_FMT_NV21);
+        for (const char* k : {"capture_feature_type", "ref_frame_index", "input_ev_list:"}) params().removeValue(k);
+        r.set(*this);
+        setParam("master_mode_saturation", "4");
+        ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
+        ASSERT_EQ(android::basicToneProcessV0(request.get()), 0);
+        const ProcessParamV0 p = lastParam<ProcessParamV0>();
+        EXPECT_EQ(p.iLux, r.lux);
+        EXPECT_EQ(p.iCCT, r.cct);
+        EXPECT_FLOAT_EQ(p.fDrcGain, r.drc);
+        EXPECT_FLOAT_EQ(p.fFaceLumaRatio, r.faceLuma);
+        EXPECT_EQ(p.iSaturation, 4);
+        android::basicToneUnregisterV0(request.get());
+    }
+}
+
+TEST_F(BasicToneV0Test, FailuresKeepTheInputSlot) {
+    void* const before = slot0();
+    standintest::KeptLog log;
+    EXPECT_EQ(android::basicToneProcessV0(request.get()), 22);
+    EXPECT_TRUE(log.has("basicTonePtr is nullptr, please check!"));
+    EXPECT_EQ(android::basicToneRefProcessV0(request.get()), 0) << "the reference path hides failures";
+    EXPECT_EQ(android::basicToneRegisterV0(nullptr), -1);
+    android::basicToneUnregisterV0(nullptr);
+
+    ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+    EXPECT_EQ(android::basicToneProcessV0(request.get()), 22);
+    EXPECT_TRUE(log.has("allocate out buffer fail"));
+    EXPECT_EQ(slot0(), before);
+
+    root->writeControl(kLib, R"({"fail_process": -5})");
+    EXPECT_EQ(android::basicToneProcessV0(request.get()), 22);
+    EXPECT_TRUE(log.has("process image fail, ret: -5"));
+    EXPECT_TRUE(log.has("do 3dlut process failed"));
+    EXPECT_EQ(slot0(), before);
+    EXPECT_EQ(arcimagetest::luma(slot0(), 3, 3), 100);
+    root->removeControl(kLib);
+    android::basicToneUnregisterV0(nullptr);
+
+    input(DIZ_FMT_RAW16);
+    ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
+    EXPECT_EQ(android::basicToneProcessV0(request.get()), 22);
+    EXPECT_TRUE(log.has("inputbuffer format not support"));
+    android::basicToneUnregisterV0(nullptr);
+
+    // Without the library (or its table) register succeeds and every frame fails.
+    input(DIZ_FMT_NV21);
+    for (const char* variant : {static_cast<const char*>(nullptr), "basictone-noapi"}) {
+        SCOPED_TRACE(variant != nullptr ? variant : "missing");
+        StandinRoot own;
+        useRoot(own, tonetest::kFile, variant);
+        EXPECT_EQ(android::basicToneRegisterV0(request.get()), 0);
+        EXPECT_EQ(android::basicToneProcessV0(request.get()), 22);
+        EXPECT_TRUE(log.has("process image fail, ret: 1"));
+        android::basicToneUnregisterV0(nullptr);
+    }
+    restoreRoot();
+}
+
+std::vector<std::string> dumpNames(const std::string& root) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir((root + "/data/vendor/camera_dump/basicTone").c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// One test: the host keeps the dump root of the first dump in the process.
+TEST_F(BasicToneV0Test, DumpsNamedByTitleSizeFrameAndStages) {
+    g_PropEnableFlag = true;
+    property_set("persist.vendor.tavro.basic.tone.dump", "1");
+    setParam("picture_title", "IMG7");
+    setParam("10bits_enable", "1");
+    ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
+    auto size = [](const DizHostBufferLayout& l) {
+        return std::to_string(l.planes[0].rowStride) + "x" + std::to_string(l.planes[0].scanline);
+    };
+    const DizHostBufferLayout in = layout0();
+    ASSERT_EQ(android::basicToneProcessV0(request.get()), 0);
+    std::vector<std::string> expected = {"IMG7_" + size(layout0()) + "_0_after_lmtodtvig_capture.p010_lsb",
+                                         "IMG7_" + size(in) + "_0_before_lmtodtvig_capture.yuv"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dumpNames(root->root()), expected);
+
+    // Generation 1's process type 63 adds its suffix after the stage names.
+    params().removeValue("10bits_enable");
+    setParam("picture_title", "IMG8");
+    processType(63);
+    input(DIZ_FMT_NV21);
+    ASSERT_EQ(android::basicToneRegisterV1(request.get()), 0);
+    ASSERT_EQ(android::basicToneProcessV1(request.get()), 0);
+    const std::string s = size(layout0());
+    for (const char* name : {"_0_after_lmtcstrans_capture.yuv", "_0_before_lmtcstrans_capture.yuv"}) {
+        const std::vector<std::string> names = dumpNames(root->root());
+        EXPECT_NE(std::find(names.begin(), names.end(), "IMG8_" + s + name), names.end()) << name;
+    }
+}
+
+}  // namespace

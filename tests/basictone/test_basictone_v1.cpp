@@ -1,0 +1,206 @@
+// Basic tone generation 1: the stage list and LMT/ODT flags by process type, capture mode, Dolby
+// and HDR transform, the output format rules, the capture path's tables and the vignette
+// hand-off on the request, the Dolby ultra-HDR images, and the dump suffix.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <thread>
+
+#include "BasicToneTest.h"
+#include "DIZJsonParser.h"
+#include "LogCapture.h"
+
+namespace {
+
+using android::basictone::OutputParam;
+using android::basictone::ProcessParamV1;
+using android::basictone::VigInfo;
+using tonetest::kLib;
+using tonetest::ToneTest;
+
+constexpr const char* k8BitKey = "com.tavro.diz.params.basictone.use.8bit";
+constexpr const char* kTableKey = "com.tavro.diz.lmt.vig.table.size";
+constexpr uint32_t kNv21 = DIZ_FMT_NV21, kP010 = 0x7FA30C0A;
+
+class BasicToneV1Test : public ToneTest {
+protected:
+    void TearDown() override {
+        ToneTest::TearDown();
+        DIZJsonParser::removeJsonValue(k8BitKey);
+        DIZJsonParser::removeJsonValue(kTableKey);
+    }
+    void hdrTransform(bool on) {
+        request->enabledAlgoList.clear();
+        if (on) request->enabledAlgoList.push_back(static_cast<AlgoType>(84));
+    }
+    size_t records(const char* name) {
+        size_t n = 0;
+        for (const std::string& l : standintest::journal(kLib)) n += l.rfind(std::string("record ") + name + " ", 0) == 0;
+        return n;
+    }
+};
+
+TEST_F(BasicToneV1Test, StagesFlagsAndOutputFormat) {
+    struct Row {
+        const char* name;
+        int (*entry)(android::AlgoProcessData*);
+        int32_t capMode;
+        int processType;
+        std::map<std::string, std::string> params;
+        bool hdr;
+        int use8bit;
+        bool runs;
+        uint8_t lmt, odt, vig, colorSpace, tune;
+        int32_t camMode;
+        uint32_t format;
+    };
+    const std::map<std::string, std::string> master = {{"master_mode_saturation", "4"}};
+    auto cap = android::basicToneProcessV1;
+    auto ref = android::basicToneRefProcessV1;
+    const Row rows[] = {
+        {"type 63: lmt, colour-space kind", cap, 2, 63, master, false, 0, true, 1, 0, 0, 1, 0, 1, kNv21},
+        {"type 61: lmt, tune kind", cap, 2, 61, master, false, 0, true, 1, 0, 0, 0, 1, 1, kNv21},
+        {"type 0: all three", cap, 7, 0, {}, false, 0, true, 1, 1, 1, 0, 0, 0, kNv21},
+        {"type 62 in mode 34: nothing", cap, 34, 62, {}, false, 0, false, 0, 0, 0, 0, 0, 0, 0},
+        {"type 61 in mode 34: nothing", cap, 34, 61, {}, false, 0, false, 0, 0, 0, 0, 0, 0, 0},
+        {"type 63 in mode 34 runs", cap, 34, 63, {}, false, 0, true, 1, 0, 0, 1, 0, 0, kNv21},
+        {"type 62: vig", cap, 33, 62, {}, false, 0, true, 0, 0, 1, 0, 0, 0, kNv21},
+        {"dolby: odt set whatever transform and JSON", cap, 2, 0, {{"dolby_enable", "1"}}, true, 1, true, 0, 1, 0, 0,
+         0, 5, kNv21},
+        {"HDR transform: no odt", cap, 2, 60, {}, true, 0, true, 0, 0, 0, 0, 0, 1, kNv21},
+        {"8-bit JSON: no odt", cap, 2, 60, {}, false, 1, true, 0, 0, 0, 0, 0, 1, kNv21},
+        {"10-bit, odt alone in mode 33: NV21", cap, 33, 60, {{"10bits_enable", "1"}}, false, 0, true, 0, 1, 0, 0, 0,
+         0, kNv21},
+        {"10-bit, odt alone in mode 0: P010", cap, 0, 60, {{"10bits_enable", "1"}}, false, 0, true, 0, 1, 0, 0, 0, 1,
+         kP010},
+        {"... with one capture request: NV21", cap, 0, 60, {{"10bits_enable", "1"}, {"capture_request_num", "1"}},
+         false, 0, true, 0, 1, 0, 0, 0, 1, kNv21},
+        {"ultra HDR capture: P010", cap, 2, 0, {{"ultra_hdr_enable", "1"}}, false, 0, true, 1, 1, 0, 0, 0, 1, kP010},
+        {"reference, mode 33, transform: colour space", ref, 33, 0, master, true, 0, true, 1, 0, 1, 1, 1, 0, kNv21},
+        {"reference, mode 33: no colour space", ref, 33, 0, master, false, 0, true, 1, 1, 1, 0, 1, 0, kNv21},
+        {"reference, mode 2: kinds stay", ref, 2, 0, master, false, 0, true, 1, 1, 0, 1, 0, 1, kNv21},
+        {"reference, ultra HDR: P010", ref, 2, 0, {{"ultra_hdr_enable", "1"}}, false, 0, true, 1, 1, 0, 1, 0, 1, kP010},
+        {"lmt pass", android::basicToneLmtProcessV1, 2, 0, {}, false, 0, true, 1, 0, 0, 1, 0, 1, kNv21},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        request->capMode = static_cast<android::DIZCapMode>(r.capMode);
+        input(DIZ_FMT_NV21);
+        void* const before = slot0();
+        for (const auto& [k, v] : r.params) setParam(k, v);
+        processType(r.processType);
+        hdrTransform(r.hdr);
+        DIZJsonParser::setJsonValue(k8BitKey, std::to_string(r.use8bit));
+        standin_journal_clear(kLib);
+        ASSERT_EQ(android::basicToneRegisterV1(request.get()), 0);
+        EXPECT_EQ(r.entry(request.get()), 0);
+        EXPECT_EQ(arcimagetest::calls(kLib, "processImage"), r.runs ? 1u : 0u);
+        if (!r.runs) {
+            EXPECT_EQ(slot0(), before);
+        } else {
+            const ProcessParamV1 p = lastParam<ProcessParamV1>();
+            EXPECT_EQ(p.lmtFlag, r.lmt);
+            EXPECT_EQ(p.odtFlag, r.odt);
+            EXPECT_EQ(p.vigFlag, r.vig);
+            EXPECT_EQ(p.colorSpaceLmtFlag, r.colorSpace);
+            EXPECT_EQ(p.tuneLmtFlag, r.tune);
+            EXPECT_EQ(p.emCamMode, r.camMode);
+            EXPECT_EQ(layout0().format, r.format);
+            EXPECT_EQ(layout0().width, tonetest::kW);
+        }
+        android::basicToneUnregisterV1(request.get());
+        for (const auto& [k, v] : r.params) params().removeValue(k);
+    }
+}
+
+TEST_F(BasicToneV1Test, CaptureTablesAndTheVignetteHandOff) {
+    request->capMode = static_cast<android::DIZCapMode>(33);
+    ASSERT_EQ(android::basicToneRegisterV1(request.get()), 0);
+    ASSERT_EQ(android::basicToneProcessV1(request.get()), 0);
+    const OutputParam out = arcimagetest::lastRecord<OutputParam>(kLib, "outparam");
+    EXPECT_EQ(out.iVigTableSize, 17 * 13);
+    EXPECT_EQ(out.iCombinedLutTableSize, 3 * 16 * 16 * 16);
+    ASSERT_NE(request->pBasicToneVigInfo, nullptr);
+    const auto* info = static_cast<const VigInfo*>(request->pBasicToneVigInfo);
+    EXPECT_FLOAT_EQ(info->scale, 1.0f);
+    EXPECT_EQ(info->vigFlag, 1u);
+    EXPECT_FLOAT_EQ(info->fStr, 0.5f);
+    EXPECT_FLOAT_EQ(info->fDvig, 1.25f);
+    EXPECT_EQ(info->iMaxValueIn, 1023);
+    EXPECT_EQ(info->ditherTable[3], uint8_t(21));
+    EXPECT_EQ(request->basicToneVigTableSize, 17 * 13 * 4);
+    ASSERT_NE(request->basicToneVigTable, nullptr);
+    EXPECT_LT(static_cast<const float*>(request->basicToneVigTable)[0], 1.0f);
+
+    // A second capture replaces the table (the first copy is released: the trace finds nothing
+    // outstanding at the end); the JSON sizes the tables.
+    DIZJsonParser::setJsonInts(kTableKey, {4, 3, 2});
+    input(DIZ_FMT_NV21);
+    ASSERT_EQ(android::basicToneProcessV1(request.get()), 0);
+    EXPECT_EQ(arcimagetest::lastRecord<OutputParam>(kLib, "outparam").iCombinedLutTableSize, 3 * 64);
+    EXPECT_EQ(request->basicToneVigTableSize, 6 * 4);
+
+    // Type 61 (no vignette stage) keeps the record's vignette values; the reference path hands
+    // the library no tables and leaves the request alone.
+    processType(61);
+    input(DIZ_FMT_NV21);
+    ASSERT_EQ(android::basicToneProcessV1(request.get()), 0);
+    EXPECT_EQ(info->vigFlag, 1u);
+    const size_t tables = records("outparam");
+    input(DIZ_FMT_NV21);
+    ASSERT_EQ(android::basicToneRefProcessV1(request.get()), 0);
+    EXPECT_EQ(records("outparam"), tables);
+    EXPECT_EQ(records("param"), tables + 1);
+}
+
+TEST_F(BasicToneV1Test, DolbyUltraHdrCaptureLeavesBothImages) {
+    setParam("dolby_enable", "1");
+    setParam("ultra_hdr_enable", "1");
+    ASSERT_EQ(android::basicToneRegisterV1(request.get()), 0);
+    // Without the request's ultra-HDR record the frame still runs.
+    EXPECT_EQ(android::basicToneProcessV1(request.get()), 0);
+    EXPECT_EQ(arcimagetest::luma(slot0(), 2, 2), 50);
+
+    input(DIZ_FMT_NV21);
+    jpegOrientation(90);
+    request->pSrcUltraHDRInfo = new android::UltraHDRInfo();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pSrcUltraHDRInfo, sizeof(android::UltraHDRInfo)));
+    ASSERT_EQ(android::basicToneProcessV1(request.get()), 0);
+    const android::UltraHDRInfo& u = *request->pSrcUltraHDRInfo;
+    ASSERT_NE(u.p010Image, nullptr);
+    ASSERT_NE(u.nv21Image, nullptr);
+    EXPECT_EQ(arcimagetest::luma(u.p010Image, 2, 2), 100) << "the input before the look";
+    EXPECT_EQ(arcimagetest::luma(u.nv21Image, 2, 2), 50) << "the NV21 output";
+    EXPECT_NE(u.nv21Image, slot0());
+    EXPECT_EQ(params().getValue("jpegr_liveshot_orientation"), "90");
+}
+
+// The two generations keep their own objects and locks: both run at once on their own requests.
+TEST_F(BasicToneV1Test, GenerationsRunSideBySide) {
+    auto second = arcimagetest::newRequest();
+    second->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, tonetest::kW, tonetest::kH, tonetest::flat);
+    second->frameNum = 1;
+    ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
+    ASSERT_EQ(android::basicToneRegisterV1(second.get()), 0);
+    EXPECT_EQ(standin_handle_count(kLib), 2);
+    int r0 = -1, r1 = -1;
+    std::thread a([&] {
+        for (int i = 0; i < 4 && (r0 = android::basicToneRefProcessV0(request.get())) == 0; ++i) {
+        }
+    });
+    std::thread b([&] {
+        for (int i = 0; i < 4 && (r1 = android::basicToneRefProcessV1(second.get())) == 0; ++i) {
+        }
+    });
+    a.join();
+    b.join();
+    EXPECT_EQ(r0, 0);
+    EXPECT_EQ(r1, 0);
+    second.reset();
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// Sky beauty: the sky of an outdoor frame enhanced in a new frame 0, the model by aspect ratio,
+// the indoor rule, the tuning, and each failure keeping frame 0.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <system/camera_metadata.h>
+
+#include "ArcImageTest.h"
+#include "DIZJsonParser.h"
+#include "skybeautyengine/VimoSkyBeautyEngine.h"
+
+namespace {
+
+constexpr const char* kSkyLib = "libskyseg_image_3072p";
+constexpr const char* kSkyFile = "libskyseg_image_3072p.so";
+constexpr const char* kModelKey = "com.tavro.skybeauty.unet.modelpath";
+constexpr const char* kParamsKey = "com.tavro.skybeauty.params";
+constexpr const char* kLuxKey = "com.tavro.colorsensor.lux";
+
+class SkyBeautyTest : public arcimagetest::StepTest {
+protected:
+    SkyBeautyTest() : StepTest(kSkyLib) {}
+    void SetUp() override {
+        StepTest::SetUp();
+        for (const char* t : {"com.tavro.awb.colorsensor.dataIR", "com.qti.chi.statsaec.AecLux"})
+            android::DIZVendorTags::registerTag(t, TYPE_FLOAT);
+        android::DIZVendorTags::registerTag("com.tavro.ai.scene.app.enable", TYPE_INT32);
+        android::DIZVendorTags::fillVendorTagMap(tags);
+        request->vendorTagMap = &tags;
+        DIZJsonParser::setJsonValue(kModelKey, R"(["/m/0", "/m/1", "/m/2", "/m/3"])");
+        DIZJsonParser::setJsonValue(kParamsKey, R"(["0.5", "0.2", "0"])");
+        frame(16, 8);
+        meta(0.9f, 100.0f, true);
+    }
+    void TearDown() override {
+        StepTest::TearDown();
+        for (const char* k : {kModelKey, kParamsKey, kLuxKey, "com.tavro.skybeauty.aiscene.params"})
+            DIZJsonParser::removeJsonValue(k);
+    }
+    void unregisterAll() override { android::skyBeautyEngineUnregister(nullptr); }
+
+    // Grey 100; chroma U 200 (blue) in the top half, 100 below; V 128.
+    void frame(uint32_t w, uint32_t h) {
+        // The buffer only: the slot's metadata stays.
+        if (void*& old = request->dizInputBuff[0].imageBuffer) DIZMemTrace::HardwareBuff::release(old, __FILE__, __LINE__);
+        void* b = arcimagetest::frame(DIZ_FMT_NV21, w, h, [](uint32_t, uint32_t) { return uint8_t(100); });
+        for (uint32_t y = 0; y < h / 2; ++y)
+            for (uint32_t x = 0; x < w; x += 2) {
+                DizHostBuffers::planeRow(b, 1, y)[x] = 128;
+                DizHostBuffers::planeRow(b, 1, y)[x + 1] = y < h / 4 ? 200 : 100;
+            }
+        request->dizInputBuff[0].imageBuffer = b;
+        request->frameNum = 1;
+    }
+    // Frame 0's metadata: the infrared index (negative: absent), the lux, the orientation.
+    void meta(float ir, float lux, bool orientation) {
+        if (request->logicMeta[0] != nullptr) DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
+        camera_metadata_t* m = allocate_camera_metadata(8, 64);
+        if (ir >= 0) android::DIZMetadata::setMetadata(m, tags, "com.tavro.awb.colorsensor.dataIR", &ir, 1);
+        if (lux >= 0) android::DIZMetadata::setMetadata(m, tags, "com.qti.chi.statsaec.AecLux", &lux, 1);
+        const int32_t degrees = 90;
+        if (orientation) add_camera_metadata_entry(m, ANDROID_JPEG_ORIENTATION, &degrees, 1);
+        request->logicMeta[0] = android::DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+    }
+    int run() {
+        if (android::skyBeautyEngineRegister(request.get()) != 0) return -100;
+        return android::skyBeautyEngineProcess(request.get());
+    }
+    bool initWith(const std::string& model) { return standintest::journalHas(kSkyLib, "(\"" + model + "\", "); }
+
+    android::DIZVendorTagMap tags;
+};
+
+TEST_F(SkyBeautyTest, OutdoorSkyEnhancedInANewFrame) {
+    void* const before = slot0();
+    ASSERT_EQ(run(), 0);
+    EXPECT_NE(slot0(), before);
+    EXPECT_EQ(arcimagetest::luma(slot0(), 3, 0), 120) << "sky luma + 100 x 0.2";
+    EXPECT_EQ(arcimagetest::chroma(slot0(), 1, 0), 236) << "blue pushed out by 1.5";
+    EXPECT_EQ(arcimagetest::luma(slot0(), 3, 7), 100);
+    EXPECT_EQ(arcimagetest::chroma(slot0(), 1, 3), 100);
+    EXPECT_TRUE(standintest::journalHas(kSkyLib, "sky pairs=16 angle=90"));
+    EXPECT_TRUE(initWith("/m/3")) << "16 x 8: ratio 2";
+    EXPECT_FLOAT_EQ(android::sky_saturation, 0.5f);
+    EXPECT_EQ(android::pre_lux, 100);
+
+    // A two-item tuning keeps the last values.
+    DIZJsonParser::setJsonValue(kParamsKey, R"(["0.9", "0.9"])");
+    frame(16, 8);
+    ASSERT_EQ(run(), 0);
+    EXPECT_FLOAT_EQ(android::sky_brightness, 0.2f);
+
+    android::AlgoInfoData info;
+    EXPECT_EQ(android::skyBeautyEngineGetInfoFunc(&info), -1);
+    EXPECT_EQ(info.processTimeEstimate, 15);
+    EXPECT_EQ(info.runTimeMemSize, 600);
+}
+
+TEST_F(SkyBeautyTest, ModelByAspectRatio) {
+    struct Row {
+        uint32_t w, h;
+        const char* model;
+    };
+    const Row rows[] = {{8, 8, "/m/0"},   {16, 12, "/m/1"}, {32, 18, "/m/2"},
+                        {40, 18, "/m/3"}, {8, 16, "/odm/etc/camera/simpleunet_4_3.dlc"},
+                        {12, 10, "/odm/etc/camera/simpleunet_4_3.dlc"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.w) + "x" + std::to_string(r.h));
+        frame(r.w, r.h);
+        standin_journal_clear(kSkyLib);
+        ASSERT_EQ(run(), 0);
+        EXPECT_TRUE(initWith(r.model));
+    }
+    standintest::KeptLog log;
+    DIZJsonParser::setJsonValue(kModelKey, R"(["/m/0", "/m/1", "/m/2"])");
+    frame(16, 8);
+    standin_journal_clear(kSkyLib);
+    ASSERT_EQ(run(), 0);
+    EXPECT_TRUE(log.has("Unet model path number is incorrect"));
+    EXPECT_TRUE(initWith("/odm/etc/camera/simpleunet_4_3.dlc"));
+}
+
+TEST_F(SkyBeautyTest, OnlyOutdoors) {
+    struct Row {
+        const char* name;
+        const char* lux;  // colour-sensor JSON, null: absent
+        float ir, aec;
+        int result;
+    };
+    const Row rows[] = {
+        {"no sensor, lux 299 runs", "[0, 300]", -1, 299, 0},
+        {"no sensor, lux 300 indoor", "[0, 300]", -1, 300, -1},
+        {"default limit: ir 0.79 indoor", nullptr, 0.79f, 100, -1},
+        {"ir 0.8f counts as outdoor", nullptr, 0.8f, 100, 0},
+        {"lux at the default limit", nullptr, 0.9f, 260, -1},
+        {"sensor present without an ir index", nullptr, -1, 100, -1},
+        {"no lux", "[0, 300]", -1, -1, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.lux != nullptr) DIZJsonParser::setJsonValue(kLuxKey, r.lux);
+        else DIZJsonParser::removeJsonValue(kLuxKey);
+        frame(16, 8);
+        meta(r.ir, r.aec, true);
+        void* const before = slot0();
+        EXPECT_EQ(run(), r.result);
+        EXPECT_EQ(slot0() != before, r.result == 0);
+    }
+}
+
+TEST_F(SkyBeautyTest, FailuresKeepFrameZero) {
+    standintest::KeptLog log;
+    EXPECT_EQ(android::skyBeautyEngineProcess(request.get()), -1);
+    EXPECT_TRUE(log.has("invalid input"));
+    for (const char* variant : {static_cast<const char*>(nullptr), "skyseg-nodestroy"}) {
+        SCOPED_TRACE(variant != nullptr ? variant : "missing");
+        StandinRoot own;
+        useRoot(own, kSkyFile, variant);
+        EXPECT_EQ(android::skyBeautyEngineRegister(request.get()), -1);
+        EXPECT_TRUE(log.has("skyBeautyEngineLoadLib fail!"));
+    }
+    restoreRoot();
+    EXPECT_TRUE(log.has("loadlibrary: find SKYSEGVideoEnhanceDestroy failed!"));
+
+    void* const before = slot0();
+    meta(0.9f, 100, false);
+    EXPECT_EQ(run(), -1);
+    EXPECT_TRUE(log.has("get orientation failed!"));
+    meta(0.9f, 100, true);
+    root->writeControl(kSkyLib, R"({"fail_init": -3})");
+    EXPECT_EQ(run(), -1);
+    EXPECT_TRUE(log.has("init failed, result:-3"));
+    root->writeControl(kSkyLib, R"({"fail_process": -5})");
+    EXPECT_EQ(run(), -5);
+    EXPECT_TRUE(log.has("SkyBeautyEngine output failed!"));
+    root->removeControl(kSkyLib);
+    // Neither copy nor output: the library is not run.
+    for (int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        standin_journal_clear(kSkyLib);
+        DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::HardwareBuff);
+        EXPECT_EQ(run(), -1);
+        EXPECT_EQ(arcimagetest::calls(kSkyLib, "SKYSEGVideoEnhanceProcess"), 0u);
+    }
+    EXPECT_EQ(slot0(), before);
+
+    DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(16, 8, DIZ_FMT_RAW16, &request->dizInputBuff[0].imageBuffer, 0x20003,
+                                                  "raw", __FILE__, __LINE__),
+              0);
+    request->frameNum = 1;
+    EXPECT_EQ(run(), -1);
+    EXPECT_TRUE(log.has("not support"));
+}
+
+}  // namespace
