@@ -83,15 +83,8 @@ MsLutEffectParam lookParams(const DIZParamsHolder& constHolder, const std::strin
              withVignette, double(grain));
     if (withVignette != 0) {
         // The vignette is rendered without the look.
-        const int32_t* v = tuning().mFilterparams;
         p.lutEnable = false;
-        p.vignetteEnable = true;
-        p.vignetteAmount = v[0] / 100.f;
-        p.vignetteFeather = v[1] / 100.f;
-        p.vignetteHighlight = v[2] / 100.f;
-        p.vignetteExposure = v[3] / 100.f;
-        p.vignetteRoundness = v[4] / 100.f;
-        p.vignetteSize = v[5] / 100.f;
+        setVignette(p, tuning().mFilterparams);
         DIZ_LOGI(ALGO_FILTER, "set MsLutEffectVignetteParam");
     } else if (shortType == "p4_1.cube.rgb.bin") {
         p.grainEnable = true;
