@@ -33,6 +33,7 @@ static_assert(offsetof(MsLutEffectParam, grainEnable) == 64, "grain at 64");
 static_assert(offsetof(MsLutEffectParam, proMistEnable) == 72, "pro-mist at 72");
 static_assert(offsetof(MsLutEffectParam, proMistType) == 76, "pro-mist type at 76");
 static_assert(sizeof(MsLutEffectParam) == 80, "80-byte parameters");
+#endif
 
 // The vignette of the tuning block's six values (percent): amount, feather, highlight, exposure,
 // roundness, size.
@@ -45,7 +46,6 @@ inline void setVignette(MsLutEffectParam& p, const int32_t (&v)[6]) {
     p.vignetteRoundness = v[4] / 100.f;
     p.vignetteSize = v[5] / 100.f;
 }
-#endif
 
 struct MsImageBuffer {
     void* planes[4] = {};   // luma, interleaved chroma, unused
