@@ -90,22 +90,32 @@ void* readModel(const LibrarySpec& spec, long* size) {
 
 void createHandle(const LibrarySpec& spec, State& s) {
     const DIZLogModule& tag = *spec.tag;
-    EffectsConfig config{};
-    reinterpret_cast<TableFn>(s.initDefaultConfig)(&config, int(spec.configBytes), 1, 0, spec.apiPatch);
+    alignas(8) uint8_t config[128] = {};
+    const size_t configBytes = spec.configBytes < sizeof(config) ? spec.configBytes : sizeof(config);
+    reinterpret_cast<TableFn>(s.initDefaultConfig)(config, int(configBytes), spec.apiMajor, spec.apiMinor, spec.apiPatch);
     makeCacheDir(spec);
-    config.mode = spec.configMode;
-    config.flag = 1;
-    config.cacheDir = kCacheDir;
-    config.libraryDir = kLibraryDir;
+    auto* fields = reinterpret_cast<EffectsConfig*>(config);
+    if (spec.fillConfig != nullptr) {
+        spec.fillConfig(config, kCacheDir, kLibraryDir);
+    } else {
+        fields->mode = spec.configMode;
+        fields->flag = 1;
+        fields->cacheDir = kCacheDir;
+        fields->libraryDir = kLibraryDir;
+    }
     long modelSize = 0;
     void* model = readModel(spec, &modelSize);
     if (model == nullptr) return;
     auto create = slot<CreateFn>(s, spec.createSlot);
     if (create != nullptr) {
-        config.model = model;
-        config.modelSize = uint64_t(modelSize);
+        if (spec.setModel != nullptr) {
+            spec.setModel(config, model, uint64_t(modelSize));
+        } else {
+            fields->model = model;
+            fields->modelSize = uint64_t(modelSize);
+        }
         void* handle = nullptr;
-        const int status = create(&handle, &config);
+        const int status = create(&handle, config);
         DIZ_LOGI_TAG(tag, "create_handle IXOHUMStatus status =  %d ", status);
         if (status != 0 || handle == nullptr) {
             DIZ_LOGE_TAG(tag, "VIDEO : create_handle failed");
@@ -121,30 +131,32 @@ void createHandle(const LibrarySpec& spec, State& s) {
 
 }  // namespace
 
-int registerLibrary(const LibrarySpec& spec, State& s) {
+int loadLibrary(const LibrarySpec& spec, State& s) {
     const DIZLogModule& tag = *spec.tag;
-    AutoMemCalculator meter(spec.memoryScope);
-    {
-        DIZTraceScope trace("loadlib");
-        if (s.library == nullptr) s.library = dizfs::dlopen(spec.library, RTLD_NODELETE);
-        if (s.library == nullptr) {
-            DIZ_LOGE_TAG(tag, "%s %s", spec.openFailLine, loaderError());
-            return -1;
-        }
-        s.initDefaultConfig = dizfs::dlsym(s.library, "_ixo_human_effects_init_default_config");
-        s.getApiImpl = s.initDefaultConfig != nullptr ? dizfs::dlsym(s.library, "_ixo_human_effects_get_api_impl") : nullptr;
-        if (s.getApiImpl == nullptr) {
-            if (s.initDefaultConfig == nullptr)
-                DIZ_LOGE_TAG(tag, "dlsym init_default_config failed: %s", loaderError());
-            else
-                DIZ_LOGE_TAG(tag, "dlsym get_api_impl failed: %s", loaderError());
-            dlclose(s.library);
-            s.library = nullptr;
-            return -1;
-        }
+    DIZTraceScope trace("loadlib");
+    if (s.library == nullptr) s.library = dizfs::dlopen(spec.library, RTLD_NODELETE);
+    if (s.library == nullptr) {
+        DIZ_LOGE_TAG(tag, "%s %s", spec.openFailLine, loaderError());
+        return -1;
     }
+    s.initDefaultConfig = dizfs::dlsym(s.library, spec.defaultConfigSymbol);
+    s.getApiImpl = s.initDefaultConfig != nullptr ? dizfs::dlsym(s.library, spec.getApiSymbol) : nullptr;
+    if (s.getApiImpl == nullptr) {
+        if (s.initDefaultConfig == nullptr)
+            DIZ_LOGE_TAG(tag, "dlsym init_default_config failed: %s", loaderError());
+        else
+            DIZ_LOGE_TAG(tag, "dlsym get_api_impl failed: %s", loaderError());
+        dlclose(s.library);
+        s.library = nullptr;
+        return -1;
+    }
+    return 0;
+}
+
+int initLibrary(const LibrarySpec& spec, State& s) {
+    const DIZLogModule& tag = *spec.tag;
     std::memset(s.table, 0, sizeof(s.table));
-    reinterpret_cast<TableFn>(s.getApiImpl)(s.table, int(spec.tableBytes), 1, 0, spec.apiPatch);
+    reinterpret_cast<TableFn>(s.getApiImpl)(s.table, int(spec.tableBytes), spec.apiMajor, spec.apiMinor, spec.apiPatch);
     if (auto logLevel = slot<LogLevelFn>(s, 0)) logLevel(spec.logLevel());
     if (auto version = slot<VersionFn>(s, spec.versionSlot)) {
         const char* text = nullptr;
@@ -158,6 +170,12 @@ int registerLibrary(const LibrarySpec& spec, State& s) {
     }
     captureblur::readEstimate(tag, s.estimate, spec.estimateKey);
     return 0;
+}
+
+int registerLibrary(const LibrarySpec& spec, State& s) {
+    AutoMemCalculator meter(spec.memoryScope);
+    if (loadLibrary(spec, s) != 0) return -1;
+    return initLibrary(spec, s);
 }
 
 void unregisterLibrary(const LibrarySpec& spec, State& s) {

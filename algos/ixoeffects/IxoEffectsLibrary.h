@@ -62,6 +62,15 @@ struct LibrarySpec {
     const char* estimateKey;
     bool modelMissingIsInfo;
     int (*logLevel)();
+    // Generations with entries and config layouts of their own.
+    const char* defaultConfigSymbol = "_ixo_human_effects_init_default_config";
+    const char* getApiSymbol = "_ixo_human_effects_get_api_impl";
+    int apiMajor = 1;
+    int apiMinor = 0;
+    // Writes the fields the step sets into the config (null: EffectsConfig's layout).
+    void (*fillConfig)(uint8_t* config, const char* cacheDir, const char* libraryDir) = nullptr;
+    // Puts the model into the config (with fillConfig).
+    void (*setModel)(uint8_t* config, const void* model, uint64_t size) = nullptr;
 };
 
 struct State {
@@ -82,6 +91,10 @@ Fn slot(const State& s, int i) {
 // sets the log level, logs the version, creates the handle from the model and reads the
 // estimate. 0 when a handle exists at the end, else -1.
 int registerLibrary(const LibrarySpec& spec, State& s);
+// Register's two halves: the library opened and its two entries bound (0 or -1, closed again),
+// then the table, log level, version, handle and estimate (0 when a handle exists).
+int loadLibrary(const LibrarySpec& spec, State& s);
+int initLibrary(const LibrarySpec& spec, State& s);
 // Unregister: the handle destroyed and the library closed.
 void unregisterLibrary(const LibrarySpec& spec, State& s);
 // Whether process may call the library: library, handle and the process and set-parameter

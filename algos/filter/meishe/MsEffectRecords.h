@@ -35,6 +35,18 @@ static_assert(offsetof(MsLutEffectParam, proMistType) == 76, "pro-mist type at 7
 static_assert(sizeof(MsLutEffectParam) == 80, "80-byte parameters");
 #endif
 
+// The vignette of the tuning block's six values (percent): amount, feather, highlight, exposure,
+// roundness, size.
+inline void setVignette(MsLutEffectParam& p, const int32_t (&v)[6]) {
+    p.vignetteEnable = true;
+    p.vignetteAmount = v[0] / 100.f;
+    p.vignetteFeather = v[1] / 100.f;
+    p.vignetteHighlight = v[2] / 100.f;
+    p.vignetteExposure = v[3] / 100.f;
+    p.vignetteRoundness = v[4] / 100.f;
+    p.vignetteSize = v[5] / 100.f;
+}
+
 struct MsImageBuffer {
     void* planes[4] = {};   // luma, interleaved chroma, unused
     int32_t strides[4] = {};

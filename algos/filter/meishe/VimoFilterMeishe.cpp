@@ -134,14 +134,7 @@ void lookSetup(AlgoProcessData* data, int callerType, void* effect, const std::s
     DIZ_LOGI(ALGO_FILTER, "filterType is %s, filterWithVignette is %d, filterGrainAmount is %f", type.c_str(),
              withVignette, double(grain));
     if (withVignette != 0) {
-        const int32_t* v = filtermeishe::tuning().mFilterparams;
-        p.vignetteEnable = true;
-        p.vignetteAmount = v[0] / 100.f;
-        p.vignetteFeather = v[1] / 100.f;
-        p.vignetteHighlight = v[2] / 100.f;
-        p.vignetteExposure = v[3] / 100.f;
-        p.vignetteRoundness = v[4] / 100.f;
-        p.vignetteSize = v[5] / 100.f;
+        setVignette(p, filtermeishe::tuning().mFilterparams);
         DIZ_LOGI(ALGO_FILTER, "set MsLutEffectVignetteParam");
     } else if (type == "DL_A_Pacman.bin") {
         DIZ_LOGI(ALGO_FILTER, "Pacman seed %s, current don implement this", text(data, "filter_seed").c_str());

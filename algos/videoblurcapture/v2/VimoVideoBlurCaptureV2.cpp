@@ -11,6 +11,7 @@
 #include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
 #include "glue/DIZGlueCommon.h"
+#include "videoblurcapture/VideoBlurShared.h"
 
 namespace android {
 
@@ -22,13 +23,6 @@ constexpr const char* kDumpProperty = "vendor.tavro.videoblur.dump";
 using ixoeffects::slot;
 using SetParamFn = int (*)(void* handle, uint32_t key, const void* value);  // IxoHumParamValue
 using ProcessFn = int (*)(void* handle, void* block, void* output);  // the block and its output image
-
-int logLevel() {
-    int level = stepinput::propertyInt("vendor.tavro.videoblur.loglevel", 2);
-    char panic[PROPERTY_VALUE_MAX] = {};
-    if (property_get("persist.sys.assert.panic", panic, "") > 0 && std::strcmp(panic, "false") == 0) level = 0;
-    return level;
-}
 
 const ixoeffects::LibrarySpec kSpec{&diztag::ALGO_VIDEOBLURCAPTURE,
                                     "/odm/lib64/libIxoHumanSegFigureFusion.so",
@@ -49,7 +43,7 @@ const ixoeffects::LibrarySpec kSpec{&diztag::ALGO_VIDEOBLURCAPTURE,
                                     "video_blur_capture_algo_init fail",
                                     "com.tavro.diz.params.videoBlur",
                                     false,
-                                    logLevel};
+                                    videoblur::logLevel};
 
 // The eleven style keys after the feature type, with the names their error lines give.
 struct StyleKey {
@@ -76,18 +70,13 @@ const params_list_t& attrs() { return stepinput::oneEmptyEntry(); }
 
 float pct(int32_t v) { return float(v) / 100.0f; }
 
-void readArray(AlgoProcessData* data, const char* key, int32_t (&out)[12]) {
-    std::memset(out, 0, sizeof(out));
-    if (data->pParamsHolder != nullptr) data->pParamsHolder->getArray<int>(key, out, 12);
-}
-
 void setStyle(const ixoeffects::State& s, AlgoProcessData* data) {
     const int status = glue::param<int>(data, "video_fusion_status", 1);
     int32_t blur[12], neon[12];
     std::memset(blur, 0, sizeof(blur));
     std::memset(neon, 0, sizeof(neon));
-    if (status == 1) readArray(data, "video_blur_params", blur);
-    if (status == 5) readArray(data, "video_neon_params", neon);
+    if (status == 1) videoblur::readArray(data, "video_blur_params", blur);
+    if (status == 5) videoblur::readArray(data, "video_neon_params", neon);
     const int blurValue = status == 1 ? glue::param<int>(data, "blur_value", 0) : 0;
     const videoblur::StyleValues v = videoblur::styleValues(status, blurValue, blur, neon);
     auto set = slot<SetParamFn>(s, kSpec.setParamSlot);
@@ -109,18 +98,6 @@ void setStyle(const ixoeffects::State& s, AlgoProcessData* data) {
         ret = set(s.handle, kStyleKeys[i].key, &value);
         if (ret != 0) DIZ_LOGE(ALGO_VIDEOBLURCAPTURE, "set %s failed, error:%d", kStyleKeys[i].name, ret);
     }
-}
-
-int orientation(AlgoProcessData* data) {
-    int32_t angle = 90;
-    const char* sensor = ixoeffects::sensorName(data);
-    if (sensor != nullptr) {
-        ixoeffects::sensorAngle("VIDEO_BLUR_ANGLE", sensor, &angle);
-        DIZ_LOGI(ALGO_VIDEOBLURCAPTURE, "sensorName : %s, angle : %d", sensor, angle);
-    } else {
-        DIZ_LOGW(ALGO_VIDEOBLURCAPTURE, "getMetaData SensorName is null, use default angle");
-    }
-    return glue::param<int>(data, "video_blur_orientation", angle);
 }
 
 void writeBack(const DizBufferPlanes& planes, const uint8_t* copy) {
@@ -160,7 +137,7 @@ StyleValues styleValues(int status, int blurValue, const int32_t (&b)[12], const
 
 bool videoBlurCaptureSetIxoParams(AlgoProcessData* data, VideoBlurFusionIxoParams* params, const DizBufferPlanes& planes) {
     std::memset(params, 0, sizeof(*params));
-    params->orientation = orientation(data);
+    params->orientation = videoblur::orientation(data);
     const uint32_t w = planes.width, h = planes.height, stride = planes.planes[0].rowStride;
     const uint32_t size = w * h * 3 / 2;
     auto* y = static_cast<uint8_t*>(planes.planes[0].data);

@@ -40,4 +40,14 @@ void releaseSloganParam(slogan_info_v& block);
 // error line for a bitmap that is not a live block of that size.
 uint64_t sloganBitmap2YUV(const buffer_info_t& bitmap);
 
+// The application's bitmaps, reached through the JNI text env (DIZAppBitmaps.h scripts them).
+// The bitmap's address, format, width, height and stride into info; false for an unknown id.
+bool getAppBitmap(long id, buffer_info_t& info, std::string env);
+// A new bitmap of the pixel format ("ARGB_8888": 4 bytes a pixel, stride 4 x width); its id,
+// 0 on failure.
+long createAppBitmap(int width, int height, std::string env, std::string pixelFormat);
+// One byte a pixel (width x height, rows of width bytes) into the RGBA bitmap info describes,
+// each byte as R, G and B with alpha 255; -1 when info is not a live bitmap of that size.
+int array2rgba(void* bytes, const buffer_info_t& info, std::string env);
+
 }  // namespace DIZDataUtils

@@ -61,6 +61,9 @@ int dataspace2Colorspace(int dataspace);
 
 // Local time as "YYYYMMDD_HHMMSS_mmm" into buffer (at most size bytes, NUL included).
 void getFormatTime(char* buffer, int size = 128);
+// A parameter key of four parts (component, phase, name, type), joined with ':'.
+std::string buildParamKey(const std::string& component, const std::string& phase, const std::string& name,
+                          const std::string& type);
 
 // Normalises an EV value given in 1/6 EV steps: a value within 0.05 of a whole step is
 // snapped to it, the result is limited to +-24 steps (+-4 EV), NaN gives 0.

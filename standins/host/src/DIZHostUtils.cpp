@@ -219,4 +219,9 @@ int jpegCodecGroupProcess(AlgoProcessData* request) {
     return request != nullptr ? 0 : -1;
 }
 
+std::string buildParamKey(const std::string& component, const std::string& phase, const std::string& name,
+                          const std::string& type) {
+    return component + ":" + phase + ":" + name + ":" + type;
+}
+
 }  // namespace android

@@ -1,0 +1,65 @@
+// Behaviour of the face-avatar wrapper stand-in. The initialised state and the last input are
+// the library's own, shared by every user in the process.
+#include <cstring>
+#include <mutex>
+
+#include "standin_avatoon.h"
+#include "standin_rt.h"
+
+namespace {
+
+std::mutex gLock;
+int gInitialised = 0;
+bool gHaveInput = false;
+StandinFuInput gInput;
+
+}  // namespace
+
+int behave_fuWrapperInit(const char* folder, int value) {
+    standin_journal(standin_self(), "init folder %s value %d", folder != nullptr ? folder : "(null)", value);
+    std::lock_guard<std::mutex> hold(gLock);
+    gInitialised = 1;
+    return 0;
+}
+
+int behave_fuWrapperReturnInitState(void) {
+    std::lock_guard<std::mutex> hold(gLock);
+    return gInitialised != 0 ? 2 : 0;
+}
+
+int behave_fuWrapperUnint(void) {
+    std::lock_guard<std::mutex> hold(gLock);
+    gInitialised = 0;
+    gHaveInput = false;
+    return 0;
+}
+
+void behave_fuWrapperPreprocess(void* input) {
+    if (input == nullptr) return;
+    StandinFuInput in;
+    std::memcpy(&in, input, sizeof(in));
+    size_t nonZeroTail = 0;
+    for (uint8_t b : in.tail) nonZeroTail += b != 0;
+    const size_t length = strnlen(in.json, sizeof(in.json));
+    standin_journal(standin_self(), "FuWrapperInput orientation %d, %d, %d x %d, %d x %d, lens %d, %d %d, json %zu bytes, tail %zu",
+                    in.orientation, in.one4, in.width, in.height, in.width2, in.height2, in.lensFacing, in.one28,
+                    in.one29, length, nonZeroTail);
+    std::lock_guard<std::mutex> hold(gLock);
+    gInput = in;
+    gHaveInput = true;
+}
+
+int behave_fuWrapperDoprocess(void* frame, int n) {
+    if (frame == nullptr) return -1;
+    StandinFuFrame f;
+    std::memcpy(&f, frame, sizeof(f));
+    standin_journal(standin_self(), "FuWrapperFrame format %d, %d x %d, stride %d, scanline %d, orientation %d, lens %d, %d; n %d",
+                    f.format, f.width, f.height, f.stride, f.scanline, f.orientation, f.lensFacing, f.zero44, n);
+    std::lock_guard<std::mutex> hold(gLock);
+    if (gInitialised == 0 || !gHaveInput || f.luma == nullptr || f.width <= 0 || f.height <= 0 || f.stride < f.width)
+        return -2;
+    standin_avatoon::draw(f.luma, f.width, f.height, f.stride, f.orientation, f.lensFacing,
+                          strnlen(gInput.json, sizeof(gInput.json)));
+    gHaveInput = false;
+    return 0;
+}

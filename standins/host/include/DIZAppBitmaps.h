@@ -1,0 +1,24 @@
+// The stand-in application's bitmaps behind DIZDataUtils::getAppBitmap, createAppBitmap and
+// array2rgba: pixel blocks by id, made by the tests (or by createAppBitmap), with a switch that
+// fails the next creations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace DizAppBitmaps {
+
+// A bitmap of the given bytes (rows of stride bytes); returns its id (never 0).
+long add(uint32_t width, uint32_t height, uint32_t format, uint32_t stride, std::vector<uint8_t> bytes);
+// The bytes of a bitmap, empty for an unknown id.
+std::vector<uint8_t> bytes(long id);
+bool exists(long id);
+// The env texts the calls were given, in order.
+std::vector<std::string> envs();
+// createAppBitmap answers 0 while set.
+void failCreate(bool on);
+// Every bitmap forgotten, the switch off, the env list cleared.
+void clear();
+
+}  // namespace DizAppBitmaps

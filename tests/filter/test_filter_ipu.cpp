@@ -1,0 +1,238 @@
+// Gallery-edit colour filter: the input rendered into the holder's own output with the look,
+// vignette and grain rules, the pro-mist glow over the gallery's blur mask handed back as a new
+// bitmap, the record published under "filter_struct", refusals that call nothing.
+#include "DIZAppBitmaps.h"
+#include "FilterFixture.h"
+#include "filter/ipu/VimoFilterIPU.h"
+#include "standin_msfilter.h"
+
+namespace {
+
+constexpr const char* kIpuLib = "libmsnativefilter";
+constexpr const char* kIpuDir = "/odm/etc/camera/meishe_lut/";
+const std::string kBackMask = "back_blur:process:linear_mask_result:BITMAP_OBJECT";
+const std::string kFrontMask = "front_blur:process:linear_mask_result:BITMAP_OBJECT";
+
+class FilterIpuTest : public filtertest::FilterTest {
+protected:
+    void SetUp() override {
+        FilterTest::SetUp();
+        for (int level = 0; level <= 3; ++level)
+            g_dizInterfaceLogInfo.mask[0][level] |= diztag::ALGO_BOKEH.id | diztag::ALGO_WATERMARK.id;
+        DizAppBitmaps::clear();
+        holder = std::make_shared<android::DIZParamsHolder>();
+        outputBuffer();
+    }
+    void TearDown() override {
+        android::doIPUFilterUnregister(holder);
+        EXPECT_EQ(standin_handle_count(kIpuLib), 0);
+        holder.reset();
+        DizAppBitmaps::clear();
+        FilterTest::TearDown();
+    }
+    // Frame 0 of the fixture's request is the input, slot 1 the output (both released with it).
+    void outputBuffer() {
+        DizHostBufferSpec spec;
+        spec.format = DIZ_FMT_NV21;
+        spec.width = kW;
+        spec.height = kH;
+        request->frameNum = 2;
+        request->dizInputBuff[1].imageBuffer = DizHostBuffers::create(spec);
+        ASSERT_NE(request->dizInputBuff[1].imageBuffer, nullptr);
+        set("input_image_data", std::to_string(reinterpret_cast<uintptr_t>(request->dizInputBuff[0].imageBuffer)));
+        set("output_image_addr", std::to_string(reinterpret_cast<uintptr_t>(request->dizInputBuff[1].imageBuffer)));
+    }
+    void set(const std::string& key, const std::string& value) { holder->setValue(key, value); }
+    std::vector<uint8_t> outputLuma() {
+        std::vector<uint8_t> y;
+        DizBufferPlanes v;
+        EXPECT_EQ(camDizBufferLockPlanes(request->dizInputBuff[1].imageBuffer, v, 51, -1), 0);
+        for (uint32_t r = 0; r < kH; ++r) {
+            const auto* row = static_cast<const uint8_t*>(v.planes[0].data) + r * v.planes[0].rowStride;
+            y.insert(y.end(), row, row + kW);
+        }
+        camDizBufferUnlock(request->dizInputBuff[1].imageBuffer, 0);
+        return y;
+    }
+    static std::string renderLine() {
+        for (const std::string& l : standintest::journal(kIpuLib))
+            if (l.rfind("param ", 0) == 0) return l;
+        return std::string();
+    }
+    std::shared_ptr<android::DIZParamsHolder> holder;
+};
+
+TEST_F(FilterIpuTest, RendersIntoItsOwnOutputWithTheLookRules) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> keys;
+        bool look, vignette, grain;
+        float grainAmount;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"look", {{"filter_type", "invert.bin"}, {"filter_intensity", "0.2"}}, true, false, false, 0.35f,
+         "param lut=1 path=\"/odm/etc/camera/meishe_lut/invert.bin\" intensity=1 vignette=0"},
+        {"vignette without the look", {{"filter_type", "invert.bin"}, {"filter_withvignette", "1"}}, false, true, false,
+         0.35f, "param lut=0 path=\"/odm/etc/camera/meishe_lut/invert.bin\" intensity=1 vignette=1 -0.7 0.44 0.83 0.25 -0.74 0.98 grain=0"},
+        {"grain look", {{"filter_type", "DL_C_R3_80.bin"}, {"filter_grain_amount", "0.5"}}, true, false, true, 0.5f,
+         "grain=1 0.5 promist=0 0"},
+        {"no look", {}, false, false, false, 0.35f, "param lut=0 path=\"/odm/etc/camera/meishe_lut/\" intensity=1 vignette=0"},
+    };
+    ASSERT_EQ(android::doIPUFilterRegister(holder), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* key : {"filter_type", "filter_intensity", "filter_withvignette", "filter_grain_amount"})
+            holder->removeValue(key);
+        for (const auto& kv : c.keys) set(kv.first, kv.second);
+        standin_journal_clear(kIpuLib);
+        standintest::KeptLog log;
+        EXPECT_EQ(android::doIPUFilterProcess(holder), 0);
+        EXPECT_NE(renderLine().find(c.line), std::string::npos) << renderLine();
+        EXPECT_TRUE(log.has("filterPath is (/odm/etc/camera/meishe_lut/"));
+        MsLutEffectParam p;
+        p.lutEnable = c.look;
+        p.lutFilePath = std::string(kIpuDir) + (c.keys.empty() ? "" : c.keys[0].second);
+        p.vignetteEnable = c.vignette;
+        if (c.vignette) {
+            p.vignetteAmount = -0.7f;
+            p.vignetteFeather = 0.44f;
+            p.vignetteHighlight = 0.83f;
+            p.vignetteExposure = 0.25f;
+            p.vignetteRoundness = -0.74f;
+            p.vignetteSize = 0.98f;
+        }
+        p.grainEnable = c.grain;
+        p.grainAmount = c.grainAmount;
+        const std::vector<uint8_t> map =
+            c.look ? lookFile(c.keys[0].second, "meishe_lut") : std::vector<uint8_t>(standin_msfilter::kLookBytes, 0);
+        std::vector<uint8_t> want;
+        const standin_msfilter::EffectState e{};
+        for (uint32_t r = 0; r < kH; ++r)
+            for (uint32_t x = 0; x < kW; ++x) {
+                const uint8_t v = blurtest::lumaAt(x, r);
+                want.push_back(standin_msfilter::shade(v, map[v], map[v], int(x), int(r), kW, kH, p, e));
+            }
+        EXPECT_EQ(outputLuma(), want);
+        EXPECT_EQ(planes().y, original().y);  // the input stays
+    }
+}
+
+TEST_F(FilterIpuTest, ProMistMaskBecomesANewBitmapUnderItsKey) {
+    std::vector<uint8_t> mask(size_t(kW) * kH);
+    for (size_t i = 0; i < mask.size(); ++i) mask[i] = uint8_t(i % 7);  // all below the glow's floor
+    struct Case {
+        const char* name;
+        const std::string* key;  // where the mask lies; null: none
+        const char* need;
+        const char* proMist;
+        bool failCreate;
+        const char* line;  // null: a new bitmap replaces the key's id
+    };
+    const Case cases[] = {
+        {"front key only", &kFrontMask, "true", "1", false, nullptr},
+        {"back key", &kBackMask, "true", "1", false, nullptr},
+        {"not needed", &kBackMask, "false", "1", false, "no need to process mask"},
+        {"no mask", nullptr, "true", "1", false, "no need to process mask"},
+        {"pro-mist off", &kBackMask, "true", "0", false, ""},
+        {"no new bitmap", &kFrontMask, "true", "1", true, "createAppBitmap failed!"},
+    };
+    ASSERT_EQ(android::doIPUFilterRegister(holder), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        holder->removeValue(kBackMask);
+        holder->removeValue(kFrontMask);
+        const long id = DizAppBitmaps::add(kW, kH, 8, kW, mask);
+        if (c.key != nullptr) set(*c.key, std::to_string(id));
+        set("need_linear_mask_process", c.need);
+        set("blacksoft_enable", c.proMist);
+        set("blacksoft_type", "5");
+        set("jni_callback_env", "env-7");
+        DizAppBitmaps::failCreate(c.failCreate);
+        standintest::KeptLog log;
+        EXPECT_EQ(android::doIPUFilterProcess(holder), 0);
+        if (c.line != nullptr) {
+            if (c.line[0] != '\0') EXPECT_TRUE(log.has(c.line));
+            if (c.key != nullptr) EXPECT_EQ(holder->getValue(*c.key), std::to_string(id));
+            continue;
+        }
+        const std::string other = c.key == &kFrontMask ? kBackMask : kFrontMask;
+        EXPECT_FALSE(holder->hasValue(other));
+        const long made = std::stol(holder->getValue(*c.key));
+        ASSERT_NE(made, id);
+        EXPECT_TRUE(log.has("load mask [stride: 40, width: 40, height: 30, format: 8]"));
+        // The glow of type 2 (5 clamped) lifts every mask byte to 24, written as grey RGBA.
+        const std::vector<uint8_t> rgba = DizAppBitmaps::bytes(made);
+        ASSERT_EQ(rgba.size(), size_t(kW) * kH * 4);
+        for (size_t i = 0; i < mask.size(); ++i) {
+            ASSERT_EQ(rgba[4 * i], 24) << i;
+            ASSERT_EQ(rgba[4 * i + 3], 255) << i;
+        }
+        for (const std::string& env : DizAppBitmaps::envs()) EXPECT_EQ(env, "env-7");
+    }
+    // A mask id the application does not know.
+    holder->removeValue(kFrontMask);
+    set(kBackMask, "99");
+    standintest::KeptLog log;
+    EXPECT_EQ(android::doIPUFilterProcess(holder), 0);
+    EXPECT_TRUE(log.has("get origin bitmap info failed!"));
+    EXPECT_EQ(holder->getValue(kBackMask), "99");
+}
+
+TEST_F(FilterIpuTest, RecordLifecycleAndRefusalsThatCallNothing) {
+    ASSERT_EQ(android::doIPUFilterRegister(holder), 0);
+    android::Filter* record = android::filteripu::publishedRecord(holder.get());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(holder->getValue("filter_struct"), std::to_string(reinterpret_cast<uintptr_t>(record)));
+    EXPECT_EQ(android::doIPUFilterUnregister(holder), 0);
+    EXPECT_EQ(holder->getValue("filter_struct"), "0");
+    EXPECT_EQ(android::doIPUFilterUnregister(holder), 0);
+
+    // Process and the mask step with no record of this path: nothing is called, the output stays.
+    set("filter_type", "invert.bin");
+    set("blacksoft_enable", "1");
+    set("need_linear_mask_process", "true");
+    set(kBackMask, std::to_string(DizAppBitmaps::add(kW, kH, 8, kW, std::vector<uint8_t>(size_t(kW) * kH, 1))));
+    android::Filter foreign{};
+    for (const std::string value : {std::string(), std::string("0"), std::string("12345"),
+                                    std::to_string(reinterpret_cast<uintptr_t>(&foreign))}) {
+        SCOPED_TRACE(value);
+        if (value.empty())
+            holder->removeValue("filter_struct");
+        else
+            set("filter_struct", value);
+        const std::vector<uint8_t> before = outputLuma();
+        standin_journal_clear(kIpuLib);
+        EXPECT_EQ(android::doIPUFilterProcess(holder), -1);
+        EXPECT_EQ(android::doIPUMaskProMistProcess(holder, 0, 0), -1);
+        EXPECT_EQ(standintest::journal(kIpuLib).size(), 0u);
+        EXPECT_EQ(outputLuma(), before);
+        EXPECT_EQ(android::doIPUFilterUnregister(holder), 0);
+    }
+    holder->removeValue("filter_struct");
+
+    struct Failure {
+        const char* variant;  // null: missing; "": staged
+        const char* control;
+        std::vector<const char*> lines;
+    };
+    const Failure failures[] = {
+        {nullptr, nullptr, {"dlopen failed: ", "loadFilterLib failed."}},
+        {"msfilter-norender", nullptr, {"dlsym MsRender failed.", "loadFilterLib failed."}},
+        {"", R"({"status": {"MsCreateLutEffect": 0}})", {"CreateLutEffect failed."}},
+    };
+    for (const Failure& c : failures) {
+        SCOPED_TRACE(c.lines[0]);
+        reroot("libmsnativefilter.so", c.variant);
+        if (c.control != nullptr) root->writeControl(kIpuLib, c.control);
+        standintest::KeptLog log;
+        EXPECT_EQ(android::doIPUFilterRegister(holder), -1);
+        for (const char* line : c.lines) EXPECT_TRUE(log.has(line)) << line;
+        EXPECT_NE(android::filteripu::publishedRecord(holder.get()), nullptr);  // published, freed by unregister
+        EXPECT_EQ(android::doIPUFilterProcess(holder), -1);
+        EXPECT_EQ(android::doIPUFilterUnregister(holder), 0);
+        EXPECT_EQ(holder->getValue("filter_struct"), "0");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// Microscope filter: each filter name's index and colour image as the library gets them, the
+// frame drawn in place over its stride, the instance of one run, register failures and the
+// once-loaded library, refusals that leave the frame, the estimate.
+#include <gtest/gtest.h>
+
+#include "PersonFrameFixture.h"
+#include "microscope/VimoMicroscope.h"
+#include "standin_microscope.h"
+
+namespace {
+
+using persontest::kH;
+using persontest::kW;
+
+constexpr const char* kMicLib = "libIxoFilter";
+
+class MicroscopeTest : public persontest::PersonFrameTest {
+protected:
+    void SetUp() override {
+        start(diztag::ALGO_MICROSCOPE, 0);
+        android::microscope::resetEstimates();
+    }
+    void TearDown() override {
+        android::microscopeUnregister(nullptr);
+        EXPECT_EQ(android::microscopeApi, nullptr);
+        EXPECT_EQ(standin_handle_count(kMicLib), 0);
+        finish();
+    }
+};
+
+TEST_F(MicroscopeTest, EachFilterNameReachesTheLibrary) {
+    struct Case {
+        const char* type;  // null: absent
+        int index;
+        const char* colour;
+    };
+    const Case cases[] = {
+        {"ixo_filtert_kaleidoscope", 0, "blue_pink_3.png"},
+        {"ixo_filtert_hexagon", 1, "blue_pink_3.png"},
+        {"ixo_filtert_spiral", 2, "blue_pink_3.png"},
+        {"ixo_filtert_concentric_circles", 3, "blue_pink_3.png"},
+        {"ixo_filtert_polyspin", 4, "blue_pink_3.png"},
+        {"ixo_filtert_cell_gradientcolor", 5, "yellow_green_1.png"},
+        {"ixo_filtert_cell_greenorange", 6, "green_orange_2.png"},
+        {"ixo_filtert_cell_bluepink", 7, "blue_pink_3.png"},
+        {"IXO_FILTERT_SPIRAL", 0, "blue_pink_3.png"},
+        {"", 0, "blue_pink_3.png"},
+        {nullptr, 0, "blue_pink_3.png"},
+    };
+    ASSERT_EQ(android::microscopeRegister(nullptr), 0);
+    EXPECT_TRUE(standintest::journalHas(kMicLib, "default config size=120 version=1.0.0"));
+    EXPECT_TRUE(standintest::journalHas(kMicLib, "_ixo_filter_get_api_impl(ptr, 72, 1, 0, 0)"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type != nullptr ? c.type : "absent");
+        fresh(DIZ_FMT_NV21);
+        if (c.type != nullptr) request->pParamsHolder->setValue("filter_type", c.type);
+        standin_journal_clear(kMicLib);
+        persontest::Luma want = frame();
+        standin_microscope::apply(want.bytes.data(), int(kW), int(kH), int(want.stride), c.index);
+        EXPECT_EQ(android::microscopeProcess(request.get()), 0);
+        EXPECT_EQ(frame().bytes, want.bytes);
+        const std::string config = "index=" + std::to_string(c.index) +
+                                   " word40=0 curve=/odm/etc/camera/micFilter/curve_0.png 512x512 colour=/odm/etc/camera/micFilter/" +
+                                   c.colour + " 1152x864 word112=1";
+        EXPECT_TRUE(standintest::journalHas(kMicLib, "set " + config)) << testing::PrintToString(standintest::journal(kMicLib));
+        EXPECT_TRUE(standintest::journalHas(kMicLib, "image 40x30 stride=48 scanline=30 size=2160 rotation=90 index=" +
+                                                         std::to_string(c.index)));
+        EXPECT_TRUE(standintest::journalHas(kMicLib, "mic_set_log_level(4)"));
+        EXPECT_TRUE(standintest::journalHas(kMicLib, "mic_destroy(ptr)"));
+        EXPECT_EQ(android::microscopeHandle, nullptr);
+    }
+    // A failing run is only logged.
+    root->writeControl(kMicLib, R"({"fail_process": -4})");
+    standintest::KeptLog log;
+    const persontest::Luma before = frame();
+    EXPECT_EQ(android::microscopeProcess(request.get()), 0);
+    EXPECT_TRUE(log.has(", status: -4"));
+    EXPECT_EQ(frame().bytes, before.bytes);
+}
+
+TEST_F(MicroscopeTest, RegisterOnceFailuresAndRefusals) {
+    // Not registered, or no request: nothing runs and the frame stays.
+    const persontest::Luma before = frame();
+    EXPECT_EQ(android::microscopeProcess(request.get()), 0);
+    EXPECT_EQ(android::microscopeProcess(nullptr), 0);
+    EXPECT_EQ(frame().bytes, before.bytes);
+    EXPECT_EQ(standintest::journal(kMicLib).size(), 0u);
+
+    ASSERT_EQ(android::microscopeRegister(nullptr), 0);
+    android::IxoMicroscopeApi* api = android::microscopeApi;
+    standintest::KeptLog log;
+    ASSERT_EQ(android::microscopeRegister(nullptr), 0);
+    EXPECT_EQ(android::microscopeApi, api);
+    EXPECT_TRUE(log.has("microscopeRegister out"));
+    EXPECT_EQ(android::microscopeUnregister(nullptr), 0);
+    EXPECT_EQ(android::microscopeConfig, nullptr);
+    EXPECT_EQ(android::ixo_microscope_filter_lib, nullptr);
+
+    struct Failure {
+        const char* variant;  // null: missing
+        const char* line;
+    };
+    const Failure failures[] = {
+        {nullptr, "loadlibrary: /odm/lib64/libIxoFilter.so load failed reason = "},
+        {"ixofilter-noapi", "loadlibrary: dlsym get _ixo_filter_get_api_impl entry failed "},
+        {"ixofilter-noconfig", "loadlibrary: dlsym get _ixo_filter_init_default_config entry failed "},
+    };
+    for (const Failure& c : failures) {
+        SCOPED_TRACE(c.line);
+        reroot("libIxoFilter.so", c.variant);
+        standintest::KeptLog failed;
+        EXPECT_EQ(android::microscopeRegister(nullptr), -1);
+        EXPECT_TRUE(failed.has(c.line));
+        EXPECT_TRUE(failed.has("microscopeRegister fail"));
+        EXPECT_EQ(android::microscopeApi, nullptr);
+        EXPECT_EQ(android::microscopeProcess(request.get()), 0);
+        EXPECT_EQ(frame().bytes, before.bytes);
+    }
+    // The blocks a failed register kept are taken back by the next one's unregister.
+    reroot("", "");
+    ASSERT_EQ(android::microscopeRegister(nullptr), 0);
+    EXPECT_EQ(android::microscopeUnregister(nullptr), 0);
+
+    // A table block that cannot be had.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    standintest::KeptLog noMemory;
+    EXPECT_EQ(android::microscopeRegister(nullptr), -1);
+    EXPECT_TRUE(noMemory.has("microscopeApi malloc fail!"));
+    DIZMemTrace::clearFaults();
+}
+
+TEST_F(MicroscopeTest, EstimateHalvesTowardTheLastRun) {
+    android::AlgoInfoData info;
+    EXPECT_EQ(android::microscopeGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 2500);
+    EXPECT_EQ(info.runTimeMemSize, 600);
+    ASSERT_EQ(android::microscopeRegister(nullptr), 0);
+    EXPECT_EQ(android::microscopeProcess(request.get()), 0);  // a run of a few ms
+    EXPECT_EQ(android::microscopeGetInfoFunc(&info), 0);
+    EXPECT_LE(info.processTimeEstimate, 1250 + 50);
+    EXPECT_GE(info.processTimeEstimate, 1250);
+    EXPECT_EQ(android::microscopeGetInfoFunc(nullptr), 0);
+}
+
+}  // namespace
