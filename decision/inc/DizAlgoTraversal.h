@@ -1,27 +1,269 @@
-// The algorithm-traversal test mode of the decision tree. Test cases are not built in this
-// library: the traversal never becomes active, so every node and plan is evaluated.
+// The algorithm-traversal test mode of the decision tree: the records of the enumerated cases,
+// their ownership, and the questions the decision asks while one case is forced on the frames.
+//
+// The class statics are process-wide. Every entry into the traversal (the per-frame entry and
+// the host's release) holds traversalMutex(), so two decision objects never touch them at once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "DizPreviewDecisionJson.h"
 
+struct charArrayPtrAddress;
+
+// Condition node of the traversal: a condition part, the value chosen for a case and the value
+// lists of merged conditions.
+struct AlgoTraversalConditionNode {
+    AlgoTraversalConditionNode();  // empty condition (type 2)
+    AlgoTraversalConditionNode(const ConditionData& condition, const ConditionVal& value);
+
+    ConditionData data;
+    ConditionVal defaultVal;
+    std::vector<int32_t> int32ValList;
+    std::vector<int64_t> int64ValList;
+    std::vector<float> floatValList;
+    std::vector<double> doubleValList;
+    std::vector<std::string> stringValList;
+    std::vector<int32_t> excludeValList;
+    std::string modeName;
+    AlgoTraversalConditionNode* firstChild = nullptr;
+    AlgoTraversalConditionNode* nextSibling = nullptr;
+};
+
+using AlgoTraversalConditionMap = std::unordered_map<std::string, AlgoTraversalConditionNode*>;
+
+// One branch of a split: an and-group head and the last node appended to it.
+struct LinkedListNode {
+    AlgoTraversalConditionNode* head = nullptr;
+    AlgoTraversalConditionNode* tail = nullptr;
+};
+
+using AlgoTraversalBranchMap = std::map<int32_t, LinkedListNode*>;
+
+// One plan of a decision node.
+struct AlgoTraversalPlan {
+    AlgoTraversalConditionNode* conditions = nullptr;
+    int32_t planIndex = 0;       // 1-based; 0 for a default plan
+    int32_t conditionIndex = 0;  // 1-based within the plan; 0 for a default plan
+    MultiAlgoLevel level;
+    int32_t multiFrameCnt = 0;
+    std::string mfsrParamName;
+    std::vector<int32_t> algoList;
+};
+
+// Switch values of a case; the fields come from the traversal's name tables.
+struct AlgoTraversalSwitch {
+#define DIZ_SWITCH_FIELD(name, member, ctype, type, init) ctype member = init;
+#include "DizAlgoTraversalTables.def"
+#undef DIZ_SWITCH_FIELD
+    std::vector<std::pair<std::string, ConditionValType>> switchTypes;  // the fields the case sets
+};
+
+struct AlgoTraversalDecisionResult {
+    std::string bracketMode = "INT_DEFAULT_VAULE";
+    int32_t multiFrameCnt = 0;
+    std::string mfsrFrameCnt;
+    std::string sceneName;
+    std::string algoName;
+    std::string algoParamName;
+    std::string singleAlgoName;
+    int32_t sceneIndex = 0;
+    int32_t algoIndex = 0;
+    int32_t paramIndex = 0;
+    int32_t singleIndex = 0;
+    int32_t algoPlanNum = 0;
+    int32_t algoParamPlanNum = 0;
+    int32_t algoPlanConditionNum = 0;
+    int32_t algoParamPlanConditionNum = 0;
+    std::vector<int32_t> algoList;
+};
+
+// One algorithm case.
+struct AlgoTraversalAllResult {
+    AlgoTraversalConditionNode* conditions = nullptr;  // and-group head of the case's conditions
+    AlgoTraversalSwitch algoSwitch;
+    AlgoTraversalDecisionResult decisionResult;
+};
+
+enum AlgoTraversalRelyType : int32_t { ALGO_TRAVERSAL_RELY = 0, ALGO_TRAVERSAL_FILTER = 1, ALGO_TRAVERSAL_BRANCH = 2 };
+
+enum AlgoTraversalRelyKeyType : int32_t {
+#define DIZ_RELY_KEY(id, key) ALGO_TRAVERSAL_KEY_##id,
+#include "DizAlgoTraversalTables.def"
+#undef DIZ_RELY_KEY
+    ALGO_TRAVERSAL_KEY_COUNT
+};
+
+// One entry of a rely, filter or branch list (a chain after a dummy head).
+struct AlgoTraversalRelyNode {
+    bool relyFlag = false;
+    int32_t relyId = 0;
+    ConditionTreeNode* condition = nullptr;
+    ConditionTreeNode* relyResult = nullptr;
+    ConditionTreeNode* branchResult = nullptr;
+    bool filterResult = false;
+    AlgoTraversalRelyNode* next = nullptr;
+};
+
+// Where a switch name lands in a case's switch record.
+struct AlgoTraversalSwitchField {
+    const char* name;
+    ConditionValType type;
+    void* (*field)(AlgoTraversalSwitch&);
+};
+
+// Where a decision-result parameter lands in a case's decision result.
+struct AlgoTraversalDecisionField {
+    const char* name;
+    ConditionValType type;
+    void* (*field)(AlgoTraversalDecisionResult&);
+};
+
 class DizAlgoTraversal {
 public:
-    int32_t mIsActive = 0;          // non-zero while a test case is applied
-    bool mReplaceResult = false;    // what the parameter replacement of the frame answered
-    bool mForcePass = false;        // the node or plan under evaluation belongs to the case
-    std::string mCaseKey;
+    static constexpr int kRows = 100;
+    static constexpr int kColumns = 200;
 
-    bool isActive() const { return mIsActive != 0; }
-    bool isRightNode(PreviewDecisionJsonNode* node) {
-        mForcePass = false;
-        return node != nullptr;
-    }
-    bool isRightPlan(int, int, const DIZPreviewDecisionType&) {
-        mForcePass = false;
-        return true;
-    }
-    void freeMemory() {}
+    DizAlgoTraversal() = default;
+    ~DizAlgoTraversal();
+    DizAlgoTraversal(const DizAlgoTraversal&) = delete;
+    DizAlgoTraversal& operator=(const DizAlgoTraversal&) = delete;
+
+    // Held by every entry into the traversal (the statics are process-wide).
+    static std::mutex& traversalMutex();
+
+    bool isActive() const { return mCaseSelected == 1; }
+    // While a case is selected: whether the decision evaluates this node, this plan condition.
+    bool isRightNode(PreviewDecisionJsonNode* node);
+    bool isRightPlan(int32_t planNum, int32_t conditionNum, const DIZPreviewDecisionType& type);
+    // Releases what a list build left (the host's release of the test memory).
+    void freeMemory();
+    // The selected case record; a record released since it was selected reads as none.
+    void setCurResult(AlgoTraversalAllResult* result);
+    AlgoTraversalAllResult* currentResult() const;
+
+    // Ownership of condition nodes.
+    static AlgoTraversalConditionNode* newConditionNode(const char* file, int line);
+    static AlgoTraversalConditionNode* newConditionNode(const ConditionData& condition, const ConditionVal& value,
+                                                        const char* file, int line);
+    static void deleteConditionNode(AlgoTraversalConditionNode* node, const char* file, int line);
+    static void recordMemory(AlgoTraversalConditionNode* node);
+    static void clearConditionMap(AlgoTraversalConditionMap& map);
+    static void freeAlgoTraversalConditionTree(AlgoTraversalRelyNode** head);
+    template <typename Node>
+    static void freeAlgoTraversalConditionTree(Node** root);
+
+    // Condition trees: the split of a decision condition into branches (conjunctions under one
+    // and-group head; or-groups over a branch variable become branches of their own), negation,
+    // copies, release and rendering. Nodes that end in a branch are in the node record.
+    AlgoTraversalBranchMap handleConditionTree(ConditionTreeNode* condition);
+    void parseCondition(ConditionTreeNode* node, AlgoTraversalBranchMap& map, int negate);
+    void parseOrCondition(ConditionTreeNode* group, AlgoTraversalBranchMap& map, int negate);
+    static bool isNeedBranch(const ConditionTreeNode* node);
+    static void copyOrTree(ConditionTreeNode* group, AlgoTraversalBranchMap& map, int negate);
+    // Deep copy: the root without its siblings, every node below it with theirs; each node
+    // negated when negate is set. Null (after an error line) for a null source.
+    template <typename Node>
+    static AlgoTraversalConditionNode* copyConditionTree(const Node* source, int negate, int depth);
+    static void conditionOpposite(AlgoTraversalConditionNode* node);
+    static std::string operatorOpposite(const std::string& op, ConditionValType type);
+    // Releases every branch's tree and record (for maps whose trees nobody else holds).
+    static void clearConditionMap(AlgoTraversalBranchMap& map);
+    // Releases the branch records only; the trees stay with the node record.
+    static void freeBranchRecords(AlgoTraversalBranchMap& map);
+    static void appendToBranch(LinkedListNode* branch, AlgoTraversalConditionNode* node);
+    // Inserts "field eq value" (int32) right after node.
+    void addEqConditionNode(AlgoTraversalConditionNode* node, const std::string& field, int32_t value);
+    static void printConditionTree(const AlgoTraversalConditionNode* node);
+    static void printConditionTree(const AlgoTraversalConditionNode* node, charArrayPtrAddress* buffer);
+    static void strcatS(charArrayPtrAddress* buffer, const char* text);
+    // Camera of a capture mode (0 rear, 1 front, 2 either); false for a mode without one.
+    static bool capModeCameraId(int32_t captureMode, int32_t* cameraId);
+
+    // Case records: made, traced and owned by memRecorder_Results.
+    static AlgoTraversalAllResult* newCaseRecord(const char* file, int line);
+
+    // Name tables.
+    static const AlgoTraversalSwitchField* getInfoOffsetByName(const std::string& switchName);
+    static const char* switchNameOfVariable(const std::string& variable);
+    static const std::vector<AlgoTraversalDecisionField>& decisionResultFieldTable();
+    static const char* relyKeyName(AlgoTraversalRelyKeyType key);
+
+    // Releases and empties the statics whatever freeMemory's conditions (tests share a process).
+    static void resetProcessState();
+
+private:
+    // Releases the node record, the case records and the condition maps; empties the case table.
+    static void releaseLists();
+    template <typename Node>
+    static AlgoTraversalConditionNode* copyConditionTree(const Node* source, int negate, int depth, bool record);
+    LinkedListNode* newBranch(AlgoTraversalConditionNode* head);
+    uint64_t mCurResultGeneration = 0;
+
+public:
+
+    // Roads and plans of the decision nodes.
+    std::atomic<int32_t> mSceneAlgoIndex[kRows][kColumns] = {};
+    std::atomic<int32_t> mAlgoParamIndex[kRows][kColumns] = {};
+    AlgoTraversalConditionMap mAlgoResultMap;
+    std::atomic<AlgoTraversalConditionNode*> mSceneCondition[kRows][kColumns] = {};
+    std::atomic<AlgoTraversalConditionNode*> mAlgoCondition[kRows][kColumns] = {};
+    std::atomic<AlgoTraversalPlan*> mAlgoPlan[kRows][kColumns] = {};
+    std::atomic<AlgoTraversalConditionNode*> mParamCondition[kRows][kColumns] = {};
+    std::atomic<AlgoTraversalPlan*> mParamPlan[kRows][kColumns] = {};
+    std::atomic<AlgoTraversalPlan*> mSingleAlgoPlan[kRows][kColumns] = {};
+    std::atomic<int32_t> mSceneNum{0};
+    std::atomic<int32_t> mAlgoNum{0};
+    std::atomic<int32_t> mParamNum{0};
+    std::atomic<int32_t> mSingleAlgoNum{0};
+    std::atomic<int32_t> mRoadNum{0};
+
+    DizParamKeyIndex<MultiAlgoLevel> mMultiAlgoResMapIndex;
+    DizParamKeyIndex<AlgoParamsLevel> mAlgoParamResMapIndex;
+    DizParamKeyIndex<SingleAlgoLevel> mSingleAlgoResMapIndex;
+    std::unordered_map<int32_t, std::string> mHashInt2StrMap;
+    std::unordered_map<std::string, std::vector<std::string>> mAlgoSwitchMap;
+    std::atomic<int32_t> mBranchKey{0};
+    int32_t mDebugNoSingleAlgo = 0;
+    std::unordered_map<std::string, std::string> mCaseKeyMap;
+    AlgoTraversalRelyNode* mRelyHead = nullptr;
+    AlgoTraversalRelyNode* mFilterHead = nullptr;
+    AlgoTraversalRelyNode* mBranchHead = nullptr;
+    void (*mConstructConditionTree)(json_object*, ConditionTreeNode**) = nullptr;
+    DizFieldParts (*mGetArrayStrBySplitField)(const std::string&) = nullptr;
+    float mFallBackThresholdWide = 0.0f;
+    float mFallBackThresholdTele = 0.0f;
+    std::string mDecisionJsonCreateTime;
+    std::string mInterfaceCreateTime;
+    std::string mTraversalConfigCreateTime;
+    std::string mFeatureOpen;
+    int32_t mBranchFlag = 1;
+    int32_t mCaseSelected = 0;
+    std::string mCaseKey;
+    AlgoTraversalAllResult* mCurResult = nullptr;  // set through setCurResult
+    const char* mCaptureMode = nullptr;  // the host's text; only tested for null, never read
+
+    // Flags the decision's condition walk reads; the traversal leaves them false.
+    bool mReplaceResult = false;
+    bool mForcePass = false;
+
+    // Process-wide records of the current list.
+    static std::unordered_map<int32_t, AlgoTraversalAllResult*> mKey2AlgoTraversalResult;
+    static std::vector<AlgoTraversalAllResult*> memRecorder_Results;
+    static std::vector<AlgoTraversalConditionMap> MapVec;
+    static AlgoTraversalConditionMap memMap;
+    static bool needDoFree;
 };
+
+
+template <>
+void DizAlgoTraversal::freeAlgoTraversalConditionTree<ConditionTreeNode>(ConditionTreeNode** root);
+template <>
+void DizAlgoTraversal::freeAlgoTraversalConditionTree<AlgoTraversalConditionNode>(AlgoTraversalConditionNode** root);
