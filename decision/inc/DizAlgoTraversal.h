@@ -187,6 +187,27 @@ public:
     // Camera of a capture mode (0 rear, 1 front, 2 either); false for a mode without one.
     static bool capModeCameraId(int32_t captureMode, int32_t* cameraId);
 
+    // Comparison and merging of two relational conditions on one variable. Codes: 0 they
+    // contradict, 1 the first already implies the second (it may have been narrowed in place),
+    // 2 the second is stricter, 3 the first's range was narrowed (it takes the second's value),
+    // 4 (map merge) a new entry.
+    int compareRelationCondition(AlgoTraversalConditionNode* first, AlgoTraversalConditionNode* second);
+    int compareRelation_String(AlgoTraversalConditionNode* first, AlgoTraversalConditionNode* second);
+    int compareConditionMap(AlgoTraversalConditionNode* condition, AlgoTraversalConditionMap& map);
+    int compareConditionMap(AlgoTraversalConditionNode* condition, AlgoTraversalConditionMap& map,
+                            std::vector<std::string>& keys, bool record);
+    // Whether the map's entry for the condition's variable satisfies it.
+    bool handleConditionByRetOpt(AlgoTraversalConditionMap& map, ConditionTreeNode* condition);
+    // Whether a node satisfies a condition subtree (negated when negate is set).
+    bool conditionListCompare(AlgoTraversalConditionNode* node, AlgoTraversalConditionNode* subtree, int negate);
+    bool handleConditionByRetOpt(AlgoTraversalConditionNode* node, AlgoTraversalConditionNode* subtree, int negate);
+    bool handleConditionByLogOpt(AlgoTraversalConditionNode* node, AlgoTraversalConditionNode* group, int negate);
+    // Copies the condition part and the value lists (not the chosen value, exclusions or links).
+    static void copyAlgoTraversalConditionNode(const AlgoTraversalConditionNode* source,
+                                               AlgoTraversalConditionNode* target);
+    // The key of a condition in a condition map: its variable, else its field text.
+    static const std::string& conditionKey(const ConditionData& condition);
+
     // Case records: made, traced and owned by memRecorder_Results.
     static AlgoTraversalAllResult* newCaseRecord(const char* file, int line);
 
