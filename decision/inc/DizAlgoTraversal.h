@@ -208,6 +208,30 @@ public:
     // The key of a condition in a condition map: its variable, else its field text.
     static const std::string& conditionKey(const ConditionData& condition);
 
+    // Rules of the traversal configuration on a condition map. The matched mark of a rule node is
+    // its condition part's isInverse byte.
+    bool relyCompare(AlgoTraversalConditionMap& map, ConditionTreeNode* node);
+    bool handleConditionByLogOpt(AlgoTraversalConditionMap& map, ConditionTreeNode* group);
+    static void clearRelyFlag(ConditionTreeNode* node);
+    // Clears the marks of every rely and filter rule, and the rely rules' applied flags.
+    void clearRelyFlag();
+    bool addRelyResult(AlgoTraversalConditionMap& map, ConditionTreeNode* result, std::vector<std::string>& keys,
+                       bool record, int32_t relyId);
+    bool handlerRely(AlgoTraversalConditionMap& map, std::vector<std::string>& keys, bool record, int32_t relyId);
+    bool handlerFilter(AlgoTraversalConditionMap& map);
+    bool handlerRelyAndFilter(AlgoTraversalConditionMap& map, std::vector<std::string>& keys, bool record,
+                              int32_t relyId);
+    // Appends one map per surviving alternative of every matching branch rule.
+    bool handlerBranch(AlgoTraversalConditionMap& map, std::vector<AlgoTraversalConditionMap>& out);
+    static void copyCondition2Map(const AlgoTraversalConditionMap& source, AlgoTraversalConditionMap& destination);
+
+    // Chooses the node's value for a case (its defaultVal); empties the map when none fits (the
+    // node is then released with it when it was one of the map's entries, and set to null).
+    void getConditionDefaultValue(AlgoTraversalConditionNode*& node, AlgoTraversalConditionMap& map);
+    // Whether the rely and filter rules hold with the node pinned to the candidate.
+    template <typename T>
+    bool isDefaultValueTrue(AlgoTraversalConditionMap& map, AlgoTraversalConditionNode*& node, T& candidate);
+
     // Case records: made, traced and owned by memRecorder_Results.
     static AlgoTraversalAllResult* newCaseRecord(const char* file, int line);
 

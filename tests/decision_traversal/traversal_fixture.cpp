@@ -1,5 +1,7 @@
 #include "traversal_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include "DIZMemTrace.h"
 #include "DizPreviewDecisionTree.h"
 #include "DizTraversalMemory.h"
@@ -57,6 +59,34 @@ ConditionTreeNode* build(const Cond& c, ConditionTreeNode* parent) {
     return node;
 }
 
+namespace {
+
+ConditionTreeNode* rootOver(const Cond* c) {
+    if (c == nullptr) return nullptr;
+    ConditionData rootData;
+    rootData.nodeType = 2;
+    ConditionTreeNode* root = DIZ_TRAVERSAL_NEW(ConditionTreeNode, rootData, nullptr);
+    root->firstChild = build(*c, root);
+    return root;
+}
+
+}  // namespace
+
+AlgoTraversalRelyNode* addRule(AlgoTraversalRelyNode*& head, const Cond* condition, const Cond* result,
+                               int32_t relyId, bool filterResult) {
+    if (head == nullptr) head = DIZ_TRAVERSAL_NEW(AlgoTraversalRelyNode);
+    AlgoTraversalRelyNode** link = &head->next;
+    while (*link != nullptr) link = &(*link)->next;
+    AlgoTraversalRelyNode* e = DIZ_TRAVERSAL_NEW(AlgoTraversalRelyNode);
+    e->relyId = relyId;
+    e->filterResult = filterResult;
+    e->condition = rootOver(condition);
+    e->relyResult = rootOver(result);
+    e->branchResult = rootOver(result);
+    *link = e;
+    return e;
+}
+
 std::string render(const AlgoTraversalConditionNode* node, size_t capacity) {
     std::vector<char> buffer(capacity, '\0');
     charArrayPtrAddress text;
@@ -72,6 +102,9 @@ TraversalTest::TraversalTest() : traversal_(std::make_unique<DizAlgoTraversal>()
 TraversalTest::~TraversalTest() {
     traversal_.reset();
     DizAlgoTraversal::resetProcessState();
+    // Whatever a test made through the traversal is released by now.
+    const size_t left = outstandingTraversalObjects();
+    if (left != 0) ADD_FAILURE() << left << " traversal objects outstanding\n" << DIZMemTrace::report(DIZMemTrace::Kind::Object);
 }
 
 }  // namespace traversal_test

@@ -31,6 +31,11 @@ Cond grp(const std::string& name, std::vector<Cond> children);
 // The parsed form (traced nodes); release with DizPreviewDecisionJson::freeConditionTree.
 ConditionTreeNode* build(const Cond& c, ConditionTreeNode* parent = nullptr);
 
+// Appends a rule to a rely, filter or branch list (the dummy head is made on first use); the
+// traversal object releases the lists. A null Cond pointer leaves that tree out.
+AlgoTraversalRelyNode* addRule(AlgoTraversalRelyNode*& head, const Cond* condition, const Cond* result,
+                               int32_t relyId = 1, bool filterResult = false);
+
 // The one-line rendering of a traversal tree.
 std::string render(const AlgoTraversalConditionNode* node, size_t capacity = 1024);
 
