@@ -6,6 +6,7 @@
 #include "DIZInterfaceLog.h"
 #include "DizAlgoTraversal.h"
 #include "DizTraversalMemory.h"
+#include "DizTraversalValues.h"
 
 namespace {
 
@@ -19,42 +20,9 @@ void setOperator(AlgoTraversalConditionNode* node, const char* op) {
     node->data.op = dizRelOpOf(node->data.operatorName);
 }
 
-template <typename T>
-T& slotOf(ConditionVal& v);
-template <>
-int32_t& slotOf<int32_t>(ConditionVal& v) { return v.int32Val; }
-template <>
-int64_t& slotOf<int64_t>(ConditionVal& v) { return v.int64Val; }
-template <>
-float& slotOf<float>(ConditionVal& v) { return v.floatVal; }
-template <>
-double& slotOf<double>(ConditionVal& v) { return v.doubleVal; }
-
-template <typename T>
-std::vector<T>& listOf(AlgoTraversalConditionNode& n);
-template <>
-std::vector<int32_t>& listOf<int32_t>(AlgoTraversalConditionNode& n) { return n.int32ValList; }
-template <>
-std::vector<int64_t>& listOf<int64_t>(AlgoTraversalConditionNode& n) { return n.int64ValList; }
-template <>
-std::vector<float>& listOf<float>(AlgoTraversalConditionNode& n) { return n.floatValList; }
-template <>
-std::vector<double>& listOf<double>(AlgoTraversalConditionNode& n) { return n.doubleValList; }
-
-// The 32-bit form kept in exclusion lists: low 32 bits of an int64, floating values truncated
-// toward zero and saturated.
-template <typename T>
-int32_t excludedForm(T v) {
-    if constexpr (std::is_floating_point_v<T>) {
-        const double t = std::trunc(static_cast<double>(v));
-        if (std::isnan(t)) return 0;
-        if (t >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-        if (t <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-        return static_cast<int32_t>(t);
-    } else {
-        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
-    }
-}
+using traversal::excludedForm;
+using traversal::listOf;
+using traversal::slotOf;
 
 template <typename T>
 bool close(T a, T b) {

@@ -3,43 +3,9 @@
 #include <type_traits>
 
 #include "DizAlgoTraversal.h"
+#include "DizTraversalValues.h"
 
 namespace {
-
-template <typename T>
-T& defaultSlot(ConditionVal& v);
-template <>
-int32_t& defaultSlot<int32_t>(ConditionVal& v) { return v.int32Val; }
-template <>
-int64_t& defaultSlot<int64_t>(ConditionVal& v) { return v.int64Val; }
-template <>
-float& defaultSlot<float>(ConditionVal& v) { return v.floatVal; }
-template <>
-double& defaultSlot<double>(ConditionVal& v) { return v.doubleVal; }
-
-template <typename T>
-const std::vector<T>& valuesOf(const AlgoTraversalConditionNode& n);
-template <>
-const std::vector<int32_t>& valuesOf<int32_t>(const AlgoTraversalConditionNode& n) { return n.int32ValList; }
-template <>
-const std::vector<int64_t>& valuesOf<int64_t>(const AlgoTraversalConditionNode& n) { return n.int64ValList; }
-template <>
-const std::vector<float>& valuesOf<float>(const AlgoTraversalConditionNode& n) { return n.floatValList; }
-template <>
-const std::vector<double>& valuesOf<double>(const AlgoTraversalConditionNode& n) { return n.doubleValList; }
-
-// The 32-bit form an exclusion list holds a candidate in.
-template <typename T>
-int32_t exclusionForm(T v) {
-    if constexpr (std::is_floating_point_v<T>) {
-        const double t = std::trunc(static_cast<double>(v));
-        if (!(t > -2147483648.0)) return INT32_MIN;
-        if (!(t < 2147483647.0)) return INT32_MAX;
-        return static_cast<int32_t>(t);
-    } else {
-        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
-    }
-}
 
 // The candidate type isDefaultValueTrue is instantiated for.
 template <typename T>
@@ -111,19 +77,19 @@ struct DefaultSearch {
         if (owned) node = nullptr;
     }
     bool holds(C x) {
-        defaultSlot<T>(node->defaultVal) = static_cast<T>(x);
+        traversal::slotOf<T>(node->defaultVal) = static_cast<T>(x);
         return traversal.isDefaultValueTrue(map, node, x);
     }
 
     void notEqual(T a) {
-        std::vector<T> excluded = valuesOf<T>(*node);
+        std::vector<T> excluded = traversal::listOf<T>(*node);
         if (excluded.empty()) excluded.push_back(a);
         for (C x = 0;; x += 1) {
-            defaultSlot<T>(node->defaultVal) = static_cast<T>(x);
+            traversal::slotOf<T>(node->defaultVal) = static_cast<T>(x);
             const bool isExcluded = std::find(excluded.begin(), excluded.end(), static_cast<T>(x)) != excluded.end();
             if (isExcluded) {
                 if (x + 1 >= 20) {
-                    defaultSlot<T>(node->defaultVal) = static_cast<T>(20);
+                    traversal::slotOf<T>(node->defaultVal) = static_cast<T>(20);
                     giveUp();
                     return;
                 }
@@ -131,7 +97,7 @@ struct DefaultSearch {
             }
             if (holds(x)) return;
             if (x + 1 >= 20) {
-                defaultSlot<T>(node->defaultVal) = static_cast<T>(20);
+                traversal::slotOf<T>(node->defaultVal) = static_cast<T>(20);
                 return;
             }
         }
@@ -139,13 +105,13 @@ struct DefaultSearch {
 
     void bound(C start, C step) {
         C x = start;
-        defaultSlot<T>(node->defaultVal) = static_cast<T>(x);
+        traversal::slotOf<T>(node->defaultVal) = static_cast<T>(x);
         const std::vector<int32_t>& ex = node->excludeValList;
         if (!ex.empty()) {
             for (int pass = 0; pass < 20; ++pass) {
-                if (std::find(ex.begin(), ex.end(), exclusionForm<C>(x)) != ex.end()) {
+                if (std::find(ex.begin(), ex.end(), traversal::excludedForm<C>(x)) != ex.end()) {
                     x += step;
-                    defaultSlot<T>(node->defaultVal) = static_cast<T>(x);
+                    traversal::slotOf<T>(node->defaultVal) = static_cast<T>(x);
                 } else if (holds(x)) {
                     break;
                 }
@@ -156,7 +122,7 @@ struct DefaultSearch {
 
     void run() {
         const std::string& op = node->data.operatorName;
-        const T a = defaultSlot<T>(node->data.relation.constant);
+        const T a = traversal::slotOf<T>(node->data.relation.constant);
         constexpr bool kFloating = std::is_floating_point_v<T>;
         const C delta = kFloating ? static_cast<C>(0.1) : static_cast<C>(1);
         const C step = static_cast<C>(1);
@@ -169,7 +135,7 @@ struct DefaultSearch {
         }
         if constexpr (kFloating) {
             if (!map.empty() && node != nullptr) {
-                T& v = defaultSlot<T>(node->defaultVal);
+                T& v = traversal::slotOf<T>(node->defaultVal);
                 v = static_cast<T>(std::round(v * static_cast<T>(10)) / static_cast<T>(10));
             }
         }
