@@ -232,6 +232,30 @@ public:
     template <typename T>
     bool isDefaultValueTrue(AlgoTraversalConditionMap& map, AlgoTraversalConditionNode*& node, T& candidate);
 
+    // The algorithm-list file: every case of mKey2AlgoTraversalResult by scene, with its switch
+    // values, decision results and conditions.
+    static constexpr const char* kAlgoListFolder = "/sdcard/Download/com.tavro.camera";
+    static constexpr const char* kAlgoListFile = "/sdcard/Download/com.tavro.camera/camera_previewdecision_algo_list.json";
+    void writeAlgoList2Json();
+    void writeResult2Json(json_object* object, AlgoTraversalAllResult& result);
+    void writeCondition2Json(json_object* object, AlgoTraversalAllResult& result);
+    static void getTypeKey(const std::string& op, int& eq, int& notEq, int& gt, int& egt, int& lt, int& elt,
+                           std::string& key);
+    static void getKey(const std::string& op, int& counter, std::string& key);
+    static void addConditionArray2Json(json_object* object, const std::string& name, const std::string& field,
+                                       ConditionValType type, const std::string& value, const std::string& defaultValue);
+    static void addAlgolist2Json(json_object* object, const std::string& name, const std::vector<int32_t>& algos);
+    static void addValue2Json(json_object* object, const std::string& name, int32_t value);
+    static void addValue2Json(json_object* object, const std::string& name, int64_t value);
+    static void addValue2Json(json_object* object, const std::string& name, float value);
+    static void addValue2Json(json_object* object, const std::string& name, const char* value);
+    // Hash number of entry index of a decision parameter's value list; 0 when there is none.
+    static int32_t getHashInt(const std::string& name, int32_t index);
+    // The value text of a hash number; empty when unknown.
+    std::string hashInt2String(int32_t hash) const;
+    static bool isMultiAlgo(const std::string& a, const std::string& b) { return a != b; }
+    static AlgoTraversalConditionNode* getLastNode(AlgoTraversalConditionNode* head);
+
     // Case records: made, traced and owned by memRecorder_Results.
     static AlgoTraversalAllResult* newCaseRecord(const char* file, int line);
 
