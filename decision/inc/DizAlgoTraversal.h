@@ -256,6 +256,27 @@ public:
     static bool isMultiAlgo(const std::string& a, const std::string& b) { return a != b; }
     static AlgoTraversalConditionNode* getLastNode(AlgoTraversalConditionNode* head);
 
+    // Roads and plans of the decision nodes, filed level by level in the 100 x 200 arrays. An
+    // entry that would fall outside the arrays (or a child without a parent row) is refused
+    // with an error line.
+    void parseJsonTree(const PreviewDecisionJsonNode* first);
+    void handleEntryConditionTree(const PreviewDecisionJsonNode* node);
+    void addNode(AlgoTraversalConditionNode* head, const DIZPreviewDecisionType& type);
+    void handlePlanConditions(const PreviewDecisionJsonNode* node, const DIZPreviewDecisionType& type);
+    bool handleAlgoPlan(const DecisionResult& nodeResult, DecisionConditionResultNode* first, int& planIndex,
+                        const DIZPreviewDecisionType& type);
+    bool handleParamPlan(const DecisionResult& nodeResult, DecisionConditionResultNode* first, int& planIndex,
+                         const DIZPreviewDecisionType& type);
+    bool findResult(DecisionResult& result, const DIZPreviewDecisionType& type);
+    template <typename Level>
+    static bool findResult(const Level& level, std::string name, DizParamKeyIndex<Level>& index);
+    void updateResult(MultiAlgoLevel& target, MultiAlgoLevel& source);
+    static int32_t getMultiFrameCnt(const DecisionResult& result);
+    void findCaptureMode(AlgoTraversalConditionNode* root, AlgoTraversalConditionNode* first,
+                         DIZPreviewDecisionType type);
+    void getCameraId(AlgoTraversalConditionNode* root, AlgoTraversalConditionNode* node, int32_t captureMode,
+                     DIZPreviewDecisionType type);
+
     // Case records: made, traced and owned by memRecorder_Results.
     static AlgoTraversalAllResult* newCaseRecord(const char* file, int line);
 
@@ -274,6 +295,12 @@ private:
     template <typename Node>
     static AlgoTraversalConditionNode* copyConditionTree(const Node* source, int negate, int depth, bool record);
     LinkedListNode* newBranch(AlgoTraversalConditionNode* head);
+    // Files a plan in a plan row at column mRoadNum (advancing it), then the camera-id
+    // conditions of its road; a road doubled for the two cameras becomes a further plan.
+    void filePlan(std::atomic<AlgoTraversalPlan*> (&row)[kColumns], AlgoTraversalPlan* plan,
+                  DIZPreviewDecisionType type);
+    std::atomic<AlgoTraversalPlan*>* mPlanRow = nullptr;          // while a plan's road is completed
+    const AlgoTraversalPlan* mPlanTemplate = nullptr;
     uint64_t mCurResultGeneration = 0;
 
 public:

@@ -59,8 +59,6 @@ ConditionTreeNode* build(const Cond& c, ConditionTreeNode* parent) {
     return node;
 }
 
-namespace {
-
 ConditionTreeNode* rootOver(const Cond* c) {
     if (c == nullptr) return nullptr;
     ConditionData rootData;
@@ -69,8 +67,6 @@ ConditionTreeNode* rootOver(const Cond* c) {
     root->firstChild = build(*c, root);
     return root;
 }
-
-}  // namespace
 
 AlgoTraversalRelyNode* addRule(AlgoTraversalRelyNode*& head, const Cond* condition, const Cond* result,
                                int32_t relyId, bool filterResult) {

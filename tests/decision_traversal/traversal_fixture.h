@@ -31,6 +31,9 @@ Cond grp(const std::string& name, std::vector<Cond> children);
 // The parsed form (traced nodes); release with DizPreviewDecisionJson::freeConditionTree.
 ConditionTreeNode* build(const Cond& c, ConditionTreeNode* parent = nullptr);
 
+// A parsed condition root (type 2) over the condition.
+ConditionTreeNode* rootOver(const Cond* c);
+
 // Appends a rule to a rely, filter or branch list (the dummy head is made on first use); the
 // traversal object releases the lists. A null Cond pointer leaves that tree out.
 AlgoTraversalRelyNode* addRule(AlgoTraversalRelyNode*& head, const Cond* condition, const Cond* result,
