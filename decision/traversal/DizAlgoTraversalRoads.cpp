@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "DIZInterfaceLog.h"
 #include "DizAlgoTraversal.h"
 #include "DizTraversalMemory.h"
@@ -175,64 +177,74 @@ void DizAlgoTraversal::handleEntryConditionTree(const PreviewDecisionJsonNode* n
     freeBranchRecords(branches);
 }
 
-bool DizAlgoTraversal::handleAlgoPlan(const DecisionResult& nodeResult, DecisionConditionResultNode* first,
-                                      int& planIndex, const DIZPreviewDecisionType& type) {
-    if (first == nullptr || !inArrays(mAlgoNum, 0, "multi-algorithm plan")) return false;
+namespace {
+
+// The walk both plan kinds share: every condition result up to the first without condition;
+// those that set the varied parameter file one plan per branch (made by makePlan) in the row,
+// and the row's default plan takes the plan index.
+template <typename MakePlan>
+bool walkPlanChain(DizAlgoTraversal& t, DecisionConditionResultNode* first, int planIndex,
+                   const DIZPreviewDecisionType& type, std::atomic<AlgoTraversalPlan*> (&row)[DizAlgoTraversal::kColumns],
+                   MakePlan makePlan, void (DizAlgoTraversal::*file)(std::atomic<AlgoTraversalPlan*> (&)[DizAlgoTraversal::kColumns],
+                                                                     AlgoTraversalPlan*, DIZPreviewDecisionType)) {
     bool filed = false;
-    mRoadNum.store(1);
+    t.mRoadNum.store(1);
     int conditionIndex = 1;
     for (DecisionConditionResultNode* c = first; c != nullptr; c = c->next, ++conditionIndex) {
         if (c->planCondition == nullptr || c->planCondition->firstChild == nullptr) break;
-        if (!findResult(c->planResult, type)) continue;
-        AlgoTraversalBranchMap branches = handleConditionTree(c->planCondition->firstChild);
-        MultiAlgoLevel level(nodeResult.multiAlgoLevel);
-        updateResult(level, c->planResult.multiAlgoLevel);
+        if (!t.findResult(c->planResult, type)) continue;
+        auto fill = makePlan(*c);
+        AlgoTraversalBranchMap branches = t.handleConditionTree(c->planCondition->firstChild);
         for (auto& entry : branches) {
-            AlgoTraversalPlan* plan = DIZ_TRAVERSAL_NEW(AlgoTraversalPlan);
+            AlgoTraversalPlan* plan = fill();
             plan->conditions = entry.second->head;
             plan->planIndex = planIndex;
             plan->conditionIndex = conditionIndex;
-            plan->level = level;
-            filePlan(mAlgoPlan[mAlgoNum], plan, type);
+            (t.*file)(row, plan, type);
         }
-        if (AlgoTraversalPlan* defaultPlan = mAlgoPlan[mAlgoNum][0].load()) defaultPlan->planIndex = planIndex;
-        freeBranchRecords(branches);
+        if (AlgoTraversalPlan* defaultPlan = row[0].load()) defaultPlan->planIndex = planIndex;
+        DizAlgoTraversal::freeBranchRecords(branches);
         filed = true;
     }
     return filed;
 }
 
+}  // namespace
+
+bool DizAlgoTraversal::handleAlgoPlan(const DecisionResult& nodeResult, DecisionConditionResultNode* first,
+                                      int& planIndex, const DIZPreviewDecisionType& type) {
+    if (first == nullptr || !inArrays(mAlgoNum, 0, "multi-algorithm plan")) return false;
+    auto makePlan = [this, &nodeResult](DecisionConditionResultNode& c) {
+        auto level = std::make_shared<MultiAlgoLevel>(nodeResult.multiAlgoLevel);
+        updateResult(*level, c.planResult.multiAlgoLevel);
+        return [level] {
+            AlgoTraversalPlan* plan = DIZ_TRAVERSAL_NEW(AlgoTraversalPlan);
+            plan->level = *level;
+            return plan;
+        };
+    };
+    return walkPlanChain(*this, first, planIndex, type, mAlgoPlan[mAlgoNum], makePlan, &DizAlgoTraversal::filePlan);
+}
+
 bool DizAlgoTraversal::handleParamPlan(const DecisionResult& nodeResult, DecisionConditionResultNode* first,
                                        int& planIndex, const DIZPreviewDecisionType& type) {
     if (first == nullptr || !inArrays(mParamNum, 0, "parameter plan")) return false;
-    bool filed = false;
-    mRoadNum.store(1);
-    int conditionIndex = 1;
     int mfsrCounter = 1;
-    for (DecisionConditionResultNode* c = first; c != nullptr; c = c->next, ++conditionIndex) {
-        if (c->planCondition == nullptr || c->planCondition->firstChild == nullptr) break;
-        if (!findResult(c->planResult, type)) continue;
-        const AlgoParamsLevel& own = c->planResult.algoParamsLevel;
+    auto makePlan = [this, &nodeResult, &mfsrCounter](DecisionConditionResultNode& c) {
+        const AlgoParamsLevel& own = c.planResult.algoParamsLevel;
         const int32_t frames = findResult(own, "multiFrameCnt", mAlgoParamResMapIndex)
                                    ? intResult(own, "multiFrameCnt")
                                    : intResult(nodeResult.algoParamsLevel, "multiFrameCnt");
         std::string mfsr;
         if (findResult(own, "mfsrFrametable", mAlgoParamResMapIndex)) mfsr = "mMfsrFrameCnt" + std::to_string(mfsrCounter++);
-        AlgoTraversalBranchMap branches = handleConditionTree(c->planCondition->firstChild);
-        for (auto& entry : branches) {
+        return [frames, mfsr] {
             AlgoTraversalPlan* plan = DIZ_TRAVERSAL_NEW(AlgoTraversalPlan);
-            plan->conditions = entry.second->head;
-            plan->planIndex = planIndex;
-            plan->conditionIndex = conditionIndex;
             plan->multiFrameCnt = frames;
             plan->mfsrParamName = mfsr;
-            filePlan(mParamPlan[mParamNum], plan, type);
-        }
-        if (AlgoTraversalPlan* defaultPlan = mParamPlan[mParamNum][0].load()) defaultPlan->planIndex = planIndex;
-        freeBranchRecords(branches);
-        filed = true;
-    }
-    return filed;
+            return plan;
+        };
+    };
+    return walkPlanChain(*this, first, planIndex, type, mParamPlan[mParamNum], makePlan, &DizAlgoTraversal::filePlan);
 }
 
 void DizAlgoTraversal::handlePlanConditions(const PreviewDecisionJsonNode* node, const DIZPreviewDecisionType& type) {
