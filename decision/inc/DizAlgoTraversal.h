@@ -277,6 +277,17 @@ public:
     void getCameraId(AlgoTraversalConditionNode* root, AlgoTraversalConditionNode* node, int32_t captureMode,
                      DIZPreviewDecisionType type);
 
+    // Real conditions: each road or plan conjoined with the negations of the alternatives filed
+    // before it, so the cases built from one group of alternatives never overlap. The filed
+    // trees are linked, not copied.
+    using RoadArray = std::atomic<AlgoTraversalConditionNode*>[kRows][kColumns];
+    using PlanArray = std::atomic<AlgoTraversalPlan*>[kRows][kColumns];
+    void getPrerequistiesEntryRealCondition(RoadArray& roads);
+    void getAlgoEntryRealCondition(RoadArray& roads);
+    void getPlanRealCondition(PlanArray& plans, int firstPlanColumn);
+    static void linkThisNodeCondition(AlgoTraversalConditionNode* target, AlgoTraversalConditionNode* tree);
+    static void linkHeadNodeCondition(RoadArray& roads, AlgoTraversalConditionNode* target, int endRow, int startRow);
+
     // Case records: made, traced and owned by memRecorder_Results.
     static AlgoTraversalAllResult* newCaseRecord(const char* file, int line);
 
