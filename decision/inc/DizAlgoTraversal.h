@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include <json_types.h>
+
 #include "DizPreviewDecisionJson.h"
 
 struct charArrayPtrAddress;
@@ -287,6 +289,17 @@ public:
     void getPlanRealCondition(PlanArray& plans, int firstPlanColumn);
     static void linkThisNodeCondition(AlgoTraversalConditionNode* target, AlgoTraversalConditionNode* tree);
     static void linkHeadNodeCondition(RoadArray& roads, AlgoTraversalConditionNode* target, int endRow, int startRow);
+
+    // The traversal configuration: rely, filter and branch rules and the zoom fall-back
+    // thresholds. A list read again replaces (and releases) the one read before.
+    static constexpr const char* kTraversalConfigPath =
+        "/odm/etc/camera/config/tavro_camera_algo_traversal_config.json";
+    // The member at a "/"-separated path, when it has exactly the given type.
+    static bool getJsonObjectByNameJsonType(json_object** out, json_object* source, const std::string& path,
+                                            const json_type& type);
+    bool readAndParseAlgoTraversalJson();
+    bool parseAlgoTraversalJsonData(json_object* root);
+    bool parseSingleRelyJson(std::string path, size_t& length, json_object* array, const AlgoTraversalRelyType& kind);
 
     // Case records: made, traced and owned by memRecorder_Results.
     static AlgoTraversalAllResult* newCaseRecord(const char* file, int line);
