@@ -18,7 +18,7 @@ ConditionData typed(const std::string& op, ConditionValType type, double x, cons
     ConditionData d = relation(field, op, 0);
     ConditionVal& c = d.relation.constant;
     c.type = type;
-    c.int32Val = static_cast<int32_t>(x);
+    c.int32Val = x >= INT32_MIN && x <= INT32_MAX ? static_cast<int32_t>(x) : 0;
     c.int64Val = static_cast<int64_t>(x);
     c.floatVal = static_cast<float>(x);
     c.doubleVal = x;
