@@ -301,6 +301,21 @@ public:
     bool parseAlgoTraversalJsonData(json_object* root);
     bool parseSingleRelyJson(std::string path, size_t& length, json_object* array, const AlgoTraversalRelyType& kind);
 
+    // The algorithm switch file: per capture mode and camera ("<mode>_<id>"), the algorithms that
+    // may run. The current key lives across members, entities and calls (sModeCameraId).
+    static constexpr const char* kAlgoSwitchPath = "/odm/etc/camera/config/tavro_camera_algo_switch_config";
+    bool readAndParseAlgoSwitchJson();
+    bool parseSwitchJsonData(json_object* root);
+    bool parseSingleAlgoSwitchJson(std::string mode, size_t& length, json_object* array, const int& kind);
+    bool parseJsonEntity(json_object* entities, std::string mode);
+    bool getJsonAlgoSwitchVal(json_object* ignored, json_object* entity, const std::string& name, int& value,
+                              const std::string& mode);
+    // The switch reader's current key (process-wide; emptied by resetProcessState).
+    static std::string& modeCameraId();
+    static bool algoSwitchResearchTest(const std::string& key,
+                                       std::unordered_map<std::string, std::vector<std::string>>& map,
+                                       const std::string& name);
+
     // Case records: made, traced and owned by memRecorder_Results.
     static AlgoTraversalAllResult* newCaseRecord(const char* file, int line);
 

@@ -114,6 +114,7 @@ void DizAlgoTraversal::resetProcessState() {
     std::lock_guard<std::mutex> lock(traversalMutex());
     releaseLists();
     needDoFree = false;
+    modeCameraId().clear();
 }
 
 AlgoTraversalConditionNode* DizAlgoTraversal::newConditionNode(const char* file, int line) {

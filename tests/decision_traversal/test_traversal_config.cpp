@@ -5,9 +5,12 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "dizcommon/DIZAlgoTypes.h"
 #include "DIZFileSystem.h"
 #include "DizAlgoTraversal.h"
 #include "traversal_fixture.h"
@@ -110,6 +113,47 @@ TEST_F(TraversalConfig, MissingOrBrokenFiles) {
     EXPECT_FALSE(DizAlgoTraversal::getJsonObjectByNameJsonType(&out, doc, "a/c", json_type_object));
     EXPECT_FALSE(DizAlgoTraversal::getJsonObjectByNameJsonType(&out, nullptr, "a", json_type_object));
     json_object_put(doc);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TraversalConfig, SwitchFileByModeAndCamera) {
+    std::ofstream(dizfs::devicePath(DizAlgoTraversal::kAlgoSwitchPath)) << R"({"diz_capture_configs": [
+      {"mode": "common", "entity": [
+        {"id": 0, "enable": 1, "diz_algo_hdr": 1, "diz_algo_bokeh": 0, "diz_algo_blurless": 1},
+        {"id": 1, "enable": 0, "diz_algo_hdr": 1},
+        {"diz_algo_bokeh": 1},
+        {"id": 2, "enable": 1, "diz_algo_bokeh": "1"}
+      ]},
+      {"mode": "portrait", "entity": [{"id": 1, "enable": 1, "diz_algo_bokeh": 1}, 7]},
+      "not an object"
+    ]})";
+    ASSERT_TRUE(t().readAndParseAlgoSwitchJson());
+    std::vector<std::string> rear{"diz_algo_hdr", "diz_algo_blurless"};  // in algorithm-type order
+    if (DIZ_ALGO_BLURLESS < DIZ_ALGO_HDR) std::swap(rear[0], rear[1]);
+    auto& map = t().mAlgoSwitchMap;
+    EXPECT_EQ(rear, map["common_0"]);
+    EXPECT_EQ(0u, map.count("common_1"));            // not enabled: nothing, and no key for the next entity
+    EXPECT_TRUE(map["common_2"].empty());            // a text is not an integer
+    EXPECT_EQ(std::vector<std::string>{"diz_algo_bokeh"}, map["portrait_1"]);
+    EXPECT_TRUE(DizAlgoTraversal::algoSwitchResearchTest("portrait_1", map, "diz_algo_bokeh"));
+    EXPECT_FALSE(DizAlgoTraversal::algoSwitchResearchTest("portrait_1", map, "diz_algo_Bokeh"));
+    EXPECT_FALSE(DizAlgoTraversal::algoSwitchResearchTest("absent_0", map, "diz_algo_bokeh"));
+    EXPECT_EQ(1u, map.count("absent_0"));  // the look-up inserts an empty list
+
+    // An entity without "enable" appends to the key of the entity before it.
+    DizAlgoTraversal other;
+    json_object* doc = json_tokener_parse(
+        R"({"diz_capture_configs": [{"mode": "m", "entity": [{"id": 3, "enable": 1, "diz_algo_hdr": 1}, {"diz_algo_bokeh": 1}]}]})");
+    EXPECT_TRUE(other.parseSwitchJsonData(doc));
+    EXPECT_EQ(2u, other.mAlgoSwitchMap["m_3"].size());
+    json_object_put(doc);
+
+    EXPECT_FALSE(other.parseSwitchJsonData(nullptr));
+    ::remove(dizfs::devicePath(DizAlgoTraversal::kAlgoSwitchPath).c_str());
+    EXPECT_FALSE(t().readAndParseAlgoSwitchJson());
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+// The algorithm switch file: the input is the file's bytes. Every key of the switch map is a
+// mode text, "_" and a camera id, and lists only algorithm names.
+#include <fcntl.h>
+#include <json.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "DizAlgoTraversal.h"
+#include "FuzzSupport.h"
+#include "MemoryFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzz::MemoryFile file("traversal_switch");
+    const std::string& path = file.hold(data, size);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    json_object* root = json_object_from_fd(fd);
+    ::close(fd);
+    DizAlgoTraversal::modeCameraId().clear();
+    {
+        DizAlgoTraversal traversal;
+        traversal.parseSwitchJsonData(root);
+        for (const auto& entry : traversal.mAlgoSwitchMap) {
+            if (entry.first.find('_') == std::string::npos) std::abort();
+            for (const std::string& name : entry.second)
+                if (name.rfind("diz_", 0) != 0 && name.rfind("ALGO_", 0) != 0) std::abort();
+        }
+    }
+    json_object_put(root);
+    return 0;
+}
