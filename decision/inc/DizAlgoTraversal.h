@@ -316,6 +316,17 @@ public:
                                        std::unordered_map<std::string, std::vector<std::string>>& map,
                                        const std::string& name);
 
+    // Reading the algorithm-list file back into case records (owned by memRecorder_Results,
+    // their nodes by the node record). A case or condition whose number text is not a decimal
+    // in the 32-bit range is skipped with an error line.
+    bool parseAlgoListData(json_object* root);
+    bool parseAlgoListJsonArray(std::string group, json_object* object);
+    void parseSingleCaseJson(json_object* caseObject, std::string name);
+    void parseResultJson(json_object* result, AlgoTraversalAllResult* record);
+    void parseConditionJson(json_object* condition, AlgoTraversalAllResult* record);
+    void parseSingleConditionJson(json_object* array, AlgoTraversalAllResult* record,
+                                  AlgoTraversalConditionNode*& previous, std::string op);
+
     // Case records: made, traced and owned by memRecorder_Results.
     static AlgoTraversalAllResult* newCaseRecord(const char* file, int line);
 

@@ -199,3 +199,115 @@ TEST_F(TraversalListFile, HashLookups) {
 }
 
 }  // namespace
+
+namespace {
+
+// Written, released, read back: the members the reader restores come back as written.
+TEST_F(TraversalListFile, ReadBackRestoresTheCases) {
+    AlgoTraversalAllResult* r = addCase(0, "S", "");
+    r->algoSwitch.zoomRatio = 2.5f;
+    r->algoSwitch.superRawEnable = true;
+    r->algoSwitch.cameraId = 1;
+    r->algoSwitch.rawValue = "17";
+    r->algoSwitch.flashState = 3;  // written as a switch name the reader does not take
+    r->algoSwitch.switchTypes = {{"zoomRatio", CONDITION_VAL_FLOAT}, {"superRawEnable", CONDITION_VAL_BOOL},
+                                 {"cameraId", CONDITION_VAL_INT32}, {"rawValue", CONDITION_VAL_STRING},
+                                 {"flashState", CONDITION_VAL_INT32}};
+    r->decisionResult.algoName = "multi";
+    r->decisionResult.multiFrameCnt = 6;
+    r->decisionResult.algoParamPlanConditionNum = 2;
+    r->conditions = DizAlgoTraversal::newConditionNode(group("and"), {}, __FILE__, __LINE__);
+    DizAlgoTraversal::recordMemory(r->conditions);
+    ConditionData big = relation("exposure", "gt", 0);
+    big.relation.constant.type = CONDITION_VAL_INT64;
+    big.relation.constant.int64Val = 5000000000LL;
+    ConditionVal bigDefault = big.relation.constant;
+    bigDefault.int64Val = 5000000001LL;
+    ConditionData text = relation("com.tavro.x->scene", "not_eq", 0);
+    text.relation.constant.type = CONDITION_VAL_STRING;
+    text.relation.constant.stringVal = "night";
+    ConditionVal textDefault = text.relation.constant;
+    textDefault.stringVal = "nightnot_eq";
+    const std::vector<std::pair<ConditionData, ConditionVal>> parts = {
+        {relation("cameraId", "eq", 1), relation("cameraId", "eq", 1).relation.constant},
+        {relationF("zoomRatio", "lt", 2.5f), relationF("zoomRatio", "lt", 2.4f).relation.constant},
+        {big, bigDefault},
+        {text, textDefault},
+        {relation("captureMode", "eq", 4), relation("captureMode", "eq", 4).relation.constant},
+    };
+    AlgoTraversalConditionNode** link = &r->conditions->firstChild;
+    for (const auto& p : parts) {
+        *link = DizAlgoTraversal::newConditionNode(p.first, p.second, __FILE__, __LINE__);
+        DizAlgoTraversal::recordMemory(*link);
+        link = &(*link)->nextSibling;
+    }
+    addCase(1, "X", "X");
+    ASSERT_NE(nullptr, writeAndRead());
+    DizAlgoTraversal::resetProcessState();
+
+    ASSERT_TRUE(t().parseAlgoListData(file));
+    ASSERT_EQ(2u, DizAlgoTraversal::mKey2AlgoTraversalResult.size());
+    const AlgoTraversalAllResult* back = DizAlgoTraversal::mKey2AlgoTraversalResult.at(0);
+    EXPECT_EQ("S", back->decisionResult.sceneName);
+    EXPECT_EQ("", back->decisionResult.singleAlgoName);
+    EXPECT_FLOAT_EQ(2.5f, back->algoSwitch.zoomRatio);
+    EXPECT_TRUE(back->algoSwitch.superRawEnable);
+    EXPECT_EQ(1, back->algoSwitch.cameraId);
+    EXPECT_EQ("17", back->algoSwitch.rawValue);
+    EXPECT_EQ(0, back->algoSwitch.flashState);
+    EXPECT_EQ("multi", back->decisionResult.algoName);
+    EXPECT_EQ(6, back->decisionResult.multiFrameCnt);
+    EXPECT_EQ(2, back->decisionResult.algoParamPlanConditionNum);
+    EXPECT_TRUE(back->algoSwitch.switchTypes.empty());
+    std::vector<std::string> conditions;
+    for (const AlgoTraversalConditionNode* c = back->conditions->firstChild; c != nullptr; c = c->nextSibling)
+        conditions.push_back(c->data.relation.fieldParts[4] + " " + c->data.operatorName + " " +
+                             c->data.relation.constant.getConditionValStr() + " " + c->defaultVal.getConditionValStr() +
+                             " " + std::to_string(c->data.relation.constant.type));
+    EXPECT_EQ((std::vector<std::string>{"cameraId eq 1 1 0", "zoomRatio lt 2.500000 2.400000 2",
+                                        "exposure gt 5000000000 5000000001 1", "com.tavro.x->scene not_eq night nightnot_eq 5",
+                                        "captureMode eq 4 4 0"}),
+              conditions);
+    EXPECT_EQ("scene", back->conditions->firstChild->nextSibling->nextSibling->nextSibling->data.relation.fieldParts[1]);
+}
+
+TEST_F(TraversalListFile, ReadBackOfBrokenLists) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool ok;
+        std::vector<int32_t> cases;
+    } cases[] = {
+        {"missing groups", R"({"multi_algo": {}})", false, {}},
+        {"caseId not a text: case 0; the later of two equal ids wins",
+         R"({"multi_algo": {"S": [{"caseId": 3}, {"caseId": "4"}, {"caseId": "4"}, 5]}, "single_algo": {}})", true, {0, 4}},
+        {"caseId not a decimal or too large: skipped",
+         R"({"multi_algo": {}, "single_algo": {"X": [{"caseId": "x1"}, {"caseId": "4294967296"}, {"caseId": " +7tail"}]}})",
+         true, {7}},
+        {"conditions of the wrong shape",
+         R"({"multi_algo": {}, "single_algo": {"X": [{"caseId": "1", "condition": {"eq": ["a", "1", "1"], "not_eq2": ["b", "2", "3", "0"], "gt": ["c", 1, 2, "0"], "lt": ["d", "1", "2", "7"], "elt": ["e", "1", "2", "zz"], "egt": ["f", "1", "2", "99999999999"]}}]}})",
+         true, {1}},
+    };
+    for (const Case& c : cases) {
+        DizAlgoTraversal::resetProcessState();
+        json_object* doc = json_tokener_parse(c.text);
+        ASSERT_NE(nullptr, doc) << c.name;
+        EXPECT_EQ(c.ok, t().parseAlgoListData(doc)) << c.name;
+        std::vector<int32_t> ids;
+        for (const auto& e : DizAlgoTraversal::mKey2AlgoTraversalResult) ids.push_back(e.first);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(c.cases, ids) << c.name;
+        json_object_put(doc);
+    }
+    // The last case: "not_eq" counted, a JSON number where a text is due gives int32 0, code 7
+    // gives int32 0, codes that are no 32-bit decimal are skipped.
+    std::vector<std::string> got;
+    for (const AlgoTraversalConditionNode* n = DizAlgoTraversal::mKey2AlgoTraversalResult.at(1)->conditions->firstChild;
+         n != nullptr; n = n->nextSibling)
+        got.push_back(n->data.relation.fieldParts[4] + " " + n->data.operatorName + " " +
+                      n->data.relation.constant.getConditionValStr());
+    EXPECT_EQ((std::vector<std::string>{"b not_eq 2", "c gt 0", "d lt 0"}), got);
+    EXPECT_FALSE(t().parseAlgoListData(nullptr));
+}
+
+}  // namespace
