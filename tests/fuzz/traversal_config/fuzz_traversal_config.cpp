@@ -1,15 +1,12 @@
 // The traversal configuration: the input is the file's bytes. Every list read must end, hold
 // only entries with a condition root of type 2 (or none), and be released with the object.
-#include <fcntl.h>
-#include <json.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 
 #include "DIZFileSystem.h"
 #include "DizAlgoTraversal.h"
 #include "FuzzSupport.h"
+#include "JsonInput.h"
 #include "MemoryFile.h"
 
 namespace {
@@ -27,11 +24,7 @@ void checkList(const AlgoTraversalRelyNode* head, size_t bound) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::MemoryFile file("traversal_config");
-    const std::string& path = file.hold(data, size);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    json_object* root = json_object_from_fd(fd);
-    ::close(fd);
+    json_object* root = fuzz::jsonFromInput(file, data, size);
     {
         DizAlgoTraversal traversal;
         traversal.parseAlgoTraversalJsonData(root);

@@ -1,25 +1,18 @@
 // The algorithm-list file read back: the input is the file's bytes. Every filed case is a
 // record the owner list holds, with an and-group head whose children are relational
 // conditions; the test reset releases all of it.
-#include <fcntl.h>
-#include <json.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
 #include "DizAlgoTraversal.h"
 #include "FuzzSupport.h"
+#include "JsonInput.h"
 #include "MemoryFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::MemoryFile file("traversal_list");
-    const std::string& path = file.hold(data, size);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    json_object* root = json_object_from_fd(fd);
-    ::close(fd);
+    json_object* root = fuzz::jsonFromInput(file, data, size);
     {
         DizAlgoTraversal traversal;
         traversal.parseAlgoListData(root);

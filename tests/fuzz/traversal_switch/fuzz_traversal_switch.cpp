@@ -1,24 +1,17 @@
 // The algorithm switch file: the input is the file's bytes. Every key of the switch map is a
 // mode text, "_" and a camera id, and lists only algorithm names; an enabled entity before any
 // "id" leaves an empty list under the empty key.
-#include <fcntl.h>
-#include <json.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 
 #include "DizAlgoTraversal.h"
 #include "FuzzSupport.h"
+#include "JsonInput.h"
 #include "MemoryFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::MemoryFile file("traversal_switch");
-    const std::string& path = file.hold(data, size);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    json_object* root = json_object_from_fd(fd);
-    ::close(fd);
+    json_object* root = fuzz::jsonFromInput(file, data, size);
     DizAlgoTraversal::modeCameraId().clear();
     {
         DizAlgoTraversal traversal;
