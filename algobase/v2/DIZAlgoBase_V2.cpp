@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "DIZAlgoVtest.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZTimeCalculater.h"
-#include "placeholders/subsystem_46.h"
 
 namespace android {
 

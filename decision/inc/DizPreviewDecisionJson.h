@@ -79,6 +79,8 @@ const char* conditionTypeLetters(int type);
 using DizFieldParts = std::array<std::string, 5>;
 
 enum class DizRelOp : uint8_t { None, Eq, NotEq, Gt, Lt, Egt, Elt };
+// The operator of a comparison word ("eq", "not_eq", "gt", "lt", "egt", "elt"); None otherwise.
+DizRelOp dizRelOpOf(const std::string& word);
 
 struct RelationalOperationStruct {
     DizFieldParts fieldParts;

@@ -38,6 +38,8 @@ DizRelOp opOf(const std::string& w) {
 
 }  // namespace
 
+DizRelOp dizRelOpOf(const std::string& word) { return opOf(word); }
+
 const char* dizDecisionJsonKeyWord(int key) {
     return key >= 0 && key < DIZ_JSON_KEY_COUNT ? kKeyWords[key] : nullptr;
 }

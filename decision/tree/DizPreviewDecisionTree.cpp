@@ -367,6 +367,7 @@ void DizPreviewDecisionTree::reloadConfiguration(const char* paramPath, const ch
 
 void DizPreviewDecisionTree::resetProcessState() {
     clearAllValueInKeyValuePairTable();
+    DizAlgoTraversal::resetProcessState();
     mCommonParam = CommonParam();
     sVendorTagGeneration.fetch_add(1);
     for (auto* c : {&mBurstCaptureNums, &mTurboRawBurstCaptureNums, &mRawMaxMultiFrameCacheCaptureNums,

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "DIZAlgoVtest.h"
 #include "LogCapture.h"
 #include "glue/DIZGlueEntries.h"
 #include "placeholders/all.h"

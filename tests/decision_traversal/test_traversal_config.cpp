@@ -1,0 +1,159 @@
+// The traversal configuration: rule lists in file order, typed members, thresholds.
+#include <gtest/gtest.h>
+
+#include <json.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "dizcommon/DIZAlgoTypes.h"
+#include "DIZFileSystem.h"
+#include "DizAlgoTraversal.h"
+#include "traversal_fixture.h"
+
+using namespace traversal_test;
+
+namespace {
+
+class TraversalConfig : public ::testing::Test, public TraversalTest {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/traversal_config_XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(tmpl));
+        dir = tmpl;
+        saved = dizfs::deviceRoot();
+        dizfs::setDeviceRoot(dir);
+        std::string p = dir;
+        for (const char* part : {"/odm", "/etc", "/camera", "/config"}) ::mkdir((p += part).c_str(), 0755);
+    }
+    void TearDown() override {
+        dizfs::setDeviceRoot(saved);
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    void writeConfig(const std::string& text) {
+        std::ofstream(dizfs::devicePath(DizAlgoTraversal::kTraversalConfigPath)) << text;
+    }
+    static int count(const AlgoTraversalRelyNode* head) {
+        int n = 0;
+        for (const AlgoTraversalRelyNode* e = head != nullptr ? head->next : nullptr; e != nullptr; e = e->next) ++n;
+        return n;
+    }
+    static std::string conditionOf(const ConditionTreeNode* root) {
+        return root != nullptr ? DizPreviewDecisionJson::printCondition(root->firstChild) : "<none>";
+    }
+
+    std::string dir, saved;
+};
+
+constexpr const char* kConfig = R"({
+  "algoTraversalRely": {
+    "rely": [
+      {"relyId": 1, "condition": {"eq": ["captureMode", 1]}, "relyResult": {"and1": {"eq1": ["cameraId", 1], "gt": ["zoomRatio", 2.0]}}},
+      {"condition": {"eq": ["captureMode", 2]}},
+      "not an object"
+    ],
+    "conditionalFilter": [
+      {"condition": {"eq": ["cameraId", 1]}, "filterResult": false},
+      {"condition": {"eq": ["cameraId", 0]}, "filterResult": true},
+      {"condition": {"eq": ["cameraId", 2]}, "filterResult": "false"}
+    ],
+    "conditionalBranch": [
+      {"condition": {"eq": ["captureMode", 3]}, "branchResult": {"or": {"eq": ["cameraId", 0], "eq1": ["cameraId", 1]}}}
+    ]
+  },
+  "fallBackThreshold": {"wide": 1.5, "tele": 3}
+})";
+
+TEST_F(TraversalConfig, RuleListsInFileOrder) {
+    writeConfig(kConfig);
+    ASSERT_TRUE(t().readAndParseAlgoTraversalJson());
+    ASSERT_EQ(2, count(t().mRelyHead));
+    const AlgoTraversalRelyNode* rely = t().mRelyHead->next;
+    EXPECT_EQ(1, rely->relyId);
+    EXPECT_EQ(0, rely->next->relyId);
+    EXPECT_EQ(nullptr, rely->next->relyResult);
+    EXPECT_NE(std::string::npos, conditionOf(rely->relyResult).find("zoomRatio")) << conditionOf(rely->relyResult);
+    ASSERT_EQ(3, count(t().mFilterHead));
+    const AlgoTraversalRelyNode* filter = t().mFilterHead->next;
+    EXPECT_FALSE(filter->filterResult);
+    EXPECT_TRUE(filter->next->filterResult);
+    EXPECT_FALSE(filter->next->next->filterResult);  // a text is not a boolean
+    EXPECT_EQ(nullptr, filter->relyResult);
+    ASSERT_EQ(1, count(t().mBranchHead));
+    EXPECT_EQ(2u, t().mBranchHead->next->branchResult->firstChild->data.childNum);
+    EXPECT_FLOAT_EQ(1.5f, t().mFallBackThresholdWide);
+    EXPECT_FLOAT_EQ(0.0f, t().mFallBackThresholdTele);  // an integer is not a double
+
+    // Read again: the lists are replaced, the old ones released (the fixture checks the trace).
+    ASSERT_TRUE(t().readAndParseAlgoTraversalJson());
+    EXPECT_EQ(2, count(t().mRelyHead));
+}
+
+TEST_F(TraversalConfig, MissingOrBrokenFiles) {
+    EXPECT_FALSE(t().readAndParseAlgoTraversalJson());  // no file
+    writeConfig("{ not json");
+    EXPECT_FALSE(t().readAndParseAlgoTraversalJson());
+    writeConfig(R"({"algoTraversalRely": {"rely": [], "conditionalFilter": {}}, "fallBackThreshold": {"tele": 2.5}})");
+    EXPECT_FALSE(t().readAndParseAlgoTraversalJson());  // filter not an array, branch missing
+    EXPECT_EQ(0, count(t().mRelyHead));
+    EXPECT_NE(nullptr, t().mRelyHead);
+    EXPECT_EQ(nullptr, t().mFilterHead);
+    EXPECT_FLOAT_EQ(2.5f, t().mFallBackThresholdTele);
+
+    json_object* out = nullptr;
+    json_object* doc = json_tokener_parse(R"({"a": {"b": [10, 2.5]}})");
+    EXPECT_TRUE(DizAlgoTraversal::getJsonObjectByNameJsonType(&out, doc, "a/b/0", json_type_int));
+    EXPECT_EQ(10, json_object_get_int(out));
+    EXPECT_FALSE(DizAlgoTraversal::getJsonObjectByNameJsonType(&out, doc, "a/b/0", json_type_double));
+    EXPECT_TRUE(DizAlgoTraversal::getJsonObjectByNameJsonType(&out, doc, "a/b/1", json_type_double));
+    EXPECT_FALSE(DizAlgoTraversal::getJsonObjectByNameJsonType(&out, doc, "a/c", json_type_object));
+    EXPECT_FALSE(DizAlgoTraversal::getJsonObjectByNameJsonType(&out, nullptr, "a", json_type_object));
+    json_object_put(doc);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TraversalConfig, SwitchFileByModeAndCamera) {
+    std::ofstream(dizfs::devicePath(DizAlgoTraversal::kAlgoSwitchPath)) << R"({"diz_capture_configs": [
+      {"mode": "common", "entity": [
+        {"id": 0, "enable": 1, "diz_algo_hdr": 1, "diz_algo_bokeh": 0, "diz_algo_blurless": 1},
+        {"id": 1, "enable": 0, "diz_algo_hdr": 1},
+        {"diz_algo_bokeh": 1},
+        {"id": 2, "enable": 1, "diz_algo_bokeh": "1"}
+      ]},
+      {"mode": "portrait", "entity": [{"id": 1, "enable": 1, "diz_algo_bokeh": 1}, 7]},
+      "not an object"
+    ]})";
+    ASSERT_TRUE(t().readAndParseAlgoSwitchJson());
+    std::vector<std::string> rear{"diz_algo_hdr", "diz_algo_blurless"};  // in algorithm-type order
+    if (DIZ_ALGO_BLURLESS < DIZ_ALGO_HDR) std::swap(rear[0], rear[1]);
+    auto& map = t().mAlgoSwitchMap;
+    EXPECT_EQ(rear, map["common_0"]);
+    EXPECT_EQ(0u, map.count("common_1"));            // not enabled: nothing, and no key for the next entity
+    EXPECT_TRUE(map["common_2"].empty());            // a text is not an integer
+    EXPECT_EQ(std::vector<std::string>{"diz_algo_bokeh"}, map["portrait_1"]);
+    EXPECT_TRUE(DizAlgoTraversal::algoSwitchResearchTest("portrait_1", map, "diz_algo_bokeh"));
+    EXPECT_FALSE(DizAlgoTraversal::algoSwitchResearchTest("portrait_1", map, "diz_algo_Bokeh"));
+    EXPECT_FALSE(DizAlgoTraversal::algoSwitchResearchTest("absent_0", map, "diz_algo_bokeh"));
+    EXPECT_EQ(1u, map.count("absent_0"));  // the look-up inserts an empty list
+
+    // An entity without "enable" appends to the key of the entity before it.
+    DizAlgoTraversal other;
+    json_object* doc = json_tokener_parse(
+        R"({"diz_capture_configs": [{"mode": "m", "entity": [{"id": 3, "enable": 1, "diz_algo_hdr": 1}, {"diz_algo_bokeh": 1}]}]})");
+    EXPECT_TRUE(other.parseSwitchJsonData(doc));
+    EXPECT_EQ(2u, other.mAlgoSwitchMap["m_3"].size());
+    json_object_put(doc);
+
+    EXPECT_FALSE(other.parseSwitchJsonData(nullptr));
+    ::remove(dizfs::devicePath(DizAlgoTraversal::kAlgoSwitchPath).c_str());
+    EXPECT_FALSE(t().readAndParseAlgoSwitchJson());
+}
+
+}  // namespace

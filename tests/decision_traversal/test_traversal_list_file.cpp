@@ -1,0 +1,313 @@
+// The algorithm-list file: cases grouped by scene, result and condition members, hash look-ups.
+#include <gtest/gtest.h>
+
+#include <json.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "DIZFileSystem.h"
+#include "DizAlgoTraversal.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "traversal_fixture.h"
+
+using namespace traversal_test;
+
+namespace {
+
+std::vector<std::string> memberNames(json_object* o) {
+    std::vector<std::string> names;
+    json_object_object_foreach(o, key, value) {
+        (void)value;
+        names.push_back(key);
+    }
+    return names;
+}
+
+std::string textOf(json_object* o, const char* key) {
+    json_object* v = nullptr;
+    if (!json_object_object_get_ex(o, key, &v)) return "<absent>";
+    return json_object_to_json_string_ext(v, JSON_C_TO_STRING_PLAIN);
+}
+
+class TraversalListFile : public ::testing::Test, public TraversalTest {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/traversal_list_XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(tmpl));
+        dir = tmpl;
+        saved = dizfs::deviceRoot();
+        dizfs::setDeviceRoot(dir);
+    }
+    void TearDown() override {
+        if (file != nullptr) json_object_put(file);
+        dizfs::setDeviceRoot(saved);
+        std::system(("rm -rf '" + dir + "'").c_str());
+        PreviewDecisionLevel::conditionParamMap.erase("com.tavro.auto.hdr.enable");
+    }
+    AlgoTraversalAllResult* addCase(int32_t n, const std::string& scene, const std::string& single) {
+        AlgoTraversalAllResult* r = DizAlgoTraversal::newCaseRecord(__FILE__, __LINE__);
+        r->decisionResult.sceneName = scene;
+        r->decisionResult.singleAlgoName = single;
+        DizAlgoTraversal::mKey2AlgoTraversalResult[n] = r;
+        return r;
+    }
+    json_object* writeAndRead() {
+        t().writeAlgoList2Json();
+        file = json_object_from_file(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str());
+        return file;
+    }
+    // The case ids of a scene's array.
+    std::vector<std::string> caseIds(const char* group, const char* scene) {
+        std::vector<std::string> ids;
+        json_object *g = nullptr, *a = nullptr;
+        if (!json_object_object_get_ex(file, group, &g) || !json_object_object_get_ex(g, scene, &a)) return ids;
+        for (size_t i = 0; i < json_object_array_length(a); ++i)
+            ids.push_back(textOf(json_object_array_get_idx(a, i), "caseId"));
+        return ids;
+    }
+    json_object* caseObject(const char* group, const char* scene, size_t i) {
+        json_object *g = nullptr, *a = nullptr;
+        json_object_object_get_ex(file, group, &g);
+        json_object_object_get_ex(g, scene, &a);
+        return json_object_array_get_idx(a, i);
+    }
+
+    std::string dir, saved;
+    json_object* file = nullptr;
+};
+
+TEST_F(TraversalListFile, CasesByScene) {
+    t().writeAlgoList2Json();  // no cases: no file, no folder
+    EXPECT_EQ(nullptr, dizfs::opendir(DizAlgoTraversal::kAlgoListFolder));
+
+    addCase(0, "X", "X");
+    addCase(1, "X", "X");
+    addCase(2, "S", "");
+    addCase(3, "S", "Y");
+    DizAlgoTraversal::mKey2AlgoTraversalResult[4] = nullptr;  // skipped
+    addCase(5, "Z", "Z");
+    addCase(7, "Z", "Z");  // after the gap: not written
+    t().mDecisionJsonCreateTime = "t1";
+    t().mFeatureOpen = "1";
+    ASSERT_NE(nullptr, writeAndRead());
+    EXPECT_EQ((std::vector<std::string>{"multi_algo", "single_algo", "decisionJsonCreateTime", "interfaceCreateTime",
+                                        "traversalConfigCreateTime", "featureOpen"}),
+              memberNames(file));
+    EXPECT_EQ("\"t1\"", textOf(file, "decisionJsonCreateTime"));
+    EXPECT_EQ((std::vector<std::string>{"\"0\"", "\"1\""}), caseIds("single_algo", "X"));
+    EXPECT_EQ((std::vector<std::string>{"\"2\"", "\"3\""}), caseIds("multi_algo", "S"));
+    EXPECT_EQ((std::vector<std::string>{"\"5\""}), caseIds("single_algo", "Z"));
+    EXPECT_EQ("<absent>", textOf(caseObject("single_algo", "X", 0), "single_algo"));
+    EXPECT_EQ("\"\"", textOf(caseObject("multi_algo", "S", 0), "single_algo"));
+    EXPECT_EQ("\"Y\"", textOf(caseObject("multi_algo", "S", 1), "single_algo"));
+    EXPECT_EQ((std::vector<std::string>{"caseId", "result", "condition", "single_algo"}),
+              memberNames(caseObject("multi_algo", "S", 1)));
+    EXPECT_EQ("{}", textOf(caseObject("single_algo", "X", 0), "result"));  // no parameters for single cases
+}
+
+TEST_F(TraversalListFile, ResultAndConditionMembers) {
+    JsonParamResult hdr;
+    hdr.intParam.second = {{1111, 0}, {2222, 1}};
+    PreviewDecisionLevel::conditionParamMap["com.tavro.auto.hdr.enable"] = hdr;
+    t().mHashInt2StrMap = {{2222, "hdr_on"}};
+
+    AlgoTraversalAllResult* r = addCase(0, "S", "");
+    AlgoTraversalSwitch& s = r->algoSwitch;
+    s.faceBeautyEnable = true;
+    s.zoomRatio = 2.5f;
+    s.isHdrDetected = true;
+    s.hdrState = 1;
+    s.rawValue = "raw";
+    s.switchTypes = {{"faceBeautyEnable", CONDITION_VAL_INT32}, {"zoomRatio", CONDITION_VAL_FLOAT},
+                     {"judgeFlash", CONDITION_VAL_INT32},       {"isHdrDetected", CONDITION_VAL_INT32},
+                     {"mode", CONDITION_VAL_INT32},             {"hdrState", CONDITION_VAL_INT32},
+                     {"appIso", CONDITION_VAL_DOUBLE},          {"rawValue", CONDITION_VAL_STRING},
+                     {"zoomRatio", CONDITION_VAL_FLOAT}};
+    AlgoTraversalDecisionResult& d = r->decisionResult;
+    d.algoName = "multi";
+    d.algoPlanNum = 2;
+    d.algoList = {1};
+
+    r->conditions = DizAlgoTraversal::newConditionNode(group("and"), {}, __FILE__, __LINE__);
+    DizAlgoTraversal::recordMemory(r->conditions);
+    ConditionData dbl = relationF("ratio", "eq", 0);
+    dbl.relation.constant.type = CONDITION_VAL_DOUBLE;
+    dbl.relation.constant.doubleVal = 2.5;
+    ConditionVal dblDefault = dbl.relation.constant;
+    dblDefault.doubleVal = 3.0;
+    const std::vector<std::pair<ConditionData, ConditionVal>> parts = {
+        {relation("cameraId", "eq", 0), {}}, {dbl, dblDefault}, {relation("captureMode", "gt", 3), {}},
+        {relation("odd", "xx", 1), {}},
+    };
+    AlgoTraversalConditionNode** link = &r->conditions->firstChild;
+    for (const auto& p : parts) {
+        *link = DizAlgoTraversal::newConditionNode(p.first, p.second, __FILE__, __LINE__);
+        DizAlgoTraversal::recordMemory(*link);
+        link = &(*link)->nextSibling;
+    }
+    ASSERT_NE(nullptr, writeAndRead());
+    json_object* c = caseObject("multi_algo", "S", 0);
+    json_object *result = nullptr, *condition = nullptr;
+    ASSERT_TRUE(json_object_object_get_ex(c, "result", &result));
+    ASSERT_TRUE(json_object_object_get_ex(c, "condition", &condition));
+    EXPECT_EQ((std::vector<std::string>{"faceBeautyEnable", "zoomRatio", "isHdrDetected", "mode", "hdrState",
+                                        "rawValue", "bracketMode", "multiFrameCnt", "mfsrFrameCnt", "algoName",
+                                        "algoPlanNum", "algoPlanConditionNum", "algoParamName", "algoParamPlanNum",
+                                        "algoParamPlanConditionNum", "algoList"}),
+              memberNames(result));
+    EXPECT_EQ("\"1\"", textOf(result, "faceBeautyEnable"));
+    EXPECT_EQ("2.5", textOf(result, "zoomRatio"));
+    EXPECT_EQ("true", textOf(result, "isHdrDetected"));
+    EXPECT_EQ("\"common\"", textOf(result, "mode"));
+    EXPECT_EQ("\"hdr_on\"", textOf(result, "hdrState"));
+    EXPECT_EQ("\"raw\"", textOf(result, "rawValue"));
+    EXPECT_EQ("\"INT_DEFAULT_VAULE\"", textOf(result, "bracketMode"));
+    EXPECT_EQ("\"2\"", textOf(result, "algoPlanNum"));
+    EXPECT_EQ("\"multi\"", textOf(result, "algoName"));
+    EXPECT_EQ(1u, json_object_array_length(json_object_object_get(result, "algoList")));
+
+    // Members by operator: the second "eq" counts from 1; an unlisted operator reuses the name before.
+    EXPECT_EQ((std::vector<std::string>{"eq", "eq1", "gt"}), memberNames(condition));
+    EXPECT_EQ("[\"cameraId\",\"0\",\"0\",\"0\"]", textOf(condition, "eq"));
+    EXPECT_EQ("[\"ratio\",2.5,3.0,\"3\"]", textOf(condition, "eq1"));
+    EXPECT_EQ("[\"odd\",\"1\",\"0\",\"0\"]", textOf(condition, "gt"));
+}
+
+TEST_F(TraversalListFile, HashLookups) {
+    LogMasksOn masks;
+    LogCapture cap;
+    JsonParamResult hdr;
+    hdr.intParam.second = {{1111, 0}, {2222, 1}};
+    PreviewDecisionLevel::conditionParamMap["com.tavro.auto.hdr.enable"] = hdr;
+    EXPECT_EQ(2222, DizAlgoTraversal::getHashInt("com.tavro.auto.hdr.enable", 1));
+    EXPECT_EQ(0, DizAlgoTraversal::getHashInt("com.tavro.auto.hdr.enable", 2));
+    EXPECT_EQ(0, DizAlgoTraversal::getHashInt("com.tavro.auto.hdr.enable", -1));
+    EXPECT_EQ(0, DizAlgoTraversal::getHashInt("unknown", 0));
+    int noRange = 0, unknown = 0;
+    for (const LogLine& l : cap.withTag("DIZ_INTERFACE")) {
+        noRange += l.text.find("param com.tavro.auto.hdr.enable have no range") != std::string::npos;
+        unknown += l.text.find("can't find param: unknown") != std::string::npos;
+    }
+    EXPECT_EQ(2, noRange);
+    EXPECT_EQ(1, unknown);
+    t().mHashInt2StrMap = {{2222, "on"}};
+    EXPECT_EQ("on", t().hashInt2String(2222));
+    EXPECT_EQ("", t().hashInt2String(1111));
+}
+
+}  // namespace
+
+namespace {
+
+// Written, released, read back: the members the reader restores come back as written.
+TEST_F(TraversalListFile, ReadBackRestoresTheCases) {
+    AlgoTraversalAllResult* r = addCase(0, "S", "");
+    r->algoSwitch.zoomRatio = 2.5f;
+    r->algoSwitch.superRawEnable = true;
+    r->algoSwitch.cameraId = 1;
+    r->algoSwitch.rawValue = "17";
+    r->algoSwitch.flashState = 3;  // written as a switch name the reader does not take
+    r->algoSwitch.switchTypes = {{"zoomRatio", CONDITION_VAL_FLOAT}, {"superRawEnable", CONDITION_VAL_BOOL},
+                                 {"cameraId", CONDITION_VAL_INT32}, {"rawValue", CONDITION_VAL_STRING},
+                                 {"flashState", CONDITION_VAL_INT32}};
+    r->decisionResult.algoName = "multi";
+    r->decisionResult.multiFrameCnt = 6;
+    r->decisionResult.algoParamPlanConditionNum = 2;
+    r->conditions = DizAlgoTraversal::newConditionNode(group("and"), {}, __FILE__, __LINE__);
+    DizAlgoTraversal::recordMemory(r->conditions);
+    ConditionData big = relation("exposure", "gt", 0);
+    big.relation.constant.type = CONDITION_VAL_INT64;
+    big.relation.constant.int64Val = 5000000000LL;
+    ConditionVal bigDefault = big.relation.constant;
+    bigDefault.int64Val = 5000000001LL;
+    ConditionData text = relation("com.tavro.x->scene", "not_eq", 0);
+    text.relation.constant.type = CONDITION_VAL_STRING;
+    text.relation.constant.stringVal = "night";
+    ConditionVal textDefault = text.relation.constant;
+    textDefault.stringVal = "nightnot_eq";
+    const std::vector<std::pair<ConditionData, ConditionVal>> parts = {
+        {relation("cameraId", "eq", 1), relation("cameraId", "eq", 1).relation.constant},
+        {relationF("zoomRatio", "lt", 2.5f), relationF("zoomRatio", "lt", 2.4f).relation.constant},
+        {big, bigDefault},
+        {text, textDefault},
+        {relation("captureMode", "eq", 4), relation("captureMode", "eq", 4).relation.constant},
+    };
+    AlgoTraversalConditionNode** link = &r->conditions->firstChild;
+    for (const auto& p : parts) {
+        *link = DizAlgoTraversal::newConditionNode(p.first, p.second, __FILE__, __LINE__);
+        DizAlgoTraversal::recordMemory(*link);
+        link = &(*link)->nextSibling;
+    }
+    addCase(1, "X", "X");
+    ASSERT_NE(nullptr, writeAndRead());
+    DizAlgoTraversal::resetProcessState();
+
+    ASSERT_TRUE(t().parseAlgoListData(file));
+    ASSERT_EQ(2u, DizAlgoTraversal::mKey2AlgoTraversalResult.size());
+    const AlgoTraversalAllResult* back = DizAlgoTraversal::mKey2AlgoTraversalResult.at(0);
+    EXPECT_EQ("S", back->decisionResult.sceneName);
+    EXPECT_EQ("", back->decisionResult.singleAlgoName);
+    EXPECT_FLOAT_EQ(2.5f, back->algoSwitch.zoomRatio);
+    EXPECT_TRUE(back->algoSwitch.superRawEnable);
+    EXPECT_EQ(1, back->algoSwitch.cameraId);
+    EXPECT_EQ("17", back->algoSwitch.rawValue);
+    EXPECT_EQ(0, back->algoSwitch.flashState);
+    EXPECT_EQ("multi", back->decisionResult.algoName);
+    EXPECT_EQ(6, back->decisionResult.multiFrameCnt);
+    EXPECT_EQ(2, back->decisionResult.algoParamPlanConditionNum);
+    EXPECT_TRUE(back->algoSwitch.switchTypes.empty());
+    std::vector<std::string> conditions;
+    for (const AlgoTraversalConditionNode* c = back->conditions->firstChild; c != nullptr; c = c->nextSibling)
+        conditions.push_back(c->data.relation.fieldParts[4] + " " + c->data.operatorName + " " +
+                             c->data.relation.constant.getConditionValStr() + " " + c->defaultVal.getConditionValStr() +
+                             " " + std::to_string(c->data.relation.constant.type));
+    EXPECT_EQ((std::vector<std::string>{"cameraId eq 1 1 0", "zoomRatio lt 2.500000 2.400000 2",
+                                        "exposure gt 5000000000 5000000001 1", "com.tavro.x->scene not_eq night nightnot_eq 5",
+                                        "captureMode eq 4 4 0"}),
+              conditions);
+    EXPECT_EQ("scene", back->conditions->firstChild->nextSibling->nextSibling->nextSibling->data.relation.fieldParts[1]);
+}
+
+TEST_F(TraversalListFile, ReadBackOfBrokenLists) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool ok;
+        std::vector<int32_t> cases;
+    } cases[] = {
+        {"missing groups", R"({"multi_algo": {}})", false, {}},
+        {"caseId not a text: case 0; the later of two equal ids wins",
+         R"({"multi_algo": {"S": [{"caseId": 3}, {"caseId": "4"}, {"caseId": "4"}, 5]}, "single_algo": {}})", true, {0, 4}},
+        {"caseId not a decimal or too large: skipped",
+         R"({"multi_algo": {}, "single_algo": {"X": [{"caseId": "x1"}, {"caseId": "4294967296"}, {"caseId": " +7tail"}]}})",
+         true, {7}},
+        {"conditions of the wrong shape",
+         R"({"multi_algo": {}, "single_algo": {"X": [{"caseId": "1", "condition": {"eq": ["a", "1", "1"], "not_eq2": ["b", "2", "3", "0"], "gt": ["c", 1, 2, "0"], "lt": ["d", "1", "2", "7"], "elt": ["e", "1", "2", "zz"], "egt": ["f", "1", "2", "99999999999"]}}]}})",
+         true, {1}},
+    };
+    for (const Case& c : cases) {
+        DizAlgoTraversal::resetProcessState();
+        json_object* doc = json_tokener_parse(c.text);
+        ASSERT_NE(nullptr, doc) << c.name;
+        EXPECT_EQ(c.ok, t().parseAlgoListData(doc)) << c.name;
+        std::vector<int32_t> ids;
+        for (const auto& e : DizAlgoTraversal::mKey2AlgoTraversalResult) ids.push_back(e.first);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(c.cases, ids) << c.name;
+        json_object_put(doc);
+    }
+    // The last case: "not_eq" counted, a JSON number where a text is due gives int32 0, code 7
+    // gives int32 0, codes that are no 32-bit decimal are skipped.
+    std::vector<std::string> got;
+    for (const AlgoTraversalConditionNode* n = DizAlgoTraversal::mKey2AlgoTraversalResult.at(1)->conditions->firstChild;
+         n != nullptr; n = n->nextSibling)
+        got.push_back(n->data.relation.fieldParts[4] + " " + n->data.operatorName + " " +
+                      n->data.relation.constant.getConditionValStr());
+    EXPECT_EQ((std::vector<std::string>{"b not_eq 2", "c gt 0", "d lt 0"}), got);
+    EXPECT_FALSE(t().parseAlgoListData(nullptr));
+}
+
+}  // namespace
