@@ -1,0 +1,20 @@
+// The preview decision of project 51203: two quick-shot sets chosen per frame, its computed
+// variables, capture hooks and per-frame rules over the decision tree.
+#pragma once
+
+#include "DizPreviewProject.h"
+
+class DizPreviewDecision51203 : public DizPreviewDecisionTree {
+public:
+    DizPreviewDecision51203();
+
+    void initExt(const android::AlgoProcessData* data, android::DIZCapMode mode,
+                 const std::map<std::string, unsigned>& vendorTags) override;
+
+    DIZ_PREVIEW_PROJECT_FUNCTIONS(51203)
+
+    QuickShotThresholdInfo mRearNightQuickShotInfo;
+    QuickShotThresholdInfo mModeQuickShotInfo;
+    int64_t mAddFrameTuneloHandle = -1;
+    int32_t mIZoomBinningLuxTriggered = 0;
+};

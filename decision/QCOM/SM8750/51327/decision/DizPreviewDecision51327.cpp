@@ -1,0 +1,31 @@
+// The preview decision of project 51327: construction, registration and init.
+#include "DizPreviewDecision51327.h"
+
+#include "DIZInterfaceLog.h"
+#include "DIZTimeCalculater.h"
+#include "DizPreviewDecisionFactory.h"
+
+int32_t DizPreviewDecision51327::mBurstThermalThreshold[dizproject::kThermalEntries] = DIZ_BURST_THERMAL_DEFAULTS;
+
+namespace {
+
+void* previewObjectCreator51327() { return dizproject::createProject<DizPreviewDecision51327>(); }
+
+const bool kPreviewRegistered51327 = (android::DizPreviewDecisionFactory::registerCreator("51327", &previewObjectCreator51327), true);
+
+}  // namespace
+
+DizPreviewDecision51327::DizPreviewDecision51327() {
+    std::lock_guard<std::recursive_mutex> hold(processLock());
+    DIZ_LOGI(ALGO_PREVIEWDECISION, "debugPreviewDecisionMode: %d", g_debugPreviewDecisionJsonTreeMode.load());
+    dizproject::registerVariables<DizPreviewDecision51327>(kProjectCode, "DizPreviewDecision51327");
+}
+
+void DizPreviewDecision51327::initExt(const android::AlgoProcessData* data, android::DIZCapMode mode,
+                                      const std::map<std::string, unsigned>&) {
+    mCaptureNumsOf25M.store(0);
+    int now = 0;
+    android::getClockTimeMs(now);
+    mLastCaptureTimeMs.store(now);
+    dizproject::initQuickShotSets(kProjectCode, data, static_cast<int>(mode), mQuickShotInfo, nullptr, nullptr);
+}

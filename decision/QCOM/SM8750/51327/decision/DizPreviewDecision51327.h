@@ -1,0 +1,23 @@
+// The preview decision of project 51327: one quick-shot set, a count of 25-megapixel captures,
+// its computed variables, capture hooks and per-frame rules over the decision tree.
+#pragma once
+
+#include <atomic>
+
+#include "DizPreviewProject.h"
+
+class DizPreviewDecision51327 : public DizPreviewDecisionTree {
+public:
+    DizPreviewDecision51327();
+
+    void initExt(const android::AlgoProcessData* data, android::DIZCapMode mode,
+                 const std::map<std::string, unsigned>& vendorTags) override;
+
+    DIZ_PREVIEW_PROJECT_FUNCTIONS(51327)
+
+    int64_t mAddFrameTuneloHandle = -1;
+    float mLastSensivity = 0.0f;
+    // Counted by beforeCapture, which two captures may run at once.
+    std::atomic<int32_t> mCaptureNumsOf25M{0};
+    std::atomic<int32_t> mLastCaptureTimeMs{0};
+};

@@ -1,0 +1,21 @@
+// The preview decision of project 52813: two quick-shot sets chosen per frame, its computed
+// variables, capture hooks and per-frame rules over the decision tree.
+#pragma once
+
+#include "DizPreviewProject.h"
+
+class DizPreviewDecision52813 : public DizPreviewDecisionTree {
+public:
+    DizPreviewDecision52813();
+
+    void initExt(const android::AlgoProcessData* data, android::DIZCapMode mode,
+                 const std::map<std::string, unsigned>& vendorTags) override;
+
+    DIZ_PREVIEW_PROJECT_FUNCTIONS(52813)
+
+    int64_t mAddFrameTuneloRequest = -1;
+    int32_t mIZoomBinningState = 0;
+    float mLastSensivity = 0.0f;
+    QuickShotThresholdInfo mQuickShotThresholdNormal;
+    QuickShotThresholdInfo mQuickShotThresholdRearNight;
+};
