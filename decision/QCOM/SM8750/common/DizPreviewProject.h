@@ -3,12 +3,17 @@
 // project's computed variables and the quick-shot sets of init.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 
 #include "DizPreviewDecisionTree.h"
+
+namespace android {
+class DIZTunelo;
+}
 
 namespace dizproject {
 
@@ -22,7 +27,23 @@ struct ProjectRules {
     bool faceThermalGate;     // no face rectify above thermal level 9
     bool hqRawFromShortGain;  // HQ-raw ISO from the AEC short gain, with night and DRC limiters
     int turboLogs;            // turbo-raw log lines: 0 none, 1 the threshold, 2 also the lux pair
+    bool vtestCountsDeferred; // "vtest_force_defer_job" lets a deferred job count
+    bool rawMaxCounts;        // raw-max captures and full-QBC quick shots are counted
 };
+
+// The members a project's capture hooks keep.
+struct CaptureState {
+    int64_t* addFrameHandle = nullptr;               // the add-frame boost, -1 none
+    std::atomic<int32_t>* captureNumsOf25M = nullptr;  // projects counting 25M captures
+    std::atomic<int32_t>* lastCaptureTimeMs = nullptr;
+};
+
+// The capture hooks written once over the rows.
+int beforeCapture(const ProjectRules& rules, android::DIZParamsHolder* params, const CaptureState& state);
+int64_t onStartCapture(const ProjectRules& rules, android::AlgoProcessData* request, const CaptureState& state);
+int afterCapture(DizPreviewDecisionTree& decision, android::AlgoProcessData* request, const CaptureState& state);
+// The request's Tunelo client; null without a live one.
+android::DIZTunelo* tuneloOf(android::DIZParamsHolder* params);
 
 // The row of a project code; null for a code without one.
 const ProjectRules* rulesOf(int code);

@@ -25,3 +25,16 @@ void DizPreviewDecision51203::initExt(const android::AlgoProcessData* data, andr
     dizproject::initQuickShotSets(kProjectCode, data, static_cast<int>(mode), mQuickShotInfo, &mModeQuickShotInfo,
                                   &mRearNightQuickShotInfo);
 }
+
+int DizPreviewDecision51203::beforeCapture(android::DIZParamsHolder* params) {
+    return dizproject::beforeCapture(rules(), params, dizproject::CaptureState{&mAddFrameTuneloHandle});
+}
+
+int DizPreviewDecision51203::onStartCapture(android::AlgoProcessData* data) {
+    const auto state = dizproject::CaptureState{&mAddFrameTuneloHandle};
+    return static_cast<int>(dizproject::onStartCapture(rules(), data, state));
+}
+
+int DizPreviewDecision51203::afterCapture(android::AlgoProcessData* data) {
+    return dizproject::afterCapture(*this, data, dizproject::CaptureState{&mAddFrameTuneloHandle});
+}

@@ -4,6 +4,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZTimeCalculater.h"
 #include "DizPreviewDecisionFactory.h"
+#include "rtb/v2/APSRTBNodeV2.h"
 
 int32_t DizPreviewDecision51327::mBurstThermalThreshold[dizproject::kThermalEntries] = DIZ_BURST_THERMAL_DEFAULTS;
 
@@ -28,4 +29,19 @@ void DizPreviewDecision51327::initExt(const android::AlgoProcessData* data, andr
     android::getClockTimeMs(now);
     mLastCaptureTimeMs.store(now);
     dizproject::initQuickShotSets(kProjectCode, data, static_cast<int>(mode), mQuickShotInfo, nullptr, nullptr);
+}
+
+int DizPreviewDecision51327::beforeCapture(android::DIZParamsHolder* params) {
+    return dizproject::beforeCapture(rules(), params, dizproject::CaptureState{&mAddFrameTuneloHandle, &mCaptureNumsOf25M, &mLastCaptureTimeMs});
+}
+
+int DizPreviewDecision51327::onStartCapture(android::AlgoProcessData* data) {
+    const auto state = dizproject::CaptureState{&mAddFrameTuneloHandle, &mCaptureNumsOf25M, &mLastCaptureTimeMs};
+    const int64_t handle = dizproject::onStartCapture(rules(), data, state);
+    android::APSRTBNodeV2::rtbGetPreviewDepth(data);
+    return static_cast<int>(handle);
+}
+
+int DizPreviewDecision51327::afterCapture(android::AlgoProcessData* data) {
+    return dizproject::afterCapture(*this, data, dizproject::CaptureState{&mAddFrameTuneloHandle, &mCaptureNumsOf25M, &mLastCaptureTimeMs});
 }

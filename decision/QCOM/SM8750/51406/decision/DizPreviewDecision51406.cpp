@@ -25,3 +25,7 @@ void DizPreviewDecision51406::initExt(const android::AlgoProcessData* data, andr
     dizproject::initQuickShotSets(kProjectCode, data, static_cast<int>(mode), mQuickShotInfo,
                                   &mQuickShotThresholdNormal, &mQuickShotThresholdRearNight);
 }
+
+int DizPreviewDecision51406::beforeCapture(android::DIZParamsHolder* params) {
+    return dizproject::beforeCapture(rules(), params, dizproject::CaptureState{&mAddFrameTuneloRequest});
+}

@@ -10,6 +10,7 @@ public:
 
     void initExt(const android::AlgoProcessData* data, android::DIZCapMode mode,
                  const std::map<std::string, unsigned>& vendorTags) override;
+    int beforeCapture(android::DIZParamsHolder* params) override;
 
     DIZ_PREVIEW_PROJECT_FUNCTIONS(51406)
 

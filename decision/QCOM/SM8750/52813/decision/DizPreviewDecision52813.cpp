@@ -25,3 +25,7 @@ void DizPreviewDecision52813::initExt(const android::AlgoProcessData* data, andr
     dizproject::initQuickShotSets(kProjectCode, data, static_cast<int>(mode), mQuickShotInfo,
                                   &mQuickShotThresholdNormal, &mQuickShotThresholdRearNight);
 }
+
+int DizPreviewDecision52813::beforeCapture(android::DIZParamsHolder* params) {
+    return dizproject::beforeCapture(rules(), params, dizproject::CaptureState{&mAddFrameTuneloRequest});
+}
