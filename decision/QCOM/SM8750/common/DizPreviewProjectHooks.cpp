@@ -45,7 +45,9 @@ bool inSet(int code, CaptureSet set, int value) {
     return false;
 }
 
+// A variable of the tables, which the preview thread writes: read under the process lock.
 int tableInt(const char* name) {
+    std::lock_guard<std::recursive_mutex> hold(Tree::processLock());
     int v = 0;
     Tree::findValueByKeyInKeyValuePairTable<int32_t>(name, v);
     return v;
