@@ -31,6 +31,13 @@ struct ProjectRules {
     bool rawMaxCounts;        // raw-max captures and full-QBC quick shots are counted
 };
 
+// The number sets of DizPreviewCaptureSets.def.
+enum class ProjectSet { Burst, TurboRaw, FullQbc, Mega25, NotOther };
+bool inSet(int code, ProjectSet set, int value);
+
+// Whether the capture mode counts as an "other" mode of the quick-shot rule.
+bool isOtherMode(const ProjectRules& rules, const android::decisionInput_info_t& input, const void* metadata);
+
 // The members a project's capture hooks keep.
 struct CaptureState {
     int64_t* addFrameHandle = nullptr;               // the add-frame boost, -1 none

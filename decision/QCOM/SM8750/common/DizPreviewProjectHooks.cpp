@@ -1,5 +1,6 @@
 // The capture hooks of the project preview decisions: capture counters, the turbo-HDR
-// scheduling hint, and the add-frame boost of capture start.
+// scheduling hint, and the add-frame boost of capture start; the number sets they and the
+// "other" mode test read.
 #include <cutils/properties.h>
 
 #include <cstring>
@@ -20,30 +21,17 @@ namespace {
 
 using Tree = DizPreviewDecisionTree;
 
-enum class CaptureSet { Burst, TurboRaw, FullQbc, Mega25 };
-
 constexpr int kSetEnd = -10000;
 struct SetRow {
     int code;
-    CaptureSet set;
+    ProjectSet set;
     int members[16];
 };
 const SetRow kSets[] = {
-#define DIZ_PREVIEW_SET(code, set, ...) {code, CaptureSet::set, {__VA_ARGS__, kSetEnd}},
+#define DIZ_PREVIEW_SET(code, set, ...) {code, ProjectSet::set, {__VA_ARGS__, kSetEnd}},
 #include "DizPreviewCaptureSets.def"
 #undef DIZ_PREVIEW_SET
 };
-
-bool inSet(int code, CaptureSet set, int value) {
-    for (const SetRow& r : kSets) {
-        if (r.code != code || r.set != set) continue;
-        for (int m : r.members) {
-            if (m == kSetEnd) break;
-            if (m == value) return true;
-        }
-    }
-    return false;
-}
 
 // A variable of the tables, which the preview thread writes: read under the process lock.
 int tableInt(const char* name) {
@@ -54,6 +42,23 @@ int tableInt(const char* name) {
 }
 
 }  // namespace
+
+bool inSet(int code, ProjectSet set, int value) {
+    for (const SetRow& r : kSets) {
+        if (r.code != code || r.set != set) continue;
+        for (int m : r.members) {
+            if (m == kSetEnd) break;
+            if (m == value) return true;
+        }
+    }
+    return false;
+}
+
+bool isOtherMode(const ProjectRules& rules, const android::decisionInput_info_t& input, const void* metadata) {
+    int mode = 0;
+    Tree::findValueByKeyInKeyValuePairTable<int32_t>("captureMode", mode, input, metadata);
+    return !inSet(rules.code, ProjectSet::NotOther, mode);
+}
 
 android::DIZTunelo* tuneloOf(android::DIZParamsHolder* params) {
     return android::DIZTunelo::fromAddress(
@@ -70,10 +75,10 @@ int beforeCapture(const ProjectRules& rules, android::DIZParamsHolder* params, c
     const bool deferred = params != nullptr && params->getValue("capture_job_type") == "1";
     const bool counted =
         !deferred || (rules.vtestCountsDeferred && dizpd::param<bool>(params, "vtest_force_defer_job", false));
-    if (counted && inSet(rules.code, CaptureSet::Burst, captureMode)) Tree::mBurstCaptureNums.fetch_add(1);
+    if (counted && inSet(rules.code, ProjectSet::Burst, captureMode)) Tree::mBurstCaptureNums.fetch_add(1);
     if (rules.rawMaxCounts && counted && (featureType == 60 || (featureType == 56 && captureMode == 33)))
         Tree::mRawMaxMultiFrameCacheCaptureNums.fetch_add(1);
-    if (counted && inSet(rules.code, CaptureSet::TurboRaw, featureType)) {
+    if (counted && inSet(rules.code, ProjectSet::TurboRaw, featureType)) {
         const int n = Tree::mTurboRawBurstCaptureNums.fetch_add(1) + 1;
         Tree::mMFNRBurstCaptureNums.store(0);
         if (rules.rawMaxCounts)
@@ -95,7 +100,7 @@ int beforeCapture(const ProjectRules& rules, android::DIZParamsHolder* params, c
     }
     if (rules.rawMaxCounts) {
         const bool quick = dizpd::param<bool>(params, "is_capture_quick_shot", false);
-        if (inSet(rules.code, CaptureSet::FullQbc, featureType) && quick)
+        if (inSet(rules.code, ProjectSet::FullQbc, featureType) && quick)
             Tree::mQuickShotNumWithFullQBC.fetch_add(1);
         else
             Tree::mQuickShotNumWithFullQBC.store(0);
@@ -111,7 +116,7 @@ int beforeCapture(const ProjectRules& rules, android::DIZParamsHolder* params, c
         if (since >= 3001) {
             state.captureNumsOf25M->store(0);
             DIZ_LOGI(ALGO_PREVIEWDECISION, "featureType[%d], reset captureNumsOf25M to zero", featureType);
-        } else if (inSet(rules.code, CaptureSet::Mega25, featureType)) {
+        } else if (inSet(rules.code, ProjectSet::Mega25, featureType)) {
             const int n = state.captureNumsOf25M->fetch_add(1) + 1;
             DIZ_LOGI(ALGO_PREVIEWDECISION, "featureType[%d], captureNumsOf25M: %d", featureType, n);
         }

@@ -38,3 +38,8 @@ int DizPreviewDecision51203::onStartCapture(android::AlgoProcessData* data) {
 int DizPreviewDecision51203::afterCapture(android::AlgoProcessData* data) {
     return dizproject::afterCapture(*this, data, dizproject::CaptureState{&mAddFrameTuneloHandle});
 }
+
+bool DizPreviewDecision51203::isOtherMode(const android::decisionInput_info_t& input, decisionResult_info_t&,
+                                         const void* metadata) {
+    return dizproject::isOtherMode(rules(), input, metadata);
+}

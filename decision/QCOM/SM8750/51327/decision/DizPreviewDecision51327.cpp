@@ -45,3 +45,8 @@ int DizPreviewDecision51327::onStartCapture(android::AlgoProcessData* data) {
 int DizPreviewDecision51327::afterCapture(android::AlgoProcessData* data) {
     return dizproject::afterCapture(*this, data, dizproject::CaptureState{&mAddFrameTuneloHandle, &mCaptureNumsOf25M, &mLastCaptureTimeMs});
 }
+
+bool DizPreviewDecision51327::isOtherMode(const android::decisionInput_info_t& input, decisionResult_info_t&,
+                                         const void* metadata) {
+    return dizproject::isOtherMode(rules(), input, metadata);
+}
