@@ -29,10 +29,11 @@ struct ProjectRules {
     int turboLogs;            // turbo-raw log lines: 0 none, 1 the threshold, 2 also the lux pair
     bool vtestCountsDeferred; // "vtest_force_defer_job" lets a deferred job count
     bool rawMaxCounts;        // raw-max captures and full-QBC quick shots are counted
+    int processHints;         // 1 or 2: the two forms of beforeProcess's rules
 };
 
 // The number sets of DizPreviewCaptureSets.def.
-enum class ProjectSet { Burst, TurboRaw, FullQbc, Mega25, NotOther };
+enum class ProjectSet { Burst, TurboRaw, FullQbc, Mega25, NotOther, TurboHdr };
 bool inSet(int code, ProjectSet set, int value);
 
 // Whether the capture mode counts as an "other" mode of the quick-shot rule.
@@ -49,6 +50,8 @@ struct CaptureState {
 int beforeCapture(const ProjectRules& rules, android::DIZParamsHolder* params, const CaptureState& state);
 int64_t onStartCapture(const ProjectRules& rules, android::AlgoProcessData* request, const CaptureState& state);
 int afterCapture(DizPreviewDecisionTree& decision, android::AlgoProcessData* request, const CaptureState& state);
+int64_t beforeProcess(const ProjectRules& rules, DizPreviewDecisionTree& decision, android::AlgoProcessData* request);
+int afterProcess(DizPreviewDecisionTree& decision, android::AlgoProcessData* request);
 // The request's Tunelo client; null without a live one.
 android::DIZTunelo* tuneloOf(android::DIZParamsHolder* params);
 

@@ -18,8 +18,8 @@ using Tree = DizPreviewDecisionTree;
 using Input = android::decisionInput_info_t;
 
 const ProjectRules kRules[] = {
-#define DIZ_PREVIEW_PROJECT(code, night, motion, motionReq, live, qbc, face, hqraw, logs, vtest, rawMax) \
-    {code, night, motion, motionReq, live, qbc, face, hqraw, logs, vtest, rawMax},
+#define DIZ_PREVIEW_PROJECT(code, night, motion, motionReq, live, qbc, face, hqraw, logs, vtest, rawMax, hints) \
+    {code, night, motion, motionReq, live, qbc, face, hqraw, logs, vtest, rawMax, hints},
 #include "DizPreviewProjects.def"
 #undef DIZ_PREVIEW_PROJECT
 };

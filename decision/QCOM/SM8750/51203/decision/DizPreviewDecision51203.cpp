@@ -43,3 +43,9 @@ bool DizPreviewDecision51203::isOtherMode(const android::decisionInput_info_t& i
                                          const void* metadata) {
     return dizproject::isOtherMode(rules(), input, metadata);
 }
+
+int64_t DizPreviewDecision51203::beforeProcess(android::AlgoProcessData* data) {
+    return dizproject::beforeProcess(rules(), *this, data);
+}
+
+int DizPreviewDecision51203::afterProcess(android::AlgoProcessData* data) { return dizproject::afterProcess(*this, data); }

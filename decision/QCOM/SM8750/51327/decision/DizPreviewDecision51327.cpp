@@ -50,3 +50,9 @@ bool DizPreviewDecision51327::isOtherMode(const android::decisionInput_info_t& i
                                          const void* metadata) {
     return dizproject::isOtherMode(rules(), input, metadata);
 }
+
+int64_t DizPreviewDecision51327::beforeProcess(android::AlgoProcessData* data) {
+    return dizproject::beforeProcess(rules(), *this, data);
+}
+
+int DizPreviewDecision51327::afterProcess(android::AlgoProcessData* data) { return dizproject::afterProcess(*this, data); }
