@@ -30,6 +30,7 @@ struct ProjectRules {
     bool vtestCountsDeferred; // "vtest_force_defer_job" lets a deferred job count
     bool rawMaxCounts;        // raw-max captures and full-QBC quick shots are counted
     int processHints;         // 1 or 2: the two forms of beforeProcess's rules
+    int remapForm;            // 1 or 2: the two forms of remapInputImages
 };
 
 // The number sets of DizPreviewCaptureSets.def.
@@ -52,6 +53,7 @@ int64_t onStartCapture(const ProjectRules& rules, android::AlgoProcessData* requ
 int afterCapture(DizPreviewDecisionTree& decision, android::AlgoProcessData* request, const CaptureState& state);
 int64_t beforeProcess(const ProjectRules& rules, DizPreviewDecisionTree& decision, android::AlgoProcessData* request);
 int afterProcess(DizPreviewDecisionTree& decision, android::AlgoProcessData* request);
+void remapInputImages(const ProjectRules& rules, android::AlgoProcessData* request);
 // The request's Tunelo client; null without a live one.
 android::DIZTunelo* tuneloOf(android::DIZParamsHolder* params);
 

@@ -18,8 +18,9 @@ using Tree = DizPreviewDecisionTree;
 using Input = android::decisionInput_info_t;
 
 const ProjectRules kRules[] = {
-#define DIZ_PREVIEW_PROJECT(code, night, motion, motionReq, live, qbc, face, hqraw, logs, vtest, rawMax, hints) \
-    {code, night, motion, motionReq, live, qbc, face, hqraw, logs, vtest, rawMax, hints},
+#define DIZ_PREVIEW_PROJECT(code, night, motion, motionReq, live, qbc, face, hqraw, logs, vtest, rawMax, hints, \
+                            remap)                                                                     \
+    {code, night, motion, motionReq, live, qbc, face, hqraw, logs, vtest, rawMax, hints, remap},
 #include "DizPreviewProjects.def"
 #undef DIZ_PREVIEW_PROJECT
 };

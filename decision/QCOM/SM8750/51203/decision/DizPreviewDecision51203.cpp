@@ -49,3 +49,7 @@ int64_t DizPreviewDecision51203::beforeProcess(android::AlgoProcessData* data) {
 }
 
 int DizPreviewDecision51203::afterProcess(android::AlgoProcessData* data) { return dizproject::afterProcess(*this, data); }
+
+void DizPreviewDecision51203::remapInputImages(android::AlgoProcessData* data) {
+    dizproject::remapInputImages(rules(), data);
+}

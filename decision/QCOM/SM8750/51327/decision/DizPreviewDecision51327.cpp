@@ -56,3 +56,7 @@ int64_t DizPreviewDecision51327::beforeProcess(android::AlgoProcessData* data) {
 }
 
 int DizPreviewDecision51327::afterProcess(android::AlgoProcessData* data) { return dizproject::afterProcess(*this, data); }
+
+void DizPreviewDecision51327::remapInputImages(android::AlgoProcessData* data) {
+    dizproject::remapInputImages(rules(), data);
+}
