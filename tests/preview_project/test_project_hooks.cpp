@@ -150,23 +150,25 @@ TEST_F(ProjectHooks, AddFrameBoostByMemoryModeAndProperty) {
         long long totalBytes, avail;
         int mode;
         const char* property;
-        int action;  // -1: no boost, -2: the named action
+        int action[kProjects];  // -1: no boost, -2: the named action; 51203, 51327, 52813, 51406
     };
     const long long MiB = 1048576;
     const Case cases[] = {
-        {13999 * MiB, 2147483648LL, 0, nullptr, 0},  // at the trigger: low
-        {13999 * MiB, 2147483649LL, 0, nullptr, -1},
-        {13999 * MiB, 2147483649LL, 2, nullptr, -1},
-        {13999 * MiB, 2147483649LL, 1, nullptr, 12},
-        {13999 * MiB, 2147483649LL, 3, nullptr, 12},
-        {14000 * MiB, 2147483649LL, 0, nullptr, 0},  // the high trigger applies
-        {14000 * MiB, 4294967297LL, 0, nullptr, -1},
-        {14000 * MiB, 0, 3, nullptr, 0},
-        {14000 * MiB, 4294967297LL, 0, "boost_addframe", -2},
+        {13999 * MiB, 2147483648LL, 0, nullptr, {0, 0, 0, 0}},  // at the trigger: low
+        {13999 * MiB, 2147483649LL, 0, nullptr, {-1, -1, -1, -1}},
+        {13999 * MiB, 2147483649LL, 2, nullptr, {-1, -1, -1, 9}},
+        {13999 * MiB, 2147483649LL, 1, nullptr, {12, 12, 12, 12}},
+        {13999 * MiB, 2147483649LL, 3, nullptr, {12, 12, 12, 12}},
+        {14000 * MiB, 2147483649LL, 0, nullptr, {0, 0, 0, 0}},  // the high trigger applies
+        {14000 * MiB, 4294967297LL, 0, nullptr, {-1, -1, -1, -1}},
+        {14000 * MiB, 0, 3, nullptr, {0, 0, 0, 0}},
+        {14000 * MiB, 4294967297LL, 0, "boost_addframe", {-2, -2, -2, -2}},
     };
-    for (const char* code : {"51203", "51327"}) {
+    for (int p = 0; p < kProjects; ++p) {
+        const char* code = kProjectCodes[p];
         for (size_t i = 0; i < std::size(cases); ++i) {
             const Case& c = cases[i];
+            const int action = c.action[p];
             DIZJsonParser::clearJsonValues();
             dizandroid::clearProperties();
             if (c.property != nullptr) dizandroid::setProperty("persist.camera.diz.vrms.action.onStartCapture", c.property);
@@ -183,7 +185,7 @@ TEST_F(ProjectHooks, AddFrameBoostByMemoryModeAndProperty) {
             const int handle = r.rig.decision->onStartCapture(&request);
             const auto calls = android::DIZTunelo::calls();
             const std::string at = std::string(code) + " row " + std::to_string(i);
-            if (c.action == -1) {
+            if (action == -1) {
                 EXPECT_EQ(handle, -1) << at;
                 EXPECT_TRUE(calls.empty()) << at;
             } else {
@@ -191,15 +193,15 @@ TEST_F(ProjectHooks, AddFrameBoostByMemoryModeAndProperty) {
                 EXPECT_EQ(calls[0].op, "apply") << at;
                 EXPECT_EQ(calls[0].client, &client) << at;
                 EXPECT_EQ(calls[0].durationMs, 2000) << at;
-                EXPECT_EQ(calls[0].action, c.action == -2 ? -1 : c.action) << at;
-                if (c.action == -2) EXPECT_EQ(calls[0].actionName, "boost_addframe") << at;
+                EXPECT_EQ(calls[0].action, action == -2 ? -1 : action) << at;
+                if (action == -2) EXPECT_EQ(calls[0].actionName, "boost_addframe") << at;
                 EXPECT_EQ(handle, calls[0].handle) << at;
             }
             EXPECT_EQ(r.rig.decision->afterCapture(&request), 0) << at;
             // The boost taken is released once, nothing else.
             const auto after = android::DIZTunelo::calls();
             const size_t released = after.size() - calls.size();
-            EXPECT_EQ(released, c.action == -1 ? 0u : 1u) << at;
+            EXPECT_EQ(released, action == -1 ? 0u : 1u) << at;
             if (released == 1) EXPECT_EQ(after.back().handle, handle) << at;
             EXPECT_EQ(android::DIZTunelo::activeHints(), 0u) << at;
             request.pParamsHolder = nullptr;
@@ -208,7 +210,7 @@ TEST_F(ProjectHooks, AddFrameBoostByMemoryModeAndProperty) {
 }
 
 TEST_F(ProjectHooks, WithoutATuneloClientNoCallAndNoHandle) {
-    for (const char* code : {"51203", "51327"}) {
+    for (const char* code : kProjectCodes) {
         ProjectRig r(code);
         r.init(1);
         android::DIZParamsHolder holder;

@@ -55,37 +55,36 @@ TEST_F(ProjectProcess, RealtimeBoostActionByRule) {
     struct Case {
         int mode;
         std::map<std::string, std::string> params;
-        int action[2];  // 51203, 51327
+        int action[kProjects];  // 51203, 51327, 52813, 51406
     };
     const Case cases[] = {
-        {0, {{"is_io_pressure_high", "1"}, {"capture_feature_type", "60"}}, {0, 0}},
-        {0, {{"cpu_loading", "86"}, {"ais_state", "3"}}, {0, 0}},
-        {0, {{"cpu_loading", "85"}, {"ais_state", "3"}}, {5, 5}},
+        {0, {{"is_io_pressure_high", "1"}, {"capture_feature_type", "60"}}, {0, 0, 0, 0}},
+        {0, {{"cpu_loading", "86"}, {"ais_state", "3"}}, {0, 0, 0, 0}},
+        {0, {{"cpu_loading", "85"}, {"ais_state", "3"}}, {5, 5, 5, 5}},
         // Capture mode 2 and the turbo-HDR types raise the CPU threshold to 95.
-        {2, {{"cpu_loading", "94"}, {"ais_state", "3"}}, {5, 5}},
-        {2, {{"cpu_loading", "95"}, {"ais_state", "3"}}, {0, 0}},
-        {0, {{"cpu_loading", "94"}, {"ais_state", "3"}, {"capture_feature_type", "56"}}, {5, 5}},
-        {2, {{"capture_feature_type", "60"}}, {7, 8}},
-        {0, {{"capture_feature_type", "60"}}, {7, 7}},
-        {0, {{"capture_feature_type", "77"}}, {0, 7}},  // 51203: no rule, the base's action 0
-        {2, {{"avai_memory", kEnough}, {"super_night_scene", "4"}}, {8, 8}},
-        {0, {{"avai_memory", kEnough}, {"super_night_scene", "1"}}, {7, 7}},
-        {0, {{"avai_memory", kEnough}, {"super_night_scene", "2"}}, {0, 0}},
-        {0, {{"avai_memory", "2147483648"}, {"super_night_scene", "4"}}, {0, 0}},
-        {0, {{"job_level", "0"}, {"capture_feature_type", "60"}}, {7, 7}},
-        {0, {{"job_level", "6"}, {"capture_feature_type", "60"}}, {7, 7}},
+        {2, {{"cpu_loading", "94"}, {"ais_state", "3"}}, {5, 5, 5, 5}},
+        {2, {{"cpu_loading", "95"}, {"ais_state", "3"}}, {0, 0, 0, 0}},
+        {0, {{"cpu_loading", "94"}, {"ais_state", "3"}, {"capture_feature_type", "56"}}, {5, 5, 5, 5}},
+        {2, {{"capture_feature_type", "60"}}, {7, 8, 7, 7}},
+        {0, {{"capture_feature_type", "60"}}, {7, 7, 7, 7}},
+        {0, {{"capture_feature_type", "77"}}, {0, 7, 0, 0}},  // 51203: no rule, the base's action 0
+        {2, {{"avai_memory", kEnough}, {"super_night_scene", "4"}}, {8, 8, 8, 8}},
+        {0, {{"avai_memory", kEnough}, {"super_night_scene", "1"}}, {7, 7, 7, 7}},
+        {0, {{"avai_memory", kEnough}, {"super_night_scene", "2"}}, {0, 0, 0, 0}},
+        {0, {{"avai_memory", "2147483648"}, {"super_night_scene", "4"}}, {0, 0, 0, 0}},
+        {0, {{"job_level", "0"}, {"capture_feature_type", "60"}}, {7, 7, 7, 7}},
+        {0, {{"job_level", "6"}, {"capture_feature_type", "60"}}, {7, 7, 7, 7}},
     };
-    const char* codes[] = {"51203", "51327"};
-    for (int p = 0; p < 2; ++p) {
+    for (int p = 0; p < kProjects; ++p) {
         for (size_t i = 0; i < std::size(cases); ++i) {
             const Case& c = cases[i];
-            ProjectRig r(codes[p], kTriggers);
+            ProjectRig r(kProjectCodes[p], kTriggers);
             r.init(c.mode, {{"total_memory", "1048576"}});
             ProcessRequest q(c.mode, c.params);
             android::DIZTunelo::clearCalls();
             const int64_t handle = r.rig.decision->beforeProcess(&q.request);
             const auto calls = android::DIZTunelo::calls();
-            const std::string at = std::string(codes[p]) + " row " + std::to_string(i);
+            const std::string at = std::string(kProjectCodes[p]) + " row " + std::to_string(i);
             ASSERT_EQ(calls.size(), 1u) << at;
             EXPECT_EQ(calls[0].action, c.action[p]) << at;
             EXPECT_EQ(calls[0].durationMs, 8000) << at;
@@ -100,27 +99,31 @@ TEST_F(ProjectProcess, RealtimeBoostActionByRule) {
 
 TEST_F(ProjectProcess, DeferredJobEventsAndTheirRelease) {
     struct Case {
-        int mode, level;
+        int mode, level, featureType;
         long memAvailable;
-        std::vector<std::string> acquired[2];  // "event value", the last one's handle stored
-        bool stored[2];
+        std::vector<std::string> acquired[kProjects];  // "event value", the last one's handle stored
+        bool stored;
     };
     const Case cases[] = {
-        {0, 1, 2700000, {{"217 8000"}, {"203 300", "217 8000"}}, {true, true}},
-        {0, 1, 2699999, {{"217 8000"}, {"203 8000"}}, {true, true}},
-        {1, 2, 0, {{"218 12000"}, {"421 8000"}}, {true, true}},
-        {2, 2, 0, {{"218 12000"}, {"218 8000"}}, {true, true}},
-        {0, 3, 0, {{}, {}}, {false, false}},
-        {0, 4, 0, {{}, {}}, {false, false}},
+        {0, 1, 0, 2700000, {{"217 8000"}, {"203 300", "217 8000"}, {"217 8000"}, {"217 8000"}}, true},
+        {0, 1, 0, 2699999, {{"217 8000"}, {"203 8000"}, {"217 8000"}, {"217 8000"}}, true},
+        {1, 2, 0, 0, {{"218 12000"}, {"421 8000"}, {"218 12000"}, {"218 12000"}}, true},
+        {2, 2, 0, 0, {{"218 12000"}, {"218 8000"}, {"218 12000"}, {"218 12000"}}, true},
+        // MFNR captures take event 55 in 52813.
+        {0, 1, 3, 0, {{"217 8000"}, {"203 8000"}, {"55 8000"}, {"217 8000"}}, true},
+        {0, 2, 3, 0, {{"218 12000"}, {"421 8000"}, {"55 12000"}, {"218 12000"}}, true},
+        {0, 3, 0, 0, {{}, {}, {}, {}}, false},
+        {0, 4, 0, 0, {{}, {}, {}, {}}, false},
     };
-    const char* codes[] = {"51203", "51327"};
-    for (int p = 0; p < 2; ++p) {
+    const char* const* codes = kProjectCodes;
+    for (int p = 0; p < kProjects; ++p) {
         for (size_t i = 0; i < std::size(cases); ++i) {
             const Case& c = cases[i];
             DizHostAnswers::setSystemMemInfo("MemAvailable", c.memAvailable);
             ProjectRig r(codes[p]);
             r.init(c.mode);
-            ProcessRequest q(c.mode, {{"job_level", std::to_string(c.level)}});
+            ProcessRequest q(c.mode, {{"job_level", std::to_string(c.level)},
+                                      {"capture_feature_type", std::to_string(c.featureType)}});
             android::DIZQmv* qmv = android::DIZQmv::getInstance();
             qmv->clearJournal();
             android::DIZTunelo::clearCalls();
@@ -134,7 +137,7 @@ TEST_F(ProjectProcess, DeferredJobEventsAndTheirRelease) {
                 EXPECT_EQ(journal[k].rfind("acquire " + c.acquired[p][k] + " -> ", 0), 0u) << at << ": " << journal[k];
             long long handles[3] = {-7, -7, -7};
             const bool stored = q.holder.hasValue("qmv_dfc_handle");
-            EXPECT_EQ(stored, c.stored[p]) << at;
+            EXPECT_EQ(stored, c.stored) << at;
             if (stored) {
                 q.holder.getArray<long long>("qmv_dfc_handle", handles, 3);
                 const std::string& last = journal.back();
@@ -163,7 +166,7 @@ TEST_F(ProjectProcess, CropTypeAndNoClient) {
         const char* crop;  // "" none
     };
     const Case cases[] = {{1, 0, false, "1"}, {1, 0, true, ""}, {9, 1, false, "3"}, {9, 0, false, ""}, {0, 1, false, ""}};
-    for (const char* code : {"51203", "51327"}) {
+    for (const char* code : kProjectCodes) {
         for (const Case& c : cases) {
             ProjectRig r(code);
             r.init(c.mode);

@@ -31,6 +31,9 @@ struct ProjectRules {
     bool rawMaxCounts;        // raw-max captures and full-QBC quick shots are counted
     int processHints;         // 1 or 2: the two forms of beforeProcess's rules
     int remapForm;            // 1 or 2: the two forms of remapInputImages
+    bool startResetsMainImage; // onStartCapture does the base's main-image index reset
+    int rearBokehAddFrame;    // add-frame action in the rear bokeh mode with enough memory, -1 none
+    int mfnrDeferredEvent;    // deferred-job event of feature type 3, 0 as other captures
 };
 
 // The number sets of DizPreviewCaptureSets.def.

@@ -125,7 +125,8 @@ int beforeCapture(const ProjectRules& rules, android::DIZParamsHolder* params, c
     return -1;
 }
 
-int64_t onStartCapture(const ProjectRules&, android::AlgoProcessData* request, const CaptureState& state) {
+int64_t onStartCapture(const ProjectRules& rules, android::AlgoProcessData* request, const CaptureState& state) {
+    if (rules.startResetsMainImage) Tree::mCurAddMainImageIdx.store(-1);
     android::DIZParamsHolder* h = request != nullptr ? request->pParamsHolder : nullptr;
     android::DIZTunelo* client = tuneloOf(h);
     const long long avail = dizpd::param<long long>(h, "avai_memory", 0);
@@ -139,7 +140,8 @@ int64_t onStartCapture(const ProjectRules&, android::AlgoProcessData* request, c
     char action[PROPERTY_VALUE_MAX] = {};
     int64_t& handle = *state.addFrameHandle;
     const bool named = property_get("persist.camera.diz.vrms.action.onStartCapture", action, nullptr) > 0;
-    if (!named && !low && mode != 1 && mode != 3) {
+    const bool bokehBoost = rules.rearBokehAddFrame >= 0 && mode == 2;
+    if (!named && !low && mode != 1 && mode != 3 && !bokehBoost) {
         handle = -1;
         DIZ_LOGI(ALGO_PREVIEWDECISION, "DO not need raise frequency for addframe");
     } else if (client == nullptr) {
@@ -148,7 +150,8 @@ int64_t onStartCapture(const ProjectRules&, android::AlgoProcessData* request, c
     } else if (named) {
         handle = client->applyTunelo(std::string(action), 2000);
     } else {
-        handle = client->applyTunelo(static_cast<android::TuneloAction>(low ? 0 : 12), 2000);
+        const int action = low ? 0 : (bokehBoost ? rules.rearBokehAddFrame : 12);
+        handle = client->applyTunelo(static_cast<android::TuneloAction>(action), 2000);
     }
     return handle;
 }

@@ -30,7 +30,7 @@ int tableIntLocked(const char* name) {
 }
 
 // The scheduling event of a deferred job level; -1 when the level takes none.
-int64_t deferredEvent(const ProjectRules& rules, int level, int mode) {
+int64_t deferredEvent(const ProjectRules& rules, int level, int mode, int featureType) {
     android::DIZQmv* qmv = android::DIZQmv::getInstance();
     if (rules.processHints == 2 && level == 1) {
         const long avail = android::getSystemMemInfo("MemAvailable");
@@ -44,8 +44,9 @@ int64_t deferredEvent(const ProjectRules& rules, int level, int mode) {
         return qmv->acquireQMVEvent(203, 8000);
     }
     if (rules.processHints == 2 && level == 2) return qmv->acquireQMVEvent(mode == 0 || mode == 1 ? 421 : 218, 8000);
-    if (level == 1) return qmv->acquireQMVEvent(217, 8000);
-    if (level == 2) return qmv->acquireQMVEvent(218, 12000);
+    const bool mfnr = rules.mfnrDeferredEvent != 0 && featureType == 3;
+    if (level == 1) return qmv->acquireQMVEvent(mfnr ? rules.mfnrDeferredEvent : 217, 8000);
+    if (level == 2) return qmv->acquireQMVEvent(mfnr ? rules.mfnrDeferredEvent : 218, 12000);
     return -1;
 }
 
@@ -85,7 +86,7 @@ int64_t beforeProcess(const ProjectRules& rules, DizPreviewDecisionTree& decisio
     const int level = dizpd::param<int>(h, "job_level", 5);
     int64_t result = -1;
     if (level >= 1 && level <= 4) {
-        const int64_t event = deferredEvent(rules, level, mode);
+        const int64_t event = deferredEvent(rules, level, mode, featureType);
         if (event != -1 && h != nullptr) {
             long long handles[3] = {event, 0, 0};
             h->setArray<long long>("qmv_dfc_handle", handles, 3);

@@ -19,8 +19,8 @@ using Input = android::decisionInput_info_t;
 
 const ProjectRules kRules[] = {
 #define DIZ_PREVIEW_PROJECT(code, night, motion, motionReq, live, qbc, face, hqraw, logs, vtest, rawMax, hints, \
-                            remap)                                                                     \
-    {code, night, motion, motionReq, live, qbc, face, hqraw, logs, vtest, rawMax, hints, remap},
+                            remap, resetMain, bokehAction, mfnrEvent)                                  \
+    {code, night, motion, motionReq, live, qbc, face, hqraw, logs, vtest, rawMax, hints, remap, resetMain, bokehAction, mfnrEvent},
 #include "DizPreviewProjects.def"
 #undef DIZ_PREVIEW_PROJECT
 };

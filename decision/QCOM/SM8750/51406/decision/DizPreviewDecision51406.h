@@ -10,7 +10,11 @@ public:
 
     void initExt(const android::AlgoProcessData* data, android::DIZCapMode mode,
                  const std::map<std::string, unsigned>& vendorTags) override;
+    int onStartCapture(android::AlgoProcessData* data) override;
     int beforeCapture(android::DIZParamsHolder* params) override;
+    int afterCapture(android::AlgoProcessData* data) override;
+    int64_t beforeProcess(android::AlgoProcessData* data) override;
+    int afterProcess(android::AlgoProcessData* data) override;
 
     DIZ_PREVIEW_PROJECT_FUNCTIONS(51406)
 

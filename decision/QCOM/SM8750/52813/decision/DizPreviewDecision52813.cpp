@@ -29,3 +29,17 @@ void DizPreviewDecision52813::initExt(const android::AlgoProcessData* data, andr
 int DizPreviewDecision52813::beforeCapture(android::DIZParamsHolder* params) {
     return dizproject::beforeCapture(rules(), params, dizproject::CaptureState{&mAddFrameTuneloRequest});
 }
+
+int DizPreviewDecision52813::onStartCapture(android::AlgoProcessData* data) {
+    return static_cast<int>(dizproject::onStartCapture(rules(), data, dizproject::CaptureState{&mAddFrameTuneloRequest}));
+}
+
+int DizPreviewDecision52813::afterCapture(android::AlgoProcessData* data) {
+    return dizproject::afterCapture(*this, data, dizproject::CaptureState{&mAddFrameTuneloRequest});
+}
+
+int64_t DizPreviewDecision52813::beforeProcess(android::AlgoProcessData* data) {
+    return dizproject::beforeProcess(rules(), *this, data);
+}
+
+int DizPreviewDecision52813::afterProcess(android::AlgoProcessData* data) { return dizproject::afterProcess(*this, data); }
