@@ -226,6 +226,35 @@ TEST_F(ProjectHooks, WithoutATuneloClientNoCallAndNoHandle) {
     }
 }
 
+TEST_F(ProjectHooks, OverlappingCapturesEachReleaseTheirOwnBoost) {
+    for (const char* code : kProjectCodes) {
+        ProjectRig r(code);
+        r.init(1);
+        android::DIZTunelo first("first"), second("second");
+        android::DIZParamsHolder h1, h2;
+        h1.setValue("vrms_ptr", addressOf(&first));
+        h2.setValue("vrms_ptr", addressOf(&second));
+        android::AlgoProcessData q1, q2;
+        for (auto* q : {&q1, &q2}) q->capMode = android::DIZ_CAPMODE_FRONT_NORMAL;
+        q1.pParamsHolder = &h1;
+        q2.pParamsHolder = &h2;
+        android::DIZTunelo::clearCalls();
+        const int a = r.rig.decision->onStartCapture(&q1);
+        const int b = r.rig.decision->onStartCapture(&q2);
+        r.rig.decision->afterCapture(&q1);
+        r.rig.decision->afterCapture(&q2);
+        const auto calls = android::DIZTunelo::calls();
+        ASSERT_EQ(calls.size(), 4u) << code;
+        EXPECT_EQ(calls[2].op, "release");
+        EXPECT_EQ(calls[2].client, &first) << code;
+        EXPECT_EQ(calls[2].handle, a) << code;
+        EXPECT_EQ(calls[3].client, &second) << code;
+        EXPECT_EQ(calls[3].handle, b) << code;
+        EXPECT_EQ(android::DIZTunelo::activeHints(), 0u) << code;
+        q1.pParamsHolder = q2.pParamsHolder = nullptr;
+    }
+}
+
 TEST_F(ProjectHooks, DepthRecordStaysWithoutALivePreview) {
     ProjectRig r("51327");
     r.init(2);

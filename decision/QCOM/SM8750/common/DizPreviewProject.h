@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -43,9 +45,25 @@ bool inSet(int code, ProjectSet set, int value);
 // Whether the capture mode counts as an "other" mode of the quick-shot rule.
 bool isOtherMode(const ProjectRules& rules, const android::decisionInput_info_t& input, const void* metadata);
 
+// The add-frame boosts held per capture request, each with the client it came from, so that
+// overlapping captures each release their own boost once.
+class AddFrameBoosts {
+public:
+    // Holds request's boost; a boost the request still held is handed back in old (else -1).
+    void hold(const void* request, android::DIZTunelo* client, int64_t handle, android::DIZTunelo*& oldClient,
+              int64_t& old);
+    // The request's boost, no longer held; false when it holds none.
+    bool take(const void* request, android::DIZTunelo*& client, int64_t& handle);
+
+private:
+    std::mutex mLock;
+    std::map<const void*, std::pair<android::DIZTunelo*, int64_t>> mHeld;
+};
+
 // The members a project's capture hooks keep.
 struct CaptureState {
-    int64_t* addFrameHandle = nullptr;               // the add-frame boost, -1 none
+    std::atomic<int64_t>* addFrameHandle = nullptr;  // the last add-frame boost, -1 none
+    AddFrameBoosts* boosts = nullptr;
     std::atomic<int32_t>* captureNumsOf25M = nullptr;  // projects counting 25M captures
     std::atomic<int32_t>* lastCaptureTimeMs = nullptr;
 };

@@ -125,6 +125,29 @@ int beforeCapture(const ProjectRules& rules, android::DIZParamsHolder* params, c
     return -1;
 }
 
+void AddFrameBoosts::hold(const void* request, android::DIZTunelo* client, int64_t handle,
+                          android::DIZTunelo*& oldClient, int64_t& old) {
+    std::lock_guard<std::mutex> guard(mLock);
+    auto it = mHeld.find(request);
+    oldClient = it != mHeld.end() ? it->second.first : nullptr;
+    old = it != mHeld.end() ? it->second.second : -1;
+    if (handle == -1) {
+        if (it != mHeld.end()) mHeld.erase(it);
+    } else {
+        mHeld[request] = {client, handle};
+    }
+}
+
+bool AddFrameBoosts::take(const void* request, android::DIZTunelo*& client, int64_t& handle) {
+    std::lock_guard<std::mutex> guard(mLock);
+    auto it = mHeld.find(request);
+    if (it == mHeld.end()) return false;
+    client = it->second.first;
+    handle = it->second.second;
+    mHeld.erase(it);
+    return true;
+}
+
 int64_t onStartCapture(const ProjectRules& rules, android::AlgoProcessData* request, const CaptureState& state) {
     if (rules.startResetsMainImage) Tree::mCurAddMainImageIdx.store(-1);
     android::DIZParamsHolder* h = request != nullptr ? request->pParamsHolder : nullptr;
@@ -138,31 +161,35 @@ int64_t onStartCapture(const ProjectRules& rules, android::AlgoProcessData* requ
              avail, static_cast<long long>(total) * 1000000, static_cast<long long>(trigger));
     const int mode = request != nullptr ? static_cast<int>(request->capMode) : 0;
     char action[PROPERTY_VALUE_MAX] = {};
-    int64_t& handle = *state.addFrameHandle;
+    int64_t handle = -1;
     const bool named = property_get("persist.camera.diz.vrms.action.onStartCapture", action, nullptr) > 0;
     const bool bokehBoost = rules.rearBokehAddFrame >= 0 && mode == 2;
     if (!named && !low && mode != 1 && mode != 3 && !bokehBoost) {
-        handle = -1;
         DIZ_LOGI(ALGO_PREVIEWDECISION, "DO not need raise frequency for addframe");
     } else if (client == nullptr) {
         // No live client for the request: no boost is taken.
-        handle = -1;
     } else if (named) {
         handle = client->applyTunelo(std::string(action), 2000);
     } else {
-        const int action = low ? 0 : (bokehBoost ? rules.rearBokehAddFrame : 12);
-        handle = client->applyTunelo(static_cast<android::TuneloAction>(action), 2000);
+        const int chosen = low ? 0 : (bokehBoost ? rules.rearBokehAddFrame : 12);
+        handle = client->applyTunelo(static_cast<android::TuneloAction>(chosen), 2000);
     }
+    // A boost the same request still held is ended, not lost.
+    android::DIZTunelo* oldClient = nullptr;
+    int64_t old = -1;
+    state.boosts->hold(request, client, handle, oldClient, old);
+    if (old != -1 && oldClient != nullptr) oldClient->releaseTunelo(old);
+    state.addFrameHandle->store(handle);
     return handle;
 }
 
 int afterCapture(DizPreviewDecisionTree& decision, android::AlgoProcessData* request, const CaptureState& state) {
-    android::DIZParamsHolder* h = request != nullptr ? request->pParamsHolder : nullptr;
-    android::DIZTunelo* client = tuneloOf(h);
-    int64_t& handle = *state.addFrameHandle;
-    if (handle != -1) {
+    android::DIZTunelo* client = nullptr;
+    int64_t handle = -1;
+    if (state.boosts->take(request, client, handle)) {
         if (client != nullptr) client->releaseTunelo(handle);
-        handle = -1;
+        int64_t expected = handle;
+        state.addFrameHandle->compare_exchange_strong(expected, -1);
         DIZ_LOGI(ALGO_PREVIEWDECISION, "release addframe qmv action");
     }
     return decision.DizPreviewDecisionTree::afterCapture(request);

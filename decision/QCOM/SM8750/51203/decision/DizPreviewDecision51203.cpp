@@ -27,16 +27,16 @@ void DizPreviewDecision51203::initExt(const android::AlgoProcessData* data, andr
 }
 
 int DizPreviewDecision51203::beforeCapture(android::DIZParamsHolder* params) {
-    return dizproject::beforeCapture(rules(), params, dizproject::CaptureState{&mAddFrameTuneloHandle});
+    return dizproject::beforeCapture(rules(), params, dizproject::CaptureState{&mAddFrameTuneloHandle, &mAddFrameBoosts});
 }
 
 int DizPreviewDecision51203::onStartCapture(android::AlgoProcessData* data) {
-    const auto state = dizproject::CaptureState{&mAddFrameTuneloHandle};
+    const auto state = dizproject::CaptureState{&mAddFrameTuneloHandle, &mAddFrameBoosts};
     return static_cast<int>(dizproject::onStartCapture(rules(), data, state));
 }
 
 int DizPreviewDecision51203::afterCapture(android::AlgoProcessData* data) {
-    return dizproject::afterCapture(*this, data, dizproject::CaptureState{&mAddFrameTuneloHandle});
+    return dizproject::afterCapture(*this, data, dizproject::CaptureState{&mAddFrameTuneloHandle, &mAddFrameBoosts});
 }
 
 bool DizPreviewDecision51203::isOtherMode(const android::decisionInput_info_t& input, decisionResult_info_t&,

@@ -2,6 +2,8 @@
 // variables, capture hooks and per-frame rules over the decision tree.
 #pragma once
 
+#include <atomic>
+
 #include "DizPreviewProject.h"
 
 class DizPreviewDecision51203 : public DizPreviewDecisionTree {
@@ -23,6 +25,7 @@ public:
 
     QuickShotThresholdInfo mRearNightQuickShotInfo;
     QuickShotThresholdInfo mModeQuickShotInfo;
-    int64_t mAddFrameTuneloHandle = -1;
+    std::atomic<int64_t> mAddFrameTuneloHandle{-1};
+    dizproject::AddFrameBoosts mAddFrameBoosts;
     int32_t mIZoomBinningLuxTriggered = 0;
 };

@@ -32,18 +32,18 @@ void DizPreviewDecision51327::initExt(const android::AlgoProcessData* data, andr
 }
 
 int DizPreviewDecision51327::beforeCapture(android::DIZParamsHolder* params) {
-    return dizproject::beforeCapture(rules(), params, dizproject::CaptureState{&mAddFrameTuneloHandle, &mCaptureNumsOf25M, &mLastCaptureTimeMs});
+    return dizproject::beforeCapture(rules(), params, dizproject::CaptureState{&mAddFrameTuneloHandle, &mAddFrameBoosts, &mCaptureNumsOf25M, &mLastCaptureTimeMs});
 }
 
 int DizPreviewDecision51327::onStartCapture(android::AlgoProcessData* data) {
-    const auto state = dizproject::CaptureState{&mAddFrameTuneloHandle, &mCaptureNumsOf25M, &mLastCaptureTimeMs};
+    const auto state = dizproject::CaptureState{&mAddFrameTuneloHandle, &mAddFrameBoosts, &mCaptureNumsOf25M, &mLastCaptureTimeMs};
     const int64_t handle = dizproject::onStartCapture(rules(), data, state);
     android::APSRTBNodeV2::rtbGetPreviewDepth(data);
     return static_cast<int>(handle);
 }
 
 int DizPreviewDecision51327::afterCapture(android::AlgoProcessData* data) {
-    return dizproject::afterCapture(*this, data, dizproject::CaptureState{&mAddFrameTuneloHandle, &mCaptureNumsOf25M, &mLastCaptureTimeMs});
+    return dizproject::afterCapture(*this, data, dizproject::CaptureState{&mAddFrameTuneloHandle, &mAddFrameBoosts, &mCaptureNumsOf25M, &mLastCaptureTimeMs});
 }
 
 bool DizPreviewDecision51327::isOtherMode(const android::decisionInput_info_t& input, decisionResult_info_t&,

@@ -23,7 +23,8 @@ public:
 
     DIZ_PREVIEW_PROJECT_FUNCTIONS(51327)
 
-    int64_t mAddFrameTuneloHandle = -1;
+    std::atomic<int64_t> mAddFrameTuneloHandle{-1};
+    dizproject::AddFrameBoosts mAddFrameBoosts;
     float mLastSensivity = 0.0f;
     // Counted by beforeCapture, which two captures may run at once.
     std::atomic<int32_t> mCaptureNumsOf25M{0};

@@ -27,15 +27,15 @@ void DizPreviewDecision51406::initExt(const android::AlgoProcessData* data, andr
 }
 
 int DizPreviewDecision51406::beforeCapture(android::DIZParamsHolder* params) {
-    return dizproject::beforeCapture(rules(), params, dizproject::CaptureState{&mAddFrameTuneloRequest});
+    return dizproject::beforeCapture(rules(), params, dizproject::CaptureState{&mAddFrameTuneloRequest, &mAddFrameBoosts});
 }
 
 int DizPreviewDecision51406::onStartCapture(android::AlgoProcessData* data) {
-    return static_cast<int>(dizproject::onStartCapture(rules(), data, dizproject::CaptureState{&mAddFrameTuneloRequest}));
+    return static_cast<int>(dizproject::onStartCapture(rules(), data, dizproject::CaptureState{&mAddFrameTuneloRequest, &mAddFrameBoosts}));
 }
 
 int DizPreviewDecision51406::afterCapture(android::AlgoProcessData* data) {
-    return dizproject::afterCapture(*this, data, dizproject::CaptureState{&mAddFrameTuneloRequest});
+    return dizproject::afterCapture(*this, data, dizproject::CaptureState{&mAddFrameTuneloRequest, &mAddFrameBoosts});
 }
 
 int64_t DizPreviewDecision51406::beforeProcess(android::AlgoProcessData* data) {

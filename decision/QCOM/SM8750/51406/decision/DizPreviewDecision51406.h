@@ -2,6 +2,8 @@
 // variables, capture hooks and per-frame rules over the decision tree.
 #pragma once
 
+#include <atomic>
+
 #include "DizPreviewProject.h"
 
 class DizPreviewDecision51406 : public DizPreviewDecisionTree {
@@ -20,7 +22,8 @@ public:
 
     QuickShotThresholdInfo mQuickShotThresholdRearNight;
     QuickShotThresholdInfo mQuickShotThresholdNormal;
-    int64_t mAddFrameTuneloRequest = -1;
+    std::atomic<int64_t> mAddFrameTuneloRequest{-1};
+    dizproject::AddFrameBoosts mAddFrameBoosts;
     int32_t mIZoomBinningState = 0;
     float mLastSensivity = 0.0f;
 };

@@ -27,15 +27,15 @@ void DizPreviewDecision52813::initExt(const android::AlgoProcessData* data, andr
 }
 
 int DizPreviewDecision52813::beforeCapture(android::DIZParamsHolder* params) {
-    return dizproject::beforeCapture(rules(), params, dizproject::CaptureState{&mAddFrameTuneloRequest});
+    return dizproject::beforeCapture(rules(), params, dizproject::CaptureState{&mAddFrameTuneloRequest, &mAddFrameBoosts});
 }
 
 int DizPreviewDecision52813::onStartCapture(android::AlgoProcessData* data) {
-    return static_cast<int>(dizproject::onStartCapture(rules(), data, dizproject::CaptureState{&mAddFrameTuneloRequest}));
+    return static_cast<int>(dizproject::onStartCapture(rules(), data, dizproject::CaptureState{&mAddFrameTuneloRequest, &mAddFrameBoosts}));
 }
 
 int DizPreviewDecision52813::afterCapture(android::AlgoProcessData* data) {
-    return dizproject::afterCapture(*this, data, dizproject::CaptureState{&mAddFrameTuneloRequest});
+    return dizproject::afterCapture(*this, data, dizproject::CaptureState{&mAddFrameTuneloRequest, &mAddFrameBoosts});
 }
 
 int64_t DizPreviewDecision52813::beforeProcess(android::AlgoProcessData* data) {

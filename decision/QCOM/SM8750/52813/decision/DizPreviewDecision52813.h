@@ -2,6 +2,8 @@
 // variables, capture hooks and per-frame rules over the decision tree.
 #pragma once
 
+#include <atomic>
+
 #include "DizPreviewProject.h"
 
 class DizPreviewDecision52813 : public DizPreviewDecisionTree {
@@ -18,7 +20,8 @@ public:
 
     DIZ_PREVIEW_PROJECT_FUNCTIONS(52813)
 
-    int64_t mAddFrameTuneloRequest = -1;
+    std::atomic<int64_t> mAddFrameTuneloRequest{-1};
+    dizproject::AddFrameBoosts mAddFrameBoosts;
     int32_t mIZoomBinningState = 0;
     float mLastSensivity = 0.0f;
     QuickShotThresholdInfo mQuickShotThresholdNormal;
