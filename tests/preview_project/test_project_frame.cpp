@@ -226,22 +226,23 @@ TEST_F(ProjectFrame, AbsentAndShortQuickShotKeysKeepTheDefaults) {
 TEST_F(ProjectFrame, OtherCaptureModesOfTheQuickShotRule) {
     struct Case {
         int mode;  // -100: no captureMode variable
-        bool other51203, other51327;
+        bool other[kProjects];  // 51203, 51327, 52813, 51406
     };
-    const Case cases[] = {{0, false, false},  {5, false, false}, {7, false, true},  {13, false, false},
-                          {28, false, false}, {29, false, true}, {6, true, true},   {27, true, true},
-                          {30, true, true},   {33, true, false}, {34, true, false}, {35, true, true},
-                          {-1, true, true},   {-100, false, false}};
+    const Case cases[] = {
+        {0, {false, false, false, false}},  {5, {false, false, false, false}}, {7, {false, true, false, false}},
+        {13, {false, false, false, false}}, {28, {false, false, false, false}}, {29, {false, true, false, true}},
+        {6, {true, true, true, true}},      {27, {true, true, true, true}},    {30, {true, true, true, true}},
+        {33, {true, false, true, true}},    {34, {true, false, true, true}},   {35, {true, true, true, false}},
+        {36, {true, true, true, true}},     {-1, {true, true, true, true}},    {-100, {false, false, false, false}}};
     for (const Case& c : cases) {
-        for (const char* code : {"51203", "51327"}) {
+        for (int p = 0; p < kProjects; ++p) {
+            const char* code = kProjectCodes[p];
             ProjectRig r(code);
             r.init(c.mode == -100 ? 0 : c.mode);
             if (c.mode == -100) DizPreviewDecisionTree::clearValueInKeyValuePairTableFlag(1);
             r.frame();
             decisionResult_info_t result;
-            EXPECT_EQ(r.rig.decision->isOtherMode(r.rig.input, result, nullptr),
-                      std::string(code) == "51203" ? c.other51203 : c.other51327)
-                << code << " mode " << c.mode;
+            EXPECT_EQ(r.rig.decision->isOtherMode(r.rig.input, result, nullptr), c.other[p]) << code << " mode " << c.mode;
         }
     }
 }

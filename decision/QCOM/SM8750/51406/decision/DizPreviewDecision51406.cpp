@@ -43,3 +43,8 @@ int64_t DizPreviewDecision51406::beforeProcess(android::AlgoProcessData* data) {
 }
 
 int DizPreviewDecision51406::afterProcess(android::AlgoProcessData* data) { return dizproject::afterProcess(*this, data); }
+
+bool DizPreviewDecision51406::isOtherMode(const android::decisionInput_info_t& input, decisionResult_info_t&,
+                                         const void* metadata) {
+    return dizproject::isOtherMode(rules(), input, metadata);
+}

@@ -43,3 +43,8 @@ int64_t DizPreviewDecision52813::beforeProcess(android::AlgoProcessData* data) {
 }
 
 int DizPreviewDecision52813::afterProcess(android::AlgoProcessData* data) { return dizproject::afterProcess(*this, data); }
+
+bool DizPreviewDecision52813::isOtherMode(const android::decisionInput_info_t& input, decisionResult_info_t&,
+                                         const void* metadata) {
+    return dizproject::isOtherMode(rules(), input, metadata);
+}

@@ -17,6 +17,8 @@ public:
     int afterCapture(android::AlgoProcessData* data) override;
     int64_t beforeProcess(android::AlgoProcessData* data) override;
     int afterProcess(android::AlgoProcessData* data) override;
+    bool isOtherMode(const android::decisionInput_info_t& input, decisionResult_info_t& result,
+                     const void* metadata) override;
 
     DIZ_PREVIEW_PROJECT_FUNCTIONS(52813)
 
