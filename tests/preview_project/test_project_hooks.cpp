@@ -239,7 +239,11 @@ TEST_F(ProjectHooks, OverlappingCapturesEachReleaseTheirOwnBoost) {
         q1.pParamsHolder = &h1;
         q2.pParamsHolder = &h2;
         android::DIZTunelo::clearCalls();
+        Tree::mCurAddMainImageIdx.store(5);
         const int a = r.rig.decision->onStartCapture(&q1);
+        // 52813 and 51406 restart the main-image count as the base would.
+        const bool resets = std::string(code) == "52813" || std::string(code) == "51406";
+        EXPECT_EQ(Tree::mCurAddMainImageIdx.load(), resets ? -1 : 5) << code;
         const int b = r.rig.decision->onStartCapture(&q2);
         r.rig.decision->afterCapture(&q1);
         r.rig.decision->afterCapture(&q2);
