@@ -46,7 +46,7 @@ double percentile(std::vector<uint64_t>& v, double p) {
 }
 
 struct Frame : TreeFrameRig {
-    explicit Frame(int nodes) : TreeFrameRig(scratch(), nodes) {}
+    explicit Frame(int nodes, const char* project = "Tree") : TreeFrameRig(scratch(), nodes, project) {}
 };
 
 void BM_TreeFrame(benchmark::State& state) {
@@ -67,6 +67,24 @@ void BM_TreeFrame(benchmark::State& state) {
                                       f.rig.decision->mAllDecisionResult.singleAlgoLevelList.size());
 }
 BENCHMARK(BM_TreeFrame)->Arg(10)->Arg(100)->Arg(500)->ArgName("nodes")->Unit(benchmark::kMicrosecond);
+
+// One frame of each project decision (51203, 51327, 52813, 51406) on the 100-node
+// configuration, with the heap allocations each frame makes.
+void BM_ProjectFrame(benchmark::State& state) {
+    static const char* const kCodes[] = {"51203", "51327", "52813", "51406"};
+    Frame f(100, kCodes[state.range(0)]);
+    for (int i = 0; i < kWarmFrames; ++i) f.run();
+    const long before = allocfault::count();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        f.run();
+        benchmark::DoNotOptimize(f.rig.result.mMultiFrameCount);
+        ++frames;
+    }
+    state.SetLabel(kCodes[state.range(0)]);
+    state.counters["allocs/frame"] = double(allocfault::count() - before) / double(frames);
+}
+BENCHMARK(BM_ProjectFrame)->DenseRange(0, 3)->ArgName("project")->Unit(benchmark::kMicrosecond);
 
 // The frame's four phases, timed one by one as the frame runs them.
 void BM_TreePhases(benchmark::State& state) {

@@ -10,17 +10,10 @@
 #include <string>
 
 #include "DIZExport.h"
+#include "DizDecisionProjectTable.h"
 #include "dizcommon/DIZAlgoTypes.h"
 
 class DizPreviewDecisionBase;
-
-// The project table, as the host's string-list JSON value holds it (4100 bytes): a count, then
-// 32 NUL-terminated project codes of at most 127 characters.
-struct DecisionProjectTable {
-    uint32_t count;
-    char entries[32][128];
-};
-static_assert(sizeof(DecisionProjectTable) == 4100, "the host's table is 4100 bytes");
 
 namespace android {
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -240,14 +241,14 @@ public:
     // again), and the process-wide state back to load state.
     static void reloadConfiguration(const char* paramPath, const char* configPath);
     static void resetProcessState();
+    // Held while a decision is constructed (the variable tables are emptied and registered) and
+    // while a frame is decided, so that a construction never runs beside another object's frame.
+    static std::recursive_mutex& processLock();
 
     // Object members.
     int mIsNeedDumpSimulationParameters = 0;
     int mTimeCostEnable = 1;
-    int mSwitchNewQuickShot = 0;
-    int mQuickShotThreshold[5] = {5, 5, 2400, 3800, 3500};
-    int mThresholdTempHigh = 8;
-    int mSupportQuickShotKey = 1;
+    QuickShotThresholdInfo mQuickShotInfo;
     std::atomic<bool> mIsDeferJob{false};
     int mTurboHdrLimitThreshold = 5;
     int mDeferJobMainAlgoMax = 200;

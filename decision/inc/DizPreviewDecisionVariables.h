@@ -82,6 +82,15 @@ struct ComplexParams {
 };
 using DizComplexParamsTable = std::unordered_map<std::string, std::pair<ComplexParams, int>>;
 
+// A quick-shot threshold set.
+struct QuickShotThresholdInfo {
+    int32_t switchNewQuickShot = 0;  // 1 when the set's configuration key was found
+    int32_t quickShotThreshold[5] = {5, 5, 2400, 3800, 3500};
+    int32_t thresholdTempHigh = 8;
+    int32_t supportQuickShotKey = 1;  // the request's "quick_shot_mode" counts only while set
+};
+static_assert(sizeof(QuickShotThresholdInfo) == 32, "eight 32-bit words");
+
 // Members of the common result block, by index.
 enum DizCommonSlot : int {
     kCpIsShowHDRIcon = 0,
@@ -119,11 +128,27 @@ struct CommonParam {
     int32_t block[kCpBlockSize];
     int32_t sensorMask[4] = {};
     std::string sensorName;
-    bool turboRawNightLimiter = false;
-    int32_t turboRawCntCounterResetVar = 0;
+    // Hysteresis states of the computed variables: the previous frame's result of each rule.
+    bool prevTurboRawNightLimiter = false;
+    int32_t prevTurboRawCntCounterReset = 0;
+    bool prevQbc2xEnable = false;
+    bool prevHqRawIsoLimiter = false;
+    bool prevHqRawLuxLimiter = false;
+    bool prevHqRawNightLuxLimiter = false;
+    bool prevHybridrawLuxLimiter1 = false;
+    bool prevHybridrawLuxLimiter2 = false;
+    bool prevHybridraw10XLimiter = false;
+    bool prevEdofInDistantScene = false;
+    bool prevEdofLowLight = false;
 
     int32_t& operator[](DizCommonSlot s) { return block[s]; }
     int32_t operator[](DizCommonSlot s) const { return block[s]; }
+    // The last to-MFNR value of the quick-shot rules.
+    int32_t& prevToMFNR() { return block[kCpIsSwitchToMfnr]; }
+    int32_t prevToMFNR() const { return block[kCpIsSwitchToMfnr]; }
+    // The sensor mode per physical camera (-1 none), published with the decision.
+    int32_t* sensorModeList() { return &block[kCpLastSensorMode]; }
+    const int32_t* sensorModeList() const { return &block[kCpLastSensorMode]; }
     // lastSensorMode of a physical camera; null outside 0..7.
     int32_t* lastSensorMode(int physicalId) {
         return physicalId >= 0 && physicalId < 8 ? &block[kCpLastSensorMode + physicalId] : nullptr;

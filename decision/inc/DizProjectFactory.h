@@ -9,16 +9,9 @@
 #include <string>
 
 #include "DIZInterfaceLog.h"
+#include "DizDecisionProjectTable.h"
 #include "DIZMemTrace.h"
 
-// The host's project table under the decision override keys: a count, then 32 project codes.
-struct DecisionProjectTable {
-    static constexpr int kEntries = 32;
-    static constexpr int kEntryLen = 128;
-    uint32_t count = 0;
-    char entries[kEntries][kEntryLen] = {};
-};
-static_assert(sizeof(DecisionProjectTable) == 4100, "project table is 4100 bytes");
 
 // Copies the host's value into table (zeroed first): the count word and as many project codes as
 // the host reported (entryCount, at most 32), each cut to 127 characters. Null value: table stays

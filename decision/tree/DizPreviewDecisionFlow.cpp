@@ -59,6 +59,7 @@ bool DizPreviewDecisionTree::textWanted() const {
 
 int DizPreviewDecisionTree::handlerPreviewMetaArrived(decisionResult_info_t& result, const void* metadata,
                                                       android::decisionInput_info_t& input) {
+    std::lock_guard<std::recursive_mutex> hold(processLock());
     if (debugMode() == 1) {
         DIZ_LOGI(ALGO_PREVIEWDECISION, "E");
         debugAllKeyValuePairTable("handlerPreviewMetaArrived begin");

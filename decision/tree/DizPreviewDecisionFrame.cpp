@@ -75,8 +75,8 @@ void DizPreviewDecisionTree::initInputResultParams(android::decisionInput_info_t
     static const std::string kReset = "turboRawCntCounterReset";
     bool limiter = false;
     findValueByKeyInKeyValuePairTable<bool>(kLimiter, limiter, input, metadata);
-    mCommonParam.turboRawNightLimiter = limiter;
-    mCommonParam.turboRawCntCounterResetVar = intVar(kReset, input, metadata);
+    mCommonParam.prevTurboRawNightLimiter = limiter;
+    mCommonParam.prevTurboRawCntCounterReset = intVar(kReset, input, metadata);
     if (debugMode1()) debugAllKeyValuePairTable("before clear variables flag");
     clearValueInKeyValuePairTableFlag(0);
     clearValueInKeyValuePairTableFlag(&mComplexParams);

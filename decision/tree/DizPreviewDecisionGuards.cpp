@@ -283,12 +283,12 @@ void DizPreviewDecisionTree::updateQuickShotParams(const android::decisionInput_
     android::DIZParamsHolder* h = input.mParamsHolder;
     const int fastBurst = propertyOr("persist.camera.turboraw.fastmode.burstnum", -1);
     const int forceMfnr = propertyOr("persist.camera.offline.mfnr.force", 0);
-    const bool quickShot = param<int>(h, "quick_shot_mode", 0) != 0 && mSupportQuickShotKey != 0;
+    const bool quickShot = param<int>(h, "quick_shot_mode", 0) != 0 && mQuickShotInfo.supportQuickShotKey != 0;
     const long long cacheMB = param<long long>(h, "diz_cache_memory", 0) >> 20;
     const int availTrig = intVar("HAvailMemSizeTrigger", input, metadata);
     const int featureType = param<int>(h, "capture_feature_type", 0);
     int thr[5];
-    std::memcpy(thr, mQuickShotThreshold, sizeof thr);
+    std::memcpy(thr, mQuickShotInfo.quickShotThreshold, sizeof thr);
     // Feature type 73 lowers the two in-flight thresholds for this frame only.
     if (featureType == 73) thr[0] = thr[1] = 5;
     const int camLimit = availTrig > (input.mAvailableMemory >> 20) ? thr[4] : thr[3];
@@ -324,7 +324,7 @@ void DizPreviewDecisionTree::updateQuickShotParams(const android::decisionInput_
         if (total > camLimit || m > (t == 0 ? thr[0] : 0) + thr[1]) forbidden = true;
     }
     const int thermal = intVar("thermalLevel", input, metadata);
-    if ((quickShot || thermal >= mThresholdTempHigh || isOtherMode(input, result, metadata)) && total > camLimit)
+    if ((quickShot || thermal >= mQuickShotInfo.thresholdTempHigh || isOtherMode(input, result, metadata)) && total > camLimit)
         forbidden = true;
     const int queue = param<int>(h, "ref_frame_proc_queue_size", 0);
     const int queueLimit = param<bool>(h, "livephoto_enable", false) ? 30 : 50;

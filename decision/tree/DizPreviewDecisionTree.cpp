@@ -85,7 +85,13 @@ int firstJsonInt(const char* key, int def) {
 
 }  // namespace
 
+std::recursive_mutex& DizPreviewDecisionTree::processLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 DizPreviewDecisionTree::DizPreviewDecisionTree() : mAlgoTraversal(std::make_shared<DizAlgoTraversal>()) {
+    std::lock_guard<std::recursive_mutex> hold(processLock());
     int mode = 0;
     int dump = 0;
     g_debugPreviewDecisionJsonTreeMode = dizpd::debugProperty("persist.vendor.camera.debugPreviewDecisionMode", mode)
@@ -174,20 +180,20 @@ void DizPreviewDecisionTree::insertInitParam(android::AlgoProcessData* data, and
     sCaptureModeCopy.store(static_cast<int32_t>(mode));
     mInt32Var.set("turboRawCntCounterReset", 1, 1);
     int qs[5] = {5, 5, 2100, 3800, 3500};
-    mSwitchNewQuickShot = getDizConfigData("com.tavro.diz.params.quickshot.threshold", 5, qs) ? 1 : 0;
+    mQuickShotInfo.switchNewQuickShot = getDizConfigData("com.tavro.diz.params.quickshot.threshold", 5, qs) ? 1 : 0;
     int remap[2] = {4, 8};
     getDizConfigData("com.tavro.diz.capture.remapThreshold.level", 2, remap);
-    std::memcpy(mQuickShotThreshold, qs, sizeof qs);
-    mThresholdTempHigh = remap[1];
+    std::memcpy(mQuickShotInfo.quickShotThreshold, qs, sizeof qs);
+    mQuickShotInfo.thresholdTempHigh = remap[1];
     int key = 0;
-    if (getDizConfigData("com.tavro.diz.params.quickshot.supportQuickShotKey", 1, &key)) mSupportQuickShotKey = key;
+    if (getDizConfigData("com.tavro.diz.params.quickshot.supportQuickShotKey", 1, &key))
+        mQuickShotInfo.supportQuickShotKey = key;
     int ahead = 0;
     getDizConfigData("com.tavro.sat.use.ahead.zoomratio", 1, &ahead);
     mIsUseAheadZoomRatio.store(ahead != 0);
     DIZ_LOGI(ALGO_PREVIEWDECISION,
              "quickShotThreshold: [%d, %d, %d, %d, %d], switchNewQuickShot: %d, thresholdTempHigh: %d",
-             mQuickShotThreshold[0], mQuickShotThreshold[1], mQuickShotThreshold[2], mQuickShotThreshold[3],
-             mQuickShotThreshold[4], mSwitchNewQuickShot, mThresholdTempHigh);
+             qs[0], qs[1], qs[2], qs[3], qs[4], mQuickShotInfo.switchNewQuickShot, mQuickShotInfo.thresholdTempHigh);
     for (const ParamHolderTypeGroup& g : dizpdtables::initParamGroupMap()) {
         switch (g.type) {
             case 0: mInt32Var.set(g.variable, param<int>(h, g.key, g.int32Default), 1); break;
@@ -366,6 +372,7 @@ void DizPreviewDecisionTree::reloadConfiguration(const char* paramPath, const ch
 }
 
 void DizPreviewDecisionTree::resetProcessState() {
+    std::lock_guard<std::recursive_mutex> hold(processLock());
     clearAllValueInKeyValuePairTable();
     DizAlgoTraversal::resetProcessState();
     mCommonParam = CommonParam();

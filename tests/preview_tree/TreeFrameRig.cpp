@@ -51,8 +51,8 @@ std::string writeTreeConfig(const std::string& dir, int nodes) {
     return path;
 }
 
-TreeFrameRig::TreeFrameRig(const std::string& dir, int nodes)
-    : rig(treeFixture("params_realistic.json"), writeTreeConfig(dir, nodes)), meta(scene().build()) {
+TreeFrameRig::TreeFrameRig(const std::string& dir, int nodes, const char* project)
+    : rig(treeFixture("params_realistic.json"), writeTreeConfig(dir, nodes), project), meta(scene().build()) {
     DIZJsonParser::clearJsonValues();
     rig.init(android::DIZ_CAPMODE_REAR_NORMAL, kAlgos);
     holder.setValue("watermark_enable", "1");

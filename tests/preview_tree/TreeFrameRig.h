@@ -32,7 +32,8 @@ private:
 };
 
 struct TreeFrameRig {
-    TreeFrameRig(const std::string& dir, int nodes);
+    // The decision of the project code ("Tree": the base class itself).
+    TreeFrameRig(const std::string& dir, int nodes, const char* project = "Tree");
     ~TreeFrameRig();
     TreeFrameRig(const TreeFrameRig&) = delete;
     TreeFrameRig& operator=(const TreeFrameRig&) = delete;

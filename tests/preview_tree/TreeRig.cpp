@@ -7,14 +7,14 @@
 #include "DIZMetadata.h"
 #include "DizPreviewDecisionFactory.h"
 
-TreeRig::TreeRig(const std::string& params, const std::string& config) {
+TreeRig::TreeRig(const std::string& params, const std::string& config, const char* project) {
     DizPreviewDecisionTree::resetProcessState();
     auto path = [](const std::string& name) { return name.find('/') == std::string::npos ? treeFixture(name) : name; };
     DizPreviewDecisionTree::reloadConfiguration(path(params).c_str(), path(config).c_str());
     // The project table names the class's own code for every capture mode.
     android::DizPreviewDecisionFactory::sDecisionProjects = {};
     android::DizPreviewDecisionFactory::sDecisionProjects.count = 1;
-    std::snprintf(android::DizPreviewDecisionFactory::sDecisionProjects.entries[0], 128, "Tree");
+    std::snprintf(android::DizPreviewDecisionFactory::sDecisionProjects.entries[0], 128, "%s", project);
     auto* base = static_cast<DizPreviewDecisionBase*>(createClient(android::DIZ_CAPMODE_REAR_NORMAL));
     decision = dynamic_cast<DizPreviewDecisionTree*>(base);
     if (decision == nullptr) {

@@ -25,8 +25,9 @@ inline std::string treeFixture(const std::string& name) {
 
 class TreeRig {
 public:
-    // Reads the two files (fixture names, or paths) and makes a decision through the factory.
-    TreeRig(const std::string& params, const std::string& config);
+    // Reads the two files (fixture names, or paths) and makes the decision of the project code
+    // through the factory.
+    TreeRig(const std::string& params, const std::string& config, const char* project = "Tree");
     ~TreeRig();
     TreeRig(const TreeRig&) = delete;
     TreeRig& operator=(const TreeRig&) = delete;

@@ -47,6 +47,10 @@ public:
     int doRTBDeInit();
     void setRtbWorkerThreadUx(bool on);
 
+    // The latest preview depth map into the request's depth record (previewDepth*); 0 when
+    // there is no live preview, the record left as it was.
+    static int rtbGetPreviewDepth(AlgoProcessData* request);
+
     // ---- Class statics, shared with the capture side ----
     static std::mutex m_Mutex;
     static DIZAlgoBase_V2* gBokehPreivew;

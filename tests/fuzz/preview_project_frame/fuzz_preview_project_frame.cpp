@@ -1,0 +1,127 @@
+// A project decision's computed variables over a frame whose tags and variables come from the
+// input (any count, any bytes), then remapInputImages over input slots, a sensor-mode list and
+// parameters from the input. The variables must keep their ranges and the EV list its 24 slots.
+#include <system/camera_metadata.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "DIZHostUtils.h"
+#include "DIZMetadata.h"
+#include "FuzzSupport.h"
+#include "ProjectRig.h"
+
+namespace {
+
+const char* const kTags[] = {"com.tavro.count.down.estimator",     "com.tavro.count.down.estimator.nightmode",
+                             "com.tavro.PlatformFaceROIInfoDIZ",   "com.tavro.zoom.state",
+                             "com.tavro.asd.ui.value",             "com.tavro.DolExposureInfo",
+                             "com.qti.stats_control.drc_gain",     "com.qti.stats_control.aec_short_gain",
+                             "com.tavro.sensor.mode.list.result"};
+const char* const kInts[] = {"fwkLuxIdx", "thermalLevel", "currentPipeline", "motionCaptureEnable",
+                             "aiSceneValue", "hdrSceneState", "currentIso", "captureMode"};
+const char* const kAsked[] = {"isPfEnable", "nightTotalExpTime", "ROICount", "isNeedFaceRectify",
+                              "turboRawNightLimiter", "qbc2xEnable", "turbohdrthreshold", "isNightMotionLimiter",
+                              "isHdrDetected", "curSensorMode", "hrDebugMode", "hqRawIsoLimiter",
+                              "hqRawLuxLimiter", "portraitTurboNightEnable"};
+const char* const kParams[] = {"night_se_enable", "livephoto_enable", "motion_capture_enable", "ASD_scene_icon",
+                               "capture_feature_type", "operation_mode", "raw_value", "master_role",
+                               "capture_scene", "is_remap_input_evlist", "input_ev_list:"};
+
+std::vector<ProjectRig*>* gRigs = nullptr;
+std::vector<uint32_t> gTagIds;
+
+camera_metadata* frameFrom(fuzz::Input& in) {
+    camera_metadata* meta = allocate_camera_metadata(16, 32 * 1024);
+    const int entries = in.byte() % 10;
+    for (int e = 0; e < entries && meta != nullptr; ++e) {
+        const uint32_t tag = gTagIds[in.byte() % gTagIds.size()];
+        const int type = get_camera_metadata_tag_type(tag);
+        if (type < 0) continue;
+        const size_t unit = camera_metadata_type_size[type];
+        const size_t count = in.flag() ? in.range(0, 3100) : in.byte() % 8;
+        std::vector<uint8_t> bytes(count * unit);
+        for (uint8_t& b : bytes) b = in.byte();
+        add_camera_metadata_entry(meta, tag, bytes.data(), count);
+    }
+    return meta;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::quietLogs();
+    gRigs = new std::vector<ProjectRig*>();
+    for (const char* code : kProjectCodes) {
+        gRigs->push_back(new ProjectRig(code));
+        gRigs->back()->init(0);
+    }
+    // Registers each tag with its type, then takes the ids.
+    FrameMeta m;
+    m.i64(kTags[0], {0}).i64(kTags[1], {0}).faces({}).i32(kTags[3], {0}).i32(kTags[4], {0});
+    m.bytes(kTags[5], std::vector<uint8_t>(48)).f32(kTags[6], {0}).f32(kTags[7], {0}).i32(kTags[8], {0});
+    free_camera_metadata(m.build());
+    android::DIZVendorTagMap tags;
+    android::DIZVendorTags::fillVendorTagMap(tags);
+    for (const char* t : kTags) gTagIds.push_back(tags.at(t));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Input in(data, size);
+    ProjectRig& r = *(*gRigs)[in.byte() % gRigs->size()];
+    camera_metadata* meta = frameFrom(in);
+    if (meta == nullptr) return 0;
+    const int params = in.byte() % 6;
+    for (int i = 0; i < params; ++i) r.frameParams.setValue(kParams[in.byte() % std::size(kParams)], in.text(40));
+    r.frame(FrameMeta());
+    r.rig.input.mZoomRatio = in.take<float>();
+    r.rig.input.mCameraId = in.byte() % 3;
+    r.rig.input.mPiEnable = in.byte() % 2;
+    const int vars = in.byte() % 8;
+    for (int i = 0; i < vars; ++i) r.set(kInts[in.byte() % std::size(kInts)], in.take<int32_t>());
+    for (const char* name : kAsked) {
+        int32_t i = 0;
+        bool b = false;
+        DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, i, r.rig.input, meta);
+        DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>(name, b, r.rig.input, meta);
+    }
+    int32_t mode = 0;
+    if (DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("curSensorMode", mode) &&
+        !(mode == -1 || mode == 0 || mode == 3 || mode == 5))
+        std::abort();
+    for (const char* p : kParams) r.frameParams.removeValue(p);
+
+    // The capture request of remapInputImages: its slots' metadata are the frame's.
+    android::AlgoProcessData request;
+    android::DIZParamsHolder holder;
+    android::DIZVendorTagMap tags;
+    android::DIZVendorTags::fillVendorTagMap(tags);
+    request.vendorTagMap = &tags;
+    request.pParamsHolder = &holder;
+    request.enabledAlgoList = {static_cast<AlgoType>(in.flag() ? DIZ_ALGO_HYBRIDRAW : DIZ_ALGO_TURBO_HDR)};
+    request.capMode = static_cast<android::DIZCapMode>(in.byte() % 40);
+    request.frameNum = in.range(-2, 300);
+    request.metaIndex = in.range(-2, 30);
+    request.physicCameraId = in.range(-3, 12);
+    for (int i = 0; i < android::AlgoProcessData::kMaxBuffers; ++i) {
+        request.dizInputBuff[i].role = in.byte() % 3;
+        request.dizInputBuff[i].frameId = in.byte() % 4;
+        request.logicMeta[i] = meta;
+    }
+    holder.setValue(android::kPslFramesKey, in.text(80));
+    const int rparams = in.byte() % 6;
+    for (int i = 0; i < rparams; ++i) holder.setValue(kParams[in.byte() % std::size(kParams)], in.text(40));
+    const bool givenList = holder.hasValue("input_ev_list:");
+    r.rig.decision->remapInputImages(&request);
+    // A list the hook wrote holds its 24 slots.
+    int list[32] = {};
+    const int n = holder.getArray<int>("input_ev_list:", list, 32);
+    if (!givenList && holder.hasValue("input_ev_list:") && n != 24) std::abort();
+    for (int i = 0; i < android::AlgoProcessData::kMaxBuffers; ++i) request.logicMeta[i] = nullptr;
+    request.vendorTagMap = nullptr;
+    request.pParamsHolder = nullptr;
+    free_camera_metadata(meta);
+    return 0;
+}

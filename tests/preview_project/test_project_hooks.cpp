@@ -1,0 +1,281 @@
+// The capture hooks of the project preview decisions as the host calls them: the capture
+// counters of beforeCapture, the turbo-HDR hint, the 25-megapixel window, and the add-frame
+// boost of onStartCapture and afterCapture.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "DIZJsonParser.h"
+#include "DIZQmv.h"
+#include "DIZTimeCalculater.h"
+#include "DIZTunelo.h"
+#include "DizPreviewDecision51203.h"
+#include "DizPreviewDecision51327.h"
+#include "ProjectRig.h"
+#include "dizandroid/PropertyTable.h"
+#include "rtb/v2/APSRTBNodeV2.h"
+
+namespace {
+
+using Tree = DizPreviewDecisionTree;
+
+int64_t gClockMs = 0;
+int64_t scriptedClock() { return gClockMs; }
+
+class ProjectHooks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DIZJsonParser::clearJsonValues();
+        android::DIZTunelo::clearCalls();
+        android::DIZQmv::getInstance()->clearJournal();
+        android::setPresentTimeClock(&scriptedClock);
+    }
+    void TearDown() override {
+        android::setPresentTimeClock(nullptr);
+        dizandroid::clearProperties();
+        android::DIZTunelo::clearCalls();
+        android::DIZQmv::getInstance()->clearJournal();
+        DIZJsonParser::clearJsonValues();
+        Tree::resetProcessState();
+    }
+};
+
+std::string addressOf(const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(reinterpret_cast<intptr_t>(p)));
+    return text;
+}
+
+TEST_F(ProjectHooks, BeforeCaptureCountsByProject) {
+    struct Counts {
+        int burst, turbo, mfnr, rawMax;
+    };
+    struct Case {
+        int mode, featureType;
+        const char* jobType;
+        bool vtest;
+        Counts after[kProjects];  // from {0, 0, 5, 0} for 51203, 51327, 52813, 51406
+    };
+    const Case cases[] = {
+        {0, 48, "", false, {{1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}}},
+        // A deferred job counts nothing, an MFNR one still adds to the MFNR count.
+        {0, 48, "1", false, {{0, 0, 5, 0}, {0, 0, 5, 0}, {0, 0, 5, 0}, {0, 0, 5, 0}}},
+        {0, 3, "1", false, {{0, 0, 6, 0}, {0, 0, 6, 0}, {0, 0, 6, 0}, {0, 0, 6, 0}}},
+        // The test key lets a deferred job count in 51203 and 51406.
+        {0, 48, "1", true, {{1, 1, 0, 0}, {0, 0, 5, 0}, {0, 0, 5, 0}, {1, 1, 0, 0}}},
+        // The job type is text: " 1" and "01" are not deferred.
+        {0, 48, "01", false, {{1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}}},
+        {7, 60, "", false, {{1, 0, 5, 0}, {0, 1, 0, 1}, {1, 0, 5, 0}, {1, 0, 5, 0}}},
+        {33, 56, "", false, {{0, 0, 5, 0}, {1, 0, 5, 1}, {0, 0, 5, 0}, {0, 0, 5, 0}}},
+        {0, 56, "", false, {{1, 0, 5, 0}, {1, 0, 5, 0}, {1, 0, 5, 0}, {1, 0, 5, 0}}},
+        {29, 73, "", false, {{1, 1, 0, 0}, {0, 0, 5, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}}},
+        {35, 77, "", false, {{0, 0, 5, 0}, {0, 1, 0, 0}, {0, 0, 5, 0}, {1, 0, 5, 0}}},
+        {34, 3, "", false, {{0, 0, 6, 0}, {1, 0, 6, 0}, {0, 0, 6, 0}, {0, 0, 6, 0}}},
+    };
+    for (int p = 0; p < kProjects; ++p) {
+        ProjectRig r(kProjectCodes[p]);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            r.init(c.mode);
+            Tree::mMFNRBurstCaptureNums.store(5);
+            Tree::mRawMaxMultiFrameCacheCaptureNums.store(0);
+            android::DIZParamsHolder params;
+            params.setValue("capture_feature_type", std::to_string(c.featureType));
+            params.setValue("capture_job_type", c.jobType);
+            params.setValue("vtest_force_defer_job", c.vtest ? "1" : "0");
+            EXPECT_EQ(r.rig.decision->beforeCapture(&params), -1);
+            const Counts& e = c.after[p];
+            const std::string at = std::string(kProjectCodes[p]) + " row " + std::to_string(i);
+            EXPECT_EQ(Tree::mBurstCaptureNums.load(), e.burst) << at;
+            EXPECT_EQ(Tree::mTurboRawBurstCaptureNums.load(), e.turbo) << at;
+            EXPECT_EQ(Tree::mMFNRBurstCaptureNums.load(), e.mfnr) << at;
+            EXPECT_EQ(Tree::mRawMaxMultiFrameCacheCaptureNums.load(), e.rawMax) << at;
+        }
+    }
+}
+
+TEST_F(ProjectHooks, QuickShotsWithFullQbcAndThe25MegapixelWindow) {
+    ProjectRig r("51327");
+    gClockMs = 100000;
+    r.init(0);
+    auto* d = dynamic_cast<DizPreviewDecision51327*>(r.rig.decision);
+    ASSERT_NE(d, nullptr);
+    struct Step {
+        int64_t at;
+        int featureType;
+        bool quick;
+        int count25M, qbc;
+    };
+    const Step steps[] = {
+        {101000, 73, true, 1, 1}, {102000, 77, true, 2, 2}, {103000, 73, false, 3, 0},
+        // Another type restarts the window without counting.
+        {105999, 48, true, 3, 0}, {108999, 77, true, 4, 1},
+        // 3001 ms or more: back to zero, this capture not counted.
+        {112000, 73, true, 0, 2}, {112500, 60, true, 0, 3},
+    };
+    for (const Step& s : steps) {
+        gClockMs = s.at;
+        android::DIZParamsHolder params;
+        params.setValue("capture_feature_type", std::to_string(s.featureType));
+        params.setValue("is_capture_quick_shot", s.quick ? "1" : "0");
+        d->beforeCapture(&params);
+        EXPECT_EQ(d->mCaptureNumsOf25M.load(), s.count25M) << s.at;
+        EXPECT_EQ(d->mLastCaptureTimeMs.load(), s.at);
+        EXPECT_EQ(Tree::mQuickShotNumWithFullQBC.load(), s.qbc) << s.at;
+    }
+}
+
+TEST_F(ProjectHooks, TurboHdrInFlightAsksForTheSchedulingHintEachTime) {
+    for (int p = 0; p < kProjects; ++p) {
+        ProjectRig r(kProjectCodes[p]);
+        r.init(0);
+        android::DIZQmv::getInstance()->clearJournal();
+        android::DIZParamsHolder params;
+        r.rig.decision->beforeCapture(&params);
+        EXPECT_TRUE(android::DIZQmv::getInstance()->journal().empty()) << kProjectCodes[p];
+        Tree::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].store(1);
+        r.rig.decision->beforeCapture(&params);
+        r.rig.decision->beforeCapture(&params);
+        const auto journal = android::DIZQmv::getInstance()->journal();
+        ASSERT_EQ(journal.size(), 2u) << kProjectCodes[p];
+        for (const std::string& line : journal) EXPECT_EQ(line.rfind("acquire 55 2000 -> ", 0), 0u) << line;
+        Tree::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].store(0);
+    }
+}
+
+TEST_F(ProjectHooks, AddFrameBoostByMemoryModeAndProperty) {
+    // Triggers of 2048 MiB below 14000 MiB of total memory, 4096 MiB above.
+    const char* triggers = R"({"com.tavro.diz.params.availmemory.trigger": [4096, 2048]})";
+    struct Case {
+        long long totalBytes, avail;
+        int mode;
+        const char* property;
+        int action[kProjects];  // -1: no boost, -2: the named action; 51203, 51327, 52813, 51406
+    };
+    const long long MiB = 1048576;
+    const Case cases[] = {
+        {13999 * MiB, 2147483648LL, 0, nullptr, {0, 0, 0, 0}},  // at the trigger: low
+        {13999 * MiB, 2147483649LL, 0, nullptr, {-1, -1, -1, -1}},
+        {13999 * MiB, 2147483649LL, 2, nullptr, {-1, -1, -1, 9}},
+        {13999 * MiB, 2147483649LL, 1, nullptr, {12, 12, 12, 12}},
+        {13999 * MiB, 2147483649LL, 3, nullptr, {12, 12, 12, 12}},
+        {14000 * MiB, 2147483649LL, 0, nullptr, {0, 0, 0, 0}},  // the high trigger applies
+        {14000 * MiB, 4294967297LL, 0, nullptr, {-1, -1, -1, -1}},
+        {14000 * MiB, 0, 3, nullptr, {0, 0, 0, 0}},
+        {14000 * MiB, 4294967297LL, 0, "boost_addframe", {-2, -2, -2, -2}},
+    };
+    for (int p = 0; p < kProjects; ++p) {
+        const char* code = kProjectCodes[p];
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            const int action = c.action[p];
+            DIZJsonParser::clearJsonValues();
+            dizandroid::clearProperties();
+            if (c.property != nullptr) dizandroid::setProperty("persist.camera.diz.vrms.action.onStartCapture", c.property);
+            ProjectRig r(code, triggers);
+            r.init(c.mode, {{"total_memory", std::to_string(c.totalBytes)}});
+            android::DIZTunelo client("request");
+            android::DIZTunelo::clearCalls();
+            android::DIZParamsHolder holder;
+            holder.setValue("vrms_ptr", addressOf(&client));
+            holder.setValue("avai_memory", std::to_string(c.avail));
+            android::AlgoProcessData request;
+            request.capMode = static_cast<android::DIZCapMode>(c.mode);
+            request.pParamsHolder = &holder;
+            const int handle = r.rig.decision->onStartCapture(&request);
+            const auto calls = android::DIZTunelo::calls();
+            const std::string at = std::string(code) + " row " + std::to_string(i);
+            if (action == -1) {
+                EXPECT_EQ(handle, -1) << at;
+                EXPECT_TRUE(calls.empty()) << at;
+            } else {
+                ASSERT_EQ(calls.size(), 1u) << at;
+                EXPECT_EQ(calls[0].op, "apply") << at;
+                EXPECT_EQ(calls[0].client, &client) << at;
+                EXPECT_EQ(calls[0].durationMs, 2000) << at;
+                EXPECT_EQ(calls[0].action, action == -2 ? -1 : action) << at;
+                if (action == -2) EXPECT_EQ(calls[0].actionName, "boost_addframe") << at;
+                EXPECT_EQ(handle, calls[0].handle) << at;
+            }
+            EXPECT_EQ(r.rig.decision->afterCapture(&request), 0) << at;
+            // The boost taken is released once, nothing else.
+            const auto after = android::DIZTunelo::calls();
+            const size_t released = after.size() - calls.size();
+            EXPECT_EQ(released, action == -1 ? 0u : 1u) << at;
+            if (released == 1) EXPECT_EQ(after.back().handle, handle) << at;
+            EXPECT_EQ(android::DIZTunelo::activeHints(), 0u) << at;
+            request.pParamsHolder = nullptr;
+        }
+    }
+}
+
+TEST_F(ProjectHooks, WithoutATuneloClientNoCallAndNoHandle) {
+    for (const char* code : kProjectCodes) {
+        ProjectRig r(code);
+        r.init(1);
+        android::DIZParamsHolder holder;
+        android::AlgoProcessData request;
+        request.capMode = android::DIZ_CAPMODE_FRONT_NORMAL;
+        request.pParamsHolder = &holder;
+        EXPECT_EQ(r.rig.decision->onStartCapture(&request), -1) << code;
+        holder.setValue("vrms_ptr", "12345");  // no client lives there
+        EXPECT_EQ(r.rig.decision->onStartCapture(&request), -1) << code;
+        EXPECT_EQ(r.rig.decision->afterCapture(&request), 0) << code;
+        EXPECT_TRUE(android::DIZTunelo::calls().empty()) << code;
+        request.pParamsHolder = nullptr;
+    }
+}
+
+TEST_F(ProjectHooks, OverlappingCapturesEachReleaseTheirOwnBoost) {
+    for (const char* code : kProjectCodes) {
+        ProjectRig r(code);
+        r.init(1);
+        android::DIZTunelo first("first"), second("second");
+        android::DIZParamsHolder h1, h2;
+        h1.setValue("vrms_ptr", addressOf(&first));
+        h2.setValue("vrms_ptr", addressOf(&second));
+        android::AlgoProcessData q1, q2;
+        for (auto* q : {&q1, &q2}) q->capMode = android::DIZ_CAPMODE_FRONT_NORMAL;
+        q1.pParamsHolder = &h1;
+        q2.pParamsHolder = &h2;
+        android::DIZTunelo::clearCalls();
+        Tree::mCurAddMainImageIdx.store(5);
+        const int a = r.rig.decision->onStartCapture(&q1);
+        // 52813 and 51406 restart the main-image count as the base would.
+        const bool resets = std::string(code) == "52813" || std::string(code) == "51406";
+        EXPECT_EQ(Tree::mCurAddMainImageIdx.load(), resets ? -1 : 5) << code;
+        const int b = r.rig.decision->onStartCapture(&q2);
+        r.rig.decision->afterCapture(&q1);
+        r.rig.decision->afterCapture(&q2);
+        const auto calls = android::DIZTunelo::calls();
+        ASSERT_EQ(calls.size(), 4u) << code;
+        EXPECT_EQ(calls[2].op, "release");
+        EXPECT_EQ(calls[2].client, &first) << code;
+        EXPECT_EQ(calls[2].handle, a) << code;
+        EXPECT_EQ(calls[3].client, &second) << code;
+        EXPECT_EQ(calls[3].handle, b) << code;
+        EXPECT_EQ(android::DIZTunelo::activeHints(), 0u) << code;
+        q1.pParamsHolder = q2.pParamsHolder = nullptr;
+    }
+}
+
+TEST_F(ProjectHooks, DepthRecordStaysWithoutALivePreview) {
+    ProjectRig r("51327");
+    r.init(2);
+    android::DIZTunelo client("request");
+    android::DIZParamsHolder holder;
+    holder.setValue("vrms_ptr", addressOf(&client));
+    android::AlgoProcessData request;
+    request.capMode = android::DIZ_CAPMODE_FRONT_BOKEH;
+    request.pParamsHolder = &holder;
+    request.previewDepthWidth = 7;
+    ASSERT_EQ(android::APSRTBNodeV2::gBokehPreivew, nullptr);
+    const int handle = r.rig.decision->onStartCapture(&request);
+    EXPECT_GT(handle, 0);
+    EXPECT_EQ(request.previewDepthWidth, 7);
+    EXPECT_EQ(request.previewDepthBuffer, nullptr);
+    r.rig.decision->afterCapture(&request);
+    request.pParamsHolder = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The processing hooks of 51203 and 51327: the boost action of a realtime job, the scheduling
+// events of a deferred one, the request's crop type, and the release after processing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZQmv.h"
+#include "DIZTunelo.h"
+#include "ProjectRig.h"
+#include "dizandroid/PropertyTable.h"
+
+namespace {
+
+using Tree = DizPreviewDecisionTree;
+
+class ProjectProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DIZJsonParser::clearJsonValues();
+        android::DIZTunelo::clearCalls();
+        android::DIZQmv::getInstance()->clearJournal();
+    }
+    void TearDown() override {
+        dizandroid::clearProperties();
+        android::DIZTunelo::clearCalls();
+        android::DIZQmv::getInstance()->clearJournal();
+        DIZJsonParser::clearJsonValues();
+        Tree::resetProcessState();
+    }
+};
+
+// A request of the processing hooks on a live Tunelo client; 2048 MiB is the memory trigger.
+struct ProcessRequest {
+    ProcessRequest(int mode, const std::map<std::string, std::string>& params, bool withClient = true) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(reinterpret_cast<intptr_t>(&client)));
+        if (withClient) holder.setValue("vrms_ptr", text);
+        holder.setValue("decision_ptr", "1");
+        for (const auto& kv : params) holder.setValue(kv.first, kv.second);
+        request.capMode = static_cast<android::DIZCapMode>(mode);
+        request.pParamsHolder = &holder;
+    }
+    ~ProcessRequest() { request.pParamsHolder = nullptr; }
+    android::DIZTunelo client{"request"};
+    android::DIZParamsHolder holder;
+    android::AlgoProcessData request;
+};
+
+constexpr const char* kTriggers = R"({"com.tavro.diz.params.availmemory.trigger": [2048, 2048]})";
+constexpr const char* kEnough = "2147483649";
+
+TEST_F(ProjectProcess, RealtimeBoostActionByRule) {
+    struct Case {
+        int mode;
+        std::map<std::string, std::string> params;
+        int action[kProjects];  // 51203, 51327, 52813, 51406
+    };
+    const Case cases[] = {
+        {0, {{"is_io_pressure_high", "1"}, {"capture_feature_type", "60"}}, {0, 0, 0, 0}},
+        {0, {{"cpu_loading", "86"}, {"ais_state", "3"}}, {0, 0, 0, 0}},
+        {0, {{"cpu_loading", "85"}, {"ais_state", "3"}}, {5, 5, 5, 5}},
+        // Capture mode 2 and the turbo-HDR types raise the CPU threshold to 95.
+        {2, {{"cpu_loading", "94"}, {"ais_state", "3"}}, {5, 5, 5, 5}},
+        {2, {{"cpu_loading", "95"}, {"ais_state", "3"}}, {0, 0, 0, 0}},
+        {0, {{"cpu_loading", "94"}, {"ais_state", "3"}, {"capture_feature_type", "56"}}, {5, 5, 5, 5}},
+        {2, {{"capture_feature_type", "60"}}, {7, 8, 7, 7}},
+        {0, {{"capture_feature_type", "60"}}, {7, 7, 7, 7}},
+        {0, {{"capture_feature_type", "77"}}, {0, 7, 0, 0}},  // 51203: no rule, the base's action 0
+        {2, {{"avai_memory", kEnough}, {"super_night_scene", "4"}}, {8, 8, 8, 8}},
+        {0, {{"avai_memory", kEnough}, {"super_night_scene", "1"}}, {7, 7, 7, 7}},
+        {0, {{"avai_memory", kEnough}, {"super_night_scene", "2"}}, {0, 0, 0, 0}},
+        {0, {{"avai_memory", "2147483648"}, {"super_night_scene", "4"}}, {0, 0, 0, 0}},
+        {0, {{"job_level", "0"}, {"capture_feature_type", "60"}}, {7, 7, 7, 7}},
+        {0, {{"job_level", "6"}, {"capture_feature_type", "60"}}, {7, 7, 7, 7}},
+    };
+    for (int p = 0; p < kProjects; ++p) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            ProjectRig r(kProjectCodes[p], kTriggers);
+            r.init(c.mode, {{"total_memory", "1048576"}});
+            ProcessRequest q(c.mode, c.params);
+            android::DIZTunelo::clearCalls();
+            const int64_t handle = r.rig.decision->beforeProcess(&q.request);
+            const auto calls = android::DIZTunelo::calls();
+            const std::string at = std::string(kProjectCodes[p]) + " row " + std::to_string(i);
+            ASSERT_EQ(calls.size(), 1u) << at;
+            EXPECT_EQ(calls[0].action, c.action[p]) << at;
+            EXPECT_EQ(calls[0].durationMs, 8000) << at;
+            EXPECT_EQ(q.holder.getValue("capture_request"), std::to_string(handle)) << at;
+            EXPECT_EQ(q.holder.getValue("algo_inner_vrms_enable"), "1") << at;
+            EXPECT_EQ(r.rig.decision->afterProcess(&q.request), 0) << at;
+            EXPECT_EQ(android::DIZTunelo::activeHints(), 0u) << at;
+            EXPECT_FALSE(q.holder.hasValue("capture_request")) << at;
+        }
+    }
+}
+
+TEST_F(ProjectProcess, DeferredJobEventsAndTheirRelease) {
+    struct Case {
+        int mode, level, featureType;
+        long memAvailable;
+        std::vector<std::string> acquired[kProjects];  // "event value", the last one's handle stored
+        bool stored;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 2700000, {{"217 8000"}, {"203 300", "217 8000"}, {"217 8000"}, {"217 8000"}}, true},
+        {0, 1, 0, 2699999, {{"217 8000"}, {"203 8000"}, {"217 8000"}, {"217 8000"}}, true},
+        {1, 2, 0, 0, {{"218 12000"}, {"421 8000"}, {"218 12000"}, {"218 12000"}}, true},
+        {2, 2, 0, 0, {{"218 12000"}, {"218 8000"}, {"218 12000"}, {"218 12000"}}, true},
+        // MFNR captures take event 55 in 52813.
+        {0, 1, 3, 0, {{"217 8000"}, {"203 8000"}, {"55 8000"}, {"217 8000"}}, true},
+        {0, 2, 3, 0, {{"218 12000"}, {"421 8000"}, {"55 12000"}, {"218 12000"}}, true},
+        {0, 3, 0, 0, {{}, {}, {}, {}}, false},
+        {0, 4, 0, 0, {{}, {}, {}, {}}, false},
+    };
+    const char* const* codes = kProjectCodes;
+    for (int p = 0; p < kProjects; ++p) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            DizHostAnswers::setSystemMemInfo("MemAvailable", c.memAvailable);
+            ProjectRig r(codes[p]);
+            r.init(c.mode);
+            ProcessRequest q(c.mode, {{"job_level", std::to_string(c.level)},
+                                      {"capture_feature_type", std::to_string(c.featureType)}});
+            android::DIZQmv* qmv = android::DIZQmv::getInstance();
+            qmv->clearJournal();
+            android::DIZTunelo::clearCalls();
+            const std::string at = std::string(codes[p]) + " row " + std::to_string(i);
+            EXPECT_EQ(r.rig.decision->beforeProcess(&q.request), -1) << at;
+            EXPECT_EQ(q.holder.getValue("capture_request"), "-1") << at;
+            EXPECT_TRUE(android::DIZTunelo::calls().empty()) << at;
+            const auto journal = qmv->journal();
+            ASSERT_EQ(journal.size(), c.acquired[p].size()) << at;
+            for (size_t k = 0; k < journal.size(); ++k)
+                EXPECT_EQ(journal[k].rfind("acquire " + c.acquired[p][k] + " -> ", 0), 0u) << at << ": " << journal[k];
+            long long handles[3] = {-7, -7, -7};
+            const bool stored = q.holder.hasValue("qmv_dfc_handle");
+            EXPECT_EQ(stored, c.stored) << at;
+            if (stored) {
+                q.holder.getArray<long long>("qmv_dfc_handle", handles, 3);
+                const std::string& last = journal.back();
+                EXPECT_EQ(std::to_string(handles[0]), last.substr(last.rfind(' ') + 1)) << at;
+                EXPECT_EQ(handles[1], 0) << at;
+                EXPECT_EQ(handles[2], 0) << at;
+            }
+            qmv->clearJournal();
+            r.rig.decision->afterProcess(&q.request);
+            const auto released = qmv->journal();
+            if (stored) {
+                ASSERT_EQ(released.size(), 1u) << at;
+                EXPECT_EQ(released[0], "release " + std::to_string(handles[0])) << at;
+            } else {
+                EXPECT_TRUE(released.empty()) << at;
+            }
+            EXPECT_FALSE(q.holder.hasValue("qmv_dfc_handle")) << at;
+        }
+    }
+}
+
+TEST_F(ProjectProcess, CropTypeAndNoClient) {
+    struct Case {
+        int mode, cameraId;
+        bool extension;
+        const char* crop;  // "" none
+    };
+    const Case cases[] = {{1, 0, false, "1"}, {1, 0, true, ""}, {9, 1, false, "3"}, {9, 0, false, ""}, {0, 1, false, ""}};
+    for (const char* code : kProjectCodes) {
+        for (const Case& c : cases) {
+            ProjectRig r(code);
+            r.init(c.mode);
+            // No Tunelo client: neither the project nor the base calls through one.
+            ProcessRequest q(c.mode, {{"is_from_camera_extension", c.extension ? "1" : "0"}}, false);
+            q.request.cameraId = c.cameraId;
+            android::DIZTunelo::clearCalls();
+            EXPECT_EQ(r.rig.decision->beforeProcess(&q.request), -1) << code;
+            EXPECT_EQ(q.holder.getValue("crop_type"), c.crop) << code << " mode " << c.mode;
+            EXPECT_EQ(q.holder.getValue("capture_request"), "-1") << code;
+            EXPECT_TRUE(android::DIZTunelo::calls().empty()) << code;
+        }
+    }
+}
+
+}  // namespace

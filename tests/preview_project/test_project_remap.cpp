@@ -1,0 +1,242 @@
+// remapInputImages of 51203 and 51327: the master camera's EV list over the input slots, the
+// feature type corrected to the camera's sensor mode, the EV adjustment and the bokeh
+// operation mode.
+#include <gtest/gtest.h>
+
+#include <system/camera_metadata.h>
+
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMetadata.h"
+#include "ProjectRig.h"
+
+namespace {
+
+using Tree = DizPreviewDecisionTree;
+
+struct Slot {
+    int role;
+    int64_t frameId;
+    bool psl;
+    int ev;  // exposure compensation; -100: absent
+};
+
+// A capture request over input slots, its metadata frame carrying a sensor-mode list.
+class RemapRequest {
+public:
+    RemapRequest(std::vector<AlgoType> algos, int mode, const std::vector<Slot>& slots,
+                 const std::vector<int32_t>& sensorModes, int physicalId = 0, int frameNum = -1) {
+        request.enabledAlgoList = std::move(algos);
+        request.capMode = static_cast<android::DIZCapMode>(mode);
+        request.physicCameraId = physicalId;
+        request.frameNum = frameNum >= 0 ? frameNum : static_cast<int>(slots.size());
+        std::string psl = "[";
+        for (size_t i = 0; i < slots.size() && i < 24; ++i) {
+            request.dizInputBuff[i].role = slots[i].role;
+            request.dizInputBuff[i].frameId = slots[i].frameId;
+            FrameMeta m;
+            if (slots[i].ev != -100) m.tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {slots[i].ev});
+            mMetas.push_back(i == 0 && !sensorModes.empty() ? withList(slots[i].ev, sensorModes) : m.build());
+            request.logicMeta[i] = mMetas.back();
+            psl += (i ? ", " : "") + std::string(slots[i].psl ? "1" : "0");
+        }
+        holder.setValue(android::kPslFramesKey, psl + "]");
+        android::DIZVendorTags::fillVendorTagMap(mTags);
+        request.vendorTagMap = &mTags;
+        request.pParamsHolder = &holder;
+    }
+    ~RemapRequest() {
+        for (int i = 0; i < 24; ++i) request.logicMeta[i] = nullptr;
+        for (camera_metadata* m : mMetas) free_camera_metadata(m);
+        request.pParamsHolder = nullptr;
+        request.vendorTagMap = nullptr;
+    }
+    std::vector<int> evList() {
+        int list[24] = {};
+        holder.getArray<int>("input_ev_list:", list, 24);
+        return {list, list + 24};
+    }
+
+    android::DIZParamsHolder holder;
+    android::AlgoProcessData request;
+
+private:
+    static camera_metadata* withList(int ev, const std::vector<int32_t>& modes) {
+        FrameMeta m;
+        if (ev != -100) m.tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {ev});
+        const char* tag = "com.tavro.sensor.mode.list.result";
+        if (modes.size() == 2)
+            m.i32(tag, {modes[0], modes[1]});
+        else
+            m.i32(tag, {modes.at(0), modes.at(1), modes.at(2), modes.at(3)});
+        return m.build();
+    }
+    std::vector<camera_metadata*> mMetas;
+    android::DIZVendorTagMap mTags;
+};
+
+std::vector<int> evs(std::initializer_list<int> head) {
+    std::vector<int> v(head);
+    v.resize(24, 0);
+    return v;
+}
+
+class ProjectRemap : public ::testing::Test {
+protected:
+    void SetUp() override { DIZJsonParser::clearJsonValues(); }
+    void TearDown() override { Tree::resetProcessState(); }
+};
+
+TEST_F(ProjectRemap, EvListOfTheMasterFrames) {
+    // Role 0 frames; a repeated frame id and another role are skipped; ZSL frames give 0.
+    const std::vector<Slot> slots = {{0, 10, true, -6}, {0, 10, true, 12}, {2, 11, true, 3}, {0, 12, false, 9},
+                                     {0, 13, true, 30}, {0, 14, true, -100}};
+    struct Case {
+        std::vector<AlgoType> algos;
+        int mode;
+        std::map<std::string, std::string> params;
+        bool built[2];             // 51203, 51327
+        std::vector<int> list[2];  // 51327's PSL values pass the EV adjustment: 30 -> 24
+    };
+    const Case cases[] = {
+        {{DIZ_ALGO_TURBO_HDR}, 0, {}, {true, true}, {evs({-6, 0, 30, 0}), evs({-6, 0, 24, 0})}},
+        {{DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_MFNR}, 0, {}, {true, true}, {evs({-6, 0, 30, 0}), evs({-6, 0, 24, 0})}},
+        {{DIZ_ALGO_MFNR, DIZ_ALGO_TURBO_HDR}, 0, {}, {false, false}, {evs({}), evs({})}},
+        {{}, 0, {}, {false, false}, {evs({}), evs({})}},
+        {{DIZ_ALGO_TURBO_HDR}, 34, {}, {true, false}, {evs({-6, 0, 30, 0}), evs({})}},
+        {{DIZ_ALGO_TURBO_HDR}, 0, {{"capture_scene", "43"}}, {true, false}, {evs({-6, 0, 30, 0}), evs({})}},
+    };
+    const char* codes[] = {"51203", "51327"};
+    for (int p = 0; p < 2; ++p) {
+        ProjectRig r(codes[p]);
+        r.init(0);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            RemapRequest q(c.algos, c.mode, slots, {});
+            for (const auto& kv : c.params) q.holder.setValue(kv.first, kv.second);
+            r.rig.decision->remapInputImages(&q.request);
+            const std::string at = std::string(codes[p]) + " row " + std::to_string(i);
+            EXPECT_EQ(q.holder.get<bool>("is_remap_input_evlist", false), c.built[p]) << at;
+            EXPECT_EQ(q.evList(), c.list[p]) << at;
+        }
+    }
+}
+
+TEST_F(ProjectRemap, ListBuiltOncePerRequest) {
+    for (const char* code : {"51203", "51327"}) {
+        ProjectRig r(code);
+        r.init(0);
+        RemapRequest q({DIZ_ALGO_TURBO_HDR}, 0, {{0, 1, true, 6}}, {});
+        r.rig.decision->remapInputImages(&q.request);
+        q.holder.setValue("input_ev_list:", "[3]");
+        r.rig.decision->remapInputImages(&q.request);
+        EXPECT_EQ(q.evList(), evs({3})) << code;
+    }
+}
+
+TEST_F(ProjectRemap, AtMostTheTwentyFourSlots) {
+    std::vector<Slot> slots;
+    for (int i = 0; i < 24; ++i) slots.push_back({0, 100 + i, true, 1});
+    for (const char* code : {"51203", "51327"}) {
+        ProjectRig r(code);
+        r.init(0);
+        RemapRequest q({DIZ_ALGO_TURBO_HDR}, 0, slots, {}, 0, 500);
+        r.rig.decision->remapInputImages(&q.request);
+        EXPECT_EQ(q.evList(), std::vector<int>(24, 1)) << code;
+    }
+}
+
+TEST_F(ProjectRemap, ExistingListAdjustedIn51327) {
+    ProjectRig r("51327");
+    r.init(0);
+    RemapRequest q({DIZ_ALGO_MFNR}, 0, {{0, 1, false, 0}}, {});
+    int list[24] = {0, 30, -30, 6};
+    q.holder.setArray<int>("input_ev_list:", list, 24);
+    r.rig.decision->remapInputImages(&q.request);
+    EXPECT_EQ(q.evList(), evs({0, 24, -24, 6}));
+    EXPECT_FALSE(q.holder.get<bool>("is_remap_input_evlist", false));
+}
+
+TEST_F(ProjectRemap, FeatureTypeToTheSensorMode51203) {
+    struct Case {
+        int featureType, sensorMode;
+        bool turboHdr;
+        int after;
+    };
+    const Case cases[] = {{49, 1, true, 49}, {49, 0, true, 48}, {66, 4, true, 66}, {66, 0, false, 50},
+                          {65, 5, true, 65}, {65, 1, true, 48}, {64, 2, true, 63}, {50, 3, true, 50},
+                          {73, 3, true, 73}, {62, 3, true, 50}, {62, 7, true, 74}, {74, 7, true, 74},
+                          {62, 0, true, 48}, {62, 0, false, 62}, {75, 0, true, 75}, {62, 2, true, 62}};
+    ProjectRig r("51203");
+    r.init(0);
+    for (const Case& c : cases) {
+        std::vector<AlgoType> algos = {DIZ_ALGO_HYBRIDRAW};
+        if (c.turboHdr) algos.push_back(DIZ_ALGO_TURBO_HDR);
+        // Physical camera 2's entry of the list is the one that counts.
+        RemapRequest q(algos, 0, {{0, 1, false, 0}}, {9, 9, c.sensorMode, 9}, 2);
+        q.holder.setValue("capture_feature_type", std::to_string(c.featureType));
+        r.rig.decision->remapInputImages(&q.request);
+        EXPECT_EQ(q.holder.get<int>("capture_feature_type", 0), c.after) << c.featureType << " mode " << c.sensorMode;
+    }
+}
+
+TEST_F(ProjectRemap, FeatureTypeRemappedAndOperationMode51327) {
+    struct Case {
+        AlgoType first;
+        int mode, featureType, sensorMode;
+        const char* raw;
+        int operation;  // -1 absent
+        int after;
+        bool remapped, evMinusGamma;
+        int operationAfter;  // -1 not written
+    };
+    const Case cases[] = {
+        {DIZ_ALGO_HYBRIDRAW, 33, 62, 5, "hq_raw", -1, 56, true, false, -1},
+        {DIZ_ALGO_HYBRIDRAW, 33, 62, 5, "jpg_max", -1, 56, true, false, -1},
+        {DIZ_ALGO_HYBRIDRAW, 33, 62, 5, "none", -1, 64, true, false, -1},
+        {DIZ_ALGO_HYBRIDRAW, 0, 62, 5, "hq_raw", -1, 64, true, false, -1},
+        {DIZ_ALGO_HYBRIDRAW, 0, 64, 5, "", -1, 64, false, false, -1},
+        {DIZ_ALGO_HYBRIDRAW, 0, 64, 0, "", -1, 63, true, false, -1},
+        {DIZ_ALGO_HYBRIDRAW, 33, 56, 0, "", -1, 63, true, true, -1},
+        {DIZ_ALGO_HYBRIDRAW, 0, 78, 1, "", -1, 61, true, false, -1},
+        {DIZ_ALGO_HYBRIDRAW, 0, 62, 7, "", -1, 78, true, false, -1},
+        {DIZ_ALGO_TURBO_HDR, 0, 64, 0, "", -1, 64, false, false, -1},
+        {DIZ_ALGO_TURBO_HDR, 2, 48, 5, "", -1, 48, false, false, 32816},
+        {DIZ_ALGO_TURBO_HDR, 2, 48, 0, "", -1, 48, false, false, -1},
+        {DIZ_ALGO_TURBO_HDR, 2, 48, 0, "", 32816, 48, false, false, 32816},
+    };
+    ProjectRig r("51327");
+    r.init(0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        RemapRequest q({c.first}, c.mode, {{0, 1, false, 0}, {0, 2, false, 0}}, {c.sensorMode, 0, 0, 0});
+        q.holder.setValue("capture_feature_type", std::to_string(c.featureType));
+        q.holder.setValue("raw_value", c.raw);
+        if (c.operation >= 0) q.holder.setValue("operation_mode", std::to_string(c.operation));
+        r.rig.decision->remapInputImages(&q.request);
+        EXPECT_EQ(q.holder.get<int>("capture_feature_type", 0), c.after) << "row " << i;
+        EXPECT_EQ(q.holder.get<bool>("capture_feature_remapped", false), c.remapped) << "row " << i;
+        EXPECT_EQ(q.holder.get<bool>("capture_use_evminusgamma", false), c.evMinusGamma) << "row " << i;
+        EXPECT_EQ(c.operationAfter == -1 && c.operation == -1 ? !q.holder.hasValue("operation_mode")
+                                                              : q.holder.get<int>("operation_mode", -1) == c.operationAfter,
+                  true)
+            << "row " << i;
+    }
+}
+
+TEST_F(ProjectRemap, PhysicalCameraOutsideTheListIsAMissingList) {
+    for (const char* code : {"51203", "51327"}) {
+        ProjectRig r(code);
+        r.init(0);
+        // A list of two entries: camera 3 has none, camera -1 neither.
+        for (int id : {3, -1, 2}) {
+            RemapRequest q({DIZ_ALGO_HYBRIDRAW}, 2, {{0, 1, false, 0}}, {0, 0}, id);
+            q.holder.setValue("capture_feature_type", "49");
+            r.rig.decision->remapInputImages(&q.request);
+            EXPECT_EQ(q.holder.get<int>("capture_feature_type", 0), 49) << code << " camera " << id;
+            EXPECT_FALSE(q.holder.hasValue("operation_mode")) << code << " camera " << id;
+        }
+    }
+}
+
+}  // namespace

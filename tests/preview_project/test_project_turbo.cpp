@@ -1,0 +1,274 @@
+// The turbo-raw rule of the project preview decisions: the night limiter's delay pairs, the
+// burst threshold by thermal level and the counter resets, the motion, portrait and 2x QBC
+// switches.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "DIZJsonParser.h"
+#include "DizPreviewDecision51203.h"
+#include "DizPreviewDecision51327.h"
+#include "DizPreviewDecision51406.h"
+#include "DizPreviewDecision52813.h"
+#include "ProjectRig.h"
+
+namespace {
+
+using Tree = DizPreviewDecisionTree;
+
+class ProjectTurbo : public ::testing::Test {
+protected:
+    void SetUp() override { DIZJsonParser::clearJsonValues(); }
+    void TearDown() override {
+        DIZJsonParser::clearJsonValues();
+        Tree::resetProcessState();
+    }
+};
+
+// Each pair key holds its own pair, so the limiter at a lux index between them shows which
+// pair the rule took.
+constexpr const char* kPairs = R"({
+    "NORMAL_SCENE_NIGHT_DELAY_SWITCH": [100, 110],
+    "NORMAL_SCENE_NIGHT_DELAY_SWITCH_LIVE": [200, 210],
+    "MOTION_CAPMODE_NIGHT_DELAY_SWITCH": [300, 310],
+    "PRESET_SCENE_FIREWORK_DELAY_SWITCH": [400, 410],
+    "PRESET_SCENE_SPOTLIGHT_DELAY_SWITCH": [500, 510],
+    "MOTION_SCENE_NIGHT_DELAY_SWITCH_SPOTLIGHT": [600, 610],
+    "MOTION_SCENE_NIGHT_DELAY_SWITCH_SUNSET": [700, 710],
+    "MOTION_SCENE_NIGHT_DELAY_SWITCH_FIREWORK": [800, 810]})";
+
+constexpr const char* kPairsNoLive = R"({"NORMAL_SCENE_NIGHT_DELAY_SWITCH": [100, 110]})";
+
+struct Switches {
+    int nightSe, live, motion, preset;
+};
+
+// The limiter of one frame at a lux index after a limiter that was on or off.
+bool limiterAt(ProjectRig& r, int project, const Switches& s, int lux, bool wasOn) {
+    r.frameParams.setValue("night_se_enable", std::to_string(s.nightSe));
+    r.frameParams.setValue("livephoto_enable", std::to_string(s.live));
+    r.frameParams.setValue("motion_capture_enable", std::to_string(project == 1 ? s.motion : 0));
+    FrameMeta m;
+    m.i32("com.tavro.asd.ui.value", {s.preset});
+    r.frame(m);
+    // 51327 takes the motion switch from the request, the others from the variable.
+    r.set("motionCaptureEnable", project == 1 ? 0 : s.motion);
+    r.set("fwkLuxIdx", lux);
+    Tree::mCommonParam.prevTurboRawNightLimiter = wasOn;
+    return r.askBool("turboRawNightLimiter");
+}
+
+// The pair the switches choose, by its first value: the one pair (low, low + 10) for which
+// low + 5 is off after off and on after on, and low - 1 is on.
+int chosenPair(ProjectRig& r, int project, const Switches& s) {
+    for (int low : {100, 200, 300, 340, 400, 500, 600, 700, 800})
+        if (!limiterAt(r, project, s, low + 5, false) && limiterAt(r, project, s, low + 5, true) &&
+            limiterAt(r, project, s, low - 1, false))
+            return low;
+    return -1;
+}
+
+TEST_F(ProjectTurbo, NightDelayPairBySwitches) {
+    struct Case {
+        Switches s;
+        const char* tuning;
+        int pair[kProjects];  // 51203, 51327, 52813, 51406
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 0}, kPairs, {100, 100, 100, 100}},
+        {{0, 1, 0, 0}, kPairs, {200, 200, 200, 200}},
+        {{1, 1, 0, 0}, kPairs, {100, 100, 100, 100}},
+        {{0, 1, 1, 0}, kPairs, {300, 300, 300, 300}},
+        {{1, 0, 0, 3}, kPairs, {100, 400, 800, 100}},
+        {{1, 0, 0, 1}, kPairs, {100, 500, 600, 100}},
+        {{1, 0, 0, 2}, kPairs, {100, 100, 700, 100}},
+        // The preset before the live pair (52813) or after the motion pair (51327).
+        {{0, 1, 0, 1}, kPairs, {200, 500, 200, 200}},
+        {{1, 0, 1, 3}, kPairs, {300, 400, 300, 300}},
+        // No live key: 51203 and 51327 read it in place of the normal pair, the others after it.
+        {{0, 1, 0, 0}, kPairsNoLive, {340, 340, 100, 100}},
+        {{1, 0, 0, 0}, "{}", {340, 340, 340, 340}},
+    };
+    for (int p = 0; p < kProjects; ++p) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            DIZJsonParser::clearJsonValues();
+            ProjectRig r(kProjectCodes[p], c.tuning);
+            r.init(0);
+            EXPECT_EQ(chosenPair(r, p, c.s), c.pair[p]) << kProjectCodes[p] << " row " << i;
+        }
+    }
+}
+
+TEST_F(ProjectTurbo, PortraitTripleReplacesThePairInTheBokehModes) {
+    const char* tuning = R"({"NORMAL_SCENE_NIGHT_DELAY_SWITCH": [100, 110],
+                             "MOTION_CAPMODE_NIGHT_DELAY_SWITCH": [300, 310],
+                             "PORTRAIT_TURBO_NIGHT_ENABLE": [1, 200, 250]})";
+    struct Case {
+        int mode;
+        bool portrait;
+        int lux;
+        bool wasOn, limiter;
+    };
+    const Case cases[] = {{3, true, 200, false, true}, {3, true, 240, true, true}, {3, true, 240, false, false},
+                          {2, true, 201, false, false}, {0, false, 105, true, true}, {0, false, 305, false, false}};
+    for (int p = 0; p < kProjects; ++p) {
+        for (const Case& c : cases) {
+            ProjectRig r(kProjectCodes[p], tuning);
+            r.init(c.mode);
+            const bool on = limiterAt(r, p, {1, 0, 1, 0}, c.lux, c.wasOn);
+            // Asked after a sibling: the portrait switch is there now.
+            bool portrait = !c.portrait;
+            EXPECT_TRUE(r.ask("portraitTurboNightEnable", portrait));
+            EXPECT_EQ(portrait, c.portrait) << kProjectCodes[p] << " mode " << c.mode;
+            EXPECT_EQ(on, c.limiter) << kProjectCodes[p] << " mode " << c.mode << " lux " << c.lux;
+        }
+    }
+}
+
+TEST_F(ProjectTurbo, UnregisteredSiblingsOnlyAfterARegisteredName) {
+    // isNightMotionLimiter: registered by 51203 and 51406, computed unregistered by 52813, absent
+    // in 51327; portraitTurboNightEnable registered by none.
+    const bool registered[kProjects] = {true, false, false, true};
+    const bool computed[kProjects] = {true, false, true, true};
+    for (int p = 0; p < kProjects; ++p) {
+        ProjectRig r(kProjectCodes[p], R"({"MOTION_CAPMODE_NIGHT_LUX_LIMIT": 50})");
+        r.init(0);
+        r.frame();
+        r.set("fwkLuxIdx", 60);
+        bool v = false;
+        bool portrait = false;
+        EXPECT_FALSE(r.ask("portraitTurboNightEnable", portrait)) << kProjectCodes[p];
+        EXPECT_EQ(r.ask("isNightMotionLimiter", v), registered[p]) << kProjectCodes[p];
+        r.askInt("turbohdrthreshold");
+        EXPECT_EQ(r.ask("isNightMotionLimiter", v), computed[p]) << kProjectCodes[p];
+        if (computed[p]) EXPECT_TRUE(v) << kProjectCodes[p];
+        EXPECT_TRUE(r.ask("portraitTurboNightEnable", portrait)) << kProjectCodes[p];
+    }
+}
+
+TEST_F(ProjectTurbo, MoonLuxLimitOf52813) {
+    const char* tuning = R"({"MOTION_CAPMODE_NIGHT_LUX_LIMIT": 50, "MOON_MOTION_CAPMODE_NIGHT_LUX_LIMIT": 80})";
+    struct Case {
+        int mode, icon;
+        float zoom;
+        bool limiter;
+    };
+    const Case cases[] = {{0, 29, 1.0f, false}, {0, 30, 9.9f, false}, {0, 30, 10.0f, true}, {0, 28, 1.0f, true},
+                          {1, 29, 1.0f, true}};
+    for (const Case& c : cases) {
+        ProjectRig r("52813", tuning);
+        r.init(c.mode);
+        r.frameParams.setValue("ASD_scene_icon", std::to_string(c.icon));
+        r.frame();
+        r.rig.input.mZoomRatio = c.zoom;
+        r.set("fwkLuxIdx", 60);
+        r.askInt("turbohdrthreshold");
+        EXPECT_EQ(r.askBool("isNightMotionLimiter"), c.limiter) << c.mode << " " << c.icon << " " << c.zoom;
+    }
+}
+
+// "com.tavro.DolExposureInfo": six float gains, then the long, middle and short exposure (ns).
+std::vector<uint8_t> dolExposure(uint64_t longNs, uint64_t shortNs) {
+    std::vector<uint8_t> b(48, 0);
+    const uint64_t times[3] = {longNs, 0, shortNs};
+    std::memcpy(b.data() + 24, times, sizeof times);
+    return b;
+}
+
+TEST_F(ProjectTurbo, QbcSwitchOf51327) {
+    const char* both = R"({"2XLBMF_QBC_LUX_SWITCH": [340, 350], "2XLBMF_QBC_SENSITIVITY_SWITCH": [1000, 2000]})";
+    const char* isoOnly = R"({"2XLBMF_QBC_SENSITIVITY_SWITCH": [1000, 2000]})";
+    struct Case {
+        const char* tuning;
+        int mode, lux;
+        float drc, shortGain;
+        uint64_t longNs, shortNs;
+        bool wasOn, qbc;
+    };
+    const Case cases[] = {
+        // Sensitivity = DRC gain x short gain x short exposure in ms (the long one when zero).
+        {both, 0, 300, 2.0f, 5.0f, 0, 100000000, false, true},      // 1000
+        {both, 0, 300, 2.0f, 5.1f, 0, 100000000, false, false},     // 1020 > 1000
+        {both, 0, 300, 2.0f, 5.1f, 0, 100000000, true, true},       // <= 2000 while on
+        {both, 0, 300, 2.0f, 5.0f, 100000000, 0, false, true},      // the long exposure
+        {both, 0, 345, 2.0f, 1.0f, 0, 100000000, false, false},     // lux above 340 while off
+        {both, 0, 345, 2.0f, 1.0f, 0, 100000000, true, true},
+        {both, 1, 300, 2.0f, 1.0f, 0, 100000000, false, false},     // not rear normal
+        {isoOnly, 0, 300, 2.0f, 1.0f, 0, 100000000, false, false},  // no lux pair
+        {"{}", 0, 300, 2.0f, 1.0f, 0, 100000000, true, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        DIZJsonParser::clearJsonValues();
+        ProjectRig r("51327", c.tuning);
+        r.init(c.mode);
+        FrameMeta m;
+        m.f32("com.qti.stats_control.drc_gain", {c.drc})
+            .f32("com.qti.stats_control.aec_short_gain", {c.shortGain})
+            .bytes("com.tavro.DolExposureInfo", dolExposure(c.longNs, c.shortNs));
+        r.frame(m);
+        r.set("fwkLuxIdx", c.lux);
+        Tree::mCommonParam.prevQbc2xEnable = c.wasOn;
+        EXPECT_EQ(r.askBool("qbc2xEnable"), c.qbc) << "row " << i;
+        EXPECT_EQ(Tree::mCommonParam.prevQbc2xEnable, c.qbc) << "row " << i;
+    }
+}
+
+TEST_F(ProjectTurbo, BurstThresholdAndCounterResets) {
+    // The tables are the classes' statics for the process: put them back afterwards.
+    int32_t* tables[kProjects] = {DizPreviewDecision51203::mBurstThermalThreshold,
+                                  DizPreviewDecision51327::mBurstThermalThreshold,
+                                  DizPreviewDecision52813::mBurstThermalThreshold,
+                                  DizPreviewDecision51406::mBurstThermalThreshold};
+    int32_t saved[kProjects][dizproject::kThermalEntries];
+    for (int p = 0; p < kProjects; ++p) std::memcpy(saved[p], tables[p], sizeof saved[p]);
+    struct Case {
+        const char* tuning;
+        int thermal, lastThermal, turboCount, burstCount;
+        int threshold, turboAfter, burstAfter, reset;
+    };
+    const Case cases[] = {
+        {"{}", 3, 3, 12, 7, 15, 0, 7, 1},
+        {"{}", 7, 7, 12, 7, 9, 12, 7, 0},
+        // A rise by one step with the count at the threshold resets it; a rise by two does not.
+        {"{}", 8, 7, 15, 7, 9, 0, 7, 1},
+        {"{}", 8, 6, 15, 7, 9, 15, 7, 0},
+        // Past the super-night threshold the burst counter goes, the turbo-raw count stays.
+        {"{}", 5, 5, 60, 7, 15, 60, 0, 0},
+        {"{}", 5, 5, 50, 7, 15, 50, 7, 0},
+        // Thermal levels off the table's ends take its end entries.
+        {"{}", 25, 30, 0, 0, 0, 0, 0, 0},
+        {"{}", -7, -7, 0, 0, 15, 0, 0, 1},
+        // Three configured values change the first three entries only; 23 values are refused.
+        {R"({"com.tavro.diz.params.turboraw.thermallevel": [4, 5, 6]})", 1, 1, 0, 0, 6, 0, 0, 1},
+        {R"({"com.tavro.diz.params.turboraw.thermallevel": [4, 5, 6]})", 2, 2, 0, 0, 15, 0, 0, 1},
+        {R"({"com.tavro.diz.params.turboraw.thermallevel": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+             1, 1, 1, 1, 1, 1]})", 8, 8, 0, 0, 9, 0, 0, 0},
+    };
+    for (int p = 0; p < kProjects; ++p) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            DIZJsonParser::clearJsonValues();
+            ProjectRig r(kProjectCodes[p], c.tuning);
+            r.init(0);
+            r.frame();
+            r.set("thermalLevel", c.thermal);
+            Tree::mLastThermalLevel.store(c.lastThermal);
+            Tree::mTurboRawBurstCaptureNums.store(c.turboCount);
+            Tree::mBurstCaptureNums.store(c.burstCount);
+            Tree::mCommonParam.prevTurboRawCntCounterReset = 0;
+            const std::string at = std::string(kProjectCodes[p]) + " row " + std::to_string(i);
+            EXPECT_EQ(r.askInt("turbohdrthreshold"), c.threshold) << at;
+            EXPECT_EQ(Tree::mTurboRawBurstCaptureNums.load(), c.turboAfter) << at;
+            EXPECT_EQ(Tree::mBurstCaptureNums.load(), c.burstAfter) << at;
+            EXPECT_EQ(r.askInt("turboRawBurstCaptureNums"), c.turboAfter) << at;
+            EXPECT_EQ(r.askInt("burstCaptureNums"), c.burstAfter) << at;
+            EXPECT_EQ(Tree::mInt32Var.find("turboRawCntCounterReset")->value, c.reset) << at;
+            EXPECT_EQ(Tree::mCommonParam.prevTurboRawCntCounterReset, c.reset) << at;
+        }
+    }
+    for (int p = 0; p < kProjects; ++p) std::memcpy(tables[p], saved[p], sizeof saved[p]);
+}
+
+}  // namespace

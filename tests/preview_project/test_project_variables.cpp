@@ -1,0 +1,202 @@
+// The computed variables of the project preview decisions, asked for as a condition asks: each
+// table has a column per project (51203, 51327, 52813, 51406) where the projects differ.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "DIZJsonParser.h"
+#include "DizPreviewDecision51203.h"
+#include "ProjectRig.h"
+
+namespace {
+
+using Tree = DizPreviewDecisionTree;
+
+class ProjectVariables : public ::testing::Test {
+protected:
+    void SetUp() override { DIZJsonParser::clearJsonValues(); }
+    void TearDown() override {
+        DIZJsonParser::clearJsonValues();
+        Tree::resetProcessState();
+    }
+};
+
+std::string at(int p, int row) { return std::string(kProjectCodes[p]) + " row " + std::to_string(row); }
+
+// body(rig, project, row) for every row of cases on each project's decision after init.
+template <typename Cases, typename Body>
+void eachProject(const Cases& cases, Body body, const std::string& tuning = "{}") {
+    for (int p = 0; p < kProjects; ++p) {
+        ProjectRig r(kProjectCodes[p], tuning);
+        r.init(0);
+        for (size_t i = 0; i < std::size(cases); ++i) body(r, p, static_cast<int>(i));
+    }
+}
+
+TEST_F(ProjectVariables, NightTimesFromTheCountDownTags) {
+    struct Case {
+        int64_t estimator;  // -1: absent
+        int64_t nightMode;  // -1: absent
+        int32_t total, tripod, night;
+    };
+    const Case cases[] = {{-1, -1, 0, 1000, 1000},
+                          {4500000000LL, -1, 4500, 4500, 4500},
+                          {-1, 2000000, 0, 1000, 2},
+                          {2500000000LL, 300000000, 2500, 2500, 300}};
+    eachProject(cases, [&](ProjectRig& r, int p, int i) {
+        const Case& c = cases[i];
+        FrameMeta m;
+        if (c.estimator >= 0) m.i64("com.tavro.count.down.estimator", {c.estimator});
+        if (c.nightMode >= 0) m.i64("com.tavro.count.down.estimator.nightmode", {c.nightMode});
+        r.frame(m);
+        EXPECT_EQ(r.askInt("nightModeTotalExpTime"), c.night) << at(p, i);
+        EXPECT_EQ(r.askInt("nightTotalExpTime"), c.total) << at(p, i);
+        EXPECT_EQ(r.askInt("nightTripodModeTotalExpTime"), c.tripod) << at(p, i);
+    });
+}
+
+TEST_F(ProjectVariables, FaceRectifyOutsideTheCentralFifths) {
+    using Rect = std::array<int32_t, 4>;
+    struct Case {
+        std::vector<Rect> faces;
+        int32_t w, h, faceNum, thermal;
+        bool need[kProjects];
+    };
+    const std::vector<Rect> tenInside(10, Rect{250, 200, 300, 300});
+    const Case cases[] = {
+        {{{250, 200, 300, 300}}, 1000, 800, -1, 0, {false, false, false, false}},
+        // The left edge on W/5 is outside.
+        {{{200, 200, 100, 100}}, 1000, 800, -1, 0, {true, true, true, true}},
+        // The right edge on 4W/5, the bottom edge on 4H/5.
+        {{{250, 200, 550, 100}}, 1000, 800, -1, 0, {true, true, true, true}},
+        {{{250, 200, 100, 440}}, 1000, 800, -1, 0, {true, true, true, true}},
+        {{{250, 200, 300, 300}}, 0, 0, -1, 0, {true, true, true, true}},
+        {{}, 1000, 800, -1, 0, {false, false, false, false}},
+        // Hot: 51327 examines no face.
+        {{{200, 200, 100, 100}}, 1000, 800, -1, 10, {true, false, true, true}},
+        {{{200, 200, 100, 100}}, 1000, 800, -1, 9, {true, true, true, true}},
+        // A count past the record's ten faces: only ten are examined, the count is kept.
+        {tenInside, 1000, 800, 200, 0, {false, false, false, false}},
+    };
+    eachProject(cases, [&](ProjectRig& r, int p, int i) {
+        const Case& c = cases[i];
+        FrameMeta m;
+        if (!c.faces.empty()) m.faces(c.faces, c.w, c.h, c.faceNum);
+        r.frame(m);
+        r.set("thermalLevel", c.thermal);
+        EXPECT_EQ(r.askBool("isNeedFaceRectify"), c.need[p]) << at(p, i);
+        EXPECT_EQ(r.askInt("ROICount"), c.faceNum >= 0 ? c.faceNum : static_cast<int32_t>(c.faces.size()))
+            << at(p, i);
+    });
+}
+
+TEST_F(ProjectVariables, PfAndHdrFlags) {
+    struct Case {
+        int32_t piEnable, scene, cameraId, hdrState;
+        bool pf, hdr;
+    };
+    const Case cases[] = {{1, 17, 1, 0, false, true}, {1, 18, 0, 0, true, false}, {1, 25, 1, 1, true, false},
+                          {0, 18, 1, 0, false, true}, {1, 29, 0, 1, false, false}};
+    eachProject(cases, [&](ProjectRig& r, int p, int i) {
+        const Case& c = cases[i];
+        r.frame();
+        r.rig.input.mPiEnable = c.piEnable;
+        r.rig.input.mCameraId = c.cameraId;
+        r.set("aiSceneValue", c.scene);
+        r.set("hdrSceneState", c.hdrState);
+        EXPECT_EQ(r.askBool("isPfEnable"), c.pf) << at(p, i);
+        EXPECT_EQ(r.askBool("isHdrDetected"), c.hdr) << at(p, i);
+        float thresh = 0.0f;
+        EXPECT_TRUE(r.ask("sTurboRawSubLowExpEVThresh", thresh));
+        EXPECT_FLOAT_EQ(thresh, -12.5f);
+    }, R"({"TURBORAW_SUB_LOW_EXP_EV_THRESH": -12.5})");
+}
+
+TEST_F(ProjectVariables, SensorModeAtTheFloatZooms) {
+    struct Case {
+        int32_t pipeline, zoomState;
+        bool dol, limiter;
+        float zoom;
+        int32_t mode;
+    };
+    const Case cases[] = {
+        {0, 0, true, true, 0.6f, 3},   // the float 0.6 lies above the double 0.6
+        {0, 0, true, true, 2.6f, 3},   // the float 2.6 lies below the double 2.6
+        {0, 0, true, true, 2.61f, 0},
+        {0, 0, false, true, 1.0f, 0},
+        {1, 0, true, true, 2.0f, 5},   {1, 0, true, true, 5.9f, 0},  // above the double 5.9
+        {1, 0, true, true, 2.7f, 3},   {1, 0, true, true, 1.0f, 3},  {1, 0, false, true, 2.3f, 5},
+        {1, 1, true, true, 2.0f, -1},  {1, 0, true, false, 2.0f, 0}, {2, 0, true, true, 10.0f, 3},
+        {2, 0, true, true, 2.7f, 3},   {2, 0, true, true, 2.69f, 0}, {4, 0, true, true, 1.0f, 0},
+    };
+    eachProject(cases, [&](ProjectRig& r, int p, int i) {
+        const Case& c = cases[i];
+        FrameMeta m;
+        m.i32("com.tavro.zoom.state", {c.zoomState});
+        r.frame(m);
+        r.rig.input.mZoomRatio = c.zoom;
+        r.set("currentPipeline", c.pipeline);
+        r.setBool("isSupportTurboRaw2Dol", c.dol);
+        r.setBool("turboRawNightLimiter", c.limiter);
+        EXPECT_EQ(r.askInt("curSensorMode"), c.mode) << at(p, i);
+    });
+}
+
+TEST_F(ProjectVariables, HqRawLimitersOnBothSidesOfTheirPairs) {
+    struct Case {
+        float iso;  // currentIso, or the short gain x 100 in 51327
+        int32_t lux;
+        bool prevIso, prevLux, prevNight;
+        bool isoLimiter, luxLimiter, nightLimiter;
+    };
+    const Case cases[] = {
+        {1600, 410, false, false, false, false, false, false},
+        {1600, 410, true, true, true, true, true, false},
+        {1550, 400, false, false, false, true, true, false},
+        {1650, 420, true, true, false, true, true, false},
+        {1651, 421, true, true, true, false, false, false},
+        {0, 370, false, false, true, true, true, true},
+        {0, 370, false, false, false, true, true, false},
+    };
+    eachProject(cases, [&](ProjectRig& r, int p, int i) {
+        const bool shortGain = p == 1;
+        const Case& c = cases[i];
+        r.frame();
+        if (shortGain)
+            r.setFloat("currentAecShortGain", c.iso / 100.0f);
+        else
+            r.set("currentIso", static_cast<int32_t>(c.iso));
+        r.set("fwkLuxIdx", c.lux);
+        Tree::mCommonParam.prevHqRawIsoLimiter = c.prevIso;
+        Tree::mCommonParam.prevHqRawLuxLimiter = c.prevLux;
+        Tree::mCommonParam.prevHqRawNightLuxLimiter = c.prevNight;
+        bool night = false;
+        EXPECT_FALSE(r.ask("hqRawNightLuxLimiter", night)) << "only after a sibling was asked";
+        EXPECT_EQ(r.askBool("hqRawIsoLimiter"), c.isoLimiter) << at(p, i);
+        EXPECT_EQ(r.askBool("hqRawLuxLimiter"), c.luxLimiter) << at(p, i);
+        EXPECT_EQ(r.ask("hqRawNightLuxLimiter", night), shortGain) << at(p, i);
+        if (shortGain) EXPECT_EQ(night, c.nightLimiter) << at(p, i);
+        EXPECT_EQ(Tree::mCommonParam.prevHqRawIsoLimiter, c.isoLimiter) << at(p, i);
+    });
+}
+
+TEST_F(ProjectVariables, HqRawIsoFromTheShortGainAndTheDrcLimiter) {
+    ProjectRig r("51327");
+    r.init(0);
+    struct Case {
+        float shortGain, drc;
+        bool isoLimiter, drcLimiter;
+    };
+    const Case cases[] = {{15.999f, 1.5f, false, false}, {15.5f, 1.49f, true, true}, {1e30f, 0.0f, false, true}};
+    for (const Case& c : cases) {
+        r.frame();
+        r.setFloat("currentAecShortGain", c.shortGain);
+        r.setFloat("currentdrcGain", c.drc);
+        r.set("fwkLuxIdx", 100);  // else its computing function enters the gains from the metadata
+        Tree::mCommonParam.prevHqRawIsoLimiter = false;
+        EXPECT_EQ(r.askBool("hqRawIsoLimiter"), c.isoLimiter) << c.shortGain;
+        EXPECT_EQ(r.askBool("hqRawDrcGainLimiter"), c.drcLimiter) << c.drc;
+    }
+}
+
+}  // namespace
