@@ -94,6 +94,9 @@ public:
     int getCameraImageInfo(AlgoPreviewProcessData* frame);
 
     // Frame step pieces.
+    // The end of a frame: handed on to the pipeline (reset or hand-back), or on the preview
+    // stream the identity written back as the frame's and the inputs' time stamps.
+    void handOn(AlgoPreviewProcessData* frame, bool handBack, int64_t identity);
     int doRTBProcess(rtb::rtb_process_params_t* params);
     int copyImage(rtb::image_data_t* dst, rtb::image_data_t* src);
     int configRTBMsg(AlgoPreviewProcessData* frame, rtb::rtb_process_params_t* params, int32_t* message);
@@ -102,6 +105,11 @@ public:
     uint32_t getRealTimeDistanceThreshold(int type);
     bool distanceTooFar(uint32_t value, int type);
     bool touchFaceArea(rtb::rtb_process_params_t params, int* index);
+    // The first master face whose overlap with the focus rectangle exceeds 0.3 of its area.
+    static bool faceInFocus(const rtb::image_data_t& master, const int32_t* rtFocus, int* index);
+    // The low-light state and the countdowns of an earlier low-light or covered message; the
+    // message they leave (1 when none applies).
+    int32_t lowLightAndCountdowns(float gain);
     float computeIOU(rtb::bokeh_rect_t a, rtb::bokeh_rect_t b);
     int getFaceOri(float angle);
     int configAlogProcessParams(rtb::rtb_process_params_t* params);

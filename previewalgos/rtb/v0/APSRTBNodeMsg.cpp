@@ -71,10 +71,14 @@ uint32_t APSRTBNode::getRealTimeDistanceThreshold(int type) {
 bool APSRTBNode::distanceTooFar(uint32_t value, int type) { return getRealTimeDistanceThreshold(type) > value; }
 
 bool APSRTBNode::touchFaceArea(rtb::rtb_process_params_t params, int* index) {
-    const rtb::bokeh_rect_t focus = rectOf(params.rtFocus);
-    const int faces = std::clamp(params.master.face_num, 0, rtb::kRtbMaxFaces);
+    return faceInFocus(params.master, params.rtFocus, index);
+}
+
+bool APSRTBNode::faceInFocus(const rtb::image_data_t& master, const int32_t* rtFocus, int* index) {
+    const rtb::bokeh_rect_t focus = rectOf(rtFocus);
+    const int faces = std::clamp(master.face_num, 0, rtb::kRtbMaxFaces);
     for (int i = 0; i < faces; ++i) {
-        const rtb::bokeh_rect_t face = rectOf(params.master.faceROI[i]);
+        const rtb::bokeh_rect_t face = rectOf(master.faceROI[i]);
         const float area = float(int64_t(face.width) * face.height);
         if (area > 0.0f && float(overlapArea(face, focus)) / area > 0.3f) {
             if (index != nullptr) *index = i;
@@ -95,14 +99,7 @@ int APSRTBNode::getFaceOri(float angle) {
     return 0;
 }
 
-int APSRTBNode::configRTBMsg(AlgoPreviewProcessData* frame, rtb::rtb_process_params_t* params, int32_t* message) {
-    DIZTraceScope trace("DIZ RTB configRTBMsg");
-    if (params == nullptr || message == nullptr) {
-        DIZ_LOGE(ALGO_RTB, "invalid input data");
-        return -22;
-    }
-    rtb::image_data_t& m = params->master;
-    const float gain = m_supportMsgLuxTrigger != 0 ? params->previewLuxIndex : m.freal_gain;
+int32_t APSRTBNode::lowLightAndCountdowns(float gain) {
     int32_t msg = rtb::CAM_RTB_MSG_DEPTH_EFFECT_SUCCESS;
     const float high = float(rtbLowLightTriggerIso[0]), low = float(rtbLowLightTriggerIso[1]);
     if (gain > high || (gain > low && m_preLowlightState == 1)) {
@@ -148,6 +145,18 @@ int APSRTBNode::configRTBMsg(AlgoPreviewProcessData* frame, rtb::rtb_process_par
             DIZ_LOGD(ALGO_RTB, "m_lowLightSkipCnt == 0 ,%d", m_lowLightSkipCnt);
         }
     }
+    return msg;
+}
+
+int APSRTBNode::configRTBMsg(AlgoPreviewProcessData* frame, rtb::rtb_process_params_t* params, int32_t* message) {
+    DIZTraceScope trace("DIZ RTB configRTBMsg");
+    if (params == nullptr || message == nullptr) {
+        DIZ_LOGE(ALGO_RTB, "invalid input data");
+        return -22;
+    }
+    rtb::image_data_t& m = params->master;
+    const float gain = m_supportMsgLuxTrigger != 0 ? params->previewLuxIndex : m.freal_gain;
+    int32_t msg = lowLightAndCountdowns(gain);
 
     // Occlusion on every ninth frame; the results stand until the next check.
     const int32_t number = frame != nullptr ? frame->frameNumber : 1;

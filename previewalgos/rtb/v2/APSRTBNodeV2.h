@@ -9,7 +9,9 @@
 #include <mutex>
 
 #include "rtb/v0/APSRTBNode.h"
+#include "rtb/v2/APSRTBRecordsV2.h"
 
+struct Image;
 namespace android {
 
 class DIZAlgoBase_V2;
@@ -47,6 +49,17 @@ public:
     int doRTBDeInit();
     void setRtbWorkerThreadUx(bool on);
 
+    // Frame step pieces; images are the locked master, slave and output planes.
+    int configRTBMsg(AlgoPreviewProcessData* frame, rtb::rtb_process_params_v2_t* params, int32_t* message,
+                     DizBufferPlanes* images);
+    int doRTBProcess(rtb::rtb_process_params_v2_t* params, DizBufferPlanes* images, int count);
+    int fillBokehRetMsg(int32_t* message, rtb::rtb_process_params_v2_t* params);
+    int filterMsg(int rc, int32_t* message);
+    void occlusionDetect(rtb::rtb_process_params_v2_t* params, DizBufferPlanes* images, int32_t* masterResult,
+                         int32_t* slaveResult, bool lowLight);
+    void fillImagedata(rtb::image_data_t& image, DizBufferPlanes& planes);
+    void formatConvert(DizBufferPlanes& planes, rtb::image_data_t* image);
+
     // ---- Class statics, shared with the capture side ----
     static std::mutex m_Mutex;
     static DIZAlgoBase_V2* gBokehPreivew;
@@ -64,9 +77,17 @@ public:
     int32_t m_logLevel = 0;
     void* m_dataCallback = nullptr;  // the host's data callback of the init frame
     RTBWorkerThreads m_workerThreads{};
+    rtb::rtb_process_params_v2_t m_paramsV2{};
+    uint32_t m_occlusionFrames = 0;
 };
 
 // The 6x-fallback state of the last frame seen.
 extern uint8_t g_fallbackStatus;
+
+// The image record's format code of a host format: 7 P010, 1 YUV 420 888, 0 any other.
+int32_t rtbV2FormatCode(uint32_t hostFormat);
+// A library image from locked planes: 0, or 1 for a null argument; an unknown format leaves
+// only the header words.
+int rtbV2PrepareImage(DizBufferPlanes* planes, ::Image* image);
 
 }  // namespace android

@@ -53,12 +53,57 @@ int behave_previewDualInit(void** handle, void* param) {
     return *handle != nullptr ? 0 : -1;
 }
 
+// Call types of the parameter record's first word: 0 depth (reports the depth length), 1 effect
+// (a 3-tap box blur along the output's Y rows, the confidence written back; control
+// "confidence", default 30, and "effect_rc", default 0), 2 reference render, 3 occlusion
+// check (controls "covered_master" and "covered_slave", default 0, written to the results).
 int behave_previewDualProcess(void* h, InputImage* in, Image* out, void* extra1, void* extra2) {
     (void)h;
-    (void)in;
-    (void)out;
-    (void)extra2;
     if (extra1 == nullptr) return STANDIN_ALGO_BAD_PARAM;
-    standin_journal(standin_self(), "process type=%d", wordAt<int32_t>(extra1, 0));
-    return 0;
+    standin_lib* lib = standin_self();
+    const int32_t type = wordAt<int32_t>(extra1, 0);
+    const unsigned inputs = in != nullptr ? in->imageNum : 0;
+    switch (type) {
+        case 0: {
+            const uint32_t w = wordAt<uint32_t>(extra1, 24), hgt = wordAt<uint32_t>(extra1, 28);
+            if (extra2 != nullptr)
+                if (auto* length = wordAt<int32_t*>(extra2, 0)) *length = static_cast<int32_t>(w * hgt);
+            standin_journal(lib, "process type=0 inputs=%u depth=%ux%u upd=%u", inputs, w, hgt,
+                            unsigned(wordAt<uint8_t>(extra1, 96)));
+            return 0;
+        }
+        case 1: {
+            const void* focus = wordAt<const void*>(extra1, 40);
+            const int32_t blur = focus != nullptr ? wordAt<int32_t>(focus, 24) : -1;
+            if (auto* confidence = wordAt<int32_t*>(extra1, 48))
+                *confidence = static_cast<int32_t>(standin_control_int(lib, "confidence", 30));
+            const auto* identity = wordAt<const int64_t*>(extra1, 56);
+            standin_journal(lib, "process type=1 inputs=%u blur=%d unface=%u identity=%lld", inputs, blur,
+                            wordAt<uint32_t>(extra1, 64), identity != nullptr ? static_cast<long long>(*identity) : -1LL);
+            if (out != nullptr && out->planes[0].data != nullptr) {
+                const StandinAlgoPlane& y = out->planes[0];
+                for (int r = 0; r < y.height; ++r) {
+                    uint8_t* row = y.data + static_cast<ptrdiff_t>(r) * y.stride;
+                    uint8_t prev = row[0];
+                    for (int c = 0; c < y.width; ++c) {
+                        const uint8_t cur = row[c], next = c + 1 < y.width ? row[c + 1] : cur;
+                        row[c] = static_cast<uint8_t>((prev + cur + next) / 3);
+                        prev = cur;
+                    }
+                }
+            }
+            return static_cast<int>(standin_control_int(lib, "effect_rc", 0));
+        }
+        case 3: {
+            if (extra2 != nullptr) {
+                if (auto* m = wordAt<int32_t*>(extra2, 8)) *m = static_cast<int32_t>(standin_control_int(lib, "covered_master", 0));
+                if (auto* s = wordAt<int32_t*>(extra2, 16)) *s = static_cast<int32_t>(standin_control_int(lib, "covered_slave", 0));
+            }
+            standin_journal(lib, "process type=3 inputs=%u lowLight=%u", inputs, unsigned(wordAt<uint8_t>(extra1, 120)));
+            return 0;
+        }
+        default:
+            standin_journal(lib, "process type=%d", type);
+            return 0;
+    }
 }
