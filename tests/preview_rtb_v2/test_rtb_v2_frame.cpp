@@ -75,10 +75,10 @@ TEST_F(RtbV2Frame, TheEffectBlursTheMasterInPlaceOnceTheFirstMessageIsAccepted) 
               (std::vector<std::string>{"process type=0 inputs=3 depth=480x320 upd=0",
                                         "process type=0 inputs=3 depth=480x320 upd=0"}));
     EXPECT_EQ(journalWith("process type=1"),
-              (std::vector<std::string>{"process type=1 inputs=3 blur=100 unface=0 identity=1001",
-                                        "process type=1 inputs=3 blur=100 unface=0 identity=1002"}));
+              (std::vector<std::string>{"process type=1 inputs=3 blur=96 unface=0 identity=1001",
+                                        "process type=1 inputs=3 blur=96 unface=0 identity=1002"}));
     const auto lines = messages();
-    EXPECT_TRUE(has(lines, "blurIntensity: 0 is invalid, use default value: 100"));
+    EXPECT_TRUE(has(lines, "blurIntensity:96"));  // the default table at 100 cm
     EXPECT_TRUE(has(lines, "dpmBufLen = 153600"));
     for (int i = 0; i < 2; ++i) EXPECT_EQ(DizHostBuffers::lockCount(second.data.inputImages[size_t(i)].imageBuffer), 0);
     EXPECT_EQ(node->m_paramsV2.identity, nullptr);

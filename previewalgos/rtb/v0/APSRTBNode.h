@@ -241,6 +241,14 @@ extern uint8_t g_rtbFallbackChanged;
 extern int32_t masterOcclusionRet;
 extern int32_t slaveOcclusionRet;
 
+// Blur tables: 13 rows of a scene word (0 face width, 1 subject distance) and 9 triples (width
+// threshold, distance bound, intensity). The intensity of the first row of the scene (else row 0)
+// and its first triple the width reaches (scene 0) or whose bound reaches the distance (scene 1);
+// triple 0 when none does.
+int rtbBlurTableIntensity(const int32_t (*table)[28], int scene, int width, int distance);
+// The read-only face-width and distance table of the default selection.
+const int32_t (*rtbDefaultBlurTable())[28];
+
 // A float truncated to an int32, held to its range (NaN gives 0).
 int32_t rtbToInt(float v);
 

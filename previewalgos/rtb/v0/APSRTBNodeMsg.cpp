@@ -314,6 +314,12 @@ int APSRTBNode::getBlurIntensity(int scene, int faceWidth, int distance) {
         table = g_blurTableStore;
         break;
     }
+    return rtbBlurTableIntensity(table, scene, faceWidth, distance);
+}
+
+const int32_t (*rtbDefaultBlurTable())[28] { return kBlurTable1; }
+
+int rtbBlurTableIntensity(const int32_t (*table)[28], int scene, int width, int distance) {
     int row = 0;
     for (int r = 0; r < kRows; ++r) {
         if (table[r][0] == scene) {
@@ -324,7 +330,7 @@ int APSRTBNode::getBlurIntensity(int scene, int faceWidth, int distance) {
     int triple = 0;
     for (int t = 0; t < 9 && (scene == 0 || scene == 1); ++t) {
         const int32_t* v = &table[row][1 + 3 * t];
-        if ((scene == 0 && v[0] <= faceWidth) || (scene == 1 && v[1] >= distance)) {
+        if ((scene == 0 && v[0] <= width) || (scene == 1 && v[1] >= distance)) {
             triple = t;
             break;
         }

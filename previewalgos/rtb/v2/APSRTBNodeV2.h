@@ -57,6 +57,11 @@ public:
     int filterMsg(int rc, int32_t* message);
     void occlusionDetect(rtb::rtb_process_params_v2_t* params, DizBufferPlanes* images, int32_t* masterResult,
                          int32_t* slaveResult, bool lowLight);
+    // Blur intensity and f-number of the frame into the process record.
+    void getBlurIntensity(AlgoPreviewProcessData* frame);
+    int getBlurIntensity(int scene, int width, int distance);
+    int adjustBlurLevelDynamic(rtb::rtb_process_params_v2_t* params);
+    void getFnum(int level);
     void fillImagedata(rtb::image_data_t& image, DizBufferPlanes& planes);
     void formatConvert(DizBufferPlanes& planes, rtb::image_data_t* image);
 
@@ -83,6 +88,9 @@ public:
 
 // The 6x-fallback state of the last frame seen.
 extern uint8_t g_fallbackStatus;
+
+// The tunable blur table shared by the generation-2 nodes (13 rows of 28).
+extern int32_t g_rtbV2BlurTable[13][28];
 
 // The image record's format code of a host format: 7 P010, 1 YUV 420 888, 0 any other.
 int32_t rtbV2FormatCode(uint32_t hostFormat);

@@ -300,6 +300,7 @@ int APSRTBNodeV2::doProcess(AlgoPreviewProcessData* frame) {
              static_cast<long long>(identity), m_isUpdParams);
     // The new calibration reaches the library with this frame's calls.
     if (m_isUpdParams != 0) updInitializeParams(frame);
+    getBlurIntensity(frame);
     const int64_t start = v2ClockMs();
     m_currentMsg = 0;
 
