@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <mutex>
 
+#include "DIZExport.h"
+
 #include "rtb/v0/APSRTBNode.h"
+#include "rtb/v2/APSRTBDepth.h"
 #include "rtb/v2/APSRTBRecordsV2.h"
 
 struct Image;
@@ -33,6 +36,10 @@ public:
     static DIZAlgoNode* create(DIZNodeCreateInfo* info);
     static int initialize(DIZNodeCreateInfo* info);
     static int destroy(int value) { return value; }
+    // The capture side's depth fetch and reference render with the shared instance (m_Mutex).
+    static DIZ_EXPORT int rtbGetPreviewDepth(depth_map_data* depth);
+    static DIZ_EXPORT int rtbQuickProcess(quickProcessInputParam& input);
+    static void debugRtbDepthMap(rtb::rtb_depth_info_t& map, const char* name, int quick);
 
     bool isProcessOnInputMem() override { return true; }
     int getPriority() override { return -2; }

@@ -132,3 +132,36 @@ DIZ_CHECK_SIZE(rtb_occlusion_ret_t, 24);
 
 }  // namespace rtb
 }  // namespace android
+
+namespace android {
+namespace rtb {
+
+// The library's depth information (zero-filled before use).
+struct rtb_depth_info_t {
+    float quantScale;
+    float quantOffset;
+    float baseLine;
+    float focalLength;
+    float rectifyScaleX;
+    int32_t zoomType;
+    int32_t width;  // from here the library's depth_map_data_t
+    int32_t height;
+    int32_t length;
+    uint8_t reserved36[4];
+    uint8_t* buffer;
+};
+DIZ_CHECK_OFFSET(rtb_depth_info_t, width, 24);
+DIZ_CHECK_OFFSET(rtb_depth_info_t, buffer, 40);
+DIZ_CHECK_SIZE(rtb_depth_info_t, 48);
+
+// The depth request of getParameters: mode 0 asks the size, mode 1 the map.
+struct rtb_depth_request_t {
+    uint32_t mode;
+    uint8_t reserved4[4];
+    rtb_depth_info_t* info;
+    uint8_t reserved16[48];
+};
+DIZ_CHECK_SIZE(rtb_depth_request_t, 64);
+
+}  // namespace rtb
+}  // namespace android

@@ -102,8 +102,60 @@ int behave_previewDualProcess(void* h, InputImage* in, Image* out, void* extra1,
             standin_journal(lib, "process type=3 inputs=%u lowLight=%u", inputs, unsigned(wordAt<uint8_t>(extra1, 120)));
             return 0;
         }
+        case 2: {
+            // Renders the master's Y rows into the output with the 3-tap mean.
+            const void* depth = wordAt<const void*>(extra1, 80);
+            const void* focus = wordAt<const void*>(extra1, 40);
+            const Image* src = in != nullptr ? in->image : nullptr;
+            standin_journal(lib, "process type=2 count=%u blur_show=%g zoom=%d scale=%g depth=%dx%d", inputs,
+                            focus != nullptr ? double(wordAt<float>(focus, 52)) : -1.0,
+                            depth != nullptr ? wordAt<int32_t>(depth, 20) : -1,
+                            depth != nullptr ? double(wordAt<float>(depth, 0)) : -1.0,
+                            depth != nullptr ? wordAt<int32_t>(depth, 24) : -1, depth != nullptr ? wordAt<int32_t>(depth, 28) : -1);
+            if (src == nullptr || out == nullptr || src->planes[0].data == nullptr || out->planes[0].data == nullptr)
+                return STANDIN_ALGO_BAD_PARAM;
+            const StandinAlgoPlane &a = src->planes[0], &b = out->planes[0];
+            for (int r = 0; r < a.height && r < b.height; ++r) {
+                const uint8_t* s = a.data + static_cast<ptrdiff_t>(r) * a.stride;
+                uint8_t* d = b.data + static_cast<ptrdiff_t>(r) * b.stride;
+                const int w = a.width < b.width ? a.width : b.width;
+                for (int c = 0; c < w; ++c) {
+                    const int prev = s[c > 0 ? c - 1 : c], next = s[c + 1 < w ? c + 1 : c];
+                    d[c] = static_cast<uint8_t>((prev + s[c] + next) / 3);
+                }
+            }
+            return static_cast<int>(standin_control_int(lib, "reference_rc", 0));
+        }
         default:
             standin_journal(lib, "process type=%d", type);
             return 0;
     }
+}
+
+// Depth requests: mode 0 reports the map size and parameters (controls "depth_width", default 48,
+// "depth_height", default 32, "depth_zoom", default 0), mode 1 fills the map (x + y) % 256 and
+// answers control "depth_rc" (default 0).
+int behave_previewDualGetParameters(void* h, void* params) {
+    (void)h;
+    if (params == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    standin_lib* lib = standin_self();
+    auto* info = wordAt<uint8_t*>(params, 8);
+    if (info == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    const uint32_t mode = wordAt<uint32_t>(params, 0);
+    standin_journal(lib, "getParameters mode=%u", mode);
+    if (mode == 0) {
+        const float values[5] = {0.5f, 2.0f, 1.25f, 3.75f, 1.0f};
+        std::memcpy(info, values, sizeof(values));
+        const int32_t words[3] = {static_cast<int32_t>(standin_control_int(lib, "depth_zoom", 0)),
+                                  static_cast<int32_t>(standin_control_int(lib, "depth_width", 48)),
+                                  static_cast<int32_t>(standin_control_int(lib, "depth_height", 32))};
+        std::memcpy(info + 20, words, sizeof(words));
+        return 0;
+    }
+    const int32_t w = wordAt<int32_t>(info, 24), hgt = wordAt<int32_t>(info, 28), len = wordAt<int32_t>(info, 32);
+    auto* buffer = wordAt<uint8_t*>(info, 40);
+    if (buffer == nullptr || len < w * hgt) return STANDIN_ALGO_BAD_PARAM;
+    for (int y = 0; y < hgt; ++y)
+        for (int x = 0; x < w; ++x) buffer[y * w + x] = static_cast<uint8_t>((x + y) % 256);
+    return static_cast<int>(standin_control_int(lib, "depth_rc", 0));
 }
