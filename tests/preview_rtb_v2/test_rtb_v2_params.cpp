@@ -73,10 +73,10 @@ TEST_F(RtbV2Params, ThresholdsAndFaceSizePairs) {
         EXPECT_EQ(node->m_calibType, 4);
         EXPECT_EQ(node->m_blurSlope, 12);
         EXPECT_EQ(node->m_blurIntercept, -3);
-        EXPECT_EQ(node->m_params.flag1, 1);
-        EXPECT_EQ(node->m_params.flag2, 0);
-        EXPECT_EQ(node->m_params.value3, 3);
-        EXPECT_FLOAT_EQ(node->m_params.value5, 2.5f);
+        EXPECT_EQ(node->m_paramsV2.flag1, 1);
+        EXPECT_EQ(node->m_paramsV2.flag2, 0);
+        EXPECT_EQ(node->m_paramsV2.value3, 3);
+        EXPECT_FLOAT_EQ(node->m_paramsV2.value5, 2.5f);
         // No face-size array: the tuning's entries.
         EXPECT_EQ(node->focusDistanceThresholdFallingFace, 60);
         EXPECT_EQ(node->focusDistanceThresholdRisingFace, 66);

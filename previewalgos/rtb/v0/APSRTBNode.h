@@ -94,6 +94,9 @@ public:
     int getCameraImageInfo(AlgoPreviewProcessData* frame);
 
     // Frame step pieces.
+    // The end of a frame: handed on to the pipeline (reset or hand-back), or on the preview
+    // stream the identity written back as the frame's and the inputs' time stamps.
+    void handOn(AlgoPreviewProcessData* frame, bool handBack, int64_t identity);
     int doRTBProcess(rtb::rtb_process_params_t* params);
     int copyImage(rtb::image_data_t* dst, rtb::image_data_t* src);
     int configRTBMsg(AlgoPreviewProcessData* frame, rtb::rtb_process_params_t* params, int32_t* message);
@@ -102,6 +105,11 @@ public:
     uint32_t getRealTimeDistanceThreshold(int type);
     bool distanceTooFar(uint32_t value, int type);
     bool touchFaceArea(rtb::rtb_process_params_t params, int* index);
+    // The first master face whose overlap with the focus rectangle exceeds 0.3 of its area.
+    static bool faceInFocus(const rtb::image_data_t& master, const int32_t* rtFocus, int* index);
+    // The low-light state and the countdowns of an earlier low-light or covered message; the
+    // message they leave (1 when none applies).
+    int32_t lowLightAndCountdowns(float gain);
     float computeIOU(rtb::bokeh_rect_t a, rtb::bokeh_rect_t b);
     int getFaceOri(float angle);
     int configAlogProcessParams(rtb::rtb_process_params_t* params);
@@ -232,6 +240,14 @@ extern uint8_t g_rtbFallbackChanged;
 // The library's occlusion results of the last check.
 extern int32_t masterOcclusionRet;
 extern int32_t slaveOcclusionRet;
+
+// Blur tables: 13 rows of a scene word (0 face width, 1 subject distance) and 9 triples (width
+// threshold, distance bound, intensity). The intensity of the first row of the scene (else row 0)
+// and its first triple the width reaches (scene 0) or whose bound reaches the distance (scene 1);
+// triple 0 when none does.
+int rtbBlurTableIntensity(const int32_t (*table)[28], int scene, int width, int distance);
+// The read-only face-width and distance table of the default selection.
+const int32_t (*rtbDefaultBlurTable())[28];
 
 // A float truncated to an int32, held to its range (NaN gives 0).
 int32_t rtbToInt(float v);

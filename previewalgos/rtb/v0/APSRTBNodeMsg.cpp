@@ -71,10 +71,14 @@ uint32_t APSRTBNode::getRealTimeDistanceThreshold(int type) {
 bool APSRTBNode::distanceTooFar(uint32_t value, int type) { return getRealTimeDistanceThreshold(type) > value; }
 
 bool APSRTBNode::touchFaceArea(rtb::rtb_process_params_t params, int* index) {
-    const rtb::bokeh_rect_t focus = rectOf(params.rtFocus);
-    const int faces = std::clamp(params.master.face_num, 0, rtb::kRtbMaxFaces);
+    return faceInFocus(params.master, params.rtFocus, index);
+}
+
+bool APSRTBNode::faceInFocus(const rtb::image_data_t& master, const int32_t* rtFocus, int* index) {
+    const rtb::bokeh_rect_t focus = rectOf(rtFocus);
+    const int faces = std::clamp(master.face_num, 0, rtb::kRtbMaxFaces);
     for (int i = 0; i < faces; ++i) {
-        const rtb::bokeh_rect_t face = rectOf(params.master.faceROI[i]);
+        const rtb::bokeh_rect_t face = rectOf(master.faceROI[i]);
         const float area = float(int64_t(face.width) * face.height);
         if (area > 0.0f && float(overlapArea(face, focus)) / area > 0.3f) {
             if (index != nullptr) *index = i;
@@ -95,14 +99,7 @@ int APSRTBNode::getFaceOri(float angle) {
     return 0;
 }
 
-int APSRTBNode::configRTBMsg(AlgoPreviewProcessData* frame, rtb::rtb_process_params_t* params, int32_t* message) {
-    DIZTraceScope trace("DIZ RTB configRTBMsg");
-    if (params == nullptr || message == nullptr) {
-        DIZ_LOGE(ALGO_RTB, "invalid input data");
-        return -22;
-    }
-    rtb::image_data_t& m = params->master;
-    const float gain = m_supportMsgLuxTrigger != 0 ? params->previewLuxIndex : m.freal_gain;
+int32_t APSRTBNode::lowLightAndCountdowns(float gain) {
     int32_t msg = rtb::CAM_RTB_MSG_DEPTH_EFFECT_SUCCESS;
     const float high = float(rtbLowLightTriggerIso[0]), low = float(rtbLowLightTriggerIso[1]);
     if (gain > high || (gain > low && m_preLowlightState == 1)) {
@@ -148,6 +145,18 @@ int APSRTBNode::configRTBMsg(AlgoPreviewProcessData* frame, rtb::rtb_process_par
             DIZ_LOGD(ALGO_RTB, "m_lowLightSkipCnt == 0 ,%d", m_lowLightSkipCnt);
         }
     }
+    return msg;
+}
+
+int APSRTBNode::configRTBMsg(AlgoPreviewProcessData* frame, rtb::rtb_process_params_t* params, int32_t* message) {
+    DIZTraceScope trace("DIZ RTB configRTBMsg");
+    if (params == nullptr || message == nullptr) {
+        DIZ_LOGE(ALGO_RTB, "invalid input data");
+        return -22;
+    }
+    rtb::image_data_t& m = params->master;
+    const float gain = m_supportMsgLuxTrigger != 0 ? params->previewLuxIndex : m.freal_gain;
+    int32_t msg = lowLightAndCountdowns(gain);
 
     // Occlusion on every ninth frame; the results stand until the next check.
     const int32_t number = frame != nullptr ? frame->frameNumber : 1;
@@ -305,6 +314,12 @@ int APSRTBNode::getBlurIntensity(int scene, int faceWidth, int distance) {
         table = g_blurTableStore;
         break;
     }
+    return rtbBlurTableIntensity(table, scene, faceWidth, distance);
+}
+
+const int32_t (*rtbDefaultBlurTable())[28] { return kBlurTable1; }
+
+int rtbBlurTableIntensity(const int32_t (*table)[28], int scene, int width, int distance) {
     int row = 0;
     for (int r = 0; r < kRows; ++r) {
         if (table[r][0] == scene) {
@@ -315,7 +330,7 @@ int APSRTBNode::getBlurIntensity(int scene, int faceWidth, int distance) {
     int triple = 0;
     for (int t = 0; t < 9 && (scene == 0 || scene == 1); ++t) {
         const int32_t* v = &table[row][1 + 3 * t];
-        if ((scene == 0 && v[0] <= faceWidth) || (scene == 1 && v[1] >= distance)) {
+        if ((scene == 0 && v[0] <= width) || (scene == 1 && v[1] >= distance)) {
             triple = t;
             break;
         }

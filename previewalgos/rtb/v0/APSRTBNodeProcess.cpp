@@ -291,19 +291,23 @@ int APSRTBNode::doProcess(AlgoPreviewProcessData* frame) {
     if (outLocked) camDizBufferUnlock(outBuffer, nullptr);
     frame->processDataResult.previewResult.result = m_currentMsg;
     g_rtbFallbackChanged = fallback ? 1 : 0;
+    handOn(frame, handBack, identity);
+    m_params.identity = nullptr;
+    return 0;
+}
+
+void APSRTBNode::handOn(AlgoPreviewProcessData* frame, bool handBack, int64_t identity) {
     if (m_rtbNeedReset != 0 || handBack) {
         m_rtbNeedReset = 0;
         if (mPipeline != nullptr) mPipeline->deliverBuffer(this, frame, int(m_masterIndex));
     } else if (getStreamKind() <= 1) {
         frame->identity = identity;
-        for (int i = 0; i < inputs; ++i) {
+        for (size_t i = 0; i < frame->inputImages.size(); ++i) {
             frame->inputImages[i].frameId = identity;
-            DIZ_LOGI(ALGO_RTB, "inputImages[%d].timeStamp: %lld", i, static_cast<long long>(identity));
+            DIZ_LOGI(ALGO_RTB, "inputImages[%d].timeStamp: %lld", int(i), static_cast<long long>(identity));
         }
     }
-    m_params.identity = nullptr;
     DIZ_LOGI(ALGO_RTB, "X frame number:%d, identity: %lld", frame->frameNumber, static_cast<long long>(identity));
-    return 0;
 }
 
 bool APSRTBNode::skipFrame(AlgoPreviewProcessData* frame) {

@@ -156,6 +156,7 @@ int APSRTBNodeV2::doInit(AlgoPreviewProcessData* frame) {
 int APSRTBNodeV2::doRTBInit(AlgoPreviewProcessData* frame) {
     DIZ_LOGI(ALGO_RTB, "E");
     std::memset(&m_params, 0, sizeof(m_params));
+    std::memset(&m_paramsV2, 0, sizeof(m_paramsV2));
     size_t count = 0;
     if (const void* v = rtbJsonValues("com.tavro.diz.rtb.bindCpuCores", &count); v != nullptr && count > 0) {
         const int mask = *static_cast<const int32_t*>(v);
@@ -200,7 +201,7 @@ int APSRTBNodeV2::doRTBInit(AlgoPreviewProcessData* frame) {
         record.output = &m_streamInfo[2];
         record.calibType = m_calibType;
         record.calib = &m_calib;
-        record.imageInfo = &m_params.cameraImageInfo;
+        record.imageInfo = &m_paramsV2.cameraImageInfo;
         record.mode = m_initMode;
         std::memset(&m_workerThreads, 0, sizeof(m_workerThreads));
         record.threads = &m_workerThreads;
@@ -230,6 +231,7 @@ void APSRTBNodeV2::updInitializeParams(AlgoPreviewProcessData* frame) {
         DIZ_LOGE(ALGO_RTB, "getCalibData failed, rc = %d", -1);
     }
     getCameraImageInfo(frame);
+    std::memcpy(m_paramsV2.cameraImageInfo, m_params.cameraImageInfo, sizeof(m_paramsV2.cameraImageInfo));
 }
 
 void APSRTBNodeV2::setRtbWorkerThreadUx(bool on) {
@@ -248,22 +250,6 @@ void APSRTBNodeV2::setRtbWorkerThreadUx(bool on) {
             DIZ_LOGD(ALGO_RTB, "rtb release ux tid: %d", tid);
         }
     }
-}
-
-int APSRTBNodeV2::doProcess(AlgoPreviewProcessData* frame) {
-    if (frame == nullptr) {
-        DIZ_LOGE(ALGO_RTB, "input param is NULL");
-        return -22;
-    }
-    if (isNeedUpdParams(frame)) {
-        updInitializeParams(frame);
-        freeCalibdata(&m_calib);
-        m_isUpdParams = 1;
-    } else {
-        m_isUpdParams = 0;
-    }
-    g_fallbackStatus = isPortrait6xFallback(frame->pParamsHolder) ? 1 : 0;
-    return 0;
 }
 
 int APSRTBNodeV2::doRTBDeInit() {

@@ -8,8 +8,13 @@
 #include <cstdint>
 #include <mutex>
 
-#include "rtb/v0/APSRTBNode.h"
+#include "DIZExport.h"
 
+#include "rtb/v0/APSRTBNode.h"
+#include "rtb/v2/APSRTBDepth.h"
+#include "rtb/v2/APSRTBRecordsV2.h"
+
+struct Image;
 namespace android {
 
 class DIZAlgoBase_V2;
@@ -31,6 +36,10 @@ public:
     static DIZAlgoNode* create(DIZNodeCreateInfo* info);
     static int initialize(DIZNodeCreateInfo* info);
     static int destroy(int value) { return value; }
+    // The capture side's depth fetch and reference render with the shared instance (m_Mutex).
+    static DIZ_EXPORT int rtbGetPreviewDepth(depth_map_data* depth);
+    static DIZ_EXPORT int rtbQuickProcess(quickProcessInputParam& input);
+    static void debugRtbDepthMap(rtb::rtb_depth_info_t& map, const char* name, int quick);
 
     bool isProcessOnInputMem() override { return true; }
     int getPriority() override { return -2; }
@@ -47,9 +56,21 @@ public:
     int doRTBDeInit();
     void setRtbWorkerThreadUx(bool on);
 
-    // The latest preview depth map into the request's depth record (previewDepth*); 0 when
-    // there is no live preview, the record left as it was.
-    static int rtbGetPreviewDepth(AlgoProcessData* request);
+    // Frame step pieces; images are the locked master, slave and output planes.
+    int configRTBMsg(AlgoPreviewProcessData* frame, rtb::rtb_process_params_v2_t* params, int32_t* message,
+                     DizBufferPlanes* images);
+    int doRTBProcess(rtb::rtb_process_params_v2_t* params, DizBufferPlanes* images, int count);
+    int fillBokehRetMsg(int32_t* message, rtb::rtb_process_params_v2_t* params);
+    int filterMsg(int rc, int32_t* message);
+    void occlusionDetect(rtb::rtb_process_params_v2_t* params, DizBufferPlanes* images, int32_t* masterResult,
+                         int32_t* slaveResult, bool lowLight);
+    // Blur intensity and f-number of the frame into the process record.
+    void getBlurIntensity(AlgoPreviewProcessData* frame);
+    int getBlurIntensity(int scene, int width, int distance);
+    int adjustBlurLevelDynamic(rtb::rtb_process_params_v2_t* params);
+    void getFnum(int level);
+    void fillImagedata(rtb::image_data_t& image, DizBufferPlanes& planes);
+    void formatConvert(DizBufferPlanes& planes, rtb::image_data_t* image);
 
     // ---- Class statics, shared with the capture side ----
     static std::mutex m_Mutex;
@@ -68,9 +89,20 @@ public:
     int32_t m_logLevel = 0;
     void* m_dataCallback = nullptr;  // the host's data callback of the init frame
     RTBWorkerThreads m_workerThreads{};
+    rtb::rtb_process_params_v2_t m_paramsV2{};
+    uint32_t m_occlusionFrames = 0;
 };
 
 // The 6x-fallback state of the last frame seen.
 extern uint8_t g_fallbackStatus;
+
+// The tunable blur table shared by the generation-2 nodes (13 rows of 28).
+extern int32_t g_rtbV2BlurTable[13][28];
+
+// The image record's format code of a host format: 7 P010, 1 YUV 420 888, 0 any other.
+int32_t rtbV2FormatCode(uint32_t hostFormat);
+// A library image from locked planes: 0, or 1 for a null argument; an unknown format leaves
+// only the header words.
+int rtbV2PrepareImage(DizBufferPlanes* planes, ::Image* image);
 
 }  // namespace android

@@ -92,11 +92,11 @@ void APSRTBNodeV2::parseRtbParams(AlgoPreviewProcessData* frame) {
     m_blurSlope = tuning[67];
     m_blurIntercept = tuning[68];
     m_initMode = p[0];
-    m_params.flag1 = p[1] != 0;
-    m_params.flag2 = p[2] != 0;
-    m_params.value3 = p[3];
-    m_params.value4 = p[4];
-    m_params.value5 = float(p[5]) / 10.0f;
+    m_paramsV2.flag1 = p[1] != 0;
+    m_paramsV2.flag2 = p[2] != 0;
+    m_paramsV2.value3 = p[3];
+    m_paramsV2.value4 = p[4];
+    m_paramsV2.value5 = float(p[5]) / 10.0f;
     DIZ_LOGD(ALGO_RTB, "rtbParams: %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d", p[0], p[1],
              p[2], p[3], p[4], p[5], p[10], p[11], p[12], p[13], p[14], p[15], p[16], p[17], p[18], p[19], p[20]);
     DIZ_LOGD(ALGO_RTB,

@@ -53,12 +53,109 @@ int behave_previewDualInit(void** handle, void* param) {
     return *handle != nullptr ? 0 : -1;
 }
 
+// Call types of the parameter record's first word: 0 depth (reports the depth length), 1 effect
+// (a 3-tap box blur along the output's Y rows, the confidence written back; control
+// "confidence", default 30, and "effect_rc", default 0), 2 reference render, 3 occlusion
+// check (controls "covered_master" and "covered_slave", default 0, written to the results).
 int behave_previewDualProcess(void* h, InputImage* in, Image* out, void* extra1, void* extra2) {
     (void)h;
-    (void)in;
-    (void)out;
-    (void)extra2;
     if (extra1 == nullptr) return STANDIN_ALGO_BAD_PARAM;
-    standin_journal(standin_self(), "process type=%d", wordAt<int32_t>(extra1, 0));
-    return 0;
+    standin_lib* lib = standin_self();
+    const int32_t type = wordAt<int32_t>(extra1, 0);
+    const unsigned inputs = in != nullptr ? in->imageNum : 0;
+    switch (type) {
+        case 0: {
+            const uint32_t w = wordAt<uint32_t>(extra1, 24), hgt = wordAt<uint32_t>(extra1, 28);
+            if (extra2 != nullptr)
+                if (auto* length = wordAt<int32_t*>(extra2, 0)) *length = static_cast<int32_t>(w * hgt);
+            standin_journal(lib, "process type=0 inputs=%u depth=%ux%u upd=%u", inputs, w, hgt,
+                            unsigned(wordAt<uint8_t>(extra1, 96)));
+            return 0;
+        }
+        case 1: {
+            const void* focus = wordAt<const void*>(extra1, 40);
+            const int32_t blur = focus != nullptr ? wordAt<int32_t>(focus, 24) : -1;
+            if (auto* confidence = wordAt<int32_t*>(extra1, 48))
+                *confidence = static_cast<int32_t>(standin_control_int(lib, "confidence", 30));
+            const auto* identity = wordAt<const int64_t*>(extra1, 56);
+            standin_journal(lib, "process type=1 inputs=%u blur=%d unface=%u identity=%lld", inputs, blur,
+                            wordAt<uint32_t>(extra1, 64), identity != nullptr ? static_cast<long long>(*identity) : -1LL);
+            if (out != nullptr && out->planes[0].data != nullptr) {
+                const StandinAlgoPlane& y = out->planes[0];
+                for (int r = 0; r < y.height; ++r) {
+                    uint8_t* row = y.data + static_cast<ptrdiff_t>(r) * y.stride;
+                    uint8_t prev = row[0];
+                    for (int c = 0; c < y.width; ++c) {
+                        const uint8_t cur = row[c], next = c + 1 < y.width ? row[c + 1] : cur;
+                        row[c] = static_cast<uint8_t>((prev + cur + next) / 3);
+                        prev = cur;
+                    }
+                }
+            }
+            return static_cast<int>(standin_control_int(lib, "effect_rc", 0));
+        }
+        case 3: {
+            if (extra2 != nullptr) {
+                if (auto* m = wordAt<int32_t*>(extra2, 8)) *m = static_cast<int32_t>(standin_control_int(lib, "covered_master", 0));
+                if (auto* s = wordAt<int32_t*>(extra2, 16)) *s = static_cast<int32_t>(standin_control_int(lib, "covered_slave", 0));
+            }
+            standin_journal(lib, "process type=3 inputs=%u lowLight=%u", inputs, unsigned(wordAt<uint8_t>(extra1, 120)));
+            return 0;
+        }
+        case 2: {
+            // Renders the master's Y rows into the output with the 3-tap mean.
+            const void* depth = wordAt<const void*>(extra1, 80);
+            const void* focus = wordAt<const void*>(extra1, 40);
+            const Image* src = in != nullptr ? in->image : nullptr;
+            standin_journal(lib, "process type=2 count=%u blur_show=%g zoom=%d scale=%g depth=%dx%d", inputs,
+                            focus != nullptr ? double(wordAt<float>(focus, 52)) : -1.0,
+                            depth != nullptr ? wordAt<int32_t>(depth, 20) : -1,
+                            depth != nullptr ? double(wordAt<float>(depth, 0)) : -1.0,
+                            depth != nullptr ? wordAt<int32_t>(depth, 24) : -1, depth != nullptr ? wordAt<int32_t>(depth, 28) : -1);
+            if (src == nullptr || out == nullptr || src->planes[0].data == nullptr || out->planes[0].data == nullptr)
+                return STANDIN_ALGO_BAD_PARAM;
+            const StandinAlgoPlane &a = src->planes[0], &b = out->planes[0];
+            for (int r = 0; r < a.height && r < b.height; ++r) {
+                const uint8_t* s = a.data + static_cast<ptrdiff_t>(r) * a.stride;
+                uint8_t* d = b.data + static_cast<ptrdiff_t>(r) * b.stride;
+                const int w = a.width < b.width ? a.width : b.width;
+                for (int c = 0; c < w; ++c) {
+                    const int prev = s[c > 0 ? c - 1 : c], next = s[c + 1 < w ? c + 1 : c];
+                    d[c] = static_cast<uint8_t>((prev + s[c] + next) / 3);
+                }
+            }
+            return static_cast<int>(standin_control_int(lib, "reference_rc", 0));
+        }
+        default:
+            standin_journal(lib, "process type=%d", type);
+            return 0;
+    }
+}
+
+// Depth requests: mode 0 reports the map size and parameters (controls "depth_width", default 48,
+// "depth_height", default 32, "depth_zoom", default 0), mode 1 fills the map (x + y) % 256 and
+// answers control "depth_rc" (default 0).
+int behave_previewDualGetParameters(void* h, void* params) {
+    (void)h;
+    if (params == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    standin_lib* lib = standin_self();
+    auto* info = wordAt<uint8_t*>(params, 8);
+    if (info == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    const uint32_t mode = wordAt<uint32_t>(params, 0);
+    standin_journal(lib, "getParameters mode=%u", mode);
+    if (mode == 0) {
+        const float values[5] = {0.5f, 2.0f, 1.25f, 3.75f, 1.0f};
+        std::memcpy(info, values, sizeof(values));
+        const int32_t words[3] = {static_cast<int32_t>(standin_control_int(lib, "depth_zoom", 0)),
+                                  static_cast<int32_t>(standin_control_int(lib, "depth_width", 48)),
+                                  static_cast<int32_t>(standin_control_int(lib, "depth_height", 32))};
+        std::memcpy(info + 20, words, sizeof(words));
+        return 0;
+    }
+    const int32_t w = wordAt<int32_t>(info, 24), hgt = wordAt<int32_t>(info, 28), len = wordAt<int32_t>(info, 32);
+    auto* buffer = wordAt<uint8_t*>(info, 40);
+    if (buffer == nullptr || len < w * hgt) return STANDIN_ALGO_BAD_PARAM;
+    for (int y = 0; y < hgt; ++y)
+        for (int x = 0; x < w; ++x) buffer[y * w + x] = static_cast<uint8_t>((x + y) % 256);
+    return static_cast<int>(standin_control_int(lib, "depth_rc", 0));
 }

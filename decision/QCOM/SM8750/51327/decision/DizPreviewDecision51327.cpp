@@ -1,6 +1,8 @@
 // The preview decision of project 51327: construction, registration and init.
 #include "DizPreviewDecision51327.h"
 
+#include <utility>
+
 #include "DIZInterfaceLog.h"
 #include "DIZTimeCalculater.h"
 #include "DizPreviewDecisionFactory.h"
@@ -35,10 +37,28 @@ int DizPreviewDecision51327::beforeCapture(android::DIZParamsHolder* params) {
     return dizproject::beforeCapture(rules(), params, dizproject::CaptureState{&mAddFrameTuneloHandle, &mAddFrameBoosts, &mCaptureNumsOf25M, &mLastCaptureTimeMs});
 }
 
+namespace {
+
+// The preview's latest depth map into the request's depth record; the request owns the buffer
+// after a successful fetch (its result is otherwise ignored).
+void handPreviewDepth(android::AlgoProcessData* data) {
+    if (data == nullptr) return;
+    android::depth_map_data depth;
+    if (android::APSRTBNodeV2::rtbGetPreviewDepth(&depth) != 0 || depth.buffer == nullptr) return;
+    dizrec::freeNative(data->previewDepthBuffer, 4204);
+    data->previewDepthWidth = depth.width;
+    data->previewDepthHeight = depth.height;
+    data->previewDepthSize = depth.length;
+    data->previewDepthBuffer = depth.buffer;
+    data->previewDepthParams = std::move(depth.params);
+}
+
+}  // namespace
+
 int DizPreviewDecision51327::onStartCapture(android::AlgoProcessData* data) {
     const auto state = dizproject::CaptureState{&mAddFrameTuneloHandle, &mAddFrameBoosts, &mCaptureNumsOf25M, &mLastCaptureTimeMs};
     const int64_t handle = dizproject::onStartCapture(rules(), data, state);
-    android::APSRTBNodeV2::rtbGetPreviewDepth(data);
+    handPreviewDepth(data);
     return static_cast<int>(handle);
 }
 

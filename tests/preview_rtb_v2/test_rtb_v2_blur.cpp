@@ -1,0 +1,69 @@
+// The generation-2 node's blur intensity and f-number from the application's level, the tuning
+// slope and intercept, and the face-width and distance tables.
+#include "RtbV2Fixture.h"
+
+namespace {
+
+using android::APSRTBNodeV2;
+
+class RtbV2Blur : public RtbV2Test {};
+
+TEST_F(RtbV2Blur, LevelsSlopesAndTablesGiveTheIntensityAndFNumber) {
+    struct Case {
+        const char* name;
+        float level;  // < 0: no level tag
+        bool dynamic;
+        int32_t slope, intercept;
+        int32_t faceWidth;  // 0: no face
+        int32_t distance;
+        int32_t intensity;
+        float fnum;  // 9.9: kept from before
+    };
+    const Case cases[] = {
+        {"level 0.45", 0.45f, false, 100, 0, 0, 70, 45, 3.5f},
+        {"level 0.46 has no f-number", 0.46f, false, 100, 0, 0, 70, 46, 9.9f},
+        {"slope 0", 0.45f, false, 0, 0, 0, 70, 1, 3.5f},
+        {"out of range goes to the table", 0.45f, false, 100, 60, 0, 70, 98, 3.5f},
+        {"no tag, distance 70", -1.0f, false, 100, 0, 0, 70, 98, 9.9f},
+        {"no tag, distance 600", -1.0f, false, 100, 0, 0, 600, 120, 9.9f},
+        {"no tag, face 120", -1.0f, false, 100, 0, 120, 0, 90, 9.9f},
+        {"no tag, face 5", -1.0f, false, 100, 0, 5, 0, 70, 9.9f},
+        {"dynamic", 0.5f, true, 100, 0, 120, 0, 46, 9.9f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        if (c.dynamic) DIZJsonParser::setJsonInts("com.diz.params.rtb.enableDynamicblurIntensity", {1});
+        APSRTBNodeV2 node;
+        node.m_blurSlope = c.slope;
+        node.m_blurIntercept = c.intercept;
+        node.m_paramsV2.fNumber = 9.9f;
+        node.m_paramsV2.master.object_distance = c.distance;
+        if (c.faceWidth > 0) {
+            node.m_paramsV2.master.face_num = 1;
+            node.m_paramsV2.master.faceROI[0][2] = c.faceWidth;
+        }
+        RtbFrame frame(1);
+        if (c.level >= 0.0f) frame.setTag(0, "com.tavro.bokeh.level", std::vector<float>{c.level});
+        node.getBlurIntensity(&frame.data);
+        EXPECT_EQ(node.m_paramsV2.blurIntensity, c.intensity);
+        EXPECT_FLOAT_EQ(node.m_paramsV2.fNumber, c.fnum);
+    }
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "get meta data [com.tavro.bokeh.level], bokehLevel: 45"));
+    EXPECT_TRUE(has(lines, "get pBlurlevel NULL"));
+}
+
+TEST_F(RtbV2Blur, ATuningArrayOverwritesTheFrontOfTheSharedTable) {
+    // Scene word 0 and three triples of row 0: thresholds 200, 100, 50 with intensities 11, 22, 33.
+    DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 200, 0, 11, 100, 0, 22, 50, 0, 33});
+    APSRTBNodeV2 node;
+    EXPECT_EQ(node.getBlurIntensity(0, 120, 0), 22);
+    EXPECT_EQ(node.getBlurIntensity(1, 0, 130), 50);  // row 1 as it was at load
+    DIZJsonParser::clearJsonValues();
+    // Without the array the default table; the tunable one keeps what was written.
+    EXPECT_EQ(node.getBlurIntensity(0, 120, 0), 90);
+    EXPECT_EQ(android::g_rtbV2BlurTable[0][6], 22);
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// The generation-2 node's frame step: the depth and effect calls on the master in place, the
+// refocus message with its low-light, distance, face and covered-camera rules, the hold-back of a
+// change, the pass-through choices and the refused frame.
+#include "DIZHostUtils.h"
+#include "RtbV2Fixture.h"
+#include "dizandroid/PropertyTable.h"
+
+namespace {
+
+using android::APSRTBNodeV2;
+
+constexpr int kV2W = 64;
+constexpr int kV2H = 48;
+
+// The stand-in's effect: a 3-tap mean along each Y row.
+std::vector<uint8_t> rowMean3(const std::vector<uint8_t>& img) {
+    std::vector<uint8_t> out(img.size());
+    for (int y = 0; y < kV2H; ++y)
+        for (int x = 0; x < kV2W; ++x) {
+            const size_t i = size_t(y) * kV2W + x;
+            const int prev = img[x > 0 ? i - 1 : i], next = img[x + 1 < kV2W ? i + 1 : i];
+            out[i] = uint8_t((prev + img[i] + next) / 3);
+        }
+    return out;
+}
+
+class RtbV2Frame : public RtbV2Test {
+protected:
+    void SetUp() override {
+        RtbV2Test::SetUp();
+        dizandroid::clearProperties();
+        g_PropEnableFlag = true;
+        android::g_maxframenumber = 0;
+    }
+    void TearDown() override {
+        g_PropEnableFlag = false;
+        dizandroid::clearProperties();
+        android::masterOcclusionRet = android::slaveOcclusionRet = 0;
+        RtbV2Test::TearDown();
+    }
+    // An initialised node whose subject stands in range (the metadata reader's fields).
+    APSRTBNodeV2* started() {
+        APSRTBNodeV2* node = make();
+        RtbFrame init(0, kV2W, kV2H);
+        EXPECT_EQ(node->doInit(&init.data), 0);
+        EXPECT_EQ(node->m_rtbEngineInitialized, 1u);
+        node->m_frameNeedToSkip = 0;
+        node->rtbDistanceThres[0] = 400, node->rtbDistanceThres[1] = 30;
+        node->m_paramsV2.master.object_distance = 100;
+        return node;
+    }
+};
+
+TEST_F(RtbV2Frame, TheEffectBlursTheMasterInPlaceOnceTheFirstMessageIsAccepted) {
+    APSRTBNodeV2* node = started();
+    // First frame: the change from "none yet" is held, the frame goes back unrendered.
+    RtbFrame first(1, kV2W, kV2H);
+    const auto master1 = first.luma(0);
+    EXPECT_EQ(node->doProcess(&first.data), 0);
+    EXPECT_EQ(first.data.processDataResult.previewResult.result, -1);
+    EXPECT_EQ(pipeline.deliveries(&first.data), 1);
+    EXPECT_EQ(node->m_lastBokehMsg, -1);
+    // Second frame: accepted, rendered, and the identity written back as the time stamps.
+    RtbFrame second(2, kV2W, kV2H);
+    const auto master2 = second.luma(0);
+    EXPECT_EQ(node->doProcess(&second.data), 0);
+    EXPECT_EQ(second.data.processDataResult.previewResult.result, 1);
+    EXPECT_EQ(pipeline.deliveries(&second.data), 0);
+    EXPECT_EQ(node->m_lastBokehMsg, 1);
+    EXPECT_EQ(node->m_confidence, 30);
+    EXPECT_EQ(second.data.inputImages[0].frameId, 1002);
+    EXPECT_EQ(second.luma(0), rowMean3(master2));
+    EXPECT_NE(first.luma(0), master1);  // the library ran on the held frame as well
+    EXPECT_EQ(journalWith("process type=0"),
+              (std::vector<std::string>{"process type=0 inputs=3 depth=480x320 upd=0",
+                                        "process type=0 inputs=3 depth=480x320 upd=0"}));
+    EXPECT_EQ(journalWith("process type=1"),
+              (std::vector<std::string>{"process type=1 inputs=3 blur=96 unface=0 identity=1001",
+                                        "process type=1 inputs=3 blur=96 unface=0 identity=1002"}));
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "blurIntensity:96"));  // the default table at 100 cm
+    EXPECT_TRUE(has(lines, "dpmBufLen = 153600"));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(DizHostBuffers::lockCount(second.data.inputImages[size_t(i)].imageBuffer), 0);
+    EXPECT_EQ(node->m_paramsV2.identity, nullptr);
+}
+
+TEST_F(RtbV2Frame, MessageRulesOfOneFrame) {
+    struct Case {
+        const char* name;
+        float gain;
+        int32_t distance;
+        int32_t faceWidth;  // 0: no face; a face at the focus rectangle otherwise
+        int32_t lowLightMsgThresh;
+        int32_t message;
+    };
+    const Case cases[] = {
+        {"in range", 100.0f, 100, 0, 0, 1},
+        {"low light", 6500.0f, 100, 0, 0, 4},
+        {"too far", 100.0f, 500, 0, 0, 3},
+        {"too far but dark for the far message", 5000.0f, 500, 0, 4000, 1},
+        {"too close", 100.0f, 20, 0, 0, 2},
+        {"small face is far", 100.0f, 100, 40, 0, 3},
+        {"large face", 100.0f, 100, 120, 0, 1},
+        {"large face, subject too close", 100.0f, 20, 120, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        APSRTBNodeV2 node;
+        node.m_lastBokehMsg = 1;
+        node.m_lowLightRtbMsgThresh = c.lowLightMsgThresh;
+        android::rtb::rtb_process_params_v2_t p{};
+        p.master.freal_gain = c.gain;
+        p.master.object_distance = c.distance;
+        p.rtFocus[0] = 10, p.rtFocus[1] = 10, p.rtFocus[2] = 200, p.rtFocus[3] = 200;
+        if (c.faceWidth > 0) {
+            p.master.face_num = 1;
+            p.master.faceROI[0][0] = 20, p.master.faceROI[0][1] = 20;
+            p.master.faceROI[0][2] = p.master.faceROI[0][3] = c.faceWidth;
+        }
+        int32_t msg = -9;
+        EXPECT_EQ(node.configRTBMsg(nullptr, &p, &msg, nullptr), 0);
+        EXPECT_EQ(msg, c.message);
+    }
+    APSRTBNodeV2 node;
+    int32_t msg = 0;
+    EXPECT_EQ(node.configRTBMsg(nullptr, nullptr, &msg, nullptr), -22);
+    EXPECT_TRUE(has(messages(), "invalid input data"));
+}
+
+TEST_F(RtbV2Frame, LowLightHoldsThroughThePreviousStateAndCountsDown) {
+    APSRTBNodeV2 node;
+    node.m_lastBokehMsg = 1;
+    android::rtb::rtb_process_params_v2_t p{};
+    p.master.object_distance = 100;
+    int32_t msg = 0;
+    p.master.freal_gain = 6500.0f;
+    node.configRTBMsg(nullptr, &p, &msg, nullptr);
+    EXPECT_EQ(msg, 4);
+    EXPECT_EQ(node.m_lowLightSkipCnt, 5);  // set to 6, counted down in the same frame
+    p.master.freal_gain = 5800.0f;  // between the triggers, held by the previous state
+    node.configRTBMsg(nullptr, &p, &msg, nullptr);
+    EXPECT_EQ(msg, 4);
+    node.m_lastBokehMsg = 4;
+    p.master.freal_gain = 5500.0f;
+    node.configRTBMsg(nullptr, &p, &msg, nullptr);
+    EXPECT_EQ(node.m_normalSkipCnt, 5);
+    EXPECT_EQ(node.m_lowLightSkipCnt, 4);
+    EXPECT_EQ(msg, 4);  // still counting down
+}
+
+TEST_F(RtbV2Frame, FilterHoldsAChangeForFourFrames) {
+    APSRTBNodeV2 node;
+    node.m_lastBokehMsg = 1;
+    std::vector<int32_t> seen;
+    for (int i = 0; i < 6; ++i) {
+        int32_t msg = 3;
+        node.filterMsg(0, &msg);
+        seen.push_back(msg);
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{1, 1, 1, 1, 3, 3}));
+    // Back to 1 with a large frame cap: the counter rule accepts it on the fifth frame.
+    android::g_maxframenumber = 10;
+    seen.clear();
+    for (int i = 0; i < 5; ++i) {
+        int32_t msg = 1;
+        node.filterMsg(0, &msg);
+        seen.push_back(msg);
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{3, 3, 3, 3, 1}));
+}
+
+TEST_F(RtbV2Frame, ACoveredCameraIsCheckedEveryThirdFrameAndStaysReported) {
+    root->writeControl(kRtbV2Lib, R"({"covered_slave": 1})");
+    APSRTBNodeV2* node = started();
+    node->m_lastBokehMsg = 7;
+    std::vector<int32_t> results;
+    for (int n = 1; n <= 7; ++n) {
+        RtbFrame frame(n, kV2W, kV2H);
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        results.push_back(frame.data.processDataResult.previewResult.result);
+    }
+    EXPECT_EQ(journalWith("process type=3"),
+              (std::vector<std::string>{"process type=3 inputs=2 lowLight=0", "process type=3 inputs=2 lowLight=0"}));
+    EXPECT_EQ(android::slaveOcclusionRet, 1);
+    // Frame 1 holds 7 against the new 1, frame 2 accepts 1; the check on frame 3 finds the
+    // slave covered; the change is held four frames (the check on frame 6 keeps it) and shows
+    // on the fifth.
+    EXPECT_EQ(results, (std::vector<int32_t>{7, 1, 1, 1, 1, 1, 7}));
+    EXPECT_EQ(node->m_blockingSkipCnt, 8);
+    // A library that reports the covered code turns the frame's message into 7 as well.
+    root->writeControl(kRtbV2Lib, R"({"effect_rc": 65541})");
+    android::masterOcclusionRet = android::slaveOcclusionRet = 0;
+    node->m_blockingSkipCnt = 0;
+    node->m_lastBokehMsg = 1;
+    RtbFrame frame(9, kV2W, kV2H);
+    EXPECT_EQ(node->doProcess(&frame.data), 0);
+    EXPECT_TRUE(has(messages(), "rtbdvAridoEffect failed, rc = 65541"));
+}
+
+TEST_F(RtbV2Frame, PassThroughChoicesAndTheRefusedFrame) {
+    struct Case {
+        const char* name;
+        const char* property;
+        const char* thermal;
+        bool showsSlave;
+    };
+    const Case cases[] = {
+        {"preview switch 1", "1", nullptr, false},
+        {"preview switch 2", "2", nullptr, true},
+        {"thermal mask 8", nullptr, "8", false},
+    };
+    APSRTBNodeV2* node = started();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dizandroid::clearProperties();
+        if (c.property != nullptr) dizandroid::setProperty("cam.diz.preview_switch", c.property);
+        RtbFrame frame(5, kV2W, kV2H);
+        pipeline.forget(&frame.data);
+        if (c.thermal != nullptr) frame.setParam("thermal_algo_mask", c.thermal);
+        const auto master = frame.luma(0), slave = frame.luma(1);
+        standin_journal_clear(kRtbV2Lib);
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(frame.luma(0), c.showsSlave ? slave : master);
+        EXPECT_EQ(frame.data.processDataResult.previewResult.result, 0);
+        EXPECT_EQ(pipeline.deliveries(&frame.data), 0);
+        EXPECT_TRUE(journalWith("process ").empty());
+    }
+    // Three inputs are refused before anything is locked.
+    RtbFrame three(6, kV2W, kV2H);
+    three.addInput(DIZ_FMT_NV21, kV2W, kV2H, 1, rtbPattern);
+    EXPECT_EQ(node->doProcess(&three.data), -22);
+    EXPECT_TRUE(has(messages(), "imput img number 3 exceed NUM_PHYSICAL_CAMERAS!"));
+    EXPECT_EQ(node->doProcess(nullptr), -22);
+    EXPECT_TRUE(has(messages(), "input param is NULL, should not happen!"));
+}
+
+}  // namespace
