@@ -45,7 +45,7 @@ void handPreviewDepth(android::AlgoProcessData* data) {
     if (data == nullptr) return;
     android::depth_map_data depth;
     if (android::APSRTBNodeV2::rtbGetPreviewDepth(&depth) != 0 || depth.buffer == nullptr) return;
-    dizrec::freeNative(data->previewDepthBuffer, 4204);
+    android::dizrec::freeNative(data->previewDepthBuffer, 4204);
     data->previewDepthWidth = depth.width;
     data->previewDepthHeight = depth.height;
     data->previewDepthSize = depth.length;
