@@ -1,7 +1,8 @@
 // quorvel-sim's wrapper step on more creative capture effects, as the host drives their records:
 // the microscope filter named in the parameters, the avatar rendered by the wrapper library,
-// starburst left alone without the preview's analysis and refusing RAW16, and video bokeh's
-// third and fourth generations chosen by the JSON version, on a device root of the test's own.
+// starburst left alone without the preview's analysis and refusing RAW16, motion blur,
+// tilt-shift, 3D photo (refusing RAW16), and video bokeh's first, third and fourth generations
+// chosen by the JSON version, on a device root of the test's own.
 #include <fstream>
 #include <string>
 
@@ -55,6 +56,14 @@ TEST_F(CreativeSim, EffectRowsCallTheirLibrariesAsTheHostDrivesThem) {
         {"starburst without the analysis", "NV21",
          R"("wrapper": {"algo": 51, "journals": ["lib_tavro_starburst_capture"]})", {0, 0, 0, 0}, {}},
         {"starburst on RAW16", "RAW16", R"("wrapper": {"algo": 51})", {0, -1, 0, 0}, {}},
+        {"motion blur", "NV21", R"("wrapper": {"algo": 36, "journals": ["libmotionblur"]})", {0, 0, 0, 0},
+         {"MbInitParam 0, 64 x 48, stride 64, scanline 48", "input 64 x 48, stride 64, scanline 48, chroma shared; mask 64 x 48",
+          "mbdeInitialize"}},
+        {"tilt-shift", "NV21", R"("wrapper": {"algo": 47, "journals": ["libCaptureBokeh"]})", {0, 0, 0, 0},
+         {"TiltShiftBokeh_params 64 x 48, stride 64, in place yes"}},
+        {"3d photo", "NV21", R"("wrapper": {"algo": 56, "journals": ["lib3d_photo"]})", {0, 0, 0, 0},
+         {"create kind 2, 64 x 48, size 4608", "v3dphoto_destroy"}},
+        {"3d photo on RAW16", "RAW16", R"("wrapper": {"algo": 56})", {0, -1, 0, 0}, {}},
     };
     const fs::path root = linkedDeviceRoot();
     for (const Case& c : cases) {
@@ -72,15 +81,17 @@ TEST_F(CreativeSim, EffectRowsCallTheirLibrariesAsTheHostDrivesThem) {
     }
 }
 
-TEST_F(CreativeSim, VideoBokehThirdAndFourthGenerationsByTheJsonVersion) {
+TEST_F(CreativeSim, VideoBokehGenerationsByTheJsonVersion) {
     const fs::path root = linkedDeviceRoot();
     fs::create_directories(root / "odm/etc/camera/ixo");
     std::ofstream(root / "odm/etc/camera/ixo/fusion_model_post") << "fusion";
+    std::ofstream(root / "odm/etc/camera/ixo/merged_model_post") << "merged";
     struct Case {
         int version;
         std::string block;
     };
     const Case cases[] = {
+        {1, "image 64x48 stride=64 scanline=48 size=4608 orientation=90"},
         {3, "v3 block codes=1,2,257,0\\/2,0,257,0 64x48 size=4608 orientation=90\\/90\\/90 feature=2"},
         {4, "v4 block codes=1,2,257,0\\/2,0,257,0 64x48 stride=64\\/64 scanline=48\\/48 size=4608"},
     };
@@ -91,7 +102,7 @@ TEST_F(CreativeSim, VideoBokehThirdAndFourthGenerationsByTheJsonVersion) {
         std::vector<int> statuses;
         json_object* w = wrapperOf(R"({"device_root": ")" + root.string() + R"(", "json_params": "params.json", )" +
                                        frames("NV21") +
-                                       R"(, "steps": [], "wrapper": {"algo": 20, "journals": ["libIxoHumanSegFigureFusion"]}})",
+                                       R"(, "steps": [], "wrapper": {"algo": 20, "journals": ["libIxoHumanSegFigureFusion", "libIxoHumBokehPost"]}})",
                                    &statuses);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(statuses, (std::vector<int>{0, 0, 0, 0}));
