@@ -165,7 +165,8 @@ TEST_F(AdapterV2, SecondInitReleasesTheHeldHandle) {
     ASSERT_EQ(0, algo.initAlgo(nullptr, 0));
     EXPECT_NE(nullptr, algo.mAlgoHandle);
     EXPECT_EQ(1, standin_handle_count(kNameV2));  // the first one was released
-    EXPECT_FALSE(standin_handle_valid(standin_lib_find(kNameV2), first));
+    // An allocator may hand the freed block straight back (ThreadSanitizer's does).
+    if (algo.mAlgoHandle != first) EXPECT_FALSE(standin_handle_valid(standin_lib_find(kNameV2), first));
     std::vector<std::string> s = symbols();
     auto firstInit = std::find(s.begin(), s.end(), "algoInitHandle");
     auto release = std::find(s.begin(), s.end(), "releaseHandle");
