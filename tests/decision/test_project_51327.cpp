@@ -47,14 +47,14 @@ protected:
         const int i = indexOf(r, name);
         return i < 0 ? std::vector<std::string>{} : deps(r.stages.records[i]);
     }
-    // stageListProblem, with the waits a closing stage may keep on stages the scene lacks taken out.
+    // The list's graph: unique names, no cycle, no wait on a stage the list lacks, apart from the
+    // staged tables' jpegrSrcCodec, which waits for hdrTransformInit with or without the HDR
+    // transform group.
     static std::string listProblem(const RearResult& r) {
         std::vector<ProcPipelineC> copy(r.stages.records.begin(), r.stages.records.end());
         for (int i = 0; i < r.count; ++i) {
             for (auto& d : copy[i].dependency) {
-                for (const char* dangling : {"maskrefine", "maskAfterBokeh", "jpegrSrcCodec", "hdrTransformInit"}) {
-                    if (std::strcmp(d, dangling) == 0 && indexOf(r, dangling) < 0) d[0] = '\0';
-                }
+                if (std::strcmp(d, "hdrTransformInit") == 0 && indexOf(r, "hdrTransformInit") < 0) d[0] = '\0';
             }
         }
         return stageListProblem(copy.data(), r.count);
@@ -312,6 +312,7 @@ TEST_F(Project51327Test, RearBokehScenes) {
         EXPECT_TRUE(r->logged("remove portraitrepairUninit pipeline failed !!!, ret: -1 ", ANDROID_LOG_ERROR)) << k.label;
         EXPECT_TRUE(r->logged("update pipeline error !")) << k.label;
         EXPECT_LE(r->count, 100) << k.label;
+        EXPECT_EQ(listProblem(*r), "") << k.label;
     }
 }
 

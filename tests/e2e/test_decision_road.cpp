@@ -399,4 +399,42 @@ TEST_F(ProjectRoad, Project53041RearTurboRawBokeh) {
     EXPECT_EQ(str(get(cap, "builder_params"), "faceinfo_serial_process"), "1");
 }
 
+// Project 51327's three builders, each from request to its image: the rear turbo HDR scene with
+// face rectify (38 stages before the closing removals), the front offline MFNR with group photo
+// and the rear bokeh CHDR.
+TEST_F(ProjectRoad, Project51327CapturesRunToTheirImages) {
+    struct Case {
+        const char* label;
+        const char* json;
+        const char* body;
+        size_t stages;
+        const char* first;
+        std::vector<const char*> present;
+        const char* fusion;  // fb_fdc_fusion_process as written ("" when not)
+    } cases[] = {
+        {"rear turbo hdr fr", "",
+         R"("capture_mode": 0, "enabled_algos": ["diz_algo_turbo_hdr", "diz_algo_face_rectify"])", 20, "turboHDRinit",
+         {"turboHDRProc", "fRProcess"}, ""},
+        {"front mfnr group", R"(, "com.tavro.diz.group.photo.version": 1.5)",
+         R"("capture_mode": 1, "params": {"group_photo_on_off": "1", "group_photo_support": "1"},
+            "enabled_algos": ["diz_algo_mfnr"])", 25, "copyGroupFrame", {"procGroupFrame", "MFNRProc"}, "1"},
+        {"rear bokeh chdr", "",
+         R"("capture_mode": 2, "params": {"capture_feature_type": "26"},
+            "enabled_algos": ["diz_algo_bokeh", "diz_algo_turbo_hdr"])", 12, "bokehinit", {"bokehhdr", "facerestoreProcess"}, ""},
+    };
+    for (const Case& k : cases) {
+        fs::remove_all(dir_ / "out");
+        Json rep = runProject("51327", k.json, std::string(k.body) + R"(, "decision": {"camera_id": 0}, )" + frames(3));
+        json_object* cap = capture(rep, 0);
+        ASSERT_NE(cap, nullptr) << k.label;
+        const auto n = names(cap);
+        expectRanToItsImage(cap, k.stages);
+        if (k.first != nullptr) EXPECT_EQ(n.front(), k.first) << k.label;
+        EXPECT_EQ(n.back(), "postprocess") << k.label;
+        for (const char* s : k.present) EXPECT_NE(std::find(n.begin(), n.end(), s), n.end()) << k.label << " " << s;
+        json_object* fusion = get(get(cap, "builder_params"), "fb_fdc_fusion_process");
+        EXPECT_EQ(fusion ? json_object_get_string(fusion) : "", std::string(k.fusion)) << k.label;
+    }
+}
+
 }  // namespace

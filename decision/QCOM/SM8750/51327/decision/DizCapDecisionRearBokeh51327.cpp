@@ -48,8 +48,10 @@ int removeOneOf(DizCapDecisionMode& mode, DizCapDecisionMode::ProcPipelineC* pip
     return diz51327::removeLogged(mode, pipelines, count, name);
 }
 
+// A wait on a stage no record carries would keep the closing stage from ever running: the slot
+// keeps what it holds.
 void setDependencySlot(DizCapDecisionMode::ProcPipelineC* pipelines, int count, int slot, const char* name) {
-    if (count > 0) dizstage::setName(pipelines[count - 1].dependency[slot], name);
+    if (count > 0 && dizstage::findStage(pipelines, count, name) >= 0) dizstage::setName(pipelines[count - 1].dependency[slot], name);
 }
 
 }  // namespace
