@@ -11,6 +11,8 @@ public:
     int updatePipelines(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) override;
     // The closing stages of a rear normal capture; postprocess always comes last.
     void addCommonPipelines(ProcPipelineC* pipelines, android::AlgoProcessData* pd, int& count);
+    // The segmentation stage of a rear normal capture with segmentation (86), else null; shared, never freed.
+    ProcPipelineC* getPreProcessorPipeline(android::AlgoProcessData* pd) override;
 
 private:
     int removeDisabled(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count, bool burst, bool group);
@@ -22,6 +24,8 @@ public:
     int updatePipelines(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) override;
     // The closing stages of a front normal capture; postprocess always comes last.
     void addCommonPipelines(ProcPipelineC* pipelines, android::AlgoProcessData* pd, int& count);
+    // The segmentation stage of a front normal capture with segmentation (86), else null; shared, never freed.
+    ProcPipelineC* getPreProcessorPipeline(android::AlgoProcessData* pd) override;
 };
 class DizCapDecisionRearBokeh51327 : public DizCapDecisionRearBokeh {
 public:
@@ -39,7 +43,13 @@ private:
     int removeDisabled(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count);
 };
 class DizCapDecisionFrontBokeh51327 : public DizCapDecisionFrontBokeh {};
-class DizCapDecisionRearMaster51327 : public DizCapDecisionRearMaster {};
+class DizCapDecisionRearMaster51327 : public DizCapDecisionMode {
+public:
+    using DizCapDecisionMode::updatePipelines;
+    int updatePipelines(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) override;
+    // The closing stages of a master or panorama-parallel capture; postprocess always comes last.
+    void addMasterModeUhdrCommonPipelines(ProcPipelineC* pipelines, android::AlgoProcessData* pd, int& count);
+};
 class DizCapDecisionRearNight51327 : public DizCapDecisionMode {};
 class DizCapDecisionFrontNight51327 : public DizCapDecisionMode {};
 
