@@ -5,53 +5,24 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "DizMasterTables51327.h"
-#include "RearNormalCases.h"
-
-namespace tables51327 {
-void renderRows(std::ostringstream& out, const std::string& label, const dizstage::TableSpec& t);
-}
+#include "Capture51327.h"
 
 using namespace dectest;
+using namespace dectest::algos51327;
 using diz51327::MasterClosing;
 using diz51327::MasterScene;
 
 namespace {
 
 constexpr int kMaster = 33, kPanorama = 34;
-constexpr AlgoType HR = DIZ_ALGO_HYBRIDRAW, MF = DIZ_ALGO_MFNR, RE = DIZ_ALGO_RECTIFY, CF = DIZ_ALGO_CFR,
-                   FI = DIZ_ALGO_FILTER, RM = DIZ_ALGO_ROTATE_MIRROR, UP = DIZ_ALGO_UPSCALE, BT = DIZ_ALGO_BASIC_TONE,
-                   HT = DIZ_ALGO_HDR_TRANSFORM, WM = DIZ_ALGO_WATERMARK;
-using Names = std::vector<std::string>;
 
 const std::pair<const char*, MasterScene> kMasterScenes[] = {
     {"HybridRawUhdr", MasterScene::HybridRawUhdr}, {"HybridRaw", MasterScene::HybridRaw},
     {"MfnrUhdr", MasterScene::MfnrUhdr},           {"Mfnr", MasterScene::Mfnr},
     {"SingleUhdr", MasterScene::SingleUhdr},       {"Single", MasterScene::Single}};
-
-struct MasterRun {
-    int count = -1;
-    StageArray stages;
-    std::vector<LogLine> lines;
-    bool logged(const std::string& text, int priority = -1) const {
-        for (const LogLine& l : lines)
-            if (l.text.find(text) != std::string::npos && (priority < 0 || l.priority == priority)) return true;
-        return false;
-    }
-    int errors() const {
-        int n = 0;
-        for (const LogLine& l : lines) n += l.priority == ANDROID_LOG_ERROR && l.text.find(" algo failed !!!, ret: -1 ") != std::string::npos;
-        return n;
-    }
-    Names depsOf(const std::string& name) const {
-        const ProcPipelineC* r = stages.find(name);
-        return r == nullptr ? Names{"<absent>"} : deps(*r);
-    }
-};
 
 struct MasterCase {
     std::vector<AlgoType> algos;
@@ -69,31 +40,8 @@ protected:
     }
     static DizCaptureDecision* decision;
     LogsOn logsOn;
-
-    // stageListProblem with basic tone's uninit as the host reads it (78 is step row 1080) and without
-    // the waits a closing stage keeps on groups the capture lacks.
-    static std::string listProblem(const StageArray& stages) {
-        std::vector<ProcPipelineC> copy(stages.records.begin(), stages.records.end());
-        for (int i = 0; i < stages.count; ++i) {
-            for (auto& step : copy[i].procAlgoList)
-                if (step.subAlgo == static_cast<SubAlgoType>(DIZ_ALGO_BASIC_TONE)) step.subAlgo = static_cast<SubAlgoType>(1080);
-            for (auto& d : copy[i].dependency)
-                for (const char* dangling : {"hdrTransformInit", "upscale", "basictoneVigProc"})
-                    if (std::strcmp(d, dangling) == 0 && stages.find(dangling) == nullptr) d[0] = '\0';
-        }
-        return stageListProblem(copy.data(), stages.count);
-    }
-
-    static std::unique_ptr<MasterRun> run(const MasterCase& c) {
-        auto r = std::make_unique<MasterRun>();
-        auto req = request(c.algos, c.mode, c.frames);
-        if (c.feature != 0) setParam(*req, "capture_feature_type", std::to_string(c.feature));
-        if (c.uhdr) setParam(*req, "ultra_hdr_enable", "1");
-        LogCapture log;
-        r->count = decision->captureDecision(req.get(), r->stages.data());
-        r->stages.count = r->count < 0 ? 0 : r->count;
-        r->lines = log.take();
-        return r;
+    static std::unique_ptr<CaptureRun> run(const MasterCase& c) {
+        return runCapture(*decision, {c.algos, c.mode, c.frames, c.feature, c.uhdr});
     }
 };
 DizCaptureDecision* Master51327Test::decision = nullptr;
@@ -104,19 +52,12 @@ TEST_F(Master51327Test, TablesAsRecordedAndSound) {
     for (const auto& [name, g] : {std::pair{"BasicToneVignette", MasterClosing::BasicToneVignette},
                                   std::pair{"HdrTransform", MasterClosing::HdrTransform}})
         tables51327::renderRows(out, std::string("master closing ") + name, diz51327::masterClosingGroup(g).table);
-    std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/decision/tables_51327_master.txt");
-    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(expected.empty());
-    if (out.str() != expected) {
-        const std::string path = testing::TempDir() + "tables_51327_master.actual";
-        std::ofstream(path) << out.str();
-        ADD_FAILURE() << "the master tables differ from the fixture; rendering written to " << path;
-    }
+    expectFixture(out.str(), "tables_51327_master");
     // Each scene alone: unique names, no cycle, waits only inside the table or on the capture's end.
     for (const auto& [name, s] : kMasterScenes) {
         StageArray a;
         ASSERT_TRUE(dizstage::placeTable(diz51327::masterTable(s), a.data(), a.count, 1)) << name;
-        EXPECT_EQ(listProblem(a), "") << name;
+        EXPECT_EQ(listProblem51327(a), "") << name;
         const Names n = a.names();
         EXPECT_EQ(Names(n.end() - 3, n.end()), (Names{"CfrInit", "cfrProc", "cfrUninit"})) << name;
     }
@@ -166,7 +107,7 @@ TEST_F(Master51327Test, Scenes) {
         if (k.post.empty()) continue;
         EXPECT_EQ(r->stages.names().back(), "postprocess") << k.label;
         EXPECT_EQ(r->depsOf("postprocess"), k.post) << k.label;
-        EXPECT_EQ(listProblem(r->stages), "") << k.label;
+        EXPECT_EQ(listProblem51327(r->stages), "") << k.label;
     }
 }
 
@@ -217,7 +158,7 @@ TEST_F(Master51327Test, ClosingStages) {
         EXPECT_EQ(std::count(w.begin(), w.end(), "jpegrSrcCodec"), 0) << definite;
         EXPECT_EQ(std::count(w.begin(), w.end(), "maskrefine"), std::string(definite) == "watermark" ? 1 : 0) << definite;
     }
-    EXPECT_EQ(listProblem(every->stages), "");
+    EXPECT_EQ(listProblem51327(every->stages), "");
 
     // Without Ultra HDR: one filter stage, no basic-tone or HDR-transform group.
     auto plain = run({{MF, RE, CF, FI, BT, HT}, kMaster, 4});

@@ -51,7 +51,13 @@ public:
     void addMasterModeUhdrCommonPipelines(ProcPipelineC* pipelines, android::AlgoProcessData* pd, int& count);
 };
 class DizCapDecisionRearNight51327 : public DizCapDecisionMode {};
-class DizCapDecisionFrontNight51327 : public DizCapDecisionMode {};
+class DizCapDecisionFrontNight51327 : public DizCapDecisionMode {
+public:
+    using DizCapDecisionMode::updatePipelines;
+    int updatePipelines(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) override;
+    // The closing stages of a front night capture; postprocess always comes last.
+    void addCommonPipelines(ProcPipelineC* pipelines, android::AlgoProcessData* pd, int& count);
+};
 
 namespace diz51327 {
 

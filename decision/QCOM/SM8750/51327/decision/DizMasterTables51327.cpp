@@ -8,7 +8,7 @@ using namespace dizstage;
 
 namespace {
 
-constexpr const char* kEnd = "endCaptureParallelProc";
+constexpr const char* kMasterEnd = "endCaptureParallelProc";
 
 constexpr StepSpec masterStep(int sub, int8_t func, int16_t processType = 0) {
     return {static_cast<int16_t>(sub), func, processType, false};
@@ -17,10 +17,10 @@ constexpr StepSpec masterStep(int sub, int8_t func, int16_t processType = 0) {
 // Hybrid raw with Ultra HDR (22 stages); basic tone runs its two limit passes.
 const StageSpec kMasterHybridRawUhdr[] = {
     {"hybridrawinit", 1, {masterStep(1072, kInit)}, {}},
-    {"unpack", 0, {masterStep(1085, kProc)}, {kEnd, "hybridrawProcStageOnePreProcess"}},
+    {"unpack", 0, {masterStep(1085, kProc)}, {kMasterEnd, "hybridrawProcStageOnePreProcess"}},
     {"hybridrawProcStageOneInit", 0, {masterStep(1072, kProc, 76)}, {"hybridrawinit"}},
-    {"hybridrawProcStageOnePreProcess", 0, {masterStep(1072, kProc, 86)}, {"hybridrawProcStageOneInit", kEnd}},
-    {"hybridrawProcStageOneRawAlign", 0, {masterStep(1072, kProc, 85)}, {"hybridrawProcStageOnePreProcess", "unpack", kEnd}},
+    {"hybridrawProcStageOnePreProcess", 0, {masterStep(1072, kProc, 86)}, {"hybridrawProcStageOneInit", kMasterEnd}},
+    {"hybridrawProcStageOneRawAlign", 0, {masterStep(1072, kProc, 85)}, {"hybridrawProcStageOnePreProcess", "unpack", kMasterEnd}},
     {"hybridrawProcStageOne", 0, {masterStep(1072, kProc, 64)}, {"hybridrawProcStageOneRawAlign"}},
     {"hybridrawProcStageOneUninit", 0, {masterStep(1072, kProc, 77)}, {"hybridrawProcStageOne", "hybridrawProcStageOnePreProcess"}},
     {"hybridrawProcStageIPE", 0, {masterStep(1072, kProc, 65)}, {"hybridrawProcStageOne"}},
@@ -43,7 +43,7 @@ const StageSpec kMasterHybridRawUhdr[] = {
 // Hybrid raw single channel (22 stages): one plain basic-tone pass with its own uninit (the
 // algorithm type 78, resolved by the host), the stage-one uninit after the post chain.
 const RowEdit kMasterHybridRawEdits[] = {
-    {kSet, nullptr, {"unpack", 0, {masterStep(1085, kProc)}, {kEnd}}},
+    {kSet, nullptr, {"unpack", 0, {masterStep(1085, kProc)}, {kMasterEnd}}},
     {kMove, "hybridrawProcStagePostUninit", {"hybridrawProcStageOneUninit", 0, {}, {}}},
     {kDrop, "basictoneCSLmtProc"},
     {kDrop, "basictoneLmtProc"},
@@ -55,7 +55,7 @@ const RowEdit kMasterHybridRawEdits[] = {
 
 // Offline MFNR with Ultra HDR (10 stages).
 const StageSpec kMasterMfnrUhdr[] = {
-    {"MFNRProc", 0, {masterStep(1079, kProc)}, {kEnd}},
+    {"MFNRProc", 0, {masterStep(1079, kProc)}, {kMasterEnd}},
     {"basictoneInit", 0, {masterStep(1080, kInit)}, {}},
     {"basictoneCSLmtProc", 0, {masterStep(1080, kProc, 63)}, {"basictoneInit", "MFNRProc"}},
     {"basictoneLmtProc", 0, {masterStep(1080, kProc, 61)}, {"basictoneCSLmtProc"}},
@@ -69,7 +69,7 @@ const StageSpec kMasterMfnrUhdr[] = {
 
 // Offline MFNR single channel (10 stages).
 const StageSpec kMasterMfnr[] = {
-    {"MFNRProc", 0, {masterStep(1079, kProc)}, {kEnd}},
+    {"MFNRProc", 0, {masterStep(1079, kProc)}, {kMasterEnd}},
     {"basictoneInit", 0, {masterStep(1080, kInit)}, {}},
     {"basictoneProc", 0, {masterStep(1080, kProc)}, {"basictoneInit", "MFNRProc"}},
     {"basictoneUninit", 0, {masterStep(DIZ_ALGO_BASIC_TONE, kUninit)}, {"basictoneProc"}},
@@ -84,7 +84,7 @@ const StageSpec kMasterMfnr[] = {
 // Single frame with Ultra HDR (9 stages): basic tone starts once the capture has ended.
 const StageSpec kMasterSingleUhdr[] = {
     {"basictoneInit", 0, {masterStep(1080, kInit)}, {}},
-    {"basictoneCSLmtProc", 0, {masterStep(1080, kProc, 63)}, {"basictoneInit", kEnd}},
+    {"basictoneCSLmtProc", 0, {masterStep(1080, kProc, 63)}, {"basictoneInit", kMasterEnd}},
     {"basictoneLmtProc", 0, {masterStep(1080, kProc, 61)}, {"basictoneCSLmtProc"}},
     {"rectifyinit", 1, {masterStep(1027, kInit)}, {}},
     {"rectifyProc", 0, {masterStep(1027, kProc)}, {"rectifyinit", "basictoneLmtProc"}},
@@ -97,7 +97,7 @@ const StageSpec kMasterSingleUhdr[] = {
 // Single frame single channel (9 stages).
 const StageSpec kMasterSingle[] = {
     {"basictoneInit", 0, {masterStep(1080, kInit)}, {}},
-    {"basictoneProc", 0, {masterStep(1080, kProc)}, {"basictoneInit", kEnd}},
+    {"basictoneProc", 0, {masterStep(1080, kProc)}, {"basictoneInit", kMasterEnd}},
     {"basictoneUninit", 0, {masterStep(DIZ_ALGO_BASIC_TONE, kUninit)}, {"basictoneProc"}},
     {"rectifyinit", 1, {masterStep(1027, kInit)}, {}},
     {"rectifyProc", 0, {masterStep(1027, kProc)}, {"rectifyinit", "basictoneProc"}},
