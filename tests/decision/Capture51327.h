@@ -39,6 +39,7 @@ struct CaptureRequest51327 {
     int feature = 0;  // capture_feature_type, 0: unset
     bool uhdr = false;
     bool burst = false;
+    bool face = false;  // is_face_detected
 };
 
 struct CaptureRun {
@@ -69,6 +70,7 @@ inline std::unique_ptr<CaptureRun> runCapture(DizCaptureDecision& d, const Captu
     if (c.feature != 0) setParam(*req, "capture_feature_type", std::to_string(c.feature));
     if (c.uhdr) setParam(*req, "ultra_hdr_enable", "1");
     if (c.burst) setParam(*req, "burst_shot", "1");
+    if (c.face) setParam(*req, "is_face_detected", "1");
     LogCapture log;
     r->count = d.captureDecision(req.get(), r->stages.data());
     r->stages.count = r->count < 0 ? 0 : r->count;
@@ -90,6 +92,19 @@ inline std::string listProblem51327(const StageArray& stages) {
     }
     return stageListProblem(copy.data(), stages.count);
 }
+
+// Suites that run captures through the project's decision (made once per process, after a
+// generic decision registered the generic builders).
+class Capture51327Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (decision != nullptr) return;
+        delete new DizCaptureDecision();
+        decision = projectDecision("51327");
+    }
+    static inline DizCaptureDecision* decision = nullptr;
+    LogsOn logsOn;
+};
 
 // The rendering equals tests/fixtures/decision/<name>.txt; otherwise it is written to <name>.actual.
 inline void expectFixture(const std::string& rendered, const std::string& name) {

@@ -16,20 +16,13 @@ namespace {
 
 constexpr int kFrontNight = 5;
 
-class FrontNight51327Test : public ::testing::Test {
+class FrontNight51327Test : public Capture51327Test {
 protected:
-    static void SetUpTestSuite() {
-        delete new DizCaptureDecision();
-        decision = projectDecision("51327");
-    }
-    static DizCaptureDecision* decision;
-    LogsOn logsOn;
     static std::unique_ptr<CaptureRun> run(std::vector<AlgoType> algos, int frames = 1, bool uhdr = false, bool burst = false) {
         return runCapture(*decision, {std::move(algos), kFrontNight, frames, 0, uhdr, burst});
     }
     static bool fusion(const CaptureRun& r) { return r.params.find("fb_fdc_fusion_process=1;") != std::string::npos; }
 };
-DizCaptureDecision* FrontNight51327Test::decision = nullptr;
 
 TEST_F(FrontNight51327Test, TablesAsRecordedAndSound) {
     const std::pair<const char*, FrontNightScene> scenes[] = {{"Mfnr", FrontNightScene::Mfnr},

@@ -32,19 +32,12 @@ struct MasterCase {
     bool uhdr = false;
 };
 
-class Master51327Test : public ::testing::Test {
+class Master51327Test : public Capture51327Test {
 protected:
-    static void SetUpTestSuite() {
-        delete new DizCaptureDecision();
-        decision = projectDecision("51327");
-    }
-    static DizCaptureDecision* decision;
-    LogsOn logsOn;
     static std::unique_ptr<CaptureRun> run(const MasterCase& c) {
         return runCapture(*decision, {c.algos, c.mode, c.frames, c.feature, c.uhdr});
     }
 };
-DizCaptureDecision* Master51327Test::decision = nullptr;
 
 TEST_F(Master51327Test, TablesAsRecordedAndSound) {
     std::ostringstream out;

@@ -72,17 +72,8 @@ int DizCapDecisionFrontNight51327::updatePipelines(AlgoProcessData* pd, ProcPipe
         DIZ_LOGI(ALGO_CAPTUREDECISION, "remove fbHdrConvertProcessYUV2RGB");
         result = diz51327::removeLogged(*this, pipelines, count, "fbHdrConvertProcessYUV2RGB");
     }
-    // Late waits of postprocess go after the waits it holds, inherited ones included.
-    if (hostOn(DIZ_ALGO_TURBO_HDR) || hostOn(DIZ_ALGO_HYBRIDRAW)) diz51327::lastStageWaitsFor(pipelines, count, "maskrefine");
-    if (listed(DIZ_ALGO_FILTER) && paramBool(pd, "ultra_hdr_enable", false)) {
-        diz51327::lastStageWaitsFor(pipelines, count, "jpegrSrcCodec");
-    }
-    if (!burst && !listed(DIZ_ALGO_MASK_REFINE)) {
-        DIZ_LOGI(ALGO_CAPTUREDECISION, "remove maskrefine");
-        result = diz51327::removeLogged(*this, pipelines, count, "maskrefine");
-    }
-    DIZ_LOGI(ALGO_CAPTUREDECISION, "total pipelineNum: %d", count);
-    return result;
+    const bool uhdrCodec = listed(DIZ_ALGO_FILTER) && paramBool(pd, "ultra_hdr_enable", false);
+    return diz51327::closeNightCapture(*this, pd, pipelines, count, burst, uhdrCodec, result);
 }
 
 void DizCapDecisionFrontNight51327::addCommonPipelines(ProcPipelineC* pipelines, AlgoProcessData* pd, int& count) {
