@@ -9,6 +9,7 @@
 
 #include "DizMasterTables51327.h"
 #include "Capture51327.h"
+#include "DIZProcPipeline.h"
 
 using namespace dectest;
 using namespace dectest::algos51327;
@@ -199,6 +200,35 @@ TEST_F(Master51327Test, PreProcessorRecordOnlyForNormalCapturesWithSegmentation)
     EXPECT_EQ(std::memcmp(seen[0], seen[1], sizeof(ProcPipelineC)), 0);
     auto again = request({SEG}, 0);
     EXPECT_EQ(decision->preProcessorCaptureDecision(again.get()), seen[0]);
+}
+
+// On the capture road the host's pipeline builder reads the basic-tone uninit step (78) as the
+// basic-tone row 1080: a master Ultra HDR capture with basic tone ends its vignette pass.
+TEST_F(Master51327Test, BasicToneUninitRunsOnTheCaptureRoad) {
+    struct Forward : DIZPipelineDecisionHook {
+        DizCaptureDecision* d;
+        explicit Forward(DizCaptureDecision* decision) : d(decision) {}
+        int captureDecision(AlgoProcessData* r, ProcPipelineC* records) override { return d->captureDecision(r, records); }
+        int captureDecision(AlgoProcessData* r, std::vector<android::pipeline::ProcPipeline>& p) override {
+            return d->captureDecision(r, p);
+        }
+    } forward(decision);
+    DIZProcPipeline builder;
+    builder.setDecisionHook(&forward);
+    auto req = request({RE, CF, BT, UP}, kMaster, 1);
+    setParam(*req, "capture_feature_type", "1");
+    setParam(*req, "ultra_hdr_enable", "1");
+    std::vector<android::pipeline::ProcPipeline> out;
+    builder.getPipelinesList(req.get(), &out);
+    Names names;
+    for (const auto& p : out) names.push_back(p.pipelineName);
+    ASSERT_EQ(names, (Names{"basictoneInit", "basictoneCSLmtProc", "basictoneLmtProc", "rectifyinit", "rectifyProc",
+                            "rectifyUninit", "CfrInit", "cfrProc", "cfrUninit", "upscale", "basictoneVigProc",
+                            "basictoneUninit", "postprocess"}));
+    const auto& uninit = out[11].procAlgoList;
+    ASSERT_FALSE(uninit.empty());
+    EXPECT_EQ(uninit[0].subAlgo, 1080);
+    EXPECT_EQ(uninit[0].funcType, ALGO_FUNC_UNINIT);
 }
 
 }  // namespace
