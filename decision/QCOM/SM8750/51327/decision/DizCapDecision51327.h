@@ -11,6 +11,8 @@ public:
     int updatePipelines(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) override;
     // The closing stages of a rear normal capture; postprocess always comes last.
     void addCommonPipelines(ProcPipelineC* pipelines, android::AlgoProcessData* pd, int& count);
+    // The segmentation stage of a rear normal capture with segmentation (86), else null; shared, never freed.
+    ProcPipelineC* getPreProcessorPipeline(android::AlgoProcessData* pd) override;
 
 private:
     int removeDisabled(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count, bool burst, bool group);
@@ -22,6 +24,8 @@ public:
     int updatePipelines(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) override;
     // The closing stages of a front normal capture; postprocess always comes last.
     void addCommonPipelines(ProcPipelineC* pipelines, android::AlgoProcessData* pd, int& count);
+    // The segmentation stage of a front normal capture with segmentation (86), else null; shared, never freed.
+    ProcPipelineC* getPreProcessorPipeline(android::AlgoProcessData* pd) override;
 };
 class DizCapDecisionRearBokeh51327 : public DizCapDecisionRearBokeh {
 public:
@@ -39,9 +43,27 @@ private:
     int removeDisabled(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count);
 };
 class DizCapDecisionFrontBokeh51327 : public DizCapDecisionFrontBokeh {};
-class DizCapDecisionRearMaster51327 : public DizCapDecisionRearMaster {};
-class DizCapDecisionRearNight51327 : public DizCapDecisionMode {};
-class DizCapDecisionFrontNight51327 : public DizCapDecisionMode {};
+class DizCapDecisionRearMaster51327 : public DizCapDecisionMode {
+public:
+    using DizCapDecisionMode::updatePipelines;
+    int updatePipelines(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) override;
+    // The closing stages of a master or panorama-parallel capture; postprocess always comes last.
+    void addMasterModeUhdrCommonPipelines(ProcPipelineC* pipelines, android::AlgoProcessData* pd, int& count);
+};
+class DizCapDecisionRearNight51327 : public DizCapDecisionMode {
+public:
+    using DizCapDecisionMode::updatePipelines;
+    int updatePipelines(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) override;
+    // The closing stages of a rear night capture; postprocess always comes last.
+    void addCommonPipelines(ProcPipelineC* pipelines, android::AlgoProcessData* pd, int& count);
+};
+class DizCapDecisionFrontNight51327 : public DizCapDecisionMode {
+public:
+    using DizCapDecisionMode::updatePipelines;
+    int updatePipelines(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) override;
+    // The closing stages of a front night capture; postprocess always comes last.
+    void addCommonPipelines(ProcPipelineC* pipelines, android::AlgoProcessData* pd, int& count);
+};
 
 namespace diz51327 {
 
@@ -57,6 +79,12 @@ bool applyGroupPhoto(DizCapDecisionMode& mode, const TableSpec& records, DizCapD
 
 // Appends name to the last record's dependencies.
 void lastStageWaitsFor(DizCapDecisionMode::ProcPipelineC* pipelines, int count, const char* name);
+
+// The close of a night capture after its removal groups: postprocess also waits for maskrefine
+// (turbo HDR or hybrid raw) and, with uhdrCodec (filter and Ultra HDR), jpegrSrcCodec, appended
+// after its waits; then maskrefine goes unless burst or mask refine. Returns the last status.
+int closeNightCapture(DizCapDecisionMode& mode, android::AlgoProcessData* pd, DizCapDecisionMode::ProcPipelineC* pipelines,
+                      int& count, bool burst, bool uhdrCodec, int result);
 
 // Removes the stage, with the error line "remove <name> pipeline failed !!!, ret: -1 ".
 int removeLogged(DizCapDecisionMode& mode, DizCapDecisionMode::ProcPipelineC* pipelines, int& count, const char* name);
