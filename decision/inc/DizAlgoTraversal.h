@@ -49,6 +49,17 @@ struct LinkedListNode {
 
 using AlgoTraversalBranchMap = std::map<int32_t, LinkedListNode*>;
 
+// An or-decision of a condition walk that still has untried alternatives: the path down to the
+// alternative taken, the negation it was walked under and the map from before it (owned here).
+struct AlgoTraversalGoBack {
+    std::vector<AlgoTraversalConditionNode*> path;
+    int negate = 0;
+    AlgoTraversalConditionMap map;
+};
+using AlgoTraversalGoBackList = std::vector<AlgoTraversalGoBack>;
+using AlgoTraversalFailList = std::vector<std::pair<AlgoTraversalConditionNode*, int>>;
+using AlgoTraversalPath = std::vector<AlgoTraversalConditionNode*>;
+
 // One plan of a decision node.
 struct AlgoTraversalPlan {
     AlgoTraversalConditionNode* conditions = nullptr;
@@ -327,6 +338,44 @@ public:
     void parseSingleConditionJson(json_object* array, AlgoTraversalAllResult* record,
                                   AlgoTraversalConditionNode*& previous, std::string op);
 
+    // The condition walk: gathers one consistent map from a tree, trying or-alternatives on a
+    // copy of the map and going back to an earlier or-decision when a later condition fails.
+    bool getConditionListFromTree(AlgoTraversalConditionNode* node, AlgoTraversalConditionMap& map, int negate,
+                                  AlgoTraversalPath& path, AlgoTraversalPath& replay, AlgoTraversalGoBackList& goBack,
+                                  AlgoTraversalFailList& failed, std::vector<std::string>& keys, bool record);
+    bool getRightReturnNode(AlgoTraversalConditionNode* node, AlgoTraversalConditionNode*& current,
+                            AlgoTraversalPath& replay, AlgoTraversalPath& path, const std::string& group);
+    bool needGoBack(AlgoTraversalConditionMap& map, AlgoTraversalPath& path, AlgoTraversalPath& replay,
+                    AlgoTraversalGoBackList& goBack, AlgoTraversalFailList& failed);
+    // Releases every go-back entry's map and empties the list.
+    static void clearConditionMap(AlgoTraversalGoBackList& goBack);
+
+    // Cases: one per single-algorithm row (its first plan that holds and has a capture mode).
+    void getSigleAlgoCase();
+    bool getCaptureMode(AlgoTraversalConditionMap& map, const std::vector<int>& algorithms);
+    bool isSupportAlgo(AlgoTraversalConditionMap& map, const std::vector<int>& algorithms, int& captureMode,
+                       int& cameraId);
+    // Whether the switch table lists the last algorithm of the list for the mode name.
+    bool isSupportAlgo(const std::string& modeName, const std::vector<int>& algorithms);
+    void addCaptureMode(AlgoTraversalConditionMap& map, int cameraId, int captureMode);
+    // Sets map[variable] to "variable eq value" (int32); an entry it replaces is released.
+    void addEqConditionNode(AlgoTraversalConditionMap& map, const std::string& variable, int value);
+    void getFaceNum(AlgoTraversalConditionMap& map, std::string& modeName);
+    // Chooses every entry's value and builds the case tree and switch values; false when no
+    // value fits (the map is then empty).
+    bool getConditionDefaultValueAndSwitch(AlgoTraversalConditionMap& map, AlgoTraversalAllResult* result);
+    void getSwitchCondition(const std::string& key, AlgoTraversalConditionNode* node, AlgoTraversalAllResult*& result,
+                            AlgoTraversalConditionMap& map);
+    void getFlashState(AlgoTraversalConditionMap& map, AlgoTraversalConditionNode* node,
+                       AlgoTraversalAllResult*& result);
+    static void linkStringConditionNode(AlgoTraversalConditionNode*& node, AlgoTraversalConditionNode*& head,
+                                        AlgoTraversalConditionNode*& tail);
+    // Parameter replacement while a case is selected: the node naming a second variable, and the
+    // merge of the string conditions into the case's map (whose nodes the map owns; the merged
+    // map becomes the selected case's tree). A contradiction clears mCaseSelected.
+    void createSecondVariableNode(AlgoTraversalConditionNode*& node, std::vector<AlgoTraversalConditionNode*>& list);
+    bool insertStringCondition2List(std::vector<AlgoTraversalConditionNode*>& list, AlgoTraversalConditionMap& map);
+
     // Case records: made, traced and owned by memRecorder_Results.
     static AlgoTraversalAllResult* newCaseRecord(const char* file, int line);
 
@@ -352,6 +401,8 @@ private:
     std::atomic<AlgoTraversalPlan*>* mPlanRow = nullptr;          // while a plan's road is completed
     const AlgoTraversalPlan* mPlanTemplate = nullptr;
     uint64_t mCurResultGeneration = 0;
+    std::vector<AlgoTraversalConditionNode*> mSecondVariableNodes;  // made by createSecondVariableNode
+    AlgoTraversalConditionNode* newFieldNode(const std::string& field, int32_t value) const;
 
 public:
 

@@ -36,6 +36,7 @@ DizAlgoTraversal::~DizAlgoTraversal() {
         DIZ_TRAVERSAL_DELETE(*head);
         *head = nullptr;
     }
+    for (AlgoTraversalConditionNode* n : mSecondVariableNodes) DIZ_TRAVERSAL_DELETE(n);
 }
 
 std::mutex& DizAlgoTraversal::traversalMutex() {
