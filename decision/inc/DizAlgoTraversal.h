@@ -105,6 +105,16 @@ struct AlgoTraversalAllResult {
     AlgoTraversalDecisionResult decisionResult;
 };
 
+// Levels of the multi-algorithm walk.
+enum DIZAlgoTraversalLevelType : int32_t {
+    ALGO_TRAVERSAL_LEVEL_PREREQUISITE = 0,
+    ALGO_TRAVERSAL_LEVEL_ALGO_ENTRY = 1,
+    ALGO_TRAVERSAL_LEVEL_ALGO_PLAN = 2,
+    ALGO_TRAVERSAL_LEVEL_PARAM_ENTRY = 3,
+    ALGO_TRAVERSAL_LEVEL_PARAM_PLAN = 4,
+    ALGO_TRAVERSAL_LEVEL_SINGLE_MATCH = 5,
+};
+
 enum AlgoTraversalRelyType : int32_t { ALGO_TRAVERSAL_RELY = 0, ALGO_TRAVERSAL_FILTER = 1, ALGO_TRAVERSAL_BRANCH = 2 };
 
 enum AlgoTraversalRelyKeyType : int32_t {
@@ -376,6 +386,34 @@ public:
     void createSecondVariableNode(AlgoTraversalConditionNode*& node, std::vector<AlgoTraversalConditionNode*>& list);
     bool insertStringCondition2List(std::vector<AlgoTraversalConditionNode*>& list, AlgoTraversalConditionMap& map);
 
+    // Multi-algorithm cases: one road or plan per level chained under an and-head, optionally
+    // paired with a drawn single-algorithm plan, split by branch rules and zoom fall-back.
+    using IndexArray = std::atomic<int32_t>[kRows][kColumns];
+    void getMultiAlgoCase();
+    // Level 0 takes over the record and releases it (and its successors) itself.
+    void allConditionMatch(const DIZAlgoTraversalLevelType& level, AlgoTraversalAllResult* record,
+                           AlgoTraversalConditionNode* head, AlgoTraversalConditionNode* tail);
+    void conditionMatch(int& row, RoadArray& roads, AlgoTraversalConditionNode* head, AlgoTraversalConditionNode* tail,
+                        std::string& name, int& rowOut, const DIZAlgoTraversalLevelType& current,
+                        const DIZAlgoTraversalLevelType& next, AlgoTraversalAllResult* record);
+    void entryConditionMatch(IndexArray& list, int& row, RoadArray& roads, AlgoTraversalConditionNode* head,
+                             AlgoTraversalConditionNode* tail, std::string& name, int& rowOut,
+                             const DIZAlgoTraversalLevelType& current, const DIZAlgoTraversalLevelType& next,
+                             AlgoTraversalAllResult* record);
+    void conditionMatch(int& row, PlanArray& plans, AlgoTraversalConditionNode* head, AlgoTraversalConditionNode* tail,
+                        const DIZAlgoTraversalLevelType& current, const DIZAlgoTraversalLevelType& next,
+                        AlgoTraversalAllResult* record);
+    void multiAlgoMatchSigleAlgo(AlgoTraversalAllResult* record, AlgoTraversalConditionNode* head,
+                                 AlgoTraversalConditionNode* tail);
+    void handlerMultiAlgoCase(AlgoTraversalAllResult* record, AlgoTraversalConditionNode* head);
+    void handleFallBackCase(AlgoTraversalAllResult* record, AlgoTraversalConditionMap& map);
+    void splitFallBackCase(AlgoTraversalAllResult* record, AlgoTraversalConditionNode* zoom, float threshold,
+                           float bound, const std::string& op, AlgoTraversalConditionMap& map);
+    void createMultiAlgoCase(AlgoTraversalAllResult* record, AlgoTraversalConditionMap& map);
+    void addAlgoResult2Map(MultiAlgoLevel& level, AlgoTraversalConditionMap& map);
+    // The key that tells repeated cases apart.
+    std::string caseKeyOf(const AlgoTraversalAllResult& result) const;
+
     // Case records: made, traced and owned by memRecorder_Results.
     static AlgoTraversalAllResult* newCaseRecord(const char* file, int line);
 
@@ -403,6 +441,7 @@ private:
     uint64_t mCurResultGeneration = 0;
     std::vector<AlgoTraversalConditionNode*> mSecondVariableNodes;  // made by createSecondVariableNode
     AlgoTraversalConditionNode* newFieldNode(const std::string& field, int32_t value) const;
+    static AlgoTraversalConditionNode* newAndHead();  // an empty "and" group
 
 public:
 

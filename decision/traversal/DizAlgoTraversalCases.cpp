@@ -15,14 +15,6 @@ constexpr const char* kFaceNumKey = "com.qti.stats_control.aec_face_num";
 constexpr const char* kFaceNumField = "tavroMeta->com.qti.stats_control.aec_face_num";
 constexpr const char* kAeStateField = "meta->ANDROID_CONTROL_AE_STATE";
 
-AlgoTraversalConditionNode* newAndHead() {
-    AlgoTraversalConditionNode* head = DIZ_TRAVERSAL_NEW(AlgoTraversalConditionNode);
-    head->data.nodeType = 1;
-    head->data.operatorName = "and";
-    head->data.logicalSymbol = "&&";
-    return head;
-}
-
 void appendChild(AlgoTraversalConditionNode* head, AlgoTraversalConditionNode*& tail, AlgoTraversalConditionNode* n) {
     if (tail == nullptr) {
         head->firstChild = n;
@@ -62,6 +54,14 @@ void writeSwitchField(void* field, ConditionValType fieldType, const ConditionVa
 }
 
 }  // namespace
+
+AlgoTraversalConditionNode* DizAlgoTraversal::newAndHead() {
+    AlgoTraversalConditionNode* head = DIZ_TRAVERSAL_NEW(AlgoTraversalConditionNode);
+    head->data.nodeType = 1;
+    head->data.operatorName = "and";
+    head->data.logicalSymbol = "&&";
+    return head;
+}
 
 AlgoTraversalConditionNode* DizAlgoTraversal::newFieldNode(const std::string& field, int32_t value) const {
     AlgoTraversalConditionNode* n = DIZ_TRAVERSAL_NEW(AlgoTraversalConditionNode);
