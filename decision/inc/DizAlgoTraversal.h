@@ -19,6 +19,9 @@
 #include "DizPreviewDecisionJson.h"
 
 struct charArrayPtrAddress;
+namespace android {
+struct decisionInput_info_t;
+}
 
 // Condition node of the traversal: a condition part, the value chosen for a case and the value
 // lists of merged conditions.
@@ -385,6 +388,33 @@ public:
     // map becomes the selected case's tree). A contradiction clears mCaseSelected.
     void createSecondVariableNode(AlgoTraversalConditionNode*& node, std::vector<AlgoTraversalConditionNode*>& list);
     bool insertStringCondition2List(std::vector<AlgoTraversalConditionNode*>& list, AlgoTraversalConditionMap& map);
+
+    // The per-frame entry of traversal mode (holds traversalMutex()): builds the list once per
+    // process or reads the list file back, then selects or clears the forced case.
+    static constexpr const char* kDecisionConfigPath = "/odm/etc/camera/config/tavro_camera_preview_decision_config.json";
+    static constexpr const char* kLibraryPath = "/odm/lib64/libQuorvel.so";
+    void algoTraversalInit(android::decisionInput_info_t& input, int& simulationState, int& traversalFlag,
+                           const DizParamKeyIndex<MultiAlgoLevel>& multiIndex,
+                           const DizParamKeyIndex<AlgoParamsLevel>& paramIndex,
+                           const DizParamKeyIndex<SingleAlgoLevel>& singleIndex,
+                           const std::unordered_map<int32_t, std::string>& hashInt2Str,
+                           void (*constructConditionTree)(json_object*, ConditionTreeNode**),
+                           DizFieldParts (*getArrayStrBySplitField)(const std::string&),
+                           const PreviewDecisionJsonNode* multiHead, const PreviewDecisionJsonNode* singleHead);
+    void createAlgoList(const DizParamKeyIndex<MultiAlgoLevel>& multiIndex,
+                        const DizParamKeyIndex<AlgoParamsLevel>& paramIndex,
+                        const DizParamKeyIndex<SingleAlgoLevel>& singleIndex,
+                        const std::unordered_map<int32_t, std::string>& hashInt2Str,
+                        const PreviewDecisionJsonNode* multiHead, const PreviewDecisionJsonNode* singleHead);
+    bool isNeedCreateAlgolist();
+    static std::string getFileCreateTime(std::string path);
+    static bool stateChange(json_object* list, const std::string& key, std::string value);
+    void setResMapIndex(const DizParamKeyIndex<MultiAlgoLevel>& multiIndex,
+                        const DizParamKeyIndex<AlgoParamsLevel>& paramIndex,
+                        const DizParamKeyIndex<SingleAlgoLevel>& singleIndex,
+                        const std::unordered_map<int32_t, std::string>& hashInt2Str);
+    // Whether this process has checked the list (emptied by resetProcessState).
+    static bool& algoListChecked();
 
     // Multi-algorithm cases: one road or plan per level chained under an and-head, optionally
     // paired with a drawn single-algorithm plan, split by branch rules and zoom fall-back.

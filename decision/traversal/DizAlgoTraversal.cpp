@@ -116,6 +116,7 @@ void DizAlgoTraversal::resetProcessState() {
     releaseLists();
     needDoFree = false;
     modeCameraId().clear();
+    algoListChecked() = false;
 }
 
 AlgoTraversalConditionNode* DizAlgoTraversal::newConditionNode(const char* file, int line) {
