@@ -19,6 +19,9 @@
 #include "DizPreviewDecisionJson.h"
 
 struct charArrayPtrAddress;
+namespace android {
+struct decisionInput_info_t;
+}
 
 // Condition node of the traversal: a condition part, the value chosen for a case and the value
 // lists of merged conditions.
@@ -48,6 +51,17 @@ struct LinkedListNode {
 };
 
 using AlgoTraversalBranchMap = std::map<int32_t, LinkedListNode*>;
+
+// An or-decision of a condition walk that still has untried alternatives: the path down to the
+// alternative taken, the negation it was walked under and the map from before it (owned here).
+struct AlgoTraversalGoBack {
+    std::vector<AlgoTraversalConditionNode*> path;
+    int negate = 0;
+    AlgoTraversalConditionMap map;
+};
+using AlgoTraversalGoBackList = std::vector<AlgoTraversalGoBack>;
+using AlgoTraversalFailList = std::vector<std::pair<AlgoTraversalConditionNode*, int>>;
+using AlgoTraversalPath = std::vector<AlgoTraversalConditionNode*>;
 
 // One plan of a decision node.
 struct AlgoTraversalPlan {
@@ -92,6 +106,16 @@ struct AlgoTraversalAllResult {
     AlgoTraversalConditionNode* conditions = nullptr;  // and-group head of the case's conditions
     AlgoTraversalSwitch algoSwitch;
     AlgoTraversalDecisionResult decisionResult;
+};
+
+// Levels of the multi-algorithm walk.
+enum DIZAlgoTraversalLevelType : int32_t {
+    ALGO_TRAVERSAL_LEVEL_PREREQUISITE = 0,
+    ALGO_TRAVERSAL_LEVEL_ALGO_ENTRY = 1,
+    ALGO_TRAVERSAL_LEVEL_ALGO_PLAN = 2,
+    ALGO_TRAVERSAL_LEVEL_PARAM_ENTRY = 3,
+    ALGO_TRAVERSAL_LEVEL_PARAM_PLAN = 4,
+    ALGO_TRAVERSAL_LEVEL_SINGLE_MATCH = 5,
 };
 
 enum AlgoTraversalRelyType : int32_t { ALGO_TRAVERSAL_RELY = 0, ALGO_TRAVERSAL_FILTER = 1, ALGO_TRAVERSAL_BRANCH = 2 };
@@ -327,6 +351,99 @@ public:
     void parseSingleConditionJson(json_object* array, AlgoTraversalAllResult* record,
                                   AlgoTraversalConditionNode*& previous, std::string op);
 
+    // The condition walk: gathers one consistent map from a tree, trying or-alternatives on a
+    // copy of the map and going back to an earlier or-decision when a later condition fails.
+    bool getConditionListFromTree(AlgoTraversalConditionNode* node, AlgoTraversalConditionMap& map, int negate,
+                                  AlgoTraversalPath& path, AlgoTraversalPath& replay, AlgoTraversalGoBackList& goBack,
+                                  AlgoTraversalFailList& failed, std::vector<std::string>& keys, bool record);
+    bool getRightReturnNode(AlgoTraversalConditionNode* node, AlgoTraversalConditionNode*& current,
+                            AlgoTraversalPath& replay, AlgoTraversalPath& path, const std::string& group);
+    bool needGoBack(AlgoTraversalConditionMap& map, AlgoTraversalPath& path, AlgoTraversalPath& replay,
+                    AlgoTraversalGoBackList& goBack, AlgoTraversalFailList& failed);
+    // Releases every go-back entry's map and empties the list.
+    static void clearConditionMap(AlgoTraversalGoBackList& goBack);
+
+    // Cases: one per single-algorithm row (its first plan that holds and has a capture mode).
+    void getSigleAlgoCase();
+    bool getCaptureMode(AlgoTraversalConditionMap& map, const std::vector<int>& algorithms);
+    bool isSupportAlgo(AlgoTraversalConditionMap& map, const std::vector<int>& algorithms, int& captureMode,
+                       int& cameraId);
+    // Whether the switch table lists the last algorithm of the list for the mode name.
+    bool isSupportAlgo(const std::string& modeName, const std::vector<int>& algorithms);
+    void addCaptureMode(AlgoTraversalConditionMap& map, int cameraId, int captureMode);
+    // Sets map[variable] to "variable eq value" (int32); an entry it replaces is released.
+    void addEqConditionNode(AlgoTraversalConditionMap& map, const std::string& variable, int value);
+    void getFaceNum(AlgoTraversalConditionMap& map, std::string& modeName);
+    // Chooses every entry's value and builds the case tree and switch values; false when no
+    // value fits (the map is then empty).
+    bool getConditionDefaultValueAndSwitch(AlgoTraversalConditionMap& map, AlgoTraversalAllResult* result);
+    void getSwitchCondition(const std::string& key, AlgoTraversalConditionNode* node, AlgoTraversalAllResult*& result,
+                            AlgoTraversalConditionMap& map);
+    void getFlashState(AlgoTraversalConditionMap& map, AlgoTraversalConditionNode* node,
+                       AlgoTraversalAllResult*& result);
+    static void linkStringConditionNode(AlgoTraversalConditionNode*& node, AlgoTraversalConditionNode*& head,
+                                        AlgoTraversalConditionNode*& tail);
+    // Parameter replacement while a case is selected: the node naming a second variable, and the
+    // merge of the string conditions into the case's map (whose nodes the map owns; the merged
+    // map becomes the selected case's tree). A contradiction clears mCaseSelected.
+    void createSecondVariableNode(AlgoTraversalConditionNode*& node, std::vector<AlgoTraversalConditionNode*>& list);
+    bool insertStringCondition2List(std::vector<AlgoTraversalConditionNode*>& list, AlgoTraversalConditionMap& map);
+
+    // The per-frame entry of traversal mode (holds traversalMutex()): builds the list once per
+    // process or reads the list file back, then selects or clears the forced case.
+    static constexpr const char* kDecisionConfigPath = "/odm/etc/camera/config/tavro_camera_preview_decision_config.json";
+    static constexpr const char* kLibraryPath = "/odm/lib64/libQuorvel.so";
+    void algoTraversalInit(android::decisionInput_info_t& input, int& simulationState, int& traversalFlag,
+                           const DizParamKeyIndex<MultiAlgoLevel>& multiIndex,
+                           const DizParamKeyIndex<AlgoParamsLevel>& paramIndex,
+                           const DizParamKeyIndex<SingleAlgoLevel>& singleIndex,
+                           const std::unordered_map<int32_t, std::string>& hashInt2Str,
+                           void (*constructConditionTree)(json_object*, ConditionTreeNode**),
+                           DizFieldParts (*getArrayStrBySplitField)(const std::string&),
+                           const PreviewDecisionJsonNode* multiHead, const PreviewDecisionJsonNode* singleHead);
+    void createAlgoList(const DizParamKeyIndex<MultiAlgoLevel>& multiIndex,
+                        const DizParamKeyIndex<AlgoParamsLevel>& paramIndex,
+                        const DizParamKeyIndex<SingleAlgoLevel>& singleIndex,
+                        const std::unordered_map<int32_t, std::string>& hashInt2Str,
+                        const PreviewDecisionJsonNode* multiHead, const PreviewDecisionJsonNode* singleHead);
+    bool isNeedCreateAlgolist();
+    static std::string getFileCreateTime(std::string path);
+    static bool stateChange(json_object* list, const std::string& key, std::string value);
+    void setResMapIndex(const DizParamKeyIndex<MultiAlgoLevel>& multiIndex,
+                        const DizParamKeyIndex<AlgoParamsLevel>& paramIndex,
+                        const DizParamKeyIndex<SingleAlgoLevel>& singleIndex,
+                        const std::unordered_map<int32_t, std::string>& hashInt2Str);
+    // Whether this process has checked the list (emptied by resetProcessState).
+    static bool& algoListChecked();
+
+    // Multi-algorithm cases: one road or plan per level chained under an and-head, optionally
+    // paired with a drawn single-algorithm plan, split by branch rules and zoom fall-back.
+    using IndexArray = std::atomic<int32_t>[kRows][kColumns];
+    void getMultiAlgoCase();
+    // Level 0 takes over the record and releases it (and its successors) itself.
+    void allConditionMatch(const DIZAlgoTraversalLevelType& level, AlgoTraversalAllResult* record,
+                           AlgoTraversalConditionNode* head, AlgoTraversalConditionNode* tail);
+    void conditionMatch(int& row, RoadArray& roads, AlgoTraversalConditionNode* head, AlgoTraversalConditionNode* tail,
+                        std::string& name, int& rowOut, const DIZAlgoTraversalLevelType& current,
+                        const DIZAlgoTraversalLevelType& next, AlgoTraversalAllResult* record);
+    void entryConditionMatch(IndexArray& list, int& row, RoadArray& roads, AlgoTraversalConditionNode* head,
+                             AlgoTraversalConditionNode* tail, std::string& name, int& rowOut,
+                             const DIZAlgoTraversalLevelType& current, const DIZAlgoTraversalLevelType& next,
+                             AlgoTraversalAllResult* record);
+    void conditionMatch(int& row, PlanArray& plans, AlgoTraversalConditionNode* head, AlgoTraversalConditionNode* tail,
+                        const DIZAlgoTraversalLevelType& current, const DIZAlgoTraversalLevelType& next,
+                        AlgoTraversalAllResult* record);
+    void multiAlgoMatchSigleAlgo(AlgoTraversalAllResult* record, AlgoTraversalConditionNode* head,
+                                 AlgoTraversalConditionNode* tail);
+    void handlerMultiAlgoCase(AlgoTraversalAllResult* record, AlgoTraversalConditionNode* head);
+    void handleFallBackCase(AlgoTraversalAllResult* record, AlgoTraversalConditionMap& map);
+    void splitFallBackCase(AlgoTraversalAllResult* record, AlgoTraversalConditionNode* zoom, float threshold,
+                           float bound, const std::string& op, AlgoTraversalConditionMap& map);
+    void createMultiAlgoCase(AlgoTraversalAllResult* record, AlgoTraversalConditionMap& map);
+    void addAlgoResult2Map(MultiAlgoLevel& level, AlgoTraversalConditionMap& map);
+    // The key that tells repeated cases apart.
+    std::string caseKeyOf(const AlgoTraversalAllResult& result) const;
+
     // Case records: made, traced and owned by memRecorder_Results.
     static AlgoTraversalAllResult* newCaseRecord(const char* file, int line);
 
@@ -352,6 +469,9 @@ private:
     std::atomic<AlgoTraversalPlan*>* mPlanRow = nullptr;          // while a plan's road is completed
     const AlgoTraversalPlan* mPlanTemplate = nullptr;
     uint64_t mCurResultGeneration = 0;
+    std::vector<AlgoTraversalConditionNode*> mSecondVariableNodes;  // made by createSecondVariableNode
+    AlgoTraversalConditionNode* newFieldNode(const std::string& field, int32_t value) const;
+    static AlgoTraversalConditionNode* newAndHead();  // an empty "and" group
 
 public:
 

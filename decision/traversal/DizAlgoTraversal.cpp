@@ -36,6 +36,7 @@ DizAlgoTraversal::~DizAlgoTraversal() {
         DIZ_TRAVERSAL_DELETE(*head);
         *head = nullptr;
     }
+    for (AlgoTraversalConditionNode* n : mSecondVariableNodes) DIZ_TRAVERSAL_DELETE(n);
 }
 
 std::mutex& DizAlgoTraversal::traversalMutex() {
@@ -115,6 +116,7 @@ void DizAlgoTraversal::resetProcessState() {
     releaseLists();
     needDoFree = false;
     modeCameraId().clear();
+    algoListChecked() = false;
 }
 
 AlgoTraversalConditionNode* DizAlgoTraversal::newConditionNode(const char* file, int line) {

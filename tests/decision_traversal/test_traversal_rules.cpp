@@ -32,14 +32,6 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    std::vector<std::string> conditionsOf(const AlgoTraversalConditionMap& m) {
-        std::vector<std::string> out;
-        for (const auto& e : m)
-            out.push_back(e.first + " " + e.second->data.operatorName + " " +
-                          e.second->data.relation.constant.getConditionValStr());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
     void TearDown() override { DizAlgoTraversal::clearConditionMap(map); }
 
     AlgoTraversalConditionMap map;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DIZMemTrace.h"
 #include "DizPreviewDecisionTree.h"
 #include "DizTraversalMemory.h"
@@ -81,6 +83,15 @@ AlgoTraversalRelyNode* addRule(AlgoTraversalRelyNode*& head, const Cond* conditi
     e->branchResult = rootOver(result);
     *link = e;
     return e;
+}
+
+std::vector<std::string> conditionsOf(const AlgoTraversalConditionMap& m) {
+    std::vector<std::string> out;
+    for (const auto& e : m)
+        out.push_back(e.first + " " + e.second->data.operatorName + " " +
+                      e.second->data.relation.constant.getConditionValStr());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::string render(const AlgoTraversalConditionNode* node, size_t capacity) {

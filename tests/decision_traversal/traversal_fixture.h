@@ -39,6 +39,9 @@ ConditionTreeNode* rootOver(const Cond* c);
 AlgoTraversalRelyNode* addRule(AlgoTraversalRelyNode*& head, const Cond* condition, const Cond* result,
                                int32_t relyId = 1, bool filterResult = false);
 
+// A map's entries as "key operator value", sorted.
+std::vector<std::string> conditionsOf(const AlgoTraversalConditionMap& m);
+
 // The one-line rendering of a traversal tree.
 std::string render(const AlgoTraversalConditionNode* node, size_t capacity = 1024);
 

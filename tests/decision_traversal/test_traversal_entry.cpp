@@ -1,0 +1,176 @@
+// The per-frame entry of traversal mode: list build or reuse once per process, and the case
+// selection of each frame.
+#include <gtest/gtest.h>
+#include <json.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DIZFileSystem.h"
+#include "DIZParamsHolder.h"
+#include "DIZSimulation.h"
+#include "DizAlgoTraversal.h"
+#include "dizcommon/DIZDecisionRecords.h"
+#include "traversal_fixture.h"
+
+using namespace traversal_test;
+
+namespace {
+
+class TraversalEntry : public ::testing::Test, public TraversalTest {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/traversal_entry_XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(tmpl));
+        dir = tmpl;
+        saved = dizfs::deviceRoot();
+        dizfs::setDeviceRoot(dir);
+        DIZSimulation::resetJournal();
+        multi.mode = "SCENE";
+        single.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_SINGLE_ALGO;
+        single.mode = "HDR";
+        input.mParamsHolder = &params;
+        input.mCaptureMode = "common";
+    }
+    void TearDown() override {
+        dizfs::setDeviceRoot(saved);
+        std::system(("rm -rf '" + dir + "'").c_str());
+        DIZSimulation::resetJournal();
+    }
+    void frame(DizAlgoTraversal& x, int simulationState, const PreviewDecisionJsonNode* multiHead = nullptr) {
+        int flag = 3;
+        x.algoTraversalInit(input, simulationState, flag, {}, {}, {}, {}, nullptr,
+                            &DizPreviewDecisionJson::getArrayStrBySplitField, multiHead != nullptr ? multiHead : &multi,
+                            &single);
+    }
+    std::string stored(const char* key) {
+        json_object* file = json_object_from_file(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str());
+        if (file == nullptr) return "<no file>";
+        json_object* v = nullptr;
+        std::string text = json_object_object_get_ex(file, key, &v) ? json_object_get_string(v) : "<absent>";
+        json_object_put(file);
+        return text;
+    }
+    void newProcess() { DizAlgoTraversal::resetProcessState(); }
+
+    std::string dir, saved;
+    PreviewDecisionJsonNode multi, single;
+    android::DIZParamsHolder params;
+    android::decisionInput_info_t input;
+};
+
+TEST_F(TraversalEntry, ListBuiltOnceAndReusedWhileUpToDate) {
+    // No list file: the list is built (this configuration yields no case, so no file).
+    frame(t(), 0);
+    EXPECT_TRUE(DizAlgoTraversal::needDoFree);
+    EXPECT_TRUE(DizAlgoTraversal::algoListChecked());
+    EXPECT_EQ("0", t().mFeatureOpen);
+    EXPECT_EQ("", t().mDecisionJsonCreateTime);  // no configuration file: empty change time
+
+    // A list file written with the current state texts (missing files, switch unset).
+    newProcess();
+    {
+        DizAlgoTraversal writer;
+        AlgoTraversalAllResult* r = DizAlgoTraversal::newCaseRecord(__FILE__, __LINE__);
+        r->decisionResult.sceneName = "HDR";
+        r->decisionResult.singleAlgoName = "HDR";
+        DizAlgoTraversal::mKey2AlgoTraversalResult[0] = r;
+        writer.mFeatureOpen = "0";
+        writer.writeAlgoList2Json();
+        ASSERT_EQ("0", stored("featureOpen"));
+    }
+    newProcess();
+    DizAlgoTraversal second;
+    frame(second, 0);
+    EXPECT_FALSE(DizAlgoTraversal::needDoFree);  // read back, nothing built
+    EXPECT_EQ(1u, DizAlgoTraversal::mKey2AlgoTraversalResult.size());
+
+    // Later frames of the process read nothing while the cases are there ...
+    ASSERT_EQ(0, dizfs::rename(DizAlgoTraversal::kAlgoListFile, "/list.json"));
+    DizAlgoTraversal::mKey2AlgoTraversalResult.clear();
+    frame(second, 0);
+    EXPECT_TRUE(DizAlgoTraversal::mKey2AlgoTraversalResult.empty());
+    ASSERT_EQ(0, dizfs::rename("/list.json", DizAlgoTraversal::kAlgoListFile));
+    // ... and read the file back once everything was released.
+    DizAlgoTraversal::resetProcessState();
+    DizAlgoTraversal::algoListChecked() = true;
+    frame(second, 0);
+    EXPECT_EQ(1u, DizAlgoTraversal::mKey2AlgoTraversalResult.size());
+    EXPECT_FALSE(DizAlgoTraversal::needDoFree);
+
+    // A changed state text (here the feature switch) forces a rebuild on the next start.
+    json_object* file = json_object_from_file(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str());
+    ASSERT_NE(nullptr, file);
+    json_object_object_add(file, "featureOpen", json_object_new_string("1"));
+    ASSERT_EQ(0, json_object_to_file(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str(), file));
+    json_object_put(file);
+    newProcess();
+    DizAlgoTraversal third;
+    frame(third, 0);
+    EXPECT_TRUE(DizAlgoTraversal::needDoFree);
+    EXPECT_TRUE(DizAlgoTraversal::mKey2AlgoTraversalResult.empty());
+}
+
+TEST_F(TraversalEntry, CaseSelectionOfEachFrame) {
+    static int objects[2];
+    struct Case {
+        const char* name;
+        int simulationState;
+        const char* caseText;
+        int selected;
+        const char* key;
+        size_t queueLeft;
+    } cases[] = {
+        {"state 2 clears even with a case", 2, "case_3", 0, "old_1", 2},
+        {"state 1 selects without draining", 1, "case_3", 1, "case_3", 2},
+        {"state 0 selects and drains", 0, "case_3", 1, "case_3", 0},
+        {"no case text keeps the selection", 0, "", 1, "old_1", 2},
+    };
+    for (const Case& c : cases) {
+        DIZSimulation::resetJournal();
+        for (int& o : objects) DIZSimulation::smultObjQueue.push(&o);
+        t().mCaseSelected = 1;
+        t().mCaseKey = "old_1";
+        if (*c.caseText != '\0') {
+            params.setValue("algoTraversalCaseId", c.caseText);
+        } else {
+            params.removeValue("algoTraversalCaseId");
+        }
+        frame(t(), c.simulationState);
+        EXPECT_EQ(c.selected, t().mCaseSelected) << c.name;
+        EXPECT_EQ(c.key, t().mCaseKey) << c.name;
+        EXPECT_EQ(c.queueLeft, DIZSimulation::smultObjQueue.size()) << c.name;
+        EXPECT_STREQ("common", t().mCaptureMode) << c.name;
+    }
+
+    // Without a decision head nothing happens at all.
+    newProcess();
+    DizAlgoTraversal other;
+    int state = 2, flag = 3;
+    other.mCaseSelected = 1;
+    other.algoTraversalInit(input, state, flag, {}, {}, {}, {}, nullptr, nullptr, nullptr, &single);
+    EXPECT_EQ(1, other.mCaseSelected);
+    EXPECT_EQ(nullptr, other.mCaptureMode);
+    EXPECT_FALSE(DizAlgoTraversal::algoListChecked());
+}
+
+TEST_F(TraversalEntry, ConcurrentFramesBuildOneList) {
+    std::vector<std::unique_ptr<DizAlgoTraversal>> decisions;
+    for (int i = 0; i < 4; ++i) decisions.push_back(std::make_unique<DizAlgoTraversal>());
+    std::vector<std::thread> threads;
+    for (auto& d : decisions) {
+        threads.emplace_back([this, &d] {
+            for (int i = 0; i < 3; ++i) {
+                frame(*d, 1);
+                d->freeMemory();
+            }
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    EXPECT_TRUE(DizAlgoTraversal::algoListChecked());
+}
+
+}  // namespace

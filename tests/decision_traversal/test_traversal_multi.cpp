@@ -1,0 +1,131 @@
+// Multi-algorithm cases: the level walk over roads and plans, repeats, and the zoom fall-back split.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DIZHostUtils.h"
+#include "DizAlgoTraversal.h"
+#include "DizTraversalMemory.h"
+#include "traversal_fixture.h"
+
+using namespace traversal_test;
+
+namespace {
+
+class TraversalMulti : public ::testing::Test, public TraversalTest {
+protected:
+    void SetUp() override {
+        t().mAlgoSwitchMap = {{"common_0", {android::algoTypeToString(static_cast<AlgoType>(1))}}};
+    }
+    static AlgoTraversalConditionNode* road(const std::string& field, int32_t value, const std::string& name) {
+        ConditionTreeNode* parsed = build(grp("and", {leaf(field, "eq", value)}));
+        AlgoTraversalConditionNode* copy = DizAlgoTraversal::copyConditionTree(parsed, 0, 0);
+        DizPreviewDecisionJson::freeConditionTree(&parsed);
+        copy->modeName = name;
+        return copy;
+    }
+    static AlgoTraversalPlan* plan(const std::string& field, int32_t value, int32_t frames) {
+        AlgoTraversalPlan* p = DIZ_TRAVERSAL_NEW(AlgoTraversalPlan);
+        p->conditions = road(field, value, "");
+        p->multiFrameCnt = frames;
+        p->level.intArrResultMap["algoList"].first = {1};
+        return p;
+    }
+    static std::string zoomOf(const AlgoTraversalAllResult* r) {
+        const std::string text = render(r->conditions);
+        const size_t at = text.find("(zoomRatio ");
+        return at == std::string::npos ? "" : text.substr(at + 1, text.find(')', at) - at - 1);
+    }
+};
+
+TEST_F(TraversalMulti, LevelsChainIntoCases) {
+    DizAlgoTraversal& x = t();
+    x.mSceneNum = 2;
+    x.mSceneCondition[0][0] = road("s", 1, "SCENE");
+    x.mSceneCondition[1][0] = road("s", 2, "OTHER_NOLINT");
+    x.mSceneCondition[1][1] = road("s", 3, "OTHER");
+    x.mAlgoCondition[0][0] = road("a", 1, "MULTI");
+    x.mAlgoPlan[0][0] = plan("p", 1, 0);
+    x.mParamCondition[0][0] = road("q", 1, "PARAM");
+    x.mParamPlan[0][0] = plan("r", 1, 3);
+    x.mParamPlan[0][1] = plan("r", 2, 3);                // same key: a repeat
+    x.mParamPlan[0][2] = plan("currentPipeline", 4, 5);  // pipeline 4 is never listed
+    x.mParamPlan[0][3] = plan("r", 3, 6);
+    x.getMultiAlgoCase();
+
+    auto& cases = DizAlgoTraversal::mKey2AlgoTraversalResult;
+    ASSERT_EQ(2u, cases.size());
+    EXPECT_EQ(2, x.mRoadNum.load());
+    // One record per candidate of the scene row; the marked row made none.
+    EXPECT_EQ(4u, DizAlgoTraversal::memRecorder_Results.size());
+    const AlgoTraversalDecisionResult& d = cases[0]->decisionResult;
+    EXPECT_EQ("SCENE", d.sceneName);
+    EXPECT_EQ("MULTI", d.algoName);
+    EXPECT_EQ("PARAM", d.algoParamName);
+    EXPECT_EQ(3, d.multiFrameCnt);
+    EXPECT_EQ("INT_DEFAULT_VAULE", d.bracketMode);
+    const std::string tree = render(cases[0]->conditions);
+    for (const char* c : {"(s eq 1)", "(a eq 1)", "(p eq 1)", "(q eq 1)", "(r eq 1)", "(captureMode eq 0)"})
+        EXPECT_NE(std::string::npos, tree.find(c)) << c << " in " << tree;
+    EXPECT_EQ(6, cases[1]->decisionResult.multiFrameCnt);
+    // Every level removed its link again.
+    for (AlgoTraversalConditionNode* n : {x.mSceneCondition[0][0].load(), x.mAlgoCondition[0][0].load(),
+                                          x.mParamCondition[0][0].load(), x.mAlgoPlan[0][0].load()->conditions})
+        EXPECT_EQ(nullptr, n->nextSibling);
+    // Single-algorithm keys follow without a gap.
+    x.mSingleAlgoPlan[0][0] = plan("g", 1, 0);
+    x.mSingleAlgoPlan[0][0].load()->algoList = {1};
+    x.mSingleAlgoNum = 1;
+    x.getSigleAlgoCase();
+    EXPECT_EQ(1u, cases.count(2));
+}
+
+TEST_F(TraversalMulti, ZoomFallBackSplit) {
+    struct Case {
+        const char* name;
+        float wide, tele;
+        int32_t pipeline;
+        const char* op;
+        float zoom;
+        std::vector<float> range;
+        std::vector<std::string> zooms;  // the candidates' zoom conditions, in key order
+    } cases[] = {
+        {"range across wide", 2.0f, 0, 0, "lt", 5.0f, {1.0f, 5.0f}, {"zoomRatio gt 1.000000", "zoomRatio lt 5.000000"}},
+        {"range ends inside the margin", 2.0f, 0, 0, "lt", 2.05f, {1.0f, 2.05f}, {"zoomRatio lt 2.050000"}},
+        {"range starts inside the margin", 2.0f, 0, 0, "lt", 5.0f, {1.95f, 5.0f}, {"zoomRatio lt 5.000000"}},
+        {"below across wide", 2.0f, 0, 0, "lt", 6.0f, {}, {"zoomRatio lt 6.000000", "zoomRatio lt 2.000000"}},
+        {"below inside the margin", 2.0f, 0, 0, "lt", 2.05f, {}, {"zoomRatio lt 2.050000"}},
+        {"other operator", 2.0f, 0, 0, "gt", 6.0f, {}, {"zoomRatio gt 6.000000"}},
+        {"above across tele", 0, 8.0f, 1, "gt", 3.0f, {}, {"zoomRatio gt 3.000000", "zoomRatio gt 8.000000"}},
+        {"tele side bounded by wide", 3.5f, 8.0f, 1, "gt", 3.0f, {}, {"zoomRatio gt 3.000000"}},
+        {"no thresholds", 0, 0, 0, "lt", 6.0f, {}, {"zoomRatio lt 6.000000"}},
+    };
+    for (const Case& c : cases) {
+        DizAlgoTraversal::resetProcessState();
+        DizAlgoTraversal& x = t();
+        x.mFallBackThresholdWide = c.wide;
+        x.mFallBackThresholdTele = c.tele;
+        x.mBranchFlag = 0;  // list repeats too
+        x.mRoadNum = 0;
+        AlgoTraversalConditionMap map;
+        for (const ConditionData& d : {relation("currentPipeline", "eq", c.pipeline), relationF("zoomRatio", c.op, c.zoom)}) {
+            AlgoTraversalConditionNode n(d, {});
+            x.compareConditionMap(&n, map);
+        }
+        map["zoomRatio"]->floatValList = c.range;
+        AlgoTraversalAllResult record;
+        record.decisionResult.algoList = {1};
+        x.handleFallBackCase(&record, map);
+        x.createMultiAlgoCase(&record, map);
+        DizAlgoTraversal::MapVec.push_back(std::move(map));
+        std::vector<std::string> zooms;
+        const std::map<int32_t, AlgoTraversalAllResult*> byKey(DizAlgoTraversal::mKey2AlgoTraversalResult.begin(),
+                                                               DizAlgoTraversal::mKey2AlgoTraversalResult.end());
+        for (const auto& [key, result] : byKey) zooms.push_back(zoomOf(result));
+        EXPECT_EQ(c.zooms, zooms) << c.name;
+    }
+}
+
+}  // namespace
