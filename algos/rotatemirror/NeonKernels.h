@@ -13,6 +13,10 @@
 
 #include "NeonCompat.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rmkernel {
 
 template <int U>
@@ -94,20 +98,74 @@ inline uint8_t* at(uint8_t* base, ptrdiff_t stride, int row, int unit, int U) {
 // Quarter turns: unit (y, x) goes to row x, position extent - 1 - y (clockwise) or to row
 // extent - 1 - x, position y (counter-clockwise).
 
-// One square tile with its top-left unit at (y0, x0): L loads of 16 bytes, L stores of 16 bytes.
+// One square tile with its top-left unit at (y0, x0): L loads of 16 bytes, transposed so that
+// vector c holds the tile's units in destination row c (clockwise) or row L - 1 - c
+// (counter-clockwise) order.
 template <int U, bool CW>
-inline void turnTile(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int y0, int x0,
-                     int extent) {
+inline void loadTurned(const uint8_t* src, ptrdiff_t srcStride, int y0, int x0, uint8x16_t* r) {
     constexpr int L = kLanes<U>;
-    uint8x16_t r[L];
     RMKERNEL_UNROLL for (int k = 0; k < L; ++k) {
         r[k] = vld1q_u8(at(src, srcStride, CW ? y0 + L - 1 - k : y0 + k, x0, U));
     }
     transpose<U>(r);
-    RMKERNEL_UNROLL for (int c = 0; c < L; ++c) {
-        vst1q_u8(CW ? at(dst, dstStride, x0 + c, extent - L - y0, U) : at(dst, dstStride, extent - 1 - x0 - c, y0, U),
-                 r[c]);
+}
+
+// The L vectors of a turned tile to base, base + step, ...
+template <int U>
+inline void storeRows(uint8_t* base, ptrdiff_t step, const uint8x16_t* r) {
+    RMKERNEL_UNROLL for (int c = 0; c < kLanes<U>; ++c) vst1q_u8(base + step * c, r[c]);
+}
+
+// First destination byte of the tile at (y0, x0) and the step between its destination rows.
+template <int U, bool CW>
+inline uint8_t* tileOut(uint8_t* dst, ptrdiff_t dstStride, int y0, int x0, int extent) {
+    constexpr int L = kLanes<U>;
+    return CW ? at(dst, dstStride, x0, extent - L - y0, U) : at(dst, dstStride, extent - 1 - x0, y0, U);
+}
+
+// One square tile: L loads of 16 bytes, L stores of 16 bytes.
+template <int U, bool CW>
+inline void turnTile(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int y0, int x0,
+                     int extent) {
+    uint8x16_t r[kLanes<U>];
+    loadTurned<U, CW>(src, srcStride, y0, x0, r);
+    storeRows<U>(tileOut<U, CW>(dst, dstStride, y0, x0, extent), CW ? dstStride : -dstStride, r);
+}
+
+// Planes of at least this many bytes leave through streaming stores where the target has
+// them: such a plane does not stay in the caches anyway, and a streamed line is not read
+// from memory before it is overwritten.
+constexpr int64_t kStreamBytes = int64_t(1) << 20;
+#if defined(__SSE2__)
+constexpr bool kHaveStreamStores = true;
+#else
+constexpr bool kHaveStreamStores = false;
+#endif
+
+// n bytes to dst: whole 64-byte destination lines streamed, the partial lines at either end
+// stored as usual.
+inline void streamBytes(uint8_t* dst, const uint8_t* src, int n) {
+#if defined(__SSE2__)
+    int head = int((64 - (reinterpret_cast<uintptr_t>(dst) & 63)) & 63);
+    if (head > n) head = n;
+    std::memcpy(dst, src, size_t(head));
+    int k = head;
+    for (; k + 64 <= n; k += 64) {
+        RMKERNEL_UNROLL for (int j = 0; j < 64; j += 16) {
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + k + j),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k + j)));
+        }
     }
+    std::memcpy(dst + k, src + k, size_t(n - k));
+#else
+    std::memcpy(dst, src, size_t(n));
+#endif
+}
+
+inline void streamFence() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 // Blocks of kBlockUnits source units (destination rows) by blockRows source rows (destination
@@ -117,7 +175,9 @@ inline void turnTile(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrd
 // row it reads. A source stride of a multiple of 2 KiB maps the rows' lines onto few cache
 // sets, so its blocks take fewer rows.
 constexpr int kBlockUnits = 512;
-inline int blockRows(ptrdiff_t srcStride) { return srcStride % 2048 == 0 ? 256 : 1024; }
+constexpr int kMaxBlockRows = 1024;
+inline int blockRows(ptrdiff_t srcStride) { return srcStride % 2048 == 0 ? 256 : kMaxBlockRows; }
+constexpr int kStreamStage = 16 * kMaxBlockRows;
 
 // Full tiles in blocks; then the right and bottom strips as tiles that overlap the last full
 // ones (they write the same units again), or unit by unit in an image narrower or lower than a
@@ -128,12 +188,18 @@ void rotateQuarter(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdif
     constexpr int L = kLanes<U>;
     const int fullRows = rows - rows % L, fullUnits = units - units % L;
     const int blockN = blockRows(srcStride);
+    // A block's turned tiles gather here (L destination rows of up to blockN units) and then
+    // leave as whole destination lines.
+    alignas(64) uint8_t stage[kStreamStage];
+    const bool stream = kHaveStreamStores && int64_t(units) * U * rows >= kStreamBytes;
     for (int bx = 0; bx < fullUnits; bx += kBlockUnits) {
         const int xEnd = bx + kBlockUnits < fullUnits ? bx + kBlockUnits : fullUnits;
         // Destination positions ascend: source rows descend for the clockwise turn.
         for (int done = 0; done < fullRows; done += blockN) {
             const int n = fullRows - done < blockN ? fullRows - done : blockN;
             const int yBegin = CW ? fullRows - done - n : done;
+            // First destination position of the block's rows.
+            const int pos0 = CW ? extent - yBegin - n : yBegin;
             for (int x0 = bx; x0 < xEnd; x0 += L) {
                 const bool prefetch = (x0 * U) % 64 == 0 && (x0 + L) * U + 64 <= fullUnits * U;
                 for (int i = 0; i < n; i += L) {
@@ -143,11 +209,25 @@ void rotateQuarter(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdif
                             __builtin_prefetch(at(src, srcStride, y0 + k, x0, U) + 64);
                         }
                     }
-                    turnTile<U, CW>(src, srcStride, dst, dstStride, y0, x0, extent);
+                    if (stream) {
+                        uint8x16_t r[L];
+                        loadTurned<U, CW>(src, srcStride, y0, x0, r);
+                        storeRows<U>(stage + ptrdiff_t((CW ? extent - L - y0 : y0) - pos0) * U, ptrdiff_t(n) * U, r);
+                    } else {
+                        turnTile<U, CW>(src, srcStride, dst, dstStride, y0, x0, extent);
+                    }
+                }
+                if (stream) {
+                    // Stage row c is destination row x0 + c (clockwise) or extent - 1 - x0 - c.
+                    for (int c = 0; c < L; ++c) {
+                        const int row = CW ? x0 + c : extent - 1 - x0 - c;
+                        streamBytes(at(dst, dstStride, row, pos0, U), stage + ptrdiff_t(c) * n * U, n * U);
+                    }
                 }
             }
         }
     }
+    if (stream) streamFence();
     if (units >= L && rows >= L) {
         if (fullRows < rows) {
             for (int x0 = 0; x0 < fullUnits; x0 += L) turnTile<U, CW>(src, srcStride, dst, dstStride, rows - L, x0, extent);
