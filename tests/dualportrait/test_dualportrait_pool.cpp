@@ -15,6 +15,7 @@
 
 #include "BokehCaptureFixture.h"
 #include "DIZDeferBoost.h"
+#include "DIZHostPasses.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "GlueScenario.h"
@@ -396,4 +397,156 @@ TEST(DualPortraitLibrary, FormatCodesAndDepthBuffer) {
     EXPECT_EQ(getMasterBaseFramIndex(&r), 2);
 }
 
+// A segmentation block as the segmentation service leaves it: stage `stage` gets one mask per
+// size (tracked native pixels, value 10 + its index), `count` claimed, crop words 1..4.
+SegResultInfo* segBlock(int stage, std::vector<std::pair<uint32_t, uint32_t>> sizes, int count) {
+    auto* seg = new SegResultInfo();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(seg, sizeof(SegResultInfo), __FILE__, __LINE__));
+    bokehSegInfo& block = seg->bokehSeg[stage - 1];
+    block.count = count;
+    block.doCrop = 1;
+    for (int k = 0; k < 4; ++k) block.crop[k] = k + 2;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const auto [w, h] = sizes[i];
+        void* pixels = DIZMemTrace::Native::malloc(w * h, __FILE__, __LINE__);
+        std::memset(pixels, static_cast<int>(10 + i), w * h);
+        bokehSegEntry entry;
+        entry.block0 = pixels;
+        const uint32_t geometry[4] = {w + 2, h, w, h};  // stride, scanline, width, height
+        std::memcpy(entry.reserved16, geometry, sizeof(geometry));
+        block.entries.push_back(entry);
+    }
+    return seg;
+}
+
+TEST(DualPortraitPool, SegmentationStagesHandTheirMasksToTheLibrary) {
+    struct Case {
+        const char* name;
+        int blockStage;  // 0: the request has no segmentation block
+        std::vector<std::pair<uint32_t, uint32_t>> sizes;
+        int count;
+        uint32_t stage;
+        const char* control;
+        std::vector<std::string> expect;
+    };
+    const std::vector<Case> cases = {
+        {"stage 2's two masks", 2, {{4, 3}, {2, 2}}, 2, 2, nullptr,
+         {"stage 0",
+          "param 6 paramsType=130 images=2 list=set crop=1,2,3,4,5 title=IMG_7 | "
+          "seg image 0 4x3 stride=6 scanline=3 row0=40 | seg image 1 2x2 stride=4 scanline=2 row0=22",
+          "masks kept yes"}},
+        {"an empty block still reaches the library", 1, {}, 0, 1, nullptr,
+         {"stage 0", "param 6 paramsType=129 images=0 list=null crop=1,2,3,4,5 title=IMG_7", "masks kept yes"}},
+        {"a count above the entries is bounded by them", 3, {{2, 1}}, 5, 3, nullptr,
+         {"stage 0", "param 6 paramsType=131 images=1 list=set crop=1,2,3,4,5 title=IMG_7 | "
+                     "seg image 0 2x1 stride=4 scanline=1 row0=20",
+          "masks kept yes"}},
+        {"a refused set-parameter call still answers 0", 1, {{2, 1}}, 1, 1, R"({"fail_seg_param": -4})",
+         {"stage 0", "param 6 paramsType=129 images=1 list=set crop=1,2,3,4,5 title=IMG_7 | "
+                     "seg image 0 2x1 stride=4 scanline=1 row0=20",
+          "masks kept yes"}},
+        {"no segmentation block: no call", 0, {}, 0, 2, nullptr, {"stage 0", "", "masks kept yes"}},
+        {"stage 4 is refused", 1, {{2, 1}}, 1, 4, nullptr, {"stage -1", "", "masks kept yes"}},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f;
+        if (c.control != nullptr) f.controls = {{kDualLib, c.control}};
+        rows.push_back({c.name, f,
+                        [c](Session& s) {
+                            const size_t blocks = bokehtest::nativeBlocks();
+                            {
+                                DualRequest r({{"picture_title", "IMG_7"}});
+                                checkInitProcess(r.get());
+                                if (c.blockStage != 0) r.get()->pSegResult = segBlock(c.blockStage, c.sizes, c.count);
+                                const size_t from = journalSize();
+                                s.note("stage " + std::to_string(doTavrvAridoSetSegResult(r.get(), c.stage)));
+                                s.note(dualJournal({"param 6", "seg image"}, from));
+                                bool kept = true;
+                                if (c.blockStage != 0)
+                                    for (const bokehSegEntry& e : r.get()->pSegResult->bokehSeg[c.blockStage - 1].entries)
+                                        kept = kept && static_cast<uint8_t*>(e.block0)[0] >= 10;
+                                s.note(std::string("masks kept ") + (kept ? "yes" : "no"));
+                            }
+                            DualRequest none;
+                            doTavrvAridoUinit(none.get());
+                            none.end();
+                            if (bokehtest::nativeBlocks() != blocks) s.note("blocks left");
+                        },
+                        c.expect});
+    }
+    gluetest::runRows(rows);
+}
+
+TEST(DualPortraitPool, SegmentationStageTitleFallsBackToTheTime) {
+    std::vector<Row> rows = {
+        {"no picture title", Fixture{},
+         [](Session& s) {
+             DualRequest r;
+             checkInitProcess(r.get());
+             r.get()->pSegResult = segBlock(1, {}, 0);
+             const size_t from = journalSize();
+             doTavrvAridoSetSegResult(r.get(), 1);
+             const std::string line = dualJournal({"param 6"}, from);
+             const std::string title = line.substr(line.find("title=") + 6);
+             s.note(std::string("title is a time ") +
+                    (std::regex_search(title, std::regex("[0-9]{2}")) ? "yes" : "no: " + title));
+         },
+         {"title is a time yes"}},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(DualPortraitPool, AuxiliaryFrameStageDescribesTheFrameAfterTheMaster) {
+    struct Case {
+        const char* name;
+        const char* baseIndex;  // "copied_base_frame_index", null when absent
+        uint32_t format;
+        int depthScene;
+        std::vector<std::string> expect;
+    };
+    const std::vector<Case> cases = {
+        {"no base index: slot 1", nullptr, 17, 1,
+         {"stage 0", "slave slot 1 u plane 2",
+          "process command=4 format=0 size=128x96 stride=128 scanline=96 image=128x96"}},
+        {"a negative index counts as 0", "-3", 17, 1,
+         {"stage 0", "slave slot 1 u plane 2",
+          "process command=4 format=0 size=128x96 stride=128 scanline=96 image=128x96"}},
+        {"base 2: slot 3, planar format keeps u before v", "2", 35, 1,
+         {"stage 0", "slave slot 3 u plane 1",
+          "process command=4 format=1 size=128x96 stride=128 scanline=96 image=128x96"}},
+        {"no depth scene: the record is filled, no library call", nullptr, 17, 0,
+         {"stage 0", "slave slot 1 u plane 2", ""}},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        rows.push_back({c.name, Fixture{},
+                        [c](Session& s) {
+                            bokehtest::StereoScene scene;
+                            scene.format = c.format;
+                            bokehtest::StereoCapture cap(4, scene);
+                            cap.get()->rtBokehOutputMsg = c.depthScene;
+                            if (c.baseIndex != nullptr) cap.meta().set("copied_base_frame_index", c.baseIndex);
+                            checkInitProcess(cap.get());
+                            const size_t from = journalSize();
+                            s.note("stage " + std::to_string(doTavrvAridoCalDepthMapSetSlave(cap.get())));
+                            const tavrv::image_data_t& slave = tavrv::objectOf(cap.get())->g_pTavrvArido->slaveImage;
+                            int slot = -1, uPlane = -1;
+                            for (int i = 0; i < 4; ++i) {
+                                DizBufferPlanes planes;
+                                DIZBufferManager::getBufferPlanes(cap.get()->dizInputBuff[i].imageBuffer, &planes);
+                                if (planes.planes[0].data != slave.y) continue;
+                                slot = i;
+                                for (int p = 1; p < 3; ++p)
+                                    if (planes.planes[p].data == slave.u && planes.planes[3 - p].data == slave.v) uPlane = p;
+                            }
+                            s.note("slave slot " + std::to_string(slot) + " u plane " + std::to_string(uPlane));
+                            s.note(dualJournal({"process command"}, from));
+                        },
+                        c.expect});
+    }
+    DualRequest none;
+    EXPECT_EQ(doTavrvAridoCalDepthMapSetSlave(none.get()), -1);
+    gluetest::runRows(rows);
+}
 }  // namespace

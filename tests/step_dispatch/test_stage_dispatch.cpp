@@ -11,22 +11,12 @@
 
 using namespace android;
 
-// Records the stage number the dual-portrait dispatcher passes, then runs the real stage.
+// Records the stage number the dual-portrait dispatcher passes.
 namespace {
 std::mutex gSegMutex;
 std::vector<uint32_t> gSegStages;
 }  // namespace
 
-extern "C" int __real__ZN7android24doTavrvAridoSetSegResultEPNS_15AlgoProcessDataEj(AlgoProcessData* data,
-                                                                                   uint32_t stage);
-extern "C" int __wrap__ZN7android24doTavrvAridoSetSegResultEPNS_15AlgoProcessDataEj(AlgoProcessData* data,
-                                                                                   uint32_t stage) {
-    {
-        std::lock_guard<std::mutex> lock(gSegMutex);
-        gSegStages.push_back(stage);
-    }
-    return __real__ZN7android24doTavrvAridoSetSegResultEPNS_15AlgoProcessDataEj(data, stage);
-}
 
 // The built parallel bokeh stages: each records its name and fails as a placeholder would.
 namespace {
@@ -44,6 +34,16 @@ std::vector<std::string> takeBuiltCalls() {
     return out;
 }
 }  // namespace
+
+extern "C" int __wrap__ZN7android24doTavrvAridoSetSegResultEPNS_15AlgoProcessDataEj(AlgoProcessData* data,
+                                                                                   uint32_t stage) {
+    {
+        std::lock_guard<std::mutex> lock(gSegMutex);
+        gSegStages.push_back(stage);
+    }
+    (void)data;
+    return builtStage("doTavrvAridoSetSegResult");
+}
 
 #define BUILT_STAGE(mangled, name) \
     extern "C" int __wrap_##mangled(AlgoProcessData*) { return builtStage(name); }
@@ -72,6 +72,7 @@ BUILT_STAGE(_ZN7android14doTRBokehResetEPNS_15AlgoProcessDataE, "doTRBokehReset"
 BUILT_STAGE(_ZN7android28doTRBokehSpotLightImageParalEPNS_15AlgoProcessDataE, "doTRBokehSpotLightImageParal")
 BUILT_STAGE(_ZN7android16checkInitProcessEPNS_15AlgoProcessDataE, "checkInitProcess")
 BUILT_STAGE(_ZN7android28tavrvAridoCopyBeforeFBBufferEPNS_15AlgoProcessDataE, "tavrvAridoCopyBeforeFBBuffer")
+BUILT_STAGE(_ZN7android31doTavrvAridoCalDepthMapSetSlaveEPNS_15AlgoProcessDataE, "doTavrvAridoCalDepthMapSetSlave")
 BUILT_STAGE(_ZN7android30faceRectifyLineDetectProcessV3EPNS_15AlgoProcessDataE, "faceRectifyLineDetectProcessV3")
 BUILT_STAGE(_ZN7android20faceRectifyProcessV3EPNS_15AlgoProcessDataE, "faceRectifyProcessV3")
 BUILT_STAGE(_ZN7android24faceRectifyProcessDiffV3EPNS_15AlgoProcessDataE, "faceRectifyProcessDiffV3")

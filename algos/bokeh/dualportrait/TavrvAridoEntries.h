@@ -12,6 +12,10 @@ int doTavrvAridoCancel(AlgoProcessData* data);
 int doTavrvAridoReleaseResource(AlgoProcessData* data);
 int checkInitProcess(AlgoProcessData* data);
 int tavrvAridoCopyBeforeFBBuffer(AlgoProcessData* data);
+// Stage 52: the auxiliary frame to the library.
+int doTavrvAridoCalDepthMapSetSlave(AlgoProcessData* data);
+// Stages 87 to 89: segmentation stage 1 to 3's masks to the library.
+int doTavrvAridoSetSegResult(AlgoProcessData* data, uint32_t stage);
 int bokehIxoSegInit(AlgoProcessData* data);
 int bokehIxoSegUninit(AlgoProcessData* data);
 

@@ -9,6 +9,7 @@
 
 #include "AlgoObjectManager.h"
 #include "DIZAlgoBase_V2.h"
+#include "dizcommon/DIZBufferPlanes.h"
 #include "DIZCommon.h"
 #include "DIZDeferBoost.h"
 #include "bokeh/v0/bokeh/VimvAridoEngines.h"
@@ -32,6 +33,33 @@ struct CalibData {
     uint32_t size;
 };
 
+// The library's image record: faces and geometry, then the three plane addresses.
+struct image_metadata_t {
+    int32_t face_num;
+    int32_t faceRect[10][4];  // x, y, width, height
+    int32_t faceAngle[10];
+    float lens_shift_mm;
+    uint32_t reserved208;
+    int32_t object_distance;  // cm
+    int32_t imageFormat;      // library format code
+    int32_t width;
+    int32_t height;
+    int32_t paddingWidth;     // stride
+    int32_t paddingHeight;    // scanline
+    uint32_t reserved236;
+};
+struct image_data_t {
+    image_metadata_t mData;
+    uint8_t* y;
+    uint8_t* u;
+    uint8_t* v;
+};
+static_assert(offsetof(image_metadata_t, faceAngle) == 164 && offsetof(image_metadata_t, lens_shift_mm) == 204 &&
+                  offsetof(image_metadata_t, object_distance) == 212 &&
+                  offsetof(image_metadata_t, paddingHeight) == 232 && sizeof(image_metadata_t) == 240 &&
+                  offsetof(image_data_t, y) == 240 && sizeof(image_data_t) == 264,
+              "image_data_t");
+
 // The per-request context, zeroed at allocation and kept by its global object.
 struct Tavrvarido {
     int32_t operationMode;   // "operation_mode" at registration
@@ -50,6 +78,9 @@ struct Tavrvarido {
     char pictureTitle[200];
     uint8_t keepContext;
     void* frameCopy;        // hardware copy of input frame 0
+    image_data_t masterImage;
+    image_data_t slaveImage;
+    image_data_t outputImage;
 };
 
 // The library's process record: an opaque block here, filled by the stages.
@@ -100,7 +131,9 @@ struct DualPortraitParamPayload {
     const void* pointer24;   // type 1: calibration; type 8: picture title
     uint8_t reserved32[12];
     uint32_t hint;           // type 5: 1 the NPU is free, 4 the album was opened
-    uint8_t reserved48[16];
+    uint32_t paramsType;     // type 6: 128 + segmentation stage
+    uint32_t reserved52;
+    const void* segOutput;   // type 6: DualPortraitSegOutput
     uint32_t rtbOutputMsg;   // type 7
     uint32_t reserved68;
     const char* pictureTitle;  // type 7
@@ -111,6 +144,8 @@ struct DualPortraitParamPayload {
 };
 static_assert(offsetof(DualPortraitParamPayload, dualCaliType) == 20 &&
                   offsetof(DualPortraitParamPayload, pointer24) == 24 && offsetof(DualPortraitParamPayload, hint) == 44 &&
+                  offsetof(DualPortraitParamPayload, paramsType) == 48 &&
+                  offsetof(DualPortraitParamPayload, segOutput) == 56 &&
                   offsetof(DualPortraitParamPayload, rtbOutputMsg) == 64 &&
                   offsetof(DualPortraitParamPayload, pictureTitle) == 72 &&
                   offsetof(DualPortraitParamPayload, request) == 80 && offsetof(DualPortraitParamPayload, jobLevel) == 92 &&
@@ -125,6 +160,24 @@ struct DualPortraitParamQuery {
 };
 static_assert(offsetof(DualPortraitParamQuery, payload) == 8 && sizeof(DualPortraitParamQuery) == 64,
               "DualPortraitParamQuery");
+
+// A segmentation stage's masks as the library takes them: the image list, the stage's crop
+// words and the request's title.
+struct DualPortraitSegImages {
+    Image* images;
+    uint32_t count;
+    uint32_t reserved12;
+};
+struct DualPortraitSegOutput {
+    DualPortraitSegImages* list;
+    int32_t words[4];   // doCrop, then the first three crop integers
+    int32_t word24;     // the last crop integer
+    uint32_t reserved28;
+    const char* title;  // 256 characters
+};
+static_assert(offsetof(DualPortraitSegOutput, words) == 8 && offsetof(DualPortraitSegOutput, word24) == 24 &&
+                  offsetof(DualPortraitSegOutput, title) == 32 && sizeof(DualPortraitSegImages) == 16,
+              "DualPortraitSegOutput");
 
 AlgoObjectManager<BokehGlobalObject>& pool();
 // The request's object: "bokeh_global_object" when it names an object of the pool, else null.
@@ -142,6 +195,9 @@ void freeDepthmapDataBufferParal(Tavrvarido* context);
 // The host's defer-boost source remembered at library load, null when the request named none.
 DeferBoostImpl* deferBoostSource();
 void deleteAdapter(BokehGlobalObject* obj);
+
+// The library's image record of a locked or mapped buffer view.
+void initImageData(image_data_t* image, const DizBufferPlanes& planes);
 
 bool isNeedReInit(AlgoProcessData* data);
 uint32_t getDependencyAlgoFlag(AlgoProcessData* data);

@@ -1,6 +1,6 @@
 // Behaviour of libTZAlgoCamCaptureDualPortrait.so. Init journals the master type, its second
 // word, the fallback byte and whether a progress callback came; set-parameters journals each
-// payload by type with its fields. On the mask, processing journals the parameter value and the faces of the record at byte
+// payload by type with its fields (type 6: each mask's geometry; "fail_seg_param" its answer). On the mask, processing journals the parameter value and the faces of the record at byte
 // 72 and writes the input's gray plane into the output, blurred (3 x 3 mean) outside those faces.
 #include <cstring>
 
@@ -24,6 +24,22 @@ int behave_dualInit(void** handle, void* param) {
 int behave_dualProcessImage(void* h, InputImage* in, Image* out, void* extra1, void* extra2) {
     (void)h;
     (void)extra2;
+    if (in != nullptr && extra1 != nullptr) {
+        // Commands 3 and 4 keep the master or auxiliary frame: the record's geometry is journalled.
+        uint32_t command = 0;
+        const uint8_t* frame = nullptr;
+        std::memcpy(&command, static_cast<const uint8_t*>(extra1) + 104, sizeof(command));
+        if (command == 3 || command == 4) {
+            std::memcpy(&frame, static_cast<const uint8_t*>(extra1) + (command == 3 ? 72 : 80), sizeof(frame));
+            if (frame == nullptr || in->image == nullptr) return STANDIN_ALGO_BAD_PARAM;
+            int32_t geometry[5] = {};
+            std::memcpy(geometry, frame + 216, sizeof(geometry));
+            standin_journal(standin_self(), "process command=%u format=%d size=%dx%d stride=%d scanline=%d image=%dx%d",
+                            command, geometry[0], geometry[1], geometry[2], geometry[3], geometry[4],
+                            in->image->imageWidth, in->image->imageHeight);
+            return 0;
+        }
+    }
     if (in == nullptr || in->image == nullptr || in->imageNum != 1 || out == nullptr || extra1 == nullptr)
         return STANDIN_ALGO_BAD_PARAM;
     const auto* params = static_cast<const uint8_t*>(extra1);
@@ -76,6 +92,36 @@ int behave_dualSetParameters(void* h, void* params) {
             standin_journal(standin_self(), "param 1 caliType=%u calib=%d", u32(20), ptr(24) != nullptr);
             break;
         case 5: standin_journal(standin_self(), "param 5 hint=%u", u32(44)); break;
+        case 6: {
+            // Segmentation masks: each image's geometry and the sum of its first row.
+            const uint8_t* output = reinterpret_cast<const uint8_t*>(ptr(56));
+            if (output == nullptr) return STANDIN_ALGO_BAD_PARAM;
+            const uint8_t* list = nullptr;
+            const char* title = nullptr;
+            int32_t words[5] = {};
+            std::memcpy(&list, output, sizeof(list));
+            std::memcpy(words, output + 8, sizeof(words));
+            std::memcpy(&title, output + 32, sizeof(title));
+            const Image* images = nullptr;
+            uint32_t count = 0;
+            if (list != nullptr) {
+                std::memcpy(&images, list, sizeof(images));
+                std::memcpy(&count, list + 8, sizeof(count));
+            }
+            standin_journal(standin_self(), "param 6 paramsType=%u images=%u list=%s crop=%d,%d,%d,%d,%d title=%.40s",
+                            u32(48), count, images != nullptr ? "set" : "null", words[0], words[1], words[2], words[3],
+                            words[4], title != nullptr ? title : "-");
+            for (uint32_t i = 0; images != nullptr && i < count; ++i) {
+                const Image& m = images[i];
+                unsigned sum = 0;
+                for (int x = 0; m.planes[0].data != nullptr && x < m.imageWidth; ++x) sum += m.planes[0].data[x];
+                standin_journal(standin_self(), "seg image %u %dx%d stride=%d scanline=%d row0=%u", i, m.imageWidth,
+                                m.imageHeight, m.planes[0].stride, m.planes[0].scanline, sum);
+            }
+            const long long fail = standin_control_int(standin_self(), "fail_seg_param", 0);
+            if (fail != 0) return static_cast<int>(fail);
+            break;
+        }
         case 7: {
             const char* title = ptr(72);
             standin_journal(standin_self(), "param 7 rtb=%d title=%.40s job=%d", static_cast<int32_t>(u32(64)),

@@ -1,0 +1,73 @@
+// Dual-portrait capture bokeh: the auxiliary-frame stage and the library's image records.
+#include <cstring>
+
+#include "DIZHostPasses.h"
+#include "DIZInterfaceLog.h"
+#include "DIZTimeCalculater.h"
+#include "bokeh/dualportrait/TavrvAridoEntries.h"
+#include "bokeh/dualportrait/TavrvAridoRecords.h"
+
+namespace android {
+
+namespace tavrv {
+
+namespace {
+
+constexpr uint32_t kCommandSlaveFrame = 4;
+constexpr size_t kStageSlaveImage = 80;
+constexpr size_t kStageCommand = 104;
+
+void putWord(DualPortraitStageParams& params, size_t at, uint32_t value) {
+    std::memcpy(params.bytes + at, &value, sizeof(value));
+}
+
+void putPointer(DualPortraitStageParams& params, size_t at, const void* pointer) {
+    std::memcpy(params.bytes + at, &pointer, sizeof(pointer));
+}
+
+}  // namespace
+
+void initImageData(image_data_t* image, const DizBufferPlanes& planes) {
+    image->mData.imageFormat = formatVimoTvAridocParalV2(static_cast<int>(planes.format));
+    image->mData.width = static_cast<int32_t>(planes.width);
+    image->mData.height = static_cast<int32_t>(planes.height);
+    image->mData.paddingWidth = static_cast<int32_t>(planes.planes[0].rowStride);
+    image->mData.paddingHeight = static_cast<int32_t>(planes.planes[0].scanline);
+    image->y = static_cast<uint8_t*>(planes.planes[0].data);
+    const bool planar = planes.format == 35;
+    image->u = static_cast<uint8_t*>(planes.planes[planar ? 1 : 2].data);
+    image->v = static_cast<uint8_t*>(planes.planes[planar ? 2 : 1].data);
+}
+
+}  // namespace tavrv
+
+int doTavrvAridoCalDepthMapSetSlave(AlgoProcessData* data) {
+    DIZ_LOGI(ALGO_BOKEH, "doTavrvAridoCalDepthMapSetSlave E");
+    DIZTraceScope trace("doTavrvAridoCalDepthMapSetSlave");
+    tavrv::BokehGlobalObject* obj = tavrv::objectOf(data);
+    if (obj == nullptr || obj->gTavrvAridoObj == nullptr || obj->g_pTavrvArido == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "input params is NULL");
+        return -1;
+    }
+    const int slot = getMasterBaseFramIndex(data) + 1;
+    void* buffer = slot < AlgoProcessData::kMaxBuffers ? data->dizInputBuff[slot].imageBuffer : nullptr;
+    DizBufferPlanes planes;
+    if (buffer != nullptr) DIZBufferManager::getBufferPlanes(buffer, &planes);
+    tavrv::image_data_t& slave = obj->g_pTavrvArido->slaveImage;
+    tavrv::initImageData(&slave, planes);
+    tavrv::DualPortraitStageParams params{};
+    tavrv::putPointer(params, tavrv::kStageSlaveImage, &slave);
+    tavrv::putWord(params, tavrv::kStageCommand, tavrv::kCommandSlaveFrame);
+    if (obj->rtbOutputMsg != 1) {
+        DIZ_LOGI(ALGO_BOKEH, "no depth scene");
+        return 0;
+    }
+    Image image{};
+    obj->gTavrvAridoObj->prepareImage(&planes, &image, data, 0);
+    InputImage input{&image, 0, 0};
+    const int rc = obj->gTavrvAridoObj->processImage(&input, nullptr, &params, nullptr, nullptr);
+    DIZ_LOGI(ALGO_BOKEH, "doTavrvAridoCalDepthMapSetSlave X, rc:%d", rc);
+    return rc;
+}
+
+}  // namespace android
