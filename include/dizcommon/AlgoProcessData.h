@@ -249,7 +249,13 @@ struct AlgoProcessData {
     void* motionMapCopy = nullptr;           // copy of the base frame's motion map (the tag's bytes); owned
                                              // tracked native block
     int32_t motionMapSize = 0;               // its bytes
-    uint8_t reserved34444[36] = {};
+    // Mesh coordinates shared by the mesh-correcting stages of a capture: its bytes, the mesh
+    // (owned tracked native block), the request's RGBA buffer (host, may be null) and the four
+    // result words the face-rectify remap step writes on success.
+    int32_t meshCoordSize = 0;
+    void* meshCoordData = nullptr;
+    void* rgbaHardwareBuffer = nullptr;
+    int32_t meshCoordResult[4] = {};
     // Basic tone's vignette hand-off: the record (new, tracked; basictone::VigInfo) and a copy of
     // the vignette table with its bytes (tracked native block); owned.
     void* pBasicToneVigInfo = nullptr;
@@ -441,7 +447,10 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, enhanceType, 34384);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34388, 34388);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, motionMapCopy, 34432);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, motionMapSize, 34440);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34444, 34444);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, meshCoordSize, 34444);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, meshCoordData, 34448);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, rgbaHardwareBuffer, 34456);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, meshCoordResult, 34464);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pBasicToneVigInfo, 34480);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, basicToneVigTable, 34488);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, basicToneVigTableSize, 34496);

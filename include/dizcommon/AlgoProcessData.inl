@@ -228,6 +228,8 @@ inline void AlgoProcessData::releaseOwnedBlocks() {
     params_list_t().swap(previewDepthParams);
     dizrec::freeNative(previewDepthBuffer, 4204);
     dizrec::freeNative(motionMapCopy, 4208);
+    dizrec::freeNative(meshCoordData, 34448);
+    meshCoordSize = 0;
     dizrec::deleteTrackedRaw(pBasicToneVigInfo, 34480);
     dizrec::freeNative(basicToneVigTable, 34488);
     basicToneVigTableSize = 0;
@@ -371,7 +373,10 @@ inline void AlgoProcessData::reset() {
     std::memset(reserved34388, 0, sizeof(reserved34388));
     motionMapCopy = nullptr;
     motionMapSize = 0;
-    std::memset(reserved34444, 0, sizeof(reserved34444));
+    meshCoordSize = 0;
+    meshCoordData = nullptr;
+    rgbaHardwareBuffer = nullptr;
+    std::memset(meshCoordResult, 0, sizeof(meshCoordResult));
     pBasicToneVigInfo = basicToneVigTable = nullptr;
     basicToneVigTableSize = 0;
     std::memset(reserved34500, 0, sizeof(reserved34500));

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ArcImageTest.h"
+#include "DIZCropUtils.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
@@ -522,3 +523,147 @@ TEST_F(FaceRectifyV3Steps, FaceDetectionWithoutItsLibraryLeavesTheTextsEmpty) {
 }
 
 }  // namespace
+
+// The remap step on 320 x 240 with the library's region (20, 10, 200, 150) unless a row gives
+// its own: the process type by capture mode and enabled algorithms, then the crop update.
+TEST_F(FaceRectifyV3Steps, RemapNarrowsTheCropToTheLibrarysRegionOnlyForTypeFive) {
+    struct Row {
+        const char* name;
+        int capMode;
+        std::vector<AlgoType> enabled;
+        const char* region;  // control text
+        bool hostAdjusts;
+        int procType;
+        int32_t crop[4];
+        const char* cropType;  // "" not written
+        const char* cropStage;
+        const char* upscale;
+    };
+    const char* kRegion = R"({"bokeh_left": 20, "bokeh_top": 10, "bokeh_width": 200, "bokeh_height": 150})";
+    const Row rows[] = {
+        {"capture mode 2", 2, {}, kRegion, false, 5, {20, 10, 220, 160}, "3", "16", "1"},
+        {"with multi-frame noise reduction", 2, {DIZ_ALGO_MFNR}, kRegion, false, 4, {0, 0, 320, 240}, "", "", ""},
+        {"with multi-frame low light", 2, {DIZ_ALGO_MFLL}, kRegion, false, 4, {0, 0, 320, 240}, "", "", ""},
+        {"other capture mode", 0, {}, kRegion, false, 4, {0, 0, 320, 240}, "", "", ""},
+        {"region with a negative left", 2, {},
+         R"({"bokeh_left": -1, "bokeh_top": 10, "bokeh_width": 200, "bokeh_height": 150})", false, 5, {0, 0, 320, 240},
+         "0", "0", "0"},
+        {"region wider than the image", 2, {},
+         R"({"bokeh_left": 0, "bokeh_top": 0, "bokeh_width": 321, "bokeh_height": 150})", false, 5, {0, 0, 320, 240},
+         "0", "0", "0"},
+        {"host adjusts", 2, {}, kRegion, true, 5, {20, 10, 220, 160}, "3", "16", "1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        root->writeControl(kStepsLib, row.region);
+        DIZCropUtils::clearCropJournal();
+        AlgoProcessData* r = another();
+        r->capMode = static_cast<android::DIZCapMode>(row.capMode);
+        r->enabledAlgoList = row.enabled;
+        r->pParamsHolder->set<bool>("fb_fdc_adjust_crop", row.hostAdjusts);
+        r->cropList = {{"crop", "7"}};
+        void* original = r->dizInputBuff[0].imageBuffer;
+        analyse(r);
+        standintest::KeptLog log;
+        ASSERT_EQ(android::faceRectifyProcessRemapV3(r), 0);
+        EXPECT_EQ(procTypes().back(), row.procType);
+        EXPECT_NE(r->dizInputBuff[0].imageBuffer, original) << "frame 0 is the remapped buffer";
+        const int32_t crop[4] = {r->cropRect.left, r->cropRect.top, r->cropRect.right, r->cropRect.bottom};
+        EXPECT_TRUE(std::equal(crop, crop + 4, row.crop)) << crop[0] << " " << crop[1] << " " << crop[2] << " " << crop[3];
+        EXPECT_EQ(r->pParamsHolder->getValue("crop_type"), row.cropType);
+        EXPECT_EQ(r->pParamsHolder->getValue("crop_stage"), row.cropStage);
+        EXPECT_EQ(r->pParamsHolder->getValue("bokeh_crop_by_upscale"), row.upscale);
+        const android::LocalHDRData& hdr = *r->pLocalHDRMeta;
+        if (row.procType == 5) {
+            EXPECT_EQ(hdr.maskcrop.right, row.crop[2]) << "the crop goes to the local-HDR record";
+            EXPECT_EQ(hdr.cropList.size(), 1u);
+        } else {
+            EXPECT_EQ(hdr.maskcrop.right, 0);
+        }
+        EXPECT_EQ(log.has("fdc process no need to crop"), std::string(row.upscale) == "0");
+        EXPECT_EQ(!DIZCropUtils::cropJournal().empty(), row.hostAdjusts);
+        if (row.hostAdjusts)
+            EXPECT_EQ(DIZCropUtils::cropJournal().back(), "updateTurboHdrCropRegion(20,10,220,160 in 320x240)");
+        // Capture modes 2 and 3 get a zeroed mesh of their own, with the four result words.
+        if (row.capMode == 2) {
+            ASSERT_NE(r->meshCoordData, nullptr);
+            EXPECT_EQ(r->meshCoordSize, 778752);
+            EXPECT_EQ(r->meshCoordResult[0], 0x40000000);
+            EXPECT_EQ(r->meshCoordResult[2], 1);
+            EXPECT_EQ(r->meshCoordResult[3], 0x3f600000);
+            EXPECT_TRUE(standintest::journalHas(kStepsLib, "slot 11 fb_diff_buffer 778752 ptr"));
+        } else {
+            EXPECT_EQ(r->meshCoordData, nullptr);
+            EXPECT_TRUE(log.has("pParam->meshCoordInfo.meshCoord.pData is nullptr"));
+        }
+        EXPECT_EQ(bound(r)->mInputImages->image, nullptr) << "the remap ends the request's work";
+    }
+}
+
+TEST_F(FaceRectifyV3Steps, RemapMovesFrameZeroByTheRequestsMeshOrLeavesItForAnRgbaBuffer) {
+    // A mesh of the request (first point 8, 0) with three faces in the face block.
+    auto* block = new SnapFaceInfo();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(block, sizeof(SnapFaceInfo)));
+    block->snapFaceFFdData.faceNum = 3;
+    request->pSnapFaceInfo = block;
+    request->meshCoordSize = 64;
+    request->meshCoordData = DIZMemTrace::Native::malloc(64, __FILE__, __LINE__);
+    std::memset(request->meshCoordData, 0, 64);
+    static_cast<float*>(request->meshCoordData)[0] = 8.0f;
+    analyse(request.get());
+    ASSERT_EQ(android::faceRectifyProcessRemapV3(request.get()), 0);
+    EXPECT_TRUE(standintest::journalHas(kStepsLib, "slot 11 fb_diff_buffer 64 ptr"));
+    for (uint32_t x : {0u, 5u, 100u}) EXPECT_EQ(arcimagetest::luma(slot0(), x, 20), stripes(x + 8, 0)) << x;
+    EXPECT_EQ(request->meshCoordResult[1], 3) << "the face count";
+
+    // With an RGBA buffer the library reads that one and frame 0 stays.
+    AlgoProcessData* r = another();
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, DIZ_FMT_RGBA_8888, &r->rgbaHardwareBuffer, 0x20003, __FILE__,
+                                                  __LINE__),
+              0);
+    void* original = r->dizInputBuff[0].imageBuffer;
+    analyse(r);
+    standintest::KeptLog log;
+    EXPECT_EQ(android::faceRectifyProcessRemapV3(r), 0);
+    EXPECT_EQ(r->dizInputBuff[0].imageBuffer, original);
+    EXPECT_TRUE(log.has("use rgba hardWareBuffer: "));
+    DIZMemTrace::HardwareBuff::release(r->rgbaHardwareBuffer, __FILE__, __LINE__);
+    r->rgbaHardwareBuffer = nullptr;
+}
+
+TEST_F(FaceRectifyV3Steps, FailedOrSkippedRemapKeepsFrameZeroAndCropsToTheWholeImage) {
+    struct Row {
+        const char* name;
+        const char* control;
+        bool failPre;
+        uint32_t format;
+        int status;
+        bool meshFreed;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"library failure", R"({"fail_process": -5})", false, DIZ_FMT_NV21, -5, true, "fdc remap process fail! err: -5"},
+        {"pre-process failed, no mesh", nullptr, true, DIZ_FMT_NV21, 0, true, "preprocess not complete, status: -1"},
+        {"raw input", nullptr, false, DIZ_FMT_RAW16, 0, false, "raw format 32 nor support, return"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AlgoProcessData* r = another(row.format);
+        r->capMode = static_cast<android::DIZCapMode>(2);
+        if (row.failPre) r->pParamsHolder->set<int>("copied_base_frame_index", 3);
+        ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        android::faceRectifyPreProcessV3(r);
+        // A mesh a correction left in the local-HDR record.
+        r->pLocalHDRMeta->faceGrid = DIZMemTrace::Native::malloc(16, __FILE__, __LINE__);
+        void* original = r->dizInputBuff[0].imageBuffer;
+        if (row.control != nullptr) root->writeControl(kStepsLib, row.control);
+        standintest::KeptLog log;
+        EXPECT_EQ(android::faceRectifyProcessRemapV3(r), row.status);
+        EXPECT_EQ(r->dizInputBuff[0].imageBuffer, original);
+        EXPECT_TRUE(log.has(row.line));
+        EXPECT_EQ(r->pLocalHDRMeta->faceGrid == nullptr, row.meshFreed);
+        EXPECT_EQ(r->cropRect.right, 320) << "the crop update still runs";
+        EXPECT_EQ(r->pParamsHolder->getValue("crop_stage"), "0");
+        root->writeControl(kStepsLib, "{}");
+    }
+}

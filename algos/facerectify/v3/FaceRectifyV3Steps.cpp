@@ -24,17 +24,9 @@ constexpr size_t kMeshBytes = 66360, kCropSensorBytes = 32;
 bool tenBit(uint32_t format) { return format == kP010 || format == kP010Qc; }
 bool eightBit(uint32_t format) { return format == kNv21 || format == kYuv420; }
 
-// Reserved slots that name per-request blocks: cleared before a call whose step does not fill them.
-void clearSlot(FDCProcessParams& p, int slot) {
-    p.reseverdDataTag[slot] = nullptr;
-    p.reseverdData[slot] = nullptr;
-    p.reseverdDataSize[slot] = 0;
-}
-void setSlot(FDCProcessParams& p, int slot, const char* tag, void* block, int32_t size) {
-    p.reseverdDataTag[slot] = tag;
-    p.reseverdData[slot] = block;
-    p.reseverdDataSize[slot] = size;
-}
+using fdcv3::clearSlot;
+using fdcv3::setSlot;
+
 void clearRequestSlots(FDCProcessParams& p) {
     for (int slot : {1, 2, 10, 11}) clearSlot(p, slot);
 }
@@ -68,6 +60,18 @@ long long elapsedMs(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 namespace fdcv3 {
+
+void clearSlot(FDCProcessParams& p, int slot) {
+    p.reseverdDataTag[slot] = nullptr;
+    p.reseverdData[slot] = nullptr;
+    p.reseverdDataSize[slot] = 0;
+}
+
+void setSlot(FDCProcessParams& p, int slot, const char* tag, void* block, int32_t size) {
+    p.reseverdDataTag[slot] = tag;
+    p.reseverdData[slot] = block;
+    p.reseverdDataSize[slot] = size;
+}
 
 bool lockedView(void* buffer, DizBufferPlanes& view) {
     view.reset();
@@ -373,5 +377,7 @@ int faceRectifyLineDetectProcessV3(AlgoProcessData* data) {
 int faceRectifyProcessV3(AlgoProcessData* data) { return onBound(data, &VimoFaceRectifyV3::process); }
 
 int faceRectifyProcessDiffV3(AlgoProcessData* data) { return onBound(data, &VimoFaceRectifyV3::processDiff); }
+
+int faceRectifyProcessRemapV3(AlgoProcessData* data) { return onBound(data, &VimoFaceRectifyV3::processRemap); }
 
 }  // namespace android

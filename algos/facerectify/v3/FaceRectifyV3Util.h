@@ -23,6 +23,9 @@ bool bypassed();
 int jsonFirstInt(const char* key, const char* sensor, bool* found);
 // The frame metadata of the request (frame 0 when its index is out of range).
 camera_metadata* frameMeta(AlgoProcessData* data);
+// Reserved slots that name per-request blocks: cleared before a call whose step does not fill them.
+void clearSlot(FDCProcessParams& p, int slot);
+void setSlot(FDCProcessParams& p, int slot, const char* tag, void* block, int32_t size);
 // Locks the buffer's planes, unlocks at once; false when the lock failed.
 bool lockedView(void* buffer, DizBufferPlanes& view);
 // The input frame of the pre-process and of the input image.

@@ -66,6 +66,12 @@ public:
     int process(AlgoProcessData* data);
     // Difference step: the library fills the local-HDR record's difference buffer.
     int processDiff(AlgoProcessData* data);
+    // Remap step: the correction through the request's mesh, then the crop update.
+    int processRemap(AlgoProcessData* data);
+    // After a remap: the request's crop narrowed to the library's region (left, top, width,
+    // height) when procType is 5, copied to the local-HDR record.
+    void updFdcProcCropInfo(AlgoProcessData* data, const int32_t* region, int width, int height);
+    static bool isCropRectVaild(const int32_t* region, int width, int height);
     // The three face texts from the request's capture face block (working-image coordinates).
     int prepareFaceInfo(AlgoProcessData* data);
     // True when the pre-process succeeded and its images are present.
@@ -113,6 +119,7 @@ int faceRectifyPreProcessV3(AlgoProcessData* data);
 int faceRectifyLineDetectProcessV3(AlgoProcessData* data);
 int faceRectifyProcessV3(AlgoProcessData* data);
 int faceRectifyProcessDiffV3(AlgoProcessData* data);
+int faceRectifyProcessRemapV3(AlgoProcessData* data);
 int faceRectifyFaceDetectRegisterV3(AlgoProcessData* data);
 int faceRectifySegmentRegisterV3(AlgoProcessData* data);
 int faceRectifySegmentProcessV3(AlgoProcessData* data);
