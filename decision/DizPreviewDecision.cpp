@@ -19,6 +19,7 @@ std::atomic<int32_t> DizPreviewDecision::sMFNRBurstCaptureNums{0};
 std::atomic<int32_t> DizPreviewDecision::mCurAddMainImageIdx{-1};
 std::atomic<int32_t> DizPreviewDecision::sLastThermalLevel{-1};
 std::atomic<int32_t> DizPreviewDecision::sLastTime{0};
+std::atomic<int64_t> DizPreviewDecision::sHalMemory{0};
 
 DizPreviewDecision::DizPreviewDecision() : mStatics(&gDizPd) {
     for (uint32_t& id : mTagIds) id = kNoTag;

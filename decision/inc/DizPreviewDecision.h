@@ -42,6 +42,8 @@ public:
     // Thermal level at the last init; time of the last decided frame (ms).
     static std::atomic<int32_t> sLastThermalLevel;
     static std::atomic<int32_t> sLastTime;
+    // The HAL memory figure (bytes) the last memory-peak quick-shot rule used; 0 at load.
+    static std::atomic<int64_t> sHalMemory;
 
     DizPreviewDecision();
     ~DizPreviewDecision() override;

@@ -1,6 +1,7 @@
 // A project decision's computed variables over a frame whose tags and variables come from the
 // input (any count, any bytes), then remapInputImages over input slots, a sensor-mode list and
-// parameters from the input. The variables must keep their ranges and the EV list its 24 slots.
+// parameters from the input, then the MFNR rules over a decided capture from the input. The
+// variables must keep their ranges, the EV list its 24 slots and a switched capture its form.
 #include <system/camera_metadata.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "DIZHostUtils.h"
 #include "DIZMetadata.h"
 #include "FuzzSupport.h"
+#include "DizPreviewDecision51327.h"
 #include "ProjectRig.h"
 
 namespace {
@@ -25,6 +27,11 @@ const char* const kAsked[] = {"isPfEnable", "nightTotalExpTime", "ROICount", "is
                               "turboRawNightLimiter", "qbc2xEnable", "turbohdrthreshold", "isNightMotionLimiter",
                               "isHdrDetected", "curSensorMode", "hrDebugMode", "hqRawIsoLimiter",
                               "hqRawLuxLimiter", "portraitTurboNightEnable"};
+const char* const kMfnrParams[] = {"exposure_time_from_app", "raw_value", "current_burst_capture_type",
+                                   "ultra_hdr_enable", "quick_shot_mode", "runtime_hal_memory_size",
+                                   "diz_cache_memory", "defer_job_amount", "govern_capture_times"};
+const char* const kNames[] = {"diz_algo_turbo_hdr", "diz_algo_hybridraw", "diz_algo_edof", "diz_algo_mask_refine",
+                              "diz_algo_upscale", "diz_algo_hdr_transform"};
 const char* const kParams[] = {"night_se_enable", "livephoto_enable", "motion_capture_enable", "ASD_scene_icon",
                                "capture_feature_type", "operation_mode", "raw_value", "master_role",
                                "capture_scene", "is_remap_input_evlist", "input_ev_list:"};
@@ -70,7 +77,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
-    ProjectRig& r = *(*gRigs)[in.byte() % gRigs->size()];
+    const size_t project = in.byte() % gRigs->size();
+    ProjectRig& r = *(*gRigs)[project];
     camera_metadata* meta = frameFrom(in);
     if (meta == nullptr) return 0;
     const int params = in.byte() % 6;
@@ -123,5 +131,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.vendorTagMap = nullptr;
     request.pParamsHolder = nullptr;
     free_camera_metadata(meta);
+
+    r.frame(FrameMeta());
+    const int mparams = in.byte() % 8;
+    for (int i = 0; i < mparams; ++i)
+        r.frameParams.setValue(kMfnrParams[in.byte() % std::size(kMfnrParams)], in.text(24));
+    decisionResult_info_t& res = r.rig.result;
+    res = decisionResult_info_t();
+    res.mDizDecisionFeatureType = in.range(-2, 90);
+    res.mDizDecisionSceneMode = in.range(-2, 50);
+    res.mTurboRwScene = in.byte() % 6;
+    res.mDizBracketMode = in.range(-1, 40);
+    res.mMultiFrameCount = in.range(-2, 200);  // the base's MFNR memory estimate takes host-sized counts
+    res.mMFSRFrameCount = in.range(-2, 200);
+    res.mRequestFormat = in.take<int32_t>();
+    res.mCaptureTurboRawCnt() = in.take<int32_t>();
+    res.mCaptureMFNRCnt() = in.take<int32_t>();
+    const int names = in.byte() % 5;
+    for (int i = 0; i < names; ++i) res.mDizAlgoFlag.push_back(kNames[in.byte() % std::size(kNames)]);
+    r.rig.input.mAvailableMemory = in.take<int64_t>();
+    r.rig.input.mCaptureMode = in.flag() ? "master" : nullptr;
+    r.rig.input.mRawValue = in.flag() ? "hq_raw" : nullptr;
+    const int rule = in.byte() % 3;
+    if (rule == 0)
+        r.rig.decision->switchToMFNR(r.rig.input, res, nullptr);
+    else if (rule == 1 || project != 1)
+        dizproject::memoryPeakRule(std::atoi(kProjectCodes[project]), r.rig.input, res, nullptr);
+    else
+        static_cast<DizPreviewDecision51327*>(r.rig.decision)->updateRawMaxQuickShotParams(r.rig.input, res, nullptr);
+    if (res.mDizAlgoFlag.size() > static_cast<size_t>(names) + 1) std::abort();
+    if (resultParam(res, "algo_remapping_is_remapped") == "1" &&
+        (res.mDizDecisionFeatureType != 3 || res.mMultiFrameCount != 4 || res.mCaptureEVList[0] != 0))
+        std::abort();
+    r.rig.input.mCaptureMode = nullptr;
+    r.rig.input.mRawValue = nullptr;
+    for (const char* p : kMfnrParams) r.frameParams.removeValue(p);
     return 0;
 }

@@ -39,7 +39,10 @@ struct ProjectRules {
 };
 
 // The number sets of DizPreviewCaptureSets.def.
-enum class ProjectSet { Burst, TurboRaw, FullQbc, Mega25, NotOther, TurboHdr };
+enum class ProjectSet {
+    Burst, TurboRaw, FullQbc, Mega25, NotOther, TurboHdr,
+    PeakDouble, PeakModes, PeakExposure, Sensor0, Sensor1, Sensor2, Sensor3
+};
 bool inSet(int code, ProjectSet set, int value);
 
 // Whether the capture mode counts as an "other" mode of the quick-shot rule.
@@ -75,6 +78,12 @@ int afterCapture(DizPreviewDecisionTree& decision, android::AlgoProcessData* req
 int64_t beforeProcess(const ProjectRules& rules, DizPreviewDecisionTree& decision, android::AlgoProcessData* request);
 int afterProcess(DizPreviewDecisionTree& decision, android::AlgoProcessData* request);
 void remapInputImages(const ProjectRules& rules, android::AlgoProcessData* request);
+// The memory-peak quick-shot rule: a target scene becomes a four-frame MFNR capture when the
+// coming capture's memory estimate passes the peak, when forced, or in quick-shot mode.
+void memoryPeakRule(int code, const android::decisionInput_info_t& input, decisionResult_info_t& result,
+                    const void* metadata);
+// switchToMFNR of the project: whether the coming capture was turned into an MFNR capture.
+bool switchToMfnr(int code, const android::decisionInput_info_t& input, decisionResult_info_t& result);
 // The request's Tunelo client; null without a live one.
 android::DIZTunelo* tuneloOf(android::DIZParamsHolder* params);
 
@@ -164,4 +173,11 @@ void* createProject() {
     }                                                                                                         \
     static void hqRawParameters(const android::decisionInput_info_t& i, const void* m) {                      \
         dizproject::hqRawParameters(rules(), i, m);                                                           \
+    }                                                                                                         \
+    static void updateQuickShotParams(const android::decisionInput_info_t& i, decisionResult_info_t& r,       \
+                                      const void* m) {                                                        \
+        dizproject::memoryPeakRule(CODE, i, r, m);                                                            \
+    }                                                                                                         \
+    bool switchToMFNR(const android::decisionInput_info_t& i, decisionResult_info_t& r, const void*) override { \
+        return dizproject::switchToMfnr(CODE, i, r);                                                          \
     }

@@ -23,6 +23,11 @@ public:
 
     DIZ_PREVIEW_PROJECT_FUNCTIONS(51327)
 
+    // The quick-shot rule of raw-max captures: whether the next capture is forbidden, and the
+    // switch to MFNR while raw-max or turbo-raw captures are in flight.
+    void updateRawMaxQuickShotParams(const android::decisionInput_info_t& input, decisionResult_info_t& result,
+                                     const void* metadata);
+
     std::atomic<int64_t> mAddFrameTuneloHandle{-1};
     dizproject::AddFrameBoosts mAddFrameBoosts;
     float mLastSensivity = 0.0f;

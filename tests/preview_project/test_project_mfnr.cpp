@@ -1,0 +1,328 @@
+// The MFNR rules of the project decisions: switchToMFNR per project, the memory-peak quick-shot
+// rule and 51327's raw-max rule, as the host reads the result record and its parameters.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "DizPreviewDecision.h"
+#include "DizPreviewDecision51327.h"
+#include "ProjectRig.h"
+#include "dizandroid/PropertyTable.h"
+
+namespace {
+
+using Tree = DizPreviewDecisionTree;
+
+class ProjectMfnr : public ::testing::Test {
+protected:
+    void TearDown() override {
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        DizPreviewDecision::sHalMemory.store(0);
+        Tree::resetProcessState();
+    }
+};
+
+// The frame's decided capture, before the rules run.
+struct Decided {
+    int ft;
+    int scene = 1;
+    int turbo = 0;
+    int bracket = 0;
+    std::vector<std::string> algos = {};
+};
+
+void prepare(ProjectRig& p, const Decided& d, const std::map<std::string, std::string>& params) {
+    p.frame();
+    for (const auto& kv : params) p.frameParams.setValue(kv.first, kv.second);
+    decisionResult_info_t& r = p.rig.result;
+    r = decisionResult_info_t();
+    r.mDizDecisionFeatureType = d.ft;
+    r.mDizDecisionSceneMode = d.scene;
+    r.mTurboRwScene = d.turbo;
+    r.mDizBracketMode = d.bracket;
+    r.mMultiFrameCount = 8;
+    r.mMFSRFrameCount = 0;
+    r.mRequestFormat = 35;
+    r.mDizAlgoFlag = d.algos;
+    r.mCaptureEVList[0] = -12;
+    Tree::mCommonParam[kCpSensorMode] = 7;
+    Tree::mCommonParam.prevToMFNR() = 0;
+}
+
+std::vector<std::string> keys(const decisionResult_info_t& r) {
+    std::vector<std::string> k;
+    for (const auto& e : r.resultVector) k.push_back(e.key);
+    return k;
+}
+
+const std::vector<std::string> kRewriteKeys = {
+    "algo_remapping_is_remapped",  "algo_remapping_remap_cause",   "algo_remapping_original_type",
+    "algo_remapping_remap_type",   "algo_remapping_is_hdr_fusion", "algo_remapping_motion_scene",
+    "previewdecision_ais_state",   "previewdecision_zsl_frame_cnt"};
+
+// Whether the result is the four-frame RAW10 MFNR capture, remapped from ft.
+void expectMfnr(const decisionResult_info_t& r, int ft, const std::string& at) {
+    EXPECT_EQ(r.mDizDecisionFeatureType, 3) << at;
+    EXPECT_EQ(r.mDizDecisionSceneMode, 9) << at;
+    EXPECT_EQ(r.mRequestFormat, 37) << at;
+    EXPECT_EQ(r.mMultiFrameCount, 4) << at;
+    EXPECT_EQ(r.mMFSRFrameCount, 4) << at;
+    EXPECT_EQ(r.mMetaIndex, 1) << at;
+    EXPECT_EQ(r.mCaptureEVList[0], 0) << at;
+    EXPECT_EQ(resultParam(r, "algo_remapping_original_type"), std::to_string(ft)) << at;
+    EXPECT_EQ(Tree::mCommonParam[kCpOriginalType], ft) << at;
+    EXPECT_EQ(Tree::mCommonParam[kCpIsRemapped], 1) << at;
+}
+
+TEST_F(ProjectMfnr, SwitchToMfnrByProject) {
+    struct Case {
+        const char* code;
+        Decided d;
+        std::map<std::string, std::string> params;
+        const char* capMode;
+        bool switched;
+        const char* precollect;  // "" none
+        int sensorMode;          // 7: kept
+    };
+    const Case cases[] = {
+        {"51203", {10}, {{"current_burst_capture_type", "2"}}, "", true, "", 7},
+        {"51203", {10}, {{"current_burst_capture_type", "1"}}, "", false, "", 7},
+        {"51203", {72}, {}, "", true, "0", 7},
+        {"51203", {74}, {{"current_burst_capture_type", "2"}}, "", true, "", 1},
+        {"51203", {62}, {{"raw_value", "none"}}, "", true, "4", 7},
+        {"51203", {10, 34, 2}, {}, "", false, "", 7},
+        {"51203", {10, 34, 4}, {}, "", true, "4", 7},
+        {"52813", {61}, {{"raw_value", "none"}, {"exposure_time_from_app", "66666667"}}, "", false, "", 7},
+        {"52813", {61}, {{"raw_value", "none"}, {"exposure_time_from_app", "66666666"}}, "", true, "4", 7},
+        {"52813", {62}, {{"raw_value", "NONE"}}, "", false, "", 7},
+        {"52813", {74}, {{"current_burst_capture_type", "2"}}, "", true, "", 2},
+        {"52813", {79}, {}, "", true, "", 7},
+        {"51406", {79}, {}, "", false, "", 7},
+        {"51406", {74}, {{"current_burst_capture_type", "2"}}, "", true, "", 0},
+        {"51406", {64}, {}, "", true, "0", 1},
+        {"51327", {56}, {{"raw_value", "raw"}}, "master", false, "4", 7},
+        {"51327", {61, 1, 0, 38}, {{"raw_value", "none"}}, "master", false, "", 7},
+        {"51327", {61}, {{"raw_value", "none"}}, "master", true, "4", 3},
+        {"51327", {61}, {{"raw_value", "none"}}, "rearNormal", false, "", 7},
+        {"51327", {10, 39, 0, 25}, {}, "", true, "4", 0},
+        {"51327", {10, 34, 4}, {}, "", false, "", 7},
+        {"51327", {79}, {}, "", true, "", 0},
+        {"51327", {79}, {{"raw_value", "hq_raw"}}, "", false, "", 7},
+    };
+    for (const Case& c : cases) {
+        const std::string at = std::string(c.code) + " ft " + std::to_string(c.d.ft) + " scene " +
+                               std::to_string(c.d.scene) + " " + c.capMode;
+        ProjectRig p(c.code);
+        p.init(0);
+        prepare(p, c.d, c.params);
+        p.rig.input.mCaptureMode = c.capMode;
+        decisionResult_info_t& r = p.rig.result;
+        EXPECT_EQ(p.rig.decision->switchToMFNR(p.rig.input, r, nullptr), c.switched) << at;
+        std::vector<std::string> want;
+        if (*c.precollect != '\0') want.push_back("previewdecision_precollect_frame_count");
+        if (c.switched) want.insert(want.end(), kRewriteKeys.begin(), kRewriteKeys.end());
+        EXPECT_EQ(keys(r), want) << at;
+        if (*c.precollect != '\0') EXPECT_EQ(r.resultVector[0].value, c.precollect) << at;
+        EXPECT_EQ(Tree::mCommonParam[kCpSensorMode], c.sensorMode) << at;
+        if (c.switched) {
+            expectMfnr(r, c.d.ft, at);
+            EXPECT_EQ(Tree::mCommonParam.prevToMFNR(), std::string(c.code) == "52813" ? 1 : 0) << at;
+        } else {
+            EXPECT_EQ(r.mDizDecisionFeatureType, c.d.ft) << at;
+            EXPECT_EQ(r.mCaptureEVList[0], -12) << at;
+        }
+    }
+}
+
+TEST_F(ProjectMfnr, RewrittenAlgorithmLists) {
+    struct Case {
+        const char* code;
+        bool memoryRule;  // else switchToMFNR
+        bool ultraHdr;
+        std::vector<std::string> in, out;
+    };
+    const std::vector<std::string> mixed = {"diz_algo_hybridraw", "diz_algo_mask_refine", "diz_algo_edof",
+                                            "diz_algo_raw2yuv"};
+    const Case cases[] = {
+        {"51203", false, false, mixed, {"diz_algo_mfnr", "diz_algo_none", "diz_algo_edof", "diz_algo_raw2yuv"}},
+        {"52813", false, false, mixed, {"diz_algo_mfnr", "diz_algo_none", "diz_algo_mfnr", "diz_algo_raw2yuv"}},
+        {"51327", false, false, mixed, {"diz_algo_mfnr", "diz_algo_none", "diz_algo_edof", "diz_algo_raw2yuv"}},
+        {"51327", true, false, mixed, {"diz_algo_mfnr", "diz_algo_none", "diz_algo_mfnr", "diz_algo_raw2yuv"}},
+        {"51203", true, false, mixed, {"diz_algo_mfnr", "diz_algo_none", "diz_algo_edof", "diz_algo_raw2yuv"}},
+        {"52813", true, false, mixed, {"diz_algo_mfnr", "diz_algo_none", "diz_algo_edof", "diz_algo_raw2yuv"}},
+        {"51327", false, true, {"diz_algo_upscale", "diz_algo_mfnr"},
+         {"diz_algo_upscale", "diz_algo_hdr_transform", "diz_algo_mfnr"}},
+        {"51327", false, true, {"diz_algo_hdr_transform", "diz_algo_upscale"},
+         {"diz_algo_hdr_transform", "diz_algo_upscale"}},
+        {"51327", false, true, {}, {"diz_algo_hdr_transform"}},
+        {"51406", false, true, {"diz_algo_upscale"}, {"diz_algo_upscale"}},
+    };
+    for (const Case& c : cases) {
+        const std::string at = std::string(c.code) + (c.memoryRule ? " memory" : " switch");
+        ProjectRig p(c.code);
+        p.init(0);
+        prepare(p, {64, 1, 0, 0, c.in}, {{"ultra_hdr_enable", c.ultraHdr ? "1" : "0"}, {"quick_shot_mode", "1"}});
+        decisionResult_info_t& r = p.rig.result;
+        if (c.memoryRule) {
+            if (std::string(c.code) == "51327")
+                DizPreviewDecision51327::updateQuickShotParams(p.rig.input, r, nullptr);
+            else
+                dizproject::memoryPeakRule(std::stoi(c.code), p.rig.input, r, nullptr);
+        } else {
+            EXPECT_TRUE(p.rig.decision->switchToMFNR(p.rig.input, r, nullptr)) << at;
+        }
+        EXPECT_EQ(r.mDizAlgoFlag, c.out) << at;
+    }
+}
+
+// Free memory well above both low-memory lines, 500 MB algorithm peak, 600 MB reserve, one
+// 18 MB frame: the HAL figure that puts the sum exactly on the 4396 MB peak.
+constexpr long long kOnPeakHal = 4609540096LL - 524288000LL - 629145600LL - 18874368LL;
+
+struct Peak {
+    long long hal;        // "runtime_hal_memory_size"; 0: absent
+    long long available;  // mAvailableMemory
+    int totalMemory;
+    int captureMode;
+    const char* quickShot;
+    const char* burstProp;  // "" unset
+    const char* forceProp;
+};
+
+bool peakSwitches(const char* code, const Peak& c, int ft = 56, std::map<std::string, std::string> params = {}) {
+    ProjectRig p(code);
+    p.init(0);
+    params["quick_shot_mode"] = c.quickShot;
+    if (c.hal != 0) params["runtime_hal_memory_size"] = std::to_string(c.hal);
+    prepare(p, {ft}, params);
+    p.rig.result.mMultiFrameCount = 1;
+    p.set("totalMemory", c.totalMemory);
+    p.set("captureMode", c.captureMode);
+    dizandroid::clearProperties();
+    g_PropEnableFlag = true;
+    if (*c.burstProp != '\0') dizandroid::setProperty("persist.camera.turboraw.fastmode.burstnum", c.burstProp);
+    if (*c.forceProp != '\0') dizandroid::setProperty("persist.camera.offline.mfnr.force", c.forceProp);
+    p.rig.input.mAvailableMemory = c.available;
+    dizproject::memoryPeakRule(std::stoi(code), p.rig.input, p.rig.result, nullptr);
+    return resultParam(p.rig.result, "algo_remapping_is_remapped") == "1";
+}
+
+TEST_F(ProjectMfnr, MemoryPeakRuleSwitchesPastThePeak) {
+    constexpr long long kPlenty = 8LL << 30;
+    struct Case {
+        Peak peak;
+        bool switched;
+    };
+    const Case cases[] = {
+        {{kOnPeakHal, kPlenty, 16000, 0, "0", "", ""}, false},
+        {{kOnPeakHal + 1, kPlenty, 16000, 0, "0", "", ""}, true},
+        {{kOnPeakHal + 1, kPlenty, 16000, 0, "0", "3", ""}, false},
+        {{1, kPlenty, 16000, 0, "0", "", "1"}, true},
+        {{1, kPlenty, 16000, 0, "0", "5", "1"}, false},
+        {{1, kPlenty, 16000, 0, "1", "", ""}, true},
+        {{1, kPlenty, 16000, 0, "1", "-1", ""}, true},
+        // Free memory exactly on the line keeps 600 MB of reserve; one byte less takes 900 MB.
+        {{kOnPeakHal, 2726297600LL, 13999, 0, "0", "", ""}, false},
+        {{kOnPeakHal, 2726297599LL, 13999, 0, "0", "", ""}, true},
+        {{kOnPeakHal, 2726297600LL, 14000, 0, "0", "", ""}, true},
+        // Rear bokeh's 800 MB algorithm peak.
+        {{kOnPeakHal, kPlenty, 16000, 2, "0", "", ""}, true},
+    };
+    for (const char* code : kProjectCodes)
+        for (const Case& c : cases)
+            EXPECT_EQ(peakSwitches(code, c.peak), c.switched)
+                << code << " hal " << c.peak.hal << " avail " << c.peak.available << " total " << c.peak.totalMemory;
+    // The capture modes of the 800 MB peak by project: 7 in 51203, 52813, 51406; 33 in 51327.
+    const Peak master = {kOnPeakHal, kPlenty, 16000, 33, "0", "", ""};
+    const Peak mode7 = {kOnPeakHal, kPlenty, 16000, 7, "0", "", ""};
+    EXPECT_TRUE(peakSwitches("51327", master));
+    EXPECT_FALSE(peakSwitches("51327", mode7));
+    EXPECT_TRUE(peakSwitches("51203", mode7));
+    EXPECT_FALSE(peakSwitches("51203", master));
+    // Not a target: nothing written though past the peak; 65 is no target by itself.
+    EXPECT_FALSE(peakSwitches("51203", {1, kPlenty, 16000, 0, "1", "", ""}, 65));
+    // 51327's feature type 78: its frames count twice and it takes the exposure test.
+    const std::map<std::string, std::string> none = {{"raw_value", "none"}};
+    EXPECT_TRUE(peakSwitches("51327", {kOnPeakHal - 18874368LL + 1, kPlenty, 16000, 0, "0", "", ""}, 78, none));
+    EXPECT_FALSE(peakSwitches("51327", {kOnPeakHal - 18874368LL, kPlenty, 16000, 0, "0", "", ""}, 78, none));
+    EXPECT_FALSE(peakSwitches("51203", {1, kPlenty, 16000, 0, "1", "", ""}, 78, none));
+}
+
+TEST_F(ProjectMfnr, MemoryPeakRuleKeepsTheHalFigure) {
+    constexpr long long kPlenty = 8LL << 30;
+    // -1 reuses the last figure: 0 at first, then what the previous frame stored.
+    EXPECT_FALSE(peakSwitches("51203", {-1, kPlenty, 16000, 0, "0", "", ""}));
+    EXPECT_EQ(DizPreviewDecision::sHalMemory.load(), 0);
+    EXPECT_TRUE(peakSwitches("52813", {kOnPeakHal + 1, kPlenty, 16000, 0, "0", "", ""}));
+    EXPECT_TRUE(peakSwitches("51406", {-1, kPlenty, 16000, 0, "0", "", ""}));
+    EXPECT_EQ(DizPreviewDecision::sHalMemory.load(), kOnPeakHal + 1);
+    // An absent figure counts -2147483648 and is kept.
+    EXPECT_FALSE(peakSwitches("51327", {0, kPlenty, 16000, 0, "0", "", ""}));
+    EXPECT_EQ(DizPreviewDecision::sHalMemory.load(), -2147483648LL);
+}
+
+TEST_F(ProjectMfnr, RawMaxRule) {
+    struct Case {
+        int thr0;
+        int supportQs;
+        int prevToMfnr;
+        int turboRaw, mfnr, cached;
+        int ft, format, frames;
+        const char* raw;
+        std::map<std::string, std::string> params;
+        bool switched;
+        const char* forbidden;
+    };
+    const std::map<std::string, std::string> deferred = {{"defer_job_amount", "200"}, {"govern_capture_times", "5"}};
+    const Case cases[] = {
+        {5, 1, 0, 0, 0, 0, 64, 35, 1, "", {}, false, "false"},
+        {5, 1, 0, 0, 1, 0, 64, 35, 1, "", {}, true, "false"},
+        {5, 1, 0, 0, 1, 0, 64, 35, 1, "hq_raw", {}, false, "false"},
+        {3, 1, 1, 1, 0, 0, 64, 35, 1, "", {}, true, "false"},
+        {2, 1, 1, 1, 0, 0, 64, 35, 1, "", {}, false, "false"},
+        {5, 0, 0, 0, 0, 0, 64, 35, 1, "", {{"quick_shot_mode", "1"}}, false, "false"},
+        {5, 1, 0, 0, 0, 0, 64, 35, 1, "", {{"quick_shot_mode", "1"}}, true, "false"},
+        // Estimated from the format: 3 x 96 MB for feature type 60, 3 x 32 MB otherwise.
+        {5, 1, 0, 0, 0, 0, 60, 32, 3, "", deferred, false, "true"},
+        {5, 1, 0, 0, 0, 0, 56, 32, 3, "", deferred, true, "false"},
+        {5, 1, 0, 0, 0, 0, 56, 32, 3, "", {{"defer_job_amount", "200"}, {"govern_capture_times", "5"},
+                                            {"current_burst_capture_type", "1"}}, false, "false"},
+        // Raw-max captures held in the cache.
+        {5, 1, 0, 0, 0, 5, 64, 35, 1, "jpg_max", {}, false, "true"},
+        {5, 1, 0, 0, 0, 4, 64, 35, 1, "jpg_max", {}, false, "false"},
+        // In-flight MFNR captures past thr[1] + thr[0] forbid the capture.
+        {5, 1, 0, 0, 11, 0, 64, 35, 1, "", {}, true, "false"},
+        {5, 1, 0, 5, 11, 0, 64, 35, 1, "", {}, true, "true"},
+    };
+    for (const Case& c : cases) {
+        const std::string at = "ft " + std::to_string(c.ft) + " T " + std::to_string(c.turboRaw) + " M " +
+                               std::to_string(c.mfnr) + " raw '" + c.raw + "' thr0 " + std::to_string(c.thr0);
+        ProjectRig p("51327");
+        p.init(0);
+        auto* d = static_cast<DizPreviewDecision51327*>(p.rig.decision);
+        d->mQuickShotInfo.quickShotThreshold[0] = c.thr0;
+        d->mQuickShotInfo.quickShotThreshold[1] = 10;
+        d->mQuickShotInfo.quickShotThreshold[2] = 0;
+        d->mQuickShotInfo.quickShotThreshold[3] = 200;
+        d->mQuickShotInfo.quickShotThreshold[4] = 200;
+        d->mQuickShotInfo.supportQuickShotKey = c.supportQs;
+        prepare(p, {c.ft}, c.params);
+        Tree::mCommonParam.prevToMFNR() = c.prevToMfnr;
+        Tree::mRawMaxMultiFrameCacheCaptureNums.store(c.cached);
+        decisionResult_info_t& r = p.rig.result;
+        r.mRequestFormat = c.format;
+        r.mMultiFrameCount = c.frames;
+        r.mCaptureTurboRawCnt() = c.turboRaw;
+        r.mCaptureMFNRCnt() = c.mfnr;
+        p.rig.input.mRawValue = c.raw;
+        p.rig.input.mAvailableMemory = 8LL << 30;
+        d->updateRawMaxQuickShotParams(p.rig.input, r, nullptr);
+        EXPECT_EQ(resultParam(r, "algo_remapping_is_remapped") == "1", c.switched) << at;
+        ASSERT_FALSE(r.resultVector.empty()) << at;
+        EXPECT_EQ(r.resultVector.back().key, "previewdecision_capture_forbidden") << at;
+        EXPECT_EQ(r.resultVector.back().value, c.forbidden) << at;
+    }
+}
+
+}  // namespace
