@@ -1,0 +1,135 @@
+// Face base retouch's debugging aids: the command file, replay names, the outline drawing and the
+// replay of a stored frame in place of slot 0.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ArcImageTest.h"
+#include "facebaseretouch/VimoFaceBaseRetouch.h"
+#include "facebaseretouch/utils/FaceBaseCommon.h"
+
+namespace {
+
+using namespace facebase;
+
+std::string commandText(uint32_t mode) {
+    std::string text = "comment\nFbParams:\n";
+    for (int i = 0; i < kFbParamEntries; ++i)
+        text += "label" + std::to_string(i) + "\n" + std::to_string(i == 1 ? mode : 100 + i) + "\n";
+    return text;
+}
+
+TEST(FaceBaseCommandTest, ParamsAndReplayNames) {
+    uint32_t values[kFbParamEntries];
+    const std::string text = commandText(3);
+    ASSERT_TRUE(parseFbParams(text.data(), text.size(), values));
+    EXPECT_EQ(values[0], 100u);
+    EXPECT_EQ(values[1], 3u);
+    EXPECT_EQ(values[44], 144u);
+    const std::string cut = text.substr(0, text.find("label40"));
+    ASSERT_TRUE(parseFbParams(cut.data(), cut.size(), values));
+    EXPECT_EQ(values[39], 139u);
+    EXPECT_EQ(values[40], 0u) << "pairs cut short stay 0";
+    const std::string none = "no header\n1\n3\n";
+    EXPECT_FALSE(parseFbParams(none.data(), none.size(), values));
+    EXPECT_EQ(values[1], 0u);
+
+    FbCommand command = {};
+    ASSERT_TRUE(parseReplayName("IMG1_4000x3000_4032x3008_facebaseretouch_in.yuv", &command));
+    EXPECT_STREQ(command.name, "IMG1");
+    EXPECT_EQ((std::vector<uint32_t>{command.width, command.height, command.stride, command.scanline}),
+              (std::vector<uint32_t>{4000, 3000, 4032, 3008}));
+    EXPECT_FALSE(parseReplayName("A_4000x3000_4032x3008_a_b_c.yuv", &command));
+    EXPECT_FALSE(parseReplayName("A_0016x0008.yuv", &command));
+    EXPECT_STREQ(command.name, "IMG1") << "other counts leave the command";
+}
+
+TEST(FaceBaseDrawTest, OutlineAndLimits) {
+    constexpr int kS = 64, kL = 32;
+    std::vector<uint8_t> y(kS * kL, 1), uv(kS * kL / 2, 1);
+    Image image;
+    image.planes[0].stride = kS, image.planes[0].scanline = kL, image.planes[0].data = y.data();
+    image.planes[1].data = uv.data();
+    struct Case {
+        Rect rect;
+        int colour;
+        bool drawn;
+        uint8_t luma, c0, c1;
+    };
+    const Case cases[] = {
+        {{0, 0, 64, 32}, 0xffff, true, 255, 255, 0},   // right edge = stride: drawn
+        {{0, 0, 65, 32}, 0xffff, false, 1, 1, 1},      // one past: refused
+        {{0, 0, 64, 33}, 0x8888, false, 1, 1, 1},
+        {{0, 0, 64, 32}, 0x8888, true, 136, 136, 0},
+    };
+    for (const Case& c : cases) {
+        std::fill(y.begin(), y.end(), 1);
+        std::fill(uv.begin(), uv.end(), 1);
+        Rect r = c.rect;
+        drawRect(image, r, 8, c.colour);
+        EXPECT_EQ(y[2 * kS + 2], c.luma);
+        EXPECT_EQ(uv[1 * kS + 2], c.c0);
+        EXPECT_EQ(uv[1 * kS + 3], c.c1);
+        EXPECT_EQ(y[16 * kS + 32], 1) << "the inside stays";
+    }
+    // Thickness 8 on a 100-wide rectangle at 2: columns 0..7 and 93..99 after clearing to 0 and 100.
+    std::vector<uint8_t> wy(128 * 32, 1), wuv(128 * 16, 1);
+    Image wide;
+    wide.planes[0].stride = 128, wide.planes[0].scanline = 32, wide.planes[0].data = wy.data();
+    wide.planes[1].data = wuv.data();
+    Rect r{2, 0, 102, 32};
+    drawRect(wide, r, 8, 0xff);
+    const auto at = [&](int x, int row) { return int(wy[row * 128 + x]); };
+    EXPECT_EQ(at(6, 16), 255);
+    EXPECT_EQ(at(8, 16), 1);
+    EXPECT_EQ(at(92, 16), 1);
+    EXPECT_EQ(at(94, 16), 255);
+    EXPECT_EQ(at(50, 6), 255);
+    EXPECT_EQ(at(50, 8), 1);
+}
+
+class FaceBaseReplayTest : public arcimagetest::StepTest {
+protected:
+    FaceBaseReplayTest() : StepTest("libTZAlgoCamAiUnifySkin") {}
+    void unregisterAll() override {
+        android::faceBaseRetouchUnregister(nullptr);
+        fbCommand() = FbCommand{};
+    }
+    void write(const std::string& path, const std::string& bytes) {
+        const std::string full = root->root() + path;
+        StandinRoot::mkdirs(full.substr(0, full.rfind('/')));
+        std::ofstream(full, std::ios::binary) << bytes;
+    }
+};
+
+TEST_F(FaceBaseReplayTest, StoredFrameReplacesSlotZero) {
+    request->dizInputBuff[0].imageBuffer =
+        arcimagetest::frame(DIZ_FMT_NV21, 16, 8, [](uint32_t, uint32_t) { return uint8_t(10); });
+    request->frameNum = 1;
+    write("/odm/etc/camera/config/fbparam.txt", commandText(3));
+    write("/data/fbdump/.hidden_0016x0008_0016x0008_a_b.yuv", std::string(192, char(1)));
+    write("/data/fbdump/IMG7_0016x0008_0016x0008_0_in.yuv", std::string(16 * 8, char(77)) + std::string(64, char(5)));
+    ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    EXPECT_EQ(fbCommand().fbdump, 3u);
+    void* before = slot0();
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    EXPECT_NE(slot0(), before);
+    EXPECT_STREQ(fbCommand().name, "IMG7");
+    EXPECT_EQ(arcimagetest::luma(slot0(), 3, 3), 77);
+    EXPECT_EQ(arcimagetest::chroma(slot0(), 0, 0), 5);
+
+    // A stored frame larger than the buffer the replay makes: no replay, slot 0 stays.
+    ::remove((root->root() + "/data/fbdump/IMG7_0016x0008_0016x0008_0_in.yuv").c_str());
+    write("/data/fbdump/IMG8_0016x0008_0064x0064_0_in.yuv", std::string(64 * 96, char(9)));
+    standintest::KeptLog kept;
+    before = slot0();
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    EXPECT_EQ(slot0(), before);
+    EXPECT_TRUE(kept.has("larger than the buffer, no replay"));
+    EXPECT_EQ(arcimagetest::luma(slot0(), 3, 3), 77);
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+// Face base retouch: skin smoothed only inside the face rectangles (capture block or preview
+// record, widened toward the neck), the records handed to the library, and the failures.
+#include <gtest/gtest.h>
+
+#include <cutils/properties.h>
+#include <system/camera_metadata.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "ArcImageTest.h"
+#include "DIZAlgoBase_V2.h"
+#include "DIZHostUtils.h"
+#include "dizcommon/DIZFaceRecords.h"
+#include "dizcommon/DIZPreviewFaceRecords.h"
+#include "facebaseretouch/VimoFaceBaseRetouch.h"
+
+namespace {
+
+using arcimagetest::luma;
+using namespace facebase;
+
+constexpr const char* kLib = "libTZAlgoCamAiUnifySkin";
+constexpr const char* kFile = "libTZAlgoCamAiUnifySkin.so";
+constexpr uint32_t kW = 64, kH = 48;
+
+// A checkerboard of 0 and 200: the 3 x 3 mean turns every smoothed sample to 88 or 111.
+uint8_t checker(uint32_t x, uint32_t y) { return (x + y) % 2 == 0 ? 200 : 0; }
+
+class FaceBaseRetouchTest : public arcimagetest::StepTest {
+protected:
+    FaceBaseRetouchTest() : StepTest(kLib) {}
+    void SetUp() override {
+        StepTest::SetUp();
+        android::DIZVendorTags::registerTag("com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE);
+        android::DIZVendorTags::registerTag("com.qti.chi.statsaec.AecLux", TYPE_FLOAT);
+        android::DIZVendorTags::fillVendorTagMap(tags);
+        request->vendorTagMap = &tags;
+        request->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, checker);
+        request->frameNum = 1;
+        request->capMode = android::DIZCapMode(2);
+        writeFile("/odm/etc/camera/fb_model/unify_skin_base.bin", "Bmodel");
+        writeFile("/odm/etc/camera/fb_model/faceshine_base.bin", "Sh");
+    }
+    void unregisterAll() override {
+        android::faceBaseRetouchUnregister(nullptr);
+        property_set("persist.camera.facebaseretouch.emptynode", "");
+        android::setPlatform(0);
+    }
+    void writeFile(const std::string& path, const std::string& text) {
+        const std::string full = root->root() + path;
+        StandinRoot::mkdirs(full.substr(0, full.rfind('/')));
+        std::ofstream(full, std::ios::binary) << text;
+    }
+    // One capture face: the landmarks span x 20..36, y 10..26; point 18 sits at (x18, y18).
+    void captureFace(int32_t x18, int32_t y18) {
+        void* raw = ::operator new(sizeof(SnapFaceInfo));
+        std::memset(raw, 0, sizeof(SnapFaceInfo));
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(raw, sizeof(SnapFaceInfo), __FILE__, __LINE__));
+        auto* face = static_cast<SnapFaceInfo*>(raw);
+        face->snapFaceFFdData.faceNum = 1;
+        FaceLandmarks& l = face->snapFaceFFdData.landmarks[0];
+        for (int i = 0; i < kFaceLandmarkSlots; ++i) {
+            l.x[i] = 20 + i % 17;
+            l.y[i] = 10 + i % 17;
+            l.flag[i] = 1;
+        }
+        l.x[68] = 0, l.y[68] = 0;  // outside the spanning points: no effect
+        l.x[18] = x18, l.y[18] = y18;
+        face->snapFaceAttrData.gender[0] = 1;
+        request->pSnapFaceInfo = face;
+    }
+    void previewFaces(uint32_t orientation, uint32_t fdW, uint32_t fdH) {
+        auto info = std::make_unique<android::PlatformFaceROIInfo>();
+        info->ROICount = 1;
+        info->faces[0].left = 10, info->faces[0].top = 10, info->faces[0].width = 20, info->faces[0].height = 20;
+        info->fdDimensionW = fdW, info->fdDimensionH = fdH;
+        info->orientation = orientation;
+        camera_metadata_t* m = allocate_camera_metadata(4, 16384);
+        android::DIZMetadata::setMetadata(m, tags, "com.tavro.PlatformFaceROIInfoDIZ", info.get(),
+                                          int(sizeof(android::PlatformFaceROIInfo)));
+        if (request->logicMeta[0] != nullptr) DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
+        request->logicMeta[0] = android::DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+    }
+    bool smoothed(uint32_t x, uint32_t y) { return luma(slot0(), x, y) != checker(x, y); }
+
+    android::DIZVendorTagMap tags;
+};
+
+TEST_F(FaceBaseRetouchTest, CaptureFaceSmoothedWithTheNeckBelow) {
+    ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    EXPECT_TRUE(standintest::journalHas(kLib, "init models=4 config=/odm/etc/camera/AiFace.json sce=1 flash=0"));
+    EXPECT_TRUE(standintest::journalHas(
+        kLib, "base path=/odm/etc/camera/fb_model/unify_skin_base.bin size=6 first=66 "
+              "cache=/data/data/com.tavro.camera/fb_cache/faceretouch-cn"));
+    EXPECT_TRUE(standintest::journalHas(kLib, "shadow path=/odm/etc/camera/fb_model/faceshine_base.bin size=2 "
+                                              "first=83 loaded=1"));
+    {
+        standintest::KeptLog kept;
+        EXPECT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+        EXPECT_TRUE(kept.has("FaceBaseRetouch has already inited, skip!"));
+        EXPECT_EQ(standin_handle_count(kLib), 1);
+    }
+    // Span 20..36 x 10..26, a sixteenth added: [19, 9, 37, 27]; point 18 low in the middle names the
+    // bottom corners, so the bottom moves to 9 + 1.25 x 18 = 31.
+    captureFace(28, 26);
+    EXPECT_EQ(android::faceBaseRetouchPreProcess(request.get()), 0);
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    const auto faces = arcimagetest::lastRecord<FaceInfo>(kLib, "faces");
+    EXPECT_EQ(faces.count, 1);
+    EXPECT_EQ((std::vector<int>{faces.faces[0].left, faces.faces[0].top, faces.faces[0].right, faces.faces[0].bottom}),
+              (std::vector<int>{19, 9, 37, 31}));
+    EXPECT_TRUE(standintest::journalHas(kLib, "landmark18 x=28 y=26 visible=1 gender=1"));
+    EXPECT_TRUE(smoothed(20, 30));
+    EXPECT_FALSE(smoothed(18, 20));
+    EXPECT_FALSE(smoothed(20, 32));
+    EXPECT_FALSE(smoothed(40, 20));
+    const auto param = arcimagetest::lastRecord<FaceBaseProcessParam>(kLib, "param");
+    EXPECT_EQ(param.buffer, slot0());
+    EXPECT_FLOAT_EQ(param.scale0, 1.0f);
+    EXPECT_FLOAT_EQ(param.scale1, 1.0f);
+}
+
+TEST_F(FaceBaseRetouchTest, PreviewFacesByOrientationAndCamera) {
+    struct Case {
+        int platform;
+        int32_t camera;
+        uint32_t orientation;
+        uint32_t fdW, fdH;
+        Rect want;
+    };
+    // Face 10..30 in a 32 x 24 detection space: x2 in both directions -> 20..60, 20..60 (clipped
+    // to 64 x 48), 0.15 margin 6 -> [14, 14, 66, 66] before the neck and the limits.
+    const Case cases[] = {
+        {0, 0, 0, 32, 24, {14, 14, 64, 48}},
+        {0, 0, 1, 32, 24, {14, 4, 64, 48}},   // top up by 0.25 H (10)
+        {2, 0, 1, 32, 24, {14, 14, 64, 48}},  // platform 2: ratio 0, only the bottom moves
+        {0, 0, 2, 32, 24, {4, 14, 64, 48}},
+        {0, 1, 2, 32, 24, {14, 14, 64, 48}},  // front camera: margin only
+        {0, 0, 0, 0, 0, {7, 7, 33, 33}},      // no detection size: unscaled
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.platform << "/" << c.camera << "/" << c.orientation);
+        android::setPlatform(c.platform);
+        request->cameraId = c.camera;
+        previewFaces(c.orientation, c.fdW, c.fdH);
+        ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+        EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+        const auto faces = arcimagetest::lastRecord<FaceInfo>(kLib, "faces");
+        EXPECT_EQ(faces.count, 1);
+        EXPECT_EQ((std::vector<int>{faces.faces[0].left, faces.faces[0].top, faces.faces[0].right, faces.faces[0].bottom}),
+                  (std::vector<int>{c.want.left, c.want.top, c.want.right, c.want.bottom}));
+        const auto param = arcimagetest::lastRecord<FaceBaseProcessParam>(kLib, "param");
+        EXPECT_EQ(param.landmarks, nullptr);
+        EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), 0);
+    }
+}
+
+TEST_F(FaceBaseRetouchTest, ModelsMissingAndSceneFlag) {
+    struct Case {
+        bool base, shadow;
+        int capMode, sunset;
+        const char* line;
+    };
+    const Case cases[] = {
+        {false, true, 2, 0, "init models=0 config=null sce=0 flash=0"},
+        {true, false, 2, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=1 flash=0"},
+        {true, true, 2, 1, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0"},
+        {true, true, 1, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (!c.base) ::remove((root->root() + "/odm/etc/camera/fb_model/unify_skin_base.bin").c_str());
+        else writeFile("/odm/etc/camera/fb_model/unify_skin_base.bin", "Bmodel");
+        if (!c.shadow) ::remove((root->root() + "/odm/etc/camera/fb_model/faceshine_base.bin").c_str());
+        else writeFile("/odm/etc/camera/fb_model/faceshine_base.bin", "Sh");
+        request->capMode = android::DIZCapMode(c.capMode);
+        params().setValue("sunsetStatus", std::to_string(c.sunset));
+        root->removeControl(kLib);
+        standin_control_reload(kLib);
+        ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+        EXPECT_TRUE(standintest::journalHas(kLib, c.line));
+        const auto init = arcimagetest::lastRecord<FaceBaseRetouchInitParam>(kLib, "init");
+        EXPECT_EQ(init.shadowModel != nullptr, c.base && c.shadow);
+        EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), 0);
+    }
+}
+
+TEST_F(FaceBaseRetouchTest, FailuresOfRegisterAndProcess) {
+    LogCapture log;
+    EXPECT_EQ(android::faceBaseRetouchRegister(nullptr), 22);
+    EXPECT_TRUE(standintest::logged(log, "Input param is null!"));
+    EXPECT_EQ(android::faceBaseRetouchPreProcess(request.get()), -1);
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), -1);
+    EXPECT_TRUE(standintest::logged(log, "gTzFaceBaseRetouch is null!"));
+
+    g_PropEnableFlag = true;
+    property_set("persist.camera.facebaseretouch.emptynode", "1");
+    EXPECT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    EXPECT_TRUE(standintest::logged(log, "EmptyRegister"));
+    EXPECT_EQ(android::gTzFaceBaseRetouch, nullptr);
+    EXPECT_EQ(android::faceBaseRetouchPreProcess(request.get()), -1) << "pre-process ignores the switch";
+    property_set("persist.camera.facebaseretouch.emptynode", "");
+
+    for (const char* variant : {static_cast<const char*>(nullptr), "unifyskin-noapi"}) {
+        SCOPED_TRACE(variant != nullptr ? variant : "missing");
+        StandinRoot own;
+        useRoot(own, kFile, variant);
+        standintest::KeptLog kept;
+        EXPECT_EQ(android::faceBaseRetouchRegister(request.get()), -1);
+        EXPECT_TRUE(kept.has("loadAlgoAPI failed! ret = 1"));
+        EXPECT_EQ(android::gTzFaceBaseRetouch, nullptr);
+    }
+    restoreRoot();
+
+    root->writeControl(kLib, R"({"fail_init": 7})");
+    {
+        standintest::KeptLog kept;
+        EXPECT_EQ(android::faceBaseRetouchRegister(request.get()), -1);
+        EXPECT_TRUE(kept.has("initAlgo failed! ret = "));
+        EXPECT_EQ(android::gTzFaceBaseRetouch, nullptr);
+    }
+    root->writeControl(kLib, R"({"fail_process": -5})");
+    standin_control_reload(kLib);
+    captureFace(28, 26);
+    ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    standintest::KeptLog kept;
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), -1);
+    EXPECT_TRUE(kept.has("processImage failed! ret = -5"));
+    EXPECT_FALSE(smoothed(20, 20));
+}
+
+TEST_F(FaceBaseRetouchTest, LuxGammaAndLightUp) {
+    std::vector<int32_t> hlg(257, 3), srgb(257, 4);
+    params().setValue("hdrTransformHLGGamma", std::to_string(reinterpret_cast<intptr_t>(hlg.data())));
+    params().setValue("hdrtransform_lightup", "1");
+    params().setValue("ref_frame_index", "7");
+    const float aec = 99.6f;
+    camera_metadata_t* m = allocate_camera_metadata(4, 64);
+    android::DIZMetadata::setMetadata(m, tags, "com.qti.chi.statsaec.AecLux", &aec, 1);
+    request->logicMeta[0] = android::DIZMetadata::copyMetadata(m);
+    free_camera_metadata(m);
+    ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    auto extra = arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra");
+    EXPECT_NEAR(extra.luxIndex, 100.1f, 1e-4);
+    EXPECT_EQ(extra.lightUpEnable, 1);
+    EXPECT_EQ(extra.lightUpCapture, 1);
+    EXPECT_TRUE(standintest::journalHas(kLib, "extra hlg1=0 srgb1=0")) << "one table alone copies neither";
+
+    params().setValue("hdrTransformSRGBGamma", std::to_string(reinterpret_cast<intptr_t>(srgb.data())));
+    request->capMode = android::DIZCapMode(0);
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    extra = arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra");
+    EXPECT_EQ(extra.lightUpCapture, 0);
+    EXPECT_TRUE(standintest::journalHas(kLib, "extra hlg1=3 srgb1=4"));
+}
+
+TEST_F(FaceBaseRetouchTest, CountryRegionAndEstimate) {
+    struct Case {
+        const char* region;
+        const char* language;
+        int want;
+    };
+    const Case cases[] = {{"IN", "en-IN", 1}, {"CN", "ru-RU", 2}, {"US", "en-US", 2}, {"", "zh-CN", 0},
+                          {"GBR", "en", 2},   {nullptr, "en", 0}, {"CN", "zh-CN", 0}};
+    for (const Case& c : cases) EXPECT_EQ(android::getCountryRegion("v1", c.region, c.language), c.want) << c.language;
+
+    android::AlgoInfoData info;
+    EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 50);
+    EXPECT_EQ(info.runTimeMemSize, 50);
+    EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(nullptr), 0);
+}
+
+}  // namespace
