@@ -142,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     res.mDizDecisionSceneMode = in.range(-2, 50);
     res.mTurboRwScene = in.byte() % 6;
     res.mDizBracketMode = in.range(-1, 40);
-    res.mMultiFrameCount = in.range(-2, 200);  // the base's MFNR memory estimate takes host-sized counts
-    res.mMFSRFrameCount = in.range(-2, 200);
+    res.mMultiFrameCount = in.take<int32_t>();
+    res.mMFSRFrameCount = in.take<int32_t>();
     res.mRequestFormat = in.take<int32_t>();
     res.mCaptureTurboRawCnt() = in.take<int32_t>();
     res.mCaptureMFNRCnt() = in.take<int32_t>();
