@@ -76,6 +76,7 @@ BUILT_STAGE(_ZN7android31doTavrvAridoCalDepthMapSetSlaveEPNS_15AlgoProcessDataE,
 BUILT_STAGE(_ZN7android30faceRectifyLineDetectProcessV3EPNS_15AlgoProcessDataE, "faceRectifyLineDetectProcessV3")
 BUILT_STAGE(_ZN7android20faceRectifyProcessV3EPNS_15AlgoProcessDataE, "faceRectifyProcessV3")
 BUILT_STAGE(_ZN7android24faceRectifyProcessDiffV3EPNS_15AlgoProcessDataE, "faceRectifyProcessDiffV3")
+BUILT_STAGE(_ZN7android25faceRectifyProcessRemapV3EPNS_15AlgoProcessDataE, "faceRectifyProcessRemapV3")
 
 namespace {
 
