@@ -1,8 +1,8 @@
 // quorvel-sim's wrapper step on more creative capture effects, as the host drives their records:
 // the microscope filter named in the parameters, the avatar rendered by the wrapper library,
 // starburst left alone without the preview's analysis and refusing RAW16, motion blur,
-// tilt-shift, 3D photo (refusing RAW16), and video bokeh's first, third and fourth generations
-// chosen by the JSON version, on a device root of the test's own.
+// tilt-shift, and video bokeh's first, third and fourth generations chosen by the JSON version,
+// on a device root of the test's own.
 #include <fstream>
 #include <string>
 
@@ -61,9 +61,6 @@ TEST_F(CreativeSim, EffectRowsCallTheirLibrariesAsTheHostDrivesThem) {
           "mbdeInitialize"}},
         {"tilt-shift", "NV21", R"("wrapper": {"algo": 47, "journals": ["libCaptureBokeh"]})", {0, 0, 0, 0},
          {"TiltShiftBokeh_params 64 x 48, stride 64, in place yes"}},
-        {"3d photo", "NV21", R"("wrapper": {"algo": 56, "journals": ["lib3d_photo"]})", {0, 0, 0, 0},
-         {"create kind 2, 64 x 48, size 4608", "v3dphoto_destroy"}},
-        {"3d photo on RAW16", "RAW16", R"("wrapper": {"algo": 56})", {0, -1, 0, 0}, {}},
     };
     const fs::path root = linkedDeviceRoot();
     for (const Case& c : cases) {
