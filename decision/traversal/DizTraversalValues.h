@@ -1,13 +1,12 @@
 // Typed access to the value slots and value lists of traversal condition nodes.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <type_traits>
 #include <vector>
 
 #include "DizAlgoTraversal.h"
+#include "dizcommon/DIZSaturate.h"
 
 namespace traversal {
 
@@ -32,11 +31,7 @@ std::vector<T>& listOf(AlgoTraversalConditionNode& n) {
 template <typename T>
 int32_t excludedForm(T v) {
     if constexpr (std::is_floating_point_v<T>) {
-        const double t = std::trunc(static_cast<double>(v));
-        if (std::isnan(t)) return 0;
-        if (t >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-        if (t <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-        return static_cast<int32_t>(t);
+        return dizcommon::saturatedInt32(static_cast<double>(v));
     } else {
         return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
     }

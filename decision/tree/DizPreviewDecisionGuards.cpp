@@ -3,14 +3,12 @@
 #include <cutils/properties.h>
 #include <system/camera_metadata.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
+#include "dizcommon/DIZSaturate.h"
 #include "DIZParamsAccess.h"
 #include "DizPreviewAccess.h"
 #include "DizPreviewDecisionTree.h"
@@ -50,13 +48,9 @@ bool oneOf(int v, std::initializer_list<int> set) {
     return false;
 }
 
-// Host-sized counts: the sums and products saturate at the int range.
-int saturated(int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
+// Host-sized counts: the sums and products saturate at the int range (exact in a double).
 int frameCountOf(const decisionResult_info_t& r) {
-    return saturated(int64_t(r.mMultiFrameCount) + (r.mMFSRFrameCount != 0 ? int64_t(r.mMFSRFrameCount) - 1 : 0));
+    return dizcommon::saturatedInt32(double(r.mMultiFrameCount) + (r.mMFSRFrameCount != 0 ? double(r.mMFSRFrameCount) - 1 : 0));
 }
 
 }  // namespace
@@ -168,7 +162,7 @@ void DizPreviewDecisionTree::captureIntervalDecision(decisionResult_info_t& resu
 
 int DizPreviewDecisionTree::getMfnrReqMem(const android::decisionInput_info_t&, decisionResult_info_t& result,
                                           const void*) {
-    return result.mTurboRwScene == 2 || result.mTurboRwScene == 3 ? saturated(int64_t(frameCountOf(result)) * 32) : 24;
+    return result.mTurboRwScene == 2 || result.mTurboRwScene == 3 ? dizcommon::saturatedInt32(double(frameCountOf(result)) * 32) : 24;
 }
 
 bool DizPreviewDecisionTree::isOtherMode(const android::decisionInput_info_t& input, decisionResult_info_t&,

@@ -9,6 +9,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "dizcommon/DIZSaturate.h"
 #include "facerectify/VimoFaceRectifyInterface.h"
 #include "facerectify/v3/FaceRectifyV3Util.h"
 #include "facerectify/v3/VimoFaceRectifyV3.h"
@@ -37,13 +38,6 @@ bool vendorTag(AlgoProcessData* data, const char* name, const uint8_t** bytes, s
     *size = n * (element == 0 ? 1 : element);
     if (count != nullptr) *count = n;
     return true;
-}
-
-// Truncated toward zero and held to the 32-bit range (the record's sizes are any 32-bit words).
-int32_t truncated(float v) {
-    if (!(v > -2147483648.0f)) return v != v ? 0 : INT32_MIN;
-    if (v >= 2147483648.0f) return INT32_MAX;
-    return static_cast<int32_t>(v);
 }
 
 uint32_t word(const uint8_t* bytes, size_t offset) {
@@ -87,12 +81,12 @@ FDCRect microModeRect(AlgoProcessData* data) {
                  static_cast<double>(cropH));
     }
     FDCRect r;
-    const int32_t left = truncated((sensorW - cropW) / 2);
-    const int32_t top = truncated((sensorH - cropH) / 2);
+    const int32_t left = dizcommon::saturatedInt32((sensorW - cropW) / 2);
+    const int32_t top = dizcommon::saturatedInt32((sensorH - cropH) / 2);
     r.left = static_cast<uint32_t>(left);
     r.top = static_cast<uint32_t>(top);
-    r.right = static_cast<uint32_t>(left) + static_cast<uint32_t>(truncated(cropW));
-    r.bottom = static_cast<uint32_t>(top) + static_cast<uint32_t>(truncated(cropH));
+    r.right = static_cast<uint32_t>(left) + static_cast<uint32_t>(dizcommon::saturatedInt32(cropW));
+    r.bottom = static_cast<uint32_t>(top) + static_cast<uint32_t>(dizcommon::saturatedInt32(cropH));
     DIZ_LOGI(ALGO_RECTIFY, "crop region(%d, %d, %d, %d)", left, top, static_cast<int32_t>(r.right),
              static_cast<int32_t>(r.bottom));
     return r;
@@ -150,7 +144,7 @@ int VimoFaceRectifyV3::prepareFDCProcessParams(AlgoProcessData* data) {
     p.faceCnt = previewFaceCount(data);
 
     const auto zoom = static_cast<float>(data->pParamsHolder->get<double>("zoom_ratio", 1.0));
-    p.isMicroMode = p.nMode == 1 && truncated(zoom) == 1 && mPhyCameraId != logic2Physic(data->logicCameraId);
+    p.isMicroMode = p.nMode == 1 && dizcommon::saturatedInt32(zoom) == 1 && mPhyCameraId != logic2Physic(data->logicCameraId);
     bool found = false;
     const int frontZoom = fdcv3::jsonFirstInt("com.tavro.diz.upscale.frontzoomsupport", "", &found);
     DIZ_LOGI(ALGO_RECTIFY, "frontzoomsupport %d", frontZoom);
