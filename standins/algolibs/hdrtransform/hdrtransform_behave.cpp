@@ -3,7 +3,8 @@
 // fields by offset, the table checksums and the output record's pointers, then converts:
 //   HLG to sRGB (0) and light-up (4): Y8 = min(255, hlg[Y16 >> 8] >> 2), chroma through the sRGB
 //     table (V then U in NV21); gain mask (x, y) = Y8 at (2x, 2y) in all three bytes;
-//   sRGB to HLG (1): Y16 = Y8 << 8 (8-bit or P010 input);
+//   sRGB to HLG (1): Y16 = Y8 << 8 (8-bit or P010 input) into a P010 output, the samples unchanged
+//     into an 8-bit output;
 //   YUV to RGB (2): half-float RGBA on the lent host buffer (locked through the host), R = G = B =
 //     Y8 / 255, A = 1;
 //   RGB to YUV (3): the inverse, chroma 128.
@@ -122,20 +123,36 @@ void hlgToSrgb(const Image& in, Image& out, const int32_t* hlg, const int32_t* s
         }
 }
 
+// Writes in the output's own format: P010 samples Y8 << 8, an 8-bit output the samples as they are
+// (the host may hand an output of the source's format).
 void srgbToHlg(const Image& in, Image& out) {
     const int w = in.imageWidth < out.imageWidth ? in.imageWidth : out.imageWidth;
     const int h = in.imageHeight < out.imageHeight ? in.imageHeight : out.imageHeight;
+    const bool wide = out.format == 9;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const uint16_t v = static_cast<uint16_t>(lumaOf(in, x, y) << 8);
-            std::memcpy(out.planes[0].data + static_cast<size_t>(y) * out.planes[0].stride + 2 * x, &v, 2);
+            uint8_t* row = out.planes[0].data + static_cast<size_t>(y) * out.planes[0].stride;
+            const uint8_t l = lumaOf(in, x, y);
+            if (!wide) {
+                row[x] = l;
+                continue;
+            }
+            const uint16_t v = static_cast<uint16_t>(l << 8);
+            std::memcpy(row + 2 * x, &v, 2);
         }
     for (int cy = 0; cy < h / 2; ++cy)
         for (int cx = 0; cx < w / 2; ++cx) {
             uint8_t u = 0, v = 0;
             chromaOf(in, cx, cy, &u, &v);
+            uint8_t* row = out.planes[1].data + static_cast<size_t>(cy) * out.planes[1].stride;
+            if (!wide) {
+                const bool nv21 = out.format == 5;
+                row[2 * cx] = nv21 ? v : u;
+                row[2 * cx + 1] = nv21 ? u : v;
+                continue;
+            }
             const uint16_t uv[2] = {static_cast<uint16_t>(u << 8), static_cast<uint16_t>(v << 8)};
-            std::memcpy(out.planes[1].data + static_cast<size_t>(cy) * out.planes[1].stride + 4 * cx, uv, 4);
+            std::memcpy(row + 4 * cx, uv, 4);
         }
 }
 
