@@ -15,6 +15,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "portraitrepair/PortraitRepair.h"
+#include "standin_rt.h"
 
 namespace {
 
@@ -52,9 +53,11 @@ android::DIZVendorTagMap& tagMap() {
 
 void run(benchmark::State& state, const std::string& r) {
     benchroot::use(r);
+    standin_rt_reset(r.c_str());  // the stand-in reads this root's control file
     auto pd = std::make_unique<AlgoProcessData>();
     pd->frameNum = 1;
     pd->pParamsHolder = new android::DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(pd->pParamsHolder, sizeof(android::DIZParamsHolder)));
     DIZMemTrace::HardwareBuff::allocate(kWidth, kHeight, 17, &pd->dizInputBuff[0].imageBuffer, 0x20003);
     pd->logicMeta[0] = meta();
     pd->vendorTagMap = &tagMap();
