@@ -17,6 +17,10 @@
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
 
+// The stand-in runtime when the benchmark links it: its libraries read the control files of the
+// root it was last given.
+extern "C" void standin_rt_reset(const char* root) __attribute__((weak));
+
 namespace benchroot {
 
 // Points the library and the stand-ins at the root and switches the log off; a benchmark that
@@ -24,6 +28,7 @@ namespace benchroot {
 inline void use(const std::string& r) {
     setenv("QUORVEL_DEVICE_ROOT", r.c_str(), 1);
     dizfs::setDeviceRoot(r);
+    if (standin_rt_reset != nullptr) standin_rt_reset(r.c_str());
     for (auto& group : g_dizInterfaceLogInfo.mask)
         for (uint64_t& m : group) m = 0;
 }

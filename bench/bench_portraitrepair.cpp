@@ -15,7 +15,6 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "portraitrepair/PortraitRepair.h"
-#include "standin_rt.h"
 
 namespace {
 
@@ -53,7 +52,6 @@ android::DIZVendorTagMap& tagMap() {
 
 void run(benchmark::State& state, const std::string& r) {
     benchroot::use(r);
-    standin_rt_reset(r.c_str());  // the stand-in reads this root's control file
     auto pd = std::make_unique<AlgoProcessData>();
     pd->frameNum = 1;
     pd->pParamsHolder = new android::DIZParamsHolder();

@@ -22,7 +22,6 @@
 #include "dizcommon/DIZFaceRecords.h"
 #include "edof/VimoEdof.h"
 #include "facebaseretouch/VimoFaceBaseRetouch.h"
-#include "standin_rt.h"
 
 namespace {
 
@@ -35,12 +34,6 @@ std::unique_ptr<AlgoProcessData> newRequest() {
     r->pParamsHolder = new android::DIZParamsHolder();
     DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(android::DIZParamsHolder)));
     return r;
-}
-
-// The library and the stand-ins on this root (the stand-ins read its control files).
-void use(const std::string& r) {
-    benchroot::use(r);
-    standin_rt_reset(r.c_str());
 }
 
 void* frame(uint32_t format) {
@@ -85,7 +78,7 @@ camera_metadata* emptyMeta() {
 
 // A one-frame NV21 capture of that mode on the root.
 std::unique_ptr<AlgoProcessData> nv21Capture(const std::string& r, int capMode) {
-    use(r);
+    benchroot::use(r);
     auto request = newRequest();
     static android::DIZVendorTagMap tags;
     android::DIZVendorTags::fillVendorTagMap(tags);
@@ -143,7 +136,7 @@ void faceBase(benchmark::State& state, const std::string& r) {
 // EDOF over six RAW16 frames (three focus pairs): the share holds the host's RAW-to-YUV pair
 // conversion besides our hand-over; the frames are made again outside the timing before each run.
 void edof(benchmark::State& state, const std::string& r) {
-    use(r);
+    benchroot::use(r);
     auto request = newRequest();
     auto burst = [&] {
         for (int i = 0; i < 6; ++i) {

@@ -97,7 +97,7 @@ MetaEntry zoomRecord(json_object* v, const std::string& where) {
     expectType(v, json_type_object, where);
     checkKeys(v, {"frame", "shift", "cameras", "bytes"}, where);
     auto r = std::make_unique<InputMetadataOpticalZoom>();
-    std::memset(r.get(), 0, sizeof(*r));
+    std::memset(static_cast<void*>(r.get()), 0, sizeof(*r));  // padding too: the record goes out as bytes
     optionalInts(v, "shift", where, 2, r->outputShiftSnapshot);
     if (json_object* cams = field(v, "cameras")) {
         const std::string cw = sub(where, "cameras");

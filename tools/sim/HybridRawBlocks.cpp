@@ -73,7 +73,7 @@ Bytes zoomParamBlock(int32_t frameId, const std::vector<ZoomCamera>& cameras) {
 Bytes zoomRecordBlock(int32_t shiftH, int32_t shiftV, const std::vector<ZoomCamera>& cameras) {
     const size_t n = cameras.size() < size_t(kMaxZoomCameras) ? cameras.size() : size_t(kMaxZoomCameras);
     android::fusion::InputMetadataOpticalZoom r;
-    std::memset(&r, 0, sizeof r);
+    std::memset(static_cast<void*>(&r), 0, sizeof r);  // padding too: the record goes out as bytes
     r.outputShiftSnapshot[0] = shiftH;
     r.outputShiftSnapshot[1] = shiftV;
     for (size_t i = 0; i < size_t(kMaxZoomCameras); ++i) {

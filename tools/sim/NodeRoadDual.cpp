@@ -2,6 +2,7 @@
 
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -48,7 +49,7 @@ std::vector<uint8_t> calibration(const std::string& kind) {
     for (size_t i = 0; i < payload.size(); ++i) payload[i] = uint8_t(i);
     if (kind == "plain") return payload;
     android::PacketHeader h{};
-    std::strncpy(h.vendor, kind.c_str(), sizeof(h.vendor));
+    std::memcpy(h.vendor, kind.data(), std::min(kind.size(), sizeof(h.vendor)));  // a fixed field, not a C string
     h.caliDataSize = kCalibPayload;
     const auto* b = reinterpret_cast<const uint8_t*>(&h);
     uint32_t sum = 0;
