@@ -1,0 +1,193 @@
+// quorvel-sim's wrapper step on the small capture steps: basic tone's stages by generation and
+// process type on the pixels (the look tables invert and halve, the vignette darkens the corners),
+// EDOF fusing three focus pairs into one frame, face base retouch smoothing only the found face
+// and its neck.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sim_harness.h"
+
+using namespace simtest;
+
+namespace {
+
+constexpr int kSide = 48;
+
+class SmallStepSim : public Sim {
+protected:
+    // A device root with the look library's tables: the LMT inverts, the ODT halves.
+    fs::path toneRoot() {
+        const fs::path root = linkedDeviceRoot();
+        fs::create_directories(root / "odm/etc/camera/basictone");
+        std::string lmt(256, '\0'), odt(256, '\0');
+        for (int i = 0; i < 256; ++i) lmt[size_t(i)] = char(255 - i), odt[size_t(i)] = char(i / 2);
+        writeText(root / "odm/etc/camera/basictone/lmt", lmt);
+        writeText(root / "odm/etc/camera/basictone/odt", odt);
+        return root;
+    }
+    // Runs one wrapper record over a 48 x 48 NV21 frame; the report.
+    Json runWrapper(const fs::path& root, const std::string& extra, const std::string& wrapper) {
+        writeText(dir_ / "s.json", R"({"device_root": ")" + root.string() + R"(", )" + extra + R"(
+                                      "frames": [{"generate": {"format": "NV21", "width": 48, "height": 48, "ev": 0}}],
+                                      "steps": [], "wrapper": )" + wrapper + "}");
+        fs::remove_all(dir_ / "out");
+        const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
+        EXPECT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+        return report(dir_ / "out");
+    }
+    // Luma of an 8-bit or P010 result at (x, y), as 8 bits.
+    int resultLuma(bool p010, int x, int y) {
+        const std::string bytes = readText(dir_ / "out" / (p010 ? "result_00.p010" : "result_00.nv21"));
+        const size_t i = size_t(y) * kSide + size_t(x);
+        if (!p010) return i < bytes.size() ? int(uint8_t(bytes[i])) : -1;
+        if (2 * i + 1 >= bytes.size()) return -1;
+        return (int(uint8_t(bytes[2 * i])) | int(uint8_t(bytes[2 * i + 1])) << 8) / 4;
+    }
+    static std::vector<std::string> journal(const Json& rep, const char* lib) {
+        std::vector<std::string> lines;
+        json_object* j = get(get(get(rep.get(), "wrapper"), "journals"), lib);
+        for (size_t i = 0; j != nullptr && i < json_object_array_length(j); ++i)
+            lines.push_back(json_object_get_string(at(j, i)));
+        return lines;
+    }
+    static std::vector<int> statuses(const Json& rep) {
+        std::vector<int> out;
+        json_object* calls = get(get(rep.get(), "wrapper"), "calls");
+        for (size_t i = 0; calls != nullptr && i < json_object_array_length(calls); ++i) out.push_back(num(at(calls, i), "status"));
+        return out;
+    }
+    int inputLuma(int x, int y) { return int(uint8_t(readText(dir_ / "out" / "output_00.nv21")[size_t(y) * kSide + size_t(x)])); }
+};
+
+TEST_F(SmallStepSim, BasicToneStagesByGenerationAndProcessType) {
+    struct Row {
+        int generation, processType, captureMode;
+        const char* params;
+        bool lmt, odt, vig, p010;
+    };
+    const Row rows[] = {
+        {0, 0, 7, "", true, true, true, false},
+        {0, 60, 7, "", false, true, false, false},
+        {0, 63, 7, "", true, true, true, false},  // generation 0 knows no LMT-only types
+        {1, 0, 7, "", true, true, true, false},
+        {1, 60, 7, "", false, true, false, false},
+        {1, 61, 7, "", true, false, false, false},
+        {1, 62, 33, "", false, false, true, false},
+        {1, 63, 7, "", true, false, false, false},
+        {1, 60, 0, R"("10bits_enable": "1")", false, true, false, true},
+        {1, 0, 2, R"("ultra_hdr_enable": "1")", true, true, false, true},
+    };
+    const fs::path root = toneRoot();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "generation " << r.generation << " type " << r.processType << " mode "
+                                        << r.captureMode << " " << r.params);
+        writeText(dir_ / "params.json", R"({"com.tavro.diz.basictone.version": )" + std::to_string(r.generation) + "}");
+        const Json rep = runWrapper(root,
+                                    R"("json_params": "params.json", "capture_mode": )" + std::to_string(r.captureMode) +
+                                        R"(, "params": {)" + r.params + "},",
+                                    R"({"algo": 78, "calls": ["register", "process", "unregister"], "process_types": [)" +
+                                        std::to_string(r.processType) + "]}");
+        ASSERT_EQ(statuses(rep), (std::vector<int>{0, 0, 0}));
+        auto tone = [&](int v) {
+            if (r.lmt) v = 255 - v;
+            if (r.odt) v /= 2;
+            return v;
+        };
+        // The centre keeps the tables' value; the corner is about halved by the vignette.
+        EXPECT_EQ(resultLuma(r.p010, kSide / 2, kSide / 2), tone(inputLuma(kSide / 2, kSide / 2)));
+        const int corner = resultLuma(r.p010, 0, 0), plain = tone(inputLuma(0, 0));
+        if (r.vig) {
+            EXPECT_LE(corner, plain / 2 + 1);
+            EXPECT_GE(corner, plain / 2 - 1);
+        } else {
+            EXPECT_EQ(corner, plain);
+        }
+        EXPECT_EQ(num(get(get(rep.get(), "wrapper"), "slot0_after"), "width"), kSide);
+    }
+}
+
+TEST_F(SmallStepSim, EdofFusesTheFocusPairsNearestFirstIntoOneFrame) {
+    // Pairs 0, 1, 2 focused at 2, 10 and 5 diopters, brighter by pair; pair 1 a checker.
+    std::string frames;
+    const char* focus[] = {"2.0", "10.0", "5.0"};
+    for (int i = 0; i < 6; ++i) {
+        frames += std::string(i ? ", " : "") + R"({"generate": {"format": "RAW16", "width": 48, "height": 48, "ev": )" +
+                  std::to_string(i / 2 - 2) + R"(, "pattern": ")" + (i / 2 == 1 ? "checker" : "gradient") + "\"}";
+        if (i % 2 == 1)
+            frames += std::string(R"(, "metadata": [{"tag": "android.lens.focusDistance", "type": "float", "values": [)") +
+                      focus[i / 2] + "]}]";
+        frames += "}";
+    }
+    writeText(dir_ / "s.json", R"({"device_root": ")" + linkedDeviceRoot().string() + R"(", "frames": [)" + frames +
+                                   R"(], "steps": [], "wrapper": {"algo": 85, "calls": ["register", "process", "unregister"],
+                                   "journals": ["libvdmacrofocus"]}})");
+    const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    const Json rep = report(dir_ / "out");
+    EXPECT_EQ(statuses(rep), (std::vector<int>{0, 0, 0}));
+    json_object* w = get(rep.get(), "wrapper");
+    EXPECT_EQ(num(w, "frame_num"), 1);
+    // The converted pairs reach the library nearest focus first: 1 (middle), 2 (brightest), 0.
+    std::vector<int> lumas;
+    for (const std::string& l : journal(rep, "libvdmacrofocus"))
+        if (const size_t at = l.find(" luma "); l.find(" input ") != std::string::npos && at != std::string::npos)
+            lumas.push_back(std::stoi(l.substr(at + 6)));
+    ASSERT_EQ(lumas.size(), 3u);
+    EXPECT_GT(lumas[1], lumas[0]);
+    EXPECT_GT(lumas[0], lumas[2]);
+    // The fused frame keeps the checker's two levels over a large part: the sharp pair's detail.
+    const std::string y = readText(dir_ / "out" / "result_00.nv12").substr(0, size_t(kSide) * kSide);
+    std::map<int, int> count;
+    for (char c : y) ++count[int(uint8_t(c))];
+    std::vector<std::pair<int, int>> byCount;
+    for (const auto& [v, n] : count) byCount.push_back({n, v});
+    std::sort(byCount.rbegin(), byCount.rend());
+    ASSERT_GE(byCount.size(), 2u);
+    EXPECT_GT(byCount[0].first + byCount[1].first, int(y.size()) * 2 / 5);
+    EXPECT_GT(std::abs(byCount[0].second - byCount[1].second), 40);
+}
+
+TEST_F(SmallStepSim, FaceBaseRetouchSmoothsTheFoundFaceAndItsNeckOnly) {
+    const fs::path root = linkedDeviceRoot();
+    fs::create_directories(root / "odm/etc/camera/fb_model");
+    writeText(root / "odm/etc/camera/fb_model/unify_skin_base.bin", "Bmodel");
+    writeText(root / "odm/etc/camera/fb_model/faceshine_base.bin", "Sh");
+    // A face box for face information to find, and a body box beside it.
+    writeText(dir_ / "s.json", R"({"device_root": ")" + root.string() + R"(", "capture_mode": 2,
+        "frames": [{"generate": {"format": "NV21", "width": 160, "height": 120, "pattern": "faces",
+                                 "faces": [[40, 30, 100, 90]], "bodies": [[120, 10, 150, 40]]}}],
+        "steps": [], "face_info": {"steps": ["faceInfoRegister", "faceInfoProcess"]},
+        "wrapper": {"algo": 68, "calls": ["register", "process", "unregister"], "journals": ["libTZAlgoCamAiUnifySkin"]}})");
+    const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    const Json rep = report(dir_ / "out");
+    EXPECT_EQ(statuses(rep), (std::vector<int>{0, 0, 0}));
+    // The found face widened by a sixteenth and down to the neck: [39, 29, 99, 116].
+    const std::vector<std::string> lines = journal(rep, "libTZAlgoCamAiUnifySkin");
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) {
+                               return l.find("record faces 88 270000001d0000006300000074000000") != std::string::npos;
+                           }),
+              lines.end());
+    const std::string before = readText(dir_ / "out" / "output_00.nv21"), after = readText(dir_ / "out" / "result_00.nv21");
+    auto at = [](const std::string& b, int x, int y) { return int(uint8_t(b[size_t(y) * 160 + size_t(x)])); };
+    struct Probe {
+        int x, y;
+        bool smoothed;
+    };
+    const Probe probes[] = {{40, 60, true},  {39, 60, true},   {70, 89, true},    {70, 90, true},  // face edges, neck
+                            {99, 60, false}, {100, 60, false}, {120, 20, false}, {119, 20, false}};
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        if (p.smoothed) EXPECT_NE(at(after, p.x, p.y), at(before, p.x, p.y));
+        else EXPECT_EQ(at(after, p.x, p.y), at(before, p.x, p.y));
+    }
+}
+
+}  // namespace
