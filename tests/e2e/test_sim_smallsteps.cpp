@@ -1,7 +1,7 @@
 // quorvel-sim's wrapper step on the small capture steps: basic tone's stages by generation and
 // process type on the pixels (the look tables invert and halve, the vignette darkens the corners),
 // EDOF fusing three focus pairs into one frame, face base retouch smoothing only the found face
-// and its neck.
+// and its neck, sky beauty only outdoors, AI cut's crops in slots 1 onwards.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -188,6 +188,77 @@ TEST_F(SmallStepSim, FaceBaseRetouchSmoothsTheFoundFaceAndItsNeckOnly) {
         if (p.smoothed) EXPECT_NE(at(after, p.x, p.y), at(before, p.x, p.y));
         else EXPECT_EQ(at(after, p.x, p.y), at(before, p.x, p.y));
     }
+}
+
+TEST_F(SmallStepSim, SkyBeautyLiftsTheBlueTopHalfOnlyOutdoors) {
+    // Luma 120; the top quarter's chroma sky blue (U 180, V 100), the rest neutral.
+    constexpr int kW = 64, kH = 48;
+    std::string frame(size_t(kW) * kH, char(120));
+    for (int row = 0; row < kH / 2; ++row)
+        for (int x = 0; x < kW / 2; ++x) frame += row < kH / 4 ? std::string{char(100), char(180)} : std::string{char(128), char(128)};
+    writeText(dir_ / "sky.nv21", frame);
+    writeText(dir_ / "params.json", R"({"com.tavro.skybeauty.params": ["0.5", "0.2", "0"]})");
+    struct Row {
+        const char* what;
+        float ir, lux;
+        bool runs;
+    };
+    const Row rows[] = {{"outdoors", 0.9f, 100.0f, true},
+                        {"indoors by the infrared index", 0.5f, 100.0f, false},
+                        {"indoors by the preview lux", 0.9f, 300.0f, false}};
+    const fs::path root = linkedDeviceRoot();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        writeText(dir_ / "s.json", R"({"device_root": ")" + root.string() + R"(", "json_params": "params.json",
+            "frames": [{"file": "sky.nv21", "format": "NV21", "width": 64, "height": 48}], "steps": [],
+            "metadata": [{"tag": "com.tavro.awb.colorsensor.dataIR", "type": "float", "values": [)" + std::to_string(r.ir) + R"(]},
+                         {"tag": "com.qti.chi.statsaec.AecLux", "type": "float", "values": [)" + std::to_string(r.lux) + R"(]},
+                         {"tag": "android.jpeg.orientation", "type": "int32", "values": [0]}],
+            "wrapper": {"algo": "diz_algo_skybeautyengine", "calls": ["register", "process", "unregister"]}})");
+        fs::remove_all(dir_ / "out");
+        const RunResult run1 = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
+        ASSERT_EQ(run1.code, 0) << run1.err;
+        const Json rep = report(dir_ / "out");
+        EXPECT_EQ(statuses(rep), (std::vector<int>{0, r.runs ? 0 : -1, 0}));
+        json_object* w = get(rep.get(), "wrapper");
+        EXPECT_EQ(str(get(w, "slot0_before"), "handle") != str(get(w, "slot0_after"), "handle"), r.runs);
+        const std::string out = readText(dir_ / "out" / "result_00.nv21");
+        ASSERT_EQ(out.size(), frame.size());
+        EXPECT_EQ(int(uint8_t(out[5 * kW + 5])), r.runs ? 140 : 120) << "sky luma raised by 100 x brightness";
+        EXPECT_EQ(int(uint8_t(out[40 * kW + 5])), 120) << "the ground stays";
+        EXPECT_EQ(int(uint8_t(out[size_t(kW) * kH + 2 * kW + 1])), r.runs ? 206 : 180) << "blue pushed by 1 + saturation";
+    }
+}
+
+TEST_F(SmallStepSim, AICutPutsTheKeptCropsInSlotsOneOnwards) {
+    const fs::path root = linkedDeviceRoot();
+    fs::create_directories(root / "standin");
+    // Four subjects in the 32 x 24 bitmap: the third a near duplicate of the second, the fourth
+    // under 16 pixels once scaled to the frame.
+    writeText(root / "standin/libautocropImg.json", R"({"rects": [{"left": 2, "top": 3, "width": 16, "height": 12},
+        {"left": 0, "top": 0, "width": 32, "height": 24}, {"left": 1, "top": 1, "width": 31, "height": 23},
+        {"left": 20, "top": 20, "width": 7, "height": 3}]})");
+    writeText(dir_ / "s.json", R"({"device_root": ")" + root.string() + R"(",
+        "frames": [{"generate": {"format": "NV21", "width": 64, "height": 48}}], "steps": [],
+        "wrapper": {"algo": "diz_algo_aicut", "calls": ["register", "process", "unregister"], "ai_cut_bitmap": [32, 24],
+                    "journals": ["libautocropImg"]}})");
+    const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    const Json rep = report(dir_ / "out");
+    EXPECT_EQ(statuses(rep), (std::vector<int>{0, 0, 0}));
+    json_object* slots = get(get(get(rep.get(), "wrapper"), "slots"), "sizes");
+    auto size = [&](size_t i) {
+        json_object* e = at(slots, i);
+        return e == nullptr ? std::vector<int>{} : std::vector<int>{json_object_get_int(at(e, 0)), json_object_get_int(at(e, 1))};
+    };
+    EXPECT_EQ(size(0), (std::vector<int>{64, 48}));
+    EXPECT_EQ(size(1), (std::vector<int>{64, 48})) << "the whole subject";
+    EXPECT_EQ(size(2), (std::vector<int>{32, 16})) << "32 x 24 with the height rounded down to 16";
+    EXPECT_EQ(size(3), (std::vector<int>{})) << "14 x 6 dropped";
+    EXPECT_EQ(num(get(get(rep.get(), "wrapper"), "slots"), "ai_cut_result_count"), 4);
+    const std::vector<std::string> lines = journal(rep, "libautocropImg");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "4 run 32x24 first=128,128,128"), lines.end());
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
     const std::string where = "wrapper";
     expectType(v, json_type_object, where);
     checkKeys(v, {"algo", "calls", "journals", "process_params", "debug_properties", "process_types", "read_params",
-                  "pre_sent"},
+                  "pre_sent", "ai_cut_bitmap"},
               where);
     json_object* algo = requireField(v, "algo", where);
     if (json_object_get_type(algo) == json_type_int) {
@@ -215,6 +215,13 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
             spec->readParams.push_back(
                 getNonEmptyString(json_object_array_get_idx(names, i), idx(sub(where, "read_params"), i)));
     }
+    if (json_object* size = field(v, "ai_cut_bitmap")) {
+        const std::string w = sub(where, "ai_cut_bitmap");
+        expectType(size, json_type_array, w);
+        if (json_object_array_length(size) != 2) fail(w, "[width, height]");
+        for (size_t i = 0; i < 2; ++i)
+            spec->aiCutBitmap[i] = int(getInt(json_object_array_get_idx(size, i), idx(w, i), 1, 4096));
+    }
     spec->present = true;
 }
 
@@ -259,6 +266,40 @@ json_object* settlePreSent(android::AlgoProcessData* r) {
     return list;
 }
 
+// The host's AI cut bitmap, tracked: the request frees the block its parameter names.
+void handAiCutBitmap(const WrapperSpec& spec, android::AlgoProcessData* r) {
+    if (spec.aiCutBitmap[0] == 0 || r->pParamsHolder == nullptr) return;
+    const size_t bytes = size_t(spec.aiCutBitmap[0]) * size_t(spec.aiCutBitmap[1]) * 4;
+    auto* bmp = static_cast<uint8_t*>(DIZMemTrace::Native::calloc(1, bytes, __FILE__, __LINE__));
+    if (bmp == nullptr) return;
+    for (size_t i = 0; i < bytes; i += 4) bmp[i] = bmp[i + 1] = bmp[i + 2] = 128, bmp[i + 3] = 255;
+    r->pParamsHolder->setValue("aicutparambmpobj", std::to_string(reinterpret_cast<uintptr_t>(bmp)));
+    r->pParamsHolder->setValue("ai_cut_bmp_width", std::to_string(spec.aiCutBitmap[0]));
+    r->pParamsHolder->setValue("ai_cut_bmp_height", std::to_string(spec.aiCutBitmap[1]));
+}
+
+// Each filled slot's geometry after the calls and the AI cut result count.
+json_object* slotsReport(android::AlgoProcessData* r) {
+    json_object* o = json_object_new_object();
+    json_object* slots = json_object_new_array();
+    for (const android::DIZBufferInfo& b : r->dizInputBuff) {
+        if (b.imageBuffer == nullptr) {
+            json_object_array_add(slots, nullptr);
+            continue;
+        }
+        DizBufferDesc d;
+        json_object* e = json_object_new_array();
+        if (camDizBufferDesc(b.imageBuffer, &d) == 0) {
+            json_object_array_add(e, json_object_new_int(int(d.width)));
+            json_object_array_add(e, json_object_new_int(int(d.height)));
+        }
+        json_object_array_add(slots, e);
+    }
+    json_object_object_add(o, "sizes", slots);
+    json_object_object_add(o, "ai_cut_result_count", json_object_new_int(r->aiCutResultCount));
+    return o;
+}
+
 }  // namespace
 
 json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android::AlgoProcessData* r,
@@ -283,6 +324,7 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
     }
     if (spec.debugProperties >= 0) g_PropEnableFlag = spec.debugProperties != 0;
     prepareHybridRaw(spec.algo, r);
+    handAiCutBitmap(spec, r);
     android::clearB2yJournal();
     for (const WrapperSpec::PreSent& p : spec.preSent) {
         android::PreSendFrameInfo e;
@@ -354,6 +396,7 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
         if (r->srcImage != nullptr) json_object_object_add(o, "src_image", describeHostBuffer(r->srcImage));
     }
     json_object_object_add(o, "frame_num", json_object_new_int(r->frameNum));
+    if (spec.aiCutBitmap[0] != 0) json_object_object_add(o, "slots", slotsReport(r));
     json_object_object_add(o, "second_ipe_pass", json_object_new_int(r->reserved4352));
     json_object_object_add(o, "manager_locks", json_object_new_int(android::DIZBufferManager::heldLocks(r)));
     json_object* crop = json_object_new_array();

@@ -49,6 +49,9 @@ struct WrapperSpec {
     std::vector<PreSent> preSent;
     // Request parameters the report reads back after the calls (what a step left for later stages).
     std::vector<std::string> readParams;
+    // AI cut's subject bitmap (RGBA, every pixel opaque grey) that the host hands over by address in
+    // "aicutparambmpobj"; 0 x 0: none.
+    int aiCutBitmap[2] = {0, 0};
     std::string deviceRoot;             // where those journals are (set by the runner)
 };
 
@@ -58,7 +61,7 @@ bool findWrapperRecord(const Library& lib, int algo, AlgoWrapper* out);
 
 // The scenario's "wrapper" object: {"algo": number or name, "calls": [...], "journals": [...],
 // "process_params": {...}, "debug_properties": bool, "process_types": [...], "read_params": [...],
-// "pre_sent": [{"frame", "slot"}]}
+// "pre_sent": [{"frame", "slot"}], "ai_cut_bitmap": [width, height]}
 // (calls default to all four, in that order; a call is its name or {"call", "params",
 // "fail_hardware_allocation"}). The report carries the host's Bayer-to-YUV journal of the calls
 // ("b2y_journal") when it has lines.
