@@ -1,9 +1,11 @@
 // quorvel-sim's wrapper step on the small capture steps: basic tone's stages by generation and
 // process type on the pixels (the look tables invert and halve, the vignette darkens the corners),
 // EDOF fusing three focus pairs into one frame, face base retouch smoothing only the found face
-// and its neck, sky beauty only outdoors, AI cut's crops in slots 1 onwards.
+// and its neck, sky beauty only outdoors, AI cut's crops in slots 1 onwards, remosaic reordering a
+// four-cell frame into Bayer only for its vendor and cameras.
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -259,6 +261,84 @@ TEST_F(SmallStepSim, AICutPutsTheKeptCropsInSlotsOneOnwards) {
     EXPECT_EQ(num(get(get(rep.get(), "wrapper"), "slots"), "ai_cut_result_count"), 4);
     const std::vector<std::string> lines = journal(rep, "libautocropImg");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "4 run 32x24 first=128,128,128"), lines.end());
+}
+
+TEST_F(SmallStepSim, RemosaicReordersTheFourCellFrameForItsVendorOnly) {
+    constexpr int kW = 16, kH = 8;
+    // Sample values telling colour (0 R, 1 G, 2 B) and position apart: colour x 300 + y x 16 + x.
+    auto quadColour = [](int x, int y) {
+        const bool right = (x % 4) >= 2, low = (y % 4) >= 2;
+        return right == low ? (right ? 2 : 0) : 1;
+    };
+    auto bayerColour = [](int x, int y) { return (x % 2 == 0 && y % 2 == 0) ? 0 : (x % 2 == 1 && y % 2 == 1) ? 2 : 1; };
+    std::string raw;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const int v = quadColour(x, y) * 300 + y * kW + x;
+            raw += char(v & 0xFF), raw += char(v >> 8);
+        }
+    writeText(dir_ / "quad.raw16", raw);
+    std::string crosstalk = "7", otp = "9";
+    for (size_t i = 1; i < 9216; ++i) crosstalk += ",7";
+    for (size_t i = 1; i < 38272; ++i) otp += ",9";
+    struct Row {
+        const char* what;
+        int vendor, camera;
+        bool reordered;
+    };
+    const Row rows[] = {{"vendor 1, camera 0", 1, 0, true}, {"vendor 2", 2, 0, false}, {"camera 5", 1, 5, false}};
+    const fs::path root = linkedDeviceRoot();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        // The vendor of camera 0, the crop 12 x 6, the engine values, CPU 0 for the run.
+        std::vector<int> v(57, 0);
+        v[0] = r.vendor, v[15] = 12, v[16] = 6, v[55] = 1, v[56] = 1;
+        for (int k = 0; k < 4; ++k) v[size_t(25 + 5 * k)] = 10 + k;
+        std::string list;
+        for (int x : v) list += (list.empty() ? "" : ",") + std::to_string(x);
+        writeText(dir_ / "params.json", R"({"com.tavro.diz.params.remosaic_init_config": [)" + list + "]}");
+        writeText(dir_ / "s.json", R"({"device_root": ")" + root.string() + R"(", "json_params": "params.json",
+            "camera_id": )" + std::to_string(r.camera) + R"(,
+            "frames": [{"file": "quad.raw16", "format": "RAW16", "width": 16, "height": 8}], "steps": [],
+            "static_metadata": [{"tag": "com.tavro.fcell.crosstalk.data", "type": "byte", "values": [)" + crosstalk + R"(]},
+                                {"tag": "com.tavro.fcell.otp.data", "type": "byte", "values": [)" + otp + R"(]}],
+            "metadata": [{"tag": "com.tavro.fcell.awb.gain", "type": "int32", "values": [66560, 512, 768, 132352]},
+                         {"tag": "com.tavro.fcell.af.pos", "type": "int32", "values": [321]},
+                         {"tag": "com.tavro.fcell.ae.gain", "type": "int32", "values": [3, 5]}],
+            "wrapper": {"algo": "diz_algo_remosaic", "calls": ["register", "process", "unregister"],
+                        "read_params": ["crop_width", "crop_height"]}})");
+        fs::remove_all(dir_ / "out");
+        const RunResult run1 = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
+        ASSERT_EQ(run1.code, 0) << run1.err;
+        EXPECT_EQ(run1.err.find("Sanitizer"), std::string::npos) << run1.err;
+        const Json rep = report(dir_ / "out");
+        EXPECT_EQ(statuses(rep), (std::vector<int>{0, 0, 0}));
+        json_object* w = get(rep.get(), "wrapper");
+        EXPECT_EQ(str(get(w, "params"), "crop_width"), r.reordered ? "12" : "");
+        const std::string out = readText(dir_ / "out" / "result_00.raw16");
+        ASSERT_EQ(out.size(), raw.size());
+        if (!r.reordered) {
+            EXPECT_EQ(out, raw);
+            continue;
+        }
+        // The Bayer fixture: each sample has its Bayer position's colour, each 4 x 4 tile keeps its samples.
+        auto sample = [&](const std::string& b, int x, int y) {
+            const size_t i = 2 * (size_t(y) * kW + size_t(x));
+            return int(uint8_t(b[i])) | int(uint8_t(b[i + 1])) << 8;
+        };
+        for (int ty = 0; ty < kH; ty += 4)
+            for (int tx = 0; tx < kW; tx += 4) {
+                std::multiset<int> before, after;
+                for (int y = ty; y < ty + 4; ++y)
+                    for (int x = tx; x < tx + 4; ++x) {
+                        before.insert(sample(raw, x, y));
+                        after.insert(sample(out, x, y));
+                        EXPECT_EQ(sample(out, x, y) / 300, bayerColour(x, y)) << x << "," << y;
+                    }
+                EXPECT_EQ(before, after) << "tile " << tx << "," << ty;
+            }
+        EXPECT_EQ(sample(out, 1, 0), sample(raw, 2, 0));
+    }
 }
 
 }  // namespace

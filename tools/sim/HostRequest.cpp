@@ -90,7 +90,7 @@ void resolveMetaEntries(std::vector<MetaEntry>* entries, const std::string& wher
 
 void resolveMetadataTags(Scenario* s) {
     for (size_t i = 0; i < s->metadata.size(); ++i) resolveEntry(&s->metadata[i], "metadata[" + std::to_string(i) + "]");
-    resolveMetaEntries(&s->staticMetadata, "hybrid_raw.static");
+    resolveMetaEntries(&s->staticMetadata, "static metadata");
     for (size_t f = 0; f < s->frames.size(); ++f) {
         for (size_t i = 0; i < s->frames[f].metadata.size(); ++i)
             resolveEntry(&s->frames[f].metadata[i],
@@ -201,6 +201,7 @@ struct HostRequest::Impl {
     android::AlgoProcessData* request = nullptr;
     android::DIZVendorTagMap vendorTags;
     int outputSlot = -1;
+    void* outputBuffer = nullptr;  // the host's output buffer, which a library may take out of its slot
     // The frames' metadata this host made: freed here even when the library dropped a slot's
     // pointer (a released slot's untracked metadata is not freed by the library).
     std::vector<camera_metadata*> frameMetas;
@@ -208,6 +209,10 @@ struct HostRequest::Impl {
 
     ~Impl() {
         if (!request) return;
+        // A library that put its own buffer in the output slot leaves the host's to the host.
+        bool outputInSlot = false;
+        for (const android::DIZBufferInfo& b : request->dizInputBuff) outputInSlot |= b.imageBuffer == outputBuffer;
+        if (outputBuffer != nullptr && !outputInSlot && DizHostBuffers::isBuffer(outputBuffer)) releaseHostBuffer(outputBuffer);
         for (int i = 0; i < android::AlgoProcessData::kMaxBuffers; ++i) {
             releaseHostBuffer(request->dizInputBuff[i].imageBuffer);
             request->dizInputBuff[i].imageBuffer = nullptr;
@@ -238,6 +243,7 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
     r->frameIndex = 0;
     r->identity = 1;
     r->capMode = static_cast<android::DIZCapMode>(s.captureMode);
+    r->cameraId = s.cameraId;
     r->frameNum = int32_t(frames.size());
     r->metaIndex = 0;
     r->curHDRScene = s.hdrScene;
@@ -280,6 +286,7 @@ void HostRequest::build(const Scenario& s, const std::vector<Frame>& frames) {
     std::fill(blank.data.begin(), blank.data.end(), uint8_t(0));
     android::DIZBufferInfo& out = r->dizInputBuff[impl_->outputSlot];
     out.imageBuffer = makeHostBuffer(blank, "output");
+    impl_->outputBuffer = out.imageBuffer;
     out.frameId = int64_t(frames.size());
     r->logicMeta[impl_->outputSlot] = clone_camera_metadata(r->logicMeta[0]);
     applyOutputGeometry(s, r);

@@ -488,7 +488,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
                "face_info", "preview", "decision", "wrapper", "node_road", "watermark", "face_beauty", "blurless", "bokeh",
                "platform", "hdr_scene", "hybrid_raw", "fusion", "turbo_hdr", "turbo_moon", "ultra_hdr", "document",
-               "row_align"},
+               "row_align", "static_metadata", "camera_id"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -512,6 +512,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     if (json_object* v = field(root, "capture_mode"))
         s.captureMode = int(getInt(v, "capture_mode", std::numeric_limits<int32_t>::min(),
                                    std::numeric_limits<int32_t>::max()));
+    if (json_object* v = field(root, "camera_id")) s.cameraId = int(getInt(v, "camera_id", -1, 255));
     if (json_object* v = field(root, "enabled_algos")) {
         expectType(v, json_type_array, "enabled_algos");
         for (size_t i = 0; i < json_object_array_length(v); ++i) {
@@ -521,6 +522,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
         }
     }
     if (json_object* v = field(root, "metadata")) s.metadata = parseMetaList(v, "metadata");
+    if (json_object* v = field(root, "static_metadata")) s.staticMetadata = parseMetaList(v, "static_metadata");
     parseFaceInfoSection(root, baseDir, &s);
     parseFaceBeautySection(root, &s);
     parseOutputGeometry(root, s);

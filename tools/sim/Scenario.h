@@ -116,6 +116,7 @@ struct Scenario {
     std::string jsonParams;     // "" when not given
     std::vector<std::pair<std::string, std::string>> params;  // request parameter holder
     int captureMode = 0;
+    int cameraId = 0;  // the request's camera id
     int platform = 0;  // the host's platform code (1 Qualcomm, 2 other); 0 leaves the host's default
     int hdrScene = 0;  // the request's HDR scene word (the host's scene detection; 0: none)
     std::vector<AlgoRef> enabledAlgos;
