@@ -1,4 +1,5 @@
-// quorvel-sim's wrapper step on the single-image steps: dehaze stretching slot 0 on both paths,
+// quorvel-sim's wrapper step on the single-image steps: dehaze stretching slot 0 on both paths and
+// into the gallery's output,
 // landscape rectify turning it by the gravity reading, and the PNG encode step leaving it.
 #include <algorithm>
 #include <string>
@@ -53,6 +54,27 @@ TEST_F(ArcImageSim, DehazeStretchesTheCaptureAndTheReference) {
     const std::string journal = json_object_to_json_string(get(get(r.get(), "wrapper"), "journals"));
     EXPECT_EQ(occurrences(journal, "orientation=2"), 2u) << journal;
     EXPECT_EQ(occurrences(journal, "ARC_DEHAZE_Init"), 2u) << "one engine per path";
+}
+
+TEST_F(ArcImageSim, DehazeStretchesIntoTheGalleryOutputInItsOrder) {
+    writeText(dir_ / "s.json", R"({"device_root": ")" + linkedDeviceRoot().string() + R"(",
+        "frames": [{"generate": {"format": "NV21", "width": 48, "height": 48, "ev": -1}}], "steps": [],
+        "gallery": {"algo": "diz_algo_ai_de_hazy", "output_format": "NV12"}})");
+    const RunResult r = run({(dir_ / "s.json").string(), "--out", (dir_ / "out").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    const Json rep = report(dir_ / "out");
+    json_object* calls = get(get(rep.get(), "gallery"), "calls");
+    ASSERT_EQ(json_object_array_length(calls), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(num(at(calls, i), "status"), 0) << i;
+    const std::string before = readText(dir_ / "out" / "output_00.nv21"), after = readText(dir_ / "out" / "gallery_00.nv12");
+    ASSERT_EQ(after.size(), before.size());
+    const size_t lumaBytes = size_t(kSide) * kSide;
+    EXPECT_LT(brightest(before.substr(0, lumaBytes)), 200);
+    EXPECT_EQ(brightest(after.substr(0, lumaBytes)), 255);
+    // NV21's V, U pairs land as NV12's U, V.
+    EXPECT_EQ(after[lumaBytes], before[lumaBytes + 1]);
+    EXPECT_EQ(after[lumaBytes + 1], before[lumaBytes]);
 }
 
 TEST_F(ArcImageSim, LandscapeRectifyTurnsByTheGravityReading) {

@@ -90,11 +90,10 @@ void describeOutputGeometry(const android::AlgoProcessData* r, json_object* repo
 
 namespace sim {
 
-json_object* writeFirstSlotResult(const android::AlgoProcessData* r, const std::string& outDir, std::string* error) {
-    void* buffer = r->dizInputBuff[0].imageBuffer;
+json_object* writeHostBufferImage(void* buffer, const std::string& base, const std::string& outDir, std::string* error) {
     DizBufferPlanes view;
     if (buffer == nullptr || camDizBufferLockPlanes(buffer, &view, 0x3, -1) != 0) {
-        *error = "the first input slot holds no readable buffer";
+        *error = "no readable buffer for " + base;
         return nullptr;
     }
     Frame f;
@@ -109,7 +108,7 @@ json_object* writeFirstSlotResult(const android::AlgoProcessData* r, const std::
     }
     if (!known) {
         camDizBufferUnlock(buffer, -1);
-        *error = "the first input slot's format " + std::to_string(view.format) + " cannot be written";
+        *error = base + ": format " + std::to_string(view.format) + " cannot be written";
         return nullptr;
     }
     f.width = int(view.width);
@@ -127,7 +126,7 @@ json_object* writeFirstSlotResult(const android::AlgoProcessData* r, const std::
                     static_cast<uint8_t*>(view.planes[1].data) + size_t(y) * view.planes[1].rowStride, size_t(f.stride));
     }
     camDizBufferUnlock(buffer, -1);
-    const std::string raw = std::string("result_00.") + formatExtension(f.format);
+    const std::string raw = base + "." + formatExtension(f.format), jpeg = base + ".jpg";
     FILE* fp = std::fopen((outDir + "/" + raw).c_str(), "wb");
     const bool ok = fp != nullptr && std::fwrite(f.data.data(), 1, f.data.size(), fp) == f.data.size();
     if (fp != nullptr) std::fclose(fp);
@@ -135,14 +134,18 @@ json_object* writeFirstSlotResult(const android::AlgoProcessData* r, const std::
         *error = "cannot write " + raw;
         return nullptr;
     }
-    if (!writeJpeg(f, outDir + "/result_00.jpg", 90, error)) return nullptr;
+    if (!writeJpeg(f, outDir + "/" + jpeg, 90, error)) return nullptr;
     json_object* o = json_object_new_object();
     json_object_object_add(o, "raw", json_object_new_string(raw.c_str()));
-    json_object_object_add(o, "jpeg", json_object_new_string("result_00.jpg"));
+    json_object_object_add(o, "jpeg", json_object_new_string(jpeg.c_str()));
     json_object_object_add(o, "format", json_object_new_string(formatName(f.format)));
     json_object_object_add(o, "width", json_object_new_int(f.width));
     json_object_object_add(o, "height", json_object_new_int(f.height));
     return o;
+}
+
+json_object* writeFirstSlotResult(const android::AlgoProcessData* r, const std::string& outDir, std::string* error) {
+    return writeHostBufferImage(r->dizInputBuff[0].imageBuffer, "result_00", outDir, error);
 }
 
 }  // namespace sim

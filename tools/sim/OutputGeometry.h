@@ -32,4 +32,7 @@ namespace sim {
 // Writes the first input slot's image as it stands after the run ("result_00.<ext>" and a JPEG
 // to look at) into outDir; returns its report entry, or null (with *error) on failure.
 json_object* writeFirstSlotResult(const android::AlgoProcessData* r, const std::string& outDir, std::string* error);
+// Writes a host buffer's image as "<base>.<ext>" and "<base>.jpg" into outDir; its report entry,
+// or null (with *error).
+json_object* writeHostBufferImage(void* buffer, const std::string& base, const std::string& outDir, std::string* error);
 }  // namespace sim

@@ -189,6 +189,24 @@ bool getBool(json_object* v, const std::string& where) {
     return json_object_get_boolean(v) != 0;
 }
 
+int parseAlgo(json_object* v, const std::string& where, std::string* text) {
+    if (json_object_get_type(v) == json_type_int) return int(getInt(v, where, 0, DIZ_ALGO_MAX - 1));
+    const std::string s = getNonEmptyString(v, where);
+    if (text != nullptr) *text = s;
+    for (const auto& [name, type] : dizAlgoTypeNames())
+        if (name == s || name == "diz_algo_" + s) return type;
+    fail(where, "unknown algorithm \"" + s + "\"");
+}
+
+// A key -> text object.
+void parseParams(json_object* params, const std::string& where, std::vector<std::pair<std::string, std::string>>* out) {
+    expectType(params, json_type_object, where);
+    json_object_object_foreach(params, key, val) {
+        if (!*key) fail(where, "empty name");
+        out->emplace_back(key, getString(val, sub(where, key)));
+    }
+}
+
 }  // namespace sj
 
 namespace {
@@ -207,15 +225,6 @@ PixelFormat parseFormat(json_object* v, const std::string& where) {
 bool knownPattern(const std::string& p) {
     return p == "gradient" || p == "checker" || p == "bars" || p == "flat" || p == "noise" || p == "faces" ||
            p == kTexturedPattern || p == kStereoPattern;
-}
-
-int parseAlgo(json_object* v, const std::string& where, std::string* text) {
-    if (json_object_get_type(v) == json_type_int) return int(getInt(v, where, 0, DIZ_ALGO_MAX - 1));
-    const std::string s = getNonEmptyString(v, where);
-    *text = s;
-    for (const auto& [name, type] : dizAlgoTypeNames())
-        if (name == s || name == "diz_algo_" + s) return type;
-    fail(where, "unknown algorithm \"" + s + "\"");
 }
 
 MetaEntry parseMetaEntry(json_object* v, const std::string& where) {
@@ -488,7 +497,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
                "metadata", "frames", "steps", "stages", "auto_pipeline", "threads", "exif_metadata", "crop_rect",
                "face_info", "preview", "decision", "wrapper", "node_road", "watermark", "face_beauty", "blurless", "bokeh",
                "platform", "hdr_scene", "hybrid_raw", "fusion", "turbo_hdr", "turbo_moon", "ultra_hdr", "document",
-               "row_align", "static_metadata", "camera_id"},
+               "row_align", "static_metadata", "camera_id", "gallery"},
               "");
     Scenario s;
     if (json_object* v = field(root, "name")) s.name = getNonEmptyString(v, "name");
@@ -583,6 +592,7 @@ Scenario parseScenario(const std::string& text, const std::string& baseDir) {
     if (json_object* v = field(root, "threads")) s.threads = int(getInt(v, "threads", 1, kMaxThreads));
     if (json_object* v = field(root, "row_align")) s.rowAlign = int(getInt(v, "row_align", 1, 256));
     if (json_object* v = field(root, "wrapper")) parseWrapperStep(v, &s.wrapper);
+    if (json_object* v = field(root, "gallery")) parseGalleryStep(v, &s.gallery);
     if (json_object* v = field(root, "turbo_hdr")) parseTurboHdrRoad(v, &s.turboHdr);
     if (json_object* v = field(root, "decision")) {
         if (s.hasStages || s.hasAutoPipeline) fail("decision", "a request takes one road: \"decision\", \"stages\" or \"auto_pipeline\"");

@@ -14,6 +14,7 @@
 #include "BokehRoad.h"
 #include "FaceInfoSpec.h"
 #include "FusionSpec.h"
+#include "GalleryStep.h"
 #include "HybridRawTags.h"
 #include "TurboHdrRoad.h"
 #include "WrapperStep.h"
@@ -146,6 +147,7 @@ struct Scenario {
     bool hasDecision = false;  // the decision road, in place of "stages" and "auto_pipeline"
     DecisionSpec decision;
     WrapperSpec wrapper;  // the "wrapper" section
+    GallerySpec gallery;  // the "gallery" section
     HybridRawSpec hybridRaw;  // the "hybrid_raw" section
     bool ultraHdr = false;    // "ultra_hdr": the request's two Ultra HDR records (source: frame 0's copy)
     FusionSpec fusion;        // the "fusion" section

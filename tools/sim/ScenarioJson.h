@@ -29,5 +29,9 @@ json_object* requireField(json_object* obj, const char* key, const std::string& 
 // "where.key" ("key" at the top) and "where[i]".
 std::string sub(const std::string& where, const char* key);
 std::string idx(const std::string& where, size_t i);
+// An algorithm type: a number or a name ("diz_algo_hdr" or "hdr"); *text (when given) gets a name.
+int parseAlgo(json_object* v, const std::string& where, std::string* text);
+// A key -> text object.
+void parseParams(json_object* params, const std::string& where, std::vector<std::pair<std::string, std::string>>* out);
 
 }  // namespace sim::sj

@@ -89,15 +89,6 @@ json_object* slotZero(const android::AlgoProcessData* r) {
     return o;
 }
 
-// A key -> text object.
-void parseParams(json_object* params, const std::string& where, std::vector<std::pair<std::string, std::string>>* out) {
-    expectType(params, json_type_object, where);
-    json_object_object_foreach(params, key, val) {
-        if (!*key) fail(where, "empty name");
-        out->emplace_back(key, getString(val, sub(where, key)));
-    }
-}
-
 // The colour filter's record of the look, as the request carries it after the calls.
 json_object* filterEffectReport(const android::FilterEffectInfo& info) {
     json_object* o = json_object_new_object();
@@ -132,20 +123,7 @@ void parseWrapperStep(json_object* v, WrapperSpec* spec) {
     checkKeys(v, {"algo", "calls", "journals", "process_params", "debug_properties", "process_types", "read_params",
                   "pre_sent", "ai_cut_bitmap"},
               where);
-    json_object* algo = requireField(v, "algo", where);
-    if (json_object_get_type(algo) == json_type_int) {
-        spec->algo = int(getInt(algo, sub(where, "algo"), 0, DIZ_ALGO_MAX - 1));
-    } else {
-        const std::string name = getNonEmptyString(algo, sub(where, "algo"));
-        bool found = false;
-        for (const auto& [n, type] : dizAlgoTypeNames()) {
-            if (n == name || n == "diz_algo_" + name) {
-                spec->algo = type;
-                found = true;
-            }
-        }
-        if (!found) fail(sub(where, "algo"), "unknown algorithm \"" + name + "\"");
-    }
+    spec->algo = parseAlgo(requireField(v, "algo", where), sub(where, "algo"), nullptr);
     if (json_object* calls = field(v, "calls")) {
         expectType(calls, json_type_array, sub(where, "calls"));
         for (size_t i = 0; i < json_object_array_length(calls); ++i) {

@@ -321,6 +321,8 @@ int run(const Options& opt) {
     BokehRun bokehRun;
     json_object* wrapper = bokehRun.wrapperStep(lib, s, frames, request.record(), &stepLines);
     if (wrapper) json_object_object_add(report, "wrapper", wrapper);
+    if (json_object* gallery = runGalleryStep(lib, s.gallery, request.record(), opt.outDir, &stepLines))
+        json_object_object_add(report, "gallery", gallery);
     if (json_object* turbo = runTurboHdrRoad(lib, s.turboHdr, s.deviceRoot, opt.outDir, &stepLines))
         json_object_object_add(report, "turbo_hdr", turbo);
     blurless.runSteps(lib, &stepLines);

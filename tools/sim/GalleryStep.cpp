@@ -1,0 +1,116 @@
+#include "GalleryStep.h"
+
+#include <json-c/json.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "DIZMemTrace.h"
+#include "Frames.h"
+#include "DIZParamsHolder.h"
+#include "HostBuffers.h"
+#include "Library.h"
+#include "OutputGeometry.h"
+#include "ScenarioJson.h"
+#include "dizcommon/AlgoProcessData.h"
+#include "dizcommon/DIZAlgoTypes.h"
+#include "dizcommon/DIZAlgoWrapper.h"
+
+namespace sim {
+
+using namespace sj;
+
+void parseGalleryStep(json_object* v, GallerySpec* spec) {
+    const std::string where = "gallery";
+    expectType(v, json_type_object, where);
+    checkKeys(v, {"algo", "calls", "output_format", "params"}, where);
+    spec->algo = parseAlgo(requireField(v, "algo", where), sub(where, "algo"), nullptr);
+    if (json_object* calls = field(v, "calls")) {
+        expectType(calls, json_type_array, sub(where, "calls"));
+        for (size_t i = 0; i < json_object_array_length(calls); ++i) {
+            const std::string call = getString(json_object_array_get_idx(calls, i), idx(sub(where, "calls"), i));
+            if (call != "register" && call != "process" && call != "unregister")
+                fail(idx(sub(where, "calls"), i), "unknown call \"" + call + "\" (known: register, process, unregister)");
+            spec->calls.push_back(call);
+        }
+    } else {
+        spec->calls = {"register", "process", "unregister"};
+    }
+    if (json_object* f = field(v, "output_format")) {
+        const std::string name = getString(f, sub(where, "output_format"));
+        if (name != "NV21" && name != "NV12") fail(sub(where, "output_format"), "unknown format \"" + name + "\" (expected NV21 or NV12)");
+        spec->nv21Output = name == "NV21";
+    }
+    if (json_object* params = field(v, "params")) parseParams(params, sub(where, "params"), &spec->params);
+    spec->present = true;
+}
+
+namespace {
+
+using GetIPUListFn = int (*)(std::vector<IPUAlgoWrapper>&);
+
+bool findGalleryRecord(const Library& lib, int algo, IPUAlgoWrapper* out) {
+    auto fn = reinterpret_cast<GetIPUListFn>(lib.symbol("getIPUAlgoWrapperList"));
+    if (fn == nullptr) return false;
+    std::vector<IPUAlgoWrapper> list;
+    fn(list);
+    bool found = false;
+    for (const IPUAlgoWrapper& w : list)
+        if (int(w.algoType) == algo) *out = w, found = true;
+    return found;
+}
+
+}  // namespace
+
+json_object* runGalleryStep(const Library& lib, const GallerySpec& spec, android::AlgoProcessData* r,
+                            const std::string& outDir, std::vector<std::string>* lines) {
+    if (!spec.present) return nullptr;
+    json_object* o = json_object_new_object();
+    json_object_object_add(o, "algo", json_object_new_int(spec.algo));
+    IPUAlgoWrapper record;
+    if (!findGalleryRecord(lib, spec.algo, &record)) {
+        json_object_object_add(o, "error", json_object_new_string("no gallery-edit record of this algorithm"));
+        lines->push_back("gallery " + std::to_string(spec.algo) + ": no record");
+        return o;
+    }
+    void* input = r->dizInputBuff[0].imageBuffer;
+    DizBufferDesc desc;
+    if (input == nullptr || camDizBufferDesc(input, &desc) != 0) {
+        json_object_object_add(o, "error", json_object_new_string("frame 0 holds no buffer"));
+        return o;
+    }
+    Frame blank = generateFrame(spec.nv21Output ? PixelFormat::NV21 : PixelFormat::NV12, int(desc.width), int(desc.height), 0.0, "flat");
+    std::fill(blank.data.begin(), blank.data.end(), uint8_t(0));
+    void* output = makeHostBuffer(blank, "gallery output");
+    auto holder = std::make_shared<android::DIZParamsHolder>();
+    holder->setValue("input_image_data", std::to_string(reinterpret_cast<uintptr_t>(input)));
+    holder->setValue("output_image_addr", std::to_string(reinterpret_cast<uintptr_t>(output)));
+    for (const auto& [key, value] : spec.params) holder->setValue(key, value);
+    json_object* calls = json_object_new_array();
+    for (const std::string& call : spec.calls) {
+        const IPUAlgoEntryFunc fn = call == "register" ? record.registerFunc
+                                    : call == "process" ? record.process
+                                                        : record.unregister;
+        json_object* c = json_object_new_object();
+        json_object_object_add(c, "call", json_object_new_string(call.c_str()));
+        if (fn == nullptr) {
+            json_object_object_add(c, "missing", json_object_new_boolean(1));
+            lines->push_back("gallery " + call + ": no function");
+        } else {
+            const int status = fn(holder);
+            json_object_object_add(c, "status", json_object_new_int(status));
+            lines->push_back("gallery " + call + ": " + std::to_string(status));
+        }
+        json_object_array_add(calls, c);
+    }
+    json_object_object_add(o, "calls", calls);
+    std::string error;
+    if (json_object* image = writeHostBufferImage(output, "gallery_00", outDir, &error))
+        json_object_object_add(o, "output", image);
+    else
+        json_object_object_add(o, "output_error", json_object_new_string(error.c_str()));
+    releaseHostBuffer(output);
+    return o;
+}
+
+}  // namespace sim
