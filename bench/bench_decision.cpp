@@ -181,27 +181,40 @@ void BM_Decision51609HdrFamily(benchmark::State& state) {
 }
 BENCHMARK(BM_Decision51609HdrFamily)->Unit(benchmark::kMicrosecond);
 
-// Project 51327 (registered over the others, so after them): the hybrid raw scene with face
-// rectify and rectify (57 stages) and the rear hybrid raw bokeh with face rectify (67 stages).
+// Project 51327 (registered over the others, so after them): the rear normal hybrid raw scene with
+// face rectify and rectify, the rear hybrid raw bokeh with face rectify, the rear night hybrid raw
+// scene with face rectify and rectify, and the master capture's hybrid raw scene.
 void BM_Decision51327(benchmark::State& state) {
     static DizCaptureDecision* d = projectDecision("51327");
     auto request = turboHdrRequest();
+    const std::vector<AlgoType> faces = {DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_FACEBASE_RETOUCH,
+                                         DIZ_ALGO_FACE_RESTORE, DIZ_ALGO_WATERMARK};
     const bool bokeh = state.range(0) == 1;
-    if (bokeh) {
-        request->capMode = static_cast<android::DIZCapMode>(2);
-        request->enabledAlgoList = {DIZ_ALGO_BOKEH, DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_FACEBEAUTY,
-                                    DIZ_ALGO_WATERMARK};
-        DIZJsonParser::setJsonInts("com.tavro.diz.tavro.bokeh.support", {1});
-    } else {
-        request->enabledAlgoList = {DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_RECTIFY, DIZ_ALGO_FACEBEAUTY,
-                                    DIZ_ALGO_FACEBASE_RETOUCH, DIZ_ALGO_FACE_RESTORE, DIZ_ALGO_TEXT_ENHANCE,
-                                    DIZ_ALGO_AIMOON, DIZ_ALGO_CFR, DIZ_ALGO_MASK_REFINE, DIZ_ALGO_WATERMARK};
+    switch (state.range(0)) {
+        case 1:
+            request->capMode = static_cast<android::DIZCapMode>(2);
+            request->enabledAlgoList = {DIZ_ALGO_BOKEH, DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_FACEBEAUTY,
+                                        DIZ_ALGO_WATERMARK};
+            DIZJsonParser::setJsonInts("com.tavro.diz.tavro.bokeh.support", {1});
+            break;
+        case 2:
+        case 3:
+            request->capMode = state.range(0) == 2 ? android::DIZ_CAPMODE_REAR_NIGHT : android::DIZ_CAPMODE_MASTER;
+            request->enabledAlgoList = faces;
+            request->enabledAlgoList.insert(request->enabledAlgoList.end(),
+                                            {DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_RECTIFY, DIZ_ALGO_CFR, DIZ_ALGO_MASK_REFINE});
+            break;
+        default:
+            request->enabledAlgoList = {DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_RECTIFY, DIZ_ALGO_FACEBEAUTY,
+                                        DIZ_ALGO_FACEBASE_RETOUCH, DIZ_ALGO_FACE_RESTORE, DIZ_ALGO_TEXT_ENHANCE,
+                                        DIZ_ALGO_AIMOON, DIZ_ALGO_CFR, DIZ_ALGO_MASK_REFINE, DIZ_ALGO_WATERMARK};
     }
     runRecords(state, d, request.get());
     if (bokeh) DIZJsonParser::removeJsonValue("com.tavro.diz.tavro.bokeh.support");
 }
-// 0: rear normal hybrid raw (57 scene stages); 1: rear hybrid raw bokeh with face rectify (67).
-BENCHMARK(BM_Decision51327)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// 0: rear normal hybrid raw (57 scene stages); 1: rear hybrid raw bokeh with face rectify (67);
+// 2: rear night hybrid raw with face rectify and rectify; 3: master hybrid raw.
+BENCHMARK(BM_Decision51327)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
