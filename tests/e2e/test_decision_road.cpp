@@ -399,9 +399,10 @@ TEST_F(ProjectRoad, Project53041RearTurboRawBokeh) {
     EXPECT_EQ(str(get(cap, "builder_params"), "faceinfo_serial_process"), "1");
 }
 
-// Project 51327's three builders, each from request to its image: the rear turbo HDR scene with
-// face rectify (38 stages before the closing removals), the front offline MFNR with group photo
-// and the rear bokeh CHDR.
+// Project 51327's builders, each from request to its image: the rear turbo HDR scene with face
+// rectify (38 stages before the closing removals), the front offline MFNR with group photo, the
+// rear bokeh CHDR, the master single-frame ultra HDR with basic tone and the front night single
+// frame.
 TEST_F(ProjectRoad, Project51327CapturesRunToTheirImages) {
     struct Case {
         const char* label;
@@ -411,6 +412,7 @@ TEST_F(ProjectRoad, Project51327CapturesRunToTheirImages) {
         const char* first;
         std::vector<const char*> present;
         const char* fusion;  // fb_fdc_fusion_process as written ("" when not)
+        int frameCount = 3;
     } cases[] = {
         {"rear turbo hdr fr", "",
          R"("capture_mode": 0, "enabled_algos": ["diz_algo_turbo_hdr", "diz_algo_face_rectify"])", 20, "turboHDRinit",
@@ -421,10 +423,15 @@ TEST_F(ProjectRoad, Project51327CapturesRunToTheirImages) {
         {"rear bokeh chdr", "",
          R"("capture_mode": 2, "params": {"capture_feature_type": "26"},
             "enabled_algos": ["diz_algo_bokeh", "diz_algo_turbo_hdr"])", 12, "bokehinit", {"bokehhdr", "facerestoreProcess"}, ""},
+        {"master single uhdr with basic tone", "",
+         R"("capture_mode": 33, "params": {"capture_feature_type": "1", "ultra_hdr_enable": "1"},
+            "enabled_algos": ["diz_algo_rectify", "diz_algo_cfr", 78, "diz_algo_upscale"])", 13,
+         "basictoneInit", {"basictoneLmtProc", "cfrProc", "basictoneVigProc", "basictoneUninit"}, "", 1},
+        {"front night single frame", "", R"("capture_mode": 5, "enabled_algos": [])", 15, nullptr, {}, "1", 1},
     };
     for (const Case& k : cases) {
         fs::remove_all(dir_ / "out");
-        Json rep = runProject("51327", k.json, std::string(k.body) + R"(, "decision": {"camera_id": 0}, )" + frames(3));
+        Json rep = runProject("51327", k.json, std::string(k.body) + R"(, "decision": {"camera_id": 0}, )" + frames(k.frameCount));
         json_object* cap = capture(rep, 0);
         ASSERT_NE(cap, nullptr) << k.label;
         const auto n = names(cap);
