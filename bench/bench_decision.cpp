@@ -183,7 +183,8 @@ BENCHMARK(BM_Decision51609HdrFamily)->Unit(benchmark::kMicrosecond);
 
 // Project 51327 (registered over the others, so after them): the rear normal hybrid raw scene with
 // face rectify and rectify, the rear hybrid raw bokeh with face rectify, the rear night hybrid raw
-// scene with face rectify and rectify, and the master capture's hybrid raw scene.
+// scene with face rectify and rectify, the master capture's hybrid raw scene and the front bokeh
+// hybrid raw scene with face rectify.
 void BM_Decision51327(benchmark::State& state) {
     static DizCaptureDecision* d = projectDecision("51327");
     auto request = turboHdrRequest();
@@ -196,6 +197,11 @@ void BM_Decision51327(benchmark::State& state) {
             request->enabledAlgoList = {DIZ_ALGO_BOKEH, DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_FACEBEAUTY,
                                         DIZ_ALGO_WATERMARK};
             DIZJsonParser::setJsonInts("com.tavro.diz.tavro.bokeh.support", {1});
+            break;
+        case 4:
+            request->capMode = android::DIZ_CAPMODE_FRONT_BOKEH;
+            request->enabledAlgoList = {DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_FACE_RECTIFY,
+                                        DIZ_ALGO_FACEBEAUTY, DIZ_ALGO_WATERMARK};
             break;
         case 2:
         case 3:
@@ -213,8 +219,9 @@ void BM_Decision51327(benchmark::State& state) {
     if (bokeh) DIZJsonParser::removeJsonValue("com.tavro.diz.tavro.bokeh.support");
 }
 // 0: rear normal hybrid raw (57 scene stages); 1: rear hybrid raw bokeh with face rectify (67);
-// 2: rear night hybrid raw with face rectify and rectify; 3: master hybrid raw.
-BENCHMARK(BM_Decision51327)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+// 2: rear night hybrid raw with face rectify and rectify; 3: master hybrid raw; 4: front bokeh
+// hybrid raw with face rectify (56).
+BENCHMARK(BM_Decision51327)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

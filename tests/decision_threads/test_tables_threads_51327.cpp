@@ -52,6 +52,8 @@ TEST(Tables51327Threads, FirstCapturesOnEightThreadsBuildEachTableOnce) {
         {{DIZ_ALGO_BOKEH, DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_FACE_RECTIFY}, 2},
         {{DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, 2},
         {{DIZ_ALGO_TURBO_HDR}, 1},
+        {{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_FACE_RECTIFY}, 3},
+        {{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, 3},
     };
     constexpr int kThreads = 8;
     std::vector<std::vector<std::vector<ProcPipelineC>>> lists(kThreads);
@@ -69,7 +71,9 @@ TEST(Tables51327Threads, FirstCapturesOnEightThreadsBuildEachTableOnce) {
             rows[t] = {diz51327::rearNormalTable(diz51327::RearScene::HybridRawFr).rows,
                        diz51327::rearNormalTable(diz51327::RearScene::Mfnr).rows,
                        diz51327::rearBokehTable(diz51327::BokehScene::HybridRawFr).rows,
-                       diz51327::rearBokehTable(diz51327::BokehScene::StagedMfnrFr).rows};
+                       diz51327::rearBokehTable(diz51327::BokehScene::StagedMfnrFr).rows,
+                       diz51327::frontBokehTable(diz51327::FrontBokehScene::HybridRawFr).rows,
+                       diz51327::frontBokehTable(diz51327::FrontBokehScene::MfnrFr).rows};
         });
     }
     for (std::thread& th : threads) th.join();
@@ -77,7 +81,8 @@ TEST(Tables51327Threads, FirstCapturesOnEightThreadsBuildEachTableOnce) {
         const std::vector<ProcPipelineC> alone = decide(*d, captures[i]);
         ASSERT_FALSE(alone.empty()) << i;
         for (int t = 0; t < kThreads; ++t) {
-            const auto& got = lists[t][(i + kThreads - static_cast<size_t>(t) % std::size(captures)) % std::size(captures)];
+            const auto& got =
+                lists[t][(i + std::size(captures) - static_cast<size_t>(t) % std::size(captures)) % std::size(captures)];
             ASSERT_EQ(got.size(), alone.size()) << i << " thread " << t;
             EXPECT_EQ(std::memcmp(got.data(), alone.data(), alone.size() * sizeof(ProcPipelineC)), 0) << i << " thread " << t;
         }

@@ -401,8 +401,8 @@ TEST_F(ProjectRoad, Project53041RearTurboRawBokeh) {
 
 // Project 51327's builders, each from request to its image: the rear turbo HDR scene with face
 // rectify (38 stages before the closing removals), the front offline MFNR with group photo, the
-// rear bokeh CHDR, the master single-frame ultra HDR with basic tone and the front night single
-// frame.
+// rear bokeh CHDR, the master single-frame ultra HDR with basic tone, the front night single frame
+// and the front bokeh default.
 TEST_F(ProjectRoad, Project51327CapturesRunToTheirImages) {
     struct Case {
         const char* label;
@@ -428,6 +428,12 @@ TEST_F(ProjectRoad, Project51327CapturesRunToTheirImages) {
             "enabled_algos": ["diz_algo_rectify", "diz_algo_cfr", 78, "diz_algo_upscale"])", 13,
          "basictoneInit", {"basictoneLmtProc", "cfrProc", "basictoneVigProc", "basictoneUninit"}, "", 1},
         {"front night single frame", "", R"("capture_mode": 5, "enabled_algos": [])", 15, nullptr, {}, "1", 1},
+        // The table's codec stage waits for hdrTransformInit, which only the HDR transform group
+        // brings: this host refuses a wait on a stage the list lacks.
+        {"front bokeh default", "",
+         R"("capture_mode": 3, "params": {"ultra_hdr_enable": "1"},
+            "enabled_algos": ["diz_algo_single_portrait", "diz_algo_face_beauty", 84])", 27 + 3 + 1,
+         "singleportraitinit", {"render", "refine", "faceBeautyWithoutMorph", "hdrTransformProc", "jpegrSrcCodec"}, "", 1},
     };
     for (const Case& k : cases) {
         fs::remove_all(dir_ / "out");

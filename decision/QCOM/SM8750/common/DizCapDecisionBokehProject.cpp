@@ -69,27 +69,6 @@ int emptyFirstSteps(DizCapDecisionMode& mode, ProcPipelineC* pipelines, int& cou
     return result;
 }
 
-void removeFromList(std::vector<std::string>& list, const char* name) {
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (*it == name) {
-            list.erase(it);
-            return;
-        }
-    }
-}
-
-std::vector<std::string>::iterator firstOf(std::vector<std::string>& list, const char* name) {
-    for (auto it = list.begin(); it != list.end(); ++it)
-        if (*it == name) return it;
-    return list.end();
-}
-
-bool holds(const std::vector<std::string>& list, const char* name) {
-    for (const auto& s : list)
-        if (s == name) return true;
-    return false;
-}
-
 }  // namespace
 
 int DizCapDecisionRearBokehProject::updatePipelines(AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) {
@@ -232,15 +211,5 @@ void DizCapDecisionRearBokehProject::updateSubAlgoFlag(std::vector<std::string>&
 }
 
 void DizCapDecisionFrontBokehProject::updateSubAlgoFlag(std::vector<std::string>& list, AlgoProcessData* /*pd*/) {
-    const bool faceBeauty = holds(list, "diz_subalgo_face_beauty");
-    if (!list.empty() && holds(list, "diz_subalgo_single_portrait")) {
-        list.insert(firstOf(list, "diz_subalgo_single_portrait"), "diz_subalgo_pre_single_portrait");
-    }
-    if (!faceBeauty) return;
-    removeFromList(list, "diz_subalgo_face_info");
-    removeFromList(list, "diz_subalgo_face_beauty");
-    auto portrait = firstOf(list, "diz_subalgo_single_portrait");
-    if (portrait != list.end()) {
-        list.insert(portrait + 1, {"diz_subalgo_face_info", "diz_subalgo_face_beauty_fb", "diz_subalgo_face_beauty_makeup"});
-    }
+    dizbokehflags::arrangeFrontPortrait(list);
 }

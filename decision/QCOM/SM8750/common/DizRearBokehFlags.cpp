@@ -48,4 +48,16 @@ void arrange(List& list, FaceInfoAt faceInfoAt) {
     if (bokeh != list.end()) list.insert(bokeh + 1, "diz_subalgo_face_beauty_morph");
 }
 
+void arrangeFrontPortrait(List& list) {
+    const bool faceBeauty = holds(list, "diz_subalgo_face_beauty");
+    if (holds(list, "diz_subalgo_single_portrait"))
+        list.insert(firstOf(list, "diz_subalgo_single_portrait"), "diz_subalgo_pre_single_portrait");
+    if (!faceBeauty) return;
+    eraseFirst(list, "diz_subalgo_face_info");
+    eraseFirst(list, "diz_subalgo_face_beauty");
+    auto portrait = firstOf(list, "diz_subalgo_single_portrait");
+    if (portrait != list.end())
+        list.insert(portrait + 1, {"diz_subalgo_face_info", "diz_subalgo_face_beauty_fb", "diz_subalgo_face_beauty_makeup"});
+}
+
 }  // namespace dizbokehflags

@@ -16,4 +16,9 @@ enum class FaceInfoAt { BeforePreBokeh, Front };
 // Reorders a list holding the pass without morphing; any other list stays as it is.
 void arrange(std::vector<std::string>& list, FaceInfoAt faceInfoAt);
 
+// The front single-portrait rule: the pre-process flag before the single-portrait flag; with face
+// beauty, face information and face beauty leave and face information, the beauty pass and the
+// make-up follow the single-portrait flag.
+void arrangeFrontPortrait(std::vector<std::string>& list);
+
 }  // namespace dizbokehflags

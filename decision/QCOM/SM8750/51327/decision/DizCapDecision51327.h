@@ -42,7 +42,18 @@ public:
 private:
     int removeDisabled(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count);
 };
-class DizCapDecisionFrontBokeh51327 : public DizCapDecisionFrontBokeh {};
+class DizCapDecisionFrontBokeh51327 : public DizCapDecisionFrontBokeh {
+public:
+    using DizCapDecisionMode::updatePipelines;
+    int updatePipelines(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count) override;
+    // The pre-process flag before single portrait; face information and the beauty passes after it.
+    void updateSubAlgoFlag(std::vector<std::string>& list, android::AlgoProcessData* pd) override;
+    // The closing stages of a front bokeh capture (the rear bokeh ones); postprocess always comes last.
+    void addCommonPipelines(ProcPipelineC* pipelines, android::AlgoProcessData* pd, int& count);
+
+private:
+    int removeDisabled(android::AlgoProcessData* pd, ProcPipelineC* pipelines, int& count);
+};
 class DizCapDecisionRearMaster51327 : public DizCapDecisionMode {
 public:
     using DizCapDecisionMode::updatePipelines;
@@ -85,6 +96,11 @@ void lastStageWaitsFor(DizCapDecisionMode::ProcPipelineC* pipelines, int count, 
 // after its waits; then maskrefine goes unless burst or mask refine. Returns the last status.
 int closeNightCapture(DizCapDecisionMode& mode, android::AlgoProcessData* pd, DizCapDecisionMode::ProcPipelineC* pipelines,
                       int& count, bool burst, bool uhdrCodec, int result);
+
+// The closing stages of both bokeh builders: the finishing algorithms the request lists (rectify
+// only on a burst, HDR transform and the basic tone with IPE only for Ultra HDR) and postprocess.
+void addBokehClosingStages(DizCapDecisionMode& mode, DizCapDecisionMode::ProcPipelineC* pipelines,
+                           android::AlgoProcessData* pd, int& count, bool burst, bool ultraHdr);
 
 // Removes the stage, with the error line "remove <name> pipeline failed !!!, ret: -1 ".
 int removeLogged(DizCapDecisionMode& mode, DizCapDecisionMode::ProcPipelineC* pipelines, int& count, const char* name);

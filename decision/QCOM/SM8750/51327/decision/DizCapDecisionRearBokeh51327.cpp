@@ -163,16 +163,23 @@ int DizCapDecisionRearBokeh51327::removeDisabled(AlgoProcessData* pd, ProcPipeli
 }
 
 void DizCapDecisionRearBokeh51327::addCommonPipelines(ProcPipelineC* pipelines, AlgoProcessData* pd, int& count) {
+    diz51327::addBokehClosingStages(*this, pipelines, pd, count, paramBool(pd, "burst_shot", false),
+                                    paramBool(pd, "ultra_hdr_enable", false));
+}
+
+namespace diz51327 {
+
+void addBokehClosingStages(DizCapDecisionMode& mode, DizCapDecisionMode::ProcPipelineC* pipelines, AlgoProcessData* pd,
+                           int& count, bool burst, bool ultraHdr) {
     DIZ_LOGI(ALGO_CAPTUREDECISION, "add common pipelines");
     const std::vector<AlgoType>* algos = &pd->enabledAlgoList;
-    auto listed = [&](AlgoType type) { return algoEnable(type, algos); };
+    auto listed = [&](AlgoType type) { return mode.algoEnable(type, algos); };
     auto single = [&](int sub) {
-        if (addDefinitePipeline(pipelines, pd, count, static_cast<SubAlgoType>(sub))) ++count;
+        if (mode.addDefinitePipeline(pipelines, pd, count, static_cast<SubAlgoType>(sub))) ++count;
     };
-    auto group = [&](FrontClosing g) { diz51327::placeClosingGroup(diz51327::frontClosingGroup(g), pipelines, count); };
-    const bool ultraHdr = paramBool(pd, "ultra_hdr_enable", false);
+    auto group = [&](FrontClosing g) { placeClosingGroup(frontClosingGroup(g), pipelines, count); };
 
-    if (listed(DIZ_ALGO_RECTIFY) && paramBool(pd, "burst_shot", false)) single(1027);
+    if (listed(DIZ_ALGO_RECTIFY) && burst) single(1027);
     if (listed(DIZ_ALGO_FILTER)) single(1021);
     if (listed(DIZ_ALGO_TILT_SHIFT)) single(1065);
     if (listed(DIZ_ALGO_SINGLE_BOKEH)) single(1069);
@@ -185,6 +192,8 @@ void DizCapDecisionRearBokeh51327::addCommonPipelines(ProcPipelineC* pipelines, 
     group(FrontClosing::PostProcess);
     DIZ_LOGI(ALGO_LAO, "after add common algos pipeline number %d", count);
 }
+
+}  // namespace diz51327
 
 void DizCapDecisionRearBokeh51327::convertAlgoFlagToSubAlgoFlagExt(std::string flag, std::vector<std::string>& list,
                                                                    AlgoProcessData* pd) {

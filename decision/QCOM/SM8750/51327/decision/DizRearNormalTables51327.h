@@ -1,5 +1,6 @@
-// Project 51327's rear-normal, front-normal and rear-bokeh stage tables: one per scene, the group-photo stages with
-// each scene's group-photo records, and the closing groups appended after every scene.
+// Project 51327's rear-normal, front-normal, rear-bokeh and front-bokeh stage tables: one per
+// scene, the group-photo stages with each scene's group-photo records, and the closing groups
+// appended after every scene.
 #pragma once
 
 #include "DizStageTable.h"
@@ -49,6 +50,16 @@ ClosingGroup frontClosingGroup(FrontClosing group);
 // postprocess).
 enum class BokehScene { TurboRaw, HybridRaw, HybridRawFr, Chdr, TurboHdr, StagedMfnr, StagedMfnrFr, BasicMfnr, Default };
 TableSpec rearBokehTable(BokehScene scene);
+enum class FrontBokehScene {
+    Chdr,         // 27 stages
+    TurboHdr,     // 27
+    HybridRawFr,  // hybrid raw with face rectify (56)
+    HybridRaw,    // 50
+    MfnrFr,       // offline MFNR with face rectify (40)
+    Mfnr,         // 33
+    Default,      // 27
+};
+TableSpec frontBokehTable(FrontBokehScene scene);
 // The notifyNextJob record that waits for the hybrid raw engine instead of the depth stage.
 TableSpec serialNotifyRecord();
 

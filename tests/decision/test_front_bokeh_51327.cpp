@@ -1,0 +1,156 @@
+// Project 51327's front-bokeh builder: its tables row for row against
+// tests/fixtures/decision/tables_51327_front_bokeh.txt, the scene choice with its parameters, the
+// closing stages and the codec wait, the removal groups and their status, and the flag rule.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "Capture51327.h"
+#include "DizCapDecision51327.h"
+#include "DizRearNormalTables51327.h"
+
+using namespace dectest;
+using namespace dectest::algos51327;
+using diz51327::FrontBokehScene;
+
+namespace {
+
+constexpr int kFrontBokeh = 3;
+constexpr AlgoType SPO = DIZ_ALGO_SINGLE_PORTRAIT, FRC = DIZ_ALGO_FACE_RECTIFY, FBRT = DIZ_ALGO_FACEBASE_RETOUCH;
+
+const std::pair<const char*, FrontBokehScene> kScenes[] = {
+    {"Chdr", FrontBokehScene::Chdr},     {"TurboHdr", FrontBokehScene::TurboHdr}, {"HybridRawFr", FrontBokehScene::HybridRawFr},
+    {"HybridRaw", FrontBokehScene::HybridRaw}, {"MfnrFr", FrontBokehScene::MfnrFr}, {"Mfnr", FrontBokehScene::Mfnr},
+    {"Default", FrontBokehScene::Default}};
+
+class FrontBokeh51327Test : public Capture51327Test {};
+
+TEST_F(FrontBokeh51327Test, TablesAsRecordedAndSound) {
+    std::ostringstream out;
+    for (const auto& [name, s] : kScenes) tables51327::renderRows(out, std::string("front bokeh ") + name, diz51327::frontBokehTable(s));
+    expectFixture(out.str(), "tables_51327_front_bokeh");
+    for (const auto& [name, s] : kScenes) {
+        StageArray a;
+        ASSERT_TRUE(dizstage::placeTable(diz51327::frontBokehTable(s), a.data(), a.count, 1)) << name;
+        EXPECT_EQ(listProblem51327(a), "") << name;
+        for (const char* stage : {"faceBeautyinit", "faceBeautyuninit", "faceinfoinit", "faceInfoModule", "faceInfoUninit"})
+            EXPECT_NE(a.find(stage), nullptr) << name << " " << stage;
+    }
+}
+
+// Scene choice (the first row that holds), the written parameters, counts, status and failures.
+TEST_F(FrontBokeh51327Test, Scenes) {
+    struct Case {
+        const char* label;
+        CaptureRequest51327 c;
+        const char* line;
+        int scene;  // the table's stage count
+        const char* fusion;
+        const char* distortion;  // src_mask_need_distoration as written ("" when not)
+    } cases[] = {
+        {"chdr", {{SPO, FB}, kFrontBokeh, 1, 26}, "hdr scene", 27, "", ""},
+        {"no single portrait: default whatever else", {{TH, HR, MF, FB}, kFrontBokeh, 1, 26}, "none hdr scene", 27, "", ""},
+        {"turbo hdr before hybrid raw", {{SPO, TH, HR, FB}, kFrontBokeh}, "turbo hdr scene", 27, "", ""},
+        {"hybrid raw", {{SPO, HR, FB}, kFrontBokeh}, "hybridRaw scene, KEY_SRC_MASK_NEED_DISTORATION:0", 50, "", "0"},
+        {"hybrid raw with face rectify", {{SPO, HR, FRC, FB}, kFrontBokeh}, "hybridRaw scene", 56, "1", "0"},
+        {"offline mfnr", {{SPO, MF, FB}, kFrontBokeh}, "offline MFNR scene", 33, "", ""},
+        {"offline mfnr with face rectify", {{SPO, MF, FRC, FB}, kFrontBokeh}, "offline MFNR scene", 40, "1", ""},
+        {"single portrait alone", {{SPO, FB}, kFrontBokeh}, "none hdr scene", 27, "", ""},
+    };
+    for (const Case& k : cases) {
+        auto r = runCapture(*decision, k.c);
+        EXPECT_TRUE(r->logged(k.line)) << k.label;
+        EXPECT_TRUE(r->logged(std::string(k.scene == 27 && std::string(k.line) == "none hdr scene" ? "pipelineNum: " : "algo pipelineNum: ") +
+                              std::to_string(k.scene)))
+            << k.label;
+        // Face beauty listed: nothing removed; postprocess closes the list.
+        EXPECT_EQ(r->count, k.scene + 1) << k.label;
+        EXPECT_EQ(r->stages.names().back(), "postprocess") << k.label;
+        EXPECT_EQ(listProblem51327(r->stages), "") << k.label;
+        EXPECT_EQ(r->params.find("fb_fdc_fusion_process") != std::string::npos, *k.fusion != '\0') << k.label;
+        EXPECT_EQ(r->params.find("src_mask_need_distoration") != std::string::npos, *k.distortion != '\0') << k.label;
+    }
+    auto menu = runCapture(*decision, {{SPO, TH, FB}, kFrontBokeh, 1, 26});
+    EXPECT_TRUE(menu->logged("hdr scene"));
+}
+
+// The groups of algorithms the request does not list: emptied stages stay, removed ones go, the
+// status is the last removal's.
+TEST_F(FrontBokeh51327Test, RemovalGroups) {
+    struct Case {
+        const char* label;
+        CaptureRequest51327 c;
+        int count;
+        int failures;
+        bool failed;  // "update pipeline error !"
+        std::vector<const char*> gone, emptied;
+    } cases[] = {
+        // getBaseFrame is in no table, nor the passes a table lacks: their removals fail; the last
+        // removal that ran gives the status.
+        {"default, no face algorithm", {{SPO}, kFrontBokeh}, 28 - 2, 6, false, {"faceBeautyWithoutMorph", "faceBeautyMorph"},
+         {"faceBeautyinit", "faceBeautyuninit", "faceinfoinit", "faceInfoModule", "faceInfoUninit"}},
+        {"default, face rectify keeps face info", {{SPO, FRC}, kFrontBokeh}, 26, 6, true,
+         {"faceBeautyWithoutMorph", "faceBeautyMorph"}, {"faceBeautyinit"}},
+        {"mfnr, face base retouch keeps the conversions", {{SPO, MF, FBRT}, kFrontBokeh}, 34 - 2, 4, true,
+         {"faceBeautyWithoutMorph", "faceBeautyMorph"}, {"faceBeautyinit"}},
+        {"hybrid raw, no face algorithm", {{SPO, HR}, kFrontBokeh}, 51 - 4, 4, false,
+         {"faceBeautyWithoutMorph", "faceBeautyMorph", "fbHdrConvertProcessYUV2RGB", "fbHdrConvertProcessRGB2YUV"},
+         {"faceinfoinit"}},
+        {"chdr, face beauty listed: nothing to remove", {{SPO, FB}, kFrontBokeh, 1, 26}, 28, 0, false, {}, {}},
+    };
+    for (const Case& k : cases) {
+        auto r = runCapture(*decision, k.c);
+        EXPECT_EQ(r->count, k.count) << k.label;
+        EXPECT_EQ(r->errors(), k.failures) << k.label;
+        EXPECT_EQ(r->logged("update pipeline error !"), k.failed) << k.label;
+        for (const char* s : k.gone) EXPECT_EQ(r->stages.find(s), nullptr) << k.label << " " << s;
+        for (const char* s : k.emptied) {
+            const ProcPipelineC* p = r->stages.find(s);
+            ASSERT_NE(p, nullptr) << k.label << " " << s;
+            EXPECT_EQ(p->procAlgoList[0].subAlgo, 0) << k.label << " " << s;
+        }
+        EXPECT_EQ(listProblem51327(r->stages), "") << k.label;
+    }
+}
+
+// The closing stages are the rear bokeh ones; with Ultra HDR postprocess also waits for the codec
+// stage when the list carries it.
+TEST_F(FrontBokeh51327Test, ClosingStagesAndTheCodecWait) {
+    const std::string E = "endCaptureParallelProc";
+    auto plain = runCapture(*decision, {{SPO, FB}, kFrontBokeh});
+    EXPECT_EQ(plain->depsOf("postprocess"), (Names{E, "facerestoreUninit"}));
+    auto uhdr = runCapture(*decision, {{SPO, FB, FI, WM}, kFrontBokeh, 1, 0, true});
+    const Names n = uhdr->stages.names();
+    EXPECT_EQ(Names(n.end() - 3, n.end()), (Names{"filter", "watermark", "postprocess"}));
+    EXPECT_EQ(uhdr->depsOf("postprocess"), (Names{E, "watermark", "jpegrSrcCodec"}));
+    auto chdr = runCapture(*decision, {{SPO, FB}, kFrontBokeh, 1, 26, true});
+    EXPECT_EQ(chdr->depsOf("postprocess"), (Names{E, "facerestoreUninit"})) << "no codec stage in the CHDR table";
+    auto burst = runCapture(*decision, {{SPO, FB, RE, HR, HT, BT}, kFrontBokeh, 1, 0, true, true});
+    EXPECT_TRUE(burst->logged("hybridRaw scene"));
+    EXPECT_EQ(burst->count, 50 + 1 + 3 + 4 + 1);
+    EXPECT_EQ(burst->depsOf("hdrTransformProc"), (Names{"hdrTransformInit", "rectify"}));
+}
+
+TEST_F(FrontBokeh51327Test, FlagRule) {
+    struct Case {
+        Names in, out;
+    } cases[] = {
+        {{"diz_subalgo_single_portrait"}, {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait"}},
+        {{"diz_subalgo_face_info", "diz_subalgo_face_beauty", "diz_subalgo_single_portrait"},
+         {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait", "diz_subalgo_face_info",
+          "diz_subalgo_face_beauty_fb", "diz_subalgo_face_beauty_makeup"}},
+        {{"diz_subalgo_face_info", "diz_subalgo_face_beauty"}, {}},
+        {{"diz_subalgo_face_beauty", "diz_subalgo_single_portrait"},
+         {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait", "diz_subalgo_face_info",
+          "diz_subalgo_face_beauty_fb", "diz_subalgo_face_beauty_makeup"}},
+        {{"diz_subalgo_mfnr"}, {"diz_subalgo_mfnr"}},
+    };
+    DizCapDecisionFrontBokeh51327 builder;
+    for (const Case& k : cases) {
+        Names list = k.in;
+        builder.updateSubAlgoFlag(list, nullptr);
+        EXPECT_EQ(list, k.out);
+    }
+}
+
+}  // namespace
