@@ -40,6 +40,7 @@ struct CaptureRequest51327 {
     bool uhdr = false;
     bool burst = false;
     bool face = false;  // is_face_detected
+    std::vector<std::pair<std::string, std::string>> params = {};  // further request parameters
 };
 
 struct CaptureRun {
@@ -71,6 +72,7 @@ inline std::unique_ptr<CaptureRun> runCapture(DizCaptureDecision& d, const Captu
     if (c.uhdr) setParam(*req, "ultra_hdr_enable", "1");
     if (c.burst) setParam(*req, "burst_shot", "1");
     if (c.face) setParam(*req, "is_face_detected", "1");
+    for (const auto& [key, value] : c.params) setParam(*req, key, value);
     LogCapture log;
     r->count = d.captureDecision(req.get(), r->stages.data());
     r->stages.count = r->count < 0 ? 0 : r->count;

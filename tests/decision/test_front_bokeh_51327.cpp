@@ -38,40 +38,52 @@ TEST_F(FrontBokeh51327Test, TablesAsRecordedAndSound) {
     }
 }
 
-// Scene choice (the first row that holds), the written parameters, counts, status and failures.
+// Scene choice (the first row that holds), the written parameters, counts and the copied table.
 TEST_F(FrontBokeh51327Test, Scenes) {
+    const std::vector<std::pair<std::string, std::string>> notFromMenu = {{"is_from_main_menu_app", "0"}};
     struct Case {
         const char* label;
         CaptureRequest51327 c;
         const char* line;
-        int scene;  // the table's stage count
-        const char* fusion;
+        FrontBokehScene scene;
+        const char* fusion;      // fb_fdc_fusion_process as written ("" when not)
         const char* distortion;  // src_mask_need_distoration as written ("" when not)
     } cases[] = {
-        {"chdr", {{SPO, FB}, kFrontBokeh, 1, 26}, "hdr scene", 27, "", ""},
-        {"no single portrait: default whatever else", {{TH, HR, MF, FB}, kFrontBokeh, 1, 26}, "none hdr scene", 27, "", ""},
-        {"turbo hdr before hybrid raw", {{SPO, TH, HR, FB}, kFrontBokeh}, "turbo hdr scene", 27, "", ""},
-        {"hybrid raw", {{SPO, HR, FB}, kFrontBokeh}, "hybridRaw scene, KEY_SRC_MASK_NEED_DISTORATION:0", 50, "", "0"},
-        {"hybrid raw with face rectify", {{SPO, HR, FRC, FB}, kFrontBokeh}, "hybridRaw scene", 56, "1", "0"},
-        {"offline mfnr", {{SPO, MF, FB}, kFrontBokeh}, "offline MFNR scene", 33, "", ""},
-        {"offline mfnr with face rectify", {{SPO, MF, FRC, FB}, kFrontBokeh}, "offline MFNR scene", 40, "1", ""},
-        {"single portrait alone", {{SPO, FB}, kFrontBokeh}, "none hdr scene", 27, "", ""},
+        {"chdr", {{SPO, FB}, kFrontBokeh, 1, 26}, "hdr scene", FrontBokehScene::Chdr, "", ""},
+        {"chdr before turbo hdr and hybrid raw", {{SPO, TH, HR, FB}, kFrontBokeh, 1, 26}, "hdr scene", FrontBokehScene::Chdr, "", ""},
+        {"not from the main menu: the next rows", {{SPO, TH, FB}, kFrontBokeh, 1, 26, false, false, false, notFromMenu},
+         "turbo hdr scene", FrontBokehScene::TurboHdr, "", ""},
+        {"not from the main menu, nothing else", {{SPO, FB}, kFrontBokeh, 1, 26, false, false, false, notFromMenu},
+         "none hdr scene", FrontBokehScene::Default, "", ""},
+        {"no single portrait: default whatever else", {{TH, HR, MF, FB}, kFrontBokeh, 1, 26}, "none hdr scene",
+         FrontBokehScene::Default, "", ""},
+        {"turbo hdr before hybrid raw", {{SPO, TH, HR, FB}, kFrontBokeh}, "turbo hdr scene", FrontBokehScene::TurboHdr, "", ""},
+        {"hybrid raw before mfnr", {{SPO, HR, MF, FB}, kFrontBokeh}, "hybridRaw scene, KEY_SRC_MASK_NEED_DISTORATION:0",
+         FrontBokehScene::HybridRaw, "", "0"},
+        {"hybrid raw with face rectify", {{SPO, HR, FRC, FB}, kFrontBokeh}, "hybridRaw scene", FrontBokehScene::HybridRawFr,
+         "1", "0"},
+        {"offline mfnr", {{SPO, MF, FB}, kFrontBokeh}, "offline MFNR scene", FrontBokehScene::Mfnr, "", ""},
+        {"offline mfnr with face rectify", {{SPO, MF, FRC, FB}, kFrontBokeh}, "offline MFNR scene", FrontBokehScene::MfnrFr,
+         "1", ""},
+        {"single portrait alone", {{SPO, FB}, kFrontBokeh}, "none hdr scene", FrontBokehScene::Default, "", ""},
     };
     for (const Case& k : cases) {
         auto r = runCapture(*decision, k.c);
+        const dizstage::TableSpec t = diz51327::frontBokehTable(k.scene);
         EXPECT_TRUE(r->logged(k.line)) << k.label;
-        EXPECT_TRUE(r->logged(std::string(k.scene == 27 && std::string(k.line) == "none hdr scene" ? "pipelineNum: " : "algo pipelineNum: ") +
-                              std::to_string(k.scene)))
-            << k.label;
-        // Face beauty listed: nothing removed; postprocess closes the list.
-        EXPECT_EQ(r->count, k.scene + 1) << k.label;
-        EXPECT_EQ(r->stages.names().back(), "postprocess") << k.label;
+        const bool plain = k.scene == FrontBokehScene::Default;
+        EXPECT_TRUE(r->logged(std::string(plain ? "pipelineNum: " : "algo pipelineNum: ") + std::to_string(t.size))) << k.label;
+        // Face beauty listed: nothing removed; the table, then postprocess.
+        ASSERT_EQ(r->count, int(t.size) + 1) << k.label;
+        const Names n = r->stages.names();
+        for (size_t i = 0; i < t.size; ++i) EXPECT_EQ(n[i], t.rows[i].name) << k.label << " " << i;
+        EXPECT_EQ(n.back(), "postprocess") << k.label;
+        EXPECT_EQ(r->errors(), 0) << k.label;
+        EXPECT_FALSE(r->logged("update pipeline error !")) << k.label;
         EXPECT_EQ(listProblem51327(r->stages), "") << k.label;
         EXPECT_EQ(r->params.find("fb_fdc_fusion_process") != std::string::npos, *k.fusion != '\0') << k.label;
         EXPECT_EQ(r->params.find("src_mask_need_distoration") != std::string::npos, *k.distortion != '\0') << k.label;
     }
-    auto menu = runCapture(*decision, {{SPO, TH, FB}, kFrontBokeh, 1, 26});
-    EXPECT_TRUE(menu->logged("hdr scene"));
 }
 
 // The groups of algorithms the request does not list: emptied stages stay, removed ones go, the
@@ -131,25 +143,39 @@ TEST_F(FrontBokeh51327Test, ClosingStagesAndTheCodecWait) {
     EXPECT_EQ(burst->depsOf("hdrTransformProc"), (Names{"hdrTransformInit", "rectify"}));
 }
 
-TEST_F(FrontBokeh51327Test, FlagRule) {
+// The automatic road: the flag rule shapes the list the host's constructor gets.
+TEST_F(FrontBokeh51327Test, FlagsOnTheAutomaticRoad) {
     struct Case {
-        Names in, out;
+        std::vector<AlgoType> algos;
+        Names flags;
     } cases[] = {
-        {{"diz_subalgo_single_portrait"}, {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait"}},
-        {{"diz_subalgo_face_info", "diz_subalgo_face_beauty", "diz_subalgo_single_portrait"},
+        {{SPO}, {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait"}},
+        {{SPO, FB},
          {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait", "diz_subalgo_face_info",
           "diz_subalgo_face_beauty_fb", "diz_subalgo_face_beauty_makeup"}},
-        {{"diz_subalgo_face_info", "diz_subalgo_face_beauty"}, {}},
-        {{"diz_subalgo_face_beauty", "diz_subalgo_single_portrait"},
+        {{FB, SPO},
          {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait", "diz_subalgo_face_info",
           "diz_subalgo_face_beauty_fb", "diz_subalgo_face_beauty_makeup"}},
-        {{"diz_subalgo_mfnr"}, {"diz_subalgo_mfnr"}},
+        {{FB}, {}},
+        {{MF}, {"diz_subalgo_mfnr"}},
     };
-    DizCapDecisionFrontBokeh51327 builder;
     for (const Case& k : cases) {
-        Names list = k.in;
-        builder.updateSubAlgoFlag(list, nullptr);
-        EXPECT_EQ(list, k.out);
+        auto req = request(k.algos, kFrontBokeh, 1);
+        LogCapture log;
+        std::vector<android::pipeline::ProcPipeline> out;
+        decision->captureDecision(req.get(), out);
+        Names flags = k.flags;
+        flags.emplace_back("diz_subalgo_post_process");
+        std::string expected = "final subAlgoFlag";
+        for (size_t i = 0; i < flags.size(); ++i)
+            expected += "  [" + std::to_string(i) + "/" + std::to_string(flags.size()) + "] : " + flags[i];
+        bool seen = false;
+        std::string last;
+        for (const LogLine& l : log.take()) {
+            if (l.text.find("final subAlgoFlag") != std::string::npos) last = l.text;
+            seen = seen || l.text.find(expected) != std::string::npos;
+        }
+        EXPECT_TRUE(seen) << expected << "\n got: " << last;
     }
 }
 
