@@ -425,6 +425,9 @@ TEST_F(Project51327Test, LargestListsStayWithinTheArray) {
          {DIZ_ALGO_BOKEH, DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_MASK_REFINE, DIZ_ALGO_FACEBEAUTY,
           DIZ_ALGO_FACEBASE_RETOUCH, DIZ_ALGO_PORTRAITREPAIR},
          false, 83},
+        // The 56-stage scene and all sixteen closing stages.
+        {"front bokeh hybrid raw fr", 3,
+         {DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_FACEBEAUTY}, false, 72},
     };
     DIZJsonParser::setJsonInts("com.tavro.diz.tavro.bokeh.support", {1});
     for (const Case& k : cases) {
