@@ -6,6 +6,7 @@
 
 #include <system/camera_metadata.h>
 
+#include "DIZHostEvStep.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "ProjectRig.h"

@@ -99,17 +99,12 @@ int jpegCodecGroupProcess(AlgoProcessData* request);
 // the value set with DizHostAnswers::setSystemMemInfo, -1 for a field never set.
 long getSystemMemInfo(std::string field);
 
-// The platform's EV steps per EV (the EV lists hold sixths of an EV). The stand-in answers the
-// step set with DizHostAnswers::setEvStep, 6 until one is set; the argument is not used.
-int getEvStep(void* context);
-
 }  // namespace android
 
 // Test side of the host's answers.
 namespace DizHostAnswers {
 void setSystemMemInfo(const std::string& field, long value);
 void setMasterModeHighResolution(bool yes);
-void setEvStep(int step);
 // Forgets every value set.
 void reset();
 }  // namespace DizHostAnswers

@@ -9,6 +9,7 @@
 
 #include "DIZCodecs.h"
 #include "dizcommon/AlgoProcessData.h"
+#include "DIZHostEvStep.h"
 #include "DIZHostUtils.h"
 #include "DIZParamsHolder.h"
 

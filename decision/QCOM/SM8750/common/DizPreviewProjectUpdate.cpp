@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "DIZHostEvStep.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DizPreviewAccess.h"
