@@ -3,8 +3,10 @@
 #include <cstdlib>
 
 #include <cutils/properties.h>
+#include <cutils/trace.h>
 
 #include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
 
 namespace dizpd {
 
@@ -21,6 +23,12 @@ int intPropertyOr(const char* name, int unset) {
     int v = unset;
     intProperty(name, v);
     return v;
+}
+
+bool traceCounter(const char* name, int32_t value) {
+    if (g_dizInterfaceLogInfo.traceSwitch == 0 || (atrace_get_enabled_tags() & ATRACE_TAG_CAMERA) == 0) return false;
+    atrace_int(ATRACE_TAG_CAMERA, name, value);
+    return true;
 }
 
 }  // namespace dizpd

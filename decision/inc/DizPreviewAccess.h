@@ -42,6 +42,10 @@ bool debugProperty(const char* name, int& out);
 // The property's integer, or unset when it is not set.
 int intPropertyOr(const char* name, int unset);
 
+// A system trace counter, set while the library's trace switch is on and the system trace has
+// the camera tag enabled; whether it was set.
+bool traceCounter(const char* name, int32_t value);
+
 // Whether the request's frame goes to the algorithm early (turbo HDR main images): the support
 // switch, the scene, the frame's place in the capture, then its EV against the total; the index
 // of the main images handed over is counted in idx.

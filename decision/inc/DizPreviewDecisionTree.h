@@ -160,6 +160,10 @@ public:
                              decisionResult_info_t& result, const void* metadata);
     static void updateResVector(const std::string& name, const std::string& value, decisionResult_info_t& result);
     void handleExposureCompenstation(decisionResult_info_t& result, const void* metadata);
+    // The sensor masks of a fusion capture (feature type 3 with fusion on), set by the zoom;
+    // false, nothing set, for any other capture.
+    static bool fusionSensorMask(const android::decisionInput_info_t& input, decisionResult_info_t& result,
+                                 const void* metadata);
 
     // Per-frame variables.
     void initParams(android::decisionInput_info_t& input, decisionResult_info_t& result, const void* metadata);

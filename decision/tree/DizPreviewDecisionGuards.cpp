@@ -253,19 +253,10 @@ void DizPreviewDecisionTree::updateOtherParams(const android::decisionInput_info
     mInt32Var.set(kHold, hdrIconHold, 0);
 
     if (input.mMultiCameraMode != 2) return;
-    static const std::string kFusion = "isFusionEnable";
-    bool fusion = false;
-    findValueByKeyInKeyValuePairTable<bool>(kFusion, fusion, input, metadata);
-    bool fusionAlgo = false;
-    findValueByKeyInKeyValuePairTable<bool>("DIZ_ALGO_FUSION", fusionAlgo);
     int* info = result.mSensorMaskExt;
     const int ft = result.mDizDecisionFeatureType;
-    if (ft == 3 && fusion && fusionAlgo) {
-        info[1] = 1;
-        if (input.mZoomRatio < 1.0f)
-            info[0] = 1;
-        else if (input.mZoomRatio > 2.0f)
-            info[2] = 1;
+    if (fusionSensorMask(input, result, metadata)) {
+        // Set by the zoom.
     } else if (oneOf(ft, {2, 3, 4, 6, 8, 9, 10, 11, 13, 26, 27, 28, 42, 45, 47, 48, 49, 50, 53, 54, 63, 64, 65, 66, 73,
                           74, 76}) ||
                result.mSupportCaptureZoomFeature == 3 || flashSnapshot != 0 || frontTorch || mode == 9 ||
@@ -278,6 +269,23 @@ void DizPreviewDecisionTree::updateOtherParams(const android::decisionInput_info
     const int* s = mCommonParam.sensorMask;
     DIZ_LOGI(ALGO_PREVIEWDECISION, "infoSensorMask: [%d %d %d %d], currentSensorMask: [%d %d %d %d]", info[0], info[1],
              info[2], info[3], s[0], s[1], s[2], s[3]);
+}
+
+bool DizPreviewDecisionTree::fusionSensorMask(const android::decisionInput_info_t& input,
+                                              decisionResult_info_t& result, const void* metadata) {
+    static const std::string kFusion = "isFusionEnable";
+    bool fusion = false;
+    findValueByKeyInKeyValuePairTable<bool>(kFusion, fusion, input, metadata);
+    bool fusionAlgo = false;
+    findValueByKeyInKeyValuePairTable<bool>("DIZ_ALGO_FUSION", fusionAlgo);
+    if (result.mDizDecisionFeatureType != 3 || !fusion || !fusionAlgo) return false;
+    int* info = result.mSensorMaskExt;
+    info[1] = 1;
+    if (input.mZoomRatio < 1.0f)
+        info[0] = 1;
+    else if (input.mZoomRatio > 2.0f)
+        info[2] = 1;
+    return true;
 }
 
 void DizPreviewDecisionTree::updateQuickShotParams(const android::decisionInput_info_t& input,

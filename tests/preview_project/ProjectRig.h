@@ -27,6 +27,7 @@ public:
     bool ask(const char* name, bool& v);
     bool ask(const char* name, float& v);
     int32_t askInt(const char* name);
+    const void* meta() const { return mMeta; }
     bool askBool(const char* name);
 
     TreeRig rig;

@@ -25,7 +25,7 @@ struct Slot {
 class RemapRequest {
 public:
     RemapRequest(std::vector<AlgoType> algos, int mode, const std::vector<Slot>& slots,
-                 const std::vector<int32_t>& sensorModes, int physicalId = 0, int frameNum = -1) {
+                 const std::vector<int32_t>& sensorModes, int physicalId = 0, int frameNum = -1, float zoom = -1.0f) {
         request.enabledAlgoList = std::move(algos);
         request.capMode = static_cast<android::DIZCapMode>(mode);
         request.physicCameraId = physicalId;
@@ -36,7 +36,9 @@ public:
             request.dizInputBuff[i].frameId = slots[i].frameId;
             FrameMeta m;
             if (slots[i].ev != -100) m.tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {slots[i].ev});
-            mMetas.push_back(i == 0 && !sensorModes.empty() ? withList(slots[i].ev, sensorModes) : m.build());
+            if (i == 0 && zoom >= 0.0f) m.tagF(ANDROID_CONTROL_ZOOM_RATIO, zoom);
+            if (i == 0 && !sensorModes.empty()) withList(m, sensorModes);
+            mMetas.push_back(m.build());
             request.logicMeta[i] = mMetas.back();
             psl += (i ? ", " : "") + std::string(slots[i].psl ? "1" : "0");
         }
@@ -61,15 +63,12 @@ public:
     android::AlgoProcessData request;
 
 private:
-    static camera_metadata* withList(int ev, const std::vector<int32_t>& modes) {
-        FrameMeta m;
-        if (ev != -100) m.tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {ev});
+    static void withList(FrameMeta& m, const std::vector<int32_t>& modes) {
         const char* tag = "com.tavro.sensor.mode.list.result";
         if (modes.size() == 2)
             m.i32(tag, {modes[0], modes[1]});
         else
             m.i32(tag, {modes.at(0), modes.at(1), modes.at(2), modes.at(3)});
-        return m.build();
     }
     std::vector<camera_metadata*> mMetas;
     android::DIZVendorTagMap mTags;
@@ -79,6 +78,17 @@ std::vector<int> evs(std::initializer_list<int> head) {
     std::vector<int> v(head);
     v.resize(24, 0);
     return v;
+}
+
+// The feature type remapInputImages leaves for a hybrid-raw capture whose physical camera 2 ran
+// in sensorMode.
+int remappedType(ProjectRig& r, int featureType, int sensorMode, bool turboHdr) {
+    std::vector<AlgoType> algos = {DIZ_ALGO_HYBRIDRAW};
+    if (turboHdr) algos.push_back(DIZ_ALGO_TURBO_HDR);
+    RemapRequest q(algos, 0, {{0, 1, false, 0}}, {9, 9, sensorMode, 9}, 2);
+    q.holder.setValue("capture_feature_type", std::to_string(featureType));
+    r.rig.decision->remapInputImages(&q.request);
+    return q.holder.get<int>("capture_feature_type", 0);
 }
 
 class ProjectRemap : public ::testing::Test {
@@ -169,15 +179,9 @@ TEST_F(ProjectRemap, FeatureTypeToTheSensorMode51203) {
                           {62, 0, true, 48}, {62, 0, false, 62}, {75, 0, true, 75}, {62, 2, true, 62}};
     ProjectRig r("51203");
     r.init(0);
-    for (const Case& c : cases) {
-        std::vector<AlgoType> algos = {DIZ_ALGO_HYBRIDRAW};
-        if (c.turboHdr) algos.push_back(DIZ_ALGO_TURBO_HDR);
-        // Physical camera 2's entry of the list is the one that counts.
-        RemapRequest q(algos, 0, {{0, 1, false, 0}}, {9, 9, c.sensorMode, 9}, 2);
-        q.holder.setValue("capture_feature_type", std::to_string(c.featureType));
-        r.rig.decision->remapInputImages(&q.request);
-        EXPECT_EQ(q.holder.get<int>("capture_feature_type", 0), c.after) << c.featureType << " mode " << c.sensorMode;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(remappedType(r, c.featureType, c.sensorMode, c.turboHdr), c.after)
+            << c.featureType << " mode " << c.sensorMode;
 }
 
 TEST_F(ProjectRemap, FeatureTypeRemappedAndOperationMode51327) {
@@ -236,6 +240,69 @@ TEST_F(ProjectRemap, PhysicalCameraOutsideTheListIsAMissingList) {
             EXPECT_EQ(q.holder.get<int>("capture_feature_type", 0), 49) << code << " camera " << id;
             EXPECT_FALSE(q.holder.hasValue("operation_mode")) << code << " camera " << id;
         }
+    }
+}
+
+TEST_F(ProjectRemap, EvListOf52813And51406) {
+    const std::vector<Slot> slots = {{0, 10, true, -6}, {0, 10, true, 12}, {2, 11, true, 3}, {0, 12, false, 9},
+                                     {0, 13, true, 30}, {0, 14, true, -100}};
+    for (const char* code : {"52813", "51406"}) {
+        ProjectRig r(code);
+        r.init(0);
+        for (AlgoType first : {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_MFNR}) {
+            RemapRequest q({first}, 0, slots, {});
+            r.rig.decision->remapInputImages(&q.request);
+            const bool built = first != DIZ_ALGO_MFNR;
+            EXPECT_EQ(q.holder.get<bool>("is_remap_input_evlist", false), built) << code << " " << first;
+            EXPECT_EQ(q.evList(), built ? evs({-6, 0, 30, 0}) : evs({})) << code << " " << first;
+        }
+    }
+}
+
+TEST_F(ProjectRemap, FeatureTypeToTheSensorMode52813And51406) {
+    struct Case {
+        int featureType, sensorMode;
+        bool turboHdr;
+        int after[2];  // 52813, 51406
+    };
+    const Case cases[] = {
+        {49, 1, true, {49, 49}}, {49, 0, false, {48, 48}}, {66, 4, true, {66, 66}}, {66, 0, false, {50, 50}},
+        {65, 1, true, {48, 48}}, {64, 2, true, {63, 63}},
+        // Sensor mode 5 with both algorithms enabled: only 52813 has the two QBC rows.
+        {65, 5, true, {64, 65}}, {64, 5, true, {65, 64}}, {0, 5, true, {65, 0}}, {0, 5, false, {64, 0}},
+        {0, 3, true, {50, 50}},  {50, 3, true, {50, 50}}, {73, 3, true, {73, 73}}, {0, 7, true, {74, 74}},
+        {74, 7, true, {74, 74}}, {0, 0, true, {48, 48}},  {0, 0, false, {0, 0}},   {75, 0, true, {75, 75}},
+    };
+    const char* codes[] = {"52813", "51406"};
+    for (int p = 0; p < 2; ++p) {
+        ProjectRig r(codes[p]);
+        r.init(0);
+        for (const Case& c : cases)
+            EXPECT_EQ(remappedType(r, c.featureType, c.sensorMode, c.turboHdr), c.after[p])
+                << codes[p] << " " << c.featureType << " mode " << c.sensorMode;
+    }
+}
+
+TEST_F(ProjectRemap, BokehOperationModeAtTheZoomWindowOf52813) {
+    struct Case {
+        const char* code;
+        int mode, operation;  // -1: absent
+        float zoom;           // -1: no zoom entry
+        int after;            // -1: not written
+    };
+    const Case cases[] = {
+        {"52813", 2, -1, 2.0f, 32816},    {"52813", 2, 32785, 2.999f, 32816}, {"52813", 2, 32785, 1.9999f, 32785},
+        {"52813", 2, 32785, 3.0f, 32785}, {"52813", 2, 32784, 2.0f, 32784},   {"52813", 2, 32785, -1.0f, 32785},
+        {"52813", 0, 32785, 2.0f, 32785}, {"51406", 2, -1, 2.0f, -1},
+    };
+    for (const Case& c : cases) {
+        ProjectRig r(c.code);
+        r.init(0);
+        // Not a turbo-HDR capture: the bokeh switch still runs.
+        RemapRequest q({DIZ_ALGO_MFNR}, c.mode, {{0, 1, false, 0}}, {}, 0, -1, c.zoom);
+        if (c.operation >= 0) q.holder.setValue("operation_mode", std::to_string(c.operation));
+        r.rig.decision->remapInputImages(&q.request);
+        EXPECT_EQ(q.holder.get<int>("operation_mode", -1), c.after) << c.code << " " << c.mode << " " << c.zoom;
     }
 }
 

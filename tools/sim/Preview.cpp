@@ -15,6 +15,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "DIZQmv.h"
 #include "DIZTunelo.h"
 #include "DizPreviewDecision.h"
 #include "HostRequest.h"
@@ -157,7 +158,7 @@ PreviewKeyframe parseKeyframe(json_object* v, const std::string& where, int fram
 
 PreviewCapture parseCapture(json_object* v, const std::string& where, int frames) {
     expectType(v, json_type_object, where);
-    checkKeys(v, {"frame", "process_frames", "feature_type", "job_type", "algos", "algo_list", "params"}, where);
+    checkKeys(v, {"frame", "process_frames", "feature_type", "job_type", "algos", "algo_list", "params", "remap"}, where);
     PreviewCapture c;
     if (json_object* f = field(v, "frame")) c.frame = int(getInt(f, where + ".frame", 0, frames - 1));
     if (json_object* f = field(v, "process_frames")) c.processFrames = int(getInt(f, where + ".process_frames", 0, 100000));
@@ -166,6 +167,30 @@ PreviewCapture parseCapture(json_object* v, const std::string& where, int frames
     if (json_object* f = field(v, "algos")) c.algos = getAlgos(f, where + ".algos");
     if (json_object* f = field(v, "algo_list")) c.algoList = getString(f, where + ".algo_list");
     if (json_object* f = field(v, "params")) c.params = getTexts(f, where + ".params");
+    if (json_object* f = field(v, "remap")) {
+        const std::string w = where + ".remap";
+        expectType(f, json_type_object, w);
+        checkKeys(f, {"slots", "physic_camera_id", "meta_index"}, w);
+        if (json_object* id = field(f, "physic_camera_id")) c.physicCameraId = int(getInt(id, w + ".physic_camera_id", -1, 64));
+        if (json_object* m = field(f, "meta_index")) c.metaIndex = int(getInt(m, w + ".meta_index", -1, 30));
+        json_object* slots = field(f, "slots");
+        if (slots == nullptr) fail(w + ".slots", "required");
+        expectType(slots, json_type_array, w + ".slots");
+        const size_t n = json_object_array_length(slots);
+        if (n < 1 || n > 24) fail(w + ".slots", "1 to 24 input slots");
+        for (size_t i = 0; i < n; ++i) {
+            const std::string ws = idx(w + ".slots", i);
+            json_object* o = json_object_array_get_idx(slots, i);
+            expectType(o, json_type_object, ws);
+            checkKeys(o, {"role", "frame_id", "psl", "metadata"}, ws);
+            PreviewRemapSlot slot;
+            if (json_object* x = field(o, "role")) slot.role = int(getInt(x, ws + ".role", 0, 16));
+            if (json_object* x = field(o, "frame_id")) slot.frameId = getInt(x, ws + ".frame_id", -1, 1LL << 40);
+            if (json_object* x = field(o, "psl")) slot.psl = getBool(x, ws + ".psl");
+            if (json_object* x = field(o, "metadata")) slot.metadata = parseMetaEntries(x, ws + ".metadata");
+            c.slots.push_back(std::move(slot));
+        }
+    }
     return c;
 }
 
@@ -213,6 +238,10 @@ PreviewSpec parsePreview(json_object* v, const std::string& where) {
 void resolvePreviewTags(PreviewSpec* spec) {
     for (size_t i = 0; i < spec->keyframes.size(); ++i)
         resolveMetaEntries(&spec->keyframes[i].metadata, "preview.keyframes[" + std::to_string(i) + "].metadata");
+    for (size_t c = 0; c < spec->captures.size(); ++c)
+        for (size_t i = 0; i < spec->captures[c].slots.size(); ++i)
+            resolveMetaEntries(&spec->captures[c].slots[i].metadata, "preview.captures[" + std::to_string(c) +
+                                                                         "].remap.slots[" + std::to_string(i) + "].metadata");
 }
 
 namespace {
@@ -376,6 +405,15 @@ json_object* holderObject(const android::DIZParamsHolder& h) {
     return o;
 }
 
+// A hook's return value and the request's parameters after it.
+json_object* hookEntry(const char* hook, long long rc, const android::DIZParamsHolder& h) {
+    json_object* o = json_object_new_object();
+    json_object_object_add(o, "hook", json_object_new_string(hook));
+    json_object_object_add(o, "rc", json_object_new_int64(rc));
+    json_object_object_add(o, "holder", holderObject(h));
+    return o;
+}
+
 // What the default class digested: read from the object as the library laid it out.
 json_object* digestObject(const DizPreviewDecision* d, bool load, int loads) {
     json_object* o = json_object_new_object();
@@ -399,12 +437,52 @@ json_object* digestObject(const DizPreviewDecision* d, bool load, int loads) {
     return o;
 }
 
-// A capture in flight: its request and its hint client.
+// A capture in flight: its request, its hint client and its input slots' metadata.
 struct InFlight {
     const PreviewCapture* spec;
     std::unique_ptr<android::DIZTunelo> tunelo;
     std::unique_ptr<android::AlgoProcessData> request;
+    std::vector<camera_metadata*> slotMeta;
+    ~InFlight() {
+        if (request != nullptr) {
+            for (camera_metadata*& m : request->logicMeta) m = nullptr;
+            request->vendorTagMap = nullptr;
+        }
+        for (camera_metadata* m : slotMeta) free_camera_metadata(m);
+    }
+    InFlight(const PreviewCapture* s, std::unique_ptr<android::DIZTunelo> t) : spec(s), tunelo(std::move(t)) {}
+    InFlight(InFlight&& o) noexcept
+        : spec(o.spec), tunelo(std::move(o.tunelo)), request(std::move(o.request)), slotMeta(std::move(o.slotMeta)) {}
+    InFlight& operator=(InFlight&& o) noexcept {
+        std::swap(spec, o.spec);
+        std::swap(tunelo, o.tunelo);
+        std::swap(request, o.request);
+        std::swap(slotMeta, o.slotMeta);
+        return *this;
+    }
 };
+
+// The capture's input slots for remapInputImages: roles, frame ids, PSL marks and metadata.
+void fillSlots(InFlight& cap, std::map<std::string, unsigned>& vendorTags, const std::string& where) {
+    const PreviewCapture& c = *cap.spec;
+    android::AlgoProcessData* r = cap.request.get();
+    std::string psl = "[";
+    for (size_t i = 0; i < c.slots.size(); ++i) {
+        const PreviewRemapSlot& s = c.slots[i];
+        r->dizInputBuff[i].role = s.role;
+        r->dizInputBuff[i].frameId = s.frameId;
+        std::vector<const MetaEntry*> entries;
+        for (const MetaEntry& e : s.metadata) entries.push_back(&e);
+        cap.slotMeta.push_back(buildMetaBlock(entries, where + ".remap.slots[" + std::to_string(i) + "]"));
+        r->logicMeta[i] = cap.slotMeta.back();
+        psl += (i ? ", " : "") + std::string(s.psl ? "1" : "0");
+    }
+    r->pParamsHolder->setValue(android::kPslFramesKey, psl + "]");
+    r->frameNum = int(c.slots.size());
+    r->metaIndex = c.metaIndex;
+    r->physicCameraId = c.physicCameraId;
+    r->vendorTagMap = &vendorTags;
+}
 
 std::string addressText(const void* p) { return std::to_string(static_cast<long long>(reinterpret_cast<intptr_t>(p))); }
 
@@ -460,7 +538,9 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
     int loads = 0;
     const std::string decisionAddress = addressText(decision);
     json_object* captureLog = json_object_new_array();
+    json_object* afterLog = json_object_new_array();
     android::DIZTunelo::clearCalls();
+    android::DIZQmv::getInstance()->clearJournal();
     for (int f = 0; f < spec.frames && decision != nullptr; ++f) {
         bool nullMeta = false;
         timeline.advance(f, state, &nullMeta);
@@ -468,7 +548,7 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
         // Captures: the hooks on capture threads, finished before the frame is decided.
         for (const PreviewCapture& c : spec.captures) {
             if (c.frame != f) continue;
-            InFlight cap{&c, std::make_unique<android::DIZTunelo>("capture"), nullptr};
+            InFlight cap(&c, std::make_unique<android::DIZTunelo>("capture"));
             std::vector<std::pair<std::string, std::string>> params = {{"capture_feature_type", std::to_string(c.featureType)},
                                                                        {"capture_algo_list", c.algoList},
                                                                        {"capture_job_type", std::to_string(c.jobType)},
@@ -478,18 +558,27 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
             cap.request = makeRequest(c.algos, params);
             cap.request->capMode = static_cast<android::DIZCapMode>(mode);
             cap.request->imageInfoList.resize(1);
+            const bool remap = !c.slots.empty();
+            if (remap) fillSlots(cap, vendorTags, "preview.captures");
             android::AlgoProcessData* r = cap.request.get();
-            std::thread([decision, r] {
-                decision->onStartCapture(r);
-                decision->beforeCapture(r->pParamsHolder);
-                decision->afterCapture(r);
-                decision->beforeProcess(r);
-                decision->isPreSendFrame2Algo(r);
+            json_object* hooks = json_object_new_array();
+            std::thread([decision, r, hooks, remap] {
+                const android::DIZParamsHolder& h = *r->pParamsHolder;
+                json_object_array_add(hooks, hookEntry("onStartCapture", decision->onStartCapture(r), h));
+                json_object_array_add(hooks, hookEntry("beforeCapture", decision->beforeCapture(r->pParamsHolder), h));
+                json_object_array_add(hooks, hookEntry("afterCapture", decision->afterCapture(r), h));
+                if (remap) {
+                    decision->remapInputImages(r);
+                    json_object_array_add(hooks, hookEntry("remapInputImages", 0, h));
+                }
+                json_object_array_add(hooks, hookEntry("beforeProcess", decision->beforeProcess(r), h));
+                json_object_array_add(hooks, hookEntry("isPreSendFrame2Algo", decision->isPreSendFrame2Algo(r), h));
             }).join();
             json_object* done = json_object_new_object();
             json_object_object_add(done, "frame", json_object_new_int(f));
             json_object_object_add(done, "capture_request",
                                    json_object_new_string(r->pParamsHolder->getValue("capture_request").c_str()));
+            json_object_object_add(done, "hooks", hooks);
             json_object_array_add(captureLog, done);
             inFlight.push_back(std::move(cap));
         }
@@ -499,7 +588,13 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
                 continue;
             }
             android::AlgoProcessData* r = it->request.get();
-            std::thread([decision, r] { decision->afterProcess(r); }).join();
+            json_object* after = nullptr;
+            std::thread([decision, r, &after] {
+                after = hookEntry("afterProcess", decision->afterProcess(r), *r->pParamsHolder);
+            }).join();
+            json_object_object_add(after, "frame", json_object_new_int(f));
+            json_object_object_add(after, "capture_frame", json_object_new_int(it->spec->frame));
+            json_object_array_add(afterLog, after);
             it = inFlight.erase(it);
         }
 
@@ -542,6 +637,7 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
     const bool ok = std::fclose(out) == 0;
     if (!ok) {
         json_object_put(captureLog);
+        json_object_put(afterLog);
         *error = "cannot write \"" + path + "\"";
         return nullptr;
     }
@@ -555,6 +651,11 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
     json_object_object_add(rep, "lines", json_object_new_string(spec.output.c_str()));
     // Each capture's "capture_request" after its hooks, and every performance hint the hooks asked for.
     json_object_object_add(rep, "capture_hooks", captureLog);
+    json_object_object_add(rep, "after_process", afterLog);
+    json_object* qmv = json_object_new_array();
+    for (const std::string& line : android::DIZQmv::getInstance()->journal())
+        json_object_array_add(qmv, json_object_new_string(line.c_str()));
+    json_object_object_add(rep, "qmv", qmv);
     json_object* hints = json_object_new_array();
     for (const android::DIZTunelo::Call& c : android::DIZTunelo::calls()) {
         json_object* h = json_object_new_object();

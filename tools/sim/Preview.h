@@ -35,6 +35,14 @@ struct PreviewKeyframe {
 // A capture in flight: at frame, a capture thread runs onStartCapture, beforeCapture,
 // afterCapture, beforeProcess and isPreSendFrame2Algo; processFrames frames later another runs
 // afterProcess.
+// An input slot of a capture the decision remaps: its role, frame id, PSL or ZSL and metadata.
+struct PreviewRemapSlot {
+    int role = 0;
+    int64_t frameId = 0;
+    bool psl = false;
+    std::vector<MetaEntry> metadata;
+};
+
 struct PreviewCapture {
     int frame = 0;
     int processFrames = 10;
@@ -43,6 +51,10 @@ struct PreviewCapture {
     std::vector<int> algos;
     std::string algoList;  // "capture_algo_list"
     std::vector<std::pair<std::string, std::string>> params;  // more request parameters
+    // remapInputImages over these slots (none: not called).
+    std::vector<PreviewRemapSlot> slots;
+    int physicCameraId = 0;
+    int metaIndex = 0;
 };
 
 struct PreviewSpec {

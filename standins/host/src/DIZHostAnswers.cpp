@@ -9,6 +9,7 @@
 
 #include "DIZCodecs.h"
 #include "dizcommon/AlgoProcessData.h"
+#include "DIZHostEvStep.h"
 #include "DIZHostUtils.h"
 #include "DIZParamsHolder.h"
 
@@ -20,6 +21,7 @@ std::map<std::string, long>& memInfo() {
     return values;
 }
 std::atomic<bool> gMasterHighResolution{false};
+std::atomic<int> gEvStep{6};
 
 }  // namespace
 
@@ -101,6 +103,8 @@ bool isPslFrame(AlgoProcessData* request, camera_metadata* meta) {
     return false;
 }
 
+int getEvStep(void*) { return gEvStep.load(); }
+
 }  // namespace android
 
 namespace DizHostAnswers {
@@ -112,12 +116,15 @@ void setSystemMemInfo(const std::string& field, long value) {
 
 void setMasterModeHighResolution(bool yes) { gMasterHighResolution.store(yes); }
 
+void setEvStep(int step) { gEvStep.store(step); }
+
 void reset() {
     {
         std::lock_guard<std::mutex> lock(gLock);
         memInfo().clear();
     }
     gMasterHighResolution.store(false);
+    gEvStep.store(6);
 }
 
 }  // namespace DizHostAnswers

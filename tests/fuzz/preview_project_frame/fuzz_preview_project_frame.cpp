@@ -1,13 +1,15 @@
-// A project decision's computed variables over a frame whose tags and variables come from the
-// input (any count, any bytes), then remapInputImages over input slots, a sensor-mode list and
+// A project decision's computed variables, per-frame parameters and result parameters over a
+// frame whose tags and variables come from the input (any count, any bytes), then remapInputImages over input slots, a sensor-mode list and
 // parameters from the input, then the MFNR rules over a decided capture from the input. The
-// variables must keep their ranges, the EV list its 24 slots and a switched capture its form.
+// variables must keep their ranges, the sensor-mode list its modes, the EV list its 24 slots and
+// a switched capture its form.
 #include <system/camera_metadata.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "DIZHostEvStep.h"
 #include "DIZHostUtils.h"
 #include "DIZMetadata.h"
 #include "FuzzSupport.h"
@@ -20,9 +22,11 @@ const char* const kTags[] = {"com.tavro.count.down.estimator",     "com.tavro.co
                              "com.tavro.PlatformFaceROIInfoDIZ",   "com.tavro.zoom.state",
                              "com.tavro.asd.ui.value",             "com.tavro.DolExposureInfo",
                              "com.qti.stats_control.drc_gain",     "com.qti.stats_control.aec_short_gain",
-                             "com.tavro.sensor.mode.list.result"};
+                             "com.tavro.sensor.mode.list.result",  "com.tavro.aec.dol.states",
+                             "com.qti.stats_control.hdr_EV_Minus", "com.qti.stats_control.is_flash_snapshot"};
 const char* const kInts[] = {"fwkLuxIdx", "thermalLevel", "currentPipeline", "motionCaptureEnable",
-                             "aiSceneValue", "hdrSceneState", "currentIso", "captureMode"};
+                             "aiSceneValue", "hdrSceneState", "currentIso", "captureMode",
+                             "highPicSizeEnable", "turbohdrFlagCnt", "mfnrFlagCnt", "bracketMode", "focusDistCM"};
 const char* const kAsked[] = {"isPfEnable", "nightTotalExpTime", "ROICount", "isNeedFaceRectify",
                               "turboRawNightLimiter", "qbc2xEnable", "turbohdrthreshold", "isNightMotionLimiter",
                               "isHdrDetected", "curSensorMode", "hrDebugMode", "hqRawIsoLimiter",
@@ -34,7 +38,9 @@ const char* const kNames[] = {"diz_algo_turbo_hdr", "diz_algo_hybridraw", "diz_a
                               "diz_algo_upscale", "diz_algo_hdr_transform"};
 const char* const kParams[] = {"night_se_enable", "livephoto_enable", "motion_capture_enable", "ASD_scene_icon",
                                "capture_feature_type", "operation_mode", "raw_value", "master_role",
-                               "capture_scene", "is_remap_input_evlist", "input_ev_list:"};
+                               "capture_scene", "is_remap_input_evlist", "input_ev_list:",
+                               "is_from_camera_extension", "exposure_time_from_app", "thermal_decision_data",
+                               "auto_composition_open"};
 
 std::vector<ProjectRig*>* gRigs = nullptr;
 std::vector<uint32_t> gTagIds;
@@ -68,10 +74,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FrameMeta m;
     m.i64(kTags[0], {0}).i64(kTags[1], {0}).faces({}).i32(kTags[3], {0}).i32(kTags[4], {0});
     m.bytes(kTags[5], std::vector<uint8_t>(48)).f32(kTags[6], {0}).f32(kTags[7], {0}).i32(kTags[8], {0});
+    m.i32(kTags[9], {0}).f32(kTags[10], {0}).i32(kTags[11], {0});
     free_camera_metadata(m.build());
     android::DIZVendorTagMap tags;
     android::DIZVendorTags::fillVendorTagMap(tags);
     for (const char* t : kTags) gTagIds.push_back(tags.at(t));
+    for (uint32_t t : {ANDROID_SENSOR_EXPOSURE_TIME, ANDROID_FLASH_MODE, ANDROID_CONTROL_ZOOM_RATIO})
+        gTagIds.push_back(t);
     return 0;
 }
 
@@ -99,6 +108,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("curSensorMode", mode) &&
         !(mode == -1 || mode == 0 || mode == 3 || mode == 5))
         std::abort();
+
+    // The frame's parameters and the result of its decided capture.
+    r.rig.input.mPhysicCameraId = in.range(-3, 12);
+    r.rig.input.mMultiCameraMode = in.byte() % 3;
+    r.setBool("isFromMainMenu", in.flag());
+    r.setBool("turboRawNightLimiter", in.flag());
+    r.rig.decision->initParamsExt(r.rig.input, r.rig.result, meta);
+    for (int i = 0; i < 8; ++i) {
+        const int32_t m = DizPreviewDecisionTree::mCommonParam.sensorModeList()[i];
+        if (m != -1 && m != 2 && m != 3) std::abort();
+    }
+    decisionResult_info_t& frameRes = r.rig.result;
+    frameRes = decisionResult_info_t();
+    frameRes.mDizDecisionFeatureType = in.range(-2, 90);
+    frameRes.mDizDecisionSceneMode = in.flag() ? 43 : in.range(-2, 50);
+    frameRes.mMultiFrameCount = in.flag() ? in.take<int32_t>() : in.range(0, 12);
+    frameRes.mSupportCaptureZoomFeature = in.byte() % 2;
+    frameRes.mRequestFormat = 35;
+    for (int i = 0, names = in.byte() % 4; i < names; ++i)
+        frameRes.mDizAlgoFlag.push_back(kNames[in.byte() % std::size(kNames)]);
+    for (int32_t& ev : frameRes.mCaptureEVList) ev = in.flag() ? in.take<int32_t>() : 0;
+    DizHostAnswers::setEvStep(in.flag() ? 6 : in.range(-3, 24));
+    r.rig.decision->updateOtherParams(r.rig.input, frameRes, meta);
+    if (frameRes.mRequestFormat != 35 && frameRes.mRequestFormat != 37) std::abort();
+    for (int i = 0; i < 4; ++i)
+        if (frameRes.mSensorMaskExt[i] != 0 && frameRes.mSensorMaskExt[i] != 1 &&
+            frameRes.mSensorMaskExt[i] != DizPreviewDecisionTree::mCommonParam.sensorMask[i])
+            std::abort();
     for (const char* p : kParams) r.frameParams.removeValue(p);
 
     // The capture request of remapInputImages: its slots' metadata are the frame's.

@@ -41,7 +41,8 @@ struct ProjectRules {
 // The number sets of DizPreviewCaptureSets.def.
 enum class ProjectSet {
     Burst, TurboRaw, FullQbc, Mega25, NotOther, TurboHdr,
-    PeakDouble, PeakModes, PeakExposure, Sensor0, Sensor1, Sensor2, Sensor3
+    PeakDouble, PeakModes, PeakExposure, Sensor0, Sensor1, Sensor2, Sensor3,
+    QuickShotModes, Dol2Modes, ModeListModes, ModeListCameras, Hr2DolModes, PipelineTypes, Raw10Modes
 };
 bool inSet(int code, ProjectSet set, int value);
 
@@ -89,6 +90,47 @@ android::DIZTunelo* tuneloOf(android::DIZParamsHolder* params);
 
 // The row of a project code; null for a code without one.
 const ProjectRules* rulesOf(int code);
+
+// How a project's per-frame parameters differ (DizPreviewFrameRules.def).
+struct FrameRules {
+    int code;
+    bool binning, edof, spotlight, zoomSteady, aecSpotEv, bokehHr, portrait2Exp, dolFromList, hr2DolFromState;
+    bool summaryInfo, reZoomCrop, requestSwitches, edofCounted, turboLimit, thermalSwitch;
+    int moonForm;
+    bool nightTotal, evStep, rawMax;
+};
+const FrameRules* frameRulesOf(int code);
+
+using RawMaxRule = void (*)(DizPreviewDecisionTree& decision, const android::decisionInput_info_t& input,
+                            decisionResult_info_t& result, const void* metadata);
+
+// The members the per-frame rules keep (null where the project has none).
+struct FrameState {
+    int32_t* binningLatch = nullptr;
+    const QuickShotThresholdInfo* limiterSet = nullptr;    // the frame's set under the night limiter
+    const QuickShotThresholdInfo* rearNightSet = nullptr;  // the frame's set without it
+    float* lastSensivity = nullptr;
+    const std::atomic<int32_t>* captureNumsOf25M = nullptr;
+    RawMaxRule rawMax = nullptr;
+};
+
+// The state of a project with a binning latch and two quick-shot sets.
+inline FrameState latchAndSets(int32_t& latch, const QuickShotThresholdInfo& limiterSet,
+                               const QuickShotThresholdInfo& rearNightSet, float* lastSensivity) {
+    FrameState s;
+    s.binningLatch = &latch;
+    s.limiterSet = &limiterSet;
+    s.rearNightSet = &rearNightSet;
+    s.lastSensivity = lastSensivity;
+    return s;
+}
+
+// initParamsExt of the project: the frame's tuning, debug and 2-DOL variables.
+void initFrameParams(int code, DizPreviewDecisionTree& decision, const FrameState& state,
+                     const android::decisionInput_info_t& input, const void* metadata);
+// updateOtherParams of the project: the result fields of the next capture.
+void updateFrameResult(int code, DizPreviewDecisionTree& decision, const FrameState& state,
+                       const android::decisionInput_info_t& input, decisionResult_info_t& result, const void* metadata);
 
 constexpr int kThermalEntries = 22;
 using ThermalTable = int32_t[kThermalEntries];
@@ -180,4 +222,11 @@ void* createProject() {
     }                                                                                                         \
     bool switchToMFNR(const android::decisionInput_info_t& i, decisionResult_info_t& r, const void*) override { \
         return dizproject::switchToMfnr(CODE, i, r);                                                          \
+    }                                                                                                         \
+    void initParamsExt(const android::decisionInput_info_t& i, decisionResult_info_t&, const void* m) override { \
+        dizproject::initFrameParams(CODE, *this, frameState(), i, m);                                         \
+    }                                                                                                         \
+    void updateOtherParams(const android::decisionInput_info_t& i, decisionResult_info_t& r, const void* m)   \
+        override {                                                                                            \
+        dizproject::updateFrameResult(CODE, *this, frameState(), i, r, m);                                    \
     }

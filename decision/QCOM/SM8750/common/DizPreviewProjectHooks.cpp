@@ -25,7 +25,7 @@ constexpr int kSetEnd = -10000;
 struct SetRow {
     int code;
     ProjectSet set;
-    int members[16];
+    int members[32];
 };
 const SetRow kSets[] = {
 #define DIZ_PREVIEW_SET(code, set, ...) {code, ProjectSet::set, {__VA_ARGS__, kSetEnd}},

@@ -1,7 +1,6 @@
 // The processing hooks of the project preview decisions: the boost of a realtime job, the
 // scheduling events of a deferred one, and their release after processing.
 #include <cutils/properties.h>
-#include <cutils/trace.h>
 
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -17,11 +16,6 @@ namespace {
 
 using Tree = DizPreviewDecisionTree;
 
-void traceInt(const char* name, int32_t value) {
-    // atrace_int tests the camera tag itself.
-    if (g_dizInterfaceLogInfo.traceSwitch != 0) atrace_int(ATRACE_TAG_CAMERA, name, value);
-}
-
 int tableIntLocked(const char* name) {
     std::lock_guard<std::recursive_mutex> hold(Tree::processLock());
     int v = 0;
@@ -34,8 +28,8 @@ int64_t deferredEvent(const ProjectRules& rules, int level, int mode, int featur
     android::DIZQmv* qmv = android::DIZQmv::getInstance();
     if (rules.processHints == 2 && level == 1) {
         const long avail = android::getSystemMemInfo("MemAvailable");
-        traceInt("DeferProcMemAvai", static_cast<int32_t>(avail));
-        traceInt("DeferProcMemAvai", 0);
+        dizpd::traceCounter("DeferProcMemAvai", static_cast<int32_t>(avail));
+        dizpd::traceCounter("DeferProcMemAvai", 0);
         DIZ_LOGI(ALGO_LAO, "before defer process availableMem: %ld", avail);
         if (avail > 2699999) {
             qmv->acquireQMVEvent(203, 300);
@@ -71,7 +65,7 @@ int64_t beforeProcess(const ProjectRules& rules, DizPreviewDecisionTree& decisio
     DIZ_LOGI(ALGO_PREVIEWDECISION, "isUseTHDRAction:%d, availMem %lld, totalMem:%lld, availMemSizeTrigger:%lld",
              enough ? 1 : 0, avail, static_cast<long long>(total) * 1000000, static_cast<long long>(trigger));
     int threshold = mode == 2 || turboHdr ? 95 : 86;
-    traceInt("cpuLoading_beforeProcess", cpu);
+    dizpd::traceCounter("cpuLoading_beforeProcess", cpu);
     int configured = 0;
     if (dizpd::debugProperty("vendor.camera.beforeProcess.heavy.cpuThreshold", configured) && configured != 0)
         threshold = configured;

@@ -1,6 +1,6 @@
 // remapInputImages of the project preview decisions: the master camera's input EV list, the
-// feature type corrected to the sensor mode the camera ran in, and (second form) the EV
-// adjustment and the bokeh operation mode.
+// feature type corrected to the sensor mode the camera ran in, and (second and third forms)
+// the EV adjustment or the bokeh operation mode.
 #include <system/camera_metadata.h>
 
 #include <algorithm>
@@ -24,38 +24,65 @@ constexpr int kUnchanged = -3;  // the rule matches and stops, changing nothing
 
 // A feature-type correction: the first matching row of the project wins.
 struct RemapRule {
-    int form;
+    int forms;          // bit (1 << form) of each remapping form that has the row
     int types[2];       // the feature types it takes (kAny: every type not in except)
     int except[2];      // with kAny: types it leaves alone
     int sensorMode;
     bool sensorEquals;  // the mode must equal sensorMode, else differ from it
-    bool needsTurboHdr; // only while turbo HDR is enabled for the request
+    int needsAlgo;      // only while this algorithm is enabled for the request (0: any)
     const char* log;
     int newType;
 };
+constexpr int kForm1 = 1 << 1, kForm2 = 1 << 2, kForm3 = 1 << 3;
 const RemapRule kRemapRules[] = {
-    {1, {49, 49}, {0, 0}, 1, false, false, "FeatureType mismatch! force change IZOOM to Binning", 48},
-    {1, {66, 66}, {0, 0}, 4, false, false, "FeatureType mismatch! force change IZOOM 2exp to 2exp", 50},
-    {1, {65, 65}, {0, 0}, 5, false, false, "FeatureType mismatch! force change IZOOM QBC to Binning", 48},
-    {1, {64, 64}, {0, 0}, 5, false, false, "FeatureType mismatch! force change IZOOM QBC to Binning", 63},
-    {1, {kAny, kAny}, {50, 73}, 3, true, false, "FeatureType mismatch! force change 2dol", 50},
-    {1, {kAny, kAny}, {74, 74}, 7, true, false, "FeatureType mismatch! force change izoom 2dol qbc", 74},
-    {1, {kAny, kAny}, {48, 75}, 0, true, true, "FeatureType mismatch! force change to turboRaw Binning", 48},
-    {2, {78, 78}, {0, 0}, 7, false, false, "FeatureType mismatch! force change IZOOM QBC LBMF to 2exp", 61},
-    {2, {56, 64}, {0, 0}, 5, true, false, nullptr, kUnchanged},
-    {2, {kAny, kAny}, {56, 64}, 5, true, false, nullptr, kNewByRaw},  // logs the new type
-    {2, {56, 64}, {0, 0}, 5, false, false, "FeatureType mismatch! force change IZOOM QBC to binning", 63},
-    {2, {kAny, kAny}, {78, 78}, 7, true, false, "FeatureType mismatch! force change izoom 2dol qbc", 78},
+    {kForm1 | kForm3, {49, 49}, {0, 0}, 1, false, 0, "FeatureType mismatch! force change IZOOM to Binning", 48},
+    {kForm1 | kForm3, {66, 66}, {0, 0}, 4, false, 0, "FeatureType mismatch! force change IZOOM 2exp to 2exp", 50},
+    {kForm1 | kForm3, {65, 65}, {0, 0}, 5, false, 0, "FeatureType mismatch! force change IZOOM QBC to Binning", 48},
+    {kForm1 | kForm3, {64, 64}, {0, 0}, 5, false, 0, "FeatureType mismatch! force change IZOOM QBC to Binning", 63},
+    {kForm1 | kForm3, {kAny, kAny}, {50, 73}, 3, true, 0, "FeatureType mismatch! force change 2dol", 50},
+    {kForm1 | kForm3, {kAny, kAny}, {74, 74}, 7, true, 0, "FeatureType mismatch! force change izoom 2dol qbc", 74},
+    {kForm3, {kAny, kAny}, {65, 65}, 5, true, DIZ_ALGO_TURBO_HDR, "FeatureType mismatch! force change to TR IZOOM QBC", 65},
+    {kForm3, {kAny, kAny}, {64, 64}, 5, true, DIZ_ALGO_HYBRIDRAW, "FeatureType mismatch! force change to HR IZOOM QBC", 64},
+    {kForm1 | kForm3, {kAny, kAny}, {48, 75}, 0, true, DIZ_ALGO_TURBO_HDR,
+     "FeatureType mismatch! force change to turboRaw Binning", 48},
+    {kForm2, {78, 78}, {0, 0}, 7, false, 0, "FeatureType mismatch! force change IZOOM QBC LBMF to 2exp", 61},
+    {kForm2, {56, 64}, {0, 0}, 5, true, 0, nullptr, kUnchanged},
+    {kForm2, {kAny, kAny}, {56, 64}, 5, true, 0, nullptr, kNewByRaw},  // logs the new type
+    {kForm2, {56, 64}, {0, 0}, 5, false, 0, "FeatureType mismatch! force change IZOOM QBC to binning", 63},
+    {kForm2, {kAny, kAny}, {78, 78}, 7, true, 0, "FeatureType mismatch! force change izoom 2dol qbc", 78},
 };
-
-bool matches(const RemapRule& r, int type, int sensorMode, bool turboHdr) {
-    const bool typeOk = r.types[0] == kAny ? type != r.except[0] && type != r.except[1]
-                                           : type == r.types[0] || type == r.types[1];
-    return typeOk && (sensorMode == r.sensorMode) == r.sensorEquals && (!r.needsTurboHdr || turboHdr);
-}
 
 camera_metadata* slotMeta(android::AlgoProcessData* request, int slot) {
     return slot >= 0 && slot < kSlots ? request->logicMeta[slot] : nullptr;
+}
+
+bool matches(const RemapRule& r, int type, int sensorMode, android::AlgoProcessData* request) {
+    const bool typeOk = r.types[0] == kAny ? type != r.except[0] && type != r.except[1]
+                                           : type == r.types[0] || type == r.types[1];
+    return typeOk && (sensorMode == r.sensorMode) == r.sensorEquals &&
+           (r.needsAlgo == 0 || android::isAlgoEnabled(request, static_cast<AlgoType>(r.needsAlgo)));
+}
+
+// The bokeh operation mode of a rear bokeh capture at a zoom between 2x and 3x.
+void bokehOperationAtZoom(android::AlgoProcessData* request, int operation, int sensorMode) {
+    camera_metadata* meta = slotMeta(request, request->metaIndex);
+    void* data = nullptr;
+    size_t count = 0;
+    float zoom = 0.0f;
+    bool inWindow = false;
+    if (meta != nullptr && android::DIZMetadata::getMetadata(meta, ANDROID_CONTROL_ZOOM_RATIO, &data, &count) == 0 &&
+        data != nullptr && count > 0) {
+        zoom = *static_cast<const float*>(data);
+        inWindow = static_cast<double>(zoom) > 1.9999 && zoom < 3.0f;
+    }
+    if (static_cast<int>(request->capMode) != 2) return;
+    if (operation == 32785 && inWindow) {
+        request->pParamsHolder->set<int>("operation_mode", 32816);
+        DIZ_LOGI(ALGO_PREVIEWDECISION, "operationMode remapped, zoomRatio: %f", static_cast<double>(zoom));
+    } else {
+        DIZ_LOGI(ALGO_PREVIEWDECISION, "bokeh mode, operation mode: %d, zoomRatio: %f, curSensorMode: %d", operation,
+                 static_cast<double>(zoom), sensorMode);
+    }
 }
 
 std::string evText(android::DIZParamsHolder* h) { return h->getValue("input_ev_list:"); }
@@ -162,10 +189,10 @@ void remapInputImages(const ProjectRules& rules, android::AlgoProcessData* reque
     if (second && !haveList) DIZ_LOGI(ALGO_PREVIEWDECISION, "metaAddr is nullptr !");
     const bool rulesApply =
         haveList && (second ? first == DIZ_ALGO_HYBRIDRAW : first == DIZ_ALGO_TURBO_HDR || first == DIZ_ALGO_HYBRIDRAW);
+    const int operation = dizpd::param<int>(h, "operation_mode", 32785);
     if (rulesApply) {
-        const bool turboHdr = android::isAlgoEnabled(request, DIZ_ALGO_TURBO_HDR);
         for (const RemapRule& r : kRemapRules) {
-            if (r.form != rules.remapForm || !matches(r, featureType, sensorMode, turboHdr)) continue;
+            if ((r.forms & (1 << rules.remapForm)) == 0 || !matches(r, featureType, sensorMode, request)) continue;
             if (r.newType == kUnchanged) break;
             int next = r.newType;
             if (next == kNewByRaw) {
@@ -183,9 +210,9 @@ void remapInputImages(const ProjectRules& rules, android::AlgoProcessData* reque
             break;
         }
     }
+    if (rules.remapForm == 3) bokehOperationAtZoom(request, operation, rulesApply ? sensorMode : -1);
     if (!second) return;
     sensorFlag = haveList && (sensorMode == 1 || sensorMode == 5 || sensorMode == 7);
-    const int operation = dizpd::param<int>(h, "operation_mode", 32785);
     if (mode == 2 && (operation == 32816 || (operation == 32785 && sensorFlag))) {
         h->set<int>("operation_mode", 32816);
         DIZ_LOGI(ALGO_PREVIEWDECISION, "operationMode remapped !");

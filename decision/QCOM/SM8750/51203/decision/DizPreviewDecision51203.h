@@ -23,6 +23,10 @@ public:
 
     DIZ_PREVIEW_PROJECT_FUNCTIONS(51203)
 
+    dizproject::FrameState frameState() {
+        return dizproject::latchAndSets(mIZoomBinningLuxTriggered, mModeQuickShotInfo, mRearNightQuickShotInfo, nullptr);
+    }
+
     QuickShotThresholdInfo mRearNightQuickShotInfo;
     QuickShotThresholdInfo mModeQuickShotInfo;
     std::atomic<int64_t> mAddFrameTuneloHandle{-1};

@@ -23,6 +23,15 @@ public:
 
     DIZ_PREVIEW_PROJECT_FUNCTIONS(51327)
 
+    dizproject::FrameState frameState() {
+        dizproject::FrameState s;
+        s.lastSensivity = &mLastSensivity;
+        s.captureNumsOf25M = &mCaptureNumsOf25M;
+        s.rawMax = [](DizPreviewDecisionTree& d, const android::decisionInput_info_t& i, decisionResult_info_t& r,
+                      const void* m) { static_cast<DizPreviewDecision51327&>(d).updateRawMaxQuickShotParams(i, r, m); };
+        return s;
+    }
+
     // The quick-shot rule of raw-max captures: whether the next capture is forbidden, and the
     // switch to MFNR while raw-max or turbo-raw captures are in flight.
     void updateRawMaxQuickShotParams(const android::decisionInput_info_t& input, decisionResult_info_t& result,

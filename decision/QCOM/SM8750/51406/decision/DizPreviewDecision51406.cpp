@@ -44,6 +44,10 @@ int64_t DizPreviewDecision51406::beforeProcess(android::AlgoProcessData* data) {
 
 int DizPreviewDecision51406::afterProcess(android::AlgoProcessData* data) { return dizproject::afterProcess(*this, data); }
 
+void DizPreviewDecision51406::remapInputImages(android::AlgoProcessData* data) {
+    dizproject::remapInputImages(rules(), data);
+}
+
 bool DizPreviewDecision51406::isOtherMode(const android::decisionInput_info_t& input, decisionResult_info_t&,
                                          const void* metadata) {
     return dizproject::isOtherMode(rules(), input, metadata);

@@ -44,6 +44,10 @@ int64_t DizPreviewDecision52813::beforeProcess(android::AlgoProcessData* data) {
 
 int DizPreviewDecision52813::afterProcess(android::AlgoProcessData* data) { return dizproject::afterProcess(*this, data); }
 
+void DizPreviewDecision52813::remapInputImages(android::AlgoProcessData* data) {
+    dizproject::remapInputImages(rules(), data);
+}
+
 bool DizPreviewDecision52813::isOtherMode(const android::decisionInput_info_t& input, decisionResult_info_t&,
                                          const void* metadata) {
     return dizproject::isOtherMode(rules(), input, metadata);

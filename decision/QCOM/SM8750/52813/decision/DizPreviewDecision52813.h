@@ -17,10 +17,16 @@ public:
     int afterCapture(android::AlgoProcessData* data) override;
     int64_t beforeProcess(android::AlgoProcessData* data) override;
     int afterProcess(android::AlgoProcessData* data) override;
+    void remapInputImages(android::AlgoProcessData* data) override;
     bool isOtherMode(const android::decisionInput_info_t& input, decisionResult_info_t& result,
                      const void* metadata) override;
 
     DIZ_PREVIEW_PROJECT_FUNCTIONS(52813)
+
+    dizproject::FrameState frameState() {
+        return dizproject::latchAndSets(mIZoomBinningState, mQuickShotThresholdNormal, mQuickShotThresholdRearNight,
+                                        &mLastSensivity);
+    }
 
     std::atomic<int64_t> mAddFrameTuneloRequest{-1};
     dizproject::AddFrameBoosts mAddFrameBoosts;

@@ -1,0 +1,341 @@
+// initParamsExt of the project preview decisions: the delay switches frame after frame, the
+// binning latch, the quick-shot set of the frame, the 2-DOL support and the sensor-mode list
+// from the DOL states, and 51327's AEC and zoom variables. Tables have a column per project
+// (51203, 51327, 52813, 51406) where the projects differ.
+#include <gtest/gtest.h>
+
+#include "DIZJsonParser.h"
+#include "DizPreviewDecision51203.h"
+#include "DizPreviewDecision51327.h"
+#include "DizPreviewDecision51406.h"
+#include "DizPreviewDecision52813.h"
+#include "ProjectRig.h"
+#include "dizandroid/PropertyTable.h"
+
+namespace {
+
+using Tree = DizPreviewDecisionTree;
+
+class ProjectParams : public ::testing::Test {
+protected:
+    void SetUp() override { DIZJsonParser::clearJsonValues(); }
+    void TearDown() override {
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        DIZJsonParser::clearJsonValues();
+        Tree::resetProcessState();
+    }
+};
+
+std::string rowAt(int p, int row) { return std::string(kProjectCodes[p]) + " row " + std::to_string(row); }
+
+void runParams(ProjectRig& r) { r.rig.decision->initParamsExt(r.rig.input, r.rig.result, r.meta()); }
+
+template <typename T>
+T paramVar(const char* name) {
+    T v{};
+    Tree::findValueByKeyInKeyValuePairTable<T>(name, v);
+    return v;
+}
+
+bool paramHasInt(const char* name) {
+    int32_t v = 0;
+    return Tree::findValueByKeyInKeyValuePairTable<int32_t>(name, v);
+}
+
+TEST_F(ProjectParams, DelaySwitchesFrameAfterFrame) {
+    struct Step {
+        int lux, focus;
+        bool limiter1, limiter2, limiter10x, distant, lowLight;
+    };
+    // Pairs at their defaults: {320, 350}, {400, 420}, {320, 350}; EDOF 110/90 cm, 370/350 lux.
+    const Step steps[] = {
+        {321, 110, false, true, false, false, false}, {320, 111, true, true, true, true, false},
+        {350, 91, true, true, true, true, false},     {351, 90, false, true, false, false, false},
+        {420, 0, false, true, false, false, true},    {421, 0, false, false, false, false, true},
+        {401, 0, false, false, false, false, true},   {370, 0, false, true, false, false, true},
+        {350, 0, false, true, false, false, true},    {349, 0, false, true, false, false, false},
+    };
+    const bool hasEdof[kProjects] = {false, true, true, false};
+    for (int p = 0; p < kProjects; ++p) {
+        // 51327 keeps the 10X limiter off unless the sensor supports it.
+        ProjectRig r(kProjectCodes[p], R"({"NORMAL_SCENE_HR2_10X_SUPPORT": 1})");
+        r.init(0);
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            const Step& s = steps[i];
+            r.frame();
+            r.set("fwkLuxIdx", s.lux);
+            r.set("focusDistCM", s.focus);
+            runParams(r);
+            EXPECT_EQ(paramVar<bool>("hybridrawLuxLimiter1"), s.limiter1) << rowAt(p, i);
+            EXPECT_EQ(paramVar<bool>("hybridrawLuxLimiter2"), s.limiter2) << rowAt(p, i);
+            EXPECT_EQ(paramVar<bool>("hybridraw10XLimiter"), s.limiter10x) << rowAt(p, i);
+            EXPECT_EQ(paramVar<bool>("isEdofInDistantScene"), hasEdof[p] && s.distant) << rowAt(p, i);
+            EXPECT_EQ(paramVar<bool>("isEdofLowLight"), hasEdof[p] && s.lowLight) << rowAt(p, i);
+        }
+    }
+}
+
+TEST_F(ProjectParams, SpotlightBoundsAndThe10XSupportOf51327) {
+    struct Case {
+        const char* tuning;
+        int asd, lux;
+        bool limiter1, limiter10x;
+    };
+    const Case cases[] = {
+        {R"({"PRESET_SCENE_SPOTLIGHT_IZOOM_DELAY_SWITCH": [200, 210]})", 1, 250, false, false},
+        {R"({"PRESET_SCENE_SPOTLIGHT_IZOOM_DELAY_SWITCH": [200, 210]})", 0, 250, true, false},
+        {R"({"NORMAL_SCENE_HR2_10X_SUPPORT": 1})", 1, 250, true, false},
+        {R"({"NORMAL_SCENE_HR2_10X_SUPPORT": 1})", 0, 250, true, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        DIZJsonParser::clearJsonValues();
+        ProjectRig r("51327", cases[i].tuning);
+        r.init(0);
+        r.frame(FrameMeta().i32("com.tavro.asd.ui.value", {cases[i].asd}));
+        r.set("fwkLuxIdx", cases[i].lux);
+        runParams(r);
+        EXPECT_EQ(paramVar<bool>("hybridrawLuxLimiter1"), cases[i].limiter1) << i;
+        EXPECT_EQ(paramVar<bool>("hybridraw10XLimiter"), cases[i].limiter10x) << i;
+    }
+}
+
+TEST_F(ProjectParams, BinningTriggerLatchesOnTheLux) {
+    struct Step {
+        int lux;
+        float zoom;
+        int trigger;
+    };
+    const Step steps[] = {{420, 2.0f, 0}, {451, 1.99f, 0}, {420, 2.0f, 1}, {420, 1.99f, 0},
+                          {451, 2.0f, 1}, {399, 2.0f, 0},  {420, 2.0f, 0}};
+    for (int p = 0; p < kProjects; ++p) {
+        ProjectRig r(kProjectCodes[p]);
+        r.init(0);
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            r.frame();
+            r.set("fwkLuxIdx", steps[i].lux);
+            r.rig.input.mZoomRatio = steps[i].zoom;
+            runParams(r);
+            if (p == 1) {
+                EXPECT_FALSE(paramHasInt("iZoomBinningTrigger")) << rowAt(p, i);
+                continue;
+            }
+            EXPECT_EQ(paramVar<int32_t>("iZoomBinningTrigger"), steps[i].trigger) << rowAt(p, i);
+        }
+        EXPECT_EQ(paramVar<int32_t>("iZoomBinningLuxLowThresh"), 400);
+        EXPECT_EQ(paramVar<int32_t>("iZoomBinningLuxHighThresh"), 450);
+    }
+}
+
+TEST_F(ProjectParams, QuickShotSetOfTheFrame) {
+    // Only the plain key: the normal set has switchNewQuickShot 1, the rear-night set 0.
+    const char* json = R"({"global": {"com.tavro.diz.params.quickshot.threshold": [7, 7, 7, 7, 7]}})";
+    struct Case {
+        int mode;
+        bool nightLimiter;
+        int switchNew[kProjects];  // -1: the set init left
+    };
+    const Case cases[] = {{0, false, {0, -1, 0, 0}}, {0, true, {1, -1, 1, 1}}, {4, false, {0, -1, 0, 0}},
+                          {35, false, {-1, -1, -1, 0}}, {2, false, {-1, -1, -1, -1}}};
+    for (int p = 0; p < kProjects; ++p) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            DIZJsonParser::clearJsonValues();
+            DIZJsonParser::loadJsonString(json);
+            ProjectRig r(kProjectCodes[p]);
+            r.init(0);
+            const QuickShotThresholdInfo before = r.rig.decision->mQuickShotInfo;
+            r.frame();
+            r.set("captureMode", cases[i].mode);
+            r.setBool("turboRawNightLimiter", cases[i].nightLimiter);
+            runParams(r);
+            const QuickShotThresholdInfo& q = r.rig.decision->mQuickShotInfo;
+            const int want = cases[i].switchNew[p];
+            EXPECT_EQ(q.switchNewQuickShot, want < 0 ? before.switchNewQuickShot : want) << rowAt(p, i);
+            EXPECT_EQ(q.quickShotThreshold[0], 7) << rowAt(p, i);
+            // The rear-night copy carries its own temperature threshold.
+            if (want == 0) EXPECT_EQ(q.thresholdTempHigh, 8) << rowAt(p, i);
+        }
+    }
+}
+
+TEST_F(ProjectParams, TwoDolSupportAndTheSensorModeList) {
+    const std::vector<int32_t> kStates = {2, 2, 1, -1, 2};
+    const std::vector<int32_t> kFill = {3, -1, 2, -1, -1, -1, -1, -1};
+    const std::vector<int32_t> kFill51327 = {3, -1, 2, -1, 3, -1, -1, -1};
+    const std::vector<int32_t> kNone(8, -1);
+    struct Case {
+        int mode;
+        bool mainMenu, extension;
+        int highPic, camera;
+        std::vector<int32_t> states;  // empty: no tag
+        bool support[kProjects];
+        bool hr[kProjects];
+        bool filled[kProjects];
+    };
+    const Case cases[] = {
+        {0, true, false, 0, 0, kStates, {true, true, true, true}, {false, true, false, false}, {true, true, true, true}},
+        {2, true, false, 0, 0, kStates, {true, false, true, true}, {false, true, false, false}, {false, false, false, false}},
+        {35, true, false, 0, 0, kStates, {false, false, false, true}, {false, true, false, false}, {false, false, false, true}},
+        {33, true, false, 0, 0, kStates, {false, false, false, false}, {false, true, false, false}, {false, true, false, false}},
+        {7, true, false, 0, 0, kStates, {false, false, false, false}, {true, true, true, true}, {false, false, false, false}},
+        {0, false, false, 0, 0, kStates, {false, false, false, false}, {false, false, false, false}, {false, false, false, false}},
+        {0, true, true, 0, 0, kStates, {false, false, false, false}, {false, false, false, false}, {false, false, false, false}},
+        {0, true, false, 1, 0, kStates, {false, false, false, false}, {false, true, false, false}, {false, false, false, false}},
+        // Camera 2's state is 1; camera 3's -1 and camera 9 has none.
+        {0, true, false, 0, 2, kStates, {false, false, false, false}, {false, false, false, false}, {true, true, true, true}},
+        {0, true, false, 0, 9, kStates, {false, false, false, false}, {false, false, false, false}, {true, true, true, true}},
+        // Ten states: the first eight count.
+        {0, true, false, 0, 0, {2, 2, 1, -1, 2, 2, 2, 2, 2, 2}, {true, true, true, true}, {false, true, false, false},
+         {true, true, true, true}},
+    };
+    for (int p = 0; p < kProjects; ++p) {
+        ProjectRig r(kProjectCodes[p], R"({"IS_SUPPORT_2DOL": 1})");
+        r.init(0);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            FrameMeta m;
+            if (c.states.size() == 5) m.i32("com.tavro.aec.dol.states", {2, 2, 1, -1, 2});
+            if (c.states.size() == 10) m.i32("com.tavro.aec.dol.states", {2, 2, 1, -1, 2, 2, 2, 2, 2, 2});
+            r.frame(m);
+            r.frameParams.setValue("is_from_camera_extension", c.extension ? "1" : "0");
+            r.set("captureMode", c.mode);
+            r.set("highPicSizeEnable", c.highPic);
+            r.setBool("isFromMainMenu", c.mainMenu);
+            r.rig.input.mPhysicCameraId = c.camera;
+            runParams(r);
+            EXPECT_EQ(paramVar<bool>("isSupportTurboRaw2Dol"), c.support[p]) << rowAt(p, i);
+            EXPECT_EQ(r.frameParams.get<bool>("is_support_2dol", !c.support[p]), c.support[p]) << rowAt(p, i);
+            EXPECT_EQ(paramVar<bool>("isSupportHR2Dol"), c.hr[p]) << rowAt(p, i);
+            const int32_t* list = Tree::mCommonParam.sensorModeList();
+            const std::vector<int32_t> want = !c.filled[p] ? kNone : p == 1 ? kFill51327 : kFill;
+            EXPECT_EQ(std::vector<int32_t>(list, list + 8), want) << rowAt(p, i);
+        }
+    }
+}
+
+TEST_F(ProjectParams, FrameWithoutDolStatesKeepsTheListAnd51327ReadsIt) {
+    for (int p = 0; p < kProjects; ++p) {
+        ProjectRig r(kProjectCodes[p], R"({"IS_SUPPORT_2DOL": 1})");
+        r.init(0);
+        for (int f = 0; f < 2; ++f) {
+            r.frame(f == 0 ? FrameMeta().i32("com.tavro.aec.dol.states", {2}) : FrameMeta());
+            r.set("captureMode", 0);
+            r.setBool("isFromMainMenu", true);
+            r.rig.input.mPhysicCameraId = 0;
+            runParams(r);
+        }
+        EXPECT_EQ(Tree::mCommonParam.sensorModeList()[0], 3) << kProjectCodes[p];
+        // Without states only 51327 takes DOL as active, from the list the last states left.
+        EXPECT_EQ(paramVar<bool>("isSupportTurboRaw2Dol"), p == 1) << kProjectCodes[p];
+    }
+}
+
+TEST_F(ProjectParams, DebugPropertiesOnlyUnderTheSwitch) {
+    dizandroid::setProperty("persist.camera.turboraw.debug", "1");
+    dizandroid::setProperty("persist.camera.turboraw.scene.debug", "4");
+    dizandroid::setProperty("persist.camera.turboraw.re.zoom.crop.debug", "2");
+    struct Case {
+        bool flag;
+        const char* dolEnable;  // null: unset
+        int debug, scene, zoomCrop;
+        bool support;
+    };
+    const Case cases[] = {{false, "1", 0, -1, -1, false}, {true, "1", 1, 4, 2, true}, {true, nullptr, 1, 4, 2, false}};
+    const bool hasZoomCrop[kProjects] = {true, false, false, true};
+    for (int p = 0; p < kProjects; ++p) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            g_PropEnableFlag = c.flag;
+            dizandroid::setProperty("persist.camera.turboraw.2DolEnable.debug", c.dolEnable != nullptr ? c.dolEnable : "");
+            // The sensor has no 2-DOL support: the debug switch decides.
+            ProjectRig r(kProjectCodes[p]);
+            r.init(0);
+            r.frame();
+            runParams(r);
+            EXPECT_EQ(paramVar<int32_t>("turboRaweDebug"), c.debug) << rowAt(p, i);
+            EXPECT_EQ(paramVar<int32_t>("turboRawSceneDebug"), c.scene) << rowAt(p, i);
+            EXPECT_EQ(paramVar<int32_t>("turboRawPSLFrameCntDebug"), -1) << rowAt(p, i);
+            EXPECT_EQ(paramHasInt("turborawREZoomCropDebug"), hasZoomCrop[p]) << rowAt(p, i);
+            if (hasZoomCrop[p]) EXPECT_EQ(paramVar<int32_t>("turborawREZoomCropDebug"), c.zoomCrop) << rowAt(p, i);
+            EXPECT_EQ(paramVar<bool>("isSupportTurboRaw2Dol"), c.support) << rowAt(p, i);
+        }
+    }
+}
+
+TEST_F(ProjectParams, TuningAndRequestValuesWithTheirDefaults) {
+    const char* tuning = R"({"CFR_ISO_TRRIGGER": 800, "CFR_DRCGAIN_TRRIGGER": 2.5, "TURBOERAW_SUPPORT_MOTION_SCENE": [0, 1],
+                            "HR_LUX_THRESH_IN_2DOL": 300, "INSENSORZOOM_TRIGGER_ZOOMRANGE": [1.5]})";
+    for (int p = 0; p < kProjects; ++p) {
+        ProjectRig r(kProjectCodes[p], tuning);
+        r.init(0);
+        r.frame();
+        r.set("fwkLuxIdx", 300);
+        r.frameParams.setValue("filter_open", "1");
+        runParams(r);
+        const std::string at = kProjectCodes[p];
+        EXPECT_EQ(paramVar<int32_t>("cfrIsoTrrigger"), 800) << at;
+        EXPECT_EQ(paramVar<float>("cfrDrcGainTrrigger"), 2.5f) << at;
+        EXPECT_EQ(paramVar<int32_t>("cfrHdrScopeTrrigger"), 150) << at;
+        // A short entry gives the values present, the defaults for the rest.
+        EXPECT_EQ(paramVar<int32_t>("isBinningSupportMotionScene"), 0) << at;
+        EXPECT_EQ(paramVar<int32_t>("is2dolSupportMotionScene"), 1) << at;
+        EXPECT_EQ(paramVar<int32_t>("isIzoomSupportMotionScene"), 1) << at;
+        EXPECT_EQ(paramVar<float>("iZoomTriggerRatioRange00"), 1.5f) << at;
+        EXPECT_EQ(paramVar<float>("iZoomTriggerRatioRange01"), 3.0f) << at;
+        // The lux index at the threshold is not below it.
+        EXPECT_FALSE(paramVar<bool>("isHRSwitchIn2Dol")) << at;
+        EXPECT_EQ(paramVar<int64_t>("exposureTimeFromApp"), -1) << at;
+        EXPECT_FALSE(paramVar<bool>("isSupportFusion")) << at;
+        bool filter = false;
+        EXPECT_EQ(Tree::findValueByKeyInKeyValuePairTable<bool>("sFilterOpen", filter), p == 3) << at;
+        EXPECT_EQ(filter, p == 3) << at;
+    }
+}
+
+TEST_F(ProjectParams, AecSpotEvOf51327) {
+    struct Case {
+        int mode;
+        bool haveEv, haveDrc;
+        float evMinus, drc;
+        float spot, ori;
+    };
+    const Case cases[] = {
+        {2, true, true, 0.0f, 1.0f / 16, 3.0f, 0.0f}, {2, true, true, 0.0f, 1.0f, -6.0f, 0.0f},
+        {2, true, false, -12.0f, 0.0f, -12.0f, -12.0f}, {0, true, true, -12.0f, 1.0f / 16, -12.0f, -12.0f},
+    };
+    ProjectRig r("51327");
+    r.init(0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        FrameMeta m;
+        if (c.haveEv) m.f32("com.qti.stats_control.hdr_EV_Minus", {c.evMinus});
+        if (c.haveDrc) m.f32("com.qti.stats_control.drc_gain", {c.drc});
+        r.frame(m);
+        r.set("captureMode", c.mode);
+        runParams(r);
+        EXPECT_FLOAT_EQ(paramVar<float>("aecSpotEVminus"), c.spot) << i;
+        EXPECT_FLOAT_EQ(paramVar<float>("oriEVminus"), c.ori) << i;
+    }
+}
+
+TEST_F(ProjectParams, ZoomSteadinessAndBokehSupportOf51327) {
+    ProjectRig r("51327", R"({"global": {"com.tavro.diz.tavro.bokeh.support": 1}})");
+    r.init(0);
+    // A jump first: the count starts from 0 whatever the process saw before.
+    const float zooms[] = {9.0f, 9.005f, 9.01f, 9.015f, 9.035f, 9.04f};
+    const int counts[] = {0, 1, 2, 3, 0, 1};
+    for (size_t i = 0; i < std::size(zooms); ++i) {
+        r.frame();
+        r.rig.input.mZoomRatio = zooms[i];
+        runParams(r);
+        EXPECT_EQ(paramVar<int32_t>("zoomStableCount"), counts[i]) << i;
+    }
+    EXPECT_TRUE(paramVar<bool>("isSupportBokehHR"));
+    // Its life cycle outlasts the frame's variables.
+    r.frame();
+    bool kept = false;
+    EXPECT_TRUE(Tree::findValueByKeyInKeyValuePairTable<bool>("isSupportBokehHR", kept));
+    EXPECT_TRUE(kept);
+}
+
+}  // namespace

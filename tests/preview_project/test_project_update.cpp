@@ -1,0 +1,306 @@
+// updateOtherParams of the project preview decisions, as the host reads the result record:
+// the captures in flight, 52813's turbo limit and thermal switch, the moon EV brackets, the EV
+// step, the night total, the HDR-icon counter, the sensor masks and the RAW10 request. Tables
+// have a column per project (51203, 51327, 52813, 51406) where the projects differ.
+#include <gtest/gtest.h>
+
+#include <system/camera_metadata.h>
+
+#include "DIZHostEvStep.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "ProjectRig.h"
+
+namespace {
+
+using Tree = DizPreviewDecisionTree;
+
+class ProjectUpdate : public ::testing::Test {
+protected:
+    void SetUp() override { DIZJsonParser::clearJsonValues(); }
+    void TearDown() override {
+        for (auto& c : Tree::mAlgoFlagCnt) c.store(0);
+        DizHostAnswers::reset();
+        DIZJsonParser::clearJsonValues();
+        Tree::resetProcessState();
+    }
+};
+
+std::string updateRowAt(int p, int row) { return std::string(kProjectCodes[p]) + " row " + std::to_string(row); }
+
+// A frame with a decided capture: no quick-shot rule changes it (no memory pressure).
+decisionResult_info_t& updateFrame(ProjectRig& r, const FrameMeta& meta, const std::vector<std::string>& algos = {},
+                              int captureMode = 0, int featureType = 0) {
+    r.frame(meta);
+    r.set("captureMode", captureMode);
+    decisionResult_info_t& res = r.rig.result;
+    res = decisionResult_info_t();
+    res.mDizDecisionFeatureType = featureType;
+    res.mDizDecisionSceneMode = 1;
+    res.mDizAlgoFlag = algos;
+    res.mRequestFormat = 35;
+    return res;
+}
+
+void runUpdate(ProjectRig& r) { r.rig.decision->updateOtherParams(r.rig.input, r.rig.result, r.meta()); }
+
+TEST_F(ProjectUpdate, CapturesInFlight) {
+    const int turbo[kProjects] = {3, 7, 7, 3};
+    for (int p = 0; p < kProjects; ++p) {
+        ProjectRig r(kProjectCodes[p]);
+        r.init(0);
+        Tree::mAlgoFlagCnt[DIZ_ALGO_HYBRIDRAW].store(1);
+        Tree::mAlgoFlagCnt[85].store(4);
+        decisionResult_info_t& res = updateFrame(r, FrameMeta());
+        r.set("turbohdrFlagCnt", 2);
+        r.set("mfnrFlagCnt", 1);
+        runUpdate(r);
+        EXPECT_EQ(res.mCaptureTurboRawCnt(), turbo[p]) << kProjectCodes[p];
+        EXPECT_EQ(res.mCaptureMFNRCnt(), 1) << kProjectCodes[p];
+    }
+}
+
+TEST_F(ProjectUpdate, TurboLimitOf52813FromTheAlgorithmMix) {
+    const char* json = R"({"global": {"com.tavro.diz.params.quickshot.threshold": [5, 10, 2400, 3800, 3500]}})";
+    struct Case {
+        std::vector<std::string> algos;
+        float zoom;
+        const char* livephoto;
+        int mode, limit;
+    };
+    const std::vector<std::string> mix = {"diz_algo_mfnr", "diz_algo_deflare", "diz_algo_filter", "diz_algo_watermark"};
+    const Case cases[] = {
+        {{"diz_algo_hybridraw"}, 59.9f, "1", 0, 3}, {{"diz_algo_hybridraw"}, 60.0f, "0", 0, 1},
+        {{"diz_algo_mfnr"}, 1.0f, "1", 2, 4},       {mix, 1.0f, "0", 2, 3},
+        {mix, 1.0f, "0", 0, 5},                     {{"diz_algo_deflare", "diz_algo_filter"}, 1.0f, "0", 2, 5},
+    };
+    DIZJsonParser::loadJsonString(json);
+    ProjectRig r("52813");
+    r.init(0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        updateFrame(r, FrameMeta(), c.algos, c.mode);
+        r.rig.input.mZoomRatio = c.zoom;
+        r.frameParams.setValue("livephoto_enable", c.livephoto);
+        runUpdate(r);
+        // Derived afresh from the configured limit on every frame.
+        EXPECT_EQ(r.rig.decision->mQuickShotInfo.quickShotThreshold[0], c.limit) << i;
+    }
+}
+
+TEST_F(ProjectUpdate, ThermalDecisionSwitchesTo52813sMfnr) {
+    for (const char* thermal : {"0", "2"}) {
+        ProjectRig r("52813");
+        r.init(0);
+        updateFrame(r, FrameMeta(), {"diz_algo_turbo_hdr"}, 0, 79);
+        r.frameParams.setValue("thermal_decision_data", thermal);
+        runUpdate(r);
+        EXPECT_EQ(Tree::mCommonParam.prevToMFNR(), std::string(thermal) == "2" ? 1 : 0) << thermal;
+    }
+}
+
+// The frame's sensitivity as drc gain x short gain x one second of exposure.
+FrameMeta sensitivityMeta(float s) {
+    FrameMeta m;
+    m.tag(ANDROID_SENSOR_EXPOSURE_TIME, {1000000000});
+    m.f32("com.qti.stats_control.aec_short_gain", {s});
+    m.f32("com.qti.stats_control.drc_gain", {1.0f});
+    return m;
+}
+
+TEST_F(ProjectUpdate, MoonEvBracketsFromTheChangeOfSensitivity) {
+    struct Case {
+        float last, cur;
+        int frames, scene, featureType;
+        const char* icon;
+        std::vector<int> list[kProjects];  // the first ten entries; all zero: untouched
+    };
+    const std::vector<int> none(10, 0);
+    const Case cases[] = {
+        {0.1f, 0.02f, 6, 43, 0, "29", {none, {0, 2, 6, 6, 6, 6, 0, 0, 0, 0}, {0, 2, 6, 6, 6, 6, 0, 0, 0, 0}, none}},
+        {0.1f, 0.02f, 10, 1, 70, "29", {none, none, none, {12, 12, 12, 12, 8, 0, 0, 0, 0, 12}}},
+        {0.1f, 0.01f, 6, 43, 0, "30", {none, {0, 4, 12, 12, 12, 12, 0, 0, 0, 0}, {0, 4, 12, 12, 12, 12, 0, 0, 0, 0}, none}},
+        // Higher sensitivity, a ratio past the cap, no earlier sensitivity, another icon.
+        {0.1f, 0.4f, 6, 43, 0, "29", {none, none, none, none}},
+        {100.0f, 0.0001f, 6, 43, 0, "29", {none, {0, 22, 66, 66, 66, 66, 0, 0, 0, 0}, {0, 22, 66, 66, 66, 66, 0, 0, 0, 0}, none}},
+        {100.0f, 0.0001f, 10, 1, 70, "29", {none, none, none, {66, 66, 66, 66, 44, 0, 0, 0, 0, 66}}},
+        {0.0f, 0.1f, 6, 43, 0, "29", {none, none, none, none}},
+        {0.1f, 0.01f, 6, 43, 0, "28", {none, none, none, none}},
+    };
+    for (int p = 0; p < kProjects; ++p) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            ProjectRig r(kProjectCodes[p]);
+            r.init(0);
+            // A frame of another scene keeps its sensitivity.
+            updateFrame(r, sensitivityMeta(c.last));
+            runUpdate(r);
+            decisionResult_info_t& res = updateFrame(r, sensitivityMeta(c.cur), {}, 0, c.featureType);
+            res.mMultiFrameCount = c.frames;
+            res.mDizDecisionSceneMode = c.scene;
+            r.frameParams.setValue("ASD_scene_icon", c.icon);
+            runUpdate(r);
+            EXPECT_EQ(std::vector<int>(res.mCaptureEVList, res.mCaptureEVList + 10), c.list[p]) << updateRowAt(p, i);
+        }
+    }
+}
+
+TEST_F(ProjectUpdate, EvListInThePlatformStepOf51327) {
+    struct Case {
+        int step, frames;
+        std::vector<int> before, after;
+    };
+    const Case cases[] = {{12, 3, {-6, 0, 6, 6}, {-12, 0, 12, 6}},
+                          {6, 3, {-6, 0, 6, 6}, {-6, 0, 6, 6}},
+                          {4, 5, {-6, 0, 6, 5, -5}, {-4, 0, 4, 3, -3}},
+                          {2, 500, std::vector<int>(20, 6), std::vector<int>(20, 2)}};
+    for (int p = 0; p < kProjects; ++p) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            DizHostAnswers::setEvStep(c.step);
+            ProjectRig r(kProjectCodes[p]);
+            r.init(0);
+            decisionResult_info_t& res = updateFrame(r, FrameMeta());
+            res.mMultiFrameCount = c.frames;
+            std::copy(c.before.begin(), c.before.end(), res.mCaptureEVList);
+            runUpdate(r);
+            const std::vector<int> got(res.mCaptureEVList, res.mCaptureEVList + c.before.size());
+            EXPECT_EQ(got, p == 1 ? c.after : c.before) << updateRowAt(p, i);
+        }
+    }
+}
+
+TEST_F(ProjectUpdate, NightTotalExposureTime) {
+    struct Case {
+        const char* nightSe;  // null: absent
+        int64_t exposure;
+        int total[kProjects];  // 0: untouched
+    };
+    const Case cases[] = {{"0", 50000000, {350, 350, 350, 0}},
+                          {"0", 33333333, {233, 233, 233, 0}},
+                          // Past the 32-bit range: the 64-bit entry as it is, the total saturated.
+                          {"0", 5000000000LL, {35000, 35000, 35000, 0}},
+                          {"0", INT64_MAX, {INT32_MAX, INT32_MAX, INT32_MAX, 0}},
+                          {"1", 50000000, {0, 0, 0, 0}},
+                          {nullptr, 50000000, {0, 0, 0, 0}}};
+    for (int p = 0; p < kProjects; ++p) {
+        ProjectRig r(kProjectCodes[p]);
+        r.init(0);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            decisionResult_info_t& res = updateFrame(r, FrameMeta().tag(ANDROID_SENSOR_EXPOSURE_TIME, {cases[i].exposure}));
+            if (cases[i].nightSe != nullptr) r.frameParams.setValue("night_se_enable", cases[i].nightSe);
+            runUpdate(r);
+            EXPECT_EQ(res.mTurboFusionNightTotalExpTime, cases[i].total[p]) << updateRowAt(p, i);
+        }
+    }
+}
+
+TEST_F(ProjectUpdate, HdrIconCounterUpToTheDelayAndBack) {
+    struct Step {
+        int mode;
+        std::vector<std::string> algos;
+        int count;
+    };
+    const std::vector<std::string> merge = {"diz_algo_mfnr", "diz_algo_merge_hdr"};
+    const Step steps[] = {{0, merge, 1},  {1, merge, 2}, {1, merge, 3}, {1, merge, 4}, {1, merge, 5},
+                          {1, merge, 5},  {1, {"diz_algo_mfnr"}, 1}, {1, merge, 2}, {0, merge, 1}};
+    for (int p = 0; p < kProjects; ++p) {
+        ProjectRig r(kProjectCodes[p]);
+        r.init(0);
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            updateFrame(r, FrameMeta(), steps[i].algos, steps[i].mode);
+            runUpdate(r);
+            int32_t v = 0;
+            Tree::findValueByKeyInKeyValuePairTable<int32_t>("sNumberofKeepHdrScene", v);
+            EXPECT_EQ(v, steps[i].count) << updateRowAt(p, i);
+        }
+    }
+}
+
+TEST_F(ProjectUpdate, SensorMasksOfMultiCameraPreviews) {
+    struct Case {
+        int featureType;
+        bool fusion;
+        float zoom;
+        int zoomFeature, flashSnapshot, flashMode, cameraId, pipeline;
+        std::vector<int> mask[kProjects];
+    };
+    const std::vector<int> current = {1, 1, 0, 1};
+    const std::vector<int> pipe2 = {0, 0, 1, 0};
+    const Case cases[] = {
+        {3, true, 0.6f, 0, 0, 0, 0, 2, {{1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}}},
+        {3, true, 1.5f, 0, 0, 0, 0, 2, {{0, 1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}}},
+        {3, true, 2.5f, 0, 0, 0, 0, 2, {{0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}}},
+        {3, false, 2.5f, 1, 0, 0, 0, 2, {pipe2, pipe2, pipe2, pipe2}},
+        {5, false, 1.0f, 1, 0, 0, 0, 2, {current, current, current, current}},
+        {5, false, 1.0f, 1, 1, 0, 0, 2, {pipe2, pipe2, pipe2, pipe2}},
+        // The front torch.
+        {5, false, 1.0f, 1, 0, 2, 1, 2, {pipe2, pipe2, pipe2, pipe2}},
+        {5, false, 1.0f, 1, 0, 2, 0, 2, {current, current, current, current}},
+        {73, false, 1.0f, 1, 0, 0, 0, 2, {current, current, pipe2, current}},
+        {70, false, 1.0f, 1, 0, 0, 0, 2, {current, current, current, pipe2}},
+        {79, false, 1.0f, 1, 0, 0, 0, 2, {current, pipe2, pipe2, current}},
+        {5, false, 1.0f, 0, 0, 0, 0, 7, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+    };
+    for (int p = 0; p < kProjects; ++p) {
+        ProjectRig r(kProjectCodes[p]);
+        r.init(0);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            FrameMeta m;
+            m.tag(ANDROID_FLASH_MODE, {c.flashMode});
+            m.i32("com.qti.stats_control.is_flash_snapshot", {c.flashSnapshot});
+            decisionResult_info_t& res = updateFrame(r, m, {}, 0, c.featureType);
+            res.mSupportCaptureZoomFeature = c.zoomFeature;
+            std::copy(current.begin(), current.end(), Tree::mCommonParam.sensorMask);
+            r.set("currentPipeline", c.pipeline);
+            r.setBool("isFusionEnable", c.fusion);
+            r.setBool("DIZ_ALGO_FUSION", c.fusion);
+            r.rig.input.mMultiCameraMode = 2;
+            r.rig.input.mZoomRatio = c.zoom;
+            r.rig.input.mCameraId = c.cameraId;
+            runUpdate(r);
+            EXPECT_EQ(std::vector<int>(res.mSensorMaskExt, res.mSensorMaskExt + 4), c.mask[p]) << updateRowAt(p, i);
+            EXPECT_EQ(std::vector<int>(res.mSensorMask, res.mSensorMask + 3),
+                      std::vector<int>(c.mask[p].begin(), c.mask[p].begin() + 3))
+                << updateRowAt(p, i);
+            EXPECT_EQ(res.mMasterPipeline, c.pipeline) << updateRowAt(p, i);
+        }
+        // Other previews leave the masks alone.
+        decisionResult_info_t& res = updateFrame(r, FrameMeta(), {}, 0, 3);
+        r.rig.input.mMultiCameraMode = 1;
+        runUpdate(r);
+        EXPECT_EQ(std::vector<int>(res.mSensorMaskExt, res.mSensorMaskExt + 4), std::vector<int>(4, 0));
+    }
+}
+
+TEST_F(ProjectUpdate, Raw10ForTurboHdrAndHybridRawCaptures) {
+    struct Case {
+        std::vector<std::string> algos;
+        int mode;
+        const char* autoComposition;
+        bool raw10[kProjects];
+    };
+    const Case cases[] = {
+        {{"diz_algo_turbo_hdr"}, 0, "0", {true, true, true, true}},
+        {{"diz_algo_hybridraw", "diz_algo_mfnr"}, 3, "0", {true, true, true, true}},
+        {{"diz_algo_hybridraw"}, 28, "0", {false, true, false, false}},
+        {{"diz_algo_turbo_hdr"}, 4, "0", {false, true, false, false}},
+        {{"diz_algo_turbo_hdr"}, 35, "0", {false, false, false, true}},
+        {{"diz_algo_turbo_hdr"}, 35, "1", {false, false, false, false}},
+        {{"diz_algo_mfnr", "diz_algo_turbo_hdr"}, 0, "0", {false, false, false, false}},
+        {{}, 0, "0", {false, false, false, false}},
+    };
+    for (int p = 0; p < kProjects; ++p) {
+        ProjectRig r(kProjectCodes[p]);
+        r.init(0);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            decisionResult_info_t& res = updateFrame(r, FrameMeta(), cases[i].algos, cases[i].mode);
+            r.frameParams.setValue("auto_composition_open", cases[i].autoComposition);
+            runUpdate(r);
+            EXPECT_EQ(res.mRequestFormat, cases[i].raw10[p] ? 37 : 35) << updateRowAt(p, i);
+        }
+    }
+}
+
+}  // namespace
