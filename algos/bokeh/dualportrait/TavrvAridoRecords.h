@@ -13,6 +13,7 @@
 #include "DIZCommon.h"
 #include "DIZDeferBoost.h"
 #include "bokeh/v0/bokeh/VimvAridoEngines.h"
+#include "bokeh/v0/bokeh/VimvAridoMeta.h"
 
 namespace android {
 namespace tavrv {
@@ -60,6 +61,132 @@ static_assert(offsetof(image_metadata_t, faceAngle) == 164 && offsetof(image_met
                   offsetof(image_data_t, y) == 240 && sizeof(image_data_t) == 264,
               "image_data_t");
 
+// Zoom ratio and crop (left, top, width, height) of one camera.
+struct zoom_ratio_t {
+    float realZoomRatio;
+    int32_t crop[4];
+};
+static_assert(sizeof(zoom_ratio_t) == 20, "zoom_ratio_t");
+
+struct CameraImageInfo {
+    int32_t calibOutWidth, calibOutHeight, sensorCropWidth, sensorCropHeight, sensorOutWidth, sensorOutHeight;
+    int32_t ispOutWidth, ispOutHeight, extParam1, extParam2;
+};
+
+// The capture metadata of the copied base frame.
+struct BokehMetaData {
+    char sensorName[33];
+    char chromatixName[33];
+    int32_t orientation;
+    int32_t iso;
+    uint32_t masterIndex;
+    uint32_t slaveIndex;
+    float aecLux;
+    ::PlatformFaceROIInfo faceRoi;
+    InputMetadataBokehDIZ inputMeta;
+    QFocusRoiInfo focusRoi;
+    int32_t teleDownSize[2];
+    int32_t shortIso;
+    float shutter;  // ms
+    uint8_t multiObjects[336];
+};
+
+// The library's face record of both cameras.
+struct FaceRoiInfo {
+    struct Landmarks {
+        uint8_t first[548];
+        uint8_t reserved548[636];
+        uint8_t second[548];
+        uint8_t reserved1732[932];
+    };
+    int32_t count;
+    uint8_t unstabilized[10][24];
+    Landmarks landmarks[10];
+    float previewScaleRatioW;
+    float previewScaleRatioH;
+    uint8_t result[10][24];  // two words, then left, top, width, height
+    int32_t fdDimensionW;
+    int32_t fdDimensionH;
+    int32_t values[4][10];
+    int32_t angle;
+    float yaw[10];
+    float roll[10];
+    float pitch[10];
+};
+static_assert(offsetof(FaceRoiInfo, landmarks) == 244 && offsetof(FaceRoiInfo, landmarks[1].second) == 1428 + 2664 &&
+                  offsetof(FaceRoiInfo, previewScaleRatioW) == 26884 && offsetof(FaceRoiInfo, result) == 26892 &&
+                  offsetof(FaceRoiInfo, fdDimensionW) == 27132 && offsetof(FaceRoiInfo, values) == 27140 &&
+                  offsetof(FaceRoiInfo, angle) == 27300 && offsetof(FaceRoiInfo, pitch) == 27384 &&
+                  sizeof(FaceRoiInfo) == 27424,
+              "FaceRoiInfo");
+
+// The parameter record handed to the library; its block at 448 goes by address and its ranges
+// into the parameter dump, so the offsets are fixed.
+struct BokehParam {
+    int32_t capMode;
+    char masterSensorName[33];
+    char slaveSensorName[33];
+    uint8_t reserved70[2];
+    const char* libVersion;
+    int32_t rotation;
+    CameraImageInfo masterImageInfo;
+    CameraImageInfo slaveImageInfo;
+    uint8_t reserved164[256];
+    int32_t depthWidth, depthHeight, Bbright, UnfaceBlur;
+    uint8_t reserved436[12];
+    uint8_t refocus_param[240];
+    // Image-extension record (152 bytes).
+    int32_t cameraRoll;
+    float f_num;
+    int32_t refIndexEV, minEV, metaIso, focusLength, exif_iso;
+    float shutter;
+    int32_t focusRoiType;
+    float zoomRatio;
+    uint8_t reserved728[112];
+    int32_t debugMode;
+    uint8_t drawSwitches[4];
+    int32_t cleared848, hdr_select, portraitMode, cleared860, iso_value;
+    float exp_time;
+    uint8_t reserved872[8];
+    float aecLuxIdx;
+    uint8_t reserved884[8];
+    float GsensorX, GsensorY, GsensorZ;
+    void* calibData;
+    int32_t calibDataSize;
+    uint8_t reserved916[8];
+    int32_t blurValue;
+    uint8_t reserved928[2912];
+    int32_t evList[24];
+    int32_t dualCaliType;
+    uint8_t reserved3940[12];
+    int32_t isTeleMaster, runTimeMemSize, isAppSetBlurintensity;
+    uint8_t reserved3964[8];
+    int32_t operationMode, isTouch, isBigfaceEnable, isPetsEnable, isMultisemsegEnable;
+    uint8_t izoomSensorModeFlag, isIzoomMode, isRearSelf, reserved3995;
+    int32_t initMasterType;
+    uint8_t multiSegBypass;
+    uint8_t reserved4001[3];
+    zoom_ratio_t masterZoomRatioParam;
+    zoom_ratio_t slaveZoomRatioParam;
+    uint8_t faceLandmarks[26644];
+    FaceRoiInfo faceRoiInfo;
+    int32_t isfallback, ishybridraw;
+};
+static_assert(offsetof(BokehParam, libVersion) == 72 && offsetof(BokehParam, slaveImageInfo) == 124 &&
+                  offsetof(BokehParam, depthWidth) == 420 && offsetof(BokehParam, refocus_param) == 448 &&
+                  offsetof(BokehParam, cameraRoll) == 688 && offsetof(BokehParam, zoomRatio) == 724 &&
+                  offsetof(BokehParam, debugMode) == 840 && offsetof(BokehParam, portraitMode) == 856 &&
+                  offsetof(BokehParam, aecLuxIdx) == 880 && offsetof(BokehParam, calibData) == 904 &&
+                  offsetof(BokehParam, blurValue) == 924 && offsetof(BokehParam, evList) == 3840 &&
+                  offsetof(BokehParam, dualCaliType) == 3936 && offsetof(BokehParam, isTeleMaster) == 3952 &&
+                  offsetof(BokehParam, operationMode) == 3972 && offsetof(BokehParam, izoomSensorModeFlag) == 3992 &&
+                  offsetof(BokehParam, initMasterType) == 3996 && offsetof(BokehParam, multiSegBypass) == 4000 &&
+                  offsetof(BokehParam, masterZoomRatioParam) == 4004 &&
+                  offsetof(BokehParam, slaveZoomRatioParam) == 4024 && offsetof(BokehParam, faceLandmarks) == 4044 &&
+                  offsetof(BokehParam, faceRoiInfo) == 30688 && offsetof(BokehParam, isfallback) == 58112 &&
+                  sizeof(BokehParam) == 58120,
+              "BokehParam");
+
 // The per-request context, zeroed at allocation and kept by its global object.
 struct Tavrvarido {
     int32_t operationMode;   // "operation_mode" at registration
@@ -81,6 +208,8 @@ struct Tavrvarido {
     image_data_t masterImage;
     image_data_t slaveImage;
     image_data_t outputImage;
+    BokehMetaData meta;
+    BokehParam param;
 };
 
 // The library's process record: an opaque block here, filled by the stages.
@@ -198,6 +327,16 @@ void deleteAdapter(BokehGlobalObject* obj);
 
 // The library's image record of a locked or mapped buffer view.
 void initImageData(image_data_t* image, const DizBufferPlanes& planes);
+
+// The capture metadata of the copied base frame into meta; 0, or -1 when the frame's metadata,
+// the input metadata or (last resort) the MediaTek focus region is missing.
+int initBokehMetaData(AlgoProcessData* data, BokehMetaData* meta);
+// ISO, short ISO and shutter.
+void updBokehMetaData(AlgoProcessData* data, BokehMetaData* meta);
+// The faces of the base frame into both image records and the library's face record.
+void initFaceROIInfo(AlgoProcessData* data, BokehMetaData* meta, image_metadata_t* master, image_metadata_t* slave,
+                     FaceRoiInfo* faces);
+void initCropRegionParams(zoom_ratio_t* zoom, float ratio, const int32_t rect[4]);
 
 bool isNeedReInit(AlgoProcessData* data);
 uint32_t getDependencyAlgoFlag(AlgoProcessData* data);
