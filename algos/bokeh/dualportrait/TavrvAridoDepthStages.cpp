@@ -33,6 +33,18 @@ void putPointer(DualPortraitStageParams& params, size_t at, const void* pointer)
 
 }  // namespace
 
+BokehGlobalObject* stageObject(AlgoProcessData* data) {
+    BokehGlobalObject* obj = objectOf(data);
+    if (obj != nullptr && obj->gTavrvAridoObj != nullptr && obj->g_pTavrvArido != nullptr) return obj;
+    DIZ_LOGE(ALGO_BOKEH, "input params is NULL");
+    return nullptr;
+}
+
+void framePlanes(AlgoProcessData* data, int slot, DizBufferPlanes* planes) {
+    void* buffer = slot < AlgoProcessData::kMaxBuffers ? data->dizInputBuff[slot].imageBuffer : nullptr;
+    if (buffer != nullptr) DIZBufferManager::getBufferPlanes(buffer, planes);
+}
+
 void initImageData(image_data_t* image, const DizBufferPlanes& planes) {
     image->mData.imageFormat = formatVimoTvAridocParalV2(static_cast<int>(planes.format));
     image->mData.width = static_cast<int32_t>(planes.width);
@@ -79,15 +91,10 @@ int initTavrvAridoProcessParam(AlgoProcessData* data) {
 int doTavrvAridoCalDepthMapSetSlave(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_BOKEH, "doTavrvAridoCalDepthMapSetSlave E");
     DIZTraceScope trace("doTavrvAridoCalDepthMapSetSlave");
-    tavrv::BokehGlobalObject* obj = tavrv::objectOf(data);
-    if (obj == nullptr || obj->gTavrvAridoObj == nullptr || obj->g_pTavrvArido == nullptr) {
-        DIZ_LOGE(ALGO_BOKEH, "input params is NULL");
-        return -1;
-    }
-    const int slot = getMasterBaseFramIndex(data) + 1;
-    void* buffer = slot < AlgoProcessData::kMaxBuffers ? data->dizInputBuff[slot].imageBuffer : nullptr;
+    tavrv::BokehGlobalObject* obj = tavrv::stageObject(data);
+    if (obj == nullptr) return -1;
     DizBufferPlanes planes;
-    if (buffer != nullptr) DIZBufferManager::getBufferPlanes(buffer, &planes);
+    tavrv::framePlanes(data, getMasterBaseFramIndex(data) + 1, &planes);
     tavrv::image_data_t& slave = obj->g_pTavrvArido->slaveImage;
     tavrv::initImageData(&slave, planes);
     tavrv::DualPortraitStageParams params{};

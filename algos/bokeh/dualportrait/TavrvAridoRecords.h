@@ -210,6 +210,7 @@ struct Tavrvarido {
     image_data_t outputImage;
     BokehMetaData meta;
     BokehParam param;
+    int32_t afDac[3];  // main, wide, tele focus-motor positions of the master frame
 };
 
 // The library's process record: an opaque block here, filled by the stages.
@@ -255,7 +256,9 @@ static_assert(offsetof(DualPortraitInitParams, calib) == 16 && offsetof(DualPort
 // The typed set-parameter payload; the first word is the type.
 struct DualPortraitParamPayload {
     uint32_t type;
-    uint8_t reserved4[16];
+    uint32_t reserved4;
+    const void* oisValue;    // type 0: the OIS summary (18 words)
+    int32_t dualOis;         // type 0
     uint32_t dualCaliType;   // type 1
     const void* pointer24;   // type 1: calibration; type 8: picture title
     uint8_t reserved32[12];
@@ -271,7 +274,8 @@ struct DualPortraitParamPayload {
     int32_t jobLevel;        // type 7
     uint8_t reserved96[256];
 };
-static_assert(offsetof(DualPortraitParamPayload, dualCaliType) == 20 &&
+static_assert(offsetof(DualPortraitParamPayload, oisValue) == 8 && offsetof(DualPortraitParamPayload, dualOis) == 16 &&
+                  offsetof(DualPortraitParamPayload, dualCaliType) == 20 &&
                   offsetof(DualPortraitParamPayload, pointer24) == 24 && offsetof(DualPortraitParamPayload, hint) == 44 &&
                   offsetof(DualPortraitParamPayload, paramsType) == 48 &&
                   offsetof(DualPortraitParamPayload, segOutput) == 56 &&
@@ -325,6 +329,11 @@ void freeDepthmapDataBufferParal(Tavrvarido* context);
 DeferBoostImpl* deferBoostSource();
 void deleteAdapter(BokehGlobalObject* obj);
 
+// A stage's object: the request's object with its adapter and context, else null ("input params
+// is NULL").
+BokehGlobalObject* stageObject(AlgoProcessData* data);
+// The planes of an input slot's frame; left empty without one.
+void framePlanes(AlgoProcessData* data, int slot, DizBufferPlanes* planes);
 // The library's image record of a locked or mapped buffer view.
 void initImageData(image_data_t* image, const DizBufferPlanes& planes);
 
@@ -337,6 +346,9 @@ void updBokehMetaData(AlgoProcessData* data, BokehMetaData* meta);
 void initFaceROIInfo(AlgoProcessData* data, BokehMetaData* meta, image_metadata_t* master, image_metadata_t* slave,
                      FaceRoiInfo* faces);
 void initCropRegionParams(zoom_ratio_t* zoom, float ratio, const int32_t rect[4]);
+// The OIS, gyro and focus-motor samples of the master and auxiliary frames to the library.
+void bokehSetOISValueParalV2(Tavrvarido* context, AlgoProcessData* data, int masterIndex, int slaveIndex,
+                             VimoTavrvArido* algo);
 
 bool isNeedReInit(AlgoProcessData* data);
 uint32_t getDependencyAlgoFlag(AlgoProcessData* data);
