@@ -325,3 +325,22 @@ TEST(DualPortraitMeta, ParameterStageResetsTheRequestRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DualPortraitMeta, ReferenceRefocusRecordCarriesTheBlurShown) {
+    tavrv::refocus_param_t in{};
+    for (size_t i = 0; i < sizeof(in); ++i) reinterpret_cast<uint8_t*>(&in)[i] = static_cast<uint8_t>(i + 1);
+    const std::vector<std::pair<const char*, float>> cases = {{nullptr, 16.0f}, {"7.5", 7.5f}};
+    for (const auto& [value, shown] : cases) {
+        bokehtest::MetaRequest r({}, DIZ_CAPMODE_REAR_BOKEH);
+        if (value != nullptr) r.set("blur_show", value);
+        tavrv::refocus_param_v2_t out;
+        std::memset(&out, 0xEE, sizeof(out));
+        convertTavroRefocusParam(&in, &out, r.get());
+        EXPECT_EQ(std::memcmp(&out.base, &in, sizeof(in)), 0);
+        EXPECT_EQ(out.blurShow, shown) << (value != nullptr ? value : "unset");
+    }
+}
+
+}  // namespace

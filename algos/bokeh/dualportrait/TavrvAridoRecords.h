@@ -312,6 +312,30 @@ static_assert(offsetof(DualPortraitSegOutput, words) == 8 && offsetof(DualPortra
                   offsetof(DualPortraitSegOutput, title) == 32 && sizeof(DualPortraitSegImages) == 16,
               "DualPortraitSegOutput");
 
+// The preview libraries' refocus record of the reference frame, and its second form with the
+// blur shown to the user.
+struct refocus_param_t {
+    int32_t focusRect[4];  // left, top, width, height
+    uint8_t focusValid;
+    uint8_t reserved17[3];
+    int32_t word20;
+    int32_t blurLevel;
+    uint8_t reserved28[8];
+    uint8_t flag36;
+    uint8_t reserved37[3];
+    float word40;
+    uint8_t reserved44[4];
+    int32_t word48;
+};
+struct refocus_param_v2_t {
+    refocus_param_t base;
+    float blurShow;
+};
+static_assert(offsetof(refocus_param_t, blurLevel) == 24 && offsetof(refocus_param_t, flag36) == 36 &&
+                  offsetof(refocus_param_t, word48) == 48 && sizeof(refocus_param_t) == 52 &&
+                  offsetof(refocus_param_v2_t, blurShow) == 52,
+              "refocus_param_t");
+
 AlgoObjectManager<BokehGlobalObject>& pool();
 // The request's object: "bokeh_global_object" when it names an object of the pool, else null.
 BokehGlobalObject* objectOf(AlgoProcessData* data);
@@ -323,8 +347,8 @@ int bokehLoadAndInitLibParalV2(BokehGlobalObject* obj, AlgoProcessData* data);
 int bokehInitParalV2(BokehGlobalObject* obj, AlgoProcessData* data);
 int processCallback(int callbackType, void* data, void* reserved);
 int formatVimoTvAridocParalV2(int format);
-void* getDepthmapDataBufferParal(Tavrvarido* context, int size);
-void freeDepthmapDataBufferParal(Tavrvarido* context);
+DIZ_EXPORT void* getDepthmapDataBufferParal(Tavrvarido* context, int size);
+DIZ_EXPORT void freeDepthmapDataBufferParal(Tavrvarido* context);
 // The host's defer-boost source remembered at library load, null when the request named none.
 DeferBoostImpl* deferBoostSource();
 void deleteAdapter(BokehGlobalObject* obj);
@@ -360,6 +384,9 @@ int setBokehParams(AlgoProcessData* data);
 extern std::atomic<bool> gTavrvAridoNeedCancel;
 
 DIZ_EXPORT int getMasterBaseFramIndex(AlgoProcessData* data);
+// The reference frame's refocus record with "blur_show" (default 16) after it.
+DIZ_EXPORT void convertTavroRefocusParam(tavrv::refocus_param_t* in, tavrv::refocus_param_v2_t* out,
+                                         AlgoProcessData* data);
 int callBackReleaseCopyFrame(AlgoProcessData* data, int reserved);
 
 }  // namespace android
