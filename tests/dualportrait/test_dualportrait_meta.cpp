@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "BokehCaptureFixture.h"
@@ -341,6 +342,37 @@ TEST(DualPortraitMeta, ReferenceRefocusRecordCarriesTheBlurShown) {
         EXPECT_EQ(std::memcmp(&out.base, &in, sizeof(in)), 0);
         EXPECT_EQ(out.blurShow, shown) << (value != nullptr ? value : "unset");
     }
+}
+
+}  // namespace
+
+#include "bokeh/dualportrait/TavrvAridoExports.h"
+
+namespace {
+
+TEST(DualPortraitMeta, ExportedHelpers) {
+    const std::vector<std::tuple<int32_t, int32_t, const char*>> ratios = {
+        {4000, 3000, "4:3"}, {1920, 1080, "16:9"}, {3000, 3000, "1:1"}, {4000, 1800, "full"}};
+    for (const auto& [w, h, text] : ratios) {
+        tavrv::image_data_t image{};
+        image.mData.width = w;
+        image.mData.height = h;
+        EXPECT_STREQ(bokehAspectRatio(&image), text) << w << "x" << h;
+    }
+    const std::vector<std::pair<int, bool>> scenes = {{0, false}, {1, true}, {4, true}, {5, false}};
+    for (const auto& [scene, hdr] : scenes) EXPECT_EQ(isBokehHdrSceneParalV2(scene), hdr) << scene;
+    EXPECT_TRUE(isOverlapParalV2({0, 0, 10, 10}, {9, 9, 5, 5}));
+    EXPECT_FALSE(isOverlapParalV2({0, 0, 10, 10}, {10, 0, 5, 5}));  // touching edges do not overlap
+    EXPECT_FALSE(isMaxlapParalV2({0, 0, 110, 110}, {0, 0, 100, 120}));
+
+    InputMetadataBokehDIZ whole = bokehtest::inputMeta();
+    bokehtest::MetaRequest r({bokehtest::inputTag(whole), bokehtest::intsTag("com.tavro.af.focus.roi", {1, 2, 3})},
+                             DIZ_CAPMODE_REAR_BOKEH);
+    unsigned long count = 0;
+    EXPECT_NE(parseBokehMetaData(r.get()->logicMeta[0], r.get()->vendorTagMap, "com.tavro.af.focus.roi", &count), nullptr);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(parseBokehMetaData(r.get()->logicMeta[0], r.get()->vendorTagMap, "com.tavro.none"), nullptr);
+    EXPECT_NE(bokehGetInputMetaDataParalV2(r.get()->logicMeta[0], r.get()->vendorTagMap), nullptr);
 }
 
 }  // namespace

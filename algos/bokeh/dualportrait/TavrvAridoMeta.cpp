@@ -394,15 +394,15 @@ void initFaceROIInfo(AlgoProcessData* data, BokehMetaData* meta, image_metadata_
             DIZ_LOGE(ALGO_BOKEH, "get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:%zu", count);
             std::memset(&rec, 0, sizeof(rec));
         }
-        // Square every result rectangle about its centre (signed: the host's words may be anything).
+        // Square every result rectangle about its centre (sides compared signed).
         for (int i = 0; i < PlatformFaceROIInfo::kFaceSlots; ++i) {
             PlatformFaceROIInfo::Face& f = rec.faces[i];
             const int64_t w = static_cast<int32_t>(f.width), h = static_cast<int32_t>(f.height);
             if (w > h) {
-                f.left = static_cast<uint32_t>(static_cast<int32_t>(f.left) + static_cast<int32_t>((w - h) / 2));
+                f.left += static_cast<uint32_t>((w - h) / 2);  // the words wrap as the host's do
                 f.width = f.height;
             } else {
-                f.top = static_cast<uint32_t>(static_cast<int32_t>(f.top) + static_cast<int32_t>((h - w) / 2));
+                f.top += static_cast<uint32_t>((h - w) / 2);
                 f.height = f.width;
             }
         }
