@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -373,6 +374,66 @@ TEST(DualPortraitMeta, ExportedHelpers) {
     EXPECT_EQ(count, 3u);
     EXPECT_EQ(parseBokehMetaData(r.get()->logicMeta[0], r.get()->vendorTagMap, "com.tavro.none"), nullptr);
     EXPECT_NE(bokehGetInputMetaDataParalV2(r.get()->logicMeta[0], r.get()->vendorTagMap), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DualPortraitMeta, PerRequestParameters) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> params;
+        int frames;
+        int afMode;  // -1: no tag
+        std::string expect;
+    };
+    const std::vector<Case> cases = {
+        {"defaults", {}, 2, -1, "ev 0/0 fnum 16.0 focal 1 zoom 1.0 touch 0 blur 0"},
+        {"reference EV and the lowest of the frames", {{"input_ev_list:", "0,-2,-4,-8"}, {"ref_frame_index", "1"}}, 3,
+         1, "ev -2/-4 fnum 16.0 focal 1 zoom 1.0 touch 1 blur 0"},
+        {"positive EVs keep the minimum at 0", {{"input_ev_list:", "2,4"}}, 2, -1,
+         "ev 0/0 fnum 16.0 focal 1 zoom 1.0 touch 0 blur 0"},
+        {"a reference index past the list is refused", {{"input_ev_list:", "2,4"}, {"ref_frame_index", "30"}}, 2, -1,
+         "ev 0/0 fnum 16.0 focal 1 zoom 1.0 touch 0 blur 0"},
+        {"user values; 0x8010 is 3 even in the 6x fallback",
+         {{"operation_mode", "32784"}, {"portrait_6x_fallback", "true"}, {"blur_value", "55"}, {"blur_show", "2.8"},
+          {"zoom_ratio", "2.5"}},
+         2, 4, "ev 0/0 fnum 2.8 focal 3 zoom 2.5 touch 4 blur 55"},
+        {"0x8031 in the 6x fallback is 3", {{"operation_mode", "32817"}, {"portrait_6x_fallback", "true"}}, 2, -1,
+         "ev 0/0 fnum 16.0 focal 3 zoom 1.0 touch 0 blur 0"},
+        {"0x8030 is 2", {{"operation_mode", "32816"}}, 2, -1, "ev 0/0 fnum 16.0 focal 2 zoom 1.0 touch 0 blur 0"},
+        {"another mode keeps the earlier class", {{"operation_mode", "5"}}, 2, -1,
+         "ev 0/0 fnum 16.0 focal 9 zoom 1.0 touch 0 blur 0"},
+    };
+    for (const Case& c : cases) {
+        bokehtest::MetaRequest r({}, DIZ_CAPMODE_REAR_BOKEH);
+        r.get()->frameNum = 1;
+        for (auto& [k, v] : c.params) r.set(k, v);
+        if (c.afMode >= 0) {
+            const uint8_t mode = static_cast<uint8_t>(c.afMode);
+            DIZMetadata::setMetadata(r.get()->logicMeta[0], ANDROID_CONTROL_AF_MODE, &mode, 1);
+        }
+        r.get()->frameNum = c.frames;  // the EVs of this many frames count
+        auto context = std::make_unique<tavrv::Tavrvarido>();
+        std::memset(static_cast<void*>(context.get()), 0, sizeof(tavrv::Tavrvarido));
+        std::strcpy(context->meta.sensorName, "main");
+        std::strcpy(context->meta.chromatixName, "aux");
+        context->meta.iso = 320;
+        context->param.focusLength = 9;
+        tavrv::bokehSetupParametersParal(context.get(), r.get(), &context->meta);
+        r.get()->frameNum = 1;  // slot 0 alone owns metadata
+        const tavrv::BokehParam& p = context->param;
+        char line[160];
+        std::snprintf(line, sizeof(line), "ev %d/%d fnum %.1f focal %d zoom %.1f touch %d blur %d", p.refIndexEV, p.minEV,
+                      static_cast<double>(p.f_num), p.focusLength, static_cast<double>(p.zoomRatio), p.isTouch,
+                      p.blurValue);
+        EXPECT_EQ(line, c.expect) << c.name;
+        EXPECT_STREQ(p.masterSensorName, "main");
+        EXPECT_STREQ(p.slaveSensorName, "aux");
+        EXPECT_EQ(p.iso_value, 320);
+        EXPECT_EQ(p.depthWidth * 10000 + p.depthHeight, 900 * 10000 + 1200);
+    }
 }
 
 }  // namespace

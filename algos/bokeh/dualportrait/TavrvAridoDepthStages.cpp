@@ -77,6 +77,7 @@ int initTavrvAridoProcessParam(AlgoProcessData* data) {
     const uint32_t masterIndex = context->meta.masterIndex < 8 ? context->meta.masterIndex : 0;
     const float distance = context->meta.inputMeta.cameraMetadata[masterIndex].focusDistCm;
     context->masterImage.mData.object_distance = dizcommon::saturatedInt32(static_cast<double>(distance));
+    tavrv::bokehSetupParametersParal(context, data, &context->meta);
     context->param.multiSegBypass = 0;
     if (g_PropEnableFlag) {
         char value[PROPERTY_VALUE_MAX] = {};

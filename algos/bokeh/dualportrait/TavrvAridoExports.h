@@ -19,6 +19,8 @@ DIZ_EXPORT InputMetadataBokehDIZ* bokehGetInputMetaDataParalV2(camera_metadata* 
 // The named vendor tag's data in the frame metadata, or null; the count form also gives its entries.
 DIZ_EXPORT void* parseBokehMetaData(void* frameMetadata, DIZVendorTagMap* tagMap, const char* name);
 DIZ_EXPORT void* parseBokehMetaData(void* frameMetadata, DIZVendorTagMap* tagMap, const char* name, unsigned long* count);
+// Whether value exceeds the sensor's night threshold.
+DIZ_EXPORT bool isNightSceneTypeParalV2(char* sensorName, int value);
 // "4:3", "1:1", "16:9" or "full" for the image's width and height.
 DIZ_EXPORT const char* bokehAspectRatio(const tavrv::image_data_t* image);
 

@@ -370,6 +370,8 @@ void updBokehMetaData(AlgoProcessData* data, BokehMetaData* meta);
 void initFaceROIInfo(AlgoProcessData* data, BokehMetaData* meta, image_metadata_t* master, image_metadata_t* slave,
                      FaceRoiInfo* faces);
 void initCropRegionParams(zoom_ratio_t* zoom, float ratio, const int32_t rect[4]);
+// The per-request part of the parameter record from the request and its capture metadata.
+void bokehSetupParametersParal(Tavrvarido* context, AlgoProcessData* data, BokehMetaData* meta);
 // The OIS, gyro and focus-motor samples of the master and auxiliary frames to the library.
 void bokehSetOISValueParalV2(Tavrvarido* context, AlgoProcessData* data, int masterIndex, int slaveIndex,
                              VimoTavrvArido* algo);
