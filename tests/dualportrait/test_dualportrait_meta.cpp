@@ -303,7 +303,8 @@ TEST(DualPortraitMeta, ParameterStageResetsTheRequestRecords) {
                             DIZ_CAPMODE_REAR_BOKEH, false);
             checkInitProcess(cap.meta.get());
             tavrv::Tavrvarido* context = tavrv::objectOf(cap.meta.get())->g_pTavrvArido;
-            context->param.refocus_param[17] = 5;
+            context->param.refocus_param.reserved17[0] = 5;
+            context->param.refocus_param.blur_intensity = 7;
             context->param.multiSegBypass = 1;
             context->masterImage.mData.face_num = 3;
             context->outputImage.y = reinterpret_cast<uint8_t*>(context);
@@ -311,7 +312,8 @@ TEST(DualPortraitMeta, ParameterStageResetsTheRequestRecords) {
             s.note("distance " + std::to_string(context->masterImage.mData.object_distance));
             s.note("bypass " + std::to_string(context->param.multiSegBypass));
             s.note(std::string("refocus cleared ") +
-                   (std::all_of(std::begin(context->param.refocus_param), std::end(context->param.refocus_param),
+                   (std::all_of(reinterpret_cast<const uint8_t*>(&context->param.refocus_param),
+                                reinterpret_cast<const uint8_t*>(&context->param.refocus_param + 1),
                                 [](uint8_t b) { return b == 0; })
                         ? "yes"
                         : "no"));
@@ -433,6 +435,65 @@ TEST(DualPortraitMeta, PerRequestParameters) {
         EXPECT_STREQ(p.slaveSensorName, "aux");
         EXPECT_EQ(p.iso_value, 320);
         EXPECT_EQ(p.depthWidth * 10000 + p.depthHeight, 900 * 10000 + 1200);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DualPortraitMeta, DebugPropertiesOverrideTheRefocusValues) {
+    struct Case {
+        const char* name;
+        bool propEnable;
+        gluetest::Pairs properties;
+        std::string expect;  // light, trigger, saturation, curve, amount, radius, blur
+    };
+    const std::vector<Case> cases = {
+        {"unset: the values stay", true, {}, "5 6 1.5 2.5 7 8 9"},
+        {"set values replace them",
+         true,
+         {{"persist.camera.bokeh.lightSpot", "40"},
+          {"persist.camera.bokeh.tlightSpot", "41"},
+          {"persist.camera.bokeh.saturation", "0.75"},
+          {"persist.camera.bokeh.curveVal", "3"},
+          {"persist.camera.bokeh.spotAmount", "120"},
+          {"persist.camera.bokeh.spotRadius", "3"},
+          {"persist.camera.bokeh.blur_img", "77"}},
+         "40 41 0.8 3.0 120 3 77"},
+        {"the sentinels leave the fields alone",
+         true,
+         {{"persist.camera.bokeh.lightSpot", "-1"},
+          {"persist.camera.bokeh.saturation", "-1.0"},
+          {"persist.camera.bokeh.curveVal", "2"},
+          {"persist.camera.bokeh.spotAmount", "150"},
+          {"persist.camera.bokeh.spotRadius", "1"}},
+         "5 6 1.5 2.5 7 8 9"},
+        {"ignored without debug properties", false, {{"persist.camera.bokeh.lightSpot", "40"}}, "5 6 1.5 2.5 7 8 9"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.propEnable = c.propEnable;
+        f.properties = c.properties;
+        const std::vector<std::string> lines = gluetest::runIsolated(f, [](Session& s) {
+            auto param = std::make_unique<tavrv::BokehParam>();
+            std::memset(static_cast<void*>(param.get()), 0, sizeof(tavrv::BokehParam));
+            tavrv::RefocusParam& r = param->refocus_param;
+            r.light_spot_strength = 5;
+            r.trigger_light_spot_bright = 6;
+            r.lightSpotSaturation = 1.5f;
+            r.curve_val = 2.5f;
+            r.spotSharpenAmount = 7;
+            r.spotSharpenRadius = 8;
+            r.blur_intensity = 9;
+            configSimulateModeRefocusParamsParalV2(param.get());
+            char line[96];
+            std::snprintf(line, sizeof(line), "%d %d %.1f %.1f %d %d %d", r.light_spot_strength,
+                          r.trigger_light_spot_bright, static_cast<double>(r.lightSpotSaturation),
+                          static_cast<double>(r.curve_val), r.spotSharpenAmount, r.spotSharpenRadius, r.blur_intensity);
+            s.note(line);
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expect}) << c.name;
     }
 }
 

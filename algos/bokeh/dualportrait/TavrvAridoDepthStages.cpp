@@ -84,7 +84,7 @@ int initTavrvAridoProcessParam(AlgoProcessData* data) {
         if (property_get("persist.camera.bokeh.bypass.multiseg", value, "0") > 0 && std::atoi(value) != 0)
             context->param.multiSegBypass = 1;
     }
-    std::memset(context->param.refocus_param, 0, sizeof(context->param.refocus_param));
+    std::memset(static_cast<void*>(&context->param.refocus_param), 0, sizeof(context->param.refocus_param));
     DIZ_LOGI(ALGO_BOKEH, "initTavrvAridoProcessParam X");
     return 0;
 }

@@ -18,6 +18,28 @@ namespace android {
 
 bool isNightSceneTypeParalV2(char* sensorName, int value) { return isNightSceneType(sensorName, value); }
 
+void configSimulateModeRefocusParamsParalV2(tavrv::BokehParam* param) {
+    if (param == nullptr) return;
+    tavrv::RefocusParam& r = param->refocus_param;
+    // Integer overrides: property, field, the value that leaves the field alone.
+    const struct {
+        const char* name;
+        int32_t* field;
+        int sentinel;
+    } ints[] = {
+        {"persist.camera.bokeh.lightSpot", &r.light_spot_strength, -1},
+        {"persist.camera.bokeh.tlightSpot", &r.trigger_light_spot_bright, -1},
+        {"persist.camera.bokeh.spotAmount", &r.spotSharpenAmount, 150},
+        {"persist.camera.bokeh.spotRadius", &r.spotSharpenRadius, 1},
+        {"persist.camera.bokeh.blur_img", &r.blur_intensity, -1},
+    };
+    for (const auto& o : ints) bokehPropOverride(o.name, o.sentinel, o.field);
+    bokehPropOverride("persist.camera.bokeh.saturation", -1.0f, &r.lightSpotSaturation);
+    int32_t curve = 2;
+    bokehPropOverride("persist.camera.bokeh.curveVal", 2, &curve);
+    if (curve != 2) r.curve_val = static_cast<float>(curve);
+}
+
 namespace tavrv {
 
 namespace {

@@ -120,6 +120,33 @@ static_assert(offsetof(FaceRoiInfo, landmarks) == 244 && offsetof(FaceRoiInfo, l
                   sizeof(FaceRoiInfo) == 27424,
               "FaceRoiInfo");
 
+// The refocus block the library reads by address (240 bytes).
+struct RefocusParam {
+    int32_t focus_rect[4];  // left, top, width, height
+    uint8_t focus_rect_valid;
+    uint8_t reserved17[3];
+    int32_t scene;
+    int32_t refocus_mode;
+    int32_t blur_intensity;
+    int32_t light_spot_strength;
+    int32_t trigger_light_spot_bright;
+    float lightSpotSaturation;
+    int32_t shrink_size;
+    float curve_val;
+    int32_t shine_thres, shine_level;
+    int32_t setDepthLowTh1, depthLowTh1BlurStrength, setDepthLowTh2, depthLowTh2BlurStrength;
+    int32_t spotSharpenAmount, spotSharpenRadius, foregroundBlurScale;
+    void* faceLandmarks;
+    uint8_t localHdr;
+    uint8_t reserved97[143];
+};
+static_assert(offsetof(RefocusParam, blur_intensity) == 28 && offsetof(RefocusParam, lightSpotSaturation) == 40 &&
+                  offsetof(RefocusParam, curve_val) == 48 && offsetof(RefocusParam, spotSharpenAmount) == 76 &&
+                  offsetof(RefocusParam, foregroundBlurScale) == 84 &&
+                  offsetof(RefocusParam, faceLandmarks) == 88 && offsetof(RefocusParam, localHdr) == 96 &&
+                  sizeof(RefocusParam) == 240,
+              "RefocusParam");
+
 // The parameter record handed to the library; its block at 448 goes by address and its ranges
 // into the parameter dump, so the offsets are fixed.
 struct BokehParam {
@@ -134,7 +161,7 @@ struct BokehParam {
     uint8_t reserved164[256];
     int32_t depthWidth, depthHeight, Bbright, UnfaceBlur;
     uint8_t reserved436[12];
-    uint8_t refocus_param[240];
+    RefocusParam refocus_param;
     // Image-extension record (152 bytes).
     int32_t cameraRoll;
     float f_num;
@@ -372,6 +399,10 @@ void initFaceROIInfo(AlgoProcessData* data, BokehMetaData* meta, image_metadata_
 void initCropRegionParams(zoom_ratio_t* zoom, float ratio, const int32_t rect[4]);
 // The per-request part of the parameter record from the request and its capture metadata.
 void bokehSetupParametersParal(Tavrvarido* context, AlgoProcessData* data, BokehMetaData* meta);
+}  // namespace tavrv
+// The debug property overrides of the refocus values.
+DIZ_EXPORT void configSimulateModeRefocusParamsParalV2(tavrv::BokehParam* param);
+namespace tavrv {
 // The OIS, gyro and focus-motor samples of the master and auxiliary frames to the library.
 void bokehSetOISValueParalV2(Tavrvarido* context, AlgoProcessData* data, int masterIndex, int slaveIndex,
                              VimoTavrvArido* algo);
