@@ -1,11 +1,17 @@
-// Dual-portrait capture bokeh: the auxiliary-frame stage and the library's image records.
+// Dual-portrait capture bokeh: the per-request parameter stage, the auxiliary-frame stage and the
+// library's image records.
+#include <cstdlib>
 #include <cstring>
 
+#include <cutils/properties.h>
+
 #include "DIZHostPasses.h"
+#include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZTimeCalculater.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
+#include "dizcommon/DIZSaturate.h"
 
 namespace android {
 
@@ -27,6 +33,18 @@ void putPointer(DualPortraitStageParams& params, size_t at, const void* pointer)
 
 }  // namespace
 
+BokehGlobalObject* stageObject(AlgoProcessData* data) {
+    BokehGlobalObject* obj = objectOf(data);
+    if (obj != nullptr && obj->gTavrvAridoObj != nullptr && obj->g_pTavrvArido != nullptr) return obj;
+    DIZ_LOGE(ALGO_BOKEH, "input params is NULL");
+    return nullptr;
+}
+
+void framePlanes(AlgoProcessData* data, int slot, DizBufferPlanes* planes) {
+    void* buffer = slot < AlgoProcessData::kMaxBuffers ? data->dizInputBuff[slot].imageBuffer : nullptr;
+    if (buffer != nullptr) DIZBufferManager::getBufferPlanes(buffer, planes);
+}
+
 void initImageData(image_data_t* image, const DizBufferPlanes& planes) {
     image->mData.imageFormat = formatVimoTvAridocParalV2(static_cast<int>(planes.format));
     image->mData.width = static_cast<int32_t>(planes.width);
@@ -41,18 +59,43 @@ void initImageData(image_data_t* image, const DizBufferPlanes& planes) {
 
 }  // namespace tavrv
 
+int initTavrvAridoProcessParam(AlgoProcessData* data) {
+    DIZ_LOGI(ALGO_BOKEH, "initTavrvAridoProcessParam E");
+    DIZTraceScope trace("initTavrvAridoProcessParam");
+    tavrv::BokehGlobalObject* obj = tavrv::objectOf(data);
+    tavrv::Tavrvarido* context = obj != nullptr ? obj->g_pTavrvArido : nullptr;
+    if (context == nullptr) {
+        DIZ_LOGE(ALGO_BOKEH, "error pTavrvArido is NULL");
+        return -1;
+    }
+    std::memset(static_cast<void*>(&context->meta), 0, sizeof(context->meta));
+    for (tavrv::image_data_t* image : {&context->masterImage, &context->slaveImage, &context->outputImage})
+        std::memset(static_cast<void*>(image), 0, sizeof(*image));
+    tavrv::initBokehMetaData(data, &context->meta);
+    tavrv::initFaceROIInfo(data, &context->meta, &context->masterImage.mData, &context->slaveImage.mData,
+                           &context->param.faceRoiInfo);
+    const uint32_t masterIndex = context->meta.masterIndex < 8 ? context->meta.masterIndex : 0;
+    const float distance = context->meta.inputMeta.cameraMetadata[masterIndex].focusDistCm;
+    context->masterImage.mData.object_distance = dizcommon::saturatedInt32(static_cast<double>(distance));
+    tavrv::bokehSetupParametersParal(context, data, &context->meta);
+    context->param.multiSegBypass = 0;
+    if (g_PropEnableFlag) {
+        char value[PROPERTY_VALUE_MAX] = {};
+        if (property_get("persist.camera.bokeh.bypass.multiseg", value, "0") > 0 && std::atoi(value) != 0)
+            context->param.multiSegBypass = 1;
+    }
+    std::memset(static_cast<void*>(&context->param.refocus_param), 0, sizeof(context->param.refocus_param));
+    DIZ_LOGI(ALGO_BOKEH, "initTavrvAridoProcessParam X");
+    return 0;
+}
+
 int doTavrvAridoCalDepthMapSetSlave(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_BOKEH, "doTavrvAridoCalDepthMapSetSlave E");
     DIZTraceScope trace("doTavrvAridoCalDepthMapSetSlave");
-    tavrv::BokehGlobalObject* obj = tavrv::objectOf(data);
-    if (obj == nullptr || obj->gTavrvAridoObj == nullptr || obj->g_pTavrvArido == nullptr) {
-        DIZ_LOGE(ALGO_BOKEH, "input params is NULL");
-        return -1;
-    }
-    const int slot = getMasterBaseFramIndex(data) + 1;
-    void* buffer = slot < AlgoProcessData::kMaxBuffers ? data->dizInputBuff[slot].imageBuffer : nullptr;
+    tavrv::BokehGlobalObject* obj = tavrv::stageObject(data);
+    if (obj == nullptr) return -1;
     DizBufferPlanes planes;
-    if (buffer != nullptr) DIZBufferManager::getBufferPlanes(buffer, &planes);
+    tavrv::framePlanes(data, getMasterBaseFramIndex(data) + 1, &planes);
     tavrv::image_data_t& slave = obj->g_pTavrvArido->slaveImage;
     tavrv::initImageData(&slave, planes);
     tavrv::DualPortraitStageParams params{};

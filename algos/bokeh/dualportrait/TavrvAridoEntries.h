@@ -12,6 +12,10 @@ int doTavrvAridoCancel(AlgoProcessData* data);
 int doTavrvAridoReleaseResource(AlgoProcessData* data);
 int checkInitProcess(AlgoProcessData* data);
 int tavrvAridoCopyBeforeFBBuffer(AlgoProcessData* data);
+// Stage 47: the capture metadata, faces and per-request parameters into the context.
+int initTavrvAridoProcessParam(AlgoProcessData* data);
+// Stage 49: the master frame, its OIS samples and segmentation mask to the library.
+int doTavrvAridoCalDepthMapSetMaster(AlgoProcessData* data);
 // Stage 52: the auxiliary frame to the library.
 int doTavrvAridoCalDepthMapSetSlave(AlgoProcessData* data);
 // Stages 87 to 89: segmentation stage 1 to 3's masks to the library.

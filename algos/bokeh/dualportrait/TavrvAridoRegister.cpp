@@ -381,6 +381,12 @@ int getMasterBaseFramIndex(AlgoProcessData* data) {
     return index < 0 ? 0 : index;
 }
 
+void convertTavroRefocusParam(tavrv::refocus_param_t* in, tavrv::refocus_param_v2_t* out, AlgoProcessData* data) {
+    if (in == nullptr || out == nullptr) return;
+    std::memcpy(&out->base, in, sizeof(out->base));
+    out->blurShow = static_cast<float>(glue::param<double>(data, "blur_show", 16.0));
+}
+
 int callBackReleaseCopyFrame(AlgoProcessData* data, int /*reserved*/) {
     if (data == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "input param is null");

@@ -1,6 +1,6 @@
 // Behaviour of libTZAlgoCamCaptureDualPortrait.so. Init journals the master type, its second
 // word, the fallback byte and whether a progress callback came; set-parameters journals each
-// payload by type with its fields (type 6: each mask's geometry; "fail_seg_param" its answer). On the mask, processing journals the parameter value and the faces of the record at byte
+// payload by type with its fields (type 0: the OIS summary; type 6: each mask's geometry; "fail_seg_param" its answer). On the mask, processing journals the parameter value and the faces of the record at byte
 // 72 and writes the input's gray plane into the output, blurred (3 x 3 mean) outside those faces.
 #include <cstring>
 
@@ -88,6 +88,19 @@ int behave_dualSetParameters(void* h, void* params) {
     };
     const uint32_t type = u32(0);
     switch (type) {
+        case 0: {
+            // The OIS summary: valid flags, master hall, gyro, auxiliary hall, both z coefficients.
+            const char* ois = ptr(8);
+            if (ois == nullptr) return STANDIN_ALGO_BAD_PARAM;
+            int32_t valid[2];
+            float w[18];
+            std::memcpy(valid, ois, sizeof(valid));
+            std::memcpy(w, ois, sizeof(w));
+            standin_journal(standin_self(), "param 0 dualOis=%d valid=%d,%d hall=%g,%g gyro=%g,%g,%g slave=%g,%g z=%g,%g",
+                            static_cast<int32_t>(u32(16)), valid[0], valid[1], w[2], w[3], w[7], w[8], w[9], w[10],
+                            w[11], w[6], w[14]);
+            break;
+        }
         case 1:
             standin_journal(standin_self(), "param 1 caliType=%u calib=%d", u32(20), ptr(24) != nullptr);
             break;

@@ -181,6 +181,17 @@ const OisStyle kTurboRawOisStyle = {
     "%f, %f, %f, %.9lf, %.9lf, %.9lf \n",
 };
 
+const OisStyle kDualPortraitOisStyle = {
+    3,
+    false,
+    kParalOisStyle.masterAll,
+    kParalOisStyle.masterUsed,
+    kParalOisStyle.slaveAll,
+    kParalOisStyle.slaveUsed,
+    kParalOisStyle.usedLine,
+    true,
+};
+
 ConfigHalCoeff pickHalCoeff(const char* key, const HalCoeffFacts& f) {
     ConfigHalCoeff table[7];
     std::fill(table, table + 7, kDefaultCoeff);
@@ -209,13 +220,41 @@ void getHalCoeffData(AlgoProcessData* r, ConfigHalCoeff& out, const char* key, i
                              isPortrait3xFallback(r->pParamsHolder), lastModeTriple});
 }
 
+namespace {
+
+// The dual-portrait library's triple: by operation mode, triple 1 in the 6x fallback.
+ConfigHalCoeff dualPortraitCoeff(AlgoProcessData* r, const char* key) {
+    const int mode = r->pParamsHolder != nullptr ? r->pParamsHolder->get<int>("operation_mode", 32785) : 32785;
+    if (!isPortrait6xFallback(r->pParamsHolder)) return pickHalCoeff(key, {mode, mode == 32816, false, false, false, 3});
+    return pickHalCoeff(key, {32784, false, false, false, false, 3});
+}
+
+// The auxiliary frame's vendor tag: the second metadata list for the dual-portrait reading.
+const uint8_t* slaveTag(AlgoProcessData* r, int frame, const char* name, size_t* bytes, const OisStyle& style) {
+    if (!style.dualPortrait) return static_cast<const uint8_t*>(bokehGetFrameMetaParal(r, frame, name, bytes));
+    void* data = nullptr;
+    size_t n = 0, unit = 0;
+    if (r->physicMeta[frame] != nullptr && r->vendorTagMap != nullptr)
+        DIZMetadata::getMetadata(r->physicMeta[frame], *r->vendorTagMap, name, &data, &n, &unit);
+    *bytes = data != nullptr ? n * unit : 0;
+    return static_cast<const uint8_t*>(data);
+}
+
+}  // namespace
+
 BokehOISValue readOISValue(AlgoProcessData* r, int frameIndex, int slaveFrameIndex, int debugMode,
-                           const char* dumpPrefix, const OisStyle& style) {
+                           const char* dumpPrefix, const OisStyle& style, OisExtras* extras) {
     BokehOISValue ois{};
-    getHalCoeffData(r, ois.masterCoeff, "com.tavro.rear.bokeh.ois", style.lastModeTriple);
-    // The host may replace the master's coefficients for the rear 2x portrait with OIS.
-    DIZUtils::isRearBokeh_2X_OIS(r, &ois.masterCoeff.xcoeff, &ois.masterCoeff.ycoeff, &ois.masterCoeff.zcoeff, nullptr);
-    getHalCoeffData(r, ois.slaveCoeff, "com.tavro.rear.bokeh.slave.ois", style.lastModeTriple);
+    if (style.dualPortrait) {
+        ois.masterCoeff = dualPortraitCoeff(r, "com.tavro.rear.bokeh.ois");
+        ois.slaveCoeff = dualPortraitCoeff(r, "com.tavro.rear.bokeh.slave.ois");
+    } else {
+        getHalCoeffData(r, ois.masterCoeff, "com.tavro.rear.bokeh.ois", style.lastModeTriple);
+        // The host may replace the master's coefficients for the rear 2x portrait with OIS.
+        DIZUtils::isRearBokeh_2X_OIS(r, &ois.masterCoeff.xcoeff, &ois.masterCoeff.ycoeff, &ois.masterCoeff.zcoeff,
+                                     nullptr);
+        getHalCoeffData(r, ois.slaveCoeff, "com.tavro.rear.bokeh.slave.ois", style.lastModeTriple);
+    }
     int64_t frameTime = 0;
     camera_metadata* masterMeta =
         frameIndex >= 0 && frameIndex < AlgoProcessData::kMaxBuffers ? r->logicMeta[frameIndex] : nullptr;
@@ -240,9 +279,10 @@ BokehOISValue readOISValue(AlgoProcessData* r, int frameIndex, int slaveFrameInd
         ois.masterOisValid = 1;
     }
     const bool slaveOff = bokehPropSet("cam.diz.bokeh.dualois.enable") && bokehPropInt("cam.diz.bokeh.dualois.enable", 1) != 1;
+    if (extras != nullptr) extras->dualOis = slaveOff ? bokehPropInt("cam.diz.bokeh.dualois.enable", 1) : 1;
     const int frames = std::min(r->frameNum, AlgoProcessData::kMaxBuffers);
     const auto* slave = !slaveOff && slaveFrameIndex >= 0 && slaveFrameIndex < frames
-                            ? static_cast<const uint8_t*>(bokehGetFrameMetaParal(r, slaveFrameIndex, kOisTag, &n))
+                            ? slaveTag(r, slaveFrameIndex, kOisTag, &n, style)
                             : nullptr;
     const HallDump slaveText = {style.slaveAll, style.slaveUsed, style.usedLine, slaveFrameIndex,
                                 true, frameNumberOf(r, slaveFrameIndex)};
@@ -258,6 +298,7 @@ BokehOISValue readOISValue(AlgoProcessData* r, int frameIndex, int slaveFrameInd
         DIZMetadata::getMetadata(masterMeta, *r->vendorTagMap, kAfDacTag, &d, &n, &unit);
     if (d != nullptr) std::memcpy(dac, d, std::min(n * unit, sizeof(dac)));  // at most the entry's bytes
     else DIZ_LOGE(ALGO_BOKEH, "get af dac failed");
+    if (extras != nullptr) std::memcpy(extras->afDac, dac, sizeof(dac));
     if (dump) {
         std::fprintf(dump.get(), "\nmainAfDac , wideAfDac , teleAfDac \n");
         std::fprintf(dump.get(), "%d, %d, %d \n", dac[0], dac[1], dac[2]);

@@ -78,14 +78,24 @@ struct OisStyle {
     const char* slaveAll;  // may take the frame index
     const char* slaveUsed;
     const char* usedLine;  // time, Hall x, y and three coefficients
+    // The dual-portrait library's reading: coefficients by operation mode with the 6x fallback
+    // taking triple 1 (no host override), the auxiliary frame's tags in the second metadata list.
+    bool dualPortrait = false;
 };
 extern const OisStyle kParalOisStyle;
 extern const OisStyle kTurboRawOisStyle;
+extern const OisStyle kDualPortraitOisStyle;
+
+// What a reading leaves besides the record: the dual-OIS switch and the focus-motor positions.
+struct OisExtras {
+    int32_t dualOis = 1;
+    int32_t afDac[3] = {};
+};
 
 // The record of a request: coefficients, the gyroscope sample and the master and slave Hall
 // samples nearest to the start of frame; the samples' dump in debug modes 1, 2 and 8.
 BokehOISValue readOISValue(AlgoProcessData* request, int frameIndex, int slaveFrameIndex, int debugMode,
-                           const char* dumpPrefix, const OisStyle& style);
+                           const char* dumpPrefix, const OisStyle& style, OisExtras* extras = nullptr);
 // Gyroscope, Hall samples of master and slave frames and the coefficients to the library.
 void bokehSetOISValueParal(Vbokeh* ctx, AlgoProcessData* request, int frameIndex, int slaveFrameIndex);
 

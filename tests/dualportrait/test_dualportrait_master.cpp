@@ -1,0 +1,197 @@
+// The dual-portrait capture bokeh's master-frame stage: the OIS, gyro and focus-motor samples
+// handed to the library, the image-extension record, the frame command and the segmentation
+// mask switches.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BokehCaptureFixture.h"
+#include "GlueScenario.h"
+#include "bokeh/dualportrait/TavrvAridoEntries.h"
+#include "bokeh/dualportrait/TavrvAridoRecords.h"
+
+using gluetest::Fixture;
+using gluetest::Session;
+
+namespace {
+
+using namespace android;
+using bokehtest::Tag;
+
+constexpr const char* kDualStandIn = "libTZAlgoCamCaptureDualPortrait";
+constexpr const char* kOisTag = "com.tavro.camera.ois.value.oistoeis";
+
+struct Hall {
+    uint32_t x, y;
+    uint64_t ms;
+};
+
+std::string oisBytes(const std::vector<Hall>& samples) {
+    std::string b(1608, '\0');
+    const int32_t n = static_cast<int32_t>(samples.size());
+    std::memcpy(&b[0], &n, 4);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const uint64_t ns = samples[i].ms * 1000000;
+        std::memcpy(&b[8 + 16 * i], &samples[i].x, 4);
+        std::memcpy(&b[12 + 16 * i], &samples[i].y, 4);
+        std::memcpy(&b[16 + 16 * i], &ns, 8);
+    }
+    return b;
+}
+
+// Gyro samples at the given times (ms); sample i turns (i + 1, i + 1.5, i + 2).
+Tag gyroTag(uint64_t sofMs, const std::vector<uint64_t>& ms) {
+    std::string b(2896, '\0');
+    const int32_t n = static_cast<int32_t>(ms.size());
+    const uint64_t sof = sofMs * 1000000;
+    std::memcpy(&b[0], &n, 4);
+    std::memcpy(&b[8], &sof, 8);
+    for (size_t i = 0; i < ms.size(); ++i) {
+        const float v[3] = {i + 1.0f, i + 1.5f, i + 2.0f};
+        const uint64_t ns = ms[i] * 1000000;
+        std::memcpy(&b[16 + 24 * i], v, sizeof(v));
+        std::memcpy(&b[32 + 24 * i], &ns, 8);
+    }
+    return {"com.tavro.camera.gyro.value.gyrotoeis", 0, TYPE_BYTE, b};
+}
+
+std::string journalFrom(size_t from, const std::vector<std::string>& prefixes) {
+    std::string out;
+    char buf[512];
+    for (size_t i = from; standin_journal_line(kDualStandIn, i, buf, sizeof(buf)) >= 0; ++i) {
+        const std::string line(buf);
+        for (const std::string& p : prefixes)
+            if (line.rfind(p, 0) == 0) out += (out.empty() ? "" : " | ") + line;
+    }
+    return out;
+}
+
+size_t journalEnd() {
+    char buf[8];
+    size_t n = 0;
+    while (standin_journal_line(kDualStandIn, n, buf, sizeof(buf)) >= 0) ++n;
+    return n;
+}
+
+TEST(DualPortraitMaster, MasterFrameHandsOverItsSamples) {
+    const std::vector<Hall> masterHall = {{100, 32768, 10}, {65535, 5, 20}, {32769, 6, 30}};
+    const std::vector<Hall> slaveHall = {{7, 8, 24}};
+    struct Case {
+        const char* name;
+        bool masterOis;
+        bool slaveOis;
+        gluetest::Pairs params;
+        gluetest::Pairs json;
+        gluetest::Pairs properties;
+        int depthScene;
+        std::vector<std::string> expect;
+    };
+    const gluetest::Pairs nineFloats = {{"com.tavro.rear.bokeh.ois", "[0.5, 0.5, 10.0, 0.5, 0.5, 20.0, 0.5, 0.5, 30.0]"}};
+    const std::vector<Case> cases = {
+        {"samples nearest the start of frame from both cameras", true, true, {}, {}, {}, 1,
+         {"stage 0",
+          "param 0 dualOis=1 valid=1,1 hall=-1,5 gyro=2,2.5,3 slave=7,8 z=1544,1544 | "
+          "process command=3 format=0 size=128x96 stride=128 scanline=96 image=128x96",
+          "dac 5,6,7", "extension roll 90 iso 600/600 shutter 12.5 at 64 yes"}},
+        {"dual OIS off by property: the auxiliary camera is skipped", true, true, {}, {},
+         {{"cam.diz.bokeh.dualois.enable", "0"}}, 1,
+         {"stage 0", "param 0 dualOis=0 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=1544,1544 | "
+                     "process command=3 format=0 size=128x96 stride=128 scanline=96 image=128x96"}},
+        {"dual OIS property 1 behaves as unset", true, true, {}, {}, {{"cam.diz.bokeh.dualois.enable", "1"}}, 1,
+         {"stage 0", "param 0 dualOis=1 valid=1,1 hall=-1,5 gyro=2,2.5,3 slave=7,8 z=1544,1544 | "
+                     "process command=3 format=0 size=128x96 stride=128 scanline=96 image=128x96"}},
+        {"no master OIS: gyro and coefficients still go", false, true, {}, {}, {}, 1,
+         {"stage 0", "param 0 dualOis=1 valid=0,1 hall=0,0 gyro=2,2.5,3 slave=7,8 z=1544,1544 | "
+                     "process command=3 format=0 size=128x96 stride=128 scanline=96 image=128x96"}},
+        {"mode 0x8031 with nine floats takes triple 0", true, false, {{"operation_mode", "32817"}}, nineFloats, {}, 1,
+         {"stage 0", "param 0 dualOis=1 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=10,1544 | "
+                     "process command=3 format=0 size=128x96 stride=128 scanline=96 image=128x96"}},
+        {"the 6x fallback takes triple 1", true, false, {{"portrait_6x_fallback", "true"}}, nineFloats, {}, 1,
+         {"stage 0", "param 0 dualOis=1 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=20,1544 | "
+                     "process command=3 format=0 size=128x96 stride=128 scanline=96 image=128x96"}},
+        {"no depth scene: samples and extension, no frame call", true, true, {}, {}, {}, 0,
+         {"stage 0", "param 0 dualOis=1 valid=1,1 hall=-1,5 gyro=2,2.5,3 slave=7,8 z=1544,1544",
+          "extension roll 90 iso 600/600 shutter 12.5 at 64 yes"}},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.json = c.json;
+        f.properties = c.properties;
+        f.propEnable = !c.properties.empty();
+        const std::vector<std::string> lines = gluetest::runIsolated(f, [&](Session& s) {
+            std::vector<Tag> tags = {gyroTag(24, {10, 20, 30}), bokehtest::intsTag("com.tavro.af.dac.value", {5, 6, 7})};
+            if (c.masterOis) tags.push_back({kOisTag, 0, TYPE_BYTE, oisBytes(masterHall)});
+            DIZVendorTags::registerTag(kOisTag, TYPE_BYTE);  // the auxiliary frame's tag, in any case
+            bokehtest::StereoCapture cap(2, bokehtest::StereoScene{}, tags);
+            AlgoProcessData* r = cap.get();
+            if (c.slaveOis) {
+                camera_metadata* m = allocate_camera_metadata(4, 4000);
+                r->physicMeta[1] = DIZMetadata::copyMetadata(m);
+                free_camera_metadata(m);
+                const std::string b = oisBytes(slaveHall);
+                DIZMetadata::setMetadata(r->physicMeta[1], *r->vendorTagMap, kOisTag, b.data(), static_cast<int>(b.size()));
+            }
+            for (auto& [k, v] : c.params) cap.meta().set(k, v);
+            r->rtBokehOutputMsg = c.depthScene;
+            checkInitProcess(r);
+            tavrv::BokehGlobalObject* obj = tavrv::objectOf(r);
+            tavrv::Tavrvarido* context = obj->g_pTavrvArido;
+            context->meta.orientation = 90;
+            context->meta.shortIso = 600;
+            context->meta.shutter = 12.5f;
+            const size_t from = journalEnd();
+            s.note("stage " + std::to_string(doTavrvAridoCalDepthMapSetMaster(r)));
+            s.note(journalFrom(from, {"param 0", "process command"}));
+            s.note("dac " + std::to_string(context->afDac[0]) + "," + std::to_string(context->afDac[1]) + "," +
+                   std::to_string(context->afDac[2]));
+            const tavrv::BokehParam& p = context->param;
+            const void* at64 = nullptr;
+            std::memcpy(&at64, obj->stageParams.bytes + 64, sizeof(at64));
+            char shutter[16];
+            std::snprintf(shutter, sizeof(shutter), "%.1f", static_cast<double>(p.shutter));
+            s.note("extension roll " + std::to_string(p.cameraRoll) + " iso " + std::to_string(p.metaIso) + "/" +
+                   std::to_string(p.exif_iso) + " shutter " + shutter + " at 64 " +
+                   (at64 == &p.cameraRoll ? "yes" : "no"));
+        });
+        for (const std::string& e : c.expect) {
+            std::string all;
+            for (const std::string& l : lines) all += "\n  " + l;
+            EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << c.name << ": " << e << all;
+        }
+    }
+}
+
+TEST(DualPortraitMaster, SegmentationMaskSwitches) {
+    struct Case {
+        const char* name;
+        bool bypass;
+        std::vector<std::string> expect;
+    };
+    const std::vector<Case> cases = {
+        {"bypass keeps the engine record", true, {"stage 0", "engine orientation 77", "logged skip do multiseg"}},
+        {"no engine or switch off clears the record", false, {"stage 0", "engine orientation 0"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [&](Session& s) {
+            bokehtest::StereoCapture cap(2);
+            cap.get()->rtBokehOutputMsg = 1;
+            checkInitProcess(cap.get());
+            tavrv::BokehGlobalObject* obj = tavrv::objectOf(cap.get());
+            obj->segEngine.orientation = 77;
+            obj->g_pTavrvArido->param.multiSegBypass = c.bypass ? 1 : 0;
+            obj->g_pTavrvArido->param.isMultisemsegEnable = 1;
+            s.note("stage " + std::to_string(doTavrvAridoCalDepthMapSetMaster(cap.get())));
+            s.note("engine orientation " + std::to_string(obj->segEngine.orientation));
+            if (s.logged("skip do multiseg") > 0) s.note("logged skip do multiseg");
+        });
+        for (const std::string& e : c.expect)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << c.name << ": " << e;
+    }
+    bokehtest::MetaRequest none({}, DIZ_CAPMODE_REAR_BOKEH);
+    EXPECT_EQ(doTavrvAridoCalDepthMapSetMaster(none.get()), -1);
+}
+
+}  // namespace

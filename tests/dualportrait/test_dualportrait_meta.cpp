@@ -1,0 +1,500 @@
+// The dual-portrait capture bokeh's per-request parameter stage: the capture metadata of the
+// copied base frame, its exposure, and the faces of both cameras, as the context holds them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "BokehCaptureFixture.h"
+#include "GlueScenario.h"
+#include "bokeh/dualportrait/TavrvAridoEntries.h"
+#include "bokeh/dualportrait/TavrvAridoRecords.h"
+
+using gluetest::Fixture;
+using gluetest::Session;
+
+namespace {
+
+using namespace android;
+using bokehtest::Tag;
+
+Tag int32IdTag(uint32_t id, int32_t v) {
+    return {"", id, TYPE_INT32, std::string(reinterpret_cast<const char*>(&v), sizeof(v))};
+}
+Tag textTag(const std::string& name, const std::string& text) {
+    return bokehtest::bytesTag(name, text.data(), text.size());
+}
+// Three sensor gains, three ISP gains, three exposure times (ns).
+Tag dolTag(std::vector<float> gains, std::vector<uint64_t> times) {
+    std::string bytes(reinterpret_cast<const char*>(gains.data()), gains.size() * 4);
+    bytes.append(reinterpret_cast<const char*>(times.data()), times.size() * 8);
+    return {"com.tavro.DolExposureInfo", 0, TYPE_BYTE, bytes};
+}
+// Focus ratios of 1 (the frame size equals the reference crop).
+Tag unitCropTag() { return bokehtest::intsTag("org.quic.camera2.ref.cropsize.RefCropSize", {4096, 3072}); }
+Tag cropSizeTag(std::vector<int32_t> rects, float zoom) {
+    int32_t z;
+    std::memcpy(&z, &zoom, 4);
+    rects.push_back(z);
+    return bokehtest::intsTag("com.tavro.bokeh.crop.size", rects);
+}
+
+// A request whose slot 0 carries the tags (and, when frame is set, a 400 x 300 frame of type 1).
+struct MetaCapture {
+    bokehtest::MetaRequest meta;
+    MetaCapture(const std::vector<Tag>& tags, DIZCapMode mode, bool frame) : meta(tags, mode) {
+        if (!frame) return;
+        DizHostBufferSpec spec;
+        spec.format = 17;
+        spec.width = 400;
+        spec.height = 300;
+        meta.get()->dizInputBuff[0].imageBuffer = DizHostBuffers::create(spec);
+        meta.get()->dizInputBuff[0].role = 1;
+    }
+};
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += "\n  " + l;
+    return out;
+}
+
+std::string rect(const int32_t* r) {
+    return std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," + std::to_string(r[3]);
+}
+
+// The context's metadata as lines a case picks from.
+std::vector<std::string> metaLines(const tavrv::BokehMetaData& m, const tavrv::BokehParam& p) {
+    const CameraMetadataDIZ& master = m.inputMeta.cameraMetadata[m.masterIndex];
+    const CameraMetadataDIZ& slave = m.inputMeta.cameraMetadata[m.slaveIndex];
+    const WeightedRegion& f = m.focusRoi.region;
+    auto wh = [](const BokehRegion& r) { return std::to_string(r.width) + "x" + std::to_string(r.height); };
+    char shutter[32];
+    std::snprintf(shutter, sizeof(shutter), "%.1f", static_cast<double>(m.shutter));
+    char zoom[32];
+    std::snprintf(zoom, sizeof(zoom), "%.1f", static_cast<double>(p.masterZoomRatioParam.realZoomRatio));
+    return {"master " + std::to_string(m.masterIndex) + " slave " + std::to_string(m.slaveIndex),
+            "master fov " + wh(master.fovRectIFE) + " crop " + wh(master.ifeAppliedCrop),
+            "slave fov " + wh(slave.fovRectIFE) + " crop " + wh(slave.ifeAppliedCrop),
+            "focus " + std::to_string(m.focusRoi.roiType) + " " + std::to_string(f.xmin) + "," + std::to_string(f.ymin) +
+                "," + std::to_string(f.xmax) + "," + std::to_string(f.ymax),
+            "iso " + std::to_string(m.iso) + " short " + std::to_string(m.shortIso) + " shutter " + shutter,
+            "orientation " + std::to_string(m.orientation),
+            std::string("names [") + m.sensorName + "] [" + m.chromatixName + "]",
+            "zoom " + std::string(zoom) + " master " + rect(p.masterZoomRatioParam.crop) + " slave " +
+                rect(p.slaveZoomRatioParam.crop),
+            "tele " + std::to_string(m.teleDownSize[0]) + "x" + std::to_string(m.teleDownSize[1])};
+}
+
+struct MetaCase {
+    const char* name;
+    std::vector<Tag> tags;
+    std::vector<std::pair<std::string, std::string>> params;
+    gluetest::Pairs json;
+    DIZCapMode mode;
+    bool izoom;  // the configuration chose the izoom row without its sensor mode
+    std::vector<std::string> expect;  // lines of metaLines (or "rc n", "logged <text>") that must appear
+};
+
+TEST(DualPortraitMeta, CaptureMetadataOfTheBaseFrame) {
+    using bokehtest::inputMeta;
+    using bokehtest::inputTag;
+    using bokehtest::intsTag;
+    InputMetadataBokehDIZ noCrop = inputMeta();
+    noCrop.cameraMetadata[0].ifeAppliedCrop.width = 0;
+    const InputMetadataBokehDIZ whole = inputMeta();
+    const Tag shortInput = bokehtest::bytesTag("com.tavro.InputMetadataBokehDIZ", &whole, sizeof(whole) - 1);
+    const Tag focus = bokehtest::focusTag({1, 100, 200, 300, 400, 1});
+    const std::vector<MetaCase> cases = {
+        {"input metadata one byte short", {shortInput, focus}, {}, {}, DIZ_CAPMODE_REAR_BOKEH, false,
+         {"rc -1", "logged get meta data [com.tavro.InputMetadataBokehDIZ] entryCount:111191 fail"}},
+        {"picture size with crop12m doubles the master field of view",
+         {inputTag(noCrop), focus, unitCropTag(), intsTag("com.tavro.bokeh.picture.size", {2000, 1500, 1000, 750})},
+         {}, {{"com.tavro.diz.sensor16m.crop12m", "[1]"}, {"com.tavro.diz.params.bokeh.tele.downsize", "[640, 480, 9]"}},
+         DIZ_CAPMODE_REAR_BOKEH, false,
+         {"rc 0", "master 0 slave 1", "master fov 4000x3000 crop 2000x1500", "slave fov 1000x750 crop 1000x750",
+          "tele 640x480"}},
+        {"operation mode 0x8010 reads the 2x picture size",
+         {inputTag(noCrop), focus, unitCropTag(), intsTag("com.tavro.bokeh.picture.size.2x", {800, 600, 400, 300})},
+         {{"operation_mode", "32784"}}, {}, DIZ_CAPMODE_REAR_BOKEH, false,
+         {"rc 0", "master fov 800x600 crop 800x600", "slave fov 400x300 crop 400x300",
+          "logged com.tavro.bokeh.picture.size no data, use meta com.tavro.bokeh.picture.size.2x"}},
+        {"entry 0's own crop keeps the sizes; izoom without its sensor mode halves the master view",
+         {inputTag(inputMeta(true)), focus, unitCropTag(),
+          intsTag("com.tavro.bokeh.picture.size", {2000, 1500, 1000, 750})},
+         {}, {}, DIZ_CAPMODE_REAR_BOKEH, true,
+         {"rc 0", "master 1 slave 0", "master fov 2000x1500 crop 4000x3000", "tele 0x0",
+          "logged get com.tavro.diz.params.bokeh.tele.downsize fail"}},
+        {"focus region scaled by the default frame and crop sizes", {inputTag(whole), focus}, {}, {},
+         DIZ_CAPMODE_REAR_BOKEH, false, {"rc 0", "focus 1 50,100,150,200", "logged qcom crop extras not found"}},
+        {"front capture without a focus tag: a 100-pixel box in the frame's middle", {inputTag(whole), unitCropTag()},
+         {}, {}, DIZ_CAPMODE_FRONT_BOKEH, false, {"rc 0", "focus 0 150,100,250,200"}},
+        {"front capture without a frame of type 1: the box starts at 0, it does not wrap",
+         {inputTag(whole), unitCropTag()}, {{"no_frame", "1"}}, {}, DIZ_CAPMODE_FRONT_BOKEH, false,
+         {"rc 0", "focus 0 0,0,50,50"}},
+        {"a focus tag of another count leaves the region zero",
+         {inputTag(whole), unitCropTag(), intsTag("com.tavro.af.focus.roi", {1, 2, 3})}, {}, {},
+         DIZ_CAPMODE_REAR_BOKEH, false, {"rc 0", "focus 0 0,0,0,0"}},
+        {"rear capture falls back to the MediaTek region",
+         {inputTag(whole), unitCropTag(), intsTag("com.mediatek.3afeature.afroi", {7, 7, 10, 20, 30, 40})}, {}, {},
+         DIZ_CAPMODE_REAR_BOKEH, false,
+         {"rc 0", "focus 0 10,20,30,40", "logged MTK replace af roi info: (10, 20, 30, 40)"}},
+        {"rear capture without any focus region fails", {inputTag(whole), unitCropTag()}, {}, {},
+         DIZ_CAPMODE_REAR_BOKEH, false,
+         {"rc -1", "logged get meta data [com.mediatek.3afeature.afroi] entryCount:0 fail"}},
+        {"ISO of sensitivity and post-raw boost; shutter in ms",
+         {inputTag(whole), focus, unitCropTag(), int32IdTag(ANDROID_SENSOR_SENSITIVITY, 400),
+          int32IdTag(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 100),
+          int32IdTag(ANDROID_JPEG_ORIENTATION, 90)},
+         {}, {}, DIZ_CAPMODE_REAR_BOKEH, false,
+         {"rc 0", "iso 400 short 400 shutter 33.5", "orientation 90", "names [] []",
+          "logged get meta data [com.tavro.SensorName] fail"}},
+        {"vendor gains before the standard tags; no gain at all gives 0",
+         {inputTag(whole), focus, unitCropTag(), bokehtest::floatTag("com.tavro.rawhdr.sensor.gain", 2.0f),
+          int32IdTag(ANDROID_SENSOR_SENSITIVITY, 800), textTag("com.tavro.SensorName", "imx_main"),
+          textTag("com.tavro.ChromatixName", std::string(40, 'c'))},
+         {}, {}, DIZ_CAPMODE_REAR_BOKEH, false,
+         {"rc 0", "iso 0 short 0 shutter 33.5", "names [imx_main] [" + std::string(32, 'c') + "]",
+          "logged ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST and com.tavro.rawhdr.isp.digital.gain is null"}},
+        {"exposure of an odd depth base sets the short ISO",
+         {inputTag(whole), focus, unitCropTag(), bokehtest::floatTag("com.tavro.rawhdr.sensor.gain", 1.0f),
+          bokehtest::floatTag("com.tavro.rawhdr.isp.digital.gain", 1.0f),
+          dolTag({1, 2, 4, 1, 1, 1.5f}, {10000000, 20000000, 5000000})},
+         {{"ref_frame_index", "0"}, {"depth_base_frame_index", "1"}}, {}, DIZ_CAPMODE_REAR_BOKEH, false,
+         {"rc 0", "iso 100 short 600 shutter 5.0"}},
+        {"exposure of an even depth base sets the ISO",
+         {inputTag(whole), focus, unitCropTag(), dolTag({3, 2, 4, 2, 1, 1.5f}, {10000000, 20000000, 5000000})},
+         {{"depth_base_frame_index", "2"}}, {}, DIZ_CAPMODE_REAR_BOKEH, false, {"rc 0", "iso 600 short 0 shutter 10.0"}},
+        {"exposure ignored when the reference is the depth base",
+         {inputTag(whole), focus, unitCropTag(), dolTag({3, 2, 4, 2, 1, 1.5f}, {10000000, 20000000, 5000000})},
+         {{"ref_frame_index", "1"}, {"depth_base_frame_index", "1"}}, {}, DIZ_CAPMODE_REAR_BOKEH, false,
+         {"rc 0", "iso 0 short 0 shutter 33.5"}},
+        {"crop sizes fill both zoom records",
+         {inputTag(whole), focus, unitCropTag(), cropSizeTag({0, 0, 4000, 3000, 10, 20, 2000, 1500}, 2.0f)}, {}, {},
+         DIZ_CAPMODE_REAR_BOKEH, false,
+         {"rc 0", "zoom 2.0 master 0,0,4000,3000 slave 10,20,2000,1500",
+          "logged CropInfot: [0, 0, 4000, 3000], zoomRatio :2.000000, ratio:1.333333"}},
+    };
+    for (const MetaCase& c : cases) {
+        Fixture f;
+        f.json = c.json;
+        const std::vector<std::string> lines = gluetest::runIsolated(f, [&c](Session& s) {
+            const bool noFrame = std::any_of(c.params.begin(), c.params.end(), [](auto& p) { return p.first == "no_frame"; });
+            MetaCapture cap(c.tags, c.mode, c.mode == DIZ_CAPMODE_FRONT_BOKEH && !noFrame);
+            for (auto& [k, v] : c.params) cap.meta.set(k, v);
+            const int64_t exposure = 33500000;  // ns
+            DIZMetadata::setMetadata(cap.meta.get()->logicMeta[0], ANDROID_SENSOR_EXPOSURE_TIME, &exposure, 1);
+            checkInitProcess(cap.meta.get());
+            tavrv::Tavrvarido* context = tavrv::objectOf(cap.meta.get())->g_pTavrvArido;
+            context->param.isIzoomMode = c.izoom ? 1 : 0;
+            s.note("rc " + std::to_string(tavrv::initBokehMetaData(cap.meta.get(), &context->meta)));
+            for (const std::string& l : metaLines(context->meta, context->param)) s.note(l);
+            for (const std::string& e : c.expect)
+                if (e.rfind("logged ", 0) == 0 && s.logged(e.substr(7)) > 0) s.note(e);
+        });
+        for (const std::string& e : c.expect)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << c.name << ": " << e << joined(lines);
+    }
+}
+
+// A face ROI record with faces (left, top, width, height) in the result and stabilized slots.
+PlatformFaceROIInfo faceRecord(uint32_t count, std::vector<std::vector<uint32_t>> faces) {
+    PlatformFaceROIInfo r;
+    std::memset(&r, 0, sizeof(r));
+    r.faceNum = count;
+    r.fdDimensionW = 1000;
+    r.fdDimensionH = 750;
+    r.orientation = 270;
+    for (size_t i = 0; i < faces.size() && i < 10; ++i) {
+        r.faces[i] = {faces[i][0], faces[i][1], faces[i][2], faces[i][3], {}};
+        r.captureFaces[i] = {faces[i][0] + 1, faces[i][1] + 1, faces[i][2], faces[i][3], {}};
+        r.yaw[i] = static_cast<float>(i + 1);
+    }
+    return r;
+}
+
+TEST(DualPortraitMeta, FacesOfBothCameras) {
+    struct Case {
+        const char* name;
+        const char* tag;  // null: no face tag
+        PlatformFaceROIInfo record;
+        std::vector<int32_t> crop;  // the crop tag's two rectangles
+        std::vector<std::string> expect;
+    };
+    const std::vector<Case> cases = {
+        {"capture tag: stabilized rectangles unscaled, slave by the crop ratio", "com.tavro.diz.capture.HalInputFaceROI",
+         faceRecord(2, {{10, 20, 30, 40}, {50, 60, 70, 80}}), {0, 0, 2000, 1500, 0, 0, 1000, 750},
+         {"faces 2/2/2", "master 0 11,21,30,40 angle 270", "master 1 51,61,70,80 angle 270",
+          "slave 0 5,10,15,20 angle 270", "record result 0 10,20,30,40 yaw 1.0 fd 1000x750 angle 270"}},
+        {"platform tag: result rectangles squared, then scaled to the master crop", "com.tavro.PlatformFaceROIInfoDIZ",
+         faceRecord(1, {{10, 20, 200, 100}}), {0, 0, 2000, 1500, 0, 0, 1000, 750},
+         {"faces 1/1/1", "master 0 120,40,200,200 angle 270", "slave 0 60,20,100,100 angle 270",
+          "record result 0 60,20,100,100 yaw 1.0 fd 1000x750 angle 270",
+          "logged get meta com.tavro.diz.capture.HalInputFaceROI fail, entryCount:0"}},
+        {"a face count above ten takes ten", "com.tavro.diz.capture.HalInputFaceROI",
+         faceRecord(12, std::vector<std::vector<uint32_t>>(10, {1, 2, 3, 4})), {0, 0, 2000, 1500, 0, 0, 1000, 750},
+         {"faces 10/10/10", "master 9 2,3,3,4 angle 270"}},
+        {"a master crop width of 0 leaves the slave rectangles", "com.tavro.diz.capture.HalInputFaceROI",
+         faceRecord(1, {{10, 20, 30, 40}}), {0, 0, 0, 1500, 0, 0, 1000, 750},
+         {"faces 1/1/1", "master 0 11,21,30,40 angle 270", "slave 0 0,0,0,0 angle 0"}},
+        {"no face tag: no faces", nullptr, faceRecord(0, {}), {0, 0, 2000, 1500, 0, 0, 1000, 750},
+         {"faces 0/0/0", "logged get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:0"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [&c](Session& s) {
+            std::vector<Tag> tags = {cropSizeTag(c.crop, 1.0f)};
+            if (c.tag != nullptr) tags.push_back(bokehtest::bytesTag(c.tag, &c.record, sizeof(c.record)));
+            MetaCapture cap(tags, DIZ_CAPMODE_REAR_BOKEH, false);
+            checkInitProcess(cap.meta.get());
+            tavrv::Tavrvarido* context = tavrv::objectOf(cap.meta.get())->g_pTavrvArido;
+            tavrv::initCropRegionParams(&context->param.masterZoomRatioParam, 1.0f, c.crop.data());
+            tavrv::initCropRegionParams(&context->param.slaveZoomRatioParam, 1.0f, c.crop.data() + 4);
+            tavrv::image_metadata_t master{}, slave{};
+            tavrv::FaceRoiInfo& faces = context->param.faceRoiInfo;
+            tavrv::initFaceROIInfo(cap.meta.get(), &context->meta, &master, &slave, &faces);
+            s.note("faces " + std::to_string(master.face_num) + "/" + std::to_string(slave.face_num) + "/" +
+                   std::to_string(faces.count));
+            for (int i = 0; i < master.face_num; ++i) {
+                s.note("master " + std::to_string(i) + " " + rect(master.faceRect[i]) + " angle " +
+                       std::to_string(master.faceAngle[i]));
+                s.note("slave " + std::to_string(i) + " " + rect(slave.faceRect[i]) + " angle " +
+                       std::to_string(slave.faceAngle[i]));
+            }
+            if (faces.count > 0) {
+                int32_t result[4];
+                std::memcpy(result, faces.result[0] + 8, sizeof(result));
+                char yaw[16];
+                std::snprintf(yaw, sizeof(yaw), "%.1f", static_cast<double>(faces.yaw[0]));
+                s.note("record result 0 " + rect(result) + " yaw " + yaw + " fd " + std::to_string(faces.fdDimensionW) +
+                       "x" + std::to_string(faces.fdDimensionH) + " angle " + std::to_string(faces.angle));
+            }
+            for (const std::string& e : c.expect)
+                if (e.rfind("logged ", 0) == 0 && s.logged(e.substr(7)) > 0) s.note(e);
+        });
+        for (const std::string& e : c.expect)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << c.name << ": " << e << joined(lines);
+    }
+}
+
+TEST(DualPortraitMeta, ParameterStageResetsTheRequestRecords) {
+    struct Case {
+        const char* name;
+        bool propEnable;
+        const char* bypass;  // "persist.camera.bokeh.bypass.multiseg", null when unset
+        std::vector<std::string> expect;
+    };
+    const std::vector<Case> cases = {
+        {"bypass property honoured", true, "1",
+         {"stage 0", "distance 60", "bypass 1", "refocus cleared yes", "old faces cleared yes", "master fov 4000x3000 crop 4000x3000"}},
+        {"bypass property ignored without debug properties", false, "1", {"stage 0", "bypass 0"}},
+        {"bypass property 0", true, "0", {"stage 0", "bypass 0"}},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.propEnable = c.propEnable;
+        if (c.bypass != nullptr) f.properties = {{"persist.camera.bokeh.bypass.multiseg", c.bypass}};
+        const std::vector<std::string> lines = gluetest::runIsolated(f, [](Session& s) {
+            MetaCapture cap({bokehtest::inputTag(bokehtest::inputMeta()), bokehtest::focusTag(), unitCropTag()},
+                            DIZ_CAPMODE_REAR_BOKEH, false);
+            checkInitProcess(cap.meta.get());
+            tavrv::Tavrvarido* context = tavrv::objectOf(cap.meta.get())->g_pTavrvArido;
+            context->param.refocus_param.reserved17[0] = 5;
+            context->param.refocus_param.blur_intensity = 7;
+            context->param.multiSegBypass = 1;
+            context->masterImage.mData.face_num = 3;
+            context->outputImage.y = reinterpret_cast<uint8_t*>(context);
+            s.note("stage " + std::to_string(initTavrvAridoProcessParam(cap.meta.get())));
+            s.note("distance " + std::to_string(context->masterImage.mData.object_distance));
+            s.note("bypass " + std::to_string(context->param.multiSegBypass));
+            s.note(std::string("refocus cleared ") +
+                   (std::all_of(reinterpret_cast<const uint8_t*>(&context->param.refocus_param),
+                                reinterpret_cast<const uint8_t*>(&context->param.refocus_param + 1),
+                                [](uint8_t b) { return b == 0; })
+                        ? "yes"
+                        : "no"));
+            s.note(std::string("old faces cleared ") +
+                   (context->masterImage.mData.face_num == 0 && context->outputImage.y == nullptr ? "yes" : "no"));
+            s.note(metaLines(context->meta, context->param)[1]);
+        });
+        for (const std::string& e : c.expect)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << c.name << ": " << e << joined(lines);
+    }
+    bokehtest::MetaRequest none({}, DIZ_CAPMODE_REAR_BOKEH);
+    EXPECT_EQ(initTavrvAridoProcessParam(none.get()), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DualPortraitMeta, ReferenceRefocusRecordCarriesTheBlurShown) {
+    tavrv::refocus_param_t in{};
+    for (size_t i = 0; i < sizeof(in); ++i) reinterpret_cast<uint8_t*>(&in)[i] = static_cast<uint8_t>(i + 1);
+    const std::vector<std::pair<const char*, float>> cases = {{nullptr, 16.0f}, {"7.5", 7.5f}};
+    for (const auto& [value, shown] : cases) {
+        bokehtest::MetaRequest r({}, DIZ_CAPMODE_REAR_BOKEH);
+        if (value != nullptr) r.set("blur_show", value);
+        tavrv::refocus_param_v2_t out;
+        std::memset(&out, 0xEE, sizeof(out));
+        convertTavroRefocusParam(&in, &out, r.get());
+        EXPECT_EQ(std::memcmp(&out.base, &in, sizeof(in)), 0);
+        EXPECT_EQ(out.blurShow, shown) << (value != nullptr ? value : "unset");
+    }
+}
+
+}  // namespace
+
+#include "bokeh/dualportrait/TavrvAridoExports.h"
+
+namespace {
+
+TEST(DualPortraitMeta, ExportedHelpers) {
+    const std::vector<std::tuple<int32_t, int32_t, const char*>> ratios = {
+        {4000, 3000, "4:3"}, {1920, 1080, "16:9"}, {3000, 3000, "1:1"}, {4000, 1800, "full"}};
+    for (const auto& [w, h, text] : ratios) {
+        tavrv::image_data_t image{};
+        image.mData.width = w;
+        image.mData.height = h;
+        EXPECT_STREQ(bokehAspectRatio(&image), text) << w << "x" << h;
+    }
+    const std::vector<std::pair<int, bool>> scenes = {{0, false}, {1, true}, {4, true}, {5, false}};
+    for (const auto& [scene, hdr] : scenes) EXPECT_EQ(isBokehHdrSceneParalV2(scene), hdr) << scene;
+    EXPECT_TRUE(isOverlapParalV2({0, 0, 10, 10}, {9, 9, 5, 5}));
+    EXPECT_FALSE(isOverlapParalV2({0, 0, 10, 10}, {10, 0, 5, 5}));  // touching edges do not overlap
+    EXPECT_FALSE(isMaxlapParalV2({0, 0, 110, 110}, {0, 0, 100, 120}));
+
+    InputMetadataBokehDIZ whole = bokehtest::inputMeta();
+    bokehtest::MetaRequest r({bokehtest::inputTag(whole), bokehtest::intsTag("com.tavro.af.focus.roi", {1, 2, 3})},
+                             DIZ_CAPMODE_REAR_BOKEH);
+    unsigned long count = 0;
+    EXPECT_NE(parseBokehMetaData(r.get()->logicMeta[0], r.get()->vendorTagMap, "com.tavro.af.focus.roi", &count), nullptr);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(parseBokehMetaData(r.get()->logicMeta[0], r.get()->vendorTagMap, "com.tavro.none"), nullptr);
+    EXPECT_NE(bokehGetInputMetaDataParalV2(r.get()->logicMeta[0], r.get()->vendorTagMap), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DualPortraitMeta, PerRequestParameters) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> params;
+        int frames;
+        int afMode;  // -1: no tag
+        std::string expect;
+    };
+    const std::vector<Case> cases = {
+        {"defaults", {}, 2, -1, "ev 0/0 fnum 16.0 focal 1 zoom 1.0 touch 0 blur 0"},
+        {"reference EV and the lowest of the frames", {{"input_ev_list:", "0,-2,-4,-8"}, {"ref_frame_index", "1"}}, 3,
+         1, "ev -2/-4 fnum 16.0 focal 1 zoom 1.0 touch 1 blur 0"},
+        {"positive EVs keep the minimum at 0", {{"input_ev_list:", "2,4"}}, 2, -1,
+         "ev 0/0 fnum 16.0 focal 1 zoom 1.0 touch 0 blur 0"},
+        {"a reference index past the list is refused", {{"input_ev_list:", "2,4"}, {"ref_frame_index", "30"}}, 2, -1,
+         "ev 0/0 fnum 16.0 focal 1 zoom 1.0 touch 0 blur 0"},
+        {"user values; 0x8010 is 3 even in the 6x fallback",
+         {{"operation_mode", "32784"}, {"portrait_6x_fallback", "true"}, {"blur_value", "55"}, {"blur_show", "2.8"},
+          {"zoom_ratio", "2.5"}},
+         2, 4, "ev 0/0 fnum 2.8 focal 3 zoom 2.5 touch 4 blur 55"},
+        {"0x8031 in the 6x fallback is 3", {{"operation_mode", "32817"}, {"portrait_6x_fallback", "true"}}, 2, -1,
+         "ev 0/0 fnum 16.0 focal 3 zoom 1.0 touch 0 blur 0"},
+        {"0x8030 is 2", {{"operation_mode", "32816"}}, 2, -1, "ev 0/0 fnum 16.0 focal 2 zoom 1.0 touch 0 blur 0"},
+        {"another mode keeps the earlier class", {{"operation_mode", "5"}}, 2, -1,
+         "ev 0/0 fnum 16.0 focal 9 zoom 1.0 touch 0 blur 0"},
+    };
+    for (const Case& c : cases) {
+        bokehtest::MetaRequest r({}, DIZ_CAPMODE_REAR_BOKEH);
+        r.get()->frameNum = 1;
+        for (auto& [k, v] : c.params) r.set(k, v);
+        if (c.afMode >= 0) {
+            const uint8_t mode = static_cast<uint8_t>(c.afMode);
+            DIZMetadata::setMetadata(r.get()->logicMeta[0], ANDROID_CONTROL_AF_MODE, &mode, 1);
+        }
+        r.get()->frameNum = c.frames;  // the EVs of this many frames count
+        auto context = std::make_unique<tavrv::Tavrvarido>();
+        std::memset(static_cast<void*>(context.get()), 0, sizeof(tavrv::Tavrvarido));
+        std::strcpy(context->meta.sensorName, "main");
+        std::strcpy(context->meta.chromatixName, "aux");
+        context->meta.iso = 320;
+        context->param.focusLength = 9;
+        tavrv::bokehSetupParametersParal(context.get(), r.get(), &context->meta);
+        r.get()->frameNum = 1;  // slot 0 alone owns metadata
+        const tavrv::BokehParam& p = context->param;
+        char line[160];
+        std::snprintf(line, sizeof(line), "ev %d/%d fnum %.1f focal %d zoom %.1f touch %d blur %d", p.refIndexEV, p.minEV,
+                      static_cast<double>(p.f_num), p.focusLength, static_cast<double>(p.zoomRatio), p.isTouch,
+                      p.blurValue);
+        EXPECT_EQ(line, c.expect) << c.name;
+        EXPECT_STREQ(p.masterSensorName, "main");
+        EXPECT_STREQ(p.slaveSensorName, "aux");
+        EXPECT_EQ(p.iso_value, 320);
+        EXPECT_EQ(p.depthWidth * 10000 + p.depthHeight, 900 * 10000 + 1200);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DualPortraitMeta, DebugPropertiesOverrideTheRefocusValues) {
+    struct Case {
+        const char* name;
+        bool propEnable;
+        gluetest::Pairs properties;
+        std::string expect;  // light, trigger, saturation, curve, amount, radius, blur
+    };
+    const std::vector<Case> cases = {
+        {"unset: the values stay", true, {}, "5 6 1.5 2.5 7 8 9"},
+        {"set values replace them",
+         true,
+         {{"persist.camera.bokeh.lightSpot", "40"},
+          {"persist.camera.bokeh.tlightSpot", "41"},
+          {"persist.camera.bokeh.saturation", "0.75"},
+          {"persist.camera.bokeh.curveVal", "3"},
+          {"persist.camera.bokeh.spotAmount", "120"},
+          {"persist.camera.bokeh.spotRadius", "3"},
+          {"persist.camera.bokeh.blur_img", "77"}},
+         "40 41 0.8 3.0 120 3 77"},
+        {"the sentinels leave the fields alone",
+         true,
+         {{"persist.camera.bokeh.lightSpot", "-1"},
+          {"persist.camera.bokeh.saturation", "-1.0"},
+          {"persist.camera.bokeh.curveVal", "2"},
+          {"persist.camera.bokeh.spotAmount", "150"},
+          {"persist.camera.bokeh.spotRadius", "1"}},
+         "5 6 1.5 2.5 7 8 9"},
+        {"ignored without debug properties", false, {{"persist.camera.bokeh.lightSpot", "40"}}, "5 6 1.5 2.5 7 8 9"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.propEnable = c.propEnable;
+        f.properties = c.properties;
+        const std::vector<std::string> lines = gluetest::runIsolated(f, [](Session& s) {
+            auto param = std::make_unique<tavrv::BokehParam>();
+            std::memset(static_cast<void*>(param.get()), 0, sizeof(tavrv::BokehParam));
+            tavrv::RefocusParam& r = param->refocus_param;
+            r.light_spot_strength = 5;
+            r.trigger_light_spot_bright = 6;
+            r.lightSpotSaturation = 1.5f;
+            r.curve_val = 2.5f;
+            r.spotSharpenAmount = 7;
+            r.spotSharpenRadius = 8;
+            r.blur_intensity = 9;
+            configSimulateModeRefocusParamsParalV2(param.get());
+            char line[96];
+            std::snprintf(line, sizeof(line), "%d %d %.1f %.1f %d %d %d", r.light_spot_strength,
+                          r.trigger_light_spot_bright, static_cast<double>(r.lightSpotSaturation),
+                          static_cast<double>(r.curve_val), r.spotSharpenAmount, r.spotSharpenRadius, r.blur_intensity);
+            s.note(line);
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expect}) << c.name;
+    }
+}
+
+}  // namespace
