@@ -6,15 +6,15 @@
 
 #include "DIZRectUtils.h"
 
-namespace android {
-
-// The crop box of the auto-focus-crop library, in pixels of the RGB picture.
+// The crop box of the auto-focus-crop library (its own C record), in pixels of the RGB picture.
 struct AutoCropRect {
     int32_t left;
     int32_t top;
     int32_t width;
     int32_t height;
 };
+
+namespace android {
 
 // Tightly packed NV12 (width x height luma, then height / 2 rows of interleaved U, V) into
 // R, G, B bytes turned for the orientation. The caller sets *outWidth and *outHeight to width

@@ -232,15 +232,22 @@ TEST_F(AutoCompositionNode, BusyWorkerDelaysNoFrame) {
     EXPECT_EQ(stream.driver->runFrame(&tap->data).fate, DIZFrameFate::Exchanged);
     for (int i = 0; i < 200 && runs() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(runs(), 1u);
-    // The worker sleeps in the library holding its data: each frame passes at once, no key.
-    for (int i = 0; i < 5; ++i) {
+    // The worker sleeps in the library holding its data: each frame passes at once, without the
+    // key while the worker has not found the box.
+    std::string published;
+    for (int i = 0; i < 5 && published.empty(); ++i) {
         auto f = stream.frame(30, 28);
+        const bool found = NodeTestRoot::countCalls(kCropLib, "box ") != 0;
         const auto t0 = std::chrono::steady_clock::now();
-        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+        const auto fate = stream.driver->runFrame(&f->data).fate;
         EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));
-        EXPECT_FALSE(f->result("composition_app_rect"));
+        if (f->result("composition_app_rect", &published)) {
+            EXPECT_TRUE(found) << "published before the worker had its box";
+            continue;
+        }
+        EXPECT_EQ(fate, DIZFrameFate::Exchanged);
     }
-    EXPECT_EQ(stream.untilPublished(30, 28), "22,20,38,36");
+    EXPECT_EQ(published.empty() ? stream.untilPublished(30, 28) : published, "22,20,38,36");
 }
 
 TEST_F(AutoCompositionNode, UninitDuringAPassJoins) {
@@ -253,7 +260,10 @@ TEST_F(AutoCompositionNode, UninitDuringAPassJoins) {
         if (round == 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         stream.stop();
     }
-    EXPECT_EQ(NodeLogSwitch::count(log.take(), "exit m_processThread"), 3u);
+    // Each worker ended: after its passes, or before its first when the stop came first.
+    const auto lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "exit m_processThread") + NodeLogSwitch::count(lines, "m_isUninit is true"),
+              3u);
 }
 
 // Two nodes of one process: a result belongs to the node whose frame was tapped.
