@@ -1,7 +1,8 @@
 // Benchmarks of the preview nodes' per-frame work over idle stand-in libraries (they answer
 // without reading pixels, so the node's own work is measured): the scene node's doProcess, the
 // face attribute node's doProcess and its result hand-off, the 10-bit to NV21 conversion the
-// gesture node runs. Each reports the operator new calls per frame ("allocs").
+// gesture node runs, the auto composition worker's upright RGB picture. Each reports the
+// operator new calls per frame ("allocs").
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include "DIZNodeFactory.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "autocomposition/DIZAutoCompositionGeometry.h"
 #include "fad/APSFADNode.h"
 
 namespace {
@@ -214,5 +216,23 @@ void BM_P010ToNv21(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * w * h * 3);
 }
 BENCHMARK(BM_P010ToNv21)->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMicrosecond);
+
+// The auto composition worker's own share of a pass: the NV12 image turned into the upright RGB
+// picture for the library, and the recomposition of its box.
+void BM_AutoCompositionPicture(benchmark::State& state) {
+    const unsigned w = unsigned(state.range(0)), h = unsigned(state.range(1));
+    std::vector<uint8_t> nv12(size_t(w) * h * 3 / 2, 128), rgb(size_t(w) * h * 3);
+    const uint64_t before = gAllocations.load();
+    for (auto _ : state) {
+        int pw = int(w), ph = int(h);
+        android::nv12ToRgbAndRotate(w, h, nv12.data(), 0, &pw, &ph, rgb.data());
+        android::RectCoordinate_t box{uint32_t(pw) / 3, uint32_t(ph) / 3, uint32_t(pw) / 5, uint32_t(ph) / 5};
+        benchmark::DoNotOptimize(android::processCompositionRect(&box, pw, ph));
+        benchmark::DoNotOptimize(rgb.data());
+    }
+    reportAllocations(state, before);
+    state.SetBytesProcessed(int64_t(state.iterations()) * w * h * 3);
+}
+BENCHMARK(BM_AutoCompositionPicture)->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -40,7 +40,6 @@ DIZAlgoNode* DIZLongExposureNode::create(DIZNodeCreateInfo* info) { return recor
 DIZAlgoNode* DIZSkinUniformityNode::create(DIZNodeCreateInfo* info) { return record("DIZSkinUniformityNode", info); }
 DIZAlgoNode* DIZRectifyNode::create(DIZNodeCreateInfo* info) { return record("DIZRectifyNode", info); }
 DIZAlgoNode* DIZCenterStageNode::create(DIZNodeCreateInfo* info) { return record("DIZCenterStageNode", info); }
-DIZAlgoNode* DIZAutoCompositionNode::create(DIZNodeCreateInfo* info) { return record("DIZAutoCompositionNode", info); }
 DIZAlgoNode* APSAICompositionNode::create(DIZNodeCreateInfo* info) { return record("APSAICompositionNode", info); }
 DIZAlgoNode* APSAIRectifyNode::create(DIZNodeCreateInfo* info) { return record("APSAIRectifyNode", info); }
 DIZAlgoNode* DIZFisheyeNode::create(DIZNodeCreateInfo* info) { return record("DIZFisheyeNode", info); }

@@ -11,6 +11,7 @@
 #include "DIZNodeFactory.h"
 #include "LogCapture.h"
 #include "asd/APSASDNode.h"
+#include "autocomposition/DIZAutoCompositionNode.h"
 #include "dummy/DIZDummyNode.h"
 #include "fad/APSFADNode.h"
 #include "gesture/DIZGestureNode.h"
@@ -66,7 +67,7 @@ const NameCase kNames[] = {
     {"preview_video_aicolor", 36, "DIZVideoAIColorNode", 2, 1, 0, 0},
     {"preview_center_stage", 37, "DIZCenterStageNode", 1, 1, 0, 0},
     {"preview_video_center_stage", 38, "DIZCenterStageNode", 2, 1, 0, 0},
-    {"preview_auto_composition", 39, "DIZAutoCompositionNode", 1, 1, 0, 0},
+    {"preview_auto_composition", 39, kOwn, 1, 1, 0, 0},
     {"preview_ai_composition", 40, "APSAICompositionNode", 1, 1, 0, 0},
     {"preview_ai_rectify", 41, "APSAIRectifyNode", 1, 1, 0, 0},
 };
@@ -172,6 +173,8 @@ TEST_F(NodeFactory, OwnNamesGiveTheLibrarysNodes) {
         {"preview_fad", [](android::DIZAlgoNode* n) { return dynamic_cast<android::APSFADNode*>(n) != nullptr; }},
         {"preview_lsd", [](android::DIZAlgoNode* n) { return dynamic_cast<android::APSLSDNode*>(n) != nullptr; }},
         {"preview_gesture", [](android::DIZAlgoNode* n) { return dynamic_cast<android::DIZGestureNode*>(n) != nullptr; }},
+        {"preview_auto_composition",
+         [](android::DIZAlgoNode* n) { return dynamic_cast<android::DIZAutoCompositionNode*>(n) != nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DIZCommon.h"
+#include "DIZRectUtils.h"
 
 namespace android {
 
@@ -49,6 +50,10 @@ public:
     static bool isBokehNeedCrop(AlgoProcessData* request, int baseIndex);
     // Non-zero when the two floats differ by more than 1e-6.
     static int compareFloat(float a, float b);
+    // Fits the rectangle into a width x height image in place: a side longer than the image
+    // becomes the image's, then the rectangle is moved inside. False (rectangle unchanged) for a
+    // null rectangle, an empty image or an empty rectangle.
+    static bool adjustRectByBorder(RectCoordinate_t* rect, int width, int height);
 };
 
 }  // namespace android

@@ -1,0 +1,323 @@
+// The auto composition node: frames pass until the library is loaded; a tap hands the frame to
+// the worker and a later frame carries "composition_app_rect"; the frame path never waits for a
+// busy worker; library failures; two nodes keep their own results; teardown during a pass.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "DIZAlgoPipeline.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZNodeDriver.h"
+#include "DIZNodeFactory.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
+#include "NodeTestRoot.h"
+#include "PreviewTestFrame.h"
+#include "autocomposition/DIZAutoCompositionNode.h"
+
+namespace {
+
+using android::DIZFrameFate;
+
+constexpr const char* kCropLib = "libAutoFocusCrop";
+
+// A 16 x 16 bright square at columns 20..35, rows 10..25 of a dark 64 x 48 frame. Turned upright
+// (orientation 0) it is the box (22, 20, 16, 16) of the 48 x 64 picture.
+uint8_t square(int x, int y) { return x >= 20 && x < 36 && y >= 10 && y < 26 ? 230 : 20; }
+
+struct AutoCompositionStream {
+    android::DIZAlgoPipeline pipeline;
+    android::DIZAutoCompositionNode* node = nullptr;
+    std::unique_ptr<android::DIZNodeDriver> driver;
+    int next = 0;
+
+    bool start() {
+        PreviewTestFrame f;
+        node = dynamic_cast<android::DIZAutoCompositionNode*>(
+            createNode("preview_auto_composition", &pipeline, &f.data));
+        if (node == nullptr) return false;
+        driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
+        return driver->startStream(&f.data) == 0;
+    }
+    void stop() {
+        if (node == nullptr) return;
+        android::AlgoPreviewProcessData empty;
+        driver->stopStream(&empty);
+        driver.reset();
+        android::releaseAlgoNode(node);
+        node = nullptr;
+    }
+    // A frame with the tap (0, 0: none) and the composition switches.
+    std::unique_ptr<PreviewTestFrame> frame(int x, int y, bool composition = false, uint32_t format = DIZ_FMT_NV21) {
+        auto f = std::make_unique<PreviewTestFrame>(next++);
+        f->addInput(format, 64, 48, 0, square);
+        f->addOutput(format, 64, 48);
+        f->setParam("auto_composition_open", "true");
+        if (composition) f->setParam("ai_composition_open", "true");
+        f->setParam("auto_composition_click_x", std::to_string(x));
+        f->setParam("auto_composition_click_y", std::to_string(y));
+        return f;
+    }
+    // Frames until the library is ready (true) or 500 frames passed refused.
+    bool untilReady() {
+        for (int i = 0; i < 500; ++i) {
+            auto f = frame(0, 0);
+            if (driver->runFrame(&f->data).fate != DIZFrameFate::Refused) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    // Tapped frames that all pass refused (the library never becomes ready).
+    void expectRefused(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            auto f = frame(30, 28);
+            EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Refused);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // Frames with the tap until one is delivered with the key; its value ("(none)" after 500).
+    std::string untilPublished(int x, int y, bool composition = false, uint32_t format = DIZ_FMT_NV21) {
+        for (int i = 0; i < 500; ++i) {
+            auto f = frame(x, y, composition, format);
+            void* in = f->data.inputImages[0].imageBuffer;
+            const auto r = driver->runFrame(&f->data);
+            std::string value;
+            if (f->result("composition_app_rect", &value)) {
+                EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+                return value;
+            }
+            EXPECT_EQ(r.fate, DIZFrameFate::Exchanged);
+            EXPECT_EQ(f->data.outputImages[0].imageBuffer, in);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return "(none)";
+    }
+};
+
+class AutoCompositionNode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = &NodeTestRoot::get();
+        root->clearControls();
+        before = DIZMemTrace::outstanding().count;
+        DIZJsonParser::clearJsonValues();
+        standin_journal_clear(kCropLib);
+    }
+    void TearDown() override {
+        stream.stop();
+        root->clearControls();
+        DIZJsonParser::clearJsonValues();
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+        EXPECT_EQ(standin_handle_count(kCropLib), 0);
+    }
+    size_t runs() const { return NodeTestRoot::countCalls(kCropLib, "AutoFocusCrop_run("); }
+
+    NodeTestRoot* root = nullptr;
+    size_t before = 0;
+    AutoCompositionStream stream;
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+};
+
+// First in the file: the library is not loaded in this process yet.
+TEST_F(AutoCompositionNode, MissingLibraryPassesFrames) {
+    root->removeLibrary("libAutoFocusCrop.so");
+    ASSERT_TRUE(stream.start());
+    stream.expectRefused(20);
+    stream.stop();
+    root->restore("libAutoFocusCrop.so");
+    const auto lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "dlopen failed, "), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "autoFocusCropLoadLib fail!"), 1u);
+}
+
+TEST_F(AutoCompositionNode, EnabledByEitherSwitch) {
+    ASSERT_TRUE(stream.start());
+    for (const auto& [autoOpen, aiOpen, want] : {std::tuple{"true", "", true}, {"", "1", true}, {"false", "0", false},
+                                                 {"", "", false}}) {
+        PreviewTestFrame f;
+        f.setParam("auto_composition_open", autoOpen);
+        f.setParam("ai_composition_open", aiOpen);
+        EXPECT_EQ(stream.node->getEnable(&f.data), want) << autoOpen << "/" << aiOpen;
+    }
+}
+
+TEST_F(AutoCompositionNode, TapGivesTheCropOnALaterFrame) {
+    struct Case {
+        bool composition;
+        uint32_t format;
+        const char* box;  // forced by the library's control, "" for the square under the tap
+        const char* want;
+    } const cases[] = {
+        {false, DIZ_FMT_NV21, "", "22,20,38,36"},
+        {true, DIZ_FMT_NV21, "", "22,18,38,39"},       // recomposed to the picture's aspect
+        {false, DIZ_FMT_P010, "", "22,20,38,36"},      // 10-bit frames converted first
+        {true, DIZ_FMT_NV21, "[0, 0, 10, 10]", "0,0,0,0"},  // centre in the border: failed check
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want);
+        root->writeControl(kCropLib, *c.box ? std::string("{\"box\": ") + c.box + "}" : "{}");
+        standin_journal_clear(kCropLib);
+        ASSERT_TRUE(stream.start());
+        ASSERT_TRUE(stream.untilReady());
+        EXPECT_EQ(stream.untilPublished(30, 28, c.composition, c.format), c.want);
+        // The result is cleared once published; the same tap starts no second pass.
+        for (int i = 0; i < 5; ++i) {
+            auto f = stream.frame(30, 28, c.composition, c.format);
+            EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+            EXPECT_FALSE(f->result("composition_app_rect"));
+        }
+        EXPECT_EQ(runs(), 1u);
+        stream.stop();
+    }
+}
+
+TEST_F(AutoCompositionNode, LibraryGetsTheModelsAndTheTapInThePicture) {
+    ASSERT_TRUE(stream.start());
+    ASSERT_TRUE(stream.untilReady());
+    EXPECT_EQ(stream.untilPublished(30, 28), "22,20,38,36");
+    const std::string text = [] {
+        std::string all;
+        for (const std::string& l : NodeTestRoot::journal(kCropLib)) all += l + "\n";
+        return all;
+    }();
+    EXPECT_NE(text.find("AutoFocusCrop_init(ptr, \"/odm/etc/camera/model/auto_crop_model.tflite\", "
+                        "\"/odm/etc/camera/model/obj_det.tflite\", 4)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("models found"), std::string::npos) << text;
+    EXPECT_NE(text.find("AutoFocusCrop_run(ptr, ptr, 64, 48, ptr, 30, 28)"), std::string::npos) << text;
+    stream.stop();
+    const auto lines = NodeTestRoot::journal(kCropLib);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind("AutoFocusCrop_release(", 0), 0u);
+    EXPECT_EQ(lines.back().rfind("AutoFocusCrop_destroy(", 0), 0u);
+}
+
+TEST_F(AutoCompositionNode, NoTapOrAnEmptyBoxPublishesNothing) {
+    ASSERT_TRUE(stream.start());
+    ASSERT_TRUE(stream.untilReady());
+    for (int i = 0; i < 5; ++i) {
+        auto f = stream.frame(0, 0);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+    }
+    EXPECT_EQ(runs(), 0u);
+    // A tap on the dark background: the library finds no box. Turned back for orientation 90
+    // an empty box would become (0, 64, 0, 0).
+    auto tap = stream.frame(5, 5);
+    tap->setParam("auto_composition_device_orientation", "90");
+    stream.driver->runFrame(&tap->data);
+    for (int i = 0; i < 200 && NodeTestRoot::countCalls(kCropLib, "box ") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(NodeTestRoot::countCalls(kCropLib, "box 0 0 0 0 of 64x48"), 1u);
+    for (int i = 0; i < 5; ++i) {
+        auto f = stream.frame(5, 5);
+        f->setParam("auto_composition_device_orientation", "90");
+        stream.driver->runFrame(&f->data);
+        EXPECT_FALSE(f->result("composition_app_rect"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(runs(), 1u);
+}
+
+TEST_F(AutoCompositionNode, BusyWorkerDelaysNoFrame) {
+    root->writeControl(kCropLib, "{\"sleep_ms\": {\"AutoFocusCrop_run\": 150}}");
+    ASSERT_TRUE(stream.start());
+    ASSERT_TRUE(stream.untilReady());
+    auto tap = stream.frame(30, 28);
+    EXPECT_EQ(stream.driver->runFrame(&tap->data).fate, DIZFrameFate::Exchanged);
+    for (int i = 0; i < 200 && runs() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(runs(), 1u);
+    // The worker sleeps in the library holding its data: each frame passes at once, without the
+    // key while the worker has not found the box.
+    std::string published;
+    for (int i = 0; i < 5 && published.empty(); ++i) {
+        auto f = stream.frame(30, 28);
+        const bool found = NodeTestRoot::countCalls(kCropLib, "box ") != 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto fate = stream.driver->runFrame(&f->data).fate;
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));
+        if (f->result("composition_app_rect", &published)) {
+            EXPECT_TRUE(found) << "published before the worker had its box";
+            continue;
+        }
+        EXPECT_EQ(fate, DIZFrameFate::Exchanged);
+    }
+    EXPECT_EQ(published.empty() ? stream.untilPublished(30, 28) : published, "22,20,38,36");
+}
+
+TEST_F(AutoCompositionNode, UninitDuringAPassJoins) {
+    root->writeControl(kCropLib, "{\"sleep_ms\": {\"AutoFocusCrop_run\": 30}}");
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(stream.start());
+        ASSERT_TRUE(stream.untilReady());
+        auto tap = stream.frame(30 + round, 28);
+        stream.driver->runFrame(&tap->data);
+        if (round == 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stream.stop();
+    }
+    // Each worker ended: after its passes, or before its first when the stop came first.
+    const auto lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "exit m_processThread") + NodeLogSwitch::count(lines, "m_isUninit is true"),
+              3u);
+}
+
+// Two nodes of one process: a result belongs to the node whose frame was tapped.
+TEST_F(AutoCompositionNode, EachNodeKeepsItsOwnResult) {
+    AutoCompositionStream other;
+    ASSERT_TRUE(stream.start());
+    ASSERT_TRUE(other.start());
+    ASSERT_TRUE(stream.untilReady());
+    ASSERT_TRUE(other.untilReady());
+    auto tap = stream.frame(30, 28);
+    stream.driver->runFrame(&tap->data);
+    for (int i = 0; i < 200 && NodeTestRoot::countCalls(kCropLib, "box ") == 0; ++i) {
+        auto f = other.frame(0, 0);
+        other.driver->runFrame(&f->data);
+        EXPECT_FALSE(f->result("composition_app_rect"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < 5; ++i) {
+        auto f = other.frame(0, 0);
+        other.driver->runFrame(&f->data);
+        EXPECT_FALSE(f->result("composition_app_rect"));
+    }
+    EXPECT_EQ(stream.untilPublished(30, 28), "22,20,38,36");
+    other.stop();
+}
+
+TEST_F(AutoCompositionNode, NullInstancePassesFrames) {
+    root->writeControl(kCropLib, "{\"null_handle\": 1}");
+    ASSERT_TRUE(stream.start());
+    stream.expectRefused(20);
+    stream.stop();
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "create fail!"), 1u);
+    EXPECT_EQ(runs(), 0u);
+}
+
+// One variant per process: the library is opened never to be unloaded.
+class AutoCompositionVariant : public AutoCompositionNode, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AutoCompositionVariant, MissingSymbolPassesFrames) {
+    const std::string symbol = GetParam();
+    std::string variant = symbol.substr(std::string("AutoFocusCrop_").size());
+    for (char& ch : variant) ch = char(std::tolower(ch));
+    root->useVariant("afc-no" + variant, "libAutoFocusCrop.so");
+    ASSERT_TRUE(stream.start());
+    stream.expectRefused(20);
+    stream.stop();
+    root->restore("libAutoFocusCrop.so");
+    const auto lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "load " + symbol + " failed, "), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "autoFocusCropLoadLib fail!"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbols, AutoCompositionVariant,
+                         ::testing::Values("AutoFocusCrop_create", "AutoFocusCrop_destroy", "AutoFocusCrop_init",
+                                           "AutoFocusCrop_run", "AutoFocusCrop_release"));
+
+}  // namespace
