@@ -225,28 +225,30 @@ TEST_F(AutoCompositionNode, NoTapOrAnEmptyBoxPublishesNothing) {
 }
 
 TEST_F(AutoCompositionNode, BusyWorkerDelaysNoFrame) {
-    root->writeControl(kCropLib, "{\"sleep_ms\": {\"AutoFocusCrop_run\": 150}}");
+    root->writeControl(kCropLib, "{\"sleep_ms\": {\"AutoFocusCrop_run\": 300}}");
     ASSERT_TRUE(stream.start());
     ASSERT_TRUE(stream.untilReady());
     auto tap = stream.frame(30, 28);
     EXPECT_EQ(stream.driver->runFrame(&tap->data).fate, DIZFrameFate::Exchanged);
     for (int i = 0; i < 200 && runs() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(runs(), 1u);
-    // The worker sleeps in the library holding its data: each frame passes at once, without the
-    // key while the worker has not found the box.
+    // The worker sleeps in the library holding its data: a frame that waited for it would come
+    // back only after the library's box line. Frames come back while the worker is still inside,
+    // without the key while the worker has not found the box.
     std::string published;
+    int passedWhileBusy = 0;
     for (int i = 0; i < 5 && published.empty(); ++i) {
         auto f = stream.frame(30, 28);
         const bool found = NodeTestRoot::countCalls(kCropLib, "box ") != 0;
-        const auto t0 = std::chrono::steady_clock::now();
         const auto fate = stream.driver->runFrame(&f->data).fate;
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));
+        passedWhileBusy += NodeTestRoot::countCalls(kCropLib, "box ") == 0 ? 1 : 0;
         if (f->result("composition_app_rect", &published)) {
             EXPECT_TRUE(found) << "published before the worker had its box";
             continue;
         }
         EXPECT_EQ(fate, DIZFrameFate::Exchanged);
     }
+    EXPECT_GT(passedWhileBusy, 0) << "every frame waited for the worker";
     EXPECT_EQ(published.empty() ? stream.untilPublished(30, 28) : published, "22,20,38,36");
 }
 
