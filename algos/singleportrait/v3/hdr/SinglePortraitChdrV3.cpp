@@ -114,6 +114,12 @@ bool centredCrop(const int32_t rect[4], int32_t W, int32_t H, int32_t out[4]) {
 
 CHdrRunV3& singlePortraitCHdrRunV3() { return gRun; }
 
+void singlePortraitCHdrReleaseRun_V3() {
+    freeRunBlocks();
+    freeBlock(gRun.outputImage.ppu8Plane[0]);
+    gRun = CHdrRunV3();
+}
+
 int singlePortraitCHdrLoadLibrary_V3(CHdrEngine* engine) { return singlePortraitCHdrLoadLibrary_V2(engine); }
 bool isSinglePortraitCHdrLibraryLoaded_V3(CHdrEngine* engine) { return isSinglePortraitCHdrLibraryLoaded_V2(engine); }
 int singlePortraitCHdrUnloadLibrary_V3(CHdrEngine* engine) { return singlePortraitCHdrUnloadLibrary_V2(engine); }

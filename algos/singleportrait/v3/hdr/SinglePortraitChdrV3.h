@@ -72,6 +72,8 @@ void singlePortraitCHdrDumpTxt_V3(SinglePortraitV3* context);
 
 // The units' engine record (the context points at it while registered).
 CHdrEngine* singlePortraitChdrEngineV3();
+// Frees what a run holds (parameter and face records, image array, output) and clears its state.
+void singlePortraitCHdrReleaseRun_V3();
 // The run state (tests).
 CHdrRunV3& singlePortraitCHdrRunV3();
 
