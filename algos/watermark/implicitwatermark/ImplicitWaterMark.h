@@ -34,7 +34,7 @@ public:
     struct Library {
         int (*init)(void** instance) = nullptr;
         void (*destroy)(void* instance) = nullptr;
-        int (*addTextWatermarkColorImage)(ImplicitWaterMarkImage* image, void* instance) = nullptr;
+        int (*addTextWatermarkColorImage)(void* image, void* instance) = nullptr;  // an ImplicitWaterMarkImage
         void* handle = nullptr;
         void* instance = nullptr;
     };

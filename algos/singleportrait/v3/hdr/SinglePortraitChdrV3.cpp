@@ -427,7 +427,7 @@ int doChdrProcess(AlgoProcessData* data) {
         status = -1;
         freeRunBlocks();
     } else {
-        const int init = engine->hdrApiInit(&engine->pAlgoHandle, gRun.bDenoiseEnabled ? 1 : 0, gRun.cameraMode);
+        const int init = static_cast<int>(engine->hdrApiInit(&engine->pAlgoHandle, gRun.bDenoiseEnabled ? 1 : 0, gRun.cameraMode));
         if (init != 0) {
             DIZ_LOGE(ALGO_SINGLEPORTRAIT, "hdrApiInit error:%d", init);
             freeRunBlocks();
