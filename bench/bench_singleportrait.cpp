@@ -1,6 +1,6 @@
 // Single portrait at 12 MP (4000 x 3000 NV21, three frames) with the stand-in library answering
 // at once: our share of a dependency-driven capture (setup, base copy, scheduler and command
-// threads, records), and of the per-stage form's step 22 and refine.
+// threads, records), and of the per-stage form's step 22 and refine and its couple-HDR merge unit.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -26,7 +26,9 @@ constexpr uint32_t kWidth = 4000, kHeight = 3000;
 
 const std::string& root() {
     static const std::string r = benchroot::make(
-        "singleportrait", {{"libTZAlgoCamSinglePortrait", R"({"journal": false, "status": {"processImage": 0, "getParameters": 0}})"}});
+        "singleportrait", {{"libTZAlgoCamSinglePortrait", R"({"journal": false, "status": {"processImage": 0, "getParameters": 0}})"},
+                           {"libarcsoft_hdr_couple_api",
+                            R"({"journal": false, "status": {"hdrApiProcess": 0}, "crop": [10, 20, 3969, 2990]})"}});
     return r;
 }
 
@@ -74,5 +76,22 @@ void BM_SinglePortraitV3Step22AndRefine(benchmark::State& state) {
     android::singlePortraitUnregister_V3(pd.get());
 }
 BENCHMARK(BM_SinglePortraitV3Step22AndRefine)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One couple-HDR merge unit of two frames: setup, locks, parameters, the result copied over frame 0
+// and the crop hand-off (the stand-in answers at once).
+void BM_SinglePortraitV3CoupleHdrMerge(benchmark::State& state) {
+    benchroot::use(root());
+    auto pd = request(2);
+    if (android::singlePortraitTotalInit_V3(pd.get()) != 0 || android::singlePortraitProcess_V3(pd.get()) != 0 ||
+        android::doChdrInit(pd.get()) != 0) {
+        state.SkipWithError("setup failed");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(android::doChdrProcess(pd.get()));
+    android::doChdrUninit(pd.get());
+    android::dvAridoUninit(pd.get());
+    android::singlePortraitUnregister_V3(pd.get());
+}
+BENCHMARK(BM_SinglePortraitV3CoupleHdrMerge)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

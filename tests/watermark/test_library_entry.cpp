@@ -42,4 +42,13 @@ TEST(WaterMarkLibrary, DizAlgoFuncEntryWritesTypeAndFourEntriesOnly) {
     }
 }
 
+TEST(WaterMarkLibrary, ImplicitMarkOperationsAreExportedUnderTheirNames) {
+    void* lib = dlopen(QUORVEL_BINARY_DIR "/lib/libquorvel.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, lib) << dlerror();
+    for (const char* name : {"_ZN7android17ImplicitWaterMark11loadLibraryEv",
+                             "_ZN7android17ImplicitWaterMark11addWarkMarkEPNS_15AlgoProcessDataEi",
+                             "_ZN7android17ImplicitWaterMark13unloadLibraryEv"})
+        EXPECT_NE(nullptr, dlsym(lib, name)) << name;
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Per-stage single portrait: register, unregister, cancel, release, the estimate, the library
 // and its four stage initialisations.
 #include "singleportrait/v3/VimoSinglePortrait_V3.h"
+#include "singleportrait/v3/hdr/SinglePortraitChdrV3.h"
 
 #include <mutex>
 #include <new>
@@ -107,6 +108,8 @@ int stageInit(AlgoProcessData*, const StageInit& s, const char* name) {
 }
 
 }  // namespace
+
+CHdrEngine* singlePortraitChdrEngineV3() { return &gCHdrEngine; }
 
 namespace v3 {
 

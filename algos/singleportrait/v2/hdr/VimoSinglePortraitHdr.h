@@ -15,11 +15,12 @@ struct CHdrEngine {
     void* libHandle = nullptr;   // non-null: loaded
     void* pAlgoHandle = nullptr; // engine instance of a run
     int32_t outputSize = 0;
-    int (*hdrApiInit)(void** handle, uint8_t denoise, int32_t cameraMode) = nullptr;
-    int (*hdrApiProcess)(void* handle, void* input, void* output, void* params) = nullptr;
-    int (*hdrApiUninit)(void** handle) = nullptr;
-    int (*hdrApiGetHDRVersion)(void* handle, void** version) = nullptr;
-    int (*hdrApiGetCropInfo)(void* handle, int32_t* rect) = nullptr;  // optional
+    // The library's functions answer a long status.
+    long (*hdrApiInit)(void** handle, uint8_t denoise, int32_t cameraMode) = nullptr;
+    long (*hdrApiProcess)(void* handle, void* input, void* output, void* params) = nullptr;
+    long (*hdrApiUninit)(void** handle) = nullptr;
+    long (*hdrApiGetHDRVersion)(void* handle, void** version) = nullptr;
+    long (*hdrApiGetCropInfo)(void* handle, int32_t* rect) = nullptr;  // optional
 };
 
 // Low-light HDR, "/odm/lib64/libarcsoft_low_light_hdr_for_neon.so" or

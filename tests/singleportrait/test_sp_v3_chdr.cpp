@@ -1,0 +1,290 @@
+// Per-stage single portrait's couple-HDR units on the couple-HDR stand-in: the merge written over
+// frame 0, the crop handed on, the five-frame order, the tuning rows and faces the library
+// receives, the refusals (each leaving frame 0 and no lock behind), and the dumps.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "DIZAlgoTest.h"
+#include "DIZFileSystem.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "PortraitFixture.h"
+#include "glue/DIZGlueCommon.h"
+#include "glue/DIZGlueEntries.h"
+#include "hdr_fusion.h"
+#include "singleportrait/v3/SinglePortraitV3Internal.h"
+#include "singleportrait/v3/VimoSinglePortrait_V3.h"
+
+namespace {
+
+using namespace android;
+
+constexpr const char* kCoupleLib = "libarcsoft_hdr_couple_api";
+
+// Luma and chroma rows of a slot's frame.
+std::vector<uint8_t> frameBytes(AlgoProcessData& pd, int slot) {
+    DizBufferPlanes v;
+    EXPECT_EQ(camDizBufferLockPlanes(pd.dizInputBuff[slot].imageBuffer, &v, 3, -1), 0);
+    std::vector<uint8_t> out;
+    for (int plane = 0; plane < 2; ++plane) {
+        const uint32_t rows = plane == 0 ? v.height : v.height / 2;
+        for (uint32_t r = 0; r < rows; ++r) {
+            const auto* row = static_cast<uint8_t*>(v.planes[plane].data) + uint64_t{r} * v.planes[plane].rowStride;
+            out.insert(out.end(), row, row + v.width);
+        }
+    }
+    camDizBufferUnlock(pd.dizInputBuff[slot].imageBuffer);
+    return out;
+}
+
+// The stand-in's fusion of two tightly packed frames of the given size.
+std::vector<uint8_t> fused(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int h) {
+    const size_t luma = size_t(w) * h;
+    StandinFusionFrame frames[2] = {{a.data(), a.data() + luma, w, w}, {b.data(), b.data() + luma, w, w}};
+    std::vector<uint8_t> out(a.size());
+    EXPECT_EQ(standin_fuse_420sp(frames, 2, out.data(), w, out.data() + luma, w, w, h, 1), 0);
+    return out;
+}
+
+class SinglePortraitV3Chdr : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizfs::setDeviceRoot(root_.root());
+        DIZJsonParser::clearJsonValues();
+        standin_journal_clear(kCoupleLib);
+        before_ = DIZMemTrace::outstanding();
+    }
+    void TearDown() override {
+        v3::setDumpEnable(0);
+        DIZJsonParser::clearJsonValues();
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before_.count) << DIZMemTrace::report();
+    }
+    // Register and input preparation, the couple-HDR init; frame 1 made brighter than frame 0.
+    std::unique_ptr<hdrtest::Capture> prepared(sptest::Scene s = sptest::Scene(), bool init = true) {
+        auto c = sptest::capture(s);
+        for (int i = 1; i < c->pd().frameNum; ++i) {
+            DizBufferPlanes v;
+            EXPECT_EQ(camDizBufferLockPlanes(c->pd().dizInputBuff[i].imageBuffer, &v, 3, -1), 0);
+            auto* y = static_cast<uint8_t*>(v.planes[0].data);
+            for (uint32_t k = 0; k < v.planes[0].rowStride * v.height; ++k) y[k] = uint8_t(std::min(255, y[k] + 20 * i));
+            camDizBufferUnlock(c->pd().dizInputBuff[i].imageBuffer);
+        }
+        c->param(glue::processTypeKey(), "17");
+        EXPECT_EQ(singlePortraitInitItf(&c->pd()), 0);
+        c->param(glue::processTypeKey(), "22");
+        EXPECT_EQ(singlePortraitProcessItf(&c->pd()), 0);
+        if (init) EXPECT_EQ(doChdrInitItf_sp(&c->pd()), 0);
+        return c;
+    }
+    void finish(hdrtest::Capture& c) {
+        EXPECT_EQ(doChdrUninitItf_sp(&c.pd()), 0);
+        EXPECT_EQ(singlePortraitUninitItf(&c.pd()), 0);
+        for (int i = 0; i < c.pd().frameNum; ++i)
+            EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0) << "slot " << i;
+    }
+    static std::vector<std::string> coupleJournal(const std::string& prefix) {
+        std::vector<std::string> out;
+        for (const std::string& l : journalLines(kCoupleLib))
+            if (l.rfind(prefix, 0) == 0) out.push_back(l);
+        return out;
+    }
+    size_t logged(const std::string& text) {
+        size_t n = 0;
+        for (const LogLine& l : log_.take())
+            if (l.text.find(text) != std::string::npos) ++n;
+        return n;
+    }
+
+    StandinRoot root_;
+    LogMasksOn masks_;
+    LogCapture log_;
+    DIZMemTrace::Usage before_;
+};
+
+TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
+    struct Row {
+        const char* what;
+        const char* control;
+        bool handed;
+        rect_info_t crop;
+        const char* line;
+    } rows[] = {
+        {"margins from left and top", "{\"crop\": [2, 3, 61, 46]}", true, {4, 3, 60, 45}, "set cropRect(4, 60, 3, 45)"},
+        {"top margin rules", "{\"crop\": [10, 20, 54, 40]}", true, {26, 20, 38, 28}, "set cropRect(26, 38, 20, 28)"},
+        {"no crop", "{\"crop\": [0, 0, 0, 0]}", false, {}, "rect(0, 0, 0, 0)"},
+        {"crop past the right edge", "{\"crop\": [0, 0, 70, 48]}", false, {}, "outside the 64x48 frame"},
+        {"negative left", "{\"crop\": [-4, 0, 60, 48]}", false, {}, "outside the 64x48 frame"},
+        {"crop info fails", "{\"crop\": [2, 3, 61, 46], \"status\": {\"hdrApiGetCropInfo\": -9}}", false, {},
+         "getCropInfo error -9"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        root_.writeControl(kCoupleLib, row.control);
+        auto c = prepared();
+        const auto expected = fused(frameBytes(c->pd(), 0), frameBytes(c->pd(), 1), 64, 48);
+        standin_journal_clear(kCoupleLib);
+        log_.take();
+        EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
+        EXPECT_EQ(frameBytes(c->pd(), 0), expected);
+        EXPECT_EQ(coupleJournal("engine "), std::vector<std::string>{"engine mode=0 flags=256"});
+        EXPECT_EQ(coupleJournal("process "), std::vector<std::string>{"process frames=2 format=0x802 size=64x48 pitch=64"});
+        EXPECT_EQ(logged(row.line), 1u);
+        const rect_info_t& r = c->pd().cropRect;
+        if (row.handed) {
+            EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}),
+                      (std::vector<int>{row.crop.left, row.crop.top, row.crop.right, row.crop.bottom}));
+        }
+        EXPECT_EQ(c->pd().pParamsHolder->getValue("chdr_crop_enable"), row.handed ? "1" : "");
+        finish(*c);
+        root_.removeControl(kCoupleLib);
+    }
+}
+
+TEST_F(SinglePortraitV3Chdr, FiveFramesMergeFrameFourIntoTheLowerIdSlot) {
+    sptest::Scene s;
+    s.frames = 5;
+    for (bool swapSlots : {false, true}) {
+        SCOPED_TRACE(swapSlots ? "slot 0 has the later id" : "ids in order");
+        auto c = prepared(s);
+        AlgoProcessData& pd = c->pd();
+        void* buffers[5];
+        for (int i = 0; i < 5; ++i) buffers[i] = pd.dizInputBuff[i].imageBuffer;
+        if (swapSlots) pd.dizInputBuff[0].frameId = 20;
+        const auto b0 = frameBytes(pd, 0), b4 = frameBytes(pd, 4);
+        EXPECT_EQ(doChdrProcessItf_sp(&pd), 0);
+        EXPECT_EQ(pd.dizInputBuff[4].imageBuffer, buffers[1]);
+        EXPECT_EQ(pd.dizInputBuff[swapSlots ? 0 : 1].imageBuffer, buffers[4]);
+        EXPECT_EQ(pd.dizInputBuff[swapSlots ? 1 : 0].imageBuffer, buffers[0]);
+        EXPECT_EQ(pd.dizInputBuff[swapSlots ? 0 : 1].frameId, 11) << "frame ids stay with their slots";
+        EXPECT_EQ(frameBytes(pd, 0), swapSlots ? fused(b4, b0, 64, 48) : fused(b0, b4, 64, 48));
+        finish(*c);
+    }
+}
+
+TEST_F(SinglePortraitV3Chdr, TuningRowsDenoiseAndFacesReachTheLibrary) {
+    // Lux 321.5 (the capture's tag). Rows: thresholds, tone, brightness, saturation, scene type.
+    auto table = [](int rows, int denoise, std::vector<std::vector<float>> r, size_t total = 0) {
+        std::vector<float> v(8 + 10 * r.size(), 0.0f);
+        v[1] = float(rows);
+        v[2] = float(denoise);
+        for (size_t i = 0; i < r.size(); ++i)
+            for (size_t k = 0; k < r[i].size(); ++k) v[8 + 10 * i + k] = r[i][k];
+        if (total > v.size()) v.resize(total, 7.0f);
+        return v;
+    };
+    struct Row {
+        const char* what;
+        std::vector<float> json;  // empty: no table
+        const char* engine;
+        const char* tuning;
+    } rows[] = {
+        {"no table: defaults", {}, "engine mode=0 flags=256", "tuning tone=25 brightness=3 saturation=0"},
+        {"second row exceeded", table(2, 1, {{400, 30, 4, 5}, {300, 40, 6, 7}}), "engine mode=1 flags=256",
+         "tuning tone=40 brightness=6 saturation=7"},
+        {"equal threshold is not exceeded", table(2, 0, {{900, 30, 4, 5}, {321.5f, 40, 6, 7}}),
+         "engine mode=0 flags=256", "tuning tone=30 brightness=4 saturation=5"},
+        {"rows past the count are not looked at", table(1, 0, {{900, 30, 4, 5}, {100, 40, 6, 7}}),
+         "engine mode=0 flags=256", "tuning tone=30 brightness=4 saturation=5"},
+        {"a longer table is read up to its rows", table(2, 0, {{400, 30, 4, 5}, {300, 40, 6, 7}}, 400),
+         "engine mode=0 flags=256", "tuning tone=40 brightness=6 saturation=7"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DIZJsonParser::clearJsonValues();
+        if (!row.json.empty())
+            ASSERT_EQ(DIZJsonParser::setJsonFloats("diz.params.snapshot.singleportrait.couplehdr", row.json, hdrtest::kSensor), 0);
+        auto c = prepared();
+        standin_journal_clear(kCoupleLib);
+        EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
+        EXPECT_EQ(coupleJournal("engine "), std::vector<std::string>{row.engine});
+        EXPECT_EQ(coupleJournal("tuning "), std::vector<std::string>{row.tuning});
+        finish(*c);
+    }
+
+    // Faces in the library's frame space with orientation codes of their roll; ten at most.
+    sptest::Scene s;
+    s.faces.clear();
+    for (float roll : {45.0f, 46.0f, 135.0f, 180.0f, 225.0f, 226.0f, 315.0f, 316.0f, 0.0f, 90.0f, 270.0f})
+        s.faces.push_back({2, 3, 4, 5, roll});
+    auto c = prepared(s);
+    standin_journal_clear(kCoupleLib);
+    EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
+    EXPECT_EQ(coupleJournal("faces "), std::vector<std::string>{"faces 10"});
+    const int codes[] = {1, 2, 2, 4, 4, 3, 3, 1, 1, 2};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 10; ++i)
+        expected.push_back("face " + std::to_string(i) + " 4 6 12 16 orientation=" + std::to_string(codes[i]));
+    EXPECT_EQ(coupleJournal("face "), expected);
+    finish(*c);
+}
+
+TEST_F(SinglePortraitV3Chdr, RefusedRunsKeepFrameZeroAndReleaseEverything) {
+    struct Row {
+        const char* what;
+        int frames;
+        bool init;
+        const char* control;
+        int status;
+        const char* line;
+    } rows[] = {
+        {"one frame", 1, true, nullptr, -1, "frameNum should not less than 2: 1!"},
+        {"library not loaded", 2, false, nullptr, -1, "couple HDR library not loaded"},
+        {"engine init fails", 2, true, "{\"fail_init\": -3}", -3, "hdrApiInit error:-3"},
+        {"merge fails", 2, true, "{\"fail_process\": -5}", 0, "process error -5, use input 0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        sptest::Scene s;
+        s.frames = row.frames;
+        auto c = prepared(s, row.init);
+        if (row.control != nullptr) root_.writeControl(kCoupleLib, row.control);
+        const auto before = frameBytes(c->pd(), 0);
+        log_.take();
+        EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), row.status);
+        EXPECT_EQ(logged(row.line), 1u);
+        EXPECT_EQ(frameBytes(c->pd(), 0), before);
+        EXPECT_EQ(c->pd().pParamsHolder->getValue("chdr_crop_enable"), "");
+        finish(*c);
+        root_.removeControl(kCoupleLib);
+    }
+    EXPECT_EQ(doChdrProcess(nullptr), -1);
+}
+
+TEST_F(SinglePortraitV3Chdr, DumpsTheInputsTheResultAndTheParameterText) {
+    const std::string dir = root_.root() + "/data/vendor/camera_dump/selfbokeh";
+    StandinRoot::mkdirs(dir);
+    auto c = prepared();
+    v3::setDumpEnable(1);
+    log_.take();
+    EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
+    size_t dumps[3] = {};
+    const char* tags[3] = {"_CHDR_input_0.yuv", "_CHDR_input_1.yuv", "_hdr_output.yuv"};
+    for (const LogLine& l : log_.take())
+        for (int i = 0; i < 3; ++i)
+            if (l.text.find("dump file name: ") != std::string::npos && l.text.find(tags[i]) != std::string::npos) ++dumps[i];
+    EXPECT_EQ(std::vector<size_t>(dumps, dumps + 3), (std::vector<size_t>{1, 1, 1}));
+    std::string text;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name).rfind("CHDR_Params_", 0) == 0) {
+                std::ifstream in(dir + "/" + e->d_name);
+                text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+        ::closedir(d);
+    }
+    EXPECT_NE(text.find("========== Face Info Start ==========\nface_count:1\ntop:12_bottom:36_left:16_right:48_orient:1\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Tonelength:25\nBrightness:3\nSaturation:0\nSceneType:0\ncameraMode:256\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("========== CHDR Parameters End ==========\n\nArcSoft_HDR_Couple_Standin_1.0 2026-01-01 stand-in"),
+              std::string::npos)
+        << text;
+    finish(*c);
+}
+
+}  // namespace
