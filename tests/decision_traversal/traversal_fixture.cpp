@@ -2,13 +2,32 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
 #include "DizPreviewDecisionTree.h"
 #include "DizTraversalMemory.h"
 
 namespace traversal_test {
+
+ScratchDeviceRoot::ScratchDeviceRoot() : saved_(dizfs::deviceRoot()) {
+    char tmpl[] = "/tmp/traversal_root_XXXXXX";
+    if (::mkdtemp(tmpl) == nullptr) {
+        ADD_FAILURE() << "mkdtemp";
+        return;
+    }
+    dir_ = tmpl;
+    dizfs::setDeviceRoot(dir_);
+}
+
+ScratchDeviceRoot::~ScratchDeviceRoot() {
+    dizfs::setDeviceRoot(saved_);
+    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+}
 
 size_t outstandingTraversalObjects() {
     size_t n = 0;
