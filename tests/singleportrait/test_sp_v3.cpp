@@ -5,7 +5,6 @@
 
 #include <cutils/properties.h>
 
-#include "DIZAlgoTest.h"
 #include "DIZFileSystem.h"
 #include "DIZHostPasses.h"
 #include "DIZHostUtils.h"
@@ -14,6 +13,7 @@
 #include "PortraitFixture.h"
 #include "glue/DIZGlueCommon.h"
 #include "glue/DIZGlueEntries.h"
+#include "VimoAlgoTestManager.h"
 #include "singleportrait/v3/VimoSinglePortrait_V3.h"
 
 namespace {
@@ -28,7 +28,6 @@ protected:
         dizfs::setDeviceRoot(root_.root());
         DIZJsonParser::clearJsonValues();
         standin_journal_clear(sptest::kLib);
-        DIZAlgoTest::clearJournal();
         before_ = DIZMemTrace::outstanding();
     }
     void TearDown() override {
@@ -281,9 +280,12 @@ TEST_F(SinglePortraitV3, DepthHandOffWithoutRecordAndRepeatedRecord) {
 
 TEST_F(SinglePortraitV3, RegressionTestRunsWhenAsked) {
     property_set("sys.algotest", "1");
+    LogCapture log;
     auto c = capture();
     capture27(*c);
-    EXPECT_EQ(DIZAlgoTest::journal(), std::vector<std::string>{"camAlgoTestProcess type=48 -> 0"});
+    // No prepared units under the device root: the run ends without a summary.
+    EXPECT_TRUE(logged(log, "unit config fileList size:0"));
+    EXPECT_TRUE(logged(log, "testRet:0"));
     uninit(*c);
     EXPECT_EQ(camAlgoTestProcess(nullptr), -1);
 }
