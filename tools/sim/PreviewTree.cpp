@@ -2,9 +2,13 @@
 
 #include <json-c/json.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <typeinfo>
 
+#include "DizAlgoTraversal.h"
 #include "DizPreviewDecisionTree.h"
 
 namespace sim {
@@ -18,12 +22,32 @@ json_object* ints(const T* v, int n) {
     return a;
 }
 
+// By name: the class's type information lives in the library, which the simulator does not link.
+const DizPreviewDecisionTree* asTree(const DizPreviewDecisionBase* decision) {
+    if (decision == nullptr || std::string(typeid(*decision).name()) != "22DizPreviewDecisionTree") return nullptr;
+    return static_cast<const DizPreviewDecisionTree*>(decision);
+}
+
 }  // namespace
 
+json_object* traversalObject(const DizPreviewDecisionBase* decision) {
+    const DizPreviewDecisionTree* d = asTree(decision);
+    if (d == nullptr || d->mAlgoTraversal == nullptr) return nullptr;
+    const DizAlgoTraversal& t = *d->mAlgoTraversal;
+    json_object* o = json_object_new_object();
+    json_object_object_add(o, "caseSelected", json_object_new_boolean(t.isActive()));
+    json_object_object_add(o, "case", t.isActive() ? json_object_new_string(t.mCaseKey.c_str()) : nullptr);
+    const char* root = std::getenv("QUORVEL_DEVICE_ROOT");
+    const std::string list = std::string(root != nullptr ? root : "") + DizAlgoTraversal::kAlgoListFile;
+    json_object_object_add(o, "listFile",
+                           ::access(list.c_str(), R_OK) == 0 ? json_object_new_string(DizAlgoTraversal::kAlgoListFile)
+                                                             : nullptr);
+    return o;
+}
+
 json_object* treeObject(const DizPreviewDecisionBase* decision, const decisionResult_info_t& r) {
-    // By name: the class's type information lives in the library, which the simulator does not link.
-    if (decision == nullptr || std::string(typeid(*decision).name()) != "22DizPreviewDecisionTree") return nullptr;
-    const auto* d = static_cast<const DizPreviewDecisionTree*>(decision);
+    const DizPreviewDecisionTree* d = asTree(decision);
+    if (d == nullptr) return nullptr;
     const AllDecisionResult& all = d->mAllDecisionResult;
     json_object* o = json_object_new_object();
     json_object* levels = json_object_new_object();

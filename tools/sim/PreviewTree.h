@@ -11,5 +11,8 @@ namespace sim {
 // The levels the frame chose (by kind) and the result members the main result object leaves out;
 // null for decisions of other classes.
 json_object* treeObject(const DizPreviewDecisionBase* decision, const decisionResult_info_t& result);
+// Traversal mode after a frame: whether a case is forced and which, and the algorithm-list file
+// (its device path, null while the device root holds none); null for decisions of other classes.
+json_object* traversalObject(const DizPreviewDecisionBase* decision);
 
 }  // namespace sim
