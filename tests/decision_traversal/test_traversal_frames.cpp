@@ -39,23 +39,6 @@ protected:
                 ADD_FAILURE() << "outstanding " << a.file << ":" << a.line;
         DIZSimulation::resetJournal();
     }
-    // Every mode and camera lists every algorithm of the frames.
-    void writeSwitchFile() {
-        const std::string path = dizfs::devicePath(DizAlgoTraversal::kAlgoSwitchPath);
-        std::system(("mkdir -p '" + path.substr(0, path.rfind('/')) + "'").c_str());
-        std::ofstream out(path);
-        out << "{\"diz_capture_configs\": [";
-        for (int mode = 0; mode <= 36; ++mode) {
-            out << (mode ? "," : "") << "{\"mode\": \"" << android::getDIZCapModeString(mode) << "\", \"entity\": [";
-            for (int camera = 0; camera < 2; ++camera) {
-                out << (camera ? "," : "") << "{\"id\": " << camera << ", \"enable\": 1";
-                for (AlgoType a : kFrameAlgos) out << ", \"" << android::algoTypeToString(a) << "\": 1";
-                out << "}";
-            }
-            out << "]}";
-        }
-        out << "]}";
-    }
     void makeRig() {
         rig = std::make_unique<TreeRig>("params_sample.json", "config_sample.json");
         rig->init(android::DIZ_CAPMODE_REAR_NORMAL, kFrameAlgos);
@@ -85,7 +68,7 @@ TEST_F(TraversalFrames, FlagsReachTheHostAndTheEntry) {
         {"host switches traversal on", "2", "0", -1, 3, {2, 0}, true},
         {"host switches traversal off", "1", "3", -1, 0, {1, 3}, false},
     };
-    writeSwitchFile();
+    writeSwitchFile(kFrameAlgos);
     for (const Case& c : cases) {
         DizAlgoTraversal::resetProcessState();
         DIZSimulation::resetJournal();

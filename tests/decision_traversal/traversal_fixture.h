@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DizAlgoTraversal.h"
+#include "dizcommon/DIZAlgoTypes.h"
 
 namespace traversal_test {
 
@@ -57,6 +58,9 @@ public:
 private:
     std::string dir_, saved_;
 };
+
+// A switch file under the device root in which every mode and camera lists these algorithms.
+void writeSwitchFile(const std::vector<AlgoType>& algorithms);
 
 // A traversal object on the heap whose statics are released before and after each test.
 class TraversalTest {
