@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "BenchTempDir.h"
@@ -49,18 +50,22 @@ struct TraversalFrame : TreeFrameRig {
     TraversalFrame() : TreeFrameRig(traversalRoot(), kRealisticNodes) {}
 };
 
+// A list is built once per process and decision object: each iteration takes a fresh one.
 void BM_TraversalListBuild(benchmark::State& state) {
-    TraversalFrame f;
-    f.holder.setValue("algoTraversalFlag", "3");
     const std::string list = dizfs::devicePath(DizAlgoTraversal::kAlgoListFile);
     size_t cases = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        DizAlgoTraversal::resetProcessState();
         std::remove(list.c_str());
+        auto f = std::make_unique<TraversalFrame>();
+        f->holder.setValue("algoTraversalFlag", "3");
         state.ResumeTiming();
-        f.run();
+        f->run();
         cases = DizAlgoTraversal::mKey2AlgoTraversalResult.size();
+        state.PauseTiming();
+        f.reset();
+        DizAlgoTraversal::resetProcessState();
+        state.ResumeTiming();
     }
     state.counters["cases"] = double(cases);
     DizAlgoTraversal::resetProcessState();
