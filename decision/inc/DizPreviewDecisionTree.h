@@ -26,6 +26,7 @@
 
 class TimeCostStatistics;
 class DizAlgoTraversal;
+struct AlgoTraversalConditionNode;
 struct camera_metadata;
 struct json_object;
 
@@ -233,6 +234,11 @@ public:
     static bool getDizConfigData(const char* key, int count, int* out);
     static int getStringValue(std::string_view text, std::string_view key);
 
+    // Traversal mode: the host's case hook and the traversal entry of a frame; the selected case's
+    // chosen values over the frame's variables (key "<text>_<case number>").
+    void enterTraversal(android::decisionInput_info_t& input);
+    void replaceParams(const std::string& caseKey, const void* metadata, android::decisionInput_info_t& input);
+
     // Simulation dump: every variable and the result record of the frame into
     // "<dump path>simulationParames/json<n>.json".
     void dumpSimulationParameters(const android::decisionInput_info_t& input, const decisionResult_info_t& result,
@@ -262,6 +268,9 @@ public:
     PreviewDecisionJsonNode* mSingleAlgoHeadNode = nullptr;
     std::shared_ptr<DizAlgoTraversal> mAlgoTraversal;
     int mBurstToMfnrState = 0;
+    // The case replaceParams applied last, and the tree its strings were merged into.
+    int32_t mReplacedCaseNumber = -1;
+    const AlgoTraversalConditionNode* mReplacedTree = nullptr;
 
     // Class-wide values.
     static DizVarTable<bool> mBoolVar;

@@ -65,13 +65,12 @@ int DizPreviewDecisionTree::handlerPreviewMetaArrived(decisionResult_info_t& res
         debugAllKeyValuePairTable("handlerPreviewMetaArrived begin");
     }
     if (mIsUseAheadZoomRatio.load()) input.mZoomRatio = param<float>(input.mParamsHolder, "zoom_ratio_target", 0.0f);
-    // The traversal test mode and the simulation case hook are not built: both flags are read
-    // and the traversal stays inactive.
-    (void)param<int>(input.mParamsHolder, "algoTraversalFlag", 0);
-    (void)param<int>(input.mParamsHolder, "simulationStateFlag", 0);
+    enterTraversal(input);
     const bool timed = debugMode() == 3 || debugMode() == 4;
     const uint64_t t0 = stamp(timed);
+    if (mAlgoTraversal->isActive()) replaceParams(mAlgoTraversal->mCaseKey, metadata, input);
     initParams(input, result, metadata);
+    if (mAlgoTraversal->isActive()) replaceParams(mAlgoTraversal->mCaseKey, metadata, input);
     const uint64_t t1 = stamp(timed);
     traverseRunAlgo(input, result, metadata, mMultiAlgoHeadNode);
     const uint64_t t2 = stamp(timed);

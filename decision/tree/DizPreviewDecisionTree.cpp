@@ -208,7 +208,11 @@ void DizPreviewDecisionTree::insertInitParam(android::AlgoProcessData* data, and
 }
 
 void DizPreviewDecisionTree::remapInputImages(android::AlgoProcessData*) {}
-void DizPreviewDecisionTree::freeAlgoTraversalMemory() { mAlgoTraversal->freeMemory(); }
+// The host may release from another thread: never beside a frame, whose walk reads the case records.
+void DizPreviewDecisionTree::freeAlgoTraversalMemory() {
+    std::lock_guard<std::recursive_mutex> hold(processLock());
+    mAlgoTraversal->freeMemory();
+}
 void DizPreviewDecisionTree::initExt(const android::AlgoProcessData*, android::DIZCapMode,
                                      const std::map<std::string, unsigned>&) {}
 void DizPreviewDecisionTree::initSensorConfigParams() {}

@@ -22,17 +22,10 @@ namespace {
 class TraversalConfig : public ::testing::Test, public TraversalTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/traversal_config_XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(tmpl));
-        dir = tmpl;
-        saved = dizfs::deviceRoot();
-        dizfs::setDeviceRoot(dir);
-        std::string p = dir;
+        std::string p = root.path();
         for (const char* part : {"/odm", "/etc", "/camera", "/config"}) ::mkdir((p += part).c_str(), 0755);
     }
     void TearDown() override {
-        dizfs::setDeviceRoot(saved);
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
     void writeConfig(const std::string& text) {
         std::ofstream(dizfs::devicePath(DizAlgoTraversal::kTraversalConfigPath)) << text;
@@ -46,7 +39,7 @@ protected:
         return root != nullptr ? DizPreviewDecisionJson::printCondition(root->firstChild) : "<none>";
     }
 
-    std::string dir, saved;
+    ScratchDeviceRoot root;
 };
 
 constexpr const char* kConfig = R"({

@@ -23,11 +23,6 @@ namespace {
 class TraversalEntry : public ::testing::Test, public TraversalTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/traversal_entry_XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(tmpl));
-        dir = tmpl;
-        saved = dizfs::deviceRoot();
-        dizfs::setDeviceRoot(dir);
         DIZSimulation::resetJournal();
         multi.mode = "SCENE";
         single.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_SINGLE_ALGO;
@@ -36,8 +31,6 @@ protected:
         input.mCaptureMode = "common";
     }
     void TearDown() override {
-        dizfs::setDeviceRoot(saved);
-        std::system(("rm -rf '" + dir + "'").c_str());
         DIZSimulation::resetJournal();
     }
     void frame(DizAlgoTraversal& x, int simulationState, const PreviewDecisionJsonNode* multiHead = nullptr) {
@@ -56,7 +49,7 @@ protected:
     }
     void newProcess() { DizAlgoTraversal::resetProcessState(); }
 
-    std::string dir, saved;
+    ScratchDeviceRoot root;
     PreviewDecisionJsonNode multi, single;
     android::DIZParamsHolder params;
     android::decisionInput_info_t input;

@@ -34,17 +34,8 @@ std::string textOf(json_object* o, const char* key) {
 
 class TraversalListFile : public ::testing::Test, public TraversalTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/traversal_list_XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(tmpl));
-        dir = tmpl;
-        saved = dizfs::deviceRoot();
-        dizfs::setDeviceRoot(dir);
-    }
     void TearDown() override {
         if (file != nullptr) json_object_put(file);
-        dizfs::setDeviceRoot(saved);
-        std::system(("rm -rf '" + dir + "'").c_str());
         PreviewDecisionLevel::conditionParamMap.erase("com.tavro.auto.hdr.enable");
     }
     AlgoTraversalAllResult* addCase(int32_t n, const std::string& scene, const std::string& single) {
@@ -75,7 +66,7 @@ protected:
         return json_object_array_get_idx(a, i);
     }
 
-    std::string dir, saved;
+    ScratchDeviceRoot root;
     json_object* file = nullptr;
 };
 

@@ -2,13 +2,52 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZPreviewHost.h"
 #include "DIZMemTrace.h"
 #include "DizPreviewDecisionTree.h"
 #include "DizTraversalMemory.h"
 
 namespace traversal_test {
+
+ScratchDeviceRoot::ScratchDeviceRoot() : saved_(dizfs::deviceRoot()) {
+    char tmpl[] = "/tmp/traversal_root_XXXXXX";
+    if (::mkdtemp(tmpl) == nullptr) {
+        ADD_FAILURE() << "mkdtemp";
+        return;
+    }
+    dir_ = tmpl;
+    dizfs::setDeviceRoot(dir_);
+}
+
+void writeSwitchFile(const std::vector<AlgoType>& algorithms) {
+    const std::string path = dizfs::devicePath(DizAlgoTraversal::kAlgoSwitchPath);
+    std::system(("mkdir -p '" + path.substr(0, path.rfind('/')) + "'").c_str());
+    std::ofstream out(path);
+    out << "{\"diz_capture_configs\": [";
+    for (int mode = 0; mode <= 36; ++mode) {
+        out << (mode ? "," : "") << "{\"mode\": \"" << android::getDIZCapModeString(mode) << "\", \"entity\": [";
+        for (int camera = 0; camera < 2; ++camera) {
+            out << (camera ? "," : "") << "{\"id\": " << camera << ", \"enable\": 1";
+            for (AlgoType a : algorithms) out << ", \"" << android::algoTypeToString(a) << "\": 1";
+            out << "}";
+        }
+        out << "]}";
+    }
+    out << "]}";
+}
+
+ScratchDeviceRoot::~ScratchDeviceRoot() {
+    dizfs::setDeviceRoot(saved_);
+    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+}
 
 size_t outstandingTraversalObjects() {
     size_t n = 0;

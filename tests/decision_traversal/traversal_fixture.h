@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DizAlgoTraversal.h"
+#include "dizcommon/DIZAlgoTypes.h"
 
 namespace traversal_test {
 
@@ -44,6 +45,22 @@ std::vector<std::string> conditionsOf(const AlgoTraversalConditionMap& m);
 
 // The one-line rendering of a traversal tree.
 std::string render(const AlgoTraversalConditionNode* node, size_t capacity = 1024);
+
+// A private device root under /tmp for a test's lifetime; removed with everything below it.
+class ScratchDeviceRoot {
+public:
+    ScratchDeviceRoot();
+    ~ScratchDeviceRoot();
+    ScratchDeviceRoot(const ScratchDeviceRoot&) = delete;
+    ScratchDeviceRoot& operator=(const ScratchDeviceRoot&) = delete;
+    const std::string& path() const { return dir_; }
+
+private:
+    std::string dir_, saved_;
+};
+
+// A switch file under the device root in which every mode and camera lists these algorithms.
+void writeSwitchFile(const std::vector<AlgoType>& algorithms);
 
 // A traversal object on the heap whose statics are released before and after each test.
 class TraversalTest {

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cutils/properties.h>
+#include <json.h>
 
-#include "DIZAlgoTest.h"
+#include <cstdlib>
+#include <fstream>
+#include <tuple>
+
 #include "DIZFileSystem.h"
 #include "DIZHostPasses.h"
 #include "DIZHostUtils.h"
@@ -14,6 +18,7 @@
 #include "PortraitFixture.h"
 #include "glue/DIZGlueCommon.h"
 #include "glue/DIZGlueEntries.h"
+#include "VimoAlgoTestManager.h"
 #include "singleportrait/v3/VimoSinglePortrait_V3.h"
 
 namespace {
@@ -28,7 +33,6 @@ protected:
         dizfs::setDeviceRoot(root_.root());
         DIZJsonParser::clearJsonValues();
         standin_journal_clear(sptest::kLib);
-        DIZAlgoTest::clearJournal();
         before_ = DIZMemTrace::outstanding();
     }
     void TearDown() override {
@@ -281,10 +285,41 @@ TEST_F(SinglePortraitV3, DepthHandOffWithoutRecordAndRepeatedRecord) {
 
 TEST_F(SinglePortraitV3, RegressionTestRunsWhenAsked) {
     property_set("sys.algotest", "1");
+    LogCapture log;
     auto c = capture();
     capture27(*c);
-    EXPECT_EQ(DIZAlgoTest::journal(), std::vector<std::string>{"camAlgoTestProcess type=48 -> 0"});
+    // No prepared units under the device root: the run ends without a summary.
+    EXPECT_TRUE(logged(log, "unit config fileList size:0"));
+    EXPECT_TRUE(logged(log, "testRet:0"));
     uninit(*c);
+
+    // Two prepared units: black frames the library leaves black (expected equal), and lit frames
+    // whose refined output the library writes afresh (expected changed).
+    const std::string sp = root_.root() + std::string(kAlgoTestRoot) + "/sp";
+    auto put = [](const std::string& path, const std::string& bytes) {
+        std::system(("mkdir -p '" + path.substr(0, path.rfind('/')) + "'").c_str());
+        std::ofstream(path, std::ios::binary) << bytes;
+    };
+    const std::string black(8 * 6 * 3 / 2, '\0'), lit(8 * 6 * 3 / 2, '\x90');
+    for (const auto& [name, frame, equal] : {std::tuple<const char*, const std::string&, int>{"equal", black, 1},
+                                             std::tuple<const char*, const std::string&, int>{"changed", lit, 0}}) {
+        put(sp + "/unitconfig/" + name + ".json", std::string("{\"rootPath\": \"") + name +
+                                                      "\", \"imgPath\": \"img\", \"settingPath\": \"p.json\", "
+                                                      "\"processType\": 5, \"equalResult\": " +
+                                                      std::to_string(equal) + "}");
+        put(sp + "/srcdata/" + name + "/img/InputImage_BokehInput_8x6.nv21", frame);
+        put(sp + "/srcdata/" + name + "/p.json", R"({"faceCount": 1, "faceRect": [[1, 1, 5, 5]]})");
+    }
+    auto again = capture();
+    capture27(*again);
+    json_object* summary = json_object_from_file((sp + "/result.json").c_str());
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(2.0, json_object_get_double(json_object_object_get(summary, "unitSum")));
+    EXPECT_EQ(2.0, json_object_get_double(json_object_object_get(summary, "unitSumSuccessed"))) << DIZMemTrace::report();
+    json_object_put(summary);
+    EXPECT_TRUE(std::ifstream(sp + "/result/equal_8x6_8x6.NV21").good());
+    EXPECT_TRUE(std::ifstream(sp + "/result/changed_8x6_8x6.NV21").good());
+    uninit(*again);
     EXPECT_EQ(camAlgoTestProcess(nullptr), -1);
 }
 

@@ -539,6 +539,10 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
     const std::string decisionAddress = addressText(decision);
     json_object* captureLog = json_object_new_array();
     json_object* afterLog = json_object_new_array();
+    // Traversal mode: the frames that asked for it, the cases they forced and the list file.
+    int traversalFrames = 0;
+    json_object* traversalForced = json_object_new_array();
+    std::string traversalList;
     android::DIZTunelo::clearCalls();
     android::DIZQmv::getInstance()->clearJournal();
     for (int f = 0; f < spec.frames && decision != nullptr; ++f) {
@@ -628,6 +632,22 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
         json_object_object_add(line, "holder", holderObject(holder));
         json_object_object_add(line, "digest", digestObject(rule, load, loads));
         if (json_object* tree = treeObject(decision, result)) json_object_object_add(line, "tree", tree);
+        // Frames that ask for traversal mode say what it did.
+        if (state.params.count("algoTraversalFlag") != 0 || state.params.count("simulationStateFlag") != 0) {
+            if (json_object* t = traversalObject(decision)) {
+                json_object* forced = json_object_object_get(t, "case");
+                if (forced != nullptr) {
+                    json_object* entry = json_object_new_object();
+                    json_object_object_add(entry, "frame", json_object_new_int(f));
+                    json_object_object_add(entry, "case", json_object_get(forced));
+                    json_object_array_add(traversalForced, entry);
+                }
+                if (json_object* list = json_object_object_get(t, "listFile"))
+                    traversalList = json_object_get_string(list);
+                json_object_object_add(line, "traversal", t);
+                ++traversalFrames;
+            }
+        }
         std::fprintf(out, "%s\n", json_object_to_json_string_ext(line, JSON_C_TO_STRING_PLAIN | JSON_C_TO_STRING_NOSLASHESCAPE));
         json_object_put(line);
     }
@@ -638,6 +658,7 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
     if (!ok) {
         json_object_put(captureLog);
         json_object_put(afterLog);
+        json_object_put(traversalForced);
         *error = "cannot write \"" + path + "\"";
         return nullptr;
     }
@@ -667,6 +688,16 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
         json_object_array_add(hints, h);
     }
     json_object_object_add(rep, "hints", hints);
+    if (traversalFrames > 0) {
+        json_object* t = json_object_new_object();
+        json_object_object_add(t, "frames", json_object_new_int(traversalFrames));
+        json_object_object_add(t, "list_file",
+                               traversalList.empty() ? nullptr : json_object_new_string(traversalList.c_str()));
+        json_object_object_add(t, "forced", traversalForced);
+        json_object_object_add(rep, "traversal", t);
+    } else {
+        json_object_put(traversalForced);
+    }
     return rep;
 }
 

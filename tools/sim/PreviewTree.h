@@ -12,5 +12,8 @@ namespace sim {
 // (for a project class also its code, the sensor masks and the frame's quick-shot set); null for
 // decisions of other classes.
 json_object* treeObject(const DizPreviewDecisionBase* decision, const decisionResult_info_t& result);
+// Traversal mode after a frame: whether a case is forced and which, and the algorithm-list file
+// (its device path, null while the device root holds none); null for decisions of other classes.
+json_object* traversalObject(const DizPreviewDecisionBase* decision);
 
 }  // namespace sim

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "DIZAlgoTest.h"
+#include "VimoAlgoTestManager.h"
 #include "DIZBufferAccess.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
@@ -116,7 +116,7 @@ void regressionTest(SinglePortraitV3* c) {
     VimoTestParam test;
     test.enable = 1;
     test.algoType = 48;
-    test.algoHandle = c != nullptr ? c->mBokehAlgoHandle : nullptr;
+    test.mAlgoBaseHandle = c != nullptr ? c->mBokehAlgoHandle : nullptr;
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "testRet:%d", camAlgoTestProcess(&test));
 }
 

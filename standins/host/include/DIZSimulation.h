@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace android {
+
+struct decisionInput_info_t;
 
 class DIZQueue {
 public:
@@ -29,7 +32,19 @@ public:
     static android::DIZQueue smultObjQueue;
     // -1: destroys the current (front) instance and removes it from the queue.
     static void simulationDestroyInstance(int index);
-    // Journal: instances destroyed since the last reset.
+    // The preview decision hands both traversal flags over before the traversal runs; the host
+    // may rewrite them. Scripted here: a value other than -1 replaces the flag.
+    static void DIZSimulationCaseIdChange(android::decisionInput_info_t& input, int& simulationState,
+                                          int& traversalFlag);
+    static void scriptCaseIdChange(int simulationState, int traversalFlag);
+
+    // Journal: instances destroyed since the last reset, and the flags each case-id call was handed.
+    struct CaseIdCall {
+        int simulationState;
+        int traversalFlag;
+    };
     static int destroyedCount();
+    static std::vector<CaseIdCall> caseIdCalls();
+    // Empties the queue, the journal and the script.
     static void resetJournal();
 };

@@ -42,7 +42,11 @@ void DIZQueue::clear() {
 
 namespace {
 std::atomic<int> gDestroyed{0};
-}
+std::mutex gCaseIdLock;
+std::vector<DIZSimulation::CaseIdCall> gCaseIdCalls;
+int gScriptState = -1;
+int gScriptFlag = -1;
+}  // namespace
 
 android::DIZQueue DIZSimulation::smultObjQueue;
 
@@ -51,8 +55,31 @@ void DIZSimulation::simulationDestroyInstance(int index) {
     if (smultObjQueue.pop() != nullptr) ++gDestroyed;
 }
 
+void DIZSimulation::DIZSimulationCaseIdChange(android::decisionInput_info_t&, int& simulationState,
+                                              int& traversalFlag) {
+    std::lock_guard<std::mutex> lock(gCaseIdLock);
+    gCaseIdCalls.push_back({simulationState, traversalFlag});
+    if (gScriptState != -1) simulationState = gScriptState;
+    if (gScriptFlag != -1) traversalFlag = gScriptFlag;
+}
+
+void DIZSimulation::scriptCaseIdChange(int simulationState, int traversalFlag) {
+    std::lock_guard<std::mutex> lock(gCaseIdLock);
+    gScriptState = simulationState;
+    gScriptFlag = traversalFlag;
+}
+
 int DIZSimulation::destroyedCount() { return gDestroyed.load(); }
+
+std::vector<DIZSimulation::CaseIdCall> DIZSimulation::caseIdCalls() {
+    std::lock_guard<std::mutex> lock(gCaseIdLock);
+    return gCaseIdCalls;
+}
+
 void DIZSimulation::resetJournal() {
     gDestroyed = 0;
     smultObjQueue.clear();
+    std::lock_guard<std::mutex> lock(gCaseIdLock);
+    gCaseIdCalls.clear();
+    gScriptState = gScriptFlag = -1;
 }

@@ -1,0 +1,159 @@
+// Traversal mode driven by preview frames of a decision-tree decision: the host's case hook, the
+// list built on the first traversal frame, and the selected case's values over the frame.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
+#include "DIZPreviewHost.h"
+#include "DIZSimulation.h"
+#include "DizAlgoTraversal.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "TreeRig.h"
+#include "traversal_fixture.h"
+
+using namespace traversal_test;
+
+namespace {
+
+const std::vector<AlgoType> kFrameAlgos = {DIZ_ALGO_HDR, DIZ_ALGO_MERGE_HDR, DIZ_ALGO_MFNR, DIZ_ALGO_WATERMARK};
+
+class TraversalFrames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DIZSimulation::resetJournal();
+        DizAlgoTraversal::resetProcessState();
+    }
+    void TearDown() override {
+        rig.reset();
+        DizAlgoTraversal::resetProcessState();
+        // The traversal's objects and the copies the parameter replacement made.
+        for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Object))
+            if (a.file.find("traversal/") != std::string::npos || a.file.find("DecisionReplace") != std::string::npos)
+                ADD_FAILURE() << "outstanding " << a.file << ":" << a.line;
+        DIZSimulation::resetJournal();
+    }
+    void makeRig() {
+        rig = std::make_unique<TreeRig>("params_sample.json", "config_sample.json");
+        rig->init(android::DIZ_CAPMODE_REAR_NORMAL, kFrameAlgos);
+    }
+    decisionResult_info_t& frame(const std::map<std::string, std::string>& params) {
+        return rig->frame(defaultScene(), params);
+    }
+    DizAlgoTraversal& traversal() { return *rig->decision->mAlgoTraversal; }
+
+    ScratchDeviceRoot root;
+    std::unique_ptr<TreeRig> rig;
+};
+
+TEST_F(TraversalFrames, FlagsReachTheHostAndTheEntry) {
+    struct Case {
+        const char* name;
+        const char* state;  // simulationStateFlag (null: absent)
+        const char* flag;   // algoTraversalFlag
+        int scriptState, scriptFlag;
+        std::vector<int> handed;  // flags the host saw (empty: no call)
+        bool entered;
+    } cases[] = {
+        {"no flags", nullptr, nullptr, -1, -1, {}, false},
+        {"traversal without simulation", nullptr, "3", -1, -1, {}, true},
+        {"other traversal flag", nullptr, "2", -1, -1, {}, false},
+        {"simulation hands both flags", "1", "3", -1, -1, {1, 3}, true},
+        {"host switches traversal on", "2", "0", -1, 3, {2, 0}, true},
+        {"host switches traversal off", "1", "3", -1, 0, {1, 3}, false},
+    };
+    writeSwitchFile(kFrameAlgos);
+    for (const Case& c : cases) {
+        DizAlgoTraversal::resetProcessState();
+        DIZSimulation::resetJournal();
+        DIZSimulation::scriptCaseIdChange(c.scriptState, c.scriptFlag);
+        makeRig();
+        std::map<std::string, std::string> params;
+        if (c.state != nullptr) params["simulationStateFlag"] = c.state;
+        if (c.flag != nullptr) params["algoTraversalFlag"] = c.flag;
+        frame(params);
+        std::vector<int> handed;
+        for (const DIZSimulation::CaseIdCall& call : DIZSimulation::caseIdCalls())
+            handed.insert(handed.end(), {call.simulationState, call.traversalFlag});
+        EXPECT_EQ(c.handed, handed) << c.name;
+        EXPECT_EQ(c.entered, DizAlgoTraversal::algoListChecked()) << c.name;
+        rig.reset();
+    }
+}
+
+// A case record whose conditions are an and-group over the parts, each chosen at its own value.
+AlgoTraversalAllResult* caseOf(int32_t key, const std::vector<ConditionData>& parts) {
+    AlgoTraversalAllResult* r = DizAlgoTraversal::newCaseRecord(__FILE__, __LINE__);
+    AlgoTraversalConditionNode* head = DizAlgoTraversal::newConditionNode(group("and"), {}, __FILE__, __LINE__);
+    DizAlgoTraversal::recordMemory(head);
+    AlgoTraversalConditionNode** link = &head->firstChild;
+    for (const ConditionData& d : parts) {
+        *link = DizAlgoTraversal::newConditionNode(d, d.relation.constant, __FILE__, __LINE__);
+        DizAlgoTraversal::recordMemory(*link);
+        link = &(*link)->nextSibling;
+    }
+    r->conditions = head;
+    DizAlgoTraversal::mKey2AlgoTraversalResult[key] = r;
+    return r;
+}
+
+ConditionData relationS(const std::string& field, const std::string& op, const std::string& value) {
+    ConditionData d = relation(field, op, 0);
+    d.relation.constant.type = CONDITION_VAL_STRING;
+    d.relation.constant.stringVal = value;
+    return d;
+}
+
+TEST_F(TraversalFrames, SelectedCaseValuesOverTheFrameVariables) {
+    makeRig();
+    caseOf(4, {relation("isoForced", "eq", 800), relationF("zoomForced", "eq", 2.0f),
+               relationS("sceneForced", "eq", "night")});
+    DizPreviewDecisionTree& d = *rig->decision;
+    d.replaceParams("case_4", nullptr, rig->input);
+    const size_t traced = outstandingTraversalObjects();
+    d.replaceParams("case_4", nullptr, rig->input);  // the second call of the frame
+    EXPECT_EQ(traced, outstandingTraversalObjects()) << "a call per frame leaves no node behind";
+    int32_t iso = 0;
+    float zoom = 0;
+    std::string scene;
+    EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable("isoForced", iso));
+    EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable("zoomForced", zoom));
+    EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable("sceneForced", scene));
+    EXPECT_EQ(800, iso);
+    EXPECT_FLOAT_EQ(2.0f, zoom);
+    EXPECT_EQ("night", scene);
+    EXPECT_EQ(traversal().mKey2AlgoTraversalResult[4], traversal().currentResult());
+
+    // The case's own condition values stay as recorded.
+    const std::string tree = render(traversal().currentResult()->conditions);
+    EXPECT_NE(std::string::npos, tree.find("sceneForced eq night")) << tree;
+}
+
+TEST_F(TraversalFrames, CaseKeysWithoutACaseChangeNothing) {
+    struct Case {
+        const char* key;
+        bool illegal;
+    } cases[] = {{"case", true}, {"case_", true}, {"case_x", true}, {"case_99999999999", true}, {"case_9", false}};
+    makeRig();
+    LogMasksOn masks;
+    for (const Case& c : cases) {
+        LogCapture cap;
+        rig->decision->replaceParams(c.key, nullptr, rig->input);
+        bool illegal = false, none = false;
+        for (const LogLine& l : cap.take()) {
+            illegal |= l.text.find("keyNum illegal !!!") != std::string::npos;
+            none |= l.text.find("algoTraversalAllResult is null") != std::string::npos;
+        }
+        EXPECT_EQ(c.illegal, illegal) << c.key;
+        EXPECT_TRUE(none) << c.key;
+        EXPECT_EQ(nullptr, traversal().currentResult()) << c.key;
+    }
+}
+
+}  // namespace
