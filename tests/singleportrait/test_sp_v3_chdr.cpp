@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "DIZAlgoTest.h"
 #include "DIZFileSystem.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
