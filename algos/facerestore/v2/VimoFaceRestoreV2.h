@@ -1,0 +1,67 @@
+// Face restore, second generation: the library object kept across requests on a pooled
+// per-request object, its register, pre-process, unregister and camera-mode reset, and the
+// capture conditions told to the library.
+#pragma once
+
+#include <cstdint>
+
+#include "AlgoObjectManager.h"
+#include "DIZAlgoBase_V2.h"
+#include "facerestore/VimoFaceRestoreInterface.h"
+#include "facerestore/v2/FaceRestoreV2Records.h"
+
+namespace android {
+
+class DIZFaceRestoreV2 : public DIZAlgoBase_V2 {
+public:
+    DIZFaceRestoreV2() = default;
+    ~DIZFaceRestoreV2() override;
+    // Sends a changed library camera mode; 22 for a null request, -1 on failure.
+    int resetAlgo(void* request);
+
+    int32_t mInitCameraId = -1;
+    int32_t estimateTime = 100;
+    int32_t runTimeMemSize = 500;
+    facerestorev2::sFaceRestoreInitParam mInitParam{};
+};
+
+namespace facerestorev2 {
+
+constexpr int kPreviewFaces = 10;
+
+struct FaceRestoreGlobalObject {
+    DIZFaceRestoreV2* pFaceRestoreV2;
+    // Faces of the pre-process call: per request, so overlapping requests never share them.
+    sFaceRestoreFace preprocessFaces[kPreviewFaces];
+};
+
+AlgoObjectManager<FaceRestoreGlobalObject>& faceRestoreV2Pool();
+// The object bound under "face_restore_object", or null.
+FaceRestoreGlobalObject* faceRestoreV2BoundObject(AlgoProcessData* data);
+
+int faceRestoreGetInfoFuncV2(AlgoInfoData* info);
+
+// Capture conditions.
+int32_t getFaceRestoreCapMode(AlgoProcessData* data);
+float getLuxIndex(AlgoProcessData* data);
+bool isThermalLevelOk(AlgoProcessData* data);
+int32_t getThermalLimit();
+int32_t faceRestoreGetOrientation(AlgoProcessData* data);
+int32_t faceRestoreGetISO(AlgoProcessData* data);
+int32_t faceRestoreGetRawBaseMode(AlgoProcessData* data);
+bool isShutter(AlgoProcessData* data);
+// "ref_frame_index" clamped to the input frames.
+int32_t baseFrameIndex(AlgoProcessData* data);
+
+// The last camera-mode record sent while debugging (for the dumps); false when none was.
+void keepSetParamForDump(const sFaceRestoreSetParam& record);
+bool lastSetParamForDump(sFaceRestoreSetParam* out);
+
+// Library records.
+int faceRestoreSetCandidPhotoParam(AlgoProcessData* data, sFaceRestoreCandidPhotoParam* record);
+// Faces of the platform's preview detection for the pre-process call, on the bound object's array.
+void getFaceInfoForPreprocess(AlgoProcessData* data, sFaceRestoreProcessFaceInfo& info);
+int faceRestoreSetPreProcessParam(AlgoProcessData* data, sFaceRestoreInputParam& in);
+
+}  // namespace facerestorev2
+}  // namespace android
