@@ -61,7 +61,7 @@ protected:
         if (!motionMap.empty()) android::DIZVendorTags::registerTag("com.tavro.motionmap.info", TYPE_BYTE);
         android::DIZVendorTags::fillVendorTagMap(tagMap());
         r->vendorTagMap = &tagMap();
-        camera_metadata_t* plain = allocate_camera_metadata(16, 4096);
+        camera_metadata_t* plain = allocate_camera_metadata(16, 32768);
         for (const Tag& t : tags) {
             const int32_t i = static_cast<int32_t>(t.value);
             const void* v = t.isFloat ? static_cast<const void*>(&t.value) : static_cast<const void*>(&i);

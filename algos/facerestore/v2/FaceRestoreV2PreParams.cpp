@@ -48,13 +48,6 @@ void readList(DIZParamsHolder& params, const char* key, float* into, const char*
 
 }  // namespace
 
-void getFaceInfoForPreprocess(AlgoProcessData* data, sFaceRestoreProcessFaceInfo& info) {
-    FaceRestoreGlobalObject* own = faceRestoreV2BoundObject(data);
-    info.faceNum = 0;
-    info.faces = own != nullptr ? own->preprocessFaces : nullptr;
-    if (own != nullptr) std::memset(own->preprocessFaces, 0, sizeof(own->preprocessFaces));
-}
-
 int faceRestoreSetCandidPhotoParam(AlgoProcessData* data, sFaceRestoreCandidPhotoParam* record) {
     DIZ_LOGI(ALGO_FACERESTORE, "E");
     if (record == nullptr) {

@@ -86,6 +86,32 @@ struct sFaceRestoreInputParam {
     uint8_t reserved80[40];
 };
 
+struct sFaceRestoreOutputFace {
+    int32_t faceID;
+    int32_t blurDetectLevel;
+    int32_t doDeblurMode;
+    int32_t doFaceSRMode;
+    float zoomValue;
+    int32_t faceROI[4];  // left, top, width, height
+    int32_t isoValue;
+    float fusionAlpha;
+    int32_t lossyValue;
+    int32_t blurValue;
+    uint8_t reserved52[40];
+};
+
+struct sFaceRestoreOutputParam {
+    int32_t faceNum;
+    sFaceRestoreOutputFace* faces;
+    int32_t aigcCount;
+};
+
+static_assert(offsetof(sFaceRestoreOutputFace, faceROI) == 20, "layout");
+static_assert(offsetof(sFaceRestoreOutputFace, isoValue) == 36, "layout");
+static_assert(offsetof(sFaceRestoreOutputFace, blurValue) == 48, "layout");
+static_assert(sizeof(sFaceRestoreOutputFace) == 92, "layout");
+static_assert(offsetof(sFaceRestoreOutputParam, faces) == 8, "layout");
+static_assert(offsetof(sFaceRestoreOutputParam, aigcCount) == 16, "layout");
 static_assert(offsetof(sFaceRestoreInitParam, accessMask) == 24, "layout");
 static_assert(offsetof(sFaceRestoreInitParam, initParamsJsonPath) == 32, "layout");
 static_assert(offsetof(sFaceRestoreInitParam, frMethodMode) == 40, "layout");

@@ -63,8 +63,10 @@ void returnToPool(AlgoProcessData* request) {
 }
 
 // The bound object, or a new one from the pool bound under the key (one cleanup per request).
-// name: "obj" (register) or "gObj" (pre-process), as the binding line names it.
-FaceRestoreGlobalObject* bind(AlgoProcessData* data, const char* name) {
+}  // namespace
+
+namespace facerestorev2 {
+FaceRestoreGlobalObject* faceRestoreV2Bind(AlgoProcessData* data, const char* name) {
     FaceRestoreGlobalObject* own = facerestorev2::faceRestoreV2BoundObject(data);
     if (own != nullptr || data->pParamsHolder == nullptr) return own;
     own = facerestorev2::faceRestoreV2Pool().allocate();
@@ -74,6 +76,9 @@ FaceRestoreGlobalObject* bind(AlgoProcessData* data, const char* name) {
     data->addReleaseCallback(returnToPool);
     return own;
 }
+}  // namespace facerestorev2
+
+namespace {
 
 void destroyLibraryObject(FaceRestoreGlobalObject* own) {
     DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(own->pFaceRestoreV2, __FILE__, __LINE__));
@@ -205,7 +210,7 @@ int faceRestoreRegisterV2(AlgoProcessData* data) {
         return 22;
     }
     const int64_t start = getPresentTime();
-    FaceRestoreGlobalObject* own = bind(data, "obj");
+    FaceRestoreGlobalObject* own = faceRestoreV2Bind(data, "obj");
     int result = -1;
     if (own != nullptr && own->pFaceRestoreV2 != nullptr) {
         DIZ_LOGI(ALGO_FACERESTORE, "gTzFaceRestoreV2 is not null!");
@@ -234,7 +239,7 @@ int faceRestorePreProcess(AlgoProcessData* data) {
         return 22;
     }
     const int64_t start = getPresentTime();
-    FaceRestoreGlobalObject* own = bind(data, "gObj");
+    FaceRestoreGlobalObject* own = faceRestoreV2Bind(data, "gObj");
     // An object left empty by a failed register tries again.
     if (own != nullptr && own->pFaceRestoreV2 == nullptr) faceRestoreRegisterV2(data);
     if (own == nullptr || own->pFaceRestoreV2 == nullptr) {

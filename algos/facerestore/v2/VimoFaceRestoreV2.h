@@ -8,6 +8,7 @@
 #include "AlgoObjectManager.h"
 #include "DIZAlgoBase_V2.h"
 #include "facerestore/VimoFaceRestoreInterface.h"
+#include "dizcommon/DIZPreviewFaceRecords.h"
 #include "facerestore/v2/FaceRestoreV2Records.h"
 
 namespace android {
@@ -39,7 +40,13 @@ AlgoObjectManager<FaceRestoreGlobalObject>& faceRestoreV2Pool();
 // The object bound under "face_restore_object", or null.
 FaceRestoreGlobalObject* faceRestoreV2BoundObject(AlgoProcessData* data);
 
+// The bound object, or a new one from the pool bound under the key with one cleanup callback;
+// name ("obj", "gObj") is the binding line's.
+FaceRestoreGlobalObject* faceRestoreV2Bind(AlgoProcessData* data, const char* name);
+
 int faceRestoreGetInfoFuncV2(AlgoInfoData* info);
+// A version text as an integer with its dots removed ("3.1.2" 312); 0 (logged) when invalid.
+int32_t convertVersionToInt(const char* text);
 
 // Capture conditions.
 int32_t getFaceRestoreCapMode(AlgoProcessData* data);
@@ -62,6 +69,20 @@ int faceRestoreSetCandidPhotoParam(AlgoProcessData* data, sFaceRestoreCandidPhot
 // Faces of the platform's preview detection for the pre-process call, on the bound object's array.
 void getFaceInfoForPreprocess(AlgoProcessData* data, sFaceRestoreProcessFaceInfo& info);
 int faceRestoreSetPreProcessParam(AlgoProcessData* data, sFaceRestoreInputParam& in);
+// The capture call's record: faces of the capture block then of the preview record, conditions,
+// crop of the P010 copy. What it allocates stays on the record, also on failure, until
+// faceRestoreReleaseInputParam.
+int faceRestorePrepareInputParam(AlgoProcessData* data, sFaceRestoreInputParam& in, const Image& image0);
+void faceRestoreReleaseInputParam(sFaceRestoreInputParam& in);
+
+// The platform face record under tag in meta (null when absent or short).
+bool readPlatformFaces(AlgoProcessData* data, camera_metadata* meta, const char* tag, PlatformFaceROIInfo& out);
+// HAL entry j of the record: id, 4 bytes, left, top, width, height.
+void halFaceEntry(const PlatformFaceROIInfo& record, int j, int32_t entry[6]);
+// Face rectangles widened by 15 % on each side, clamped to a w x h image: a preview entry scaled
+// by (sW, sH), or a HAL entry as it is.
+void roiFromPreviewEntry(sFaceRestoreFace& face, const FaceROIData& e, float sW, float sH, int32_t w, int32_t h);
+void roiFromHalEntry(sFaceRestoreFace& face, const int32_t entry[6], int32_t w, int32_t h);
 
 }  // namespace facerestorev2
 }  // namespace android
