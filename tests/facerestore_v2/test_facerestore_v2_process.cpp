@@ -302,6 +302,38 @@ TEST_F(FaceRestoreV2Process, NightModesRunThePreProcessFirst) {
     }
 }
 
+TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels) {
+    struct Row {
+        const char* what;
+        int cameraId;
+        int adjustCrop;
+        std::array<uint32_t, 4> box;
+        std::array<int32_t, 4> roi;
+        int32_t imageWidth;
+    };
+    const Row rows[] = {
+        {"front, scaled 6.25 into the crop", 1, 0, {64, 48, 64, 48}, {340, 255, 520, 390}, 4000},
+        {"rear single frame, widened only", 0, 0, {20, 10, 20, 20}, {17, 7, 26, 26}, int32_t(kW)},
+        {"rear, hybrid raw adjusted the crop", 0, 1, {20, 10, 20, 20}, {20, 10, 20, 20}, int32_t(kW)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        AlgoProcessData* r = capture({}, row.cameraId);
+        r->pParamsHolder->set<int>("crop_width", 4000);
+        r->pParamsHolder->set<int>("crop_height", 3000);
+        r->pParamsHolder->set<int>("hybridraw_adjuct_crop", row.adjustCrop);
+        platformFaces(r, row.cameraId == 0 ? "com.tavro.diz.capture.HalInputFaceROI" : "com.tavro.PlatformFaceROIInfoDIZ", 1,
+                      {row.box}, 640, 480);
+        ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
+        const auto info = arcimagetest::lastRecord<fr::sFaceRestoreProcessFaceInfo>(kFrLib, "FrFaceInfo");
+        EXPECT_EQ(info.faceNum, 1);
+        EXPECT_EQ(info.imageWidth, row.imageWidth);
+        const auto face = arcimagetest::lastRecord<fr::sFaceRestoreFace>(kFrLib, "FrFace");
+        EXPECT_EQ((std::array<int32_t, 4>{face.roi[0], face.roi[1], face.roi[2], face.roi[3]}), row.roi);
+        EXPECT_EQ(fr::faceRestoreV2BoundObject(r)->preprocessFaces[0].roi[2], row.roi[2]) << "kept on the request's object";
+    }
+}
+
 TEST(FaceRestoreV2Version, TextToInteger) {
     const std::pair<const char*, int32_t> rows[] = {{"3.1.2", 312}, {"3.10.1", 3101}, {"4.2.0", 420}, {"0.9", 0},
                                                     {"v3.1", 0},    {"...", 0},       {"0", 0},       {"99999999999", 0}};

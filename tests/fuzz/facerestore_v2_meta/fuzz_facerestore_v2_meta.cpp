@@ -1,8 +1,8 @@
 // Face restore's readers of frame metadata, each tag of any size: the platform face record and
 // its HAL twin, the optical-zoom records of both platforms, the shift list and the motion map,
 // for the pre-process faces, the capture call's face list and the candid-photo record; and the
-// library's version text. Faces stay within the list and inside the image, the motion map inside
-// its block.
+// library's version text. Faces stay within the list, mapped preview faces inside the image, the
+// motion map inside its block.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -47,9 +47,12 @@ std::vector<uint8_t> cyclic(const std::string& payload, size_t size) {
     return out;
 }
 
-void checkFaces(const android::facerestorev2::sFaceRestoreProcessFaceInfo& info, int maxFaces) {
+// mapped: the rectangles were mapped into the image (not passed on as the host gave them).
+void checkFaces(const android::facerestorev2::sFaceRestoreProcessFaceInfo& info, int maxFaces, bool mapped) {
     if (info.faceNum < 0 || info.faceNum > maxFaces) std::abort();
-    for (int i = 0; i < info.faceNum; ++i) {
+    for (int i = 0; mapped && i < info.faceNum; ++i) {
+        // Capture faces carry the detector's own boxes; preview faces are mapped and clamped here.
+        if (info.faces[i].keypointNum != 0) continue;
         const int32_t* r = info.faces[i].roi;
         if (r[0] < 0 || r[1] < 0 || r[0] > info.imageWidth || r[1] > info.imageHeight) std::abort();
     }
@@ -106,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request->frameNum = frames;
     fr::sFaceRestoreProcessFaceInfo pre{};
     fr::getFaceInfoForPreprocess(request.get(), pre);
-    checkFaces(pre, fr::kPreviewFaces);
+    checkFaces(pre, fr::kPreviewFaces, request->cameraId != 0 || (flags & 4) == 0);
 
     // The capture call's face list and conditions.
     auto* block = static_cast<SnapFaceInfo*>(::operator new(sizeof(SnapFaceInfo)));
@@ -125,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     image0.imageWidth = 4000;
     image0.imageHeight = 3000;
     if (fr::faceRestorePrepareInputParam(request.get(), param, image0) == 0) {
-        checkFaces(list, 20);
+        checkFaces(list, 20, true);
         const fr::sFaceRestoreCandidPhotoParam& c = *param.candidPhotoParam;
         if (c.motionMap != nullptr && (c.motionMapWidth <= 0 || c.motionMapHeight <= 0)) std::abort();
     }
