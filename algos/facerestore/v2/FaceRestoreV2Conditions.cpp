@@ -43,15 +43,9 @@ camera_metadata* frameMetadata(AlgoProcessData* data, int frame) {
     return data->logicMeta[frame];
 }
 
-bool vendorInt(AlgoProcessData* data, camera_metadata* meta, const char* tag, int32_t* out) {
-    void* p = nullptr;
-    if (meta == nullptr || DIZMetadata::getMetadata(meta, data->vendorTagMap, tag, &p) != 0 || p == nullptr)
-        return false;
-    std::memcpy(out, p, sizeof(*out));
-    return true;
-}
-
-bool vendorFloat(AlgoProcessData* data, camera_metadata* meta, const char* tag, float* out) {
+// A 32-bit value (int32 or float) of a vendor tag.
+template <typename T>
+bool vendorValue(AlgoProcessData* data, camera_metadata* meta, const char* tag, T* out) {
     void* p = nullptr;
     if (meta == nullptr || DIZMetadata::getMetadata(meta, data->vendorTagMap, tag, &p) != 0 || p == nullptr)
         return false;
@@ -98,9 +92,9 @@ float getLuxIndex(AlgoProcessData* data) {
         return 0;
     }
     float lux = 0;
-    if (!vendorFloat(data, meta, "com.tavro.rawhdr.isp.luxindex", &lux)) {
+    if (!vendorValue(data, meta, "com.tavro.rawhdr.isp.luxindex", &lux)) {
         DIZ_LOGE(ALGO_FACERESTORE, "com.tavro.rawhdr.isp.luxindex is NULL");
-        if (vendorFloat(data, meta, "com.qti.chi.statsaec.AecLux", &lux)) {
+        if (vendorValue(data, meta, "com.qti.chi.statsaec.AecLux", &lux)) {
             lux += 0.5f;
         } else {
             DIZ_LOGE(ALGO_FACERESTORE, "com.qti.chi.statsaec.AecLux is NULL");
@@ -190,7 +184,7 @@ int32_t getFaceRestoreCapMode(AlgoProcessData* data) {
         int32_t motionMode = -1;
         const char* motionTag =
             getPlatform() == 2 ? "com.mediatek.3afeature.aishutExistMotion" : "com.qti.stats_control.motion_detected";
-        if (vendorInt(data, frameMetadata(data, baseFrameIndex(data)), motionTag, &motionMode)) {
+        if (vendorValue(data, frameMetadata(data, baseFrameIndex(data)), motionTag, &motionMode)) {
             DIZ_LOGI(ALGO_FACERESTORE, "motionMode = %d", motionMode);
         } else {
             motionMode = -1;

@@ -310,14 +310,8 @@ int faceRestoreProcessV2(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_FACERESTORE, "Input param is null!");
         return 22;
     }
-    FaceRestoreGlobalObject* own = faceRestoreV2Bind(data, "gObj");
-    if (own != nullptr && own->pFaceRestoreV2 == nullptr) faceRestoreRegisterV2(data);
-    if (own == nullptr || own->pFaceRestoreV2 == nullptr) {
-        DIZ_LOGE(ALGO_FACERESTORE, "pFaceRestoreV2 is null!");
-        return -1;
-    }
-    DIZ_LOGI(ALGO_FACERESTORE, "pFaceRestoreV2=%p, identity=%lld", static_cast<void*>(own->pFaceRestoreV2),
-             static_cast<long long>(data->identity));
+    FaceRestoreGlobalObject* own = faceRestoreV2Loaded(data);
+    if (own == nullptr) return -1;
     const int capMode = static_cast<int>(data->capMode);
     if (capMode == 4) {
         const int32_t mode = getFaceRestoreCapMode(data);

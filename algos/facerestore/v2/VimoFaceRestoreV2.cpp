@@ -203,6 +203,19 @@ FaceRestoreGlobalObject* faceRestoreV2BoundObject(AlgoProcessData* data) {
     return reinterpret_cast<FaceRestoreGlobalObject*>(static_cast<uintptr_t>(address));
 }
 
+FaceRestoreGlobalObject* faceRestoreV2Loaded(AlgoProcessData* data) {
+    FaceRestoreGlobalObject* own = faceRestoreV2Bind(data, "gObj");
+    // An object left empty by a failed register tries again.
+    if (own != nullptr && own->pFaceRestoreV2 == nullptr) faceRestoreRegisterV2(data);
+    if (own == nullptr || own->pFaceRestoreV2 == nullptr) {
+        DIZ_LOGE(ALGO_FACERESTORE, "pFaceRestoreV2 is null!");
+        return nullptr;
+    }
+    DIZ_LOGI(ALGO_FACERESTORE, "pFaceRestoreV2=%p, identity=%lld", static_cast<void*>(own->pFaceRestoreV2),
+             static_cast<long long>(data->identity));
+    return own;
+}
+
 int faceRestoreRegisterV2(AlgoProcessData* data) {
     if (emptyNode("EmptyRegister")) return 0;
     if (data == nullptr) {
@@ -239,15 +252,8 @@ int faceRestorePreProcess(AlgoProcessData* data) {
         return 22;
     }
     const int64_t start = getPresentTime();
-    FaceRestoreGlobalObject* own = faceRestoreV2Bind(data, "gObj");
-    // An object left empty by a failed register tries again.
-    if (own != nullptr && own->pFaceRestoreV2 == nullptr) faceRestoreRegisterV2(data);
-    if (own == nullptr || own->pFaceRestoreV2 == nullptr) {
-        DIZ_LOGE(ALGO_FACERESTORE, "pFaceRestoreV2 is null!");
-        return -1;
-    }
-    DIZ_LOGI(ALGO_FACERESTORE, "pFaceRestoreV2=%p, identity=%lld", static_cast<void*>(own->pFaceRestoreV2),
-             static_cast<long long>(data->identity));
+    FaceRestoreGlobalObject* own = faceRestoreV2Loaded(data);
+    if (own == nullptr) return -1;
     if (own->pFaceRestoreV2->mInitCameraId != data->cameraId) {
         DIZ_LOGI(ALGO_FACERESTORE, "fr cameraId changes, re-init!");
         faceRestoreUnregisterV2(data);

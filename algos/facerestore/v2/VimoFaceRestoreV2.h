@@ -44,6 +44,10 @@ FaceRestoreGlobalObject* faceRestoreV2BoundObject(AlgoProcessData* data);
 // name ("obj", "gObj") is the binding line's.
 FaceRestoreGlobalObject* faceRestoreV2Bind(AlgoProcessData* data, const char* name);
 
+// The bound object holding a library object, registering an empty one first; null (logged) when
+// none can be had.
+FaceRestoreGlobalObject* faceRestoreV2Loaded(AlgoProcessData* data);
+
 int faceRestoreGetInfoFuncV2(AlgoInfoData* info);
 // A version text as an integer with its dots removed ("3.1.2" 312); 0 (logged) when invalid.
 int32_t convertVersionToInt(const char* text);
