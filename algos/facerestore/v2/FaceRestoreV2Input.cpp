@@ -49,6 +49,10 @@ void releaseArray(T*& p, int line) {
     p = nullptr;
 }
 
+// a - b and a + b wrapping at 32 bits, as the host's own rectangle arithmetic does.
+int32_t wrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+int32_t wrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+
 int32_t clampTo(double v, int32_t hi) {
     const double t = std::trunc(v);
     if (!(t > 0)) return 0;
@@ -132,8 +136,8 @@ int getCaptureFaceInfo(AlgoProcessData* data, sFaceRestoreProcessFaceInfo& info)
             const DIZFaceRect& r = ffd.rect[i];
             face.roi[0] = r.left;
             face.roi[1] = r.top;
-            face.roi[2] = r.right - r.left;
-            face.roi[3] = r.bottom - r.top;
+            face.roi[2] = wrapSub(r.right, r.left);
+            face.roi[3] = wrapSub(r.bottom, r.top);
             DIZ_LOGI(ALGO_FACERESTORE, "DIZ faceRect(left, top, right, bottom)[%d, %d, %d, %d]", r.left, r.top,
                      r.right, r.bottom);
         }
@@ -295,10 +299,10 @@ void faceRestoreGetCropAttr(AlgoProcessData* data, sFaceRestoreCropAttr& crop) {
     const int cropStage = params != nullptr ? params->get<int>("crop_stage", 0) : 0;
     if (getPlatform() != 2 && rectAddress != 0) {
         const auto* r = reinterpret_cast<const FaceRestoreCropRect*>(rectAddress);
-        crop = {1, r->left, r->top, r->left + r->width, r->top + r->height};
+        crop = {1, r->left, r->top, wrapAdd(r->left, r->width), wrapAdd(r->top, r->height)};
     } else if (cropStage == 1) {
         APSRECT rect{static_cast<uint32_t>(dc.left), static_cast<uint32_t>(dc.top),
-                     static_cast<uint32_t>(dc.right - dc.left), static_cast<uint32_t>(dc.bottom - dc.top)};
+                     static_cast<uint32_t>(wrapSub(dc.right, dc.left)), static_cast<uint32_t>(wrapSub(dc.bottom, dc.top))};
         DIZCropUtils::getISPCropEvaluate(static_cast<int>(desc.width), static_cast<int>(desc.height), rect);
         crop = {1, static_cast<int32_t>(rect.left), static_cast<int32_t>(rect.top),
                 static_cast<int32_t>(rect.left + rect.width), static_cast<int32_t>(rect.top + rect.height)};
