@@ -3,6 +3,7 @@
 #include "facerestore/v2/VimoFaceRestoreV2.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -280,7 +281,8 @@ void frontFaces(AlgoProcessData* data, camera_metadata* meta, uint32_t W, uint32
 void rearFaces(AlgoProcessData* data, int m, uint32_t W, uint32_t H, sFaceRestoreProcessFaceInfo& info) {
     camera_metadata* meta = metaOf(data, m);
     if (W == 0 || H == 0) frameDimension(data, meta, &W, &H);
-    if (W == 0 || H == 0) {
+    // Sizes past the int range are no picture's (a corrupt dimension tag).
+    if (W == 0 || H == 0 || W > INT32_MAX || H > INT32_MAX) {
         DIZ_LOGE(ALGO_FACERESTORE, "imageWidth = %d, imageHeight = %d!", W, H);
         return;
     }
