@@ -35,6 +35,7 @@ struct AlgoProcessData;
 namespace paral {
 struct BokehRearDepthInfo;
 struct BokehLocalHdrInfo;
+struct FaceRestoreResultInfo;  // dizcommon/DIZAttachedRecords.h
 }  // namespace paral
 
 // A 192-byte per-frame entry: plain data and its attributes.
@@ -265,7 +266,11 @@ struct AlgoProcessData {
     uint8_t reserved34504[24] = {};
     uint8_t reserved34528[24] = {};
     int32_t aiSceneId = 0;                   // the AI scene id of the capture (4: text)
-    uint8_t reserved34556[20] = {};
+    uint8_t reserved34556[4] = {};
+    // Face restore's P010 copy of the picture (tracked hardware buffer, or null); owned: face
+    // restore releases it after its process step, the request when it is still set.
+    void* imageBufferP010 = nullptr;
+    FaceRestoreResultInfo* pFaceRestoreResult = nullptr;  // face restore's result record (host, may be null)
     uint8_t reserved34576[24] = {};
     FilterEffectInfo* filterEffectInfo = nullptr;  // the colour filter's record of the look (host record)
     void** srcImageSlot = nullptr;           // where the unfiltered capture copy's handle goes; null: no copy
@@ -459,6 +464,8 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34504, 34504);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34528, 34528);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, aiSceneId, 34552);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34556, 34556);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, imageBufferP010, 34560);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pFaceRestoreResult, 34568);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34576, 34576);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, filterEffectInfo, 34600);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, srcImageSlot, 34608);

@@ -234,6 +234,7 @@ inline void AlgoProcessData::releaseOwnedBlocks() {
     dizrec::freeNative(basicToneVigTable, 34488);
     basicToneVigTableSize = 0;
     dizrec::releaseHardware(srcImage, 34616);
+    dizrec::releaseHardware(imageBufferP010, 34560);
     motionMapSize = 0;
     releaseKeyedBlocks();
 }
@@ -384,6 +385,8 @@ inline void AlgoProcessData::reset() {
     std::memset(reserved34528, 0, sizeof(reserved34528));
     aiSceneId = 0;
     std::memset(reserved34556, 0, sizeof(reserved34556));
+    imageBufferP010 = nullptr;
+    pFaceRestoreResult = nullptr;
     std::memset(reserved34576, 0, sizeof(reserved34576));
     filterEffectInfo = nullptr;
     srcImageSlot = nullptr;

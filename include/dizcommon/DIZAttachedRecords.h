@@ -361,6 +361,36 @@ struct FaceRestoreCropRect {
     int32_t height = 0;
 };
 
+// Face restore's result record (264 bytes, host-allocated): at most three restored faces in
+// output-image coordinates; version (the library version as an integer) only in entry 0.
+struct FaceRestoreResultInfo {
+    static constexpr int kMaxFaces = 3;
+    struct Face {
+        int32_t faceID;
+        int32_t blurDetectLevel;
+        int32_t doDeblurMode;
+        int32_t doFaceSRMode;
+        int32_t left;
+        int32_t top;
+        int32_t width;
+        int32_t height;
+        float fusionAlpha;
+        int32_t lossyValue;
+        int32_t blurValue;
+        int32_t version;
+        uint8_t reserved48[36];
+    };
+    int32_t faceNum;
+    float zoomValue;
+    int32_t isoValue;
+    Face faces[kMaxFaces];
+};
+DIZ_CHECK_OFFSET(FaceRestoreResultInfo, faces, 12);
+DIZ_CHECK_OFFSET(FaceRestoreResultInfo::Face, fusionAlpha, 32);
+DIZ_CHECK_OFFSET(FaceRestoreResultInfo::Face, version, 44);
+DIZ_CHECK_SIZE(FaceRestoreResultInfo::Face, 84);
+DIZ_CHECK_SIZE(FaceRestoreResultInfo, 264);
+
 // Block of two native buffers (request offset 33264), made with new and tracked.
 struct DIZNativeBufferPair {
     void* buffer0 = nullptr;  // owned native block

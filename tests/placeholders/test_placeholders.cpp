@@ -60,8 +60,8 @@ TEST(Placeholders, EachReturnKindLogsOnceAndFails) {
          [] { EXPECT_EQ(android::doTavrvAridoCalDepthMap(nullptr), kPlaceholderStatus); }},
         {"android::videoRetentionCaptureRegisterV1",
          [] { EXPECT_EQ(android::videoRetentionCaptureRegisterV1(), kPlaceholderStatus); }},
-        {"android::facerestorev2::faceRestorePreProcess",
-         [] { EXPECT_EQ(android::facerestorev2::faceRestorePreProcess(nullptr), kPlaceholderStatus); }},
+        {"android::bokehRefPreProcess",
+         [] { EXPECT_EQ(android::bokehRefPreProcess(nullptr), kPlaceholderStatus); }},
         {"android::getBlurlessFunc",
          [] {
              const AlgoWrapper w = android::getBlurlessFunc();

@@ -58,6 +58,10 @@ public:
     // kImageCropSizeKey ("[width, height]", each taken down to the given value) and leaves the
     // pair as it is when the key is absent. 0, or -1 for a null request.
     static int getImageCropWidth(android::AlgoProcessData* data, int& width, int& height);
+    // The ISP's evaluation of a crop (left, top, width, height) of a width x height picture,
+    // written back in the same form: the stand-in keeps it inside the picture. 0, or -1 for a
+    // non-positive picture size (rectangle untouched).
+    static int getISPCropEvaluate(int width, int height, APSRECT& rect);
     // Narrows the rectangle about its centre to the output aspect ratio kFrameRatioKey
     // ("[num, den]"; absent: unchanged). 0, or -1 for a null request.
     static int adjustFrameRatio(android::AlgoProcessData* data, APSRECT& rect);

@@ -134,6 +134,15 @@ int DIZCropUtils::getImageCropWidth(android::AlgoProcessData* data, int& width, 
     return 0;
 }
 
+int DIZCropUtils::getISPCropEvaluate(int width, int height, APSRECT& rect) {
+    if (width <= 0 || height <= 0) return -1;
+    rect.left = std::min<uint32_t>(rect.left, uint32_t(width));
+    rect.top = std::min<uint32_t>(rect.top, uint32_t(height));
+    rect.width = std::min<uint32_t>(rect.width, uint32_t(width) - rect.left);
+    rect.height = std::min<uint32_t>(rect.height, uint32_t(height) - rect.top);
+    return 0;
+}
+
 int DIZCropUtils::adjustFrameRatio(android::AlgoProcessData* data, APSRECT& rect) {
     if (data == nullptr) return -1;
     long v[2] = {};

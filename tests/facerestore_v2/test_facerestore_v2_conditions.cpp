@@ -1,0 +1,213 @@
+// Face restore, second generation: the library camera mode chosen from camera, zoom, lux,
+// motion and thermal state; ISO, orientation, raw base mode and shutter brackets; the
+// candid-photo record.
+#include "FaceRestoreV2Test.h"
+
+namespace {
+
+using namespace frv2test;
+using android::AlgoProcessData;
+namespace fr = android::facerestorev2;
+
+constexpr const char* kLux = "com.tavro.rawhdr.isp.luxindex";
+constexpr const char* kMotion = "com.qti.stats_control.motion_detected";
+
+class FaceRestoreV2Conditions : public FaceRestoreV2Test {};
+
+TEST_F(FaceRestoreV2Conditions, CameraModeFromCameraZoomLuxMotionAndThermalState) {
+    struct Row {
+        const char* what;
+        int cameraId;
+        int capMode;
+        double zoom;
+        float lux;
+        int motion;  // -1: no tag
+        std::vector<int32_t> luxLimits;
+        std::vector<int32_t> thermal;  // limit, switch
+        int thermalLevel;
+        const char* darkDebug;
+        int32_t expected;
+    };
+    const std::vector<int32_t> limits = {100, 300, 50, 80};
+    const Row rows[] = {
+        {"front in its dark range", 1, 1, 1.0, 60, -1, limits, {}, -1, "", 5},
+        {"front outside its range", 1, 1, 1.0, 90, -1, limits, {}, -1, "", 1},
+        {"front, limits of two only", 1, 1, 1.0, 60, -1, {50, 80}, {}, -1, "", 1},
+        {"front, dark debug", 1, 1, 1.0, 60, -1, limits, {}, -1, "1", 1},
+        {"rear dark, zoom within the default limit", 0, 0, 9.0, 200, -1, limits, {}, -1, "", 4},
+        {"rear dark at the limit itself", 0, 0, 10.0, 200, -1, limits, {}, -1, "", 4},
+        {"rear dark, capture mode 2 limit 6", 0, 2, 8.0, 200, 1, limits, {}, -1, "", 2},
+        {"rear dark, thermal too hot", 0, 0, 2.0, 200, 1, limits, {3, 1}, 5, "", 2},
+        {"rear dark, thermal switch off", 0, 0, 2.0, 200, 1, limits, {3, 0}, 5, "", 4},
+        {"rear dark, dark debug", 0, 0, 2.0, 200, 1, limits, {}, -1, "1", 2},
+        {"rear bright below the divide", 0, 0, 2.0, 400, 1, limits, {}, -1, "", 2},
+        {"rear bright zoom 8 with motion", 0, 0, 8.0, 400, 1, limits, {}, -1, "", 2},
+        {"rear bright zoom 8 without motion", 0, 0, 8.0, 400, 0, limits, {}, -1, "", 3},
+        {"rear bright zoom 8 without the tag", 0, 0, 8.0, 400, -1, limits, {}, -1, "", 3},
+        {"rear bright zoom 8 with motion, too hot", 0, 0, 8.0, 400, 1, limits, {3, 1}, 3, "", 3},
+        {"rear bright zoom 12 with motion", 0, 0, 12.0, 400, 1, limits, {}, -1, "", 3},
+    };
+    g_PropEnableFlag = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.darkportrait.luxIndex.limits", row.luxLimits);
+        if (!row.thermal.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.thermalLimit", row.thermal);
+        property_set("persist.camera.facerestore.darkportrait.debug", row.darkDebug);
+        AlgoProcessData* r = another();
+        r->cameraId = row.cameraId;
+        r->capMode = static_cast<android::DIZCapMode>(row.capMode);
+        r->pParamsHolder->set<float>("zoom_ratio", static_cast<float>(row.zoom));
+        r->pParamsHolder->set<int>("capture_thermal_level", row.thermalLevel);
+        std::vector<Tag> tags = {vendorFloat(kLux, row.lux)};
+        if (row.motion >= 0) tags.push_back(vendorInt(kMotion, row.motion));
+        frameTags(r, 0, tags);
+        EXPECT_EQ(fr::getFaceRestoreCapMode(r), row.expected);
+    }
+}
+
+TEST_F(FaceRestoreV2Conditions, LuxFallsBackToTheExposureLuxThenZeroAndReadsTheReferenceFrame) {
+    AlgoProcessData* r = another();
+    frameTags(r, 0, {vendorFloat(kLux, 11)});
+    frameTags(r, 1, {vendorFloat("com.qti.chi.statsaec.AecLux", 40)});
+    frameTags(r, 2, {});
+    EXPECT_FLOAT_EQ(fr::getLuxIndex(r), 11);
+    r->pParamsHolder->set<int>("ref_frame_index", 1);
+    EXPECT_FLOAT_EQ(fr::getLuxIndex(r), 40.5f);
+    r->pParamsHolder->set<int>("ref_frame_index", 9);  // past the inputs: the last frame
+    EXPECT_FLOAT_EQ(fr::getLuxIndex(r), 0);
+    r->pParamsHolder->set<int>("ref_frame_index", -3);
+    EXPECT_FLOAT_EQ(fr::getLuxIndex(r), 11);
+}
+
+TEST_F(FaceRestoreV2Conditions, IsoOrientationRawBaseModeAndShutterBrackets) {
+    struct IsoRow {
+        std::vector<Tag> tags;
+        int32_t iso;
+        int32_t orientation;
+    };
+    const IsoRow isoRows[] = {
+        {{standardInt(ANDROID_SENSOR_SENSITIVITY, 800)}, 800, 0},
+        {{standardInt(ANDROID_SENSOR_SENSITIVITY, 800), standardInt(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 200),
+          standardInt(ANDROID_JPEG_ORIENTATION, 270)},
+         1600, 270},
+        {{standardInt(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 150)}, 0, 0},
+    };
+    for (const IsoRow& row : isoRows) {
+        AlgoProcessData* r = another();
+        frameTags(r, 0, row.tags);
+        EXPECT_EQ(fr::faceRestoreGetISO(r), row.iso);
+        EXPECT_EQ(fr::faceRestoreGetOrientation(r), row.orientation);
+    }
+    AlgoProcessData* bare = another();
+    EXPECT_EQ(fr::faceRestoreGetISO(bare), 22) << "no frame metadata";
+    EXPECT_EQ(fr::faceRestoreGetOrientation(bare), 22);
+
+    struct RawRow {
+        const char* what;
+        int cameraId;
+        std::vector<::AlgoType> enabled;
+        bool fdcEffective;
+        int32_t expected;
+    };
+    using T = ::AlgoType;
+    const RawRow rawRows[] = {
+        {"rear", 0, {T(69)}, true, 4},
+        {"front turbo HDR before MFNR", 1, {T(74), T(65)}, false, 2},
+        {"front hybrid raw", 1, {T(69)}, false, 1},
+        {"front hybrid raw, face correction changed the image", 1, {T(69)}, true, 4},
+        {"front MFLL", 1, {T(23)}, false, 3},
+        {"front, none of them", 1, {T(7)}, false, 4},
+    };
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.p010.fdc.rejection.enable", {0, 1});
+    for (const RawRow& row : rawRows) {
+        SCOPED_TRACE(row.what);
+        AlgoProcessData* r = another();
+        r->cameraId = row.cameraId;
+        r->capMode = static_cast<android::DIZCapMode>(1);
+        r->enabledAlgoList = row.enabled;
+        r->pParamsHolder->set<bool>("facerectify_effective", row.fdcEffective);
+        EXPECT_EQ(fr::faceRestoreGetRawBaseMode(r), row.expected);
+    }
+    AlgoProcessData* mode5 = another();  // no rejection entry for capture mode 5
+    mode5->cameraId = 1;
+    mode5->capMode = static_cast<android::DIZCapMode>(5);
+    mode5->enabledAlgoList = {T(69)};
+    mode5->pParamsHolder->set<bool>("facerectify_effective", true);
+    EXPECT_EQ(fr::faceRestoreGetRawBaseMode(mode5), 1);
+
+    for (const auto& [bracket, shutter] : std::vector<std::pair<int, bool>>{
+             {26, true}, {27, true}, {28, false}, {29, true}, {36, true}, {0, false}}) {
+        AlgoProcessData* r = another();
+        r->pParamsHolder->set<int>("decision_bracket_mode", bracket);
+        EXPECT_EQ(fr::isShutter(r), shutter) << bracket;
+    }
+}
+
+TEST_F(FaceRestoreV2Conditions, CandidPhotoRecordOnlyForEnabledModesInAThermallyFineCapture) {
+    const std::vector<uint8_t> map = {3, 0, 0, 0, 2, 0, 0, 0, 9, 1, 2, 3, 4, 5};
+    struct Row {
+        const char* what;
+        int capMode;
+        int thermalLevel;
+        const char* debug;
+        int motion;
+        int32_t motionMode;
+        int32_t mapWidth;
+    };
+    const Row rows[] = {
+        {"enabled mode, moving", 4, -1, "", 2, 2, 3},
+        {"enabled mode, still: no map", 4, -1, "", 0, 0, 0},
+        {"mode past the list", 5, -1, "1", 2, -1, 0},
+        {"mode switched off", 3, -1, "", 2, -1, 0},
+        {"too hot", 4, 9, "", 2, -1, 0},
+        {"too hot, forced", 4, 9, "1", 2, 2, 3},
+    };
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.candid.photo.enable", {0, 0, 0, 0, 1});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.thermalLimit", {5, 1});
+    g_PropEnableFlag = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        property_set("persist.camera.facerestore.candid.photo.debug", row.debug);
+        AlgoProcessData* r = another();
+        r->capMode = static_cast<android::DIZCapMode>(row.capMode);
+        r->pParamsHolder->set<int>("capture_thermal_level", row.thermalLevel);
+        r->pParamsHolder->set<int>("capture_feature_type", 66);
+        float gains[2] = {1.5f, 2.5f};
+        r->pParamsHolder->setArray<float>("fr_total_gain", gains, 2);
+        frameTags(r, 0, {});
+        frameTags(r, 1, {vendorInt(kMotion, row.motion)}, map);
+        r->pParamsHolder->set<int>("ref_frame_index", 7);  // past the two inputs: frame 1
+        fr::sFaceRestoreCandidPhotoParam record{};
+        EXPECT_EQ(fr::faceRestoreSetCandidPhotoParam(r, &record), 0);
+        EXPECT_EQ(record.motionMode, row.motionMode);
+        EXPECT_EQ(record.motionMapWidth, row.mapWidth);
+        if (row.mapWidth != 0) {
+            EXPECT_EQ(record.baseIndex, 1);
+            EXPECT_EQ(record.is2Dol, 1);
+            EXPECT_EQ(record.motionMapHeight, 2);
+            ASSERT_NE(record.motionMap, nullptr);
+            EXPECT_EQ(record.motionMap[0], 9);
+            EXPECT_FLOAT_EQ(record.totalGain[1], 2.5f);
+        }
+    }
+    EXPECT_EQ(fr::faceRestoreSetCandidPhotoParam(another(), nullptr), -1);
+}
+
+TEST_F(FaceRestoreV2Conditions, CandidPhotoRefusesAMapLargerThanItsBlockAndABaseFrameWithoutMetadata) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.candid.photo.enable", {1});
+    AlgoProcessData* r = another();
+    frameTags(r, 0, {vendorInt(kMotion, 1)}, {200, 0, 0, 0, 200, 0, 0, 0, 1, 2});
+    fr::sFaceRestoreCandidPhotoParam record{};
+    EXPECT_EQ(fr::faceRestoreSetCandidPhotoParam(r, &record), 0);
+    EXPECT_EQ(record.motionMode, 1);
+    EXPECT_EQ(record.motionMap, nullptr) << "200 x 200 bytes claimed by a 10-byte block";
+
+    AlgoProcessData* blind = another();
+    blind->frameNum = 1;
+    record = {};
+    EXPECT_EQ(fr::faceRestoreSetCandidPhotoParam(blind, &record), 22);
+    EXPECT_EQ(record.motionMode, -1);
+}
+
+}  // namespace

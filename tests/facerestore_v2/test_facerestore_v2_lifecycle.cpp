@@ -1,0 +1,191 @@
+// Face restore, second generation: the library object kept on a pooled request object across
+// requests, re-initialised on a camera change, told a changed camera mode, and the pre-process
+// call's record.
+#include "FaceRestoreV2Test.h"
+
+#include "StandinJournal.h"
+
+namespace {
+
+using namespace frv2test;
+using android::AlgoProcessData;
+namespace fr = android::facerestorev2;
+
+class FaceRestoreV2Lifecycle : public FaceRestoreV2Test {
+protected:
+    static fr::FaceRestoreGlobalObject* bound(AlgoProcessData* r) { return fr::faceRestoreV2BoundObject(r); }
+    static size_t count(const char* symbol) { return arcimagetest::calls(kFrLib, symbol); }
+};
+
+TEST_F(FaceRestoreV2Lifecycle, LaterRequestsReuseTheInitialisedLibraryAndInFlightOnesGetTheirOwn) {
+    ASSERT_EQ(fr::faceRestoreRegisterV2(request.get()), 0);
+    fr::FaceRestoreGlobalObject* first = bound(request.get());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->pFaceRestoreV2, nullptr);
+    EXPECT_EQ(first->pFaceRestoreV2->mInitCameraId, 0);
+    const auto init = arcimagetest::lastRecord<fr::sFaceRestoreInitParam>(kFrLib, "FrInit");
+    EXPECT_EQ(init.cameraMode, 2) << "rear at zoom 1";
+    EXPECT_FALSE(init.accessMask);
+    EXPECT_TRUE(standintest::journalHas(kFrLib, "init path \"/odm/etc/camera/facerestore/InitParams.json\""));
+
+    AlgoProcessData* second = another();
+    ASSERT_EQ(fr::faceRestoreRegisterV2(second), 0);
+    EXPECT_NE(bound(second), first);
+    EXPECT_EQ(standin_handle_count(kFrLib), 2);
+
+    request = arcimagetest::newRequest();  // the first request ends: its object goes back loaded
+    EXPECT_EQ(fr::faceRestoreV2Pool().freeCount(), 1u);
+    AlgoProcessData* third = another();
+    standintest::KeptLog log;
+    ASSERT_EQ(fr::faceRestoreRegisterV2(third), 0);
+    EXPECT_EQ(bound(third), first);
+    EXPECT_TRUE(log.has("gTzFaceRestoreV2 is not null!"));
+    EXPECT_EQ(count("algoInitHandle"), 2u) << "nothing loaded again";
+    EXPECT_EQ(third->releaseCallbacks.size(), 1u);
+
+    EXPECT_EQ(fr::faceRestoreUnregisterV2(third), 0);
+    EXPECT_EQ(bound(third), first) << "the empty object stays bound";
+    EXPECT_EQ(first->pFaceRestoreV2, nullptr);
+    EXPECT_EQ(standin_handle_count(kFrLib), 1);
+}
+
+TEST_F(FaceRestoreV2Lifecycle, EstimatesFromTheJsonParameters) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore", {250, 700});
+    ASSERT_EQ(fr::faceRestoreRegisterV2(request.get()), 0);
+    EXPECT_EQ(bound(request.get())->pFaceRestoreV2->estimateTime, 250);
+    EXPECT_EQ(bound(request.get())->pFaceRestoreV2->runTimeMemSize, 700);
+    android::AlgoInfoData info;
+    info.processTimeEstimate = 9;
+    EXPECT_EQ(fr::faceRestoreGetInfoFuncV2(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 9);
+}
+
+TEST_F(FaceRestoreV2Lifecycle, FailedLoadOrInitLeavesAnEmptyBoundObjectThatPreProcessRetries) {
+    StandinRoot failing;
+    useRoot(failing, "libTZAlgoCamFaceRestore.so", "", "{\"fail_init\": -3}");
+    standintest::KeptLog log;
+    EXPECT_EQ(fr::faceRestoreRegisterV2(request.get()), -1);
+    EXPECT_TRUE(log.has("initAlgo failed! ret = 1"));
+    ASSERT_NE(bound(request.get()), nullptr);
+    EXPECT_EQ(bound(request.get())->pFaceRestoreV2, nullptr);
+    EXPECT_EQ(standin_handle_count(kFrLib), 0);
+    EXPECT_EQ(fr::faceRestorePreProcess(request.get()), -1);
+    EXPECT_TRUE(log.has("pFaceRestoreV2 is null!"));
+
+    failing.writeControl(kFrLib, "{}");
+    EXPECT_EQ(fr::faceRestorePreProcess(request.get()), 0);
+    EXPECT_NE(bound(request.get())->pFaceRestoreV2, nullptr) << "pre-process registered again";
+    EXPECT_EQ(fr::faceRestoreUnregisterV2(request.get()), 0);
+    request = arcimagetest::newRequest();
+    EXPECT_EQ(fr::faceRestoreUnregisterV2(request.get()), 0);
+
+    StandinRoot missing;
+    useRoot(missing, "libTZAlgoCamFaceRestore.so", nullptr);
+    AlgoProcessData* r = another();
+    EXPECT_EQ(fr::faceRestoreRegisterV2(r), -1);
+    EXPECT_TRUE(log.has("loadAlgoAPI failed! ret = 1"));
+    EXPECT_EQ(fr::faceRestoreRegisterV2(nullptr), 22);
+    EXPECT_EQ(fr::faceRestorePreProcess(nullptr), 22);
+    extra.clear();
+    restoreRoot();
+}
+
+TEST_F(FaceRestoreV2Lifecycle, PreProcessReinitialisesOnACameraChangeAndSendsOnlyAChangedMode) {
+    ASSERT_EQ(fr::faceRestoreRegisterV2(request.get()), 0);
+    EXPECT_EQ(fr::faceRestorePreProcess(request.get()), 0);
+    EXPECT_EQ(count("setInitParameters"), 0u) << "same mode as at init";
+    EXPECT_EQ(count("processImage"), 1u);
+
+    params().set<float>("zoom_ratio", 12.0f);  // rear, zoom 12, no motion tag: mode 3
+    EXPECT_EQ(fr::faceRestorePreProcess(request.get()), 0);
+    EXPECT_EQ(count("setInitParameters"), 1u);
+    const auto set = arcimagetest::lastRecord<fr::sFaceRestoreSetParam>(kFrLib, "FrSetParam");
+    EXPECT_EQ(set.setType, 0);
+    EXPECT_EQ(set.cameraMode, 3);
+    EXPECT_EQ(bound(request.get())->pFaceRestoreV2->mInitParam.cameraMode, 3);
+
+    // The request's camera changes: unregister and register before the reset.
+    request->cameraId = 1;
+    standintest::KeptLog log;
+    EXPECT_EQ(fr::faceRestorePreProcess(request.get()), 0);
+    EXPECT_TRUE(log.has("fr cameraId changes, re-init!"));
+    EXPECT_EQ(count("releaseHandle"), 1u);
+    EXPECT_EQ(count("algoInitHandle"), 2u);
+    EXPECT_EQ(bound(request.get())->pFaceRestoreV2->mInitCameraId, 1);
+    EXPECT_EQ(arcimagetest::lastRecord<fr::sFaceRestoreInitParam>(kFrLib, "FrInit").cameraMode, 1);
+    EXPECT_EQ(count("setInitParameters"), 1u);
+
+    // A rejected mode: the library's pre-process is skipped, the step still succeeds.
+    params().set<float>("zoom_ratio", 1.0f);
+    request->cameraId = 1;
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.darkportrait.luxIndex.limits", {0, 0, 0, 1000});
+    root->writeControl(kFrLib, "{\"status\": {\"setInitParameters\": 5}}");
+    const size_t before = count("processImage");
+    EXPECT_EQ(fr::faceRestorePreProcess(request.get()), 0);
+    EXPECT_TRUE(log.has("setParameters failed! algoRet = 5"));
+    EXPECT_TRUE(log.has("resetAlgo failed!"));
+    EXPECT_EQ(count("processImage"), before);
+    EXPECT_EQ(bound(request.get())->pFaceRestoreV2->resetAlgo(nullptr), 22);
+}
+
+TEST_F(FaceRestoreV2Lifecycle, PreProcessRecordCarriesTheCaptureConditions) {
+    request->cameraId = 1;
+    request->capMode = static_cast<android::DIZCapMode>(1);
+    params().set<float>("zoom_ratio", 2.0f);
+    params().set<int>("group_photo_on_off", 1);
+    params().set<int>("capture_job_type", 1);
+    params().set<int>("decision_bracket_mode", 27);
+    request->enabledAlgoList = {::AlgoType(74)};
+    frameTags(request.get(), 0, {standardInt(ANDROID_SENSOR_SENSITIVITY, 640), vendorFloat("com.tavro.rawhdr.isp.luxindex", 77)});
+    ASSERT_EQ(fr::faceRestorePreProcess(request.get()), 0);
+    const auto in = arcimagetest::lastRecord<fr::sFaceRestoreInputParam>(kFrLib, "FrInput");
+    EXPECT_TRUE(in.isPreprocess);
+    EXPECT_FLOAT_EQ(in.zoomValue, 2.0f);
+    EXPECT_EQ(in.isoValue, 640);
+    EXPECT_TRUE(in.isGroupPhoto);
+    EXPECT_FALSE(in.accessMask);
+    EXPECT_EQ(in.rawBaseMode, 3);
+    EXPECT_FLOAT_EQ(in.luxindex, 77);
+    EXPECT_TRUE(in.isShutter);
+    EXPECT_EQ(in.preInitModelDeblur, 1);
+    EXPECT_FALSE(in.isThermalLimit);
+    EXPECT_EQ(arcimagetest::lastRecord<fr::sFaceRestoreCandidPhotoParam>(kFrLib, "FrCandid").motionMode, -1);
+}
+
+TEST_F(FaceRestoreV2Lifecycle, EmptyNodeTurnsEveryEntryIntoASuccessfulNoOp) {
+    property_set("persist.camera.facerestore.emptynode", "1");
+    struct Row {
+        bool enable;
+        bool loads;
+    };
+    for (const Row& row : {Row{true, false}, Row{false, true}}) {
+        SCOPED_TRACE(row.enable);
+        g_PropEnableFlag = row.enable;
+        AlgoProcessData* r = another();
+        standintest::KeptLog log;
+        EXPECT_EQ(fr::faceRestoreRegisterV2(r), 0);
+        EXPECT_EQ(fr::faceRestorePreProcess(r), 0);
+        EXPECT_EQ(bound(r) != nullptr, row.loads);
+        EXPECT_EQ(log.has("EmptyRegister"), row.enable);
+        EXPECT_EQ(fr::faceRestoreUnregisterV2(r), 0);
+        EXPECT_EQ(log.has("EmptyPreProcess"), row.enable);
+    }
+    g_PropEnableFlag = false;
+}
+
+TEST_F(FaceRestoreV2Lifecycle, UnboundUnregisterReleasesIdleObjectsOnly) {
+    standintest::KeptLog log;
+    EXPECT_EQ(fr::faceRestoreUnregisterV2(another()), 0) << "empty pool";
+    AlgoProcessData* ended = another();
+    ASSERT_EQ(fr::faceRestoreRegisterV2(ended), 0);
+    ASSERT_EQ(fr::faceRestoreRegisterV2(request.get()), 0);
+    extra.clear();
+    ASSERT_EQ(fr::faceRestoreV2Pool().freeCount(), 1u);
+    EXPECT_EQ(fr::faceRestoreUnregisterV2(another()), 0);
+    EXPECT_EQ(fr::faceRestoreV2Pool().freeCount(), 0u);
+    EXPECT_EQ(standin_handle_count(kFrLib), 1) << "the in-flight request keeps its library";
+    EXPECT_NE(bound(request.get())->pFaceRestoreV2, nullptr);
+    EXPECT_TRUE(log.has("[FaceRestoreV2] release obj="));
+}
+
+}  // namespace

@@ -1,0 +1,343 @@
+// Face restore, second generation: the capture call restores the faces of frame 0 in place,
+// the input record's faces and crop of the P010 copy, the write-back of at most three faces in
+// output coordinates, and the release of every record and buffer on each path.
+#include "FaceRestoreV2Test.h"
+
+#include "DIZBufferAccess.h"
+#include "StandinJournal.h"
+#include "dizcommon/DIZAttachedRecords.h"
+#include "dizcommon/DIZFaceRecords.h"
+
+namespace {
+
+using namespace frv2test;
+using android::AlgoProcessData;
+using android::FaceRestoreResultInfo;
+using android::PlatformFaceROIInfo;
+namespace fr = android::facerestorev2;
+
+constexpr uint32_t kW = 96;
+constexpr uint32_t kH = 64;
+
+// Vertical stripes: every face box has detail to sharpen.
+uint8_t stripes(uint32_t x, uint32_t) { return (x / 2) % 2 == 0 ? 90 : 150; }
+
+class FaceRestoreV2Process : public FaceRestoreV2Test {
+protected:
+    void SetUp() override {
+        FaceRestoreV2Test::SetUp();
+        android::DIZVendorTags::registerTag("com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE);
+        android::DIZVendorTags::registerTag("com.tavro.diz.capture.HalInputFaceROI", TYPE_BYTE);
+    }
+    void TearDown() override {
+        for (auto& r : extra) releaseResult(r.get());
+        releaseResult(request.get());
+        FaceRestoreV2Test::TearDown();
+    }
+    static void releaseResult(AlgoProcessData* r) {
+        delete r->pFaceRestoreResult;
+        r->pFaceRestoreResult = nullptr;
+    }
+    // A front request of one NV21 frame with capture faces (left, top, right, bottom).
+    AlgoProcessData* capture(const std::vector<std::array<int32_t, 4>>& faces, int cameraId = 1) {
+        AlgoProcessData* r = another();
+        r->cameraId = cameraId;
+        frameTags(r, 0, {standardInt(ANDROID_SENSOR_SENSITIVITY, 400)});
+        r->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, stripes);
+        auto* block = static_cast<SnapFaceInfo*>(::operator new(sizeof(SnapFaceInfo)));
+        std::memset(block, 0, sizeof(SnapFaceInfo));
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(block, sizeof(SnapFaceInfo), __FILE__, __LINE__));
+        block->snapFaceFFdData.faceNum = static_cast<int32_t>(faces.size());
+        for (size_t i = 0; i < faces.size() && i < 10; ++i) {
+            block->snapFaceFFdData.rect[i] = {faces[i][0], faces[i][1], faces[i][2], faces[i][3]};
+            block->snapFaceFFdData.landmarks[i].x[0] = static_cast<int32_t>(i) + 7;
+            block->snapFaceAttrData.skinLuma[i] = 100 + static_cast<int32_t>(i);
+        }
+        r->pSnapFaceInfo = block;
+        r->pFaceRestoreResult = new FaceRestoreResultInfo{};
+        return r;
+    }
+    // Frame 0's platform face record under tag, with count faces and these entries.
+    static void platformFaces(AlgoProcessData* r, const char* tag, uint32_t count,
+                              const std::vector<std::array<uint32_t, 4>>& boxes, uint32_t fdW, uint32_t fdH) {
+        PlatformFaceROIInfo record;
+        record.ROICount = count;
+        record.fdDimensionW = fdW;
+        record.fdDimensionH = fdH;
+        for (size_t j = 0; j < boxes.size() && j < 10; ++j) {
+            record.faces[j] = {static_cast<uint32_t>(j), 0, boxes[j][0], boxes[j][1], boxes[j][2], boxes[j][3]};
+            const int32_t hal[6] = {static_cast<int32_t>(j), 0, static_cast<int32_t>(boxes[j][0]),
+                                    static_cast<int32_t>(boxes[j][1]), static_cast<int32_t>(boxes[j][2]),
+                                    static_cast<int32_t>(boxes[j][3])};
+            std::memcpy(reinterpret_cast<uint8_t*>(&record) + 252 + 24 * j, hal, sizeof(hal));
+            record.yaw[j] = 5.0f * static_cast<float>(j);
+        }
+        android::DIZVendorTags::fillVendorTagMap(tagMap());
+        EXPECT_EQ(android::DIZMetadata::setMetadata(r->logicMeta[0], tagMap(), tag, &record, sizeof(record)), 0);
+    }
+    static void jpeg(AlgoProcessData* r, int32_t degrees) {
+        EXPECT_EQ(android::DIZMetadata::setMetadata(r->logicMeta[0], ANDROID_JPEG_ORIENTATION, &degrees, 1), 0);
+    }
+    static Image image(int32_t w, int32_t h) {
+        Image img;
+        img.imageWidth = w;
+        img.imageHeight = h;
+        return img;
+    }
+};
+
+TEST_F(FaceRestoreV2Process, RestoresTheFacesInPlaceAndWritesBackAtMostThree) {
+    AlgoProcessData* r = capture({{10, 8, 30, 30}, {50, 20, 70, 44}});
+    platformFaces(r, "com.tavro.PlatformFaceROIInfoDIZ", 3, {{4, 4, 4, 4}, {12, 4, 4, 4}, {4, 12, 4, 4}}, 48, 32);
+    root->writeControl(kFrLib, "{\"output_faces\": 5, \"aigc\": 1}");
+    void* frame = r->dizInputBuff[0].imageBuffer;
+    ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
+
+    EXPECT_NE(arcimagetest::luma(frame, 12, 10), stripes(12, 10)) << "inside a capture face";
+    EXPECT_EQ(arcimagetest::luma(frame, 90, 60), stripes(90, 60)) << "outside every face";
+    EXPECT_EQ(DizHostBuffers::lockCount(frame), 0);
+    const FaceRestoreResultInfo& result = *r->pFaceRestoreResult;
+    EXPECT_EQ(result.faceNum, 3) << "five library faces, three kept";
+    EXPECT_EQ(result.faces[0].left, 10);
+    EXPECT_EQ(result.faces[0].top, 8);
+    EXPECT_EQ(result.faces[0].width, 20);
+    EXPECT_EQ(result.faces[1].faceID, 1);
+    EXPECT_EQ(result.faces[2].blurDetectLevel, 3);
+    EXPECT_EQ(result.isoValue, 400);
+    EXPECT_EQ(result.faces[0].version, 420) << "library version 4.2.0";
+    EXPECT_EQ(r->pParamsHolder->getValue("aigc_flag"), "1");
+    EXPECT_EQ(r->pParamsHolder->getValue("facerestore_save_result"), "1");
+
+    const auto in = arcimagetest::lastRecord<fr::sFaceRestoreInputParam>(kFrLib, "FrInput");
+    EXPECT_FALSE(in.isPreprocess);
+    EXPECT_EQ(in.isoValue, 400);
+    const auto info = arcimagetest::lastRecord<fr::sFaceRestoreProcessFaceInfo>(kFrLib, "FrFaceInfo");
+    EXPECT_EQ(info.faceNum, 5) << "two capture faces, then three preview faces";
+    EXPECT_EQ(info.imageWidth, static_cast<int32_t>(kW));
+}
+
+TEST_F(FaceRestoreV2Process, FaceListTakesCaptureThenPreviewFacesUpToTwenty) {
+    struct Row {
+        const char* what;
+        int cameraId;
+        int capture;
+        uint32_t preview;
+        int32_t faceNum;
+        int32_t lastId;
+        int32_t lastKeypoints;
+    };
+    const Row rows[] = {
+        {"12 capture, 15 preview", 1, 12, 15, 20, 19, 0},
+        {"no capture, 3 preview", 1, 0, 3, 3, 2, 0},
+        {"no capture, a count past the record's ten", 1, 0, 15, 10, 9, 0},
+        {"rear, 2 capture, HAL record of 1", 0, 2, 1, 3, 2, 0},
+        {"capture only", 1, 4, 0, 4, 3, 296},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<std::array<int32_t, 4>> faces(static_cast<size_t>(row.capture), {1, 1, 5, 5});
+        AlgoProcessData* r = capture(faces, row.cameraId);
+        std::vector<std::array<uint32_t, 4>> boxes(10, {2, 2, 4, 4});
+        platformFaces(r, row.cameraId == 0 ? "com.tavro.diz.capture.HalInputFaceROI" : "com.tavro.PlatformFaceROIInfoDIZ",
+                      row.preview, boxes, 48, 32);
+        fr::sFaceRestoreProcessFaceInfo info{};
+        fr::sFaceRestoreInputParam in{};
+        in.faceInfo = &info;
+        ASSERT_EQ(fr::faceRestorePrepareInputParam(r, in, image(kW, kH)), 0);
+        EXPECT_EQ(info.faceNum, row.faceNum);
+        EXPECT_EQ(info.faces[info.faceNum - 1].faceID, row.lastId);
+        EXPECT_EQ(info.faces[info.faceNum - 1].keypointNum, row.lastKeypoints);
+        fr::faceRestoreReleaseInputParam(in);
+        EXPECT_EQ(info.faces, nullptr);
+    }
+}
+
+TEST_F(FaceRestoreV2Process, PreviewRectanglesAreWidenedByFifteenPercentAndClamped) {
+    struct Row {
+        bool hal;
+        std::array<uint32_t, 4> box;
+        uint32_t fdW;
+        int32_t w, h;
+        std::array<int32_t, 4> roi;
+    };
+    const Row rows[] = {
+        {true, {100, 100, 200, 200}, 0, 4000, 3000, {70, 70, 260, 260}},
+        {true, {10, 10, 100, 100}, 0, 100, 100, {0, 0, 100, 100}},
+        {false, {64, 48, 64, 48}, 640, 4000, 3000, {340, 255, 520, 390}},
+        {false, {64, 48, 64, 48}, 0, 4000, 3000, {0, 0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        fr::sFaceRestoreFace face{};
+        if (row.hal) {
+            const int32_t entry[6] = {0, 0, int32_t(row.box[0]), int32_t(row.box[1]), int32_t(row.box[2]), int32_t(row.box[3])};
+            fr::roiFromHalEntry(face, entry, row.w, row.h);
+        } else {
+            const android::FaceROIData e{0, 0, row.box[0], row.box[1], row.box[2], row.box[3]};
+            const float s = row.fdW != 0 ? static_cast<float>(row.w) / static_cast<float>(row.fdW) : 0.0f;
+            fr::roiFromPreviewEntry(face, e, s, s, row.w, row.h);
+        }
+        EXPECT_EQ((std::array<int32_t, 4>{face.roi[0], face.roi[1], face.roi[2], face.roi[3]}), row.roi);
+    }
+}
+
+TEST_F(FaceRestoreV2Process, CropOfTheP010CopyFromTheRecordTheIspOrTheCentre) {
+    struct Row {
+        const char* what;
+        std::vector<int32_t> enable;
+        bool rectRecord;
+        int cropStage;
+        uint32_t p010W, p010H;
+        fr::sFaceRestoreCropAttr expected;
+    };
+    const Row rows[] = {
+        {"centred copy", {0, 1}, false, 0, kW + 16, kH + 8, {1, 8, 4, kW + 8, kH + 4}},
+        {"same size", {0, 1}, false, 0, kW, kH, {0, 0, 0, 0, 0}},
+        {"list shorter than the mode", {0}, false, 0, kW + 16, kH + 8, {0, 0, 0, 0, 0}},
+        {"switched off", {0, 0}, false, 0, kW + 16, kH + 8, {0, 0, 0, 0, 0}},
+        {"the request's rectangle", {0, 1}, true, 0, kW + 16, kH + 8, {1, 2, 3, 12, 23}},
+        {"the ISP's evaluation", {0, 1}, false, 1, kW + 16, kH + 8, {1, 4, 6, 40, 30}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.copy.p010.enable", row.enable);
+        AlgoProcessData* r = capture({});
+        r->capMode = static_cast<android::DIZCapMode>(1);
+        r->cropRect.left = 4, r->cropRect.top = 6, r->cropRect.right = 40, r->cropRect.bottom = 30;
+        r->imageBufferP010 = arcimagetest::frame(DIZ_FMT_P010, row.p010W, row.p010H, stripes);
+        if (row.rectRecord) {
+            auto* rect = new android::FaceRestoreCropRect{2, 3, 10, 20};
+            DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(rect, sizeof(*rect), __FILE__, __LINE__));
+            r->pParamsHolder->setValue("face_restore_crop_rect", std::to_string(reinterpret_cast<uintptr_t>(rect)));
+        }
+        r->pParamsHolder->set<int>("crop_stage", row.cropStage);
+        ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
+        const auto crop = arcimagetest::lastRecord<fr::sFaceRestoreCropAttr>(kFrLib, "FrCrop");
+        EXPECT_EQ(crop.isCrop, row.expected.isCrop);
+        EXPECT_EQ((std::array<int32_t, 4>{crop.left, crop.top, crop.right, crop.bottom}),
+                  (std::array<int32_t, 4>{row.expected.left, row.expected.top, row.expected.right, row.expected.bottom}));
+        EXPECT_EQ(r->imageBufferP010, nullptr) << "the copy is released by the call";
+        if (row.rectRecord) EXPECT_EQ(r->pParamsHolder->getValue("face_restore_crop_rect"), "0");
+    }
+}
+
+TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {
+    struct Row {
+        const char* what;
+        int32_t jpeg;
+        bool skipRotate;
+        int mirror;
+        float zoom;
+        std::array<int32_t, 4> face;  // library box, left top right bottom
+        std::array<int32_t, 4> ltwh;
+    };
+    const Row rows[] = {
+        {"upright", 0, false, 0, 1.0f, {10, 20, 15, 26}, {10, 20, 5, 6}},
+        {"orientation 90", 90, false, 0, 1.0f, {10, 20, 15, 26}, {38, 10, 6, 5}},
+        {"orientation 90 skipped", 90, true, 0, 1.0f, {10, 20, 15, 26}, {10, 20, 5, 6}},
+        {"orientation 180", 180, false, 0, 1.0f, {10, 20, 15, 26}, {81, 38, 5, 6}},
+        {"mirrored", 0, false, 1, 1.0f, {10, 20, 15, 26}, {81, 20, 5, 6}},
+        {"zoom 2 crop", 0, false, 0, 2.0f, {30, 20, 40, 30}, {12, 8, 20, 20}},
+        {"zoom 2, left of the crop", 0, false, 0, 2.0f, {2, 20, 10, 30}, {0, 0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        AlgoProcessData* r = capture({row.face});
+        jpeg(r, row.jpeg);
+        r->pParamsHolder->set<int>("skip_rotate", row.skipRotate ? 1 : 0);
+        r->pParamsHolder->set<int>("mirror_enable", row.mirror);
+        r->pParamsHolder->set<float>("zoom_ratio", row.zoom);
+        ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
+        const FaceRestoreResultInfo::Face& f = r->pFaceRestoreResult->faces[0];
+        EXPECT_EQ((std::array<int32_t, 4>{f.left, f.top, f.width, f.height}), row.ltwh);
+    }
+}
+
+TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
+    struct Row {
+        const char* what;
+        bool faceBlock;
+        const char* control;
+        int status;
+    };
+    const Row rows[] = {
+        {"no capture face block", false, "{}", 22},
+        {"library failure", true, "{\"fail_process\": -5}", -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        root->writeControl(kFrLib, row.control);
+        AlgoProcessData* r = capture({{10, 8, 30, 30}});
+        if (!row.faceBlock) {
+            DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(r->pSnapFaceInfo, __FILE__, __LINE__));
+            ::operator delete(r->pSnapFaceInfo);
+            r->pSnapFaceInfo = nullptr;
+        }
+        r->imageBufferP010 = arcimagetest::frame(DIZ_FMT_P010, kW, kH, stripes);
+        void* frame = r->dizInputBuff[0].imageBuffer;
+        EXPECT_EQ(fr::faceRestoreProcessV2(r), row.status);
+        EXPECT_EQ(arcimagetest::luma(frame, 12, 10), stripes(12, 10));
+        EXPECT_EQ(DizHostBuffers::lockCount(frame), 0);
+        EXPECT_EQ(r->imageBufferP010, nullptr);
+        EXPECT_EQ(r->pFaceRestoreResult->faceNum, 0);
+        EXPECT_FALSE(r->pParamsHolder->hasValue("facerestore_save_result"));
+    }
+    EXPECT_EQ(fr::faceRestoreProcessV2(nullptr), 22);
+}
+
+TEST_F(FaceRestoreV2Process, NightModesRunThePreProcessFirst) {
+    struct Row {
+        int capMode;
+        int cameraId;
+        size_t preProcessCalls;
+    };
+    for (const Row& row : {Row{4, 0, 1}, Row{5, 1, 1}, Row{1, 1, 0}}) {
+        SCOPED_TRACE(row.capMode);
+        standin_journal_clear(kFrLib);
+        AlgoProcessData* r = capture({{10, 8, 30, 30}}, row.cameraId);
+        r->capMode = static_cast<android::DIZCapMode>(row.capMode);
+        ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
+        size_t pre = 0;
+        for (const std::string& l : standintest::journal(kFrLib)) pre += l.find("processImage(ptr, null, null") != std::string::npos;
+        EXPECT_EQ(pre, row.preProcessCalls);
+    }
+}
+
+TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels) {
+    struct Row {
+        const char* what;
+        int cameraId;
+        int adjustCrop;
+        std::array<uint32_t, 4> box;
+        std::array<int32_t, 4> roi;
+        int32_t imageWidth;
+    };
+    const Row rows[] = {
+        {"front, scaled 6.25 into the crop", 1, 0, {64, 48, 64, 48}, {340, 255, 520, 390}, 4000},
+        {"rear single frame, widened only", 0, 0, {20, 10, 20, 20}, {17, 7, 26, 26}, int32_t(kW)},
+        {"rear, hybrid raw adjusted the crop", 0, 1, {20, 10, 20, 20}, {20, 10, 20, 20}, int32_t(kW)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        AlgoProcessData* r = capture({}, row.cameraId);
+        r->pParamsHolder->set<int>("crop_width", 4000);
+        r->pParamsHolder->set<int>("crop_height", 3000);
+        r->pParamsHolder->set<int>("hybridraw_adjuct_crop", row.adjustCrop);
+        platformFaces(r, row.cameraId == 0 ? "com.tavro.diz.capture.HalInputFaceROI" : "com.tavro.PlatformFaceROIInfoDIZ", 1,
+                      {row.box}, 640, 480);
+        ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
+        const auto info = arcimagetest::lastRecord<fr::sFaceRestoreProcessFaceInfo>(kFrLib, "FrFaceInfo");
+        EXPECT_EQ(info.faceNum, 1);
+        EXPECT_EQ(info.imageWidth, row.imageWidth);
+        const auto face = arcimagetest::lastRecord<fr::sFaceRestoreFace>(kFrLib, "FrFace");
+        EXPECT_EQ((std::array<int32_t, 4>{face.roi[0], face.roi[1], face.roi[2], face.roi[3]}), row.roi);
+        EXPECT_EQ(fr::faceRestoreV2BoundObject(r)->preprocessFaces[0].roi[2], row.roi[2]) << "kept on the request's object";
+    }
+}
+
+TEST(FaceRestoreV2Version, TextToInteger) {
+    const std::pair<const char*, int32_t> rows[] = {{"3.1.2", 312}, {"3.10.1", 3101}, {"4.2.0", 420}, {"0.9", 0},
+                                                    {"v3.1", 0},    {"...", 0},       {"0", 0},       {"99999999999", 0}};
+    for (const auto& [text, value] : rows) EXPECT_EQ(fr::convertVersionToInt(text), value) << text;
+}
+
+}  // namespace
