@@ -7,6 +7,7 @@
 #include "DIZAlgoNode.h"
 #include "DIZInterfaceLog.h"
 #include "asd/APSASDNode.h"
+#include "eis/APSEISNode.h"
 #include "dummy/DIZDummyNode.h"
 #include "fad/APSFADNode.h"
 #include "gesture/DIZGestureNode.h"

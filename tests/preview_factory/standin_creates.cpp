@@ -44,7 +44,6 @@ DIZAlgoNode* DIZAutoCompositionNode::create(DIZNodeCreateInfo* info) { return re
 DIZAlgoNode* APSAICompositionNode::create(DIZNodeCreateInfo* info) { return record("APSAICompositionNode", info); }
 DIZAlgoNode* APSAIRectifyNode::create(DIZNodeCreateInfo* info) { return record("APSAIRectifyNode", info); }
 DIZAlgoNode* DIZFisheyeNode::create(DIZNodeCreateInfo* info) { return record("DIZFisheyeNode", info); }
-DIZAlgoNode* APSEISNode::create(DIZNodeCreateInfo* info) { return record("APSEISNode", info); }
 DIZAlgoNode* DIZSuperEISNode::create(DIZNodeCreateInfo* info) { return record("DIZSuperEISNode", info); }
 DIZAlgoNode* APSFRCNode::create(DIZNodeCreateInfo* info) { return record("APSFRCNode", info); }
 }  // namespace android
