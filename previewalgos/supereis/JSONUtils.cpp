@@ -2,8 +2,6 @@
 // and the choice of section and elements.
 #include "JSONUtils.h"
 
-#include <rapidjson/error/en.h>
-#include <rapidjson/filereadstream.h>
 #include <sys/stat.h>
 
 #include <algorithm>

@@ -2,7 +2,17 @@
 // output size, camera and calibration mode. No state between calls.
 #pragma once
 
+// RapidJSON's stack adds to a null pointer before its first allocation: harmless, but the
+// sanitizer's pointer-overflow check stops on it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
+#endif
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/filereadstream.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 
 #include <cstddef>
 #include <string>

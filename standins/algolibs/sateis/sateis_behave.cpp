@@ -2,7 +2,7 @@
 // holds "queue_count" + 1 (default 3 + 1; 1 in preview and on flush calls, whose input is -1),
 // writes the oldest into the call's output, shifted left by "shake" pixels (default 0). 8-bit
 // 4:2:0 and Y8 images only. Control keys: "null_getter" (the entry answers null), "null_engine"
-// (the getter answers an empty pointer).
+// (the getter answers an empty pointer), "idle" (no pixel work, for benchmarks).
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -54,6 +54,7 @@ public:
                         static_cast<long long>(r->frameNumber), inId, static_cast<long long>(r->output.frameId),
                         r->recording, in != nullptr && in->image != nullptr ? in->image->fd : -1,
                         r->output.image != nullptr ? r->output.image->fd : -1, r->inputs.size());
+        if (standin_control_int(self, "idle", 0) != 0) return 0;
         const bool flush = in != nullptr && in->frameId == -1;
         if (in != nullptr && !flush && in->image != nullptr && satEisLayoutKnown(*in->image)) keep(*in->image);
         if (r->output.image == nullptr || !satEisLayoutKnown(*r->output.image)) return 0;
