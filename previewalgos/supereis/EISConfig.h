@@ -38,12 +38,14 @@ struct EIS_CAM_CFG_HEAD {
 static_assert(sizeof(EIS_CAM_CFG_HEAD) == 140, "EIS_CAM_CFG_HEAD");
 
 // Old layout (144 bytes).
-struct EIS_CAM_CFG : EIS_CAM_CFG_HEAD {
+struct EIS_CAM_CFG {
+    EIS_CAM_CFG_HEAD head;
     uint32_t reserved140;
 };
 
 // New layout (224 bytes).
-struct EIS_CAM_NEW_CFG : EIS_CAM_CFG_HEAD {
+struct EIS_CAM_NEW_CFG {
+    EIS_CAM_CFG_HEAD head;
     float oisSSCoeffs[4];
     float oisMergeCoeffsX[2];
     float oisMergeCoeffsY[2];

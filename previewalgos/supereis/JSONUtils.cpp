@@ -265,8 +265,7 @@ struct EisCamRecords {
     EIS_CFG* cfg;
     uint32_t* touched;  // records written so far (their tables need freeing)
     EIS_CAM_CFG_HEAD* head(uint32_t i) const {
-        return cfg->camNewCfg != nullptr ? static_cast<EIS_CAM_CFG_HEAD*>(&cfg->camNewCfg[i])
-                                         : static_cast<EIS_CAM_CFG_HEAD*>(&cfg->camCfg[i]);
+        return cfg->camNewCfg != nullptr ? &cfg->camNewCfg[i].head : &cfg->camCfg[i].head;
     }
     bool load(const EisJsonValue& element, uint32_t i, uint32_t cameraId) const {
         EIS_CAM_CFG_HEAD* cam = head(i);

@@ -77,8 +77,7 @@ protected:
         return JsonUtils::loadConfiguration(path, mode, output, cameraId, mod, &cfg);
     }
     const android::EIS_CAM_CFG_HEAD& cam(uint32_t i) const {
-        return cfg.camNewCfg != nullptr ? static_cast<const android::EIS_CAM_CFG_HEAD&>(cfg.camNewCfg[i])
-                                        : static_cast<const android::EIS_CAM_CFG_HEAD&>(cfg.camCfg[i]);
+        return cfg.camNewCfg != nullptr ? cfg.camNewCfg[i].head : cfg.camCfg[i].head;
     }
 
     std::string dir;
