@@ -1,8 +1,8 @@
 // Benchmarks of the preview nodes' per-frame work over idle stand-in libraries (they answer
 // without reading pixels, so the node's own work is measured): the scene node's doProcess, the
 // face attribute node's doProcess and its result hand-off, the 10-bit to NV21 conversion the
-// gesture node runs, the auto composition worker's upright RGB picture. Each reports the
-// operator new calls per frame ("allocs").
+// gesture node runs, the auto composition worker's upright RGB picture, the EIS node's frame.
+// Each reports the operator new calls per frame ("allocs").
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -234,5 +234,52 @@ void BM_AutoCompositionPicture(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * w * h * 3);
 }
 BENCHMARK(BM_AutoCompositionPicture)->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMillisecond);
+// The EIS node's share of a frame over the idle engine: preview (in place) and the video
+// steady state (the exchange with the oldest of three held records). Arguments: width, height,
+// 1 for video.
+void BM_EisNodeFrame(benchmark::State& state) {
+    static const bool quiet = [] {
+        g_dizInterfaceLogInfo.outputSwitch = 0;
+        NodeTestRoot::get().writeControl("libarc_sateis", "{\"idle\": 1, \"journal\": false, \"queue_count\": 3}");
+        return true;
+    }();
+    (void)quiet;
+    const uint32_t w = uint32_t(state.range(0)), h = uint32_t(state.range(1));
+    const bool video = state.range(2) != 0;
+    std::vector<std::unique_ptr<PreviewTestFrame>> frames;
+    for (int i = 0; i < 4; ++i) {
+        frames.push_back(std::make_unique<PreviewTestFrame>(i));
+        frames.back()->addInput(DIZ_FMT_NV21, w, h);
+        frames.back()->addOutput(DIZ_FMT_NV21, w, h);
+        frames.back()->data.videoProcessFlag = 1;
+    }
+    android::DIZAlgoPipeline pipeline;
+    android::DIZAlgoNode* node = createNode(video ? "preview_video_eis" : "preview_eis", &pipeline, &frames[0]->data);
+    if (node == nullptr) {
+        state.SkipWithError("no EIS node");
+        return;
+    }
+    {
+        android::DIZNodeDriver driver(node, &pipeline);
+        driver.startStream(&frames[0]->data);
+        if (video)
+            for (int i = 0; i < 3; ++i) node->doProcess(&frames[size_t(i)]->data);
+        android::AlgoPreviewProcessData* arriving = &frames[3]->data;
+        const uint64_t start = gAllocations.load();
+        int status = 0;
+        for (auto _ : state) status |= node->doProcess(arriving);
+        reportAllocations(state, start);
+        if (status != 0) state.SkipWithError("a frame was not handed on");
+        android::AlgoPreviewProcessData empty;
+        driver.stopStream(&empty);
+    }
+    android::releaseAlgoNode(node);
+}
+BENCHMARK(BM_EisNodeFrame)
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({4000, 3000, 0})
+    ->Args({4000, 3000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

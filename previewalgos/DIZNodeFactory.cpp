@@ -8,6 +8,7 @@
 #include "DIZInterfaceLog.h"
 #include "asd/APSASDNode.h"
 #include "autocomposition/DIZAutoCompositionNode.h"
+#include "eis/APSEISNode.h"
 #include "dummy/DIZDummyNode.h"
 #include "fad/APSFADNode.h"
 #include "gesture/DIZGestureNode.h"

@@ -254,7 +254,7 @@ void addImageBufferToApp(AlgoProcessData* data) {
     cb.imageInfo.imageBuffer = slot.imageBuffer;
     // The two host words that travel with the handle.
     cb.imageInfo.reserved20 = slot.reserved32;
-    cb.imageInfo.reserved8 = slot.reserved40;
+    cb.imageInfo.timeStamp = slot.reserved40;
     cb.identity = data->identity;
     cb.cropRect = data->cropRect;
     DizBufferDesc desc;

@@ -46,7 +46,11 @@ struct AlgoPreviewProcessData {
     int32_t reserved248[2] = {4, 4};
     int32_t faceBeautyFlag = 0;               // set by face beauty
     int32_t reserved260 = 0;
-    int64_t reserved264[2] = {};
+    int64_t carryWord = 0;                    // set by the host on arriving frames; cleared on a late hand-back
+    uint8_t isVideoLastFrame = 0;             // set on the last record of a video stream
+    uint8_t reserved273[3] = {};
+    uint8_t videoProcessFlag = 0;             // set by the host on frames a video start-up may use
+    uint8_t reserved277[3] = {};
     int32_t reserved280[2] = {0, 1};
     int64_t reserved288 = 0;
     ProcessDataResult processDataResult;      // scene-detection and preview pipeline results
@@ -93,7 +97,9 @@ DIZ_CHECK_OFFSET(AlgoPreviewProcessData, outputBufferSupplier, 208);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, streamGeometry, 240);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved248, 248);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, faceBeautyFlag, 256);
-DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved264, 264);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, carryWord, 264);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, isVideoLastFrame, 272);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, videoProcessFlag, 276);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved280, 280);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved288, 288);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, processDataResult, 296);
@@ -134,12 +140,15 @@ inline AlgoPreviewProcessData::AlgoPreviewProcessData(const AlgoPreviewProcessDa
     reserved248[0] = other->reserved248[0];
     reserved248[1] = other->reserved248[1];
     reserved260 = other->reserved260;
-    reserved264[1] = other->reserved264[1];
+    isVideoLastFrame = other->isVideoLastFrame;
+    std::memcpy(reserved273, other->reserved273, sizeof(reserved273));
+    videoProcessFlag = other->videoProcessFlag;
+    std::memcpy(reserved277, other->reserved277, sizeof(reserved277));
     reserved280[0] = other->reserved280[0];
     reserved280[1] = other->reserved280[1];
     reserved288 = other->reserved288;
     faceBeautyFlag = 0;
-    reserved264[0] = 0;
+    carryWord = 0;
     processDataResult = other->processDataResult;
     reserved872 = other->reserved872;
     pParamsHolder = other->pParamsHolder != nullptr ? other->pParamsHolder->clone() : nullptr;

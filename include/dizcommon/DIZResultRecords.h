@@ -221,13 +221,14 @@ struct ProcessDataResult {
 // One image entry of a request's or preview frame's image list.
 struct image_info_t {
     int64_t frameId = 0;
-    int64_t reserved8 = 0;
+    int64_t timeStamp = 0;         // the image's timestamp (ns)
     int32_t role = 0;              // the image's type in a preview frame (19 analyse, 18 sub-view)
     int32_t reserved20 = 0;
     void* bufferPtr[3] = {};       // further buffer pointers of the image
     void* imageBuffer = nullptr;   // the image's buffer handle
     camera_metadata* metadata = nullptr;  // the image's camera metadata (preview frames); host
-    uint8_t reserved64[21] = {};
+    int32_t streamWord = 0;        // the image's stream word
+    uint8_t reserved68[17] = {};
     params_list_t params;          // attributes, owned
 };
 
@@ -283,6 +284,6 @@ DIZ_CHECK_OFFSET(image_info_t, role, 16);
 DIZ_CHECK_OFFSET(image_info_t, bufferPtr, 24);
 DIZ_CHECK_OFFSET(image_info_t, imageBuffer, 48);
 DIZ_CHECK_OFFSET(image_info_t, metadata, 56);
-DIZ_CHECK_OFFSET(image_info_t, reserved64, 64);
+DIZ_CHECK_OFFSET(image_info_t, streamWord, 64);
 DIZ_CHECK_OFFSET(image_info_t, params, 88);
 DIZ_CHECK_SIZE(image_info_t, 112);

@@ -57,8 +57,8 @@ TEST_P(PreviewCopy, SloganBufferAndHolder) {
     auto source = std::make_unique<AlgoPreviewProcessData>();
     source->frameNumber = 42;
     source->faceBeautyFlag = 1;
-    source->reserved264[0] = 5;
-    source->reserved264[1] = 6;
+    source->carryWord = 5;
+    source->isVideoLastFrame = 6;
     source->values128 = {1, 2};
     source->inputImages.resize(2);
     source->inputImages[1].params = {{"k", "v"}};
@@ -73,8 +73,8 @@ TEST_P(PreviewCopy, SloganBufferAndHolder) {
     auto copy = std::make_unique<AlgoPreviewProcessData>(source.get());
     EXPECT_EQ(copy->frameNumber, 42);
     EXPECT_EQ(copy->faceBeautyFlag, 0);
-    EXPECT_EQ(copy->reserved264[0], 0);
-    EXPECT_EQ(copy->reserved264[1], 6);
+    EXPECT_EQ(copy->carryWord, 0);
+    EXPECT_EQ(copy->isVideoLastFrame, 6);
     EXPECT_TRUE(copy->values128.empty()) << "not copied";
     ASSERT_EQ(copy->inputImages.size(), 2u);
     EXPECT_EQ(copy->inputImages[1].params[0].value, "v");

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "DIZCommon.h"
 
@@ -24,6 +25,8 @@ public:
     virtual int dropParams(AlgoPreviewProcessData* frame);
     // "pipeline_capture" for the capture pipeline.
     virtual std::string getName();
+    // A node hands back a record it held (its output ran late). 0, or -1 for a null frame.
+    virtual int notifyNodeFinish(AlgoPreviewProcessData* frame, std::string nodeName, int flag);
 
     // ---- Host side ----
     int deliveries(const AlgoPreviewProcessData* frame) const;
@@ -31,6 +34,19 @@ public:
     int totalDeliveries() const;
     // Forgets what was recorded for the frame (before the record is reused).
     void forget(const AlgoPreviewProcessData* frame);
+    // Late hand-backs in call order, with the record's words as they were at the call.
+    struct HandBack {
+        std::string call;  // "notifyNodeFinish"
+        const AlgoPreviewProcessData* frame;
+        int32_t frameNumber;
+        int64_t identity;
+        uint8_t lastFrame;   // isVideoLastFrame
+        int64_t carryWord;
+        std::string node;
+        int flag;
+    };
+    std::vector<HandBack> handBacks() const;
+    void clearHandBacks();
 
 private:
     struct FrameMarks {
@@ -41,6 +57,7 @@ private:
     mutable std::mutex mLock;
     std::map<const AlgoPreviewProcessData*, FrameMarks> mMarks;
     int mTotalDeliveries = 0;
+    std::vector<HandBack> mHandBacks;
 };
 
 }  // namespace android
