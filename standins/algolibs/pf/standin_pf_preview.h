@@ -1,0 +1,22 @@
+// Records of the preview tonemap stand-in (libCRuvLceTonemapAPI.so).
+#pragma once
+
+#include <cstdint>
+
+// A pair of 32-bit words passed by value: {width, height} or {stride, scanline}.
+struct PfPreviewPair {
+    int32_t first;
+    int32_t second;
+};
+
+// The parameter block: scene type, reserved, highlight, shadow, reserved, lce_strength,
+// tonemap_strength.
+struct PfPreviewParams {
+    int32_t sceneType;
+    int32_t reserved1;
+    int32_t highlight;
+    int32_t shadow;
+    int32_t reserved4;
+    int32_t lceStrength;
+    int32_t tonemapStrength;
+};
