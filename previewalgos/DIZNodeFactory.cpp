@@ -10,6 +10,7 @@
 #include "dummy/DIZDummyNode.h"
 #include "edgefilter/DIZEdgeFilterNode.h"
 #include "fad/APSFADNode.h"
+#include "fisheye/DIZFisheyeNode.h"
 #include "gesture/DIZGestureNode.h"
 #include "lsd/APSLSDNode.h"
 #include "pf/DIZPfNodeInterface.h"

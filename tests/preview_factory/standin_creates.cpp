@@ -41,7 +41,6 @@ DIZAlgoNode* DIZCenterStageNode::create(DIZNodeCreateInfo* info) { return record
 DIZAlgoNode* DIZAutoCompositionNode::create(DIZNodeCreateInfo* info) { return record("DIZAutoCompositionNode", info); }
 DIZAlgoNode* APSAICompositionNode::create(DIZNodeCreateInfo* info) { return record("APSAICompositionNode", info); }
 DIZAlgoNode* APSAIRectifyNode::create(DIZNodeCreateInfo* info) { return record("APSAIRectifyNode", info); }
-DIZAlgoNode* DIZFisheyeNode::create(DIZNodeCreateInfo* info) { return record("DIZFisheyeNode", info); }
 DIZAlgoNode* APSEISNode::create(DIZNodeCreateInfo* info) { return record("APSEISNode", info); }
 DIZAlgoNode* DIZSuperEISNode::create(DIZNodeCreateInfo* info) { return record("DIZSuperEISNode", info); }
 DIZAlgoNode* APSFRCNode::create(DIZNodeCreateInfo* info) { return record("APSFRCNode", info); }

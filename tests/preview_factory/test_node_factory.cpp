@@ -61,7 +61,7 @@ const NameCase kNames[] = {
     {"preview_edge_filter", 31, kOwn, 1, 1, 0, 0},
     {"preview_long_exposure", 32, "DIZLongExposureNode", 1, 1, 0, 0},
     {"preview_gesture", 33, kOwn, 1, 1, 0, 0},
-    {"preview_fisheye", 34, "DIZFisheyeNode", 1, 1, 0, 0},
+    {"preview_fisheye", 34, kOwn, 1, 1, 0, 0},
     {"preview_skin_uniformity", 35, "DIZSkinUniformityNode", 1, 1, 0, 0},
     {"preview_video_aicolor", 36, "DIZVideoAIColorNode", 2, 1, 0, 0},
     {"preview_center_stage", 37, "DIZCenterStageNode", 1, 1, 0, 0},
