@@ -13,6 +13,7 @@
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
 #include "DIZNodeFactory.h"
+#include "NodeStream.h"
 #include "EdgeReference.h"
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
@@ -96,21 +97,13 @@ protected:
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
     }
     void start(PreviewTestFrame& f, bool init = true) {
-        node = createNode("preview_edge_filter", &pipeline, &f.data);
-        ASSERT_NE(node, nullptr);
-        driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
-        if (init) ASSERT_EQ(driver->startStream(&f.data), 0);
+        int rc = 0;
+        ASSERT_NE(stream.open("preview_edge_filter", pipeline, &f.data, init, &rc), nullptr);
+        ASSERT_EQ(rc, 0);
     }
-    void stop() {
-        if (node == nullptr) return;
-        android::AlgoPreviewProcessData empty;
-        EXPECT_EQ(driver->stopStream(&empty), 0);
-        driver.reset();
-        android::releaseAlgoNode(node);
-        node = nullptr;
-    }
+    void stop() { EXPECT_EQ(stream.stop(), 0); }
     const android::feature_Edge* kernel() const {
-        return static_cast<android::DIZEdgeFilterNode*>(node)->kernel();
+        return static_cast<android::DIZEdgeFilterNode*>(stream.node)->kernel();
     }
     // A frame of the format with the step; an output buffer of the same geometry.
     static std::unique_ptr<PreviewTestFrame> stepFrame(uint32_t format, int step, uint32_t w = 32, uint32_t h = 16,
@@ -123,8 +116,7 @@ protected:
 
     size_t before = 0;
     android::DIZAlgoPipeline pipeline;
-    android::DIZAlgoNode* node = nullptr;
-    std::unique_ptr<android::DIZNodeDriver> driver;
+    NodeStream<> stream;
     NodeLogSwitch logSwitch;
 };
 
@@ -155,7 +147,7 @@ TEST_F(EdgeNode, MarksTheChromaOfBlocksAboveTheThresholdWithEitherKernel) {
             const std::vector<uint8_t> want = expectedChroma(in, threshold, c.first, c.second, &marked);
             EXPECT_EQ(marked > 0, c.marked);
             start(*f);
-            const auto r = driver->runFrame(&f->data);
+            const auto r = stream.driver->runFrame(&f->data);
             EXPECT_EQ(r.status, 0);
             EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
             EXPECT_EQ(planeBytes(in, 1), want);
@@ -192,7 +184,7 @@ TEST_F(EdgeNode, ApplicationColourFollowsTheFirstFrameOfEachGeometry) {
         const int32_t threshold = sixteenBit(s.format) ? 30 << 8 : 30;
         const std::vector<uint8_t> want = expectedChroma(in, threshold, s.first, s.second, &marked);
         ASSERT_GT(marked, 0);
-        EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
         EXPECT_EQ(planeBytes(in, 1), want);
     }
 }
@@ -216,7 +208,7 @@ TEST_F(EdgeNode, StrengthComesFromTheTuningElseTheProperty) {
         if (c.property != nullptr) dizandroid::setProperty("persist.vendor.camera.edge.strength", c.property);
         auto f = stepFrame(c.format, 100);
         start(*f);
-        driver->runFrame(&f->data);
+        stream.driver->runFrame(&f->data);
         ASSERT_NE(kernel(), nullptr);
         EXPECT_EQ(kernel()->threshold(), c.threshold);
         stop();
@@ -233,7 +225,7 @@ TEST_F(EdgeNode, SwitchedOffFramesExchangeTheirBuffersUntouched) {
     const std::vector<uint8_t> inBytes = planeBytes(in, 1), outBytes = planeBytes(out, 1);
     start(*f);
     LogCapture log;
-    const auto r = driver->runFrame(&f->data);
+    const auto r = stream.driver->runFrame(&f->data);
     EXPECT_EQ(r.status, -22);
     EXPECT_EQ(r.deliveries, 0);
     EXPECT_EQ(r.fate, DIZFrameFate::Exchanged);
@@ -267,7 +259,7 @@ TEST_F(EdgeNode, FramesItCannotMarkAreDeliveredUnchanged) {
         start(*f, c.init);
         const size_t errors = DizHostBuffers::errorCount();
         if (c.failLock) DizHostBuffers::failNthLock(1);
-        const auto r = driver->runFrame(&f->data);
+        const auto r = stream.driver->runFrame(&f->data);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         EXPECT_EQ(planeBytes(in, 1), chroma);
@@ -281,11 +273,11 @@ TEST_F(EdgeNode, NullRecordsAreRefused) {
     auto f = stepFrame(DIZ_FMT_NV21, 100);
     start(*f, false);
     LogCapture log;
-    EXPECT_EQ(node->doInit(nullptr), -22);
+    EXPECT_EQ(stream.node->doInit(nullptr), -22);
     EXPECT_EQ(kernel(), nullptr);
-    EXPECT_EQ(node->doProcess(nullptr), -22);
+    EXPECT_EQ(stream.node->doProcess(nullptr), -22);
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "input param is NULL"), 2u);
-    EXPECT_EQ(node->doCancel(nullptr), 0);
+    EXPECT_EQ(stream.node->doCancel(nullptr), 0);
 }
 
 }  // namespace

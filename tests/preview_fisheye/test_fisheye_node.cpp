@@ -11,6 +11,7 @@
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
 #include "DIZNodeFactory.h"
+#include "NodeStream.h"
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
 #include "NodeTestRoot.h"
@@ -46,25 +47,16 @@ protected:
     }
     int start(bool activeArray = true) {
         auto f = frame(DIZ_FMT_NV21, activeArray);
-        node = static_cast<android::DIZFisheyeNode*>(createNode("preview_fisheye", &pipeline, &f->data));
-        EXPECT_NE(node, nullptr);
-        driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
-        return driver->startStream(&f->data);
+        int rc = 0;
+        EXPECT_NE(stream.open("preview_fisheye", pipeline, &f->data, true, &rc), nullptr);
+        return rc;
     }
-    void stop() {
-        if (node == nullptr) return;
-        android::AlgoPreviewProcessData empty;
-        EXPECT_EQ(driver->stopStream(&empty), 0);
-        driver.reset();
-        android::releaseAlgoNode(node);
-        node = nullptr;
-    }
+    void stop() { EXPECT_EQ(stream.stop(), 0); }
 
     NodeTestRoot* root = nullptr;
     size_t before = 0;
     android::DIZAlgoPipeline pipeline;
-    android::DIZFisheyeNode* node = nullptr;
-    std::unique_ptr<android::DIZNodeDriver> driver;
+    NodeStream<android::DIZFisheyeNode> stream;
     NodeLogSwitch logSwitch;
     LogCapture log;
 };
@@ -74,16 +66,16 @@ TEST_F(FisheyeNode, EnabledOnlyByItsParameter) {
     for (const char* value : {"1", "2", "0", ""}) {
         auto f = frame();
         f->setParam("fisheye_enable", value);
-        EXPECT_EQ(node->getEnable(&f->data), std::string(value) == "1" || std::string(value) == "2") << value;
+        EXPECT_EQ(stream.node->getEnable(&f->data), std::string(value) == "1" || std::string(value) == "2") << value;
     }
 }
 
 TEST_F(FisheyeNode, WarpsNv21FramesInPlaceAndDeliversEveryFrame) {
     ASSERT_EQ(start(), 0);
-    ASSERT_NE(node->algorithm(), nullptr);
+    ASSERT_NE(stream.node->algorithm(), nullptr);
     auto f = frame();
     void* in = f->data.inputImages[0].imageBuffer;
-    const auto r = driver->runFrame(&f->data);
+    const auto r = stream.driver->runFrame(&f->data);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
     for (int y = 0; y < 16; ++y) {
@@ -98,7 +90,7 @@ TEST_F(FisheyeNode, WarpsNv21FramesInPlaceAndDeliversEveryFrame) {
     // Another format is handed on untouched.
     auto nv12 = frame(DIZ_FMT_YCBCR_420_888);
     void* other = nv12->data.inputImages[0].imageBuffer;
-    const auto refused = driver->runFrame(&nv12->data);
+    const auto refused = stream.driver->runFrame(&nv12->data);
     EXPECT_EQ(refused.status, -22);
     EXPECT_EQ(refused.fate, DIZFrameFate::Delivered);
     EXPECT_EQ(DizHostBuffers::planeRow(other, 0, 0)[5], fisheyeLuma(5, 0));
@@ -123,7 +115,7 @@ TEST_F(FisheyeNode, FailuresStillDeliverTheFrameUnchanged) {
         EXPECT_EQ(start(c.activeArray), c.initStatus);
         auto f = frame();
         void* in = f->data.inputImages[0].imageBuffer;
-        const auto r = driver->runFrame(&f->data);
+        const auto r = stream.driver->runFrame(&f->data);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         EXPECT_EQ(DizHostBuffers::planeRow(in, 0, 3)[9], fisheyeLuma(9, 3));
@@ -134,9 +126,9 @@ TEST_F(FisheyeNode, FailuresStillDeliverTheFrameUnchanged) {
 
 TEST_F(FisheyeNode, NullRecords) {
     ASSERT_EQ(start(), 0);
-    EXPECT_EQ(node->doInit(nullptr), -22);
-    EXPECT_EQ(node->doProcess(nullptr), -22);
-    EXPECT_EQ(node->doCancel(nullptr), 0);
+    EXPECT_EQ(stream.node->doInit(nullptr), -22);
+    EXPECT_EQ(stream.node->doProcess(nullptr), -22);
+    EXPECT_EQ(stream.node->doCancel(nullptr), 0);
     const auto lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, "input pParams is NULL"), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "input pParams in NULL"), 1u);

@@ -14,6 +14,7 @@
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
 #include "DIZNodeFactory.h"
+#include "NodeStream.h"
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
 #include "NodeTestRoot.h"
@@ -49,38 +50,29 @@ protected:
         auto f = frame(0, 0);
         f->data.streamGeometry[0] = w;
         f->data.streamGeometry[1] = h;
-        node = createNode("preview_pf", &pipeline, &f->data);
-        ASSERT_NE(node, nullptr);
-        driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
-        ASSERT_EQ(driver->startStream(&f->data), 0);
+        int rc = 0;
+        ASSERT_NE(stream.open("preview_pf", pipeline, &f->data, true, &rc), nullptr);
+        ASSERT_EQ(rc, 0);
     }
-    void stop() {
-        if (node == nullptr) return;
-        android::AlgoPreviewProcessData empty;
-        EXPECT_EQ(driver->stopStream(&empty), 0);
-        driver.reset();
-        android::releaseAlgoNode(node);
-        node = nullptr;
-    }
+    void stop() { EXPECT_EQ(stream.stop(), 0); }
     // Runs the first frame (which starts the init thread) and waits until the thread is done.
     android::DIZNodeFrameRecord startLoading(bool expectReady = true) {
         auto f = frame(1, 6);
-        const android::DIZNodeFrameRecord r = driver->runFrame(&f->data);
+        const android::DIZNodeFrameRecord r = stream.driver->runFrame(&f->data);
         if (!expectReady) return r;  // the caller's stop joins the thread
         for (int i = 0; i < 2000 && !ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_TRUE(ready());
         return r;
     }
 
-    android::DIZPfNode* v1() const { return dynamic_cast<android::DIZPfNode*>(node); }
-    android::DIZPfNodeV2* v2() const { return dynamic_cast<android::DIZPfNodeV2*>(node); }
+    android::DIZPfNode* v1() const { return dynamic_cast<android::DIZPfNode*>(stream.node); }
+    android::DIZPfNodeV2* v2() const { return dynamic_cast<android::DIZPfNodeV2*>(stream.node); }
     bool ready() const { return v1() != nullptr ? v1()->initialised() : v2() != nullptr && v2()->initialised(); }
 
     NodeTestRoot* root = nullptr;
     size_t before = 0;
     android::DIZAlgoPipeline pipeline;
-    android::DIZAlgoNode* node = nullptr;
-    std::unique_ptr<android::DIZNodeDriver> driver;
+    NodeStream<> stream;
     NodeLogSwitch logSwitch;
     LogCapture log;
 };

@@ -82,7 +82,7 @@ TEST_F(PfNodeTest, EnabledByItsSwitchInTheTwoModes) {
         f->data.streamKind = c.mode;
         android::DIZParamsHolder* holder = f->data.pParamsHolder;
         if (!c.holder) f->data.pParamsHolder = nullptr;
-        EXPECT_EQ(node->getEnable(&f->data), c.enabled);
+        EXPECT_EQ(stream.node->getEnable(&f->data), c.enabled);
         f->data.pParamsHolder = holder;
     }
 }
@@ -92,9 +92,9 @@ TEST_F(PfNodeTest, SkipsTheFirstFramesThenAnswersByScene) {
     start();
     auto tonemapped = frame(1, 6);
     auto untouched = frame(2, 4);
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(node->tryProcess(&tonemapped->data)) << i;
-    EXPECT_TRUE(node->tryProcess(&tonemapped->data));
-    EXPECT_FALSE(node->tryProcess(&untouched->data));
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(stream.node->tryProcess(&tonemapped->data)) << i;
+    EXPECT_TRUE(stream.node->tryProcess(&tonemapped->data));
+    EXPECT_FALSE(stream.node->tryProcess(&untouched->data));
 }
 
 TEST_F(PfNodeTest, PassesFramesUntilLoadedThenTonemapsInPlace) {
@@ -115,7 +115,7 @@ TEST_F(PfNodeTest, PassesFramesUntilLoadedThenTonemapsInPlace) {
         standin_journal_clear("libCRuvLceTonemapAPI");
         auto f = frame(2, c.scene);
         void* in = f->data.inputImages[0].imageBuffer;
-        const auto r = driver->runFrame(&f->data);
+        const auto r = stream.driver->runFrame(&f->data);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         EXPECT_EQ(r.deliveries, 1);
         EXPECT_EQ(f->data.inputImages[0].imageBuffer, in);
@@ -130,7 +130,7 @@ TEST_F(PfNodeTest, PassesFramesUntilLoadedThenTonemapsInPlace) {
     // A scene without a tonemap that reaches doProcess is handed on untouched.
     auto f = frame(3, 4);
     pipeline.forget(&f->data);  // the record may reuse an earlier frame's address
-    EXPECT_EQ(node->doProcess(&f->data), 0);
+    EXPECT_EQ(stream.node->doProcess(&f->data), 0);
     EXPECT_EQ(lumaAt(*f, 0, 0), 100);
     EXPECT_EQ(pipeline.deliveries(&f->data), 1);
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "skip process frame: 3, tonemapID: -1"), 1u);
@@ -151,7 +151,7 @@ TEST_F(PfNodeTest, TuningBlockReachesTheLibraryOnlyWithNineValues) {
         startLoading();
         standin_journal_clear("libCRuvLceTonemapAPI");
         auto f = frame(2, 6);
-        driver->runFrame(&f->data);
+        stream.driver->runFrame(&f->data);
         EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "tonemap"), 1u);
         bool found = false;
         for (const std::string& line : NodeTestRoot::journal("libCRuvLceTonemapAPI"))
@@ -163,12 +163,12 @@ TEST_F(PfNodeTest, TuningBlockReachesTheLibraryOnlyWithNineValues) {
 }
 
 TEST_F(PfNodeTest, UninitReleasesAndTheNextStreamLoadsAgain) {
-    for (int stream = 0; stream < 2; ++stream) {
-        SCOPED_TRACE(stream);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
         start();
         startLoading();
         auto f = frame(2, 6);
-        EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
         stop();
     }
     EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "PF_Preview_Init(32, 16)"), 2u);
@@ -200,7 +200,7 @@ TEST_F(PfNodeTest, ALoadThatFailsLeavesFramesPassing) {
         // The thread is not started again for the stream.
         auto f = frame(2, 6);
         void* in = f->data.inputImages[0].imageBuffer;
-        EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
         EXPECT_EQ(DizHostBuffers::planeRow(in, 0, 0)[0], 100);
         EXPECT_FALSE(v1()->initialised());
         stop();
@@ -209,12 +209,12 @@ TEST_F(PfNodeTest, ALoadThatFailsLeavesFramesPassing) {
 
 TEST_F(PfNodeTest, NullRecordsAreRefused) {
     start();
-    EXPECT_EQ(node->doInit(nullptr), -22);
-    EXPECT_EQ(node->doProcess(nullptr), -22);
-    EXPECT_EQ(node->doCancel(nullptr), -22);
-    EXPECT_EQ(node->doUninit(nullptr), -22);
+    EXPECT_EQ(stream.node->doInit(nullptr), -22);
+    EXPECT_EQ(stream.node->doProcess(nullptr), -22);
+    EXPECT_EQ(stream.node->doCancel(nullptr), -22);
+    EXPECT_EQ(stream.node->doUninit(nullptr), -22);
     auto f = frame(1, 6);
-    EXPECT_EQ(node->doCancel(&f->data), 0);
+    EXPECT_EQ(stream.node->doCancel(&f->data), 0);
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "input param is NULL"), 4u);
 }
 

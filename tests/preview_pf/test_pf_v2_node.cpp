@@ -38,7 +38,7 @@ protected:
         int exchanged = 0;
         for (int i = 0; i < 2000; ++i) {
             auto f = make();
-            const auto r = driver->runFrame(&f->data);
+            const auto r = stream.driver->runFrame(&f->data);
             if (r.fate != DIZFrameFate::Exchanged) return exchanged;
             ++exchanged;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -82,8 +82,8 @@ TEST_F(PfV2Node, EnableAndFrameRules) {
             record[2] = c.faces;
             f->setTag(0, "com.tavro.PlatformFaceROIInfoDIZ", record);
         }
-        EXPECT_EQ(node->getEnable(&f->data), c.enabled);
-        EXPECT_EQ(node->tryProcess(&f->data), c.accepted);
+        EXPECT_EQ(stream.node->getEnable(&f->data), c.enabled);
+        EXPECT_EQ(stream.node->tryProcess(&f->data), c.accepted);
         stop();
     }
 }
@@ -92,9 +92,9 @@ TEST_F(PfV2Node, SkipsTheFirstFrames) {
     tuning(2, 0);
     start();
     auto f = v2Frame(1, 0);
-    EXPECT_FALSE(node->tryProcess(&f->data));
-    EXPECT_FALSE(node->tryProcess(&f->data));
-    EXPECT_TRUE(node->tryProcess(&f->data));
+    EXPECT_FALSE(stream.node->tryProcess(&f->data));
+    EXPECT_FALSE(stream.node->tryProcess(&f->data));
+    EXPECT_TRUE(stream.node->tryProcess(&f->data));
 }
 
 TEST_F(PfV2Node, InitialisesWithTheSetOfTheFrameThenGrades) {
@@ -127,7 +127,7 @@ TEST_F(PfV2Node, InitialisesWithTheSetOfTheFrameThenGrades) {
         EXPECT_EQ(journalled(c.init), 1u);
         auto f = make();
         void* in = f->data.inputImages[0].imageBuffer;
-        const auto r = driver->runFrame(&f->data);
+        const auto r = stream.driver->runFrame(&f->data);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         const uint8_t* row = DizHostBuffers::planeRow(in, 0, 3);
         const int sample = c.format == DIZ_FMT_P010 ? row[0] | (row[1] << 8) : row[0];
@@ -160,7 +160,7 @@ TEST_F(PfV2Node, FailedInitPassesFramesUntilTheNextChange) {
     for (int i = 0; i < 3; ++i) {
         auto f = v2Frame(i, 0);
         void* in = f->data.inputImages[0].imageBuffer;
-        EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
         EXPECT_EQ(DizHostBuffers::planeRow(in, 0, 0)[0], 100);
         while (v2()->initRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -182,7 +182,7 @@ TEST_F(PfV2Node, UnsupportedFormatIsRefusedWithoutHandBack) {
     void* in = f->data.inputImages[0].imageBuffer;
     void* out = f->data.outputImages[0].imageBuffer;
     pipeline.forget(&f->data);
-    EXPECT_EQ(node->doProcess(&f->data), -22);
+    EXPECT_EQ(stream.node->doProcess(&f->data), -22);
     EXPECT_EQ(pipeline.deliveries(&f->data), 0);
     EXPECT_EQ(f->data.inputImages[0].imageBuffer, in);
     EXPECT_EQ(f->data.outputImages[0].imageBuffer, out);
