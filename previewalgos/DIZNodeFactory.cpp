@@ -14,6 +14,7 @@
 #include "gesture/DIZGestureNode.h"
 #include "lsd/APSLSDNode.h"
 #include "pf/DIZPfNodeInterface.h"
+#include "starburst/DIZStarburstNode.h"
 #include "placeholders/subsystem_18.h"
 #include "rtb/APSRTBNodeInterface.h"
 #include "placeholders/subsystem_37.h"

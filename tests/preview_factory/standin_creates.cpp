@@ -33,7 +33,6 @@ DIZAlgoNode* DIZFlowingWaterNode::create(DIZNodeCreateInfo* info) { return recor
 DIZAlgoNode* DIZEyeEnhanceNode::create(DIZNodeCreateInfo* info) { return record("DIZEyeEnhanceNode", info); }
 DIZAlgoNode* DIZNightVisionNode::create(DIZNodeCreateInfo* info) { return record("DIZNightVisionNode", info); }
 DIZAlgoNode* DIZAvatoonNode::create(DIZNodeCreateInfo* info) { return record("DIZAvatoonNode", info); }
-DIZAlgoNode* DIZStarburstNode::create(DIZNodeCreateInfo* info) { return record("DIZStarburstNode", info); }
 DIZAlgoNode* DIZLongExposureNode::create(DIZNodeCreateInfo* info) { return record("DIZLongExposureNode", info); }
 DIZAlgoNode* DIZSkinUniformityNode::create(DIZNodeCreateInfo* info) { return record("DIZSkinUniformityNode", info); }
 DIZAlgoNode* DIZRectifyNode::create(DIZNodeCreateInfo* info) { return record("DIZRectifyNode", info); }

@@ -57,7 +57,7 @@ const NameCase kNames[] = {
     {"preview_eye_enhance", 27, "DIZEyeEnhanceNode", 1, 1, 0, 0},
     {"preview_night_vision", 28, "DIZNightVisionNode", 1, 1, 0, 0},
     {"preview_avatoon", 29, "DIZAvatoonNode", 1, 1, 0, 0},
-    {"preview_starburst", 30, "DIZStarburstNode", 1, 1, 0, 0},
+    {"preview_starburst", 30, kOwn, 1, 1, 0, 0},
     {"preview_edge_filter", 31, kOwn, 1, 1, 0, 0},
     {"preview_long_exposure", 32, "DIZLongExposureNode", 1, 1, 0, 0},
     {"preview_gesture", 33, kOwn, 1, 1, 0, 0},
