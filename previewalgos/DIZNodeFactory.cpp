@@ -11,6 +11,7 @@
 #include "edgefilter/DIZEdgeFilterNode.h"
 #include "fad/APSFADNode.h"
 #include "fisheye/DIZFisheyeNode.h"
+#include "flowingwater/DIZFlowingWaterNode.h"
 #include "gesture/DIZGestureNode.h"
 #include "lsd/APSLSDNode.h"
 #include "pf/DIZPfNodeInterface.h"

@@ -29,7 +29,6 @@ DIZAlgoNode* DIZVideoAIColorNode::create(DIZNodeCreateInfo* info) { return recor
 DIZAlgoNode* DIZFaceBeautyNode::create(DIZNodeCreateInfo* info) { return record("DIZFaceBeautyNode", info); }
 DIZAlgoNode* DIZWaterMarkNode::create(DIZNodeCreateInfo* info) { return record("DIZWaterMarkNode", info); }
 DIZAlgoNode* DIZAntibandingNode::create(DIZNodeCreateInfo* info) { return record("DIZAntibandingNode", info); }
-DIZAlgoNode* DIZFlowingWaterNode::create(DIZNodeCreateInfo* info) { return record("DIZFlowingWaterNode", info); }
 DIZAlgoNode* DIZEyeEnhanceNode::create(DIZNodeCreateInfo* info) { return record("DIZEyeEnhanceNode", info); }
 DIZAlgoNode* DIZNightVisionNode::create(DIZNodeCreateInfo* info) { return record("DIZNightVisionNode", info); }
 DIZAlgoNode* DIZAvatoonNode::create(DIZNodeCreateInfo* info) { return record("DIZAvatoonNode", info); }
