@@ -199,8 +199,7 @@ int DIZPfNodeV2::doProcess(AlgoPreviewProcessData* frame) {
         DIZ_LOGI(ALGO_PF, "DIZPfNodeV2 is not inited, bypass");
         return 0;
     }
-    algov1::Image image;
-    std::memset(&image, 0, sizeof(image));
+    algov1::Image image;  // every word zero
     m_pAlgo->prepareImage(&planes, &image, camDizBufferGetFd(buffer));
     std::memcpy(reinterpret_cast<uint8_t*>(&image) + sizeof(image) - sizeof(buffer), &buffer, sizeof(buffer));
     m_block.scene = scene;
