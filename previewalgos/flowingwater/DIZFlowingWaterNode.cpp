@@ -57,7 +57,7 @@ int DIZFlowingWaterNode::doLoadlib(const char* symbol, const char* path) {
         return -1;
     }
     DIZ_LOGI(ALGO_FLOWING_WATER, "loadlibrary:dlopen in %s sucessed", path);
-    auto entry = reinterpret_cast<int (*)(FlowingWaterApi*)>(dlsym(mLibrary, symbol));
+    auto entry = reinterpret_cast<int (*)(void*)>(dlsym(mLibrary, symbol));
     if (entry == nullptr || entry(&mApi) != 0) {
         DIZ_LOGE(ALGO_FLOWING_WATER, "loadlibrary:find image_algo_get_api failed!");
         closeLibrary();

@@ -7,15 +7,11 @@
 #include <thread>
 
 #include "DIZAlgoNode.h"
+#include "DIZPfRecords.h"
 
 namespace android {
 
 // The tonemap library: its handle, its three entry points and its context.
-struct DIZPfSize {
-    int32_t first;
-    int32_t second;
-};
-
 struct DIZPfLibHandle {
     void* libHandle;
     void* (*PF_Preview_Init)(int width, int height);

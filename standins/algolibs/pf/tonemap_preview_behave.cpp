@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "standin_pf_preview.h"
+#include "v1/DIZPfRecords.h"
 #include "standin_rt.h"
 
-int behave_PF_Preview_Process(void* context, void* src, PfPreviewPair srcSize, PfPreviewPair srcPitch, void* dst,
-                              PfPreviewPair dstSize, PfPreviewPair dstPitch, int mode, int flag, void* params) {
+int behave_PF_Preview_Process(void* context, void* src, android::DIZPfSize srcSize, android::DIZPfSize srcPitch, void* dst,
+                              android::DIZPfSize dstSize, android::DIZPfSize dstPitch, int mode, int flag, void* params) {
     if (context == nullptr || src == nullptr || dst == nullptr || params == nullptr) return -2;
-    PfPreviewParams p;
+    android::DIZPfPreviewParams p;
     std::memcpy(&p, params, sizeof(p));
     standin_journal_record(standin_self(), "params", &p, sizeof(p));
     standin_journal(standin_self(),
