@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "DIZAlgoNode.h"
+#include "DIZFlowingWaterRecords.h"
 
 struct DizBufferPlanes;
 
@@ -22,18 +23,6 @@ struct FlowingWaterApi {
     void (*stop_process)(void* handle);
     int (*release)(void* handle);
 };
-
-// The library's image record (152 bytes).
-struct FlowingWaterPlane {
-    uint32_t width, height, stride, scanline;
-    uint8_t reserved16[8];
-    void* data;
-};
-struct FlowingWaterImage {
-    uint32_t width, height, planeCount, one, zero, format;
-    FlowingWaterPlane planes[4];
-};
-static_assert(sizeof(FlowingWaterImage) == 152, "FlowingWaterImage");
 
 class DIZFlowingWaterNode : public DIZAlgoNode {
 public:

@@ -5,21 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "DIZFlowingWaterRecords.h"
 #include "standin_rt.h"
 
 namespace {
-
-struct FlowPlane {
-    uint32_t width, height, stride, scanline;
-    uint8_t reserved[8];
-    uint8_t* data;
-};
-
-struct FlowImage {
-    uint32_t width, height, planeCount, one, zero, format;
-    FlowPlane planes[4];
-};
-static_assert(sizeof(FlowImage) == 152, "FlowImage");
 
 std::vector<uint32_t> gFlowSum;
 uint32_t gFlowFrames = 0;
@@ -35,7 +24,7 @@ void* behave_fwInitHandle(void) {
 int behave_fwProcessImage(void* h, void* image, void* frame) {
     (void)h;
     if (image == nullptr || frame == nullptr) return -1;
-    FlowImage im;
+    android::FlowingWaterImage im;
     std::memcpy(&im, image, sizeof(im));
     standin_journal(standin_self(), "process %ux%u planes %u format %u stride %u", im.width, im.height, im.planeCount,
                     im.format, im.planes[0].stride);
@@ -45,8 +34,10 @@ int behave_fwProcessImage(void* h, void* image, void* frame) {
         gFlowSum.assign(n, 0);
         gFlowFrames = 0;
     }
+    const auto* luma = static_cast<const uint8_t*>(im.planes[0].data);
     for (uint32_t y = 0; y < im.height; ++y)
-        for (uint32_t x = 0; x < im.width; ++x) gFlowSum[size_t(y) * im.width + x] += im.planes[0].data[size_t(y) * im.planes[0].stride + x];
+        for (uint32_t x = 0; x < im.width; ++x)
+            gFlowSum[size_t(y) * im.width + x] += luma[size_t(y) * im.planes[0].stride + x];
     ++gFlowFrames;
     return 0;
 }
@@ -54,12 +45,13 @@ int behave_fwProcessImage(void* h, void* image, void* frame) {
 int behave_fwGetResult(void* h, void* image, void* frame) {
     (void)h;
     if (image == nullptr || frame == nullptr) return -1;
-    FlowImage im;
+    android::FlowingWaterImage im;
     std::memcpy(&im, image, sizeof(im));
     standin_journal(standin_self(), "result %ux%u of %u frames", im.width, im.height, gFlowFrames);
     if (im.planes[0].data == nullptr || gFlowFrames == 0 || gFlowSum.size() != size_t(im.width) * im.height) return -1;
+    auto* luma = static_cast<uint8_t*>(im.planes[0].data);
     for (uint32_t y = 0; y < im.height; ++y)
         for (uint32_t x = 0; x < im.width; ++x)
-            im.planes[0].data[size_t(y) * im.planes[0].stride + x] = uint8_t(gFlowSum[size_t(y) * im.width + x] / gFlowFrames);
+            luma[size_t(y) * im.planes[0].stride + x] = uint8_t(gFlowSum[size_t(y) * im.width + x] / gFlowFrames);
     return 0;
 }
