@@ -191,3 +191,32 @@ TEST_F(PfV2Node, UnsupportedFormatIsRefusedWithoutHandBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Both versions: a stream that ends while the library is still loading joins the init thread and
+// releases what it made.
+TEST_F(PfNodeTest, UninitDuringASlowLoadJoinsAndReleases) {
+    struct Case {
+        int version;
+        const char* lib;
+        const char* control;
+    } const cases[] = {
+        {1, "libCRuvLceTonemapAPI", "{\"sleep_ms\": {\"PF_Preview_Init\": 30}}"},
+        {2, "libPerfectColor", "{\"sleep_ms\": {\"pc_algoInitHandle\": 30}}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        root->clearControls();
+        root->writeControl(c.lib, c.control);
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.version", {c.version});
+        start();
+        auto f = frame(1, 0);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+        EXPECT_FALSE(ready());
+        stop();
+        EXPECT_EQ(standin_handle_count(c.lib), 0);
+    }
+}
+
+}  // namespace
