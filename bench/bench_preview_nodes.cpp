@@ -1,8 +1,9 @@
 // Benchmarks of the preview nodes' per-frame work over idle stand-in libraries (they answer
 // without reading pixels, so the node's own work is measured): the scene node's doProcess, the
 // face attribute node's doProcess and its result hand-off, the 10-bit to NV21 conversion the
-// gesture node runs, the auto composition worker's upright RGB picture, the EIS node's frame.
-// Each reports the operator new calls per frame ("allocs").
+// gesture node runs, the auto composition worker's upright RGB picture, the EIS node's frame and
+// the edge filter's whole frame with either kernel. Each reports the operator new calls per frame
+// ("allocs").
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -21,6 +22,7 @@
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
 #include "autocomposition/DIZAutoCompositionGeometry.h"
+#include "dizandroid/PropertyTable.h"
 #include "fad/APSFADNode.h"
 
 namespace {
@@ -283,3 +285,43 @@ BENCHMARK(BM_EisNodeFrame)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The edge filter's whole frame (lock, Sobel, marking, hand-on) over a frame of bars. Arguments:
+// width, height, 1 for P010, 1 for the NEON kernels.
+void BM_EdgeFilterNodeProcess(benchmark::State& state) {
+    g_dizInterfaceLogInfo.outputSwitch = 0;
+    const uint32_t w = uint32_t(state.range(0)), h = uint32_t(state.range(1));
+    auto f = std::make_unique<PreviewTestFrame>(1);
+    f->addInput(state.range(2) != 0 ? DIZ_FMT_P010 : DIZ_FMT_NV21, w, h, 0,
+                [](int x, int) { return uint8_t((x / 32) % 2 ? 200 : 20); });
+    f->addOutput(DIZ_FMT_NV21, 16, 16);
+    dizandroid::setProperty("persist.vendor.camera.edge.neon", state.range(3) != 0 ? "1" : "0");
+    android::DIZAlgoPipeline pipeline;
+    android::DIZAlgoNode* node = createNode("preview_edge_filter", &pipeline, &f->data);
+    if (node == nullptr) {
+        state.SkipWithError("no edge filter node");
+        return;
+    }
+    {
+        android::DIZNodeDriver driver(node, &pipeline);
+        driver.startStream(&f->data);
+        driver.runFrame(&f->data);  // sizes the gradient buffer
+        const uint64_t start = gAllocations.load();
+        int32_t index = 2;
+        for (auto _ : state) {
+            f->data.frameNumber = index++;
+            benchmark::DoNotOptimize(node->doProcess(&f->data));
+        }
+        reportAllocations(state, start);
+        driver.stopStream(&f->data);
+    }
+    android::releaseAlgoNode(node);
+    dizandroid::clearProperties();
+}
+BENCHMARK(BM_EdgeFilterNodeProcess)
+    ->Args({1920, 1080, 0, 1})
+    ->Args({1920, 1080, 0, 0})
+    ->Args({1920, 1080, 1, 1})
+    ->Args({4000, 3000, 0, 1})
+    ->Args({4000, 3000, 1, 1})
+    ->Unit(benchmark::kMicrosecond);

@@ -26,16 +26,12 @@ namespace android {
 DIZAlgoNode* APSRTBNodeInterface::create(DIZNodeCreateInfo* info) { return record("APSRTBNodeInterface", info); }
 DIZAlgoNode* APSAIColorNode::create(DIZNodeCreateInfo* info) { return record("APSAIColorNode", info); }
 DIZAlgoNode* DIZVideoAIColorNode::create(DIZNodeCreateInfo* info) { return record("DIZVideoAIColorNode", info); }
-DIZAlgoNode* DIZPfNodeInterface::create(DIZNodeCreateInfo* info) { return record("DIZPfNodeInterface", info); }
 DIZAlgoNode* DIZFaceBeautyNode::create(DIZNodeCreateInfo* info) { return record("DIZFaceBeautyNode", info); }
 DIZAlgoNode* DIZWaterMarkNode::create(DIZNodeCreateInfo* info) { return record("DIZWaterMarkNode", info); }
 DIZAlgoNode* DIZAntibandingNode::create(DIZNodeCreateInfo* info) { return record("DIZAntibandingNode", info); }
-DIZAlgoNode* DIZFlowingWaterNode::create(DIZNodeCreateInfo* info) { return record("DIZFlowingWaterNode", info); }
 DIZAlgoNode* DIZEyeEnhanceNode::create(DIZNodeCreateInfo* info) { return record("DIZEyeEnhanceNode", info); }
 DIZAlgoNode* DIZNightVisionNode::create(DIZNodeCreateInfo* info) { return record("DIZNightVisionNode", info); }
 DIZAlgoNode* DIZAvatoonNode::create(DIZNodeCreateInfo* info) { return record("DIZAvatoonNode", info); }
-DIZAlgoNode* DIZStarburstNode::create(DIZNodeCreateInfo* info) { return record("DIZStarburstNode", info); }
-DIZAlgoNode* DIZEdgeFilterNode::create(DIZNodeCreateInfo* info) { return record("DIZEdgeFilterNode", info); }
 DIZAlgoNode* DIZLongExposureNode::create(DIZNodeCreateInfo* info) { return record("DIZLongExposureNode", info); }
 DIZAlgoNode* DIZSkinUniformityNode::create(DIZNodeCreateInfo* info) { return record("DIZSkinUniformityNode", info); }
 DIZAlgoNode* DIZRectifyNode::create(DIZNodeCreateInfo* info) { return record("DIZRectifyNode", info); }

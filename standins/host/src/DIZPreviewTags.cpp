@@ -42,6 +42,7 @@ constexpr PreviewTag kPreviewTags[] = {
     {"com.tavro.facebeauty.level", TYPE_INT32},
     {"com.tavro.pf.colortemperature", TYPE_INT32},
     {"com.tavro.fb.face.info", TYPE_INT32},
+    {"com.tavro.tzx.StarburstInfo", TYPE_INT32},
 };
 
 }  // namespace

@@ -1,0 +1,90 @@
+// The four Sobel kernels against the plain formula, over sizes and strides (NEON blocks and their
+// scalar tails), extreme samples, and the samples no kernel may write.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "EdgeReference.h"
+#include "edgefilter/inc/feature_edge.h"
+
+namespace {
+
+constexpr uint8_t kUntouched = 0xA5;
+
+struct KernelCase {
+    int width, height, strideSamples, scanline;
+};
+
+const KernelCase kKernelCases[] = {
+    {4, 4, 4, 4},     {8, 6, 8, 6},     {10, 8, 16, 10}, {11, 6, 11, 6},   {12, 4, 12, 8},
+    {16, 16, 24, 18}, {18, 10, 18, 10}, {33, 9, 40, 12}, {64, 32, 64, 32}, {3, 8, 8, 8},
+    {8, 3, 8, 3},     {100, 14, 128, 16},
+};
+
+template <typename T>
+std::vector<T> edgeImage(const KernelCase& c, std::mt19937& rng, bool extreme) {
+    std::vector<T> image(size_t(c.strideSamples) * size_t(c.scanline));
+    const uint32_t max = sizeof(T) == 1 ? 0xFF : 0xFFFF;
+    for (T& v : image) v = T(extreme ? ((rng() & 1) ? max : 0) : rng() % (max + 1));
+    return image;
+}
+
+// Compares a kernel's gradient with the formula on the area it covers (rows x cols) and checks
+// that nothing else was written.
+template <typename T>
+void edgeExpectMatches(const std::vector<T>& image, const std::vector<T>& gradient, const KernelCase& c, int rows,
+                       int cols, const std::string& what) {
+    const T untouched = T(sizeof(T) == 1 ? kUntouched : 0xA5A5);
+    for (int y = 0; y < c.scanline; ++y) {
+        for (int x = 0; x < c.strideSamples; ++x) {
+            const T got = gradient[size_t(y) * size_t(c.strideSamples) + size_t(x)];
+            if (edgeRefComputed(y, x, rows, cols)) {
+                ASSERT_EQ(int32_t(got), edgeRefGradient(image.data(), size_t(c.strideSamples), y, x))
+                    << what << " at " << y << "," << x;
+            } else {
+                ASSERT_EQ(got, untouched) << what << " wrote " << y << "," << x;
+            }
+        }
+    }
+}
+
+TEST(EdgeKernels, EightBitKernelsMatchTheFormula) {
+    std::mt19937 rng(7);
+    for (const KernelCase& c : kKernelCases) {
+        for (bool extreme : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " stride " +
+                         std::to_string(c.strideSamples) + (extreme ? " extreme" : ""));
+            const std::vector<uint8_t> image = edgeImage<uint8_t>(c, rng, extreme);
+            std::vector<uint8_t> plain(image.size(), kUntouched);
+            std::vector<uint8_t> neon(image.size(), kUntouched);
+            android::sobel_C<uint8_t>(plain.data(), image.data(), c.width, c.height, c.strideSamples);
+            android::sobel_Neon_8(neon.data(), image.data(), c.scanline, c.strideSamples);
+            edgeExpectMatches(image, plain, c, c.height, c.width, "sobel_C<uint8_t>");
+            // The NEON kernel covers the whole stride x scanline area.
+            edgeExpectMatches(image, neon, c, c.scanline, c.strideSamples, "sobel_Neon_8");
+        }
+    }
+}
+
+TEST(EdgeKernels, SixteenBitKernelsMatchTheFormula) {
+    std::mt19937 rng(11);
+    for (const KernelCase& c : kKernelCases) {
+        for (bool extreme : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " stride " +
+                         std::to_string(c.strideSamples) + (extreme ? " extreme" : ""));
+            const std::vector<uint16_t> image = edgeImage<uint16_t>(c, rng, extreme);
+            std::vector<uint16_t> plain(image.size(), 0xA5A5);
+            std::vector<uint16_t> neon(image.size(), 0xA5A5);
+            const int strideBytes = c.strideSamples * 2;
+            android::sobel_C<uint16_t>(plain.data(), image.data(), c.width, c.height, strideBytes);
+            android::sobel_Neon_16(neon.data(), image.data(), c.width, c.height, strideBytes);
+            edgeExpectMatches(image, plain, c, c.height, c.width, "sobel_C<uint16_t>");
+            edgeExpectMatches(image, neon, c, c.height, c.width, "sobel_Neon_16");
+        }
+    }
+}
+
+}  // namespace

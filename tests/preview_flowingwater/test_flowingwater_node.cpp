@@ -1,0 +1,161 @@
+// The flowing water node: the library by the exposure property, frames passed untouched with the
+// skip flag until the capture's last frame, whose run writes the library's mean of the frames
+// fed; the image records by format, and a failed load.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "DIZAlgoPipeline.h"
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
+#include "DIZNodeDriver.h"
+#include "DIZNodeFactory.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
+#include "NodeStream.h"
+#include "NodeTestRoot.h"
+#include "PreviewTestFrame.h"
+#include "dizandroid/PropertyTable.h"
+#include "flowingwater/DIZFlowingWaterNode.h"
+
+namespace {
+
+using android::DIZFlowingWaterNode;
+using android::DIZFrameFate;
+
+class FlowingWaterNode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = &NodeTestRoot::get();
+        root->clearControls();
+        dizandroid::clearProperties();
+        g_PropEnableFlag = true;
+        before = DIZMemTrace::outstanding().count;
+        standin_journal_clear("libWaterMode");
+        standin_journal_clear("libTrafficMode");
+    }
+    void TearDown() override {
+        stream.stop();
+        root->restore("libWaterMode.so");
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+        EXPECT_EQ(standin_handle_count("libWaterMode"), 0);
+        EXPECT_EQ(standin_handle_count("libTrafficMode"), 0);
+    }
+    static std::unique_ptr<PreviewTestFrame> frame(uint8_t luma, bool last, uint32_t format = DIZ_FMT_NV21) {
+        auto f = std::make_unique<PreviewTestFrame>(1);
+        f->addInput(format, 16, 8, 0, [luma](int, int) { return luma; });
+        f->addOutput(format, 16, 8);
+        if (last) f->setParam("capture_last_frame", "true");
+        return f;
+    }
+    DIZFlowingWaterNode* start() {
+        auto f = frame(0, false);
+        return static_cast<DIZFlowingWaterNode*>(stream.open("preview_flowing_water", pipeline, &f->data));
+    }
+
+    NodeTestRoot* root = nullptr;
+    size_t before = 0;
+    android::DIZAlgoPipeline pipeline;
+    NodeStream<DIZFlowingWaterNode> stream;
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+};
+
+TEST_F(FlowingWaterNode, LibraryByTheExposureProperty) {
+    struct Case {
+        bool propSwitch;
+        const char* exposure;  // nullptr: unset
+        const char* name;
+        const char* lib;
+    } const cases[] = {
+        {true, nullptr, "flowing_water", "libWaterMode"},
+        {true, "0", "flowing_water", "libWaterMode"},
+        {true, "2000", "flowing_traffic", "libTrafficMode"},
+        {false, "2000", "flowing_water", "libWaterMode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        dizandroid::clearProperties();
+        g_PropEnableFlag = c.propSwitch;
+        if (c.exposure != nullptr) dizandroid::setProperty("ro.tavro.exposure.time", c.exposure);
+        standin_journal_clear(c.lib);
+        DIZFlowingWaterNode* node = start();
+        ASSERT_NE(node, nullptr);
+        EXPECT_STREQ(node->algoName(), c.name);
+        EXPECT_EQ(NodeTestRoot::countCalls(c.lib, "fwInitHandle("), 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls(c.lib, "fwSetLogStatus(1)"), 1u);
+        stream.stop();
+        EXPECT_EQ(NodeTestRoot::countCalls(c.lib, "fwRelease("), 1u);
+    }
+}
+
+TEST_F(FlowingWaterNode, LastFramesRunTheLibraryOthersPassWithTheSkipFlag) {
+    ASSERT_NE(start(), nullptr);
+    struct Step {
+        uint8_t luma;
+        bool last;
+        uint8_t result;  // luma after the node
+    } const steps[] = {{50, false, 50}, {100, true, 100}, {80, false, 80}, {200, true, 150}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(&s - steps));
+        auto f = frame(s.luma, s.last);
+        void* in = f->data.inputImages[0].imageBuffer;
+        const auto r = stream.driver->runFrame(&f->data);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(f->data.faceBeautyFlag, 1);
+        EXPECT_EQ(DizHostBuffers::planeRow(in, 0, 7)[15], s.result);
+        EXPECT_EQ(DizHostBuffers::lockCount(in), 0);
+        EXPECT_EQ(stream.node->algoState(), 0);
+    }
+    EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwStartProcess("), 2u);
+    EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwStopProcess("), 2u);
+    EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "process 16x8 planes 2 format 4 stride 16"), 2u);
+}
+
+TEST_F(FlowingWaterNode, ImageRecordsByFormat) {
+    DIZFlowingWaterNode* node = start();
+    ASSERT_NE(node, nullptr);
+    struct Case {
+        uint32_t format, code, planes;
+    } const cases[] = {{0x11, 4, 2}, {0x23, 5, 2}, {0x20, 10, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        DizBufferPlanes planes;
+        planes.format = c.format;
+        planes.width = 16;
+        planes.height = 8;
+        planes.planeCount = c.planes;
+        uint8_t y[128], uv[64];
+        planes.planes[0] = {y, 8, 16, 1, 0, {}};
+        planes.planes[1] = {uv, 4, 16, 2, 0, {}};
+        android::FlowingWaterImage image;
+        EXPECT_EQ(node->prepareImage(&planes, &image), 0);
+        EXPECT_EQ(image.format, c.code);
+        EXPECT_EQ(image.one, 1u);
+        EXPECT_EQ(image.planes[0].data, y);
+        EXPECT_EQ(image.planes[0].stride, 16u);
+        EXPECT_EQ(image.planes[1].data, c.planes == 2 ? uv : nullptr);
+        EXPECT_EQ(image.planes[1].height, c.planes == 2 ? 4u : 0u);
+    }
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "bayer pattern not config !!!"), 1u);
+    EXPECT_EQ(node->prepareImage(nullptr, nullptr), -22);
+}
+
+TEST_F(FlowingWaterNode, WithoutLibraryLastFramesAreNotHandedBack) {
+    root->removeLibrary("libWaterMode.so");
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "loadlibrary: /odm/lib64/libWaterMode.so failed reason"), 1u);
+    auto plain = frame(60, false);
+    EXPECT_EQ(stream.driver->runFrame(&plain->data).fate, DIZFrameFate::Delivered);
+    auto last = frame(60, true);
+    const auto r = stream.driver->runFrame(&last->data);
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.deliveries, 0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "startProcess failed, ret = -1"), 1u);
+}
+
+}  // namespace

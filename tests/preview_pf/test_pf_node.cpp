@@ -1,0 +1,221 @@
+// The "preview_pf" version choice, the scene tables, the enable and skip rules, the pass-through
+// until the library is ready, the tonemap in place with the scene's strength and the tuning.
+#include <string>
+#include <vector>
+
+#include "PfFixture.h"
+#include "pf/DIZPfNodeInterface.h"
+
+namespace {
+
+using android::DIZFrameFate;
+using android::DIZPfNode;
+
+uint8_t lumaAt(PreviewTestFrame& f, uint32_t x, uint32_t y) {
+    return DizHostBuffers::planeRow(f.data.inputImages[0].imageBuffer, 0, y)[x];
+}
+
+// First in the file: isSupportAlgoAPI keeps what it opened loaded, so the missing PerfectColor
+// library is asked about before the staged one.
+TEST_F(PfNodeTest, VersionByTheKeyElseByThePerfectColorLibrary) {
+    struct Case {
+        std::vector<int32_t> key;  // empty: absent
+        bool library;
+        int version;
+    } const cases[] = {
+        {{2}, false, 2}, {{1}, false, 1}, {{3}, false, 1}, {{}, false, 1}, {{2, 2}, false, 1},
+        {{}, true, 2},   {{1}, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        DIZJsonParser::clearJsonValues();
+        if (!c.key.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.version", c.key);
+        if (c.library) {
+            root->restore("libPerfectColor.so");
+        } else {
+            root->removeLibrary("libPerfectColor.so");
+        }
+        EXPECT_EQ(android::DIZPfNodeInterface::chooseVersion(), c.version);
+    }
+    root->restore("libPerfectColor.so");
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.version", {1});
+    start();
+    EXPECT_NE(v1(), nullptr);
+}
+
+TEST_F(PfNodeTest, SceneTablesGiveTheTonemapAndItsStrength) {
+    struct Row {
+        uint32_t scene;
+        int32_t tonemap, strength;
+    } const rows[] = {
+        {0, 1, 35},   {1, 2, 70},   {2, 2, 70},   {3, 4, 60},   {4, -1, 0},   {5, 4, 60},   {6, 10, 60},
+        {7, 6, 60},   {8, 2, 70},   {9, 7, 80},   {10, -1, 0},  {11, 1, 75},  {12, -1, 0},  {13, 9, 60},
+        {14, -1, 0},  {15, 5, 60},  {16, -1, 0},  {19, -1, 0},  {20, 0, 80},  {21, -1, 0},  {22, 8, 75},
+        {23, 3, 75},  {24, -1, 0},  {31, -1, 0},  {32, -1, 0},  {0xFFFFFFFFu, -1, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.scene);
+        EXPECT_EQ(DIZPfNode::isDoSceneTonemap(r.scene), r.scene < 32);
+        const int32_t id = DIZPfNode::getTonemapID(r.scene);
+        EXPECT_EQ(id, r.tonemap);
+        if (id >= 0) EXPECT_EQ(DIZPfNode::tonemapStrength(id, r.scene), r.strength);
+    }
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "isDoSceneTonemap() unkown the aiSceneID=32"), 2u);
+}
+
+TEST_F(PfNodeTest, EnabledByItsSwitchInTheTwoModes) {
+    struct Case {
+        bool holder;
+        const char* piEnable;  // nullptr: absent
+        int32_t mode;
+        bool enabled;
+    } const cases[] = {
+        {true, "1", 0, true},  {true, "true", 13, true}, {true, "0", 0, false}, {true, nullptr, 0, false},
+        {true, "1", 9, false}, {true, "1", 1, false},    {false, "1", 0, false},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        auto f = frame(1, 6);
+        f->data.pParamsHolder->setValue("pi_enable", c.piEnable != nullptr ? c.piEnable : "");
+        f->data.streamKind = c.mode;
+        android::DIZParamsHolder* holder = f->data.pParamsHolder;
+        if (!c.holder) f->data.pParamsHolder = nullptr;
+        EXPECT_EQ(stream.node->getEnable(&f->data), c.enabled);
+        f->data.pParamsHolder = holder;
+    }
+}
+
+TEST_F(PfNodeTest, SkipsTheFirstFramesThenAnswersByScene) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.skipFrameNum", {3});
+    start();
+    auto tonemapped = frame(1, 6);
+    auto untouched = frame(2, 4);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(stream.node->tryProcess(&tonemapped->data)) << i;
+    EXPECT_TRUE(stream.node->tryProcess(&tonemapped->data));
+    EXPECT_FALSE(stream.node->tryProcess(&untouched->data));
+}
+
+TEST_F(PfNodeTest, PassesFramesUntilLoadedThenTonemapsInPlace) {
+    start();
+    EXPECT_EQ(startLoading().fate, DIZFrameFate::Exchanged);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "DIZPfNode is not inited, bypass"), 1u);
+    struct Case {
+        int32_t scene;
+        uint8_t luma;  // 100 raised by the strength
+        const char* journal;
+    } const cases[] = {
+        {6, 160, "scene 10 highlight 0 shadow 0 lce 50 strength 60"},
+        {0, 135, "scene 1 highlight 0 shadow 0 lce 50 strength 35"},
+        {9, 180, "scene 7 highlight 0 shadow 0 lce 50 strength 80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        standin_journal_clear("libCRuvLceTonemapAPI");
+        auto f = frame(2, c.scene);
+        void* in = f->data.inputImages[0].imageBuffer;
+        const auto r = stream.driver->runFrame(&f->data);
+        EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(r.deliveries, 1);
+        EXPECT_EQ(f->data.inputImages[0].imageBuffer, in);
+        EXPECT_EQ(lumaAt(*f, 0, 0), c.luma);
+        EXPECT_EQ(lumaAt(*f, 31, 15), c.luma);
+        EXPECT_EQ(DizHostBuffers::planeRow(in, 1, 0)[0], 128);  // chroma untouched
+        EXPECT_EQ(DizHostBuffers::lockCount(in), 0);
+        const std::string want = std::string("tonemap 32x16 pitch 32x16 -> 32x16 pitch 32x16 mode 1 flag 0 inplace 1 ") +
+                                 c.journal;
+        EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", want), 1u) << want;
+    }
+    // A scene without a tonemap that reaches doProcess is handed on untouched.
+    auto f = frame(3, 4);
+    pipeline.forget(&f->data);  // the record may reuse an earlier frame's address
+    EXPECT_EQ(stream.node->doProcess(&f->data), 0);
+    EXPECT_EQ(lumaAt(*f, 0, 0), 100);
+    EXPECT_EQ(pipeline.deliveries(&f->data), 1);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "skip process frame: 3, tonemapID: -1"), 1u);
+}
+
+TEST_F(PfNodeTest, TuningBlockReachesTheLibraryOnlyWithNineValues) {
+    struct Case {
+        std::vector<int32_t> values;
+        const char* journal;
+    } const cases[] = {
+        {{7, 0, 11, 12, 0, 66, 99, 0, 0}, "scene 10 highlight 11 shadow 12 lce 66 strength 60"},
+        {{7, 0, 11, 12, 0, 66, 99, 0}, "scene 10 highlight 0 shadow 0 lce 50 strength 60"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values.size());
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.preview", c.values);
+        start();
+        startLoading();
+        standin_journal_clear("libCRuvLceTonemapAPI");
+        auto f = frame(2, 6);
+        stream.driver->runFrame(&f->data);
+        EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "tonemap"), 1u);
+        bool found = false;
+        for (const std::string& line : NodeTestRoot::journal("libCRuvLceTonemapAPI"))
+            found = found || line.find(c.journal) != std::string::npos;
+        EXPECT_TRUE(found) << c.journal;
+        stop();
+    }
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "get com.tavro.diz.params.pf.preview failed"), 1u);
+}
+
+TEST_F(PfNodeTest, UninitReleasesAndTheNextStreamLoadsAgain) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        start();
+        startLoading();
+        auto f = frame(2, 6);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        stop();
+    }
+    EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "PF_Preview_Init(32, 16)"), 2u);
+    EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "PF_Preview_Release("), 2u);
+}
+
+TEST_F(PfNodeTest, ALoadThatFailsLeavesFramesPassing) {
+    struct Case {
+        const char* name;
+        int32_t width, height;
+        const char* control;  // of the library, or nullptr
+        const char* line;
+    } const cases[] = {
+        {"no preview size", 0, 0, nullptr, "initTonemap fail, width = 0, height = 0"},
+        {"null context", 32, 16, "{\"status\": {\"PF_Preview_Init\": 1}}", "initTonemap fail, width = 32, height = 16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root->clearControls();
+        if (c.control != nullptr) root->writeControl("libCRuvLceTonemapAPI", c.control);
+        start(c.width, c.height);
+        EXPECT_EQ(startLoading(false).fate, DIZFrameFate::Exchanged);
+        std::vector<LogLine> lines;
+        for (int i = 0; i < 2000 && NodeLogSwitch::count(lines, c.line) == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (LogLine& l : log.take()) lines.push_back(l);
+        }
+        EXPECT_EQ(NodeLogSwitch::count(lines, c.line), 1u);
+        // The thread is not started again for the stream.
+        auto f = frame(2, 6);
+        void* in = f->data.inputImages[0].imageBuffer;
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+        EXPECT_EQ(DizHostBuffers::planeRow(in, 0, 0)[0], 100);
+        EXPECT_FALSE(v1()->initialised());
+        stop();
+    }
+}
+
+TEST_F(PfNodeTest, NullRecordsAreRefused) {
+    start();
+    EXPECT_EQ(stream.node->doInit(nullptr), -22);
+    EXPECT_EQ(stream.node->doProcess(nullptr), -22);
+    EXPECT_EQ(stream.node->doCancel(nullptr), -22);
+    EXPECT_EQ(stream.node->doUninit(nullptr), -22);
+    auto f = frame(1, 6);
+    EXPECT_EQ(stream.node->doCancel(&f->data), 0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "input param is NULL"), 4u);
+}
+
+}  // namespace

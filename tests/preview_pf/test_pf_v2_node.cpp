@@ -1,0 +1,222 @@
+// The PerfectColor PF node: the enable and frame rules, the set chosen by scene and switches, the
+// re-initialisation on a portrait or size change, the pass-through while the init thread runs or
+// after it failed, the formats it takes.
+#include <string>
+#include <vector>
+
+#include "PfFixture.h"
+
+namespace {
+
+using android::DIZFrameFate;
+
+constexpr const char* kPc = "libPerfectColor";
+
+class PfV2Node : public PfNodeTest {
+protected:
+    void SetUp() override {
+        PfNodeTest::SetUp();
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.version", {2});
+        standin_journal_clear(kPc);
+    }
+    // The nine tuning values with frameNeedToSkip and isSuppotPortrait.
+    static void tuning(int32_t skip, int32_t portrait) {
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.preview", {0, 0, 0, 0, 0, 50, 0, skip, portrait});
+    }
+    static std::unique_ptr<PreviewTestFrame> v2Frame(int index, int32_t scene, int32_t subScene = 0,
+                                                     uint32_t format = DIZ_FMT_NV21, uint32_t w = 32) {
+        auto f = std::make_unique<PreviewTestFrame>(index);
+        f->addInput(format, w, 16, 0, [](int, int) { return uint8_t(100); });
+        f->addOutput(format, w, 16);
+        f->data.processDataResult.asdPipelineResult.sceneOut.outScene = scene;
+        f->data.processDataResult.asdPipelineResult.sceneOut.clsOut[0].cls = subScene;  // the fifth word
+        f->setParam("pi_enable", "1");
+        return f;
+    }
+    // Runs frames until the node is initialised; the number of exchanged frames before.
+    int untilReady(const std::function<std::unique_ptr<PreviewTestFrame>()>& make) {
+        int exchanged = 0;
+        for (int i = 0; i < 2000; ++i) {
+            auto f = make();
+            const auto r = stream.driver->runFrame(&f->data);
+            if (r.fate != DIZFrameFate::Exchanged) return exchanged;
+            ++exchanged;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return -1;
+    }
+    static size_t journalled(const std::string& text) {
+        size_t n = 0;
+        for (const std::string& line : NodeTestRoot::journal(kPc)) n += line.find(text) != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(PfV2Node, EnableAndFrameRules) {
+    struct Case {
+        const char* piEnable;
+        int32_t forceColorMap;  // second value
+        int32_t portraitRules;  // isSuppotPortrait
+        int32_t scene, subScene, faces;
+        bool enabled, accepted;
+    } const cases[] = {
+        {"1", 0, 0, 0, 0, 0, true, true},      {"0", 0, 0, 0, 0, 0, false, true},
+        {"0", 1, 0, 4, 0, 1, true, true},      {"1", 0, 0, 4, 0, 0, true, false},
+        {"1", 0, 0, 12, 0, 0, true, false},    {"1", 0, 0, 22, 0, 0, true, true},
+        {"1", 0, 0, 6, 0, 2, true, false},     // faces without the portrait rules
+        {"1", 0, 1, 6, 0, 2, true, true},      // faces allowed with them
+        {"1", 0, 1, 10, 0, 0, true, false},    // portrait scene, no sub-scene
+        {"1", 0, 1, 10, 20, 0, true, true},    // its sub-scene 20
+        {"1", 0, 1, 16, 17, 0, true, false},   {"1", 0, 0, 16, 0, 0, true, true},
+        {"1", 0, 1, 19, 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.force.colormap", {0, c.forceColorMap});
+        tuning(0, c.portraitRules);
+        start();
+        auto f = v2Frame(1, c.scene, c.subScene);
+        f->setParam("pi_enable", c.piEnable);
+        if (c.faces > 0) {
+            std::vector<int32_t> record(3018, 0);
+            record[2] = c.faces;
+            f->setTag(0, "com.tavro.PlatformFaceROIInfoDIZ", record);
+        }
+        EXPECT_EQ(stream.node->getEnable(&f->data), c.enabled);
+        EXPECT_EQ(stream.node->tryProcess(&f->data), c.accepted);
+        stop();
+    }
+}
+
+TEST_F(PfV2Node, SkipsTheFirstFrames) {
+    tuning(2, 0);
+    start();
+    auto f = v2Frame(1, 0);
+    EXPECT_FALSE(stream.node->tryProcess(&f->data));
+    EXPECT_FALSE(stream.node->tryProcess(&f->data));
+    EXPECT_TRUE(stream.node->tryProcess(&f->data));
+}
+
+TEST_F(PfV2Node, InitialisesWithTheSetOfTheFrameThenGrades) {
+    struct Case {
+        const char* name;
+        uint32_t format;
+        const char* piEnable;
+        int32_t forceColorMap, scene, subScene;
+        const char* init;  // the library's init line
+        int sample;        // luma 100 graded (P010: the 16-bit sample of 100 << 8)
+    } const cases[] = {
+        {"normal", DIZ_FMT_NV21, "1", 0, 0, 0, "init scene 0 bits 8 mode 0 set /odm/etc/camera/pf/PerfectColorSet/normal 32x16",
+         110},
+        {"portrait", DIZ_FMT_NV21, "1", 0, 10, 3, "init scene 3 bits 8 mode 0 set /odm/etc/camera/pf/PerfectColorSet/portrait", 130},
+        {"colormap", DIZ_FMT_NV21, "0", 1, 0, 0, "set /odm/etc/camera/pf/PerfectColorSet/colormap", 120},
+        {"ten bits", DIZ_FMT_P010, "1", 0, 0, 0, "init scene 0 bits 10 mode 0", 25600 + 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standin_journal_clear(kPc);
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.force.colormap", {0, c.forceColorMap});
+        tuning(0, 1);
+        start();
+        auto make = [&] {
+            auto f = v2Frame(1, c.scene, c.subScene, c.format);
+            f->setParam("pi_enable", c.piEnable);
+            return f;
+        };
+        EXPECT_GE(untilReady(make), 0);  // frames pass until the init thread is done
+        EXPECT_EQ(journalled(c.init), 1u);
+        auto f = make();
+        void* in = f->data.inputImages[0].imageBuffer;
+        const auto r = stream.driver->runFrame(&f->data);
+        EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        const uint8_t* row = DizHostBuffers::planeRow(in, 0, 3);
+        const int sample = c.format == DIZ_FMT_P010 ? row[0] | (row[1] << 8) : row[0];
+        EXPECT_EQ(sample, c.sample);
+        EXPECT_EQ(DizHostBuffers::lockCount(in), 0);
+        stop();
+    }
+}
+
+TEST_F(PfV2Node, PortraitOrSizeChangeInitialisesAgain) {
+    tuning(0, 1);
+    start();
+    auto portrait = [] { return v2Frame(1, 10, 3); };
+    auto normal = [] { return v2Frame(2, 0); };
+    auto wider = [] { return v2Frame(3, 0, 0, DIZ_FMT_NV21, 48); };
+    ASSERT_GE(untilReady(portrait), 0);
+    EXPECT_GE(untilReady(normal), 0);
+    EXPECT_STREQ(v2()->modeText(), "normal");
+    EXPECT_GE(untilReady(wider), 0);
+    EXPECT_EQ(v2()->block().width, 48);
+    EXPECT_EQ(NodeTestRoot::countCalls(kPc, "pc_algoInitHandle("), 3u);
+    EXPECT_EQ(journalled("set /odm/etc/camera/pf/PerfectColorSet/portrait"), 1u);
+    EXPECT_EQ(journalled("set /odm/etc/camera/pf/PerfectColorSet/normal"), 2u);
+}
+
+TEST_F(PfV2Node, FailedInitPassesFramesUntilTheNextChange) {
+    root->writeControl(kPc, "{\"fail_init\": -3}");
+    tuning(0, 0);
+    start();
+    for (int i = 0; i < 3; ++i) {
+        auto f = v2Frame(i, 0);
+        void* in = f->data.inputImages[0].imageBuffer;
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+        EXPECT_EQ(DizHostBuffers::planeRow(in, 0, 0)[0], 100);
+        while (v2()->initRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(v2()->initialised());
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "DIZPfNodeV2 initAlgo failed! rc: "), 1u);
+    // A new stream tries again.
+    stop();
+    root->clearControls();
+    start();
+    auto make = [] { return v2Frame(5, 0); };
+    EXPECT_GE(untilReady(make), 0);
+}
+
+TEST_F(PfV2Node, UnsupportedFormatIsRefusedWithoutHandBack) {
+    start();
+    auto f = std::make_unique<PreviewTestFrame>(1);
+    f->addInput(DIZ_FMT_Y8, 32, 16);
+    f->addOutput(DIZ_FMT_Y8, 32, 16);
+    void* in = f->data.inputImages[0].imageBuffer;
+    void* out = f->data.outputImages[0].imageBuffer;
+    pipeline.forget(&f->data);
+    EXPECT_EQ(stream.node->doProcess(&f->data), -22);
+    EXPECT_EQ(pipeline.deliveries(&f->data), 0);
+    EXPECT_EQ(f->data.inputImages[0].imageBuffer, in);
+    EXPECT_EQ(f->data.outputImages[0].imageBuffer, out);
+    EXPECT_EQ(DizHostBuffers::lockCount(in), 0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "format not support"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Both versions: a stream that ends while the library is still loading joins the init thread and
+// releases what it made.
+TEST_F(PfNodeTest, UninitDuringASlowLoadJoinsAndReleases) {
+    struct Case {
+        int version;
+        const char* lib;
+        const char* control;
+    } const cases[] = {
+        {1, "libCRuvLceTonemapAPI", "{\"sleep_ms\": {\"PF_Preview_Init\": 30}}"},
+        {2, "libPerfectColor", "{\"sleep_ms\": {\"pc_algoInitHandle\": 30}}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        root->clearControls();
+        root->writeControl(c.lib, c.control);
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.version", {c.version});
+        start();
+        auto f = frame(1, 0);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+        EXPECT_FALSE(ready());
+        stop();
+        EXPECT_EQ(standin_handle_count(c.lib), 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The starburst node: the handle on the first frame with the first frame's size and the
+// threshold's low byte, the rays drawn only with the effect switch, the result tag, the dumps, a
+// missing library or failed create stopping the frame, and the release at doUninit.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZAlgoPipeline.h"
+#include "DIZFileSystem.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZNodeDriver.h"
+#include "DIZNodeFactory.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
+#include "NodeStream.h"
+#include "NodeTestRoot.h"
+#include "PreviewTestFrame.h"
+#include "dizandroid/PropertyTable.h"
+#include "starburst/DIZStarburstNode.h"
+
+namespace {
+
+using android::DIZFrameFate;
+using android::DIZStarburstNode;
+
+constexpr const char* kSb = "lib_tavro_starburst_preview";
+constexpr const char* kSbFile = "lib_tavro_starburst_preview.so";
+
+// One 2 x 2 light at (10, 6) on a dark frame.
+uint8_t starburstLight(int x, int y) { return (x == 10 || x == 11) && (y == 6 || y == 7) ? 250 : 20; }
+
+class StarburstNode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = &NodeTestRoot::get();
+        root->clearControls();
+        dizandroid::clearProperties();
+        before = DIZMemTrace::outstanding().count;
+        standin_journal_clear(kSb);
+    }
+    void TearDown() override {
+        stream.stop();
+        root->restore(kSbFile);
+        dizandroid::clearProperties();
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+        EXPECT_EQ(standin_handle_count(kSb), 0);
+    }
+    static std::unique_ptr<PreviewTestFrame> frame(int index, bool effect, uint32_t w = 32, uint32_t h = 16) {
+        auto f = std::make_unique<PreviewTestFrame>(index);
+        f->addInput(DIZ_FMT_NV21, w, h, 0, starburstLight);
+        f->data.inputImages[0].frameId = 100 + index;
+        f->addOutput(DIZ_FMT_NV21, w, h);
+        if (effect) f->setParam("starburst_enable", "1");
+        return f;
+    }
+    int start() {
+        auto f = frame(0, false);
+        int rc = 0;
+        EXPECT_NE(stream.open("preview_starburst", pipeline, &f->data, true, &rc), nullptr);
+        return rc;
+    }
+    DIZStarburstNode* node() { return static_cast<DIZStarburstNode*>(stream.node); }
+    static std::vector<int32_t> result(PreviewTestFrame& f) {
+        void* data = nullptr;
+        size_t count = 0;
+        android::DIZMetadata::getMetadata(f.data.inputImages[0].metadata, f.tags(), "com.tavro.tzx.StarburstInfo",
+                                          &data, &count);
+        if (data == nullptr) return {};
+        const auto* v = static_cast<const int32_t*>(data);
+        return std::vector<int32_t>(v, v + count);
+    }
+
+    NodeTestRoot* root = nullptr;
+    size_t before = 0;
+    android::DIZAlgoPipeline pipeline;
+    NodeStream<> stream;
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+};
+
+TEST_F(StarburstNode, DrawsRaysOnlyWhenEnabledAndPublishesTheResult) {
+    ASSERT_EQ(start(), 0);
+    struct Case {
+        bool effect;
+        uint8_t rowSix13;  // luma at (13, 6): on the horizontal ray of the light
+    } const cases[] = {{false, 20}, {true, 255}, {false, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.effect);
+        auto f = frame(1, c.effect);
+        void* in = f->data.inputImages[0].imageBuffer;
+        const auto r = stream.driver->runFrame(&f->data);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(DizHostBuffers::planeRow(in, 0, 6)[13], c.rowSix13);
+        EXPECT_EQ(DizHostBuffers::planeRow(in, 0, 3)[10], c.effect ? 255 : 20);  // the vertical ray
+        EXPECT_EQ(DizHostBuffers::planeRow(in, 0, 0)[0], 20);
+        EXPECT_EQ(node()->params().effectEnable, c.effect ? 1 : 0);
+        const std::vector<int32_t> info = result(*f);
+        ASSERT_EQ(info.size(), 3006u);
+        EXPECT_EQ(std::vector<int32_t>(info.begin(), info.begin() + 4), (std::vector<int32_t>{1, 10, 6, 3}));
+        EXPECT_EQ(DizHostBuffers::lockCount(in), 0);
+    }
+    EXPECT_EQ(NodeTestRoot::countCalls(kSb, "starburstPreviewCreate("), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kSb, "starburstPreviewProcess("), 3u);
+}
+
+TEST_F(StarburstNode, HandleKeepsTheFirstFramesSizeAndTheThresholdsLowByte) {
+    struct Case {
+        const char* property;  // nullptr: unset
+        uint8_t threshold;
+    } const cases[] = {{nullptr, 230}, {"300", 44}, {"200", 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.threshold);
+        dizandroid::clearProperties();
+        if (c.property != nullptr) dizandroid::setProperty("persist.vendor.camera.starburst.spotlightThreshold", c.property);
+        ASSERT_EQ(start(), 0);
+        auto first = frame(1, false, 32, 16);
+        stream.driver->runFrame(&first->data);
+        auto second = frame(2, false, 64, 32);
+        stream.driver->runFrame(&second->data);
+        EXPECT_EQ(node()->params().width, 32);
+        EXPECT_EQ(node()->params().height, 16);
+        EXPECT_EQ(node()->params().spotlightThreshold, c.threshold);
+        stream.stop();
+    }
+}
+
+TEST_F(StarburstNode, DumpsEachFrameTwiceWhenAsked) {
+    dizandroid::setProperty("persist.vendor.camera.starburst.preview.enableDumps", "1");
+    ASSERT_EQ(start(), 0);
+    const std::string dir = "/sdcard/Android/data/com.tavro.camera/files/spdebug/starBurstDump";
+    ASSERT_EQ(system(("mkdir -p '" + dizfs::devicePath(dir) + "'").c_str()), 0);
+    auto f = frame(4, true);
+    stream.driver->runFrame(&f->data);
+    for (const char* side : {"input", "output"}) {
+        const std::string name = dir + "/tzxStarburst_preview_104_32x16_" + side + ".nv21";
+        struct stat st {};
+        ASSERT_EQ(dizfs::stat(name.c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_size, 32 * 16 * 3 / 2);
+        dizfs::remove(name.c_str());
+    }
+}
+
+TEST_F(StarburstNode, WithoutLibraryOrHandleFramesStopAtTheNode) {
+    struct Case {
+        const char* name;
+        bool removeLibrary;
+        const char* variant;
+        const char* control;
+        int initStatus;
+        const char* line;
+    } const cases[] = {
+        {"missing library", true, nullptr, nullptr, -1, "no doinit,can not doprocess!"},
+        {"no table", false, "starburstpre-noapi", nullptr, -1, "no doinit,can not doprocess!"},
+        {"create fails", false, nullptr, "{\"fail_init\": -4}", 0, "Fail to create handle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root->restore(kSbFile);
+        root->clearControls();
+        if (c.removeLibrary) root->removeLibrary(kSbFile);
+        if (c.variant != nullptr) root->useVariant(c.variant, kSbFile);
+        if (c.control != nullptr) root->writeControl(kSb, c.control);
+        EXPECT_EQ(start(), c.initStatus);
+        auto f = frame(1, true);
+        void* in = f->data.inputImages[0].imageBuffer;
+        const auto r = stream.driver->runFrame(&f->data);
+        EXPECT_EQ(r.status, -1);
+        EXPECT_EQ(r.deliveries, 0);
+        EXPECT_EQ(DizHostBuffers::planeRow(in, 0, 6)[13], 20);
+        EXPECT_EQ(DizHostBuffers::lockCount(in), 0);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), c.line), 1u);
+        stream.stop();
+    }
+}
+
+TEST_F(StarburstNode, UninitReleasesTheHandleAndTheLibrary) {
+    ASSERT_EQ(start(), 0);
+    auto f = frame(1, false);
+    stream.driver->runFrame(&f->data);
+    EXPECT_TRUE(node()->hasHandle());
+    EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(NodeTestRoot::countCalls(kSb, "starburstPreviewDestroy("), 1u);
+    // Without a handle the uninit only warns.
+    ASSERT_EQ(start(), 0);
+    EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "Handle is already destroyed"), 1u);
+    EXPECT_EQ(node(), nullptr);
+}
+
+TEST_F(StarburstNode, NullRecords) {
+    ASSERT_EQ(start(), 0);
+    EXPECT_EQ(node()->doInit(nullptr), -1);
+    EXPECT_EQ(node()->doProcess(nullptr), -1);
+    EXPECT_EQ(node()->doCancel(nullptr), 0);
+    const auto lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "input param is NULL"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "pParams is NULL"), 1u);
+}
+
+}  // namespace
