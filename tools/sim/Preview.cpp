@@ -653,6 +653,8 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
     }
     for (InFlight& cap : inFlight) decision->afterProcess(cap.request.get());
     inFlight.clear();
+    // As the host at the end of a preview: the traversal's process-wide lists go first.
+    if (decision != nullptr) decision->freeAlgoTraversalMemory();
     delete decision;
     const bool ok = std::fclose(out) == 0;
     if (!ok) {
