@@ -1,6 +1,6 @@
 // quorvel-sim's wrapper step on the small capture steps: basic tone's stages by generation and
-// process type on the pixels (the look tables invert and halve, the vignette darkens the corners),
-// EDOF fusing three focus pairs into one frame, face base retouch smoothing only the found face
+// process type, Dolby, 10-bit, ultra HDR and crop on the pixels (the look tables invert and halve,
+// the vignette darkens the corners), EDOF fusing three focus pairs into one frame, face base retouch smoothing only the found face
 // and its neck, sky beauty only outdoors, AI cut's crops in slots 1 onwards, remosaic reordering a
 // four-cell frame into Bayer only for its vendor and cameras.
 #include <algorithm>
@@ -42,9 +42,9 @@ protected:
         return report(dir_ / "out");
     }
     // Luma of an 8-bit or P010 result at (x, y), as 8 bits.
-    int resultLuma(bool p010, int x, int y) {
+    int resultLuma(bool p010, int x, int y, int width = kSide) {
         const std::string bytes = readText(dir_ / "out" / (p010 ? "result_00.p010" : "result_00.nv21"));
-        const size_t i = size_t(y) * kSide + size_t(x);
+        const size_t i = size_t(y) * size_t(width) + size_t(x);
         if (!p010) return i < bytes.size() ? int(uint8_t(bytes[i])) : -1;
         if (2 * i + 1 >= bytes.size()) return -1;
         return (int(uint8_t(bytes[2 * i])) | int(uint8_t(bytes[2 * i + 1])) << 8) / 4;
@@ -70,6 +70,7 @@ TEST_F(SmallStepSim, BasicToneStagesByGenerationAndProcessType) {
         int generation, processType, captureMode;
         const char* params;
         bool lmt, odt, vig, p010;
+        int outW = kSide, outH = kSide;  // a crop keeps the centre window
     };
     const Row rows[] = {
         {0, 0, 7, "", true, true, true, false},
@@ -82,6 +83,8 @@ TEST_F(SmallStepSim, BasicToneStagesByGenerationAndProcessType) {
         {1, 63, 7, "", true, false, false, false},
         {1, 60, 0, R"("10bits_enable": "1")", false, true, false, true},
         {1, 0, 2, R"("ultra_hdr_enable": "1")", true, true, false, true},
+        {0, 0, 2, R"("dolby_enable": "true", "10bits_enable": "true")", false, true, false, false},
+        {0, 0, 2, R"("crop_width": "24", "crop_height": "16")", true, true, false, false, 24, 16},
     };
     const fs::path root = toneRoot();
     for (const Row& r : rows) {
@@ -100,15 +103,17 @@ TEST_F(SmallStepSim, BasicToneStagesByGenerationAndProcessType) {
             return v;
         };
         // The centre keeps the tables' value; the corner is about halved by the vignette.
-        EXPECT_EQ(resultLuma(r.p010, kSide / 2, kSide / 2), tone(inputLuma(kSide / 2, kSide / 2)));
-        const int corner = resultLuma(r.p010, 0, 0), plain = tone(inputLuma(0, 0));
+        EXPECT_EQ(resultLuma(r.p010, r.outW / 2, r.outH / 2, r.outW), tone(inputLuma(kSide / 2, kSide / 2)));
+        const int corner = resultLuma(r.p010, 0, 0, r.outW),
+                  plain = tone(inputLuma((kSide - r.outW) / 2, (kSide - r.outH) / 2));
         if (r.vig) {
             EXPECT_LE(corner, plain / 2 + 1);
             EXPECT_GE(corner, plain / 2 - 1);
         } else {
             EXPECT_EQ(corner, plain);
         }
-        EXPECT_EQ(num(get(get(rep.get(), "wrapper"), "slot0_after"), "width"), kSide);
+        EXPECT_EQ(num(get(get(rep.get(), "wrapper"), "slot0_after"), "width"), r.outW);
+        EXPECT_EQ(num(get(get(rep.get(), "wrapper"), "slot0_after"), "height"), r.outH);
     }
 }
 
