@@ -1,8 +1,8 @@
 // quorvel-sim's wrapper step on the small capture steps: basic tone's stages by generation and
 // process type, Dolby, 10-bit, ultra HDR and crop on the pixels (the look tables invert and halve,
-// the vignette darkens the corners), EDOF fusing three focus pairs into one frame, face base retouch smoothing only the found face
-// and its neck, sky beauty only outdoors, AI cut's crops in slots 1 onwards, remosaic reordering a
-// four-cell frame into Bayer only for its vendor and cameras.
+// the vignette darkens the corners), EDOF fusing three focus pairs into one frame, face base
+// retouch smoothing only the found face and its neck, sky beauty only outdoors, AI cut's crops in
+// slots 1 onwards, remosaic reordering a four-cell frame into Bayer only for its vendor and cameras.
 #include <algorithm>
 #include <map>
 #include <set>
