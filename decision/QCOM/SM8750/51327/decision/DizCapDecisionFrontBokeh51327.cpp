@@ -27,7 +27,7 @@ int DizCapDecisionFrontBokeh51327::updatePipelines(AlgoProcessData* pd, ProcPipe
         DIZ_LOGI(ALGO_CAPTUREDECISION, "turbo hdr scene");
         scene = FrontBokehScene::TurboHdr;
     } else if (hostOn(DIZ_ALGO_HYBRIDRAW) && portrait) {
-        pd->pParamsHolder->set<bool>("src_mask_need_distoration", false);
+        if (pd->pParamsHolder != nullptr) pd->pParamsHolder->set<bool>("src_mask_need_distoration", false);
         DIZ_LOGI(ALGO_CAPTUREDECISION, "hybridRaw scene, KEY_SRC_MASK_NEED_DISTORATION:%d",
                  paramBool(pd, "src_mask_need_distoration", true) ? 1 : 0);
         scene = FrontBokehScene::HybridRaw;
