@@ -69,7 +69,8 @@ void BM_TreeFrame(benchmark::State& state) {
 BENCHMARK(BM_TreeFrame)->Arg(10)->Arg(100)->Arg(500)->ArgName("nodes")->Unit(benchmark::kMicrosecond);
 
 // One frame of each project decision (51203, 51327, 52813, 51406) on the 100-node
-// configuration, with the heap allocations each frame makes.
+// configuration that asks for every variable the project registers, with the heap allocations
+// each frame makes.
 void BM_ProjectFrame(benchmark::State& state) {
     static const char* const kCodes[] = {"51203", "51327", "52813", "51406"};
     Frame f(100, kCodes[state.range(0)]);

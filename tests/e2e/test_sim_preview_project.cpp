@@ -1,6 +1,7 @@
 // The preview road through each project decision with two overlapping captures: the class the
 // project code picks, every performance and scheduling hint released once, the hooks' request
-// parameters and the EV list and feature type the remapping leaves.
+// parameters and the EV list and feature type the remapping leaves; 51327's preview depth record
+// with and without a live generation-2 bokeh preview node.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -93,6 +94,58 @@ TEST_F(Sim, PreviewProjectsWithOverlappingCaptures) {
         // 51327 corrects hybrid-raw captures only.
         EXPECT_EQ(str(holder, "capture_feature_type"), std::string(code) == "51327" ? "0" : "50") << code;
         EXPECT_NE(str(first, "capture_request"), "") << code;
+    }
+}
+
+// 51327 hands the live preview node's depth map to each capture at its start; with no live node
+// the record stays empty and the capture goes on.
+TEST_F(Sim, PreviewDepthRecordOf51327WithAndWithoutALiveNode) {
+    const fs::path root = linkedDeviceRoot();
+    fs::copy(kFixtures + "/preview_tree/device/odm/etc", root / "odm/etc", fs::copy_options::recursive);
+    struct Case {
+        bool live;
+        int width, height, params;
+    };
+    for (const Case& c : {Case{false, 0, 0, 0}, Case{true, 48, 32, 6}}) {
+        const fs::path run_dir = dir_ / (c.live ? "live" : "none");
+        fs::create_directories(run_dir);
+        std::string text = readText(kFixtures + "/preview_project/captures.json");
+        const std::string rel = "\"../preview_tree/device\"";
+        text.replace(text.find(rel), rel.size(), "\"" + root.string() + "\"");
+        if (c.live) text.replace(text.find("\"frames\": 8"), 11, "\"frames\": 8, \"live_node\": \"preview_rtb\"");
+        writeText(run_dir / "captures.json", text);
+        writeText(run_dir / "tuning.json", R"({"global": {"com.tavro.diz.decision.override": ["51327"],
+            "com.tavro.diz.tavro.bokeh.support": [1]}})");
+        const fs::path out = run_dir / "out";
+        const RunResult r = run({(run_dir / "captures.json").string(), "--out", out.string()});
+        ASSERT_TRUE(r.exited) << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+
+        Json report(json_tokener_parse(readText(out / "report.json").c_str()));
+        json_object* preview = get(report.get(), "preview");
+        ASSERT_NE(preview, nullptr);
+        json_object* live = get(preview, "live_node");
+        ASSERT_EQ(live != nullptr, c.live);
+        if (c.live) {
+            EXPECT_EQ(str(live, "name"), "preview_rtb");
+            EXPECT_TRUE(json_object_get_boolean(get(live, "created")));
+            EXPECT_EQ(json_object_get_int(get(live, "init_rc")), 0);
+        }
+        json_object* captures = get(preview, "capture_hooks");
+        ASSERT_EQ(json_object_array_length(captures), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            json_object* depth = get(at(captures, i), "preview_depth");
+            ASSERT_NE(depth, nullptr);
+            EXPECT_EQ(json_object_get_int(get(depth, "width")), c.width) << i;
+            EXPECT_EQ(json_object_get_int(get(depth, "height")), c.height) << i;
+            EXPECT_EQ(json_object_get_int(get(depth, "size")), c.width * c.height) << i;
+            EXPECT_EQ(json_object_get_boolean(get(depth, "buffer")) != 0, c.live) << i;
+            ASSERT_EQ(int(json_object_array_length(get(depth, "params"))), c.params) << i;
+            if (c.live) EXPECT_EQ(std::string(json_object_get_string(at(get(depth, "params"), 0))), "depth_quant_scale=0.500000");
+        }
+        // The capture hooks ran either way.
+        EXPECT_EQ(json_object_array_length(get(preview, "after_process")), 2u);
     }
 }
 

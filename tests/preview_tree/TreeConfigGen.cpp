@@ -60,7 +60,12 @@ std::string algoNode(int k, bool last, const std::string& next) {
     return s + "}]}";
 }
 
-std::string paramNode(int k) {
+// A plan that asks for a variable and never holds.
+std::string askingPlan(const std::string& variable) {
+    return "{\"planCondition\": {\"lt0\": [" + q(variable) + ", -1000000000]}, \"planResult\": {\"multiFrameCnt\": 1}}";
+}
+
+std::string paramNode(int k, const std::vector<std::string>& variables) {
     std::string s = "      {\"mode\": \"p" + n(k) + "\",\n";
     s += "       \"algoParamsResult\": [{\"defaultResult\": {\"multiFrameCnt\": " + n(1 + k % 6) +
          ", \"isECEnable\": " + n(k % 2) + ", \"bracketMode\": " + n(k % 3) + ", \"captureInterval\": " +
@@ -69,9 +74,16 @@ std::string paramNode(int k) {
          "\"captureEVList\": [0, -6, " +
          "\"{tavroMeta->com.qti.stats_control.hdr_EV_Minus->0->float:[-36,-6]}\", \"6+{currentdrcGain:[0,6]}\", " +
          "\"2*({aecLux:(0,400)}/100)-3\", 6]}";
+    std::vector<std::string> plans;
+    for (const std::string& v : variables) plans.push_back(askingPlan(v));
     if (k % 3 == 0)
-        s += ",\n         \"plan\": [{\"planCondition\": {\"gt0\": [\"thermalLevel\", " + n(k % 8) +
-             "]}, \"planResult\": {\"multiFrameCnt\": " + n(1 + (k + 2) % 6) + "}}]";
+        plans.push_back("{\"planCondition\": {\"gt0\": [\"thermalLevel\", " + n(k % 8) +
+                        "]}, \"planResult\": {\"multiFrameCnt\": " + n(1 + (k + 2) % 6) + "}}");
+    if (!plans.empty()) {
+        s += ",\n         \"plan\": [";
+        for (size_t j = 0; j < plans.size(); ++j) s += (j ? ",\n                  " : "") + plans[j];
+        s += "]";
+    }
     return s + "}]}";
 }
 
@@ -90,7 +102,7 @@ std::string singleNode(int i, bool last) {
 
 }  // namespace
 
-std::string makeTreeConfig(int nodes) {
+std::string makeTreeConfig(int nodes, const std::vector<std::string>& variables) {
     const int singles = std::max(1, nodes / 10);
     const int algos = std::max(2, (nodes - 2 - singles) / 2);
     const int rear = (algos + 1) / 2;
@@ -104,7 +116,7 @@ std::string makeTreeConfig(int nodes) {
         s += algoNode(k, last, "a" + n(k + 1)) + (k + 1 < algos ? ",\n" : "\n");
     }
     s += "    ],\n    \"algoParam\": [\n";
-    for (int k = 0; k < algos; ++k) s += paramNode(k) + (k + 1 < algos ? ",\n" : "\n");
+    for (int k = 0; k < algos; ++k) s += paramNode(k, variables) + (k + 1 < algos ? ",\n" : "\n");
     s += "    ]\n  },\n  \"singleAlgo\": {\n    \"algo\": [\n";
     for (int i = 0; i < singles; ++i) s += singleNode(i, i + 1 == singles) + (i + 1 < singles ? ",\n" : "\n");
     return s + "    ]\n  }\n}\n";

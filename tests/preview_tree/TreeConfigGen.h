@@ -6,5 +6,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-std::string makeTreeConfig(int nodes);
+// With variables, every algorithm-parameter node also holds one plan per variable that asks for
+// it and never holds ("lt" a bound below any value), so that the chosen node's plans make a
+// project decision compute each of its variables every frame without changing the result.
+std::string makeTreeConfig(int nodes, const std::vector<std::string>& variables = {});

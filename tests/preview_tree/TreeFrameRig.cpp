@@ -8,13 +8,13 @@
 
 namespace {
 
-const size_t kInline = std::string().capacity();
+const size_t kRigInline = std::string().capacity();
 
-const std::vector<AlgoType> kAlgos = {DIZ_ALGO_HDR,       DIZ_ALGO_MFNR,    DIZ_ALGO_MERGE_HDR, DIZ_ALGO_SUPERNIGHT,
+const std::vector<AlgoType> kRigAlgos = {DIZ_ALGO_HDR,       DIZ_ALGO_MFNR,    DIZ_ALGO_MERGE_HDR, DIZ_ALGO_SUPERNIGHT,
                                       DIZ_ALGO_TURBO_HDR, DIZ_ALGO_AINR,    DIZ_ALGO_FUSION,    DIZ_ALGO_RECTIFY,
                                       DIZ_ALGO_WATERMARK, DIZ_ALGO_UPSCALE, DIZ_ALGO_ROTATE_MIRROR};
 
-FrameMeta scene() {
+FrameMeta rigScene() {
     FrameMeta m = defaultScene();
     m.i32("com.qti.stats_control.hdr_detected", {1})
         .f32("com.qti.stats_control.hdr_EV_Minus", {-18.0f})
@@ -42,19 +42,36 @@ void CountingHolder::removeValue(std::string key) {
     DIZParamsHolder::removeValue(std::move(key));
 }
 void CountingHolder::count(const std::string& key, long n) const {
-    if (key.size() > kInline) const_cast<CountingHolder*>(this)->copies += n;
+    if (key.size() > kRigInline) const_cast<CountingHolder*>(this)->copies += n;
 }
 
-std::string writeTreeConfig(const std::string& dir, int nodes) {
-    const std::string path = dir + "/tree_" + std::to_string(nodes) + ".json";
-    std::ofstream(path) << makeTreeConfig(nodes);
+std::vector<std::string> projectVariables(const std::string& project) {
+    struct Row {
+        const char* code;
+        const char* name;
+    };
+    static const Row kRows[] = {
+#define DIZ_PREVIEW_VAR(c, v, f) {#c, v},
+#include "../../decision/QCOM/SM8750/common/DizPreviewProjectVars.def"
+#undef DIZ_PREVIEW_VAR
+    };
+    std::vector<std::string> names;
+    for (const Row& r : kRows)
+        if (project == r.code) names.push_back(r.name);
+    return names;
+}
+
+std::string writeTreeConfig(const std::string& dir, int nodes, const std::string& project) {
+    const std::string path =
+        dir + "/tree_" + std::to_string(nodes) + (project == "Tree" ? "" : "_" + project) + ".json";
+    std::ofstream(path) << makeTreeConfig(nodes, projectVariables(project));
     return path;
 }
 
 TreeFrameRig::TreeFrameRig(const std::string& dir, int nodes, const char* project)
-    : rig(treeFixture("params_realistic.json"), writeTreeConfig(dir, nodes), project), meta(scene().build()) {
+    : rig(treeFixture("params_realistic.json"), writeTreeConfig(dir, nodes, project), project), meta(rigScene().build()) {
     DIZJsonParser::clearJsonValues();
-    rig.init(android::DIZ_CAPMODE_REAR_NORMAL, kAlgos);
+    rig.init(android::DIZ_CAPMODE_REAR_NORMAL, kRigAlgos);
     holder.setValue("watermark_enable", "1");
     rig.input.mParamsHolder = &holder;
     rig.input.mTotalMemory = 12LL << 30;
@@ -66,8 +83,8 @@ void TreeFrameRig::run() {
     rig.result.resultVector.clear();
     rig.decision->handlerPreviewMetaArrived(rig.result, meta, rig.input);
     for (const params_key_value_t& kv : rig.result.resultVector)
-        resultCopies += (kv.key.size() > kInline) + (kv.value.size() > kInline);
+        resultCopies += (kv.key.size() > kRigInline) + (kv.value.size() > kRigInline);
     // Algorithm names come from the host by value and are kept in the record's lists.
     for (const auto* list : {&rig.result.mDizAlgoFlag, &rig.result.mDizBurstAlgoFlag})
-        for (const std::string& name : *list) resultCopies += name.size() > kInline;
+        for (const std::string& name : *list) resultCopies += name.size() > kRigInline;
 }

@@ -10,12 +10,16 @@
 #include <system/camera_metadata.h>
 
 #include <string>
+#include <vector>
 
 #include "DIZParamsHolder.h"
 #include "TreeRig.h"
 
-// The generated configuration of that many nodes, written under dir.
-std::string writeTreeConfig(const std::string& dir, int nodes);
+// The computed variables a project code's class registers, in registration order ("Tree": none).
+std::vector<std::string> projectVariables(const std::string& project);
+// The generated configuration of that many nodes, written under dir, asking for the project's
+// variables.
+std::string writeTreeConfig(const std::string& dir, int nodes, const std::string& project = "Tree");
 
 // A holder counting the key copies its callers make: get<T> copies a key twice (its parameter,
 // then getValue's), every other operation once.

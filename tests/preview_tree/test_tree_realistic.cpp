@@ -1,13 +1,16 @@
 // The realistic configuration (the generator's 120 nodes, as committed for the simulator and
-// the benchmark): it is accepted whole, and frames of different scenes walk different nodes.
+// the benchmark): it is accepted whole, and frames of different scenes walk different nodes; the
+// configurations asking for a project's variables.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <filesystem>
 
 #include "DIZJsonParser.h"
 #include "TreeConfigGen.h"
+#include "TreeFrameRig.h"
 #include "TreeRig.h"
 
 namespace {
@@ -49,6 +52,46 @@ TEST(TreeRealistic, AcceptedAndScenesChooseDifferentLevels) {
     }
     EXPECT_GE(scenes.size(), 3u);
     EXPECT_GE(lists.size(), 3u);
+}
+
+// Each project class computes every variable it registers on the chosen node's plans, and the
+// asking plans leave the frame's result as the plain configuration gives it.
+TEST(TreeRealistic, ProjectConfigurationsAskForEveryVariable) {
+    const std::string dir = ::testing::TempDir() + "/tree_realistic_vars";
+    std::filesystem::create_directories(dir);
+    struct Digest {
+        std::vector<std::string> algos;
+        int frames = 0, scene = 0;
+        size_t params = 0;
+        bool operator==(const Digest& o) const {
+            return algos == o.algos && frames == o.frames && scene == o.scene && params == o.params;
+        }
+    };
+    auto digest = [](const decisionResult_info_t& r) {
+        return Digest{r.mDizAlgoFlag, r.mMultiFrameCount, r.mDizDecisionSceneMode, r.resultVector.size()};
+    };
+    for (const char* code : {"51203", "51327", "52813", "51406"}) {
+        Digest plain;
+        {
+            const std::string path = dir + "/plain.json";
+            std::ofstream(path) << makeTreeConfig(100);
+            TreeRig rig("params_realistic.json", path, code);
+            rig.init(android::DIZ_CAPMODE_REAR_NORMAL, kAlgos);
+            plain = digest(rig.frame(defaultScene(), {{"watermark_enable", "1"}}));
+        }
+        const std::vector<std::string> names = projectVariables(code);
+        ASSERT_FALSE(names.empty()) << code;
+        TreeRig rig("params_realistic.json", writeTreeConfig(dir, 100, code), code);
+        rig.init(android::DIZ_CAPMODE_REAR_NORMAL, kAlgos);
+        const Digest asking = digest(rig.frame(defaultScene(), {{"watermark_enable", "1"}}));
+        // A computing function sets every variable of its group; each holds a value now.
+        for (const std::string& name : names) {
+            ConditionVal v;
+            EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(name, &v))
+                << code << ": " << name << " was not computed";
+        }
+        EXPECT_TRUE(asking == plain) << code;
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "DizPreviewDecision.h"
 #include "HostRequest.h"
 #include "Library.h"
+#include "PreviewLiveNode.h"
 #include "PreviewTree.h"
 #include "ScenarioJson.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -199,7 +200,7 @@ PreviewCapture parseCapture(json_object* v, const std::string& where, int frames
 PreviewSpec parsePreview(json_object* v, const std::string& where) {
     expectType(v, json_type_object, where);
     checkKeys(v, {"capture_mode", "camera_id", "decision_mode", "frames", "reuse_result", "output", "init_params",
-                  "init_algos", "keyframes", "captures"},
+                  "init_algos", "keyframes", "captures", "live_node"},
               where);
     PreviewSpec p;
     if (json_object* f = field(v, "capture_mode")) p.captureMode = getString(f, where + ".capture_mode");
@@ -226,6 +227,10 @@ PreviewSpec parsePreview(json_object* v, const std::string& where) {
             last = k.frame;
             p.keyframes.push_back(std::move(k));
         }
+    }
+    if (json_object* f = field(v, "live_node")) {
+        p.liveNode = getString(f, where + ".live_node");
+        if (p.liveNode.empty()) fail(where + ".live_node", "a node name");
     }
     if (json_object* f = field(v, "captures")) {
         expectType(f, json_type_array, where + ".captures");
@@ -524,6 +529,9 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
     android::DIZVendorTags::fillVendorTagMap(vendorTags);
     init->vendorTagMap = &vendorTags;
     if (decision != nullptr) decision->init(init.get(), static_cast<android::DIZCapMode>(mode), vendorTags);
+    // The preview node the captures may read from, started as the host's preview starts it.
+    std::unique_ptr<PreviewLiveNode> live;
+    if (!spec.liveNode.empty()) live = std::make_unique<PreviewLiveNode>(lib, spec.liveNode, spec.cameraId, initParams);
 
     FrameState state;
     state.captureMode = spec.captureMode;
@@ -583,6 +591,7 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
             json_object_object_add(done, "capture_request",
                                    json_object_new_string(r->pParamsHolder->getValue("capture_request").c_str()));
             json_object_object_add(done, "hooks", hooks);
+            json_object_object_add(done, "preview_depth", previewDepthObject(*r));
             json_object_array_add(captureLog, done);
             inFlight.push_back(std::move(cap));
         }
@@ -653,6 +662,7 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
     }
     for (InFlight& cap : inFlight) decision->afterProcess(cap.request.get());
     inFlight.clear();
+    if (live != nullptr) live->stop();
     // As the host at the end of a preview: the traversal's process-wide lists go first.
     if (decision != nullptr) decision->freeAlgoTraversalMemory();
     delete decision;
@@ -690,6 +700,7 @@ json_object* runPreview(const Library& lib, const Scenario& s, const std::string
         json_object_array_add(hints, h);
     }
     json_object_object_add(rep, "hints", hints);
+    if (live != nullptr) json_object_object_add(rep, "live_node", live->report());
     if (traversalFrames > 0) {
         json_object* t = json_object_new_object();
         json_object_object_add(t, "frames", json_object_new_int(traversalFrames));

@@ -69,6 +69,7 @@ struct PreviewSpec {
     bool hasInitAlgos = false;
     std::vector<PreviewKeyframe> keyframes;  // frame 0 may hold the base metadata
     std::vector<PreviewCapture> captures;
+    std::string liveNode;                // a preview node kept live beside the decision ("": none)
 };
 
 // Parses the scenario's "preview" object. Throws ScenarioError naming the field.
