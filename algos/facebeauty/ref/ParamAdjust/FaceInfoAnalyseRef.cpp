@@ -41,28 +41,26 @@ void FaceInfoAnalyseRef::previewWearMask(int pointCount) {
     }
 }
 
-void FaceInfoAnalyseRef::fades(bool mouthBefore, bool maskBefore, bool first) {
-    if (!first && isMouthCover() != mouthBefore) {
-        if (isMouthCover())
-            mMouthEnterOcclusionCount = 5;
+float FaceInfoAnalyseRef::fade(bool changed, bool covered, int* exitCount, int* enterCount) {
+    if (changed) {
+        if (covered)
+            *enterCount = 5;
         else
-            mMouthExitOcclusionCount = 15;
+            *exitCount = 15;
     }
-    mMouthGradientIntensityRatio =
-        computeGradientIntensityRatio(&mMouthExitOcclusionCount, &mMouthEnterOcclusionCount, isMouthCover());
+    return computeGradientIntensityRatio(exitCount, enterCount, covered);
+}
+
+void FaceInfoAnalyseRef::fades(bool mouthBefore, bool maskBefore, bool first) {
+    mMouthGradientIntensityRatio = fade(!first && isMouthCover() != mouthBefore, isMouthCover(),
+                                        &mMouthExitOcclusionCount, &mMouthEnterOcclusionCount);
     log(3,
         "[%s][%d]: mMouthCover: %d, mMouthExitOcclusionCount: %d, mMouthEnterOcclusionCount: %d, "
         "mMouthGradientIntensityRatio: %f",
         __func__, __LINE__, isMouthCover(), mMouthExitOcclusionCount, mMouthEnterOcclusionCount,
         static_cast<double>(mMouthGradientIntensityRatio));
-    if (!first && isWearMaskCover() != maskBefore) {
-        if (isWearMaskCover())
-            mMaskEnterOcclusionCount = 5;
-        else
-            mMaskExitOcclusionCount = 15;
-    }
-    mMaskGradientIntensityRatio =
-        computeGradientIntensityRatio(&mMaskExitOcclusionCount, &mMaskEnterOcclusionCount, isWearMaskCover());
+    mMaskGradientIntensityRatio = fade(!first && isWearMaskCover() != maskBefore, isWearMaskCover(),
+                                       &mMaskExitOcclusionCount, &mMaskEnterOcclusionCount);
     log(3,
         "[%s][%d]: mWearMaskCover: %d, wearMaskCover_count: %llu, mMaskExitOcclusionCount: %d, "
         "mMaskEnterOcclusionCount: %d, mMaskGradientIntensityRatio: %f",

@@ -31,6 +31,8 @@ private:
     void previewWearMask(int pointCount);
     // After the preview covers: the fade counts of a flag the temporal rule changed.
     void fades(bool mouthBefore, bool maskBefore, bool first);
+    // One effect's fade: the counts set when the rule changed its flag, then the ratio.
+    float fade(bool changed, bool covered, int* exitCount, int* enterCount);
 
     uint8_t mWearMaskCover = 0;
     uint64_t mWearMaskCoverCount = 0;
