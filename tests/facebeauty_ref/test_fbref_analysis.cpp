@@ -11,8 +11,6 @@
 
 namespace {
 
-using fbref::FaceInfoAnalyseRef;
-
 constexpr int kW = 1440, kH = 1080;
 
 // A face whose points all lie inside the image, spread so no eye reads as closed.

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-namespace fbref {
-
 namespace {
 
 // Capture mouth from 6 occluded points, preview mouth from 6; eye close leaves the pupils alone;
@@ -94,4 +92,3 @@ float FaceInfoAnalyseRef::computeGradientIntensityRatio(int* exitCount, int* ent
     return covered ? 0.0f : 1.0f;
 }
 
-}  // namespace fbref

@@ -6,9 +6,7 @@
 
 #include "facebeauty/v0/AiFaceBeauty/FaceInfoAnalyse.h"
 
-namespace fbref {
-
-class FaceInfoAnalyseRef : public ::FaceInfoAnalyse {
+class __attribute__((visibility("default"))) FaceInfoAnalyseRef : public ::FaceInfoAnalyse {
 public:
     FaceInfoAnalyseRef();
 
@@ -44,4 +42,3 @@ private:
     float mMaskGradientIntensityRatio = 0.0f;
 };
 
-}  // namespace fbref

@@ -66,4 +66,33 @@ struct FaceBeautyParamSet_t {
     int32_t supportBackCameraAllfeatureFlag;
 };
 
+// The frame's configuration of the adjustment (filled per frame by the reference entry).
+struct FaceBeautyConfigParam_t {
+    uint8_t isFrontCamera;
+    uint8_t videoMode;
+    uint8_t isPortraitMode;
+    uint8_t isFlashOn;
+    int32_t iso;
+    int32_t versionId;
+    int32_t paramAdjustMode;
+    const char* logTag;
+    int32_t logLevel;
+    uint8_t traceFlag;
+    int32_t colorTemperature;
+    int32_t skinLutMode;
+    float faceLumaRatio;
+    int32_t faceLuma[4];
+    int32_t lipHSV[4][3];
+    int32_t countryRegion;
+    int32_t videoAllFeatureFlag;
+    FlagData_t whitenTypeFlag;
+    int32_t makeUpType;
+    int32_t makeUpEnable;
+    int32_t aiVideoState;
+    int32_t faceDrState;
+    int32_t faceBeautyType;   // 0 default, 1 classic, 2 original
+    int32_t backAllFeatureFlag;
+    uint8_t faceInfo[6868];   // the whole "com.tavro.fb.face.info" record
+};
+
 }  // namespace fbref
