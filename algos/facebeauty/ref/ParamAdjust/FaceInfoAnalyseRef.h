@@ -6,7 +6,7 @@
 
 #include "facebeauty/v0/AiFaceBeauty/FaceInfoAnalyse.h"
 
-class __attribute__((visibility("default"))) FaceInfoAnalyseRef : public ::FaceInfoAnalyse {
+class FaceInfoAnalyseRef : public ::FaceInfoAnalyse {
 public:
     FaceInfoAnalyseRef();
 

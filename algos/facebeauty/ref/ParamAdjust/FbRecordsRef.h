@@ -95,4 +95,31 @@ struct FaceBeautyConfigParam_t {
     uint8_t faceInfo[6868];   // the whole "com.tavro.fb.face.info" record
 };
 
+// The levels of one face: 0..31 floats (nominally 0..100), then the skin LUT type and two
+// words carried along.
+struct FaceBeautyParam_t {
+    float deblemish, protectTilak, depouch, pupilContrast, pupilBright, eyeWhiten, eyeSharpening, skinSoften;
+    float skinWhiten, higherNose, narrowNose, enlargeEyes, slimFace, smallFace, cheekBone, dragChin;
+    float shadow, makeUp, eyeBrown, lipsPink, teethWhite, softenSharpen, eyeSharpenOwn, defolds;
+    float beardSharp, unifyColor, aiMakeUp, narrowFace, fullTemple, squeezeZygoma, dragHairline, stretchFace;
+    int32_t skinLutType;  // 0..3
+    int32_t carried[2];
+};
+static_assert(sizeof(FaceBeautyParam_t) == kLevelSlots * 4, "35 words");
+
+// The working record of one face, built from the chosen set per frame.
+struct FaceBeautyParamSubset_t {
+    FaceBeautyParam_t base;
+    float inputFbParamScale[kFeatures];
+    float raceAdjustRatio[kFeatures];
+    float ageGenderRegionAdjustRatio[kFeatures];
+    FbAttrAdjustCurve attrAdjustCurve[2];  // [0] soften by skin type, [1] whiten by skin luma
+    FbOtherParam otherFbParam;
+    FbBackPortraitParam bp_params;
+    FaceBeautyParam_t unused;              // stays zero
+    float countryRegionRatio[kFeatures];
+    FaceBeautyParam_t inputMappingCurve[4];  // key point 1 x, 1 y, 2 x, 2 y per feature
+    IsoAdjustRatio_t isoAdjustRatio;
+};
+
 }  // namespace fbref

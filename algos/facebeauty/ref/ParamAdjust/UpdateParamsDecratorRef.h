@@ -20,7 +20,7 @@ public:
     UpdateParamsDecratorRef(const configParam_t* config, FbRuleKind kind)
         : ::UpdateParamsDecrator(config, kind, kRuleStyleRef) {}
 
-protected:
+    // The rule's ratio and curve operations, whichever class it is.
     void ratioRef(float* value, FaceInfoAnalyseRef* face, fbref::FaceBeautyConfigParam_t* config, float ratio) const;
     void curveRef(float* value, FaceInfoAnalyseRef* face, fbref::FaceBeautyConfigParam_t* config, KeyPonit_t* points,
                   int count) const;
