@@ -2,6 +2,7 @@
 // face-beauty generations but not layouts, so they live in their own namespace.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "facebeauty/v0/AiFaceBeauty/FaceBeautyParamSet.h"
@@ -95,6 +96,13 @@ struct FaceBeautyConfigParam_t {
     uint8_t faceInfo[6868];   // the whole "com.tavro.fb.face.info" record
 };
 
+// Field numbers of a level record.
+enum FbField : int {
+    kDeblemish = 0, kProtectTilak = 1, kDepouch = 2, kPupilContrast = 3, kPupilBright = 4, kEyeWhiten = 5,
+    kEyeSharpening = 6, kSkinSoften = 7, kSkinWhiten = 8, kHigherNose = 9, kShadow = 16, kMakeUp = 17,
+    kEyeBrown = 18, kLipsPink = 19, kTeethWhite = 20, kSoftenSharpen = 21, kUnifyColor = 25, kAiMakeUp = 26,
+};
+
 // The levels of one face: 0..31 floats (nominally 0..100), then the skin LUT type and two
 // words carried along.
 struct FaceBeautyParam_t {
@@ -120,6 +128,45 @@ struct FaceBeautyParamSubset_t {
     float countryRegionRatio[kFeatures];
     FaceBeautyParam_t inputMappingCurve[4];  // key point 1 x, 1 y, 2 x, 2 y per feature
     IsoAdjustRatio_t isoAdjustRatio;
+};
+
+// The debug and simulation command of the reference path (32-bit words; the simulation file
+// fills words 1, 7, 11 and 29..47, counted from 1).
+struct FbCommand {
+    int32_t fbdump;         // word 1
+    int32_t words2to6[5];
+    int32_t fbenable;       // word 7
+    int32_t words8to10[3];
+    int32_t setparam;       // word 11: use the simulated levels
+    int32_t setFaceAttr;    // use the command's face attributes
+    int32_t countryRegion;
+    int32_t raceType;
+    int32_t humanType;
+    int32_t deblemish, protectTilak, depouch, pupilContrast, pupilBright, eyeWhiten, eyeSharpening;
+    int32_t words23to28[6];
+    int32_t skinSoften;     // word 29
+    int32_t skinWhiten, higherNose, narrowNose, enlargeEye, slimFace, smallFace, cheekBone, dragChin;
+    int32_t touchup, modelling, eyeBrown, lipsPink, teethWhite;
+    int32_t narrowFace, fullTemple, squeezeZygoma, dragHairline, stretchFace;  // words 43..47
+};
+static_assert(offsetof(FbCommand, fbenable) == 6 * 4 && offsetof(FbCommand, setparam) == 10 * 4, "words 7, 11");
+static_assert(offsetof(FbCommand, skinSoften) == 28 * 4 && offsetof(FbCommand, stretchFace) == 46 * 4, "words 29..47");
+
+// The camera application's requested levels of a frame.
+struct AppFaceBeautyParam_t {
+    int32_t* customParams;
+    int32_t customParamNum;
+    int32_t* faceShapeParams;
+    int32_t faceShapeParamNum;
+    int32_t faceShapeSelector;
+    int32_t faceShapeFaceIndex;
+    int32_t makeUpType;
+    int32_t makeUpValue;
+    int32_t* portraitParams;
+    int32_t portraitParamNum;
+    int32_t supportMakeUp;
+    int32_t narrowFace, fullTemple, squeezeZygoma, dragHairline, stretchFace;
+    int32_t skinWhiten;  // -1: none given
 };
 
 }  // namespace fbref
