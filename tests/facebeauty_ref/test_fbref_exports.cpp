@@ -2,6 +2,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(FbRefExports, EveryListedNameResolves) {
@@ -13,6 +16,14 @@ TEST(FbRefExports, EveryListedNameResolves) {
           "vimo_trace_uninit_Ref", "vimo_trace_begin_Ref", "vimo_trace_end_Ref", "JsonGetObjRef", "JsonGetStrRef",
           "JsonGetObjLengthRef", "getCountryRegionRef", "detectPureSceneRef", "getFbVersionIDRef", "getFbPlatformRef", "getFbAlgoLibFlagRef"})
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
+    // Each rule class's constructor and the interpolator's.
+    std::vector<std::string> names = {"_ZN27ParamAdjustbyLinearCurveRefC1EPK13configParam_t"};
+#define FB_REF_RULE(Name, Kind, Ratio, Curve) \
+    names.push_back("_ZN" + std::to_string(sizeof(#Name) - 1) + #Name "C1EPK13configParam_t");
+#include "facebeauty/ref/ParamAdjust/UpdateParamsDecratorRef.def"
+#undef FB_REF_RULE
+    EXPECT_EQ(names.size(), 23u);
+    for (const std::string& name : names) EXPECT_NE(dlsym(lib, name.c_str()), nullptr) << name;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-using fbref::FaceBeautyParamSet_t;
+using RefParamSet = fbref::FaceBeautyParamSet_t;
 
 fileParseInfo_t refChoice(const char* sensor, int camera, int capMode = 0) {
     fileParseInfo_t info;
@@ -41,8 +41,8 @@ protected:
     }
     bool untouched() const { return std::memcmp(&set_, &before_, sizeof set_) == 0; }
     fbtest::FbRoot root_;
-    FaceBeautyParamSet_t set_;
-    FaceBeautyParamSet_t before_;
+    RefParamSet set_;
+    RefParamSet before_;
 };
 
 TEST_F(FbRefParams, ChoosesTheModeNodeOrFallsBackToTheCommonMode) {

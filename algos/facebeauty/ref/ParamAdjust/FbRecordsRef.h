@@ -2,6 +2,7 @@
 // face-beauty generations but not layouts, so they live in their own namespace.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "facebeauty/v0/AiFaceBeauty/FaceBeautyParamSet.h"
@@ -64,6 +65,108 @@ struct FaceBeautyParamSet_t {
     FlagData_t lightDeblemishRatio_flag;
     FlagData_t morphType_flag;
     int32_t supportBackCameraAllfeatureFlag;
+};
+
+// The frame's configuration of the adjustment (filled per frame by the reference entry).
+struct FaceBeautyConfigParam_t {
+    uint8_t isFrontCamera;
+    uint8_t videoMode;
+    uint8_t isPortraitMode;
+    uint8_t isFlashOn;
+    int32_t iso;
+    int32_t versionId;
+    int32_t paramAdjustMode;
+    const char* logTag;
+    int32_t logLevel;
+    uint8_t traceFlag;
+    int32_t colorTemperature;
+    int32_t skinLutMode;
+    float faceLumaRatio;
+    int32_t faceLuma[4];
+    int32_t lipHSV[4][3];
+    int32_t countryRegion;
+    int32_t videoAllFeatureFlag;
+    FlagData_t whitenTypeFlag;
+    int32_t makeUpType;
+    int32_t makeUpEnable;
+    int32_t aiVideoState;
+    int32_t faceDrState;
+    int32_t faceBeautyType;   // 0 default, 1 classic, 2 original
+    int32_t backAllFeatureFlag;
+    uint8_t faceInfo[6868];   // the whole "com.tavro.fb.face.info" record
+};
+
+// Field numbers of a level record.
+enum FbField : int {
+    kDeblemish = 0, kProtectTilak = 1, kDepouch = 2, kPupilContrast = 3, kPupilBright = 4, kEyeWhiten = 5,
+    kEyeSharpening = 6, kSkinSoften = 7, kSkinWhiten = 8, kHigherNose = 9, kShadow = 16, kMakeUp = 17,
+    kEyeBrown = 18, kLipsPink = 19, kTeethWhite = 20, kSoftenSharpen = 21, kUnifyColor = 25, kAiMakeUp = 26,
+};
+
+// The levels of one face: 0..31 floats (nominally 0..100), then the skin LUT type and two
+// words carried along.
+struct FaceBeautyParam_t {
+    float deblemish, protectTilak, depouch, pupilContrast, pupilBright, eyeWhiten, eyeSharpening, skinSoften;
+    float skinWhiten, higherNose, narrowNose, enlargeEyes, slimFace, smallFace, cheekBone, dragChin;
+    float shadow, makeUp, eyeBrown, lipsPink, teethWhite, softenSharpen, eyeSharpenOwn, defolds;
+    float beardSharp, unifyColor, aiMakeUp, narrowFace, fullTemple, squeezeZygoma, dragHairline, stretchFace;
+    int32_t skinLutType;  // 0..3
+    int32_t carried[2];
+};
+static_assert(sizeof(FaceBeautyParam_t) == kLevelSlots * 4, "35 words");
+
+// The working record of one face, built from the chosen set per frame.
+struct FaceBeautyParamSubset_t {
+    FaceBeautyParam_t base;
+    float inputFbParamScale[kFeatures];
+    float raceAdjustRatio[kFeatures];
+    float ageGenderRegionAdjustRatio[kFeatures];
+    FbAttrAdjustCurve attrAdjustCurve[2];  // [0] soften by skin type, [1] whiten by skin luma
+    FbOtherParam otherFbParam;
+    FbBackPortraitParam bp_params;
+    FaceBeautyParam_t unused;              // stays zero
+    float countryRegionRatio[kFeatures];
+    FaceBeautyParam_t inputMappingCurve[4];  // key point 1 x, 1 y, 2 x, 2 y per feature
+    IsoAdjustRatio_t isoAdjustRatio;
+};
+
+// The debug and simulation command of the reference path (32-bit words; the simulation file
+// fills words 1, 7, 11 and 29..47, counted from 1).
+struct FbCommand {
+    int32_t fbdump;         // word 1
+    int32_t words2to6[5];
+    int32_t fbenable;       // word 7
+    int32_t words8to10[3];
+    int32_t setparam;       // word 11: use the simulated levels
+    int32_t setFaceAttr;    // use the command's face attributes
+    int32_t countryRegion;
+    int32_t raceType;
+    int32_t humanType;
+    int32_t deblemish, protectTilak, depouch, pupilContrast, pupilBright, eyeWhiten, eyeSharpening;
+    int32_t words23to28[6];
+    int32_t skinSoften;     // word 29
+    int32_t skinWhiten, higherNose, narrowNose, enlargeEye, slimFace, smallFace, cheekBone, dragChin;
+    int32_t touchup, modelling, eyeBrown, lipsPink, teethWhite;
+    int32_t narrowFace, fullTemple, squeezeZygoma, dragHairline, stretchFace;  // words 43..47
+};
+static_assert(offsetof(FbCommand, fbenable) == 6 * 4 && offsetof(FbCommand, setparam) == 10 * 4, "words 7, 11");
+static_assert(offsetof(FbCommand, skinSoften) == 28 * 4 && offsetof(FbCommand, stretchFace) == 46 * 4, "words 29..47");
+
+// The camera application's requested levels of a frame.
+struct AppFaceBeautyParam_t {
+    int32_t* customParams;
+    int32_t customParamNum;
+    int32_t* faceShapeParams;
+    int32_t faceShapeParamNum;
+    int32_t faceShapeSelector;
+    int32_t faceShapeFaceIndex;
+    int32_t makeUpType;
+    int32_t makeUpValue;
+    int32_t* portraitParams;
+    int32_t portraitParamNum;
+    int32_t supportMakeUp;
+    int32_t narrowFace, fullTemple, squeezeZygoma, dragHairline, stretchFace;
+    int32_t skinWhiten;  // -1: none given
 };
 
 }  // namespace fbref

@@ -133,7 +133,7 @@ void FaceInfoAnalyse::computeJointCover() {
     const int nose = flagSum(kNoseA.first, kNoseA.last) + noseB;
     if (eyes > 10) mEyeCover = 1;
     if (contour > 8) mFaceCover = 1;
-    if (mouth > 7) mMouthCover = 1;
+    if (mouth > mLimits.captureMouthOver) mMouthCover = 1;
     if (nose > 7) mNoseCover = 1;
     log(3, "[%s][%d]: mEyeCover: %d, mFaceCover: %d, mMouthCover: %d, mNoseCover: %d,", __func__, __LINE__,
         mEyeCover, mFaceCover, mMouthCover, mNoseCover);
@@ -162,8 +162,7 @@ void FaceInfoAnalyse::computeEyeClose() {
     const float wB = dist2(p[161], p[149]);
     if (wA == 0.0f || wB == 0.0f) {
         mEyeClose = 1;
-        mRatios.leftPupilRatio = 0.0f;
-        mRatios.rightPupilRatio = 0.0f;
+        if (mLimits.eyeCloseClearsPupils) mRatios.leftPupilRatio = mRatios.rightPupilRatio = 0.0f;
         return;
     }
     const float rA = dist2(p[131], p[143]) / wA;
@@ -171,6 +170,7 @@ void FaceInfoAnalyse::computeEyeClose() {
     const bool closedA = static_cast<double>(rA) < 0.05;
     const bool closedB = static_cast<double>(rB) < 0.05;
     if (closedA || closedB) mEyeClose = 1;
+    if (!mLimits.eyeCloseClearsPupils) return;
     if (closedB) mRatios.leftPupilRatio = 0.0f;
     if (closedA) mRatios.rightPupilRatio = 0.0f;
 }
@@ -181,7 +181,7 @@ void FaceInfoAnalyse::computeFaceArea() {
     const int faceHeight = span32(static_cast<int64_t>(face()->bottom) - face()->top);
     mSmallFaceRatio = smallFaceRatio(mWidth, mHeight, faceWidth, faceHeight);
     log(3, "[%s][%d]: mSmallFace faceWidth:%d, faceHeight:%d", __func__, __LINE__, faceWidth, faceHeight);
-    if (faceWidth < 150 || faceHeight < 180) mSmallFace = 1;
+    if (mLimits.captureSmallFaceFlag && (faceWidth < 150 || faceHeight < 180)) mSmallFace = 1;
 }
 
 void FaceInfoAnalyse::computeFacePose() {
@@ -276,7 +276,7 @@ void FaceInfoAnalyse::computePreviewJointCover() {
     const int mouth = flagSum(kMouth.first, kMouth.last);
     hysteresis(mEyeCover, mCoverCounters[0], flagSum(kEyes.first, kEyes.last) > 10);
     hysteresis(mFaceCover, mCoverCounters[1], flagSum(kContour.first, kContour.last) > 8);
-    hysteresis(mMouthCover, mCoverCounters[2], mouth > 7);
+    hysteresis(mMouthCover, mCoverCounters[2], mouth > mLimits.previewMouthOver);
     hysteresis(mNoseCover, mCoverCounters[3], flagSum(kNoseA.first, kNoseA.last) + noseB > 6);
     const bool first = mFrameCount == 0;
     auto smooth = [first](float& stored, double v) {
@@ -322,7 +322,7 @@ void FaceInfoAnalyse::computePreviewEyeCover() {
     const int nose = p[43].flag + p[44].flag + p[45].flag + p[80].flag + p[81].flag + p[82].flag;
     hysteresis(mEyeCover, mCoverCounters[0], flagSum(52, 62) > 5);
     hysteresis(mFaceCover, mCoverCounters[1], flagSum(0, 32) > 8);
-    hysteresis(mMouthCover, mCoverCounters[2], flagSum(47, 51) + flagSum(84, 103) > 7);
+    hysteresis(mMouthCover, mCoverCounters[2], flagSum(47, 51) + flagSum(84, 103) > mLimits.previewMouthOver);
     hysteresis(mNoseCover, mCoverCounters[3], nose > 2);
 }
 
@@ -353,5 +353,9 @@ void FaceInfoAnalyse::computePreviewFaceArea() {
 void FaceInfoAnalyse::computePreviewHumanType() {
     if (mAttributes == nullptr) return;
     mGender = mAttributes[kAttrGender];
+    if (mLimits.previewAge) {
+        mAge = mAttributes[kAttrAge];
+        log(3, "[%s][%d]: computePreviewHumanType mAge:%d, gender%d", __func__, __LINE__, mAge, mGender);
+    }
     mHumanType = mGender > 50 ? 3 : 2;
 }

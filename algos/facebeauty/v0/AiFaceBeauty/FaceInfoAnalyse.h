@@ -33,6 +33,11 @@ struct FaceAnalysisLimits {
     int elderAge;       // from this age the elder types
     int childAge;       // below this age (from 1) the child type
     bool reportsPose;   // keeps |pitch| and logs the pose test
+    int captureMouthOver = 7;         // capture: mouth covered above this many occluded points
+    int previewMouthOver = 7;         // preview, both point models
+    bool eyeCloseClearsPupils = true; // a closed eye sets its pupil ratio to 0
+    bool captureSmallFaceFlag = true; // capture: a face under 150 x 180 is small
+    bool previewAge = false;          // preview: age from the attributes too
 };
 constexpr FaceAnalysisLimits kFirstGenAnalysisLimits{35.0f, 23.0f, -20.0f, 55, 10, false};
 
@@ -101,13 +106,15 @@ protected:
     int imageWidth() const { return mWidth; }
     int imageHeight() const { return mHeight; }
 
-private:
     const FaceFfdResult* face() const { return static_cast<const FaceFfdResult*>(mFaceRecord); }
     // Flags of points outside the image are cleared in the caller's record.
     void cleanOcclusion(int count);
     int flagSum(int first, int last) const;  // inclusive
-    // Preview hysteresis of one cover flag.
+    // Preview hysteresis of one cover flag: a change is taken on the tenth frame in a row that
+    // shows it, and at once on the first frame.
     void hysteresis(uint8_t& flag, uint64_t& counter, bool decision);
+
+private:
 
     FaceAnalysisLimits mLimits;
     uint8_t mEyeClose = 0;

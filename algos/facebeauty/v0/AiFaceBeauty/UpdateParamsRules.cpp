@@ -30,6 +30,7 @@ RatioText ratioText(FbRuleKind kind) {
         case FbRuleKind::AiMakeUpMode: return {"[%s][%d]: ai make up mode adjust: %.2f", true};
         case FbRuleKind::PortraitMode: return {"[%s][%d]: portrait mode adjust: %.2f", false};
         case FbRuleKind::Iso: return {"[%s][%d]: iso adjust: %.2f", false};
+        case FbRuleKind::WearMaskCovered: return {"[%s][%d]: WearMask covered adjust: %.2f", true};
         default: return {"[%s][%d]: adjust: %.2f", true};
     }
 }
@@ -120,7 +121,7 @@ void UpdateParamsDecrator::updateParamByCurve(float* value, FaceInfoAnalyse* fac
 }
 
 void UpdateParamsDecrator::ratioRule(float* value, const FaceInfoAnalyse* face, const FbRuleRequest* cfg,
-                                     float ratio) const {
+                                     float ratio, const FbFaceFades* fades) const {
     if (value == nullptr || face == nullptr || cfg == nullptr) {
         error("updateParamByRatio", __LINE__, "pParamValue or faceInfoAnalyse or fbConfigParamPtr is NULL!!!");
         return;
@@ -131,7 +132,19 @@ void UpdateParamsDecrator::ratioRule(float* value, const FaceInfoAnalyse* face, 
         log(3, "[%s][%d]: no race info!", "updateParamByRatio", __LINE__);
         return;
     }
-    if (holds(*face, *cfg)) *value = *value * ratio;
+    // While an effect fades, its fade ratio stands for the rule's ratio.
+    const float fade = fades == nullptr ? 0.0f
+                       : mKind == FbRuleKind::MouthCovered ? fades->mouth
+                       : mKind == FbRuleKind::WearMaskCovered ? fades->mask
+                                                              : 0.0f;
+    if (fade > 0.0f)
+        *value = *value * fade;
+    else if (mKind == FbRuleKind::WearMaskCovered ? fades != nullptr && fades->wearMask : holds(*face, *cfg))
+        *value = *value * ratio;
+    if (mKind == FbRuleKind::EyeClose && mStyle.fadesAndPupils) {
+        const RegionRatioInfo r = face->getRegionRatioInfo();
+        *value = *value * (r.leftPupilRatio < r.rightPupilRatio ? r.leftPupilRatio : r.rightPupilRatio);
+    }
     log(mStyle.valueLevel, text.line, "updateParamByRatio", __LINE__, static_cast<double>(*value));
 }
 
@@ -141,7 +154,7 @@ void UpdateParamsDecrator::curveRule(float* value, const FaceInfoAnalyse* face, 
         error("updateParamByCurve", __LINE__, "pParamValue or faceInfoAnalyse or fbConfigParamPtr is NULL!!!");
         return;
     }
-    if (count < 1) {
+    if (count < mStyle.minCurvePoints) {
         error("updateParamByCurve", __LINE__, "curve need two points or more!");
         return;
     }

@@ -38,6 +38,15 @@ inline float fbMakeUpRamp(float v, int age, int gender, int genderMax) {
 struct FbRuleStyle {
     bool taggedErrors;
     int valueLevel;
+    bool fadesAndPupils = false;  // mouth and mask fades; eye close also scales by the smaller pupil ratio
+    int minCurvePoints = 1;       // fewer points refuse the curve
+};
+
+// What the reference path's analysis adds for the mouth and mask rules.
+struct FbFaceFades {
+    float mouth;      // the mouth effect's fade ratio, 0 outside a fade
+    float mask;       // the mask effect's fade ratio
+    bool wearMask;    // the wear-mask cover
 };
 constexpr FbRuleStyle kFirstGenRuleStyle{false, 4};
 
@@ -67,7 +76,7 @@ public:
 enum class FbRuleKind : int {
     EyeClose, EyeCovered, FaceCovered, MouthCovered, NoseCovered, FacePose, FaceAreaSize, SlimFaceShape,
     SmallFaceShape, Race, DefaultAdjust, AgeGender, Region, VideoMode, FlashOn, AiMakeUpMode, PortraitMode, Iso,
-    SkinType, SkinLuma, InputMappingCurve,
+    SkinType, SkinLuma, InputMappingCurve, WearMaskCovered,
 };
 
 // What the rules read of a request, whatever the generation's configuration record.
@@ -93,7 +102,8 @@ public:
 
 protected:
     // Both forms over the request's facts; a null request is a missing configuration.
-    void ratioRule(float* value, const FaceInfoAnalyse* face, const FbRuleRequest* request, float ratio) const;
+    void ratioRule(float* value, const FaceInfoAnalyse* face, const FbRuleRequest* request, float ratio,
+                   const FbFaceFades* fades = nullptr) const;
     void curveRule(float* value, const FaceInfoAnalyse* face, const FbRuleRequest* request, KeyPonit_t* points,
                    int count) const;
 

@@ -1,0 +1,94 @@
+#include "FaceInfoAnalyseRef.h"
+
+#include <cmath>
+
+namespace {
+
+// Capture mouth from 6 occluded points, preview mouth from 6; eye close leaves the pupils alone;
+// the small-face flag is never set; the preview also takes the age.
+constexpr FaceAnalysisLimits kLimitsRef{35.0f, 23.0f, -20.0f, 55, 10, false, 5, 5, false, false, true};
+
+}  // namespace
+
+FaceInfoAnalyseRef::FaceInfoAnalyseRef() : ::FaceInfoAnalyse(kLimitsRef) {}
+
+void FaceInfoAnalyseRef::process(void* faceRecord, int* attributes, int width, int height, CountryRegion_t region,
+                                 StreamType stream, int pointCount) {
+    if (faceRecord == nullptr || attributes == nullptr || stream != kStreamPreview) {
+        ::FaceInfoAnalyse::process(faceRecord, attributes, width, height, region, stream, pointCount);
+        return;
+    }
+    const bool first = getFrame_count() == 0;
+    const bool mouthBefore = isMouthCover();
+    const bool maskBefore = isWearMaskCover();
+    ::FaceInfoAnalyse::process(faceRecord, attributes, width, height, region, stream, pointCount);
+    previewWearMask(pointCount);
+    fades(mouthBefore, maskBefore, first);
+}
+
+void FaceInfoAnalyseRef::previewWearMask(int pointCount) {
+    const bool dense = pointCount == kFaceLandmarkSlots;
+    const int covered = dense ? flagSum(6, 30) + flagSum(194, 253) : flagSum(6, 26) + flagSum(84, 103) + flagSum(47, 51);
+    // The frame was counted by the base; the rule reads the count the frame had.
+    const uint64_t frames = getFrame_count();
+    const uint8_t next = covered > (dense ? 30 : 20) ? 1 : 0;
+    mWearMaskCoverCount = next == mWearMaskCover ? 0 : mWearMaskCoverCount + 1;
+    if (mWearMaskCoverCount > 9 || frames == 1) {
+        mWearMaskCover = next;
+        mWearMaskCoverCount = 0;
+    }
+}
+
+float FaceInfoAnalyseRef::fade(bool changed, bool covered, int* exitCount, int* enterCount) {
+    if (changed) {
+        if (covered)
+            *enterCount = 5;
+        else
+            *exitCount = 15;
+    }
+    return computeGradientIntensityRatio(exitCount, enterCount, covered);
+}
+
+void FaceInfoAnalyseRef::fades(bool mouthBefore, bool maskBefore, bool first) {
+    mMouthGradientIntensityRatio = fade(!first && isMouthCover() != mouthBefore, isMouthCover(),
+                                        &mMouthExitOcclusionCount, &mMouthEnterOcclusionCount);
+    log(3,
+        "[%s][%d]: mMouthCover: %d, mMouthExitOcclusionCount: %d, mMouthEnterOcclusionCount: %d, "
+        "mMouthGradientIntensityRatio: %f",
+        __func__, __LINE__, isMouthCover(), mMouthExitOcclusionCount, mMouthEnterOcclusionCount,
+        static_cast<double>(mMouthGradientIntensityRatio));
+    mMaskGradientIntensityRatio = fade(!first && isWearMaskCover() != maskBefore, isWearMaskCover(),
+                                       &mMaskExitOcclusionCount, &mMaskEnterOcclusionCount);
+    log(3,
+        "[%s][%d]: mWearMaskCover: %d, wearMaskCover_count: %llu, mMaskExitOcclusionCount: %d, "
+        "mMaskEnterOcclusionCount: %d, mMaskGradientIntensityRatio: %f",
+        __func__, __LINE__, mWearMaskCover, static_cast<unsigned long long>(mWearMaskCoverCount),
+        mMaskExitOcclusionCount, mMaskEnterOcclusionCount, static_cast<double>(mMaskGradientIntensityRatio));
+}
+
+float FaceInfoAnalyseRef::computeGradientIntensityRatio(int* exitCount, int* enterCount, bool covered) {
+    if (exitCount == nullptr || enterCount == nullptr) {
+        log(1, "[%s][%d]: pExitOcclusionCount or pEnterOcclusionCount are nullptr!", __func__, __LINE__);
+        return 1.0f;
+    }
+    int& exit = *exitCount;
+    int& enter = *enterCount;
+    enter = enter > 0 ? enter - 1 : 0;
+    exit = exit > 0 ? exit - 1 : 0;
+    log(3, "[%s][%d]: EnterOcclusionCount: %d, ExitOcclusionCount: %d", __func__, __LINE__, enter, exit);
+    if (enter == 0 && exit == 0) return covered ? 0.0f : 1.0f;
+    if (enter == 0) return static_cast<float>(15 - exit) / 15.0f;
+    if (exit == 0) return static_cast<float>(enter) / 5.0f;
+    if (enter > exit) {
+        enter = static_cast<int>(5 - exit * 5 / 15.0);
+        exit = 0;
+        return static_cast<float>(enter) / 5.0f;
+    }
+    if (exit > enter) {
+        exit = static_cast<int>(15 - enter * 15 / 5.0);
+        enter = 0;
+        return static_cast<float>(15 - exit) / 15.0f;
+    }
+    return covered ? 0.0f : 1.0f;
+}
+

@@ -1,0 +1,196 @@
+// The reference path's per-feature adjusters and its parameter holder: skin soften with the
+// face-dr state and the soften curve, the shadow and make-up pose and gender steps, lips, depouch,
+// pupil smoothing, the skin look-up-table vote, and the holder's buffers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "DIZMemTrace.h"
+#include "dizcommon/DIZFaceRecords.h"
+#include "facebeauty/ref/ParamAdjust/FaceBeautyParamRef.h"
+#include "facebeauty/ref/ParamAdjust/ParamAdjustRef.h"
+
+namespace {
+
+using fbref::FaceBeautyConfigParam_t;
+using fbref::FaceBeautyParamSubset_t;
+
+const configParam_t kAdjustConfig{"facebeauty_debug", 2, 0};
+
+// Four preview analyses (137 points: small-face ratio 1, no cover) of faces with the given attributes.
+struct Frame {
+    FaceInfoAnalyseRef faces[4];
+    FaceBeautyParamSubset_t subsets[4];
+    FaceBeautyConfigParam_t cfg;
+    std::unique_ptr<FfdFace> rec = std::make_unique<FfdFace>();
+    Frame() {
+        std::memset(subsets, 0, sizeof subsets);
+        std::memset(&cfg, 0, sizeof cfg);
+        std::memset(rec.get(), 0, sizeof(FfdFace));
+        for (int i = 0; i < kFfdPointSlots; ++i) rec->points[i] = {100 + (i * 7) % 900, 100 + (i * 13) % 800, 0, {}};
+    }
+    void analyse(int face, int gender = -1, int skinType = -1, float yaw = 0) {
+        int attrs[kFaceAttrSlots];
+        for (int& a : attrs) a = -1;
+        attrs[kAttrGender] = gender;
+        attrs[kAttrSkinType] = skinType;
+        rec->yaw = yaw;
+        rec->pitch = 5;
+        faces[face].process(rec.get(), attrs, 1440, 1080, kRegion0, kStreamPreview, 137);
+    }
+};
+
+TEST(FbRefAdjust, SkinSoften) {
+    struct Row {
+        int dr;
+        float lumaRatio;
+        int iso, skinType;
+        float expect;
+        int drAfter;
+    };
+    const Row rows[] = {
+        {1, 0.3f, 3000, -1, 15.0f, 1},   {1, 0.3f, 2000, -1, 19.8f, 1}, {1, 0.7f, 3000, -1, 30.0f, 0},
+        {0, 0.3f, 3000, 10, 27.0f, 0},   {0, 0.3f, 3000, 40, 30.0f, 0}, {0, 0.3f, 3000, 65, 33.0f, 0},
+        {0, 0.3f, 3000, 90, 36.0f, 0},
+    };
+    for (const Row& r : rows) {
+        Frame f;
+        f.analyse(0, -1, r.skinType);
+        f.subsets[0].attrAdjustCurve[0] = {0.9f, 1.2f, 15, 25, 60, 70};
+        f.cfg.faceDrState = r.dr;
+        f.cfg.faceLumaRatio = r.lumaRatio;
+        f.cfg.iso = r.iso;
+        ParamAdjustRef adjust(&kAdjustConfig);
+        float v = 30;
+        adjust.adjustSoften(f.subsets, &v, 0, f.faces, &f.cfg);
+        EXPECT_NEAR(v, r.expect, 1e-4) << r.dr << " " << r.iso << " " << r.skinType;
+        EXPECT_EQ(f.cfg.faceDrState, r.drAfter);
+    }
+}
+
+TEST(FbRefAdjust, PoseGenderLipsAndSoftenLevel) {
+    ParamAdjustRef adjust(&kAdjustConfig);
+    // Shadow over the truncated yaw: 1 - 17/35 at 17.5.
+    {
+        Frame f;
+        f.analyse(0, -1, -1, 17.5f);
+        float v = 70;
+        adjust.adjustShadow(f.subsets, &v, 0, f.faces, &f.cfg);
+        EXPECT_NEAR(v, 70 * (1 - 17.0f / 35.0f), 1e-4);
+    }
+    struct Gender {
+        int g;
+        float makeUp, aiMakeUp;
+    };
+    for (const Gender& r : {Gender{25, 40, 40}, {50, 20, 20}, {60, 12, 40}, {75, 0, 40}, {100, 0, 40}, {120, 40, 40}}) {
+        Frame f;
+        f.analyse(0, r.g);
+        float m = 40, a = 40;
+        adjust.adjustMakeUp(f.subsets, &m, 0, f.faces, &f.cfg);
+        adjust.adjustAiMakeUp(f.subsets, &a, 0, f.faces, &f.cfg);
+        EXPECT_NEAR(m, r.makeUp, 1e-4) << r.g;
+        EXPECT_NEAR(a, r.aiMakeUp, 1e-4) << r.g;
+    }
+    struct Lip {
+        int version, saturation;
+        float expect;
+    };
+    for (const Lip& r : {Lip{12, 0, 50}, {12, 30, 55.5f}, {11, 30, 50}, {12, 80, 50}}) {
+        Frame f;
+        f.analyse(0);
+        f.cfg.versionId = r.version;
+        f.cfg.lipHSV[0][1] = r.saturation;
+        float v = 50;
+        adjust.adjustLipPink(f.subsets, &v, 0, f.faces, &f.cfg);
+        EXPECT_NEAR(v, r.expect, 1e-3) << r.version << " " << r.saturation;
+    }
+    for (const auto& [soften, ratio] : {std::pair{40.0f, 0.8f}, {0.0f, 0.6f}, {90.0f, 1.0f}}) {
+        Frame f;
+        f.analyse(0);
+        float v = 50;
+        adjust.adjustDepouch(f.subsets, &v, 0, f.faces, &f.cfg, soften);
+        EXPECT_NEAR(v, 50 * ratio, 1e-4) << soften;
+    }
+    // A level of 0 stays 0.
+    Frame f;
+    f.analyse(0, 10);
+    float zero = 0;
+    adjust.adjustMakeUp(f.subsets, &zero, 0, f.faces, &f.cfg);
+    EXPECT_EQ(zero, 0.0f);
+}
+
+TEST(FbRefAdjust, PupilBrightnessSmoothsAfterTheFirstFrame) {
+    Frame f;
+    ParamAdjustRef adjust(&kAdjustConfig);
+    f.analyse(1);
+    float v = 60;
+    adjust.adjustPupilBright(f.subsets, &v, 1, f.faces, &f.cfg);
+    EXPECT_FLOAT_EQ(v, 60);
+    f.analyse(1);
+    v = 20;
+    adjust.adjustPupilBright(f.subsets, &v, 1, f.faces, &f.cfg);
+    EXPECT_NEAR(v, 20 * 0.15 + 60 * 0.85, 1e-4);
+    for (int i = 0; i < 200; ++i) {
+        f.analyse(1);
+        v = 20;
+        adjust.adjustPupilBright(f.subsets, &v, 1, f.faces, &f.cfg);
+    }
+    EXPECT_NEAR(v, 20, 1e-3);
+}
+
+// The vote: the first evaluation on the 22nd call, then every 21st; the first category with 11
+// votes wins in the order 0..3; without a winner the votes stay.
+TEST(FbRefAdjust, SkinLutVote) {
+    auto call = [](ParamAdjustRef& a, Frame& f, float luma, int kelvin, int* lut) {
+        f.cfg.faceLumaRatio = luma;
+        f.cfg.colorTemperature = kelvin;
+        a.adjustSkinLutType(f.subsets, lut, 0, f.faces, &f.cfg);
+    };
+    Frame f;
+    f.cfg.versionId = 12;
+    f.cfg.isFrontCamera = 1;
+    {
+        ParamAdjustRef a(&kAdjustConfig);
+        int lut = 0;
+        for (int i = 1; i <= 21; ++i) call(a, f, 0.3f, 5000, &lut);
+        EXPECT_EQ(lut, 0);
+        call(a, f, 0.3f, 5000, &lut);
+        EXPECT_EQ(lut, 1);
+    }
+    {
+        ParamAdjustRef a(&kAdjustConfig);
+        int lut = 0;
+        for (int i = 0; i < 10; ++i) call(a, f, 0.5f, 4000, &lut);  // category 0
+        for (int i = 0; i < 10; ++i) call(a, f, 0.5f, 5000, &lut);  // 2
+        for (int i = 0; i < 2; ++i) call(a, f, 0.3f, 4000, &lut);   // 1: the 22nd call, no winner
+        EXPECT_EQ(lut, 0);
+        for (int i = 0; i < 16; ++i) call(a, f, 0.5f, 5000, &lut);
+        for (int i = 0; i < 5; ++i) call(a, f, 0.5f, 4000, &lut);   // evaluation: 0 has 15, 2 has 26
+        EXPECT_EQ(lut, 0);
+        // Immediate mode follows each frame; a rear frame keeps the last type.
+        f.cfg.skinLutMode = 1;
+        call(a, f, 0.5f, 3000, &lut);
+        EXPECT_EQ(lut, 3);
+        f.cfg.isFrontCamera = 0;
+        call(a, f, 0.5f, 5000, &lut);
+        EXPECT_EQ(lut, 3);
+    }
+}
+
+TEST(FbRefAdjust, ParamHolderBuffersGoWithIt) {
+    const auto before = DIZMemTrace::outstanding().count;
+    {
+        FaceBeautyParamRef held(&kAdjustConfig);
+        ASSERT_NE(held.getFaceBeautyPapram(), nullptr);
+        EXPECT_EQ(held.needParse, 1);
+        EXPECT_EQ(held.faceParamSubsets[3].base.skinSoften, 0.0f);
+        EXPECT_GT(DIZMemTrace::outstanding().count, before);
+        FaceBeautyParamRef none(nullptr);
+        EXPECT_EQ(none.paramSet, nullptr);
+        EXPECT_EQ(none.getFaceBeautyPapram(), nullptr);
+    }
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// The reference path's face analysis: its cover thresholds on both point models, the temporal
+// rule, the fades of the mouth and mask effects, out-of-image points, small-face ratio, pose,
+// race and the age-gender class.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "dizcommon/DIZFaceRecords.h"
+#include "facebeauty/ref/ParamAdjust/FaceInfoAnalyseRef.h"
+
+namespace {
+
+constexpr int kW = 1440, kH = 1080;
+
+// A face whose points all lie inside the image, spread so no eye reads as closed.
+struct Face {
+    std::unique_ptr<FfdFace> rec = std::make_unique<FfdFace>();
+    int attrs[kFaceAttrSlots];
+    Face() {
+        std::memset(rec.get(), 0, sizeof(FfdFace));
+        for (int i = 0; i < kFfdPointSlots; ++i) rec->points[i] = {100 + (i * 7) % 900, 100 + (i * 13) % 800, 0, {}};
+        for (int& a : attrs) a = -1;
+        rec->left = 400, rec->top = 300, rec->right = 700, rec->bottom = 700;
+    }
+    // Occludes the first n points of the inclusive range.
+    Face& cover(int first, int last, int n) {
+        for (int i = first; i <= last && i < first + n; ++i) rec->points[i].flag = 1;
+        return *this;
+    }
+    void clear() {
+        for (auto& p : rec->points) p.flag = 0;
+    }
+};
+
+void preview(FaceInfoAnalyseRef& a, Face& f, int points) {
+    a.process(f.rec.get(), f.attrs, kW, kH, kRegion0, kStreamPreview, points);
+}
+void capture(FaceInfoAnalyseRef& a, Face& f) {
+    a.process(f.rec.get(), f.attrs, kW, kH, kRegion0, kStreamCapture, kFaceLandmarkSlots);
+}
+
+// First-frame covers at and just past each threshold, per point model and stream.
+TEST(FbRefAnalysis, CoverThresholds) {
+    struct Row {
+        const char* what;
+        int stream, points, first, last, n;
+        bool (FaceInfoAnalyseRef::*flag)() const;
+        bool expect;
+    };
+    const Row rows[] = {
+        {"eyes 11 (296)", 0, 296, 125, 172, 11, &FaceInfoAnalyseRef::isEyeCover, true},
+        {"eyes 10 (296)", 0, 296, 125, 172, 10, &FaceInfoAnalyseRef::isEyeCover, false},
+        {"contour 9 (296)", 0, 296, 0, 36, 9, &FaceInfoAnalyseRef::isFaceCover, true},
+        {"contour 8 (296)", 0, 296, 0, 36, 8, &FaceInfoAnalyseRef::isFaceCover, false},
+        {"mouth 6 (296)", 0, 296, 194, 253, 6, &FaceInfoAnalyseRef::isMouthCover, true},
+        {"mouth 5 (296)", 0, 296, 194, 253, 5, &FaceInfoAnalyseRef::isMouthCover, false},
+        {"mask 31 (296)", 0, 296, 194, 253, 31, &FaceInfoAnalyseRef::isWearMaskCover, true},
+        {"mask 30 (296)", 0, 296, 194, 253, 30, &FaceInfoAnalyseRef::isWearMaskCover, false},
+        {"mouth 6 (137)", 0, 137, 84, 103, 6, &FaceInfoAnalyseRef::isMouthCover, true},
+        {"mask 21 (137)", 0, 137, 6, 26, 21, &FaceInfoAnalyseRef::isWearMaskCover, true},
+        {"mask 20 (137)", 0, 137, 6, 26, 20, &FaceInfoAnalyseRef::isWearMaskCover, false},
+        {"eye 6 (137)", 0, 137, 52, 62, 6, &FaceInfoAnalyseRef::isEyeCover, true},
+        {"capture mouth 6", 1, 296, 194, 253, 6, &FaceInfoAnalyseRef::isMouthCover, true},
+        {"capture mouth 5", 1, 296, 194, 253, 5, &FaceInfoAnalyseRef::isMouthCover, false},
+        {"capture contour 9", 1, 296, 0, 36, 9, &FaceInfoAnalyseRef::isFaceCover, true},
+        {"capture nose 8", 1, 296, 111, 124, 8, &FaceInfoAnalyseRef::isNoseCover, true},
+        {"capture nose 7", 1, 296, 111, 124, 7, &FaceInfoAnalyseRef::isNoseCover, false},
+    };
+    for (const Row& r : rows) {
+        Face f;
+        f.cover(r.first, r.last, r.n);
+        FaceInfoAnalyseRef a;
+        if (r.stream == 0)
+            preview(a, f, r.points);
+        else
+            capture(a, f);
+        EXPECT_EQ((a.*r.flag)(), r.expect) << r.what;
+    }
+}
+
+// Past the first frame a change is taken on its tenth frame in a row; a nine-frame flicker
+// changes nothing. The mouth's fade then runs 0.8 .. 0 and back in fifteenths.
+TEST(FbRefAnalysis, TemporalRuleAndMouthFade) {
+    Face f;
+    FaceInfoAnalyseRef a;
+    preview(a, f, 296);
+    EXPECT_FALSE(a.isMouthCover());
+    EXPECT_FLOAT_EQ(a.getMouthGradientIntensityRatio(), 1.0f);
+    f.cover(194, 253, 6);
+    for (int i = 0; i < 9; ++i) preview(a, f, 296);
+    EXPECT_FALSE(a.isMouthCover());
+    f.clear();
+    preview(a, f, 296);  // the flicker ends: the count starts again
+    f.cover(194, 253, 6);
+    for (int i = 0; i < 9; ++i) preview(a, f, 296);
+    EXPECT_FALSE(a.isMouthCover());
+    std::vector<float> fade;
+    for (int i = 0; i < 6; ++i) {
+        preview(a, f, 296);
+        EXPECT_TRUE(a.isMouthCover());
+        fade.push_back(a.getMouthGradientIntensityRatio());
+    }
+    const std::vector<float> out = {0.8f, 0.6f, 0.4f, 0.2f, 0.0f, 0.0f};
+    for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(fade[i], out[i], 1e-6) << i;
+    f.clear();
+    for (int i = 0; i < 9; ++i) preview(a, f, 296);
+    std::vector<float> back;
+    for (int i = 0; i < 16; ++i) {
+        preview(a, f, 296);
+        back.push_back(a.getMouthGradientIntensityRatio());
+    }
+    for (int i = 0; i < 14; ++i) EXPECT_NEAR(back[size_t(i)], (i + 1) / 15.0f, 1e-6) << i;
+    EXPECT_FLOAT_EQ(back[14], 1.0f);
+    EXPECT_FLOAT_EQ(back[15], 1.0f);
+}
+
+TEST(FbRefAnalysis, GradientRatioRows) {
+    FaceInfoAnalyseRef a;
+    struct Row {
+        int exit, enter;
+        bool covered;
+        float ratio;
+        int exitAfter, enterAfter;
+    };
+    const Row rows[] = {
+        {0, 0, true, 0.0f, 0, 0},       {0, 0, false, 1.0f, 0, 0},        {6, 0, false, 10 / 15.0f, 5, 0},
+        {0, 3, true, 2 / 5.0f, 0, 2},   {4, 10, true, 4 / 5.0f, 0, 4},    {13, 2, false, 3 / 15.0f, 12, 0},
+        {3, 3, false, 1.0f, 2, 2},      {-4, -1, true, 0.0f, 0, 0},
+    };
+    for (const Row& r : rows) {
+        int exit = r.exit, enter = r.enter;
+        EXPECT_NEAR(a.computeGradientIntensityRatio(&exit, &enter, r.covered), r.ratio, 1e-6) << r.exit << "/" << r.enter;
+        EXPECT_EQ(exit, r.exitAfter) << r.exit << "/" << r.enter;
+        EXPECT_EQ(enter, r.enterAfter) << r.exit << "/" << r.enter;
+    }
+    int one = 1;
+    EXPECT_FLOAT_EQ(a.computeGradientIntensityRatio(nullptr, &one, true), 1.0f);
+}
+
+// Occluded points outside the image count as free: no cover, every first-frame ratio 1.
+TEST(FbRefAnalysis, PointsOutsideTheImageAreNotOccluded) {
+    Face f;
+    for (auto& p : f.rec->points) p = {-5, 2000, 1, {}};
+    FaceInfoAnalyseRef a;
+    preview(a, f, 296);
+    EXPECT_FALSE(a.isEyeCover() || a.isFaceCover() || a.isMouthCover() || a.isNoseCover() || a.isWearMaskCover());
+    const RegionRatioInfo r = a.getRegionRatioInfo();
+    for (float v : {r.fullFaceRatio, r.leftEyebrownRatio, r.rightEyebrownRatio, r.leftEyeRatio, r.rightEyeRatio,
+                    r.leftPupilRatio, r.rightPupilRatio, r.mouthRatio})
+        EXPECT_FLOAT_EQ(v, 1.0f);
+    EXPECT_EQ(f.rec->points[0].flag, 0);  // cleared in the caller's record
+}
+
+TEST(FbRefAnalysis, SmallFaceRatioPoseRaceAndHumanType) {
+    // Landmark spans: width / spanW with the height span short enough not to win.
+    for (const auto& [span, ratio] : {std::pair{120, 0.5f}, {103, 0.0f}, {144, 1.0f}}) {
+        Face f;
+        f.rec->points[0] = {0, 0, 0, {}};
+        f.rec->points[36] = {span, 0, 0, {}};
+        f.rec->points[18] = {0, 0, 0, {}};
+        f.rec->points[52] = {0, 500, 0, {}};
+        FaceInfoAnalyseRef a;
+        preview(a, f, 296);
+        EXPECT_NEAR(a.getSmallFaceRatio(), ratio, 1e-5) << span;
+        EXPECT_FALSE(a.isSmallFace());
+    }
+    struct Pose {
+        float yaw, pitch;
+        bool big;
+    };
+    for (const Pose& p : {Pose{-36, 0, true}, {0, -21, true}, {0, 23, false}, {0, 24, true}}) {
+        Face f;
+        f.rec->yaw = p.yaw;
+        f.rec->pitch = p.pitch;
+        FaceInfoAnalyseRef a;
+        capture(a, f);
+        EXPECT_EQ(a.isBigDegree(), p.big) << p.yaw << " " << p.pitch;
+        preview(a, f, 296);
+        EXPECT_FALSE(a.isBigDegree());
+        EXPECT_FLOAT_EQ(a.getPitch(), std::fabs(p.pitch - 5.0f));
+    }
+    struct Race {
+        int s[4];
+        int race;
+        bool known;
+    };
+    for (const Race& r : {Race{{80, 80, 10, 10}, 0, true}, {{10, 20, 75, 75}, 2, true}, {{-1, -1, -1, -1}, 0, false},
+                          {{10, 20, 60, 30}, 0, true}}) {
+        Face f;
+        for (int i = 0; i < 4; ++i) f.attrs[kAttrYellow + i] = r.s[i];
+        FaceInfoAnalyseRef a;
+        preview(a, f, 296);
+        EXPECT_EQ(a.getRaceInfo(), r.race) << r.s[0];
+        EXPECT_EQ(a.hasRaceInfo(), r.known) << r.s[0];
+    }
+    struct Human {
+        int age, gender, region, race, type;
+    };
+    for (const Human& h : {Human{60, 70, 0, 0, 1}, {5, 70, 0, 0, 4}, {30, 30, 2, 2, 5}, {30, 70, 2, 2, 6},
+                           {30, 70, 0, 0, 3}, {0, 70, 0, 0, 4}}) {
+        Face f;
+        f.attrs[kAttrAge] = h.age;
+        f.attrs[kAttrGender] = h.gender;
+        f.attrs[kAttrWhite] = h.race == 2 ? 90 : -1;
+        FaceInfoAnalyseRef a;
+        a.process(f.rec.get(), f.attrs, kW, kH, static_cast<CountryRegion_t>(h.region), kStreamCapture, 296);
+        EXPECT_EQ(a.getHumanType(), h.type) << h.age << " " << h.gender;
+    }
+    // The preview class takes the gender and the age.
+    Face f;
+    f.attrs[kAttrAge] = 33;
+    f.attrs[kAttrGender] = 51;
+    FaceInfoAnalyseRef a;
+    preview(a, f, 137);
+    EXPECT_EQ(a.getHumanType(), 3);
+    EXPECT_EQ(a.getAge(), 33);
+    a.setFaceNum(7);
+    EXPECT_EQ(a.getFaceNum(), 4);
+    // A null record changes nothing, not even the frame count.
+    a.process(nullptr, f.attrs, kW, kH, kRegion0, kStreamPreview, 137);
+    EXPECT_EQ(a.getFrame_count(), 1u);
+    a.process(f.rec.get(), f.attrs, kW, kH, kRegion0, static_cast<StreamType>(5), 137);
+    EXPECT_EQ(a.getFrame_count(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The reference path's rule classes: the ratio rules' conditions, the mouth and mask fades, eye
+// close with the pupils, the three curve rules and their refusals.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "dizcommon/DIZFaceRecords.h"
+#include "facebeauty/ref/ParamAdjust/UpdateParamsDecratorRef.h"
+
+namespace {
+
+constexpr int kRuleW = 1440, kRuleH = 1080;
+const configParam_t kConfig{"facebeauty_debug", 2, 0};
+
+// One preview analysis of a face whose points lie inside the image; cover(first, n) occludes
+// the first n points from first, per frame.
+struct Analysed {
+    std::unique_ptr<FfdFace> rec = std::make_unique<FfdFace>();
+    int attrs[kFaceAttrSlots];
+    FaceInfoAnalyseRef a;
+    Analysed() {
+        std::memset(rec.get(), 0, sizeof(FfdFace));
+        for (int i = 0; i < kFfdPointSlots; ++i) rec->points[i] = {100 + (i * 7) % 900, 100 + (i * 13) % 800, 0, {}};
+        for (int& v : attrs) v = -1;
+    }
+    Analysed& frame(int first = 0, int n = 0) {
+        for (auto& p : rec->points) p.flag = 0;
+        for (int i = first; i < first + n; ++i) rec->points[i].flag = 1;
+        a.process(rec.get(), attrs, kRuleW, kRuleH, kRegion0, kStreamPreview, kFaceLandmarkSlots);
+        return *this;
+    }
+};
+
+fbref::FaceBeautyConfigParam_t config() {
+    fbref::FaceBeautyConfigParam_t c;
+    std::memset(&c, 0, sizeof c);
+    return c;
+}
+
+TEST(FbRefRules, RatioRulesOnTheirConditions) {
+    Analysed plain;
+    plain.frame();
+    Analysed mouth;
+    mouth.frame(194, 6);  // covered on its first frame: no fade
+    Analysed mask;
+    mask.frame(194, 31);
+    fbref::FaceBeautyConfigParam_t c = config();
+    struct Row {
+        const char* what;
+        float level;
+        std::function<void(float*, FaceInfoAnalyseRef*, fbref::FaceBeautyConfigParam_t*)> rule;
+        FaceInfoAnalyseRef* face;
+        float expect;
+    };
+    UpdateParamsDecratorByMouthCoveredRef mouthRule(&kConfig);
+    UpdateParamsDecratorByWearMaskCoveredRef maskRule(&kConfig);
+    UpdateParamsDecratorByDefaultAdjustRef defaultRule(&kConfig);
+    UpdateParamsDecratorByRaceRef raceRule(&kConfig);
+    UpdateParamsDecratorByEyeCloseRef eyeRule(&kConfig);
+    UpdateParamsDecratorByPortraitModeRef portraitRule(&kConfig);
+    UpdateParamsDecratorByIsoRef isoRule(&kConfig);
+    auto ratio = [](const auto& rule, float r) {
+        return [&rule, r](float* v, FaceInfoAnalyseRef* f, fbref::FaceBeautyConfigParam_t* cfg) {
+            rule.updateParamByRatio(v, f, cfg, r);
+        };
+    };
+    const Row rows[] = {
+        {"mouth covered", 40, ratio(mouthRule, 0.5f), &mouth.a, 20},
+        {"mouth free", 40, ratio(mouthRule, 0.5f), &plain.a, 40},
+        {"mask covered", 40, ratio(maskRule, 0.25f), &mask.a, 10},
+        {"mask free", 40, ratio(maskRule, 0.25f), &plain.a, 40},
+        {"default", 40, ratio(defaultRule, 0.5f), &plain.a, 20},
+        {"default of 0", 0, ratio(defaultRule, 0.5f), &plain.a, 0},
+        {"no race info", 40, ratio(raceRule, 0.0f), &plain.a, 40},
+        {"pupils free", 40, ratio(eyeRule, 1.0f), &plain.a, 40},
+        {"portrait off", 40, ratio(portraitRule, 0.0f), &plain.a, 40},
+        {"iso 0", 40, ratio(isoRule, 0.0f), &plain.a, 40},
+    };
+    for (const Row& r : rows) {
+        float v = r.level;
+        r.rule(&v, r.face, &c);
+        EXPECT_FLOAT_EQ(v, r.expect) << r.what;
+    }
+    // Request conditions.
+    c.isPortraitMode = 1;
+    c.iso = 800;
+    float v = 40;
+    portraitRule.updateParamByRatio(&v, &plain.a, &c, 0.5f);
+    isoRule.updateParamByRatio(&v, &plain.a, &c, 0.5f);
+    EXPECT_FLOAT_EQ(v, 10);
+    // Null pointers change nothing.
+    v = 40;
+    defaultRule.updateParamByRatio(&v, nullptr, &c, 0.5f);
+    defaultRule.updateParamByRatio(&v, &plain.a, nullptr, 0.5f);
+    EXPECT_FLOAT_EQ(v, 40);
+}
+
+// While the mouth fades, its fade ratio replaces the rule's ratio, covered or not; a pupil
+// hidden scales eye close's level by 0.
+TEST(FbRefRules, FadesAndPupils) {
+    Analysed f;
+    f.frame();
+    for (int i = 0; i < 12; ++i) f.frame(194, 6);  // adopted on the tenth frame: fades 0.8, 0.6, 0.4
+    ASSERT_NEAR(f.a.getMouthGradientIntensityRatio(), 0.4f, 1e-6);
+    fbref::FaceBeautyConfigParam_t c = config();
+    UpdateParamsDecratorByMouthCoveredRef mouthRule(&kConfig);
+    float v = 50;
+    mouthRule.updateParamByRatio(&v, &f.a, &c, 0.0f);
+    EXPECT_NEAR(v, 20.0f, 1e-5);
+
+    Analysed pupil;
+    pupil.frame(256, 6);  // the left pupil's points
+    ASSERT_FLOAT_EQ(pupil.a.getRegionRatioInfo().leftPupilRatio, 0.0f);
+    ASSERT_FLOAT_EQ(pupil.a.getRegionRatioInfo().rightPupilRatio, 1.0f);
+    UpdateParamsDecratorByEyeCloseRef eyeRule(&kConfig);
+    v = 50;
+    eyeRule.updateParamByRatio(&v, &pupil.a, &c, 1.0f);
+    EXPECT_FLOAT_EQ(v, 0.0f);
+}
+
+TEST(FbRefRules, CurveRules) {
+    Analysed f;
+    f.attrs[kAttrSkinLuma] = 40;
+    f.attrs[kAttrSkinType] = 120;
+    f.frame();
+    fbref::FaceBeautyConfigParam_t c = config();
+    UpdateParamsDecratorByDefaultAdjustRef clamped(&kConfig);
+    KeyPonit_t ramp[] = {{0, 1.0f}, {35, 0.0f}};
+    struct Clamp {
+        float x, y;
+    };
+    for (const Clamp& r : {Clamp{20.7f, 1.0f - 20.0f / 35.0f}, {-12, 1.0f}, {40, 0.0f}, {35, 0.0f}}) {
+        float v = r.x;
+        clamped.updateParamByCurve(&v, &f.a, &c, ramp, 2);
+        EXPECT_NEAR(v, r.y, 1e-6) << r.x;
+    }
+    KeyPonit_t plateau[] = {{0, 0.6f}, {80, 1.0f}, {100, 1.0f}};
+    float v = 0;
+    clamped.updateParamByCurve(&v, &f.a, &c, plateau, 3);
+    EXPECT_FLOAT_EQ(v, 0.6f);
+
+    // The attribute rule extends the first segment below it; a skin type past 100 leaves the level.
+    UpdateParamsDecratorBySkinLumaRef luma(&kConfig);
+    KeyPonit_t lumaCurve[] = {{50, 1.0f}, {100, 2.0f}};
+    v = 10;
+    luma.updateParamByCurve(&v, &f.a, &c, lumaCurve, 2);
+    EXPECT_FLOAT_EQ(v, 0.8f);
+    UpdateParamsDecratorBySkinTypeRef type(&kConfig);
+    v = 10;
+    type.updateParamByCurve(&v, &f.a, &c, lumaCurve, 2);
+    EXPECT_FLOAT_EQ(v, 10);
+
+    UpdateParamsByInputMappingCurveRef mapping(&kConfig);
+    struct Map {
+        float k1x, k1y, level, expect;
+    };
+    for (const Map& m : {Map{50, 50, 30, 30}, {50, 70, 30, 42}, {50, 70, 75, 85}, {50, 70, 120, 120}, {0, 70, 30, 30}}) {
+        KeyPonit_t curve[] = {{0, 0}, {m.k1x, m.k1y}, {100, 100}};
+        v = m.level;
+        mapping.updateParamByCurve(&v, &f.a, &c, curve, 3);
+        EXPECT_NEAR(v, m.expect, 1e-4) << m.k1x << "," << m.k1y << " " << m.level;
+    }
+    // One point refuses the curve.
+    v = 20;
+    clamped.updateParamByCurve(&v, &f.a, &c, ramp, 1);
+    EXPECT_FLOAT_EQ(v, 20);
+
+    ParamAdjustbyLinearCurveRef line(&kConfig);
+    float out = 7;
+    KeyPonit_t a{10, 1}, b{20, 3}, same{10, 9};
+    line.updateParam(&out, 15, &a, &b);
+    EXPECT_FLOAT_EQ(out, 2);
+    line.updateParam(&out, 15, &a, &same);
+    EXPECT_FLOAT_EQ(out, 2);
+    line.updateParam(nullptr, 15, &a, &b);
+}
+
+}  // namespace
