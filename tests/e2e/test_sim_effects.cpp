@@ -253,11 +253,14 @@ TEST_F(EffectsSim, VideoBokehBlurAndNeonGiveOneResultOnPackedAndGappedFrames) {
 }
 
 // The host's face record (12072 bytes) as a metadata entry: the count, face rectangles of a
-// detection frame of fdW x fdH.
-std::string faceRecordEntry(uint32_t count, const std::vector<std::array<uint32_t, 4>>& rects, int32_t fdW, int32_t fdH) {
+// detection frame of fdW x fdH, and the preview scale ratios when given.
+std::string faceRecordEntry(uint32_t count, const std::vector<std::array<uint32_t, 4>>& rects, int32_t fdW, int32_t fdH,
+                            float scale = 0) {
     std::vector<uint8_t> block(12072, 0);
     auto put = [&block](size_t at, uint32_t v) { std::memcpy(block.data() + at, &v, sizeof(v)); };
     put(8, count);
+    std::memcpy(block.data() + 11452, &scale, sizeof(scale));
+    std::memcpy(block.data() + 11456, &scale, sizeof(scale));
     for (size_t i = 0; i < rects.size(); ++i)
         for (size_t k = 0; k < 4; ++k) put(11468 + 24 * i + 4 * k, rects[i][k]);
     put(11740, uint32_t(fdW));
@@ -335,6 +338,47 @@ TEST_F(EffectsSim, SingleBokehOfTheRearCameraWithItsFallbackLibraryAndTuning) {
         EXPECT_NE(journals.find("process format=0x802 64x48"), std::string::npos) << journals;
         EXPECT_NE(journals.find(c.line), std::string::npos) << journals;
         EXPECT_NE(str(get(w, "slot0_after"), "fnv1a"), str(get(w, "slot0_before"), "fnv1a"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectsSim, SuperClearPortraitRowRaisesKeptFacesAndSkipsWithoutOne) {
+    struct Case {
+        const char* name;
+        bool faces;
+        float darkBoost;  // ISO = 100 x this with the other gains 1
+        bool processed;
+    };
+    const Case cases[] = {
+        {"a detected face", true, 1.0f, true},
+        {"no face record", false, 1.0f, false},
+        {"ISO above the gate", true, 30.01f, false},
+    };
+    const fs::path root = linkedDeviceRoot();
+    size_t runs = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string metadata = R"({"tag": "android.scaler.cropRegion", "type": "int32", "values": [0, 0, 64, 48]},
+            {"tag": "com.qti.stats_control.aec_short_gain", "type": "float", "values": [1.0]},
+            {"tag": "com.qti.stats_control.drc_gain", "type": "float", "values": [1.0]},
+            {"tag": "com.qti.stats_control.dark_boost_gain", "type": "float", "values": [)" +
+                               std::to_string(c.darkBoost) + "]}";
+        if (c.faces) metadata += "," + faceRecordEntry(1, {{8, 8, 32, 32}}, 64, 48, 1.0f);
+        const Json r = runOk(
+            R"({"device_root": ")" + root.string() +
+            R"(", "frames": [{"generate": {"format": "NV21", "width": 64, "height": 48, "pattern": "checker"}}],
+                "steps": [], "metadata": [)" + metadata + R"(],
+                "static_metadata": [{"tag": "android.sensor.info.activeArraySize", "type": "int32", "values": [0, 0, 64, 48]}],
+                "wrapper": {"algo": 32, "journals": ["libTAVRO_SCPortrait"]}})");
+        std::string journals;
+        json_object* w = wrapperOk(r, &journals);
+        ASSERT_NE(w, nullptr);
+        runs += c.processed ? 1 : 0;  // the journal of the shared root keeps the earlier runs
+        EXPECT_EQ(occurrences(journals, "SCPortrait_Process_MultipleIn_OneOut("), runs) << journals;
+        EXPECT_EQ(str(get(w, "slot0_after"), "fnv1a") != str(get(w, "slot0_before"), "fnv1a"), c.processed);
     }
 }
 

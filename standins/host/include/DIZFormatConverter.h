@@ -70,6 +70,9 @@ public:
     // plane height in rows; its chroma plane starts right after those rows.
     static int nv212LSB(void* dstY, const void* srcY, int width, int height, int dstStride, int dstScanline,
                         int srcStride, int srcScanline);
+    // The same from NV12 (chroma U, V).
+    static int nv122LSB(void* dstY, const void* srcY, int width, int height, int dstStride, int dstScanline,
+                        int srcStride, int srcScanline);
     static int p010LSB2NV21(const void* srcY, void* dstY, int width, int height, int srcStride, int srcScanline,
                             int dstStride, int dstScanline);
     // The same into NV12 (chroma U, V).

@@ -141,23 +141,39 @@ std::vector<float> gaussKernel(double sigma) {
 
 }  // namespace
 
-int DIZFormatConverter::nv212LSB(void* dstY, const void* srcY, int width, int height, int dstStride, int dstScanline,
-                                 int srcStride, int srcScanline) {
+namespace {
+// 8-bit 4:2:0 (chroma pairs V first for NV21, U first for NV12) to low-bit P010 (U first).
+int eightBitToP010LSB(void* dstY, const void* srcY, int width, int height, int dstStride, int dstScanline,
+                      int srcStride, int srcScanline, bool vFirst, const char* name) {
     RawPlanes d{}, s{};
-    if (!rawArgs(dstY, width, height, dstStride, dstScanline, 2, "nv212LSB", &d) ||
-        !rawArgs(srcY, width, height, srcStride, srcScanline, 1, "nv212LSB", &s))
+    if (!rawArgs(dstY, width, height, dstStride, dstScanline, 2, name, &d) ||
+        !rawArgs(srcY, width, height, srcStride, srcScanline, 1, name, &s))
         return -1;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) store16(d.y + int64_t{y} * d.stride + 2 * x, uint32_t{s.y[int64_t{y} * s.stride + x]} << 2);
+    const int u = vFirst ? 1 : 0;
     for (int y = 0; y < height / 2; ++y) {
         const uint8_t* sr = s.c + int64_t{y} * s.stride;
         uint8_t* dr = d.c + int64_t{y} * d.stride;
         for (int x = 0; x + 1 < width; x += 2) {
-            store16(dr + 2 * x, uint32_t{sr[x + 1]} << 2);  // U
-            store16(dr + 2 * x + 2, uint32_t{sr[x]} << 2);  // V
+            store16(dr + 2 * x, uint32_t{sr[x + u]} << 2);          // U
+            store16(dr + 2 * x + 2, uint32_t{sr[x + 1 - u]} << 2);  // V
         }
     }
     return 0;
+}
+}  // namespace
+
+int DIZFormatConverter::nv212LSB(void* dstY, const void* srcY, int width, int height, int dstStride, int dstScanline,
+                                 int srcStride, int srcScanline) {
+    return eightBitToP010LSB(dstY, srcY, width, height, dstStride, dstScanline, srcStride, srcScanline, true,
+                             "nv212LSB");
+}
+
+int DIZFormatConverter::nv122LSB(void* dstY, const void* srcY, int width, int height, int dstStride, int dstScanline,
+                                 int srcStride, int srcScanline) {
+    return eightBitToP010LSB(dstY, srcY, width, height, dstStride, dstScanline, srcStride, srcScanline, false,
+                             "nv122LSB");
 }
 
 namespace {

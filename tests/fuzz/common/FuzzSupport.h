@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace fuzz {
 
@@ -64,5 +65,12 @@ private:
     size_t mSize;
     size_t mPos = 0;
 };
+
+// size bytes taken cyclically from the payload (zeros without one): a tag of any length.
+inline std::vector<uint8_t> cyclic(const std::string& payload, size_t size) {
+    std::vector<uint8_t> out(size, 0);
+    for (size_t i = 0; !payload.empty() && i < size; ++i) out[i] = static_cast<uint8_t>(payload[i % payload.size()]);
+    return out;
+}
 
 }  // namespace fuzz

@@ -41,12 +41,6 @@ android::DIZVendorTagMap& tagMap() {
     return map;
 }
 
-std::vector<uint8_t> cyclic(const std::string& payload, size_t size) {
-    std::vector<uint8_t> out(size, 0);
-    for (size_t i = 0; !payload.empty() && i < size; ++i) out[i] = static_cast<uint8_t>(payload[i % payload.size()]);
-    return out;
-}
-
 // mapped: the rectangles were mapped into the image (not passed on as the host gave them).
 void checkFaces(const android::facerestorev2::sFaceRestoreProcessFaceInfo& info, int maxFaces, bool mapped) {
     if (info.faceNum < 0 || info.faceNum > maxFaces) std::abort();
@@ -84,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     camera_metadata_t* meta = allocate_camera_metadata(16, total);
     for (size_t t = 0; t < kTagCount; ++t) {
         if (lengths[t] == 0) continue;
-        const std::vector<uint8_t> bytes = cyclic(payload, lengths[t]);
+        const std::vector<uint8_t> bytes = fuzz::cyclic(payload, lengths[t]);
         DIZMetadata::setMetadata(meta, tagMap(), kTags[t], bytes.data(), static_cast<int>(bytes.size()));
     }
     DIZMetadata::setMetadata(meta, tagMap(), "com.qti.stats_control.motion_detected", &motion, 1);
@@ -113,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The capture call's face list and conditions.
     auto* block = static_cast<SnapFaceInfo*>(::operator new(sizeof(SnapFaceInfo)));
-    const std::vector<uint8_t> faces = cyclic(payload, sizeof(SnapFaceInfo));
+    const std::vector<uint8_t> faces = fuzz::cyclic(payload, sizeof(SnapFaceInfo));
     std::memcpy(block, faces.data(), sizeof(SnapFaceInfo));
     block->snapFaceFFdData.faceNum = static_cast<int32_t>(flags >> 4) - 3;
     block->skinMaskData = nullptr;

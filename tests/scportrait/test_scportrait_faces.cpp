@@ -1,0 +1,212 @@
+// Super-clear portrait faces: the clarity judgement of one box, the smallest face, and the
+// request record with the platform's faces mapped into input pixels.
+#include <cmath>
+#include <vector>
+
+#include "ScpTest.h"
+
+namespace {
+
+using scptest::Face;
+using scptest::Scene;
+
+// A stride x rows luma plane from f(x, y) and the image record over it.
+struct Plane {
+    std::vector<uint8_t> bytes;
+    SCP_img_info_t img{};
+    Plane(int stride, int rows, uint8_t (*f)(int, int)) : bytes(size_t(stride) * rows) {
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < stride; ++x) bytes[size_t(y) * stride + x] = f(x, y);
+        img.data[0] = bytes.data();
+        img.width = img.stride = stride;
+        img.height = img.scanline = rows;
+    }
+};
+
+struct Judged {
+    float ratio = 0, per = 0, filt = 0, bright = 0;
+    int flag = 0;
+};
+Judged judge(Plane& p, SCP_rect_t r, int flag = 0) {
+    Judged j;
+    j.flag = flag;
+    android::scpClarity_judge(&p.img, r, j.ratio, j.per, j.filt, j.bright, j.flag);
+    return j;
+}
+
+TEST(ScpClarityJudge, BrightnessSharpnessAndTheFlag) {
+    arcimagetest::TraceBaseline baseline;
+    Plane grey(64, 64, [](int, int) -> uint8_t { return 128; });
+    Judged flat = judge(grey, {0, 0, 40, 40});
+    EXPECT_FLOAT_EQ(flat.bright, 128.0f);
+    EXPECT_EQ(flat.per, 0.0f);
+    EXPECT_TRUE(std::isnan(flat.ratio) && std::isnan(flat.filt));
+    EXPECT_EQ(flat.flag, 0);
+    EXPECT_EQ(judge(grey, {0, 0, 40, 40}, 1).flag, 1) << "the flag is only ever raised";
+
+    Plane stripes(64, 64, [](int x, int) -> uint8_t { return x % 2 != 0 ? 255 : 0; });
+    Judged sharp = judge(stripes, {0, 0, 48, 48});
+    EXPECT_GT(sharp.ratio, 5.0f);
+    EXPECT_GT(sharp.per, 3.0f);
+    EXPECT_EQ(sharp.flag, 1);
+    Plane soft(64, 64, [](int x, int) -> uint8_t { return uint8_t(96 + (x / 16 % 2) * 32); });
+    EXPECT_EQ(judge(soft, {0, 0, 48, 48}).flag, 0);
+    baseline.check();
+}
+
+TEST(ScpClarityJudge, OddBoxesGrowInsideThePlane) {
+    // 200 on columns and rows 31 and 39, 0 elsewhere: the brightness shows what was copied.
+    Plane p(40, 40, [](int x, int y) -> uint8_t { return uint8_t((x == 31 || y == 31 || x == 39 || y == 39) ? 200 : 0); });
+    struct Case {
+        SCP_rect_t box;
+        const char* judged;
+    };
+    const Case cases[] = {
+        {{0, 0, 31, 31}, "SCP_test:facerect.left 0,facerect.right 32 facerect.top 0,facerect.bottom 32"},
+        {{9, 9, 40, 40}, "SCP_test:facerect.left 8,facerect.right 40 facerect.top 8,facerect.bottom 40"},
+        {{0, 0, 40, 40}, "SCP_test:facerect.left 0,facerect.right 40 facerect.top 0,facerect.bottom 40"},
+    };
+    for (const Case& c : cases) {
+        LogMasksOn masks;
+        standintest::KeptLog log;
+        judge(p, c.box);
+        EXPECT_TRUE(log.has(c.judged)) << c.judged;
+    }
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    const Judged j = judge(p, {0, 0, 31, 31});
+    EXPECT_TRUE(log.has("SCP_test:facew 32,faceh 32"));
+    EXPECT_FLOAT_EQ(j.bright, 200.0f * 63 / 1024) << "the added column and row are read";
+}
+
+TEST(ScpClarityJudge, SmallestFaceBelowTheImage) {
+    SCP_ffd_result_t faces{};
+    faces.rect[0] = {0, 0, 20, 20};
+    faces.rect[1] = {0, 0, 10, 10};
+    faces.rect[2] = {5, 5, 15, 15};
+    EXPECT_EQ(android::scpMinFace(faces, 3, 10, 10), -1);
+    EXPECT_EQ(android::scpMinFace(faces, 3, 20, 20), 1);
+    EXPECT_EQ(android::scpMinFace(faces, 0, 20, 20), -1);
+}
+
+class ScpParams : public scptest::ScpTest {};
+
+TEST_F(ScpParams, IsoFromTheThreeGains) {
+    struct Case {
+        float aec, adrc, dark;
+        int32_t iso;
+    };
+    const Case cases[] = {{1.0f, 1.0f, 1.0f, 100}, {2.0f, 1.5f, 1.0f, 300}, {0.9f, 3.0f, 3.0f, 100},
+                          {1.0f, 0.0f, 2.0f, 0}, {1e30f, 1e30f, 1e30f, INT32_MAX}};
+    for (const Case& c : cases) {
+        Scene s;
+        s.gains = true;
+        s.aec = c.aec, s.adrc = c.adrc, s.dark = c.dark;
+        scene(s, 640, 480);
+        android::SCP_param_t p;
+        ASSERT_EQ(params(p, 640, 480), 0);
+        EXPECT_EQ(p.iso, c.iso) << c.aec << " " << c.adrc << " " << c.dark;
+    }
+    scene(Scene{}, 640, 480);
+    android::SCP_param_t p;
+    ASSERT_EQ(params(p, 640, 480), 0);
+    EXPECT_EQ(p.iso, 100) << "no gains";
+    EXPECT_FLOAT_EQ(p.gamma, 2.2f);
+    EXPECT_EQ(p.expo, 33000000);
+    EXPECT_EQ(p.orientation, 90);
+    EXPECT_STREQ(p.sensorName, "sensor_wide");
+}
+
+TEST_F(ScpParams, FacesEnterBySizeAndShareInsideTheImage) {
+    Scene s;
+    s.faces = {
+        {600, 10, 80, 80, 5.0f},    // half outside: area ratio 0.5
+        {10, 10, 30, 30, 6.0f},     // exactly 30: enters
+        {100, 100, 29, 60, 7.0f},   // 29 wide: dropped
+        {200, 100, 40, 50, 8.0f},   // 0.8 of it inside (bottom 150 of an image 140 tall): enters
+    };
+    scene(s, 640, 140);
+    android::SCP_param_t p;
+    ASSERT_EQ(params(p, 640, 140), 0);
+    EXPECT_EQ(p.previewFaceNum, 4);
+    ASSERT_EQ(p.validFaceNum, 2);
+    EXPECT_EQ(p.rect[0].left, 10);
+    EXPECT_EQ(p.rect[0].right, 40);
+    EXPECT_EQ(p.yaw[0], 6.0f);
+    EXPECT_EQ(p.roll[0], 2.0f);
+    EXPECT_EQ(p.pitch[0], 3.0f);
+    EXPECT_EQ(p.rect[1].bottom, 140);
+    EXPECT_EQ(p.yaw[1], 8.0f);
+    EXPECT_EQ(p.cropRegion.right, 640);
+    EXPECT_EQ(p.cropRegion.bottom, 140);
+
+    s.faces.assign(12, Face{0, 0, 40, 40});
+    scene(s, 640, 140);
+    ASSERT_EQ(params(p, 640, 140), 0);
+    EXPECT_EQ(p.validFaceNum, 10) << "only ten faces are examined";
+}
+
+TEST_F(ScpParams, CropsOfTheScalerAndOfTheChosenCamera) {
+    struct Case {
+        const char* what;
+        Scene s;
+        float ratio;
+        SCP_rect_t first;  // the mapped face {1000, 750, 100, 100} of the detector
+        int valid;
+    };
+    Scene scaler;
+    scaler.activeArray[2] = 8000, scaler.activeArray[3] = 6000;
+    scaler.crop[0] = 2000, scaler.crop[1] = 1500, scaler.crop[2] = 4000, scaler.crop[3] = 3000;
+    Scene sat;
+    sat.pipeline = 1;
+    sat.zoom = zoomRecord({{2, {0, 0, 0, 0}, 4000, 3000, {0, 0, 0, 0}}, {0, {0, 0, 0, 0}, 4000, 3000, {1000, 750, 2000, 1500}}});
+    Scene unmatched = sat;
+    unmatched.pipeline = 2;
+    Scene shifted = sat;
+    shifted.pipeline = 0;
+    shifted.zoom = zoomRecord({{2, {900, 700, 2000, 1500}, 4000, 3000, {0, 0, 0, 0}}}, 100, 50);
+    Scene empty = scaler;
+    empty.crop[2] = 1;  // under one input pixel wide
+    const Case cases[] = {
+        {"scaler crop", scaler, 2.0f, {0, 0, 200, 200}, 1},
+        {"snapshot crop", sat, 2.0f, {0, 0, 200, 200}, 1},
+        {"no camera entry matches", unmatched, 1.0f, {1000, 750, 1100, 850}, 1},
+        {"pipeline crop moved by the shift", shifted, 2.0f, {0, 0, 200, 200}, 1},
+        {"an empty crop maps nothing", empty, 0.0f, {0, 0, 0, 0}, 0},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.what);
+        c.s.faces = {{1000, 750, 100, 100}};
+        scene(c.s, 4000, 3000);
+        android::SCP_param_t p;
+        ASSERT_EQ(params(p, 4000, 3000), 0);
+        EXPECT_EQ(p.useSAT, c.s.zoom.empty() ? 0 : 1);
+        if (c.valid > 0) EXPECT_FLOAT_EQ(p.ratio, c.ratio);
+        ASSERT_EQ(p.validFaceNum, c.valid);
+        if (c.valid == 0) continue;
+        EXPECT_EQ(p.rect[0].left, c.first.left);
+        EXPECT_EQ(p.rect[0].top, c.first.top);
+        EXPECT_EQ(p.rect[0].right, c.first.right);
+        EXPECT_EQ(p.rect[0].bottom, c.first.bottom);
+        EXPECT_EQ(p.cropRegion.right, 4000);
+    }
+}
+
+TEST_F(ScpParams, MissingRequiredItemsFail) {
+    Scene s;
+    s.hasCrop = false;
+    s.faces = {{10, 10, 40, 40}};
+    scene(s, 640, 480);
+    standintest::KeptLog log;
+    android::SCP_param_t p;
+    EXPECT_EQ(params(p, 640, 480), -1);
+    EXPECT_TRUE(log.has("GetMetaData 'android.scaler.cropRegion' failed"));
+    EXPECT_EQ(p.validFaceNum, 0);
+    request->staticMetadata = nullptr;
+    EXPECT_EQ(params(p, 640, 480), -1);
+    EXPECT_TRUE(log.has("staticMetadata is NULL!!!"));
+    std::vector<DizBufferPlanes> none;
+    EXPECT_EQ(android::scpGetAlgoMetaData(nullptr, request.get(), none), -1);
+}
+
+}  // namespace

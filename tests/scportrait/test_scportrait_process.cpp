@@ -1,0 +1,256 @@
+// Super-clear portrait process: frame 0 reworked on its own planes, P010 frames through NV12
+// copies written back, the image gates, the face rules, the strengths and the failures.
+#include <functional>
+
+#include "ScpTest.h"
+
+namespace {
+
+using scptest::Face;
+using scptest::kScpLib;
+using scptest::Scene;
+
+// Vertical stripes 16 wide of mean m (m - 16, m + 16): detail the face rules keep.
+std::function<uint8_t(uint32_t, uint32_t)> softFace(int m) {
+    return [m](uint32_t x, uint32_t) { return uint8_t(x / 16 % 2 != 0 ? m + 16 : m - 16); };
+}
+uint8_t sharpFace(uint32_t x, uint32_t) { return x % 2 != 0 ? 255 : 0; }
+
+class ScpProcess : public scptest::ScpTest {
+protected:
+    void SetUp() override {
+        ScpTest::SetUp();
+        ASSERT_EQ(android::scportraitRegister(request.get()), 0);
+    }
+    void TearDown() override {
+        DIZMemTrace::clearFaults();
+        ScpTest::TearDown();
+    }
+    // frames frames of w x h; the face box's luma from face, the rest flat 60.
+    void frames(uint32_t format, int count, uint32_t w, uint32_t h, const std::vector<Face>& faces,
+                const std::function<uint8_t(uint32_t, uint32_t)>& face) {
+        const bool tenBit = format == DIZ_FMT_P010;
+        for (int i = 0; i < count; ++i) {
+            void*& b = request->dizInputBuff[i].imageBuffer;
+            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(w, h, format, &b, 0x20003, "test", __FILE__, __LINE__), 0);
+            for (uint32_t y = 0; y < h; ++y)
+                for (uint32_t x = 0; x < w; ++x) {
+                    uint8_t v = uint8_t(60 + i);
+                    for (const Face& f : faces)
+                        if (int(x) >= f.left && int(x) < f.left + f.width && int(y) >= f.top && int(y) < f.top + f.height)
+                            v = face(x, y);
+                    setLuma(b, tenBit, x, y, v);
+                }
+        }
+        request->frameNum = count;
+    }
+    static void setLuma(void* b, bool tenBit, uint32_t x, uint32_t y, uint8_t v) {
+        if (tenBit) reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(b, 0, y))[x] = uint16_t(v << 2);
+        else DizHostBuffers::planeRow(b, 0, y)[x] = v;
+    }
+    int luma(int slot, uint32_t x, uint32_t y, bool tenBit = false) {
+        void* b = request->dizInputBuff[slot].imageBuffer;
+        return tenBit ? reinterpret_cast<uint16_t*>(DizHostBuffers::planeRow(b, 0, y))[x] : DizHostBuffers::planeRow(b, 0, y)[x];
+    }
+    void run(const Scene& s, uint32_t w, uint32_t h, int expect = 0) {
+        scene(s, w, h);
+        EXPECT_EQ(android::scportraitProcess(request.get()), expect);
+    }
+    static Scene withFaces(const std::vector<Face>& faces) {
+        Scene s;
+        s.faces = faces;
+        return s;
+    }
+    static size_t runs() { return arcimagetest::calls(kScpLib, "SCPortrait_Process_MultipleIn_OneOut"); }
+};
+
+TEST_F(ScpProcess, FrameZeroIsReworkedOnItsOwnPlanes) {
+    const std::vector<Face> faces = {{16, 16, 64, 48}};
+    frames(DIZ_FMT_NV21, 1, 128, 96, faces, softFace(112));
+    const int before = luma(0, 20, 20);
+    run(withFaces(faces), 128, 96);
+    ASSERT_EQ(runs(), 1u);
+    EXPECT_EQ(luma(0, 20, 20), before + 8) << "raised inside the kept face";
+    EXPECT_EQ(luma(0, 100, 20), 60) << "unchanged outside it";
+
+    const auto meta = arcimagetest::lastRecord<SCP_meta_t>(kScpLib, "ScpMeta");
+    EXPECT_FLOAT_EQ(meta.gamma, 2.2f);
+    EXPECT_EQ(meta.iso, 100.0f);
+    EXPECT_EQ(meta.expo, 33.0f);
+    EXPECT_EQ(meta.orientation, 90);
+    EXPECT_EQ(meta.ratio, 1.0f);
+    const auto kept = arcimagetest::lastRecord<SCP_ffd_result_t>(kScpLib, "ScpFaces");
+    ASSERT_EQ(kept.face_num, 1);
+    EXPECT_EQ(kept.rect[0].right, 80);
+    EXPECT_EQ(kept.rect[0].bottom, 64);
+    const auto in = arcimagetest::lastRecord<SCP_img_info_t>(kScpLib, "ScpInput");
+    EXPECT_EQ(in.format, 3);
+    EXPECT_EQ(in.width, 128);
+    EXPECT_EQ(in.height, 96);
+    EXPECT_GE(in.stride, 128);
+    EXPECT_TRUE(standintest::journalHas(kScpLib, "ScpInput planes ptr null"));
+    EXPECT_TRUE(standintest::journalHas(kScpLib, "ScpOutput planes ptr ptr"));
+    const auto crop = arcimagetest::lastRecord<SCP_rect_t>(kScpLib, "ScpCrop");
+    EXPECT_EQ(crop.right, 128);
+    EXPECT_EQ(crop.bottom, 96);
+    EXPECT_LT(android::scportrait::lastRunMicros(), 60000000u);
+}
+
+TEST_F(ScpProcess, TenBitFramesGoThroughCopiesAndAllComeBack) {
+    const std::vector<Face> faces = {{16, 16, 64, 48}};
+    frames(DIZ_FMT_P010, 3, 128, 96, faces, softFace(112));
+    const int face0 = luma(0, 20, 20, true), face1 = luma(1, 20, 20, true);
+    LogCapture log;
+    run(withFaces(faces), 128, 96);
+    EXPECT_EQ(runs(), 1u);
+    EXPECT_EQ(luma(0, 20, 20, true), face0 + 8 * 4) << "frame 0 processed";
+    EXPECT_EQ(luma(1, 20, 20, true), face1) << "frame 1 written back as it was";
+    EXPECT_EQ(luma(2, 100, 20, true), 62 * 4);
+    size_t copies = 0;
+    for (const LogLine& l : log.take()) copies += l.text.find("nv12 stride") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(copies, 3u);
+    // TearDown finds every copy released and every buffer unlocked.
+}
+
+TEST_F(ScpProcess, AFrameWithoutACopyIsHandedOnAsItIs) {
+    const std::vector<Face> faces = {{16, 16, 64, 48}};
+    frames(DIZ_FMT_P010, 3, 128, 96, faces, softFace(112));
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::HardwareBuff);
+    standintest::KeptLog log;
+    run(withFaces(faces), 128, 96);
+    EXPECT_TRUE(log.has("alloc buffer errof"));
+    EXPECT_EQ(runs(), 1u);
+    EXPECT_EQ(luma(1, 100, 20, true), 61 * 4);
+    DizBufferPlanes again;
+    EXPECT_EQ(camDizBufferLockPlanes(request->dizInputBuff[1].imageBuffer, again, 51, -1), 0) << "frame 1 was unlocked";
+    camDizBufferUnlock(request->dizInputBuff[1].imageBuffer);
+}
+
+TEST_F(ScpProcess, GatesAndFaceRules) {
+    // A tuning under which no rule applies; each row sets back the one it tests.
+    auto neutral = [](android::SCP_tuning_t& t) {
+        t.isoFaceLowLightHighNoise = t.isoFaceLowLight = 1e9f;
+        t.isoFaceNormalLight = -1;
+        t.scpFaceLowYaw = -1e9f, t.scpFaceHighYaw = 1e9f;
+    };
+    using Tune = std::function<void(android::SCP_tuning_t&)>;
+    struct Case {
+        const char* what;
+        float dark;  // iso = 100 x dark
+        double zoom;
+        int faceHeight;
+        float yaw;
+        bool sharp;
+        Tune tune;
+        bool processed;
+        const char* line;
+    };
+    const Tune none = [](android::SCP_tuning_t&) {};
+    const Tune profile = [](android::SCP_tuning_t& t) { t.scpFaceLowYaw = -30, t.scpFaceHighYaw = 30; };
+    const Tune moving = [](android::SCP_tuning_t& t) { t.isoFaceLowLight = 2000, t.scpHighgradPerMovingScene = 1e9f; };
+    const Tune dark = [](android::SCP_tuning_t& t) { t.isoFaceLowLight = 2000, t.scpBrightAveLowLight = 1e9f; };
+    const Tune noisy = [](android::SCP_tuning_t& t) {
+        t.isoFaceLowLightHighNoise = 2400, t.scpFiltergradRatioHighIso = 1e9f;
+    };
+    const Tune focus = [](android::SCP_tuning_t& t) {
+        t.isoFaceNormalLight = 1350, t.scpHighgradPerOutOfFocus = t.scpFiltergradRatioOutOfFocus = 1e9f;
+    };
+    const Case cases[] = {
+        {"zoom 10", 1, 10.0, 2500, 0, false, none, true, "SCP:SCPortrait_Process success"},
+        {"zoom 12, 2500 tall", 1, 12.0, 2500, 0, false, none, false, "superClearPortrait skip out for large size or big zoom"},
+        {"zoom 12, 2499 tall", 1, 12.0, 2499, 0, false, none, true, "SCP:SCPortrait_Process success"},
+        {"iso 3000", 30, 1.0, 64, 0, false, none, true, "SCP:SCPortrait_Process success"},
+        {"iso 3001", 30.01f, 1.0, 64, 0, false, none, false, "superClearPortrait skip out for high ISO, ISO : 3001"},
+        {"yaw -30", 1, 1.0, 64, -30, false, profile, true, "SCP:SCPortrait_Process success"},
+        {"yaw -30.5", 1, 1.0, 64, -30.5f, false, profile, false,
+         "superClearPortrait face delete for profile, YAW: -30.50"},
+        {"moving at 2000", 20, 1.0, 64, 0, false, moving, true, "SCP:SCPortrait_Process success"},
+        {"moving at 2001", 20.01f, 1.0, 64, 0, false, moving, false,
+         "superClearPortrait face delete for moving scene, ISO: 2001, highGrad_per: "},
+        {"low light at 2001", 20.01f, 1.0, 64, 0, false, dark, false,
+         "superClearPortrait face delete for low light, ISO: 2001, bright_ave: "},
+        {"high-ISO scene at 2401", 24.01f, 1.0, 64, 0, false, noisy, false,
+         "superClearPortrait face delete for high ISO scene, ISO: 2401, filtGrad_ratio: "},
+        {"focus at 1350", 13.5f, 1.0, 64, 0, false, focus, true, "SCP:SCPortrait_Process success"},
+        {"out of focus at 1349", 13.49f, 1.0, 64, 0, false, focus, false,
+         "superClearPortrait face delete for out of focus, ISO: 1349, highGrad_per: "},
+        {"judged too sharp", 1, 1.0, 64, 0, true, none, false, "superClearPortrait skip out for face_num = 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        request = arcimagetest::newRequest();
+        const std::vector<Face> faces = {{16, 10, 32, c.faceHeight, c.yaw}};
+        frames(DIZ_FMT_NV21, 1, 64, 2520, faces, c.sharp ? sharpFace : softFace(112));
+        request->pParamsHolder->setValue("zoom_ratio", std::to_string(c.zoom));
+        android::scportrait::tuning() = android::scportrait::defaultTuning();
+        neutral(android::scportrait::tuning());
+        c.tune(android::scportrait::tuning());
+        Scene s = withFaces(faces);
+        s.gains = true, s.aec = 1, s.adrc = 1, s.dark = c.dark;
+        standin_journal_clear(kScpLib);
+        standintest::KeptLog log;
+        const int before = luma(0, 20, 20);
+        run(s, 64, 2520);
+        EXPECT_TRUE(log.has(c.line)) << c.line;
+        EXPECT_EQ(runs(), c.processed ? 1u : 0u);
+        EXPECT_EQ(luma(0, 20, 20) != before, c.processed);
+        if (!c.processed)
+            EXPECT_TRUE(log.has("SCPortrait_process skip out for SCP_type == SCP_MODEL_NONE"));
+    }
+}
+
+TEST_F(ScpProcess, StrengthsFollowTheLastJudgedFace) {
+    struct Case {
+        std::vector<int> means;  // one face per mean, side by side; a second face is turned away
+        float lightenFace, lightenBg;
+    };
+    const Case cases[] = {
+        {{45}, 0.9f, 0.33f}, {{60}, 0.85f, 0.33f}, {{30}, 0, 0}, {{100}, 0, 0}, {{45, 120}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.means[0]);
+        request = arcimagetest::newRequest();
+        std::vector<Face> faces;
+        for (size_t i = 0; i < c.means.size(); ++i) faces.push_back({int(16 + 96 * i), 16, 64, 48, i == 0 ? 0.0f : 40.0f});
+        const std::vector<int> means = c.means;
+        frames(DIZ_FMT_NV21, 1, 224, 96, faces,
+               [means](uint32_t x, uint32_t y) { return softFace(means[x < 96 ? 0 : 1])(x, y); });
+        standin_journal_clear(kScpLib);
+        run(withFaces(faces), 224, 96);
+        ASSERT_EQ(runs(), 1u);
+        const auto s = arcimagetest::lastRecord<SCP_tune_strength_t>(kScpLib, "ScpStrength");
+        EXPECT_FLOAT_EQ(s.lighten_face, c.lightenFace);
+        EXPECT_FLOAT_EQ(s.lighten_bg, c.lightenBg);
+        EXPECT_EQ(s.onlyface_flag, 1);
+        EXPECT_EQ(arcimagetest::lastRecord<SCP_ffd_result_t>(kScpLib, "ScpFaces").face_num, 1);
+    }
+}
+
+TEST_F(ScpProcess, FailuresAndEndingsWithoutAFace) {
+    const std::vector<Face> faces = {{16, 16, 64, 48}};
+    frames(DIZ_FMT_P010, 1, 128, 96, faces, softFace(112));
+    const int before = luma(0, 20, 20, true);
+    root->writeControl(kScpLib, R"({"status": {"SCPortrait_Process_MultipleIn_OneOut": -2}})");
+    android::scportrait::lastRunMicros() = 7;
+    standintest::KeptLog log;
+    run(withFaces(faces), 128, 96, -1);
+    EXPECT_TRUE(log.has("SCPortrait_Process_MultipleIn_OneOut failed!!!"));
+    EXPECT_EQ(luma(0, 20, 20, true), before) << "not converted back";
+    EXPECT_EQ(android::scportrait::lastRunMicros(), 7u);
+    root->writeControl(kScpLib, "{}");
+
+    // No face (and more frames than slots): the no-face ending, timed, nothing called.
+    request->frameNum = 30;
+    run(Scene{}, 128, 96);
+    EXPECT_TRUE(log.has("skip superClearPortrait"));
+    EXPECT_NE(android::scportrait::lastRunMicros(), 7u);
+    EXPECT_EQ(runs(), 1u);
+
+    EXPECT_EQ(android::scportraitProcess(nullptr), -1);
+    EXPECT_TRUE(log.has("param is NULL, return !"));
+    ASSERT_EQ(android::scportraitUnregister(request.get()), 0);
+    EXPECT_EQ(android::scportraitProcess(request.get()), 0);
+    EXPECT_TRUE(log.has("dg_portrait_lib is NULL!"));
+}
+
+}  // namespace
