@@ -223,3 +223,54 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DualPortraitDepth, AfterBeautyStageReplacesFrameZero) {
+    struct Case {
+        const char* name;
+        int depthScene;
+        Pairs controls;
+        std::string expect;
+    };
+    const std::vector<Case> cases = {
+        {"the blurred frame takes slot 0, the face kept", 1, {}, "rc 0 replaced yes face same background blurred copy released"},
+        {"no depth scene: frame 0 stays", 0, {}, "rc 0 replaced no face same background same copy released"},
+        {"the library fails: frame 0 stays, the output is given back", 1,
+         {{dualtest::kDualLibrary, "{\"fail_effect\": 9}"}}, "rc 9 replaced no face same background same copy released"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.controls = c.controls;
+        const std::vector<std::string> lines = gluetest::runIsolated(f, [&c](Session& s) {
+            bokehtest::StereoCapture cap(2);
+            AlgoProcessData* r = cap.get();
+            r->rtBokehOutputMsg = c.depthScene;
+            checkInitProcess(r);
+            tavrv::Tavrvarido* context = tavrv::objectOf(r)->g_pTavrvArido;
+            tavrv::image_metadata_t& m = context->masterImage.mData;
+            m.face_num = 1;
+            const int32_t face[4] = {40, 28, 88, 68};
+            std::memcpy(m.faceRect[0], face, sizeof(face));
+            tavrvAridoCopyBeforeFBBuffer(r);
+            const void* before = r->dizInputBuff[0].imageBuffer;
+            const uint8_t inFace = cap.luma(0, 50, 40), outside = cap.luma(0, 5, 5);
+            const uint8_t right = cap.luma(0, 6, 5), below = cap.luma(0, 5, 6);
+            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+            const int rc = doTavrvAridoDoHairRefine(r);
+            const bool replaced = r->dizInputBuff[0].imageBuffer != before;
+            const bool blurred = cap.luma(0, 5, 5) != outside || right != cap.luma(0, 6, 5) || below != cap.luma(0, 5, 6);
+            s.note("rc " + std::to_string(rc) + " replaced " + (replaced ? "yes" : "no") + " face " +
+                   (cap.luma(0, 50, 40) == inFace ? "same" : "changed") + " background " +
+                   (blurred ? "blurred" : "same") + " copy " + (context->frameCopy == nullptr ? "released" : "kept"));
+            // The copy went back and the output, when it did not take slot 0, too.
+            s.note("buffers " + std::to_string(static_cast<long>(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count) -
+                                               static_cast<long>(buffers)));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expect, "buffers -1"})) << c.name;
+    }
+    bokehtest::MetaRequest none({}, DIZ_CAPMODE_REAR_BOKEH);
+    EXPECT_EQ(doTavrvAridoDoHairRefine(none.get()), -1);
+}
+
+}  // namespace

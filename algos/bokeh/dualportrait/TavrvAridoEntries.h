@@ -28,6 +28,8 @@ int doTavrvAridoCalDepthMapSetSlave(AlgoProcessData* data);
 int doTavrvAridoSetSegResult(AlgoProcessData* data, uint32_t stage);
 // Stage 45: the depth map from everything handed over before.
 int doTavrvAridoCalDepthMap(AlgoProcessData* data);
+// Stage 50: the final image with hair refinement in place of input frame 0.
+int doTavrvAridoDoHairRefine(AlgoProcessData* data);
 int bokehIxoSegInit(AlgoProcessData* data);
 int bokehIxoSegUninit(AlgoProcessData* data);
 // The request's preview depth map into out; 1 when it was handed over, else 0.

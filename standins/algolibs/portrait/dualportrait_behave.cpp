@@ -2,7 +2,8 @@
 // word, the fallback byte, whether a progress callback came, the calibration size and the
 // camera records' calibration and ISP sizes; set-parameters journals each payload by type with
 // its fields (type 0: the OIS summary; type 6: each mask's geometry; "fail_seg_param" its
-// answer). Command 0 journals the depth map's inputs ("fail_depth" its answer). On the mask,
+// answer). Command 0 journals the depth map's inputs ("fail_depth" its answer). On the mask (and
+// with command 5, "fail_effect" its answer),
 // processing journals the parameter value and the faces of the record at byte 72 and writes the
 // input's gray plane into the output, blurred (3 x 3 mean) outside those faces.
 #include <cstring>
@@ -89,13 +90,18 @@ int behave_dualProcessImage(void* h, InputImage* in, Image* out, void* extra1, v
             return static_cast<int>(standin_control_int(standin_self(), "fail_depth", 0));
         }
     }
-    if (in == nullptr || in->image == nullptr || in->imageNum != 1 || out == nullptr || extra1 == nullptr)
-        return STANDIN_ALGO_BAD_PARAM;
+    if (in == nullptr || in->image == nullptr || out == nullptr || extra1 == nullptr) return STANDIN_ALGO_BAD_PARAM;
     const auto* params = static_cast<const uint8_t*>(extra1);
     const uint8_t* record = nullptr;
     int32_t value = 0;
     std::memcpy(&record, params + 72, sizeof(record));
     std::memcpy(&value, params + 104, sizeof(value));
+    // Command 5 (after beauty) hands its frame with an image count of 0.
+    if (in->imageNum != 1 && !(value == 5 && in->imageNum == 0)) return STANDIN_ALGO_BAD_PARAM;
+    if (value == 5) {
+        const long long fail = standin_control_int(standin_self(), "fail_effect", 0);
+        if (fail != 0) return static_cast<int>(fail);
+    }
     if (record == nullptr) return STANDIN_ALGO_BAD_PARAM;
     int32_t faces = 0, rects[10][4] = {}, format = 0;
     std::memcpy(&faces, record, sizeof(faces));
