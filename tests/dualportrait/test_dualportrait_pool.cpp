@@ -106,9 +106,9 @@ TEST(DualPortraitPool, RequestsShareThePooledObjectAndReInitialiseByTheRule) {
          },
          {"init stage 0", "handle to hr adapter",
           "init masterType=1 second=1 fallback=0 callback=1 calib=0 master=4608x3456 isp=4608x3456/4608x3456 | "
-          "param 1 caliType=1 calib=1 | param 7 rtb=1 title=IMG# job=3 | param 9 request=1",
+          "param 1 caliType=1 calib=0 | param 7 rtb=1 title=IMG# job=3 | param 9 request=1",
           "pooled 1", "init stage 0", "same object yes",
-          "then param 1 caliType=1 calib=1 | param 7 rtb=1 title=IMG# job=5 | param 9 request=1", "uninit all 0",
+          "then param 1 caliType=1 calib=0 | param 7 rtb=1 title=IMG# job=5 | param 9 request=1", "uninit all 0",
           "pooled 0", "blocks left 0"}},
     };
     gluetest::runRows(rows);

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "BokehCaptureFixture.h"
+#include "DualPortraitJournal.h"
 #include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
+#include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "bokeh/dualportrait/TavrvAridoExports.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
 #include "bokeh/v0/bokeh/VimvAridoCalib.h"
@@ -279,6 +281,30 @@ TEST(DualPortraitSetup, SampleHelpers) {
         int32_t out;
     } words[] = {{0x7FFF, 32767}, {0xFFFF, -1}, {0x8001, -32767}, {0x8000, 0}};
     for (const auto& w : words) EXPECT_EQ(convertComplement2OriginalV2(w.in), w.out) << w.in;
+}
+
+}  // namespace
+
+namespace {
+
+// The library gets the request's calibration at its init and again at every init stage.
+TEST(DualPortraitSetup, CalibrationReachesTheLibraryAtEveryInitStage) {
+    const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        for (size_t size : {10u, 12u}) {
+            bokehtest::MetaRequest r({rawTag("com.tavro.bokeh.dual.calibration", size)});
+            r.get()->rtBokehOutputMsg = 1;
+            const size_t from = dualtest::journalSize();
+            s.note("stage " + std::to_string(checkInitProcess(r.get())));
+            s.note(dualtest::journalFrom(from, {"init masterType", "param 1"}));
+        }
+        bokehtest::MetaRequest none({});
+        doTavrvAridoUinit(none.get());
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "stage 0",
+                         "init masterType=1 second=1 fallback=0 callback=1 calib=10 master=4608x3456 "
+                         "isp=4608x3456/4608x3456 | param 1 caliType=1 calib=10",
+                         "stage 0", "param 1 caliType=1 calib=12"}));
 }
 
 }  // namespace

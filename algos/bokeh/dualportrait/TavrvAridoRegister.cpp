@@ -170,6 +170,7 @@ int setBokehParams(AlgoProcessData* data) {
     const int jobLevel = glue::param<int>(data, "job_level", 5);
     DIZ_LOGI(ALGO_BOKEH, "set bokeh param:RTBOutputMSG: %d, isPictureTitle %d timeStamp %s, jobLevel %d",
              static_cast<int>(obj->rtbOutputMsg), !title.empty(), c.pictureTitle, jobLevel);
+    parseBokehCalibData(&c, data);
     DualPortraitParamPayload payload{};
     payload.type = kPayloadCalib;
     payload.dualCaliType = static_cast<uint32_t>(c.param.dualCaliType);

@@ -156,9 +156,15 @@ int behave_dualSetParameters(void* h, void* params) {
                             w[11], w[6], w[14]);
             break;
         }
-        case 1:
-            standin_journal(standin_self(), "param 1 caliType=%u calib=%d", u32(20), ptr(24) != nullptr);
+        case 1: {
+            // The calibration record (pointer, size): its size, -1 without a record.
+            const char* calib = ptr(24);
+            uint32_t size = 0;
+            if (calib != nullptr) std::memcpy(&size, calib + 8, sizeof(size));
+            standin_journal(standin_self(), "param 1 caliType=%u calib=%lld", u32(20),
+                            calib != nullptr ? static_cast<long long>(size) : -1LL);
             break;
+        }
         case 5: standin_journal(standin_self(), "param 5 hint=%u", u32(44)); break;
         case 6: {
             // Segmentation masks: each image's geometry and the sum of its first row.
