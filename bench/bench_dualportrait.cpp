@@ -30,15 +30,19 @@ bokehtest::StereoScene scene12mp() {
     return scene;
 }
 
-void BM_DualPortraitStagesBeforeBeauty4000x3000(benchmark::State& state) {
+// A depth-scene capture past its init stage; false (with the error) when the stage failed.
+bool readyCapture(benchmark::State& state, bokehtest::StereoCapture& capture) {
     dualRoot();
+    capture.get()->rtBokehOutputMsg = 1;
+    if (android::checkInitProcess(capture.get()) == 0) return true;
+    state.SkipWithError("init stage failed");
+    return false;
+}
+
+void BM_DualPortraitStagesBeforeBeauty4000x3000(benchmark::State& state) {
     bokehtest::StereoCapture capture(2, scene12mp());
     android::AlgoProcessData* r = capture.get();
-    r->rtBokehOutputMsg = 1;
-    if (android::checkInitProcess(r) != 0) {
-        state.SkipWithError("init stage failed");
-        return;
-    }
+    if (!readyCapture(state, capture)) return;
     for (auto _ : state) {
         android::initTavrvAridoProcessParam(r);
         android::doTavrvAridoCalDepthMapSetSlave(r);
@@ -55,14 +59,9 @@ void BM_DualPortraitStagesBeforeBeauty4000x3000(benchmark::State& state) {
 }
 
 void BM_DualPortraitAfterBeauty4000x3000(benchmark::State& state) {
-    dualRoot();
     bokehtest::StereoCapture capture(2, scene12mp());
     android::AlgoProcessData* r = capture.get();
-    r->rtBokehOutputMsg = 1;
-    if (android::checkInitProcess(r) != 0) {
-        state.SkipWithError("init stage failed");
-        return;
-    }
+    if (!readyCapture(state, capture)) return;
     for (auto _ : state) {
         state.PauseTiming();
         android::tavrvAridoCopyBeforeFBBuffer(r);
