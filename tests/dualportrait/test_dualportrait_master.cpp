@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BokehCaptureFixture.h"
+#include "DualPortraitJournal.h"
 #include "GlueScenario.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
@@ -21,7 +22,6 @@ namespace {
 using namespace android;
 using bokehtest::Tag;
 
-constexpr const char* kDualStandIn = "libTZAlgoCamCaptureDualPortrait";
 constexpr const char* kOisTag = "com.tavro.camera.ois.value.oistoeis";
 
 struct Hall {
@@ -56,24 +56,6 @@ Tag gyroTag(uint64_t sofMs, const std::vector<uint64_t>& ms) {
         std::memcpy(&b[32 + 24 * i], &ns, 8);
     }
     return {"com.tavro.camera.gyro.value.gyrotoeis", 0, TYPE_BYTE, b};
-}
-
-std::string journalFrom(size_t from, const std::vector<std::string>& prefixes) {
-    std::string out;
-    char buf[512];
-    for (size_t i = from; standin_journal_line(kDualStandIn, i, buf, sizeof(buf)) >= 0; ++i) {
-        const std::string line(buf);
-        for (const std::string& p : prefixes)
-            if (line.rfind(p, 0) == 0) out += (out.empty() ? "" : " | ") + line;
-    }
-    return out;
-}
-
-size_t journalEnd() {
-    char buf[8];
-    size_t n = 0;
-    while (standin_journal_line(kDualStandIn, n, buf, sizeof(buf)) >= 0) ++n;
-    return n;
 }
 
 TEST(DualPortraitMaster, MasterFrameHandsOverItsSamples) {
@@ -142,9 +124,9 @@ TEST(DualPortraitMaster, MasterFrameHandsOverItsSamples) {
             context->meta.orientation = 90;
             context->meta.shortIso = 600;
             context->meta.shutter = 12.5f;
-            const size_t from = journalEnd();
+            const size_t from = dualtest::journalSize();
             s.note("stage " + std::to_string(doTavrvAridoCalDepthMapSetMaster(r)));
-            s.note(journalFrom(from, {"param 0", "process command"}));
+            s.note(dualtest::journalFrom(from, {"param 0", "process command"}));
             s.note("dac " + std::to_string(context->afDac[0]) + "," + std::to_string(context->afDac[1]) + "," +
                    std::to_string(context->afDac[2]));
             const tavrv::BokehParam& p = context->param;

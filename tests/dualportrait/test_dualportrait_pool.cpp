@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BokehCaptureFixture.h"
+#include "DualPortraitJournal.h"
 #include "DIZDeferBoost.h"
 #include "DIZHostPasses.h"
 #include "DIZMemTrace.h"
@@ -68,13 +69,6 @@ std::string dualJournal(std::vector<std::string> prefixes, size_t from = 0) {
     return out;
 }
 
-size_t journalSize() {
-    char buf[8];
-    size_t n = 0;
-    while (standin_journal_line(kDualLib, n, buf, sizeof(buf)) >= 0) ++n;
-    return n;
-}
-
 std::string objectText(AlgoProcessData* r) { return r->pParamsHolder->getValue(tavrv::kObjectKey); }
 
 TEST(DualPortraitPool, RequestsShareThePooledObjectAndReInitialiseByTheRule) {
@@ -99,7 +93,7 @@ TEST(DualPortraitPool, RequestsShareThePooledObjectAndReInitialiseByTheRule) {
              s.note("pooled " + std::to_string(tavrv::pool().freeCount()));
              {
                  DualRequest b;
-                 const size_t from = journalSize();
+                 const size_t from = dualtest::journalSize();
                  s.note("init stage " + std::to_string(checkInitProcess(b.get())));
                  s.note(std::string("same object ") + (objectText(b.get()) == first ? "yes" : "no"));
                  s.note("then " + dualJournal({"init", "param"}, from));
@@ -111,10 +105,10 @@ TEST(DualPortraitPool, RequestsShareThePooledObjectAndReInitialiseByTheRule) {
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
          {"init stage 0", "handle to hr adapter",
-          "init masterType=0 second=1 fallback=0 callback=1 | param 1 caliType=0 calib=1 | "
-          "param 7 rtb=1 title=IMG# job=3 | param 9 request=1",
+          "init masterType=1 second=1 fallback=0 callback=1 calib=0 master=4608x3456 isp=4608x3456/4608x3456 | "
+          "param 1 caliType=1 calib=0 | param 7 rtb=1 title=IMG# job=3 | param 9 request=1",
           "pooled 1", "init stage 0", "same object yes",
-          "then param 1 caliType=0 calib=1 | param 7 rtb=1 title=IMG# job=5 | param 9 request=1", "uninit all 0",
+          "then param 1 caliType=1 calib=0 | param 7 rtb=1 title=IMG# job=5 | param 9 request=1", "uninit all 0",
           "pooled 0", "blocks left 0"}},
     };
     gluetest::runRows(rows);
@@ -253,7 +247,7 @@ TEST(DualPortraitPool, NoticesReleaseAndMissingObjects) {
                              std::to_string(static_cast<long long>(reinterpret_cast<uintptr_t>(&boost)))}});
              checkInitProcess(r.get());
              s.note("listeners " + std::to_string(boost.listenerCount()));
-             const size_t from = journalSize();
+             const size_t from = dualtest::journalSize();
              notifyNpuFree(r.get());
              boost.hint(DEFER_BOOST_HINT_NONE);
              s.note("release " + std::to_string(doTavrvAridoReleaseResource(r.get())));
@@ -459,7 +453,7 @@ TEST(DualPortraitPool, SegmentationStagesHandTheirMasksToTheLibrary) {
                                 DualRequest r({{"picture_title", "IMG_7"}});
                                 checkInitProcess(r.get());
                                 if (c.blockStage != 0) r.get()->pSegResult = segBlock(c.blockStage, c.sizes, c.count);
-                                const size_t from = journalSize();
+                                const size_t from = dualtest::journalSize();
                                 s.note("stage " + std::to_string(doTavrvAridoSetSegResult(r.get(), c.stage)));
                                 s.note(dualJournal({"param 6", "seg image"}, from));
                                 bool kept = true;
@@ -485,7 +479,7 @@ TEST(DualPortraitPool, SegmentationStageTitleFallsBackToTheTime) {
              DualRequest r;
              checkInitProcess(r.get());
              r.get()->pSegResult = segBlock(1, {}, 0);
-             const size_t from = journalSize();
+             const size_t from = dualtest::journalSize();
              doTavrvAridoSetSegResult(r.get(), 1);
              const std::string line = dualJournal({"param 6"}, from);
              const std::string title = line.substr(line.find("title=") + 6);
@@ -528,7 +522,7 @@ TEST(DualPortraitPool, AuxiliaryFrameStageDescribesTheFrameAfterTheMaster) {
                             cap.get()->rtBokehOutputMsg = c.depthScene;
                             if (c.baseIndex != nullptr) cap.meta().set("copied_base_frame_index", c.baseIndex);
                             checkInitProcess(cap.get());
-                            const size_t from = journalSize();
+                            const size_t from = dualtest::journalSize();
                             s.note("stage " + std::to_string(doTavrvAridoCalDepthMapSetSlave(cap.get())));
                             const tavrv::image_data_t& slave = tavrv::objectOf(cap.get())->g_pTavrvArido->slaveImage;
                             int slot = -1, uPlane = -1;

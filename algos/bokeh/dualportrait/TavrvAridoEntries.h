@@ -5,6 +5,12 @@
 #include "DIZCommon.h"
 
 namespace android {
+namespace tavrv {
+struct image_params_ext_t;
+}
+}  // namespace android
+
+namespace android {
 
 int doTavrvAridoRegisterparal(AlgoProcessData* data);
 int doTavrvAridoUinit(AlgoProcessData* data);
@@ -20,7 +26,13 @@ int doTavrvAridoCalDepthMapSetMaster(AlgoProcessData* data);
 int doTavrvAridoCalDepthMapSetSlave(AlgoProcessData* data);
 // Stages 87 to 89: segmentation stage 1 to 3's masks to the library.
 int doTavrvAridoSetSegResult(AlgoProcessData* data, uint32_t stage);
+// Stage 45: the depth map from everything handed over before.
+int doTavrvAridoCalDepthMap(AlgoProcessData* data);
+// Stage 50: the final image with hair refinement in place of input frame 0.
+int doTavrvAridoDoHairRefine(AlgoProcessData* data);
 int bokehIxoSegInit(AlgoProcessData* data);
 int bokehIxoSegUninit(AlgoProcessData* data);
+// The request's preview depth map into out; 1 when it was handed over, else 0.
+int getPreviewDepth(AlgoProcessData* data, tavrv::image_params_ext_t* out);
 
 }  // namespace android

@@ -12,6 +12,7 @@
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
+#include "bokeh/v0/bokeh/VimvAridoCalib.h"
 #include "glue/DIZGlueCommon.h"
 
 namespace android {
@@ -44,7 +45,7 @@ void deleteAdapter(BokehGlobalObject* obj) {
 
 int bokehLoadAndInitLibParalV2(BokehGlobalObject* obj, AlgoProcessData* data) {
     Tavrvarido* context = obj->g_pTavrvArido;
-    if (context->debugMode == 5) {
+    if (context->param.debugMode == 5) {
         DIZ_LOGE(ALGO_BOKEH, "debug bypass mode, skip init");
         return 0;
     }
@@ -64,6 +65,7 @@ int bokehLoadAndInitLibParalV2(BokehGlobalObject* obj, AlgoProcessData* data) {
     DIZ_LOGI(ALGO_BOKEH, "loadAlgoAPI success!");
     registerListener(obj->gTavrvAridoObj, data);
     context->libVersion = DIZAlgoBase_V2::getVersion(kLibraryPath);
+    context->param.libVersion = context->libVersion;
     obj->gTavrvAridoObj->totalMemory = glue::param<long long>(data, "total_memory", 0LL);
     DIZ_LOGI(ALGO_BOKEH, "totalMemory: %lld", static_cast<long long>(obj->gTavrvAridoObj->totalMemory));
     rc = bokehInitParalV2(obj, data);
@@ -82,15 +84,16 @@ int bokehInitParalV2(BokehGlobalObject* obj, AlgoProcessData* data) {
     obj->stageParams = {};
     obj->stageTail = 0;
     context->isfallback = isPortrait6xFallback(data->pParamsHolder) ? 1 : 0;
+    parseBokehCalibData(context, data);
     if (obj->gTavrvAridoObj == nullptr) {
         DIZ_LOGI(ALGO_BOKEH, "obj->gTavrvAridoObj is null.");
         return 0;
     }
     DualPortraitInitParams init{};
-    init.initMasterType = static_cast<uint32_t>(context->initMasterType);
+    init.initMasterType = static_cast<uint32_t>(context->param.initMasterType);
     init.one = 1;
-    init.calib = &context->calib;
-    init.imageInfo = context->imageInfo[0];
+    init.calib = &context->param.calib;
+    init.imageInfo = &context->param.masterImageInfo;
     init.fallback = context->isfallback;
     init.callback = processCallback;
     const int rc = obj->gTavrvAridoObj->initAlgo(&init, 31);
@@ -103,8 +106,7 @@ int bokehInitParalV2(BokehGlobalObject* obj, AlgoProcessData* data) {
     deleteAdapter(obj);
     DIZ_LOGE(ALGO_BOKEH, "initAlgo failed: %d", rc);
     DIZ_LOGE(ALGO_BOKEH, "init failed!!");
-    DIZMemTrace::Native::free(context->calib.data, __FILE__, __LINE__);
-    context->calib = {};
+    freeCalibdata(&context->param.calib);
     return rc;
 }
 

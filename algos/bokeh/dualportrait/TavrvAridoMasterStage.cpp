@@ -33,7 +33,7 @@ void writeStage(DualPortraitStageParams& params, size_t at, const void* value, s
 void bokehSetOISValueParalV2(Tavrvarido* context, AlgoProcessData* data, int masterIndex, int slaveIndex,
                              VimoTavrvArido* algo) {
     paral::OisExtras extras;
-    paral::BokehOISValue ois = paral::readOISValue(data, masterIndex, slaveIndex, context->debugMode,
+    paral::BokehOISValue ois = paral::readOISValue(data, masterIndex, slaveIndex, context->param.debugMode,
                                                    context->pictureTitle, paral::kDualPortraitOisStyle, &extras);
     std::memcpy(context->afDac, extras.afDac, sizeof(context->afDac));
     if (algo == nullptr) {

@@ -14,6 +14,7 @@
 #include "DIZDeferBoost.h"
 #include "bokeh/v0/bokeh/VimvAridoEngines.h"
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
+#include "bokeh/v0/bokeh/VimvAridoRecords.h"
 
 namespace android {
 namespace tavrv {
@@ -29,10 +30,7 @@ public:
 };
 
 // Calibration block handed to the library (pointer and size).
-struct CalibData {
-    void* data;
-    uint32_t size;
-};
+using CalibData = ::android::calibData_t;
 
 // The library's image record: faces and geometry, then the three plane addresses.
 struct image_metadata_t {
@@ -67,6 +65,22 @@ struct zoom_ratio_t {
     int32_t crop[4];
 };
 static_assert(sizeof(zoom_ratio_t) == 20, "zoom_ratio_t");
+
+struct rect_t {
+    int32_t left, top, width, height;
+};
+
+// The preview depth map handed with the depth stage.
+struct image_params_ext_t {
+    float depthQuantScale;
+    float depthQuantOffset;
+    uint32_t width;
+    uint32_t height;
+    uint32_t bufferLen;
+    uint32_t reserved20;
+    void* buffer;
+};
+static_assert(offsetof(image_params_ext_t, buffer) == 24, "image_params_ext_t");
 
 struct CameraImageInfo {
     int32_t calibOutWidth, calibOutHeight, sensorCropWidth, sensorCropHeight, sensorOutWidth, sensorOutHeight;
@@ -178,9 +192,8 @@ struct BokehParam {
     float aecLuxIdx;
     uint8_t reserved884[8];
     float GsensorX, GsensorY, GsensorZ;
-    void* calibData;
-    int32_t calibDataSize;
-    uint8_t reserved916[8];
+    CalibData calib;
+    uint8_t reserved920[4];
     int32_t blurValue;
     uint8_t reserved928[2912];
     int32_t evList[24];
@@ -203,7 +216,7 @@ static_assert(offsetof(BokehParam, libVersion) == 72 && offsetof(BokehParam, sla
                   offsetof(BokehParam, depthWidth) == 420 && offsetof(BokehParam, refocus_param) == 448 &&
                   offsetof(BokehParam, cameraRoll) == 688 && offsetof(BokehParam, zoomRatio) == 724 &&
                   offsetof(BokehParam, debugMode) == 840 && offsetof(BokehParam, portraitMode) == 856 &&
-                  offsetof(BokehParam, aecLuxIdx) == 880 && offsetof(BokehParam, calibData) == 904 &&
+                  offsetof(BokehParam, aecLuxIdx) == 880 && offsetof(BokehParam, calib) == 904 &&
                   offsetof(BokehParam, blurValue) == 924 && offsetof(BokehParam, evList) == 3840 &&
                   offsetof(BokehParam, dualCaliType) == 3936 && offsetof(BokehParam, isTeleMaster) == 3952 &&
                   offsetof(BokehParam, operationMode) == 3972 && offsetof(BokehParam, izoomSensorModeFlag) == 3992 &&
@@ -216,16 +229,10 @@ static_assert(offsetof(BokehParam, libVersion) == 72 && offsetof(BokehParam, sla
 
 // The per-request context, zeroed at allocation and kept by its global object.
 struct Tavrvarido {
-    int32_t operationMode;   // "operation_mode" at registration
-    int32_t initMasterType;
-    int32_t debugMode;       // 5: bypass, nothing is loaded
-    uint32_t dualCaliType;
     uint8_t isfallback;
     uint32_t ishybridraw;    // dependency flags of the init stage
-    uint32_t runTimeMemSize;
     const char* libVersion;
-    CalibData calib;
-    uint8_t imageInfo[2][64];  // master, then slave camera geometry
+    const BokehLib* blurTable;  // blur record of the request, cleared at registration
     int64_t captureTime;
     uint32_t depthSize;
     void* depthBuffer;
@@ -268,7 +275,7 @@ struct DualPortraitInitParams {
     uint32_t one;
     uint8_t reserved8[8];
     CalibData* calib;
-    uint8_t* imageInfo;
+    CameraImageInfo* imageInfo;  // master, then slave
     uint32_t reserved32;
     uint8_t fallback;
     uint8_t reserved37[3];
@@ -397,8 +404,14 @@ void updBokehMetaData(AlgoProcessData* data, BokehMetaData* meta);
 void initFaceROIInfo(AlgoProcessData* data, BokehMetaData* meta, image_metadata_t* master, image_metadata_t* slave,
                      FaceRoiInfo* faces);
 void initCropRegionParams(zoom_ratio_t* zoom, float ratio, const int32_t rect[4]);
+// The registration's part of the parameter record: the camera row chosen by capture mode,
+// operation mode and fallback, rotation, portrait mode, master type, extra effects, debug mode.
+DIZ_EXPORT void bokehSetupInitParametersParalV2(Tavrvarido* context, AlgoProcessData* data);
+// The dual-camera calibration of the request into the parameter record; always 0, the record is
+// valid or empty afterwards.
+int parseBokehCalibData(Tavrvarido* context, AlgoProcessData* data);
 // The per-request part of the parameter record from the request and its capture metadata.
-void bokehSetupParametersParal(Tavrvarido* context, AlgoProcessData* data, BokehMetaData* meta);
+DIZ_EXPORT void bokehSetupParametersParal(Tavrvarido* context, AlgoProcessData* data, BokehMetaData* meta);
 }  // namespace tavrv
 // The debug property overrides of the refocus values.
 DIZ_EXPORT void configSimulateModeRefocusParamsParalV2(tavrv::BokehParam* param);

@@ -16,6 +16,7 @@
 #include "bokeh/BokehNpuNotice.h"
 #include "bokeh/VimvAridoInterface.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
+#include "bokeh/v0/bokeh/VimvAridoCalib.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
 #include "glue/DIZGlueCommon.h"
@@ -70,8 +71,7 @@ void uninitObject(BokehGlobalObject* obj) {
     Tavrvarido* context = obj->g_pTavrvArido;
     if (context == nullptr) return;
     freeDepthmapDataBufferParal(context);
-    DIZMemTrace::Native::free(context->calib.data, __FILE__, __LINE__);
-    context->calib = {};
+    freeCalibdata(&context->param.calib);
     DeferBoostImpl* source = deferBoostSource();
     // Without an adapter no listener was registered.
     if (source != nullptr && obj->gTavrvAridoObj != nullptr) {
@@ -84,11 +84,6 @@ void uninitObject(BokehGlobalObject* obj) {
         obj->gTavrvAridoObj->unLoadAlgoAPI();
         deleteAdapter(obj);
     }
-}
-
-// The registration's own parameters: the operation mode the re-initialisation rule compares.
-void setupInitParameters(Tavrvarido* context, AlgoProcessData* data) {
-    context->operationMode = glue::param<int>(data, "operation_mode", 0x8011);
 }
 
 // The real-time bokeh state of the request: its own word, else the tag of the base frame.
@@ -133,7 +128,7 @@ bool isNeedReInit(AlgoProcessData* data) {
     const int mode = glue::param<int>(data, "operation_mode", 0x8011);
     const int size = glue::param<int>(data, "size_mode", 0);
     const bool fallback = isPortrait6xFallback(data->pParamsHolder);
-    const int registered = obj->g_pTavrvArido->operationMode;
+    const int registered = obj->g_pTavrvArido->param.operationMode;
     DIZ_LOGI(ALGO_BOKEH,
              "E. operation mode: 0x%x, register operation mode: 0x%x, sizeMode:%d, obj->gSizeMode:%d, "
              "curPortraitFallback:%d, obj->gPortraitFallback:%d",
@@ -175,10 +170,11 @@ int setBokehParams(AlgoProcessData* data) {
     const int jobLevel = glue::param<int>(data, "job_level", 5);
     DIZ_LOGI(ALGO_BOKEH, "set bokeh param:RTBOutputMSG: %d, isPictureTitle %d timeStamp %s, jobLevel %d",
              static_cast<int>(obj->rtbOutputMsg), !title.empty(), c.pictureTitle, jobLevel);
+    parseBokehCalibData(&c, data);
     DualPortraitParamPayload payload{};
     payload.type = kPayloadCalib;
-    payload.dualCaliType = c.dualCaliType;
-    payload.pointer24 = &c.calib;
+    payload.dualCaliType = static_cast<uint32_t>(c.param.dualCaliType);
+    payload.pointer24 = &c.param.calib;
     int rc = sendPayload(obj->gTavrvAridoObj, payload);
     payload.type = kPayloadCapture;
     payload.rtbOutputMsg = obj->rtbOutputMsg;
@@ -229,7 +225,7 @@ int doTavrvAridoRegisterparal(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_BOKEH, "pParam: %p, pTavrvArido: %p", static_cast<void*>(data), static_cast<void*>(context));
     context->depthSize = 0;
     context->depthBuffer = nullptr;
-    setupInitParameters(context, data);
+    bokehSetupInitParametersParalV2(context, data);
     const int rc = bokehLoadAndInitLibParalV2(obj, data);
     if (rc != 0) {
         DIZ_LOGE(ALGO_BOKEH, "tavrvaridoLoadAndInitLib fail, rc=%d!", rc);

@@ -1,7 +1,11 @@
 // Behaviour of libTZAlgoCamCaptureDualPortrait.so. Init journals the master type, its second
-// word, the fallback byte and whether a progress callback came; set-parameters journals each
-// payload by type with its fields (type 0: the OIS summary; type 6: each mask's geometry; "fail_seg_param" its answer). On the mask, processing journals the parameter value and the faces of the record at byte
-// 72 and writes the input's gray plane into the output, blurred (3 x 3 mean) outside those faces.
+// word, the fallback byte, whether a progress callback came, the calibration size and the
+// camera records' calibration and ISP sizes; set-parameters journals each payload by type with
+// its fields (type 0: the OIS summary; type 6: each mask's geometry; "fail_seg_param" its
+// answer). Command 0 journals the depth map's inputs ("fail_depth" its answer). On the mask (and
+// with command 5, "fail_effect" its answer),
+// processing journals the parameter value and the faces of the record at byte 72 and writes the
+// input's gray plane into the output, blurred (3 x 3 mean) outside those faces.
 #include <cstring>
 
 #include "standin_algobase.h"
@@ -15,8 +19,18 @@ int behave_dualInit(void** handle, void* param) {
     std::memcpy(head, bytes, sizeof(head));
     void* callback = nullptr;
     std::memcpy(&callback, bytes + 40, sizeof(callback));
-    standin_journal(standin_self(), "init masterType=%d second=%d fallback=%d callback=%d", head[0], head[1],
-                    bytes[36], callback != nullptr);
+    // The calibration record (pointer, size) and the two camera records (ten words each).
+    const uint8_t* calib = nullptr;
+    const int32_t* cameras = nullptr;
+    std::memcpy(&calib, bytes + 16, sizeof(calib));
+    std::memcpy(&cameras, bytes + 24, sizeof(cameras));
+    uint32_t calibSize = 0;
+    if (calib != nullptr) std::memcpy(&calibSize, calib + 8, sizeof(calibSize));
+    standin_journal(standin_self(), "init masterType=%d second=%d fallback=%d callback=%d calib=%u master=%dx%d isp=%dx%d/%dx%d",
+                    head[0], head[1], bytes[36], callback != nullptr, calibSize, cameras != nullptr ? cameras[0] : 0,
+                    cameras != nullptr ? cameras[1] : 0, cameras != nullptr ? cameras[6] : 0,
+                    cameras != nullptr ? cameras[7] : 0, cameras != nullptr ? cameras[16] : 0,
+                    cameras != nullptr ? cameras[17] : 0);
     *handle = standin_handle_new(standin_self(), 0);
     return *handle != nullptr ? 0 : -1;
 }
@@ -39,14 +53,55 @@ int behave_dualProcessImage(void* h, InputImage* in, Image* out, void* extra1, v
                             in->image->imageWidth, in->image->imageHeight);
             return 0;
         }
+        if (command == 0) {
+            // The depth map's inputs: sizes, gravity, the refocus block, the preview depth and the mask.
+            const uint8_t* p = static_cast<const uint8_t*>(extra1);
+            uint32_t size[2] = {}, hybrid = 0;
+            float gravity[3] = {};
+            const uint8_t* refocus = nullptr;
+            const uint8_t* preview = nullptr;
+            const void* depthInput = nullptr;
+            std::memcpy(size, p + 4, sizeof(size));
+            std::memcpy(gravity, p + 12, sizeof(gravity));
+            std::memcpy(&refocus, p + 88, sizeof(refocus));
+            std::memcpy(&preview, p + 96, sizeof(preview));
+            std::memcpy(&depthInput, p + 120, sizeof(depthInput));
+            std::memcpy(&hybrid, p + 144, sizeof(hybrid));
+            if (refocus == nullptr || depthInput == nullptr) return STANDIN_ALGO_BAD_PARAM;
+            int32_t rect[4] = {}, blur = 0, spot = 0;
+            float curve = 0, previewScale = 0;
+            uint32_t previewSize[2] = {};
+            void* landmarks = nullptr;
+            std::memcpy(rect, refocus, sizeof(rect));
+            std::memcpy(&blur, refocus + 28, sizeof(blur));
+            std::memcpy(&spot, refocus + 32, sizeof(spot));
+            std::memcpy(&curve, refocus + 48, sizeof(curve));
+            std::memcpy(&landmarks, refocus + 88, sizeof(landmarks));
+            if (preview != nullptr) {
+                std::memcpy(&previewScale, preview, sizeof(previewScale));
+                std::memcpy(previewSize, preview + 8, sizeof(previewSize));
+            }
+            standin_journal(standin_self(),
+                            "process command=0 depth=%ux%u gravity=%g,%g,%g focus=%d,%d,%d,%d valid=%u blur=%d curve=%g "
+                            "spot=%d hybrid=%u preview=%ux%u scale=%g mask=%dx%d landmarks=%d",
+                            size[0], size[1], gravity[0], gravity[1], gravity[2], rect[0], rect[1], rect[2], rect[3],
+                            refocus[16], blur, curve, spot, hybrid, previewSize[0], previewSize[1], previewScale,
+                            in->image->imageWidth, in->image->imageHeight, landmarks != nullptr);
+            return static_cast<int>(standin_control_int(standin_self(), "fail_depth", 0));
+        }
     }
-    if (in == nullptr || in->image == nullptr || in->imageNum != 1 || out == nullptr || extra1 == nullptr)
-        return STANDIN_ALGO_BAD_PARAM;
+    if (in == nullptr || in->image == nullptr || out == nullptr || extra1 == nullptr) return STANDIN_ALGO_BAD_PARAM;
     const auto* params = static_cast<const uint8_t*>(extra1);
     const uint8_t* record = nullptr;
     int32_t value = 0;
     std::memcpy(&record, params + 72, sizeof(record));
     std::memcpy(&value, params + 104, sizeof(value));
+    // Command 5 (after beauty) hands its frame with an image count of 0.
+    if (in->imageNum != 1 && !(value == 5 && in->imageNum == 0)) return STANDIN_ALGO_BAD_PARAM;
+    if (value == 5) {
+        const long long fail = standin_control_int(standin_self(), "fail_effect", 0);
+        if (fail != 0) return static_cast<int>(fail);
+    }
     if (record == nullptr) return STANDIN_ALGO_BAD_PARAM;
     int32_t faces = 0, rects[10][4] = {}, format = 0;
     std::memcpy(&faces, record, sizeof(faces));
@@ -101,9 +156,15 @@ int behave_dualSetParameters(void* h, void* params) {
                             w[11], w[6], w[14]);
             break;
         }
-        case 1:
-            standin_journal(standin_self(), "param 1 caliType=%u calib=%d", u32(20), ptr(24) != nullptr);
+        case 1: {
+            // The calibration record (pointer, size): its size, -1 without a record.
+            const char* calib = ptr(24);
+            uint32_t size = 0;
+            if (calib != nullptr) std::memcpy(&size, calib + 8, sizeof(size));
+            standin_journal(standin_self(), "param 1 caliType=%u calib=%lld", u32(20),
+                            calib != nullptr ? static_cast<long long>(size) : -1LL);
             break;
+        }
         case 5: standin_journal(standin_self(), "param 5 hint=%u", u32(44)); break;
         case 6: {
             // Segmentation masks: each image's geometry and the sum of its first row.

@@ -1,0 +1,276 @@
+// The dual-portrait capture bokeh's refocus values (auto-focus rectangle, focus rule, light spots,
+// night scene, blur intensity) and its depth-map stage on the stand-in library.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BokehCaptureFixture.h"
+#include "DualPortraitJournal.h"
+#include "DIZMemTrace.h"
+#include "GlueScenario.h"
+#include "bokeh/dualportrait/TavrvAridoBlur.h"
+#include "bokeh/dualportrait/TavrvAridoEntries.h"
+#include "bokeh/dualportrait/TavrvAridoRecords.h"
+#include "bokeh/dualportrait/TavrvAridoRefocus.h"
+
+using gluetest::Fixture;
+using gluetest::Pairs;
+using gluetest::Session;
+
+namespace {
+
+using namespace android;
+
+std::unique_ptr<tavrv::Tavrvarido> blankContext() {
+    auto context = std::make_unique<tavrv::Tavrvarido>();
+    std::memset(static_cast<void*>(context.get()), 0, sizeof(tavrv::Tavrvarido));
+    return context;
+}
+
+std::string rectText(const int32_t (&r)[4], int valid) {
+    char line[64];
+    std::snprintf(line, sizeof(line), "%d,%d,%d,%d valid %d", r[0], r[1], r[2], r[3], valid);
+    return line;
+}
+
+TEST(DualPortraitRefocus, AutoFocusRectangleAndFaceRule) {
+    struct Case {
+        const char* name;
+        WeightedRegion region;
+        std::vector<std::vector<int32_t>> faces;
+        int faceCount;  // as the metadata claims it
+        int isTouch;
+        int capMode;
+        std::string expect;
+    };
+    const WeightedRegion region{100, 100, 500, 400, 1};
+    const std::vector<Case> cases = {
+        {"no face: narrowed by the scale about its centre", region, {}, 0, 0, 0, "200,175,200,150 valid 1"},
+        {"one face without touch: the face, overlap or not", region, {{900, 900, 50, 60}}, 1, 0, 0,
+         "900,900,50,60 valid 0"},
+        {"one face with touch that misses: a square at the corner", region, {{900, 900, 50, 60}}, 1, 1, 0,
+         "100,100,300,300 valid 0"},
+        {"capture mode 3 takes every face", region, {{900, 900, 50, 60}}, 1, 1, 3, "900,900,50,60 valid 0"},
+        {"wider but not taller does not replace", region, {{150, 150, 100, 120}, {200, 200, 110, 110}}, 2, 0, 0,
+         "150,150,100,120 valid 0"},
+        {"wider and taller replaces", region, {{150, 150, 100, 120}, {200, 200, 110, 130}}, 2, 0, 0,
+         "200,200,110,130 valid 0"},
+        {"an all-zero region is not valid whatever the faces", WeightedRegion{}, {{150, 150, 100, 120}}, 1, 0, 0,
+         "0,0,0,0 valid 0"},
+        {"a count above the ten entries is bounded by them", region,
+         {{150, 150, 10, 10}, {150, 150, 10, 10}, {150, 150, 10, 10}, {150, 150, 10, 10}, {150, 150, 10, 10},
+          {150, 150, 10, 10}, {150, 150, 10, 10}, {150, 150, 10, 10}, {150, 150, 10, 10}, {150, 150, 10, 10}},
+         12, 0, 0, "150,150,10,10 valid 0"},
+    };
+    for (const Case& c : cases) {
+        auto context = blankContext();
+        tavrv::image_metadata_t& m = context->masterImage.mData;
+        m.face_num = c.faceCount;
+        for (size_t i = 0; i < c.faces.size(); ++i) std::copy(c.faces[i].begin(), c.faces[i].end(), m.faceRect[i]);
+        // A face angle past the list would read as a face of width 400 and height 400.
+        std::fill(std::begin(m.faceAngle), std::end(m.faceAngle), 400);
+        context->param.isTouch = c.isTouch;
+        context->param.capMode = c.capMode;
+        WeightedRegion r = c.region;
+        tavrv::rect_t af{};
+        bokehFillAfInfoParalV2(nullptr, &r, &af, static_cast<unsigned>(c.faceCount));
+        tavroUpdRefocusParamsV2(&context->param, &m, af, c.faceCount);
+        const tavrv::RefocusParam& f = context->param.refocus_param;
+        EXPECT_EQ(rectText(f.focus_rect, f.focus_rect_valid), c.expect) << c.name;
+    }
+    WeightedRegion r = region;
+    tavrv::rect_t af{};
+    bokehFillAfInfoParalV2(nullptr, &r, &af, 1);
+    EXPECT_EQ(af.left * 1000 + af.top, 100 * 1000 + 100);
+    EXPECT_EQ(af.width * 1000 + af.height, 400 * 1000 + 300);
+}
+
+TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
+    struct Case {
+        const char* name;
+        float lux;
+        int blurValue;
+        Pairs json;
+        std::string expect;  // scene, saturation, strength, trigger, blur
+    };
+    const Pairs strength = {{"diz.params.bokeh.lightspotstrength", "[100.0, 200.0, 400.0, 600.0, 10.0, 20.0, 40.0, 80.0]"}};
+    const std::vector<Case> cases = {
+        {"defaults by day; no tables and no ratio: 0.48 of the value", 400, 50, {}, "scene 0 sat 2.0 spot 64 trigger 1 blur 24"},
+        {"just past the night threshold", 401, 50, {}, "scene 2 sat 3.5 spot 64 trigger 1 blur 24"},
+        {"strength between the indoor thresholds", 300, 50, strength, "scene 0 sat 2.0 spot 30 trigger 1 blur 24"},
+        {"strength past the last threshold", 700, 50, strength, "scene 2 sat 3.5 spot 80 trigger 1 blur 24"},
+        {"strength before the first threshold", 50, 50, strength, "scene 0 sat 2.0 spot 10 trigger 1 blur 24"},
+        {"pairs by night and day; a fixed ratio", 900, 50,
+         {{"diz.params.bokeh.LightSpotSaturation", "[1.25, 4.5]"},
+          {"diz.params.bokeh.trigerLightSpotBright", "[7, 9]"},
+          {"diz.params.bokeh.blurlevel.ratio", "[0.5]"}},
+         "scene 2 sat 4.5 spot 64 trigger 7 blur 25"},
+        {"values shorter than read keep the defaults", 100, 50,
+         {{"diz.params.bokeh.LightSpotSaturation", "[1.25]"}, {"diz.params.bokeh.trigerLightSpotBright", "[7]"},
+          {"diz.params.bokeh.lightspotstrength", "[100.0, 200.0, 400.0]"}},
+         "scene 0 sat 2.0 spot 64 trigger 1 blur 24"},
+        {"a level table scales the adjusted level of the faceless rows", 100, 90,
+         {{"com.diz.params.bokehLevel", "[80.0, 1.2, 50.0, 1.0]"},
+          {"diz.params.bokeh.blus.param.fullportrait",
+           "[1, 0, 500, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]"}},
+         "scene 0 sat 2.0 spot 64 trigger 1 blur 3888"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.json = c.json;
+        const std::vector<std::string> lines = gluetest::runIsolated(f, [&c](Session& s) {
+            auto context = blankContext();
+            tavrv::BokehParam& p = context->param;
+            std::strcpy(p.masterSensorName, "main");
+            p.portraitMode = 2;
+            p.aecLuxIdx = c.lux;
+            p.blurValue = c.blurValue;
+            context->meta.inputMeta.cameraMetadata[0].focusDistCm = 60.0f;
+            context->meta.orientation = 270;
+            context->meta.iso = 800;
+            tavrv::configRefocusParamsParal(context.get(), &context->meta);
+            const tavrv::RefocusParam& r = p.refocus_param;
+            char line[128];
+            std::snprintf(line, sizeof(line), "scene %d sat %.1f spot %d trigger %d blur %d", r.scene,
+                          static_cast<double>(r.lightSpotSaturation), r.light_spot_strength, r.trigger_light_spot_bright,
+                          r.blur_intensity);
+            s.note(line);
+            s.note("fixed " + std::to_string(r.refocus_mode) + " " + std::to_string(r.setDepthLowTh2) + " " +
+                   std::to_string(r.depthLowTh2BlurStrength) + " " + std::to_string(r.spotSharpenAmount) + " roll " +
+                   std::to_string(p.cameraRoll) + " iso " + std::to_string(p.metaIso) + " distance " +
+                   std::to_string(context->masterImage.mData.object_distance));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expect, "fixed 1 4 10 150 roll 270 iso 800 distance 60"})) << c.name;
+    }
+}
+
+TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
+    struct Case {
+        const char* name;
+        int depthScene;
+        bool gravity;
+        Pairs preview;  // the preview depth map's list; empty: no preview map
+        Pairs controls;
+        std::vector<std::string> expect;
+    };
+    const std::vector<Case> cases = {
+        {"gravity, refocus values and no preview map", 1, true, {}, {},
+         {"stage 0",
+          "process command=0 depth=900x1200 gravity=0.5,-9.5,1.25 focus=28,21,8,6 valid=1 blur=24 curve=1.1 spot=64 "
+          "hybrid=0 preview=0x0 scale=0 mask=0x0 landmarks=1",
+          "mask freed"}},
+        {"the preview map with its scale", 1, false, {{"depth_quant_scale_x", "9"}, {"depth_quant_scale", "2.5"}}, {},
+         {"stage 0",
+          "process command=0 depth=900x1200 gravity=0,0,0 focus=28,21,8,6 valid=1 blur=24 curve=1.1 spot=64 hybrid=0 "
+          "preview=16x8 scale=2.5 mask=0x0 landmarks=1",
+          "logged get meta data [com.tavro.nscdata.gravity] fail"}},
+        {"a key that only begins with the name does not count", 1, false, {{"depth_quant_scale_x", "9"}}, {},
+         {"process command=0 depth=900x1200 gravity=0,0,0 focus=28,21,8,6 valid=1 blur=24 curve=1.1 spot=64 hybrid=0 "
+          "preview=16x8 scale=0 mask=0x0 landmarks=1"}},
+        {"no depth scene: no library call, the mask still freed", 0, true, {}, {},
+         {"stage -1", "none", "mask freed", "logged process_fail, rc:0"}},
+        {"the library's failure", 1, true, {}, {{dualtest::kDualLibrary, "{\"fail_depth\": 7}"}},
+         {"stage -1", "mask freed", "logged process_fail, rc:7"}},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.controls = c.controls;
+        const std::vector<std::string> lines = gluetest::runIsolated(f, [&c](Session& s) {
+            std::vector<bokehtest::Tag> tags;
+            const float g[3] = {0.5f, -9.5f, 1.25f};
+            if (c.gravity) tags.push_back(bokehtest::bytesTag("com.tavro.nscdata.gravity", g, sizeof(g)));
+            bokehtest::StereoCapture cap(2, bokehtest::StereoScene{}, tags);
+            AlgoProcessData* r = cap.get();
+            r->rtBokehOutputMsg = c.depthScene;
+            cap.meta().set("blur_value", "50");
+            std::vector<uint8_t> depth(16 * 8, 3);
+            if (!c.preview.empty()) {
+                r->previewDepthWidth = 16;
+                r->previewDepthHeight = 8;
+                r->previewDepthSize = static_cast<int32_t>(depth.size());
+                r->previewDepthBuffer = depth.data();
+                for (auto& [k, v] : c.preview) r->previewDepthParams.push_back({k, v});
+            }
+            checkInitProcess(r);
+            initTavrvAridoProcessParam(r);
+            tavrv::BokehGlobalObject* obj = tavrv::objectOf(r);
+            // A mask left by the master stage.
+            obj->segEngine.mask = static_cast<image_data_t*>(DIZMemTrace::Native::calloc(1, sizeof(image_data_t), "test", 1));
+            const size_t from = dualtest::journalSize();
+            s.note("stage " + std::to_string(doTavrvAridoCalDepthMap(r)));
+            const std::string line = dualtest::journalFrom(from, {"process command=0"});
+            s.note(line.empty() ? "none" : line);
+            s.note(obj->segEngine.mask == nullptr ? "mask freed" : "mask kept");
+            if (s.logged("get meta data [com.tavro.nscdata.gravity] fail") > 0)
+                s.note("logged get meta data [com.tavro.nscdata.gravity] fail");
+            for (const char* rc : {"process_fail, rc:0", "process_fail, rc:7"})
+                if (s.logged(rc) > 0) s.note(std::string("logged ") + rc);
+            r->previewDepthBuffer = nullptr;  // the test's buffer
+        });
+        for (const std::string& e : c.expect) {
+            std::string all;
+            for (const std::string& l : lines) all += "\n  " + l;
+            EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << c.name << ": " << e << all;
+        }
+    }
+    bokehtest::MetaRequest none({}, DIZ_CAPMODE_REAR_BOKEH);
+    EXPECT_EQ(doTavrvAridoCalDepthMap(none.get()), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DualPortraitDepth, AfterBeautyStageReplacesFrameZero) {
+    struct Case {
+        const char* name;
+        int depthScene;
+        Pairs controls;
+        std::string expect;
+    };
+    const std::vector<Case> cases = {
+        {"the blurred frame takes slot 0, the face kept", 1, {}, "rc 0 replaced yes face same background blurred copy released"},
+        {"no depth scene: frame 0 stays", 0, {}, "rc 0 replaced no face same background same copy released"},
+        {"the library fails: frame 0 stays, the output is given back", 1,
+         {{dualtest::kDualLibrary, "{\"fail_effect\": 9}"}}, "rc 9 replaced no face same background same copy released"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.controls = c.controls;
+        const std::vector<std::string> lines = gluetest::runIsolated(f, [&c](Session& s) {
+            bokehtest::StereoCapture cap(2);
+            AlgoProcessData* r = cap.get();
+            r->rtBokehOutputMsg = c.depthScene;
+            checkInitProcess(r);
+            tavrv::Tavrvarido* context = tavrv::objectOf(r)->g_pTavrvArido;
+            tavrv::image_metadata_t& m = context->masterImage.mData;
+            m.face_num = 1;
+            const int32_t face[4] = {40, 28, 88, 68};
+            std::memcpy(m.faceRect[0], face, sizeof(face));
+            tavrvAridoCopyBeforeFBBuffer(r);
+            const void* before = r->dizInputBuff[0].imageBuffer;
+            const uint8_t inFace = cap.luma(0, 50, 40), outside = cap.luma(0, 5, 5);
+            const uint8_t right = cap.luma(0, 6, 5), below = cap.luma(0, 5, 6);
+            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+            const int rc = doTavrvAridoDoHairRefine(r);
+            const bool replaced = r->dizInputBuff[0].imageBuffer != before;
+            const bool blurred = cap.luma(0, 5, 5) != outside || right != cap.luma(0, 6, 5) || below != cap.luma(0, 5, 6);
+            s.note("rc " + std::to_string(rc) + " replaced " + (replaced ? "yes" : "no") + " face " +
+                   (cap.luma(0, 50, 40) == inFace ? "same" : "changed") + " background " +
+                   (blurred ? "blurred" : "same") + " copy " + (context->frameCopy == nullptr ? "released" : "kept"));
+            // The copy went back and the output, when it did not take slot 0, too.
+            s.note("buffers " + std::to_string(static_cast<long>(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count) -
+                                               static_cast<long>(buffers)));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expect, "buffers -1"})) << c.name;
+    }
+    bokehtest::MetaRequest none({}, DIZ_CAPMODE_REAR_BOKEH);
+    EXPECT_EQ(doTavrvAridoDoHairRefine(none.get()), -1);
+}
+
+}  // namespace
