@@ -24,7 +24,7 @@ std::string unbalanced(const Acquired& acquired, const Released& released) {
 
 TEST_F(Sim, PreviewProjectsWithOverlappingCaptures) {
     const std::string scenario = readText(kFixtures + "/preview_project/captures.json");
-    for (const char* code : {"51203", "51327", "52813", "51406"}) {
+    for (const char* code : {"51203", "51327", "52813", "51406", "53041", "51425"}) {
         const fs::path run_dir = dir_ / code;
         fs::create_directories(run_dir);
         std::string text = scenario;

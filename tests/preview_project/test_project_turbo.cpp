@@ -9,6 +9,8 @@
 #include "DizPreviewDecision51203.h"
 #include "DizPreviewDecision51327.h"
 #include "DizPreviewDecision51406.h"
+#include "DizPreviewDecision51425.h"
+#include "DizPreviewDecision53041.h"
 #include "DizPreviewDecision52813.h"
 #include "ProjectRig.h"
 
@@ -72,22 +74,22 @@ TEST_F(ProjectTurbo, NightDelayPairBySwitches) {
     struct Case {
         Switches s;
         const char* tuning;
-        int pair[kProjects];  // 51203, 51327, 52813, 51406
+        int pair[kProjects];  // 51203, 51327, 52813, 51406, 53041, 51425
     };
     const Case cases[] = {
-        {{1, 0, 0, 0}, kPairs, {100, 100, 100, 100}},
-        {{0, 1, 0, 0}, kPairs, {200, 200, 200, 200}},
-        {{1, 1, 0, 0}, kPairs, {100, 100, 100, 100}},
-        {{0, 1, 1, 0}, kPairs, {300, 300, 300, 300}},
-        {{1, 0, 0, 3}, kPairs, {100, 400, 800, 100}},
-        {{1, 0, 0, 1}, kPairs, {100, 500, 600, 100}},
-        {{1, 0, 0, 2}, kPairs, {100, 100, 700, 100}},
-        // The preset before the live pair (52813) or after the motion pair (51327).
-        {{0, 1, 0, 1}, kPairs, {200, 500, 200, 200}},
-        {{1, 0, 1, 3}, kPairs, {300, 400, 300, 300}},
+        {{1, 0, 0, 0}, kPairs, {100, 100, 100, 100, 100, 100}},
+        {{0, 1, 0, 0}, kPairs, {200, 200, 200, 200, 200, 200}},
+        {{1, 1, 0, 0}, kPairs, {100, 100, 100, 100, 100, 100}},
+        {{0, 1, 1, 0}, kPairs, {300, 300, 300, 300, 300, 300}},
+        {{1, 0, 0, 3}, kPairs, {100, 400, 800, 100, 800, 100}},
+        {{1, 0, 0, 1}, kPairs, {100, 500, 600, 100, 600, 100}},
+        {{1, 0, 0, 2}, kPairs, {100, 100, 700, 100, 700, 100}},
+        // The preset before the live pair (52813, 53041) or after the motion pair (51327).
+        {{0, 1, 0, 1}, kPairs, {200, 500, 200, 200, 200, 200}},
+        {{1, 0, 1, 3}, kPairs, {300, 400, 300, 300, 300, 300}},
         // No live key: 51203 and 51327 read it in place of the normal pair, the others after it.
-        {{0, 1, 0, 0}, kPairsNoLive, {340, 340, 100, 100}},
-        {{1, 0, 0, 0}, "{}", {340, 340, 340, 340}},
+        {{0, 1, 0, 0}, kPairsNoLive, {340, 340, 100, 100, 100, 100}},
+        {{1, 0, 0, 0}, "{}", {340, 340, 340, 340, 340, 340}},
     };
     for (int p = 0; p < kProjects; ++p) {
         for (size_t i = 0; i < std::size(cases); ++i) {
@@ -127,10 +129,10 @@ TEST_F(ProjectTurbo, PortraitTripleReplacesThePairInTheBokehModes) {
 }
 
 TEST_F(ProjectTurbo, UnregisteredSiblingsOnlyAfterARegisteredName) {
-    // isNightMotionLimiter: registered by 51203 and 51406, computed unregistered by 52813, absent
-    // in 51327; portraitTurboNightEnable registered by none.
-    const bool registered[kProjects] = {true, false, false, true};
-    const bool computed[kProjects] = {true, false, true, true};
+    // isNightMotionLimiter: registered by 51203, 51406, 53041 and 51425, computed unregistered by
+    // 52813, absent in 51327; portraitTurboNightEnable registered by none.
+    const bool registered[kProjects] = {true, false, false, true, true, true};
+    const bool computed[kProjects] = {true, false, true, true, true, true};
     for (int p = 0; p < kProjects; ++p) {
         ProjectRig r(kProjectCodes[p], R"({"MOTION_CAPMODE_NIGHT_LUX_LIMIT": 50})");
         r.init(0);
@@ -220,7 +222,9 @@ TEST_F(ProjectTurbo, BurstThresholdAndCounterResets) {
     int32_t* tables[kProjects] = {DizPreviewDecision51203::mBurstThermalThreshold,
                                   DizPreviewDecision51327::mBurstThermalThreshold,
                                   DizPreviewDecision52813::mBurstThermalThreshold,
-                                  DizPreviewDecision51406::mBurstThermalThreshold};
+                                  DizPreviewDecision51406::mBurstThermalThreshold,
+                                  DizPreviewDecision53041::mBurstThermalThreshold,
+                                  DizPreviewDecision51425::mBurstThermalThreshold};
     int32_t saved[kProjects][dizproject::kThermalEntries];
     for (int p = 0; p < kProjects; ++p) std::memcpy(saved[p], tables[p], sizeof saved[p]);
     struct Case {
@@ -267,6 +271,10 @@ TEST_F(ProjectTurbo, BurstThresholdAndCounterResets) {
             EXPECT_EQ(Tree::mInt32Var.find("turboRawCntCounterReset")->value, c.reset) << at;
             EXPECT_EQ(Tree::mCommonParam.prevTurboRawCntCounterReset, c.reset) << at;
         }
+        // Each class refills its own table: those of the classes still to run are as loaded.
+        for (int q = p + 1; q < kProjects; ++q)
+            EXPECT_EQ(std::memcmp(tables[q], saved[q], sizeof saved[q]), 0)
+                << kProjectCodes[p] << " changed " << kProjectCodes[q];
     }
     for (int p = 0; p < kProjects; ++p) std::memcpy(tables[p], saved[p], sizeof saved[p]);
 }

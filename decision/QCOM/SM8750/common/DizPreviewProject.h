@@ -36,12 +36,14 @@ struct ProjectRules {
     bool startResetsMainImage; // onStartCapture does the base's main-image index reset
     int rearBokehAddFrame;    // add-frame action in the rear bokeh mode with enough memory, -1 none
     int mfnrDeferredEvent;    // deferred-job event of feature type 3, 0 as other captures
+    int event218Ms;           // the value of event 218 of a job-level-2 deferred job
+    bool presetAfterPortrait; // the preset on the night-pair debug line after the portrait step
 };
 
 // The number sets of DizPreviewCaptureSets.def.
 enum class ProjectSet {
     Burst, TurboRaw, FullQbc, Mega25, NotOther, TurboHdr,
-    PeakDouble, PeakModes, PeakExposure, Sensor0, Sensor1, Sensor2, Sensor3,
+    PeakDouble, PeakModes, PeakExposure, Sensor0, Sensor1, Sensor2, Sensor3, MasterSensor0,
     QuickShotModes, Dol2Modes, ModeListModes, ModeListCameras, Hr2DolModes, PipelineTypes, Raw10Modes
 };
 bool inSet(int code, ProjectSet set, int value);
@@ -112,6 +114,7 @@ struct FrameState {
     float* lastSensivity = nullptr;
     const std::atomic<int32_t>* captureNumsOf25M = nullptr;
     RawMaxRule rawMax = nullptr;
+    int32_t* keepHdrScene = nullptr;  // the project's keep-HDR-scene counter
 };
 
 // The state of a project with a binning latch and two quick-shot sets.
@@ -191,6 +194,7 @@ void* createProject() {
 #define DIZ_PREVIEW_PROJECT_FUNCTIONS(CODE)                                                                   \
     static constexpr int kProjectCode = CODE;                                                                 \
     static int32_t mBurstThermalThreshold[dizproject::kThermalEntries];                                      \
+    static inline int32_t sNumberofKeepHdrScene = 1;                                                          \
     static const dizproject::ProjectRules& rules() { return *dizproject::rulesOf(CODE); }                    \
     static void isPfEnable(const android::decisionInput_info_t& i, const void* m) {                           \
         DizPreviewDecisionTree::isPfEnable(i, m);                                                             \
@@ -228,5 +232,7 @@ void* createProject() {
     }                                                                                                         \
     void updateOtherParams(const android::decisionInput_info_t& i, decisionResult_info_t& r, const void* m)   \
         override {                                                                                            \
-        dizproject::updateFrameResult(CODE, *this, frameState(), i, r, m);                                    \
+        dizproject::FrameState s = frameState();                                                              \
+        s.keepHdrScene = &sNumberofKeepHdrScene;                                                              \
+        dizproject::updateFrameResult(CODE, *this, s, i, r, m);                                               \
     }

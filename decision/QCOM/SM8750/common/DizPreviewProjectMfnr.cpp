@@ -30,10 +30,12 @@ struct MfnrRow {
     bool peakLineOnTry;
     bool peakEdof;
     bool switchEdof;
+    bool byBurstType;
+    int yuvCaptureMode;
 };
 const MfnrRow kMfnrRows[] = {
-#define DIZ_PREVIEW_MFNR(code, target, t79, veto, sensor, marks, hdr, peakLine, peakEdof, switchEdof) \
-    {code, target, t79, veto, sensor, marks, hdr, peakLine, peakEdof, switchEdof},
+#define DIZ_PREVIEW_MFNR(code, target, t79, veto, sensor, marks, hdr, peakLine, peakEdof, switchEdof, burst, yuv) \
+    {code, target, t79, veto, sensor, marks, hdr, peakLine, peakEdof, switchEdof, burst, yuv},
 #include "DizPreviewMfnrSwitch.def"
 #undef DIZ_PREVIEW_MFNR
 };
@@ -120,7 +122,8 @@ void rewrite(bool edofToMfnr, int sensorMode, decisionResult_info_t& result) {
     std::memset(result.mCaptureEVList, 0, sizeof result.mCaptureEVList);
 }
 
-int switchSensorMode(int code, int ft, int otherwise) {
+int switchSensorMode(int code, int ft, int masterPipeline, int otherwise) {
+    if (masterPipeline == 1 && inSet(code, ProjectSet::MasterSensor0, ft)) return 0;
     const ProjectSet sets[] = {ProjectSet::Sensor0, ProjectSet::Sensor1, ProjectSet::Sensor2, ProjectSet::Sensor3};
     for (int mode = 0; mode < 4; ++mode)
         if (inSet(code, sets[mode], ft)) return mode;
@@ -156,6 +159,8 @@ int masterTargetFrames(const Input& input, const decisionResult_info_t& result, 
 
 bool switchToMfnr(int code, const Input& input, decisionResult_info_t& result) {
     const MfnrRow& row = mfnrRow(code);
+    int captureMode = 0;
+    if (row.yuvCaptureMode >= 0) Tree::findValueByKeyInKeyValuePairTable<int32_t>("captureMode", captureMode);
     android::DIZParamsHolder* h = input.mParamsHolder;
     const int ft = result.mDizDecisionFeatureType;
     int capMode = 0;
@@ -170,7 +175,7 @@ bool switchToMfnr(int code, const Input& input, decisionResult_info_t& result) {
         frames = targetFrames(code, input, result);
     }
     if (frames != 0) notePrecollect(result, frames);
-    const int burstType = dizpd::param<int>(h, "current_burst_capture_type", -1);
+    const int burstType = row.byBurstType ? dizpd::param<int>(h, "current_burst_capture_type", -1) : -1;
     bool selected = frames != 0 || burstType == 2 || (row.byType79 && ft == 79);
     if (row.rawVeto) {
         const std::string raw = rawValue(h);
@@ -181,7 +186,8 @@ bool switchToMfnr(int code, const Input& input, decisionResult_info_t& result) {
     }
     if (!selected) return false;
     if (row.marksToMfnr) DIZ_LOGI(ALGO_PREVIEWDECISION, "E");
-    rewrite(row.switchEdof, switchSensorMode(code, ft, row.sensorOtherwise), result);
+    rewrite(row.switchEdof, switchSensorMode(code, ft, result.mMasterPipeline, row.sensorOtherwise), result);
+    if (row.yuvCaptureMode >= 0 && captureMode == row.yuvCaptureMode) result.mRequestFormat = 35;
     if (row.hdrTransform && dizpd::param<bool>(h, "ultra_hdr_enable", false)) addHdrTransform(result);
     if (row.marksToMfnr) {
         Tree::mCommonParam.prevToMFNR() = 1;
