@@ -85,6 +85,16 @@ void remapInputImages(const ProjectRules& rules, android::AlgoProcessData* reque
 // coming capture's memory estimate passes the peak, when forced, or in quick-shot mode.
 void memoryPeakRule(int code, const android::decisionInput_info_t& input, decisionResult_info_t& result,
                     const void* metadata);
+// The remapping record of a capture switched to MFNR from originalType, in the common record.
+CommonParam& markRemappedToMfnr(int originalType);
+// The memory estimate of the coming capture: the HAL memory (the last one kept for -1), the cache,
+// the algorithm peak, the request memory and the reserve chosen by the available memory.
+struct PeakSum {
+    long long halMem = 0, cacheMem = 0, algoMaxMem = 0, reqMem = 0, reserveMem = 0, total = 0;
+};
+PeakSum peakSum(const android::decisionInput_info_t& input, long long reqMem, long long algoMaxMem, long long lowLine);
+// The summary line of the estimate, each term in MiB.
+void logPeakSum(const PeakSum& sum, int quickShot, int force, int isTarget);
 // switchToMFNR of the project: whether the coming capture was turned into an MFNR capture.
 bool switchToMfnr(int code, const android::decisionInput_info_t& input, decisionResult_info_t& result);
 // The request's Tunelo client; null without a live one.
