@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "DIZJsonParser.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "DizPreviewDecision51203.h"
 #include "DizPreviewDecision51327.h"
 #include "DizPreviewDecision51406.h"
@@ -99,6 +101,27 @@ TEST_F(ProjectTurbo, NightDelayPairBySwitches) {
             r.init(0);
             EXPECT_EQ(chosenPair(r, p, c.s), c.pair[p]) << kProjectCodes[p] << " row " << i;
         }
+    }
+}
+
+TEST_F(ProjectTurbo, ScenePresetLineOfThePresetProjects) {
+    struct Case {
+        const char* code;
+        const char* line;  // the one line naming the preset; null: none
+    };
+    const Case cases[] = {{"52813", " preSet:2"}, {"53041", "normalNightLuxIndex: [700, 710], preSet:2"},
+                          {"51406", nullptr}};
+    for (const Case& c : cases) {
+        ProjectRig r(c.code, kPairs);
+        r.init(0);
+        LogMasksOn masks;
+        LogCapture cap;
+        limiterAt(r, 3, {1, 0, 0, 2}, 705, false);
+        std::vector<std::string> named;
+        for (const LogLine& l : cap.take())
+            if (l.text.find("preSet:") != std::string::npos) named.push_back(l.text);
+        ASSERT_EQ(named.size(), c.line != nullptr ? 1u : 0u) << c.code;
+        if (c.line != nullptr) EXPECT_NE(named[0].find(c.line), std::string::npos) << named[0];
     }
 }
 
