@@ -25,7 +25,7 @@ std::string unbalanced(const Acquired& acquired, const Released& released) {
 
 TEST_F(Sim, PreviewProjectsWithOverlappingCaptures) {
     const std::string scenario = readText(kFixtures + "/preview_project/captures.json");
-    for (const char* code : {"51203", "51327", "52813", "51406"}) {
+    for (const char* code : {"51203", "51327", "52813", "51406", "53041", "51425", "51609"}) {
         const fs::path run_dir = dir_ / code;
         fs::create_directories(run_dir);
         std::string text = scenario;
@@ -78,6 +78,8 @@ TEST_F(Sim, PreviewProjectsWithOverlappingCaptures) {
         }
         EXPECT_EQ(unbalanced(acquired, ended), "") << code;
         EXPECT_EQ(json_object_array_length(get(preview, "after_process")), 2u) << code;
+        // 51609 keeps the base's remapping.
+        if (std::string(code) == "51609") continue;
 
         // The first capture's remapping: role 0's frames 7 and 10 (PSL) and 9 (ZSL), the second
         // frame 7 skipped; the sensor mode 3 of camera 0 makes the feature type 2-DOL's.

@@ -7,8 +7,8 @@
 
 #include "TreeRig.h"
 
-constexpr const char* kProjectCodes[] = {"51203", "51327", "52813", "51406"};
-constexpr int kProjects = 4;
+constexpr const char* kProjectCodes[] = {"51203", "51327", "52813", "51406", "53041", "51425"};
+constexpr int kProjects = 6;
 
 class ProjectRig {
 public:

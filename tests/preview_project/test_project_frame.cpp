@@ -7,6 +7,8 @@
 #include "DizPreviewDecision51203.h"
 #include "DizPreviewDecision51327.h"
 #include "DizPreviewDecision51406.h"
+#include "DizPreviewDecision51425.h"
+#include "DizPreviewDecision53041.h"
 #include "DizPreviewDecision52813.h"
 #include "DizPreviewDecisionFactory.h"
 #include "ProjectRig.h"
@@ -32,14 +34,16 @@ TEST_F(ProjectFrame, CreateClientPicksTheClassByItsExactCode) {
         const char* code;
         int project;  // index into the four classes, -1 for none of them
     };
-    const Case cases[] = {{"51203", 0}, {"51327", 1}, {"52813", 2}, {"51406", 3},
-                          {"5120", -1}, {"51203 ", -1}, {"051327", -1}};
+    const Case cases[] = {{"51203", 0}, {"51327", 1}, {"52813", 2}, {"51406", 3}, {"53041", 4}, {"51425", 5},
+                          {"5120", -1}, {"51203 ", -1}, {"051327", -1}, {"5304", -1}, {"514250", -1}};
     for (const Case& c : cases) {
         DizPreviewDecisionBase* d = clientFor(c.code);
         const bool is[kProjects] = {dynamic_cast<DizPreviewDecision51203*>(d) != nullptr,
                                     dynamic_cast<DizPreviewDecision51327*>(d) != nullptr,
                                     dynamic_cast<DizPreviewDecision52813*>(d) != nullptr,
-                                    dynamic_cast<DizPreviewDecision51406*>(d) != nullptr};
+                                    dynamic_cast<DizPreviewDecision51406*>(d) != nullptr,
+                                    dynamic_cast<DizPreviewDecision53041*>(d) != nullptr,
+                                    dynamic_cast<DizPreviewDecision51425*>(d) != nullptr};
         for (int p = 0; p < kProjects; ++p) EXPECT_EQ(is[p], p == c.project) << c.code << " class " << p;
         delete d;
     }
@@ -57,38 +61,38 @@ TEST_F(ProjectFrame, ASecondRegistrationKeepsTheFirstCreator) {
 }
 
 // The registry rows of each project, transcribed: variable, computing function, and whether
-// 51203, 51327, 52813 and 51406 register it.
+// 51203, 51327, 52813, 51406, 53041 and 51425 register it.
 struct RegistryRow {
     const char* variable;
     const char* function;
     bool in[kProjects];
 };
 const RegistryRow kRegistry[] = {
-    {"isPfEnable", "isPfEnable", {true, true, true, true}},
-    {"nightTotalExpTime", "nightParameters", {true, true, true, true}},
-    {"nightTripodModeTotalExpTime", "nightParameters", {true, true, true, true}},
-    {"nightModeTotalExpTime", "nightParameters", {true, true, true, true}},
-    {"ROICount", "faceRectifyParameters", {true, true, true, true}},
-    {"isNeedFaceRectify", "faceRectifyParameters", {true, true, true, true}},
-    {"turboRawCntCounterReset", "turbohdrParameters", {true, true, true, true}},
-    {"turboRawNightLimiter", "turbohdrParameters", {true, true, true, true}},
-    {"qbc2xEnable", "turbohdrParameters", {false, true, false, false}},
-    {"turbohdrthreshold", "turbohdrParameters", {true, true, true, true}},
-    {"burstCaptureNums", "turbohdrParameters", {true, true, true, true}},
-    {"turboRawBurstCaptureNums", "turbohdrParameters", {true, true, true, true}},
-    {"isNightMotionLimiter", "turbohdrParameters", {true, false, false, true}},
-    {"isHdrDetected", "hdrParameters", {true, true, true, true}},
-    {"curSensorMode", "sensorModeParameters", {true, true, true, true}},
-    {"sTurboRawSubLowExpEVThresh", "hdrParameters", {true, true, true, true}},
-    {"hrDebugMode", "hrDebugModeParameters", {true, true, true, true}},
-    {"hqRawIsoLimiter", "hqRawParameters", {true, true, true, true}},
-    {"hqRawLuxLimiter", "hqRawParameters", {true, true, true, true}},
+    {"isPfEnable", "isPfEnable", {true, true, true, true, true, true}},
+    {"nightTotalExpTime", "nightParameters", {true, true, true, true, true, true}},
+    {"nightTripodModeTotalExpTime", "nightParameters", {true, true, true, true, true, true}},
+    {"nightModeTotalExpTime", "nightParameters", {true, true, true, true, true, true}},
+    {"ROICount", "faceRectifyParameters", {true, true, true, true, true, true}},
+    {"isNeedFaceRectify", "faceRectifyParameters", {true, true, true, true, true, true}},
+    {"turboRawCntCounterReset", "turbohdrParameters", {true, true, true, true, true, true}},
+    {"turboRawNightLimiter", "turbohdrParameters", {true, true, true, true, true, true}},
+    {"qbc2xEnable", "turbohdrParameters", {false, true, false, false, false, false}},
+    {"turbohdrthreshold", "turbohdrParameters", {true, true, true, true, true, true}},
+    {"burstCaptureNums", "turbohdrParameters", {true, true, true, true, true, true}},
+    {"turboRawBurstCaptureNums", "turbohdrParameters", {true, true, true, true, true, true}},
+    {"isNightMotionLimiter", "turbohdrParameters", {true, false, false, true, true, true}},
+    {"isHdrDetected", "hdrParameters", {true, true, true, true, true, true}},
+    {"curSensorMode", "sensorModeParameters", {true, true, true, true, true, true}},
+    {"sTurboRawSubLowExpEVThresh", "hdrParameters", {true, true, true, true, true, true}},
+    {"hrDebugMode", "hrDebugModeParameters", {true, true, true, true, true, true}},
+    {"hqRawIsoLimiter", "hqRawParameters", {true, true, true, true, true, true}},
+    {"hqRawLuxLimiter", "hqRawParameters", {true, true, true, true, true, true}},
 };
-const int kRowCounts[kProjects] = {18, 18, 17, 18};
+const int kRowCounts[kProjects] = {18, 18, 17, 18, 18, 18};
 
 TEST_F(ProjectFrame, EachConstructionLeavesItsOwnRegistryOverTheBase) {
     // Each class after another, so that no row of the one before may survive.
-    const int order[] = {2, 3, 0, 1, 3, 2};
+    const int order[] = {2, 3, 0, 4, 1, 5, 3, 4, 2};
     for (int p : order) {
         DizPreviewDecisionBase* d = clientFor(kProjectCodes[p]);
         const std::string cls = std::string("DizPreviewDecision") + kProjectCodes[p] + "::";
@@ -119,6 +123,16 @@ struct Sets {
     QuickShotThresholdInfo rearNight;
 };
 
+// The normal and rear-night sets of a class that keeps both under those names.
+template <class P>
+bool twoSets(ProjectRig& r, Sets& s) {
+    auto* d = dynamic_cast<P*>(r.rig.decision);
+    if (d == nullptr) return false;
+    s.normal = d->mQuickShotThresholdNormal;
+    s.rearNight = d->mQuickShotThresholdRearNight;
+    return true;
+}
+
 // init's sets of a project for a capture mode and "raw_value".
 Sets initSets(int project, int mode, const char* raw) {
     ProjectRig r(kProjectCodes[project]);
@@ -129,12 +143,9 @@ Sets initSets(int project, int mode, const char* raw) {
     if (auto* d = dynamic_cast<DizPreviewDecision51203*>(r.rig.decision)) {
         s.normal = d->mModeQuickShotInfo;
         s.rearNight = d->mRearNightQuickShotInfo;
-    } else if (auto* d = dynamic_cast<DizPreviewDecision52813*>(r.rig.decision)) {
-        s.normal = d->mQuickShotThresholdNormal;
-        s.rearNight = d->mQuickShotThresholdRearNight;
-    } else if (auto* d = dynamic_cast<DizPreviewDecision51406*>(r.rig.decision)) {
-        s.normal = d->mQuickShotThresholdNormal;
-        s.rearNight = d->mQuickShotThresholdRearNight;
+    } else {
+        twoSets<DizPreviewDecision52813>(r, s) || twoSets<DizPreviewDecision51406>(r, s) ||
+            twoSets<DizPreviewDecision53041>(r, s) || twoSets<DizPreviewDecision51425>(r, s);
     }
     return s;
 }
@@ -157,14 +168,14 @@ TEST_F(ProjectFrame, InitReadsTheQuickShotKeyOfTheCaptureMode) {
     struct Case {
         int mode;
         const char* raw;
-        int key[kProjects];  // first threshold read for 51203, 51327, 52813, 51406
+        int key[kProjects];  // first threshold read for 51203, 51327, 52813, 51406, 53041, 51425
     };
     const Case cases[] = {
-        {0, nullptr, {1, 1, 1, 1}},  {1, nullptr, {1, 1, 1, 1}},  {4, nullptr, {1, 1, 1, 1}},
-        {7, nullptr, {2, 1, 2, 2}},  {2, nullptr, {3, 3, 3, 3}},  {3, nullptr, {3, 1, 3, 3}},
-        {28, nullptr, {1, 4, 1, 1}}, {34, nullptr, {1, 4, 1, 1}}, {33, nullptr, {1, 2, 1, 1}},
-        {33, "jpg_max", {1, 4, 1, 1}}, {33, "hq_raw", {1, 4, 1, 1}}, {33, "none", {1, 2, 1, 1}},
-        {33, "HQ_RAW", {1, 2, 1, 1}},  {33, " hq_raw", {1, 2, 1, 1}},
+        {0, nullptr, {1, 1, 1, 1, 1, 1}},  {1, nullptr, {1, 1, 1, 1, 1, 1}},  {4, nullptr, {1, 1, 1, 1, 1, 1}},
+        {7, nullptr, {2, 1, 2, 2, 2, 2}},  {2, nullptr, {3, 3, 3, 3, 3, 3}},  {3, nullptr, {3, 1, 3, 3, 1, 3}},
+        {28, nullptr, {1, 4, 1, 1, 1, 1}}, {34, nullptr, {1, 4, 1, 1, 1, 1}}, {33, nullptr, {1, 2, 1, 1, 1, 1}},
+        {33, "jpg_max", {1, 4, 1, 1, 1, 1}}, {33, "hq_raw", {1, 4, 1, 1, 1, 1}}, {33, "none", {1, 2, 1, 1, 1, 1}},
+        {33, "HQ_RAW", {1, 2, 1, 1, 1, 1}},  {33, " hq_raw", {1, 2, 1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
         for (int p = 0; p < kProjects; ++p) {
@@ -226,14 +237,18 @@ TEST_F(ProjectFrame, AbsentAndShortQuickShotKeysKeepTheDefaults) {
 TEST_F(ProjectFrame, OtherCaptureModesOfTheQuickShotRule) {
     struct Case {
         int mode;  // -100: no captureMode variable
-        bool other[kProjects];  // 51203, 51327, 52813, 51406
+        bool other[kProjects];  // 51203, 51327, 52813, 51406, 53041, 51425
     };
     const Case cases[] = {
-        {0, {false, false, false, false}},  {5, {false, false, false, false}}, {7, {false, true, false, false}},
-        {13, {false, false, false, false}}, {28, {false, false, false, false}}, {29, {false, true, false, true}},
-        {6, {true, true, true, true}},      {27, {true, true, true, true}},    {30, {true, true, true, true}},
-        {33, {true, false, true, true}},    {34, {true, false, true, true}},   {35, {true, true, true, false}},
-        {36, {true, true, true, true}},     {-1, {true, true, true, true}},    {-100, {false, false, false, false}}};
+        {0, {false, false, false, false, false, false}}, {5, {false, false, false, false, false, false}},
+        {7, {false, true, false, false, false, false}}, {13, {false, false, false, false, false, false}},
+        {28, {false, false, false, false, false, false}}, {29, {false, true, false, true, false, true}},
+        {6, {true, true, true, true, true, true}}, {27, {true, true, true, true, true, true}},
+        {30, {true, true, true, true, true, true}}, {33, {true, false, true, true, true, true}},
+        {34, {true, false, true, true, true, true}}, {35, {true, true, true, false, true, false}},
+        {36, {true, true, true, true, true, true}}, {-1, {true, true, true, true, true, true}},
+        {-100, {false, false, false, false, false, false}},
+    };
     for (const Case& c : cases) {
         for (int p = 0; p < kProjects; ++p) {
             const char* code = kProjectCodes[p];

@@ -54,23 +54,23 @@ TEST_F(ProjectHooks, BeforeCaptureCountsByProject) {
         int mode, featureType;
         const char* jobType;
         bool vtest;
-        Counts after[kProjects];  // from {0, 0, 5, 0} for 51203, 51327, 52813, 51406
+        Counts after[kProjects];  // from {0, 0, 5, 0} for 51203, 51327, 52813, 51406, 53041, 51425
     };
     const Case cases[] = {
-        {0, 48, "", false, {{1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}}},
+        {0, 48, "", false, {{1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}}},
         // A deferred job counts nothing, an MFNR one still adds to the MFNR count.
-        {0, 48, "1", false, {{0, 0, 5, 0}, {0, 0, 5, 0}, {0, 0, 5, 0}, {0, 0, 5, 0}}},
-        {0, 3, "1", false, {{0, 0, 6, 0}, {0, 0, 6, 0}, {0, 0, 6, 0}, {0, 0, 6, 0}}},
-        // The test key lets a deferred job count in 51203 and 51406.
-        {0, 48, "1", true, {{1, 1, 0, 0}, {0, 0, 5, 0}, {0, 0, 5, 0}, {1, 1, 0, 0}}},
+        {0, 48, "1", false, {{0, 0, 5, 0}, {0, 0, 5, 0}, {0, 0, 5, 0}, {0, 0, 5, 0}, {0, 0, 5, 0}, {0, 0, 5, 0}}},
+        {0, 3, "1", false, {{0, 0, 6, 0}, {0, 0, 6, 0}, {0, 0, 6, 0}, {0, 0, 6, 0}, {0, 0, 6, 0}, {0, 0, 6, 0}}},
+        // The test key lets a deferred job count in 51203, 51406, 53041 and 51425.
+        {0, 48, "1", true, {{1, 1, 0, 0}, {0, 0, 5, 0}, {0, 0, 5, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}}},
         // The job type is text: " 1" and "01" are not deferred.
-        {0, 48, "01", false, {{1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}}},
-        {7, 60, "", false, {{1, 0, 5, 0}, {0, 1, 0, 1}, {1, 0, 5, 0}, {1, 0, 5, 0}}},
-        {33, 56, "", false, {{0, 0, 5, 0}, {1, 0, 5, 1}, {0, 0, 5, 0}, {0, 0, 5, 0}}},
-        {0, 56, "", false, {{1, 0, 5, 0}, {1, 0, 5, 0}, {1, 0, 5, 0}, {1, 0, 5, 0}}},
-        {29, 73, "", false, {{1, 1, 0, 0}, {0, 0, 5, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}}},
-        {35, 77, "", false, {{0, 0, 5, 0}, {0, 1, 0, 0}, {0, 0, 5, 0}, {1, 0, 5, 0}}},
-        {34, 3, "", false, {{0, 0, 6, 0}, {1, 0, 6, 0}, {0, 0, 6, 0}, {0, 0, 6, 0}}},
+        {0, 48, "01", false, {{1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}}},
+        {7, 60, "", false, {{1, 0, 5, 0}, {0, 1, 0, 1}, {1, 0, 5, 0}, {1, 0, 5, 0}, {1, 0, 5, 0}, {1, 0, 5, 0}}},
+        {33, 56, "", false, {{0, 0, 5, 0}, {1, 0, 5, 1}, {0, 0, 5, 0}, {0, 0, 5, 0}, {0, 0, 5, 0}, {0, 0, 5, 0}}},
+        {0, 56, "", false, {{1, 0, 5, 0}, {1, 0, 5, 0}, {1, 0, 5, 0}, {1, 0, 5, 0}, {1, 0, 5, 0}, {1, 0, 5, 0}}},
+        {29, 73, "", false, {{1, 1, 0, 0}, {0, 0, 5, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}}},
+        {35, 77, "", false, {{0, 0, 5, 0}, {0, 1, 0, 0}, {0, 0, 5, 0}, {1, 0, 5, 0}, {0, 0, 5, 0}, {1, 0, 5, 0}}},
+        {34, 3, "", false, {{0, 0, 6, 0}, {1, 0, 6, 0}, {0, 0, 6, 0}, {0, 0, 6, 0}, {0, 0, 6, 0}, {0, 0, 6, 0}}},
     };
     for (int p = 0; p < kProjects; ++p) {
         ProjectRig r(kProjectCodes[p]);
@@ -150,19 +150,19 @@ TEST_F(ProjectHooks, AddFrameBoostByMemoryModeAndProperty) {
         long long totalBytes, avail;
         int mode;
         const char* property;
-        int action[kProjects];  // -1: no boost, -2: the named action; 51203, 51327, 52813, 51406
+        int action[kProjects];  // -1: no boost, -2: the named action; 51203, 51327, 52813, 51406, 53041, 51425
     };
     const long long MiB = 1048576;
     const Case cases[] = {
-        {13999 * MiB, 2147483648LL, 0, nullptr, {0, 0, 0, 0}},  // at the trigger: low
-        {13999 * MiB, 2147483649LL, 0, nullptr, {-1, -1, -1, -1}},
-        {13999 * MiB, 2147483649LL, 2, nullptr, {-1, -1, -1, 9}},
-        {13999 * MiB, 2147483649LL, 1, nullptr, {12, 12, 12, 12}},
-        {13999 * MiB, 2147483649LL, 3, nullptr, {12, 12, 12, 12}},
-        {14000 * MiB, 2147483649LL, 0, nullptr, {0, 0, 0, 0}},  // the high trigger applies
-        {14000 * MiB, 4294967297LL, 0, nullptr, {-1, -1, -1, -1}},
-        {14000 * MiB, 0, 3, nullptr, {0, 0, 0, 0}},
-        {14000 * MiB, 4294967297LL, 0, "boost_addframe", {-2, -2, -2, -2}},
+        {13999 * MiB, 2147483648LL, 0, nullptr, {0, 0, 0, 0, 0, 0}},  // at the trigger: low
+        {13999 * MiB, 2147483649LL, 0, nullptr, {-1, -1, -1, -1, -1, -1}},
+        {13999 * MiB, 2147483649LL, 2, nullptr, {-1, -1, -1, 9, 9, 9}},
+        {13999 * MiB, 2147483649LL, 1, nullptr, {12, 12, 12, 12, 12, 12}},
+        {13999 * MiB, 2147483649LL, 3, nullptr, {12, 12, 12, 12, 12, 12}},
+        {14000 * MiB, 2147483649LL, 0, nullptr, {0, 0, 0, 0, 0, 0}},  // the high trigger applies
+        {14000 * MiB, 4294967297LL, 0, nullptr, {-1, -1, -1, -1, -1, -1}},
+        {14000 * MiB, 0, 3, nullptr, {0, 0, 0, 0, 0, 0}},
+        {14000 * MiB, 4294967297LL, 0, "boost_addframe", {-2, -2, -2, -2, -2, -2}},
     };
     for (int p = 0; p < kProjects; ++p) {
         const char* code = kProjectCodes[p];
@@ -241,8 +241,8 @@ TEST_F(ProjectHooks, OverlappingCapturesEachReleaseTheirOwnBoost) {
         android::DIZTunelo::clearCalls();
         Tree::mCurAddMainImageIdx.store(5);
         const int a = r.rig.decision->onStartCapture(&q1);
-        // 52813 and 51406 restart the main-image count as the base would.
-        const bool resets = std::string(code) == "52813" || std::string(code) == "51406";
+        // All but 51203 and 51327 restart the main-image count as the base would.
+        const bool resets = std::string(code) != "51203" && std::string(code) != "51327";
         EXPECT_EQ(Tree::mCurAddMainImageIdx.load(), resets ? -1 : 5) << code;
         const int b = r.rig.decision->onStartCapture(&q2);
         r.rig.decision->afterCapture(&q1);

@@ -62,10 +62,10 @@ const std::vector<std::string> kRewriteKeys = {
     "previewdecision_ais_state",   "previewdecision_zsl_frame_cnt"};
 
 // Whether the result is the four-frame RAW10 MFNR capture, remapped from ft.
-void expectMfnr(const decisionResult_info_t& r, int ft, const std::string& at) {
+void expectMfnr(const decisionResult_info_t& r, int ft, const std::string& at, int format = 37) {
     EXPECT_EQ(r.mDizDecisionFeatureType, 3) << at;
     EXPECT_EQ(r.mDizDecisionSceneMode, 9) << at;
-    EXPECT_EQ(r.mRequestFormat, 37) << at;
+    EXPECT_EQ(r.mRequestFormat, format) << at;
     EXPECT_EQ(r.mMultiFrameCount, 4) << at;
     EXPECT_EQ(r.mMFSRFrameCount, 4) << at;
     EXPECT_EQ(r.mMetaIndex, 1) << at;
@@ -84,6 +84,9 @@ TEST_F(ProjectMfnr, SwitchToMfnrByProject) {
         bool switched;
         const char* precollect;  // "" none
         int sensorMode;          // 7: kept
+        int master = 0;          // the result's master pipeline
+        int captureMode = -1;    // the "captureMode" variable, -1 as init left it
+        int format = 37;         // the switched capture's request format
     };
     const Case cases[] = {
         {"51203", {10}, {{"current_burst_capture_type", "2"}}, "", true, "", 7},
@@ -101,6 +104,19 @@ TEST_F(ProjectMfnr, SwitchToMfnrByProject) {
         {"51406", {79}, {}, "", false, "", 7},
         {"51406", {74}, {{"current_burst_capture_type", "2"}}, "", true, "", 0},
         {"51406", {64}, {}, "", true, "0", 1},
+        {"51406", {65, 34, 4}, {}, "", true, "4", 1},
+        // 53041: no burst-type switch, its own sensor rule, YUV kept in capture mode 23.
+        {"53041", {10}, {{"current_burst_capture_type", "2"}}, "", false, "", 7},
+        {"53041", {74, 34, 4}, {}, "", true, "4", 0, 1},
+        {"53041", {74, 34, 4}, {}, "", true, "4", 1, 0},
+        {"53041", {65, 34, 4}, {}, "", true, "4", 1, 1},
+        {"53041", {64}, {}, "", true, "0", 1, 0, 23, 35},
+        {"53041", {64}, {}, "", true, "0", 1, 0, 22, 37},
+        {"53041", {79}, {}, "", false, "", 7},
+        {"51425", {10}, {{"current_burst_capture_type", "2"}}, "", true, "", 7},
+        {"51425", {64}, {}, "", true, "0", 1, 0, 23, 37},
+        {"51425", {65, 34, 4}, {}, "", true, "4", 0},
+        {"51425", {74, 34, 4}, {}, "", true, "4", 7, 1},
         {"51327", {56}, {{"raw_value", "raw"}}, "master", false, "4", 7},
         {"51327", {61, 1, 0, 38}, {{"raw_value", "none"}}, "master", false, "", 7},
         {"51327", {61}, {{"raw_value", "none"}}, "master", true, "4", 3},
@@ -112,12 +128,15 @@ TEST_F(ProjectMfnr, SwitchToMfnrByProject) {
     };
     for (const Case& c : cases) {
         const std::string at = std::string(c.code) + " ft " + std::to_string(c.d.ft) + " scene " +
-                               std::to_string(c.d.scene) + " " + c.capMode;
+                               std::to_string(c.d.scene) + " " + c.capMode + " master " + std::to_string(c.master) +
+                               " captureMode " + std::to_string(c.captureMode);
         ProjectRig p(c.code);
         p.init(0);
         prepare(p, c.d, c.params);
         p.rig.input.mCaptureMode = c.capMode;
+        if (c.captureMode >= 0) p.set("captureMode", c.captureMode);
         decisionResult_info_t& r = p.rig.result;
+        r.mMasterPipeline = c.master;
         EXPECT_EQ(p.rig.decision->switchToMFNR(p.rig.input, r, nullptr), c.switched) << at;
         std::vector<std::string> want;
         if (*c.precollect != '\0') want.push_back("previewdecision_precollect_frame_count");
@@ -126,7 +145,7 @@ TEST_F(ProjectMfnr, SwitchToMfnrByProject) {
         if (*c.precollect != '\0') EXPECT_EQ(r.resultVector[0].value, c.precollect) << at;
         EXPECT_EQ(Tree::mCommonParam[kCpSensorMode], c.sensorMode) << at;
         if (c.switched) {
-            expectMfnr(r, c.d.ft, at);
+            expectMfnr(r, c.d.ft, at, c.format);
             EXPECT_EQ(Tree::mCommonParam.prevToMFNR(), std::string(c.code) == "52813" ? 1 : 0) << at;
         } else {
             EXPECT_EQ(r.mDizDecisionFeatureType, c.d.ft) << at;

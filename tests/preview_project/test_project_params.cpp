@@ -56,7 +56,7 @@ TEST_F(ProjectParams, DelaySwitchesFrameAfterFrame) {
         {401, 0, false, false, false, false, true},   {370, 0, false, true, false, false, true},
         {350, 0, false, true, false, false, true},    {349, 0, false, true, false, false, false},
     };
-    const bool hasEdof[kProjects] = {false, true, true, false};
+    const bool hasEdof[kProjects] = {false, true, true, false, false, false};
     for (int p = 0; p < kProjects; ++p) {
         // 51327 keeps the 10X limiter off unless the sensor supports it.
         ProjectRig r(kProjectCodes[p], R"({"NORMAL_SCENE_HR2_10X_SUPPORT": 1})");
@@ -135,8 +135,9 @@ TEST_F(ProjectParams, QuickShotSetOfTheFrame) {
         bool nightLimiter;
         int switchNew[kProjects];  // -1: the set init left
     };
-    const Case cases[] = {{0, false, {0, -1, 0, 0}}, {0, true, {1, -1, 1, 1}}, {4, false, {0, -1, 0, 0}},
-                          {35, false, {-1, -1, -1, 0}}, {2, false, {-1, -1, -1, -1}}};
+    const Case cases[] = {{0, false, {0, -1, 0, 0, 0, 0}},     {0, true, {1, -1, 1, 1, 1, 1}},
+                          {4, false, {0, -1, 0, 0, 0, 0}},     {35, false, {-1, -1, -1, 0, -1, 0}},
+                          {2, false, {-1, -1, -1, -1, -1, -1}}};
     for (int p = 0; p < kProjects; ++p) {
         for (size_t i = 0; i < std::size(cases); ++i) {
             DIZJsonParser::clearJsonValues();
@@ -173,20 +174,30 @@ TEST_F(ProjectParams, TwoDolSupportAndTheSensorModeList) {
         bool filled[kProjects];
     };
     const Case cases[] = {
-        {0, true, false, 0, 0, kStates, {true, true, true, true}, {false, true, false, false}, {true, true, true, true}},
-        {2, true, false, 0, 0, kStates, {true, false, true, true}, {false, true, false, false}, {false, false, false, false}},
-        {35, true, false, 0, 0, kStates, {false, false, false, true}, {false, true, false, false}, {false, false, false, true}},
-        {33, true, false, 0, 0, kStates, {false, false, false, false}, {false, true, false, false}, {false, true, false, false}},
-        {7, true, false, 0, 0, kStates, {false, false, false, false}, {true, true, true, true}, {false, false, false, false}},
-        {0, false, false, 0, 0, kStates, {false, false, false, false}, {false, false, false, false}, {false, false, false, false}},
-        {0, true, true, 0, 0, kStates, {false, false, false, false}, {false, false, false, false}, {false, false, false, false}},
-        {0, true, false, 1, 0, kStates, {false, false, false, false}, {false, true, false, false}, {false, false, false, false}},
+        {0, true, false, 0, 0, kStates, {true, true, true, true, true, true},
+         {false, true, false, false, false, false}, {true, true, true, true, true, true}},
+        {2, true, false, 0, 0, kStates, {true, false, true, true, true, true},
+         {false, true, false, false, false, false}, {false, false, false, false, false, false}},
+        {35, true, false, 0, 0, kStates, {false, false, false, true, false, true},
+         {false, true, false, false, false, false}, {false, false, false, true, false, true}},
+        {33, true, false, 0, 0, kStates, {false, false, false, false, false, false},
+         {false, true, false, false, false, false}, {false, true, false, false, false, false}},
+        {7, true, false, 0, 0, kStates, {false, false, false, false, false, false},
+         {true, true, true, true, true, true}, {false, false, false, false, false, false}},
+        {0, false, false, 0, 0, kStates, {false, false, false, false, false, false},
+         {false, false, false, false, false, false}, {false, false, false, false, false, false}},
+        {0, true, true, 0, 0, kStates, {false, false, false, false, false, false},
+         {false, false, false, false, false, false}, {false, false, false, false, false, false}},
+        {0, true, false, 1, 0, kStates, {false, false, false, false, false, false},
+         {false, true, false, false, false, false}, {false, false, false, false, false, false}},
         // Camera 2's state is 1; camera 3's -1 and camera 9 has none.
-        {0, true, false, 0, 2, kStates, {false, false, false, false}, {false, false, false, false}, {true, true, true, true}},
-        {0, true, false, 0, 9, kStates, {false, false, false, false}, {false, false, false, false}, {true, true, true, true}},
+        {0, true, false, 0, 2, kStates, {false, false, false, false, false, false},
+         {false, false, false, false, false, false}, {true, true, true, true, true, true}},
+        {0, true, false, 0, 9, kStates, {false, false, false, false, false, false},
+         {false, false, false, false, false, false}, {true, true, true, true, true, true}},
         // Ten states: the first eight count.
-        {0, true, false, 0, 0, {2, 2, 1, -1, 2, 2, 2, 2, 2, 2}, {true, true, true, true}, {false, true, false, false},
-         {true, true, true, true}},
+        {0, true, false, 0, 0, {2, 2, 1, -1, 2, 2, 2, 2, 2, 2}, {true, true, true, true, true, true},
+         {false, true, false, false, false, false}, {true, true, true, true, true, true}},
     };
     for (int p = 0; p < kProjects; ++p) {
         ProjectRig r(kProjectCodes[p], R"({"IS_SUPPORT_2DOL": 1})");
@@ -241,7 +252,7 @@ TEST_F(ProjectParams, DebugPropertiesOnlyUnderTheSwitch) {
         bool support;
     };
     const Case cases[] = {{false, "1", 0, -1, -1, false}, {true, "1", 1, 4, 2, true}, {true, nullptr, 1, 4, 2, false}};
-    const bool hasZoomCrop[kProjects] = {true, false, false, true};
+    const bool hasZoomCrop[kProjects] = {true, false, false, true, true, true};
     for (int p = 0; p < kProjects; ++p) {
         for (size_t i = 0; i < std::size(cases); ++i) {
             const Case& c = cases[i];
@@ -287,8 +298,10 @@ TEST_F(ProjectParams, TuningAndRequestValuesWithTheirDefaults) {
         EXPECT_EQ(paramVar<int64_t>("exposureTimeFromApp"), -1) << at;
         EXPECT_FALSE(paramVar<bool>("isSupportFusion")) << at;
         bool filter = false;
-        EXPECT_EQ(Tree::findValueByKeyInKeyValuePairTable<bool>("sFilterOpen", filter), p == 3) << at;
-        EXPECT_EQ(filter, p == 3) << at;
+        // 52813 and 53041 read no filter switch; 51406 and 51425 do.
+        const bool reads = p == 3 || p == 5;
+        EXPECT_EQ(Tree::findValueByKeyInKeyValuePairTable<bool>("sFilterOpen", filter), reads) << at;
+        EXPECT_EQ(filter, reads) << at;
     }
 }
 

@@ -55,25 +55,25 @@ TEST_F(ProjectProcess, RealtimeBoostActionByRule) {
     struct Case {
         int mode;
         std::map<std::string, std::string> params;
-        int action[kProjects];  // 51203, 51327, 52813, 51406
+        int action[kProjects];  // 51203, 51327, 52813, 51406, 53041, 51425
     };
     const Case cases[] = {
-        {0, {{"is_io_pressure_high", "1"}, {"capture_feature_type", "60"}}, {0, 0, 0, 0}},
-        {0, {{"cpu_loading", "86"}, {"ais_state", "3"}}, {0, 0, 0, 0}},
-        {0, {{"cpu_loading", "85"}, {"ais_state", "3"}}, {5, 5, 5, 5}},
+        {0, {{"is_io_pressure_high", "1"}, {"capture_feature_type", "60"}}, {0, 0, 0, 0, 0, 0}},
+        {0, {{"cpu_loading", "86"}, {"ais_state", "3"}}, {0, 0, 0, 0, 0, 0}},
+        {0, {{"cpu_loading", "85"}, {"ais_state", "3"}}, {5, 5, 5, 5, 5, 5}},
         // Capture mode 2 and the turbo-HDR types raise the CPU threshold to 95.
-        {2, {{"cpu_loading", "94"}, {"ais_state", "3"}}, {5, 5, 5, 5}},
-        {2, {{"cpu_loading", "95"}, {"ais_state", "3"}}, {0, 0, 0, 0}},
-        {0, {{"cpu_loading", "94"}, {"ais_state", "3"}, {"capture_feature_type", "56"}}, {5, 5, 5, 5}},
-        {2, {{"capture_feature_type", "60"}}, {7, 8, 7, 7}},
-        {0, {{"capture_feature_type", "60"}}, {7, 7, 7, 7}},
-        {0, {{"capture_feature_type", "77"}}, {0, 7, 0, 0}},  // 51203: no rule, the base's action 0
-        {2, {{"avai_memory", kEnough}, {"super_night_scene", "4"}}, {8, 8, 8, 8}},
-        {0, {{"avai_memory", kEnough}, {"super_night_scene", "1"}}, {7, 7, 7, 7}},
-        {0, {{"avai_memory", kEnough}, {"super_night_scene", "2"}}, {0, 0, 0, 0}},
-        {0, {{"avai_memory", "2147483648"}, {"super_night_scene", "4"}}, {0, 0, 0, 0}},
-        {0, {{"job_level", "0"}, {"capture_feature_type", "60"}}, {7, 7, 7, 7}},
-        {0, {{"job_level", "6"}, {"capture_feature_type", "60"}}, {7, 7, 7, 7}},
+        {2, {{"cpu_loading", "94"}, {"ais_state", "3"}}, {5, 5, 5, 5, 5, 5}},
+        {2, {{"cpu_loading", "95"}, {"ais_state", "3"}}, {0, 0, 0, 0, 0, 0}},
+        {0, {{"cpu_loading", "94"}, {"ais_state", "3"}, {"capture_feature_type", "56"}}, {5, 5, 5, 5, 5, 5}},
+        {2, {{"capture_feature_type", "60"}}, {7, 8, 7, 7, 7, 7}},
+        {0, {{"capture_feature_type", "60"}}, {7, 7, 7, 7, 7, 7}},
+        {0, {{"capture_feature_type", "77"}}, {0, 7, 0, 0, 0, 0}},  // 51203: no rule, the base's action 0
+        {2, {{"avai_memory", kEnough}, {"super_night_scene", "4"}}, {8, 8, 8, 8, 8, 8}},
+        {0, {{"avai_memory", kEnough}, {"super_night_scene", "1"}}, {7, 7, 7, 7, 7, 7}},
+        {0, {{"avai_memory", kEnough}, {"super_night_scene", "2"}}, {0, 0, 0, 0, 0, 0}},
+        {0, {{"avai_memory", "2147483648"}, {"super_night_scene", "4"}}, {0, 0, 0, 0, 0, 0}},
+        {0, {{"job_level", "0"}, {"capture_feature_type", "60"}}, {7, 7, 7, 7, 7, 7}},
+        {0, {{"job_level", "6"}, {"capture_feature_type", "60"}}, {7, 7, 7, 7, 7, 7}},
     };
     for (int p = 0; p < kProjects; ++p) {
         for (size_t i = 0; i < std::size(cases); ++i) {
@@ -105,15 +105,16 @@ TEST_F(ProjectProcess, DeferredJobEventsAndTheirRelease) {
         bool stored;
     };
     const Case cases[] = {
-        {0, 1, 0, 2700000, {{"217 8000"}, {"203 300", "217 8000"}, {"217 8000"}, {"217 8000"}}, true},
-        {0, 1, 0, 2699999, {{"217 8000"}, {"203 8000"}, {"217 8000"}, {"217 8000"}}, true},
-        {1, 2, 0, 0, {{"218 12000"}, {"421 8000"}, {"218 12000"}, {"218 12000"}}, true},
-        {2, 2, 0, 0, {{"218 12000"}, {"218 8000"}, {"218 12000"}, {"218 12000"}}, true},
-        // MFNR captures take event 55 in 52813.
-        {0, 1, 3, 0, {{"217 8000"}, {"203 8000"}, {"55 8000"}, {"217 8000"}}, true},
-        {0, 2, 3, 0, {{"218 12000"}, {"421 8000"}, {"55 12000"}, {"218 12000"}}, true},
-        {0, 3, 0, 0, {{}, {}, {}, {}}, false},
-        {0, 4, 0, 0, {{}, {}, {}, {}}, false},
+        {0, 1, 0, 2700000,
+         {{"217 8000"}, {"203 300", "217 8000"}, {"217 8000"}, {"217 8000"}, {"217 8000"}, {"217 8000"}}, true},
+        {0, 1, 0, 2699999, {{"217 8000"}, {"203 8000"}, {"217 8000"}, {"217 8000"}, {"217 8000"}, {"217 8000"}}, true},
+        {1, 2, 0, 0, {{"218 12000"}, {"421 8000"}, {"218 12000"}, {"218 12000"}, {"218 12000"}, {"218 8000"}}, true},
+        {2, 2, 0, 0, {{"218 12000"}, {"218 8000"}, {"218 12000"}, {"218 12000"}, {"218 12000"}, {"218 8000"}}, true},
+        // MFNR captures take event 55 in 52813; 51425 acquires event 218 with 8000.
+        {0, 1, 3, 0, {{"217 8000"}, {"203 8000"}, {"55 8000"}, {"217 8000"}, {"217 8000"}, {"217 8000"}}, true},
+        {0, 2, 3, 0, {{"218 12000"}, {"421 8000"}, {"55 12000"}, {"218 12000"}, {"218 12000"}, {"218 8000"}}, true},
+        {0, 3, 0, 0, {{}, {}, {}, {}, {}, {}}, false},
+        {0, 4, 0, 0, {{}, {}, {}, {}, {}, {}}, false},
     };
     const char* const* codes = kProjectCodes;
     for (int p = 0; p < kProjects; ++p) {

@@ -11,28 +11,22 @@
 #include "DIZJsonParser.h"
 #include "DIZTunelo.h"
 #include "DizPreviewDecision51327.h"
+#include "DizPreviewDecision51609.h"
 #include "DizPreviewDecisionFactory.h"
 #include "TreeRig.h"
 #include "dizcommon/AlgoProcessData.h"
 
 namespace {
 
-TEST(ProjectThreads, CapturesAndAConstructionBesideFrames) {
-    DIZJsonParser::clearJsonValues();
-    TreeRig rig("params_realistic.json", "config_realistic.json", "51327");
-    rig.init(android::DIZ_CAPMODE_REAR_NORMAL, {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_MFNR});
-    android::DIZTunelo client("request");
-    char address[32];
-    std::snprintf(address, sizeof address, "%lld", static_cast<long long>(reinterpret_cast<intptr_t>(&client)));
-    constexpr int kThreads = 3;
-    constexpr int kCaptures = 40;
-    std::atomic<bool> framesDone{false};
+// Three capture threads of 40 front captures each, every request's parameters set by params.
+template <typename Params>
+std::vector<std::thread> captureThreads(TreeRig& rig, const char* address, Params params) {
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&rig, &address, t] {
-            for (int i = 0; i < kCaptures; ++i) {
+    for (int t = 0; t < 3; ++t) {
+        threads.emplace_back([&rig, address, params, t] {
+            for (int i = 0; i < 40; ++i) {
                 android::DIZParamsHolder p;
-                p.setValue("capture_feature_type", t == 0 ? "73" : "48");
+                params(p, t);
                 p.setValue("vrms_ptr", address);
                 rig.decision->beforeCapture(&p);
                 android::AlgoProcessData req;
@@ -44,6 +38,21 @@ TEST(ProjectThreads, CapturesAndAConstructionBesideFrames) {
             }
         });
     }
+    return threads;
+}
+
+TEST(ProjectThreads, CapturesAndAConstructionBesideFrames) {
+    DIZJsonParser::clearJsonValues();
+    TreeRig rig("params_realistic.json", "config_realistic.json", "51327");
+    rig.init(android::DIZ_CAPMODE_REAR_NORMAL, {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_MFNR});
+    android::DIZTunelo client("request");
+    char address[32];
+    std::snprintf(address, sizeof address, "%lld", static_cast<long long>(reinterpret_cast<intptr_t>(&client)));
+    constexpr int kCaptures = 40;
+    std::atomic<bool> framesDone{false};
+    std::vector<std::thread> threads = captureThreads(rig, address, [](android::DIZParamsHolder& p, int t) {
+        p.setValue("capture_feature_type", t == 0 ? "73" : "48");
+    });
     threads.emplace_back([&framesDone] {
         // Made and dropped while frames run: it empties and fills the shared tables.
         while (!framesDone.load()) {
@@ -60,6 +69,28 @@ TEST(ProjectThreads, CapturesAndAConstructionBesideFrames) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->mCaptureNumsOf25M.load(), kCaptures);
     EXPECT_EQ(android::DIZTunelo::activeHints(), 0u);
+}
+
+TEST(ProjectThreads, PendingCapturesOf51609BesideItsFrames) {
+    DIZJsonParser::clearJsonValues();
+    TreeRig rig("params_realistic.json", "config_realistic.json", "51609");
+    // A quick-shot key: the frames run the project's rule, which reads the pending count.
+    DIZJsonParser::loadJsonString(R"({"global": {"com.tavro.diz.params.quickshot.threshold": [5, 10, 2400, 3800, 3500]}})");
+    rig.init(android::DIZ_CAPMODE_REAR_NORMAL, {DIZ_ALGO_MERGE_HDR, DIZ_ALGO_MFNR});
+    ASSERT_NE(rig.decision->mQuickShotInfo.switchNewQuickShot, 0);
+    android::DIZTunelo client("request");
+    char address[32];
+    std::snprintf(address, sizeof address, "%lld", static_cast<long long>(reinterpret_cast<intptr_t>(&client)));
+    std::vector<std::thread> threads =
+        captureThreads(rig, address, [](android::DIZParamsHolder& p, int) { p.setValue("avai_memory", "0"); });
+    rig.input.mAvailableMemory = 8LL << 30;
+    for (int f = 0; f < 30; ++f) rig.frame(defaultScene());
+    for (std::thread& t : threads) t.join();
+    // The last frame ran the project's rules with the memory to spare.
+    EXPECT_EQ(resultParam(rig.result, "previewdecision_capture_forbidden"), "false");
+    EXPECT_EQ(DizPreviewDecision51609::sPendingCaptureCount.load(), 0);
+    EXPECT_EQ(android::DIZTunelo::activeHints(), 0u);
+    DIZJsonParser::clearJsonValues();
 }
 
 }  // namespace

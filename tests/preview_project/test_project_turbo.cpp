@@ -6,9 +6,13 @@
 #include <cstring>
 
 #include "DIZJsonParser.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "DizPreviewDecision51203.h"
 #include "DizPreviewDecision51327.h"
 #include "DizPreviewDecision51406.h"
+#include "DizPreviewDecision51425.h"
+#include "DizPreviewDecision53041.h"
 #include "DizPreviewDecision52813.h"
 #include "ProjectRig.h"
 
@@ -72,22 +76,22 @@ TEST_F(ProjectTurbo, NightDelayPairBySwitches) {
     struct Case {
         Switches s;
         const char* tuning;
-        int pair[kProjects];  // 51203, 51327, 52813, 51406
+        int pair[kProjects];  // 51203, 51327, 52813, 51406, 53041, 51425
     };
     const Case cases[] = {
-        {{1, 0, 0, 0}, kPairs, {100, 100, 100, 100}},
-        {{0, 1, 0, 0}, kPairs, {200, 200, 200, 200}},
-        {{1, 1, 0, 0}, kPairs, {100, 100, 100, 100}},
-        {{0, 1, 1, 0}, kPairs, {300, 300, 300, 300}},
-        {{1, 0, 0, 3}, kPairs, {100, 400, 800, 100}},
-        {{1, 0, 0, 1}, kPairs, {100, 500, 600, 100}},
-        {{1, 0, 0, 2}, kPairs, {100, 100, 700, 100}},
-        // The preset before the live pair (52813) or after the motion pair (51327).
-        {{0, 1, 0, 1}, kPairs, {200, 500, 200, 200}},
-        {{1, 0, 1, 3}, kPairs, {300, 400, 300, 300}},
+        {{1, 0, 0, 0}, kPairs, {100, 100, 100, 100, 100, 100}},
+        {{0, 1, 0, 0}, kPairs, {200, 200, 200, 200, 200, 200}},
+        {{1, 1, 0, 0}, kPairs, {100, 100, 100, 100, 100, 100}},
+        {{0, 1, 1, 0}, kPairs, {300, 300, 300, 300, 300, 300}},
+        {{1, 0, 0, 3}, kPairs, {100, 400, 800, 100, 800, 100}},
+        {{1, 0, 0, 1}, kPairs, {100, 500, 600, 100, 600, 100}},
+        {{1, 0, 0, 2}, kPairs, {100, 100, 700, 100, 700, 100}},
+        // The preset before the live pair (52813, 53041) or after the motion pair (51327).
+        {{0, 1, 0, 1}, kPairs, {200, 500, 200, 200, 200, 200}},
+        {{1, 0, 1, 3}, kPairs, {300, 400, 300, 300, 300, 300}},
         // No live key: 51203 and 51327 read it in place of the normal pair, the others after it.
-        {{0, 1, 0, 0}, kPairsNoLive, {340, 340, 100, 100}},
-        {{1, 0, 0, 0}, "{}", {340, 340, 340, 340}},
+        {{0, 1, 0, 0}, kPairsNoLive, {340, 340, 100, 100, 100, 100}},
+        {{1, 0, 0, 0}, "{}", {340, 340, 340, 340, 340, 340}},
     };
     for (int p = 0; p < kProjects; ++p) {
         for (size_t i = 0; i < std::size(cases); ++i) {
@@ -97,6 +101,27 @@ TEST_F(ProjectTurbo, NightDelayPairBySwitches) {
             r.init(0);
             EXPECT_EQ(chosenPair(r, p, c.s), c.pair[p]) << kProjectCodes[p] << " row " << i;
         }
+    }
+}
+
+TEST_F(ProjectTurbo, ScenePresetLineOfThePresetProjects) {
+    struct Case {
+        const char* code;
+        const char* line;  // the one line naming the preset; null: none
+    };
+    const Case cases[] = {{"52813", " preSet:2"}, {"53041", "normalNightLuxIndex: [700, 710], preSet:2"},
+                          {"51406", nullptr}};
+    for (const Case& c : cases) {
+        ProjectRig r(c.code, kPairs);
+        r.init(0);
+        LogMasksOn masks;
+        LogCapture cap;
+        limiterAt(r, 3, {1, 0, 0, 2}, 705, false);
+        std::vector<std::string> named;
+        for (const LogLine& l : cap.take())
+            if (l.text.find("preSet:") != std::string::npos) named.push_back(l.text);
+        ASSERT_EQ(named.size(), c.line != nullptr ? 1u : 0u) << c.code;
+        if (c.line != nullptr) EXPECT_NE(named[0].find(c.line), std::string::npos) << named[0];
     }
 }
 
@@ -127,10 +152,10 @@ TEST_F(ProjectTurbo, PortraitTripleReplacesThePairInTheBokehModes) {
 }
 
 TEST_F(ProjectTurbo, UnregisteredSiblingsOnlyAfterARegisteredName) {
-    // isNightMotionLimiter: registered by 51203 and 51406, computed unregistered by 52813, absent
-    // in 51327; portraitTurboNightEnable registered by none.
-    const bool registered[kProjects] = {true, false, false, true};
-    const bool computed[kProjects] = {true, false, true, true};
+    // isNightMotionLimiter: registered by 51203, 51406, 53041 and 51425, computed unregistered by
+    // 52813, absent in 51327; portraitTurboNightEnable registered by none.
+    const bool registered[kProjects] = {true, false, false, true, true, true};
+    const bool computed[kProjects] = {true, false, true, true, true, true};
     for (int p = 0; p < kProjects; ++p) {
         ProjectRig r(kProjectCodes[p], R"({"MOTION_CAPMODE_NIGHT_LUX_LIMIT": 50})");
         r.init(0);
@@ -220,7 +245,9 @@ TEST_F(ProjectTurbo, BurstThresholdAndCounterResets) {
     int32_t* tables[kProjects] = {DizPreviewDecision51203::mBurstThermalThreshold,
                                   DizPreviewDecision51327::mBurstThermalThreshold,
                                   DizPreviewDecision52813::mBurstThermalThreshold,
-                                  DizPreviewDecision51406::mBurstThermalThreshold};
+                                  DizPreviewDecision51406::mBurstThermalThreshold,
+                                  DizPreviewDecision53041::mBurstThermalThreshold,
+                                  DizPreviewDecision51425::mBurstThermalThreshold};
     int32_t saved[kProjects][dizproject::kThermalEntries];
     for (int p = 0; p < kProjects; ++p) std::memcpy(saved[p], tables[p], sizeof saved[p]);
     struct Case {
@@ -267,6 +294,10 @@ TEST_F(ProjectTurbo, BurstThresholdAndCounterResets) {
             EXPECT_EQ(Tree::mInt32Var.find("turboRawCntCounterReset")->value, c.reset) << at;
             EXPECT_EQ(Tree::mCommonParam.prevTurboRawCntCounterReset, c.reset) << at;
         }
+        // Each class refills its own table: those of the classes still to run are as loaded.
+        for (int q = p + 1; q < kProjects; ++q)
+            EXPECT_EQ(std::memcmp(tables[q], saved[q], sizeof saved[q]), 0)
+                << kProjectCodes[p] << " changed " << kProjectCodes[q];
     }
     for (int p = 0; p < kProjects; ++p) std::memcpy(tables[p], saved[p], sizeof saved[p]);
 }

@@ -1,7 +1,7 @@
 // updateOtherParams of the project preview decisions, as the host reads the result record:
 // the captures in flight, 52813's turbo limit and thermal switch, the moon EV brackets, the EV
 // step, the night total, the HDR-icon counter, the sensor masks and the RAW10 request. Tables
-// have a column per project (51203, 51327, 52813, 51406) where the projects differ.
+// have a column per project (51203, 51327, 52813, 51406, 53041, 51425) where the projects differ.
 #include <gtest/gtest.h>
 
 #include <system/camera_metadata.h>
@@ -45,7 +45,7 @@ decisionResult_info_t& updateFrame(ProjectRig& r, const FrameMeta& meta, const s
 void runUpdate(ProjectRig& r) { r.rig.decision->updateOtherParams(r.rig.input, r.rig.result, r.meta()); }
 
 TEST_F(ProjectUpdate, CapturesInFlight) {
-    const int turbo[kProjects] = {3, 7, 7, 3};
+    const int turbo[kProjects] = {3, 7, 7, 3, 3, 3};
     for (int p = 0; p < kProjects; ++p) {
         ProjectRig r(kProjectCodes[p]);
         r.init(0);
@@ -116,16 +116,20 @@ TEST_F(ProjectUpdate, MoonEvBracketsFromTheChangeOfSensitivity) {
         std::vector<int> list[kProjects];  // the first ten entries; all zero: untouched
     };
     const std::vector<int> none(10, 0);
+    // Six frames of scene 43 (51327, 52813) and ten of feature type 70 (51406, 51425).
+    const std::vector<int> scene6 = {0, 2, 6, 6, 6, 6, 0, 0, 0, 0}, scene12 = {0, 4, 12, 12, 12, 12, 0, 0, 0, 0};
+    const std::vector<int> scene66 = {0, 22, 66, 66, 66, 66, 0, 0, 0, 0};
+    const std::vector<int> type12 = {12, 12, 12, 12, 8, 0, 0, 0, 0, 12}, type66 = {66, 66, 66, 66, 44, 0, 0, 0, 0, 66};
     const Case cases[] = {
-        {0.1f, 0.02f, 6, 43, 0, "29", {none, {0, 2, 6, 6, 6, 6, 0, 0, 0, 0}, {0, 2, 6, 6, 6, 6, 0, 0, 0, 0}, none}},
-        {0.1f, 0.02f, 10, 1, 70, "29", {none, none, none, {12, 12, 12, 12, 8, 0, 0, 0, 0, 12}}},
-        {0.1f, 0.01f, 6, 43, 0, "30", {none, {0, 4, 12, 12, 12, 12, 0, 0, 0, 0}, {0, 4, 12, 12, 12, 12, 0, 0, 0, 0}, none}},
+        {0.1f, 0.02f, 6, 43, 0, "29", {none, scene6, scene6, none, none, none}},
+        {0.1f, 0.02f, 10, 1, 70, "29", {none, none, none, type12, none, type12}},
+        {0.1f, 0.01f, 6, 43, 0, "30", {none, scene12, scene12, none, none, none}},
         // Higher sensitivity, a ratio past the cap, no earlier sensitivity, another icon.
-        {0.1f, 0.4f, 6, 43, 0, "29", {none, none, none, none}},
-        {100.0f, 0.0001f, 6, 43, 0, "29", {none, {0, 22, 66, 66, 66, 66, 0, 0, 0, 0}, {0, 22, 66, 66, 66, 66, 0, 0, 0, 0}, none}},
-        {100.0f, 0.0001f, 10, 1, 70, "29", {none, none, none, {66, 66, 66, 66, 44, 0, 0, 0, 0, 66}}},
-        {0.0f, 0.1f, 6, 43, 0, "29", {none, none, none, none}},
-        {0.1f, 0.01f, 6, 43, 0, "28", {none, none, none, none}},
+        {0.1f, 0.4f, 6, 43, 0, "29", {none, none, none, none, none, none}},
+        {100.0f, 0.0001f, 6, 43, 0, "29", {none, scene66, scene66, none, none, none}},
+        {100.0f, 0.0001f, 10, 1, 70, "29", {none, none, none, type66, none, type66}},
+        {0.0f, 0.1f, 6, 43, 0, "29", {none, none, none, none, none, none}},
+        {0.1f, 0.01f, 6, 43, 0, "28", {none, none, none, none, none, none}},
     };
     for (int p = 0; p < kProjects; ++p) {
         for (size_t i = 0; i < std::size(cases); ++i) {
@@ -176,13 +180,14 @@ TEST_F(ProjectUpdate, NightTotalExposureTime) {
         int64_t exposure;
         int total[kProjects];  // 0: untouched
     };
-    const Case cases[] = {{"0", 50000000, {350, 350, 350, 0}},
-                          {"0", 33333333, {233, 233, 233, 0}},
+    const Case cases[] = {{"0", 50000000, {350, 350, 350, 0, 350, 350}},
+                          {"0", 33333333, {233, 233, 233, 0, 233, 233}},
+                          {"0", 500000000, {3500, 3500, 3500, 0, 3500, 3500}},
                           // Past the 32-bit range: the 64-bit entry as it is, the total saturated.
-                          {"0", 5000000000LL, {35000, 35000, 35000, 0}},
-                          {"0", INT64_MAX, {INT32_MAX, INT32_MAX, INT32_MAX, 0}},
-                          {"1", 50000000, {0, 0, 0, 0}},
-                          {nullptr, 50000000, {0, 0, 0, 0}}};
+                          {"0", 5000000000LL, {35000, 35000, 35000, 0, 35000, 35000}},
+                          {"0", INT64_MAX, {INT32_MAX, INT32_MAX, INT32_MAX, 0, INT32_MAX, INT32_MAX}},
+                          {"1", 50000000, {0, 0, 0, 0, 0, 0}},
+                          {nullptr, 50000000, {0, 0, 0, 0, 0, 0}}};
     for (int p = 0; p < kProjects; ++p) {
         ProjectRig r(kProjectCodes[p]);
         r.init(0);
@@ -217,6 +222,33 @@ TEST_F(ProjectUpdate, HdrIconCounterUpToTheDelayAndBack) {
     }
 }
 
+TEST_F(ProjectUpdate, EachProjectKeepsItsOwnHdrIconCounter) {
+    const std::vector<std::string> merge = {"diz_algo_mfnr", "diz_algo_merge_hdr"};
+    auto countAfter = [&](ProjectRig& r, int frames) {
+        for (int f = 0; f < frames; ++f) {
+            updateFrame(r, FrameMeta(), merge, 1);
+            runUpdate(r);
+        }
+        int32_t v = 0;
+        Tree::findValueByKeyInKeyValuePairTable<int32_t>("sNumberofKeepHdrScene", v);
+        return v;
+    };
+    // 51406 to 3, then 51425 and 53041 from their own counters, then 51406 on from 3.
+    ProjectRig a("51406");
+    a.init(1);
+    updateFrame(a, FrameMeta(), merge, 0);
+    runUpdate(a);
+    EXPECT_EQ(countAfter(a, 2), 3);
+    for (const char* code : {"51425", "53041"}) {
+        ProjectRig b(code);
+        b.init(1);
+        updateFrame(b, FrameMeta(), merge, 0);
+        runUpdate(b);
+        EXPECT_EQ(countAfter(b, 1), 2) << code;
+    }
+    EXPECT_EQ(countAfter(a, 1), 4);
+}
+
 TEST_F(ProjectUpdate, SensorMasksOfMultiCameraPreviews) {
     struct Case {
         int featureType;
@@ -228,19 +260,20 @@ TEST_F(ProjectUpdate, SensorMasksOfMultiCameraPreviews) {
     const std::vector<int> current = {1, 1, 0, 1};
     const std::vector<int> pipe2 = {0, 0, 1, 0};
     const Case cases[] = {
-        {3, true, 0.6f, 0, 0, 0, 0, 2, {{1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}}},
-        {3, true, 1.5f, 0, 0, 0, 0, 2, {{0, 1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}}},
-        {3, true, 2.5f, 0, 0, 0, 0, 2, {{0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}}},
-        {3, false, 2.5f, 1, 0, 0, 0, 2, {pipe2, pipe2, pipe2, pipe2}},
-        {5, false, 1.0f, 1, 0, 0, 0, 2, {current, current, current, current}},
-        {5, false, 1.0f, 1, 1, 0, 0, 2, {pipe2, pipe2, pipe2, pipe2}},
+        {3, true, 0.6f, 0, 0, 0, 0, 2, {{1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}}},
+        {3, true, 1.5f, 0, 0, 0, 0, 2,
+         {{0, 1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}}},
+        {3, true, 2.5f, 0, 0, 0, 0, 2, {{0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}}},
+        {3, false, 2.5f, 1, 0, 0, 0, 2, {pipe2, pipe2, pipe2, pipe2, pipe2, pipe2}},
+        {5, false, 1.0f, 1, 0, 0, 0, 2, {current, current, current, current, current, current}},
+        {5, false, 1.0f, 1, 1, 0, 0, 2, {pipe2, pipe2, pipe2, pipe2, pipe2, pipe2}},
         // The front torch.
-        {5, false, 1.0f, 1, 0, 2, 1, 2, {pipe2, pipe2, pipe2, pipe2}},
-        {5, false, 1.0f, 1, 0, 2, 0, 2, {current, current, current, current}},
-        {73, false, 1.0f, 1, 0, 0, 0, 2, {current, current, pipe2, current}},
-        {70, false, 1.0f, 1, 0, 0, 0, 2, {current, current, current, pipe2}},
-        {79, false, 1.0f, 1, 0, 0, 0, 2, {current, pipe2, pipe2, current}},
-        {5, false, 1.0f, 0, 0, 0, 0, 7, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+        {5, false, 1.0f, 1, 0, 2, 1, 2, {pipe2, pipe2, pipe2, pipe2, pipe2, pipe2}},
+        {5, false, 1.0f, 1, 0, 2, 0, 2, {current, current, current, current, current, current}},
+        {73, false, 1.0f, 1, 0, 0, 0, 2, {current, current, pipe2, current, current, current}},
+        {70, false, 1.0f, 1, 0, 0, 0, 2, {current, current, current, pipe2, pipe2, pipe2}},
+        {79, false, 1.0f, 1, 0, 0, 0, 2, {current, pipe2, pipe2, current, current, current}},
+        {5, false, 1.0f, 0, 0, 0, 0, 7, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
     };
     for (int p = 0; p < kProjects; ++p) {
         ProjectRig r(kProjectCodes[p]);
@@ -282,14 +315,14 @@ TEST_F(ProjectUpdate, Raw10ForTurboHdrAndHybridRawCaptures) {
         bool raw10[kProjects];
     };
     const Case cases[] = {
-        {{"diz_algo_turbo_hdr"}, 0, "0", {true, true, true, true}},
-        {{"diz_algo_hybridraw", "diz_algo_mfnr"}, 3, "0", {true, true, true, true}},
-        {{"diz_algo_hybridraw"}, 28, "0", {false, true, false, false}},
-        {{"diz_algo_turbo_hdr"}, 4, "0", {false, true, false, false}},
-        {{"diz_algo_turbo_hdr"}, 35, "0", {false, false, false, true}},
-        {{"diz_algo_turbo_hdr"}, 35, "1", {false, false, false, false}},
-        {{"diz_algo_mfnr", "diz_algo_turbo_hdr"}, 0, "0", {false, false, false, false}},
-        {{}, 0, "0", {false, false, false, false}},
+        {{"diz_algo_turbo_hdr"}, 0, "0", {true, true, true, true, true, true}},
+        {{"diz_algo_hybridraw", "diz_algo_mfnr"}, 3, "0", {true, true, true, true, true, true}},
+        {{"diz_algo_hybridraw"}, 28, "0", {false, true, false, false, false, false}},
+        {{"diz_algo_turbo_hdr"}, 4, "0", {false, true, false, false, false, false}},
+        {{"diz_algo_turbo_hdr"}, 35, "0", {false, false, false, true, false, true}},
+        {{"diz_algo_turbo_hdr"}, 35, "1", {false, false, false, false, false, false}},
+        {{"diz_algo_mfnr", "diz_algo_turbo_hdr"}, 0, "0", {false, false, false, false, false, false}},
+        {{}, 0, "0", {false, false, false, false, false, false}},
     };
     for (int p = 0; p < kProjects; ++p) {
         ProjectRig r(kProjectCodes[p]);

@@ -64,19 +64,19 @@ TEST_F(ProjectVariables, FaceRectifyOutsideTheCentralFifths) {
     };
     const std::vector<Rect> tenInside(10, Rect{250, 200, 300, 300});
     const Case cases[] = {
-        {{{250, 200, 300, 300}}, 1000, 800, -1, 0, {false, false, false, false}},
+        {{{250, 200, 300, 300}}, 1000, 800, -1, 0, {false, false, false, false, false, false}},
         // The left edge on W/5 is outside.
-        {{{200, 200, 100, 100}}, 1000, 800, -1, 0, {true, true, true, true}},
+        {{{200, 200, 100, 100}}, 1000, 800, -1, 0, {true, true, true, true, true, true}},
         // The right edge on 4W/5, the bottom edge on 4H/5.
-        {{{250, 200, 550, 100}}, 1000, 800, -1, 0, {true, true, true, true}},
-        {{{250, 200, 100, 440}}, 1000, 800, -1, 0, {true, true, true, true}},
-        {{{250, 200, 300, 300}}, 0, 0, -1, 0, {true, true, true, true}},
-        {{}, 1000, 800, -1, 0, {false, false, false, false}},
+        {{{250, 200, 550, 100}}, 1000, 800, -1, 0, {true, true, true, true, true, true}},
+        {{{250, 200, 100, 440}}, 1000, 800, -1, 0, {true, true, true, true, true, true}},
+        {{{250, 200, 300, 300}}, 0, 0, -1, 0, {true, true, true, true, true, true}},
+        {{}, 1000, 800, -1, 0, {false, false, false, false, false, false}},
         // Hot: 51327 examines no face.
-        {{{200, 200, 100, 100}}, 1000, 800, -1, 10, {true, false, true, true}},
-        {{{200, 200, 100, 100}}, 1000, 800, -1, 9, {true, true, true, true}},
+        {{{200, 200, 100, 100}}, 1000, 800, -1, 10, {true, false, true, true, true, true}},
+        {{{200, 200, 100, 100}}, 1000, 800, -1, 9, {true, true, true, true, true, true}},
         // A count past the record's ten faces: only ten are examined, the count is kept.
-        {tenInside, 1000, 800, 200, 0, {false, false, false, false}},
+        {tenInside, 1000, 800, 200, 0, {false, false, false, false, false, false}},
     };
     eachProject(cases, [&](ProjectRig& r, int p, int i) {
         const Case& c = cases[i];

@@ -13,7 +13,9 @@
 #include "DIZHostUtils.h"
 #include "DIZMetadata.h"
 #include "FuzzSupport.h"
+#include "DIZJsonParser.h"
 #include "DizPreviewDecision51327.h"
+#include "DizPreviewDecision51609.h"
 #include "ProjectRig.h"
 
 namespace {
@@ -23,14 +25,17 @@ const char* const kTags[] = {"com.tavro.count.down.estimator",     "com.tavro.co
                              "com.tavro.asd.ui.value",             "com.tavro.DolExposureInfo",
                              "com.qti.stats_control.drc_gain",     "com.qti.stats_control.aec_short_gain",
                              "com.tavro.sensor.mode.list.result",  "com.tavro.aec.dol.states",
-                             "com.qti.stats_control.hdr_EV_Minus", "com.qti.stats_control.is_flash_snapshot"};
+                             "com.qti.stats_control.hdr_EV_Minus", "com.qti.stats_control.is_flash_snapshot",
+                             "com.tavro.sceneClassifyLabelID",     "com.tavro.sceneClassifyConfidenceLevel"};
 const char* const kInts[] = {"fwkLuxIdx", "thermalLevel", "currentPipeline", "motionCaptureEnable",
                              "aiSceneValue", "hdrSceneState", "currentIso", "captureMode",
-                             "highPicSizeEnable", "turbohdrFlagCnt", "mfnrFlagCnt", "bracketMode", "focusDistCM"};
+                             "highPicSizeEnable", "turbohdrFlagCnt", "mfnrFlagCnt", "bracketMode", "focusDistCM",
+                             "fwkDrcIso"};
 const char* const kAsked[] = {"isPfEnable", "nightTotalExpTime", "ROICount", "isNeedFaceRectify",
                               "turboRawNightLimiter", "qbc2xEnable", "turbohdrthreshold", "isNightMotionLimiter",
                               "isHdrDetected", "curSensorMode", "hrDebugMode", "hqRawIsoLimiter",
-                              "hqRawLuxLimiter", "portraitTurboNightEnable"};
+                              "hqRawLuxLimiter", "portraitTurboNightEnable", "isInZoom", "performancePlan",
+                              "isQuickCapEnable", "isMotionDetectEnabled", "professionalExposureTime"};
 const char* const kMfnrParams[] = {"exposure_time_from_app", "raw_value", "current_burst_capture_type",
                                    "ultra_hdr_enable", "quick_shot_mode", "runtime_hal_memory_size",
                                    "diz_cache_memory", "defer_job_amount", "govern_capture_times"};
@@ -40,7 +45,8 @@ const char* const kParams[] = {"night_se_enable", "livephoto_enable", "motion_ca
                                "capture_feature_type", "operation_mode", "raw_value", "master_role",
                                "capture_scene", "is_remap_input_evlist", "input_ev_list:",
                                "is_from_camera_extension", "exposure_time_from_app", "thermal_decision_data",
-                               "auto_composition_open"};
+                               "auto_composition_open", "avai_memory", "original.professional.exposure.time",
+                               "interval_capture_repeat"};
 
 std::vector<ProjectRig*>* gRigs = nullptr;
 std::vector<uint32_t> gTagIds;
@@ -70,11 +76,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         gRigs->push_back(new ProjectRig(code));
         gRigs->back()->init(0);
     }
+    // 51609 last, after the rigs of the shared form.
+    gRigs->push_back(new ProjectRig("51609"));
+    gRigs->back()->init(0);
     // Registers each tag with its type, then takes the ids.
     FrameMeta m;
     m.i64(kTags[0], {0}).i64(kTags[1], {0}).faces({}).i32(kTags[3], {0}).i32(kTags[4], {0});
     m.bytes(kTags[5], std::vector<uint8_t>(48)).f32(kTags[6], {0}).f32(kTags[7], {0}).i32(kTags[8], {0});
-    m.i32(kTags[9], {0}).f32(kTags[10], {0}).i32(kTags[11], {0});
+    m.i32(kTags[9], {0}).f32(kTags[10], {0}).i32(kTags[11], {0}).i32(kTags[12], {0}).f32(kTags[13], {0});
     free_camera_metadata(m.build());
     android::DIZVendorTagMap tags;
     android::DIZVendorTags::fillVendorTagMap(tags);
@@ -88,6 +97,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     const size_t project = in.byte() % gRigs->size();
     ProjectRig& r = *(*gRigs)[project];
+    const bool p51609 = project == static_cast<size_t>(kProjects);
+    // The performance thresholds as an entry of any length.
+    const int thresholds = in.byte() % 8;
+    if (thresholds > 0) {
+        std::string json = R"({"global": {"com.tavro.diz.params.performance.threshold": [)";
+        for (int i = 0; i < thresholds; ++i) json += (i > 0 ? ", " : "") + std::to_string(in.take<int32_t>());
+        DIZJsonParser::loadJsonString(json + "]}}");
+    }
     camera_metadata* meta = frameFrom(in);
     if (meta == nullptr) return 0;
     const int params = in.byte() % 6;
@@ -108,6 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("curSensorMode", mode) &&
         !(mode == -1 || mode == 0 || mode == 3 || mode == 5))
         std::abort();
+    int32_t plan = 0;
+    if (DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("performancePlan", plan) && (plan < 0 || plan > 3))
+        std::abort();
+    if (thresholds > 0) DIZJsonParser::clearJsonValues();
 
     // The frame's parameters and the result of its decided capture.
     r.rig.input.mPhysicCameraId = in.range(-3, 12);
@@ -192,14 +213,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int rule = in.byte() % 3;
     if (rule == 0)
         r.rig.decision->switchToMFNR(r.rig.input, res, nullptr);
+    else if (p51609)
+        DizPreviewDecision51609::updateQuickShotParams(r.rig.input, res, nullptr);
     else if (rule == 1 || project != 1)
         dizproject::memoryPeakRule(std::atoi(kProjectCodes[project]), r.rig.input, res, nullptr);
     else
         static_cast<DizPreviewDecision51327*>(r.rig.decision)->updateRawMaxQuickShotParams(r.rig.input, res, nullptr);
     if (res.mDizAlgoFlag.size() > static_cast<size_t>(names) + 1) std::abort();
-    if (resultParam(res, "algo_remapping_is_remapped") == "1" &&
+    // A switched capture: four MFNR frames, or 51609's three MFSR frames.
+    const bool switched = resultParam(res, "algo_remapping_is_remapped") == "1";
+    if (switched && !(p51609 && rule != 0) &&
         (res.mDizDecisionFeatureType != 3 || res.mMultiFrameCount != 4 || res.mCaptureEVList[0] != 0))
         std::abort();
+    if (switched && p51609 && rule != 0 && (res.mMFSRFrameCount != 3 || res.mCaptureEVList[0] != 0)) std::abort();
     r.rig.input.mCaptureMode = nullptr;
     r.rig.input.mRawValue = nullptr;
     for (const char* p : kMfnrParams) r.frameParams.removeValue(p);

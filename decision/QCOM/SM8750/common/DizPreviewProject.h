@@ -36,12 +36,14 @@ struct ProjectRules {
     bool startResetsMainImage; // onStartCapture does the base's main-image index reset
     int rearBokehAddFrame;    // add-frame action in the rear bokeh mode with enough memory, -1 none
     int mfnrDeferredEvent;    // deferred-job event of feature type 3, 0 as other captures
+    int event218Ms;           // the value of event 218 of a job-level-2 deferred job
+    bool presetAfterPortrait; // the preset on the night-pair debug line after the portrait step
 };
 
 // The number sets of DizPreviewCaptureSets.def.
 enum class ProjectSet {
     Burst, TurboRaw, FullQbc, Mega25, NotOther, TurboHdr,
-    PeakDouble, PeakModes, PeakExposure, Sensor0, Sensor1, Sensor2, Sensor3,
+    PeakDouble, PeakModes, PeakExposure, Sensor0, Sensor1, Sensor2, Sensor3, MasterSensor0,
     QuickShotModes, Dol2Modes, ModeListModes, ModeListCameras, Hr2DolModes, PipelineTypes, Raw10Modes
 };
 bool inSet(int code, ProjectSet set, int value);
@@ -83,6 +85,16 @@ void remapInputImages(const ProjectRules& rules, android::AlgoProcessData* reque
 // coming capture's memory estimate passes the peak, when forced, or in quick-shot mode.
 void memoryPeakRule(int code, const android::decisionInput_info_t& input, decisionResult_info_t& result,
                     const void* metadata);
+// The remapping record of a capture switched to MFNR from originalType, in the common record.
+CommonParam& markRemappedToMfnr(int originalType);
+// The memory estimate of the coming capture: the HAL memory (the last one kept for -1), the cache,
+// the algorithm peak, the request memory and the reserve chosen by the available memory.
+struct PeakSum {
+    long long halMem = 0, cacheMem = 0, algoMaxMem = 0, reqMem = 0, reserveMem = 0, total = 0;
+};
+PeakSum peakSum(const android::decisionInput_info_t& input, long long reqMem, long long algoMaxMem, long long lowLine);
+// The summary line of the estimate, each term in MiB.
+void logPeakSum(const PeakSum& sum, int quickShot, int force, int isTarget);
 // switchToMFNR of the project: whether the coming capture was turned into an MFNR capture.
 bool switchToMfnr(int code, const android::decisionInput_info_t& input, decisionResult_info_t& result);
 // The request's Tunelo client; null without a live one.
@@ -112,6 +124,7 @@ struct FrameState {
     float* lastSensivity = nullptr;
     const std::atomic<int32_t>* captureNumsOf25M = nullptr;
     RawMaxRule rawMax = nullptr;
+    int32_t* keepHdrScene = nullptr;  // the project's keep-HDR-scene counter
 };
 
 // The state of a project with a binning latch and two quick-shot sets.
@@ -191,6 +204,7 @@ void* createProject() {
 #define DIZ_PREVIEW_PROJECT_FUNCTIONS(CODE)                                                                   \
     static constexpr int kProjectCode = CODE;                                                                 \
     static int32_t mBurstThermalThreshold[dizproject::kThermalEntries];                                      \
+    static inline int32_t sNumberofKeepHdrScene = 1;                                                          \
     static const dizproject::ProjectRules& rules() { return *dizproject::rulesOf(CODE); }                    \
     static void isPfEnable(const android::decisionInput_info_t& i, const void* m) {                           \
         DizPreviewDecisionTree::isPfEnable(i, m);                                                             \
@@ -228,5 +242,7 @@ void* createProject() {
     }                                                                                                         \
     void updateOtherParams(const android::decisionInput_info_t& i, decisionResult_info_t& r, const void* m)   \
         override {                                                                                            \
-        dizproject::updateFrameResult(CODE, *this, frameState(), i, r, m);                                    \
+        dizproject::FrameState s = frameState();                                                              \
+        s.keepHdrScene = &sNumberofKeepHdrScene;                                                              \
+        dizproject::updateFrameResult(CODE, *this, s, i, r, m);                                               \
     }

@@ -30,10 +30,12 @@ struct MfnrRow {
     bool peakLineOnTry;
     bool peakEdof;
     bool switchEdof;
+    bool byBurstType;
+    int yuvCaptureMode;
 };
 const MfnrRow kMfnrRows[] = {
-#define DIZ_PREVIEW_MFNR(code, target, t79, veto, sensor, marks, hdr, peakLine, peakEdof, switchEdof) \
-    {code, target, t79, veto, sensor, marks, hdr, peakLine, peakEdof, switchEdof},
+#define DIZ_PREVIEW_MFNR(code, target, t79, veto, sensor, marks, hdr, peakLine, peakEdof, switchEdof, burst, yuv) \
+    {code, target, t79, veto, sensor, marks, hdr, peakLine, peakEdof, switchEdof, burst, yuv},
 #include "DizPreviewMfnrSwitch.def"
 #undef DIZ_PREVIEW_MFNR
 };
@@ -82,15 +84,24 @@ void notePrecollect(decisionResult_info_t& result, int frames) {
     appendParam(result, "previewdecision_precollect_frame_count", frames == 4 ? "4" : "0");
 }
 
-// The coming capture as a four-frame RAW10 MFNR capture; sensorMode -1 keeps the sensor mode.
-void rewrite(bool edofToMfnr, int sensorMode, decisionResult_info_t& result) {
+}  // namespace
+
+CommonParam& markRemappedToMfnr(int originalType) {
     CommonParam& c = Tree::mCommonParam;
     c[kCpRemapType] = 3;
-    c[kCpOriginalType] = result.mDizDecisionFeatureType;
+    c[kCpOriginalType] = originalType;
     c[kCpIsRemapped] = 1;
     c[kCpRemapCause] = 2;
     c[kCpMotionScene] = 0;
     c[kCpIsHdrFusion] = 0;
+    return c;
+}
+
+namespace {
+
+// The coming capture as a four-frame RAW10 MFNR capture; sensorMode -1 keeps the sensor mode.
+void rewrite(bool edofToMfnr, int sensorMode, decisionResult_info_t& result) {
+    CommonParam& c = markRemappedToMfnr(result.mDizDecisionFeatureType);
     if (sensorMode >= 0) c[kCpSensorMode] = sensorMode;
     appendParam(result, "algo_remapping_is_remapped", "1");
     appendParam(result, "algo_remapping_remap_cause", std::to_string(c[kCpRemapCause]));
@@ -120,7 +131,8 @@ void rewrite(bool edofToMfnr, int sensorMode, decisionResult_info_t& result) {
     std::memset(result.mCaptureEVList, 0, sizeof result.mCaptureEVList);
 }
 
-int switchSensorMode(int code, int ft, int otherwise) {
+int switchSensorMode(int code, int ft, int masterPipeline, int otherwise) {
+    if (masterPipeline == 1 && inSet(code, ProjectSet::MasterSensor0, ft)) return 0;
     const ProjectSet sets[] = {ProjectSet::Sensor0, ProjectSet::Sensor1, ProjectSet::Sensor2, ProjectSet::Sensor3};
     for (int mode = 0; mode < 4; ++mode)
         if (inSet(code, sets[mode], ft)) return mode;
@@ -154,8 +166,37 @@ int masterTargetFrames(const Input& input, const decisionResult_info_t& result, 
 
 }  // namespace
 
+PeakSum peakSum(const Input& input, long long reqMem, long long algoMaxMem, long long lowLine) {
+    android::DIZParamsHolder* h = input.mParamsHolder;
+    PeakSum s;
+    const long long read = dizpd::param<long long>(h, "runtime_hal_memory_size", -2147483648LL);
+    if (debugMode1()) DIZ_LOGI(ALGO_PREVIEWDECISION, "[halMemsize %lld]", read >> 20);
+    s.halMem = read == -1 ? DizPreviewDecision::sHalMemory.load() : read;
+    DizPreviewDecision::sHalMemory.store(s.halMem);
+    s.cacheMem = dizpd::param<long long>(h, "diz_cache_memory", 0LL);
+    s.algoMaxMem = algoMaxMem;
+    s.reqMem = reqMem;
+    s.reserveMem = input.mAvailableMemory < lowLine ? 943718400LL : 629145600LL;
+    // Host figures may be anything: the sum wraps as the 64-bit word it is.
+    s.total = static_cast<long long>(static_cast<unsigned long long>(s.halMem) + s.reqMem + s.cacheMem + s.algoMaxMem +
+                                     s.reserveMem);
+    return s;
+}
+
+void logPeakSum(const PeakSum& s, int quickShot, int force, int isTarget) {
+    const long long terms[] = {s.halMem >> 20, s.cacheMem >> 20, s.algoMaxMem >> 20, s.reqMem >> 20, s.reserveMem >> 20};
+    unsigned long long sum = 0;
+    for (long long t : terms) sum += static_cast<unsigned long long>(t);
+    DIZ_LOGI(ALGO_PREVIEWDECISION,
+             "[halMem %lld] + [dizCacheMem %lld] + [algoMaxMem %lld] + [reqMem %lld] +[reserveMem %lld] = %lld MB, "
+             "isQuickShot:%d, forceQucikMFNR:%d, isTargetScene:%d",
+             terms[0], terms[1], terms[2], terms[3], terms[4], static_cast<long long>(sum), quickShot, force, isTarget);
+}
+
 bool switchToMfnr(int code, const Input& input, decisionResult_info_t& result) {
     const MfnrRow& row = mfnrRow(code);
+    int captureMode = 0;
+    if (row.yuvCaptureMode >= 0) Tree::findValueByKeyInKeyValuePairTable<int32_t>("captureMode", captureMode);
     android::DIZParamsHolder* h = input.mParamsHolder;
     const int ft = result.mDizDecisionFeatureType;
     int capMode = 0;
@@ -170,7 +211,7 @@ bool switchToMfnr(int code, const Input& input, decisionResult_info_t& result) {
         frames = targetFrames(code, input, result);
     }
     if (frames != 0) notePrecollect(result, frames);
-    const int burstType = dizpd::param<int>(h, "current_burst_capture_type", -1);
+    const int burstType = row.byBurstType ? dizpd::param<int>(h, "current_burst_capture_type", -1) : -1;
     bool selected = frames != 0 || burstType == 2 || (row.byType79 && ft == 79);
     if (row.rawVeto) {
         const std::string raw = rawValue(h);
@@ -181,7 +222,8 @@ bool switchToMfnr(int code, const Input& input, decisionResult_info_t& result) {
     }
     if (!selected) return false;
     if (row.marksToMfnr) DIZ_LOGI(ALGO_PREVIEWDECISION, "E");
-    rewrite(row.switchEdof, switchSensorMode(code, ft, row.sensorOtherwise), result);
+    rewrite(row.switchEdof, switchSensorMode(code, ft, result.mMasterPipeline, row.sensorOtherwise), result);
+    if (row.yuvCaptureMode >= 0 && captureMode == row.yuvCaptureMode) result.mRequestFormat = 35;
     if (row.hdrTransform && dizpd::param<bool>(h, "ultra_hdr_enable", false)) addHdrTransform(result);
     if (row.marksToMfnr) {
         Tree::mCommonParam.prevToMFNR() = 1;
@@ -210,21 +252,12 @@ void memoryPeakRule(int code, const Input& input, decisionResult_info_t& result,
     const auto word = static_cast<int32_t>(static_cast<uint32_t>(frames * (big ? 24 : 36)));
     const long long reqMem = static_cast<long long>(word) * (big ? kMB : kMB / 2);
 
-    const long long read = dizpd::param<long long>(h, "runtime_hal_memory_size", -2147483648LL);
-    if (debugMode1()) DIZ_LOGI(ALGO_PREVIEWDECISION, "[halMemsize %lld]", read >> 20);
-    const long long halMem = read == -1 ? DizPreviewDecision::sHalMemory.load() : read;
-    DizPreviewDecision::sHalMemory.store(halMem);
-    const long long cacheMem = dizpd::param<long long>(h, "diz_cache_memory", 0LL);
     const long long algoMaxMem = inSet(code, ProjectSet::PeakModes, captureMode) ? 838860800LL : 524288000LL;
-    const long long lowLine = totalMemory < 14000 ? 2726297600LL : 4294967296LL;
-    const long long reserveMem = input.mAvailableMemory < lowLine ? 943718400LL : 629145600LL;
-    // Host figures may be anything: the sum wraps as the 64-bit word it is.
-    const auto total = static_cast<long long>(static_cast<unsigned long long>(halMem) + reqMem + cacheMem +
-                                              algoMaxMem + reserveMem);
+    const PeakSum sum = peakSum(input, reqMem, algoMaxMem, totalMemory < 14000 ? 2726297600LL : 4294967296LL);
 
     int isTarget = 0;
     const MfnrRow& row = mfnrRow(code);
-    if ((force != 0 || total > kPeakBytes || quickShot == 1) && burstNum == -1) {
+    if ((force != 0 || sum.total > kPeakBytes || quickShot == 1) && burstNum == -1) {
         const int target = targetFrames(code, input, result);
         if (target != 0) {
             notePrecollect(result, target);
@@ -235,13 +268,7 @@ void memoryPeakRule(int code, const Input& input, decisionResult_info_t& result,
             DIZ_LOGI(ALGO_PREVIEWDECISION, "reach the peek of memory, switch MFNR, bigger than [maxAvailableMem %lld]",
                      kPeakBytes >> 20);
     }
-    const long long terms[] = {halMem >> 20, cacheMem >> 20, algoMaxMem >> 20, reqMem >> 20, reserveMem >> 20};
-    unsigned long long sum = 0;
-    for (long long t : terms) sum += static_cast<unsigned long long>(t);
-    DIZ_LOGI(ALGO_PREVIEWDECISION,
-             "[halMem %lld] + [dizCacheMem %lld] + [algoMaxMem %lld] + [reqMem %lld] +[reserveMem %lld] = %lld MB, "
-             "isQuickShot:%d, forceQucikMFNR:%d, isTargetScene:%d",
-             terms[0], terms[1], terms[2], terms[3], terms[4], static_cast<long long>(sum), quickShot, force, isTarget);
+    logPeakSum(sum, quickShot, force, isTarget);
 }
 
 }  // namespace dizproject

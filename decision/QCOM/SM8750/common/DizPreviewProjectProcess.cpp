@@ -40,7 +40,7 @@ int64_t deferredEvent(const ProjectRules& rules, int level, int mode, int featur
     if (rules.processHints == 2 && level == 2) return qmv->acquireQMVEvent(mode == 0 || mode == 1 ? 421 : 218, 8000);
     const bool mfnr = rules.mfnrDeferredEvent != 0 && featureType == 3;
     if (level == 1) return qmv->acquireQMVEvent(mfnr ? rules.mfnrDeferredEvent : 217, 8000);
-    if (level == 2) return qmv->acquireQMVEvent(mfnr ? rules.mfnrDeferredEvent : 218, 12000);
+    if (level == 2) return qmv->acquireQMVEvent(mfnr ? rules.mfnrDeferredEvent : 218, rules.event218Ms);
     return -1;
 }
 

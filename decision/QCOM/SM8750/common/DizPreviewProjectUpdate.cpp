@@ -42,16 +42,6 @@ bool listHas(const decisionResult_info_t& result, int type) {
     return std::find(result.mDizAlgoFlag.begin(), result.mDizAlgoFlag.end(), name) != result.mDizAlgoFlag.end();
 }
 
-// The HDR-icon keep counter of each project, 1 at load.
-int32_t& hdrKeepCounter(int code) {
-    static int32_t counters[4] = {1, 1, 1, 1};
-    const int codes[4] = {51203, 51327, 52813, 51406};
-    for (int i = 0; i < 4; ++i)
-        if (codes[i] == code) return counters[i];
-    static int32_t other = 1;
-    return other;
-}
-
 // The turbo limit of the frame from the configured one and the decided algorithms.
 int turboLimit(int configured, int captureMode, const Input& input, const decisionResult_info_t& result) {
     if (listHas(result, DIZ_ALGO_HYBRIDRAW)) return input.mZoomRatio < 60.0f ? 3 : 1;
@@ -172,7 +162,8 @@ void updateFrameResult(int code, DizPreviewDecisionTree& decision, const FrameSt
         result.mTurboFusionNightTotalExpTime = static_cast<int32_t>(std::clamp<int64_t>(7 * t / 1000000, INT32_MIN, INT32_MAX));
     }
 
-    int32_t& keep = hdrKeepCounter(code);
+    int32_t unkept = 1;
+    int32_t& keep = state.keepHdrScene != nullptr ? *state.keepHdrScene : unkept;
     if (captureMode != 1) {
         keep = 1;
     } else if ((listHas(result, 0) && bracket == 0) || listHas(result, DIZ_ALGO_MERGE_HDR)) {

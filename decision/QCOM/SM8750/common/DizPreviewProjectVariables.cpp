@@ -19,8 +19,9 @@ using Input = android::decisionInput_info_t;
 
 const ProjectRules kRules[] = {
 #define DIZ_PREVIEW_PROJECT(code, night, motion, motionReq, live, qbc, face, hqraw, logs, vtest, rawMax, hints, \
-                            remap, resetMain, bokehAction, mfnrEvent)                                  \
-    {code, night, motion, motionReq, live, qbc, face, hqraw, logs, vtest, rawMax, hints, remap, resetMain, bokehAction, mfnrEvent},
+                            remap, resetMain, bokehAction, mfnrEvent, event218, presetLate)            \
+    {code,  night, motion,    motionReq,   live,      qbc,      face,      hqraw, logs, vtest, rawMax,          \
+     hints, remap, resetMain, bokehAction, mfnrEvent, event218, presetLate},
 #include "DizPreviewProjects.def"
 #undef DIZ_PREVIEW_PROJECT
 };
@@ -107,7 +108,8 @@ void nightPair(const ProjectRules& rules, const Input& input, const void* metada
     if (rules.liveAfterNormal) {
         Tree::getSensorConfigData<int>("NORMAL_SCENE_NIGHT_DELAY_SWITCH", 2, pair);
         scenePair(rules, preset, false, pair);
-        if (std::any_of(std::begin(kScenePairs), std::end(kScenePairs),
+        if (!rules.presetAfterPortrait &&
+            std::any_of(std::begin(kScenePairs), std::end(kScenePairs),
                         [&](const ScenePair& s) { return s.code == rules.code && !s.afterMotion; }))
             DIZ_LOGI(ALGO_PREVIEWDECISION, " preSet:%d", preset);
         if (!nightSe && live) Tree::getSensorConfigData<int>("NORMAL_SCENE_NIGHT_DELAY_SWITCH_LIVE", 2, pair);
@@ -197,6 +199,9 @@ void turbohdrParameters(const ProjectRules& rules, ThermalTable& table, const In
     }
     if (rules.turboLogs >= 2)
         DIZ_LOGD(ALGO_PREVIEWDECISION, "fwkLuxIdx: %d, normalNightLuxIndex: [%d, %d]", lux, pair[0], pair[1]);
+    if (rules.presetAfterPortrait)
+        DIZ_LOGD(ALGO_PREVIEWDECISION, "normalNightLuxIndex: [%d, %d], preSet:%d", pair[0], pair[1],
+                 Tree::getTavroMetaDataInt(metadata, "com.tavro.asd.ui.value"));
     const bool limiter = atOrBelow(lux, pair, wasLimiter);
     int threshold = -1;
     int fast = -1;

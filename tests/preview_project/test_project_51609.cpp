@@ -1,0 +1,500 @@
+// Project 51609's preview decision as the host meets it: its seven computed variables, the
+// count of captures in flight its hooks keep, its memory-peak quick-shot rule and its per-frame
+// rules, read back from the variable tables, the result record and the hint journals.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "DIZJsonParser.h"
+#include "DIZQmv.h"
+#include "DIZTunelo.h"
+#include "DizPreviewDecision.h"
+#include "DizPreviewDecision51406.h"
+#include "DizPreviewDecision51609.h"
+#include "DizPreviewDecisionFactory.h"
+#include "ProjectRig.h"
+#include "dizandroid/PropertyTable.h"
+
+namespace {
+
+using Tree = DizPreviewDecisionTree;
+using P51609 = DizPreviewDecision51609;
+
+class Project51609 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DIZJsonParser::clearJsonValues();
+        android::DIZTunelo::clearCalls();
+        android::DIZQmv::getInstance()->clearJournal();
+        P51609::sLastInZoomIsoOk = P51609::sLastInZoomLuxOk = false;
+    }
+    void TearDown() override {
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        DizPreviewDecision::sHalMemory.store(0);
+        P51609::sPendingCaptureCount.store(0);
+        android::DIZTunelo::clearCalls();
+        android::DIZQmv::getInstance()->clearJournal();
+        DIZJsonParser::clearJsonValues();
+        Tree::resetProcessState();
+    }
+};
+
+P51609& decisionOf(ProjectRig& r) {
+    auto* d = dynamic_cast<P51609*>(r.rig.decision);
+    EXPECT_NE(d, nullptr);
+    return *d;
+}
+
+std::string addressOf51609(const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(reinterpret_cast<intptr_t>(p)));
+    return text;
+}
+
+TEST_F(Project51609, ConstructionLeavesItsSevenRowsOverTheBase) {
+    ProjectRig before("51406");
+    ProjectRig r("51609");
+    ASSERT_NE(dynamic_cast<P51609*>(r.rig.decision), nullptr);
+    const std::map<std::string, std::string> want = {
+        {"isInZoom", "inZoomParameters"},
+        {"performancePlan", "performancePlanParameters"},
+        {"isQuickCapEnable", "iceParameters"},
+        {"isMotionDetectEnabled", "iceParameters"},
+        {"professionalExposureTime", "professionalParameters"},
+        {"ROICount", "faceRectifyParameters"},
+        {"isNeedFaceRectify", "faceRectifyParameters"}};
+    std::map<std::string, std::string> own;
+    for (const auto& kv : Tree::mComplexParams) {
+        const std::string& fn = kv.second.first.name;
+        if (fn.rfind("DizPreviewDecision51609::", 0) == 0)
+            own[kv.first] = fn.substr(25);
+        else
+            EXPECT_EQ(fn.rfind("DizPreviewDecisionTree::", 0), 0u) << kv.first << " -> " << fn;
+    }
+    EXPECT_EQ(own, want);
+}
+
+TEST_F(Project51609, InSensorZoomLatches) {
+    struct Step {
+        int iso, lux;
+        bool inZoom, isoLatch, luxLatch;
+    };
+    const Step steps[] = {{1300, 300, false, false, true}, {1100, 300, true, true, true},
+                          {1500, 340, true, true, true},   {1500, 360, false, true, false},
+                          {1500, 330, false, true, false}, {1601, 320, false, false, true}};
+    ProjectRig r("51609");
+    r.init(0);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        r.frame();
+        r.set("fwkDrcIso", steps[i].iso);
+        r.set("fwkLuxIdx", steps[i].lux);
+        EXPECT_EQ(r.askBool("isInZoom"), steps[i].inZoom) << i;
+        EXPECT_EQ(P51609::sLastInZoomIsoOk, steps[i].isoLatch) << i;
+        EXPECT_EQ(P51609::sLastInZoomLuxOk, steps[i].luxLatch) << i;
+    }
+    // A tuned trigger replaces the defaults.
+    ProjectRig t("51609", R"({"INSENSOR_ZOOM_TRIGGER": [100, 10, 50, 5]})");
+    t.init(0);
+    P51609::sLastInZoomIsoOk = P51609::sLastInZoomLuxOk = false;
+    t.frame();
+    t.set("fwkDrcIso", 50);
+    t.set("fwkLuxIdx", 6);
+    EXPECT_FALSE(t.askBool("isInZoom"));
+}
+
+TEST_F(Project51609, PerformancePlanFromThermalLevelAndFreeMemory) {
+    const long long MiB = 1 << 20;
+    struct Case {
+        const char* json;
+        int thermal;
+        long long avail;  // -1: absent
+        int plan;
+    };
+    const char* pair = R"({"global": {"com.tavro.diz.params.performance.threshold": [25, 1024]}})";
+    // Only the pair is taken: a third value changes nothing.
+    const char* three = R"({"global": {"com.tavro.diz.params.performance.threshold": [25, 1024, 7]}})";
+    const char* one = R"({"global": {"com.tavro.diz.params.performance.threshold": [15]}})";
+    const Case cases[] = {
+        {pair, 25, 512 * MiB, 2},  {pair, 26, 2048 * MiB, 1}, {pair, 26, 512 * MiB, 3}, {pair, 25, 1024 * MiB, 0},
+        {three, 26, 512 * MiB, 3}, {three, 25, 2048 * MiB, 0}, {one, 16, 0, 1},          {one, 15, 0, 0},
+        {"{}", 21, -1, 1},         {"{}", 20, -1, 0},          {"{}", 0, 0, 0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        DIZJsonParser::clearJsonValues();
+        ProjectRig r("51609", c.json);
+        r.init(0);
+        r.frame();
+        r.set("thermalLevel", c.thermal);
+        if (c.avail >= 0) r.frameParams.setValue("avai_memory", std::to_string(c.avail));
+        EXPECT_EQ(r.askInt("performancePlan"), c.plan) << i;
+    }
+}
+
+TEST_F(Project51609, QuickCaptureLabelsMotionAndProfessionalExposure) {
+    struct Case {
+        std::vector<int32_t> labels;  // empty: no tag
+        std::vector<float> confidence;
+        float exposure;
+        const char* professional;  // null: absent
+        bool quick, motion;
+        float seconds;
+    };
+    const Case cases[] = {
+        {{5, 904, 7}, {0.95f, 0.95f, 0.1f}, 0.01f, nullptr, true, true, 1.0f},
+        // 0.9f widened lies below the double 0.9.
+        {{11, 0, 0}, {0.9f, 0.0f, 0.0f}, 0.0099f, "250000000", false, false, 0.25f},
+        {{906, 10, 1}, {0.5f, 0.91f, 0.0f}, 0.0f, "0", true, false, 0.0f},
+        {{12, 905, 9}, {0.99f, 0.99f, 0.99f}, 1.0f, nullptr, false, true, 1.0f},
+        {{}, {0.99f, 0.99f, 0.99f}, 0.0f, nullptr, false, false, 1.0f},
+        // Short label entries: the labels present count, none past them.
+        {{904}, {0.95f, 0.95f, 0.95f}, 0.0f, nullptr, true, false, 1.0f},
+        {{5, 906}, {0.1f, 0.95f, 0.95f}, 0.0f, nullptr, true, false, 1.0f},
+        {{5}, {0.1f, 0.95f, 0.95f}, 0.0f, nullptr, false, false, 1.0f},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        ProjectRig r("51609");
+        r.init(0);
+        FrameMeta m;
+        const std::vector<int32_t>& l = c.labels;
+        const char* labelTag = "com.tavro.sceneClassifyLabelID";
+        if (l.size() == 1) m.i32(labelTag, {l[0]});
+        if (l.size() == 2) m.i32(labelTag, {l[0], l[1]});
+        if (l.size() == 3) m.i32(labelTag, {l[0], l[1], l[2]});
+        m.f32("com.tavro.sceneClassifyConfidenceLevel", {c.confidence[0], c.confidence[1], c.confidence[2]});
+        r.frame(m);
+        r.setFloat("currentexposuretime", c.exposure);
+        if (c.professional != nullptr) r.frameParams.setValue("original.professional.exposure.time", c.professional);
+        // Asking one of the pair stores both.
+        EXPECT_EQ(r.askBool("isMotionDetectEnabled"), c.motion) << i;
+        EXPECT_EQ(Tree::mBoolVar.find("isQuickCapEnable") != nullptr, true) << i;
+        EXPECT_EQ(r.askBool("isQuickCapEnable"), c.quick) << i;
+        float seconds = -1.0f;
+        EXPECT_TRUE(r.ask("professionalExposureTime", seconds)) << i;
+        EXPECT_FLOAT_EQ(seconds, c.seconds) << i;
+    }
+}
+
+// A decided capture of one frame before the quick-shot rule.
+decisionResult_info_t& decided(ProjectRig& r, int captureMode, int scene, std::vector<std::string> algos = {}) {
+    r.frame();
+    r.set("captureMode", captureMode);
+    decisionResult_info_t& res = r.rig.result;
+    res = decisionResult_info_t();
+    res.mDizDecisionFeatureType = 64;
+    res.mDizDecisionSceneMode = scene;
+    res.mMultiFrameCount = 1;
+    res.mMFSRFrameCount = 0;
+    res.mDizAlgoFlag = std::move(algos);
+    res.mCaptureEVList[0] = -6;
+    return res;
+}
+
+constexpr long long kMiB = 1 << 20;
+// 500 MiB algorithm peak, 600 MiB reserve and one 24 MiB frame: the HAL figure that puts the
+// sum exactly on the 2850 MiB peak.
+constexpr long long kOnPeak51609 = 2988441600LL - 524288000LL - 629145600LL - 25165824LL;
+
+TEST_F(Project51609, MemoryPeakRuleByModeQueueAndEstimate) {
+    struct Case {
+        int mode, scene, pending, totalMemory;
+        long long avail, hal;
+        const char* quickShot;
+        const char* force;  // "" unset
+        bool switched;
+    };
+    const long long plenty = 8LL << 30;
+    const Case cases[] = {
+        {0, 1, 0, 12000, plenty, kOnPeak51609, "0", "", false},
+        {0, 1, 0, 12000, plenty, kOnPeak51609 + 1, "0", "", true},
+        // A queued capture, a quick shot or the force switch, whatever the estimate.
+        {0, 1, 1, 12000, plenty, 0, "0", "", true},
+        {1, 1, 0, 12000, plenty, 0, "1", "", true},
+        {3, 1, 0, 12000, plenty, 0, "0", "1", true},
+        {0, 1, -2, 12000, plenty, 0, "0", "", false},
+        // Capture mode 2 and modes past 3 never switch; scene 3 is left as it is.
+        {2, 1, 1, 12000, plenty, kOnPeak51609 + 1, "1", "1", false},
+        {4, 1, 1, 12000, plenty, 0, "1", "", false},
+        {-1, 1, 1, 12000, plenty, 0, "1", "", false},
+        {0, 3, 1, 12000, plenty, kOnPeak51609 + 1, "1", "", false},
+        // Reserve 900 MiB below the free-memory line (2600 MiB under 10500 MiB, else 5500).
+        {0, 1, 0, 10499, 2600 * kMiB, kOnPeak51609, "0", "", false},
+        {0, 1, 0, 10499, 2599 * kMiB, kOnPeak51609 - 300 * kMiB + 1, "0", "", true},
+        {0, 1, 0, 10500, 5000 * kMiB, kOnPeak51609 - 300 * kMiB + 1, "0", "", true},
+        {0, 1, 0, 10500, 5500 * kMiB, kOnPeak51609 - 300 * kMiB + 1, "0", "", false},
+        // Scene 33 frames take 32 MiB.
+        {0, 33, 0, 12000, plenty, kOnPeak51609 - 8 * kMiB + 1, "0", "", true},
+        {0, 33, 0, 12000, plenty, kOnPeak51609 - 8 * kMiB, "0", "", false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        ProjectRig r("51609");
+        r.init(0);
+        decisionResult_info_t& res = decided(r, c.mode, c.scene);
+        r.set("totalMemory", c.totalMemory);
+        r.frameParams.setValue("quick_shot_mode", c.quickShot);
+        if (c.hal != 0) r.frameParams.setValue("runtime_hal_memory_size", std::to_string(c.hal));
+        r.rig.input.mAvailableMemory = c.avail;
+        P51609::sPendingCaptureCount.store(c.pending);
+        dizandroid::clearProperties();
+        g_PropEnableFlag = true;
+        if (*c.force != '\0') dizandroid::setProperty("persist.camera.offline.mfnr.force", c.force);
+        P51609::updateQuickShotParams(r.rig.input, res, nullptr);
+        EXPECT_EQ(resultParam(res, "algo_remapping_is_remapped") == "1", c.switched) << i;
+        EXPECT_EQ(res.mMFSRFrameCount, c.switched ? 3 : 0) << i;
+        EXPECT_EQ(res.mCaptureEVList[0], c.switched ? 0 : -6) << i;
+    }
+}
+
+TEST_F(Project51609, SwitchedCaptureAndItsRewrittenList) {
+    struct Case {
+        std::vector<std::string> in, out;
+        int scene, featureType, frames, preCollect;
+        std::vector<std::string> zsl;
+    };
+    const Case cases[] = {
+        {{"diz_algo_hdr"}, {"diz_algo_hdr"}, 0, 1, 5, 0, {"5"}},
+        {{"diz_algo_merge_hdr", "diz_algo_mask_refine", "diz_algo_hdr"},
+         {"diz_algo_mfnr", "diz_algo_none", "diz_algo_hdr"}, 9, 3, 1, 3, {"5", "3"}},
+        {{"diz_algo_couple_hdr", "diz_algo_merge_hdr"}, {"diz_algo_mfnr", "diz_algo_mfnr"}, 9, 3, 1, 3, {"5", "3", "3"}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        ProjectRig r("51609");
+        r.init(0);
+        decisionResult_info_t& res = decided(r, 0, 1, c.in);
+        res.mMultiFrameCount = 5;
+        res.mDizBracketMode = 7;
+        r.frameParams.setValue("quick_shot_mode", "1");
+        P51609::updateQuickShotParams(r.rig.input, res, nullptr);
+        EXPECT_EQ(res.mDizAlgoFlag, c.out) << i;
+        EXPECT_EQ(res.mDizDecisionSceneMode, c.scene) << i;
+        EXPECT_EQ(res.mDizDecisionFeatureType, c.featureType) << i;
+        EXPECT_EQ(res.mMultiFrameCount, c.frames) << i;
+        EXPECT_EQ(res.mPreCollectFrameCount, c.preCollect) << i;
+        EXPECT_EQ(res.mDizBracketMode, 0) << i;
+        std::vector<std::string> keys, zsl;
+        for (const auto& e : res.resultVector) {
+            keys.push_back(e.key);
+            if (e.key == "previewdecision_zsl_frame_cnt") zsl.push_back(e.value);
+        }
+        const std::vector<std::string> head(keys.begin(), keys.begin() + 7);
+        EXPECT_EQ(head, (std::vector<std::string>{"algo_remapping_is_remapped", "algo_remapping_remap_cause",
+                                                  "algo_remapping_original_type", "algo_remapping_is_hdr_fusion",
+                                                  "algo_remapping_remap_type", "algo_remapping_motion_scene",
+                                                  "previewdecision_ais_state"}))
+            << i;
+        EXPECT_EQ(resultParam(res, "algo_remapping_original_type"), "64") << i;
+        EXPECT_EQ(zsl, c.zsl) << i;
+    }
+    // The HAL figure -1 reuses the last one.
+    ProjectRig r("51609");
+    r.init(0);
+    r.frameParams.setValue("runtime_hal_memory_size", std::to_string(3LL << 30));
+    P51609::updateQuickShotParams(r.rig.input, decided(r, 0, 1), nullptr);
+    r.frameParams.setValue("runtime_hal_memory_size", "-1");
+    P51609::updateQuickShotParams(r.rig.input, decided(r, 0, 1), nullptr);
+    EXPECT_EQ(DizPreviewDecision::sHalMemory.load(), 3LL << 30);
+}
+
+TEST_F(Project51609, FrameRulesIntervalForbiddenAndFrameCount) {
+    const char* interval = R"({"global": {"com.tavro.diz.params.isIntervalshot.threshold": 5,
+        "com.tavro.diz.params.quickshot.threshold": [5, 10, 2400, 3800, 3500]}})";
+    struct Case {
+        int totalMemory;
+        long long availMiB;
+        const char* repeat;  // "interval_capture_repeat"
+        std::vector<std::string> algos;
+        bool extension;
+        const char* forbidden;
+        int frames;
+        bool rule;  // the project's quick-shot rule ran (a queued capture switches)
+    };
+    const std::vector<std::string> mfnr = {"diz_algo_mfnr"};
+    const std::vector<std::string> coupled = {"diz_algo_mfnr", "diz_algo_couple_hdr"};
+    const Case cases[] = {
+        {8192, 760, "5", mfnr, false, "false", 2, true},
+        {8192, 749, "5", mfnr, false, "true", 2, false},
+        {8193, 999, "5", mfnr, false, "true", 2, false},
+        {8193, 1000, "5", coupled, true, "false", 2, true},
+        {8193, 1000, "5", coupled, false, "false", 2, true},
+        {8193, 1000, "5", {"diz_algo_hdr"}, false, "false", 6, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        DIZJsonParser::clearJsonValues();
+        ProjectRig r("51609", interval);
+        r.init(0);
+        decisionResult_info_t& res = decided(r, 0, 1, c.algos);
+        res.mMultiFrameCount = 6;
+        res.mMFSRFrameCount = 2;
+        r.set("totalMemory", c.totalMemory);
+        r.set("currentPipeline", 2);
+        r.frameParams.setValue("interval_capture_repeat", c.repeat);
+        r.frameParams.setValue("is_from_camera_extension", c.extension ? "1" : "0");
+        r.rig.input.mAvailableMemory = c.availMiB * kMiB;
+        P51609::sPendingCaptureCount.store(1);
+        r.rig.decision->updateOtherParams(r.rig.input, res, nullptr);
+        const std::string at = "row " + std::to_string(i);
+        EXPECT_EQ(resultParam(res, "previewdecision_capture_forbidden"), c.forbidden) << at;
+        EXPECT_EQ(resultParam(res, "algo_remapping_is_remapped") == "1", c.rule) << at;
+        if (!c.rule) EXPECT_EQ(res.mMultiFrameCount, c.frames) << at;
+        EXPECT_EQ(res.mMasterPipeline, 2) << at;
+    }
+}
+
+TEST_F(Project51609, IntervalShotsPastTheThresholdAskForMfnr) {
+    struct Case {
+        const char* json;
+        const char* repeat;
+        bool asked;
+    };
+    const char* five = R"({"global": {"com.tavro.diz.params.isIntervalshot.threshold": 5}})";
+    const Case cases[] = {{five, "6", true}, {five, "5", false}, {"{}", "100", false}};
+    for (const Case& c : cases) {
+        DIZJsonParser::clearJsonValues();
+        ProjectRig r("51609", c.json);
+        r.init(0);
+        decisionResult_info_t& res = decided(r, 0, 1, {"diz_algo_hdr"});
+        // The base's switch rewrites a capture of another type than MFNR.
+        res.mDizDecisionFeatureType = 10;
+        r.frameParams.setValue("interval_capture_repeat", c.repeat);
+        r.rig.input.mAvailableMemory = 8LL << 30;
+        decisionResult_info_t probe = res;
+        const bool baseSwitches = r.rig.decision->DizPreviewDecisionTree::switchToMFNR(r.rig.input, probe, nullptr);
+        r.rig.decision->updateOtherParams(r.rig.input, res, nullptr);
+        EXPECT_EQ(res.mDizDecisionFeatureType != 10, c.asked && baseSwitches) << c.repeat;
+    }
+}
+
+TEST_F(Project51609, HooksCountCapturesInFlight) {
+    ProjectRig r("51609");
+    r.init(0);
+    P51609& d = decisionOf(r);
+    P51609::sPendingCaptureCount.store(4);
+    r.init(0);
+    EXPECT_EQ(P51609::sPendingCaptureCount.load(), 0);
+    android::DIZParamsHolder params;
+    d.beforeCapture(&params);
+    EXPECT_EQ(P51609::sPendingCaptureCount.load(), 1);
+    EXPECT_TRUE(android::DIZQmv::getInstance()->journal().empty());
+    Tree::mAlgoFlagCnt[DIZ_ALGO_MERGE_HDR].store(1);
+    d.beforeCapture(&params);
+    Tree::mAlgoFlagCnt[DIZ_ALGO_MERGE_HDR].store(0);
+    EXPECT_EQ(P51609::sPendingCaptureCount.load(), 2);
+    const auto journal = android::DIZQmv::getInstance()->journal();
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].rfind("acquire 55 2000 -> ", 0), 0u) << journal[0];
+    android::AlgoProcessData request;
+    d.afterCapture(&request);
+    d.afterCapture(&request);
+    d.afterCapture(&request);
+    EXPECT_EQ(P51609::sPendingCaptureCount.load(), -1);
+}
+
+TEST_F(Project51609, AddFrameAndProcessingHints) {
+    const char* triggers = R"({"com.tavro.diz.params.availmemory.trigger": [2048, 2048]})";
+    struct Case {
+        bool start;  // onStartCapture, else beforeProcess
+        int mode, cameraId;
+        std::map<std::string, std::string> params;
+        bool client, superNight;
+        int action;             // -1: no hint asked
+        const char* cropType;   // "" not written
+        const char* request;    // "capture_request", "" not written
+    };
+    const std::string enough = "2147483649";
+    const Case cases[] = {
+        {true, 0, 0, {{"avai_memory", enough}}, true, false, -1, "", ""},
+        {true, 0, 0, {{"avai_memory", "2147483648"}}, true, false, 0, "", ""},
+        {true, 2, 0, {{"avai_memory", enough}}, true, false, 9, "", ""},
+        {true, 3, 0, {{"avai_memory", enough}}, true, false, 12, "", ""},
+        {true, 3, 0, {{"avai_memory", "0"}}, false, false, -1, "", ""},
+        {false, 0, 0, {{"is_io_pressure_high", "1"}}, true, false, 0, "", "h"},
+        {false, 2, 0, {{"cpu_loading", "94"}, {"ais_state", "3"}}, true, false, 5, "", "h"},
+        {false, 0, 0, {{"cpu_loading", "86"}, {"ais_state", "3"}}, true, false, 0, "", "h"},
+        {false, 2, 0, {{"super_night_scene", "15"}, {"avai_memory", enough}}, true, false, 8, "", "h"},
+        {false, 0, 0, {{"super_night_scene", "15"}, {"avai_memory", enough}}, true, false, 7, "", "h"},
+        {false, 1, 0, {{"is_io_pressure_high", "1"}}, true, false, 0, "2", "h"},
+        {false, 1, 0, {{"is_io_pressure_high", "1"}, {"is_from_camera_extension", "1"}}, true, true, 0, "3", "h"},
+        {false, 1, 0, {{"is_io_pressure_high", "1"}, {"is_from_camera_extension", "1"}}, true, false, 0, "", "h"},
+        {false, 9, 1, {{"is_io_pressure_high", "1"}}, true, false, 0, "2", "h"},
+        // Without a client no hint is asked and the handle is -1.
+        {false, 0, 0, {{"is_io_pressure_high", "1"}}, false, false, -1, "", "-1"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        ProjectRig r("51609", triggers);
+        r.init(c.mode, {{"total_memory", "1048576"}});
+        android::DIZTunelo client("request");
+        android::DIZParamsHolder holder;
+        if (c.client) holder.setValue("vrms_ptr", addressOf51609(&client));
+        for (const auto& kv : c.params) holder.setValue(kv.first, kv.second);
+        android::AlgoProcessData request;
+        request.capMode = static_cast<android::DIZCapMode>(c.mode);
+        request.cameraId = c.cameraId;
+        request.pParamsHolder = &holder;
+        if (c.superNight) request.enabledAlgoList.push_back(DIZ_ALGO_SUPERNIGHT);
+        holder.setValue("decision_ptr", "1");
+        android::DIZTunelo::clearCalls();
+        const int64_t handle = c.start ? r.rig.decision->onStartCapture(&request) : r.rig.decision->beforeProcess(&request);
+        const auto calls = android::DIZTunelo::calls();
+        const std::string at = "row " + std::to_string(i);
+        if (c.action == -1) {
+            EXPECT_TRUE(calls.empty()) << at;
+            EXPECT_EQ(handle, -1) << at;
+        } else {
+            ASSERT_EQ(calls.size(), 1u) << at;
+            EXPECT_EQ(calls[0].action, c.action) << at;
+            EXPECT_EQ(calls[0].durationMs, c.start ? 2000 : 8000) << at;
+            EXPECT_EQ(handle, calls[0].handle) << at;
+        }
+        EXPECT_EQ(holder.getValue("crop_type"), c.cropType) << at;
+        const std::string stored = *c.request == 'h' ? std::to_string(handle) : c.request;
+        EXPECT_EQ(holder.getValue("capture_request"), stored) << at;
+        // afterCapture or afterProcess releases the hint once, nothing without one.
+        if (c.start) {
+            r.rig.decision->afterCapture(&request);
+            EXPECT_EQ(decisionOf(r).mAddFrameTuneloRequest.load(), -1) << at;
+        } else {
+            r.rig.decision->afterProcess(&request);
+        }
+        int released = 0;
+        for (const auto& call : android::DIZTunelo::calls())
+            if (call.op == "release" && call.client == &client && call.handle == handle && handle != -1) ++released;
+        EXPECT_EQ(released, c.action == -1 ? 0 : 1) << at;
+        EXPECT_EQ(android::DIZTunelo::activeHints(), 0u) << at;
+        request.pParamsHolder = nullptr;
+    }
+}
+
+TEST_F(Project51609, InitReadsTheQuickShotKeyOfTheModeAndRawValue) {
+    const char* keys = R"({"global": {
+        "com.tavro.diz.params.quickshot.threshold": [1, 1, 1, 1, 1],
+        "com.tavro.diz.params.quickshot.threshold.master": [2, 2, 2, 2, 2],
+        "com.tavro.diz.params.quickshot.threshold.rearbokeh": [3, 3, 3, 3, 3],
+        "com.tavro.diz.params.quickshot.threshold.rawmax": [4, 4, 4, 4, 4]}})";
+    struct Case {
+        int mode;
+        const char* raw;
+        int key;
+    };
+    const Case cases[] = {{7, "hq_raw", 4}, {7, "HQ_RAW", 2}, {7, "hq_raw1", 2}, {7, "", 2},
+                          {2, "hq_raw", 3}, {3, "", 1},       {0, "hq_raw", 1}};
+    for (const Case& c : cases) {
+        DIZJsonParser::clearJsonValues();
+        ProjectRig r("51609", keys);
+        r.init(c.mode, {{"raw_value", c.raw}});
+        EXPECT_EQ(r.rig.decision->mQuickShotInfo.quickShotThreshold[0], c.key) << c.mode << " " << c.raw;
+        EXPECT_EQ(r.rig.decision->mQuickShotInfo.switchNewQuickShot, 1);
+    }
+    DIZJsonParser::clearJsonValues();
+    ProjectRig r("51609");
+    r.init(0);
+    EXPECT_EQ(r.rig.decision->mQuickShotInfo.switchNewQuickShot, 0);
+    EXPECT_EQ(r.rig.decision->mQuickShotInfo.quickShotThreshold[2], 2400);
+}
+
+}  // namespace
