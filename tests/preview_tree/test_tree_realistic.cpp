@@ -70,7 +70,8 @@ TEST(TreeRealistic, ProjectConfigurationsAskForEveryVariable) {
     auto digest = [](const decisionResult_info_t& r) {
         return Digest{r.mDizAlgoFlag, r.mMultiFrameCount, r.mDizDecisionSceneMode, r.resultVector.size()};
     };
-    for (const char* code : {"51203", "51327", "52813", "51406"}) {
+    // The projects whose variables are rows of the shared table.
+    for (const char* code : {"51203", "51327", "52813", "51406", "53041", "51425"}) {
         Digest plain;
         {
             const std::string path = dir + "/plain.json";
