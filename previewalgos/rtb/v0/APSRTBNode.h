@@ -118,6 +118,9 @@ public:
     void getConfigHalCoeffData(AlgoPreviewProcessData* frame, paral::ConfigHalCoeff& coefficients, std::string key);
     // Motion samples of the frame to the library (the tail of getInputMetaData).
     int setRtbOISParams(AlgoPreviewProcessData* frame);
+    // The gyro tag into the work arrays and the start of frame; the sample nearest to it into
+    // nearest (three floats) and the files when dump is set. False when the tag is absent.
+    bool readGyroSamples(camera_metadata* meta, DIZVendorTagMap* tags, bool spacedLine, bool dump, float* nearest);
     // Low light of a mono-portrait frame: covered becomes low light.
     void monoLowLight();
     bool yuvCmpWrapper(DizBufferPlanes* planes, uint32_t masterIndex, uint32_t slaveIndex);
@@ -254,5 +257,14 @@ int32_t rtbToInt(float v);
 
 // A global JSON value of the tuning store and its element count (null when absent).
 const void* rtbJsonValues(const char* key, size_t* count);  // the last frame's 3x-fallback state
+
+// Motion-sample readers shared by the generations: a named tag's bytes into a zeroed copy of
+// capacity bytes (false when absent); the first min(activeNum, 100) OIS samples as Hall floats
+// and stamps, and the first min(activeNum, 30) gyro samples (their counts); the frame's
+// ANDROID_SENSOR_TIMESTAMP (0 when absent).
+bool rtbCopyTag(camera_metadata* meta, DIZVendorTagMap* tags, const char* name, uint8_t* copy, size_t capacity);
+int rtbConvertHallSamples(const uint8_t* payload, float* x, float* y, uint64_t* ts, bool infoLevel);
+int rtbConvertGyroSamples(const uint8_t* payload, float* xyz, uint64_t* ts, bool spacedLine);
+int64_t rtbSensorTimestamp(camera_metadata* meta);
 
 }  // namespace android

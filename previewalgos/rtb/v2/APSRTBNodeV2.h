@@ -69,6 +69,10 @@ public:
     int getBlurIntensity(int scene, int width, int distance);
     int adjustBlurLevelDynamic(rtb::rtb_process_params_v2_t* params);
     void getFnum(int level);
+    // The frame's gyro, OIS and AF DAC samples to the library: 0, or -1 without metadata.
+    int setRtbOISParams(AlgoPreviewProcessData* frame);
+    // The camera's Hall coefficients from the JSON key's seven triples (by mode, 6x fallback 1).
+    void getRtbHalCoeffData(AlgoPreviewProcessData* frame, paral::ConfigHalCoeff& out, std::string key);
     void fillImagedata(rtb::image_data_t& image, DizBufferPlanes& planes);
     void formatConvert(DizBufferPlanes& planes, rtb::image_data_t* image);
 
@@ -91,6 +95,11 @@ public:
     RTBWorkerThreads m_workerThreads{};
     rtb::rtb_process_params_v2_t m_paramsV2{};
     uint32_t m_occlusionFrames = 0;
+    // The OIS hand-over (the master's samples are in m_oisX, m_oisY, m_oisTs).
+    rtb::rtb_ois_block_v2_t m_oisBlockV2{};
+    float m_slaveOisX[100] = {};
+    float m_slaveOisY[100] = {};
+    uint64_t m_slaveOisTs[100] = {};
 };
 
 // The 6x-fallback state of the last frame seen.

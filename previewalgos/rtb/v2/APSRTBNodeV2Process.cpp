@@ -301,6 +301,7 @@ int APSRTBNodeV2::doProcess(AlgoPreviewProcessData* frame) {
     // The new calibration reaches the library with this frame's calls.
     if (m_isUpdParams != 0) updInitializeParams(frame);
     getBlurIntensity(frame);
+    setRtbOISParams(frame);
     const int64_t start = v2ClockMs();
     m_currentMsg = 0;
 
