@@ -89,6 +89,18 @@ public:
 
     // Per-frame and init-time metadata.
     int getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* meta);
+    // Pieces of the metadata readers: the 111192-byte input record (false without one), the
+    // sensor name with its ISP-gain switch, frame cap and ISP gain, the face tag, the focus
+    // region (the centred square for type-3 frames when asked), the preview orientation, the
+    // faces scaled to the master buffer, and the slave entry's faces into its image record.
+    bool readInputMetadata(camera_metadata* m0, DIZVendorTagMap* tags, BokehMetaData* meta);
+    void readSensorGain(camera_metadata* m0, DIZVendorTagMap* tags);
+    void readFaceTag(camera_metadata* m0, DIZVendorTagMap* tags, BokehMetaData* meta, bool errorLine);
+    void readFocusRoi(AlgoPreviewProcessData* frame, camera_metadata* m0, DIZVendorTagMap* tags, BokehMetaData* meta,
+                      bool typeSquare);
+    void readOrientation(camera_metadata* m0, DIZVendorTagMap* tags, BokehMetaData* meta);
+    void scaleFaces(AlgoPreviewProcessData* frame, BokehMetaData* meta);
+    void fillSlaveFaces(const CameraMetadataDIZ& se, rtb::image_data_t& s);
     int getCameraStreamInfo(AlgoPreviewProcessData* frame, rtb::image_data_t* master, rtb::image_data_t* slave,
                             rtb::image_data_t* output);
     int getCameraImageInfo(AlgoPreviewProcessData* frame);
