@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -140,6 +141,13 @@ public:
     // Debug dumps: switches, images, the parameter text and the metadata records.
     void setDumpInfo();
     int dumpRtb(rtb::image_data_t* image, int index, int frameNumber, std::string name);
+    int dumpRtbIn(const std::string& folder, rtb::image_data_t* image, int index, int frameNumber,
+                  const std::string& name);
+    // Parameter-text pieces both generations write: the master, focus and blur lines, and the
+    // OIS lines of the samples in use (the character count added to size).
+    static void paramTextHead(FILE* f, int& size, const rtb::image_data_t& master, int32_t outputHeight,
+                              const int32_t* rtFocus, int32_t blur);
+    void paramTextOis(FILE* f, int& size);
     int dumpPreviewParamTxt(AlgoPreviewProcessData* frame);
     void bokehDumpQInputMetadata(InputMetadataBokehDIZ* meta);
     void rtbDumpQFocusRoiInfo(QFocusRoiInfo* roi);
@@ -269,6 +277,9 @@ int32_t rtbToInt(float v);
 
 // A global JSON value of the tuning store and its element count (null when absent).
 const void* rtbJsonValues(const char* key, size_t* count);  // the last frame's 3x-fallback state
+
+// One line of a parameter text; its length is added to size.
+__attribute__((format(printf, 3, 4))) void rtbTextLine(FILE* f, int& size, const char* format, ...);
 
 // Motion-sample readers shared by the generations: a named tag's bytes into a zeroed copy of
 // capacity bytes (false when absent); the first min(activeNum, 100) OIS samples as Hall floats

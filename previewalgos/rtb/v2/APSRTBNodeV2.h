@@ -84,6 +84,10 @@ public:
     int setRtbOISParams(AlgoPreviewProcessData* frame);
     // The camera's Hall coefficients from the JSON key's seven triples (by mode, 6x fallback 1).
     void getRtbHalCoeffData(AlgoPreviewProcessData* frame, paral::ConfigHalCoeff& out, std::string key);
+    // Debug dumps under the host's dump folder (the count steps once per frame with a dump).
+    int dumpRtb(rtb::image_data_t* image, int index, int frameNumber, std::string name);
+    void dumpFrameImage(rtb::image_data_t* image, int frameNumber, const char* name, const char* pointerLine);
+    int dumpPreviewParamTxt(AlgoPreviewProcessData* frame);
     void fillImagedata(rtb::image_data_t& image, DizBufferPlanes& planes);
     void formatConvert(DizBufferPlanes& planes, rtb::image_data_t* image);
 
