@@ -35,6 +35,17 @@ inline std::vector<std::string> rtbDumpFiles(const std::string& prefix) {
     std::sort(names.begin(), names.end());
     return names;
 }
+// Dump indexes of one frame's image files ("idx_<frame>_<name>_<index>.yuv"), highest first.
+inline std::vector<int> rtbDumpIndexes(int frame, const std::string& name) {
+    std::vector<int> out;
+    const std::string key = "_idx_" + std::to_string(frame) + "_" + name + "_";
+    for (const std::string& n : rtbDumpFiles("IMG")) {
+        const size_t at = n.find(key);
+        if (at != std::string::npos) out.push_back(std::stoi(n.substr(at + key.size())));
+    }
+    std::sort(out.rbegin(), out.rend());
+    return out;
+}
 inline void removeRtbDumps(const std::string& prefix) {
     for (const std::string& n : rtbDumpFiles(prefix)) ::remove((rtbDumpFolder() + n).c_str());
 }

@@ -6,6 +6,7 @@
 #include <system/camera_metadata.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -69,6 +70,32 @@ inline std::vector<uint8_t> calibBlob(const char* vendor, uint32_t size, uint8_t
 }
 
 inline uint8_t rtbPattern(int x, int y) { return uint8_t((x * 37 + y * 91 + (x * y) % 17) % 251); }
+
+// A gyro payload: sample i has x = i, y = 2i, z = 3i and the given time stamp.
+inline std::vector<uint8_t> rtbGyroPayload(int32_t active, int64_t sof, const std::vector<uint64_t>& stamps) {
+    std::vector<uint8_t> p(2896, 0);
+    std::memcpy(p.data(), &active, 4);
+    std::memcpy(p.data() + 8, &sof, 8);
+    for (size_t i = 0; i < stamps.size() && i < 120; ++i) {
+        const float xyz[3] = {float(i), float(2 * i), float(3 * i)};
+        std::memcpy(p.data() + 16 + 24 * i, xyz, sizeof(xyz));
+        std::memcpy(p.data() + 32 + 24 * i, &stamps[i], 8);
+    }
+    return p;
+}
+
+// An OIS payload of (hall x, hall y, time stamp) samples.
+inline std::vector<uint8_t> rtbOisPayload(const std::vector<std::array<uint64_t, 3>>& samples) {
+    std::vector<uint8_t> p(1608, 0);
+    const int32_t active = int32_t(samples.size());
+    std::memcpy(p.data(), &active, 4);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const uint32_t hall[2] = {uint32_t(samples[i][0]), uint32_t(samples[i][1])};
+        std::memcpy(p.data() + 8 + 16 * i, hall, 8);
+        std::memcpy(p.data() + 16 + 16 * i, &samples[i][2], 8);
+    }
+    return p;
+}
 
 class RtbFrame : public PreviewTestFrame {
 public:

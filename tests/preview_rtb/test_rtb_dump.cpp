@@ -25,17 +25,6 @@ protected:
         removeRtbDumps("VID");
         RtbNodeTest::TearDown();
     }
-    // The image files of frame number and name, by their dump index ("idx_<frame>_<name>_<index>.yuv").
-    static std::vector<int> indexes(int frame, const std::string& name) {
-        std::vector<int> out;
-        const std::string key = "_idx_" + std::to_string(frame) + "_" + name + "_";
-        for (const std::string& n : rtbDumpFiles("IMG")) {
-            const size_t at = n.find(key);
-            if (at != std::string::npos) out.push_back(std::stoi(n.substr(at + key.size())));
-        }
-        std::sort(out.rbegin(), out.rend());
-        return out;
-    }
 };
 
 TEST_F(RtbDump, ImageDumpsFollowTheCountAndTheSwitches) {
@@ -64,7 +53,7 @@ TEST_F(RtbDump, ImageDumpsFollowTheCountAndTheSwitches) {
             RtbFrame frame(int32_t(20 + i));
             EXPECT_EQ(node->doProcess(&frame.data), 0);
             for (const char* image : {"RTB_master", "RTB_slave", "RTB_output"})
-                EXPECT_EQ(indexes(int(20 + i), image), c.frames[i]) << image << " frame " << i;
+                EXPECT_EQ(rtbDumpIndexes(int(20 + i), image), c.frames[i]) << image << " frame " << i;
         }
         release();
         removeRtbDumps("IMG");

@@ -18,32 +18,6 @@ using android::rtb::RtbSampleFiles;
 constexpr const char* kGyroTag = "com.tavro.camera.gyro.value.gyrotoeis";
 constexpr const char* kOisTag = "com.tavro.camera.ois.value.oistoeis";
 
-// A gyro payload: sample i has x = i, y = 2i, z = 3i and the given time stamp.
-std::vector<uint8_t> gyroPayload(int32_t active, int64_t sof, const std::vector<uint64_t>& stamps) {
-    std::vector<uint8_t> p(2896, 0);
-    std::memcpy(p.data(), &active, 4);
-    std::memcpy(p.data() + 8, &sof, 8);
-    for (size_t i = 0; i < stamps.size() && i < 120; ++i) {
-        const float xyz[3] = {float(i), float(2 * i), float(3 * i)};
-        std::memcpy(p.data() + 16 + 24 * i, xyz, sizeof(xyz));
-        std::memcpy(p.data() + 32 + 24 * i, &stamps[i], 8);
-    }
-    return p;
-}
-
-// An OIS payload of (hall x, hall y, time stamp) samples.
-std::vector<uint8_t> oisPayload(const std::vector<std::array<uint64_t, 3>>& samples) {
-    std::vector<uint8_t> p(1608, 0);
-    const int32_t active = int32_t(samples.size());
-    std::memcpy(p.data(), &active, 4);
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const uint32_t hall[2] = {uint32_t(samples[i][0]), uint32_t(samples[i][1])};
-        std::memcpy(p.data() + 8 + 16 * i, hall, 8);
-        std::memcpy(p.data() + 16 + 16 * i, &samples[i][2], 8);
-    }
-    return p;
-}
-
 class RtbMotion : public RtbNodeTest {
 protected:
     void SetUp() override {
@@ -66,10 +40,10 @@ protected:
         RtbFrame frame(7);
         std::vector<uint64_t> stamps;
         for (int i = 0; i < std::max(gyroCount, 0); ++i) stamps.push_back(uint64_t(100 * (i + 1)));
-        frame.setTagBytes(0, kGyroTag, gyroPayload(gyroCount, sof, stamps).data(), 2896);
-        const auto master = oisPayload({{100, 65535, 100}, {32769, 32768, 200}, {7, 8, 300}});
+        frame.setTagBytes(0, kGyroTag, rtbGyroPayload(gyroCount, sof, stamps).data(), 2896);
+        const auto master = rtbOisPayload({{100, 65535, 100}, {32769, 32768, 200}, {7, 8, 300}});
         frame.setTagBytes(0, kOisTag, master.data(), master.size());
-        const auto slave = oisPayload({{5, 6, 240}});
+        const auto slave = rtbOisPayload({{5, 6, 240}});
         frame.setTagBytes(1, kOisTag, slave.data(), slave.size());
         frame.setTag(0, "com.tavro.af.dac.value", std::vector<int32_t>{11, 22, 33});
         frame.setAndroidTag(0, ANDROID_SENSOR_TIMESTAMP, std::vector<int64_t>{123456});
@@ -105,7 +79,7 @@ TEST_F(RtbMotion, NearestSamplesAndCoefficientsGoToTheLibrary) {
     DIZJsonParser::loadJsonString(R"({"com.tavro.rear.bokeh.slave.ois": [0.5, 0.25, 99.0]})");
     standin_journal_clear(kRtbLib);
     RtbFrame bare(8);
-    const auto master = oisPayload({{1, 1, 100000}, {2, 2, 200000}});
+    const auto master = rtbOisPayload({{1, 1, 100000}, {2, 2, 200000}});
     bare.setTagBytes(0, kOisTag, master.data(), master.size());
     node->doProcess(&bare.data);
     EXPECT_EQ(journalWith("ois master"), std::vector<std::string>{"ois master 1 hall 1 1" + coeff});

@@ -38,7 +38,7 @@ protected:
         android::masterOcclusionRet = android::slaveOcclusionRet = 0;
         RtbV2Test::TearDown();
     }
-    // An initialised node whose subject stands in range (the metadata reader's fields).
+    // An initialised node whose subject (55 cm, ISO 100 in the frame's metadata) stands in range.
     APSRTBNodeV2* started() {
         APSRTBNodeV2* node = make();
         RtbFrame init(0, kV2W, kV2H);
@@ -46,7 +46,7 @@ protected:
         EXPECT_EQ(node->m_rtbEngineInitialized, 1u);
         node->m_frameNeedToSkip = 0;
         node->rtbDistanceThres[0] = 400, node->rtbDistanceThres[1] = 30;
-        node->m_paramsV2.master.object_distance = 100;
+        node->rtbLowLightTriggerIso[0] = 6000, node->rtbLowLightTriggerIso[1] = 5600;
         return node;
     }
 };
@@ -55,6 +55,8 @@ TEST_F(RtbV2Frame, TheEffectBlursTheMasterInPlaceOnceTheFirstMessageIsAccepted) 
     APSRTBNodeV2* node = started();
     // First frame: the change from "none yet" is held, the frame goes back unrendered.
     RtbFrame first(1, kV2W, kV2H);
+    first.meta.cameraMetadata[0].focusDistCm = 100.0f;
+    first.writeMeta();
     const auto master1 = first.luma(0);
     EXPECT_EQ(node->doProcess(&first.data), 0);
     EXPECT_EQ(first.data.processDataResult.previewResult.result, -1);
@@ -62,6 +64,8 @@ TEST_F(RtbV2Frame, TheEffectBlursTheMasterInPlaceOnceTheFirstMessageIsAccepted) 
     EXPECT_EQ(node->m_lastBokehMsg, -1);
     // Second frame: accepted, rendered, and the identity written back as the time stamps.
     RtbFrame second(2, kV2W, kV2H);
+    second.meta.cameraMetadata[0].focusDistCm = 100.0f;
+    second.writeMeta();
     const auto master2 = second.luma(0);
     EXPECT_EQ(node->doProcess(&second.data), 0);
     EXPECT_EQ(second.data.processDataResult.previewResult.result, 1);
@@ -75,7 +79,9 @@ TEST_F(RtbV2Frame, TheEffectBlursTheMasterInPlaceOnceTheFirstMessageIsAccepted) 
               (std::vector<std::string>{"process type=0 inputs=3 depth=480x320 upd=0",
                                         "process type=0 inputs=3 depth=480x320 upd=0"}));
     EXPECT_EQ(journalWith("process type=1"),
-              (std::vector<std::string>{"process type=1 inputs=3 blur=96 unface=0 identity=1001",
+              // The intensity is taken before the frame's distance is read: the first frame
+              // sees none and gets 100.
+              (std::vector<std::string>{"process type=1 inputs=3 blur=100 unface=0 identity=1001",
                                         "process type=1 inputs=3 blur=96 unface=0 identity=1002"}));
     const auto lines = messages();
     EXPECT_TRUE(has(lines, "blurIntensity:96"));  // the default table at 100 cm

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -89,6 +90,18 @@ public:
 
     // Per-frame and init-time metadata.
     int getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* meta);
+    // Pieces of the metadata readers: the 111192-byte input record (false without one), the
+    // sensor name with its ISP-gain switch, frame cap and ISP gain, the face tag, the focus
+    // region (the centred square for type-3 frames when asked), the preview orientation, the
+    // faces scaled to the master buffer, and the slave entry's faces into its image record.
+    bool readInputMetadata(camera_metadata* m0, DIZVendorTagMap* tags, BokehMetaData* meta);
+    void readSensorGain(camera_metadata* m0, DIZVendorTagMap* tags);
+    void readFaceTag(camera_metadata* m0, DIZVendorTagMap* tags, BokehMetaData* meta, bool errorLine);
+    void readFocusRoi(AlgoPreviewProcessData* frame, camera_metadata* m0, DIZVendorTagMap* tags, BokehMetaData* meta,
+                      bool typeSquare);
+    void readOrientation(camera_metadata* m0, DIZVendorTagMap* tags, BokehMetaData* meta);
+    void scaleFaces(AlgoPreviewProcessData* frame, BokehMetaData* meta);
+    void fillSlaveFaces(const CameraMetadataDIZ& se, rtb::image_data_t& s);
     int getCameraStreamInfo(AlgoPreviewProcessData* frame, rtb::image_data_t* master, rtb::image_data_t* slave,
                             rtb::image_data_t* output);
     int getCameraImageInfo(AlgoPreviewProcessData* frame);
@@ -118,6 +131,9 @@ public:
     void getConfigHalCoeffData(AlgoPreviewProcessData* frame, paral::ConfigHalCoeff& coefficients, std::string key);
     // Motion samples of the frame to the library (the tail of getInputMetaData).
     int setRtbOISParams(AlgoPreviewProcessData* frame);
+    // The gyro tag into the work arrays and the start of frame; the sample nearest to it into
+    // nearest (three floats) and the files when dump is set. False when the tag is absent.
+    bool readGyroSamples(camera_metadata* meta, DIZVendorTagMap* tags, bool spacedLine, bool dump, float* nearest);
     // Low light of a mono-portrait frame: covered becomes low light.
     void monoLowLight();
     bool yuvCmpWrapper(DizBufferPlanes* planes, uint32_t masterIndex, uint32_t slaveIndex);
@@ -125,6 +141,13 @@ public:
     // Debug dumps: switches, images, the parameter text and the metadata records.
     void setDumpInfo();
     int dumpRtb(rtb::image_data_t* image, int index, int frameNumber, std::string name);
+    int dumpRtbIn(const std::string& folder, rtb::image_data_t* image, int index, int frameNumber,
+                  const std::string& name);
+    // Parameter-text pieces both generations write: the master, focus and blur lines, and the
+    // OIS lines of the samples in use (the character count added to size).
+    static void paramTextHead(FILE* f, int& size, const rtb::image_data_t& master, int32_t outputHeight,
+                              const int32_t* rtFocus, int32_t blur);
+    void paramTextOis(FILE* f, int& size);
     int dumpPreviewParamTxt(AlgoPreviewProcessData* frame);
     void bokehDumpQInputMetadata(InputMetadataBokehDIZ* meta);
     void rtbDumpQFocusRoiInfo(QFocusRoiInfo* roi);
@@ -254,5 +277,17 @@ int32_t rtbToInt(float v);
 
 // A global JSON value of the tuning store and its element count (null when absent).
 const void* rtbJsonValues(const char* key, size_t* count);  // the last frame's 3x-fallback state
+
+// One line of a parameter text; its length is added to size.
+__attribute__((format(printf, 3, 4))) void rtbTextLine(FILE* f, int& size, const char* format, ...);
+
+// Motion-sample readers shared by the generations: a named tag's bytes into a zeroed copy of
+// capacity bytes (false when absent); the first min(activeNum, 100) OIS samples as Hall floats
+// and stamps, and the first min(activeNum, 30) gyro samples (their counts); the frame's
+// ANDROID_SENSOR_TIMESTAMP (0 when absent).
+bool rtbCopyTag(camera_metadata* meta, DIZVendorTagMap* tags, const char* name, uint8_t* copy, size_t capacity);
+int rtbConvertHallSamples(const uint8_t* payload, float* x, float* y, uint64_t* ts, bool infoLevel);
+int rtbConvertGyroSamples(const uint8_t* payload, float* xyz, uint64_t* ts, bool spacedLine);
+int64_t rtbSensorTimestamp(camera_metadata* meta);
 
 }  // namespace android

@@ -21,16 +21,15 @@ bool extraDumps(const APSRTBNode& n) {
     return n.m_eisDump != 0 || DIZDump::mDebugUIPreviewDumpOpen || (n.m_dumpAnimaEnable && n.m_zoomChanged != 0);
 }
 
-// One line of the parameter text; its length is added to size.
-__attribute__((format(printf, 3, 4))) void printLine(FILE* f, int& size, const char* format, ...) {
+}  // namespace
+
+void rtbTextLine(FILE* f, int& size, const char* format, ...) {
     va_list args;
     va_start(args, format);
     const int n = std::vfprintf(f, format, args);
     va_end(args);
     if (n > 0) size += n;
 }
-
-}  // namespace
 
 void APSRTBNode::setDumpInfo() {
     m_dumpCount = nodeDebugProperty("cam.diz.bokeh.dumpcount", 0);
@@ -39,10 +38,14 @@ void APSRTBNode::setDumpInfo() {
 }
 
 int APSRTBNode::dumpRtb(rtb::image_data_t* image, int index, int frameNumber, std::string name) {
+    return dumpRtbIn(DIZDump::getPreviewDumpPath(), image, index, frameNumber, name);
+}
+
+int APSRTBNode::dumpRtbIn(const std::string& folder, rtb::image_data_t* image, int index, int frameNumber,
+                          const std::string& name) {
     if (image == nullptr) return 0;
     char timeText[128] = {};
     getFormatTime(timeText, sizeof(timeText));
-    const std::string folder = DIZDump::getPreviewDumpPath();
     char file[256];
     std::snprintf(file, sizeof(file), "%sIMG%s_%dx%d_idx_%d_%s_%d.yuv", folder.c_str(), timeText, image->stride,
                   image->scanline, frameNumber, name.c_str(), index);
@@ -66,6 +69,33 @@ void APSRTBNode::dumpFrameImage(rtb::image_data_t* image, int frameNumber, const
     if (extraDumps(*this)) dumpRtb(image, 0, frameNumber, name);
 }
 
+void APSRTBNode::paramTextHead(FILE* f, int& size, const rtb::image_data_t& m, int32_t outputHeight,
+                               const int32_t* rt, int32_t blur) {
+    rtbTextLine(f, size, "PARAMS: start\n");
+    rtbTextLine(f, size, "metaData==>\n");
+    rtbTextLine(f, size, "--master info:\n");
+    rtbTextLine(f, size, "  image_metadata_t size(%dx%d)\n", m.width, outputHeight);
+    rtbTextLine(f, size, "  face: face_num=%d\n", m.face_num);
+    for (int i = 0; i < m.face_num && i < rtb::kRtbMaxFaces; ++i)
+        rtbTextLine(f, size, "    face[%d] coordinate(%d,%d,%d,%d),angles(%d)\n", i, m.faceROI[i][0], m.faceROI[i][1], m.faceROI[i][2],
+             m.faceROI[i][3], m.rotation);
+    rtbTextLine(f, size, "--focus info\n");
+    rtbTextLine(f, size, "  image_metadata_t:ptFocus:[%d,%d], rtFocus[%d,%d,%d,%d]\n", int(int64_t(rt[0]) + rt[2] / 2),
+         int(int64_t(rt[1]) + rt[3] / 2), rt[0], rt[1], rt[2], rt[3]);
+    rtbTextLine(f, size, "--blur info:%d\n", blur);
+}
+
+void APSRTBNode::paramTextOis(FILE* f, int& size) {
+    rtbTextLine(f, size, "--ois info\n");
+    const paral::BokehOISValue& o = m_oisBlock;
+    rtbTextLine(f, size, "  [USE] ois_enable , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n");
+    rtbTextLine(f, size, "    %d, %f, %f, %f, %f, %f \n", o.masterOisValid, double(o.masterHall[0]), double(o.masterHall[1]),
+         double(o.masterCoeff.xcoeff), double(o.masterCoeff.ycoeff), double(o.masterCoeff.zcoeff));
+    rtbTextLine(f, size, "  [USE SLAVE] ois_enable , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n");
+    rtbTextLine(f, size, "    %d, %f, %f, %f, %f, %f \n", o.slaveOisValid, double(o.slaveHall[0]), double(o.slaveHall[1]),
+         double(o.slaveCoeff.xcoeff), double(o.slaveCoeff.ycoeff), double(o.slaveCoeff.zcoeff));
+}
+
 int APSRTBNode::dumpPreviewParamTxt(AlgoPreviewProcessData* frame) {
     char timeText[128] = {};
     getFormatTime(timeText, sizeof(timeText));
@@ -75,34 +105,14 @@ int APSRTBNode::dumpPreviewParamTxt(AlgoPreviewProcessData* frame) {
     FILE* f = dizfs::fopen(file, "w");
     if (f == nullptr) return 0;
     DIZ_LOGD(ALGO_RTB, "dump APSRTBNode output:%s", file);
-    const rtb::image_data_t& m = m_params.master;
-    const int32_t* rt = m_params.rtFocus;
     int size = 0;
-    printLine(f, size, "PARAMS: start\n");
-    printLine(f, size, "metaData==>\n");
-    printLine(f, size, "--master info:\n");
-    printLine(f, size, "  image_metadata_t size(%dx%d)\n", m.width, m_params.output.height);
-    printLine(f, size, "  face: face_num=%d\n", m.face_num);
-    for (int i = 0; i < m.face_num && i < rtb::kRtbMaxFaces; ++i)
-        printLine(f, size, "    face[%d] coordinate(%d,%d,%d,%d),angles(%d)\n", i, m.faceROI[i][0], m.faceROI[i][1], m.faceROI[i][2],
-             m.faceROI[i][3], m.rotation);
-    printLine(f, size, "--focus info\n");
-    printLine(f, size, "  image_metadata_t:ptFocus:[%d,%d], rtFocus[%d,%d,%d,%d]\n", int(int64_t(rt[0]) + rt[2] / 2),
-         int(int64_t(rt[1]) + rt[3] / 2), rt[0], rt[1], rt[2], rt[3]);
-    printLine(f, size, "--blur info:%d\n", m_params.blurIntensity);
-    printLine(f, size, "--Crop info\n");
+    paramTextHead(f, size, m_params.master, m_params.output.height, m_params.rtFocus, m_params.blurIntensity);
+    rtbTextLine(f, size, "--Crop info\n");
     const rtb::rtb_camera_image_t* ci = m_params.cameraImageInfo;
-    printLine(f, size, "  image_metadata_t:cropsize master[0 0 %d %d], slave[0 0 %d %d], zoomRatio[%f]\n", ci[0].sensorCropWidth,
+    rtbTextLine(f, size, "  image_metadata_t:cropsize master[0 0 %d %d], slave[0 0 %d %d], zoomRatio[%f]\n", ci[0].sensorCropWidth,
          ci[0].sensorCropHeight, ci[1].sensorCropWidth, ci[1].sensorCropHeight, double(m_halZoomRatio));
-    printLine(f, size, "--ois info\n");
-    const paral::BokehOISValue& o = m_oisBlock;
-    printLine(f, size, "  [USE] ois_enable , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n");
-    printLine(f, size, "    %d, %f, %f, %f, %f, %f \n", o.masterOisValid, double(o.masterHall[0]), double(o.masterHall[1]),
-         double(o.masterCoeff.xcoeff), double(o.masterCoeff.ycoeff), double(o.masterCoeff.zcoeff));
-    printLine(f, size, "  [USE SLAVE] ois_enable , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n");
-    printLine(f, size, "    %d, %f, %f, %f, %f, %f \n", o.slaveOisValid, double(o.slaveHall[0]), double(o.slaveHall[1]),
-         double(o.slaveCoeff.xcoeff), double(o.slaveCoeff.ycoeff), double(o.slaveCoeff.zcoeff));
-    printLine(f, size, "PARAMS: end\n");
+    paramTextOis(f, size);
+    rtbTextLine(f, size, "PARAMS: end\n");
     DIZ_LOGD(ALGO_RTB, "dumped file: %s size: %d", file, size);
     return std::fclose(f);
 }

@@ -156,11 +156,7 @@ int APSRTBNode::getCameraImageInfo(AlgoPreviewProcessData* frame) {
     return 0;
 }
 
-int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* meta) {
-    DIZ_LOGI(ALGO_RTB, "E");
-    if (frame == nullptr || meta == nullptr || frame->inputImages.empty()) return 0;
-    camera_metadata* m0 = frame->inputImages[0].metadata;
-    DIZVendorTagMap* tags = frame->vendorTagMap;
+bool APSRTBNode::readInputMetadata(camera_metadata* m0, DIZVendorTagMap* tags, BokehMetaData* meta) {
     size_t count = 0;
     bool haveInput = false;
     // Rows 1 and 2: a first tag of the wrong size does not try the platform's.
@@ -183,11 +179,11 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
                      kPlatformInputMetaTag, count, int(sizeof(InputMetadataBokehDIZ)));
         }
     }
-    if (const void* d = tagOf(m0, tags, "com.tavro.BracketMode", &count); d != nullptr && count >= 1) {
-        std::memcpy(&m_bracketmode, d, sizeof(int32_t));
-    } else {
-        DIZ_LOGI(ALGO_RTB, "get meta data [%s] entryCount:%d fail", "com.tavro.BracketMode", int(count));
-    }
+    return haveInput;
+}
+
+void APSRTBNode::readSensorGain(camera_metadata* m0, DIZVendorTagMap* tags) {
+    size_t count = 0;
     if (const void* d = tagOf(m0, tags, "com.tavro.SensorName", &count); d != nullptr && count > 0) {
         const size_t n = strnlen(static_cast<const char*>(d), std::min<size_t>(count, sizeof(m_sensorName) - 1));
         std::memcpy(m_sensorName, d, n);
@@ -215,26 +211,32 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
             DIZ_LOGE(ALGO_RTB, "getMetadata ISP digital gain is null");
         }
     }
-    if (const void* d = tagOf(m0, tags, "com.qti.chi.statsaec.AecLux", &count); d != nullptr && count > 0) {
-        std::memcpy(&m_params.previewLuxIndex, d, sizeof(float));
-        DIZ_LOGD(LOGIC, "previewLuxIndex: %f", m_params.previewLuxIndex);
-    } else {
-        DIZ_LOGI(LOGIC, "com.qti.chi.statsaec.AecLux is NULL");
-    }
+}
+
+void APSRTBNode::readFaceTag(camera_metadata* m0, DIZVendorTagMap* tags, BokehMetaData* meta, bool errorLine) {
+    size_t count = 0;
     if (const void* d = tagOf(m0, tags, "com.tavro.PlatformFaceROIInfoDIZ", &count);
         d != nullptr && count == sizeof(PlatformFaceROIInfo)) {
         std::memcpy(&meta->faceInfo, d, sizeof(PlatformFaceROIInfo));
     } else {
-        DIZ_LOGI(ALGO_RTB, "get meta data [%s] entryCount:%zu fail", "com.tavro.PlatformFaceROIInfoDIZ", count);
+        if (errorLine)
+            DIZ_LOGE(ALGO_RTB, "get meta data [%s] entryCount:%zu fail", "com.tavro.PlatformFaceROIInfoDIZ", count);
+        else
+            DIZ_LOGI(ALGO_RTB, "get meta data [%s] entryCount:%zu fail", "com.tavro.PlatformFaceROIInfoDIZ", count);
         std::memset(&meta->faceInfo, 0, sizeof(meta->faceInfo));
     }
+}
+
+void APSRTBNode::readFocusRoi(AlgoPreviewProcessData* frame, camera_metadata* m0, DIZVendorTagMap* tags,
+                              BokehMetaData* meta, bool typeSquare) {
+    size_t count = 0;
     // Focus region: the maker's tag, a centred square for type-3 frames, else the platform's.
     if (const void* d = tagOf(m0, tags, "com.tavro.af.focus.roi", &count); d != nullptr) {
         if (count == 6) {
             std::memcpy(&meta->focusRoi, d, sizeof(QFocusRoiInfo));
             rtbDumpQFocusRoiInfo(&meta->focusRoi);
         }
-    } else if (frame->reserved4 == 3) {
+    } else if (typeSquare && frame->reserved4 == 3) {
         const int64_t W = m_pictureSize[0], H = m_pictureSize[1];
         meta->focusRoi.roiType = 0;
         meta->focusRoi.region.xmin = int32_t((W - 200) / 2);
@@ -251,12 +253,70 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
     } else {
         DIZ_LOGE(ALGO_RTB, "get meta data [com.tavro.af.focus.roi] fail");
     }
+}
+
+void APSRTBNode::readOrientation(camera_metadata* m0, DIZVendorTagMap* tags, BokehMetaData* meta) {
+    size_t count = 0;
     if (const void* d = tagOf(m0, tags, "com.tavro.preview.orientation", &count); d != nullptr && count >= 1) {
         std::memcpy(&meta->orientation, d, sizeof(int32_t));
         DIZ_LOGD(ALGO_RTB, "get meta data [%s], orientation: %d", "com.tavro.preview.orientation", meta->orientation);
     } else {
         DIZ_LOGE(ALGO_RTB, "get meta data [%s] fail", "com.tavro.preview.orientation");
     }
+}
+
+void APSRTBNode::scaleFaces(AlgoPreviewProcessData* frame, BokehMetaData* meta) {
+    if (meta->faceInfo.faceNum != 0 && m_masterIndex < frame->inputImages.size()) {
+        DizBufferDesc desc;
+        if (camDizBufferDesc(frame->inputImages[m_masterIndex].imageBuffer, &desc) == 0) {
+            // The host's record of the same 12072-byte layout.
+            static_assert(sizeof(PlatformFaceROIInfo) == sizeof(meta->faceInfo), "one face record layout");
+            auto faces = std::make_unique<PlatformFaceROIInfo>();
+            std::memcpy(faces.get(), &meta->faceInfo, sizeof(meta->faceInfo));
+            scaleFaceData2PreviewSize(int(desc.width), int(desc.height), *faces);
+            std::memcpy(&meta->faceInfo, faces.get(), sizeof(meta->faceInfo));
+            rtbDumpPlatformFaceROIInfo(&meta->faceInfo);
+        }
+    }
+}
+
+void APSRTBNode::fillSlaveFaces(const CameraMetadataDIZ& se, rtb::image_data_t& s) {
+    if (m_streamInfo[1].width == 0) m_streamInfo[1].width = 1440;
+    const int faces = std::clamp(cameraFaceCount(se), 0, rtb::kRtbMaxFaces);
+    s.face_num = faces;
+    std::memset(s.faceROI, 0, sizeof(s.faceROI));
+    const float r = float(se.ifeAppliedCrop.width) / float(m_streamInfo[1].width);
+    for (int j = 0; j < faces; ++j) {
+        int32_t face[4];
+        cameraFace(se, j, face);
+        for (int k = 0; k < 4; ++k) s.faceROI[j][k] = int32_t(uint32_t(int64_t(rtbToInt(float(face[k]) * r))));
+        DIZ_LOGD(ALGO_RTB, " %s: faceId:%d, slave FaceROI = [%d, %d, %d, %d]", __func__, j, s.faceROI[j][0],
+                 s.faceROI[j][1], s.faceROI[j][2], s.faceROI[j][3]);
+    }
+}
+
+int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* meta) {
+    DIZ_LOGI(ALGO_RTB, "E");
+    if (frame == nullptr || meta == nullptr || frame->inputImages.empty()) return 0;
+    camera_metadata* m0 = frame->inputImages[0].metadata;
+    DIZVendorTagMap* tags = frame->vendorTagMap;
+    size_t count = 0;
+    const bool haveInput = readInputMetadata(m0, tags, meta);
+    if (const void* d = tagOf(m0, tags, "com.tavro.BracketMode", &count); d != nullptr && count >= 1) {
+        std::memcpy(&m_bracketmode, d, sizeof(int32_t));
+    } else {
+        DIZ_LOGI(ALGO_RTB, "get meta data [%s] entryCount:%d fail", "com.tavro.BracketMode", int(count));
+    }
+    readSensorGain(m0, tags);
+    if (const void* d = tagOf(m0, tags, "com.qti.chi.statsaec.AecLux", &count); d != nullptr && count > 0) {
+        std::memcpy(&m_params.previewLuxIndex, d, sizeof(float));
+        DIZ_LOGD(LOGIC, "previewLuxIndex: %f", m_params.previewLuxIndex);
+    } else {
+        DIZ_LOGI(LOGIC, "com.qti.chi.statsaec.AecLux is NULL");
+    }
+    readFaceTag(m0, tags, meta, false);
+    readFocusRoi(frame, m0, tags, meta, true);
+    readOrientation(m0, tags, meta);
     if (m_supportRTBDeviceRotation != 0) {
         m_params.master.rotation = meta->orientation;
         DIZ_LOGD(ALGO_RTB, "RTB Device oriention support RTB flip: %d", meta->orientation);
@@ -278,18 +338,7 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
         }
     }
     DIZ_LOGD(ALGO_RTB, "inputImages masterIndex: %d, slaveIndex: %d", m_masterIndex, m_slaveIndex);
-    if (meta->faceInfo.faceNum != 0 && m_masterIndex < frame->inputImages.size()) {
-        DizBufferDesc desc;
-        if (camDizBufferDesc(frame->inputImages[m_masterIndex].imageBuffer, &desc) == 0) {
-            // The host's record of the same 12072-byte layout.
-            static_assert(sizeof(PlatformFaceROIInfo) == sizeof(meta->faceInfo), "one face record layout");
-            auto faces = std::make_unique<PlatformFaceROIInfo>();
-            std::memcpy(faces.get(), &meta->faceInfo, sizeof(meta->faceInfo));
-            scaleFaceData2PreviewSize(int(desc.width), int(desc.height), *faces);
-            std::memcpy(&meta->faceInfo, faces.get(), sizeof(meta->faceInfo));
-            rtbDumpPlatformFaceROIInfo(&meta->faceInfo);
-        }
-    }
+    scaleFaces(frame, meta);
     if (!haveInput) return setRtbOISParams(frame);
     const CameraMetadataDIZ* entries = meta->inputMeta.cameraMetadata;
     const int masterEntry = entries[0].cameraId == entries[0].masterCameraId ? 0 : 1;
@@ -429,18 +478,7 @@ int APSRTBNode::getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* m
             m_slaveIsY8 = camDizBufferDesc(frame->inputImages[i].imageBuffer, &desc) == 0 && desc.format == kFourccY8;
             if (m_slaveIsY8 != 0) continue;
             rtb::image_data_t& s = m_params.slave;
-            if (m_streamInfo[1].width == 0) m_streamInfo[1].width = 1440;
-            const int faces = std::clamp(cameraFaceCount(se), 0, rtb::kRtbMaxFaces);
-            s.face_num = faces;
-            std::memset(s.faceROI, 0, sizeof(s.faceROI));
-            const float r = float(se.ifeAppliedCrop.width) / float(m_streamInfo[1].width);
-            for (int j = 0; j < faces; ++j) {
-                int32_t face[4];
-                cameraFace(se, j, face);
-                for (int k = 0; k < 4; ++k) s.faceROI[j][k] = int32_t(uint32_t(int64_t(rtbToInt(float(face[k]) * r))));
-                DIZ_LOGD(ALGO_RTB, " %s: faceId:%d, slave FaceROI = [%d, %d, %d, %d]", __func__, j, s.faceROI[j][0],
-                         s.faceROI[j][1], s.faceROI[j][2], s.faceROI[j][3]);
-            }
+            fillSlaveFaces(se, s);
             s.fexp_time = float(double(se.exposureTime) / 1e9);
             s.freal_gain = m_ispGain * float(se.isoSensitivity);
             s.af_state = se.afState;

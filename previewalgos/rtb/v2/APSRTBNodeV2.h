@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "DIZExport.h"
+#include "dizcommon/DIZGeometry.h"
 
 #include "rtb/v0/APSRTBNode.h"
 #include "rtb/v2/APSRTBDepth.h"
@@ -69,6 +70,24 @@ public:
     int getBlurIntensity(int scene, int width, int distance);
     int adjustBlurLevelDynamic(rtb::rtb_process_params_v2_t* params);
     void getFnum(int level);
+    // The frame's metadata into the process record: -1 without metadata on input 0, else what
+    // the motion samples' hand-over answers.
+    int getInputMetaData(AlgoPreviewProcessData* frame, BokehMetaData* meta);
+    void fillFocusRect(AlgoPreviewProcessData* frame, InputMetadataBokehDIZ* record, BokehMetaData* meta,
+                       uint32_t entry);
+    void fillMasterFaceInfo(AlgoPreviewProcessData* frame, BokehMetaData* meta);
+    void fillSlaveFaceInfo(AlgoPreviewProcessData* frame, InputMetadataBokehDIZ* record, uint32_t entry);
+    // The face-angle bucket; a NaN angle gives 90.
+    int getFaceOri(float angle);
+    void fillRtbZoomCropInfo(rtb::zoom_ratio_t& zoom, float ratio, APSRECT& rect);
+    // The frame's gyro, OIS and AF DAC samples to the library: 0, or -1 without metadata.
+    int setRtbOISParams(AlgoPreviewProcessData* frame);
+    // The camera's Hall coefficients from the JSON key's seven triples (by mode, 6x fallback 1).
+    void getRtbHalCoeffData(AlgoPreviewProcessData* frame, paral::ConfigHalCoeff& out, std::string key);
+    // Debug dumps under the host's dump folder (the count steps once per frame with a dump).
+    int dumpRtb(rtb::image_data_t* image, int index, int frameNumber, std::string name);
+    void dumpFrameImage(rtb::image_data_t* image, int frameNumber, const char* name, const char* pointerLine);
+    int dumpPreviewParamTxt(AlgoPreviewProcessData* frame);
     void fillImagedata(rtb::image_data_t& image, DizBufferPlanes& planes);
     void formatConvert(DizBufferPlanes& planes, rtb::image_data_t* image);
 
@@ -91,6 +110,12 @@ public:
     RTBWorkerThreads m_workerThreads{};
     rtb::rtb_process_params_v2_t m_paramsV2{};
     uint32_t m_occlusionFrames = 0;
+    BokehMetaData m_frameMeta{};  // the metadata reader's record, zeroed each frame
+    // The OIS hand-over (the master's samples are in m_oisX, m_oisY, m_oisTs).
+    rtb::rtb_ois_block_v2_t m_oisBlockV2{};
+    float m_slaveOisX[100] = {};
+    float m_slaveOisY[100] = {};
+    uint64_t m_slaveOisTs[100] = {};
 };
 
 // The 6x-fallback state of the last frame seen.

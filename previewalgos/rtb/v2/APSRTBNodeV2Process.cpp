@@ -300,7 +300,8 @@ int APSRTBNodeV2::doProcess(AlgoPreviewProcessData* frame) {
              static_cast<long long>(identity), m_isUpdParams);
     // The new calibration reaches the library with this frame's calls.
     if (m_isUpdParams != 0) updInitializeParams(frame);
-    getBlurIntensity(frame);
+    std::memset(&m_frameMeta, 0, sizeof(m_frameMeta));
+    getInputMetaData(frame, &m_frameMeta);
     const int64_t start = v2ClockMs();
     m_currentMsg = 0;
 

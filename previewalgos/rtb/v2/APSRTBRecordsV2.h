@@ -130,6 +130,45 @@ struct rtb_occlusion_ret_t {
 };
 DIZ_CHECK_SIZE(rtb_occlusion_ret_t, 24);
 
+// One camera's half of the OIS hand-over: its Hall samples (up to 100), coefficients and the
+// start-of-frame time; the master's half carries the nearest gyro sample, the slave's zeros.
+struct rtb_ois_half_t {
+    int32_t count;
+    uint8_t reserved4[4];
+    float* x;
+    float* y;
+    float coeff[3];
+    float gyro[3];
+    uint64_t* ts;
+    uint64_t sof;
+};
+DIZ_CHECK_OFFSET(rtb_ois_half_t, x, 8);
+DIZ_CHECK_OFFSET(rtb_ois_half_t, coeff, 24);
+DIZ_CHECK_OFFSET(rtb_ois_half_t, gyro, 36);
+DIZ_CHECK_OFFSET(rtb_ois_half_t, ts, 48);
+DIZ_CHECK_SIZE(rtb_ois_half_t, 64);
+
+// The OIS hand-over of a frame, zeroed every frame.
+struct rtb_ois_block_v2_t {
+    int32_t zero;
+    int32_t slaveValid;  // the slave half was filled this frame
+    rtb_ois_half_t master;
+    rtb_ois_half_t slave;
+};
+DIZ_CHECK_OFFSET(rtb_ois_block_v2_t, master, 8);
+DIZ_CHECK_OFFSET(rtb_ois_block_v2_t, slave, 72);
+DIZ_CHECK_SIZE(rtb_ois_block_v2_t, 136);
+
+// The record of the library's parameter entry: the dual-OIS flag and the OIS block.
+struct rtb_set_params_t {
+    int32_t dualOis;
+    uint8_t reserved4[12];
+    rtb_ois_block_v2_t* ois;
+    uint8_t reserved24[264];
+};
+DIZ_CHECK_OFFSET(rtb_set_params_t, ois, 16);
+DIZ_CHECK_SIZE(rtb_set_params_t, 288);
+
 }  // namespace rtb
 }  // namespace android
 

@@ -1,7 +1,9 @@
 // Behaviour of libTZAlgoCamPreviewDualPortrait.so. Init journals the 312-byte init record and what
 // it points to (stream sizes, calibration size, mode word) and writes two worker-thread ids with
 // the UX value into the thread record; control "ux_value" (default 3) and "threads" (default 2,
-// at most 64). Processing journals the call type of the parameter record's first word.
+// at most 64). Processing journals the call type of the parameter record's first word; the
+// parameter entry journals the OIS block it is handed.
+#include <cstdio>
 #include <cstring>
 
 #include "standin_algobase.h"
@@ -158,4 +160,36 @@ int behave_previewDualGetParameters(void* h, void* params) {
     for (int y = 0; y < hgt; ++y)
         for (int x = 0; x < w; ++x) buffer[y * w + x] = static_cast<uint8_t>((x + y) % 256);
     return static_cast<int>(standin_control_int(lib, "depth_rc", 0));
+}
+
+// The OIS hand-over: the dual-OIS flag, then per camera the sample count, the first and last
+// Hall samples with their stamps, the coefficients and the start of frame, and the gyro triple.
+int behave_previewDualSetParameters(void* h, void* params) {
+    (void)h;
+    if (params == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    standin_lib* lib = standin_self();
+    const auto* b = wordAt<const uint8_t*>(params, 16);
+    if (b == nullptr) {
+        standin_journal(lib, "setParameters dualOis=%d ois=null", wordAt<int32_t>(params, 0));
+        return STANDIN_ALGO_BAD_PARAM;
+    }
+    char half[2][200] = {};
+    for (int s = 0; s < 2; ++s) {
+        const size_t o = s == 0 ? 8 : 72;
+        const int32_t n = wordAt<int32_t>(b, o);
+        const auto* x = wordAt<const float*>(b, o + 8);
+        const auto* y = wordAt<const float*>(b, o + 16);
+        const auto* ts = wordAt<const uint64_t*>(b, o + 48);
+        const float c[3] = {wordAt<float>(b, o + 24), wordAt<float>(b, o + 28), wordAt<float>(b, o + 32)};
+        int len = std::snprintf(half[s], sizeof(half[s]), "n=%d coeff=%g,%g,%g sof=%llu", n, double(c[0]), double(c[1]),
+                                double(c[2]), static_cast<unsigned long long>(wordAt<uint64_t>(b, o + 56)));
+        if (n > 0 && x != nullptr && y != nullptr && ts != nullptr && len > 0)
+            std::snprintf(half[s] + len, sizeof(half[s]) - size_t(len), " first=%g,%g@%llu last=%g,%g@%llu",
+                          double(x[0]), double(y[0]), static_cast<unsigned long long>(ts[0]), double(x[n - 1]),
+                          double(y[n - 1]), static_cast<unsigned long long>(ts[n - 1]));
+    }
+    standin_journal(lib, "setParameters dualOis=%d slave=%d gyro=%g,%g,%g master[%s] slave[%s]",
+                    wordAt<int32_t>(params, 0), wordAt<int32_t>(b, 4), double(wordAt<float>(b, 44)),
+                    double(wordAt<float>(b, 48)), double(wordAt<float>(b, 52)), half[0], half[1]);
+    return static_cast<int>(standin_control_int(lib, "set_rc", 0));
 }

@@ -46,6 +46,14 @@ bool isPortrait3xFallback(DIZParamsHolder* params);
 bool isPortrait3xFallback(AlgoProcessData* request);
 // The portrait 6x fallback: the stand-in answers "portrait_6x_fallback" (bool, default false).
 bool isPortrait6xFallback(DIZParamsHolder* params);
+// Converts the multi-object record (336 bytes: object count at byte 8, then 10 entries of 32
+// bytes with a rectangle left, top, width, height at entry bytes 16 to 31) in place for an image
+// of width x height: the stand-in takes the rectangles in a 1000 x 1000 space and scales them;
+// the count is held to 10. Nothing without a record or with a size under 1.
+struct CommonMultiObjects;
+struct AlgoProcessData;
+void convertMultiObjInfo(CommonMultiObjects* objects, AlgoPreviewProcessData* frame, AlgoProcessData* request,
+                         int width, int height);
 // The host's asynchronous multi-job switch; off by default.
 bool isAsyncProcessEnable();
 void setAsyncProcessEnable(bool enable);

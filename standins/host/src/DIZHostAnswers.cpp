@@ -1,4 +1,5 @@
 // Settable answers of the host: memory figures and capture predicates.
+#include <cstring>
 #include <cmath>
 #include <atomic>
 #include <cstdlib>
@@ -81,6 +82,19 @@ bool isPortrait3xFallback(AlgoProcessData* request) {
     return request != nullptr && isPortrait3xFallback(request->pParamsHolder);
 }
 bool isPortrait6xFallback(DIZParamsHolder* params) { return holderSwitch(params, "portrait_6x_fallback"); }
+
+void convertMultiObjInfo(CommonMultiObjects* objects, AlgoPreviewProcessData*, AlgoProcessData*, int width,
+                         int height) {
+    if (objects == nullptr || width < 1 || height < 1) return;
+    auto* bytes = reinterpret_cast<uint8_t*>(objects);
+    if (bytes[8] > 10) bytes[8] = 10;
+    for (int i = 0; i < bytes[8]; ++i) {
+        int32_t rect[4];
+        std::memcpy(rect, bytes + 16 + 32 * i + 16, sizeof(rect));
+        for (int k = 0; k < 4; ++k) rect[k] = int32_t(int64_t(rect[k]) * (k % 2 == 0 ? width : height) / 1000);
+        std::memcpy(bytes + 16 + 32 * i + 16, rect, sizeof(rect));
+    }
+}
 
 bool isPslFrame(AlgoProcessData* request, camera_metadata* meta) {
     if (request == nullptr || request->pParamsHolder == nullptr || meta == nullptr) return false;

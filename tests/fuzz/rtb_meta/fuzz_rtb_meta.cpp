@@ -1,5 +1,6 @@
-// The preview node's input metadata reader on tags of any size and content: input metadata,
-// faces, focus regions, orientation, crop, bracket mode and bokeh level. The record it fills
+// The preview nodes' input metadata readers on tags of any size and content: input metadata,
+// faces, focus regions, orientation, crop, bracket mode and bokeh level, and for generation 2
+// (chosen by the input's last flag) the skip-slave and multi-object tags. The record filled
 // keeps at most ten faces on each camera and master and slave positions inside the frame.
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "RtbFuzzFrame.h"
+#include "rtb/v2/APSRTBNodeV2.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
@@ -42,6 +44,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (in.flag()) frame.setTag(0, "com.tavro.bokeh.level", std::vector<float>{in.take<float>()});
     auto record = std::make_unique<android::BokehMetaData>();
     std::memset(record.get(), 0, sizeof(*record));
+    static android::APSRTBNodeV2* v2 = [] {
+        android::DIZVendorTags::registerTag("com.tavro.rtb.skip.slave.enable", TYPE_BYTE);
+        android::DIZVendorTags::registerTag("com.tavro.multiobjects.objectinfo", TYPE_BYTE);
+        return new android::APSRTBNodeV2();
+    }();
+    if (in.flag()) {
+        for (const char* name : {"com.tavro.rtb.skip.slave.enable", "com.tavro.multiobjects.objectinfo"}) {
+            std::vector<uint8_t> v(size_t(in.range(0, 400)));
+            for (uint8_t& x : v) x = in.byte();
+            if (!v.empty()) frame.setTagBytes(0, name, v.data(), v.size());
+        }
+        if (v2->getInputMetaData(&frame.data, record.get()) != 0) std::abort();
+        const android::rtb::rtb_process_params_v2_t& p = v2->m_paramsV2;
+        if (p.master.face_num < 0 || p.master.face_num > 10 || p.slave.face_num < 0 || p.slave.face_num > 10) std::abort();
+        if (v2->m_masterIndex >= 2 || v2->m_slaveIndex >= 2) std::abort();
+        return 0;
+    }
     if (node.getInputMetaData(&frame.data, record.get()) != 0) std::abort();
     if (node.m_params.master.face_num < 0 || node.m_params.master.face_num > 10) std::abort();
     if (node.m_params.slave.face_num < 0 || node.m_params.slave.face_num > 10) std::abort();

@@ -1,6 +1,7 @@
-// The preview node's motion-sample reader on gyro, OIS and AF DAC tags of any size and content,
-// with a library table whose OIS entries check what they receive: a Hall value is a 16-bit
-// signed value, an enable word 0 or 1.
+// The preview nodes' motion-sample readers on gyro, OIS and AF DAC tags of any size and content:
+// generation 0 with a library table whose OIS entries check what they receive (a Hall value is
+// a 16-bit signed value, an enable word 0 or 1), generation 2 with its hand-over block checked
+// (at most 100 samples a camera, each a 16-bit signed value).
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "RtbFuzzFrame.h"
+#include "rtb/v2/APSRTBNodeV2.h"
 
 namespace {
 
@@ -29,11 +31,22 @@ int singleValue(void*, void* hall) {
     return -1;
 }
 
+void checkHalf(int32_t count, const float* x, const float* y) {
+    if (count < 0 || count > 100 || (count > 0 && (x == nullptr || y == nullptr))) std::abort();
+    for (int32_t i = 0; i < count; ++i) {
+        const float hall[2] = {x[i], y[i]};
+        checkHall(hall);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
-    android::APSRTBNode& node = fuzz::rtbNode();
+    android::APSRTBNode& v0 = fuzz::rtbNode();
+    static android::APSRTBNodeV2 v2;
+    const bool second = in.flag();
+    android::APSRTBNode& node = second ? v2 : v0;
     static android::RTBFuncTable table{};
     const bool multi = in.flag();
     table.rtbSetOISMultiValue = multi ? multiValue : nullptr;
@@ -53,7 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<int32_t> dac(size_t(in.range(0, 4)));
     for (int32_t& v : dac) v = in.take<int32_t>();
     if (!dac.empty()) frame.setTag(0, "com.tavro.af.dac.value", dac);
-    if (node.setRtbOISParams(&frame.data) != 0) std::abort();
+    if (second) {
+        if (v2.setRtbOISParams(&frame.data) != 0) std::abort();
+        const android::rtb::rtb_ois_block_v2_t& b = v2.m_oisBlockV2;
+        checkHalf(b.master.count, b.master.x, b.master.y);
+        checkHalf(b.slave.count, b.slave.x, b.slave.y);
+        if (b.slaveValid != (b.slave.count > 0 ? 1 : 0)) std::abort();
+    } else if (node.setRtbOISParams(&frame.data) != 0) {
+        std::abort();
+    }
     android::APSRTBNode::m_funcRTBHandle = nullptr;
     return 0;
 }

@@ -210,6 +210,7 @@ ConfigHalCoeff pickHalCoeff(const char* key, const HalCoeffFacts& f) {
     if (f.rear1_5x) t = 5;
     else if (f.rear3_7x) t = 6;
     if (f.fallback3x) t = 0;
+    if (f.forceTriple >= 0 && f.forceTriple < 7) t = f.forceTriple;
     return table[t];
 }
 

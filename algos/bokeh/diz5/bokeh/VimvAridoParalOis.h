@@ -65,6 +65,7 @@ struct HalCoeffFacts {
     bool rear3_7x;
     bool fallback3x;
     int lastModeTriple;
+    int forceTriple = -1;  // replaces the choice when 0..6
 };
 ConfigHalCoeff pickHalCoeff(const char* key, const HalCoeffFacts& facts);
 

@@ -1,0 +1,87 @@
+// The generation-2 node's debug dumps: frame images by the count and the motion dump (one count
+// step per frame, below zero while the motion dump is on) and the parameter text of a frame.
+#include "DIZDump.h"
+#include "DIZHostUtils.h"
+#include "RtbV2Fixture.h"
+#include "dizandroid/PropertyTable.h"
+
+namespace {
+
+class RtbV2Dump : public RtbV2Test {
+protected:
+    void SetUp() override {
+        RtbV2Test::SetUp();
+        dizandroid::clearProperties();
+        g_PropEnableFlag = true;
+        removeRtbDumps("IMG");
+        removeRtbDumps("VID");
+    }
+    void TearDown() override {
+        g_PropEnableFlag = false;
+        dizandroid::clearProperties();
+        removeRtbDumps("IMG");
+        removeRtbDumps("VID");
+        RtbV2Test::TearDown();
+    }
+};
+
+TEST_F(RtbV2Dump, ImagesFollowTheCountAndTheMotionDump) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> properties;
+        std::vector<std::vector<int>> frames;  // each frame's dump index of every image
+    } const cases[] = {
+        {"count 2", {{"cam.diz.bokeh.dumpcount", "2"}}, {{2}, {1}, {}}},
+        {"motion dump", {{"cam.diz.rtb.eis.dump", "1"}}, {{0}, {-1}, {-2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& p : c.properties) dizandroid::setProperty(p.first, p.second);
+        android::APSRTBNodeV2* node = make();
+        RtbFrame init(0);
+        ASSERT_EQ(node->doInit(&init.data), 0);
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            RtbFrame frame(int32_t(20 + i));
+            EXPECT_EQ(node->doProcess(&frame.data), 0);
+            for (const char* image : {"RTB_master", "RTB_slave", "RTB_output"})
+                EXPECT_EQ(rtbDumpIndexes(int(20 + i), image), c.frames[i]) << image << " frame " << i;
+        }
+        release();
+        removeRtbDumps("IMG");
+        removeRtbDumps("VID");
+        dizandroid::clearProperties();
+    }
+}
+
+TEST_F(RtbV2Dump, ParameterTextOfAFrame) {
+    dizandroid::setProperty("persist.camera.diz.rtb.dumptextenable", "1");
+    android::APSRTBNodeV2* node = make();
+    RtbFrame init(0);
+    ASSERT_EQ(node->doInit(&init.data), 0);
+    RtbFrame frame(6);
+    std::vector<int32_t> crop = {1, 2, 30, 40, 5, 6, 70, 80, 0};
+    const float zoom = 2.0f;
+    std::memcpy(&crop[8], &zoom, sizeof(zoom));
+    frame.setTag(0, "com.tavro.bokeh.crop.size", crop);
+    EXPECT_EQ(node->doProcess(&frame.data), 0);
+    const auto files = rtbDumpFiles("IMG");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(files[0].find("_Bokeh_PreviewParams_frameID6.txt"), std::string::npos);
+    const auto& p = node->m_paramsV2;
+    const std::string want = std::string("PARAMS: start\nmetaData==>\n--master info:\n  image_metadata_t size(64x48)\n") +
+                             "  face: face_num=0\n--focus info\n  image_metadata_t:ptFocus:[32,24], rtFocus[16,12,32,24]\n" +
+                             "--blur info:" + std::to_string(p.blurIntensity) + "\n--Crop info\n" +
+                             "  image_metadata_t:cropsize[0 0 " + std::to_string(p.cameraImageInfo[0].sensorCropWidth) +
+                             " " + std::to_string(p.cameraImageInfo[0].sensorCropHeight) + "]\n" +
+                             "--ois info\n  [USE] ois_enable , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n" +
+                             "    0, 0.000000, 0.000000, 0.000000, 0.000000, 0.000000 \n" +
+                             "  [USE SLAVE] ois_enable , Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n" +
+                             "    0, 0.000000, 0.000000, 0.000000, 0.000000, 0.000000 \n" + "--zoom ratio info\n" +
+                             "  masterZoomRatioParam:  realZoomRatio=2.000000, crop: (1, 2, 30, 40)\n" +
+                             "  slaveZoomRatioParam:  realZoomRatio=2.000000, crop: (5, 6, 70, 80)\n" + "PARAMS: end\n";
+    EXPECT_EQ(fileText(rtbDumpFolder() + files[0]), want);
+    EXPECT_TRUE(has(messages(), "dumped file: " + android::DIZDump::getDumpPath() + files[0] +
+                                    " size: " + std::to_string(want.size())));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The generation-2 node's metadata reader: roles, the master's focus rectangle, faces and
+// exposure, the bokeh picture size of the mode, the zoom crops, the skip-slave value, the
+// multi-object record and the face-angle bucket.
+#include <cmath>
+#include <memory>
+
+#include "RtbV2Fixture.h"
+#include "dizcommon/DIZPreviewFaceRecords.h"
+
+namespace {
+
+using android::APSRTBNodeV2;
+
+class RtbV2Meta : public RtbV2Test {
+protected:
+    void SetUp() override {
+        RtbV2Test::SetUp();
+        using android::DIZVendorTags;
+        for (const char* name : {"com.tavro.rtb.skip.slave.enable", "com.tavro.multiobjects.objectinfo",
+                                 "com.tavro.PlatformFaceROIInfoDIZ"})
+            DIZVendorTags::registerTag(name, TYPE_BYTE);
+        for (const char* name : {"com.tavro.bokeh.picture.size.2x", "com.tavro.bokeh.picture.size.2xizoom",
+                                 "com.tavro.bokeh.picture.size.6x", "com.tavro.bokeh.picture.size.1x"})
+            DIZVendorTags::registerTag(name, TYPE_INT32);
+        node = std::make_unique<APSRTBNodeV2>();
+    }
+    // Reads one frame through a node whose master stream is the frame's (64 x 48).
+    int read(RtbFrame& frame) {
+        node->m_streamInfo[0] = {64, 48, 64, 48};
+        auto meta = std::make_unique<android::BokehMetaData>();
+        std::memset(meta.get(), 0, sizeof(*meta));
+        return node->getInputMetaData(&frame.data, meta.get());
+    }
+    std::unique_ptr<APSRTBNodeV2> node;
+};
+
+TEST_F(RtbV2Meta, RolesFocusFacesAndExposure) {
+    RtbFrame frame(1);
+    frame.addInput(DIZ_FMT_NV21, 64, 48, 5);
+    frame.meta.cameraMetadata[0].fovRectIFE = {0, 0, 32, 24};  // AF space at half the stream
+    frame.meta.cameraMetadata[0].isoSensitivity = 300;
+    frame.writeMeta();
+    auto faces = std::make_unique<android::PlatformFaceROIInfo>();
+    faces->ROICount = 12;
+    for (uint32_t j = 0; j < android::PlatformFaceROIInfo::kMaxFaces; ++j) faces->faces[j] = {j, 0, j, 0, 4, 6};
+    faces->roll[0] = 300.0f;
+    frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", faces.get(), sizeof(*faces));
+    EXPECT_EQ(read(frame), 0);
+    EXPECT_EQ(node->m_masterIndex, 0u);
+    EXPECT_EQ(node->m_slaveIndex, 2u);
+    const android::rtb::rtb_process_params_v2_t& p = node->m_paramsV2;
+    // afFocusROI (16, 12)-(48, 36) in the 32 x 24 AF space, doubled into the stream.
+    EXPECT_EQ(std::vector<int32_t>(p.rtFocus, p.rtFocus + 4), (std::vector<int32_t>{32, 24, 64, 48}));
+    EXPECT_EQ(p.master.face_num, 10);
+    EXPECT_EQ(p.master.faceAngles[0], 270);
+    EXPECT_EQ(p.master.faceROI[3][0], 3);
+    EXPECT_EQ(p.master.object_distance, 55);
+    EXPECT_FLOAT_EQ(p.master.freal_gain, 300.0f);
+    EXPECT_FLOAT_EQ(p.master.fexp_time, 0.01f);
+    EXPECT_EQ(p.slave.object_distance, 66);
+    EXPECT_EQ(p.master.rotation, 180);  // no orientation tag: 0 turns into 180
+    // No metadata on the first input: nothing is read.
+    frame.data.inputImages[0].metadata = nullptr;
+    EXPECT_EQ(read(frame), -1);
+    EXPECT_TRUE(has(messages(), "metaAddr is null"));
+}
+
+TEST_F(RtbV2Meta, PictureSizeOfTheMode) {
+    struct Case {
+        const char* name;
+        int mode;
+        bool plainTag;
+        int32_t width;
+    };
+    const Case cases[] = {
+        {"plain tag first", 0x8031, true, 100}, {"6x", 0x8031, false, 600}, {"2x", 0x8010, false, 200},
+        {"2x in-sensor zoom", 0x8030, false, 250}, {"1x", 0x8011, false, 111}, {"other mode reads none", 0x8012, false, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RtbFrame frame(1);
+        frame.setParam("operation_mode", std::to_string(c.mode));
+        if (c.plainTag) frame.setTag(-1, "com.tavro.bokeh.picture.size", std::vector<int32_t>{100, 50});
+        frame.setTag(-1, "com.tavro.bokeh.picture.size.6x", std::vector<int32_t>{600, 300});
+        frame.setTag(-1, "com.tavro.bokeh.picture.size.2x", std::vector<int32_t>{200, 100});
+        frame.setTag(-1, "com.tavro.bokeh.picture.size.2xizoom", std::vector<int32_t>{250, 125});
+        frame.setTag(-1, "com.tavro.bokeh.picture.size.1x", std::vector<int32_t>{111, 55});
+        node->m_pictureSize[0] = 7;
+        read(frame);
+        EXPECT_EQ(node->m_pictureSize[0], c.width);
+    }
+}
+
+TEST_F(RtbV2Meta, ZoomCropsSkipSlaveAndObjects) {
+    RtbFrame frame(1);
+    frame.setParam("zoom_ratio", "1.5");
+    node->m_paramsV2.zoom[1].width = 99;  // cleared by every frame
+    node->m_paramsV2.master.width = 64;
+    node->m_paramsV2.master.height = 48;
+    std::vector<uint8_t> objects(335, 0);
+    frame.setTagBytes(0, "com.tavro.multiobjects.objectinfo", objects.data(), objects.size());
+    read(frame);
+    const android::rtb::rtb_process_params_v2_t& p = node->m_paramsV2;
+    EXPECT_EQ(p.zoom[1].width, 0);
+    EXPECT_EQ(p.zoom[0].ratio, 0.0f);
+    EXPECT_FLOAT_EQ(p.zoomRatio, 1.5f);
+    EXPECT_EQ(p.skipSlave, 0);
+    auto lines = messages();
+    EXPECT_TRUE(has(lines, "get meta data [com.tavro.multiobjects.objectinfo] entryCount:335 fail"));
+    EXPECT_TRUE(has(lines, "meta 'com.tavro.bokeh.crop.size' is null"));
+
+    // Crops of both cameras with the zoom in the ninth value, a negative skip byte, two objects
+    // converted to the master's size.
+    RtbFrame tagged(2);
+    std::vector<int32_t> crop = {1, 2, 30, 40, 5, 6, 70, 80, 0};
+    const float zoom = 2.5f;
+    std::memcpy(&crop[8], &zoom, sizeof(zoom));
+    tagged.setTag(0, "com.tavro.bokeh.crop.size", crop);
+    tagged.setTagBytes(0, "com.tavro.rtb.skip.slave.enable", std::vector<uint8_t>{0xFF}.data(), 1);
+    objects.assign(336, 0);
+    objects[8] = 2;
+    const int32_t rect[4] = {500, 250, 100, 1000};  // per mille of the image
+    std::memcpy(&objects[16 + 32 + 16], rect, sizeof(rect));
+    tagged.setTagBytes(0, "com.tavro.multiobjects.objectinfo", objects.data(), objects.size());
+    read(tagged);
+    EXPECT_EQ(p.zoom[0].ratio, 2.5f);
+    EXPECT_EQ(std::vector<int32_t>({p.zoom[0].left, p.zoom[0].top, p.zoom[0].width, p.zoom[0].height}),
+              (std::vector<int32_t>{1, 2, 30, 40}));
+    EXPECT_EQ(std::vector<int32_t>({p.zoom[1].left, p.zoom[1].top, p.zoom[1].width, p.zoom[1].height}),
+              (std::vector<int32_t>{5, 6, 70, 80}));
+    EXPECT_EQ(p.skipSlave, -1);
+    EXPECT_EQ(p.multiObjects.objectNum, 2);
+    const auto& o = p.multiObjects.objects[1];
+    EXPECT_EQ(std::vector<int32_t>({o.left, o.top, o.width, o.height}), (std::vector<int32_t>{32, 12, 6, 48}));
+    EXPECT_TRUE(has(messages(), "zoomRatio :2.500000, cropRect : [5, 6, 70, 80]"));
+}
+
+TEST_F(RtbV2Meta, FaceAngleBuckets) {
+    const struct {
+        float angle;
+        int bucket;
+    } cases[] = {{45.0f, 0}, {45.5f, 90}, {135.0f, 90}, {225.0f, 180}, {300.0f, 270}, {315.5f, 0}, {NAN, 90}};
+    for (const auto& c : cases) EXPECT_EQ(node->getFaceOri(c.angle), c.bucket) << c.angle;
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The generation-2 node's motion samples as the library's parameter entry receives them: both
+// cameras' Hall samples, the nearest gyro sample, the coefficient triple of the mode and the
+// frames that lack tags or samples.
+#include <system/camera_metadata.h>
+
+#include "RtbV2Fixture.h"
+
+namespace {
+
+using android::APSRTBNodeV2;
+
+constexpr const char* kV2GyroTag = "com.tavro.camera.gyro.value.gyrotoeis";
+constexpr const char* kV2OisTag = "com.tavro.camera.ois.value.oistoeis";
+constexpr const char* kV2Coeff = "coeff=-0.0868961,0.0868961,1544";
+
+class RtbV2Ois : public RtbV2Test {
+protected:
+    APSRTBNodeV2* started() {
+        APSRTBNodeV2* node = make();
+        RtbFrame init(0);
+        EXPECT_EQ(node->doInit(&init.data), 0);
+        standin_journal_clear(kRtbV2Lib);
+        messages();
+        return node;
+    }
+    static std::string lastSet() {
+        const auto lines = journalWith("setParameters");
+        return lines.empty() ? std::string() : lines.back();
+    }
+};
+
+TEST_F(RtbV2Ois, BothCamerasSamplesAndTheNearestGyroReachTheLibrary) {
+    APSRTBNodeV2* node = started();
+    RtbFrame frame(3);
+    // Stamps 100, 200, 300 against a start of frame of 250: the tie goes to the later sample.
+    frame.setTagBytes(0, kV2GyroTag, rtbGyroPayload(3, 250, {100, 200, 300}).data(), 2896);
+    const auto master = rtbOisPayload({{100, 65535, 100}, {32769, 32768, 200}, {7, 8, 300}});
+    frame.setTagBytes(0, kV2OisTag, master.data(), master.size());
+    const auto slave = rtbOisPayload({{5, 6, 240}});
+    frame.setTagBytes(1, kV2OisTag, slave.data(), slave.size());
+    frame.setTag(0, "com.tavro.af.dac.value", std::vector<int32_t>{11, 22, 33});
+    EXPECT_EQ(node->doProcess(&frame.data), 0);
+    EXPECT_EQ(lastSet(), std::string("setParameters dualOis=1 slave=1 gyro=2,4,6 master[n=3 ") + kV2Coeff +
+                             " sof=250 first=100,-1@100 last=7,8@300] slave[n=1 " + kV2Coeff +
+                             " sof=250 first=5,6@240 last=5,6@240]");
+    EXPECT_EQ(node->m_afDac[2], 33);
+    const auto lines = messages();
+    for (const char* line : {"get gyro failed", "get OIS failed.", "get OIS slave failed.", "get af dac failed"})
+        EXPECT_FALSE(has(lines, line)) << line;
+}
+
+TEST_F(RtbV2Ois, MissingTagsAndSampleCountsLeaveTheirHalvesEmpty) {
+    struct Case {
+        const char* name;
+        int32_t masterActive;  // -1: no master tag
+        bool slaveTag;
+        bool dualOis;
+        const char* masterHalf;
+        const char* slaveHalf;
+        std::vector<const char*> logs;
+    };
+    const std::string coeff = kV2Coeff;
+    const Case cases[] = {
+        {"no tags", -1, false, true, "n=0", "n=0", {"get gyro failed", "get OIS failed.", "get OIS slave failed.",
+                                                     "get af dac failed"}},
+        {"no master samples", 0, true, true, "n=0", "n=1", {"m_ois_data.activeNum is 0"}},
+        // The payload holds 100 samples; a larger count uses those.
+        {"count over the payload", 150, true, true, "n=100", "n=1", {}},
+        {"dual OIS off", 2, true, false, "n=2", "n=0", {"get OIS slave failed."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        APSRTBNodeV2* node = started();
+        node->m_dualOis = c.dualOis ? 1 : 0;
+        RtbFrame frame(4);
+        if (c.masterActive >= 0) {
+            std::vector<std::array<uint64_t, 3>> samples;
+            for (int i = 0; i < std::min(c.masterActive, 100); ++i) samples.push_back({uint64_t(i), 1, uint64_t(10 * i)});
+            auto payload = rtbOisPayload(samples);
+            std::memcpy(payload.data(), &c.masterActive, 4);
+            frame.setTagBytes(0, kV2OisTag, payload.data(), payload.size());
+        }
+        if (c.slaveTag) {
+            const auto slave = rtbOisPayload({{5, 6, 240}});
+            frame.setTagBytes(1, kV2OisTag, slave.data(), slave.size());
+        }
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        const std::string set = lastSet();
+        EXPECT_NE(set.find(std::string("master[") + c.masterHalf + " " + coeff), std::string::npos) << set;
+        EXPECT_NE(set.find(std::string("slave[") + c.slaveHalf + " " + coeff), std::string::npos) << set;
+        EXPECT_NE(set.find(std::string("slave=") + (std::string(c.slaveHalf) == "n=0" ? "0" : "1")), std::string::npos);
+        const auto lines = messages();
+        for (const char* line : c.logs) EXPECT_TRUE(has(lines, line)) << line;
+        release();
+        standin_journal_clear(kRtbV2Lib);
+    }
+    // A frame without metadata on its first input hands nothing over.
+    APSRTBNodeV2 bare;
+    RtbFrame frame(5);
+    frame.data.inputImages[0].metadata = nullptr;
+    EXPECT_EQ(bare.setRtbOISParams(&frame.data), -1);
+    EXPECT_TRUE(has(messages(), "metaAddr is null"));
+    // Without the library instance the block is built and the failure logged.
+    RtbFrame tagged(6);
+    EXPECT_EQ(bare.setRtbOISParams(&tagged.data), 0);
+    EXPECT_TRUE(has(messages(), "bokehSet OIS params failed, rc = -1"));
+}
+
+TEST_F(RtbV2Ois, CoefficientTripleOfTheMode) {
+    struct Case {
+        size_t values;  // tuning values i + 1 for i below this
+        int mode;
+        bool fallback6x;
+        int triple;  // -1: the defaults
+    };
+    const Case cases[] = {
+        {3, 32784, false, 0},    // too few for a mode triple
+        {6, 32784, false, 1},    // 32784 needs only four values
+        {6, 32816, false, 0},    // the 2x triple needs seven
+        {9, 32816, false, 2},
+        {9, 32817, false, 0},    // the 32817 triple needs ten
+        {12, 32817, false, 3},
+        {12, 32785, false, 0},
+        {12, 32817, true, 1},    // the 6x fallback takes triple 1
+        {3, 32785, true, -1},    // ... even when it is not tuned
+        {30, 32817, false, 3},   // only 21 values are read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.values << " values, mode " << c.mode << " fallback " << c.fallback6x);
+        std::vector<float> tuning;
+        for (size_t i = 0; i < c.values; ++i) tuning.push_back(float(i + 1));
+        DIZJsonParser::setJsonFloats("com.tavro.rear.bokeh.ois", tuning);
+        APSRTBNodeV2 node;
+        RtbFrame frame(1);
+        frame.setParam("operation_mode", std::to_string(c.mode));
+        if (c.fallback6x) frame.setParam("portrait_6x_fallback", "1");
+        android::paral::ConfigHalCoeff got{};
+        node.getRtbHalCoeffData(&frame.data, got, "com.tavro.rear.bokeh.ois");
+        const float base = float(3 * c.triple + 1);
+        if (c.triple < 0) {
+            EXPECT_FLOAT_EQ(got.xcoeff, -0.0868961f);
+            EXPECT_FLOAT_EQ(got.zcoeff, 1544.0f);
+        } else {
+            EXPECT_EQ(got.xcoeff, base);
+            EXPECT_EQ(got.ycoeff, base + 1);
+            EXPECT_EQ(got.zcoeff, base + 2);
+        }
+    }
+}
+
+}  // namespace
