@@ -1,5 +1,6 @@
-// quorvel-sim's wrapper step on the portrait segmentation (row 86): the one-shot run and the
-// three staged runs leave the stand-in's masks and stage blocks on the request, per capture mode.
+// quorvel-sim on the portrait segmentation: through the wrapper record (row 86) the one-shot run
+// and the three staged runs leave the stand-in's masks and stage blocks on the request, per
+// capture mode; through the stage road (sub-algorithm 1092) a pre-process and stages 73 to 75.
 #include <string>
 
 #include "sim_harness.h"
@@ -70,6 +71,25 @@ TEST_F(SegmentSim, RunsLeaveTheirMasksAndStageBlocksOnTheRequest) {
             EXPECT_EQ(num(at(get(block, "images"), 0), "width"), kSide / 2);
         }
     }
+}
+
+TEST_F(SegmentSim, StageRoadPreProcessesThenRunsTheThreeStages) {
+    root = linkedDeviceRoot();
+    writeText(dir_ / "s.json", R"({"device_root": ")" + root.string() + R"(",
+        "frames": [{"generate": {"format": "NV21", "width": 48, "height": 48, "ev": 0}}],
+        "steps": [], "stages": [{"name": "segment", "steps": [
+          {"sub": 1092, "func": "init"}, {"sub": 1092, "func": "preprocess"},
+          {"sub": 1092, "func": "process", "process_type": 73}, {"sub": 1092, "func": "process", "process_type": 74},
+          {"sub": 1092, "func": "process", "process_type": 75}, {"sub": 1092, "func": "uninit"}]}]})");
+    const Json rep = runScenario(dir_ / "s.json");
+    json_object* pipeline = get(rep.get(), "pipeline");
+    EXPECT_EQ(str(pipeline, "result"), "ok");
+    json_object* seg = get(pipeline, "seg_result");
+    ASSERT_NE(seg, nullptr);
+    EXPECT_EQ(num(get(seg, "portrait"), "centre"), 239);  // stage one delivers outputs 1 to 3
+    json_object* stages = get(seg, "stages");
+    const int images[3] = {4, 1, 1};
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(num(at(stages, size_t(s)), "count"), images[s]) << "stage " << s + 1;
 }
 
 }  // namespace
