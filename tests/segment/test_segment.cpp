@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <sys/stat.h>
+
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,6 +138,8 @@ protected:
     size_t nativeBefore = 0;
     int64_t trackedBefore = 0;
 };
+
+using SegmentDumps = Segment;
 
 TEST_F(Segment, RegistrationsShareOneNodeUntilTheLastUnregistration) {
     Request rear(DIZ_CAPMODE_REAR_NORMAL), front(DIZ_CAPMODE_FRONT_NORMAL);
@@ -473,6 +478,42 @@ TEST_F(Segment, PreProcessRunsWithThePreProcessFlagAndNoImage) {
     EXPECT_EQ(tavroSegmentPreProcess(&r.pd()), -1);
     EXPECT_TRUE(logged("processImage failed! ret = -2"));
     EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
+}
+
+TEST_F(SegmentDumps, DumpsNameInputsOutputsAndParametersAfterTheTitle) {
+    const std::string dir = hdrtest::hdrRoot().root() + "/data/vendor/camera_dump/segmentdump/";
+    StandinRoot::mkdirs(dir);
+    dizandroid::setProperty("persist.camera.tavro.segment.dump", "1");
+    Request r;
+    r.param("picture_title", "IMG_1");
+    ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+    ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+    r.processType(74);
+    ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+    EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
+    const struct {
+        const char* name;
+        size_t bytes;
+    } files[] = {
+        {"IMG_1_wh=32x24_ss=32x24_idx0_master_depth_input.yuv", 32 * 24 * 3 / 2},
+        {"IMG_1_segmentdump_16x12_16x12_out[2].gray", 16 * 12},
+        {"IMG_1_segmentdump_32x24_32x24_stage2_in.NV21", 32 * 24 * 3 / 2},
+        {"IMG_1_segmentdump_16x12_16x12_stage2_out[0].gray", 16 * 12},
+    };
+    for (const auto& f : files) {
+        struct stat st {};
+        ASSERT_EQ(stat((dir + f.name).c_str(), &st), 0) << f.name;
+        EXPECT_EQ(static_cast<size_t>(st.st_size), f.bytes) << f.name;
+    }
+    std::ifstream text(dir + "IMG_1_idx_w0_t0_params.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "PARAMS: start");
+    EXPECT_EQ(lines[3], "    image_metadata_t: size(32x24), padding(32x24), imageFormat = 5");
+    EXPECT_EQ(lines[5], "               face: face_num = 0 lens_shift_mm:0.000000");
+    EXPECT_EQ(lines[6], "--objectInfo:  requestId=0, count=0");
+    EXPECT_EQ(lines.back(), "PARAMS: end");
 }
 
 // Registrations, re-initialising captures and pre-process calls from several threads.
