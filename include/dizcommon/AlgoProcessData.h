@@ -30,6 +30,7 @@ namespace android {
 class DIZParamsHolder;
 struct FilterEffectInfo;  // dizcommon/DIZFilterEffectInfo.h
 class ThreadManager;
+class DIZPreProcessorResult;  // the host's pre-processing store (DIZPreProcessorResult.h)
 struct SinglePortraitV3;
 struct AlgoProcessData;
 namespace paral {
@@ -264,7 +265,8 @@ struct AlgoProcessData {
     int32_t basicToneVigTableSize = 0;
     uint8_t reserved34500[4] = {};
     uint8_t reserved34504[24] = {};
-    uint8_t reserved34528[24] = {};
+    DIZPreProcessorResult* pPreProcessorResult = nullptr;  // the pre-processing job's store; host
+    uint8_t reserved34536[16] = {};
     int32_t aiSceneId = 0;                   // the AI scene id of the capture (4: text)
     uint8_t reserved34556[4] = {};
     // Face restore's P010 copy of the picture (tracked hardware buffer, or null); owned: face
@@ -461,7 +463,8 @@ DIZ_CHECK_HOST_OFFSET(AlgoProcessData, basicToneVigTable, 34488);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, basicToneVigTableSize, 34496);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34500, 34500);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34504, 34504);
-DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34528, 34528);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, pPreProcessorResult, 34528);
+DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34536, 34536);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, aiSceneId, 34552);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, reserved34556, 34556);
 DIZ_CHECK_HOST_OFFSET(AlgoProcessData, imageBufferP010, 34560);

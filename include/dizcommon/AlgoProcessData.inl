@@ -382,7 +382,8 @@ inline void AlgoProcessData::reset() {
     basicToneVigTableSize = 0;
     std::memset(reserved34500, 0, sizeof(reserved34500));
     std::memset(reserved34504, 0, sizeof(reserved34504));
-    std::memset(reserved34528, 0, sizeof(reserved34528));
+    pPreProcessorResult = nullptr;
+    std::memset(reserved34536, 0, sizeof(reserved34536));
     aiSceneId = 0;
     std::memset(reserved34556, 0, sizeof(reserved34556));
     imageBufferP010 = nullptr;

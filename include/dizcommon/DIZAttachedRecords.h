@@ -266,11 +266,15 @@ struct UltraHDRInfo {
     }
 };
 
-// One mask pair of a segmentation list: two owned native blocks.
+// One mask of a segmentation list: an owned 8-bit native block (block8: a second owned block,
+// null in the segmentation stages' copies) and the mask's geometry.
 struct bokehSegEntry {
     void* block0 = nullptr;
     void* block8 = nullptr;
-    uint8_t reserved16[16] = {};
+    uint32_t stride = 0;
+    uint32_t scanline = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
 };
 
 // A list of segmentation mask pairs, with the crop the segmentation stage gave them.
@@ -567,6 +571,8 @@ DIZ_CHECK_OFFSET(UltraHDRInfo, nativeBlock40, 40);
 DIZ_CHECK_OFFSET(UltraHDRInfo, pGainMap, 56);
 DIZ_CHECK_OFFSET(UltraHDRInfo, pTracked64, 64);
 DIZ_CHECK_SIZE(UltraHDRInfo, 72);
+DIZ_CHECK_OFFSET(bokehSegEntry, stride, 16);
+DIZ_CHECK_OFFSET(bokehSegEntry, height, 28);
 DIZ_CHECK_SIZE(bokehSegEntry, 32);
 DIZ_CHECK_OFFSET(bokehSegInfo, doCrop, 4);
 DIZ_CHECK_OFFSET(bokehSegInfo, entries, 24);

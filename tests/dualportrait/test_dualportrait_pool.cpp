@@ -406,8 +406,10 @@ SegResultInfo* segBlock(int stage, std::vector<std::pair<uint32_t, uint32_t>> si
         std::memset(pixels, static_cast<int>(10 + i), w * h);
         bokehSegEntry entry;
         entry.block0 = pixels;
-        const uint32_t geometry[4] = {w + 2, h, w, h};  // stride, scanline, width, height
-        std::memcpy(entry.reserved16, geometry, sizeof(geometry));
+        entry.stride = w + 2;
+        entry.scanline = h;
+        entry.width = w;
+        entry.height = h;
         block.entries.push_back(entry);
     }
     return seg;

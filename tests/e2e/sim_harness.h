@@ -143,6 +143,16 @@ protected:
         return Json(json_object_from_file((out / "report.json").c_str()));
     }
 
+    // Runs a scenario into a fresh dir_/out, expecting a clean exit; its report.
+    Json runScenario(const fs::path& scenario) {
+        fs::remove_all(dir_ / "out");
+        const RunResult r = run({scenario.string(), "--out", (dir_ / "out").string()});
+        EXPECT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+        return report(dir_ / "out");
+    }
+
     fs::path dir_;
 };
 

@@ -22,6 +22,7 @@
 #include "PipelineConstructor.h"
 #include "PipelineRunner.h"
 #include "ProcPipeline.h"
+#include "SegmentReport.h"
 #include "SubAlgoNames.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/ProcPipelineC.h"
@@ -365,6 +366,7 @@ PipelineOutcome runPipeline(const Library& lib, const Scenario& s, AlgoProcessDa
     json_object_object_add(rep, "status", json_object_new_int(result.status));
     json_object_object_add(rep, "result", json_object_new_string(runStatusName(result.status)));
     json_object_object_add(rep, "time_ms", msValue(totalMs));
+    if (json_object* seg = segResultReport(request)) json_object_object_add(rep, "seg_result", seg);
     const std::string road = s.hasStages ? "stages" : "auto";
     if (result.status < 0) {
         outcome.runnable = false;

@@ -20,6 +20,7 @@
 #include "HybridRawRoad.h"
 #include "Library.h"
 #include "ScenarioJson.h"
+#include "SegmentReport.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZAlgoTypes.h"
 #include "dizcommon/DIZAlgoWrapper.h"
@@ -397,6 +398,7 @@ json_object* runWrapperStep(const Library& lib, const WrapperSpec& spec, android
         json_object_object_add(o, "params", params);
     }
     if (json_object* h = hybridRawReport(spec.algo, r)) json_object_object_add(o, "hybrid_raw", h);
+    if (json_object* seg = segResultReport(r)) json_object_object_add(o, "seg_result", seg);
     return o;
 }
 

@@ -28,14 +28,11 @@ std::vector<Image> segImages(const bokehSegInfo& block) {
     std::vector<Image> images(count);
     for (size_t i = 0; i < count; ++i) {
         const bokehSegEntry& e = block.entries[i];
-        // An entry's last 16 bytes: stride, scanline, width and height.
-        int32_t geometry[4];
-        std::memcpy(geometry, e.reserved16, sizeof(geometry));
         Image& image = images[i];
-        image.imageWidth = geometry[2];
-        image.imageHeight = geometry[3];
-        image.planes[0].stride = geometry[0];
-        image.planes[0].scanline = geometry[1];
+        image.imageWidth = static_cast<int32_t>(e.width);
+        image.imageHeight = static_cast<int32_t>(e.height);
+        image.planes[0].stride = static_cast<int32_t>(e.stride);
+        image.planes[0].scanline = static_cast<int32_t>(e.scanline);
         image.planes[0].data = static_cast<uint8_t*>(e.block0);
         DIZ_LOGI(ALGO_BOKEH, "[%zu/%zu]image data: %p", i, count, e.block0);
     }

@@ -1,0 +1,546 @@
+// Portrait segmentation on the stand-in library: the shared node, the one-shot and staged runs
+// and where their masks go, the library's input records, the pre-processing store and the
+// registrations of concurrent requests.
+#include <gtest/gtest.h>
+
+#include "system/camera_metadata.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DIZCropUtils.h"
+#include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZParamsHolder.h"
+#include "DIZPreProcessorResult.h"
+#include "HdrTestUtil.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
+#include "dizandroid/PropertyTable.h"
+#include "dizcommon/DIZAttachedRecords.h"
+#include "segment/VimoTavroSegment.h"
+#include "standin_root.h"
+#include "standin_rt.h"
+
+using namespace android;
+
+namespace {
+
+constexpr const char* kLib = "libTZAlgoCamSegment";
+constexpr int kW = 32, kH = 24;
+
+std::vector<std::string> journal() {
+    std::vector<std::string> lines;
+    std::vector<char> buf(4096);
+    for (size_t i = 0; i < standin_journal_count(kLib); ++i)
+        if (standin_journal_line(kLib, i, buf.data(), buf.size()) >= 0) lines.push_back(buf.data());
+    return lines;
+}
+
+std::vector<std::string> journalWith(const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& l : journal())
+        if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+}
+
+size_t releases() {
+    size_t n = 0;
+    for (const std::string& l : journal()) n += l == "release" ? 1 : 0;
+    return n;
+}
+
+// The portrait record the library received in its n-th run.
+RearPortraitParams portraitRecord(size_t n = 0) {
+    RearPortraitParams r;
+    const std::vector<std::string> lines = journalWith("record portrait ");
+    if (n >= lines.size()) {
+        ADD_FAILURE() << "no portrait record " << n;
+        return r;
+    }
+    const std::string hex = lines[n].substr(lines[n].rfind(' ') + 1);
+    EXPECT_EQ(hex.size(), 2 * sizeof(r));
+    auto* out = reinterpret_cast<uint8_t*>(&r);
+    for (size_t i = 0; i < sizeof(r) && 2 * i + 1 < hex.size(); ++i)
+        out[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+    return r;
+}
+
+template <typename T>
+void put(std::vector<uint8_t>& bytes, size_t offset, T v) {
+    std::memcpy(bytes.data() + offset, &v, sizeof(v));
+}
+
+// Replaces a slot's metadata with vendor byte tags (room for the large bokeh record).
+void slotMeta(AlgoProcessData& pd, int slot, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& tags) {
+    camera_metadata* meta = allocate_camera_metadata(8, 256 * 1024);
+    for (const auto& [name, bytes] : tags)
+        ASSERT_EQ(add_camera_metadata_entry(meta, DIZVendorTags::registerTag(name, TYPE_BYTE), bytes.data(), bytes.size()), 0);
+    if (pd.logicMeta[slot] != nullptr) free_camera_metadata(pd.logicMeta[slot]);
+    pd.logicMeta[slot] = DIZMetadata::copyMetadata(meta);
+    free_camera_metadata(meta);
+    pd.vendorTagMap = &hdrtest::vendorTagMap();  // with the tags registered here
+}
+
+struct Request {
+    explicit Request(int capMode = DIZ_CAPMODE_REAR_NORMAL, int identity = 1)
+        : capture({0, 1, 2}, kW, kH, hdrtest::Meta{}) {
+        pd().capMode = static_cast<DIZCapMode>(capMode);
+        pd().identity = identity;
+    }
+    AlgoProcessData& pd() { return capture.pd(); }
+    void param(const std::string& key, const std::string& value) { capture.param(key, value); }
+    void processType(int type) { param("process_type" + std::to_string(gettid()), std::to_string(type)); }
+    hdrtest::Capture capture;
+};
+
+// Luma byte of a mask at (x, y).
+uint8_t maskAt(const SegMask& m, int x, int y) { return static_cast<const uint8_t*>(m.data)[y * m.stride + x]; }
+
+class Segment : public ::testing::Test {
+protected:
+    void SetUp() override {
+        standin_rt_reset(hdrtest::hdrRoot().root().c_str());
+        standin_journal_clear(kLib);
+        nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count;
+        trackedBefore = DIZMemTrace::nativeMemTotal();
+        g_PropEnableFlag = true;
+    }
+    void TearDown() override {
+        hdrtest::hdrRoot().removeControl(kLib);
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        EXPECT_EQ(VimoTavroSegmentManager::getInstance()->nodeCount(), 0u);
+    }
+    // Everything the runs allocated has gone with the requests.
+    void expectBalanced() {
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, nativeBefore);
+        EXPECT_EQ(DIZMemTrace::nativeMemTotal(), trackedBefore);
+    }
+    bool logged(const std::string& text) {
+        for (const LogLine& l : logs.take()) seen.push_back(l);
+        for (const LogLine& l : seen)
+            if (l.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+    LogMasksOn masks;
+    LogCapture logs;
+    std::vector<LogLine> seen;
+    size_t nativeBefore = 0;
+    int64_t trackedBefore = 0;
+};
+
+using SegmentDumps = Segment;
+
+TEST_F(Segment, RegistrationsShareOneNodeUntilTheLastUnregistration) {
+    Request rear(DIZ_CAPMODE_REAR_NORMAL), front(DIZ_CAPMODE_FRONT_NORMAL);
+    ASSERT_EQ(tavroSegmentRegister(&rear.pd()), 0);
+    ASSERT_EQ(tavroSegmentRegister(&front.pd()), 0);
+    VimoTavroSegment* node = VimoTavroSegmentManager::getInstance()->getVimoSegmentNodeLocked(&front.pd());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getNodeRef(), 2);
+    EXPECT_EQ(node->initMode(), 256);
+    EXPECT_EQ(node->maxPreResTime(), 5000);
+    EXPECT_EQ(journalWith("init mode=256").size(), 1u);
+    AlgoInfoData info;
+    EXPECT_EQ(tavroSegmentGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 100);
+    EXPECT_EQ(info.runTimeMemSize, 500);
+
+    EXPECT_EQ(tavroSegmentUnRegister(&rear.pd()), 0);
+    EXPECT_EQ(releases(), 0u);
+    EXPECT_EQ(tavroSegmentUnRegister(&front.pd()), 0);
+    EXPECT_EQ(releases(), 1u);
+    EXPECT_EQ(standin_handle_count(kLib), 0);
+
+    EXPECT_EQ(tavroSegmentUnRegister(&front.pd()), -1);
+    EXPECT_TRUE(logged("not found pSegmentNode, capMode:1"));
+    EXPECT_TRUE(logged("pSegmentNode is nullptr!"));
+    EXPECT_EQ(tavroSegmentProcess(&front.pd()), -1);
+    EXPECT_EQ(tavroSegmentPreProcess(&front.pd()), -1);
+    EXPECT_EQ(tavroSegmentGetInfoFunc(&info), -1);
+}
+
+TEST_F(Segment, BypassSkipsEveryEntryButGetInfo) {
+    Request r;
+    dizandroid::setProperty("persist.camera.tavro.segment.bypass", "1");
+    EXPECT_EQ(tavroSegmentRegister(&r.pd()), 0);
+    EXPECT_TRUE(logged("tavroSegmentRegister bypass"));
+    EXPECT_EQ(VimoTavroSegmentManager::getInstance()->nodeCount(), 0u);
+    EXPECT_EQ(tavroSegmentProcess(&r.pd()), 0);
+    EXPECT_EQ(tavroSegmentGetInfoFunc(nullptr), -1);
+    g_PropEnableFlag = false;  // the property counts only while the host's switch is on
+    EXPECT_EQ(tavroSegmentProcess(&r.pd()), -1);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.tavro.segment.bypass", "abc");
+    EXPECT_EQ(tavroSegmentProcess(&r.pd()), -1);
+    EXPECT_TRUE(journal().empty());
+}
+
+TEST_F(Segment, ProcessTypesChooseTheRunTheSlotAndWhereMasksGo) {
+    struct Case {
+        int type;
+        const char* baseIndex;  // "copied_base_frame_index"
+        int mode;
+        int slot;               // frame the library reads (luma0 = 4 << slot)
+        bool masks;             // portrait, hair and pet delivered
+        uint8_t portraitInside; // inside value of the portrait mask (255 - 16 i for output i)
+        int stageBlock;         // 0: none
+        int stageImages;
+    };
+    const Case cases[] = {
+        {0, "1", 256, 1, true, 255, 0, 0},    {42, "-3", 256, 0, true, 255, 0, 0},
+        {73, "2", 129, 2, true, 239, 1, 4},   {74, "1", 130, 1, false, 0, 2, 1},
+        {75, "2", 131, 0, false, 0, 3, 1},    {0, "24", 256, 0, true, 255, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + " base " + c.baseIndex);
+        standin_journal_clear(kLib);
+        {
+            Request r;
+            r.processType(c.type);
+            r.param("copied_base_frame_index", c.baseIndex);
+            ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+            ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+            const std::vector<std::string> runs = journalWith("run ");
+            ASSERT_EQ(runs.size(), 1u);
+            EXPECT_NE(runs[0].find("run mode=" + std::to_string(c.mode) + " pre=0"), std::string::npos) << runs[0];
+            EXPECT_NE(runs[0].find("luma0=" + std::to_string(r.capture.luma(c.slot)[0])), std::string::npos) << runs[0];
+            const SegResultInfo* seg = r.pd().pSegResult;
+            ASSERT_NE(seg, nullptr);
+            if (c.masks) {
+                for (const SegMask* m : {&seg->portraitSeg, &seg->hairSeg, &seg->petSeg}) {
+                    ASSERT_NE(m->data, nullptr);
+                    EXPECT_EQ(m->width, kW / 2u);
+                    EXPECT_EQ(m->stride, kW / 2u);
+                    EXPECT_EQ(m->scanline, kH / 2u);
+                }
+                EXPECT_EQ(maskAt(seg->portraitSeg, kW / 4, kH / 4), c.portraitInside);
+                EXPECT_EQ(maskAt(seg->portraitSeg, 0, 0), 0);
+                EXPECT_EQ(maskAt(seg->hairSeg, kW / 4, kH / 4), c.portraitInside - 16);
+            } else {
+                EXPECT_EQ(seg->portraitSeg.data, nullptr);
+            }
+            for (int b = 1; b <= 3; ++b) {
+                const bokehSegInfo& block = seg->bokehSeg[b - 1];
+                const int expected = b == c.stageBlock ? c.stageImages : 0;
+                EXPECT_EQ(block.count, expected) << "block " << b;
+                ASSERT_EQ(block.entries.size(), static_cast<size_t>(expected));
+                if (expected == 0) continue;
+                EXPECT_EQ(block.doCrop, 1);
+                EXPECT_EQ(block.crop[0], kW / 8);
+                EXPECT_EQ(block.crop[3], kH - kH / 8);
+                EXPECT_EQ(block.entries[0].width, kW / 2u);
+                EXPECT_EQ(block.entries[0].height, kH / 2u);
+                EXPECT_EQ(block.entries[0].stride, kW / 2u);
+                EXPECT_EQ(static_cast<const uint8_t*>(block.entries[0].block0)[(kH / 4) * (kW / 2) + kW / 4], 255);
+            }
+            EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
+        }
+        expectBalanced();
+    }
+}
+
+TEST_F(Segment, RepeatedRunsReplaceMasksAndAppendStageImages) {
+    {
+        Request r;
+        ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+        ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+        ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+        EXPECT_NE(r.pd().pSegResult->portraitSeg.data, nullptr);
+        r.processType(74);
+        ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+        ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+        EXPECT_EQ(r.pd().pSegResult->bokehSeg[1].count, 2);
+        EXPECT_EQ(r.pd().pSegResult->bokehSeg[1].entries.size(), 2u);
+        EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
+    }
+    expectBalanced();
+}
+
+TEST_F(Segment, LibraryFailuresEndTheRunWithoutLeaks) {
+    struct Case {
+        const char* control;
+        int registerResult;
+        int processResult;
+        bool masks;
+        const char* log;
+    };
+    const Case cases[] = {
+        {R"({"fail_process": -5})", 0, -1, false, "processImage failed! ret = -5"},
+        {R"({"status": {"getParameters": -4}})", 0, -1, false, "getParameters failed! ret = -4"},
+        {R"({"out_count": 2})", 0, 0, false, "getParamType: 0"},
+        {R"({"out_count": 50})", 0, 0, true, "outImageNum 50 outside the 8 output images"},
+        {R"({"fail_init": -3})", -1, -1, false, "initAlgo failed! ret = "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        hdrtest::hdrRoot().writeControl(kLib, c.control);
+        {
+            Request r;
+            EXPECT_EQ(tavroSegmentRegister(&r.pd()), c.registerResult);
+            EXPECT_EQ(tavroSegmentProcess(&r.pd()), c.processResult);
+            ASSERT_NE(r.pd().pSegResult, nullptr);
+            EXPECT_EQ(r.pd().pSegResult->portraitSeg.data != nullptr, c.masks);
+            EXPECT_TRUE(logged(c.log));
+            tavroSegmentUnRegister(&r.pd());
+        }
+        hdrtest::hdrRoot().removeControl(kLib);
+        expectBalanced();
+    }
+    EXPECT_EQ(standin_handle_count(kLib), 0);
+}
+
+TEST_F(Segment, ACaptureModeChangeReinitialisesTheSharedNode) {
+    Request rear(DIZ_CAPMODE_REAR_NORMAL), bokeh(DIZ_CAPMODE_REAR_BOKEH);
+    ASSERT_EQ(tavroSegmentRegister(&rear.pd()), 0);
+    ASSERT_EQ(tavroSegmentRegister(&bokeh.pd()), 0);
+    ASSERT_EQ(tavroSegmentProcess(&bokeh.pd()), 0);
+    ASSERT_EQ(tavroSegmentProcess(&bokeh.pd()), 0);
+    ASSERT_EQ(tavroSegmentProcess(&rear.pd()), 0);
+    std::vector<std::string> lifecycle;
+    for (const std::string& l : journal())
+        if (l.rfind("init", 0) == 0 || l == "release") lifecycle.push_back(l);
+    EXPECT_EQ(lifecycle, (std::vector<std::string>{"init mode=256", "release", "init mode=128", "release",
+                                                   "init mode=256"}));
+    EXPECT_TRUE(logged("Same initialization mode 128, no need to reinit!"));
+    EXPECT_EQ(tavroSegmentUnRegister(&rear.pd()), 0);
+    EXPECT_EQ(tavroSegmentUnRegister(&bokeh.pd()), 0);
+}
+
+TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
+    struct Case {
+        const char* name;
+        int capMode;
+        bool binning;
+        bool sameCamera;
+        uint32_t objectCount;
+    };
+    const Case cases[] = {{"master entry, no binning", 0, false, true, 3},
+                          {"second entry, binned", 0, true, false, 3},
+                          {"binning ignored in rear bokeh", 2, true, true, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standin_journal_clear(kLib);
+        Request r(c.capMode);
+        r.param("zoom_ratio", "2.9");
+        if (c.binning) r.param(DIZCropUtils::kQuadToBinningKey, "1");
+        std::vector<uint8_t> bokeh(111192);
+        put<uint32_t>(bokeh, 20, 5);
+        put<uint32_t>(bokeh, 24, c.sameCamera ? 5 : 6);
+        put<float>(bokeh, 196, 42.9f);
+        put<float>(bokeh, 13896 + 196, 77.5f);
+        std::vector<uint8_t> faces(12072);
+        put<uint32_t>(faces, 8, 12);  // 12 announced, 10 taken
+        for (uint32_t i = 0; i < 10; ++i) {
+            const size_t rect = 11468 + 24 * i;
+            put<uint32_t>(faces, rect, 4 * i);
+            put<uint32_t>(faces, rect + 4, 2 * i);
+            put<uint32_t>(faces, rect + 8, i == 9 ? 40 : 20);  // face 9 reaches past the frame: clipped at W
+            put<uint32_t>(faces, rect + 12, 10);
+            put<float>(faces, 11912 + 4 * i, 1.5f * i);
+        }
+        put<int32_t>(faces, 11740, kW * 2);
+        put<int32_t>(faces, 11744, kH * 2);
+        put<int32_t>(faces, 11908, 90);
+        std::vector<uint8_t> objects(12128);
+        put<uint32_t>(objects, 0, 77);
+        put<uint32_t>(objects, 4, 0xabcd);
+        objects[8] = static_cast<uint8_t>(c.objectCount);
+        objects[32] = 2;
+        for (uint32_t i = 0; i < 10; ++i) {
+            const size_t e = 84 + 1204 * i;
+            const bool face = i == 1;
+            put<uint32_t>(objects, 44 + 4 * i, face ? 4 : 7);
+            put<uint32_t>(objects, e, 33);                      // evaluation score (objects)
+            put<uint32_t>(objects, face ? e + 24 : e + 4, 100 + i);  // id
+            const size_t rect = face ? e + 32 : e + 12;
+            put<uint32_t>(objects, rect, 101);
+            put<uint32_t>(objects, rect + 4, 50);
+            put<uint32_t>(objects, rect + 8, 7);
+            put<uint32_t>(objects, rect + 12, 9);
+        }
+        slotMeta(r.pd(), 0, {{"com.tavro.InputMetadataBokehDIZ", bokeh},
+                             {"com.tavro.PlatformFaceROIInfoDIZ", faces},
+                             {"com.tavro.diz.capture.HalInputMultiObjects", objects}});
+        ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+        ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+        const RearPortraitParams p = portraitRecord();
+        EXPECT_EQ(p.focus_dist, c.sameCamera ? 42 : 77);
+        EXPECT_FLOAT_EQ(p.fNumber, 16.0f);
+        EXPECT_EQ(p.zoomRatio, 2);
+        ASSERT_EQ(p.faces.faceNum, 10);
+        EXPECT_EQ(p.faces.left[3], 6);  // 12 x 0.5
+        EXPECT_EQ(p.faces.top[3], 3);
+        EXPECT_EQ(p.faces.width[3], 10);
+        EXPECT_EQ(p.faces.height[3], 5);
+        EXPECT_EQ(p.faces.left[9], 18);
+        EXPECT_EQ(p.faces.width[9], kW - 18);
+        EXPECT_EQ(p.faces.orientation[9], 90);
+        EXPECT_FLOAT_EQ(p.faces.yaw[4], 6.0f);
+        EXPECT_EQ(p.objects.requestId, 77u);
+        EXPECT_EQ(p.objects.word4, 0xabcdu);
+        EXPECT_EQ(p.objects.focusIndexArray[0], 2);
+        ASSERT_EQ(p.objects.count, std::min<uint32_t>(c.objectCount, 10));
+        const bool halved = c.binning && c.capMode != 2;
+        const TavroObject& object = p.objects.objects[0];
+        const TavroObject& face = p.objects.objects[1];
+        EXPECT_EQ(object.id, 100u);
+        EXPECT_EQ(object.evaluationScore, 33u);
+        EXPECT_EQ(face.id, 101u);
+        EXPECT_EQ(face.type, 4u);
+        EXPECT_EQ(face.evaluationScore, 0u);
+        const uint32_t expected[4] = {halved ? 50u : 101u, halved ? 25u : 50u, halved ? 3u : 7u, halved ? 4u : 9u};
+        for (const TavroObject* o : {&object, &face}) {
+            EXPECT_EQ(o->left, expected[0]);
+            EXPECT_EQ(o->top, expected[1]);
+            EXPECT_EQ(o->width, expected[2]);
+            EXPECT_EQ(o->height, expected[3]);
+        }
+        EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
+    }
+}
+
+class JobCallback : public DIZPreProcJobCallback {
+public:
+    void onJobResultRequest(int64_t identity, AlgoProcessData* data) override {
+        seenIdentity = identity;
+        data->pPreProcessorResult = store;
+    }
+    DIZPreProcessorResult* store = nullptr;
+    int64_t seenIdentity = 0;
+};
+
+TEST_F(Segment, APreProcessingJobsResultReachesTheNextCaptureWithoutARun) {
+    DIZPreProcessorResult store;
+    JobCallback callback;
+    callback.store = &store;
+    {
+        Request job(0, 7), capture(0, 8);
+        job.pd().pPreProcessorResult = &store;
+        ASSERT_EQ(tavroSegmentRegister(&job.pd()), 0);
+        ASSERT_EQ(tavroSegmentProcess(&job.pd()), 0);
+        EXPECT_EQ(job.pd().pSegResult, nullptr);  // handed to the store
+
+        capture.processType(0);
+        capture.param("support_pre_processor10920", "true");
+        capture.param("pre_proc_job_flag", "1");
+        capture.param("identity", "7");
+        // Only a registered callback object is called.
+        capture.param("pre_proc_job_res_cb_ptr", std::to_string(reinterpret_cast<intptr_t>(&store)));
+        EXPECT_EQ(tavroSegmentProcess(&capture.pd()), 22);
+        EXPECT_TRUE(logged("is no registered callback!"));
+        capture.param("pre_proc_job_res_cb_ptr", "0");
+        EXPECT_EQ(tavroSegmentProcess(&capture.pd()), 22);
+        EXPECT_TRUE(logged("preResCbPtr NULL!"));
+
+        capture.param("pre_proc_job_res_cb_ptr", std::to_string(reinterpret_cast<intptr_t>(&callback)));
+        ASSERT_EQ(tavroSegmentProcess(&capture.pd()), 0);
+        EXPECT_EQ(callback.seenIdentity, 7);
+        EXPECT_EQ(journalWith("run ").size(), 1u);  // the job's run only
+        const SegResultInfo* seg = capture.pd().pSegResult;
+        ASSERT_NE(seg, nullptr);
+        ASSERT_NE(seg->portraitSeg.data, nullptr);
+        EXPECT_EQ(maskAt(seg->portraitSeg, kW / 4, kH / 4), 255);
+        EXPECT_EQ(maskAt(seg->petSeg, kW / 4, kH / 4), 223);
+
+        // Pre-processor key set but no job flag: the library runs.
+        capture.param("pre_proc_job_flag", "0");
+        capture.pd().pPreProcessorResult = nullptr;
+        ASSERT_EQ(tavroSegmentProcess(&capture.pd()), 0);
+        EXPECT_EQ(journalWith("run ").size(), 2u);
+        EXPECT_EQ(tavroSegmentUnRegister(&job.pd()), 0);
+    }
+    expectBalanced();
+}
+
+TEST_F(Segment, PreProcessRunsWithThePreProcessFlagAndNoImage) {
+    Request r;
+    r.param("picture_title", "../up");
+    ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+    ASSERT_EQ(tavroSegmentPreProcess(&r.pd()), 0);
+    const std::vector<std::string> runs = journalWith("run ");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_NE(runs[0].find("run mode=0 pre=1"), std::string::npos) << runs[0];
+    EXPECT_EQ(runs[0].find("../up"), std::string::npos) << runs[0];  // a title naming no file is not used
+    EXPECT_NE(runs[0].find("luma0=-1"), std::string::npos) << runs[0];
+    EXPECT_EQ(r.pd().pSegResult, nullptr);
+    hdrtest::hdrRoot().writeControl(kLib, R"({"fail_process": -2})");
+    EXPECT_EQ(tavroSegmentPreProcess(&r.pd()), -1);
+    EXPECT_TRUE(logged("processImage failed! ret = -2"));
+    EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
+}
+
+TEST_F(SegmentDumps, DumpsNameInputsOutputsAndParametersAfterTheTitle) {
+    const std::string dir = hdrtest::hdrRoot().root() + "/data/vendor/camera_dump/segmentdump/";
+    StandinRoot::mkdirs(dir);
+    dizandroid::setProperty("persist.camera.tavro.segment.dump", "1");
+    Request r;
+    r.param("picture_title", "IMG_1");
+    ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+    ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+    r.processType(74);
+    ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+    EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
+    const struct {
+        const char* name;
+        size_t bytes;
+    } files[] = {
+        {"IMG_1_wh=32x24_ss=32x24_idx0_master_depth_input.yuv", 32 * 24 * 3 / 2},
+        {"IMG_1_segmentdump_16x12_16x12_out[2].gray", 16 * 12},
+        {"IMG_1_segmentdump_32x24_32x24_stage2_in.NV21", 32 * 24 * 3 / 2},
+        {"IMG_1_segmentdump_16x12_16x12_stage2_out[0].gray", 16 * 12},
+    };
+    for (const auto& f : files) {
+        struct stat st {};
+        ASSERT_EQ(stat((dir + f.name).c_str(), &st), 0) << f.name;
+        EXPECT_EQ(static_cast<size_t>(st.st_size), f.bytes) << f.name;
+    }
+    std::ifstream text(dir + "IMG_1_idx_w0_t0_params.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "PARAMS: start");
+    EXPECT_EQ(lines[3], "    image_metadata_t: size(32x24), padding(32x24), imageFormat = 5");
+    EXPECT_EQ(lines[5], "               face: face_num = 0 lens_shift_mm:0.000000");
+    EXPECT_EQ(lines[6], "--objectInfo:  requestId=0, count=0");
+    EXPECT_EQ(lines.back(), "PARAMS: end");
+}
+
+// Registrations, re-initialising captures and pre-process calls from several threads.
+TEST_F(Segment, ConcurrentRequestsShareTheNodeSafely) {
+    Request anchor;
+    ASSERT_EQ(tavroSegmentRegister(&anchor.pd()), 0);
+    constexpr int kThreads = 4, kRounds = 6;
+    std::vector<std::unique_ptr<Request>> requests;
+    for (int i = 0; i < kThreads * kRounds; ++i)
+        requests.push_back(std::make_unique<Request>(i % 2 == 0 ? DIZ_CAPMODE_REAR_BOKEH : DIZ_CAPMODE_REAR_NORMAL, i));
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &failures, &requests] {
+            for (int i = 0; i < kRounds; ++i) {
+                Request& r = *requests[static_cast<size_t>(t * kRounds + i)];
+                r.processType(i % 3 == 0 ? 73 : 0);
+                if (tavroSegmentRegister(&r.pd()) != 0) ++failures;
+                if (tavroSegmentPreProcess(&r.pd()) != 0) ++failures;
+                if (tavroSegmentProcess(&r.pd()) != 0) ++failures;
+                if (tavroSegmentUnRegister(&r.pd()) != 0) ++failures;
+            }
+        });
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(tavroSegmentUnRegister(&anchor.pd()), 0);
+    EXPECT_EQ(standin_handle_count(kLib), 0);
+}
+
+}  // namespace
