@@ -296,7 +296,7 @@ protected:
         writeText(dir_ / "params.json", R"({"global": {"com.tavro.diz.autoPipeline": 0, "com.tavro.diz.decision.override": [")" +
                                             project + "\"]" + json + "}}");
         const RunResult r = runScenario(R"("json_params": "params.json", "steps": [], )" + body);
-        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.code, 0) << "signal " << r.signal << "\n" << r.err;
         return report(dir_ / "out");
     }
     static std::string frames(int n) {

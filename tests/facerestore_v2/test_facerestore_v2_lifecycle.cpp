@@ -1,7 +1,10 @@
 // Face restore, second generation: the library object kept on a pooled request object across
 // requests, re-initialised on a camera change, told a changed camera mode, and the pre-process
-// call's record.
+// call's record, and an unregister beside a pre-process.
 #include "FaceRestoreV2Test.h"
+
+#include <atomic>
+#include <thread>
 
 #include "StandinJournal.h"
 
@@ -126,6 +129,22 @@ TEST_F(FaceRestoreV2Lifecycle, PreProcessReinitialisesOnACameraChangeAndSendsOnl
     EXPECT_TRUE(log.has("resetAlgo failed!"));
     EXPECT_EQ(count("processImage"), before);
     EXPECT_EQ(bound(request.get())->pFaceRestoreV2->resetAlgo(nullptr), 22);
+}
+
+// The host may run a request's pre-process beside its process and the unregister after it: the
+// unregister waits for the pre-process to leave the library object.
+TEST_F(FaceRestoreV2Lifecycle, AnUnregisterBesideThePreProcessWaitsForIt) {
+    ASSERT_EQ(fr::faceRestoreRegisterV2(request.get()), 0);
+    std::atomic<bool> go{false};
+    std::thread pre([&] {
+        while (!go.load()) std::this_thread::yield();
+        for (int i = 0; i < 20; ++i) fr::faceRestorePreProcess(request.get());
+    });
+    go.store(true);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(fr::faceRestoreUnregisterV2(request.get()), 0);
+    pre.join();
+    EXPECT_EQ(fr::faceRestoreUnregisterV2(request.get()), 0);
+    EXPECT_EQ(bound(request.get())->pFaceRestoreV2, nullptr);
 }
 
 TEST_F(FaceRestoreV2Lifecycle, PreProcessRecordCarriesTheCaptureConditions) {

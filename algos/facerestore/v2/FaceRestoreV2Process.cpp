@@ -312,6 +312,11 @@ int faceRestoreProcessV2(AlgoProcessData* data) {
     }
     FaceRestoreGlobalObject* own = faceRestoreV2Loaded(data);
     if (own == nullptr) return -1;
+    std::lock_guard<std::recursive_mutex> use(own->useLock);
+    if (own->pFaceRestoreV2 == nullptr) {
+        DIZ_LOGE(ALGO_FACERESTORE, "pFaceRestoreV2 is null!");
+        return -1;
+    }
     const int capMode = static_cast<int>(data->capMode);
     if (capMode == 4) {
         const int32_t mode = getFaceRestoreCapMode(data);

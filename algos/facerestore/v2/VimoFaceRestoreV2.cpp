@@ -224,6 +224,8 @@ int faceRestoreRegisterV2(AlgoProcessData* data) {
     }
     const int64_t start = getPresentTime();
     FaceRestoreGlobalObject* own = faceRestoreV2Bind(data, "obj");
+    std::unique_lock<std::recursive_mutex> use;
+    if (own != nullptr) use = std::unique_lock<std::recursive_mutex>(own->useLock);
     int result = -1;
     if (own != nullptr && own->pFaceRestoreV2 != nullptr) {
         DIZ_LOGI(ALGO_FACERESTORE, "gTzFaceRestoreV2 is not null!");
@@ -254,6 +256,11 @@ int faceRestorePreProcess(AlgoProcessData* data) {
     const int64_t start = getPresentTime();
     FaceRestoreGlobalObject* own = faceRestoreV2Loaded(data);
     if (own == nullptr) return -1;
+    std::lock_guard<std::recursive_mutex> use(own->useLock);
+    if (own->pFaceRestoreV2 == nullptr) {
+        DIZ_LOGE(ALGO_FACERESTORE, "pFaceRestoreV2 is null!");
+        return -1;
+    }
     if (own->pFaceRestoreV2->mInitCameraId != data->cameraId) {
         DIZ_LOGI(ALGO_FACERESTORE, "fr cameraId changes, re-init!");
         faceRestoreUnregisterV2(data);
@@ -287,6 +294,7 @@ int faceRestoreUnregisterV2(AlgoProcessData* data) {
     const int64_t start = getPresentTime();
     FaceRestoreGlobalObject* own = faceRestoreV2BoundObject(data);
     if (own != nullptr) {
+        std::lock_guard<std::recursive_mutex> use(own->useLock);
         releaseLibraryObject(own);
     } else {
         faceRestoreV2Pool().forEach(releaseLibraryObject);

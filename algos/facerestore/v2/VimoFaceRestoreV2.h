@@ -3,6 +3,8 @@
 // capture conditions told to the library.
 #pragma once
 
+#include <mutex>
+
 #include <cstdint>
 
 #include "AlgoObjectManager.h"
@@ -34,6 +36,9 @@ struct FaceRestoreGlobalObject {
     DIZFaceRestoreV2* pFaceRestoreV2;
     // Faces of the pre-process call: per request, so overlapping requests never share them.
     sFaceRestoreFace preprocessFaces[kPreviewFaces];
+    // Held by the request's pre-process, process and unregister around the library object: the
+    // host may run a request's pre-process beside its process and the unregister that follows it.
+    std::recursive_mutex useLock;
 };
 
 AlgoObjectManager<FaceRestoreGlobalObject>& faceRestoreV2Pool();
