@@ -16,6 +16,8 @@
 #include "flowingwater/DIZFlowingWaterNode.h"
 #include "gesture/DIZGestureNode.h"
 #include "lsd/APSLSDNode.h"
+#include "antibanding/DIZAntiBandingNode.h"
+#include "nightvision/DIZNightVisionNode.h"
 #include "pf/DIZPfNodeInterface.h"
 #include "starburst/DIZStarburstNode.h"
 #include "placeholders/subsystem_18.h"

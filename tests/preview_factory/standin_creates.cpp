@@ -28,9 +28,7 @@ DIZAlgoNode* APSAIColorNode::create(DIZNodeCreateInfo* info) { return record("AP
 DIZAlgoNode* DIZVideoAIColorNode::create(DIZNodeCreateInfo* info) { return record("DIZVideoAIColorNode", info); }
 DIZAlgoNode* DIZFaceBeautyNode::create(DIZNodeCreateInfo* info) { return record("DIZFaceBeautyNode", info); }
 DIZAlgoNode* DIZWaterMarkNode::create(DIZNodeCreateInfo* info) { return record("DIZWaterMarkNode", info); }
-DIZAlgoNode* DIZAntibandingNode::create(DIZNodeCreateInfo* info) { return record("DIZAntibandingNode", info); }
 DIZAlgoNode* DIZEyeEnhanceNode::create(DIZNodeCreateInfo* info) { return record("DIZEyeEnhanceNode", info); }
-DIZAlgoNode* DIZNightVisionNode::create(DIZNodeCreateInfo* info) { return record("DIZNightVisionNode", info); }
 DIZAlgoNode* DIZAvatoonNode::create(DIZNodeCreateInfo* info) { return record("DIZAvatoonNode", info); }
 DIZAlgoNode* DIZLongExposureNode::create(DIZNodeCreateInfo* info) { return record("DIZLongExposureNode", info); }
 DIZAlgoNode* DIZSkinUniformityNode::create(DIZNodeCreateInfo* info) { return record("DIZSkinUniformityNode", info); }
