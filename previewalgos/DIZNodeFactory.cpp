@@ -17,6 +17,7 @@
 #include "gesture/DIZGestureNode.h"
 #include "lsd/APSLSDNode.h"
 #include "antibanding/DIZAntiBandingNode.h"
+#include "longexposure/DIZLongExposureNode.h"
 #include "nightvision/DIZNightVisionNode.h"
 #include "pf/DIZPfNodeInterface.h"
 #include "starburst/DIZStarburstNode.h"

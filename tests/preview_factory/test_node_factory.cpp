@@ -60,7 +60,7 @@ const NameCase kNames[] = {
     {"preview_avatoon", 29, "DIZAvatoonNode", 1, 1, 0, 0},
     {"preview_starburst", 30, kOwn, 1, 1, 0, 0},
     {"preview_edge_filter", 31, kOwn, 1, 1, 0, 0},
-    {"preview_long_exposure", 32, "DIZLongExposureNode", 1, 1, 0, 0},
+    {"preview_long_exposure", 32, kOwn, 1, 1, 0, 0},
     {"preview_gesture", 33, kOwn, 1, 1, 0, 0},
     {"preview_fisheye", 34, kOwn, 1, 1, 0, 0},
     {"preview_skin_uniformity", 35, "DIZSkinUniformityNode", 1, 1, 0, 0},
