@@ -16,6 +16,7 @@
 #include "flowingwater/DIZFlowingWaterNode.h"
 #include "gesture/DIZGestureNode.h"
 #include "lsd/APSLSDNode.h"
+#include "airectify/APSAIRectifyNode.h"
 #include "antibanding/DIZAntiBandingNode.h"
 #include "longexposure/DIZLongExposureNode.h"
 #include "nightvision/DIZNightVisionNode.h"

@@ -34,7 +34,6 @@ DIZAlgoNode* DIZSkinUniformityNode::create(DIZNodeCreateInfo* info) { return rec
 DIZAlgoNode* DIZRectifyNode::create(DIZNodeCreateInfo* info) { return record("DIZRectifyNode", info); }
 DIZAlgoNode* DIZCenterStageNode::create(DIZNodeCreateInfo* info) { return record("DIZCenterStageNode", info); }
 DIZAlgoNode* APSAICompositionNode::create(DIZNodeCreateInfo* info) { return record("APSAICompositionNode", info); }
-DIZAlgoNode* APSAIRectifyNode::create(DIZNodeCreateInfo* info) { return record("APSAIRectifyNode", info); }
 DIZAlgoNode* DIZSuperEISNode::create(DIZNodeCreateInfo* info) { return record("DIZSuperEISNode", info); }
 DIZAlgoNode* APSFRCNode::create(DIZNodeCreateInfo* info) { return record("APSFRCNode", info); }
 }  // namespace android

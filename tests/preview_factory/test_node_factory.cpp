@@ -69,7 +69,7 @@ const NameCase kNames[] = {
     {"preview_video_center_stage", 38, "DIZCenterStageNode", 2, 1, 0, 0},
     {"preview_auto_composition", 39, kOwn, 1, 1, 0, 0},
     {"preview_ai_composition", 40, "APSAICompositionNode", 1, 1, 0, 0},
-    {"preview_ai_rectify", 41, "APSAIRectifyNode", 1, 1, 0, 0},
+    {"preview_ai_rectify", 41, kOwn, 1, 1, 0, 0},
 };
 
 std::string pointerText(const void* p) {
