@@ -18,6 +18,7 @@
 #include "lsd/APSLSDNode.h"
 #include "airectify/APSAIRectifyNode.h"
 #include "antibanding/DIZAntiBandingNode.h"
+#include "avatoon/DIZAvatoonNode.h"
 #include "longexposure/DIZLongExposureNode.h"
 #include "nightvision/DIZNightVisionNode.h"
 #include "pf/DIZPfNodeInterface.h"

@@ -297,7 +297,7 @@ int APSAIRectifyNode::analyse(AlgoPreviewProcessData* frame) {
     return 0;
 }
 
-int APSAIRectifyNode::prepareAlgoImage(DizBufferPlanes& planes, __tag_ASVL_OFFSCREEN& image) {
+int APSAIRectifyNode::prepareAlgoImage(DizBufferPlanes& planes, archlc::Offscreen& image) {
     DIZ_LOGI(ALGO_AI_RECTIFY, "aiRectify prepareAlgoImage E");
     image.i32Width = int32_t(planes.width);
     image.i32Height = int32_t(planes.height);

@@ -12,7 +12,6 @@
 
 #include "APSAIRectifyRecords.h"
 #include "DIZAlgoNode.h"
-#include "facebeauty/v0/AiFaceBeauty/VendorRecords.h"
 #include "maskrefine/ArcRectifyRecords.h"
 
 namespace android {
@@ -22,8 +21,7 @@ struct AIRectifyOps {
     void* engine;
     long (*init)(void** engine, int mode);
     long (*uninit)(void** engine);
-    long (*process)(void* engine, __tag_ASVL_OFFSCREEN* src, archlc::Meta* meta, __tag_ASVL_OFFSCREEN* dst,
-                    archlc::Result* crop);
+    long (*process)(void* engine, archlc::Offscreen* src, archlc::Meta* meta, archlc::Offscreen* dst, archlc::Result* crop);
     long (*setSensorData)(void* engine, archlc::SensorData* data);
     void* setCallback;
     const void* (*getVersion)();
@@ -46,7 +44,7 @@ public:
     int doLoadLib();
     int rectifyInitArc(AlgoPreviewProcessData* frame, AIRectifyOps* ops);
     int rectifyProcess(AlgoPreviewProcessData* frame);
-    int prepareAlgoImage(DizBufferPlanes& planes, __tag_ASVL_OFFSCREEN& image);
+    int prepareAlgoImage(DizBufferPlanes& planes, archlc::Offscreen& image);
     int rectifyUnregister(AlgoPreviewProcessData* frame);
 
     bool registered() const { return m_registered.load(); }
@@ -56,8 +54,9 @@ private:
     // The analysis of a frame; the caller hands the frame back after it.
     int analyse(AlgoPreviewProcessData* frame);
 
-    __tag_ASVL_OFFSCREEN m_srcImg{};
-    __tag_ASVL_OFFSCREEN m_dstImg{};
+    // The ArcSoft off-screen image record.
+    archlc::Offscreen m_srcImg{};
+    archlc::Offscreen m_dstImg{};
     AIRectifyOps* m_pAIRectifyOps = nullptr;
     AlgoPreviewProcessData* m_frameCopy = nullptr;
     int32_t m_registerResult = -1;

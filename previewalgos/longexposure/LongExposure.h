@@ -15,10 +15,11 @@ struct LongExposureLib {
     void* handle;
     int (*init)(void** handle, int cameraMode, int cameraState, int width, int height);
     int (*uninit)(void** handle);
-    int (*setParam)(void* handle, PtParam* param);
-    int (*addFrame)(void* handle, PtInputInfo* input);
-    int (*getPreview)(void* handle, PtOutputInfo* output);
-    int (*getResult)(void* handle, PtOutputInfo* output);
+    // The records go through untyped pointers, as the library declares them.
+    int (*setParam)(void* handle, void* param);
+    int (*addFrame)(void* handle, void* input);
+    int (*getPreview)(void* handle, void* output);
+    int (*getResult)(void* handle, void* output);
     const void* (*getVersion)();
 };
 

@@ -57,7 +57,7 @@ const NameCase kNames[] = {
     {"preview_video_frc", 25, "APSFRCNode", 2, 1, 0, 0},
     {"preview_eye_enhance", 27, "DIZEyeEnhanceNode", 1, 1, 0, 0},
     {"preview_night_vision", 28, kOwn, 1, 1, 0, 0},
-    {"preview_avatoon", 29, "DIZAvatoonNode", 1, 1, 0, 0},
+    {"preview_avatoon", 29, kOwn, 1, 1, 0, 0},
     {"preview_starburst", 30, kOwn, 1, 1, 0, 0},
     {"preview_edge_filter", 31, kOwn, 1, 1, 0, 0},
     {"preview_long_exposure", 32, kOwn, 1, 1, 0, 0},
