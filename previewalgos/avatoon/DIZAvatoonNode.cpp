@@ -152,10 +152,12 @@ void DIZAvatoonNode::stateMachine(AlgoPreviewProcessData* frame) {
     mPreloadRequest = false;
     const std::string v = frame->pParamsHolder != nullptr ? frame->pParamsHolder->getValue("avatar_json_info") : "";
     if (mInitDone.load() == 0 && mInitState.load() == 0) {
-        const bool started = mLib != nullptr && avatoonInit() == 0;
+        // "Started" is written before the thread runs: its own answer (3 or 2) must not be
+        // overwritten by it.
+        mInitState.store(1);
+        if (mLib == nullptr || avatoonInit() != 0) mInitState.store(2);
         mByPass = true;
         mNeedUpdateAvator = false;
-        mInitState.store(started ? 1 : 2);
         return;
     }
     if (mInitState.load() != 3) {
