@@ -41,7 +41,9 @@ struct AlgoPreviewProcessData {
     params_list_t params176;
     int64_t reserved200 = 0;
     void* outputBufferSupplier = nullptr;     // host function that supplies the video/surface buffer
-    uint8_t reserved216[24] = {};
+    void* windowBuff = nullptr;               // the attached surface buffer; null while none
+    int64_t outputTimeStamp = 0;              // the output's timestamp once an output buffer is attached
+    uint8_t reserved232[8] = {};
     int32_t streamGeometry[2] = {};           // stream geometry words
     int32_t reserved248[2] = {4, 4};
     int32_t faceBeautyFlag = 0;               // set by face beauty
@@ -52,7 +54,7 @@ struct AlgoPreviewProcessData {
     uint8_t videoProcessFlag = 0;             // set by the host on frames a video start-up may use
     uint8_t reserved277[3] = {};
     int32_t reserved280[2] = {0, 1};
-    int64_t reserved288 = 0;
+    int64_t secondTimeStamp = 0;              // the frame's second timestamp
     ProcessDataResult processDataResult;      // scene-detection and preview pipeline results
     int32_t reserved872 = 1;
     DIZParamsHolder* pParamsHolder = nullptr; // the frame's parameters; owned
@@ -94,6 +96,9 @@ DIZ_CHECK_OFFSET(AlgoPreviewProcessData, sloganBuffer, 168);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, params176, 176);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved200, 200);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, outputBufferSupplier, 208);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, windowBuff, 216);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, outputTimeStamp, 224);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved232, 232);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, streamGeometry, 240);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved248, 248);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, faceBeautyFlag, 256);
@@ -101,7 +106,7 @@ DIZ_CHECK_OFFSET(AlgoPreviewProcessData, carryWord, 264);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, isVideoLastFrame, 272);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, videoProcessFlag, 276);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved280, 280);
-DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved288, 288);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, secondTimeStamp, 288);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, processDataResult, 296);
 DIZ_CHECK_HOST_OFFSET(AlgoPreviewProcessData, reserved872, 872);
 DIZ_CHECK_HOST_OFFSET(AlgoPreviewProcessData, pParamsHolder, 880);
@@ -134,7 +139,9 @@ inline AlgoPreviewProcessData::AlgoPreviewProcessData(const AlgoPreviewProcessDa
     params176 = other->params176;
     reserved200 = other->reserved200;
     outputBufferSupplier = other->outputBufferSupplier;
-    std::memcpy(reserved216, other->reserved216, sizeof(reserved216));
+    windowBuff = other->windowBuff;
+    outputTimeStamp = other->outputTimeStamp;
+    std::memcpy(reserved232, other->reserved232, sizeof(reserved232));
     streamGeometry[0] = other->streamGeometry[0];
     streamGeometry[1] = other->streamGeometry[1];
     reserved248[0] = other->reserved248[0];
@@ -146,7 +153,7 @@ inline AlgoPreviewProcessData::AlgoPreviewProcessData(const AlgoPreviewProcessDa
     std::memcpy(reserved277, other->reserved277, sizeof(reserved277));
     reserved280[0] = other->reserved280[0];
     reserved280[1] = other->reserved280[1];
-    reserved288 = other->reserved288;
+    secondTimeStamp = other->secondTimeStamp;
     faceBeautyFlag = 0;
     carryWord = 0;
     processDataResult = other->processDataResult;

@@ -442,3 +442,41 @@ TEST_F(NodeSim, DualCameraMovingFramesPassTheMaster) {
     }
     EXPECT_EQ(calls("libarcsoft_dualcam_bokeh_api")["rtbdvAridoEffectTimeStamp"], 5);
 }
+
+namespace {
+
+// Night vision on dark 640 x 480 frames: both libraries run on every frame, which the node
+// delivers; anti-banding loads its library on its own thread and delivers or passes each frame;
+// long exposure adds every frame of the running sequence to its engine.
+TEST_F(NodeSim, NightVisionAntibandingAndLongExposureRoads) {
+    const RunResult r = runRoad("", R"({"nodes": ["preview_night_vision", "preview_antibanding", "preview_long_exposure"],
+        "frames": 3, "streams": 2, "width": 640, "height": 480, "params": {"long_exposure_capture_enable": "true"},
+        "metadata": [{"tag": "com.qti.chi.statsaec.AecLux", "type": "float", "values": [500.0]},
+                     {"tag": "android.sensor.exposureTime", "type": "int64", "values": [5000000]}]})");
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    Json road = roadReport();
+    ASSERT_TRUE(road);
+    for (size_t s = 0; s < 2; ++s) {
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(fate(frameOf(road.get(), s, i), 0), "delivered") << s << " " << i;
+            const std::string ab = fate(frameOf(road.get(), s, i), 1);
+            EXPECT_TRUE(ab == "skipped" || ab == "delivered") << ab;
+            EXPECT_EQ(fate(frameOf(road.get(), s, i), 2), "delivered") << s << " " << i;
+        }
+    }
+    std::map<std::string, int> nv = calls("libnightvision");
+    EXPECT_EQ(nv["nvInit"], 2);
+    EXPECT_EQ(nv["nvProcessFrame"], 6);
+    EXPECT_EQ(nv["nvDeinit"], 2);
+    EXPECT_EQ(calls("libtavro_dehaze_module")["dhProcessFrame"], 6);
+    std::map<std::string, int> ab = calls("libarcsoft_preview_antibanding");
+    EXPECT_EQ(ab["AntiBanding_Preview_Init"], 2);
+    EXPECT_EQ(ab["AntiBanding_Preview_UnInit"], 2);
+    std::map<std::string, int> le = calls("libarcsoft_long_exposure_preview");
+    EXPECT_EQ(le["ARC_PT_Init"], 2);
+    EXPECT_EQ(le["ARC_PT_AddFrame"], 6);
+    EXPECT_EQ(le["ARC_PT_GetPreview"], 6);
+}
+
+}  // namespace

@@ -28,16 +28,11 @@ DIZAlgoNode* APSAIColorNode::create(DIZNodeCreateInfo* info) { return record("AP
 DIZAlgoNode* DIZVideoAIColorNode::create(DIZNodeCreateInfo* info) { return record("DIZVideoAIColorNode", info); }
 DIZAlgoNode* DIZFaceBeautyNode::create(DIZNodeCreateInfo* info) { return record("DIZFaceBeautyNode", info); }
 DIZAlgoNode* DIZWaterMarkNode::create(DIZNodeCreateInfo* info) { return record("DIZWaterMarkNode", info); }
-DIZAlgoNode* DIZAntibandingNode::create(DIZNodeCreateInfo* info) { return record("DIZAntibandingNode", info); }
 DIZAlgoNode* DIZEyeEnhanceNode::create(DIZNodeCreateInfo* info) { return record("DIZEyeEnhanceNode", info); }
-DIZAlgoNode* DIZNightVisionNode::create(DIZNodeCreateInfo* info) { return record("DIZNightVisionNode", info); }
-DIZAlgoNode* DIZAvatoonNode::create(DIZNodeCreateInfo* info) { return record("DIZAvatoonNode", info); }
-DIZAlgoNode* DIZLongExposureNode::create(DIZNodeCreateInfo* info) { return record("DIZLongExposureNode", info); }
 DIZAlgoNode* DIZSkinUniformityNode::create(DIZNodeCreateInfo* info) { return record("DIZSkinUniformityNode", info); }
 DIZAlgoNode* DIZRectifyNode::create(DIZNodeCreateInfo* info) { return record("DIZRectifyNode", info); }
 DIZAlgoNode* DIZCenterStageNode::create(DIZNodeCreateInfo* info) { return record("DIZCenterStageNode", info); }
 DIZAlgoNode* APSAICompositionNode::create(DIZNodeCreateInfo* info) { return record("APSAICompositionNode", info); }
-DIZAlgoNode* APSAIRectifyNode::create(DIZNodeCreateInfo* info) { return record("APSAIRectifyNode", info); }
 DIZAlgoNode* DIZSuperEISNode::create(DIZNodeCreateInfo* info) { return record("DIZSuperEISNode", info); }
 DIZAlgoNode* APSFRCNode::create(DIZNodeCreateInfo* info) { return record("APSFRCNode", info); }
 }  // namespace android

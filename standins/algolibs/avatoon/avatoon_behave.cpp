@@ -1,7 +1,9 @@
 // Behaviour of the face-avatar wrapper stand-in. The initialised state and the last input are
 // the library's own, shared by every user in the process.
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "standin_avatoon.h"
 #include "standin_rt.h"
@@ -12,6 +14,13 @@ std::mutex gLock;
 int gInitialised = 0;
 bool gHaveInput = false;
 StandinFuInput gInput;
+// A preview load's completion: the callback runs on the library's own thread once the control
+// key "hold_load" is 0 (re-read every millisecond, at most two seconds).
+std::thread gLoader;
+
+void joinLoader() {
+    if (gLoader.joinable()) gLoader.join();
+}
 
 }  // namespace
 
@@ -28,6 +37,7 @@ int behave_fuWrapperReturnInitState(void) {
 }
 
 int behave_fuWrapperUnint(void) {
+    joinLoader();
     std::lock_guard<std::mutex> hold(gLock);
     gInitialised = 0;
     gHaveInput = false;
@@ -44,6 +54,18 @@ void behave_fuWrapperPreprocess(void* input) {
     standin_journal(standin_self(), "FuWrapperInput orientation %d, %d, %d x %d, %d x %d, lens %d, %d %d, json %zu bytes, tail %zu",
                     in.orientation, in.one4, in.width, in.height, in.width2, in.height2, in.lensFacing, in.one28,
                     in.one29, length, nonZeroTail);
+    void (*callback)() = nullptr;
+    std::memcpy(&callback, in.tail + 2, sizeof(callback));
+    if (callback != nullptr) {
+        joinLoader();
+        standin_lib* self = standin_self();
+        gLoader = std::thread([self, callback] {
+            for (int i = 0; i < 2000 && standin_control_int(self, "hold_load", 0) != 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            standin_journal(self, "load done");
+            callback();
+        });
+    }
     std::lock_guard<std::mutex> hold(gLock);
     gInput = in;
     gHaveInput = true;
@@ -51,8 +73,9 @@ void behave_fuWrapperPreprocess(void* input) {
 
 int behave_fuWrapperDoprocess(void* frame, int n) {
     if (frame == nullptr) return -1;
-    StandinFuFrame f;
-    std::memcpy(&f, frame, sizeof(f));
+    // n 0: the preview's 40-byte record (no orientation or lens words).
+    StandinFuFrame f{};
+    std::memcpy(&f, frame, n == 0 ? 40 : sizeof(f));
     standin_journal(standin_self(), "FuWrapperFrame format %d, %d x %d, stride %d, scanline %d, orientation %d, lens %d, %d; n %d",
                     f.format, f.width, f.height, f.stride, f.scanline, f.orientation, f.lensFacing, f.zero44, n);
     std::lock_guard<std::mutex> hold(gLock);

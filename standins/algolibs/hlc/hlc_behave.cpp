@@ -1,7 +1,9 @@
 // Behaviour of the stand-in horizon-line correction library: the engine keeps the last gravity
 // reading and turns an 8-bit gray, NV12 or NV21 image (in place or not) about its centre by the
 // angle of that reading (atan2 of its first two values; nearest sample, outside the source reads
-// black).
+// black). Called without a destination image (the preview form) it leaves the image alone and
+// answers the level crop: the four corners of the image inset by |sin(angle)| x half the
+// shorter side, as (x, y) float pairs.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -53,8 +55,26 @@ long behave_ARC_HLC_SetSensorData(void* handle, archlc::SensorData* data) {
     return 0;
 }
 
+const void* behave_ARC_HLC_GetVersion(void) {
+    static const struct {
+        void* fields[4];
+        const char* text;
+    } kVersion = {{nullptr, nullptr, nullptr, nullptr}, "StandinHLC 2.0"};
+    return &kVersion;
+}
+
 long behave_ARC_HLC_Process(void* handle, archlc::Offscreen* src, archlc::Meta* meta, archlc::Offscreen* dst,
-                            archlc::Result* /*result*/) {
+                            archlc::Result* result) {
+    if (src != nullptr && dst != nullptr && dst->ppu8Plane[0] == nullptr && meta != nullptr && result != nullptr) {
+        standin_journal_record(standin_self(), "Meta", meta, sizeof(*meta));
+        if (src->ppu8Plane[0] == nullptr || src->i32Width <= 0 || src->i32Height <= 0) return -2;
+        const auto* e = static_cast<const Engine*>(handle);
+        const float w = float(src->i32Width), h = float(src->i32Height);
+        const float d = float(std::fabs(std::sin(std::atan2(e->gx, e->gy)))) * std::fmin(w, h) / 2;
+        const float points[8] = {d, d, w - d, d, w - d, h - d, d, h - d};
+        std::memcpy(result->bytes, points, sizeof(points));
+        return 0;
+    }
     const bool semiPlanar = src != nullptr && (src->u32PixelArrayFormat == 0x801 || src->u32PixelArrayFormat == 0x802);
     if (src == nullptr || dst == nullptr || meta == nullptr || src->ppu8Plane[0] == nullptr ||
         dst->ppu8Plane[0] == nullptr || (src->u32PixelArrayFormat != 0x701 && !semiPlanar) ||

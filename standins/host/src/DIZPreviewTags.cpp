@@ -43,6 +43,16 @@ constexpr PreviewTag kPreviewTags[] = {
     {"com.tavro.pf.colortemperature", TYPE_INT32},
     {"com.tavro.fb.face.info", TYPE_INT32},
     {"com.tavro.tzx.StarburstInfo", TYPE_INT32},
+    {"com.tavro.camera.gyro.value.gyrotoeis", TYPE_BYTE},
+    {"com.tavro.enable.Antibanding", TYPE_BYTE},
+    {"com.tavro.aec.flickermode", TYPE_INT32},
+    {"com.tavro.DolExposureInfo", TYPE_BYTE},
+    {"com.tavro.rawhdr.isp.luxindex", TYPE_FLOAT},
+    {"com.qti.stats_control.aec_long_gain", TYPE_FLOAT},
+    {"com.qti.stats_control.aec_face_num", TYPE_INT32},
+    {"com.tavro.long.exposure.scene.type", TYPE_INT32},
+    {"com.tavro.rawhdr.isp.digital.gain", TYPE_FLOAT},
+    {"com.tavro.rawhdr.sensor.gain", TYPE_FLOAT},
 };
 
 }  // namespace

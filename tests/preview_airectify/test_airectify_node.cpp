@@ -1,0 +1,267 @@
+// The AI horizon rectify node: the gravity text, the crop key written before the frame is handed
+// back, the field of view by camera, the image formats, registration on the init thread (frames
+// before it are declined; a frame sent straight to doProcess waits), the load failures and a
+// TSan loop of init, frames and uninit.
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZAlgoPipeline.h"
+#include "DIZFileSystem.h"
+#include "DIZMemTrace.h"
+#include "DIZNodeDriver.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
+#include "NodeStream.h"
+#include "NodeTestRoot.h"
+#include "PreviewTestFrame.h"
+#include "airectify/APSAIRectifyNode.h"
+
+namespace {
+
+using android::APSAIRectifyNode;
+using android::DIZFrameFate;
+
+constexpr const char* kHlc = "libhorizonlinecorrection";
+constexpr const char* kHlcSo = "libhorizonlinecorrection.arcsoft.so";
+
+// Records, at each hand-back, whether the frame carried the crop key and whether its buffer was
+// still locked.
+class WatchingPipeline : public android::DIZAlgoPipeline {
+public:
+    int deliverBuffer(android::DIZAlgoNode* node, android::AlgoPreviewProcessData* frame, int flag) override {
+        bool key = false;
+        for (const auto& p : frame->params176) key = key || p.key == "ai_rectify_rect";
+        keyAtHandBack.push_back(key);
+        lockedAtHandBack.push_back(DizHostBuffers::lockCount(frame->inputImages[0].imageBuffer) != 0);
+        return DIZAlgoPipeline::deliverBuffer(node, frame, flag);
+    }
+    std::vector<bool> keyAtHandBack;
+    std::vector<bool> lockedAtHandBack;
+};
+
+class AIRectifyNode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = &NodeTestRoot::get();
+        root->clearControls();
+        before = DIZMemTrace::outstanding().count;
+        standin_journal_clear(kHlc);
+    }
+    void TearDown() override {
+        stream.stop();
+        root->clearControls();
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+        EXPECT_EQ(standin_handle_count(kHlc), 0);
+    }
+    static std::unique_ptr<PreviewTestFrame> frame(int index, const char* gravity, uint32_t format = DIZ_FMT_NV21) {
+        auto f = std::make_unique<PreviewTestFrame>(index);
+        f->addInput(format, 64, 48);
+        f->data.inputImages[0].timeStamp = 7000 + index;
+        f->setParam("ai_rectify_enable", "true");
+        if (gravity != nullptr) f->setParam("ai_gravity_value", gravity);
+        return f;
+    }
+    APSAIRectifyNode* start(bool wait = true) {
+        auto f = frame(0, nullptr);
+        int rc = -1;
+        auto* node = static_cast<APSAIRectifyNode*>(stream.open("preview_ai_rectify", pipeline, &f->data, true, &rc));
+        EXPECT_EQ(rc, 0);
+        if (node != nullptr && wait) waitRegistered(node);
+        return node;
+    }
+    static void waitRegistered(APSAIRectifyNode* node) {
+        for (int i = 0; i < 2000 && !node->registered(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(node->registered());
+    }
+    static std::string key(PreviewTestFrame& f) {
+        std::string v;
+        return f.result("ai_rectify_rect", &v) ? v : "(absent)";
+    }
+
+    NodeTestRoot* root = nullptr;
+    size_t before = 0;
+    WatchingPipeline pipeline;
+    NodeStream<APSAIRectifyNode> stream;
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+};
+
+TEST(AIRectifyGravity, TextIsReadUntilANumberFails) {
+    struct Case {
+        const char* text;
+        int count;
+        std::vector<double> values;  // the first four
+    } const cases[] = {
+        {"[0.1,9.7,0.3,0.0]", 4, {double(0.1f), double(9.7f), double(0.3f), 0.0}},
+        {"[1,2,x,4]", 2, {1, 2, 0, 0}},
+        {"[]", 0, {0, 0, 0, 0}},
+        {"", 0, {0, 0, 0, 0}},
+        {"[1,2,3,4,5,6,7,8,9,10,11,12]", 10, {1, 2, 3, 4}},
+        {"(5 6)", 2, {5, 6, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double v[android::kGravityValues] = {};
+        EXPECT_EQ(android::parseGravityText(c.text, v), c.count);
+        EXPECT_EQ(std::vector<double>(v, v + 4), c.values);
+        if (c.count == 10) EXPECT_EQ(v[9], 10.0);
+    }
+}
+
+TEST_F(AIRectifyNode, CropKeyIsWrittenBeforeTheHandBack) {
+    ASSERT_NE(start(), nullptr);
+    struct Case {
+        const char* gravity;
+        const char* key;
+        size_t processCalls;
+    } const cases[] = {
+        {"[0,9.8,0,0]", "48.000000,0.000000,48.000000,64.000000,0.000000,64.000000,0.000000,0.000000", 1},
+        // 45 degrees: the corners move in by sin 45 x 24.
+        {"[1,1,0,0]", "31.029438,16.970562,31.029438,47.029438,16.970562,47.029438,16.970562,16.970562", 1},
+        {"[0,0,0,0]", "(absent)", 0},
+        {"[]", "(absent)", 0},
+        {nullptr, "(absent)", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gravity != nullptr ? c.gravity : "none");
+        pipeline.keyAtHandBack.clear();
+        pipeline.lockedAtHandBack.clear();
+        standin_journal_clear(kHlc);
+        auto f = frame(1, c.gravity);
+        const auto r = stream.driver->runFrame(&f->data);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(key(*f), c.key);
+        ASSERT_EQ(pipeline.keyAtHandBack.size(), 1u);
+        EXPECT_EQ(pipeline.keyAtHandBack[0], c.processCalls == 1);
+        EXPECT_FALSE(pipeline.lockedAtHandBack[0]);
+        EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_Process("), c.processCalls);
+        EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_SetSensorData("), c.processCalls);
+    }
+}
+
+TEST_F(AIRectifyNode, FieldOfViewByPhysicalCameraAndImageFormat) {
+    ASSERT_NE(start(), nullptr);
+    struct Case {
+        int32_t camera;
+        uint32_t format;
+        const char* line;  // nullptr: the format is refused
+    } const cases[] = {
+        {0, DIZ_FMT_NV21, "fFov:71.800003"},
+        {2, DIZ_FMT_NV21, "fFov:95.900002"},
+        {1, DIZ_FMT_NV21, "fFov:40.299999"},
+        {0, DIZ_FMT_YCBCR_420_888, "m_srcImg.u32PixelArrayFormat = 2049"},
+        {0, DIZ_FMT_P010_QC, "m_srcImg.u32PixelArrayFormat = 3841"},
+        {0, DIZ_FMT_RAW16, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        auto f = frame(1, "[0,9.8,0,0]", c.format);
+        f->data.physicCameraId = c.camera;
+        log.take();
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        const std::vector<LogLine> lines = log.take();
+        if (c.line != nullptr) {
+            EXPECT_EQ(NodeLogSwitch::count(lines, c.line), 1u);
+            EXPECT_NE(key(*f), "(absent)");
+        } else {
+            EXPECT_EQ(NodeLogSwitch::count(lines, "buffer format (0x20) is not supported!"), 1u);
+            EXPECT_EQ(key(*f), "(absent)");
+        }
+        EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+    }
+}
+
+TEST_F(AIRectifyNode, FramesBeforeRegistrationAreDeclinedOrWait) {
+    root->writeControl(kHlc, R"({"sleep_ms": {"ARC_HLC_Init": 30}})");
+    auto* node = start(false);
+    ASSERT_NE(node, nullptr);
+    auto early = frame(1, "[0,9.8,0,0]");
+    EXPECT_FALSE(node->getEnable(&early->data));
+    // A frame sent straight to doProcess waits for the registration and is analysed.
+    EXPECT_EQ(node->doProcess(&early->data), 0);
+    EXPECT_TRUE(node->registered());
+    EXPECT_NE(key(*early), "(absent)");
+    auto later = frame(2, "[0,9.8,0,0]");
+    EXPECT_TRUE(node->getEnable(&later->data));
+    later->setParam("ai_rectify_enable", "false");
+    EXPECT_FALSE(node->getEnable(&later->data));
+}
+
+TEST_F(AIRectifyNode, UninitDuringASlowLoadJoins) {
+    root->writeControl(kHlc, R"({"sleep_ms": {"ARC_HLC_Init": 20}})");
+    for (int round = 0; round < 5; ++round) {
+        auto* node = start(false);
+        ASSERT_NE(node, nullptr);
+        auto f = frame(1, "[1,1,0,0]");
+        stream.driver->runFrame(&f->data);
+        EXPECT_EQ(stream.stop(), 0);
+    }
+}
+
+TEST_F(AIRectifyNode, InitFramesAndUninitLoop) {
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_NE(start(false), nullptr);
+        for (int i = 1; i <= 3; ++i) {
+            auto f = frame(i, "[0.5,9.7,0.1,0]");
+            const auto r = stream.driver->runFrame(&f->data);
+            EXPECT_TRUE(r.fate == DIZFrameFate::Skipped || r.fate == DIZFrameFate::Delivered);
+        }
+        EXPECT_EQ(stream.stop(), 0);
+    }
+}
+
+struct HlcLoadCase {
+    const char* name;
+    const char* variant;  // nullptr: no library
+    const char* line;
+};
+
+const HlcLoadCase kHlcLoadCases[] = {
+    {"Missing", nullptr, "dlopen /odm/lib64/libhorizonlinecorrection.arcsoft.so failed!!! dlerror:"},
+    {"NoProcess", "hlc-noprocess", "loadlibrary: find ARC_HLC_Process error"},
+    {"NoCallback", "hlc-nocallback", "loadlibrary: find ARC_HLC_SetCallback error"},
+    {"NoVersion", "hlc-noversion", "loadlibrary: find ARC_HLC_GetVersion error"},
+};
+
+class AIRectifyLoad : public AIRectifyNode, public ::testing::WithParamInterface<HlcLoadCase> {};
+
+TEST_P(AIRectifyLoad, FailureLeavesTheNodeDisabled) {
+    const HlcLoadCase& c = GetParam();
+    const std::string path = dizfs::devicePath(std::string("/odm/lib64/") + kHlcSo);
+    if (void* loaded = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+        dlclose(loaded);
+        GTEST_SKIP() << "the library is loaded in this process already";
+    }
+    if (c.variant == nullptr) {
+        root->removeLibrary(kHlcSo);
+    } else {
+        root->useVariant(c.variant, kHlcSo);
+    }
+    log.take();
+    auto* node = start(false);
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1, "[0,9.8,0,0]");
+    // The first frame waits for the failed registration; neither it nor the next one blocks or
+    // reaches the library.
+    EXPECT_EQ(node->doProcess(&f->data), 0);
+    EXPECT_EQ(node->doProcess(&f->data), 0);
+    EXPECT_FALSE(node->registered());
+    EXPECT_FALSE(node->getEnable(&f->data));
+    EXPECT_EQ(key(*f), "(absent)");
+    EXPECT_EQ(stream.stop(), 0);
+    root->restore(kHlcSo);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, c.line), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "ai rectifyRegister Load lib failed!"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, AIRectifyLoad, ::testing::ValuesIn(kHlcLoadCases),
+                         [](const ::testing::TestParamInfo<HlcLoadCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

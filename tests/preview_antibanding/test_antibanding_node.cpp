@@ -1,0 +1,376 @@
+// The anti-banding node: the loader thread, the per-frame enable decision, the in-place run with
+// the library's timestamp and the engine reset, the video output buffer, the load failures and a
+// TSan loop of init, frames and uninit.
+#include <gtest/gtest.h>
+#include <system/camera_metadata.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DIZAlgoPipeline.h"
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZNodeDriver.h"
+#include "DIZSurfaceBuffer.h"
+#include "DIZTimeCalculater.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
+#include "NodeStream.h"
+#include "NodeTestRoot.h"
+#include "PreviewTestFrame.h"
+#include "antibanding/DIZAntiBandingNode.h"
+#include "dizandroid/PropertyTable.h"
+
+namespace {
+
+using android::DIZAntibandingNode;
+using android::DIZFrameFate;
+
+constexpr const char* kAb = "libarcsoft_preview_antibanding";
+constexpr const char* kAbSo = "libarcsoft_preview_antibanding.so";
+
+int64_t gAbClockMs = 10000;
+int64_t abClock() { return gAbClockMs; }
+
+// Rows alternate between 60 and 100: the library evens them to 80.
+uint8_t banded(int, int y) { return y % 2 == 0 ? 60 : 100; }
+
+class AntibandingNode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = &NodeTestRoot::get();
+        root->clearControls();
+        dizandroid::clearProperties();
+        DIZJsonParser::clearJsonValues();
+        DizHostAnswers::setSystemMemInfo("MemAvailable", 4000000);
+        android::DizSurfaceBufScript::reset();
+        gAbClockMs = 10000;
+        android::setPresentTimeClock(abClock);
+        before = DIZMemTrace::outstanding().count;
+        standin_journal_clear(kAb);
+    }
+    void TearDown() override {
+        stream.stop();
+        root->restore(kAbSo);
+        android::setPresentTimeClock(nullptr);
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        DIZJsonParser::clearJsonValues();
+        DizHostAnswers::reset();
+        android::DizSurfaceBufScript::reset();
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+        EXPECT_EQ(standin_handle_count(kAb), 0);
+    }
+    static std::unique_ptr<PreviewTestFrame> frame(int index, int64_t exposureNs = 5000000,
+                                                   uint32_t format = DIZ_FMT_NV21) {
+        auto f = std::make_unique<PreviewTestFrame>(index);
+        f->addInput(format, 16, 4, 0, banded);
+        f->addOutput(format, 16, 4);
+        f->data.identity = 5000 + index;
+        if (exposureNs >= 0) f->setAndroidTag<int64_t>(0, ANDROID_SENSOR_EXPOSURE_TIME, {exposureNs});
+        return f;
+    }
+    DIZAntibandingNode* start(const char* name = "preview_antibanding", bool wait = true) {
+        auto f = frame(0);
+        int rc = -1;
+        auto* node = static_cast<DIZAntibandingNode*>(stream.open(name, pipeline, &f->data, true, &rc));
+        EXPECT_EQ(rc, 0);
+        if (node != nullptr && wait) {
+            for (int i = 0; i < 2000 && !node->initDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_TRUE(node->initDone());
+        }
+        return node;
+    }
+    static uint8_t luma(PreviewTestFrame& f, int x, int y) {
+        return DizHostBuffers::planeRow(f.data.inputImages[0].imageBuffer, 0, uint32_t(y))[x];
+    }
+
+    NodeTestRoot* root = nullptr;
+    size_t before = 0;
+    android::DIZAlgoPipeline pipeline;
+    NodeStream<DIZAntibandingNode> stream;
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+};
+
+TEST_F(AntibandingNode, EnableDecisionOfOneFrame) {
+    struct Case {
+        const char* what;
+        int64_t exposure;  // -1: no tag
+        uint32_t format = DIZ_FMT_NV21;
+        int frameIndex = 5;
+        const char* force = nullptr;  // "persist.camera.diz.antibanding.force"
+        const char* param = nullptr;  // a frame parameter set to "value"
+        const char* value = nullptr;
+        int32_t enableTag = -1;       // "com.tavro.enable.Antibanding"; -1: absent (flicker detection on)
+        int32_t flickerTag = -1;      // "com.tavro.aec.flickermode"; -1: absent (flicker detection on)
+        bool halFlicker = false;
+        long memory = 4000000;
+        bool enabled;
+    } const cases[] = {
+        {"window low end", 2000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, -1, false, 4000000, true},
+        {"window high end", 9000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, -1, false, 4000000, true},
+        {"above the window", 9000001, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, -1, false, 4000000, false},
+        {"no exposure", -1, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, -1, false, 4000000, false},
+        {"P010", 5000000, DIZ_FMT_P010, 5, nullptr, nullptr, nullptr, -1, -1, false, 4000000, false},
+        {"P010 forced", 5000000, DIZ_FMT_P010, 5, "1", nullptr, nullptr, -1, -1, false, 4000000, true},
+        {"forced off", 5000000, DIZ_FMT_NV21, 5, "0", nullptr, nullptr, -1, -1, false, 4000000, false},
+        {"forced on", 20000000, DIZ_FMT_NV21, 5, "1", nullptr, nullptr, -1, -1, false, 4000000, true},
+        {"before the skip count", 5000000, DIZ_FMT_NV21, 2, nullptr, nullptr, nullptr, -1, -1, false, 4000000, false},
+        {"at the skip count", 5000000, DIZ_FMT_NV21, 3, nullptr, nullptr, nullptr, -1, -1, false, 4000000, true},
+        {"parameter off", 5000000, DIZ_FMT_NV21, 5, nullptr, "antibanding_enable", "false", -1, -1, false, 4000000, false},
+        {"platform says no", 5000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, 0, 1, true, 4000000, false},
+        {"platform says yes", 5000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, 1, 0, true, 4000000, true},
+        {"flicker mode", 5000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, 1, true, 4000000, true},
+        {"no platform tags", 5000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, -1, true, 4000000, false},
+        {"low memory", 5000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, -1, false, 1000, false},
+        {"2DOL short exposure", 20000000, DIZ_FMT_NV21, 5, nullptr, "capture_feature_type", "50", -1, -1, false, 4000000, true},
+        {"no 2DOL", 20000000, DIZ_FMT_NV21, 5, nullptr, "capture_feature_type", "49", -1, -1, false, 4000000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.antibanding", {2000000, 9000000, 3});
+        DIZJsonParser::setJsonValue("com.tavro.antibanding.low.memory.params", "[\"1\", \"2000\"]");
+        if (c.halFlicker) DIZJsonParser::setJsonInts("com.tavro.antibanding.hal.detect.flicker", {1});
+        DizHostAnswers::setSystemMemInfo("MemAvailable", c.memory);
+        dizandroid::clearProperties();
+        g_PropEnableFlag = c.force != nullptr;
+        if (c.force != nullptr) dizandroid::setProperty("persist.camera.diz.antibanding.force", c.force);
+        auto* node = start();
+        ASSERT_NE(node, nullptr);
+        auto f = frame(c.frameIndex, c.exposure, c.format);
+        if (c.param != nullptr) f->setParam(c.param, c.value);
+        if (c.enableTag >= 0) f->setTagBytes(0, "com.tavro.enable.Antibanding", &c.enableTag, 1);
+        if (c.flickerTag >= 0) f->setTag<int32_t>(0, "com.tavro.aec.flickermode", {c.flickerTag});
+        if (std::string(c.what).find("2DOL") != std::string::npos) {
+            std::vector<uint8_t> dol(48, 0);
+            const int64_t shortExp = 4000000;
+            std::memcpy(dol.data() + 40, &shortExp, 8);
+            f->setTagBytes(0, "com.tavro.DolExposureInfo", dol.data(), dol.size());
+        }
+        EXPECT_EQ(node->getEnable(&f->data), c.enabled);
+        stream.stop();
+    }
+}
+
+TEST_F(AntibandingNode, SixtyHertzModeKeepsTheExposureAnswer) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    struct Step {
+        int64_t exposure;
+        uint8_t aeMode;
+        bool enabled;
+    } const steps[] = {{5000000, 1, true}, {20000000, 2, true}, {20000000, 1, false}, {5000000, 2, false}, {5000000, 3, true}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(&s - steps));
+        auto f = frame(5, s.exposure);
+        f->setAndroidTag<uint8_t>(0, ANDROID_CONTROL_AE_ANTIBANDING_MODE, {s.aeMode});
+        EXPECT_EQ(node->getEnable(&f->data), s.enabled);
+    }
+}
+
+TEST_F(AntibandingNode, MemoryIsRefreshedOnMultiplesOfTheFrequency) {
+    struct Case {
+        const char* freq;
+        std::vector<int> refreshed;  // of frames 0..61
+    } const cases[] = {{"30", {0, 30, 60}}, {"0", {0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.freq);
+        DIZJsonParser::setJsonValue("com.tavro.antibanding.low.memory.params",
+                                    std::string("[\"") + c.freq + "\", \"100\"]");
+        auto* node = start();
+        ASSERT_NE(node, nullptr);
+        std::vector<int> seen;
+        for (int i = 0; i < 62; ++i) {
+            DizHostAnswers::setSystemMemInfo("MemAvailable", 1000 + i);
+            auto f = frame(i);
+            node->getEnable(&f->data);
+            if (node->availableMemory() == 1000 + i) seen.push_back(i);
+        }
+        EXPECT_EQ(seen, c.refreshed);
+        stream.stop();
+    }
+}
+
+TEST_F(AntibandingNode, ProcessesInPlaceAndTakesTheLibrarysTimestamp) {
+    struct Case {
+        const char* variant;  // nullptr: the full library
+        bool skip;
+        int32_t streamWord;
+        int64_t identity;     // after the frame
+        uint8_t row0;
+        size_t stampCalls, plainCalls;
+    } const cases[] = {
+        {nullptr, false, 1, 6001, 80, 1, 0},
+        {nullptr, false, 2, 5001, 80, 1, 0},
+        {nullptr, true, 1, 5001, 60, 0, 0},
+        {"antibanding-notimestamp", false, 1, 5001, 80, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        if (c.variant != nullptr) root->useVariant(c.variant, kAbSo);
+        auto* node = start();
+        ASSERT_NE(node, nullptr);
+        stream.driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline, c.streamWord);
+        standin_journal_clear(kAb);
+        auto f = frame(1);
+        if (c.skip) f->setParam("skip_process", "true");
+        const auto r = stream.driver->runFrame(&f->data);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(luma(*f, 0, 0), c.row0);
+        EXPECT_EQ(luma(*f, 15, 1), c.skip ? 100 : 80);
+        EXPECT_EQ(f->data.identity, c.identity);
+        EXPECT_EQ(f->data.inputImages[0].timeStamp, c.streamWord <= 1 ? c.identity : 0);
+        EXPECT_EQ(f->data.outputImages[0].timeStamp, c.streamWord <= 1 ? c.identity : 0);
+        EXPECT_EQ(f->data.secondTimeStamp, c.streamWord <= 1 ? c.identity : 0);
+        EXPECT_EQ(NodeTestRoot::countCalls(kAb, "AntiBanding_Preview_Process_TimeStamp("), c.stampCalls);
+        EXPECT_EQ(NodeTestRoot::countCalls(kAb, "AntiBanding_Preview_Process("), c.plainCalls);
+        if (c.stampCalls + c.plainCalls > 0)
+            EXPECT_EQ(NodeTestRoot::countCalls(kAb, "image 0x802 16 x 4 pitch "), 1u);
+        EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+        stream.stop();
+        root->restore(kAbSo);
+    }
+}
+
+TEST_F(AntibandingNode, EngineErrorIsReturnedAfterTheHandBack) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    root->writeControl(kAb, R"({"fail_process": -5})");
+    auto f = frame(1);
+    const auto r = stream.driver->runFrame(&f->data);
+    EXPECT_EQ(r.status, -5);
+    EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+}
+
+TEST_F(AntibandingNode, EngineIsResetAfterADisabledFrameOrAPause) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    struct Step {
+        int64_t advanceMs;
+        int64_t exposure;  // 20 ms: disabled
+        bool resets;
+    } const steps[] = {{0, 5000000, true},   {50, 5000000, false}, {100, 5000000, false}, {101, 5000000, true},
+                       {10, 20000000, false}, {10, 5000000, true},  {150, 5000000, true}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(&s - steps));
+        gAbClockMs += s.advanceMs;
+        standin_journal_clear(kAb);
+        auto f = frame(1, s.exposure);
+        stream.driver->runFrame(&f->data);
+        EXPECT_EQ(NodeTestRoot::countCalls(kAb, "AntiBanding_Preview_ReSet("), s.resets ? 1u : 0u);
+    }
+}
+
+TEST_F(AntibandingNode, VideoStreamAsksForTheOutputBuffer) {
+    struct Case {
+        const char* name;
+        bool supplied;
+        bool window;     // a surface buffer is attached already
+        const char* tenBit;
+        size_t calls;
+        int encoder;
+    } const cases[] = {
+        {"video_antibanding", true, false, nullptr, 1, 0},
+        {"video_antibanding", true, false, "1", 1, 1},
+        {"video_antibanding", false, false, nullptr, 1, 0},
+        {"video_antibanding", true, true, nullptr, 0, 0},
+        {"preview_antibanding", true, false, nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        android::DizSurfaceBufScript::reset();
+        auto* node = start(c.name);
+        ASSERT_NE(node, nullptr);
+        auto f = frame(1);
+        void* surface = f->makeBuffer(DIZ_FMT_NV21, 16, 4);
+        f->data.outputImages[0].imageBuffer = nullptr;
+        if (c.supplied) android::DizSurfaceBufScript::push(surface);
+        if (c.window) f->data.windowBuff = surface;
+        if (c.tenBit != nullptr) f->setParam("video_3hdr_10bit", c.tenBit);
+        f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
+        log.take();
+        stream.driver->runFrame(&f->data);
+        const auto calls = android::DizSurfaceBufScript::calls();
+        ASSERT_EQ(calls.size(), c.calls);
+        if (c.calls == 1) {
+            EXPECT_EQ(calls[0].kind, 0);
+            EXPECT_EQ(calls[0].encoder, c.encoder);
+        }
+        const bool got = c.calls == 1 && c.supplied;
+        EXPECT_EQ(f->data.outputTimeStamp, got ? 5001 : 0);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), "[video DIZAntibanding] get buffer fail"),
+                  c.calls == 1 && !c.supplied ? 1u : 0u);
+        stream.stop();
+    }
+}
+
+TEST_F(AntibandingNode, LibraryFailuresLeaveEveryFramePassing) {
+    struct Case {
+        const char* variant;  // nullptr: no library
+        const char* line;
+    } const cases[] = {
+        {nullptr, "antibanding dlopen libantibanding.so failed "},
+        {"antibanding-noinit", "loadlibrary: find antibanding init error"},
+        {"antibanding-noversion", "loadlibrary: find antibanding getVersion error"},
+        {"antibanding-noprocess", "loadlibrary: find antibanding process error"},
+        {"antibanding-nodetect", "loadlibrary: find antibanding detect error"},
+        {"antibanding-noreset", "loadlibrary: find antibanding reset error"},
+        {"antibanding-nouninit", "loadlibrary: find antibanding uninit error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.variant == nullptr) {
+            root->removeLibrary(kAbSo);
+        } else {
+            root->useVariant(c.variant, kAbSo);
+        }
+        log.take();
+        auto* node = start("preview_antibanding", false);
+        ASSERT_NE(node, nullptr);
+        auto f = frame(1);
+        EXPECT_FALSE(node->getEnable(&f->data));
+        stream.stop();  // joins the loader
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(NodeLogSwitch::count(lines, c.line), 1u);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "load antibanding lib failed"), 1u);
+        root->restore(kAbSo);
+    }
+}
+
+TEST_F(AntibandingNode, UninitWithoutARecordLeavesNothingBehind) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    log.take();
+    EXPECT_EQ(node->doUninit(nullptr), 0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "input param is NULL"), 1u);
+    EXPECT_FALSE(node->initDone());
+    EXPECT_EQ(standin_handle_count(kAb), 1);  // the engine was not released
+    // The next load releases the table and engine left behind (TearDown checks the trace).
+    auto f = frame(1);
+    EXPECT_EQ(node->doInit(&f->data), 0);
+    for (int i = 0; i < 2000 && !node->initDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(node->initDone());
+    EXPECT_EQ(standin_handle_count(kAb), 1);
+}
+
+TEST_F(AntibandingNode, InitFramesAndUninitLoop) {
+    for (int round = 0; round < 20; ++round) {
+        auto* node = start("preview_antibanding", false);
+        ASSERT_NE(node, nullptr);
+        for (int i = 1; i <= 3; ++i) {
+            auto f = frame(i);
+            const auto r = stream.driver->runFrame(&f->data);
+            EXPECT_TRUE(r.fate == DIZFrameFate::Skipped || r.fate == DIZFrameFate::Delivered);
+        }
+        EXPECT_EQ(stream.stop(), 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// The avatar node: the state machine over the application's avatar text (first load, render,
+// removal, discarded copy, change), the preload, the queue skip, the orientation share, the
+// library's callback reaching only a live node, text length, load failures and a TSan loop.
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DIZAlgoPipeline.h"
+#include "DIZFileSystem.h"
+#include "DIZMemTrace.h"
+#include "DIZNodeDriver.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
+#include "NodeStream.h"
+#include "NodeTestRoot.h"
+#include "PreviewTestFrame.h"
+#include "avatoon/AvatoonOrientation.h"
+#include "avatoon/DIZAvatoonNode.h"
+
+namespace {
+
+using android::DIZAvatoonNode;
+using android::DIZFrameFate;
+
+constexpr const char* kNama = "libNamaWrapper";
+
+template <typename Pred>
+bool waitFor(Pred pred) {
+    for (int i = 0; i < 2000 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return pred();
+}
+
+class AvatoonNode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = &NodeTestRoot::get();
+        root->clearControls();
+        before = DIZMemTrace::outstanding().count;
+        standin_journal_clear(kNama);
+    }
+    void TearDown() override {
+        stream.stop();
+        root->clearControls();
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    }
+    // A frame of flat luma 20; avatar nullptr leaves "avatar_json_info" out.
+    static std::unique_ptr<PreviewTestFrame> frame(int index, const char* avatar, int32_t orientation = -1) {
+        auto f = std::make_unique<PreviewTestFrame>(index);
+        f->addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(20); });
+        if (avatar != nullptr) f->setParam("avatar_json_info", avatar);
+        if (orientation >= 0) f->setTag<int32_t>(0, "com.tavro.preview.orientation", {orientation});
+        return f;
+    }
+    // Starts the stream and runs the frame that starts the init thread, then waits for it.
+    DIZAvatoonNode* start() {
+        auto f = frame(0, nullptr);
+        int rc = -1;
+        auto* node = static_cast<DIZAvatoonNode*>(stream.open("preview_avatoon", pipeline, &f->data, true, &rc));
+        EXPECT_EQ(rc, 0);
+        if (node == nullptr) return nullptr;
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_TRUE(waitFor([node] { return node->initState() == 3; }));
+        return node;
+    }
+    // Runs a frame and, when it started a load, waits for the library's callback.
+    std::unique_ptr<PreviewTestFrame> run(DIZAvatoonNode* node, int index, const char* avatar) {
+        auto f = frame(index, avatar);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_TRUE(waitFor([node] { return node->loadStatus() == 2; }));
+        return f;
+    }
+    // The marker the stand-in draws at the top-right corner (front lens mirrored; the preview
+    // record carries no orientation).
+    static uint8_t marker(PreviewTestFrame& f) { return DizHostBuffers::planeRow(f.data.inputImages[0].imageBuffer, 0, 0)[31]; }
+
+    NodeTestRoot* root = nullptr;
+    size_t before = 0;
+    android::DIZAlgoPipeline pipeline;
+    NodeStream<DIZAvatoonNode> stream;
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+};
+
+TEST_F(AvatoonNode, AvatarTextDrivesLoadsAndRendering) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(NodeTestRoot::countCalls(kNama, "init folder /odm/etc/camera/avatoon/ value 65793"), 1u);
+    struct Step {
+        const char* avatar;
+        int32_t status;
+        size_t preprocess, doprocess;
+        uint8_t marker;  // 20: nothing drawn on the buffer
+    } const steps[] = {
+        {"{\"a\":1}", 2, 1, 0, 20},  // first avatar: a load, not drawn
+        {"{\"a\":1}", 4, 1, 1, 50},  // the same text: drawn
+        {"null", 1, 0, 0, 20},       // removed: skipped
+        {"{\"a\":1}", 4, 1, 1, 20},  // back: drawn into a discarded copy
+        {"{\"a\":1}", 4, 1, 1, 50},
+        {"{\"b\":22}", 3, 1, 1, 58}, // changed: drawn with the new text
+        {"Null", 3, 1, 1, 54},       // an avatar text like any other
+        {"NULL", 1, 0, 0, 20},
+        {"{\"c\":3}", 5, 1, 0, 20},  // changed right after a removal: a load
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(&s - steps));
+        standin_journal_clear(kNama);
+        auto f = run(node, int(&s - steps) + 1, s.avatar);
+        EXPECT_EQ(node->avatarStatus(), s.status);
+        EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapperPreprocess("), s.preprocess);
+        EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapperDoprocess("), s.doprocess);
+        EXPECT_EQ(marker(*f), s.marker);
+        EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+    }
+}
+
+TEST_F(AvatoonNode, PreloadRunsOnceAndFramesPassWhileItLoads) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    root->writeControl(kNama, R"({"hold_load": 1})");
+    auto f = frame(1, "init");
+    stream.driver->runFrame(&f->data);
+    EXPECT_EQ(node->loadStatus(), 1);
+    EXPECT_EQ(NodeTestRoot::countCalls(kNama, "FuWrapperInput orientation -1, 0, 32 x 16, 0 x 0, lens 1, 0 0"), 1u);
+    // While the load runs, frames go on without the state machine or the library.
+    standin_journal_clear(kNama);
+    auto g = frame(2, "{\"a\":1}");
+    EXPECT_EQ(stream.driver->runFrame(&g->data).fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(node->avatarStatus(), 0);
+    EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapper"), 0u);
+    root->clearControls();
+    EXPECT_TRUE(waitFor([node] { return node->loadStatus() == 2; }));
+    // A second "init" after the preload finished triggers nothing.
+    standin_journal_clear(kNama);
+    auto h = run(node, 3, "init");
+    EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapper"), 0u);
+}
+
+TEST_F(AvatoonNode, QueueOfTwoSkipsTheFrame) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    standin_journal_clear(kNama);
+    auto f = frame(1, "{\"a\":1}");
+    node->setQueueState(2, false);
+    pipeline.forget(&f->data);
+    EXPECT_EQ(node->doProcess(&f->data), 0);
+    EXPECT_EQ(f->data.faceBeautyFlag, 1);
+    EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapper"), 0u);
+    EXPECT_EQ(pipeline.deliveries(&f->data), 1);
+    node->setQueueState(0, false);
+}
+
+TEST_F(AvatoonNode, OrientationIsSharedWithTheCaptureSide) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    struct Step {
+        int32_t orientation;  // -1: no tag
+        int32_t shared;
+    } const steps[] = {{90, 90}, {-1, 90}, {270, 270}};
+    for (const Step& s : steps) {
+        auto f = frame(1, "null", s.orientation);
+        stream.driver->runFrame(&f->data);
+        EXPECT_EQ(android::avatoon::readOrientation(), s.shared);
+    }
+}
+
+TEST_F(AvatoonNode, CallbackReachesOnlyALiveNode) {
+    android::DIZNodeCreateInfo info;
+    info.pipeline = &pipeline;
+    DIZAvatoonNode* first = DIZAvatoonNode::create(&info);
+    ASSERT_NE(first, nullptr);
+    DIZAvatoonNode* second = DIZAvatoonNode::create(&info);
+    ASSERT_NE(second, nullptr);
+    // The older node going away leaves the newer one the callback's target.
+    android::releaseAlgoNode(first);
+    DIZAvatoonNode::avatarLoadCallBack();
+    android::releaseAlgoNode(second);
+    // A late callback finds no node (ASan would report a freed one).
+    DIZAvatoonNode::avatarLoadCallBack();
+}
+
+TEST_F(AvatoonNode, LongAvatarTextIsCut) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    const std::string text(9000, 'x');
+    standin_journal_clear(kNama);
+    auto f = run(node, 1, text.c_str());
+    EXPECT_EQ(NodeTestRoot::countCalls(kNama, "FuWrapperInput orientation -1, 0, 32 x 16, 0 x 0, lens 1, 1 1, json 8191 bytes"), 1u);
+}
+
+TEST_F(AvatoonNode, InitFramesAndUninitLoop) {
+    for (int round = 0; round < 10; ++round) {
+        auto* node = start();
+        ASSERT_NE(node, nullptr);
+        for (int i = 1; i <= 3; ++i) {
+            auto f = frame(i, "{\"a\":1}");
+            EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        }
+        EXPECT_EQ(stream.stop(), 0);
+    }
+}
+
+struct NamaLoadCase {
+    const char* name;
+    const char* variant;  // nullptr: no library
+    const char* line;
+};
+
+const NamaLoadCase kNamaLoadCases[] = {
+    {"Missing", nullptr, "dlopen failed "},
+    {"NoInit", "namawrapper-noinit", "dlsym fuWrapperInit failed "},
+    {"NoPreprocess", "namawrapper-nopreprocess", "dlsym fuWrapperPreprocess failed "},
+    {"NoDoprocess", "namawrapper-nodoprocess", "dlsym fuWrapperDoprocess failed "},
+    {"NoUnint", "namawrapper-nounint", "dlsym fuWrapperUnint failed "},
+};
+
+class AvatoonLoad : public AvatoonNode, public ::testing::WithParamInterface<NamaLoadCase> {};
+
+TEST_P(AvatoonLoad, FailureLeavesFramesUnrendered) {
+    const NamaLoadCase& c = GetParam();
+    const std::string path = dizfs::devicePath("/odm/lib64/libNamaWrapper.so");
+    if (void* loaded = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+        dlclose(loaded);
+        GTEST_SKIP() << "the library is loaded in this process already";
+    }
+    if (c.variant == nullptr) {
+        root->removeLibrary("libNamaWrapper.so");
+    } else {
+        root->useVariant(c.variant, "libNamaWrapper.so");
+    }
+    log.take();
+    auto f = frame(0, nullptr);
+    int rc = 0;
+    auto* node = static_cast<DIZAvatoonNode*>(stream.open("preview_avatoon", pipeline, &f->data, true, &rc));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(rc, -1);
+    for (int i = 1; i <= 3; ++i) {
+        auto g = frame(i, "{\"a\":1}");
+        EXPECT_EQ(stream.driver->runFrame(&g->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(marker(*g), 20);
+    }
+    EXPECT_EQ(node->initState(), 2);
+    stream.stop();
+    root->restore("libNamaWrapper.so");
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, c.line), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "avatoonLoadLib failed!"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, AvatoonLoad, ::testing::ValuesIn(kNamaLoadCases),
+                         [](const ::testing::TestParamInfo<NamaLoadCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

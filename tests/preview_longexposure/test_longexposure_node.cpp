@@ -1,0 +1,222 @@
+// The long exposure node: the engine's running preview over a sequence, the capture sequence with
+// its skip flag, result, crop keys and boost, the hand-held counter, the sub mode and HDR-plus
+// strength of a new instance, a failed instance and a missing library.
+#include <dlfcn.h>
+
+#include <string>
+#include <vector>
+
+#include "DIZFileSystem.h"
+#include "LongExposureFixture.h"
+
+namespace {
+
+using android::DIZFrameFate;
+using android::DIZLongExposureNode;
+
+TEST_F(LongExposureTest, PreviewShowsTheRunningMeanUntilTheLastFrame) {
+    auto* node = start(preview);
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(node->isCaptureNode());
+    struct Step {
+        uint8_t in;
+        bool last;
+        uint8_t out;
+    } const steps[] = {{40, false, 40}, {80, false, 60}, {120, false, 80}, {10, true, 10}, {100, false, 100}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(&s - steps));
+        auto f = frame(int(&s - steps) + 1, s.in, true, s.last);
+        const auto r = stream.driver->runFrame(&f->data);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(luma(*f), s.out);
+        EXPECT_EQ(node->instanceOpen(), !s.last);
+        EXPECT_EQ(f->data.faceBeautyFlag, 0);
+        EXPECT_EQ(f->data.pParamsHolder->getValue("crop_left"), "");
+    }
+    EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, "ARC_PT_Init("), 2u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, "ARC_PT_AddFrame("), 4u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, "ARC_PT_Uninit("), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, "frame 1 lux 0 shutter 0 iso 100 faces 0 black 0 0 0 0 lsc 0x0 0 format 2050"), 1u);
+    // A frame without the sequence switch is declined.
+    auto idle = frame(9, 50, false);
+    EXPECT_EQ(stream.driver->runFrame(&idle->data).fate, DIZFrameFate::Refused);
+}
+
+TEST_F(LongExposureTest, CaptureSkipsItsFramesAndTakesTheResultOnTheLast) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("com.tavro.diz.long.exposure.crop", "1");
+    struct Case {
+        float lux;
+        int32_t custom;  // "LONG_EXPOSURE_IS_CUSTOM_PARAM"
+        bool boost;
+        const char* reprocess;  // "capture_need_reprocess" on the last frame
+        int32_t lastSkip;
+    } const cases[] = {
+        {301, 0, true, nullptr, 0},
+        {301, 1, false, "false", 1},
+        {401, 1, true, "true", 0},
+        {300, 0, false, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        DIZJsonParser::setJsonInts("LONG_EXPOSURE_IS_CUSTOM_PARAM", {c.custom}, "imx586");
+        android::DIZTunelo::clearCalls();
+        auto* node = start(capture);
+        ASSERT_NE(node, nullptr);
+        EXPECT_TRUE(node->isCaptureNode());
+        for (int i = 1; i <= 3; ++i) {
+            const bool last = i == 3;
+            auto f = frame(i, uint8_t(30 * i), true, last);
+            f->setTag<float>(0, "com.tavro.rawhdr.isp.luxindex", {c.lux});
+            if (last && c.reprocess != nullptr) f->setParam("capture_need_reprocess", c.reprocess);
+            const auto r = stream.driver->runFrame(&f->data);
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+            EXPECT_EQ(f->data.faceBeautyFlag, last ? c.lastSkip : 1);
+            EXPECT_EQ(f->data.pParamsHolder->getValue("crop_right"), last ? "15" : "");
+            if (last) {
+                EXPECT_EQ(luma(*f), 45);  // the result: the mean of 30 and 60; the last frame is not added
+                EXPECT_EQ(f->data.pParamsHolder->getValue("crop_left"), "1");
+                EXPECT_EQ(f->data.pParamsHolder->getValue("crop_bottom"), "7");
+            }
+        }
+        size_t applied = 0;
+        for (const auto& call : android::DIZTunelo::calls()) applied += call.op == "apply" && call.durationMs == 500;
+        EXPECT_EQ(applied, c.boost ? 1u : 0u);
+        EXPECT_EQ(NodeTestRoot::countCalls(kLeCapture, "ARC_PT_GetResult("), 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls(kLeCapture, "ARC_PT_AddFrame("), 2u);
+        stream.stop();
+        standin_journal_clear(kLeCapture);
+    }
+}
+
+TEST_F(LongExposureTest, GyroDecidesTheHandHeldState) {
+    auto* node = start(preview);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(DIZLongExposureNode::mIsHandFramesWhilePreview.load(), 12);
+    struct Step {
+        float gyro;  // < 0: no tag
+        int frames;
+        int32_t counter;
+    } const steps[] = {{0.007f, 14, 0}, {0.009f, 5, 5}, {0.009f, 8, 12},
+                       // 0.008f lies above 0.008 in double precision.
+                       {0.007f, 1, 11}, {0.008f, 1, 12}, {0.001f, 6, 6}, {-1.0f, 1, 12}, {0.0f, 12, 0}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(&s - steps));
+        for (int i = 0; i < s.frames; ++i) {
+            auto f = frame(i, 10, false, false, s.gyro);
+            EXPECT_FALSE(node->tryProcess(&f->data));
+        }
+        EXPECT_EQ(DIZLongExposureNode::mIsHandFramesWhilePreview.load(), s.counter);
+    }
+    // Frames of a running sequence leave the counter alone; the instance opens fixed (state 0).
+    auto f = frame(1, 10, true, false, 0.5f);
+    EXPECT_TRUE(node->tryProcess(&f->data));
+    EXPECT_EQ(DIZLongExposureNode::mIsHandFramesWhilePreview.load(), 0);
+    stream.driver->runFrame(&f->data);
+    EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, "ARC_PT_Init(ptr, 0, 0, 16, 8)"), 1u);
+    // A new node starts hand-held.
+    stream.stop();
+    ASSERT_NE(start(preview), nullptr);
+    EXPECT_EQ(DIZLongExposureNode::mIsHandFramesWhilePreview.load(), 12);
+}
+
+TEST_F(LongExposureTest, SubModeAndStrengthOfANewInstance) {
+    struct Case {
+        int32_t scene;  // -1: no tag
+        float lux;
+        bool faces;
+        int32_t custom;
+        const char* table;  // "LONG_EXPOSURE_HDR_PLUS_CUSTOM"; nullptr: none
+        const char* journal;
+    } const cases[] = {
+        {-1, 500, false, 0, nullptr, "param sub mode 0 crop 0 hdr plus 1.5"},
+        {1, 350, true, 0, nullptr, "param sub mode 3 crop 0 hdr plus 1.5"},
+        {1, 350, true, 1, nullptr, "param sub mode 0 crop 0 hdr plus 1.5"},
+        {1, 350, false, 0, nullptr, "param sub mode 1 crop 0 hdr plus 1.5"},
+        {2, 300, false, 0, nullptr, "param sub mode 1 crop 0 hdr plus 1.5"},
+        {2, 301, false, 0, nullptr, "param sub mode 2 crop 0 hdr plus 1.5"},
+        {4, 401, false, 1, nullptr, "param sub mode 4 crop 0 hdr plus 1.5"},
+        {4, 400, false, 1, nullptr, "param sub mode 1 crop 0 hdr plus 1.5"},
+        {3, 500, false, 0, "[1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9]", "param sub mode 1 crop 0 hdr plus 7"},
+        {3, 500, true, 0, "[1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9]", "param sub mode 1 crop 0 hdr plus 2"},
+        {5, 500, false, 0, "[1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9]", "param sub mode 1 crop 0 hdr plus 9"},
+        {6, 500, false, 0, "[1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9]", "param sub mode 1 crop 0 hdr plus 1.5"},
+        {3, 500, false, 0, "[0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9]", "param sub mode 1 crop 0 hdr plus 1.5"},
+        {3, 500, false, 0, "[1, 2, 3]", "param sub mode 1 crop 0 hdr plus 1.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonFloats("LONG_EXPOSURE_HDR_PLUS", {1.5f}, "imx586");
+        DIZJsonParser::setJsonInts("LONG_EXPOSURE_IS_CUSTOM_PARAM", {c.custom}, "imx586");
+        if (c.table != nullptr) DIZJsonParser::setJsonValue("LONG_EXPOSURE_HDR_PLUS_CUSTOM", c.table, "imx586");
+        ASSERT_NE(start(preview), nullptr);
+        standin_journal_clear(kLePreview);
+        auto f = frame(1, 10);
+        if (c.scene >= 0) f->setTag<int32_t>(0, "com.tavro.long.exposure.scene.type", {c.scene});
+        f->setTag<float>(0, "com.tavro.rawhdr.isp.luxindex", {c.lux});
+        if (c.faces) {
+            android::PlatformFaceROIInfo faces;
+            faces.ROICount = 1;
+            faces.faces[0].width = faces.faces[0].height = 4;
+            f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &faces, sizeof(faces));
+            f->setTag<int32_t>(0, "com.qti.stats_control.aec_face_num", {1});
+        }
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, c.journal), 1u);
+        stream.stop();
+    }
+}
+
+TEST_F(LongExposureTest, FailedInstanceStopsTheFrameAndTheNextTriesAgain) {
+    auto* node = start(preview);
+    ASSERT_NE(node, nullptr);
+    root->writeControl(kLePreview, R"({"status": {"ARC_PT_SetParam": -2}})");
+    auto f = frame(1, 40);
+    const auto r = stream.driver->runFrame(&f->data);
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.deliveries, 0);
+    EXPECT_FALSE(node->instanceOpen());
+    EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+    root->clearControls();
+    auto g = frame(2, 40);
+    EXPECT_EQ(stream.driver->runFrame(&g->data).fate, DIZFrameFate::Delivered);
+    EXPECT_TRUE(node->instanceOpen());
+    // The failed instance was closed before the retry: one engine handle is open.
+    EXPECT_EQ(standin_handle_count(kLePreview), 1);
+    EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, "ARC_PT_Uninit("), 1u);
+}
+
+TEST_F(LongExposureTest, MissingLibraryPassesEveryFrame) {
+    const std::string path = dizfs::devicePath("/odm/lib64/libarcsoft_long_exposure_preview.so");
+    if (void* loaded = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+        dlclose(loaded);
+        GTEST_SKIP() << "the library is loaded in this process already";
+    }
+    root->removeLibrary("libarcsoft_long_exposure_preview.so");
+    log.take();
+    ASSERT_NE(start(preview), nullptr);
+    auto f = frame(1, 40);
+    const auto r = stream.driver->runFrame(&f->data);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(luma(*f), 40);
+    stream.stop();
+    root->restore("libarcsoft_long_exposure_preview.so");
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "failed to load lib, error msg: "), 1u);
+    EXPECT_GE(NodeLogSwitch::count(lines, "mAlgoLibPtr is null"), 2u);
+}
+
+TEST_F(LongExposureTest, NullRecordsAreRefused) {
+    auto* node = start(preview);
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(node->tryProcess(nullptr));
+    EXPECT_EQ(node->doInit(nullptr), -22);
+    EXPECT_EQ(node->doProcess(nullptr), -22);
+    EXPECT_EQ(node->doCancel(nullptr), -22);
+}
+
+}  // namespace

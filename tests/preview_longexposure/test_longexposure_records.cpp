@@ -1,0 +1,176 @@
+// The engine's input record as the node fills it: the face block from the platform face record
+// (scale, orientation, small faces cleared), the capture fields (Bayer table, black levels, gains,
+// lens-shading channels held to the record) and the preview ISO and format.
+#include <gtest/gtest.h>
+#include <system/camera_metadata.h>
+
+#include <cstring>
+#include <vector>
+
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "PreviewTestFrame.h"
+#include "dizcommon/DIZPreviewFaceRecords.h"
+#include "longexposure/LongExposureRecords.h"
+
+namespace {
+
+using android::PtFaceBlock;
+
+struct FaceIn {
+    uint32_t x, y, w, h;
+    float roll;
+};
+
+TEST(LongExposureRecords, FaceBlockFromThePlatformRecord) {
+    struct Case {
+        std::vector<FaceIn> faces;
+        uint32_t fdW, fdH;
+        std::vector<int32_t> rects;
+        std::vector<int32_t> orientations;
+    } const cases[] = {
+        // Twice the coordinate space: rectangles doubled; 6000 is not below 10000 / 3, 900 is.
+        {{{10, 20, 100, 100, 45.0f}, {5, 5, 60, 100, 135.0f}, {0, 0, 30, 30, 315.0f}},
+         50, 40,
+         {20, 40, 220, 240, 10, 10, 130, 210, 0, 0, 0, 0},
+         {0, 1, 3}},
+        // A 0 x 0 coordinate space keeps the rectangles unscaled; 316 degrees is upright.
+        {{{10, 20, 30, 40, 316.0f}, {1, 1, 2, 2, 200.0f}}, 0, 0, {10, 20, 40, 60, 0, 0, 0, 0}, {0, 2}},
+        {{}, 50, 40, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        const size_t before = DIZMemTrace::outstanding().count;
+        android::PlatformFaceROIInfo info;
+        info.ROICount = uint32_t(c.faces.size());
+        info.fdDimensionW = c.fdW;
+        info.fdDimensionH = c.fdH;
+        for (size_t i = 0; i < c.faces.size(); ++i) {
+            info.faces[i].left = c.faces[i].x;
+            info.faces[i].top = c.faces[i].y;
+            info.faces[i].width = c.faces[i].w;
+            info.faces[i].height = c.faces[i].h;
+            info.roll[i] = c.faces[i].roll;
+        }
+        PtFaceBlock* block = android::ptFacesFromRecord(&info, 100, 80);
+        if (c.faces.empty()) {
+            EXPECT_EQ(block, nullptr);
+            continue;
+        }
+        ASSERT_NE(block, nullptr);
+        ASSERT_EQ(block->count, int32_t(c.faces.size()));
+        EXPECT_EQ(std::vector<int32_t>(block->rects, block->rects + 4 * block->count), c.rects);
+        EXPECT_EQ(std::vector<int32_t>(block->orientations, block->orientations + block->count), c.orientations);
+        android::ptFreeFaces(block);
+        EXPECT_EQ(block, nullptr);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before);
+    }
+    // More than ten faces: ten are taken.
+    android::PlatformFaceROIInfo many;
+    many.ROICount = 40;
+    PtFaceBlock* block = android::ptFacesFromRecord(&many, 100, 80);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->count, 10);
+    android::ptFreeFaces(block);
+}
+
+class CaptureFill : public ::testing::Test {
+protected:
+    void SetUp() override { DIZJsonParser::clearJsonValues(); }
+    void TearDown() override { DIZJsonParser::clearJsonValues(); }
+    void fill(PreviewTestFrame& f) {
+        std::memset(&in, 0, sizeof(in));
+        std::memset(&image, 0, sizeof(image));
+        in.image = &image;
+        android::ptFillCapture(&f.data, "imx586", &in, &state);
+    }
+    android::PtInputInfo in{};
+    android::PtImage image{};
+    android::PtFillState state;
+};
+
+TEST_F(CaptureFill, BayerPatternGivesFormatAndBlackLevelScale) {
+    struct Case {
+        int32_t pattern;  // -100: not configured
+        uint32_t format;
+        int32_t black0;   // dynamic black level 2.0 scaled by the OB coefficient
+    } const cases[] = {{-100, 3337, 32}, {0, 3337, 32}, {1, 3340, 32}, {4, 3347, 8}, {7, 3348, 8}, {9, 3339, 2}, {-1, 3339, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonInts("LONG_EXPOSURE_PURE_RAW", {1}, "imx586");
+        if (c.pattern != -100) DIZJsonParser::setJsonInts("NIGHT_SCENE_SENSOR_BAYER_PATTERN", {c.pattern}, "imx586");
+        PreviewTestFrame f(1);
+        f.addInput(DIZ_FMT_NV21, 16, 8);
+        f.setAndroidTag<float>(0, ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {2.0f, 2.0f, 2.0f, 2.0f});
+        fill(f);
+        EXPECT_EQ(image.format, c.format);
+        EXPECT_EQ(in.blackLevel[0], c.black0);
+        EXPECT_TRUE(state.isDynamicOb);
+    }
+}
+
+TEST_F(CaptureFill, GainsBlackLevelsAndShadingMap) {
+    struct Case {
+        bool pureRaw;
+        size_t mapRows;  // 0: no map
+        int32_t black;
+        int32_t lscHeight;
+        float lastB;     // channel B of the last grid point the record holds
+        float isp, sensor;
+    } const cases[] = {
+        {false, 0, 0, 13, 0.0f, 1.0f, 1.0f},
+        {true, 0, 1024, 13, 0.0f, 1.0f, 1.0f},
+        {true, 13, 1024, 13, 4.0f + 220, 1.5f, 8.0f},
+        // A map taller than the record's 1024 points is cut to 60 rows.
+        {true, 70, 1024, 60, 4.0f + 1019, 1.5f, 8.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        DIZJsonParser::clearJsonValues();
+        if (c.pureRaw) DIZJsonParser::setJsonInts("LONG_EXPOSURE_PURE_RAW", {1}, "imx586");
+        PreviewTestFrame f(1);
+        f.addInput(DIZ_FMT_NV21, 16, 8);
+        if (c.mapRows > 0) {
+            std::vector<float> map(17 * 4 * c.mapRows);
+            for (size_t k = 0; k < map.size() / 4; ++k)
+                for (size_t j = 0; j < 4; ++j) map[4 * k + j] = float(j + 1) + float(k);
+            f.setAndroidTag<float>(0, ANDROID_STATISTICS_LENS_SHADING_MAP, map);
+            f.setAndroidTag<int32_t>(0, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {150});
+            f.setAndroidTag<int32_t>(0, ANDROID_SENSOR_SENSITIVITY, {800});
+        }
+        fill(f);
+        EXPECT_EQ(in.blackLevel[3], c.black);
+        EXPECT_EQ(in.lscWidth, 17);
+        EXPECT_EQ(in.lscHeight, c.lscHeight);
+        EXPECT_FLOAT_EQ(in.lsc[3][17 * c.lscHeight - 1], c.mapRows > 0 ? c.lastB : 0.0f);
+        if (c.mapRows > 0) EXPECT_FLOAT_EQ(in.lsc[0][1], 2.0f);
+        EXPECT_FLOAT_EQ(in.ispGain, c.isp);
+        EXPECT_FLOAT_EQ(in.sensorGain, c.sensor);
+        EXPECT_FLOAT_EQ(in.drcGain, 1.0f);
+    }
+}
+
+TEST(LongExposureRecords, PreviewIsoAndFormat) {
+    struct Case {
+        float gain;  // < 0: no tag
+        uint32_t format;
+        float iso;
+        uint32_t code;
+    } const cases[] = {{1.234f, DIZ_FMT_NV21, 123.0f, 2050}, {-1.0f, DIZ_FMT_YCBCR_420_888, 100.0f, 2049}};
+    for (const Case& c : cases) {
+        PreviewTestFrame f(1);
+        f.addInput(c.format, 16, 8);
+        if (c.gain >= 0) f.setTag<float>(0, "com.qti.stats_control.aec_long_gain", {c.gain});
+        DizBufferPlanes planes;
+        planes.format = c.format;
+        android::PtImage image{};
+        android::PtInputInfo in{};
+        in.image = &image;
+        android::ptFillPreview(&f.data, planes, &in);
+        EXPECT_FLOAT_EQ(in.iso, c.iso);
+        EXPECT_EQ(image.format, c.code);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// The night vision node: dark frames run the night vision library, then the dehaze library, in
+// place; bright frames pass untouched; the frame record from the exposure, lens and gyro tags; the
+// dehaze tuning built in or from the tuning file; the dumps; null records.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "NightVisionFixture.h"
+
+namespace {
+
+using android::DIZFrameFate;
+
+TEST_F(NightVisionTest, DarkFramesRunNightVisionThenDehaze) {
+    struct Case {
+        float lux;
+        const char* threshold;  // "persist.camera.NV.lux_value"; nullptr: unset
+        const char* nvEnable;   // "persist.camera.nv.enable"
+        const char* dhEnable;   // "persist.camera.dehaze.enable"
+        uint8_t luma;           // 50 lifted by 20, then doubled
+        size_t nvCalls, dhCalls;
+    } const cases[] = {
+        {300.0f, nullptr, nullptr, nullptr, 50, 0, 0},
+        {300.5f, nullptr, nullptr, nullptr, 140, 1, 1},
+        {-1.0f, nullptr, nullptr, nullptr, 50, 0, 0},  // no lux tag: the lux stays 0
+        {300.5f, nullptr, "0", nullptr, 100, 0, 1},
+        {300.5f, nullptr, nullptr, "0", 70, 1, 0},
+        {150.0f, "120.5", nullptr, nullptr, 140, 1, 1},
+        {150.0f, "150", nullptr, nullptr, 50, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        dizandroid::clearProperties();
+        if (c.threshold != nullptr) dizandroid::setProperty("persist.camera.NV.lux_value", c.threshold);
+        if (c.nvEnable != nullptr) dizandroid::setProperty("persist.camera.nv.enable", c.nvEnable);
+        if (c.dhEnable != nullptr) dizandroid::setProperty("persist.camera.dehaze.enable", c.dhEnable);
+        ASSERT_NE(start(), nullptr);
+        standin_journal_clear(kNvLib);
+        standin_journal_clear(kDhLib);
+        auto f = frame(1, c.lux);
+        const auto r = stream.driver->runFrame(&f->data);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(lumaAt(*f, 0, 0), c.luma);
+        EXPECT_EQ(lumaAt(*f, int(kNvWidth) - 1, int(kNvHeight) - 1), c.luma);
+        EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "nvProcessFrame("), c.nvCalls);
+        EXPECT_EQ(NodeTestRoot::countCalls(kDhLib, "dhProcessFrame("), c.dhCalls);
+        if (c.nvCalls == 1 && c.dhCalls == 1)
+            EXPECT_LT(callSeq(kNvLib, "nvProcessFrame("), callSeq(kDhLib, "dhProcessFrame("));
+        EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+        stream.stop();
+    }
+}
+
+TEST_F(NightVisionTest, InitAndUninitReachBothLibrariesOnce) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->librariesLoaded());
+    EXPECT_EQ(NodeTestRoot::journal(kNvLib), (std::vector<std::string>{"nvInit(ptr)", "init 64 x 8"}));
+    EXPECT_EQ(NodeTestRoot::journal(kDhLib), (std::vector<std::string>{"dhInit(64, 8, 48, 0.001)"}));
+    stream.stop();
+    EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "nvDeinit("), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kDhLib, "dhDeinit("), 1u);
+}
+
+// The gyro blob: count, then 24-byte samples from offset 16 (x, y, z, then the timestamp at +16).
+std::vector<uint8_t> gyroBlob(int32_t count, int samples) {
+    std::vector<uint8_t> b(16 + 24 * size_t(samples), 0);
+    std::memcpy(b.data(), &count, 4);
+    for (int i = 0; i < samples; ++i) {
+        const float xyz[3] = {0.25f + float(i), -1.0f, 2.0f};
+        const int64_t ts = 1000 + i;
+        std::memcpy(b.data() + 16 + 24 * size_t(i), xyz, sizeof(xyz));
+        std::memcpy(b.data() + 16 + 24 * size_t(i) + 16, &ts, 8);
+    }
+    return b;
+}
+
+TEST_F(NightVisionTest, FrameRecordCarriesExposureLensAndGyro) {
+    ASSERT_NE(start(), nullptr);
+    auto* node = stream.node;
+    struct Case {
+        bool tags;        // exposure, sensitivity, boost, focal length, DRC gain
+        int32_t announced;  // gyro count word; -2: no blob
+        int samples;
+        int32_t count;
+        const char* line;
+    } const cases[] = {
+        {true, 3, 3, 3, nullptr},
+        {true, 500, 130, 120, nullptr},
+        {true, -5, 2, 0, nullptr},
+        {true, 100, 2, 100, nullptr},  // a short blob: the missing samples read as zero
+        {false, -2, 0, 0, "get gyro failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        auto f = frame(1, 400.0f);
+        if (c.tags) {
+            f->setAndroidTag<int64_t>(0, ANDROID_SENSOR_EXPOSURE_TIME, {33333999});
+            f->setAndroidTag<int32_t>(0, ANDROID_SENSOR_SENSITIVITY, {401});
+            f->setAndroidTag<int32_t>(0, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {150});
+            f->setAndroidTag<float>(0, ANDROID_LENS_FOCAL_LENGTH, {4.5f});
+            f->setTag<float>(0, "com.qti.stats_control.drc_gain", {2.5f});
+        }
+        if (c.announced != -2) {
+            const std::vector<uint8_t> blob = gyroBlob(c.announced, c.samples);
+            f->setTagBytes(0, "com.tavro.camera.gyro.value.gyrotoeis", blob.data(), blob.size());
+        }
+        log.take();
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        const android::NightVisionFrame& r = node->frameRecord();
+        EXPECT_EQ(r.cameraId, 1);
+        // Exposure and DRC gain keep the earlier frame's values when their tags are absent;
+        // sensitivity and focal length do not.
+        EXPECT_EQ(r.exposureUs, 33333);
+        EXPECT_FLOAT_EQ(r.drcGain, 2.5f);
+        EXPECT_EQ(r.iso, c.tags ? 601 : 0);
+        EXPECT_FLOAT_EQ(r.focalLength, c.tags ? 4.5f : 1.65f);
+        EXPECT_FLOAT_EQ(r.aecLux, 400.0f);
+        EXPECT_EQ(r.gyroCount, c.count);
+        const android::DehazeLibConfig& d = node->dehazeConfig();
+        EXPECT_EQ(d.exposureUs, 33333);
+        EXPECT_EQ(d.iso, r.iso);
+        EXPECT_FLOAT_EQ(d.aecLux, 400.0f);
+        const std::vector<LogLine> lines = log.take();
+        if (c.announced == -2) {
+            EXPECT_EQ(r.gyroTimestamps, nullptr);
+            EXPECT_EQ(r.gyroX, nullptr);
+            for (const char* l : {"get gyro failed", "ANDROID_SENSOR_SENSITIVITY is NULL!",
+                                  "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST is NULL!", "ANDROID_LENS_FOCAL_LENGTH is NULL!",
+                                  "current drcGain is null"})
+                EXPECT_EQ(NodeLogSwitch::count(lines, l), 1u) << l;
+        } else if (c.count > 0) {
+            ASSERT_NE(r.gyroX, nullptr);
+            EXPECT_FLOAT_EQ(r.gyroX[0], 0.25f);
+            EXPECT_FLOAT_EQ(r.gyroZ[0], 2.0f);
+            const int64_t lastWritten = c.samples >= c.count ? 1000 + c.count - 1 : 0;
+            EXPECT_EQ(r.gyroTimestamps[c.count - 1], lastWritten);
+        }
+    }
+    // What the library was handed: the record of the last frame with samples.
+    EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "frame camera 1 exposure 33333 focal 4.5 iso 601 lux 400 drc 2.5 gyro 120 "
+                                               "first 0.25 1119"),
+              1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "image 64 x "), 5u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "image 64 x 8 chroma follows"), 5u);
+}
+
+// The tuning file under the test's device root (its odm/etc/camera made a folder of its own).
+std::string tuningPath(NodeTestRoot& root) {
+    const std::string dir = root.path() + "/odm/etc/camera";
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::remove(dir.c_str());
+    ::mkdir(dir.c_str(), 0755);
+    return dir + "/dehaze_tuning.txt";
+}
+
+TEST_F(NightVisionTest, DehazeTuningBuiltInOrFromTheFile) {
+    const std::string path = tuningPath(*root);
+    ::remove(path.c_str());
+    const std::string full =
+        "inputDeHazeWeight = 0.25\ninputGaussianMean = 60\ninputGaussianSdv = 30\ninputGaussianScale = 700\n"
+        "dehazeList0 = 0.1\ndehazeList1 = 0.2\ndehazeList2 = 0.3\nluxIdxList0 = 400\nluxIdxList1 = 300\n"
+        "luxIdxList2 = 200\ngaussianscaleList0 = 9\ngaussianscaleList1 = 8\ngaussianscaleList2 = 7\n"
+        "darkenhancement_gamma = 2.5\ndarkenhancement_scale = 20\n";
+    struct Case {
+        bool fromFile;
+        const char* text;  // nullptr: no file
+        const char* journal;
+        const char* line;
+    } const cases[] = {
+        {false, nullptr, "config weight 0.5 mean 64 gamma 1.75 scale 30 lists 0.35 349 400 unnamed 2 48 0.001 0.5", nullptr},
+        {true, nullptr, "config weight 0 mean 0 gamma 0 scale 0 lists 0 0 0 unnamed 0 0 0 0",
+         "[TZ_NV] dehaze tuning open fail, errno = 2, reason = No such file or directory"},
+        {true, full.c_str(), "config weight 0.25 mean 60 gamma 2.5 scale 20 lists 0.1 300 7 unnamed 0 0 0 0", nullptr},
+        // A short file: the entries read change, the others keep the last full read.
+        {true, "a = 0.75\nb = 61\nc = 31\nd = 701\ne = 0.5\nf = 0.6\n",
+         "config weight 0.75 mean 61 gamma 2.5 scale 20 lists 0.5 300 7 unnamed 0 0 0 0", "Reading error in fscanf"},
+        {true, nullptr, "config weight 0.75 mean 61 gamma 2.5 scale 20 lists 0.5 300 7 unnamed 0 0 0 0",
+         "dehaze tuning open fail"},
+    };
+    dizandroid::setProperty("persist.camera.dehaze.tunning", "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        if (&c == cases) {
+            dizandroid::setProperty("persist.camera.dehaze.tunning", "0");
+            ASSERT_NE(start(), nullptr);
+        } else if (&c == cases + 1) {
+            stream.stop();
+            dizandroid::setProperty("persist.camera.dehaze.tunning", "1");
+            ASSERT_NE(start(), nullptr);
+        }
+        ::remove(path.c_str());
+        if (c.text != nullptr) std::ofstream(path) << c.text;
+        standin_journal_clear(kDhLib);
+        log.take();
+        auto f = frame(1, 500.0f);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(NodeTestRoot::countCalls(kDhLib, c.journal), 1u);
+        const std::vector<LogLine> lines = log.take();
+        if (c.line != nullptr) EXPECT_EQ(NodeLogSwitch::count(lines, c.line), 1u);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "[TZ_NV] dehaze tuning parameters,inputDeHazeWeight = "),
+                  c.fromFile && c.text != nullptr ? 1u : 0u);
+    }
+    ::remove(path.c_str());
+}
+
+TEST_F(NightVisionTest, DumpFlagWritesThreeImagesPerProcessedFrame) {
+    dizandroid::setProperty("persist.camera.NV.dumpData", "1");
+    ASSERT_NE(start(), nullptr);
+    auto f = frame(1, 500.0f);
+    const auto r = stream.driver->runFrame(&f->data);
+    EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+    DizHostBufferLayout l;
+    ASSERT_TRUE(DizHostBuffers::layout(f->data.inputImages[0].imageBuffer, &l));
+    const std::string size = std::to_string(l.planes[0].rowStride) + "x" + std::to_string(l.planes[0].scanline);
+    const long bytes = long(l.planes[0].rowStride) * long(l.planes[0].scanline) * 3 / 2;
+    struct Stage {
+        const char* name;
+        uint8_t first;
+    } const stages[] = {{"before", 50}, {"after", 70}, {"dehaze", 140}};
+    for (const Stage& s : stages) {
+        const std::string name = dizfs::devicePath(android::DIZDump::getDumpPath() + "NightVision_201_" + size + "_" +
+                                                   s.name + "_nv12.yuv");
+        std::ifstream in(name, std::ios::binary | std::ios::ate);
+        ASSERT_TRUE(in.good()) << name;
+        EXPECT_EQ(long(in.tellg()), bytes) << s.name;
+        in.seekg(0);
+        EXPECT_EQ(uint8_t(in.get()), s.first) << s.name;
+        in.close();
+        ::remove(name.c_str());
+    }
+    // A bright frame writes nothing.
+    auto bright = frame(2, 10.0f);
+    stream.driver->runFrame(&bright->data);
+    const std::string none =
+        dizfs::devicePath(android::DIZDump::getDumpPath() + "NightVision_202_" + size + "_before_nv12.yuv");
+    EXPECT_NE(::access(none.c_str(), F_OK), 0);
+}
+
+TEST_F(NightVisionTest, NullRecordIsRefused) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    log.take();
+    EXPECT_EQ(node->doInit(nullptr), -22);
+    EXPECT_EQ(node->doProcess(nullptr), -22);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "input param is NULL"), 2u);
+}
+
+TEST_F(NightVisionTest, StreamKindIsLoggedAtCreation) {
+    struct Case {
+        uint32_t kind;
+        const char* line;
+    } const cases[] = {{2, "DIZNightVisionNode initialize video "}, {1, "DIZNightVisionNode initialize preivew"}};
+    for (const Case& c : cases) {
+        android::DIZNodeCreateInfo info;
+        info.pipeline = &pipeline;
+        info.streamKind = c.kind;
+        log.take();
+        android::DIZAlgoNode* node = android::DIZNightVisionNodeCreate(&info);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), c.line), 1u);
+        android::releaseAlgoNode(node);
+    }
+}
+
+}  // namespace
