@@ -17,6 +17,7 @@
 #include "gesture/DIZGestureNode.h"
 #include "lsd/APSLSDNode.h"
 #include "pf/DIZPfNodeInterface.h"
+#include "rectify/DIZRectifyNode.h"
 #include "starburst/DIZStarburstNode.h"
 #include "placeholders/subsystem_18.h"
 #include "rtb/APSRTBNodeInterface.h"

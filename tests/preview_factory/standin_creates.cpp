@@ -34,7 +34,6 @@ DIZAlgoNode* DIZNightVisionNode::create(DIZNodeCreateInfo* info) { return record
 DIZAlgoNode* DIZAvatoonNode::create(DIZNodeCreateInfo* info) { return record("DIZAvatoonNode", info); }
 DIZAlgoNode* DIZLongExposureNode::create(DIZNodeCreateInfo* info) { return record("DIZLongExposureNode", info); }
 DIZAlgoNode* DIZSkinUniformityNode::create(DIZNodeCreateInfo* info) { return record("DIZSkinUniformityNode", info); }
-DIZAlgoNode* DIZRectifyNode::create(DIZNodeCreateInfo* info) { return record("DIZRectifyNode", info); }
 DIZAlgoNode* DIZCenterStageNode::create(DIZNodeCreateInfo* info) { return record("DIZCenterStageNode", info); }
 DIZAlgoNode* APSAICompositionNode::create(DIZNodeCreateInfo* info) { return record("APSAICompositionNode", info); }
 DIZAlgoNode* APSAIRectifyNode::create(DIZNodeCreateInfo* info) { return record("APSAIRectifyNode", info); }
