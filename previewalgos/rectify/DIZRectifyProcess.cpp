@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "DIZAlgoPipeline.h"
@@ -12,7 +13,6 @@
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
-#include "DIZRectifyMeta.h"
 #include "DIZRectifyNode.h"
 #include "DIZRectifyTavroLib.h"
 #include "DIZTimeCalculater.h"
@@ -152,17 +152,29 @@ int DIZRectifyNode::rectifyProcess(AlgoPreviewProcessData* frame) {
     float cropW = 1.0f, cropH = 1.0f, sensorW = 1.0f, sensorH = 1.0f;
     RectifyOwnProcess crop;
     if (frame->logicCameraId == mConfig.satCameraId) {
-        size_t count = 0;
-        void* zoom = getMetaData(first.metadata, frame->vendorTagMap, "com.tavro.InputMetadataOpticalZoomDIZ", &count);
-        if (zoom == nullptr) {
+        void* zoom = nullptr;
+        size_t count = 0, element = 0;
+        if (first.metadata == nullptr || frame->vendorTagMap == nullptr ||
+            DIZMetadata::getMetadata(first.metadata, *frame->vendorTagMap, fusion::kOpticalZoomTag, &zoom, &count,
+                                     &element) != 0 ||
+            zoom == nullptr) {
             DIZ_LOGE(ALGO_RECTIFY, "GetMetaData 'com.tavro.InputMetadataOpticalZoomDIZ' failed");
             return -1;
         }
-        const rectifypreview::UltraWideZoom z = rectifypreview::readUltraWideZoom(zoom, count * sizeof(int32_t));
-        sensorW = z.sensorWidth;
-        sensorH = z.sensorHeight;
-        cropW = z.cropWidth;
-        cropH = z.cropHeight;
+        // A record shorter than its four camera entries gives no ultra-wide entry.
+        auto record = std::make_unique<fusion::InputMetadataOpticalZoom>();
+        if (fusion::readOpticalZoom(zoom, count * std::max<size_t>(element, 1), record.get())) {
+            for (int c = 3; c >= 0; --c) DIZ_LOGI(ALGO_RECTIFY, "cameraID: %d", record->cameraMetadata[c].cameraId);
+            if (const fusion::OpticalZoomCamera* uw = fusion::entryOf(*record, 2)) {
+                const fusion::APSRECT& ife = uw->ifeAppliedCrop;
+                DIZ_LOGI(ALGO_RECTIFY, "sensorIFEAppliedCrop(l,t,w,h)_UtraWide_[%d,%d,%d,%d]:", ife.left, ife.top,
+                         ife.width, ife.height);
+                sensorW = static_cast<float>(static_cast<uint32_t>(uw->activeWidth));
+                sensorH = static_cast<float>(static_cast<uint32_t>(uw->activeHeight));
+                cropW = static_cast<float>(static_cast<uint32_t>(uw->snapshotCrop.width));
+                cropH = static_cast<float>(static_cast<uint32_t>(uw->snapshotCrop.height));
+            }
+        }
     } else {
         const char* sensorName = static_cast<const char*>(getMetaData(first.metadata, frame->vendorTagMap,
                                                                       "com.tavro.SensorName"));
