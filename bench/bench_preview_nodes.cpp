@@ -5,6 +5,7 @@
 // the edge filter's whole frame with either kernel. Each reports the operator new calls per frame
 // ("allocs").
 #include <benchmark/benchmark.h>
+#include <system/camera_metadata.h>
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +25,9 @@
 #include "autocomposition/DIZAutoCompositionGeometry.h"
 #include "dizandroid/PropertyTable.h"
 #include "fad/APSFADNode.h"
+#include "fusion/common/FusionRecords.h"
+#include "rectify/DIZRectifyNode.h"
+#include "rectify/tavro/DCShotRecords.h"
 
 namespace {
 std::atomic<uint64_t> gAllocations{0};
@@ -325,3 +329,43 @@ BENCHMARK(BM_EdgeFilterNodeProcess)
     ->Args({4000, 3000, 0, 1})
     ->Args({4000, 3000, 1, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// The rectify node's own share of a corrected frame around the engine call: the ten faces scaled
+// from the sensor to the image and back into the metadata, and the two engines' image records.
+void BM_RectifyFrameShare(benchmark::State& state) {
+    const uint32_t w = uint32_t(state.range(0)), h = uint32_t(state.range(1));
+    camera_metadata_t* meta = allocate_camera_metadata(4, 1024);
+    std::vector<int32_t> rects;
+    for (int i = 0; i < 10; ++i) rects.insert(rects.end(), {400 + i, 300, 800, 600});
+    add_camera_metadata_entry(meta, ANDROID_STATISTICS_FACE_RECTANGLES, rects.data(), rects.size());
+    DizBufferPlanes planes;
+    planes.format = 17;
+    planes.width = w;
+    planes.height = h;
+    planes.planeCount = 2;
+    std::vector<uint8_t> pixels(size_t(w) * h * 3 / 2);
+    planes.planes[0].data = pixels.data();
+    planes.planes[0].rowStride = w;
+    planes.planes[1].data = pixels.data() + size_t(w) * h;
+    planes.planes[1].rowStride = w;
+    android::DIZRectifyNode node;
+    int32_t faceRects[40] = {};
+    android::__tag_ARC_DC_FACE faces;
+    faces.rects = faceRects;
+    int32_t index = 1;
+    const uint64_t before = gAllocations.load();
+    for (auto _ : state) {
+        node.prepareFaceInfo(meta, {int32_t(w), int32_t(h)}, {4000, 3000}, &faces, index);
+        android::fusion::ASVLOffscreen arc;
+        node.rectifyPrepareImage(planes, arc);
+        dcshot::WDCImage own;
+        node.rectifyPrepareImage(planes, own);
+        node.updataROI(meta, &faces, {int32_t(w), int32_t(h)}, {4000, 3000}, index);
+        ++index;
+        benchmark::DoNotOptimize(arc);
+        benchmark::DoNotOptimize(own);
+    }
+    reportAllocations(state, before);
+    free_camera_metadata(meta);
+}
+BENCHMARK(BM_RectifyFrameShare)->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMicrosecond);

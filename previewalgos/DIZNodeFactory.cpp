@@ -22,6 +22,7 @@
 #include "longexposure/DIZLongExposureNode.h"
 #include "nightvision/DIZNightVisionNode.h"
 #include "pf/DIZPfNodeInterface.h"
+#include "rectify/DIZRectifyNode.h"
 #include "starburst/DIZStarburstNode.h"
 #include "placeholders/subsystem_18.h"
 #include "rtb/APSRTBNodeInterface.h"

@@ -12,6 +12,7 @@
 #include "LogCapture.h"
 #include "asd/APSASDNode.h"
 #include "autocomposition/DIZAutoCompositionNode.h"
+#include "rectify/DIZRectifyNode.h"
 #include "dummy/DIZDummyNode.h"
 #include "fad/APSFADNode.h"
 #include "gesture/DIZGestureNode.h"
@@ -38,7 +39,7 @@ const NameCase kNames[] = {
     {"preview_asd", 4, kOwn, 1, 1, 0, 0},
     {"preview_eis", 5, kOwn, 1, 1, 2, 0},
     {"preview_video_eis", 6, kOwn, 2, 1, 3, 0},
-    {"preview_rectify", 8, "DIZRectifyNode", 1, 1, 0, 0},
+    {"preview_rectify", 8, kOwn, 1, 1, 0, 0},
     {"preview_default", 10, kOwn, 1, 1, 0, 0},
     {"preview_supereis", 11, "DIZSuperEISNode", 1, 1, 0, 0},
     {"preview_video_supereis", 12, "DIZSuperEISNode", 2, 4, 1, 0},
@@ -175,6 +176,7 @@ TEST_F(NodeFactory, OwnNamesGiveTheLibrarysNodes) {
         {"preview_gesture", [](android::DIZAlgoNode* n) { return dynamic_cast<android::DIZGestureNode*>(n) != nullptr; }},
         {"preview_auto_composition",
          [](android::DIZAlgoNode* n) { return dynamic_cast<android::DIZAutoCompositionNode*>(n) != nullptr; }},
+        {"preview_rectify", [](android::DIZAlgoNode* n) { return dynamic_cast<android::DIZRectifyNode*>(n) != nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

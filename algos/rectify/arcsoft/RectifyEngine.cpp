@@ -16,6 +16,7 @@
 #include "DIZMetadata.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "glue/DIZGlueCommon.h"
+#include "rectify/RectifyMaps.h"
 #include "rectify/RectifyMeta.h"
 #include "rectify/arcsoft/VimoRectify.h"
 
@@ -233,52 +234,13 @@ int RectifyPrepareParam(AlgoProcessData* data, DizRectifyLibHandle* lib, const R
         freeCopies();
         return -1;
     }
-    DIZ_LOGI(ALGO_RECTIFY, "Print distortion param:");
-    DIZ_LOGI(ALGO_RECTIFY, "Calibration distance: %d, image dimension: WxH (%d x %d)", cal.distance, cal.imageWidth,
-             cal.imageHeight);
-    DIZ_LOGI(ALGO_RECTIFY, "Intrinsic params:");
-    DIZ_LOGI(ALGO_RECTIFY, "\tCenter: (u, v) = (%.3f, %.3f), (fx, fy) = (%.3f, %.3f)", cal.centreU, cal.centreV, cal.fx,
-             cal.fy);
-    DIZ_LOGI(ALGO_RECTIFY, "\tRadial distortion params: (k1, k2, k3, k4) = (%.3f, %.3f, %.3f, %.3f)", cal.k1, cal.k2,
-             cal.k3, cal.k4);
-    DIZ_LOGI(ALGO_RECTIFY, "\tTangential distortion params: (p1, p2) = (%.3f, %.3f)", cal.p1, cal.p2);
-    const int32_t w = cal.imageWidth, h = cal.imageHeight;
-    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > (int64_t{1} << 28)) {
-        DIZ_LOGE(ALGO_RECTIFY, "distortion map size %d x %d refused", w, h);
-        freeCopies();
-        return -1;
-    }
-    const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
-    p.workMapX = static_cast<float*>(DIZMemTrace::Native::calloc(cells, sizeof(float), RECTIFY_FILE));
-    p.workMapY = static_cast<float*>(DIZMemTrace::Native::calloc(cells, sizeof(float), RECTIFY_FILE));
-    if (p.workMapX == nullptr || p.workMapY == nullptr) {
-        DIZ_LOGE(ALGO_RECTIFY, "distortion map allocation failed");
-        clearPrepared(p);
-        freeCopies();
-        return -1;
-    }
-    int32_t dcRatio = 1;
-    glue::jsonFirstInt("com.tavro.diz.params.dcRatio", &dcRatio);
-    DIZ_LOGI(ALGO_RECTIFY, "dcRatio %d", dcRatio);
-    dcshot::DistortionMapXY maps;
-    maps.mapX = p.workMapX;
-    maps.mapY = p.workMapY;
-    maps.height = h;
-    maps.width = w;
-    ret = lib->WideAngleDistortionProcessFast(&input, 0, dcRatio, nullptr, &maps);
+    rectifymaps::logDistortionParam(cal);
+    ret = rectifymaps::computeMaps(p, cal, input, lib->WideAngleDistortionProcessFast);
     freeCopies();
     if (ret != 0) {
-        DIZ_LOGE(ALGO_RECTIFY, "WideAngleDistortionProcessFast failed %d", ret);
         clearPrepared(p);
         return -1;
     }
-    p.crop = arcdc::ArcDCRect{0, 0, w, h};
-    p.mapWidth = w;
-    p.mapHeight = h;
-    p.mapX = p.workMapX;
-    p.mapY = p.workMapY;
-    p.workMapX = p.workMapY = nullptr;
-    p.mapReady = 1;
     DIZ_LOGI(ALGO_RECTIFY, "RectifyPrepareParam X");
     return 0;
 }

@@ -1,7 +1,10 @@
 // Behaviour of the stand-in ArcSoft distortion correction library: the engine keeps its own copy
 // of the map given, or computes one from the lens record heading the calibration blob, and
 // corrects a frame that shows the central 1/factor of the sensor (1 without a factor) in place
-// or into the output. Records handed over are journalled byte for byte.
+// or into the output, and moves the faces the caller hands with the frame. Records handed over
+// are journalled byte for byte.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -132,7 +135,40 @@ int behave_ARC_DC_Process(void* handle, void* input, void* output, void* param, 
         fout.planes[i] = out->ppu8Plane[i];
         fout.strides[i] = out->pi32Pitch[i];
     }
-    return standin_rectify::resample(fin, fout, source) ? 0 : -3;
+    if (!standin_rectify::resample(fin, fout, source)) return -3;
+    // The preview caller puts its face record in the first eight bytes: each rectangle moves to
+    // where the correction put its corners.
+    struct Faces {
+        int32_t count;
+        int32_t* rects;
+    };
+    const Faces* faces = nullptr;
+    if (p != nullptr) std::memcpy(&faces, p->reserved, sizeof(faces));
+    if (faces == nullptr || faces->rects == nullptr) return 0;
+    for (int32_t i = 0; i < faces->count && i < 10; ++i) {
+        int32_t* r = faces->rects + 4 * i;
+        for (int corner = 0; corner < 2; ++corner) {
+            const double tx = r[2 * corner], ty = r[2 * corner + 1];
+            // Newton steps on source(o) = t with a numeric Jacobian.
+            double ox = tx, oy = ty;
+            for (int k = 0; k < 12; ++k) {
+                double sx = 0, sy = 0, ax = 0, ay = 0, bx = 0, by = 0;
+                source(ox, oy, &sx, &sy);
+                source(ox + 0.5, oy, &ax, &ay);
+                source(ox, oy + 0.5, &bx, &by);
+                const double j11 = (ax - sx) / 0.5, j21 = (ay - sy) / 0.5, j12 = (bx - sx) / 0.5, j22 = (by - sy) / 0.5;
+                const double det = j11 * j22 - j12 * j21;
+                if (std::fabs(det) < 1e-9) break;
+                const double ex = tx - sx, ey = ty - sy;
+                ox += (j22 * ex - j12 * ey) / det;
+                oy += (j11 * ey - j21 * ex) / det;
+            }
+            r[2 * corner] = static_cast<int32_t>(std::lround(ox));
+            r[2 * corner + 1] = static_cast<int32_t>(std::lround(oy));
+        }
+    }
+    standin_journal_record(self(), "faces", faces->rects, static_cast<size_t>(std::max(0, std::min(faces->count, 10))) * 16);
+    return 0;
 }
 
 int behave_ARC_DC_Uninit(void** handle) {

@@ -1,8 +1,9 @@
 // Behaviour of the stand-in lib_rectify.so: maps from the lens model of the calibration blob,
-// the wrapped map (header and (x, y) pairs), and a bilinear resampling of NV21 / NV12 / P010
+// the wrapped map (header and (x, y) pairs) or a copy of two plain maps, and a bilinear resampling of NV21 / NV12 / P010
 // frames that show the crop's part of the sensor, in place or into the output image. Every
 // record handed over is journalled byte for byte.
 #include <cstring>
+#include <vector>
 
 #include "DCShotRecords.h"
 #include "standin_rectify.h"
@@ -23,8 +24,9 @@ using standin_rectify::WrappedMapHeader;
 
 struct Instance {
     const uint8_t* map;
-    const float* rawX;  // the two maps as given (no wrapped copy), or null
+    const float* rawX;  // the instance's copy of two maps given as such (no wrapped map), or null
     const float* rawY;
+    std::vector<float>* rawCopy;  // holds rawX, then rawY
     int32_t mapWidth, mapHeight;
     DCRect crop;
     int32_t sensorWidth, sensorHeight;
@@ -147,9 +149,15 @@ int behave_DC_APISET_MapInfo(void* handle, void* info) {
         // The two float maps themselves (a DCMapSource).
         auto* src = static_cast<const DCMapSource*>(info);
         if (src->mapX == nullptr || src->mapY == nullptr || src->width <= 0 || src->height <= 0) return -2;
+        // The caller may free its maps once they are handed over.
+        const size_t n = static_cast<size_t>(src->width) * static_cast<size_t>(src->height);
+        delete e->rawCopy;
+        e->rawCopy = new std::vector<float>(2 * n);
+        std::memcpy(e->rawCopy->data(), src->mapX, n * sizeof(float));
+        std::memcpy(e->rawCopy->data() + n, src->mapY, n * sizeof(float));
         e->map = nullptr;
-        e->rawX = src->mapX;
-        e->rawY = src->mapY;
+        e->rawX = e->rawCopy->data();
+        e->rawY = e->rawCopy->data() + n;
         e->mapWidth = src->width;
         e->mapHeight = src->height;
         return 0;
@@ -162,6 +170,16 @@ int behave_DC_APISET_MapInfo(void* handle, void* info) {
     e->rawX = e->rawY = nullptr;
     e->mapWidth = m->width;
     e->mapHeight = m->height;
+    return 0;
+}
+
+int behave_DC_APIUninit(void** handle) {
+    if (handle == nullptr || !standin_handle_valid(self(), *handle)) return -1;
+    auto* e = static_cast<Instance*>(*handle);
+    delete e->rawCopy;
+    e->rawCopy = nullptr;
+    standin_handle_free(self(), *handle);
+    *handle = nullptr;
     return 0;
 }
 

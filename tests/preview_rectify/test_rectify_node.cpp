@@ -1,0 +1,470 @@
+// The distortion rectify node over the stand-in rectify libraries: a barrel-distorted grid comes
+// back straight in both engines, faces follow the correction, the first frame waits for the
+// init thread, other cameras and failed registrations pass unchanged, and each library,
+// symbol, calibration and map failure gives its line and code.
+#include <gtest/gtest.h>
+#include <system/camera_metadata.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DIZAlgoPipeline.h"
+#include "DIZFileSystem.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "DIZNodeDriver.h"
+#include "DIZNodeFactory.h"
+#include "PreviewTestFrame.h"
+#include "RectifyTestSupport.h"
+#include "fusion/common/FusionRecords.h"
+#include "rectify/DIZRectifyNode.h"
+#include "standin_root.h"
+#include "standin_rt.h"
+
+namespace {
+
+using android::DIZFrameFate;
+using rectifytest::kHeight;
+using rectifytest::kWidth;
+using rectifytest::Pixels;
+
+constexpr const char* kArcLib = "libarcsoft_distortion_correction";
+constexpr const char* kOwnLib = "lib_rectify";
+constexpr const char* kDistortionTag = "com.tavro.distortion.calibration";
+constexpr const char* kArcBlobTag = "com.tavro.arc.distortion.calibration";
+constexpr const char* kDualTag = "com.tavro.bokeh.dual.calibration";
+
+struct Statics {
+    bool distortion = true;  // "com.tavro.distortion.calibration"
+    bool arcBlob = false;    // "com.tavro.arc.distortion.calibration"
+    std::vector<uint8_t> dual;
+};
+
+void registerRectifyTags() {
+    for (const char* t : {kDistortionTag, kArcBlobTag, kDualTag}) android::DIZVendorTags::registerTag(t, TYPE_BYTE);
+}
+
+std::unique_ptr<PreviewTestFrame> rectifyFrame(int number, const Pixels& px, int camera, const Statics& s,
+                                               std::vector<int32_t> crop = {0, 0, kWidth, kHeight},
+                                               std::vector<int32_t> faces = {}) {
+    registerRectifyTags();
+    auto f = std::make_unique<PreviewTestFrame>(number);
+    f->data.logicCameraId = camera;
+    f->addInput(DIZ_FMT_NV21, uint32_t(px.width), uint32_t(px.height), 0,
+                [&px](int x, int y) { return uint8_t(px.y[size_t(y) * px.width + x]); });
+    const std::vector<uint8_t> blob = rectifytest::calibrationBlob(rectifytest::lens(), 3441);
+    if (s.distortion) f->setTagBytes(-1, kDistortionTag, blob.data(), blob.size());
+    if (s.arcBlob) f->setTagBytes(-1, kArcBlobTag, blob.data(), blob.size());
+    if (!s.dual.empty()) f->setTagBytes(-1, kDualTag, s.dual.data(), s.dual.size());
+    f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, kWidth, kHeight});
+    if (!crop.empty()) f->setAndroidTag<int32_t>(0, ANDROID_SCALER_CROP_REGION, crop);
+    if (!faces.empty()) f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, faces);
+    return f;
+}
+
+Pixels readLuma(void* buffer, int width, int height) {
+    Pixels p;
+    p.width = width;
+    p.height = height;
+    p.y.resize(size_t(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = DizHostBuffers::planeRow(buffer, 0, uint32_t(y));
+        for (int x = 0; x < width; ++x) p.y[size_t(y) * width + x] = row[x];
+    }
+    return p;
+}
+
+std::vector<int32_t> faceRects(PreviewTestFrame& f) {
+    void* data = nullptr;
+    size_t count = 0;
+    if (android::DIZMetadata::getMetadata(f.metaOf(0), ANDROID_STATISTICS_FACE_RECTANGLES, &data, &count) != 0) return {};
+    const auto* v = static_cast<const int32_t*>(data);
+    return std::vector<int32_t>(v, v + count);
+}
+
+// The grid seen through the stand-in's lens, and seen straight (drawn once).
+const Pixels& bentGrid() {
+    static const rectifytest::LensCalibration lens = rectifytest::lens();
+    static const Pixels p = rectifytest::grid(&lens);
+    return p;
+}
+const Pixels& straightGrid() {
+    static const Pixels p = rectifytest::grid(nullptr);
+    return p;
+}
+
+class RectifyNode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        before = DIZMemTrace::outstanding().count;
+        useRoot();
+        DIZJsonParser::clearJsonValues();
+    }
+    void TearDown() override {
+        stop();
+        DIZJsonParser::clearJsonValues();
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+        EXPECT_EQ(standin_handle_count(kArcLib), 0);
+        EXPECT_EQ(standin_handle_count(kOwnLib), 0);
+    }
+    void useRoot() {
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+        standin_rt_reset(root->root().c_str());
+    }
+    // The engine: 1 ArcSoft, 0 the own library.
+    void useEngine(int arc) { DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify", {7, 2, -1, 3441, 50, 210, arc, 1}); }
+    bool start(PreviewTestFrame& first) {
+        node = dynamic_cast<android::DIZRectifyNode*>(createNode("preview_rectify", &pipeline, &first.data));
+        if (node == nullptr) return false;
+        driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
+        return driver->startStream(&first.data) == 0;
+    }
+    void stop() {
+        if (node == nullptr) return;
+        android::AlgoPreviewProcessData empty;
+        driver->stopStream(&empty);
+        driver.reset();
+        android::releaseAlgoNode(node);
+        node = nullptr;
+    }
+
+    size_t before = 0;
+    std::unique_ptr<StandinRoot> root;
+    android::DIZAlgoPipeline pipeline;
+    android::DIZRectifyNode* node = nullptr;
+    std::unique_ptr<android::DIZNodeDriver> driver;
+    rectifytest::Log log;
+};
+
+TEST_F(RectifyNode, BothEnginesStraightenTheGrid) {
+    const Pixels& bent = bentGrid();
+    ASSERT_GT(rectifytest::measure(bent).maxOffset, 3.0);
+    struct Case {
+        const char* what;
+        int arc;
+        Statics statics;
+        const char* engineInit;
+        const char* calibrationCall;
+    } const cases[] = {
+        {"ArcSoft engine, maps", 1, {}, "ARC_DC_Init(", "ARC_DC_SET_MapInfo("},
+        {"ArcSoft engine, raw calibration", 1, {false, true, {}}, "ARC_DC_Init(", "ARC_DC_SET_CaliData("},
+        {"own engine, maps", 0, {}, "DC_APIInit(", "DC_APISET_MapInfo("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useRoot();
+        useEngine(c.arc);
+        auto first = rectifyFrame(0, bent, 2, c.statics);
+        ASSERT_TRUE(start(*first));
+        for (int i = 1; i <= 2; ++i) {
+            auto f = rectifyFrame(i, bent, 2, c.statics);
+            const auto r = driver->runFrame(&f->data);
+            EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+            EXPECT_EQ(r.deliveries, 1);
+            const rectifytest::Straightness s =
+                rectifytest::measure(readLuma(f->data.inputImages[0].imageBuffer, kWidth, kHeight));
+            EXPECT_LE(s.maxSpread, 1.0);
+            EXPECT_LE(s.maxOffset, 1.0);
+        }
+        EXPECT_EQ(node->registrationResult(), 0);
+        const char* lib = c.arc ? kArcLib : kOwnLib;
+        EXPECT_EQ(rectifytest::calls(lib, std::string(c.engineInit).substr(0, std::strlen(c.engineInit) - 1)), 1u);
+        EXPECT_EQ(rectifytest::calls(lib, std::string(c.calibrationCall).substr(0, std::strlen(c.calibrationCall) - 1)),
+                  1u);
+        if (c.arc == 0) EXPECT_EQ(rectifytest::lastRect(kOwnLib, "crop"), (std::vector<int32_t>{0, 0, kWidth, kHeight}));
+        stop();
+        first.reset();
+    }
+}
+
+// The zoom ratio the ArcSoft engine gets and the crop rectangle the own engine gets.
+TEST_F(RectifyNode, CropRegionGivesZoomAndCrop) {
+    struct Case {
+        std::vector<int32_t> crop;
+        const char* factor;
+        std::vector<int32_t> ownCrop;
+    } const cases[] = {
+        {{0, 0, kWidth, kHeight}, "1.0000", {0, 0, kWidth, kHeight}},
+        {{80, 60, 160, 120}, "2.0000", {80, 60, 240, 180}},
+        {{0, 0, 160, 80}, "2.0000", {0, 0, 160, 80}},  // the smaller of 2 and 3
+    };
+    const Pixels& flat = straightGrid();
+    for (int arc : {1, 0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(arc ? "ArcSoft " : "own ") + c.factor);
+            useRoot();
+            useEngine(arc);
+            auto first = rectifyFrame(0, flat, 2, {});
+            ASSERT_TRUE(start(*first));
+            auto f = rectifyFrame(1, flat, 2, {}, c.crop);
+            EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+            if (arc) {
+                std::vector<std::string> factors;
+                for (const std::string& l : rectifytest::journal(kArcLib))
+                    if (l.rfind("factor ", 0) == 0) factors.push_back(l.substr(7));
+                EXPECT_EQ(factors, std::vector<std::string>{c.factor});
+            } else {
+                EXPECT_EQ(rectifytest::lastRect(kOwnLib, "crop"), c.ownCrop);
+            }
+            stop();
+        }
+    }
+}
+
+// The multi-camera logical camera streaming from its ultra-wide member: the lowest-numbered
+// ultra-wide entry of the optical-zoom record gives sensor and crop size.
+TEST_F(RectifyNode, SatCameraTakesTheUltraWideZoomRecord) {
+    const uint32_t zoomTag = android::DIZVendorTags::registerTag(android::fusion::kOpticalZoomTag, TYPE_INT32);
+    struct Case {
+        std::vector<int> ultraWide;
+        const char* factor;
+    } const cases[] = {{{1, 3}, "2.0000"}, {{}, "1.0000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        useRoot();
+        useEngine(1);
+        DIZJsonParser::setJsonInts("com.tavro.diz.satrectify.enable", {1});
+        auto first = rectifyFrame(0, straightGrid(), 7, {}, {});
+        first->data.physicCameraId = 2;
+        ASSERT_TRUE(start(*first));
+        auto record = std::make_unique<android::fusion::InputMetadataOpticalZoom>();
+        std::memset(record.get(), 0, sizeof(*record));
+        for (int i : c.ultraWide) {
+            android::fusion::OpticalZoomCamera& e = record->cameraMetadata[i];
+            e.cameraId = 2;
+            e.activeWidth = 4000;
+            e.activeHeight = 3000;
+            e.snapshotCrop.width = i == 1 ? 2000 : 4000;
+            e.snapshotCrop.height = i == 1 ? 1500 : 3000;
+        }
+        camera_metadata_t* meta = allocate_camera_metadata(4, sizeof(*record) + 64);
+        ASSERT_EQ(add_camera_metadata_entry(meta, zoomTag, record.get(), sizeof(*record) / 4), 0);
+        auto f = rectifyFrame(1, straightGrid(), 7, {}, {});
+        f->data.physicCameraId = 2;
+        camera_metadata* own = f->data.inputImages[0].metadata;
+        f->data.inputImages[0].metadata = meta;
+        EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        f->data.inputImages[0].metadata = own;
+        free_camera_metadata(meta);
+        std::vector<std::string> factors;
+        for (const std::string& l : rectifytest::journal(kArcLib))
+            if (l.rfind("factor ", 0) == 0) factors.push_back(l.substr(7));
+        EXPECT_EQ(factors, std::vector<std::string>{c.factor});
+        stop();
+    }
+}
+
+// The ArcSoft engine moves the faces with the image; they are written back in sensor
+// coordinates, and a repeated frame index writes nothing.
+TEST_F(RectifyNode, FacesFollowTheCorrection) {
+    const rectifytest::LensCalibration lens = rectifytest::lens();
+    useEngine(1);
+    auto first = rectifyFrame(0, bentGrid(), 2, {});
+    ASSERT_TRUE(start(*first));
+    const std::vector<int32_t> face = {90, 70, 130, 110};
+    auto f = rectifyFrame(5, bentGrid(), 2, {}, {0, 0, kWidth, kHeight}, face);
+    EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    const std::vector<int32_t> moved = faceRects(*f);
+    ASSERT_EQ(moved.size(), 4u);
+    for (int corner = 0; corner < 2; ++corner) {
+        double x = 0, y = 0;
+        standin_rectify::undistort(lens, face[2 * corner], face[2 * corner + 1], &x, &y);
+        EXPECT_NEAR(moved[2 * corner], x, 1.0) << corner;
+        EXPECT_NEAR(moved[2 * corner + 1], y, 1.0) << corner;
+    }
+    EXPECT_NE(moved, face);
+    auto again = rectifyFrame(5, bentGrid(), 2, {}, {0, 0, kWidth, kHeight}, face);
+    driver->runFrame(&again->data);
+    EXPECT_EQ(faceRects(*again), face);
+}
+
+TEST_F(RectifyNode, FaceScalingBetweenSensorAndImage) {
+    auto f = rectifyFrame(0, straightGrid(), 2, {});
+    std::vector<int32_t> twelve;
+    for (int i = 0; i < 12; ++i) twelve.insert(twelve.end(), {400, 300, 800, 600});
+    f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, twelve);
+    android::DIZRectifyNode n;
+    int32_t rects[40] = {};
+    android::__tag_ARC_DC_FACE faces;
+    faces.rects = rects;
+    // Frame index 0 is the node's last index at start: the rectangles stay as read.
+    ASSERT_EQ(n.prepareFaceInfo(f->metaOf(0), {1000, 750}, {4000, 3000}, &faces, 0), 0);
+    EXPECT_EQ(faces.faceCount, 10);
+    EXPECT_EQ(std::vector<int32_t>(rects, rects + 4), (std::vector<int32_t>{400, 300, 800, 600}));
+    ASSERT_EQ(n.prepareFaceInfo(f->metaOf(0), {1000, 750}, {4000, 3000}, &faces, 3), 0);
+    EXPECT_EQ(std::vector<int32_t>(rects + 36, rects + 40), (std::vector<int32_t>{100, 75, 200, 150}));
+    rects[0] = 110;
+    ASSERT_EQ(n.updataROI(f->metaOf(0), &faces, {1000, 750}, {4000, 3000}, 3), 0);
+    const std::vector<int32_t> back = faceRects(*f);
+    ASSERT_EQ(back.size(), 48u);
+    EXPECT_EQ(std::vector<int32_t>(back.begin(), back.begin() + 4), (std::vector<int32_t>{440, 300, 800, 600}));
+    EXPECT_EQ(n.prepareFaceInfo(f->metaOf(-1), {1000, 750}, {4000, 3000}, &faces, 3), -1);
+    EXPECT_EQ(faces.faceCount, 0);
+}
+
+TEST_F(RectifyNode, FirstFrameWaitsForRegistration) {
+    useEngine(1);
+    root->writeControl(kOwnLib, "{\"sleep_ms\": {\"WideAngleDistortionProcessFast\": 100}}");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::unique_ptr<PreviewTestFrame>> frames;
+        for (int i = 0; i <= 3; ++i) frames.push_back(rectifyFrame(i, bentGrid(), 2, {}));
+        if (round == 0) {
+            ASSERT_TRUE(start(*frames[0]));
+        } else {
+            ASSERT_EQ(driver->startStream(&frames[0]->data), 0);  // a new stream after doUninit
+        }
+        log.clear();
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(driver->runFrame(&frames[size_t(i)]->data).fate, DIZFrameFate::Delivered);
+            EXPECT_LE(rectifytest::measure(readLuma(frames[size_t(i)]->data.inputImages[0].imageBuffer, kWidth, kHeight))
+                          .maxOffset,
+                      1.0);
+        }
+        EXPECT_EQ(log.count("wait until rectifyRegister done"), 1u);
+        android::AlgoPreviewProcessData empty;
+        EXPECT_EQ(driver->stopStream(&empty), 0);
+        EXPECT_EQ(node->registrationResult(), -1);
+    }
+}
+
+TEST_F(RectifyNode, OtherCamerasAndFailedRegistrationsPassUnchanged) {
+    const Pixels& bent = bentGrid();
+    struct Case {
+        const char* what;
+        int camera;
+        Statics statics;
+        bool removeOwnLibrary;
+        int32_t result;
+        DIZFrameFate fate;
+    } const cases[] = {
+        {"main camera starts nothing", 0, {}, false, -1, DIZFrameFate::Skipped},
+        {"no library", 2, {}, true, -1, DIZFrameFate::Delivered},
+        {"no calibration at all", 2, {false, false, {}}, false, -22, DIZFrameFate::Skipped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useRoot();
+        useEngine(1);
+        if (c.removeOwnLibrary) ::remove(root->lib64("lib_rectify.so").c_str());
+        auto first = rectifyFrame(0, bent, c.camera, c.statics);
+        ASSERT_TRUE(start(*first));
+        log.clear();
+        for (int i = 1; i <= 2; ++i) {
+            auto f = rectifyFrame(i, bent, c.camera, c.statics);
+            const auto r = driver->runFrame(&f->data);
+            // The enable answer comes before the wait: a first frame may still meet registration
+            // in progress and be handed back unchanged.
+            if (i == 2 || r.fate != DIZFrameFate::Delivered) EXPECT_EQ(r.fate, c.fate);
+            EXPECT_EQ(readLuma(f->data.inputImages[0].imageBuffer, kWidth, kHeight).y, bent.y);
+        }
+        EXPECT_EQ(node->registrationResult(), c.result);
+        stop();
+    }
+}
+
+std::vector<uint8_t> dualPacket(const char* magic, uint32_t length, size_t dataBytes) {
+    std::vector<uint8_t> b(128 + dataBytes, 7);
+    std::memset(b.data(), 0, 128);
+    std::memcpy(b.data(), magic, std::strlen(magic));
+    std::memcpy(b.data() + 48, &length, 4);
+    return b;
+}
+
+TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
+    struct Case {
+        const char* what;
+        int arc;
+        Statics statics;
+        std::string variant;  // "-": remove the library; "lib:control" writes a control
+        const char* library;
+        int32_t result;
+        std::vector<const char*> lines;
+    } const cases[] = {
+        {"no own library", 1, {}, "-", "lib_rectify.so", -1,
+         {"dlopen /odm/lib64/lib_rectify.so failed, ", "rectifyRegister Load lib failed!"}},
+        {"no ArcSoft library", 1, {}, "-", "libarcsoft_distortion_correction.so", -1, {"dlopen failed "}},
+        {"no calibration symbol", 1, {}, "arcdc-nocalidata", "libarcsoft_distortion_correction.so", -1,
+         {"dlsym m_asSetCalib failed "}},
+        {"own engine without uninit", 0, {}, "rectify-nouninit", "lib_rectify.so", -1,
+         {"loadlibrary: find DC_APIUninit failed"}},
+        {"no distortion calibration, raw blob", 1, {false, true, {}}, "", "", 0,
+         {"Read Distortion Calibration Data Error!", "rectifyPrepareParam failed: -22, try to rectifyPrepareArcsoftParam!",
+          "m_asSetCalib success 0"}},
+        {"no calibration at all", 1, {false, false, {}}, "", "", -22,
+         {"Get arc distortionsPrams data failed", "rectifyPrepareArcsoftParam failed: -22!"}},
+        {"own engine with the raw blob only", 0, {false, true, {}}, "", "", -1,
+         {"DC_APISET_MapInfo failed -2", "rectifyRegister init failed: -1"}},
+        {"dual packet tavro", 1, {true, false, dualPacket("tavro", 16, 16)}, "", "", 0,
+         {"Rectify caliDataHeader caliDataLen is 16"}},
+        {"dual packet ruvi", 1, {true, false, dualPacket("ruvi", 16, 16)}, "", "", 0,
+         {"Rectify caliDataHeader caliDataLen is 16"}},
+        {"dual packet tavrx is an older blob", 1, {true, false, dualPacket("tavrx", 16, 16)}, "", "", 0,
+         {"Read RectifyPacketHeader error, could be old calibration bin!"}},
+        {"dual packet length 0", 1, {true, true, dualPacket("ruvi", 0, 16)}, "", "", 0,
+         {"pCaliData is NULL", "try to rectifyPrepareArcsoftParam!"}},
+        {"dual packet length past its end", 1, {true, true, dualPacket("ruvi", 17, 16)}, "", "", 0,
+         {"pCaliData is NULL", "try to rectifyPrepareArcsoftParam!"}},
+        {"calibration refused", 1, {true, true, {}}, "lib_rectify:{\"status\": {\"getWideSingleCalibrationData\": -5}}", "", 0,
+         {"Get calibration data failed, ret -5", "m_asSetCalib success 0"}},
+        {"maps refused", 1, {true, false, {}}, "lib_rectify:{\"status\": {\"WideAngleDistortionProcessFast\": -6}}", "",
+         -22, {"WideAngleDistortionProcessFast failed -6"}},
+        {"ArcSoft engine creation", 1, {}, "libarcsoft_distortion_correction:{\"fail_init\": -3}", "", -3,
+         {"ARC_DC_Init failed, ret -3", "rectifyRegister init failed: -3"}},
+        {"own engine creation", 0, {}, "lib_rectify:{\"fail_init\": -4}", "", -4, {"DC_APIInit failed, ret -4"}},
+        {"crop size refused", 1, {}, "libarcsoft_distortion_correction:{\"status\": {\"ARC_DC_SET_CropSize\": -7}}", "",
+         -1, {"ARC_DC_SET_CropSize failed -7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useRoot();
+        useEngine(c.arc);
+        if (c.variant == "-") {
+            ::remove(root->lib64(c.library).c_str());
+        } else if (c.variant.find(':') != std::string::npos) {
+            const size_t colon = c.variant.find(':');
+            root->writeControl(c.variant.substr(0, colon), c.variant.substr(colon + 1));
+        } else if (!c.variant.empty()) {
+            root->useVariant(c.variant, c.library);
+        }
+        auto first = rectifyFrame(0, straightGrid(), 2, c.statics);
+        log.clear();
+        ASSERT_TRUE(start(*first));
+        auto f = rectifyFrame(1, straightGrid(), 2, c.statics);
+        driver->runFrame(&f->data);
+        EXPECT_EQ(node->registrationResult(), c.result);
+        for (const char* line : c.lines) EXPECT_GE(log.count(line), 1u) << line;
+        stop();
+    }
+}
+
+TEST(RectifyNodeRules, OrientationCodes) {
+    const int32_t cases[][2] = {{0, 1},   {45, 1},  {46, 2},  {135, 2}, {136, 4}, {225, 4},
+                                {226, 3}, {315, 3}, {316, 1}, {359, 1}, {-90, 1}};
+    for (const auto& c : cases) EXPECT_EQ(android::DIZRectifyNode::convertToArcsoftOrientation(c[0]), c[1]) << c[0];
+}
+
+TEST(RectifyNodeRules, EntryRule) {
+    android::DIZRectifyNode n;  // SAT 7, ultra-wide 2, front ultra-wide -1, SAT rectify off
+    struct Case {
+        int32_t camera, physical, role;
+        bool want;
+    } const cases[] = {
+        {2, 0, 0, true},  {7, 2, 0, false}, {2, 0, 1, false}, {-1, 0, 1, true},
+        {2, 0, 2, true},  {7, 0, 2, true},  {0, 0, 2, false}, {2, 0, 3, false},
+    };
+    for (const Case& c : cases) {
+        android::AlgoPreviewProcessData f;
+        f.logicCameraId = c.camera;
+        f.physicCameraId = c.physical;
+        f.inputImages.resize(1);
+        f.inputImages[0].role = c.role;
+        EXPECT_EQ(n.isNeedRectify(&f, 0), c.want) << c.camera << " " << c.role;
+    }
+}
+
+}  // namespace
