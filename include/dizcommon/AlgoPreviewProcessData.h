@@ -41,7 +41,9 @@ struct AlgoPreviewProcessData {
     params_list_t params176;
     int64_t reserved200 = 0;
     void* outputBufferSupplier = nullptr;     // host function that supplies the video/surface buffer
-    uint8_t reserved216[24] = {};
+    int64_t reserved216 = 0;                  // the window buffer
+    int64_t surfaceTimestamp = 0;             // nanoseconds, of the buffer handed back to the host
+    int64_t reserved232 = 0;
     int32_t streamGeometry[2] = {};           // stream geometry words
     int32_t reserved248[2] = {4, 4};
     int32_t faceBeautyFlag = 0;               // set by face beauty
@@ -52,7 +54,8 @@ struct AlgoPreviewProcessData {
     uint8_t videoProcessFlag = 0;             // set by the host on frames a video start-up may use
     uint8_t reserved277[3] = {};
     int32_t reserved280[2] = {0, 1};
-    int64_t reserved288 = 0;
+    int32_t passedFrameMarker = 0;            // 1: stands for a frame that went on
+    int32_t queuedFrameMarker = 0;            // 1: stands for a frame a node kept
     ProcessDataResult processDataResult;      // scene-detection and preview pipeline results
     int32_t reserved872 = 1;
     DIZParamsHolder* pParamsHolder = nullptr; // the frame's parameters; owned
@@ -101,7 +104,9 @@ DIZ_CHECK_OFFSET(AlgoPreviewProcessData, carryWord, 264);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, isVideoLastFrame, 272);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, videoProcessFlag, 276);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved280, 280);
-DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved288, 288);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, surfaceTimestamp, 224);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, passedFrameMarker, 288);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, queuedFrameMarker, 292);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, processDataResult, 296);
 DIZ_CHECK_HOST_OFFSET(AlgoPreviewProcessData, reserved872, 872);
 DIZ_CHECK_HOST_OFFSET(AlgoPreviewProcessData, pParamsHolder, 880);
@@ -134,7 +139,9 @@ inline AlgoPreviewProcessData::AlgoPreviewProcessData(const AlgoPreviewProcessDa
     params176 = other->params176;
     reserved200 = other->reserved200;
     outputBufferSupplier = other->outputBufferSupplier;
-    std::memcpy(reserved216, other->reserved216, sizeof(reserved216));
+    reserved216 = other->reserved216;
+    surfaceTimestamp = other->surfaceTimestamp;
+    reserved232 = other->reserved232;
     streamGeometry[0] = other->streamGeometry[0];
     streamGeometry[1] = other->streamGeometry[1];
     reserved248[0] = other->reserved248[0];
@@ -146,7 +153,8 @@ inline AlgoPreviewProcessData::AlgoPreviewProcessData(const AlgoPreviewProcessDa
     std::memcpy(reserved277, other->reserved277, sizeof(reserved277));
     reserved280[0] = other->reserved280[0];
     reserved280[1] = other->reserved280[1];
-    reserved288 = other->reserved288;
+    passedFrameMarker = other->passedFrameMarker;
+    queuedFrameMarker = other->queuedFrameMarker;
     faceBeautyFlag = 0;
     carryWord = 0;
     processDataResult = other->processDataResult;

@@ -265,6 +265,8 @@ bool APSEISNode::swapAlgoPreviewProcessData(AlgoPreviewProcessData* current, Alg
     std::swap(current->reserved200, held->reserved200);
     std::swap(current->outputBufferSupplier, held->outputBufferSupplier);
     std::swap(current->reserved216, held->reserved216);
+    std::swap(current->surfaceTimestamp, held->surfaceTimestamp);
+    std::swap(current->reserved232, held->reserved232);
     std::swap(current->reserved872, held->reserved872);
     std::swap(current->pParamsHolder, held->pParamsHolder);
     if (swapOutput) std::swap(current->outputImages[0], held->outputImages[0]);

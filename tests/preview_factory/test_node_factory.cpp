@@ -54,7 +54,7 @@ const NameCase kNames[] = {
     {"preview_antibanding", 22, "DIZAntibandingNode", 1, 1, 0, 0},
     {"video_antibanding", 23, "DIZAntibandingNode", 2, 1, 0, 0},
     {"preview_flowing_water", 24, kOwn, 3, 1, 0, 0},
-    {"preview_video_frc", 25, "APSFRCNode", 2, 1, 0, 0},
+    {"preview_video_frc", 25, kOwn, 2, 1, 0, 0},
     {"preview_eye_enhance", 27, "DIZEyeEnhanceNode", 1, 1, 0, 0},
     {"preview_night_vision", 28, "DIZNightVisionNode", 1, 1, 0, 0},
     {"preview_avatoon", 29, "DIZAvatoonNode", 1, 1, 0, 0},
