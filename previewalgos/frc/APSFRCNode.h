@@ -39,6 +39,8 @@ public:
     int doFRCProcess(AlgoPreviewProcessData* const records[4], int index);
     // A copy of the record whose first input image has a new buffer of the same geometry.
     AlgoPreviewProcessData* doFRCAllocateFrame(AlgoPreviewProcessData* record);
+    // Dumps frame `index` of each record's first input image (debugging aid).
+    void dumpArrayBuffer(AlgoPreviewProcessData* const* records, int count, int type);
     // Fills an image from frame `index` of locked planes.
     static void createFrcFrame(const DizBufferPlanes& planes, FrcOffscreen* image, int index);
 

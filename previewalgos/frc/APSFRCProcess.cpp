@@ -67,6 +67,12 @@ bool APSFRCNode::dumpEnabled() const {
     return g_PropEnableFlag && nodeProperty("persist.camera.frc.dumpEnable", 0) != 0;
 }
 
+void APSFRCNode::dumpArrayBuffer(AlgoPreviewProcessData* const* records, int count, int type) {
+    DIZ_LOGI(ALGO_FRC, "dump bufferqueue");
+    for (int i = 0; records != nullptr && i < count; ++i)
+        if (records[i] != nullptr) DIZDump::dumpPreviewFrame(records[i], getNodeName(), type, true, i);
+}
+
 // ---- Frame step ----
 
 int APSFRCNode::doProcess(AlgoPreviewProcessData* data) {
