@@ -288,6 +288,40 @@ BENCHMARK(BM_EisNodeFrame)
     ->Args({4000, 3000, 1})
     ->Unit(benchmark::kMicrosecond);
 
+// The frame-rate conversion node's share of a recorded frame once both queues are full: the
+// frame passes on with a marker record for the host. One record stands for every frame queued
+// (no pixel is touched while recording). Arguments: width, height.
+void BM_FrcNodeFrame(benchmark::State& state) {
+    g_dizInterfaceLogInfo.outputSwitch = 0;
+    const uint32_t w = uint32_t(state.range(0)), h = uint32_t(state.range(1));
+    auto f = std::make_unique<PreviewTestFrame>(1);
+    f->addInput(DIZ_FMT_NV21, w, h);
+    f->data.inputImages[0].detachedFormBQ = 1;
+    f->data.extraImages.push_back(f->data.inputImages[0]);
+    f->setParam("intelligent_fps_range", "30");
+    android::DIZAlgoPipeline pipeline;
+    android::DIZAlgoNode* node = createNode("preview_video_frc", &pipeline, &f->data);
+    if (node == nullptr) {
+        state.SkipWithError("no frame-rate conversion node");
+        return;
+    }
+    {
+        android::DIZNodeDriver driver(node, &pipeline);
+        driver.startStream(&f->data);
+        while (node->doProcess(&f->data) != 0) {
+        }
+        const uint64_t start = gAllocations.load();
+        int status = 0;
+        for (auto _ : state) status |= node->doProcess(&f->data);
+        reportAllocations(state, start);
+        if (status != 0) state.SkipWithError("a frame was kept");
+        pipeline.clearHandBacks();
+        driver.stopStream(&f->data);
+    }
+    android::releaseAlgoNode(node);
+}
+BENCHMARK(BM_FrcNodeFrame)->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 // The edge filter's whole frame (lock, Sobel, marking, hand-on) over a frame of bars. Arguments:

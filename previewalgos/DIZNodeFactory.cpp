@@ -12,6 +12,7 @@
 #include "dummy/DIZDummyNode.h"
 #include "edgefilter/DIZEdgeFilterNode.h"
 #include "fad/APSFADNode.h"
+#include "frc/APSFRCNode.h"
 #include "fisheye/DIZFisheyeNode.h"
 #include "flowingwater/DIZFlowingWaterNode.h"
 #include "gesture/DIZGestureNode.h"

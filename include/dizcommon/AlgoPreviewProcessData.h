@@ -42,8 +42,9 @@ struct AlgoPreviewProcessData {
     int64_t reserved200 = 0;
     void* outputBufferSupplier = nullptr;     // host function that supplies the video/surface buffer
     void* windowBuff = nullptr;               // the attached surface buffer; null while none
-    int64_t outputTimeStamp = 0;              // the output's timestamp once an output buffer is attached
-    uint8_t reserved232[8] = {};
+    int64_t outputTimeStamp = 0;              // nanoseconds: the output's, once an output buffer is attached, or of the buffer handed back
+    int32_t passedFrameMarker = 0;            // 1: stands for a frame that went on
+    int32_t queuedFrameMarker = 0;            // 1: stands for a frame a node kept
     int32_t streamGeometry[2] = {};           // stream geometry words
     int32_t reserved248[2] = {4, 4};
     int32_t faceBeautyFlag = 0;               // set by face beauty
@@ -98,7 +99,8 @@ DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved200, 200);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, outputBufferSupplier, 208);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, windowBuff, 216);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, outputTimeStamp, 224);
-DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved232, 232);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, passedFrameMarker, 232);
+DIZ_CHECK_OFFSET(AlgoPreviewProcessData, queuedFrameMarker, 236);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, streamGeometry, 240);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, reserved248, 248);
 DIZ_CHECK_OFFSET(AlgoPreviewProcessData, faceBeautyFlag, 256);
@@ -141,7 +143,8 @@ inline AlgoPreviewProcessData::AlgoPreviewProcessData(const AlgoPreviewProcessDa
     outputBufferSupplier = other->outputBufferSupplier;
     windowBuff = other->windowBuff;
     outputTimeStamp = other->outputTimeStamp;
-    std::memcpy(reserved232, other->reserved232, sizeof(reserved232));
+    passedFrameMarker = other->passedFrameMarker;
+    queuedFrameMarker = other->queuedFrameMarker;
     streamGeometry[0] = other->streamGeometry[0];
     streamGeometry[1] = other->streamGeometry[1];
     reserved248[0] = other->reserved248[0];

@@ -90,7 +90,7 @@ struct DizBufferDesc {
     uint32_t sizeNoPadding = 0;  // image bytes without padding
     uint32_t allocSize = 0;      // allocated bytes
     uint32_t reserved32 = 0;
-    uint32_t reserved36 = 0;
+    uint32_t batchSize = 0;      // frames packed one after another in the buffer (host-filled)
     uint32_t planeWords[32] = {};  // plane description words (host-filled)
     params_list_t params;          // the buffer's attributes, owned
 
@@ -98,6 +98,7 @@ struct DizBufferDesc {
         usage = 0;
         format = width = height = rowStride = sizeNoPadding = allocSize = 0;
         reserved32 = 0;
+        batchSize = 0;
         std::memset(planeWords, 0, sizeof(planeWords));
         params_list_t().swap(params);
     }

@@ -228,7 +228,8 @@ struct image_info_t {
     void* imageBuffer = nullptr;   // the image's buffer handle
     camera_metadata* metadata = nullptr;  // the image's camera metadata (preview frames); host
     int32_t streamWord = 0;        // the image's stream word
-    uint8_t reserved68[17] = {};
+    uint8_t reserved68[16] = {};
+    uint8_t detachedFormBQ = 0;    // 1: the buffer was detached from its buffer queue
     params_list_t params;          // attributes, owned
 };
 
@@ -285,5 +286,6 @@ DIZ_CHECK_OFFSET(image_info_t, bufferPtr, 24);
 DIZ_CHECK_OFFSET(image_info_t, imageBuffer, 48);
 DIZ_CHECK_OFFSET(image_info_t, metadata, 56);
 DIZ_CHECK_OFFSET(image_info_t, streamWord, 64);
+DIZ_CHECK_OFFSET(image_info_t, detachedFormBQ, 84);
 DIZ_CHECK_OFFSET(image_info_t, params, 88);
 DIZ_CHECK_SIZE(image_info_t, 112);

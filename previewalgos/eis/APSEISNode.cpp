@@ -266,7 +266,8 @@ bool APSEISNode::swapAlgoPreviewProcessData(AlgoPreviewProcessData* current, Alg
     std::swap(current->outputBufferSupplier, held->outputBufferSupplier);
     std::swap(current->windowBuff, held->windowBuff);
     std::swap(current->outputTimeStamp, held->outputTimeStamp);
-    std::swap(current->reserved232, held->reserved232);
+    std::swap(current->passedFrameMarker, held->passedFrameMarker);
+    std::swap(current->queuedFrameMarker, held->queuedFrameMarker);
     std::swap(current->reserved872, held->reserved872);
     std::swap(current->pParamsHolder, held->pParamsHolder);
     if (swapOutput) std::swap(current->outputImages[0], held->outputImages[0]);

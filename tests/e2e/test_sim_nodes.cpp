@@ -232,6 +232,40 @@ TEST_F(NodeSim, FaceRecordsReachTheConsumer) {
 // scripted gesture on 10-bit frames; the lens stain node starts its init thread at the sixtieth
 // frame and takes frames once it is done (a few frames later on a loaded machine); the
 // pass-through node copies with its debug copy type.
+// A recording through the frame-rate conversion node: the queues fill (a marker for each kept
+// frame), later frames pass; the closing null cancel converts the kept frames to encoder frames
+// at the recording rate, a shorter recording ends with only the last-frame record.
+TEST_F(NodeSim, FrameRateConversionRecordings) {
+    struct Case {
+        const char* name;
+        int frames;
+        int encoderFrames, queued, passed;
+    } const cases[] = {
+        {"full queues", 67, 311, 33, 1},
+        {"short recording", 40, 0, 7, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = runRoad("", R"({"nodes": ["preview_video_frc"], "frames": )" + std::to_string(c.frames) +
+                                            R"(, "width": 32, "height": 16, "video": {"batch": 8, "fps": 240}})");
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
+        Json road = roadReport();
+        ASSERT_TRUE(road);
+        json_object* video = get(at(get(road.get(), "streams"), 0), "video");
+        ASSERT_NE(video, nullptr);
+        json_object* calls = get(video, "calls");
+        json_object* encoder = get(calls, "returnSurfaceOutBuffer");
+        EXPECT_EQ(encoder != nullptr ? json_object_get_int(encoder) : 0, c.encoderFrames);
+        EXPECT_EQ(num(video, "encoder_buffers"), c.encoderFrames);
+        EXPECT_EQ(num(video, "encoder_step_ns"), c.encoderFrames > 0 ? 4166666 : 0);
+        EXPECT_EQ(num(video, "last_frames"), 1);
+        EXPECT_EQ(num(video, "queued_markers"), c.queued);
+        EXPECT_EQ(num(video, "passed_markers"), c.passed);
+        EXPECT_EQ(num(at(get(frameOf(road.get(), 0, 0), "nodes"), 0), "status"), -1024);
+    }
+}
+
 TEST_F(NodeSim, GestureLensStainAndPassThroughRoads) {
     const RunResult r = runRoad(R"("properties": {"vendor.diz.algo.dummy.copytype": "1"})",
                                 R"({"nodes": ["preview_gesture", "preview_lsd", "preview_default"], "frames": 120,
@@ -290,6 +324,10 @@ TEST_F(NodeSim, MalformedRoadsAreRefused) {
          "node_road.dual.calibration: must be"},
         {"dual focus region", "", R"({"nodes": ["preview_rtb"], "dual": {"af_roi": [1, 2, 3]}})",
          "node_road.dual.af_roi: needs 4 values"},
+        {"video batch", "", R"({"nodes": ["preview_video_frc"], "video": {"batch": 17}})",
+         "node_road.video.batch: value 17 is outside 1..16"},
+        {"video cancel", "", R"({"nodes": ["preview_video_frc"], "video": {"cancel": "late"}})",
+         "node_road.video.cancel: must be"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -170,7 +170,7 @@ TEST(CommonHeaderBufferPlanes, ResetClearsHeaderAndListKeepsPlanes) {
     DizBufferDesc desc;
     desc.usage = 3;
     desc.format = 35;
-    desc.reserved36 = 9;
+    desc.batchSize = 9;
     desc.planeWords[31] = 5;
     desc.params.push_back({"k", "v"});
     desc.reset();
@@ -178,7 +178,7 @@ TEST(CommonHeaderBufferPlanes, ResetClearsHeaderAndListKeepsPlanes) {
     EXPECT_EQ(desc.format, 0u);
     EXPECT_EQ(desc.planeWords[31], 0u);
     EXPECT_EQ(desc.params.capacity(), 0u);
-    EXPECT_EQ(desc.reserved36, 9u) << "padding word is not part of reset";
+    EXPECT_EQ(desc.batchSize, 0u) << "the batch word is a header word: reset clears it";
 }
 
 TEST(CommonHeaderProcPipelineC, ConstantTablesAndEmptyRecord) {

@@ -33,5 +33,4 @@ DIZAlgoNode* DIZSkinUniformityNode::create(DIZNodeCreateInfo* info) { return rec
 DIZAlgoNode* DIZCenterStageNode::create(DIZNodeCreateInfo* info) { return record("DIZCenterStageNode", info); }
 DIZAlgoNode* APSAICompositionNode::create(DIZNodeCreateInfo* info) { return record("APSAICompositionNode", info); }
 DIZAlgoNode* DIZSuperEISNode::create(DIZNodeCreateInfo* info) { return record("DIZSuperEISNode", info); }
-DIZAlgoNode* APSFRCNode::create(DIZNodeCreateInfo* info) { return record("APSFRCNode", info); }
 }  // namespace android

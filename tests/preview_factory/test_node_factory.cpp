@@ -55,7 +55,7 @@ const NameCase kNames[] = {
     {"preview_antibanding", 22, kOwn, 1, 1, 0, 0},
     {"video_antibanding", 23, kOwn, 2, 1, 0, 0},
     {"preview_flowing_water", 24, kOwn, 3, 1, 0, 0},
-    {"preview_video_frc", 25, "APSFRCNode", 2, 1, 0, 0},
+    {"preview_video_frc", 25, kOwn, 2, 1, 0, 0},
     {"preview_eye_enhance", 27, "DIZEyeEnhanceNode", 1, 1, 0, 0},
     {"preview_night_vision", 28, kOwn, 1, 1, 0, 0},
     {"preview_avatoon", 29, kOwn, 1, 1, 0, 0},

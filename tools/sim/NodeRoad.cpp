@@ -27,6 +27,7 @@
 #include "dizcommon/DIZPreviewFaceRecords.h"
 #include "HostRequest.h"
 #include "NodeRoadDual.h"
+#include "NodeRoadVideo.h"
 
 namespace sim {
 
@@ -247,7 +248,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
     static const std::set<std::string> kKeys = {"nodes", "frames", "format", "width", "height", "picture",
                                                 "camera_id", "physic_camera_id", "capture_mode", "streams",
                                                 "consumer", "metadata", "params", "per_frame", "controls", "stride_align", "debug_properties", "face_record",
-                                                "dual"};
+                                                "dual", "video"};
     json_object_object_foreach(road, key, val) {
         (void)val;
         if (!kKeys.count(key)) fail(key, "unknown field");
@@ -307,6 +308,8 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
 
     json_object* dual = member(road, "dual");
     if (dual != nullptr) checkDual(dual);  // registers the dual-camera tags before the map is filled
+    json_object* video = member(road, "video");
+    if (video != nullptr) checkVideo(video);
     android::DIZVendorTagMap tags;
     android::DIZVendorTags::fillVendorTagMap(tags);
     android::DIZAlgoPipeline pipeline;
@@ -395,6 +398,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
         }
         d.outputImages[0].imageBuffer = buffer(uint32_t(width), uint32_t(height));
         if (dual != nullptr) addDualInputs(dual, index, d, frameMeta, &f->buffers);
+        if (video != nullptr) addVideoEntries(video, index, d, &f->buffers);
         return f;
     };
 
@@ -444,6 +448,7 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
         for (auto& r : running) r.driver->startStream(&first->data);
         json_object* frameList = json_object_new_array();
         int delivered = 0;
+        std::vector<std::unique_ptr<RoadFrame>> kept;  // video: nodes may hold records until the stream ends
         for (int i = 0; i < frames; ++i) {
             auto f = makeFrame(i);
             json_object* entry = json_object_new_object();
@@ -486,10 +491,17 @@ json_object* runNodeRoad(const Library& lib, const Scenario& s, std::vector<std:
             json_object_object_add(entry, "tags", describeMetadata(f->data.metadata, &f->given));
             json_object_object_add(entry, "image_tags", describeMetadata(f->data.inputImages[0].metadata, &f->given));
             json_object_array_add(frameList, entry);
+            if (video != nullptr) kept.push_back(std::move(f));
+        }
+        if (video != nullptr && videoCancel(video) != "none") {
+            for (auto& r : running) r.driver->cancel(videoCancel(video) == "null" ? nullptr : &first->data);
+            videoAwaitLastFrame(pipeline);
         }
         for (auto& r : running) r.driver->stopStream(&first->data);
+        kept.clear();
         json_object* st = json_object_new_object();
         json_object_object_add(st, "frames", frameList);
+        if (video != nullptr) json_object_object_add(st, "video", videoReport(pipeline));
         json_object_array_add(streamList, st);
         lines->push_back("node road stream " + std::to_string(stream) + ": " + std::to_string(frames) + " frames, " +
                          std::to_string(running.size()) + " node(s), " + std::to_string(delivered) + " delivered");

@@ -25,8 +25,15 @@ public:
     virtual int dropParams(AlgoPreviewProcessData* frame);
     // "pipeline_capture" for the capture pipeline.
     virtual std::string getName();
-    // A node hands back a record it held (its output ran late). 0, or -1 for a null frame.
+    // A node hands back a record it held (its output ran late). 0, or -1 for a null frame. A
+    // tracked record with frame number -1 and isVideoLastFrame set (one a node made to end a
+    // video) is recorded and then freed.
     virtual int notifyNodeFinish(AlgoPreviewProcessData* frame, std::string nodeName, int flag);
+    // A node hands back a record whose output (encoder) buffer it filled. 0, or -1 for a null frame.
+    virtual int returnSurfaceOutBuffer(AlgoPreviewProcessData* frame, bool filled, std::string nodeName);
+    // A node hands the host a record of its own (a marker standing for a frame). The host keeps
+    // it: records it, then frees it through the memory trace. 0, or -1 for a null frame.
+    virtual int dataCallBack(AlgoPreviewProcessData* frame, int kind, bool wait);
 
     // ---- Host side ----
     int deliveries(const AlgoPreviewProcessData* frame) const;
@@ -36,19 +43,24 @@ public:
     void forget(const AlgoPreviewProcessData* frame);
     // Late hand-backs in call order, with the record's words as they were at the call.
     struct HandBack {
-        std::string call;  // "notifyNodeFinish"
+        std::string call;  // "notifyNodeFinish", "returnSurfaceOutBuffer" or "dataCallBack"
         const AlgoPreviewProcessData* frame;
         int32_t frameNumber;
         int64_t identity;
         uint8_t lastFrame;   // isVideoLastFrame
         int64_t carryWord;
         std::string node;
-        int flag;
+        int flag;            // the flag, the filled word or the kind
+        int64_t timestamp = 0;       // outputTimeStamp
+        int32_t passedMarker = 0;
+        int32_t queuedMarker = 0;
+        void* outputBuffer = nullptr;  // of the first output entry
     };
     std::vector<HandBack> handBacks() const;
     void clearHandBacks();
 
 private:
+    int record(const char* call, AlgoPreviewProcessData* frame, std::string nodeName, int flag);
     struct FrameMarks {
         int deliveries = 0;
         bool dropped = false;

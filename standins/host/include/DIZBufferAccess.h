@@ -68,6 +68,8 @@ int camDizBufferDesc(void* buffer, DizBufferDesc& desc, const params_list_t& att
 // Locks the buffer for the CPU and fills the plane view: format, width, height, size (bytes of
 // the planes with their padding), planeCount, allocSize, planes[i].data/rowStride/colStride/
 // scanline; unused plane entries are zeroed (their lists kept). On failure plane 0 is cleared.
+// A buffer packing several frames describes frame 0 in planes[]; extraPlanes[4 i + p] gives plane p
+// of frame i (frames 0 to 15), and the description's batchSize the number of frames.
 int camDizBufferLockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence,
                            const params_list_t& attrs = params_list_t());
 int camDizBufferLockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence,
@@ -125,6 +127,7 @@ struct DizHostBufferSpec {
     uint32_t strideAlign = 0;
     uint32_t scanlineAlign = 0;
     int64_t planeGap = -1;       // -1: default
+    uint32_t batch = 0;          // frames packed one after another (0 or 1: one frame)
     std::string name;
 };
 
@@ -148,6 +151,8 @@ struct DizHostBufferLayout {
     size_t size = 0;               // sum of rowStride * scanline over the planes
     size_t sizeNoPadding = 0;      // sum of rowBytes * rows
     size_t allocSize = 0;          // bytes allocated
+    uint32_t batch = 1;            // frames packed in the buffer
+    size_t frameBytes = 0;         // bytes from one packed frame to the next
 };
 
 namespace DizHostBuffers {

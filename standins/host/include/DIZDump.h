@@ -8,6 +8,7 @@ struct DizBufferPlanes;
 
 namespace android {
 class DIZAlgoError;
+struct AlgoPreviewProcessData;
 namespace DIZDump {
 
 // The dump folder, "/data/vendor/camera_dump/" (ends in '/').
@@ -52,6 +53,11 @@ bool isDumpPropEnable();
 // and one "<time>_<algorithm>_<index>_<width>x<height><name>.yuv" per image with
 // stride x height x 3/2 bytes. 0 when everything was written, -1 otherwise.
 int dumpAlgoError(const DIZAlgoError& error);
+
+// Writes frame `index` of the record's first input image (input) or first output image as
+// dumpImage does, with the prefix name and the suffix "_<type>". 0, or -1 for a record without
+// that image, a buffer that cannot be locked, no such frame or a file that cannot be written.
+int dumpPreviewFrame(AlgoPreviewProcessData* frame, const std::string& name, int type, bool input, int index);
 
 }  // namespace DIZDump
 

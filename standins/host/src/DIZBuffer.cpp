@@ -2,6 +2,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -130,6 +131,20 @@ void fillView(const DizHostBuffer* b, DizBufferPlanes* v) {
         p2.colStride = p1.colStride;
         p2.scanline = 0;
     }
+    if (l.batch <= 1) return;
+    for (DizBufferPlane& p : v->extraPlanes) clearPlane(p);
+    const uint32_t frames = std::min<uint32_t>(l.batch, DizBufferPlanes::kExtraPlaneNum / DizBufferPlanes::kPlaneNum);
+    for (uint32_t i = 0; i < frames; ++i) {
+        for (int p = 0; p < DizBufferPlanes::kPlaneNum; ++p) {
+            const DizBufferPlane& src = v->planes[p];
+            DizBufferPlane& dst = v->extraPlanes[i * DizBufferPlanes::kPlaneNum + p];
+            if (src.data == nullptr) continue;
+            dst.data = static_cast<uint8_t*>(src.data) + size_t(i) * l.frameBytes;
+            dst.rowStride = src.rowStride;
+            dst.scanline = src.scanline;
+            dst.colStride = src.colStride;
+        }
+    }
 }
 
 int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage) {
@@ -180,6 +195,7 @@ int describe(void* buffer, DizBufferDesc* desc) {
     desc->rowStride = l.planes[0].rowStride;
     desc->sizeNoPadding = static_cast<uint32_t>(l.sizeNoPadding);
     desc->allocSize = static_cast<uint32_t>(l.allocSize);
+    desc->batchSize = l.batch;
     std::memset(desc->planeWords, 0, sizeof(desc->planeWords));
     desc->planeWords[0] = l.planeCount;
     for (uint32_t i = 0; i < l.planeCount; ++i) {
@@ -477,12 +493,14 @@ bool computeLayout(const DizHostBufferSpec& spec, DizHostBufferLayout* out) {
         l.size += uint64_t{c.rowStride} * c.scanline;
         l.sizeNoPadding += uint64_t{c.rowBytes} * c.rows;
     }
-    if (end > kMaxAllocBytes) {
+    l.batch = spec.batch > 1 ? spec.batch : 1;
+    l.frameBytes = end;
+    if (end > kMaxAllocBytes / l.batch) {
         HOST_LOGE("buffer %ux%u format 0x%x: %llu bytes is too large", spec.width, spec.height, f,
-                  static_cast<unsigned long long>(end));
+                  static_cast<unsigned long long>(end) * l.batch);
         return false;
     }
-    l.allocSize = end;
+    l.allocSize = end * l.batch;
     *out = l;
     return true;
 }

@@ -1,0 +1,470 @@
+// The frame-rate conversion node: library set-up, the queues while recording (ring, limits,
+// markers, decimation), the motion check, and the conversion at video stop with its window of
+// interpolated frames, its failure end and its buffer faults.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DIZAlgoPipeline.h"
+#include "DIZBufferAccess.h"
+#include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
+#include "DIZNodeDriver.h"
+#include "DIZNodeFactory.h"
+#include "DIZSurfaceBuffer.h"
+#include "DIZTunelo.h"
+#include "LogCapture.h"
+#include "NodeLogSwitch.h"
+#include "NodeTestRoot.h"
+#include "PreviewTestFrame.h"
+#include "frc/APSFRCNode.h"
+
+namespace {
+
+constexpr const char* kFrcLib = "libarcsoft_frc";
+constexpr const char* kFrcSo = "libarcsoft_frc.so";
+constexpr uint32_t kW = 16;
+constexpr uint32_t kH = 8;
+
+// Luma of packed frame j of record r (1-based), 8 frames a record: steps of 4 within 32 frames.
+uint8_t frcLuma(int r, int j, int batch) { return uint8_t(100 + (((r - 1) * batch + j) % 32) * 4); }
+
+struct FrcSetting {
+    int fps = 240;
+    int batch = 8;
+    int opened = 0;
+    int accelerometerUse = 0;
+    const char* accelerometer = "0,0,9.8";
+};
+
+class FrcNode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = &NodeTestRoot::get();
+        root->clearControls();
+        before = DIZMemTrace::outstanding().count;
+        standin_journal_clear(kFrcLib);
+        android::DizSurfaceBufScript::reset();
+        android::DIZTunelo::clearCalls();
+        android::APSFRCNode::setMotionCheckIntervalMs(60000);
+    }
+    void TearDown() override {
+        stop();
+        frames.clear();
+        for (void* b : buffers) DIZMemTrace::HardwareBuff::release(b);
+        buffers.clear();
+        android::DizSurfaceBufScript::reset();
+        android::APSFRCNode::setMotionCheckIntervalMs(30);
+        root->restore(kFrcSo);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    }
+    void* buffer(int batch) {
+        DizHostBufferSpec spec;
+        spec.format = DIZ_FMT_NV21;
+        spec.width = kW;
+        spec.height = kH;
+        spec.batch = uint32_t(batch);
+        void* b = DizHostBuffers::create(spec, __FILE__, __LINE__);
+        buffers.push_back(b);
+        return b;
+    }
+    // Record r: one buffer of `batch` frames in the first image vector and as input image.
+    PreviewTestFrame& frame(int r, const FrcSetting& s = FrcSetting()) {
+        auto f = std::make_unique<PreviewTestFrame>(r);
+        void* b = buffer(s.batch);
+        DizHostBufferLayout l;
+        DizHostBuffers::layout(b, &l);
+        for (int j = 0; j < s.batch; ++j) {
+            uint8_t* base = DizHostBuffers::data(b) + size_t(j) * l.frameBytes;
+            std::memset(base, frcLuma(r, j, s.batch), l.planes[0].rowStride * l.planes[0].scanline);
+            std::memset(base + l.planes[1].offset, 128, l.planes[1].rowStride * l.planes[1].scanline);
+        }
+        image_info_t image;
+        image.imageBuffer = b;
+        image.detachedFormBQ = 1;
+        f->data.extraImages.push_back(image);
+        f->data.inputImages.push_back(image);
+        f->data.identity = 1000 + r;
+        f->data.carryWord = 500 + r;
+        f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
+        f->setParam("intelligent_fps_range", std::to_string(s.fps));
+        f->setParam("intelligent_opened", std::to_string(s.opened));
+        f->setParam("accelerometer_use", std::to_string(s.accelerometerUse));
+        f->setParam("accelerometer_data", s.accelerometer);
+        f->setParam("intelligent_crop_region", "0,0,16,8");
+        frames.push_back(std::move(f));
+        return *frames.back();
+    }
+    int start() {
+        PreviewTestFrame& f = frame(0);
+        node = createNode("preview_video_frc", &pipeline, &f.data);
+        EXPECT_NE(node, nullptr);
+        if (node == nullptr) return -1;
+        driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
+        return driver->startStream(&f.data);
+    }
+    android::APSFRCNode* frc() { return static_cast<android::APSFRCNode*>(node); }
+    int run(PreviewTestFrame& f) { return driver->runFrame(&f.data).status; }
+    // Records r0 .. r1 through the node; every status must be `want`.
+    std::vector<PreviewTestFrame*> feed(int r0, int r1, const FrcSetting& s, int want) {
+        std::vector<PreviewTestFrame*> out;
+        for (int r = r0; r <= r1; ++r) {
+            out.push_back(&frame(r, s));
+            EXPECT_EQ(run(*out.back()), want) << "record " << r;
+        }
+        return out;
+    }
+    void stop() {
+        if (node == nullptr) return;
+        android::AlgoPreviewProcessData empty;
+        driver->stopStream(&empty);
+        driver.reset();
+        android::releaseAlgoNode(node);
+        node = nullptr;
+    }
+    // n encoder buffers for the conversion, in order.
+    std::vector<void*> encoderBuffers(int n) {
+        std::vector<void*> out;
+        for (int i = 0; i < n; ++i) {
+            out.push_back(buffer(1));
+            android::DizSurfaceBufScript::push(out.back());
+        }
+        return out;
+    }
+    std::vector<android::DIZAlgoPipeline::HandBack> calls(const std::string& call) const {
+        std::vector<android::DIZAlgoPipeline::HandBack> out;
+        for (const auto& h : pipeline.handBacks())
+            if (h.call == call) out.push_back(h);
+        return out;
+    }
+    static uint8_t lumaAt(void* b) { return DizHostBuffers::planeRow(b, 0, kH / 2)[kW / 2]; }
+    template <typename Pred>
+    static bool waitFor(Pred pred) {
+        for (int i = 0; i < 4000 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(500));
+        return pred();
+    }
+
+    NodeTestRoot* root = nullptr;
+    size_t before = 0;
+    android::DIZAlgoPipeline pipeline;
+    android::DIZAlgoNode* node = nullptr;
+    std::unique_ptr<android::DIZNodeDriver> driver;
+    std::vector<std::unique_ptr<PreviewTestFrame>> frames;
+    std::vector<void*> buffers;
+    NodeLogSwitch logSwitch;
+};
+
+TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
+    struct Case {
+        const char* variant;  // nullptr: the full library; "" no library at all
+        int status;
+        const char* error;
+    } const cases[] = {
+        {nullptr, 0, "get com.tavro.diz.params.frc failed"},
+        {"frc-noreset", -22, "loadlibrary: find AFRC_Reset error"},
+        {"", -22, "LoadLibrary failed, rc = -22"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant == nullptr ? "full" : c.variant);
+        if (c.variant != nullptr && c.variant[0] != '\0') root->useVariant(c.variant, kFrcSo);
+        if (c.variant != nullptr && c.variant[0] == '\0') root->removeLibrary(kFrcSo);
+        LogCapture log;
+        EXPECT_EQ(start(), c.status);
+        const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_FRC");
+        EXPECT_NE(std::find(errors.begin(), errors.end(), c.error), errors.end()) << ::testing::PrintToString(errors);
+        EXPECT_EQ(frc()->actionLevel(), 0);
+        stop();
+        root->restore(kFrcSo);
+    }
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.frc", {3, 7});
+    LogCapture log;
+    EXPECT_EQ(start(), 0);
+    EXPECT_EQ(frc()->actionLevel(), 3);
+    EXPECT_EQ(node->doInit(nullptr), -22);
+    const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_FRC");
+    EXPECT_NE(std::find(infos.begin(), infos.end(), "FRC version:ArcSoft FRC 1.0.0 BuildDate:2024-05-01"), infos.end());
+    EXPECT_NE(std::find(infos.begin(), infos.end(), "count: 2, actionLevel = 3"), infos.end());
+    DIZJsonParser::removeJsonValue("com.tavro.diz.params.frc");
+}
+
+TEST_F(FrcNode, RecordsTheNodeCannotQueueAreRefusedOrPassedOn) {
+    ASSERT_EQ(start(), 0);
+    EXPECT_EQ(node->doProcess(nullptr), -22);
+    struct Case {
+        const char* what;
+        void (*spoil)(android::AlgoPreviewProcessData&);
+        const char* line;
+    } const cases[] = {
+        {"attached", [](android::AlgoPreviewProcessData& d) { d.inputImages[0].detachedFormBQ = 0; },
+         "detachedFormBQ: 0, should not take owner ship"},
+        {"no first image vector", [](android::AlgoPreviewProcessData& d) { d.extraImages.clear(); },
+         "frame 7 lacks its image entries: passed on"},
+        {"no input image", [](android::AlgoPreviewProcessData& d) { d.inputImages.clear(); },
+         "frame 7 lacks its image entries: passed on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PreviewTestFrame& f = frame(7);
+        c.spoil(f.data);
+        LogCapture log;
+        EXPECT_EQ(run(f), 0);
+        EXPECT_EQ(f.data.carryWord, 507) << "a record passed on keeps its carry";
+        const auto lines = log.take();
+        bool found = false;
+        for (const LogLine& l : lines) found |= l.text.find(c.line) != std::string::npos;
+        EXPECT_TRUE(found);
+    }
+    EXPECT_EQ(frc()->frontSize(), 0u);
+}
+
+TEST_F(FrcNode, QueuesFillToTheirLimitsWithMarkersThenFramesPass) {
+    ASSERT_EQ(start(), 0);
+    const FrcSetting s;  // 240 fps, 8 frames a buffer, slow motion off
+    feed(1, 33, s, -1024);
+    EXPECT_EQ(frc()->frontLimit(), 33u);
+    EXPECT_EQ(frc()->backLimit(), 33u);
+    EXPECT_TRUE(calls("dataCallBack").empty());
+    feed(34, 66, s, -1024);
+    PreviewTestFrame& passing = frame(67, s);
+    EXPECT_EQ(run(passing), 0);
+    EXPECT_EQ(passing.data.carryWord, 567);
+    const auto markers = calls("dataCallBack");
+    ASSERT_EQ(markers.size(), 34u);
+    for (size_t i = 0; i < markers.size(); ++i) {
+        const bool last = i + 1 == markers.size();
+        EXPECT_EQ(markers[i].queuedMarker, last ? 0 : 1) << i;
+        EXPECT_EQ(markers[i].passedMarker, last ? 1 : 0) << i;
+        EXPECT_EQ(markers[i].carryWord, int64_t(534 + i)) << i;
+        EXPECT_EQ(markers[i].flag, 1);
+    }
+    EXPECT_EQ(frc()->frontSize(), 33u);
+    EXPECT_EQ(frc()->backSize(), 33u);
+    for (const auto& f : frames) EXPECT_FALSE(pipeline.wasDropped(&f->data));
+}
+
+TEST_F(FrcNode, SingleFrameBuffersKeepOnlyEveryDivisorthFrameAfterTheWindow) {
+    ASSERT_EQ(start(), 0);
+    FrcSetting s;
+    s.fps = 60;  // divisor 2, front limit 90, back limit 60
+    s.batch = 1;
+    feed(1, 90, s, -1024);
+    EXPECT_EQ(frc()->frontLimit(), 90u);
+    EXPECT_EQ(frc()->backLimit(), 60u);
+    const auto back = feed(91, 140, s, -1024);
+    // The first 32 go into the back queue; after that only even frame counters (the counter
+    // counts from 1 at record 1).
+    for (size_t i = 0; i < back.size(); ++i) {
+        const int r = 91 + int(i);
+        EXPECT_EQ(pipeline.wasDropped(&back[i]->data), i >= 32 && r % 2 != 0) << r;
+        if (pipeline.wasDropped(&back[i]->data)) EXPECT_EQ(back[i]->data.carryWord, 500 + r);
+    }
+    EXPECT_EQ(frc()->backSize(), 32u + 9u);
+}
+
+TEST_F(FrcNode, TheRingDropsTheOldestButDelaysAReservedDetectFrame) {
+    ASSERT_EQ(start(), 0);
+    FrcSetting s;
+    s.opened = 1;
+    PreviewTestFrame& first = frame(1, s);
+    EXPECT_EQ(run(first), -1024);
+    EXPECT_EQ(frc()->motionState(), 1u);
+    // The motion check (waiting between passes) has not reserved it; the test does.
+    first.setParam("intelligent_detected", "1");
+    feed(2, 33, s, -1024);
+    LogCapture log;
+    PreviewTestFrame& f34 = frame(34, s);
+    EXPECT_EQ(run(f34), -1024);
+    const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_FRC");
+    EXPECT_NE(std::find(infos.begin(), infos.end(), "buffer circle, delay to drop"), infos.end());
+    EXPECT_FALSE(pipeline.wasDropped(&first.data));
+    EXPECT_EQ(first.data.pParamsHolder->getValue("intelligent_delay_drop"), "1");
+    PreviewTestFrame& f35 = frame(35, s);
+    EXPECT_EQ(run(f35), -1024);
+    EXPECT_TRUE(pipeline.wasDropped(&frames[2]->data)) << "record 2, the oldest, leaves";
+    EXPECT_EQ(frames[2]->data.carryWord, 535);
+    EXPECT_EQ(frc()->frontSize(), 33u);
+    // Stopping the motion check releases the reserved frame: dropped then, carry cleared.
+    LogCapture stopLog;
+    stop();
+    EXPECT_TRUE(pipeline.wasDropped(&first.data));
+    EXPECT_EQ(first.data.carryWord, 0);
+    const auto stopInfos = NodeLogSwitch::messages(stopLog.take(), "INFO", "ALGO_FRC");
+    EXPECT_NE(std::find(stopInfos.begin(), stopInfos.end(), "delay to drop"), stopInfos.end());
+}
+
+TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
+    struct Case {
+        const char* what;
+        int accelerometerUse;
+        const char* accelerometer;
+        bool moves;
+    } const cases[] = {
+        {"still device, square moves", 1, "0,0,9.8", true},
+        {"device moving", 1, "3,3,9.8", false},
+        {"accelerometer unused", 0, "0,0,9.8", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        standin_journal_clear(kFrcLib);
+        android::APSFRCNode::setMotionCheckIntervalMs(1);
+        ASSERT_EQ(start(), 0);
+        FrcSetting s;
+        s.opened = 1;
+        s.accelerometerUse = c.accelerometerUse;
+        s.accelerometer = c.accelerometer;
+        LogCapture log;
+        for (int r = 1; r <= 3; ++r) {
+            PreviewTestFrame& f = frame(r, s);
+            // A bright square at x = 2 r.
+            void* b = f.data.inputImages[0].imageBuffer;
+            for (uint32_t y = 2; y < 5; ++y) std::memset(DizHostBuffers::planeRow(b, 0, y) + 2 * r, 250, 3);
+            EXPECT_EQ(run(f), -1024);
+            // Each record is examined (or found unusable) before the next one comes, until motion.
+            EXPECT_TRUE(waitFor([&] {
+                return frc()->movingObject() || f.data.pParamsHolder->getValue("intelligent_detected") == "0";
+            }));
+        }
+        EXPECT_EQ(frc()->movingObject(), c.moves);
+        EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_DetectMovingObject") > 0, c.moves);
+        EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_SetThresholdForSensor(ptr, 1, 0.8)") > 0,
+                  c.accelerometerUse == 1);
+        if (c.moves) {
+            // Seen on record 2: the engine ends, the motion check leaves, record 3 was queued unseen.
+            EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_UnInit"), 1u);
+            EXPECT_EQ(frames.back()->data.pParamsHolder->getValue("intelligent_detected"), "");
+            EXPECT_EQ(frc()->frontSize(), 3u);
+        }
+        stop();
+        const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_FRC");
+        const bool deviceMoving = std::find(infos.begin(), infos.end(), "device is moving") != infos.end();
+        EXPECT_EQ(deviceMoving, std::string(c.accelerometer) == "3,3,9.8");
+        frames.clear();
+    }
+}
+
+TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.frc", {1});
+    ASSERT_EQ(start(), 0);
+    DIZJsonParser::removeJsonValue("com.tavro.diz.params.frc");
+    const FrcSetting s;
+    const auto kept = feed(1, 66, s, -1024);
+    // 29 records before the window at one frame, the window's 8 records (1 + 7 x 4, then 8 x 4
+    // frames each), 29 records after it.
+    constexpr int kWrites = 29 + (1 + 7 * 4) + 7 * 32 + 29;
+    const std::vector<void*> encoder = encoderBuffers(kWrites);
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    const auto writes = calls("returnSurfaceOutBuffer");
+    ASSERT_EQ(writes.size(), size_t(kWrites));
+    for (size_t i = 1; i < writes.size(); ++i) ASSERT_EQ(writes[i].timestamp - writes[i - 1].timestamp, 4166666) << i;
+    for (const auto& w : writes) EXPECT_EQ(w.node, "preview_video_frc");
+    EXPECT_EQ(lumaAt(encoder[0]), frcLuma(1, 0, 8));
+    EXPECT_EQ(lumaAt(encoder[28]), frcLuma(29, 0, 8));
+    EXPECT_EQ(lumaAt(encoder[29]), frcLuma(30, 0, 8)) << "the window's first frame: the source only";
+    // Then three blends towards frame 1 of record 30 and that frame itself.
+    const uint8_t from = frcLuma(30, 0, 8), to = frcLuma(30, 1, 8);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(lumaAt(encoder[29 + k]), from + (to - from) * k / 4) << k;
+    EXPECT_EQ(lumaAt(encoder[kWrites - 1]), frcLuma(66, 0, 8));
+    const auto last = calls("notifyNodeFinish");
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].lastFrame, 1);
+    EXPECT_EQ(last[0].flag, 0);
+    for (PreviewTestFrame* f : kept) {
+        EXPECT_TRUE(pipeline.wasDropped(&f->data));
+        EXPECT_EQ(f->data.carryWord, 0);
+    }
+    EXPECT_EQ(frc()->frontSize() + frc()->backSize(), 0u);
+    EXPECT_FALSE(frc()->running());
+    const auto hints = android::DIZTunelo::calls();
+    ASSERT_EQ(hints.size(), 2u);
+    EXPECT_EQ(hints[0].action, 4);
+    EXPECT_EQ(hints[0].durationMs, 18000);
+    EXPECT_EQ(hints[1].op, "release");
+    EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "init(format=0x801 width=16 height=8 fps=240 frames=4)"), 1u);
+    // The next recording starts over with empty queues.
+    PreviewTestFrame& next = frame(67, s);
+    EXPECT_EQ(run(next), -1024);
+    EXPECT_EQ(frc()->frontSize(), 1u);
+}
+
+TEST_F(FrcNode, StopsWithoutFullQueuesDropEverythingAndEndTheVideo) {
+    struct Case {
+        const char* what;
+        int records;
+        bool nullCancel;
+        size_t lastFrames;
+    } const cases[] = {
+        {"null cancel, nothing kept", 0, true, 0},
+        {"null cancel, back queue short", 40, true, 1},
+        {"cancel with a record", 5, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pipeline.clearHandBacks();
+        ASSERT_EQ(start(), 0);
+        const auto kept = feed(1, c.records, FrcSetting(), -1024);
+        LogCapture log;
+        android::AlgoPreviewProcessData record;
+        EXPECT_EQ(node->doCancel(c.nullCancel ? nullptr : &record), 0);
+        frc()->waitConversion();
+        EXPECT_EQ(calls("notifyNodeFinish").size(), c.lastFrames);
+        EXPECT_TRUE(calls("returnSurfaceOutBuffer").empty());
+        for (PreviewTestFrame* f : kept) EXPECT_TRUE(pipeline.wasDropped(&f->data));
+        const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_FRC");
+        EXPECT_EQ(std::find(errors.begin(), errors.end(), "buff number error") != errors.end(), c.lastFrames == 1);
+        stop();
+        frames.clear();
+    }
+}
+
+TEST_F(FrcNode, EncoderBufferFaultsStopTheCopy) {
+    ASSERT_EQ(start(), 0);
+    const auto kept = feed(1, 66, FrcSetting(), -1024);
+    // One encoder buffer, whose lock fails: nothing is copied into it and it is not handed back;
+    // the next frame finds no encoder buffer, which ends the conversion.
+    const std::vector<void*> encoder = encoderBuffers(1);
+    std::memset(DizHostBuffers::data(encoder[0]), 0xEE, 16);
+    DizHostBuffers::failNthLock(2);
+    LogCapture log;
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    DizHostBuffers::clearLockFaults();
+    const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_FRC");
+    EXPECT_NE(std::find(errors.begin(), errors.end(), "lock mem error"), errors.end());
+    EXPECT_NE(std::find(errors.begin(), errors.end(), "get video encodec buffer failed"), errors.end());
+    EXPECT_EQ(DizHostBuffers::data(encoder[0])[0], 0xEE);
+    EXPECT_TRUE(calls("returnSurfaceOutBuffer").empty());
+    EXPECT_EQ(calls("notifyNodeFinish").size(), 1u);
+    for (void* b : buffers) EXPECT_EQ(DizHostBuffers::lockCount(b), 0);
+    // Records the stopped conversion left are dropped at uninit with the carry.
+    const size_t left = frc()->frontSize() + frc()->backSize();
+    EXPECT_GT(left, 0u);
+    stop();
+    for (PreviewTestFrame* f : kept) EXPECT_TRUE(pipeline.wasDropped(&f->data));
+    EXPECT_EQ(kept.back()->data.carryWord, 566);
+}
+
+TEST_F(FrcNode, UninitStopsARunningConversionAndTheMotionCheck) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        android::APSFRCNode::setMotionCheckIntervalMs(0);
+        ASSERT_EQ(start(), 0);
+        FrcSetting ring;
+        ring.opened = 1;
+        ring.accelerometerUse = 1;
+        feed(1, 10, ring, -1024);
+        feed(11, 66, FrcSetting(), -1024);
+        encoderBuffers(400);
+        EXPECT_EQ(node->doCancel(nullptr), 0);
+        stop();  // joins whatever still runs
+        for (const auto& f : frames) EXPECT_TRUE(pipeline.wasDropped(&f->data) || f->data.frameNumber == 0);
+        frames.clear();
+        android::DizSurfaceBufScript::reset();
+    }
+}
+
+}  // namespace
