@@ -18,6 +18,7 @@
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
 #include "autocomposition/DIZAutoCompositionNode.h"
+#include "NodeStream.h"
 
 namespace {
 
@@ -31,8 +32,9 @@ uint8_t square(int x, int y) { return x >= 20 && x < 36 && y >= 10 && y < 26 ? 2
 
 struct AutoCompositionStream {
     android::DIZAlgoPipeline pipeline;
-    android::DIZAutoCompositionNode* node = nullptr;
-    std::unique_ptr<android::DIZNodeDriver> driver;
+    NodeStream<android::DIZAutoCompositionNode> stream;
+    android::DIZAutoCompositionNode*& node = stream.node;
+    std::unique_ptr<android::DIZNodeDriver>& driver = stream.driver;
     int next = 0;
 
     bool start() {
@@ -43,14 +45,7 @@ struct AutoCompositionStream {
         driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
         return driver->startStream(&f.data) == 0;
     }
-    void stop() {
-        if (node == nullptr) return;
-        android::AlgoPreviewProcessData empty;
-        driver->stopStream(&empty);
-        driver.reset();
-        android::releaseAlgoNode(node);
-        node = nullptr;
-    }
+    void stop() { stream.stop(); }
     // A frame with the tap (0, 0: none) and the composition switches.
     std::unique_ptr<PreviewTestFrame> frame(int x, int y, bool composition = false, uint32_t format = DIZ_FMT_NV21) {
         auto f = std::make_unique<PreviewTestFrame>(next++);

@@ -17,6 +17,7 @@
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
 #include "eis/APSEISNode.h"
+#include "NodeStream.h"
 
 namespace {
 
@@ -68,14 +69,7 @@ protected:
         return driver->startStream(&f.data);
     }
     int run(PreviewTestFrame& f) { return driver->runFrame(&f.data).status; }
-    void stop() {
-        if (node == nullptr) return;
-        android::AlgoPreviewProcessData empty;
-        driver->stopStream(&empty);
-        driver.reset();
-        android::releaseAlgoNode(node);
-        node = nullptr;
-    }
+    void stop() { stream.stop(); }
     static uint8_t lumaAt(void* buffer) { return DizHostBuffers::planeRow(buffer, 0, kH / 2)[kW / 2]; }
     static std::vector<std::string> processCalls() {
         std::vector<std::string> out;
@@ -87,8 +81,9 @@ protected:
     NodeTestRoot* root = nullptr;
     size_t before = 0;
     android::DIZAlgoPipeline pipeline;
-    android::DIZAlgoNode* node = nullptr;
-    std::unique_ptr<android::DIZNodeDriver> driver;
+    NodeStream<android::DIZAlgoNode> stream;
+    android::DIZAlgoNode*& node = stream.node;
+    std::unique_ptr<android::DIZNodeDriver>& driver = stream.driver;
     std::vector<std::unique_ptr<PreviewTestFrame>> frames;
     NodeLogSwitch logSwitch;
 };

@@ -21,6 +21,7 @@
 #include "PreviewTestFrame.h"
 #include "dizandroid/PropertyTable.h"
 #include "fad/APSFADNode.h"
+#include "NodeStream.h"
 
 namespace {
 
@@ -101,14 +102,7 @@ protected:
         ASSERT_TRUE(node->getEnable(&f.data));
         driver->runFrame(&f.data);  // the first accepted frame after doInit is refused
     }
-    void stop() {
-        if (node == nullptr) return;
-        android::AlgoPreviewProcessData empty;
-        driver->stopStream(&empty);
-        driver.reset();
-        android::releaseAlgoNode(node);
-        node = nullptr;
-    }
+    void stop() { stream.stop(); }
     // What the face beauty node reads after fillFaceData: the tag's record, or false.
     static bool published(PreviewTestFrame& f, face_data_app_new_t* out) {
         void* data = nullptr;
@@ -124,8 +118,9 @@ protected:
     NodeTestRoot* root = nullptr;
     size_t before = 0;
     android::DIZAlgoPipeline pipeline;
-    android::DIZAlgoNode* node = nullptr;
-    std::unique_ptr<android::DIZNodeDriver> driver;
+    NodeStream<android::DIZAlgoNode> stream;
+    android::DIZAlgoNode*& node = stream.node;
+    std::unique_ptr<android::DIZNodeDriver>& driver = stream.driver;
     NodeLogSwitch logSwitch;
     LogCapture log;
 };

@@ -22,6 +22,7 @@
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
 #include "frc/APSFRCNode.h"
+#include "NodeStream.h"
 
 namespace {
 
@@ -118,14 +119,7 @@ protected:
         }
         return out;
     }
-    void stop() {
-        if (node == nullptr) return;
-        android::AlgoPreviewProcessData empty;
-        driver->stopStream(&empty);
-        driver.reset();
-        android::releaseAlgoNode(node);
-        node = nullptr;
-    }
+    void stop() { stream.stop(); }
     // n encoder buffers for the conversion, in order.
     std::vector<void*> encoderBuffers(int n) {
         std::vector<void*> out;
@@ -151,8 +145,9 @@ protected:
     NodeTestRoot* root = nullptr;
     size_t before = 0;
     android::DIZAlgoPipeline pipeline;
-    android::DIZAlgoNode* node = nullptr;
-    std::unique_ptr<android::DIZNodeDriver> driver;
+    NodeStream<android::DIZAlgoNode> stream;
+    android::DIZAlgoNode*& node = stream.node;
+    std::unique_ptr<android::DIZNodeDriver>& driver = stream.driver;
     std::vector<std::unique_ptr<PreviewTestFrame>> frames;
     std::vector<void*> buffers;
     NodeLogSwitch logSwitch;

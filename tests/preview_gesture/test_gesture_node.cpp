@@ -19,6 +19,7 @@
 #include "PreviewTestFrame.h"
 #include "dizandroid/PropertyTable.h"
 #include "gesture/DIZGestureNode.h"
+#include "NodeStream.h"
 
 namespace {
 
@@ -79,14 +80,7 @@ protected:
         }
         return nullptr;
     }
-    void stop() {
-        if (node == nullptr) return;
-        android::AlgoPreviewProcessData empty;
-        driver->stopStream(&empty);
-        driver.reset();
-        android::releaseAlgoNode(node);
-        node = nullptr;
-    }
+    void stop() { stream.stop(); }
     static std::string gesture(const PreviewTestFrame& f) {
         std::string v;
         return f.result("GESTURE_TYPE", &v) ? v : "(none)";
@@ -95,8 +89,9 @@ protected:
     NodeTestRoot* root = nullptr;
     size_t before = 0;
     android::DIZAlgoPipeline pipeline;
-    android::DIZGestureNode* node = nullptr;
-    std::unique_ptr<android::DIZNodeDriver> driver;
+    NodeStream<android::DIZGestureNode> stream;
+    android::DIZGestureNode*& node = stream.node;
+    std::unique_ptr<android::DIZNodeDriver>& driver = stream.driver;
     NodeLogSwitch logSwitch;
     LogCapture log;
 };

@@ -15,6 +15,7 @@
 #include "NodeLogSwitch.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "NodeStream.h"
 
 namespace {
 
@@ -54,14 +55,7 @@ protected:
         driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
         driver->startStream(&f->data);
     }
-    void stop() {
-        if (node == nullptr) return;
-        android::AlgoPreviewProcessData empty;
-        driver->stopStream(&empty);
-        driver.reset();
-        android::releaseAlgoNode(node);
-        node = nullptr;
-    }
+    void stop() { stream.stop(); }
     // Offers frames until the node takes one (the engine is up); the number offered.
     int offerUntilTaken(PreviewTestFrame::Painter paint, int32_t physic = 0) {
         for (int i = 1; i <= 400; ++i) {
@@ -100,8 +94,9 @@ protected:
     NodeTestRoot* root = nullptr;
     size_t before = 0;
     android::DIZAlgoPipeline pipeline;
-    android::DIZAlgoNode* node = nullptr;
-    std::unique_ptr<android::DIZNodeDriver> driver;
+    NodeStream<android::DIZAlgoNode> stream;
+    android::DIZAlgoNode*& node = stream.node;
+    std::unique_ptr<android::DIZNodeDriver>& driver = stream.driver;
     std::unique_ptr<PreviewTestFrame> last;
     NodeLogSwitch logSwitch;
     LogCapture log;

@@ -23,6 +23,7 @@
 #include "rectify/DIZRectifyNode.h"
 #include "standin_root.h"
 #include "standin_rt.h"
+#include "NodeStream.h"
 
 namespace {
 
@@ -123,20 +124,14 @@ protected:
         driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
         return driver->startStream(&first.data) == 0;
     }
-    void stop() {
-        if (node == nullptr) return;
-        android::AlgoPreviewProcessData empty;
-        driver->stopStream(&empty);
-        driver.reset();
-        android::releaseAlgoNode(node);
-        node = nullptr;
-    }
+    void stop() { stream.stop(); }
 
     size_t before = 0;
     std::unique_ptr<StandinRoot> root;
     android::DIZAlgoPipeline pipeline;
-    android::DIZRectifyNode* node = nullptr;
-    std::unique_ptr<android::DIZNodeDriver> driver;
+    NodeStream<android::DIZRectifyNode> stream;
+    android::DIZRectifyNode*& node = stream.node;
+    std::unique_ptr<android::DIZNodeDriver>& driver = stream.driver;
     rectifytest::Log log;
 };
 

@@ -28,24 +28,9 @@ void holderValues(face_beauty_meta_t* m, DIZParamsHolder* h) {
     m->faceBeautyVersion = intParam(h, "face_beauty_version", 0);
     const std::string custom = textParam(h, "custom_beauty_param");
     parseFBList_Ref(m->customParams, custom.c_str(), 8);
-    if (getCustomParamCount(custom) >= 9) {
-        int32_t items[14] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1};
-        parseFBList_Ref(items, custom.c_str(), 14);
-        m->stretchFace = items[8];
-        m->narrowFace = items[9];
-        m->dragHairline = items[10];
-        m->fullTemple = items[11];
-        m->squeezeZygoma = items[12];
-        m->skinWhiten = items[13];
-        DIZ_LOGI(ALGO_FACEBEAUTY,
-                 "facebeauty get additional paramsstretchFace %d narrowFace %d dragHairline %d fullTemple %d "
-                 "squeezeZygoma %d skinWhiten %d",
-                 m->stretchFace, m->narrowFace, m->dragHairline, m->fullTemple, m->squeezeZygoma, m->skinWhiten);
-    } else {
-        m->narrowFace = m->fullTemple = m->squeezeZygoma = m->dragHairline = m->stretchFace = 0;
-        m->skinWhiten = -1;
-        DIZ_LOGI(ALGO_FACEBEAUTY, "facebeauty fail to get additional params");
-    }
+    readAdditionalLevels(m, custom,
+                         "facebeauty get additional paramsstretchFace %d narrowFace %d dragHairline %d fullTemple %d "
+                         "squeezeZygoma %d skinWhiten %d");
     const std::string portrait = textParam(h, "portrait_beauty_param");
     m->portraitParaEnable = !portrait.empty() && portrait != "-1";
     DIZ_LOGI(ALGO_FACEBEAUTY, "portraitParaEnable:%d, data: %s", m->portraitParaEnable ? 1 : 0, portrait.c_str());

@@ -7,6 +7,7 @@
 #include <system/camera_metadata_tags.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -16,6 +17,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsAccess.h"
 #include "dizcommon/DIZSaturate.h"
+#include "facebeauty/v0/FaceBeautyMeta.h"
 #include "faceinfo/FaceShared.h"
 
 namespace facebeauty::metaread {
@@ -68,6 +70,30 @@ inline int intParam(android::DIZParamsHolder* h, const char* key, int32_t def) {
 
 inline std::string textParam(android::DIZParamsHolder* h, const char* key) {
     return h != nullptr ? h->getValue(key) : std::string();
+}
+
+// The six levels after the first eight of "custom_beauty_param" (its 9th to 14th values) when
+// it holds nine or more values, logged with line; else 0, 0, 0, 0, 0 and -1.
+template <class Meta>
+void readAdditionalLevels(Meta* m, const std::string& custom, const char* line) {
+    if (std::count(custom.begin(), custom.end(), ',') + 1 < 9) {
+        m->narrowFace = m->fullTemple = m->squeezeZygoma = m->dragHairline = m->stretchFace = 0;
+        m->skinWhiten = -1;
+        DIZ_LOGI(ALGO_FACEBEAUTY, "facebeauty fail to get additional params");
+        return;
+    }
+    int32_t items[14] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1};
+    parseFBList(items, custom.c_str(), 14);
+    m->stretchFace = items[8];
+    m->narrowFace = items[9];
+    m->dragHairline = items[10];
+    m->fullTemple = items[11];
+    m->squeezeZygoma = items[12];
+    m->skinWhiten = items[13];
+    char text[256];
+    std::snprintf(text, sizeof text, line, m->stretchFace, m->narrowFace, m->dragHairline, m->fullTemple,
+                  m->squeezeZygoma, m->skinWhiten);
+    DIZ_LOGI(ALGO_FACEBEAUTY, "%s", text);
 }
 
 // The capture path's camera metadata; -2 without it.

@@ -25,24 +25,9 @@ int getAlgoMetaData_V1(face_beauty_meta_t* m, android::AlgoProcessData* r) {
              "facebeauty get version: %d, params soften(smooth) %d slimface %d smallface %d dragchin %d enlargeeyes "
              "%d narrownose %d touchup(buzhuang) %d, modelling(liti) %d",
              m->faceBeautyVersion, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
-    if (getCustomParamNum(custom) < 9) {
-        m->narrowFace = m->fullTemple = m->squeezeZygoma = m->dragHairline = m->stretchFace = 0;
-        m->skinWhiten = -1;
-        DIZ_LOGI(ALGO_FACEBEAUTY, "facebeauty fail to get additional params");
-    } else {
-        int32_t items[14] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1};
-        parseFBList_V1(items, custom.c_str(), 14);
-        m->stretchFace = items[8];
-        m->narrowFace = items[9];
-        m->dragHairline = items[10];
-        m->fullTemple = items[11];
-        m->squeezeZygoma = items[12];
-        m->skinWhiten = items[13];
-        DIZ_LOGI(ALGO_FACEBEAUTY,
-                 "facebeauty additional params stretchFace %d narrowFace %d dragHairline %d fullTemple %d "
-                 "squeezeZygoma %d skinWhiten %d",
-                 m->stretchFace, m->narrowFace, m->dragHairline, m->fullTemple, m->squeezeZygoma, m->skinWhiten);
-    }
+    readAdditionalLevels(m, custom,
+                         "facebeauty additional params stretchFace %d narrowFace %d dragHairline %d fullTemple %d "
+                         "squeezeZygoma %d skinWhiten %d");
     const std::string portrait = textParam(h, "portrait_beauty_param");
     m->portraitParamEnable = !portrait.empty() && portrait != "-1";
     if (m->portraitParamEnable) parseFBList_V1(m->portraitBeautyParam, portrait.c_str(), 5);
